@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <string>
+
+// A whole task that kestline-bench runs once on the given files; it returns
+// a one-line summary (sizes, counts) printed beside the time.
+using TBenchTaskFunction = std::function<QString(const QStringList &files)>;
+
+struct TBenchTaskEntry {
+  std::string Description;
+  TBenchTaskFunction Task;
+};
+std::map<std::string, TBenchTaskEntry> &BenchTasks();
+
+struct TBenchTaskRegistration {
+  TBenchTaskRegistration(const char *name, const char *description, TBenchTaskFunction task);
+};
+
+#define KL_BENCH_TASK(id, name, description) \
+  static QString id(const QStringList &files); \
+  static TBenchTaskRegistration id##Registration(name, description, id); \
+  static QString id(const QStringList &files)

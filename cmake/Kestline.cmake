@@ -1,0 +1,47 @@
+# Helpers shared by every subsystem, test and benchmark folder.
+
+set(KL_WARNINGS -Wall -Wextra)
+
+function(kl_apply_common target)
+  target_compile_options(${target} PRIVATE ${KL_WARNINGS})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  if(KL_USE_PCH)
+    target_precompile_headers(${target} PRIVATE <QString> <QStringList> <QList> <QHash> <QMap> <QObject> <vector> <memory> <functional>)
+  endif()
+endfunction()
+
+# kl_subsystem(<name> [DEPS <targets...>])
+# Builds src/<name>/*.cpp (generated/ included) into the static library kl_<name>.
+function(kl_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(kl_${name} STATIC ${sources})
+  kl_apply_common(kl_${name})
+  target_link_libraries(kl_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets ${ARG_DEPS})
+endfunction()
+
+# kl_tests(<name> [DEPS <targets...>])
+# Builds tests/<name>/*.cpp into <name>_tests, one CTest entry, run headless.
+function(kl_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name}_tests ${sources})
+  kl_apply_common(${name}_tests)
+  target_link_libraries(${name}_tests PRIVATE kl_testmain ${ARG_DEPS})
+  target_compile_definitions(${name}_tests PRIVATE
+    KL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
+    TIMEOUT 900)
+endfunction()
+
+# kl_bench(<name> SOURCES <files...> [DEPS <targets...>])
+function(kl_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  kl_apply_common(${name})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+endfunction()

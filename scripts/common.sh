@@ -1,0 +1,39 @@
+# Shared by scripts/run, scripts/test, scripts/bench: install what is missing,
+# then configure the build folder.
+set -euo pipefail
+
+KL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+KL_BUILD="${KL_BUILD:-$KL_ROOT/build}"
+
+KL_PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
+  qt6-image-formats-plugins qt6-translations-l10n libgl-dev
+  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-noto-cjk
+)
+
+kl_install_packages() {
+  local missing=()
+  for p in "${KL_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+kl_configure() {
+  # Precompiled headers and ccache get along only with these.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+  if [ ! -f "$KL_BUILD/build.ninja" ]; then
+    cmake -S "$KL_ROOT" -B "$KL_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  fi
+}
+
+kl_build() {
+  cmake --build "$KL_BUILD" "$@"
+}

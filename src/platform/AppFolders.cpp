@@ -1,0 +1,32 @@
+#include "AppFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace AppFolders {
+
+QString DefaultDataFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+      .filePath(QStringLiteral("Kestline"));
+}
+
+QString DataFolderFromArguments(const QStringList &arguments) {
+  QString folder;
+  for (const QString &argument : arguments)
+    if (argument.startsWith(QLatin1String("-d")))
+      folder = argument.mid(3);  // the third character is a separator, never looked at
+  return folder;
+}
+
+QString ResourcesFolder() {
+  const QString appDir = QCoreApplication::applicationDirPath();
+  const QString beside = QDir(appDir).filePath(QStringLiteral("resources"));
+  if (QDir(beside).exists())
+    return beside;
+  return QDir::cleanPath(appDir + QStringLiteral("/../share/kestline/resources"));
+}
+
+QString TemporaryFolder() { return QDir::tempPath(); }
+
+}  // namespace AppFolders

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// An ini-format file: "[section]" headers and "key=value" lines.
+//
+// Section and key names compare case-insensitively (ASCII); the spelling of
+// the first write is kept. Values are trimmed on reading; a value that would
+// not survive that (leading or trailing blanks, line breaks, surrounding
+// quotes) is written quoted and escaped, so every value written reads back
+// unchanged. Files are UTF-8 without BOM with LF line ends; a BOM, CR LF and
+// malformed lines are tolerated on reading. Every write is atomic.
+class TIniFile {
+public:
+  explicit TIniFile(const QString &fileName);
+
+  const QString &FileName() const { return FFileName; }
+
+  QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+  // Decimal, "0x"/"$" hexadecimal; the default when absent or not an integer.
+  int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+  bool ValueExists(const QString &section, const QString &key) const;
+  bool SectionExists(const QString &section) const;
+  QStringList ReadSection(const QString &section) const;   // key names in file order
+  QStringList ReadSections() const;
+
+  // Writers report failure by returning false (the file is then unchanged).
+  bool WriteString(const QString &section, const QString &key, const QString &value);
+  bool WriteInteger(const QString &section, const QString &key, int value);
+  bool DeleteKey(const QString &section, const QString &key);
+  bool EraseSection(const QString &section);
+
+  // Parses an integer the way ReadInteger does; nullopt when it is not one.
+  static std::optional<int> ParseInteger(const QString &text);
+
+private:
+  struct Entry {
+    QString Key;
+    QString Value;
+  };
+  struct Section {
+    QString Name;
+    std::vector<Entry> Entries;
+  };
+  struct Document {
+    std::vector<Section> Sections;
+  };
+
+  std::shared_ptr<const Document> Load() const;
+  bool Store(const Document &doc);
+
+  QString FFileName;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace KlTest {
+
+// A temporary data folder that the settings helpers point at while it lives;
+// the previous data folder comes back when it goes.
+class TempDataFolder {
+public:
+  TempDataFolder();
+  ~TempDataFolder();
+  QString Path() const { return FDir.path(); }
+  QString FilePath(const QString &name) const { return FDir.filePath(name); }
+
+private:
+  QTemporaryDir FDir;
+  QString FPrevious;
+};
+
+// Answers every message box shown while it lives with the given button (or a
+// function of the request), and records what was asked.
+class MessageBoxAnswers {
+public:
+  explicit MessageBoxAnswers(int answer);
+  explicit MessageBoxAnswers(TMessageBoxAnswerer answerer);
+  ~MessageBoxAnswers();
+  const std::vector<TMessageBoxRequest> &Requests() const { return FRequests; }
+
+private:
+  std::vector<TMessageBoxRequest> FRequests;
+  TMessageBoxAnswerer FPrevious;
+};
+
+// Runs `action` on the first modal dialog that opens while `trigger` runs
+// (for example: choose a value, then accept or reject the dialog). Returns
+// false when no modal dialog appeared within the timeout.
+bool ActOnModal(const std::function<void()> &trigger, const std::function<void(QWidget *)> &action,
+                int timeoutMs = 5000);
+
+// The folder of a test's fixture files (tests/<subsystem>/data).
+QString DataFile(const QString &dataDir, const QString &name);
+
+}  // namespace KlTest
