@@ -19,7 +19,8 @@ struct TUnmappable {
 struct TEncodeResult {
   QByteArray Bytes;                       // with the code page's substitute for each unmappable
   std::vector<TUnmappable> Unmappable;    // empty when nothing was lost
-  bool Ok() const { return Unmappable.empty(); }
+  bool Supported = true;                  // false: the code page is not one of ours, no bytes
+  bool Ok() const { return Supported && Unmappable.empty(); }
 };
 
 bool IsSupported(int codePage);
