@@ -1,0 +1,158 @@
+#pragma once
+
+#include "markup/MarkupEditor.h"
+#include "markup/TagData.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// A colour as red in bits 0–7, green in 8–15 and blue in 16–23; −1 is no colour.
+using TColor = int;
+
+enum TDocumentTypeKind : int {
+  dtHtml5 = 0,
+  dtHtml401Strict = 1,
+  dtHtml401Transitional = 2,
+  dtHtml401Frameset = 3,
+  dtXhtml10Strict = 4,
+  dtXhtml10Transitional = 5,
+  dtXhtml10Frameset = 6,
+  dtXhtml11 = 7,
+  dtXhtmlBasic10 = 8,
+  dtIso15445 = 9,
+  dtCompactHtml10 = 10,
+  dtHtml40Mobile = 11,
+  dtNone = 13,
+};
+
+// The markup text library: tag insertion and case, colours and vocabulary,
+// attribute and declaration edits, the tag scanner and tag navigation. It
+// works on an editor through TMarkupEditor and on plain strings. Settings are
+// read from Kestline.ini at every call.
+class THtmlMethod {
+public:
+  THtmlMethod();
+  ~THtmlMethod();
+  THtmlMethod(const THtmlMethod &) = delete;
+  THtmlMethod &operator=(const THtmlMethod &) = delete;
+
+  bool Updating = false;
+  std::vector<QString> InsertTagLog;
+  QStringList AttributeMenuList;
+  // Records an insertion in the history of inserted tags (start, end, kind:
+  // 0 tag, 1 attribute, 2 CSS declaration); set by the owner of the history.
+  std::function<void(const QString &, const QString &, int)> RecordInsertion;
+
+  // Vocabulary and colours.
+  static TColor HexToColor(const QString &text);
+  static QString ColorToHex(TColor color);
+  static QString ColorNameToHex(const QString &name);
+  static TColor ColorNameToColor(const QString &name);
+  static QString ColorToColorName(TColor color);
+  static void GetColorNames(QStringList &list);
+  static int GetColorNotation(const QString &text, QString &label);
+  static bool IsHexColorText(const QString &text);
+  static TColor CssToColor(const QString &text);
+  static QStringList GetTagNames();
+  static bool IsVoidElement(const QString &name);
+  static bool IsBlockElement(const QString &name);
+  static bool IsColorAttribute(const QString &name);
+  static bool IsClassAttribute(const QString &name);
+  static bool IsIdAttribute(const QString &name);
+  static bool IsPathAttribute(const QString &name);
+  static const QStringList &VoidElementNames();
+
+  // Tag insertion, tag case and DOCTYPE kinds.
+  void InsertTagPair(TMarkupEditor &editor, QString startTag, QString endTag,
+                     const QString &innerText, bool noFormat, bool noRecord);
+  void InsertSingleTag(TMarkupEditor &editor, QString tag, bool noFormat, bool noRecord);
+  QString FormatTag(const QString &text, bool fragment) const;
+  static void SplitTagTokens(QString text, QStringList &list);
+  static int GetTagTokenKind(const QString &token);
+  bool FindFirstTag(TMarkupEditor &editor, const QString &name, int &start, int &length) const;
+  void SelectFirstTag(TMarkupEditor &editor, const QString &name) const;
+  bool IsXhtmlDocument(TMarkupEditor &editor) const;
+  bool IsXhtmlOutput(TMarkupEditor &editor) const;
+  TDocumentTypeKind GetDocumentTypeKind(TMarkupEditor &editor) const;
+  bool IsHtml5Document(TMarkupEditor &editor) const;
+
+  // Attribute and declaration editing; editor ranges start at the "<" or "{"
+  // counted from 1.
+  static bool FindAttributeValueEnd(const QString &text, const QString &name, int &end,
+                                    int &quoted);
+  static bool FindPropertyValueEnd(const QString &text, const QString &property, int &end);
+  static bool FindTagEndAfterWord(const QString &text, const QString &word, int &end);
+  void SetTagAttribute(TMarkupEditor &editor, const QString &name, const QString &value,
+                       int start, int length);
+  void SetInlineStyleProperty(TMarkupEditor &editor, const QString &property,
+                              const QString &value, int start, int length);
+  void SetRuleProperty(TMarkupEditor &editor, const QString &property, const QString &value,
+                       int start, int length);
+  QString GetTagAttribute(TMarkupEditor &editor, const QString &name, int start,
+                          int length) const;
+  QString GetTagTextAttribute(const QString &tagText, const QString &name) const;
+  QString GetRuleProperty(TMarkupEditor &editor, const QString &property, int start,
+                          int length) const;
+  QString MergeDeclaration(const QString &declarations, const QString &property,
+                           const QString &value, int mode);
+  static QString NormalizeDeclarations(const QString &declarations);
+  QString FormatDeclarationBlock(const QString &declarations) const;
+  QString GetDeclarationIndent(TMarkupEditor &editor, int start, int length) const;
+  static QString GetLineIndent(TMarkupEditor &editor, int position);
+  static void SplitDeclarations(const QString &text, QStringList &list, bool trim);
+  static void SplitText(const QString &text, const QString &delimiter, QStringList &list,
+                        bool trim);
+  static int IndexOfLineStartingWith(const QStringList &list, const QString &text);
+  static void MarkSelectorCombinators(const QString &selector, QString &normalized,
+                                      QString &descendants);
+
+  // Tag scanner; positions count from 1 unless said otherwise.
+  static bool ScanNextToken(const QString &text, int from, int &start, int &length, int &kind,
+                            int &state);
+  static bool ScanNextTag(const QString &text, int from, int &start, int &length, int &kind,
+                          int &state, const QString &name, bool startTagsOnly);
+  static bool ScanNextTagSimple(const QString &text, int from, int &start, int &length,
+                                int &kind, int &state);
+  // start counts from `from` (1 = at from).
+  static bool FindComment(const QString &text, int from, int &start, int &length);
+  // start counts from 0.
+  static bool FindLastTagBefore(TMarkupEditor &editor, int count, int &start, int &length);
+  static bool FindLastTagBeforeInText(const QString &text, int position, int &start,
+                                      int &length);
+  static bool ScanTags(const QString &text, TTagList &list, bool lowerCase);
+  static bool ListTags(const QString &text, TTagList &list);
+  static bool ListTagsNamed(const QString &text, TTagList &list, const QString &name);
+  static void FilterTagList(TTagList &list, bool dropComments, bool dropVoidElements,
+                            bool removeMatchedTags, bool dropText);
+  static void RemoveMatchedPairs(TTagList &list);
+  static bool FindMatchingTag(const TTagList &list, int index, int &match, bool backward);
+
+  // Tag navigation and selection.
+  static bool FindEnclosingPair(TMarkupEditor &editor, int &start, int &length,
+                                const QString &open, const QString &close);
+  static bool FindEnclosingPairAt(TMarkupEditor &editor, int position, int &start, int &length,
+                                  const QString &open, const QString &close);
+  static bool FindEnclosingPairInText(const QString &text, int position, int &start,
+                                      int &length, const QString &open, const QString &close);
+  static bool IsCaretBetween(TMarkupEditor &editor, const QString &open, const QString &close);
+  static bool IsPositionBetween(const QString &text, int position, const QString &open,
+                                const QString &close);
+  static bool SelectTagUnderCaret(TMarkupEditor &editor);
+  static bool SelectAttributeValueUnderCaret(TMarkupEditor &editor);
+  static bool SelectTagRangeUnderCaret(TMarkupEditor &editor);
+  static bool FindNextTag(TMarkupEditor &editor, bool startTagsOnly);
+  static bool FindPrevTag(TMarkupEditor &editor, bool startTagsOnly);
+  static bool FindNextTagRange(TMarkupEditor &editor);
+  static bool FindPrevTagRange(TMarkupEditor &editor);
+  static bool SelectElementByIndex(TMarkupEditor &editor, int index, const QString &name,
+                                   bool wholeElement);
+  static void NormalizeSelection(TMarkupEditor &editor);
+
+private:
+  void Record(const QString &start, const QString &end, int kind) const;
+  QString BuildDeclarationBlock(const QStringList &items, const QString &indent,
+                                bool lineBeforeBrace) const;
+};

@@ -1,0 +1,324 @@
+#include "markup/KlParser.h"
+
+namespace {
+
+TKlString MakeToken(const QString &text, int position, int lineIndex, int kind, bool lineEnd,
+                    int newlineKind = 2) {
+  TKlString token;
+  token.Text = text;
+  token.Position = position;
+  token.Length = static_cast<int>(text.size());
+  token.LineIndex = lineIndex;
+  token.Kind = kind;
+  token.LineEnd = lineEnd;
+  token.NewlineKind = newlineKind;
+  return token;
+}
+
+bool Contains(const TKlString &token, int position) {
+  return token.Position <= position && position <= token.Position + token.Length;
+}
+
+bool IsBlankOrBrace(QChar c, QChar brace) { return c == u'\t' || c == u' ' || c == brace; }
+
+// Cuts every token at each occurrence of `separator`, keeping the separator at
+// the end of its piece.
+std::vector<TKlString> SplitStatements(const std::vector<TKlString> &tokens) {
+  std::vector<TKlString> result;
+  for (const TKlString &token : tokens) {
+    QString rest = token.Text;
+    int offset = 0;
+    bool cut = false;
+    qsizetype semicolon;
+    while ((semicolon = rest.indexOf(u';')) >= 0) {
+      const QString piece = rest.left(semicolon + 1);
+      rest.remove(0, semicolon + 1);
+      result.push_back(MakeToken(piece, token.Position + offset, token.LineIndex, tkCssOther,
+                                 rest.isEmpty()));
+      offset += static_cast<int>(piece.size());
+      cut = true;
+    }
+    if (!cut)
+      result.push_back(token);
+    else if (!rest.isEmpty())
+      result.push_back(MakeToken(rest, token.Position + offset, token.LineIndex, tkCssOther, true));
+  }
+  return result;
+}
+
+std::vector<TKlString> SplitNamesAndValues(const std::vector<TKlString> &tokens) {
+  std::vector<TKlString> result;
+  for (const TKlString &token : tokens) {
+    const qsizetype colon = token.Text.indexOf(u':');
+    if (colon < 0) {
+      result.push_back(
+          MakeToken(token.Text, token.Position, token.LineIndex, tkCssOther, token.LineEnd));
+      continue;
+    }
+    const QString name = token.Text.left(colon + 1);
+    const QString value = token.Text.mid(colon + 1);
+    result.push_back(MakeToken(name, token.Position, token.LineIndex, tkCssName,
+                               value.isEmpty() && token.LineEnd));
+    result.push_back(MakeToken(value, token.Position + static_cast<int>(name.size()),
+                               token.LineIndex, tkCssValue, token.LineEnd));
+  }
+  return result;
+}
+
+std::vector<TKlString> SplitBlanksAndBraces(const std::vector<TKlString> &tokens) {
+  std::vector<TKlString> result;
+  for (const TKlString &token : tokens) {
+    const QString &text = token.Text;
+    if (token.Kind == tkCssValue && text.isEmpty())
+      continue;
+    if (token.Kind == tkCssName) {
+      qsizetype run = 0;
+      while (run < text.size() && IsBlankOrBrace(text[run], u'{'))
+        ++run;
+      if (run > 0 && run < text.size()) {
+        result.push_back(MakeToken(text.left(run), token.Position, token.LineIndex, tkCssOther,
+                                   false));
+        result.push_back(MakeToken(text.mid(run), token.Position + static_cast<int>(run),
+                                   token.LineIndex, tkCssName, token.LineEnd));
+        continue;
+      }
+    } else if (token.Kind == tkCssValue) {
+      qsizetype keep = text.size();
+      while (keep > 0 && IsBlankOrBrace(text[keep - 1], u'}'))
+        --keep;
+      if (keep > 0 && keep < text.size()) {
+        result.push_back(
+            MakeToken(text.left(keep), token.Position, token.LineIndex, tkCssValue, false));
+        result.push_back(MakeToken(text.mid(keep), token.Position + static_cast<int>(keep),
+                                   token.LineIndex, tkCssOther, token.LineEnd));
+        continue;
+      }
+    }
+    result.push_back(token);
+  }
+  return result;
+}
+
+}  // namespace
+
+bool TKlString::operator==(const TKlString &other) const {
+  return Text == other.Text && Position == other.Position && Length == other.Length &&
+         LineIndex == other.LineIndex && Kind == other.Kind && LineEnd == other.LineEnd;
+}
+
+void TKlParser::SetText(const QString &text) {
+  FTokens.clear();
+  FCurrent = TKlString();
+  FText = text;
+
+  QString lineBreak = QStringLiteral("\n");
+  int newlineKind = 2;
+  if (text.contains(QLatin1String("\r\n"))) {
+    lineBreak = QStringLiteral("\r\n");
+    newlineKind = 0;
+  } else if (text.contains(u'\r')) {
+    lineBreak = QStringLiteral("\r");
+    newlineKind = 1;
+  }
+
+  qsizetype from = 0;
+  int line = 0;
+  qsizetype found;
+  while ((found = text.indexOf(lineBreak, from)) >= 0) {
+    FTokens.push_back(MakeToken(text.mid(from, found - from), static_cast<int>(from) + 1, line,
+                                tkLine, true, newlineKind));
+    from = found + lineBreak.size();
+    ++line;
+  }
+  if (from < text.size())
+    FTokens.push_back(
+        MakeToken(text.mid(from), static_cast<int>(from) + 1, line, tkLine, false, newlineKind));
+}
+
+void TKlParser::SplitAtTagEnds() {
+  std::vector<TKlString> result;
+  for (const TKlString &token : FTokens) {
+    QString rest = token.Text;
+    int offset = 0;
+    bool cut = false;
+    qsizetype bracket;
+    while ((bracket = rest.indexOf(u'>')) >= 0) {
+      const QString piece = rest.left(bracket);
+      rest.remove(0, bracket + 1);
+      result.push_back(MakeToken(piece, token.Position + offset, token.LineIndex, tkTagPiece,
+                                 rest.isEmpty()));
+      offset += static_cast<int>(piece.size()) + 1;
+      cut = true;
+    }
+    if (!cut) {
+      TKlString whole = token;
+      whole.Kind = tkTagPiece;
+      result.push_back(whole);
+    } else if (!rest.isEmpty()) {
+      result.push_back(MakeToken(rest, token.Position + offset, token.LineIndex, tkTagPiece, true));
+    }
+  }
+  FTokens = std::move(result);
+}
+
+void TKlParser::SplitCssTokens() {
+  FTokens = SplitStatements(FTokens);
+  FTokens = SplitNamesAndValues(FTokens);
+  FTokens = SplitBlanksAndBraces(FTokens);
+}
+
+void TKlParser::SplitPlaceholders() {
+  std::vector<TKlString> result;
+  for (const TKlString &token : FTokens) {
+    QString rest = token.Text;
+    int offset = 0;
+    bool cut = false;
+    qsizetype opener;
+    while ((opener = rest.indexOf(QLatin1String("${"))) >= 0) {
+      const QString plain = rest.left(opener);
+      rest.remove(0, opener);
+      result.push_back(
+          MakeToken(plain, token.Position + offset, token.LineIndex, tkPlain, false));
+      offset += static_cast<int>(plain.size());
+      cut = true;
+      const qsizetype closer = rest.indexOf(u'}');
+      if (closer < 0)
+        break;
+      const QString placeholder = rest.left(closer + 1);
+      rest.remove(0, closer + 1);
+      result.push_back(MakeToken(placeholder, token.Position + offset, token.LineIndex,
+                                 tkPlaceholder, rest.isEmpty()));
+      offset += static_cast<int>(placeholder.size());
+    }
+    if (!cut) {
+      TKlString whole = token;
+      whole.Kind = tkPlain;
+      result.push_back(whole);
+    } else if (!rest.isEmpty()) {
+      result.push_back(MakeToken(rest, token.Position + offset, token.LineIndex, tkPlain, true));
+    }
+  }
+  FTokens = std::move(result);
+}
+
+TKlString TKlParser::MakeCurrent(const TKlString &token) {
+  FCurrent = token;
+  return token;
+}
+
+int TKlParser::IndexOfCurrent() const {
+  for (size_t i = 0; i < FTokens.size(); ++i)
+    if (FTokens[i] == FCurrent)
+      return static_cast<int>(i);
+  return -1;
+}
+
+int TKlParser::LastIndexOfCurrent() const {
+  for (size_t i = FTokens.size(); i-- > 0;)
+    if (FTokens[i] == FCurrent)
+      return static_cast<int>(i);
+  return -1;
+}
+
+TKlString TKlParser::GetTokenAt(int position) {
+  TKlString found;
+  for (const TKlString &token : FTokens)
+    if (Contains(token, position))
+      found = token;
+  return MakeCurrent(found);
+}
+
+TKlString TKlParser::GetNextTokenOfKindAfter(int position, int kind) {
+  bool marked = false;
+  for (const TKlString &token : FTokens) {
+    if (Contains(token, position)) {
+      marked = true;
+      continue;
+    }
+    if (marked && token.Kind == kind)
+      return MakeCurrent(token);
+  }
+  return MakeCurrent(TKlString());
+}
+
+TKlString TKlParser::GetFirstTokenOfKind(int kind) {
+  for (const TKlString &token : FTokens)
+    if (token.Kind == kind)
+      return MakeCurrent(token);
+  return MakeCurrent(TKlString());
+}
+
+TKlString TKlParser::GetLastTokenOfKind(int kind) {
+  for (size_t i = FTokens.size(); i-- > 0;)
+    if (FTokens[i].Kind == kind)
+      return MakeCurrent(FTokens[i]);
+  return MakeCurrent(TKlString());
+}
+
+TKlString TKlParser::GetLastToken() {
+  return MakeCurrent(FTokens.empty() ? TKlString() : FTokens.back());
+}
+
+TKlString TKlParser::GetNextTokenOfKind(int kind) {
+  if (!HasCurrent())
+    return GetFirstTokenOfKind(kind);
+  const int current = IndexOfCurrent();
+  if (current >= 0)
+    for (size_t i = current + 1; i < FTokens.size(); ++i)
+      if (FTokens[i].Kind == kind)
+        return MakeCurrent(FTokens[i]);
+  return MakeCurrent(TKlString());
+}
+
+TKlString TKlParser::GetPrevTokenOfKind(int kind) {
+  if (!HasCurrent())
+    return GetLastTokenOfKind(kind);
+  const int current = LastIndexOfCurrent();
+  for (int i = current - 1; i >= 0; --i)
+    if (FTokens[i].Kind == kind)
+      return MakeCurrent(FTokens[i]);
+  return MakeCurrent(TKlString());
+}
+
+TKlString TKlParser::GetNextToken() {
+  if (!HasCurrent())
+    return MakeCurrent(FTokens.empty() ? TKlString() : FTokens.front());
+  const int current = IndexOfCurrent();
+  if (current >= 0 && current + 1 < static_cast<int>(FTokens.size()))
+    return MakeCurrent(FTokens[current + 1]);
+  return MakeCurrent(TKlString());
+}
+
+TKlString TKlParser::GetPrevToken() {
+  if (!HasCurrent())
+    return GetLastToken();
+  const int current = LastIndexOfCurrent();
+  if (current > 0)
+    return MakeCurrent(FTokens[current - 1]);
+  return MakeCurrent(TKlString());
+}
+
+bool TKlParser::HasNextTokenOfKind(int kind) const {
+  if (!HasCurrent())
+    return false;
+  const int current = IndexOfCurrent();
+  if (current < 0)
+    return false;
+  for (size_t i = current + 1; i < FTokens.size(); ++i)
+    if (FTokens[i].Kind == kind)
+      return true;
+  return false;
+}
+
+bool TKlParser::HasNextToken() const {
+  if (!HasCurrent())
+    return false;
+  const int current = IndexOfCurrent();
+  return current >= 0 && current + 1 < static_cast<int>(FTokens.size());
+}
+
+TKlString TKlParser::GetLine(int index) const {
+  if (index < 0 || index >= static_cast<int>(FTokens.size()) || FTokens[index].Kind != tkLine)
+    return TKlString();
+  return FTokens[index];
+}

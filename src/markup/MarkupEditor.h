@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// What the markup library needs of an editing control: its text, its
+// selection (anchor and caret, counted from 0; the length is caret − anchor and
+// negative when the caret lies before the anchor) and the replacement of the
+// selection. Writing SelectionStart puts anchor and caret at the value;
+// writing SelectionLength moves the caret to anchor + value. Both clamp to the
+// text. Writing SelectedText replaces the selection and leaves the caret,
+// with nothing selected, after the new text.
+class TMarkupEditor {
+public:
+  virtual ~TMarkupEditor() = default;
+
+  virtual QString Text() const = 0;
+  virtual int SelectionStart() const = 0;
+  virtual void SetSelectionStart(int value) = 0;
+  virtual int SelectionLength() const = 0;
+  virtual void SetSelectionLength(int value) = 0;
+  virtual QString SelectedText() const = 0;
+  virtual void SetSelectedText(const QString &text) = 0;
+  virtual void ScrollToCaret() = 0;
+  virtual void SetFocus() = 0;
+};
+
+// The markup library's editor over a plain string, for tools that work on a
+// text that is not shown (and for driving the library without a window).
+class TTextEditor : public TMarkupEditor {
+public:
+  explicit TTextEditor(QString text = QString()) : FText(std::move(text)) {}
+
+  QString Text() const override { return FText; }
+  void SetText(const QString &text);
+  int SelectionStart() const override { return FAnchor; }
+  void SetSelectionStart(int value) override;
+  int SelectionLength() const override { return FCaret - FAnchor; }
+  void SetSelectionLength(int value) override;
+  QString SelectedText() const override;
+  void SetSelectedText(const QString &text) override;
+  void ScrollToCaret() override {}
+  void SetFocus() override {}
+
+  int Caret() const { return FCaret; }
+
+private:
+  int Clamp(int value) const;
+
+  QString FText;
+  int FAnchor = 0;
+  int FCaret = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Case mapping and trimming as the markup code counts on them: case changes
+// map one UTF-16 code unit to one, so positions found in an upper-cased copy
+// are positions in the original; trimming removes control characters and the
+// ASCII blank only, never an ideographic space that belongs to Japanese text.
+namespace KlText {
+
+QString UpperCase(QStringView text);
+QString LowerCase(QStringView text);
+QString Trim(QStringView text);
+QString TrimLeft(QStringView text);
+QString TrimRight(QStringView text);
+
+// 1-based position of the last occurrence of needle in text, 0 when absent.
+int LastPos(QStringView needle, QStringView text);
+// 1-based position of the first occurrence of needle in text, 0 when absent.
+int Pos(QStringView needle, QStringView text);
+
+}  // namespace KlText

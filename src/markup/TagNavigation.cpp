@@ -1,0 +1,325 @@
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupText.h"
+
+#include <algorithm>
+
+namespace {
+
+// The caret tests look this far to each side of the caret, so that they stay
+// quick on every caret move in a large document.
+constexpr int PairWindow = 3000;
+
+struct TWindow {
+  QString Before;
+  QString After;
+};
+
+TWindow WindowAround(const QString &text, int position) {
+  position = std::clamp(position, 0, static_cast<int>(text.size()));
+  const int beforeStart = std::max(0, position - PairWindow);
+  return {text.mid(beforeStart, position - beforeStart), text.mid(position, PairWindow)};
+}
+
+// 1-based position of the last character of `text` that is any character of
+// `characters`; 0 when there is none.
+int LastPosOfAny(QStringView characters, QStringView text) {
+  for (qsizetype i = text.size(); i-- > 0;)
+    if (characters.contains(text[i]))
+      return static_cast<int>(i) + 1;
+  return 0;
+}
+
+// The closing text comes in `after` and no opening text before it.
+bool ClosesFirst(QStringView after, QStringView open, QStringView close, bool strictly) {
+  const int closing = KlText::Pos(close, after);
+  const int opening = KlText::Pos(open, after);
+  if (closing == 0)
+    return false;
+  return opening == 0 || (strictly ? closing < opening : closing <= opening);
+}
+
+struct TSelection {
+  int Start;
+  int Length;
+};
+
+TSelection Remember(const TMarkupEditor &editor) {
+  return {editor.SelectionStart(), editor.SelectionLength()};
+}
+
+void Restore(TMarkupEditor &editor, const TSelection &selection) {
+  editor.SetSelectionStart(selection.Start);
+  editor.SetSelectionLength(selection.Length);
+}
+
+void Reveal(TMarkupEditor &editor) {
+  editor.ScrollToCaret();
+  editor.SetFocus();
+}
+
+bool TagUnderCaret(TMarkupEditor &editor, int &start, int &length) {
+  return THtmlMethod::FindEnclosingPair(editor, start, length, QStringLiteral("<"),
+                                        QStringLiteral(">"));
+}
+
+}  // namespace
+
+bool THtmlMethod::FindEnclosingPair(TMarkupEditor &editor, int &start, int &length,
+                                    const QString &open, const QString &close) {
+  const int position = editor.SelectionStart();
+  const TWindow window = WindowAround(editor.Text(), position);
+  const int before = static_cast<int>(window.Before.size());
+  const int opening = KlText::LastPos(open, window.Before);
+  const int closing = KlText::LastPos(close, window.Before);
+  if (opening == 0 || closing > opening)
+    return false;
+  const int closingAfter = KlText::Pos(close, window.After);
+  if (!ClosesFirst(window.After, open, close, false))
+    return false;
+  start = position - before + opening;
+  length = closingAfter + (before - opening) + static_cast<int>(close.size());
+  return true;
+}
+
+bool THtmlMethod::FindEnclosingPairAt(TMarkupEditor &editor, int position, int &start,
+                                      int &length, const QString &open, const QString &close) {
+  const TWindow window = WindowAround(editor.Text(), position);
+  const int before = static_cast<int>(window.Before.size());
+  const int opening = LastPosOfAny(open, window.Before);
+  const int closing = LastPosOfAny(close, window.Before);
+  if (opening == 0 || closing > opening)
+    return false;
+  if (!ClosesFirst(window.After, open, close, false))
+    return false;
+  start = position - before + opening;
+  length = KlText::Pos(close, window.After) + (before - opening) + 1;
+  return true;
+}
+
+bool THtmlMethod::FindEnclosingPairInText(const QString &text, int position, int &start,
+                                          int &length, const QString &open,
+                                          const QString &close) {
+  const int split = std::clamp(position - 1, 0, static_cast<int>(text.size()));
+  const QStringView before = QStringView(text).left(split);
+  const QStringView after = QStringView(text).mid(split);
+  const int opening = KlText::LastPos(open, before);
+  const int closing = KlText::LastPos(close, before);
+  if (opening == 0)
+    return false;
+  if (!(closing <= opening || closing >= opening + static_cast<int>(open.size()) - 1))
+    return false;
+  if (!ClosesFirst(after, open, close, false))
+    return false;
+  start = opening;
+  length = KlText::Pos(close, after) + split - opening;
+  return true;
+}
+
+bool THtmlMethod::IsCaretBetween(TMarkupEditor &editor, const QString &open,
+                                 const QString &close) {
+  const TWindow window = WindowAround(editor.Text(), editor.SelectionStart());
+  const int opening = LastPosOfAny(open, window.Before);
+  const int closing = LastPosOfAny(close, window.Before);
+  if (opening == 0 || closing > opening)
+    return false;
+  return ClosesFirst(window.After, open, close, true);
+}
+
+bool THtmlMethod::IsPositionBetween(const QString &text, int position, const QString &open,
+                                    const QString &close) {
+  const int split = std::clamp(position - 1, 0, static_cast<int>(text.size()));
+  const QStringView before = QStringView(text).left(split);
+  const int opening = KlText::LastPos(open, before);
+  if (opening == 0 || KlText::LastPos(close, before) > opening)
+    return false;
+  return ClosesFirst(QStringView(text).mid(split), open, close, true);
+}
+
+bool THtmlMethod::SelectTagUnderCaret(TMarkupEditor &editor) {
+  int start = 0;
+  int length = 0;
+  if (!TagUnderCaret(editor, start, length))
+    return false;
+  editor.SetSelectionStart(start - 1);
+  editor.SetSelectionLength(length);
+  return true;
+}
+
+bool THtmlMethod::SelectAttributeValueUnderCaret(TMarkupEditor &editor) {
+  int start = 0;
+  int length = 0;
+  if (!TagUnderCaret(editor, start, length))
+    return false;
+  const QString quote = QStringLiteral("\"");
+  if (!FindEnclosingPair(editor, start, length, quote, quote))
+    return false;
+  const QString text = editor.Text();
+  if (start < 2 || text[start - 2] != u'=')
+    return false;
+  editor.SetSelectionStart(start);
+  editor.SetSelectionLength(length - 2);
+  return true;
+}
+
+bool THtmlMethod::SelectTagRangeUnderCaret(TMarkupEditor &editor) {
+  int start = 0;
+  int length = 0;
+  if (!TagUnderCaret(editor, start, length))
+    return false;
+  const QString text = editor.Text();
+  const int tagStart = start - 1;
+  const int tagEnd = tagStart + length;
+  const QString tag = text.mid(tagStart, length);
+  if (tag.startsWith(QLatin1String("<!")) || tag.startsWith(QLatin1String("<?")))
+    return false;
+  for (const QString &name : VoidElementNames()) {
+    if (tag.startsWith(u'<' + name)) {
+      editor.SetSelectionStart(tagStart);
+      editor.SetSelectionLength(length);
+      return false;
+    }
+  }
+  TTagList tags;
+  int match = 0;
+  if (tag.contains(QLatin1String("</"))) {
+    ListTags(text.left(tagEnd), tags);
+    FilterTagList(tags, false, false, false, false);
+    if (tags.empty() || !FindMatchingTag(tags, static_cast<int>(tags.size()) - 1, match, true))
+      return false;
+    editor.SetSelectionStart(tags[match].Position);
+    editor.SetSelectionLength(tagEnd - tags[match].Position);
+    return true;
+  }
+  ListTags(text.mid(tagStart), tags);
+  FilterTagList(tags, false, false, false, false);
+  if (tags.empty() || !FindMatchingTag(tags, 0, match, false))
+    return false;
+  editor.SetSelectionStart(tagStart);
+  editor.SetSelectionLength(tags[match].Position + tags[match].Length);
+  return true;
+}
+
+bool THtmlMethod::FindNextTag(TMarkupEditor &editor, bool startTagsOnly) {
+  const TSelection remembered = Remember(editor);
+  if (remembered.Length > 0)
+    editor.SetSelectionStart(remembered.Start + remembered.Length);
+  int start = 0;
+  int length = 0;
+  if (TagUnderCaret(editor, start, length))
+    editor.SetSelectionStart(start - 1 + length);
+
+  const QString text = editor.Text();
+  int from = editor.SelectionStart() + 1;
+  int kind = 0;
+  int state = 0;
+  while (ScanNextTag(text, from, start, length, kind, state, QString(), false)) {
+    from = start + length;
+    if (kind == ttComment)
+      continue;
+    if (startTagsOnly && QStringView(text).mid(start - 1).startsWith(QLatin1String("</")))
+      continue;
+    editor.SetSelectionStart(start - 1 + length);
+    editor.SetSelectionLength(-length);
+    Reveal(editor);
+    return true;
+  }
+  Restore(editor, remembered);
+  Reveal(editor);
+  return false;
+}
+
+bool THtmlMethod::FindPrevTag(TMarkupEditor &editor, bool startTagsOnly) {
+  const TSelection remembered = Remember(editor);
+  if (remembered.Length < 0)
+    editor.SetSelectionStart(remembered.Start + remembered.Length);
+  int start = 0;
+  int length = 0;
+  if (TagUnderCaret(editor, start, length))
+    editor.SetSelectionStart(start - 1);
+
+  const QString text = editor.Text();
+  int position = editor.SelectionStart();
+  while (FindLastTagBeforeInText(text, position + 1, start, length)) {
+    if (startTagsOnly && QStringView(text).mid(start).startsWith(QLatin1String("</"))) {
+      position = start;
+      continue;
+    }
+    editor.SetSelectionStart(start);
+    editor.SetSelectionLength(length);
+    Reveal(editor);
+    return true;
+  }
+  Restore(editor, remembered);
+  Reveal(editor);
+  return false;
+}
+
+bool THtmlMethod::FindNextTagRange(TMarkupEditor &editor) {
+  const TSelection remembered = Remember(editor);
+  int start = 0;
+  int length = 0;
+  if (TagUnderCaret(editor, start, length))
+    editor.SetSelectionStart(start - 1 + length);
+  const QString selected = editor.SelectedText();
+  if (selected.startsWith(u'<') && selected.lastIndexOf(u'>') == selected.size() - 1) {
+    const int low = std::min(editor.SelectionStart(),
+                             editor.SelectionStart() + editor.SelectionLength());
+    editor.SetSelectionStart(low + 1);
+  }
+  while (FindNextTag(editor, true)) {
+    const int tagStart = editor.SelectionStart() + editor.SelectionLength();
+    editor.SetSelectionStart(tagStart + 1);
+    if (SelectTagRangeUnderCaret(editor))
+      return true;
+  }
+  Restore(editor, remembered);
+  return false;
+}
+
+bool THtmlMethod::FindPrevTagRange(TMarkupEditor &editor) {
+  const TSelection remembered = Remember(editor);
+  int start = 0;
+  int length = 0;
+  if (TagUnderCaret(editor, start, length))
+    editor.SetSelectionStart(start - 1);
+  while (FindPrevTag(editor, true)) {
+    editor.SetSelectionStart(editor.SelectionStart() + 1);
+    if (SelectTagRangeUnderCaret(editor))
+      return true;
+  }
+  Restore(editor, remembered);
+  return false;
+}
+
+bool THtmlMethod::SelectElementByIndex(TMarkupEditor &editor, int index, const QString &name,
+                                       bool wholeElement) {
+  TTagList tags;
+  if (!ListTagsNamed(editor.Text(), tags, name))
+    return false;
+  FilterTagList(tags, false, false, false, true);
+  int count = 0;
+  for (int i = 0; i < static_cast<int>(tags.size()); ++i) {
+    const TTagData &tag = tags[i];
+    if (tag.Name.startsWith(u'/') || tag.Name.compare(name, Qt::CaseInsensitive) != 0)
+      continue;
+    if (count++ != index)
+      continue;
+    int match = 0;
+    int end = tag.Position + tag.Length;
+    if (wholeElement && FindMatchingTag(tags, i, match, false))
+      end = tags[match].Position + tags[match].Length;
+    editor.SetSelectionStart(tag.Position);
+    editor.SetSelectionLength(end - tag.Position);
+    editor.ScrollToCaret();
+    return true;
+  }
+  return false;
+}
+
+void THtmlMethod::NormalizeSelection(TMarkupEditor &editor) {
+  const int length = editor.SelectionLength();
+  if (length >= 0)
+    return;
+  editor.SetSelectionStart(editor.SelectionStart() + length);
+  editor.SetSelectionLength(-length);
+}

@@ -1,0 +1,327 @@
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupText.h"
+
+namespace {
+
+// State after a tag: its text opens a script (2) or style (1) element. Only
+// lower-case openers count, as the body search is case-sensitive too.
+int StateAfterTag(QStringView tag) {
+  if (tag.startsWith(QLatin1String("<script")))
+    return 2;
+  if (tag.startsWith(QLatin1String("<style")))
+    return 1;
+  return 0;
+}
+
+void SetFound(int &start, int &length, int &kind, qsizetype index, qsizetype size, int foundKind) {
+  start = static_cast<int>(index) + 1;
+  length = static_cast<int>(size);
+  kind = foundKind;
+}
+
+// The comment that starts at or after index (0-based); -1 when none.
+bool CommentAt(const QString &text, qsizetype from, qsizetype &index, qsizetype &size) {
+  index = text.indexOf(QLatin1String("<!--"), from);
+  if (index < 0)
+    return false;
+  const qsizetype close = text.indexOf(QLatin1String("-->"), index + 4);
+  size = close < 0 ? text.size() - index : close + 3 - index;
+  return true;
+}
+
+// Sets the found token to the first comment at or after `rest` when `comment`,
+// else to the tag from `open` through `close`.
+void SetCommentOrTag(const QString &text, bool comment, qsizetype rest, qsizetype open,
+                     qsizetype close, int &start, int &length, int &kind, int &state) {
+  if (comment) {
+    qsizetype index = 0;
+    qsizetype size = 0;
+    CommentAt(text, rest, index, size);
+    SetFound(start, length, kind, index, size, ttComment);
+    return;
+  }
+  SetFound(start, length, kind, open, close - open + 1, ttTag);
+  state = StateAfterTag(QStringView(text).mid(open, close - open + 1));
+}
+
+// The last "<" … ">" span of text, scanning from the left.
+bool LastCompleteTag(QStringView text, int &start, int &length) {
+  bool found = false;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype open = text.indexOf(u'<', from);
+    if (open < 0)
+      break;
+    const qsizetype close = text.indexOf(u'>', open);
+    if (close < 0)
+      break;
+    start = static_cast<int>(open);
+    length = static_cast<int>(close - open + 1);
+    found = true;
+    from = close + 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool THtmlMethod::FindComment(const QString &text, int from, int &start, int &length) {
+  qsizetype index = 0;
+  qsizetype size = 0;
+  if (!CommentAt(text, std::max(0, from - 1), index, size))
+    return false;
+  start = static_cast<int>(index) - (from - 1) + 1;
+  length = static_cast<int>(size);
+  return true;
+}
+
+bool THtmlMethod::ScanNextToken(const QString &text, int from, int &start, int &length,
+                                int &kind, int &state) {
+  const qsizetype rest = std::max(0, from - 1);
+  if (rest >= text.size()) {
+    kind = 0;
+    state = 0;
+    return false;
+  }
+  if (state == 2 || state == 1) {
+    const QLatin1String closer(state == 2 ? "</script>" : "</style>");
+    qsizetype end = text.indexOf(closer, rest);
+    if (end < 0)
+      end = text.size();
+    SetFound(start, length, kind, rest, end - rest, state == 2 ? ttScript : ttStyle);
+    state = 0;
+    return true;
+  }
+  const qsizetype close = text.indexOf(u'>', rest);
+  if (close < 0) {
+    SetFound(start, length, kind, rest, text.size() - rest, ttText);
+    return true;
+  }
+  const qsizetype open = text.indexOf(u'<', rest);
+  if (open < 0) {
+    SetFound(start, length, kind, close, 1, ttTag);
+    return true;
+  }
+  if (open == rest && close > open) {
+    const bool comment = QStringView(text).mid(rest).startsWith(QLatin1String("<!--"));
+    SetCommentOrTag(text, comment, rest, open, close, start, length, kind, state);
+    return true;
+  }
+  SetFound(start, length, kind, rest, open - rest, ttText);
+  return true;
+}
+
+bool THtmlMethod::ScanNextTag(const QString &text, int from, int &start, int &length, int &kind,
+                              int &state, const QString &name, bool startTagsOnly) {
+  kind = 0;
+  state = 0;
+  const qsizetype rest = std::max(0, from - 1);
+  if (rest >= text.size())
+    return false;
+  qsizetype first = -1;
+  if (name.isEmpty()) {
+    first = text.indexOf(u'<', rest);
+  } else {
+    first = text.indexOf(u'<' + name, rest);
+    if (!startTagsOnly) {
+      // Only an end tag before the next start tag can be nearer.
+      const qsizetype limit = first < 0 ? text.size() : first;
+      const qsizetype endTag =
+          QStringView(text).mid(rest, limit - rest).indexOf(QString(QLatin1String("</") + name));
+      if (endTag >= 0)
+        first = rest + endTag;
+    }
+  }
+  const qsizetype close = first < 0 ? -1 : text.indexOf(u'>', first);
+  if (first >= 0 && close > first) {
+    // A comment that begins at or before the tag comes first.
+    const bool comment =
+        QStringView(text).mid(rest, first + 4 - rest).contains(QLatin1String("<!--"));
+    SetCommentOrTag(text, comment, rest, first, close, start, length, kind, state);
+    return true;
+  }
+  const qsizetype bracket = text.indexOf(u'>', rest);
+  if (bracket < 0)
+    return false;
+  const qsizetype nextOpen = QStringView(text).mid(rest, bracket - rest).indexOf(u'<');
+  if (nextOpen >= 0)
+    return false;
+  SetFound(start, length, kind, bracket, 1, ttTag);
+  return true;
+}
+
+bool THtmlMethod::ScanNextTagSimple(const QString &text, int from, int &start, int &length,
+                                    int &kind, int &state) {
+  // Starting inside a tag skips to the next "<" as well.
+  const qsizetype open = text.indexOf(u'<', std::max(0, from - 1));
+  if (open < 0)
+    return false;
+  const qsizetype end = text.indexOf(u'>', open);
+  if (end < 0)
+    return false;
+  SetFound(start, length, kind, open, end - open + 1, ttTag);
+  state = StateAfterTag(QStringView(text).mid(open, end - open + 1));
+  return true;
+}
+
+bool THtmlMethod::FindLastTagBefore(TMarkupEditor &editor, int count, int &start, int &length) {
+  const QString text = editor.Text();
+  return LastCompleteTag(QStringView(text).left(std::max(0, count)), start, length);
+}
+
+bool THtmlMethod::FindLastTagBeforeInText(const QString &text, int position, int &start,
+                                          int &length) {
+  QString before = text.left(std::max(0, position - 1));
+  // Comment delimiters are not tag brackets, but tags inside comments count.
+  before.replace(QLatin1String("<!--"), QLatin1String("----"));
+  before.replace(QLatin1String("-->"), QLatin1String("---"));
+  return LastCompleteTag(before, start, length);
+}
+
+bool THtmlMethod::ScanTags(const QString &text, TTagList &list, bool lowerCase) {
+  const size_t before = list.size();
+  int from = 1;
+  int start = 0;
+  int length = 0;
+  int kind = 0;
+  int state = 0;
+  while (ScanNextToken(text, from, start, length, kind, state)) {
+    from = start + length;
+    if (length == 0)
+      continue;
+    QString token = text.mid(start - 1, length);
+    if (lowerCase)
+      token = KlText::LowerCase(token);
+    list.emplace_back(std::move(token), start - 1, length, kind, state);
+  }
+  return list.size() > before;
+}
+
+bool THtmlMethod::ListTags(const QString &text, TTagList &list) {
+  const size_t before = list.size();
+  int from = 1;
+  int start = 0;
+  int length = 0;
+  int kind = 0;
+  int state = 0;
+  while (ScanNextTag(text, from, start, length, kind, state, QString(), false)) {
+    list.emplace_back(KlText::LowerCase(QStringView(text).mid(start - 1, length)), start - 1,
+                      length, 0, 0);
+    from = start + length;
+  }
+  return list.size() > before;
+}
+
+bool THtmlMethod::ListTagsNamed(const QString &text, TTagList &list, const QString &name) {
+  const size_t before = list.size();
+  const QString lowerName = KlText::LowerCase(name);
+  int from = 1;
+  int start = 0;
+  int length = 0;
+  int kind = 0;
+  int state = 0;
+  while (ScanNextTag(text, from, start, length, kind, state, lowerName, false)) {
+    from = start + length;
+    if (kind == ttComment)
+      continue;
+    list.emplace_back(KlText::LowerCase(QStringView(text).mid(start - 1, length)), start - 1,
+                      length, kind, state);
+  }
+  return list.size() > before;
+}
+
+namespace {
+
+bool StartsWithVoidElement(const QString &text) {
+  for (const QString &name : THtmlMethod::VoidElementNames())
+    if (text.startsWith(u'<' + name))
+      return true;
+  return false;
+}
+
+// Stores the token's name; false when it has none and is to be removed.
+bool NameToken(TTagData &token) {
+  if (token.Kind == ttText) {
+    token.Name = token.Text;
+    return true;
+  }
+  qsizetype end = token.Text.indexOf(u' ');
+  if (end < 0)
+    end = token.Text.indexOf(u'>');
+  if (end < 1)
+    return false;
+  token.Name = token.Text.mid(1, end - 1);
+  return true;
+}
+
+}  // namespace
+
+void THtmlMethod::FilterTagList(TTagList &list, bool dropComments, bool dropVoidElements,
+                                bool removeMatchedTags, bool dropText) {
+  TTagList kept;
+  kept.reserve(list.size());
+  for (TTagData &token : list) {
+    if (dropComments && token.Kind == ttComment)
+      continue;
+    if (dropVoidElements && token.Kind == ttTag && StartsWithVoidElement(token.Text))
+      continue;
+    if (dropText && token.Kind == ttText)
+      continue;
+    if (!NameToken(token))
+      continue;
+    kept.push_back(std::move(token));
+  }
+  list = std::move(kept);
+  if (!removeMatchedTags)
+    return;
+  for (size_t i = 0; i < list.size();) {
+    int match = 0;
+    if (list[i].Kind == ttTag && FindMatchingTag(list, static_cast<int>(i), match, false)) {
+      list.erase(list.begin() + match);
+      list.erase(list.begin() + i);
+      continue;
+    }
+    ++i;
+  }
+}
+
+bool THtmlMethod::FindMatchingTag(const TTagList &list, int index, int &match, bool backward) {
+  if (index < 0 || index >= static_cast<int>(list.size()))
+    return false;
+  const QString &name = list[index].Name;
+  if (IsVoidElement(name))
+    return false;
+  if (!backward && name.startsWith(u'/'))
+    return false;
+  // Walking away from the tag, `closer` names close what `opener` names open.
+  const QString opener = backward ? name.mid(1) : name;
+  const QString closer = u'/' + opener;
+  const QString &partner = backward ? opener : closer;
+  const QString &sameKind = backward ? closer : opener;
+  const int step = backward ? -1 : 1;
+  int depth = 1;
+  for (int i = index + step; i >= 0 && i < static_cast<int>(list.size()); i += step) {
+    const QString &other = list[i].Name;
+    if (other == partner)
+      --depth;
+    else if (other == sameKind)
+      ++depth;
+    if (depth == 0) {
+      match = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+void THtmlMethod::RemoveMatchedPairs(TTagList &list) {
+  for (size_t i = 0; i < list.size();) {
+    int match = 0;
+    if (FindMatchingTag(list, static_cast<int>(i), match, false) &&
+        match >= static_cast<int>(i)) {
+      list.erase(list.begin() + i, list.begin() + match + 1);
+      continue;
+    }
+    ++i;
+  }
+}
