@@ -1,16 +1,47 @@
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
+#include <unordered_map>
+
 namespace {
 
-bool SameName(const QString &a, const QString &b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// Section and key names compare case-insensitively in ASCII only, as the
+// settings files have always been matched.
+struct TFoldHash {
+  using is_transparent = void;
+  size_t operator()(QStringView name) const noexcept {
+    size_t hash = 1469598103934665603ull;
+    for (QChar c : name) {
+      hash ^= FoldAscii(c.unicode());
+      hash *= 1099511628211ull;
+    }
+    return hash;
+  }
+};
+
+struct TFoldEqual {
+  using is_transparent = void;
+  bool operator()(QStringView a, QStringView b) const noexcept {
+    if (a.size() != b.size())
+      return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+      if (FoldAscii(a[i].unicode()) != FoldAscii(b[i].unicode()))
+        return false;
+    return true;
+  }
+};
+
+// Name (any case) -> index into the owner's vector.
+using TNameIndex = std::unordered_map<QString, size_t, TFoldHash, TFoldEqual>;
 
 // A value needs quoting when trimming on reading would change it, when it
 // holds a line break, or when it already looks quoted.
@@ -42,15 +73,15 @@ QString QuoteValue(const QString &value) {
   return out;
 }
 
-QString UnquoteValue(const QString &stored) {
+QString UnquoteValue(QStringView stored) {
   if (stored.size() < 2 || stored.front() != QLatin1Char('"') || stored.back() != QLatin1Char('"'))
-    return stored;
+    return stored.toString();
   QString out;
   out.reserve(stored.size());
   for (qsizetype i = 1; i + 1 < stored.size(); ++i) {
-    QChar c = stored[i];
+    const QChar c = stored[i];
     if (c == QLatin1Char('\\') && i + 2 < stored.size()) {
-      QChar n = stored[i + 1];
+      const QChar n = stored[i + 1];
       if (n == QLatin1Char('\\') || n == QLatin1Char('n') || n == QLatin1Char('r')) {
         out += n == QLatin1Char('n') ? QLatin1Char('\n') : n == QLatin1Char('r') ? QLatin1Char('\r') : n;
         ++i;
@@ -62,105 +93,139 @@ QString UnquoteValue(const QString &stored) {
   return out;
 }
 
-struct CachedCopy {
-  qint64 Size = -1;
-  QDateTime Modified;
-  std::shared_ptr<const void> Document;
+// What identifies one state of a file: an atomic replacement changes the
+// inode, an edit in place the size or the times (the change time cannot be
+// set back by a writer, so an edit that restores the modification time is
+// still seen).
+struct TFileStamp {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = -1;
+  timespec Modified{};
+  timespec Changed{};
+
+  static TFileStamp Of(const struct stat &info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  }
+  bool operator==(const TFileStamp &other) const {
+    return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+           Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec &&
+           Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+  }
 };
 
-// Parsed copies of files, kept only while size and time are unchanged.
-QMutex CacheLock;
-QHash<QString, CachedCopy> &Cache() {
-  static QHash<QString, CachedCopy> cache;
-  return cache;
+std::optional<TFileStamp> StampOfPath(const QByteArray &nativePath) {
+  struct stat info;
+  if (::stat(nativePath.constData(), &info) != 0)
+    return std::nullopt;
+  return TFileStamp::Of(info);
+}
+
+std::optional<TFileStamp> StampOfHandle(int handle) {
+  struct stat info;
+  if (handle < 0 || ::fstat(handle, &info) != 0)
+    return std::nullopt;
+  return TFileStamp::Of(info);
 }
 
 }  // namespace
 
-TIniFile::TIniFile(const QString &fileName) : FFileName(fileName) {}
+struct TIniFile::Document {
+  struct Entry {
+    QString Key;
+    QString Value;
+  };
+  struct Section {
+    QString Name;
+    std::vector<Entry> Entries;
+    TNameIndex Index;
 
-std::optional<int> TIniFile::ParseInteger(const QString &text) {
-  const QString t = text.trimmed();
-  bool ok = false;
-  qint64 value = 0;
-  if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-    value = t.mid(2).toLongLong(&ok, 16);
-  else if (t.startsWith(QLatin1Char('$')))
-    value = t.mid(1).toLongLong(&ok, 16);
-  else if (t.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive)) {
-    value = -t.mid(3).toLongLong(&ok, 16);
-  } else
-    value = t.toLongLong(&ok, 10);
-  if (!ok)
-    return std::nullopt;
-  if (value > 0xFFFFFFFFLL || value < INT32_MIN)
-    return std::nullopt;
-  return static_cast<int>(static_cast<qint32>(static_cast<quint32>(value)));
-}
+    const Entry *Find(QStringView key) const {
+      const auto it = Index.find(key);
+      return it == Index.end() ? nullptr : &Entries[it->second];
+    }
+    // The first of duplicate keys wins, as profile readers do.
+    bool Add(const QString &key, const QString &value) {
+      if (!Index.try_emplace(key, Entries.size()).second)
+        return false;
+      Entries.push_back({key, value});
+      return true;
+    }
+    bool Set(const QString &key, const QString &value) {
+      const auto it = Index.find(QStringView(key));
+      if (it == Index.end())
+        return Add(key, value);
+      QString &stored = Entries[it->second].Value;
+      if (stored == value)
+        return false;
+      stored = value;
+      return true;
+    }
+    bool Erase(QStringView key) {
+      if (!Find(key))
+        return false;
+      std::erase_if(Entries, [&](const Entry &e) { return TFoldEqual()(e.Key, key); });
+      Index.clear();
+      for (size_t i = 0; i < Entries.size(); ++i)
+        Index.emplace(Entries[i].Key, i);
+      return true;
+    }
+  };
 
-std::shared_ptr<const TIniFile::Document> TIniFile::Load() const {
-  const QFileInfo info(FFileName);
-  if (!info.exists())
-    return std::make_shared<Document>();
-  const QString key = info.absoluteFilePath();
-  {
-    QMutexLocker lock(&CacheLock);
-    auto it = Cache().constFind(key);
-    if (it != Cache().constEnd() && it->Size == info.size() && it->Modified == info.lastModified())
-      return std::static_pointer_cast<const Document>(it->Document);
+  std::vector<Section> Sections;
+  TNameIndex Index;
+
+  const Section *Find(QStringView name) const {
+    const auto it = Index.find(name);
+    return it == Index.end() ? nullptr : &Sections[it->second];
   }
-  auto doc = std::make_shared<Document>();
-  QFile file(FFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return doc;
-  QByteArray bytes = file.readAll();
+  Section &Obtain(const QString &name) {
+    const auto [it, added] = Index.try_emplace(name, Sections.size());
+    if (added)
+      Sections.push_back({name, {}, {}});
+    return Sections[it->second];
+  }
+  bool Erase(QStringView name) {
+    if (!Find(name))
+      return false;
+    std::erase_if(Sections, [&](const Section &s) { return TFoldEqual()(s.Name, name); });
+    Index.clear();
+    for (size_t i = 0; i < Sections.size(); ++i)
+      Index.emplace(Sections[i].Name, i);
+    return true;
+  }
+
+  static Document Parse(QByteArray bytes);
+  QByteArray Serialize() const;
+};
+
+TIniFile::Document TIniFile::Document::Parse(QByteArray bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF"))
     bytes.remove(0, 3);
   const QString text = QString::fromUtf8(bytes);
+  Document doc;
   Section *current = nullptr;
   for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-    if (line.endsWith(QLatin1Char('\r')))
-      line.chop(1);
-    line = line.trimmed();
+    line = line.trimmed();  // also drops the CR of a CR LF line end
     if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
       continue;
     if (line.startsWith(QLatin1Char('['))) {
       const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
-      if (close < 1)
-        continue;
-      const QString name = line.mid(1, close - 1).trimmed().toString();
-      current = nullptr;
-      for (Section &s : doc->Sections)
-        if (SameName(s.Name, name))
-          current = &s;
-      if (!current) {
-        doc->Sections.push_back({name, {}});
-        current = &doc->Sections.back();
-      }
+      // Keys under a broken header belong to no section rather than the previous one.
+      current = close < 1 ? nullptr : &doc.Obtain(line.mid(1, close - 1).trimmed().toString());
       continue;
     }
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (!current || eq <= 0)
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (!current || equals <= 0)
       continue;
-    const QString name = line.left(eq).trimmed().toString();
-    const QString value = UnquoteValue(line.mid(eq + 1).trimmed().toString());
-    bool replaced = false;
-    for (Entry &e : current->Entries)
-      if (SameName(e.Key, name)) {
-        replaced = true;  // the first occurrence wins, as profile readers do
-        break;
-      }
-    if (!replaced)
-      current->Entries.push_back({name, value});
+    current->Add(line.left(equals).trimmed().toString(), UnquoteValue(line.mid(equals + 1).trimmed()));
   }
-  QMutexLocker lock(&CacheLock);
-  Cache().insert(key, {info.size(), info.lastModified(), doc});
   return doc;
 }
 
-bool TIniFile::Store(const Document &doc) {
+QByteArray TIniFile::Document::Serialize() const {
   QString text;
-  for (const Section &s : doc.Sections) {
+  for (const Section &s : Sections) {
     if (!text.isEmpty())
       text += QLatin1Char('\n');
     text += QLatin1Char('[') + s.Name + QLatin1String("]\n");
@@ -168,97 +233,174 @@ bool TIniFile::Store(const Document &doc) {
       text += e.Key + QLatin1Char('=') + (NeedsQuotes(e.Value) ? QuoteValue(e.Value) : e.Value) +
               QLatin1Char('\n');
   }
+  return text.toUtf8();
+}
+
+namespace {
+
+struct TCachedCopy {
+  QByteArray NativePath;
+  TFileStamp Stamp;
+  std::shared_ptr<const TIniFile::Document> Document;
+};
+
+// Parsed copies of files by path, each valid only for the stamp it was read at.
+QMutex CacheLock;
+QHash<QString, TCachedCopy> &Cache() {
+  static QHash<QString, TCachedCopy> cache;
+  return cache;
+}
+
+std::shared_ptr<const TIniFile::Document> EmptyDocument() {
+  static const auto empty = std::make_shared<const TIniFile::Document>();
+  return empty;
+}
+
+QString CacheKey(const QString &fileName) {
+  return fileName.startsWith(QLatin1Char('/')) ? fileName : QDir::current().absoluteFilePath(fileName);
+}
+
+}  // namespace
+
+TIniFile::TIniFile(const QString &fileName) : FFileName(CacheKey(fileName)) {}
+
+std::optional<int> TIniFile::ParseInteger(const QString &text) {
+  const QString t = text.trimmed();
+  bool ok = false;
+  qint64 value = 0;
+  bool hex = true;
+  if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+    value = t.mid(2).toLongLong(&ok, 16);
+  else if (t.startsWith(QLatin1Char('$')))
+    value = t.mid(1).toLongLong(&ok, 16);
+  else if (t.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive))
+    value = -t.mid(3).toLongLong(&ok, 16);
+  else {
+    hex = false;
+    value = t.toLongLong(&ok, 10);
+  }
+  if (!ok || value < INT32_MIN)
+    return std::nullopt;
+  // Hexadecimal spells the 32 bits ("$FFFFFFFF" is -1); decimal must fit.
+  if (value > (hex ? qint64(0xFFFFFFFF) : qint64(INT32_MAX)))
+    return std::nullopt;
+  return static_cast<int>(static_cast<qint32>(static_cast<quint32>(value)));
+}
+
+std::shared_ptr<const TIniFile::Document> TIniFile::Load() const {
+  std::optional<TCachedCopy> cached;
+  {
+    QMutexLocker lock(&CacheLock);
+    const auto it = Cache().constFind(FFileName);
+    if (it != Cache().constEnd())
+      cached = *it;
+  }
+  const QByteArray nativePath = cached ? cached->NativePath : QFile::encodeName(FFileName);
+  const std::optional<TFileStamp> seen = StampOfPath(nativePath);
+  if (!seen)
+    return EmptyDocument();
+  if (cached && cached->Stamp == *seen)
+    return cached->Document;
+  QFile file(FFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return EmptyDocument();
+  // The stamp of the very file read, taken before reading it: a change made
+  // meanwhile leaves a newer stamp on the file, so the copy is read again.
+  const std::optional<TFileStamp> stamp = StampOfHandle(file.handle());
+  auto doc = std::make_shared<const Document>(Document::Parse(file.readAll()));
+  if (stamp) {
+    QMutexLocker lock(&CacheLock);
+    Cache().insert(FFileName, {nativePath, *stamp, doc});
+  }
+  return doc;
+}
+
+bool TIniFile::Store(const Document &doc) {
   QSaveFile file(FFileName);
   if (!file.open(QIODevice::WriteOnly))
     return false;
-  file.write(text.toUtf8());
+  const QByteArray bytes = doc.Serialize();
+  if (file.write(bytes) != bytes.size() || !file.flush())
+    return false;
+  const std::optional<TFileStamp> written = StampOfHandle(file.handle());
   if (!file.commit())
     return false;
-  const QFileInfo info(FFileName);
+  // Keep the copy only when the file now in place is still the one written.
+  const QByteArray nativePath = QFile::encodeName(FFileName);
+  const std::optional<TFileStamp> now = StampOfPath(nativePath);
   QMutexLocker lock(&CacheLock);
-  Cache().insert(info.absoluteFilePath(),
-                 {info.size(), info.lastModified(), std::make_shared<Document>(doc)});
+  if (written && now && written->Inode == now->Inode && written->Device == now->Device)
+    Cache().insert(FFileName, {nativePath, *now, std::make_shared<const Document>(doc)});
+  else
+    Cache().remove(FFileName);
   return true;
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key,
                              const QString &defaultValue) const {
   const auto doc = Load();
-  for (const Section &s : doc->Sections)
-    if (SameName(s.Name, section)) {
-      for (const Entry &e : s.Entries)
-        if (SameName(e.Key, key))
-          return e.Value;
-      break;
-    }
-  return defaultValue;
+  const Document::Section *s = doc->Find(section);
+  const Document::Entry *e = s ? s->Find(key) : nullptr;
+  return e ? e->Value : defaultValue;
+}
+
+QStringList TIniFile::ReadStrings(const QString &section, const QStringList &keys,
+                                  const QString &defaultValue) const {
+  const auto doc = Load();
+  const Document::Section *s = doc->Find(section);
+  QStringList values;
+  values.reserve(keys.size());
+  for (const QString &key : keys) {
+    const Document::Entry *e = s ? s->Find(key) : nullptr;
+    values << (e ? e->Value : defaultValue);
+  }
+  return values;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const {
-  if (!ValueExists(section, key))
-    return defaultValue;
-  return ParseInteger(ReadString(section, key, QString())).value_or(defaultValue);
+  const auto doc = Load();
+  const Document::Section *s = doc->Find(section);
+  const Document::Entry *e = s ? s->Find(key) : nullptr;
+  return e ? ParseInteger(e->Value).value_or(defaultValue) : defaultValue;
 }
 
 bool TIniFile::ValueExists(const QString &section, const QString &key) const {
   const auto doc = Load();
-  for (const Section &s : doc->Sections)
-    if (SameName(s.Name, section)) {
-      for (const Entry &e : s.Entries)
-        if (SameName(e.Key, key))
-          return true;
-      return false;
-    }
-  return false;
+  const Document::Section *s = doc->Find(section);
+  return s && s->Find(key);
 }
 
-bool TIniFile::SectionExists(const QString &section) const {
-  const auto doc = Load();
-  for (const Section &s : doc->Sections)
-    if (SameName(s.Name, section))
-      return true;
-  return false;
-}
+bool TIniFile::SectionExists(const QString &section) const { return Load()->Find(section); }
 
 QStringList TIniFile::ReadSection(const QString &section) const {
   QStringList keys;
   const auto doc = Load();
-  for (const Section &s : doc->Sections)
-    if (SameName(s.Name, section)) {
-      for (const Entry &e : s.Entries)
-        keys << e.Key;
-      break;
-    }
+  if (const Document::Section *s = doc->Find(section))
+    for (const Document::Entry &e : s->Entries)
+      keys << e.Key;
   return keys;
 }
 
 QStringList TIniFile::ReadSections() const {
   QStringList names;
   const auto doc = Load();
-  for (const Section &s : doc->Sections)
+  for (const Document::Section &s : doc->Sections)
     names << s.Name;
   return names;
 }
 
 bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+  return WriteStrings(section, {{key, value}});
+}
+
+bool TIniFile::WriteStrings(const QString &section,
+                            const std::vector<std::pair<QString, QString>> &values) {
   Document doc = *Load();
-  Section *target = nullptr;
-  for (Section &s : doc.Sections)
-    if (SameName(s.Name, section))
-      target = &s;
-  if (!target) {
-    doc.Sections.push_back({section, {}});
-    target = &doc.Sections.back();
-  }
-  for (Entry &e : target->Entries)
-    if (SameName(e.Key, key)) {
-      if (e.Value == value)
-        return true;
-      e.Value = value;
-      return Store(doc);
-    }
-  target->Entries.push_back({key, value});
-  return Store(doc);
+  Document::Section &target = doc.Obtain(section);
+  bool changed = false;
+  for (const auto &[key, value] : values)
+    changed = target.Set(key, value) || changed;
+  return changed ? Store(doc) : true;
 }
 
 bool TIniFile::WriteInteger(const QString &section, const QString &key, int value) {
@@ -267,18 +409,13 @@ bool TIniFile::WriteInteger(const QString &section, const QString &key, int valu
 
 bool TIniFile::DeleteKey(const QString &section, const QString &key) {
   Document doc = *Load();
-  for (Section &s : doc.Sections)
-    if (SameName(s.Name, section)) {
-      const auto before = s.Entries.size();
-      std::erase_if(s.Entries, [&](const Entry &e) { return SameName(e.Key, key); });
-      return before == s.Entries.size() ? true : Store(doc);
-    }
-  return true;
+  const auto it = doc.Index.find(QStringView(section));
+  if (it == doc.Index.end() || !doc.Sections[it->second].Erase(key))
+    return true;
+  return Store(doc);
 }
 
 bool TIniFile::EraseSection(const QString &section) {
   Document doc = *Load();
-  const auto before = doc.Sections.size();
-  std::erase_if(doc.Sections, [&](const Section &s) { return SameName(s.Name, section); });
-  return before == doc.Sections.size() ? true : Store(doc);
+  return doc.Erase(section) ? Store(doc) : true;
 }

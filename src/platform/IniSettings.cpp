@@ -4,12 +4,25 @@
 
 #include <QDir>
 
+namespace {
+
+void WriteValues(const QString &path, const QString &section,
+                 const std::vector<std::pair<QString, QString>> &values) {
+  if (!TIniFile(path).WriteStrings(section, values))
+    throw TIniError(QStringLiteral("設定ファイルに書き込めません: %1").arg(path));
+}
+
+}  // namespace
+
 TIniSettings::TIniSettings(QString dataFolder) : FDataFolder(std::move(dataFolder)) {}
 
 QString TIniSettings::ResolveFileName(const QString &fileName) const {
-  if (QDir::isAbsolutePath(fileName))
+  // Plain string work: this runs on every settings read.
+  if (fileName.startsWith(QLatin1Char('/')) || FDataFolder.isEmpty())
     return fileName;
-  return QDir(FDataFolder).filePath(fileName);
+  if (FDataFolder.endsWith(QLatin1Char('/')))
+    return FDataFolder + fileName;
+  return FDataFolder + QLatin1Char('/') + fileName;
 }
 
 QString TIniSettings::ReadIniString(const QString &fileName, const QString &section,
@@ -24,9 +37,7 @@ int TIniSettings::ReadIniInteger(const QString &fileName, const QString &section
 
 void TIniSettings::WriteIniString(const QString &fileName, const QString &section,
                                   const QString &key, const QString &value) const {
-  const QString path = ResolveFileName(fileName);
-  if (!TIniFile(path).WriteString(section, key, value))
-    throw TIniError(QStringLiteral("設定ファイルに書き込めません: %1").arg(path));
+  WriteValues(ResolveFileName(fileName), section, {{key, value}});
 }
 
 void TIniSettings::WriteIniInteger(const QString &fileName, const QString &section,
@@ -35,6 +46,14 @@ void TIniSettings::WriteIniInteger(const QString &fileName, const QString &secti
 }
 
 namespace {
+
+QStringList ItemKeys(int count) {
+  QStringList keys;
+  keys.reserve(std::max(count, 0));
+  for (int i = 0; i < count; ++i)
+    keys << QString::number(i);
+  return keys;
+}
 
 template <typename List>
 bool ReadList(const TIniSettings &settings, const QString &fileName, const QString &section,
@@ -45,17 +64,21 @@ bool ReadList(const TIniSettings &settings, const QString &fileName, const QStri
   const int total = totalText.trimmed().toInt(&ok, 10);
   if (!ok)
     throw TIniError(QStringLiteral("'%1' は整数ではありません").arg(totalText));
-  for (int i = 0; i < total; ++i)
-    list.push_back(ini.ReadString(section, QString::number(i), QString()));
+  for (const QString &item : ini.ReadStrings(section, ItemKeys(total), QString()))
+    list.push_back(item);
   return total != 0;
 }
 
+// One write of the file for the whole list: "total" first, then the items.
 template <typename List>
 void WriteList(const TIniSettings &settings, const QString &fileName, const QString &section,
                const List &list) {
-  settings.WriteIniInteger(fileName, section, QStringLiteral("total"), int(list.size()));
-  for (int i = 0; i < int(list.size()); ++i)
-    settings.WriteIniString(fileName, section, QString::number(i), list[i]);
+  std::vector<std::pair<QString, QString>> values;
+  values.reserve(list.size() + 1);
+  values.emplace_back(QStringLiteral("total"), QString::number(list.size()));
+  for (qsizetype i = 0; i < qsizetype(list.size()); ++i)
+    values.emplace_back(QString::number(i), list[i]);
+  WriteValues(settings.ResolveFileName(fileName), section, values);
 }
 
 }  // namespace

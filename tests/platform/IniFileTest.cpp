@@ -1,18 +1,201 @@
 #include "platform/IniFile.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+}  // namespace
 
 TEST(IniFile, ValuesRoundTripExactly) {
   QTemporaryDir dir;
   TIniFile ini(dir.filePath("t.ini"));
   const QStringList values = {
       "", "plain", "日本語のテキスト", "  leading", "trailing  ", " both ", "a=b=c", "x;y ; z",
-      "\"quoted\"", "\"", "line\nbreak", "cr\r\nlf", "back\\slash", "\\n literal", "\t"};
+      "\"quoted\"", "\"", "line\nbreak", "cr\r\nlf", "back\\slash", "\\n literal", "\t",
+      "=starts with equals", ";starts like a comment", "[looks like a section]",
+      "\"half quoted", "ends in backslash \\", "　全角の空白　", "\"\\n\"", "😀 emoji"};
   for (int i = 0; i < values.size(); ++i)
     ASSERT_TRUE(ini.WriteString("Values", QString::number(i), values[i]));
   TIniFile reread(dir.filePath("t.ini"));
   for (int i = 0; i < values.size(); ++i)
     EXPECT_EQ(reread.ReadString("Values", QString::number(i), "<absent>"), values[i]) << i;
+  // And again from the bytes alone, without any copy this process kept.
+  const QByteArray bytes = ReadBytes(dir.filePath("t.ini"));
+  WriteBytes(dir.filePath("copy.ini"), bytes);
+  TIniFile copy(dir.filePath("copy.ini"));
+  for (int i = 0; i < values.size(); ++i)
+    EXPECT_EQ(copy.ReadString("Values", QString::number(i), "<absent>"), values[i]) << i;
+}
+
+TEST(IniFile, FileIsUtf8WithLfAndNoBom) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("t.ini"));
+  ASSERT_TRUE(ini.WriteString("EDITOR", "FontName", "ＭＳ ゴシック"));
+  ASSERT_TRUE(ini.WriteInteger("EDITOR", "FontSize", 10));
+  ASSERT_TRUE(ini.WriteString("MAIN", "Top", "3"));
+  EXPECT_EQ(ReadBytes(dir.filePath("t.ini")),
+            QString("[EDITOR]\nFontName=ＭＳ ゴシック\nFontSize=10\n\n[MAIN]\nTop=3\n").toUtf8());
+}
+
+TEST(IniFile, SectionsAndKeysCompareWithoutCaseAndKeepFirstSpelling) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("t.ini"));
+  ASSERT_TRUE(ini.WriteInteger("SAVE", "UseAutoSave", 1));
+  ASSERT_TRUE(ini.WriteInteger("Save", "USEAUTOSAVE", 2));
+  ASSERT_TRUE(ini.WriteInteger("save", "AutoSaveInterval", 300));
+  EXPECT_EQ(ini.ReadInteger("sAvE", "useautosave", 0), 2);
+  EXPECT_TRUE(ini.ValueExists("SAVE", "autosaveinterval"));
+  EXPECT_TRUE(ini.SectionExists("save"));
+  EXPECT_EQ(ini.ReadSections(), QStringList{"SAVE"});
+  EXPECT_EQ(ini.ReadSection("Save"), (QStringList{"UseAutoSave", "AutoSaveInterval"}));
+  // Only ASCII letters fold: these are two different keys.
+  ASSERT_TRUE(ini.WriteString("SAVE", "Ä", "upper"));
+  ASSERT_TRUE(ini.WriteString("SAVE", "ä", "lower"));
+  EXPECT_EQ(ini.ReadString("SAVE", "Ä", ""), "upper");
+  EXPECT_EQ(ini.ReadString("SAVE", "ä", ""), "lower");
+}
+
+TEST(IniFile, SectionNamedByAnAbsolutePath) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("t.ini"));
+  const QStringList paths = {"/home/user/site/index.html", "/tmp/a[1]/b=c;d.html",
+                             "/home/user/サイト/トップ.html"};
+  for (const QString &path : paths)
+    ASSERT_TRUE(ini.WriteString(path, "Caret", path.right(6)));
+  TIniFile reread(dir.filePath("t.ini"));
+  EXPECT_EQ(reread.ReadSections(), paths);
+  for (const QString &path : paths)
+    EXPECT_EQ(reread.ReadString(path, "caret", ""), path.right(6)) << path.toStdString();
+  EXPECT_EQ(reread.ReadString("/HOME/USER/SITE/INDEX.HTML", "Caret", "none"), "x.html");
+}
+
+TEST(IniFile, IntegersReadDecimalAndHexadecimal) {
+  struct TCase {
+    const char *Text;
+    int Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"10", 10},        {"-5", -5},         {" 7 ", 7},          {"0x1F", 31},
+      {"0X1f", 31},      {"$ff", 255},       {"$FFFFFFFF", -1},   {"0x7FFFFFFF", 2147483647},
+      {"-2147483648", INT32_MIN},            {"2147483647", 2147483647},
+      {"2147483648", -99},                   {"0x100000000", -99}, {"abc", -99},
+      {"", -99},         {"1.5", -99},       {"12abc", -99},      {"0x", -99},
+      {"$", -99},        {"0xZZ", -99}};
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("t.ini"));
+  for (const TCase &item : cases) {
+    ASSERT_TRUE(ini.WriteString("N", "v", item.Text));
+    EXPECT_EQ(ini.ReadInteger("N", "v", -99), item.Expected) << item.Text;
+  }
+  EXPECT_EQ(ini.ReadInteger("N", "absent", 42), 42);
+  EXPECT_EQ(ini.ReadInteger("absent", "v", 42), 42);
+}
+
+TEST(IniFile, ToleratesBomCrLfAndMalformedLines) {
+  TIniFile ini(QString(KL_TEST_DATA_DIR) + "/tolerant.ini");
+  EXPECT_EQ(ini.ReadInteger("MAIN", "Width", 0), 1024);      // the first of two wins
+  EXPECT_EQ(ini.ReadInteger("MAIN", "Height", 0), 768);      // no CR left on the value
+  EXPECT_EQ(ini.ReadInteger("MAIN", "Maximized", 0), 1);     // a repeated section is one
+  EXPECT_EQ(ini.ReadString("EDITOR", "FontName", ""), "ＭＳ ゴシック");
+  EXPECT_FALSE(ini.ValueExists("MAIN", "Lost"));             // under a broken header
+  EXPECT_EQ(ini.ReadSections(), (QStringList{"MAIN", "EDITOR"}));
+  EXPECT_EQ(ini.ReadSection("MAIN"), (QStringList{"Width", "Height", "Maximized"}));
+}
+
+TEST(IniFile, AbsentFileReadsDefaultsAndIsNotCreated) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("none.ini"));
+  EXPECT_EQ(ini.ReadString("A", "b", "default"), "default");
+  EXPECT_FALSE(ini.SectionExists("A"));
+  EXPECT_TRUE(ini.DeleteKey("A", "b"));
+  EXPECT_TRUE(ini.EraseSection("A"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.ini")));
+}
+
+TEST(IniFile, DeleteKeyAndEraseSection) {
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("t.ini"));
+  ASSERT_TRUE(ini.WriteStrings("A", {{"1", "one"}, {"2", "two"}, {"3", "three"}}));
+  ASSERT_TRUE(ini.WriteString("B", "x", "y"));
+  ASSERT_TRUE(ini.DeleteKey("a", "2"));
+  EXPECT_EQ(ini.ReadSection("A"), (QStringList{"1", "3"}));
+  EXPECT_EQ(ini.ReadString("A", "3", ""), "three");
+  ASSERT_TRUE(ini.EraseSection("a"));
+  EXPECT_EQ(ini.ReadSections(), QStringList{"B"});
+  ASSERT_TRUE(ini.WriteString("A", "new", "v"));
+  EXPECT_EQ(ini.ReadSections(), (QStringList{"B", "A"}));
+}
+
+// A parsed copy must never hide a change made by another writer.
+TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.ini");
+  TIniFile reader(path);
+  TIniFile writer(path);
+  ASSERT_TRUE(writer.WriteString("S", "k", "first"));
+  EXPECT_EQ(reader.ReadString("S", "k", ""), "first");
+  ASSERT_TRUE(writer.WriteString("s", "K", "second"));
+  EXPECT_EQ(reader.ReadString("S", "k", ""), "second");
+
+  // Rewritten in place by another program: different size.
+  WriteBytes(path, "[S]\nk=third, longer\n");
+  EXPECT_EQ(reader.ReadString("S", "k", ""), "third, longer");
+
+  // Same size, and the modification time set back to what it was.
+  const QDateTime modified = QFileInfo(path).lastModified();
+  WriteBytes(path, "[S]\nk=fourth, longe\n");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+  }
+  EXPECT_EQ(reader.ReadString("S", "k", ""), "fourth, longe");
+
+  // Replaced by another file, then removed.
+  WriteBytes(dir.filePath("other.ini"), "[S]\nk=fifth\n");
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(dir.filePath("other.ini"), path));
+  EXPECT_EQ(reader.ReadString("S", "k", ""), "fifth");
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(reader.ReadString("S", "k", "gone"), "gone");
+}
+
+TEST(IniFile, FailedWriteReportsAndLeavesTheFileAlone) {
+  QTemporaryDir dir;
+  EXPECT_FALSE(TIniFile(dir.filePath("missing/folder/t.ini")).WriteString("S", "k", "v"));
+
+  // A name so long that no temporary file can be made beside it.
+  const QString path = dir.filePath(QString(250, QLatin1Char('n')));
+  WriteBytes(path, "[S]\nk=kept\n");
+  TIniFile ini(path);
+  ASSERT_EQ(ini.ReadString("S", "k", ""), "kept");
+  EXPECT_FALSE(ini.WriteString("S", "k", "changed"));
+  EXPECT_EQ(ReadBytes(path), "[S]\nk=kept\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "kept");
+}
+
+TEST(IniFile, RelativeNameMeansTheCurrentFolder) {
+  QTemporaryDir dir;
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  EXPECT_TRUE(TIniFile("rel.ini").WriteString("S", "k", "v"));
+  QDir::setCurrent(previous);
+  EXPECT_EQ(TIniFile(dir.filePath("rel.ini")).ReadString("S", "k", ""), "v");
 }
