@@ -1,0 +1,115 @@
+#include "markup/HtmlMethod.h"
+#include "MarkupTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColor Rgb(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
+
+}  // namespace
+
+TEST(HtmlVocabulary, HexToColor) {
+  const std::pair<const char *, TColor> cases[] = {
+      {"#FF0000", Rgb(255, 0, 0)}, {"ff0000", 255},         {"#f0a", Rgb(255, 0, 170)},
+      {"#12345", -1},              {"12#3456", Rgb(0x12, 0x34, 0x56)},
+      {"#GGGGGG", -1},             {"", -1},                 {"#-12345", -1},
+  };
+  for (const auto &[text, color] : cases)
+    EXPECT_EQ(THtmlMethod::HexToColor(text), color) << text;
+}
+
+TEST(HtmlVocabulary, ColorToHexAndNames) {
+  EXPECT_EQ(THtmlMethod::ColorToHex(Rgb(0, 128, 255)), "#0080ff");
+  EXPECT_EQ(THtmlMethod::ColorToHex(Rgb(1, 2, 3) | 0x7F000000), "#010203");
+  EXPECT_EQ(THtmlMethod::ColorNameToHex("DarkSeaGreen"), "#8fbc8f");
+  EXPECT_EQ(THtmlMethod::ColorNameToHex("crimson"), "#DE1039");
+  EXPECT_EQ(THtmlMethod::ColorNameToHex(" red"), "");
+  EXPECT_EQ(THtmlMethod::ColorNameToColor("Red"), 255);
+  EXPECT_EQ(THtmlMethod::ColorNameToColor("aliceblue"), -1);
+  EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(255, 0, 255)), "fuchsia");
+  EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(0, 255, 255)), "aqua");
+  EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(0xA9, 0xA9, 0xA9)), "");  // CSS darkgray
+  EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(0xAD, 0xAD, 0xAD)), "darkgray");
+
+  QStringList names{"kept"};
+  THtmlMethod::GetColorNames(names);
+  ASSERT_EQ(names.size(), 140);
+  EXPECT_EQ(names[1], "black");
+  EXPECT_EQ(names[139], "lavender");
+  EXPECT_LT(names.indexOf("aqua"), names.indexOf("cyan"));
+}
+
+TEST(HtmlVocabulary, ColorNotation) {
+  const std::pair<const char *, int> cases[] = {
+      {" rgb(10%,0%,0%) ", 3}, {"RGB(1,2,3)", 2}, {"rgba(1,2,3,0.5)", 5}, {"#GGGGGG", 0},
+      {"#ab", 0},              {"#abc", 0},       {"#xyz", 1},            {"#xyzw", 5},
+      {"black", 4},            {"transparent", 5}, {"face", 0},           {"#", 5},
+  };
+  for (const auto &[text, code] : cases) {
+    QString label;
+    EXPECT_EQ(THtmlMethod::GetColorNotation(text, label), code) << text;
+  }
+  const std::pair<const char *, QString> labels[] = {
+      {"rgb(1%,2%,3%)", "%表記 - rgb(n%,n%,n%)"}, {"rgb(1,2,3)", "10進数 - rbg(n,n,n)"},
+      {"#123456", "16進数 - #RRGGBB"},           {"#xyz", "16進数 - #RGB"},
+      {"navy", "カラーネーム"},                  {"auto", "不明"},
+  };
+  for (const auto &[text, expected] : labels) {
+    QString label;
+    THtmlMethod::GetColorNotation(text, label);
+    EXPECT_EQ(label, expected) << text;
+  }
+  EXPECT_FALSE(THtmlMethod::IsHexColorText(""));
+  EXPECT_FALSE(THtmlMethod::IsHexColorText("#"));
+  EXPECT_TRUE(THtmlMethod::IsHexColorText("#abcdefXYZ"));  // past the sixth is ignored
+}
+
+// rgb() converts in both notations and anything unreadable is no colour (−1),
+// never black.
+TEST(HtmlVocabulary, CssToColor) {
+  const std::pair<const char *, TColor> cases[] = {
+      {"clRed", 255},
+      {"CLBLUE", Rgb(0, 0, 255)},
+      {"black", 0},
+      {"#fff", Rgb(255, 255, 255)},
+      {"rgb(255,0,0)", 255},
+      {" rgb( 0 , 128 , 255 ) ", Rgb(0, 128, 255)},
+      {"rgb(300,-5,12)", Rgb(255, 0, 12)},
+      {"rgb(100%,50%,0%)", Rgb(255, 128, 0)},
+      {"rgb(120%,0%,-10%)", 255},
+      {"rgb(1,2)", -1},
+      {"rgb(a,b,c)", -1},
+      {"rgb(10%,20,30%)", -1},
+      {"transparent", -1},
+      {"#xyz", -1},
+      {"#xyzw", -1},
+      {"#GGGGGG", -1},
+      {"clNone", -1},
+  };
+  for (const auto &[text, color] : cases)
+    EXPECT_EQ(THtmlMethod::CssToColor(text), color) << text;
+  EXPECT_GE(THtmlMethod::CssToColor("clBtnFace"), 0);
+}
+
+TEST(HtmlVocabulary, Membership) {
+  EXPECT_TRUE(THtmlMethod::IsVoidElement("BR"));
+  EXPECT_TRUE(THtmlMethod::IsVoidElement("!DOCTYPE"));
+  EXPECT_FALSE(THtmlMethod::IsVoidElement("/br"));
+  EXPECT_TRUE(THtmlMethod::IsBlockElement("Div"));
+  EXPECT_FALSE(THtmlMethod::IsBlockElement("span"));
+  EXPECT_TRUE(THtmlMethod::IsColorAttribute("BGCOLOR"));
+  EXPECT_TRUE(THtmlMethod::IsColorAttribute("border-top-color"));
+  EXPECT_TRUE(THtmlMethod::IsPathAttribute("list-style-image"));
+  EXPECT_TRUE(THtmlMethod::IsPathAttribute("HREF"));
+  EXPECT_FALSE(THtmlMethod::IsPathAttribute("alt"));
+  EXPECT_TRUE(THtmlMethod::IsClassAttribute("CLASS"));
+  EXPECT_TRUE(THtmlMethod::IsIdAttribute("Id"));
+
+  const QStringList tags = THtmlMethod::GetTagNames();
+  EXPECT_EQ(tags.size(), 127);
+  for (const char *twice : {"ruby", "rt", "rp", "embed"})
+    EXPECT_EQ(tags.count(twice), 2) << twice;
+  EXPECT_EQ(tags.first(), "a");
+  EXPECT_EQ(tags.last(), "output");
+}
