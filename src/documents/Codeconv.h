@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/CodePage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// Japanese encoding detection, and EUC-JP / ISO-2022-JP conversion with the
+// tables of CodeconvSub.h.
+namespace Codeconv {
+
+// Verdicts of EncodingCheck.
+enum : int {
+  ecNone = 0,      // 7-bit text, nothing found
+  ecShiftJis = 1,
+  ecEucJp = 2,
+  ecIso2022Jp = 3,
+  ecUtf7 = 4,
+  ecUtf8 = 5,
+  ecEightBit = 6,  // 8-bit text, no decision
+};
+
+// Guesses the encoding of `length` bytes (cut to the string's length) in one
+// pass; ties go to UTF-8 over Shift-JIS over EUC-JP.
+int EncodingCheck(const char *data, qsizetype length);
+int EncodingCheck(const QByteArray &bytes, qsizetype length);
+
+// Never fail: bytes that fit no character are dropped or passed on as the
+// character of the same value.
+QString Euc2Wide(const char *data, qsizetype length);
+QString Euc2Wide(const QByteArray &bytes);
+QString Jis2Wide(const char *data, qsizetype length);
+QString Jis2Wide(const QByteArray &bytes);
+
+// Characters without an EUC-JP or ISO-2022-JP code become "?".
+QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf);
+QByteArray Wide2Jis(const QString &text);
+
+// The characters Wide2Euc or Wide2Jis would turn into "?", in text order, at
+// most maxCount of them (all when negative).
+std::vector<CodePage::TUnmappable> EucUnmappable(const QString &text, int maxCount = -1);
+std::vector<CodePage::TUnmappable> JisUnmappable(const QString &text, int maxCount = -1);
+
+}  // namespace Codeconv

@@ -1,0 +1,278 @@
+#include "documents/TFileControl.h"
+
+#include "documents/TCharcodeSelectForm.h"
+#include "documents/TGlobalOutput.h"
+#include "platform/MessageBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+const QString CodeDetectionOutput = u"文字コード判別"_qs;
+const QString SaveNoticeOutput = u"ファイル保存に関する通知"_qs;
+
+bool HasTmpExtension(const QString &path) { return QFileInfo(path).suffix() == u"tmp"; }
+
+QString FileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+
+// The 1-based line of a position; CR+LF, CR and LF each end a line.
+int LineOfPosition(const QString &text, int position) {
+  int line = 1;
+  for (int i = 0; i < position && i < text.size(); ++i) {
+    if (text[i] == u'\n' || (text[i] == u'\r' && !(i + 1 < text.size() && text[i + 1] == u'\n')))
+      ++line;
+  }
+  return line;
+}
+
+QString CodePointLabel(const QString &character) {
+  const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
+                                              : character[0].unicode();
+  return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace
+
+TFileControl::TFileControl(TGlobalOutput *globalOutput, QWidget *owner)
+    : FGlobalOutput(globalOutput), FOwner(owner) {}
+
+void TFileControl::Notice(int kind, const QString &output, const QString &path, const QString &result,
+                          const QString &hint) const {
+  if (FGlobalOutput)
+    FGlobalOutput->Add(kind, output, FileNameOf(path), result, hint);
+}
+
+bool TFileControl::ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound) const {
+  bool readFailed = false;
+  text = Textfileencoding::LoadFromFile(path, code, true, readFailed, nulFound);
+  return !readFailed;
+}
+
+bool TFileControl::RunCharcodeDialog(const QString &path, TFileCode &code) {
+  TCharcodeSelectForm form(*this, FOwner);
+  form.FilePath = path;
+  form.exec();
+  if (!form.Accepted)
+    return false;
+  code = TFileCode(form.SelectedCode);
+  return true;
+}
+
+bool TFileControl::Load(const QString &path, QString &text, TFileLoadResult &result, bool silent,
+                        int requestedCode) {
+  result.Status = lsNormal;
+  bool ok = true;
+  bool nulFound = false;
+  TFileCode code = TFileCode(requestedCode);
+  bool fallbackApplied = false;
+  auto readFailed = [&] {
+    text.clear();
+    ok = false;
+    if (!silent) {
+      result.Status = lsRefused;
+      Notice(1, CodeDetectionOutput, path, u"読込エラー"_qs, u"読込を中止しました。"_qs);
+    }
+  };
+
+  if (!ReadWithCode(path, text, code, nulFound)) {
+    readFailed();
+  } else if (code != fcNONE) {
+    result.Code = code;
+    if (nulFound && !silent) {
+      result.Status = lsReadWithErrors;
+      Notice(0, CodeDetectionOutput, path, u"強制読込"_qs,
+             u"エラーを検出しましたが、強制的に読込を行いました。上書き保存はしないで下さい。"_qs);
+    }
+  } else {
+    TFileCode fallback = fcNONE;
+    bool reread = true;
+    int status = lsFallbackApplied;
+    if (FReadFallback >= 0 && FReadFallback <= 2) {
+      static constexpr std::array<TFileCode, 3> codes = {fcANSI, fcEUC, fcUTF8U};
+      fallback = codes[size_t(FReadFallback)];
+      fallbackApplied = true;
+    } else if (FReadFallback == 3 && silent) {
+      fallback = TFileCode(FNewFileCode);
+    } else if (FReadFallback == 3) {
+      if (RunCharcodeDialog(path, fallback)) {
+        status = lsNormal;
+      } else {
+        reread = false;
+        text.clear();
+        ok = false;
+        Notice(1, u"ファイル読込に関する通知"_qs, path, u"読込キャンセル"_qs,
+               u"ユーザーにより読込がキャンセルされました。"_qs);
+      }
+    } else {
+      reread = false;
+      text.clear();
+      ok = false;
+      result.Status = lsRefused;
+    }
+    if (reread) {
+      if (ReadWithCode(path, text, fallback, nulFound)) {
+        result.Code = fallback;
+        result.Status = status;
+        if (fallbackApplied && !silent && !HasTmpExtension(path))
+          Notice(1, CodeDetectionOutput, path, u"自動適用("_qs + CodeName(fallback) + u")"_qs,
+                 u"適用結果をご確認下さい。"_qs);
+      } else {
+        readFailed();
+      }
+    }
+  }
+  const int lineBreak = DetectLineBreak(text);
+  result.LineBreak = lineBreak == lbNone ? lbCRLF : lineBreak;
+  return ok;
+}
+
+TFileControl::TLossAnswer TFileControl::AskAboutLoss(const QString &path, const QString &text, int code,
+                                                     const std::vector<CodePage::TUnmappable> &lost) const {
+  QString list;
+  for (size_t i = 0; i < lost.size() && i < size_t(UnmappableShown); ++i)
+    list += u"  %1 行目: 「%2」(%3)\n"_qs.arg(LineOfPosition(text, lost[i].Position))
+                .arg(lost[i].Character, CodePointLabel(lost[i].Character));
+  if (lost.size() > size_t(UnmappableShown))
+    list += u"  ほかにもあります。\n"_qs;
+  const QString message =
+      u"「%1」には %2 で保存できない文字があります。\n\n%3\n"
+      "UTF-8 で保存しますか？\n\n"
+      "「はい」: UTF-8 で保存します。\n"
+      "「いいえ」: このまま保存します（これらの文字は「?」になります）。\n"
+      "「キャンセル」: 保存しません。"_qs.arg(FileNameOf(path), CodeName(code), list);
+  switch (MessageBox(FOwner, message, u"Kestline5"_qs, MB_YESNOCANCEL | MB_ICONWARNING)) {
+  case IDYES: return TLossAnswer::SaveAsUtf8;
+  case IDNO: return TLossAnswer::SaveAnyway;
+  default: return TLossAnswer::Cancel;
+  }
+}
+
+bool TFileControl::Save(const QString &path, const QString &text, int code, int lineBreak, bool unattended,
+                        int *savedCode) {
+  if (savedCode)
+    *savedCode = code;
+  if (IsLocked(path)) {
+    if (!HasTmpExtension(path))
+      Notice(1, SaveNoticeOutput, path, u"保存失敗"_qs, u"ファイルが他のアプリで使用されています"_qs);
+    return false;
+  }
+  const auto lost = Textfileencoding::FindUnmappable(text, TFileCode(code), UnmappableShown + 1);
+  if (!lost.empty()) {
+    if (unattended) {
+      Notice(0, SaveNoticeOutput, path, u"保存中止"_qs,
+             u"%1 で保存できない文字（%2 行目の「%3」など）があるため、保存しませんでした。"
+             "文字コードを変更して保存して下さい。"_qs.arg(CodeName(code))
+                 .arg(LineOfPosition(text, lost.front().Position))
+                 .arg(lost.front().Character));
+      return false;
+    }
+    switch (AskAboutLoss(path, text, code, lost)) {
+    case TLossAnswer::SaveAsUtf8:
+      code = fcUTF8U;
+      if (savedCode)
+        *savedCode = code;
+      break;
+    case TLossAnswer::SaveAnyway:
+      break;
+    case TLossAnswer::Cancel:
+      Notice(1, SaveNoticeOutput, path, u"保存キャンセル"_qs, u"ユーザーにより保存がキャンセルされました。"_qs);
+      return false;
+    }
+  }
+  return Textfileencoding::SaveToFile(path, ConvertLineBreak(text, lineBreak), TFileCode(code));
+}
+
+TFileCode TFileControl::DetectCode(const QString &path) {
+  TFileCode code = fcNONE;
+  bool readFailed = false;
+  bool nulFound = false;
+  Textfileencoding::LoadFromFile(path, code, true, readFailed, nulFound);
+  return readFailed ? fcNONE : code;
+}
+
+int TFileControl::IsBinaryFile(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return -1;
+  const QByteArray head = file.read(50);
+  // UTF-16 text has zero bytes in every other place: take the byte-order
+  // marks and that pattern for text before looking for control bytes.
+  if (head.size() >= 2) {
+    const uchar b0 = uchar(head[0]), b1 = uchar(head[1]);
+    if ((b0 >= 0xFE && b1 >= 0xFE) || ((b0 == 0) != (b1 == 0)))
+      return 0;
+  }
+  for (const char c : head)
+    if (uchar(c) <= 0x08)
+      return 1;
+  return 0;
+}
+
+bool TFileControl::IsLocked(const QString &) {
+  // Files are not locked against other programs on this system (no mandatory
+  // sharing modes), so no file is ever held exclusively.
+  return false;
+}
+
+int TFileControl::DetectLineBreak(const QString &text) {
+  if (text.contains(u"\r\n"_qs))
+    return lbCRLF;
+  if (text.contains(u'\n'))
+    return lbLF;
+  if (text.contains(u'\r'))
+    return lbCR;
+  return lbNone;
+}
+
+QString TFileControl::ConvertLineBreak(const QString &text, int kind) {
+  if (kind < lbCRLF || kind > lbLF)
+    return text;
+  QString converted = text;
+  converted.replace(u"\r\n"_qs, u"\n"_qs);
+  converted.replace(u'\r', u'\n');
+  if (kind != lbLF)
+    converted.replace(u"\n"_qs, LineBreakString(kind));
+  return converted;
+}
+
+QString TFileControl::LineBreakString(int kind) {
+  switch (kind) {
+  case lbCRLF: return u"\r\n"_qs;
+  case lbCR: return u"\r"_qs;
+  case lbLF: return u"\n"_qs;
+  default: return QString();
+  }
+}
+
+QString TFileControl::LineBreakName(int kind) {
+  switch (kind) {
+  case lbCRLF: return u"CR+LF"_qs;
+  case lbCR: return u"CR"_qs;
+  case lbLF: return u"LF"_qs;
+  default: return u"-"_qs;
+  }
+}
+
+namespace {
+const std::array<QString, FileCodeCount> &CodeNames() {
+  static const std::array<QString, FileCodeCount> names = {
+      u"不明"_qs, u"S-JIS"_qs, u"UTF-16"_qs, u"UTF-16 BE"_qs, u"UTF-8 BOM"_qs,
+      u"UTF-7"_qs, u"UTF-8"_qs, u"EUC-JP"_qs, u"JIS"_qs, u"ASCII"_qs,
+      u"キリル言語"_qs, u"繁体字中国語"_qs, u"簡体字中国語"_qs, u"韓国語"_qs, u"BIN"_qs};
+  return names;
+}
+}  // namespace
+
+QString TFileControl::CodeName(int code) {
+  return code >= 0 && code < FileCodeCount ? CodeNames()[size_t(code)] : QString();
+}
+
+TFileCode TFileControl::CodeFromName(const QString &name) {
+  for (int code = 0; code < FileCodeCount; ++code)
+    if (CodeNames()[size_t(code)] == name)
+      return TFileCode(code);
+  return fcNONE;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "documents/Textfileencoding.h"
+
+#include <QString>
+
+class QWidget;
+class TGlobalOutput;
+
+// Line-break kinds: 0 CR+LF, 1 CR, 2 LF; 3 is "none found" when detecting
+// and "leave as it is" when converting.
+enum : int { lbCRLF = 0, lbCR = 1, lbLF = 2, lbNone = 3 };
+
+// Load statuses.
+enum : int { lsNormal = 0, lsReadWithErrors = 1, lsFallbackApplied = 2, lsRefused = 3 };
+
+struct TFileLoadResult {
+  int Code = fcNONE;
+  int LineBreak = lbCRLF;
+  int Status = lsNormal;
+};
+
+// The one reader and writer of text documents: encoding detection with a
+// fallback (a configured code or the encoding dialog), notices in the log
+// pane, line breaks, and saves that never lose characters silently.
+class TFileControl {
+public:
+  // How many unwritable characters the lossy-save question lists.
+  static constexpr int UnmappableShown = 5;
+
+  // `globalOutput` receives the notices and `owner` owns the encoding dialog
+  // and the questions; either may be null.
+  explicit TFileControl(TGlobalOutput *globalOutput = nullptr, QWidget *owner = nullptr);
+
+  int NewFileCode() const { return FNewFileCode; }
+  void SetNewFileCode(int code) { FNewFileCode = code; }
+  int SaveAsCode() const { return FSaveAsCode; }
+  void SetSaveAsCode(int code) { FSaveAsCode = code; }
+  int NewFileLineBreak() const { return FNewFileLineBreak; }
+  void SetNewFileLineBreak(int kind) { FNewFileLineBreak = kind; }
+  int ReadFallback() const { return FReadFallback; }
+  void SetReadFallback(int fallback) { FReadFallback = fallback; }
+  int SaveAsCodeFor(int code) const { return FSaveAsCode != 0 ? FSaveAsCode : code; }
+
+  // Reads a document; requestedCode 0 detects. False: the document was not
+  // read (text empty).
+  bool Load(const QString &path, QString &text, TFileLoadResult &result, bool silent, int requestedCode);
+  // Writes a document with the given line breaks. When the code cannot hold
+  // every character, an interactive save asks whether to save as UTF-8, save
+  // anyway or cancel; an unattended one (auto-save) writes nothing and logs
+  // an error. `savedCode` receives the code actually written.
+  bool Save(const QString &path, const QString &text, int code, int lineBreak, bool unattended = false,
+            int *savedCode = nullptr);
+
+  static TFileCode DetectCode(const QString &path);
+  static int IsBinaryFile(const QString &path);
+  static bool IsLocked(const QString &path);
+
+  static int DetectLineBreak(const QString &text);
+  static QString ConvertLineBreak(const QString &text, int kind);
+  static QString LineBreakString(int kind);
+  static QString LineBreakName(int kind);
+  static QString CodeName(int code);
+  static TFileCode CodeFromName(const QString &name);
+
+private:
+  enum class TLossAnswer { SaveAsUtf8, SaveAnyway, Cancel };
+
+  bool ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound) const;
+  bool RunCharcodeDialog(const QString &path, TFileCode &code);
+  TLossAnswer AskAboutLoss(const QString &path, const QString &text, int code,
+                           const std::vector<CodePage::TUnmappable> &lost) const;
+  void Notice(int kind, const QString &output, const QString &path, const QString &result,
+              const QString &hint) const;
+
+  int FNewFileCode = fcANSI;
+  int FSaveAsCode = fcANSI;
+  int FNewFileLineBreak = lbCRLF;
+  int FReadFallback = 0;
+  TGlobalOutput *FGlobalOutput;
+  QWidget *FOwner;
+};

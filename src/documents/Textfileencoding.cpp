@@ -1,0 +1,271 @@
+#include "documents/Textfileencoding.h"
+
+#include "documents/Codeconv.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace Textfileencoding {
+
+namespace {
+
+constexpr qint64 MaxReadBytes = INT_MAX;
+
+bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const qint64 size = file.size();
+  bytes = file.read(std::min(size, maxBytes));
+  return file.error() == QFileDevice::NoError;
+}
+
+// The code page that reads and writes a code, 0 for the codes we convert
+// ourselves.
+int CodePageOf(TFileCode code) {
+  switch (code) {
+  case fcNONE:
+  case fcANSI: return 932;
+  case fcUTF7: return 65000;
+  case fcASCII: return 1252;
+  case fc1251: return 1251;
+  case fcBIG5: return 950;
+  case fcGB2312: return 936;
+  case fcEUCKR: return 949;
+  default: return 0;
+  }
+}
+
+QString Utf16LeText(const char *data, qsizetype byteCount) {
+  const qsizetype length = byteCount / 2;  // an odd last byte is ignored
+  QString text(length, Qt::Uninitialized);
+  std::memcpy(text.data(), data, size_t(length) * 2);
+  return text;
+}
+
+void SwapBytePairs(QByteArray &bytes) {
+  char *d = bytes.data();
+  const qsizetype pairs = bytes.size() / 2;
+  for (qsizetype i = 0; i < pairs; ++i)
+    std::swap(d[2 * i], d[2 * i + 1]);
+}
+
+// UTF-16 little-endian text of the buffer, without a leading FF FE.
+QString UnicodeText(const QByteArray &bytes) {
+  const bool mark = bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE;
+  const qsizetype skip = mark ? 2 : 0;
+  return Utf16LeText(bytes.constData() + skip, bytes.size() - skip);
+}
+
+QString Utf8Text(const QByteArray &bytes) {
+  QString text = QString::fromUtf8(bytes);
+  if (bytes.size() > 2 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB)
+    text.remove(0, 1);
+  return text;
+}
+
+void ApplyNulRule(QString &text, bool nulToSpace, bool &nulFound) {
+  const qsizetype first = text.indexOf(QChar(0));
+  if (first < 0)
+    return;
+  nulFound = true;
+  if (nulToSpace)
+    text.replace(QChar(0), QChar(u' '));
+  else
+    text.clear();
+}
+
+QString DecodeAs(QByteArray &bytes, TFileCode code) {
+  switch (code) {
+  case fcUNICODE: return UnicodeText(bytes);
+  case fcBIGEND:
+    SwapBytePairs(bytes);
+    return UnicodeText(bytes);
+  case fcUTF8W:
+  case fcUTF8U: return Utf8Text(bytes);
+  case fcEUC: return Codeconv::Euc2Wide(bytes);
+  case fcJIS: return Codeconv::Jis2Wide(bytes);
+  case fcBIN: return QString();
+  case fcASCII:
+    bytes.replace('\0', ' ');
+    return CodePage::Decode(1252, bytes);
+  default: return CodePage::Decode(CodePageOf(code), bytes);
+  }
+}
+
+bool LooksLikeUtf16(uchar b0, uchar b1) {
+  return (b0 >= 0xFE && b1 >= 0xFE) || ((b0 == 0) != (b1 == 0));
+}
+
+QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound) {
+  const qsizetype n = bytes.size();
+  if (n >= 2 && LooksLikeUtf16(uchar(bytes[0]), uchar(bytes[1]))) {
+    const uchar b0 = uchar(bytes[0]), b1 = uchar(bytes[1]);
+    code = fcUNICODE;
+    if ((b0 == 0xFE && b1 == 0xFF) || b0 == 0) {
+      SwapBytePairs(bytes);
+      code = fcBIGEND;
+    }
+    QString text = UnicodeText(bytes);
+    ApplyNulRule(text, nulToSpace, nulFound);
+    return text;
+  }
+  if (n > 2 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB && uchar(bytes[2]) == 0xBF) {
+    code = fcUTF8W;
+    QString text = Utf8Text(bytes);
+    ApplyNulRule(text, nulToSpace, nulFound);
+    return text;
+  }
+  if (bytes.contains('\0')) {
+    if (!nulToSpace)
+      return QString();
+    bytes.replace('\0', ' ');
+    nulFound = true;
+  }
+  switch (Codeconv::EncodingCheck(bytes, n)) {
+  case Codeconv::ecEucJp:
+    code = fcEUC;
+    return Codeconv::Euc2Wide(bytes);
+  case Codeconv::ecIso2022Jp:
+    code = fcJIS;
+    return Codeconv::Jis2Wide(bytes);
+  case Codeconv::ecUtf7:
+    code = fcUTF7;
+    return CodePage::Decode(65000, bytes);
+  case Codeconv::ecUtf8:
+    code = fcUTF8U;
+    return QString::fromUtf8(bytes);
+  case Codeconv::ecShiftJis:
+    code = fcANSI;
+    return CodePage::Decode(932, bytes);
+  default:
+    return CodePage::Decode(932, bytes);
+  }
+}
+
+QByteArray Utf16Bytes(const QString &text, bool bigEndian, bool mark) {
+  QByteArray bytes((text.size() + (mark ? 1 : 0)) * 2, Qt::Uninitialized);
+  char *d = bytes.data();
+  if (mark) {
+    *d++ = char(0xFF);
+    *d++ = char(0xFE);
+  }
+  std::memcpy(d, text.constData(), size_t(text.size()) * 2);
+  if (bigEndian)
+    SwapBytePairs(bytes);
+  return bytes;
+}
+
+// Lone surrogates: the only code units UTF-8 and UTF-7 cannot carry.
+std::vector<CodePage::TUnmappable> LoneSurrogates(const QString &text, int maxCount) {
+  std::vector<CodePage::TUnmappable> found;
+  for (qsizetype i = 0; i < text.size() && (maxCount < 0 || int(found.size()) < maxCount); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (c.isSurrogate())
+      found.push_back({int(i), QString(c)});
+  }
+  return found;
+}
+
+}  // namespace
+
+const std::array<QString, 14> &FileCodeString() {
+  static const std::array<QString, 14> names = {
+      QString(), u"S-JIS"_qs, u"Unicode"_qs, u"Big Endian"_qs, u"UTF8(BOM)"_qs, u"UTF7"_qs,
+      u"UTF8"_qs, u"EUC"_qs, u"JIS"_qs, u"ASCII"_qs, u"キリル(1251)"_qs, u"BIG5"_qs,
+      u"GB2312"_qs, u"EUC-KR"_qs};
+  return names;
+}
+
+QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound) {
+  nulFound = false;
+  if (bytes.isEmpty())
+    return QString();
+  if (code == fcNONE)
+    return DetectAndDecode(bytes, code, nulToSpace, nulFound);
+  QString text = DecodeAs(bytes, code);
+  ApplyNulRule(text, nulToSpace, nulFound);
+  return text;
+}
+
+QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
+                     bool &nulFound) {
+  nulFound = false;
+  QByteArray bytes;
+  readFailed = !ReadBytes(fileName, MaxReadBytes, bytes);
+  if (readFailed)
+    return QString();
+  return DecodeBytes(std::move(bytes), code, nulToSpace, nulFound);
+}
+
+bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes) {
+  switch (code) {
+  case fcUNICODE: bytes = Utf16Bytes(text, false, true); return true;
+  case fcBIGEND: bytes = Utf16Bytes(text, true, true); return true;
+  case fcBIN: bytes = Utf16Bytes(text, true, false); return true;
+  case fcUTF8W: bytes = "\xEF\xBB\xBF" + text.toUtf8(); return true;
+  case fcUTF8U: bytes = text.toUtf8(); return true;
+  case fcEUC: bytes = Codeconv::Wide2Euc(text, false, false); return true;
+  case fcJIS: bytes = Codeconv::Wide2Jis(text); return true;
+  default: {
+    CodePage::TEncodeResult encoded = CodePage::Encode(CodePageOf(code), text);
+    if (!encoded.Supported)
+      return false;
+    bytes = std::move(encoded.Bytes);
+    return true;
+  }
+  }
+}
+
+std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode code, int maxCount) {
+  switch (code) {
+  case fcUNICODE:
+  case fcBIGEND:
+  case fcBIN: return {};
+  case fcUTF8W:
+  case fcUTF8U:
+  case fcUTF7: return LoneSurrogates(text, maxCount);
+  case fcEUC: return Codeconv::EucUnmappable(text, maxCount);
+  case fcJIS: return Codeconv::JisUnmappable(text, maxCount);
+  default: return CodePage::FindUnmappable(CodePageOf(code), text, maxCount);
+  }
+}
+
+bool SaveToFile(const QString &fileName, const QString &text, TFileCode code) {
+  QByteArray bytes;
+  if (!EncodeText(text, code, bytes))
+    return false;
+  // QSaveFile writes beside the target and renames over it on commit, keeping
+  // the target's permissions; without the direct-write fallback a folder we
+  // cannot create files in fails the save instead of truncating in place.
+  QSaveFile file(fileName);
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+bool GetHeaderIsText(const QString &fileName) {
+  QByteArray bytes;
+  if (!ReadBytes(fileName, 32, bytes))
+    return false;
+  if (bytes.isEmpty())
+    return true;
+  if (std::none_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) <= 0x07; }))
+    return true;
+  return bytes.size() >= 2 && uchar(bytes[0]) + uchar(bytes[1]) >= 509;
+}
+
+}  // namespace Textfileencoding

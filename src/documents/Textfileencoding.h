@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/CodePage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// The file codes a text document can have; stored as these integers in tab
+// records, restore.dat and backup.dat.
+enum TFileCode : int {
+  fcNONE = 0,   // unknown; on reading: detect
+  fcANSI,       // Shift-JIS, code page 932
+  fcUNICODE,    // UTF-16 little-endian
+  fcBIGEND,     // UTF-16 big-endian
+  fcUTF8W,      // UTF-8 with byte-order mark
+  fcUTF7,
+  fcUTF8U,      // UTF-8 without byte-order mark
+  fcEUC,        // EUC-JP
+  fcJIS,        // ISO-2022-JP
+  fcASCII,      // Western, code page 1252
+  fc1251,       // Cyrillic
+  fcBIG5,       // Traditional Chinese, code page 950
+  fcGB2312,     // Simplified Chinese, code page 936
+  fcEUCKR,      // Korean, code page 949
+  fcBIN,        // not text
+};
+constexpr int FileCodeCount = 15;
+
+// Whole text files to UTF-16 text and back, in one of the file codes.
+namespace Textfileencoding {
+
+// Short names of fcNONE ... fcEUCKR (there is none for fcBIN).
+const std::array<QString, 14> &FileCodeString();
+
+// Reads a whole file. `code` fcNONE asks for detection and comes back as the
+// code found (still fcNONE when nothing was decided); any other code is used
+// as given. An unreadable file sets readFailed and leaves `code` unchanged.
+QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
+                     bool &nulFound);
+// The same on bytes already read.
+QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound);
+
+// Writes the text (line breaks as they stand) through a temporary file that
+// replaces the old one only once it is complete on disk: a failure leaves the
+// old file as it was. Characters the code cannot hold become "?" here; callers
+// that must not lose any check FindUnmappable first.
+bool SaveToFile(const QString &fileName, const QString &text, TFileCode code);
+// The bytes SaveToFile writes; false when the text cannot be encoded at all.
+bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes);
+// The characters that writing in `code` would replace, at most maxCount.
+std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode code,
+                                                  int maxCount = -1);
+
+// True when the first (at most 32) bytes look like text.
+bool GetHeaderIsText(const QString &fileName);
+
+}  // namespace Textfileencoding

@@ -1,0 +1,159 @@
+// The generated JIS tables checked against the mappings they come from: the
+// C library's iconv (CP932, EUC-JP) and the code page 932 converter that
+// reads Shift-JIS files, so that text moved between the Japanese encodings
+// keeps its characters.
+#include "documents/CodeconvSub.h"
+#include "platform/CodePage.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <string>
+
+using namespace Codeconvsub;
+
+namespace {
+
+// One UTF-16 code unit for the bytes, 0 when iconv rejects them or gives
+// anything else.
+uint16_t IconvDecode(const char *charset, const std::string &bytes) {
+  iconv_t cd = iconv_open("UTF-16LE", charset);
+  if (cd == iconv_t(-1))
+    return 0xFFFF;
+  std::string in = bytes;
+  char out[16];
+  char *inPtr = in.data();
+  size_t inLeft = in.size();
+  char *outPtr = out;
+  size_t outLeft = sizeof out;
+  const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (rc == size_t(-1) || inLeft != 0 || sizeof out - outLeft != 2)
+    return 0;
+  return uint16_t(uint8_t(out[0]) | uint8_t(out[1]) << 8);
+}
+
+uint16_t ShiftJisOf(int row, int cell) {
+  const int lead = ((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0);
+  const int trail = (row & 1) ? cell + (cell < 0x60 ? 0x1F : 0x20) : cell + 0x7E;
+  return uint16_t(lead << 8 | trail);
+}
+
+std::string Pair(uint16_t code) { return {char(code >> 8), char(code & 0xFF)}; }
+
+}  // namespace
+
+TEST(CodeconvSubTest, JisX0208TableIsCodePage932) {
+  int mismatches = 0;
+  for (int row = 0x21; row <= 0x98; ++row)
+    for (int cell = 0x21; cell <= 0x7E; ++cell) {
+      const uint16_t sjis = ShiftJisOf(row, cell);
+      const uint16_t iconvChar = IconvDecode("CP932", Pair(sjis));
+      const QString icu = CodePage::Decode(932, Pair(sjis).data(), 2);
+      const uint16_t icuChar = icu.size() == 1 && icu[0] != QChar(0xFFFD) ? icu[0].unicode() : 0;
+      if ((JISX0208(row, cell) != iconvChar || JISX0208(row, cell) != icuChar) && ++mismatches <= 20)
+        ADD_FAILURE() << std::hex << "row " << row << " cell " << cell << ": table " << JISX0208(row, cell)
+                      << " iconv " << iconvChar << " ICU " << icuChar;
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(JISX0208(0x2D, 0x21), 0x2460);   // NEC row 13
+  EXPECT_EQ(JISX0208(0x7C, 0x71), 0x2170);   // NEC-selected IBM rows
+  EXPECT_EQ(JISX0208(0x7F, 0x21), 0xE000);   // user-defined area
+  EXPECT_EQ(JISX0208(0x92, 0x7E), 0xE757);
+  EXPECT_EQ(JISX0208(0x93, 0x21), 0x2170);   // IBM extension FA40
+  EXPECT_EQ(JISX0208(0x98, 0x21), 0);
+}
+
+TEST(CodeconvSubTest, JisX0212TableIsTheEucJpMappingWithTheWindowsTildeAndBar) {
+  for (int row = 0x21; row <= 0x7E; ++row)
+    for (int cell = 0x21; cell <= 0x7E; ++cell) {
+      uint16_t expected = IconvDecode("EUC-JP", {char(0x8F), char(row | 0x80), char(cell | 0x80)});
+      if (row == 0x22 && cell == 0x37)
+        expected = 0xFF5E;
+      if (row == 0x22 && cell == 0x43)
+        expected = 0xFFE4;
+      ASSERT_EQ(JISX0212(row, cell), expected) << std::hex << row << " " << cell;
+    }
+}
+
+TEST(CodeconvSubTest, JisX0201Table) {
+  for (int b = 0; b < 256; ++b) {
+    uint16_t expected = 0;
+    if (b >= 0x20 && b <= 0x7E)
+      expected = uint16_t(b);
+    else if (b >= 0xA1 && b <= 0xDF)
+      expected = uint16_t(0xFF61 + b - 0xA1);
+    else if (b == 0xA0)
+      expected = 0xF8F0;
+    else if (b >= 0xFD)
+      expected = uint16_t(0xF8F1 + b - 0xFD);
+    ASSERT_EQ(JISX0201ToUTF16[b], expected) << b;
+  }
+}
+
+TEST(CodeconvSubTest, ReverseTableInvertsTheForwardTablesWithItsPreferences) {
+  const uint16_t *toJis = UTF16ToJIS();
+  // Every forward entry is reached back, through itself or an earlier twin.
+  for (int row = 0x21; row <= 0x92; ++row)
+    for (int cell = 0x21; cell <= 0x7E; ++cell)
+      if (const uint16_t u = JISX0208(row, cell)) {
+        const uint16_t code = toJis[u];
+        ASSERT_GE(code, 0x2121) << std::hex << u;
+        ASSERT_LE(code, uint16_t(row << 8 | cell)) << std::hex << u;
+        ASSERT_EQ(JISX0208(code >> 8, code & 0xFF), u);
+      }
+  for (int row = 0x21; row <= 0x7E; ++row)
+    for (int cell = 0x21; cell <= 0x7E; ++cell)
+      if (const uint16_t u = JISX0212(row, cell)) {
+        const uint16_t code = toJis[u];
+        if (code >= 0xA121)
+          ASSERT_EQ(JISX0212((code >> 8) - 0x80, code & 0xFF), u);
+        else
+          ASSERT_EQ(JISX0208(code >> 8, code & 0xFF), u) << "JIS X 0208 wins";
+      }
+  struct {
+    uint16_t Unicode, Code;
+  } cases[] = {
+      {0x000A, 0x0A}, {0x007F, 0x7F}, {0x0041, 0x41}, {0xFF61, 0xA1}, {0xF8F0, 0xA0},
+      {0xF8F3, 0xFF},   {0xFF5E, 0x2141},  // row 1, not JIS X 0212 2237
+      {0x2252, 0x2262},                    // row 2, not NEC row 13
+      {0x2170, 0x7C71},                    // NEC-selected IBM, not IBM row 93
+      {0xE000, 0x7F21}, {0xE757, 0x927E}, {0x4E02, 0xB021}, {0x00A5, 0}, {0x0080, 0}, {0x0000, 0},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(toJis[c.Unicode], c.Code) << std::hex << c.Unicode;
+}
+
+TEST(CodeconvSubTest, GaijiConvPointsEveryIbmCodeAtItsNecTwin) {
+  int twins = 0;
+  for (int lead = 0xFA; lead <= 0xFC; ++lead)
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const uint16_t nec = GaijiConv[(lead - 0xFA) * 189 + (trail - 0x40)];
+      const uint16_t ibmChar = IconvDecode("CP932", {char(lead), char(trail)});
+      if (nec == 0) {
+        EXPECT_EQ(ibmChar, 0) << std::hex << lead << trail;
+        continue;
+      }
+      ++twins;
+      const int necLead = nec >> 8;
+      EXPECT_TRUE(necLead == 0x87 || necLead == 0xED || necLead == 0xEE) << std::hex << nec;
+      EXPECT_EQ(IconvDecode("CP932", Pair(nec)), ibmChar) << std::hex << lead << trail;
+    }
+  EXPECT_EQ(twins, 388);
+  EXPECT_EQ(GaijiConv[0], 0xEEEF);  // FA40 small roman one
+}
+
+TEST(CodeconvSubTest, HalfWidthKanaTableIsTheCompatibilityMapping) {
+  for (char16_t u = 0xFF61; u <= 0xFF9F; ++u) {
+    const uint16_t full = HalfKanaToFullKana[u - 0xFF61];
+    if (u == 0xFF9E)
+      EXPECT_EQ(full, 0x309B);
+    else if (u == 0xFF9F)
+      EXPECT_EQ(full, 0x309C);
+    else
+      EXPECT_EQ(QString(QChar(full)), QString(QChar(u)).normalized(QString::NormalizationForm_KC)) << int(u);
+  }
+}
