@@ -4,6 +4,7 @@
 #include "platform/IniSettings.h"
 #include "../common/TestSupport.h"
 
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ inline TTextEditor EditorAt(const QString &marked) {
 inline void WriteSetting(const char *section, const char *key, int value) {
   Settings().WriteIniInteger(QStringLiteral("Kestline.ini"), QString::fromLatin1(section),
                              QString::fromLatin1(key), value);
+}
+
+// The text of a fixture file of tests/markup/data.
+inline QString LoadFixture(const char *name) {
+  QFile file(KlTest::DataFile(QStringLiteral(KL_TEST_DATA_DIR), QString::fromLatin1(name)));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return QString::fromUtf8(file.readAll());
 }
 
 // Every test starts from an empty settings file of its own.
