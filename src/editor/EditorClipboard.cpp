@@ -1,0 +1,63 @@
+#include "editor/EditorClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <memory>
+
+namespace {
+
+QStringList &RegisteredFormats() {
+  static QStringList formats;
+  return formats;
+}
+
+}  // namespace
+
+void RegisterBoxFormats() {
+  if (!RegisteredFormats().isEmpty()) return;
+  RegisteredFormats() = {QStringLiteral("MSDEVColumnSelect"), QStringLiteral("TEditor Box Type")};
+}
+
+QStringList BoxFormats() {
+  RegisterBoxFormats();
+  return RegisteredFormats();
+}
+
+bool SetClipboardText(const QString &text, bool box) {
+  if (text.isEmpty()) return false;
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  auto data = std::make_unique<QMimeData>();
+  data->setText(text);
+  if (box) {
+    // Each marker format carries its own copy of the text, zero-terminated
+    // UTF-16 as the other editors expect to find it.
+    QByteArray bytes(reinterpret_cast<const char *>(text.utf16()), (text.size() + 1) * 2);
+    for (const QString &format : BoxFormats()) data->setData(format, bytes);
+  }
+  clipboard->setMimeData(data.release());
+  return true;
+}
+
+QString GetClipboardText() {
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return {};
+  const QMimeData *data = clipboard->mimeData();
+  if (data == nullptr || !data->hasText()) return {};
+  QString text = data->text();
+  const qsizetype zero = text.indexOf(QChar(0));
+  if (zero >= 0) text.truncate(zero);
+  return text;
+}
+
+bool ClipboardHasBox() {
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  const QMimeData *data = clipboard->mimeData();
+  if (data == nullptr) return false;
+  for (const QString &format : BoxFormats())
+    if (data->hasFormat(format)) return true;
+  return false;
+}

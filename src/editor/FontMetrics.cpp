@@ -1,0 +1,113 @@
+#include "editor/FontMetrics.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace FontMetricsDetail {
+uint16_t WidthCache[65536];
+}
+
+namespace {
+
+const std::array<const char *, 33> LowControlNames = {
+    "NUL", "SOH", "STH", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US",  "SP"};
+
+const std::array<const char *, 33> HighControlNames = {
+    "XXX", "XXX", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS",
+    "PLD", "PLU", "RI",  "SS2", "SS3", "DCS", "PU1", "PU2", "STS", "CCH", "MW",
+    "SPA", "EPA", "SOS", "XXX", "SCI", "CSI", "ST",  "OSC", "PM",  "APC", "NBSP"};
+
+struct TMetricsState {
+  std::unique_ptr<QFont> DefaultFont;
+  std::unique_ptr<TTextMeasurer> Measurer;
+  int UnitWidth = 0;
+};
+
+TMetricsState &State() {
+  static TMetricsState state;
+  return state;
+}
+
+bool IsControlChar(char16_t ch) { return ch <= 0x1F || (ch >= 0x80 && ch <= 0x9F); }
+
+}  // namespace
+
+TFontMeasurer::TFontMeasurer(const QFont &font) : FFont(font) {}
+
+int TFontMeasurer::TextWidth(QStringView text) const {
+  return static_cast<int>(std::lround(QFontMetricsF(FFont).horizontalAdvance(text.toString())));
+}
+
+int TFixedWidthMeasurer::TextWidth(QStringView text) const {
+  int width = 0;
+  for (const QChar c : text) {
+    const int eaw = u_getIntPropertyValue(c.unicode(), UCHAR_EAST_ASIAN_WIDTH);
+    width += (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) ? 2 * FUnitWidth : FUnitWidth;
+  }
+  return width;
+}
+
+void InitFontMetrics() {
+  TMetricsState &state = State();
+  if (!state.DefaultFont) {
+    state.DefaultFont = std::make_unique<QFont>(QStringLiteral("ＭＳ ゴシック"));
+    state.DefaultFont->setPointSize(10);
+  }
+  SetMetricsFont(*state.DefaultFont, 0);
+}
+
+const QFont &DefaultEditorFont() {
+  if (!State().DefaultFont) InitFontMetrics();
+  return *State().DefaultFont;
+}
+
+void SetMetricsFont(const QFont &font, int unitWidth) {
+  SetMetricsMeasurer(std::make_unique<TFontMeasurer>(font), unitWidth);
+}
+
+void SetMetricsMeasurer(std::unique_ptr<TTextMeasurer> measurer, int unitWidth) {
+  std::memset(FontMetricsDetail::WidthCache, 0, sizeof(FontMetricsDetail::WidthCache));
+  State().Measurer = std::move(measurer);
+  State().UnitWidth = unitWidth;
+}
+
+int UnitWidth() { return State().UnitWidth; }
+
+QString ControlCharName(char16_t ch) {
+  const char *name = "";
+  if (ch <= 0x20)
+    name = LowControlNames[ch];
+  else if (ch >= 0x80 && ch <= 0xA0)
+    name = HighControlNames[ch - 0x80];
+  return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']');
+}
+
+int FontMetricsDetail::MeasureCharWidth(char16_t ch) {
+  TMetricsState &state = State();
+  int width = 0;
+  if (state.Measurer) {
+    if (IsControlChar(ch))
+      width = state.Measurer->TextWidth(ControlCharName(ch));
+    else
+      width = state.Measurer->TextWidth(QStringView(&ch, 1));
+  }
+  width = std::clamp(width, 2, 0xFFFF);
+  WidthCache[ch] = static_cast<uint16_t>(width);
+  return width;
+}
+
+int FontCharset(const QString &faceName) {
+  const QString face = faceName.left(31);
+  if (!QFontDatabase::hasFamily(face)) return 1;
+  const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(face);
+  return systems.contains(QFontDatabase::Japanese) ? 128 : 0;
+}

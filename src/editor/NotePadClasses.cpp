@@ -1,0 +1,105 @@
+#include "editor/NotePadClasses.h"
+
+#include <algorithm>
+#include <cassert>
+
+TLineList::TLineList(int32_t size) : FList(size), FTrash(size) {
+  if (size > 0) AllocateSpares(size);
+}
+
+// Records are allocated in slabs and handed to the pool, so that filling a
+// list of a million rows does not call the allocator a million times.
+void TLineList::AllocateSpares(int32_t count) {
+  FSlabs.push_back(std::make_unique<TLineData[]>(static_cast<size_t>(count)));
+  TLineData *slab = FSlabs.back().get();
+  for (int32_t i = count - 1; i >= 0; --i) FTrash.Add(slab + i);
+  FAllocated += count;
+}
+
+PLineData TLineList::TakeRecord() {
+  if (FTrash.Count() == 0) AllocateSpares(static_cast<int32_t>(std::clamp<int64_t>(FAllocated / 2, 64, 65536)));
+  const int32_t last = FTrash.Count() - 1;
+  auto record = static_cast<PLineData>(FTrash.Get(last));
+  FTrash.Remove(last, 1);
+  return record;
+}
+
+void TLineList::Add(const TLineData &data) {
+  PLineData record = TakeRecord();
+  *record = data;
+  FList.Add(record);
+}
+
+void TLineList::Insert(int32_t index, const TLineData &data) {
+  PLineData record = TakeRecord();
+  *record = data;
+  FList.Insert(index, record);
+}
+
+void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count) {
+  if (count <= 0) return;
+  std::vector<void *> records(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    PLineData record = TakeRecord();
+    *record = data[i];
+    records[static_cast<size_t>(i)] = record;
+  }
+  FList.InsertRange(index, records.data(), count);
+}
+
+void TLineList::RemoveRange(int32_t index, int32_t Len) {
+  if (Len <= 0) return;
+  for (int32_t i = index; i < index + Len; ++i) FTrash.Add(FList.Get(i));
+  FList.Remove(index, Len);
+}
+
+void TLineList::Clear() {
+  for (int32_t i = 0; i < FList.Count(); ++i) FTrash.Add(FList.Get(i));
+  FList.Clear();
+}
+
+TUndoList::TUndoList() : FUndoData(0), FRedoData(0) {}
+
+TUndoList::~TUndoList() { Clear(); }
+
+void TUndoList::ClearStack(TPointerList &stack) {
+  for (int32_t i = 0; i < stack.Count(); ++i) delete static_cast<TUndoData *>(stack.Get(i));
+  stack.Clear();
+}
+
+void TUndoList::Add(const TUndoData &data) {
+  // The copy takes its own bookmark arrays, so later changes to the caller's
+  // arrays do not reach the stored step.
+  auto record = std::make_unique<TUndoData>(data);
+  FUndoData.Add(record.release());
+  ClearStack(FRedoData);
+}
+
+void TUndoList::Undo() {
+  assert(CanUndo());
+  const int32_t last = FUndoData.Count() - 1;
+  FRedoData.Add(FUndoData.Get(last));
+  FUndoData.Remove(last, 1);
+}
+
+void TUndoList::Redo() {
+  assert(CanRedo());
+  const int32_t last = FRedoData.Count() - 1;
+  FUndoData.Add(FRedoData.Get(last));
+  FRedoData.Remove(last, 1);
+}
+
+TUndoData TUndoList::GetLastUndo() const {
+  assert(CanUndo());
+  return *static_cast<TUndoData *>(FUndoData.Get(FUndoData.Count() - 1));
+}
+
+TUndoData TUndoList::GetLastRedo() const {
+  assert(CanRedo());
+  return *static_cast<TUndoData *>(FRedoData.Get(FRedoData.Count() - 1));
+}
+
+void TUndoList::Clear() {
+  ClearStack(FUndoData);
+  ClearStack(FRedoData);
+}

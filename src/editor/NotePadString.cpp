@@ -1,0 +1,868 @@
+#include "editor/NotePadString.h"
+
+#include <algorithm>
+#include <climits>
+
+TNativePoint NativePoint(int32_t X, int32_t Y) { return TNativePoint{X, Y}; }
+
+void CopyPoint(TCaretPosition &dest, const TCaretPosition &source) { dest = source; }
+
+QString ConvertToLF(const QString &text, TLineEnds &lineEnds) {
+  if (!text.contains(QLatin1Char('\r'))) {
+    if (text.contains(QLatin1Char('\n'))) lineEnds = lsLF;
+    return text;
+  }
+  QString result;
+  result.reserve(text.size());
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r')) {
+      result.append(QLatin1Char('\n'));
+      if (i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+        ++i;
+        lineEnds = lsCRLF;
+      } else {
+        lineEnds = lsCR;
+      }
+    } else {
+      if (c == QLatin1Char('\n')) lineEnds = lsLF;
+      result.append(c);
+    }
+  }
+  return result;
+}
+
+QString LineEndText(TLineEnds lineEnds) {
+  switch (lineEnds) {
+    case lsCR: return QStringLiteral("\r");
+    case lsLF: return QStringLiteral("\n");
+    case lsCRLF: break;
+  }
+  return QStringLiteral("\r\n");
+}
+
+static QString ConvertLineEnds(const QString &text) {
+  TLineEnds ignored = lsCRLF;
+  return ConvertToLF(text, ignored);
+}
+
+TNotePadString::TNotePadString() : FBuffer(2), FStrings(std::make_unique<TLineList>(0)) {
+  ClearAll();
+  FLineEnds = lsCRLF;
+}
+
+TNotePadString::~TNotePadString() = default;
+
+// ---- rows and the lazy shift of row starts ----
+
+int32_t TNotePadString::RowStart(int32_t index) const {
+  const int32_t start = FStrings->Get(index)->Start;
+  return index >= FShiftFrom ? start + FShiftDelta : start;
+}
+
+void TNotePadString::FlushStarts(int32_t upTo) {
+  if (FShiftDelta == 0) return;
+  const int32_t last = std::min(upTo, Count() - 1);
+  for (int32_t i = FShiftFrom; i <= last; ++i) FStrings->Get(i)->Start += FShiftDelta;
+  if (last >= FShiftFrom) FShiftFrom = last + 1;
+  if (FShiftFrom >= Count()) {
+    FShiftDelta = 0;
+    FShiftFrom = INT_MAX;
+  }
+}
+
+// Rows after `row` move by delta. Only the rows between the last edit and
+// this one are touched now, so typing at one place stays O(1) in the rows.
+void TNotePadString::ShiftStartsAfter(int32_t row, int32_t delta) {
+  if (delta == 0 || row + 1 >= Count()) return;
+  const int32_t from = row + 1;
+  if (FShiftDelta == 0) {
+    FShiftFrom = from;
+    FShiftDelta = delta;
+  } else if (from >= FShiftFrom) {
+    FlushStarts(from - 1);
+    if (FShiftDelta == 0) {
+      FShiftFrom = from;
+      FShiftDelta = delta;
+    } else {
+      FShiftDelta += delta;
+    }
+  } else {
+    for (int32_t i = from; i < FShiftFrom; ++i) FStrings->Get(i)->Start += delta;
+    FShiftDelta += delta;
+  }
+  if (FShiftDelta == 0) FShiftFrom = INT_MAX;
+}
+
+PLineData TNotePadString::Row(int32_t index) {
+  if (index >= FShiftFrom) FlushStarts(index);
+  return FStrings->Get(index);
+}
+
+void TNotePadString::InsertRows(int32_t index, const TLineData *data, int32_t count) {
+  FlushStarts(index - 1);
+  FStrings->InsertRange(index, data, count);
+  if (FShiftDelta != 0 && FShiftFrom >= index) FShiftFrom += count;
+}
+
+void TNotePadString::RemoveRows(int32_t index, int32_t count) {
+  if (count <= 0) return;
+  FlushStarts(index + count - 1);
+  FStrings->RemoveRange(index, count);
+  if (FShiftDelta != 0) FShiftFrom -= count;
+  if (FShiftFrom >= Count()) {
+    FShiftDelta = 0;
+    FShiftFrom = INT_MAX;
+  }
+}
+
+PLineData TNotePadString::GetItems(int32_t Index) { return Row(Index); }
+
+void TNotePadString::SetItems(int32_t Index, const TLineData &data) { *Row(Index) = data; }
+
+int32_t TNotePadString::GetLineLength(int32_t Value) const {
+  const TLineData &row = RowData(Value);
+  return row.Length + (row.LineEnd == leLF ? 1 : 0);
+}
+
+// ---- update bracket and events ----
+
+void TNotePadString::BeginUpdate() {
+  if (FUpdateCount++ == 0) DoChanging();
+}
+
+void TNotePadString::EndUpdate() {
+  if (FUpdateCount <= 0) return;
+  if (--FUpdateCount == 0) DoChanged();
+}
+
+void TNotePadString::DoChanging() {
+  Fire(OnChanging);
+  FChangedStart = std::min(FStart.Y, FEnd.Y);
+  FChangedEnd = std::max(FStart.Y, FEnd.Y);
+  FCountBeforeChanged = Count();
+  FParseDone = false;
+}
+
+void TNotePadString::DoChanged() {
+  WrapAllIfNeeded();
+  Fire(OnChanged);
+}
+
+void TNotePadString::WrapAllIfNeeded() {
+  if (!FNeedWrapAll) return;
+  FNeedWrapAll = false;
+  FChangedStart = 0;
+  FChangedEnd = Count() - 1;
+  WrapAll();
+}
+
+void TNotePadString::MarkEdited() {
+  if (!FModified) {
+    FModified = true;
+    Fire(OnModified);
+  }
+  Fire(OnEdited);
+  Fire(OnSelectionChanged);
+}
+
+void TNotePadString::WidenChanged(int32_t row) {
+  FChangedStart = std::min(FChangedStart, row);
+  FChangedEnd = std::max(FChangedEnd, row);
+}
+
+void TNotePadString::RedrawCurrent() {
+  WidenChanged(FStart.Y);
+  WidenChanged(FEnd.Y);
+}
+
+// ---- positions ----
+
+int32_t TNotePadString::FindRowForward(int32_t fromRow, int32_t position) const {
+  // The first row at or after fromRow whose end reaches the position; the
+  // ends of the rows never decrease, so a binary search finds it.
+  int32_t lo = fromRow;
+  int32_t hi = Count() - 1;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (RowStart(mid) + RowData(mid).Length >= position)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+int32_t TNotePadString::FindRowBackward(int32_t toRow, int32_t position) const {
+  // The last row at or before toRow that starts at or before the position.
+  int32_t lo = 0;
+  int32_t hi = toRow;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo + 1) / 2;
+    if (RowStart(mid) <= position)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+// Moving forward stops at the first row whose end reaches the offset, so a
+// wrap border reached from above lands at the end of the upper row; moving
+// backward lands at the start of the lower row.
+void TNotePadString::MoveCaret(TCaretPosition &caret, const TCaretPosition &other, int32_t value) {
+  const int32_t v = std::clamp(value, 0, TextLength());
+  if (v == caret.Position) return;
+  if (v == other.Position) {
+    caret = other;
+    return;
+  }
+  int32_t row = caret.Y;
+  const int32_t column = v - (caret.Position - caret.X);
+  if (column > RowData(row).Length)
+    row = FindRowForward(row + 1, v);
+  else if (column < 0)
+    row = FindRowBackward(row - 1, v);
+  caret = TCaretPosition{v, v - RowStart(row), row};
+}
+
+void TNotePadString::SetCaretByRow(TCaretPosition &caret, const TNativePoint &value, bool notify) {
+  const int32_t row = std::clamp(value.Y, 0, Count() - 1);
+  const int32_t column = std::clamp(value.X, 0, RowData(row).Length);
+  const int32_t old = caret.Position;
+  caret = TCaretPosition{RowStart(row) + column, column, row};
+  if (notify && caret.Position != old) Fire(OnSelectionChanged);
+}
+
+void TNotePadString::PlaceCaret(TCaretPosition &caret, int32_t position) {
+  const int32_t row = FindRowForward(0, position);
+  caret = TCaretPosition{position, position - RowStart(row), row};
+}
+
+const TCaretPosition &TNotePadString::UpperEnd() const {
+  if (FStart.Y != FEnd.Y) return FStart.Y < FEnd.Y ? FStart : FEnd;
+  return FStart.X <= FEnd.X ? FStart : FEnd;
+}
+
+const TCaretPosition &TNotePadString::LowerEnd() const { return &UpperEnd() == &FStart ? FEnd : FStart; }
+
+int32_t TNotePadString::UpperRowStart() const { return RowStart(UpperEnd().Y); }
+
+int32_t TNotePadString::SelLength() const { return std::abs(FEnd.Position - FStart.Position); }
+
+// ---- reading text ----
+
+QString TNotePadString::SelectedRange(int32_t from, int32_t to) const {
+  if (from > to) std::swap(from, to);
+  return FBuffer.GetString(from, to - from);
+}
+
+QString TNotePadString::SelText() {
+  if (FStart.Position == FEnd.Position) return {};
+  if (!FBoxMode || FStart.Y == FEnd.Y) return SelectedRange(FStart.Position, FEnd.Position);
+  QString result;
+  const int32_t last = LowerEnd().Y;
+  for (int32_t y = UpperEnd().Y; y <= last; ++y) {
+    const TNativePoint area = GetSelectedArea(y);
+    if (area.Y > area.X) result += FBuffer.View(RowStart(y) + area.X, area.Y - area.X);
+    result += QLatin1Char('\n');
+  }
+  return result;
+}
+
+QString TNotePadString::SelTextIf() {
+  QString text = SelText();
+  if (FLineEnds != lsLF) text.replace(QLatin1Char('\n'), LineEndText(FLineEnds));
+  return text;
+}
+
+QString TNotePadString::TextIf() const {
+  QString text = Text();
+  if (FLineEnds != lsLF) text.replace(QLatin1Char('\n'), LineEndText(FLineEnds));
+  return text;
+}
+
+// Every LF of the buffer ends exactly one leLF row, so the hard line ends
+// can be replaced in the buffer's text directly.
+QString TNotePadString::GetTextCR() const { return Text().replace(QLatin1Char('\n'), QLatin1Char('\r')); }
+
+QString TNotePadString::GetTextLF() const { return Text(); }
+
+QString TNotePadString::GetTextCRLF() const { return Text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+
+QString TNotePadString::GetReturnedString() {
+  const QString lineEnd = LineEndText(FLineEnds);
+  QString result;
+  result.reserve(TextLength() + Count() * lineEnd.size());
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TLineData &row = *Row(i);
+    result += FBuffer.View(row.Start, row.Length);
+    if (row.LineEnd != leNone) result += lineEnd;
+  }
+  return result;
+}
+
+QString TNotePadString::GetLineString(int32_t X, int32_t Y, int32_t &XX) {
+  int32_t row = std::clamp(Y, 0, Count() - 1);
+  while (row > 0 && RowData(row - 1).LineEnd == leWrap) {
+    --row;
+    X += GetLineLength(row);
+  }
+  XX = X;
+  const int32_t start = RowStart(row);
+  int32_t end = start;
+  const char16_t *text = FBuffer.ToPointer(0);
+  while (text[end] != u'\n' && text[end] != 0) ++end;
+  return FBuffer.GetString(start, end - start);
+}
+
+static bool IsIndentChar(char16_t c) { return c == u'\t' || c == u' ' || c == 0x3000; }
+
+QString TNotePadString::GetIndentString(int32_t X, int32_t Y) {
+  int32_t row = std::clamp(Y, 0, Count() - 1);
+  while (row > 0 && RowData(row - 1).LineEnd == leWrap) {
+    --row;
+    X += RowData(row).Length;
+  }
+  const int32_t start = RowStart(row);
+  const TLineData &first = RowData(row);
+  int32_t count = 0;
+  while (count < first.Length && IsIndentChar(FBuffer.Get(start + count))) ++count;
+  // A wrapped first row made only of blanks gives no indentation.
+  if (count == first.Length && first.LineEnd == leWrap) count = 0;
+  count = std::clamp(count, 0, std::max(X, 0));
+  return FBuffer.GetString(start, count);
+}
+
+TNativePoint TNotePadString::LinesPosToWrapPos(int32_t X, int32_t Y) {
+  int32_t row = 0;
+  int32_t line = 0;
+  const int32_t last = Count() - 1;
+  while (line < Y) {
+    if (row >= last) return NativePoint(RowData(last).Length, last);
+    if (RowData(row).LineEnd == leLF) ++line;
+    ++row;
+  }
+  // Past the logical line's end the column stays at its last row's end.
+  X = std::max(X, 0);
+  while (X > RowData(row).Length && RowData(row).LineEnd == leWrap) {
+    X -= RowData(row).Length;
+    ++row;
+  }
+  return NativePoint(std::min(X, RowData(row).Length), row);
+}
+
+TNativePoint TNotePadString::GetSelectedArea(int32_t Y) {
+  if (FStart.Y == FEnd.Y && FStart.X == FEnd.X) return {};
+  const TCaretPosition &upper = UpperEnd();
+  const TCaretPosition &lower = LowerEnd();
+  if (Y < upper.Y || Y > lower.Y) return {};
+  if (!FBoxMode) {
+    const TLineData &row = RowData(Y);
+    const int32_t x = Y == upper.Y ? upper.X : -1;
+    const int32_t y = Y == lower.Y ? lower.X : row.Length + (row.LineEnd == leLF ? 1 : 0);
+    return NativePoint(x, y);
+  }
+  const int32_t a = GetCaretX(upper.X, upper.Y);
+  const int32_t b = GetCaretX(lower.X, lower.Y);
+  if (a == b) return {};
+  bool over = false;
+  const int32_t x = FromCaretX(std::min(a, b), Y, over);
+  int32_t y = FromCaretX(std::max(a, b), Y, over);
+  // A box narrower than a character still takes that character.
+  if (x == y && !over) ++y;
+  return NativePoint(x, y);
+}
+
+// ---- primitive changes ----
+
+void TNotePadString::ClearText() {
+  FChangedStart = 0;
+  FChangedEnd = std::max(FChangedEnd, Count() - 1);
+  ++FCountBeforeChanged;
+  FStart = TCaretPosition{};
+  FEnd = TCaretPosition{};
+  FStrings->Clear();
+  FShiftDelta = 0;
+  FShiftFrom = INT_MAX;
+  FBuffer.Clear();
+  FMarks.clear();
+  FStrings->Add(TLineData{});
+  MarkEdited();
+}
+
+void TNotePadString::DeleteSelection(bool box) {
+  if (FStart.Position == FEnd.Position) return;
+  if (FStart.Position > FEnd.Position) std::swap(FStart, FEnd);
+  if (!box) {
+    DeleteLine();
+    MarkEdited();
+    return;
+  }
+  const TCaretPosition saved = FStart;
+  const int32_t firstRow = FStart.Y;
+  const int32_t lastRow = FEnd.Y;
+  std::vector<TNativePoint> areas;
+  for (int32_t y = firstRow; y <= lastRow; ++y) areas.push_back(GetSelectedArea(y));
+  for (int32_t y = firstRow; y <= lastRow; ++y) {
+    const TNativePoint &area = areas[static_cast<size_t>(y - firstRow)];
+    SetCaretByRow(FStart, NativePoint(area.X, y), false);
+    SetCaretByRow(FEnd, NativePoint(area.Y, y), false);
+    if (FStart.Position == FEnd.Position) continue;
+    DeleteLine();
+    MarkEdited();
+  }
+  FStart = saved;
+  if (areas.front().X < saved.X) {
+    FStart.Position -= saved.X - areas.front().X;
+    FStart.X = areas.front().X;
+  }
+  FEnd = FStart;
+}
+
+// Removes FStart … FEnd (FStart first) and joins the rows it spanned.
+void TNotePadString::DeleteLine() {
+  const int32_t count = FEnd.Position - FStart.Position;
+  FBuffer.Remove(FStart.Position, count);
+  MarksDeleted(FStart.Position, count);
+  WidenChanged(FStart.Y);
+  WidenChanged(FEnd.Y);
+  if (FStart.Y == FEnd.Y) {
+    PLineData row = Row(FStart.Y);
+    row->Length -= count;
+    row->NeedWrap = true;
+  } else {
+    const TLineData &last = *Row(FEnd.Y);
+    TLineData merged;
+    merged.NeedWrap = true;
+    merged.LineEnd = last.LineEnd;
+    merged.Start = Row(FStart.Y)->Start;
+    merged.Length = last.Length + FStart.X - FEnd.X;
+    *Row(FStart.Y) = merged;
+    RemoveRows(FStart.Y + 1, FEnd.Y - FStart.Y);
+  }
+  ShiftStartsAfter(FStart.Y, -count);
+  FEnd = FStart;
+}
+
+void TNotePadString::InsertText(const QString &text, bool box) {
+  if (box) {
+    InsertBox(text);
+    return;
+  }
+  if (text.isEmpty()) return;
+  InsertLine(text);
+  MarkEdited();
+}
+
+// Inserts at FStart and splits the current row at every LF of the text; the
+// current row keeps its highlighter state and line end as the last piece.
+void TNotePadString::InsertLine(const QString &text) {
+  const int32_t length = static_cast<int32_t>(text.size());
+  const int32_t at = FStart.Position;
+  FBuffer.Insert(at, text);
+  MarksInserted(at, length);
+  FChangedStart = std::min(FChangedStart, FStart.Y);
+  PLineData current = Row(FStart.Y);
+  current->NeedWrap = true;
+  current->Length += length;
+  std::vector<TLineData> pieces;
+  int32_t rowStart = current->Start;
+  for (qsizetype k = text.indexOf(QLatin1Char('\n')); k >= 0; k = text.indexOf(QLatin1Char('\n'), k + 1)) {
+    const int32_t a = at + static_cast<int32_t>(k);
+    TLineData piece;
+    piece.NeedWrap = true;
+    piece.LineEnd = leLF;
+    piece.Start = rowStart;
+    piece.Length = a - rowStart;
+    pieces.push_back(piece);
+    rowStart = a + 1;
+  }
+  if (!pieces.empty()) {
+    current->Length -= rowStart - current->Start;
+    current->Start = rowStart;
+    InsertRows(FStart.Y, pieces.data(), static_cast<int32_t>(pieces.size()));
+    FStart.Y += static_cast<int32_t>(pieces.size());
+  }
+  ShiftStartsAfter(FStart.Y, length);
+  FStart.Position += length;
+  FStart.X = FStart.Position - RowStart(FStart.Y);
+  FEnd = FStart;
+  FChangedEnd = std::max(FChangedEnd, FStart.Y);
+}
+
+// Piece n of the text goes to row FStart.Y + n at the same pixel column; rows
+// missing at the end of the text are added, short rows get the piece at
+// their end.
+void TNotePadString::InsertBox(const QString &text) {
+  const int32_t x = GetCaretX(FStart.X, FStart.Y);
+  const int32_t firstRow = FStart.Y;
+  const QStringList pieces = text.split(QLatin1Char('\n'));
+  bool changed = false;
+  for (qsizetype n = 0; n < pieces.size(); ++n) {
+    if (pieces[n].isEmpty()) continue;
+    const int32_t row = firstRow + static_cast<int32_t>(n);
+    while (row >= Count()) {
+      PlaceCaret(FStart, TextLength());
+      InsertLine(QStringLiteral("\n"));
+    }
+    bool over = false;
+    SetCaretByRow(FStart, NativePoint(FromCaretX(x, row, over), row), false);
+    InsertLine(pieces[n]);
+    changed = true;
+  }
+  if (changed) MarkEdited();
+}
+
+// ---- edits ----
+
+TUndoData TNotePadString::NewStep() const {
+  TUndoData step = NewStep();
+  return step;
+}
+
+QString TNotePadString::TailFrom(int32_t position) const {
+  return FBuffer.GetString(position, TextLength() - position);
+}
+
+void TNotePadString::RecordStep(TUndoData &step) {
+  step.MarksAfter = FMarks;
+  step.LineEndBefore = FLineEnds;
+  step.LineEndAfter = FLineEnds;
+  FUndoList.Add(step);
+  WrapChanged();
+}
+
+// The step of a line replacement records just the replaced and the new text.
+void TNotePadString::ReplaceSelection(TUndoData &step, const QString &text) {
+  step.Position = std::min(FStart.Position, FEnd.Position);
+  step.Deleted = SelectedRange(FStart.Position, FEnd.Position);
+  DeleteSelection(false);
+  InsertText(text, false);
+  step.Added = text;
+  step.SelStartAfter = step.SelEndAfter = step.Position + static_cast<int32_t>(text.size());
+}
+
+// A box edit touches every row from the upper end's row down, so its step
+// records the whole tail of the text before and after.
+void TNotePadString::ReplaceTail(TUndoData &step, const QString &text, bool boxDelete, bool boxInsert) {
+  step.Position = UpperRowStart();
+  step.Deleted = TailFrom(step.Position);
+  DeleteSelection(boxDelete);
+  InsertText(text, boxInsert);
+  step.Added = TailFrom(step.Position);
+  step.SelStartAfter = step.SelEndAfter = FStart.Position;
+}
+
+void TNotePadString::SetSelText(const QString &value) {
+  BeginUpdate();
+  TUndoData step = NewStep();
+  if (FBoxMode)
+    ReplaceTail(step, ConvertLineEnds(value), true, false);
+  else
+    ReplaceSelection(step, ConvertLineEnds(value));
+  RecordStep(step);
+  EndUpdate();
+}
+
+void TNotePadString::SetSelTextBox(const QString &Value) {
+  BeginUpdate();
+  TUndoData step = NewStep();
+  ReplaceTail(step, ConvertLineEnds(Value), FBoxMode, true);
+  RecordStep(step);
+  EndUpdate();
+}
+
+void TNotePadString::ReplaseWithoutSelect(const QString &Value, int32_t AStart, int32_t ALength) {
+  BeginUpdate();
+  TUndoData step = NewStep();
+  SetSelStart(AStart);
+  SetSelEnd(AStart + std::max(ALength, 0));
+  ReplaceSelection(step, ConvertLineEnds(Value));
+  RecordStep(step);
+  EndUpdate();
+}
+
+// One undo step for the code unit that Backspace or Delete selected.
+void TNotePadString::RemoveCodeUnit(int32_t caretBefore, int32_t caretAfter) {
+  BeginUpdate();
+  TUndoData step = NewStep();
+  step.Position = caretAfter;
+  step.SelStartBefore = step.SelEndBefore = caretBefore;
+  step.SelStartAfter = step.SelEndAfter = caretAfter;
+  step.Deleted = SelectedRange(FStart.Position, FEnd.Position);
+  DeleteSelection(false);
+  RecordStep(step);
+  EndUpdate();
+}
+
+void TNotePadString::InputBackKey() {
+  if (FStart.Position != FEnd.Position) {
+    SetSelText(QString());
+    return;
+  }
+  FEnd = FStart;
+  for (;;) {
+    if (FEnd.X > 0) break;
+    if (FEnd.Y == 0) return;
+    const TLineData &above = RowData(FEnd.Y - 1);
+    if (above.LineEnd != leWrap) break;
+    FEnd = TCaretPosition{FEnd.Position, above.Length, FEnd.Y - 1};
+  }
+  SetSelEnd(FEnd.Position - 1);
+  RemoveCodeUnit(FStart.Position, FEnd.Position);
+}
+
+void TNotePadString::InputDelKey() {
+  if (FStart.Position != FEnd.Position) {
+    SetSelText(QString());
+    return;
+  }
+  for (;;) {
+    const TLineData &row = RowData(FEnd.Y);
+    if (FEnd.X < row.Length) break;
+    if (row.LineEnd == leNone) {
+      FEnd = FStart;
+      return;
+    }
+    if (row.LineEnd == leLF) break;
+    FEnd = TCaretPosition{FEnd.Position, 0, FEnd.Y + 1};
+  }
+  SetSelEnd(FEnd.Position + 1);
+  RemoveCodeUnit(FStart.Position, FStart.Position);
+}
+
+bool TNotePadString::DoTabIndent(bool unindent) {
+  if (FBoxMode || FStart.Position == FEnd.Position) return false;
+  if (FStart.Y == FEnd.Y) {
+    const int32_t left = std::min(FStart.X, FEnd.X);
+    const int32_t right = std::max(FStart.X, FEnd.X);
+    if (left != 0 || right != RowData(FStart.Y).Length) return false;
+  }
+  BeginUpdate();
+  const TCaretPosition lo = FStart.Position < FEnd.Position ? FStart : FEnd;
+  const TCaretPosition hi = FStart.Position < FEnd.Position ? FEnd : FStart;
+  int32_t loRow = lo.Y;
+  while (loRow > 0 && RowData(loRow - 1).LineEnd == leWrap) --loRow;
+  const int32_t loPos = RowStart(loRow);
+  int32_t row = hi.X != 0 ? hi.Y : hi.Y - 1;
+  int32_t hiPos = hi.X != 0 ? RowStart(hi.Y) + RowData(hi.Y).Length : hi.Position;
+  while (row >= 0 && row + 1 < Count() && RowData(row).LineEnd == leWrap) {
+    hiPos += RowData(row + 1).Length;
+    ++row;
+  }
+  if (loPos != lo.Position || hiPos != hi.Position) {
+    SetSelStart(loPos);
+    SetSelEnd(hiPos);
+  }
+  const QString text = SelectedRange(loPos, hiPos);
+  QString result;
+  result.reserve(text.size() + text.size() / 8 + 1);
+  bool changed = false;
+  qsizetype pieceStart = 0;
+  while (pieceStart < text.size()) {
+    qsizetype lf = text.indexOf(QLatin1Char('\n'), pieceStart);
+    const qsizetype pieceEnd = lf < 0 ? text.size() : lf + 1;
+    const QStringView piece = QStringView(text).mid(pieceStart, pieceEnd - pieceStart);
+    if (!unindent && piece.front() != QLatin1Char('\n')) {
+      result += QLatin1Char('\t');
+      result += piece;
+      changed = true;
+    } else if (unindent && piece.front() == QLatin1Char('\t')) {
+      result += piece.mid(1);
+      changed = true;
+    } else {
+      result += piece;
+    }
+    pieceStart = pieceEnd;
+  }
+  if (changed) {
+    const int32_t s = SelStart();
+    const int32_t e = SelEnd();
+    SetSelText(result);
+    SetSelStart(std::min(s, e));
+    RedrawCurrent();
+  }
+  EndUpdate();
+  return true;
+}
+
+void TNotePadString::DragMove(const TNativePoint &dstpos) {
+  if (FBoxMode) return;
+  const int32_t dstRow = std::clamp(dstpos.Y, 0, Count() - 1);
+  const int32_t d = RowStart(dstRow) + std::clamp(dstpos.X, 0, RowData(dstRow).Length);
+  const int32_t lo = std::min(FStart.Position, FEnd.Position);
+  const int32_t hi = std::max(FStart.Position, FEnd.Position);
+  if (d >= lo && d <= hi) return;
+  BeginUpdate();
+  TUndoData step = NewStep();
+  const QString moved = FBuffer.GetString(lo, hi - lo);
+  if (d < lo) {
+    step.Position = d;
+    step.Deleted = FBuffer.GetString(d, hi - d);
+    step.Added = moved + FBuffer.GetString(d, lo - d);
+    SetSelStart(hi);
+    SetSelEnd(d);
+    step.SelStartAfter = d + (hi - lo);
+  } else {
+    step.Position = lo;
+    step.Deleted = FBuffer.GetString(lo, d - lo);
+    step.Added = FBuffer.GetString(hi, d - hi) + moved;
+    SetSelStart(lo);
+    SetSelEnd(d);
+    step.SelStartAfter = d - (hi - lo);
+  }
+  step.SelEndAfter = d;
+  DeleteSelection(false);
+  InsertText(step.Added, false);
+  SetSelStart(step.SelStartAfter);
+  SetSelEnd(step.SelEndAfter);
+  RecordStep(step);
+  EndUpdate();
+}
+
+void TNotePadString::SetText(const QString &value) {
+  BeginUpdate();
+  TLineEnds lineEnds = FLineEnds;
+  const QString text = ConvertToLF(value, lineEnds);
+  TUndoData step;
+  step.Position = 0;
+  step.SelStartBefore = FStart.Position;
+  step.SelEndBefore = FEnd.Position;
+  step.Deleted = Text();
+  step.MarksBefore = FMarks;
+  step.LineEndBefore = FLineEnds;
+  ClearText();
+  InsertText(text, false);
+  FStart = TCaretPosition{};
+  FEnd = TCaretPosition{};
+  FLineEnds = lineEnds;
+  step.Added = text;
+  step.MarksAfter = FMarks;
+  step.LineEndAfter = FLineEnds;
+  FUndoList.Add(step);
+  FNeedWrapAll = true;
+  EndUpdate();
+}
+
+// ---- history ----
+
+// Replaces `removed` code units at position by `inserted`, then restores the
+// selection, line-end style and bookmarks that the step recorded.
+void TNotePadString::ApplyStep(const TUndoData &step, bool undo) {
+  const QString &removed = undo ? step.Added : step.Deleted;
+  const QString &inserted = undo ? step.Deleted : step.Added;
+  SetSelStart(step.Position);
+  SetSelEnd(step.Position + static_cast<int32_t>(removed.size()));
+  DeleteSelection(false);
+  InsertText(inserted, false);
+  if (undo)
+    FUndoList.Undo();
+  else
+    FUndoList.Redo();
+  SetSelStart(undo ? step.SelStartBefore : step.SelStartAfter);
+  SetSelEnd(undo ? step.SelEndBefore : step.SelEndAfter);
+  FLineEnds = undo ? step.LineEndBefore : step.LineEndAfter;
+  RedrawCurrent();
+  FMarks = undo ? step.MarksBefore : step.MarksAfter;
+  WrapChanged();
+}
+
+void TNotePadString::Undo() {
+  if (!CanUndo()) return;
+  BeginUpdate();
+  ApplyStep(FUndoList.GetLastUndo(), true);
+  EndUpdate();
+}
+
+void TNotePadString::Redo() {
+  if (!CanRedo()) return;
+  BeginUpdate();
+  ApplyStep(FUndoList.GetLastRedo(), false);
+  EndUpdate();
+}
+
+void TNotePadString::ClearAll() {
+  BeginUpdate();
+  ClearText();
+  ClearUndo();
+  FModified = false;
+  EndUpdate();
+}
+
+// ---- layout settings ----
+
+void TNotePadString::SetWrapByte(int32_t value) {
+  BeginUpdate();
+  FChangedStart = 0;
+  FChangedEnd = Count() - 1;
+  FWrapByte = std::clamp(value, 20, 4000);
+  FNeedWrapAll = true;
+  EndUpdate();
+}
+
+void TNotePadString::SetTabCount(int32_t value) {
+  if (value != 2 && value != 4 && value != 6) value = 8;
+  if (value == FTabCount) return;
+  BeginUpdate();
+  FChangedStart = 0;
+  FChangedEnd = Count() - 1;
+  FTabCount = value;
+  FNeedWrapAll = true;
+  EndUpdate();
+}
+
+// ---- bookmarks ----
+
+// Moves v back to the start of its logical line; an offset at the very end of
+// the text goes back to the start of the last non-empty logical line.
+int32_t TNotePadString::LineStartOf(int32_t v) const {
+  const int32_t length = TextLength();
+  while (v > 0 && !(v < length && FBuffer.Get(v - 1) == u'\n')) --v;
+  return v;
+}
+
+void TNotePadString::AddMark(int32_t Value) {
+  const int32_t v = LineStartOf(std::clamp(Value, 0, TextLength()));
+  const auto at = std::lower_bound(FMarks.begin(), FMarks.end(), v);
+  if (at != FMarks.end() && *at == v) return;
+  FMarks.insert(at, v);
+}
+
+void TNotePadString::DeleteMark(int32_t Value) {
+  if (Value < 0 || Value >= MarkCount()) return;
+  RemoveMarks(Value, 1);
+}
+
+int32_t TNotePadString::GetMarks(int32_t Index) const {
+  if (Index < 0 || Index >= MarkCount()) return -1;
+  return FMarks[static_cast<size_t>(Index)];
+}
+
+void TNotePadString::RemoveMarks(int32_t index, int32_t count) {
+  const auto first = FMarks.begin() + std::clamp(index, 0, MarkCount());
+  const auto last = FMarks.begin() + std::clamp(index + count, 0, MarkCount());
+  FMarks.erase(first, last);
+}
+
+// Only bookmarks at or after the insertion can stop being line starts.
+void TNotePadString::MarksInserted(int32_t at, int32_t count) {
+  for (int32_t &mark : FMarks)
+    if (mark >= at) mark = LineStartOf(mark + count);
+}
+
+void TNotePadString::MarksDeleted(int32_t at, int32_t count) {
+  if (count == 0) return;
+  AInteger marks;
+  marks.reserve(FMarks.size());
+  for (int32_t mark : FMarks) {
+    if (mark > at + count)
+      mark -= count;
+    else if (mark >= at)
+      mark = LineStartOf(at);
+    if (!marks.empty() && marks.back() == mark) continue;
+    marks.push_back(mark);
+  }
+  FMarks = std::move(marks);
+}

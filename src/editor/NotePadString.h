@@ -1,0 +1,218 @@
+#pragma once
+
+#include "editor/NotePadClasses.h"
+#include "editor/StringBuffer.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// A place in the text: the offset, and the row and column it is shown at.
+// The end of a wrapped row and the start of the next are the same offset.
+struct TCaretPosition {
+  int32_t Position = 0;
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+
+struct TNativePoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool operator==(const TNativePoint &) const = default;
+};
+
+TNativePoint NativePoint(int32_t X, int32_t Y);
+void CopyPoint(TCaretPosition &dest, const TCaretPosition &source);
+
+class TNotePadString;
+using TNotePadStringEvent = std::function<void(TNotePadString *Sender)>;
+
+// The model behind the editing control: the text (LF line ends only), its
+// rows with soft wrap, selection and caret, bookmarks, undo history and the
+// document's line-end style. Every edit is one undo step inside its own
+// update bracket; the events tell the control what changed.
+class TNotePadString {
+public:
+  TNotePadString();
+  ~TNotePadString();
+  TNotePadString(const TNotePadString &) = delete;
+  TNotePadString &operator=(const TNotePadString &) = delete;
+
+  // Whole text
+  QString Text() const { return FBuffer.GetString(); }
+  void SetText(const QString &value);
+  QString TextIf() const;
+  int32_t TextLength() const { return FBuffer.StringLength(); }
+  void ClearAll();
+  QString GetTextCR() const;
+  QString GetTextLF() const;
+  QString GetTextCRLF() const;
+  QString GetReturnedString();
+  const TStringBuffer &InternalSB() const { return FBuffer; }
+
+  // Rows
+  int32_t Count() const { return FStrings->Count(); }
+  PLineData GetItems(int32_t Index);
+  PLineData Items(int32_t Index) { return GetItems(Index); }
+  void SetItems(int32_t Index, const TLineData &data);
+  int32_t GetLineLength(int32_t Value) const;
+  QString GetLineString(int32_t X, int32_t Y, int32_t &XX);
+  QString GetIndentString(int32_t X, int32_t Y);
+  TNativePoint LinesPosToWrapPos(int32_t X, int32_t Y);
+
+  // Columns and pixels
+  int32_t GetCaretX(int32_t X, int32_t Y);
+  int32_t FromCaretX(int32_t X, int32_t Y, bool &over);
+  TNativePoint GetSelectedArea(int32_t Y);
+
+  // Selection
+  int32_t SelStart() const { return FStart.Position; }
+  void SetSelStart(int32_t value) { MoveCaret(FStart, FEnd, value); }
+  int32_t SelEnd() const { return FEnd.Position; }
+  void SetSelEnd(int32_t value) { MoveCaret(FEnd, FStart, value); }
+  TNativePoint SelStartPos() const { return NativePoint(FStart.X, FStart.Y); }
+  void SetSelStartPos(const TNativePoint &value) { SetCaretByRow(FStart, value, true); }
+  TNativePoint SelEndPos() const { return NativePoint(FEnd.X, FEnd.Y); }
+  void SetSelEndPos(const TNativePoint &value) { SetCaretByRow(FEnd, value, true); }
+  int32_t SelLength() const;
+  QString SelText();
+  void SetSelText(const QString &value);
+  QString SelTextIf();
+  bool BoxMode() const { return FBoxMode; }
+  void SetBoxMode(bool value) { FBoxMode = value; }
+  void SelEndToSelStart() { FEnd = FStart; }
+  void RedrawCurrent();
+
+  // Edits, each one undo step
+  void SetSelTextBox(const QString &Value);
+  void ReplaseWithoutSelect(const QString &Value, int32_t AStart, int32_t ALength);
+  void InputBackKey();
+  void InputDelKey();
+  bool DoTabIndent(bool unindent);
+  void DragMove(const TNativePoint &dstpos);
+
+  // History
+  bool CanUndo() const { return FUndoList.CanUndo(); }
+  bool CanRedo() const { return FUndoList.CanRedo(); }
+  void Undo();
+  void Redo();
+  void ClearUndo() { FUndoList.Clear(); }
+  bool Modified() const { return FModified; }
+  void ClearModified() { FModified = false; }
+
+  // Bookmarks: offsets of logical-line starts, ascending.
+  int32_t MarkCount() const { return static_cast<int32_t>(FMarks.size()); }
+  void AddMark(int32_t Value);
+  void DeleteMark(int32_t Value);
+  int32_t GetMarks(int32_t Index) const;
+  int32_t Marks(int32_t Index) const { return GetMarks(Index); }
+
+  // Layout
+  int32_t WrapByte() const { return FWrapByte; }
+  void SetWrapByte(int32_t value);
+  int32_t TabCount() const { return FTabCount; }
+  void SetTabCount(int32_t value);
+
+  // Update bracket
+  void BeginUpdate();
+  void EndUpdate();
+  int32_t ChangedStart() const { return FChangedStart; }
+  int32_t ChangedEnd() const { return FChangedEnd; }
+  int32_t CountBeforeChanged() const { return FCountBeforeChanged; }
+  bool ParseDone() const { return FParseDone; }
+  TLineEnds LineEnds() const { return FLineEnds; }
+
+  TNotePadStringEvent OnChanged;
+  TNotePadStringEvent OnChanging;
+  TNotePadStringEvent OnModified;
+  TNotePadStringEvent OnEdited;
+  TNotePadStringEvent OnSelectionChanged;
+  TNotePadStringEvent OnNeedParse;
+
+private:
+  // Update bracket and events
+  void DoChanging();
+  void DoChanged();
+  void WrapAllIfNeeded();
+  void Fire(const TNotePadStringEvent &event) { if (event) event(this); }
+  void MarkEdited();
+  void WidenChanged(int32_t row);
+
+  // Primitive changes
+  void ClearText();
+  void DeleteSelection(bool box);
+  void DeleteLine();
+  void InsertText(const QString &text, bool box);
+  void InsertLine(const QString &text);
+  void InsertBox(const QString &text);
+  TUndoData NewStep() const;
+  QString TailFrom(int32_t position) const;
+  void RecordStep(TUndoData &step);
+  void ReplaceSelection(TUndoData &step, const QString &text);
+  void ReplaceTail(TUndoData &step, const QString &text, bool boxDelete, bool boxInsert);
+  void ApplyStep(const TUndoData &step, bool undo);
+  void RemoveCodeUnit(int32_t caretBefore, int32_t caretAfter);
+
+  // Bookmarks
+  int32_t LineStartOf(int32_t v) const;
+  void RemoveMarks(int32_t index, int32_t count);
+  void MarksInserted(int32_t at, int32_t count);
+  void MarksDeleted(int32_t at, int32_t count);
+
+  // Positions
+  void MoveCaret(TCaretPosition &caret, const TCaretPosition &other, int32_t value);
+  void SetCaretByRow(TCaretPosition &caret, const TNativePoint &value, bool notify);
+  void PlaceCaret(TCaretPosition &caret, int32_t position);
+  int32_t FindRowForward(int32_t fromRow, int32_t position) const;
+  int32_t FindRowBackward(int32_t toRow, int32_t position) const;
+  const TCaretPosition &UpperEnd() const;
+  const TCaretPosition &LowerEnd() const;
+  int32_t UpperRowStart() const;
+
+  // Rows. Starts of rows after an edit are shifted lazily: rows from
+  // FShiftFrom on still lack FShiftDelta, which Row() adds on the way.
+  PLineData Row(int32_t index);
+  const TLineData &RowData(int32_t index) const { return *FStrings->Get(index); }
+  int32_t RowStart(int32_t index) const;
+  void FlushStarts(int32_t upTo);
+  void ShiftStartsAfter(int32_t row, int32_t delta);
+  void InsertRows(int32_t index, const TLineData *data, int32_t count);
+  void RemoveRows(int32_t index, int32_t count);
+
+  // Row layout and soft wrap
+  int32_t Advance(char16_t c, int32_t w) const;
+  bool FindRowEnd(int32_t s, int32_t n, int32_t &b) const;
+  void WrapChanged();
+  void WrapAll();
+  void PlaceEndsFromPositions();
+  void FinishWrap();
+
+  QString SelectedRange(int32_t from, int32_t to) const;
+
+  TStringBuffer FBuffer;
+  TCaretPosition FStart;
+  TCaretPosition FEnd;
+  int32_t FChangedStart = 0;
+  int32_t FChangedEnd = 0;
+  int32_t FCountBeforeChanged = 0;
+  std::unique_ptr<TLineList> FStrings;
+  TUndoList FUndoList;
+  int32_t FWrapByte = 4000;
+  int32_t FTabCount = 8;
+  bool FBoxMode = false;
+  bool FModified = false;
+  int32_t FUpdateCount = 0;
+  bool FNeedWrapAll = false;
+  bool FParseDone = false;
+  AInteger FMarks;
+  TLineEnds FLineEnds = lsCRLF;
+  int32_t FShiftFrom = 0;
+  int32_t FShiftDelta = 0;
+};
+
+// CR LF and lone CR become LF. `lineEnds` receives the style of the last
+// break met and is left alone when there is none.
+QString ConvertToLF(const QString &text, TLineEnds &lineEnds);
+QString LineEndText(TLineEnds lineEnds);

@@ -1,0 +1,195 @@
+// Row layout of the text store: the advance of a code unit, columns and
+// pixel offsets, and the soft wrap of logical lines into rows.
+#include "editor/FontMetrics.h"
+#include "editor/LineBreak.h"
+#include "editor/NotePadString.h"
+
+#include <algorithm>
+
+// Tab stops count from the start of the row; a tab that would leave less
+// than one unit to its stop jumps to the stop after.
+int32_t TNotePadString::Advance(char16_t c, int32_t w) const {
+  if (c != u'\t') return CharWidth(c);
+  const int32_t unit = UnitWidth();
+  const int32_t stop = FTabCount * unit;
+  if (stop <= 0) return 0;
+  int32_t a = stop - (w % stop);
+  if (a < unit) a += stop;
+  return a;
+}
+
+int32_t TNotePadString::GetCaretX(int32_t X, int32_t Y) {
+  const int32_t row = std::clamp(Y, 0, Count() - 1);
+  const TLineData &line = *Row(row);
+  const char16_t *text = FBuffer.ToPointer(line.Start);
+  const int32_t columns = std::clamp(X, 0, line.Length);
+  int32_t w = 0;
+  for (int32_t i = 0; i < columns; ++i) w += Advance(text[i], w);
+  if (X == line.Length + 1) w += UnitWidth();
+  return w;
+}
+
+int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
+  over = false;
+  const int32_t row = std::clamp(Y, 0, Count() - 1);
+  const TLineData &line = *Row(row);
+  const char16_t *text = FBuffer.ToPointer(line.Start);
+  X = std::max(X, 0);
+  int32_t w = 0;
+  for (int32_t i = 0;; ++i) {
+    if (w == X) return i;
+    if (w > X) return i - 1;
+    if (i == line.Length) {
+      over = true;
+      return line.Length;
+    }
+    w += Advance(text[i], w);
+  }
+}
+
+// Where does the row that starts at s with the n code units of the logical
+// line's rest end? Returns true with b, the index of its last code unit, when
+// the row must be split. The row is cut at the margin, or further back at the
+// last permitted break, unless that would leave it half empty or less.
+bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
+  const int64_t limit = static_cast<int64_t>(UnitWidth()) * FWrapByte;
+  // Before a font was measured there is no width to wrap at.
+  if (limit <= 0) return false;
+  const char16_t *text = FBuffer.ToPointer(s);
+  int64_t w = 0;
+  int32_t k = 0;
+  int32_t a = 0;
+  for (; k < n; ++k) {
+    a = Advance(text[k], static_cast<int32_t>(w));
+    w += a;
+    if (w > limit) break;
+  }
+  if (k == n) return false;
+  if (IsHangingPunctuation(text[k])) {
+    b = k;
+  } else {
+    w -= a;
+    b = k - 1;
+  }
+  const int32_t kept = b;
+  if (s + b + 1 < TextLength()) {
+    for (;;) {
+      if (w <= limit / 2 || b < 0) {
+        b = kept;
+        break;
+      }
+      if (IsBreakAllowed(text[b], text[b + 1])) break;
+      w -= Advance(text[b], static_cast<int32_t>(w));
+      --b;
+    }
+  }
+  // A single code unit wider than the row still takes a row of its own
+  // rather than leaving an empty one.
+  b = std::max(b, 0);
+  return b < n - 1;
+}
+
+void TNotePadString::PlaceEndsFromPositions() {
+  const bool same = FStart.Position == FEnd.Position;
+  PlaceCaret(FStart, FStart.Position);
+  if (same)
+    FEnd = FStart;
+  else
+    PlaceCaret(FEnd, FEnd.Position);
+}
+
+void TNotePadString::FinishWrap() {
+  WidenChanged(FStart.Y);
+  WidenChanged(FEnd.Y);
+  Fire(OnNeedParse);
+  FParseDone = true;
+}
+
+void TNotePadString::WrapChanged() {
+  int32_t first = -1;
+  int32_t last = 1;
+  const int32_t rangeEnd = std::min(Count() - 1, FChangedEnd);
+  for (int32_t i = std::max(FChangedStart, 1); i <= rangeEnd; ++i) {
+    if (!RowData(i).NeedWrap) continue;
+    if (first == -1) first = i;
+    last = i;
+    PLineData above = Row(i - 1);
+    if (above->LineEnd == leWrap && !above->NeedWrap) {
+      // The row above may now take code units back from this one.
+      above->NeedWrap = true;
+      FChangedStart = std::min(FChangedStart, i - 1);
+      first = std::min(first, i - 1);
+    }
+  }
+  if (first < 2) first = FChangedStart;
+  bool processed = false;
+  for (int32_t i = std::max(first, 0); i < Count() && i <= last + 1; ++i) {
+    PLineData row = Row(i);
+    if (i > 0) row->Start = Row(i - 1)->Start + GetLineLength(i - 1);
+    if (!row->NeedWrap) continue;
+    row->NeedWrap = false;
+    int32_t merged = 0;
+    while (row->LineEnd == leWrap && i + merged + 1 < Count()) {
+      const TLineData &next = *Row(i + merged + 1);
+      row->Length += next.Length;
+      row->LineEnd = next.LineEnd;
+      ++merged;
+    }
+    int32_t b = 0;
+    int32_t removeFrom = i + 1;
+    if (FindRowEnd(row->Start, row->Length, b)) {
+      TLineData rest;
+      rest.NeedWrap = true;
+      rest.LineEnd = row->LineEnd;
+      rest.Start = row->Start + b + 1;
+      rest.Length = row->Length - b - 1;
+      row->Length = b + 1;
+      row->LineEnd = leWrap;
+      if (merged > 0) {
+        *Row(i + 1) = rest;
+        --merged;
+      } else {
+        InsertRows(i + 1, &rest, 1);
+        ++last;
+      }
+      removeFrom = i + 2;
+    }
+    RemoveRows(removeFrom, merged);
+    processed = true;
+  }
+  if (processed) PlaceEndsFromPositions();
+  FinishWrap();
+}
+
+void TNotePadString::WrapAll() {
+  FlushStarts(Count() - 1);
+  const int32_t oldCount = Count();
+  std::unique_ptr<TLineList> old = std::move(FStrings);
+  FStrings = std::make_unique<TLineList>(oldCount);
+  for (int32_t j = 0; j < oldCount; ++j) {
+    TLineData line = *old->Get(j);
+    while (line.LineEnd == leWrap && j + 1 < oldCount) {
+      ++j;
+      line.Length += old->Get(j)->Length;
+      line.LineEnd = old->Get(j)->LineEnd;
+    }
+    line.NeedWrap = false;
+    int32_t b = 0;
+    while (FindRowEnd(line.Start, line.Length, b)) {
+      TLineData rest;
+      rest.LineEnd = line.LineEnd;
+      rest.Start = line.Start + b + 1;
+      rest.Length = line.Length - b - 1;
+      line.Length = b + 1;
+      line.LineEnd = leWrap;
+      FStrings->Add(line);
+      line = rest;
+    }
+    FStrings->Add(line);
+  }
+  PlaceEndsFromPositions();
+  FChangedStart = 0;
+  FChangedEnd = std::max(FChangedEnd, Count() - 1);
+  Fire(OnNeedParse);
+  FParseDone = true;
+}
