@@ -1,17 +1,50 @@
 #include "TKestline.h"
 
+#include "platform/ScreenScale.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+
 TKestline *Kestline = nullptr;
 
-TKestline::TKestline(QWidget *parent) : QMainWindow(parent) {
+TKestline::TKestline(QWidget *parent)
+    : QMainWindow(parent),
+      AllFileMask(QStringLiteral("*.htm;*.html;*.shtm;*.shtml;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;"
+                                 "*.php;*.asp;*.gif;*.bmp;*.jpg;*.jpeg;*.png;*.wmf;*.tif;*.ico;")),
+      HtmlFileMask(QStringLiteral("*.htm;*.html;*.shtml;*.shtm;")),
+      PictureFileMask(QStringLiteral("*.gif;*.bmp;*.jpg;*.jpeg;*.png;*.wmf;*.tif;*.ico;")),
+      TextFileMask(QStringLiteral(
+          "*.htm;*.html;*.shtml;*.shtm;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;*.php;")) {
   Kestline = this;
   setObjectName(QStringLiteral("TKestline"));
   setWindowTitle(QStringLiteral("Kestline5"));
+  setFont(QFont(QStringLiteral("メイリオ"), 9));
   resize(1101, 649);
+  ComputeDpiScale();
+  for (size_t i = 0; i < StatusPanelWidths.size(); ++i)
+    StatusPanelWidths[i] = int(ScaleX(StatusPanelDesignWidths[i]));
 }
 
 TKestline::~TKestline() {
   if (Kestline == this)
     Kestline = nullptr;
+}
+
+void TKestline::ComputeDpiScale() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  DpiScaleX = ScreenScale::FactorOfDotsPerInch(screen->logicalDotsPerInchX());
+  DpiScaleY = ScreenScale::FactorOfDotsPerInch(screen->logicalDotsPerInchY());
+}
+
+double TKestline::ScaleX(double value) const { return ScreenScale::Scale(value, DpiScaleX); }
+
+double TKestline::ScaleY(double value) const { return ScreenScale::Scale(value, DpiScaleY); }
+
+double TKestline::ScaleFontSize(double points) const {
+  return ScreenScale::ScaleFontSize(points, DpiScaleY);
 }
 
 QString TKestline::ReadIniString(const QString &fileName, const QString &section,

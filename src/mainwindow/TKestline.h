@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 // The main window: owner of every engine object, reached by all parts through
@@ -15,6 +16,27 @@ class TKestline : public QMainWindow {
 public:
   explicit TKestline(QWidget *parent = nullptr);
   ~TKestline() override;
+
+  // Screen scaling: the factors are the screen's logical pixels per inch over
+  // 96, computed once at construction; results are not rounded.
+  void ComputeDpiScale();
+  double ScaleX(double value) const;
+  double ScaleY(double value) const;
+  double ScaleFontSize(double points) const;
+  double DpiScaleX = 1.0;
+  double DpiScaleY = 1.0;
+
+  // The status-bar panel widths after scaling, by panel index.
+  static constexpr std::array<int, 13> StatusPanelDesignWidths = {72, 300, 100, 80, 115, 115, 70,
+                                                                  40, 40,  140, 40,  22,  26};
+  std::array<int, 13> StatusPanelWidths{};
+
+  const QString AllFileMask;
+  const QString HtmlFileMask;
+  const QString PictureFileMask;
+  const QString TextFileMask;
+  // The version check's result: -1 undetermined, 0 up to date, 1 newer published.
+  int UpdateState = -1;
 
   // Settings helpers: a file name that is not an absolute path is taken
   // relative to the data folder.

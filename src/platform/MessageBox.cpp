@@ -66,9 +66,13 @@ int MessageBox(QWidget *parent, const QString &text, const QString &caption, uns
   if (defIndex < 3 && set.Order[defIndex] != QMessageBox::NoButton)
     box.setDefaultButton(set.Order[defIndex]);
   const int pressed = box.exec();
-  // Closing the box with Escape or the title bar answers "cancel" where there
-  // is one, else the only button.
-  if (pressed == QMessageBox::NoButton || pressed == QMessageBox::Escape)
-    return set.Buttons.testFlag(QMessageBox::Cancel) ? IDCANCEL : ResultOf(set.Order[0]);
-  return ResultOf(static_cast<QMessageBox::StandardButton>(pressed));
+  if (set.Buttons.testFlag(static_cast<QMessageBox::StandardButton>(pressed)))
+    return ResultOf(static_cast<QMessageBox::StandardButton>(pressed));
+  // Closed without a button: never read that as a consent. Cancel where there
+  // is one, else No, else the first button (OK, Abort).
+  if (set.Buttons.testFlag(QMessageBox::Cancel))
+    return IDCANCEL;
+  if (set.Buttons.testFlag(QMessageBox::No))
+    return IDNO;
+  return ResultOf(set.Order[0]);
 }

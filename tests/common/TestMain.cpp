@@ -1,5 +1,6 @@
 // Shared main of every test executable: a headless QApplication, and HOME and
 // the XDG folders moved to a temporary folder so no test touches the user's.
+#include "platform/FontSubstitution.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char **argv) {
   QDir().mkpath(home.path() + "/run");
 
   QApplication app(argc, argv);
+  FontSubstitution::Install();
   Settings().SetDataFolder(home.path() + "/Documents/Kestline");
   // A message box that no test answers must not block the run.
   SetMessageBoxAnswerer([](const TMessageBoxRequest &request) {

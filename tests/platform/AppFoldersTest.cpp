@@ -1,0 +1,36 @@
+#include "platform/AppFolders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+TEST(AppFolders, DefaultDataFolderIsKestlineInTheDocumentsFolder) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  EXPECT_EQ(AppFolders::DefaultDataFolder(), documents + "/Kestline");
+  // The test main moved HOME: nothing points into the real user's folders.
+  EXPECT_TRUE(AppFolders::DefaultDataFolder().startsWith(QDir::homePath()));
+}
+
+TEST(AppFolders, DataFolderOption) {
+  struct TCase {
+    QStringList Arguments;
+    QString Expected;
+  };
+  const std::vector<TCase> cases = {
+      {{}, ""},
+      {{"page.html"}, ""},
+      {{"-d:/srv/data"}, "/srv/data"},
+      {{"-dX/srv/data"}, "/srv/data"},                      // the separator is not looked at
+      {{"-d:/a", "page.html", "-d=/b"}, "/b"},              // the last one wins
+      {{"x-d:/a"}, ""},                                     // "-d" not at the very beginning
+      {{"--d:/a"}, ""},
+      {{"-D:/a"}, ""},
+      {{"-d:/ホーム/データ"}, "/ホーム/データ"},
+      {{"-d: spaced "}, " spaced "},
+      {{"-d"}, ""},
+  };
+  for (const TCase &item : cases)
+    EXPECT_EQ(AppFolders::DataFolderFromArguments(item.Arguments), item.Expected)
+        << item.Arguments.join(' ').toStdString();
+}
