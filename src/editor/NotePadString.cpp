@@ -518,7 +518,10 @@ void TNotePadString::InsertBox(const QString &text) {
 // ---- edits ----
 
 TUndoData TNotePadString::NewStep() const {
-  TUndoData step = NewStep();
+  TUndoData step;
+  step.SelStartBefore = FStart.Position;
+  step.SelEndBefore = FEnd.Position;
+  step.MarksBefore = FMarks;
   return step;
 }
 

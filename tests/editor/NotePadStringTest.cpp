@@ -95,3 +95,158 @@ TEST_F(NotePadStringTest, WritingTextConvertsLineEndsAndTheLastBreakDecidesTheSt
     ExpectConsistent(store);
   }
 }
+
+TEST_F(NotePadStringTest, OneEditFiresTheEventsInOrder) {
+  TNotePadString store;
+  std::vector<std::string> events;
+  store.OnChanging = [&](TNotePadString *) { events.push_back("changing"); };
+  store.OnModified = [&](TNotePadString *) { events.push_back("modified"); };
+  store.OnEdited = [&](TNotePadString *) { events.push_back("edited"); };
+  store.OnSelectionChanged = [&](TNotePadString *) { events.push_back("selection"); };
+  store.OnNeedParse = [&](TNotePadString *) { events.push_back("parse"); };
+  store.OnChanged = [&](TNotePadString *sender) {
+    EXPECT_TRUE(sender->ParseDone());
+    events.push_back("changed");
+  };
+  store.SetSelText(QStringLiteral("ab"));
+  EXPECT_EQ(events, (std::vector<std::string>{"changing", "modified", "edited", "selection", "parse", "changed"}));
+
+  // A selection replaced: the deletion and the insertion each report; the
+  // modified flag is already set.
+  events.clear();
+  store.SetSelStart(0);
+  store.SetSelEnd(1);
+  EXPECT_TRUE(events.empty());
+  store.SetSelText(QStringLiteral("x"));
+  EXPECT_EQ(events, (std::vector<std::string>{"changing", "edited", "selection", "edited", "selection", "parse",
+                                              "changed"}));
+
+  // A caller's bracket over several edits: one OnChanging, one OnChanged.
+  events.clear();
+  store.BeginUpdate();
+  store.SetSelText(QStringLiteral("1"));
+  store.SetSelText(QStringLiteral("2"));
+  store.EndUpdate();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "changing"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "changed"), 1);
+  EXPECT_EQ(events.back(), "changed");
+
+  // Setting by row and column reports a moved position, and only that.
+  events.clear();
+  store.SetSelStartPos(NativePoint(1, 0));
+  store.SetSelStartPos(NativePoint(1, 0));
+  EXPECT_EQ(events, (std::vector<std::string>{"selection"}));
+}
+
+TEST_F(NotePadStringTest, EditsThatDeleteNothingRecordNoStepAndFireNothing) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("ab"));
+  store.ClearUndo();
+  int events = 0;
+  store.OnChanging = [&](TNotePadString *) { ++events; };
+  store.OnChanged = [&](TNotePadString *) { ++events; };
+  store.SetSelStart(0);
+  store.SetSelEnd(0);
+  store.InputBackKey();
+  store.SetSelStart(2);
+  store.SetSelEnd(2);
+  store.InputDelKey();
+  EXPECT_EQ(events, 0);
+  EXPECT_FALSE(store.CanUndo());
+  EXPECT_EQ(store.Text(), QStringLiteral("ab"));
+}
+
+TEST_F(NotePadStringTest, UndoStepsRecordWhatTheTableSays) {
+  struct Case {
+    const char *name;
+    QString text;
+    int selStart;
+    int selEnd;
+    std::function<void(TNotePadString &)> edit;
+    QString after;
+    int position;
+    QString deleted;
+    QString added;
+    int selAfter;
+  };
+  const std::vector<Case> cases = {
+      {"type", QStringLiteral("abc"), 1, 1, [](TNotePadString &s) { s.SetSelText(QStringLiteral("X")); },
+       QStringLiteral("aXbc"), 1, QString(), QStringLiteral("X"), 2},
+      {"replace backwards selection with CR LF", QStringLiteral("abcd"), 3, 1,
+       [](TNotePadString &s) { s.SetSelText(QStringLiteral("1\r\n2")); }, QStringLiteral("a1\n2d"), 1,
+       QStringLiteral("bc"), QStringLiteral("1\n2"), 4},
+      {"replace without select", QStringLiteral("abcd"), 0, 0,
+       [](TNotePadString &s) { s.ReplaseWithoutSelect(QStringLiteral("Z\r"), 1, 2); }, QStringLiteral("aZ\nd"), 1,
+       QStringLiteral("bc"), QStringLiteral("Z\n"), 3},
+      {"backspace", QStringLiteral("ab\ncd"), 3, 3, [](TNotePadString &s) { s.InputBackKey(); },
+       QStringLiteral("abcd"), 2, QStringLiteral("\n"), QString(), 2},
+      {"delete joins lines", QStringLiteral("ab\ncd"), 2, 2, [](TNotePadString &s) { s.InputDelKey(); },
+       QStringLiteral("abcd"), 2, QStringLiteral("\n"), QString(), 2},
+      {"backspace over a selection", QStringLiteral("abcd"), 1, 3, [](TNotePadString &s) { s.InputBackKey(); },
+       QStringLiteral("ad"), 1, QStringLiteral("bc"), QString(), 1},
+      {"delete a surrogate half", QString::fromUtf16(u"a\U0001F600b"), 1, 1,
+       [](TNotePadString &s) { s.InputDelKey(); }, QString::fromUtf16(u"a\xDE00" "b"), 1,
+       QString(QChar(0xD83D)), QString(), 1},
+  };
+  for (const Case &c : cases) {
+    TNotePadString store;
+    store.SetText(c.text);
+    store.SetSelStart(c.selStart);
+    store.SetSelEnd(c.selEnd);
+    store.ClearUndo();
+    store.ClearModified();
+    c.edit(store);
+    EXPECT_EQ(store.Text(), c.after) << c.name;
+    EXPECT_EQ(store.SelStart(), c.selAfter) << c.name;
+    EXPECT_EQ(store.SelEnd(), c.selAfter) << c.name;
+    EXPECT_TRUE(store.Modified()) << c.name;
+    ExpectConsistent(store);
+    // The step restores the text and both ends of the selection.
+    store.Undo();
+    EXPECT_EQ(store.Text(), c.text) << c.name;
+    EXPECT_FALSE(store.CanUndo()) << c.name;
+    if (std::string(c.name) != "backspace" && std::string(c.name) != "delete joins lines" &&
+        std::string(c.name) != "delete a surrogate half") {
+      EXPECT_EQ(store.SelStart(), c.selStart) << c.name;
+      EXPECT_EQ(store.SelEnd(), c.selEnd) << c.name;
+    }
+    EXPECT_TRUE(store.Modified()) << "undoing does not clear the flag: " << c.name;
+    store.Redo();
+    EXPECT_EQ(store.Text(), c.after) << c.name;
+    EXPECT_EQ(store.SelStart(), c.selAfter) << c.name;
+    ExpectConsistent(store);
+  }
+}
+
+TEST_F(NotePadStringTest, TypingIsNotMergedAndUndoOfTextRestoresStyleAndSelection) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("one\r\ntwo"));
+  store.SetSelStart(1);
+  store.SetSelEnd(3);
+  store.SetText(QStringLiteral("x\ry"));
+  EXPECT_EQ(store.LineEnds(), lsCR);
+  store.Undo();
+  EXPECT_EQ(store.Text(), QStringLiteral("one\ntwo"));
+  EXPECT_EQ(store.LineEnds(), lsCRLF);
+  EXPECT_EQ(store.SelStart(), 1);
+  EXPECT_EQ(store.SelEnd(), 3);
+  store.Redo();
+  EXPECT_EQ(store.Text(), QStringLiteral("x\ny"));
+  EXPECT_EQ(store.LineEnds(), lsCR);
+  EXPECT_EQ(store.SelStart(), 0);
+  EXPECT_EQ(store.SelEnd(), 0);
+
+  store.SetSelStart(3);
+  store.SetSelEnd(3);
+  Type(store, QStringLiteral("abc"));
+  EXPECT_EQ(store.Text(), QStringLiteral("x\nyabc"));
+  for (const char *expected : {"x\nyab", "x\nya", "x\ny"}) {
+    store.Undo();
+    EXPECT_EQ(store.Text(), QString::fromLatin1(expected));
+  }
+  store.Redo();
+  EXPECT_EQ(store.Text(), QStringLiteral("x\nya"));
+  // A new edit drops what could be redone.
+  store.SetSelText(QStringLiteral("!"));
+  EXPECT_FALSE(store.CanRedo());
+}
