@@ -1,0 +1,22 @@
+#include "editor/ModeDefault.h"
+
+TModeDefault::TModeDefault() { CreateReserveLists(); }
+
+void TModeDefault::CreateReserveLists() {
+  FReserveList = std::make_unique<TReserveList>();
+  FReserve2List = std::make_unique<TReserveList>();
+  FReserve3List = std::make_unique<TReserveList>();
+}
+
+std::unique_ptr<TNotePadParser> TModeDefault::NewParser(TNotePadString *ANotePadString) {
+  return std::make_unique<TParserDefault>(ANotePadString, this);
+}
+
+void TParserDefault::ParseToken(TTokenKind AKind) {
+  if (AKind == tkAnk) {
+    FToken = AKind;
+    ScanLetters();
+    return;
+  }
+  TNotePadParser::ParseToken(AKind);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "editor/NotePadMode.h"
+
+// Python: "#" comments, escaped strings, hexadecimal numbers "0x" and "0X".
+class TModePython : public TNotePadMode {
+public:
+  TModePython();
+  std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
+
+protected:
+  void CreateReserveLists() override;
+};
+
+class TParserPython : public TNotePadParser {
+public:
+  using TNotePadParser::TNotePadParser;
+  void NextToken(bool AllowLink) override;
+  void ParseToken(TTokenKind AKind) override;
+
+protected:
+  // UpperHexPrefix: "0X" opens a hexadecimal number as "0x" does.
+  void NextScriptToken(bool UpperHexPrefix);
+};
