@@ -542,8 +542,10 @@ QByteArray Wide2Jis(const QString &text) {
 
 std::vector<CodePage::TUnmappable> EucUnmappable(const QString &text, int maxCount) {
   const uint16_t *toJis = Codeconvsub::UTF16ToJIS();
+  // The private stand-ins U+F8F0-U+F8F3 are written as bare bytes that read
+  // back as other characters, so they count as lost too.
   return CollectUnmappable(text, maxCount, [toJis](char16_t c) {
-    return c != 0 && c != u'\r' && (IsUserDefined(c) || toJis[c] == 0);
+    return c != 0 && (IsUserDefined(c) || toJis[c] == 0 || (c >= 0xF8F0 && c <= 0xF8F3));
   });
 }
 

@@ -38,8 +38,9 @@ QString Jis2Wide(const QByteArray &bytes);
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf);
 QByteArray Wide2Jis(const QString &text);
 
-// The characters Wide2Euc or Wide2Jis would turn into "?", in text order, at
-// most maxCount of them (all when negative).
+// The characters that do not come back from what Wide2Euc or Wide2Jis write
+// (most of them become "?"), in text order, at most maxCount of them (all
+// when negative).
 std::vector<CodePage::TUnmappable> EucUnmappable(const QString &text, int maxCount = -1);
 std::vector<CodePage::TUnmappable> JisUnmappable(const QString &text, int maxCount = -1);
 

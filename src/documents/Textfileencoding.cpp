@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <climits>
@@ -61,8 +62,15 @@ QString UnicodeText(const QByteArray &bytes) {
   return Utf16LeText(bytes.constData() + skip, bytes.size() - skip);
 }
 
+// UTF-8 as it stands, a leading byte-order mark included.
+QString DecodeUtf8(const QByteArray &bytes) {
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                     QStringConverter::Flag::Stateless);
+  return decoder.decode(bytes);
+}
+
 QString Utf8Text(const QByteArray &bytes) {
-  QString text = QString::fromUtf8(bytes);
+  QString text = DecodeUtf8(bytes);
   if (bytes.size() > 2 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB)
     text.remove(0, 1);
   return text;
@@ -138,7 +146,7 @@ QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, boo
     return CodePage::Decode(65000, bytes);
   case Codeconv::ecUtf8:
     code = fcUTF8U;
-    return QString::fromUtf8(bytes);
+    return DecodeUtf8(bytes);
   case Codeconv::ecShiftJis:
     code = fcANSI;
     return CodePage::Decode(932, bytes);
@@ -246,11 +254,13 @@ bool SaveToFile(const QString &fileName, const QString &text, TFileCode code) {
   // QSaveFile writes beside the target and renames over it on commit, keeping
   // the target's permissions; without the direct-write fallback a folder we
   // cannot create files in fails the save instead of truncating in place.
+  // Unbuffered, because a buffered write that fails only when commit()
+  // flushes it would still let the short file replace the old one.
   QSaveFile file(fileName);
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return false;
-  if (file.write(bytes) != bytes.size()) {
+  if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
     file.cancelWriting();
     return false;
   }

@@ -162,13 +162,14 @@ TEST(EucConversionTest, EveryMappedCharacterSurvivesARoundTrip) {
 }
 
 TEST(EucConversionTest, UnmappableCharactersAreFoundWithTheirPositions) {
-  const QString text = u"あ\u00A5い\uE000う😀"_qs;
+  const QString text = u"あ\u00A5い\uE000う😀\uF8F0"_qs;
   const auto lost = EucUnmappable(text);
-  ASSERT_EQ(lost.size(), 3u);
+  ASSERT_EQ(lost.size(), 4u);
   EXPECT_EQ(lost[0].Position, 1);
   EXPECT_EQ(lost[1].Position, 3);
   EXPECT_EQ(lost[2].Position, 5);
   EXPECT_EQ(lost[2].Character, u"😀"_qs);
+  EXPECT_EQ(lost[3].Position, 7);
   EXPECT_EQ(EucUnmappable(text, 1).size(), 1u);
 }
 

@@ -1,0 +1,295 @@
+#include "documents/TFileControl.h"
+
+#include "DocumentsTestSupport.h"
+#include "common/TestSupport.h"
+#include "documents/TCharcodeSelectForm.h"
+#include "documents/TGlobalOutput.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace KlDocumentsTest;
+
+namespace {
+
+class TFileControlTest : public ::testing::Test {
+protected:
+  TFileControlTest() : FLog(nullptr, nullptr), FFileControl(&FLog, nullptr) {
+    FLog.ShowNoticeHint = [](const QString &, const QString &, QPoint) {};
+  }
+
+  QString WriteFile(const QString &name, const QByteArray &bytes) { return WriteBytes(FDir.filePath(name), bytes); }
+  // The entry texts result and kind of the newest log entry, or "-".
+  QString LastNotice() const {
+    if (FLog.Count() == 0)
+      return u"-"_qs;
+    const TLogItem &item = FLog.Items(0);
+    return u"%1 %2 %3"_qs.arg(item.Kind).arg(item.Target, item.Result);
+  }
+
+  KlTest::TempDataFolder FData;
+  QTemporaryDir FDir;
+  TGlobalOutput FLog;
+  TFileControl FFileControl;
+};
+
+}  // namespace
+
+TEST_F(TFileControlTest, LoadDetectsAndReports) {
+  struct {
+    const char *Name;
+    QByteArray Bytes;
+    int RequestedCode;
+    bool Silent;
+    int Code, Status, LineBreak;
+    QString Notice;
+  } cases[] = {
+      {"Shift-JIS", QByteArray("\x82\xa0\r\n"), 0, false, fcANSI, lsNormal, lbCRLF, u"-"_qs},
+      {"EUC-JP with LF", QByteArray("\xa4\xa2\xa4\xa4\n"), 0, false, fcEUC, lsNormal, lbLF, u"-"_qs},
+      {"requested code", QByteArray("abc\r"), fcUTF8U, false, fcUTF8U, lsNormal, lbCR, u"-"_qs},
+      {"Shift-JIS with NULs", QByteArray("\x82\xa0\0\x82\xa0", 5), 0, false, fcANSI, lsReadWithErrors, lbCRLF,
+       u"0 doc.txt 強制読込"_qs},
+      {"NULs read silently", QByteArray("\x82\xa0\0\x82\xa0", 5), 0, true, fcANSI, lsNormal, lbCRLF, u"-"_qs},
+      {"7-bit with NULs takes the fallback", QByteArray("ab\0c", 4), 0, false, fcANSI, lsFallbackApplied, lbCRLF,
+       u"1 doc.txt 自動適用(S-JIS)"_qs},
+      {"7-bit text takes the fallback", QByteArray("plain"), 0, false, fcANSI, lsFallbackApplied, lbCRLF,
+       u"1 doc.txt 自動適用(S-JIS)"_qs},
+      {"fallback without notice when silent", QByteArray("plain"), 0, true, fcANSI, lsFallbackApplied, lbCRLF,
+       u"-"_qs},
+  };
+  for (const auto &c : cases) {
+    TGlobalOutput log(nullptr, nullptr);
+    log.ShowNoticeHint = [](const QString &, const QString &, QPoint) {};
+    TFileControl fileControl(&log, nullptr);
+    QString text = u"stale"_qs;
+    TFileLoadResult result;
+    EXPECT_TRUE(fileControl.Load(WriteFile(u"doc.txt"_qs, c.Bytes), text, result, c.Silent, c.RequestedCode))
+        << c.Name;
+    EXPECT_EQ(result.Code, c.Code) << c.Name;
+    EXPECT_EQ(result.Status, c.Status) << c.Name;
+    EXPECT_EQ(result.LineBreak, c.LineBreak) << c.Name;
+    EXPECT_EQ(log.Count() ? u"%1 %2 %3"_qs.arg(log.Items(0).Kind).arg(log.Items(0).Target, log.Items(0).Result)
+                          : u"-"_qs,
+              c.Notice)
+        << c.Name;
+  }
+}
+
+TEST_F(TFileControlTest, ReadFallbacks) {
+  const QString path = WriteFile(u"plain.html"_qs, "<p>plain</p>");
+  struct {
+    int Fallback;
+    bool Silent;
+    bool Ok;
+    int Code, Status;
+  } cases[] = {
+      {0, false, true, fcANSI, lsFallbackApplied},  {1, false, true, fcEUC, lsFallbackApplied},
+      {2, false, true, fcUTF8U, lsFallbackApplied}, {3, true, true, fcEUC, lsFallbackApplied},
+      {4, false, false, fcNONE, lsRefused},         {-1, true, false, fcNONE, lsRefused},
+  };
+  for (const auto &c : cases) {
+    FFileControl.SetReadFallback(c.Fallback);
+    FFileControl.SetNewFileCode(fcEUC);
+    QString text;
+    TFileLoadResult result;
+    EXPECT_EQ(FFileControl.Load(path, text, result, c.Silent, 0), c.Ok) << c.Fallback;
+    EXPECT_EQ(result.Code, c.Code) << c.Fallback;
+    EXPECT_EQ(result.Status, c.Status) << c.Fallback;
+    EXPECT_EQ(text, c.Ok ? u"<p>plain</p>"_qs : QString()) << c.Fallback;
+  }
+}
+
+TEST_F(TFileControlTest, NoFallbackNoticeForSnapshots) {
+  QString text;
+  TFileLoadResult result;
+  EXPECT_TRUE(FFileControl.Load(WriteFile(u"1234.tmp"_qs, "plain"), text, result, false, 0));
+  EXPECT_EQ(result.Status, lsFallbackApplied);
+  EXPECT_EQ(FLog.Count(), 0);
+}
+
+TEST_F(TFileControlTest, MissingFileIsRefused) {
+  for (int requested : {0, int(fcUTF8U)}) {
+    QString text = u"stale"_qs;
+    TFileLoadResult result;
+    EXPECT_FALSE(FFileControl.Load(FDir.filePath(u"missing.txt"_qs), text, result, false, requested));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(result.Status, lsRefused);
+    EXPECT_EQ(LastNotice(), u"1 missing.txt 読込エラー"_qs);
+  }
+}
+
+TEST_F(TFileControlTest, AskedFallbackRunsTheDialog) {
+  const QString path = WriteFile(u"ask.txt"_qs, "plain text");
+  FFileControl.SetReadFallback(3);
+  QString text;
+  TFileLoadResult result;
+  bool ok = true;
+  ASSERT_TRUE(KlTest::ActOnModal([&] { ok = FFileControl.Load(path, text, result, false, 0); },
+                                 [](QWidget *dialog) {
+                                   auto *form = qobject_cast<TCharcodeSelectForm *>(dialog);
+                                   ASSERT_NE(form, nullptr);
+                                   form->Button2->click();
+                                 }));
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(text.isEmpty());
+  EXPECT_EQ(LastNotice(), u"1 ask.txt 読込キャンセル"_qs);
+
+  ASSERT_TRUE(KlTest::ActOnModal([&] { ok = FFileControl.Load(path, text, result, false, 0); },
+                                 [](QWidget *dialog) {
+                                   auto *form = qobject_cast<TCharcodeSelectForm *>(dialog);
+                                   ASSERT_NE(form, nullptr);
+                                   form->CharCodeList->setCurrentIndex(2);  // UTF-8
+                                   form->Button1->click();
+                                 }));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(text, u"plain text"_qs);
+  EXPECT_EQ(result.Code, fcUTF8U);
+  EXPECT_EQ(result.Status, lsNormal);
+}
+
+TEST_F(TFileControlTest, SaveConvertsLineBreaks) {
+  const QString path = FDir.filePath(u"out.txt"_qs);
+  const std::pair<int, QByteArray> cases[] = {
+      {lbCRLF, "a\r\nb\r\nc\r\n"}, {lbCR, "a\rb\rc\r"}, {lbLF, "a\nb\nc\n"}, {lbNone, "a\nb\r\nc\r"}};
+  for (const auto &[kind, bytes] : cases) {
+    int saved = -1;
+    ASSERT_TRUE(FFileControl.Save(path, u"a\nb\r\nc\r"_qs, fcUTF8U, kind, false, &saved));
+    EXPECT_EQ(ReadBytes(path), bytes) << kind;
+    EXPECT_EQ(saved, fcUTF8U);
+  }
+}
+
+TEST_F(TFileControlTest, LossySaveAsks) {
+  const QString text = u"line 1\nline 2 ①\u00A5\nline 3 😀\n"_qs;
+  struct {
+    int Answer;
+    bool Ok;
+    int SavedCode;
+    QByteArray Bytes;
+  } cases[] = {
+      {IDYES, true, fcUTF8U, text.toUtf8()},
+      {IDNO, true, fcANSI, "line 1\nline 2 \x87\x40?\nline 3 ?\n"},
+      {IDCANCEL, false, fcANSI, "original"},
+  };
+  for (const auto &c : cases) {
+    const QString path = WriteFile(u"lossy.txt"_qs, "original");
+    KlTest::MessageBoxAnswers answers(c.Answer);
+    int saved = -1;
+    EXPECT_EQ(FFileControl.Save(path, text, fcANSI, lbLF, false, &saved), c.Ok) << c.Answer;
+    EXPECT_EQ(saved, c.SavedCode) << c.Answer;
+    EXPECT_EQ(ReadBytes(path), c.Bytes) << c.Answer;
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    const TMessageBoxRequest &request = answers.Requests()[0];
+    EXPECT_EQ(request.Caption, u"Kestline5"_qs);
+    EXPECT_EQ(request.Flags & MB_TYPEMASK, unsigned(MB_YESNOCANCEL));
+    EXPECT_TRUE(request.Text.contains(u"2 行目: 「¥」(U+00A5)"_qs)) << request.Text.toStdString();
+    EXPECT_TRUE(request.Text.contains(u"3 行目: 「😀」(U+1F600)"_qs)) << request.Text.toStdString();
+  }
+}
+
+TEST_F(TFileControlTest, UnattendedLossySaveWritesNothing) {
+  const QString path = WriteFile(u"auto.txt"_qs, "original");
+  KlTest::MessageBoxAnswers answers(IDYES);
+  EXPECT_FALSE(FFileControl.Save(path, u"ok\n\u00A5"_qs, fcEUC, lbCRLF, true));
+  EXPECT_TRUE(answers.Requests().empty());
+  EXPECT_EQ(ReadBytes(path), "original");
+  EXPECT_EQ(LastNotice(), u"0 auto.txt 保存中止"_qs);
+  EXPECT_TRUE(FLog.Items(0).Hint.contains(u"2 行目"_qs));
+}
+
+TEST_F(TFileControlTest, FailedSaveReportsFailureAndKeepsTheOriginal) {
+  const QString path = WriteFile(u"full.txt"_qs, "original");
+  {
+    TFileSizeLimit limit(1024);
+    EXPECT_FALSE(FFileControl.Save(path, u"y\n"_qs.repeated(5000), fcANSI, lbCRLF));
+  }
+  EXPECT_EQ(ReadBytes(path), "original");
+}
+
+TEST_F(TFileControlTest, IsBinaryFile) {
+  const QString dataDir = QStringLiteral(KL_TEST_DATA_DIR);
+  struct {
+    const char *Name;
+    QString Path;
+    int Result;
+  } cases[] = {
+      {"UTF-16 LE without a mark", KlTest::DataFile(dataDir, u"utf16le-ascii.txt"_qs), 0},
+      {"UTF-16 BE without a mark", KlTest::DataFile(dataDir, u"utf16be-ascii.txt"_qs), 0},
+      {"UTF-16 LE with a mark", KlTest::DataFile(dataDir, u"utf16le-bom.txt"_qs), 0},
+      {"Shift-JIS", KlTest::DataFile(dataDir, u"cp932-extensions.txt"_qs), 0},
+      {"control byte", WriteFile(u"bin1"_qs, QByteArray("abc\x03", 4)), 1},
+      {"zero bytes together", WriteFile(u"bin2"_qs, QByteArray("\0\0\0\0", 4)), 1},
+      {"control byte past 50", WriteFile(u"bin3"_qs, QByteArray(50, 'a') + QByteArray("\x01", 1)), 0},
+      {"empty", WriteFile(u"empty"_qs, QByteArray()), 0},
+      {"missing", FDir.filePath(u"missing"_qs), -1},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TFileControl::IsBinaryFile(c.Path), c.Result) << c.Name;
+}
+
+TEST_F(TFileControlTest, ShiftJisFilesAreCodePage932) {
+  const QString path = KlTest::DataFile(QStringLiteral(KL_TEST_DATA_DIR), u"cp932-extensions.txt"_qs);
+  EXPECT_EQ(TFileControl::DetectCode(path), fcANSI);
+  QString text;
+  TFileLoadResult result;
+  ASSERT_TRUE(FFileControl.Load(path, text, result, true, 0));
+  EXPECT_EQ(text, u"①②Ⅰ髙﨑纊ⅰ＼～￢∵\r\nテスト文書です。\r\n"_qs);
+  const QString copy = FDir.filePath(u"copy.txt"_qs);
+  ASSERT_TRUE(FFileControl.Save(copy, text, fcANSI, lbCRLF));
+  QString again;
+  ASSERT_TRUE(FFileControl.Load(copy, again, result, true, 0));
+  EXPECT_EQ(again, text);
+}
+
+TEST(TFileControlLineBreakTest, DetectAndConvert) {
+  struct {
+    QString Text;
+    int Detected;
+    QString AsLf, AsCrLf, AsCr;
+  } cases[] = {
+      {u"a\r\nb\nc"_qs, lbCRLF, u"a\nb\nc"_qs, u"a\r\nb\r\nc"_qs, u"a\rb\rc"_qs},
+      {u"a\nb"_qs, lbLF, u"a\nb"_qs, u"a\r\nb"_qs, u"a\rb"_qs},
+      {u"a\rb\r"_qs, lbCR, u"a\nb\n"_qs, u"a\r\nb\r\n"_qs, u"a\rb\r"_qs},
+      {u"ab"_qs, lbNone, u"ab"_qs, u"ab"_qs, u"ab"_qs},
+      {u"\r\r\n\n"_qs, lbCRLF, u"\n\n\n"_qs, u"\r\n\r\n\r\n"_qs, u"\r\r\r"_qs},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(TFileControl::DetectLineBreak(c.Text), c.Detected);
+    EXPECT_EQ(TFileControl::ConvertLineBreak(c.Text, lbLF), c.AsLf);
+    EXPECT_EQ(TFileControl::ConvertLineBreak(c.Text, lbCRLF), c.AsCrLf);
+    EXPECT_EQ(TFileControl::ConvertLineBreak(c.Text, lbCR), c.AsCr);
+    EXPECT_EQ(TFileControl::ConvertLineBreak(c.Text, lbNone), c.Text);
+    EXPECT_EQ(TFileControl::ConvertLineBreak(c.Text, 7), c.Text);
+  }
+  const std::pair<int, QString> names[] = {{0, u"CR+LF"_qs}, {1, u"CR"_qs}, {2, u"LF"_qs}, {3, u"-"_qs}, {-1, u"-"_qs}};
+  for (const auto &[kind, name] : names)
+    EXPECT_EQ(TFileControl::LineBreakName(kind), name);
+  EXPECT_EQ(TFileControl::LineBreakString(3), QString());
+}
+
+TEST(TFileControlNamesTest, CodeNamesAndBack) {
+  EXPECT_EQ(TFileControl::CodeName(15), QString());
+  EXPECT_EQ(TFileControl::CodeName(-1), QString());
+  EXPECT_EQ(TFileControl::CodeName(fcNONE), u"不明"_qs);
+  EXPECT_EQ(TFileControl::CodeName(fcBIN), u"BIN"_qs);
+  for (int code = 0; code < FileCodeCount; ++code)
+    EXPECT_EQ(TFileControl::CodeFromName(TFileControl::CodeName(code)), code);
+  EXPECT_EQ(TFileControl::CodeFromName(u"UTF-8 BOM"_qs), fcUTF8W);
+  EXPECT_EQ(TFileControl::CodeFromName(u"韓国語(EUC-KR)"_qs), fcNONE);
+  EXPECT_EQ(TFileControl::CodeFromName(u"whatever"_qs), fcNONE);
+}
+
+TEST(TFileControlOptionsTest, SaveAsCodeFor) {
+  TFileControl fileControl;
+  EXPECT_EQ(fileControl.NewFileCode(), fcANSI);
+  EXPECT_EQ(fileControl.ReadFallback(), 0);
+  fileControl.SetSaveAsCode(0);
+  EXPECT_EQ(fileControl.SaveAsCodeFor(fcEUC), fcEUC);
+  fileControl.SetSaveAsCode(fcUTF8U);
+  EXPECT_EQ(fileControl.SaveAsCodeFor(fcEUC), fcUTF8U);
+}

@@ -1,0 +1,267 @@
+#include "documents/Textfileencoding.h"
+
+#include "DocumentsTestSupport.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Textfileencoding;
+using namespace KlDocumentsTest;
+
+namespace {
+
+QByteArray Bytes(const char *data, int length) { return QByteArray(data, length); }
+
+class TextfileencodingTest : public ::testing::Test {
+protected:
+  QString WriteFile(const QString &name, const QByteArray &bytes) { return WriteBytes(FDir.filePath(name), bytes); }
+  QString Path(const QString &name) const { return FDir.filePath(name); }
+
+  QTemporaryDir FDir;
+};
+
+}  // namespace
+
+struct TDetectCase {
+  const char *Name;
+  QByteArray Bytes;
+  QString Text;
+  TFileCode Code;
+  bool NulFound;
+};
+
+TEST_F(TextfileencodingTest, DetectionOnLoad) {
+  const TDetectCase cases[] = {
+      {"UTF-16 LE by its zero byte", Bytes("A\0", 2), u"A"_qs, fcUNICODE, false},
+      {"UTF-16 BE by its zero byte", Bytes("\0A", 2), u"A"_qs, fcBIGEND, false},
+      {"UTF-16 BE mark", Bytes("\xFE\xFF\0A", 4), u"A"_qs, fcBIGEND, false},
+      {"UTF-16 LE mark", Bytes("\xFF\xFE" "A\0", 4), u"A"_qs, fcUNICODE, false},
+      {"FF FF counts as little-endian", Bytes("\xFF\xFF" "A\0", 4), u"\uFFFFA"_qs, fcUNICODE, false},
+      {"odd last byte ignored", Bytes("a\0b", 3), u"a"_qs, fcUNICODE, false},
+      {"UTF-16 with a NUL character", Bytes("a\0\0\0b\0", 6), u"a b"_qs, fcUNICODE, true},
+      {"UTF-8 mark", Bytes("\xEF\xBB\xBF" "A", 4), u"A"_qs, fcUTF8W, false},
+      {"two bytes of a mark are not one", Bytes("\xEF\xBB" "A", 3), QString(), fcANSI, false},
+      {"empty file", QByteArray(), QString(), fcNONE, false},
+      {"NUL bytes in 7-bit text", Bytes("abc\0def", 7), u"abc def"_qs, fcNONE, true},
+      {"ISO-2022-JP", QByteArray("\x1b$B$\"\x1b(B"), u"あ"_qs, fcJIS, false},
+      {"EUC-JP", QByteArray("\xa4\xa2\xa4\xa4"), u"あい"_qs, fcEUC, false},
+      {"Shift-JIS", QByteArray("\x82\xa0\x82\xa2"), u"あい"_qs, fcANSI, false},
+      {"UTF-8", QByteArray("\xe3\x81\x82"), u"あ"_qs, fcUTF8U, false},
+      {"UTF-7", QByteArray("a +MEI- b +MEI-"), u"a あ b あ"_qs, fcUTF7, false},
+      {"plain text stays undecided", QByteArray("plain\r\n"), u"plain\r\n"_qs, fcNONE, false},
+      {"8-bit text without a decision", QByteArray("\xfd"), QString(), fcNONE, false},
+  };
+  for (const TDetectCase &c : cases) {
+    TFileCode code = fcNONE;
+    bool readFailed = true, nulFound = false;
+    const QString text = LoadFromFile(WriteFile(u"detect.txt"_qs, c.Bytes), code, true, readFailed, nulFound);
+    EXPECT_FALSE(readFailed) << c.Name;
+    EXPECT_EQ(code, c.Code) << c.Name;
+    EXPECT_EQ(nulFound, c.NulFound) << c.Name;
+    if (!c.Text.isNull()) {
+      EXPECT_EQ(text, c.Text) << c.Name;
+    }
+  }
+}
+
+TEST_F(TextfileencodingTest, NulRuleWithoutReplacement) {
+  struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Code;
+  } cases[] = {
+      {"detected UTF-16", Bytes("a\0\0\0", 4), fcNONE},
+      {"7-bit bytes", Bytes("abc\0def", 7), fcNONE},
+      {"given UTF-8", Bytes("abc\0def", 7), fcUTF8U},
+  };
+  for (const auto &c : cases) {
+    TFileCode code = c.Code;
+    bool nulFound = false;
+    EXPECT_TRUE(DecodeBytes(c.Bytes, code, false, nulFound).isEmpty()) << c.Name;
+  }
+}
+
+TEST_F(TextfileencodingTest, GivenCodesAreUsedAsTheyAre) {
+  struct {
+    TFileCode Code;
+    QByteArray Bytes;
+    QString Text;
+  } cases[] = {
+      {fcBIN, QByteArray("anything"), QString()},
+      {fcASCII, Bytes("caf\xe9\0!", 6), u"café !"_qs},
+      {fcUTF8U, QByteArray("\xEF\xBB\xBFx"), u"x"_qs},
+      {fcUNICODE, Bytes("\xFF\xFE" "A\0B", 5), u"A"_qs},
+      {fcBIGEND, Bytes("\xFE\xFF\0A", 4), u"A"_qs},
+      {fcANSI, QByteArray("\x87\x40\xfa\x40\xed\x40\\~"), u"①ⅰ纊\\~"_qs},
+  };
+  for (const auto &c : cases) {
+    TFileCode code = c.Code;
+    bool readFailed = true, nulFound = false;
+    const QString text = LoadFromFile(WriteFile(u"given.txt"_qs, c.Bytes), code, true, readFailed, nulFound);
+    EXPECT_FALSE(readFailed);
+    EXPECT_EQ(code, c.Code);
+    EXPECT_EQ(text, c.Text) << int(c.Code);
+  }
+}
+
+TEST_F(TextfileencodingTest, UnreadableFileLeavesTheCode) {
+  TFileCode code = fcEUC;
+  bool readFailed = false, nulFound = false;
+  EXPECT_TRUE(LoadFromFile(Path(u"missing.txt"_qs), code, true, readFailed, nulFound).isEmpty());
+  EXPECT_TRUE(readFailed);
+  EXPECT_EQ(code, fcEUC);
+}
+
+TEST_F(TextfileencodingTest, RoundTripOfEveryCodeOverTextItCanHold) {
+  const QString japanese = u"日本語テキスト、ｶﾀｶﾅ。①ⅰ纊髙＼～￢∵ ABC\r\nline 2\n"_qs;
+  struct {
+    TFileCode Code;
+    QString Text;
+    TFileCode Detected;  // what detection makes of the file, fcNONE: not checked
+  } cases[] = {
+      {fcANSI, japanese, fcANSI},
+      {fcUNICODE, japanese + u"😀"_qs, fcUNICODE},
+      {fcBIGEND, japanese + u"😀"_qs, fcBIGEND},
+      {fcUTF8W, japanese + u"😀"_qs, fcUTF8W},
+      {fcUTF8U, japanese + u"😀"_qs, fcUTF8U},
+      {fcUTF7, japanese + u"😀 +-"_qs, fcNONE},
+      {fcEUC, japanese + u"丂"_qs, fcEUC},
+      {fcJIS, u"日本語テキスト、カタカナ。①ⅰ纊髙＼～￢∵\uE000 ABC\r\n"_qs, fcJIS},
+      {fcASCII, u"café £ € ü ¿\r\n"_qs, fcNONE},
+      {fc1251, u"Привет, мир!\r\n"_qs, fcNONE},
+      {fcBIG5, u"繁體中文測試\r\n"_qs, fcNONE},
+      {fcGB2312, u"简体中文测试\r\n"_qs, fcNONE},
+      {fcEUCKR, u"한국어 시험\r\n"_qs, fcNONE},
+  };
+  for (const auto &c : cases) {
+    ASSERT_TRUE(FindUnmappable(c.Text, c.Code).empty()) << int(c.Code);
+    const QString path = Path(u"round.txt"_qs);
+    ASSERT_TRUE(SaveToFile(path, c.Text, c.Code)) << int(c.Code);
+    TFileCode code = c.Code;
+    bool readFailed = true, nulFound = false;
+    EXPECT_EQ(LoadFromFile(path, code, true, readFailed, nulFound), c.Text) << int(c.Code);
+    if (c.Detected != fcNONE) {
+      code = fcNONE;
+      EXPECT_EQ(LoadFromFile(path, code, true, readFailed, nulFound), c.Text) << int(c.Code);
+      EXPECT_EQ(code, c.Detected) << int(c.Code);
+    }
+  }
+}
+
+TEST_F(TextfileencodingTest, SavedBytesAndMarks) {
+  struct {
+    QString Text;
+    TFileCode Code;
+    QByteArray Bytes;
+  } cases[] = {
+      {QString(), fcUTF8W, QByteArray("\xEF\xBB\xBF")},
+      {QString(), fcUNICODE, QByteArray("\xFF\xFE")},
+      {QString(), fcBIGEND, QByteArray("\xFE\xFF")},
+      {QString(), fcANSI, QByteArray()},
+      {u"A"_qs, fcBIGEND, Bytes("\xFE\xFF\0A", 4)},
+      {u"A"_qs, fcUNICODE, Bytes("\xFF\xFE" "A\0", 4)},
+      {u"A"_qs, fcBIN, Bytes("\0A", 2)},
+      {u"A"_qs, fcNONE, QByteArray("A")},
+      {u"\u00A5"_qs, fcANSI, QByteArray("?")},  // SaveToFile itself replaces; Save asks first
+  };
+  for (const auto &c : cases) {
+    const QString path = Path(u"bytes.txt"_qs);
+    ASSERT_TRUE(SaveToFile(path, c.Text, c.Code));
+    EXPECT_EQ(ReadBytes(path).toHex(' '), c.Bytes.toHex(' ')) << int(c.Code);
+  }
+}
+
+TEST_F(TextfileencodingTest, UnmappableCharactersPerCode) {
+  const QString text = u"a\u00A5b😀"_qs + QChar(0xD800) + u"c"_qs;
+  struct {
+    TFileCode Code;
+    std::vector<int> Positions;
+  } cases[] = {
+      {fcANSI, {1, 3, 5}},  {fcNONE, {1, 3, 5}}, {fcEUC, {1, 3, 5}}, {fcJIS, {1, 3, 5}},
+      {fcUTF8U, {5}},       {fcUTF8W, {5}},      {fcUTF7, {5}},      {fcUNICODE, {}},
+      {fcBIGEND, {}},       {fcBIN, {}},         {fcASCII, {3, 5}},
+  };
+  for (const auto &c : cases) {
+    std::vector<int> positions;
+    for (const auto &lost : FindUnmappable(text, c.Code))
+      positions.push_back(lost.Position);
+    EXPECT_EQ(positions, c.Positions) << int(c.Code);
+  }
+}
+
+TEST_F(TextfileencodingTest, SaveKeepsPermissionsAndReplacesTheFileWhole) {
+  const QString path = WriteFile(u"doc.html"_qs, "old content that is longer than the new one");
+  const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(path, permissions));
+  ASSERT_TRUE(SaveToFile(path, u"new"_qs, fcUTF8U));
+  EXPECT_EQ(ReadBytes(path), "new");
+  EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{u"doc.html"_qs}) << "no temporary left";
+}
+
+TEST_F(TextfileencodingTest, FailedSaveLeavesTheOriginalUntouched) {
+  const QByteArray original = "original";
+  const QString path = WriteFile(u"keep.txt"_qs, original);
+
+  // A folder that does not exist, and a target that is a folder.
+  EXPECT_FALSE(SaveToFile(Path(u"no/such/folder.txt"_qs), u"x"_qs, fcUTF8U));
+  ASSERT_TRUE(QDir(FDir.path()).mkdir(u"folder"_qs));
+  EXPECT_FALSE(SaveToFile(Path(u"folder"_qs), u"x"_qs, fcUTF8U));
+
+  // A disk that fills up in the middle of the write: the process may not
+  // write files larger than 4 KB meanwhile.
+  for (const int size : {100000, 6000}) {  // past and within the write buffer
+    TFileSizeLimit limit(4096);
+    EXPECT_FALSE(SaveToFile(path, u"x"_qs.repeated(size), fcUTF8U)) << size;
+  }
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{u"keep.txt"_qs});
+}
+
+TEST_F(TextfileencodingTest, FailedSaveInAReadOnlyFolder) {
+  const QString folder = Path(u"readonly"_qs);
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString path = folder + u"/doc.txt"_qs;
+  WriteBytes(path, "original");
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+  QFile probe(folder + u"/probe"_qs);
+  if (probe.open(QIODevice::WriteOnly)) {
+    probe.remove();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    GTEST_SKIP() << "permissions do not bind this user";
+  }
+  EXPECT_FALSE(SaveToFile(path, u"new"_qs, fcUTF8U));
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(ReadBytes(path), "original");
+}
+
+TEST_F(TextfileencodingTest, HeaderLooksLikeText) {
+  struct {
+    const char *Name;
+    QByteArray Bytes;
+    bool Text;
+  } cases[] = {
+      {"empty", QByteArray(), true},
+      {"plain", QByteArray("<html>"), true},
+      {"control byte", Bytes("ab\x07", 3), false},
+      {"UTF-16 mark with zero bytes", Bytes("\xFF\xFE" "a\0", 4), true},
+      {"FF FF", Bytes("\xFF\xFF\0\0", 4), true},
+      {"FE FE is not a mark", Bytes("\xFE\xFE\0\0", 4), false},
+      {"control byte past the first 32", QByteArray(40, 'a') + Bytes("\0", 1), true},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(GetHeaderIsText(WriteFile(u"head.bin"_qs, c.Bytes)), c.Text) << c.Name;
+  EXPECT_FALSE(GetHeaderIsText(Path(u"missing"_qs)));
+}
+
+TEST(FileCodeStringTest, NamesOfTheCodes) {
+  EXPECT_EQ(FileCodeString().size(), 14u);
+  EXPECT_EQ(FileCodeString()[fcNONE], QString());
+  EXPECT_EQ(FileCodeString()[fcUTF8W], u"UTF8(BOM)"_qs);
+  EXPECT_EQ(FileCodeString()[fc1251], u"キリル(1251)"_qs);
+  EXPECT_EQ(FileCodeString()[fcEUCKR], u"EUC-KR"_qs);
+}
