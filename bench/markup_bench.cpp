@@ -1,0 +1,80 @@
+#include "markup/HtmlMethod.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// About 6 MB of everyday markup: attributes in all three quotings, comments,
+// script and style blocks, Japanese text.
+const QString &LargeHtml() {
+  static const QString html = [] {
+    const QString block = QStringLiteral(
+        "<div class=\"item\" id='item'>\n"
+        "  <!-- 商品の説明 -->\n"
+        "  <h2><a href=detail.html title=\"詳細 を見る\">新商品のご案内</a></h2>\n"
+        "  <p style=\"margin:0\">本日より販売を開始しました。<br>価格：1,200円</p>\n"
+        "  <img src='img/photo.jpg' alt=\"写真\" width=120 height=\"90\">\n"
+        "  <script>if (a<b && c>d) { show('ok'); }</script>\n"
+        "  <style>.item > p { color:#333 }</style>\n"
+        "</div>\n");
+    QString text = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\">\n<body>\n");
+    const int blocks = static_cast<int>(6 * 1024 * 1024 / (block.size() * 2)) + 1;
+    text.reserve(blocks * block.size() + 64);
+    for (int i = 0; i < blocks; ++i)
+      text += block;
+    text += QStringLiteral("</body>\n</html>\n");
+    return text;
+  }();
+  return html;
+}
+
+void BM_ScanTags(benchmark::State &state) {
+  const QString &html = LargeHtml();
+  const bool lowerCase = state.range(0) != 0;
+  size_t tokens = 0;
+  for (auto _ : state) {
+    TTagList list;
+    THtmlMethod::ScanTags(html, list, lowerCase);
+    tokens = list.size();
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.counters["tokens"] = static_cast<double>(tokens);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * html.size() * 2);
+}
+BENCHMARK(BM_ScanTags)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The caret test that the tools run on every caret move, with the caret in
+// the middle of the document: inside a tag (Arg 1) or in text (Arg 0).
+void BM_FindEnclosingPairMiddle(benchmark::State &state) {
+  const QString &html = LargeHtml();
+  const qsizetype middleTag = html.indexOf(QLatin1String("<img"), html.size() / 2);
+  const int caret = static_cast<int>(state.range(0) != 0 ? middleTag + 5 : middleTag - 3);
+  TTextEditor editor(html);
+  editor.SetSelectionStart(caret);
+  for (auto _ : state) {
+    int start = 0;
+    int length = 0;
+    const bool found =
+        THtmlMethod::FindEnclosingPair(editor, start, length, QStringLiteral("<"),
+                                       QStringLiteral(">"));
+    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(length);
+  }
+}
+BENCHMARK(BM_FindEnclosingPairMiddle)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_IsCaretBetweenMiddle(benchmark::State &state) {
+  const QString &html = LargeHtml();
+  TTextEditor editor(html);
+  editor.SetSelectionStart(static_cast<int>(html.indexOf(QLatin1String("color:"), html.size() / 2)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        THtmlMethod::IsCaretBetween(editor, QStringLiteral("{"), QStringLiteral("}")));
+}
+BENCHMARK(BM_IsCaretBetweenMiddle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
