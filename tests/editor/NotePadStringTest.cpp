@@ -250,3 +250,244 @@ TEST_F(NotePadStringTest, TypingIsNotMergedAndUndoOfTextRestoresStyleAndSelectio
   store.SetSelText(QStringLiteral("!"));
   EXPECT_FALSE(store.CanRedo());
 }
+
+TEST_F(NotePadStringTest, BookmarksStayOnLineStartsThroughEdits) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("aa\nbb\ncc\n"));
+  const auto marks = [&store] {
+    std::vector<int> result;
+    for (int i = 0; i < store.MarkCount(); ++i) result.push_back(store.GetMarks(i));
+    return result;
+  };
+  store.AddMark(4);   // inside "bb": its start
+  store.AddMark(3);   // the same line again
+  store.AddMark(9);   // the very end: the last non-empty line
+  store.AddMark(-3);  // clamped to the first line
+  EXPECT_EQ(marks(), (std::vector<int>{0, 3, 6}));
+
+  // Inserting before a line moves its bookmark with it.
+  store.SetSelStart(0);
+  store.SetSelEnd(0);
+  store.SetSelText(QStringLiteral("x\n"));
+  EXPECT_EQ(marks(), (std::vector<int>{2, 5, 8}));
+
+  // Deleting all text of "bb" and its line end merges the line into its
+  // neighbour; the duplicate bookmark goes.
+  store.SetSelStart(5);
+  store.SetSelEnd(8);
+  store.SetSelText(QString());
+  EXPECT_EQ(store.Text(), QStringLiteral("x\naa\ncc\n"));
+  EXPECT_EQ(marks(), (std::vector<int>{2, 5}));
+  store.Undo();
+  EXPECT_EQ(marks(), (std::vector<int>{2, 5, 8}));
+  store.Redo();
+  EXPECT_EQ(marks(), (std::vector<int>{2, 5}));
+
+  store.DeleteMark(7);
+  store.DeleteMark(-1);
+  EXPECT_EQ(store.MarkCount(), 2);
+  store.DeleteMark(0);
+  EXPECT_EQ(marks(), (std::vector<int>{5}));
+  EXPECT_EQ(store.GetMarks(3), -1);
+}
+
+TEST_F(NotePadStringTest, ReadingTheText) {
+  TNotePadString store;
+  store.SetWrapByte(20);
+  store.SetText(QStringLiteral("\t indented line that is long enough\r\nb\r\n"));
+  ASSERT_EQ(store.LineEnds(), lsCRLF);
+  EXPECT_EQ(store.GetTextCRLF(), QStringLiteral("\t indented line that is long enough\r\nb\r\n"));
+  EXPECT_EQ(store.GetTextCR(), QStringLiteral("\t indented line that is long enough\rb\r"));
+  EXPECT_EQ(store.GetTextLF(), store.Text());
+  EXPECT_EQ(store.TextIf(), store.GetTextCRLF());
+  ASSERT_GT(store.Count(), 3);
+  const int continuation = store.Count() - 3;
+  ASSERT_EQ(store.GetItems(continuation - 1)->LineEnd, leWrap);
+  EXPECT_EQ(store.GetReturnedString().count(QStringLiteral("\r\n")), store.Count() - 1);
+
+  int column = -1;
+  EXPECT_EQ(store.GetLineString(2, continuation, column), QStringLiteral("\t indented line that is long enough"));
+  EXPECT_EQ(column, store.GetItems(continuation)->Start + 2);
+  EXPECT_EQ(store.GetIndentString(1, 0), QStringLiteral("\t"));
+  EXPECT_EQ(store.GetIndentString(9, continuation), QStringLiteral("\t "));
+
+  // Logical line 1 is "b"; a logical line past the end gives the last row.
+  EXPECT_EQ(store.LinesPosToWrapPos(1, 1), NativePoint(1, store.Count() - 2));
+  EXPECT_EQ(store.LinesPosToWrapPos(0, 9), NativePoint(0, store.Count() - 1));
+  const TNativePoint inWrapped = store.LinesPosToWrapPos(25, 0);
+  EXPECT_EQ(store.GetItems(inWrapped.Y)->Start + inWrapped.X, 25);
+  EXPECT_EQ(store.LinesPosToWrapPos(999, 0), NativePoint(store.GetItems(continuation)->Length, continuation));
+
+  store.SetSelStart(1);
+  store.SetSelEnd(store.TextLength() - 1);
+  EXPECT_EQ(store.SelTextIf(), QStringLiteral(" indented line that is long enough\r\nb"));
+  EXPECT_EQ(store.SelLength(), store.TextLength() - 2);
+}
+
+TEST_F(NotePadStringTest, BlankWrappedFirstRowGivesNoIndent) {
+  TNotePadString store;
+  store.SetWrapByte(20);
+  store.SetText(QString(30, QLatin1Char(' ')) + QStringLiteral("x"));
+  ASSERT_EQ(store.GetItems(0)->LineEnd, leWrap);
+  EXPECT_EQ(store.GetIndentString(5, 1), QString());
+}
+
+TEST_F(NotePadStringTest, SelectedAreaOfLineSelections) {
+  TNotePadString store;
+  store.SetWrapByte(20);
+  store.SetText(QStringLiteral("ab\ncdef\n") + QString(25, QLatin1Char('x')) + QStringLiteral("\nz"));
+  // rows: "ab"|, "cdef"|, 20 x/, 5 x|, "z"
+  store.SetSelStart(1);
+  store.SetSelEnd(store.TextLength() - 1);
+  struct Case {
+    int row;
+    TNativePoint area;
+  };
+  const Case cases[] = {{0, {1, 3}}, {1, {-1, 5}}, {2, {-1, 20}}, {3, {-1, 6}}, {4, {-1, 0}}};
+  for (const Case &c : cases) EXPECT_EQ(store.GetSelectedArea(c.row), c.area) << c.row;
+  store.SetSelStart(store.TextLength() - 1);
+  EXPECT_EQ(store.GetSelectedArea(4), TNativePoint());
+  EXPECT_EQ(store.GetSelectedArea(0), TNativePoint());
+}
+
+TEST_F(NotePadStringTest, BoxSelectionReadsAndDeletesColumns) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("abcdef\nab\nあいうえ\nabcdef"));
+  store.SetBoxMode(true);
+  store.SetSelStartPos(NativePoint(1, 0));
+  store.SetSelEndPos(NativePoint(3, 3));
+  // Columns 8 … 24 pixels: "bc", "b" (a short row), "い" (the wide character
+  // that covers pixel 8 … 24 starts at column 0: 0 … 16, so column 0 … 1).
+  EXPECT_EQ(store.GetSelectedArea(1), NativePoint(1, 2));
+  EXPECT_EQ(store.GetSelectedArea(2), NativePoint(0, 1));
+  EXPECT_EQ(store.SelText(), QStringLiteral("bc\nb\nあ\nbc\n"));
+
+  store.SetSelText(QString());
+  EXPECT_EQ(store.Text(), QStringLiteral("adef\na\nいうえ\nadef"));
+  EXPECT_EQ(store.SelStart(), 1);
+  store.Undo();
+  EXPECT_EQ(store.Text(), QStringLiteral("abcdef\nab\nあいうえ\nabcdef"));
+
+  // A box narrower than a character still takes that character.
+  store.SetSelStartPos(NativePoint(1, 0));
+  store.SetSelEndPos(NativePoint(1, 3));
+  EXPECT_EQ(store.SelText(), QStringLiteral("\n\n\n\n"));
+  store.SetSelEndPos(NativePoint(2, 3));
+  EXPECT_EQ(store.GetSelectedArea(2), NativePoint(0, 1));
+}
+
+TEST_F(NotePadStringTest, BoxPasteAddsRowsAtTheEndAndFillsShortRowsAtTheirEnd) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("abcd\nx\nabcd"));
+  store.SetSelStartPos(NativePoint(2, 0));
+  store.SetSelEndPos(NativePoint(2, 0));
+  store.SetSelTextBox(QStringLiteral("12\r\n34\r\n56"));
+  EXPECT_EQ(store.Text(), QStringLiteral("ab12cd\nx34\nab56cd"));
+  store.Undo();
+  EXPECT_EQ(store.Text(), QStringLiteral("abcd\nx\nabcd"));
+
+  // Three lines pasted at the last row: two new rows at the end.
+  store.SetSelStartPos(NativePoint(1, 2));
+  store.SetSelEndPos(NativePoint(1, 2));
+  store.SetSelTextBox(QStringLiteral("1\n\n3"));
+  EXPECT_EQ(store.Text(), QStringLiteral("abcd\nx\na1bcd\n\n3"));
+  EXPECT_EQ(store.Count(), 5);
+  store.Undo();
+  EXPECT_EQ(store.Text(), QStringLiteral("abcd\nx\nabcd"));
+  store.Redo();
+  EXPECT_EQ(store.Text(), QStringLiteral("abcd\nx\na1bcd\n\n3"));
+}
+
+TEST_F(NotePadStringTest, TabIndentOfSelectedLines) {
+  struct Case {
+    const char *name;
+    QString text;
+    int selStart;
+    int selEnd;
+    bool unindent;
+    bool result;
+    QString after;
+  };
+  const std::vector<Case> cases = {
+      {"two lines, one empty", QStringLiteral("a\n\nb"), 0, 2, false, true, QStringLiteral("\ta\n\nb")},
+      {"ending at column 0 keeps the next line out", QStringLiteral("a\nb\nc"), 1, 4, false, true,
+       QStringLiteral("\ta\n\tb\nc")},
+      {"unindent takes one tab, not spaces", QStringLiteral("\t\ta\n  b\n\tc"), 0, 10, true, true,
+       QStringLiteral("\ta\n  b\nc")},
+      {"nothing to unindent", QStringLiteral("a\nb"), 0, 3, true, true, QStringLiteral("a\nb")},
+      {"part of one row", QStringLiteral("abc\nd"), 0, 2, false, false, QStringLiteral("abc\nd")},
+      {"a whole row", QStringLiteral("abc\nd"), 3, 0, false, true, QStringLiteral("\tabc\nd")},
+      {"empty selection", QStringLiteral("abc"), 1, 1, false, false, QStringLiteral("abc")},
+  };
+  for (const Case &c : cases) {
+    TNotePadString store;
+    store.SetText(c.text);
+    store.SetSelStart(c.selStart);
+    store.SetSelEnd(c.selEnd);
+    store.ClearUndo();
+    EXPECT_EQ(store.DoTabIndent(c.unindent), c.result) << c.name;
+    EXPECT_EQ(store.Text(), c.after) << c.name;
+    if (c.after != c.text) {
+      EXPECT_EQ(store.SelEnd(), std::max(store.SelStart(), store.SelEnd())) << c.name;
+      store.Undo();
+      EXPECT_EQ(store.Text(), c.text) << c.name;
+      EXPECT_FALSE(store.CanUndo()) << c.name;
+    }
+  }
+  TNotePadString box;
+  box.SetText(QStringLiteral("a\nb"));
+  box.SetBoxMode(true);
+  box.SetSelStart(0);
+  box.SetSelEnd(3);
+  EXPECT_FALSE(box.DoTabIndent(false));
+}
+
+TEST_F(NotePadStringTest, DragMoveMovesTheSelectionInOneStep) {
+  struct Case {
+    int selStart;
+    int selEnd;
+    TNativePoint target;
+    QString after;
+    int newStart;
+    int newEnd;
+  };
+  // "0123456789"
+  const Case cases[] = {
+      {6, 8, {1, 0}, QStringLiteral("0671234589"), 3, 1},
+      {1, 3, {7, 0}, QStringLiteral("0345612789"), 5, 7},
+      {3, 1, {10, 0}, QStringLiteral("0345678912"), 8, 10},
+      {2, 5, {3, 0}, QStringLiteral("0123456789"), 2, 5},
+      {2, 5, {5, 0}, QStringLiteral("0123456789"), 2, 5},
+  };
+  for (const Case &c : cases) {
+    TNotePadString store;
+    store.SetText(QStringLiteral("0123456789"));
+    store.SetSelStart(c.selStart);
+    store.SetSelEnd(c.selEnd);
+    store.ClearUndo();
+    store.DragMove(c.target);
+    EXPECT_EQ(store.Text(), c.after) << c.selStart << ">" << c.target.X;
+    EXPECT_EQ(store.SelStart(), c.newStart) << c.selStart << ">" << c.target.X;
+    EXPECT_EQ(store.SelEnd(), c.newEnd) << c.selStart << ">" << c.target.X;
+    if (c.after != store.Text() || store.CanUndo()) {
+      store.Undo();
+      EXPECT_EQ(store.Text(), QStringLiteral("0123456789"));
+      EXPECT_FALSE(store.CanUndo());
+    }
+  }
+}
+
+TEST_F(NotePadStringTest, ClearAllEmptiesEverythingWithoutAStep) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("abc\ndef"));
+  store.AddMark(4);
+  bool modifiedFired = false;
+  store.OnModified = [&](TNotePadString *) { modifiedFired = true; };
+  store.ClearAll();
+  EXPECT_EQ(store.Text(), QString());
+  EXPECT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.MarkCount(), 0);
+  EXPECT_FALSE(store.CanUndo());
+  EXPECT_FALSE(store.Modified());
+  EXPECT_FALSE(modifiedFired);
+}

@@ -1,0 +1,256 @@
+#include "editor/FontMetrics.h"
+#include "editor/LineBreak.h"
+#include "editor/NotePadString.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+// 8 pixels a unit; "i" is half a unit and East Asian wide characters two.
+class HalfWidthIMeasurer : public TTextMeasurer {
+public:
+  int TextWidth(QStringView text) const override {
+    int width = 0;
+    for (const QChar c : text) width += c == QLatin1Char('i') ? 4 : c.unicode() >= 0x3000 ? 16 : 8;
+    return width;
+  }
+};
+
+class RowLayoutTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetMetricsMeasurer(std::make_unique<HalfWidthIMeasurer>(), 8); }
+
+  static std::string Rows(TNotePadString &store) {
+    std::string result;
+    for (int i = 0; i < store.Count(); ++i) {
+      const TLineData &row = *store.GetItems(i);
+      if (i > 0) result += ' ';
+      result += std::to_string(row.Start) + "+" + std::to_string(row.Length);
+      result += row.LineEnd == leWrap ? "/" : row.LineEnd == leLF ? "|" : "";
+    }
+    return result;
+  }
+
+  // A store 20 units (160 pixels) wide holding text.
+  static void Load(TNotePadString &store, const QString &text) {
+    store.SetWrapByte(20);
+    store.SetText(text);
+  }
+};
+
+QString Repeat(const QString &s, int n) { return s.repeated(n); }
+
+}  // namespace
+
+TEST_F(RowLayoutTest, BreaksFollowTheLineBreakingRules) {
+  const QString a16 = Repeat(QStringLiteral("a"), 16);
+  const QString hira10 = Repeat(QStringLiteral("あ"), 10);
+  struct Case {
+    const char *name;
+    QString text;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"no break: cut at the margin", Repeat(QStringLiteral("x"), 25), "0+20/ 20+5"},
+      {"break after the last space that fits", Repeat(QStringLiteral("abc "), 7), "0+20/ 20+8"},
+      {"never inside a word", Repeat(QStringLiteral("abcde "), 5), "0+18/ 18+12"},
+      {"a fitting line is not split", Repeat(QStringLiteral("y"), 20), "0+20"},
+      {"ideographic comma hangs in the margin", hira10 + QStringLiteral("、い"), "0+11/ 11+1"},
+      {"ideographic full stop hangs", hira10 + QStringLiteral("。い"), "0+11/ 11+1"},
+      {"no row starts with a closing bracket", hira10 + QStringLiteral("」い"), "0+9/ 9+3"},
+      {"no row starts with a small kana", hira10 + QStringLiteral("ゃい"), "0+9/ 9+3"},
+      {"no row starts with the prolonged sound mark", hira10 + QStringLiteral("ーい"), "0+9/ 9+3"},
+      {"ideographs break anywhere", hira10 + QStringLiteral("いう"), "0+10/ 10+2"},
+      {"number and percent stay together", a16 + QStringLiteral(" 100% more"), "0+17/ 17+9"},
+      {"dollar and number stay together", a16 + QStringLiteral(" $100 more"), "0+17/ 17+9"},
+      {"decimal number stays together", a16 + QStringLiteral(" 3.14 more"), "0+17/ 17+9"},
+      {"no break after an opening bracket", a16 + QStringLiteral(" (xyz"), "0+17/ 17+4"},
+      {"each logical line wraps on its own", Repeat(QStringLiteral("z"), 21) + QStringLiteral("\nshort"),
+       "0+20/ 20+1| 22+5"},
+  };
+  for (const Case &c : cases) {
+    TNotePadString store;
+    Load(store, c.text);
+    EXPECT_EQ(Rows(store), c.rows) << c.name;
+  }
+}
+
+TEST_F(RowLayoutTest, BreakPermissionTable) {
+  struct Case {
+    char16_t p;
+    char16_t q;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {u'(', u'a', false}, {u'a', u')', false}, {u'a', u',', false}, {u' ', 0x3083, true},
+      {u'a', 0x3083, false}, {u'5', u'%', false}, {u'$', u'5', false}, {u'.', u'5', false},
+      {u'a', u'b', false}, {0x00E9, u'a', false}, {u'a', u' ', true}, {u' ', u'a', true},
+      {u'-', u'a', true}, {0x3042, 0x3044, true}, {0x300C, 0x3042, false}, {u'a', 0x3042, true},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(IsBreakAllowed(c.p, c.q), c.allowed) << std::hex << int(c.p) << " " << int(c.q);
+}
+
+TEST_F(RowLayoutTest, TabsJumpToTheNextStopOrTheOneAfter) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("\tx\n") + Repeat(QStringLiteral("i"), 15) + QStringLiteral("\ty"));
+  EXPECT_EQ(store.GetCaretX(1, 0), 64);
+  EXPECT_EQ(store.GetCaretX(2, 0), 72);
+  EXPECT_EQ(store.GetCaretX(15, 1), 60);
+  EXPECT_EQ(store.GetCaretX(16, 1), 128);
+  store.SetTabCount(4);
+  EXPECT_EQ(store.GetCaretX(1, 0), 32);
+  // Past the end of the row: one more unit for the place after it.
+  EXPECT_EQ(store.GetCaretX(3, 0), 32 + 8 + 8);
+  EXPECT_EQ(store.GetCaretX(99, 0), 40);
+}
+
+TEST_F(RowLayoutTest, FromCaretXFindsTheColumnWhoseCellHoldsX) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("aあb"));
+  struct Case {
+    int x;
+    int column;
+    bool over;
+  };
+  const Case cases[] = {{-5, 0, false}, {0, 0, false}, {7, 0, false}, {8, 1, false}, {15, 1, false},
+                        {23, 1, false}, {24, 2, false}, {32, 3, false}, {33, 3, true}, {500, 3, true}};
+  for (const Case &c : cases) {
+    bool over = !c.over;
+    EXPECT_EQ(store.FromCaretX(c.x, 0, over), c.column) << c.x;
+    EXPECT_EQ(over, c.over) << c.x;
+  }
+}
+
+TEST_F(RowLayoutTest, PositionsOnAWrapBorderDependOnTheDirection) {
+  TNotePadString store;
+  Load(store, QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+  ASSERT_EQ(Rows(store), "0+20/ 20+5");
+  store.SetSelStart(20);
+  EXPECT_EQ(store.SelStartPos(), NativePoint(20, 0));
+  store.SetSelStart(25);
+  store.SetSelStart(20);
+  EXPECT_EQ(store.SelStartPos(), NativePoint(0, 1));
+  // The other end at the same offset is copied as it is.
+  store.SetSelEnd(3);
+  store.SetSelEnd(20);
+  EXPECT_EQ(store.SelEndPos(), NativePoint(0, 1));
+
+  // Backspace at the start of the continuation row removes the code unit
+  // before the wrap point.
+  store.SetSelEnd(20);
+  store.InputBackKey();
+  EXPECT_EQ(store.Text(), QStringLiteral("abcdefghijklmnopqrsuvwxy"));
+  EXPECT_EQ(store.SelStart(), 19);
+
+  // Delete at the end of a wrapped row removes the code unit after it.
+  store.SetText(QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+  store.SetSelStart(20);
+  store.SetSelEnd(20);
+  ASSERT_EQ(store.SelStartPos(), NativePoint(20, 0));
+  store.InputDelKey();
+  EXPECT_EQ(store.Text(), QStringLiteral("abcdefghijklmnopqrstvwxy"));
+}
+
+TEST_F(RowLayoutTest, ADeletionThatMakesALineFitMergesItsRows) {
+  TNotePadString store;
+  Load(store, Repeat(QStringLiteral("x"), 25) + QStringLiteral("\nnext"));
+  ASSERT_EQ(Rows(store), "0+20/ 20+5| 26+4");
+  store.SetSelStart(2);
+  store.SetSelEnd(8);
+  store.SetSelText(QString());
+  EXPECT_EQ(Rows(store), "0+19| 20+4");
+  store.Undo();
+  EXPECT_EQ(Rows(store), "0+20/ 20+5| 26+4");
+  // Typing at the end of a full row moves the overflow to a new row.
+  store.SetText(Repeat(QStringLiteral("x"), 20) + QStringLiteral("\nnext"));
+  store.SetSelStart(20);
+  store.SetSelEnd(20);
+  store.SetSelText(QStringLiteral("y"));
+  EXPECT_EQ(Rows(store), "0+20/ 20+1| 22+4");
+  EXPECT_EQ(store.SelStartPos(), NativePoint(1, 1));
+}
+
+TEST_F(RowLayoutTest, WidthAndTabSettingsAreClampedAndRewrapEverything) {
+  TNotePadString store;
+  store.SetText(Repeat(QStringLiteral("x"), 30));
+  EXPECT_EQ(Rows(store), "0+30");
+  store.SetWrapByte(5);
+  EXPECT_EQ(store.WrapByte(), 20);
+  EXPECT_EQ(Rows(store), "0+20/ 20+10");
+  store.SetWrapByte(99999);
+  EXPECT_EQ(store.WrapByte(), 4000);
+  EXPECT_EQ(Rows(store), "0+30");
+  for (const auto &[value, stored] : {std::pair{3, 8}, {2, 2}, {4, 4}, {6, 6}, {8, 8}, {0, 8}, {16, 8}}) {
+    store.SetTabCount(value);
+    EXPECT_EQ(store.TabCount(), stored) << value;
+  }
+}
+
+TEST_F(RowLayoutTest, WithoutAMeasuredFontNothingIsWrapped) {
+  SetMetricsMeasurer(std::make_unique<HalfWidthIMeasurer>(), 0);
+  TNotePadString store;
+  Load(store, Repeat(QStringLiteral("x"), 30) + QStringLiteral("\t"));
+  EXPECT_EQ(Rows(store), "0+31");
+}
+
+// Random edits on a narrow store: after every edit the rows must be exactly
+// those a fresh store makes from the same text, and undoing everything must
+// give the first text back.
+TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
+  std::mt19937 random(12345);
+  const QString alphabet = QStringLiteral("ab cd\n\tあい、」ゃ1%$.(");
+  const auto randomText = [&](int maxLength) {
+    QString text;
+    const int length = std::uniform_int_distribution<int>(0, maxLength)(random);
+    for (int i = 0; i < length; ++i)
+      text += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)];
+    return text;
+  };
+  TNotePadString store;
+  const QString first = randomText(300);
+  Load(store, first);
+  store.ClearUndo();
+  for (int round = 0; round < 400; ++round) {
+    const int length = store.TextLength();
+    const int a = std::uniform_int_distribution<int>(0, length)(random);
+    const int b = std::uniform_int_distribution<int>(0, length)(random);
+    switch (round % 5) {
+      case 0:
+      case 1:
+        store.SetSelStart(a);
+        store.SetSelEnd(round % 5 == 0 ? a : b);
+        store.SetSelText(randomText(round % 5 == 0 ? 2 : 40));
+        break;
+      case 2:
+        store.SetSelStart(a);
+        store.SetSelEnd(a);
+        store.InputBackKey();
+        break;
+      case 3:
+        store.SetSelStart(a);
+        store.SetSelEnd(a);
+        store.InputDelKey();
+        break;
+      case 4:
+        store.SetSelStart(a);
+        store.SetSelEnd(b);
+        store.DragMove(store.SelStartPos());
+        store.ReplaseWithoutSelect(randomText(5), std::min(a, b), std::abs(a - b) / 2);
+        break;
+    }
+    TNotePadString fresh;
+    Load(fresh, store.Text());
+    ASSERT_EQ(Rows(store), Rows(fresh)) << "round " << round;
+    const TNativePoint start = store.SelStartPos();
+    ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart()) << "round " << round;
+  }
+  while (store.CanUndo()) store.Undo();
+  EXPECT_EQ(store.Text(), first);
+  TNotePadString fresh;
+  Load(fresh, first);
+  EXPECT_EQ(Rows(store), Rows(fresh));
+}
