@@ -61,7 +61,12 @@ QString FirstTagText(THtmlMethod const &method, TMarkupEditor &editor, const cha
 }  // namespace
 
 THtmlMethod::THtmlMethod() {
-  Settings().ReadIniVector(IniFile, QStringLiteral("InsertTagLog"), InsertTagLog);
+  try {
+    Settings().ReadIniVector(IniFile, QStringLiteral("InsertTagLog"), InsertTagLog);
+  } catch (const TIniError &) {
+    // A damaged list section starts an empty log.
+    InsertTagLog.clear();
+  }
 }
 
 THtmlMethod::~THtmlMethod() {

@@ -14,6 +14,10 @@ public:
   virtual ~TMarkupEditor() = default;
 
   virtual QString Text() const = 0;
+  // Part of the text, for the caret tests that look only near the caret; an
+  // editor that can hand out a range without building its whole text should.
+  virtual QString TextRange(int start, int length) const { return Text().mid(start, length); }
+  virtual int TextLength() const { return static_cast<int>(Text().size()); }
   virtual int SelectionStart() const = 0;
   virtual void SetSelectionStart(int value) = 0;
   virtual int SelectionLength() const = 0;
@@ -31,6 +35,8 @@ public:
   explicit TTextEditor(QString text = QString()) : FText(std::move(text)) {}
 
   QString Text() const override { return FText; }
+  QString TextRange(int start, int length) const override { return FText.mid(start, length); }
+  int TextLength() const override { return static_cast<int>(FText.size()); }
   void SetText(const QString &text);
   int SelectionStart() const override { return FAnchor; }
   void SetSelectionStart(int value) override;

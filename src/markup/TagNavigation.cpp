@@ -14,10 +14,11 @@ struct TWindow {
   QString After;
 };
 
-TWindow WindowAround(const QString &text, int position) {
-  position = std::clamp(position, 0, static_cast<int>(text.size()));
+TWindow WindowAround(const TMarkupEditor &editor, int position) {
+  position = std::clamp(position, 0, editor.TextLength());
   const int beforeStart = std::max(0, position - PairWindow);
-  return {text.mid(beforeStart, position - beforeStart), text.mid(position, PairWindow)};
+  return {editor.TextRange(beforeStart, position - beforeStart),
+          editor.TextRange(position, PairWindow)};
 }
 
 // 1-based position of the last character of `text` that is any character of
@@ -67,7 +68,7 @@ bool TagUnderCaret(TMarkupEditor &editor, int &start, int &length) {
 bool THtmlMethod::FindEnclosingPair(TMarkupEditor &editor, int &start, int &length,
                                     const QString &open, const QString &close) {
   const int position = editor.SelectionStart();
-  const TWindow window = WindowAround(editor.Text(), position);
+  const TWindow window = WindowAround(editor, position);
   const int before = static_cast<int>(window.Before.size());
   const int opening = KlText::LastPos(open, window.Before);
   const int closing = KlText::LastPos(close, window.Before);
@@ -83,7 +84,7 @@ bool THtmlMethod::FindEnclosingPair(TMarkupEditor &editor, int &start, int &leng
 
 bool THtmlMethod::FindEnclosingPairAt(TMarkupEditor &editor, int position, int &start,
                                       int &length, const QString &open, const QString &close) {
-  const TWindow window = WindowAround(editor.Text(), position);
+  const TWindow window = WindowAround(editor, position);
   const int before = static_cast<int>(window.Before.size());
   const int opening = LastPosOfAny(open, window.Before);
   const int closing = LastPosOfAny(close, window.Before);
@@ -117,7 +118,7 @@ bool THtmlMethod::FindEnclosingPairInText(const QString &text, int position, int
 
 bool THtmlMethod::IsCaretBetween(TMarkupEditor &editor, const QString &open,
                                  const QString &close) {
-  const TWindow window = WindowAround(editor.Text(), editor.SelectionStart());
+  const TWindow window = WindowAround(editor, editor.SelectionStart());
   const int opening = LastPosOfAny(open, window.Before);
   const int closing = LastPosOfAny(close, window.Before);
   if (opening == 0 || closing > opening)

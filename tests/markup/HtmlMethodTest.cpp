@@ -209,3 +209,10 @@ TEST(HtmlMethodLog, InsertTagLogRoundTripsThroughTheSettingsFile) {
   Settings().ReadIniVector("Kestline.ini", "InsertTagLog", stored);
   EXPECT_EQ(stored, std::vector<QString>{"<u>"});
 }
+
+TEST(HtmlMethodLog, ADamagedLogSectionStartsAnEmptyLog) {
+  KlTest::TempDataFolder folder;
+  Settings().WriteIniString("Kestline.ini", "InsertTagLog", "total", "many");
+  THtmlMethod html;
+  EXPECT_TRUE(html.InsertTagLog.empty());
+}
