@@ -1,5 +1,6 @@
 #include "editor/FontMetrics.h"
 #include "editor/NotePadString.h"
+#include "TextStoreRows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,6 @@ class NotePadStringTest : public ::testing::Test {
 protected:
   void SetUp() override { SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(8), 8); }
 
-  // Rows as "start+length" and a suffix for the line end: "/" wrap, "|" LF.
-  static std::string Rows(TNotePadString &store) {
-    std::string result;
-    for (int i = 0; i < store.Count(); ++i) {
-      const TLineData &row = *store.GetItems(i);
-      if (i > 0) result += ' ';
-      result += std::to_string(row.Start) + "+" + std::to_string(row.Length);
-      result += row.LineEnd == leWrap ? "/" : row.LineEnd == leLF ? "|" : "";
-    }
-    return result;
-  }
 
   static void ExpectConsistent(TNotePadString &store) {
     int expected = 0;
@@ -156,7 +146,7 @@ TEST_F(NotePadStringTest, EditsThatDeleteNothingRecordNoStepAndFireNothing) {
   EXPECT_EQ(store.Text(), QStringLiteral("ab"));
 }
 
-TEST_F(NotePadStringTest, UndoStepsRecordWhatTheTableSays) {
+TEST_F(NotePadStringTest, EachEditIsOneStepThatUndoAndRedoApply) {
   struct Case {
     const char *name;
     QString text;
@@ -164,29 +154,23 @@ TEST_F(NotePadStringTest, UndoStepsRecordWhatTheTableSays) {
     int selEnd;
     std::function<void(TNotePadString &)> edit;
     QString after;
-    int position;
-    QString deleted;
-    QString added;
     int selAfter;
   };
   const std::vector<Case> cases = {
       {"type", QStringLiteral("abc"), 1, 1, [](TNotePadString &s) { s.SetSelText(QStringLiteral("X")); },
-       QStringLiteral("aXbc"), 1, QString(), QStringLiteral("X"), 2},
+       QStringLiteral("aXbc"), 2},
       {"replace backwards selection with CR LF", QStringLiteral("abcd"), 3, 1,
-       [](TNotePadString &s) { s.SetSelText(QStringLiteral("1\r\n2")); }, QStringLiteral("a1\n2d"), 1,
-       QStringLiteral("bc"), QStringLiteral("1\n2"), 4},
+       [](TNotePadString &s) { s.SetSelText(QStringLiteral("1\r\n2")); }, QStringLiteral("a1\n2d"), 4},
       {"replace without select", QStringLiteral("abcd"), 0, 0,
-       [](TNotePadString &s) { s.ReplaseWithoutSelect(QStringLiteral("Z\r"), 1, 2); }, QStringLiteral("aZ\nd"), 1,
-       QStringLiteral("bc"), QStringLiteral("Z\n"), 3},
+       [](TNotePadString &s) { s.ReplaseWithoutSelect(QStringLiteral("Z\r"), 1, 2); }, QStringLiteral("aZ\nd"), 3},
       {"backspace", QStringLiteral("ab\ncd"), 3, 3, [](TNotePadString &s) { s.InputBackKey(); },
-       QStringLiteral("abcd"), 2, QStringLiteral("\n"), QString(), 2},
+       QStringLiteral("abcd"), 2},
       {"delete joins lines", QStringLiteral("ab\ncd"), 2, 2, [](TNotePadString &s) { s.InputDelKey(); },
-       QStringLiteral("abcd"), 2, QStringLiteral("\n"), QString(), 2},
+       QStringLiteral("abcd"), 2},
       {"backspace over a selection", QStringLiteral("abcd"), 1, 3, [](TNotePadString &s) { s.InputBackKey(); },
-       QStringLiteral("ad"), 1, QStringLiteral("bc"), QString(), 1},
+       QStringLiteral("ad"), 1},
       {"delete a surrogate half", QString::fromUtf16(u"a\U0001F600b"), 1, 1,
-       [](TNotePadString &s) { s.InputDelKey(); }, QString::fromUtf16(u"a\xDE00" "b"), 1,
-       QString(QChar(0xD83D)), QString(), 1},
+       [](TNotePadString &s) { s.InputDelKey(); }, QString::fromUtf16(u"a\xDE00" "b"), 1},
   };
   for (const Case &c : cases) {
     TNotePadString store;
@@ -205,11 +189,8 @@ TEST_F(NotePadStringTest, UndoStepsRecordWhatTheTableSays) {
     store.Undo();
     EXPECT_EQ(store.Text(), c.text) << c.name;
     EXPECT_FALSE(store.CanUndo()) << c.name;
-    if (std::string(c.name) != "backspace" && std::string(c.name) != "delete joins lines" &&
-        std::string(c.name) != "delete a surrogate half") {
-      EXPECT_EQ(store.SelStart(), c.selStart) << c.name;
-      EXPECT_EQ(store.SelEnd(), c.selEnd) << c.name;
-    }
+    EXPECT_EQ(store.SelStart(), c.selStart) << c.name;
+    EXPECT_EQ(store.SelEnd(), c.selEnd) << c.name;
     EXPECT_TRUE(store.Modified()) << "undoing does not clear the flag: " << c.name;
     store.Redo();
     EXPECT_EQ(store.Text(), c.after) << c.name;

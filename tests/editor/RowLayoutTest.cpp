@@ -1,6 +1,7 @@
 #include "editor/FontMetrics.h"
 #include "editor/LineBreak.h"
 #include "editor/NotePadString.h"
+#include "TextStoreRows.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ class RowLayoutTest : public ::testing::Test {
 protected:
   void SetUp() override { SetMetricsMeasurer(std::make_unique<HalfWidthIMeasurer>(), 8); }
 
-  static std::string Rows(TNotePadString &store) {
-    std::string result;
-    for (int i = 0; i < store.Count(); ++i) {
-      const TLineData &row = *store.GetItems(i);
-      if (i > 0) result += ' ';
-      result += std::to_string(row.Start) + "+" + std::to_string(row.Length);
-      result += row.LineEnd == leWrap ? "/" : row.LineEnd == leLF ? "|" : "";
-    }
-    return result;
-  }
 
   // A store 20 units (160 pixels) wide holding text.
   static void Load(TNotePadString &store, const QString &text) {
