@@ -1,0 +1,228 @@
+#include "HighlightTestSupport.h"
+
+#include "editor/FontMetrics.h"
+#include "editor/NotePadString.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace KlHighlightTest;
+
+TEST(NotePadMode, ExtensionListsAreNormalisedAndSearchedIgnoringCase) {
+  auto mode = CreateNotePadMode(hmHtml);
+  EXPECT_EQ(mode->ExtCount(), 0);
+  EXPECT_EQ(mode->GetDefExt(), "");
+  mode->SetFileExts("HTM;.Html;;PHP");
+  EXPECT_EQ(mode->FileExts(), ".htm;.html;.php");
+  EXPECT_EQ(mode->GetDefExt(), "htm");
+  EXPECT_EQ(mode->ExtCount(), 3);
+  EXPECT_EQ(mode->GetExts(1), ".html");
+  EXPECT_TRUE(mode->HasExt(".HTML"));
+  EXPECT_FALSE(mode->HasExt("html"));
+  mode->SetFileExts(";.a b;x;x;");
+  EXPECT_EQ(mode->FileExts(), ".a b;.x;.x");
+}
+
+TEST(NotePadMode, ModeFromPathTakesTheFirstModeOwningTheExtension) {
+  const struct {
+    const char *Path;
+    THighlightMode Mode;
+  } cases[] = {
+      {"index.html", hmHtml}, {"/a/b/PAGE.PHP", hmHtml}, {"style.Css", hmCss},   {"x.pl", hmPerl},
+      {"x.cgi", hmPerl},      {"a.h", hmCpp},             {"A.class", hmJava},    {"a.cs", hmCSharp},
+      {"a.dpr", hmDelphi},    {"a.js", hmJScript},        {"a.vbs", hmVBScript},  {"a.pys", hmPython},
+      {"a.rb", hmRuby},       {"a.vb", hmVisualBasic},    {"run.bat", hmBat},     {"a.uws", hmUwsc},
+      {"notes.txt", hmHtml},  {"Makefile", hmHtml},       {"dir.css/readme", hmHtml}, {"", hmHtml},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(HighlightModeFromPath(c.Path), c.Mode) << c.Path;
+  EXPECT_EQ(NotePadMode(hmDefault).ExtCount(), 0);
+  EXPECT_EQ(NotePadMode(hmPerl).FileExts(), ".cgi;.pl;.pls;.pm;.pod");
+}
+
+TEST(NotePadParser, SharedCharacterClassesAndLinks) {
+  const TCase cases[] = {
+      {"link needs a URL character after the scheme", hmDefault, u"http:// x", {{u"http", 11}, {u":", 1}, {u"//", 1}}},
+      {"link", hmDefault, u"http://a b", {{u"http://", 22}, {u"a", 21}, {u" ", 10}, {u"b", 11}}},
+      {"schemes are lower case only", hmDefault, u"HTTP://a", {{u"HTTP", 11}, {u":", 1}}},
+      {"other schemes", hmDefault, u"https://a ftp://b mms://c news://d nntp://e pnm://f rtsp://g",
+       {{u"https://", 46}, {u"a", 21}, {u"ftp://", 45}, {u"b", 21}, {u"mms://", 49}, {u"c", 21}, {u"news://", 50},
+        {u"d", 21}, {u"nntp://", 51}, {u"e", 21}, {u"pnm://", 48}, {u"f", 21}, {u"rtsp://", 47}, {u"g", 21}}},
+      {"link runs over URL characters only", hmDefault, u"http://a.b/c?d=1&e#f~g\"h", {{u"a.b/c?d=1&e#f~g", 21}, {u"\"", 1}}},
+      {"japanese runs", hmDefault, u"ひらがなー　カタカナ漢字ｶﾀｶﾅ｡１２ＡＢ",
+       {{u"ひらがなー", 16}, {u"　", 12}, {u"カタカナ", 17}, {u"漢字", 18}, {u"ｶﾀｶﾅ", 20}, {u"｡", 19}, {u"１２", 14}, {u"ＡＢ", 15}}},
+      {"other scripts and controls", hmDefault, u"é한\tα\u007f", {{u"é", 68}, {u"한", 69}, {u"\t", 70}, {u"α", 68}, {u"\u007f", 255}}},
+  };
+  for (const TCase &c : cases)
+    ExpectPieces(c);
+}
+
+} // namespace
+
+namespace {
+
+// Rows of at most 20 units of 8 pixels each: 20 ASCII characters.
+class SoftWrap : public ::testing::Test {
+protected:
+  void SetUp() override { SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(8), 8); }
+  void TearDown() override { InitFontMetrics(); }
+
+  std::vector<uint16_t> Wrapped(THighlightMode Mode, const QString &Text, std::vector<int32_t> RowStarts) {
+    FStore.SetText(Text);
+    FStore.SetWrapByte(20);
+    std::vector<int32_t> starts;
+    for (int32_t i = 0; i < FStore.Count(); ++i)
+      starts.push_back(FStore.GetItems(i)->Start);
+    EXPECT_EQ(starts, RowStarts);
+    return KindsOf(FStore, Mode);
+  }
+  TNotePadString FStore;
+};
+
+TEST_F(SoftWrap, SingleLineConstructsContinueOverASoftWrapOnly) {
+  // "aaaaaaaaaaaaaaaaaa" is 18 wide, so the string starting at 18 wraps after 2.
+  const QString text = u"aaaaaaaaaaaaaaaaaa\"bcdef\"g\n\"x\ny"_qs;
+  const auto kinds = Wrapped(hmCpp, text, {0, 20, 27, 30});
+  for (int i = 18; i <= 24; ++i)
+    EXPECT_EQ(kinds[i], tkString2) << i;
+  EXPECT_EQ(kinds[25], tkAnk);
+  EXPECT_EQ(kinds[27], tkString2);
+  EXPECT_EQ(kinds[28], tkString2);
+  EXPECT_EQ(kinds[30], tkAnk); // a hard line end ends the string
+  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkString2);
+  EXPECT_EQ(FStore.GetItems(2)->EndToken, 0);
+}
+
+TEST_F(SoftWrap, CommentClosersSplitByTheWrapStillClose) {
+  const QString block = u"/*aaaaaaaaaaaaaaaaa*/x"_qs; // "*" ends row 0, "/" starts row 1
+  auto kinds = Wrapped(hmCpp, block, {0, 20});
+  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkBlockCommentStar);
+  EXPECT_EQ(kinds[20], tkBlockComment);
+  EXPECT_EQ(kinds[21], tkAnk);
+
+  const QString html = u"<!--aaaaaaaaaaaaaa--> x"_qs; // "--" ends row 0, ">" starts row 1
+  kinds = Wrapped(hmHtml, html, {0, 20});
+  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkHtmlCommentDash);
+  EXPECT_EQ(kinds[20], tkHtmlComment);
+  EXPECT_EQ(kinds[22], tkText);
+}
+
+TEST(NotePadParser, ParseRangeGoesOnUntilARowEndsInItsOldState) {
+  TNotePadString store;
+  store.SetText(u"a\nb\nc\nd\ne\nf\ng\nh"_qs);
+  auto parser = NotePadMode(hmCpp).NewParser(&store);
+  EXPECT_EQ(parser->ParseRange(0, store.Count() - 1), 7);
+  EXPECT_EQ(parser->ParseRange(5, 5), 6);
+  EXPECT_EQ(parser->ParseRange(7, 7), 7);
+
+  // Opening a comment on row 1 changes every row's end state down to the end.
+  // A parser serves one pass over an unchanged text: make a new one after an edit.
+  store.ReplaseWithoutSelect(u"/*"_qs, 2, 0);
+  parser = NotePadMode(hmCpp).NewParser(&store);
+  EXPECT_EQ(parser->ParseRange(1, 1), 7);
+  for (int32_t i = 1; i < store.Count() - 1; ++i)
+    EXPECT_EQ(store.GetItems(i)->EndToken, tkBlockComment) << i;
+  EXPECT_EQ(store.GetItems(7)->EndToken, 0); // the text's end carries nothing
+}
+
+} // namespace
+
+namespace {
+
+QString ReadFixture(const char *name) {
+  QFile file(QStringLiteral(KL_TEST_DATA_DIR "/") + QString::fromLatin1(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return QString::fromUtf8(file.readAll());
+}
+
+struct TRowState {
+  uint16_t EndToken, EndElement, PrevToken;
+  QString ParseDataString;
+  bool operator==(const TRowState &) const = default;
+};
+
+void PrintTo(const TRowState &s, std::ostream *os) {
+  *os << "{" << s.EndToken << "," << s.EndElement << "," << s.PrevToken << ",\"" << s.ParseDataString.toStdString() << "\"}";
+}
+
+std::vector<TRowState> RowStates(TNotePadString &store) {
+  std::vector<TRowState> states;
+  for (int32_t i = 0; i < store.Count(); ++i) {
+    const PLineData line = store.GetItems(i);
+    // Painting stores a keyword's kind where a state-only scan stores 11;
+    // scanning only ever compares the last kind with 61, so they count as one.
+    const bool keyword = line->PrevToken == tkReserve || line->PrevToken == tkReserve2 || line->PrevToken == tkReserve3;
+    states.push_back({line->EndToken, line->EndElement, keyword ? tkAnk : line->PrevToken, line->ParseDataString});
+  }
+  return states;
+}
+
+// After an edit the control re-scans the touched rows; the rows it stops
+// before must already hold the states that a scan of the whole text gives.
+TEST(NotePadParser, IncrementalRescanAfterRandomEditsMatchesAFullScan) {
+  const QString fixture = ReadFixture("highlight_sample.html");
+  const QString inserts[] = {u"<!--"_qs, u"-->"_qs,  u"\n"_qs,  u"<?php "_qs, u"?>"_qs, u"'"_qs,
+                             u"\""_qs,   u"/*"_qs,   u"*/"_qs, u"<<<EOT\n"_qs, u"\nEOT;\n"_qs, u"<div "_qs,
+                             u">"_qs,    u"<"_qs,    u"=pod\n"_qs, u"\n=cut\n"_qs, u"<<X;\n"_qs, u"x"_qs};
+  for (THighlightMode mode : {hmHtml, hmPerl, hmCpp, hmCss, hmDelphi}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    std::mt19937 random(1234 + mode);
+    TNotePadString store;
+    store.SetText(fixture);
+    NotePadMode(mode).NewParser(&store)->ParseRange(0, store.Count() - 1);
+    for (int step = 0; step < 400; ++step) {
+      const int32_t at = static_cast<int32_t>(random() % (store.TextLength() + 1));
+      if (random() % 3 == 0) {
+        const int32_t length = std::min<int32_t>(static_cast<int32_t>(random() % 12), store.TextLength() - at);
+        store.ReplaseWithoutSelect(QString(), at, length);
+      } else {
+        store.ReplaseWithoutSelect(inserts[random() % std::size(inserts)], at, 0);
+      }
+      const int32_t first = std::max(store.ChangedStart(), 0);
+      const int32_t last = std::min(store.ChangedEnd(), store.Count() - 1);
+      NotePadMode(mode).NewParser(&store)->ParseRange(first, last);
+      const std::vector<TRowState> incremental = RowStates(store);
+      const std::vector<uint16_t> kinds = KindsOf(store, mode);
+
+      TNotePadString fresh;
+      fresh.SetText(store.Text());
+      NotePadMode(mode).NewParser(&fresh)->ParseRange(0, fresh.Count() - 1);
+      const std::vector<TRowState> full = RowStates(fresh);
+      ASSERT_EQ(incremental.size(), full.size());
+      for (size_t row = 0; row < full.size(); ++row)
+        ASSERT_EQ(incremental[row], full[row]) << "step " << step << " row " << row << " rescanned " << first << ".."
+                                               << last << "\n" << store.Text().toStdString();
+      ASSERT_EQ(kinds, KindsOf(fresh, mode)) << "step " << step;
+    }
+  }
+}
+
+TEST(NotePadParser, EditInsideAMultiLineCommentRescansOnlyTheTouchedRows) {
+  TNotePadString store;
+  store.SetText(ReadFixture("highlight_sample.html"));
+  NotePadMode(hmHtml).NewParser(&store)->ParseRange(0, store.Count() - 1);
+  const QString text = store.Text();
+  const int32_t inside = static_cast<int32_t>(text.indexOf(u"scanned as markup text."_qs));
+  store.ReplaseWithoutSelect(u"more "_qs, inside, 0);
+  int32_t row = 0;
+  while (store.GetItems(row + 1)->Start <= inside)
+    ++row;
+  EXPECT_EQ(NotePadMode(hmHtml).NewParser(&store)->ParseRange(row, row), row + 1);
+  EXPECT_EQ(store.GetItems(row - 1)->EndToken, tkHtmlComment);
+  EXPECT_EQ(store.GetItems(row)->EndToken, tkHtmlComment);
+
+  // Closing the comment early changes the rows after it until the old closer.
+  store.ReplaseWithoutSelect(u"-->"_qs, inside, 0);
+  const int32_t last = NotePadMode(hmHtml).NewParser(&store)->ParseRange(row, row);
+  EXPECT_GT(last, row + 1);
+  TNotePadString fresh;
+  fresh.SetText(store.Text());
+  EXPECT_EQ(KindsOf(store, hmHtml), KindsOf(fresh, hmHtml));
+}
+
+} // namespace
