@@ -1,0 +1,81 @@
+#include "editor/EditorClipboard.h"
+#include "editor/FontMetrics.h"
+
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(FontMetrics, ControlCharacterNames) {
+  struct Case {
+    char16_t c;
+    const char *name;
+  };
+  const Case cases[] = {{0x00, "[NUL]"}, {0x02, "[STH]"}, {0x09, "[HT]"},  {0x1B, "[ESC]"}, {0x20, "[SP]"},
+                        {0x80, "[XXX]"}, {0x85, "[NEL]"}, {0x99, "[XXX]"}, {0x9F, "[APC]"}, {0xA0, "[NBSP]"},
+                        {0x3000, "[]"},  {0xA1, "[]"}};
+  for (const Case &c : cases) EXPECT_EQ(ControlCharName(c.c), QString::fromLatin1(c.name)) << int(c.c);
+}
+
+TEST(FontMetrics, WidthsComeFromTheMeasurerOnceAndAreAtLeastTwo) {
+  SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(7), 7);
+  EXPECT_EQ(UnitWidth(), 7);
+  EXPECT_EQ(CharWidth(u'a'), 7);
+  EXPECT_EQ(CharWidth(0x3042), 14);
+  // Control characters measure as their bracketed names; the no-break space
+  // as itself.
+  EXPECT_EQ(CharWidth(0x1B), 5 * 7);
+  EXPECT_EQ(CharWidth(0xA0), 7);
+  SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(1), 1);
+  EXPECT_EQ(CharWidth(u'a'), 2);
+}
+
+TEST(FontMetrics, RealFontWidthsMatchQFontMetrics) {
+  QFont font = DefaultEditorFont();
+  EXPECT_EQ(font.family(), QStringLiteral("ＭＳ ゴシック"));
+  EXPECT_EQ(font.pointSize(), 10);
+  const QFontMetricsF metrics(font);
+  const int unit = int(std::lround(metrics.horizontalAdvance(QStringLiteral("0"))));
+  SetMetricsFont(font, unit);
+  EXPECT_EQ(UnitWidth(), unit);
+  EXPECT_EQ(CharWidth(u'W'), std::max(2, int(std::lround(metrics.horizontalAdvance(QStringLiteral("W"))))));
+  EXPECT_EQ(CharWidth(0x1B), std::max(2, int(std::lround(metrics.horizontalAdvance(QStringLiteral("[ESC]"))))));
+  InitFontMetrics();
+  EXPECT_EQ(UnitWidth(), 0);
+}
+
+TEST(FontMetrics, FontCharsetOfAMissingFaceIsTheDefaultSet) {
+  EXPECT_EQ(FontCharset(QStringLiteral("No Such Face Anywhere 12345")), 1);
+  const int installed = FontCharset(QStringLiteral("Noto Sans CJK JP"));
+  EXPECT_TRUE(installed == 128 || installed == 1);
+}
+
+TEST(EditorClipboard, BoxMarkersComeAndGoWithTheCopy) {
+  ASSERT_TRUE(SetClipboardText(QStringLiteral("before"), false));
+  EXPECT_FALSE(SetClipboardText(QString(), true));
+  EXPECT_EQ(GetClipboardText(), QStringLiteral("before"));
+
+  ASSERT_TRUE(SetClipboardText(QStringLiteral("ab\r\ncd\r\n"), true));
+  EXPECT_TRUE(ClipboardHasBox());
+  EXPECT_EQ(GetClipboardText(), QStringLiteral("ab\r\ncd\r\n"));
+  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  for (const QString &format : {QStringLiteral("MSDEVColumnSelect"), QStringLiteral("TEditor Box Type")})
+    EXPECT_TRUE(data->hasFormat(format)) << format.toStdString();
+
+  ASSERT_TRUE(SetClipboardText(QStringLiteral("plain"), false));
+  EXPECT_FALSE(ClipboardHasBox());
+  EXPECT_EQ(GetClipboardText(), QStringLiteral("plain"));
+
+  // Text from elsewhere is read up to its first U+0000.
+  auto foreign = std::make_unique<QMimeData>();
+  foreign->setText(QStringLiteral("cut") + QChar(0) + QStringLiteral("off"));
+  QGuiApplication::clipboard()->setMimeData(foreign.release());
+  EXPECT_EQ(GetClipboardText(), QStringLiteral("cut"));
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(GetClipboardText(), QString());
+}
