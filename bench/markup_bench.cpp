@@ -22,8 +22,7 @@ const QString &LargeHtml() {
     QString text = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\">\n<body>\n");
     const int blocks = static_cast<int>(6 * 1024 * 1024 / (block.size() * 2)) + 1;
     text.reserve(blocks * block.size() + 64);
-    for (int i = 0; i < blocks; ++i)
-      text += block;
+    for (int i = 0; i < blocks; ++i) text += block;
     text += QStringLiteral("</body>\n</html>\n");
     return text;
   }();
@@ -56,9 +55,8 @@ void BM_FindEnclosingPairMiddle(benchmark::State &state) {
   for (auto _ : state) {
     int start = 0;
     int length = 0;
-    const bool found =
-        THtmlMethod::FindEnclosingPair(editor, start, length, QStringLiteral("<"),
-                                       QStringLiteral(">"));
+    const bool found = THtmlMethod::FindEnclosingPair(editor, start, length, QStringLiteral("<"),
+                                                      QStringLiteral(">"));
     benchmark::DoNotOptimize(found);
     benchmark::DoNotOptimize(length);
   }
@@ -68,7 +66,8 @@ BENCHMARK(BM_FindEnclosingPairMiddle)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosec
 void BM_IsCaretBetweenMiddle(benchmark::State &state) {
   const QString &html = LargeHtml();
   TTextEditor editor(html);
-  editor.SetSelectionStart(static_cast<int>(html.indexOf(QLatin1String("color:"), html.size() / 2)));
+  editor.SetSelectionStart(
+      static_cast<int>(html.indexOf(QLatin1String("color:"), html.size() / 2)));
   for (auto _ : state)
     benchmark::DoNotOptimize(
         THtmlMethod::IsCaretBetween(editor, QStringLiteral("{"), QStringLiteral("}")));

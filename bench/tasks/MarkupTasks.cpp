@@ -8,7 +8,8 @@
 
 // Cuts each given HTML file into the tag scanner's tokens, as the checks and
 // the re-indenter do before they start.
-KL_BENCH_TASK(ScanTagsTask, "scan-tags", "cut the given HTML files into tags, text, comments and bodies") {
+KL_BENCH_TASK(ScanTagsTask, "scan-tags",
+              "cut the given HTML files into tags, text, comments and bodies") {
   qint64 characters = 0;
   qint64 tokens = 0;
   qint64 tags = 0;

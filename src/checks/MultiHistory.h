@@ -27,7 +27,7 @@ struct TClipLog {
 // The in-memory histories of inserted tags and of clipboard texts, newest
 // first, without two entries of the same texts.
 class TMultiHistory {
-public:
+ public:
   static constexpr int MaxEntries = 100;
   static constexpr int MaxClipLength = 2000000;
 

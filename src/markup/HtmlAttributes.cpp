@@ -41,20 +41,20 @@ QString IndentUnit() {
   if (ReadStyleSheetSetting("IndentAttr", 1) == 0)
     return QString();
   switch (ReadStyleSheetSetting("IndentType", 3)) {
-  case 0:
-    return QStringLiteral(" ");
-  case 1:
-    return QStringLiteral("  ");
-  case 2:
-    return QStringLiteral("   ");
-  case 3:
-    return QStringLiteral("    ");
-  case 4:
-    return QStringLiteral("\t");
-  case 5:
-    return QStringLiteral("\t\t");
-  default:
-    return QString();
+    case 0:
+      return QStringLiteral(" ");
+    case 1:
+      return QStringLiteral("  ");
+    case 2:
+      return QStringLiteral("   ");
+    case 3:
+      return QStringLiteral("    ");
+    case 4:
+      return QStringLiteral("\t");
+    case 5:
+      return QStringLiteral("\t\t");
+    default:
+      return QString();
   }
 }
 
@@ -99,8 +99,7 @@ bool THtmlMethod::FindAttributeValueEnd(const QString &text, const QString &name
                                         int &quoted) {
   const qsizetype opening = text.indexOf(name + u'"');
   if (opening >= 0) {
-    const qsizetype closing =
-        NearestMark(text, opening + name.size() + 1, {"\" ", "\">", "\"/>"});
+    const qsizetype closing = NearestMark(text, opening + name.size() + 1, {"\" ", "\">", "\"/>"});
     if (closing >= 0) {
       quoted = 1;
       end = static_cast<int>(closing);
@@ -138,8 +137,8 @@ bool THtmlMethod::FindTagEndAfterWord(const QString &text, const QString &word, 
   return !(open >= 0 && open + 1 < end);
 }
 
-void THtmlMethod::SetTagAttribute(TMarkupEditor &editor, const QString &name,
-                                  const QString &value, int start, int length) {
+void THtmlMethod::SetTagAttribute(TMarkupEditor &editor, const QString &name, const QString &value,
+                                  int start, int length) {
   Record(name, value, 1);
   const QString tag = KlText::UpperCase(QStringView(editor.Text()).mid(start - 1, length));
   const QString upperName = KlText::UpperCase(name);
@@ -220,8 +219,7 @@ QString THtmlMethod::BuildDeclarationBlock(const QStringList &items, const QStri
   if (items.size() == 1 && ReadStyleSheetSetting("OneLine", 0) != 0)
     return items.first() + u';';
   QString block;
-  for (const QString &item : items)
-    block += CrLf + indent + item + u';';
+  for (const QString &item : items) block += CrLf + indent + item + u';';
   if (lineBeforeBrace)
     block += CrLf;
   return block;
@@ -263,8 +261,7 @@ QString THtmlMethod::GetLineIndent(TMarkupEditor &editor, int position) {
   const QStringView before = QStringView(text).left(std::max(0, position - 1));
   const QStringView line = before.mid(before.lastIndexOf(u'\n') + 1);
   qsizetype run = 0;
-  while (run < line.size() && (line[run] == u' ' || line[run] == u'\t'))
-    ++run;
+  while (run < line.size() && (line[run] == u' ' || line[run] == u'\t')) ++run;
   return line.left(run).toString();
 }
 
@@ -325,8 +322,7 @@ void THtmlMethod::SplitText(const QString &text, const QString &delimiter, QStri
                             bool trim) {
   list.clear();
   const QStringList pieces = delimiter.isEmpty() ? QStringList{text} : text.split(delimiter);
-  for (const QString &piece : pieces)
-    list.append(trim ? KlText::Trim(piece) : piece);
+  for (const QString &piece : pieces) list.append(trim ? KlText::Trim(piece) : piece);
 }
 
 int THtmlMethod::IndexOfLineStartingWith(const QStringList &list, const QString &text) {
@@ -356,8 +352,7 @@ void THtmlMethod::MarkSelectorCombinators(const QString &selector, QString &norm
       if (const qsizetype at = text.indexOf(marker.Combinator); at >= 0)
         text = joinAround(text, at, marker.Marker);
   qsizetype blank;
-  while ((blank = text.indexOf(u' ')) >= 0)
-    text = joinAround(text, blank, "__D__");
+  while ((blank = text.indexOf(u' ')) >= 0) text = joinAround(text, blank, "__D__");
 
   normalized = text;
   descendants = text;

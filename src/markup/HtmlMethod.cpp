@@ -25,25 +25,25 @@ QString ApplyCase(const QString &token, int kind, int tagFormat) {
     return ApplyCase(token.left(nameEnd), 4, tagFormat) + token.mid(nameEnd);
   }
   switch (tagFormat) {
-  case 0:
-    return KlText::UpperCase(token);
-  case 1:
-    return KlText::LowerCase(token);
-  case 2:
-    switch (kind) {
     case 0:
-    case 5:
-      return CapitalizeFirst(token, 3);
-    case 2:
-      return CapitalizeFirst(token, 2);
+      return KlText::UpperCase(token);
     case 1:
       return KlText::LowerCase(token);
-    default:
-      return CapitalizeFirst(token, 1);
-    }
-  default:  // element names upper case, attributes lower case
-    return (kind == 0 || kind == 5 || kind == 2) ? KlText::UpperCase(token)
-                                                  : KlText::LowerCase(token);
+    case 2:
+      switch (kind) {
+        case 0:
+        case 5:
+          return CapitalizeFirst(token, 3);
+        case 2:
+          return CapitalizeFirst(token, 2);
+        case 1:
+          return KlText::LowerCase(token);
+        default:
+          return CapitalizeFirst(token, 1);
+      }
+    default:  // element names upper case, attributes lower case
+      return (kind == 0 || kind == 5 || kind == 2) ? KlText::UpperCase(token)
+                                                   : KlText::LowerCase(token);
   }
 }
 
@@ -226,12 +226,12 @@ bool THtmlMethod::IsXhtmlDocument(TMarkupEditor &editor) const {
 
 bool THtmlMethod::IsXhtmlOutput(TMarkupEditor &editor) const {
   switch (ReadHtmlSetting("DocumentTypeFormat", 0)) {
-  case 0:
-    return false;
-  case 2:
-    return IsXhtmlDocument(editor);
-  default:
-    return true;
+    case 0:
+      return false;
+    case 2:
+      return IsXhtmlDocument(editor);
+    default:
+      return true;
   }
 }
 

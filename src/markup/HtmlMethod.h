@@ -33,7 +33,7 @@ enum TDocumentTypeKind : int {
 // works on an editor through TMarkupEditor and on plain strings. Settings are
 // read from Kestline.ini at every call.
 class THtmlMethod {
-public:
+ public:
   THtmlMethod();
   ~THtmlMethod();
   THtmlMethod(const THtmlMethod &) = delete;
@@ -85,14 +85,13 @@ public:
                                     int &quoted);
   static bool FindPropertyValueEnd(const QString &text, const QString &property, int &end);
   static bool FindTagEndAfterWord(const QString &text, const QString &word, int &end);
-  void SetTagAttribute(TMarkupEditor &editor, const QString &name, const QString &value,
-                       int start, int length);
-  void SetInlineStyleProperty(TMarkupEditor &editor, const QString &property,
-                              const QString &value, int start, int length);
+  void SetTagAttribute(TMarkupEditor &editor, const QString &name, const QString &value, int start,
+                       int length);
+  void SetInlineStyleProperty(TMarkupEditor &editor, const QString &property, const QString &value,
+                              int start, int length);
   void SetRuleProperty(TMarkupEditor &editor, const QString &property, const QString &value,
                        int start, int length);
-  QString GetTagAttribute(TMarkupEditor &editor, const QString &name, int start,
-                          int length) const;
+  QString GetTagAttribute(TMarkupEditor &editor, const QString &name, int start, int length) const;
   QString GetTagTextAttribute(const QString &tagText, const QString &name) const;
   QString GetRuleProperty(TMarkupEditor &editor, const QString &property, int start,
                           int length) const;
@@ -114,14 +113,13 @@ public:
                             int &state);
   static bool ScanNextTag(const QString &text, int from, int &start, int &length, int &kind,
                           int &state, const QString &name, bool startTagsOnly);
-  static bool ScanNextTagSimple(const QString &text, int from, int &start, int &length,
-                                int &kind, int &state);
+  static bool ScanNextTagSimple(const QString &text, int from, int &start, int &length, int &kind,
+                                int &state);
   // start counts from `from` (1 = at from).
   static bool FindComment(const QString &text, int from, int &start, int &length);
   // start counts from 0.
   static bool FindLastTagBefore(TMarkupEditor &editor, int count, int &start, int &length);
-  static bool FindLastTagBeforeInText(const QString &text, int position, int &start,
-                                      int &length);
+  static bool FindLastTagBeforeInText(const QString &text, int position, int &start, int &length);
   static bool ScanTags(const QString &text, TTagList &list, bool lowerCase);
   static bool ListTags(const QString &text, TTagList &list);
   static bool ListTagsNamed(const QString &text, TTagList &list, const QString &name);
@@ -131,12 +129,12 @@ public:
   static bool FindMatchingTag(const TTagList &list, int index, int &match, bool backward);
 
   // Tag navigation and selection.
-  static bool FindEnclosingPair(TMarkupEditor &editor, int &start, int &length,
-                                const QString &open, const QString &close);
+  static bool FindEnclosingPair(TMarkupEditor &editor, int &start, int &length, const QString &open,
+                                const QString &close);
   static bool FindEnclosingPairAt(TMarkupEditor &editor, int position, int &start, int &length,
                                   const QString &open, const QString &close);
-  static bool FindEnclosingPairInText(const QString &text, int position, int &start,
-                                      int &length, const QString &open, const QString &close);
+  static bool FindEnclosingPairInText(const QString &text, int position, int &start, int &length,
+                                      const QString &open, const QString &close);
   static bool IsCaretBetween(TMarkupEditor &editor, const QString &open, const QString &close);
   static bool IsPositionBetween(const QString &text, int position, const QString &open,
                                 const QString &close);
@@ -151,7 +149,7 @@ public:
                                    bool wholeElement);
   static void NormalizeSelection(TMarkupEditor &editor);
 
-private:
+ private:
   void Record(const QString &start, const QString &end, int kind) const;
   QString BuildDeclarationBlock(const QStringList &items, const QString &indent,
                                 bool lineBeforeBrace) const;

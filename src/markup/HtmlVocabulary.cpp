@@ -18,193 +18,184 @@ struct TColorNameRow {
 
 // Hue order, with the codes the program writes (a few differ from the CSS
 // values on purpose); where two names share a code the earlier one names it.
-constexpr std::array<TColorNameRow, 139> ColorNameTable = {{
-    {u"black", u"#000000"},
-    {u"dimgray", u"#696969"},
-    {u"gray", u"#808080"},
-    {u"darkgray", u"#ADADAD"},
-    {u"silver", u"#C0C0C0"},
-    {u"lightgrey", u"#D3D3D3"},
-    {u"gainsboro", u"#DCDCDC"},
-    {u"whitesmoke", u"#F5F5F5"},
-    {u"white", u"#FFFFFF"},
-    {u"ghostwhite", u"#F8F8FF"},
-    {u"mediumslateblue", u"#7B68EE"},
-    {u"slateblue", u"#6A5ACD"},
-    {u"darkslateblue", u"#483D8B"},
-    {u"midnightblue", u"#191970"},
-    {u"navy", u"#000080"},
-    {u"darkblue", u"#00008C"},
-    {u"mediumblue", u"#0000CD"},
-    {u"blue", u"#0000FF"},
-    {u"royalblue", u"#4169E1"},
-    {u"cornflowerblue", u"#6495ED"},
-    {u"lightsteelblue", u"#B0C4DE"},
-    {u"dodgerblue", u"#1E90FF"},
-    {u"deepskyblue", u"#00BFFF"},
-    {u"lightskyblue", u"#87CEFA"},
-    {u"skyblue", u"#87CEEB"},
-    {u"lightblue", u"#ADD8E6"},
-    {u"powderblue", u"#B0E0E6"},
-    {u"azure", u"#F0FFFF"},
-    {u"lightcyan", u"#E0FFFF"},
-    {u"paleturquoise", u"#AFEEEE"},
-    {u"steelblue", u"#4682B4"},
-    {u"mediumaquamarine", u"#66CDAA"},
-    {u"cadetblue", u"#5F9EA0"},
-    {u"lightslategray", u"#778899"},
-    {u"slategray", u"#708090"},
-    {u"darkslategray", u"#2F4F4F"},
-    {u"teal", u"#008080"},
-    {u"darkcyan", u"#008C8C"},
-    {u"aqua", u"#00FFFF"},
-    {u"cyan", u"#00FFFF"},
-    {u"aquamarine", u"#7FFFD4"},
-    {u"turquoise", u"#40E0D0"},
-    {u"mediumturquoise", u"#48D1CC"},
-    {u"darkturquoise", u"#00CED1"},
-    {u"darkseagreen", u"#8fbc8f"},
-    {u"lightseagreen", u"#20b2aa"},
-    {u"springgreen", u"#00ff7f"},
-    {u"mediumspringgreen", u"#00fa9a"},
-    {u"mediumseagreen", u"#3cb371"},
-    {u"seagreen", u"#2e8b57"},
-    {u"mintcream", u"#F5FFFA"},
-    {u"honeydew", u"#F0FFF0"},
-    {u"palegreen", u"#98FB98"},
-    {u"lightgreen", u"#90ee90"},
-    {u"forestgreen", u"#228B22"},
-    {u"darkgreen", u"#006400"},
-    {u"green", u"#008000"},
-    {u"limegreen", u"#32CD32"},
-    {u"lime", u"#00FF00"},
-    {u"chartreuse", u"#7FFF00"},
-    {u"lawngreen", u"#7CFC00"},
-    {u"greenyellow", u"#ADFF2F"},
-    {u"yellowgreen", u"#9ACD32"},
-    {u"olivedrab", u"#6B8E23"},
-    {u"darkolivegreen", u"#556B2F"},
-    {u"lightgoldenrodyellow", u"#FAFAD2"},
-    {u"lightyellow", u"#FFFFE0"},
-    {u"ivory", u"#FFFFF0"},
-    {u"yellow", u"#FFFF00"},
-    {u"olive", u"#808000"},
-    {u"beige", u"#F5F5DC"},
-    {u"khaki", u"#F0E68C"},
-    {u"darkkhaki", u"#BDB76B"},
-    {u"darkgoldenrod", u"#B8860B"},
-    {u"goldenrod", u"#DAA520"},
-    {u"palegoldenrod", u"#EEE8AA"},
-    {u"lemonchiffon", u"#FFFACD"},
-    {u"cornsilk", u"#FFF8DC"},
-    {u"floralwhite", u"#FFFAF0"},
-    {u"gold", u"#FFD700"},
-    {u"orange", u"#FFA500"},
-    {u"darkorange", u"#FF8C00"},
-    {u"orangered", u"#FF4500"},
-    {u"crimson", u"#DE1039"},
-    {u"red", u"#FF0000"},
-    {u"darkred", u"#8C0000"},
-    {u"maroon", u"#800000"},
-    {u"firebrick", u"#B22222"},
-    {u"brown", u"#A52A2A"},
-    {u"indianred", u"#CD5C5C"},
-    {u"lightcoral", u"#F08080"},
-    {u"rosybrown", u"#BC8F8F"},
-    {u"snow", u"#FFFAFA"},
-    {u"oldlace", u"#FDF5E6"},
-    {u"linen", u"#FAF0E6"},
-    {u"antiquewhite", u"#FAEBD7"},
-    {u"wheat", u"#F5DEB3"},
-    {u"burlywood", u"#DEB887"},
-    {u"tan", u"#D2B48C"},
-    {u"sandybrown", u"#F4A460"},
-    {u"peru", u"#CD853F"},
-    {u"chocolate", u"#D2691E"},
-    {u"sienna", u"#A0522D"},
-    {u"saddlebrown", u"#8B4513"},
-    {u"tomato", u"#FF6347"},
-    {u"coral", u"#FF7F50"},
-    {u"salmon", u"#FA8072"},
-    {u"darksalmon", u"#E9967A"},
-    {u"lightsalmon", u"#FFA07A"},
-    {u"peachpuff", u"#FFDAB9"},
-    {u"navajowhite", u"#FFDEAD"},
-    {u"moccasin", u"#FFE4B5"},
-    {u"bisque", u"#FFE4C4"},
-    {u"blanchedalmond", u"#FFEBCD"},
-    {u"papayawhip", u"#FFEFD5"},
-    {u"seashell", u"#FFF5EE"},
-    {u"mistyrose", u"#FFE4E1"},
-    {u"lavenderblush", u"#FFF0F5"},
-    {u"pink", u"#FFC0CB"},
-    {u"lightpink", u"#FFB6C1"},
-    {u"hotpink", u"#FF69B4"},
-    {u"deeppink", u"#FF1493"},
-    {u"mediumvioletred", u"#C71585"},
-    {u"palevioletred", u"#DB7093"},
-    {u"fuchsia", u"#FF00FF"},
-    {u"magenta", u"#FF00FF"},
-    {u"darkmagenta", u"#8C008C"},
-    {u"purple", u"#800080"},
-    {u"darkviolet", u"#9400D3"},
-    {u"violet", u"#EE82EE"},
-    {u"thistle", u"#D8BFD8"},
-    {u"plum", u"#DDA0DD"},
-    {u"orchid", u"#DA70D6"},
-    {u"mediumorchid", u"#BA55D3"},
-    {u"darkorchid", u"#9932CC"},
-    {u"blueviolet", u"#8A2BE2"},
-    {u"indigo", u"#4A0084"},
-    {u"mediumpurple", u"#9370DB"},
-    {u"lavender", u"#E6E6FA"}}};
+constexpr std::array<TColorNameRow, 139> ColorNameTable = {{{u"black", u"#000000"},
+                                                            {u"dimgray", u"#696969"},
+                                                            {u"gray", u"#808080"},
+                                                            {u"darkgray", u"#ADADAD"},
+                                                            {u"silver", u"#C0C0C0"},
+                                                            {u"lightgrey", u"#D3D3D3"},
+                                                            {u"gainsboro", u"#DCDCDC"},
+                                                            {u"whitesmoke", u"#F5F5F5"},
+                                                            {u"white", u"#FFFFFF"},
+                                                            {u"ghostwhite", u"#F8F8FF"},
+                                                            {u"mediumslateblue", u"#7B68EE"},
+                                                            {u"slateblue", u"#6A5ACD"},
+                                                            {u"darkslateblue", u"#483D8B"},
+                                                            {u"midnightblue", u"#191970"},
+                                                            {u"navy", u"#000080"},
+                                                            {u"darkblue", u"#00008C"},
+                                                            {u"mediumblue", u"#0000CD"},
+                                                            {u"blue", u"#0000FF"},
+                                                            {u"royalblue", u"#4169E1"},
+                                                            {u"cornflowerblue", u"#6495ED"},
+                                                            {u"lightsteelblue", u"#B0C4DE"},
+                                                            {u"dodgerblue", u"#1E90FF"},
+                                                            {u"deepskyblue", u"#00BFFF"},
+                                                            {u"lightskyblue", u"#87CEFA"},
+                                                            {u"skyblue", u"#87CEEB"},
+                                                            {u"lightblue", u"#ADD8E6"},
+                                                            {u"powderblue", u"#B0E0E6"},
+                                                            {u"azure", u"#F0FFFF"},
+                                                            {u"lightcyan", u"#E0FFFF"},
+                                                            {u"paleturquoise", u"#AFEEEE"},
+                                                            {u"steelblue", u"#4682B4"},
+                                                            {u"mediumaquamarine", u"#66CDAA"},
+                                                            {u"cadetblue", u"#5F9EA0"},
+                                                            {u"lightslategray", u"#778899"},
+                                                            {u"slategray", u"#708090"},
+                                                            {u"darkslategray", u"#2F4F4F"},
+                                                            {u"teal", u"#008080"},
+                                                            {u"darkcyan", u"#008C8C"},
+                                                            {u"aqua", u"#00FFFF"},
+                                                            {u"cyan", u"#00FFFF"},
+                                                            {u"aquamarine", u"#7FFFD4"},
+                                                            {u"turquoise", u"#40E0D0"},
+                                                            {u"mediumturquoise", u"#48D1CC"},
+                                                            {u"darkturquoise", u"#00CED1"},
+                                                            {u"darkseagreen", u"#8fbc8f"},
+                                                            {u"lightseagreen", u"#20b2aa"},
+                                                            {u"springgreen", u"#00ff7f"},
+                                                            {u"mediumspringgreen", u"#00fa9a"},
+                                                            {u"mediumseagreen", u"#3cb371"},
+                                                            {u"seagreen", u"#2e8b57"},
+                                                            {u"mintcream", u"#F5FFFA"},
+                                                            {u"honeydew", u"#F0FFF0"},
+                                                            {u"palegreen", u"#98FB98"},
+                                                            {u"lightgreen", u"#90ee90"},
+                                                            {u"forestgreen", u"#228B22"},
+                                                            {u"darkgreen", u"#006400"},
+                                                            {u"green", u"#008000"},
+                                                            {u"limegreen", u"#32CD32"},
+                                                            {u"lime", u"#00FF00"},
+                                                            {u"chartreuse", u"#7FFF00"},
+                                                            {u"lawngreen", u"#7CFC00"},
+                                                            {u"greenyellow", u"#ADFF2F"},
+                                                            {u"yellowgreen", u"#9ACD32"},
+                                                            {u"olivedrab", u"#6B8E23"},
+                                                            {u"darkolivegreen", u"#556B2F"},
+                                                            {u"lightgoldenrodyellow", u"#FAFAD2"},
+                                                            {u"lightyellow", u"#FFFFE0"},
+                                                            {u"ivory", u"#FFFFF0"},
+                                                            {u"yellow", u"#FFFF00"},
+                                                            {u"olive", u"#808000"},
+                                                            {u"beige", u"#F5F5DC"},
+                                                            {u"khaki", u"#F0E68C"},
+                                                            {u"darkkhaki", u"#BDB76B"},
+                                                            {u"darkgoldenrod", u"#B8860B"},
+                                                            {u"goldenrod", u"#DAA520"},
+                                                            {u"palegoldenrod", u"#EEE8AA"},
+                                                            {u"lemonchiffon", u"#FFFACD"},
+                                                            {u"cornsilk", u"#FFF8DC"},
+                                                            {u"floralwhite", u"#FFFAF0"},
+                                                            {u"gold", u"#FFD700"},
+                                                            {u"orange", u"#FFA500"},
+                                                            {u"darkorange", u"#FF8C00"},
+                                                            {u"orangered", u"#FF4500"},
+                                                            {u"crimson", u"#DE1039"},
+                                                            {u"red", u"#FF0000"},
+                                                            {u"darkred", u"#8C0000"},
+                                                            {u"maroon", u"#800000"},
+                                                            {u"firebrick", u"#B22222"},
+                                                            {u"brown", u"#A52A2A"},
+                                                            {u"indianred", u"#CD5C5C"},
+                                                            {u"lightcoral", u"#F08080"},
+                                                            {u"rosybrown", u"#BC8F8F"},
+                                                            {u"snow", u"#FFFAFA"},
+                                                            {u"oldlace", u"#FDF5E6"},
+                                                            {u"linen", u"#FAF0E6"},
+                                                            {u"antiquewhite", u"#FAEBD7"},
+                                                            {u"wheat", u"#F5DEB3"},
+                                                            {u"burlywood", u"#DEB887"},
+                                                            {u"tan", u"#D2B48C"},
+                                                            {u"sandybrown", u"#F4A460"},
+                                                            {u"peru", u"#CD853F"},
+                                                            {u"chocolate", u"#D2691E"},
+                                                            {u"sienna", u"#A0522D"},
+                                                            {u"saddlebrown", u"#8B4513"},
+                                                            {u"tomato", u"#FF6347"},
+                                                            {u"coral", u"#FF7F50"},
+                                                            {u"salmon", u"#FA8072"},
+                                                            {u"darksalmon", u"#E9967A"},
+                                                            {u"lightsalmon", u"#FFA07A"},
+                                                            {u"peachpuff", u"#FFDAB9"},
+                                                            {u"navajowhite", u"#FFDEAD"},
+                                                            {u"moccasin", u"#FFE4B5"},
+                                                            {u"bisque", u"#FFE4C4"},
+                                                            {u"blanchedalmond", u"#FFEBCD"},
+                                                            {u"papayawhip", u"#FFEFD5"},
+                                                            {u"seashell", u"#FFF5EE"},
+                                                            {u"mistyrose", u"#FFE4E1"},
+                                                            {u"lavenderblush", u"#FFF0F5"},
+                                                            {u"pink", u"#FFC0CB"},
+                                                            {u"lightpink", u"#FFB6C1"},
+                                                            {u"hotpink", u"#FF69B4"},
+                                                            {u"deeppink", u"#FF1493"},
+                                                            {u"mediumvioletred", u"#C71585"},
+                                                            {u"palevioletred", u"#DB7093"},
+                                                            {u"fuchsia", u"#FF00FF"},
+                                                            {u"magenta", u"#FF00FF"},
+                                                            {u"darkmagenta", u"#8C008C"},
+                                                            {u"purple", u"#800080"},
+                                                            {u"darkviolet", u"#9400D3"},
+                                                            {u"violet", u"#EE82EE"},
+                                                            {u"thistle", u"#D8BFD8"},
+                                                            {u"plum", u"#DDA0DD"},
+                                                            {u"orchid", u"#DA70D6"},
+                                                            {u"mediumorchid", u"#BA55D3"},
+                                                            {u"darkorchid", u"#9932CC"},
+                                                            {u"blueviolet", u"#8A2BE2"},
+                                                            {u"indigo", u"#4A0084"},
+                                                            {u"mediumpurple", u"#9370DB"},
+                                                            {u"lavender", u"#E6E6FA"}}};
 
 QStringList MakeList(std::initializer_list<const char *> names) {
   QStringList list;
-  for (const char *name : names)
-    list.append(QString::fromLatin1(name));
+  for (const char *name : names) list.append(QString::fromLatin1(name));
   return list;
 }
 
 const QStringList &BlockElementNames() {
   static const QStringList names =
-      MakeList({"p",  "div", "table", "dl", "ul", "ol", "form",     "address",
-                "blockquote", "h1", "h2", "h3", "h4", "h5", "h6", "fieldset",
-                "hr", "pre", "td", "li", "dd", "dt", "select",   "option"});
+      MakeList({"p",          "div", "table", "dl", "ul", "ol", "form",   "address",
+                "blockquote", "h1",  "h2",    "h3", "h4", "h5", "h6",     "fieldset",
+                "hr",         "pre", "td",    "li", "dd", "dt", "select", "option"});
   return names;
 }
 
 const QStringList &KnownTagNames() {
   static const QStringList names = MakeList(
-      {"a",        "abbr",     "acronym",  "address", "applet",   "area",     "b",
-       "base",     "basefont", "bdo",      "big",     "blockquote", "body",   "bgsound",
-       "br",       "button",   "caption",  "center",  "cite",     "code",     "col",
-       "colgroup", "dd",       "del",      "dfn",     "div",      "dl",       "dt",
-       "em",       "embed",    "fieldset", "font",    "form",     "frame",    "frameset",
-       "h1",       "h2",       "h3",       "h4",      "h5",       "h6",       "head",
-       "hr",       "html",     "i",        "iframe",  "img",      "input",    "ins",
-       "isindex",  "kbd",      "label",    "legend",  "li",       "link",     "map",
-       "marquee",  "menu",     "meta",     "noframes", "noscript", "object",  "ol",
-       "optgroup", "option",   "p",        "param",   "pre",      "q",        "rb",
-       "rp",       "rt",       "ruby",     "s",       "samp",     "script",   "select",
-       "small",    "span",     "strike",   "strong",  "style",    "sub",      "sup",
-       "table",    "tbody",    "td",       "textarea", "tfoot",   "th",       "thead",
-       "title",    "tr",       "tt",       "u",       "ul",       "var",
+      {"a", "abbr", "acronym", "address", "applet", "area", "b", "base", "basefont", "bdo", "big",
+       "blockquote", "body", "bgsound", "br", "button", "caption", "center", "cite", "code", "col",
+       "colgroup", "dd", "del", "dfn", "div", "dl", "dt", "em", "embed", "fieldset", "font", "form",
+       "frame", "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "html", "i", "iframe",
+       "img", "input", "ins", "isindex", "kbd", "label", "legend", "li", "link", "map", "marquee",
+       "menu", "meta", "noframes", "noscript", "object", "ol", "optgroup", "option", "p", "param",
+       "pre", "q", "rb", "rp", "rt", "ruby", "s", "samp", "script", "select", "small", "span",
+       "strike", "strong", "style", "sub", "sup", "table", "tbody", "td", "textarea", "tfoot", "th",
+       "thead", "title", "tr", "tt", "u", "ul", "var",
        // HTML5
-       "article",  "aside",    "bdi",      "command", "details",  "summary",  "figure",
-       "figcaption", "footer", "header",   "hgroup",  "mark",     "meter",    "nav",
-       "progress", "ruby",     "rt",       "rp",      "section",  "time",     "wbr",
-       "audio",    "video",    "source",   "embed",   "track",    "canvas",   "datalist",
-       "keygen",   "output"});
+       "article", "aside", "bdi", "command", "details", "summary", "figure", "figcaption", "footer",
+       "header", "hgroup", "mark", "meter", "nav", "progress", "ruby", "rt", "rp", "section",
+       "time", "wbr", "audio", "video", "source", "embed", "track", "canvas", "datalist", "keygen",
+       "output"});
   return names;
 }
 
 const QStringList &ColorAttributeNames() {
-  static const QStringList names =
-      MakeList({"color", "bgcolor",  // HTML attributes
-                "color", "background-color", "border-color", "border-top-color",
-                "border-left-color", "border-right-color", "border-bottom-color", "border",
-                "background"});
+  static const QStringList names = MakeList(
+      {"color", "bgcolor",  // HTML attributes
+       "color", "background-color", "border-color", "border-top-color", "border-left-color",
+       "border-right-color", "border-bottom-color", "border", "background"});
   return names;
 }
 
@@ -220,7 +211,8 @@ bool IsHexDigits(QStringView text) {
     return false;
   for (QChar c : text) {
     const char16_t u = c.unicode();
-    const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    const bool hex =
+        (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
     if (!hex)
       return false;
   }
@@ -235,7 +227,9 @@ QString DeleteFirstHash(const QString &text) {
   return result;
 }
 
-TColor MakeColor(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
+TColor MakeColor(int red, int green, int blue) {
+  return red | (green << 8) | (blue << 16);
+}
 
 TColor FromQColor(const QColor &color) {
   return MakeColor(color.red(), color.green(), color.blue());
@@ -249,12 +243,12 @@ std::optional<TColor> IdentToColor(const QString &text) {
     TColor Color;
   };
   static const TFixed fixed[] = {
-      {"clBlack", 0x000000},  {"clMaroon", 0x000080},     {"clGreen", 0x008000},
-      {"clOlive", 0x008080},  {"clNavy", 0x800000},       {"clPurple", 0x800080},
-      {"clTeal", 0x808000},   {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},
-      {"clRed", 0x0000FF},    {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
-      {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF},    {"clAqua", 0xFFFF00},
-      {"clLtGray", 0xC0C0C0}, {"clDkGray", 0x808080},     {"clWhite", 0xFFFFFF},
+      {"clBlack", 0x000000},      {"clMaroon", 0x000080},  {"clGreen", 0x008000},
+      {"clOlive", 0x008080},      {"clNavy", 0x800000},    {"clPurple", 0x800080},
+      {"clTeal", 0x808000},       {"clGray", 0x808080},    {"clSilver", 0xC0C0C0},
+      {"clRed", 0x0000FF},        {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
+      {"clLtGray", 0xC0C0C0},     {"clDkGray", 0x808080},  {"clWhite", 0xFFFFFF},
       {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF},
       {"clMedGray", 0xA4A0A0},
   };
@@ -380,8 +374,7 @@ QString THtmlMethod::ColorToColorName(TColor color) {
 }
 
 void THtmlMethod::GetColorNames(QStringList &list) {
-  for (const TColorNameRow &row : ColorNameTable)
-    list.append(QString::fromUtf16(row.Name));
+  for (const TColorNameRow &row : ColorNameTable) list.append(QString::fromUtf16(row.Name));
 }
 
 int THtmlMethod::GetColorNotation(const QString &text, QString &label) {
@@ -420,15 +413,15 @@ bool THtmlMethod::IsHexColorText(const QString &text) {
 TColor THtmlMethod::CssToColor(const QString &text) {
   QString label;
   switch (GetColorNotation(text, label)) {
-  case 3:
-    return RgbToColor(KlText::Trim(text), true);
-  case 2:
-    return RgbToColor(KlText::Trim(text), false);
-  case 0:
-  case 1:
-    return HexToColor(text);
-  default:
-    break;
+    case 3:
+      return RgbToColor(KlText::Trim(text), true);
+    case 2:
+      return RgbToColor(KlText::Trim(text), false);
+    case 0:
+    case 1:
+      return HexToColor(text);
+    default:
+      break;
   }
   if (KlText::Trim(text).startsWith(u'#'))
     return -1;
@@ -437,16 +430,20 @@ TColor THtmlMethod::CssToColor(const QString &text) {
   return ColorNameToColor(text);
 }
 
-QStringList THtmlMethod::GetTagNames() { return KnownTagNames(); }
+QStringList THtmlMethod::GetTagNames() {
+  return KnownTagNames();
+}
 
 const QStringList &THtmlMethod::VoidElementNames() {
-  static const QStringList names = MakeList({"br", "col", "link", "base", "img", "param", "area",
-                                             "hr", "input", "meta", "!doctype", "?", "?php",
-                                             "!--"});
+  static const QStringList names =
+      MakeList({"br", "col", "link", "base", "img", "param", "area", "hr", "input", "meta",
+                "!doctype", "?", "?php", "!--"});
   return names;
 }
 
-bool THtmlMethod::IsVoidElement(const QString &name) { return ListHas(VoidElementNames(), name); }
+bool THtmlMethod::IsVoidElement(const QString &name) {
+  return ListHas(VoidElementNames(), name);
+}
 
 bool THtmlMethod::IsBlockElement(const QString &name) {
   return ListHas(BlockElementNames(), name);

@@ -19,7 +19,9 @@ bool Contains(const TKlString &token, int position) {
   return token.Position <= position && position <= token.Position + token.Length;
 }
 
-bool IsBlankOrBrace(QChar c, QChar brace) { return c == u'\t' || c == u' ' || c == brace; }
+bool IsBlankOrBrace(QChar c, QChar brace) {
+  return c == u'\t' || c == u' ' || c == brace;
+}
 
 // Cuts every token at each occurrence of `separator`, keeping the separator at
 // the end of its piece.
@@ -33,8 +35,8 @@ std::vector<TKlString> SplitStatements(const std::vector<TKlString> &tokens) {
     while ((semicolon = rest.indexOf(u';')) >= 0) {
       const QString piece = rest.left(semicolon + 1);
       rest.remove(0, semicolon + 1);
-      result.push_back(MakeToken(piece, token.Position + offset, token.LineIndex, tkCssOther,
-                                 rest.isEmpty()));
+      result.push_back(
+          MakeToken(piece, token.Position + offset, token.LineIndex, tkCssOther, rest.isEmpty()));
       offset += static_cast<int>(piece.size());
       cut = true;
     }
@@ -73,19 +75,17 @@ std::vector<TKlString> SplitBlanksAndBraces(const std::vector<TKlString> &tokens
       continue;
     if (token.Kind == tkCssName) {
       qsizetype run = 0;
-      while (run < text.size() && IsBlankOrBrace(text[run], u'{'))
-        ++run;
+      while (run < text.size() && IsBlankOrBrace(text[run], u'{')) ++run;
       if (run > 0 && run < text.size()) {
-        result.push_back(MakeToken(text.left(run), token.Position, token.LineIndex, tkCssOther,
-                                   false));
+        result.push_back(
+            MakeToken(text.left(run), token.Position, token.LineIndex, tkCssOther, false));
         result.push_back(MakeToken(text.mid(run), token.Position + static_cast<int>(run),
                                    token.LineIndex, tkCssName, token.LineEnd));
         continue;
       }
     } else if (token.Kind == tkCssValue) {
       qsizetype keep = text.size();
-      while (keep > 0 && IsBlankOrBrace(text[keep - 1], u'}'))
-        --keep;
+      while (keep > 0 && IsBlankOrBrace(text[keep - 1], u'}')) --keep;
       if (keep > 0 && keep < text.size()) {
         result.push_back(
             MakeToken(text.left(keep), token.Position, token.LineIndex, tkCssValue, false));
@@ -145,8 +145,8 @@ void TKlParser::SplitAtTagEnds() {
     while ((bracket = rest.indexOf(u'>')) >= 0) {
       const QString piece = rest.left(bracket);
       rest.remove(0, bracket + 1);
-      result.push_back(MakeToken(piece, token.Position + offset, token.LineIndex, tkTagPiece,
-                                 rest.isEmpty()));
+      result.push_back(
+          MakeToken(piece, token.Position + offset, token.LineIndex, tkTagPiece, rest.isEmpty()));
       offset += static_cast<int>(piece.size()) + 1;
       cut = true;
     }
@@ -177,8 +177,7 @@ void TKlParser::SplitPlaceholders() {
     while ((opener = rest.indexOf(QLatin1String("${"))) >= 0) {
       const QString plain = rest.left(opener);
       rest.remove(0, opener);
-      result.push_back(
-          MakeToken(plain, token.Position + offset, token.LineIndex, tkPlain, false));
+      result.push_back(MakeToken(plain, token.Position + offset, token.LineIndex, tkPlain, false));
       offset += static_cast<int>(plain.size());
       cut = true;
       const qsizetype closer = rest.indexOf(u'}');

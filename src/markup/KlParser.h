@@ -36,7 +36,7 @@ struct TKlString {
 // Cuts a text into lines and, on request, further into tag pieces, CSS
 // statements or placeholders; keeps a current token for walking the list.
 class TKlParser {
-public:
+ public:
   TKlParser() = default;
 
   void SetText(const QString &text);
@@ -61,7 +61,7 @@ public:
   const TKlString &Current() const { return FCurrent; }
   const std::vector<TKlString> &Tokens() const { return FTokens; }
 
-private:
+ private:
   TKlString MakeCurrent(const TKlString &token);
   // Index of the first (or, from the back, last) token equal to Current; -1.
   int IndexOfCurrent() const;

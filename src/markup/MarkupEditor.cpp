@@ -11,9 +11,13 @@ void TTextEditor::SetText(const QString &text) {
   FAnchor = FCaret = 0;
 }
 
-void TTextEditor::SetSelectionStart(int value) { FAnchor = FCaret = Clamp(value); }
+void TTextEditor::SetSelectionStart(int value) {
+  FAnchor = FCaret = Clamp(value);
+}
 
-void TTextEditor::SetSelectionLength(int value) { FCaret = Clamp(FAnchor + value); }
+void TTextEditor::SetSelectionLength(int value) {
+  FCaret = Clamp(FAnchor + value);
+}
 
 QString TTextEditor::SelectedText() const {
   const int low = std::min(FAnchor, FCaret);

@@ -10,7 +10,7 @@
 // text. Writing SelectedText replaces the selection and leaves the caret,
 // with nothing selected, after the new text.
 class TMarkupEditor {
-public:
+ public:
   virtual ~TMarkupEditor() = default;
 
   virtual QString Text() const = 0;
@@ -31,7 +31,7 @@ public:
 // The markup library's editor over a plain string, for tools that work on a
 // text that is not shown (and for driving the library without a window).
 class TTextEditor : public TMarkupEditor {
-public:
+ public:
   explicit TTextEditor(QString text = QString()) : FText(std::move(text)) {}
 
   QString Text() const override { return FText; }
@@ -49,7 +49,7 @@ public:
 
   int Caret() const { return FCaret; }
 
-private:
+ private:
   int Clamp(int value) const;
 
   QString FText;

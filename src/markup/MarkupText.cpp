@@ -4,47 +4,43 @@ namespace KlText {
 
 namespace {
 
-bool IsTrimmed(QChar c) { return c.unicode() <= u' '; }
+bool IsTrimmed(QChar c) {
+  return c.unicode() <= u' ';
+}
 
 }  // namespace
 
 QString UpperCase(QStringView text) {
   QString result(text.size(), Qt::Uninitialized);
   QChar *out = result.data();
-  for (qsizetype i = 0; i < text.size(); ++i)
-    out[i] = text[i].toUpper();
+  for (qsizetype i = 0; i < text.size(); ++i) out[i] = text[i].toUpper();
   return result;
 }
 
 QString LowerCase(QStringView text) {
   QString result(text.size(), Qt::Uninitialized);
   QChar *out = result.data();
-  for (qsizetype i = 0; i < text.size(); ++i)
-    out[i] = text[i].toLower();
+  for (qsizetype i = 0; i < text.size(); ++i) out[i] = text[i].toLower();
   return result;
 }
 
 QString TrimLeft(QStringView text) {
   qsizetype first = 0;
-  while (first < text.size() && IsTrimmed(text[first]))
-    ++first;
+  while (first < text.size() && IsTrimmed(text[first])) ++first;
   return text.mid(first).toString();
 }
 
 QString TrimRight(QStringView text) {
   qsizetype end = text.size();
-  while (end > 0 && IsTrimmed(text[end - 1]))
-    --end;
+  while (end > 0 && IsTrimmed(text[end - 1])) --end;
   return text.left(end).toString();
 }
 
 QString Trim(QStringView text) {
   qsizetype first = 0;
   qsizetype end = text.size();
-  while (first < end && IsTrimmed(text[first]))
-    ++first;
-  while (end > first && IsTrimmed(text[end - 1]))
-    --end;
+  while (first < end && IsTrimmed(text[first])) ++first;
+  while (end > first && IsTrimmed(text[end - 1])) --end;
   return text.mid(first, end - first).toString();
 }
 

@@ -82,8 +82,8 @@ bool THtmlMethod::FindEnclosingPair(TMarkupEditor &editor, int &start, int &leng
   return true;
 }
 
-bool THtmlMethod::FindEnclosingPairAt(TMarkupEditor &editor, int position, int &start,
-                                      int &length, const QString &open, const QString &close) {
+bool THtmlMethod::FindEnclosingPairAt(TMarkupEditor &editor, int position, int &start, int &length,
+                                      const QString &open, const QString &close) {
   const TWindow window = WindowAround(editor, position);
   const int before = static_cast<int>(window.Before.size());
   const int opening = LastPosOfAny(open, window.Before);
@@ -98,8 +98,7 @@ bool THtmlMethod::FindEnclosingPairAt(TMarkupEditor &editor, int position, int &
 }
 
 bool THtmlMethod::FindEnclosingPairInText(const QString &text, int position, int &start,
-                                          int &length, const QString &open,
-                                          const QString &close) {
+                                          int &length, const QString &open, const QString &close) {
   const int split = std::clamp(position - 1, 0, static_cast<int>(text.size()));
   const QStringView before = QStringView(text).left(split);
   const QStringView after = QStringView(text).mid(split);
@@ -116,8 +115,7 @@ bool THtmlMethod::FindEnclosingPairInText(const QString &text, int position, int
   return true;
 }
 
-bool THtmlMethod::IsCaretBetween(TMarkupEditor &editor, const QString &open,
-                                 const QString &close) {
+bool THtmlMethod::IsCaretBetween(TMarkupEditor &editor, const QString &open, const QString &close) {
   const TWindow window = WindowAround(editor, editor.SelectionStart());
   const int opening = LastPosOfAny(open, window.Before);
   const int closing = LastPosOfAny(close, window.Before);
@@ -263,8 +261,8 @@ bool THtmlMethod::FindNextTagRange(TMarkupEditor &editor) {
     editor.SetSelectionStart(start - 1 + length);
   const QString selected = editor.SelectedText();
   if (selected.startsWith(u'<') && selected.lastIndexOf(u'>') == selected.size() - 1) {
-    const int low = std::min(editor.SelectionStart(),
-                             editor.SelectionStart() + editor.SelectionLength());
+    const int low =
+        std::min(editor.SelectionStart(), editor.SelectionStart() + editor.SelectionLength());
     editor.SetSelectionStart(low + 1);
   }
   while (FindNextTag(editor, true)) {

@@ -75,8 +75,8 @@ bool THtmlMethod::FindComment(const QString &text, int from, int &start, int &le
   return true;
 }
 
-bool THtmlMethod::ScanNextToken(const QString &text, int from, int &start, int &length,
-                                int &kind, int &state) {
+bool THtmlMethod::ScanNextToken(const QString &text, int from, int &start, int &length, int &kind,
+                                int &state) {
   const qsizetype rest = std::max(0, from - 1);
   if (rest >= text.size()) {
     kind = 0;
@@ -317,8 +317,7 @@ bool THtmlMethod::FindMatchingTag(const TTagList &list, int index, int &match, b
 void THtmlMethod::RemoveMatchedPairs(TTagList &list) {
   for (size_t i = 0; i < list.size();) {
     int match = 0;
-    if (FindMatchingTag(list, static_cast<int>(i), match, false) &&
-        match >= static_cast<int>(i)) {
+    if (FindMatchingTag(list, static_cast<int>(i), match, false) && match >= static_cast<int>(i)) {
       list.erase(list.begin() + i, list.begin() + match + 1);
       continue;
     }

@@ -1,6 +1,6 @@
+#include "../common/TestSupport.h"
 #include "checks/MultiHistory.h"
 #include "markup/HtmlMethod.h"
-#include "../common/TestSupport.h"
 
 #include <QRegularExpression>
 
@@ -14,9 +14,8 @@ TEST(MultiHistory, InsertLogKeepsOneEntryPerPairNewestFirst) {
   history.AddInsertLog("<b>", "</b>", 0);
   history.AddInsertLog("href=", "x.html", 1);
   const QString firstTime = history.InsertLogs[1].Time;
-  EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d\\d$")
-                  .match(firstTime)
-                  .hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression("^\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d\\d$").match(firstTime).hasMatch())
       << firstTime.toStdString();
   // The same texts with another kind are the same entry, moved unchanged.
   history.AddInsertLog("<b>", "</b>", 2);

@@ -1,5 +1,5 @@
-#include "markup/HtmlMethod.h"
 #include "MarkupTestSupport.h"
+#include "markup/HtmlMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using KlMarkupTest::WriteSetting;
 namespace {
 
 class HtmlAttributesTest : public KlMarkupTest::MarkupTest {
-protected:
+ protected:
   HtmlAttributesTest() {
     Html.RecordInsertion = [this](const QString &start, const QString &end, int kind) {
       Recorded.emplace_back(start, end, kind);
@@ -104,7 +104,8 @@ TEST_F(HtmlAttributesTest, ReadAttributes) {
   EXPECT_EQ(Html.GetTagAttribute(editor, "HREF=", aStart, aLength), "index.html");
   EXPECT_EQ(Html.GetTagAttribute(editor, "title=", aStart, aLength), "'トップへ戻る'");
   EXPECT_EQ(Html.GetTagAttribute(editor, "ID=", aStart, aLength), "");
-  const auto [liStart, liLength] = RangeOf(editor, "<a href=\"news/1.html\" title=\"新商品 のご案内\">");
+  const auto [liStart, liLength] =
+      RangeOf(editor, "<a href=\"news/1.html\" title=\"新商品 のご案内\">");
   EXPECT_EQ(Html.GetTagAttribute(editor, "TITLE=", liStart, liLength), "新商品 のご案内");
   EXPECT_EQ(Html.GetTagTextAttribute("<body class=top>", "CLASS="), "top");
   EXPECT_EQ(Html.GetTagTextAttribute("<input checked>", "checked"), "");
@@ -150,8 +151,7 @@ TEST_F(HtmlAttributesTest, SetRulePropertyLaysTheRuleOut) {
   };
   for (const TCase &c : cases) {
     KlTest::TempDataFolder folder;
-    for (const auto &[key, value] : c.Settings)
-      WriteSetting("STYLESHEET", key, value);
+    for (const auto &[key, value] : c.Settings) WriteSetting("STYLESHEET", key, value);
     TTextEditor editor(c.Rule);
     const auto [start, length] = RangeOf(editor, QString(c.Rule).mid(QString(c.Rule).indexOf('{')));
     Html.SetRuleProperty(editor, c.Property, c.Value, start, length);
@@ -239,14 +239,10 @@ TEST_F(HtmlAttributesTest, ValueEndFinders) {
     int Quoted;
   };
   const TCase cases[] = {
-      {"HREF=\"a b\" X>", "HREF=", true, 9, 1},
-      {"HREF=\"a\">", "HREF=", true, 7, 1},
-      {"HREF=\"a\"/>", "HREF=", true, 7, 1},
-      {"HREF=a>", "HREF=", true, 6, 0},
-      {"HREF=a/>", "HREF=", true, 6, 0},
-      {"HREF=a b>", "HREF=", true, 6, 0},
-      {"HREF=\"a", "HREF=", false, 0, 0},
-      {"HREF=a\tb", "HREF=", false, 0, 0},
+      {"HREF=\"a b\" X>", "HREF=", true, 9, 1}, {"HREF=\"a\">", "HREF=", true, 7, 1},
+      {"HREF=\"a\"/>", "HREF=", true, 7, 1},    {"HREF=a>", "HREF=", true, 6, 0},
+      {"HREF=a/>", "HREF=", true, 6, 0},        {"HREF=a b>", "HREF=", true, 6, 0},
+      {"HREF=\"a", "HREF=", false, 0, 0},       {"HREF=a\tb", "HREF=", false, 0, 0},
   };
   for (const TCase &c : cases) {
     int end = -1;

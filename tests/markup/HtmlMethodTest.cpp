@@ -1,5 +1,5 @@
-#include "markup/HtmlMethod.h"
 #include "MarkupTestSupport.h"
+#include "markup/HtmlMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using KlMarkupTest::WriteSetting;
 namespace {
 
 class HtmlMethodTest : public KlMarkupTest::MarkupTest {
-protected:
+ protected:
   HtmlMethodTest() {
     Html.RecordInsertion = [this](const QString &start, const QString &end, int kind) {
       Recorded.emplace_back(start, end, kind);

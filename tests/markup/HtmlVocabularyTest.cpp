@@ -1,22 +1,28 @@
-#include "markup/HtmlMethod.h"
 #include "MarkupTestSupport.h"
+#include "markup/HtmlMethod.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr TColor Rgb(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
+constexpr TColor Rgb(int red, int green, int blue) {
+  return red | (green << 8) | (blue << 16);
+}
 
 }  // namespace
 
 TEST(HtmlVocabulary, HexToColor) {
   const std::pair<const char *, TColor> cases[] = {
-      {"#FF0000", Rgb(255, 0, 0)}, {"ff0000", 255},         {"#f0a", Rgb(255, 0, 170)},
-      {"#12345", -1},              {"12#3456", Rgb(0x12, 0x34, 0x56)},
-      {"#GGGGGG", -1},             {"", -1},                 {"#-12345", -1},
+      {"#FF0000", Rgb(255, 0, 0)},
+      {"ff0000", 255},
+      {"#f0a", Rgb(255, 0, 170)},
+      {"#12345", -1},
+      {"12#3456", Rgb(0x12, 0x34, 0x56)},
+      {"#GGGGGG", -1},
+      {"", -1},
+      {"#-12345", -1},
   };
-  for (const auto &[text, color] : cases)
-    EXPECT_EQ(THtmlMethod::HexToColor(text), color) << text;
+  for (const auto &[text, color] : cases) EXPECT_EQ(THtmlMethod::HexToColor(text), color) << text;
 }
 
 TEST(HtmlVocabulary, ColorToHexAndNames) {
@@ -42,18 +48,30 @@ TEST(HtmlVocabulary, ColorToHexAndNames) {
 
 TEST(HtmlVocabulary, ColorNotation) {
   const std::pair<const char *, int> cases[] = {
-      {" rgb(10%,0%,0%) ", 3}, {"RGB(1,2,3)", 2}, {"rgba(1,2,3,0.5)", 5}, {"#GGGGGG", 0},
-      {"#ab", 0},              {"#abc", 0},       {"#xyz", 1},            {"#xyzw", 5},
-      {"black", 4},            {"transparent", 5}, {"face", 0},           {"#", 5},
+      {" rgb(10%,0%,0%) ", 3},
+      {"RGB(1,2,3)", 2},
+      {"rgba(1,2,3,0.5)", 5},
+      {"#GGGGGG", 0},
+      {"#ab", 0},
+      {"#abc", 0},
+      {"#xyz", 1},
+      {"#xyzw", 5},
+      {"black", 4},
+      {"transparent", 5},
+      {"face", 0},
+      {"#", 5},
   };
   for (const auto &[text, code] : cases) {
     QString label;
     EXPECT_EQ(THtmlMethod::GetColorNotation(text, label), code) << text;
   }
   const std::pair<const char *, QString> labels[] = {
-      {"rgb(1%,2%,3%)", "%表記 - rgb(n%,n%,n%)"}, {"rgb(1,2,3)", "10進数 - rbg(n,n,n)"},
-      {"#123456", "16進数 - #RRGGBB"},           {"#xyz", "16進数 - #RGB"},
-      {"navy", "カラーネーム"},                  {"auto", "不明"},
+      {"rgb(1%,2%,3%)", "%表記 - rgb(n%,n%,n%)"},
+      {"rgb(1,2,3)", "10進数 - rbg(n,n,n)"},
+      {"#123456", "16進数 - #RRGGBB"},
+      {"#xyz", "16進数 - #RGB"},
+      {"navy", "カラーネーム"},
+      {"auto", "不明"},
   };
   for (const auto &[text, expected] : labels) {
     QString label;
@@ -87,8 +105,7 @@ TEST(HtmlVocabulary, CssToColor) {
       {"#GGGGGG", -1},
       {"clNone", -1},
   };
-  for (const auto &[text, color] : cases)
-    EXPECT_EQ(THtmlMethod::CssToColor(text), color) << text;
+  for (const auto &[text, color] : cases) EXPECT_EQ(THtmlMethod::CssToColor(text), color) << text;
   EXPECT_GE(THtmlMethod::CssToColor("clBtnFace"), 0);
 }
 
@@ -108,8 +125,7 @@ TEST(HtmlVocabulary, Membership) {
 
   const QStringList tags = THtmlMethod::GetTagNames();
   EXPECT_EQ(tags.size(), 127);
-  for (const char *twice : {"ruby", "rt", "rp", "embed"})
-    EXPECT_EQ(tags.count(twice), 2) << twice;
+  for (const char *twice : {"ruby", "rt", "rp", "embed"}) EXPECT_EQ(tags.count(twice), 2) << twice;
   EXPECT_EQ(tags.first(), "a");
   EXPECT_EQ(tags.last(), "output");
 }

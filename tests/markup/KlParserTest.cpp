@@ -1,5 +1,5 @@
-#include "markup/KlParser.h"
 #include "MarkupTestSupport.h"
+#include "markup/KlParser.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,9 @@ TEST(KlParser, SplitCssTokens) {
         {" red", 9, tkCssValue, false},
         {" }", 13, tkCssOther, false}}},
       {"{margin:0;",
-       {{"{", 1, tkCssOther, false}, {"margin:", 2, tkCssName, false}, {"0;", 9, tkCssValue, true}}},
+       {{"{", 1, tkCssOther, false},
+        {"margin:", 2, tkCssName, false},
+        {"0;", 9, tkCssValue, true}}},
       {"color:", {{"color:", 1, tkCssName, false}}},
       {"p {", {{"p {", 1, tkCssOther, false}}},
       {"color: }", {{"color:", 1, tkCssName, false}, {" }", 7, tkCssValue, false}}},

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "../common/TestSupport.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
-#include "../common/TestSupport.h"
 
 #include <QFile>
 #include <QString>
@@ -11,7 +11,9 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace KlMarkupTest {
 
@@ -40,7 +42,7 @@ inline QString LoadFixture(const char *name) {
 
 // Every test starts from an empty settings file of its own.
 class MarkupTest : public ::testing::Test {
-protected:
+ protected:
   KlTest::TempDataFolder DataFolder;
 };
 

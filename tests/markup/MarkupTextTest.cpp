@@ -1,5 +1,5 @@
-#include "markup/MarkupText.h"
 #include "MarkupTestSupport.h"
+#include "markup/MarkupText.h"
 
 #include <gtest/gtest.h>
 

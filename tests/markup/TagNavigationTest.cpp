@@ -1,5 +1,5 @@
-#include "markup/HtmlMethod.h"
 #include "MarkupTestSupport.h"
+#include "markup/HtmlMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@ using KlMarkupTest::LoadFixture;
 
 namespace {
 
-QString Selected(const TTextEditor &editor) { return editor.SelectedText(); }
+QString Selected(const TTextEditor &editor) {
+  return editor.SelectedText();
+}
 
 }  // namespace
 
@@ -224,8 +226,7 @@ TEST(TagNavigation, TagRoundTripsOnTheFixture) {
 
   editor.SetSelectionStart(static_cast<int>(html.size()));
   QStringList backwards;
-  while (THtmlMethod::FindPrevTag(editor, false))
-    backwards.prepend(Selected(editor));
+  while (THtmlMethod::FindPrevTag(editor, false)) backwards.prepend(Selected(editor));
   EXPECT_EQ(backwards, forwards);
 }
 
@@ -247,6 +248,7 @@ TEST(TagNavigation, ElementRoundTripsOnTheFixture) {
   ASSERT_GE(elements.size(), 8);
   EXPECT_TRUE(elements.first().startsWith("<body class=top>"));
   EXPECT_TRUE(elements.first().endsWith("</body>"));
-  EXPECT_TRUE(elements.contains("<a href=\"news/1.html\" title=\"新商品 のご案内\">新商品のご案内</a>"));
+  EXPECT_TRUE(
+      elements.contains("<a href=\"news/1.html\" title=\"新商品 のご案内\">新商品のご案内</a>"));
   EXPECT_TRUE(elements.contains("<li>営業時間<br>10:00〜18:00</li>"));
 }

@@ -1,5 +1,5 @@
-#include "markup/HtmlMethod.h"
 #include "MarkupTestSupport.h"
+#include "markup/HtmlMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ void ExpectList(const TTagList &list, std::initializer_list<TExpectedToken> expe
 
 QStringList Names(const TTagList &list) {
   QStringList names;
-  for (const TTagData &token : list)
-    names.append(token.Name);
+  for (const TTagData &token : list) names.append(token.Name);
   return names;
 }
 
@@ -65,9 +64,9 @@ TEST(TagScanner, ScanTagsCutsTagsTextCommentsAndBodies) {
   // Upper-case openers do not switch to a body; it is cut at its "<".
   list.clear();
   THtmlMethod::ScanTags("<SCRIPT>if (a<b) x();</SCRIPT>", list, false);
-  ExpectList(list, {{"<SCRIPT>", 0, ttTag, 0},
-                    {"if (a", 8, ttText, 0},
-                    {"<b) x();</SCRIPT>", 13, ttTag, 0}});
+  ExpectList(
+      list,
+      {{"<SCRIPT>", 0, ttTag, 0}, {"if (a", 8, ttText, 0}, {"<b) x();</SCRIPT>", 13, ttTag, 0}});
 
   list.clear();
   THtmlMethod::ScanTags("<script src=a.js></script>", list, false);
@@ -111,8 +110,8 @@ TEST(TagScanner, TheFixtureRoundTripsThroughItsTokens) {
     joined += token.Text;
   }
   EXPECT_EQ(joined, html);
-  const auto comment = std::find_if(list.begin(), list.end(),
-                                    [](const TTagData &t) { return t.Kind == ttComment; });
+  const auto comment =
+      std::find_if(list.begin(), list.end(), [](const TTagData &t) { return t.Kind == ttComment; });
   ASSERT_NE(comment, list.end());
   EXPECT_EQ(comment->Text, "<!-- ヘッダー -->");
 
@@ -195,9 +194,10 @@ TEST(TagScanner, LastTagBefore) {
 
 TEST(TagScanner, FilterTagListNamesAndDrops) {
   TTagList list;
-  THtmlMethod::ScanTags("<?xml v?><p class=x>t<br/><colgroup><!-- c --></p>>"
-                        "<script>var a=1</script>",
-                        list, false);
+  THtmlMethod::ScanTags(
+      "<?xml v?><p class=x>t<br/><colgroup><!-- c --></p>>"
+      "<script>var a=1</script>",
+      list, false);
   TTagList named = list;
   THtmlMethod::FilterTagList(named, false, false, false, false);
   // The stray ">" before "<script>" is a text token and is named by its text.
