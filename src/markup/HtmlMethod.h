@@ -53,8 +53,12 @@ class THtmlMethod {
   static TColor ColorNameToColor(const QString &name);
   static QString ColorToColorName(TColor color);
   static void GetColorNames(QStringList &list);
+  // 0 #RRGGBB, 1 #RGB, 2 rgb(n,n,n), 3 rgb(n%,n%,n%), 4 colour name, 5 unknown;
+  // label receives the notation's caption.
   static int GetColorNotation(const QString &text, QString &label);
   static bool IsHexColorText(const QString &text);
+  // "#RRGGBB" and "#RGB", rgb() in numbers or percentages (channels clamped),
+  // colour identifiers such as clRed, and colour names; −1 for anything else.
   static TColor CssToColor(const QString &text);
   static QStringList GetTagNames();
   static bool IsVoidElement(const QString &name);
