@@ -1,0 +1,846 @@
+#include "editor/NotePadView.h"
+
+#include "editor/DragDropClasses.h"
+#include "editor/EditorClipboard.h"
+#include "editor/FontMetrics.h"
+#include "editor/NotePadIMouse.h"
+#include "editor/NotePadSearch.h"
+#include "editor/LineParser.h"
+#include "editor/TokenBuffers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+bool GlobalsInitialised = false;
+bool KeyRepeatAcceledFlag = false;
+
+void InitNotePadGlobals() {
+  if (GlobalsInitialised)
+    return;
+  GlobalsInitialised = true;
+  InitFontMetrics();
+  InitTokenBuffers();
+  CreateSharedSearch();
+  RegisterBoxFormats();
+  KeyRepeatAcceledFlag = false;
+}
+
+int DecimalDigits(int value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
+  InitNotePadGlobals();
+  FOwnedString = std::make_unique<TNotePadString>();
+  FNotePadString = FOwnedString.get();
+  FStr = FNotePadString;
+  FCurrentMode = &NotePadMode(hmDefault);
+  FOptions = DefaultNotePadOptions();
+  FFont = FOptions.Font;
+  FAlphaBlend = FOptions.AlphaBlend;
+  FBackgroundDirty = true;
+
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setMouseTracking(true);
+  setAcceptDrops(true);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+    if (FSyncingScrollBars)
+      return;
+    QScrollBar *bar = verticalScrollBar();
+    const int codes[] = {-1, SB_LINEDOWN, SB_LINEUP, SB_PAGEDOWN, SB_PAGEUP, SB_BOTTOM, SB_TOP,
+                         SB_THUMBTRACK};
+    const int code = action >= 0 && action < 8 ? codes[action] : -1;
+    const int target = bar->sliderPosition();
+    if (code >= 0)
+      WMVScroll(code, target);
+    bar->setSliderPosition(FFirstVisibleLine);
+  });
+  FHoverTimer.setParent(this);
+  FHoverTimer.setObjectName(QStringLiteral("HoverTimer"));
+  FHoverTimer.setInterval(400);  // the usual system mouse-hover time
+  connect(&FHoverTimer, &QTimer::timeout, this, &TNotePad::MouseHover);
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+    if (FSyncingScrollBars)
+      return;
+    QScrollBar *bar = horizontalScrollBar();
+    const int codes[] = {-1, SB_LINERIGHT, SB_LINELEFT, SB_PAGERIGHT, SB_PAGELEFT, SB_RIGHT,
+                         SB_LEFT, SB_THUMBTRACK};
+    const int code = action >= 0 && action < 8 ? codes[action] : -1;
+    const int target = bar->sliderPosition();
+    if (code >= 0)
+      WMHScroll(code, target);
+    bar->setSliderPosition(FFirstVisiblePix / std::max(FFontWidth, 1));
+  });
+
+  // What the first window handle did: hook the store, measure, start empty.
+  FStr->OnChanged = [this](TNotePadString *) { StringChanged(); };
+  FStr->OnSelectionChanged = [this](TNotePadString *) { StringSelectionChanged(); };
+  FStr->OnNeedParse = [this](TNotePadString *) { StringNeedParse(); };
+  UpdateFontMetrics();
+  ClearAll();
+}
+
+TNotePad::~TNotePad() {
+  FStr->OnChanged = nullptr;
+  FStr->OnSelectionChanged = nullptr;
+  FStr->OnNeedParse = nullptr;
+  AttachModifiedEvents(false);
+}
+
+void TNotePad::AttachModifiedEvents(bool attach) {
+  if (attach) {
+    FStr->OnModified = [this](TNotePadString *) { StringModified(); };
+    FStr->OnEdited = [this](TNotePadString *) { StringEdited(); };
+  } else {
+    FStr->OnModified = nullptr;
+    FStr->OnEdited = nullptr;
+  }
+}
+
+// ---- properties
+
+QString TNotePad::Text() const { return FStr->Text(); }
+
+void TNotePad::SetText(const QString &value) {
+  FStr->SetText(value);
+  ResetKeptColumn();
+}
+
+QString TNotePad::TextIf() const { return FStr->TextIf(); }
+int TNotePad::TextLength() const { return FStr->TextLength(); }
+QString TNotePad::SelectedText() const { return FStr->SelText(); }
+
+void TNotePad::SetSelectedText(const QString &value) {
+  FStr->SetSelText(value);
+  ResetKeptColumn();
+}
+
+int TNotePad::SelectionStart() const { return FStr->SelStart(); }
+
+void TNotePad::SetSelectionStart(int value) {
+  ResetKeptColumn();
+  if (value == FStr->SelStart())
+    return;
+  FStr->BeginUpdate();
+  FStr->SetSelStart(std::min(value, FStr->TextLength()));
+  FStr->SetSelEnd(FStr->SelStart());
+  FStr->RedrawCurrent();
+  FStr->EndUpdate();
+}
+
+int TNotePad::SelectionLength() const { return FStr->SelEnd() - FStr->SelStart(); }
+
+void TNotePad::SetSelectionLength(int value) {
+  FStr->SetBoxMode(false);
+  ResetKeptColumn();
+  FStr->BeginUpdate();
+  FStr->SetSelEnd(std::clamp(FStr->SelStart() + value, 0, FStr->TextLength()));
+  FStr->EndUpdate();
+}
+
+bool TNotePad::BoxSelectMode() const { return FStr->BoxMode(); }
+
+void TNotePad::SetBoxSelectMode(bool value) {
+  if (value == FStr->BoxMode())
+    return;
+  FStr->SetBoxMode(value);
+  InvalidateAll();
+  DoViewChanged();
+}
+
+bool TNotePad::BoxSelected() const {
+  return FStr->BoxMode() && FStr->SelStartPos().Y != FStr->SelEndPos().Y;
+}
+
+bool TNotePad::SelectedWithoutCRLF() const {
+  if (FStr->SelStart() == FStr->SelEnd())
+    return false;
+  const TNativePoint a = FStr->SelStartPos();
+  const TNativePoint b = FStr->SelEndPos();
+  if (a.Y == b.Y)
+    return true;
+  if (FStr->BoxMode())
+    return false;
+  const int first = std::min(a.Y, b.Y);
+  const int last = std::max(a.Y, b.Y);
+  for (int y = first; y < last; ++y)
+    if (FStr->GetItems(y)->LineEnd != leWrap)
+      return false;
+  return true;
+}
+
+int TNotePad::LogicalLineOfRecord(int record) const {
+  int line = 0;
+  for (int y = 0; y < record; ++y)
+    if (FStr->GetItems(y)->LineEnd != leWrap)
+      ++line;
+  return line;
+}
+
+int TNotePad::CaretLine() const { return LogicalLineOfRecord(FStr->SelEndPos().Y); }
+
+void TNotePad::SetCaretLine(int value) {
+  const TNativePoint target = FStr->LinesPosToWrapPos(0, value);
+  if (target.Y == FStr->SelEndPos().Y)
+    return;
+  ResetKeptColumn();
+  FStr->BeginUpdate();
+  FStr->SetSelStartPos(target);
+  FStr->SetSelEndPos(target);
+  FStr->EndUpdate();
+}
+
+THighlightMode TNotePad::EditMode() const {
+  for (int mode = hmDefault; mode <= hmUwsc; ++mode)
+    if (&NotePadMode(THighlightMode(mode)) == FCurrentMode)
+      return THighlightMode(mode);
+  return hmDefault;
+}
+
+void TNotePad::SetEditMode(THighlightMode value) {
+  TNotePadMode *mode = &NotePadMode(value);
+  if (mode == FCurrentMode)
+    return;
+  FCurrentMode = mode;
+  FCurrentMode->NewParser(FStr)->ParseRange(0, RecordCount() - 1);
+  InvalidateAll();
+}
+
+void TNotePad::SetWordWrap(TWordWrap value) {
+  FWordWrap = value;
+  ResetKeptColumn();
+  UpdateScrollBars();
+  InvalidateAll();
+}
+
+void TNotePad::SetWordWrapCount(int value) {
+  value = std::clamp(value, 20, 4000);
+  if (value == FWordWrapCount)
+    return;
+  ResetKeptColumn();
+  FWordWrapCount = value;
+  UpdateScrollBars();
+  InvalidateAll();
+}
+
+void TNotePad::SetModified(bool value) {
+  FModified = value;
+  if (!value)
+    FStr->ClearModified();
+}
+
+bool TNotePad::CanUndo() const { return FStr->CanUndo(); }
+bool TNotePad::CanRedo() const { return FStr->CanRedo(); }
+
+void TNotePad::SetSearchText(const QString &value) {
+  FSearchText = value;
+  InvalidateAll();
+  DoViewChanged();
+}
+
+void TNotePad::SetSearchIgCase(bool value) {
+  FSearchIgCase = value;
+  InvalidateAll();
+  DoViewChanged();
+}
+
+TNotePadOptions TNotePad::Options() const {
+  TNotePadOptions options = FOptions;
+  options.ShowRuler = FShowRuler == 1;
+  options.ShowLeftBar = FShowLeftBar == 1;
+  options.TabCount = FStr->TabCount();
+  options.Font = FFont;
+  options.AlphaBlend = FAlphaBlend;
+  return options;
+}
+
+void TNotePad::SetOptions(const TNotePadOptions &value) {
+  ResetKeptColumn();
+  FOptions = value;
+  FShowRuler = FOptions.ShowRuler ? 1 : 0;
+  FShowLeftBar = FOptions.ShowLeftBar ? 1 : 0;
+  FOptions.LineMargin = std::clamp(FOptions.LineMargin, 0, 16);
+  FStr->SetTabCount(FOptions.TabCount);
+  FFont = FOptions.Font;
+  UpdateFontMetrics();
+  UpdateLeftBarWidth();
+  UpdateScrollBars();
+  if (Focused())
+    HideEditCaret();
+  FAlphaBlend = FOptions.AlphaBlend & 0xFF;
+  FBackgroundDirty = true;
+  InvalidateAll();
+}
+
+TReturnCode TNotePad::ReturnCode() const {
+  switch (FStr->LineEnds()) {
+    case lsCR:
+      return rcCR;
+    case lsLF:
+      return rcLF;
+    default:
+      return rcCRLF;
+  }
+}
+
+int TNotePad::MarkCount() const { return FStr->MarkCount(); }
+
+QPoint TNotePad::CompletePoint() const {
+  const TNativePoint caret = FStr->SelEndPos();
+  const int x = FStr->GetCaretX(caret.X, caret.Y) + FLeftBarWidth - FFirstVisiblePix + 5;
+  const int y = (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight +
+                FOptions.LineMargin / 2 + FAscent + FDescent;
+  return QPoint(x, y);
+}
+
+bool TNotePad::KeyRepeatAcceled() { return KeyRepeatAcceledFlag; }
+void TNotePad::SetKeyRepeatAcceled(bool value) { KeyRepeatAcceledFlag = value; }
+
+// ---- methods
+
+void TNotePad::Clear() {
+  ResetKeptColumn();
+  FStr->SetText(QString());
+}
+
+void TNotePad::ClearAll() {
+  ResetKeptColumn();
+  AttachModifiedEvents(false);
+  FStr->ClearAll();
+  FModified = false;
+  AttachModifiedEvents(true);
+}
+
+void TNotePad::ClearUndo() { FStr->ClearUndo(); }
+
+void TNotePad::Undo() {
+  ResetKeptColumn();
+  FStr->Undo();
+}
+
+void TNotePad::Redo() {
+  ResetKeptColumn();
+  FStr->Redo();
+}
+
+void TNotePad::Cut() {
+  const QString text = FStr->SelTextIf();
+  if (text.isEmpty())
+    return;
+  if (!SetClipboardText(text, BoxSelected()))
+    return;
+  ResetKeptColumn();
+  FStr->SetSelText(QString());
+}
+
+void TNotePad::Copy() {
+  const QString text = FStr->SelTextIf();
+  if (text.isEmpty())
+    return;
+  SetClipboardText(text, BoxSelected());
+  FStr->BeginUpdate();
+  FStr->EndUpdate();
+}
+
+void TNotePad::Paste() {
+  const QString text = GetClipboardText();
+  if (text.isEmpty())
+    return;
+  ResetKeptColumn();
+  if (ClipboardHasBox()) {
+    FStr->SetSelTextBox(text);
+  } else {
+    FStr->SetSelText(text);
+    FStr->BeginUpdate();
+    FStr->EndUpdate();
+  }
+}
+
+bool TNotePad::CanPaste() const {
+  const QMimeData *data = QApplication::clipboard()->mimeData();
+  return data && data->hasText();
+}
+
+void TNotePad::SelectAll() {
+  FStr->SetBoxMode(false);
+  ResetKeptColumn();
+  FStr->BeginUpdate();
+  FStr->SetSelStart(0);
+  FStr->SetSelEnd(FStr->TextLength());
+  FStr->RedrawCurrent();
+  FStr->EndUpdate();
+}
+
+void TNotePad::Select(int start, int len) {
+  ResetKeptColumn();
+  const int length = FStr->TextLength();
+  FStr->BeginUpdate();
+  FStr->SetSelStart(std::clamp(start, 0, length));
+  FStr->SetSelEnd(std::clamp(start + len, 0, length));
+  FStr->EndUpdate();
+}
+
+void TNotePad::ScrollToCaret() {
+  FForceScroll = true;
+  FStr->BeginUpdate();
+  FStr->EndUpdate();
+}
+
+void TNotePad::LoadFromString(const QString &value) {
+  ResetKeptColumn();
+  FStr->BeginUpdate();
+  AttachModifiedEvents(false);
+  FStr->SetText(value);
+  FStr->ClearUndo();
+  FStr->ClearModified();
+  FModified = false;
+  AttachModifiedEvents(true);
+  FStr->EndUpdate();
+}
+
+QString TNotePad::GetTextCR() const { return FStr->GetTextCR(); }
+QString TNotePad::GetTextLF() const { return FStr->GetTextLF(); }
+QString TNotePad::GetTextCRLF() const { return FStr->GetTextCRLF(); }
+QString TNotePad::GetReturnedString() const { return FStr->GetReturnedString(); }
+
+int TNotePad::GetLineCount() const { return LogicalLineOfRecord(LastRecord()) + 1; }
+
+QString TNotePad::GetLine(int lineIndex) const {
+  const TNativePoint first = FStr->LinesPosToWrapPos(0, lineIndex);
+  int column = 0;
+  return FStr->GetLineString(0, first.Y, column);
+}
+
+int TNotePad::GetLinePos(int lineIndex) const {
+  if (lineIndex <= 0)
+    return 0;
+  int line = 0;
+  int position = 0;
+  const int count = RecordCount();
+  int lastLineStart = 0;
+  for (int y = 0; y < count; ++y) {
+    const TLineData *row = FStr->GetItems(y);
+    if (row->LineEnd == leLF) {
+      ++line;
+      position = row->Start + row->Length + 1;
+      lastLineStart = position;
+      if (line == lineIndex)
+        return position;
+    }
+  }
+  return lastLineStart;
+}
+
+void TNotePad::SelectLine(int lineIndex) {
+  FStr->BeginUpdate();
+  FStr->SetSelStart(GetLinePos(lineIndex));
+  FStr->RedrawCurrent();
+  FStr->EndUpdate();
+}
+
+void TNotePad::PutCaretOnPos(int xPos, int yPos, bool split) {
+  int col = 0;
+  int row = 0;
+  PosToRowCol(xPos, yPos, split, col, row);
+  FStr->BeginUpdate();
+  FStr->SetSelStartPos(TNativePoint{col, row});
+  FStr->SetSelEndPos(TNativePoint{col, row});
+  FStr->EndUpdate();
+}
+
+void TNotePad::PosToRowCol(int xPos, int yPos, bool split, int &aCol, int &aRow) const {
+  int x = 0;
+  int record = 0;
+  PointToPosition(xPos, yPos, split, x, record);
+  aRow = std::min(record, LastRecord());
+  bool over = false;
+  aCol = FStr->FromCaretX(x, aRow, over);
+}
+
+void TNotePad::CaretToRowCol(int &aRow, int &aCol) const {
+  const TNativePoint caret = FStr->SelEndPos();
+  aRow = caret.Y;
+  aCol = caret.X;
+}
+
+void TNotePad::GetWordAt(int x, int y, bool &canJump, int &length, int &start, int &prev) const {
+  int firstRecord = y;
+  int column = x;
+  while (firstRecord > 0 && FStr->GetItems(firstRecord - 1)->LineEnd == leWrap) {
+    --firstRecord;
+    column += FStr->GetItems(firstRecord)->Length;
+  }
+  const int lineStart = FStr->GetItems(firstRecord)->Start;
+  int lastRecord = y;
+  while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap)
+    ++lastRecord;
+  const TLineData *last = FStr->GetItems(lastRecord);
+  const QString line =
+      FStr->InternalSB().GetString(lineStart, last->Start + last->Length - lineStart);
+  const TLineParser parser(line, column);
+  canJump = parser.CanJump();
+  length = parser.Count();
+  start = parser.Start() + lineStart;
+  prev = parser.Previous() + lineStart;
+}
+
+QString TNotePad::GetWordFromCaret() const {
+  const TNativePoint anchor = FStr->SelStartPos();
+  bool canJump = false;
+  int length = 0;
+  int start = 0;
+  int prev = 0;
+  GetWordAt(anchor.X, anchor.Y, canJump, length, start, prev);
+  return FStr->InternalSB().GetString(start, length);
+}
+
+void TNotePad::SelectWord(int x, int y) {
+  bool canJump = false;
+  int length = 0;
+  int start = 0;
+  int prev = 0;
+  GetWordAt(x, y, canJump, length, start, prev);
+  FStr->BeginUpdate();
+  FStr->SetSelStart(start);
+  FStr->SetSelEnd(start + length);
+  FStr->EndUpdate();
+}
+
+void TNotePad::SelectWordFromCaret() {
+  FStr->BeginUpdate();
+  FStr->SelEndToSelStart();
+  const TNativePoint anchor = FStr->SelStartPos();
+  SelectWord(anchor.X, anchor.Y);
+  FStr->EndUpdate();
+}
+
+void TNotePad::ReplaseWithoutSelect(const QString &value, int aStart, int aLength) {
+  ResetKeptColumn();
+  FStr->ReplaseWithoutSelect(value, aStart, aLength);
+}
+
+void TNotePad::SubSelect(int aStart, int aEnd) {
+  if (aStart < 0 || aEnd < 0) {
+    FSubSelectStart = -1;
+    FSubSelectEnd = -1;
+  } else {
+    FSubSelectStart = aStart;
+    FSubSelectEnd = aEnd;
+  }
+  InvalidateAll();
+}
+
+void TNotePad::AddMark() { AddMark(FStr->SelEnd()); }
+
+void TNotePad::AddMark(int value) {
+  FStr->AddMark(value);
+  InvalidateAll();
+}
+
+void TNotePad::DeleteMark(int value) {
+  FStr->DeleteMark(value);
+  InvalidateAll();
+}
+
+int TNotePad::GetMarks(int index) const { return FStr->GetMarks(index); }
+
+void TNotePad::SetModeFromPath(const QString &pathName) {
+  SetEditMode(HighlightModeFromPath(pathName));
+}
+
+void TNotePad::SetModeExt(THighlightMode mode, const QString &value) {
+  InitNotePadGlobals();
+  NotePadMode(mode).SetFileExts(value);
+}
+
+QString TNotePad::GetModeExt(THighlightMode mode) {
+  InitNotePadGlobals();
+  return NotePadMode(mode).FileExts();
+}
+
+const QChar *TNotePad::ToPointer(int index) const {
+  return reinterpret_cast<const QChar *>(FStr->InternalSB().ToPointer(index));
+}
+
+void TNotePad::CompleteFocusStart() {
+  if (FCompleting)
+    return;
+  FCompleting = true;
+  InvalidateAll();
+}
+
+void TNotePad::CompleteFocusCancel() {
+  if (!FCompleting)
+    return;
+  FCompleting = false;
+  InvalidateAll();
+}
+
+int TNotePad::Perform(int message) {
+  switch (message) {
+    case EM_CANUNDO:
+      return CanUndo() ? 1 : 0;
+    case EM_UNDO:
+      if (!CanUndo())
+        return 0;
+      Undo();
+      return -1;
+    case EM_EMPTYUNDOBUFFER:
+      ClearUndo();
+      return 0;
+    case EM_GETFIRSTVISIBLELINE:
+      return FFirstVisibleLine;
+    case EM_CANPASTE:
+      return CanPaste() ? 1 : 0;
+    case EM_REDO:
+      if (!CanRedo())
+        return 0;
+      Redo();
+      return -1;
+    case EM_CANREDO:
+      return CanRedo() ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+// ---- store notifications
+
+void TNotePad::DoViewChanged() {
+  if (OnViewChanged)
+    OnViewChanged(this);
+}
+
+void TNotePad::StringEdited() {
+  if (OnTextChanged)
+    OnTextChanged(this);
+}
+
+void TNotePad::StringModified() {
+  if (FModified)
+    return;
+  FModified = true;
+  if (OnModifiedChanged)
+    OnModifiedChanged(this);
+}
+
+void TNotePad::StringSelectionChanged() {
+  if (OnSelectionChanged)
+    OnSelectionChanged(this);
+}
+
+void TNotePad::StringNeedParse() {
+  const int count = RecordCount();
+  int first = std::max(FStr->ChangedStart(), 0);
+  while (first > 0 && FStr->GetItems(first - 1)->LineEnd == leWrap)
+    --first;
+  int last = std::min(FStr->ChangedEnd(), count - 1);
+  while (last < count - 1 && FStr->GetItems(last)->LineEnd == leWrap)
+    ++last;
+  if (FCurrentMode->NewParser(FStr)->ParseRange(first, last) > last + 1)
+    InvalidateAll();
+}
+
+void TNotePad::StringChanged() {
+  const int count = RecordCount();
+  if (FShowRuler)
+    InvalidateRect(QRect(0, 0, ClientWidth(), FLineHeight));
+  const bool countChanged = count != FStr->CountBeforeChanged();
+  if (countChanged)
+    UpdateLeftBarWidth();
+  UpdateScrollBars();
+
+  const int fw = FFontWidth;
+  const int top = FFirstVisibleLine;
+  const int pix = FFirstVisiblePix;
+  const int rows = FVisibleLineCount;
+  const int cols = FVisibleByteCount;
+  const int wrapByte = FStr->WrapByte();
+  int newTop = top;
+  int newPix = pix;
+  if (FForceScroll || ((Focused() || FCompleting) && !FRulerDrag)) {
+    FForceScroll = false;
+    const TNativePoint caret = FStr->SelEndPos();
+    const int y = caret.Y;
+    const int x = FStr->GetCaretX(caret.X, caret.Y);
+    if (y < top + 3 && top > 0)
+      newTop = std::max(y - 2, 0);
+    else if (y > top + rows - 4 && top < count - rows + 3)
+      newTop = std::max(y - rows + 4, 0);
+    newTop = std::min(newTop, count - 1);
+    if (x < 3 * fw + pix && pix > 0)
+      newPix = std::max((x / fw - 2) * fw, 0);
+    else if (x > (cols - 4) * fw + pix && pix / fw < wrapByte - cols + 3)
+      newPix = std::max((x / fw - cols + 4) * fw, 0);
+    newPix = std::min(newPix, (wrapByte - 1) * fw);
+  } else {
+    if (top > count - 3)
+      newTop = std::max(count - 3, 0);
+    if (FRulerDrag) {
+      newPix = std::min(pix, wrapByte * fw);
+      newPix = std::max(newPix, (wrapByte - cols + 3) * fw);
+    }
+  }
+  if (newTop != top || newPix != pix) {
+    FFirstVisibleLine = newTop;
+    FFirstVisiblePix = newPix;
+    UpdateScrollBars();
+    InvalidateAll();
+    DoViewChanged();
+    return;
+  }
+  if (countChanged) {
+    UpdateScrollBars();
+    DoViewChanged();
+    InvalidateAll();
+    return;
+  }
+  const int first = FStr->ChangedStart();
+  const int last = std::min(FStr->ChangedEnd(), count - 1);
+  int extra = 1;
+  if (FStr->ParseDone())
+    for (int y = last; y < count && FStr->GetItems(y)->LineEnd == leWrap; ++y)
+      ++extra;
+  const int bandTop = (first + FShowRuler - top) * FLineHeight;
+  const int bandHeight = (extra + last - first + 1) * FLineHeight;
+  InvalidateRect(QRect(0, bandTop, ClientWidth(), bandHeight));
+  if (!FOptions.LeftBarCountWrap)
+    InvalidateRect(QRect(0, 0, FLeftBarWidth + 3, ClientHeight()));
+  // The caret may have moved within the band's neighbourhood without the
+  // row changing; its old and new places are refreshed by UpdateCaret.
+  UpdateCaret();
+  DoViewChanged();
+}
+
+// ---- geometry
+
+int TNotePad::ClientWidth() const { return viewport()->width(); }
+int TNotePad::ClientHeight() const { return viewport()->height(); }
+int TNotePad::RecordCount() const { return FStr->Count(); }
+
+void TNotePad::InvalidateRect(const QRect &rect) {
+  if (FInPaint)
+    return;
+  const QRect clipped = rect.intersected(viewport()->rect());
+  if (!clipped.isEmpty())
+    viewport()->update(clipped);
+}
+
+void TNotePad::InvalidateAll() {
+  if (!FInPaint)
+    viewport()->update();
+}
+
+void TNotePad::UpdateFontMetrics() {
+  const QFontMetrics metrics(FFont);
+  FFontWidth = std::max(metrics.horizontalAdvance(QLatin1Char('0')), 1);
+  FAscent = metrics.ascent();
+  FDescent = metrics.descent();
+  FLineHeight = metrics.height() + metrics.leading() + FOptions.LineMargin + 1;
+  // Qt does not report the internal leading; it is the part of the cell
+  // height above the em square.
+  const double emPixels = FFont.pixelSize() > 0
+                              ? FFont.pixelSize()
+                              : FFont.pointSizeF() * logicalDpiY() / 72.0;
+  FLeading = std::max(0, int(metrics.height() - emPixels + 0.5)) / 2;
+  SetMetricsFont(FFont, FFontWidth);
+  FFontChanged = true;
+}
+
+void TNotePad::UpdateLeftBarWidth() {
+  const int width =
+      ((DecimalDigits(RecordCount()) + 1) * FFontWidth + FOptions.LeftBarRightPadding) *
+      FShowLeftBar;
+  if (width == FLeftBarWidth)
+    return;
+  FLeftBarWidth = width;
+  InvalidateAll();
+}
+
+void TNotePad::UpdateScrollBars() {
+  if (FLineHeight <= 0)
+    return;
+  FSyncingScrollBars = true;
+  FVisibleLineCount = std::max(ClientHeight() / FLineHeight - FShowRuler + 1, 5);
+  QScrollBar *vertical = verticalScrollBar();
+  const int vMax = std::max(RecordCount() + 2, FFirstVisibleLine + FVisibleLineCount - 1);
+  // Qt's maximum is the last top position, the page is the visible part.
+  vertical->setRange(0, std::max(vMax - FVisibleLineCount + 1, 0));
+  vertical->setPageStep(FVisibleLineCount);
+  vertical->setSingleStep(1);
+  vertical->setValue(FFirstVisibleLine);
+  vertical->setEnabled(vMax + 1 > FVisibleLineCount);
+
+  FVisibleByteCount = std::max((ClientWidth() - FLeftBarWidth - 6) / FFontWidth + 1, 20);
+  QScrollBar *horizontal = horizontalScrollBar();
+  const int column = FFirstVisiblePix / FFontWidth;
+  const int hMax = std::max(FStr->WrapByte() + 2, column + FVisibleByteCount - 1);
+  horizontal->setRange(0, std::max(hMax - FVisibleByteCount + 1, 0));
+  horizontal->setPageStep(FVisibleByteCount);
+  horizontal->setSingleStep(1);
+  horizontal->setValue(column);
+  FSyncingScrollBars = false;
+}
+
+bool TNotePad::ApplyWordWrap() {
+  int target = 4000;
+  const int columnsInView = (ClientWidth() - FLeftBarWidth - 6) / FFontWidth;
+  if (FWordWrap == wwCount) {
+    target = FWordWrapCount;
+  } else if (FWordWrap == wwRight) {
+    target = columnsInView - 3;
+    FFirstVisiblePix = 0;
+  }
+  target = std::clamp(target, 20, 4000);
+  if (!FFontChanged && target == FStr->WrapByte())
+    return false;
+  FFontChanged = false;
+  ResetKeptColumn();
+  FStr->BeginUpdate();
+  FStr->SetWrapByte(target);
+  UpdateLeftBarWidth();
+  if (target < columnsInView)
+    FFirstVisiblePix = 0;
+  UpdateScrollBars();
+  FStr->RedrawCurrent();
+  FStr->EndUpdate();
+  InvalidateAll();
+  return true;
+}
+
+void TNotePad::resizeEvent(QResizeEvent *event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (FLineHeight != 0) {
+    ResetKeptColumn();
+    UpdateScrollBars();
+    InvalidateAll();
+  }
+}
+
+void TNotePad::scrollContentsBy(int, int) {
+  // The view scrolls through WMVScroll and WMHScroll, never by moving pixels.
+}
+
+bool TNotePad::Focused() const { return hasFocus(); }

@@ -1,0 +1,364 @@
+#pragma once
+
+#include "editor/NotePadOptions.h"
+#include "editor/NotePadString.h"
+#include "editor/NotePadMode.h"
+
+#include <QAbstractScrollArea>
+#include <QPixmap>
+#include <QTimer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QMimeData;
+class TDDString;
+class TDDSource;
+class TNotePadPanningWindow;
+
+// Scroll codes of the vertical and horizontal scroll handlers. 1722 and 1723
+// are how owners scroll the editor on wheel turns (away from / towards the
+// user), each by WheelScrollLineCount rows.
+enum TScrollCode {
+  SB_LINEUP = 0,
+  SB_LINELEFT = 0,
+  SB_LINEDOWN = 1,
+  SB_LINERIGHT = 1,
+  SB_PAGEUP = 2,
+  SB_PAGELEFT = 2,
+  SB_PAGEDOWN = 3,
+  SB_PAGERIGHT = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_TOP = 6,
+  SB_LEFT = 6,
+  SB_BOTTOM = 7,
+  SB_RIGHT = 7,
+  SB_ENDSCROLL = 8,
+  SB_WHEELUP = 1722,
+  SB_WHEELDOWN = 1723,
+};
+
+// Edit-control requests the control answers (Perform).
+enum TEditMessage {
+  EM_CANUNDO = 0x00C6,
+  EM_UNDO = 0x00C7,
+  EM_EMPTYUNDOBUFFER = 0x00CD,
+  EM_GETFIRSTVISIBLELINE = 0x00CE,
+  EM_CANPASTE = 0x0432,
+  EM_REDO = 0x0454,
+  EM_CANREDO = 0x0455,
+};
+
+// Drop effects, as the drop-target handlers answer them.
+enum TDropEffect { deNone = 0, deCopy = 1, deMove = 2, deLink = 4 };
+
+// The text-editing control: draws its text store, turns keys, mouse, input
+// method and drops into store operations and reports changes as events.
+class TNotePad : public QAbstractScrollArea {
+  Q_OBJECT
+
+public:
+  using TNotifyEvent = std::function<void(TNotePad *sender)>;
+  using TRulerEvent = std::function<void(TNotePad *sender, int col)>;
+  using TDropFileEvent = std::function<void(TNotePad *sender, const QStringList &files)>;
+  using TKeyEvent = std::function<void(TNotePad *sender, int &key, Qt::KeyboardModifiers shift)>;
+  using TKeyPressEvent = std::function<void(TNotePad *sender, QChar &key)>;
+  using TMouseEvent = std::function<void(TNotePad *sender, Qt::MouseButton button,
+                                         Qt::KeyboardModifiers shift, QPoint point)>;
+  using TMouseMoveEvent =
+      std::function<void(TNotePad *sender, Qt::KeyboardModifiers shift, QPoint point)>;
+  using TMouseWheelEvent = std::function<void(TNotePad *sender, Qt::KeyboardModifiers shift,
+                                              int wheelDelta, QPoint point, bool &handled)>;
+  using TMouseWheelUpDownEvent = std::function<void(TNotePad *sender, Qt::KeyboardModifiers shift,
+                                                    QPoint point, bool &handled)>;
+
+  explicit TNotePad(QWidget *parent = nullptr);
+  ~TNotePad() override;
+
+  TNotePadString *NotePadString() const { return FStr; }
+
+  QString Text() const;
+  void SetText(const QString &value);
+  QString TextIf() const;
+  int TextLength() const;
+  QString SelectedText() const;
+  void SetSelectedText(const QString &value);
+  int SelectionStart() const;
+  void SetSelectionStart(int value);
+  int SelectionLength() const;
+  void SetSelectionLength(int value);
+  bool BoxSelectMode() const;
+  void SetBoxSelectMode(bool value);
+  bool BoxSelected() const;
+  bool SelectedWithoutCRLF() const;
+  int CaretLine() const;
+  void SetCaretLine(int value);
+  THighlightMode EditMode() const;
+  void SetEditMode(THighlightMode value);
+  TWordWrap WordWrap() const { return FWordWrap; }
+  void SetWordWrap(TWordWrap value);
+  int WordWrapCount() const { return FWordWrapCount; }
+  void SetWordWrapCount(int value);
+  bool Modified() const { return FModified; }
+  void SetModified(bool value);
+  bool CanUndo() const;
+  bool CanRedo() const;
+  QString SearchText() const { return FSearchText; }
+  void SetSearchText(const QString &value);
+  bool SearchIgCase() const { return FSearchIgCase; }
+  void SetSearchIgCase(bool value);
+  TNotePadOptions Options() const;
+  void SetOptions(const TNotePadOptions &value);
+  TReturnCode ReturnCode() const;
+  int MarkCount() const;
+  QPoint CompletePoint() const;
+  static bool KeyRepeatAcceled();
+  static void SetKeyRepeatAcceled(bool value);
+
+  void Clear();
+  void ClearAll();
+  void ClearUndo();
+  void Undo();
+  void Redo();
+  void Cut();
+  void Copy();
+  void Paste();
+  bool CanPaste() const;
+  void SelectAll();
+  void Select(int start, int len);
+  void ScrollToCaret();
+  void LoadFromString(const QString &value);
+  QString GetTextCR() const;
+  QString GetTextLF() const;
+  QString GetTextCRLF() const;
+  QString GetReturnedString() const;
+  int GetLineCount() const;
+  QString GetLine(int lineIndex) const;
+  int GetLinePos(int lineIndex) const;
+  void SelectLine(int lineIndex);
+  void PutCaretOnPos(int xPos, int yPos, bool split);
+  void PosToRowCol(int xPos, int yPos, bool split, int &aCol, int &aRow) const;
+  void CaretToRowCol(int &aRow, int &aCol) const;
+  QString GetWordFromCaret() const;
+  void SelectWord(int x, int y);
+  void SelectWordFromCaret();
+  void ReplaseWithoutSelect(const QString &value, int aStart, int aLength);
+  void SubSelect(int aStart, int aEnd);
+  void AddMark();
+  void AddMark(int value);
+  void DeleteMark(int value);
+  int GetMarks(int index) const;
+  void SetModeFromPath(const QString &pathName);
+  static void SetModeExt(THighlightMode mode, const QString &value);
+  static QString GetModeExt(THighlightMode mode);
+  const QChar *ToPointer(int index) const;
+  // Run the key-down or character handling with a copy of a key.
+  void InputKey(int key, Qt::KeyboardModifiers shift);
+  void InputKeyChar(QChar key, Qt::KeyboardModifiers shift = Qt::NoModifier);
+  void CompleteFocusStart();
+  void CompleteFocusCancel();
+  void Reconvert();
+
+  // Scrolling and edit-control requests; the answer as the request defines it.
+  int WMVScroll(int code, int trackPos = 0);
+  int WMHScroll(int code, int trackPos = 0);
+  int Perform(int message);
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  // Drop-target handlers, fed from Qt's drag and drop events. The answer is
+  // the drop effect.
+  int DragEnter(const QMimeData *data, Qt::KeyboardModifiers keys, QPoint point);
+  int DragOver(Qt::KeyboardModifiers keys, QPoint point);
+  void DragLeave();
+  int Drop(const QMimeData *data, Qt::KeyboardModifiers keys, QPoint point);
+
+  // The hover timer's tick while the button is held: extends the selection
+  // and scrolls when the pointer rests outside the view.
+  void MouseHover();
+
+  // Client point (viewport coordinates) to pixel x and record.
+  void PointToPosition(int xPos, int yPos, bool split, int &x, int &record) const;
+
+  // Geometry, read by owners placing popups and by tests.
+  int FirstVisibleLine() const { return FFirstVisibleLine; }
+  int FirstVisiblePix() const { return FFirstVisiblePix; }
+  int VisibleLineCount() const { return FVisibleLineCount; }
+  int VisibleByteCount() const { return FVisibleByteCount; }
+  int LineHeight() const { return FLineHeight; }
+  int FontWidth() const { return FFontWidth; }
+  int LeftBarWidth() const { return FLeftBarWidth; }
+  // The caret rectangle in viewport coordinates; empty while hidden.
+  QRect CaretRect() const { return FCaretHided ? QRect() : FCaretRect; }
+  QString PreeditText() const { return FPreedit; }
+
+  TNotifyEvent OnViewChanged;
+  TNotifyEvent OnTextChanged;
+  TNotifyEvent OnModifiedChanged;
+  TNotifyEvent OnSelectionChanged;
+  TDropFileEvent OnFilesDroped;
+  TRulerEvent OnRulerDown;
+  TRulerEvent OnRulerMove;
+  TRulerEvent OnRulerUp;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  bool focusNextPrevChild(bool next) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void inputMethodEvent(QInputMethodEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dragLeaveEvent(QDragLeaveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+private:
+  friend class TNotePadPanningWindow;
+
+  // core
+  void ResetKeptColumn() { FColKeeping = -1; }
+  void AttachStoreEvents();
+  void AttachModifiedEvents(bool attach);
+  void StringChanged();
+  void StringEdited();
+  void StringModified();
+  void StringSelectionChanged();
+  void StringNeedParse();
+  void DoViewChanged();
+  void UpdateFontMetrics();
+  void UpdateLeftBarWidth();
+  void UpdateScrollBars();
+  bool ApplyWordWrap();
+  int ClientWidth() const;
+  int ClientHeight() const;
+  int RecordCount() const;
+  int LastRecord() const { return RecordCount() - 1; }
+  int LogicalLineOfRecord(int record) const;
+  void GetWordAt(int x, int y, bool &canJump, int &length, int &start, int &prev) const;
+  void InvalidateRect(const QRect &rect);
+  void InvalidateAll();
+
+  // painting
+  void PaintLines(QPainter &painter, const QRegion &region);
+  void PaintLine(QPainter &painter, int row, int record, bool caretRow);
+  void PaintRuler(QPainter &painter, const QRect &band);
+  void PaintLeftBar(QPainter &painter, int row, int record, int logicalNumber, bool caretRow);
+  void PaintCaretAndPreedit(QPainter &painter);
+  void BuildBackground();
+  void FillBackground(QPainter &painter, const QRect &rect, TColor color);
+  void MarkSearchHits(int record, std::uint16_t *tokens);
+
+  // keyboard and caret
+  void WMKeyDown(int key, Qt::KeyboardModifiers shift);
+  void WMChar(QChar ch, Qt::KeyboardModifiers shift);
+  int ExecuteKeyCommand(int key, Qt::KeyboardModifiers shift);
+  void MoveCaret(TNativePoint to, bool shift, bool alt);
+  void EdgeCaret(bool shift);
+  int VerticalTargetColumn();
+  void InsertChar(QChar ch);
+  void InsertTyped(const QString &text);
+  void UpdateCaret();
+  void ShowEditCaret();
+  void HideEditCaret();
+  bool Focused() const;
+
+  // mouse and drop target
+  // Where a mouse point falls: pixel x (rounded to the nearer character
+  // edge), record, character index, and whether it lies strictly inside the
+  // selected columns of its record.
+  struct TMouseHit {
+    int X = 0;
+    int RawRecord = 0;
+    int Record = 0;
+    int I = 0;
+    bool PastEnd = false;
+    bool InsideSelection = false;
+  };
+  TMouseHit HitTest(QPoint point) const;
+  void LeftBarSelectTo(int record);
+  void DoMouseMoveHandling(QPoint point, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+  void StartDragOfSelection();
+  void MouseHoverScroll(QPoint point);
+  void StartPanning(QPoint point);
+  bool MouseCaptured() const { return FMouseCaptured; }
+
+  TNotePadString *FNotePadString = nullptr;
+  std::unique_ptr<TNotePadString> FOwnedString;
+  int FFirstVisiblePix = 0;
+  int FFirstVisibleLine = 0;
+  int FLeftBarWidth = 0;
+  TWordWrap FWordWrap = wwNone;
+  int FWordWrapCount = 70;
+  int FShowLeftBar = 1;
+  int FShowRuler = 1;
+  bool FModified = false;
+  int FColKeeping = -1;
+  bool FCaretHided = true;
+  TDDString *FDDString = nullptr;  // owned by the running drag
+  std::unique_ptr<TDDSource> FDDSource;
+  const QMimeData *FDDEnter = nullptr;
+  bool FDDReady = false;
+  int FDDEffect = 0;
+  TNativePoint FDragCaret{0, 0};
+  bool FDraging = false;
+  int FFontWidth = 8;
+  int FLineHeight = 0;
+  int FAscent = 0;
+  int FDescent = 0;
+  int FLeading = 0;
+  int FLineSelect = -1;
+  bool FRulerDrag = false;
+  int FVisibleByteCount = 20;
+  int FVisibleLineCount = 5;
+  TNotePadMode *FCurrentMode = nullptr;
+  bool FFontChanged = false;
+  bool FForceScroll = false;
+  bool FCompleting = false;
+  QFont FFont;
+  QString FSearchText;
+  bool FSearchIgCase = false;
+  enum TDropFormat { dfNone, dfText, dfUrl, dfFiles } FFormatEtc = dfNone;
+  int FAlphaBlend = 70;
+  int FSubSelectStart = -1;
+  int FSubSelectEnd = -1;
+  TNotePadOptions FOptions;
+  TNotePadString *FStr = nullptr;
+  bool FDoubleClicked = false;
+  bool FLineSelecting = false;
+  bool FAfterDoubleClicked = false;
+
+  bool FMouseCaptured = false;
+  QTimer FHoverTimer;
+  QPoint FLastMousePoint;
+  Qt::KeyboardModifiers FLastMouseModifiers;
+  QRect FCaretRect;
+  QString FPreedit;
+  int FPreeditCursor = 0;
+  QPixmap FBackgroundBuffer;
+  bool FBackgroundDirty = true;
+  std::unique_ptr<TNotePadPanningWindow> FPanning;
+  bool FSyncingScrollBars = false;
+  bool FInPaint = false;  // invalidating while painting would paint forever
+};

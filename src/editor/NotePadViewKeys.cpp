@@ -1,0 +1,467 @@
+// Keyboard commands, typed characters, the caret and the scroll handlers.
+
+#include "editor/NotePadView.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+bool IsShift(Qt::KeyboardModifiers m) { return m.testFlag(Qt::ShiftModifier); }
+bool IsAlt(Qt::KeyboardModifiers m) { return m.testFlag(Qt::AltModifier); }
+bool IsCtrl(Qt::KeyboardModifiers m) { return m.testFlag(Qt::ControlModifier); }
+
+Qt::KeyboardModifiers ShiftAltCtrl(Qt::KeyboardModifiers m) {
+  return m & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+}
+
+// The character a key press types, as the character handler expects it:
+// Backspace, Tab and Enter arrive as their control codes.
+QChar TypedCharacter(const QKeyEvent *event) {
+  switch (event->key()) {
+    case Qt::Key_Backspace:
+      return QChar(8);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return QChar(9);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return QChar(13);
+    default:
+      break;
+  }
+  const QString text = event->text();
+  if (text.size() != 1)
+    return QChar();
+  // Ctrl with a letter is a control code, never the letter itself (Ctrl+Alt
+  // is how some layouts type characters, so it passes).
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier) &&
+      text[0].unicode() >= 32)
+    return QChar();
+  return text[0];
+}
+
+}  // namespace
+
+void TNotePad::keyPressEvent(QKeyEvent *event) {
+  WMKeyDown(event->key(), event->modifiers());
+  const QString text = event->text();
+  if (text.size() > 1 && text[0].isHighSurrogate()) {
+    InsertTyped(text);
+  } else {
+    const QChar ch = TypedCharacter(event);
+    if (!ch.isNull())
+      WMChar(ch, event->modifiers());
+  }
+  event->accept();
+}
+
+void TNotePad::keyReleaseEvent(QKeyEvent *event) {
+  int key = event->key();
+  if (OnKeyUp)
+    OnKeyUp(this, key, event->modifiers());
+  event->accept();
+}
+
+bool TNotePad::focusNextPrevChild(bool) {
+  // Tab belongs to the editor, never to dialog navigation.
+  return false;
+}
+
+void TNotePad::focusInEvent(QFocusEvent *event) {
+  QAbstractScrollArea::focusInEvent(event);
+  HideEditCaret();
+  InvalidateAll();
+}
+
+void TNotePad::focusOutEvent(QFocusEvent *event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  HideEditCaret();
+  InvalidateAll();
+}
+
+void TNotePad::InputKey(int key, Qt::KeyboardModifiers shift) { WMKeyDown(key, shift); }
+
+void TNotePad::InputKeyChar(QChar key, Qt::KeyboardModifiers shift) { WMChar(key, shift); }
+
+void TNotePad::WMKeyDown(int key, Qt::KeyboardModifiers shift) {
+  if (OnKeyDown)
+    OnKeyDown(this, key, shift);
+  ExecuteKeyCommand(key, shift);
+}
+
+void TNotePad::MoveCaret(TNativePoint to, bool shift, bool alt) {
+  FStr->SetBoxMode(shift && alt);
+  FStr->BeginUpdate();
+  FStr->SetSelEndPos(to);
+  if (!shift)
+    FStr->SetSelStartPos(to);
+  FStr->RedrawCurrent();
+  FStr->EndUpdate();
+}
+
+void TNotePad::EdgeCaret(bool shift) {
+  if (shift || FStr->SelStart() == FStr->SelEnd())
+    return;
+  MoveCaret(FStr->SelEndPos(), false, false);
+}
+
+int TNotePad::VerticalTargetColumn() {
+  const TNativePoint caret = FStr->SelEndPos();
+  const int c = FStr->GetCaretX(caret.X, caret.Y);
+  FColKeeping = std::max(FColKeeping, c);
+  return FOptions.KeepCol ? FColKeeping : c;
+}
+
+int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
+  if (key != Qt::Key_PageUp && key != Qt::Key_PageDown && key != Qt::Key_Up &&
+      key != Qt::Key_Down)
+    ResetKeptColumn();
+  const Qt::KeyboardModifiers mods = ShiftAltCtrl(modifiers);
+  const bool shift = IsShift(mods);
+  const bool alt = IsAlt(mods);
+  const bool ctrl = IsCtrl(mods);
+  const TNativePoint caret = FStr->SelEndPos();
+  const int X = caret.X;
+  const int Y = caret.Y;
+  const int last = LastRecord();
+  const int rows = FVisibleLineCount;
+  const int top = FFirstVisibleLine;
+  const auto rowLength = [this](int y) { return FStr->GetItems(y)->Length; };
+  const auto vertical = [&](int targetRecord) {
+    bool over = false;
+    const int column = VerticalTargetColumn();
+    MoveCaret(TNativePoint{FStr->FromCaretX(column, targetRecord, over), targetRecord}, shift,
+              alt);
+  };
+  const auto wordMove = [&](int target) {
+    FStr->BeginUpdate();
+    FStr->SetSelEnd(target);
+    if (!shift)
+      FStr->SetSelStart(target);
+    FStr->RedrawCurrent();
+    FStr->EndUpdate();
+  };
+
+  const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+  if ((key == Qt::Key_Clear || (key == Qt::Key_5 && keypad)) && mods == Qt::ControlModifier) {
+    SelectAll();
+    return 0;
+  }
+  switch (key) {
+    case Qt::Key_Insert:
+      if (mods == Qt::ShiftModifier)
+        Paste();
+      else if (mods == Qt::ControlModifier)
+        Copy();
+      break;
+    case Qt::Key_Delete:
+      if (mods == Qt::ShiftModifier)
+        Cut();
+      else
+        FStr->InputDelKey();
+      break;
+    case Qt::Key_Home:
+      if (ctrl) {
+        if (X == 0 && Y == 0)
+          EdgeCaret(shift);
+        else
+          MoveCaret(TNativePoint{0, 0}, shift, alt);
+      } else if (X == 0) {
+        EdgeCaret(shift);
+      } else {
+        MoveCaret(TNativePoint{0, Y}, shift, alt);
+      }
+      break;
+    case Qt::Key_End:
+      if (ctrl) {
+        if (Y == last && X == rowLength(last))
+          EdgeCaret(shift);
+        else
+          MoveCaret(TNativePoint{rowLength(last), last}, shift, alt);
+      } else if (X == rowLength(Y)) {
+        EdgeCaret(shift);
+      } else {
+        MoveCaret(TNativePoint{rowLength(Y), Y}, shift, alt);
+      }
+      break;
+    case Qt::Key_Left:
+      if (ctrl) {
+        const int position = FStr->SelEnd();
+        if (position == 0) {
+          EdgeCaret(shift);
+          break;
+        }
+        bool canJump = false;
+        int length = 0;
+        int start = 0;
+        int prev = 0;
+        GetWordAt(X, Y, canJump, length, start, prev);
+        int target = start;
+        if (target == position)
+          target = prev;
+        if (target == position && target > 0)
+          --target;
+        wordMove(target);
+      } else if (X > 0) {
+        MoveCaret(TNativePoint{X - 1, Y}, shift, alt);
+      } else if (Y > 0) {
+        MoveCaret(TNativePoint{rowLength(Y - 1), Y - 1}, shift, alt);
+      } else {
+        EdgeCaret(shift);
+      }
+      break;
+    case Qt::Key_Right:
+      if (ctrl) {
+        const int position = FStr->SelEnd();
+        if (position == FStr->TextLength()) {
+          EdgeCaret(shift);
+          break;
+        }
+        bool canJump = false;
+        int length = 0;
+        int start = 0;
+        int prev = 0;
+        GetWordAt(X, Y, canJump, length, start, prev);
+        int target = start + length;
+        if (target == position && target < FStr->TextLength())
+          ++target;
+        wordMove(target);
+      } else if (X < rowLength(Y)) {
+        MoveCaret(TNativePoint{X + 1, Y}, shift, alt);
+      } else if (Y < last) {
+        MoveCaret(TNativePoint{0, Y + 1}, shift, alt);
+      } else {
+        EdgeCaret(shift);
+      }
+      break;
+    case Qt::Key_Up:
+      if (Y == 0) {
+        if (shift && !alt && X > 0) {
+          ResetKeptColumn();
+          MoveCaret(TNativePoint{0, 0}, shift, alt);
+        } else {
+          EdgeCaret(shift);
+        }
+      } else {
+        vertical(std::max(std::min(Y, top + rows - 3) - 1, 0));
+      }
+      break;
+    case Qt::Key_Down:
+      if (Y == last) {
+        if (shift && !alt && X < rowLength(Y)) {
+          ResetKeptColumn();
+          MoveCaret(TNativePoint{rowLength(Y), Y}, shift, alt);
+        } else {
+          EdgeCaret(shift);
+        }
+      } else {
+        vertical(Y < top ? std::min(top + 2, last) : Y + 1);
+      }
+      break;
+    case Qt::Key_PageUp:
+      if (Y == 0) {
+        if (shift && X > 0) {
+          ResetKeptColumn();
+          MoveCaret(TNativePoint{0, 0}, shift, alt);
+        } else {
+          EdgeCaret(shift);
+        }
+      } else {
+        const int target = std::max(std::min(Y, top + rows - 3) - rows + 3, 0);
+        WMVScroll(SB_PAGEUP);
+        vertical(target);
+      }
+      break;
+    case Qt::Key_PageDown:
+      if (Y == last) {
+        if (shift && X < rowLength(Y)) {
+          ResetKeptColumn();
+          MoveCaret(TNativePoint{rowLength(Y), Y}, shift, alt);
+        } else {
+          EdgeCaret(shift);
+        }
+      } else {
+        const int target =
+            Y < top ? std::min(last, top + rows - 1) : std::min(last, Y + rows - 3);
+        WMVScroll(SB_PAGEDOWN);
+        vertical(target);
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void TNotePad::WMChar(QChar ch, Qt::KeyboardModifiers modifiers) {
+  if (OnKeyPress)
+    OnKeyPress(this, ch);
+  const bool shift = IsShift(modifiers);
+  const char16_t code = ch.unicode();
+  if (code == 8) {
+    ResetKeptColumn();
+    FStr->InputBackKey();
+  } else if (code == 9) {
+    ResetKeptColumn();
+    if (!FStr->DoTabIndent(shift))
+      FStr->SetSelText(QStringLiteral("\t"));
+  } else if (code == 13) {
+    ResetKeptColumn();
+    const bool copyIndent =
+        (FOptions.AutoIndent == 1 && !shift) || (FOptions.AutoIndent == 0 && shift);
+    QString inserted = QStringLiteral("\n");
+    if (copyIndent) {
+      const TNativePoint a = FStr->SelStartPos();
+      const TNativePoint b = FStr->SelEndPos();
+      const TNativePoint lower = (a.Y < b.Y || (a.Y == b.Y && a.X <= b.X)) ? a : b;
+      inserted += FStr->GetIndentString(lower.X, lower.Y);
+    }
+    FStr->SetSelText(inserted);
+  } else if (code >= 32) {
+    InsertChar(ch);
+  }
+}
+
+void TNotePad::InsertChar(QChar ch) {
+  ResetKeptColumn();
+  FStr->SetSelText(QString(ch));
+}
+
+void TNotePad::InsertTyped(const QString &text) {
+  ResetKeptColumn();
+  FStr->SetSelText(text);
+}
+
+// ---- caret
+
+void TNotePad::HideEditCaret() {
+  if (FCaretHided)
+    return;
+  FCaretHided = true;
+  InvalidateRect(FCaretRect);
+}
+
+void TNotePad::ShowEditCaret() {
+  if (!FCaretHided)
+    return;
+  FCaretHided = false;
+  InvalidateRect(FCaretRect);
+}
+
+void TNotePad::UpdateCaret() {
+  const TNativePoint position = FDraging ? FDragCaret : FStr->SelEndPos();
+  const int x = FStr->GetCaretX(position.X, position.Y) - FFirstVisiblePix;
+  const int row = position.Y - FFirstVisibleLine;
+  const bool normal = !FDraging;
+  if (x < 0 || row < 0) {
+    HideEditCaret();
+    return;
+  }
+  const QRect rect(x + FLeftBarWidth + 5, (row + FShowRuler) * FLineHeight + FOptions.LineMargin / 2,
+                   normal ? 2 : 1, FAscent + FDescent);
+  if (rect != FCaretRect) {
+    InvalidateRect(FCaretRect);
+    FCaretRect = rect;
+    InvalidateRect(FCaretRect);
+  }
+  if (!normal || Focused() || FCompleting)
+    ShowEditCaret();
+  if (normal && Focused()) {
+    if (QInputMethod *method = QGuiApplication::inputMethod())
+      method->update(Qt::ImCursorRectangle | Qt::ImFont | Qt::ImAnchorRectangle);
+  }
+}
+
+// ---- scrolling
+
+int TNotePad::WMVScroll(int code, int trackPos) {
+  const int rows = FVisibleLineCount;
+  const int count = RecordCount();
+  const int top = FFirstVisibleLine;
+  int delta = 0;
+  switch (code) {
+    case SB_LINEUP:
+      delta = -1;
+      break;
+    case SB_LINEDOWN:
+      delta = 1;
+      break;
+    case SB_PAGEUP:
+      delta = rows < 3 ? -1 : -(rows - 2);
+      break;
+    case SB_PAGEDOWN:
+      delta = rows < 3 ? 1 : rows - 2;
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      delta = trackPos - top;
+      break;
+    case SB_TOP:
+      delta = -top;
+      break;
+    case SB_BOTTOM:
+      delta = count - rows - top + 3;
+      break;
+    case SB_WHEELUP:
+      delta = -FOptions.WheelScrollLineCount;
+      break;
+    case SB_WHEELDOWN:
+      delta = FOptions.WheelScrollLineCount;
+      break;
+    default:
+      return 1;
+  }
+  const int newTop = std::clamp(top + delta, 0, std::max(count - rows + 3, 0));
+  if (newTop != top) {
+    FFirstVisibleLine = newTop;
+    UpdateScrollBars();
+    InvalidateAll();
+  }
+  return 0;
+}
+
+int TNotePad::WMHScroll(int code, int trackPos) {
+  const int col = FFirstVisiblePix / FFontWidth;
+  const int cols = FVisibleByteCount;
+  const int wrapByte = FStr->WrapByte();
+  int delta = 0;
+  switch (code) {
+    case SB_LINELEFT:
+      delta = -1;
+      break;
+    case SB_LINERIGHT:
+      delta = 1;
+      break;
+    case SB_PAGELEFT:
+      delta = cols < 4 ? -1 : -(cols - 3);
+      break;
+    case SB_PAGERIGHT:
+      delta = cols < 4 ? 1 : cols - 3;
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      delta = (trackPos & 0xFFFF) - col;
+      break;
+    case SB_LEFT:
+      delta = -col;
+      break;
+    case SB_RIGHT:
+      delta = wrapByte - cols - col + 3;
+      break;
+    default:
+      return 0;
+  }
+  const int newCol = std::clamp(col + delta, 0, std::max(wrapByte - cols + 3, 0));
+  if (newCol != col) {
+    FFirstVisiblePix = newCol * FFontWidth;
+    UpdateScrollBars();
+    InvalidateAll();
+  }
+  return 0;
+}

@@ -1,0 +1,465 @@
+// Painting of the editing control.
+
+#include "editor/NotePadView.h"
+
+#include "editor/FontMetrics.h"
+#include "editor/NotePadPaintRuns.h"
+#include "editor/NotePadSearch.h"
+#include "editor/TokenBuffers.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QFont StyledFont(const QFont &base, TFontStyles style) {
+  QFont font = base;
+  font.setBold(style & fsBold);
+  font.setItalic(style & fsItalic);
+  font.setStrikeOut(style & fsStrikeOut);
+  font.setUnderline(false);
+  return font;
+}
+
+Qt::PenStyle QtPenStyle(TPenStyle style) {
+  switch (style) {
+    case psSolid:
+      return Qt::SolidLine;
+    case psDash:
+      return Qt::DashLine;
+    case psDot:
+      return Qt::DotLine;
+    case psDashDot:
+      return Qt::DashDotLine;
+    case psDashDotDot:
+      return Qt::DashDotDotLine;
+    default:
+      return Qt::NoPen;
+  }
+}
+
+void Invert(QPainter &painter, const QRect &rect) {
+  if (rect.isEmpty())
+    return;
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+  painter.fillRect(rect, Qt::black);
+  painter.restore();
+}
+
+void Polyline(QPainter &painter, TColor color, std::initializer_list<QPoint> points) {
+  painter.setPen(QPen(ColorToQColor(color), 1));
+  const std::vector<QPoint> list(points);
+  painter.drawPolyline(list.data(), int(list.size()));
+}
+
+}  // namespace
+
+void TNotePad::paintEvent(QPaintEvent *event) {
+  FInPaint = true;
+  bool rewrapped = false;
+  while (ApplyWordWrap())
+    rewrapped = true;
+  QPainter painter(viewport());
+  FCaretHided = true;
+  const QRegion region = rewrapped ? QRegion(viewport()->rect()) : event->region();
+  if (!region.isEmpty()) {
+    if (FBackgroundDirty ||
+        (!FOptions.BackGroundBMP.isNull() && FBackgroundBuffer.size() != viewport()->size()))
+      BuildBackground();
+    PaintLines(painter, region);
+  }
+  if (Focused() || FDraging || FCompleting)
+    UpdateCaret();
+  PaintCaretAndPreedit(painter);
+  FInPaint = false;
+  if (rewrapped)
+    viewport()->update();
+}
+
+void TNotePad::BuildBackground() {
+  FBackgroundDirty = false;
+  const QImage &picture = FOptions.BackGroundBMP;
+  if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+    FBackgroundBuffer = QPixmap();
+    return;
+  }
+  FBackgroundBuffer = QPixmap(viewport()->size().expandedTo(QSize(1, 1)));
+  FBackgroundBuffer.fill(ColorToQColor(FOptions.ColorBack));
+  QPainter painter(&FBackgroundBuffer);
+  painter.setOpacity(FAlphaBlend / 255.0);
+  for (int x = 0; x <= FBackgroundBuffer.width(); x += picture.width())
+    for (int y = 0; y <= FBackgroundBuffer.height(); y += picture.height())
+      painter.drawImage(x, y, picture);
+}
+
+void TNotePad::FillBackground(QPainter &painter, const QRect &rect, TColor color) {
+  if (!FBackgroundBuffer.isNull())
+    painter.drawPixmap(rect, FBackgroundBuffer, rect);
+  else
+    painter.fillRect(rect, ColorToQColor(color));
+}
+
+void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
+  for (const QRect &rect : region)
+    FillBackground(painter, rect, FOptions.ColorBack);
+  painter.setFont(FFont);
+  const int H = FLineHeight;
+  const int width = ClientWidth();
+  if (FShowRuler == 1 && region.intersects(QRect(0, 0, width, H)))
+    PaintRuler(painter, QRect(0, 0, width, H));
+
+  std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
+  const int count = RecordCount();
+  const int top = FFirstVisibleLine;
+  int logicalNumber = 1;
+  if (!FOptions.LeftBarCountWrap)
+    logicalNumber += LogicalLineOfRecord(std::min(top, count));
+  const bool selectionEmpty = FStr->SelStart() == FStr->SelEnd();
+  const int caretRecord = FStr->SelEndPos().Y;
+  for (int r = 1; r <= FVisibleLineCount; ++r) {
+    const int i = top + r - 1;
+    const int rowTop = (r + FShowRuler - 1) * H;
+    const bool exists = i < count;
+    const bool caretRow = selectionEmpty && FOptions.ColorCaretLine != clNone && i == caretRecord;
+    if (exists && region.intersects(QRect(FLeftBarWidth + 6, rowTop, width, H))) {
+      const TLineData *row = FStr->GetItems(i);
+      EnsureTokenBuffers(row->Length + 1);
+      parser->ParseLineColor(i);
+      MarkSearchHits(i, TokenBuffer.data());
+      PaintLine(painter, r, i, caretRow);
+    }
+    if (FOptions.LeftBarCountWrap || region.intersects(QRect(0, rowTop, FLeftBarWidth + 3, H)))
+      PaintLeftBar(painter, r, exists ? i : -1, logicalNumber, caretRow);
+    if (exists && FStr->GetItems(i)->LineEnd != leWrap)
+      ++logicalNumber;
+  }
+  if (FOptions.DrawNot)
+    for (const QRect &rect : region)
+      Invert(painter, rect);
+}
+
+void TNotePad::PaintLeftBar(QPainter &painter, int row, int record, int logicalNumber,
+                            bool caretRow) {
+  const int H = FLineHeight;
+  const int rowTop = (row + FShowRuler - 1) * H;
+  const QRect band(0, rowTop, FLeftBarWidth + 3, H);
+  FillBackground(painter, band, FOptions.ColorBack);
+  if (record >= 0) {
+    const int start = FStr->GetItems(record)->Start;
+    for (int m = 0; m < FStr->MarkCount(); ++m)
+      if (FStr->GetMarks(m) == start)
+        painter.fillRect(band, ColorToQColor(FOptions.ColorMark));
+  }
+  if (!FShowLeftBar)
+    return;
+  painter.setPen(QPen(ColorToQColor(FOptions.EdgeColorLeftBar), 1));
+  painter.drawLine(FLeftBarWidth + 3, rowTop, FLeftBarWidth + 3, rowTop + H - 1);
+  painter.fillRect(QRect(0, rowTop, FLeftBarWidth + 3, H), ColorToQColor(FOptions.BkColorLeftBar));
+  if (record < 0)
+    return;
+  QString number;
+  if (FOptions.LeftBarCountWrap)
+    number = QString::number(record + 1);
+  else if (record == 0 || FStr->GetItems(record - 1)->LineEnd != leWrap)
+    number = QString::number(logicalNumber);
+  if (number.isEmpty())
+    return;
+  const int fw = FFontWidth;
+  const QRect rect(QPoint(fw - fw / 3, rowTop + FOptions.LineMargin / 2),
+                   QPoint(FLeftBarWidth + 3 - (FOptions.LeftBarRightPadding + 1) - 1,
+                          rowTop + H - 1));
+  painter.setFont(StyledFont(FFont, 0));
+  painter.setPen(ColorToQColor(caretRow ? FOptions.ColorCaretLine : FOptions.ColorLeftBar));
+  painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, number);
+  painter.setFont(FFont);
+}
+
+void TNotePad::PaintRuler(QPainter &painter, const QRect &band) {
+  const int H = FLineHeight;
+  const int fw = FFontWidth;
+  if (!FBackgroundBuffer.isNull())
+    painter.drawPixmap(band, FBackgroundBuffer, band);
+  else
+    painter.fillRect(band, ColorToQColor(FOptions.BkColorRuler));
+  const QColor color = ColorToQColor(FOptions.ColorRuler);
+  painter.setPen(QPen(color, 1));
+  QFont font = StyledFont(FFont, 0);
+  font.setPointSize(8);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  int x = FLeftBarWidth + 5;
+  for (int k = 0; k <= ClientWidth() / fw; ++k) {
+    const int c = FFirstVisiblePix / fw + k;
+    int from = H - H / 4;
+    if (c % 10 == 0) {
+      painter.drawText(x + 2, FOptions.LineMargin / 2 + metrics.ascent(), QString::number(c));
+      from = 0;
+    } else if (c % 10 == 5) {
+      from = H / 2;
+    }
+    if (from < H - 1)
+      painter.drawLine(x, from, x, H - 2);
+    x += fw;
+  }
+  const TNativePoint caret = FStr->SelEndPos();
+  const int caretX = FStr->GetCaretX(caret.X, caret.Y) + FLeftBarWidth - FFirstVisiblePix + 6;
+  Invert(painter, QRect(caretX, 0, fw - 1, H));
+  painter.setPen(QPen(ColorToQColor(FOptions.EdgeColorRuler), 1));
+  const int left = FOptions.CrossRuler ? band.left() : FLeftBarWidth + 3;
+  painter.drawLine(left, H - 1, band.right(), H - 1);
+  painter.setFont(FFont);
+}
+
+void TNotePad::MarkSearchHits(int record, std::uint16_t *tokens) {
+  if (FSearchText.isEmpty())
+    return;
+  if (FOptions.ColorHighlight == clNone && FOptions.BkColorHighlight == clNone &&
+      FOptions.StyleHighlight == 0)
+    return;
+  const TLineData *row = FStr->GetItems(record);
+  int from = row->Start;
+  if (record > 0 && FStr->GetItems(record - 1)->LineEnd == leWrap)
+    from = FStr->GetItems(record - 1)->Start;
+  TSearchBM &search = SharedSearch();
+  search.SetSubStr(FSearchText);
+  search.SetIgCase(FSearchIgCase);
+  MarkSearchHitsInRow(search, ToPointer(0), FStr->TextLength(), row->Start, row->Length, from,
+                      int(FSearchText.size()), tokens);
+}
+
+void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
+  const TLineData *row = FStr->GetItems(record);
+  const QChar *text = ToPointer(row->Start);
+  const int length = row->Length;
+  const int H = FLineHeight;
+  const int fw = FFontWidth;
+  const int LB = FLeftBarWidth;
+  const int pix = FFirstVisiblePix;
+  const int width = ClientWidth();
+  const int rowTop = (r + FShowRuler - 1) * H;
+  const int y0 = rowTop + FOptions.LineMargin / 2;
+  const int A = (FAscent - FLeading) / 2;
+  const int b = y0 + FAscent;
+  const int t = b - 2 * A;
+  const int m = b - A;
+  const int h = (fw - 2) / 2;
+  const QRect rowBand(LB + 4, rowTop, width - (LB + 4), H);
+
+  switch (FindRowTint(text, length, FOptions.ShowMarkId, FOptions.ShowMarkMeta,
+                      FOptions.ShowMarkLink)) {
+    case rtId:
+      painter.fillRect(rowBand, ColorToQColor(FOptions.ColorMarkId));
+      break;
+    case rtMeta:
+      painter.fillRect(rowBand, ColorToQColor(FOptions.ColorMarkMeta));
+      break;
+    case rtLink:
+      painter.fillRect(rowBand, ColorToQColor(FOptions.ColorMarkLink));
+      break;
+    case rtNone:
+      break;
+  }
+  if (caretRow && FOptions.ShowCurrentLine)
+    painter.fillRect(rowBand, ColorToQColor(FOptions.BkColorCaretLine));
+  if (FOptions.ShowWrapLine) {
+    const int x = LB + FStr->WrapByte() * fw - pix + 5;
+    painter.setPen(QPen(ColorToQColor(FOptions.ColorWrapLine), 1));
+    painter.drawLine(x, rowTop, x, rowTop + H - 1);
+  }
+
+  TRowGeometry geometry;
+  geometry.FirstVisiblePix = pix;
+  geometry.FontWidth = fw;
+  geometry.VisibleWidth = FVisibleByteCount * fw;
+  geometry.TabWidth = FStr->TabCount() * fw;
+  const TRowRuns runs =
+      SplitRuns(text, length, TokenBuffer.data(), FOptions, geometry, [](char16_t ch) {
+        return CharWidth(ch);
+      });
+  const int origin = LB + 5;
+  for (const TPaintRun &run : runs.Runs)
+    if (run.BkColor != clNone)
+      painter.fillRect(QRect(origin + run.X0, rowTop, run.Width, H), ColorToQColor(run.BkColor));
+
+  for (const TPaintRun &run : runs.Runs) {
+    if (!run.Visible)
+      continue;
+    const int x = origin + run.X0;
+    const QColor color = ColorToQColor(run.Color == clNone ? FOptions.ColorFore : run.Color);
+    switch (run.Kind) {
+      case TPaintRun::rkTab:
+        if (!FOptions.ShowTab)
+          break;
+        painter.setPen(QPen(ColorToQColor(FOptions.ColorTab), 1));
+        if (FOptions.TabStyle == 1) {
+          for (int j = 1; j <= H - FOptions.LineMargin - 1; j += 2)
+            painter.drawPoint(x + 2, y0 + j);
+        } else if (FOptions.TabStyle == 2) {
+          painter.drawLine(x + 2, m - 2, x + 4, m);
+          painter.drawLine(x + 2, m + 2, x + 4, m);
+        } else {
+          const int w = run.Width;
+          painter.drawLine(x + 2, m - 2, x + 2, m + 2);
+          painter.drawLine(x + w - 3, m - 2, x + w - 3, m + 2);
+          for (int j = 1; j <= w - 5; j += 2)
+            painter.drawPoint(x + 2 + j, m);
+        }
+        break;
+      case TPaintRun::rkSpace:
+        if (!FOptions.ShowSBSpace)
+          break;
+        if (FOptions.SBSpaceStyle == 1)
+          Polyline(painter, FOptions.ColorSBSpace,
+                   {{x, t}, {x, b}, {x + run.Width - 2, b}, {x + run.Width - 2, t}, {x, t}});
+        else
+          Polyline(painter, FOptions.ColorSBSpace,
+                   {{x, t + 3 * A / 2 + 1},
+                    {x, b},
+                    {x + run.Width - 2, b},
+                    {x + run.Width - 2, t + 3 * A / 2}});
+        break;
+      case TPaintRun::rkWideSpace:
+        if (FOptions.ShowDBSpace)
+          Polyline(painter, FOptions.ColorDBSpace,
+                   {{x + 1, t},
+                    {x + 1, b},
+                    {x + run.Width - 3, b},
+                    {x + run.Width - 3, t},
+                    {x + 1, t}});
+        break;
+      case TPaintRun::rkControl:
+      case TPaintRun::rkText: {
+        const QFont font = StyledFont(FFont, run.Style);
+        painter.setFont(font);
+        painter.setPen(color);
+        if (run.Kind == TPaintRun::rkControl) {
+          painter.drawText(x, b, ControlCharName(text[run.Start].unicode()));
+        } else {
+          const QString piece(text + run.Start, run.Count);
+          const QFontMetrics metrics(font);
+          if (metrics.horizontalAdvance(piece) == run.Width) {
+            painter.drawText(x, b, piece);
+          } else {
+            // Glyph advances differ from the cached cell widths: place each
+            // character where the caret and the mouse expect it.
+            int cx = x;
+            for (int k = 0; k < run.Count; ++k) {
+              const QChar ch = text[run.Start + k];
+              int units = 1;
+              if (ch.isHighSurrogate() && k + 1 < run.Count && text[run.Start + k + 1].isLowSurrogate())
+                units = 2;
+              painter.drawText(cx, b, QString(text + run.Start + k, units));
+              for (int u = 0; u < units; ++u)
+                cx += CharWidth(text[run.Start + k + u].unicode());
+              k += units - 1;
+            }
+          }
+        }
+        if (run.Style & fsUnderline)
+          painter.drawLine(x, b, x + run.Width - 1, b);
+        painter.setFont(FFont);
+        break;
+      }
+    }
+  }
+
+  const int x0 = runs.EndX0;
+  if (x0 >= -2 * fw) {
+    const int X0 = LB + 6 + x0;
+    if (row->LineEnd == leWrap && FOptions.ShowWrap) {
+      Polyline(painter, FOptions.ColorWrap,
+               {{X0 + 2 * h, t + 1}, {X0, t + 1 + A}, {X0 + 2 * h, t + 1 + 2 * A}, {X0, t + 1 + A}});
+    } else if (row->LineEnd == leLF && FOptions.ShowLineEnd) {
+      switch (FStr->LineEnds()) {
+        case lsCR:
+          Polyline(painter, FOptions.ColorLineEnd,
+                   {{X0 + 2 * h, b + 1 - h},
+                    {X0, b + 1 - h},
+                    {X0 + h, b + 1 - 2 * h},
+                    {X0 + h, b + 1},
+                    {X0, b + 1 - h}});
+          break;
+        case lsLF:
+          Polyline(painter, FOptions.ColorLineEnd,
+                   {{X0 + h, t + 1},
+                    {X0 + h, b + 1},
+                    {X0, b + 1 - h},
+                    {X0 + 2 * h, b + 1 - h},
+                    {X0 + h, b + 1}});
+          break;
+        default: {
+          const QPoint p0(X0 + 2 * h, t + A / 2);
+          const QPoint p1(p0.x(), p0.y() + A);
+          const QPoint p2(p1.x() - 4, p1.y());
+          const QPoint p3(p2.x() + 2, p2.y() - 2);
+          const QPoint p4(p3.x(), p2.y());
+          const QPoint p5(p4.x() - 1, p4.y());
+          const QPoint p6(p5.x(), p4.y() - 2);
+          Polyline(painter, FOptions.ColorLineEnd, {p0, p1, p2, p3, p4, p5, p6});
+          break;
+        }
+      }
+    } else if (row->LineEnd == leNone && FOptions.ShowEOF) {
+      painter.setFont(StyledFont(FFont, 0));
+      painter.setPen(ColorToQColor(FOptions.ColorEOF));
+      painter.drawText(X0, b, QStringLiteral("[EOF]"));
+      painter.setFont(FFont);
+    }
+  }
+
+  const int textLength = FStr->TextLength();
+  const auto columnX = [&](int column) {
+    return FStr->GetCaretX(column, record) + LB - pix + 5;
+  };
+  const bool subSelect = FSubSelectStart >= 0 && FSubSelectEnd >= 0;
+  if (subSelect) {
+    const int rangeEnd = textLength - FSubSelectEnd;
+    if (row->Start + length + 1 > FSubSelectStart && row->Start < rangeEnd) {
+      const int left = FSubSelectStart - row->Start;
+      const int right = std::min(rangeEnd - row->Start, length + 1);
+      const int xLeft = left < 0 ? 0 : columnX(left);
+      Invert(painter, QRect(QPoint(xLeft, rowTop), QPoint(columnX(right) - 1, rowTop + H - 1)));
+    }
+  }
+  const TNativePoint area = FStr->GetSelectedArea(record);
+  if (area.X < area.Y) {
+    const int xLeft = area.X < 0 ? 0 : columnX(area.X);
+    QRect rect(QPoint(xLeft, rowTop), QPoint(columnX(area.Y) - 1, rowTop + H - 1));
+    if (subSelect)
+      rect.adjust(1, 2, -1, -2);
+    Invert(painter, rect);
+  }
+  if (caretRow && FOptions.ShowUnderline) {
+    painter.setPen(QPen(ColorToQColor(FOptions.ColorCaretLine), 1,
+                        QtPenStyle(FOptions.StyleCaretLine)));
+    painter.drawLine(LB + 4, (r + FShowRuler) * H - 1, width, (r + FShowRuler) * H - 1);
+  }
+}
+
+void TNotePad::PaintCaretAndPreedit(QPainter &painter) {
+  if (!FPreedit.isEmpty()) {
+    const TNativePoint caret = FStr->SelEndPos();
+    const int x = FStr->GetCaretX(caret.X, caret.Y) - FFirstVisiblePix + FLeftBarWidth + 5;
+    const int rowTop = (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight;
+    const QFontMetrics metrics(FFont);
+    const int width = metrics.horizontalAdvance(FPreedit);
+    painter.fillRect(QRect(x, rowTop, width, FLineHeight), ColorToQColor(FOptions.ColorBack));
+    painter.setPen(ColorToQColor(FOptions.ColorFore));
+    painter.setFont(FFont);
+    const int baseline = rowTop + FOptions.LineMargin / 2 + FAscent;
+    painter.drawText(x, baseline, FPreedit);
+    painter.drawLine(x, baseline + 1, x + width - 1, baseline + 1);
+    if (!FCaretHided)
+      FCaretRect.moveLeft(x + metrics.horizontalAdvance(FPreedit.left(FPreeditCursor)));
+  }
+  if (FCaretHided)
+    return;
+  if (FDraging)
+    painter.fillRect(FCaretRect, QColor(Qt::gray));
+  else
+    Invert(painter, FCaretRect);
+}

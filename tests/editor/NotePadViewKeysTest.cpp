@@ -1,0 +1,242 @@
+#include "NotePadTestSupport.h"
+
+#include <QClipboard>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TKeyCase {
+  const char *Name;
+  const char16_t *Text;
+  int Anchor, Caret;  // before
+  int Key;
+  Qt::KeyboardModifiers Modifiers;
+  int ExpectedAnchor, ExpectedCaret;
+};
+
+void RunKeyCases(const std::vector<TKeyCase> &cases) {
+  for (const TKeyCase &c : cases) {
+    TNotePadFixture pad(QString::fromUtf16(c.Text));
+    pad.Caret(c.Anchor, c.Caret);
+    pad.Key(c.Key, c.Modifiers);
+    EXPECT_EQ(pad->SelectionStart(), c.ExpectedAnchor) << c.Name;
+    EXPECT_EQ(pad->SelectionStart() + pad->SelectionLength(), c.ExpectedCaret) << c.Name;
+  }
+}
+
+const Qt::KeyboardModifiers None = Qt::NoModifier;
+const Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+
+}  // namespace
+
+TEST(NotePadViewKeys, CaretMovesAndSelections) {
+  RunKeyCases({
+      {"Home", u"abc\ndef", 6, 6, Qt::Key_Home, None, 4, 4},
+      {"Shift+Home", u"abc\ndef", 6, 6, Qt::Key_Home, Shift, 6, 4},
+      {"Home at the start collapses", u"abc\ndef", 6, 4, Qt::Key_Home, None, 4, 4},
+      {"End", u"abc\ndef", 4, 4, Qt::Key_End, None, 7, 7},
+      {"Ctrl+Home", u"abc\ndef", 6, 6, Qt::Key_Home, Ctrl, 0, 0},
+      {"Ctrl+End", u"abc\ndef", 1, 1, Qt::Key_End, Ctrl, 7, 7},
+      {"Left", u"abc", 2, 2, Qt::Key_Left, None, 1, 1},
+      {"Left over the line end", u"abc\ndef", 4, 4, Qt::Key_Left, None, 3, 3},
+      {"Shift+Left at the start does nothing", u"abc", 0, 0, Qt::Key_Left, Shift, 0, 0},
+      {"Left at the start collapses", u"abc", 2, 0, Qt::Key_Left, None, 0, 0},
+      {"Right", u"abc", 1, 1, Qt::Key_Right, None, 2, 2},
+      {"Right over the line end", u"abc\ndef", 3, 3, Qt::Key_Right, None, 4, 4},
+      {"Right at the end collapses", u"abc", 0, 3, Qt::Key_Right, None, 3, 3},
+      {"Shift+Right extends", u"abc", 1, 1, Qt::Key_Right, Shift, 1, 2},
+      {"Ctrl+Right to the word end", u"one two", 1, 1, Qt::Key_Right, Ctrl, 3, 3},
+      {"Ctrl+Right at a word end", u"one two", 3, 3, Qt::Key_Right, Ctrl, 4, 4},
+      {"Ctrl+Left to the word start", u"one two", 6, 6, Qt::Key_Left, Ctrl, 4, 4},
+      {"Ctrl+Left at a word start", u"one two", 4, 4, Qt::Key_Left, Ctrl, 3, 3},
+      {"Ctrl+Shift+Left", u"one two", 6, 6, Qt::Key_Left, Ctrl | Shift, 6, 4},
+      {"Up", u"abc\ndef", 6, 6, Qt::Key_Up, None, 2, 2},
+      {"Shift+Up on the first row", u"abc\ndef", 2, 2, Qt::Key_Up, Shift, 2, 0},
+      {"Up on the first row", u"abc\ndef", 2, 2, Qt::Key_Up, None, 2, 2},
+      {"Down", u"abc\ndef", 1, 1, Qt::Key_Down, None, 5, 5},
+      {"Down to a shorter line", u"abcdef\nab", 5, 5, Qt::Key_Down, None, 9, 9},
+      {"Shift+Down on the last row", u"abc\ndef", 5, 5, Qt::Key_Down, Shift, 5, 7},
+      {"PageDown on the last row", u"abc\ndef", 5, 5, Qt::Key_PageDown, None, 5, 5},
+      {"Shift+PageUp on the first row", u"abc", 2, 2, Qt::Key_PageUp, Shift, 2, 0},
+      {"Delete", u"abc", 1, 1, Qt::Key_Delete, None, 1, 1},
+      {"Ctrl+NumPad5 selects all", u"abc", 1, 1, Qt::Key_5, Ctrl | Qt::KeypadModifier, 0, 3},
+      {"Ctrl+Clear selects all", u"abc", 1, 1, Qt::Key_Clear, Ctrl, 0, 3},
+  });
+}
+
+TEST(NotePadViewKeys, EditingKeys) {
+  struct {
+    const char *Name;
+    const char16_t *Text;
+    int Anchor, Caret;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char16_t *Expected;
+  } cases[] = {
+      {"Backspace", u"abc", 2, 2, Qt::Key_Backspace, None, u"ac"},
+      {"Backspace at the start", u"abc", 0, 0, Qt::Key_Backspace, None, u"abc"},
+      {"Backspace removes one code unit", u"a\U0001F600", 3, 3, Qt::Key_Backspace, None,
+       u"a\xD83D"},
+      {"Delete", u"abc", 0, 0, Qt::Key_Delete, None, u"bc"},
+      {"Delete joins lines", u"ab\ncd", 2, 2, Qt::Key_Delete, None, u"abcd"},
+      {"Ctrl+Delete deletes too", u"abc", 0, 0, Qt::Key_Delete, Ctrl, u"bc"},
+      {"Shift+Delete cuts", u"abc", 0, 2, Qt::Key_Delete, Shift, u"c"},
+      {"Tab", u"abc", 1, 1, Qt::Key_Tab, None, u"a\tbc"},
+      {"Tab replaces a selection in one line", u"abc", 1, 2, Qt::Key_Tab, None, u"a\tc"},
+      {"Tab indents selected lines", u"ab\n\ncd\nef", 0, 6, Qt::Key_Tab, None, u"\tab\n\n\tcd\nef"},
+      {"Shift+Tab unindents", u"\tab\n\tcd", 0, 7, Qt::Key_Backtab, Shift, u"ab\ncd"},
+      {"Enter keeps the indent", u"    abc", 7, 7, Qt::Key_Return, None, u"    abc\n    "},
+      {"Shift+Enter does not", u"    abc", 7, 7, Qt::Key_Return, Shift, u"    abc\n"},
+      {"Enter replaces the selection", u"  abcd", 3, 5, Qt::Key_Enter, None, u"  a\n  d"},
+      {"Ctrl+letter types nothing", u"abc", 1, 1, Qt::Key_B, Ctrl, u"abc"},
+  };
+  for (const auto &c : cases) {
+    TNotePadFixture pad(QString::fromUtf16(c.Text));
+    pad.Caret(c.Anchor, c.Caret);
+    pad.Key(c.Key, c.Modifiers);
+    EXPECT_EQ(pad->Text(), QString::fromUtf16(c.Expected)) << c.Name;
+  }
+}
+
+TEST(NotePadViewKeys, AutoIndentSetting) {
+  struct {
+    int AutoIndent;
+    Qt::KeyboardModifiers Modifiers;
+    bool Copies;
+  } cases[] = {{1, None, true}, {1, Shift, false}, {0, None, false}, {0, Shift, true},
+               {2, None, false}, {2, Shift, false}};
+  for (const auto &c : cases) {
+    TNotePadFixture pad(QString::fromUtf16(u"\t\u3000x"));
+    TNotePadOptions options = pad->Options();
+    options.AutoIndent = c.AutoIndent;
+    pad->SetOptions(options);
+    pad.Caret(3, 3);
+    pad.Key(Qt::Key_Return, c.Modifiers);
+    EXPECT_EQ(pad->Text(), QString::fromUtf16(c.Copies ? u"\t\u3000x\n\t\u3000" : u"\t\u3000x\n"))
+        << c.AutoIndent << " " << int(c.Modifiers);
+  }
+}
+
+TEST(NotePadViewKeys, VerticalMovesKeepTheWidestColumnWhenAsked) {
+  for (bool keepCol : {true, false}) {
+    TNotePadFixture pad(QStringLiteral("abcdef\nab\nabcdef"));
+    TNotePadOptions options = pad->Options();
+    options.KeepCol = keepCol;
+    pad->SetOptions(options);
+    pad.Caret(5, 5);
+    pad.Key(Qt::Key_Down);
+    pad.Key(Qt::Key_Down);
+    EXPECT_EQ(pad->SelectionStart(), keepCol ? 15 : 12) << keepCol;
+    pad.Key(Qt::Key_Up);
+    pad.Key(Qt::Key_Up);
+    EXPECT_EQ(pad->SelectionStart(), keepCol ? 5 : 2) << keepCol;
+  }
+}
+
+TEST(NotePadViewKeys, ShiftAltArrowsMakeABoxSelection) {
+  TNotePadFixture pad(QStringLiteral("abcd\nefgh\nijkl"));
+  pad.Caret(1, 1);
+  pad.Key(Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
+  pad.Key(Qt::Key_Right, Qt::ShiftModifier | Qt::AltModifier);
+  pad.Key(Qt::Key_Right, Qt::ShiftModifier | Qt::AltModifier);
+  EXPECT_TRUE(pad->BoxSelectMode());
+  EXPECT_TRUE(pad->BoxSelected());
+  EXPECT_EQ(pad->SelectedText(), QStringLiteral("bc\nfg\n"));
+  pad.Key(Qt::Key_Down);
+  EXPECT_FALSE(pad->BoxSelectMode());
+}
+
+TEST(NotePadViewKeys, OwnersSeeKeysFirstAndCanCancelThem) {
+  TNotePadFixture pad(QStringLiteral("abc"));
+  pad->OnKeyPress = [](TNotePad *, QChar &key) {
+    if (key == QLatin1Char('x'))
+      key = QChar();
+    else if (key == QLatin1Char('u'))
+      key = QLatin1Char('U');
+  };
+  pad->OnKeyDown = [](TNotePad *, int &key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_End)
+      key = 0;
+  };
+  pad.Type(QStringLiteral("xu"));
+  pad.Key(Qt::Key_End);
+  EXPECT_EQ(pad->Text(), QStringLiteral("Uabc"));
+  EXPECT_EQ(pad->SelectionStart(), 1);
+}
+
+TEST(NotePadViewKeys, ClipboardKeys) {
+  TNotePadFixture pad(QStringLiteral("abc"));
+  pad.Caret(0, 2);
+  pad.Key(Qt::Key_Insert, Ctrl);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ab"));
+  pad.Caret(3, 3);
+  pad.Key(Qt::Key_Insert, Shift);
+  EXPECT_EQ(pad->Text(), QStringLiteral("abcab"));
+  pad.Key(Qt::Key_Insert, Ctrl | Shift);  // any further modifier: nothing
+  EXPECT_EQ(pad->Text(), QStringLiteral("abcab"));
+}
+
+TEST(NotePadViewKeys, JapaneseAndSurrogatePairsAreTyped) {
+  TNotePadFixture pad;
+  pad.Type(QString::fromUtf16(u"日本"));
+  pad->InputKeyChar(QChar(0x3000));
+  EXPECT_EQ(pad->Text(), QString::fromUtf16(u"日本\u3000"));
+  QKeyEvent pair(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf16(u"\U00020B9F"));
+  QApplication::sendEvent(pad.Pad.get(), &pair);
+  EXPECT_EQ(pad->TextLength(), 5);
+  EXPECT_EQ(pad->Text().right(2), QString::fromUtf16(u"\U00020B9F"));
+  pad->Undo();
+  EXPECT_EQ(pad->TextLength(), 3);  // one step for the pair
+}
+
+TEST(NotePadViewKeys, VerticalScrollCodes) {
+  TNotePadFixture pad(NumberedLines(100));
+  const int rows = pad->VisibleLineCount();
+  const int bottom = 100 - rows + 3;
+  struct {
+    int StartTop, Code, TrackPos, ExpectedTop;
+  } cases[] = {
+      {10, SB_LINEUP, 0, 9},
+      {10, SB_LINEDOWN, 0, 11},
+      {20, SB_PAGEUP, 0, 20 - (rows - 2)},
+      {20, SB_PAGEDOWN, 0, 20 + rows - 2},
+      {10, SB_THUMBTRACK, 42, 42},
+      {10, SB_THUMBPOSITION, 500, bottom},
+      {10, SB_TOP, 0, 0},
+      {10, SB_BOTTOM, 0, bottom},
+      {10, SB_WHEELUP, 0, 6},
+      {10, SB_WHEELDOWN, 0, 14},
+      {bottom - 2, SB_WHEELDOWN, 0, bottom},
+      {2, SB_WHEELUP, 0, 0},
+      {10, 99, 0, 10},
+  };
+  for (const auto &c : cases) {
+    pad->WMVScroll(SB_THUMBPOSITION, c.StartTop);
+    ASSERT_EQ(pad->FirstVisibleLine(), c.StartTop);
+    const int caretBefore = pad->SelectionStart();
+    pad->WMVScroll(c.Code, c.TrackPos);
+    EXPECT_EQ(pad->FirstVisibleLine(), c.ExpectedTop) << c.Code;
+    EXPECT_EQ(pad->SelectionStart(), caretBefore);
+  }
+  TNotePadOptions options = pad->Options();
+  options.WheelScrollLineCount = 7;
+  pad->SetOptions(options);
+  pad->WMVScroll(SB_THUMBPOSITION, 10);
+  pad->WMVScroll(SB_WHEELDOWN);
+  EXPECT_EQ(pad->FirstVisibleLine(), 17);
+}
+
+TEST(NotePadViewKeys, HorizontalScrollCodesMoveByColumns) {
+  TNotePadFixture pad(QString(300, QLatin1Char('0')));
+  const int fw = pad->FontWidth();
+  pad->WMHScroll(SB_LINERIGHT);
+  EXPECT_EQ(pad->FirstVisiblePix(), fw);
+  pad->WMHScroll(SB_PAGERIGHT);
+  EXPECT_EQ(pad->FirstVisiblePix(), (1 + pad->VisibleByteCount() - 3) * fw);
+  pad->WMHScroll(SB_LEFT);
+  EXPECT_EQ(pad->FirstVisiblePix(), 0);
+  pad->WMHScroll(SB_LINELEFT);
+  EXPECT_EQ(pad->FirstVisiblePix(), 0);
+}

@@ -1,0 +1,135 @@
+#include "NotePadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QColor Pixel(const QImage &image, QPoint point) { return image.pixelColor(point); }
+
+QColor Q(TColor color) { return ColorToQColor(color); }
+
+// Whether any pixel of the rectangle differs from `background`.
+bool HasInk(const QImage &image, const QRect &rect, const QColor &background) {
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      if (image.pixelColor(x, y) != background)
+        return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(NotePadViewPaint, RulerLeftBarAndTextAreaHaveTheirColours) {
+  TNotePadFixture pad(QStringLiteral("abc"));
+  const TNotePadOptions options = pad->Options();
+  const QImage image = pad.Render();
+  const int H = pad->LineHeight();
+  const int column3 = pad->LeftBarWidth() + 5 + 3 * pad->FontWidth() + pad->FontWidth() / 2;
+  EXPECT_EQ(Pixel(image, QPoint(column3, H / 2 - 2)), Q(options.BkColorRuler));
+  EXPECT_EQ(Pixel(image, QPoint(1, H + H / 2)), Q(options.BkColorLeftBar));
+  EXPECT_EQ(Pixel(image, QPoint(pad->viewport()->width() - 3, 3 * H + 2)), Q(options.ColorBack));
+  EXPECT_EQ(Pixel(image, QPoint(pad->LeftBarWidth() + 3, 2 * H)), Q(options.EdgeColorLeftBar));
+  EXPECT_EQ(Pixel(image, QPoint(pad->viewport()->width() - 3, H - 1)), Q(options.EdgeColorRuler));
+  EXPECT_TRUE(HasInk(image, QRect(pad.PointOf(0, 0).x(), H, 3 * pad->FontWidth(), H),
+                     Q(options.ColorBack)));
+}
+
+TEST(NotePadViewPaint, CurrentLineSelectionAndWrapGuide) {
+  TNotePadFixture pad(QStringLiteral("ab\ncd\nef"));
+  TNotePadOptions options = pad->Options();
+  options.ShowCurrentLine = true;
+  options.ShowLineEnd = false;
+  pad->SetOptions(options);
+  pad->SetWordWrapCount(20);
+  pad->SetWordWrap(wwCount);
+  pad.Caret(4, 4);  // the caret in "cd"
+  QImage image = pad.Render();
+  const int H = pad->LineHeight();
+  const int right = pad->viewport()->width() - 3;
+  EXPECT_EQ(Pixel(image, QPoint(right, 2 * H + 1)), Q(options.BkColorCaretLine));
+  EXPECT_EQ(Pixel(image, QPoint(right, 1 * H + 1)), Q(options.ColorBack));
+  const int guide = pad->LeftBarWidth() + 20 * pad->FontWidth() + 5;
+  EXPECT_EQ(Pixel(image, QPoint(guide, 3 * H + 1)), Q(options.ColorWrapLine));
+
+  pad.Caret(0, 4);  // "ab\n" and "c": the selection inverts its cells
+  image = pad.Render();
+  const QPoint lineEndCell = pad.PointOf(2, 0) + QPoint(1, -H / 2 + 1);
+  EXPECT_EQ(Pixel(image, lineEndCell), QColor(Qt::black));
+  // A selection that continues from the row above starts at the control's
+  // edge; the left bar painted over it leaves the gap before the text.
+  EXPECT_EQ(Pixel(image, QPoint(pad->LeftBarWidth() + 4, 2 * H + 1)), QColor(Qt::black));
+  EXPECT_EQ(Pixel(image, QPoint(right, 2 * H + 1)), Q(options.ColorBack));  // no current line
+}
+
+TEST(NotePadViewPaint, SearchHitsAndRowTintsFillTheirCells) {
+  TNotePadFixture pad(QStringLiteral("xx aaaa\n<meta charset=utf-8>"));
+  TNotePadOptions options = pad->Options();
+  options.BkColorHighlight = 0x00FFFF;
+  options.ShowMarkMeta = true;
+  options.ColorMarkMeta = 0xFFE0E0;
+  pad->SetOptions(options);
+  pad->SetSearchText(QStringLiteral("aa"));
+  const QImage image = pad.Render();
+  const int H = pad->LineHeight();
+  for (int column : {3, 4, 5, 6})
+    EXPECT_EQ(Pixel(image, QPoint(pad.PointOf(column, 0).x(), H)), Q(0x00FFFF)) << column;
+  EXPECT_EQ(Pixel(image, QPoint(pad.PointOf(1, 0).x(), H)), Q(options.ColorBack));
+  EXPECT_EQ(Pixel(image, QPoint(pad->viewport()->width() - 3, 2 * H + 1)), Q(0xFFE0E0));
+}
+
+TEST(NotePadViewPaint, LogicalLineNumbersOnlyOnTheFirstRowOfAWrappedLine) {
+  TNotePadFixture pad(QString(50, QLatin1Char('0')) + QStringLiteral("\nnext"));
+  TNotePadOptions options = pad->Options();
+  options.LeftBarCountWrap = false;
+  pad->SetOptions(options);
+  pad->SetWordWrapCount(20);
+  pad->SetWordWrap(wwCount);
+  const QImage image = pad.Render();
+  const int H = pad->LineHeight();
+  const QColor bar = Q(options.BkColorLeftBar);
+  const auto numberArea = [&](int record) {
+    return QRect(0, (record + 1) * H + 1, pad->LeftBarWidth(), H - 2);
+  };
+  ASSERT_EQ(pad->NotePadString()->Count(), 4);
+  EXPECT_TRUE(HasInk(image, numberArea(0), bar));
+  EXPECT_FALSE(HasInk(image, numberArea(1), bar));
+  EXPECT_FALSE(HasInk(image, numberArea(2), bar));
+  EXPECT_TRUE(HasInk(image, numberArea(3), bar));
+}
+
+TEST(NotePadViewPaint, EndOfTextMarkFollowsTheLastCharacter) {
+  TNotePadFixture pad(QStringLiteral("ab"));
+  TNotePadOptions options = pad->Options();
+  const QRect after(pad.PointOf(2, 0).x() + 1, pad->LineHeight() + 1, 5 * pad->FontWidth(),
+                    pad->LineHeight() - 2);
+  EXPECT_FALSE(HasInk(pad.Render(), after, Q(options.ColorBack)));
+  options.ShowEOF = true;
+  pad->SetOptions(options);
+  EXPECT_TRUE(HasInk(pad.Render(), after, Q(options.ColorBack)));
+}
+
+TEST(NotePadViewPaint, BackgroundPictureIsBlendedUnderTheText) {
+  TNotePadFixture pad(QStringLiteral("ab"));
+  TNotePadOptions options = pad->Options();
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(QColor(0, 0, 0));
+  options.BackGroundBMP = picture;
+  options.AlphaBlend = 255;
+  pad->SetOptions(options);
+  const QImage image = pad.Render();
+  EXPECT_EQ(Pixel(image, QPoint(pad->viewport()->width() - 3, 4 * pad->LineHeight())),
+            QColor(0, 0, 0));
+  options.AlphaBlend = 0;
+  pad->SetOptions(options);
+  EXPECT_EQ(Pixel(pad.Render(), QPoint(pad->viewport()->width() - 3, 4 * pad->LineHeight())),
+            QColor(255, 255, 255));
+}
+
+TEST(NotePadViewPaint, DrawNotInvertsEverything) {
+  TNotePadFixture pad(QStringLiteral("ab"));
+  TNotePadOptions options = pad->Options();
+  options.DrawNot = true;
+  pad->SetOptions(options);
+  EXPECT_EQ(Pixel(pad.Render(), QPoint(pad->viewport()->width() - 3, 4 * pad->LineHeight())),
+            QColor(0, 0, 0));
+}

@@ -1,0 +1,240 @@
+#include "NotePadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QString>
+
+#include <vector>
+
+TEST(NotePadView, NewControlShowsRulerAndLeftBarAndWrapsAt4000) {
+  TNotePadFixture pad;
+  const TNotePadOptions options = pad->Options();
+  EXPECT_TRUE(options.ShowRuler);
+  EXPECT_TRUE(options.ShowLeftBar);
+  EXPECT_EQ(options.TabCount, 8);
+  EXPECT_EQ(options.WheelScrollLineCount, 4);
+  EXPECT_EQ(options.ColorCaretLine, 0xFF0000u);
+  EXPECT_EQ(options.Font.family(), QStringLiteral("ＭＳ ゴシック"));
+  EXPECT_EQ(pad->WordWrap(), wwNone);
+  EXPECT_EQ(pad->WordWrapCount(), 70);
+  EXPECT_EQ(pad->NotePadString()->WrapByte(), 4000);
+  EXPECT_GT(pad->LeftBarWidth(), 0);
+  EXPECT_EQ(pad->EditMode(), hmDefault);
+}
+
+TEST(NotePadView, WordWrapCountIsClampedAndRewrapsAtTheNextPaint) {
+  TNotePadFixture pad(QString(50, QLatin1Char('x')));
+  struct {
+    int Written, Stored;
+  } cases[] = {{5, 20}, {5000, 4000}, {30, 30}, {20, 20}};
+  for (const auto &c : cases) {
+    pad->SetWordWrapCount(c.Written);
+    EXPECT_EQ(pad->WordWrapCount(), c.Stored) << c.Written;
+  }
+  pad->SetWordWrapCount(25);
+  pad->SetWordWrap(wwCount);
+  EXPECT_EQ(pad->NotePadString()->Count(), 1);  // not before the paint
+  pad.Render();
+  EXPECT_EQ(pad->NotePadString()->WrapByte(), 25);
+  EXPECT_EQ(pad->NotePadString()->Count(), 2);
+}
+
+TEST(NotePadView, ModeFromPath) {
+  TNotePadFixture pad;
+  struct {
+    const char *Path;
+    THighlightMode Mode;
+  } cases[] = {
+      {"/site/style.CSS", hmCss},       {"/site/page.html", hmHtml},
+      {"/site/script.js", hmJScript},   {"/cgi/run.pl", hmPerl},
+      {"/site/README", hmHtml},         {"/site.css/README", hmHtml},
+      {"/site/notes.unknown", hmHtml},  {"main.cpp", hmCpp},
+  };
+  for (const auto &c : cases) {
+    pad->SetEditMode(hmDefault);
+    pad->SetModeFromPath(QString::fromUtf8(c.Path));
+    EXPECT_EQ(pad->EditMode(), c.Mode) << c.Path;
+  }
+}
+
+TEST(NotePadView, ModeExtensionListsAreSharedByEveryControl) {
+  TNotePadFixture first, second;
+  const QString old = TNotePad::GetModeExt(hmCss);
+  EXPECT_EQ(old, QStringLiteral(".css"));
+  TNotePad::SetModeExt(hmCss, QStringLiteral(".css;.scss"));
+  second->SetModeFromPath(QStringLiteral("a.scss"));
+  EXPECT_EQ(second->EditMode(), hmCss);
+  TNotePad::SetModeExt(hmCss, old);
+}
+
+namespace {
+
+// Records the control's events in the order they fire.
+struct TEventLog {
+  std::vector<std::string> Events;
+  explicit TEventLog(TNotePad &pad) {
+    pad.OnTextChanged = [this](TNotePad *) { Events.push_back("text"); };
+    pad.OnModifiedChanged = [this](TNotePad *) { Events.push_back("modified"); };
+    pad.OnSelectionChanged = [this](TNotePad *) { Events.push_back("selection"); };
+    pad.OnViewChanged = [this](TNotePad *) { Events.push_back("view"); };
+  }
+  int Count(const std::string &name) const {
+    return int(std::count(Events.begin(), Events.end(), name));
+  }
+};
+
+}  // namespace
+
+TEST(NotePadView, LoadingIsNotAnEditButTheNextKeystrokeIs) {
+  TNotePadFixture pad;
+  TEventLog log(*pad);
+  pad->LoadFromString(QStringLiteral("abc\r\ndef"));
+  EXPECT_FALSE(pad->Modified());
+  EXPECT_FALSE(pad->CanUndo());
+  EXPECT_EQ(log.Count("text"), 0);
+  EXPECT_EQ(log.Count("modified"), 0);
+  EXPECT_EQ(log.Count("view"), 1);
+  EXPECT_EQ(pad->ReturnCode(), rcCRLF);
+
+  log.Events.clear();
+  pad.Type(QStringLiteral("x"));
+  EXPECT_TRUE(pad->Modified());
+  EXPECT_EQ(log.Count("text"), 1);
+  EXPECT_EQ(log.Count("modified"), 1);
+  EXPECT_EQ(log.Events.back(), "view");
+  EXPECT_EQ(log.Count("view"), 1);
+
+  log.Events.clear();
+  pad.Type(QStringLiteral("y"));
+  EXPECT_EQ(log.Count("modified"), 0);
+
+  pad->SetModified(false);
+  pad.Type(QStringLiteral("z"));
+  EXPECT_EQ(log.Count("modified"), 1);
+  EXPECT_EQ(pad->GetTextCRLF(), QStringLiteral("xyzabc\r\ndef"));
+}
+
+TEST(NotePadView, EveryEditIsOneUndoStep) {
+  TNotePadFixture pad(QStringLiteral("<p></p>"));
+  pad->Select(3, 0);
+  pad->SetSelectedText(QStringLiteral("日本語"));
+  pad.Type(QStringLiteral("ab"));
+  EXPECT_EQ(pad->Text(), QStringLiteral("<p>日本語ab</p>"));
+  EXPECT_EQ(pad->Perform(EM_CANUNDO), 1);
+  EXPECT_EQ(pad->Perform(EM_UNDO), -1);
+  EXPECT_EQ(pad->Perform(EM_UNDO), -1);
+  EXPECT_EQ(pad->Text(), QStringLiteral("<p>日本語</p>"));
+  EXPECT_EQ(pad->Perform(EM_UNDO), -1);
+  EXPECT_EQ(pad->Text(), QStringLiteral("<p></p>"));
+  EXPECT_EQ(pad->Perform(EM_UNDO), 0);
+  EXPECT_EQ(pad->Perform(EM_CANREDO), 1);
+  EXPECT_EQ(pad->Perform(EM_REDO), -1);
+  EXPECT_EQ(pad->Text(), QStringLiteral("<p>日本語</p>"));
+  pad->Perform(EM_EMPTYUNDOBUFFER);
+  EXPECT_FALSE(pad->CanUndo());
+  EXPECT_FALSE(pad->CanRedo());
+}
+
+TEST(NotePadView, SelectionPropertiesClampToTheText) {
+  TNotePadFixture pad(QStringLiteral("abcde"));
+  pad->SetSelectionStart(10);
+  EXPECT_EQ(pad->SelectionStart(), 5);
+  EXPECT_EQ(pad->SelectionLength(), 0);
+  pad->SetSelectionStart(1);
+  pad->SetSelectionLength(2);
+  EXPECT_EQ(pad->SelectedText(), QStringLiteral("bc"));
+  pad->SetSelectionLength(100);
+  EXPECT_EQ(pad->SelectedText(), QStringLiteral("bcde"));
+  pad->Select(4, -3);
+  EXPECT_EQ(pad->SelectionStart(), 4);
+  EXPECT_EQ(pad->SelectionLength(), -3);
+  EXPECT_EQ(pad->SelectedText(), QStringLiteral("bcd"));
+  pad->SelectAll();
+  EXPECT_EQ(pad->SelectedText(), QStringLiteral("abcde"));
+}
+
+TEST(NotePadView, LogicalLinesCountAWrappedLineOnce) {
+  const QString longLine(60, QLatin1Char('0'));  // "0" is exactly one unit wide
+  TNotePadFixture pad(longLine + QStringLiteral("\nsecond\nthird"));
+  pad->SetWordWrapCount(20);
+  pad->SetWordWrap(wwCount);
+  pad.Render();
+  ASSERT_EQ(pad->NotePadString()->Count(), 5);  // three rows, then two lines
+  pad->Select(63, 0);                           // inside "second"
+  EXPECT_EQ(pad->CaretLine(), 1);
+  EXPECT_EQ(pad->GetLinePos(pad->CaretLine()), 61);
+  EXPECT_EQ(pad->GetLineCount(), 3);
+  EXPECT_EQ(pad->GetLine(0), longLine);
+  EXPECT_EQ(pad->GetLine(2), QStringLiteral("third"));
+  EXPECT_EQ(pad->GetLinePos(-1), 0);
+  EXPECT_EQ(pad->GetLinePos(99), 68);
+  pad->SetCaretLine(2);
+  EXPECT_EQ(pad->SelectionStart(), 68);
+  EXPECT_TRUE(pad->SelectedWithoutCRLF() == false);
+  pad->Select(5, 30);  // across the soft wrap only
+  EXPECT_TRUE(pad->SelectedWithoutCRLF());
+  pad->Select(5, 60);  // across a hard line end
+  EXPECT_FALSE(pad->SelectedWithoutCRLF());
+}
+
+TEST(NotePadView, TheViewKeepsThreeRowsBelowAndTwoAboveTheCaret) {
+  TNotePadFixture pad(NumberedLines(200));
+  const int rows = pad->VisibleLineCount();
+  for (int i = 0; i < rows + 5; ++i)
+    pad.Key(Qt::Key_Down);
+  const int caret = pad->NotePadString()->SelEndPos().Y;
+  EXPECT_EQ(caret, rows + 5);
+  EXPECT_EQ(pad->FirstVisibleLine() + rows - 1 - caret, 3);
+  for (int i = 0; i < rows; ++i)
+    pad.Key(Qt::Key_Up);
+  EXPECT_EQ(pad->NotePadString()->SelEndPos().Y - pad->FirstVisibleLine(), 2);
+}
+
+TEST(NotePadView, ScrollToCaretFollowsEvenWithoutFocus) {
+  TNotePadFixture pad(NumberedLines(300));
+  pad->clearFocus();
+  pad->SetCaretLine(250);
+  EXPECT_EQ(pad->FirstVisibleLine(), 0);
+  pad->ScrollToCaret();
+  EXPECT_LE(pad->FirstVisibleLine(), 250);
+  EXPECT_GT(pad->FirstVisibleLine() + pad->VisibleLineCount(), 250);
+}
+
+TEST(NotePadView, OptionsClampTheMarginAndReachTheStore) {
+  TNotePadFixture pad;
+  TNotePadOptions options = pad->Options();
+  options.LineMargin = 40;
+  options.TabCount = 4;
+  options.ShowRuler = false;
+  options.ShowLeftBar = false;
+  pad->SetOptions(options);
+  EXPECT_EQ(pad->Options().LineMargin, 16);
+  EXPECT_EQ(pad->NotePadString()->TabCount(), 4);
+  EXPECT_EQ(pad->LeftBarWidth(), 0);
+  EXPECT_FALSE(pad->Options().ShowRuler);
+}
+
+TEST(NotePadView, CutCopyPasteGoThroughTheClipboard) {
+  TNotePadFixture pad(QStringLiteral("one\ntwo"));
+  pad->LoadFromString(QStringLiteral("one\r\ntwo"));
+  pad->SelectAll();
+  pad->Copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one\r\ntwo"));
+  pad->Select(0, 3);
+  pad->Cut();
+  EXPECT_EQ(pad->Text(), QStringLiteral("\ntwo"));
+  pad->Select(4, 0);
+  pad->Paste();
+  EXPECT_EQ(pad->Text(), QStringLiteral("\ntwoone"));
+  EXPECT_TRUE(pad->CanPaste());
+}
+
+TEST(NotePadView, WordsAtTheCaret) {
+  TNotePadFixture pad(QStringLiteral("see http://example.com/a now"));
+  pad->Select(6, 0);
+  pad->SelectWordFromCaret();
+  EXPECT_EQ(pad->SelectedText(), QStringLiteral("http://example.com/a"));
+  pad->Select(1, 0);
+  EXPECT_EQ(pad->GetWordFromCaret(), QStringLiteral("see"));
+}
