@@ -1,0 +1,90 @@
+// The editing control on screen: a keystroke in the middle of a document up
+// to the end of the repaint it causes, and scrolling one page.
+
+#include "editor/NotePadView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QString HtmlDocument(int lines) {
+  QString text;
+  text.reserve(lines * 48);
+  text += QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\">\n<body>\n");
+  for (int i = 3; i < lines - 2; ++i)
+    text += QStringLiteral("<p class=\"row\">行 %1 の <b>本文</b> text</p>\n").arg(i);
+  text += QStringLiteral("</body>\n</html>");
+  return text;
+}
+
+std::unique_ptr<TNotePad> ShownEditor(int lines) {
+  auto pad = std::make_unique<TNotePad>();
+  pad->resize(1000, 700);
+  pad->show();
+  QApplication::setActiveWindow(pad.get());
+  pad->setFocus();
+  pad->LoadFromString(HtmlDocument(lines));
+  pad->SetEditMode(hmHtml);
+  QApplication::processEvents();
+  return pad;
+}
+
+// Runs the posted paint of the control, so the time includes the repaint.
+void Repaint() { QApplication::processEvents(); }
+
+void SendKey(TNotePad &pad, int key, const QString &text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&pad, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&pad, &release);
+}
+
+void BM_KeystrokeInTheMiddle(benchmark::State &state) {
+  const int lines = int(state.range(0));
+  std::unique_ptr<TNotePad> pad = ShownEditor(lines);
+  pad->SetCaretLine(lines / 2);
+  pad->Select(pad->GetLinePos(lines / 2) + 20, 0);
+  pad->ScrollToCaret();
+  Repaint();
+  for (auto _ : state) {
+    SendKey(*pad, Qt::Key_A, QStringLiteral("a"));
+    Repaint();
+    SendKey(*pad, Qt::Key_Backspace, QStringLiteral("\b"));
+    Repaint();
+  }
+  // Two keystrokes (type, then erase) per iteration.
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOnePage(benchmark::State &state) {
+  std::unique_ptr<TNotePad> pad = ShownEditor(100000);
+  for (auto _ : state) {
+    if (pad->FirstVisibleLine() + 2 * pad->VisibleLineCount() > 100000) {
+      state.PauseTiming();
+      pad->WMVScroll(SB_TOP);
+      Repaint();
+      state.ResumeTiming();
+    }
+    pad->WMVScroll(SB_PAGEDOWN);
+    Repaint();
+  }
+}
+BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                  : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
