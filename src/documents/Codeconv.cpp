@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace Codeconv {
 
@@ -13,7 +14,7 @@ constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t SO = 0x0E;
 constexpr uint8_t SI = 0x0F;
 
-bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
+constexpr bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
 
 bool IsBase64(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -42,179 +43,231 @@ bool IsJisEscape(uint8_t second, uint8_t third) {
   return false;
 }
 
-// One candidate of the detection pass: the next byte it will read (-1 once it
-// is dead) and the number of bytes it has read inside multi-byte sequences.
+// One multi-byte candidate of the detection: the next byte it will read, the
+// index of the byte it died at (-1 while it lives) and the number of bytes it
+// has read inside multi-byte sequences.
 struct TCandidate {
   qsizetype Position = 0;
+  qsizetype Death = -1;
   qsizetype Count = 0;
-  bool Alive() const { return Position >= 0; }
+  bool Alive() const { return Death < 0; }
+  bool AliveAt(qsizetype i) const { return Death < 0 || Death > i; }
+  void Kill() { Death = Position; }
 };
+
+// Byte classes of the Shift-JIS and EUC-JP candidates, looked up once per byte.
+enum : uint8_t { bcSingle, bcLead, bcBad };
+
+struct TByteClasses {
+  uint8_t ShiftJis[256]{};
+  bool ShiftJisTrail[256]{};
+  bool EucByte[256]{};  // A1-FE: JIS X 0208 and 0212 bytes
+  constexpr TByteClasses() {
+    for (int x = 0; x < 256; ++x) {
+      const auto byte = uint8_t(x);
+      ShiftJis[x] = byte <= 0x80 || InRange(byte, 0xA0, 0xDF) ? bcSingle : byte <= 0xFC ? bcLead : bcBad;
+      ShiftJisTrail[x] = InRange(byte, 0x40, 0x7E) || InRange(byte, 0x80, 0xFC);
+      EucByte[x] = InRange(byte, 0xA1, 0xFE);
+    }
+  }
+};
+
+constexpr TByteClasses ByteClass;
+
+// The length of the UTF-8 sequence at p: 1 for a 7-bit byte, 0 when invalid.
+int Utf8Length(const uint8_t *b, qsizetype n, qsizetype p) {
+  const uint8_t x = b[p];
+  if (x < 0x80)
+    return 1;
+  int length = 0;
+  uint8_t low = 0x80, high = 0xBF;
+  if (InRange(x, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (x == 0xE0) {
+    length = 3;
+    low = 0xA0;
+  } else if (InRange(x, 0xE1, 0xEF)) {
+    length = 3;
+  } else if (x == 0xF0) {
+    length = 4;
+    low = 0x90;
+  } else if (InRange(x, 0xF1, 0xF3)) {
+    length = 4;
+  } else if (x == 0xF4) {
+    length = 4;
+    high = 0x8F;
+  }
+  if (length == 0 || p + length > n || !InRange(b[p + 1], low, high))
+    return 0;
+  for (int k = 2; k < length; ++k)
+    if (!InRange(b[p + k], 0x80, 0xBF))
+      return 0;
+  return length;
+}
+
+int ShiftJisLength(const uint8_t *b, qsizetype n, qsizetype p) {
+  const uint8_t kind = ByteClass.ShiftJis[b[p]];
+  if (kind == bcSingle)
+    return 1;
+  return kind == bcLead && p + 1 < n && ByteClass.ShiftJisTrail[b[p + 1]] ? 2 : 0;
+}
+
+int EucLength(const uint8_t *b, qsizetype n, qsizetype p) {
+  const bool *eucByte = ByteClass.EucByte;
+  const uint8_t x = b[p];
+  if (x < 0x80)
+    return 1;
+  if (eucByte[x])
+    return p + 1 < n && eucByte[b[p + 1]] ? 2 : 0;
+  if (x == 0x8E)
+    return p + 1 < n && InRange(b[p + 1], 0xA1, 0xDF) ? 2 : 0;
+  if (x == 0x8F)
+    return p + 2 < n && eucByte[b[p + 1]] && eucByte[b[p + 2]] ? 3 : 0;
+  return 0;
+}
+
+// Each candidate reads only its own bytes, so the three are advanced one
+// after the other in tight loops, a chunk at a time; the verdict is the one
+// a single pass over all of them in step would give. Multi-byte sequences
+// add their length to the candidate's count.
+template <int (*Length)(const uint8_t *, qsizetype, qsizetype)>
+void Scan(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
+  qsizetype p = c.Position;
+  qsizetype count = 0;
+  while (p < end) {
+    const int length = Length(b, n, p);
+    if (length == 0)
+      break;
+    p += length;
+    if (length > 1)
+      count += length;
+  }
+  c.Count += count;
+  c.Position = p;
+  if (p < end)
+    c.Kill();
+}
 
 class TEncodingChecker {
 public:
   TEncodingChecker(const uint8_t *data, qsizetype length) : b(data), n(length) {}
 
   int Run() {
-    for (qsizetype i = 0; i < n; ++i) {
-      if (FVerdict == ecNone) {
-        const uint8_t c = b[i];
-        if (c > 0x7F) {
-          FVerdict = ecEightBit;
-        } else if (c == ESC) {
-          if (i + 2 < n && IsJisEscape(b[i + 1], b[i + 2]))
-            return ecIso2022Jp;
-        } else if (FUtf7.Alive() && i >= FUtf7.Position && StepUtf7()) {
-          return ecUtf7;
-        }
+    // While no 8-bit byte has come, ISO-2022-JP escapes and UTF-7 decide.
+    const qsizetype firstEightBit = FirstEightBit();
+    if (const int verdict = CheckSevenBitPart(firstEightBit))
+      return verdict;
+    const bool eightBit = firstEightBit < n;
+
+    constexpr qsizetype Chunk = 64 * 1024;
+    for (qsizetype end = 0; end < n;) {
+      end = std::min(n, end + Chunk);
+      if (FUtf8.Alive())
+        Scan<Utf8Length>(b, n, FUtf8, end);
+      if (FShiftJis.Alive())
+        Scan<ShiftJisLength>(b, n, FShiftJis, end);
+      if (FEuc.Alive())
+        Scan<EucLength>(b, n, FEuc, end);
+      // The single pass stops at the first byte from the first 8-bit one on
+      // after which at most one candidate lives.
+      const qsizetype secondDeath = SecondDeath();
+      if (eightBit && secondDeath >= 0) {
+        const qsizetype stop = std::max(firstEightBit, secondDeath);
+        if (stop < end)
+          return DecideEarly(stop);
       }
-      if (FUtf8.Alive() && i == FUtf8.Position)
-        StepUtf8();
-      if (FShiftJis.Alive() && i == FShiftJis.Position)
-        StepShiftJis();
-      if (FEuc.Alive() && i == FEuc.Position)
-        StepEuc();
-      if (FVerdict != ecNone && FLive <= 1)
-        return DecideEarly();
     }
-    return DecideAtEnd();
+    return DecideAtEnd(eightBit ? ecEightBit : ecNone);
   }
 
 private:
-  void Kill(TCandidate &candidate) {
-    candidate.Position = -1;
-    --FLive;
+  qsizetype FirstEightBit() const {
+    for (qsizetype i = 0; i < n; ++i)
+      if (b[i] > 0x7F)
+        return i;
+    return n;
+  }
+
+  // ecNone, or the verdict an escape or a second UTF-7 sequence gives.
+  int CheckSevenBitPart(qsizetype end) {
+    for (qsizetype i = 0; i < end; ++i) {
+      if (!FUtf7Alive) {
+        const void *esc = std::memchr(b + i, ESC, size_t(end - i));
+        if (!esc)
+          return ecNone;
+        i = static_cast<const uint8_t *>(esc) - b;
+      }
+      if (b[i] == ESC) {
+        if (i + 2 < n && IsJisEscape(b[i + 1], b[i + 2]))
+          return ecIso2022Jp;
+      } else if (FUtf7Alive && i >= FUtf7Position && StepUtf7()) {
+        return ecUtf7;
+      }
+    }
+    return ecNone;
   }
 
   // True when a second shift sequence proves UTF-7.
   bool StepUtf7() {
-    const qsizetype p = FUtf7.Position;
+    const qsizetype p = FUtf7Position;
     const uint8_t c = b[p];
     if (c == '+') {
       qsizetype j = p + 1;
       while (j < n && IsBase64(b[j]))
         ++j;
       if (j == n) {
-        FUtf7.Position = n;  // ran off the end: still alive, nothing more to read
+        FUtf7Position = n;  // ran off the end: still alive, nothing more to read
         return false;
       }
       const qsizetype base64Count = j - p - 1;
       if (b[j] != '-' || (base64Count * 6) % 16 > 5) {
-        FUtf7.Position = -1;
+        FUtf7Alive = false;
         return false;
       }
-      if (FUtf7Accepted)
+      if (FUtf7Count > 0)
         return true;
-      FUtf7Accepted = true;
-      FUtf7.Count = j - p + 1;
-      FUtf7.Position = j + 1;
+      FUtf7Count = j - p + 1;
+      FUtf7Position = j + 1;
     } else if (IsUtf7Direct(c)) {
-      FUtf7.Position = p + 1;
+      FUtf7Position = p + 1;
     } else {
-      FUtf7.Position = -1;
+      FUtf7Alive = false;
     }
     return false;
   }
 
-  void StepUtf8() {
-    const qsizetype p = FUtf8.Position;
-    const uint8_t c = b[p];
-    if (c < 0x80) {
-      ++FUtf8.Position;
-      return;
-    }
-    int length = 0;
-    uint8_t low = 0x80, high = 0xBF;
-    if (InRange(c, 0xC2, 0xDF)) {
-      length = 2;
-    } else if (c == 0xE0) {
-      length = 3;
-      low = 0xA0;
-    } else if (InRange(c, 0xE1, 0xEF)) {
-      length = 3;
-    } else if (c == 0xF0) {
-      length = 4;
-      low = 0x90;
-    } else if (InRange(c, 0xF1, 0xF3)) {
-      length = 4;
-    } else if (c == 0xF4) {
-      length = 4;
-      high = 0x8F;
-    }
-    if (length == 0 || p + length > n || !InRange(b[p + 1], low, high)) {
-      Kill(FUtf8);
-      return;
-    }
-    for (int k = 2; k < length; ++k)
-      if (!InRange(b[p + k], 0x80, 0xBF)) {
-        Kill(FUtf8);
-        return;
-      }
-    FUtf8.Position += length;
-    FUtf8.Count += length;
+  // The index at which the second of the three candidates died, -1 when
+  // fewer than two have died.
+  qsizetype SecondDeath() const {
+    qsizetype deaths[3] = {FUtf8.Death, FShiftJis.Death, FEuc.Death};
+    std::sort(deaths, deaths + 3, [](qsizetype a, qsizetype c) {
+      return (a < 0 ? PTRDIFF_MAX : a) < (c < 0 ? PTRDIFF_MAX : c);
+    });
+    return deaths[1];
   }
 
-  void StepShiftJis() {
-    const qsizetype p = FShiftJis.Position;
-    const uint8_t c = b[p];
-    if (c <= 0x80 || InRange(c, 0xA0, 0xDF)) {
-      ++FShiftJis.Position;
-    } else if (c <= 0xFC && p + 1 < n &&
-               (InRange(b[p + 1], 0x40, 0x7E) || InRange(b[p + 1], 0x80, 0xFC))) {
-      FShiftJis.Position += 2;
-      FShiftJis.Count += 2;
-    } else {
-      Kill(FShiftJis);
-    }
-  }
-
-  void StepEuc() {
-    const qsizetype p = FEuc.Position;
-    const uint8_t c = b[p];
-    auto follows = [&](qsizetype k, uint8_t low, uint8_t high) {
-      return p + k < n && InRange(b[p + k], low, high);
-    };
-    int length = 0;
-    if (c < 0x80) {
-      ++FEuc.Position;
-      return;
-    }
-    if (c == 0x8E && follows(1, 0xA1, 0xDF))
-      length = 2;
-    else if (c == 0x8F && follows(1, 0xA1, 0xFE) && follows(2, 0xA1, 0xFE))
-      length = 3;
-    else if (InRange(c, 0xA1, 0xFE) && follows(1, 0xA1, 0xFE))
-      length = 2;
-    if (length == 0) {
-      Kill(FEuc);
-      return;
-    }
-    FEuc.Position += length;
-    FEuc.Count += length;
-  }
-
-  int DecideEarly() const {
-    if (FUtf8.Alive())
+  int DecideEarly(qsizetype stop) const {
+    if (FUtf8.AliveAt(stop))
       return ecUtf8;
-    if (FShiftJis.Alive())
+    if (FShiftJis.AliveAt(stop))
       return ecShiftJis;
-    if (FEuc.Alive())
+    if (FEuc.AliveAt(stop))
       return ecEucJp;
     int verdict = ecEightBit;
-    if (FUtf7.Count > 0)
+    if (FUtf7Count > 0)
       verdict = ecUtf7;
-    if (FUtf8.Count > FUtf7.Count)
+    if (FUtf8.Count > FUtf7Count)
       verdict = ecUtf8;
-    if (FShiftJis.Count > FUtf7.Count && FShiftJis.Count > FUtf8.Count)
+    if (FShiftJis.Count > FUtf7Count && FShiftJis.Count > FUtf8.Count)
       verdict = ecShiftJis;
-    if (FEuc.Count > FUtf7.Count && FEuc.Count > FUtf8.Count && FEuc.Count > FShiftJis.Count)
+    if (FEuc.Count > FUtf7Count && FEuc.Count > FUtf8.Count && FEuc.Count > FShiftJis.Count)
       verdict = ecEucJp;
     return verdict;
   }
 
-  int DecideAtEnd() const {
-    if (FVerdict == ecNone && FUtf7.Alive() && FUtf7.Count > 0)
+  int DecideAtEnd(int verdict) const {
+    if (verdict == ecNone && FUtf7Alive && FUtf7Count > 0)
       return ecUtf7;
-    int verdict = FVerdict;
     if (FUtf8.Alive() && FUtf8.Count > 0)
       verdict = ecUtf8;
     if (FShiftJis.Alive() && FShiftJis.Count > FUtf8.Count)
@@ -226,10 +279,10 @@ private:
 
   const uint8_t *b;
   const qsizetype n;
-  int FVerdict = ecNone;
-  int FLive = 3;
-  bool FUtf7Accepted = false;
-  TCandidate FUtf7, FUtf8, FShiftJis, FEuc;
+  bool FUtf7Alive = true;
+  qsizetype FUtf7Position = 0;
+  qsizetype FUtf7Count = 0;  // length of the first accepted shift sequence
+  TCandidate FUtf8, FShiftJis, FEuc;
 };
 
 // Text sized once to an upper bound and cut to what was written.
@@ -351,6 +404,11 @@ QString Euc2Wide(const char *data, qsizetype length) {
   qsizetype i = 0;
   while (i < length) {
     const uint8_t c = b[i];
+    if (c < 0x80) {
+      text.Put(c);
+      ++i;
+      continue;
+    }
     const bool hasSecond = i + 1 < length;
     if (c == 0x8E) {
       if (hasSecond && InRange(b[i + 1], 0xA1, 0xDF)) {

@@ -218,13 +218,15 @@ bool TFileControl::IsLocked(const QString &) {
 }
 
 int TFileControl::DetectLineBreak(const QString &text) {
-  if (text.contains(u"\r\n"_qs))
-    return lbCRLF;
+  // Single-character searches: a whole large document is scanned when it has
+  // no CR+LF.
+  const qsizetype firstCr = text.indexOf(u'\r');
+  for (qsizetype cr = firstCr; cr >= 0; cr = text.indexOf(u'\r', cr + 1))
+    if (cr + 1 < text.size() && text[cr + 1] == u'\n')
+      return lbCRLF;
   if (text.contains(u'\n'))
     return lbLF;
-  if (text.contains(u'\r'))
-    return lbCR;
-  return lbNone;
+  return firstCr >= 0 ? lbCR : lbNone;
 }
 
 QString TFileControl::ConvertLineBreak(const QString &text, int kind) {
