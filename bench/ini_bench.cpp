@@ -57,6 +57,16 @@ void BM_QSettingsKeptOpen(benchmark::State &state) {
 }
 BENCHMARK(BM_QSettingsKeptOpen)->Unit(benchmark::kMillisecond);
 
+// One value written into the same file, changing each time (atomic rewrite of
+// the whole file, as every settings write does).
+void BM_SettingsHelpersWrite(benchmark::State &state) {
+  const TIniSettings &settings = Fixture().Settings();
+  int value = 0;
+  for (auto _ : state)
+    settings.WriteIniInteger("Kestline.ini", "SECTION31", "Key38", ++value);
+}
+BENCHMARK(BM_SettingsHelpersWrite)->Unit(benchmark::kMicrosecond);
+
 // QSettings only sees another writer's change after sync(), so a reader with
 // the same promise as ours syncs before each read.
 void BM_QSettingsSyncedPerRead(benchmark::State &state) {

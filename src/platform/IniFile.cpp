@@ -172,26 +172,32 @@ struct TIniFile::Document {
     }
   };
 
-  std::vector<Section> Sections;
+  // Sections are shared between copies of a document and copied only when a
+  // write changes them, so a write into a large file copies one section.
+  std::vector<std::shared_ptr<Section>> Sections;
   TNameIndex Index;
 
   const Section *Find(QStringView name) const {
     const auto it = Index.find(name);
-    return it == Index.end() ? nullptr : &Sections[it->second];
+    return it == Index.end() ? nullptr : Sections[it->second].get();
   }
+  // The section to change, unshared from other copies; created when absent.
   Section &Obtain(const QString &name) {
     const auto [it, added] = Index.try_emplace(name, Sections.size());
-    if (added)
-      Sections.push_back({name, {}, {}});
-    return Sections[it->second];
+    if (added) {
+      Sections.push_back(std::make_shared<Section>(Section{name, {}, {}}));
+    } else if (Sections[it->second].use_count() > 1) {
+      Sections[it->second] = std::make_shared<Section>(*Sections[it->second]);
+    }
+    return *Sections[it->second];
   }
   bool Erase(QStringView name) {
     if (!Find(name))
       return false;
-    std::erase_if(Sections, [&](const Section &s) { return TFoldEqual()(s.Name, name); });
+    std::erase_if(Sections, [&](const auto &s) { return TFoldEqual()(s->Name, name); });
     Index.clear();
     for (size_t i = 0; i < Sections.size(); ++i)
-      Index.emplace(Sections[i].Name, i);
+      Index.emplace(Sections[i]->Name, i);
     return true;
   }
 
@@ -225,11 +231,11 @@ TIniFile::Document TIniFile::Document::Parse(QByteArray bytes) {
 
 QByteArray TIniFile::Document::Serialize() const {
   QString text;
-  for (const Section &s : Sections) {
+  for (const auto &s : Sections) {
     if (!text.isEmpty())
       text += QLatin1Char('\n');
-    text += QLatin1Char('[') + s.Name + QLatin1String("]\n");
-    for (const Entry &e : s.Entries)
+    text += QLatin1Char('[') + s->Name + QLatin1String("]\n");
+    for (const Entry &e : s->Entries)
       text += e.Key + QLatin1Char('=') + (NeedsQuotes(e.Value) ? QuoteValue(e.Value) : e.Value) +
               QLatin1Char('\n');
   }
@@ -384,8 +390,8 @@ QStringList TIniFile::ReadSection(const QString &section) const {
 QStringList TIniFile::ReadSections() const {
   QStringList names;
   const auto doc = Load();
-  for (const Document::Section &s : doc->Sections)
-    names << s.Name;
+  for (const auto &s : doc->Sections)
+    names << s->Name;
   return names;
 }
 
@@ -408,10 +414,12 @@ bool TIniFile::WriteInteger(const QString &section, const QString &key, int valu
 }
 
 bool TIniFile::DeleteKey(const QString &section, const QString &key) {
-  Document doc = *Load();
-  const auto it = doc.Index.find(QStringView(section));
-  if (it == doc.Index.end() || !doc.Sections[it->second].Erase(key))
+  const auto current = Load();
+  const Document::Section *s = current->Find(section);
+  if (!s || !s->Find(key))
     return true;
+  Document doc = *current;
+  doc.Obtain(section).Erase(key);
   return Store(doc);
 }
 
