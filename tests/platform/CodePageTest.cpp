@@ -124,6 +124,9 @@ TEST(CodePage, EncodeReportsEveryCharacterItCannotHold) {
        "a??b"},
       {20127, QString::fromUtf8("ab é") + emoji, {{3, QString::fromUtf8("é")}, {4, emoji}}, "ab ??"},
       {65001, "a" + loneHigh + "b", {{1, loneHigh}}, Bytes({'a', 0xEF, 0xBF, 0xBD, 'b'})},
+      {65001, "ab" + QString(QChar(0xDC00)), {{2, QString(QChar(0xDC00))}},
+       Bytes({'a', 'b', 0xEF, 0xBF, 0xBD})},
+      {932, "a" + loneHigh, {{1, loneHigh}}, "a?"},
   };
   for (const TCase &item : cases) {
     SCOPED_TRACE(item.CodePage);
