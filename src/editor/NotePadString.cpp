@@ -468,6 +468,7 @@ void TNotePadString::InsertLine(const QString &text) {
   current->NeedWrap = true;
   current->Length += length;
   std::vector<TLineData> pieces;
+  if (length > 4096) pieces.reserve(static_cast<size_t>(text.count(QLatin1Char('\n'))));
   int32_t rowStart = current->Start;
   for (qsizetype k = text.indexOf(QLatin1Char('\n')); k >= 0; k = text.indexOf(QLatin1Char('\n'), k + 1)) {
     const int32_t a = at + static_cast<int32_t>(k);

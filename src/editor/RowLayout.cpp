@@ -60,7 +60,8 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
   int32_t k = 0;
   int32_t a = 0;
   for (; k < n; ++k) {
-    a = Advance(text[k], static_cast<int32_t>(w));
+    const char16_t c = text[k];
+    a = c == u'\t' ? Advance(c, static_cast<int32_t>(w)) : CharWidth(c);
     w += a;
     if (w > limit) break;
   }
