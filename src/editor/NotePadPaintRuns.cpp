@@ -70,6 +70,12 @@ TRowRuns SplitRuns(const QChar *text, int length, const std::uint16_t *tokens,
       run.Kind = ch == 32 ? TPaintRun::rkSpace : TPaintRun::rkWideSpace;
       run.Width = charWidth(ch);
       run.Visible = x0 >= -2 * fw;
+    } else if (QChar::isHighSurrogate(ch) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+      // One character in two code units: drawn together, never merged.
+      run.Kind = TPaintRun::rkText;
+      run.Count = 2;
+      run.Width = charWidth(ch) + charWidth(text[i + 1].unicode());
+      run.Visible = x0 >= -2 * fw;
     } else {
       run.Kind = TPaintRun::rkText;
       run.Width = charWidth(ch);

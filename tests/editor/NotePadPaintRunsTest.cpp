@@ -96,6 +96,14 @@ TEST(NotePadPaintRuns, SeparatorsAndControlCharactersStandAlone) {
   EXPECT_EQ(runs.Runs[7].Count, 1);
 }
 
+TEST(NotePadPaintRuns, ASurrogatePairIsOneCharacterDrawnAlone) {
+  TRowFixture row(QString::fromUtf16(u"a\U00020B9Fb\xD800" u"c"));
+  const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 2}, {3, 1}, {4, 1}, {5, 1}};
+  const TRowRuns runs = row.Split();
+  EXPECT_EQ(Pieces(runs), expected);  // a lone surrogate stays a code unit of its own
+  EXPECT_EQ(runs.Runs[1].Width, 2 * EightPixels(0xD840));
+}
+
 TEST(NotePadPaintRuns, LayoutStopsPastTheRightEdge) {
   TRowFixture row(QString(100, QLatin1Char('x')));
   row.Tokens[50] = 1;

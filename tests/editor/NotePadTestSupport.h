@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/NotePadView.h"
+#include "platform/FontSubstitution.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,6 +26,7 @@ struct TNotePadFixture {
   std::unique_ptr<TNotePad> Pad = std::make_unique<TNotePad>();
 
   explicit TNotePadFixture(const QString &text = QString(), QSize size = QSize(480, 320)) {
+    FontSubstitution::Install();
     Pad->resize(size);
     Pad->show();
     QApplication::setActiveWindow(Pad.get());
