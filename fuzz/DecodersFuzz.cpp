@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The raw entry points read libFuzzer's exactly sized buffer, so that a
@@ -18,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QString euc = Codeconv::Euc2Wide(raw, length);
   const QString jis = Codeconv::Jis2Wide(raw, length);
   if (euc.size() > length || jis.size() > length)
+    __builtin_trap();
+
+  // The table reading of code page 932 must agree with the converter it
+  // stands in for (which maps the controls 1A, 1C and 7F the IBM way).
+  QString shiftJis;
+  if (Codeconv::Cp932ToWide(raw, length, shiftJis) && !std::memchr(raw, 0x1A, size) &&
+      !std::memchr(raw, 0x1C, size) && !std::memchr(raw, 0x7F, size) &&
+      shiftJis != CodePage::Decode(932, raw, length))
     __builtin_trap();
 
   const QByteArray bytes(raw, length);

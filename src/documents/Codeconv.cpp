@@ -3,6 +3,7 @@
 #include "documents/CodeconvSub.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -365,6 +366,18 @@ QString FoldForJis(const QString &text) {
   return folded;
 }
 
+struct TJisCode {
+  int Row;
+  int Cell;
+};
+
+// The usual Shift-JIS-to-JIS arithmetic, carried on past lead EF.
+TJisCode ShiftJisToJis(int lead, int trail) {
+  const int row = (lead - (lead >= 0xA0 ? 0xB0 : 0x70)) * 2 - (trail < 0x9F ? 1 : 0);
+  const int cell = trail >= 0x9F ? trail - 0x7E : trail >= 0x80 ? trail - 0x20 : trail - 0x1F;
+  return {row, cell};
+}
+
 void AppendJisOfShiftJis(QByteArray &out, uint8_t lead, uint8_t trail) {
   if (lead >= 0xFA && lead <= 0xFC && trail >= 0x40 && trail <= 0xFC) {
     if (const uint16_t nec = Codeconvsub::GaijiConv[(lead - 0xFA) * 189 + (trail - 0x40)]) {
@@ -372,18 +385,9 @@ void AppendJisOfShiftJis(QByteArray &out, uint8_t lead, uint8_t trail) {
       trail = uint8_t(nec);
     }
   }
-  int row = (lead - (lead >= 0xA0 ? 0xB0 : 0x70)) * 2;
-  if (trail < 0x9F)
-    --row;
-  int cell;
-  if (trail >= 0x9F)
-    cell = trail - 0x7E;
-  else if (trail >= 0x80)
-    cell = trail - 0x20;
-  else
-    cell = trail - 0x1F;
-  out.append(char(row));
-  out.append(char(cell));
+  const TJisCode jis = ShiftJisToJis(lead, trail);
+  out.append(char(jis.Row));
+  out.append(char(jis.Cell));
 }
 
 }  // namespace
@@ -443,6 +447,55 @@ QString Euc2Wide(const char *data, qsizetype length) {
 }
 
 QString Euc2Wide(const QByteArray &bytes) { return Euc2Wide(bytes.constData(), bytes.size()); }
+
+namespace {
+
+// Code page 932 double-byte codes by lead (81-FC) and trail (40-FC), from
+// the JIS X 0208 table through the usual Shift-JIS-to-JIS arithmetic.
+struct TShiftJisTable {
+  static constexpr int Trails = 0xFC - 0x40 + 1;
+  std::array<uint16_t, (0xFC - 0x81 + 1) * Trails> Codes{};
+  TShiftJisTable() {
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+      for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        if ((lead > 0x9F && lead < 0xE0) || trail == 0x7F)
+          continue;
+        const TJisCode jis = ShiftJisToJis(lead, trail);
+        Codes[size_t((lead - 0x81) * Trails + (trail - 0x40))] = Codeconvsub::JISX0208(jis.Row, jis.Cell);
+      }
+  }
+  uint16_t At(uint8_t lead, uint8_t trail) const {
+    if (lead < 0x81 || lead > 0xFC || trail < 0x40 || trail > 0xFC)
+      return 0;
+    return Codes[size_t((lead - 0x81) * Trails + (trail - 0x40))];
+  }
+};
+
+}  // namespace
+
+bool Cp932ToWide(const char *data, qsizetype length, QString &text) {
+  static const TShiftJisTable table;
+  const auto *b = reinterpret_cast<const uint8_t *>(data);
+  TTextBuilder out(length);
+  qsizetype i = 0;
+  while (i < length) {
+    const uint8_t c = b[i];
+    if (c < 0x80) {
+      out.Put(c);
+      ++i;
+    } else if (c >= 0xA1 && c <= 0xDF) {
+      out.Put(Codeconvsub::JISX0201ToUTF16[c]);
+      ++i;
+    } else if (const uint16_t u = i + 1 < length ? table.At(c, b[i + 1]) : 0) {
+      out.Put(u);
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  text = out.Take();
+  return true;
+}
 
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf) {
   const uint16_t *toJis = Codeconvsub::UTF16ToJIS();

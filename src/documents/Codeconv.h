@@ -34,6 +34,11 @@ QString Euc2Wide(const QByteArray &bytes);
 QString Jis2Wide(const char *data, qsizetype length);
 QString Jis2Wide(const QByteArray &bytes);
 
+// Code page 932 through the same tables, for speed: false at the first byte
+// sequence the tables do not cover (80, A0, FD-FF, a bad or unassigned pair),
+// which the caller leaves to the code page converter.
+bool Cp932ToWide(const char *data, qsizetype length, QString &text);
+
 // Characters without an EUC-JP or ISO-2022-JP code become "?".
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf);
 QByteArray Wide2Jis(const QString &text);

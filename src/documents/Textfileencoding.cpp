@@ -87,6 +87,15 @@ void ApplyNulRule(QString &text, bool nulToSpace, bool &nulFound) {
     text.clear();
 }
 
+// Code page 932: the JIS tables hold exactly its mapping and read much faster
+// than a general converter; what they do not cover goes to the converter.
+QString ShiftJisText(const QByteArray &bytes) {
+  QString text;
+  if (Codeconv::Cp932ToWide(bytes.constData(), bytes.size(), text))
+    return text;
+  return CodePage::Decode(932, bytes);
+}
+
 QString DecodeAs(QByteArray &bytes, TFileCode code) {
   switch (code) {
   case fcUNICODE: return UnicodeText(bytes);
@@ -98,6 +107,8 @@ QString DecodeAs(QByteArray &bytes, TFileCode code) {
   case fcEUC: return Codeconv::Euc2Wide(bytes);
   case fcJIS: return Codeconv::Jis2Wide(bytes);
   case fcBIN: return QString();
+  case fcNONE:
+  case fcANSI: return ShiftJisText(bytes);
   case fcASCII:
     bytes.replace('\0', ' ');
     return CodePage::Decode(1252, bytes);
@@ -149,9 +160,9 @@ QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, boo
     return DecodeUtf8(bytes);
   case Codeconv::ecShiftJis:
     code = fcANSI;
-    return CodePage::Decode(932, bytes);
+    return ShiftJisText(bytes);
   default:
-    return CodePage::Decode(932, bytes);
+    return ShiftJisText(bytes);
   }
 }
 

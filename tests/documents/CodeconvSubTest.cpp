@@ -2,6 +2,7 @@
 // C library's iconv (CP932, EUC-JP) and the code page 932 converter that
 // reads Shift-JIS files, so that text moved between the Japanese encodings
 // keeps its characters.
+#include "documents/Codeconv.h"
 #include "documents/CodeconvSub.h"
 #include "platform/CodePage.h"
 
@@ -156,4 +157,38 @@ TEST(CodeconvSubTest, HalfWidthKanaTableIsTheCompatibilityMapping) {
     else
       EXPECT_EQ(QString(QChar(full)), QString(QChar(u)).normalized(QString::NormalizationForm_KC)) << int(u);
   }
+}
+
+TEST(CodeconvSubTest, TableReadingOfCodePage932AgreesWithTheConverter) {
+  auto fastRead = [](const std::string &bytes, QString &text) {
+    return Codeconv::Cp932ToWide(bytes.data(), qsizetype(bytes.size()), text);
+  };
+  QString text;
+  // The 7-bit range reads as itself, as in code page 932.
+  for (int byte = 0; byte < 0x80; ++byte) {
+    ASSERT_TRUE(fastRead(std::string(1, char(byte)), text));
+    EXPECT_EQ(text, QString(QChar(byte)));
+  }
+  int doubleByte = 0;
+  for (int lead = 0x80; lead < 256; ++lead) {
+    const std::string single(1, char(lead));
+    if (fastRead(single, text)) {
+      ASSERT_EQ(text, CodePage::Decode(932, single.data(), 1)) << std::hex << lead;
+    }
+    for (int trail = 0x40; trail < 256; ++trail) {
+      // The ICU converter swaps 1A, 1C and 7F as IBM's tables do, where code
+      // page 932 leaves them as they are (checked above).
+      if (trail == 0x7F)
+        continue;
+      const std::string pair = {char(lead), char(trail)};
+      if (!fastRead(pair, text))
+        continue;
+      ASSERT_EQ(text, CodePage::Decode(932, pair.data(), 2)) << std::hex << lead << " " << trail;
+      doubleByte += text.size() == 1;
+    }
+  }
+  int assigned = 0;
+  for (const uint16_t u : JISX0208ToUTF16)
+    assigned += u != 0;
+  EXPECT_EQ(doubleByte, assigned);
 }
