@@ -117,9 +117,13 @@ void TNotePadString::RemoveRows(int32_t index, int32_t count) {
   }
 }
 
-PLineData TNotePadString::GetItems(int32_t Index) { return Row(Index); }
+// An index outside the rows reads the nearest row and writes nothing, so
+// that a stale index can neither crash nor corrupt the rows.
+PLineData TNotePadString::GetItems(int32_t Index) { return Row(std::clamp(Index, 0, Count() - 1)); }
 
-void TNotePadString::SetItems(int32_t Index, const TLineData &data) { *Row(Index) = data; }
+void TNotePadString::SetItems(int32_t Index, const TLineData &data) {
+  if (Index >= 0 && Index < Count()) *Row(Index) = data;
+}
 
 int32_t TNotePadString::GetLineLength(int32_t Value) const {
   const TLineData &row = RowData(Value);

@@ -472,3 +472,26 @@ TEST_F(NotePadStringTest, ClearAllEmptiesEverythingWithoutAStep) {
   EXPECT_FALSE(store.Modified());
   EXPECT_FALSE(modifiedFired);
 }
+
+TEST_F(NotePadStringTest, OutOfRangeArgumentsAreClampedOrIgnored) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("ab\ncd"));
+  store.SetSelStart(-5);
+  EXPECT_EQ(store.SelStart(), 0);
+  store.SetSelEnd(99);
+  EXPECT_EQ(store.SelEnd(), 5);
+  store.SetSelStartPos(NativePoint(-3, 7));
+  EXPECT_EQ(store.SelStartPos(), NativePoint(0, 1));
+  EXPECT_EQ(store.GetItems(-1), store.GetItems(0));
+  EXPECT_EQ(store.GetItems(9), store.GetItems(1));
+  TLineData bogus;
+  bogus.Length = 1000;
+  store.SetItems(2, bogus);
+  store.SetItems(-1, bogus);
+  EXPECT_EQ(Rows(store), "0+2| 3+2");
+  store.ReplaseWithoutSelect(QStringLiteral("X"), 4, 99);
+  EXPECT_EQ(store.Text(), QStringLiteral("ab\ncX"));
+  store.SetBoxMode(true);
+  store.DragMove(NativePoint(0, 0));
+  EXPECT_EQ(store.Text(), QStringLiteral("ab\ncX"));
+}

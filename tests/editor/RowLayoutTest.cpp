@@ -181,6 +181,27 @@ TEST_F(RowLayoutTest, WidthAndTabSettingsAreClampedAndRewrapEverything) {
   }
 }
 
+// A character wider than the whole row still gets a row of its own instead
+// of leaving an empty row behind (and wrapping for ever).
+TEST_F(RowLayoutTest, ACharacterWiderThanTheRowTakesARowOfItsOwn) {
+  class WideW : public TTextMeasurer {
+  public:
+    int TextWidth(QStringView text) const override {
+      int width = 0;
+      for (const QChar c : text) width += c == QLatin1Char('W') ? 200 : 8;
+      return width;
+    }
+  };
+  SetMetricsMeasurer(std::make_unique<WideW>(), 8);
+  TNotePadString store;
+  Load(store, QStringLiteral("aWb"));
+  EXPECT_EQ(Rows(store), "0+1/ 1+1/ 2+1");
+  store.SetSelStart(3);
+  store.SetSelEnd(3);
+  store.SetSelText(QStringLiteral("W"));
+  EXPECT_EQ(Rows(store), "0+1/ 1+1/ 2+1/ 3+1");
+}
+
 TEST_F(RowLayoutTest, WithoutAMeasuredFontNothingIsWrapped) {
   SetMetricsMeasurer(std::make_unique<HalfWidthIMeasurer>(), 0);
   TNotePadString store;
