@@ -566,7 +566,9 @@ void TNotePadString::ReplaceTail(TUndoData &step, const QString &text, bool boxD
 void TNotePadString::SetSelText(const QString &value) {
   BeginUpdate();
   TUndoData step = NewStep();
-  if (FBoxMode)
+  // With nothing selected a box edit is a plain insertion at the caret; its
+  // step need not hold the whole tail of the text.
+  if (FBoxMode && FStart.Position != FEnd.Position)
     ReplaceTail(step, ConvertLineEnds(value), true, false);
   else
     ReplaceSelection(step, ConvertLineEnds(value));
