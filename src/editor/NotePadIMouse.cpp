@@ -200,13 +200,17 @@ void TNotePad::StartDragOfSelection() {
   FDDSource = std::make_unique<TDDSource>();
   FMouseCaptured = false;
   FHoverTimer.stop();
-  FDDSource->Run(drag, Qt::CopyAction | Qt::MoveAction);
+  RunDragLoop(drag);
   drag->deleteLater();
   FDDString = nullptr;
   FDraging = false;
   HideEditCaret();
   UpdateCaret();
   FDDSource.reset();
+}
+
+Qt::DropAction TNotePad::RunDragLoop(QDrag *drag) {
+  return FDDSource->Run(drag, Qt::CopyAction | Qt::MoveAction);
 }
 
 void TNotePad::MouseHoverScroll(QPoint point) {

@@ -20,7 +20,6 @@
 namespace {
 
 bool GlobalsInitialised = false;
-bool KeyRepeatAcceledFlag = false;
 
 void InitNotePadGlobals() {
   if (GlobalsInitialised)
@@ -30,7 +29,6 @@ void InitNotePadGlobals() {
   InitTokenBuffers();
   CreateSharedSearch();
   RegisterBoxFormats();
-  KeyRepeatAcceledFlag = false;
 }
 
 int DecimalDigits(int value) {
@@ -314,9 +312,6 @@ QPoint TNotePad::CompletePoint() const {
                 FOptions.LineMargin / 2 + FAscent + FDescent;
   return QPoint(x, y);
 }
-
-bool TNotePad::KeyRepeatAcceled() { return KeyRepeatAcceledFlag; }
-void TNotePad::SetKeyRepeatAcceled(bool value) { KeyRepeatAcceledFlag = value; }
 
 // ---- methods
 

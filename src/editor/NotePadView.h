@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QDrag;
 class QMimeData;
 class TDDString;
 class TDDSource;
@@ -114,8 +115,6 @@ public:
   TReturnCode ReturnCode() const;
   int MarkCount() const;
   QPoint CompletePoint() const;
-  static bool KeyRepeatAcceled();
-  static void SetKeyRepeatAcceled(bool value);
 
   void Clear();
   void ClearAll();
@@ -233,6 +232,9 @@ protected:
   void dragLeaveEvent(QDragLeaveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // Runs the drag loop of a drag started here until the drop or the cancel;
+  // the drop targets (this control among them) are called from inside it.
+  virtual Qt::DropAction RunDragLoop(QDrag *drag);
 
 private:
   friend class TNotePadPanningWindow;

@@ -2,6 +2,7 @@
 
 #include "editor/NotePadIMouse.h"
 
+#include <QDrag>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -317,4 +318,81 @@ TEST(NotePadIMouse, ReconvertPutsTheCaretAtTheSelectionStart) {
   pad.Caret(1, 6);  // across the line end: left alone
   pad->Reconvert();
   EXPECT_EQ(pad->SelectionStart(), 1);
+}
+
+// ---- drags started in the control
+
+namespace {
+
+// A control whose drag loop drops at once on a point of the control itself,
+// as the system's loop does when the pointer is released there.
+class TDropHereNotePad : public TNotePad {
+public:
+  QPoint Target;
+  Qt::KeyboardModifiers Modifiers;
+  int Result = -1;
+
+protected:
+  Qt::DropAction RunDragLoop(QDrag *drag) override {
+    DragEnter(drag->mimeData(), Modifiers, Target);
+    DragOver(Modifiers, Target);
+    Result = Drop(drag->mimeData(), Modifiers, Target);
+    return Qt::IgnoreAction;
+  }
+};
+
+// Presses inside the selection "bcd" of "abcdefg" and moves with the button
+// held, which starts a drag of the selection.
+void PressInsideAndMove(TNotePadFixture &pad) {
+  const QPoint inside = pad.PointOf(2, 0) + QPoint(1, 0);
+  QTest::mousePress(pad->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+  QMouseEvent move(QEvent::MouseMove, inside + QPoint(3, 0),
+                   pad->viewport()->mapToGlobal(inside + QPoint(3, 0)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pad->viewport(), &move);
+}
+
+}  // namespace
+
+TEST(NotePadIMouse, DraggingTheSelectionMovesItAndCtrlCopiesIt) {
+  struct {
+    Qt::KeyboardModifiers Modifiers;
+    int Target;
+    const char *Expected;
+    int Effect;
+  } cases[] = {
+      {Qt::NoModifier, 6, "aefbcdg", deMove},
+      {Qt::ControlModifier, 6, "abcdefbcdg", deCopy},
+      {Qt::NoModifier, 0, "bcdaefg", deMove},
+      {Qt::NoModifier, 3, "abcdefg", deMove},  // onto the selection itself
+  };
+  for (const auto &c : cases) {
+    TNotePadFixture pad;
+    auto control = std::make_unique<TDropHereNotePad>();
+    pad.Pad = std::move(control);
+    auto *dropHere = static_cast<TDropHereNotePad *>(pad.Pad.get());
+    pad->resize(480, 320);
+    pad->show();
+    pad->LoadFromString(QStringLiteral("abcdefg"));
+    pad.Render();
+    pad.Caret(1, 4);
+    dropHere->Target = pad.PointOf(c.Target, 0);
+    dropHere->Modifiers = c.Modifiers;
+    PressInsideAndMove(pad);
+    EXPECT_EQ(dropHere->Result, c.Effect) << c.Target;
+    EXPECT_EQ(pad->Text(), QString::fromLatin1(c.Expected)) << c.Target;
+    if (pad->Text() != QStringLiteral("abcdefg")) {
+      EXPECT_EQ(pad->SelectedText(), QStringLiteral("bcd"));
+      pad->Undo();
+      EXPECT_EQ(pad->Text(), QStringLiteral("abcdefg"));  // one step
+    }
+  }
+}
+
+TEST(NotePadIMouse, TextDraggedOutOfTheControlStaysThere) {
+  TNotePadFixture pad(QStringLiteral("abcdefg"));
+  pad.Caret(1, 4);
+  PressInsideAndMove(pad);
+  EXPECT_EQ(pad->Text(), QStringLiteral("abcdefg"));
+  EXPECT_EQ(pad->SelectedText(), QStringLiteral("bcd"));
 }
