@@ -16,7 +16,7 @@ constexpr int ReadsPerRun = 10000;
 
 // A settings file shaped like the program's: many sections, many keys each.
 class TIniFixture {
-public:
+ public:
   TIniFixture() : FSettings(FDir.path()) {
     QSettings writer(FilePath(), QSettings::IniFormat);
     for (int s = 0; s < SectionCount; ++s)
@@ -28,7 +28,7 @@ public:
   QString FilePath() const { return FDir.filePath("Kestline.ini"); }
   const TIniSettings &Settings() const { return FSettings; }
 
-private:
+ private:
   QTemporaryDir FDir;
   TIniSettings FSettings;
 };
@@ -52,8 +52,7 @@ void BM_QSettingsKeptOpen(benchmark::State &state) {
   QSettings settings(Fixture().FilePath(), QSettings::IniFormat);
   const QString key = QStringLiteral("SECTION31/Key37");
   for (auto _ : state)
-    for (int i = 0; i < ReadsPerRun; ++i)
-      benchmark::DoNotOptimize(settings.value(key).toString());
+    for (int i = 0; i < ReadsPerRun; ++i) benchmark::DoNotOptimize(settings.value(key).toString());
 }
 BENCHMARK(BM_QSettingsKeptOpen)->Unit(benchmark::kMillisecond);
 
@@ -62,8 +61,7 @@ BENCHMARK(BM_QSettingsKeptOpen)->Unit(benchmark::kMillisecond);
 void BM_SettingsHelpersWrite(benchmark::State &state) {
   const TIniSettings &settings = Fixture().Settings();
   int value = 0;
-  for (auto _ : state)
-    settings.WriteIniInteger("Kestline.ini", "SECTION31", "Key38", ++value);
+  for (auto _ : state) settings.WriteIniInteger("Kestline.ini", "SECTION31", "Key38", ++value);
 }
 BENCHMARK(BM_SettingsHelpersWrite)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,8 @@
 
 // Reads every key of each given ini file through the settings helpers, the
 // way the program reads its settings: one call per value.
-KL_BENCH_TASK(IniReadTask, "ini-read", "read every key of the given ini files through the settings helpers") {
+KL_BENCH_TASK(IniReadTask, "ini-read",
+              "read every key of the given ini files through the settings helpers") {
   const TIniSettings settings;
   qint64 sections = 0;
   qint64 keys = 0;

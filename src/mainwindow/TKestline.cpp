@@ -14,8 +14,8 @@ TKestline::TKestline(QWidget *parent)
                                  "*.php;*.asp;*.gif;*.bmp;*.jpg;*.jpeg;*.png;*.wmf;*.tif;*.ico;")),
       HtmlFileMask(QStringLiteral("*.htm;*.html;*.shtml;*.shtm;")),
       PictureFileMask(QStringLiteral("*.gif;*.bmp;*.jpg;*.jpeg;*.png;*.wmf;*.tif;*.ico;")),
-      TextFileMask(QStringLiteral(
-          "*.htm;*.html;*.shtml;*.shtm;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;*.php;")) {
+      TextFileMask(
+          QStringLiteral("*.htm;*.html;*.shtml;*.shtm;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;*.php;")) {
   Kestline = this;
   setObjectName(QStringLiteral("TKestline"));
   setWindowTitle(QStringLiteral("Kestline5"));
@@ -39,9 +39,13 @@ void TKestline::ComputeDpiScale() {
   DpiScaleY = ScreenScale::FactorOfDotsPerInch(screen->logicalDotsPerInchY());
 }
 
-double TKestline::ScaleX(double value) const { return ScreenScale::Scale(value, DpiScaleX); }
+double TKestline::ScaleX(double value) const {
+  return ScreenScale::Scale(value, DpiScaleX);
+}
 
-double TKestline::ScaleY(double value) const { return ScreenScale::Scale(value, DpiScaleY); }
+double TKestline::ScaleY(double value) const {
+  return ScreenScale::Scale(value, DpiScaleY);
+}
 
 double TKestline::ScaleFontSize(double points) const {
   return ScreenScale::ScaleFontSize(points, DpiScaleY);
@@ -57,13 +61,13 @@ int TKestline::ReadIniInteger(const QString &fileName, const QString &section, c
   return Settings().ReadIniInteger(fileName, section, key, defaultValue);
 }
 
-void TKestline::WriteIniString(const QString &fileName, const QString &section,
-                               const QString &key, const QString &value) const {
+void TKestline::WriteIniString(const QString &fileName, const QString &section, const QString &key,
+                               const QString &value) const {
   Settings().WriteIniString(fileName, section, key, value);
 }
 
-void TKestline::WriteIniInteger(const QString &fileName, const QString &section,
-                                const QString &key, int value) const {
+void TKestline::WriteIniInteger(const QString &fileName, const QString &section, const QString &key,
+                                int value) const {
   Settings().WriteIniInteger(fileName, section, key, value);
 }
 

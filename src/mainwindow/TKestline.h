@@ -13,7 +13,7 @@
 class TKestline : public QMainWindow {
   Q_OBJECT
 
-public:
+ public:
   explicit TKestline(QWidget *parent = nullptr);
   ~TKestline() override;
 
@@ -28,7 +28,7 @@ public:
 
   // The status-bar panel widths after scaling, by panel index.
   static constexpr std::array<int, 13> StatusPanelDesignWidths = {72, 300, 100, 80, 115, 115, 70,
-                                                                  40, 40,  140, 40,  22,  26};
+                                                                  40, 40,  140, 40, 22,  26};
   std::array<int, 13> StatusPanelWidths{};
 
   const QString AllFileMask;

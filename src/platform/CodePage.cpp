@@ -17,20 +17,32 @@ namespace {
 // characters to the IBM rows as Windows does.
 const char *IcuName(int codePage) {
   switch (codePage) {
-    case 932: return "windows-932";
-    case 936: return "windows-936";
-    case 949: return "windows-949";
-    case 950: return "windows-950";
-    case 1251: return "windows-1251";
-    case 1252: return "windows-1252";
-    case 20127: return "US-ASCII";
-    case 65000: return "UTF-7";
-    case 65001: return "UTF-8";
-    default: return nullptr;
+    case 932:
+      return "windows-932";
+    case 936:
+      return "windows-936";
+    case 949:
+      return "windows-949";
+    case 950:
+      return "windows-950";
+    case 1251:
+      return "windows-1251";
+    case 1252:
+      return "windows-1252";
+    case 20127:
+      return "US-ASCII";
+    case 65000:
+      return "UTF-7";
+    case 65001:
+      return "UTF-8";
+    default:
+      return nullptr;
   }
 }
 
-bool IsUnicode(int codePage) { return codePage == 65000 || codePage == 65001; }
+bool IsUnicode(int codePage) {
+  return codePage == 65000 || codePage == 65001;
+}
 
 struct TConverterCloser {
   void operator()(UConverter *converter) const { ucnv_close(converter); }
@@ -117,7 +129,9 @@ void RunEncode(UConverter *converter, const QString &text, TEncodeContext &conte
 
 }  // namespace
 
-bool IsSupported(int codePage) { return IcuName(codePage) != nullptr; }
+bool IsSupported(int codePage) {
+  return IcuName(codePage) != nullptr;
+}
 
 QString Decode(int codePage, const char *data, qsizetype length) {
   TConverter converter = OpenConverter(codePage);

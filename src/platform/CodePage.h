@@ -17,9 +17,9 @@ struct TUnmappable {
 };
 
 struct TEncodeResult {
-  QByteArray Bytes;                       // with the code page's substitute for each unmappable
-  std::vector<TUnmappable> Unmappable;    // empty when nothing was lost
-  bool Supported = true;                  // false: the code page is not one of ours, no bytes
+  QByteArray Bytes;                     // with the code page's substitute for each unmappable
+  std::vector<TUnmappable> Unmappable;  // empty when nothing was lost
+  bool Supported = true;                // false: the code page is not one of ours, no bytes
   bool Ok() const { return Supported && Unmappable.empty(); }
 };
 

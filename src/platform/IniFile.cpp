@@ -12,7 +12,9 @@
 
 namespace {
 
-char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+char16_t FoldAscii(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
 
 // Section and key names compare case-insensitively in ASCII only, as the
 // settings files have always been matched.
@@ -83,7 +85,9 @@ QString UnquoteValue(QStringView stored) {
     if (c == QLatin1Char('\\') && i + 2 < stored.size()) {
       const QChar n = stored[i + 1];
       if (n == QLatin1Char('\\') || n == QLatin1Char('n') || n == QLatin1Char('r')) {
-        out += n == QLatin1Char('n') ? QLatin1Char('\n') : n == QLatin1Char('r') ? QLatin1Char('\r') : n;
+        out += n == QLatin1Char('n')   ? QLatin1Char('\n')
+               : n == QLatin1Char('r') ? QLatin1Char('\r')
+                                       : n;
         ++i;
         continue;
       }
@@ -166,8 +170,7 @@ struct TIniFile::Document {
         return false;
       std::erase_if(Entries, [&](const Entry &e) { return TFoldEqual()(e.Key, key); });
       Index.clear();
-      for (size_t i = 0; i < Entries.size(); ++i)
-        Index.emplace(Entries[i].Key, i);
+      for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Entries[i].Key, i);
       return true;
     }
   };
@@ -196,8 +199,7 @@ struct TIniFile::Document {
       return false;
     std::erase_if(Sections, [&](const auto &s) { return TFoldEqual()(s->Name, name); });
     Index.clear();
-    for (size_t i = 0; i < Sections.size(); ++i)
-      Index.emplace(Sections[i]->Name, i);
+    for (size_t i = 0; i < Sections.size(); ++i) Index.emplace(Sections[i]->Name, i);
     return true;
   }
 
@@ -224,7 +226,8 @@ TIniFile::Document TIniFile::Document::Parse(QByteArray bytes) {
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (!current || equals <= 0)
       continue;
-    current->Add(line.left(equals).trimmed().toString(), UnquoteValue(line.mid(equals + 1).trimmed()));
+    current->Add(line.left(equals).trimmed().toString(),
+                 UnquoteValue(line.mid(equals + 1).trimmed()));
   }
   return doc;
 }
@@ -263,7 +266,8 @@ std::shared_ptr<const TIniFile::Document> EmptyDocument() {
 }
 
 QString CacheKey(const QString &fileName) {
-  return fileName.startsWith(QLatin1Char('/')) ? fileName : QDir::current().absoluteFilePath(fileName);
+  return fileName.startsWith(QLatin1Char('/')) ? fileName
+                                               : QDir::current().absoluteFilePath(fileName);
 }
 
 }  // namespace
@@ -376,22 +380,22 @@ bool TIniFile::ValueExists(const QString &section, const QString &key) const {
   return s && s->Find(key);
 }
 
-bool TIniFile::SectionExists(const QString &section) const { return Load()->Find(section); }
+bool TIniFile::SectionExists(const QString &section) const {
+  return Load()->Find(section);
+}
 
 QStringList TIniFile::ReadSection(const QString &section) const {
   QStringList keys;
   const auto doc = Load();
   if (const Document::Section *s = doc->Find(section))
-    for (const Document::Entry &e : s->Entries)
-      keys << e.Key;
+    for (const Document::Entry &e : s->Entries) keys << e.Key;
   return keys;
 }
 
 QStringList TIniFile::ReadSections() const {
   QStringList names;
   const auto doc = Load();
-  for (const auto &s : doc->Sections)
-    names << s->Name;
+  for (const auto &s : doc->Sections) names << s->Name;
   return names;
 }
 
@@ -404,8 +408,7 @@ bool TIniFile::WriteStrings(const QString &section,
   Document doc = *Load();
   Document::Section &target = doc.Obtain(section);
   bool changed = false;
-  for (const auto &[key, value] : values)
-    changed = target.Set(key, value) || changed;
+  for (const auto &[key, value] : values) changed = target.Set(key, value) || changed;
   return changed ? Store(doc) : true;
 }
 

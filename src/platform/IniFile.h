@@ -21,7 +21,7 @@
 // only while the file is the very same one (device, inode, size and
 // modification time), so a change made by any writer is seen by the next read.
 class TIniFile {
-public:
+ public:
   explicit TIniFile(const QString &fileName);
 
   const QString &FileName() const { return FFileName; }
@@ -34,7 +34,7 @@ public:
   int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
   bool ValueExists(const QString &section, const QString &key) const;
   bool SectionExists(const QString &section) const;
-  QStringList ReadSection(const QString &section) const;   // key names in file order
+  QStringList ReadSection(const QString &section) const;  // key names in file order
   QStringList ReadSections() const;
 
   // Writers report failure by returning false (the file is then unchanged).
@@ -50,7 +50,7 @@ public:
 
   struct Document;
 
-private:
+ private:
   std::shared_ptr<const Document> Load() const;
   bool Store(const Document &doc);
 

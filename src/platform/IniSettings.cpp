@@ -50,8 +50,7 @@ namespace {
 QStringList ItemKeys(int count) {
   QStringList keys;
   keys.reserve(std::max(count, 0));
-  for (int i = 0; i < count; ++i)
-    keys << QString::number(i);
+  for (int i = 0; i < count; ++i) keys << QString::number(i);
   return keys;
 }
 
@@ -93,10 +92,9 @@ bool TIniSettings::ReadIniVector(const QString &fileName, const QString &section
   return ReadList(*this, fileName, section, list);
 }
 
-void TIniSettings::WriteIniList(const QString &fileName, const QString &section,
-                                QStringList &list, int maxCount) const {
-  while (list.size() > std::max(maxCount, 0))
-    list.removeAt(std::max(maxCount, 0));
+void TIniSettings::WriteIniList(const QString &fileName, const QString &section, QStringList &list,
+                                int maxCount) const {
+  while (list.size() > std::max(maxCount, 0)) list.removeAt(std::max(maxCount, 0));
   WriteList(*this, fileName, section, list);
 }
 
