@@ -480,7 +480,7 @@ bool Cp932ToWide(const char *data, qsizetype length, QString &text) {
   qsizetype i = 0;
   while (i < length) {
     const uint8_t c = b[i];
-    if (c < 0x80) {
+    if (c < 0x80 && c != 0x1A && c != 0x1C && c != 0x7F) {
       out.Put(c);
       ++i;
     } else if (c >= 0xA1 && c <= 0xDF) {

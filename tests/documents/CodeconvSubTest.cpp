@@ -164,10 +164,14 @@ TEST(CodeconvSubTest, TableReadingOfCodePage932AgreesWithTheConverter) {
     return Codeconv::Cp932ToWide(bytes.data(), qsizetype(bytes.size()), text);
   };
   QString text;
-  // The 7-bit range reads as itself, as in code page 932.
+  // The 7-bit range reads as itself, except the three controls left to the
+  // converter (which writes them back).
   for (int byte = 0; byte < 0x80; ++byte) {
-    ASSERT_TRUE(fastRead(std::string(1, char(byte)), text));
-    EXPECT_EQ(text, QString(QChar(byte)));
+    const bool converterControl = byte == 0x1A || byte == 0x1C || byte == 0x7F;
+    ASSERT_EQ(fastRead(std::string(1, char(byte)), text), !converterControl) << byte;
+    if (!converterControl) {
+      EXPECT_EQ(text, QString(QChar(byte)));
+    }
   }
   int doubleByte = 0;
   for (int lead = 0x80; lead < 256; ++lead) {
@@ -176,10 +180,6 @@ TEST(CodeconvSubTest, TableReadingOfCodePage932AgreesWithTheConverter) {
       ASSERT_EQ(text, CodePage::Decode(932, single.data(), 1)) << std::hex << lead;
     }
     for (int trail = 0x40; trail < 256; ++trail) {
-      // The ICU converter swaps 1A, 1C and 7F as IBM's tables do, where code
-      // page 932 leaves them as they are (checked above).
-      if (trail == 0x7F)
-        continue;
       const std::string pair = {char(lead), char(trail)};
       if (!fastRead(pair, text))
         continue;

@@ -265,3 +265,14 @@ TEST(FileCodeStringTest, NamesOfTheCodes) {
   EXPECT_EQ(FileCodeString()[fc1251], u"キリル(1251)"_qs);
   EXPECT_EQ(FileCodeString()[fcEUCKR], u"EUC-KR"_qs);
 }
+
+TEST_F(TextfileencodingTest, ShiftJisControlsSurviveARoundTrip) {
+  // Whatever the code page converter makes of these controls, reading and
+  // writing must agree.
+  const QByteArray bytes("a\x1a" "b\x1c" "c\x7f\x82\xa0");
+  TFileCode code = fcANSI;
+  bool readFailed = false, nulFound = false;
+  const QString text = LoadFromFile(WriteFile(u"controls.txt"_qs, bytes), code, true, readFailed, nulFound);
+  ASSERT_TRUE(SaveToFile(Path(u"controls-copy.txt"_qs), text, fcANSI));
+  EXPECT_EQ(ReadBytes(Path(u"controls-copy.txt"_qs)).toHex(' '), bytes.toHex(' '));
+}
