@@ -97,6 +97,25 @@ void BM_TypeCharacterInTheMiddle(benchmark::State &state) {
 }
 BENCHMARK(BM_TypeCharacterInTheMiddle)->Arg(SmallLines)->Arg(LargeLines)->Unit(benchmark::kMicrosecond);
 
+// Pasting 10,000 lines of 200 code units (three rows each) into the middle,
+// then undoing it; one iteration is both.
+void BM_PasteManyLinesInTheMiddle(benchmark::State &state) {
+  UseEditorFont();
+  int events = 0;
+  const auto store = LoadedStore(int(state.range(0)), &events);
+  QString lines;
+  for (int i = 0; i < 10000; ++i) lines += QString(199, QChar(u'a' + i % 26)).replace(40, 1, QLatin1Char(' ')) + QLatin1Char('\n');
+  const int middle = store->TextLength() / 2;
+  for (auto _ : state) {
+    store->SetSelStart(middle);
+    store->SetSelEnd(middle);
+    store->SetSelText(lines);
+    store->Undo();
+  }
+  state.counters["rows"] = store->Count();
+}
+BENCHMARK(BM_PasteManyLinesInTheMiddle)->Arg(LargeLines)->Unit(benchmark::kMillisecond);
+
 // The part of one typed character that no layout avoids: moving the half of
 // the text behind the caret. A loaded store of the same text lives beside
 // it, so that both edits run with the same memory in use.

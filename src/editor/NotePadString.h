@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A place in the text: the offset, and the row and column it is shown at.
 // The end of a wrapped row and the start of the next are the same offset.
@@ -185,6 +186,8 @@ private:
   int32_t Advance(char16_t c, int32_t w) const;
   bool FindRowEnd(int32_t s, int32_t n, int32_t &b) const;
   void WrapChanged();
+  void WrapSegment(int32_t first, int32_t last);
+  void WrapLine(TLineData line, std::vector<TLineData> &rows) const;
   void WrapAll();
   void PlaceEndsFromPositions();
   void FinishWrap();

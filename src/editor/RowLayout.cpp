@@ -106,12 +106,65 @@ void TNotePadString::FinishWrap() {
   FParseDone = true;
 }
 
+// Cuts one logical line (its rows merged into `line`) into rows and appends
+// them; the first keeps the highlighter state, the others start empty.
+void TNotePadString::WrapLine(TLineData line, std::vector<TLineData> &rows) const {
+  int32_t b = 0;
+  while (FindRowEnd(line.Start, line.Length, b)) {
+    TLineData rest;
+    rest.LineEnd = line.LineEnd;
+    rest.Start = line.Start + b + 1;
+    rest.Length = line.Length - b - 1;
+    line.Length = b + 1;
+    line.LineEnd = leWrap;
+    rows.push_back(line);
+    line = rest;
+  }
+  rows.push_back(line);
+}
+
+// Re-wraps the rows from first up to the end of the logical line after row
+// last into a new run of rows and puts that run in place with one move of
+// the rows after it. A large paste would otherwise move those rows once for
+// every row it adds.
+void TNotePadString::WrapSegment(int32_t first, int32_t last) {
+  int32_t end = std::min(Count(), last + 2);
+  while (end < Count() && RowData(end - 1).LineEnd == leWrap) ++end;
+  FlushStarts(end - 1);
+  std::vector<TLineData> rows;
+  rows.reserve(static_cast<size_t>(end - first) * 2);
+  int32_t start = first > 0 ? RowData(first - 1).Start + GetLineLength(first - 1) : RowData(0).Start;
+  for (int32_t j = first; j < end; ++j) {
+    TLineData line = RowData(j);
+    line.Start = start;
+    start = line.Start + GetLineLength(j);
+    if (!line.NeedWrap) {
+      rows.push_back(line);
+      continue;
+    }
+    line.NeedWrap = false;
+    while (line.LineEnd == leWrap && j + 1 < end) {
+      ++j;
+      line.Length += RowData(j).Length;
+      line.LineEnd = RowData(j).LineEnd;
+      start += GetLineLength(j);
+    }
+    WrapLine(line, rows);
+  }
+  RemoveRows(first, end - first);
+  InsertRows(first, rows.data(), static_cast<int32_t>(rows.size()));
+}
+
 void TNotePadString::WrapChanged() {
+  // Beyond this many rows to wrap, the rows are rebuilt as one run.
+  constexpr int32_t SegmentThreshold = 64;
   int32_t first = -1;
   int32_t last = 1;
+  int32_t needWrap = 0;
   const int32_t rangeEnd = std::min(Count() - 1, FChangedEnd);
   for (int32_t i = std::max(FChangedStart, 1); i <= rangeEnd; ++i) {
     if (!RowData(i).NeedWrap) continue;
+    ++needWrap;
     if (first == -1) first = i;
     last = i;
     PLineData above = Row(i - 1);
@@ -123,6 +176,12 @@ void TNotePadString::WrapChanged() {
     }
   }
   if (first < 2) first = FChangedStart;
+  if (needWrap > SegmentThreshold) {
+    WrapSegment(std::max(first, 0), last);
+    PlaceEndsFromPositions();
+    FinishWrap();
+    return;
+  }
   bool processed = false;
   for (int32_t i = std::max(first, 0); i < Count() && i <= last + 1; ++i) {
     PLineData row = Row(i);
@@ -167,6 +226,7 @@ void TNotePadString::WrapAll() {
   const int32_t oldCount = Count();
   std::unique_ptr<TLineList> old = std::move(FStrings);
   FStrings = std::make_unique<TLineList>(oldCount);
+  std::vector<TLineData> rows;
   for (int32_t j = 0; j < oldCount; ++j) {
     TLineData line = *old->Get(j);
     while (line.LineEnd == leWrap && j + 1 < oldCount) {
@@ -175,18 +235,9 @@ void TNotePadString::WrapAll() {
       line.LineEnd = old->Get(j)->LineEnd;
     }
     line.NeedWrap = false;
-    int32_t b = 0;
-    while (FindRowEnd(line.Start, line.Length, b)) {
-      TLineData rest;
-      rest.LineEnd = line.LineEnd;
-      rest.Start = line.Start + b + 1;
-      rest.Length = line.Length - b - 1;
-      line.Length = b + 1;
-      line.LineEnd = leWrap;
-      FStrings->Add(line);
-      line = rest;
-    }
-    FStrings->Add(line);
+    rows.clear();
+    WrapLine(line, rows);
+    for (const TLineData &row : rows) FStrings->Add(row);
   }
   PlaceEndsFromPositions();
   FChangedStart = 0;

@@ -230,29 +230,39 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
     const int length = store.TextLength();
     const int a = std::uniform_int_distribution<int>(0, length)(random);
     const int b = std::uniform_int_distribution<int>(0, length)(random);
-    switch (round % 5) {
-      case 0:
-      case 1:
-        store.SetSelStart(a);
-        store.SetSelEnd(round % 5 == 0 ? a : b);
-        store.SetSelText(randomText(round % 5 == 0 ? 2 : 40));
-        break;
-      case 2:
-        store.SetSelStart(a);
-        store.SetSelEnd(a);
-        store.InputBackKey();
-        break;
-      case 3:
-        store.SetSelStart(a);
-        store.SetSelEnd(a);
-        store.InputDelKey();
-        break;
-      case 4:
-        store.SetSelStart(a);
-        store.SetSelEnd(b);
-        store.DragMove(store.SelStartPos());
-        store.ReplaseWithoutSelect(randomText(5), std::min(a, b), std::abs(a - b) / 2);
-        break;
+    if (round % 50 == 49) {
+      // A paste of many lines, each wider than a row.
+      QString lines;
+      for (int line = 0; line < 120; ++line) lines += randomText(60) + QLatin1Char('\n');
+      store.SetSelStart(a);
+      store.SetSelEnd(b);
+      store.SetSelText(lines);
+    } else {
+      switch (round % 5) {
+        case 0:
+        case 1:
+          store.SetSelStart(a);
+          store.SetSelEnd(round % 5 == 0 ? a : b);
+          store.SetSelText(randomText(round % 5 == 0 ? 2 : 40));
+          break;
+        case 2:
+          store.SetSelStart(a);
+          store.SetSelEnd(a);
+          store.InputBackKey();
+          break;
+        case 3:
+          store.SetSelStart(a);
+          store.SetSelEnd(a);
+          store.InputDelKey();
+          break;
+        case 4:
+          store.SetSelStart(a);
+          store.SetSelEnd(b);
+          store.DragMove(NativePoint(std::uniform_int_distribution<int>(0, 30)(random),
+                                     std::uniform_int_distribution<int>(0, store.Count() - 1)(random)));
+          store.ReplaseWithoutSelect(randomText(5), std::min(a, b), std::abs(a - b) / 2);
+          break;
+      }
     }
     TNotePadString fresh;
     Load(fresh, store.Text());
