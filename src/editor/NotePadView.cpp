@@ -63,34 +63,14 @@ TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
   setAcceptDrops(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
-    if (FSyncingScrollBars)
-      return;
-    QScrollBar *bar = verticalScrollBar();
-    const int codes[] = {-1, SB_LINEDOWN, SB_LINEUP, SB_PAGEDOWN, SB_PAGEUP, SB_BOTTOM, SB_TOP,
-                         SB_THUMBTRACK};
-    const int code = action >= 0 && action < 8 ? codes[action] : -1;
-    const int target = bar->sliderPosition();
-    if (code >= 0)
-      WMVScroll(code, target);
-    bar->setSliderPosition(FFirstVisibleLine);
-  });
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { ScrollBarAction(Qt::Vertical, action); });
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { ScrollBarAction(Qt::Horizontal, action); });
   FHoverTimer.setParent(this);
   FHoverTimer.setObjectName(QStringLiteral("HoverTimer"));
   FHoverTimer.setInterval(400);  // the usual system mouse-hover time
   connect(&FHoverTimer, &QTimer::timeout, this, &TNotePad::MouseHover);
-  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
-    if (FSyncingScrollBars)
-      return;
-    QScrollBar *bar = horizontalScrollBar();
-    const int codes[] = {-1, SB_LINERIGHT, SB_LINELEFT, SB_PAGERIGHT, SB_PAGELEFT, SB_RIGHT,
-                         SB_LEFT, SB_THUMBTRACK};
-    const int code = action >= 0 && action < 8 ? codes[action] : -1;
-    const int target = bar->sliderPosition();
-    if (code >= 0)
-      WMHScroll(code, target);
-    bar->setSliderPosition(FFirstVisiblePix / std::max(FFontWidth, 1));
-  });
 
   // What the first window handle did: hook the store, measure, start empty.
   FStr->OnChanged = [this](TNotePadString *) { StringChanged(); };
@@ -832,6 +812,28 @@ void TNotePad::resizeEvent(QResizeEvent *event) {
     UpdateScrollBars();
     InvalidateAll();
   }
+}
+
+void TNotePad::ScrollBarAction(Qt::Orientation orientation, int action) {
+  if (FSyncingScrollBars)
+    return;
+  // QAbstractSlider::SliderAction order: none, single step add and sub, page
+  // step add and sub, to minimum, to maximum, move.
+  static const int verticalCodes[] = {-1,       SB_LINEDOWN, SB_LINEUP, SB_PAGEDOWN,
+                                      SB_PAGEUP, SB_TOP,     SB_BOTTOM, SB_THUMBTRACK};
+  static const int horizontalCodes[] = {-1,          SB_LINERIGHT, SB_LINELEFT, SB_PAGERIGHT,
+                                        SB_PAGELEFT, SB_LEFT,      SB_RIGHT,    SB_THUMBTRACK};
+  const bool vertical = orientation == Qt::Vertical;
+  QScrollBar *bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+  const int code = action > 0 && action < 8 ? (vertical ? verticalCodes : horizontalCodes)[action]
+                                            : -1;
+  if (code >= 0) {
+    if (vertical)
+      WMVScroll(code, bar->sliderPosition());
+    else
+      WMHScroll(code, bar->sliderPosition());
+  }
+  bar->setSliderPosition(vertical ? FFirstVisibleLine : FFirstVisiblePix / FFontWidth);
 }
 
 void TNotePad::scrollContentsBy(int, int) {

@@ -259,6 +259,7 @@ private:
   int LastRecord() const { return RecordCount() - 1; }
   int LogicalLineOfRecord(int record) const;
   void GetWordAt(int x, int y, bool &canJump, int &length, int &start, int &prev) const;
+  void ScrollBarAction(Qt::Orientation orientation, int action);
   void InvalidateRect(const QRect &rect);
   void InvalidateAll();
 

@@ -1,6 +1,7 @@
 #include "NotePadTestSupport.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,18 @@ TEST(NotePadViewKeys, VerticalScrollCodes) {
     pad->WMVScroll(c.Code, c.TrackPos);
     EXPECT_EQ(pad->FirstVisibleLine(), c.ExpectedTop) << c.Code;
     EXPECT_EQ(pad->SelectionStart(), caretBefore);
+  }
+  struct {
+    QAbstractSlider::SliderAction Action;
+    int ExpectedTop;
+  } barCases[] = {{QAbstractSlider::SliderToMaximum, bottom},
+                  {QAbstractSlider::SliderSingleStepSub, bottom - 1},
+                  {QAbstractSlider::SliderPageStepSub, bottom - 1 - (rows - 2)},
+                  {QAbstractSlider::SliderToMinimum, 0}};
+  for (const auto &c : barCases) {
+    pad->verticalScrollBar()->triggerAction(c.Action);
+    EXPECT_EQ(pad->FirstVisibleLine(), c.ExpectedTop) << int(c.Action);
+    EXPECT_EQ(pad->verticalScrollBar()->value(), c.ExpectedTop);
   }
   TNotePadOptions options = pad->Options();
   options.WheelScrollLineCount = 7;
