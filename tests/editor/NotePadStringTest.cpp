@@ -346,8 +346,16 @@ TEST_F(NotePadStringTest, BoxSelectionReadsAndDeletesColumns) {
   store.SetSelText(QString());
   EXPECT_EQ(store.Text(), QStringLiteral("adef\na\nいうえ\nadef"));
   EXPECT_EQ(store.SelStart(), 1);
+  // Typing at the caret with box mode on inserts plainly, one step each.
+  store.SetSelText(QStringLiteral("Z"));
+  EXPECT_EQ(store.Text(), QStringLiteral("aZdef\na\nいうえ\nadef"));
+  store.Undo();
+  EXPECT_EQ(store.Text(), QStringLiteral("adef\na\nいうえ\nadef"));
+  EXPECT_EQ(store.SelStart(), 1);
   store.Undo();
   EXPECT_EQ(store.Text(), QStringLiteral("abcdef\nab\nあいうえ\nabcdef"));
+  EXPECT_EQ(store.SelStartPos(), NativePoint(1, 0));
+  EXPECT_EQ(store.SelEndPos(), NativePoint(3, 3));
 
   // A box narrower than a character still takes that character.
   store.SetSelStartPos(NativePoint(1, 0));
