@@ -9,9 +9,6 @@
 #include <functional>
 #include <vector>
 
-// A colour as red in bits 0–7, green in 8–15 and blue in 16–23; −1 is no colour.
-using TColor = int;
-
 enum TDocumentTypeKind : int {
   dtHtml5 = 0,
   dtHtml401Strict = 1,
@@ -46,12 +43,13 @@ class THtmlMethod {
   // 0 tag, 1 attribute, 2 CSS declaration); set by the owner of the history.
   std::function<void(const QString &, const QString &, int)> RecordInsertion;
 
-  // Vocabulary and colours.
-  static TColor HexToColor(const QString &text);
-  static QString ColorToHex(TColor color);
+  // Vocabulary and colours. A colour is an int with red in bits 0–7, green in
+  // 8–15 and blue in 16–23; −1 stands for no colour.
+  static int HexToColor(const QString &text);
+  static QString ColorToHex(int color);
   static QString ColorNameToHex(const QString &name);
-  static TColor ColorNameToColor(const QString &name);
-  static QString ColorToColorName(TColor color);
+  static int ColorNameToColor(const QString &name);
+  static QString ColorToColorName(int color);
   static void GetColorNames(QStringList &list);
   // 0 #RRGGBB, 1 #RGB, 2 rgb(n,n,n), 3 rgb(n%,n%,n%), 4 colour name, 5 unknown;
   // label receives the notation's caption.
@@ -59,7 +57,7 @@ class THtmlMethod {
   static bool IsHexColorText(const QString &text);
   // "#RRGGBB" and "#RGB", rgb() in numbers or percentages (channels clamped),
   // colour identifiers such as clRed, and colour names; −1 for anything else.
-  static TColor CssToColor(const QString &text);
+  static int CssToColor(const QString &text);
   static QStringList GetTagNames();
   static bool IsVoidElement(const QString &name);
   static bool IsBlockElement(const QString &name);

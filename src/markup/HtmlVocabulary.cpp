@@ -227,20 +227,20 @@ QString DeleteFirstHash(const QString &text) {
   return result;
 }
 
-TColor MakeColor(int red, int green, int blue) {
+int MakeColor(int red, int green, int blue) {
   return red | (green << 8) | (blue << 16);
 }
 
-TColor FromQColor(const QColor &color) {
+int FromQColor(const QColor &color) {
   return MakeColor(color.red(), color.green(), color.blue());
 }
 
 // The colour identifiers of the original component library ("clRed",
 // "clBtnFace"); system colours come from the application's palette.
-std::optional<TColor> IdentToColor(const QString &text) {
+std::optional<int> IdentToColor(const QString &text) {
   struct TFixed {
     const char *Name;
-    TColor Color;
+    int Color;
   };
   static const TFixed fixed[] = {
       {"clBlack", 0x000000},      {"clMaroon", 0x000080},  {"clGreen", 0x008000},
@@ -301,7 +301,7 @@ std::optional<TColor> IdentToColor(const QString &text) {
 
 // rgb(r,g,b) with numbers 0–255, or with percentages when `percent`; each
 // channel is clamped. No colour when the shape is not exactly that.
-TColor RgbToColor(const QString &trimmed, bool percent) {
+int RgbToColor(const QString &trimmed, bool percent) {
   const qsizetype open = trimmed.indexOf(u'(');
   if (open < 0 || !trimmed.endsWith(u')'))
     return -1;
@@ -333,7 +333,7 @@ bool ListHas(const QStringList &list, const QString &name) {
 
 }  // namespace
 
-TColor THtmlMethod::HexToColor(const QString &text) {
+int THtmlMethod::HexToColor(const QString &text) {
   QString digits = DeleteFirstHash(text);
   if (digits.size() == 3)
     digits = QString(2, digits[0]) + QString(2, digits[1]) + QString(2, digits[2]);
@@ -345,7 +345,7 @@ TColor THtmlMethod::HexToColor(const QString &text) {
   return blueGreenRed.toInt(nullptr, 16);
 }
 
-QString THtmlMethod::ColorToHex(TColor color) {
+QString THtmlMethod::ColorToHex(int color) {
   return QStringLiteral("#%1%2%3")
       .arg(color & 0xFF, 2, 16, QLatin1Char('0'))
       .arg((color >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
@@ -360,12 +360,12 @@ QString THtmlMethod::ColorNameToHex(const QString &name) {
   return QString();
 }
 
-TColor THtmlMethod::ColorNameToColor(const QString &name) {
+int THtmlMethod::ColorNameToColor(const QString &name) {
   const QString hex = ColorNameToHex(name);
   return hex.isEmpty() ? -1 : HexToColor(hex);
 }
 
-QString THtmlMethod::ColorToColorName(TColor color) {
+QString THtmlMethod::ColorToColorName(int color) {
   const QString hex = KlText::UpperCase(ColorToHex(color));
   for (const TColorNameRow &row : ColorNameTable)
     if (KlText::UpperCase(QStringView(row.Value)) == hex)
@@ -410,7 +410,7 @@ bool THtmlMethod::IsHexColorText(const QString &text) {
   return IsHexDigits(QString(digits.mid(4, 2) + digits.mid(2, 2) + digits.left(2)));
 }
 
-TColor THtmlMethod::CssToColor(const QString &text) {
+int THtmlMethod::CssToColor(const QString &text) {
   QString label;
   switch (GetColorNotation(text, label)) {
     case 3:
@@ -425,7 +425,7 @@ TColor THtmlMethod::CssToColor(const QString &text) {
   }
   if (KlText::Trim(text).startsWith(u'#'))
     return -1;
-  if (const std::optional<TColor> color = IdentToColor(text))
+  if (const std::optional<int> color = IdentToColor(text))
     return *color;
   return ColorNameToColor(text);
 }

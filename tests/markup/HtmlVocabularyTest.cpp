@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr TColor Rgb(int red, int green, int blue) {
+constexpr int Rgb(int red, int green, int blue) {
   return red | (green << 8) | (blue << 16);
 }
 
 }  // namespace
 
 TEST(HtmlVocabulary, HexToColor) {
-  const std::pair<const char *, TColor> cases[] = {
+  const std::pair<const char *, int> cases[] = {
       {"#FF0000", Rgb(255, 0, 0)},
       {"ff0000", 255},
       {"#f0a", Rgb(255, 0, 170)},
@@ -86,7 +86,7 @@ TEST(HtmlVocabulary, ColorNotation) {
 // rgb() converts in both notations and anything unreadable is no colour (−1),
 // never black.
 TEST(HtmlVocabulary, CssToColor) {
-  const std::pair<const char *, TColor> cases[] = {
+  const std::pair<const char *, int> cases[] = {
       {"clRed", 255},
       {"CLBLUE", Rgb(0, 0, 255)},
       {"black", 0},

@@ -1,0 +1,60 @@
+#include "MarkupTestSupport.h"
+#include "editor/NotePadView.h"
+#include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NotePadMarkupEditorTest : public KlMarkupTest::MarkupTest {
+ protected:
+  NotePadMarkupEditorTest() : Editor(Memo) {}
+
+  void Load(const QString &marked) {
+    const qsizetype caret = marked.indexOf(u'|');
+    QString text = marked;
+    text.remove(u'|');
+    Memo.LoadFromString(text);
+    Memo.SetSelectionStart(static_cast<int>(caret));
+  }
+
+  TNotePad Memo;
+  TNotePadMarkupEditor Editor;
+  THtmlMethod Html;
+};
+
+}  // namespace
+
+// The library's edits land in the control as one-step replacements of the
+// selection, leaving the selection the library asked for.
+TEST_F(NotePadMarkupEditorTest, EditsAndSelectionsReachTheControl) {
+  Load("<p>日本|語</p>");
+  Memo.SetSelectionLength(1);
+  Html.InsertTagPair(Editor, "<B>", "</B>", Editor.SelectedText(), false, true);
+  EXPECT_EQ(Memo.Text(), "<p>日本<b>語</b></p>");
+  EXPECT_EQ(Memo.SelectedText(), "語");
+
+  Load("<img src=\"a.png\"|>");
+  int start = 0;
+  int length = 0;
+  ASSERT_TRUE(THtmlMethod::FindEnclosingPair(Editor, start, length, "<", ">"));
+  Html.SetTagAttribute(Editor, "ALT=", "", start, length);
+  EXPECT_EQ(Memo.Text(), "<img src=\"a.png\" alt=\"\">");
+  EXPECT_EQ(Memo.SelectionStart(), 22);
+  EXPECT_EQ(Memo.SelectionLength(), 0);
+  Memo.Undo();
+  EXPECT_EQ(Memo.Text(), "<img src=\"a.png\">");
+}
+
+TEST_F(NotePadMarkupEditorTest, NavigationSelectsBackwardsInTheControl) {
+  Load("<p>a|b</p><i>c</i>");
+  ASSERT_TRUE(THtmlMethod::FindNextTag(Editor, true));
+  EXPECT_EQ(Memo.SelectionStart(), 12);
+  EXPECT_EQ(Memo.SelectionLength(), -3);
+  EXPECT_EQ(Memo.SelectedText(), "<i>");
+  ASSERT_TRUE(THtmlMethod::FindPrevTagRange(Editor));
+  EXPECT_EQ(Memo.SelectedText(), "<p>ab</p>");
+  THtmlMethod::NormalizeSelection(Editor);
+  EXPECT_EQ(Memo.SelectionLength(), 9);
+}
