@@ -1,4 +1,8 @@
+#include "editor/NotePadView.h"
 #include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
+
+#include <QApplication>
 
 #include <QString>
 
@@ -74,6 +78,30 @@ void BM_IsCaretBetweenMiddle(benchmark::State &state) {
 }
 BENCHMARK(BM_IsCaretBetweenMiddle)->Unit(benchmark::kMicrosecond);
 
+// The same test through the editing control, which hands out its text whole.
+void BM_FindEnclosingPairMiddleNotePad(benchmark::State &state) {
+  const QString &html = LargeHtml();
+  TNotePad memo;
+  memo.LoadFromString(html);
+  memo.SetSelectionStart(static_cast<int>(html.indexOf(QLatin1String("<img"), html.size() / 2)) +
+                         5);
+  TNotePadMarkupEditor editor(memo);
+  for (auto _ : state) {
+    int start = 0;
+    int length = 0;
+    benchmark::DoNotOptimize(THtmlMethod::FindEnclosingPair(
+        editor, start, length, QStringLiteral("<"), QStringLiteral(">")));
+  }
+}
+BENCHMARK(BM_FindEnclosingPairMiddleNotePad)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

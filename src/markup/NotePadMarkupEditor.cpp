@@ -1,9 +1,19 @@
 #include "markup/NotePadMarkupEditor.h"
 
+#include "editor/NotePadString.h"
 #include "editor/NotePadView.h"
+
+#include <algorithm>
 
 QString TNotePadMarkupEditor::Text() const {
   return FNotePad.Text();
+}
+
+QString TNotePadMarkupEditor::TextRange(int start, int length) const {
+  const TStringBuffer &buffer = FNotePad.NotePadString()->InternalSB();
+  const int size = buffer.StringLength();
+  start = std::clamp(start, 0, size);
+  return buffer.GetString(start, std::clamp(length, 0, size - start));
 }
 
 int TNotePadMarkupEditor::TextLength() const {

@@ -11,6 +11,8 @@ class TNotePadMarkupEditor : public TMarkupEditor {
   explicit TNotePadMarkupEditor(TNotePad &notePad) : FNotePad(notePad) {}
 
   QString Text() const override;
+  // Read straight from the control's text store, without building the text.
+  QString TextRange(int start, int length) const override;
   int TextLength() const override;
   int SelectionStart() const override;
   void SetSelectionStart(int value) override;

@@ -58,3 +58,11 @@ TEST_F(NotePadMarkupEditorTest, NavigationSelectsBackwardsInTheControl) {
   THtmlMethod::NormalizeSelection(Editor);
   EXPECT_EQ(Memo.SelectionLength(), 9);
 }
+
+TEST_F(NotePadMarkupEditorTest, TextRangesAreClampedToTheText) {
+  Load("ab\ncd|");
+  EXPECT_EQ(Editor.TextRange(1, 3), "b\nc");
+  EXPECT_EQ(Editor.TextRange(3, 100), "cd");
+  EXPECT_EQ(Editor.TextRange(9, 2), "");
+  EXPECT_EQ(Editor.TextLength(), 5);
+}
