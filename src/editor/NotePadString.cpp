@@ -465,7 +465,7 @@ void TNotePadString::InsertText(const QString &text, bool box) {
 void TNotePadString::InsertLine(const QString &text) {
   const int32_t length = static_cast<int32_t>(text.size());
   const int32_t at = FStart.Position;
-  FBuffer.Insert(at, text);
+  FBuffer.Insert(at, text, length);
   MarksInserted(at, length);
   FChangedStart = std::min(FChangedStart, FStart.Y);
   PLineData current = Row(FStart.Y);

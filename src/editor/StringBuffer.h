@@ -21,8 +21,9 @@ public:
   void Append(const QString &s);
   void Append(const char16_t *p, int32_t ALen);
   void Insert(int32_t index, const char16_t *s, int32_t ALen);
-  void Insert(int32_t index, const QString &s) {
-    Insert(index, reinterpret_cast<const char16_t *>(s.constData()), static_cast<int32_t>(s.size()));
+  // Inserts the first ALen code units of s.
+  void Insert(int32_t index, const QString &s, int32_t ALen) {
+    Insert(index, reinterpret_cast<const char16_t *>(s.constData()), ALen);
   }
   void Remove(int32_t index, int32_t len);
   void Clear();

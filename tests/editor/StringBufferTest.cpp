@@ -21,9 +21,9 @@ TEST(StringBuffer, GrowsByDoublingAndKeepsTheTerminator) {
 TEST(StringBuffer, InsertRemoveAndClearMoveTheTail) {
   TStringBuffer buffer(2);
   buffer.Append(QStringLiteral("held"));
-  buffer.Insert(2, QStringLiteral("XY"));
+  buffer.Insert(2, QStringLiteral("XYZ"), 2);
   EXPECT_EQ(buffer.GetString(), QStringLiteral("heXYld"));
-  buffer.Insert(buffer.StringLength(), QStringLiteral("!"));
+  buffer.Insert(buffer.StringLength(), QStringLiteral("!"), 1);
   EXPECT_EQ(buffer.GetString(), QStringLiteral("heXYld!"));
   EXPECT_EQ(buffer.Get(7), 0);
   buffer.Remove(1, 3);
