@@ -741,6 +741,7 @@ void TNotePad::UpdateFontMetrics() {
                               : FFont.pointSizeF() * logicalDpiY() / 72.0;
   FLeading = std::max(0, int(metrics.height() - emPixels + 0.5)) / 2;
   SetMetricsFont(FFont, FFontWidth);
+  FRawFonts = {};
   FFontChanged = true;
 }
 

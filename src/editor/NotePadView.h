@@ -6,9 +6,11 @@
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
+#include <QRawFont>
 #include <QTimer>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -269,6 +271,9 @@ private:
   void PaintRuler(QPainter &painter, const QRect &band);
   void PaintLeftBar(QPainter &painter, int row, int record, int logicalNumber, bool caretRow);
   void PaintCaretAndPreedit(QPainter &painter);
+  void DrawTextRun(QPainter &painter, int x, int baseline, const QChar *text, int count,
+                   TFontStyles style);
+  const QRawFont &RawFontOf(TFontStyles style);
   void BuildBackground();
   void FillBackground(QPainter &painter, const QRect &rect, TColor color);
   void MarkSearchHits(int record, std::uint16_t *tokens);
@@ -360,6 +365,7 @@ private:
   QString FPreedit;
   int FPreeditCursor = 0;
   QPixmap FBackgroundBuffer;
+  std::array<QRawFont, 4> FRawFonts;  // the editor font by bold and italic, made on first use
   bool FBackgroundDirty = true;
   std::unique_ptr<TNotePadPanningWindow> FPanning;
   bool FSyncingScrollBars = false;

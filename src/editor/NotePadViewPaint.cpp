@@ -8,6 +8,7 @@
 #include "editor/TokenBuffers.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -339,25 +340,7 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
         if (run.Kind == TPaintRun::rkControl) {
           painter.drawText(x, b, ControlCharName(text[run.Start].unicode()));
         } else {
-          const QString piece(text + run.Start, run.Count);
-          const QFontMetrics metrics(font);
-          if (metrics.horizontalAdvance(piece) == run.Width) {
-            painter.drawText(x, b, piece);
-          } else {
-            // Glyph advances differ from the cached cell widths: place each
-            // character where the caret and the mouse expect it.
-            int cx = x;
-            for (int k = 0; k < run.Count; ++k) {
-              const QChar ch = text[run.Start + k];
-              int units = 1;
-              if (ch.isHighSurrogate() && k + 1 < run.Count && text[run.Start + k + 1].isLowSurrogate())
-                units = 2;
-              painter.drawText(cx, b, QString(text + run.Start + k, units));
-              for (int u = 0; u < units; ++u)
-                cx += CharWidth(text[run.Start + k + u].unicode());
-              k += units - 1;
-            }
-          }
+          DrawTextRun(painter, x, b, text + run.Start, run.Count, run.Style);
         }
         if (run.Style & fsUnderline)
           painter.drawLine(x, b, x + run.Width - 1, b);
@@ -437,6 +420,49 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
     painter.setPen(QPen(ColorToQColor(FOptions.ColorCaretLine), 1,
                         QtPenStyle(FOptions.StyleCaretLine)));
     painter.drawLine(LB + 4, (r + FShowRuler) * H - 1, width, (r + FShowRuler) * H - 1);
+  }
+}
+
+const QRawFont &TNotePad::RawFontOf(TFontStyles style) {
+  const int index = style & (fsBold | fsItalic);
+  if (!FRawFonts[index].isValid())
+    FRawFonts[index] = QRawFont::fromFont(StyledFont(FFont, style));
+  return FRawFonts[index];
+}
+
+void TNotePad::DrawTextRun(QPainter &painter, int x, int baseline, const QChar *text, int count,
+                           TFontStyles style) {
+  // Glyphs go exactly where the cached character widths put them, so that
+  // what is drawn matches the caret and the mouse, whatever the font's own
+  // (fractional) advances are.
+  const QString piece = QString::fromRawData(text, count);
+  const QRawFont &raw = RawFontOf(style);
+  const QList<quint32> glyphs = raw.glyphIndexesForString(piece);
+  if (glyphs.size() == count && !glyphs.contains(0)) {
+    QList<QPointF> positions;
+    positions.reserve(count);
+    int cx = x;
+    for (int k = 0; k < count; ++k) {
+      positions.append(QPointF(cx, baseline));
+      cx += CharWidth(text[k].unicode());
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setStrikeOut(style & fsStrikeOut);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    return;
+  }
+  // Characters the editor font lacks (or surrogate pairs): one at a time,
+  // with the fallback fonts of the system.
+  int cx = x;
+  for (int k = 0; k < count; ++k) {
+    const int units = text[k].isHighSurrogate() && k + 1 < count && text[k + 1].isLowSurrogate() ? 2 : 1;
+    painter.drawText(cx, baseline, QString(text + k, units));
+    for (int u = 0; u < units; ++u)
+      cx += CharWidth(text[k + u].unicode());
+    k += units - 1;
   }
 }
 
