@@ -358,13 +358,16 @@ TEST(NotePadIMouse, DraggingTheSelectionMovesItAndCtrlCopiesIt) {
   struct {
     Qt::KeyboardModifiers Modifiers;
     int Target;
+    bool Box;
     const char *Expected;
     int Effect;
   } cases[] = {
-      {Qt::NoModifier, 6, "aefbcdg", deMove},
-      {Qt::ControlModifier, 6, "abcdefbcdg", deCopy},
-      {Qt::NoModifier, 0, "bcdaefg", deMove},
-      {Qt::NoModifier, 3, "abcdefg", deMove},  // onto the selection itself
+      {Qt::NoModifier, 6, false, "aefbcdg", deMove},
+      {Qt::ControlModifier, 6, false, "abcdefbcdg", deCopy},
+      {Qt::NoModifier, 0, false, "bcdaefg", deMove},
+      {Qt::NoModifier, 3, false, "abcdefg", deMove},  // onto the selection itself
+      {Qt::NoModifier, 6, true, "abcdefg", deMove},   // box mode moves nothing
+      {Qt::ControlModifier, 6, true, "abcdefg", deNone},
   };
   for (const auto &c : cases) {
     TNotePadFixture pad;
@@ -376,6 +379,7 @@ TEST(NotePadIMouse, DraggingTheSelectionMovesItAndCtrlCopiesIt) {
     pad->LoadFromString(QStringLiteral("abcdefg"));
     pad.Render();
     pad.Caret(1, 4);
+    pad->SetBoxSelectMode(c.Box);
     dropHere->Target = pad.PointOf(c.Target, 0);
     dropHere->Modifiers = c.Modifiers;
     PressInsideAndMove(pad);

@@ -77,24 +77,46 @@ TEST(NotePadViewPaint, SearchHitsAndRowTintsFillTheirCells) {
   EXPECT_EQ(Pixel(image, QPoint(pad->viewport()->width() - 3, 2 * H + 1)), Q(0xFFE0E0));
 }
 
-TEST(NotePadViewPaint, LogicalLineNumbersOnlyOnTheFirstRowOfAWrappedLine) {
-  TNotePadFixture pad(QString(50, QLatin1Char('0')) + QStringLiteral("\nnext"));
-  TNotePadOptions options = pad->Options();
-  options.LeftBarCountWrap = false;
-  pad->SetOptions(options);
-  pad->SetWordWrapCount(20);
-  pad->SetWordWrap(wwCount);
-  const QImage image = pad.Render();
-  const int H = pad->LineHeight();
-  const QColor bar = Q(options.BkColorLeftBar);
-  const auto numberArea = [&](int record) {
-    return QRect(0, (record + 1) * H + 1, pad->LeftBarWidth(), H - 2);
-  };
-  ASSERT_EQ(pad->NotePadString()->Count(), 4);
-  EXPECT_TRUE(HasInk(image, numberArea(0), bar));
-  EXPECT_FALSE(HasInk(image, numberArea(1), bar));
-  EXPECT_FALSE(HasInk(image, numberArea(2), bar));
-  EXPECT_TRUE(HasInk(image, numberArea(3), bar));
+TEST(NotePadViewPaint, LineNumbersPerRecordOrOnTheFirstRowOfALogicalLine) {
+  for (bool countWrap : {true, false}) {
+    TNotePadFixture pad(QString(50, QLatin1Char('0')) + QStringLiteral("\nnext"));
+    TNotePadOptions options = pad->Options();
+    options.LeftBarCountWrap = countWrap;
+    pad->SetOptions(options);
+    pad->SetWordWrapCount(20);
+    pad->SetWordWrap(wwCount);
+    const QImage image = pad.Render();
+    const int H = pad->LineHeight();
+    const QColor bar = Q(options.BkColorLeftBar);
+    const auto numberArea = [&](int record) {
+      return QRect(0, (record + 1) * H + 1, pad->LeftBarWidth(), H - 2);
+    };
+    ASSERT_EQ(pad->NotePadString()->Count(), 4);
+    EXPECT_TRUE(HasInk(image, numberArea(0), bar));
+    EXPECT_EQ(HasInk(image, numberArea(1), bar), countWrap);
+    EXPECT_EQ(HasInk(image, numberArea(2), bar), countWrap);
+    EXPECT_TRUE(HasInk(image, numberArea(3), bar));
+    EXPECT_FALSE(HasInk(image, numberArea(5), bar));  // below the text
+  }
+}
+
+TEST(NotePadViewPaint, TabAndSpaceMarksAppearOnlyWhenAsked) {
+  struct {
+    const char16_t *Text;
+    bool TNotePadOptions::*Show;
+  } cases[] = {{u"a\tb", &TNotePadOptions::ShowTab},
+               {u"a b", &TNotePadOptions::ShowSBSpace},
+               {u"a\u3000b", &TNotePadOptions::ShowDBSpace}};
+  for (const auto &c : cases) {
+    TNotePadFixture pad(QString::fromUtf16(c.Text));
+    TNotePadOptions options = pad->Options();
+    const QRect cell(pad.PointOf(1, 0).x(), pad->LineHeight() + 1,
+                     pad.PointOf(2, 0).x() - pad.PointOf(1, 0).x() - 1, pad->LineHeight() - 2);
+    EXPECT_FALSE(HasInk(pad.Render(), cell, Q(options.ColorBack)));
+    options.*(c.Show) = true;
+    pad->SetOptions(options);
+    EXPECT_TRUE(HasInk(pad.Render(), cell, Q(options.ColorBack)));
+  }
 }
 
 TEST(NotePadViewPaint, EndOfTextMarkFollowsTheLastCharacter) {
