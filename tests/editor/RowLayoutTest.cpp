@@ -213,66 +213,77 @@ TEST_F(RowLayoutTest, WithoutAMeasuredFontNothingIsWrapped) {
 // those a fresh store makes from the same text, and undoing everything must
 // give the first text back.
 TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
-  std::mt19937 random(12345);
-  const QString alphabet = QStringLiteral("ab cd\n\tあい、」ゃ1%$.(");
-  const auto randomText = [&](int maxLength) {
-    QString text;
-    const int length = std::uniform_int_distribution<int>(0, maxLength)(random);
-    for (int i = 0; i < length; ++i)
-      text += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)];
-    return text;
-  };
-  TNotePadString store;
-  const QString first = randomText(300);
-  Load(store, first);
-  store.ClearUndo();
-  for (int round = 0; round < 400; ++round) {
-    const int length = store.TextLength();
-    const int a = std::uniform_int_distribution<int>(0, length)(random);
-    const int b = std::uniform_int_distribution<int>(0, length)(random);
-    if (round % 50 == 49) {
-      // A paste of many lines, each wider than a row.
-      QString lines;
-      for (int line = 0; line < 120; ++line) lines += randomText(60) + QLatin1Char('\n');
-      store.SetSelStart(a);
-      store.SetSelEnd(b);
-      store.SetSelText(lines);
-    } else {
-      switch (round % 5) {
-        case 0:
-        case 1:
-          store.SetSelStart(a);
-          store.SetSelEnd(round % 5 == 0 ? a : b);
-          store.SetSelText(randomText(round % 5 == 0 ? 2 : 40));
-          break;
-        case 2:
-          store.SetSelStart(a);
-          store.SetSelEnd(a);
-          store.InputBackKey();
-          break;
-        case 3:
-          store.SetSelStart(a);
-          store.SetSelEnd(a);
-          store.InputDelKey();
-          break;
-        case 4:
-          store.SetSelStart(a);
-          store.SetSelEnd(b);
-          store.DragMove(NativePoint(std::uniform_int_distribution<int>(0, 30)(random),
-                                     std::uniform_int_distribution<int>(0, store.Count() - 1)(random)));
-          store.ReplaseWithoutSelect(randomText(5), std::min(a, b), std::abs(a - b) / 2);
-          break;
+  for (const unsigned seed : {12345u, 1u, 2024u, 77u}) {
+    std::mt19937 random(seed);
+    const QString alphabet = QStringLiteral("ab cd\n\tあい、」ゃ1%$.(");
+    const auto randomText = [&](int maxLength) {
+      QString text;
+      const int length = std::uniform_int_distribution<int>(0, maxLength)(random);
+      for (int i = 0; i < length; ++i)
+        text += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)];
+      return text;
+    };
+    TNotePadString store;
+    const QString first = randomText(300);
+    Load(store, first);
+    store.ClearUndo();
+    for (int round = 0; round < 400; ++round) {
+      const int length = store.TextLength();
+      const int a = std::uniform_int_distribution<int>(0, length)(random);
+      const int b = std::uniform_int_distribution<int>(0, length)(random);
+      if (round % 50 == 49) {
+        // A paste of many lines, each wider than a row.
+        QString lines;
+        for (int line = 0; line < 120; ++line) lines += randomText(60) + QLatin1Char('\n');
+        store.SetSelStart(a);
+        store.SetSelEnd(b);
+        store.SetSelText(lines);
+      } else {
+        switch (round % 5) {
+          case 0:
+          case 1:
+            store.SetSelStart(a);
+            store.SetSelEnd(round % 5 == 0 ? a : b);
+            store.SetSelText(randomText(round % 5 == 0 ? 2 : 40));
+            break;
+          case 2:
+            store.SetSelStart(a);
+            store.SetSelEnd(a);
+            store.InputBackKey();
+            break;
+          case 3:
+            store.SetSelStart(a);
+            store.SetSelEnd(a);
+            store.InputDelKey();
+            break;
+          case 4:
+            store.SetSelStart(a);
+            store.SetSelEnd(b);
+            store.DragMove(NativePoint(std::uniform_int_distribution<int>(0, 30)(random),
+                                       std::uniform_int_distribution<int>(0, store.Count() - 1)(random)));
+            store.ReplaseWithoutSelect(randomText(5), std::min(a, b), std::abs(a - b) / 2);
+            break;
+        }
       }
+      if (round % 11 == 10) {
+        store.Undo();
+        store.Undo();
+        store.Redo();
+      }
+      // Reading every row settles the starts that edits shift lazily, so the
+      // rows are compared only now and then, with several edits in between.
+      if (round % 7 == 6) {
+        TNotePadString fresh;
+        Load(fresh, store.Text());
+        ASSERT_EQ(Rows(store), Rows(fresh)) << "seed " << seed << " round " << round;
+      }
+      const TNativePoint start = store.SelStartPos();
+      ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart()) << "seed " << seed << " round " << round;
     }
+    while (store.CanUndo()) store.Undo();
+    EXPECT_EQ(store.Text(), first);
     TNotePadString fresh;
-    Load(fresh, store.Text());
-    ASSERT_EQ(Rows(store), Rows(fresh)) << "round " << round;
-    const TNativePoint start = store.SelStartPos();
-    ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart()) << "round " << round;
+    Load(fresh, first);
+    EXPECT_EQ(Rows(store), Rows(fresh));
   }
-  while (store.CanUndo()) store.Undo();
-  EXPECT_EQ(store.Text(), first);
-  TNotePadString fresh;
-  Load(fresh, first);
-  EXPECT_EQ(Rows(store), Rows(fresh));
 }
