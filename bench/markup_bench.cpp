@@ -24,7 +24,8 @@ const QString &LargeHtml() {
         "  <style>.item > p { color:#333 }</style>\n"
         "</div>\n");
     QString text = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\">\n<body>\n");
-    const int blocks = static_cast<int>(6 * 1024 * 1024 / (block.size() * 2)) + 1;
+    // As large as a 6 MB file in UTF-8.
+    const int blocks = static_cast<int>(6 * 1024 * 1024 / block.toUtf8().size()) + 1;
     text.reserve(blocks * block.size() + 64);
     for (int i = 0; i < blocks; ++i) text += block;
     text += QStringLiteral("</body>\n</html>\n");
@@ -44,6 +45,7 @@ void BM_ScanTags(benchmark::State &state) {
     benchmark::DoNotOptimize(list.data());
   }
   state.counters["tokens"] = static_cast<double>(tokens);
+  state.counters["characters"] = static_cast<double>(html.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * html.size() * 2);
 }
 BENCHMARK(BM_ScanTags)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
