@@ -2,11 +2,11 @@
 // decoded text back to the encoders: nothing may crash, hang or read outside
 // its buffers.
 #include "documents/Codeconv.h"
+#include "documents/Encodedetect.h"
 #include "documents/Textfileencoding.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The raw entry points read libFuzzer's exactly sized buffer, so that a
@@ -22,14 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     __builtin_trap();
 
   // The table reading of code page 932 must agree with the converter it
-  // stands in for (which maps the controls 1A, 1C and 7F the IBM way).
+  // stands in for.
   QString shiftJis;
-  if (Codeconv::Cp932ToWide(raw, length, shiftJis) && !std::memchr(raw, 0x1A, size) &&
-      !std::memchr(raw, 0x1C, size) && !std::memchr(raw, 0x7F, size) &&
-      shiftJis != CodePage::Decode(932, raw, length))
+  if (Codeconv::Cp932ToWide(raw, length, shiftJis) && shiftJis != CodePage::Decode(932, raw, length))
     __builtin_trap();
 
   const QByteArray bytes(raw, length);
+  const int second = Encodedetect::CheckEncoding(bytes, size == 0 ? 0 : data[size - 1] & 0x3F);
+  if (second < Encodedetect::ceNone || second > Encodedetect::ceUTF7)
+    __builtin_trap();
   bool nulFound = false;
   TFileCode detected = fcNONE;
   const QString text = Textfileencoding::DecodeBytes(bytes, detected, size % 2 == 0, nulFound);
