@@ -35,7 +35,9 @@ std::unique_ptr<TNotePad> ShownEditor(int lines) {
 }
 
 // Runs the posted paint of the control, so the time includes the repaint.
-void Repaint() { QApplication::processEvents(); }
+void Repaint() {
+  QApplication::processEvents();
+}
 
 void SendKey(TNotePad &pad, int key, const QString &text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

@@ -10,9 +10,13 @@ const QString PlainText = QStringLiteral("text/plain");
 
 }  // namespace
 
-QStringList TDDString::formats() const { return {PlainText}; }
+QStringList TDDString::formats() const {
+  return {PlainText};
+}
 
-bool TDDString::hasFormat(const QString &mimeType) const { return mimeType == PlainText; }
+bool TDDString::hasFormat(const QString &mimeType) const {
+  return mimeType == PlainText;
+}
 
 QVariant TDDString::retrieveData(const QString &mimeType, QMetaType type) const {
   if (mimeType != PlainText)

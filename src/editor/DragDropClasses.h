@@ -11,7 +11,7 @@ class QDrag;
 class TDDString : public QMimeData {
   Q_OBJECT
 
-public:
+ public:
   TDDString() = default;
 
   QString Text() const { return FData; }
@@ -20,10 +20,10 @@ public:
   QStringList formats() const override;
   bool hasFormat(const QString &mimeType) const override;
 
-protected:
+ protected:
   QVariant retrieveData(const QString &mimeType, QMetaType type) const override;
 
-private:
+ private:
   QString FData;
 };
 
@@ -32,7 +32,7 @@ private:
 class TDDSource : public QObject {
   Q_OBJECT
 
-public:
+ public:
   enum TDragDecision { ddContinue, ddDrop, ddCancel };
 
   // Escape or the right button cancel; the held left button goes on; its
@@ -43,6 +43,6 @@ public:
   // action the receiver performed.
   Qt::DropAction Run(QDrag *drag, Qt::DropActions actions);
 
-protected:
+ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -308,12 +308,13 @@ void TNotePad::StartPanning(QPoint point) {
 TNotePadPanningWindow::TNotePadPanningWindow(TNotePad *owner, QPoint origin)
     : FOwner(owner), FOrigin(origin) {
   FTimer.setInterval(30);
-  connect(&FTimer, &QTimer::timeout, this, [this] {
-    Step(FOwner->viewport()->mapFromGlobal(QCursor::pos()));
-  });
+  connect(&FTimer, &QTimer::timeout, this,
+          [this] { Step(FOwner->viewport()->mapFromGlobal(QCursor::pos())); });
 }
 
-TNotePadPanningWindow::~TNotePadPanningWindow() { Stop(); }
+TNotePadPanningWindow::~TNotePadPanningWindow() {
+  Stop();
+}
 
 bool TNotePadPanningWindow::CanPanVertically() const {
   return FVirtical && FOwner->verticalScrollBar()->maximum() > 0;
@@ -424,8 +425,8 @@ QVariant TNotePad::inputMethodQuery(Qt::InputMethodQuery query) const {
       return true;
     case Qt::ImCursorRectangle: {
       const int x = FStr->GetCaretX(caret.X, caret.Y) - FFirstVisiblePix + FLeftBarWidth + 5;
-      const int y = (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight +
-                    FOptions.LineMargin / 2;
+      const int y =
+          (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight + FOptions.LineMargin / 2;
       return QRect(viewport()->mapTo(this, QPoint(x, y)), QSize(2, FAscent + FDescent));
     }
     case Qt::ImFont:
@@ -490,9 +491,9 @@ int TNotePad::DragEnter(const QMimeData *data, Qt::KeyboardModifiers keys, QPoin
   }
   const bool ownDrag = data != nullptr && data == FDDString;
   const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
-  const bool files = !urls.isEmpty() && std::all_of(urls.cbegin(), urls.cend(), [](const QUrl &url) {
-    return url.isLocalFile();
-  });
+  const bool files =
+      !urls.isEmpty() &&
+      std::all_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
   int effect = deNone;
   if (data && data->hasText() && !files) {
     FFormatEtc = dfText;
@@ -550,8 +551,7 @@ int TNotePad::Drop(const QMimeData *data, Qt::KeyboardModifiers, QPoint) {
   HideEditCaret();
   if (data && FFormatEtc == dfFiles) {
     QStringList files;
-    for (const QUrl &url : data->urls())
-      files << url.toLocalFile();
+    for (const QUrl &url : data->urls()) files << url.toLocalFile();
     if (OnFilesDroped)
       OnFilesDroped(this, files);
   } else if (data && (FFormatEtc == dfText || FFormatEtc == dfUrl)) {
@@ -608,8 +608,7 @@ void Answer(QDropEvent *event, int effect) {
 }  // namespace
 
 void TNotePad::dragEnterEvent(QDragEnterEvent *event) {
-  const int effect =
-      DragEnter(event->mimeData(), event->modifiers(), event->position().toPoint());
+  const int effect = DragEnter(event->mimeData(), event->modifiers(), event->position().toPoint());
   // Entering is always answered so that the moves over the control arrive.
   event->setDropAction(ActionOfEffect(effect));
   event->accept();
@@ -619,7 +618,9 @@ void TNotePad::dragMoveEvent(QDragMoveEvent *event) {
   Answer(event, DragOver(event->modifiers(), event->position().toPoint()));
 }
 
-void TNotePad::dragLeaveEvent(QDragLeaveEvent *) { DragLeave(); }
+void TNotePad::dragLeaveEvent(QDragLeaveEvent *) {
+  DragLeave();
+}
 
 void TNotePad::dropEvent(QDropEvent *event) {
   Answer(event, Drop(event->mimeData(), event->modifiers(), event->position().toPoint()));

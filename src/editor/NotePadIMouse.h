@@ -13,7 +13,7 @@ class TNotePad;
 class TNotePadPanningWindow : public QObject {
   Q_OBJECT
 
-public:
+ public:
   TNotePadPanningWindow(TNotePad *owner, QPoint origin);
   ~TNotePadPanningWindow() override;
 
@@ -31,10 +31,10 @@ public:
   // Rows (or columns) one step moves for a pointer `distance` pixels away.
   static int StepForDistance(int distance);
 
-protected:
+ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+ private:
   void Stop();
 
   TNotePad *FOwner;

@@ -109,15 +109,14 @@ TRowRuns SplitRuns(const QChar *text, int length, const std::uint16_t *tokens,
 }
 
 void MarkSearchHitsInRow(TSearchBM &search, const QChar *text, int textLength, int rowStart,
-                         int rowLength, int searchFrom, int patternLength,
-                         std::uint16_t *tokens) {
+                         int rowLength, int searchFrom, int patternLength, std::uint16_t *tokens) {
   if (patternLength <= 0)
     return;
   const int limit = rowStart + rowLength + patternLength;
   int from = searchFrom;
   for (;;) {
-    const int found = search.Search(reinterpret_cast<const char16_t *>(text), textLength, from,
-                                    limit, true);
+    const int found =
+        search.Search(reinterpret_cast<const char16_t *>(text), textLength, from, limit, true);
     if (found <= 0)
       return;
     for (int k = 0; k < patternLength; ++k) {

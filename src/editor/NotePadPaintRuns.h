@@ -16,10 +16,10 @@ class TSearchBM;
 struct TPaintRun {
   enum TKind { rkControl, rkTab, rkSpace, rkWideSpace, rkText };
   TKind Kind = rkText;
-  int Start = 0;   // first character, as an index into the row
-  int Count = 0;   // characters in the run
-  int X0 = 0;      // offset of the run's left edge from the text origin (scroll applied)
-  int Width = 0;   // pixels
+  int Start = 0;         // first character, as an index into the row
+  int Count = 0;         // characters in the run
+  int X0 = 0;            // offset of the run's left edge from the text origin (scroll applied)
+  int Width = 0;         // pixels
   bool Visible = false;  // inside the drawn range (left edge not scrolled far out)
   std::uint16_t Token = 0;
   TColor Color = clNone;    // the token's colour, clNone: the foreground colour
@@ -29,7 +29,7 @@ struct TPaintRun {
 
 struct TRowRuns {
   std::vector<TPaintRun> Runs;
-  int EndX0 = 0;  // offset just past the last laid-out character
+  int EndX0 = 0;         // offset just past the last laid-out character
   bool Clipped = false;  // layout stopped at the right edge before the row's end
 };
 
@@ -64,8 +64,7 @@ TRowRuns SplitRuns(const QChar *text, int length, const std::uint16_t *tokens,
 // start of the row, or of the row before it when that one is soft-wrapped,
 // so that a match across the wrap is found) and matches may overlap.
 void MarkSearchHitsInRow(TSearchBM &search, const QChar *text, int textLength, int rowStart,
-                         int rowLength, int searchFrom, int patternLength,
-                         std::uint16_t *tokens);
+                         int rowLength, int searchFrom, int patternLength, std::uint16_t *tokens);
 
 // Which tint a row gets: the first " id=", "<meta" or "<link" (letters in
 // any case) found scanning from the left, among the enabled ones; a pattern

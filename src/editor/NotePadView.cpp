@@ -3,9 +3,9 @@
 #include "editor/DragDropClasses.h"
 #include "editor/EditorClipboard.h"
 #include "editor/FontMetrics.h"
+#include "editor/LineParser.h"
 #include "editor/NotePadIMouse.h"
 #include "editor/NotePadSearch.h"
-#include "editor/LineParser.h"
 #include "editor/TokenBuffers.h"
 
 #include <QApplication>
@@ -99,23 +99,33 @@ void TNotePad::AttachModifiedEvents(bool attach) {
 
 // ---- properties
 
-QString TNotePad::Text() const { return FStr->Text(); }
+QString TNotePad::Text() const {
+  return FStr->Text();
+}
 
 void TNotePad::SetText(const QString &value) {
   FStr->SetText(value);
   ResetKeptColumn();
 }
 
-QString TNotePad::TextIf() const { return FStr->TextIf(); }
-int TNotePad::TextLength() const { return FStr->TextLength(); }
-QString TNotePad::SelectedText() const { return FStr->SelText(); }
+QString TNotePad::TextIf() const {
+  return FStr->TextIf();
+}
+int TNotePad::TextLength() const {
+  return FStr->TextLength();
+}
+QString TNotePad::SelectedText() const {
+  return FStr->SelText();
+}
 
 void TNotePad::SetSelectedText(const QString &value) {
   FStr->SetSelText(value);
   ResetKeptColumn();
 }
 
-int TNotePad::SelectionStart() const { return FStr->SelStart(); }
+int TNotePad::SelectionStart() const {
+  return FStr->SelStart();
+}
 
 void TNotePad::SetSelectionStart(int value) {
   ResetKeptColumn();
@@ -128,7 +138,9 @@ void TNotePad::SetSelectionStart(int value) {
   FStr->EndUpdate();
 }
 
-int TNotePad::SelectionLength() const { return FStr->SelEnd() - FStr->SelStart(); }
+int TNotePad::SelectionLength() const {
+  return FStr->SelEnd() - FStr->SelStart();
+}
 
 void TNotePad::SetSelectionLength(int value) {
   FStr->SetBoxMode(false);
@@ -138,7 +150,9 @@ void TNotePad::SetSelectionLength(int value) {
   FStr->EndUpdate();
 }
 
-bool TNotePad::BoxSelectMode() const { return FStr->BoxMode(); }
+bool TNotePad::BoxSelectMode() const {
+  return FStr->BoxMode();
+}
 
 void TNotePad::SetBoxSelectMode(bool value) {
   if (value == FStr->BoxMode())
@@ -177,7 +191,9 @@ int TNotePad::LogicalLineOfRecord(int record) const {
   return line;
 }
 
-int TNotePad::CaretLine() const { return LogicalLineOfRecord(FStr->SelEndPos().Y); }
+int TNotePad::CaretLine() const {
+  return LogicalLineOfRecord(FStr->SelEndPos().Y);
+}
 
 void TNotePad::SetCaretLine(int value) {
   const TNativePoint target = FStr->LinesPosToWrapPos(0, value);
@@ -229,8 +245,12 @@ void TNotePad::SetModified(bool value) {
     FStr->ClearModified();
 }
 
-bool TNotePad::CanUndo() const { return FStr->CanUndo(); }
-bool TNotePad::CanRedo() const { return FStr->CanRedo(); }
+bool TNotePad::CanUndo() const {
+  return FStr->CanUndo();
+}
+bool TNotePad::CanRedo() const {
+  return FStr->CanRedo();
+}
 
 void TNotePad::SetSearchText(const QString &value) {
   FSearchText = value;
@@ -283,13 +303,15 @@ TReturnCode TNotePad::ReturnCode() const {
   }
 }
 
-int TNotePad::MarkCount() const { return FStr->MarkCount(); }
+int TNotePad::MarkCount() const {
+  return FStr->MarkCount();
+}
 
 QPoint TNotePad::CompletePoint() const {
   const TNativePoint caret = FStr->SelEndPos();
   const int x = FStr->GetCaretX(caret.X, caret.Y) + FLeftBarWidth - FFirstVisiblePix + 5;
-  const int y = (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight +
-                FOptions.LineMargin / 2 + FAscent + FDescent;
+  const int y = (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight + FOptions.LineMargin / 2 +
+                FAscent + FDescent;
   return QPoint(x, y);
 }
 
@@ -308,7 +330,9 @@ void TNotePad::ClearAll() {
   AttachModifiedEvents(true);
 }
 
-void TNotePad::ClearUndo() { FStr->ClearUndo(); }
+void TNotePad::ClearUndo() {
+  FStr->ClearUndo();
+}
 
 void TNotePad::Undo() {
   ResetKeptColumn();
@@ -395,12 +419,22 @@ void TNotePad::LoadFromString(const QString &value) {
   FStr->EndUpdate();
 }
 
-QString TNotePad::GetTextCR() const { return FStr->GetTextCR(); }
-QString TNotePad::GetTextLF() const { return FStr->GetTextLF(); }
-QString TNotePad::GetTextCRLF() const { return FStr->GetTextCRLF(); }
-QString TNotePad::GetReturnedString() const { return FStr->GetReturnedString(); }
+QString TNotePad::GetTextCR() const {
+  return FStr->GetTextCR();
+}
+QString TNotePad::GetTextLF() const {
+  return FStr->GetTextLF();
+}
+QString TNotePad::GetTextCRLF() const {
+  return FStr->GetTextCRLF();
+}
+QString TNotePad::GetReturnedString() const {
+  return FStr->GetReturnedString();
+}
 
-int TNotePad::GetLineCount() const { return LogicalLineOfRecord(LastRecord()) + 1; }
+int TNotePad::GetLineCount() const {
+  return LogicalLineOfRecord(LastRecord()) + 1;
+}
 
 QString TNotePad::GetLine(int lineIndex) const {
   const TNativePoint first = FStr->LinesPosToWrapPos(0, lineIndex);
@@ -469,8 +503,7 @@ void TNotePad::GetWordAt(int x, int y, bool &canJump, int &length, int &start, i
   }
   const int lineStart = FStr->GetItems(firstRecord)->Start;
   int lastRecord = y;
-  while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap)
-    ++lastRecord;
+  while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap) ++lastRecord;
   const TLineData *last = FStr->GetItems(lastRecord);
   const QString line =
       FStr->InternalSB().GetString(lineStart, last->Start + last->Length - lineStart);
@@ -527,7 +560,9 @@ void TNotePad::SubSelect(int aStart, int aEnd) {
   InvalidateAll();
 }
 
-void TNotePad::AddMark() { AddMark(FStr->SelEnd()); }
+void TNotePad::AddMark() {
+  AddMark(FStr->SelEnd());
+}
 
 void TNotePad::AddMark(int value) {
   FStr->AddMark(value);
@@ -539,7 +574,9 @@ void TNotePad::DeleteMark(int value) {
   InvalidateAll();
 }
 
-int TNotePad::GetMarks(int index) const { return FStr->GetMarks(index); }
+int TNotePad::GetMarks(int index) const {
+  return FStr->GetMarks(index);
+}
 
 void TNotePad::SetModeFromPath(const QString &pathName) {
   SetEditMode(HighlightModeFromPath(pathName));
@@ -629,11 +666,9 @@ void TNotePad::StringSelectionChanged() {
 void TNotePad::StringNeedParse() {
   const int count = RecordCount();
   int first = std::max(FStr->ChangedStart(), 0);
-  while (first > 0 && FStr->GetItems(first - 1)->LineEnd == leWrap)
-    --first;
+  while (first > 0 && FStr->GetItems(first - 1)->LineEnd == leWrap) --first;
   int last = std::min(FStr->ChangedEnd(), count - 1);
-  while (last < count - 1 && FStr->GetItems(last)->LineEnd == leWrap)
-    ++last;
+  while (last < count - 1 && FStr->GetItems(last)->LineEnd == leWrap) ++last;
   if (FCurrentMode->NewParser(FStr)->ParseRange(first, last) > last + 1)
     InvalidateAll();
 }
@@ -696,8 +731,7 @@ void TNotePad::StringChanged() {
   const int last = std::min(FStr->ChangedEnd(), count - 1);
   int extra = 1;
   if (FStr->ParseDone())
-    for (int y = last; y < count && FStr->GetItems(y)->LineEnd == leWrap; ++y)
-      ++extra;
+    for (int y = last; y < count && FStr->GetItems(y)->LineEnd == leWrap; ++y) ++extra;
   const int bandTop = (first + FShowRuler - top) * FLineHeight;
   const int bandHeight = (extra + last - first + 1) * FLineHeight;
   InvalidateRect(QRect(0, bandTop, ClientWidth(), bandHeight));
@@ -711,9 +745,15 @@ void TNotePad::StringChanged() {
 
 // ---- geometry
 
-int TNotePad::ClientWidth() const { return viewport()->width(); }
-int TNotePad::ClientHeight() const { return viewport()->height(); }
-int TNotePad::RecordCount() const { return FStr->Count(); }
+int TNotePad::ClientWidth() const {
+  return viewport()->width();
+}
+int TNotePad::ClientHeight() const {
+  return viewport()->height();
+}
+int TNotePad::RecordCount() const {
+  return FStr->Count();
+}
 
 void TNotePad::InvalidateRect(const QRect &rect) {
   if (FInPaint)
@@ -736,9 +776,8 @@ void TNotePad::UpdateFontMetrics() {
   FLineHeight = metrics.height() + metrics.leading() + FOptions.LineMargin + 1;
   // Qt does not report the internal leading; it is the part of the cell
   // height above the em square.
-  const double emPixels = FFont.pixelSize() > 0
-                              ? FFont.pixelSize()
-                              : FFont.pointSizeF() * logicalDpiY() / 72.0;
+  const double emPixels =
+      FFont.pixelSize() > 0 ? FFont.pixelSize() : FFont.pointSizeF() * logicalDpiY() / 72.0;
   FLeading = std::max(0, int(metrics.height() - emPixels + 0.5)) / 2;
   SetMetricsFont(FFont, FFontWidth);
   FRawFonts = {};
@@ -820,14 +859,14 @@ void TNotePad::ScrollBarAction(Qt::Orientation orientation, int action) {
     return;
   // QAbstractSlider::SliderAction order: none, single step add and sub, page
   // step add and sub, to minimum, to maximum, move.
-  static const int verticalCodes[] = {-1,       SB_LINEDOWN, SB_LINEUP, SB_PAGEDOWN,
-                                      SB_PAGEUP, SB_TOP,     SB_BOTTOM, SB_THUMBTRACK};
+  static const int verticalCodes[] = {-1,        SB_LINEDOWN, SB_LINEUP, SB_PAGEDOWN,
+                                      SB_PAGEUP, SB_TOP,      SB_BOTTOM, SB_THUMBTRACK};
   static const int horizontalCodes[] = {-1,          SB_LINERIGHT, SB_LINELEFT, SB_PAGERIGHT,
                                         SB_PAGELEFT, SB_LEFT,      SB_RIGHT,    SB_THUMBTRACK};
   const bool vertical = orientation == Qt::Vertical;
   QScrollBar *bar = vertical ? verticalScrollBar() : horizontalScrollBar();
-  const int code = action > 0 && action < 8 ? (vertical ? verticalCodes : horizontalCodes)[action]
-                                            : -1;
+  const int code =
+      action > 0 && action < 8 ? (vertical ? verticalCodes : horizontalCodes)[action] : -1;
   if (code >= 0) {
     if (vertical)
       WMVScroll(code, bar->sliderPosition());
@@ -841,4 +880,6 @@ void TNotePad::scrollContentsBy(int, int) {
   // The view scrolls through WMVScroll and WMHScroll, never by moving pixels.
 }
 
-bool TNotePad::Focused() const { return hasFocus(); }
+bool TNotePad::Focused() const {
+  return hasFocus();
+}

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "editor/NotePadMode.h"
 #include "editor/NotePadOptions.h"
 #include "editor/NotePadString.h"
-#include "editor/NotePadMode.h"
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
 #include <QRawFont>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -62,7 +62,7 @@ enum TDropEffect { deNone = 0, deCopy = 1, deMove = 2, deLink = 4 };
 class TNotePad : public QAbstractScrollArea {
   Q_OBJECT
 
-public:
+ public:
   using TNotifyEvent = std::function<void(TNotePad *sender)>;
   using TRulerEvent = std::function<void(TNotePad *sender, int col)>;
   using TDropFileEvent = std::function<void(TNotePad *sender, const QStringList &files)>;
@@ -215,7 +215,7 @@ public:
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TMouseWheelUpDownEvent OnMouseWheelDown;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
@@ -238,7 +238,7 @@ protected:
   // the drop targets (this control among them) are called from inside it.
   virtual Qt::DropAction RunDragLoop(QDrag *drag);
 
-private:
+ private:
   friend class TNotePadPanningWindow;
 
   // core

@@ -11,9 +11,15 @@
 
 namespace {
 
-bool IsShift(Qt::KeyboardModifiers m) { return m.testFlag(Qt::ShiftModifier); }
-bool IsAlt(Qt::KeyboardModifiers m) { return m.testFlag(Qt::AltModifier); }
-bool IsCtrl(Qt::KeyboardModifiers m) { return m.testFlag(Qt::ControlModifier); }
+bool IsShift(Qt::KeyboardModifiers m) {
+  return m.testFlag(Qt::ShiftModifier);
+}
+bool IsAlt(Qt::KeyboardModifiers m) {
+  return m.testFlag(Qt::AltModifier);
+}
+bool IsCtrl(Qt::KeyboardModifiers m) {
+  return m.testFlag(Qt::ControlModifier);
+}
 
 Qt::KeyboardModifiers ShiftAltCtrl(Qt::KeyboardModifiers m) {
   return m & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
@@ -85,9 +91,13 @@ void TNotePad::focusOutEvent(QFocusEvent *event) {
   InvalidateAll();
 }
 
-void TNotePad::InputKey(int key, Qt::KeyboardModifiers shift) { WMKeyDown(key, shift); }
+void TNotePad::InputKey(int key, Qt::KeyboardModifiers shift) {
+  WMKeyDown(key, shift);
+}
 
-void TNotePad::InputKeyChar(QChar key, Qt::KeyboardModifiers shift) { WMChar(key, shift); }
+void TNotePad::InputKeyChar(QChar key, Qt::KeyboardModifiers shift) {
+  WMChar(key, shift);
+}
 
 void TNotePad::WMKeyDown(int key, Qt::KeyboardModifiers shift) {
   if (OnKeyDown)
@@ -119,8 +129,7 @@ int TNotePad::VerticalTargetColumn() {
 }
 
 int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
-  if (key != Qt::Key_PageUp && key != Qt::Key_PageDown && key != Qt::Key_Up &&
-      key != Qt::Key_Down)
+  if (key != Qt::Key_PageUp && key != Qt::Key_PageDown && key != Qt::Key_Up && key != Qt::Key_Down)
     ResetKeptColumn();
   const Qt::KeyboardModifiers mods = ShiftAltCtrl(modifiers);
   const bool shift = IsShift(mods);
@@ -136,8 +145,7 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
   const auto vertical = [&](int targetRecord) {
     bool over = false;
     const int column = VerticalTargetColumn();
-    MoveCaret(TNativePoint{FStr->FromCaretX(column, targetRecord, over), targetRecord}, shift,
-              alt);
+    MoveCaret(TNativePoint{FStr->FromCaretX(column, targetRecord, over), targetRecord}, shift, alt);
   };
   const auto wordMove = [&](int target) {
     FStr->BeginUpdate();
@@ -287,8 +295,7 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
           EdgeCaret(shift);
         }
       } else {
-        const int target =
-            Y < top ? std::min(last, top + rows - 1) : std::min(last, Y + rows - 3);
+        const int target = Y < top ? std::min(last, top + rows - 1) : std::min(last, Y + rows - 3);
         WMVScroll(SB_PAGEDOWN);
         vertical(target);
       }
@@ -363,8 +370,9 @@ void TNotePad::UpdateCaret() {
     HideEditCaret();
     return;
   }
-  const QRect rect(x + FLeftBarWidth + 5, (row + FShowRuler) * FLineHeight + FOptions.LineMargin / 2,
-                   normal ? 2 : 1, FAscent + FDescent);
+  const QRect rect(x + FLeftBarWidth + 5,
+                   (row + FShowRuler) * FLineHeight + FOptions.LineMargin / 2, normal ? 2 : 1,
+                   FAscent + FDescent);
   if (rect != FCaretRect) {
     InvalidateRect(FCaretRect);
     FCaretRect = rect;

@@ -62,8 +62,7 @@ void Polyline(QPainter &painter, TColor color, std::initializer_list<QPoint> poi
 void TNotePad::paintEvent(QPaintEvent *event) {
   FInPaint = true;
   bool rewrapped = false;
-  while (ApplyWordWrap())
-    rewrapped = true;
+  while (ApplyWordWrap()) rewrapped = true;
   QPainter painter(viewport());
   FCaretHided = true;
   const QRegion region = rewrapped ? QRegion(viewport()->rect()) : event->region();
@@ -105,8 +104,7 @@ void TNotePad::FillBackground(QPainter &painter, const QRect &rect, TColor color
 }
 
 void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
-  for (const QRect &rect : region)
-    FillBackground(painter, rect, FOptions.ColorBack);
+  for (const QRect &rect : region) FillBackground(painter, rect, FOptions.ColorBack);
   painter.setFont(FFont);
   const int H = FLineHeight;
   const int width = ClientWidth();
@@ -139,8 +137,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
       ++logicalNumber;
   }
   if (FOptions.DrawNot)
-    for (const QRect &rect : region)
-      Invert(painter, rect);
+    for (const QRect &rect : region) Invert(painter, rect);
 }
 
 void TNotePad::PaintLeftBar(QPainter &painter, int row, int record, int logicalNumber,
@@ -170,9 +167,9 @@ void TNotePad::PaintLeftBar(QPainter &painter, int row, int record, int logicalN
   if (number.isEmpty())
     return;
   const int fw = FFontWidth;
-  const QRect rect(QPoint(fw - fw / 3, rowTop + FOptions.LineMargin / 2),
-                   QPoint(FLeftBarWidth + 3 - (FOptions.LeftBarRightPadding + 1) - 1,
-                          rowTop + H - 1));
+  const QRect rect(
+      QPoint(fw - fw / 3, rowTop + FOptions.LineMargin / 2),
+      QPoint(FLeftBarWidth + 3 - (FOptions.LeftBarRightPadding + 1) - 1, rowTop + H - 1));
   painter.setFont(StyledFont(FFont, 0));
   painter.setPen(ColorToQColor(caretRow ? FOptions.ColorCaretLine : FOptions.ColorLeftBar));
   painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, number);
@@ -277,10 +274,8 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
   geometry.FontWidth = fw;
   geometry.VisibleWidth = FVisibleByteCount * fw;
   geometry.TabWidth = FStr->TabCount() * fw;
-  const TRowRuns runs =
-      SplitRuns(text, length, TokenBuffer.data(), FOptions, geometry, [](char16_t ch) {
-        return CharWidth(ch);
-      });
+  const TRowRuns runs = SplitRuns(text, length, TokenBuffer.data(), FOptions, geometry,
+                                  [](char16_t ch) { return CharWidth(ch); });
   const int origin = LB + 5;
   for (const TPaintRun &run : runs.Runs)
     if (run.BkColor != clNone)
@@ -306,8 +301,7 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
           const int w = run.Width;
           painter.drawLine(x + 2, m - 2, x + 2, m + 2);
           painter.drawLine(x + w - 3, m - 2, x + w - 3, m + 2);
-          for (int j = 1; j <= w - 5; j += 2)
-            painter.drawPoint(x + 2 + j, m);
+          for (int j = 1; j <= w - 5; j += 2) painter.drawPoint(x + 2 + j, m);
         }
         break;
       case TPaintRun::rkSpace:
@@ -325,12 +319,9 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
         break;
       case TPaintRun::rkWideSpace:
         if (FOptions.ShowDBSpace)
-          Polyline(painter, FOptions.ColorDBSpace,
-                   {{x + 1, t},
-                    {x + 1, b},
-                    {x + run.Width - 3, b},
-                    {x + run.Width - 3, t},
-                    {x + 1, t}});
+          Polyline(
+              painter, FOptions.ColorDBSpace,
+              {{x + 1, t}, {x + 1, b}, {x + run.Width - 3, b}, {x + run.Width - 3, t}, {x + 1, t}});
         break;
       case TPaintRun::rkControl:
       case TPaintRun::rkText: {
@@ -354,8 +345,9 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
   if (x0 >= -2 * fw) {
     const int X0 = LB + 6 + x0;
     if (row->LineEnd == leWrap && FOptions.ShowWrap) {
-      Polyline(painter, FOptions.ColorWrap,
-               {{X0 + 2 * h, t + 1}, {X0, t + 1 + A}, {X0 + 2 * h, t + 1 + 2 * A}, {X0, t + 1 + A}});
+      Polyline(
+          painter, FOptions.ColorWrap,
+          {{X0 + 2 * h, t + 1}, {X0, t + 1 + A}, {X0 + 2 * h, t + 1 + 2 * A}, {X0, t + 1 + A}});
     } else if (row->LineEnd == leLF && FOptions.ShowLineEnd) {
       switch (FStr->LineEnds()) {
         case lsCR:
@@ -395,9 +387,7 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
   }
 
   const int textLength = FStr->TextLength();
-  const auto columnX = [&](int column) {
-    return FStr->GetCaretX(column, record) + LB - pix + 5;
-  };
+  const auto columnX = [&](int column) { return FStr->GetCaretX(column, record) + LB - pix + 5; };
   const bool subSelect = FSubSelectStart >= 0 && FSubSelectEnd >= 0;
   if (subSelect) {
     const int rangeEnd = textLength - FSubSelectEnd;
@@ -417,8 +407,8 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
     Invert(painter, rect);
   }
   if (caretRow && FOptions.ShowUnderline) {
-    painter.setPen(QPen(ColorToQColor(FOptions.ColorCaretLine), 1,
-                        QtPenStyle(FOptions.StyleCaretLine)));
+    painter.setPen(
+        QPen(ColorToQColor(FOptions.ColorCaretLine), 1, QtPenStyle(FOptions.StyleCaretLine)));
     painter.drawLine(LB + 4, (r + FShowRuler) * H - 1, width, (r + FShowRuler) * H - 1);
   }
 }
@@ -458,10 +448,10 @@ void TNotePad::DrawTextRun(QPainter &painter, int x, int baseline, const QChar *
   // with the fallback fonts of the system.
   int cx = x;
   for (int k = 0; k < count; ++k) {
-    const int units = text[k].isHighSurrogate() && k + 1 < count && text[k + 1].isLowSurrogate() ? 2 : 1;
+    const int units =
+        text[k].isHighSurrogate() && k + 1 < count && text[k + 1].isLowSurrogate() ? 2 : 1;
     painter.drawText(cx, baseline, QString(text + k, units));
-    for (int u = 0; u < units; ++u)
-      cx += CharWidth(text[k + u].unicode());
+    for (int u = 0; u < units; ++u) cx += CharWidth(text[k + u].unicode());
     k += units - 1;
   }
 }

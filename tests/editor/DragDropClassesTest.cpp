@@ -26,7 +26,8 @@ TEST(DragDropClasses, DataObjectOffersItsTextAsPlainTextOnly) {
   EXPECT_FALSE(data.hasUrls());
   EXPECT_FALSE(data.hasFormat(QStringLiteral("text/uri-list")));
   EXPECT_EQ(data.text(), QString::fromUtf16(u"日本\U0001F600"));
-  EXPECT_EQ(data.data(QStringLiteral("text/plain")), QString::fromUtf16(u"日本\U0001F600").toUtf8());
+  EXPECT_EQ(data.data(QStringLiteral("text/plain")),
+            QString::fromUtf16(u"日本\U0001F600").toUtf8());
 }
 
 TEST(DragDropClasses, EmptyTextIsStillOffered) {

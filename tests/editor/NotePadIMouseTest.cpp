@@ -13,7 +13,9 @@ namespace {
 
 const Qt::KeyboardModifiers None = Qt::NoModifier;
 
-int Caret(TNotePadFixture &pad) { return pad->SelectionStart() + pad->SelectionLength(); }
+int Caret(TNotePadFixture &pad) {
+  return pad->SelectionStart() + pad->SelectionLength();
+}
 
 }  // namespace
 
@@ -26,8 +28,8 @@ TEST(NotePadIMouse, PointToPositionRoundsToTheNearerCharacterEdge) {
     bool Split;
     int ExpectedColumn;
   } cases[] = {
-      {0, true, 1},          {fw / 2, true, 1},   {fw / 2 + 1, true, 2},
-      {fw - 1, false, 1},    {fw - 1, true, 2},   {-1, false, 0},
+      {0, true, 1},       {fw / 2, true, 1}, {fw / 2 + 1, true, 2},
+      {fw - 1, false, 1}, {fw - 1, true, 2}, {-1, false, 0},
   };
   for (const auto &c : cases) {
     int col = -1, row = -1;
@@ -69,8 +71,9 @@ TEST(NotePadIMouse, DraggingWithTheButtonSelects) {
   TNotePadFixture pad(QStringLiteral("abcdef\nghijkl"));
   QTest::mousePress(pad->viewport(), Qt::LeftButton, None, pad.PointOf(1, 0));
   QTest::mouseMove(pad->viewport(), pad.PointOf(3, 1));
-  QMouseEvent move(QEvent::MouseMove, pad.PointOf(3, 1), pad->viewport()->mapToGlobal(pad.PointOf(3, 1)),
-                   Qt::NoButton, Qt::LeftButton, None);
+  QMouseEvent move(QEvent::MouseMove, pad.PointOf(3, 1),
+                   pad->viewport()->mapToGlobal(pad.PointOf(3, 1)), Qt::NoButton, Qt::LeftButton,
+                   None);
   QApplication::sendEvent(pad->viewport(), &move);
   QTest::mouseRelease(pad->viewport(), Qt::LeftButton, None, pad.PointOf(3, 1));
   EXPECT_EQ(pad->SelectionStart(), 1);
@@ -206,8 +209,7 @@ std::unique_ptr<QMimeData> TextData(const QString &text) {
 std::unique_ptr<QMimeData> FileData(const QStringList &paths) {
   auto data = std::make_unique<QMimeData>();
   QList<QUrl> urls;
-  for (const QString &path : paths)
-    urls << QUrl::fromLocalFile(path);
+  for (const QString &path : paths) urls << QUrl::fromLocalFile(path);
   data->setUrls(urls);
   return data;
 }
@@ -254,7 +256,8 @@ TEST(NotePadIMouse, DroppedFilesGoToTheOwnerOnceAndLeaveTheCaret) {
   EXPECT_EQ(pad->DragEnter(data.get(), None, pad.PointOf(4, 0)), deCopy);
   pad->Drop(data.get(), None, pad.PointOf(4, 0));
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], (QStringList{QStringLiteral("/tmp/a.html"), QStringLiteral("/tmp/日本.css")}));
+  EXPECT_EQ(calls[0],
+            (QStringList{QStringLiteral("/tmp/a.html"), QStringLiteral("/tmp/日本.css")}));
   EXPECT_EQ(pad->SelectionStart(), 1);
   EXPECT_EQ(pad->Text(), QStringLiteral("abcdef"));
 }
@@ -299,8 +302,8 @@ TEST(NotePadIMouse, TheInputMethodSeesTheCaretLineAndSelection) {
   EXPECT_EQ(caret.top(), (1 + 1) * pad->LineHeight() + pad->Options().LineMargin / 2);
   // A reconversion asks for a phrase of the line and replaces it.
   pad.Caret(6, 6);
-  QInputMethodEvent select(QString(), {QInputMethodEvent::Attribute(
-                                          QInputMethodEvent::Selection, 0, 2, QVariant())});
+  QInputMethodEvent select(
+      QString(), {QInputMethodEvent::Attribute(QInputMethodEvent::Selection, 0, 2, QVariant())});
   QApplication::sendEvent(pad.Pad.get(), &select);
   EXPECT_EQ(pad->SelectedText(), QString::fromUtf16(u"漢字"));
   QInputMethodEvent replace;
@@ -327,12 +330,12 @@ namespace {
 // A control whose drag loop drops at once on a point of the control itself,
 // as the system's loop does when the pointer is released there.
 class TDropHereNotePad : public TNotePad {
-public:
+ public:
   QPoint Target;
   Qt::KeyboardModifiers Modifiers;
   int Result = -1;
 
-protected:
+ protected:
   Qt::DropAction RunDragLoop(QDrag *drag) override {
     DragEnter(drag->mimeData(), Modifiers, Target);
     DragOver(Modifiers, Target);

@@ -8,7 +8,9 @@
 
 namespace {
 
-int EightPixels(char16_t ch) { return ch >= 0x3000 ? 16 : 8; }
+int EightPixels(char16_t ch) {
+  return ch >= 0x3000 ? 16 : 8;
+}
 
 struct TRowFixture {
   QString Text;
@@ -32,8 +34,7 @@ struct TRowFixture {
 // (start, count) of every run, for compact comparisons.
 std::vector<std::pair<int, int>> Pieces(const TRowRuns &row) {
   std::vector<std::pair<int, int>> pieces;
-  for (const TPaintRun &run : row.Runs)
-    pieces.emplace_back(run.Start, run.Count);
+  for (const TPaintRun &run : row.Runs) pieces.emplace_back(run.Start, run.Count);
   return pieces;
 }
 
@@ -43,11 +44,9 @@ TEST(NotePadPaintRuns, TabAdvancesToTheNextStopOrTheOneAfter) {
   struct {
     int Offset, TabWidth, FontWidth, Expected;
   } cases[] = {
-      {3, 32, 8, 29},   // ordinary: to the next stop
-      {30, 32, 8, 34},  // less than one cell left: one more stop
-      {0, 64, 8, 64},
-      {60, 64, 8, 68},
-      {56, 64, 8, 8},  // exactly one cell left stays
+      {3, 32, 8, 29},                                    // ordinary: to the next stop
+      {30, 32, 8, 34},                                   // less than one cell left: one more stop
+      {0, 64, 8, 64},  {60, 64, 8, 68}, {56, 64, 8, 8},  // exactly one cell left stays
   };
   for (const auto &c : cases)
     EXPECT_EQ(TabAdvance(c.Offset, c.TabWidth, c.FontWidth), c.Expected) << c.Offset;
@@ -83,12 +82,11 @@ TEST(NotePadPaintRuns, SeparatorsAndControlCharactersStandAlone) {
   TRowFixture row(QString::fromUtf16(u"ab\tc\u3000d\u0001e\u00e9f"));
   const TRowRuns runs = row.Split();
   std::vector<TPaintRun::TKind> kinds;
-  for (const TPaintRun &run : runs.Runs)
-    kinds.push_back(run.Kind);
+  for (const TPaintRun &run : runs.Runs) kinds.push_back(run.Kind);
   const std::vector<TPaintRun::TKind> expected = {
-      TPaintRun::rkText,      TPaintRun::rkTab,  TPaintRun::rkText,    TPaintRun::rkWideSpace,
-      TPaintRun::rkText,      TPaintRun::rkControl, TPaintRun::rkText, TPaintRun::rkText,
-      TPaintRun::rkText};
+      TPaintRun::rkText,      TPaintRun::rkTab,  TPaintRun::rkText,
+      TPaintRun::rkWideSpace, TPaintRun::rkText, TPaintRun::rkControl,
+      TPaintRun::rkText,      TPaintRun::rkText, TPaintRun::rkText};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(runs.Runs[0].Count, 2);
   EXPECT_EQ(runs.Runs[1].Width, 48);  // from 16 to the stop at 64
@@ -97,7 +95,9 @@ TEST(NotePadPaintRuns, SeparatorsAndControlCharactersStandAlone) {
 }
 
 TEST(NotePadPaintRuns, ASurrogatePairIsOneCharacterDrawnAlone) {
-  TRowFixture row(QString::fromUtf16(u"a\U00020B9Fb\xD800" u"c"));
+  TRowFixture row(
+      QString::fromUtf16(u"a\U00020B9Fb\xD800"
+                         u"c"));
   const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 2}, {3, 1}, {4, 1}, {5, 1}};
   const TRowRuns runs = row.Split();
   EXPECT_EQ(Pieces(runs), expected);  // a lone surrogate stays a code unit of its own
@@ -120,9 +120,9 @@ TEST(NotePadPaintRuns, ScrolledOutCharactersAreLaidOutButNotDrawn) {
   row.Geometry.FirstVisiblePix = 40;
   const TRowRuns runs = row.Split();
   ASSERT_FALSE(runs.Runs.empty());
-  EXPECT_FALSE(runs.Runs[0].Visible);        // at -40, left of -2 cells
-  EXPECT_EQ(runs.Runs[0].Count, 1);          // not merged while invisible
-  const TPaintRun &visible = runs.Runs[3];   // "d" at -16
+  EXPECT_FALSE(runs.Runs[0].Visible);       // at -40, left of -2 cells
+  EXPECT_EQ(runs.Runs[0].Count, 1);         // not merged while invisible
+  const TPaintRun &visible = runs.Runs[3];  // "d" at -16
   EXPECT_TRUE(visible.Visible);
   EXPECT_EQ(visible.X0, -16);
   EXPECT_EQ(visible.Count, 5);
@@ -140,11 +140,9 @@ TEST(NotePadPaintRuns, TokenColoursComeFromTheOptions) {
     TFontStyles Style;
     TColor BkColor;
   } cases[] = {
-      {2, 0x112233, fsBold, clNone},  {66, 0x112233, fsBold, clNone},
-      {7, clNone, 0, 0x445566},       {56, clNone, 0, 0x445566},
-      {113, 0xFF0000, 0, clNone},     {100, 0x0000FF, 0, clNone},
-      {60000, clNone, 0, 0x00FFFF},   {9, clNone, 0, clNone},
-      {1000, clNone, 0, clNone},
+      {2, 0x112233, fsBold, clNone}, {66, 0x112233, fsBold, clNone}, {7, clNone, 0, 0x445566},
+      {56, clNone, 0, 0x445566},     {113, 0xFF0000, 0, clNone},     {100, 0x0000FF, 0, clNone},
+      {60000, clNone, 0, 0x00FFFF},  {9, clNone, 0, clNone},         {1000, clNone, 0, clNone},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(TokenColor(options, c.Token), c.Color) << c.Token;
@@ -185,7 +183,7 @@ TEST(NotePadPaintRuns, RowTintsFindTheFirstEnabledPattern) {
       {u"<p ID=a>", true, true, true, rtId},
       {u"<p id=a> <meta x>", true, true, true, rtId},
       {u"<p id=a> <meta x>", false, true, true, rtMeta},
-      {u"<meta", true, true, true, rtNone},   // ends on the last character
+      {u"<meta", true, true, true, rtNone},  // ends on the last character
       {u"<meta>", true, true, true, rtMeta},
   };
   for (const auto &c : cases) {

@@ -14,8 +14,7 @@
 // "0\n1\n2…": a text of `count` short numbered lines.
 inline QString NumberedLines(int count) {
   QStringList lines;
-  for (int i = 0; i < count; ++i)
-    lines << QString::number(i);
+  for (int i = 0; i < count; ++i) lines << QString::number(i);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -73,9 +72,8 @@ struct TNotePadFixture {
   QPoint PointOf(int column, int record) {
     TNotePadString *store = Pad->NotePadString();
     const int ruler = Pad->Options().ShowRuler ? 1 : 0;
-    return QPoint(store->GetCaretX(column, record) - Pad->FirstVisiblePix() +
-                      Pad->LeftBarWidth() + 6,
-                  (record - Pad->FirstVisibleLine() + ruler) * Pad->LineHeight() +
-                      Pad->LineHeight() / 2);
+    return QPoint(
+        store->GetCaretX(column, record) - Pad->FirstVisiblePix() + Pad->LeftBarWidth() + 6,
+        (record - Pad->FirstVisibleLine() + ruler) * Pad->LineHeight() + Pad->LineHeight() / 2);
   }
 };

@@ -106,8 +106,8 @@ TEST(NotePadViewKeys, AutoIndentSetting) {
     int AutoIndent;
     Qt::KeyboardModifiers Modifiers;
     bool Copies;
-  } cases[] = {{1, None, true}, {1, Shift, false}, {0, None, false}, {0, Shift, true},
-               {2, None, false}, {2, Shift, false}};
+  } cases[] = {{1, None, true},  {1, Shift, false}, {0, None, false},
+               {0, Shift, true}, {2, None, false},  {2, Shift, false}};
   for (const auto &c : cases) {
     TNotePadFixture pad(QString::fromUtf16(u"\t\u3000x"));
     TNotePadOptions options = pad->Options();

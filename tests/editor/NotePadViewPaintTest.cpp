@@ -4,9 +4,13 @@
 
 namespace {
 
-QColor Pixel(const QImage &image, QPoint point) { return image.pixelColor(point); }
+QColor Pixel(const QImage &image, QPoint point) {
+  return image.pixelColor(point);
+}
 
-QColor Q(TColor color) { return ColorToQColor(color); }
+QColor Q(TColor color) {
+  return ColorToQColor(color);
+}
 
 // Whether any pixel of the rectangle differs from `background`.
 bool HasInk(const QImage &image, const QRect &rect, const QColor &background) {

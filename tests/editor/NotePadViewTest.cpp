@@ -46,10 +46,9 @@ TEST(NotePadView, ModeFromPath) {
     const char *Path;
     THighlightMode Mode;
   } cases[] = {
-      {"/site/style.CSS", hmCss},       {"/site/page.html", hmHtml},
-      {"/site/script.js", hmJScript},   {"/cgi/run.pl", hmPerl},
-      {"/site/README", hmHtml},         {"/site.css/README", hmHtml},
-      {"/site/notes.unknown", hmHtml},  {"main.cpp", hmCpp},
+      {"/site/style.CSS", hmCss},      {"/site/page.html", hmHtml}, {"/site/script.js", hmJScript},
+      {"/cgi/run.pl", hmPerl},         {"/site/README", hmHtml},    {"/site.css/README", hmHtml},
+      {"/site/notes.unknown", hmHtml}, {"main.cpp", hmCpp},
   };
   for (const auto &c : cases) {
     pad->SetEditMode(hmDefault);
@@ -181,13 +180,11 @@ TEST(NotePadView, LogicalLinesCountAWrappedLineOnce) {
 TEST(NotePadView, TheViewKeepsThreeRowsBelowAndTwoAboveTheCaret) {
   TNotePadFixture pad(NumberedLines(200));
   const int rows = pad->VisibleLineCount();
-  for (int i = 0; i < rows + 5; ++i)
-    pad.Key(Qt::Key_Down);
+  for (int i = 0; i < rows + 5; ++i) pad.Key(Qt::Key_Down);
   const int caret = pad->NotePadString()->SelEndPos().Y;
   EXPECT_EQ(caret, rows + 5);
   EXPECT_EQ(pad->FirstVisibleLine() + rows - 1 - caret, 3);
-  for (int i = 0; i < rows; ++i)
-    pad.Key(Qt::Key_Up);
+  for (int i = 0; i < rows; ++i) pad.Key(Qt::Key_Up);
   EXPECT_EQ(pad->NotePadString()->SelEndPos().Y - pad->FirstVisibleLine(), 2);
 }
 
