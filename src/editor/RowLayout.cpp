@@ -175,6 +175,9 @@ void TNotePadString::WrapChanged() {
       first = std::min(first, i - 1);
     }
   }
+  // Row 0 has no row above to look at in the scan, so it is checked here: a
+  // box edit can leave it to wrap while the next row to wrap is further down.
+  if (FChangedStart == 0 && RowData(0).NeedWrap) first = 0;
   if (first < 2) first = FChangedStart;
   if (needWrap > SegmentThreshold) {
     WrapSegment(std::max(first, 0), last);

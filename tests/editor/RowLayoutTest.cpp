@@ -165,6 +165,19 @@ TEST_F(RowLayoutTest, ADeletionThatMakesALineFitMergesItsRows) {
   EXPECT_EQ(store.SelStartPos(), NativePoint(1, 1));
 }
 
+// A box edit that lengthens row 0, skips the short row 1 and changes row 2:
+// row 0 must still be wrapped.
+TEST_F(RowLayoutTest, ABoxEditThatLengthensTheFirstRowWrapsIt) {
+  TNotePadString store;
+  Load(store, QStringLiteral("abcdefghij\nx\nabcdefghij"));
+  store.SetBoxMode(true);
+  store.SetSelStartPos(NativePoint(2, 0));
+  store.SetSelEndPos(NativePoint(4, 2));
+  store.SetSelText(QStringLiteral("0123456789ABCDEFGHIJ"));
+  EXPECT_EQ(store.Text(), QStringLiteral("ab0123456789ABCDEFGHIJefghij\nx\nabefghij"));
+  EXPECT_EQ(Rows(store), "0+20/ 20+8| 29+1| 31+8");
+}
+
 TEST_F(RowLayoutTest, WidthAndTabSettingsAreClampedAndRewrapEverything) {
   TNotePadString store;
   store.SetText(Repeat(QStringLiteral("x"), 30));
@@ -239,12 +252,12 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
         store.SetSelEnd(b);
         store.SetSelText(lines);
       } else {
-        switch (round % 5) {
+        switch (round % 7) {
           case 0:
           case 1:
             store.SetSelStart(a);
-            store.SetSelEnd(round % 5 == 0 ? a : b);
-            store.SetSelText(randomText(round % 5 == 0 ? 2 : 40));
+            store.SetSelEnd(round % 7 == 0 ? a : b);
+            store.SetSelText(randomText(round % 7 == 0 ? 2 : 40));
             break;
           case 2:
             store.SetSelStart(a);
@@ -262,6 +275,18 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
             store.DragMove(NativePoint(std::uniform_int_distribution<int>(0, 30)(random),
                                        std::uniform_int_distribution<int>(0, store.Count() - 1)(random)));
             store.ReplaseWithoutSelect(randomText(5), std::min(a, b), std::abs(a - b) / 2);
+            break;
+          case 5:
+            store.SetSelStart(a);
+            store.SetSelEnd(b);
+            store.SetSelTextBox(randomText(30));
+            break;
+          case 6:
+            store.SetBoxMode(true);
+            store.SetSelStart(a);
+            store.SetSelEnd(b);
+            store.SetSelText(randomText(3));
+            store.SetBoxMode(false);
             break;
         }
       }
