@@ -377,14 +377,27 @@ bool TNotePadPanningWindow::eventFilter(QObject *watched, QEvent *event) {
 // ---- input method
 
 void TNotePad::inputMethodEvent(QInputMethodEvent *event) {
+  const QString commit = event->commitString();
   if (event->replacementLength() > 0 || event->replacementStart() != 0) {
+    // The input method replaces text around the caret (a reconversion): the
+    // range and the committed text are one edit, also when nothing replaces it.
     const int caret = FStr->SelEnd();
     const int start = std::clamp(caret + event->replacementStart(), 0, FStr->TextLength());
     const int end = std::clamp(start + event->replacementLength(), 0, FStr->TextLength());
     FStr->BeginUpdate();
     FStr->SetSelStart(start);
     FStr->SetSelEnd(end);
+    InsertTyped(commit);
     FStr->EndUpdate();
+  } else {
+    for (qsizetype k = 0; k < commit.size(); ++k) {
+      if (commit[k].isHighSurrogate() && k + 1 < commit.size()) {
+        InsertTyped(commit.mid(k, 2));
+        ++k;
+      } else {
+        InsertChar(commit[k]);
+      }
+    }
   }
   for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
     if (attribute.type != QInputMethodEvent::Selection)
@@ -399,15 +412,6 @@ void TNotePad::inputMethodEvent(QInputMethodEvent *event) {
     FStr->SetSelStart(lineStart + attribute.start + attribute.length);
     FStr->SetSelEnd(lineStart + attribute.start);
     FStr->EndUpdate();
-  }
-  const QString commit = event->commitString();
-  for (qsizetype k = 0; k < commit.size(); ++k) {
-    if (commit[k].isHighSurrogate() && k + 1 < commit.size()) {
-      InsertTyped(commit.mid(k, 2));
-      ++k;
-    } else {
-      InsertChar(commit[k]);
-    }
   }
   FPreedit = event->preeditString();
   FPreeditCursor = FPreedit.size();

@@ -310,6 +310,16 @@ TEST(NotePadIMouse, TheInputMethodSeesTheCaretLineAndSelection) {
   replace.setCommitString(QString::fromUtf16(u"感じ"));
   QApplication::sendEvent(pad.Pad.get(), &replace);
   EXPECT_EQ(pad->Text(), QString::fromUtf16(u"first\n感じかな\nlast"));
+  // A replacement of the text before the caret, by something or by nothing.
+  pad.Caret(10, 10);  // after "かな"
+  QInputMethodEvent swap;
+  swap.setCommitString(QString::fromUtf16(u"仮名"), -2, 2);
+  QApplication::sendEvent(pad.Pad.get(), &swap);
+  EXPECT_EQ(pad->Text(), QString::fromUtf16(u"first\n感じ仮名\nlast"));
+  QInputMethodEvent erase;
+  erase.setCommitString(QString(), -2, 2);
+  QApplication::sendEvent(pad.Pad.get(), &erase);
+  EXPECT_EQ(pad->Text(), QString::fromUtf16(u"first\n感じ\nlast"));
 }
 
 TEST(NotePadIMouse, ReconvertPutsTheCaretAtTheSelectionStart) {
