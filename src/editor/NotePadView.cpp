@@ -67,6 +67,9 @@ TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
           [this](int action) { ScrollBarAction(Qt::Vertical, action); });
   connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
           [this](int action) { ScrollBarAction(Qt::Horizontal, action); });
+  FCaretBlinkTimer.setParent(this);
+  FCaretBlinkTimer.setObjectName(QStringLiteral("CaretBlinkTimer"));
+  connect(&FCaretBlinkTimer, &QTimer::timeout, this, &TNotePad::CaretBlink);
   FHoverTimer.setParent(this);
   FHoverTimer.setObjectName(QStringLiteral("HoverTimer"));
   FHoverTimer.setInterval(400);  // the usual system mouse-hover time

@@ -288,6 +288,8 @@ class TNotePad : public QAbstractScrollArea {
   void InsertChar(QChar ch);
   void InsertTyped(const QString &text);
   void UpdateCaret();
+  void RestartCaretBlink();
+  void CaretBlink();
   void ShowEditCaret();
   void HideEditCaret();
   bool Focused() const;
@@ -362,6 +364,8 @@ class TNotePad : public QAbstractScrollArea {
   QPoint FLastMousePoint;
   Qt::KeyboardModifiers FLastMouseModifiers;
   QRect FCaretRect;
+  QTimer FCaretBlinkTimer;
+  bool FCaretBlinkOn = true;
   QString FPreedit;
   int FPreeditCursor = 0;
   QPixmap FBackgroundBuffer;

@@ -2,6 +2,7 @@
 
 #include "editor/NotePadView.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -81,12 +82,14 @@ bool TNotePad::focusNextPrevChild(bool) {
 
 void TNotePad::focusInEvent(QFocusEvent *event) {
   QAbstractScrollArea::focusInEvent(event);
+  RestartCaretBlink();
   HideEditCaret();
   InvalidateAll();
 }
 
 void TNotePad::focusOutEvent(QFocusEvent *event) {
   QAbstractScrollArea::focusOutEvent(event);
+  FCaretBlinkTimer.stop();
   HideEditCaret();
   InvalidateAll();
 }
@@ -347,6 +350,23 @@ void TNotePad::InsertTyped(const QString &text) {
 
 // ---- caret
 
+void TNotePad::RestartCaretBlink() {
+  // A caret that has just moved is shown at once, then blinks at the
+  // system's rate while the control has the focus.
+  FCaretBlinkOn = true;
+  const int flashTime = QApplication::cursorFlashTime();
+  if (flashTime > 0 && Focused())
+    FCaretBlinkTimer.start(flashTime / 2);
+  else
+    FCaretBlinkTimer.stop();
+}
+
+void TNotePad::CaretBlink() {
+  FCaretBlinkOn = !FCaretBlinkOn;
+  if (!FCaretHided)
+    InvalidateRect(FCaretRect);
+}
+
 void TNotePad::HideEditCaret() {
   if (FCaretHided)
     return;
@@ -377,6 +397,7 @@ void TNotePad::UpdateCaret() {
     InvalidateRect(FCaretRect);
     FCaretRect = rect;
     InvalidateRect(FCaretRect);
+    RestartCaretBlink();
   }
   if (!normal || Focused() || FCompleting)
     ShowEditCaret();

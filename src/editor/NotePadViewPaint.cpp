@@ -457,10 +457,11 @@ void TNotePad::DrawTextRun(QPainter &painter, int x, int baseline, const QChar *
 }
 
 void TNotePad::PaintCaretAndPreedit(QPainter &painter) {
+  QRect caret = FCaretRect;
   if (!FPreedit.isEmpty()) {
-    const TNativePoint caret = FStr->SelEndPos();
-    const int x = FStr->GetCaretX(caret.X, caret.Y) - FFirstVisiblePix + FLeftBarWidth + 5;
-    const int rowTop = (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight;
+    const TNativePoint position = FStr->SelEndPos();
+    const int x = FStr->GetCaretX(position.X, position.Y) - FFirstVisiblePix + FLeftBarWidth + 5;
+    const int rowTop = (position.Y - FFirstVisibleLine + FShowRuler) * FLineHeight;
     const QFontMetrics metrics(FFont);
     const int width = metrics.horizontalAdvance(FPreedit);
     painter.fillRect(QRect(x, rowTop, width, FLineHeight), ColorToQColor(FOptions.ColorBack));
@@ -469,13 +470,12 @@ void TNotePad::PaintCaretAndPreedit(QPainter &painter) {
     const int baseline = rowTop + FOptions.LineMargin / 2 + FAscent;
     painter.drawText(x, baseline, FPreedit);
     painter.drawLine(x, baseline + 1, x + width - 1, baseline + 1);
-    if (!FCaretHided)
-      FCaretRect.moveLeft(x + metrics.horizontalAdvance(FPreedit.left(FPreeditCursor)));
+    caret.moveLeft(x + metrics.horizontalAdvance(FPreedit.left(FPreeditCursor)));
   }
-  if (FCaretHided)
+  if (FCaretHided || !FCaretBlinkOn)
     return;
   if (FDraging)
-    painter.fillRect(FCaretRect, QColor(Qt::gray));
+    painter.fillRect(caret, QColor(Qt::gray));
   else
-    Invert(painter, FCaretRect);
+    Invert(painter, caret);
 }

@@ -1,5 +1,7 @@
 #include "NotePadTestSupport.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,4 +160,23 @@ TEST(NotePadViewPaint, DrawNotInvertsEverything) {
   pad->SetOptions(options);
   EXPECT_EQ(Pixel(pad.Render(), QPoint(pad->viewport()->width() - 3, 4 * pad->LineHeight())),
             QColor(0, 0, 0));
+}
+
+TEST(NotePadViewPaint, TheCaretIsDrawnAtItsPlaceAndBlinks) {
+  TNotePadFixture pad(QStringLiteral("ab\ncd"));
+  pad.Caret(4, 4);  // between "c" and "d"
+  QImage image = pad.Render();
+  const QRect caret = pad->CaretRect();
+  ASSERT_FALSE(caret.isEmpty());
+  EXPECT_EQ(caret.left(), pad.PointOf(1, 1).x() - 1);
+  EXPECT_EQ(caret.top(), 2 * pad->LineHeight() + pad->Options().LineMargin / 2);
+  EXPECT_EQ(Pixel(image, caret.topLeft()), QColor(Qt::black));
+  auto *blink = pad->findChild<QTimer *>(QStringLiteral("CaretBlinkTimer"));
+  ASSERT_NE(blink, nullptr);
+  QMetaObject::invokeMethod(blink, "timeout");
+  EXPECT_EQ(Pixel(pad.Render(), caret.topLeft()), QColor(Qt::white));
+  pad.Key(Qt::Key_Right);  // a moved caret shows at once
+  EXPECT_EQ(Pixel(pad.Render(), pad->CaretRect().topLeft()), QColor(Qt::black));
+  pad->clearFocus();
+  EXPECT_TRUE(pad->CaretRect().isEmpty());
 }
