@@ -21,10 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (euc.size() > length || jis.size() > length)
     __builtin_trap();
 
-  // The table reading of code page 932 must agree with the converter it
-  // stands in for.
+  // The table reading of code page 932, with the converter reading from where
+  // the tables stop, must agree with the converter reading the whole.
   QString shiftJis;
-  if (Codeconv::Cp932ToWide(raw, length, shiftJis) && shiftJis != CodePage::Decode(932, raw, length))
+  const qsizetype tableRead = Codeconv::Cp932ToWide(raw, length, shiftJis);
+  if (tableRead < 0 || tableRead > length ||
+      shiftJis + CodePage::Decode(932, raw + tableRead, length - tableRead) != CodePage::Decode(932, raw, length))
     __builtin_trap();
 
   const QByteArray bytes(raw, length);

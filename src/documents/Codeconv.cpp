@@ -450,51 +450,56 @@ QString Euc2Wide(const QByteArray &bytes) { return Euc2Wide(bytes.constData(), b
 
 namespace {
 
-// Code page 932 double-byte codes by lead (81-FC) and trail (40-FC), from
-// the JIS X 0208 table through the usual Shift-JIS-to-JIS arithmetic.
+// Code page 932 by byte: the characters of single bytes, and the double-byte
+// codes by lead (81-FC) and any trail byte, from the JIS X 0208 table through
+// the usual Shift-JIS-to-JIS arithmetic; 0 where the tables have nothing.
 struct TShiftJisTable {
-  static constexpr int Trails = 0xFC - 0x40 + 1;
-  std::array<uint16_t, (0xFC - 0x81 + 1) * Trails> Codes{};
+  enum : uint8_t { Single, Lead, Stop };
+  uint8_t Kind[256];
+  uint16_t SingleChar[256];
+  std::array<uint16_t, (0xFC - 0x81 + 1) * 256> Codes{};
+
   TShiftJisTable() {
+    for (int c = 0; c < 256; ++c) {
+      const bool converterControl = c == 0x1A || c == 0x1C || c == 0x7F;
+      const bool halfWidth = c >= 0xA1 && c <= 0xDF;
+      const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+      Kind[c] = (c < 0x80 && !converterControl) || halfWidth ? Single : lead ? Lead : Stop;
+      SingleChar[c] = halfWidth ? Codeconvsub::JISX0201ToUTF16[c] : uint16_t(c);
+    }
     for (int lead = 0x81; lead <= 0xFC; ++lead)
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if ((lead > 0x9F && lead < 0xE0) || trail == 0x7F)
+        if (Kind[lead] != Lead || trail == 0x7F)
           continue;
         const TJisCode jis = ShiftJisToJis(lead, trail);
-        Codes[size_t((lead - 0x81) * Trails + (trail - 0x40))] = Codeconvsub::JISX0208(jis.Row, jis.Cell);
+        Codes[size_t((lead - 0x81) * 256 + trail)] = Codeconvsub::JISX0208(jis.Row, jis.Cell);
       }
-  }
-  uint16_t At(uint8_t lead, uint8_t trail) const {
-    if (lead < 0x81 || lead > 0xFC || trail < 0x40 || trail > 0xFC)
-      return 0;
-    return Codes[size_t((lead - 0x81) * Trails + (trail - 0x40))];
   }
 };
 
 }  // namespace
 
-bool Cp932ToWide(const char *data, qsizetype length, QString &text) {
+qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text) {
   static const TShiftJisTable table;
   const auto *b = reinterpret_cast<const uint8_t *>(data);
   TTextBuilder out(length);
   qsizetype i = 0;
   while (i < length) {
     const uint8_t c = b[i];
-    if (c < 0x80 && c != 0x1A && c != 0x1C && c != 0x7F) {
-      out.Put(c);
+    const uint8_t kind = table.Kind[c];
+    if (kind == TShiftJisTable::Single) {
+      out.Put(table.SingleChar[c]);
       ++i;
-    } else if (c >= 0xA1 && c <= 0xDF) {
-      out.Put(Codeconvsub::JISX0201ToUTF16[c]);
-      ++i;
-    } else if (const uint16_t u = i + 1 < length ? table.At(c, b[i + 1]) : 0) {
-      out.Put(u);
-      i += 2;
-    } else {
-      return false;
+      continue;
     }
+    const uint16_t u = kind == TShiftJisTable::Lead && i + 1 < length ? table.Codes[size_t((c - 0x81) * 256 + b[i + 1])] : 0;
+    if (u == 0)
+      break;
+    out.Put(u);
+    i += 2;
   }
   text = out.Take();
-  return true;
+  return i;
 }
 
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf) {

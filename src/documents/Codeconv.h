@@ -34,12 +34,13 @@ QString Euc2Wide(const QByteArray &bytes);
 QString Jis2Wide(const char *data, qsizetype length);
 QString Jis2Wide(const QByteArray &bytes);
 
-// Code page 932 through the same tables, for speed: false at the first byte
-// sequence the tables do not cover (80, A0, FD-FF, a bad or unassigned pair),
-// which the caller leaves to the code page converter. The controls 1A, 1C
+// Code page 932 through the same tables, for speed. Stops at the first byte
+// sequence the tables do not cover (80, A0, FD-FF, a bad or unassigned pair)
+// and returns the number of bytes read, all of them when it did not stop;
+// the caller leaves the rest to the code page converter. The controls 1A, 1C
 // and 7F go to the converter as well, which writes them back: reading them
 // here could pair a reading with a writing that differs.
-bool Cp932ToWide(const char *data, qsizetype length, QString &text);
+qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text);
 
 // Characters without an EUC-JP or ISO-2022-JP code become "?".
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf);

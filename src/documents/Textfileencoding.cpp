@@ -88,12 +88,15 @@ void ApplyNulRule(QString &text, bool nulToSpace, bool &nulFound) {
 }
 
 // Code page 932: the JIS tables hold exactly its mapping and read much faster
-// than a general converter; what they do not cover goes to the converter.
+// than a general converter; from the first sequence they do not cover on, the
+// converter reads (it starts at a character boundary, as it would have got
+// there itself).
 QString ShiftJisText(const QByteArray &bytes) {
   QString text;
-  if (Codeconv::Cp932ToWide(bytes.constData(), bytes.size(), text))
-    return text;
-  return CodePage::Decode(932, bytes);
+  const qsizetype read = Codeconv::Cp932ToWide(bytes.constData(), bytes.size(), text);
+  if (read < bytes.size())
+    text += CodePage::Decode(932, bytes.constData() + read, bytes.size() - read);
+  return text;
 }
 
 QString DecodeAs(QByteArray &bytes, TFileCode code) {

@@ -161,7 +161,7 @@ TEST(CodeconvSubTest, HalfWidthKanaTableIsTheCompatibilityMapping) {
 
 TEST(CodeconvSubTest, TableReadingOfCodePage932AgreesWithTheConverter) {
   auto fastRead = [](const std::string &bytes, QString &text) {
-    return Codeconv::Cp932ToWide(bytes.data(), qsizetype(bytes.size()), text);
+    return Codeconv::Cp932ToWide(bytes.data(), qsizetype(bytes.size()), text) == qsizetype(bytes.size());
   };
   QString text;
   // The 7-bit range reads as itself, except the three controls left to the

@@ -276,3 +276,12 @@ TEST_F(TextfileencodingTest, ShiftJisControlsSurviveARoundTrip) {
   ASSERT_TRUE(SaveToFile(Path(u"controls-copy.txt"_qs), text, fcANSI));
   EXPECT_EQ(ReadBytes(Path(u"controls-copy.txt"_qs)).toHex(' '), bytes.toHex(' '));
 }
+
+TEST_F(TextfileencodingTest, ShiftJisWithAStrayByteKeepsWhatComesBefore) {
+  // The tables read up to the stray byte, the converter from there on.
+  const QByteArray bytes = QByteArray("\x82\xa0\x87\x40") + QByteArray("\x80", 1) + QByteArray("\x82\xa2\xfd");
+  TFileCode code = fcANSI;
+  bool nulFound = false;
+  EXPECT_EQ(DecodeBytes(bytes, code, true, nulFound), CodePage::Decode(932, bytes));
+  EXPECT_TRUE(DecodeBytes(bytes, code, true, nulFound).startsWith(u"あ①"_qs));
+}
