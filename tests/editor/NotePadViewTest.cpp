@@ -235,3 +235,34 @@ TEST(NotePadView, WordsAtTheCaret) {
   pad->Select(1, 0);
   EXPECT_EQ(pad->GetWordFromCaret(), QStringLiteral("see"));
 }
+
+TEST(NotePadView, ViewChangedFiresForUpdatesAndViewSettingsButNotForScrolling) {
+  TNotePadFixture pad(NumberedLines(100));
+  TEventLog log(*pad);
+  struct {
+    const char *Name;
+    std::function<void()> Action;
+    int Expected;
+  } cases[] = {
+      {"wheel", [&] { pad->WMVScroll(SB_WHEELDOWN); }, 0},
+      {"scroll bar", [&] { pad->WMVScroll(SB_PAGEDOWN); }, 0},
+      {"search text", [&] { pad->SetSearchText(QStringLiteral("1")); }, 1},
+      {"same search text", [&] { pad->SetSearchText(QStringLiteral("1")); }, 1},
+      {"ignore case", [&] { pad->SetSearchIgCase(true); }, 1},
+      {"box mode", [&] { pad->SetBoxSelectMode(true); }, 1},
+      {"same box mode", [&] { pad->SetBoxSelectMode(true); }, 0},
+      {"bracket",
+       [&] {
+         pad->NotePadString()->BeginUpdate();
+         pad->SetSelectedText(QStringLiteral("x"));
+         pad->SetSelectedText(QStringLiteral("y"));
+         pad->NotePadString()->EndUpdate();
+       },
+       1},
+  };
+  for (const auto &c : cases) {
+    log.Events.clear();
+    c.Action();
+    EXPECT_EQ(log.Count("view"), c.Expected) << c.Name;
+  }
+}
