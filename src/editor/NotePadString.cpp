@@ -485,6 +485,9 @@ void TNotePadString::InsertLine(const QString &text) {
     rowStart = a + 1;
   }
   if (!pieces.empty()) {
+    // Changed rows below move down with the new rows, and must stay inside
+    // the changed range that the re-wrap scans.
+    if (FChangedEnd > FStart.Y) FChangedEnd += static_cast<int32_t>(pieces.size());
     current->Length -= rowStart - current->Start;
     current->Start = rowStart;
     InsertRows(FStart.Y, pieces.data(), static_cast<int32_t>(pieces.size()));

@@ -178,6 +178,20 @@ TEST_F(RowLayoutTest, ABoxEditThatLengthensTheFirstRowWrapsIt) {
   EXPECT_EQ(Rows(store), "0+20/ 20+8| 29+1| 31+8");
 }
 
+// A box edit whose insertion adds rows above a changed wrapped row: that row
+// moves down and must still be re-wrapped.
+TEST_F(RowLayoutTest, RowsAddedAboveAChangedRowDoNotHideItFromTheRewrap) {
+  TNotePadString store;
+  Load(store, QStringLiteral("abcdef\nabcdef\n") + Repeat(QStringLiteral("x"), 22));
+  ASSERT_EQ(Rows(store), "0+6| 7+6| 14+20/ 34+2");
+  store.SetBoxMode(true);
+  store.SetSelStartPos(NativePoint(1, 0));
+  store.SetSelEndPos(NativePoint(5, 2));
+  store.SetSelText(QStringLiteral("1\n2\n3"));
+  EXPECT_EQ(store.Text(), QStringLiteral("a1\n2\n3f\naf\n") + Repeat(QStringLiteral("x"), 18));
+  EXPECT_EQ(Rows(store), "0+2| 3+1| 5+2| 8+2| 11+18");
+}
+
 TEST_F(RowLayoutTest, WidthAndTabSettingsAreClampedAndRewrapEverything) {
   TNotePadString store;
   store.SetText(Repeat(QStringLiteral("x"), 30));
