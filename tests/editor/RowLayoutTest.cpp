@@ -318,6 +318,9 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
       }
       const TNativePoint start = store.SelStartPos();
       ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart()) << "seed " << seed << " round " << round;
+      const TNativePoint end = store.SelEndPos();
+      ASSERT_LE(end.X, store.GetItems(end.Y)->Length) << "seed " << seed << " round " << round;
+      ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd()) << "seed " << seed << " round " << round;
     }
     while (store.CanUndo()) store.Undo();
     EXPECT_EQ(store.Text(), first);
