@@ -318,6 +318,14 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
       }
       const TNativePoint start = store.SelStartPos();
       ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart()) << "seed " << seed << " round " << round;
+      if (round % 3 == 0) store.AddMark(b);
+      const QString text = store.Text();
+      for (int i = 0; i < store.MarkCount(); ++i) {
+        const int mark = store.GetMarks(i);
+        ASSERT_TRUE(mark == 0 || (mark < text.size() && text[mark - 1] == QLatin1Char('\n')))
+            << "seed " << seed << " round " << round << " mark " << mark;
+        if (i > 0) ASSERT_LT(store.GetMarks(i - 1), mark) << "seed " << seed << " round " << round;
+      }
       const TNativePoint end = store.SelEndPos();
       ASSERT_LE(end.X, store.GetItems(end.Y)->Length) << "seed " << seed << " round " << round;
       ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd()) << "seed " << seed << " round " << round;
