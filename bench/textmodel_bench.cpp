@@ -54,13 +54,15 @@ QString MakeText(int lines) {
 const QString &Text(int lines) {
   static std::map<int, QString> texts;
   auto it = texts.find(lines);
-  if (it == texts.end()) it = texts.emplace(lines, MakeText(lines)).first;
+  if (it == texts.end())
+    it = texts.emplace(lines, MakeText(lines)).first;
   return it->second;
 }
 
 void UseEditorFont() {
   const QFont &font = DefaultEditorFont();
-  SetMetricsFont(font, int(std::lround(QFontMetricsF(font).horizontalAdvance(QStringLiteral("0")))));
+  SetMetricsFont(font,
+                 int(std::lround(QFontMetricsF(font).horizontalAdvance(QStringLiteral("0")))));
 }
 
 // A store as the editor holds a loaded document: wrapped at 80 units, with
@@ -95,7 +97,10 @@ void BM_TypeCharacterInTheMiddle(benchmark::State &state) {
   state.counters["code_units"] = store->TextLength();
   benchmark::DoNotOptimize(events);
 }
-BENCHMARK(BM_TypeCharacterInTheMiddle)->Arg(SmallLines)->Arg(LargeLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeCharacterInTheMiddle)
+    ->Arg(SmallLines)
+    ->Arg(LargeLines)
+    ->Unit(benchmark::kMicrosecond);
 
 // Pasting 10,000 lines of 200 code units (three rows each) into the middle,
 // then undoing it; one iteration is both.
@@ -104,7 +109,9 @@ void BM_PasteManyLinesInTheMiddle(benchmark::State &state) {
   int events = 0;
   const auto store = LoadedStore(int(state.range(0)), &events);
   QString lines;
-  for (int i = 0; i < 10000; ++i) lines += QString(199, QChar(u'a' + i % 26)).replace(40, 1, QLatin1Char(' ')) + QLatin1Char('\n');
+  for (int i = 0; i < 10000; ++i)
+    lines +=
+        QString(199, QChar(u'a' + i % 26)).replace(40, 1, QLatin1Char(' ')) + QLatin1Char('\n');
   const int middle = store->TextLength() / 2;
   for (auto _ : state) {
     store->SetSelStart(middle);
@@ -133,7 +140,10 @@ void BM_BufferInsertInTheMiddle(benchmark::State &state) {
   }
   state.counters["code_units"] = buffer.StringLength();
 }
-BENCHMARK(BM_BufferInsertInTheMiddle)->Arg(SmallLines)->Arg(LargeLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BufferInsertInTheMiddle)
+    ->Arg(SmallLines)
+    ->Arg(LargeLines)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_WriteText(benchmark::State &state) {
   UseEditorFont();
@@ -173,8 +183,10 @@ void BM_SearchBM(benchmark::State &state) {
   search.SetSubStr(state.range(0) != 0 ? Pattern : QStringLiteral("Needle in the"));
   const auto *p = reinterpret_cast<const char16_t *>(text.constData());
   int32_t found = 0;
-  for (auto _ : state) found = search.Search(p, int32_t(text.size()), 0, int32_t(text.size()), true);
-  if (found != text.size() - 16) state.SkipWithError("wrong match");
+  for (auto _ : state)
+    found = search.Search(p, int32_t(text.size()), 0, int32_t(text.size()), true);
+  if (found != text.size() - 16)
+    state.SkipWithError("wrong match");
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
 }
 BENCHMARK(BM_SearchBM)->Arg(0)->Arg(1)->ArgName("folded")->Unit(benchmark::kMillisecond);
@@ -188,19 +200,22 @@ struct TFoldedEqual {
 
 void BM_StdHorspool(benchmark::State &state) {
   const QString &text = SearchText();
-  const std::u16string pattern = (state.range(0) != 0 ? Pattern : QStringLiteral("Needle in the")).toStdU16String();
+  const std::u16string pattern =
+      (state.range(0) != 0 ? Pattern : QStringLiteral("Needle in the")).toStdU16String();
   const auto *p = reinterpret_cast<const char16_t *>(text.constData());
   ptrdiff_t found = 0;
   for (auto _ : state) {
     if (state.range(0) != 0) {
-      const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end(), TFoldedHash(), TFoldedEqual());
+      const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end(),
+                                                        TFoldedHash(), TFoldedEqual());
       found = std::search(p, p + text.size(), searcher) - p;
     } else {
       const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
       found = std::search(p, p + text.size(), searcher) - p;
     }
   }
-  if (found != text.size() - 17) state.SkipWithError("wrong match");
+  if (found != text.size() - 17)
+    state.SkipWithError("wrong match");
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
 }
 BENCHMARK(BM_StdHorspool)->Arg(0)->Arg(1)->ArgName("folded")->Unit(benchmark::kMillisecond);
@@ -235,7 +250,8 @@ BENCHMARK(BM_StoreMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

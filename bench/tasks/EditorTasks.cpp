@@ -16,13 +16,15 @@
 KL_BENCH_TASK(EditorLoadAndSearch, "editor-load-search",
               "load files into a soft-wrapped text store and search each from start to end") {
   const QFont &font = DefaultEditorFont();
-  SetMetricsFont(font, int(std::lround(QFontMetricsF(font).horizontalAdvance(QStringLiteral("0")))));
+  SetMetricsFont(font,
+                 int(std::lround(QFontMetricsF(font).horizontalAdvance(QStringLiteral("0")))));
   qint64 codeUnits = 0;
   qint64 rows = 0;
   int found = 0;
   for (const QString &path : files) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read %1").arg(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return QStringLiteral("cannot read %1").arg(path);
     TNotePadString store;
     store.BeginUpdate();
     store.SetWrapByte(80);
@@ -36,7 +38,8 @@ KL_BENCH_TASK(EditorLoadAndSearch, "editor-load-search",
     search.SetIgCase(true);
     search.SetSubStr(pattern);
     const char16_t *text = store.InternalSB().ToPointer(0);
-    if (search.Search(text, store.TextLength(), 0, store.TextLength(), true) > 0) ++found;
+    if (search.Search(text, store.TextLength(), 0, store.TextLength(), true) > 0)
+      ++found;
   }
   return QStringLiteral("%1 files, %2 code units, %3 rows, %4 found")
       .arg(files.size())

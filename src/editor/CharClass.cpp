@@ -83,7 +83,8 @@ std::array<uint8_t, 65536> BuildCharClassTable() {
   FillCodeRange(table.data(), {0x0080, 0x009F}, ccControl);
   for (const TCodeRange &range : Letters)
     for (uint32_t c = range.Low; c <= range.High; ++c)
-      if (IsAlphabeticClassLetter(static_cast<char16_t>(c))) table[c] = ccAlphabetic;
+      if (IsAlphabeticClassLetter(static_cast<char16_t>(c)))
+        table[c] = ccAlphabetic;
   for (const TCodeRange &range : Symbols) FillCodeRange(table.data(), range, ccDBSymbol);
   FillCodeRange(table.data(), {0xFF10, 0xFF19}, ccDBInt);
   FillCodeRange(table.data(), {0xFF21, 0xFF3A}, ccDBAlph);
@@ -105,7 +106,9 @@ void FillCodeRange(uint8_t *table, TCodeRange range, uint8_t value) {
   for (uint32_t c = range.Low; c <= range.High; ++c) table[c] = value;
 }
 
-std::span<const TCodeRange> AlphabeticLetterRanges() { return Letters; }
+std::span<const TCodeRange> AlphabeticLetterRanges() {
+  return Letters;
+}
 
 const uint8_t *CharClassTable() {
   static const std::array<uint8_t, 65536> table = BuildCharClassTable();

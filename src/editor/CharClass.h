@@ -27,7 +27,9 @@ enum TCharClass : uint8_t {
 
 // 65,536 entries, one per code unit; shared, never changes.
 const uint8_t *CharClassTable();
-inline uint8_t CharClass(char16_t c) { return CharClassTable()[c]; }
+inline uint8_t CharClass(char16_t c) {
+  return CharClassTable()[c];
+}
 
 // An inclusive range of code units, for building the fixed tables.
 struct TCodeRange {

@@ -16,7 +16,8 @@ QStringList &RegisteredFormats() {
 }  // namespace
 
 void RegisterBoxFormats() {
-  if (!RegisteredFormats().isEmpty()) return;
+  if (!RegisteredFormats().isEmpty())
+    return;
   RegisteredFormats() = {QStringLiteral("MSDEVColumnSelect"), QStringLiteral("TEditor Box Type")};
 }
 
@@ -26,9 +27,11 @@ QStringList BoxFormats() {
 }
 
 bool SetClipboardText(const QString &text, bool box) {
-  if (text.isEmpty()) return false;
+  if (text.isEmpty())
+    return false;
   QClipboard *clipboard = QGuiApplication::clipboard();
-  if (clipboard == nullptr) return false;
+  if (clipboard == nullptr)
+    return false;
   auto data = std::make_unique<QMimeData>();
   data->setText(text);
   if (box) {
@@ -43,21 +46,27 @@ bool SetClipboardText(const QString &text, bool box) {
 
 QString GetClipboardText() {
   QClipboard *clipboard = QGuiApplication::clipboard();
-  if (clipboard == nullptr) return {};
+  if (clipboard == nullptr)
+    return {};
   const QMimeData *data = clipboard->mimeData();
-  if (data == nullptr || !data->hasText()) return {};
+  if (data == nullptr || !data->hasText())
+    return {};
   QString text = data->text();
   const qsizetype zero = text.indexOf(QChar(0));
-  if (zero >= 0) text.truncate(zero);
+  if (zero >= 0)
+    text.truncate(zero);
   return text;
 }
 
 bool ClipboardHasBox() {
   QClipboard *clipboard = QGuiApplication::clipboard();
-  if (clipboard == nullptr) return false;
+  if (clipboard == nullptr)
+    return false;
   const QMimeData *data = clipboard->mimeData();
-  if (data == nullptr) return false;
+  if (data == nullptr)
+    return false;
   for (const QString &format : BoxFormats())
-    if (data->hasFormat(format)) return true;
+    if (data->hasFormat(format))
+      return true;
   return false;
 }

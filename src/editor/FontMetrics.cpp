@@ -37,7 +37,9 @@ TMetricsState &State() {
   return state;
 }
 
-bool IsControlChar(char16_t ch) { return ch <= 0x1F || (ch >= 0x80 && ch <= 0x9F); }
+bool IsControlChar(char16_t ch) {
+  return ch <= 0x1F || (ch >= 0x80 && ch <= 0x9F);
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ void InitFontMetrics() {
 }
 
 const QFont &DefaultEditorFont() {
-  if (!State().DefaultFont) InitFontMetrics();
+  if (!State().DefaultFont)
+    InitFontMetrics();
   return *State().DefaultFont;
 }
 
@@ -80,7 +83,9 @@ void SetMetricsMeasurer(std::unique_ptr<TTextMeasurer> measurer, int unitWidth) 
   State().UnitWidth = unitWidth;
 }
 
-int UnitWidth() { return State().UnitWidth; }
+int UnitWidth() {
+  return State().UnitWidth;
+}
 
 QString ControlCharName(char16_t ch) {
   const char *name = "";
@@ -107,7 +112,8 @@ int FontMetricsDetail::MeasureCharWidth(char16_t ch) {
 
 int FontCharset(const QString &faceName) {
   const QString face = faceName.left(31);
-  if (!QFontDatabase::hasFamily(face)) return 1;
+  if (!QFontDatabase::hasFamily(face))
+    return 1;
   const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(face);
   return systems.contains(QFontDatabase::Japanese) ? 128 : 0;
 }

@@ -11,28 +11,28 @@
 // once per code unit; the real one wraps QFontMetricsF, the fixed-width one
 // lets the text store and its wrap run without a screen.
 class TTextMeasurer {
-public:
+ public:
   virtual ~TTextMeasurer() = default;
   virtual int TextWidth(QStringView text) const = 0;
 };
 
 class TFontMeasurer : public TTextMeasurer {
-public:
+ public:
   explicit TFontMeasurer(const QFont &font);
   int TextWidth(QStringView text) const override;
 
-private:
+ private:
   QFont FFont;
 };
 
 // Every code unit is one unit wide, except the East Asian wide and
 // full-width ones, which are two.
 class TFixedWidthMeasurer : public TTextMeasurer {
-public:
+ public:
   explicit TFixedWidthMeasurer(int unitWidth) : FUnitWidth(unitWidth) {}
   int TextWidth(QStringView text) const override;
 
-private:
+ private:
   int FUnitWidth;
 };
 

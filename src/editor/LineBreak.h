@@ -17,7 +17,9 @@ enum TLineBreakClass : uint8_t {
 };
 
 const uint8_t *LineBreakClassTable();
-inline uint8_t LineBreakClass(char16_t c) { return LineBreakClassTable()[c]; }
+inline uint8_t LineBreakClass(char16_t c) {
+  return LineBreakClassTable()[c];
+}
 
 // May a row end after p when q follows? No break after opening punctuation,
 // before closing punctuation or a non-starter (unless after a space), inside

@@ -23,9 +23,13 @@ const std::array<TScheme, 8> Schemes = {{
     {u"rtsp://", 47},
 }};
 
-bool InRange(char16_t c, char16_t low, char16_t high) { return c >= low && c <= high; }
+bool InRange(char16_t c, char16_t low, char16_t high) {
+  return c >= low && c <= high;
+}
 
-bool IsWordClass(uint8_t cls) { return cls == ccDigit || cls == ccAnk || cls == ccAlphabetic; }
+bool IsWordClass(uint8_t cls) {
+  return cls == ccDigit || cls == ccAnk || cls == ccAlphabetic;
+}
 
 // Does code unit c continue a word that started with a code unit of class `kind`?
 bool ContinuesWord(uint16_t kind, char16_t c) {
@@ -72,13 +76,16 @@ TLineParser::TLineParser(const QString &linestring, int32_t position) : FString(
   }
 }
 
-bool TLineParser::CanJump() const { return FToken == 22 || (FToken >= 45 && FToken <= 51); }
+bool TLineParser::CanJump() const {
+  return FToken == 22 || (FToken >= 45 && FToken <= 51);
+}
 
 bool TLineParser::ParseUrl() {
   const QStringView rest = QStringView(FString).mid(FParsePos);
   for (const TScheme &scheme : Schemes) {
     const QStringView prefix(scheme.Prefix);
-    if (!rest.startsWith(prefix) || rest.size() <= prefix.size() || !IsUrlChar(rest[prefix.size()].unicode()))
+    if (!rest.startsWith(prefix) || rest.size() <= prefix.size() ||
+        !IsUrlChar(rest[prefix.size()].unicode()))
       continue;
     FToken = scheme.Kind;
     FParsePos += static_cast<int32_t>(prefix.size());
@@ -89,8 +96,10 @@ bool TLineParser::ParseUrl() {
 }
 
 void TLineParser::ParseWord() {
-  if (ParseUrl()) return;
+  if (ParseUrl())
+    return;
   FToken = CharClass(FString[FParsePos].unicode());
   ++FParsePos;
-  while (FParsePos < FString.size() && ContinuesWord(FToken, FString[FParsePos].unicode())) ++FParsePos;
+  while (FParsePos < FString.size() && ContinuesWord(FToken, FString[FParsePos].unicode()))
+    ++FParsePos;
 }

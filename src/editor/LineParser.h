@@ -8,7 +8,7 @@
 // telling whether it is a URL with a scheme (http, https, ftp, rtsp, pnm,
 // mms, news, nntp). Built, read and thrown away: it keeps no state.
 class TLineParser {
-public:
+ public:
   TLineParser(const QString &linestring, int32_t position);
 
   int32_t Start() const { return FStart; }
@@ -21,7 +21,7 @@ public:
 
   static bool IsUrlChar(char16_t c);
 
-private:
+ private:
   void ParseWord();
   bool ParseUrl();
 

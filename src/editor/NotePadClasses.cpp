@@ -4,7 +4,8 @@
 #include <cassert>
 
 TLineList::TLineList(int32_t size) : FList(size), FTrash(size) {
-  if (size > 0) AllocateSpares(size);
+  if (size > 0)
+    AllocateSpares(size);
 }
 
 // Records are allocated in slabs and handed to the pool, so that filling a
@@ -17,7 +18,8 @@ void TLineList::AllocateSpares(int32_t count) {
 }
 
 PLineData TLineList::TakeRecord() {
-  if (FTrash.Count() == 0) AllocateSpares(static_cast<int32_t>(std::clamp<int64_t>(FAllocated / 2, 64, 65536)));
+  if (FTrash.Count() == 0)
+    AllocateSpares(static_cast<int32_t>(std::clamp<int64_t>(FAllocated / 2, 64, 65536)));
   const int32_t last = FTrash.Count() - 1;
   auto record = static_cast<PLineData>(FTrash.Get(last));
   FTrash.Remove(last, 1);
@@ -37,7 +39,8 @@ void TLineList::Insert(int32_t index, const TLineData &data) {
 }
 
 void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count) {
-  if (count <= 0) return;
+  if (count <= 0)
+    return;
   std::vector<void *> records(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     PLineData record = TakeRecord();
@@ -48,7 +51,8 @@ void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count)
 }
 
 void TLineList::RemoveRange(int32_t index, int32_t Len) {
-  if (Len <= 0) return;
+  if (Len <= 0)
+    return;
   for (int32_t i = index; i < index + Len; ++i) FTrash.Add(FList.Get(i));
   FList.Remove(index, Len);
 }
@@ -60,7 +64,9 @@ void TLineList::Clear() {
 
 TUndoList::TUndoList() : FUndoData(0), FRedoData(0) {}
 
-TUndoList::~TUndoList() { Clear(); }
+TUndoList::~TUndoList() {
+  Clear();
+}
 
 void TUndoList::ClearStack(TPointerList &stack) {
   for (int32_t i = 0; i < stack.Count(); ++i) delete static_cast<TUndoData *>(stack.Get(i));

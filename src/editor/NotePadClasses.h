@@ -51,7 +51,7 @@ struct TUndoData {
 // common edit does not allocate. The list owns every record; pointers handed
 // out stay valid until the record is removed (it then goes to the pool).
 class TLineList {
-public:
+ public:
   explicit TLineList(int32_t size);
   TLineList(const TLineList &) = delete;
   TLineList &operator=(const TLineList &) = delete;
@@ -71,7 +71,7 @@ public:
 
   int32_t SpareCount() const { return FTrash.Count(); }
 
-private:
+ private:
   PLineData TakeRecord();
   void AllocateSpares(int32_t count);
 
@@ -84,7 +84,7 @@ private:
 // The undo and redo stacks. Undo and Redo only move the top record from one
 // stack to the other; the text store applies the step.
 class TUndoList {
-public:
+ public:
   TUndoList();
   ~TUndoList();
   TUndoList(const TUndoList &) = delete;
@@ -102,7 +102,7 @@ public:
   TUndoData GetLastRedo() const;
   void Clear();
 
-private:
+ private:
   static void ClearStack(TPointerList &stack);
 
   TPointerList FUndoData;

@@ -23,10 +23,13 @@ std::unique_ptr<TSearchBM> &SharedInstance() {
 
 }  // namespace
 
-char16_t UpperCodeUnit(char16_t c) { return UpperTable()[c]; }
+char16_t UpperCodeUnit(char16_t c) {
+  return UpperTable()[c];
+}
 
 TSearchBM::TSearchBM()
-    : FTableDown(std::make_unique<int32_t[]>(65536)), FTableUp(std::make_unique<int32_t[]>(65536)) {}
+    : FTableDown(std::make_unique<int32_t[]>(65536)),
+      FTableUp(std::make_unique<int32_t[]>(65536)) {}
 
 void TSearchBM::UpdatePattern() {
   FPattern = FSubStr;
@@ -36,14 +39,16 @@ void TSearchBM::UpdatePattern() {
 }
 
 void TSearchBM::SetSubStr(const QString &value) {
-  if (value == FSubStr) return;
+  if (value == FSubStr)
+    return;
   FSubStr = value;
   FPatternLength = static_cast<int32_t>(value.size());
   UpdatePattern();
 }
 
 void TSearchBM::SetIgCase(bool value) {
-  if (value == FIgCase) return;
+  if (value == FIgCase)
+    return;
   FIgCase = value;
   UpdatePattern();
 }
@@ -61,17 +66,21 @@ void TSearchBM::InitTables() {
   for (int32_t k = 1; k <= n; ++k) FTableUp[FPattern[n - k].unicode()] = -k;
 }
 
-char16_t TSearchBM::Fold(char16_t c) const { return FIgCase ? UpperCodeUnit(c) : c; }
+char16_t TSearchBM::Fold(char16_t c) const {
+  return FIgCase ? UpperCodeUnit(c) : c;
+}
 
-int32_t TSearchBM::Search(const char16_t *MainStr, int32_t MainLen, int32_t StartPos, int32_t EndPos,
-                          bool ADown) {
+int32_t TSearchBM::Search(const char16_t *MainStr, int32_t MainLen, int32_t StartPos,
+                          int32_t EndPos, bool ADown) {
   FTablesRefilled = false;
-  if (MainLen <= 0 || FPatternLength == 0) return 0;
+  if (MainLen <= 0 || FPatternLength == 0)
+    return 0;
   if (FNeedInit) {
     InitTables();
     FTablesRefilled = true;
   }
-  if (ADown) return SearchDown(MainStr, std::min(MainLen, EndPos), std::max(StartPos, 0));
+  if (ADown)
+    return SearchDown(MainStr, std::min(MainLen, EndPos), std::max(StartPos, 0));
   return SearchUp(MainStr, MainLen, StartPos, EndPos);
 }
 
@@ -95,15 +104,18 @@ int32_t TSearchBM::SearchDown(const char16_t *text, int32_t limit, int32_t Start
     } else {
       while (i >= 0 && (u = window[i]) == pattern[i]) --i;
     }
-    if (i < 0) return static_cast<int32_t>(s);
+    if (i < 0)
+      return static_cast<int32_t>(s);
     int32_t shift = table[u] + i + 1;
-    if (shift < 1) shift = 2;
+    if (shift < 1)
+      shift = 2;
     s += shift;
   }
   return 0;
 }
 
-int32_t TSearchBM::SearchUp(const char16_t *text, int32_t MainLen, int32_t StartPos, int32_t EndPos) {
+int32_t TSearchBM::SearchUp(const char16_t *text, int32_t MainLen, int32_t StartPos,
+                            int32_t EndPos) {
   const int32_t n = FPatternLength;
   const int32_t e = std::max(EndPos, 1);
   // Keep the first window inside the text even when the caller did not.
@@ -113,16 +125,19 @@ int32_t TSearchBM::SearchUp(const char16_t *text, int32_t MainLen, int32_t Start
     int32_t i = 0;
     char16_t u = 0;
     while (i < n && (u = Fold(window[i])) == FPattern[i].unicode()) ++i;
-    if (i == n) return static_cast<int32_t>(s);
+    if (i == n)
+      return static_cast<int32_t>(s);
     int32_t shift = FTableUp[u] + n - i;
-    if (shift < 1) shift = 2;
+    if (shift < 1)
+      shift = 2;
     s -= shift;
   }
   return 0;
 }
 
 void CreateSharedSearch() {
-  if (!SharedInstance()) SharedInstance() = std::make_unique<TSearchBM>();
+  if (!SharedInstance())
+    SharedInstance() = std::make_unique<TSearchBM>();
 }
 
 TSearchBM &SharedSearch() {

@@ -9,7 +9,7 @@
 // backward, optionally ignoring case. The shift tables are indexed directly
 // by code unit and refilled only when the pattern or the case flag changed.
 class TSearchBM {
-public:
+ public:
   TSearchBM();
   TSearchBM(const TSearchBM &) = delete;
   TSearchBM &operator=(const TSearchBM &) = delete;
@@ -29,7 +29,7 @@ public:
   // True when the tables were refilled by the last Search.
   bool TablesRefilled() const { return FTablesRefilled; }
 
-private:
+ private:
   void InitTables();
   void UpdatePattern();
   char16_t Fold(char16_t c) const;

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <climits>
 
-TNativePoint NativePoint(int32_t X, int32_t Y) { return TNativePoint{X, Y}; }
+TNativePoint NativePoint(int32_t X, int32_t Y) {
+  return TNativePoint{X, Y};
+}
 
-void CopyPoint(TCaretPosition &dest, const TCaretPosition &source) { dest = source; }
+void CopyPoint(TCaretPosition &dest, const TCaretPosition &source) {
+  dest = source;
+}
 
 QString ConvertToLF(const QString &text, TLineEnds &lineEnds) {
   if (!text.contains(QLatin1Char('\r'))) {
-    if (text.contains(QLatin1Char('\n'))) lineEnds = lsLF;
+    if (text.contains(QLatin1Char('\n')))
+      lineEnds = lsLF;
     return text;
   }
   QString result;
@@ -26,7 +31,8 @@ QString ConvertToLF(const QString &text, TLineEnds &lineEnds) {
         lineEnds = lsCR;
       }
     } else {
-      if (c == QLatin1Char('\n')) lineEnds = lsLF;
+      if (c == QLatin1Char('\n'))
+        lineEnds = lsLF;
       result.append(c);
     }
   }
@@ -35,9 +41,12 @@ QString ConvertToLF(const QString &text, TLineEnds &lineEnds) {
 
 QString LineEndText(TLineEnds lineEnds) {
   switch (lineEnds) {
-    case lsCR: return QStringLiteral("\r");
-    case lsLF: return QStringLiteral("\n");
-    case lsCRLF: break;
+    case lsCR:
+      return QStringLiteral("\r");
+    case lsLF:
+      return QStringLiteral("\n");
+    case lsCRLF:
+      break;
   }
   return QStringLiteral("\r\n");
 }
@@ -62,10 +71,12 @@ int32_t TNotePadString::RowStart(int32_t index) const {
 }
 
 void TNotePadString::FlushStarts(int32_t upTo) {
-  if (FShiftDelta == 0) return;
+  if (FShiftDelta == 0)
+    return;
   const int32_t last = std::min(upTo, Count() - 1);
   for (int32_t i = FShiftFrom; i <= last; ++i) FStrings->Get(i)->Start += FShiftDelta;
-  if (last >= FShiftFrom) FShiftFrom = last + 1;
+  if (last >= FShiftFrom)
+    FShiftFrom = last + 1;
   if (FShiftFrom >= Count()) {
     FShiftDelta = 0;
     FShiftFrom = INT_MAX;
@@ -75,7 +86,8 @@ void TNotePadString::FlushStarts(int32_t upTo) {
 // Rows after `row` move by delta. Only the rows between the last edit and
 // this one are touched now, so typing at one place stays O(1) in the rows.
 void TNotePadString::ShiftStartsAfter(int32_t row, int32_t delta) {
-  if (delta == 0 || row + 1 >= Count()) return;
+  if (delta == 0 || row + 1 >= Count())
+    return;
   const int32_t from = row + 1;
   if (FShiftDelta == 0) {
     FShiftFrom = from;
@@ -92,25 +104,30 @@ void TNotePadString::ShiftStartsAfter(int32_t row, int32_t delta) {
     for (int32_t i = from; i < FShiftFrom; ++i) FStrings->Get(i)->Start += delta;
     FShiftDelta += delta;
   }
-  if (FShiftDelta == 0) FShiftFrom = INT_MAX;
+  if (FShiftDelta == 0)
+    FShiftFrom = INT_MAX;
 }
 
 PLineData TNotePadString::Row(int32_t index) {
-  if (index >= FShiftFrom) FlushStarts(index);
+  if (index >= FShiftFrom)
+    FlushStarts(index);
   return FStrings->Get(index);
 }
 
 void TNotePadString::InsertRows(int32_t index, const TLineData *data, int32_t count) {
   FlushStarts(index - 1);
   FStrings->InsertRange(index, data, count);
-  if (FShiftDelta != 0 && FShiftFrom >= index) FShiftFrom += count;
+  if (FShiftDelta != 0 && FShiftFrom >= index)
+    FShiftFrom += count;
 }
 
 void TNotePadString::RemoveRows(int32_t index, int32_t count) {
-  if (count <= 0) return;
+  if (count <= 0)
+    return;
   FlushStarts(index + count - 1);
   FStrings->RemoveRange(index, count);
-  if (FShiftDelta != 0) FShiftFrom -= count;
+  if (FShiftDelta != 0)
+    FShiftFrom -= count;
   if (FShiftFrom >= Count()) {
     FShiftDelta = 0;
     FShiftFrom = INT_MAX;
@@ -119,10 +136,13 @@ void TNotePadString::RemoveRows(int32_t index, int32_t count) {
 
 // An index outside the rows reads the nearest row and writes nothing, so
 // that a stale index can neither crash nor corrupt the rows.
-PLineData TNotePadString::GetItems(int32_t Index) { return Row(std::clamp(Index, 0, Count() - 1)); }
+PLineData TNotePadString::GetItems(int32_t Index) {
+  return Row(std::clamp(Index, 0, Count() - 1));
+}
 
 void TNotePadString::SetItems(int32_t Index, const TLineData &data) {
-  if (Index >= 0 && Index < Count()) *Row(Index) = data;
+  if (Index >= 0 && Index < Count())
+    *Row(Index) = data;
 }
 
 int32_t TNotePadString::GetLineLength(int32_t Value) const {
@@ -133,12 +153,15 @@ int32_t TNotePadString::GetLineLength(int32_t Value) const {
 // ---- update bracket and events ----
 
 void TNotePadString::BeginUpdate() {
-  if (FUpdateCount++ == 0) DoChanging();
+  if (FUpdateCount++ == 0)
+    DoChanging();
 }
 
 void TNotePadString::EndUpdate() {
-  if (FUpdateCount <= 0) return;
-  if (--FUpdateCount == 0) DoChanged();
+  if (FUpdateCount <= 0)
+    return;
+  if (--FUpdateCount == 0)
+    DoChanged();
 }
 
 void TNotePadString::DoChanging() {
@@ -155,7 +178,8 @@ void TNotePadString::DoChanged() {
 }
 
 void TNotePadString::WrapAllIfNeeded() {
-  if (!FNeedWrapAll) return;
+  if (!FNeedWrapAll)
+    return;
   FNeedWrapAll = false;
   FChangedStart = 0;
   FChangedEnd = Count() - 1;
@@ -217,7 +241,8 @@ int32_t TNotePadString::FindRowBackward(int32_t toRow, int32_t position) const {
 // backward lands at the start of the lower row.
 void TNotePadString::MoveCaret(TCaretPosition &caret, const TCaretPosition &other, int32_t value) {
   const int32_t v = std::clamp(value, 0, TextLength());
-  if (v == caret.Position) return;
+  if (v == caret.Position)
+    return;
   if (v == other.Position) {
     caret = other;
     return;
@@ -236,7 +261,8 @@ void TNotePadString::SetCaretByRow(TCaretPosition &caret, const TNativePoint &va
   const int32_t column = std::clamp(value.X, 0, RowData(row).Length);
   const int32_t old = caret.Position;
   caret = TCaretPosition{RowStart(row) + column, column, row};
-  if (notify && caret.Position != old) Fire(OnSelectionChanged);
+  if (notify && caret.Position != old)
+    Fire(OnSelectionChanged);
 }
 
 void TNotePadString::PlaceCaret(TCaretPosition &caret, int32_t position) {
@@ -245,31 +271,42 @@ void TNotePadString::PlaceCaret(TCaretPosition &caret, int32_t position) {
 }
 
 const TCaretPosition &TNotePadString::UpperEnd() const {
-  if (FStart.Y != FEnd.Y) return FStart.Y < FEnd.Y ? FStart : FEnd;
+  if (FStart.Y != FEnd.Y)
+    return FStart.Y < FEnd.Y ? FStart : FEnd;
   return FStart.X <= FEnd.X ? FStart : FEnd;
 }
 
-const TCaretPosition &TNotePadString::LowerEnd() const { return &UpperEnd() == &FStart ? FEnd : FStart; }
+const TCaretPosition &TNotePadString::LowerEnd() const {
+  return &UpperEnd() == &FStart ? FEnd : FStart;
+}
 
-int32_t TNotePadString::UpperRowStart() const { return RowStart(UpperEnd().Y); }
+int32_t TNotePadString::UpperRowStart() const {
+  return RowStart(UpperEnd().Y);
+}
 
-int32_t TNotePadString::SelLength() const { return std::abs(FEnd.Position - FStart.Position); }
+int32_t TNotePadString::SelLength() const {
+  return std::abs(FEnd.Position - FStart.Position);
+}
 
 // ---- reading text ----
 
 QString TNotePadString::SelectedRange(int32_t from, int32_t to) const {
-  if (from > to) std::swap(from, to);
+  if (from > to)
+    std::swap(from, to);
   return FBuffer.GetString(from, to - from);
 }
 
 QString TNotePadString::SelText() {
-  if (FStart.Position == FEnd.Position) return {};
-  if (!FBoxMode || FStart.Y == FEnd.Y) return SelectedRange(FStart.Position, FEnd.Position);
+  if (FStart.Position == FEnd.Position)
+    return {};
+  if (!FBoxMode || FStart.Y == FEnd.Y)
+    return SelectedRange(FStart.Position, FEnd.Position);
   QString result;
   const int32_t last = LowerEnd().Y;
   for (int32_t y = UpperEnd().Y; y <= last; ++y) {
     const TNativePoint area = GetSelectedArea(y);
-    if (area.Y > area.X) result += FBuffer.View(RowStart(y) + area.X, area.Y - area.X);
+    if (area.Y > area.X)
+      result += FBuffer.View(RowStart(y) + area.X, area.Y - area.X);
     result += QLatin1Char('\n');
   }
   return result;
@@ -277,23 +314,31 @@ QString TNotePadString::SelText() {
 
 QString TNotePadString::SelTextIf() {
   QString text = SelText();
-  if (FLineEnds != lsLF) text.replace(QLatin1Char('\n'), LineEndText(FLineEnds));
+  if (FLineEnds != lsLF)
+    text.replace(QLatin1Char('\n'), LineEndText(FLineEnds));
   return text;
 }
 
 QString TNotePadString::TextIf() const {
   QString text = Text();
-  if (FLineEnds != lsLF) text.replace(QLatin1Char('\n'), LineEndText(FLineEnds));
+  if (FLineEnds != lsLF)
+    text.replace(QLatin1Char('\n'), LineEndText(FLineEnds));
   return text;
 }
 
 // Every LF of the buffer ends exactly one leLF row, so the hard line ends
 // can be replaced in the buffer's text directly.
-QString TNotePadString::GetTextCR() const { return Text().replace(QLatin1Char('\n'), QLatin1Char('\r')); }
+QString TNotePadString::GetTextCR() const {
+  return Text().replace(QLatin1Char('\n'), QLatin1Char('\r'));
+}
 
-QString TNotePadString::GetTextLF() const { return Text(); }
+QString TNotePadString::GetTextLF() const {
+  return Text();
+}
 
-QString TNotePadString::GetTextCRLF() const { return Text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString TNotePadString::GetTextCRLF() const {
+  return Text().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
 
 QString TNotePadString::GetReturnedString() {
   const QString lineEnd = LineEndText(FLineEnds);
@@ -302,7 +347,8 @@ QString TNotePadString::GetReturnedString() {
   for (int32_t i = 0; i < Count(); ++i) {
     const TLineData &row = *Row(i);
     result += FBuffer.View(row.Start, row.Length);
-    if (row.LineEnd != leNone) result += lineEnd;
+    if (row.LineEnd != leNone)
+      result += lineEnd;
   }
   return result;
 }
@@ -321,7 +367,9 @@ QString TNotePadString::GetLineString(int32_t X, int32_t Y, int32_t &XX) {
   return FBuffer.GetString(start, end - start);
 }
 
-static bool IsIndentChar(char16_t c) { return c == u'\t' || c == u' ' || c == 0x3000; }
+static bool IsIndentChar(char16_t c) {
+  return c == u'\t' || c == u' ' || c == 0x3000;
+}
 
 QString TNotePadString::GetIndentString(int32_t X, int32_t Y) {
   int32_t row = std::clamp(Y, 0, Count() - 1);
@@ -334,7 +382,8 @@ QString TNotePadString::GetIndentString(int32_t X, int32_t Y) {
   int32_t count = 0;
   while (count < first.Length && IsIndentChar(FBuffer.Get(start + count))) ++count;
   // A wrapped first row made only of blanks gives no indentation.
-  if (count == first.Length && first.LineEnd == leWrap) count = 0;
+  if (count == first.Length && first.LineEnd == leWrap)
+    count = 0;
   count = std::clamp(count, 0, std::max(X, 0));
   return FBuffer.GetString(start, count);
 }
@@ -344,8 +393,10 @@ TNativePoint TNotePadString::LinesPosToWrapPos(int32_t X, int32_t Y) {
   int32_t line = 0;
   const int32_t last = Count() - 1;
   while (line < Y) {
-    if (row >= last) return NativePoint(RowData(last).Length, last);
-    if (RowData(row).LineEnd == leLF) ++line;
+    if (row >= last)
+      return NativePoint(RowData(last).Length, last);
+    if (RowData(row).LineEnd == leLF)
+      ++line;
     ++row;
   }
   // Past the logical line's end the column stays at its last row's end.
@@ -358,10 +409,12 @@ TNativePoint TNotePadString::LinesPosToWrapPos(int32_t X, int32_t Y) {
 }
 
 TNativePoint TNotePadString::GetSelectedArea(int32_t Y) {
-  if (FStart.Y == FEnd.Y && FStart.X == FEnd.X) return {};
+  if (FStart.Y == FEnd.Y && FStart.X == FEnd.X)
+    return {};
   const TCaretPosition &upper = UpperEnd();
   const TCaretPosition &lower = LowerEnd();
-  if (Y < upper.Y || Y > lower.Y) return {};
+  if (Y < upper.Y || Y > lower.Y)
+    return {};
   if (!FBoxMode) {
     const TLineData &row = RowData(Y);
     const int32_t x = Y == upper.Y ? upper.X : -1;
@@ -370,12 +423,14 @@ TNativePoint TNotePadString::GetSelectedArea(int32_t Y) {
   }
   const int32_t a = GetCaretX(upper.X, upper.Y);
   const int32_t b = GetCaretX(lower.X, lower.Y);
-  if (a == b) return {};
+  if (a == b)
+    return {};
   bool over = false;
   const int32_t x = FromCaretX(std::min(a, b), Y, over);
   int32_t y = FromCaretX(std::max(a, b), Y, over);
   // A box narrower than a character still takes that character.
-  if (x == y && !over) ++y;
+  if (x == y && !over)
+    ++y;
   return NativePoint(x, y);
 }
 
@@ -397,8 +452,10 @@ void TNotePadString::ClearText() {
 }
 
 void TNotePadString::DeleteSelection(bool box) {
-  if (FStart.Position == FEnd.Position) return;
-  if (FStart.Position > FEnd.Position) std::swap(FStart, FEnd);
+  if (FStart.Position == FEnd.Position)
+    return;
+  if (FStart.Position > FEnd.Position)
+    std::swap(FStart, FEnd);
   if (!box) {
     DeleteLine();
     MarkEdited();
@@ -413,7 +470,8 @@ void TNotePadString::DeleteSelection(bool box) {
     const TNativePoint &area = areas[static_cast<size_t>(y - firstRow)];
     SetCaretByRow(FStart, NativePoint(area.X, y), false);
     SetCaretByRow(FEnd, NativePoint(area.Y, y), false);
-    if (FStart.Position == FEnd.Position) continue;
+    if (FStart.Position == FEnd.Position)
+      continue;
     DeleteLine();
     MarkEdited();
   }
@@ -455,7 +513,8 @@ void TNotePadString::InsertText(const QString &text, bool box) {
     InsertBox(text);
     return;
   }
-  if (text.isEmpty()) return;
+  if (text.isEmpty())
+    return;
   InsertLine(text);
   MarkEdited();
 }
@@ -472,9 +531,11 @@ void TNotePadString::InsertLine(const QString &text) {
   current->NeedWrap = true;
   current->Length += length;
   std::vector<TLineData> pieces;
-  if (length > 4096) pieces.reserve(static_cast<size_t>(text.count(QLatin1Char('\n'))));
+  if (length > 4096)
+    pieces.reserve(static_cast<size_t>(text.count(QLatin1Char('\n'))));
   int32_t rowStart = current->Start;
-  for (qsizetype k = text.indexOf(QLatin1Char('\n')); k >= 0; k = text.indexOf(QLatin1Char('\n'), k + 1)) {
+  for (qsizetype k = text.indexOf(QLatin1Char('\n')); k >= 0;
+       k = text.indexOf(QLatin1Char('\n'), k + 1)) {
     const int32_t a = at + static_cast<int32_t>(k);
     TLineData piece;
     piece.NeedWrap = true;
@@ -487,7 +548,8 @@ void TNotePadString::InsertLine(const QString &text) {
   if (!pieces.empty()) {
     // Changed rows below move down with the new rows, and must stay inside
     // the changed range that the re-wrap scans.
-    if (FChangedEnd > FStart.Y) FChangedEnd += static_cast<int32_t>(pieces.size());
+    if (FChangedEnd > FStart.Y)
+      FChangedEnd += static_cast<int32_t>(pieces.size());
     current->Length -= rowStart - current->Start;
     current->Start = rowStart;
     InsertRows(FStart.Y, pieces.data(), static_cast<int32_t>(pieces.size()));
@@ -509,7 +571,8 @@ void TNotePadString::InsertBox(const QString &text) {
   const QStringList pieces = text.split(QLatin1Char('\n'));
   bool changed = false;
   for (qsizetype n = 0; n < pieces.size(); ++n) {
-    if (pieces[n].isEmpty()) continue;
+    if (pieces[n].isEmpty())
+      continue;
     const int32_t row = firstRow + static_cast<int32_t>(n);
     while (row >= Count()) {
       PlaceCaret(FStart, TextLength());
@@ -520,7 +583,8 @@ void TNotePadString::InsertBox(const QString &text) {
     InsertLine(pieces[n]);
     changed = true;
   }
-  if (changed) MarkEdited();
+  if (changed)
+    MarkEdited();
 }
 
 // ---- edits ----
@@ -557,7 +621,8 @@ void TNotePadString::ReplaceSelection(TUndoData &step, const QString &text) {
 
 // A box edit touches every row from the upper end's row down, so its step
 // records the whole tail of the text before and after.
-void TNotePadString::ReplaceTail(TUndoData &step, const QString &text, bool boxDelete, bool boxInsert) {
+void TNotePadString::ReplaceTail(TUndoData &step, const QString &text, bool boxDelete,
+                                 bool boxInsert) {
   step.Position = UpperRowStart();
   step.Deleted = TailFrom(step.Position);
   DeleteSelection(boxDelete);
@@ -617,10 +682,13 @@ void TNotePadString::InputBackKey() {
   }
   FEnd = FStart;
   for (;;) {
-    if (FEnd.X > 0) break;
-    if (FEnd.Y == 0) return;
+    if (FEnd.X > 0)
+      break;
+    if (FEnd.Y == 0)
+      return;
     const TLineData &above = RowData(FEnd.Y - 1);
-    if (above.LineEnd != leWrap) break;
+    if (above.LineEnd != leWrap)
+      break;
     FEnd = TCaretPosition{FEnd.Position, above.Length, FEnd.Y - 1};
   }
   SetSelEnd(FEnd.Position - 1);
@@ -634,12 +702,14 @@ void TNotePadString::InputDelKey() {
   }
   for (;;) {
     const TLineData &row = RowData(FEnd.Y);
-    if (FEnd.X < row.Length) break;
+    if (FEnd.X < row.Length)
+      break;
     if (row.LineEnd == leNone) {
       FEnd = FStart;
       return;
     }
-    if (row.LineEnd == leLF) break;
+    if (row.LineEnd == leLF)
+      break;
     FEnd = TCaretPosition{FEnd.Position, 0, FEnd.Y + 1};
   }
   SetSelEnd(FEnd.Position + 1);
@@ -647,11 +717,13 @@ void TNotePadString::InputDelKey() {
 }
 
 bool TNotePadString::DoTabIndent(bool unindent) {
-  if (FBoxMode || FStart.Position == FEnd.Position) return false;
+  if (FBoxMode || FStart.Position == FEnd.Position)
+    return false;
   if (FStart.Y == FEnd.Y) {
     const int32_t left = std::min(FStart.X, FEnd.X);
     const int32_t right = std::max(FStart.X, FEnd.X);
-    if (left != 0 || right != RowData(FStart.Y).Length) return false;
+    if (left != 0 || right != RowData(FStart.Y).Length)
+      return false;
   }
   BeginUpdate();
   const TCaretPosition lo = FStart.Position < FEnd.Position ? FStart : FEnd;
@@ -702,12 +774,14 @@ bool TNotePadString::DoTabIndent(bool unindent) {
 }
 
 void TNotePadString::DragMove(const TNativePoint &dstpos) {
-  if (FBoxMode) return;
+  if (FBoxMode)
+    return;
   const int32_t dstRow = std::clamp(dstpos.Y, 0, Count() - 1);
   const int32_t d = RowStart(dstRow) + std::clamp(dstpos.X, 0, RowData(dstRow).Length);
   const int32_t lo = std::min(FStart.Position, FEnd.Position);
   const int32_t hi = std::max(FStart.Position, FEnd.Position);
-  if (d >= lo && d <= hi) return;
+  if (d >= lo && d <= hi)
+    return;
   BeginUpdate();
   TUndoData step = NewStep();
   const QString moved = FBuffer.GetString(lo, hi - lo);
@@ -783,14 +857,16 @@ void TNotePadString::ApplyStep(const TUndoData &step, bool undo) {
 }
 
 void TNotePadString::Undo() {
-  if (!CanUndo()) return;
+  if (!CanUndo())
+    return;
   BeginUpdate();
   ApplyStep(FUndoList.GetLastUndo(), true);
   EndUpdate();
 }
 
 void TNotePadString::Redo() {
-  if (!CanRedo()) return;
+  if (!CanRedo())
+    return;
   BeginUpdate();
   ApplyStep(FUndoList.GetLastRedo(), false);
   EndUpdate();
@@ -816,8 +892,10 @@ void TNotePadString::SetWrapByte(int32_t value) {
 }
 
 void TNotePadString::SetTabCount(int32_t value) {
-  if (value != 2 && value != 4 && value != 6) value = 8;
-  if (value == FTabCount) return;
+  if (value != 2 && value != 4 && value != 6)
+    value = 8;
+  if (value == FTabCount)
+    return;
   BeginUpdate();
   FChangedStart = 0;
   FChangedEnd = Count() - 1;
@@ -839,17 +917,20 @@ int32_t TNotePadString::LineStartOf(int32_t v) const {
 void TNotePadString::AddMark(int32_t Value) {
   const int32_t v = LineStartOf(std::clamp(Value, 0, TextLength()));
   const auto at = std::lower_bound(FMarks.begin(), FMarks.end(), v);
-  if (at != FMarks.end() && *at == v) return;
+  if (at != FMarks.end() && *at == v)
+    return;
   FMarks.insert(at, v);
 }
 
 void TNotePadString::DeleteMark(int32_t Value) {
-  if (Value < 0 || Value >= MarkCount()) return;
+  if (Value < 0 || Value >= MarkCount())
+    return;
   RemoveMarks(Value, 1);
 }
 
 int32_t TNotePadString::GetMarks(int32_t Index) const {
-  if (Index < 0 || Index >= MarkCount()) return -1;
+  if (Index < 0 || Index >= MarkCount())
+    return -1;
   return FMarks[static_cast<size_t>(Index)];
 }
 
@@ -862,11 +943,13 @@ void TNotePadString::RemoveMarks(int32_t index, int32_t count) {
 // Only bookmarks at or after the insertion can stop being line starts.
 void TNotePadString::MarksInserted(int32_t at, int32_t count) {
   for (int32_t &mark : FMarks)
-    if (mark >= at) mark = LineStartOf(mark + count);
+    if (mark >= at)
+      mark = LineStartOf(mark + count);
 }
 
 void TNotePadString::MarksDeleted(int32_t at, int32_t count) {
-  if (count == 0) return;
+  if (count == 0)
+    return;
   AInteger marks;
   marks.reserve(FMarks.size());
   for (int32_t mark : FMarks) {
@@ -874,7 +957,8 @@ void TNotePadString::MarksDeleted(int32_t at, int32_t count) {
       mark -= count;
     else if (mark >= at)
       mark = LineStartOf(at);
-    if (!marks.empty() && marks.back() == mark) continue;
+    if (!marks.empty() && marks.back() == mark)
+      continue;
     marks.push_back(mark);
   }
   FMarks = std::move(marks);

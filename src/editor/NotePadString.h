@@ -35,7 +35,7 @@ using TNotePadStringEvent = std::function<void(TNotePadString *Sender)>;
 // document's line-end style. Every edit is one undo step inside its own
 // update bracket; the events tell the control what changed.
 class TNotePadString {
-public:
+ public:
   TNotePadString();
   ~TNotePadString();
   TNotePadString(const TNotePadString &) = delete;
@@ -132,12 +132,15 @@ public:
   TNotePadStringEvent OnSelectionChanged;
   TNotePadStringEvent OnNeedParse;
 
-private:
+ private:
   // Update bracket and events
   void DoChanging();
   void DoChanged();
   void WrapAllIfNeeded();
-  void Fire(const TNotePadStringEvent &event) { if (event) event(this); }
+  void Fire(const TNotePadStringEvent &event) {
+    if (event)
+      event(this);
+  }
   void MarkEdited();
   void WidenChanged(int32_t row);
 

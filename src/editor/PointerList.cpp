@@ -12,7 +12,8 @@ TPointerList::TPointerList(int32_t size)
 void TPointerList::Grow(int32_t added) {
   int64_t capacity = FCapacity;
   while (capacity < static_cast<int64_t>(FLength) + added + 1) capacity *= 2;
-  if (capacity == FCapacity) return;
+  if (capacity == FCapacity)
+    return;
   std::unique_ptr<void *[]> pointers(new void *[static_cast<size_t>(capacity)]);
   std::memcpy(pointers.get(), FPointers.get(), (static_cast<size_t>(FLength) + 1) * sizeof(void *));
   FPointers = std::move(pointers);
@@ -46,7 +47,8 @@ void TPointerList::Clear() {
 }
 
 void TPointerList::InsertRange(int32_t index, void *const *items, int32_t count) {
-  if (count <= 0) return;
+  if (count <= 0)
+    return;
   Grow(count);
   void **at = FPointers.get() + index;
   std::memmove(at + count, at, (static_cast<size_t>(FLength - index) + 1) * sizeof(void *));

@@ -6,7 +6,7 @@
 // A growable array of untyped pointers whose entry at Count is always null.
 // It does not own what the entries point to, and checks no index.
 class TPointerList {
-public:
+ public:
   explicit TPointerList(int32_t size);
   TPointerList(const TPointerList &) = delete;
   TPointerList &operator=(const TPointerList &) = delete;
@@ -26,7 +26,7 @@ public:
   void *Items(int32_t Index) const { return FPointers[Index]; }
   void SetItems(int32_t Index, void *p) { FPointers[Index] = p; }
 
-private:
+ private:
   void Grow(int32_t added);
 
   std::unique_ptr<void *[]> FPointers;

@@ -9,12 +9,15 @@
 // Tab stops count from the start of the row; a tab that would leave less
 // than one unit to its stop jumps to the stop after.
 int32_t TNotePadString::Advance(char16_t c, int32_t w) const {
-  if (c != u'\t') return CharWidth(c);
+  if (c != u'\t')
+    return CharWidth(c);
   const int32_t unit = UnitWidth();
   const int32_t stop = FTabCount * unit;
-  if (stop <= 0) return 0;
+  if (stop <= 0)
+    return 0;
   int32_t a = stop - (w % stop);
-  if (a < unit) a += stop;
+  if (a < unit)
+    a += stop;
   return a;
 }
 
@@ -25,7 +28,8 @@ int32_t TNotePadString::GetCaretX(int32_t X, int32_t Y) {
   const int32_t columns = std::clamp(X, 0, line.Length);
   int32_t w = 0;
   for (int32_t i = 0; i < columns; ++i) w += Advance(text[i], w);
-  if (X == line.Length + 1) w += UnitWidth();
+  if (X == line.Length + 1)
+    w += UnitWidth();
   return w;
 }
 
@@ -37,8 +41,10 @@ int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
   X = std::max(X, 0);
   int32_t w = 0;
   for (int32_t i = 0;; ++i) {
-    if (w == X) return i;
-    if (w > X) return i - 1;
+    if (w == X)
+      return i;
+    if (w > X)
+      return i - 1;
     if (i == line.Length) {
       over = true;
       return line.Length;
@@ -54,7 +60,8 @@ int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
 bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
   const int64_t limit = static_cast<int64_t>(UnitWidth()) * FWrapByte;
   // Before a font was measured there is no width to wrap at.
-  if (limit <= 0) return false;
+  if (limit <= 0)
+    return false;
   const char16_t *text = FBuffer.ToPointer(s);
   int64_t w = 0;
   int32_t k = 0;
@@ -63,9 +70,11 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
     const char16_t c = text[k];
     a = c == u'\t' ? Advance(c, static_cast<int32_t>(w)) : CharWidth(c);
     w += a;
-    if (w > limit) break;
+    if (w > limit)
+      break;
   }
-  if (k == n) return false;
+  if (k == n)
+    return false;
   if (IsHangingPunctuation(text[k])) {
     b = k;
   } else {
@@ -79,7 +88,8 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
         b = kept;
         break;
       }
-      if (IsBreakAllowed(text[b], text[b + 1])) break;
+      if (IsBreakAllowed(text[b], text[b + 1]))
+        break;
       w -= Advance(text[b], static_cast<int32_t>(w));
       --b;
     }
@@ -133,7 +143,8 @@ void TNotePadString::WrapSegment(int32_t first, int32_t last) {
   FlushStarts(end - 1);
   std::vector<TLineData> rows;
   rows.reserve(static_cast<size_t>(end - first) * 2);
-  int32_t start = first > 0 ? RowData(first - 1).Start + GetLineLength(first - 1) : RowData(0).Start;
+  int32_t start =
+      first > 0 ? RowData(first - 1).Start + GetLineLength(first - 1) : RowData(0).Start;
   for (int32_t j = first; j < end; ++j) {
     TLineData line = RowData(j);
     line.Start = start;
@@ -163,9 +174,11 @@ void TNotePadString::WrapChanged() {
   int32_t needWrap = 0;
   const int32_t rangeEnd = std::min(Count() - 1, FChangedEnd);
   for (int32_t i = std::max(FChangedStart, 1); i <= rangeEnd; ++i) {
-    if (!RowData(i).NeedWrap) continue;
+    if (!RowData(i).NeedWrap)
+      continue;
     ++needWrap;
-    if (first == -1) first = i;
+    if (first == -1)
+      first = i;
     last = i;
     PLineData above = Row(i - 1);
     if (above->LineEnd == leWrap && !above->NeedWrap) {
@@ -177,8 +190,10 @@ void TNotePadString::WrapChanged() {
   }
   // Row 0 has no row above to look at in the scan, so it is checked here: a
   // box edit can leave it to wrap while the next row to wrap is further down.
-  if (FChangedStart == 0 && RowData(0).NeedWrap) first = 0;
-  if (first < 2) first = FChangedStart;
+  if (FChangedStart == 0 && RowData(0).NeedWrap)
+    first = 0;
+  if (first < 2)
+    first = FChangedStart;
   if (needWrap > SegmentThreshold) {
     WrapSegment(std::max(first, 0), last);
     PlaceEndsFromPositions();
@@ -188,8 +203,10 @@ void TNotePadString::WrapChanged() {
   bool processed = false;
   for (int32_t i = std::max(first, 0); i < Count() && i <= last + 1; ++i) {
     PLineData row = Row(i);
-    if (i > 0) row->Start = Row(i - 1)->Start + GetLineLength(i - 1);
-    if (!row->NeedWrap) continue;
+    if (i > 0)
+      row->Start = Row(i - 1)->Start + GetLineLength(i - 1);
+    if (!row->NeedWrap)
+      continue;
     row->NeedWrap = false;
     int32_t merged = 0;
     while (row->LineEnd == leWrap && i + merged + 1 < Count()) {
@@ -220,7 +237,8 @@ void TNotePadString::WrapChanged() {
     RemoveRows(removeFrom, merged);
     processed = true;
   }
-  if (processed) PlaceEndsFromPositions();
+  if (processed)
+    PlaceEndsFromPositions();
   FinishWrap();
 }
 

@@ -13,7 +13,8 @@ void TStringBuffer::Grow(int32_t added) {
   int64_t capacity = FCapacity;
   const int64_t needed = static_cast<int64_t>(FLength) + added + 1;
   while (capacity < needed) capacity *= 2;
-  if (capacity == FCapacity) return;
+  if (capacity == FCapacity)
+    return;
   // Only the used area and its terminator need copying; the rest is written
   // before it is read.
   std::unique_ptr<char16_t[]> chars(new char16_t[static_cast<size_t>(capacity)]);

@@ -10,7 +10,7 @@
 // read as a zero-terminated string. Capacity only grows (by doubling), and
 // no index is checked: callers stay inside 0 … StringLength.
 class TStringBuffer {
-public:
+ public:
   explicit TStringBuffer(int32_t size);
   TStringBuffer(const TStringBuffer &) = delete;
   TStringBuffer &operator=(const TStringBuffer &) = delete;
@@ -30,7 +30,9 @@ public:
 
   QString GetString(int32_t start, int32_t len) const;
   QString GetString() const { return GetString(0, FLength); }
-  QStringView View(int32_t start, int32_t len) const { return QStringView(FChars.get() + start, len); }
+  QStringView View(int32_t start, int32_t len) const {
+    return QStringView(FChars.get() + start, len);
+  }
 
   // Valid until the next growth.
   char16_t *ToPointer(int32_t index) { return FChars.get() + index; }
@@ -40,7 +42,7 @@ public:
   void Put(int32_t Index, char16_t C) { FChars[Index] = C; }
   char16_t Chars(int32_t Index) const { return FChars[Index]; }
 
-private:
+ private:
   void Grow(int32_t added);
 
   std::unique_ptr<char16_t[]> FChars;

@@ -15,10 +15,11 @@ TEST(FontMetrics, ControlCharacterNames) {
     char16_t c;
     const char *name;
   };
-  const Case cases[] = {{0x00, "[NUL]"}, {0x02, "[STH]"}, {0x09, "[HT]"},  {0x1B, "[ESC]"}, {0x20, "[SP]"},
-                        {0x80, "[XXX]"}, {0x85, "[NEL]"}, {0x99, "[XXX]"}, {0x9F, "[APC]"}, {0xA0, "[NBSP]"},
-                        {0x3000, "[]"},  {0xA1, "[]"}};
-  for (const Case &c : cases) EXPECT_EQ(ControlCharName(c.c), QString::fromLatin1(c.name)) << int(c.c);
+  const Case cases[] = {{0x00, "[NUL]"}, {0x02, "[STH]"},  {0x09, "[HT]"},  {0x1B, "[ESC]"},
+                        {0x20, "[SP]"},  {0x80, "[XXX]"},  {0x85, "[NEL]"}, {0x99, "[XXX]"},
+                        {0x9F, "[APC]"}, {0xA0, "[NBSP]"}, {0x3000, "[]"},  {0xA1, "[]"}};
+  for (const Case &c : cases)
+    EXPECT_EQ(ControlCharName(c.c), QString::fromLatin1(c.name)) << int(c.c);
 }
 
 TEST(FontMetrics, WidthsComeFromTheMeasurerOnceAndAreAtLeastTwo) {
@@ -42,8 +43,10 @@ TEST(FontMetrics, RealFontWidthsMatchQFontMetrics) {
   const int unit = int(std::lround(metrics.horizontalAdvance(QStringLiteral("0"))));
   SetMetricsFont(font, unit);
   EXPECT_EQ(UnitWidth(), unit);
-  EXPECT_EQ(CharWidth(u'W'), std::max(2, int(std::lround(metrics.horizontalAdvance(QStringLiteral("W"))))));
-  EXPECT_EQ(CharWidth(0x1B), std::max(2, int(std::lround(metrics.horizontalAdvance(QStringLiteral("[ESC]"))))));
+  EXPECT_EQ(CharWidth(u'W'),
+            std::max(2, int(std::lround(metrics.horizontalAdvance(QStringLiteral("W"))))));
+  EXPECT_EQ(CharWidth(0x1B),
+            std::max(2, int(std::lround(metrics.horizontalAdvance(QStringLiteral("[ESC]"))))));
   InitFontMetrics();
   EXPECT_EQ(UnitWidth(), 0);
 }
@@ -64,7 +67,8 @@ TEST(EditorClipboard, BoxMarkersComeAndGoWithTheCopy) {
   EXPECT_EQ(GetClipboardText(), QStringLiteral("ab\r\ncd\r\n"));
   const QMimeData *data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
-  for (const QString &format : {QStringLiteral("MSDEVColumnSelect"), QStringLiteral("TEditor Box Type")})
+  for (const QString &format :
+       {QStringLiteral("MSDEVColumnSelect"), QStringLiteral("TEditor Box Type")})
     EXPECT_TRUE(data->hasFormat(format)) << format.toStdString();
 
   ASSERT_TRUE(SetClipboardText(QStringLiteral("plain"), false));

@@ -7,16 +7,19 @@
 namespace {
 
 int Search(TSearchBM &search, const QString &text, int startPos, int endPos, bool down) {
-  return search.Search(reinterpret_cast<const char16_t *>(text.utf16()), int(text.size()), startPos, endPos, down);
+  return search.Search(reinterpret_cast<const char16_t *>(text.utf16()), int(text.size()), startPos,
+                       endPos, down);
 }
 
 // The first 1-based match at or after start whose end lies within limit,
 // found the slow way.
-int NaiveForward(const QString &text, const QString &pattern, int startPos, int endPos, bool igCase) {
+int NaiveForward(const QString &text, const QString &pattern, int startPos, int endPos,
+                 bool igCase) {
   const int limit = std::min<int>(int(text.size()), endPos);
   const Qt::CaseSensitivity cs = igCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
   for (int s = std::max(startPos, 0); s + pattern.size() <= limit; ++s)
-    if (QStringView(text).mid(s, pattern.size()).compare(pattern, cs) == 0) return s + 1;
+    if (QStringView(text).mid(s, pattern.size()).compare(pattern, cs) == 0)
+      return s + 1;
   return 0;
 }
 
@@ -41,15 +44,22 @@ TEST(SearchBM, ForwardAndBackwardCases) {
       {"case folded", QStringLiteral("Ab"), true, QStringLiteral("xaB"), 0, 3, true, 2},
       {"case kept", QStringLiteral("Ab"), false, QStringLiteral("xaB"), 0, 3, true, 0},
       {"full-width folded", QStringLiteral("ａ"), true, QStringLiteral("xＡ"), 0, 9, true, 2},
-      {"pattern longer than the limit", QStringLiteral("abcdef"), false, QStringLiteral("abcdefgh"), 0, 5, true, 0},
-      {"match must end within EndPos", QStringLiteral("cd"), false, QStringLiteral("abcd"), 0, 3, true, 0},
-      {"match ending at EndPos", QStringLiteral("cd"), false, QStringLiteral("abcd"), 0, 4, true, 3},
-      {"EndPos beyond the text", QStringLiteral("cd"), false, QStringLiteral("abcd"), 0, 99, true, 3},
+      {"pattern longer than the limit", QStringLiteral("abcdef"), false, QStringLiteral("abcdefgh"),
+       0, 5, true, 0},
+      {"match must end within EndPos", QStringLiteral("cd"), false, QStringLiteral("abcd"), 0, 3,
+       true, 0},
+      {"match ending at EndPos", QStringLiteral("cd"), false, QStringLiteral("abcd"), 0, 4, true,
+       3},
+      {"EndPos beyond the text", QStringLiteral("cd"), false, QStringLiteral("abcd"), 0, 99, true,
+       3},
       {"negative start", QStringLiteral("ab"), false, QStringLiteral("abab"), -5, 4, true, 1},
       {"backward from the end", QStringLiteral("b"), false, QStringLiteral("abab"), 4, 1, false, 4},
-      {"backward from the middle", QStringLiteral("b"), false, QStringLiteral("abab"), 3, 1, false, 2},
-      {"backward stops at EndPos", QStringLiteral("b"), false, QStringLiteral("abab"), 3, 3, false, 0},
-      {"backward window kept inside", QStringLiteral("ab"), false, QStringLiteral("abab"), 4, 1, false, 3},
+      {"backward from the middle", QStringLiteral("b"), false, QStringLiteral("abab"), 3, 1, false,
+       2},
+      {"backward stops at EndPos", QStringLiteral("b"), false, QStringLiteral("abab"), 3, 3, false,
+       0},
+      {"backward window kept inside", QStringLiteral("ab"), false, QStringLiteral("abab"), 4, 1,
+       false, 3},
       {"Japanese", QStringLiteral("日本"), true, QStringLiteral("にほん日本語"), 0, 6, true, 4},
       {"empty pattern", QString(), true, QStringLiteral("abc"), 0, 3, true, 0},
       {"empty text", QStringLiteral("a"), true, QString(), 0, 3, true, 0},
@@ -87,7 +97,8 @@ TEST(SearchBM, AgreesWithANaiveSearchOnRandomTexts) {
   const QString alphabet = QStringLiteral("abAB");
   const auto randomText = [&](int length) {
     QString text;
-    for (int i = 0; i < length; ++i) text += alphabet[std::uniform_int_distribution<int>(0, 3)(random)];
+    for (int i = 0; i < length; ++i)
+      text += alphabet[std::uniform_int_distribution<int>(0, 3)(random)];
     return text;
   };
   TSearchBM search;
@@ -99,7 +110,8 @@ TEST(SearchBM, AgreesWithANaiveSearchOnRandomTexts) {
     search.SetSubStr(pattern);
     const int start = round % 7;
     const int end = 30 + round % 15;
-    ASSERT_EQ(Search(search, text, start, end, true), NaiveForward(text, pattern, start, end, igCase))
+    ASSERT_EQ(Search(search, text, start, end, true),
+              NaiveForward(text, pattern, start, end, igCase))
         << text.toStdString() << " / " << pattern.toStdString();
   }
 }

@@ -1,6 +1,6 @@
+#include "TextStoreRows.h"
 #include "editor/FontMetrics.h"
 #include "editor/NotePadString.h"
-#include "TextStoreRows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,8 @@ namespace {
 // Every test measures with 8 pixels a unit and the same for every narrow
 // code unit, so wrap widths are plain counts of code units.
 class NotePadStringTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(8), 8); }
-
 
   static void ExpectConsistent(TNotePadString &store) {
     int expected = 0;
@@ -73,7 +72,9 @@ TEST_F(NotePadStringTest, WritingTextConvertsLineEndsAndTheLastBreakDecidesTheSt
   };
   for (const Case &c : cases) {
     TNotePadString store;
-    store.SetText(c.before == lsCR ? QStringLiteral("\r") : c.before == lsLF ? QStringLiteral("\n") : QStringLiteral("\r\n"));
+    store.SetText(c.before == lsCR   ? QStringLiteral("\r")
+                  : c.before == lsLF ? QStringLiteral("\n")
+                                     : QStringLiteral("\r\n"));
     ASSERT_EQ(store.LineEnds(), c.before);
     store.SetText(c.text);
     EXPECT_EQ(store.Text(), c.stored) << c.text.toStdString();
@@ -99,7 +100,8 @@ TEST_F(NotePadStringTest, OneEditFiresTheEventsInOrder) {
     events.push_back("changed");
   };
   store.SetSelText(QStringLiteral("ab"));
-  EXPECT_EQ(events, (std::vector<std::string>{"changing", "modified", "edited", "selection", "parse", "changed"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"changing", "modified", "edited", "selection",
+                                              "parse", "changed"}));
 
   // A selection replaced: the deletion and the insertion each report; the
   // modified flag is already set.
@@ -108,8 +110,8 @@ TEST_F(NotePadStringTest, OneEditFiresTheEventsInOrder) {
   store.SetSelEnd(1);
   EXPECT_TRUE(events.empty());
   store.SetSelText(QStringLiteral("x"));
-  EXPECT_EQ(events, (std::vector<std::string>{"changing", "edited", "selection", "edited", "selection", "parse",
-                                              "changed"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"changing", "edited", "selection", "edited",
+                                              "selection", "parse", "changed"}));
 
   // A caller's bracket over several edits: one OnChanging, one OnChanged.
   events.clear();
@@ -157,20 +159,25 @@ TEST_F(NotePadStringTest, EachEditIsOneStepThatUndoAndRedoApply) {
     int selAfter;
   };
   const std::vector<Case> cases = {
-      {"type", QStringLiteral("abc"), 1, 1, [](TNotePadString &s) { s.SetSelText(QStringLiteral("X")); },
-       QStringLiteral("aXbc"), 2},
+      {"type", QStringLiteral("abc"), 1, 1,
+       [](TNotePadString &s) { s.SetSelText(QStringLiteral("X")); }, QStringLiteral("aXbc"), 2},
       {"replace backwards selection with CR LF", QStringLiteral("abcd"), 3, 1,
-       [](TNotePadString &s) { s.SetSelText(QStringLiteral("1\r\n2")); }, QStringLiteral("a1\n2d"), 4},
+       [](TNotePadString &s) { s.SetSelText(QStringLiteral("1\r\n2")); }, QStringLiteral("a1\n2d"),
+       4},
       {"replace without select", QStringLiteral("abcd"), 0, 0,
-       [](TNotePadString &s) { s.ReplaseWithoutSelect(QStringLiteral("Z\r"), 1, 2); }, QStringLiteral("aZ\nd"), 3},
+       [](TNotePadString &s) { s.ReplaseWithoutSelect(QStringLiteral("Z\r"), 1, 2); },
+       QStringLiteral("aZ\nd"), 3},
       {"backspace", QStringLiteral("ab\ncd"), 3, 3, [](TNotePadString &s) { s.InputBackKey(); },
        QStringLiteral("abcd"), 2},
-      {"delete joins lines", QStringLiteral("ab\ncd"), 2, 2, [](TNotePadString &s) { s.InputDelKey(); },
-       QStringLiteral("abcd"), 2},
-      {"backspace over a selection", QStringLiteral("abcd"), 1, 3, [](TNotePadString &s) { s.InputBackKey(); },
-       QStringLiteral("ad"), 1},
+      {"delete joins lines", QStringLiteral("ab\ncd"), 2, 2,
+       [](TNotePadString &s) { s.InputDelKey(); }, QStringLiteral("abcd"), 2},
+      {"backspace over a selection", QStringLiteral("abcd"), 1, 3,
+       [](TNotePadString &s) { s.InputBackKey(); }, QStringLiteral("ad"), 1},
       {"delete a surrogate half", QString::fromUtf16(u"a\U0001F600b"), 1, 1,
-       [](TNotePadString &s) { s.InputDelKey(); }, QString::fromUtf16(u"a\xDE00" "b"), 1},
+       [](TNotePadString &s) { s.InputDelKey(); },
+       QString::fromUtf16(u"a\xDE00"
+                          "b"),
+       1},
   };
   for (const Case &c : cases) {
     TNotePadString store;
@@ -287,7 +294,8 @@ TEST_F(NotePadStringTest, ReadingTheText) {
   EXPECT_EQ(store.GetReturnedString().count(QStringLiteral("\r\n")), store.Count() - 1);
 
   int column = -1;
-  EXPECT_EQ(store.GetLineString(2, continuation, column), QStringLiteral("\t indented line that is long enough"));
+  EXPECT_EQ(store.GetLineString(2, continuation, column),
+            QStringLiteral("\t indented line that is long enough"));
   EXPECT_EQ(column, store.GetItems(continuation)->Start + 2);
   EXPECT_EQ(store.GetIndentString(1, 0), QStringLiteral("\t"));
   EXPECT_EQ(store.GetIndentString(9, continuation), QStringLiteral("\t "));
@@ -297,7 +305,8 @@ TEST_F(NotePadStringTest, ReadingTheText) {
   EXPECT_EQ(store.LinesPosToWrapPos(0, 9), NativePoint(0, store.Count() - 1));
   const TNativePoint inWrapped = store.LinesPosToWrapPos(25, 0);
   EXPECT_EQ(store.GetItems(inWrapped.Y)->Start + inWrapped.X, 25);
-  EXPECT_EQ(store.LinesPosToWrapPos(999, 0), NativePoint(store.GetItems(continuation)->Length, continuation));
+  EXPECT_EQ(store.LinesPosToWrapPos(999, 0),
+            NativePoint(store.GetItems(continuation)->Length, continuation));
 
   store.SetSelStart(1);
   store.SetSelEnd(store.TextLength() - 1);
@@ -316,7 +325,8 @@ TEST_F(NotePadStringTest, BlankWrappedFirstRowGivesNoIndent) {
 TEST_F(NotePadStringTest, SelectedAreaOfLineSelections) {
   TNotePadString store;
   store.SetWrapByte(20);
-  store.SetText(QStringLiteral("ab\ncdef\n") + QString(25, QLatin1Char('x')) + QStringLiteral("\nz"));
+  store.SetText(QStringLiteral("ab\ncdef\n") + QString(25, QLatin1Char('x')) +
+                QStringLiteral("\nz"));
   // rows: "ab"|, "cdef"|, 20 x/, 5 x|, "z"
   store.SetSelStart(1);
   store.SetSelEnd(store.TextLength() - 1);
@@ -398,7 +408,8 @@ TEST_F(NotePadStringTest, TabIndentOfSelectedLines) {
     QString after;
   };
   const std::vector<Case> cases = {
-      {"two lines, one empty", QStringLiteral("a\n\nb"), 0, 2, false, true, QStringLiteral("\ta\n\nb")},
+      {"two lines, one empty", QStringLiteral("a\n\nb"), 0, 2, false, true,
+       QStringLiteral("\ta\n\nb")},
       {"ending at column 0 keeps the next line out", QStringLiteral("a\nb\nc"), 1, 4, false, true,
        QStringLiteral("\ta\n\tb\nc")},
       {"unindent takes one tab, not spaces", QStringLiteral("\t\ta\n  b\n\tc"), 0, 10, true, true,

@@ -1,7 +1,7 @@
+#include "TextStoreRows.h"
 #include "editor/FontMetrics.h"
 #include "editor/LineBreak.h"
 #include "editor/NotePadString.h"
-#include "TextStoreRows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 // 8 pixels a unit; "i" is half a unit and East Asian wide characters two.
 class HalfWidthIMeasurer : public TTextMeasurer {
-public:
+ public:
   int TextWidth(QStringView text) const override {
     int width = 0;
     for (const QChar c : text) width += c == QLatin1Char('i') ? 4 : c.unicode() >= 0x3000 ? 16 : 8;
@@ -21,9 +21,8 @@ public:
 };
 
 class RowLayoutTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { SetMetricsMeasurer(std::make_unique<HalfWidthIMeasurer>(), 8); }
-
 
   // A store 20 units (160 pixels) wide holding text.
   static void Load(TNotePadString &store, const QString &text) {
@@ -32,7 +31,9 @@ protected:
   }
 };
 
-QString Repeat(const QString &s, int n) { return s.repeated(n); }
+QString Repeat(const QString &s, int n) {
+  return s.repeated(n);
+}
 
 }  // namespace
 
@@ -59,8 +60,8 @@ TEST_F(RowLayoutTest, BreaksFollowTheLineBreakingRules) {
       {"dollar and number stay together", a16 + QStringLiteral(" $100 more"), "0+17/ 17+9"},
       {"decimal number stays together", a16 + QStringLiteral(" 3.14 more"), "0+17/ 17+9"},
       {"no break after an opening bracket", a16 + QStringLiteral(" (xyz"), "0+17/ 17+4"},
-      {"each logical line wraps on its own", Repeat(QStringLiteral("z"), 21) + QStringLiteral("\nshort"),
-       "0+20/ 20+1| 22+5"},
+      {"each logical line wraps on its own",
+       Repeat(QStringLiteral("z"), 21) + QStringLiteral("\nshort"), "0+20/ 20+1| 22+5"},
   };
   for (const Case &c : cases) {
     TNotePadString store;
@@ -76,10 +77,10 @@ TEST_F(RowLayoutTest, BreakPermissionTable) {
     bool allowed;
   };
   const Case cases[] = {
-      {u'(', u'a', false}, {u'a', u')', false}, {u'a', u',', false}, {u' ', 0x3083, true},
-      {u'a', 0x3083, false}, {u'5', u'%', false}, {u'$', u'5', false}, {u'.', u'5', false},
-      {u'a', u'b', false}, {0x00E9, u'a', false}, {u'a', u' ', true}, {u' ', u'a', true},
-      {u'-', u'a', true}, {0x3042, 0x3044, true}, {0x300C, 0x3042, false}, {u'a', 0x3042, true},
+      {u'(', u'a', false},   {u'a', u')', false},    {u'a', u',', false},     {u' ', 0x3083, true},
+      {u'a', 0x3083, false}, {u'5', u'%', false},    {u'$', u'5', false},     {u'.', u'5', false},
+      {u'a', u'b', false},   {0x00E9, u'a', false},  {u'a', u' ', true},      {u' ', u'a', true},
+      {u'-', u'a', true},    {0x3042, 0x3044, true}, {0x300C, 0x3042, false}, {u'a', 0x3042, true},
   };
   for (const Case &c : cases)
     EXPECT_EQ(IsBreakAllowed(c.p, c.q), c.allowed) << std::hex << int(c.p) << " " << int(c.q);
@@ -107,8 +108,9 @@ TEST_F(RowLayoutTest, FromCaretXFindsTheColumnWhoseCellHoldsX) {
     int column;
     bool over;
   };
-  const Case cases[] = {{-5, 0, false}, {0, 0, false}, {7, 0, false}, {8, 1, false}, {15, 1, false},
-                        {23, 1, false}, {24, 2, false}, {32, 3, false}, {33, 3, true}, {500, 3, true}};
+  const Case cases[] = {{-5, 0, false}, {0, 0, false},  {7, 0, false},  {8, 1, false},
+                        {15, 1, false}, {23, 1, false}, {24, 2, false}, {32, 3, false},
+                        {33, 3, true},  {500, 3, true}};
   for (const Case &c : cases) {
     bool over = !c.over;
     EXPECT_EQ(store.FromCaretX(c.x, 0, over), c.column) << c.x;
@@ -202,7 +204,8 @@ TEST_F(RowLayoutTest, WidthAndTabSettingsAreClampedAndRewrapEverything) {
   store.SetWrapByte(99999);
   EXPECT_EQ(store.WrapByte(), 4000);
   EXPECT_EQ(Rows(store), "0+30");
-  for (const auto &[value, stored] : {std::pair{3, 8}, {2, 2}, {4, 4}, {6, 6}, {8, 8}, {0, 8}, {16, 8}}) {
+  for (const auto &[value, stored] :
+       {std::pair{3, 8}, {2, 2}, {4, 4}, {6, 6}, {8, 8}, {0, 8}, {16, 8}}) {
     store.SetTabCount(value);
     EXPECT_EQ(store.TabCount(), stored) << value;
   }
@@ -212,7 +215,7 @@ TEST_F(RowLayoutTest, WidthAndTabSettingsAreClampedAndRewrapEverything) {
 // of leaving an empty row behind (and wrapping for ever).
 TEST_F(RowLayoutTest, ACharacterWiderThanTheRowTakesARowOfItsOwn) {
   class WideW : public TTextMeasurer {
-  public:
+   public:
     int TextWidth(QStringView text) const override {
       int width = 0;
       for (const QChar c : text) width += c == QLatin1Char('W') ? 200 : 8;
@@ -286,8 +289,9 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
           case 4:
             store.SetSelStart(a);
             store.SetSelEnd(b);
-            store.DragMove(NativePoint(std::uniform_int_distribution<int>(0, 30)(random),
-                                       std::uniform_int_distribution<int>(0, store.Count() - 1)(random)));
+            store.DragMove(
+                NativePoint(std::uniform_int_distribution<int>(0, 30)(random),
+                            std::uniform_int_distribution<int>(0, store.Count() - 1)(random)));
             store.ReplaseWithoutSelect(randomText(5), std::min(a, b), std::abs(a - b) / 2);
             break;
           case 5:
@@ -317,18 +321,22 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
         ASSERT_EQ(Rows(store), Rows(fresh)) << "seed " << seed << " round " << round;
       }
       const TNativePoint start = store.SelStartPos();
-      ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart()) << "seed " << seed << " round " << round;
-      if (round % 3 == 0) store.AddMark(b);
+      ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart())
+          << "seed " << seed << " round " << round;
+      if (round % 3 == 0)
+        store.AddMark(b);
       const QString text = store.Text();
       for (int i = 0; i < store.MarkCount(); ++i) {
         const int mark = store.GetMarks(i);
         ASSERT_TRUE(mark == 0 || (mark < text.size() && text[mark - 1] == QLatin1Char('\n')))
             << "seed " << seed << " round " << round << " mark " << mark;
-        if (i > 0) ASSERT_LT(store.GetMarks(i - 1), mark) << "seed " << seed << " round " << round;
+        if (i > 0)
+          ASSERT_LT(store.GetMarks(i - 1), mark) << "seed " << seed << " round " << round;
       }
       const TNativePoint end = store.SelEndPos();
       ASSERT_LE(end.X, store.GetItems(end.Y)->Length) << "seed " << seed << " round " << round;
-      ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd()) << "seed " << seed << " round " << round;
+      ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd())
+          << "seed " << seed << " round " << round;
     }
     while (store.CanUndo()) store.Undo();
     EXPECT_EQ(store.Text(), first);

@@ -8,7 +8,8 @@ TEST(StringBuffer, GrowsByDoublingAndKeepsTheTerminator) {
     int appended;
     int capacity;
   };
-  const Case cases[] = {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}, {2, 2, 4}, {2, 5, 8}, {3, 5, 6}, {10, 40, 80}};
+  const Case cases[] = {{0, 0, 2}, {1, 0, 2}, {2, 1, 2},   {2, 2, 4},
+                        {2, 5, 8}, {3, 5, 6}, {10, 40, 80}};
   for (const Case &c : cases) {
     TStringBuffer buffer(c.size);
     buffer.Append(QString(c.appended, QLatin1Char('x')));
