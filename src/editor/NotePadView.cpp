@@ -44,9 +44,8 @@ int DecimalDigits(int value) {
 
 TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
   InitNotePadGlobals();
-  FOwnedString = std::make_unique<TNotePadString>();
-  FNotePadString = FOwnedString.get();
-  FStr = FNotePadString;
+  FNotePadString = std::make_unique<TNotePadString>();
+  FStr = FNotePadString.get();
   FCurrentMode = &NotePadMode(hmDefault);
   FOptions = DefaultNotePadOptions();
   FFont = FOptions.Font;

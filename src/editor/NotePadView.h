@@ -239,11 +239,8 @@ class TNotePad : public QAbstractScrollArea {
   virtual Qt::DropAction RunDragLoop(QDrag *drag);
 
  private:
-  friend class TNotePadPanningWindow;
-
   // core
   void ResetKeptColumn() { FColKeeping = -1; }
-  void AttachStoreEvents();
   void AttachModifiedEvents(bool attach);
   void StringChanged();
   void StringEdited();
@@ -312,10 +309,8 @@ class TNotePad : public QAbstractScrollArea {
   void StartDragOfSelection();
   void MouseHoverScroll(QPoint point);
   void StartPanning(QPoint point);
-  bool MouseCaptured() const { return FMouseCaptured; }
 
-  TNotePadString *FNotePadString = nullptr;
-  std::unique_ptr<TNotePadString> FOwnedString;
+  std::unique_ptr<TNotePadString> FNotePadString;
   int FFirstVisiblePix = 0;
   int FFirstVisibleLine = 0;
   int FLeftBarWidth = 0;
@@ -354,7 +349,7 @@ class TNotePad : public QAbstractScrollArea {
   int FSubSelectStart = -1;
   int FSubSelectEnd = -1;
   TNotePadOptions FOptions;
-  TNotePadString *FStr = nullptr;
+  TNotePadString *FStr = nullptr;  // the same store; every operation goes through it
   bool FDoubleClicked = false;
   bool FLineSelecting = false;
   bool FAfterDoubleClicked = false;
