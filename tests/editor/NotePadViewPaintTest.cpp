@@ -180,3 +180,29 @@ TEST(NotePadViewPaint, TheCaretIsDrawnAtItsPlaceAndBlinks) {
   pad->clearFocus();
   EXPECT_TRUE(pad->CaretRect().isEmpty());
 }
+
+TEST(NotePadViewPaint, SecondaryHighlightAndBookmarks) {
+  TNotePadFixture pad(QStringLiteral("abcdef\nghijkl\nmnop"));
+  TNotePadOptions options = pad->Options();
+  options.ShowLineEnd = false;
+  options.ShowLeftBar = false;
+  pad->SetOptions(options);
+  const int H = pad->LineHeight();
+  pad->SubSelect(9, 3);  // from "i" to three characters before the end: "ijkl\nm"
+  pad->AddMark(8);       // the start of "ghijkl"
+  const QImage image = pad.Render();
+  const auto cellTop = [&](int column, int record) {
+    return QPoint(pad.PointOf(column, record).x(), (record + 1) * H);
+  };
+  EXPECT_EQ(Pixel(image, cellTop(1, 1)), Q(options.ColorBack));
+  EXPECT_EQ(Pixel(image, cellTop(3, 1)), QColor(Qt::black));
+  EXPECT_EQ(Pixel(image, cellTop(6, 1)), QColor(Qt::black));  // the line end
+  EXPECT_EQ(Pixel(image, cellTop(0, 2)), QColor(Qt::black));
+  EXPECT_EQ(Pixel(image, cellTop(1, 2)), Q(options.ColorBack));
+  EXPECT_EQ(Pixel(image, QPoint(1, 2 * H + 2)), Q(options.ColorMark));  // bookmarked record
+  EXPECT_EQ(Pixel(image, QPoint(1, 1 * H + 2)), Q(options.ColorBack));
+  pad->SubSelect(-1, 0);
+  EXPECT_EQ(Pixel(pad.Render(), cellTop(3, 1)), Q(options.ColorBack));
+  EXPECT_EQ(pad->MarkCount(), 1);
+  EXPECT_EQ(pad->GetMarks(0), 7);
+}
