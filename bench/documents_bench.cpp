@@ -36,15 +36,24 @@ QByteArray Repeated(const QByteArray &unit, qsizetype size) {
   return out;
 }
 
+// Dense Japanese in EUC-JP that is also valid Shift-JIS to the end: the
+// detection has to read the whole file.
+QString DensePage() {
+  return u"<p>日本語の文書です。漢字とかなが続きます。ｶﾀｶﾅ テキスト</p>\n"_qs;
+}
+
 struct TSampleFiles {
   QTemporaryDir Dir;
   QString Cp932;
   QString EucJp;
+  QString DenseEucJp;
 
   TSampleFiles() {
     const QString page = SamplePage().repeated(20);
     Cp932 = Write(u"cp932.html"_qs, Repeated(CodePage::Encode(932, page).Bytes, DocumentBytes));
     EucJp = Write(u"eucjp.html"_qs, Repeated(Codeconv::Wide2Euc(page, false, false), DocumentBytes));
+    DenseEucJp = Write(u"dense-eucjp.html"_qs,
+                       Repeated(Codeconv::Wide2Euc(DensePage().repeated(50), false, false), DocumentBytes));
   }
   QString Write(const QString &name, const QByteArray &bytes) {
     QFile file(Dir.filePath(name));
@@ -103,6 +112,8 @@ void BM_LoadCp932(benchmark::State &state) { LoadWithDetection(state, Samples().
 void BM_IconvCp932(benchmark::State &state) { IconvLoad(state, Samples().Cp932, "CP932"); }
 void BM_LoadEucJp(benchmark::State &state) { LoadWithDetection(state, Samples().EucJp, fcEUC); }
 void BM_IconvEucJp(benchmark::State &state) { IconvLoad(state, Samples().EucJp, "EUC-JP-MS"); }
+void BM_LoadDenseEucJp(benchmark::State &state) { LoadWithDetection(state, Samples().DenseEucJp, fcEUC); }
+void BM_IconvDenseEucJp(benchmark::State &state) { IconvLoad(state, Samples().DenseEucJp, "EUC-JP-MS"); }
 
 // Hiragana in EUC-JP reads as valid half-width katakana in Shift-JIS too, so
 // the detection cannot stop early: one full pass with two live candidates.
@@ -120,6 +131,8 @@ BENCHMARK(BM_LoadCp932)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconvCp932)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconvEucJp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDenseEucJp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodingCheckWorstCase)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -402,7 +402,23 @@ int EncodingCheck(const QByteArray &bytes, qsizetype length) {
   return EncodingCheck(bytes.constData(), std::min(length, bytes.size()));
 }
 
+namespace {
+
+// JIS X 0208 by EUC-JP lead (A1-FE) and any second byte; 0 where the second
+// byte is out of range or the table has no character.
+struct TEucTable {
+  std::array<uint16_t, 94 * 256> Codes{};
+  TEucTable() {
+    for (int lead = 0xA1; lead <= 0xFE; ++lead)
+      for (int second = 0xA1; second <= 0xFE; ++second)
+        Codes[size_t((lead - 0xA1) * 256 + second)] = Codeconvsub::JISX0208(lead - 0x80, second - 0x80);
+  }
+};
+
+}  // namespace
+
 QString Euc2Wide(const char *data, qsizetype length) {
+  static const TEucTable table;
   const auto *b = reinterpret_cast<const uint8_t *>(data);
   TTextBuilder text(length);
   qsizetype i = 0;
@@ -414,7 +430,15 @@ QString Euc2Wide(const char *data, qsizetype length) {
       continue;
     }
     const bool hasSecond = i + 1 < length;
-    if (c == 0x8E) {
+    if (c >= 0xA1 && c <= 0xFE && hasSecond && InRange(b[i + 1], 0xA1, 0xFE)) {
+      // A pair the table lacks drops only its first byte.
+      if (const uint16_t u = table.Codes[size_t((c - 0xA1) * 256 + b[i + 1])]) {
+        text.Put(u);
+        i += 2;
+      } else {
+        ++i;
+      }
+    } else if (c == 0x8E) {
       if (hasSecond && InRange(b[i + 1], 0xA1, 0xDF)) {
         text.Put(Codeconvsub::JISX0201ToUTF16[b[i + 1]]);
         i += 2;
@@ -428,13 +452,6 @@ QString Euc2Wide(const char *data, qsizetype length) {
       if (u) {
         text.Put(u);
         i += 3;
-      } else {
-        ++i;
-      }
-    } else if (InRange(c, 0xA1, 0xFE) && hasSecond && InRange(b[i + 1], 0xA1, 0xFE)) {
-      if (const uint16_t u = Codeconvsub::JISX0208(c - 0x80, b[i + 1] - 0x80)) {
-        text.Put(u);
-        i += 2;
       } else {
         ++i;
       }
