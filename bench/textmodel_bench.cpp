@@ -81,11 +81,11 @@ std::unique_ptr<TNotePadString> LoadedStore(int lines, int *events) {
 }
 
 // One iteration is two edits, a typed character and a Backspace.
-void BM_TypeCharacterInTheMiddle(benchmark::State &state) {
+void TypeAt(benchmark::State &state, bool atEnd) {
   UseEditorFont();
   int events = 0;
   const auto store = LoadedStore(int(state.range(0)), &events);
-  const int middle = store->TextLength() / 2;
+  const int middle = atEnd ? store->TextLength() : store->TextLength() / 2;
   store->SetSelStart(middle);
   store->SetSelEnd(middle);
   // Typing and Backspace in turn keep the text at its size.
@@ -97,7 +97,21 @@ void BM_TypeCharacterInTheMiddle(benchmark::State &state) {
   state.counters["code_units"] = store->TextLength();
   benchmark::DoNotOptimize(events);
 }
+
+void BM_TypeCharacterInTheMiddle(benchmark::State &state) {
+  TypeAt(state, false);
+}
 BENCHMARK(BM_TypeCharacterInTheMiddle)
+    ->Arg(SmallLines)
+    ->Arg(LargeLines)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same at the end of the text, where no code units move: what the rows,
+// the re-wrap, the undo step and the events cost on their own.
+void BM_TypeCharacterAtTheEnd(benchmark::State &state) {
+  TypeAt(state, true);
+}
+BENCHMARK(BM_TypeCharacterAtTheEnd)
     ->Arg(SmallLines)
     ->Arg(LargeLines)
     ->Unit(benchmark::kMicrosecond);
