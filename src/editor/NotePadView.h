@@ -117,6 +117,10 @@ class TNotePad : public QAbstractScrollArea {
   TReturnCode ReturnCode() const;
   int MarkCount() const;
   QPoint CompletePoint() const;
+  // Accelerated key repeat for every editor: held keys repeat ever faster
+  // (off unless switched on).
+  static bool KeyRepeatAcceled();
+  static void SetKeyRepeatAcceled(bool value);
 
   void Clear();
   void ClearAll();
@@ -156,7 +160,7 @@ class TNotePad : public QAbstractScrollArea {
   static QString GetModeExt(THighlightMode mode);
   const QChar *ToPointer(int index) const;
   // Run the key-down or character handling with a copy of a key.
-  void InputKey(int key, Qt::KeyboardModifiers shift);
+  void InputKey(int key, Qt::KeyboardModifiers shift, bool autoRepeat = false);
   void InputKeyChar(QChar key, Qt::KeyboardModifiers shift = Qt::NoModifier);
   void CompleteFocusStart();
   void CompleteFocusCancel();
@@ -276,7 +280,7 @@ class TNotePad : public QAbstractScrollArea {
   void MarkSearchHits(int record, std::uint16_t *tokens);
 
   // keyboard and caret
-  void WMKeyDown(int key, Qt::KeyboardModifiers shift);
+  void WMKeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat);
   void WMChar(QChar ch, Qt::KeyboardModifiers shift);
   int ExecuteKeyCommand(int key, Qt::KeyboardModifiers shift);
   void MoveCaret(TNativePoint to, bool shift, bool alt);

@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -53,10 +55,62 @@ QChar TypedCharacter(const QKeyEvent *event) {
   return text[0];
 }
 
+// Accelerated key repeat, shared by every editor: the control that last
+// received a key-down, the key saved from it, and a counter that is odd
+// while a repeat timer is pending.
+struct TKeyRepeatState {
+  bool Acceled = false;
+  QPointer<TNotePad> Window;
+  int Key = 0;
+  Qt::KeyboardModifiers Modifiers;
+  int Counter = 0;
+  QPointer<QTimer> Timer;
+};
+
+TKeyRepeatState &KeyRepeat() {
+  static TKeyRepeatState state;
+  return state;
+}
+
+// The one-shot timer of the accelerated repeat; it lives as long as the
+// application object.
+QTimer *KeyRepeatTimer() {
+  TKeyRepeatState &state = KeyRepeat();
+  if (!state.Timer) {
+    state.Timer = new QTimer(QCoreApplication::instance());
+    state.Timer->setObjectName(QStringLiteral("KeyRepeatTimer"));
+    state.Timer->setSingleShot(true);
+    QObject::connect(state.Timer, &QTimer::timeout, [] {
+      TKeyRepeatState &repeat = KeyRepeat();
+      repeat.Counter += repeat.Counter < 100 ? 1 : -1;
+      if (repeat.Window)
+        repeat.Window->InputKey(repeat.Key, repeat.Modifiers, true);
+    });
+  }
+  return state.Timer;
+}
+
+void StopKeyRepeat(bool forgetKey) {
+  TKeyRepeatState &state = KeyRepeat();
+  if (state.Timer)
+    state.Timer->stop();
+  state.Counter = 0;
+  if (forgetKey)
+    state.Key = 0;
+}
+
 }  // namespace
 
+bool TNotePad::KeyRepeatAcceled() {
+  return KeyRepeat().Acceled;
+}
+
+void TNotePad::SetKeyRepeatAcceled(bool value) {
+  KeyRepeat().Acceled = value;
+}
+
 void TNotePad::keyPressEvent(QKeyEvent *event) {
-  WMKeyDown(event->key(), event->modifiers());
+  WMKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
   const QString text = event->text();
   if (text.size() > 1 && text[0].isHighSurrogate()) {
     InsertTyped(text);
@@ -69,6 +123,7 @@ void TNotePad::keyPressEvent(QKeyEvent *event) {
 }
 
 void TNotePad::keyReleaseEvent(QKeyEvent *event) {
+  StopKeyRepeat(true);
   int key = event->key();
   if (OnKeyUp)
     OnKeyUp(this, key, event->modifiers());
@@ -82,6 +137,7 @@ bool TNotePad::focusNextPrevChild(bool) {
 
 void TNotePad::focusInEvent(QFocusEvent *event) {
   QAbstractScrollArea::focusInEvent(event);
+  StopKeyRepeat(false);
   RestartCaretBlink();
   HideEditCaret();
   InvalidateAll();
@@ -89,23 +145,40 @@ void TNotePad::focusInEvent(QFocusEvent *event) {
 
 void TNotePad::focusOutEvent(QFocusEvent *event) {
   QAbstractScrollArea::focusOutEvent(event);
+  StopKeyRepeat(true);
   FCaretBlinkTimer.stop();
   HideEditCaret();
   InvalidateAll();
 }
 
-void TNotePad::InputKey(int key, Qt::KeyboardModifiers shift) {
-  WMKeyDown(key, shift);
+void TNotePad::InputKey(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
+  WMKeyDown(key, shift, autoRepeat);
 }
 
 void TNotePad::InputKeyChar(QChar key, Qt::KeyboardModifiers shift) {
   WMChar(key, shift);
 }
 
-void TNotePad::WMKeyDown(int key, Qt::KeyboardModifiers shift) {
+void TNotePad::WMKeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
   if (OnKeyDown)
     OnKeyDown(this, key, shift);
+  TKeyRepeatState &repeat = KeyRepeat();
+  repeat.Window = this;
+  const bool repeated = autoRepeat && key == repeat.Key && shift == repeat.Modifiers;
+  if (!repeat.Acceled || !repeated) {
+    repeat.Key = key;
+    repeat.Modifiers = shift;
+    repeat.Counter = 0;
+    ExecuteKeyCommand(key, shift);
+    return;
+  }
+  // An auto-repeat while the switch is on: ignored while a repeat is pending,
+  // otherwise run, and the timer repeats it again, sooner and sooner.
+  if (repeat.Counter % 2 == 1)
+    return;
+  ++repeat.Counter;
   ExecuteKeyCommand(key, shift);
+  KeyRepeatTimer()->start(repeat.Counter < 20 ? 20 : repeat.Counter < 60 ? 10 : 1);
 }
 
 void TNotePad::MoveCaret(TNativePoint to, bool shift, bool alt) {

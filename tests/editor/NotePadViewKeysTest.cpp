@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -252,4 +253,43 @@ TEST(NotePadViewKeys, HorizontalScrollCodesMoveByColumns) {
   EXPECT_EQ(pad->FirstVisiblePix(), 0);
   pad->WMHScroll(SB_LINELEFT);
   EXPECT_EQ(pad->FirstVisiblePix(), 0);
+}
+
+TEST(NotePadViewKeys, AcceleratedRepeatRunsHeldKeysFromItsTimer) {
+  TNotePadFixture pad(NumberedLines(300));
+  TNotePad::SetKeyRepeatAcceled(true);
+  const auto press = [&](bool autoRepeat) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(pad.Pad.get(), &down);
+  };
+  const auto record = [&] { return pad->NotePadString()->SelEndPos().Y; };
+  press(false);
+  EXPECT_EQ(record(), 1);
+  press(true);  // the first auto-repeat runs and starts the timer
+  EXPECT_EQ(record(), 2);
+  auto *timer = QCoreApplication::instance()->findChild<QTimer *>(QStringLiteral("KeyRepeatTimer"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 20);
+  press(true);  // ignored while the timer is pending
+  EXPECT_EQ(record(), 2);
+  const auto ticks = [&](int count) {
+    for (int i = 0; i < count; ++i)
+      QMetaObject::invokeMethod(timer, "timeout");  // each tick sends the key again
+  };
+  ticks(9);  // the counter goes up by two per tick
+  EXPECT_EQ(record(), 11);
+  EXPECT_EQ(timer->interval(), 20);
+  ticks(1);
+  EXPECT_EQ(timer->interval(), 10);
+  ticks(20);
+  EXPECT_EQ(record(), 32);
+  EXPECT_EQ(timer->interval(), 1);
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(pad.Pad.get(), &up);
+  EXPECT_FALSE(timer->isActive());
+  TNotePad::SetKeyRepeatAcceled(false);
+  press(true);
+  press(true);
+  EXPECT_EQ(record(), 34);  // without acceleration every auto-repeat runs
 }
