@@ -63,8 +63,6 @@ TNotePadString::TNotePadString() : FBuffer(2), FStrings(std::make_unique<TLineLi
 
 TNotePadString::~TNotePadString() = default;
 
-// ---- rows and the lazy shift of row starts ----
-
 int32_t TNotePadString::RowStart(int32_t index) const {
   const int32_t start = FStrings->Get(index)->Start;
   return index >= FShiftFrom ? start + FShiftDelta : start;
@@ -150,8 +148,6 @@ int32_t TNotePadString::GetLineLength(int32_t Value) const {
   return row.Length + (row.LineEnd == leLF ? 1 : 0);
 }
 
-// ---- update bracket and events ----
-
 void TNotePadString::BeginUpdate() {
   if (FUpdateCount++ == 0)
     DoChanging();
@@ -204,8 +200,6 @@ void TNotePadString::RedrawCurrent() {
   WidenChanged(FStart.Y);
   WidenChanged(FEnd.Y);
 }
-
-// ---- positions ----
 
 int32_t TNotePadString::FindRowForward(int32_t fromRow, int32_t position) const {
   // The first row at or after fromRow whose end reaches the position; the
@@ -287,8 +281,6 @@ int32_t TNotePadString::UpperRowStart() const {
 int32_t TNotePadString::SelLength() const {
   return std::abs(FEnd.Position - FStart.Position);
 }
-
-// ---- reading text ----
 
 QString TNotePadString::SelectedRange(int32_t from, int32_t to) const {
   if (from > to)
@@ -433,8 +425,6 @@ TNativePoint TNotePadString::GetSelectedArea(int32_t Y) {
     ++y;
   return NativePoint(x, y);
 }
-
-// ---- primitive changes ----
 
 void TNotePadString::ClearText() {
   FChangedStart = 0;
@@ -586,8 +576,6 @@ void TNotePadString::InsertBox(const QString &text) {
   if (changed)
     MarkEdited();
 }
-
-// ---- edits ----
 
 TUndoData TNotePadString::NewStep() const {
   TUndoData step;
@@ -833,8 +821,6 @@ void TNotePadString::SetText(const QString &value) {
   EndUpdate();
 }
 
-// ---- history ----
-
 // Replaces `removed` code units at position by `inserted`, then restores the
 // selection, line-end style and bookmarks that the step recorded.
 void TNotePadString::ApplyStep(const TUndoData &step, bool undo) {
@@ -880,8 +866,6 @@ void TNotePadString::ClearAll() {
   EndUpdate();
 }
 
-// ---- layout settings ----
-
 void TNotePadString::SetWrapByte(int32_t value) {
   BeginUpdate();
   FChangedStart = 0;
@@ -903,8 +887,6 @@ void TNotePadString::SetTabCount(int32_t value) {
   FNeedWrapAll = true;
   EndUpdate();
 }
-
-// ---- bookmarks ----
 
 // Moves v back to the start of its logical line; an offset at the very end of
 // the text goes back to the start of the last non-empty logical line.

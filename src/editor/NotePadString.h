@@ -214,7 +214,7 @@ class TNotePadString {
   bool FParseDone = false;
   AInteger FMarks;
   TLineEnds FLineEnds = lsCRLF;
-  int32_t FShiftFrom = 0;
+  int32_t FShiftFrom = INT32_MAX;
   int32_t FShiftDelta = 0;
 };
 
