@@ -470,6 +470,10 @@ QVariant TNotePad::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void TNotePad::Reconvert() {
+  // Without a selection the word at the caret is converted again; the input
+  // method may then propose another phrase of the line (a selection event).
+  if (FStr->SelStart() == FStr->SelEnd())
+    SelectWordFromCaret();
   if (!SelectedWithoutCRLF())
     return;
   if (FStr->SelStart() < FStr->SelEnd()) {

@@ -331,6 +331,15 @@ TEST(NotePadIMouse, ReconvertPutsTheCaretAtTheSelectionStart) {
   pad.Caret(1, 6);  // across the line end: left alone
   pad->Reconvert();
   EXPECT_EQ(pad->SelectionStart(), 1);
+  EXPECT_EQ(pad->SelectionLength(), 5);
+}
+
+TEST(NotePadIMouse, ReconvertWithoutASelectionTakesTheWordAtTheCaret) {
+  TNotePadFixture pad(QString::fromUtf16(u"これは漢字です"));
+  pad.Caret(4, 4);
+  pad->Reconvert();
+  EXPECT_EQ(pad->SelectedText(), QString::fromUtf16(u"漢字"));
+  EXPECT_EQ(pad->SelectionStart() + pad->SelectionLength(), 3);  // the caret at its start
 }
 
 // ---- drags started in the control
