@@ -232,6 +232,32 @@ TEST_F(RowLayoutTest, ACharacterWiderThanTheRowTakesARowOfItsOwn) {
   EXPECT_EQ(Rows(store), "0+1/ 1+1/ 2+1/ 3+1");
 }
 
+// A document switch: one bracket around the new width and the new text wraps
+// everything once, at its end, and reports the whole text as changed.
+TEST_F(RowLayoutTest, ABracketAroundWidthAndTextWrapsOnceAtItsEnd) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("one\ntwo"));
+  int parses = 0;
+  int changed = 0;
+  store.OnNeedParse = [&](TNotePadString *) { ++parses; };
+  store.OnChanged = [&](TNotePadString *sender) {
+    ++changed;
+    EXPECT_EQ(sender->ChangedStart(), 0);
+    EXPECT_EQ(sender->ChangedEnd(), sender->Count() - 1);
+    EXPECT_TRUE(sender->ParseDone());
+  };
+  store.BeginUpdate();
+  store.SetWrapByte(20);
+  store.SetText(Repeat(QStringLiteral("x"), 45));
+  store.ClearUndo();
+  EXPECT_EQ(parses, 0);
+  store.EndUpdate();
+  EXPECT_EQ(parses, 1);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(Rows(store), "0+20/ 20+20/ 40+5");
+  EXPECT_FALSE(store.CanUndo());
+}
+
 TEST_F(RowLayoutTest, WithoutAMeasuredFontNothingIsWrapped) {
   SetMetricsMeasurer(std::make_unique<HalfWidthIMeasurer>(), 0);
   TNotePadString store;
