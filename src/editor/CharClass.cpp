@@ -1,5 +1,7 @@
 #include "editor/CharClass.h"
 
+#include "editor/generated/Unicode3Letters.h"
+
 #include <array>
 
 namespace {
@@ -63,13 +65,6 @@ const TCodeRange Kanji[] = {
     {0x3003, 0x3003}, {0x3005, 0x3007}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF},
 };
 
-// Class 68 covers the letters of the alphabetic scripts below U+2000 and in
-// these few blocks; the letter list also holds U+207F, which is a symbol here.
-bool IsAlphabeticClassLetter(char16_t c) {
-  return c < 0x2000 || (c >= 0x3105 && c <= 0x31B7) || (c >= 0xFB00 && c <= 0xFDFB) ||
-         (c >= 0xFE70 && c <= 0xFEFC);
-}
-
 std::array<uint8_t, 65536> BuildCharClassTable() {
   std::array<uint8_t, 65536> table;
   table.fill(ccUnicode);
@@ -81,10 +76,9 @@ std::array<uint8_t, 65536> BuildCharClassTable() {
   table[0x20] = ccSpace;
   FillCodeRange(table.data(), {0x0000, 0x001F}, ccControl);
   FillCodeRange(table.data(), {0x0080, 0x009F}, ccControl);
-  for (const TCodeRange &range : Letters)
-    for (uint32_t c = range.Low; c <= range.High; ++c)
-      if (IsAlphabeticClassLetter(static_cast<char16_t>(c)))
-        table[c] = ccAlphabetic;
+  // Class 68: the letters of Unicode 3.0 in the alphabetic-script blocks,
+  // generated from Unicode data by tools/gen_unicode3_letters.py.
+  for (const TCodeRange &range : Unicode3LetterRanges()) FillCodeRange(table.data(), range, ccAlphabetic);
   for (const TCodeRange &range : Symbols) FillCodeRange(table.data(), range, ccDBSymbol);
   FillCodeRange(table.data(), {0xFF10, 0xFF19}, ccDBInt);
   FillCodeRange(table.data(), {0xFF21, 0xFF3A}, ccDBAlph);

@@ -1,5 +1,6 @@
 #include "HighlightTestSupport.h"
 
+#include "editor/CharClass.h"
 #include "editor/FontMetrics.h"
 #include "editor/NotePadString.h"
 
@@ -223,6 +224,24 @@ TEST(NotePadParser, EditInsideAMultiLineCommentRescansOnlyTheTouchedRows) {
   TNotePadString fresh;
   fresh.SetText(store.Text());
   EXPECT_EQ(KindsOf(store, hmHtml), KindsOf(fresh, hmHtml));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NotePadParser, LettersOfUnicode3AreClass68AndOtherCodePointsOfTheirBlocksAre255) {
+  const struct {
+    char16_t Code;
+    uint8_t Class;
+  } cases[] = {
+      {0x00C0, 68}, {0x00D7, 12},  {0x021F, 68}, {0x0220, 255}, // U+0220 came with Unicode 3.2
+      {0x0300, 12}, {0x0391, 68},  {0x0660, 255}, {0x05D0, 68}, // Arabic-Indic digit zero
+      {0x1885, 68}, {0x1E9B, 68},  {0x1E9C, 255}, {0x3105, 68}, {0x3131, 68}, {0xFB00, 68},
+      {0xFE70, 68}, {0xFEFF, 255}, {0x1100, 68},  {0x0E31, 255}, // Thai vowel sign: a mark
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(CharClass(c.Code), c.Class) << std::hex << int(c.Code);
 }
 
 } // namespace
