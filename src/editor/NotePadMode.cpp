@@ -178,14 +178,14 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FParsePos = rowStart;
   FParseEnd = rowStart + FLine->Length;
   FToken = 0;
-  uint16_t *tokens = nullptr;
-  if (Color) {
+  if (Color)
     EnsureTokenBuffers(FLine->Length);
-    tokens = TokenBuffer.data() - rowStart;
-  }
+  // Entry i of the token buffer is the character at rowStart + i; a token
+  // that ran past the row's end paints only its part inside the row.
   const auto paint = [&](int32_t from) {
-    if (tokens)
-      std::fill(tokens + from, tokens + std::min(FParsePos, FParseEnd), FToken);
+    if (Color)
+      std::fill(TokenBuffer.begin() + (from - rowStart), TokenBuffer.begin() + (std::min(FParsePos, FParseEnd) - rowStart),
+                FToken);
   };
 
   if (resume != 0) {

@@ -113,6 +113,23 @@ TEST_F(SoftWrap, CommentClosersSplitByTheWrapStillClose) {
   EXPECT_EQ(kinds[22], tkText);
 }
 
+TEST_F(SoftWrap, ResumeKindsCarryEscapesAndTagNamesIntoTheNextRow) {
+  // A backslash ends row 0, so the quote that starts row 1 is escaped.
+  auto kinds = Wrapped(hmCpp, u"aaaaaaaaaaaaaaa\"xxx\\\"y\" z"_qs, {0, 20});
+  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkString2Escaped);
+  EXPECT_EQ(kinds[20], tkString2);
+  EXPECT_EQ(kinds[22], tkString2); // the closing quote
+  EXPECT_EQ(kinds[24], tkAnk);
+
+  // A tag name cut by the wrap: the next row starts with one kind-113 character.
+  kinds = Wrapped(hmHtml, u"aaaaaaaaaaaaaaaa<abcdef x>"_qs, {0, 20});
+  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkHtmlElement);
+  EXPECT_EQ(kinds[17], tkTagOpen);
+  EXPECT_EQ(kinds[19], tkTagOpen);
+  EXPECT_EQ(kinds[20], tkHtmlElement);
+  EXPECT_EQ(kinds[21], tkText);
+}
+
 TEST(NotePadParser, ParseRangeGoesOnUntilARowEndsInItsOldState) {
   TNotePadString store;
   store.SetText(u"a\nb\nc\nd\ne\nf\ng\nh"_qs);

@@ -1,3 +1,4 @@
+#include "editor/NotePadMode.h"
 #include "editor/ReserveList.h"
 #include "editor/generated/GeneratedWordLists.h"
 
@@ -102,6 +103,34 @@ TEST(GeneratedWordLists, AreSortedUniqueAndFoundThroughTablesOfTheirSize) {
   for (const char16_t *w : {u"$_GET", u"$GLOBALS", u"E_ALL", u"E_WARNING", u"PHP_VERSION", u"DEFAULT_INCLUDE_PATH",
                             u"PEAR_EXTENSION_DIR", u"ABDAY_1", u"YESEXPR", u"LC_MONETARY", u"RADIXCHAR"})
     EXPECT_TRUE(names.isReserbed(QStringView(w))) << QString::fromUtf16(w).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModeKeywordLists, FindWordsByTheirModesCaseRule) {
+  const struct {
+    THighlightMode Mode;
+    int List; // 1, 2 or 3
+    const char16_t *Word;
+    bool Found;
+  } cases[] = {
+      {hmPython, 1, u"or", true},       {hmPython, 1, u"raise", true},        {hmPython, 1, u"Raise", false},
+      {hmPerl, 1, u"until", true},      {hmHtml, 3, u"LC_MONETARY", true},    {hmHtml, 3, u"RADIXCHAR", true},
+      {hmHtml, 1, u"__METHOD__", true}, {hmHtml, 1, u"Echo", false},          {hmHtml, 2, u"strlen", true},
+      {hmCss, 1, u"drop-initial-size", false}, {hmCss, 1, u"Z-INDEX", true}, {hmCss, 1, u"scrollbar-color", true},
+      {hmCss, 2, u"-webkit-", true},    {hmDelphi, 1, u"ReSourceString", true}, {hmVBScript, 1, u"SCRIPTENGINEMINORVERSION", true},
+      {hmVisualBasic, 1, u"addhandler", true}, {hmVisualBasic, 2, u"wEEKDAYnAME", true}, {hmBat, 2, u"XCOPY", true},
+      {hmUwsc, 3, u"VK_LAUNCH_MEDIA_SELECT", true}, {hmUwsc, 2, u"msgbox", false}, {hmRuby, 1, u"END", true},
+      {hmCSharp, 1, u"stackalloc", true}, {hmJava, 1, u"While", false},      {hmCpp, 1, u"volatile", true},
+      {hmJScript, 1, u"debugger", true}, {hmDefault, 1, u"if", false},
+  };
+  for (const auto &c : cases) {
+    const TNotePadMode &mode = NotePadMode(c.Mode);
+    const TReserveList &list = c.List == 1 ? mode.ReserveList() : c.List == 2 ? mode.Reserve2List() : mode.Reserve3List();
+    EXPECT_EQ(list.Find(QStringView(c.Word)), c.Found) << QString::fromUtf16(c.Word).toStdString();
+  }
 }
 
 } // namespace
