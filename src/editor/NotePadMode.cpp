@@ -118,9 +118,7 @@ std::u16string_view SchemeOf(TTokenKind Kind) {
 
 TNotePadParser::TNotePadParser(TNotePadString *ANotePadString, TNotePadMode *AMode)
     : FNotePadMode(AMode), FNotePadString(ANotePadString), FSb(&ANotePadString->InternalSB()),
-      FText(FSb->ToPointer(0)), FTextLength(FSb->StringLength()) {}
-
-uint8_t TNotePadParser::CharClass(char16_t c) { return ::CharClass(c); }
+      FText(FSb->ToPointer(0)), FTextLength(FSb->StringLength()), FClasses(CharClassTable()) {}
 
 bool TNotePadParser::IsWordChar(char16_t c) { return IsDigit(c) || IsAsciiLetter(c) || c == u'_'; }
 
@@ -258,13 +256,13 @@ void TNotePadParser::ParseToken(TTokenKind AKind) {
     ScanWhile([](char16_t c) { return (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A); });
     break;
   case tkDBHira:
-    ScanWhile([](char16_t c) { return CharClass(c) == tkDBHira || c == 0x30FC; });
+    ScanWhile([this](char16_t c) { return CharClass(c) == tkDBHira || c == 0x30FC; });
     break;
   case tkDBKana:
-    ScanWhile([](char16_t c) { return CharClass(c) == tkDBKana || (c >= 0x3099 && c <= 0x309C); });
+    ScanWhile([this](char16_t c) { return CharClass(c) == tkDBKana || (c >= 0x3099 && c <= 0x309C); });
     break;
   case tkDBKanji:
-    ScanWhile([](char16_t c) { return CharClass(c) == tkDBKanji; });
+    ScanWhile([this](char16_t c) { return CharClass(c) == tkDBKanji; });
     break;
   case tkSBKana:
     ScanWhile([](char16_t c) { return c >= 0xFF66 && c <= 0xFF9F; });
@@ -462,17 +460,25 @@ void TNotePadParser::ScanOne() {
     ++FParsePos;
 }
 
-void TNotePadParser::ScanDigits() { ScanWhile(IsDigit); }
+void TNotePadParser::ScanDigits() {
+  ScanWhile([](char16_t c) { return IsDigit(c); });
+}
 
-void TNotePadParser::ScanWord() { ScanWhile(IsWordChar); }
+void TNotePadParser::ScanWord() {
+  ScanWhile([](char16_t c) { return IsWordChar(c); });
+}
 
-void TNotePadParser::ScanLetters() { ScanWhile(IsLetterChar); }
+void TNotePadParser::ScanLetters() {
+  ScanWhile([](char16_t c) { return IsLetterChar(c); });
+}
 
 void TNotePadParser::ScanHyphenWord() {
   ScanWhile([](char16_t c) { return IsWordChar(c) || c == u'-'; });
 }
 
-void TNotePadParser::ScanHexDigits() { ScanWhile(IsHexDigit); }
+void TNotePadParser::ScanHexDigits() {
+  ScanWhile([](char16_t c) { return IsHexDigit(c); });
+}
 
 void TNotePadParser::ScanToLineEnd() {
   ScanWhile([](char16_t c) { return c != u'\n'; });
@@ -485,7 +491,9 @@ void TNotePadParser::ScanToRowEnd() {
   SetResume(FToken);
 }
 
-void TNotePadParser::ScanLink() { ScanWhile(IsUrlChar); }
+void TNotePadParser::ScanLink() {
+  ScanWhile([](char16_t c) { return IsUrlChar(c); });
+}
 
 void TNotePadParser::ScanQuote(char16_t Quote, bool Escapes, bool ToLineEnd, TTokenKind EscapedResume,
                                bool ResumeEscaped) {

@@ -186,7 +186,7 @@ protected:
   // Single- and double-quoted strings with backslash escapes that end at the
   // line end (kinds 24 to 27); false for any other kind.
   bool ParseEscapedLineString(TTokenKind AKind);
-  static uint8_t CharClass(char16_t c);
+  uint8_t CharClass(char16_t c) const { return FClasses[c]; }
   static bool IsWordChar(char16_t c);
   static bool IsLetterChar(char16_t c);
 
@@ -264,6 +264,7 @@ protected:
   const TStringBuffer *FSb;
   const char16_t *FText;
   int32_t FTextLength;
+  const uint8_t *FClasses; // the shared character-class table
   int32_t FParsePos = 0;
   int32_t FParseEnd = 0;
   PLineData FLine = nullptr;
