@@ -598,7 +598,7 @@ void TNotePadParser::ScanHereName(bool SetTextElement) {
     }
     ++FParsePos;
   }
-  int32_t begin = std::min(from, FTextLength - 1);
+  int32_t begin = std::max(0, std::min(from, FTextLength - 1));
   while (begin > 0 && Ch(begin) != u'<')
     --begin;
   if (Ch(begin) == u'<')
