@@ -19,8 +19,10 @@ inline QString HighlightSamplePage(qsizetype Bytes) {
       "</style>\n"
       "<div class=\"card\" id='news-item' data-index=12>\n"
       "  <!-- 新着情報：毎週更新 -->\n"
-      "  <h2><a href=\"https://example.com/news/2024/05/detail.html\" title=\"詳細を見る\">新商品のご案内</a></h2>\n"
-      "  <p style=\"margin:0\">本日より販売を開始しました。<br>価格：1,200円（税込）&amp; 送料無料</p>\n"
+      "  <h2><a href=\"https://example.com/news/2024/05/detail.html\" "
+      "title=\"詳細を見る\">新商品のご案内</a></h2>\n"
+      "  <p style=\"margin:0\">本日より販売を開始しました。<br>価格：1,200円（税込）&amp; "
+      "送料無料</p>\n"
       "  <img src='img/photo.jpg' alt=\"写真\" width=120 height=\"90\" />\n"
       "  <ul class=\"tags\"><li>カテゴリ</li><li>ｾｰﾙ</li><li>New arrival</li></ul>\n"
       "</div>\n"
@@ -37,8 +39,7 @@ inline QString HighlightSamplePage(qsizetype Bytes) {
   QString text = head;
   text.reserve(Bytes + block.size() * 2);
   const qsizetype blockBytes = block.toUtf8().size();
-  for (qsizetype bytes = head.toUtf8().size(); bytes < Bytes; bytes += blockBytes)
-    text += block;
+  for (qsizetype bytes = head.toUtf8().size(); bytes < Bytes; bytes += blockBytes) text += block;
   text += QStringLiteral("</body>\n</html>\n");
   return text;
 }

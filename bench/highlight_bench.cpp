@@ -21,8 +21,7 @@ void HighlightAll(TNotePadString &store, bool colour) {
   auto parser = NotePadMode(hmHtml).NewParser(&store);
   parser->ParseRange(0, store.Count() - 1);
   if (colour)
-    for (int32_t row = 0; row < store.Count(); ++row)
-      parser->ParseLineColor(row);
+    for (int32_t row = 0; row < store.Count(); ++row) parser->ParseLineColor(row);
 }
 
 // Everything a first display of the file costs: the state of every row, then
@@ -30,8 +29,7 @@ void HighlightAll(TNotePadString &store, bool colour) {
 void BM_HighlightWholeHtmlFile(benchmark::State &state) {
   TNotePadString store;
   store.SetText(SamplePage());
-  for (auto _ : state)
-    HighlightAll(store, true);
+  for (auto _ : state) HighlightAll(store, true);
   state.SetBytesProcessed(state.iterations() * SampleBytes());
 }
 BENCHMARK(BM_HighlightWholeHtmlFile)->Unit(benchmark::kMillisecond);
@@ -40,14 +38,13 @@ BENCHMARK(BM_HighlightWholeHtmlFile)->Unit(benchmark::kMillisecond);
 void BM_StateScanWholeHtmlFile(benchmark::State &state) {
   TNotePadString store;
   store.SetText(SamplePage());
-  for (auto _ : state)
-    HighlightAll(store, false);
+  for (auto _ : state) HighlightAll(store, false);
   state.SetBytesProcessed(state.iterations() * SampleBytes());
 }
 BENCHMARK(BM_StateScanWholeHtmlFile)->Unit(benchmark::kMillisecond);
 
-// "<!--" typed at the top (the edit itself is not timed): the re-scan runs from the first row until a row
-// ends in its old state again.
+// "<!--" typed at the top (the edit itself is not timed): the re-scan runs from the first row until
+// a row ends in its old state again.
 void BM_RehighlightAfterCommentOpenAtTop(benchmark::State &state) {
   TNotePadString store;
   store.SetText(SamplePage());
@@ -67,10 +64,12 @@ void BM_RehighlightAfterCommentOpenAtTop(benchmark::State &state) {
 }
 BENCHMARK(BM_RehighlightAfterCommentOpenAtTop)->Unit(benchmark::kMicrosecond);
 
-// The same in a page without comments, where no "-->" follows anywhere: every row of the file is re-scanned.
+// The same in a page without comments, where no "-->" follows anywhere: every row of the file is
+// re-scanned.
 void BM_RehighlightAfterUnclosedCommentAtTop(benchmark::State &state) {
   QString page = SamplePage();
-  page.replace(QStringLiteral("<!-- 新着情報：毎週更新 -->"), QStringLiteral("<p>新着情報：毎週更新</p>"));
+  page.replace(QStringLiteral("<!-- 新着情報：毎週更新 -->"),
+               QStringLiteral("<p>新着情報：毎週更新</p>"));
   TNotePadString store;
   store.SetText(page);
   HighlightAll(store, false);
@@ -89,6 +88,6 @@ void BM_RehighlightAfterUnclosedCommentAtTop(benchmark::State &state) {
 }
 BENCHMARK(BM_RehighlightAfterUnclosedCommentAtTop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

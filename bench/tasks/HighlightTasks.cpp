@@ -38,10 +38,11 @@ TInput ReadInput(const QStringList &files) {
   return input;
 }
 
-} // namespace
+}  // namespace
 
 KL_BENCH_TASK(HighlightFile, "highlight",
-              "highlight a whole file (or a generated 6 MB page), then insert \"<!--\" at the top and re-highlight") {
+              "highlight a whole file (or a generated 6 MB page), then insert \"<!--\" at the top "
+              "and re-highlight") {
   const TInput input = ReadInput(files);
   TNotePadString store;
   store.SetText(input.Text);
@@ -51,8 +52,7 @@ KL_BENCH_TASK(HighlightFile, "highlight",
   {
     auto parser = NotePadMode(input.Mode).NewParser(&store);
     parser->ParseRange(0, store.Count() - 1);
-    for (int32_t row = 0; row < store.Count(); ++row)
-      parser->ParseLineColor(row);
+    for (int32_t row = 0; row < store.Count(); ++row) parser->ParseLineColor(row);
   }
   const double wholeMs = clock.nsecsElapsed() / 1e6;
 
@@ -61,8 +61,10 @@ KL_BENCH_TASK(HighlightFile, "highlight",
   const int32_t last = NotePadMode(input.Mode).NewParser(&store)->ParseRange(0, 0);
   const double rescanMs = clock.nsecsElapsed() / 1e6;
 
-  return QStringLiteral("(%1: %2 bytes, %3 rows; whole file %4 ms = %5 MB/s; after \"<!--\" at the top %6 rows "
-                        "re-scanned in %7 ms)")
+  return QStringLiteral(
+             "(%1: %2 bytes, %3 rows; whole file %4 ms = %5 MB/s; after \"<!--\" at the top %6 "
+             "rows "
+             "re-scanned in %7 ms)")
       .arg(input.Name)
       .arg(input.Bytes)
       .arg(store.Count())

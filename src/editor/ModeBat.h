@@ -4,16 +4,16 @@
 
 // Batch files: "REM" comments and double-quoted strings.
 class TModeBat : public TNotePadMode {
-public:
+ public:
   TModeBat();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserBat : public TNotePadParser {
-public:
+ public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
   void ParseToken(TTokenKind AKind) override;

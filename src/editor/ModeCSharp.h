@@ -4,16 +4,16 @@
 
 // C#: the rules of C and C++ plus verbatim strings.
 class TModeCSharp : public TNotePadMode {
-public:
+ public:
   TModeCSharp();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserCSharp : public TParserCpp {
-public:
+ public:
   using TParserCpp::TParserCpp;
   void NextToken(bool AllowLink) override;
 };

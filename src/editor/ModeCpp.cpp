@@ -3,19 +3,22 @@
 namespace {
 
 constexpr std::u16string_view Keywords[] = {
-    u"asm",      u"auto",     u"break",    u"case",     u"catch",    u"char",     u"class",     u"const",
-    u"continue", u"default",  u"delete",   u"do",       u"double",   u"else",     u"enum",      u"extern",
-    u"float",    u"for",      u"friend",   u"goto",     u"if",       u"inline",   u"int",       u"long",
-    u"new",      u"operator", u"private",  u"protected", u"public",  u"register", u"return",    u"short",
-    u"signed",   u"sizeof",   u"static",   u"struct",   u"switch",   u"template", u"this",      u"throw",
-    u"try",      u"typedef",  u"union",    u"unsigned", u"virtual",  u"void",     u"volatile",  u"while",
+    u"asm",    u"auto",     u"break",    u"case",   u"catch",    u"char",    u"class",
+    u"const",  u"continue", u"default",  u"delete", u"do",       u"double",  u"else",
+    u"enum",   u"extern",   u"float",    u"for",    u"friend",   u"goto",    u"if",
+    u"inline", u"int",      u"long",     u"new",    u"operator", u"private", u"protected",
+    u"public", u"register", u"return",   u"short",  u"signed",   u"sizeof",  u"static",
+    u"struct", u"switch",   u"template", u"this",   u"throw",    u"try",     u"typedef",
+    u"union",  u"unsigned", u"virtual",  u"void",   u"volatile", u"while",
 };
 
 using TCppList = THashedList<WordTable<Keywords, 101, true>>;
 
-} // namespace
+}  // namespace
 
-TModeCpp::TModeCpp() { CreateReserveLists(); }
+TModeCpp::TModeCpp() {
+  CreateReserveLists();
+}
 
 void TModeCpp::CreateReserveLists() {
   FReserveList = std::make_unique<TCppList>();
@@ -38,23 +41,25 @@ void TParserCpp::NextCToken(bool Directives) {
     return;
   }
   switch (Cur()) {
-  case u'"':
-    OpenString(tkString2);
-    return;
-  case u'\'':
-    OpenString(tkString1);
-    return;
-  case u'#':
-    if (Directives) {
-      ParseToken(tkPrefix);
+    case u'"':
+      OpenString(tkString2);
       return;
-    }
-    break;
-  default:
-    break;
+    case u'\'':
+      OpenString(tkString1);
+      return;
+    case u'#':
+      if (Directives) {
+        ParseToken(tkPrefix);
+        return;
+      }
+      break;
+    default:
+      break;
   }
   if (!ParseSlashComment(true, true) && !ParseHexAfterZero(true))
     NextPlainToken();
 }
 
-void TParserCpp::NextToken(bool) { NextCToken(true); }
+void TParserCpp::NextToken(bool) {
+  NextCToken(true);
+}

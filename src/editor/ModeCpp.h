@@ -5,21 +5,21 @@
 // C and C++: line and block comments, escaped strings, hexadecimal numbers
 // and directive lines.
 class TModeCpp : public TNotePadMode {
-public:
+ public:
   TModeCpp();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserCpp : public TNotePadParser {
-public:
+ public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
   void ParseToken(TTokenKind AKind) override;
 
-protected:
+ protected:
   // The rules of the C family; Directives: a "#" line is one kind-52 token.
   void NextCToken(bool Directives);
 };

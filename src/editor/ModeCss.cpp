@@ -10,19 +10,23 @@ constexpr std::u16string_view VendorPrefixes[] = {u"-moz-", u"-webkit-", u"-o-",
 
 // Sized about twice the generated property list, as every table is.
 const THashTable &Hash1() {
-  static const THashTable table(CssPropertyNames(), static_cast<int32_t>(CssPropertyNames().size() * 2 + 1), false);
+  static const THashTable table(CssPropertyNames(),
+                                static_cast<int32_t>(CssPropertyNames().size() * 2 + 1), false);
   return table;
 }
 using TCssList = THashedList<Hash1>;
 using TCss2List = THashedList<WordTable<VendorPrefixes, 16, false>>;
 
 constexpr std::array<std::u16string_view, 8> AtKeywords = {
-    u"@charset", u"@media", u"@import", u"@namespace", u"@page", u"@font-face", u"@keyframes", u"@counter-style",
+    u"@charset", u"@media",     u"@import",    u"@namespace",
+    u"@page",    u"@font-face", u"@keyframes", u"@counter-style",
 };
 
-} // namespace
+}  // namespace
 
-TModeCss::TModeCss() { CreateReserveLists(); }
+TModeCss::TModeCss() {
+  CreateReserveLists();
+}
 
 void TModeCss::CreateReserveLists() {
   FReserveList = std::make_unique<TCssList>();
@@ -50,33 +54,33 @@ void TParserCss::NextToken(bool) {
     return;
   }
   switch (Cur()) {
-  case u'"':
-    OpenString(tkString2);
-    return;
-  case u'\'':
-    OpenString(tkString1);
-    return;
-  case u'/':
-    if (ParseSlashComment(false, true))
+    case u'"':
+      OpenString(tkString2);
       return;
-    break;
-  case u'@':
-    for (std::u16string_view keyword : AtKeywords) {
-      if (TextAt(FParsePos, keyword)) {
-        FParsePos += static_cast<int32_t>(keyword.size()) - 1;
-        ParseToken(tkAtKeyword);
+    case u'\'':
+      OpenString(tkString1);
+      return;
+    case u'/':
+      if (ParseSlashComment(false, true))
+        return;
+      break;
+    case u'@':
+      for (std::u16string_view keyword : AtKeywords) {
+        if (TextAt(FParsePos, keyword)) {
+          FParsePos += static_cast<int32_t>(keyword.size()) - 1;
+          ParseToken(tkAtKeyword);
+          return;
+        }
+      }
+      break;
+    case u'[':
+      if (FParsePos + 1 < FTextLength) {
+        ParseToken(tkAttrSelector);
         return;
       }
-    }
-    break;
-  case u'[':
-    if (FParsePos + 1 < FTextLength) {
-      ParseToken(tkAttrSelector);
-      return;
-    }
-    break;
-  default:
-    break;
+      break;
+    default:
+      break;
   }
   NextPlainToken();
 }

@@ -1,6 +1,8 @@
 #include "editor/ModeDefault.h"
 
-TModeDefault::TModeDefault() { CreateReserveLists(); }
+TModeDefault::TModeDefault() {
+  CreateReserveLists();
+}
 
 void TModeDefault::CreateReserveLists() {
   FReserveList = std::make_unique<TReserveList>();

@@ -4,16 +4,16 @@
 
 // Plain text: no keywords; words are letters and "_"; URLs are links.
 class TModeDefault : public TNotePadMode {
-public:
+ public:
   TModeDefault();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserDefault : public TNotePadParser {
-public:
+ public:
   using TNotePadParser::TNotePadParser;
   void ParseToken(TTokenKind AKind) override;
 };

@@ -5,16 +5,16 @@
 // Delphi: "//", brace and "(*" comments, quoted strings, "$" numbers and
 // character codes.
 class TModeDelphi : public TNotePadMode {
-public:
+ public:
   TModeDelphi();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserDelphi : public TNotePadParser {
-public:
+ public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
   void ParseToken(TTokenKind AKind) override;

@@ -5,17 +5,39 @@
 namespace {
 
 constexpr std::u16string_view ScriptKeywords[] = {
-    u"abstract",     u"and",          u"array",        u"as",          u"break",      u"case",
-    u"catch",        u"cfunction",    u"class",        u"clone",       u"const",      u"continue",
-    u"declare",      u"default",      u"die",          u"do",          u"echo",       u"else",
-    u"elseif",       u"empty",        u"enddeclare",   u"endfor",      u"endforeach", u"endif",
-    u"endswitch",    u"endwhile",     u"eval",         u"exception",   u"exit",       u"extends",
-    u"final",        u"for",          u"foreach",      u"function",    u"global",     u"if",
-    u"implements",   u"include",      u"include_once", u"interface",   u"isset",      u"list",
-    u"new",          u"old_function", u"or",           u"php_user_filter", u"print",  u"private",
-    u"protected",    u"public",       u"require",      u"require_once", u"return",    u"static",
-    u"switch",       u"throw",        u"try",          u"unset",       u"use",        u"var",
-    u"while",        u"xor",          u"__CLASS__",    u"__FILE__",    u"__FUNCTION__", u"__LINE__",
+    u"abstract",     u"and",
+    u"array",        u"as",
+    u"break",        u"case",
+    u"catch",        u"cfunction",
+    u"class",        u"clone",
+    u"const",        u"continue",
+    u"declare",      u"default",
+    u"die",          u"do",
+    u"echo",         u"else",
+    u"elseif",       u"empty",
+    u"enddeclare",   u"endfor",
+    u"endforeach",   u"endif",
+    u"endswitch",    u"endwhile",
+    u"eval",         u"exception",
+    u"exit",         u"extends",
+    u"final",        u"for",
+    u"foreach",      u"function",
+    u"global",       u"if",
+    u"implements",   u"include",
+    u"include_once", u"interface",
+    u"isset",        u"list",
+    u"new",          u"old_function",
+    u"or",           u"php_user_filter",
+    u"print",        u"private",
+    u"protected",    u"public",
+    u"require",      u"require_once",
+    u"return",       u"static",
+    u"switch",       u"throw",
+    u"try",          u"unset",
+    u"use",          u"var",
+    u"while",        u"xor",
+    u"__CLASS__",    u"__FILE__",
+    u"__FUNCTION__", u"__LINE__",
     u"__METHOD__",
 };
 
@@ -32,9 +54,11 @@ using THtmlList = THashedList<WordTable<ScriptKeywords, 137, true>>;
 using THtml2List = THashedList<Hash2>;
 using THtml3List = THashedList<Hash3>;
 
-} // namespace
+}  // namespace
 
-TModeHtml::TModeHtml() { CreateReserveLists(); }
+TModeHtml::TModeHtml() {
+  CreateReserveLists();
+}
 
 void TModeHtml::CreateReserveLists() {
   FReserveList = std::make_unique<THtmlList>();
@@ -49,32 +73,32 @@ std::unique_ptr<TNotePadParser> TModeHtml::NewParser(TNotePadString *ANotePadStr
 void TParserHtml::ParseToken(TTokenKind AKind) {
   FToken = AKind;
   switch (AKind) {
-  case tkString1:
-    FElement == 2 ? ScanEscQuote1() : ScanToQuote1();
-    break;
-  case tkString2:
-    FElement == 2 ? ScanEscQuote2() : ScanToQuote2();
-    break;
-  case tkString1Escaped:
-    FToken = tkString1;
-    ScanEscQuote1(true);
-    break;
-  case tkString2Escaped:
-    FToken = tkString2;
-    ScanEscQuote2(true);
-    break;
-  case tkHereOpen:
-    ScanHereOpen3();
-    break;
-  case tkHereName:
-    ScanHereName(true);
-    break;
-  case tkHereEnd:
-    ScanHereEnd(2);
-    break;
-  default:
-    TNotePadParser::ParseToken(AKind);
-    break;
+    case tkString1:
+      FElement == 2 ? ScanEscQuote1() : ScanToQuote1();
+      break;
+    case tkString2:
+      FElement == 2 ? ScanEscQuote2() : ScanToQuote2();
+      break;
+    case tkString1Escaped:
+      FToken = tkString1;
+      ScanEscQuote1(true);
+      break;
+    case tkString2Escaped:
+      FToken = tkString2;
+      ScanEscQuote2(true);
+      break;
+    case tkHereOpen:
+      ScanHereOpen3();
+      break;
+    case tkHereName:
+      ScanHereName(true);
+      break;
+    case tkHereEnd:
+      ScanHereEnd(2);
+      break;
+    default:
+      TNotePadParser::ParseToken(AKind);
+      break;
   }
 }
 
@@ -128,42 +152,42 @@ void TParserHtml::NextScriptToken(bool AllowLink) {
   }
   const char16_t c = Cur();
   switch (c) {
-  case u'"':
-  case u'\'':
-    if (FParsePos + 1 < FTextLength)
-      StepOver();
-    ParseToken(c == u'"' ? tkString2 : tkString1);
-    return;
-  case u'#':
-    ParseToken(tkLineComment);
-    return;
-  case u'$':
-    if (FParsePos + 1 < FTextLength && CharClass(Ch(FParsePos + 1)) == tkAnk) {
-      StepOver();
-      ParseToken(tkAnk);
+    case u'"':
+    case u'\'':
+      if (FParsePos + 1 < FTextLength)
+        StepOver();
+      ParseToken(c == u'"' ? tkString2 : tkString1);
       return;
-    }
-    break;
-  case u'/':
-    if (ParseSlashComment(true, true))
+    case u'#':
+      ParseToken(tkLineComment);
       return;
-    break;
-  case u'<':
-    if (TextAt(FParsePos, u"<<<")) {
-      StepOver(2);
-      ParseToken(tkHereOpen);
-      return;
-    }
-    break;
-  case u'?':
-    if (Followed(u'>')) {
-      StepOver();
-      ParseToken(tkPhpClose);
-      return;
-    }
-    break;
-  default:
-    break;
+    case u'$':
+      if (FParsePos + 1 < FTextLength && CharClass(Ch(FParsePos + 1)) == tkAnk) {
+        StepOver();
+        ParseToken(tkAnk);
+        return;
+      }
+      break;
+    case u'/':
+      if (ParseSlashComment(true, true))
+        return;
+      break;
+    case u'<':
+      if (TextAt(FParsePos, u"<<<")) {
+        StepOver(2);
+        ParseToken(tkHereOpen);
+        return;
+      }
+      break;
+    case u'?':
+      if (Followed(u'>')) {
+        StepOver();
+        ParseToken(tkPhpClose);
+        return;
+      }
+      break;
+    default:
+      break;
   }
   TNotePadParser::NextToken(AllowLink);
 }

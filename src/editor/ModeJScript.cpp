@@ -3,21 +3,25 @@
 namespace {
 
 constexpr std::u16string_view Keywords[] = {
-    u"abstract", u"boolean",   u"break",      u"byte",      u"case",         u"catch",   u"char",     u"class",
-    u"const",    u"continue",  u"debugger",   u"default",   u"delete",       u"do",      u"double",   u"else",
-    u"enum",     u"export",    u"extends",    u"false",     u"final",        u"finally", u"float",    u"for",
-    u"function", u"goto",      u"if",         u"implements", u"import",      u"in",      u"instanceof", u"int",
-    u"interface", u"long",     u"native",     u"new",       u"null",         u"package", u"private",  u"protected",
-    u"public",   u"return",    u"short",      u"static",    u"super",        u"switch",  u"synchronized", u"this",
-    u"throw",    u"throws",    u"transient",  u"true",      u"try",          u"typeof",  u"var",      u"void",
-    u"volatile", u"while",     u"with",
+    u"abstract",   u"boolean", u"break",     u"byte",       u"case",         u"catch",
+    u"char",       u"class",   u"const",     u"continue",   u"debugger",     u"default",
+    u"delete",     u"do",      u"double",    u"else",       u"enum",         u"export",
+    u"extends",    u"false",   u"final",     u"finally",    u"float",        u"for",
+    u"function",   u"goto",    u"if",        u"implements", u"import",       u"in",
+    u"instanceof", u"int",     u"interface", u"long",       u"native",       u"new",
+    u"null",       u"package", u"private",   u"protected",  u"public",       u"return",
+    u"short",      u"static",  u"super",     u"switch",     u"synchronized", u"this",
+    u"throw",      u"throws",  u"transient", u"true",       u"try",          u"typeof",
+    u"var",        u"void",    u"volatile",  u"while",      u"with",
 };
 
 using TJScriptList = THashedList<WordTable<Keywords, 127, true>>;
 
-} // namespace
+}  // namespace
 
-TModeJScript::TModeJScript() { CreateReserveLists(); }
+TModeJScript::TModeJScript() {
+  CreateReserveLists();
+}
 
 void TModeJScript::CreateReserveLists() {
   FReserveList = std::make_unique<TJScriptList>();
@@ -28,7 +32,6 @@ void TModeJScript::CreateReserveLists() {
 std::unique_ptr<TNotePadParser> TModeJScript::NewParser(TNotePadString *ANotePadString) {
   return std::make_unique<TParserJScript>(ANotePadString, this);
 }
-
 
 void TParserJScript::NextToken(bool) {
   if (FToken != tkBlockCommentOpen) {

@@ -4,15 +4,15 @@
 
 // Java: the rules of C and C++ with Java's keywords.
 class TModeJava : public TNotePadMode {
-public:
+ public:
   TModeJava();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserJava : public TParserCpp {
-public:
+ public:
   using TParserCpp::TParserCpp;
 };

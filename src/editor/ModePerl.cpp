@@ -5,8 +5,9 @@
 namespace {
 
 constexpr std::u16string_view Keywords[] = {
-    u"cmp", u"do",      u"else",    u"elsif",  u"eq",     u"for",    u"foreach", u"ge",    u"gt",    u"if",    u"le",
-    u"lt",  u"ne",      u"package", u"require", u"return", u"sub",   u"unless",  u"until", u"use",   u"while",
+    u"cmp",     u"do",     u"else", u"elsif",  u"eq",    u"for", u"foreach",
+    u"ge",      u"gt",     u"if",   u"le",     u"lt",    u"ne",  u"package",
+    u"require", u"return", u"sub",  u"unless", u"until", u"use", u"while",
 };
 
 using TPerlList = THashedList<WordTable<Keywords, 43, true>>;
@@ -16,9 +17,11 @@ constexpr std::array<std::u16string_view, 10> PodCommands = {
     u"begin", u"head1", u"head2", u"back", u"item", u"over", u"cut", u"pod", u"for", u"end",
 };
 
-} // namespace
+}  // namespace
 
-TModePerl::TModePerl() { CreateReserveLists(); }
+TModePerl::TModePerl() {
+  CreateReserveLists();
+}
 
 void TModePerl::CreateReserveLists() {
   FReserveList = std::make_unique<TPerlList>();
@@ -33,28 +36,28 @@ std::unique_ptr<TNotePadParser> TModePerl::NewParser(TNotePadString *ANotePadStr
 void TParserPerl::ParseToken(TTokenKind AKind) {
   FToken = AKind;
   switch (AKind) {
-  case tkString1:
-    FElement != 0 ? ScanToQuote1() : ScanEscQuote1Line();
-    break;
-  case tkString2:
-    FElement != 0 ? ScanToQuote2() : ScanEscQuote2Line();
-    break;
-  case tkHereOpen:
-    ScanHereOpen2();
-    break;
-  case tkHereName:
-    ScanHereName(false);
-    break;
-  case tkHereEnd:
-    ScanHereEnd(0);
-    break;
-  case tkPod:
-    ResumePod();
-    break;
-  default:
-    if (!ParseEscapedLineString(AKind))
-      TNotePadParser::ParseToken(AKind);
-    break;
+    case tkString1:
+      FElement != 0 ? ScanToQuote1() : ScanEscQuote1Line();
+      break;
+    case tkString2:
+      FElement != 0 ? ScanToQuote2() : ScanEscQuote2Line();
+      break;
+    case tkHereOpen:
+      ScanHereOpen2();
+      break;
+    case tkHereName:
+      ScanHereName(false);
+      break;
+    case tkHereEnd:
+      ScanHereEnd(0);
+      break;
+    case tkPod:
+      ResumePod();
+      break;
+    default:
+      if (!ParseEscapedLineString(AKind))
+        TNotePadParser::ParseToken(AKind);
+      break;
   }
 }
 
@@ -86,18 +89,18 @@ void TParserPerl::NextToken(bool) {
     return;
   }
   switch (FToken) {
-  case tkHereOpen:
-    ParseToken(tkHereName);
-    return;
-  case tkMatchOpen:
-  case tkSubstPattern:
-    ParseToken(tkRegex);
-    return;
-  case tkSubstOpen:
-    ParseToken(tkSubstPattern);
-    return;
-  default:
-    break;
+    case tkHereOpen:
+      ParseToken(tkHereName);
+      return;
+    case tkMatchOpen:
+    case tkSubstPattern:
+      ParseToken(tkRegex);
+      return;
+    case tkSubstOpen:
+      ParseToken(tkSubstPattern);
+      return;
+    default:
+      break;
   }
   if (FParsePos == FLine->Start && PodCommandLength() > 0) {
     ParseToken(tkPod);
@@ -146,68 +149,68 @@ void TParserPerl::NextCodeToken() {
   const char16_t next = FParsePos + 1 < FTextLength ? Ch(FParsePos + 1) : u'\0';
   const bool wordFollows = next != u'\0' && CharClass(next) == tkAnk;
   switch (c) {
-  case u'"':
-    OpenString(tkString2);
-    return;
-  case u'\'':
-    OpenString(tkString1);
-    return;
-  case u'#':
-    ParseToken(tkLineComment);
-    return;
-  case u'$':
-    if (wordFollows || next == u'#') {
-      StepOver();
-      ParseToken(tkAnk);
+    case u'"':
+      OpenString(tkString2);
       return;
-    }
-    break;
-  case u'%':
-  case u'&':
-  case u'*':
-  case u'@':
-    if (wordFollows) {
-      StepOver();
-      ParseToken(tkAnk);
+    case u'\'':
+      OpenString(tkString1);
       return;
-    }
-    break;
-  case u'(':
-  case u'+':
-  case u',':
-  case u'=':
-  case u'~':
-    ParseToken(tkRegexLead);
-    return;
-  case u'/':
-    if (FPrevToken == tkRegexLead) {
-      if (next != u'\0' && next != u'\n')
+    case u'#':
+      ParseToken(tkLineComment);
+      return;
+    case u'$':
+      if (wordFollows || next == u'#') {
         StepOver();
-      ParseToken(tkRegex);
+        ParseToken(tkAnk);
+        return;
+      }
+      break;
+    case u'%':
+    case u'&':
+    case u'*':
+    case u'@':
+      if (wordFollows) {
+        StepOver();
+        ParseToken(tkAnk);
+        return;
+      }
+      break;
+    case u'(':
+    case u'+':
+    case u',':
+    case u'=':
+    case u'~':
+      ParseToken(tkRegexLead);
       return;
-    }
-    break;
-  case u'0':
-    if (ParseHexAfterZero(true))
-      return;
-    break;
-  case u'<':
-    if (next == u'<') {
-      StepOver();
-      ParseToken(tkHereOpen);
-      return;
-    }
-    break;
-  case u'm':
-  case u's':
-    if (next == u'/') {
-      StepOver();
-      ParseToken(c == u'm' ? tkMatchOpen : tkSubstOpen);
-      return;
-    }
-    break;
-  default:
-    break;
+    case u'/':
+      if (FPrevToken == tkRegexLead) {
+        if (next != u'\0' && next != u'\n')
+          StepOver();
+        ParseToken(tkRegex);
+        return;
+      }
+      break;
+    case u'0':
+      if (ParseHexAfterZero(true))
+        return;
+      break;
+    case u'<':
+      if (next == u'<') {
+        StepOver();
+        ParseToken(tkHereOpen);
+        return;
+      }
+      break;
+    case u'm':
+    case u's':
+      if (next == u'/') {
+        StepOver();
+        ParseToken(c == u'm' ? tkMatchOpen : tkSubstOpen);
+        return;
+      }
+      break;
+    default:
+      break;
   }
   NextPlainToken();
 }

@@ -6,21 +6,21 @@
 // "m/" and "s///", documentation blocks, and here-documents whose bodies
 // are coloured as markup.
 class TModePerl : public TNotePadMode {
-public:
+ public:
   TModePerl();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserPerl : public TNotePadParser {
-public:
+ public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
   void ParseToken(TTokenKind AKind) override;
 
-private:
+ private:
   void NextHereBodyToken();
   void NextCodeToken();
   // A documentation command ("=head1" …) at FParsePos; its word's length, 0 when none.

@@ -3,16 +3,19 @@
 namespace {
 
 constexpr std::u16string_view Keywords[] = {
-    u"access", u"and",    u"break",  u"class",  u"continue", u"def",   u"del",    u"elif",   u"else",   u"except",
-    u"exec",   u"finally", u"for",   u"from",   u"global",   u"if",    u"import", u"in",     u"is",     u"lambda",
-    u"not",    u"or",     u"pass",   u"print",  u"raise",    u"return", u"try",   u"while",
+    u"access", u"and",  u"break",  u"class", u"continue", u"def",    u"del",
+    u"elif",   u"else", u"except", u"exec",  u"finally",  u"for",    u"from",
+    u"global", u"if",   u"import", u"in",    u"is",       u"lambda", u"not",
+    u"or",     u"pass", u"print",  u"raise", u"return",   u"try",    u"while",
 };
 
 using TPythonList = THashedList<WordTable<Keywords, 59, true>>;
 
-} // namespace
+}  // namespace
 
-TModePython::TModePython() { CreateReserveLists(); }
+TModePython::TModePython() {
+  CreateReserveLists();
+}
 
 void TModePython::CreateReserveLists() {
   FReserveList = std::make_unique<TPythonList>();
@@ -31,20 +34,22 @@ void TParserPython::ParseToken(TTokenKind AKind) {
 
 void TParserPython::NextScriptToken(bool UpperHexPrefix) {
   switch (Cur()) {
-  case u'"':
-    OpenString(tkString2);
-    return;
-  case u'\'':
-    OpenString(tkString1);
-    return;
-  case u'#':
-    ParseToken(tkLineComment);
-    return;
-  default:
-    break;
+    case u'"':
+      OpenString(tkString2);
+      return;
+    case u'\'':
+      OpenString(tkString1);
+      return;
+    case u'#':
+      ParseToken(tkLineComment);
+      return;
+    default:
+      break;
   }
   if (!ParseHexAfterZero(UpperHexPrefix))
     NextPlainToken();
 }
 
-void TParserPython::NextToken(bool) { NextScriptToken(true); }
+void TParserPython::NextToken(bool) {
+  NextScriptToken(true);
+}

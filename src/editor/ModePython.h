@@ -4,21 +4,21 @@
 
 // Python: "#" comments, escaped strings, hexadecimal numbers "0x" and "0X".
 class TModePython : public TNotePadMode {
-public:
+ public:
   TModePython();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserPython : public TNotePadParser {
-public:
+ public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
   void ParseToken(TTokenKind AKind) override;
 
-protected:
+ protected:
   // UpperHexPrefix: "0X" opens a hexadecimal number as "0x" does.
   void NextScriptToken(bool UpperHexPrefix);
 };

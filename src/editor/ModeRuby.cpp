@@ -3,17 +3,20 @@
 namespace {
 
 constexpr std::u16string_view Keywords[] = {
-    u"alias", u"and",    u"begin",  u"BEGIN", u"break", u"case",  u"class",  u"def",    u"defined", u"do",
-    u"else",  u"elsif",  u"end",    u"END",   u"ensure", u"false", u"for",   u"if",     u"in",      u"module",
-    u"next",  u"nil",    u"not",    u"or",    u"redo",  u"rescue", u"retry", u"return", u"self",    u"super",
-    u"then",  u"true",   u"undef",  u"unless", u"until", u"when",  u"while", u"yield",
+    u"alias",   u"and",    u"begin", u"BEGIN",  u"break", u"case",  u"class",  u"def",
+    u"defined", u"do",     u"else",  u"elsif",  u"end",   u"END",   u"ensure", u"false",
+    u"for",     u"if",     u"in",    u"module", u"next",  u"nil",   u"not",    u"or",
+    u"redo",    u"rescue", u"retry", u"return", u"self",  u"super", u"then",   u"true",
+    u"undef",   u"unless", u"until", u"when",   u"while", u"yield",
 };
 
 using TRubyList = THashedList<WordTable<Keywords, 79, true>>;
 
-} // namespace
+}  // namespace
 
-TModeRuby::TModeRuby() { CreateReserveLists(); }
+TModeRuby::TModeRuby() {
+  CreateReserveLists();
+}
 
 void TModeRuby::CreateReserveLists() {
   FReserveList = std::make_unique<TRubyList>();
@@ -25,4 +28,6 @@ std::unique_ptr<TNotePadParser> TModeRuby::NewParser(TNotePadString *ANotePadStr
   return std::make_unique<TParserRuby>(ANotePadString, this);
 }
 
-void TParserRuby::NextToken(bool) { NextScriptToken(false); }
+void TParserRuby::NextToken(bool) {
+  NextScriptToken(false);
+}

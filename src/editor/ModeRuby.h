@@ -4,16 +4,16 @@
 
 // Ruby: the rules of Python, where only "0x" opens a hexadecimal number.
 class TModeRuby : public TNotePadMode {
-public:
+ public:
   TModeRuby();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserRuby : public TParserPython {
-public:
+ public:
   using TParserPython::TParserPython;
   void NextToken(bool AllowLink) override;
 };

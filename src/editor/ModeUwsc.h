@@ -4,16 +4,16 @@
 
 // UWSC scripts: "//" comments, double-quoted strings, "$" numbers.
 class TModeUwsc : public TNotePadMode {
-public:
+ public:
   TModeUwsc();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserUwsc : public TNotePadParser {
-public:
+ public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
   void ParseToken(TTokenKind AKind) override;

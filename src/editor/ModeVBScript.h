@@ -5,16 +5,16 @@
 // VBScript: quote and "REM" comments, double-quoted strings, "&H" numbers,
 // "#" lines.
 class TModeVBScript : public TNotePadMode {
-public:
+ public:
   TModeVBScript();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserVBScript : public TNotePadParser {
-public:
+ public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
   void ParseToken(TTokenKind AKind) override;

@@ -4,15 +4,15 @@
 
 // Visual Basic: the rules of VBScript with its own two keyword lists.
 class TModeVisualBasic : public TNotePadMode {
-public:
+ public:
   TModeVisualBasic();
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
 
-protected:
+ protected:
   void CreateReserveLists() override;
 };
 
 class TParserVisualBasic : public TParserVBScript {
-public:
+ public:
   using TParserVBScript::TParserVBScript;
 };

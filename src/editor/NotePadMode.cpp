@@ -27,18 +27,25 @@
 
 TNotePadMode::TNotePadMode() : FFileExtList(std::make_unique<TReserveList>(QStringList{}, false)) {}
 
-bool TNotePadMode::HasExt(const QString &FileExt) const { return FFileExtList->Find(FileExt); }
+bool TNotePadMode::HasExt(const QString &FileExt) const {
+  return FFileExtList->Find(FileExt);
+}
 
-QString TNotePadMode::GetDefExt() const { return ExtCount() == 0 ? QString() : GetExts(0).mid(1); }
+QString TNotePadMode::GetDefExt() const {
+  return ExtCount() == 0 ? QString() : GetExts(0).mid(1);
+}
 
-QString TNotePadMode::GetExts(int Index) const { return FFileExtList->Items(Index); }
+QString TNotePadMode::GetExts(int Index) const {
+  return FFileExtList->Items(Index);
+}
 
-int TNotePadMode::ExtCount() const { return FFileExtList->Count(); }
+int TNotePadMode::ExtCount() const {
+  return FFileExtList->Count();
+}
 
 QString TNotePadMode::FileExts() const {
   QStringList exts;
-  for (int i = 0; i < ExtCount(); ++i)
-    exts.append(GetExts(i));
+  for (int i = 0; i < ExtCount(); ++i) exts.append(GetExts(i));
   return exts.join(u';');
 }
 
@@ -73,24 +80,26 @@ namespace {
 // Characters that may continue a URL.
 constexpr std::array<bool, 128> MakeUrlChars() {
   std::array<bool, 128> t{};
-  for (char c : std::string_view("#$%&=\\_~"))
-    t[static_cast<unsigned char>(c)] = true;
-  for (int c = '+'; c <= ';'; ++c)
-    t[c] = true;
-  for (int c = '?'; c <= 'Z'; ++c)
-    t[c] = true;
-  for (int c = 'a'; c <= 'z'; ++c)
-    t[c] = true;
+  for (char c : std::string_view("#$%&=\\_~")) t[static_cast<unsigned char>(c)] = true;
+  for (int c = '+'; c <= ';'; ++c) t[c] = true;
+  for (int c = '?'; c <= 'Z'; ++c) t[c] = true;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
   return t;
 }
 constexpr std::array<bool, 128> UrlChars = MakeUrlChars();
 
-bool IsUrlChar(char16_t c) { return c < 128 && UrlChars[c]; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsUrlChar(char16_t c) {
+  return c < 128 && UrlChars[c];
+}
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
 bool IsHexDigit(char16_t c) {
   return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
-bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsAsciiLetter(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
 
 struct TScheme {
   std::u16string_view Text;
@@ -114,15 +123,23 @@ std::u16string_view SchemeOf(TTokenKind Kind) {
   return {};
 }
 
-} // namespace
+}  // namespace
 
 TNotePadParser::TNotePadParser(TNotePadString *ANotePadString, TNotePadMode *AMode)
-    : FNotePadMode(AMode), FNotePadString(ANotePadString), FSb(&ANotePadString->InternalSB()),
-      FText(FSb->ToPointer(0)), FTextLength(FSb->StringLength()), FClasses(CharClassTable()) {}
+    : FNotePadMode(AMode),
+      FNotePadString(ANotePadString),
+      FSb(&ANotePadString->InternalSB()),
+      FText(FSb->ToPointer(0)),
+      FTextLength(FSb->StringLength()),
+      FClasses(CharClassTable()) {}
 
-bool TNotePadParser::IsWordChar(char16_t c) { return IsDigit(c) || IsAsciiLetter(c) || c == u'_'; }
+bool TNotePadParser::IsWordChar(char16_t c) {
+  return IsDigit(c) || IsAsciiLetter(c) || c == u'_';
+}
 
-bool TNotePadParser::IsLetterChar(char16_t c) { return IsAsciiLetter(c) || c == u'_'; }
+bool TNotePadParser::IsLetterChar(char16_t c) {
+  return IsAsciiLetter(c) || c == u'_';
+}
 
 bool TNotePadParser::TextAt(int32_t Pos, std::u16string_view s) const {
   if (Pos < 0 || Pos + static_cast<int32_t>(s.size()) > FTextLength)
@@ -141,9 +158,13 @@ void TNotePadParser::OpenString(TTokenKind Kind) {
   ParseToken(Kind);
 }
 
-void TNotePadParser::ParseLineColor(int32_t Index) { ScanRow(Index, true); }
+void TNotePadParser::ParseLineColor(int32_t Index) {
+  ScanRow(Index, true);
+}
 
-void TNotePadParser::ParseLine(int32_t Index) { ScanRow(Index, false); }
+void TNotePadParser::ParseLine(int32_t Index) {
+  ScanRow(Index, false);
+}
 
 TTokenKind TNotePadParser::LookUp(QStringView Word) const {
   if (FNotePadMode->ReserveList().Find(Word))
@@ -182,8 +203,8 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   // that ran past the row's end paints only its part inside the row.
   const auto paint = [&](int32_t from) {
     if (Color)
-      std::fill(TokenBuffer.begin() + (from - rowStart), TokenBuffer.begin() + (std::min(FParsePos, FParseEnd) - rowStart),
-                FToken);
+      std::fill(TokenBuffer.begin() + (from - rowStart),
+                TokenBuffer.begin() + (std::min(FParsePos, FParseEnd) - rowStart), FToken);
   };
 
   if (resume != 0) {
@@ -210,8 +231,7 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
 }
 
 int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd) {
-  for (int32_t i = AStart; i <= AEnd; ++i)
-    ParseLine(i);
+  for (int32_t i = AStart; i <= AEnd; ++i) ParseLine(i);
   int32_t i = AEnd;
   const int32_t last = FNotePadString->Count() - 1;
   if (i >= last)
@@ -226,8 +246,8 @@ int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd) {
     ParseLine(i);
     if (i >= last)
       break;
-    if (line->EndToken == endToken && line->EndElement == endElement && line->PrevToken == prevToken &&
-        line->ParseDataString == parseData)
+    if (line->EndToken == endToken && line->EndElement == endElement &&
+        line->PrevToken == prevToken && line->ParseDataString == parseData)
       break;
   }
   return i;
@@ -242,50 +262,52 @@ void TNotePadParser::NextToken(bool AllowLink) {
 void TNotePadParser::ParseToken(TTokenKind AKind) {
   FToken = AKind;
   switch (AKind) {
-  case tkInteger:
-  case tkCharCode:
-    ScanDigits();
-    break;
-  case tkAnk:
-    ScanWord();
-    break;
-  case tkDBInt:
-    ScanWhile([](char16_t c) { return c >= 0xFF10 && c <= 0xFF19; });
-    break;
-  case tkDBAlph:
-    ScanWhile([](char16_t c) { return (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A); });
-    break;
-  case tkDBHira:
-    ScanWhile([this](char16_t c) { return CharClass(c) == tkDBHira || c == 0x30FC; });
-    break;
-  case tkDBKana:
-    ScanWhile([this](char16_t c) { return CharClass(c) == tkDBKana || (c >= 0x3099 && c <= 0x309C); });
-    break;
-  case tkDBKanji:
-    ScanWhile([this](char16_t c) { return CharClass(c) == tkDBKanji; });
-    break;
-  case tkSBKana:
-    ScanWhile([](char16_t c) { return c >= 0xFF66 && c <= 0xFF9F; });
-    break;
-  case tkLink:
-    ScanLink();
-    break;
-  case tkHttp:
-  case tkFtp:
-  case tkHttps:
-  case tkRtsp:
-  case tkPnm:
-  case tkMms:
-  case tkNews:
-  case tkNntp:
-    ScanScheme(AKind);
-    break;
-  case tkText:
-    ScanLetters();
-    break;
-  default:
-    ParseLanguageToken(AKind);
-    break;
+    case tkInteger:
+    case tkCharCode:
+      ScanDigits();
+      break;
+    case tkAnk:
+      ScanWord();
+      break;
+    case tkDBInt:
+      ScanWhile([](char16_t c) { return c >= 0xFF10 && c <= 0xFF19; });
+      break;
+    case tkDBAlph:
+      ScanWhile(
+          [](char16_t c) { return (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A); });
+      break;
+    case tkDBHira:
+      ScanWhile([this](char16_t c) { return CharClass(c) == tkDBHira || c == 0x30FC; });
+      break;
+    case tkDBKana:
+      ScanWhile(
+          [this](char16_t c) { return CharClass(c) == tkDBKana || (c >= 0x3099 && c <= 0x309C); });
+      break;
+    case tkDBKanji:
+      ScanWhile([this](char16_t c) { return CharClass(c) == tkDBKanji; });
+      break;
+    case tkSBKana:
+      ScanWhile([](char16_t c) { return c >= 0xFF66 && c <= 0xFF9F; });
+      break;
+    case tkLink:
+      ScanLink();
+      break;
+    case tkHttp:
+    case tkFtp:
+    case tkHttps:
+    case tkRtsp:
+    case tkPnm:
+    case tkMms:
+    case tkNews:
+    case tkNntp:
+      ScanScheme(AKind);
+      break;
+    case tkText:
+      ScanLetters();
+      break;
+    default:
+      ParseLanguageToken(AKind);
+      break;
   }
 }
 
@@ -293,112 +315,112 @@ void TNotePadParser::ParseToken(TTokenKind AKind) {
 // in every language that has it, and no character class collides with them.
 void TNotePadParser::ParseLanguageToken(TTokenKind AKind) {
   switch (AKind) {
-  case tkLineComment:
-  case tkPrefix:
-    ScanToLineEnd();
-    break;
-  case tkHexNumber:
-  case tkHexCharCode:
-    ScanHexDigits();
-    break;
-  case tkVerbatimOpen:
-    ScanVerbatimOpen();
-    break;
-  case tkVerbatimString:
-    ScanToQuote2();
-    break;
-  case tkBraceComment:
-    ScanToBrace();
-    break;
-  case tkBlockComment:
-    ScanBlockCommentBody();
-    break;
-  case tkBlockCommentOpen:
-    ScanBlockCommentOpen();
-    break;
-  case tkBlockCommentStar:
-    FToken = tkBlockComment;
-    ScanBlockCommentBody(true);
-    break;
-  case tkParenComment:
-    ScanParenCommentBody();
-    break;
-  case tkParenCommentOpen:
-    ScanParenCommentOpen();
-    break;
-  case tkParenCommentStar:
-    FToken = tkParenComment;
-    ScanParenCommentBody(true);
-    break;
-  case tkHtmlComment:
-    ScanHtmlCommentBody();
-    break;
-  case tkHtmlCommentOpen:
-    ScanHtmlCommentOpen();
-    break;
-  case tkHtmlCommentDash:
-    FToken = tkHtmlComment;
-    ScanHtmlCommentBody(true);
-    break;
-  case tkTagOpen:
-    EnterTag();
-    break;
-  case tkTagClose:
-  case tkPhpClose:
-    LeaveTag();
-    break;
-  case tkPhpOpen:
-    EnterScript();
-    break;
-  case tkRegex:
-    ScanRegex();
-    break;
-  case tkRegexEscaped:
-    FToken = tkRegex;
-    ScanRegex(true);
-    break;
-  case tkMatchOpen:
-    ScanMatchOpen();
-    break;
-  case tkSubstOpen:
-    ScanSubstOpen();
-    break;
-  case tkSubstPattern:
-    ScanSubstPattern();
-    break;
-  case tkSubstPatternEscaped:
-    FToken = tkSubstPattern;
-    ScanSubstPattern(true);
-    break;
-  case tkAttrSelector:
-    ScanAttrSelector();
-    break;
-  default:
-    ScanOne();
-    break;
+    case tkLineComment:
+    case tkPrefix:
+      ScanToLineEnd();
+      break;
+    case tkHexNumber:
+    case tkHexCharCode:
+      ScanHexDigits();
+      break;
+    case tkVerbatimOpen:
+      ScanVerbatimOpen();
+      break;
+    case tkVerbatimString:
+      ScanToQuote2();
+      break;
+    case tkBraceComment:
+      ScanToBrace();
+      break;
+    case tkBlockComment:
+      ScanBlockCommentBody();
+      break;
+    case tkBlockCommentOpen:
+      ScanBlockCommentOpen();
+      break;
+    case tkBlockCommentStar:
+      FToken = tkBlockComment;
+      ScanBlockCommentBody(true);
+      break;
+    case tkParenComment:
+      ScanParenCommentBody();
+      break;
+    case tkParenCommentOpen:
+      ScanParenCommentOpen();
+      break;
+    case tkParenCommentStar:
+      FToken = tkParenComment;
+      ScanParenCommentBody(true);
+      break;
+    case tkHtmlComment:
+      ScanHtmlCommentBody();
+      break;
+    case tkHtmlCommentOpen:
+      ScanHtmlCommentOpen();
+      break;
+    case tkHtmlCommentDash:
+      FToken = tkHtmlComment;
+      ScanHtmlCommentBody(true);
+      break;
+    case tkTagOpen:
+      EnterTag();
+      break;
+    case tkTagClose:
+    case tkPhpClose:
+      LeaveTag();
+      break;
+    case tkPhpOpen:
+      EnterScript();
+      break;
+    case tkRegex:
+      ScanRegex();
+      break;
+    case tkRegexEscaped:
+      FToken = tkRegex;
+      ScanRegex(true);
+      break;
+    case tkMatchOpen:
+      ScanMatchOpen();
+      break;
+    case tkSubstOpen:
+      ScanSubstOpen();
+      break;
+    case tkSubstPattern:
+      ScanSubstPattern();
+      break;
+    case tkSubstPatternEscaped:
+      FToken = tkSubstPattern;
+      ScanSubstPattern(true);
+      break;
+    case tkAttrSelector:
+      ScanAttrSelector();
+      break;
+    default:
+      ScanOne();
+      break;
   }
 }
 
 bool TNotePadParser::ParseEscapedLineString(TTokenKind AKind) {
   switch (AKind) {
-  case tkString1:
-    FToken = AKind;
-    ScanEscQuote1Line();
-    return true;
-  case tkString2:
-    FToken = AKind;
-    ScanEscQuote2Line();
-    return true;
-  case tkString1Escaped:
-    FToken = tkString1;
-    ScanEscQuote1Line(true);
-    return true;
-  case tkString2Escaped:
-    FToken = tkString2;
-    ScanEscQuote2Line(true);
-    return true;
-  default:
-    return false;
+    case tkString1:
+      FToken = AKind;
+      ScanEscQuote1Line();
+      return true;
+    case tkString2:
+      FToken = AKind;
+      ScanEscQuote2Line();
+      return true;
+    case tkString1Escaped:
+      FToken = tkString1;
+      ScanEscQuote1Line(true);
+      return true;
+    case tkString2Escaped:
+      FToken = tkString2;
+      ScanEscQuote2Line(true);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -434,11 +456,14 @@ bool TNotePadParser::IsLineHead() const {
   return true;
 }
 
-bool TNotePadParser::IsLineTop() const { return FParsePos == 0 || Ch(FParsePos - 1) == u'\n'; }
+bool TNotePadParser::IsLineTop() const {
+  return FParsePos == 0 || Ch(FParsePos - 1) == u'\n';
+}
 
 // ---- scanning routines
 
-template <typename Pred> void TNotePadParser::ScanWhile(Pred More) {
+template <typename Pred>
+void TNotePadParser::ScanWhile(Pred More) {
   if (FParsePos >= FTextLength)
     return;
   if (FParsePos >= FParseEnd) {
@@ -495,9 +520,11 @@ void TNotePadParser::ScanLink() {
   ScanWhile([](char16_t c) { return IsUrlChar(c); });
 }
 
-void TNotePadParser::ScanQuote(char16_t Quote, bool Escapes, bool ToLineEnd, TTokenKind EscapedResume,
-                               bool ResumeEscaped) {
-  const auto lineEndsNext = [&]() { return ToLineEnd && FParsePos < FTextLength && Ch(FParsePos) == u'\n'; };
+void TNotePadParser::ScanQuote(char16_t Quote, bool Escapes, bool ToLineEnd,
+                               TTokenKind EscapedResume, bool ResumeEscaped) {
+  const auto lineEndsNext = [&]() {
+    return ToLineEnd && FParsePos < FTextLength && Ch(FParsePos) == u'\n';
+  };
   if (ResumeEscaped) {
     if (FParsePos >= FTextLength)
       return;
@@ -531,9 +558,13 @@ void TNotePadParser::ScanQuote(char16_t Quote, bool Escapes, bool ToLineEnd, TTo
   }
 }
 
-void TNotePadParser::ScanToBrace() { ScanUntil(u"}", tkBraceComment, 0); }
+void TNotePadParser::ScanToBrace() {
+  ScanUntil(u"}", tkBraceComment, 0);
+}
 
-void TNotePadParser::ScanAttrSelector() { ScanUntil(u"]", tkAttrSelector, 0); }
+void TNotePadParser::ScanAttrSelector() {
+  ScanUntil(u"]", tkAttrSelector, 0);
+}
 
 void TNotePadParser::ScanUntil(std::u16string_view Closer, TTokenKind Inside, TTokenKind After) {
   const int32_t closerLength = static_cast<int32_t>(Closer.size());
@@ -553,12 +584,15 @@ void TNotePadParser::ScanUntil(std::u16string_view Closer, TTokenKind Inside, TT
   }
 }
 
-void TNotePadParser::ScanScheme(TTokenKind Kind) { ScanUntil(SchemeOf(Kind), Kind, tkLink); }
+void TNotePadParser::ScanScheme(TTokenKind Kind) {
+  ScanUntil(SchemeOf(Kind), Kind, tkLink);
+}
 
-void TNotePadParser::ScanCommentBody(std::u16string_view Closer, bool Resuming, TTokenKind DashResume) {
+void TNotePadParser::ScanCommentBody(std::u16string_view Closer, bool Resuming,
+                                     TTokenKind DashResume) {
   const int32_t closerLength = static_cast<int32_t>(Closer.size());
   const int32_t earliest = FParsePos - (Resuming ? closerLength - 1 : 0);
-  const char16_t dash = Closer.front(); // "*" or "-": what a cut closer leaves at the row's end
+  const char16_t dash = Closer.front();  // "*" or "-": what a cut closer leaves at the row's end
   for (;;) {
     if (FParsePos >= FTextLength)
       return;
@@ -599,21 +633,20 @@ void TNotePadParser::ScanHereName(bool SetTextElement) {
     ++FParsePos;
   }
   int32_t begin = std::max(0, std::min(from, FTextLength - 1));
-  while (begin > 0 && Ch(begin) != u'<')
-    --begin;
+  while (begin > 0 && Ch(begin) != u'<') --begin;
   if (Ch(begin) == u'<')
     ++begin;
   const auto isQuote = [](char16_t c) { return c == u'"' || c == u'\'' || c == u'`'; };
-  while (begin < FParsePos && Ch(begin) == u' ')
-    ++begin;
+  while (begin < FParsePos && Ch(begin) == u' ') ++begin;
   if (begin < FParsePos && isQuote(Ch(begin)))
     ++begin;
   int32_t end = FParsePos;
-  while (end > begin && Ch(end - 1) == u' ')
-    --end;
+  while (end > begin && Ch(end - 1) == u' ') --end;
   if (end > begin && isQuote(Ch(end - 1)))
     --end;
-  FParseDataString = end > begin ? QString(reinterpret_cast<const QChar *>(FText + begin), end - begin) : QString();
+  FParseDataString = end > begin
+                         ? QString(reinterpret_cast<const QChar *>(FText + begin), end - begin)
+                         : QString();
   FLine->ParseDataString = FParseDataString;
   if (SetTextElement)
     SetElement(0);
@@ -657,14 +690,17 @@ bool TNotePadParser::AtRemComment() const {
 
 bool TNotePadParser::AtHereEnd(int32_t Spare) const {
   const int32_t length = static_cast<int32_t>(FParseDataString.size());
-  return FParsePos >= 1 && FParsePos + length + Spare <= FTextLength && Ch(FParsePos - 1) == u'\n' &&
-         TextAt(FParsePos, std::u16string_view(reinterpret_cast<const char16_t *>(FParseDataString.constData()),
-                                               FParseDataString.size()));
+  return FParsePos >= 1 && FParsePos + length + Spare <= FTextLength &&
+         Ch(FParsePos - 1) == u'\n' &&
+         TextAt(FParsePos, std::u16string_view(
+                               reinterpret_cast<const char16_t *>(FParseDataString.constData()),
+                               FParseDataString.size()));
 }
 
 void TNotePadParser::ScanHereEnd(uint16_t ElementAfter) {
   const QString name = FParseDataString;
-  ScanUntil(std::u16string_view(reinterpret_cast<const char16_t *>(name.constData()), name.size()), tkHereEnd, 0);
+  ScanUntil(std::u16string_view(reinterpret_cast<const char16_t *>(name.constData()), name.size()),
+            tkHereEnd, 0);
   if (FLine->EndToken == tkHereEnd)
     return;
   FParseDataString.clear();
@@ -745,45 +781,56 @@ void TNotePadParser::NextTagNameRun() {
 
 std::unique_ptr<TNotePadMode> CreateNotePadMode(THighlightMode Mode) {
   switch (Mode) {
-  case hmDefault:
-    return std::make_unique<TModeDefault>();
-  case hmHtml:
-    return std::make_unique<TModeHtml>();
-  case hmCSharp:
-    return std::make_unique<TModeCSharp>();
-  case hmDelphi:
-    return std::make_unique<TModeDelphi>();
-  case hmJScript:
-    return std::make_unique<TModeJScript>();
-  case hmVBScript:
-    return std::make_unique<TModeVBScript>();
-  case hmPython:
-    return std::make_unique<TModePython>();
-  case hmCpp:
-    return std::make_unique<TModeCpp>();
-  case hmJava:
-    return std::make_unique<TModeJava>();
-  case hmPerl:
-    return std::make_unique<TModePerl>();
-  case hmRuby:
-    return std::make_unique<TModeRuby>();
-  case hmVisualBasic:
-    return std::make_unique<TModeVisualBasic>();
-  case hmCss:
-    return std::make_unique<TModeCss>();
-  case hmBat:
-    return std::make_unique<TModeBat>();
-  case hmUwsc:
-    return std::make_unique<TModeUwsc>();
+    case hmDefault:
+      return std::make_unique<TModeDefault>();
+    case hmHtml:
+      return std::make_unique<TModeHtml>();
+    case hmCSharp:
+      return std::make_unique<TModeCSharp>();
+    case hmDelphi:
+      return std::make_unique<TModeDelphi>();
+    case hmJScript:
+      return std::make_unique<TModeJScript>();
+    case hmVBScript:
+      return std::make_unique<TModeVBScript>();
+    case hmPython:
+      return std::make_unique<TModePython>();
+    case hmCpp:
+      return std::make_unique<TModeCpp>();
+    case hmJava:
+      return std::make_unique<TModeJava>();
+    case hmPerl:
+      return std::make_unique<TModePerl>();
+    case hmRuby:
+      return std::make_unique<TModeRuby>();
+    case hmVisualBasic:
+      return std::make_unique<TModeVisualBasic>();
+    case hmCss:
+      return std::make_unique<TModeCss>();
+    case hmBat:
+      return std::make_unique<TModeBat>();
+    case hmUwsc:
+      return std::make_unique<TModeUwsc>();
   }
   return std::make_unique<TModeDefault>();
 }
 
 QString DefaultFileExts(THighlightMode Mode) {
-  static const std::array<const char *, HighlightModeCount> exts = {
-      "",      ".htm;.html;.php;.xml", ".cs",  ".pas;.dpr;.dpk", ".js", ".vbs", ".py;.pys",
-      ".c;.cpp;.h;.hpp", ".java;.class;.jsl", ".cgi;.pl;.pls;.pm;.pod", ".rb", ".vb", ".css", ".bat",
-      ".uws"};
+  static const std::array<const char *, HighlightModeCount> exts = {"",
+                                                                    ".htm;.html;.php;.xml",
+                                                                    ".cs",
+                                                                    ".pas;.dpr;.dpk",
+                                                                    ".js",
+                                                                    ".vbs",
+                                                                    ".py;.pys",
+                                                                    ".c;.cpp;.h;.hpp",
+                                                                    ".java;.class;.jsl",
+                                                                    ".cgi;.pl;.pls;.pm;.pod",
+                                                                    ".rb",
+                                                                    ".vb",
+                                                                    ".css",
+                                                                    ".bat",
+                                                                    ".uws"};
   return QString::fromLatin1(exts[Mode]);
 }
 
@@ -807,9 +854,9 @@ THighlightMode HighlightModeFromPath(const QString &Path) {
   if (cut < 0 || Path[cut] != u'.')
     return hmHtml;
   const QString ext = Path.mid(cut);
-  static constexpr std::array<THighlightMode, 14> order = {hmHtml,    hmCSharp, hmDelphi,      hmJScript, hmVBScript,
-                                                          hmPython,  hmCpp,    hmJava,        hmPerl,    hmRuby,
-                                                          hmVisualBasic, hmCss, hmBat,        hmUwsc};
+  static constexpr std::array<THighlightMode, 14> order = {
+      hmHtml, hmCSharp, hmDelphi, hmJScript,     hmVBScript, hmPython, hmCpp,
+      hmJava, hmPerl,   hmRuby,   hmVisualBasic, hmCss,      hmBat,    hmUwsc};
   for (THighlightMode mode : order)
     if (NotePadMode(mode).HasExt(ext))
       return mode;

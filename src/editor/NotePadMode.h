@@ -113,7 +113,7 @@ class TNotePadParser;
 // A language: its file extensions, up to three keyword lists, and a maker of
 // parsers. One shared object per mode serves every editor control.
 class TNotePadMode {
-public:
+ public:
   TNotePadMode();
   virtual ~TNotePadMode() = default;
   TNotePadMode(const TNotePadMode &) = delete;
@@ -133,7 +133,7 @@ public:
   const TReserveList &Reserve2List() const { return *FReserve2List; }
   const TReserveList &Reserve3List() const { return *FReserve3List; }
 
-protected:
+ protected:
   // Fills the three keyword lists; every mode calls its own from its constructor.
   virtual void CreateReserveLists() = 0;
 
@@ -148,7 +148,7 @@ protected:
 // row can be scanned alone from the state of the row before it. Short-lived:
 // made for one painting or one re-colouring pass, while the text stays unchanged.
 class TNotePadParser {
-public:
+ public:
   TNotePadParser(TNotePadString *ANotePadString, TNotePadMode *AMode);
   virtual ~TNotePadParser() = default;
   TNotePadParser(const TNotePadParser &) = delete;
@@ -168,11 +168,13 @@ public:
   bool IsLineHead() const;
   bool IsLineTop() const;
 
-protected:
-  char16_t Ch(int32_t Pos) const { return FText[Pos]; } // U+0000 at the text's end
+ protected:
+  char16_t Ch(int32_t Pos) const { return FText[Pos]; }  // U+0000 at the text's end
   char16_t Cur() const { return FText[FParsePos]; }
   // The next character exists and is x.
-  bool Followed(char16_t x) const { return FParsePos + 1 < FTextLength && FText[FParsePos + 1] == x; }
+  bool Followed(char16_t x) const {
+    return FParsePos + 1 < FTextLength && FText[FParsePos + 1] == x;
+  }
   bool TextAt(int32_t Pos, std::u16string_view s) const;
   void StepOver(int32_t Count = 1) { FParsePos += Count; }
   void SetElement(uint16_t Element);
@@ -200,17 +202,28 @@ protected:
   void ScanToRowEnd();
   // A string that ends at its closing quote; Escapes: a backslash escapes the
   // next character unless that is a line feed; ToLineEnd: also ends before a line feed.
-  void ScanQuote(char16_t Quote, bool Escapes, bool ToLineEnd, TTokenKind EscapedResume, bool ResumeEscaped);
+  void ScanQuote(char16_t Quote, bool Escapes, bool ToLineEnd, TTokenKind EscapedResume,
+                 bool ResumeEscaped);
   void ScanQuote1Line() { ScanQuote(u'\'', false, true, 0, false); }
   void ScanQuote2Line() { ScanQuote(u'"', false, true, 0, false); }
-  void ScanEscQuote1Line(bool Resume = false) { ScanQuote(u'\'', true, true, tkString1Escaped, Resume); }
-  void ScanEscQuote2Line(bool Resume = false) { ScanQuote(u'"', true, true, tkString2Escaped, Resume); }
-  void ScanEscQuote1(bool Resume = false) { ScanQuote(u'\'', true, false, tkString1Escaped, Resume); }
-  void ScanEscQuote2(bool Resume = false) { ScanQuote(u'"', true, false, tkString2Escaped, Resume); }
+  void ScanEscQuote1Line(bool Resume = false) {
+    ScanQuote(u'\'', true, true, tkString1Escaped, Resume);
+  }
+  void ScanEscQuote2Line(bool Resume = false) {
+    ScanQuote(u'"', true, true, tkString2Escaped, Resume);
+  }
+  void ScanEscQuote1(bool Resume = false) {
+    ScanQuote(u'\'', true, false, tkString1Escaped, Resume);
+  }
+  void ScanEscQuote2(bool Resume = false) {
+    ScanQuote(u'"', true, false, tkString2Escaped, Resume);
+  }
   void ScanToQuote1() { ScanQuote(u'\'', false, false, 0, false); }
   void ScanToQuote2() { ScanQuote(u'"', false, false, 0, false); }
   void ScanRegex(bool Resume = false) { ScanQuote(u'/', true, true, tkRegexEscaped, Resume); }
-  void ScanSubstPattern(bool Resume = false) { ScanQuote(u'/', true, true, tkSubstPatternEscaped, Resume); }
+  void ScanSubstPattern(bool Resume = false) {
+    ScanQuote(u'/', true, true, tkSubstPatternEscaped, Resume);
+  }
   void ScanToBrace();
   void ScanAttrSelector();
   // Takes characters until the text just before FParsePos ends with Closer;
@@ -230,9 +243,15 @@ protected:
   // A comment body closed by Closer ("*/", "*)" or "-->"); when Resuming, the
   // closer may begin before the row's start by Closer's length - 1 characters.
   void ScanCommentBody(std::u16string_view Closer, bool Resuming, TTokenKind DashResume);
-  void ScanBlockCommentBody(bool Resuming = false) { ScanCommentBody(u"*/", Resuming, tkBlockCommentStar); }
-  void ScanParenCommentBody(bool Resuming = false) { ScanCommentBody(u"*)", Resuming, tkParenCommentStar); }
-  void ScanHtmlCommentBody(bool Resuming = false) { ScanCommentBody(u"-->", Resuming, tkHtmlCommentDash); }
+  void ScanBlockCommentBody(bool Resuming = false) {
+    ScanCommentBody(u"*/", Resuming, tkBlockCommentStar);
+  }
+  void ScanParenCommentBody(bool Resuming = false) {
+    ScanCommentBody(u"*)", Resuming, tkParenCommentStar);
+  }
+  void ScanHtmlCommentBody(bool Resuming = false) {
+    ScanCommentBody(u"-->", Resuming, tkHtmlCommentDash);
+  }
   // One character that moves the markup element state (into a tag, out of it,
   // into a script section).
   void ScanElementChange(uint16_t Element);
@@ -264,7 +283,7 @@ protected:
   const TStringBuffer *FSb;
   const char16_t *FText;
   int32_t FTextLength;
-  const uint8_t *FClasses; // the shared character-class table
+  const uint8_t *FClasses;  // the shared character-class table
   int32_t FParsePos = 0;
   int32_t FParseEnd = 0;
   PLineData FLine = nullptr;
@@ -273,11 +292,12 @@ protected:
   QString FParseDataString;
   TTokenKind FPrevToken = 0;
 
-private:
+ private:
   void ParseLanguageToken(TTokenKind AKind);
   void ScanRow(int32_t Index, bool Color);
   TTokenKind LookUp(QStringView Word) const;
-  template <typename Pred> void ScanWhile(Pred More);
+  template <typename Pred>
+  void ScanWhile(Pred More);
 };
 
 // The shared mode object of each highlighting mode, made on first use with the

@@ -8,8 +8,7 @@ namespace {
 QString LowerCased(QStringView s) {
   QString result(s.size(), Qt::Uninitialized);
   QChar *out = result.data();
-  for (QChar c : s)
-    *out++ = c.toLower();
+  for (QChar c : s) *out++ = c.toLower();
   return result;
 }
 
@@ -17,16 +16,15 @@ QString LowerCased(QStringView s) {
 // upper and lower case alike ("J" and "K" share 21), "_" 37, "$" 38, all else 0.
 constexpr std::array<uint8_t, 128> MakeHashValues() {
   std::array<uint8_t, 128> v{};
-  for (int c = '0'; c <= '9'; ++c)
-    v[c] = static_cast<uint8_t>(c - '0' + 1);
+  for (int c = '0'; c <= '9'; ++c) v[c] = static_cast<uint8_t>(c - '0' + 1);
   for (int i = 0; i < 26; ++i) {
     uint8_t value = 0;
     if (i < 9)
-      value = static_cast<uint8_t>(11 + i); // A-I
+      value = static_cast<uint8_t>(11 + i);  // A-I
     else if (i < 11)
-      value = 21; // J, K
+      value = 21;  // J, K
     else
-      value = static_cast<uint8_t>(22 + i - 11); // L-Z
+      value = static_cast<uint8_t>(22 + i - 11);  // L-Z
     v['A' + i] = value;
     v['a' + i] = value;
   }
@@ -36,7 +34,7 @@ constexpr std::array<uint8_t, 128> MakeHashValues() {
 }
 constexpr std::array<uint8_t, 128> HashValues = MakeHashValues();
 
-} // namespace
+}  // namespace
 
 TReserveList::TReserveList(const QStringList &Items, bool CaseSensitive)
     : FCaseSensitive(CaseSensitive), FList(Items) {}
@@ -82,7 +80,7 @@ int32_t THashTable::HashOf(QStringView Value) const {
   uint64_t sum = 0;
   int shift = 0;
   for (QChar c : Value) {
-    shift = shift == 48 ? 0 : shift + 6; // 6 × (position mod 9), positions from 1
+    shift = shift == 48 ? 0 : shift + 6;  // 6 × (position mod 9), positions from 1
     const char16_t u = c.unicode();
     const uint64_t v = u < HashValues.size() ? HashValues[u] : 0;
     sum += v << shift;
@@ -97,8 +95,7 @@ void THashTable::BuildTable() {
   FTable.assign(FSize, 0);
   for (size_t j = 0; j < FWords.size(); ++j) {
     int32_t slot = HashOf(Word(static_cast<int32_t>(j)));
-    while (FTable[slot] != 0)
-      slot = slot + 1 == FSize ? 0 : slot + 1;
+    while (FTable[slot] != 0) slot = slot + 1 == FSize ? 0 : slot + 1;
     FTable[slot] = static_cast<uint16_t>(j + 1);
   }
 }
@@ -128,7 +125,6 @@ bool THashedReserveList::Find(QStringView s) const {
   std::array<QChar, 64> buffer;
   if (s.size() > static_cast<qsizetype>(buffer.size()))
     return FTable.isReserbed(LowerCased(s));
-  for (qsizetype i = 0; i < s.size(); ++i)
-    buffer[i] = s[i].toLower();
+  for (qsizetype i = 0; i < s.size(); ++i) buffer[i] = s[i].toLower();
   return FTable.isReserbed(QStringView(buffer.data(), s.size()));
 }

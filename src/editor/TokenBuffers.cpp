@@ -10,8 +10,7 @@ void InitTokenBuffers() {
 
 void EnsureTokenBuffers(int32_t n) {
   size_t size = TokenBuffer.empty() ? 4050 : TokenBuffer.size();
-  while (size < static_cast<size_t>(n))
-    size *= 2;
+  while (size < static_cast<size_t>(n)) size *= 2;
   if (size != TokenBuffer.size()) {
     TokenBuffer.resize(size);
     WidthBuffer.resize(size);

@@ -37,10 +37,11 @@ void ExpectPieces(const TCase &Case, int WrapByte) {
     const qsizetype at = text.indexOf(pieceText, from);
     ASSERT_GE(at, 0) << "piece not found: " << pieceText.toStdString();
     for (qsizetype i = at; i < at + pieceText.size(); ++i)
-      EXPECT_EQ(kinds[i], piece.Kind) << "piece \"" << pieceText.toStdString() << "\" at offset " << i
-                                      << " (character '" << QString(text[i]).toStdString() << "')";
+      EXPECT_EQ(kinds[i], piece.Kind)
+          << "piece \"" << pieceText.toStdString() << "\" at offset " << i << " (character '"
+          << QString(text[i]).toStdString() << "')";
     from = at + pieceText.size();
   }
 }
 
-} // namespace KlHighlightTest
+}  // namespace KlHighlightTest

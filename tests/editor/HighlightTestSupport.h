@@ -32,4 +32,4 @@ struct TCase {
 // pieces are not checked.
 void ExpectPieces(const TCase &Case, int WrapByte = 0);
 
-} // namespace KlHighlightTest
+}  // namespace KlHighlightTest

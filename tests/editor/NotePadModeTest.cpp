@@ -34,51 +34,86 @@ TEST(NotePadMode, ModeFromPathTakesTheFirstModeOwningTheExtension) {
     const char *Path;
     THighlightMode Mode;
   } cases[] = {
-      {"index.html", hmHtml}, {"/a/b/PAGE.PHP", hmHtml}, {"style.Css", hmCss},   {"x.pl", hmPerl},
-      {"x.cgi", hmPerl},      {"a.h", hmCpp},             {"A.class", hmJava},    {"a.cs", hmCSharp},
-      {"a.dpr", hmDelphi},    {"a.js", hmJScript},        {"a.vbs", hmVBScript},  {"a.pys", hmPython},
-      {"a.rb", hmRuby},       {"a.vb", hmVisualBasic},    {"run.bat", hmBat},     {"a.uws", hmUwsc},
-      {"notes.txt", hmHtml},  {"Makefile", hmHtml},       {"dir.css/readme", hmHtml}, {"", hmHtml},
+      {"index.html", hmHtml},     {"/a/b/PAGE.PHP", hmHtml},
+      {"style.Css", hmCss},       {"x.pl", hmPerl},
+      {"x.cgi", hmPerl},          {"a.h", hmCpp},
+      {"A.class", hmJava},        {"a.cs", hmCSharp},
+      {"a.dpr", hmDelphi},        {"a.js", hmJScript},
+      {"a.vbs", hmVBScript},      {"a.pys", hmPython},
+      {"a.rb", hmRuby},           {"a.vb", hmVisualBasic},
+      {"run.bat", hmBat},         {"a.uws", hmUwsc},
+      {"notes.txt", hmHtml},      {"Makefile", hmHtml},
+      {"dir.css/readme", hmHtml}, {"", hmHtml},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(HighlightModeFromPath(c.Path), c.Mode) << c.Path;
+  for (const auto &c : cases) EXPECT_EQ(HighlightModeFromPath(c.Path), c.Mode) << c.Path;
   EXPECT_EQ(NotePadMode(hmDefault).ExtCount(), 0);
   EXPECT_EQ(NotePadMode(hmPerl).FileExts(), ".cgi;.pl;.pls;.pm;.pod");
 }
 
 TEST(NotePadParser, SharedCharacterClassesAndLinks) {
   const TCase cases[] = {
-      {"link needs a URL character after the scheme", hmDefault, u"http:// x", {{u"http", 11}, {u":", 1}, {u"//", 1}}},
+      {"link needs a URL character after the scheme",
+       hmDefault,
+       u"http:// x",
+       {{u"http", 11}, {u":", 1}, {u"//", 1}}},
       {"link", hmDefault, u"http://a b", {{u"http://", 22}, {u"a", 21}, {u" ", 10}, {u"b", 11}}},
       {"schemes are lower case only", hmDefault, u"HTTP://a", {{u"HTTP", 11}, {u":", 1}}},
-      {"other schemes", hmDefault, u"https://a ftp://b mms://c news://d nntp://e pnm://f rtsp://g",
-       {{u"https://", 46}, {u"a", 21}, {u"ftp://", 45}, {u"b", 21}, {u"mms://", 49}, {u"c", 21}, {u"news://", 50},
-        {u"d", 21}, {u"nntp://", 51}, {u"e", 21}, {u"pnm://", 48}, {u"f", 21}, {u"rtsp://", 47}, {u"g", 21}}},
-      {"link runs over URL characters only", hmDefault, u"http://a.b/c?d=1&e#f~g\"h", {{u"a.b/c?d=1&e#f~g", 21}, {u"\"", 1}}},
-      {"japanese runs", hmDefault, u"ひらがなー　カタカナ漢字ｶﾀｶﾅ｡１２ＡＢ",
-       {{u"ひらがなー", 16}, {u"　", 12}, {u"カタカナ", 17}, {u"漢字", 18}, {u"ｶﾀｶﾅ", 20}, {u"｡", 19}, {u"１２", 14}, {u"ＡＢ", 15}}},
-      {"other scripts and controls", hmDefault, u"é한\tα\u007f", {{u"é", 68}, {u"한", 69}, {u"\t", 70}, {u"α", 68}, {u"\u007f", 255}}},
+      {"other schemes",
+       hmDefault,
+       u"https://a ftp://b mms://c news://d nntp://e pnm://f rtsp://g",
+       {{u"https://", 46},
+        {u"a", 21},
+        {u"ftp://", 45},
+        {u"b", 21},
+        {u"mms://", 49},
+        {u"c", 21},
+        {u"news://", 50},
+        {u"d", 21},
+        {u"nntp://", 51},
+        {u"e", 21},
+        {u"pnm://", 48},
+        {u"f", 21},
+        {u"rtsp://", 47},
+        {u"g", 21}}},
+      {"link runs over URL characters only",
+       hmDefault,
+       u"http://a.b/c?d=1&e#f~g\"h",
+       {{u"a.b/c?d=1&e#f~g", 21}, {u"\"", 1}}},
+      {"japanese runs",
+       hmDefault,
+       u"ひらがなー　カタカナ漢字ｶﾀｶﾅ｡１２ＡＢ",
+       {{u"ひらがなー", 16},
+        {u"　", 12},
+        {u"カタカナ", 17},
+        {u"漢字", 18},
+        {u"ｶﾀｶﾅ", 20},
+        {u"｡", 19},
+        {u"１２", 14},
+        {u"ＡＢ", 15}}},
+      {"other scripts and controls",
+       hmDefault,
+       u"é한\tα\u007f",
+       {{u"é", 68}, {u"한", 69}, {u"\t", 70}, {u"α", 68}, {u"\u007f", 255}}},
   };
-  for (const TCase &c : cases)
-    ExpectPieces(c);
+  for (const TCase &c : cases) ExpectPieces(c);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Rows of at most 20 units of 8 pixels each: 20 ASCII characters.
 class SoftWrap : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(8), 8); }
   void TearDown() override { InitFontMetrics(); }
 
-  std::vector<uint16_t> Wrapped(THighlightMode Mode, const QString &Text, std::vector<int32_t> RowStarts) {
+  std::vector<uint16_t> Wrapped(THighlightMode Mode, const QString &Text,
+                                std::vector<int32_t> RowStarts) {
     FStore.SetText(Text);
     FStore.SetWrapByte(20);
     std::vector<int32_t> starts;
-    for (int32_t i = 0; i < FStore.Count(); ++i)
-      starts.push_back(FStore.GetItems(i)->Start);
+    for (int32_t i = 0; i < FStore.Count(); ++i) starts.push_back(FStore.GetItems(i)->Start);
     EXPECT_EQ(starts, RowStarts);
     return KindsOf(FStore, Mode);
   }
@@ -89,24 +124,23 @@ TEST_F(SoftWrap, SingleLineConstructsContinueOverASoftWrapOnly) {
   // "aaaaaaaaaaaaaaaaaa" is 18 wide, so the string starting at 18 wraps after 2.
   const QString text = u"aaaaaaaaaaaaaaaaaa\"bcdef\"g\n\"x\ny"_qs;
   const auto kinds = Wrapped(hmCpp, text, {0, 20, 27, 30});
-  for (int i = 18; i <= 24; ++i)
-    EXPECT_EQ(kinds[i], tkString2) << i;
+  for (int i = 18; i <= 24; ++i) EXPECT_EQ(kinds[i], tkString2) << i;
   EXPECT_EQ(kinds[25], tkAnk);
   EXPECT_EQ(kinds[27], tkString2);
   EXPECT_EQ(kinds[28], tkString2);
-  EXPECT_EQ(kinds[30], tkAnk); // a hard line end ends the string
+  EXPECT_EQ(kinds[30], tkAnk);  // a hard line end ends the string
   EXPECT_EQ(FStore.GetItems(0)->EndToken, tkString2);
   EXPECT_EQ(FStore.GetItems(2)->EndToken, 0);
 }
 
 TEST_F(SoftWrap, CommentClosersSplitByTheWrapStillClose) {
-  const QString block = u"/*aaaaaaaaaaaaaaaaa*/x"_qs; // "*" ends row 0, "/" starts row 1
+  const QString block = u"/*aaaaaaaaaaaaaaaaa*/x"_qs;  // "*" ends row 0, "/" starts row 1
   auto kinds = Wrapped(hmCpp, block, {0, 20});
   EXPECT_EQ(FStore.GetItems(0)->EndToken, tkBlockCommentStar);
   EXPECT_EQ(kinds[20], tkBlockComment);
   EXPECT_EQ(kinds[21], tkAnk);
 
-  const QString html = u"<!--aaaaaaaaaaaaaa--> x"_qs; // "--" ends row 0, ">" starts row 1
+  const QString html = u"<!--aaaaaaaaaaaaaa--> x"_qs;  // "--" ends row 0, ">" starts row 1
   kinds = Wrapped(hmHtml, html, {0, 20});
   EXPECT_EQ(FStore.GetItems(0)->EndToken, tkHtmlCommentDash);
   EXPECT_EQ(kinds[20], tkHtmlComment);
@@ -118,7 +152,7 @@ TEST_F(SoftWrap, ResumeKindsCarryEscapesAndTagNamesIntoTheNextRow) {
   auto kinds = Wrapped(hmCpp, u"aaaaaaaaaaaaaaa\"xxx\\\"y\" z"_qs, {0, 20});
   EXPECT_EQ(FStore.GetItems(0)->EndToken, tkString2Escaped);
   EXPECT_EQ(kinds[20], tkString2);
-  EXPECT_EQ(kinds[22], tkString2); // the closing quote
+  EXPECT_EQ(kinds[22], tkString2);  // the closing quote
   EXPECT_EQ(kinds[24], tkAnk);
 
   // A tag name cut by the wrap: the next row starts with one kind-113 character.
@@ -145,10 +179,10 @@ TEST(NotePadParser, ParseRangeGoesOnUntilARowEndsInItsOldState) {
   EXPECT_EQ(parser->ParseRange(1, 1), 7);
   for (int32_t i = 1; i < store.Count() - 1; ++i)
     EXPECT_EQ(store.GetItems(i)->EndToken, tkBlockComment) << i;
-  EXPECT_EQ(store.GetItems(7)->EndToken, 0); // the text's end carries nothing
+  EXPECT_EQ(store.GetItems(7)->EndToken, 0);  // the text's end carries nothing
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -165,7 +199,8 @@ struct TRowState {
 };
 
 void PrintTo(const TRowState &s, std::ostream *os) {
-  *os << "{" << s.EndToken << "," << s.EndElement << "," << s.PrevToken << ",\"" << s.ParseDataString.toStdString() << "\"}";
+  *os << "{" << s.EndToken << "," << s.EndElement << "," << s.PrevToken << ",\""
+      << s.ParseDataString.toStdString() << "\"}";
 }
 
 std::vector<TRowState> RowStates(TNotePadString &store) {
@@ -174,8 +209,10 @@ std::vector<TRowState> RowStates(TNotePadString &store) {
     const PLineData line = store.GetItems(i);
     // Painting stores a keyword's kind where a state-only scan stores 11;
     // scanning only ever compares the last kind with 61, so they count as one.
-    const bool keyword = line->PrevToken == tkReserve || line->PrevToken == tkReserve2 || line->PrevToken == tkReserve3;
-    states.push_back({line->EndToken, line->EndElement, keyword ? tkAnk : line->PrevToken, line->ParseDataString});
+    const bool keyword = line->PrevToken == tkReserve || line->PrevToken == tkReserve2 ||
+                         line->PrevToken == tkReserve3;
+    states.push_back({line->EndToken, line->EndElement, keyword ? tkAnk : line->PrevToken,
+                      line->ParseDataString});
   }
   return states;
 }
@@ -184,9 +221,10 @@ std::vector<TRowState> RowStates(TNotePadString &store) {
 // before must already hold the states that a scan of the whole text gives.
 TEST(NotePadParser, IncrementalRescanAfterRandomEditsMatchesAFullScan) {
   const QString fixture = ReadFixture("highlight_sample.html");
-  const QString inserts[] = {u"<!--"_qs, u"-->"_qs,  u"\n"_qs,  u"<?php "_qs, u"?>"_qs, u"'"_qs,
-                             u"\""_qs,   u"/*"_qs,   u"*/"_qs, u"<<<EOT\n"_qs, u"\nEOT;\n"_qs, u"<div "_qs,
-                             u">"_qs,    u"<"_qs,    u"=pod\n"_qs, u"\n=cut\n"_qs, u"<<X;\n"_qs, u"x"_qs};
+  const QString inserts[] = {u"<!--"_qs,     u"-->"_qs,    u"\n"_qs, u"<?php "_qs, u"?>"_qs,
+                             u"'"_qs,        u"\""_qs,     u"/*"_qs, u"*/"_qs,     u"<<<EOT\n"_qs,
+                             u"\nEOT;\n"_qs, u"<div "_qs,  u">"_qs,  u"<"_qs,      u"=pod\n"_qs,
+                             u"\n=cut\n"_qs, u"<<X;\n"_qs, u"x"_qs};
   for (THighlightMode mode : {hmHtml, hmPerl, hmCpp, hmCss, hmDelphi}) {
     SCOPED_TRACE(static_cast<int>(mode));
     std::mt19937 random(1234 + mode);
@@ -196,7 +234,8 @@ TEST(NotePadParser, IncrementalRescanAfterRandomEditsMatchesAFullScan) {
     for (int step = 0; step < 400; ++step) {
       const int32_t at = static_cast<int32_t>(random() % (store.TextLength() + 1));
       if (random() % 3 == 0) {
-        const int32_t length = std::min<int32_t>(static_cast<int32_t>(random() % 12), store.TextLength() - at);
+        const int32_t length =
+            std::min<int32_t>(static_cast<int32_t>(random() % 12), store.TextLength() - at);
         store.ReplaseWithoutSelect(QString(), at, length);
       } else {
         store.ReplaseWithoutSelect(inserts[random() % std::size(inserts)], at, 0);
@@ -213,8 +252,9 @@ TEST(NotePadParser, IncrementalRescanAfterRandomEditsMatchesAFullScan) {
       const std::vector<TRowState> full = RowStates(fresh);
       ASSERT_EQ(incremental.size(), full.size());
       for (size_t row = 0; row < full.size(); ++row)
-        ASSERT_EQ(incremental[row], full[row]) << "step " << step << " row " << row << " rescanned " << first << ".."
-                                               << last << "\n" << store.Text().toStdString();
+        ASSERT_EQ(incremental[row], full[row])
+            << "step " << step << " row " << row << " rescanned " << first << ".." << last << "\n"
+            << store.Text().toStdString();
       ASSERT_EQ(kinds, KindsOf(fresh, mode)) << "step " << step;
     }
   }
@@ -228,8 +268,7 @@ TEST(NotePadParser, EditInsideAMultiLineCommentRescansOnlyTheTouchedRows) {
   const int32_t inside = static_cast<int32_t>(text.indexOf(u"scanned as markup text."_qs));
   store.ReplaseWithoutSelect(u"more "_qs, inside, 0);
   int32_t row = 0;
-  while (store.GetItems(row + 1)->Start <= inside)
-    ++row;
+  while (store.GetItems(row + 1)->Start <= inside) ++row;
   EXPECT_EQ(NotePadMode(hmHtml).NewParser(&store)->ParseRange(row, row), row + 1);
   EXPECT_EQ(store.GetItems(row - 1)->EndToken, tkHtmlComment);
   EXPECT_EQ(store.GetItems(row)->EndToken, tkHtmlComment);
@@ -243,7 +282,7 @@ TEST(NotePadParser, EditInsideAMultiLineCommentRescansOnlyTheTouchedRows) {
   EXPECT_EQ(KindsOf(store, hmHtml), KindsOf(fresh, hmHtml));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -252,13 +291,12 @@ TEST(NotePadParser, LettersOfUnicode3AreClass68AndOtherCodePointsOfTheirBlocksAr
     char16_t Code;
     uint8_t Class;
   } cases[] = {
-      {0x00C0, 68}, {0x00D7, 12},  {0x021F, 68}, {0x0220, 255}, // U+0220 came with Unicode 3.2
-      {0x0300, 12}, {0x0391, 68},  {0x0660, 255}, {0x05D0, 68}, // Arabic-Indic digit zero
-      {0x1885, 68}, {0x1E9B, 68},  {0x1E9C, 255}, {0x3105, 68}, {0x3131, 68}, {0xFB00, 68},
-      {0xFE70, 68}, {0xFEFF, 255}, {0x1100, 68},  {0x0E31, 255}, // Thai vowel sign: a mark
+      {0x00C0, 68}, {0x00D7, 12},  {0x021F, 68},  {0x0220, 255},  // U+0220 came with Unicode 3.2
+      {0x0300, 12}, {0x0391, 68},  {0x0660, 255}, {0x05D0, 68},   // Arabic-Indic digit zero
+      {0x1885, 68}, {0x1E9B, 68},  {0x1E9C, 255}, {0x3105, 68},  {0x3131, 68}, {0xFB00, 68},
+      {0xFE70, 68}, {0xFEFF, 255}, {0x1100, 68},  {0x0E31, 255},  // Thai vowel sign: a mark
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(CharClass(c.Code), c.Class) << std::hex << int(c.Code);
+  for (const auto &c : cases) EXPECT_EQ(CharClass(c.Code), c.Class) << std::hex << int(c.Code);
 }
 
-} // namespace
+}  // namespace
