@@ -179,7 +179,6 @@ class TNotePadParser {
   void StepOver(int32_t Count = 1) { FParsePos += Count; }
   void SetElement(uint16_t Element);
   void SetResume(TTokenKind Kind) { FLine->EndToken = Kind; }
-  bool AtRowEnd() const { return FParsePos >= FParseEnd; }
   // Steps over the quote unless the next character is a line feed or the quote
   // ends the text, then scans the string.
   void OpenString(TTokenKind Kind);
@@ -275,7 +274,8 @@ class TNotePadParser {
   bool ParseHexAfterZero(bool UpperX);
   // "REM" (any case) not followed by a letter, digit or "_" starts here.
   bool AtRemComment() const;
-  // The pending here-document terminator starts at FParsePos at a row start.
+  // The pending here-document terminator starts at FParsePos at a row start,
+  // with Spare more characters of text after it.
   bool AtHereEnd(int32_t Spare) const;
 
   TNotePadMode *FNotePadMode;
