@@ -40,6 +40,44 @@ const char *IcuName(int codePage) {
   }
 }
 
+// ICU's Japanese tables exchange three control codes that Windows' 932 maps
+// to themselves: byte 0x1A reads as U+001C, 0x1C as U+007F and 0x7F as
+// U+001A (and the reverse on writing). These undo the exchange so a control
+// character survives a round trip through a file unchanged.
+bool ExchangesControls(int codePage) {
+  return codePage == 932;
+}
+
+void MapControls(QString &text, char16_t forA, char16_t forC, char16_t forDel) {
+  for (QChar &c : text) {
+    switch (c.unicode()) {
+      case 0x1A: c = QChar(forA); break;
+      case 0x1C: c = QChar(forC); break;
+      case 0x7F: c = QChar(forDel); break;
+      default: break;
+    }
+  }
+}
+
+bool HasExchangedControl(const QString &text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() == 0x1A || c.unicode() == 0x1C || c.unicode() == 0x7F;
+  });
+}
+
+void ControlsFromIcu(QString &text) {
+  MapControls(text, 0x7F, 0x1A, 0x1C);
+}
+
+// The text ICU must be given so that each control code is written as itself.
+QString ControlsToIcu(int codePage, const QString &text) {
+  if (!ExchangesControls(codePage) || !HasExchangedControl(text))
+    return text;
+  QString mapped = text;
+  MapControls(mapped, 0x1C, 0x7F, 0x1A);
+  return mapped;
+}
+
 bool IsUnicode(int codePage) {
   return codePage == 65000 || codePage == 65001;
 }
@@ -156,6 +194,8 @@ QString Decode(int codePage, const char *data, qsizetype length) {
     text.resize(text.size() * 2);
   }
   text.resize(written);
+  if (ExchangesControls(codePage))
+    ControlsFromIcu(text);
   return text;
 }
 
@@ -172,7 +212,7 @@ TEncodeResult Encode(int codePage, const QString &text) {
   }
   TEncodeContext context;
   context.Found = &result.Unmappable;
-  RunEncode(converter.get(), text, context, &result.Bytes);
+  RunEncode(converter.get(), ControlsToIcu(codePage, text), context, &result.Bytes);
   return result;
 }
 
@@ -184,7 +224,7 @@ std::vector<TUnmappable> FindUnmappable(int codePage, const QString &text, int m
   TEncodeContext context;
   context.Found = &found;
   context.MaxCount = maxCount;
-  RunEncode(converter.get(), text, context, nullptr);
+  RunEncode(converter.get(), ControlsToIcu(codePage, text), context, nullptr);
   return found;
 }
 

@@ -21,6 +21,8 @@ struct TConversionCase {
 const std::vector<TConversionCase> &ConversionCases() {
   static const std::vector<TConversionCase> cases = {
       {932, "abc\\~", "abc\\~"},
+      // Control codes stay themselves (ICU's tables alone would exchange these three).
+      {932, QString::fromUtf8("\x1A\x1C\x7F\t"), Bytes({0x1A, 0x1C, 0x7F, 0x09})},
       {932, QString::fromUtf8("日本語ｶﾅ"), Bytes({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0xB6, 0xC5})},
       // NEC row 13, IBM extension rows and the symbols Windows maps its own way.
       {932, QString::fromUtf8("①Ⅰ㈱"), Bytes({0x87, 0x40, 0x87, 0x54, 0x87, 0x8A})},
