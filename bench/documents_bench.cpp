@@ -125,6 +125,28 @@ void BM_EncodingCheckWorstCase(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The three steps of BM_LoadDenseEucJp on their own: reading the file, the
+// detection (which must read all of it) and the conversion.
+void BM_ReadDenseEucJp(benchmark::State &state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadAll(Samples().DenseEucJp).constData());
+  state.SetBytesProcessed(state.iterations() * QFileInfo(Samples().DenseEucJp).size());
+}
+
+void BM_EncodingCheckDenseEucJp(benchmark::State &state) {
+  const QByteArray bytes = ReadAll(Samples().DenseEucJp);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Codeconv::EncodingCheck(bytes, bytes.size()));
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_Euc2WideDenseEucJp(benchmark::State &state) {
+  const QByteArray bytes = ReadAll(Samples().DenseEucJp);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Codeconv::Euc2Wide(bytes).constData());
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadCp932)->Unit(benchmark::kMillisecond);
@@ -134,5 +156,8 @@ BENCHMARK(BM_IconvEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconvDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodingCheckWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDenseEucJp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodingCheckDenseEucJp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Euc2WideDenseEucJp)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Codeconv {
 
 namespace {
@@ -149,9 +153,193 @@ void Scan(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
     c.Kill();
 }
 
+// JIS X 0208 by EUC-JP lead (A1-FE) and any second byte; 0 where the second
+// byte is out of range or the table has no character.
+struct TEucTable {
+  std::array<uint16_t, 94 * 256> Codes{};
+  TEucTable() {
+    for (int lead = 0xA1; lead <= 0xFE; ++lead)
+      for (int second = 0xA1; second <= 0xFE; ++second)
+        Codes[size_t((lead - 0xA1) * 256 + second)] = Codeconvsub::JISX0208(lead - 0x80, second - 0x80);
+  }
+};
+
+// Widens the 7-bit bytes from p on, a block of 16 at a time while whole
+// blocks fit before `end`; returns where it stopped (at an 8-bit byte or
+// where fewer than 16 bytes are left). The block with the 8-bit byte is
+// written whole: output with one character per byte has room for it.
+qsizetype WidenAscii(const uint8_t *b, qsizetype p, qsizetype end, char16_t *&out) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (p + 16 <= end) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + p));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
+    if (const int eightBit = _mm_movemask_epi8(block)) {
+      const int sevenBit = __builtin_ctz(unsigned(eightBit));
+      out += sevenBit;
+      return p + sevenBit;
+    }
+    out += 16;
+    p += 16;
+  }
+#else
+  (void)b;
+  (void)end;
+  (void)out;
+#endif
+  return p;
+}
+
+// Reads EUC-JP into UTF-16 from p on while every sequence is complete and has
+// a character, and stops before the first one that is not, or once it has
+// reached `end` (a sequence begun before `end` is read whole). The output
+// needs room for one character per byte. Adds the bytes of the multi-byte
+// sequences read to multiByteCount.
+qsizetype ReadMappedEuc(const uint8_t *b, qsizetype n, qsizetype p, qsizetype end, char16_t *&out,
+                        qsizetype &multiByteCount) {
+  static const TEucTable table;
+  const uint16_t *codes = table.Codes.data();
+  char16_t *d = out;
+  qsizetype count = 0;
+  while (p < end) {
+    const uint8_t x = b[p];
+    if (x < 0x80) {
+      if (p + 16 <= end && p + 1 < end && b[p + 1] < 0x80) {
+        p = WidenAscii(b, p, end, d);
+        continue;
+      }
+      *d++ = x;
+      ++p;
+    } else if (x >= 0xA1 && x <= 0xFE) {
+      const uint16_t u = p + 1 < n ? codes[(x - 0xA1) * 256 + b[p + 1]] : 0;
+      if (u == 0)
+        break;
+      *d++ = u;
+      p += 2;
+      count += 2;
+    } else if (x == 0x8E) {
+      if (p + 1 >= n || !InRange(b[p + 1], 0xA1, 0xDF))
+        break;
+      *d++ = Codeconvsub::JISX0201ToUTF16[b[p + 1]];
+      p += 2;
+      count += 2;
+    } else if (x == 0x8F) {
+      if (p + 2 >= n || !ByteClass.EucByte[b[p + 1]] || !ByteClass.EucByte[b[p + 2]])
+        break;
+      const uint16_t u = Codeconvsub::JISX0212(b[p + 1] - 0x80, b[p + 2] - 0x80);
+      if (u == 0)
+        break;
+      *d++ = u;
+      p += 3;
+      count += 3;
+    } else {
+      break;
+    }
+  }
+  out = d;
+  multiByteCount += count;
+  return p;
+}
+
+// EUC-JP into UTF-16 from p to n, never failing: where ReadMappedEuc stops,
+// one step by the lenient rules (a byte dropped or passed on as the character
+// of its value, or a sequence cut by the end read byte by byte) and on.
+void ReadEuc(const uint8_t *b, qsizetype n, qsizetype p, char16_t *&out) {
+  qsizetype ignored = 0;
+  while ((p = ReadMappedEuc(b, n, p, n, out, ignored)) < n) {
+    const uint8_t x = b[p];
+    // A lead with its second byte in range reaches here only when the pair
+    // has no character, and 8E or 8F only when incomplete or unmapped: all of
+    // those drop the lead. Any other byte stands for itself.
+    const bool pairWithoutCharacter = x >= 0xA1 && x <= 0xFE && p + 1 < n && ByteClass.EucByte[b[p + 1]];
+    if (!(pairWithoutCharacter || x == 0x8E || x == 0x8F))
+      *out++ = x;
+    ++p;
+  }
+}
+
+#if defined(__SSE2__)
+// The bytes of a block of 16 in low-high, one bit each.
+unsigned InRangeMask(__m128i block, uint8_t low, uint8_t high) {
+  const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8(char(low)));
+  const __m128i inside = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(char(high - low))), offset);
+  return unsigned(_mm_movemask_epi8(inside));
+}
+
+// The Shift-JIS classes of a block of 64 bytes, one bit per byte.
+struct TShiftJisMasks {
+  uint64_t Bad = 0, Leads = 0, Trails = 0;
+  explicit TShiftJisMasks(const uint8_t *block) {
+    for (int k = 0; k < 4; ++k) {
+      const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * k));
+      const int shift = 16 * k;
+      Bad |= uint64_t(InRangeMask(part, 0xFD, 0xFF)) << shift;
+      Leads |= uint64_t(InRangeMask(part, 0x81, 0x9F) | InRangeMask(part, 0xE0, 0xFC)) << shift;
+      Trails |= uint64_t(InRangeMask(part, 0x40, 0x7E) | InRangeMask(part, 0x80, 0xFC)) << shift;
+    }
+  }
+};
+
+// Checks the 64 bytes at p as Shift-JIS, p being the start of a sequence:
+// true when all of them are valid, with the pairs counted and p moved to the
+// next sequence (past the block, or one further when its last byte leads a
+// pair). Needs the byte after the block. False leaves the block to the
+// byte-at-a-time check.
+bool ScanShiftJisBlock(const uint8_t *b, qsizetype &p, qsizetype &count) {
+  constexpr uint64_t EvenBits = 0x5555555555555555ull;
+  const TShiftJisMasks masks(b + p);
+  if (masks.Bad)
+    return false;
+  const uint64_t leads = masks.Leads;
+  const uint64_t trails = masks.Trails;
+  // In a run of lead bytes the pairs begin at the run's first byte and at
+  // every second one after it; the byte after a run of odd length is the
+  // last trail.
+  const uint64_t runStarts = leads & ~(leads << 1);
+  const uint64_t evenRuns = ((leads + (runStarts & EvenBits)) ^ leads) & leads;
+  const uint64_t pairStarts = (evenRuns & EvenBits) | (leads & ~evenRuns & ~EvenBits);
+  if ((pairStarts << 1) & ~trails)
+    return false;
+  const bool lastLeads = pairStarts >> 63;
+  if (lastLeads && !ByteClass.ShiftJisTrail[b[p + 64]])
+    return false;
+  count += 2 * qsizetype(__builtin_popcountll(pairStarts));
+  p += lastLeads ? 65 : 64;
+  return true;
+}
+#endif
+
+// The Shift-JIS candidate as Scan does it, a block of 64 bytes at a time
+// where the bytes allow.
+void ScanShiftJis(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
+  while (c.Alive() && c.Position < end) {
+#if defined(__SSE2__)
+    if (c.Position + 64 < n && ScanShiftJisBlock(b, c.Position, c.Count))
+      continue;
+#endif
+    // Byte by byte through the block the fast check left.
+    Scan<ShiftJisLength>(b, n, c, std::min(end, c.Position + 64));
+  }
+}
+
 class TEncodingChecker {
 public:
   TEncodingChecker(const uint8_t *data, qsizetype length) : b(data), n(length) {}
+
+  // Run, and when the verdict is EUC-JP the bytes read as EUC-JP in
+  // eucText. In 8-bit text the EUC-JP candidate reads the characters into
+  // the text while it checks the bytes, so that a winning EUC-JP needs no
+  // second pass over what it has checked.
+  int RunReadingEuc(QString &eucText) {
+    FEucText = &eucText;
+    const int verdict = Run();
+    if (verdict == ecEucJp)
+      FinishEucText();
+    else
+      eucText = QString();
+    return verdict;
+  }
 
   int Run() {
     // While no 8-bit byte has come, ISO-2022-JP escapes and UTF-7 decide.
@@ -159,6 +347,8 @@ public:
     if (const int verdict = CheckSevenBitPart(firstEightBit))
       return verdict;
     const bool eightBit = firstEightBit < n;
+    if (eightBit && FEucText)
+      StartEucText();
 
     constexpr qsizetype Chunk = 64 * 1024;
     for (qsizetype end = 0; end < n;) {
@@ -166,9 +356,9 @@ public:
       if (FUtf8.Alive())
         Scan<Utf8Length>(b, n, FUtf8, end);
       if (FShiftJis.Alive())
-        Scan<ShiftJisLength>(b, n, FShiftJis, end);
+        ScanShiftJis(b, n, FShiftJis, end);
       if (FEuc.Alive())
-        Scan<EucLength>(b, n, FEuc, end);
+        ScanEuc(end);
       // The single pass stops at the first byte from the first 8-bit one on
       // after which at most one candidate lives.
       const qsizetype secondDeath = SecondDeath();
@@ -278,8 +468,41 @@ private:
     return verdict;
   }
 
+  void StartEucText() {
+    *FEucText = QString(n, Qt::Uninitialized);
+    FEucBegin = FEucOut = reinterpret_cast<char16_t *>(FEucText->data());
+    FEucReading = true;
+  }
+
+  void ScanEuc(qsizetype end) {
+    if (FEucReading) {
+      FEuc.Position = ReadMappedEuc(b, n, FEuc.Position, end, FEucOut, FEuc.Count);
+      if (FEuc.Position >= end)
+        return;
+      // A sequence without a character, or the end of EUC-JP: the checking
+      // goes on alone, and the text is read on from here if EUC-JP wins.
+      FEucReading = false;
+      FEucReadTo = FEuc.Position;
+    }
+    Scan<EucLength>(b, n, FEuc, end);
+  }
+
+  void FinishEucText() {
+    if (!FEucBegin) {
+      *FEucText = Euc2Wide(reinterpret_cast<const char *>(b), n);
+      return;
+    }
+    ReadEuc(b, n, FEucReading ? FEuc.Position : FEucReadTo, FEucOut);
+    FEucText->truncate(FEucOut - FEucBegin);
+  }
+
   const uint8_t *b;
   const qsizetype n;
+  QString *FEucText = nullptr;
+  char16_t *FEucBegin = nullptr;
+  char16_t *FEucOut = nullptr;
+  bool FEucReading = false;
+  qsizetype FEucReadTo = 0;  // where the reading stopped once it has
   bool FUtf7Alive = true;
   qsizetype FUtf7Position = 0;
   qsizetype FUtf7Count = 0;  // length of the first accepted shift sequence
@@ -402,65 +625,23 @@ int EncodingCheck(const QByteArray &bytes, qsizetype length) {
   return EncodingCheck(bytes.constData(), std::min(length, bytes.size()));
 }
 
-namespace {
-
-// JIS X 0208 by EUC-JP lead (A1-FE) and any second byte; 0 where the second
-// byte is out of range or the table has no character.
-struct TEucTable {
-  std::array<uint16_t, 94 * 256> Codes{};
-  TEucTable() {
-    for (int lead = 0xA1; lead <= 0xFE; ++lead)
-      for (int second = 0xA1; second <= 0xFE; ++second)
-        Codes[size_t((lead - 0xA1) * 256 + second)] = Codeconvsub::JISX0208(lead - 0x80, second - 0x80);
-  }
-};
-
-}  // namespace
+int EncodingCheck(const QByteArray &bytes, QString &eucText) {
+  eucText = QString();
+  if (bytes.isEmpty())
+    return ecNone;
+  const auto *b = reinterpret_cast<const uint8_t *>(bytes.constData());
+  return TEncodingChecker(b, bytes.size()).RunReadingEuc(eucText);
+}
 
 QString Euc2Wide(const char *data, qsizetype length) {
-  static const TEucTable table;
-  const auto *b = reinterpret_cast<const uint8_t *>(data);
-  TTextBuilder text(length);
-  qsizetype i = 0;
-  while (i < length) {
-    const uint8_t c = b[i];
-    if (c < 0x80) {
-      text.Put(c);
-      ++i;
-      continue;
-    }
-    const bool hasSecond = i + 1 < length;
-    if (c >= 0xA1 && c <= 0xFE && hasSecond && InRange(b[i + 1], 0xA1, 0xFE)) {
-      // A pair the table lacks drops only its first byte.
-      if (const uint16_t u = table.Codes[size_t((c - 0xA1) * 256 + b[i + 1])]) {
-        text.Put(u);
-        i += 2;
-      } else {
-        ++i;
-      }
-    } else if (c == 0x8E) {
-      if (hasSecond && InRange(b[i + 1], 0xA1, 0xDF)) {
-        text.Put(Codeconvsub::JISX0201ToUTF16[b[i + 1]]);
-        i += 2;
-      } else {
-        ++i;
-      }
-    } else if (c == 0x8F) {
-      uint16_t u = 0;
-      if (i + 2 < length && InRange(b[i + 1], 0xA1, 0xFE) && InRange(b[i + 2], 0xA1, 0xFE))
-        u = Codeconvsub::JISX0212(b[i + 1] - 0x80, b[i + 2] - 0x80);
-      if (u) {
-        text.Put(u);
-        i += 3;
-      } else {
-        ++i;
-      }
-    } else {
-      text.Put(c);
-      ++i;
-    }
-  }
-  return text.Take();
+  if (length <= 0)
+    return QString();
+  QString text(length, Qt::Uninitialized);
+  char16_t *begin = reinterpret_cast<char16_t *>(text.data());
+  char16_t *out = begin;
+  ReadEuc(reinterpret_cast<const uint8_t *>(data), length, 0, out);
+  text.truncate(out - begin);
+  return text;
 }
 
 QString Euc2Wide(const QByteArray &bytes) { return Euc2Wide(bytes.constData(), bytes.size()); }

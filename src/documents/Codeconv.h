@@ -26,6 +26,9 @@ enum : int {
 // pass; ties go to UTF-8 over Shift-JIS over EUC-JP.
 int EncodingCheck(const char *data, qsizetype length);
 int EncodingCheck(const QByteArray &bytes, qsizetype length);
+// EncodingCheck of all the bytes which, when the verdict is ecEucJp, leaves
+// Euc2Wide of them in eucText (empty otherwise); faster than the two calls.
+int EncodingCheck(const QByteArray &bytes, QString &eucText);
 
 // Never fail: bytes that fit no character are dropped or passed on as the
 // character of the same value.

@@ -148,10 +148,11 @@ QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, boo
     bytes.replace('\0', ' ');
     nulFound = true;
   }
-  switch (Codeconv::EncodingCheck(bytes, n)) {
+  QString eucText;
+  switch (Codeconv::EncodingCheck(bytes, eucText)) {
   case Codeconv::ecEucJp:
     code = fcEUC;
-    return Codeconv::Euc2Wide(bytes);
+    return eucText;
   case Codeconv::ecIso2022Jp:
     code = fcJIS;
     return Codeconv::Jis2Wide(bytes);

@@ -1,0 +1,112 @@
+// The fast detection and EUC-JP reading against the plain byte-at-a-time
+// reference, on random byte strings built from pieces of every encoding the
+// detection weighs, so that candidates die, tie and outlive each other at
+// every kind of place.
+#include "ReferenceCodeconv.h"
+
+#include "documents/Codeconv.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class TByteSoup {
+public:
+  explicit TByteSoup(unsigned seed) : FRandom(seed) {}
+
+  // Pieces drawn with weights that favour the given kinds.
+  QByteArray Make(qsizetype length, int flavour) {
+    QByteArray bytes;
+    while (bytes.size() < length)
+      AppendPiece(bytes, flavour);
+    return bytes;
+  }
+
+private:
+  int Byte(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
+
+  void Add(QByteArray &bytes, std::initializer_list<int> values) {
+    for (int v : values)
+      bytes.append(char(v));
+  }
+
+  void AppendPiece(QByteArray &bytes, int flavour) {
+    // flavour 0: anything; 1: mostly EUC-JP; 2: EUC-JP that is also Shift-JIS;
+    // 3: mostly Shift-JIS; 4: mostly UTF-8; 5: 7-bit with escapes and UTF-7.
+    static const int weights[6][12] = {
+        {4, 1, 2, 1, 1, 2, 1, 1, 1, 2, 1, 1}, {6, 1, 8, 1, 1, 0, 0, 0, 0, 0, 0, 1},
+        {4, 0, 6, 1, 0, 0, 2, 0, 0, 0, 0, 0}, {6, 1, 1, 0, 0, 6, 2, 0, 0, 0, 0, 1},
+        {6, 0, 1, 0, 0, 1, 0, 6, 0, 0, 0, 1}, {8, 2, 0, 0, 0, 0, 0, 0, 2, 2, 2, 1},
+    };
+    const int *w = weights[flavour];
+    std::discrete_distribution<int> pick(w, w + 12);
+    switch (pick(FRandom)) {
+    case 0:  // a run of text
+      for (int k = Byte(1, 40); k > 0; --k)
+        bytes.append(char(Byte(0, 9) == 0 ? Byte(0x20, 0x7E) : Byte('a', 'z')));
+      break;
+    case 1: Add(bytes, {Byte(0, 0x1F)}); break;
+    case 2:  // EUC-JP pair
+      Add(bytes, {Byte(0xA1, 0xFE), Byte(0xA1, 0xFE)});
+      break;
+    case 3: Add(bytes, {0x8E, Byte(0xA0, 0xE0)}); break;
+    case 4: Add(bytes, {0x8F, Byte(0xA1, 0xFE), Byte(0xA0, 0xFE)}); break;
+    case 5:  // Shift-JIS pair
+      Add(bytes, {Byte(0, 1) ? Byte(0x81, 0x9F) : Byte(0xE0, 0xFC), Byte(0x40, 0xFC)});
+      break;
+    case 6:  // valid in both: E0-FC lead or half-width kana
+      Add(bytes, {Byte(0xE0, 0xFC), Byte(0xA1, 0xFC)});
+      break;
+    case 7: {  // UTF-8 of a random character
+      const char16_t c = char16_t(Byte(0x80, 0xD7FF));
+      bytes += QString(QChar(c)).toUtf8();
+      break;
+    }
+    case 8: {
+      static const char *const escapes[] = {"\x1B$B", "\x1B(B", "\x1B(I", "\x1B(J", "\x1B$@", "\x1B$(", "\x1B$A", "\x1B"};
+      bytes += escapes[Byte(0, 7)];
+      break;
+    }
+    case 9: {  // UTF-7 shift sequence
+      static const char base64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+      bytes.append('+');
+      for (int k = Byte(0, 9); k > 0; --k)
+        bytes.append(base64[Byte(0, 63)]);
+      if (Byte(0, 5))
+        bytes.append('-');
+      break;
+    }
+    case 10: Add(bytes, {Byte(' ', '?')}); break;
+    default: Add(bytes, {Byte(0x80, 0xFF)}); break;
+    }
+  }
+
+  std::mt19937 FRandom;
+};
+
+}  // namespace
+
+TEST(CodeconvRandomTest, DetectionAndEucReadingAgreeWithTheReference) {
+  TByteSoup soup(20261212);
+  int verdicts[7] = {};
+  for (int round = 0; round < 20000; ++round) {
+    const int flavour = round % 6;
+    const QByteArray bytes = soup.Make(round % 97 == 0 ? 150000 : round % 300, flavour);
+    const int expected = KlDocumentsTest::Reference::EncodingCheck(bytes);
+    ASSERT_EQ(Codeconv::EncodingCheck(bytes, bytes.size()), expected) << bytes.toHex().toStdString();
+    ++verdicts[expected];
+    const QString expectedEuc = KlDocumentsTest::Reference::Euc2Wide(bytes);
+    ASSERT_EQ(Codeconv::Euc2Wide(bytes), expectedEuc) << bytes.toHex().toStdString();
+    QString eucText;
+    ASSERT_EQ(Codeconv::EncodingCheck(bytes, eucText), expected) << bytes.toHex().toStdString();
+    ASSERT_EQ(eucText, expected == Codeconv::ecEucJp ? expectedEuc : QString()) << bytes.toHex().toStdString();
+  }
+  // The soup reaches every verdict often enough to mean something.
+  for (int verdict = 0; verdict < 7; ++verdict)
+    EXPECT_GT(verdicts[verdict], 30) << verdict;
+}
