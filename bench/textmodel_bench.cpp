@@ -137,6 +137,45 @@ void BM_PasteManyLinesInTheMiddle(benchmark::State &state) {
 }
 BENCHMARK(BM_PasteManyLinesInTheMiddle)->Arg(LargeLines)->Unit(benchmark::kMillisecond);
 
+// Box edits of 1,000 rows from the middle row on, ten columns wide; the
+// undo that puts the text back between iterations is not timed.
+constexpr int BoxRows = 1000;
+
+void BoxEditInTheMiddle(benchmark::State &state, bool paste) {
+  UseEditorFont();
+  int events = 0;
+  const auto store = LoadedStore(int(state.range(0)), &events);
+  QString columns;
+  for (int i = 0; i < BoxRows; ++i) columns += QStringLiteral("0123456789\n");
+  const int middle = store->Count() / 2;
+  store->SetBoxMode(true);
+  for (auto _ : state) {
+    store->SetSelStartPos(NativePoint(20, middle));
+    if (paste) {
+      store->SetSelEndPos(NativePoint(20, middle));
+      store->SetSelTextBox(columns);
+    } else {
+      store->SetSelEndPos(NativePoint(30, middle + BoxRows - 1));
+      store->SetSelText(QString());
+    }
+    state.PauseTiming();
+    store->Undo();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = store->Count();
+  benchmark::DoNotOptimize(events);
+}
+
+void BM_BoxPasteInTheMiddle(benchmark::State &state) {
+  BoxEditInTheMiddle(state, true);
+}
+BENCHMARK(BM_BoxPasteInTheMiddle)->Arg(LargeLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BoxDeleteInTheMiddle(benchmark::State &state) {
+  BoxEditInTheMiddle(state, false);
+}
+BENCHMARK(BM_BoxDeleteInTheMiddle)->Arg(LargeLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The part of one typed character that no layout avoids: moving the half of
 // the text behind the caret. A loaded store of the same text lives beside
 // it, so that both edits run with the same memory in use.

@@ -451,26 +451,122 @@ void TNotePadString::DeleteSelection(bool box) {
     MarkEdited();
     return;
   }
+  DeleteBox();
+}
+
+// Each row loses the columns of the box that it holds; the first row's part
+// decides where the caret lands.
+void TNotePadString::DeleteBox() {
   const TCaretPosition saved = FStart;
-  const int32_t firstRow = FStart.Y;
-  const int32_t lastRow = FEnd.Y;
-  std::vector<TNativePoint> areas;
-  for (int32_t y = firstRow; y <= lastRow; ++y) areas.push_back(GetSelectedArea(y));
-  for (int32_t y = firstRow; y <= lastRow; ++y) {
-    const TNativePoint &area = areas[static_cast<size_t>(y - firstRow)];
-    SetCaretByRow(FStart, NativePoint(area.X, y), false);
-    SetCaretByRow(FEnd, NativePoint(area.Y, y), false);
-    if (FStart.Position == FEnd.Position)
-      continue;
-    DeleteLine();
-    MarkEdited();
+  std::vector<TRowEdit> cuts;
+  int32_t firstColumn = 0;
+  for (int32_t y = FStart.Y; y <= FEnd.Y; ++y) {
+    const TNativePoint area = GetSelectedArea(y);
+    if (y == saved.Y)
+      firstColumn = area.X;
+    const int32_t length = RowData(y).Length;
+    const int32_t from = std::clamp(area.X, 0, length);
+    const int32_t to = std::clamp(area.Y, 0, length);
+    if (to > from)
+      cuts.push_back(TRowEdit{y, RowStart(y) + from, from, to - from, {}});
   }
+  CutRows(cuts);
   FStart = saved;
-  if (areas.front().X < saved.X) {
-    FStart.Position -= saved.X - areas.front().X;
-    FStart.X = areas.front().X;
+  if (firstColumn < saved.X) {
+    FStart.Position -= saved.X - firstColumn;
+    FStart.X = firstColumn;
   }
   FEnd = FStart;
+}
+
+// Every cut reports as a deletion of its own, with the caret where that cut
+// was made and the changed rows growing as the cuts go down.
+void TNotePadString::CutRows(const std::vector<TRowEdit> &cuts) {
+  if (cuts.empty())
+    return;
+  const int32_t spanStart = cuts.front().Position;
+  const int32_t spanEnd = cuts.back().Position + cuts.back().Count;
+  QString kept;
+  kept.reserve(spanEnd - spanStart);
+  int32_t from = spanStart;
+  for (const TRowEdit &cut : cuts) {
+    kept += FBuffer.View(from, cut.Position - from);
+    from = cut.Position + cut.Count;
+  }
+  ReplaceSpan(spanStart, spanEnd - spanStart, kept);
+  MarksCut(cuts);
+  ResizeRows(cuts, -1);
+  int32_t removed = 0;
+  for (const TRowEdit &cut : cuts) {
+    FStart = TCaretPosition{cut.Position - removed, cut.Column, cut.Row};
+    FEnd = FStart;
+    removed += cut.Count;
+    WidenChanged(cut.Row);
+    MarkEdited();
+  }
+}
+
+// Puts the pieces into the rows they belong to and leaves the caret after
+// the last one.
+void TNotePadString::PutIntoRows(const std::vector<TRowEdit> &puts) {
+  if (puts.empty())
+    return;
+  const int32_t spanStart = puts.front().Position;
+  const int32_t spanEnd = puts.back().Position;
+  QString span;
+  int32_t added = 0;
+  for (const TRowEdit &put : puts) added += put.Count;
+  span.reserve(spanEnd - spanStart + added);
+  int32_t from = spanStart;
+  for (const TRowEdit &put : puts) {
+    span += FBuffer.View(from, put.Position - from);
+    span += put.Piece;
+    from = put.Position;
+  }
+  ReplaceSpan(spanStart, spanEnd - spanStart, span);
+  MarksPut(puts);
+  ResizeRows(puts, 1);
+  WidenChanged(puts.front().Row);
+  WidenChanged(puts.back().Row);
+  const TRowEdit &last = puts.back();
+  FStart = TCaretPosition{last.Position + added, last.Column + last.Count, last.Row};
+  FEnd = FStart;
+}
+
+// Puts text in place of the length code units at start; the text behind
+// them moves once.
+void TNotePadString::ReplaceSpan(int32_t start, int32_t length, const QString &text) {
+  const int32_t size = static_cast<int32_t>(text.size());
+  const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
+  if (size > length) {
+    FBuffer.Insert(start + length, chars + length, size - length);
+    std::copy(chars, chars + length, FBuffer.ToPointer(start));
+    return;
+  }
+  std::copy(chars, chars + size, FBuffer.ToPointer(start));
+  if (size < length)
+    FBuffer.Remove(start + size, length - size);
+}
+
+// The edited rows change length and need wrapping; every row below an edit
+// moves by the edits above it.
+void TNotePadString::ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign) {
+  const int32_t last = edits.back().Row;
+  FlushStarts(last);
+  int32_t shift = 0;
+  auto edit = edits.begin();
+  for (int32_t row = edits.front().Row; row <= last; ++row) {
+    TLineData &line = *FStrings->Get(row);
+    line.Start += shift;
+    if (edit != edits.end() && edit->Row == row) {
+      const int32_t delta = sign * edit->Count;
+      line.Length += delta;
+      line.NeedWrap = true;
+      shift += delta;
+      ++edit;
+    }
+  }
+  ShiftStartsAfter(last, shift);
 }
 
 // Removes FStart … FEnd (FStart first) and joins the rows it spanned.
@@ -559,8 +655,22 @@ void TNotePadString::InsertBox(const QString &text) {
   const int32_t x = GetCaretX(FStart.X, FStart.Y);
   const int32_t firstRow = FStart.Y;
   const QStringList pieces = text.split(QLatin1Char('\n'));
-  bool changed = false;
-  for (qsizetype n = 0; n < pieces.size(); ++n) {
+  std::vector<TRowEdit> puts;
+  qsizetype n = 0;
+  for (; n < pieces.size() && firstRow + n < Count(); ++n) {
+    if (pieces[n].isEmpty())
+      continue;
+    const int32_t row = firstRow + static_cast<int32_t>(n);
+    bool over = false;
+    const int32_t column = FromCaretX(x, row, over);
+    puts.push_back(TRowEdit{row, RowStart(row) + column, column,
+                            static_cast<int32_t>(pieces[n].size()), pieces[n]});
+  }
+  PutIntoRows(puts);
+  bool changed = !puts.empty();
+  // The rows below the end of the text are added one by one; nothing lies
+  // behind them to move.
+  for (; n < pieces.size(); ++n) {
     if (pieces[n].isEmpty())
       continue;
     const int32_t row = firstRow + static_cast<int32_t>(n);
@@ -927,6 +1037,37 @@ void TNotePadString::MarksInserted(int32_t at, int32_t count) {
   for (int32_t &mark : FMarks)
     if (mark >= at)
       mark = LineStartOf(mark + count);
+}
+
+// No cut holds a line feed, so a bookmark (a line start) lies before a cut,
+// at its start, or behind it; only one at the very end of the text moves
+// back to a line start, as after a deletion.
+void TNotePadString::MarksCut(const std::vector<TRowEdit> &cuts) {
+  AInteger marks;
+  marks.reserve(FMarks.size());
+  auto cut = cuts.begin();
+  int32_t removed = 0;
+  for (int32_t mark : FMarks) {
+    for (; cut != cuts.end() && cut->Position < mark; ++cut) removed += cut->Count;
+    mark -= removed;
+    if (mark >= TextLength())
+      mark = LineStartOf(mark);
+    if (!marks.empty() && marks.back() == mark)
+      continue;
+    marks.push_back(mark);
+  }
+  FMarks = std::move(marks);
+}
+
+// No piece holds a line feed, so a bookmark at a piece's offset stays the
+// start of its line, and one behind it moves with the text.
+void TNotePadString::MarksPut(const std::vector<TRowEdit> &puts) {
+  auto put = puts.begin();
+  int32_t added = 0;
+  for (int32_t &mark : FMarks) {
+    for (; put != puts.end() && put->Position < mark; ++put) added += put->Count;
+    mark += added;
+  }
 }
 
 void TNotePadString::MarksDeleted(int32_t at, int32_t count) {

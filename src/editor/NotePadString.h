@@ -151,6 +151,24 @@ class TNotePadString {
   void InsertText(const QString &text, bool box);
   void InsertLine(const QString &text);
   void InsertBox(const QString &text);
+
+  // Box edits change many rows, each within itself: code units cut out of a
+  // row or a piece put into it at one offset. They are applied together, so
+  // that the text behind them moves once and not once per row.
+  struct TRowEdit {
+    int32_t Row = 0;
+    int32_t Position = 0;  // offset before any of the edits
+    int32_t Column = 0;
+    int32_t Count = 0;  // code units cut out or put in
+    QStringView Piece;  // what is put in
+  };
+  void DeleteBox();
+  void CutRows(const std::vector<TRowEdit> &cuts);
+  void PutIntoRows(const std::vector<TRowEdit> &puts);
+  void ReplaceSpan(int32_t start, int32_t length, const QString &text);
+  void ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign);
+  void MarksCut(const std::vector<TRowEdit> &cuts);
+  void MarksPut(const std::vector<TRowEdit> &puts);
   TUndoData NewStep() const;
   QString TailFrom(int32_t position) const;
   void RecordStep(TUndoData &step);
