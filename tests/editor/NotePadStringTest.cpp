@@ -35,6 +35,12 @@ class NotePadStringTest : public ::testing::Test {
     ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd());
   }
 
+  static std::vector<int> Marks(const TNotePadString &store) {
+    std::vector<int> result;
+    for (int i = 0; i < store.MarkCount(); ++i) result.push_back(store.GetMarks(i));
+    return result;
+  }
+
   static void Type(TNotePadString &store, const QString &text) {
     for (const QChar c : text) store.SetSelText(QString(c));
   }
@@ -395,6 +401,198 @@ TEST_F(NotePadStringTest, BoxPasteAddsRowsAtTheEndAndFillsShortRowsAtTheirEnd) {
   EXPECT_EQ(store.Text(), QStringLiteral("abcd\nx\nabcd"));
   store.Redo();
   EXPECT_EQ(store.Text(), QStringLiteral("abcd\nx\na1bcd\n\n3"));
+}
+
+// Box edits at both ends of the text, over short rows, tabs and wide
+// characters; each is one step that undo takes back with the selection and
+// the bookmarks, and redo repeats.
+TEST_F(NotePadStringTest, BoxEditsAtTheEdgesOfTheText) {
+  struct Case {
+    const char *name;
+    QString text;
+    std::vector<int> marks;
+    TNativePoint from;
+    TNativePoint to;
+    bool paste;  // else the box is deleted
+    QString value;
+    QString result;
+    int caret;
+    std::vector<int> marksAfter;
+  };
+  const Case cases[] = {
+      {"paste at the very start",
+       QStringLiteral("abc\ndef"),
+       {0, 4},
+       {0, 0},
+       {0, 0},
+       true,
+       QStringLiteral("1\n2"),
+       QStringLiteral("1abc\n2def"),
+       6,
+       {0, 5}},
+      {"paste at the end adds rows",
+       QStringLiteral("abc\nde"),
+       {4},
+       {2, 1},
+       {2, 1},
+       true,
+       QStringLiteral("X\nY\nZ"),
+       QStringLiteral("abc\ndeX\nY\nZ"),
+       11,
+       {4}},
+      {"a short row takes its piece at its end",
+       QStringLiteral("abcd\nx\nabcd"),
+       {5, 7},
+       {3, 0},
+       {3, 0},
+       true,
+       QStringLiteral("1\n2\n3"),
+       QStringLiteral("abc1d\nx2\nabc3d"),
+       13,
+       {6, 9}},
+      {"an empty piece leaves its row alone",
+       QStringLiteral("ab\ncd\nef"),
+       {3, 6},
+       {0, 0},
+       {0, 0},
+       true,
+       QStringLiteral("1\n\n3"),
+       QStringLiteral("1ab\ncd\n3ef"),
+       8,
+       {4, 7}},
+      {"a tab is one wide cell",
+       QStringLiteral("\tab\n12345678901"),
+       {},
+       {1, 0},
+       {1, 0},
+       true,
+       QStringLiteral("X\nY"),
+       QStringLiteral("\tXab\n12345678Y901"),
+       14,
+       {}},
+      {"wide characters count two units",
+       QStringLiteral("あいう\nabcdef"),
+       {},
+       {1, 0},
+       {1, 0},
+       true,
+       QStringLiteral("X\nY"),
+       QStringLiteral("あXいう\nabYcdef"),
+       8,
+       {}},
+      {"paste over a box replaces its columns",
+       QStringLiteral("abcd\nabcd\nabcd"),
+       {5, 10},
+       {1, 0},
+       {3, 2},
+       true,
+       QStringLiteral("X\nY\nZ"),
+       QStringLiteral("aXd\naYd\naZd"),
+       10,
+       {4, 8}},
+      {"delete from the very start",
+       QStringLiteral("ab\ncd\nef"),
+       {0, 3, 6},
+       {0, 0},
+       {1, 2},
+       false,
+       {},
+       QStringLiteral("b\nd\nf"),
+       0,
+       {0, 2, 4}},
+      {"delete at the very end",
+       QStringLiteral("ab\ncd\nef"),
+       {3},
+       {1, 1},
+       {2, 2},
+       false,
+       {},
+       QStringLiteral("ab\nc\ne"),
+       4,
+       {3}},
+      {"a line emptied at the end of the text gives up its bookmark",
+       QStringLiteral("ab\ncd\nef"),
+       {3, 6},
+       {0, 1},
+       {2, 2},
+       false,
+       {},
+       QStringLiteral("ab\n\n"),
+       3,
+       {3}},
+      {"delete across a short row and a tab",
+       QStringLiteral("abcdefghij\nab\nab\tcdef"),
+       {11},
+       {1, 0},
+       {4, 2},
+       false,
+       {},
+       QStringLiteral("aj\na\nadef"),
+       1,
+       {3}},
+      {"delete across wide characters",
+       QStringLiteral("abcdef\nあいうえ"),
+       {},
+       {1, 0},
+       {2, 1},
+       false,
+       {},
+       QStringLiteral("aef\nうえ"),
+       1,
+       {}},
+  };
+  for (const Case &c : cases) {
+    TNotePadString store;
+    store.SetText(c.text);
+    for (int mark : c.marks) store.AddMark(mark);
+    store.SetBoxMode(true);
+    store.SetSelStartPos(c.from);
+    store.SetSelEndPos(c.to);
+    const int start = store.SelStart();
+    const int end = store.SelEnd();
+    if (c.paste)
+      store.SetSelTextBox(c.value);
+    else
+      store.SetSelText(QString());
+    EXPECT_EQ(store.Text(), c.result) << c.name;
+    EXPECT_EQ(store.SelStart(), c.caret) << c.name;
+    EXPECT_EQ(store.SelEnd(), c.caret) << c.name;
+    EXPECT_EQ(Marks(store), c.marksAfter) << c.name;
+    ExpectConsistent(store);
+    store.Undo();
+    EXPECT_EQ(store.Text(), c.text) << c.name;
+    EXPECT_EQ(store.SelStart(), start) << c.name;
+    EXPECT_EQ(store.SelEnd(), end) << c.name;
+    EXPECT_EQ(Marks(store), c.marks) << c.name;
+    store.Redo();
+    EXPECT_EQ(store.Text(), c.result) << c.name;
+    EXPECT_EQ(Marks(store), c.marksAfter) << c.name;
+  }
+}
+
+// A box delete reports every row it cuts, with the caret where that cut was
+// made; rows with nothing in the box report nothing.
+TEST_F(NotePadStringTest, ABoxDeleteReportsEachRowItCuts) {
+  TNotePadString store;
+  store.SetText(QStringLiteral("abc\nx\nabc\nabc"));
+  store.SetBoxMode(true);
+  store.SetSelStartPos(NativePoint(1, 0));
+  store.SetSelEndPos(NativePoint(3, 3));
+  std::vector<std::string> events;
+  const auto record = [&events](const char *name) {
+    return [&events, name](TNotePadString *sender) {
+      events.push_back(std::string(name) + " " + std::to_string(sender->SelStart()) + " " +
+                       std::to_string(sender->ChangedEnd()));
+    };
+  };
+  store.OnChanging = record("changing");
+  store.OnEdited = record("edited");
+  store.OnNeedParse = record("parse");
+  store.OnChanged = record("changed");
+  store.SetSelText(QString());
+  EXPECT_EQ(store.Text(), QStringLiteral("a\nx\na\na"));
+  EXPECT_EQ(events, (std::vector<std::string>{"changing 1 3", "edited 1 3", "edited 5 3",
+                                              "edited 7 3", "parse 1 3", "changed 1 3"}));
 }
 
 TEST_F(NotePadStringTest, TabIndentOfSelectedLines) {

@@ -269,7 +269,7 @@ TEST_F(RowLayoutTest, WithoutAMeasuredFontNothingIsWrapped) {
 // those a fresh store makes from the same text, and undoing everything must
 // give the first text back.
 TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
-  for (const unsigned seed : {12345u, 1u, 2024u, 77u}) {
+  for (const unsigned seed : {12345u, 1u, 2024u, 77u, 5u, 31u}) {
     std::mt19937 random(seed);
     const QString alphabet = QStringLiteral("ab cd\n\tあい、」ゃ1%$.(");
     const auto randomText = [&](int maxLength) {
@@ -294,6 +294,23 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
         store.SetSelStart(a);
         store.SetSelEnd(b);
         store.SetSelText(lines);
+      } else if (round % 50 == 24) {
+        // A box over many rows: columns pasted into it, then cut out again,
+        // across short rows, tabs, wide characters and the end of the text.
+        const int row = std::uniform_int_distribution<int>(0, store.Count() - 1)(random);
+        const int height = std::uniform_int_distribution<int>(1, 100)(random);
+        const int left = std::uniform_int_distribution<int>(0, 12)(random);
+        const int right = std::uniform_int_distribution<int>(0, 12)(random);
+        QString columns;
+        for (int line = 0; line < height; ++line) columns += randomText(4) + QLatin1Char('\n');
+        store.SetBoxMode(true);
+        store.SetSelStartPos(NativePoint(left, row));
+        store.SetSelEndPos(NativePoint(right, row + height - 1));
+        store.SetSelTextBox(columns);
+        store.SetSelStartPos(NativePoint(left, row));
+        store.SetSelEndPos(NativePoint(right, row + height / 2));
+        store.SetSelText(QString());
+        store.SetBoxMode(false);
       } else {
         switch (round % 7) {
           case 0:
