@@ -248,11 +248,7 @@ TEST_F(NotePadStringTest, TypingIsNotMergedAndUndoOfTextRestoresStyleAndSelectio
 TEST_F(NotePadStringTest, BookmarksStayOnLineStartsThroughEdits) {
   TNotePadString store;
   store.SetText(QStringLiteral("aa\nbb\ncc\n"));
-  const auto marks = [&store] {
-    std::vector<int> result;
-    for (int i = 0; i < store.MarkCount(); ++i) result.push_back(store.GetMarks(i));
-    return result;
-  };
+  const auto marks = [&store] { return Marks(store); };
   store.AddMark(4);   // inside "bb": its start
   store.AddMark(3);   // the same line again
   store.AddMark(9);   // the very end: the last non-empty line
