@@ -125,7 +125,7 @@ void BM_EncodingCheckWorstCase(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-// The three steps of BM_LoadDenseEucJp on their own: reading the file, the
+// The steps of BM_LoadDenseEucJp on their own: reading the file, the
 // detection (which must read all of it) and the conversion.
 void BM_ReadDenseEucJp(benchmark::State &state) {
   for (auto _ : state)
@@ -137,6 +137,17 @@ void BM_EncodingCheckDenseEucJp(benchmark::State &state) {
   const QByteArray bytes = ReadAll(Samples().DenseEucJp);
   for (auto _ : state)
     benchmark::DoNotOptimize(Codeconv::EncodingCheck(bytes, bytes.size()));
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// The detection as loading uses it: it reads the EUC-JP text on the way.
+void BM_EncodingCheckReadingEucDenseEucJp(benchmark::State &state) {
+  const QByteArray bytes = ReadAll(Samples().DenseEucJp);
+  for (auto _ : state) {
+    QString text;
+    benchmark::DoNotOptimize(Codeconv::EncodingCheck(bytes, text));
+    benchmark::DoNotOptimize(text.constData());
+  }
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
@@ -158,6 +169,8 @@ BENCHMARK(BM_IconvDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodingCheckWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodingCheckDenseEucJp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodingCheckReadingEucDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Euc2WideDenseEucJp)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
+

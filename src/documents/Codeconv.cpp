@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -164,38 +165,47 @@ struct TEucTable {
   }
 };
 
+#if defined(__SSE2__)
+// The bytes of a block of 16 in low-high, one bit each.
+unsigned InRangeMask(__m128i block, uint8_t low, uint8_t high) {
+  const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8(char(low)));
+  const __m128i inside = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(char(high - low))), offset);
+  return unsigned(_mm_movemask_epi8(inside));
+}
+
+// How many of the 16 bytes at p, from the first on, are A1-FE.
+unsigned EucPairByteRun(const uint8_t *p) {
+  const unsigned inside = InRangeMask(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), 0xA1, 0xFE);
+  return unsigned(std::countr_zero(~inside));
+}
+
 // Widens the 7-bit bytes from p on, a block of 16 at a time while whole
 // blocks fit before `end`; returns where it stopped (at an 8-bit byte or
 // where fewer than 16 bytes are left). The block with the 8-bit byte is
 // written whole: output with one character per byte has room for it.
 qsizetype WidenAscii(const uint8_t *b, qsizetype p, qsizetype end, char16_t *&out) {
-#if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   while (p + 16 <= end) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + p));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
-    if (const int eightBit = _mm_movemask_epi8(block)) {
-      const int sevenBit = __builtin_ctz(unsigned(eightBit));
+    if (const unsigned eightBit = unsigned(_mm_movemask_epi8(block))) {
+      const int sevenBit = std::countr_zero(eightBit);
       out += sevenBit;
       return p + sevenBit;
     }
     out += 16;
     p += 16;
   }
-#else
-  (void)b;
-  (void)end;
-  (void)out;
-#endif
   return p;
 }
+#endif
 
 // Reads EUC-JP into UTF-16 from p on while every sequence is complete and has
 // a character, and stops before the first one that is not, or once it has
-// reached `end` (a sequence begun before `end` is read whole). The output
-// needs room for one character per byte. Adds the bytes of the multi-byte
-// sequences read to multiByteCount.
+// reached `end` (a run of pairs begun before `end` may take it up to 15 bytes
+// further). The output needs room for one character per byte. Adds the bytes
+// of the multi-byte sequences read to multiByteCount.
 qsizetype ReadMappedEuc(const uint8_t *b, qsizetype n, qsizetype p, qsizetype end, char16_t *&out,
                         qsizetype &multiByteCount) {
   static const TEucTable table;
@@ -205,14 +215,33 @@ qsizetype ReadMappedEuc(const uint8_t *b, qsizetype n, qsizetype p, qsizetype en
   while (p < end) {
     const uint8_t x = b[p];
     if (x < 0x80) {
-      if (p + 16 <= end && p + 1 < end && b[p + 1] < 0x80) {
+#if defined(__SSE2__)
+      if (p + 16 <= end && b[p + 1] < 0x80) {
         p = WidenAscii(b, p, end, d);
         continue;
       }
+#endif
       *d++ = x;
       ++p;
     } else if (x >= 0xA1 && x <= 0xFE) {
-      const uint16_t u = p + 1 < n ? codes[(x - 0xA1) * 256 + b[p + 1]] : 0;
+#if defined(__SSE2__)
+      // A run of JIS X 0208 pairs without looking at each byte's class.
+      if (const qsizetype run = p + 16 <= n ? EucPairByteRun(b + p) & ~1u : 0) {
+        const qsizetype runEnd = p + run;
+        while (p < runEnd) {
+          const uint16_t u = codes[size_t(b[p]) * 256 + b[p + 1] - 0xA100];
+          if (u == 0)
+            break;
+          *d++ = u;
+          p += 2;
+          count += 2;
+        }
+        if (p < runEnd)
+          break;
+        continue;
+      }
+#endif
+      const uint16_t u = p + 1 < n ? codes[size_t(x) * 256 + b[p + 1] - 0xA100] : 0;
       if (u == 0)
         break;
       *d++ = u;
@@ -260,13 +289,6 @@ void ReadEuc(const uint8_t *b, qsizetype n, qsizetype p, char16_t *&out) {
 }
 
 #if defined(__SSE2__)
-// The bytes of a block of 16 in low-high, one bit each.
-unsigned InRangeMask(__m128i block, uint8_t low, uint8_t high) {
-  const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8(char(low)));
-  const __m128i inside = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(char(high - low))), offset);
-  return unsigned(_mm_movemask_epi8(inside));
-}
-
 // The Shift-JIS classes of a block of 64 bytes, one bit per byte.
 struct TShiftJisMasks {
   uint64_t Bad = 0, Leads = 0, Trails = 0;
@@ -304,7 +326,7 @@ bool ScanShiftJisBlock(const uint8_t *b, qsizetype &p, qsizetype &count) {
   const bool lastLeads = pairStarts >> 63;
   if (lastLeads && !ByteClass.ShiftJisTrail[b[p + 64]])
     return false;
-  count += 2 * qsizetype(__builtin_popcountll(pairStarts));
+  count += 2 * qsizetype(std::popcount(pairStarts));
   p += lastLeads ? 65 : 64;
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -109,4 +110,34 @@ TEST(CodeconvRandomTest, DetectionAndEucReadingAgreeWithTheReference) {
   // The soup reaches every verdict often enough to mean something.
   for (int verdict = 0; verdict < 7; ++verdict)
     EXPECT_GT(verdicts[verdict], 30) << verdict;
+}
+
+// The fast readers work in blocks of 16 and 64 bytes and in chunks of 64 KiB:
+// a deciding byte sequence is placed at every offset around those edges,
+// after text that both Shift-JIS and EUC-JP read.
+TEST(CodeconvRandomTest, DecidingBytesAtBlockAndChunkEdges) {
+  const QByteArray endings[] = {
+      QByteArray("\xE0"),              // a lead cut by the end
+      QByteArray("\xE0<x"),            // a Shift-JIS lead without its trail
+      QByteArray("\xFD\xA1"),          // bad for Shift-JIS only
+      QByteArray("\x8E\xE0\xA1"),      // bad for EUC-JP only
+      QByteArray("\xA9\xA1\xB0\xA1"),  // an EUC-JP pair without a character
+      QByteArray("\x8F\xA2\xA1\xA1"),  // JIS X 0212 without a character
+      QByteArray("\x8F\xB0\xA1zz"),    // JIS X 0212
+      QByteArray("\xE3\x81\x82"),      // UTF-8
+      QByteArray("ab\xB0"),
+  };
+  QString eucText;
+  for (const qsizetype edge : {qsizetype(0), qsizetype(64 * 1024)})
+    for (qsizetype offset = std::max<qsizetype>(0, edge - 70); offset <= edge + 70; ++offset)
+      for (const QByteArray &ending : endings) {
+        QByteArray bytes = QByteArray("\xB0\xA1").repeated(offset / 2 + 1).left(offset) + ending;
+        bytes += QByteArray("\xB0\xA1 ").repeated(int(offset % 5));
+        const int expected = KlDocumentsTest::Reference::EncodingCheck(bytes);
+        const QString expectedEuc = KlDocumentsTest::Reference::Euc2Wide(bytes);
+        ASSERT_EQ(Codeconv::EncodingCheck(bytes, bytes.size()), expected) << offset << ending.toHex().toStdString();
+        ASSERT_EQ(Codeconv::Euc2Wide(bytes), expectedEuc) << offset << ending.toHex().toStdString();
+        ASSERT_EQ(Codeconv::EncodingCheck(bytes, eucText), expected) << offset << ending.toHex().toStdString();
+        ASSERT_EQ(eucText, expected == Codeconv::ecEucJp ? expectedEuc : QString());
+      }
 }
