@@ -88,11 +88,24 @@ void LoadWithDetection(benchmark::State &state, const QString &path, TFileCode e
   state.SetBytesProcessed(bytes);
 }
 
-void IconvLoad(benchmark::State &state, const QString &path, const char *charset) {
+// With largePages, iconv's buffers get the same large-page advice as the
+// loader's, which compares the conversions alone.
+void IconvLoad(benchmark::State &state, const QString &path, const char *charset, bool largePages = false) {
   qint64 bytes = 0;
   for (auto _ : state) {
-    QByteArray in = ReadAll(path);
+    QByteArray in;
+    if (largePages) {
+      QFile file(path);
+      file.open(QIODevice::ReadOnly);
+      in = QByteArray(file.size(), Qt::Uninitialized);
+      Codeconv::AdviseLargePages(in.data(), in.size());
+      file.read(in.data(), in.size());
+    } else {
+      in = ReadAll(path);
+    }
     QString text(in.size(), Qt::Uninitialized);
+    if (largePages)
+      Codeconv::AdviseLargePages(text.data(), text.size() * 2);
     iconv_t cd = iconv_open("UTF-16LE", charset);
     char *inPtr = in.data();
     size_t inLeft = size_t(in.size());
@@ -114,6 +127,11 @@ void BM_LoadEucJp(benchmark::State &state) { LoadWithDetection(state, Samples().
 void BM_IconvEucJp(benchmark::State &state) { IconvLoad(state, Samples().EucJp, "EUC-JP-MS"); }
 void BM_LoadDenseEucJp(benchmark::State &state) { LoadWithDetection(state, Samples().DenseEucJp, fcEUC); }
 void BM_IconvDenseEucJp(benchmark::State &state) { IconvLoad(state, Samples().DenseEucJp, "EUC-JP-MS"); }
+void BM_IconvLargePagesCp932(benchmark::State &state) { IconvLoad(state, Samples().Cp932, "CP932", true); }
+void BM_IconvLargePagesEucJp(benchmark::State &state) { IconvLoad(state, Samples().EucJp, "EUC-JP-MS", true); }
+void BM_IconvLargePagesDenseEucJp(benchmark::State &state) {
+  IconvLoad(state, Samples().DenseEucJp, "EUC-JP-MS", true);
+}
 
 // Hiragana in EUC-JP reads as valid half-width katakana in Shift-JIS too, so
 // the detection cannot stop early: one full pass with two live candidates.
@@ -166,6 +184,9 @@ BENCHMARK(BM_LoadEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconvEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconvDenseEucJp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvLargePagesCp932)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvLargePagesEucJp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvLargePagesDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodingCheckWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodingCheckDenseEucJp)->Unit(benchmark::kMillisecond);

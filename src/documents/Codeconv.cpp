@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,6 +23,14 @@ constexpr uint8_t SO = 0x0E;
 constexpr uint8_t SI = 0x0F;
 
 constexpr bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
+
+// An uninitialized text of `length` characters, backed by large pages where
+// the system offers them.
+QString UninitializedText(qsizetype length) {
+  QString text(length, Qt::Uninitialized);
+  AdviseLargePages(text.data(), length * qsizetype(sizeof(QChar)));
+  return text;
+}
 
 bool IsBase64(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -491,7 +501,7 @@ private:
   }
 
   void StartEucText() {
-    *FEucText = QString(n, Qt::Uninitialized);
+    *FEucText = UninitializedText(n);
     FEucBegin = FEucOut = reinterpret_cast<char16_t *>(FEucText->data());
     FEucReading = true;
   }
@@ -534,7 +544,7 @@ private:
 // Text sized once to an upper bound and cut to what was written.
 class TTextBuilder {
 public:
-  explicit TTextBuilder(qsizetype capacity) : FText(capacity, Qt::Uninitialized), FData(FText.data()) {}
+  explicit TTextBuilder(qsizetype capacity) : FText(UninitializedText(capacity)), FData(FText.data()) {}
   void Put(char16_t c) { FData[FLength++] = QChar(c); }
   QString Take() {
     FText.truncate(FLength);
@@ -637,6 +647,18 @@ void AppendJisOfShiftJis(QByteArray &out, uint8_t lead, uint8_t trail) {
 
 }  // namespace
 
+void AdviseLargePages(void *data, qsizetype bytes) {
+  // Below this a few small-page faults cost less than asking.
+  constexpr uintptr_t LargePage = 2 * 1024 * 1024;
+  if (bytes < qsizetype(2 * LargePage))
+    return;
+#if defined(MADV_HUGEPAGE)
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + LargePage - 1) & ~(LargePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + uintptr_t(bytes)) & ~(LargePage - 1);
+  madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 int EncodingCheck(const char *data, qsizetype length) {
   if (!data || length <= 0)
     return ecNone;
@@ -658,7 +680,7 @@ int EncodingCheck(const QByteArray &bytes, QString &eucText) {
 QString Euc2Wide(const char *data, qsizetype length) {
   if (length <= 0)
     return QString();
-  QString text(length, Qt::Uninitialized);
+  QString text = UninitializedText(length);
   char16_t *begin = reinterpret_cast<char16_t *>(text.data());
   char16_t *out = begin;
   ReadEuc(reinterpret_cast<const uint8_t *>(data), length, 0, out);

@@ -20,8 +20,12 @@ bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  const qint64 size = file.size();
-  bytes = file.read(std::min(size, maxBytes));
+  bytes = QByteArray(std::min(file.size(), maxBytes), Qt::Uninitialized);
+  Codeconv::AdviseLargePages(bytes.data(), bytes.size());
+  const qint64 read = file.read(bytes.data(), bytes.size());
+  if (read < 0)
+    return false;
+  bytes.truncate(read);
   return file.error() == QFileDevice::NoError;
 }
 
