@@ -1,6 +1,7 @@
 // Loading a large Japanese document (detection plus conversion to UTF-16)
 // against glibc iconv converting the same file, in the same run.
 #include "documents/Codeconv.h"
+#include "platform/Memory.h"
 #include "documents/Textfileencoding.h"
 
 #include <QFile>
@@ -98,14 +99,14 @@ void IconvLoad(benchmark::State &state, const QString &path, const char *charset
       QFile file(path);
       file.open(QIODevice::ReadOnly);
       in = QByteArray(file.size(), Qt::Uninitialized);
-      Codeconv::AdviseLargePages(in.data(), in.size());
+      Memory::AdviseLargePages(in.data(), in.size());
       file.read(in.data(), in.size());
     } else {
       in = ReadAll(path);
     }
     QString text(in.size(), Qt::Uninitialized);
     if (largePages)
-      Codeconv::AdviseLargePages(text.data(), text.size() * 2);
+      Memory::AdviseLargePages(text.data(), text.size() * 2);
     iconv_t cd = iconv_open("UTF-16LE", charset);
     char *inPtr = in.data();
     size_t inLeft = size_t(in.size());

@@ -1,14 +1,13 @@
 #include "documents/Codeconv.h"
 
 #include "documents/CodeconvSub.h"
+#include "platform/Memory.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,7 +27,7 @@ constexpr bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >=
 // the system offers them.
 QString UninitializedText(qsizetype length) {
   QString text(length, Qt::Uninitialized);
-  AdviseLargePages(text.data(), length * qsizetype(sizeof(QChar)));
+  Memory::AdviseLargePages(text.data(), length * qsizetype(sizeof(QChar)));
   return text;
 }
 
@@ -646,18 +645,6 @@ void AppendJisOfShiftJis(QByteArray &out, uint8_t lead, uint8_t trail) {
 }
 
 }  // namespace
-
-void AdviseLargePages(void *data, qsizetype bytes) {
-  // Below this a few small-page faults cost less than asking.
-  constexpr uintptr_t LargePage = 2 * 1024 * 1024;
-  if (bytes < qsizetype(2 * LargePage))
-    return;
-#if defined(MADV_HUGEPAGE)
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + LargePage - 1) & ~(LargePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + uintptr_t(bytes)) & ~(LargePage - 1);
-  madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
 
 int EncodingCheck(const char *data, qsizetype length) {
   if (!data || length <= 0)

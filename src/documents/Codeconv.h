@@ -45,12 +45,6 @@ QString Jis2Wide(const QByteArray &bytes);
 // here could pair a reading with a writing that differs.
 qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text);
 
-// Asks the system to back a large buffer that is about to be written whole
-// with large pages: with small ones, the first write to each page costs a
-// fault of its own, which for a file of tens of megabytes takes longer than
-// reading or converting it. Smaller buffers are left as they are.
-void AdviseLargePages(void *data, qsizetype bytes);
-
 // Characters without an EUC-JP or ISO-2022-JP code become "?".
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf);
 QByteArray Wide2Jis(const QString &text);

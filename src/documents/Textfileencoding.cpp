@@ -1,6 +1,7 @@
 #include "documents/Textfileencoding.h"
 
 #include "documents/Codeconv.h"
+#include "platform/Memory.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -21,7 +22,7 @@ bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
   if (!file.open(QIODevice::ReadOnly))
     return false;
   bytes = QByteArray(std::min(file.size(), maxBytes), Qt::Uninitialized);
-  Codeconv::AdviseLargePages(bytes.data(), bytes.size());
+  Memory::AdviseLargePages(bytes.data(), bytes.size());
   const qint64 read = file.read(bytes.data(), bytes.size());
   if (read < 0)
     return false;

@@ -373,8 +373,9 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
         const int mark = store.GetMarks(i);
         ASSERT_TRUE(mark == 0 || (mark < text.size() && text[mark - 1] == QLatin1Char('\n')))
             << "seed " << seed << " round " << round << " mark " << mark;
-        if (i > 0)
+        if (i > 0) {
           ASSERT_LT(store.GetMarks(i - 1), mark) << "seed " << seed << " round " << round;
+        }
       }
       const TNativePoint end = store.SelEndPos();
       ASSERT_LE(end.X, store.GetItems(end.Y)->Length) << "seed " << seed << " round " << round;
