@@ -96,16 +96,32 @@ QString ControlCharName(char16_t ch) {
   return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']');
 }
 
+namespace {
+
+constexpr int MinCharWidth = 2;
+
+// A surrogate pair is drawn as one glyph but cached as two code units: the
+// high half carries the width of a typical supplementary character (most are
+// full-width ideographs) less the low half's minimum, so the pair together
+// advances by one glyph with no gap after it.
+const QString SupplementarySample = QString::fromUcs4(U"\U00020B9F");
+
+}  // namespace
+
 int FontMetricsDetail::MeasureCharWidth(char16_t ch) {
   TMetricsState &state = State();
   int width = 0;
   if (state.Measurer) {
     if (IsControlChar(ch))
       width = state.Measurer->TextWidth(ControlCharName(ch));
+    else if (QChar::isHighSurrogate(ch))
+      width = state.Measurer->TextWidth(SupplementarySample) - MinCharWidth;
+    else if (QChar::isLowSurrogate(ch))
+      width = MinCharWidth;
     else
       width = state.Measurer->TextWidth(QStringView(&ch, 1));
   }
-  width = std::clamp(width, 2, 0xFFFF);
+  width = std::clamp(width, MinCharWidth, 0xFFFF);
   WidthCache[ch] = static_cast<uint16_t>(width);
   return width;
 }

@@ -51,6 +51,17 @@ TEST(FontMetrics, RealFontWidthsMatchQFontMetrics) {
   EXPECT_EQ(UnitWidth(), 0);
 }
 
+TEST(FontMetrics, SurrogatePairAdvancesByOneGlyph) {
+  QFont font = DefaultEditorFont();
+  const QFontMetricsF metrics(font);
+  SetMetricsFont(font, int(std::lround(metrics.horizontalAdvance(QStringLiteral("0")))));
+  const QString pair = QString::fromUcs4(U"\U00020B9F");
+  const int glyph = int(std::lround(metrics.horizontalAdvance(pair)));
+  EXPECT_EQ(CharWidth(pair[0].unicode()) + CharWidth(pair[1].unicode()), glyph);
+  EXPECT_EQ(CharWidth(pair[1].unicode()), 2);
+  InitFontMetrics();
+}
+
 TEST(FontMetrics, FontCharsetOfAMissingFaceIsTheDefaultSet) {
   EXPECT_EQ(FontCharset(QStringLiteral("No Such Face Anywhere 12345")), 1);
   const int installed = FontCharset(QStringLiteral("Noto Sans CJK JP"));
