@@ -28,9 +28,7 @@ TModeBat::TModeBat() {
 }
 
 void TModeBat::CreateReserveLists() {
-  FReserveList = std::make_unique<TBatList>();
-  FReserve2List = std::make_unique<TBat2List>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TBatList, TBat2List>();
 }
 
 std::unique_ptr<TNotePadParser> TModeBat::NewParser(TNotePadString *ANotePadString) {

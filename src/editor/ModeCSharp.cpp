@@ -26,9 +26,7 @@ TModeCSharp::TModeCSharp() {
 }
 
 void TModeCSharp::CreateReserveLists() {
-  FReserveList = std::make_unique<TCSharpList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TCSharpList>();
 }
 
 std::unique_ptr<TNotePadParser> TModeCSharp::NewParser(TNotePadString *ANotePadString) {

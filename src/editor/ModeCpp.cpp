@@ -21,9 +21,7 @@ TModeCpp::TModeCpp() {
 }
 
 void TModeCpp::CreateReserveLists() {
-  FReserveList = std::make_unique<TCppList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TCppList>();
 }
 
 std::unique_ptr<TNotePadParser> TModeCpp::NewParser(TNotePadString *ANotePadString) {
@@ -36,25 +34,11 @@ void TParserCpp::ParseToken(TTokenKind AKind) {
 }
 
 void TParserCpp::NextCToken(bool Directives) {
-  if (FToken == tkBlockCommentOpen) {
-    ParseToken(tkBlockComment);
+  if (ParseBlockCommentAfterOpen() || ParseQuoteOpen())
     return;
-  }
-  switch (Cur()) {
-    case u'"':
-      OpenString(tkString2);
-      return;
-    case u'\'':
-      OpenString(tkString1);
-      return;
-    case u'#':
-      if (Directives) {
-        ParseToken(tkPrefix);
-        return;
-      }
-      break;
-    default:
-      break;
+  if (Directives && Cur() == u'#') {
+    ParseToken(tkPrefix);
+    return;
   }
   if (!ParseSlashComment(true, true) && !ParseHexAfterZero(true))
     NextPlainToken();

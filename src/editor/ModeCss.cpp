@@ -29,9 +29,7 @@ TModeCss::TModeCss() {
 }
 
 void TModeCss::CreateReserveLists() {
-  FReserveList = std::make_unique<TCssList>();
-  FReserve2List = std::make_unique<TCss2List>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TCssList, TCss2List>();
 }
 
 std::unique_ptr<TNotePadParser> TModeCss::NewParser(TNotePadString *ANotePadString) {
@@ -49,17 +47,9 @@ void TParserCss::ParseToken(TTokenKind AKind) {
 }
 
 void TParserCss::NextToken(bool) {
-  if (FToken == tkBlockCommentOpen) {
-    ParseToken(tkBlockComment);
+  if (ParseBlockCommentAfterOpen() || ParseQuoteOpen())
     return;
-  }
   switch (Cur()) {
-    case u'"':
-      OpenString(tkString2);
-      return;
-    case u'\'':
-      OpenString(tkString1);
-      return;
     case u'/':
       if (ParseSlashComment(false, true))
         return;

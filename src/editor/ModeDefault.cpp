@@ -5,9 +5,7 @@ TModeDefault::TModeDefault() {
 }
 
 void TModeDefault::CreateReserveLists() {
-  FReserveList = std::make_unique<TReserveList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TReserveList>();
 }
 
 std::unique_ptr<TNotePadParser> TModeDefault::NewParser(TNotePadString *ANotePadString) {

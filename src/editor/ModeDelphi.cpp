@@ -111,9 +111,7 @@ TModeDelphi::TModeDelphi() {
 }
 
 void TModeDelphi::CreateReserveLists() {
-  FReserveList = std::make_unique<TDelphiList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TDelphiList>();
 }
 
 std::unique_ptr<TNotePadParser> TModeDelphi::NewParser(TNotePadString *ANotePadString) {

@@ -61,9 +61,7 @@ TModeHtml::TModeHtml() {
 }
 
 void TModeHtml::CreateReserveLists() {
-  FReserveList = std::make_unique<THtmlList>();
-  FReserve2List = std::make_unique<THtml2List>();
-  FReserve3List = std::make_unique<THtml3List>();
+  MakeReserveLists<THtmlList, THtml2List, THtml3List>();
 }
 
 std::unique_ptr<TNotePadParser> TModeHtml::NewParser(TNotePadString *ANotePadString) {
@@ -142,10 +140,8 @@ void TParserHtml::NextToken(bool AllowLink) {
 }
 
 void TParserHtml::NextScriptToken(bool AllowLink) {
-  if (FToken == tkBlockCommentOpen) {
-    ParseToken(tkBlockComment);
+  if (ParseBlockCommentAfterOpen())
     return;
-  }
   if (FToken == tkHereOpen) {
     ParseToken(tkHereName);
     return;

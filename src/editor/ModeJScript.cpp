@@ -24,9 +24,7 @@ TModeJScript::TModeJScript() {
 }
 
 void TModeJScript::CreateReserveLists() {
-  FReserveList = std::make_unique<TJScriptList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TJScriptList>();
 }
 
 std::unique_ptr<TNotePadParser> TModeJScript::NewParser(TNotePadString *ANotePadString) {

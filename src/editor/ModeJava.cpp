@@ -21,9 +21,7 @@ TModeJava::TModeJava() {
 }
 
 void TModeJava::CreateReserveLists() {
-  FReserveList = std::make_unique<TJavaList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TJavaList>();
 }
 
 std::unique_ptr<TNotePadParser> TModeJava::NewParser(TNotePadString *ANotePadString) {

@@ -24,9 +24,7 @@ TModePerl::TModePerl() {
 }
 
 void TModePerl::CreateReserveLists() {
-  FReserveList = std::make_unique<TPerlList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TPerlList>();
 }
 
 std::unique_ptr<TNotePadParser> TModePerl::NewParser(TNotePadString *ANotePadString) {
@@ -148,13 +146,9 @@ void TParserPerl::NextCodeToken() {
   const char16_t c = Cur();
   const char16_t next = FParsePos + 1 < FTextLength ? Ch(FParsePos + 1) : u'\0';
   const bool wordFollows = next != u'\0' && CharClass(next) == tkAnk;
+  if (ParseQuoteOpen())
+    return;
   switch (c) {
-    case u'"':
-      OpenString(tkString2);
-      return;
-    case u'\'':
-      OpenString(tkString1);
-      return;
     case u'#':
       ParseToken(tkLineComment);
       return;

@@ -18,9 +18,7 @@ TModePython::TModePython() {
 }
 
 void TModePython::CreateReserveLists() {
-  FReserveList = std::make_unique<TPythonList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TPythonList>();
 }
 
 std::unique_ptr<TNotePadParser> TModePython::NewParser(TNotePadString *ANotePadString) {
@@ -33,18 +31,11 @@ void TParserPython::ParseToken(TTokenKind AKind) {
 }
 
 void TParserPython::NextScriptToken(bool UpperHexPrefix) {
-  switch (Cur()) {
-    case u'"':
-      OpenString(tkString2);
-      return;
-    case u'\'':
-      OpenString(tkString1);
-      return;
-    case u'#':
-      ParseToken(tkLineComment);
-      return;
-    default:
-      break;
+  if (ParseQuoteOpen())
+    return;
+  if (Cur() == u'#') {
+    ParseToken(tkLineComment);
+    return;
   }
   if (!ParseHexAfterZero(UpperHexPrefix))
     NextPlainToken();

@@ -19,9 +19,7 @@ TModeRuby::TModeRuby() {
 }
 
 void TModeRuby::CreateReserveLists() {
-  FReserveList = std::make_unique<TRubyList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TRubyList>();
 }
 
 std::unique_ptr<TNotePadParser> TModeRuby::NewParser(TNotePadString *ANotePadString) {

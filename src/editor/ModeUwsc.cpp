@@ -252,9 +252,7 @@ TModeUwsc::TModeUwsc() {
 }
 
 void TModeUwsc::CreateReserveLists() {
-  FReserveList = std::make_unique<TUwscList>();
-  FReserve2List = std::make_unique<TUwsc2List>();
-  FReserve3List = std::make_unique<TUwsc3List>();
+  MakeReserveLists<TUwscList, TUwsc2List, TUwsc3List>();
 }
 
 std::unique_ptr<TNotePadParser> TModeUwsc::NewParser(TNotePadString *ANotePadString) {

@@ -175,9 +175,7 @@ TModeVBScript::TModeVBScript() {
 }
 
 void TModeVBScript::CreateReserveLists() {
-  FReserveList = std::make_unique<TVBScriptList>();
-  FReserve2List = std::make_unique<TReserveList>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TVBScriptList>();
 }
 
 std::unique_ptr<TNotePadParser> TModeVBScript::NewParser(TNotePadString *ANotePadString) {

@@ -312,9 +312,7 @@ TModeVisualBasic::TModeVisualBasic() {
 }
 
 void TModeVisualBasic::CreateReserveLists() {
-  FReserveList = std::make_unique<TVisualBasicList>();
-  FReserve2List = std::make_unique<TVisualBasic2List>();
-  FReserve3List = std::make_unique<TReserveList>();
+  MakeReserveLists<TVisualBasicList, TVisualBasic2List>();
 }
 
 std::unique_ptr<TNotePadParser> TModeVisualBasic::NewParser(TNotePadString *ANotePadString) {

@@ -464,13 +464,8 @@ bool TNotePadParser::IsLineTop() const {
 
 template <typename Pred>
 void TNotePadParser::ScanWhile(Pred More) {
-  if (FParsePos >= FTextLength)
+  if (!StepInRow(FToken))
     return;
-  if (FParsePos >= FParseEnd) {
-    SetResume(FToken);
-    return;
-  }
-  ++FParsePos;
   while (FParsePos < FTextLength && More(Ch(FParsePos))) {
     if (FParsePos >= FParseEnd) {
       SetResume(FToken);
@@ -525,31 +520,15 @@ void TNotePadParser::ScanQuote(char16_t Quote, bool Escapes, bool ToLineEnd,
   const auto lineEndsNext = [&]() {
     return ToLineEnd && FParsePos < FTextLength && Ch(FParsePos) == u'\n';
   };
-  if (ResumeEscaped) {
-    if (FParsePos >= FTextLength)
-      return;
-    if (FParsePos >= FParseEnd) {
-      SetResume(EscapedResume);
-      return;
-    }
-    ++FParsePos;
-    if (lineEndsNext())
-      return;
-  }
+  if (ResumeEscaped && (!StepInRow(EscapedResume) || lineEndsNext()))
+    return;
   for (;;) {
-    if (FParsePos >= FTextLength)
+    if (!StepInRow(FToken))
       return;
-    if (FParsePos >= FParseEnd) {
-      SetResume(FToken);
-      return;
-    }
-    const char16_t c = Ch(FParsePos++);
+    const char16_t c = Ch(FParsePos - 1);
     if (Escapes && c == u'\\' && FParsePos < FTextLength && Ch(FParsePos) != u'\n') {
-      if (FParsePos >= FParseEnd) {
-        SetResume(EscapedResume);
+      if (!StepInRow(EscapedResume))
         return;
-      }
-      ++FParsePos;
     } else if (c == Quote) {
       return;
     }
@@ -569,13 +548,8 @@ void TNotePadParser::ScanAttrSelector() {
 void TNotePadParser::ScanUntil(std::u16string_view Closer, TTokenKind Inside, TTokenKind After) {
   const int32_t closerLength = static_cast<int32_t>(Closer.size());
   for (;;) {
-    if (FParsePos >= FTextLength)
+    if (!StepInRow(Inside))
       return;
-    if (FParsePos >= FParseEnd) {
-      SetResume(Inside);
-      return;
-    }
-    ++FParsePos;
     if (Ch(FParsePos - 1) == Closer.back() && TextAt(FParsePos - closerLength, Closer)) {
       if (After != 0 && FParsePos >= FParseEnd && FParsePos < FTextLength)
         SetResume(After);
@@ -613,24 +587,15 @@ void TNotePadParser::ScanCommentBody(std::u16string_view Closer, bool Resuming,
 }
 
 void TNotePadParser::ScanElementChange(uint16_t Element) {
-  if (FParsePos >= FTextLength)
-    return;
-  if (FParsePos >= FParseEnd) {
-    SetResume(FToken);
-    return;
-  }
-  ++FParsePos;
-  SetElement(Element);
+  if (StepInRow(FToken))
+    SetElement(Element);
 }
 
 void TNotePadParser::ScanHereName(bool SetTextElement) {
   const int32_t from = FParsePos;
   while (FParsePos < FTextLength && Ch(FParsePos) != u'\n' && Ch(FParsePos) != u';') {
-    if (FParsePos >= FParseEnd) {
-      SetResume(tkHereName);
+    if (!StepInRow(tkHereName))
       return;
-    }
-    ++FParsePos;
   }
   int32_t begin = std::max(0, std::min(from, FTextLength - 1));
   while (begin > 0 && Ch(begin) != u'<') --begin;

@@ -136,6 +136,14 @@ class TNotePadMode {
  protected:
   // Fills the three keyword lists; every mode calls its own from its constructor.
   virtual void CreateReserveLists() = 0;
+  // Sets the three keyword lists to new lists of the given classes; a list
+  // class left out is the empty TReserveList.
+  template <typename TList1, typename TList2 = TReserveList, typename TList3 = TReserveList>
+  void MakeReserveLists() {
+    FReserveList = std::make_unique<TList1>();
+    FReserve2List = std::make_unique<TList2>();
+    FReserve3List = std::make_unique<TList3>();
+  }
 
   std::unique_ptr<TReserveList> FFileExtList;
   std::unique_ptr<TReserveList> FReserveList;
@@ -177,11 +185,38 @@ class TNotePadParser {
   }
   bool TextAt(int32_t Pos, std::u16string_view s) const;
   void StepOver(int32_t Count = 1) { FParsePos += Count; }
+  // Takes the character at FParsePos and returns true; false at the text's
+  // end, and at the row's end, where the next row resumes with Resume.
+  bool StepInRow(TTokenKind Resume) {
+    if (FParsePos >= FTextLength)
+      return false;
+    if (FParsePos >= FParseEnd) {
+      SetResume(Resume);
+      return false;
+    }
+    ++FParsePos;
+    return true;
+  }
   void SetElement(uint16_t Element);
   void SetResume(TTokenKind Kind) { FLine->EndToken = Kind; }
   // Steps over the quote unless the next character is a line feed or the quote
   // ends the text, then scans the string.
   void OpenString(TTokenKind Kind);
+  // A quote at FParsePos opens a string ('…' kind 24, "…" kind 25): true.
+  bool ParseQuoteOpen() {
+    const char16_t c = Cur();
+    if (c != u'"' && c != u'\'')
+      return false;
+    OpenString(c == u'"' ? tkString2 : tkString1);
+    return true;
+  }
+  // Right after "/*" the comment's body follows: scans it and returns true.
+  bool ParseBlockCommentAfterOpen() {
+    if (FToken != tkBlockCommentOpen)
+      return false;
+    ParseToken(tkBlockComment);
+    return true;
+  }
   // The base NextToken without the link check.
   void NextPlainToken() { ParseToken(CharClass(Cur())); }
   // Single- and double-quoted strings with backslash escapes that end at the
