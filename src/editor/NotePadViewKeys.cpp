@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -97,6 +98,44 @@ void StopKeyRepeat(bool forgetKey) {
   state.Counter = 0;
   if (forgetKey)
     state.Key = 0;
+}
+
+// Where a scroll code moves the first shown unit (row or column) of a view
+// Visible units wide over Extent units, which may scroll 3 units past the end;
+// a page step keeps PageMargin units of the old page in sight. nullopt: the
+// code does not scroll.
+std::optional<int> ScrollTarget(int code, int trackPos, int first, int visible, int pageMargin,
+                                int extent) {
+  const int page = std::max(visible - pageMargin, 1);
+  const int last = extent - visible + 3;
+  int target = first;
+  switch (code) {
+    case SB_LINEUP:
+      target = first - 1;
+      break;
+    case SB_LINEDOWN:
+      target = first + 1;
+      break;
+    case SB_PAGEUP:
+      target = first - page;
+      break;
+    case SB_PAGEDOWN:
+      target = first + page;
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      target = trackPos;
+      break;
+    case SB_TOP:
+      target = 0;
+      break;
+    case SB_BOTTOM:
+      target = last;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return std::clamp(target, 0, std::max(last, 0));
 }
 
 }  // namespace
@@ -483,45 +522,19 @@ void TNotePad::UpdateCaret() {
 // ---- scrolling
 
 int TNotePad::WMVScroll(int code, int trackPos) {
-  const int rows = FVisibleLineCount;
-  const int count = RecordCount();
   const int top = FFirstVisibleLine;
-  int delta = 0;
-  switch (code) {
-    case SB_LINEUP:
-      delta = -1;
-      break;
-    case SB_LINEDOWN:
-      delta = 1;
-      break;
-    case SB_PAGEUP:
-      delta = rows < 3 ? -1 : -(rows - 2);
-      break;
-    case SB_PAGEDOWN:
-      delta = rows < 3 ? 1 : rows - 2;
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      delta = trackPos - top;
-      break;
-    case SB_TOP:
-      delta = -top;
-      break;
-    case SB_BOTTOM:
-      delta = count - rows - top + 3;
-      break;
-    case SB_WHEELUP:
-      delta = -FOptions.WheelScrollLineCount;
-      break;
-    case SB_WHEELDOWN:
-      delta = FOptions.WheelScrollLineCount;
-      break;
-    default:
-      return 1;
+  // A wheel turn moves the view as a thumb drag that many rows away would.
+  if (code == SB_WHEELUP || code == SB_WHEELDOWN) {
+    const int step = FOptions.WheelScrollLineCount;
+    trackPos = top + (code == SB_WHEELUP ? -step : step);
+    code = SB_THUMBPOSITION;
   }
-  const int newTop = std::clamp(top + delta, 0, std::max(count - rows + 3, 0));
-  if (newTop != top) {
-    FFirstVisibleLine = newTop;
+  const std::optional<int> newTop =
+      ScrollTarget(code, trackPos, top, FVisibleLineCount, 2, RecordCount());
+  if (!newTop)
+    return 1;
+  if (*newTop != top) {
+    FFirstVisibleLine = *newTop;
     UpdateScrollBars();
     InvalidateAll();
   }
@@ -530,38 +543,10 @@ int TNotePad::WMVScroll(int code, int trackPos) {
 
 int TNotePad::WMHScroll(int code, int trackPos) {
   const int col = FFirstVisiblePix / FFontWidth;
-  const int cols = FVisibleByteCount;
-  const int wrapByte = FStr->WrapByte();
-  int delta = 0;
-  switch (code) {
-    case SB_LINELEFT:
-      delta = -1;
-      break;
-    case SB_LINERIGHT:
-      delta = 1;
-      break;
-    case SB_PAGELEFT:
-      delta = cols < 4 ? -1 : -(cols - 3);
-      break;
-    case SB_PAGERIGHT:
-      delta = cols < 4 ? 1 : cols - 3;
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      delta = (trackPos & 0xFFFF) - col;
-      break;
-    case SB_LEFT:
-      delta = -col;
-      break;
-    case SB_RIGHT:
-      delta = wrapByte - cols - col + 3;
-      break;
-    default:
-      return 0;
-  }
-  const int newCol = std::clamp(col + delta, 0, std::max(wrapByte - cols + 3, 0));
-  if (newCol != col) {
-    FFirstVisiblePix = newCol * FFontWidth;
+  const std::optional<int> newCol =
+      ScrollTarget(code, trackPos & 0xFFFF, col, FVisibleByteCount, 3, FStr->WrapByte());
+  if (newCol && *newCol != col) {
+    FFirstVisiblePix = *newCol * FFontWidth;
     UpdateScrollBars();
     InvalidateAll();
   }
