@@ -6,11 +6,11 @@
 #include "documents/CodeconvSub.h"
 #include "platform/CodePage.h"
 
+#include "../../tools/jistables/IconvJis.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <string>
 
@@ -21,27 +21,10 @@ namespace {
 // One UTF-16 code unit for the bytes, 0 when iconv rejects them or gives
 // anything else.
 uint16_t IconvDecode(const char *charset, const std::string &bytes) {
-  iconv_t cd = iconv_open("UTF-16LE", charset);
-  if (cd == iconv_t(-1))
-    return 0xFFFF;
-  std::string in = bytes;
-  char out[16];
-  char *inPtr = in.data();
-  size_t inLeft = in.size();
-  char *outPtr = out;
-  size_t outLeft = sizeof out;
-  const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (rc == size_t(-1) || inLeft != 0 || sizeof out - outLeft != 2)
-    return 0;
-  return uint16_t(uint8_t(out[0]) | uint8_t(out[1]) << 8);
+  return IconvJis::DecodeOne(charset, bytes).value_or(0xFFFF);
 }
 
-uint16_t ShiftJisOf(int row, int cell) {
-  const int lead = ((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0);
-  const int trail = (row & 1) ? cell + (cell < 0x60 ? 0x1F : 0x20) : cell + 0x7E;
-  return uint16_t(lead << 8 | trail);
-}
+using IconvJis::JisToShiftJis;
 
 std::string Pair(uint16_t code) { return {char(code >> 8), char(code & 0xFF)}; }
 
@@ -51,7 +34,7 @@ TEST(CodeconvSubTest, JisX0208TableIsCodePage932) {
   int mismatches = 0;
   for (int row = 0x21; row <= 0x98; ++row)
     for (int cell = 0x21; cell <= 0x7E; ++cell) {
-      const uint16_t sjis = ShiftJisOf(row, cell);
+      const uint16_t sjis = JisToShiftJis(row, cell);
       const uint16_t iconvChar = IconvDecode("CP932", Pair(sjis));
       const QString icu = CodePage::Decode(932, Pair(sjis).data(), 2);
       const uint16_t icuChar = icu.size() == 1 && icu[0] != QChar(0xFFFD) ? icu[0].unicode() : 0;

@@ -2,7 +2,8 @@
 // tables of the EUC-JP and ISO-2022-JP converters, derived from the CP932 and
 // EUC-JP (JIS X 0212) mappings of the C library's iconv and from ICU's
 // compatibility decompositions. Run tools/jistables/generate to rebuild.
-#include <iconv.h>
+#include "IconvJis.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,35 +23,15 @@ constexpr int kJis0208Rows = 0x98 - 0x21 + 1;
 // Decodes `bytes` in `charset` to exactly one UTF-16 code unit, or 0 when the
 // sequence is invalid or does not give one BMP character.
 uint16_t DecodeOne(const char *charset, const std::string &bytes) {
-  iconv_t cd = iconv_open("UTF-16LE", charset);
-  if (cd == iconv_t(-1)) {
+  const std::optional<uint16_t> unit = IconvJis::DecodeOne(charset, bytes);
+  if (!unit) {
     std::fprintf(stderr, "iconv does not know %s\n", charset);
     std::exit(1);
   }
-  std::string in = bytes;
-  char out[16];
-  char *inPtr = in.data();
-  size_t inLeft = in.size();
-  char *outPtr = out;
-  size_t outLeft = sizeof out;
-  const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (rc == size_t(-1) || inLeft != 0 || sizeof out - outLeft != 2)
-    return 0;
-  return uint16_t(uint8_t(out[0]) | uint8_t(out[1]) << 8);
+  return *unit;
 }
 
-// The Shift-JIS code that the usual JIS arithmetic gives for a row and cell,
-// carried on past row 7E into the user-defined and IBM lead bytes.
-uint16_t JisToShiftJis(int row, int cell) {
-  const int lead = ((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0);
-  int trail;
-  if (row & 1)
-    trail = cell + (cell < 0x60 ? 0x1F : 0x20);
-  else
-    trail = cell + 0x7E;
-  return uint16_t(lead << 8 | trail);
-}
+using IconvJis::JisToShiftJis;
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string s;
