@@ -31,10 +31,6 @@ void TModeBat::CreateReserveLists() {
   MakeReserveLists<TBatList, TBat2List>();
 }
 
-std::unique_ptr<TNotePadParser> TModeBat::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserBat>(ANotePadString, this);
-}
-
 void TParserBat::ParseToken(TTokenKind AKind) {
   if (AKind == tkString2) {
     FToken = AKind;

@@ -29,10 +29,6 @@ void TModeCSharp::CreateReserveLists() {
   MakeReserveLists<TCSharpList>();
 }
 
-std::unique_ptr<TNotePadParser> TModeCSharp::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserCSharp>(ANotePadString, this);
-}
-
 void TParserCSharp::NextToken(bool) {
   if (FToken == tkVerbatimOpen) {
     ParseToken(tkVerbatimString);

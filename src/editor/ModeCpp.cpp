@@ -24,10 +24,6 @@ void TModeCpp::CreateReserveLists() {
   MakeReserveLists<TCppList>();
 }
 
-std::unique_ptr<TNotePadParser> TModeCpp::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserCpp>(ANotePadString, this);
-}
-
 void TParserCpp::ParseToken(TTokenKind AKind) {
   if (!ParseEscapedLineString(AKind))
     TNotePadParser::ParseToken(AKind);

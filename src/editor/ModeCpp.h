@@ -2,17 +2,6 @@
 
 #include "editor/NotePadMode.h"
 
-// C and C++: line and block comments, escaped strings, hexadecimal numbers
-// and directive lines.
-class TModeCpp : public TNotePadMode {
- public:
-  TModeCpp();
-  std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
-
- protected:
-  void CreateReserveLists() override;
-};
-
 class TParserCpp : public TNotePadParser {
  public:
   using TNotePadParser::TNotePadParser;
@@ -22,4 +11,14 @@ class TParserCpp : public TNotePadParser {
  protected:
   // The rules of the C family; Directives: a "#" line is one kind-52 token.
   void NextCToken(bool Directives);
+};
+
+// C and C++: line and block comments, escaped strings, hexadecimal numbers
+// and directive lines.
+class TModeCpp : public TNotePadModeOf<TParserCpp> {
+ public:
+  TModeCpp();
+
+ protected:
+  void CreateReserveLists() override;
 };

@@ -32,10 +32,6 @@ void TModeCss::CreateReserveLists() {
   MakeReserveLists<TCssList, TCss2List>();
 }
 
-std::unique_ptr<TNotePadParser> TModeCss::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserCss>(ANotePadString, this);
-}
-
 void TParserCss::ParseToken(TTokenKind AKind) {
   if (AKind == tkAnk) {
     FToken = AKind;

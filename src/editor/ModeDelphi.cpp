@@ -114,10 +114,6 @@ void TModeDelphi::CreateReserveLists() {
   MakeReserveLists<TDelphiList>();
 }
 
-std::unique_ptr<TNotePadParser> TModeDelphi::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserDelphi>(ANotePadString, this);
-}
-
 void TParserDelphi::ParseToken(TTokenKind AKind) {
   if (AKind == tkString1) {
     FToken = AKind;

@@ -64,10 +64,6 @@ void TModeHtml::CreateReserveLists() {
   MakeReserveLists<THtmlList, THtml2List, THtml3List>();
 }
 
-std::unique_ptr<TNotePadParser> TModeHtml::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserHtml>(ANotePadString, this);
-}
-
 void TParserHtml::ParseToken(TTokenKind AKind) {
   FToken = AKind;
   switch (AKind) {

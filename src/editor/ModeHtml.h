@@ -2,17 +2,6 @@
 
 #include "editor/NotePadMode.h"
 
-// Markup documents with server-script sections ("<?" … "?>") whose keywords
-// are those of PHP.
-class TModeHtml : public TNotePadMode {
- public:
-  TModeHtml();
-  std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
-
- protected:
-  void CreateReserveLists() override;
-};
-
 // FElement: 0 markup text, 1 inside a tag, 2 inside a script section;
 // FParseDataString: the terminator of an open here-document.
 class TParserHtml : public TNotePadParser {
@@ -23,4 +12,14 @@ class TParserHtml : public TNotePadParser {
 
  private:
   void NextScriptToken(bool AllowLink);
+};
+
+// Markup documents with server-script sections ("<?" … "?>") whose keywords
+// are those of PHP.
+class TModeHtml : public TNotePadModeOf<TParserHtml> {
+ public:
+  TModeHtml();
+
+ protected:
+  void CreateReserveLists() override;
 };

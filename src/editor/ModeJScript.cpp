@@ -27,10 +27,6 @@ void TModeJScript::CreateReserveLists() {
   MakeReserveLists<TJScriptList>();
 }
 
-std::unique_ptr<TNotePadParser> TModeJScript::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserJScript>(ANotePadString, this);
-}
-
 void TParserJScript::NextToken(bool) {
   if (FToken != tkBlockCommentOpen) {
     const char16_t c = Cur();

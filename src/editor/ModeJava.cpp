@@ -24,6 +24,3 @@ void TModeJava::CreateReserveLists() {
   MakeReserveLists<TJavaList>();
 }
 
-std::unique_ptr<TNotePadParser> TModeJava::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserJava>(ANotePadString, this);
-}

@@ -27,10 +27,6 @@ void TModePerl::CreateReserveLists() {
   MakeReserveLists<TPerlList>();
 }
 
-std::unique_ptr<TNotePadParser> TModePerl::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserPerl>(ANotePadString, this);
-}
-
 void TParserPerl::ParseToken(TTokenKind AKind) {
   FToken = AKind;
   switch (AKind) {

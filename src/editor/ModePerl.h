@@ -2,18 +2,6 @@
 
 #include "editor/NotePadMode.h"
 
-// Perl: comments, strings, variables with their sigils, regular expressions,
-// "m/" and "s///", documentation blocks, and here-documents whose bodies
-// are coloured as markup.
-class TModePerl : public TNotePadMode {
- public:
-  TModePerl();
-  std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
-
- protected:
-  void CreateReserveLists() override;
-};
-
 class TParserPerl : public TNotePadParser {
  public:
   using TNotePadParser::TNotePadParser;
@@ -26,4 +14,15 @@ class TParserPerl : public TNotePadParser {
   // A documentation command ("=head1" …) at FParsePos; its word's length, 0 when none.
   int32_t PodCommandLength() const;
   void ResumePod();
+};
+
+// Perl: comments, strings, variables with their sigils, regular expressions,
+// "m/" and "s///", documentation blocks, and here-documents whose bodies
+// are coloured as markup.
+class TModePerl : public TNotePadModeOf<TParserPerl> {
+ public:
+  TModePerl();
+
+ protected:
+  void CreateReserveLists() override;
 };

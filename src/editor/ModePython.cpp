@@ -21,10 +21,6 @@ void TModePython::CreateReserveLists() {
   MakeReserveLists<TPythonList>();
 }
 
-std::unique_ptr<TNotePadParser> TModePython::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserPython>(ANotePadString, this);
-}
-
 void TParserPython::ParseToken(TTokenKind AKind) {
   if (!ParseEscapedLineString(AKind))
     TNotePadParser::ParseToken(AKind);

@@ -2,16 +2,6 @@
 
 #include "editor/NotePadMode.h"
 
-// Python: "#" comments, escaped strings, hexadecimal numbers "0x" and "0X".
-class TModePython : public TNotePadMode {
- public:
-  TModePython();
-  std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override;
-
- protected:
-  void CreateReserveLists() override;
-};
-
 class TParserPython : public TNotePadParser {
  public:
   using TNotePadParser::TNotePadParser;
@@ -21,4 +11,13 @@ class TParserPython : public TNotePadParser {
  protected:
   // UpperHexPrefix: "0X" opens a hexadecimal number as "0x" does.
   void NextScriptToken(bool UpperHexPrefix);
+};
+
+// Python: "#" comments, escaped strings, hexadecimal numbers "0x" and "0X".
+class TModePython : public TNotePadModeOf<TParserPython> {
+ public:
+  TModePython();
+
+ protected:
+  void CreateReserveLists() override;
 };

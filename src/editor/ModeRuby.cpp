@@ -22,10 +22,6 @@ void TModeRuby::CreateReserveLists() {
   MakeReserveLists<TRubyList>();
 }
 
-std::unique_ptr<TNotePadParser> TModeRuby::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserRuby>(ANotePadString, this);
-}
-
 void TParserRuby::NextToken(bool) {
   NextScriptToken(false);
 }

@@ -255,10 +255,6 @@ void TModeUwsc::CreateReserveLists() {
   MakeReserveLists<TUwscList, TUwsc2List, TUwsc3List>();
 }
 
-std::unique_ptr<TNotePadParser> TModeUwsc::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserUwsc>(ANotePadString, this);
-}
-
 void TParserUwsc::ParseToken(TTokenKind AKind) {
   if (AKind == tkString2) {
     FToken = AKind;

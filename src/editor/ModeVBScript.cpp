@@ -178,10 +178,6 @@ void TModeVBScript::CreateReserveLists() {
   MakeReserveLists<TVBScriptList>();
 }
 
-std::unique_ptr<TNotePadParser> TModeVBScript::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserVBScript>(ANotePadString, this);
-}
-
 void TParserVBScript::ParseToken(TTokenKind AKind) {
   if (AKind == tkString2) {
     FToken = AKind;

@@ -315,6 +315,3 @@ void TModeVisualBasic::CreateReserveLists() {
   MakeReserveLists<TVisualBasicList, TVisualBasic2List>();
 }
 
-std::unique_ptr<TNotePadParser> TModeVisualBasic::NewParser(TNotePadString *ANotePadString) {
-  return std::make_unique<TParserVisualBasic>(ANotePadString, this);
-}

@@ -335,6 +335,15 @@ class TNotePadParser {
   void ScanWhile(Pred More);
 };
 
+// A mode whose parsers are of class TParser.
+template <typename TParser>
+class TNotePadModeOf : public TNotePadMode {
+ public:
+  std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override {
+    return std::make_unique<TParser>(ANotePadString, this);
+  }
+};
+
 // The shared mode object of each highlighting mode, made on first use with the
 // default extension lists.
 TNotePadMode &NotePadMode(THighlightMode Mode);
