@@ -262,6 +262,18 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
     const int column = VerticalTargetColumn();
     MoveCaret(TNativePoint{FStr->FromCaretX(column, targetRecord, over), targetRecord}, shift, alt);
   };
+  // The word at the caret and the start of the word before it.
+  struct TWordSpan {
+    int Start = 0;
+    int Length = 0;
+    int Prev = 0;
+  };
+  const auto wordAtCaret = [&]() {
+    bool canJump = false;
+    TWordSpan word;
+    GetWordAt(X, Y, canJump, word.Length, word.Start, word.Prev);
+    return word;
+  };
   const auto wordMove = [&](int target) {
     FStr->BeginUpdate();
     FStr->SetSelEnd(target);
@@ -320,14 +332,10 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
           EdgeCaret(shift);
           break;
         }
-        bool canJump = false;
-        int length = 0;
-        int start = 0;
-        int prev = 0;
-        GetWordAt(X, Y, canJump, length, start, prev);
-        int target = start;
+        const TWordSpan word = wordAtCaret();
+        int target = word.Start;
         if (target == position)
-          target = prev;
+          target = word.Prev;
         if (target == position && target > 0)
           --target;
         wordMove(target);
@@ -346,12 +354,8 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
           EdgeCaret(shift);
           break;
         }
-        bool canJump = false;
-        int length = 0;
-        int start = 0;
-        int prev = 0;
-        GetWordAt(X, Y, canJump, length, start, prev);
-        int target = start + length;
+        const TWordSpan word = wordAtCaret();
+        int target = word.Start + word.Length;
         if (target == position && target < FStr->TextLength())
           ++target;
         wordMove(target);
