@@ -304,24 +304,24 @@ QString TNotePadString::SelText() {
   return result;
 }
 
-QString TNotePadString::SelTextIf() {
-  QString text = SelText();
-  if (FLineEnds != lsLF)
-    text.replace(QLatin1Char('\n'), LineEndText(FLineEnds));
+// Every LF of the buffer ends exactly one leLF row, so the hard line ends
+// can be replaced in the buffer's text directly.
+static QString WithLineEnds(QString text, TLineEnds lineEnds) {
+  if (lineEnds != lsLF)
+    text.replace(QLatin1Char('\n'), LineEndText(lineEnds));
   return text;
+}
+
+QString TNotePadString::SelTextIf() {
+  return WithLineEnds(SelText(), FLineEnds);
 }
 
 QString TNotePadString::TextIf() const {
-  QString text = Text();
-  if (FLineEnds != lsLF)
-    text.replace(QLatin1Char('\n'), LineEndText(FLineEnds));
-  return text;
+  return WithLineEnds(Text(), FLineEnds);
 }
 
-// Every LF of the buffer ends exactly one leLF row, so the hard line ends
-// can be replaced in the buffer's text directly.
 QString TNotePadString::GetTextCR() const {
-  return Text().replace(QLatin1Char('\n'), QLatin1Char('\r'));
+  return WithLineEnds(Text(), lsCR);
 }
 
 QString TNotePadString::GetTextLF() const {
@@ -329,7 +329,7 @@ QString TNotePadString::GetTextLF() const {
 }
 
 QString TNotePadString::GetTextCRLF() const {
-  return Text().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return WithLineEnds(Text(), lsCRLF);
 }
 
 QString TNotePadString::GetReturnedString() {
