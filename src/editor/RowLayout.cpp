@@ -263,6 +263,5 @@ void TNotePadString::WrapAll() {
   PlaceEndsFromPositions();
   FChangedStart = 0;
   FChangedEnd = std::max(FChangedEnd, Count() - 1);
-  Fire(OnNeedParse);
-  FParseDone = true;
+  FinishWrap();
 }
