@@ -90,20 +90,8 @@ void TNotePad::mousePressEvent(QMouseEvent *event) {
     } else if (inLeftBar) {
       FStr->SetBoxMode(false);
       FLineSelecting = true;
-      const int last = LastRecord();
-      const int record = hit.Record;
-      FStr->BeginUpdate();
-      if (record < last) {
-        FLineSelect = record;
-        FStr->SetSelStartPos(TNativePoint{0, record + 1});
-        FStr->SetSelEndPos(TNativePoint{0, record});
-      } else {
-        FLineSelect = last;
-        FStr->SetSelStartPos(TNativePoint{FStr->GetItems(last)->Length, last});
-        FStr->SetSelEndPos(TNativePoint{0, last});
-      }
-      FStr->RedrawCurrent();
-      FStr->EndUpdate();
+      FLineSelect = hit.Record;
+      LeftBarSelectTo(hit.Record);
     } else {
       if (hit.InsideSelection) {
         FDDReady = true;

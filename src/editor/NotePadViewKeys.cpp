@@ -455,8 +455,7 @@ void TNotePad::WMChar(QChar ch, Qt::KeyboardModifiers modifiers) {
 }
 
 void TNotePad::InsertChar(QChar ch) {
-  ResetKeptColumn();
-  FStr->SetSelText(QString(ch));
+  InsertTyped(QString(ch));
 }
 
 void TNotePad::InsertTyped(const QString &text) {
