@@ -1,6 +1,7 @@
 #include "documents/Codeconv.h"
 
 #include "documents/CodeconvSub.h"
+#include "documents/EncodingBytes.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -17,11 +18,11 @@ namespace Codeconv {
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
+using EncodingBytes::ESC;
+using EncodingBytes::InRange;
+using EncodingBytes::IsBase64;
 constexpr uint8_t SO = 0x0E;
 constexpr uint8_t SI = 0x0F;
-
-constexpr bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
 
 // An uninitialized text of `length` characters, backed by large pages where
 // the system offers them.
@@ -29,11 +30,6 @@ QString UninitializedText(qsizetype length) {
   QString text(length, Qt::Uninitialized);
   Memory::AdviseLargePages(text.data(), length * qsizetype(sizeof(QChar)));
   return text;
-}
-
-bool IsBase64(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
 }
 
 // Characters that may stand outside a shift sequence in the UTF-7 text we

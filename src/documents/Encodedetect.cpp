@@ -1,5 +1,7 @@
 #include "documents/Encodedetect.h"
 
+#include "documents/EncodingBytes.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -10,9 +12,9 @@ namespace Encodedetect {
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
-
-bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
+using EncodingBytes::ESC;
+using EncodingBytes::InRange;
+using EncodingBytes::IsBase64;
 
 const uint8_t *Bytes(const char *buffer) { return reinterpret_cast<const uint8_t *>(buffer); }
 
@@ -23,11 +25,6 @@ bool StartsWith(const uint8_t *b, qsizetype size, qsizetype at, const char *patt
     if (b[at + k] != uint8_t(pattern[k]))
       return false;
   return true;
-}
-
-bool IsBase64(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
 }
 
 bool IsUtf7Rejected(uint8_t c) {

@@ -18,10 +18,12 @@ constexpr int NoticeHintMs = 2000;
 
 QString ColumnWidthKey(int column) { return QStringLiteral("ColumnWidth%1").arg(column); }
 
+QString HtmlLines(const QString &text) {
+  return text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+}
+
 void ShowToolTipBalloon(QWidget *memo, const QString &title, const QString &description, QPoint at) {
-  const QString html = QStringLiteral("<b>%1</b><br>%2")
-                           .arg(title.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")),
-                                description.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
+  const QString html = QStringLiteral("<b>%1</b><br>%2").arg(HtmlLines(title), HtmlLines(description));
   QToolTip::showText(at, html, memo, QRect(), NoticeHintMs);
 }
 
