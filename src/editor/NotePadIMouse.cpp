@@ -416,10 +416,8 @@ QVariant TNotePad::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImEnabled:
       return true;
     case Qt::ImCursorRectangle: {
-      const int x = FStr->GetCaretX(caret.X, caret.Y) - FFirstVisiblePix + FLeftBarWidth + 5;
-      const int y =
-          (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight + FOptions.LineMargin / 2;
-      return QRect(viewport()->mapTo(this, QPoint(x, y)), QSize(2, FAscent + FDescent));
+      const QRect rect = CaretRectAt(caret, 2);
+      return QRect(viewport()->mapTo(this, rect.topLeft()), rect.size());
     }
     case Qt::ImFont:
       return FFont;
@@ -436,10 +434,8 @@ QVariant TNotePad::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
     case Qt::ImAnchorPosition: {
       int column = 0;
-      FStr->GetLineString(caret.X, caret.Y, column);
-      const int anchorColumn = column + FStr->SelStart() - FStr->SelEnd();
       const int lineLength = FStr->GetLineString(caret.X, caret.Y, column).size();
-      return std::clamp(anchorColumn, 0, lineLength);
+      return std::clamp(column + FStr->SelStart() - FStr->SelEnd(), 0, lineLength);
     }
     case Qt::ImCurrentSelection:
       return FStr->SelText();

@@ -289,6 +289,7 @@ class TNotePad : public QAbstractScrollArea {
   void InsertChar(QChar ch);
   void InsertTyped(const QString &text);
   void UpdateCaret();
+  QRect CaretRectAt(TNativePoint position, int width) const;
   void RestartCaretBlink();
   void CaretBlink();
   void ShowEditCaret();

@@ -496,18 +496,23 @@ void TNotePad::ShowEditCaret() {
   InvalidateRect(FCaretRect);
 }
 
-void TNotePad::UpdateCaret() {
-  const TNativePoint position = FDraging ? FDragCaret : FStr->SelEndPos();
+// The caret's rectangle in the viewport for a caret at position.
+QRect TNotePad::CaretRectAt(TNativePoint position, int width) const {
   const int x = FStr->GetCaretX(position.X, position.Y) - FFirstVisiblePix;
   const int row = position.Y - FFirstVisibleLine;
+  return QRect(x + FLeftBarWidth + 5, (row + FShowRuler) * FLineHeight + FOptions.LineMargin / 2,
+               width, FAscent + FDescent);
+}
+
+void TNotePad::UpdateCaret() {
+  const TNativePoint position = FDraging ? FDragCaret : FStr->SelEndPos();
   const bool normal = !FDraging;
-  if (x < 0 || row < 0) {
+  const QRect rect = CaretRectAt(position, normal ? 2 : 1);
+  // Scrolled out to the left or above the first shown row.
+  if (rect.x() < FLeftBarWidth + 5 || position.Y < FFirstVisibleLine) {
     HideEditCaret();
     return;
   }
-  const QRect rect(x + FLeftBarWidth + 5,
-                   (row + FShowRuler) * FLineHeight + FOptions.LineMargin / 2, normal ? 2 : 1,
-                   FAscent + FDescent);
   if (rect != FCaretRect) {
     InvalidateRect(FCaretRect);
     FCaretRect = rect;
