@@ -310,11 +310,9 @@ int TNotePad::MarkCount() const {
 }
 
 QPoint TNotePad::CompletePoint() const {
-  const TNativePoint caret = FStr->SelEndPos();
-  const int x = FStr->GetCaretX(caret.X, caret.Y) + FLeftBarWidth - FFirstVisiblePix + 5;
-  const int y = (caret.Y - FFirstVisibleLine + FShowRuler) * FLineHeight + FOptions.LineMargin / 2 +
-                FAscent + FDescent;
-  return QPoint(x, y);
+  // Just below the caret.
+  const QRect caret = CaretRectAt(FStr->SelEndPos(), 2);
+  return QPoint(caret.left(), caret.top() + caret.height());
 }
 
 // ---- methods

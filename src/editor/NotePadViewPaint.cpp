@@ -460,7 +460,7 @@ void TNotePad::PaintCaretAndPreedit(QPainter &painter) {
   QRect caret = FCaretRect;
   if (!FPreedit.isEmpty()) {
     const TNativePoint position = FStr->SelEndPos();
-    const int x = FStr->GetCaretX(position.X, position.Y) - FFirstVisiblePix + FLeftBarWidth + 5;
+    const int x = CaretRectAt(position, 2).x();
     const int rowTop = (position.Y - FFirstVisibleLine + FShowRuler) * FLineHeight;
     const QFontMetrics metrics(FFont);
     const int width = metrics.horizontalAdvance(FPreedit);
