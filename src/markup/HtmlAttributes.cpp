@@ -140,7 +140,7 @@ bool THtmlMethod::FindTagEndAfterWord(const QString &text, const QString &word, 
 void THtmlMethod::SetTagAttribute(TMarkupEditor &editor, const QString &name, const QString &value,
                                   int start, int length) {
   Record(name, value, 1);
-  const QString tag = KlText::UpperCase(QStringView(editor.Text()).mid(start - 1, length));
+  const QString tag = KlText::UpperCase(editor.TextRange(start - 1, length));
   const QString upperName = KlText::UpperCase(name);
   editor.SetSelectionLength(0);
 
@@ -167,7 +167,7 @@ void THtmlMethod::SetTagAttribute(TMarkupEditor &editor, const QString &name, co
 
 void THtmlMethod::SetInlineStyleProperty(TMarkupEditor &editor, const QString &property,
                                          const QString &value, int start, int length) {
-  const QString original = editor.Text().mid(start - 1, length);
+  const QString original = editor.TextRange(start - 1, length);
   const QString tag = KlText::UpperCase(original);
   editor.SetSelectionLength(0);
   const QString styleName = QStringLiteral("STYLE=");
@@ -227,7 +227,7 @@ QString THtmlMethod::BuildDeclarationBlock(const QStringList &items, const QStri
 
 void THtmlMethod::SetRuleProperty(TMarkupEditor &editor, const QString &property,
                                   const QString &value, int start, int length) {
-  const QString block = editor.Text().mid(start, length - 2);
+  const QString block = editor.TextRange(start, length - 2);
   QStringList items;
   SplitDeclarations(MergeDeclaration(block, property, value, 0), items, true);
   const QString indent = ReadStyleSheetSetting("ModifyStyle", 1) != 0
@@ -281,13 +281,13 @@ QString THtmlMethod::GetTagTextAttribute(const QString &tagText, const QString &
 
 QString THtmlMethod::GetTagAttribute(TMarkupEditor &editor, const QString &name, int start,
                                      int length) const {
-  return GetTagTextAttribute(editor.Text().mid(start - 1, length), name);
+  return GetTagTextAttribute(editor.TextRange(start - 1, length), name);
 }
 
 QString THtmlMethod::GetRuleProperty(TMarkupEditor &editor, const QString &property, int start,
                                      int length) const {
   QStringList items;
-  SplitDeclarations(editor.Text().mid(start, length - 2), items, true);
+  SplitDeclarations(editor.TextRange(start, length - 2), items, true);
   const QString prefix = KlText::UpperCase(property) + u':';
   QString value;
   for (const QString &item : DeclarationsWithValues(items))

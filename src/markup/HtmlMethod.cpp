@@ -55,7 +55,7 @@ QString FirstTagText(THtmlMethod const &method, TMarkupEditor &editor, const cha
   int length = 0;
   if (!method.FindFirstTag(editor, QString::fromLatin1(name), start, length))
     return QString();
-  return KlText::UpperCase(QStringView(editor.Text()).mid(start, length));
+  return KlText::UpperCase(editor.TextRange(start, length));
 }
 
 }  // namespace

@@ -152,8 +152,7 @@ bool THtmlMethod::SelectAttributeValueUnderCaret(TMarkupEditor &editor) {
   const QString quote = QStringLiteral("\"");
   if (!FindEnclosingPair(editor, start, length, quote, quote))
     return false;
-  const QString text = editor.Text();
-  if (start < 2 || text[start - 2] != u'=')
+  if (start < 2 || editor.TextRange(start - 2, 1) != u"=")
     return false;
   editor.SetSelectionStart(start);
   editor.SetSelectionLength(length - 2);
