@@ -1,5 +1,7 @@
 #include "editor/FontMetrics.h"
 
+#include "editor/CharClass.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
@@ -35,10 +37,6 @@ struct TMetricsState {
 TMetricsState &State() {
   static TMetricsState state;
   return state;
-}
-
-bool IsControlChar(char16_t ch) {
-  return ch <= 0x1F || (ch >= 0x80 && ch <= 0x9F);
 }
 
 }  // namespace
@@ -112,7 +110,7 @@ int FontMetricsDetail::MeasureCharWidth(char16_t ch) {
   TMetricsState &state = State();
   int width = 0;
   if (state.Measurer) {
-    if (IsControlChar(ch))
+    if (CharClass(ch) == ccControl)
       width = state.Measurer->TextWidth(ControlCharName(ch));
     else if (QChar::isHighSurrogate(ch))
       width = state.Measurer->TextWidth(SupplementarySample) - MinCharWidth;

@@ -20,11 +20,10 @@ bool IsRunBreakChar(char16_t ch) {
   if (ch == 9 || ch == 32 || ch == 0x3000)
     return true;
   switch (CharClass(ch)) {
-    case 0:
-    case 12:
-    case 68:
-    case 70:
-    case 255:
+    case ccDBSymbol:
+    case ccAlphabetic:
+    case ccControl:
+    case ccUnicode:
       return true;
     default:
       return false;

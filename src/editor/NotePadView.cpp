@@ -446,18 +446,15 @@ int TNotePad::GetLinePos(int lineIndex) const {
   if (lineIndex <= 0)
     return 0;
   int line = 0;
-  int position = 0;
-  const int count = RecordCount();
   int lastLineStart = 0;
+  const int count = RecordCount();
   for (int y = 0; y < count; ++y) {
     const TLineData *row = FStr->GetItems(y);
-    if (row->LineEnd == leLF) {
-      ++line;
-      position = row->Start + row->Length + 1;
-      lastLineStart = position;
-      if (line == lineIndex)
-        return position;
-    }
+    if (row->LineEnd != leLF)
+      continue;
+    lastLineStart = row->Start + row->Length + 1;
+    if (++line == lineIndex)
+      break;
   }
   return lastLineStart;
 }
