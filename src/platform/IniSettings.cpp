@@ -80,6 +80,13 @@ void WriteList(const TIniSettings &settings, const QString &fileName, const QStr
   WriteValues(settings.ResolveFileName(fileName), section, values);
 }
 
+template <typename List>
+void CutTo(List &list, int maxCount) {
+  const qsizetype limit = std::max(maxCount, 0);
+  if (qsizetype(list.size()) > limit)
+    list.resize(limit);
+}
+
 }  // namespace
 
 bool TIniSettings::ReadIniList(const QString &fileName, const QString &section,
@@ -94,14 +101,13 @@ bool TIniSettings::ReadIniVector(const QString &fileName, const QString &section
 
 void TIniSettings::WriteIniList(const QString &fileName, const QString &section, QStringList &list,
                                 int maxCount) const {
-  while (list.size() > std::max(maxCount, 0)) list.removeAt(std::max(maxCount, 0));
+  CutTo(list, maxCount);
   WriteList(*this, fileName, section, list);
 }
 
 void TIniSettings::WriteIniVector(const QString &fileName, const QString &section,
                                   std::vector<QString> list, int maxCount) const {
-  if (int(list.size()) > maxCount)
-    list.resize(std::max(maxCount, 0));
+  CutTo(list, maxCount);
   WriteList(*this, fileName, section, list);
 }
 
