@@ -1,5 +1,7 @@
 #include "BenchTask.h"
 
+#include <QFile>
+
 #include <map>
 #include <string>
 
@@ -12,4 +14,11 @@ std::map<std::string, TBenchTaskEntry> &BenchTasks() {
 TBenchTaskRegistration::TBenchTaskRegistration(const char *name, const char *description,
                                                TBenchTaskFunction task) {
   BenchTasks()[name] = {description, std::move(task)};
+}
+
+std::optional<QString> ReadUtf8File(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  return QString::fromUtf8(file.readAll());
 }

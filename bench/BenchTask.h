@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 // A whole task that kestline-bench runs once on the given files; it returns
@@ -16,6 +17,9 @@ struct TBenchTaskEntry {
   TBenchTaskFunction Task;
 };
 std::map<std::string, TBenchTaskEntry> &BenchTasks();
+
+// A file's text read as UTF-8; nullopt when it cannot be read.
+std::optional<QString> ReadUtf8File(const QString &path);
 
 struct TBenchTaskRegistration {
   TBenchTaskRegistration(const char *name, const char *description, TBenchTaskFunction task);

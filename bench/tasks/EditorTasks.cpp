@@ -5,7 +5,6 @@
 #include "editor/NotePadSearch.h"
 #include "editor/NotePadString.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -22,13 +21,13 @@ KL_BENCH_TASK(EditorLoadAndSearch, "editor-load-search",
   qint64 rows = 0;
   int found = 0;
   for (const QString &path : files) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QString> contents = ReadUtf8File(path);
+    if (!contents)
       return QStringLiteral("cannot read %1").arg(path);
     TNotePadString store;
     store.BeginUpdate();
     store.SetWrapByte(80);
-    store.SetText(QString::fromUtf8(file.readAll()));
+    store.SetText(*contents);
     store.ClearUndo();
     store.EndUpdate();
     codeUnits += store.TextLength();

@@ -2,8 +2,6 @@
 
 #include "markup/HtmlMethod.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 // Cuts each given HTML file into the tag scanner's tokens, as the checks and
@@ -14,13 +12,12 @@ KL_BENCH_TASK(ScanTagsTask, "scan-tags",
   qint64 tokens = 0;
   qint64 tags = 0;
   for (const QString &path : files) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QString> text = ReadUtf8File(path);
+    if (!text)
       return QStringLiteral("cannot read %1").arg(path);
-    const QString text = QString::fromUtf8(file.readAll());
-    characters += text.size();
+    characters += text->size();
     TTagList list;
-    THtmlMethod::ScanTags(text, list, false);
+    THtmlMethod::ScanTags(*text, list, false);
     tokens += static_cast<qint64>(list.size());
     tags += std::count_if(list.begin(), list.end(),
                           [](const TTagData &token) { return token.Kind == ttTag; });
