@@ -10,20 +10,6 @@ bool IsTrimmed(QChar c) {
 
 }  // namespace
 
-QString UpperCase(QStringView text) {
-  QString result(text.size(), Qt::Uninitialized);
-  QChar *out = result.data();
-  for (qsizetype i = 0; i < text.size(); ++i) out[i] = text[i].toUpper();
-  return result;
-}
-
-QString LowerCase(QStringView text) {
-  QString result(text.size(), Qt::Uninitialized);
-  QChar *out = result.data();
-  for (qsizetype i = 0; i < text.size(); ++i) out[i] = text[i].toLower();
-  return result;
-}
-
 QString TrimLeft(QStringView text) {
   qsizetype first = 0;
   while (first < text.size() && IsTrimmed(text[first])) ++first;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CaseMapping.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -9,8 +11,8 @@
 // ASCII blank only, never an ideographic space that belongs to Japanese text.
 namespace KlText {
 
-QString UpperCase(QStringView text);
-QString LowerCase(QStringView text);
+using CaseMapping::LowerCase;
+using CaseMapping::UpperCase;
 QString Trim(QStringView text);
 QString TrimLeft(QStringView text);
 QString TrimRight(QStringView text);
