@@ -31,15 +31,6 @@ void TModeBat::CreateReserveLists() {
   MakeReserveLists<TBatList, TBat2List>();
 }
 
-void TParserBat::ParseToken(TTokenKind AKind) {
-  if (AKind == tkString2) {
-    FToken = AKind;
-    ScanQuote2Line();
-    return;
-  }
-  TNotePadParser::ParseToken(AKind);
-}
-
 void TParserBat::NextToken(bool) {
   if (Cur() == u'"') {
     OpenString(tkString2);

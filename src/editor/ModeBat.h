@@ -6,7 +6,6 @@ class TParserBat : public TNotePadParser {
  public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
-  void ParseToken(TTokenKind AKind) override;
 };
 
 // Batch files: "REM" comments and double-quoted strings.

@@ -114,15 +114,6 @@ void TModeDelphi::CreateReserveLists() {
   MakeReserveLists<TDelphiList>();
 }
 
-void TParserDelphi::ParseToken(TTokenKind AKind) {
-  if (AKind == tkString1) {
-    FToken = AKind;
-    ScanQuote1Line();
-    return;
-  }
-  TNotePadParser::ParseToken(AKind);
-}
-
 void TParserDelphi::NextToken(bool) {
   if (FToken == tkParenCommentOpen) {
     ParseToken(tkParenComment);

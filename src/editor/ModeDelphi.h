@@ -6,7 +6,6 @@ class TParserDelphi : public TNotePadParser {
  public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
-  void ParseToken(TTokenKind AKind) override;
 };
 
 // Delphi: "//", brace and "(*" comments, quoted strings, "$" numbers and

@@ -121,18 +121,21 @@ void TParserHtml::NextToken(bool AllowLink) {
   }
   if (ParseLink())
     return;
-  const char16_t c = Cur();
-  if (CharClass(c) == tkAnk) {
+  if (CharClass(Cur()) == tkAnk) {
     ParseToken(tkText);
     return;
   }
-  if (!FParseDataString.isEmpty() && c == u'$' && FParsePos + 1 < FTextLength &&
-      CharClass(Ch(FParsePos + 1)) == tkAnk) {
-    StepOver();
-    ParseToken(tkAnk);
+  if (!FParseDataString.isEmpty() && ParseVariable())
     return;
-  }
   NextPlainToken();
+}
+
+bool TParserHtml::ParseVariable() {
+  if (Cur() != u'$' || FParsePos + 1 >= FTextLength || CharClass(Ch(FParsePos + 1)) != tkAnk)
+    return false;
+  StepOver();
+  ParseToken(tkAnk);
+  return true;
 }
 
 void TParserHtml::NextScriptToken(bool AllowLink) {
@@ -142,23 +145,15 @@ void TParserHtml::NextScriptToken(bool AllowLink) {
     ParseToken(tkHereName);
     return;
   }
-  const char16_t c = Cur();
-  switch (c) {
-    case u'"':
-    case u'\'':
-      if (FParsePos + 1 < FTextLength)
-        StepOver();
-      ParseToken(c == u'"' ? tkString2 : tkString1);
-      return;
+  if (ParseSpanningQuoteOpen())
+    return;
+  switch (Cur()) {
     case u'#':
       ParseToken(tkLineComment);
       return;
     case u'$':
-      if (FParsePos + 1 < FTextLength && CharClass(Ch(FParsePos + 1)) == tkAnk) {
-        StepOver();
-        ParseToken(tkAnk);
+      if (ParseVariable())
         return;
-      }
       break;
     case u'/':
       if (ParseSlashComment(true, true))

@@ -12,6 +12,8 @@ class TParserHtml : public TNotePadParser {
 
  private:
   void NextScriptToken(bool AllowLink);
+  // "$" and a word at FParsePos: the variable is one word token; true.
+  bool ParseVariable();
 };
 
 // Markup documents with server-script sections ("<?" … "?>") whose keywords

@@ -118,14 +118,10 @@ void TParserPerl::NextHereBodyToken() {
   if (FElement == 1) {
     NextMarkupTagToken();
   } else if (FElement == 2) {
-    if (c == u'"' || c == u'\'') {
-      if (FParsePos + 1 < FTextLength)
-        StepOver();
-      ParseToken(c == u'"' ? tkString2 : tkString1);
-    } else if (c == u'?' && Followed(u'>')) {
+    if (c == u'?' && Followed(u'>')) {
       StepOver();
       ParseToken(tkPhpClose);
-    } else {
+    } else if (!ParseSpanningQuoteOpen()) {
       ParseToken(tkTagInner);
     }
   } else if (c == u'<') {

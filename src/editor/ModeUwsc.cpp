@@ -255,15 +255,6 @@ void TModeUwsc::CreateReserveLists() {
   MakeReserveLists<TUwscList, TUwsc2List, TUwsc3List>();
 }
 
-void TParserUwsc::ParseToken(TTokenKind AKind) {
-  if (AKind == tkString2) {
-    FToken = AKind;
-    ScanQuote2Line();
-    return;
-  }
-  TNotePadParser::ParseToken(AKind);
-}
-
 void TParserUwsc::NextToken(bool) {
   const char16_t c = Cur();
   if (c == u'"') {

@@ -6,7 +6,6 @@ class TParserUwsc : public TNotePadParser {
  public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
-  void ParseToken(TTokenKind AKind) override;
 };
 
 // UWSC scripts: "//" comments, double-quoted strings, "$" numbers.

@@ -178,15 +178,6 @@ void TModeVBScript::CreateReserveLists() {
   MakeReserveLists<TVBScriptList>();
 }
 
-void TParserVBScript::ParseToken(TTokenKind AKind) {
-  if (AKind == tkString2) {
-    FToken = AKind;
-    ScanQuote2Line();
-    return;
-  }
-  TNotePadParser::ParseToken(AKind);
-}
-
 void TParserVBScript::NextToken(bool) {
   const char16_t c = Cur();
   if (c == u'"') {

@@ -6,7 +6,6 @@ class TParserVBScript : public TNotePadParser {
  public:
   using TNotePadParser::TNotePadParser;
   void NextToken(bool AllowLink) override;
-  void ParseToken(TTokenKind AKind) override;
 };
 
 // VBScript: quote and "REM" comments, double-quoted strings, "&H" numbers,

@@ -313,8 +313,16 @@ void TNotePadParser::ParseToken(TTokenKind AKind) {
 
 // The kinds that only language parsers ask for; each is scanned the same way
 // in every language that has it, and no character class collides with them.
+// Strings are plain quotes that end at the line end unless the language's own
+// ParseToken scans them otherwise.
 void TNotePadParser::ParseLanguageToken(TTokenKind AKind) {
   switch (AKind) {
+    case tkString1:
+      ScanQuote1Line();
+      break;
+    case tkString2:
+      ScanQuote2Line();
+      break;
     case tkLineComment:
     case tkPrefix:
       ScanToLineEnd();
@@ -676,12 +684,10 @@ void TNotePadParser::ScanHereEnd(uint16_t ElementAfter) {
 // ---- markup rules (markup text and tags, also in here-document bodies)
 
 void TNotePadParser::NextMarkupTagToken() {
+  if (ParseSpanningQuoteOpen())
+    return;
   const char16_t c = Cur();
-  if (c == u'"' || c == u'\'') {
-    if (FParsePos + 1 < FTextLength)
-      StepOver();
-    ParseToken(c == u'"' ? tkString2 : tkString1);
-  } else if (c == u'/' && Followed(u'>')) {
+  if (c == u'/' && Followed(u'>')) {
     StepOver();
     ParseToken(tkTagClose);
   } else if (c == u'>') {

@@ -202,12 +202,27 @@ class TNotePadParser {
   // Steps over the quote unless the next character is a line feed or the quote
   // ends the text, then scans the string.
   void OpenString(TTokenKind Kind);
-  // A quote at FParsePos opens a string ('…' kind 24, "…" kind 25): true.
+  // The string kind a quote opens ('…' kind 24, "…" kind 25); 0 for any other character.
+  static TTokenKind QuoteKind(char16_t c) {
+    return c == u'"' ? tkString2 : c == u'\'' ? tkString1 : 0;
+  }
+  // A quote at FParsePos opens a string: true.
   bool ParseQuoteOpen() {
-    const char16_t c = Cur();
-    if (c != u'"' && c != u'\'')
+    const TTokenKind kind = QuoteKind(Cur());
+    if (kind == 0)
       return false;
-    OpenString(c == u'"' ? tkString2 : tkString1);
+    OpenString(kind);
+    return true;
+  }
+  // A quote at FParsePos opens a string that may run over rows: steps over
+  // the quote unless it ends the text, scans the string and returns true.
+  bool ParseSpanningQuoteOpen() {
+    const TTokenKind kind = QuoteKind(Cur());
+    if (kind == 0)
+      return false;
+    if (FParsePos + 1 < FTextLength)
+      StepOver();
+    ParseToken(kind);
     return true;
   }
   // Right after "/*" the comment's body follows: scans it and returns true.
