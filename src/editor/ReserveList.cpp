@@ -1,16 +1,11 @@
 #include "editor/ReserveList.h"
 
+#include "platform/CaseMapping.h"
+
 #include <array>
 #include <cassert>
 
 namespace {
-
-QString LowerCased(QStringView s) {
-  QString result(s.size(), Qt::Uninitialized);
-  QChar *out = result.data();
-  for (QChar c : s) *out++ = c.toLower();
-  return result;
-}
 
 // Character values of the hash over "$" .. "z": digits 1-10, letters 11-36 with
 // upper and lower case alike ("J" and "K" share 21), "_" 37, "$" 38, all else 0.
@@ -46,9 +41,9 @@ bool TReserveList::Find(QStringView s) const {
         return true;
     return false;
   }
-  const QString lowered = LowerCased(s);
+  const QString lowered = CaseMapping::LowerCase(s);
   for (const QString &item : FList)
-    if (LowerCased(item) == lowered)
+    if (CaseMapping::LowerCase(item) == lowered)
       return true;
   return false;
 }
@@ -64,7 +59,7 @@ THashTable::THashTable(std::span<const std::u16string_view> Words, int32_t Size,
   if (!FCaseSensitive) {
     FLowerWords.reserve(Words.size());
     for (std::u16string_view w : Words)
-      FLowerWords.push_back(LowerCased(QStringView(w.data(), static_cast<qsizetype>(w.size()))));
+      FLowerWords.push_back(CaseMapping::LowerCase(QStringView(w.data(), static_cast<qsizetype>(w.size()))));
   }
   BuildTable();
 }
@@ -124,7 +119,7 @@ bool THashedReserveList::Find(QStringView s) const {
     return false;
   std::array<QChar, 64> buffer;
   if (s.size() > static_cast<qsizetype>(buffer.size()))
-    return FTable.isReserbed(LowerCased(s));
+    return FTable.isReserbed(CaseMapping::LowerCase(s));
   for (qsizetype i = 0; i < s.size(); ++i) buffer[i] = s[i].toLower();
   return FTable.isReserbed(QStringView(buffer.data(), s.size()));
 }
