@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PrivateMessage.h"
+
 #include <QIcon>
 #include <QPoint>
 #include <QString>
@@ -10,6 +12,12 @@ class QWidget;
 class TFileBar;
 class TGlobalOutput;
 class TNotePad;
+
+// Private messages the document layer posts to the main window.
+constexpr unsigned UM_MOVETAB = WM_USER + 130;        // lParam: target button index
+constexpr unsigned UM_FOLDERCHANGED = WM_USER + 140;  // reload the file selector
+constexpr unsigned UM_REFRESHPREVIEW = WM_USER + 150; // refresh the visible previews
+constexpr unsigned UM_CLOSETAB = WM_USER + 160;       // lParam: button index to close
 
 // What the Save dialog is opened with and what it gives back.
 struct TSaveDialogRequest {
