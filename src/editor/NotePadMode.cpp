@@ -802,6 +802,8 @@ QString DefaultFileExts(THighlightMode Mode) {
                                                                     ".css",
                                                                     ".bat",
                                                                     ".uws"};
+  if (Mode < 0 || Mode >= HighlightModeCount)
+    return QString();
   return QString::fromLatin1(exts[Mode]);
 }
 
@@ -814,7 +816,10 @@ TNotePadMode &NotePadMode(THighlightMode Mode) {
     }
     return made;
   }();
-  return *modes[Mode];
+  // Settings and scripts hand over plain integers: anything out of range
+  // gets the default mode.
+  const bool known = Mode >= 0 && Mode < HighlightModeCount;
+  return *modes[known ? Mode : hmDefault];
 }
 
 THighlightMode HighlightModeFromPath(const QString &Path) {

@@ -29,6 +29,13 @@ Qt::KeyboardModifiers ShiftAltCtrl(Qt::KeyboardModifiers m) {
   return m & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
 }
 
+// X11 gives Alt+letter and Super+letter the letter's text; with Alt, Ctrl or
+// Super held a key is a command (Alt belongs to the menus). AltGr arrives as
+// the group switch and still types.
+bool KeyTypesText(Qt::KeyboardModifiers m) {
+  return !(m & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+}
+
 // The character a key press types, as the character handler expects it:
 // Backspace, Tab and Enter arrive as their control codes.
 QChar TypedCharacter(const QKeyEvent *event) {
@@ -45,13 +52,11 @@ QChar TypedCharacter(const QKeyEvent *event) {
       break;
   }
   const QString text = event->text();
-  if (text.size() != 1)
+  if (text.size() != 1 || !KeyTypesText(event->modifiers()))
     return QChar();
-  // Ctrl with a letter is a control code, never the letter itself (Ctrl+Alt
-  // is how some layouts type characters, so it passes).
-  const Qt::KeyboardModifiers mods = event->modifiers();
-  if (mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier) &&
-      text[0].unicode() >= 32)
+  // X11 hands Delete over with the text "\x7f", Ctrl+letter with its control
+  // code; only the keys above type a control character.
+  if (text[0].category() == QChar::Other_Control)
     return QChar();
   return text[0];
 }
@@ -151,7 +156,7 @@ void TNotePad::SetKeyRepeatAcceled(bool value) {
 void TNotePad::keyPressEvent(QKeyEvent *event) {
   WMKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
   const QString text = event->text();
-  if (text.size() > 1 && text[0].isHighSurrogate()) {
+  if (text.size() > 1 && text[0].isHighSurrogate() && KeyTypesText(event->modifiers())) {
     InsertTyped(text);
   } else {
     const QChar ch = TypedCharacter(event);

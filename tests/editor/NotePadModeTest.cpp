@@ -50,6 +50,13 @@ TEST(NotePadMode, ModeFromPathTakesTheFirstModeOwningTheExtension) {
   EXPECT_EQ(NotePadMode(hmPerl).FileExts(), ".cgi;.pl;.pls;.pm;.pod");
 }
 
+TEST(NotePadMode, OutOfRangeModesGetTheDefaultMode) {
+  for (int mode : {-1, HighlightModeCount, 99}) {
+    EXPECT_EQ(&NotePadMode(static_cast<THighlightMode>(mode)), &NotePadMode(hmDefault)) << mode;
+    EXPECT_EQ(DefaultFileExts(static_cast<THighlightMode>(mode)), QString()) << mode;
+  }
+}
+
 TEST(NotePadParser, SharedCharacterClassesAndLinks) {
   const TCase cases[] = {
       {"link needs a URL character after the scheme",

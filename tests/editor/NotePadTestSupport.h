@@ -53,6 +53,8 @@ struct TNotePadFixture {
       text = QStringLiteral("\t");
     else if (key == Qt::Key_Return || key == Qt::Key_Enter)
       text = QStringLiteral("\r");
+    else if (key == Qt::Key_Delete)
+      text = QStringLiteral("\x7f");  // as X11 sends it
     else if (key >= Qt::Key_A && key <= Qt::Key_Z)
       text = QChar(key - Qt::Key_A + 'a');
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);

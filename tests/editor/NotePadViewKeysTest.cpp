@@ -180,6 +180,39 @@ TEST(NotePadViewKeys, ClipboardKeys) {
   EXPECT_EQ(pad->Text(), QStringLiteral("abcab"));
 }
 
+// Keys as X11 delivers them, with the text it attaches to each.
+TEST(NotePadViewKeys, OnlyPlainAndShiftedKeysTypeText) {
+  const Qt::KeyboardModifiers Alt = Qt::AltModifier;
+  const Qt::KeyboardModifiers Super = Qt::MetaModifier;
+  struct {
+    const char *Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char16_t *KeyText;
+    const char16_t *Expected;
+  } cases[] = {
+      {"Delete deletes, its text is not typed", Qt::Key_Delete, None, u"\x7f", u"ac"},
+      {"Shift+Delete cuts without typing", Qt::Key_Delete, Shift, u"\x7f", u"ac"},
+      {"Ctrl+Backspace code", Qt::Key_Backspace, Ctrl, u"\x7f", u"bc"},
+      {"Escape", Qt::Key_Escape, None, u"\x1b", u"abc"},
+      {"Ctrl+letter control code", Qt::Key_G, Ctrl, u"\x07", u"abc"},
+      {"Alt+letter", Qt::Key_F, Alt, u"f", u"abc"},
+      {"Super+letter", Qt::Key_F, Super, u"f", u"abc"},
+      {"Ctrl+Alt+letter", Qt::Key_F, Ctrl | Alt, u"f", u"abc"},
+      {"Alt+surrogate pair", 0, Alt, u"\U00020B9F", u"abc"},
+      {"plain letter", Qt::Key_F, None, u"f", u"afbc"},
+      {"Shift+letter", Qt::Key_F, Shift, u"F", u"aFbc"},
+      {"AltGr types", Qt::Key_E, Qt::GroupSwitchModifier, u"\u20ac", u"a\u20acbc"},
+  };
+  for (const auto &c : cases) {
+    TNotePadFixture pad(QStringLiteral("abc"));
+    pad.Caret(1, c.Modifiers == Shift && c.Key == Qt::Key_Delete ? 2 : 1);
+    QKeyEvent press(QEvent::KeyPress, c.Key, c.Modifiers, QString::fromUtf16(c.KeyText));
+    QApplication::sendEvent(pad.Pad.get(), &press);
+    EXPECT_EQ(pad->Text(), QString::fromUtf16(c.Expected)) << c.Name;
+  }
+}
+
 TEST(NotePadViewKeys, JapaneseAndSurrogatePairsAreTyped) {
   TNotePadFixture pad;
   pad.Type(QString::fromUtf16(u"日本"));
