@@ -132,7 +132,9 @@ bool THtmlMethod::ScanNextTag(const QString &text, int from, int &start, int &le
         first = rest + endTag;
     }
   }
-  const qsizetype close = first < 0 ? -1 : text.indexOf(u'>', first);
+  // Without a name a ">" before the first "<" is a stray bracket, returned
+  // below as a one-character tag.
+  const qsizetype close = first < 0 ? -1 : text.indexOf(u'>', name.isEmpty() ? rest : first);
   if (first >= 0 && close > first) {
     // A comment that begins at or before the tag comes first.
     const bool comment =

@@ -156,10 +156,19 @@ TEST(TagScanner, ScanNextTagVariants) {
   ASSERT_TRUE(THtmlMethod::ScanNextTag(text, 2, start, length, kind, state, "p", false));
   EXPECT_EQ(start, 5);
   EXPECT_EQ(length, 4);
+  // Without a name, a ">" before the next "<" (here the rest of "</p>") is a
+  // one-character tag.
   ASSERT_TRUE(THtmlMethod::ScanNextTag(text, 6, start, length, kind, state, "", false));
+  EXPECT_EQ(start, 8);
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(kind, ttTag);
+  ASSERT_TRUE(THtmlMethod::ScanNextTag(text, 9, start, length, kind, state, "", false));
   EXPECT_EQ(start, 9);
   EXPECT_EQ(kind, ttTag);
   EXPECT_EQ(state, 2);
+  ASSERT_TRUE(THtmlMethod::ScanNextTag("a > b <i>x", 1, start, length, kind, state, "", false));
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(length, 1);
 
   // Starting inside a tag, the simple scanner goes on at the next "<".
   ASSERT_TRUE(THtmlMethod::ScanNextTagSimple("<a href=x>b<i>", 3, start, length, kind, state));
