@@ -1,0 +1,34 @@
+#include "mainwindow/FileCommands.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace FileCommands {
+
+QString DuplicateTarget(const QString &sourcePath) {
+  const QFileInfo source(sourcePath);
+  const QString name = source.fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString stem = dot < 0 ? name : name.left(dot);
+  const QString extension = dot < 0 ? QString() : name.mid(dot);
+  const QString folder = source.path();
+  QString target = sourcePath;
+  for (int n = 1; QFileInfo::exists(target); ++n)
+    target = folder + u'/' + stem + QStringLiteral(" ～ コピー(") + QString::number(n) + u')' +
+             extension;
+  return target;
+}
+
+QString DuplicateFile(const QString &sourcePath) {
+  if (!QFileInfo(sourcePath).isFile())
+    return QString();
+  const QString target = DuplicateTarget(sourcePath);
+  return QFile::copy(sourcePath, target) ? target : QString();
+}
+
+int FileBarScrollStep(int requestedDelta, bool shift, int scrollerWidth) {
+  const int step = shift ? scrollerWidth / 2 : 15;
+  return requestedDelta < 0 ? -step : step;
+}
+
+}  // namespace FileCommands
