@@ -1,0 +1,251 @@
+#include "documents/TGetInternetData.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// A local HTTP server whose answer to each request is scripted by the test.
+class ScriptedHttpServer : public QTcpServer {
+public:
+  using Responder = std::function<void(const QByteArray &method, const QByteArray &path,
+                                       QTcpSocket *socket)>;
+
+  explicit ScriptedHttpServer(Responder responder) : FResponder(std::move(responder)) {
+    listen(QHostAddress::LocalHost);
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket *socket = nextPendingConnection())
+        Serve(socket);
+    });
+  }
+
+  QString Url(const QString &path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+  }
+  QStringList Requests;
+  QStringList RawHeaders;
+
+private:
+  void Serve(QTcpSocket *socket) {
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+      buffer->append(socket->readAll());
+      const int end = buffer->indexOf("\r\n\r\n");
+      if (end < 0)
+        return;
+      const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
+      RawHeaders << QString::fromLatin1(buffer->left(end));
+      buffer->remove(0, end + 4);
+      const QByteArray method = requestLine.value(0);
+      const QByteArray path = requestLine.value(1);
+      Requests << QString::fromLatin1(method + ' ' + path);
+      FResponder(method, path, socket);
+    });
+  }
+
+  Responder FResponder;
+};
+
+QByteArray Head(int code, const QByteArray &reason, qint64 length,
+                const QByteArray &extra = QByteArray()) {
+  return "HTTP/1.1 " + QByteArray::number(code) + ' ' + reason +
+         "\r\nContent-Length: " + QByteArray::number(length) + "\r\n" + extra +
+         "Connection: close\r\n\r\n";
+}
+
+void Answer(QTcpSocket *socket, const QByteArray &method, int code, const QByteArray &reason,
+            const QByteArray &body, const QByteArray &extra = QByteArray()) {
+  socket->write(Head(code, reason, body.size(), extra));
+  if (method != "HEAD")
+    socket->write(body);
+  socket->disconnectFromHost();
+}
+
+struct Outcome {
+  bool Succeeded = false;
+  int ResponseCode = 0;
+  QStringList Statuses;
+  bool Ended = false;
+};
+
+Outcome RunDownload(const QString &url, const QString &fileName, int timeoutMs = 5000,
+                    qint64 maxBytes = 4 * 1024 * 1024, QProgressBar *bar = nullptr) {
+  QNetworkAccessManager http;
+  QObject statusWindow;
+  Outcome outcome;
+  QEventLoop loop;
+  auto *download = new TGetInternetData(&statusWindow, fileName, url, bar, &http, 5, 3);
+  download->TimeoutMs = timeoutMs;
+  download->MaxBytes = maxBytes;
+  QObject::connect(download, &TGetInternetData::StatusPosted,
+                   [&](const QString &status) { outcome.Statuses << status; });
+  download->OnTerminate = [&](TGetInternetData *sender) {
+    outcome.Succeeded = sender->Succeeded;
+    outcome.ResponseCode = sender->ResponseCode;
+    outcome.Ended = true;
+    loop.quit();
+  };
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  download->Start();
+  if (!outcome.Ended)
+    loop.exec();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return outcome;
+}
+
+class TGetInternetDataTest : public ::testing::Test {
+protected:
+  QTemporaryDir Dir;
+  QString Target() const { return Dir.filePath(QStringLiteral("isvc.dat")); }
+};
+
+TEST_F(TGetInternetDataTest, FetchesTheFileAndSendsTheUserAgent) {
+  ScriptedHttpServer server([&](const QByteArray &method, const QByteArray &, QTcpSocket *s) {
+    Answer(s, method, 200, "OK", "version=5.3\n");
+  });
+  const Outcome outcome = RunDownload(server.Url(QStringLiteral("/isvc.dat")), Target());
+  EXPECT_TRUE(outcome.Succeeded);
+  EXPECT_EQ(outcome.ResponseCode, 200);
+  EXPECT_EQ(outcome.Statuses, QStringList{QStringLiteral("完了")});
+  EXPECT_EQ(server.Requests, (QStringList{"HEAD /isvc.dat", "GET /isvc.dat"}));
+  for (const QString &headers : server.RawHeaders)
+    EXPECT_TRUE(headers.contains(QStringLiteral("User-Agent: Kestline/5#3\r\n"))) << headers.toStdString();
+  QFile file(Target());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("version=5.3\n"));
+}
+
+TEST_F(TGetInternetDataTest, FollowsOne302ForTheCheckThenFetchesTheOriginalAddress) {
+  ScriptedHttpServer server([&](const QByteArray &method, const QByteArray &path, QTcpSocket *s) {
+    if (path == "/old")
+      Answer(s, method, method == "HEAD" ? 302 : 200, method == "HEAD" ? "Found" : "OK", "body",
+             "Location: /new\r\n");
+    else
+      Answer(s, method, 200, "OK", "x");
+  });
+  const Outcome outcome = RunDownload(server.Url(QStringLiteral("/old")), Target());
+  EXPECT_TRUE(outcome.Succeeded);
+  EXPECT_EQ(server.Requests, (QStringList{"HEAD /old", "HEAD /new", "GET /old"}));
+}
+
+TEST_F(TGetInternetDataTest, AFailedCheckAfterTheRedirectEndsWithoutStatus) {
+  ScriptedHttpServer server([&](const QByteArray &method, const QByteArray &path, QTcpSocket *s) {
+    if (path == "/old")
+      Answer(s, method, 302, "Found", "", "Location: /gone\r\n");
+    else
+      Answer(s, method, 404, "Not Found", "");
+  });
+  const Outcome outcome = RunDownload(server.Url(QStringLiteral("/old")), Target());
+  EXPECT_FALSE(outcome.Succeeded);
+  EXPECT_TRUE(outcome.Statuses.isEmpty());
+  EXPECT_EQ(outcome.ResponseCode, 404);
+  EXPECT_FALSE(QFile::exists(Target()));
+}
+
+TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
+  struct Case {
+    const char *name;
+    ScriptedHttpServer::Responder responder;
+    QString status;
+    int responseCode;
+  };
+  const QByteArray big(5000, 'x');
+  const std::vector<Case> cases = {
+      {"404 on the check",
+       [](const QByteArray &m, const QByteArray &, QTcpSocket *s) { Answer(s, m, 404, "Not Found", ""); },
+       QStringLiteral("中断(1)"), 404},
+      {"connection cut during the body",
+       [](const QByteArray &m, const QByteArray &, QTcpSocket *s) {
+         s->write(Head(200, "OK", 1000));
+         if (m == "GET")
+           s->write(QByteArray(10, 'a'));
+         s->disconnectFromHost();
+       },
+       QStringLiteral("中断(2)"), 200},
+      {"stalled body",
+       [](const QByteArray &m, const QByteArray &, QTcpSocket *s) {
+         s->write(Head(200, "OK", 1000));
+         if (m == "HEAD")
+           s->disconnectFromHost();
+       },
+       QStringLiteral("中断(2)"), 200},
+      {"body over the cap",
+       [big](const QByteArray &m, const QByteArray &, QTcpSocket *s) { Answer(s, m, 200, "OK", big); },
+       QStringLiteral("中断(2)"), 200},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Target());
+    ScriptedHttpServer server(c.responder);
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome outcome =
+        RunDownload(server.Url(QStringLiteral("/isvc.dat")), Target(), 400, 1024);
+    EXPECT_TRUE(outcome.Ended);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(outcome.Succeeded);
+    ASSERT_FALSE(outcome.Statuses.isEmpty());
+    EXPECT_EQ(outcome.Statuses.last(), c.status);
+    EXPECT_FALSE(outcome.Statuses.contains(QStringLiteral("完了")));
+    if (c.responseCode == 404) {
+      EXPECT_EQ(outcome.ResponseCode, 404);
+    }
+    EXPECT_FALSE(QFile::exists(Target()));
+  }
+}
+
+TEST_F(TGetInternetDataTest, ProgressTextsOnlyWithAProgressBar) {
+  ScriptedHttpServer server([&](const QByteArray &method, const QByteArray &, QTcpSocket *s) {
+    Answer(s, method, 200, "OK", QByteArray(300, 'b'));
+  });
+  const Outcome without = RunDownload(server.Url(QStringLiteral("/a")), Target());
+  EXPECT_EQ(without.Statuses, QStringList{QStringLiteral("完了")});
+
+  QProgressBar bar;
+  const Outcome with = RunDownload(server.Url(QStringLiteral("/a")), Target(), 5000,
+                                   4 * 1024 * 1024, &bar);
+  EXPECT_TRUE(with.Succeeded);
+  ASSERT_GE(with.Statuses.size(), 2);
+  EXPECT_TRUE(with.Statuses.first().startsWith(QStringLiteral("残り ")));
+  EXPECT_TRUE(with.Statuses.contains(QStringLiteral("残り 0Bytes")));
+  EXPECT_EQ(bar.maximum(), 300);
+  EXPECT_EQ(bar.value(), 300);
+}
+
+TEST_F(TGetInternetDataTest, AbortEndsAStalledDownloadAtOnce) {
+  ScriptedHttpServer server([&](const QByteArray &, const QByteArray &, QTcpSocket *) {});
+  QNetworkAccessManager http;
+  QObject statusWindow;
+  bool ended = false;
+  bool succeeded = true;
+  auto *download = new TGetInternetData(&statusWindow, Target(),
+                                        server.Url(QStringLiteral("/x")), nullptr, &http, 5, 0);
+  download->OnTerminate = [&](TGetInternetData *sender) {
+    ended = true;
+    succeeded = sender->Succeeded;
+  };
+  download->Start();
+  QTimer::singleShot(100, download, &TGetInternetData::Abort);
+  QElapsedTimer clock;
+  clock.start();
+  while (!ended && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(succeeded);
+  EXPECT_LT(clock.elapsed(), 2000);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
