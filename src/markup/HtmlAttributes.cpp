@@ -265,7 +265,7 @@ QString THtmlMethod::GetLineIndent(TMarkupEditor &editor, int position) {
   return line.left(run).toString();
 }
 
-QString THtmlMethod::GetTagTextAttribute(const QString &tagText, const QString &name) const {
+QString THtmlMethod::GetTagTextAttribute(const QString &tagText, const QString &name) {
   const QString tag = KlText::UpperCase(tagText);
   const QString upperName = KlText::UpperCase(name);
   const qsizetype found = tag.indexOf(u' ' + upperName);

@@ -1,13 +1,26 @@
 #pragma once
 
+#include "documents/Textfileencoding.h"
+#include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
+#include "markup/SelectorNameItem.h"
 #include "markup/TagData.h"
 
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
+
+class QBrush;
+class QFont;
+class QPainter;
+class QPainterPath;
+class QPen;
+class QRectF;
 
 enum TDocumentTypeKind : int {
   dtHtml5 = 0,
@@ -36,6 +49,9 @@ class THtmlMethod {
   THtmlMethod(const THtmlMethod &) = delete;
   THtmlMethod &operator=(const THtmlMethod &) = delete;
 
+  // The open documents; null until the document layer hands over its own,
+  // and then plain files on disk stand in (DiskDocuments()).
+  TMarkupDocuments *Documents = nullptr;
   bool Updating = false;
   std::vector<QString> InsertTagLog;
   QStringList AttributeMenuList;
@@ -94,7 +110,7 @@ class THtmlMethod {
   void SetRuleProperty(TMarkupEditor &editor, const QString &property, const QString &value,
                        int start, int length);
   QString GetTagAttribute(TMarkupEditor &editor, const QString &name, int start, int length) const;
-  QString GetTagTextAttribute(const QString &tagText, const QString &name) const;
+  static QString GetTagTextAttribute(const QString &tagText, const QString &name);
   QString GetRuleProperty(TMarkupEditor &editor, const QString &property, int start,
                           int length) const;
   QString MergeDeclaration(const QString &declarations, const QString &property,
@@ -151,7 +167,104 @@ class THtmlMethod {
                                    bool wholeElement);
   static void NormalizeSelection(TMarkupEditor &editor);
 
+  // Paths, files and folders. Paths use "/"; a base folder carries no
+  // trailing "/" except the root itself.
+  static QString GetAbsolutePath(const QString &relativePath, const QString &baseFolder);
+  // The reference from baseFolder to targetPath; empty when there is none.
+  QString GetRelativePath(QString baseFolder, const QString &targetPath, bool silent) const;
+  static QString MakeAnchorHref(const QString &documentPath, const QString &linkPath,
+                                const QString &anchor);
+  static QString StripFolderPrefix(const QString &path, const QString &folder);
+  static bool IsValidFileName(const QString &fileName);
+  bool IsMarkupContext(TMarkupEditor &editor) const;
+  // patterns: ";"-terminated, such as "*.html;*.htm;" or "*.*;".
+  static void GetFileList(QStringList &list, const QString &folder, const QString &patterns);
+  static std::vector<QString> GetFileNames(const QString &folder, const QString &patterns);
+  static void GetFolderList(QStringList &list, const QString &folder);
+  static QString StripCssUrl(const QString &value);
+
+  // Re-indenting and line layout.
+  static QString FormatHtml(const QString &text);
+  static QString FormatTagList(const TTagList &list);
+  static QString IndentBlock(const QString &text, const QString &unit, int level);
+  static QString RepeatText(const QString &text, int count);
+  // The key to pass on: 9 when the editor is to handle TAB itself, 0 when done.
+  static int HandleTabKey(TMarkupEditor &editor, bool shift);
+  static void SelectWholeLines(TMarkupEditor &editor);
+  static QString TrimLineEnds(const QString &text);
+  // position counts from 0.
+  static QString GetColumnSpaces(TMarkupEditor &editor, int position);
+
+  // Text conversions and string utilities; positions count from 1.
+  static QString ToFullWidth(const QString &text);
+  static QString ToHalfWidth(const QString &text);
+  static QString ToHiragana(const QString &text);
+  static QString ToKatakana(const QString &text);
+  static QString ToSpecialCharacters(const QString &text);
+  static QString ToNormalCharacters(const QString &text);
+  static void AddRecent(std::vector<QString> &list, const QString &text, int maxCount);
+  static int IndexOfText(const std::vector<QString> &list, const QString &text, bool ignoreCase);
+  static QString JoinLines(const std::vector<QString> &list);
+  static std::vector<QString> StringsToVector(const QStringList &strings);
+  static std::vector<QString> ArrayToVector(std::span<const QString> items);
+  static int LastPos(const QString &text, const QString &search);
+  static int LastUnescapedQuotePos(const QString &text);
+  static QString CrLfToLf(const QString &text);
+  static int MinNonZero3(int a, int b, int c);
+  static int MinNonZero2(int a, int b);
+  static int MaxOf3(int a, int b, int c);
+  static int MaxOf2(int a, int b);
+  static int MinOfList(std::vector<int> values, bool dropZeros);
+  static QString TrimLeadingWhitespace(const QString &text);
+  static int CountLeadingWhitespace(const QString &text);
+  static int CountEdgeWhitespace(const QString &text, bool fromEnd, bool blanks, bool tabs,
+                                 bool lineBreaks);
+  static QString ReplaceAll(const QString &text, const QString &search, const QString &replacement);
+  static QString RemoveBracketedText(const QString &text, bool withBrackets);
+  // Counts code points (a surrogate pair once); -1 when there is none.
+  static int FindFirstFullWidth(const QString &text);
+
+  // Drawing. Alignments: 0 near, 1 centre, 2 far, anything else near.
+  static void DrawTextInRect(QPainter &graphics, const QBrush &brush, const QFont &font,
+                             const QRectF &layout, const QString &text, int horizontal,
+                             int vertical);
+  static void DrawRoundRect(QPainter &graphics, const QPen &pen, const QBrush &brush,
+                            const QRectF &rect, double radius);
+  // Null when the radius is larger than a side.
+  static std::unique_ptr<QPainterPath> CreateRoundRectPath(const QRectF &rect, int radius);
+  // color: 0x00BBGGRR, or a system colour (0xFF0000nn with the system index nn).
+  static QRgb ColorToArgb(int color, int alpha);
+
+  // Linked style sheets and name lists.
+  void GetLinkedStyleSheets(const QString &path, std::vector<QString> &result, int depth,
+                            bool dropWebReferences) const;
+  bool GetTagAttributeValuesInFile(const QString &path, const QString &tagName,
+                                   const QString &attribute, std::vector<QString> &result) const;
+  bool GetImportedStyleSheets(const QString &path, std::vector<QString> &result) const;
+  bool GetAttributeValuesInFile(const QString &path, const QString &attribute,
+                                std::vector<QString> &result) const;
+  static bool GetAttributeValuesInEditor(TMarkupEditor &editor, const QString &attribute,
+                                         std::vector<QString> &result);
+  bool GetAnchorNamesInFile(const QString &path, std::vector<QString> &result) const;
+  bool GetSelectorNames(std::vector<QString> &result, const QString &path) const;
+  static bool GetEditorSelectorNames(std::vector<QString> &result, TMarkupEditor &editor);
+  static bool GetSelectorItems(const QString &text, std::vector<TSelectorNameItem> &items);
+  void GetClassNames(const QString &documentPath, std::vector<QString> &result,
+                     const QString &tagName) const;
+  void GetIdNames(const QString &documentPath, std::vector<QString> &result,
+                  const QString &tagName) const;
+  bool GetJavaScriptFunctionNames(const QString &path, QStringList &list) const;
+
+  // Declared charsets and the computer's name.
+  static bool GetCssCharset(const QString &text, QString &charset);
+  static bool GetMetaCharset(const QString &text, QString &charset);
+  static bool IsDeclaredCharset(const QString &text, TFileCode code);
+  static QString GetComputerName();
+
  private:
+  TMarkupDocuments &Docs() const { return Documents ? *Documents : DiskDocuments(); }
+  void GetNamesWithMark(const QString &documentPath, std::vector<QString> &result,
+                        const QString &tagName, QChar mark) const;
   void Record(const QString &start, const QString &end, int kind) const;
   QString BuildDeclarationBlock(const QStringList &items, const QString &indent,
                                 bool lineBeforeBrace) const;

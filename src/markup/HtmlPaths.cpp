@@ -1,0 +1,194 @@
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupText.h"
+#include "platform/IniSettings.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+namespace {
+
+const QString Root = QStringLiteral("/");
+
+// A folder without its trailing "/"; the root stays "/".
+QString FolderText(QString folder) {
+  while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+  return folder;
+}
+
+// One level up; the root (and a bare name) cannot climb further.
+QString ParentFolder(const QString &folder) {
+  const qsizetype slash = folder.lastIndexOf(u'/');
+  if (slash < 0 || folder == Root)
+    return folder;
+  return slash == 0 ? Root : folder.left(slash);
+}
+
+QString FileNameOf(const QString &path) {
+  return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// The folder part of a path, without its trailing "/" ("" for a file in the
+// root, so that every absolute folder begins with B + "/").
+QString FolderOf(const QString &path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  return slash <= 0 ? QString() : path.left(slash);
+}
+
+bool GenRelPathWithMark() {
+  return Settings().ReadIniInteger(QStringLiteral("Kestline.ini"), QStringLiteral("HTML"),
+                                   QStringLiteral("GenRelPathWithMark"), 0) != 0;
+}
+
+// The extension from the last "." of the name, "" when there is none.
+QString ExtensionOf(const QString &fileName) {
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+bool TakesFile(const QString &fileName, const QString &upperPatterns) {
+  const QString extension = KlText::UpperCase(ExtensionOf(fileName)) + u';';
+  if (extension == QLatin1String(".EXE;") || extension == QLatin1String(".LNK;"))
+    return false;
+  if (upperPatterns.contains(QLatin1String("*.*;")))
+    return true;
+  return extension.size() > 1 && upperPatterns.contains(extension);
+}
+
+template <typename TAdd>
+void ForEachFile(const QString &folder, const QString &patterns, TAdd add) {
+  const QString upperPatterns = KlText::UpperCase(patterns);
+  QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+  while (entries.hasNext()) {
+    const QString name = entries.nextFileInfo().fileName();
+    if (TakesFile(name, upperPatterns))
+      add(name);
+  }
+}
+
+// text without its first and last character when both are `quote`.
+bool StripEnclosing(QString &text, QChar quote) {
+  if (text.size() < 2 || text.front() != quote || text.back() != quote)
+    return false;
+  text = text.mid(1, text.size() - 2);
+  return true;
+}
+
+}  // namespace
+
+QString THtmlMethod::GetAbsolutePath(const QString &relativePath, const QString &baseFolder) {
+  QString rest = relativePath;
+  rest.replace(u'\\', u'/');
+  if (rest.startsWith(QLatin1String("./")))
+    rest.remove(0, 2);
+  QString base = FolderText(baseFolder);
+  while (rest.startsWith(QLatin1String("../"))) {
+    rest.remove(0, 3);
+    base = ParentFolder(base);
+  }
+  return (base == Root ? QString() : base) + u'/' + rest;
+}
+
+QString THtmlMethod::GetRelativePath(QString baseFolder, const QString &targetPath,
+                                     bool silent) const {
+  if (baseFolder.isEmpty()) {
+    if (!silent)
+      Docs().AddNotice(1, QStringLiteral("相対パスの取得警告"), targetPath,
+                       QStringLiteral("現在編集中のファイルはまだ保存されていないので相対パスを計"
+                                      "算出来ません。"),
+                       QStringLiteral("ファイルセレクタが表示するフォルダに保存されると仮定して割"
+                                      "り出します"));
+    baseFolder = Docs().CurrentFolder();
+  }
+  // Two absolute paths always have a reference; anything else has none.
+  if (!baseFolder.startsWith(u'/') || !targetPath.startsWith(u'/')) {
+    if (!silent)
+      MessageBox(nullptr,
+                 QStringLiteral("相対パスに変換出来ませんでした。\r\n相対パスを取得したいファイルは"
+                                "現在のファイルと同じドライブ上に存在していなければなりません。"),
+                 QStringLiteral("KEST LINE"), MB_OK | MB_ICONEXCLAMATION);
+    return QString();
+  }
+  QString base = FolderText(baseFolder);
+  if (base == Root)
+    base.clear();
+  const QString target = FolderOf(targetPath);
+  int ups = 0;
+  while (target != base && !target.startsWith(base + u'/')) {
+    base = FolderOf(base);
+    ++ups;
+  }
+  QString result = QStringLiteral("../").repeated(ups) + target.mid(base.size() + 1);
+  const bool mark = GenRelPathWithMark();
+  const QString fileName = FileNameOf(targetPath);
+  if (result.isEmpty())
+    return mark ? QStringLiteral("./") + fileName : fileName;
+  if (mark && !result.startsWith(QLatin1String("../")))
+    result.prepend(QLatin1String("./"));
+  if (!result.endsWith(u'/'))
+    result += u'/';
+  return result + fileName;
+}
+
+QString THtmlMethod::MakeAnchorHref(const QString &documentPath, const QString &linkPath,
+                                    const QString &anchor) {
+  if (linkPath.isEmpty())
+    return anchor.isEmpty() ? QString() : u'#' + anchor;
+  if (anchor.isEmpty())
+    return linkPath;
+  // File names are case-sensitive here: only the same file is "this page".
+  if (GetAbsolutePath(linkPath, FolderText(FolderOf(documentPath))) == documentPath)
+    return u'#' + anchor;
+  return linkPath + u'#' + anchor;
+}
+
+QString THtmlMethod::StripFolderPrefix(const QString &path, const QString &folder) {
+  if (folder.isEmpty() || !path.startsWith(folder))
+    return path;
+  QString rest = path.mid(folder.size());
+  if (rest.startsWith(u'/'))
+    rest.remove(0, 1);
+  return rest;
+}
+
+bool THtmlMethod::IsValidFileName(const QString &fileName) {
+  static const QString refused = QStringLiteral("\\/:,;*?\"<>|");
+  for (const QChar c : fileName)
+    if (refused.contains(c))
+      return false;
+  return true;
+}
+
+bool THtmlMethod::IsMarkupContext(TMarkupEditor &editor) const {
+  if (Docs().IsActiveUntitled())
+    return true;
+  const QString extension = KlText::LowerCase(ExtensionOf(FileNameOf(Docs().ActiveFileName())));
+  if (!extension.contains(QLatin1String("css")) && !extension.contains(QLatin1String("htm")))
+    return false;
+  return !IsPositionBetween(editor.Text(), editor.SelectionStart() + 1, QStringLiteral("<script"),
+                            QStringLiteral("</script>"));
+}
+
+void THtmlMethod::GetFileList(QStringList &list, const QString &folder, const QString &patterns) {
+  ForEachFile(folder, patterns, [&](const QString &name) { list.append(name); });
+}
+
+std::vector<QString> THtmlMethod::GetFileNames(const QString &folder, const QString &patterns) {
+  std::vector<QString> names;
+  ForEachFile(folder, patterns, [&](const QString &name) { names.push_back(name); });
+  return names;
+}
+
+void THtmlMethod::GetFolderList(QStringList &list, const QString &folder) {
+  QDirIterator entries(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (entries.hasNext()) list.append(entries.nextFileInfo().fileName());
+}
+
+QString THtmlMethod::StripCssUrl(const QString &value) {
+  if (!value.startsWith(QLatin1String("url(")) || !value.endsWith(u')'))
+    return value;
+  QString inner = value.mid(4, value.size() - 5);
+  if (!StripEnclosing(inner, u'\''))
+    StripEnclosing(inner, u'"');
+  return inner;
+}

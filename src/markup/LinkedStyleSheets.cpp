@@ -1,0 +1,280 @@
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupText.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Deeper @import chains than this are not followed.
+constexpr int MaxSheetDepth = 10;
+
+bool IsExistingFile(const QString &path) {
+  return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString WithCrLf(QString text) {
+  return text.replace(u'\n', QLatin1String("\r\n"));
+}
+
+// The lines of a text that may use CR LF, CR or LF.
+QStringList SplitLines(const QString &text) {
+  QString lf = text;
+  lf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  lf.replace(u'\r', u'\n');
+  return lf.split(u'\n');
+}
+
+bool Contains(const std::vector<QString> &list, const QString &text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// The selector of one line of a style sheet, "" when the line opens no rule
+// on that line (no "{", a function, an assignment, a closing brace first).
+QString SelectorOfLine(const QString &line) {
+  const qsizetype brace = line.indexOf(u'{');
+  if (brace < 0)
+    return QString();
+  QString squeezed = line;
+  squeezed.remove(u' ');
+  squeezed.remove(u'\t');
+  if (squeezed.contains(QLatin1String("){")))
+    return QString();
+  if (KlText::LowerCase(line).indexOf(QLatin1String("function"), brace) >= 0)
+    return QString();
+  const QStringView head = QStringView(line).left(brace);
+  if (head.contains(u'}') || head.contains(u'='))
+    return QString();
+  return KlText::Trim(head);
+}
+
+// Calls visit(selector, position from 1) for every selector line of text.
+template <typename TVisit>
+void ForEachSelector(const QString &text, TVisit visit) {
+  int offset = 0;
+  for (const QString &line : SplitLines(text)) {
+    const QString selector = SelectorOfLine(line);
+    if (!selector.isEmpty())
+      visit(selector, offset + static_cast<int>(line.indexOf(selector)) + 1);
+    offset += static_cast<int>(line.size()) + 1;
+  }
+}
+
+// The values of `attribute` ("NAME=") wherever a blank precedes it.
+void CollectAttributeValues(const QString &text, const QString &attribute,
+                            std::vector<QString> &result) {
+  const QString upper = KlText::UpperCase(text);
+  const QString name = KlText::UpperCase(attribute);
+  for (qsizetype at = upper.indexOf(u' ' + name); at >= 0;
+       at = upper.indexOf(u' ' + name, at + 1)) {
+    int end = 0;
+    int quoted = 0;
+    if (!THtmlMethod::FindAttributeValueEnd(upper.mid(at + 1), name, end, quoted))
+      return;
+    const qsizetype from = name.size() + quoted;
+    QString value = text.mid(at + 1 + from, end - from);
+    value.remove(u'"');
+    result.push_back(value);
+  }
+}
+
+// The reference's sheet path, or "" when it is dropped: not a ".css" file,
+// or a web reference while those are filtered.
+QString SheetPath(const QString &reference, const QString &folder, bool dropWebReferences) {
+  if (reference.isEmpty())
+    return QString();
+  const QString file = reference.left(reference.indexOf(u'?'));
+  const qsizetype dot = file.lastIndexOf(u'.');
+  if (dot < 0 || file.lastIndexOf(u'/') > dot ||
+      KlText::LowerCase(file.mid(dot)) != QLatin1String(".css"))
+    return QString();
+  if (dropWebReferences &&
+      (reference.startsWith(u'/') || reference.startsWith(QLatin1String("http://")) ||
+       reference.startsWith(QLatin1String("https://"))))
+    return QString();
+  return THtmlMethod::GetAbsolutePath(file, folder);
+}
+
+}  // namespace
+
+void THtmlMethod::GetLinkedStyleSheets(const QString &path, std::vector<QString> &result, int depth,
+                                       bool dropWebReferences) const {
+  if (depth >= MaxSheetDepth)
+    return;
+  std::vector<QString> references;
+  GetTagAttributeValuesInFile(path, QStringLiteral("LINK"), QStringLiteral("HREF="), references);
+  GetImportedStyleSheets(path, references);
+  const QString folder = QFileInfo(path).path();
+  std::vector<QString> added;
+  for (const QString &reference : references) {
+    const QString sheet = SheetPath(reference, folder, dropWebReferences);
+    if (!sheet.isEmpty() && !Contains(result, sheet))
+      added.push_back(sheet);
+  }
+  result.insert(result.end(), added.begin(), added.end());
+  for (const QString &sheet : added)
+    GetLinkedStyleSheets(sheet, result, depth + 1, dropWebReferences);
+}
+
+bool THtmlMethod::GetTagAttributeValuesInFile(const QString &path, const QString &tagName,
+                                              const QString &attribute,
+                                              std::vector<QString> &result) const {
+  QString text;
+  if (!IsExistingFile(path))
+    return !result.empty();
+  if (path == Docs().ActiveFileName())
+    text = Docs().ActiveText();
+  else if (!Docs().LoadTextFile(path, text))
+    return !result.empty();
+  const QString upper = KlText::UpperCase(text);
+  const QString key = u'<' + tagName;
+  for (qsizetype at = upper.indexOf(key); at >= 0; at = upper.indexOf(key, at + 1)) {
+    int end = 0;
+    if (!FindTagEndAfterWord(upper.mid(at + 1), tagName, end))
+      break;
+    result.push_back(GetTagTextAttribute(text.mid(at, end + 2), attribute));
+  }
+  return !result.empty();
+}
+
+bool THtmlMethod::GetImportedStyleSheets(const QString &path, std::vector<QString> &result) const {
+  QString text;
+  if (!IsExistingFile(path) || !Docs().LoadTextFile(path, text))
+    return !result.empty();
+  const QString lower = KlText::LowerCase(text);
+  const QLatin1String keyword("@import");
+  for (qsizetype at = lower.indexOf(keyword); at >= 0; at = lower.indexOf(keyword, at + 1)) {
+    const qsizetype semicolon = text.indexOf(u';', at);
+    if (semicolon < 0)
+      break;
+    QString target = text.mid(at + keyword.size() + 1, semicolon - at - keyword.size() - 1);
+    if (target.contains(u'\n') || target.contains(u'\r'))
+      continue;
+    target.remove(u'"');
+    target.remove(u'\'');
+    const qsizetype url = target.indexOf(QLatin1String("url("));
+    if (url >= 0)
+      target.remove(0, url + 4);
+    const qsizetype close = target.indexOf(u')');
+    if (url >= 0 && close >= 0)
+      target.truncate(close);
+    result.push_back(target);
+  }
+  return !result.empty();
+}
+
+bool THtmlMethod::GetAttributeValuesInFile(const QString &path, const QString &attribute,
+                                           std::vector<QString> &result) const {
+  QString text;
+  if (IsExistingFile(path) && Docs().LoadTextFile(path, text))
+    CollectAttributeValues(text, attribute, result);
+  return !result.empty();
+}
+
+bool THtmlMethod::GetAttributeValuesInEditor(TMarkupEditor &editor, const QString &attribute,
+                                             std::vector<QString> &result) {
+  CollectAttributeValues(editor.Text(), attribute, result);
+  return !result.empty();
+}
+
+bool THtmlMethod::GetAnchorNamesInFile(const QString &path, std::vector<QString> &result) const {
+  result.clear();
+  return GetAttributeValuesInFile(path, QStringLiteral("NAME="), result);
+}
+
+bool THtmlMethod::GetSelectorNames(std::vector<QString> &result, const QString &path) const {
+  QString text;
+  bool modified = false;
+  QString snapshot;
+  if (!path.isEmpty() && path == Docs().ActiveFileName())
+    text = WithCrLf(Docs().ActiveText());
+  else if (!IsExistingFile(path))
+    return false;
+  else if (Docs().FindOtherTab(path, modified, snapshot) && modified)
+    Docs().LoadTextFile(snapshot, text);
+  else
+    Docs().LoadTextFile(path, text);
+  ForEachSelector(text, [&](const QString &selector, int) { result.push_back(selector); });
+  return true;
+}
+
+bool THtmlMethod::GetEditorSelectorNames(std::vector<QString> &result, TMarkupEditor &editor) {
+  ForEachSelector(editor.Text(), [&](const QString &selector, int) { result.push_back(selector); });
+  return true;
+}
+
+bool THtmlMethod::GetSelectorItems(const QString &text, std::vector<TSelectorNameItem> &items) {
+  ForEachSelector(text, [&](const QString &selector, int position) {
+    TSelectorNameItem item;
+    item.Selector = selector;
+    item.Position = position;
+    items.push_back(item);
+  });
+  if (items.empty()) {
+    TSelectorNameItem none;
+    none.Selector = QStringLiteral("NO_SELECTORS");
+    none.Position = -200;
+    items.push_back(none);
+  }
+  return true;
+}
+
+void THtmlMethod::GetNamesWithMark(const QString &documentPath, std::vector<QString> &result,
+                                   const QString &tagName, QChar mark) const {
+  result.clear();
+  const QString tag = KlText::LowerCase(tagName);
+  if (!IsExistingFile(documentPath) &&
+      (documentPath.isEmpty() || documentPath != Docs().ActiveFileName()))
+    return;
+  std::vector<QString> sheets{documentPath};
+  GetLinkedStyleSheets(documentPath, sheets, 0, false);
+  for (const QString &sheet : sheets) {
+    std::vector<QString> selectors;
+    GetSelectorNames(selectors, sheet);
+    for (const QString &selector : selectors) {
+      for (const QString &piece : selector.split(u',')) {
+        const QStringList words = piece.split(u' ', Qt::SkipEmptyParts);
+        for (auto word = words.rbegin(); word != words.rend(); ++word) {
+          if (!word->contains(mark))
+            continue;
+          const bool fits = tag.isEmpty() || word->startsWith(mark) ||
+                            KlText::LowerCase(*word).startsWith(tag + mark);
+          if (fits && !Contains(result, *word))
+            result.push_back(*word);
+        }
+      }
+    }
+  }
+}
+
+void THtmlMethod::GetClassNames(const QString &documentPath, std::vector<QString> &result,
+                                const QString &tagName) const {
+  GetNamesWithMark(documentPath, result, tagName, u'.');
+}
+
+void THtmlMethod::GetIdNames(const QString &documentPath, std::vector<QString> &result,
+                             const QString &tagName) const {
+  GetNamesWithMark(documentPath, result, tagName, u'#');
+}
+
+bool THtmlMethod::GetJavaScriptFunctionNames(const QString &path, QStringList &list) const {
+  QString text;
+  if (!path.isEmpty() && path == Docs().ActiveFileName())
+    text = WithCrLf(Docs().ActiveText());
+  else if (!IsExistingFile(path) || !Docs().LoadTextFile(path, text))
+    return !list.isEmpty();
+  for (const QString &line : SplitLines(text)) {
+    const QString lower = KlText::LowerCase(line);
+    const qsizetype word = lower.indexOf(QLatin1String("function"));
+    const qsizetype open = lower.indexOf(u'(');
+    const qsizetype close = lower.indexOf(u')');
+    if (word < 0 || open <= word || close <= open)
+      continue;
+    const qsizetype from = word + 9;
+    const QString signature = KlText::Trim(QStringView(line).mid(from, close + 1 - from));
+    if (!signature.isEmpty())
+      list.append(signature);
+  }
+  return !list.isEmpty();
+}

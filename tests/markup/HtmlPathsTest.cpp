@@ -1,0 +1,189 @@
+#include "MarkupTestSupport.h"
+#include "markup/HtmlMethod.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace KlMarkupTest;
+
+namespace {
+
+class HtmlPaths : public MarkupTest {
+ protected:
+  THtmlMethod Method;
+  TFakeDocuments Documents;
+  HtmlPaths() { Method.Documents = &Documents; }
+};
+
+QStringList Sorted(QStringList list) {
+  list.sort();
+  return list;
+}
+
+}  // namespace
+
+TEST_F(HtmlPaths, AbsolutePaths) {
+  const struct {
+    const char *Relative, *Base, *Expected;
+  } cases[] = {
+      {"../img/a.png", "/site/sub", "/site/img/a.png"},
+      {"./a.css", "/site", "/site/a.css"},
+      {"img\\a.png", "/site", "/site/img/a.png"},
+      {"../../../a.css", "/site", "/a.css"},  // climbing stops at the root
+      {"a.css", "/", "/a.css"},
+      {"../a.css", "/", "/a.css"},
+      {"a.css", "/site/", "/site/a.css"},
+      {"../../a.css", "/a/b/c", "/a/a.css"},
+      {"x/./y/../a.css", "/site", "/site/x/./y/../a.css"},  // only leading marks
+      {"././a.css", "/site", "/site/./a.css"},
+      {"/css/x.css", "/site", "/site//css/x.css"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(THtmlMethod::GetAbsolutePath(c.Relative, c.Base), QString(c.Expected)) << c.Relative;
+}
+
+TEST_F(HtmlPaths, RelativePathsWithAndWithoutTheMark) {
+  const struct {
+    const char *Base, *Target, *Plain, *Marked;
+  } cases[] = {
+      {"/site", "/site/css/a.css", "css/a.css", "./css/a.css"},
+      {"/site", "/site/a.css", "a.css", "./a.css"},
+      {"/site", "/a.css", "../a.css", "../a.css"},
+      {"/site", "/site2/a.css", "../site2/a.css", "../site2/a.css"},
+      {"/site/sub", "/site/img/a.png", "../img/a.png", "../img/a.png"},
+      {"/", "/site/a.css", "site/a.css", "./site/a.css"},
+      {"/", "/a.css", "a.css", "./a.css"},
+      {"/Site", "/site/a.css", "../site/a.css", "../site/a.css"},
+      {"/site/", "/site/a.css", "a.css", "./a.css"},
+      {"/a/b/c", "/x/y.html", "../../../x/y.html", "../../../x/y.html"},
+  };
+  for (int mark : {0, 1}) {
+    WriteSetting("HTML", "GenRelPathWithMark", mark);
+    for (const auto &c : cases) {
+      const QString relative = Method.GetRelativePath(c.Base, c.Target, false);
+      EXPECT_EQ(relative, QString(mark ? c.Marked : c.Plain)) << c.Base << " " << c.Target;
+      // The reference leads back to the target.
+      EXPECT_EQ(THtmlMethod::GetAbsolutePath(relative, c.Base), QString(c.Target)) << c.Target;
+    }
+  }
+}
+
+TEST_F(HtmlPaths, RelativePathOfAPathThatIsNotAbsolute) {
+  KlTest::MessageBoxAnswers answers(IDOK);
+  EXPECT_EQ(Method.GetRelativePath("site", "/site/a.css", false), QString());
+  EXPECT_EQ(Method.GetRelativePath("/site", "a.css", true), QString());
+  ASSERT_EQ(answers.Requests().size(), 1u);  // none while silent
+  EXPECT_EQ(answers.Requests()[0].Caption, QString("KEST LINE"));
+  EXPECT_TRUE(answers.Requests()[0].Text.startsWith(QString("相対パスに変換出来ませんでした。")));
+}
+
+TEST_F(HtmlPaths, RelativePathOfAnUnsavedDocumentUsesTheSelectorFolder) {
+  Documents.Folder = "/site";
+  EXPECT_EQ(Method.GetRelativePath("", "/site/css/a.css", true), QString("css/a.css"));
+  EXPECT_TRUE(Documents.Notices.empty());
+  EXPECT_EQ(Method.GetRelativePath("", "/site/css/a.css", false), QString("css/a.css"));
+  ASSERT_EQ(Documents.Notices.size(), 1u);
+  EXPECT_EQ(Documents.Notices[0].Kind, 1);
+  EXPECT_EQ(Documents.Notices[0].Output, QString("相対パスの取得警告"));
+  EXPECT_EQ(Documents.Notices[0].Target, QString("/site/css/a.css"));
+
+  // A selector that shows no real folder gives no reference.
+  KlTest::MessageBoxAnswers answers(IDOK);
+  Documents.Folder = "マイコンピュータ";
+  EXPECT_EQ(Method.GetRelativePath("", "/site/a.css", false), QString());
+  EXPECT_EQ(answers.Requests().size(), 1u);
+}
+
+TEST_F(HtmlPaths, AnchorLinks) {
+  const struct {
+    const char *Document, *Link, *Anchor, *Expected;
+  } cases[] = {
+      {"/site/index.html", "index.html", "top", "#top"},
+      {"/site/index.html", "./index.html", "top", "#top"},
+      {"/site/sub/a.html", "../sub/a.html", "x", "#x"},
+      {"/site/index.html", "other.html", "top", "other.html#top"},
+      {"/site/Index.html", "index.html", "top", "index.html#top"},  // another file here
+      {"/site/index.html", "other.html", "", "other.html"},
+      {"/site/index.html", "", "top", "#top"},
+      {"/site/index.html", "", "", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(THtmlMethod::MakeAnchorHref(c.Document, c.Link, c.Anchor), QString(c.Expected))
+        << c.Link << "#" << c.Anchor;
+}
+
+TEST_F(HtmlPaths, SmallPathTests) {
+  EXPECT_EQ(THtmlMethod::StripFolderPrefix("/data/snippets/a/b.txt", "/data/snippets"),
+            QString("a/b.txt"));
+  EXPECT_EQ(THtmlMethod::StripFolderPrefix("/other/b.txt", "/data"), QString("/other/b.txt"));
+  EXPECT_EQ(THtmlMethod::StripFolderPrefix("/data/b.txt", ""), QString("/data/b.txt"));
+
+  EXPECT_TRUE(THtmlMethod::IsValidFileName("名前 a.html"));
+  for (const char *bad : {"a,b", "a;b", "a/b", "a\\b", "a:b", "a*", "a?", "a\"", "<a", "a>", "a|b"})
+    EXPECT_FALSE(THtmlMethod::IsValidFileName(bad)) << bad;
+
+  const struct {
+    const char *Value, *Expected;
+  } urls[] = {
+      {"url('a.png')", "a.png"},
+      {"url(\"a.png\")", "a.png"},
+      {"url(a.png)", "a.png"},
+      {"url(a.png) no-repeat", "url(a.png) no-repeat"},
+      {"URL(a.png)", "URL(a.png)"},
+      {"url('a.png\")", "'a.png\""},
+      {"none", "none"},
+  };
+  for (const auto &c : urls)
+    EXPECT_EQ(THtmlMethod::StripCssUrl(c.Value), QString(c.Expected)) << c.Value;
+}
+
+TEST_F(HtmlPaths, MarkupContext) {
+  TTextEditor editor("<p>a</p><script>var x;</script><p>");
+  const struct {
+    const char *Path;
+    int Caret;
+    bool Expected;
+  } cases[] = {
+      {"", 20, true},  // untitled: always
+      {"/s/a.html", 1, true},  {"/s/a.HTM", 1, true},
+      {"/s/a.css", 1, true},   {"/s/a.shtml", 1, true},
+      {"/s/a.js", 1, false},   {"/s/a.html", 20, false},  // inside the script
+      {"/s/a.html", 33, true},
+  };
+  for (const auto &c : cases) {
+    Documents.ActivePath = c.Path;
+    editor.SetSelectionStart(c.Caret);
+    EXPECT_EQ(Method.IsMarkupContext(editor), c.Expected) << c.Path << " " << c.Caret;
+  }
+}
+
+TEST_F(HtmlPaths, FileAndFolderListings) {
+  QTemporaryDir tree;
+  for (const char *name :
+       {"a.HTML", "b.htm", "noext", "setup.exe", "x.LNK", "c.css", ".hidden.html"})
+    WriteFile(tree.filePath(name), "x");
+  QDir(tree.path()).mkpath("sub.html/inner");
+  QDir(tree.path()).mkpath("img");
+
+  QStringList html{"kept"};
+  THtmlMethod::GetFileList(html, tree.path(), "*.html;");
+  EXPECT_EQ(Sorted(html), QStringList({".hidden.html", "a.HTML", "kept"}));
+
+  QStringList all;
+  THtmlMethod::GetFileList(all, tree.path(), "*.*;");
+  EXPECT_EQ(Sorted(all), QStringList({".hidden.html", "a.HTML", "b.htm", "c.css", "noext"}));
+
+  std::vector<QString> names = THtmlMethod::GetFileNames(tree.path(), "*.css;*.HTM;*.exe;");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, std::vector<QString>({"b.htm", "c.css"}));
+
+  QStringList folders;
+  THtmlMethod::GetFolderList(folders, tree.path());
+  EXPECT_EQ(Sorted(folders), QStringList({"img", "sub.html"}));
+
+  QStringList none;
+  THtmlMethod::GetFileList(none, tree.filePath("missing"), "*.*;");
+  THtmlMethod::GetFolderList(none, tree.filePath("missing"));
+  EXPECT_TRUE(none.isEmpty());
+}
