@@ -1,0 +1,256 @@
+#include "documents/TSmartView.h"
+
+#include "markup/HtmlMethod.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+bool IsWebAddress(const QString &reference) {
+  return reference.startsWith(QLatin1String("http://")) ||
+         reference.startsWith(QLatin1String("https://"));
+}
+
+bool IsExistingFile(const QString &path) { return QFileInfo(path).isFile(); }
+
+TSmartViewData FileEntry(const QString &path, int subKind) {
+  TSmartViewData entry;
+  entry.Path = path;
+  entry.Name = QFileInfo(path).fileName();
+  entry.SubKind = subKind;
+  return entry;
+}
+
+TSmartViewData SeparatorEntry() {
+  TSmartViewData entry;
+  entry.Kind = 1;
+  entry.Group = 2;
+  entry.SubKind = 3;
+  return entry;
+}
+
+// One button of the bar, drawn by itself: a file name, or a small triangle
+// between groups. A left press posts the button's index to the main window.
+class TSmartViewButton : public QToolButton {
+public:
+  TSmartViewButton(const TSmartViewData &entry, int index, QObject *mainWindow,
+                   std::function<QString()> activePath, QWidget *parent)
+      : QToolButton(parent),
+        FEntry(entry),
+        FIndex(index),
+        FMainWindow(mainWindow),
+        FActivePath(std::move(activePath)) {
+    if (IsSeparator()) {
+      setFixedWidth(8);
+    } else {
+      setText(entry.Name);
+      setToolTip(entry.Path);
+      setCursor(Qt::PointingHandCursor);
+    }
+    setAutoRaise(true);
+    setAttribute(Qt::WA_Hover);
+  }
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton && !IsSeparator() && FMainWindow)
+      PostMessage(FMainWindow, UM_OPENRELATIVE, 0, FIndex);
+    event->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+
+  void paintEvent(QPaintEvent *) override {
+    QPainter canvas(this);
+    canvas.fillRect(rect(), palette().button());
+    const bool hot = !IsSeparator() && ((FActivePath && FActivePath() == FEntry.Path) ||
+                                        underMouse());
+    canvas.setPen(palette().color(hot ? QPalette::Link : QPalette::WindowText));
+    if (IsSeparator()) {
+      const int x = width() - 5;
+      const int middle = height() / 2;
+      for (int step = 0; step < 4; ++step)
+        canvas.drawLine(x + step, middle - 3 + step, x + step, middle + 3 - step);
+      return;
+    }
+    canvas.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, FEntry.Name);
+  }
+
+private:
+  bool IsSeparator() const { return FEntry.SubKind == 2 || FEntry.SubKind == 3; }
+
+  TSmartViewData FEntry;
+  int FIndex;
+  QPointer<QObject> FMainWindow;
+  std::function<QString()> FActivePath;
+};
+
+QString MenuCaption(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
+
+}  // namespace
+
+TSmartView::TSmartView(QObject *mainWindow, QToolBar *bar, THtmlMethod *htmlMethod)
+    : FMainWindow(mainWindow), FBar(bar), FHtmlMethod(htmlMethod) {}
+
+TSmartView::~TSmartView() { RemoveButtons(); }
+
+QString TSmartView::ActivePath() const { return ActiveFilePath ? ActiveFilePath() : QString(); }
+
+std::vector<QString> TSmartView::ScriptFiles(const QString &path) const {
+  std::vector<QString> files;
+  if (!IsExistingFile(path) || !FHtmlMethod)
+    return files;
+  std::vector<QString> sources;
+  FHtmlMethod->GetTagAttributeValuesInFile(path, QStringLiteral("SCRIPT"), QStringLiteral("SRC="),
+                                           sources);
+  const QString folder = QFileInfo(path).path();
+  for (const QString &source : sources) {
+    if (IsWebAddress(source))
+      continue;
+    const QString file = THtmlMethod::GetAbsolutePath(source, folder);
+    if (IsExistingFile(file) && QFileInfo(file).suffix().toLower() == QLatin1String("js"))
+      files.push_back(file);
+  }
+  return files;
+}
+
+std::vector<QString> TSmartView::StyleSheetFiles(const QString &path) const {
+  std::vector<QString> sheets;
+  if (IsExistingFile(path) && FHtmlMethod)
+    FHtmlMethod->GetLinkedStyleSheets(path, sheets, 0, true);
+  return sheets;
+}
+
+void TSmartView::Refresh(bool force) {
+  if (FBar)
+    FBar->hide();
+  if (!FLocked || force || FBaseFile.isEmpty())
+    FBaseFile = ActivePath();
+  RemoveButtons();
+  FItems.clear();
+  if (IsExistingFile(FBaseFile)) {
+    // The bar reads: the page, the style sheets, then the scripts, each group
+    // last-found first.
+    FItems.push_back(FileEntry(FBaseFile, 0));
+    std::vector<TSmartViewData> sheets;
+    for (QString sheet : StyleSheetFiles(FBaseFile)) {
+      sheet = sheet.left(sheet.indexOf(QLatin1Char('?')) < 0 ? sheet.size()
+                                                             : sheet.indexOf(QLatin1Char('?')));
+      if (IsExistingFile(sheet))
+        sheets.insert(sheets.begin(), FileEntry(sheet, 1));
+    }
+    if (!sheets.empty()) {
+      FItems.push_back(SeparatorEntry());
+      FItems.insert(FItems.end(), sheets.begin(), sheets.end());
+    }
+    std::vector<TSmartViewData> scripts;
+    for (const QString &script : ScriptFiles(FBaseFile))
+      scripts.insert(scripts.begin(), FileEntry(script, 1));
+    if (!scripts.empty()) {
+      FItems.push_back(SeparatorEntry());
+      FItems.insert(FItems.end(), scripts.begin(), scripts.end());
+    }
+  }
+  CreateButtons();
+  if (FBar)
+    FBar->show();
+}
+
+void TSmartView::CreateButtons() {
+  if (!FBar)
+    return;
+  for (int index = 0; index < Count(); ++index) {
+    auto *button = new TSmartViewButton(FItems[size_t(index)], index, FMainWindow,
+                                        ActiveFilePath, FBar);
+    FBar->addWidget(button);
+  }
+}
+
+void TSmartView::RemoveButtons() {
+  if (!FBar)
+    return;
+  const QList<QAction *> actions = FBar->actions();
+  for (auto action = actions.rbegin(); action != actions.rend(); ++action) {
+    QWidget *widget = FBar->widgetForAction(*action);
+    FBar->removeAction(*action);
+    delete widget;
+  }
+}
+
+const TSmartViewData *TSmartView::GetItem(int index) const {
+  if (index < 0 || index >= Count())
+    return nullptr;
+  return &FItems[size_t(index)];
+}
+
+int TSmartView::IndexOfPath(const QString &path) const {
+  for (int index = 0; index < Count(); ++index) {
+    if (FItems[size_t(index)].Path == path)
+      return index;
+  }
+  return -1;
+}
+
+void TSmartView::CollectCssFiles(const QString &path, QStringList &list) const {
+  list.clear();
+  const QString mask = HtmlFileMask + QStringLiteral("*.css;");
+  for (const QString &sheet : StyleSheetFiles(path)) {
+    const QString pattern = QStringLiteral("*.") + QFileInfo(sheet).suffix() + QLatin1Char(';');
+    if (!QFileInfo(sheet).suffix().isEmpty() && mask.contains(pattern) && IsExistingFile(sheet))
+      list.append(sheet);
+  }
+}
+
+void TSmartView::CollectScriptFiles(const QString &path, QStringList &list) const {
+  list.clear();
+  for (const QString &script : ScriptFiles(path))
+    list.append(script);
+}
+
+void TSmartView::CollectHtmlFiles(const QString &, QStringList &list) const { list.clear(); }
+
+void TSmartView::FillRelatedFilesMenu(QMenu *menu, const QString &path) {
+  const QString folder = QFileInfo(path).path();
+  QStringList sections[3];
+  CollectCssFiles(path, sections[0]);
+  CollectScriptFiles(path, sections[1]);
+  CollectHtmlFiles(path, sections[2]);
+  const QString headers[] = {QStringLiteral("CSSファイル"), QStringLiteral("JSファイル"),
+                             QStringLiteral("HTMLファイル")};
+  bool previousFilled = false;
+  for (int section = 0; section < 3; ++section) {
+    if (sections[section].isEmpty())
+      continue;
+    if (previousFilled)
+      menu->addSeparator();
+    menu->addAction(headers[section])->setEnabled(false);
+    for (const QString &file : sections[section]) {
+      const QString caption = FHtmlMethod ? FHtmlMethod->GetRelativePath(folder, file, true) : file;
+      QAction *item = menu->addAction(MenuCaption(caption.isEmpty() ? file : caption));
+      item->setToolTip(file);
+      QObject::connect(item, &QAction::triggered, menu, [this, file] { LockThenOpen(file); });
+    }
+    previousFilled = true;
+  }
+  if (!previousFilled)
+    menu->addAction(QStringLiteral("（なし）"))->setEnabled(false);
+}
+
+void TSmartView::LockThenOpen(const QString &path) {
+  if (!FLocked && LockRelativeFilesModeClick)
+    LockRelativeFilesModeClick();
+  if (OpenFile)
+    OpenFile(path);
+}
+
+void TSmartView::OpenRelative(int index) {
+  const TSmartViewData *entry = GetItem(index);
+  if (!entry || entry->Path.isEmpty())
+    return;
+  LockThenOpen(entry->Path);
+}
