@@ -128,13 +128,33 @@ QString ShiftLine(const QString &line, bool shift, int tabWidth) {
   return line.mid(blanks);
 }
 
+// The scanner passes over the text before a ">" that no "<" follows; the
+// re-indented page replaces the whole text, so such text comes back as text
+// tokens instead of being lost.
+TTagList WithSkippedText(const QString &text, const TTagList &list) {
+  TTagList complete;
+  complete.reserve(list.size());
+  int covered = 0;
+  const auto addGap = [&](int upTo) {
+    if (upTo > covered)
+      complete.emplace_back(text.mid(covered, upTo - covered), covered, upTo - covered, ttText, 0);
+  };
+  for (const TTagData &token : list) {
+    addGap(token.Position);
+    complete.push_back(token);
+    covered = std::max(covered, token.Position + token.Length);
+  }
+  addGap(static_cast<int>(text.size()));
+  return complete;
+}
+
 }  // namespace
 
 QString THtmlMethod::FormatHtml(const QString &text) {
   TTagList list;
   if (!ScanTags(text, list, false))
     return QString();
-  return FormatTagList(list);
+  return FormatTagList(WithSkippedText(text, list));
 }
 
 QString THtmlMethod::FormatTagList(const TTagList &list) {
