@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+class THtmlMethod;
+class TMarkupEditor;
+
+// One command whose text is fixed: a tag pair around the selection or one
+// single tag.
+struct TFixedTagCommand {
+  QString Item;
+  QString Caption;
+  bool Single = false;
+  QString StartText;
+  QString EndText;
+};
+
+// The coding menu's tag commands on the main editor: fixed tags, the comment,
+// the commands that ask a tag dialog or a value dialog first, and those that
+// rework the selection. Every insertion goes through the markup library, which
+// applies the configured tag case and records it in the history.
+class TTagCommands {
+ public:
+  TTagCommands(THtmlMethod &htmlMethod, TMarkupEditor &editor, QWidget *owner);
+
+  // Shows a dialog modally; tests replace it to fill and confirm the dialog
+  // without a screen.
+  std::function<void(QDialog &)> ShowDialog;
+
+  static const std::vector<TFixedTagCommand> &FixedCommands();
+  static const TFixedTagCommand *FindFixedCommand(const QString &item);
+  // Runs the fixed command of that menu item; false for an unknown item.
+  bool FixedTagClick(const QString &item);
+
+  void TagCommentClick();
+
+  void TagAClick();
+  void SetFontClick();
+  void TagBasefontClick();
+  void SetHeadingClick();
+  void TagRubyClick();
+  void TagHrClick();
+  void TagImgClick();
+  // The file selector's picture commands: the IMG dialog starts with `path`.
+  void InsertImgTagClick(const QString &path);
+  void CreateImageTagClick(const QString &path);
+  void TagIframeClick();
+  void TagFramesetClick();
+  void TagFrameClick();
+  void TagAppletClick();
+  void TagTableClick();
+  void TagTrClick();
+  void TagTdClick();
+  void TagThClick();
+  void TagFormClick();
+  void TagTextareaClick();
+  void TagButtonClick();
+  void TagInputTextClick();
+  void TagInputPasswordClick();
+  void TagInputCheckboxClick();
+  void TagInputRadioClick();
+  void TagInputSubmitClick();
+  void TagInputResetClick();
+  void TagInputButtonClick();
+  void TagInputHiddenClick();
+  void TagInputImageClick();
+  void TagSelectClick();
+  void TagSelectMultipleClick();
+  void TagOptionClick();
+  void TagLabelClick();
+  void TagDivCssClick();
+  void TagSpanCssClick();
+
+  // DOCTYPE: asks the dialog for the declaration (`askDeclaration` gets the
+  // current one, empty when the document has none) and replaces the
+  // declaration at the head of the document or inserts it at the top.
+  void TagDoctypeClick(const std::function<QString(const QString &current)> &askDeclaration);
+  void TagScriptClick();
+  void TagScriptSrcClick();
+  void BuildListClick();
+  void RefreshTagFormatInSelectionClick();
+  void DeleteAllTagsInSelectionClick();
+  void CloseNearTagClick();
+
+  // Text work of the selection commands, on plain strings.
+  static QString ListFromLines(const THtmlMethod &htmlMethod, const QString &text);
+  // Re-cases every tag; comments and the bodies of SCRIPT and STYLE elements
+  // stay as they are.
+  static QString RefreshTagFormat(const THtmlMethod &htmlMethod, const QString &text);
+  // Removes every tag and comment; the bodies of SCRIPT and STYLE elements
+  // stay, so a "<" comparison in a script does not eat the text up to a ">".
+  static QString StripTags(const QString &text);
+  // "</name>" of the last start tag that is still open at the end of the text,
+  // empty when none is.
+  static QString NearestOpenTagEnd(const QString &textBefore);
+  // The DOCTYPE declaration at the head of the text (after blanks and an XML
+  // declaration), start counting from 0; false when the document has none.
+  static bool FindLeadingDoctype(const QString &text, int &start, int &length);
+
+ private:
+  void Wrap(const QString &startText, const QString &endText);
+  void Insert(const QString &tagText);
+  void WriteOverSelection(const QString &text);
+  void Focus();
+  void Show(QDialog &dialog);
+  void StyledBlock(const QString &element);
+  void InsertImage(const QString &presetPath, bool focus);
+
+  THtmlMethod &FHtmlMethod;
+  TMarkupEditor &FEditor;
+  QWidget *FOwner;
+};
