@@ -35,6 +35,7 @@ void TMultiHistory::AddInsertLog(const QString &start, const QString &end, int k
     MoveToFront(InsertLogs, found);
   else
     AddToFront(InsertLogs, TInsertLog{start, end, TimeStamp(), kind});
+  Refresh(InsertMode);
 }
 
 void TMultiHistory::AddClipLog(const QString &text) {
@@ -44,9 +45,10 @@ void TMultiHistory::AddClipLog(const QString &text) {
                                   [&](const TClipLog &e) { return e.Text == text; });
   if (found != ClipLogs.end()) {
     MoveToFront(ClipLogs, found);
-    return;
+  } else {
+    const bool cut = text.size() > MaxClipLength;
+    const QString stored = cut ? text.left(MaxClipLength) : text;
+    AddToFront(ClipLogs, TClipLog{stored, TimeStamp(), static_cast<int>(stored.size()), cut});
   }
-  const bool cut = text.size() > MaxClipLength;
-  const QString stored = cut ? text.left(MaxClipLength) : text;
-  AddToFront(ClipLogs, TClipLog{stored, TimeStamp(), static_cast<int>(stored.size()), cut});
+  Refresh(ClipMode);
 }

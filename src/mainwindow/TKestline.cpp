@@ -1,12 +1,64 @@
 #include "TKestline.h"
 
+#include "checks/HeaderControl.h"
+#include "checks/MultiHistory.h"
+#include "documents/TFileControl.h"
+#include "documents/TGlobalOutput.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/AboutForm.h"
+#include "mainwindow/ProgramEntry.h"
+#include "mainwindow/SplashForm.h"
+#include "mainwindow/StatusBar.h"
+#include "markup/HtmlMethod.h"
+#include "platform/AppFolders.h"
+#include "platform/MessageBox.h"
 #include "platform/ScreenScale.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QTreeView>
 
 TKestline *Kestline = nullptr;
+
+namespace {
+
+const QString IniName = QStringLiteral("Kestline.ini");
+
+bool IniFlag(const QString &section, const QString &key, int defaultValue) {
+  return Settings().ReadIniInteger(IniName, section, key, defaultValue) != 0;
+}
+
+int IniInt(const QString &section, const QString &key, int defaultValue) {
+  return Settings().ReadIniInteger(IniName, section, key, defaultValue);
+}
+
+QString IniText(const QString &section, const QString &key, const QString &defaultValue) {
+  return Settings().ReadIniString(IniName, section, key, defaultValue);
+}
+
+// A splitter "shown" is its handle: hiding it keeps the panels beside it.
+void SetSplitterHandleVisible(QSplitter *splitter, bool visible) {
+  for (int i = 1; i < splitter->count(); ++i)
+    splitter->handle(i)->setVisible(visible);
+}
+
+}  // namespace
 
 TKestline::TKestline(QWidget *parent)
     : QMainWindow(parent),
@@ -18,15 +70,21 @@ TKestline::TKestline(QWidget *parent)
           QStringLiteral("*.htm;*.html;*.shtml;*.shtm;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;*.php;")) {
   Kestline = this;
   setObjectName(QStringLiteral("TKestline"));
-  setWindowTitle(QStringLiteral("Kestline5"));
+  setWindowTitle(QStringLiteral("KEST LINE - 新規"));
   setFont(QFont(QStringLiteral("メイリオ"), 9));
   resize(1101, 649);
   ComputeDpiScale();
-  for (size_t i = 0; i < StatusPanelWidths.size(); ++i)
+  BuildFormDesign();
+  for (size_t i = 0; i < StatusPanelWidths.size(); ++i) {
     StatusPanelWidths[i] = int(ScaleX(StatusPanelDesignWidths[i]));
+    StatusBar->SetPanelWidth(int(i), StatusPanelWidths[i]);
+  }
+  CommandLineArguments = QCoreApplication::arguments().mid(1);
+  FormCreate();
 }
 
 TKestline::~TKestline() {
+  FormDestroy();
   if (Kestline == this)
     Kestline = nullptr;
 }
@@ -89,4 +147,381 @@ void TKestline::WriteIniList(const QString &fileName, const QString &section, QS
 void TKestline::WriteIniVector(const QString &fileName, const QString &section,
                                std::vector<QString> list, int maxCount) const {
   Settings().WriteIniVector(fileName, section, std::move(list), maxCount);
+}
+
+void TKestline::SetSplashProgress(int stage) {
+  if (SplashForm)
+    SplashForm->SetProgress(stage);
+}
+
+void TKestline::FormCreate() {
+  SetSplashProgress(10);
+  SpoitDragging = false;
+
+  const QString dataFolder = AppFolders::DataFolderFromArguments(CommandLineArguments);
+  if (!dataFolder.isEmpty())
+    Settings().SetDataFolder(QDir(dataFolder).absolutePath());
+  CreateDataFolders();
+
+  ChooseIconSets();
+  GlobalOutput = std::make_unique<TGlobalOutput>(Memo, GlobalOutputListView);
+  GlobalOutput->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  HtmlMethod = std::make_unique<THtmlMethod>();
+
+  StatusSearchBox->hide();
+  StatusSearchBox->installEventFilter(this);
+  connect(StatusSearchBox, &QLineEdit::returnPressed, this, &TKestline::StatusSearchBoxGo);
+  StatusBar->Icons = &MiniIcons;
+  StatusBar->FolderExists = [](const QString &folder) { return QFileInfo(folder).isDir(); };
+  StatusBar->OnResize = [this] { StatusBarResize(); };
+  StatusBar->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                  int y) { StatusBarMouseDown(button, shift, x, y); };
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+          &TKestline::LogClipboardText);
+  setAcceptDrops(true);
+
+  ApplyWindowPosition();
+  ApplyEditorSettings();
+  SetSplashProgress(30);
+
+  MainToolBar->setVisible(IniFlag(QStringLiteral("MAINTOOLBAR"), QStringLiteral("Visible"), 0));
+  HtmlToolBar->setVisible(IniFlag(QStringLiteral("HTMLTOOLBAR"), QStringLiteral("Visible"), 0));
+  BaseToolBar->setVisible(IniFlag(QStringLiteral("STANDARDTOOLBAR"), QStringLiteral("Visible"), 1));
+  MiddleCommonToolBarPanel->setVisible(MainToolBar->isVisibleTo(this) ||
+                                       HtmlToolBar->isVisibleTo(this));
+  HtmlToolBar->setContentsMargins(0, MainToolBar->isVisibleTo(this) ? 0 : 1, 0, 0);
+
+  CreateTimers();
+  ApplyTimerSettings();
+  SetSplashProgress(40);
+
+  ApplyPanelSettings();
+  MultiHistory = std::make_unique<TMultiHistory>(this, MultiHistoryView, Memo, HtmlMethod.get());
+  MultiHistory->MiniIcon = [this](int index) { return MiniIcons.Icon(index); };
+  MultiHistory->ShowHint = [this](const QString &text, QPoint at) {
+    if (text.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(at, text.left(500), MultiHistoryView, QRect(), 4000);
+  };
+  HtmlMethod->RecordInsertion = [this](const QString &start, const QString &end, int kind) {
+    MultiHistory->AddInsertLog(start, end, kind);
+  };
+  SetSplashProgress(50);
+  BuildMainMenuAndToolBars();
+}
+
+void TKestline::CreateDataFolders() {
+  // One level each: a folder whose parent is missing stays missing.
+  const QString data = Settings().DataFolder();
+  QDir().mkdir(data);
+  for (const char *sub : {"temp", "scripts", "favorite", "colors", "snippet", "editor", "network",
+                          "devices", "susie"})
+    QDir(data).mkdir(QString::fromLatin1(sub));
+}
+
+void TKestline::ChooseIconSets() {
+  const int standard = IconSet::StandardIconSize(DpiScaleX);
+  const int mini = IconSet::MiniIconSize(DpiScaleX);
+  StandardIcons = TImageList(TIconListKind::Main, standard, standard);
+  MiniIcons = TImageList(TIconListKind::Main, mini, mini);
+  SmallIconList = TImageList(TIconListKind::Small, 16, 16);
+  Images22x12 = TImageList(TIconListKind::Images22x12, 22, 12);
+  BaseToolBar->setIconSize(QSize(standard, standard));
+  for (QToolBar *bar : findChildren<QToolBar *>())
+    if (bar != BaseToolBar)
+      bar->setIconSize(QSize(mini, mini));
+}
+
+void TKestline::ApplyWindowPosition() {
+  const QString main = QStringLiteral("MAIN");
+  bool reset = false;
+  if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)
+    reset = MessageBox(this,
+                       QStringLiteral("Shiftキーを押してKestlineが起動されました。\r\n"
+                                      "表示位置を初期化して起動します。よろしいですか？"),
+                       QStringLiteral("KEST LINE"), MB_YESNO | MB_ICONINFORMATION) == IDYES;
+  if (reset) {
+    setGeometry(10, 10, 800, 600);
+    const QString floating = QStringLiteral("FLOAT_BROWSER");
+    WriteIniInteger(IniName, floating, QStringLiteral("Width"), 600);
+    WriteIniInteger(IniName, floating, QStringLiteral("Height"), 300);
+    WriteIniInteger(IniName, floating, QStringLiteral("Left"), 10);
+    WriteIniInteger(IniName, floating, QStringLiteral("Top"), 10);
+  } else {
+    const int left = IniInt(main, QStringLiteral("Left"), 10);
+    const int top = IniInt(main, QStringLiteral("Top"), 10);
+    const int width = qMax(200, IniInt(main, QStringLiteral("Width"), 800));
+    const int height = qMax(150, IniInt(main, QStringLiteral("Height"), 600));
+    setGeometry(left, top, width, height);
+  }
+  if (IniFlag(main, QStringLiteral("Maximized"), 0))
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+  const QString browser = QStringLiteral("BROWSER");
+  PreviewWholePanel->setVisible(IniFlag(browser, QStringLiteral("Visible"), 1));
+  SetSplitterHandleVisible(MemoPreviewSplitter, PreviewWholePanel->isVisibleTo(this));
+  PreviewWholePanel->resize(int(ScaleX(IniInt(browser, QStringLiteral("Width"), 200))),
+                            PreviewWholePanel->height());
+  const QString layout = IniText(main, QStringLiteral("InternalBrowserLayout"), QStringLiteral("left"));
+  if (layout == QLatin1String("left"))
+    SetInternalBrowserLayout(0, 0);
+  else if (layout == QLatin1String("right"))
+    SetInternalBrowserLayout(1, 0);
+  else if (layout == QLatin1String("top"))
+    SetInternalBrowserLayout(0, 1);
+  else
+    SetInternalBrowserLayout(1, 1);
+}
+
+void TKestline::SetInternalBrowserLayout(int side, int orientation) {
+  MemoPreviewSplitter->setOrientation(orientation == 0 ? Qt::Horizontal : Qt::Vertical);
+  MemoPreviewSplitter->insertWidget(side == 0 ? 0 : 1, PreviewWholePanel);
+  const int total = orientation == 0 ? MemoPreviewSplitter->width() : MemoPreviewSplitter->height();
+  const int preview = orientation == 0 ? PreviewWholePanel->width() : PreviewWholePanel->height();
+  const int editor = qMax(100, total - preview);
+  MemoPreviewSplitter->setSizes(side == 0 ? QList<int>{preview, editor} : QList<int>{editor, preview});
+  MemoPreviewSplitter->setStretchFactor(side == 0 ? 1 : 0, 1);
+}
+
+void TKestline::ApplyEditorSettings() {
+  TNotePadOptions options = Memo->Options();
+  const QString caret = QStringLiteral("CARET");
+  options.KeepCol = IniFlag(caret, QStringLiteral("KeepCaret"), 1);
+  options.AutoIndent = IniInt(caret, QStringLiteral("AutoIndent"), 0);
+  options.TabCount = IniInt(caret, QStringLiteral("TabSpaceCount"), 4);
+  options.StyleCaretLine = IniFlag(caret, QStringLiteral("LineStyle"), 0) ? psDot : psSolid;
+  options.LineMargin = IniInt(caret, QStringLiteral("LineMargin"), 2);
+  const QString editor = QStringLiteral("EDITOR");
+  options.Font.setFamily(IniText(editor, QStringLiteral("FontName"), QStringLiteral("ＭＳ ゴシック")));
+  const int fontSize = IniInt(editor, QStringLiteral("FontSize"), 10);
+  options.Font.setPointSize(fontSize > 0 && fontSize <= 200 ? fontSize : 10);
+  const QString leftBar = QStringLiteral("LEFTBAR");
+  options.ShowLeftBar = IniFlag(leftBar, QStringLiteral("Visible"), 1);
+  options.LeftBarCountWrap = IniFlag(leftBar, QStringLiteral("CountWrap"), 0);
+  options.LeftBarRightPadding = IniInt(leftBar, QStringLiteral("RightPadding"), 5);
+  options.WheelScrollLineCount = IniInt(QStringLiteral("SCROLL"), QStringLiteral("WheelScrollLineCount"), 4);
+  options.ShowRuler = IniFlag(QStringLiteral("RULER"), QStringLiteral("Visible"), 0);
+  options.CrossRuler = IniFlag(QStringLiteral("RULER"), QStringLiteral("Cross"), 1);
+  const QString lineMark = QStringLiteral("LINEMARK");
+  options.ShowMarkMeta = IniFlag(lineMark, QStringLiteral("ShowMarkMeta"), 0);
+  options.ShowMarkLink = IniFlag(lineMark, QStringLiteral("ShowMarkLink"), 0);
+  options.ShowMarkId = IniFlag(lineMark, QStringLiteral("ShowMarkId"), 0);
+  const QString marks = QStringLiteral("MARKS");
+  options.ShowEOF = IniFlag(marks, QStringLiteral("Eof"), 1);
+  options.ShowLineEnd = IniFlag(marks, QStringLiteral("Return"), 0);
+  options.ShowUnderline = IniFlag(marks, QStringLiteral("Underline"), 0);
+  options.ShowCurrentLine = IniFlag(marks, QStringLiteral("Currentline"), 0);
+  options.ShowDBSpace = IniFlag(marks, QStringLiteral("DBSpace"), 0);
+  options.ShowSBSpace = IniFlag(marks, QStringLiteral("SBSpace"), 0);
+  options.ShowTab = IniFlag(marks, QStringLiteral("Tab"), 0);
+  options.TabStyle = IniInt(marks, QStringLiteral("TabStyle"), 0);
+  options.SBSpaceStyle = IniInt(marks, QStringLiteral("SBSpaceStyle"), 0);
+  Memo->SetOptions(options);
+
+  const QString wrap = QStringLiteral("WRAP");
+  if (!IniFlag(wrap, QStringLiteral("AutoWrap"), 0)) {
+    Memo->SetWordWrap(wwNone);
+  } else if (!IniFlag(wrap, QStringLiteral("LimitedWrap"), 0)) {
+    Memo->SetWordWrap(wwRight);
+  } else {
+    Memo->SetWordWrapCount(IniInt(wrap, QStringLiteral("WordCount"), 70));
+    Memo->SetWordWrap(wwCount);
+  }
+  Memo->SetSearchIgCase(true);
+
+  struct TModeKey {
+    THighlightMode Mode;
+    const char *Key;
+    const char *Default;
+  };
+  static constexpr TModeKey modes[] = {
+      {hmHtml, "ModeHTML", ".htm;.html;.php;.xml;*.shtml;"},
+      {hmCss, "ModeCSS", ".css"},
+      {hmJScript, "ModeJavaScript", ".js"},
+      {hmPerl, "ModePerl", ".cgi;.pl;.pls;.pm;.pod"},
+      {hmVBScript, "ModeVBScript", ".vbs"},
+      {hmRuby, "ModeRuby", ".rb"},
+      {hmPython, "ModePython", ".py;.pys"},
+      {hmJava, "ModeJava", ".java;.class;.jsl"},
+      {hmCpp, "ModeCpp", ".c;.cpp;.h;.hpp"},
+      {hmCSharp, "ModeCSharp", ".cs"},
+      {hmDelphi, "ModeDelphi", ".pas;.dpr;.dpk"},
+      {hmVisualBasic, "ModeVisualBasic", ".vb"},
+  };
+  for (const TModeKey &mode : modes)
+    TNotePad::SetModeExt(mode.Mode, IniText(editor, QString::fromLatin1(mode.Key),
+                                            QString::fromUtf8(mode.Default)));
+  Memo->update();
+}
+
+void TKestline::ApplyPanelSettings() {
+  const QString toolPanel = QStringLiteral("TOOLPANEL");
+  ToolPanel->setVisible(IniFlag(toolPanel, QStringLiteral("Visible"), 0));
+  SetSplitterHandleVisible(BottomSplitter, ToolPanel->isVisibleTo(this));
+  const int toolHeight = IniInt(toolPanel, QStringLiteral("Height"), int(ScaleY(194)));
+  BottomSplitter->setSizes({qMax(100, BottomSplitter->height() - toolHeight), toolHeight});
+  const int page = IniInt(toolPanel, QStringLiteral("PageIndex"), 0);
+  ToolPageControl->setCurrentIndex(page >= 0 && page < ToolPageControl->count() ? page : 0);
+
+  const QString leftPanel = QStringLiteral("LEFTPANEL");
+  const int leftWidth = IniInt(leftPanel, QStringLiteral("Width"), int(ScaleX(219)));
+  LeftSplitter->setSizes({leftWidth, qMax(100, width() - leftWidth)});
+  const bool leftVisible = IniFlag(leftPanel, QStringLiteral("Visible"), 1);
+  SetSplitterHandleVisible(LeftSplitter, leftVisible);
+  LeftPanel->setVisible(leftVisible);
+  LeftPanel->setCurrentWidget(FileSelectorPage);
+
+  const QString fileBar = QStringLiteral("FILEBAR");
+  FileBarSideToolBar->setVisible(IniFlag(fileBar, QStringLiteral("RightSideToolBar"), 0));
+  FileBarToolBar->setVisible(IniFlag(fileBar, QStringLiteral("LeftSideToolBar"), 0));
+
+  CssLadderContainer->setVisible(IniFlag(QStringLiteral("CSSLADDER"), QStringLiteral("Visible"), 0));
+  LocationBarContainerPanel->setVisible(
+      IniFlag(QStringLiteral("LOCATIONBAR"), QStringLiteral("Visible"), 0));
+  MultiHistoryView->setVisible(IniFlag(QStringLiteral("MULTIHISTORY"), QStringLiteral("Visible"), 0));
+  if (auto *check = qobject_cast<QAbstractButton *>(SearchSensorUpperLowerChar))
+    check->setChecked(IniFlag(QStringLiteral("SEARCHSENSOR"), QStringLiteral("UpperLowerChar"), 1));
+  ToolPalettePanel->setVisible(IniFlag(QStringLiteral("TOOLPALETTE"), QStringLiteral("Visible"), 1));
+  // The related-files bar appears once the document manager fills it.
+  RelativeFilesPanel->setVisible(false);
+}
+
+void TKestline::CreateNewFileClick() { OpenFile(QStringLiteral("0"), 1); }
+
+bool TKestline::OpenFile(const QString &path, int mode) {
+  if (mode == 0 || mode == 1) {
+    Memo->LoadFromString(QString());
+    Memo->SetModified(false);
+    FOpenPath.clear();
+    setWindowTitle(QStringLiteral("KEST LINE - 新規"));
+    return true;
+  }
+  return LoadIntoMemo(path);
+}
+
+bool TKestline::LoadIntoMemo(const QString &path) {
+  TFileControl fileControl(GlobalOutput.get(), this);
+  QString text;
+  TFileLoadResult result;
+  if (!fileControl.Load(path, text, result, false, 0))
+    return false;
+  Memo->LoadFromString(text);
+  Memo->SetModeFromPath(path);
+  Memo->SetModified(false);
+  FOpenPath = QFileInfo(path).absoluteFilePath();
+  setWindowTitle(QStringLiteral("KEST LINE - ") + FOpenPath);
+  StatusBar->SetPanelText(6, TFileControl::LineBreakName(result.LineBreak));
+  return true;
+}
+
+void TKestline::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (FFirstShown)
+    return;
+  FFirstShown = true;
+  FormShow();
+}
+
+void TKestline::FormShow() {
+  // Closing stays refused only while this runs, however it ends.
+  struct TStartupDone {
+    TKestline *Form;
+    ~TStartupDone() {
+      Form->StartupRunning = false;
+      if (SplashForm)
+        SplashForm->close();
+    }
+  } done{this};
+
+  SetSplashProgress(55);
+  SetCurrentFolder(IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"),
+                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+  SetSplashProgress(58);
+  SetSplashProgress(60);
+  RestoreTabs();
+  SetSplashProgress(100);
+  OpenCommandLineFiles();
+  SetSplashProgress(70);
+  StartUpdateCheck();
+  Memo->setFocus();
+}
+
+void TKestline::RestoreTabs() {
+  const QString boot = QStringLiteral("BOOT");
+  if (!IniFlag(boot, QStringLiteral("RestoreTabs"), 0))
+    return;
+  const QString tabs = QStringLiteral("tabs.dat");
+  if (IniFlag(boot, QStringLiteral("RestoreLastTab"), 0)) {
+    const QString last = ReadIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"), {});
+    if (!last.isEmpty())
+      OpenFile(last, 2);
+    return;
+  }
+  QStringList order;
+  try {
+    ReadIniList(tabs, QStringLiteral("ORDER"), order);
+  } catch (const TIniError &) {
+    // An unreadable list restores nothing rather than stopping the start.
+    order.clear();
+    GlobalOutput->Add(1, QStringLiteral("タブの復元"), tabs, QStringLiteral("読み込み失敗"),
+                      QStringLiteral("tabs.dat の一覧を読めなかったため、タブを復元しませんでした。"));
+  }
+  for (int i = 0; i < order.size(); ++i)
+    OpenFile(order[i], i == 0 ? 2 : 4);
+}
+
+void TKestline::OpenCommandLineFiles() {
+  for (const QString &path : ProgramEntry::OpenableFiles(CommandLineArguments))
+    OpenFile(path, 2);
+  if (FOpenPath.isEmpty() && Memo->Text().isEmpty())
+    OpenFile(QStringLiteral("0"), 0);
+}
+
+void TKestline::HandOverCommandLine(const QStringList &arguments) {
+  for (const QString &path : ProgramEntry::OpenableFiles(arguments))
+    OpenFile(path, 2);
+  if (isMinimized())
+    showNormal();
+  raise();
+  activateWindow();
+}
+
+QString TKestline::CurrentFolder() const { return FCurrentFolder; }
+
+void TKestline::SetCurrentFolder(const QString &folder) {
+  QString clean = folder;
+  while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
+    clean.chop(1);
+  FCurrentFolder = clean;
+  StatusBar->SetPanelText(1, clean);
+}
+
+void TKestline::AboutClick() {
+  auto *about = new TAboutForm(this);
+  about->show();
+}
+
+void TKestline::OpenHomepageClick() {}
+
+void TKestline::BuildMainMenuAndToolBars() {}
+
+void TKestline::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Shift && MultiHistory)
+    MultiHistory->SwitchHistory(true);
+  QMainWindow::keyPressEvent(event);
+}
+
+void TKestline::keyReleaseEvent(QKeyEvent *event) {
+  if (MultiHistory && MultiHistory->IsSwitched() &&
+      !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
+    MultiHistory->SwitchHistory(false);
+  QMainWindow::keyReleaseEvent(event);
+}
+
+void TKestline::changeEvent(QEvent *event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && MultiHistory &&
+      MultiHistory->IsSwitched())
+    MultiHistory->SwitchHistory(false);
 }

@@ -1,15 +1,47 @@
 #pragma once
 
+#include "mainwindow/IconSet.h"
 #include "platform/IniSettings.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class QFrame;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+class QWidget;
+class TGlobalOutput;
+class THeaderControl;
+class THtmlMethod;
+class TMultiHistory;
+class TNotePad;
+class TStatusBar;
+
+// The private messages the main window dispatches (numbers as WM_USER + n).
+constexpr unsigned UM_HANDOVER = 0x0400 + 101;
+constexpr unsigned UM_OPENRELATIVE = 0x0400 + 110;
+constexpr unsigned UM_UPDATECHECKED = 0x0400 + 1900;
+
 // The main window: owner of every engine object, reached by all parts through
-// the global pointer `Kestline`.
+// the global pointer `Kestline`. Construction builds the window's controls
+// and then runs the creation handler `FormCreate`.
 class TKestline : public QMainWindow {
   Q_OBJECT
 
@@ -37,6 +69,14 @@ class TKestline : public QMainWindow {
   const QString TextFileMask;
   // The version check's result: -1 undetermined, 0 up to date, 1 newer published.
   int UpdateState = -1;
+  // Shift state of the last key-down in the editor.
+  Qt::KeyboardModifiers LastKeyShift;
+  bool SpoitDragging = false;
+
+  // Closing is refused while either is set. Start-up runs until the end of
+  // the first show; the version check from its start to its result.
+  bool StartupRunning = true;
+  bool UpdateCheckRunning = false;
 
   // Settings helpers: a file name that is not an absolute path is taken
   // relative to the data folder.
@@ -55,6 +95,221 @@ class TKestline : public QMainWindow {
                     int maxCount) const;
   void WriteIniVector(const QString &fileName, const QString &section, std::vector<QString> list,
                       int maxCount) const;
+
+  // Life cycle.
+  void FormCreate();
+  void FormShow();
+  // True when the window may close; closes every document on the way.
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+
+  // Opening documents: mode 0 a new untitled document, 1 a new one with the
+  // next number, 2 open in a new tab or activate, 3 into the current tab,
+  // 4 a new tab in the background.
+  bool OpenFile(const QString &path, int mode);
+  void CreateNewFileClick();
+
+  // Start-up helpers.
+  void SetSplashProgress(int stage);
+  void SetInternalBrowserLayout(int side, int orientation);
+  void ApplyEditorSettings();
+  void ApplyTimerSettings();
+  // Builds the main menu with its popups, the customisable tool bars and the
+  // keyboard shortcuts.
+  void BuildMainMenuAndToolBars();
+
+  // Private messages and notifications.
+  void Dispatch(unsigned message, std::intptr_t wParam, std::intptr_t lParam);
+  void HandOverCommandLine(const QStringList &arguments);
+  void DropFiles(const QStringList &paths);
+  void LogClipboardText();
+  void OpenRelativeFile(std::intptr_t index);
+  void MoveActiveTab(std::intptr_t index);
+  void CloseTabAt(std::intptr_t index);
+  void RefreshFileSelectorOnFolderChange();
+  void RefreshPreviews();
+  void ShowUpdateCheckResult(std::intptr_t code);
+  QString MapPreviewUrl(const QString &path) const;
+  QString FindRootFolder(const QString &path) const;
+
+  // Timers.
+  void BackUpTimerTimer();
+  void AutoSaveTimerTimer();
+  void MemoTextChanged();
+  void RealTimePreviewTimerTimer();
+
+  // Status bar.
+  void StatusBarResize();
+  void StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void StatusSearchBoxEnter();
+  void StatusSearchBoxExit();
+  void StatusSearchBoxGo();
+  // The folder the file selector shows (status panel 1).
+  QString CurrentFolder() const;
+  void SetCurrentFolder(const QString &folder);
+
+  // About window and the version check.
+  void AboutClick();
+  void OpenHomepageClick();
+  void StartUpdateCheck();
+  void AbortUpdateCheck();
+  void OnUpdateCheckFinished(bool succeeded, const QString &noticeFile);
+
+  // The documents named on the command line of this process.
+  QStringList CommandLineArguments;
+
+  // Engine objects, created by FormCreate in this order and deleted by
+  // FormDestroy in the reverse order of use.
+  std::unique_ptr<TGlobalOutput> GlobalOutput;
+  std::unique_ptr<THtmlMethod> HtmlMethod;
+  std::unique_ptr<TMultiHistory> MultiHistory;
+
+  // Image lists of the current screen scale.
+  TImageList StandardIcons;
+  TImageList MiniIcons;
+  TImageList SmallIconList;
+  TImageList Images22x12;
+
+  // Popup menus built at run time.
+  QMenu *FolderHistoryPopup = nullptr;
+  QMenu *FavoriteFolderPopup = nullptr;
+  QMenu *ThemePopup = nullptr;
+  QMenu *BrowserListPopup = nullptr;
+  QMenu *TagLogPopup = nullptr;
+  QMenu *ClosedFilePopup = nullptr;
+  QMenu *TabListPopup = nullptr;
+  QMenu *RelativeFilePopup = nullptr;
+
+  QLineEdit *StatusSearchBox = nullptr;
+
+  // Timers, all stopped until FormCreate configures them.
+  QTimer *BackUpTimer = nullptr;
+  QTimer *AutoSaveTimer = nullptr;
+  QTimer *RealTimePreviewTimer = nullptr;
+
+  // The window's controls, top to bottom.
+  QMenuBar *MainMenu = nullptr;
+  QToolBar *BaseToolBar = nullptr;
+  QFrame *LocationBarContainerPanel = nullptr;
+  QFrame *LocationBarPanel = nullptr;
+  QToolBar *LocationToolBar = nullptr;
+  QFrame *MainPanel = nullptr;
+  QSplitter *LeftSplitter = nullptr;
+  QTabWidget *LeftPanel = nullptr;
+  QWidget *FileSelectorPage = nullptr;
+  QToolBar *FileSelectorToolBar = nullptr;
+  QLineEdit *FileSelectorSearch = nullptr;
+  QFrame *FileSelectorIncludePanel = nullptr;
+  QWidget *LibraryPage = nullptr;
+  QToolBar *LibraryToolBar = nullptr;
+  QLineEdit *LibrarySearchButtonEdit = nullptr;
+  QFrame *LibraryPanel = nullptr;
+  QWidget *OutlinePage = nullptr;
+  QToolBar *OutlineToolBar = nullptr;
+  QLineEdit *OutlineSearchButtonEdit = nullptr;
+  QFrame *OutlinePanel = nullptr;
+  QWidget *CssPage = nullptr;
+  QToolBar *ClassFinderToolBar = nullptr;
+  QLineEdit *ClassFinderSearchEdit = nullptr;
+  QFrame *ClassFinderTreePanel = nullptr;
+  QWidget *StyleInspectorPage = nullptr;
+  QLineEdit *StyleInspectoSearchBox = nullptr;
+  QFrame *StyleInspectorListPanel = nullptr;
+  QWidget *ResponsivePage = nullptr;
+  QFrame *MiddlePanel = nullptr;
+  QFrame *MiddleToolContainer = nullptr;
+  QFrame *FileBarPanel = nullptr;
+  QToolBar *FileBarToolBar = nullptr;
+  QScrollArea *FileBarScroller = nullptr;
+  QWidget *FileBar = nullptr;
+  QToolBar *FileBarSideToolBar = nullptr;
+  QLineEdit *QuickSearchBox = nullptr;
+  QFrame *MiddleCommonToolBarPanel = nullptr;
+  QToolBar *MainToolBar = nullptr;
+  QToolBar *HtmlToolBar = nullptr;
+  QToolBar *SupportToolBar = nullptr;
+  QSplitter *MemoPreviewSplitter = nullptr;
+  QFrame *PreviewWholePanel = nullptr;
+  QToolBar *PreviewToolBar = nullptr;
+  QToolButton *ShowBrowserEncodeMenu = nullptr;
+  QFrame *PreviewPanel = nullptr;
+  QSplitter *BottomSplitter = nullptr;
+  QFrame *MiddleWholePanel = nullptr;
+  QFrame *ToolPanel = nullptr;
+  QTabWidget *ToolPageControl = nullptr;
+  QWidget *SheetStyleLoupe = nullptr;
+  QToolBar *StyleLoupeToolBar = nullptr;
+  QTreeWidget *StyleLoupeTreeView = nullptr;
+  QWidget *SheetValidator = nullptr;
+  QToolBar *ValidatorToolBar = nullptr;
+  QTreeWidget *ValidatorListView = nullptr;
+  QWidget *SheetClassSensor = nullptr;
+  QToolBar *ClassSensorToolBar = nullptr;
+  QTreeWidget *ClassSensorListView = nullptr;
+  QWidget *SheetLinkSensor = nullptr;
+  QToolBar *LinkSensorToolBar = nullptr;
+  QTreeWidget *LinkSensorListView = nullptr;
+  QWidget *SheetColorSensor = nullptr;
+  QToolBar *ColorSensorToolBar = nullptr;
+  QTreeWidget *ColorSensorListView = nullptr;
+  QWidget *SheetKeywordSensor = nullptr;
+  QToolBar *KeywordSearchToolBar = nullptr;
+  QTreeWidget *KeywordSearchListView = nullptr;
+  QWidget *SearchSensorUpperLowerChar = nullptr;
+  QWidget *SheetGlobalOutput = nullptr;
+  QToolBar *GlobalOutputSideToolBar = nullptr;
+  QTreeView *GlobalOutputListView = nullptr;
+  QFrame *MiddleMemoPanel = nullptr;
+  QFrame *MemoContainer = nullptr;
+  QFrame *RelativeFilesPanel = nullptr;
+  QToolBar *RelativeFilesToolBar = nullptr;
+  QToolBar *RelativeFileBar = nullptr;
+  QFrame *CssLadderContainer = nullptr;
+  QToolBar *CssLadderOptionBar2 = nullptr;
+  QScrollArea *CssLadderScroller = nullptr;
+  QFrame *MemoPreviewContainer = nullptr;
+  QFrame *ToolPalettePanel = nullptr;
+  QToolBar *ToolPaletteBar = nullptr;
+  TNotePad *Memo = nullptr;
+  THeaderControl *MultiHistoryView = nullptr;
+  TStatusBar *StatusBar = nullptr;
+
+ protected:
+  bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void BuildFormDesign();
+  void BuildLeftPanel();
+  void BuildMiddlePanel();
+  void BuildToolPanel();
+  void BuildMemoContainer();
+  void BuildStatusBar();
+  void CreateTimers();
+  void CreateDataFolders();
+  void ChooseIconSets();
+  void ApplyWindowPosition();
+  void ApplyPanelSettings();
+  void RestoreTabs();
+  void OpenCommandLineFiles();
+  void WriteTabsFile();
+  void WriteLayout();
+  // Files opened into the editor until the document manager takes over.
+  bool LoadIntoMemo(const QString &path);
+
+  bool FFirstShown = false;
+  bool FClosing = false;
+  QString FCurrentFolder;
+  QString FOpenPath;
 };
 
 extern TKestline *Kestline;

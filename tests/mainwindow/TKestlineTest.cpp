@@ -1,7 +1,23 @@
 #include "mainwindow/TKestline.h"
 
+#include "checks/HeaderControl.h"
+#include "checks/MultiHistory.h"
 #include "common/TestSupport.h"
+#include "documents/TGlobalOutput.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/AboutForm.h"
+#include "mainwindow/IconSet.h"
+#include "mainwindow/StatusBar.h"
 #include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -14,7 +30,7 @@ TEST(TKestline, GlobalPointerCaptionAndFont) {
   {
     TKestline window;
     EXPECT_EQ(Kestline, &window);
-    EXPECT_EQ(window.windowTitle(), "Kestline5");
+    EXPECT_EQ(window.windowTitle(), "KEST LINE - 新規");
     EXPECT_EQ(window.objectName(), "TKestline");
     EXPECT_EQ(window.font().family(), "メイリオ");
     EXPECT_EQ(QFontInfo(window.font()).family(), "Noto Sans CJK JP");
@@ -71,4 +87,187 @@ TEST(TKestline, SettingsHelpersWorkInTheDataFolder) {
   params.clear();
   EXPECT_FALSE(Kestline->ReadIniList("boot.ini", "ParamList", params));
   EXPECT_EQ(TIniFile(data.FilePath("boot.ini")).ReadString("ParamList", "1", ""), "/tmp/b.css");
+}
+
+TEST(TKestline, NamedWidgetTree) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  for (const char *name :
+       {"BaseToolBar", "LocationBarContainerPanel", "LocationToolBar", "MainPanel", "LeftPanel",
+        "LeftSplitter", "MiddlePanel", "FileBarPanel", "FileBar", "FileBarScroller",
+        "QuickSearchBox", "MainToolBar", "HtmlToolBar", "PreviewWholePanel", "PreviewPanel",
+        "MemoPreviewSplitter", "ToolPanel", "ToolPageControl", "BottomSplitter", "MemoContainer",
+        "RelativeFilesPanel", "CssLadderContainer", "ToolPalettePanel", "Memo",
+        "MultiHistoryView", "StatusBar", "GlobalOutputListView", "FileSelectorIncludePanel"})
+    EXPECT_NE(window.findChild<QWidget *>(name), nullptr) << name;
+  EXPECT_EQ(window.centralWidget()->findChild<TNotePad *>("Memo"), window.Memo);
+
+  QStringList left;
+  for (int i = 0; i < window.LeftPanel->count(); ++i)
+    left << window.LeftPanel->tabText(i);
+  EXPECT_EQ(left, (QStringList{"ファイル", "ライブラリー", "アウトライン", "クラス", "スタイル",
+                               "レスポンシブ"}));
+  EXPECT_FALSE(window.LeftPanel->isTabVisible(5));
+  QStringList tools;
+  for (int i = 0; i < window.ToolPageControl->count(); ++i)
+    tools << window.ToolPageControl->tabText(i);
+  EXPECT_EQ(tools, (QStringList{"スタイル", "整合性", "ID&&CLASS", "リンク", "カラー", "キーワード",
+                                "通知履歴"}));
+}
+
+// Every default of the start-up when Kestline.ini is absent.
+TEST(TKestline, StartupDefaults) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  EXPECT_EQ(window.geometry(), QRect(10, 10, 800, 600));
+  EXPECT_TRUE(window.PreviewWholePanel->isVisibleTo(&window));
+  EXPECT_FALSE(window.ToolPanel->isVisibleTo(&window));
+  EXPECT_TRUE(window.LeftPanel->isVisibleTo(&window));
+  EXPECT_FALSE(window.MultiHistoryView->isVisibleTo(&window));
+  EXPECT_FALSE(window.MiddleCommonToolBarPanel->isVisibleTo(&window));
+  EXPECT_TRUE(window.BaseToolBar->isVisibleTo(&window));
+  EXPECT_TRUE(window.BackUpTimer->isActive());
+  EXPECT_EQ(window.BackUpTimer->interval(), 120000);
+  EXPECT_FALSE(window.AutoSaveTimer->isActive());
+  EXPECT_FALSE(window.RealTimePreviewTimer->isActive());
+  EXPECT_EQ(window.RealTimePreviewTimer->interval(), 1000);
+  const TNotePadOptions options = window.Memo->Options();
+  EXPECT_TRUE(options.KeepCol);
+  EXPECT_EQ(options.TabCount, 4);
+  EXPECT_EQ(options.Font.family(), "ＭＳ ゴシック");
+  EXPECT_TRUE(options.ShowEOF);
+  EXPECT_FALSE(options.ShowRuler);
+  EXPECT_EQ(window.Memo->WordWrap(), wwNone);
+  EXPECT_TRUE(window.Memo->SearchIgCase());
+  for (const char *folder : {"temp", "scripts", "favorite", "colors", "snippet", "editor", "network",
+                             "devices", "susie"})
+    EXPECT_TRUE(QDir(data.FilePath(folder)).exists()) << folder;
+}
+
+TEST(TKestline, SavedLayoutIsAppliedAndWrittenBack) {
+  KlTest::TempDataFolder data;
+  {
+    TIniFile ini(data.FilePath("Kestline.ini"));
+    ini.WriteInteger("MAIN", "Left", 40);
+    ini.WriteInteger("MAIN", "Width", 900);
+    ini.WriteInteger("TOOLPANEL", "Visible", 1);
+    ini.WriteInteger("TOOLPANEL", "PageIndex", 6);
+    ini.WriteInteger("MULTIHISTORY", "Visible", 1);
+    ini.WriteInteger("WRAP", "AutoWrap", 1);
+    ini.WriteInteger("WRAP", "LimitedWrap", 1);
+    ini.WriteInteger("WRAP", "WordCount", 50);
+    ini.WriteInteger("MAINTOOLBAR", "Visible", 1);
+  }
+  TKestline window;
+  EXPECT_EQ(window.x(), 40);
+  EXPECT_EQ(window.width(), 900);
+  EXPECT_TRUE(window.ToolPanel->isVisibleTo(&window));
+  EXPECT_EQ(window.ToolPageControl->currentIndex(), 6);
+  EXPECT_TRUE(window.MultiHistoryView->isVisibleTo(&window));
+  EXPECT_EQ(window.Memo->WordWrap(), wwCount);
+  EXPECT_EQ(window.Memo->WordWrapCount(), 50);
+  EXPECT_TRUE(window.MiddleCommonToolBarPanel->isVisibleTo(&window));
+
+  window.ToolPanel->hide();
+  window.FormClose();
+  const TIniFile ini(data.FilePath("Kestline.ini"));
+  EXPECT_EQ(ini.ReadInteger("TOOLPANEL", "Visible", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("MULTIHISTORY", "Visible", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("MAIN", "maximized", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("MAIN", "Width", -1), 900);
+}
+
+TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
+  KlTest::TempDataFolder data;
+  {
+    QFile ini(data.FilePath("Kestline.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray("\xff\xfe\x00garbage\n[MAIN\nWidth=abc\n[CARET]\nTabSpaceCount=") +
+              QByteArray(20 * 1024 * 1024, '9') + "\n[EDITOR\nFontSize=-3\n");
+    QFile tabs(data.FilePath("tabs.dat"));
+    ASSERT_TRUE(tabs.open(QIODevice::WriteOnly));
+    tabs.write("[ORDER]\ntotal=zz\n0=/nowhere.html\n");
+  }
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BOOT", "RestoreTabs", 1);
+  TKestline window;
+  EXPECT_EQ(window.width(), 800);
+  window.show();
+  EXPECT_FALSE(window.StartupRunning);
+  // The unreadable tab list is reported in the log pane instead of stopping the start.
+  bool reported = false;
+  for (int i = 0; i < window.GlobalOutput->Count(); ++i)
+    reported |= window.GlobalOutput->Items(i).Target == "tabs.dat";
+  EXPECT_TRUE(reported);
+}
+
+TEST(TKestline, ClosingIsRefusedOnlyWhileStartingUp) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  EXPECT_TRUE(window.StartupRunning);
+  {
+    KlTest::MessageBoxAnswers answers(IDOK);
+    EXPECT_FALSE(window.FormCloseQuery());
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_EQ(answers.Requests()[0].Caption, "KEST LINE");
+    EXPECT_TRUE(answers.Requests()[0].Text.startsWith("Kestlineの起動処理中です。"));
+  }
+  window.show();
+  EXPECT_FALSE(window.StartupRunning);
+  // A version check still running is given up so that the window can close.
+  window.UpdateCheckRunning = true;
+  EXPECT_TRUE(window.FormCloseQuery());
+  EXPECT_FALSE(window.UpdateCheckRunning);
+}
+
+TEST(TKestline, UpdateCheckResultIsLoggedAndKept) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  const struct {
+    int Code;
+    int State;
+    const char *Result;
+  } cases[] = {{1, 1, "確認成功"}, {2, 1, "確認成功"}, {-1, 0, "確認成功"}, {-2, -1, "確認失敗"}};
+  for (const auto &c : cases) {
+    window.ShowUpdateCheckResult(c.Code);
+    EXPECT_EQ(window.UpdateState, c.State);
+    EXPECT_EQ(window.GlobalOutput->Items(0).Result, c.Result);
+    EXPECT_EQ(window.GlobalOutput->Items(0).Kind, 4);
+  }
+}
+
+TEST(TKestline, AboutWindowTexts) {
+  EXPECT_EQ(TAboutForm::DpiText(125), "DPI 125% Detected.");
+  EXPECT_EQ(TAboutForm::DpiText(100), "DPI 100% Detected.");
+  EXPECT_EQ(TAboutForm::DpiText(114.58333333333333), "DPI 114.583333333333% Detected.");
+  KlTest::TempDataFolder data;
+  TKestline window;
+  for (int state : {-1, 0, 1}) {
+    window.UpdateState = state;
+    TAboutForm about(&window);
+    about.setAttribute(Qt::WA_DeleteOnClose, false);
+    about.FormShow();
+    EXPECT_EQ(about.CurrentVersionStatus->text(), TAboutForm::StatusText(state));
+    EXPECT_EQ(about.UpdateNowButton->isVisibleTo(&about), state != 0);
+  }
+  EXPECT_EQ(TAboutForm::StatusText(-1), "ネットワーク機能がオフのため、最新バージョンを確認できません。");
+}
+
+TEST(TKestline, IconSetCoversEveryIndexAndScale) {
+  for (const QString &file : IconSet::AllFiles())
+    EXPECT_TRUE(QFile::exists(QDir(IconSet::IconFolder()).filePath(file))) << file.toStdString();
+  const struct {
+    double Factor;
+    int Standard;
+    int Mini;
+  } cases[] = {{1.0, 24, 12}, {1.1458, 24, 12}, {1.25, 30, 15}, {1.5, 36, 24}, {1.75, 42, 18}, {2.0, 48, 24}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(IconSet::StandardIconSize(c.Factor), c.Standard);
+    EXPECT_EQ(IconSet::MiniIconSize(c.Factor), c.Mini);
+  }
+  const TImageList mini(TIconListKind::Main, 15, 15);
+  for (int index : {6, 7, 9, 12, 15, 19, 43, 48, 57, 58, 59}) {
+    EXPECT_FALSE(mini.Pixmap(index).isNull()) << index;
+    EXPECT_EQ(mini.Pixmap(index).width(), 15);
+  }
+  EXPECT_TRUE(mini.Icon(999).isNull());
 }

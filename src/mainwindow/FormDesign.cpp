@@ -1,0 +1,304 @@
+// The main window's controls, named as the rest of the program reaches them.
+// Panels whose tools are filled in by their own code are laid out here empty.
+#include "checks/HeaderControl.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/StatusBar.h"
+#include "mainwindow/TKestline.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+template <typename T>
+T *Named(T *widget, const char *name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QFrame *Panel(QWidget *parent, const char *name) { return Named(new QFrame(parent), name); }
+
+QToolBar *ToolBar(QWidget *parent, const char *name) {
+  QToolBar *bar = Named(new QToolBar(parent), name);
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  return bar;
+}
+
+QLineEdit *SearchBox(QWidget *parent, const char *name) {
+  QLineEdit *edit = Named(new QLineEdit(parent), name);
+  edit->setClearButtonEnabled(true);
+  return edit;
+}
+
+QVBoxLayout *Column(QWidget *widget) {
+  auto *layout = new QVBoxLayout(widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
+QHBoxLayout *Row(QWidget *widget) {
+  auto *layout = new QHBoxLayout(widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
+QTreeWidget *ListView(QWidget *parent, const char *name) {
+  QTreeWidget *view = Named(new QTreeWidget(parent), name);
+  view->setRootIsDecorated(false);
+  view->setHeaderHidden(false);
+  return view;
+}
+
+// One page of a page control: a tool bar, optionally a search box, and the body.
+QWidget *Page(QTabWidget *pages, const char *name, const QString &caption, QToolBar **bar,
+              const char *barName, QWidget *body) {
+  QWidget *page = Named(new QWidget(pages), name);
+  QVBoxLayout *layout = Column(page);
+  if (bar) {
+    *bar = ToolBar(page, barName);
+    layout->addWidget(*bar);
+  }
+  body->setParent(page);
+  layout->addWidget(body, 1);
+  pages->addTab(page, caption);
+  return page;
+}
+
+// A page of the left panel: a tool bar, a search box and the panel its tool fills.
+QWidget *SearchPage(QTabWidget *pages, const char *name, const QString &caption, QToolBar **bar,
+                    const char *barName, QLineEdit **search, const char *searchName,
+                    QFrame **panel, const char *panelName) {
+  auto *body = new QWidget;
+  QVBoxLayout *layout = Column(body);
+  *search = SearchBox(body, searchName);
+  *panel = Panel(body, panelName);
+  layout->addWidget(*search);
+  layout->addWidget(*panel, 1);
+  return Page(pages, name, caption, bar, barName, body);
+}
+
+}  // namespace
+
+void TKestline::BuildFormDesign() {
+  MainMenu = Named(menuBar(), "MainMenu");
+  auto *central = Named(new QWidget(this), "FormClient");
+  QVBoxLayout *layout = Column(central);
+
+  BaseToolBar = ToolBar(central, "BaseToolBar");
+  BaseToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  layout->addWidget(BaseToolBar);
+
+  LocationBarContainerPanel = Panel(central, "LocationBarContainerPanel");
+  QHBoxLayout *location = Row(LocationBarContainerPanel);
+  LocationBarPanel = Panel(LocationBarContainerPanel, "LocationBarPanel");
+  LocationToolBar = ToolBar(LocationBarPanel, "LocationToolBar");
+  Row(LocationBarPanel)->addWidget(LocationToolBar);
+  location->addWidget(LocationBarPanel);
+  layout->addWidget(LocationBarContainerPanel);
+
+  MainPanel = Panel(central, "MainPanel");
+  LeftSplitter = Named(new QSplitter(Qt::Horizontal, MainPanel), "LeftSplitter");
+  LeftSplitter->setChildrenCollapsible(false);
+  Row(MainPanel)->addWidget(LeftSplitter);
+  layout->addWidget(MainPanel, 1);
+  BuildLeftPanel();
+  BuildMiddlePanel();
+
+  MultiHistoryView = Named(new THeaderControl(central), "MultiHistoryView");
+  MultiHistoryView->setFixedHeight(21);
+  layout->addWidget(MultiHistoryView);
+  setCentralWidget(central);
+  BuildStatusBar();
+}
+
+void TKestline::BuildLeftPanel() {
+  LeftPanel = Named(new QTabWidget(LeftSplitter), "LeftPanel");
+  LeftPanel->resize(219, LeftPanel->height());
+
+  FileSelectorPage = SearchPage(LeftPanel, "FileSelectorPage", QStringLiteral("ファイル"),
+                                &FileSelectorToolBar, "FileSelectorToolBar", &FileSelectorSearch,
+                                "FileSelectorSearch", &FileSelectorIncludePanel,
+                                "FileSelectorIncludePanel");
+  LibraryPage = SearchPage(LeftPanel, "LibraryPage", QStringLiteral("ライブラリー"), &LibraryToolBar,
+                           "LibraryToolBar", &LibrarySearchButtonEdit, "LibrarySearchButtonEdit",
+                           &LibraryPanel, "LibraryPanel");
+  OutlinePage = SearchPage(LeftPanel, "OutlinePage", QStringLiteral("アウトライン"), &OutlineToolBar,
+                           "OutlineToolBar", &OutlineSearchButtonEdit, "OutlineSearchButtonEdit",
+                           &OutlinePanel, "OutlinePanel");
+  CssPage = SearchPage(LeftPanel, "CssPage", QStringLiteral("クラス"), &ClassFinderToolBar,
+                       "ClassFinderToolBar", &ClassFinderSearchEdit, "ClassFinderSearchEdit",
+                       &ClassFinderTreePanel, "ClassFinderTreePanel");
+  StyleInspectorPage = SearchPage(LeftPanel, "StyleInspectorPage", QStringLiteral("スタイル"),
+                                  nullptr, nullptr, &StyleInspectoSearchBox,
+                                  "StyleInspectoSearchBox", &StyleInspectorListPanel,
+                                  "StyleInspectorListPanel");
+
+  ResponsivePage = Page(LeftPanel, "ResponsivePage", QStringLiteral("レスポンシブ"), nullptr,
+                        nullptr, new QWidget);
+  LeftPanel->setTabVisible(LeftPanel->indexOf(ResponsivePage), false);
+  LeftSplitter->addWidget(LeftPanel);
+}
+
+void TKestline::BuildMiddlePanel() {
+  MiddlePanel = Panel(LeftSplitter, "MiddlePanel");
+  LeftSplitter->addWidget(MiddlePanel);
+  LeftSplitter->setStretchFactor(1, 1);
+  LeftSplitter->setSizes({int(ScaleX(219)), int(ScaleX(880))});
+  QVBoxLayout *middle = Column(MiddlePanel);
+
+  MiddleToolContainer = Panel(MiddlePanel, "MiddleToolContainer");
+  QVBoxLayout *tools = Column(MiddleToolContainer);
+  FileBarPanel = Panel(MiddleToolContainer, "FileBarPanel");
+  QHBoxLayout *fileBarRow = Row(FileBarPanel);
+  FileBarToolBar = ToolBar(FileBarPanel, "FileBarToolBar");
+  FileBarScroller = Named(new QScrollArea(FileBarPanel), "FileBarScroller");
+  FileBarScroller->setWidgetResizable(true);
+  FileBarScroller->setFrameShape(QFrame::NoFrame);
+  FileBarScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FileBarScroller->setFixedHeight(int(ScaleY(28)));
+  FileBar = Named(new QWidget, "FileBar");
+  FileBarScroller->setWidget(FileBar);
+  FileBarSideToolBar = ToolBar(FileBarPanel, "FileBarSideToolBar");
+  QuickSearchBox = SearchBox(FileBarPanel, "QuickSearchBox");
+  QuickSearchBox->setFixedWidth(int(ScaleX(140)));
+  fileBarRow->addWidget(FileBarToolBar);
+  fileBarRow->addWidget(FileBarScroller, 1);
+  fileBarRow->addWidget(FileBarSideToolBar);
+  fileBarRow->addWidget(QuickSearchBox);
+  tools->addWidget(FileBarPanel);
+
+  MiddleCommonToolBarPanel = Panel(MiddleToolContainer, "MiddleCommonToolBarPanel");
+  QVBoxLayout *common = Column(MiddleCommonToolBarPanel);
+  MainToolBar = ToolBar(MiddleCommonToolBarPanel, "MainToolBar");
+  MainToolBar->hide();
+  HtmlToolBar = ToolBar(MiddleCommonToolBarPanel, "HtmlToolBar");
+  SupportToolBar = ToolBar(MiddleCommonToolBarPanel, "SupportToolBar");
+  SupportToolBar->hide();
+  common->addWidget(MainToolBar);
+  common->addWidget(HtmlToolBar);
+  common->addWidget(SupportToolBar);
+  tools->addWidget(MiddleCommonToolBarPanel);
+  middle->addWidget(MiddleToolContainer);
+
+  auto *middleContainer = Panel(MiddlePanel, "MiddleContainer");
+  MemoPreviewSplitter = Named(new QSplitter(Qt::Horizontal, middleContainer), "MemoPreviewSplitter");
+  MemoPreviewSplitter->setChildrenCollapsible(false);
+  Row(middleContainer)->addWidget(MemoPreviewSplitter);
+  middle->addWidget(middleContainer, 1);
+
+  MiddleWholePanel = Panel(MemoPreviewSplitter, "MiddleWholePanel");
+  BottomSplitter = Named(new QSplitter(Qt::Vertical, MiddleWholePanel), "BottomSplitter");
+  BottomSplitter->setChildrenCollapsible(false);
+  Row(MiddleWholePanel)->addWidget(BottomSplitter);
+  MiddleMemoPanel = Panel(BottomSplitter, "MiddleMemoPanel");
+  BottomSplitter->addWidget(MiddleMemoPanel);
+  BuildMemoContainer();
+  BuildToolPanel();
+  BottomSplitter->setStretchFactor(0, 1);
+
+  PreviewWholePanel = Panel(MemoPreviewSplitter, "PreviewWholePanel");
+  QVBoxLayout *preview = Column(PreviewWholePanel);
+  PreviewToolBar = ToolBar(PreviewWholePanel, "PreviewToolBar");
+  ShowBrowserEncodeMenu = Named(new QToolButton(PreviewToolBar), "ShowBrowserEncodeMenu");
+  PreviewToolBar->addWidget(ShowBrowserEncodeMenu);
+  PreviewPanel = Panel(PreviewWholePanel, "PreviewPanel");
+  PreviewPanel->setFrameShape(QFrame::StyledPanel);
+  preview->addWidget(PreviewToolBar);
+  preview->addWidget(PreviewPanel, 1);
+  MemoPreviewSplitter->addWidget(MiddleWholePanel);
+  MemoPreviewSplitter->addWidget(PreviewWholePanel);
+  MemoPreviewSplitter->setStretchFactor(0, 1);
+}
+
+void TKestline::BuildMemoContainer() {
+  QVBoxLayout *memoPanel = Column(MiddleMemoPanel);
+  MemoContainer = Panel(MiddleMemoPanel, "MemoContainer");
+  memoPanel->addWidget(MemoContainer);
+  QVBoxLayout *container = Column(MemoContainer);
+
+  RelativeFilesPanel = Panel(MemoContainer, "RelativeFilesPanel");
+  QHBoxLayout *relative = Row(RelativeFilesPanel);
+  RelativeFilesToolBar = ToolBar(RelativeFilesPanel, "RelativeFilesToolBar");
+  RelativeFileBar = ToolBar(RelativeFilesPanel, "RelativeFileBar");
+  relative->addWidget(RelativeFilesToolBar);
+  relative->addWidget(RelativeFileBar, 1);
+  container->addWidget(RelativeFilesPanel);
+
+  CssLadderContainer = Panel(MemoContainer, "CssLadderContainer");
+  QHBoxLayout *ladder = Row(CssLadderContainer);
+  CssLadderOptionBar2 = ToolBar(CssLadderContainer, "CssLadderOptionBar2");
+  CssLadderScroller = Named(new QScrollArea(CssLadderContainer), "CssLadderScroller");
+  CssLadderScroller->setFrameShape(QFrame::NoFrame);
+  CssLadderScroller->setFixedHeight(int(ScaleY(24)));
+  ladder->addWidget(CssLadderOptionBar2);
+  ladder->addWidget(CssLadderScroller, 1);
+  container->addWidget(CssLadderContainer);
+
+  MemoPreviewContainer = Panel(MemoContainer, "MemoPreviewContainer");
+  QHBoxLayout *memoRow = Row(MemoPreviewContainer);
+  ToolPalettePanel = Panel(MemoPreviewContainer, "ToolPalettePanel");
+  ToolPaletteBar = ToolBar(ToolPalettePanel, "ToolPaletteBar");
+  ToolPaletteBar->setOrientation(Qt::Vertical);
+  Column(ToolPalettePanel)->addWidget(ToolPaletteBar);
+  Memo = Named(new TNotePad(MemoPreviewContainer), "Memo");
+  memoRow->addWidget(ToolPalettePanel);
+  memoRow->addWidget(Memo, 1);
+  container->addWidget(MemoPreviewContainer, 1);
+}
+
+void TKestline::BuildToolPanel() {
+  ToolPanel = Panel(BottomSplitter, "ToolPanel");
+  ToolPanel->resize(ToolPanel->width(), int(ScaleY(194)));
+  ToolPageControl = Named(new QTabWidget(ToolPanel), "ToolPageControl");
+  Column(ToolPanel)->addWidget(ToolPageControl);
+
+  StyleLoupeTreeView = Named(new QTreeWidget, "StyleLoupeTreeView");
+  SheetStyleLoupe = Page(ToolPageControl, "SheetStyleLoupe", QStringLiteral("スタイル"),
+                         &StyleLoupeToolBar, "StyleLoupeToolBar", StyleLoupeTreeView);
+  ValidatorListView = ListView(nullptr, "ValidatorListView");
+  SheetValidator = Page(ToolPageControl, "SheetValidator", QStringLiteral("整合性"),
+                        &ValidatorToolBar, "ValidatorToolBar", ValidatorListView);
+  ClassSensorListView = ListView(nullptr, "ClassSensorListView");
+  SheetClassSensor = Page(ToolPageControl, "SheetClassSensor", QStringLiteral("ID&&CLASS"),
+                          &ClassSensorToolBar, "ClassSensorToolBar", ClassSensorListView);
+  LinkSensorListView = ListView(nullptr, "LinkSensorListView");
+  SheetLinkSensor = Page(ToolPageControl, "SheetLinkSensor", QStringLiteral("リンク"),
+                         &LinkSensorToolBar, "LinkSensorToolBar", LinkSensorListView);
+  ColorSensorListView = ListView(nullptr, "ColorSensorListView");
+  SheetColorSensor = Page(ToolPageControl, "SheetColorSensor", QStringLiteral("カラー"),
+                          &ColorSensorToolBar, "ColorSensorToolBar", ColorSensorListView);
+  KeywordSearchListView = ListView(nullptr, "KeywordSearchListView");
+  SheetKeywordSensor = Page(ToolPageControl, "SheetKeywordSensor", QStringLiteral("キーワード"),
+                            &KeywordSearchToolBar, "KeywordSearchToolBar", KeywordSearchListView);
+  auto *upperLower = Named(new QCheckBox(QStringLiteral("Aa"), KeywordSearchToolBar),
+                           "SearchSensorUpperLowerChar");
+  KeywordSearchToolBar->addWidget(upperLower);
+  SearchSensorUpperLowerChar = upperLower;
+  GlobalOutputListView = Named(new QTreeView, "GlobalOutputListView");
+  GlobalOutputListView->setRootIsDecorated(false);
+  SheetGlobalOutput = Page(ToolPageControl, "SheetGlobalOutput", QStringLiteral("通知履歴"),
+                           &GlobalOutputSideToolBar, "GlobalOutputSideToolBar",
+                           GlobalOutputListView);
+  BottomSplitter->addWidget(ToolPanel);
+}
+
+void TKestline::BuildStatusBar() {
+  StatusBar = Named(new TStatusBar(this), "StatusBar");
+  setStatusBar(StatusBar);
+  StatusSearchBox = Named(new QLineEdit(StatusBar), "StatusSearchBox");
+  StatusSearchBox->hide();
+}

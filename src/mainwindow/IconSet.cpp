@@ -1,0 +1,103 @@
+#include "mainwindow/IconSet.h"
+
+#include "platform/AppFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+struct TIconEntry {
+  int Index;
+  const char *File;
+};
+
+// The main list serves the standard tool bar, the balloon and the mini icons
+// of menus, tool bars, edit buttons, the status bar and the histories strip.
+constexpr TIconEntry MainIcons[] = {
+    {6, "encoding-load"},  {7, "encoding-save"}, {9, "doctype"},   {12, "folder-missing"},
+    {15, "folder"},        {19, "warning"},      {43, "go"},       {48, "clip-1"},
+    {49, "clip-2"},        {50, "clip-3"},       {51, "clip-4"},   {52, "clip-5"},
+    {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
+    {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
+    {72, "pc"},            {73, "tablet"},
+};
+
+// The small list: document kinds and the log pane's entry kinds.
+constexpr TIconEntry SmallIcons[] = {
+    {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
+};
+
+constexpr TIconEntry Images22x12Icons[] = {
+    {5, "base-mark"},
+};
+
+template <size_t N>
+QString Find(const TIconEntry (&table)[N], int index) {
+  for (const TIconEntry &entry : table)
+    if (entry.Index == index)
+      return QString::fromLatin1(entry.File) + QStringLiteral(".svg");
+  return {};
+}
+
+}  // namespace
+
+namespace IconSet {
+
+QString FileOf(TIconListKind kind, int index) {
+  switch (kind) {
+    case TIconListKind::Main: return Find(MainIcons, index);
+    case TIconListKind::Small: return Find(SmallIcons, index);
+    case TIconListKind::Images22x12: return Find(Images22x12Icons, index);
+  }
+  return {};
+}
+
+std::vector<QString> AllFiles() {
+  std::vector<QString> files;
+  for (const TIconEntry &e : MainIcons) files.push_back(QString::fromLatin1(e.File) + ".svg");
+  for (const TIconEntry &e : SmallIcons) files.push_back(QString::fromLatin1(e.File) + ".svg");
+  for (const TIconEntry &e : Images22x12Icons) files.push_back(QString::fromLatin1(e.File) + ".svg");
+  return files;
+}
+
+QString IconFolder() { return QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons")); }
+
+int StandardIconSize(double factor) {
+  if (factor == 1.25) return 30;
+  if (factor == 1.5) return 36;
+  if (factor == 1.75) return 42;
+  if (factor == 2.0) return 48;
+  return 24;
+}
+
+int MiniIconSize(double factor) {
+  if (factor == 1.25) return 15;
+  if (factor == 1.5) return 24;
+  if (factor == 1.75) return 18;
+  if (factor == 2.0) return 24;
+  return 12;
+}
+
+}  // namespace IconSet
+
+TImageList::TImageList(TIconListKind kind, int width, int height)
+    : FKind(kind), FWidth(width), FHeight(height) {}
+
+bool TImageList::HasImage(int index) const { return !IconSet::FileOf(FKind, index).isEmpty(); }
+
+QIcon TImageList::Icon(int index) const {
+  // Loaded once per file: the strip and the status bar ask on every paint.
+  static std::map<QString, QIcon> cache;
+  const QString file = IconSet::FileOf(FKind, index);
+  if (file.isEmpty())
+    return {};
+  auto found = cache.find(file);
+  if (found == cache.end())
+    found = cache.emplace(file, QIcon(QDir(IconSet::IconFolder()).filePath(file))).first;
+  return found->second;
+}
+
+QPixmap TImageList::Pixmap(int index) const { return Icon(index).pixmap(FWidth, FHeight); }

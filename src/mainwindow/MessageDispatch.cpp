@@ -1,0 +1,215 @@
+#include "mainwindow/MessageDispatch.h"
+
+#include "checks/MultiHistory.h"
+#include "documents/TGlobalOutput.h"
+#include "mainwindow/TKestline.h"
+#include "platform/PrivateMessage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMimeData>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace {
+
+const QString IniName = QStringLiteral("Kestline.ini");
+
+// Each root entry split into its three fields; a missing field reads empty.
+struct TRootEntry {
+  QString Folder;
+  QString SubDomain;
+  QString UserFolder;
+};
+
+TRootEntry SplitRoot(const QString &entry) {
+  const QStringList fields = entry.split(QLatin1Char(','));
+  return {fields.value(0), fields.value(1), fields.value(2)};
+}
+
+QString FolderWithSeparator(const QString &folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+}  // namespace
+
+namespace PreviewUrl {
+
+TLocalServerSettings ReadSettings() {
+  TLocalServerSettings settings;
+  const QString browser = QStringLiteral("BROWSER");
+  settings.UseLocalServerPreview =
+      Settings().ReadIniInteger(IniName, browser, QStringLiteral("UseLocalServerPreview"), 0) != 0;
+  settings.LocalServerAddress = Settings().ReadIniString(
+      IniName, browser, QStringLiteral("LocalServerAddress"), QStringLiteral("localhost"));
+  bool ok = false;
+  const int port = Settings()
+                       .ReadIniString(IniName, browser, QStringLiteral("PortNumber"), QStringLiteral("80"))
+                       .toInt(&ok);
+  settings.PortNumber = ok ? port : 80;
+  try {
+    Settings().ReadIniList(IniName, QStringLiteral("ROOT_FOLDERS"), settings.RootFolders);
+  } catch (const TIniError &) {
+    settings.RootFolders.clear();
+  }
+  return settings;
+}
+
+QString Map(const QString &path, const TLocalServerSettings &settings, bool serverListening) {
+  QString result = path;
+  if (!settings.UseLocalServerPreview || !serverListening)
+    return result;
+  const QString portText =
+      settings.PortNumber != 80 ? QLatin1Char(':') + QString::number(settings.PortNumber) : QString();
+  for (const QString &line : settings.RootFolders) {
+    if (!line.contains(QLatin1Char(',')))
+      continue;
+    const TRootEntry entry = SplitRoot(line);
+    const QString folder = FolderWithSeparator(entry.Folder);
+    const int at = result.indexOf(folder);
+    if (entry.Folder.isEmpty() || at < 0)
+      continue;
+    QString address = QStringLiteral("http://");
+    if (!entry.SubDomain.isEmpty())
+      address += entry.SubDomain + QLatin1Char('.');
+    address += settings.LocalServerAddress + portText + QLatin1Char('/');
+    if (!entry.UserFolder.isEmpty())
+      address += entry.UserFolder + QLatin1Char('/');
+    result = address + result.mid(at + folder.size());
+  }
+  return result;
+}
+
+QString FindRootFolder(const QString &path, const TLocalServerSettings &settings,
+                       bool serverListening) {
+  QString found;
+  if (!settings.UseLocalServerPreview || !serverListening)
+    return found;
+  for (const QString &line : settings.RootFolders) {
+    if (!line.contains(QLatin1Char(',')))
+      continue;
+    const TRootEntry entry = SplitRoot(line);
+    if (!entry.Folder.isEmpty() && path.contains(FolderWithSeparator(entry.Folder)))
+      found = entry.Folder;
+  }
+  return found;
+}
+
+bool IsPortInUse(int port) {
+  if (port <= 0 || port > 65535)
+    return false;
+  QTcpServer probe;
+  return !probe.listen(QHostAddress::Any, quint16(port));
+}
+
+}  // namespace PreviewUrl
+
+namespace DroppedFiles {
+
+QStringList Openable(const QStringList &paths, const QString &pictureMasks) {
+  QStringList files;
+  const QString masks = pictureMasks.toLower();
+  for (const QString &path : paths) {
+    const QFileInfo info(path);
+    const QString pattern = QStringLiteral("*.") + info.suffix().toLower() + QLatin1Char(';');
+    if (!info.suffix().isEmpty() && masks.contains(pattern))
+      continue;
+    if (info.exists() && info.isFile())
+      files << info.absoluteFilePath();
+  }
+  return files;
+}
+
+}  // namespace DroppedFiles
+
+bool TKestline::event(QEvent *event) {
+  if (event->type() == TPrivateMessageEvent::EventType()) {
+    auto *message = static_cast<TPrivateMessageEvent *>(event);
+    Dispatch(message->Message(), message->WParam(), message->LParam());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TKestline::Dispatch(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
+  Q_UNUSED(wParam);
+  switch (message) {
+    case UM_OPENRELATIVE: OpenRelativeFile(lParam); break;
+    case WM_USER + 130: MoveActiveTab(lParam); break;
+    case WM_USER + 140: RefreshFileSelectorOnFolderChange(); break;
+    case WM_USER + 150: RefreshPreviews(); break;
+    case WM_USER + 160: CloseTabAt(lParam); break;
+    case UM_UPDATECHECKED: ShowUpdateCheckResult(lParam); break;
+    default: break;
+  }
+}
+
+void TKestline::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+}
+
+void TKestline::dropEvent(QDropEvent *event) {
+  QStringList paths;
+  for (const QUrl &url : event->mimeData()->urls())
+    if (url.isLocalFile())
+      paths << url.toLocalFile();
+  event->acceptProposedAction();
+  DropFiles(paths);
+}
+
+void TKestline::DropFiles(const QStringList &paths) {
+  activateWindow();
+  raise();
+  const QStringList files = DroppedFiles::Openable(paths, PictureFileMask);
+  for (int i = 0; i < files.size(); ++i)
+    OpenFile(files[i], i + 1 < files.size() ? 4 : 2);
+}
+
+void TKestline::LogClipboardText() {
+  if (ReadIniInteger(IniName, QStringLiteral("CLIPLOG"), QStringLiteral("Stop"), 0) != 0)
+    return;
+  const QClipboard *clipboard = QGuiApplication::clipboard();
+  const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+  if (!data || !data->hasText() || !MultiHistory)
+    return;
+  const QString text = data->text();
+  if (!text.isEmpty())
+    MultiHistory->AddClipLog(text);
+}
+
+void TKestline::OpenRelativeFile(std::intptr_t index) { Q_UNUSED(index); }
+
+void TKestline::MoveActiveTab(std::intptr_t index) { Q_UNUSED(index); }
+
+void TKestline::CloseTabAt(std::intptr_t index) { Q_UNUSED(index); }
+
+void TKestline::RefreshFileSelectorOnFolderChange() {
+  GlobalOutput->Add(4, QStringLiteral("フォルダ変更検出"), QStringLiteral("ファイルセレクター"),
+                    QStringLiteral("更新"),
+                    QStringLiteral("ファイルセレクターを最新の情報に更新しました。"));
+}
+
+void TKestline::RefreshPreviews() {
+  if (!PreviewWholePanel->isVisible())
+    return;
+  // The preview control shows MapPreviewUrl(path) once it exists.
+}
+
+QString TKestline::MapPreviewUrl(const QString &path) const {
+  const TLocalServerSettings settings = PreviewUrl::ReadSettings();
+  if (!settings.UseLocalServerPreview)
+    return path;
+  return PreviewUrl::Map(path, settings, PreviewUrl::IsPortInUse(settings.PortNumber));
+}
+
+QString TKestline::FindRootFolder(const QString &path) const {
+  const TLocalServerSettings settings = PreviewUrl::ReadSettings();
+  if (!settings.UseLocalServerPreview)
+    return {};
+  return PreviewUrl::FindRootFolder(path, settings, PreviewUrl::IsPortInUse(settings.PortNumber));
+}

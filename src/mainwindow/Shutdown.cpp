@@ -1,0 +1,114 @@
+#include "checks/HeaderControl.h"
+#include "checks/MultiHistory.h"
+#include "documents/TGlobalOutput.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/TKestline.h"
+#include "markup/HtmlMethod.h"
+#include "platform/MessageBox.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+const QString IniName = QStringLiteral("Kestline.ini");
+
+void WriteFlag(const TKestline &form, const char *section, const char *key, bool value) {
+  form.WriteIniInteger(IniName, QString::fromLatin1(section), QString::fromLatin1(key), value ? 1 : 0);
+}
+
+void WriteInt(const TKestline &form, const char *section, const char *key, int value) {
+  form.WriteIniInteger(IniName, QString::fromLatin1(section), QString::fromLatin1(key), value);
+}
+
+}  // namespace
+
+void TKestline::closeEvent(QCloseEvent *event) {
+  if (FClosing || FormCloseQuery()) {
+    FClosing = true;
+    try {
+      FormClose();
+    } catch (const TIniError &error) {
+      MessageBox(this, QString::fromStdString(error.what()), QStringLiteral("KEST LINE"),
+                 MB_OK | MB_ICONWARNING);
+    }
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool TKestline::FormCloseQuery() {
+  const auto refuse = [this](const QString &text) {
+    MessageBox(this, text, QStringLiteral("KEST LINE"), MB_OK | MB_ICONINFORMATION);
+    return false;
+  };
+  // A version check still running is given up rather than holding the window open.
+  if (UpdateCheckRunning)
+    AbortUpdateCheck();
+  if (UpdateCheckRunning)
+    return refuse(QStringLiteral("最新バージョンの問い合わせ中です。\r\n"
+                                 "正常にネットワークが閉じられるまでしばらくお待ちください。"));
+  if (StartupRunning)
+    return refuse(QStringLiteral("Kestlineの起動処理中です。\r\n起動が完了した後で、終了させて下さい。"));
+  WriteTabsFile();
+  return true;
+}
+
+void TKestline::WriteTabsFile() {
+  const QString boot = QStringLiteral("BOOT");
+  if (ReadIniInteger(IniName, boot, QStringLiteral("RestoreTabs"), 0) == 0)
+    return;
+  const QString tabs = QStringLiteral("tabs.dat");
+  if (ReadIniInteger(IniName, boot, QStringLiteral("RestoreLastTab"), 0) != 0) {
+    WriteIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"), FOpenPath);
+    return;
+  }
+  QStringList order;
+  if (!FOpenPath.isEmpty() && QFileInfo(FOpenPath).isFile())
+    order << FOpenPath;
+  WriteIniList(tabs, QStringLiteral("ORDER"), order, int(order.size()));
+}
+
+void TKestline::FormClose() {
+  const bool maximized = isMaximized();
+  WriteFlag(*this, "MAIN", "maximized", maximized);
+  if (!maximized) {
+    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+    WriteInt(*this, "MAIN", "Top", bounds.top());
+    WriteInt(*this, "MAIN", "Left", bounds.left());
+    WriteInt(*this, "MAIN", "Width", bounds.width());
+    WriteInt(*this, "MAIN", "Height", bounds.height());
+  }
+  WriteIniString(IniName, QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"), CurrentFolder());
+  WriteInt(*this, "LEFTPANEL", "Width", LeftPanel->width());
+  WriteFlag(*this, "LEFTPANEL", "Visible", LeftPanel->isVisibleTo(this));
+  WriteFlag(*this, "TOOLPALETTE", "Visible", ToolPalettePanel->isVisibleTo(this));
+  WriteInt(*this, "TOOLPANEL", "Height", ToolPanel->height());
+  WriteFlag(*this, "TOOLPANEL", "Visible", ToolPanel->isVisibleTo(this));
+  WriteInt(*this, "TOOLPANEL", "PageIndex", ToolPageControl->currentIndex());
+  WriteFlag(*this, "STANDARDTOOLBAR", "Visible", BaseToolBar->isVisibleTo(this));
+  WriteFlag(*this, "MAINTOOLBAR", "Visible", MainToolBar->isVisibleTo(this));
+  WriteFlag(*this, "HTMLTOOLBAR", "Visible", HtmlToolBar->isVisibleTo(this));
+  WriteFlag(*this, "CSSLADDER", "Visible", CssLadderContainer->isVisibleTo(this));
+  WriteFlag(*this, "LOCATIONBAR", "Visible", LocationBarContainerPanel->isVisibleTo(this));
+  WriteFlag(*this, "MULTIHISTORY", "Visible", MultiHistoryView->isVisibleTo(this));
+  WriteFlag(*this, "BROWSER", "Visible", PreviewWholePanel->isVisibleTo(this));
+  WriteInt(*this, "BROWSER", "Width", PreviewWholePanel->width());
+}
+
+void TKestline::FormDestroy() {
+  if (!GlobalOutput)
+    return;
+  disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+  if (HtmlMethod)
+    HtmlMethod->RecordInsertion = nullptr;
+  MultiHistory.reset();
+  GlobalOutput.reset();
+  HtmlMethod.reset();
+}

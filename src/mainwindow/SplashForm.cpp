@@ -1,0 +1,98 @@
+#include "mainwindow/SplashForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+
+TSplashForm *SplashForm = nullptr;
+
+QPixmap ProductPicture(const QSize &size) {
+  QPixmap picture(size);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 0, 0, size.height());
+  sky.setColorAt(0, QColor(0x1b, 0x2a, 0x3a));
+  sky.setColorAt(1, QColor(0x2f, 0x5d, 0x62));
+  painter.fillRect(picture.rect(), sky);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 255, 255, 28));
+  for (int i = 0; i < 6; ++i)
+    painter.drawEllipse(QPoint(size.width() * (i + 1) / 7, size.height() * 3 / 4), 60 - i * 6,
+                        60 - i * 6);
+  QFont title(QStringLiteral("メイリオ"), 30, QFont::Bold);
+  painter.setFont(title);
+  painter.setPen(QColor(0xEC, 0xEC, 0xEC));
+  painter.drawText(QRect(0, size.height() / 2 - 40, size.width(), 60), Qt::AlignCenter,
+                   QStringLiteral("KEST LINE"));
+  return picture;
+}
+
+namespace {
+
+QLabel *Label(QWidget *parent, const char *name, const QRect &geometry) {
+  auto *label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(geometry);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  label->setFont(QFont(QStringLiteral("メイリオ"), 9));
+  label->setStyleSheet(QStringLiteral("color: #ECECEC; background: transparent;"));
+  return label;
+}
+
+}  // namespace
+
+TSplashForm::TSplashForm(QWidget *parent)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("TSplashForm"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(500, 400);
+  Image1 = Label(this, "Image1", rect());
+  Image1->setPixmap(ProductPicture(size()));
+  Image1->setScaledContents(true);
+  Progress = Label(this, "Progress", QRect(147, 69, 200, 18));
+  Sub = Label(this, "Sub", QRect(147, 95, 200, 18));
+  Progress->setAlignment(Qt::AlignCenter);
+  Sub->setAlignment(Qt::AlignCenter);
+  OptionalVersion = Label(this, "OptionalVersion", QRect(16, 12, 400, 18));
+  BottomLabel = Label(this, "BottomLabel", QRect(8, 378, 484, 16));
+  BottomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  BottomLabel->setText(QStringLiteral("Kestline 5"));
+  // Clears the global pointer however the window goes.
+  connect(this, &QObject::destroyed, [] { SplashForm = nullptr; });
+}
+
+void TSplashForm::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TSplashForm::FormShow() {
+  OptionalVersion->setText(QStringLiteral("国産HTML/CSSエディター Kestline"));
+}
+
+void TSplashForm::SetProgress(int stage) {
+  struct TStage {
+    int Stage;
+    const char *Progress;
+    const char *Sub;
+  };
+  static constexpr TStage stages[] = {
+      {10, "●", "Init..."},
+      {30, "●●●", "Base Settings..."},
+      {40, "●●●●", "Visual Settings..."},
+      {50, "●●●●●", "Components..."},
+      {55, "●●●●●●", "FileSelector..."},
+      {58, "●●●●●●●", "Browser..."},
+      {60, "●●●●●●●●", "Showing..."},
+      {100, "●●●●●●●●●", "Ready..."},
+  };
+  for (const TStage &s : stages)
+    if (s.Stage == stage) {
+      Progress->setText(QString::fromUtf8(s.Progress));
+      Sub->setText(QString::fromUtf8(s.Sub));
+    }
+  if (isVisible())
+    repaint();
+}

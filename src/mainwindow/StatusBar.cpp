@@ -1,0 +1,223 @@
+#include "mainwindow/StatusBar.h"
+
+#include "mainwindow/IconSet.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFrame>
+
+namespace StatusBarLayout {
+
+int StatusPanelAt(const std::array<int, TStatusBar::PanelCount> &widths, int x) {
+  int sum = 0;
+  for (int i = 0; i < TStatusBar::PanelCount; ++i) {
+    if (sum < x && x < sum + widths[size_t(i)])
+      return i;
+    sum += widths[size_t(i)];
+  }
+  return -1;
+}
+
+int FolderPanelWidth(int formWidth, const std::array<int, TStatusBar::PanelCount> &widths) {
+  int others = widths[0];
+  for (int i = 2; i < TStatusBar::PanelCount; ++i)
+    others += widths[size_t(i)];
+  return formWidth - others - 1;
+}
+
+int LeftIconX(int left, int w) { return int(left + 0.3 * w); }
+int RightIconX(int right, int w) { return int((right - w) - 0.6 * w); }
+int IconY(int top, int bottom, int h) { return top + (bottom - top - h) / 2; }
+
+std::pair<QString, QString> SplitLineColumn(const QString &text) {
+  const int blank = text.indexOf(QLatin1Char(' '));
+  if (blank < 0)
+    return {text, QString()};
+  return {text.left(blank + 1), text.mid(blank, 50)};
+}
+
+}  // namespace StatusBarLayout
+
+using namespace StatusBarLayout;
+
+TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent) {
+  setSizeGripEnabled(false);
+  for (int i = 0; i < PanelCount; ++i)
+    FTexts << QString();
+  const char *designTexts[PanelCount] = {"", "", "プロファイル", "表示モード", "LOAD CHAR",
+                                         "SAVE CHAR", "CRLF", "NUM", "CAPS", "行 桁", "LIVE",
+                                         "DOCTYPE", ""};
+  for (int i = 0; i < PanelCount; ++i)
+    FTexts[i] = QString::fromUtf8(designTexts[i]);
+  setMinimumHeight(22);
+}
+
+QString TStatusBar::PanelText(int index) const {
+  return index >= 0 && index < PanelCount ? FTexts[index] : QString();
+}
+
+void TStatusBar::SetPanelText(int index, const QString &text) {
+  if (index < 0 || index >= PanelCount || FTexts[index] == text)
+    return;
+  FTexts[index] = text;
+  update(PanelRect(index));
+}
+
+void TStatusBar::SetPanelWidth(int index, int width) {
+  if (index < 0 || index >= PanelCount)
+    return;
+  FWidths[size_t(index)] = width;
+  update();
+}
+
+QRect TStatusBar::PanelRect(int index) const {
+  int left = 0;
+  for (int i = 0; i < index; ++i)
+    left += FWidths[size_t(i)];
+  return QRect(left, 0, FWidths[size_t(index)], height());
+}
+
+void TStatusBar::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().button());
+  for (int i = 0; i < PanelCount; ++i) {
+    const QRect r = PanelRect(i);
+    painter.save();
+    painter.setClipRect(r);
+    if (i <= 10) {
+      painter.setPen(palette().mid().color());
+      painter.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    DrawPanel(painter, i, r.adjusted(1, 1, -1, -1));
+    painter.restore();
+  }
+}
+
+void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
+  const int w = Icons ? Icons->Width() : 12;
+  const int h = Icons ? Icons->Height() : 12;
+  const int leftX = LeftIconX(r.left(), w);
+  const int rightX = RightIconX(r.right() + 1, w);
+  const int iconY = IconY(r.top(), r.bottom() + 1, h);
+  QFont font = this->font();
+  font.setBold(false);
+  font.setUnderline(false);
+  painter.setFont(font);
+  const QColor face = palette().button().color();
+  const QColor text = palette().windowText().color();
+  const auto icon = [&](int image, int x) {
+    if (Icons)
+      painter.drawPixmap(x, iconY, Icons->Pixmap(image));
+  };
+  const auto centred = [&](const QColor &colour) {
+    painter.setPen(colour);
+    painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, FTexts[index]);
+  };
+  const TStatusDocumentState state = DocumentState ? DocumentState() : TStatusDocumentState();
+  switch (index) {
+    case 1: {
+      painter.fillRect(r, face);
+      const QString folder = FTexts[1];
+      const bool exists = folder == QLatin1String("My Computer") ||
+                          (FolderExists ? FolderExists(folder) : false);
+      icon(exists ? 15 : 12, leftX);
+      const int textWidth = int((r.width() - w) - 0.6 * w);
+      font.setUnderline(true);
+      painter.setFont(font);
+      const QString shown =
+          painter.fontMetrics().elidedText(folder, Qt::ElideMiddle, qMax(0, textWidth));
+      painter.setPen(QColor(0x00, 0x00, 0xFF));
+      const int x = int((leftX + w) + 0.3 * w);
+      painter.drawText(QRect(x, r.top(), r.right() - x, r.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+      break;
+    }
+    case 2:
+    case 3:
+      painter.fillRect(r, face);
+      centred(text);
+      break;
+    case 4: {
+      QColor colour = text;
+      QColor back = face;
+      const bool errors = state.HasActiveTab && state.LoadResult == 1;
+      const bool fallback = state.HasActiveTab && state.LoadResult == 2;
+      const bool mismatch = state.HasActiveTab && state.CharsetMismatch;
+      if (errors) {
+        colour = QColor(0xFF, 0x00, 0x00);
+        back = QColor(0xFF, 0xEC, 0xEC);
+      } else if (fallback) {
+        colour = QColor(0xFF, 0x80, 0x00);
+      }
+      if (mismatch) {
+        font.setBold(true);
+        painter.setFont(font);
+      }
+      painter.fillRect(r, back);
+      centred(colour);
+      if (errors || fallback || mismatch)
+        icon(19, rightX);
+      icon(6, leftX);
+      break;
+    }
+    case 5: {
+      QColor colour = text;
+      QColor back = face;
+      if (state.HasActiveTab && state.Ready && state.BaseCode != state.SaveCode) {
+        colour = QColor(0x00, 0x00, 0xFF);
+        back = QColor(0xE6, 0xEA, 0xFF);
+      }
+      painter.fillRect(r, back);
+      icon(7, leftX);
+      centred(colour);
+      break;
+    }
+    case 6: centred(text); break;
+    case 7:
+    case 8: {
+      const int keyState = LockKeyState ? LockKeyState(index == 7 ? 144 : 20) : -1;
+      QColor colour = text;
+      if (keyState == 0)
+        colour = palette().dark().color();
+      painter.fillRect(r, face);
+      centred(colour);
+      break;
+    }
+    case 9: {
+      painter.fillRect(r, face);
+      painter.setPen(Qt::black);
+      const auto [first, second] = SplitLineColumn(FTexts[9]);
+      const int column = painter.fontMetrics().horizontalAdvance(QStringLiteral("Y:XXXXX"));
+      painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, first);
+      painter.drawText(QRect(r.left() + column, r.top(), column, r.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, second);
+      break;
+    }
+    case 10: {
+      painter.fillRect(r, face);
+      const QColor badge = FTexts[10] == QLatin1String("LIVE") ? QColor(0xD8, 0x34, 0x86)
+                                                                 : QColor(0x28, 0xAB, 0xE3);
+      painter.fillRect(QRect(QPoint(r.left() + 2, r.top() + 2), QPoint(r.right() - 4, r.bottom() - 4)),
+                       badge);
+      centred(Qt::white);
+      break;
+    }
+    case 11:
+      painter.fillRect(r, face);
+      icon(9, r.left() + (r.width() - h) / 2);
+      break;
+    default: break;
+  }
+}
+
+void TStatusBar::resizeEvent(QResizeEvent *event) {
+  QStatusBar::resizeEvent(event);
+  if (OnResize)
+    OnResize();
+}
+
+void TStatusBar::mousePressEvent(QMouseEvent *event) {
+  if (OnMouseDown)
+    OnMouseDown(event->button(), event->modifiers(), int(event->position().x()),
+                int(event->position().y()));
+}

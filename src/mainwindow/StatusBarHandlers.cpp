@@ -1,0 +1,98 @@
+#include "mainwindow/StatusBar.h"
+#include "mainwindow/TKestline.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QUrl>
+
+void TKestline::StatusBarResize() {
+  const int folderWidth = StatusBarLayout::FolderPanelWidth(width(), StatusPanelWidths);
+  StatusBar->SetPanelWidth(1, qMax(0, folderWidth));
+  const int w = MiniIcons.Width();
+  StatusSearchBox->setGeometry(int((w + StatusPanelWidths[0]) + 0.6 * w), 2,
+                               qMax(0, int((folderWidth - w) - 0.3 * w)), StatusBar->height() - 2);
+}
+
+void TKestline::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  if (StatusBar)
+    StatusBarResize();
+}
+
+void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                   int y) {
+  if (button != Qt::LeftButton)
+    return;
+  std::array<int, TStatusBar::PanelCount> widths{};
+  for (int i = 0; i < TStatusBar::PanelCount; ++i)
+    widths[size_t(i)] = StatusBar->PanelWidth(i);
+  const QPoint at = StatusBar->mapToGlobal(QPoint(x, y));
+  // The status bar's popups belong to the commands that fill them.
+  const auto popup = [this, at](const char *name) {
+    if (auto *menu = findChild<QMenu *>(QString::fromLatin1(name)))
+      menu->popup(at);
+  };
+  const int w = MiniIcons.Width();
+  switch (StatusBarLayout::StatusPanelAt(widths, x)) {
+    case 1:
+      if ((shift & Qt::ControlModifier) || x < StatusPanelWidths[0] + w + 0.6 * w) {
+        if (StatusSearchBox->isVisible()) {
+          StatusSearchBox->hide();
+        } else {
+          StatusSearchBox->show();
+          StatusSearchBox->setFocus();
+          StatusSearchBoxEnter();
+        }
+      } else if (QFileInfo(StatusBar->PanelText(1)).isDir()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(StatusBar->PanelText(1)));
+      }
+      break;
+    case 2:
+      if (ThemePopup)
+        ThemePopup->popup(at);
+      break;
+    case 3: popup("EditorModeMenu"); break;
+    case 4: popup("ReadCharCode"); break;
+    case 5: popup("SaveCharCode"); break;
+    case 6: popup("LineBreakTypeMenu"); break;
+    default: break;
+  }
+}
+
+void TKestline::StatusSearchBoxEnter() {
+  StatusSearchBox->setText(CurrentFolder());
+  StatusSearchBox->setCursorPosition(int(StatusSearchBox->text().size()));
+}
+
+void TKestline::StatusSearchBoxExit() { StatusSearchBox->hide(); }
+
+void TKestline::StatusSearchBoxGo() {
+  QString text = StatusSearchBox->text();
+  if (text.size() > 1 && text.endsWith(QLatin1Char('/'))) {
+    text.chop(1);
+    StatusSearchBox->setText(text);
+  }
+  if (!QFileInfo(text).isDir())
+    return;
+  if (text.toLower() != CurrentFolder().toLower())
+    SetCurrentFolder(text);
+  StatusSearchBox->hide();
+}
+
+bool TKestline::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == StatusSearchBox) {
+    if (event->type() == QEvent::FocusOut)
+      StatusSearchBoxExit();
+    else if (event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+      StatusSearchBox->hide();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

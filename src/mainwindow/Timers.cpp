@@ -1,0 +1,88 @@
+#include "mainwindow/Timers.h"
+
+#include "mainwindow/TKestline.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString IniName = QStringLiteral("Kestline.ini");
+
+int Read(const char *section, const char *key, int defaultValue) {
+  return Settings().ReadIniInteger(IniName, QString::fromLatin1(section), QString::fromLatin1(key),
+                                   defaultValue);
+}
+
+}  // namespace
+
+namespace TimerSettings {
+
+int BackUpIntervalOf(bool useFileLog, bool autoBackup, int seconds) {
+  if (!useFileLog || !autoBackup)
+    return 0;
+  // Far beyond a day would overflow the millisecond count.
+  return std::clamp(seconds, 60, 86400) * 1000;
+}
+
+int AutoSaveIntervalOf(bool useAutoSave, int seconds) {
+  if (!useAutoSave)
+    return 0;
+  return std::clamp(seconds, 30, 86400) * 1000;
+}
+
+int BackUpInterval() {
+  const bool useFileLog = Read("EDIT", "UseFileLog", 1) != 0;
+  // AutoBackup and its interval are read only when the file log is on.
+  if (!useFileLog)
+    return 0;
+  return BackUpIntervalOf(true, Read("EDIT", "AutoBackup", 1) != 0,
+                          Read("EDIT", "AutoBackupInterval", 120));
+}
+
+int AutoSaveInterval() {
+  if (Read("SAVE", "UseAutoSave", 0) == 0)
+    return 0;
+  return AutoSaveIntervalOf(true, Read("SAVE", "AutoSaveInterval", 300));
+}
+
+int RealTimePreviewInterval() {
+  return std::clamp(Read("BROWSER", "RealTimePreviewInterval", 1000), 0, 86400000);
+}
+
+}  // namespace TimerSettings
+
+void TKestline::CreateTimers() {
+  BackUpTimer = new QTimer(this);
+  BackUpTimer->setObjectName(QStringLiteral("BackUpTimer"));
+  AutoSaveTimer = new QTimer(this);
+  AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
+  RealTimePreviewTimer = new QTimer(this);
+  RealTimePreviewTimer->setObjectName(QStringLiteral("RealTimePreviewTimer"));
+  connect(BackUpTimer, &QTimer::timeout, this, &TKestline::BackUpTimerTimer);
+  connect(AutoSaveTimer, &QTimer::timeout, this, &TKestline::AutoSaveTimerTimer);
+  connect(RealTimePreviewTimer, &QTimer::timeout, this, &TKestline::RealTimePreviewTimerTimer);
+}
+
+void TKestline::ApplyTimerSettings() {
+  const auto configure = [](QTimer *timer, int interval) {
+    timer->stop();
+    if (interval > 0) {
+      timer->setInterval(interval);
+      timer->start();
+    }
+  };
+  configure(BackUpTimer, TimerSettings::BackUpInterval());
+  configure(AutoSaveTimer, TimerSettings::AutoSaveInterval());
+  RealTimePreviewTimer->stop();
+  RealTimePreviewTimer->setInterval(TimerSettings::RealTimePreviewInterval());
+}
+
+void TKestline::BackUpTimerTimer() {}
+
+void TKestline::AutoSaveTimerTimer() {}
+
+void TKestline::MemoTextChanged() {}
+
+void TKestline::RealTimePreviewTimerTimer() { RealTimePreviewTimer->stop(); }

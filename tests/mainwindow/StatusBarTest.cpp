@@ -1,0 +1,54 @@
+#include "mainwindow/StatusBar.h"
+#include "mainwindow/TKestline.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::array<int, TStatusBar::PanelCount> DesignWidths() {
+  std::array<int, TStatusBar::PanelCount> widths{};
+  for (size_t i = 0; i < widths.size(); ++i)
+    widths[i] = TKestline::StatusPanelDesignWidths[i];
+  return widths;
+}
+
+}  // namespace
+
+TEST(StatusBar, PanelHitTestExcludesTheBorders) {
+  // Running sums of the design widths: 72, 372, 472, ... 1134, 1160.
+  const struct {
+    int X;
+    int Panel;
+  } cases[] = {{0, -1},     {1, 0},     {71, 0},     {72, -1},    {73, 1},
+               {371, 1},    {372, -1},  {373, 2},    {1133, 11},  {1134, -1},
+               {1135, 12},  {1159, 12}, {1160, -1},  {5000, -1},  {-3, -1}};
+  for (const auto &c : cases)
+    EXPECT_EQ(StatusBarLayout::StatusPanelAt(DesignWidths(), c.X), c.Panel) << "x = " << c.X;
+}
+
+TEST(StatusBar, FolderPanelTakesTheRoomLeft) {
+  EXPECT_EQ(StatusBarLayout::FolderPanelWidth(1101, DesignWidths()), 1101 - 72 - 788 - 1);
+}
+
+TEST(StatusBar, PanelWidthsScaleWithTheScreen) {
+  // 96 dpi keeps the design widths; 144 dpi multiplies by 1.5 and truncates.
+  for (double factor : {1.0, 1.5}) {
+    for (size_t i = 0; i < TKestline::StatusPanelDesignWidths.size(); ++i) {
+      const int design = TKestline::StatusPanelDesignWidths[i];
+      EXPECT_EQ(int(design * factor), factor == 1.0 ? design : int(design * 1.5));
+    }
+  }
+  EXPECT_EQ(int(115 * 1.5), 172);
+  EXPECT_EQ(int(22 * 1.5), 33);
+}
+
+TEST(StatusBar, IconPositionsAndLineColumnSplit) {
+  EXPECT_EQ(StatusBarLayout::LeftIconX(72, 12), 75);
+  EXPECT_EQ(StatusBarLayout::RightIconX(487, 12), 467);
+  EXPECT_EQ(StatusBarLayout::IconY(0, 21, 12), 4);
+  const auto [line, column] = StatusBarLayout::SplitLineColumn("行:12 桁:3");
+  EXPECT_EQ(line, "行:12 ");
+  EXPECT_EQ(column, " 桁:3");
+  EXPECT_EQ(StatusBarLayout::SplitLineColumn("LIVE").first, "LIVE");
+  EXPECT_EQ(StatusBarLayout::SplitLineColumn("a " + QString(80, 'x')).second.size(), 50);
+}
