@@ -1,0 +1,475 @@
+// Saving, saving under a new name, auto-save, reload and closing tabs.
+
+#include "documents/TAppInfo.h"
+
+#include "documents/TFileBar.h"
+#include "editor/NotePadView.h"
+#include "platform/IniFile.h"
+#include "platform/IniSettings.h"
+#include "platform/MessageBox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString SaveFailedText = u"ファイルを保存できませんでした。ログを確認して、再実行してください。"_qs;
+const QString WriteFailedText = u" への書き込みに失敗しました。書き込みがロックされている可能性があります。"_qs;
+const QString SaveDialogFilter =
+    u"HTML ファイル (*.html;*.htm)|*.html;*.htm|CSS ファイル (*.css)|*.css|"_qs
+    "テキスト ファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"_qs;
+
+// Spaces and tabs before each line break and at the end of the text go.
+QString TrimLineEnds(const QString &text) {
+  QString result;
+  result.reserve(text.size());
+  QString blanks;
+  for (const QChar c : text) {
+    if (c == u' ' || c == u'\t') {
+      blanks += c;
+      continue;
+    }
+    if (c != u'\r' && c != u'\n')
+      result += blanks;
+    blanks.clear();
+    result += c;
+  }
+  return result;
+}
+
+void AddRecent(std::vector<QString> &list, const QString &item, size_t maxCount) {
+  std::erase(list, item);
+  list.insert(list.begin(), item);
+  if (list.size() > maxCount)
+    list.resize(maxCount);
+}
+
+}  // namespace
+
+bool TAppInfo::ReadSnapshot(const TTabItem *tab, QString &text) const {
+  // Snapshots are always UTF-8 written by us: read them as such, silently,
+  // so no encoding question can come up during an auto-save or a close.
+  TFileLoadResult result;
+  return FileControl->Load(SnapshotPath(tab), text, result, true, fcUTF8U);
+}
+
+bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
+  return FileControl->Save(SnapshotPath(tab), text, fcUTF8U, lbNone, true);
+}
+
+// The text to write: the editor's for the active tab, else the snapshot's.
+bool TAppInfo::TabText(TTabItem *tab, QString &text) {
+  if (tab == GetActiveTab()) {
+    text = FHost.Memo()->GetTextCRLF();
+    return true;
+  }
+  text.clear();
+  return QFileInfo::exists(SnapshotPath(tab)) && ReadSnapshot(tab, text);
+}
+
+bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &text) {
+  int written = tab->SaveCode;
+  if (!FileControl->Save(path, text, tab->SaveCode, tab->LineBreak, FUnattended, &written)) {
+    if (!FUnattended)
+      Warn(SaveFailedText);
+    return false;
+  }
+  tab->SaveCode = written;
+  AfterSuccessfulWrite(tab, text);
+  return true;
+}
+
+void TAppInfo::AfterSuccessfulWrite(TTabItem *tab, const QString &text) {
+  tab->BaseCode = tab->SaveCode;
+  tab->LoadResult.Code = tab->SaveCode;
+  tab->LoadResult.Status = lsNormal;
+  tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 1);
+}
+
+QString TAppInfo::TrimmedForSave(TTabItem *tab, const QString &text) {
+  if (!Trim)
+    return text;
+  const QString trimmed = TrimLineEnds(text);
+  if (tab == GetActiveTab() && trimmed != text) {
+    TNotePad *memo = FHost.Memo();
+    const int line = memo->CaretLine();
+    memo->SetText(TFileControl::ConvertLineBreak(trimmed, lbLF));
+    memo->SetCaretLine(line);
+  }
+  return trimmed;
+}
+
+// Asks before a file that exists is overwritten; `other` is another tab that
+// shows it. True: go on.
+bool TAppInfo::ConfirmOverwrite(const QString &path, TTabItem *other) {
+  const QString name = QFileInfo(path).fileName();
+  if (other) {
+    SetButtonMarked(other, true);
+    const int answer =
+        Ask(name + u" は既に存在しています。またこのファイルは現在ファイルバーにて開かれています。\r\n上書きしてファイルタブを統一してもよろしいですか？"_qs,
+            MB_YESNO | MB_ICONINFORMATION);
+    SetButtonMarked(other, false);
+    return answer == IDYES;
+  }
+  return Ask(name + u" は既に存在しています。上書きしてもよろしいですか？"_qs,
+             MB_YESNO | MB_ICONINFORMATION) == IDYES;
+}
+
+// After a tab was written over the file of another tab: that tab goes, but
+// its own unsaved changes only when the user agrees to drop them.
+void TAppInfo::CloseDuplicateAfterSaveAs(TTabItem *saved, TTabItem *other) {
+  if (!other || other == saved || IndexOfTab(other) < 0)
+    return;
+  if (other->Modified) {
+    SetButtonMarked(other, true);
+    const int answer =
+        Ask(u"もう一方のタブの "_qs + other->Caption +
+                u" は更新されています。その変更を破棄してタブを閉じますか？"_qs,
+            MB_YESNO | MB_ICONINFORMATION);
+    SetButtonMarked(other, false);
+    if (answer != IDYES)
+      return;
+  }
+  RemoveTab(other, true);
+}
+
+bool TAppInfo::QuerySaveTab(TTabItem *tab) {
+  if (!tab || !tab->Modified)
+    return true;
+  QString text;
+  const bool hasText = TabText(tab, text);
+  SetButtonMarked(tab, true);
+  const int answer =
+      Ask(tab->Caption + u" は更新されています。保存しますか？"_qs, MB_YESNOCANCEL | MB_ICONINFORMATION);
+  bool result = answer == IDNO;
+  if (answer == IDYES) {
+    if (!hasText) {
+      Warn(SaveFailedText);
+    } else if (!tab->FullPath.isEmpty()) {
+      result = WriteTabTo(tab, tab->FullPath, text);
+    } else {
+      TSaveDialogRequest request;
+      const QString folder = CurrentFolder.trimmed().isEmpty() ? QDir::homePath() : CurrentFolder;
+      request.InitialFolder = folder;
+      request.FileName = folder + u"/newfile"_qs;
+      request.Filter = SaveDialogFilter;
+      if (FHost.ExecuteSaveDialog(request)) {
+        QString chosen = request.FileName;
+        if (!chosen.contains(u'.'))
+          chosen += u"."_qs + DefaultExt;
+        TTabItem *other = FindTabByPath(chosen);
+        if (other == GetActiveTab())
+          other = nullptr;
+        if (!QFileInfo::exists(chosen) || (GetActiveFileName() == chosen && !other) ||
+            ConfirmOverwrite(chosen, other)) {
+          result = WriteTabTo(tab, chosen, text);
+          if (result)
+            CloseDuplicateAfterSaveAs(tab, other);
+        }
+      }
+    }
+  }
+  SetButtonMarked(tab, false);
+  return result;
+}
+
+void TAppInfo::SaveTab(TTabItem *tab) {
+  if (!tab)
+    return;
+  const bool active = tab == GetActiveTab();
+  const bool hasSnapshot = QFileInfo::exists(SnapshotPath(tab));
+  if (tab->FullPath.isEmpty()) {
+    if (active || hasSnapshot)
+      SaveTabAs(tab);
+    return;
+  }
+  QString text;
+  if (!active && !hasSnapshot)
+    return;  // nothing unsaved: its text is its file
+  if (!TabText(tab, text))
+    return;
+  try {
+    WriteBackupFile(tab, tab->FullPath);
+    text = TrimmedForSave(tab, text);
+    WriteFileLog(tab);
+    if (!WriteTabTo(tab, tab->FullPath, text))
+      return;
+    tab->Modified = false;
+    WriteSnapshot(tab, text);
+    WriteRestoreSection(tab, false);
+    if (active) {
+      TNotePad *memo = FHost.Memo();
+      SetWindowCaption(tab);
+      memo->SetModified(false);
+      memo->setFocus();
+      ShowCodesInStatusBar(tab);
+      FHost.RefreshRelatedFiles();
+      FHost.RefreshClassFinder();
+      FHost.FileSelectorUpdateItemCharCode(tab->FullPath);
+    }
+    if (TFileBar *bar = FHost.FileBar())
+      bar->update();
+    if (ReloadWhenSaving)
+      Post(UM_REFRESHPREVIEW, 0);
+  } catch (const std::exception &) {
+    Warn(tab->Caption + WriteFailedText);
+  }
+}
+
+QString TAppInfo::ProposedUntitledName() const {
+  const QDir folder(CurrentFolder);
+  QString name = u"newfile."_qs + DefaultExt;
+  for (int n = 1; QFileInfo::exists(folder.filePath(name)); ++n)
+    name = u"newfile(%1).%2"_qs.arg(n).arg(DefaultExt);
+  return name;
+}
+
+QString TAppInfo::AddExtension(const QString &name, const TSaveDialogRequest &request) const {
+  if (name.contains(u'.'))
+    return name;
+  if (request.FilterIndex <= 1)
+    return name + u"."_qs + DefaultExt;
+  const QStringList parts = request.Filter.split(u'|');
+  const int patternIndex = 2 * (request.FilterIndex - 1) + 1;
+  QString extension;
+  if (patternIndex < parts.size()) {
+    extension = parts[patternIndex].split(u';').first();
+    for (const QChar c : {u'.', u'(', u')', u'*'})
+      extension.remove(c);
+  }
+  return name + u"."_qs + (extension.isEmpty() ? DefaultExt : extension);
+}
+
+void TAppInfo::SaveTabAs(TTabItem *tab) {
+  if (!tab)
+    return;
+  QString text;
+  TabText(tab, text);
+  TSaveDialogRequest request;
+  request.Filter = SaveDialogFilter;
+  if (!tab->FullPath.isEmpty()) {
+    request.InitialFolder = tab->Folder;
+    request.FileName = tab->FileName;
+  } else {
+    request.InitialFolder = CurrentFolder;
+    request.FileName = ProposedUntitledName();
+  }
+  if (!FHost.ExecuteSaveDialog(request))
+    return;
+  const QString chosen = AddExtension(request.FileName, request);
+  TTabItem *other = FindTabByPath(chosen);
+  if (other == tab)
+    other = nullptr;
+  if (QFileInfo::exists(chosen) && !ConfirmOverwrite(chosen, other))
+    return;
+  Ready = false;
+  try {
+    WriteBackupFile(tab, chosen);
+    text = TrimmedForSave(tab, text);
+    WriteFileLog(tab);
+    if (WriteTabTo(tab, chosen, text)) {
+      SetTabFile(tab, chosen);
+      WriteSnapshot(tab, text);
+      WriteRestoreSection(tab, false);
+      if (tab == GetActiveTab()) {
+        TNotePad *memo = FHost.Memo();
+        SetWindowCaption(tab);
+        memo->SetModified(false);
+        ShowCodesInStatusBar(tab);
+        memo->setFocus();
+        FHost.RefreshRelatedFiles();
+        FHost.RefreshLocationBar();
+        FHost.FileSelectorRepaint();
+        FHost.RefreshClassFinder();
+      }
+      // Written first: only now may the other tab of that file go.
+      CloseDuplicateAfterSaveAs(tab, other);
+    }
+  } catch (const std::exception &) {
+    Warn(chosen + WriteFailedText);
+  }
+  Ready = true;
+  if (TFileBar *bar = FHost.FileBar())
+    bar->update();
+  const QString folder = QFileInfo(chosen).path();
+  if (folder != CurrentFolder)
+    SetCurrentFolder(folder, true);
+  else
+    Post(UM_FOLDERCHANGED, 0);
+  if (ReloadWhenSaving)
+    Post(UM_REFRESHPREVIEW, 0);
+}
+
+void TAppInfo::SaveAllTabs(bool onlyWithPath) {
+  FHost.FileSelectorBeginUpdate();
+  int count = TabCount();
+  for (int i = 0; i < TabCount(); ++i) {
+    if (TabCount() != count) {
+      // A save under a new name closed a tab: start over with the new count.
+      count = TabCount();
+      i = -1;
+      continue;
+    }
+    TTabItem *tab = GetTabAt(i);
+    const QString id = tab->Id;
+    SetButtonMarked(tab, true);
+    if (tab->Modified && (!onlyWithPath || !tab->FullPath.isEmpty()))
+      SaveTab(tab);
+    SetButtonMarked(FindTabById(tab->Id), false);
+  }
+  FHost.FileSelectorEndUpdate();
+  if (TFileBar *bar = FHost.FileBar())
+    bar->update();
+}
+
+void TAppInfo::AutoSave() {
+  if (!UseAutoSave)
+    return;
+  int count = 0;
+  for (const auto &tab : Tabs)
+    if (!tab->FullPath.isEmpty() && tab->Modified)
+      ++count;
+  // Nobody is there to answer a question: a document that cannot be written
+  // in its code is left unsaved and logged.
+  FUnattended = true;
+  SaveAllTabs(true);
+  FUnattended = false;
+  const int interval = Settings().ReadIniInteger(u"Kestline.ini"_qs, u"SAVE"_qs, u"AutoSaveInterval"_qs, 300);
+  Log(4, u"自動保存"_qs, QString::number(count) + u" files"_qs, u"自動保存を実行しました。"_qs,
+      u"次の自動保存は "_qs + QString::number(interval) + u"秒後です。"_qs);
+}
+
+void TAppInfo::ReopenFile(const QString &path, int code) {
+  TTabItem *tab = FindTabByPath(path);
+  if (!QFileInfo::exists(path) || !tab || !QuerySaveTab(tab))
+    return;
+  if (tab == GetActiveTab()) {
+    Ready = false;
+    SetTabFile(tab, path);
+    ActivateTab(tab, code);
+    Ready = true;
+    return;
+  }
+  QString text;
+  TFileLoadResult result;
+  if (!FileControl->Load(path, text, result, false, code))
+    return;
+  if (!WriteSnapshot(tab, text)) {
+    Warn(u"リロードに失敗しました。再実行してください。"_qs);
+    return;
+  }
+  if (TFileBar *bar = FHost.FileBar())
+    bar->update();
+  tab->BaseCode = result.Code;
+  tab->SaveCode = FileControl->SaveAsCodeFor(result.Code);
+  tab->LineBreak = result.LineBreak;
+  tab->LoadResult = result;
+  tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 1);
+  tab->Modified = false;
+  TIniFile(RestoreDatPath())
+      .WriteStrings(SnapshotPath(tab),
+                    {{u"FullPath"_qs, tab->FullPath},
+                     {u"LastTime"_qs, QDateTime::currentDateTime().toString(u"yy/MM/dd HH:mm:ss"_qs)},
+                     {u"Modified"_qs, u"0"_qs},
+                     {u"CharCode"_qs, QString::number(tab->BaseCode)},
+                     {u"LineBreak"_qs, QString::number(tab->LineBreak)}});
+}
+
+bool TAppInfo::CloseTab(const QString &id, bool force, bool refresh) {
+  if (Closing)
+    return false;
+  Closing = true;
+  TTabItem *tab = FindTabById(id);
+  if (!tab || (!force && !QuerySaveTab(tab))) {
+    Closing = false;
+    return false;
+  }
+  try {
+    const QString path = tab->FullPath;
+    AddRecent(ClosedFiles, path, 10);
+    RemoveTab(tab, refresh);
+    FHost.FileSelectorRepaint();
+    if (FHost.RelatedFilesLocked() && FHost.RelatedFilesBaseFile() == path)
+      FHost.LockRelativeFilesModeClick();
+    if (refresh) {
+      UpdateFileBarVisibility();
+      UpdateTabStepButtons();
+      FHost.RefreshRelatedFiles();
+    }
+    if (TFileBar *bar = FHost.FileBar())
+      bar->update();
+  } catch (const std::exception &) {
+    Closing = false;
+    return false;
+  }
+  Closing = false;
+  return true;
+}
+
+// Closes, in bar order, every tab the predicate picks; a tab whose closing
+// was refused is stepped over.
+int TAppInfo::CloseWhere(const std::function<bool(const TTabItem &)> &shouldClose, bool force) {
+  FHost.FileSelectorBeginUpdate();
+  const int count = TabCount();
+  int j = 0;
+  for (int k = 0; k < count; ++k) {
+    TTabItem *tab = GetTabAt(j);
+    if (!tab)
+      break;
+    if (!shouldClose(*tab) || !CloseTab(tab->Id, force, false))
+      ++j;
+  }
+  FHost.FileSelectorEndUpdate();
+  return j;
+}
+
+void TAppInfo::ActivateTabById(const QString &id) { OpenFile(id, omOpenOrActivate, 0, true); }
+
+int TAppInfo::CloseAllTabs(bool force, bool newDocument) {
+  const int left = CloseWhere([](const TTabItem &) { return true; }, force);
+  if (!Tabs.empty())
+    ActivateTabById(Tabs.front()->Id);
+  else if (newDocument)
+    OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  return left;
+}
+
+int TAppInfo::CloseOtherTabs(const QString &id, bool force) {
+  CloseWhere([&](const TTabItem &tab) { return tab.Id != id; }, force);
+  ActivateTabById(id);
+  return TabCount();
+}
+
+int TAppInfo::CloseTabsToRight(const QString &id, bool force) {
+  const auto keptIndex = [&] { return IndexOfTab(FindTabById(id)); };
+  CloseWhere([&](const TTabItem &tab) { return IndexOfTab(&tab) > keptIndex(); }, force);
+  ActivateTabById(id);
+  return keptIndex() < 0 ? 0 : TabCount() - keptIndex() - 1;
+}
+
+int TAppInfo::CloseTabsToLeft(const QString &id, bool force) {
+  const auto keptIndex = [&] { return IndexOfTab(FindTabById(id)); };
+  CloseWhere([&](const TTabItem &tab) { return IndexOfTab(&tab) < keptIndex(); }, force);
+  ActivateTabById(id);
+  return std::max(keptIndex(), 0);
+}
+
+void TAppInfo::EnsureActiveTab() {
+  if (Tabs.empty())
+    OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  else if (!GetActiveTab())
+    ActivateTabById(Tabs.front()->Id);
+}
+
+int TAppInfo::CloseGroup(const QString &folder, bool force) {
+  const int left = CloseWhere([&](const TTabItem &tab) { return tab.Folder == folder; }, force);
+  EnsureActiveTab();
+  return left;
+}
+
+int TAppInfo::CloseOtherGroups(const QString &folder, bool force) {
+  const int left = CloseWhere([&](const TTabItem &tab) { return tab.Folder != folder; }, force);
+  EnsureActiveTab();
+  return left;
+}

@@ -1,0 +1,260 @@
+// Recovery snapshots, restore.dat, numbered backups (backup.dat) and the "~"
+// copies beside documents.
+
+#include "documents/TAppInfo.h"
+
+#include "documents/TFileBar.h"
+#include "editor/NotePadView.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSysInfo>
+
+namespace {
+
+const QString RecordTimeFormat = u"yy/MM/dd HH:mm:ss"_qs;
+
+QString Now() { return QDateTime::currentDateTime().toString(RecordTimeFormat); }
+
+// Two-digit years belong to this century; a four-digit year is taken as it is.
+QDateTime ParseRecordTime(const QString &text) {
+  QDateTime time = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_qs);
+  if (time.isValid())
+    return time;
+  time = QDateTime::fromString(text, RecordTimeFormat);
+  if (time.isValid() && time.date().year() < 2000)
+    time = time.addYears(100);
+  return time;
+}
+
+bool ReadAllBytes(const QString &path, QByteArray &bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  bytes = file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
+
+// Written beside the target and renamed over it: a crash leaves the old file
+// or the new one, never a part of either.
+bool WriteBytesAtomically(const QString &path, const QByteArray &bytes) {
+  QSaveFile file(path);
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+}  // namespace
+
+QString TAppInfo::SnapshotPath(const TTabItem *tab) const { return TempFolder + u"/"_qs + tab->Id + u".tmp"_qs; }
+
+QString TAppInfo::RestoreDatPath() const { return TempFolder + u"/restore.dat"_qs; }
+
+QString TAppInfo::BackupDatPath() const { return TempFolder + u"/backup.dat"_qs; }
+
+QString TAppInfo::PathDigest(const QString &path) {
+  // Over the UTF-8 bytes: two paths that differ only in Japanese letters
+  // must not share one backup log.
+  return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString TAppInfo::TildeCopyName(const QString &path) {
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString copy = dot < 0 ? name + u"~"_qs : name.left(dot + 1) + u"~"_qs + name.mid(dot + 1);
+  return path.left(path.size() - name.size()) + copy;
+}
+
+void TAppInfo::WriteRestoreSection(const TTabItem *tab, bool modified) {
+  TIniFile(RestoreDatPath())
+      .WriteStrings(SnapshotPath(tab), {{u"FullPath"_qs, tab->FullPath},
+                                        {u"LastTime"_qs, Now()},
+                                        {u"Modified"_qs, modified ? u"1"_qs : u"0"_qs},
+                                        {u"BaseCode"_qs, QString::number(tab->BaseCode)},
+                                        {u"SaveCode"_qs, QString::number(tab->SaveCode)},
+                                        {u"LineBreak"_qs, QString::number(tab->LineBreak)}});
+}
+
+void TAppInfo::StoreSnapshot(TTabItem *tab) {
+  if (!tab)
+    return;
+  if (!QFileInfo::exists(TempFolder))
+    QDir().mkpath(TempFolder);
+  if (tab == GetActiveTab()) {
+    const TNotePad *memo = FHost.Memo();
+    tab->Modified = memo->Modified();
+    tab->SelStart = memo->SelectionStart();
+    tab->SelLength = memo->SelectionLength();
+    WriteFileLog(tab);
+    WriteSnapshot(tab, memo->GetTextCRLF());
+    WriteRestoreSection(tab, tab->Modified);
+    return;
+  }
+  if (!IsFileOpen(tab->FullPath) || QFileInfo::exists(SnapshotPath(tab)))
+    return;
+  QString text;
+  TFileLoadResult result;
+  if (!FileControl->Load(tab->FullPath, text, result, false, fcNONE))
+    return;
+  tab->BaseCode = result.Code;
+  tab->SaveCode = FileControl->SaveAsCodeFor(result.Code);
+  tab->LineBreak = result.LineBreak;
+  tab->LoadResult = result;
+  tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 0);
+  WriteSnapshot(tab, text);
+  WriteRestoreSection(tab, false);
+}
+
+void TAppInfo::WriteFileLog(TTabItem *tab) {
+  if (!UseFileLog || !tab || tab->FullPath.isEmpty())
+    return;
+  const QString digest = PathDigest(tab->FullPath);
+  TIniFile log(BackupDatPath());
+  int number = log.ReadInteger(digest, u"LastNumber"_qs, 0);
+  const QString snapshot = SnapshotPath(tab);
+  if (!QFileInfo::exists(snapshot) || !tab->Modified)
+    return;
+  const auto generation = [&](int n) { return TempFolder + u"/"_qs + digest + u"~"_qs + QString::number(n) + u".bak"_qs; };
+  do
+    ++number;
+  while (QFileInfo::exists(generation(number)));
+  // Copied, not moved: the snapshot has to stay until the save has succeeded.
+  QByteArray bytes;
+  if (ReadAllBytes(snapshot, bytes))
+    WriteBytesAtomically(generation(number), bytes);
+  log.WriteStrings(digest, {{u"OriginalPath"_qs, tab->FullPath},
+                            {u"LastCopyTime"_qs, Now()},
+                            {u"LastCharCode"_qs, QString::number(tab->BaseCode)},
+                            {u"LastLineBreak"_qs, QString::number(tab->LineBreak)},
+                            {u"PC"_qs, QSysInfo::machineHostName()},
+                            {u"LastNumber"_qs, QString::number(number)}});
+}
+
+void TAppInfo::PruneFileLog() {
+  TIniFile log(BackupDatPath());
+  const QDateTime now = QDateTime::currentDateTime();
+  const auto removeGenerations = [&](const QString &digest, int from, int to) {
+    for (int n = from; n <= to; ++n)
+      QFile::remove(TempFolder + u"/"_qs + digest + u"~"_qs + QString::number(n) + u".bak"_qs);
+  };
+  for (const QString &digest : log.ReadSections()) {
+    const int last = log.ReadInteger(digest, u"LastNumber"_qs, 0);
+    const QDateTime copied =
+        ParseRecordTime(log.ReadString(digest, u"LastCopyTime"_qs, u"2000/01/01 00:00:00"_qs));
+    if (!copied.isValid())
+      continue;  // a time we cannot read must not stop the pruning
+    const qint64 days = copied.secsTo(now) / 86400;
+    if (days > FileLogDeleteDay) {
+      removeGenerations(digest, 1, last);
+      log.EraseSection(digest);
+    } else {
+      removeGenerations(digest, 1, last - FileLogMaxCount);
+    }
+  }
+}
+
+void TAppInfo::RunAutoBackup() {
+  if (UseFileLog && AutoBackup)
+    StoreSnapshot(GetActiveTab());
+}
+
+void TAppInfo::WriteBackupFile(TTabItem *tab, const QString &path) {
+  if (!tab)
+    return;
+  const QString document = tab->FullPath.isEmpty() ? path : tab->FullPath;
+  if (BackUpType == 1) {
+    QString text;
+    if (!TabText(tab, text)) {
+      Log(1, u"ファイルバックアップに関する通知"_qs, u"不明"_qs, u"ファイル内容取得失敗"_qs,
+          u"バックアップ対象のファイル内容の取得に失敗しました。"_qs);
+      return;
+    }
+    FileControl->Save(TildeCopyName(document), text, tab->SaveCode, tab->LineBreak, true);
+  } else if (BackUpType == 2) {
+    // The file's previous content, byte for byte: no decoding can alter it.
+    QByteArray bytes;
+    if (QFileInfo::exists(document) && ReadAllBytes(document, bytes))
+      WriteBytesAtomically(TildeCopyName(document), bytes);
+  }
+}
+
+void TAppInfo::OfferRestore() {
+  const TIniFile restore(RestoreDatPath());
+  QStringList snapshots;
+  const QDir temp(TempFolder);
+  for (const QFileInfo &info :
+       temp.entryInfoList({u"*.tmp"_qs}, QDir::Files | QDir::Hidden, QDir::Name)) {
+    if (restore.ReadInteger(info.filePath(), u"Modified"_qs, 0) != 0)
+      snapshots << info.filePath();
+  }
+  if (snapshots.isEmpty() || FHost.RunRestoreWizard(snapshots))
+    return;
+  RestoreSnapshotsOneByOne(snapshots);
+}
+
+// Without the wizard: one question per snapshot. Yes brings the text back in
+// a modified tab, No discards the snapshot, Cancel keeps it and the rest for
+// the next start.
+void TAppInfo::RestoreSnapshotsOneByOne(const QStringList &snapshots) {
+  TIniFile restore(RestoreDatPath());
+  for (const QString &snapshot : snapshots) {
+    const QString path = restore.ReadString(snapshot, u"FullPath"_qs, QString());
+    const QString time = restore.ReadString(snapshot, u"LastTime"_qs, QString());
+    const int answer = Ask(u"前回の終了時に保存されていなかった内容が残っています。\r\n"_qs +
+                               (path.isEmpty() ? u"（無題）"_qs : path) + u"（"_qs + time +
+                               u"）\r\n復元しますか？（いいえ: 破棄します）"_qs,
+                           MB_YESNOCANCEL | MB_ICONINFORMATION);
+    if (answer == IDCANCEL)
+      return;
+    if (answer == IDYES) {
+      QString text;
+      TFileLoadResult result;
+      if (!FileControl->Load(snapshot, text, result, true, fcUTF8U)) {
+        Log(0, u"復元"_qs, QFileInfo(snapshot).fileName(), u"読込エラー"_qs,
+            u"スナップショットを読み込めませんでした。次回の起動時に再び確認します。"_qs);
+        continue;
+      }
+      Ready = false;
+      StoreSnapshot(GetActiveTab());
+      auto tab = std::make_unique<TTabItem>();
+      if (path.isEmpty()) {
+        tab->Caption = u"NewFile <"_qs + QString::number(TabCounter) + u">"_qs;
+        tab->Hint = u"このファイルはまだ保存されていません"_qs;
+      } else {
+        BindTabToPath(tab.get(), path);
+      }
+      tab->Id = NewTabId(false);
+      SetTabIcon(tab.get(), path);
+      tab->BaseCode = restore.ReadInteger(snapshot, u"BaseCode"_qs, FileControl->NewFileCode());
+      tab->SaveCode = restore.ReadInteger(snapshot, u"SaveCode"_qs, tab->BaseCode);
+      tab->LineBreak = restore.ReadInteger(snapshot, u"LineBreak"_qs, FileControl->NewFileLineBreak());
+      tab->Modified = true;
+      TTabItem *added = tab.get();
+      InsertTab(std::move(tab));
+      // The text is safe under the new tab's id before the old snapshot goes.
+      if (!WriteSnapshot(added, text)) {
+        RemoveTab(added, false);
+        Ready = true;
+        continue;
+      }
+      WriteRestoreSection(added, true);
+      ActivateTab(added, 0);
+      Ready = true;
+      RefreshWindowAfterOpen();
+    }
+    QFile::remove(snapshot);
+    restore.EraseSection(snapshot);
+  }
+}

@@ -1,0 +1,637 @@
+#include "documents/TAppInfo.h"
+
+#include "documents/TFileBar.h"
+#include "documents/TGlobalOutput.h"
+#include "editor/NotePadView.h"
+#include "platform/AppFolders.h"
+#include "platform/IniSettings.h"
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStandardPaths>
+
+namespace {
+
+const QString SettingsFile = u"Kestline.ini"_qs;
+const QString UnsavedHint = u"このファイルはまだ保存されていません"_qs;
+
+bool ReadFlag(const QString &section, const QString &key, int defaultValue) {
+  return Settings().ReadIniInteger(SettingsFile, section, key, defaultValue) != 0;
+}
+
+int ReadInt(const QString &section, const QString &key, int defaultValue) {
+  return Settings().ReadIniInteger(SettingsFile, section, key, defaultValue);
+}
+
+int NewFileCodeSetting(int value) {
+  switch (value) {
+  case 1: return fcEUC;
+  case 2: return fcUTF8U;
+  default: return fcANSI;
+  }
+}
+
+int SaveAsCodeSetting(int value) {
+  switch (value) {
+  case 1: return fcANSI;
+  case 2: return fcEUC;
+  case 3: return fcUTF8U;
+  default: return 0;
+  }
+}
+
+}  // namespace
+
+TAppInfo::TAppInfo(TAppInfoHost &host) : FHost(host) {
+  CurrentFolder = u" "_qs;
+  if (TFileBar *bar = FHost.FileBar())
+    bar->SetAppInfo(this);
+  BackFolderMenu = std::make_unique<QMenu>();
+  ForwardFolderMenu = std::make_unique<QMenu>();
+  QObject::connect(BackFolderMenu.get(), &QMenu::aboutToShow, [this] { FillBackFolderMenu(); });
+  QObject::connect(ForwardFolderMenu.get(), &QMenu::aboutToShow,
+                   [this] { FillForwardFolderMenu(); });
+  SetProgramFolder(QCoreApplication::applicationDirPath());
+  ApplicationName = u"Kestline5"_qs;
+  VersionText = u"5.22"_qs;
+  ExtraVersion = QString();
+  VersionNumber = 522;
+  VersionMinor = 0;
+  SetDataFolder(AppFolders::DefaultDataFolder());
+  SetResourcesFolder(AppFolders::ResourcesFolder());
+  // No update server is published yet; ".invalid" never resolves, so the
+  // version check fails quietly instead of asking a stranger's host.
+  UpdateHost = u"update.kestline.invalid"_qs;
+  VersionInfoPath = u"/istore/version.dat"_qs;
+  NoticePath = u"/istore/notice.dat"_qs;
+  FileControl = std::make_unique<TFileControl>(FHost.GlobalOutput(), FHost.DialogOwner());
+}
+
+TAppInfo::~TAppInfo() {
+  // Snapshots only outlive an abnormal end: that is what the restore offer
+  // at the next start looks for.
+  const QDir temp(TempFolder);
+  for (const QFileInfo &info : temp.entryInfoList({u"*.tmp"_qs}, QDir::Files | QDir::Hidden))
+    QFile::remove(info.filePath());
+  PruneFileLog();
+  if (TFileBar *bar = FHost.FileBar())
+    bar->SetAppInfo(nullptr);
+}
+
+void TAppInfo::SetProgramFolder(const QString &folder) { ProgramFolder = folder; }
+
+void TAppInfo::SetResourcesFolder(const QString &folder) {
+  ResourcesFolder = folder;
+  SmartEditFolder = folder + u"/smartedit"_qs;
+  InspectorFolder = folder + u"/inspector"_qs;
+  KlsFolder = folder + u"/kls"_qs;
+  ThemeFolder = folder + u"/theme"_qs;
+  DevicesFolder = folder + u"/devices"_qs;
+}
+
+void TAppInfo::SetDataFolder(const QString &folder) {
+  DataFolder = folder;
+  FavoriteFolder = folder + u"/favorite"_qs;
+  ColorsFolder = folder + u"/colors"_qs;
+  SnippetFolder = folder + u"/snippet"_qs;
+  // A dot folder: hidden, as the snapshots are no business of the user.
+  TempFolder = folder + u"/.temp"_qs;
+  ScriptsFolder = folder + u"/scripts"_qs;
+  EditorFolder = folder + u"/editor"_qs;
+  NetworkFolder = folder + u"/network"_qs;
+  UserDevicesFolder = folder + u"/devices"_qs;
+  SusieFolder = folder + u"/susie"_qs;
+}
+
+void TAppInfo::CreateFolders() const {
+  for (const QString &folder :
+       {DataFolder, ResourcesFolder, TempFolder, SmartEditFolder, KlsFolder, ScriptsFolder,
+        InspectorFolder, FavoriteFolder, ColorsFolder, SnippetFolder, EditorFolder, NetworkFolder,
+        UserDevicesFolder, SusieFolder}) {
+    if (!folder.isEmpty() && !QFileInfo::exists(folder))
+      QDir().mkdir(folder);
+  }
+}
+
+void TAppInfo::LoadSettings() {
+  AdjustFileSelector = ReadFlag(u"FILEBAR"_qs, u"AdjustFileSelector"_qs, 0);
+  FileTabOpenAt = ReadInt(u"FILEBAR"_qs, u"FileTabOpenAt"_qs, 0);
+  ModeAutoDetect = ReadFlag(u"EDITOR"_qs, u"ModeAutoDetect"_qs, 1);
+  DefaultExt = Settings().ReadIniString(SettingsFile, u"SAVE"_qs, u"DefaultExt"_qs, u"html"_qs);
+  UseAutoSave = ReadFlag(u"SAVE"_qs, u"UseAutoSave"_qs, 0);
+  AutoBackup = ReadFlag(u"EDIT"_qs, u"AutoBackup"_qs, 1);
+  UseRealTimePreview = ReadFlag(u"BROWSER"_qs, u"UseRealTimePreview"_qs, 0);
+  ReloadWhenSaving = ReadFlag(u"BROWSER"_qs, u"ReloadWhenSaving"_qs, 1);
+  AutoHide = ReadFlag(u"FILEBAR"_qs, u"AutoHide"_qs, 0);
+  BackUpType = ReadInt(u"EDIT"_qs, u"BackUpType"_qs, 0);
+  UseFileLog = ReadFlag(u"EDIT"_qs, u"UseFileLog"_qs, 1);
+  FileLogMaxCount = ReadInt(u"EDIT"_qs, u"FileLogMaxCount"_qs, 10);
+  FileLogDeleteDay = ReadInt(u"EDIT"_qs, u"FileLogDeleteDay"_qs, 30);
+  UseMetaCharsetOnRead = ReadFlag(u"EDIT"_qs, u"UseMetaCharsetOnRead"_qs, 0);
+  UseMetaCharsetOnSave = ReadFlag(u"EDIT"_qs, u"UseMetaCharsetOnSave"_qs, 0);
+  Trim = ReadFlag(u"Save"_qs, u"Trim"_qs, 0);
+  GeneralNetwork = ReadFlag(u"Network"_qs, u"GeneralNetwork"_qs, 1);
+  VersionCheck = ReadFlag(u"Network"_qs, u"VersionCheck"_qs, 1);
+  FileControl->SetNewFileCode(NewFileCodeSetting(ReadInt(u"EDIT"_qs, u"CharcodeNewFile"_qs, 0)));
+  FileControl->SetSaveAsCode(SaveAsCodeSetting(ReadInt(u"EDIT"_qs, u"CharcodeSaveAs"_qs, 0)));
+  FileControl->SetReadFallback(ReadInt(u"EDIT"_qs, u"CharcodeRead"_qs, 0));
+  FileControl->SetNewFileLineBreak(ReadInt(u"EDIT"_qs, u"ReturnCodeNewFile"_qs, 0));
+}
+
+QString TAppInfo::GetSpecialFolder(int index) {
+  const auto location = [](QStandardPaths::StandardLocation where) {
+    return QStandardPaths::writableLocation(where);
+  };
+  switch (index) {
+  case 0: return location(QStandardPaths::ApplicationsLocation);
+  case 1: return location(QStandardPaths::DocumentsLocation);
+  case 3: return location(QStandardPaths::DesktopLocation);
+  case 9: return location(QStandardPaths::GenericDataLocation);
+  default: return QString();  // no counterpart on this platform
+  }
+}
+
+QString TAppInfo::GetModeName(const TNotePad *editor) {
+  switch (editor->EditMode()) {
+  case hmHtml: return u"HTML"_qs;
+  case hmCSharp: return u"C#"_qs;
+  case hmDelphi: return u"Delphi"_qs;
+  case hmJScript: return u"JavaScript"_qs;
+  case hmVBScript: return u"VBScript"_qs;
+  case hmPython: return u"Python"_qs;
+  case hmCpp: return u"C++"_qs;
+  case hmJava: return u"Java"_qs;
+  case hmPerl: return u"Perl"_qs;
+  case hmRuby: return u"Ruby"_qs;
+  case hmVisualBasic: return u"VB"_qs;
+  case hmCss: return u"CSS"_qs;
+  default: return u"標準"_qs;
+  }
+}
+
+void TAppInfo::CopyEditorOptions(const TNotePad *source, TNotePad *target) {
+  target->SetOptions(source->Options());
+}
+
+// ---- look-ups ----
+
+TTabItem *TAppInfo::GetActiveTab() const { return ActiveTabId.isEmpty() ? nullptr : FindTabById(ActiveTabId); }
+
+QString TAppInfo::GetActiveFileName() const {
+  const TTabItem *tab = GetActiveTab();
+  return tab ? tab->FullPath : QString();
+}
+
+TTabItem *TAppInfo::FindTabByPath(const QString &path) const {
+  for (const auto &tab : Tabs)
+    if (tab->FullPath == path)
+      return tab.get();
+  return nullptr;
+}
+
+TTabItem *TAppInfo::FindTabById(const QString &id) const {
+  for (const auto &tab : Tabs)
+    if (tab->Id == id)
+      return tab.get();
+  return nullptr;
+}
+
+TTabItem *TAppInfo::GetTabAt(int index) const {
+  return index >= 0 && index < TabCount() ? Tabs[size_t(index)].get() : nullptr;
+}
+
+bool TAppInfo::IsFileOpen(const QString &path) const { return FindTabByPath(path) != nullptr; }
+
+int TAppInfo::IndexOfTab(const TTabItem *tab) const {
+  if (!tab)
+    return -1;
+  for (int i = 0; i < TabCount(); ++i)
+    if (Tabs[size_t(i)]->Id == tab->Id)
+      return i;
+  return -1;
+}
+
+TFileBarButton *TAppInfo::GetButtonAt(int index) const {
+  TFileBar *bar = FHost.FileBar();
+  return bar ? bar->Button(index) : nullptr;
+}
+
+TFileBarButton *TAppInfo::GetTabButton(const TTabItem *tab) const { return GetButtonAt(IndexOfTab(tab)); }
+
+TFileBarButton *TAppInfo::FindTabButtonByPath(const QString &path) const {
+  return GetTabButton(FindTabByPath(path));
+}
+
+// ---- small helpers ----
+
+int TAppInfo::Ask(const QString &text, unsigned flags) const {
+  return MessageBox(FHost.DialogOwner(), text, ApplicationName, flags);
+}
+
+void TAppInfo::Warn(const QString &text) const { Ask(text, MB_OK | MB_ICONWARNING); }
+
+void TAppInfo::Log(int kind, const QString &output, const QString &target, const QString &result,
+                   const QString &hint) const {
+  if (TGlobalOutput *log = FHost.GlobalOutput())
+    log->Add(kind, output, target, result, hint);
+}
+
+void TAppInfo::Post(unsigned message, long long lParam) const {
+  if (QObject *receiver = FHost.MessageReceiver())
+    PostMessage(receiver, message, 0, std::intptr_t(lParam));
+}
+
+void TAppInfo::SetWindowCaption(const TTabItem *tab) {
+  QString caption = ApplicationName + u" - "_qs + tab->Caption;
+  if (tab->Modified)
+    caption += u" （更新）"_qs;
+  FHost.SetCaption(caption);
+}
+
+void TAppInfo::ShowCodesInStatusBar(const TTabItem *tab) {
+  FHost.SetStatusText(4, TFileControl::CodeName(tab->BaseCode));
+  FHost.SetStatusText(5, TFileControl::CodeName(tab->SaveCode));
+  FHost.SetStatusText(6, TFileControl::LineBreakName(tab->LineBreak));
+}
+
+void TAppInfo::UpdateTabStepButtons() {
+  const TTabItem *active = GetActiveTab();
+  FHost.SetTabStepButtons(HasPreviousTab(active), HasNextTab(active));
+}
+
+void TAppInfo::SetButtonMarked(const TTabItem *tab, bool marked) {
+  if (TFileBarButton *button = GetTabButton(tab)) {
+    button->Marked = marked;
+    if (TFileBar *bar = FHost.FileBar())
+      bar->update();
+  }
+}
+
+// ---- tabs ----
+
+QString TAppInfo::NewTabId(bool first) {
+  const QString stamp = QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_qs);
+  if (first)
+    return stamp + u"0"_qs;
+  // A snapshot left by an earlier run may carry the same name: never take
+  // over its file.
+  QString id;
+  do
+    id = stamp + QString::number(TabCounter++);
+  while (QFileInfo::exists(TempFolder + u"/"_qs + id + u".tmp"_qs));
+  return id;
+}
+
+void TAppInfo::BindTabToPath(TTabItem *tab, const QString &path) {
+  const QFileInfo info(path);
+  tab->FullPath = path;
+  tab->FileName = info.fileName();
+  tab->Caption = tab->FileName;
+  tab->Folder = info.path();
+  tab->Hint = tab->Folder;
+}
+
+std::unique_ptr<TTabItem> TAppInfo::MakeFileTab(const QString &path) {
+  auto tab = std::make_unique<TTabItem>();
+  tab->Id = NewTabId(false);
+  BindTabToPath(tab.get(), path);
+  SetTabIcon(tab.get(), path);
+  return tab;
+}
+
+void TAppInfo::SetTabIcon(TTabItem *tab, const QString &path) {
+  if (!path.isEmpty() && QFileInfo::exists(path))
+    tab->Icon = QFileIconProvider().icon(QFileInfo(path));
+  else
+    tab->Icon = FHost.SmallIcon(10);
+}
+
+void TAppInfo::InsertTab(std::unique_ptr<TTabItem> tab) {
+  const int active = IndexOfTab(GetActiveTab());
+  int index = 0;
+  switch (FileTabOpenAt) {
+  case 0: index = 0; break;
+  case 2: index = active >= 0 ? active : 0; break;
+  case 3: index = active >= 0 ? active + 1 : 0; break;
+  default: index = TabCount(); break;  // 1, and values a hand-edited file may hold
+  }
+  TFileBar *bar = FHost.FileBar();
+  if (bar)
+    bar->InsertButton(index, tab->Caption, tab->Hint);
+  Tabs.insert(Tabs.begin() + index, std::move(tab));
+}
+
+void TAppInfo::SetTabFile(TTabItem *tab, const QString &path) {
+  const bool active = tab->Id == ActiveTabId;
+  tab->Id = NewTabId(false);
+  BindTabToPath(tab, path);
+  tab->SelStart = 0;
+  tab->SelLength = 0;
+  tab->Modified = false;
+  tab->Untitled = false;
+  if (ModeAutoDetect && active)
+    FHost.Memo()->SetModeFromPath(path);
+  SetTabIcon(tab, path);
+  if (active)
+    ActiveTabId = tab->Id;
+  if (TFileBarButton *button = GetTabButton(tab)) {
+    button->Caption = tab->Caption;
+    button->Hint = tab->Hint;
+  }
+  if (TFileBar *bar = FHost.FileBar())
+    bar->Relayout();
+}
+
+void TAppInfo::RemoveTab(TTabItem *tab, bool activateNeighbour) {
+  const int index = IndexOfTab(tab);
+  if (index < 0)
+    return;
+  const bool active = tab->Id == ActiveTabId;
+  TFileBar *bar = FHost.FileBar();
+  const auto erase = [&] {
+    Tabs.erase(Tabs.begin() + index);
+    if (bar)
+      bar->RemoveButton(index);
+    if (active)
+      ActiveTabId.clear();
+  };
+  if (!active || !activateNeighbour) {
+    erase();
+    return;
+  }
+  if (bar)
+    bar->setUpdatesEnabled(false);
+  if (TabCount() == 1) {
+    erase();
+    OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  } else {
+    const int neighbour = index == TabCount() - 1 ? index - 1 : index + 1;
+    const QString id = Tabs[size_t(neighbour)]->Id;
+    erase();
+    OpenFile(id, omOpenOrActivate, 0, true);
+  }
+  if (bar)
+    bar->setUpdatesEnabled(true);
+}
+
+bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const QString &text, int variant) {
+  const bool check = variant == 0 ? UseMetaCharsetOnRead : UseMetaCharsetOnSave;
+  if (!check)
+    return false;
+  const int code = variant == 0 ? tab->BaseCode : tab->SaveCode;
+  if (FHost.IsDeclaredCharset(text, code))
+    return false;
+  Log(1, u"文字コード要確認"_qs, tab->FileName, u"不一致の検出"_qs,
+      u"メタ要素等による文字コードと実際の文字コードが一致しませんでした。"_qs);
+  return true;
+}
+
+// ---- opening ----
+
+void TAppInfo::OpenFile(const QString &target, int mode, int code, bool adjustOnly) {
+  const bool opensFile =
+      mode == omOpenOrActivate || mode == omOpenInCurrentTab || mode == omOpenInBackground;
+  // A file that is missing is left to the mode, which says it was not found.
+  if (opensFile && !FindTabById(target) && QFileInfo::exists(target) &&
+      TFileControl::IsBinaryFile(target) != 0) {
+    Log(1, u"読込キャンセル"_qs, QFileInfo(target).fileName(),
+        u"バイナリファイルの読込をキャンセルしました"_qs, u"テキストファイルのみ読込可能です"_qs);
+    return;
+  }
+  bool shown = false;
+  switch (mode) {
+  case omNewFirstDocument: shown = NewFirstDocument(); break;
+  case omNewDocument: shown = NewDocument(); break;
+  case omOpenOrActivate: shown = OpenInNewTab(target, code); break;
+  case omOpenInCurrentTab: shown = OpenInCurrentTab(target, code); break;
+  case omOpenInBackground: shown = OpenFromFileSelector(target, code); break;
+  default: return;
+  }
+  if (!shown)
+    return;
+  RefreshWindowAfterOpen();
+  if (adjustOnly && !AdjustFileSelector)
+    return;
+  if (!FHost.FileSelectorIsSearching())
+    SetCurrentFolder(target, true);
+}
+
+void TAppInfo::RefreshWindowAfterOpen() {
+  UpdateTabStepButtons();
+  UpdateFileBarVisibility();
+  FHost.SetStatusText(3, GetModeName(FHost.Memo()));
+  if (const TTabItem *active = GetActiveTab())
+    ShowCodesInStatusBar(active);
+  Post(UM_REFRESHPREVIEW, 0);
+  if (TFileBar *bar = FHost.FileBar())
+    bar->update();
+  FHost.RefreshClassFinder();
+  FHost.RefreshRelatedFiles();
+  FHost.FileSelectorRepaint();
+  FHost.RefreshLocationBar();
+}
+
+bool TAppInfo::OpenInNewTab(const QString &target, int code) {
+  Ready = false;
+  TTabItem *active = GetActiveTab();
+  TTabItem *shown = FindTabByPath(target);
+  if (!shown || shown != active)
+    StoreSnapshot(active);
+  if (!shown && !QFileInfo::exists(target))
+    shown = FindTabById(target);
+  bool result = false;
+  if (shown) {
+    if (shown != active) {
+      ScrollToTab(shown);
+      result = ActivateTab(shown, code);
+    }
+  } else if (QFileInfo::exists(target)) {
+    if (TabCount() == 1 && active && active->Untitled && !active->Modified)
+      RemoveTab(active, false);
+    auto tab = MakeFileTab(target);
+    TTabItem *added = tab.get();
+    InsertTab(std::move(tab));
+    result = ActivateTab(added, code);
+  } else {
+    Warn(u"ファイル "_qs + QFileInfo(target).fileName() +
+         u" が見つかりませんでした。\r\nファイルの存在をご確認ください。"_qs);
+  }
+  Ready = true;
+  return result;
+}
+
+bool TAppInfo::OpenInCurrentTab(const QString &path, int code) {
+  TTabItem *active = GetActiveTab();
+  if (!active || active->FullPath == path)
+    return false;
+  const QString name = QFileInfo(path).fileName();
+  if (IsFileOpen(path)) {
+    if (Ask(name + u" は既にタブに開かれています。対象のタブをアクティブにしますか？"_qs,
+            MB_YESNO | MB_ICONINFORMATION) == IDYES)
+      OpenFile(path, omOpenOrActivate, code, true);
+    return false;
+  }
+  if (!QuerySaveTab(active))
+    return false;
+  if (!QFileInfo::exists(path)) {
+    Warn(name + u" の読込に失敗しました。\r\nこのファイルはすでに存在しない可能性があります。ファイルセレクタを最新の情報に更新してください。"_qs);
+    return false;
+  }
+  Ready = false;
+  SetTabFile(active, path);
+  const bool result = ActivateTab(active, code);
+  Ready = true;
+  return result;
+}
+
+bool TAppInfo::OpenFromFileSelector(const QString &path, int code) {
+  Q_UNUSED(code);
+  if (GetActiveFileName() == path && !path.isEmpty())
+    return false;
+  if (!QFileInfo::exists(path)) {
+    Warn(u"ファイル "_qs + QFileInfo(path).fileName() +
+         u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs);
+    return false;
+  }
+  if (IsFileOpen(path))
+    return false;
+  auto tab = MakeFileTab(path);
+  TTabItem *added = tab.get();
+  InsertTab(std::move(tab));
+  StoreSnapshot(added);
+  if (TFileBar *bar = FHost.FileBar())
+    bar->update();
+  return false;
+}
+
+bool TAppInfo::NewDocument() { return CreateNewDocument(false); }
+
+bool TAppInfo::NewFirstDocument() { return CreateNewDocument(true); }
+
+// The first document (when the program starts or the last tab was closed)
+// has no tab to leave, is numbered 0 and may be replaced by the next file.
+bool TAppInfo::CreateNewDocument(bool first) {
+  Ready = false;
+  if (!first)
+    StoreSnapshot(GetActiveTab());
+  auto tab = std::make_unique<TTabItem>();
+  tab->Untitled = first;
+  tab->Caption = u"NewFile <"_qs + (first ? u"0"_qs : QString::number(TabCounter)) + u">"_qs;
+  tab->Id = NewTabId(first);
+  tab->Hint = UnsavedHint;
+  tab->BaseCode = tab->SaveCode = FileControl->NewFileCode();
+  tab->LineBreak = FileControl->NewFileLineBreak();
+  SetTabIcon(tab.get(), QString());
+  const QString id = tab->Id;
+  InsertTab(std::move(tab));
+  TNotePad *memo = FHost.Memo();
+  if (ModeAutoDetect)
+    memo->SetModeFromPath(QString());
+  memo->LoadFromString(QString());
+  ActiveTabId = id;
+  InsertInitialSnippet();
+  SetWindowCaption(FindTabById(id));
+  memo->SetModified(false);
+  memo->setFocus();
+  Ready = true;
+  return true;
+}
+
+// ---- activation ----
+
+void TAppInfo::LoadIntoEditor(const QString &text) { FHost.Memo()->LoadFromString(text); }
+
+bool TAppInfo::ReadTabFile(TTabItem *tab, int code, QString &text) {
+  TFileLoadResult result;
+  if (!FileControl->Load(tab->FullPath, text, result, false, code))
+    return false;
+  tab->BaseCode = result.Code;
+  tab->SaveCode = FileControl->SaveAsCodeFor(result.Code);
+  tab->LineBreak = result.LineBreak;
+  tab->LoadResult = result;
+  tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 1);
+  return true;
+}
+
+// Puts the tab's text into the editor: its snapshot, else its file, else an
+// empty text. False when nothing was put there.
+bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
+  QString text;
+  if (QFileInfo::exists(SnapshotPath(tab))) {
+    if (ReadSnapshot(tab, text)) {
+      LoadIntoEditor(text);
+      return true;
+    }
+    // Never show another tab's text under this tab's id: the next save would
+    // write it into this tab's file.
+    Log(0, u"スナップショット読込"_qs, tab->Caption, u"読込エラー"_qs,
+        tab->FullPath.isEmpty() ? u"タブの内容を読み込めませんでした。"_qs
+                                : u"ファイルから読み込み直します。"_qs);
+    if (tab->FullPath.isEmpty())
+      return false;
+  }
+  if (!tab->FullPath.isEmpty()) {
+    if (!ReadTabFile(tab, code, text))
+      return false;
+    LoadIntoEditor(text);
+    return true;
+  }
+  LoadIntoEditor(QString());
+  tab->BaseCode = tab->SaveCode = FileControl->NewFileCode();
+  tab->LineBreak = FileControl->NewFileLineBreak();
+  tab->LoadResult = TFileLoadResult{0, 0, 0};
+  tab->CharsetMismatch = false;
+  return true;
+}
+
+// After a tab that could not be read was removed: the program always keeps
+// an active tab, so a neighbour takes over, or a new first document.
+void TAppInfo::ActivateAfterLoss(int removedIndex) {
+  if (TFileBar *bar = FHost.FileBar())
+    bar->update();
+  if (Tabs.empty()) {
+    OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+    return;
+  }
+  if (GetActiveTab())
+    return;
+  const int neighbour = std::min(removedIndex, TabCount() - 1);
+  OpenFile(Tabs[size_t(neighbour)]->Id, omOpenOrActivate, 0, true);
+}
+
+bool TAppInfo::ActivateTab(TTabItem *tab, int code) {
+  if (!tab)
+    return false;
+  try {
+    if (!ShowTabInEditor(tab, code)) {
+      // An untitled tab whose snapshot is unreadable keeps its place; the
+      // editor still shows the tab it showed before.
+      if (tab->FullPath.isEmpty())
+        return false;
+      const int index = IndexOfTab(tab);
+      RemoveTab(tab, false);
+      ActivateAfterLoss(index);
+      return false;
+    }
+    TNotePad *memo = FHost.Memo();
+    memo->SetModified(tab->Modified);
+    SetWindowCaption(tab);
+    if (ModeAutoDetect)
+      memo->SetModeFromPath(tab->FullPath);
+    memo->SetSelectionStart(tab->SelStart);
+    memo->SetSelectionLength(tab->SelLength);
+    memo->setFocus();
+    ShowCodesInStatusBar(tab);
+    ActiveTabId = tab->Id;
+    return true;
+  } catch (const std::exception &) {
+    Warn(tab->Caption +
+         u" の読込が正常に終了しませんでした。読み込もうとしたファイルに問題がないかご確認ください。"_qs);
+    return false;
+  }
+}

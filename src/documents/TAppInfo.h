@@ -1,0 +1,271 @@
+#pragma once
+
+#include "documents/AppInfoHost.h"
+#include "documents/FileBarTheme.h"
+#include "documents/TFileControl.h"
+
+#include <QIcon>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class TAppInfoHost;
+class TFileBarButton;
+class TNotePad;
+
+// One open document, shown as one button of the file bar.
+struct TTabItem {
+  int SelStart = 0;
+  int SelLength = 0;
+  // Only the automatic first document; replaced by the next file opened
+  // while it is the only tab and unchanged.
+  bool Untitled = false;
+  bool Modified = false;
+  bool CharsetMismatch = false;
+  // Also names the tab's snapshot, Id + ".tmp" in the temporary folder.
+  QString Id;
+  QString FileName;
+  QString Folder;
+  QString FullPath;
+  QString Caption;
+  QString Hint;
+  int BaseCode = fcNONE;
+  int SaveCode = fcNONE;
+  TFileLoadResult LoadResult;
+  int LineBreak = lbCRLF;
+  QIcon Icon;
+};
+
+// Modes of OpenFile.
+enum : int {
+  omNewFirstDocument = 0,
+  omNewDocument = 1,
+  omOpenOrActivate = 2,
+  omOpenInCurrentTab = 3,
+  omOpenInBackground = 4,
+};
+
+// The application's state and its document manager: folders, names, the
+// document settings, the tab registry and every document operation (open,
+// new, activate, save, close, reload, snapshots, numbered backups).
+//
+// Only the active tab's text lives in the editor; every other tab's text is
+// in its snapshot in the temporary folder or, without one, in its file.
+class TAppInfo {
+ public:
+  explicit TAppInfo(TAppInfoHost &host);
+  ~TAppInfo();
+  TAppInfo(const TAppInfo &) = delete;
+  TAppInfo &operator=(const TAppInfo &) = delete;
+
+  // Identity and version.
+  QString ApplicationName;
+  QString VersionText;
+  QString ExtraVersion;
+  int VersionNumber = 0;
+  int VersionMinor = 0;
+  QString UpdateHost;
+  QString VersionInfoPath;
+  QString NoticePath;
+
+  // Folders (no trailing separator unless the data folder was given so).
+  QString ProgramFolder;
+  QString ResourcesFolder;
+  QString SmartEditFolder;
+  QString InspectorFolder;
+  QString KlsFolder;
+  QString ThemeFolder;
+  QString DevicesFolder;
+  QString DataFolder;
+  QString FavoriteFolder;
+  QString ColorsFolder;
+  QString SnippetFolder;
+  QString TempFolder;
+  QString ScriptsFolder;
+  QString EditorFolder;
+  QString NetworkFolder;
+  QString UserDevicesFolder;
+  QString SusieFolder;
+
+  // Document settings, read by LoadSettings.
+  bool AdjustFileSelector = false;
+  int FileTabOpenAt = 0;
+  bool ModeAutoDetect = true;
+  QString DefaultExt;
+  bool UseAutoSave = false;
+  bool AutoBackup = true;
+  bool UseRealTimePreview = false;
+  bool ReloadWhenSaving = true;
+  bool AutoHide = false;
+  int BackUpType = 0;
+  bool UseFileLog = true;
+  int FileLogMaxCount = 10;
+  int FileLogDeleteDay = 30;
+  bool UseMetaCharsetOnRead = false;
+  bool UseMetaCharsetOnSave = false;
+  bool Trim = false;
+  bool GeneralNetwork = true;
+  bool VersionCheck = true;
+
+  // Document-manager state.
+  bool Ready = true;
+  bool Closing = false;
+  int TabCounter = 1;
+  QString ActiveTabId;
+  std::vector<std::unique_ptr<TTabItem>> Tabs;
+  QString CurrentFolder;
+  std::vector<QString> FolderHistory;
+  int FolderHistoryPosition = 0;
+  std::vector<QString> ClosedFiles;
+  std::unique_ptr<QMenu> BackFolderMenu;
+  std::unique_ptr<QMenu> ForwardFolderMenu;
+  TFileBarTheme ThemeData;
+  std::unique_ptr<TFileControl> FileControl;
+
+  TAppInfoHost &Host() const { return FHost; }
+
+  // Settings, folders, small services.
+  void LoadSettings();
+  void SetDataFolder(const QString &folder);
+  void SetProgramFolder(const QString &folder);
+  void SetResourcesFolder(const QString &folder);
+  // Creates the missing folders of the tree, one level deep.
+  void CreateFolders() const;
+  QString GetApplicationName() const { return ApplicationName; }
+  static QString GetSpecialFolder(int index);
+  static QString GetModeName(const TNotePad *editor);
+  static void CopyEditorOptions(const TNotePad *source, TNotePad *target);
+
+  // Look-ups.
+  TTabItem *GetActiveTab() const;
+  QString GetActiveFileName() const;
+  TTabItem *FindTabByPath(const QString &path) const;
+  TTabItem *FindTabById(const QString &id) const;
+  TTabItem *GetTabAt(int index) const;
+  bool IsFileOpen(const QString &path) const;
+  int IndexOfTab(const TTabItem *tab) const;
+  int TabCount() const { return int(Tabs.size()); }
+  TFileBarButton *GetTabButton(const TTabItem *tab) const;
+  TFileBarButton *FindTabButtonByPath(const QString &path) const;
+  TFileBarButton *GetButtonAt(int index) const;
+
+  // Opening and creating documents.
+  void OpenFile(const QString &target, int mode, int code, bool adjustOnly);
+  bool OpenInNewTab(const QString &target, int code);
+  bool OpenInCurrentTab(const QString &path, int code);
+  bool OpenFromFileSelector(const QString &path, int code);
+  bool NewDocument();
+  bool NewFirstDocument();
+  void InsertTab(std::unique_ptr<TTabItem> tab);
+  void SetTabFile(TTabItem *tab, const QString &path);
+  void SetTabIcon(TTabItem *tab, const QString &path);
+  // Moves the tab's text into the editor. False when nothing could be read;
+  // the editor and the active tab are then unchanged, unless the tab had to
+  // be removed.
+  bool ActivateTab(TTabItem *tab, int code);
+  void RemoveTab(TTabItem *tab, bool activateNeighbour);
+  bool CheckCharsetMismatch(TTabItem *tab, const QString &text, int variant);
+
+  // Saving, reloading, closing.
+  bool QuerySaveTab(TTabItem *tab);
+  void SaveTab(TTabItem *tab);
+  void SaveTabAs(TTabItem *tab);
+  void SaveAllTabs(bool onlyWithPath);
+  void AutoSave();
+  void ReopenFile(const QString &path, int code);
+  bool CloseTab(const QString &id, bool force, bool refresh);
+  int CloseAllTabs(bool force, bool newDocument);
+  int CloseOtherTabs(const QString &id, bool force);
+  int CloseTabsToRight(const QString &id, bool force);
+  int CloseTabsToLeft(const QString &id, bool force);
+  int CloseGroup(const QString &folder, bool force);
+  int CloseOtherGroups(const QString &folder, bool force);
+
+  // The file bar.
+  void ScrollToTab(const TTabItem *tab);
+  void UpdateFileBarVisibility();
+  bool HasPreviousTab(const TTabItem *tab) const;
+  bool HasNextTab(const TTabItem *tab) const;
+  void ActivatePreviousTab();
+  void ActivateNextTab();
+  void MarkPreviousTab();
+  void MarkNextTab();
+  void ActivateMarkedTab();
+  TFileBarButton *GetMarkedButton() const;
+  void MoveTabLeft(TTabItem *tab);
+  void MoveTabRight(TTabItem *tab);
+  void MoveTabTo(TTabItem *tab, int target);
+  void RebuildFileBar();
+  void FillOpenTabsMenu(QMenu *menu);
+  void FillClosedFilesMenu(QMenu *menu);
+
+  // Current folder, its history and snippets.
+  void SetCurrentFolder(const QString &target, bool push);
+  void PushFolderHistory(const QString &folder);
+  void GoBackFolder();
+  void GoForwardFolder();
+  bool CanGoBackFolder() const;
+  bool CanGoForwardFolder() const;
+  void FillBackFolderMenu();
+  void FillForwardFolderMenu();
+  void InsertInitialSnippet();
+  void InsertSnippetFile(QObject *owner, TNotePad *editor, const QString &path);
+
+  // Snapshots and numbered backups.
+  void StoreSnapshot(TTabItem *tab);
+  void WriteFileLog(TTabItem *tab);
+  void PruneFileLog();
+  static QString PathDigest(const QString &path);
+  // The backup timer's tick (the field AutoBackup is the setting).
+  void RunAutoBackup();
+  void WriteBackupFile(TTabItem *tab, const QString &path);
+  void OfferRestore();
+  QString SnapshotPath(const TTabItem *tab) const;
+  QString RestoreDatPath() const;
+  QString BackupDatPath() const;
+  static QString TildeCopyName(const QString &path);
+
+ private:
+  QString NewTabId(bool first);
+  bool CreateNewDocument(bool first);
+  void MarkNeighbourTab(int step);
+  std::unique_ptr<TTabItem> MakeFileTab(const QString &path);
+  void BindTabToPath(TTabItem *tab, const QString &path);
+  bool ReadSnapshot(const TTabItem *tab, QString &text) const;
+  bool WriteSnapshot(TTabItem *tab, const QString &text);
+  bool ReadTabFile(TTabItem *tab, int code, QString &text);
+  void LoadIntoEditor(const QString &text);
+  bool ShowTabInEditor(TTabItem *tab, int code);
+  void ActivateAfterLoss(int removedIndex);
+  void RefreshWindowAfterOpen();
+  void UpdateTabStepButtons();
+  void ShowCodesInStatusBar(const TTabItem *tab);
+  void SetWindowCaption(const TTabItem *tab);
+  int Ask(const QString &text, unsigned flags) const;
+  void Warn(const QString &text) const;
+  void Log(int kind, const QString &output, const QString &target, const QString &result,
+           const QString &hint) const;
+  void Post(unsigned message, long long lParam) const;
+  bool TabText(TTabItem *tab, QString &text);
+  bool WriteTabTo(TTabItem *tab, const QString &path, const QString &text);
+  void AfterSuccessfulWrite(TTabItem *tab, const QString &text);
+  QString TrimmedForSave(TTabItem *tab, const QString &text);
+  bool ConfirmOverwrite(const QString &path, TTabItem *other);
+  void CloseDuplicateAfterSaveAs(TTabItem *saved, TTabItem *other);
+  QString ProposedUntitledName() const;
+  QString AddExtension(const QString &name, const TSaveDialogRequest &request) const;
+  int CloseWhere(const std::function<bool(const TTabItem &)> &shouldClose, bool force);
+  void SetButtonMarked(const TTabItem *tab, bool marked);
+  void ActivateTabById(const QString &id);
+  void EnsureActiveTab();
+  void WriteRestoreSection(const TTabItem *tab, bool modified);
+  void FillFolderMenu(QMenu *menu, const std::vector<int> &entries);
+  void RestoreSnapshotsOneByOne(const QStringList &snapshots);
+
+  TAppInfoHost &FHost;
+  // Set while auto-save runs: no question may be asked then.
+  bool FUnattended = false;
+};

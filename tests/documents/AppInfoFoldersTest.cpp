@@ -1,0 +1,134 @@
+#include "documents/TAppInfo.h"
+
+#include "AppInfoTestSupport.h"
+#include "DocumentsTestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/IniSettings.h"
+
+#include <QDir>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace KlDocumentsTest;
+
+namespace {
+
+class AppInfoFoldersTest : public ::testing::Test {
+ protected:
+  AppInfoFoldersTest() : F(FData.Path()) {
+    for (const char *name : {"A", "B", "C", "D"})
+      QDir(FData.Path()).mkdir(QString::fromLatin1(name));
+  }
+  TAppInfo &App() { return *F.AppInfo; }
+  QString Dir(const char *name) { return FData.FilePath(QString::fromLatin1(name)); }
+  QString History() {
+    QStringList names;
+    for (const QString &folder : App().FolderHistory)
+      names << QDir(folder).dirName();
+    return names.join(u',') + u" @"_qs + QString::number(App().FolderHistoryPosition);
+  }
+
+  KlTest::TempDataFolder FData;
+  TAppInfoFixture F;
+};
+
+TEST_F(AppInfoFoldersTest, BackAndForwardHistory) {
+  for (const char *name : {"A", "B", "C"})
+    App().SetCurrentFolder(Dir(name), true);
+  EXPECT_EQ(History(), u"C,B,A @0"_qs);
+  App().GoBackFolder();
+  EXPECT_EQ(App().CurrentFolder, Dir("B"));
+  App().SetCurrentFolder(Dir("D"), true);
+  EXPECT_EQ(History(), u"D,C,B,A @0"_qs);
+  App().GoBackFolder();
+  EXPECT_EQ(App().CurrentFolder, Dir("C"));
+
+  // Two steps back to A, then a visit: the forward entries but one go.
+  App().SetCurrentFolder(Dir("A"), true);
+  App().FolderHistory.clear();
+  for (const char *name : {"A", "B", "C"})
+    App().PushFolderHistory(Dir(name));
+  App().GoBackFolder();
+  App().GoBackFolder();
+  EXPECT_TRUE(App().CanGoForwardFolder());
+  App().SetCurrentFolder(Dir("D"), true);
+  EXPECT_EQ(History(), u"D,B,A @0"_qs);
+  EXPECT_FALSE(App().CanGoForwardFolder());
+  App().GoBackFolder();
+  EXPECT_EQ(App().CurrentFolder, Dir("B"));
+}
+
+TEST_F(AppInfoFoldersTest, TargetsThatNameNoFolderChangeNothing) {
+  App().SetCurrentFolder(Dir("A"), true);
+  const QString file = WriteBytes(Dir("B") + u"/x.html"_qs, "x");
+  App().SetCurrentFolder(file, true);
+  EXPECT_EQ(App().CurrentFolder, Dir("B"));
+  for (const QString &target : {u"123456789012"_qs, FData.FilePath(u"none/x.html"_qs), QString()}) {
+    App().SetCurrentFolder(target, true);
+    EXPECT_EQ(App().CurrentFolder, Dir("B")) << target.toStdString();
+  }
+  EXPECT_EQ(History(), u"B,A @0"_qs);
+}
+
+TEST_F(AppInfoFoldersTest, HistoryMenus) {
+  App().FolderHistory.clear();
+  for (int i = 0; i < 12; ++i)
+    App().FolderHistory.push_back(u"/f%1"_qs.arg(i));
+  App().FolderHistoryPosition = 0;
+  App().FillBackFolderMenu();
+  const QList<QAction *> back = App().BackFolderMenu->actions();
+  ASSERT_EQ(back.size(), 11);
+  EXPECT_EQ(back[0]->text(), u" &0　/f1"_qs);
+  EXPECT_EQ(back[10]->text(), u"&10　/f11"_qs);
+  App().FillForwardFolderMenu();
+  ASSERT_EQ(App().ForwardFolderMenu->actions().size(), 1);
+  EXPECT_EQ(App().ForwardFolderMenu->actions()[0]->text(), u"(履歴なし)"_qs);
+  EXPECT_FALSE(App().ForwardFolderMenu->actions()[0]->isEnabled());
+
+  App().FolderHistoryPosition = 3;
+  App().FillForwardFolderMenu();
+  const QList<QAction *> forward = App().ForwardFolderMenu->actions();
+  ASSERT_EQ(forward.size(), 3);
+  EXPECT_EQ(forward[0]->text(), u" &0　/f2"_qs);
+  EXPECT_EQ(forward[2]->text(), u" &2　/f0"_qs);
+}
+
+TEST_F(AppInfoFoldersTest, SnippetMarkers) {
+  const struct {
+    QByteArray snippet;
+    const char16_t *selected;
+    const char16_t *result;
+    int selStart, selLength;
+  } cases[] = {
+      {"<b>$selected_text</b>\r\n", u"word", u"[<b>word</b>]", 4, 4},
+      {"<i>$selected_text$caret</i>", u"w", u"[<i>w</i>]", 5, 0},
+      {"<br>$caret<hr>", u"gone", u"[<br><hr>]", 5, 0},
+      {"plain", u"gone", u"[plain]", 6, 0},
+  };
+  for (const auto &c : cases) {
+    const QString path = WriteBytes(FData.FilePath(u"s.txt"_qs), c.snippet);
+    TNotePad *memo = F.Host.Memo();
+    memo->LoadFromString(u"["_qs + QString::fromUtf16(c.selected) + u"]"_qs);
+    memo->Select(1, int(QString::fromUtf16(c.selected).size()));
+    App().InsertSnippetFile(nullptr, memo, path);
+    EXPECT_EQ(memo->Text(), QString::fromUtf16(c.result)) << c.snippet.toStdString();
+    EXPECT_EQ(memo->SelectionStart(), c.selStart) << c.snippet.toStdString();
+    EXPECT_EQ(memo->SelectionLength(), c.selLength) << c.snippet.toStdString();
+  }
+}
+
+TEST_F(AppInfoFoldersTest, InitialSnippetUnlessTheFolderSaysNo) {
+  QDir(FData.Path()).mkpath(App().SnippetFolder);
+  WriteBytes(App().SnippetFolder + u"/first.txt"_qs, "<!DOCTYPE html>");
+  F.Host.Snippets = {u"first.txt"_qs};
+  App().SetCurrentFolder(Dir("A"), true);
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  EXPECT_EQ(F.Host.Memo()->Text(), u"<!DOCTYPE html>"_qs);
+  EXPECT_FALSE(F.Host.Memo()->Modified());
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, Dir("A"), u"IgnoreSnippet"_qs, 1);
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  EXPECT_EQ(F.Host.Memo()->Text(), QString());
+}
+
+}  // namespace

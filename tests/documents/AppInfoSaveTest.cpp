@@ -1,0 +1,294 @@
+#include "documents/TAppInfo.h"
+
+#include "AppInfoTestSupport.h"
+#include "DocumentsTestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/IniSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace KlDocumentsTest;
+
+namespace {
+
+class AppInfoSaveTest : public ::testing::Test {
+ protected:
+  AppInfoSaveTest() : F(FData.Path()) { App().CurrentFolder = FData.Path(); }
+
+  TAppInfo &App() { return *F.AppInfo; }
+  TNotePad *Memo() { return F.Host.Memo(); }
+  QString File(const QString &name, const QByteArray &bytes) { return WriteBytes(FData.FilePath(name), bytes); }
+  TTabItem *Open(const QString &path) {
+    App().OpenFile(path, omOpenOrActivate, 0, true);
+    return App().FindTabByPath(path);
+  }
+  QString Captions() const {
+    QStringList captions;
+    for (const auto &tab : F.AppInfo->Tabs)
+      captions << tab->Caption;
+    return captions.join(u',');
+  }
+
+  KlTest::TempDataFolder FData;
+  TAppInfoFixture F;
+};
+
+TEST_F(AppInfoSaveTest, OverwriteSaveKeepsTheLineBreaksAndCode) {
+  const QString path = File(u"page.html"_qs, "one\ntwo\n");
+  TTabItem *tab = Open(path);
+  Memo()->Select(0, 0);
+  F.Type(u"zero "_qs);
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(path), QByteArray("zero one\ntwo\n"));
+  EXPECT_FALSE(tab->Modified);
+  EXPECT_FALSE(Memo()->Modified());
+  EXPECT_EQ(F.Host.Caption(), u"Kestline5 - page.html"_qs);
+}
+
+TEST_F(AppInfoSaveTest, EveryEncodingAndTheLossySaveQuestion) {
+  // "€" is in neither Shift-JIS nor EUC-JP; Yes saves as UTF-8, No writes
+  // "?", Cancel writes nothing.
+  const struct {
+    int code;
+    int answer;
+    QByteArray expected;
+    int savedCode;
+  } cases[] = {
+      {fcUTF8U, IDOK, "x\xe2\x82\xac \xe3\x81\x82", fcUTF8U},
+      {fcUTF8W, IDOK, "\xef\xbb\xbf" "x\xe2\x82\xac \xe3\x81\x82", fcUTF8W},
+      {fcUNICODE, IDOK, QByteArray("\xff\xfe" "x\0\xac\x20 \0\x42\x30", 10), fcUNICODE},
+      {fcANSI, IDYES, "x\xe2\x82\xac \xe3\x81\x82", fcUTF8U},
+      {fcANSI, IDNO, "x? \x82\xa0", fcANSI},
+      {fcEUC, IDNO, "x? \xa4\xa2", fcEUC},
+      {fcANSI, IDCANCEL, "old", fcANSI},
+  };
+  for (const auto &c : cases) {
+    const QString path = File(u"doc.txt"_qs, "old");
+    App().CloseAllTabs(true, false);
+    TTabItem *tab = Open(path);
+    Memo()->SetText(u"x€ あ"_qs);
+    tab->Modified = true;
+    tab->SaveCode = c.code;
+    KlTest::MessageBoxAnswers answers(c.answer);
+    App().SaveTab(tab);
+    EXPECT_EQ(ReadBytes(path), c.expected) << c.code << " " << c.answer;
+    EXPECT_EQ(tab->SaveCode, c.savedCode) << c.code << " " << c.answer;
+    EXPECT_EQ(tab->Modified, c.answer == IDCANCEL) << c.code;
+  }
+}
+
+TEST_F(AppInfoSaveTest, AutoSaveAsksNothingAndLogsEveryTick) {
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"SAVE"_qs, u"UseAutoSave"_qs, 1);
+  App().LoadSettings();
+  const QString path = File(u"a.txt"_qs, "old");
+  TTabItem *tab = Open(path);
+  Memo()->SetText(u"あいう"_qs);
+  tab->Modified = true;
+  tab->SaveCode = fcASCII;  // cannot hold the text: skipped without a question
+  KlTest::MessageBoxAnswers none([](const TMessageBoxRequest &) -> int {
+    ADD_FAILURE() << "no question during auto-save";
+    return IDCANCEL;
+  });
+  App().AutoSave();
+  EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+  tab->SaveCode = fcUTF8U;
+  App().AutoSave();
+  EXPECT_EQ(ReadBytes(path), QByteArray("あいう"));
+  App().AutoSave();
+  const TLogItem &entry = F.Host.GlobalOutput()->Items(0);
+  EXPECT_EQ(entry.Kind, 4);
+  EXPECT_EQ(entry.Target, u"0 files"_qs);
+  EXPECT_EQ(entry.Hint, u"次の自動保存は 300秒後です。"_qs);
+}
+
+TEST_F(AppInfoSaveTest, SaveAsProposesAFreeNameAndAddsTheExtension) {
+  File(u"newfile.html"_qs, "x");
+  File(u"newfile(1).html"_qs, "x");
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  F.Type(u"text"_qs);
+  F.Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return FData.FilePath(u"chosen"_qs); };
+  App().SaveTabAs(App().GetActiveTab());
+  ASSERT_EQ(F.Host.SaveDialogRequests.size(), 1u);
+  EXPECT_EQ(F.Host.SaveDialogRequests[0].FileName, u"newfile(2).html"_qs);
+  EXPECT_EQ(ReadBytes(FData.FilePath(u"chosen.html"_qs)), QByteArray("text"));
+  EXPECT_EQ(App().GetActiveTab()->Caption, u"chosen.html"_qs);
+  EXPECT_EQ(F.Host.Caption(), u"Kestline5 - chosen.html"_qs);
+
+  // The extension of the chosen filter; none when the path has a dot.
+  const struct {
+    int filterIndex;
+    const char16_t *typed;
+    const char16_t *written;
+  } cases[] = {{2, u"style", u"style.css"}, {3, u"notes", u"notes.txt"}, {4, u"all", u"all.html"}};
+  for (const auto &c : cases) {
+    F.Host.ChosenFilterIndex = c.filterIndex;
+    F.Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return FData.FilePath(QString::fromUtf16(c.typed)); };
+    App().SaveTabAs(App().GetActiveTab());
+    EXPECT_TRUE(QFileInfo::exists(FData.FilePath(QString::fromUtf16(c.written)))) << c.filterIndex;
+  }
+}
+
+TEST_F(AppInfoSaveTest, SaveAsOverAnOpenModifiedTab) {
+  const QString a = File(u"a.txt"_qs, "alpha");
+  const QString b = File(u"b.txt"_qs, "beta");
+  TTabItem *tabB = Open(b);
+  F.Type(u"unsaved "_qs);
+  TTabItem *tabA = Open(a);
+  F.Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return b; };
+
+  // Unify: yes; drop b's own changes: no. Both tabs stay, the file is written.
+  std::vector<int> replies{IDYES, IDNO};
+  KlTest::MessageBoxAnswers answers([&](const TMessageBoxRequest &) {
+    const int reply = replies.front();
+    replies.erase(replies.begin());
+    return reply;
+  });
+  App().SaveTabAs(tabA);
+  EXPECT_EQ(ReadBytes(b), QByteArray("alpha"));
+  EXPECT_EQ(App().TabCount(), 2);
+  ASSERT_EQ(answers.Requests().size(), 2u);
+  EXPECT_TRUE(answers.Requests()[1].Text.contains(u"更新されています"_qs));
+  EXPECT_EQ(App().IndexOfTab(tabB), 1);
+  EXPECT_TRUE(tabB->Modified);
+}
+
+TEST_F(AppInfoSaveTest, SaveAsOverAnOpenTabClosesItOnlyAfterTheWrite) {
+  const QString a = File(u"a.txt"_qs, "alpha");
+  const QString b = File(u"b.txt"_qs, "beta");
+  Open(b);
+  TTabItem *tabA = Open(a);
+  F.Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return b; };
+  KlTest::MessageBoxAnswers yes(IDYES);
+  {
+    // The write fails (a file-size limit of zero): the other tab stays.
+    TFileSizeLimit limit(0);
+    App().SaveTabAs(tabA);
+  }
+  EXPECT_EQ(ReadBytes(b), QByteArray("beta"));
+  EXPECT_EQ(Captions(), u"a.txt,b.txt"_qs);
+  App().SaveTabAs(tabA);
+  EXPECT_EQ(ReadBytes(b), QByteArray("alpha"));
+  EXPECT_EQ(Captions(), u"b.txt"_qs);
+  EXPECT_EQ(App().GetActiveTab(), tabA);
+}
+
+TEST_F(AppInfoSaveTest, CloseAnswers) {
+  const struct {
+    int answer;
+    bool closed;
+    QByteArray file;
+  } cases[] = {{IDYES, true, "edited text"}, {IDNO, true, "text"}, {IDCANCEL, false, "text"}};
+  for (const auto &c : cases) {
+    const QString path = File(u"doc.txt"_qs, "text");
+    App().CloseAllTabs(true, false);
+    TTabItem *tab = Open(path);
+    Memo()->Select(0, 0);
+    F.Type(u"edited "_qs);
+    KlTest::MessageBoxAnswers answers(c.answer);
+    EXPECT_EQ(App().CloseTab(tab->Id, false, true), c.closed) << c.answer;
+    EXPECT_EQ(ReadBytes(path), c.file) << c.answer;
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_EQ(answers.Requests()[0].Text, u"doc.txt は更新されています。保存しますか？"_qs);
+    // Closing the last tab leaves "NewFile <0>".
+    EXPECT_EQ(Captions(), c.closed ? u"NewFile <0>"_qs : u"doc.txt"_qs);
+    EXPECT_EQ(App().ClosedFiles.front(), c.closed ? path : App().ClosedFiles.front());
+  }
+}
+
+TEST_F(AppInfoSaveTest, CloseVariants) {
+  using TClose = int (TAppInfo::*)(const QString &, bool);
+  // Tabs a b c d e; d is modified and its question cancelled, so it stays.
+  const struct {
+    TClose close;
+    const char16_t *kept;
+    const char16_t *left;
+    int result;
+  } cases[] = {
+      {&TAppInfo::CloseOtherTabs, u"c", u"c,d", 2},
+      {&TAppInfo::CloseTabsToRight, u"c", u"a,b,c,d", 1},
+      {&TAppInfo::CloseTabsToLeft, u"e", u"d,e", 1},
+  };
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"FILEBAR"_qs, u"FileTabOpenAt"_qs, 1);
+  App().LoadSettings();
+  for (const auto &c : cases) {
+    App().CloseAllTabs(true, false);
+    for (const char *name : {"a", "b", "c", "d", "e"})
+      Open(File(QString::fromLatin1(name), name));
+    Open(FData.FilePath(u"d"_qs));
+    F.Type(u"!"_qs);
+    KlTest::MessageBoxAnswers cancel(IDCANCEL);
+    const QString keep = App().FindTabByPath(FData.FilePath(QString::fromUtf16(c.kept)))->Id;
+    EXPECT_EQ((App().*c.close)(keep, false), c.result) << QString::fromUtf16(c.left).toStdString();
+    EXPECT_EQ(Captions(), QString::fromUtf16(c.left));
+    EXPECT_EQ(App().ActiveTabId, keep);
+  }
+}
+
+TEST_F(AppInfoSaveTest, CloseAllWithACancelledQuestionActivatesTheFirstLeft) {
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"FILEBAR"_qs, u"FileTabOpenAt"_qs, 1);
+  App().LoadSettings();
+  for (const char *name : {"a", "b", "c"})
+    Open(File(QString::fromLatin1(name), name));
+  App().OpenFile(FData.FilePath(u"b"_qs), omOpenOrActivate, 0, true);
+  F.Type(u"!"_qs);
+  App().OpenFile(FData.FilePath(u"c"_qs), omOpenOrActivate, 0, true);
+  KlTest::MessageBoxAnswers cancel(IDCANCEL);
+  EXPECT_EQ(App().CloseAllTabs(false, true), 1);
+  EXPECT_EQ(Captions(), u"b"_qs);
+  EXPECT_EQ(App().GetActiveTab()->Caption, u"b"_qs);
+  EXPECT_EQ(Memo()->Text(), u"!b"_qs);
+}
+
+TEST_F(AppInfoSaveTest, GroupsCloseByFolder) {
+  QDir(FData.Path()).mkdir(u"sub"_qs);
+  Open(File(u"a"_qs, "a"));
+  Open(File(u"sub/b"_qs, "b"));
+  Open(File(u"c"_qs, "c"));
+  EXPECT_EQ(App().CloseGroup(FData.Path(), false), 1);
+  EXPECT_EQ(Captions(), u"b"_qs);
+  EXPECT_EQ(App().GetActiveTab()->Caption, u"b"_qs);
+  EXPECT_EQ(App().CloseOtherGroups(FData.Path(), false), 0);
+  EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
+}
+
+TEST_F(AppInfoSaveTest, NestedCloseIsRefused) {
+  TTabItem *tab = Open(File(u"a"_qs, "a"));
+  F.Type(u"!"_qs);
+  bool nested = true;
+  KlTest::MessageBoxAnswers answers([&](const TMessageBoxRequest &) {
+    nested = App().CloseTab(tab->Id, true, true);
+    return IDCANCEL;
+  });
+  EXPECT_FALSE(App().CloseTab(tab->Id, false, true));
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(App().TabCount(), 1);
+}
+
+TEST_F(AppInfoSaveTest, ReloadingAnInactiveTabLeavesTheEditorAlone) {
+  const QString a = File(u"a.txt"_qs, "alpha");
+  TTabItem *tabA = Open(a);
+  Open(File(u"b.txt"_qs, "beta"));
+  File(u"a.txt"_qs, "alpha 2");
+  App().ReopenFile(a, 0);
+  EXPECT_EQ(Memo()->Text(), u"beta"_qs);
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  EXPECT_EQ(Memo()->Text(), u"alpha 2"_qs);
+  EXPECT_EQ(App().GetActiveTab(), tabA);
+}
+
+TEST_F(AppInfoSaveTest, TrimOnSave) {
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"Save"_qs, u"Trim"_qs, 1);
+  App().LoadSettings();
+  const QString path = File(u"t.txt"_qs, "x");
+  TTabItem *tab = Open(path);
+  Memo()->SetText(u"a  \nb\t\n c d \n"_qs);
+  tab->Modified = true;
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(path), QByteArray("a\r\nb\r\n c d\r\n"));
+  EXPECT_EQ(Memo()->Text(), u"a\nb\n c d\n"_qs);
+}
+
+}  // namespace

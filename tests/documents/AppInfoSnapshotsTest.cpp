@@ -1,0 +1,206 @@
+#include "documents/TAppInfo.h"
+
+#include "AppInfoTestSupport.h"
+#include "DocumentsTestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/IniFile.h"
+#include "platform/IniSettings.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace KlDocumentsTest;
+
+namespace {
+
+class AppInfoSnapshotsTest : public ::testing::Test {
+ protected:
+  AppInfoSnapshotsTest() : F(std::make_unique<TAppInfoFixture>(FData.Path())) {}
+
+  TAppInfo &App() { return *F->AppInfo; }
+  TNotePad *Memo() { return F->Host.Memo(); }
+  QString File(const QString &name, const QByteArray &bytes) { return WriteBytes(FData.FilePath(name), bytes); }
+  TTabItem *Open(const QString &path) {
+    App().OpenFile(path, omOpenOrActivate, 0, true);
+    return App().FindTabByPath(path);
+  }
+  QString Temp(const QString &name) { return App().TempFolder + u"/"_qs + name; }
+  QString Generation(const QString &path, int n) {
+    return Temp(TAppInfo::PathDigest(path) + u"~"_qs + QString::number(n) + u".bak"_qs);
+  }
+  void SetEdit(const QString &key, int value) {
+    Settings().WriteIniInteger(u"Kestline.ini"_qs, u"EDIT"_qs, key, value);
+    App().LoadSettings();
+  }
+  // Ends the program the way a crash does: the snapshots stay.
+  void Crash() {
+    F->AppInfo->TempFolder = FData.FilePath(u"nowhere"_qs);
+    F.reset();
+  }
+
+  KlTest::TempDataFolder FData;
+  std::unique_ptr<TAppInfoFixture> F;
+};
+
+TEST_F(AppInfoSnapshotsTest, SnapshotOfTheActiveTabAndItsRecord) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  F->Type(u"line 1\nあ"_qs);
+  App().RunAutoBackup();
+  TTabItem *tab = App().GetActiveTab();
+  EXPECT_EQ(ReadBytes(App().SnapshotPath(tab)), QByteArray("line 1\r\n\xe3\x81\x82"));
+  const TIniFile restore(App().RestoreDatPath());
+  EXPECT_EQ(restore.ReadString(App().SnapshotPath(tab), u"FullPath"_qs, u"-"_qs), QString());
+  EXPECT_EQ(restore.ReadInteger(App().SnapshotPath(tab), u"Modified"_qs, 0), 1);
+  EXPECT_EQ(restore.ReadInteger(App().SnapshotPath(tab), u"BaseCode"_qs, -1), fcANSI);
+  // An untitled tab never gets a numbered backup.
+  EXPECT_FALSE(QFileInfo::exists(App().BackupDatPath()));
+}
+
+TEST_F(AppInfoSnapshotsTest, NumberedBackupsCountOnPastAStrayFile) {
+  const QString path = File(u"page.html"_qs, "v0");
+  TTabItem *tab = Open(path);
+  F->Type(u"1"_qs);
+  App().RunAutoBackup();  // the first snapshot: nothing to back up yet
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(Generation(path, 1)), QByteArray("1v0"));
+  F->Type(u"2"_qs);
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(Generation(path, 2)), QByteArray("1v0"));
+  WriteBytes(Generation(path, 3), "stray");
+  F->Type(u"3"_qs);
+  App().SaveTab(tab);
+  EXPECT_TRUE(QFileInfo::exists(Generation(path, 4)));
+  EXPECT_EQ(ReadBytes(Generation(path, 3)), QByteArray("stray"));
+  const TIniFile log(App().BackupDatPath());
+  const QString digest = TAppInfo::PathDigest(path);
+  EXPECT_EQ(log.ReadInteger(digest, u"LastNumber"_qs, 0), 4);
+  EXPECT_EQ(log.ReadString(digest, u"OriginalPath"_qs, QString()), path);
+}
+
+TEST_F(AppInfoSnapshotsTest, SnapshotSurvivesAFailedSave) {
+  const QString path = File(u"page.html"_qs, "old");
+  TTabItem *tab = Open(path);
+  F->Type(u"new "_qs);
+  App().RunAutoBackup();
+  const QString snapshot = App().SnapshotPath(tab);
+  ASSERT_TRUE(QFileInfo::exists(snapshot));
+  KlTest::MessageBoxAnswers ok(IDOK);
+  {
+    TFileSizeLimit limit(0);
+    App().SaveTab(tab);
+  }
+  EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+  EXPECT_EQ(ReadBytes(snapshot), QByteArray("new old"));
+  EXPECT_TRUE(tab->Modified);
+}
+
+TEST_F(AppInfoSnapshotsTest, DigestIsOverTheUtf8BytesOfThePath) {
+  EXPECT_EQ(TAppInfo::PathDigest(u"C:\\a.html"_qs),
+            QString::fromLatin1(QCryptographicHash::hash("C:\\a.html", QCryptographicHash::Md5).toHex()));
+  EXPECT_EQ(TAppInfo::PathDigest(u"/文書/あ.html"_qs).size(), 32);
+  EXPECT_NE(TAppInfo::PathDigest(u"/文書/あ.html"_qs), TAppInfo::PathDigest(u"/文書/い.html"_qs));
+}
+
+TEST_F(AppInfoSnapshotsTest, PruningByCountAndByDay) {
+  const QString now = QDateTime::currentDateTime().toString(u"yy/MM/dd HH:mm:ss"_qs);
+  const auto daysAgo = [](int days) {
+    return QDateTime::currentDateTime().addDays(-days).addSecs(-60).toString(u"yy/MM/dd HH:mm:ss"_qs);
+  };
+  const struct {
+    QString time;
+    int maxCount;
+    int last;
+    int firstKept;  // generations from here to `last` remain; 0: the whole log went
+  } cases[] = {
+      {now, 10, 15, 6}, {now, 0, 3, 4}, {daysAgo(30), 10, 2, 1}, {daysAgo(31), 10, 2, 0}, {u"garbage"_qs, 0, 2, 1},
+  };
+  for (const auto &c : cases) {
+    SetEdit(u"FileLogMaxCount"_qs, c.maxCount);
+    TIniFile log(App().BackupDatPath());
+    log.WriteStrings(u"d"_qs, {{u"LastNumber"_qs, QString::number(c.last)}, {u"LastCopyTime"_qs, c.time}});
+    for (int n = 1; n <= c.last; ++n)
+      WriteBytes(Temp(u"d~%1.bak"_qs.arg(n)), "x");
+    App().PruneFileLog();
+    for (int n = 1; n <= c.last; ++n) {
+      const bool kept = c.firstKept != 0 && n >= c.firstKept;
+      EXPECT_EQ(QFileInfo::exists(Temp(u"d~%1.bak"_qs.arg(n))), kept) << c.time.toStdString() << " " << n;
+    }
+    EXPECT_EQ(log.SectionExists(u"d"_qs), c.firstKept != 0) << c.time.toStdString();
+    log.EraseSection(u"d"_qs);
+  }
+}
+
+TEST_F(AppInfoSnapshotsTest, TildeCopies) {
+  EXPECT_EQ(TAppInfo::TildeCopyName(u"/w/page.html"_qs), u"/w/page.~html"_qs);
+  EXPECT_EQ(TAppInfo::TildeCopyName(u"/w/README"_qs), u"/w/README~"_qs);
+
+  // Type 2 copies the previous bytes untouched, even ones no decoder keeps.
+  KlTest::MessageBoxAnswers saveAsUtf8(IDYES);
+  SetEdit(u"BackUpType"_qs, 2);
+  const QByteArray odd("\x82\xa0\xff\xfe broken \x80", 13);
+  const QString path = File(u"page.html"_qs, odd);
+  TTabItem *tab = Open(path);
+  F->Type(u"x"_qs);
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(FData.FilePath(u"page.~html"_qs)), odd);
+
+  // Type 1 writes the text being saved; type 2 for a file not yet there: nothing.
+  SetEdit(u"BackUpType"_qs, 1);
+  F->Type(u"y"_qs);
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(FData.FilePath(u"page.~html"_qs)), ReadBytes(path));
+  SetEdit(u"BackUpType"_qs, 2);
+  App().WriteBackupFile(tab, FData.FilePath(u"new.html"_qs));
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  App().WriteBackupFile(App().GetActiveTab(), FData.FilePath(u"new.html"_qs));
+  EXPECT_FALSE(QFileInfo::exists(FData.FilePath(u"new.~html"_qs)));
+}
+
+TEST_F(AppInfoSnapshotsTest, RestoreAfterACrash) {
+  // Three documents with unsaved work and one saved: three are offered.
+  const QString a = File(u"a.txt"_qs, "a");
+  Open(a);
+  F->Type(u"A!"_qs);
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  F->Type(u"untitled!"_qs);
+  const QString c = File(u"c.txt"_qs, "c");
+  Open(c);
+  F->Type(u"C!"_qs);
+  Open(File(u"d.txt"_qs, "d"));
+  App().RunAutoBackup();
+  const QString dataFolder = FData.Path();
+  Crash();
+
+  // Restore the first, discard the second, cancel at the third.
+  F = std::make_unique<TAppInfoFixture>(dataFolder);
+  std::vector<int> replies{IDYES, IDNO, IDCANCEL};
+  KlTest::MessageBoxAnswers answers([&](const TMessageBoxRequest &) {
+    const int reply = replies.front();
+    replies.erase(replies.begin());
+    return reply;
+  });
+  App().OfferRestore();
+  ASSERT_EQ(answers.Requests().size(), 3u);
+  ASSERT_EQ(App().TabCount(), 1);
+  const TTabItem *restored = App().GetActiveTab();
+  EXPECT_EQ(restored->FullPath, a);
+  EXPECT_TRUE(restored->Modified);
+  EXPECT_EQ(Memo()->Text(), u"A!a"_qs);
+  EXPECT_TRUE(Memo()->Modified());
+
+  // The cancelled one is offered again at the next start; the discarded one not.
+  F->Host.HasWizard = true;
+  App().OfferRestore();
+  ASSERT_EQ(F->Host.WizardSnapshots.size(), 2);  // the restored tab's own and c
+  QStringList texts;
+  for (const QString &snapshot : F->Host.WizardSnapshots)
+    texts << QString::fromUtf8(ReadBytes(snapshot));
+  texts.sort();
+  EXPECT_EQ(texts, QStringList({u"A!a"_qs, u"C!c"_qs}));
+}
+
+}  // namespace

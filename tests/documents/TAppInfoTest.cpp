@@ -1,0 +1,271 @@
+#include "documents/TAppInfo.h"
+
+#include "AppInfoTestSupport.h"
+#include "DocumentsTestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/IniSettings.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace KlDocumentsTest;
+
+namespace {
+
+class TAppInfoTest : public ::testing::Test {
+ protected:
+  TAppInfoTest() : F(FData.Path()) {}
+
+  TAppInfo &App() { return *F.AppInfo; }
+  TNotePad *Memo() { return F.Host.Memo(); }
+  QString File(const QString &name, const QByteArray &bytes) {
+    return WriteBytes(FData.FilePath(name), bytes);
+  }
+  // A folder in place of a file: it exists, and reading it fails.
+  static void MakeUnreadable(const QString &path) {
+    QFile::remove(path);
+    QDir().mkpath(path);
+  }
+  QString Captions() const {
+    QStringList captions;
+    for (const auto &tab : F.AppInfo->Tabs)
+      captions << tab->Caption;
+    return captions.join(u',');
+  }
+  QString ActiveCaption() {
+    const TTabItem *tab = App().GetActiveTab();
+    return tab ? tab->Caption : u"<none>"_qs;
+  }
+
+  KlTest::TempDataFolder FData;
+  TAppInfoFixture F;
+};
+
+TEST_F(TAppInfoTest, DataFolderNamesItsSubFolders) {
+  App().SetDataFolder(u"/x/data"_qs);
+  EXPECT_EQ(App().TempFolder, u"/x/data/.temp"_qs);
+  EXPECT_EQ(App().SnippetFolder, u"/x/data/snippet"_qs);
+  EXPECT_EQ(App().SusieFolder, u"/x/data/susie"_qs);
+  // Used as given: a trailing separator doubles, nothing is normalised.
+  App().SetDataFolder(u"/x/data/"_qs);
+  EXPECT_EQ(App().FavoriteFolder, u"/x/data//favorite"_qs);
+  EXPECT_EQ(App().ApplicationName, u"Kestline5"_qs);
+  EXPECT_EQ(App().VersionNumber, 522);
+}
+
+TEST(TAppInfoFresh, CurrentFolderIsASpaceUntilSet) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  EXPECT_EQ(f.AppInfo->CurrentFolder, u" "_qs);
+  EXPECT_EQ(f.AppInfo->TabCounter, 1);
+  EXPECT_TRUE(f.AppInfo->Ready);
+}
+
+TEST_F(TAppInfoTest, SettingsAndTheirDefaults) {
+  EXPECT_EQ(App().DefaultExt, u"html"_qs);
+  EXPECT_TRUE(App().ModeAutoDetect);
+  EXPECT_TRUE(App().UseFileLog);
+  EXPECT_EQ(App().FileLogMaxCount, 10);
+  EXPECT_EQ(App().FileLogDeleteDay, 30);
+  EXPECT_EQ(App().FileControl->NewFileCode(), fcANSI);
+  EXPECT_EQ(App().FileControl->SaveAsCode(), 0);
+
+  struct {
+    int newFile, saveAs, expectedNew, expectedSaveAs;
+  } const cases[] = {{0, 0, fcANSI, 0}, {1, 1, fcEUC, fcANSI}, {2, 2, fcUTF8U, fcEUC}, {2, 3, fcUTF8U, fcUTF8U}};
+  for (const auto &c : cases) {
+    Settings().WriteIniInteger(u"Kestline.ini"_qs, u"EDIT"_qs, u"CharcodeNewFile"_qs, c.newFile);
+    Settings().WriteIniInteger(u"Kestline.ini"_qs, u"EDIT"_qs, u"CharcodeSaveAs"_qs, c.saveAs);
+    // "Save" and "SAVE" are one section.
+    Settings().WriteIniInteger(u"Kestline.ini"_qs, u"SAVE"_qs, u"Trim"_qs, 1);
+    App().LoadSettings();
+    EXPECT_EQ(App().FileControl->NewFileCode(), c.expectedNew) << c.newFile;
+    EXPECT_EQ(App().FileControl->SaveAsCode(), c.expectedSaveAs) << c.saveAs;
+    EXPECT_TRUE(App().Trim);
+  }
+}
+
+TEST_F(TAppInfoTest, ModeNames) {
+  const std::pair<THighlightMode, const char16_t *> cases[] = {
+      {hmHtml, u"HTML"}, {hmCss, u"CSS"}, {hmVisualBasic, u"VB"}, {hmCSharp, u"C#"},
+      {hmDefault, u"標準"}, {hmBat, u"標準"}, {hmUwsc, u"標準"}};
+  for (const auto &[mode, name] : cases) {
+    Memo()->SetEditMode(mode);
+    EXPECT_EQ(TAppInfo::GetModeName(Memo()), QString::fromUtf16(name)) << int(mode);
+  }
+}
+
+TEST_F(TAppInfoTest, OpeningAFileShowsItInANewTab) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  const QString path = File(u"page.html"_qs, "<p>hello</p>\r\n");
+  App().OpenFile(path, omOpenOrActivate, 0, false);
+  // The untouched first document was replaced by the file.
+  EXPECT_EQ(Captions(), u"page.html"_qs);
+  EXPECT_EQ(Memo()->Text(), u"<p>hello</p>\n"_qs);
+  EXPECT_EQ(F.Host.Caption(), u"Kestline5 - page.html"_qs);
+  EXPECT_EQ(F.Host.Status[6], u"CR+LF"_qs);
+  EXPECT_EQ(F.Host.Status[3], u"HTML"_qs);
+  EXPECT_EQ(App().CurrentFolder, FData.Path());
+  EXPECT_EQ(App().GetActiveFileName(), path);
+  EXPECT_FALSE(Memo()->Modified());
+
+  // The same file again: no second tab, the editor is untouched.
+  Memo()->SetSelectedText(u"x"_qs);
+  App().OpenFile(path, omOpenOrActivate, 0, false);
+  EXPECT_EQ(App().TabCount(), 1);
+  EXPECT_EQ(Memo()->Text(), u"x<p>hello</p>\n"_qs);
+}
+
+TEST_F(TAppInfoTest, UntitledDocumentIsKeptWhenModifiedOrMadeByCommand) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  F.Type(u"draft"_qs);
+  App().OpenFile(File(u"a.txt"_qs, "a"), omOpenOrActivate, 0, true);
+  EXPECT_EQ(Captions(), u"a.txt,NewFile <0>"_qs);
+
+  App().CloseAllTabs(true, false);
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  const QString numbered = ActiveCaption();
+  EXPECT_TRUE(numbered.startsWith(u"NewFile <"_qs) && numbered != u"NewFile <0>"_qs) << numbered.toStdString();
+  App().OpenFile(File(u"b.txt"_qs, "b"), omOpenOrActivate, 0, true);
+  EXPECT_EQ(App().TabCount(), 2);
+}
+
+TEST_F(TAppInfoTest, TabTextsSurviveSwitching) {
+  const QString a = File(u"a.txt"_qs, "alpha");
+  const QString b = File(u"b.txt"_qs, "beta");
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  F.Type(u"1"_qs);
+  App().OpenFile(b, omOpenOrActivate, 0, true);
+  EXPECT_EQ(Memo()->Text(), u"beta"_qs);
+  App().OpenFile(App().GetTabAt(1)->Id, omOpenOrActivate, 0, true);  // a tab id as the target
+  EXPECT_EQ(Memo()->Text(), u"1alpha"_qs);
+  EXPECT_TRUE(Memo()->Modified());
+  EXPECT_EQ(F.Host.Caption(), u"Kestline5 - a.txt （更新）"_qs);
+  // The snapshot is read, never the file, even when the file changed.
+  File(u"a.txt"_qs, "changed on disk");
+  App().OpenFile(b, omOpenOrActivate, 0, true);
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  EXPECT_EQ(Memo()->Text(), u"1alpha"_qs);
+}
+
+TEST_F(TAppInfoTest, RefusedFiles) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  KlTest::MessageBoxAnswers answers(IDOK);
+  const QString binary = File(u"image.bin"_qs, QByteArray("\x01\x02\x03text", 7));
+  App().OpenFile(binary, omOpenOrActivate, 0, true);
+  ASSERT_GT(F.Host.GlobalOutput()->Count(), 0);
+  EXPECT_EQ(F.Host.GlobalOutput()->Items(0).Result, u"バイナリファイルの読込をキャンセルしました"_qs);
+  EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
+
+  // A missing file is reported as missing, not as binary.
+  App().OpenFile(FData.FilePath(u"gone.html"_qs), omOpenOrActivate, 0, true);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains(u"gone.html が見つかりませんでした。"_qs));
+  EXPECT_EQ(App().TabCount(), 1);
+}
+
+TEST_F(TAppInfoTest, FailedReadOfTheActiveTabActivatesANeighbour) {
+  const QString a = File(u"a.txt"_qs, "alpha");
+  const QString b = File(u"b.txt"_qs, "beta");
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  App().OpenFile(b, omOpenOrActivate, 0, true);
+  // The encoding question is cancelled while b is read again.
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"EDIT"_qs, u"CharcodeRead"_qs, 3);
+  App().LoadSettings();
+  // Plain 7-bit text decides no encoding: the question comes up.
+  TTabItem *active = App().GetActiveTab();
+  App().SetTabFile(active, b);
+  bool ok = true;
+  KlTest::ActOnModal([&] { ok = App().ActivateTab(active, 0); }, [](QWidget *dialog) {
+    static_cast<QDialog *>(dialog)->reject();
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Captions(), u"a.txt"_qs);
+  EXPECT_EQ(ActiveCaption(), u"a.txt"_qs);
+  EXPECT_EQ(Memo()->Text(), u"alpha"_qs);
+}
+
+TEST_F(TAppInfoTest, UnreadableSnapshotNeverShowsAnotherTabsText) {
+  const QString a = File(u"a.txt"_qs, "alpha");
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  F.Type(u"untitled text"_qs);
+  TTabItem *untitled = App().GetActiveTab();
+  TTabItem *fileTab = App().FindTabByPath(a);
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  ASSERT_EQ(ActiveCaption(), u"a.txt"_qs);
+
+  // An untitled tab whose snapshot cannot be read (a folder stands in its
+  // place): nothing changes.
+  MakeUnreadable(App().SnapshotPath(untitled));
+  EXPECT_FALSE(App().ActivateTab(untitled, 0));
+  EXPECT_EQ(ActiveCaption(), u"a.txt"_qs);
+  EXPECT_EQ(Memo()->Text(), u"alpha"_qs);
+
+  // A tab with a file falls back to reading the file.
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  MakeUnreadable(App().SnapshotPath(fileTab));
+  EXPECT_TRUE(App().ActivateTab(fileTab, 0));
+  EXPECT_EQ(App().ActiveTabId, fileTab->Id);
+  EXPECT_EQ(Memo()->Text(), u"alpha"_qs);
+}
+
+TEST_F(TAppInfoTest, NewTabPlacement) {
+  const struct {
+    int openAt;
+    const char16_t *order;
+  } cases[] = {{0, u"c,b,a"}, {1, u"a,b,c"}, {2, u"c,b,a"}, {3, u"a,b,c"}, {7, u"a,b,c"}};
+  for (const auto &c : cases) {
+    App().CloseAllTabs(true, false);
+    Settings().WriteIniInteger(u"Kestline.ini"_qs, u"FILEBAR"_qs, u"FileTabOpenAt"_qs, c.openAt);
+    App().LoadSettings();
+    for (const char *name : {"a", "b", "c"})
+      App().OpenFile(File(QString::fromLatin1(name), name), omOpenOrActivate, 0, true);
+    EXPECT_EQ(Captions(), QString::fromUtf16(c.order)) << c.openAt;
+    EXPECT_EQ(ActiveCaption(), u"c"_qs);
+    ASSERT_EQ(F.Host.FileBar()->ButtonCount(), 3);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(F.Host.FileBar()->Button(i)->Caption, App().GetTabAt(i)->Caption);
+  }
+}
+
+TEST_F(TAppInfoTest, BackgroundAndCurrentTabModes) {
+  const QString a = File(u"a.txt"_qs, "alpha");
+  const QString b = File(u"b.txt"_qs, "beta");
+  const QString c = File(u"c.txt"_qs, "gamma");
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  const QString caption = F.Host.Caption();
+
+  App().OpenFile(b, omOpenInBackground, 0, true);
+  EXPECT_EQ(Captions(), u"b.txt,a.txt"_qs);
+  EXPECT_EQ(ActiveCaption(), u"a.txt"_qs);
+  EXPECT_EQ(F.Host.Caption(), caption);
+  EXPECT_TRUE(QFileInfo::exists(App().SnapshotPath(App().GetTabAt(0))));
+  App().OpenFile(b, omOpenInBackground, 0, true);  // already open: nothing
+  EXPECT_EQ(App().TabCount(), 2);
+
+  // Into the current tab: the tab now shows c.
+  App().OpenFile(c, omOpenInCurrentTab, 0, true);
+  EXPECT_EQ(Captions(), u"b.txt,c.txt"_qs);
+  EXPECT_EQ(Memo()->Text(), u"gamma"_qs);
+  // A file open in another tab: the question, and on Yes that tab.
+  KlTest::MessageBoxAnswers yes(IDYES);
+  App().OpenFile(b, omOpenInCurrentTab, 0, true);
+  EXPECT_EQ(ActiveCaption(), u"b.txt"_qs);
+  EXPECT_EQ(yes.Requests().size(), 1u);
+}
+
+TEST_F(TAppInfoTest, PathsCompareExactly) {
+  const QString lower = File(u"page.html"_qs, "a");
+  const QString upper = File(u"PAGE.html"_qs, "b");
+  App().OpenFile(lower, omOpenOrActivate, 0, true);
+  App().OpenFile(upper, omOpenOrActivate, 0, true);
+  EXPECT_EQ(App().TabCount(), 2);
+  EXPECT_EQ(App().FindTabByPath(upper)->Caption, u"PAGE.html"_qs);
+}
+
+}  // namespace
