@@ -70,7 +70,11 @@ void CollectAttributeValues(const QString &text, const QString &attribute,
        at = upper.indexOf(u' ' + name, at + 1)) {
     int end = 0;
     int quoted = 0;
-    if (!THtmlMethod::FindAttributeValueEnd(upper.mid(at + 1), name, end, quoted))
+    // The value ends within its own tag: a quoted value further on must not
+    // stand in for an unquoted one here.
+    const qsizetype nextTag = upper.indexOf(u'<', at);
+    const QString rest = upper.mid(at + 1, nextTag < 0 ? -1 : nextTag - at - 1);
+    if (!THtmlMethod::FindAttributeValueEnd(rest, name, end, quoted))
       return;
     const qsizetype from = name.size() + quoted;
     QString value = text.mid(at + 1 + from, end - from);

@@ -1,0 +1,186 @@
+#include "MarkupTestSupport.h"
+#include "markup/HtmlMethod.h"
+
+#include <QTemporaryDir>
+
+using namespace KlMarkupTest;
+
+namespace {
+
+class LinkedStyleSheets : public MarkupTest {
+ protected:
+  THtmlMethod Method;
+  TFakeDocuments Documents;
+  QTemporaryDir Site;
+  LinkedStyleSheets() { Method.Documents = &Documents; }
+
+  QString Path(const QString &name) const { return Site.filePath(name); }
+  QString Write(const QString &name, const QString &text) const {
+    return WriteFile(Path(name), text);
+  }
+  std::vector<QString> Linked(const QString &name, bool dropWebReferences = false) const {
+    std::vector<QString> sheets;
+    Method.GetLinkedStyleSheets(Path(name), sheets, 0, dropWebReferences);
+    return sheets;
+  }
+};
+
+}  // namespace
+
+TEST_F(LinkedStyleSheets, LinksImportsQueriesAndCycles) {
+  Write("index.html",
+        "<html><head>\n<link rel=\"stylesheet\" href=\"css/a.css?v=2\">\n"
+        "<LINK REL=stylesheet HREF=\"css/b.css\">\n<link rel=\"icon\" href=\"x.png\">\n"
+        "<link rel=\"stylesheet\">\n<style>@import url(css/c.css) screen;</style>");
+  Write("css/a.css", "@import \"b.css\";\np { }");
+  Write("css/b.css", "@import url('a.css');\n@import 'd.css' print;");
+  Write("css/c.css", "");
+  EXPECT_EQ(Linked("index.html"),
+            std::vector<QString>({Path("css/a.css"), Path("css/b.css"), Path("css/c.css")}));
+}
+
+TEST_F(LinkedStyleSheets, ChainsStopTenLevelsDown) {
+  Write("page.html", "<link href=\"s1.css\" rel=stylesheet>");
+  for (int i = 1; i <= 12; ++i)
+    Write(QString("s%1.css").arg(i), QString("@import \"s%1.css\";").arg(i + 1));
+  const std::vector<QString> sheets = Linked("page.html");
+  ASSERT_EQ(sheets.size(), 10u);
+  EXPECT_EQ(sheets.back(), Path("s10.css"));
+}
+
+TEST_F(LinkedStyleSheets, WebReferences) {
+  Write("page.html",
+        "<link href=\"http://example.com/x.css\" rel=a>\n<link href=\"/css/x.css\" rel=a>\n"
+        "<link href=\"https://example.com/y.css\" rel=a>\n<link href=\"local.css\" rel=a>");
+  EXPECT_EQ(Linked("page.html", true), std::vector<QString>({Path("local.css")}));
+  const std::vector<QString> all = Linked("page.html", false);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[1], Site.path() + "//css/x.css");  // resolved as written, names no file
+}
+
+TEST_F(LinkedStyleSheets, TwoReferencesInOneFileAreBothKept) {
+  Write("page.html", "<link href=\"a.css\" rel=a>\n<link href=\"./a.css\" rel=a>");
+  Write("a.css", "");
+  EXPECT_EQ(Linked("page.html"), std::vector<QString>({Path("a.css"), Path("a.css")}));
+}
+
+TEST_F(LinkedStyleSheets, TheActiveDocumentIsReadFromTheEditor) {
+  Write("page.html", "<link href=\"disk.css\" rel=a>");
+  Documents.ActivePath = Path("page.html");
+  Documents.ActiveEditorText = "<link href=\"editor.css\" rel=a>";
+  EXPECT_EQ(Linked("page.html"), std::vector<QString>({Path("editor.css")}));
+  // A path that is no file is never read, even as the active document's.
+  Documents.ActivePath = Path("unsaved.html");
+  EXPECT_TRUE(Linked("unsaved.html").empty());
+}
+
+TEST_F(LinkedStyleSheets, ImportStatements) {
+  Write("a.css",
+        "@import \"one.css\";\n@import url(\"two.css\");\n@IMPORT url(three.css) screen;\n"
+        "@import 'four.css' print;\n@import \n\"skipped.css\";\n@import \"last.css\"");
+  std::vector<QString> targets;
+  EXPECT_TRUE(Method.GetImportedStyleSheets(Path("a.css"), targets));
+  EXPECT_EQ(targets, std::vector<QString>({"one.css", "two.css", "three.css", "four.css print"}));
+  std::vector<QString> none;
+  EXPECT_FALSE(Method.GetImportedStyleSheets(Path("missing.css"), none));
+}
+
+TEST_F(LinkedStyleSheets, AttributeValues) {
+  Write("page.html",
+        "<a name=\"top\">x</a> <A NAME=Intro>y</a>\n<p\tname=\"tab\"> name=\"text\" "
+        "<a name=\"q'q\" id=\"i\"> <a name=\"\">");
+  std::vector<QString> names{"old"};
+  EXPECT_TRUE(Method.GetAnchorNamesInFile(Path("page.html"), names));
+  EXPECT_EQ(names, std::vector<QString>({"top", "Intro", "text", "q'q", ""}));
+
+  TTextEditor editor("<p id=\"a\"> <p ID=b>");
+  std::vector<QString> ids;
+  EXPECT_TRUE(THtmlMethod::GetAttributeValuesInEditor(editor, "id=", ids));
+  EXPECT_EQ(ids, std::vector<QString>({"a", "b"}));
+
+  std::vector<QString> none;
+  EXPECT_FALSE(Method.GetAttributeValuesInFile(Path("missing.html"), "NAME=", none));
+}
+
+TEST_F(LinkedStyleSheets, TagAttributeValues) {
+  Write("page.html",
+        "<script src=\"a.js\"></script><SCRIPT SRC=b.js></SCRIPT><link rel=x>"
+        "<script src=\"c.js\"<p>d.js\">");
+  std::vector<QString> scripts;
+  EXPECT_TRUE(Method.GetTagAttributeValuesInFile(Path("page.html"), "SCRIPT", "SRC=", scripts));
+  EXPECT_EQ(scripts, std::vector<QString>({"a.js", "b.js"}));  // stops at the broken tag
+  std::vector<QString> links;
+  EXPECT_TRUE(Method.GetTagAttributeValuesInFile(Path("page.html"), "LINK", "HREF=", links));
+  EXPECT_EQ(links, std::vector<QString>({""}));  // a LINK without HREF
+}
+
+TEST_F(LinkedStyleSheets, SelectorLines) {
+  const QString sheet =
+      "a:hover, .x { color: red }\r\n} .y {\r\n.z\r\n{ }\r\n"
+      "function f() {\r\nvar a = {\r\nif (a) {\r\n  div > p {\n#id{}";
+  std::vector<TSelectorNameItem> items;
+  EXPECT_TRUE(THtmlMethod::GetSelectorItems(sheet, items));
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].Selector, QString("a:hover, .x"));
+  EXPECT_EQ(items[0].Position, 1);
+  EXPECT_EQ(items[1].Selector, QString("div > p"));
+  EXPECT_EQ(items[1].Position, sheet.indexOf("div") + 1 - 7);  // each of 7 CR LF counts once
+  EXPECT_EQ(items[2].Selector, QString("#id"));
+  EXPECT_TRUE(items[2].FilePath.isEmpty());
+
+  std::vector<TSelectorNameItem> none;
+  THtmlMethod::GetSelectorItems("p\n{ }", none);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].Selector, QString("NO_SELECTORS"));
+  EXPECT_EQ(none[0].Position, -200);
+
+  TTextEditor editor("h1 { }\nh2{");
+  std::vector<QString> names;
+  EXPECT_TRUE(THtmlMethod::GetEditorSelectorNames(names, editor));
+  EXPECT_EQ(names, std::vector<QString>({"h1", "h2"}));
+}
+
+TEST_F(LinkedStyleSheets, SelectorTextSources) {
+  Write("a.css", "disk { }");
+  Write("b.css", "disk { }");
+  Write("snap.tmp", "snapshot { }");
+  Documents.ActivePath = Path("a.css");
+  Documents.ActiveEditorText = "editor { }\nsecond { }";
+  Documents.OtherTabs = {{Path("b.css"), true, Path("snap.tmp")}};
+  std::vector<QString> names;
+  EXPECT_TRUE(Method.GetSelectorNames(names, Path("a.css")));
+  EXPECT_TRUE(Method.GetSelectorNames(names, Path("b.css")));
+  Documents.OtherTabs[0].Modified = false;
+  EXPECT_TRUE(Method.GetSelectorNames(names, Path("b.css")));
+  EXPECT_EQ(names, std::vector<QString>({"editor", "second", "snapshot", "disk"}));
+  EXPECT_FALSE(Method.GetSelectorNames(names, Path("missing.css")));
+}
+
+TEST_F(LinkedStyleSheets, ClassAndIdCandidates) {
+  Write("page.html",
+        "<link href=\"s.css\" rel=stylesheet>\n<style>\ndiv.note, p.note { }\n"
+        "#main .box:hover { }\n</style>");
+  Write("s.css", "DIV.Wide span { }\n.box { }\np#lead, div#side { }");
+  std::vector<QString> classes{"stale"};
+  Method.GetClassNames(Path("page.html"), classes, "DIV");
+  EXPECT_EQ(classes, std::vector<QString>({"div.note", ".box:hover", "DIV.Wide", ".box"}));
+  Method.GetClassNames(Path("page.html"), classes, "");
+  EXPECT_EQ(classes,
+            std::vector<QString>({"div.note", "p.note", ".box:hover", "DIV.Wide", ".box"}));
+  std::vector<QString> ids;
+  Method.GetIdNames(Path("page.html"), ids, "div");
+  EXPECT_EQ(ids, std::vector<QString>({"#main", "div#side"}));
+  Method.GetIdNames(Path("missing.html"), ids, "");
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(LinkedStyleSheets, JavaScriptFunctionSignatures) {
+  Write("a.js",
+        "function foo(a, b) {\nvar x = function (y) {\n  Function Bar() {}\n"
+        "call(function) \nfunction () {\n");
+  QStringList list{"kept"};
+  EXPECT_TRUE(Method.GetJavaScriptFunctionNames(Path("a.js"), list));
+  EXPECT_EQ(list, QStringList({"kept", "foo(a, b)", "(y)", "Bar()", "()"}));
+  QStringList none;
+  EXPECT_FALSE(Method.GetJavaScriptFunctionNames(Path("missing.js"), none));
+}
