@@ -1,0 +1,72 @@
+#include "script/KlsHost.h"
+
+#include "platform/AppFolders.h"
+#include "platform/IniSettings.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+TKlsDefaultHost::TKlsDefaultHost(QWidget *mainForm, THtmlMethod &htmlMethod)
+    : FMainForm(mainForm), FHtmlMethod(htmlMethod) {}
+
+QString TKlsDefaultHost::ProgramFolder() const { return QCoreApplication::applicationDirPath(); }
+
+QString TKlsDefaultHost::KlsFolder() const {
+  return AppFolders::ResourcesFolder() + QStringLiteral("/kls");
+}
+
+QString TKlsDefaultHost::ScriptsFolder() const { return DataFolder() + QStringLiteral("/scripts"); }
+
+QString TKlsDefaultHost::DataFolder() const { return Settings().DataFolder(); }
+
+void TKlsDefaultHost::AddClipLog(const QString &text) {
+  if (OnAddClipLog)
+    OnAddClipLog(text);
+}
+
+void TKlsDefaultHost::ShellOpen(const QString &path, const QString &program) {
+  // An argument list, never a shell command line.
+  if (program.isEmpty())
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  else
+    QProcess::startDetached(program, {path});
+}
+
+QString TKlsDefaultHost::GetSpecialFolder(int index) const {
+  auto location = [](QStandardPaths::StandardLocation kind) {
+    return QStandardPaths::writableLocation(kind);
+  };
+  switch (index) {
+    case 0:
+    case 8:
+      return location(QStandardPaths::ApplicationsLocation);
+    case 1:
+      return location(QStandardPaths::DocumentsLocation);
+    case 3:
+      return location(QStandardPaths::DesktopLocation);
+    case 7:
+      return location(QStandardPaths::ConfigLocation) + QStringLiteral("/autostart");
+    case 9:
+      return location(QStandardPaths::GenericDataLocation);
+    default:
+      // No favourites, system or send-to folders on this system.
+      return QString();
+  }
+}
+
+void TKlsDefaultHost::PlaySystemSound(const QString &alias) {
+  (void)alias;
+  QApplication::beep();
+}
+
+void TKlsDefaultHost::PlaySoundFile(const QString &path) { (void)path; }
+
+QSize TKlsDefaultHost::PictureSize(const QString &path) const {
+  const QSize size = QImageReader(path).size();
+  return size.isValid() ? size : QSize(12, 12);
+}

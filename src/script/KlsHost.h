@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class THtmlMethod;
+
+// What the script interpreter needs of the program around it: folders, the
+// active document, the markup library, the clipboard history, the shell and
+// sound. The main window implements it; tests give the interpreter one of
+// their own, so that scripts run without a main window.
+class TKlsHost {
+ public:
+  virtual ~TKlsHost() = default;
+
+  // The main form: owner of the windows a script opens and the window whose
+  // named children scripts reach as "Kestline.<name>".
+  virtual QWidget *MainForm() const = 0;
+  virtual THtmlMethod &HtmlMethod() = 0;
+
+  virtual QString ProgramFolder() const = 0;
+  // The program's own definition files.
+  virtual QString KlsFolder() const = 0;
+  // The user's scripts, beside which log.txt is written.
+  virtual QString ScriptsFolder() const = 0;
+  virtual QString DataFolder() const = 0;
+  // The file selector's folder.
+  virtual QString CurrentFolder() const = 0;
+  // Full path of the active document; empty when it is untitled or there is none.
+  virtual QString ActiveFileName() const = 0;
+
+  virtual int VersionNumber() const { return 522; }
+  virtual int MinorVersionNumber() const { return 0; }
+  virtual QString VersionText() const { return QStringLiteral("5.22"); }
+  virtual QString ExtraVersionText() const { return QString(); }
+
+  virtual void AddClipLog(const QString &text) = 0;
+  // Opens a file with its associated program, or with the given one.
+  virtual void ShellOpen(const QString &path, const QString &program) = 0;
+  // Folder of a special-folder index (0 programs, 1 documents, 2 favourites,
+  // 3 desktop, 4 system root, 5 system, 6 send-to, 7 start-up, 8 start menu,
+  // 9 application data); empty when the system has none.
+  virtual QString GetSpecialFolder(int index) const = 0;
+  virtual void PlaySystemSound(const QString &alias) = 0;
+  virtual void PlaySoundFile(const QString &path) = 0;
+  // The pixel size of a picture file; a file that is no picture gives the
+  // 12 by 12 placeholder.
+  virtual QSize PictureSize(const QString &path) const = 0;
+
+  // The check mark of the main form's menu item that opens the script-assist
+  // window follows the window.
+  virtual void SetAssistWindowChecked(bool checked) { (void)checked; }
+
+  // The value dialogs and message boxes that some built-ins open live in the
+  // tag-insertion layer; the host runs them. True when the built-in left a
+  // result in `result`.
+  virtual bool CallDialogBuiltin(const QString &name, const QStringList &arguments,
+                                 QString &result) {
+    (void)name, (void)arguments, (void)result;
+    return false;
+  }
+};
+
+// The host over the program's own services: folders from the settings' data
+// folder and the resources folder, the shell through the desktop services, a
+// beep for system sounds (sound files are not played: the program carries no
+// audio back end). Engines and clipboard history are given by the owner.
+class TKlsDefaultHost : public TKlsHost {
+ public:
+  TKlsDefaultHost(QWidget *mainForm, THtmlMethod &htmlMethod);
+
+  QWidget *MainForm() const override { return FMainForm; }
+  THtmlMethod &HtmlMethod() override { return FHtmlMethod; }
+  QString ProgramFolder() const override;
+  QString KlsFolder() const override;
+  QString ScriptsFolder() const override;
+  QString DataFolder() const override;
+  QString CurrentFolder() const override { return FCurrentFolder; }
+  QString ActiveFileName() const override { return FActiveFileName; }
+  void AddClipLog(const QString &text) override;
+  void ShellOpen(const QString &path, const QString &program) override;
+  QString GetSpecialFolder(int index) const override;
+  void PlaySystemSound(const QString &alias) override;
+  void PlaySoundFile(const QString &path) override;
+  QSize PictureSize(const QString &path) const override;
+
+  QString FCurrentFolder;
+  QString FActiveFileName;
+  // Receives the texts of the clipboard-history methods.
+  std::function<void(const QString &)> OnAddClipLog;
+
+ private:
+  QWidget *FMainForm;
+  THtmlMethod &FHtmlMethod;
+};

@@ -1,0 +1,262 @@
+#pragma once
+
+#include "script/TScriptAssistForm.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QMenu;
+class QObject;
+class QWidget;
+class TKlsHost;
+class TNotePad;
+
+// The five texts of the optional header of a definition file.
+struct TKlsFileData {
+  QString Name;
+  QString Version;
+  QString Comment;
+  QString Applied;
+  QString Author;
+};
+
+// Fills the record from the "//[DATA]" … "//." header of a definition file;
+// a file without a header leaves it as it was.
+void ReadKlsHeader(TKlsFileData &result, const QString &path);
+
+// One entry of the calling log.
+struct TKlsCallingLog {
+  int Image = -1;
+  int Group = 0;
+  QString File;
+  QString Kind;
+  QString Target;
+  QString Value;
+  QString Time;
+};
+
+// Mouse buttons and shift-state flags of an event, with the values scripts see.
+enum TKlsMouseButton : int { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+enum TKlsShiftFlag : int {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64,
+};
+
+// Event kinds of FireEvent.
+enum TKlsEventKind : int { ekShow = 0, ekMouseDown = 1, ekClick = 2 };
+
+// The interpreter of the line-oriented script language: definition files of
+// event and function blocks, statements on text values, built-in functions,
+// the editor as a host object, the error log and the calling log. Scripts
+// never stop the program: every fault becomes an entry of log.txt.
+class TKlsScript {
+ public:
+  struct TVarInfo {
+    QString Name;
+    QString Value;
+    int Tag = 0;
+  };
+
+  struct EventInfo {
+    int X = -1;
+    int Y = -1;
+    int Key = -1;
+    int Button = mbLeft;
+    int Shift = 0;
+    QString FilePath;
+    QString Extra;
+  };
+
+  struct TRange {
+    int x1 = -1;
+    int x2 = -1;
+  };
+
+  struct CaretInfo {
+    bool InTag = false;
+    bool InCss = false;
+    bool InComment = false;
+    bool InCloseTag = false;
+    bool Selected = false;
+    TRange CssRange;
+    TRange TagRange;
+    QString TagName;
+    QString TagBody;
+  };
+
+  explicit TKlsScript(TKlsHost &host);
+  ~TKlsScript();
+  TKlsScript(const TKlsScript &) = delete;
+  TKlsScript &operator=(const TKlsScript &) = delete;
+
+  TKlsHost &Host() const { return FHost; }
+  QWidget *MainForm() const;
+
+  std::unique_ptr<QMenu> ScriptPopup;
+  QStringList BlockLines;
+  int GroupId = 0;
+  int GroupCount = 0;
+  std::vector<QString> MenuCommands;
+  QString ReturnValue;
+  QString CurrentFile;
+  QString DefaultFile;
+  bool DebugMode = false;
+  CaretInfo Caret;
+  EventInfo Event;
+  std::vector<TKlsCallingLog> CallingLog;
+  std::vector<QString> IncludeFiles;
+  std::vector<TVarInfo> Variables;
+
+  // Bounds that keep a faulty script from freezing or crashing the program:
+  // nested user-function calls, passes of one while loop, the running time of
+  // one event or expansion (time in modal windows not counted) and the length
+  // of one text.
+  int MaxCallDepth = 100;
+  int MaxWhilePasses = 1000000;
+  int MaxRunMilliseconds = 10000;
+  int MaxTextLength = 1 << 26;
+
+  // Definition files.
+  static bool LoadBlock(QStringList &lines, const QString &header, const QString &path);
+
+  // Text scanning; positions count from 1, 0 is "not found".
+  static int FindOutsideBrackets(const QString &text, const QString &needle, const QString &open,
+                                 const QString &close);
+  static int LastPosBefore(const QString &text, const QString &needle, const QString &stop);
+  static int NthPos(const QString &text, const QString &needle, int n);
+  static int FindUnquoted(const QString &text, const QString &separator, QChar quote);
+  static void SplitArguments(const QString &text, const QString &separator, QStringList &list);
+  static QString TextBetween(const QString &text, const QString &open, const QString &close);
+  static QString Unquote(const QString &text);
+
+  // Errors.
+  void ReportScriptError(const QString &object, int code, const QString &line);
+  static QString ErrorKindName(int code);
+  static QString ErrorMessage(int code, const QString &object);
+  static bool IsWarning(int code);
+  QString LogFilePath() const;
+
+  // Statements.
+  void ExecuteLines(const QStringList &lines);
+  bool ExecuteCall(QString &line);
+  QString SubstituteVariables(const QString &text);
+  void ExecuteAssignment(QString &line);
+  void CallUserFunction(const QString &callText);
+  void CallUserFunction(const QString &name, const QStringList &arguments);
+  // Runs one statement line as a script of its own (menu items).
+  void ExecuteStatement(const QString &line);
+  QString VariableValue(const QString &name, const QString &fallback = QString()) const;
+  void SetVariable(const QString &name, const QString &value);
+
+  // Control blocks.
+  bool ExecuteControlBlock(const QString &line, int &index, const QStringList &lines,
+                           QStringList &block);
+  bool ExecuteIf(const QString &line, QStringList &block);
+  bool ExecuteSwitch(QStringList &block);
+  bool ExecuteWhile(QStringList &block);
+  bool EvaluateCondition(const QString &condition, bool caseSensitive);
+
+  // Built-ins.
+  bool CallBuiltin(QString &callText, const QString &name, const QStringList &arguments);
+  static void ReplaceCallByResult(QString &callText, const QString &name, const QString &result);
+  static void ReplaceCallByText(QString &callText, const QString &name, const QString &text);
+  static QString JoinFields(const QStringList &list, const QString &separator, bool quote);
+
+  // Host objects.
+  static QString GetObjectPath(const QObject *object);
+  QObject *FindObjectByPath(const QString &path) const;
+  bool CallObjectMethod(QString &callText, const QString &path, const QString &method,
+                        const QStringList &arguments);
+
+  // Events and embedded script.
+  bool FireEvent(QObject *sender, int kind, const EventInfo &info);
+  QString ScanText(QObject *sender, const QString &text, const EventInfo &info);
+  QString ExpandEmbeddedScript(const QString &text);
+  void SetEventVariables(QObject *sender);
+  void SetCaretVariables(TNotePad &editor, CaretInfo &info);
+  static void ComputeCaretInfo(TNotePad &editor, CaretInfo &info);
+  static bool FindEnclosingPair(TNotePad &editor, TRange &range, QString &text,
+                                const QString &open, const QString &close);
+
+  // Calling log and the script-assist window.
+  void AddCallingLog(const QString &kind, const QString &target, const QString &value);
+  void RefreshVarList();
+  void RefreshIncludeList();
+  void ShowAssistWindow();
+  void CloseAssistWindow();
+  bool AssistWindowOpen() const { return !FAssistForm.isNull(); }
+  TScriptAssistForm *AssistForm() const { return FAssistForm.data(); }
+  static int MakeGroupId(int hhnnss, int groupCount);
+
+ private:
+  friend class TKlsRunScope;
+  friend class TKlsModalScope;
+  friend class TKlsCallDepth;
+
+  void ShowFatalErrorBox();
+  void CheckRunBudget(const QString &line);
+  void CheckTextLength(const QString &text, const QString &line);
+  [[noreturn]] void AbortScript(const QString &object, const QString &line);
+  void RunTopLevel(const std::function<void()> &body);
+  QString SubstituteInto(const QString &text);
+  void ReplaceVariable(QString &target, const TVarInfo &variable, const QString &origin);
+  void RunLines(const QStringList &lines);
+  void RunUserFunction(const QString &name, const QStringList &arguments);
+  int ReadInteger(const QString &text, int fallback) const;
+
+  // Built-in groups.
+  void RunTextBuiltin(int index, QString &callText, const QString &name, const QStringList &args);
+  void RunFileBuiltin(int index, QString &callText, const QString &name, const QStringList &args);
+  QString ScriptIniFile() const;
+
+  // The editor object.
+  bool CallEditorMethod(TNotePad &editor, QString &callText, const QString &fullName,
+                        const QString &method, const QStringList &args, int &error);
+  void PressKeys(TNotePad &editor, int qtKey, int count);
+  void CloseTagAtCaret(TNotePad &editor);
+
+  TKlsHost &FHost;
+  QPointer<TScriptAssistForm> FAssistForm;
+  int FCallDepth = 0;
+  int FRunDepth = 0;
+  QElapsedTimer FRunTimer;
+  qint64 FModalMilliseconds = 0;
+};
+
+// Thrown for a statement the interpreter cannot carry out (a number that is
+// no number, a control block without its end); the running line list stops.
+class TKlsScriptFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown when a script exceeds one of the interpreter's bounds: the whole
+// script stops, back to the event or expansion that started it.
+class TKlsScriptAbort : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Time spent in a modal window while it lives does not count against the
+// script's running time.
+class TKlsModalScope {
+ public:
+  explicit TKlsModalScope(TKlsScript &script);
+  ~TKlsModalScope();
+
+ private:
+  TKlsScript &FScript;
+  QElapsedTimer FTimer;
+};

@@ -1,0 +1,455 @@
+#include "markup/MarkupText.h"
+#include "script/KlsScript.h"
+#include "script/KlsTextFile.h"
+
+#include <array>
+
+namespace {
+
+bool IsQuotedWhole(const QString &text) { return text.startsWith(u'"') && text.endsWith(u'"'); }
+
+}  // namespace
+
+// The outermost entry into the interpreter starts the running-time budget
+// and turns an abort into the fatal-error box; nested entries pass it on.
+class TKlsRunScope {
+ public:
+  explicit TKlsRunScope(TKlsScript &script) : FScript(script) {
+    if (FScript.FRunDepth++ == 0) {
+      FScript.FRunTimer.start();
+      FScript.FModalMilliseconds = 0;
+    }
+  }
+  ~TKlsRunScope() { --FScript.FRunDepth; }
+  bool Outermost() const { return FScript.FRunDepth == 1; }
+
+ private:
+  TKlsScript &FScript;
+};
+
+class TKlsCallDepth {
+ public:
+  TKlsCallDepth(TKlsScript &script, const QString &name, const QString &callText)
+      : FScript(script) {
+    if (++FScript.FCallDepth > FScript.MaxCallDepth) {
+      --FScript.FCallDepth;
+      FScript.AbortScript(name, callText);
+    }
+  }
+  ~TKlsCallDepth() { --FScript.FCallDepth; }
+
+ private:
+  TKlsScript &FScript;
+};
+
+TKlsModalScope::TKlsModalScope(TKlsScript &script) : FScript(script) { FTimer.start(); }
+
+TKlsModalScope::~TKlsModalScope() { FScript.FModalMilliseconds += FTimer.elapsed(); }
+
+void TKlsScript::RunTopLevel(const std::function<void()> &body) {
+  TKlsRunScope scope(*this);
+  if (!scope.Outermost()) {
+    body();
+    return;
+  }
+  try {
+    body();
+  } catch (const TKlsScriptAbort &) {
+    ShowFatalErrorBox();
+  }
+}
+
+void TKlsScript::AbortScript(const QString &object, const QString &line) {
+  ReportScriptError(object, 3, line);
+  throw TKlsScriptAbort("script stopped");
+}
+
+void TKlsScript::CheckRunBudget(const QString &line) {
+  if (FRunDepth > 0 && FRunTimer.elapsed() - FModalMilliseconds > MaxRunMilliseconds)
+    AbortScript(QStringLiteral("NULL"), line);
+}
+
+void TKlsScript::CheckTextLength(const QString &text, const QString &line) {
+  if (text.size() > MaxTextLength)
+    AbortScript(QStringLiteral("NULL"), line.left(200));
+}
+
+void TKlsScript::ExecuteLines(const QStringList &lines) {
+  RunTopLevel([&] { RunLines(lines); });
+}
+
+void TKlsScript::ExecuteStatement(const QString &line) { ExecuteLines(QStringList{line}); }
+
+void TKlsScript::RunLines(const QStringList &lines) {
+  QStringList block;
+  for (int i = 0; i < lines.size(); ++i) {
+    CheckRunBudget(lines[i]);
+    QString line = lines[i];
+    block.clear();
+    try {
+      if (line.indexOf(u';') == line.size() - 1)
+        ReportScriptError(QStringLiteral("NULL"), 15, line);
+      if (ExecuteControlBlock(line, i, lines, block)) {
+        RunLines(block);
+      } else {
+        ExecuteCall(line);
+        if (FindOutsideBrackets(line, QStringLiteral("="), QStringLiteral("("),
+                                QStringLiteral(")")) != 0)
+          ExecuteAssignment(line);
+      }
+    } catch (const TKlsScriptAbort &) {
+      throw;
+    } catch (...) {
+      ReportScriptError(QStringLiteral("NULL"), 3, line);
+      ShowFatalErrorBox();
+      return;
+    }
+  }
+}
+
+// The shape of a statement (call or not, the callee, where each argument
+// begins and ends) is read from the line as written; variables are then
+// substituted into the callee's name and into each argument on its own, so a
+// value taken from a document stays one argument and never becomes a call.
+bool TKlsScript::ExecuteCall(QString &line) {
+  const QString written = line;
+  const int equals =
+      FindOutsideBrackets(written, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")"));
+  QString left;
+  QString call = written;
+  if (equals != 0) {
+    left = KlText::Trim(QStringView(written).left(equals));
+    call = KlText::Trim(QStringView(written).mid(equals));
+  }
+  const qsizetype open = call.indexOf(u'(');
+  if (open < 0 || !call.endsWith(u')') || !written.endsWith(u')')) {
+    line = SubstituteVariables(written);
+    return false;
+  }
+  const bool objectCall =
+      FindOutsideBrackets(call, QStringLiteral("."), QStringLiteral("("), QStringLiteral(")")) != 0;
+  const QString name = SubstituteInto(call.left(open));
+  const QString writtenArguments = call.mid(open + 1, call.size() - open - 2);
+  QStringList arguments;
+  SplitArguments(writtenArguments, QStringLiteral(","), arguments);
+  for (QString &argument : arguments)
+    argument = SubstituteInto(argument);
+  const QString argumentText = SubstituteInto(writtenArguments);
+  QString callText = name + u'(' + argumentText + u')';
+
+  bool handled = false;
+  QString logged = name;
+  if (!objectCall) {
+    handled = CallBuiltin(callText, name, arguments);
+  } else {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString path = dot < 0 ? QString() : name.left(dot);
+    logged = name.mid(dot + 1);
+    handled = CallObjectMethod(callText, path, logged, arguments);
+  }
+  line = left.isEmpty() ? callText : left + u' ' + callText;
+  AddCallingLog(QStringLiteral("function"), logged, argumentText);
+  return handled;
+}
+
+QString TKlsScript::SubstituteInto(const QString &text) {
+  QString result = text;
+  for (const TVarInfo &variable : Variables)
+    ReplaceVariable(result, variable, text);
+  return result;
+}
+
+// At most 100 replacements of one variable in one text, which bounds values
+// that hold their own name: the value goes in front of the name, then the
+// first occurrence of the name goes.
+void TKlsScript::ReplaceVariable(QString &target, const TVarInfo &variable, const QString &origin) {
+  for (int count = 0; count < 100; ++count) {
+    const qsizetype found = target.indexOf(variable.Name);
+    if (found < 0)
+      break;
+    target.insert(found, variable.Value);
+    target.remove(target.indexOf(variable.Name), variable.Name.size());
+    CheckTextLength(target, origin);
+  }
+}
+
+QString TKlsScript::SubstituteVariables(const QString &text) {
+  QString result = text;
+  // Whether the text is an assignment is decided anew for every variable,
+  // since a substituted value may bring in or take away an "=".
+  for (const TVarInfo &variable : Variables) {
+    const int equals =
+        FindOutsideBrackets(result, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")"));
+    const bool assignment = equals != 0 && !result.contains(QStringLiteral("==")) &&
+                            !result.contains(QStringLiteral("#="));
+    QString target = assignment ? KlText::Trim(QStringView(result).mid(equals)) : result;
+    ReplaceVariable(target, variable, text);
+    result = assignment ? result.left(equals) + u' ' + target : target;
+  }
+  return result;
+}
+
+void TKlsScript::ExecuteAssignment(QString &line) {
+  if (!line.contains(u'$'))
+    return;
+  const int equals =
+      FindOutsideBrackets(line, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")"));
+  if (equals == 0)
+    return;
+  const QString name = KlText::Trim(QStringView(line).left(equals - 1));
+  QString value = KlText::Trim(QStringView(line).mid(equals));
+  if (IsQuotedWhole(value))
+    value = value.size() < 2 ? QString() : value.mid(1, value.size() - 2);
+  if (value.contains(u'$'))
+    value = SubstituteVariables(value);
+  if (!name.startsWith(u'$'))
+    return;
+  SetVariable(name, value);
+  RefreshVarList();
+  line.clear();
+}
+
+void TKlsScript::SetVariable(const QString &name, const QString &value) {
+  for (TVarInfo &variable : Variables) {
+    if (variable.Name == name) {
+      variable.Value = value;
+      return;
+    }
+  }
+  Variables.push_back({name, value, 0});
+}
+
+QString TKlsScript::VariableValue(const QString &name, const QString &fallback) const {
+  for (const TVarInfo &variable : Variables)
+    if (variable.Name == name)
+      return variable.Value;
+  return fallback;
+}
+
+void TKlsScript::CallUserFunction(const QString &callText) {
+  const qsizetype open = callText.indexOf(u'(');
+  const qsizetype close = callText.lastIndexOf(u')');
+  const QString name = open < 0 ? callText : callText.left(open);
+  const QString argumentText =
+      open < 0 || close <= open ? QString() : callText.mid(open + 1, close - open - 1);
+  QStringList arguments;
+  SplitArguments(argumentText, QStringLiteral(","), arguments);
+  CallUserFunction(name, arguments);
+}
+
+void TKlsScript::CallUserFunction(const QString &name, const QStringList &arguments) {
+  RunTopLevel([&] { RunUserFunction(name, arguments); });
+}
+
+void TKlsScript::RunUserFunction(const QString &name, const QStringList &arguments) {
+  const QString callText = name + u'(' + JoinFields(arguments, QStringLiteral(","), true) + u')';
+  TKlsCallDepth depth(*this, name, callText);
+  ReturnValue.clear();
+  QStringList parameters;
+  if (!(arguments.size() == 1 && arguments[0].isEmpty())) {
+    for (int i = 0; i < arguments.size(); ++i) {
+      const QString variable = QStringLiteral("$var") + QString::number(i);
+      SetVariable(variable, arguments[i]);
+      parameters.append(variable);
+    }
+    RefreshVarList();
+  }
+  const QString header = QStringLiteral("function ") + name + u'(' +
+                         parameters.join(u',') + u')';
+  const std::vector<QString> files = IncludeFiles;
+  for (const QString &file : files) {
+    QStringList body;
+    if (LoadBlock(body, header, file)) {
+      RunLines(body);
+      return;
+    }
+  }
+  ReportScriptError(QStringLiteral("NULL"), 4, callText);
+}
+
+bool TKlsScript::ExecuteControlBlock(const QString &line, int &index, const QStringList &lines,
+                                     QStringList &block) {
+  QString keyword;
+  for (const char *candidate : {"switch", "if", "while"}) {
+    if (line.startsWith(QLatin1String(candidate) + u'(')) {
+      keyword = QLatin1String(candidate);
+      break;
+    }
+  }
+  if (keyword.isEmpty())
+    return false;
+  const QString opener = keyword + u'(';
+  const QString closer = u'}' + keyword + u';';
+  int opens = 0;
+  int closes = 0;
+  int j = index - 1;
+  while (!(opens > 0 && opens == closes)) {
+    ++j;
+    if (j >= lines.size()) {
+      ReportScriptError(QStringLiteral("NULL"), 2, block.isEmpty() ? line : block.last());
+      throw TKlsScriptFault("control block without its end");
+    }
+    block.append(lines[j]);
+    if (lines[j].startsWith(opener))
+      ++opens;
+    else if (lines[j].startsWith(closer))
+      ++closes;
+  }
+  index = j;
+  if (keyword == QLatin1String("switch"))
+    return ExecuteSwitch(block);
+  if (keyword == QLatin1String("if"))
+    return ExecuteIf(line, block);
+  return ExecuteWhile(block);
+}
+
+bool TKlsScript::ExecuteIf(const QString &line, QStringList &block) {
+  (void)line;
+  std::vector<int> headers;
+  int opens = 0;
+  int closes = 0;
+  for (int i = 0; i < block.size(); ++i) {
+    const QString &current = block[i];
+    if (current.startsWith(QStringLiteral("if(")))
+      ++opens;
+    if (current.startsWith(QStringLiteral("}if;")))
+      ++closes;
+    const bool branch = current.startsWith(QStringLiteral("}else if(")) ||
+                        current.startsWith(QStringLiteral("}else{"));
+    if (i == 0 || (branch && opens == closes + 1))
+      headers.push_back(i);
+  }
+  const int last = int(block.size()) - 1;
+  for (size_t h = 0; h < headers.size(); ++h) {
+    const QString &header = block[headers[h]];
+    const bool chosen =
+        header.startsWith(QStringLiteral("}else{")) ||
+        EvaluateCondition(TextBetween(header, QStringLiteral("("), QStringLiteral(")")), true);
+    if (!chosen)
+      continue;
+    const int from = headers[h] + 1;
+    const int to = h + 1 < headers.size() ? headers[h + 1] : last;
+    block = block.mid(from, std::max(0, to - from));
+    return true;
+  }
+  block.clear();
+  return false;
+}
+
+bool TKlsScript::ExecuteSwitch(QStringList &block) {
+  const QString value =
+      SubstituteVariables(TextBetween(block.first(), QStringLiteral("("), QStringLiteral(")")));
+  const QString label = QStringLiteral("case \"") + value + QStringLiteral("\":");
+  qsizetype caseLine = -1;
+  for (qsizetype i = 0; i < block.size() && caseLine < 0; ++i)
+    if (block[i].compare(label, Qt::CaseInsensitive) == 0)
+      caseLine = i;
+  if (caseLine < 0)
+    return false;
+  block = block.mid(caseLine + 1);
+  for (qsizetype i = 0; i < block.size(); ++i) {
+    if (block[i].compare(QStringLiteral("break;"), Qt::CaseInsensitive) == 0) {
+      block = block.mid(0, i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TKlsScript::ExecuteWhile(QStringList &block) {
+  const QString raw = TextBetween(block.first(), QStringLiteral("("), QStringLiteral(")"));
+  const QString opening = block.first();
+  QString condition = SubstituteVariables(raw);
+  block = block.mid(1, block.size() - 2);
+  // Without a bound a condition that never turns false would freeze the
+  // program; the running-time budget is checked by every line of the body.
+  int passes = 0;
+  while (EvaluateCondition(condition, true)) {
+    if (++passes > MaxWhilePasses)
+      AbortScript(QStringLiteral("while"), opening);
+    CheckRunBudget(opening);
+    RunLines(block);
+    condition = SubstituteVariables(raw);
+  }
+  return false;
+}
+
+namespace {
+
+struct TComparison {
+  QString Operator;
+  qsizetype Position = -1;
+};
+
+TComparison FindComparison(const QString &piece) {
+  static const std::array<QString, 8> operators = {
+      QStringLiteral("=="), QStringLiteral("!="),      QStringLiteral("inc"),
+      QStringLiteral("exc"), QStringLiteral("include"), QStringLiteral("exclude"),
+      QStringLiteral(">"),  QStringLiteral("<")};
+  for (const QString &op : operators) {
+    const qsizetype found = piece.indexOf(op);
+    if (found < 0)
+      continue;
+    if (op == QLatin1String("inc") && QStringView(piece).mid(found).startsWith(u"include"))
+      return {QStringLiteral("include"), found};
+    if (op == QLatin1String("exc") && QStringView(piece).mid(found).startsWith(u"exclude"))
+      return {QStringLiteral("exclude"), found};
+    return {op, found};
+  }
+  return {};
+}
+
+int ToNumberOrZero(const QString &text) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  return ok ? value : 0;
+}
+
+bool Compare(const QString &op, const QString &left, const QString &right) {
+  if (op == QLatin1String("=="))
+    return left == right;
+  if (op == QLatin1String("!="))
+    return left != right;
+  if (op == QLatin1String("inc") || op == QLatin1String("include"))
+    return left.contains(right);
+  if (op == QLatin1String("exc") || op == QLatin1String("exclude"))
+    return !left.contains(right);
+  const int a = ToNumberOrZero(left);
+  const int b = ToNumberOrZero(right);
+  const int order = a != 0 && b != 0 ? (a > b) - (a < b) : left.compare(right);
+  return op == QLatin1String(">") ? order > 0 : order < 0;
+}
+
+}  // namespace
+
+bool TKlsScript::EvaluateCondition(const QString &condition, bool caseSensitive) {
+  QStringList pieces;
+  bool all = true;
+  if (condition.contains(QStringLiteral("&&"))) {
+    SplitArguments(condition, QStringLiteral("&&"), pieces);
+  } else if (condition.contains(QStringLiteral("||"))) {
+    SplitArguments(condition, QStringLiteral("||"), pieces);
+    all = false;
+  } else {
+    pieces = KlsTextFile::SplitLines(condition);
+  }
+  bool result = all;
+  for (QString piece : pieces) {
+    if (result != all)
+      break;
+    TComparison comparison = FindComparison(piece);
+    if (comparison.Position < 0) {
+      piece += QStringLiteral(" == 1");
+      comparison = FindComparison(piece);
+    }
+    QString left = Unquote(SubstituteVariables(KlText::Trim(QStringView(piece).left(comparison.Position))));
+    QString right = Unquote(SubstituteVariables(
+        KlText::Trim(QStringView(piece).mid(comparison.Position + comparison.Operator.size()))));
+    if (!caseSensitive) {
+      left = KlText::UpperCase(left);
+      right = KlText::UpperCase(right);
+    }
+    result = Compare(comparison.Operator, left, right);
+  }
+  return result;
+}

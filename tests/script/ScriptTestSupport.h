@@ -1,0 +1,111 @@
+#pragma once
+
+#include "common/TestSupport.h"
+#include "editor/NotePadView.h"
+#include "markup/HtmlMethod.h"
+#include "platform/IniSettings.h"
+#include "script/KlsHost.h"
+#include "script/KlsScript.h"
+#include "script/KlsTextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <utility>
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+// A host that records what scripts ask of the shell, the sound and the
+// clipboard history, with its folders in the test's data folder.
+class TTestKlsHost : public TKlsHost {
+ public:
+  TTestKlsHost(QWidget *window, QString dataFolder) : FWindow(window), FData(std::move(dataFolder)) {}
+
+  QWidget *MainForm() const override { return FWindow; }
+  THtmlMethod &HtmlMethod() override { return Html; }
+  QString ProgramFolder() const override { return FData + QStringLiteral("/program"); }
+  QString KlsFolder() const override { return FData + QStringLiteral("/kls"); }
+  QString ScriptsFolder() const override { return FData + QStringLiteral("/scripts"); }
+  QString DataFolder() const override { return FData; }
+  QString CurrentFolder() const override { return Current; }
+  QString ActiveFileName() const override { return Active; }
+  void AddClipLog(const QString &text) override { ClipLog.append(text); }
+  void ShellOpen(const QString &path, const QString &program) override {
+    Opened.append(path + u'|' + program);
+  }
+  QString GetSpecialFolder(int index) const override {
+    return index == 1 ? FData + QStringLiteral("/documents") : QString();
+  }
+  void PlaySystemSound(const QString &alias) override { Sounds.append(QStringLiteral("SYS:") + alias); }
+  void PlaySoundFile(const QString &path) override { Sounds.append(QStringLiteral("FILE:") + path); }
+  QSize PictureSize(const QString &path) const override {
+    return TKlsDefaultHost(nullptr, const_cast<THtmlMethod &>(Html)).PictureSize(path);
+  }
+  void SetAssistWindowChecked(bool checked) override { AssistChecked = checked; }
+
+  THtmlMethod Html;
+  QString Current;
+  QString Active;
+  QStringList ClipLog;
+  QStringList Opened;
+  QStringList Sounds;
+  bool AssistChecked = false;
+
+ private:
+  QWidget *FWindow;
+  QString FData;
+};
+
+// A main window named as the program's, with its editor "Memo", an
+// interpreter over a test host, and helpers to write definition files and run
+// statement lines.
+class ScriptTest : public ::testing::Test {
+ protected:
+  ScriptTest() {
+    Window->setObjectName(QStringLiteral("Kestline"));
+    Memo = new TNotePad(Window.get());
+    Memo->setObjectName(QStringLiteral("Memo"));
+    QDir().mkpath(Host.KlsFolder());
+    QDir().mkpath(Host.ScriptsFolder());
+    Script = std::make_unique<TKlsScript>(Host);
+  }
+
+  // Writes a file below the data folder (UTF-8) and returns its full path.
+  QString WriteFile(const QString &name, const QString &text) {
+    const QString path = Data.FilePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.toUtf8());
+    return path;
+  }
+
+  // Runs statement lines as the body of a block of the current file.
+  void Run(const QStringList &lines) { Script->ExecuteLines(lines); }
+  QString Var(const QString &name) const { return Script->VariableValue(name, QStringLiteral("<unset>")); }
+
+  QStringList LogLines() const {
+    QStringList lines;
+    KlsTextFile::ReadLines(Script->LogFilePath(), lines);
+    return lines;
+  }
+  // The kind names of the reported errors, oldest first.
+  QStringList ErrorKinds() const {
+    QStringList kinds;
+    for (const QString &line : LogLines())
+      if (line.startsWith(QStringLiteral("        種類：")))
+        kinds.prepend(line.mid(line.indexOf(QStringLiteral("：")) + 1));
+    return kinds;
+  }
+
+  KlTest::TempDataFolder Data;
+  std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+  TNotePad *Memo = nullptr;
+  TTestKlsHost Host{Window.get(), Data.Path()};
+  std::unique_ptr<TKlsScript> Script;
+};
