@@ -28,6 +28,8 @@ class QTreeView;
 class QTreeWidget;
 class QWidget;
 class TGlobalOutput;
+class QNetworkAccessManager;
+class TGetInternetData;
 class THeaderControl;
 class THtmlMethod;
 class TMultiHistory;
@@ -164,6 +166,9 @@ class TKestline : public QMainWindow {
   std::unique_ptr<TGlobalOutput> GlobalOutput;
   std::unique_ptr<THtmlMethod> HtmlMethod;
   std::unique_ptr<TMultiHistory> MultiHistory;
+
+  // The web client of the version check.
+  QNetworkAccessManager *Http = nullptr;
 
   // Image lists of the current screen scale.
   TImageList StandardIcons;
@@ -308,6 +313,7 @@ class TKestline : public QMainWindow {
 
   bool FFirstShown = false;
   bool FClosing = false;
+  TGetInternetData *FUpdateDownload = nullptr;
   QString FCurrentFolder;
   QString FOpenPath;
 };

@@ -57,9 +57,13 @@ QString VersionUrl(const QString &host) {
 
 // The main window's side of the check: it runs only when a host is set, and
 // its result is reported through UM_UPDATECHECKED.
+#include "documents/TGetInternetData.h"
 #include "documents/TGlobalOutput.h"
 #include "mainwindow/TKestline.h"
 #include "platform/PrivateMessage.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
 
 void TKestline::StartUpdateCheck() {
   const QString ini = QStringLiteral("Kestline.ini");
@@ -67,11 +71,29 @@ void TKestline::StartUpdateCheck() {
     return;
   const QString url =
       UpdateCheck::VersionUrl(ReadIniString(ini, QStringLiteral("Network"), QStringLiteral("UpdateHost"), {}));
-  if (url.isEmpty())
+  if (url.isEmpty() || FUpdateDownload)
     return;
+  if (!Http)
+    Http = new QNetworkAccessManager(this);
+  const QString noticeFile =
+      QDir(Settings().DataFolder()).filePath(QStringLiteral("network/isvc.dat"));
+  auto *download = new TGetInternetData(this, noticeFile, url, nullptr, Http, UpdateCheck::OwnMajor,
+                                        UpdateCheck::OwnMinor);
+  download->OnTerminate = [this](TGetInternetData *finished) {
+    FUpdateDownload = nullptr;
+    OnUpdateCheckFinished(finished->Succeeded, finished->FileName);
+  };
+  FUpdateDownload = download;
+  UpdateCheckRunning = true;
+  download->Start();
 }
 
-void TKestline::AbortUpdateCheck() { UpdateCheckRunning = false; }
+void TKestline::AbortUpdateCheck() {
+  if (FUpdateDownload)
+    FUpdateDownload->Abort();
+  FUpdateDownload = nullptr;
+  UpdateCheckRunning = false;
+}
 
 void TKestline::OnUpdateCheckFinished(bool succeeded, const QString &noticeFile) {
   // Cleared however this ends, so that closing is never blocked by the check.

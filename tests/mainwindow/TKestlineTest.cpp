@@ -10,7 +10,9 @@
 #include "mainwindow/StatusBar.h"
 #include "platform/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -270,4 +272,34 @@ TEST(TKestline, IconSetCoversEveryIndexAndScale) {
     EXPECT_EQ(mini.Pixmap(index).width(), 15);
   }
   EXPECT_TRUE(mini.Icon(999).isNull());
+}
+
+TEST(TKestline, VersionCheckRunsOnlyWithAHostAndAlwaysEnds) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  EXPECT_FALSE(window.UpdateCheckRunning);  // no host: no check
+  EXPECT_EQ(window.UpdateState, -1);
+
+  // A host where nothing answers: the check fails, is logged and lets go of closing.
+  TIniFile(data.FilePath("Kestline.ini")).WriteString("Network", "UpdateHost", "127.0.0.1");
+  window.StartUpdateCheck();
+  EXPECT_TRUE(window.UpdateCheckRunning);
+  QElapsedTimer clock;
+  clock.start();
+  while (window.UpdateCheckRunning && clock.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(window.UpdateCheckRunning);
+  EXPECT_EQ(window.UpdateState, -1);
+  EXPECT_EQ(window.GlobalOutput->Items(0).Result, "確認失敗");
+
+  // A downloaded notice of a newer version.
+  QFile notice(data.FilePath("network/isvc.dat"));
+  ASSERT_TRUE(notice.open(QIODevice::WriteOnly));
+  notice.write("[STATE]\nmajorVersion=523\nminorVersion=1\nName=5.23\n");
+  notice.close();
+  window.UpdateCheckRunning = true;
+  window.OnUpdateCheckFinished(true, notice.fileName());
+  EXPECT_FALSE(window.UpdateCheckRunning);
+  EXPECT_EQ(window.UpdateState, 1);
 }
