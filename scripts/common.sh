@@ -11,6 +11,7 @@ KL_PACKAGES=(
   qt6-image-formats-plugins qt6-svg-dev qt6-translations-l10n libgl-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  tidy
 )
 
 kl_install_packages() {
