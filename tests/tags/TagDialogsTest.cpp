@@ -1,0 +1,504 @@
+#include "TagDialogTestSupport.h"
+#include "tags/TagAForm.h"
+#include "tags/TagFontDialogs.h"
+#include "tags/TagFormDialogs.h"
+#include "tags/TagImgForm.h"
+#include "tags/TagInputDialogs.h"
+#include "tags/TagSelectForm.h"
+#include "tags/TagTableDialogs.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace KlTagsTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Opens the dialog without a modal loop, fills it, presses OK and returns
+// what it built.
+template <class Form>
+QString Built(const std::function<void(Form &)> &fill,
+              const std::function<void(Form &)> &before = nullptr) {
+  Form form(nullptr);
+  if (before)
+    before(form);
+  form.show();
+  fill(form);
+  form.Button1Click();
+  return form.TagText;
+}
+
+struct TCase {
+  const char *Name;
+  std::function<QString()> Build;
+  QString Expected;
+};
+
+void CheckCases(const std::vector<TCase> &cases) {
+  for (const TCase &c : cases)
+    EXPECT_EQ(c.Build(), c.Expected) << c.Name;
+}
+
+class TagDialogsTest : public TagTest {
+ protected:
+  TagDialogsTest() {
+    TagEnvironment().OpenStyleApplyDialog = [](QWidget *, QString &value, QString &kind,
+                                               const QString &) {
+      value = u"menu"_s;
+      kind = u"CLASS"_s;
+      return true;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(TagDialogsTest, LinkDialogBuildsHrefTargetStyleAndTitleInThisOrder) {
+  const QString active = DataFolder.FilePath(u"page.html"_s);
+  TagEnvironment().ActiveFileName = [active] { return active; };
+  const auto anchorCase = [](const QString &href) {
+    return [href] {
+      return Built<TTagAForm>([&](TTagAForm &f) {
+        f.AnchorList->clear();
+        f.AnchorList->addItems({u"(指定しない)"_s, u"top"_s});
+        f.AnchorList->setCurrentIndex(1);
+        f.Href->setText(href);
+      });
+    };
+  };
+  CheckCases({
+      {"nothing", [] { return Built<TTagAForm>([](TTagAForm &) {}); }, "<A HREF=\"\">"},
+      {"anchor alone", anchorCase(""), "<A HREF=\"#top\">"},
+      {"anchor in another file", anchorCase("other.html"), "<A HREF=\"other.html#top\">"},
+      {"anchor in this file", anchorCase("./page.html"), "<A HREF=\"#top\">"},
+      {"all fields",
+       [] {
+         return Built<TTagAForm>([](TTagAForm &f) {
+           f.Href->setText(u"x.html"_s);
+           f.Target->setEditText(u"_blank"_s);
+           f.Title->setText(u"say \"hi\""_s);
+           f.StylePickerClick();
+         });
+       },
+       "<A HREF=\"x.html\" TARGET=\"_blank\" CLASS=\"menu\" TITLE=\"say \"hi\"\">"},
+  });
+}
+
+TEST_F(TagDialogsTest, LinkDialogListsAnchorsOfTheEditorOrOfAFile) {
+  TTextEditor editor(u"<a name=\"x\"> <p id=\"y\"> <a name=\"x\">"_s);
+  TagEnvironment().Editor = [&] { return static_cast<TMarkupEditor *>(&editor); };
+  QString active;
+  TagEnvironment().ActiveFileName = [&] { return active; };
+  auto items = [](const QComboBox *combo) {
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+      list << combo->itemText(i);
+    return list;
+  };
+
+  TTagAForm untitled(nullptr);
+  untitled.show();
+  EXPECT_TRUE(untitled.AnchorList->isEnabled());
+  EXPECT_EQ(items(untitled.AnchorList), QStringList({"(指定しない)", "x", "x", "y"}));
+
+  active = DataFolder.FilePath(u"page.html"_s);
+  TTagAForm saved(nullptr);
+  saved.show();
+  EXPECT_FALSE(saved.AnchorList->isEnabled());
+  EXPECT_EQ(items(saved.AnchorList), QStringList({"(候補なし)"}));
+  saved.SpeedButton1Click();
+  EXPECT_EQ(saved.Href->text(), "page.html");
+  EXPECT_EQ(items(saved.AnchorList).size(), 4);
+
+  const QString frames = DataFolder.FilePath(u"frames.html"_s);
+  QFile file(frames);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<frame name=\"left\" src=\"a.html\">\n<frame name=\"main\">\n");
+  file.close();
+  TagDialogServices().ChooseFile = [&](QWidget *, const QString &, const QString &,
+                                       const QString &) { return frames; };
+  saved.SpeedButton5Click();
+  EXPECT_EQ(items(saved.Target), QStringList({"_top", "_blank", "_parent", "left", "main"}));
+  EXPECT_EQ(saved.Target->currentText(), "left");
+  saved.SpeedButton2Click();
+  EXPECT_EQ(saved.Href->text(), "frames.html");
+  EXPECT_EQ(items(saved.AnchorList), QStringList({"(指定しない)", "left", "main"}));
+}
+
+TEST_F(TagDialogsTest, ImgDialogWritesTheSizeOnlyForAPictureAndKeepsItsChecks) {
+  const QString picture = DataFolder.FilePath(u"pic/wide.png"_s);
+  QDir().mkpath(DataFolder.FilePath(u"pic"_s));
+  ASSERT_TRUE(QImage(800, 600, QImage::Format_RGB32).save(picture));
+  TagEnvironment().ActiveFileName = [this] { return DataFolder.FilePath(u"page.html"_s); };
+  CheckCases({
+      {"empty alt forced",
+       [] { return Built<TTagImgForm>([](TTagImgForm &f) { f.ForceAlt->setChecked(true); }); },
+       "<IMG ALT=\"\">"},
+      // With no picture the size fields stay empty, so no zero size is written.
+      {"size without a picture",
+       [] {
+         return Built<TTagImgForm>([](TTagImgForm &f) {
+           EXPECT_TRUE(f.ForceAlt->isChecked()) << "kept from the last use";
+           f.ForceAlt->setChecked(false);
+           f.UseSize->setChecked(true);
+           f.LoadPreview(QString());
+         });
+       },
+       "<IMG>"},
+      {"preset picture",
+       [&] {
+         return Built<TTagImgForm>(
+             [](TTagImgForm &f) {
+               EXPECT_EQ(f.Width->text(), "800");
+               EXPECT_EQ(f.Height->text(), "600");
+               f.UseSize->setChecked(true);
+               f.Align->setCurrentIndex(2);
+               f.Border->setEditText(u"0"_s);
+               f.Vspace->setText(u"1"_s);
+               f.Hspace->setText(u"2"_s);
+               f.Style->setText(u"float:left"_s);
+             },
+             [&](TTagImgForm &f) { f.PresetPath = picture; });
+       },
+       "<IMG SRC=\"pic/wide.png\" WIDTH=\"800\" HEIGHT=\"600\" ALIGN=\"middle\" BORDER=\"0\" "
+       "VSPACE=\"1\" HSPACE=\"2\" STYLE=\"float:left\">"},
+  });
+  {
+    TTagImgForm form(nullptr);
+    form.show();
+    form.UseSize->setChecked(true);
+    form.ForceAlt->setChecked(false);
+    form.Button2Click();
+  }
+  TTagImgForm again(nullptr);
+  again.show();
+  EXPECT_TRUE(again.UseSize->isChecked());
+  EXPECT_TRUE(again.Width->isEnabled());
+  EXPECT_FALSE(again.ForceAlt->isChecked());
+}
+
+TEST_F(TagDialogsTest, SelectDialogBuildsOneLinePerRowInTheConfiguredCase) {
+  TTagSelectForm form(nullptr);
+  form.SelectMode = 0;
+  form.show();
+  EXPECT_FALSE(form.Size->isEnabled());
+  EXPECT_FALSE(form.Multiple->isEnabled());
+  EXPECT_EQ(form.BuildSelectLines(), QStringList({"<select>", "</select>"}));
+  form.StylePickerClick();
+  form.AddOptionRow(u""_s, u"none"_s, false);
+  form.AddOptionRow(u"b"_s, u""_s, true);
+  form.Button1Click();
+  EXPECT_EQ(form.SelectLines, QStringList({"<select class=\"menu\">", " <option>none",
+                                           " <option value=\"b\" selected>", "</select>"}));
+
+  TTagSelectForm list(nullptr);
+  list.SelectMode = 1;
+  list.show();
+  list.Size->setText(u"5"_s);
+  list.Multiple->setChecked(true);
+  EXPECT_EQ(list.BuildSelectLines().first(), "<select size=\"5\" multiple>");
+}
+
+TEST_F(TagDialogsTest, SelectRowsAreAddedEditedAndReordered) {
+  TTagSelectForm form(nullptr);
+  form.show();
+  auto values = [&] {
+    QString order;
+    for (int i = 0; i < form.OptionList->topLevelItemCount(); ++i)
+      order += form.OptionList->topLevelItem(i)->text(0);
+    return order;
+  };
+  int added = 0;
+  form.ShowOptionDialog = [&](TTagOptionForm &option) {
+    option.show();
+    if (added == 3) {
+      option.Button2Click();
+      return;
+    }
+    option.Value->setText(QString(QChar(u'a' + added++)));
+    option.Button1Click();
+  };
+  for (int i = 0; i < 4; ++i)
+    form.NewOptionClick();
+  EXPECT_EQ(values(), "abc");
+
+  form.OptionList->setCurrentItem(form.OptionList->topLevelItem(0));
+  EXPECT_FALSE(form.Up->isEnabled());
+  EXPECT_TRUE(form.Down->isEnabled());
+  form.DownClick();
+  EXPECT_EQ(values(), "bac");
+  EXPECT_EQ(form.OptionList->currentItem()->text(0), "a");
+  form.MoveOption(1, 1);
+  EXPECT_EQ(values(), "bac");
+  form.MoveOption(2, 0);
+  EXPECT_EQ(values(), "cba");
+  form.MoveOption(0, 3);
+  EXPECT_EQ(values(), "bac");
+  EXPECT_FALSE(form.Down->isEnabled());
+
+  form.ShowOptionDialog = [](TTagOptionForm &option) {
+    option.show();
+    EXPECT_EQ(option.Value->text(), "c");
+    option.Selected->setChecked(true);
+    option.Button1Click();
+  };
+  form.EditOptionClick();
+  EXPECT_EQ(form.OptionList->topLevelItem(2)->text(2), "1");
+  form.DeleteOptionClick();
+  EXPECT_EQ(values(), "ba");
+}
+
+TEST_F(TagDialogsTest, FormAndFrameDialogsBuildTheirStartTags) {
+  CheckCases({
+      {"applet", [] { return Built<TTagAppletForm>([](TTagAppletForm &) {}); }, "<APPLET>"},
+      {"button",
+       [] {
+         return Built<TTagButtonForm>([](TTagButtonForm &f) { f.Type->setCurrentIndex(2); });
+       },
+       "<BUTTON TYPE=\"button\">"},
+      {"form",
+       [] {
+         return Built<TTagFormForm>([](TTagFormForm &f) {
+           f.Action->setText(u"a.cgi"_s);
+           f.Mime->setEditText(u"text/x-own"_s);
+           f.StylePickerClick();
+           EXPECT_EQ(f.StyleButton->objectName(), "GetStyle");
+         });
+       },
+       "<FORM ACTION=\"a.cgi\" ENCTYPE=\"text/x-own\" CLASS=\"menu\">"},
+      {"textarea",
+       [] {
+         return Built<TTagTextareaForm>([](TTagTextareaForm &f) {
+           f.Rows->setText(u"3"_s);
+           f.Cols->setText(u"40"_s);
+         });
+       },
+       "<TEXTAREA ROWS=\"3\" COLS=\"40\">"},
+      // Typed style text reaches the FRAME tag like in every other dialog.
+      {"frame",
+       [] {
+         return Built<TTagFrameForm>([](TTagFrameForm &f) {
+           f.Marginheight->setEditText(u"4"_s);
+           f.Scrolling->button(3)->setChecked(true);
+           f.FrameBorder->setChecked(true);
+           f.Noresize->setChecked(true);
+           f.Style->setText(u"x"_s);
+         });
+       },
+       "<FRAME SCROLLING=\"no\" MARGINHEIGHT=\"4\" FRAMEBORDER=\"0\" NORESIZE STYLE=\"x\">"},
+      {"frameset at once", [] { return Built<TTagFramesetForm>([](TTagFramesetForm &) {}); },
+       "<FRAMESET COLS=\"\">"},
+      {"frameset rows without borders",
+       [] {
+         return Built<TTagFramesetForm>([](TTagFramesetForm &f) {
+           f.BreakType->button(1)->setChecked(true);
+           f.ColsRows->setText(u"50%,*"_s);
+           f.NoFrame->setChecked(true);
+         });
+       },
+       "<FRAMESET ROWS=\"50%,*\" FRAMEBORDER=\"0\" FRAMESPACING=\"0\" BORDER=\"0\">"},
+      {"iframe empty", [] { return Built<TTagIframeForm>([](TTagIframeForm &) {}); },
+       "<IFRAME SCROLLING=\"no\" FRAMEBORDER=\"0\">"},
+      {"iframe picker",
+       [] {
+         return Built<TTagIframeForm>([](TTagIframeForm &f) {
+           f.Src->setText(u"a.html"_s);
+           f.Align->setCurrentIndex(4);
+           f.Scrolling->setChecked(true);
+           f.StylePickerClick();
+         });
+       },
+       "<IFRAME SRC=\"a.html\" ALIGN=\"middle\" SCROLLING=\"yes\" FRAMEBORDER=\"0\" "
+       "CLASS=\"menu\">"},
+  });
+  TTagFramesetForm frameset(nullptr);
+  frameset.show();
+  EXPECT_TRUE(frameset.Ok->isEnabled());
+  frameset.ColsRows->setText(u"1"_s);
+  frameset.ColsRows->clear();
+  EXPECT_FALSE(frameset.Ok->isEnabled());
+}
+
+TEST_F(TagDialogsTest, FontHeadingRuleAndRubyDialogs) {
+  CheckCases({
+      {"font size 3",
+       [] { return Built<TTagFontForm>([](TTagFontForm &f) { f.Size->setCurrentIndex(3); }); },
+       "<FONT SIZE=\"3\">"},
+      {"basefont +2",
+       [] {
+         return Built<TTagFontForm>(
+             [](TTagFontForm &f) {
+               EXPECT_EQ(f.windowTitle(), "ベースフォント <BASEFONT>");
+               f.Face->setEditText(u"Serif"_s);
+               f.Size->setCurrentIndex(9);
+             },
+             [](TTagFontForm &f) { f.BaseFontMode = 1; });
+       },
+       "<BASEFONT FACE=\"Serif\" SIZE=\"+2\">"},
+      {"heading",
+       [] {
+         return Built<TTagHForm>([](TTagHForm &f) {
+           f.Size->setCurrentIndex(2);
+           f.Align->setCurrentIndex(2);
+           EXPECT_EQ(f.StyleElementName(), "H3");
+         });
+       },
+       "<H3 ALIGN=\"center\">"},
+      {"rule",
+       [] {
+         return Built<TTagHRForm>([](TTagHRForm &f) {
+           f.Width->setEditText(u"100%"_s);
+           f.Size->setEditText(u"3"_s);
+           EXPECT_EQ(f.PreviewLineSize(), QSize(360, 3));
+           f.Noshade->setChecked(true);
+           f.Style->setText(u"a"_s);
+         });
+       },
+       "<HR SIZE=\"3\" WIDTH=\"100%\" NOSHADE STYLE=\"a\">"},
+      {"ruby",
+       [] {
+         return Built<TTagRubyForm>([](TTagRubyForm &f) {
+           f.Rb->setText(u"漢字"_s);
+           f.Rt->setText(u"かんじ"_s);
+         });
+       },
+       "<RUBY>漢字<RP>(</RP><RT>かんじ</RT><RP>)</RP></RUBY>"},
+  });
+  TTagHForm heading(nullptr);
+  heading.show();
+  heading.Size->setCurrentIndex(5);
+  heading.Button1Click();
+  EXPECT_EQ(heading.EndTagText, "</H6>");
+
+  TTagRubyForm ruby(nullptr);
+  ruby.show();
+  ruby.Rb->setText(u"漢字"_s);
+  ruby.Button1Click();
+  EXPECT_TRUE(ruby.TagText.isEmpty());
+  EXPECT_TRUE(ruby.isVisible());
+}
+
+TEST_F(TagDialogsTest, InputDialogsWriteTheirTypeFirst) {
+  const auto buttons = [](int mode, const QString &name, const QString &value) {
+    return [=] {
+      return Built<TTagInputButtonsForm>(
+          [&](TTagInputButtonsForm &f) {
+            if (f.Name->isEnabled())
+              f.Name->setText(name);
+            f.Value->setText(value);
+            if (f.Style->isEnabled())
+              f.Style->setText(u"s"_s);
+          },
+          [&](TTagInputButtonsForm &f) { f.InputMode = mode; });
+    };
+  };
+  CheckCases({
+      {"submit", buttons(0, "", ""), "<INPUT TYPE=\"submit\" STYLE=\"s\">"},
+      {"submit named", buttons(0, "n", "go"),
+       "<INPUT TYPE=\"submit\" NAME=\"n\" VALUE=\"go\" STYLE=\"s\">"},
+      {"reset", buttons(1, "n", "clear"), "<INPUT TYPE=\"reset\" VALUE=\"clear\" STYLE=\"s\">"},
+      {"hidden", buttons(3, "n", "v"), "<INPUT TYPE=\"hidden\" NAME=\"n\" VALUE=\"v\">"},
+      {"radio checked",
+       [] {
+         return Built<TTagInputCheckboxForm>(
+             [](TTagInputCheckboxForm &f) { f.Checked->setChecked(true); },
+             [](TTagInputCheckboxForm &f) { f.InputMode = 1; });
+       },
+       "<INPUT TYPE=\"radio\" CHECKED>"},
+      {"image",
+       [] {
+         return Built<TTagInputImageForm>([](TTagInputImageForm &f) {
+           f.Alt->setText(u"送信"_s);
+           f.Src->setText(u"b.png"_s);
+           f.Align->setCurrentIndex(2);
+         });
+       },
+       "<INPUT TYPE=\"image\" SRC=\"b.png\" ALT=\"送信\" ALIGN=\"middle\">"},
+      {"password",
+       [] {
+         return Built<TTagInputTextForm>(
+             [](TTagInputTextForm &f) {
+               f.Size->setText(u"12345"_s);
+               f.StylePickerClick();
+             },
+             [](TTagInputTextForm &f) { f.InputMode = 1; });
+       },
+       "<INPUT TYPE=\"password\" SIZE=\"1234\" CLASS=\"menu\">"},
+  });
+}
+
+TEST_F(TagDialogsTest, TableRowAndCellDialogs) {
+  TagDialogServices().ChooseComboColor = [](QComboBox *combo) {
+    combo->insertItem(1, u"#ff0000"_s);
+    combo->setCurrentIndex(1);
+  };
+  CheckCases({
+      {"empty table", [] { return Built<TTagTableForm>([](TTagTableForm &) {}); }, "<TABLE>"},
+      {"sizes and colour",
+       [] {
+         return Built<TTagTableForm>([](TTagTableForm &f) {
+           f.Border->setText(u"1"_s);
+           f.Cellpadding->setText(u"2"_s);
+           f.Width->setText(u"100%"_s);
+           f.Background->setText(u"bg.png"_s);
+           f.findChild<QToolButton *>(u"SpeedButton2"_s)->click();
+         });
+       },
+       "<TABLE BGCOLOR=\"#ff0000\" BACKGROUND=\"bg.png\" WIDTH=\"100%\" CELLPADDING=\"2\" "
+       "BORDER=\"1\">"},
+      {"row",
+       [] {
+         return Built<TTagTrForm>([](TTagTrForm &f) {
+           f.Valign->setCurrentIndex(1);
+           f.Background->setText(u"r.png"_s);
+         });
+       },
+       "<TR BACKGROUND=\"r.png\" VALIGN=\"top\">"},
+      {"cell with a class",
+       [] { return Built<TTagTdForm>([](TTagTdForm &f) { f.StylePickerClick(); }); },
+       "<TD CLASS=\"menu\">"},
+      {"header cell",
+       [] {
+         return Built<TTagTdForm>([](TTagTdForm &) {}, [](TTagTdForm &f) { f.CellKind = 1; });
+       },
+       "<TH>"},
+  });
+}
+
+// Every dialog opens as a modal window without a screen and returns a tag on OK.
+TEST_F(TagDialogsTest, EveryDialogOpensModallyAndConfirms) {
+  const std::vector<std::function<TTagDialog *()>> makers = {
+      [] { return new TTagAForm(nullptr); },        [] { return new TTagImgForm(nullptr); },
+      [] { return new TTagOptionForm(nullptr); },   [] { return new TTagSelectForm(nullptr); },
+      [] { return new TTagAppletForm(nullptr); },   [] { return new TTagButtonForm(nullptr); },
+      [] { return new TTagFormForm(nullptr); },     [] { return new TTagTextareaForm(nullptr); },
+      [] { return new TTagFrameForm(nullptr); },    [] { return new TTagFramesetForm(nullptr); },
+      [] { return new TTagIframeForm(nullptr); },   [] { return new TTagFontForm(nullptr); },
+      [] { return new TTagHForm(nullptr); },        [] { return new TTagHRForm(nullptr); },
+      [] { return new TTagInputButtonsForm(nullptr); },
+      [] { return new TTagInputCheckboxForm(nullptr); },
+      [] { return new TTagInputImageForm(nullptr); },
+      [] { return new TTagInputTextForm(nullptr); }, [] { return new TTagTableForm(nullptr); },
+      [] { return new TTagTrForm(nullptr); },       [] { return new TTagTdForm(nullptr); },
+  };
+  for (const auto &make : makers) {
+    std::unique_ptr<TTagDialog> dialog(make());
+    const bool opened = KlTest::ActOnModal([&] { dialog->exec(); }, [&](QWidget *) {
+      if (auto *edit = dialog->findChild<QLineEdit *>())
+        edit->setText(u"v"_s);
+      dialog->Button1->click();
+    });
+    EXPECT_TRUE(opened) << dialog->windowTitle().toStdString();
+    EXPECT_TRUE(dialog->TagText.startsWith(u'<')) << dialog->windowTitle().toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+  }
+}
