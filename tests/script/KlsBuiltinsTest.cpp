@@ -1,0 +1,166 @@
+#include "ScriptTestSupport.h"
+
+#include <QDate>
+#include <QImage>
+
+namespace {
+
+struct TBuiltinCase {
+  QString Call;
+  QString Expected;
+  QString ErrorKind;  // empty: no report
+};
+
+class BuiltinTest : public ScriptTest {
+ protected:
+  void Check(const std::vector<TBuiltinCase> &cases) {
+    for (const TBuiltinCase &c : cases) {
+      const QStringList before = ErrorKinds();
+      Run({"$r = " + c.Call});
+      EXPECT_EQ(Var("$r"), c.Expected) << c.Call.toStdString();
+      const QStringList after = ErrorKinds();
+      EXPECT_EQ(after.mid(before.size()), c.ErrorKind.isEmpty() ? QStringList() : QStringList{c.ErrorKind})
+          << c.Call.toStdString();
+    }
+  }
+};
+
+TEST_F(BuiltinTest, TextAndNumberBuiltins) {
+  Check({
+      {"GetStrLen(\"日本語abc\")", "6", ""},
+      {"GetStrLen()", "0", ""},
+      {"Combine(\"ab\", \"cd\")", "abcd", ""},
+      {"Add(\"2147483647\", \"1\")", "-2147483648", ""},
+      {"Subtract(\"-2147483648\", \"1\")", "2147483647", ""},
+      {"Minus(\"5\", \"7\")", "-2", ""},
+      {"Add(\"5\", \"-999999\")", "NULL", "NoInt"},
+      {"Add(\"x\", \"1\")", "NULL", "NoInt"},
+      {"SubString(\"abcdef\", \"0\", \"2\")", "ab", ""},
+      {"SubString(\"abc\", \"2\", \"10\")", "bc", ""},
+      {"SubString(\"abc\", \"4\", \"1\")", "", ""},
+      {"SubString(\"abc\", \"1\", \"0\")", "", ""},
+      {"GetPos(\"abc\", \"\")", "0", ""},
+      {"GetPos(\"abc\", \"x\")", "0", ""},
+      {"GetPos(\"abcabc\", \"c\")", "3", ""},
+      {"Replace(\"abcdef\", \"2\", \"3\", \"X\")", "aXef", ""},
+      {"Replace(\"abc\", \"0\", \"1\", \"X\")", "Xabc", ""},
+      {"Replace(\"abc\", \"9\", \"1\", \"X\")", "abcX", ""},
+      {"Replace(\"abc\", \"2\", \"99\", \"X\")", "aX", ""},
+      {"Replace(\"abc\", \"-999\", \"1\", \"x\")", "NULL", "NoInt"},
+      {"ReplaceStr(\"abc\", \"\", \"x\")", "abc", ""},
+      {"ReplaceStr(\"a-b-c\", \"-\", \"--\")", "a--b--c", ""},
+      {"ReplaceStr(\"aab\", \"ab\", \"b\")", "ab", ""},
+      {"UpperCase(\"abcäöü\")", "ABCÄÖÜ", ""},
+      {"LowerCase(\"ABC\")", "abc", ""},
+      {"ZenToHan(\"ＡＢＣ１２３カタカナ\")", "ABC123ｶﾀｶﾅ", ""},
+      {"HanToZen(\"ABC\")", "ＡＢＣ", ""},
+      {"HiraToKata(\"ひらがな\")", "ヒラガナ", ""},
+      {"KataToHira(\"カタカナ\")", "かたかな", ""},
+      {"GetCalendar(\"year\")", QString::number(QDate::currentDate().year()), ""},
+      {"GetCalendar()", "NULL", "InvalidFlag"},
+      {"GetCalendar(\"Year\")", "NULL", "InvalidFlag"},
+      {"Print(\"abc\")", "abc", ""},
+      {"getstrlen(\"a\")", "", "Mthd_NotFound"},
+  });
+}
+
+TEST_F(BuiltinTest, ArgumentCountsAreExact) {
+  Run({"$r = Add(\"1\")", "OpenFile(\"a\", \"b\", \"c\")"});
+  EXPECT_EQ(Var("$r"), "Add(\"1\")");  // the call stays as written
+  EXPECT_EQ(ErrorKinds(), QStringList({"Mthd_Var", "Mthd_Var"}));
+}
+
+TEST_F(BuiltinTest, CalendarKeysHaveTheirWidths) {
+  for (const auto &[key, length] : std::vector<std::pair<QString, int>>{
+           {"time", 8}, {"date", 5}, {"month", 2}, {"day", 2}, {"hour", 2}, {"min", 2}, {"sec", 2}}) {
+    Run({"$r = GetCalendar(\"" + key + "\")"});
+    EXPECT_EQ(Var("$r").size(), length) << key.toStdString();
+  }
+  Run({"$r = GetCalendar(\"dayofweek\")"});
+  EXPECT_FALSE(Var("$r").isEmpty());
+}
+
+TEST_F(BuiltinTest, SpecialCharacterListBothWays) {
+  QStringList list = {"amp,&amp;,&", "lt,&lt;,<", "copy,&copy;,©", "short,x"};
+  Settings().WriteIniList("Kestline.ini", "SPECIALWORDLIST", list, 100);
+  Check({
+      {"NormalToSpecial(\"<a & ©>\")", "&lt;a &amp; &copy;>", ""},
+      {"SpecialToNormal(\"&lt;a&gt; &copy;\")", "<a&gt; ©", ""},
+  });
+}
+
+TEST_F(BuiltinTest, SettingsOfTheRunningDefinitionFile) {
+  Check({{"ReadIniFile(\"k\", \"none\")", "none", ""}});
+  EXPECT_FALSE(QFile::exists(Data.FilePath(".ini")));
+  Script->CurrentFile = Host.KlsFolder() + "/basic.kls";
+  Run({"WriteIniFile(\"count\", \"3\")", "$n = ReadIniFile(\"count\", \"0\")",
+       "$m = ReadIniFile(\"missing\", \"x\")"});
+  EXPECT_EQ(Var("$n"), "3");
+  EXPECT_EQ(Var("$m"), "x");
+  EXPECT_EQ(Settings().ReadIniString("basic.kls.ini", "settings", "count", ""), "3");
+}
+
+TEST_F(BuiltinTest, FoldersAndFiles) {
+  const QString folder = Data.FilePath("site");
+  QDir().mkpath(folder + "/css");
+  WriteFile("site/a.txt", "x");
+  Check({
+      {"GetSystemDir(\"mydocument\")", Data.Path() + "/documents", ""},
+      {"GetSystemDir(\"TEMP\")", "NULL", "InvalidFlag"},
+      {"GetSystemDir(\"WINDOWS\")", "NULL", "InvalidFlag"},
+      {"FileExists(\"" + folder + "/a.txt\")", "1", ""},
+      {"FileExists(\"" + folder + "\")", "0", ""},
+      {"DirectoryExists(\"" + folder + "\")", "1", ""},
+      {"RelativeToAbsolute(\"../img/a.png\", \"/site/css\")", "/site/img/a.png", ""},
+      {"RelativeToAbsolute(\"./a.png\", \"/site\")", "/site/a.png", ""},
+      {"RelativeToAbsolute(\"../../../a.png\", \"/site\")", "/a.png", ""},
+      {"AbsoluteToRelative(\"/site/css\", \"/site/img/a.png\")", "../img/a.png", ""},
+      {"AbsoluteToRelative(\"/site\", \"a.png\")", "", ""},
+  });
+  Settings().WriteIniInteger("Kestline.ini", "HTML", "GenRelPathWithMark", 1);
+  Check({{"AbsoluteToRelative(\"/site\", \"/site/img/a.png\")", "./img/a.png", ""}});
+}
+
+TEST_F(BuiltinTest, IncludeResolvesAgainstTheRunningFileOnce) {
+  const QString lib = WriteFile("kls/lib/one.kls", "function One()\n{\nReturn(\"1\")\n};\n");
+  Script->CurrentFile = Host.KlsFolder() + "/main.kls";
+  Run({"Include(\"lib/one.kls\")", "Include(\"" + lib + "\")", "Include(\"./lib/one.kls\")",
+       "Include(\"missing.kls\")", "Include(\"/nowhere/missing.kls\")", "$r = One()"});
+  EXPECT_EQ(Script->IncludeFiles, std::vector<QString>{lib});
+  EXPECT_EQ(Var("$r"), "1");
+  EXPECT_EQ(ErrorKinds(), QStringList({"File_NoExists［警告］"}));
+  EXPECT_TRUE(LogLines().contains("      対象行：" + Host.KlsFolder() + "/missing.kls"));
+}
+
+TEST_F(BuiltinTest, OpenFileAndPlaySoundGoThroughTheHost) {
+  WriteFile("kls/readme.txt", "x");
+  WriteFile("kls/ding.wav", "x");
+  Run({"OpenFile(\"readme.txt\")", "OpenFile(\"readme.txt\", \"/usr/bin/viewer\")",
+       "OpenFile(\"/abs/missing.txt\")", "OpenFile(\"nothing.txt\")",
+       "PlaySound(\"SYS\", \"SystemAsterisk\")", "PlaySound(\"FILE\", \"ding.wav\")",
+       "PlaySound(\"FILE\", \"none.wav\")", "PlaySound(\"sys\", \"SystemAsterisk\")"});
+  const QString kls = Host.KlsFolder();
+  EXPECT_EQ(Host.Opened, QStringList({kls + "/readme.txt|", kls + "/readme.txt|/usr/bin/viewer",
+                                      "/abs/missing.txt|"}));
+  EXPECT_EQ(Host.Sounds, QStringList({"SYS:SystemAsterisk", "FILE:" + kls + "/ding.wav"}));
+  EXPECT_EQ(ErrorKinds(), QStringList({"File_NoExists［警告］", "File_NoExists［警告］", "InvalidFlag"}));
+}
+
+TEST_F(BuiltinTest, PictureSizes) {
+  QDir().mkpath(Data.FilePath("site"));
+  QImage(30, 20, QImage::Format_RGB32).save(Data.FilePath("site/p.png"));
+  WriteFile("site/text.png", "not a picture");
+  Host.Active = Data.FilePath("site/index.html");
+  Check({
+      {"GetPicWidth(\"p.png\")", "30", ""},
+      {"GetPicHeight(\"./p.png\")", "20", ""},
+      {"GetPicWidth(\"text.png\")", "12", ""},
+      {"GetPicHeight(\"none.png\")", "NULL", "File_NoExists［警告］"},
+  });
+  // An untitled document looks in the current folder.
+  Host.Active.clear();
+  Host.Current = Data.FilePath("site");
+  Check({{"GetPicWidth(\"p.png\")", "30", ""}});
+}
+
+}  // namespace

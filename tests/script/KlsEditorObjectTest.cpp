@@ -1,0 +1,197 @@
+#include "ScriptTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+
+namespace {
+
+class EditorObjectTest : public ScriptTest {
+ protected:
+  EditorObjectTest() {
+    QFile file(KlTest::DataFile(KL_TEST_DATA_DIR, "page.html"));
+    file.open(QIODevice::ReadOnly);
+    Page = QString::fromUtf8(file.readAll());
+    Memo->LoadFromString(Page);
+  }
+  void Select(const QString &text) {
+    const int at = int(Memo->Text().indexOf(text));
+    ASSERT_GE(at, 0) << text.toStdString();
+    Memo->SetSelectionStart(at);
+    Memo->SetSelectionLength(int(text.size()));
+  }
+  void Caret(const QString &before) { Memo->SetSelectionStart(int(Memo->Text().indexOf(before) + before.size())); }
+  void Call(const QString &statement) { Run({statement}); }
+  // Delivers the key presses the key methods posted.
+  void DeliverKeys() { QCoreApplication::sendPostedEvents(Memo); }
+
+  QString Page;
+};
+
+TEST_F(EditorObjectTest, PositionsAndSelection) {
+  Memo->SetSelectionStart(0);
+  Run({"$s = Kestline.Memo.GetSelStart()", "$r = Kestline.Memo.GetRow()"});
+  EXPECT_EQ(Var("$s"), "1");
+  EXPECT_EQ(Var("$r"), "0");
+  Call("Kestline.Memo.SetRow(8)");
+  EXPECT_EQ(Memo->CaretLine(), 8);
+  Call("Kestline.Memo.SetSelStart(4)");
+  EXPECT_EQ(Memo->SelectionStart(), 3);
+  Call("Kestline.Memo.SetSelLength(2)");
+  Run({"$t = Kestline.Memo.GetSelText()"});
+  EXPECT_EQ(Var("$t"), "ml");
+  Call("Kestline.Memo.SetSelLength(x)");  // a text that is no number doubles the length
+  EXPECT_EQ(Memo->SelectionLength(), 4);
+  Call("Kestline.Memo.CleanSelection()");
+  EXPECT_EQ(Memo->SelectionLength(), 0);
+  EXPECT_EQ(Memo->SelectionStart(), 3);
+  Call("Kestline.Memo.SelectAll()");
+  EXPECT_EQ(Memo->SelectedText(), Memo->Text());
+  Call("Kestline.Memo.SetSelStart(99999)");
+  EXPECT_EQ(Memo->SelectionStart(), Memo->TextLength());
+  EXPECT_TRUE(ErrorKinds().isEmpty());
+}
+
+TEST_F(EditorObjectTest, EditingAndUndo) {
+  Select("日本語の段落");
+  Call("Kestline.Memo.Insert(\"新しい段落\")");
+  EXPECT_TRUE(Memo->Text().contains("<p id=\"first\">新しい段落</p>"));
+  Call("Kestline.Memo.Undo()");
+  EXPECT_EQ(Memo->Text(), Page);
+  Call("Kestline.Memo.Redo()");
+  EXPECT_TRUE(Memo->Text().contains("新しい段落"));
+  Select("新しい段落");
+  Call("Kestline.Memo.ClearSelection()");
+  EXPECT_TRUE(Memo->Text().contains("<p id=\"first\"></p>"));
+  Select("リンク");
+  Call("Kestline.Memo.InsertTag(\"<STRONG>\", \"</STRONG>\")");
+  EXPECT_TRUE(Memo->Text().contains("<STRONG>リンク</STRONG>") ||
+              Memo->Text().contains("<strong>リンク</strong>"));
+  EXPECT_EQ(Memo->SelectedText(), "リンク");
+  Call("Kestline.Memo.Clear()");
+  EXPECT_EQ(Memo->Text(), "");
+}
+
+TEST_F(EditorObjectTest, ListWrapsEverySelectedLine) {
+  Memo->LoadFromString("a\nb");
+  Memo->SelectAll();
+  Call("Kestline.Memo.List(\"<li>\", \"</li>\")");
+  EXPECT_EQ(Memo->Text(), "<li>a</li>\n<li>b</li>\n");
+  Memo->SetSelectionStart(0);
+  Call("Kestline.Memo.List(\"<li>\", \"</li>\")");
+  EXPECT_EQ(Memo->Text(), "<li>a</li>\n<li>b</li>\n");
+}
+
+TEST_F(EditorObjectTest, ClipboardAndClipboardHistory) {
+  Memo->SetSelectionStart(0);
+  Call("Kestline.Memo.CutToClipLog()");
+  EXPECT_TRUE(Host.ClipLog.isEmpty());
+  EXPECT_EQ(Memo->Text(), Page);
+  Select("日本語");
+  Call("Kestline.Memo.CopyToClipLog()");
+  Call("Kestline.Memo.CutToClipLog()");
+  EXPECT_EQ(Host.ClipLog, QStringList({"日本語", "日本語"}));
+  EXPECT_TRUE(Memo->Text().contains("<p id=\"first\">の段落</p>"));
+
+  QGuiApplication::clipboard()->setText("交換");
+  Select("リンク");
+  Call("Kestline.Memo.ClipExchange()");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "リンク");
+  EXPECT_EQ(Memo->SelectedText(), "交換");
+  EXPECT_TRUE(Memo->Text().contains(">交換</a>"));
+}
+
+TEST_F(EditorObjectTest, KeysArePostedAndArrivedAfterTheScript) {
+  Memo->SetSelectionStart(10);
+  Run({"Kestline.Memo.Left(3)", "$during = Kestline.Memo.GetSelStart()"});
+  EXPECT_EQ(Var("$during"), "11");  // the keys wait until the script has ended
+  DeliverKeys();
+  EXPECT_EQ(Memo->SelectionStart(), 7);
+
+  Call("Kestline.Memo.Left()");  // no number: reported, pressed once
+  DeliverKeys();
+  EXPECT_EQ(Memo->SelectionStart(), 6);
+  Call("Kestline.Memo.Left(1, 2)");  // wrong count: nothing pressed
+  Call("Kestline.Memo.Key(\"vk_left\", 1)");
+  Call("Kestline.Memo.Key(\"VK_F16\", 1)");
+  Call("Kestline.Memo.Left(-99999)");
+  DeliverKeys();
+  EXPECT_EQ(Memo->SelectionStart(), 6);
+  Call("Kestline.Memo.Key(\"VK_RIGHT\", 2)");
+  Call("Kestline.Memo.SetFocus(\"ignored\")");
+  DeliverKeys();
+  EXPECT_EQ(Memo->SelectionStart(), 8);
+  EXPECT_EQ(ErrorKinds(), QStringList({"Mthd_InvalidVar", "Mthd_Var", "Mthd_UnknownVar",
+                                       "Mthd_UnknownVar", "Mthd_InvalidVar"}));
+
+  Memo->LoadFromString("ab");
+  Memo->SetSelectionStart(1);
+  Run({"Kestline.Memo.BackSpace()", "Kestline.Memo.Return()", "Kestline.Memo.Key(\"VK_SPACE\", 1)"});
+  DeliverKeys();
+  EXPECT_EQ(Memo->Text(), "\n b");
+}
+
+TEST_F(EditorObjectTest, PathsAndDispatchErrors) {
+  auto *other = new QObject(Window.get());
+  other->setObjectName("MyScript");
+  Run({"$x = kestline.memo.GetRow()", "Kestline.MyScript.Anything()", "Kestline.Nothing.GetRow()",
+       "Kestline.Memo.getrow()", "$t = Kestline.Memo.GetTopRow()"});
+  EXPECT_EQ(Var("$x"), "0");
+  EXPECT_EQ(Var("$t"), "Kestline.Memo.GetTopRow()");
+  EXPECT_EQ(ErrorKinds(), QStringList({"NoObject", "Mthd_MNotFound"}));
+  const QStringList log = LogLines();
+  EXPECT_TRUE(log.contains("オブジェクト：Memo"));
+  EXPECT_TRUE(log.contains("オブジェクト：Kestline.Nothing"));
+  EXPECT_EQ(TKlsScript::GetObjectPath(Memo), "Kestline.Memo");
+  EXPECT_EQ(TKlsScript::GetObjectPath(Window.get()), "Kestline");
+  EXPECT_EQ(TKlsScript::GetObjectPath(nullptr), "NULL");
+}
+
+TEST_F(EditorObjectTest, MarkupMethodsUseTheCaretRanges) {
+  Caret("<a hr");
+  Run({"Kestline.Memo.RenewCaretInfo()",
+       "$h = Kestline.Memo.GetTagAttribute(\"href=\", $caret.TagRange.x1, $caret.TagRange.x2)",
+       "Kestline.Memo.SetTagAttribute(\"target=\", \"_blank\", $caret.TagRange.x1, $caret.TagRange.x2)"});
+  EXPECT_EQ(Var("$caret.TagName"), "a");
+  EXPECT_EQ(Var("$h"), "index.html");
+  EXPECT_TRUE(Memo->Text().contains("target=\"_blank\""));
+  EXPECT_FALSE(Memo->Text().contains("_self"));
+
+  Caret("p { col");
+  Run({"Kestline.Memo.RenewCaretInfo()",
+       "$c = Kestline.Memo.GetCssAttribute(\"color\", $caret.CssRange.x1, $caret.CssRange.x2)",
+       "Kestline.Memo.SetCssAttribute(\"color\", \"blue\", $caret.CssRange.x1, $caret.CssRange.x2)"});
+  EXPECT_EQ(Var("$caret.InCss"), "1");
+  EXPECT_EQ(Var("$c").trimmed(), "red");
+  EXPECT_TRUE(Memo->Text().contains("blue"));
+
+  KlTest::MessageBoxAnswers answers(IDOK);
+  Run({"$bad = Kestline.Memo.GetTagAttribute(\"href=\", \"x\", \"1\")", "$after = 1"});
+  EXPECT_EQ(Var("$after"), "<unset>");
+  EXPECT_EQ(ErrorKinds().last(), "SYS_FatalError");
+}
+
+TEST_F(EditorObjectTest, CloseTagRefreshAndDeleteTags) {
+  Memo->LoadFromString("<div><p class=\"a\">text");
+  Memo->SetSelectionStart(Memo->TextLength());
+  Call("Kestline.Memo.CloseTag()");
+  EXPECT_EQ(Memo->Text(), "<div><p class=\"a\">text</p>");
+  Memo->SetSelectionStart(Memo->TextLength());
+  Call("Kestline.Memo.CloseTag()");
+  EXPECT_EQ(Memo->Text(), "<div><p class=\"a\">text</p>");  // p is closed already
+  Memo->SetSelectionStart(3);
+  Call("Kestline.Memo.CloseTag()");
+  EXPECT_EQ(Memo->Text(), "<div><p class=\"a\">text</p>");  // inside a tag
+
+  Memo->LoadFromString("<B>太字</B> と <I>斜体</I>");
+  Memo->SelectAll();
+  Call("Kestline.Memo.DeleteTags()");
+  EXPECT_EQ(Memo->Text(), "太字 と 斜体");
+  Settings().WriteIniInteger("Kestline.ini", "HTML", "TagFormat", 1);
+  Memo->LoadFromString("<B>太字</B>");
+  Memo->SelectAll();
+  Call("Kestline.Memo.RefreshTags()");
+  EXPECT_EQ(Memo->Text(), "<b>太字</b>");
+}
+
+}  // namespace
