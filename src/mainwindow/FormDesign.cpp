@@ -1,6 +1,7 @@
 // The main window's controls, named as the rest of the program reaches them.
 // Panels whose tools are filled in by their own code are laid out here empty.
 #include "checks/HeaderControl.h"
+#include "documents/TFileBar.h"
 #include "editor/NotePadView.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TKestline.h"
@@ -170,7 +171,7 @@ void TKestline::BuildMiddlePanel() {
   FileBarScroller->setFrameShape(QFrame::NoFrame);
   FileBarScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FileBarScroller->setFixedHeight(int(ScaleY(28)));
-  FileBar = Named(new QWidget, "FileBar");
+  FileBar = Named(new TFileBar, "FileBar");
   FileBarScroller->setWidget(FileBar);
   FileBarSideToolBar = ToolBar(FileBarPanel, "FileBarSideToolBar");
   QuickSearchBox = SearchBox(FileBarPanel, "QuickSearchBox");

@@ -1,7 +1,11 @@
 #include "mainwindow/MessageDispatch.h"
 
 #include "checks/MultiHistory.h"
+#include "documents/TAppInfo.h"
+#include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
+#include "documents/TSmartView.h"
+#include "mainwindow/KestlineHost.h"
 #include "mainwindow/TKestline.h"
 #include "platform/PrivateMessage.h"
 
@@ -139,10 +143,10 @@ void TKestline::Dispatch(unsigned message, std::intptr_t wParam, std::intptr_t l
   Q_UNUSED(wParam);
   switch (message) {
     case UM_OPENRELATIVE: OpenRelativeFile(lParam); break;
-    case WM_USER + 130: MoveActiveTab(lParam); break;
-    case WM_USER + 140: RefreshFileSelectorOnFolderChange(); break;
-    case WM_USER + 150: RefreshPreviews(); break;
-    case WM_USER + 160: CloseTabAt(lParam); break;
+    case UM_MOVETAB: MoveActiveTab(lParam); break;
+    case UM_FOLDERCHANGED: RefreshFileSelectorOnFolderChange(); break;
+    case UM_REFRESHPREVIEW: RefreshPreviews(); break;
+    case UM_CLOSETAB: CloseTabAt(lParam); break;
     case UM_UPDATECHECKED: ShowUpdateCheckResult(lParam); break;
     default: break;
   }
@@ -167,7 +171,8 @@ void TKestline::DropFiles(const QStringList &paths) {
   raise();
   const QStringList files = DroppedFiles::Openable(paths, PictureFileMask);
   for (int i = 0; i < files.size(); ++i)
-    OpenFile(files[i], i + 1 < files.size() ? 4 : 2);
+    OpenFile(files[i], i + 1 < files.size() ? omOpenInBackground : omOpenOrActivate);
+  Host->FileSelectorRepaint();
 }
 
 void TKestline::LogClipboardText() {
@@ -182,13 +187,27 @@ void TKestline::LogClipboardText() {
     MultiHistory->AddClipLog(text);
 }
 
-void TKestline::OpenRelativeFile(std::intptr_t index) { Q_UNUSED(index); }
+// Posted indexes were valid when posted; the lists may have changed since.
+void TKestline::OpenRelativeFile(std::intptr_t index) {
+  if (SmartView && index >= 0 && index < SmartView->Count())
+    SmartView->OpenRelative(int(index));
+}
 
-void TKestline::MoveActiveTab(std::intptr_t index) { Q_UNUSED(index); }
+void TKestline::MoveActiveTab(std::intptr_t index) {
+  TTabItem *active = AppInfo->GetActiveTab();
+  if (active && index >= 0 && index < AppInfo->TabCount())
+    AppInfo->MoveTabTo(active, int(index));
+}
 
-void TKestline::CloseTabAt(std::intptr_t index) { Q_UNUSED(index); }
+void TKestline::CloseTabAt(std::intptr_t index) {
+  if (index < 0 || index >= AppInfo->TabCount())
+    return;
+  if (const TTabItem *tab = AppInfo->GetTabAt(int(index)))
+    AppInfo->CloseTab(tab->Id, false, true);
+}
 
 void TKestline::RefreshFileSelectorOnFolderChange() {
+  Host->FileSelectorReload();
   GlobalOutput->Add(4, QStringLiteral("フォルダ変更検出"), QStringLiteral("ファイルセレクター"),
                     QStringLiteral("更新"),
                     QStringLiteral("ファイルセレクターを最新の情報に更新しました。"));

@@ -1,6 +1,10 @@
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "documents/TAppInfo.h"
+#include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
+#include "documents/TSmartView.h"
+#include "mainwindow/KestlineHost.h"
 #include "editor/NotePadView.h"
 #include "mainwindow/TKestline.h"
 #include "markup/HtmlMethod.h"
@@ -57,7 +61,8 @@ bool TKestline::FormCloseQuery() {
   if (StartupRunning)
     return refuse(QStringLiteral("Kestlineの起動処理中です。\r\n起動が完了した後で、終了させて下さい。"));
   WriteTabsFile();
-  return true;
+  // A save prompt the user cancelled keeps the window open.
+  return AppInfo->CloseAllTabs(false, false) == 0;
 }
 
 void TKestline::WriteTabsFile() {
@@ -66,12 +71,18 @@ void TKestline::WriteTabsFile() {
     return;
   const QString tabs = QStringLiteral("tabs.dat");
   if (ReadIniInteger(IniName, boot, QStringLiteral("RestoreLastTab"), 0) != 0) {
-    WriteIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"), FOpenPath);
+    const TTabItem *active = AppInfo->GetActiveTab();
+    WriteIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"),
+                   active ? active->FullPath : QString());
     return;
   }
+  // Rightmost button first; untitled tabs and files gone meanwhile are left out.
   QStringList order;
-  if (!FOpenPath.isEmpty() && QFileInfo(FOpenPath).isFile())
-    order << FOpenPath;
+  for (int i = AppInfo->TabCount() - 1; i >= 0; --i) {
+    const TTabItem *tab = AppInfo->GetTabAt(i);
+    if (tab && !tab->FullPath.isEmpty() && QFileInfo(tab->FullPath).isFile())
+      order << tab->FullPath;
+  }
   WriteIniList(tabs, QStringLiteral("ORDER"), order, int(order.size()));
 }
 
@@ -100,15 +111,22 @@ void TKestline::FormClose() {
   WriteFlag(*this, "MULTIHISTORY", "Visible", MultiHistoryView->isVisibleTo(this));
   WriteFlag(*this, "BROWSER", "Visible", PreviewWholePanel->isVisibleTo(this));
   WriteInt(*this, "BROWSER", "Width", PreviewWholePanel->width());
+  WriteIniVector(IniName, QStringLiteral("ClosedFileList"), AppInfo->ClosedFiles, 20);
 }
 
 void TKestline::FormDestroy() {
   if (!GlobalOutput)
     return;
   disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+  AbortUpdateCheck();
   if (HtmlMethod)
     HtmlMethod->RecordInsertion = nullptr;
-  MultiHistory.reset();
   GlobalOutput.reset();
+  MultiHistory.reset();
+  SmartView.reset();
   HtmlMethod.reset();
+  // The document manager goes last: the file bar and the host still point at it.
+  FileBar->SetAppInfo(nullptr);
+  AppInfo.reset();
+  Host.reset();
 }

@@ -1,3 +1,4 @@
+#include "documents/TAppInfo.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TKestline.h"
 
@@ -80,7 +81,7 @@ void TKestline::StatusSearchBoxGo() {
   if (!QFileInfo(text).isDir())
     return;
   if (text.toLower() != CurrentFolder().toLower())
-    SetCurrentFolder(text);
+    AppInfo->SetCurrentFolder(text, true);
   StatusSearchBox->hide();
 }
 

@@ -2,10 +2,14 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "documents/TAppInfo.h"
+#include "documents/TFileBar.h"
 #include "documents/TFileControl.h"
 #include "documents/TGlobalOutput.h"
+#include "documents/TSmartView.h"
 #include "editor/NotePadView.h"
 #include "mainwindow/AboutForm.h"
+#include "mainwindow/KestlineHost.h"
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/StatusBar.h"
@@ -158,20 +162,48 @@ void TKestline::FormCreate() {
   SetSplashProgress(10);
   SpoitDragging = false;
 
+  Host = std::make_unique<TKestlineHost>(*this);
+  AppInfo = std::make_unique<TAppInfo>(*Host);
+  AppInfo->SetDataFolder(Settings().DataFolder());
   const QString dataFolder = AppFolders::DataFolderFromArguments(CommandLineArguments);
-  if (!dataFolder.isEmpty())
-    Settings().SetDataFolder(QDir(dataFolder).absolutePath());
-  CreateDataFolders();
+  if (!dataFolder.isEmpty()) {
+    AppInfo->SetDataFolder(QDir(dataFolder).absolutePath());
+    Settings().SetDataFolder(AppInfo->DataFolder);
+  }
+  AppInfo->CreateFolders();
+  AppInfo->LoadSettings();
 
   ChooseIconSets();
   GlobalOutput = std::make_unique<TGlobalOutput>(Memo, GlobalOutputListView);
   GlobalOutput->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  // The document manager's reader was made before the log pane existed; it
+  // gets one that reports there, with the settings read again.
+  AppInfo->FileControl = std::make_unique<TFileControl>(GlobalOutput.get(), this);
+  AppInfo->LoadSettings();
   HtmlMethod = std::make_unique<THtmlMethod>();
+  SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
+  SmartView->HtmlFileMask = HtmlFileMask;
+  SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
+  SmartView->LockRelativeFilesModeClick = [this] { Host->LockRelativeFilesModeClick(); };
+  SmartView->OpenFile = [this](const QString &path) { OpenFile(path, omOpenOrActivate); };
+  FileBar->SetAppInfo(AppInfo.get());
 
   StatusSearchBox->hide();
   StatusSearchBox->installEventFilter(this);
   connect(StatusSearchBox, &QLineEdit::returnPressed, this, &TKestline::StatusSearchBoxGo);
   StatusBar->Icons = &MiniIcons;
+  StatusBar->DocumentState = [this] {
+    TStatusDocumentState state;
+    if (const TTabItem *tab = AppInfo ? AppInfo->GetActiveTab() : nullptr) {
+      state.HasActiveTab = true;
+      state.Ready = AppInfo->Ready;
+      state.LoadResult = tab->LoadResult.Status;
+      state.CharsetMismatch = tab->CharsetMismatch;
+      state.BaseCode = tab->BaseCode;
+      state.SaveCode = tab->SaveCode;
+    }
+    return state;
+  };
   StatusBar->FolderExists = [](const QString &folder) { return QFileInfo(folder).isDir(); };
   StatusBar->OnResize = [this] { StatusBarResize(); };
   StatusBar->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
@@ -209,15 +241,6 @@ void TKestline::FormCreate() {
   };
   SetSplashProgress(50);
   BuildMainMenuAndToolBars();
-}
-
-void TKestline::CreateDataFolders() {
-  // One level each: a folder whose parent is missing stays missing.
-  const QString data = Settings().DataFolder();
-  QDir().mkdir(data);
-  for (const char *sub : {"temp", "scripts", "favorite", "colors", "snippet", "editor", "network",
-                          "devices", "susie"})
-    QDir(data).mkdir(QString::fromLatin1(sub));
 }
 
 void TKestline::ChooseIconSets() {
@@ -387,32 +410,12 @@ void TKestline::ApplyPanelSettings() {
   RelativeFilesPanel->setVisible(false);
 }
 
-void TKestline::CreateNewFileClick() { OpenFile(QStringLiteral("0"), 1); }
+void TKestline::CreateNewFileClick() { OpenFile(QStringLiteral("0"), omNewDocument); }
 
 bool TKestline::OpenFile(const QString &path, int mode) {
-  if (mode == 0 || mode == 1) {
-    Memo->LoadFromString(QString());
-    Memo->SetModified(false);
-    FOpenPath.clear();
-    setWindowTitle(QStringLiteral("KEST LINE - 新規"));
-    return true;
-  }
-  return LoadIntoMemo(path);
-}
-
-bool TKestline::LoadIntoMemo(const QString &path) {
-  TFileControl fileControl(GlobalOutput.get(), this);
-  QString text;
-  TFileLoadResult result;
-  if (!fileControl.Load(path, text, result, false, 0))
-    return false;
-  Memo->LoadFromString(text);
-  Memo->SetModeFromPath(path);
-  Memo->SetModified(false);
-  FOpenPath = QFileInfo(path).absoluteFilePath();
-  setWindowTitle(QStringLiteral("KEST LINE - ") + FOpenPath);
-  StatusBar->SetPanelText(6, TFileControl::LineBreakName(result.LineBreak));
-  return true;
+  const int before = AppInfo->TabCount();
+  AppInfo->OpenFile(path, mode, 0, false);
+  return AppInfo->TabCount() != before || mode == omOpenOrActivate || mode == omOpenInCurrentTab;
 }
 
 void TKestline::showEvent(QShowEvent *event) {
@@ -435,13 +438,23 @@ void TKestline::FormShow() {
   } done{this};
 
   SetSplashProgress(55);
-  SetCurrentFolder(IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"),
-                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+  AppInfo->SetCurrentFolder(IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"),
+                                    TAppInfo::GetSpecialFolder(1)),
+                            true);
   SetSplashProgress(58);
   SetSplashProgress(60);
+  AppInfo->OfferRestore();
   RestoreTabs();
   SetSplashProgress(100);
   OpenCommandLineFiles();
+  std::vector<QString> closedFiles;
+  try {
+    ReadIniVector(IniName, QStringLiteral("ClosedFileList"), closedFiles);
+  } catch (const TIniError &) {
+    closedFiles.clear();
+  }
+  AppInfo->ClosedFiles.insert(AppInfo->ClosedFiles.end(), closedFiles.begin(), closedFiles.end());
+  Host->UpdateToolButtonStates();
   SetSplashProgress(70);
   StartUpdateCheck();
   Memo->setFocus();
@@ -455,7 +468,7 @@ void TKestline::RestoreTabs() {
   if (IniFlag(boot, QStringLiteral("RestoreLastTab"), 0)) {
     const QString last = ReadIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"), {});
     if (!last.isEmpty())
-      OpenFile(last, 2);
+      OpenFile(last, omOpenOrActivate);
     return;
   }
   QStringList order;
@@ -467,35 +480,31 @@ void TKestline::RestoreTabs() {
     GlobalOutput->Add(1, QStringLiteral("タブの復元"), tabs, QStringLiteral("読み込み失敗"),
                       QStringLiteral("tabs.dat の一覧を読めなかったため、タブを復元しませんでした。"));
   }
+  FileBar->hide();
   for (int i = 0; i < order.size(); ++i)
-    OpenFile(order[i], i == 0 ? 2 : 4);
+    OpenFile(order[i], i == 0 ? omOpenOrActivate : omOpenInBackground);
+  Host->FileSelectorRepaint();
+  FileBar->show();
 }
 
 void TKestline::OpenCommandLineFiles() {
   for (const QString &path : ProgramEntry::OpenableFiles(CommandLineArguments))
-    OpenFile(path, 2);
-  if (FOpenPath.isEmpty() && Memo->Text().isEmpty())
-    OpenFile(QStringLiteral("0"), 0);
+    OpenFile(path, omOpenOrActivate);
+  // Every start ends with a document to type in.
+  if (AppInfo->TabCount() == 0)
+    OpenFile(QStringLiteral("0"), omNewFirstDocument);
 }
 
 void TKestline::HandOverCommandLine(const QStringList &arguments) {
   for (const QString &path : ProgramEntry::OpenableFiles(arguments))
-    OpenFile(path, 2);
+    OpenFile(path, omOpenOrActivate);
   if (isMinimized())
     showNormal();
   raise();
   activateWindow();
 }
 
-QString TKestline::CurrentFolder() const { return FCurrentFolder; }
-
-void TKestline::SetCurrentFolder(const QString &folder) {
-  QString clean = folder;
-  while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
-    clean.chop(1);
-  FCurrentFolder = clean;
-  StatusBar->SetPanelText(1, clean);
-}
+QString TKestline::CurrentFolder() const { return AppInfo ? AppInfo->CurrentFolder : QString(); }
 
 void TKestline::AboutClick() {
   auto *about = new TAboutForm(this);

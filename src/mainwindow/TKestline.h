@@ -30,7 +30,11 @@ class QWidget;
 class TGlobalOutput;
 class QNetworkAccessManager;
 class TGetInternetData;
+class TAppInfo;
+class TFileBar;
 class THeaderControl;
+class TKestlineHost;
+class TSmartView;
 class THtmlMethod;
 class TMultiHistory;
 class TNotePad;
@@ -38,7 +42,6 @@ class TStatusBar;
 
 // The private messages the main window dispatches (numbers as WM_USER + n).
 constexpr unsigned UM_HANDOVER = 0x0400 + 101;
-constexpr unsigned UM_OPENRELATIVE = 0x0400 + 110;
 constexpr unsigned UM_UPDATECHECKED = 0x0400 + 1900;
 
 // The main window: owner of every engine object, reached by all parts through
@@ -149,7 +152,6 @@ class TKestline : public QMainWindow {
   void StatusSearchBoxGo();
   // The folder the file selector shows (status panel 1).
   QString CurrentFolder() const;
-  void SetCurrentFolder(const QString &folder);
 
   // About window and the version check.
   void AboutClick();
@@ -163,8 +165,11 @@ class TKestline : public QMainWindow {
 
   // Engine objects, created by FormCreate in this order and deleted by
   // FormDestroy in the reverse order of use.
+  std::unique_ptr<TKestlineHost> Host;
+  std::unique_ptr<TAppInfo> AppInfo;
   std::unique_ptr<TGlobalOutput> GlobalOutput;
   std::unique_ptr<THtmlMethod> HtmlMethod;
+  std::unique_ptr<TSmartView> SmartView;
   std::unique_ptr<TMultiHistory> MultiHistory;
 
   // The web client of the version check.
@@ -227,7 +232,7 @@ class TKestline : public QMainWindow {
   QFrame *FileBarPanel = nullptr;
   QToolBar *FileBarToolBar = nullptr;
   QScrollArea *FileBarScroller = nullptr;
-  QWidget *FileBar = nullptr;
+  TFileBar *FileBar = nullptr;
   QToolBar *FileBarSideToolBar = nullptr;
   QLineEdit *QuickSearchBox = nullptr;
   QFrame *MiddleCommonToolBarPanel = nullptr;
@@ -300,7 +305,6 @@ class TKestline : public QMainWindow {
   void BuildMemoContainer();
   void BuildStatusBar();
   void CreateTimers();
-  void CreateDataFolders();
   void ChooseIconSets();
   void ApplyWindowPosition();
   void ApplyPanelSettings();
@@ -308,14 +312,10 @@ class TKestline : public QMainWindow {
   void OpenCommandLineFiles();
   void WriteTabsFile();
   void WriteLayout();
-  // Files opened into the editor until the document manager takes over.
-  bool LoadIntoMemo(const QString &path);
 
   bool FFirstShown = false;
   bool FClosing = false;
   TGetInternetData *FUpdateDownload = nullptr;
-  QString FCurrentFolder;
-  QString FOpenPath;
 };
 
 extern TKestline *Kestline;

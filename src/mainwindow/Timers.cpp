@@ -1,5 +1,6 @@
 #include "mainwindow/Timers.h"
 
+#include "documents/TAppInfo.h"
 #include "mainwindow/TKestline.h"
 
 #include <QTimer>
@@ -79,9 +80,9 @@ void TKestline::ApplyTimerSettings() {
   RealTimePreviewTimer->setInterval(TimerSettings::RealTimePreviewInterval());
 }
 
-void TKestline::BackUpTimerTimer() {}
+void TKestline::BackUpTimerTimer() { AppInfo->RunAutoBackup(); }
 
-void TKestline::AutoSaveTimerTimer() {}
+void TKestline::AutoSaveTimerTimer() { AppInfo->AutoSave(); }
 
 void TKestline::MemoTextChanged() {}
 

@@ -57,6 +57,7 @@ QString VersionUrl(const QString &host) {
 
 // The main window's side of the check: it runs only when a host is set, and
 // its result is reported through UM_UPDATECHECKED.
+#include "documents/TAppInfo.h"
 #include "documents/TGetInternetData.h"
 #include "documents/TGlobalOutput.h"
 #include "mainwindow/TKestline.h"
@@ -67,7 +68,7 @@ QString VersionUrl(const QString &host) {
 
 void TKestline::StartUpdateCheck() {
   const QString ini = QStringLiteral("Kestline.ini");
-  if (ReadIniInteger(ini, QStringLiteral("Network"), QStringLiteral("VersionCheck"), 1) == 0)
+  if (!AppInfo->VersionCheck)
     return;
   const QString url =
       UpdateCheck::VersionUrl(ReadIniString(ini, QStringLiteral("Network"), QStringLiteral("UpdateHost"), {}));
@@ -75,8 +76,7 @@ void TKestline::StartUpdateCheck() {
     return;
   if (!Http)
     Http = new QNetworkAccessManager(this);
-  const QString noticeFile =
-      QDir(Settings().DataFolder()).filePath(QStringLiteral("network/isvc.dat"));
+  const QString noticeFile = QDir(AppInfo->NetworkFolder).filePath(QStringLiteral("isvc.dat"));
   auto *download = new TGetInternetData(this, noticeFile, url, nullptr, Http, UpdateCheck::OwnMajor,
                                         UpdateCheck::OwnMinor);
   download->OnTerminate = [this](TGetInternetData *finished) {

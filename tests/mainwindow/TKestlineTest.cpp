@@ -141,7 +141,7 @@ TEST(TKestline, StartupDefaults) {
   EXPECT_FALSE(options.ShowRuler);
   EXPECT_EQ(window.Memo->WordWrap(), wwNone);
   EXPECT_TRUE(window.Memo->SearchIgCase());
-  for (const char *folder : {"temp", "scripts", "favorite", "colors", "snippet", "editor", "network",
+  for (const char *folder : {".temp", "scripts", "favorite", "colors", "snippet", "editor", "network",
                              "devices", "susie"})
     EXPECT_TRUE(QDir(data.FilePath(folder)).exists()) << folder;
 }

@@ -1,0 +1,142 @@
+#include "mainwindow/KestlineHost.h"
+
+#include "documents/TFileBar.h"
+#include "documents/TGlobalOutput.h"
+#include "documents/TSmartView.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/StatusBar.h"
+#include "mainwindow/TKestline.h"
+#include "markup/HtmlMethod.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QMenu>
+
+namespace {
+
+template <typename F, typename... A>
+void Call(const F &hook, A &&...arguments) {
+  if (hook)
+    hook(std::forward<A>(arguments)...);
+}
+
+}  // namespace
+
+TNotePad *TKestlineHost::Memo() { return FForm.Memo; }
+TFileBar *TKestlineHost::FileBar() { return FForm.FileBar; }
+QWidget *TKestlineHost::DialogOwner() { return &FForm; }
+QObject *TKestlineHost::MessageReceiver() { return &FForm; }
+TGlobalOutput *TKestlineHost::GlobalOutput() { return FForm.GlobalOutput.get(); }
+QString TKestlineHost::Caption() const { return FForm.windowTitle(); }
+void TKestlineHost::SetCaption(const QString &caption) { FForm.setWindowTitle(caption); }
+void TKestlineHost::SetStatusText(int panel, const QString &text) {
+  FForm.StatusBar->SetPanelText(panel, text);
+}
+void TKestlineHost::SetFileBarPanelVisible(bool visible) { FForm.FileBarPanel->setVisible(visible); }
+double TKestlineHost::ScaleX(double value) const { return FForm.ScaleX(value); }
+double TKestlineHost::ScaleY(double value) const { return FForm.ScaleY(value); }
+QIcon TKestlineHost::SmallIcon(int index) const { return FForm.SmallIconList.Icon(index); }
+QIcon TKestlineHost::MiniIcon(int index) const { return FForm.MiniIcons.Icon(index); }
+QIcon TKestlineHost::Image22x12(int index) const { return FForm.Images22x12.Icon(index); }
+
+QStringList TKestlineHost::DialogFilters(const QString &filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+  }
+  return filters;
+}
+
+bool TKestlineHost::ExecuteSaveDialog(TSaveDialogRequest &request) {
+  QFileDialog dialog(&FForm, QString(), request.InitialFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QStringList filters = DialogFilters(request.Filter);
+  dialog.setNameFilters(filters);
+  if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+    dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+  dialog.selectFile(request.FileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  request.FileName = dialog.selectedFiles().first();
+  request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return true;
+}
+
+void TKestlineHost::PopupFileBarMenu(int, QPoint globalPos) {
+  if (auto *menu = FForm.findChild<QMenu *>(QStringLiteral("FileBarMenu")))
+    menu->exec(globalPos);
+}
+
+void TKestlineHost::PopupFileTabMenu(int, QPoint globalPos) {
+  if (auto *menu = FForm.findChild<QMenu *>(QStringLiteral("FileTabMenu")))
+    menu->exec(globalPos);
+}
+
+void TKestlineHost::UpdateToolButtonStates() { Call(OnUpdateToolButtonStates); }
+void TKestlineHost::SetTabStepButtons(bool previousEnabled, bool nextEnabled) {
+  Call(OnSetTabStepButtons, previousEnabled, nextEnabled);
+}
+void TKestlineHost::SetMoveUpEnabled(bool enabled) { Call(OnSetMoveUpEnabled, enabled); }
+void TKestlineHost::RefreshClassFinder() { Call(OnRefreshClassFinder); }
+void TKestlineHost::RefreshLocationBar() { Call(OnRefreshLocationBar); }
+
+void TKestlineHost::RefreshRelatedFiles() {
+  if (FForm.SmartView)
+    FForm.SmartView->Refresh(false);
+}
+
+bool TKestlineHost::RelatedFilesLocked() const {
+  return FForm.SmartView && FForm.SmartView->IsLocked();
+}
+
+QString TKestlineHost::RelatedFilesBaseFile() const {
+  return FForm.SmartView ? FForm.SmartView->BaseFile() : QString();
+}
+
+void TKestlineHost::LockRelativeFilesModeClick() {
+  if (OnLockRelativeFilesModeClick) {
+    OnLockRelativeFilesModeClick();
+  } else if (FForm.SmartView) {
+    if (FForm.SmartView->IsLocked())
+      FForm.SmartView->Unlock();
+    else
+      FForm.SmartView->Lock();
+    FForm.SmartView->Refresh(true);
+  }
+}
+
+bool TKestlineHost::FileSelectorIsSearching() const {
+  return OnFileSelectorIsSearching && OnFileSelectorIsSearching();
+}
+void TKestlineHost::FileSelectorReload() { Call(OnFileSelectorReload); }
+void TKestlineHost::FileSelectorSelectActiveFile() { Call(OnFileSelectorSelectActiveFile); }
+void TKestlineHost::FileSelectorRepaint() { Call(OnFileSelectorRepaint); }
+void TKestlineHost::FileSelectorBeginUpdate() { Call(OnFileSelectorBeginUpdate); }
+void TKestlineHost::FileSelectorEndUpdate() { Call(OnFileSelectorEndUpdate); }
+void TKestlineHost::FileSelectorUpdateItemCharCode(const QString &path) {
+  Call(OnFileSelectorUpdateItemCharCode, path);
+}
+
+QStringList TKestlineHost::FirstInsertionSnippets() {
+  return OnFirstInsertionSnippets ? OnFirstInsertionSnippets() : QStringList();
+}
+
+QString TKestlineHost::ConfirmSnippet(const QStringList &candidates) {
+  return OnConfirmSnippet ? OnConfirmSnippet(candidates) : QString();
+}
+
+QString TKestlineHost::ScanText(const QString &text, QObject *owner) {
+  return OnScanText ? OnScanText(text, owner) : text;
+}
+
+bool TKestlineHost::IsDeclaredCharset(const QString &text, int code) {
+  return THtmlMethod::IsDeclaredCharset(text, TFileCode(code));
+}
+
+bool TKestlineHost::RunRestoreWizard(const QStringList &snapshotPaths) {
+  return OnRunRestoreWizard && OnRunRestoreWizard(snapshotPaths);
+}
