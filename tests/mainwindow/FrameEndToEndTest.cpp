@@ -1,0 +1,133 @@
+// The real main window, offscreen, driven as a user would: start, open,
+// type, switch tabs, save, close, and start again.
+#include "../common/TestSupport.h"
+#include "documents/TAppInfo.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/TKestline.h"
+#include "platform/IniFile.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Write(const QString &path, const QByteArray &text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  return QFileInfo(path).absoluteFilePath();
+}
+
+QByteArray Read(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TabPaths(const TKestline &window) {
+  QStringList paths;
+  for (int i = 0; i < window.AppInfo->TabCount(); ++i)
+    paths << window.AppInfo->GetTabAt(i)->FullPath;
+  return paths;
+}
+
+// Starts the window as the program does: constructed with its command line, then shown.
+std::unique_ptr<TKestline> Start(const QStringList &arguments) {
+  auto window = std::make_unique<TKestline>();
+  window->CommandLineArguments = arguments;
+  window->show();
+  return window;
+}
+
+}  // namespace
+
+TEST(FrameEndToEnd, TabsSurviveARestart) {
+  KlTest::TempDataFolder data;
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BOOT", "RestoreTabs", 1);
+  const QString a = Write(data.FilePath("site/a.html"), "<p>a</p>\n");
+  const QString b = Write(data.FilePath("site/b.html"), "<p>b</p>\n");
+  QStringList before;
+  {
+    auto window = Start({a, b});
+    ASSERT_EQ(window->AppInfo->TabCount(), 2);
+    EXPECT_EQ(window->AppInfo->GetActiveFileName(), b);
+    before = TabPaths(*window);
+
+    QTest::keyClicks(window->Memo, "typed ");
+    EXPECT_TRUE(window->Memo->Text().startsWith("typed "));
+    window->AppInfo->SaveTab(window->AppInfo->GetActiveTab());
+    EXPECT_TRUE(Read(b).startsWith("typed "));
+
+    window->AppInfo->ActivatePreviousTab();
+    EXPECT_EQ(window->AppInfo->GetActiveFileName(), a);
+    EXPECT_EQ(window->Memo->Text(), "<p>a</p>\n");
+    window->CreateNewFileClick();  // an untitled tab is not remembered
+    QTest::keyClicks(window->Memo, "draft");
+
+    // The untitled draft asks to be saved; "no" lets the window close.
+    KlTest::MessageBoxAnswers answers(IDNO);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(window->AppInfo->TabCount(), 0);
+  }
+  QStringList order;
+  Settings().ReadIniList("tabs.dat", "ORDER", order);
+  QStringList reversed(before.rbegin(), before.rend());
+  EXPECT_EQ(order, reversed);
+
+  auto again = Start({});
+  EXPECT_EQ(TabPaths(*again), before);
+  EXPECT_TRUE(again->Memo->Text().startsWith("typed ") || again->Memo->Text() == "<p>a</p>\n");
+  KlTest::MessageBoxAnswers answers(IDNO);
+  again->close();
+}
+
+TEST(FrameEndToEnd, HandOverOpensExistingFilesOnce) {
+  KlTest::TempDataFolder data;
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  const QString hyphen = Write(data.FilePath("my-docs/b.html"), "b\n");
+  auto window = Start({});
+  ASSERT_EQ(window->AppInfo->TabCount(), 1);  // the new document of an empty start
+  window->HandOverCommandLine({a, data.FilePath("missing.html"), "-d:" + data.Path(), hyphen, a});
+  // Where a new tab goes is the file bar's setting; each file has one tab.
+  QStringList paths = TabPaths(*window);
+  paths.sort();
+  EXPECT_EQ(paths, (QStringList{a, hyphen}));
+  EXPECT_EQ(window->AppInfo->GetActiveFileName(), a);
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window->close();
+}
+
+TEST(FrameEndToEnd, PostedIndexesOutsideTheListsAreIgnored) {
+  KlTest::TempDataFolder data;
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  const QString b = Write(data.FilePath("b.html"), "b\n");
+  auto window = Start({a, b});
+  const QStringList before = TabPaths(*window);
+  for (std::intptr_t index : {-1, 2, 99}) {
+    window->Dispatch(WM_USER + 160, 0, index);  // close the tab at
+    window->Dispatch(WM_USER + 130, 0, index);  // move the active tab to
+    window->Dispatch(WM_USER + 110, 0, index);  // open the related file at
+  }
+  EXPECT_EQ(TabPaths(*window), before);
+  window->Dispatch(WM_USER + 160, 0, 0);
+  EXPECT_EQ(window->AppInfo->TabCount(), 1);
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window->close();
+}
+
+TEST(FrameEndToEnd, MissingRestoredTabsStillOpenTheOthers) {
+  KlTest::TempDataFolder data;
+  TIniFile ini(data.FilePath("Kestline.ini"));
+  ini.WriteInteger("BOOT", "RestoreTabs", 1);
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  Settings().WriteIniVector("tabs.dat", "ORDER", {data.FilePath("gone.html"), a}, 10);
+  KlTest::MessageBoxAnswers answers(IDOK);
+  auto window = Start({});
+  EXPECT_TRUE(TabPaths(*window).contains(a));
+  EXPECT_FALSE(window->StartupRunning);
+  window->close();
+}
