@@ -47,6 +47,22 @@ void AddRecent(std::vector<QString> &list, const QString &item, size_t maxCount)
 
 }  // namespace
 
+// The editor's text with CR+LF line ends, built in one pass: replacing
+// every LF in place moves the rest of a large text again and again.
+QString TAppInfo::EditorTextCRLF() const {
+  const QString text = FHost.Memo()->Text();
+  QString result;
+  result.reserve(text.size() + text.count(u'\n'));
+  qsizetype from = 0;
+  for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', from)) {
+    result.append(QStringView(text).mid(from, lf - from));
+    result.append(u"\r\n");
+    from = lf + 1;
+  }
+  result.append(QStringView(text).mid(from));
+  return result;
+}
+
 bool TAppInfo::ReadSnapshot(const TTabItem *tab, QString &text) const {
   // Snapshots are always UTF-8 written by us: read them as such, silently,
   // so no encoding question can come up during an auto-save or a close.
@@ -61,7 +77,7 @@ bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
 // The text to write: the editor's for the active tab, else the snapshot's.
 bool TAppInfo::TabText(TTabItem *tab, QString &text) {
   if (tab == GetActiveTab()) {
-    text = FHost.Memo()->GetTextCRLF();
+    text = EditorTextCRLF();
     return true;
   }
   text.clear();

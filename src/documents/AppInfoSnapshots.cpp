@@ -98,7 +98,7 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
     tab->SelStart = memo->SelectionStart();
     tab->SelLength = memo->SelectionLength();
     WriteFileLog(tab);
-    WriteSnapshot(tab, memo->GetTextCRLF());
+    WriteSnapshot(tab, EditorTextCRLF());
     WriteRestoreSection(tab, tab->Modified);
     return;
   }
@@ -131,9 +131,9 @@ void TAppInfo::WriteFileLog(TTabItem *tab) {
     ++number;
   while (QFileInfo::exists(generation(number)));
   // Copied, not moved: the snapshot has to stay until the save has succeeded.
-  QByteArray bytes;
-  if (ReadAllBytes(snapshot, bytes))
-    WriteBytesAtomically(generation(number), bytes);
+  // The generation's name is new, so a copy that is cut off leaves a file
+  // that nothing refers to yet.
+  QFile::copy(snapshot, generation(number));
   log.WriteStrings(digest, {{u"OriginalPath"_qs, tab->FullPath},
                             {u"LastCopyTime"_qs, Now()},
                             {u"LastCharCode"_qs, QString::number(tab->BaseCode)},

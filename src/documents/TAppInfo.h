@@ -234,6 +234,7 @@ class TAppInfo {
   void MarkNeighbourTab(int step);
   std::unique_ptr<TTabItem> MakeFileTab(const QString &path);
   void BindTabToPath(TTabItem *tab, const QString &path);
+  QString EditorTextCRLF() const;
   bool ReadSnapshot(const TTabItem *tab, QString &text) const;
   bool WriteSnapshot(TTabItem *tab, const QString &text);
   bool ReadTabFile(TTabItem *tab, int code, QString &text);
