@@ -1,0 +1,116 @@
+#include "panels/TFileLogForm.h"
+
+#include "AppInfoTestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+using namespace KlDocumentsTest;
+
+namespace {
+
+TEST(TFileLogForm, AgeText) {
+  const QDateTime r(QDate(2026, 6, 1), QTime(12, 0, 0));
+  const struct {
+    qint64 seconds;
+    const char *text;
+  } cases[] = {{0, "-"},          {-30, "-1分以内"},       {30, "+1分以内"},   {-59, "-1分以内"},
+               {-60, "-1分"},     {-3599, "-59分"},        {-7200, "-2時間"},  {-86399, "-23時間"},
+               {-86400, "-1日"},  {-3 * 86400, "-3日"},    {-29 * 86400, "-29日"},
+               {-45 * 86400, "-1ヶ月"}, {-389 * 86400, "-12ヶ月"}, {-400 * 86400, "-"},
+               {400 * 86400, "+"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(TFileLogForm::AgeText(r, r.addSecs(c.seconds)), QString::fromUtf8(c.text)) << c.seconds;
+}
+
+TEST(TFileLogForm, SizeTextIsSixtyFourBit) {
+  const struct {
+    qint64 bytes;
+    bool isUnsigned;
+    const char *text;
+  } cases[] = {{512, true, "512 Byte"},     {1500, false, "+1 KB"},     {-1500, false, "-1 KB"},
+               {0, false, "+0 Byte"},       {1023, true, "1023 Byte"},  {1024, true, "1 KB"},
+               {1048575, true, "1023 KB"},  {1048576, true, "1 MB"},
+               {3LL * 1024 * 1024 * 1024, true, "3072 MB"}, {-5LL * 1024 * 1024 * 1024, false, "-5120 MB"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(TFileLogForm::SizeText(c.bytes, c.isUnsigned), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+TEST(TFileLogForm, CopyTimesAreReadInTheWrittenForm) {
+  EXPECT_EQ(TFileLogForm::ParseCopyTime(QStringLiteral("26/12/01 09:05:07")),
+            QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7)));
+  EXPECT_EQ(TFileLogForm::ParseCopyTime(QStringLiteral("2000/01/01 00:00:00")),
+            QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)));
+  EXPECT_FALSE(TFileLogForm::ParseCopyTime(QStringLiteral("garbage")).isValid());
+}
+
+class TFileLogFormTest : public ::testing::Test {
+protected:
+  TFileLogFormTest() : F(std::make_unique<TAppInfoFixture>(Data.Path())) {}
+  TAppInfo &App() { return *F->AppInfo; }
+
+  QString WriteFile(const QString &path, qint64 size, const QDateTime &time) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+    file.flush();
+    file.setFileTime(time, QFileDevice::FileModificationTime);
+    file.close();
+    return path;
+  }
+
+  KlTest::TempDataFolder Data;
+  std::unique_ptr<TAppInfoFixture> F;
+};
+
+TEST_F(TFileLogFormTest, VersionsNewestFirstWithAgesSizesAndThePcOnTheCurrentRow) {
+  const QDateTime now = QDateTime::currentDateTime().addSecs(-10);
+  const QString document = WriteFile(Data.FilePath(QStringLiteral("abc-index.html")), 3000, now);
+  const QString other = Data.FilePath(QStringLiteral("ABC-other.html"));
+  const QString key = TAppInfo::PathDigest(document);
+  TIniFile log(App().BackupDatPath());
+  log.WriteString(key, QStringLiteral("OriginalPath"), document);
+  log.WriteString(key, QStringLiteral("PC"), QStringLiteral("desk"));
+  log.WriteString(key, QStringLiteral("LastCopyTime"), now.toString(QStringLiteral("yy/MM/dd HH:mm:ss")));
+  log.WriteString(TAppInfo::PathDigest(other), QStringLiteral("OriginalPath"), other);
+  WriteFile(App().TempFolder + u'/' + key + QStringLiteral("~3.bak"), 1500, now.addDays(-1));
+  WriteFile(App().TempFolder + u'/' + key + QStringLiteral("~4.bak"), 3100, now.addSecs(-7200));
+  WriteFile(App().TempFolder + u'/' + QStringLiteral("ffff~1.bak"), 10, now);
+
+  TFileLogForm form(App());
+  form.LoadEntries();
+  ASSERT_EQ(form.Entries.size(), 2u);
+  form.FilterEntries(QStringLiteral("abc"));
+  ASSERT_EQ(form.ShownEntries.size(), 1u);
+  EXPECT_EQ(form.ShownEntries[0].OriginalPath, document);
+  EXPECT_EQ(form.FileLogList->count(), 1);
+
+  ASSERT_EQ(form.CollectVersions(form.ShownEntries[0]), 3);
+  std::vector<QStringList> rows;
+  for (const TFileLogItem &item : form.Versions)
+    rows.push_back(form.HistoryRow(item));
+  EXPECT_EQ(rows[0][0], QStringLiteral("現在のファイル"));
+  EXPECT_EQ(rows[0][1], QStringLiteral("-"));
+  EXPECT_EQ(rows[0][2], QStringLiteral("-"));
+  EXPECT_EQ(rows[0][5], QStringLiteral("desk"));
+  EXPECT_EQ(rows[1][0], QStringLiteral("4"));
+  EXPECT_EQ(rows[1][1], QStringLiteral("-2時間"));
+  EXPECT_EQ(rows[1][2], QStringLiteral("-100 Byte"));
+  EXPECT_EQ(rows[1][5], QString());
+  EXPECT_EQ(rows[2][0], QStringLiteral("3"));
+  EXPECT_EQ(rows[2][1], QStringLiteral("-1日"));
+  EXPECT_EQ(rows[2][2], QStringLiteral("+1 KB"));
+  EXPECT_EQ(rows[2][4], QStringLiteral("1 KB"));
+
+  form.ShowVersions(form.ShownEntries[0]);
+  form.FileHistoryList->topLevelItem(1)->setSelected(true);
+  EXPECT_EQ(form.Memo->toPlainText().size(), 3100);
+}
+
+}  // namespace
