@@ -3,12 +3,16 @@
 #include "../common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "editor/NotePadView.h"
+#include "mainwindow/ProgramEntry.h"
 #include "mainwindow/TKestline.h"
 #include "platform/IniFile.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,5 +133,32 @@ TEST(FrameEndToEnd, MissingRestoredTabsStillOpenTheOthers) {
   auto window = Start({});
   EXPECT_TRUE(TabPaths(*window).contains(a));
   EXPECT_FALSE(window->StartupRunning);
+  window->close();
+}
+
+// This test process is the running editor; the real program, started as a
+// second instance with files, hands them over and ends.
+TEST(FrameEndToEnd, SecondProcessHandsItsFilesToTheRunningEditor) {
+  KlTest::TempDataFolder data;
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  auto window = Start({});
+  TSingleInstance instance;
+  ASSERT_TRUE(instance.Listen());
+  instance.OnHandOver = [&](const QStringList &arguments) { window->HandOverCommandLine(arguments); };
+
+  QProcess second;
+  second.setWorkingDirectory(data.Path());
+  second.start(QStringLiteral(KL_KESTLINE_EXE), {"a.html", "missing.html"});
+  ASSERT_TRUE(second.waitForStarted(10000));
+  QElapsedTimer clock;
+  clock.start();
+  while (second.state() != QProcess::NotRunning && clock.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(second.state(), QProcess::NotRunning);
+  EXPECT_EQ(second.exitCode(), 1);
+  // The relative path was made absolute against the second process's folder.
+  EXPECT_TRUE(TabPaths(*window).contains(a));
+  EXPECT_EQ(window->AppInfo->GetActiveFileName(), a);
+  KlTest::MessageBoxAnswers answers(IDNO);
   window->close();
 }
