@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,14 @@ class TTestKlsHost : public TKlsHost {
     return TKlsDefaultHost(nullptr, const_cast<THtmlMethod &>(Html)).PictureSize(path);
   }
   void SetAssistWindowChecked(bool checked) override { AssistChecked = checked; }
+  bool CallDialogBuiltin(const QString &name, const QStringList &arguments,
+                         QString &result) override {
+    DialogCalls.append(name + u'(' + arguments.join(u',') + u')');
+    if (!DialogAnswers.contains(name))
+      return false;
+    result = DialogAnswers.value(name);
+    return true;
+  }
 
   THtmlMethod Html;
   QString Current;
@@ -54,6 +63,8 @@ class TTestKlsHost : public TKlsHost {
   QStringList ClipLog;
   QStringList Opened;
   QStringList Sounds;
+  QStringList DialogCalls;
+  QHash<QString, QString> DialogAnswers;
   bool AssistChecked = false;
 
  private:
