@@ -1,8 +1,13 @@
 #include "editor/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
+#include "platform/IniSettings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <QString>
 
@@ -96,6 +101,90 @@ void BM_FindEnclosingPairMiddleNotePad(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_FindEnclosingPairMiddleNotePad)->Unit(benchmark::kMicrosecond);
+
+// The re-indenter over the whole page (its settings at their defaults: two
+// blanks per level).
+void BM_FormatHtml(benchmark::State &state) {
+  const QString &html = LargeHtml();
+  qsizetype size = 0;
+  for (auto _ : state) {
+    const QString formatted = THtmlMethod::FormatHtml(html);
+    size = formatted.size();
+    benchmark::DoNotOptimize(formatted.constData());
+  }
+  state.counters["characters"] = static_cast<double>(html.size());
+  state.counters["result"] = static_cast<double>(size);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * html.toUtf8().size());
+}
+BENCHMARK(BM_FormatHtml)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference for BM_FormatHtml: tidy -i -q re-indenting the same page,
+// read from a file, its output thrown away.
+void BM_TidyIndentReference(benchmark::State &state) {
+  QTemporaryDir folder;
+  const QString page = folder.filePath(QStringLiteral("page.html"));
+  QFile file(page);
+  const QByteArray bytes = LargeHtml().toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    state.SkipWithError("cannot write the page");
+    return;
+  }
+  file.close();
+  for (auto _ : state) {
+    QProcess tidy;
+    tidy.setStandardOutputFile(QProcess::nullDevice());
+    tidy.setStandardErrorFile(QProcess::nullDevice());
+    tidy.start(QStringLiteral("tidy"), {QStringLiteral("-i"), QStringLiteral("-q"), page});
+    if (!tidy.waitForFinished(-1) || tidy.exitStatus() != QProcess::NormalExit) {
+      state.SkipWithError("tidy did not run (is it installed?)");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_TidyIndentReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A page linking 10 style sheets, each importing 10 more, down to 1,000
+// sheets in all, with a few rules each.
+QString WriteStyleSheetTree(const QString &folder, int sheets) {
+  const auto write = [&](const QString &name, const QString &text) {
+    QFile file(folder + u'/' + name);
+    if (file.open(QIODevice::WriteOnly))
+      file.write(text.toUtf8());
+  };
+  QString page = QStringLiteral("<html><head>\n");
+  for (int i = 1; i <= 10 && i <= sheets; ++i)
+    page += QStringLiteral("<link rel=\"stylesheet\" href=\"css/s%1.css?v=1\">\n").arg(i);
+  write(QStringLiteral("index.html"), page + QStringLiteral("</head><body></body></html>\n"));
+  QDir(folder).mkpath(QStringLiteral("css"));
+  for (int i = 1; i <= sheets; ++i) {
+    QString sheet;
+    for (int child = i * 10 + 1; child <= i * 10 + 10 && child <= sheets; ++child)
+      sheet += QStringLiteral("@import url(\"s%1.css\");\n").arg(child);
+    sheet += QStringLiteral(".box%1 { color: #333; }\n#main .item%1 > p { margin: 0 }\n").arg(i);
+    write(QStringLiteral("css/s%1.css").arg(i), sheet);
+  }
+  return folder + QStringLiteral("/index.html");
+}
+
+void BM_GetLinkedStyleSheets(benchmark::State &state) {
+  QTemporaryDir folder;
+  const QString previous = Settings().DataFolder();
+  Settings().SetDataFolder(folder.path());
+  {
+    const QString page = WriteStyleSheetTree(folder.path(), 1000);
+    const THtmlMethod method;
+    size_t found = 0;
+    for (auto _ : state) {
+      std::vector<QString> sheets;
+      method.GetLinkedStyleSheets(page, sheets, 0, false);
+      found = sheets.size();
+    }
+    state.counters["sheets"] = static_cast<double>(found);
+  }
+  Settings().SetDataFolder(previous);
+}
+BENCHMARK(BM_GetLinkedStyleSheets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

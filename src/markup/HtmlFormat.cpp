@@ -131,7 +131,7 @@ QString ShiftLine(const QString &line, bool shift, int tabWidth) {
 // The scanner passes over the text before a ">" that no "<" follows; the
 // re-indented page replaces the whole text, so such text comes back as text
 // tokens instead of being lost.
-TTagList WithSkippedText(const QString &text, const TTagList &list) {
+TTagList WithSkippedText(const QString &text, TTagList list) {
   TTagList complete;
   complete.reserve(list.size());
   int covered = 0;
@@ -139,10 +139,10 @@ TTagList WithSkippedText(const QString &text, const TTagList &list) {
     if (upTo > covered)
       complete.emplace_back(text.mid(covered, upTo - covered), covered, upTo - covered, ttText, 0);
   };
-  for (const TTagData &token : list) {
+  for (TTagData &token : list) {
     addGap(token.Position);
-    complete.push_back(token);
     covered = std::max(covered, token.Position + token.Length);
+    complete.push_back(std::move(token));
   }
   addGap(static_cast<int>(text.size()));
   return complete;
@@ -154,7 +154,7 @@ QString THtmlMethod::FormatHtml(const QString &text) {
   TTagList list;
   if (!ScanTags(text, list, false))
     return QString();
-  return FormatTagList(WithSkippedText(text, list));
+  return FormatTagList(WithSkippedText(text, std::move(list)));
 }
 
 QString THtmlMethod::FormatTagList(const TTagList &list) {
@@ -163,6 +163,9 @@ QString THtmlMethod::FormatTagList(const TTagList &list) {
   std::vector<QString> open;
   bool inlineElement = false;
   QString out;
+  qsizetype characters = 0;
+  for (const TTagData &token : tokens) characters += token.Text.size() + 1;
+  out.reserve(characters + characters / 2);
   const auto indented = [&](const QString &text) {
     return IndentBlock(text, unit, static_cast<int>(open.size()));
   };
@@ -176,9 +179,10 @@ QString THtmlMethod::FormatTagList(const TTagList &list) {
     } else if (token.Kind == ttTag && IsVoidTag(token.Name)) {
       out += indented(token.Text) + u'\n';
     } else if (token.Kind == ttTag) {
-      int match = -1;
-      const bool empty = FindMatchingTag(tokens, static_cast<int>(i), match, false) &&
-                         match == static_cast<int>(i) + 1;
+      // The matching end tag is the very next token exactly when that token
+      // closes this name; looking no further keeps pages with many unclosed
+      // elements linear.
+      const bool empty = i + 1 < tokens.size() && tokens[i + 1].Name == u'/' + token.Name;
       out += indented(token.Text);
       if (!empty)
         out += u'\n';
