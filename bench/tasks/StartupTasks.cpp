@@ -1,0 +1,97 @@
+#include "../BenchTask.h"
+#include "../HighlightSample.h"
+
+#include "documents/TAppInfo.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/TKestline.h"
+#include "platform/IniFile.h"
+#include "platform/IniSettings.h"
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// Notes the time of the editor's first paint.
+class TFirstPaint : public QObject {
+ public:
+  explicit TFirstPaint(const QElapsedTimer &clock) : FClock(clock) {}
+  double Ms = -1;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint && Ms < 0)
+      Ms = FClock.nsecsElapsed() / 1e6;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const QElapsedTimer &FClock;
+};
+
+// From the window's construction to the editor's first painted frame.
+double StartToFirstPaint(int &tabs) {
+  QElapsedTimer clock;
+  clock.start();
+  TFirstPaint paint(clock);
+  auto window = std::make_unique<TKestline>();
+  window->CommandLineArguments.clear();
+  window->Memo->installEventFilter(&paint);
+  window->show();
+  while (paint.Ms < 0 && clock.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  tabs = window->AppInfo->TabCount();
+  window->AppInfo->CloseAllTabs(true, false);
+  window->close();
+  return paint.Ms;
+}
+
+bool WriteFile(const QString &path, const QString &text) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
+
+}  // namespace
+
+KL_BENCH_TASK(StartupTabs, "startup-tabs",
+              "start to the editor's first painted frame with no tab, then with 10 restored tabs "
+              "(the first, active one the given file or a generated 6 MB page)") {
+  QTemporaryDir data;
+  const QString previousFolder = Settings().DataFolder();
+  Settings().SetDataFolder(data.path());
+  // Any question (a missing file, a recovery offer) is answered without a screen.
+  const TMessageBoxAnswerer previousAnswerer =
+      SetMessageBoxAnswerer([](const TMessageBoxRequest &) { return int(IDNO); });
+
+  int noTabs = 0;
+  const double emptyMs = StartToFirstPaint(noTabs);
+
+  std::vector<QString> order;
+  const QString big = files.isEmpty() ? data.filePath(QStringLiteral("big.html")) : files.first();
+  if (files.isEmpty() && !WriteFile(big, HighlightSamplePage(6 * 1000 * 1000)))
+    return QStringLiteral("cannot write the generated page");
+  order.push_back(big);
+  for (int i = 1; i < 10; ++i) {
+    const QString page = data.filePath(QStringLiteral("page%1.html").arg(i));
+    WriteFile(page, HighlightSamplePage(4000));
+    order.push_back(page);
+  }
+  TIniFile(data.filePath(QStringLiteral("Kestline.ini"))).WriteInteger(QStringLiteral("BOOT"), QStringLiteral("RestoreTabs"), 1);
+  Settings().WriteIniVector(QStringLiteral("tabs.dat"), QStringLiteral("ORDER"), order, 10);
+  int restoredTabs = 0;
+  const double restoredMs = StartToFirstPaint(restoredTabs);
+
+  SetMessageBoxAnswerer(previousAnswerer);
+  Settings().SetDataFolder(previousFolder);
+  return QStringLiteral("no tab: %1 ms (%2 tab); %3 restored tabs: %4 ms")
+      .arg(emptyMs, 0, 'f', 1)
+      .arg(noTabs)
+      .arg(restoredTabs)
+      .arg(restoredMs, 0, 'f', 1);
+}
