@@ -104,7 +104,7 @@ QString THtmlMethod::GetRelativePath(QString baseFolder, const QString &targetPa
   if (!baseFolder.startsWith(u'/') || !targetPath.startsWith(u'/')) {
     if (!silent)
       MessageBox(nullptr,
-                 QStringLiteral("相対パスに変換出来ませんでした。\r\n相対パスを取得したいファイルは"
+                 QStringLiteral("相対パスに変換出来ませんでした。\n相対パスを取得したいファイルは"
                                 "現在のファイルと同じドライブ上に存在していなければなりません。"),
                  QStringLiteral("KEST LINE"), MB_OK | MB_ICONEXCLAMATION);
     return QString();

@@ -125,6 +125,13 @@ TEST_F(HtmlFormat, TabKey) {
     EXPECT_EQ(editor.Text(), QString::fromUtf8(c.Expected)) << c.Name;
   }
 
+  // Without a tab width there is no tab stop: the editor types the TAB.
+  WriteSetting("CARET", "TabSpaceCount", 0);
+  TTextEditor noStops = EditorAt("ab|");
+  EXPECT_EQ(THtmlMethod::HandleTabKey(noStops, false), 9);
+  EXPECT_EQ(THtmlMethod::GetColumnSpaces(noStops, 2), QString("  "));
+  WriteSetting("CARET", "TabSpaceCount", 4);
+
   TTextEditor withinLine("abcdef");
   withinLine.SetSelectionStart(4);
   withinLine.SetSelectionLength(-3);  // backward
