@@ -19,6 +19,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 
 const QString IniName = QStringLiteral("Kestline.ini");
@@ -111,6 +113,14 @@ bool IsPortInUse(int port) {
 }
 
 }  // namespace PreviewUrl
+
+namespace PreviewZoom {
+
+double FactorOf(int percent) { return std::floor(percent / 100.0 * 100 + 0.5) / 100; }
+
+int PercentileOf(double factor) { return int(std::floor(factor * 100 + 0.5) / 100 * 100 + 1e-9); }
+
+}  // namespace PreviewZoom
 
 namespace DroppedFiles {
 
@@ -213,10 +223,23 @@ void TKestline::RefreshFileSelectorOnFolderChange() {
                     QStringLiteral("ファイルセレクターを最新の情報に更新しました。"));
 }
 
+QString TKestline::PreviewPath() const {
+  const QString active = AppInfo->GetActiveFileName();
+  if (!SmartView || !SmartView->IsLocked())
+    return active;
+  const QString base = SmartView->BaseFile();
+  QStringList family;
+  SmartView->CollectCssFiles(base, family);
+  SmartView->CollectScriptFiles(base, family);
+  family << base;
+  return family.contains(active) ? base : active;
+}
+
 void TKestline::RefreshPreviews() {
   if (!PreviewWholePanel->isVisible())
     return;
-  // The preview control shows MapPreviewUrl(path) once it exists.
+  if (ShowPreviewFile)
+    ShowPreviewFile(MapPreviewUrl(PreviewPath()));
 }
 
 QString TKestline::MapPreviewUrl(const QString &path) const {

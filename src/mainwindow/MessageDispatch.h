@@ -33,3 +33,12 @@ namespace DroppedFiles {
 QStringList Openable(const QStringList &paths, const QString &pictureMasks);
 
 }  // namespace DroppedFiles
+
+namespace PreviewZoom {
+
+// The stored percentage as the zoom factor, rounded to two decimals (90 → 0.9).
+double FactorOf(int percent);
+// The factor as the stored percentage: rounded to two decimals, times 100, truncated.
+int PercentileOf(double factor);
+
+}  // namespace PreviewZoom

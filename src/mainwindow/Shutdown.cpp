@@ -5,6 +5,7 @@
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
 #include "mainwindow/KestlineHost.h"
+#include "mainwindow/MessageDispatch.h"
 #include "editor/NotePadView.h"
 #include "mainwindow/TKestline.h"
 #include "markup/HtmlMethod.h"
@@ -111,6 +112,9 @@ void TKestline::FormClose() {
   WriteFlag(*this, "MULTIHISTORY", "Visible", MultiHistoryView->isVisibleTo(this));
   WriteFlag(*this, "BROWSER", "Visible", PreviewWholePanel->isVisibleTo(this));
   WriteInt(*this, "BROWSER", "Width", PreviewWholePanel->width());
+  WriteInt(*this, "BROWSER", "Resolution", PreviewResolution);
+  WriteInt(*this, "BROWSER", "ZoomType", PreviewZoomType);
+  WriteInt(*this, "BROWSER", "ZoomPercentile", PreviewZoom::PercentileOf(PreviewZoomFactor));
   WriteIniVector(IniName, QStringLiteral("ClosedFileList"), AppInfo->ClosedFiles, 20);
 }
 

@@ -10,6 +10,7 @@
 #include "editor/NotePadView.h"
 #include "mainwindow/AboutForm.h"
 #include "mainwindow/KestlineHost.h"
+#include "mainwindow/MessageDispatch.h"
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/StatusBar.h"
@@ -19,6 +20,7 @@
 #include "platform/ScreenScale.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -190,6 +192,8 @@ void TKestline::FormCreate() {
 
   StatusSearchBox->hide();
   StatusSearchBox->installEventFilter(this);
+  QAction *go = StatusSearchBox->addAction(MiniIcons.Icon(43), QLineEdit::TrailingPosition);
+  connect(go, &QAction::triggered, this, &TKestline::StatusSearchBoxGo);
   connect(StatusSearchBox, &QLineEdit::returnPressed, this, &TKestline::StatusSearchBoxGo);
   StatusBar->Icons = &MiniIcons;
   StatusBar->DocumentState = [this] {
@@ -210,6 +214,7 @@ void TKestline::FormCreate() {
                                   int y) { StatusBarMouseDown(button, shift, x, y); };
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
           &TKestline::LogClipboardText);
+  Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };
   setAcceptDrops(true);
 
   ApplyWindowPosition();
@@ -442,6 +447,10 @@ void TKestline::FormShow() {
                                     TAppInfo::GetSpecialFolder(1)),
                             true);
   SetSplashProgress(58);
+  const QString browser = QStringLiteral("BROWSER");
+  PreviewResolution = IniInt(browser, QStringLiteral("Resolution"), 0);
+  PreviewZoomFactor = PreviewZoom::FactorOf(IniInt(browser, QStringLiteral("ZoomPercentile"), 100));
+  PreviewZoomType = IniInt(browser, QStringLiteral("ZoomType"), 0);
   SetSplashProgress(60);
   AppInfo->OfferRestore();
   RestoreTabs();

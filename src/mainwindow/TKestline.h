@@ -138,6 +138,19 @@ class TKestline : public QMainWindow {
   QString MapPreviewUrl(const QString &path) const;
   QString FindRootFolder(const QString &path) const;
 
+  // The docked preview until its control exists: what it shows is handed to
+  // these (a path or address; a live text with the document's path).
+  std::function<void(const QString &path)> ShowPreviewFile;
+  std::function<void(const QString &text, const QString &path)> ShowLiveText;
+  // The path the previews show: in lock mode the locked page while one of its
+  // own files is edited, else the active document.
+  QString PreviewPath() const;
+  // The preview's width mode and zoom, kept from the settings until the
+  // preview control takes them over.
+  int PreviewResolution = 0;
+  int PreviewZoomType = 0;
+  double PreviewZoomFactor = 1.0;
+
   // Timers.
   void BackUpTimerTimer();
   void AutoSaveTimerTimer();

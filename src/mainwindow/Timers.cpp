@@ -1,8 +1,11 @@
 #include "mainwindow/Timers.h"
 
 #include "documents/TAppInfo.h"
+#include "documents/TSmartView.h"
+#include "editor/NotePadView.h"
 #include "mainwindow/TKestline.h"
 
+#include <QFrame>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,6 +87,22 @@ void TKestline::BackUpTimerTimer() { AppInfo->RunAutoBackup(); }
 
 void TKestline::AutoSaveTimerTimer() { AppInfo->AutoSave(); }
 
-void TKestline::MemoTextChanged() {}
+void TKestline::MemoTextChanged() {
+  if (!AppInfo || !AppInfo->UseRealTimePreview || !PreviewWholePanel->isVisible())
+    return;
+  // Each change starts the interval again: a burst of typing pushes once.
+  RealTimePreviewTimer->stop();
+  RealTimePreviewTimer->start();
+}
 
-void TKestline::RealTimePreviewTimerTimer() { RealTimePreviewTimer->stop(); }
+void TKestline::RealTimePreviewTimerTimer() {
+  if (!AppInfo->UseRealTimePreview)
+    return;
+  RealTimePreviewTimer->stop();
+  const QString active = AppInfo->GetActiveFileName();
+  // While the related-files bar is locked, only the locked page itself is pushed.
+  if (SmartView && SmartView->IsLocked() && active.toLower() != SmartView->BaseFile().toLower())
+    return;
+  if (PreviewWholePanel->isVisible() && ShowLiveText)
+    ShowLiveText(Memo->GetTextCRLF(), active);
+}

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,32 @@ TEST(FrameEndToEnd, SecondProcessHandsItsFilesToTheRunningEditor) {
   // The relative path was made absolute against the second process's folder.
   EXPECT_TRUE(TabPaths(*window).contains(a));
   EXPECT_EQ(window->AppInfo->GetActiveFileName(), a);
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window->close();
+}
+
+TEST(FrameEndToEnd, LivePreviewPushesOnceAfterABurstOfTyping) {
+  KlTest::TempDataFolder data;
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BROWSER", "UseRealTimePreview", 1);
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BROWSER", "RealTimePreviewInterval", 500);
+  const QString a = Write(data.FilePath("a.html"), "<p>a</p>\n");
+  auto window = Start({a});
+  QStringList pushed;
+  window->ShowLiveText = [&](const QString &text, const QString &path) { pushed << path + "|" + text; };
+
+  QTest::keyClicks(window->Memo, "abcde");
+  EXPECT_TRUE(window->RealTimePreviewTimer->isActive());
+  EXPECT_EQ(window->RealTimePreviewTimer->interval(), 500);
+  EXPECT_TRUE(pushed.isEmpty());
+  window->RealTimePreviewTimerTimer();  // the tick
+  ASSERT_EQ(pushed.size(), 1);
+  EXPECT_TRUE(pushed[0].startsWith(a + "|abcde<p>a</p>")) << pushed[0].toStdString();
+  EXPECT_FALSE(window->RealTimePreviewTimer->isActive());
+
+  // With the preview hidden, typing does not start the timer.
+  window->PreviewWholePanel->hide();
+  QTest::keyClicks(window->Memo, "x");
+  EXPECT_FALSE(window->RealTimePreviewTimer->isActive());
   KlTest::MessageBoxAnswers answers(IDNO);
   window->close();
 }

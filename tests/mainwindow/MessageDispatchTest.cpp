@@ -59,3 +59,16 @@ TEST(MessageDispatch, DroppedPicturesAndFoldersAreNotOpened) {
             (QStringList{dir.filePath("a.html"), dir.filePath("c.css")}));
   EXPECT_TRUE(DroppedFiles::Openable({dir.filePath("b.PNG")}, masks).isEmpty());
 }
+
+TEST(MessageDispatch, ZoomRoundsToTwoDecimals) {
+  const struct {
+    int Percent;
+    double Factor;
+  } cases[] = {{90, 0.9}, {125, 1.25}, {100, 1.0}, {33, 0.33}, {0, 0.0}, {250, 2.5}};
+  for (const auto &c : cases) {
+    EXPECT_DOUBLE_EQ(PreviewZoom::FactorOf(c.Percent), c.Factor) << c.Percent;
+    EXPECT_EQ(PreviewZoom::PercentileOf(PreviewZoom::FactorOf(c.Percent)), c.Percent);
+  }
+  EXPECT_EQ(PreviewZoom::PercentileOf(0.904), 90);
+  EXPECT_EQ(PreviewZoom::PercentileOf(0.905), 91);
+}
