@@ -1,5 +1,7 @@
 #include "tags/CommonValueDialogs.h"
 
+#include "tags/DialogButtons.h"
+
 #include "markup/MarkupEditor.h"
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
@@ -25,24 +27,6 @@ namespace {
 const QString IniFile = QStringLiteral("Kestline.ini");
 constexpr int HistoryMax = 30;
 
-QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons) {
-  auto *row = new QHBoxLayout;
-  row->addStretch();
-  for (QPushButton *button : buttons)
-    row->addWidget(button);
-  return row;
-}
-
-QPushButton *OkButton(QWidget *owner, const QString &caption = QStringLiteral("OK")) {
-  auto *button = new QPushButton(caption, owner);
-  button->setDefault(true);
-  return button;
-}
-
-QPushButton *CancelButton(QWidget *owner) {
-  return new QPushButton(QStringLiteral("キャンセル"), owner);
-}
-
 QComboBox *EditableCombo(QWidget *owner) {
   auto *box = new QComboBox(owner);
   box->setEditable(true);
@@ -61,6 +45,14 @@ void PushHistory(QStringList &history, const QString &value) {
 
 void SaveHistory(const QString &section, QStringList history) {
   Settings().WriteIniList(IniFile, section, history, HistoryMax);
+}
+
+void SaveComboHistory(const QString &section, const QComboBox *combo, const QString &value) {
+  QStringList history;
+  for (int i = 0; i < combo->count(); ++i)
+    history << combo->itemText(i);
+  PushHistory(history, value);
+  SaveHistory(section, history);
 }
 
 QStringList LoadHistory(const QString &section) {
@@ -127,12 +119,12 @@ TCommonComboDlg::TCommonComboDlg(QWidget *owner, const QString &name, const QStr
   setWindowTitle(caption);
   ExpLabel = new QLabel(this);
   ValueBox = EditableCombo(this);
-  Button1 = OkButton(this);
-  Button2 = CancelButton(this);
+  Button1 = DialogButtons::Ok(this);
+  Button2 = DialogButtons::Cancel(this);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(ExpLabel);
   layout->addWidget(ValueBox);
-  layout->addLayout(ButtonRow({Button1, Button2}));
+  layout->addLayout(DialogButtons::Row({Button1, Button2}));
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
@@ -161,11 +153,7 @@ void TCommonStrDlgForm::FormShow() {
 }
 
 void TCommonStrDlgForm::Button1Click() {
-  QStringList history;
-  for (int i = 0; i < ValueBox->count(); ++i)
-    history << ValueBox->itemText(i);
-  CommonDlg::PushHistory(history, ValueBox->currentText());
-  CommonDlg::SaveHistory(FHistorySection, history);
+  CommonDlg::SaveComboHistory(FHistorySection, ValueBox, ValueBox->currentText());
   TCommonComboDlg::Button1Click();
 }
 
@@ -221,8 +209,8 @@ TCommonJavaFuncDlgForm::TCommonJavaFuncDlgForm(QWidget *owner) : TCommonDlgBase(
   setWindowTitle(QStringLiteral("JavaScript 関数の取得"));
   ValueBox = new QLineEdit(this);
   FuncList = new QListWidget(this);
-  Button1 = OkButton(this);
-  Button2 = CancelButton(this);
+  Button1 = DialogButtons::Ok(this);
+  Button2 = DialogButtons::Cancel(this);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("発見された関数(&F):"), this));
   layout->addWidget(FuncList);
@@ -230,7 +218,7 @@ TCommonJavaFuncDlgForm::TCommonJavaFuncDlgForm(QWidget *owner) : TCommonDlgBase(
   label->setBuddy(ValueBox);
   layout->addWidget(label);
   layout->addWidget(ValueBox);
-  layout->addLayout(ButtonRow({Button1, Button2}));
+  layout->addLayout(DialogButtons::Row({Button1, Button2}));
   connect(FuncList, &QListWidget::itemClicked, this, &TCommonJavaFuncDlgForm::FuncListClick);
   connect(Button1, &QPushButton::clicked, this, &TCommonJavaFuncDlgForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TCommonJavaFuncDlgForm::Button2Click);
@@ -316,18 +304,18 @@ TCommonFontDlgForm::TCommonFontDlgForm(QWidget *owner) : TCommonDlgBase(owner) {
   PreviewPanel->setStyleSheet(QStringLiteral("background: white;"));
   PreviewPanel->setText(QStringLiteral("AaBbCc 0123456789 !?.,:;"));
   PreviewPanel->setMinimumHeight(60);
-  Overwrite = OkButton(this, QStringLiteral("上書"));
+  Overwrite = DialogButtons::Ok(this, QStringLiteral("上書"));
   Overwrite->setToolTip(QStringLiteral("現在のフォント設定を上書します。"));
   Add = new QPushButton(QStringLiteral("追加"), this);
   Add->setToolTip(QStringLiteral("現在のフォント設定に続く候補としてこのフォントを追加します。"));
-  Button2 = CancelButton(this);
+  Button2 = DialogButtons::Cancel(this);
   auto *layout = new QVBoxLayout(this);
   auto *label = new QLabel(QStringLiteral("書体(&F):"), this);
   label->setBuddy(ValueBox);
   layout->addWidget(label);
   layout->addWidget(ValueBox);
   layout->addWidget(PreviewPanel);
-  layout->addLayout(ButtonRow({Overwrite, Add, Button2}));
+  layout->addLayout(DialogButtons::Row({Overwrite, Add, Button2}));
   connect(ValueBox, &QComboBox::currentIndexChanged, this, &TCommonFontDlgForm::ValueBoxChange);
   connect(Overwrite, &QPushButton::clicked, this, &TCommonFontDlgForm::OverwriteClick);
   connect(Add, &QPushButton::clicked, this, &TCommonFontDlgForm::AddClick);

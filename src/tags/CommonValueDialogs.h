@@ -160,6 +160,8 @@ QString Run(QWidget *anchor, const QString &explanation, const QString &title,
 // A confirmed value goes to the top of a history, even when empty or listed.
 void PushHistory(QStringList &history, const QString &value);
 void SaveHistory(const QString &section, QStringList history);
+// The combo box's entries with the confirmed value on top, written back.
+void SaveComboHistory(const QString &section, const QComboBox *combo, const QString &value);
 QStringList LoadHistory(const QString &section);
 // The number menu's item applied to the field's text.
 QString ApplyNumItem(const QString &text, const QString &caption);

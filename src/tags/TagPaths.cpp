@@ -125,7 +125,8 @@ QString MakeAnchorHref(const QString &activePath, const QString &path, const QSt
   if (anchor.isEmpty())
     return path;
   const QString folder = activePath.isEmpty() ? QString() : QFileInfo(activePath).absolutePath();
-  if (!activePath.isEmpty() && AbsolutePath(path, folder) == QDir::cleanPath(activePath))
+  if (!activePath.isEmpty() &&
+      AbsolutePath(path, folder).compare(QDir::cleanPath(activePath), Qt::CaseInsensitive) == 0)
     return u'#' + anchor;
   return path + u'#' + anchor;
 }

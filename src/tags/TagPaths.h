@@ -29,7 +29,8 @@ QString ReadTextFile(const QString &path);
 // One entry per line holding "function", "(" and ")" in this order: the text
 // from the name through the first ")", trimmed.
 QStringList JavaScriptFunctionNames(const QString &text);
-// The anchor link: "#anchor" for the active document itself, else
+// The anchor link: "#anchor" for the active document itself (letter case
+// ignored, as links are written by hand), else
 // path#anchor; either part alone as it stands.
 QString MakeAnchorHref(const QString &activePath, const QString &path, const QString &anchor);
 
