@@ -464,19 +464,33 @@ bool TTagCommands::FindLeadingDoctype(const QString &text, int &start, int &leng
 }
 
 // Only a declaration at the head of the document is replaced: a "<!DOCTYPE"
-// quoted in a comment or a script further down is not the document's.
+// quoted in a comment or a script further down is not the document's, and a
+// selection elsewhere is not what the new declaration replaces.
 void TTagCommands::TagDoctypeClick(
     const std::function<QString(const QString &current)> &askDeclaration) {
   int start = 0;
   int length = 0;
   const bool found = FindLeadingDoctype(FEditor.Text(), start, length);
-  const QString current = found ? FEditor.TextRange(start, length) : QString();
-  const QString declaration = askDeclaration(current);
-  if (declaration.isEmpty())
+  const int oldStart = FEditor.SelectionStart();
+  const int oldLength = FEditor.SelectionLength();
+  // The dialog recognises the kind from the selected declaration.
+  FEditor.SetSelectionStart(found ? start : oldStart);
+  FEditor.SetSelectionLength(found ? length : 0);
+  RemoveDoctype = false;
+  const QString declaration = askDeclaration(found ? FEditor.SelectedText() : QString());
+  if (declaration.isEmpty()) {
+    if (found && RemoveDoctype) {
+      const QString after = FEditor.TextRange(start + length, 2);
+      const int lineBreak = after.startsWith(u"\r\n"_s) ? 2 : (after.startsWith(u'\n') ? 1 : 0);
+      FEditor.SetSelectionLength(length + lineBreak);
+      WriteOverSelection(QString());
+      return;
+    }
+    FEditor.SetSelectionStart(oldStart);
+    FEditor.SetSelectionLength(oldLength);
     return;
+  }
   if (found) {
-    FEditor.SetSelectionStart(start);
-    FEditor.SetSelectionLength(length);
     WriteOverSelection(declaration);
   } else {
     FEditor.SetSelectionStart(0);

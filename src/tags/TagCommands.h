@@ -75,11 +75,23 @@ class TTagCommands {
   void TagLabelClick();
   void TagDivCssClick();
   void TagSpanCssClick();
+  void TagMetaInfoClick();
+  void TagMetaCharClick();
+  void TagAutoReloadClick();
+  void TagLinkClick();
+  void TagBaseClick();
+  void TagAreaClick();
+  void TagLinkCssClick();
+  void BuildFrameClick();
 
-  // DOCTYPE: asks the dialog for the declaration (`askDeclaration` gets the
-  // current one, empty when the document has none) and replaces the
-  // declaration at the head of the document or inserts it at the top.
+  // DOCTYPE: selects the declaration at the head of the document, asks the
+  // dialog for the new one and replaces the old one with it, or inserts it at
+  // the top when the document has none.
+  void TagDoctypeClick();
+  // The same with the dialog given as a function of the current declaration
+  // (empty when there is none); it may set RemoveDoctype instead of answering.
   void TagDoctypeClick(const std::function<QString(const QString &current)> &askDeclaration);
+  bool RemoveDoctype = false;
   void TagScriptClick();
   void TagScriptSrcClick();
   void BuildListClick();
@@ -110,6 +122,7 @@ class TTagCommands {
   void Show(QDialog &dialog);
   void StyledBlock(const QString &element);
   void InsertImage(const QString &presetPath, bool focus);
+  void InsertFromDialog(const QString &tagText);
 
   THtmlMethod &FHtmlMethod;
   TMarkupEditor &FEditor;

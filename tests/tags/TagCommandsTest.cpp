@@ -301,3 +301,18 @@ TEST_F(TagCommandsTest, CommandsWorkOnTheEditingControl) {
   commands.TagDoctypeClick([](const QString &) { return u"<!DOCTYPE html>"_s; });
   EXPECT_EQ(memo.Text(), "<!DOCTYPE html>\n<p><strong>ab</strong></p>");
 }
+
+TEST_F(TagCommandsTest, DoctypeCanBeRemovedAndACancelKeepsTheSelection) {
+  EXPECT_EQ(Run("<!DOCTYPE x>\n<p>[a]</p>",
+                [](TTagCommands &t) {
+                  t.TagDoctypeClick([&t](const QString &current) {
+                    EXPECT_EQ(current, "<!DOCTYPE x>");
+                    t.RemoveDoctype = true;
+                    return QString();
+                  });
+                }),
+            "|<p>a</p>");
+  EXPECT_EQ(Run("<!DOCTYPE x>\n<p>[a]</p>",
+                [](TTagCommands &t) { t.TagDoctypeClick([](const QString &) { return QString(); }); }),
+            "<!DOCTYPE x>\n<p>[a]</p>");
+}
