@@ -5,7 +5,6 @@
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -263,16 +262,6 @@ TKeyUpAction KeyUpAction(int key) {
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
     return TKeyUpAction::None;
   return TKeyUpAction::ActivateMarkedTab;
-}
-
-bool IsMarkupContext(TMarkupEditor &editor, const QString &activePath) {
-  if (activePath.isEmpty())
-    return true;
-  const QString extension = KlText::LowerCase(QFileInfo(activePath).suffix());
-  if (!extension.contains(QLatin1String("css")) && !extension.contains(QLatin1String("htm")))
-    return false;
-  return !THtmlMethod::IsPositionBetween(editor.Text(), editor.SelectionStart() + 1,
-                                         QStringLiteral("<script"), QStringLiteral("</script>"));
 }
 
 QChar WalkTab(TMarkupEditor &editor, THtmlMethod &html, bool shift, bool markupContext,

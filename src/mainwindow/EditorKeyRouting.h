@@ -30,11 +30,6 @@ enum class TKeyUpAction { None, RepaintStatusBar, ActivateMarkedTab };
 
 TKeyUpAction KeyUpAction(int key);
 
-// Markup assistance applies to an untitled document, or to a file whose
-// extension holds "css", "html" or "htm", while the caret is not inside a
-// script element. activePath is empty for an untitled document.
-bool IsMarkupContext(TMarkupEditor &editor, const QString &activePath);
-
 // Runs the Tab key through the tag and then the style rule around the caret.
 // Returns the key afterwards: 0 when swallowed, Tab when it goes on to the
 // plain Tab handling. openCssCandidates is set when the property candidates

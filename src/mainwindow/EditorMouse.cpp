@@ -1,5 +1,6 @@
 #include "mainwindow/EditorMouse.h"
 
+#include "editor/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
 #include "markup/MarkupText.h"
@@ -11,9 +12,6 @@
 namespace EditorMouse {
 
 namespace {
-
-constexpr int ScrollUpByWheel = 1722;
-constexpr int ScrollDownByWheel = 1723;
 
 struct TSpan {
   bool Found = false;
@@ -138,9 +136,9 @@ bool InsertDroppedFile(TMarkupEditor &editor, THtmlMethod &html, const TDroppedF
 
 int WheelScrollCode(int delta) {
   if (delta > 0)
-    return ScrollUpByWheel;
+    return SB_WHEELUP;
   if (delta < 0)
-    return ScrollDownByWheel;
+    return SB_WHEELDOWN;
   return 0;
 }
 

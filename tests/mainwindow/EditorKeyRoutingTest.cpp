@@ -178,27 +178,4 @@ TEST_F(EditorKeyRoutingTest, OutsideMarkupTheTabGoesOn) {
   EXPECT_EQ(Marked(editor), R"(<a| href="x">)");
 }
 
-TEST(EditorKeyRouting, MarkupContext) {
-  struct TCase {
-    const char *Text;
-    const char *Path;
-    bool Markup;
-  } cases[] = {
-      {"<p>|</p>", "", true},
-      {"<p>|</p>", "/site/index.html", true},
-      {"<p>|</p>", "/site/INDEX.HTM", true},
-      {"a { |}", "/site/a.css", true},
-      {"<p>|</p>", "/site/page.shtml", true},
-      {"var a = 1;|", "/site/a.js", false},
-      {"<p>|</p>", "/site/readme", false},
-      {"<script>var a|</script>", "/site/index.html", false},
-      {"<script>var a|</script>", "", true},
-  };
-  for (const TCase &c : cases) {
-    TTextEditor editor = EditorAt(QString::fromUtf8(c.Text));
-    EXPECT_EQ(IsMarkupContext(editor, QString::fromUtf8(c.Path)), c.Markup)
-        << c.Text << " " << c.Path;
-  }
-}
-
 }  // namespace
