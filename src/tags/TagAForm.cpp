@@ -78,8 +78,8 @@ TTagAForm::TTagAForm(QWidget *owner) : TTagDialog(owner, u"リンクの作成 <a
 QString TTagAForm::BuildTagText() const {
   QString href = Href->text();
   if (AnchorList->currentIndex() > 0)
-    href = TagPaths::MakeAnchorHref(TagEnv::ActiveFileName(), Href->text(),
-                                    AnchorList->currentText());
+    href =
+        TagPaths::MakeAnchorHref(TagEnv::ActiveFileName(), Href->text(), AnchorList->currentText());
   return TTagBuilder(u"A"_s)
       .AttrAlways(u"HREF"_s, href)
       .Attr(u"TARGET"_s, Target->currentText())

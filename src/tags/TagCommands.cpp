@@ -22,11 +22,14 @@ namespace {
 // Void elements are inserted as single tags even where older menus offered
 // them as pairs (COL, EMBED, BGSOUND).
 const std::vector<TFixedTagCommand> FixedTable = {
-    {u"TagStyleCss"_s, u"スタイル要素 <style>"_s, false, u"<STYLE TYPE=\"text/css\">\n"_s, u"\n</STYLE>"_s},
+    {u"TagStyleCss"_s, u"スタイル要素 <style>"_s, false, u"<STYLE TYPE=\"text/css\">\n"_s,
+     u"\n</STYLE>"_s},
     {u"TagHead"_s, u"ドキュメントの情報 <head>"_s, false, u"<HEAD>"_s, u"</HEAD>"_s},
     {u"TagTitle"_s, u"タイトル <title>"_s, false, u"<TITLE>"_s, u"</TITLE>"_s},
-    {u"TagStyle"_s, u"スタイルシートの記述 <style>"_s, false, u"<STYLE TYPE=\"text/css\">\n"_s, u"\n</STYLE>"_s},
-    {u"TagNoscript"_s, u"スクリプト無効時の対応 <noscript>"_s, false, u"<NOSCRIPT>"_s, u"</NOSCRIPT>"_s},
+    {u"TagStyle"_s, u"スタイルシートの記述 <style>"_s, false, u"<STYLE TYPE=\"text/css\">\n"_s,
+     u"\n</STYLE>"_s},
+    {u"TagNoscript"_s, u"スクリプト無効時の対応 <noscript>"_s, false, u"<NOSCRIPT>"_s,
+     u"</NOSCRIPT>"_s},
     {u"TagCanvas"_s, u"キャンバス <canvas>"_s, false, u"<canvas>"_s, u"</canvas>"_s},
     {u"TagBody"_s, u"ドキュメント本体 <body>"_s, false, u"<body>"_s, u"</body>"_s},
     {u"TagHeader"_s, u"ヘッダー <header>"_s, false, u"<header>"_s, u"</header>"_s},
@@ -42,7 +45,8 @@ const std::vector<TFixedTagCommand> FixedTable = {
     {u"TagBlockQuote"_s, u"引用 <blockquote>"_s, false, u"<BLOCKQUOTE>"_s, u"</BLOCKQUOTE>"_s},
     {u"TagPre"_s, u"空白や改行をそのまま表示 <pre>"_s, false, u"<PRE>"_s, u"</PRE>"_s},
     {u"TagFigure"_s, u"図表 <figure>"_s, false, u"<figure>"_s, u"</figure>"_s},
-    {u"TagFigcaption"_s, u"図表のキャプション <figcaption>"_s, false, u"<figcaption>"_s, u"</figcaption>"_s},
+    {u"TagFigcaption"_s, u"図表のキャプション <figcaption>"_s, false, u"<figcaption>"_s,
+     u"</figcaption>"_s},
     {u"TagDiv"_s, u"その他の分類 <div>"_s, false, u"<DIV>"_s, u"</DIV>"_s},
     {u"TagUL"_s, u"標準リスト <ul>"_s, false, u"<UL>"_s, u"</UL>"_s},
     {u"TagOL"_s, u"数値リスト <ol>"_s, false, u"<OL>"_s, u"</OL>"_s},
@@ -91,15 +95,19 @@ const std::vector<TFixedTagCommand> FixedTable = {
     {u"TagFieldset"_s, u"項目のグループ化 <fieldset>"_s, false, u"<FIELDSET>"_s, u"</FIELDSET>"_s},
     {u"TagLegend"_s, u"グループタイトル <legend>"_s, false, u"<LEGEND>"_s, u"</LEGEND>"_s},
     {u"TagInputFile"_s, u"ファイル選択ダイアログ(&F)"_s, true, u"<INPUT TYPE=\"file\">"_s, {}},
-    {u"TagNoframes"_s, u"フレーム未対応ブラウザのための設定 <noframes>"_s, false, u"<NOFRAMES>"_s, u"</NOFRAMES>"_s},
+    {u"TagNoframes"_s, u"フレーム未対応ブラウザのための設定 <noframes>"_s, false, u"<NOFRAMES>"_s,
+     u"</NOFRAMES>"_s},
     {u"TagBig"_s, u"大きめ文字 <big>"_s, false, u"<BIG>"_s, u"</BIG>"_s},
     {u"TagBlink"_s, u"点滅 <blink>"_s, false, u"<BLINK>"_s, u"</BLINK>"_s},
     {u"SetStrike"_s, u"取消線 <strike>"_s, false, u"<STRIKE>"_s, u"</STRIKE>"_s},
     {u"TagTT"_s, u"等幅 <tt>"_s, false, u"<TT>"_s, u"</TT>"_s},
     {u"TagAcronym"_s, u"頭字語 <acronym>"_s, false, u"<ACRONYM>"_s, u"</ACRONYM>"_s},
-    {u"TagDivLeft"_s, u"左寄せ(&L) <div align=\"left\">"_s, false, u"<DIV ALIGN=\"left\">"_s, u"</DIV>"_s},
-    {u"TagCenter"_s, u"センタリング(&T) <div align=\"center\">"_s, false, u"<DIV ALIGN=\"center\">"_s, u"</DIV>"_s},
-    {u"TagDivRight"_s, u"右寄せ(&R) <div align=\"right\">"_s, false, u"<DIV ALIGN=\"right\">"_s, u"</DIV>"_s},
+    {u"TagDivLeft"_s, u"左寄せ(&L) <div align=\"left\">"_s, false, u"<DIV ALIGN=\"left\">"_s,
+     u"</DIV>"_s},
+    {u"TagCenter"_s, u"センタリング(&T) <div align=\"center\">"_s, false,
+     u"<DIV ALIGN=\"center\">"_s, u"</DIV>"_s},
+    {u"TagDivRight"_s, u"右寄せ(&R) <div align=\"right\">"_s, false, u"<DIV ALIGN=\"right\">"_s,
+     u"</DIV>"_s},
     {u"TagNoBr"_s, u"改行の無効化 <nobr>"_s, true, u"<NOBR>"_s, {}},
     {u"TagClearBr"_s, u"回り込み解除 <br &clear=\"...\">"_s, true, u"<BR CLEAR=\"all\">"_s, {}},
     {u"TagBgsound"_s, u"音楽の再生 <bgsound>"_s, true, u"<BGSOUND>"_s, {}},
@@ -442,8 +450,7 @@ void TTagCommands::TagSpanCssClick() {
 bool TTagCommands::FindLeadingDoctype(const QString &text, int &start, int &length) {
   qsizetype at = 0;
   auto skipBlanks = [&] {
-    while (at < text.size() && (text[at].isSpace() || text[at] == QChar(0xFEFF)))
-      ++at;
+    while (at < text.size() && (text[at].isSpace() || text[at] == QChar(0xFEFF))) ++at;
   };
   skipBlanks();
   if (QStringView(text).mid(at).startsWith(u"<?xml"_s, Qt::CaseInsensitive)) {
@@ -558,9 +565,10 @@ void ForEachMarkupPiece(const QString &text,
     at = close + 1;
     const QStringView tag = QStringView(text).mid(open, close - open + 1);
     for (const QString &raw : {u"script"_s, u"style"_s}) {
-      const bool opensRaw = tag.mid(1).startsWith(raw, Qt::CaseInsensitive) &&
-                            (tag.size() == raw.size() + 2 || !tag[raw.size() + 1].isLetterOrNumber()) &&
-                            !tag.endsWith(u"/>"_s);
+      const bool opensRaw =
+          tag.mid(1).startsWith(raw, Qt::CaseInsensitive) &&
+          (tag.size() == raw.size() + 2 || !tag[raw.size() + 1].isLetterOrNumber()) &&
+          !tag.endsWith(u"/>"_s);
       if (!opensRaw)
         continue;
       const qsizetype endTag = text.indexOf(u"</"_s + raw, at, Qt::CaseInsensitive);
@@ -613,8 +621,8 @@ QString TTagCommands::NearestOpenTagEnd(const QString &textBefore) {
 }
 
 void TTagCommands::CloseNearTagClick() {
-  const int selectionStart = std::min(FEditor.SelectionStart(),
-                                      FEditor.SelectionStart() + FEditor.SelectionLength());
+  const int selectionStart =
+      std::min(FEditor.SelectionStart(), FEditor.SelectionStart() + FEditor.SelectionLength());
   const QString end = NearestOpenTagEnd(FEditor.TextRange(0, selectionStart));
   if (!end.isEmpty())
     WriteOverSelection(end);

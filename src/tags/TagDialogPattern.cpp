@@ -1,9 +1,9 @@
 #include "tags/TagDialogPattern.h"
 
 #include "markup/HtmlMethod.h"
+#include "platform/IniSettings.h"
 #include "tags/TagEnvironment.h"
 #include "tags/TagPaths.h"
-#include "platform/IniSettings.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -23,7 +23,8 @@ const QString RelatedFileFilter = QStringLiteral(
     "関連ファイル(*.html;*.shtml;*.htm;*.shtm;*.css;*.cgi;*.pl;*.php;*.asp) (*.html *.shtml "
     "*.htm *.shtm *.css *.cgi *.pl *.php *.asp);;全てのファイル(*.*) (*)");
 const QString PictureFileFilter = QStringLiteral(
-    "画像ファイル(*.jpg;*.jpeg;*.bmp;*.gif;*.png;) (*.jpg *.jpeg *.bmp *.gif *.png);;全て(*.*) (*)");
+    "画像ファイル(*.jpg;*.jpeg;*.bmp;*.gif;*.png;) (*.jpg *.jpeg *.bmp *.gif *.png);;全て(*.*) "
+    "(*)");
 
 namespace {
 
@@ -36,7 +37,8 @@ void FillWithNoColor(QComboBox *combo) {
 // A picked colour is written as its name when [HTML] UseColorName asks for it
 // and the colour has one, else as "#rrggbb".
 void PickColorIntoCombo(QComboBox *combo) {
-  const int current = combo->currentIndex() > 0 ? THtmlMethod::CssToColor(combo->currentText()) : -1;
+  const int current =
+      combo->currentIndex() > 0 ? THtmlMethod::CssToColor(combo->currentText()) : -1;
   const QColor initial = current < 0 ? QColor(Qt::white)
                                      : QColor(current & 0xFF, (current >> 8) & 0xFF, current >> 16);
   const QColor picked = QColorDialog::getColor(initial, combo->window());
@@ -201,7 +203,8 @@ void TTagDialog::AddStyleRow(QGridLayout *grid, const QString &buttonName, bool 
   StyleButton->setEnabled(bool(TagEnvironment().OpenStyleApplyDialog));
   connect(StyleButton, &QToolButton::clicked, this, [this] { StylePickerClick(); });
   if (bindChange)
-    connect(Style, &QLineEdit::textChanged, this, [this](const QString &text) { StyleChange(text); });
+    connect(Style, &QLineEdit::textChanged, this,
+            [this](const QString &text) { StyleChange(text); });
   StyleLabel = new QLabel(QStringLiteral("スタイルシート(&S):"), parent);
   StyleLabel->setObjectName(QStringLiteral("StyleLabel"));
   StyleLabel->setBuddy(Style);

@@ -44,8 +44,7 @@ QLabel *NewPreviewLabel(QWidget *parent, const QString &name, const QSize &size)
 
 }  // namespace
 
-TTagFontForm::TTagFontForm(QWidget *owner)
-    : TTagDialog(owner, u"文字の変更 <font>"_s, u"FONT"_s) {
+TTagFontForm::TTagFontForm(QWidget *owner) : TTagDialog(owner, u"文字の変更 <font>"_s, u"FONT"_s) {
   auto *content = new QVBoxLayout;
   Preview = new QLabel(u"ABCDEFG abcdefg 0123456789 !?#$%&"_s, this);
   Preview->setObjectName(u"Preview"_s);
@@ -66,10 +65,11 @@ TTagFontForm::TTagFontForm(QWidget *owner)
   SpeedButton1->setObjectName(u"SpeedButton1"_s);
   SpeedButton1->setText(u"参照"_s);
   AddRow(grid, u"書体(&F):"_s, Face, SpeedButton1);
-  Size = NewList(box, u"Size"_s,
-                 {u"未指定"_s, u"1（最小）"_s, u"2"_s, u"3（標準）"_s, u"4"_s, u"5"_s, u"6"_s,
-                  u"7（最大）"_s, u"+1"_s, u"+2"_s, u"+3"_s, u"+4"_s, u"+5"_s, u"+6"_s, u"-1"_s,
-                  u"-2"_s, u"-3"_s, u"-4"_s, u"-5"_s, u"-6"_s});
+  Size =
+      NewList(box, u"Size"_s,
+              {u"未指定"_s,    u"1（最小）"_s, u"2"_s,  u"3（標準）"_s, u"4"_s,  u"5"_s,  u"6"_s,
+               u"7（最大）"_s, u"+1"_s,        u"+2"_s, u"+3"_s,        u"+4"_s, u"+5"_s, u"+6"_s,
+               u"-1"_s,        u"-2"_s,        u"-3"_s, u"-4"_s,        u"-5"_s, u"-6"_s});
   Size->setToolTip(u"SIZE"_s);
   AddRow(grid, u"サイズ(&S):"_s, Size);
   Color = NewColorCombo(grid, u"色(&C):"_s, u"Color"_s, u"SpeedButton2"_s);
@@ -164,8 +164,7 @@ TTagHForm::TTagHForm(QWidget *owner) : TTagDialog(owner, u"見出し文字 <h>"_
   Align = NewList(box, u"Align"_s, AlignEntries);
   Align->setToolTip(u"ALIGN"_s);
   AddRow(grid, u"揃え(&A):"_s, Align);
-  Size = NewList(box, u"Size"_s,
-                 {u"1（最大）"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6（最小）"_s});
+  Size = NewList(box, u"Size"_s, {u"1（最大）"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6（最小）"_s});
   AddRow(grid, u"レベル(&L):"_s, Size);
   AddStyleRow(grid, u"Button3"_s);
   FinishLayout(content);
@@ -236,8 +235,7 @@ TTagHRForm::TTagHRForm(QWidget *owner) : TTagDialog(owner, u"罫線 <hr>"_s, u"H
   Size->setToolTip(u"SIZE"_s);
   AddRow(grid, u"線の太さ(&S):"_s, Size);
   QStringList widths;
-  for (int w = 100; w <= 900; w += 100)
-    widths << QString::number(w);
+  for (int w = 100; w <= 900; w += 100) widths << QString::number(w);
   Width = NewList(holder, u"Width"_s, widths << u"100%"_s, true);
   Width->setToolTip(u"WIDTH"_s);
   AddRow(grid, u"線の長さ(&W):"_s, Width);

@@ -21,8 +21,7 @@ const QString ClassFileFilter = u"クラスファイル(*.class) (*.class)"_s;
 
 QStringList NumberEntries(int last) {
   QStringList entries;
-  for (int i = 0; i <= last; ++i)
-    entries << QString::number(i);
+  for (int i = 0; i <= last; ++i) entries << QString::number(i);
   return entries;
 }
 
@@ -87,7 +86,8 @@ TTagButtonForm::TTagButtonForm(QWidget *owner)
   Type->setToolTip(u"TYPE"_s);
   AddRow(grid, u"ボタンの種類(&T):"_s, Type);
   AddStyleRow(grid, u"Button3"_s);
-  grid->addWidget(new QLabel(u"※ボタンの中身を実際にデザインするには、"_s, box), grid->rowCount(), 0, 1, 3);
+  grid->addWidget(new QLabel(u"※ボタンの中身を実際にデザインするには、"_s, box), grid->rowCount(),
+                  0, 1, 3);
   grid->addWidget(new QLabel(u"<BUTTON></BUTTON> の間にタグを記述する必要があります。"_s, box),
                   grid->rowCount(), 0, 1, 3);
   FinishLayout(content);
@@ -119,10 +119,9 @@ TTagFormForm::TTagFormForm(QWidget *owner)
   Method = NewList(box, u"Method"_s, {u"未指定"_s, u"get"_s, u"post"_s});
   Method->setToolTip(u"METHOD"_s);
   AddRow(grid, u"送信形式(&M):"_s, Method);
-  Mime = NewList(box, u"Mime"_s,
-                 {u"application/x-www-form-urlencoded"_s, u"multipart/form-data"_s,
-                  u"text/plain"_s},
-                 true);
+  Mime = NewList(
+      box, u"Mime"_s,
+      {u"application/x-www-form-urlencoded"_s, u"multipart/form-data"_s, u"text/plain"_s}, true);
   Mime->setToolTip(u"ENCTYPE"_s);
   AddRow(grid, u"MIMEタイプ(&T):"_s, Mime);
   AddStyleRow(grid, u"GetStyle"_s);

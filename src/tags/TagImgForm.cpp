@@ -79,8 +79,7 @@ TTagImgForm::TTagImgForm(QWidget *owner) : TTagDialog(owner, u"画像 <img>"_s, 
   Align->setToolTip(u"ALIGN"_s);
   AddRow(grid, u"表示位置(&A):"_s, Align);
   QStringList borders;
-  for (int i = 0; i <= 10; ++i)
-    borders << QString::number(i);
+  for (int i = 0; i <= 10; ++i) borders << QString::number(i);
   Border = NewList(side, u"Border"_s, borders, true);
   Border->setToolTip(u"BORDER"_s);
   Border->lineEdit()->setPlaceholderText(u"境界線の幅"_s);
@@ -169,8 +168,8 @@ void TTagImgForm::SpeedButton1Click() {
 void TTagImgForm::LoadPreview(const QString &path) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
-  const QImage picture = !Src->text().isEmpty() && QFileInfo(path).isFile() ? reader.read()
-                                                                             : QImage();
+  const QImage picture =
+      !Src->text().isEmpty() && QFileInfo(path).isFile() ? reader.read() : QImage();
   if (picture.isNull()) {
     iImage->clear();
     iImage->setFixedSize(50, 50);

@@ -114,9 +114,9 @@ QString TTagInputCheckboxForm::BuildTagText() const {
 
 void TTagInputCheckboxForm::FormShow() {
   TTagDialog::FormShow();
-  setWindowTitle(TypeWord({u"チェックボックス <INPUT TYPE=\"checkbox\">"_s,
-                           u"ラジオボタン <INPUT TYPE=\"radio\">"_s},
-                          InputMode));
+  setWindowTitle(TypeWord(
+      {u"チェックボックス <INPUT TYPE=\"checkbox\">"_s, u"ラジオボタン <INPUT TYPE=\"radio\">"_s},
+      InputMode));
   Name->setFocus();
 }
 

@@ -203,7 +203,8 @@ void TTagSelectForm::AddOptionRow(const QString &value, const QString &caption, 
 void TTagSelectForm::OptionListChange() {
   const QTreeWidgetItem *item = OptionList->currentItem();
   const bool selected = item && item->isSelected();
-  const int row = selected ? OptionList->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
+  const int row =
+      selected ? OptionList->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
   EditOption->setEnabled(selected);
   DeleteOption->setEnabled(selected);
   Up->setEnabled(selected && row > 0);

@@ -136,8 +136,7 @@ void TTagTrForm::FormShow() {
   Valign->setCurrentIndex(0);
 }
 
-TTagTdForm::TTagTdForm(QWidget *owner)
-    : TTagTrForm(owner, u"セルの定義 <th> / <td>"_s, u"TD"_s) {
+TTagTdForm::TTagTdForm(QWidget *owner) : TTagTrForm(owner, u"セルの定義 <th> / <td>"_s, u"TD"_s) {
   auto *group = new QGroupBox(u"セルスタイル"_s, this);
   group->setObjectName(u"CellStyle"_s);
   auto *row = new QHBoxLayout(group);

@@ -85,8 +85,7 @@ TEST_F(TagCommandsTest, FixedCommandsAreRecordedAndUnknownItemsChangeNothing) {
   Run("|", [](TTagCommands &t) { t.FixedTagClick(u"TagB"_s); });
   Run("|", [](TTagCommands &t) { t.FixedTagClick(u"TagBR"_s); });
   EXPECT_EQ(Log, (std::vector<TInsertion>{{"<b>", "</b>", 0}, {"<br>", "", 0}}));
-  EXPECT_EQ(Run("a|", [](TTagCommands &t) { EXPECT_FALSE(t.FixedTagClick(u"Nothing"_s)); }),
-            "a|");
+  EXPECT_EQ(Run("a|", [](TTagCommands &t) { EXPECT_FALSE(t.FixedTagClick(u"Nothing"_s)); }), "a|");
   for (const TFixedTagCommand &command : TTagCommands::FixedCommands())
     EXPECT_TRUE(command.Single || !command.EndText.isEmpty()) << command.Item.toStdString();
 }
@@ -140,8 +139,10 @@ TEST_F(TagCommandsTest, DoctypeReplacesOnlyTheDeclarationAtTheHeadOfTheDocument)
               c.After);
     EXPECT_EQ(asked, c.Current);
   }
-  EXPECT_EQ(Run("<p>[a]</p>", [](TTagCommands &t) { t.TagDoctypeClick([](const QString &) { return QString(); }); }),
-            "<p>[a]</p>");
+  EXPECT_EQ(
+      Run("<p>[a]</p>",
+          [](TTagCommands &t) { t.TagDoctypeClick([](const QString &) { return QString(); }); }),
+      "<p>[a]</p>");
   EXPECT_TRUE(Log.empty());
 }
 
@@ -162,8 +163,7 @@ TEST_F(TagCommandsTest, ListFromLinesMakesOneItemPerLine) {
       {"a\n\nc", "<ul>\n<li>a</li>\n<li></li>\n<li>c</li>\n</ul>\n"},
       {"a\nb\n", "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n"},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(TTagCommands::ListFromLines(Html, c.Selected), c.List);
+  for (const Case &c : cases) EXPECT_EQ(TTagCommands::ListFromLines(Html, c.Selected), c.List);
   EXPECT_EQ(Run("[a\nb]", [](TTagCommands &t) { t.BuildListClick(); }),
             "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n|");
   EXPECT_TRUE(Log.empty());
@@ -252,23 +252,26 @@ TEST_F(TagCommandsTest, SelectLinesReplaceTheSelection) {
 
 TEST_F(TagCommandsTest, CancelledDialogsChangeNothing) {
   const std::vector<std::function<void(TTagCommands &)>> commands = {
-      [](TTagCommands &t) { t.TagAClick(); },       [](TTagCommands &t) { t.TagImgClick(); },
-      [](TTagCommands &t) { t.TagTableClick(); },   [](TTagCommands &t) { t.TagSelectClick(); },
-      [](TTagCommands &t) { t.SetHeadingClick(); }, [](TTagCommands &t) { t.TagRubyClick(); },
-      [](TTagCommands &t) { t.TagLabelClick(); },   [](TTagCommands &t) { t.TagInputHiddenClick(); },
+      [](TTagCommands &t) { t.TagAClick(); },
+      [](TTagCommands &t) { t.TagImgClick(); },
+      [](TTagCommands &t) { t.TagTableClick(); },
+      [](TTagCommands &t) { t.TagSelectClick(); },
+      [](TTagCommands &t) { t.SetHeadingClick(); },
+      [](TTagCommands &t) { t.TagRubyClick(); },
+      [](TTagCommands &t) { t.TagLabelClick(); },
+      [](TTagCommands &t) { t.TagInputHiddenClick(); },
   };
-  for (const auto &command : commands)
-    EXPECT_EQ(Run("a[b]c", command), "a[b]c");
+  for (const auto &command : commands) EXPECT_EQ(Run("a[b]c", command), "a[b]c");
   EXPECT_TRUE(Log.empty());
 }
 
 TEST_F(TagCommandsTest, LabelWrapsWithTheChosenIdOrPlain) {
-  Show = Confirm<TCommonValueDlgForm>([](TCommonValueDlgForm &form) {
-    form.ValueBox->setEditText(u"name"_s);
-  });
+  Show = Confirm<TCommonValueDlgForm>(
+      [](TCommonValueDlgForm &form) { form.ValueBox->setEditText(u"name"_s); });
   EXPECT_EQ(Run("[x]", [](TTagCommands &t) { t.TagLabelClick(); }),
             "<label for=\"name\">[x]</label>");
-  Show = Confirm<TCommonValueDlgForm>([](TCommonValueDlgForm &form) { form.ValueBox->setEditText(QString()); });
+  Show = Confirm<TCommonValueDlgForm>(
+      [](TCommonValueDlgForm &form) { form.ValueBox->setEditText(QString()); });
   EXPECT_EQ(Run("[x]", [](TTagCommands &t) { t.TagLabelClick(); }), "<label>[x]</label>");
 }
 
@@ -282,7 +285,8 @@ TEST_F(TagCommandsTest, StyledDivWrapsWithThePickedAttribute) {
     return true;
   };
   value = u"box"_s;
-  EXPECT_EQ(Run("[x]", [](TTagCommands &t) { t.TagDivCssClick(); }), "<div class=\"box\">[x]</div>");
+  EXPECT_EQ(Run("[x]", [](TTagCommands &t) { t.TagDivCssClick(); }),
+            "<div class=\"box\">[x]</div>");
   value.clear();
   EXPECT_EQ(Run("[x]", [](TTagCommands &t) { t.TagDivCssClick(); }), "<div>[x]</div>");
 }
@@ -312,7 +316,8 @@ TEST_F(TagCommandsTest, DoctypeCanBeRemovedAndACancelKeepsTheSelection) {
                   });
                 }),
             "|<p>a</p>");
-  EXPECT_EQ(Run("<!DOCTYPE x>\n<p>[a]</p>",
-                [](TTagCommands &t) { t.TagDoctypeClick([](const QString &) { return QString(); }); }),
-            "<!DOCTYPE x>\n<p>[a]</p>");
+  EXPECT_EQ(
+      Run("<!DOCTYPE x>\n<p>[a]</p>",
+          [](TTagCommands &t) { t.TagDoctypeClick([](const QString &) { return QString(); }); }),
+      "<!DOCTYPE x>\n<p>[a]</p>");
 }

@@ -5,8 +5,8 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST(TagBuilder, WritesAttributesInOrderLeavesEmptyOnesOutAndStyleLast) {
 TEST(TagDialogPattern, TypingAfterThePickerKeepsTheKindChosenThere) {
   ServicesGuard guard;
   TagEnvironment().OpenStyleApplyDialog = [](QWidget *, QString &value, QString &kind,
-                                                const QString &element) {
+                                             const QString &element) {
     EXPECT_EQ(element, QStringLiteral("A"));
     value = QStringLiteral("menu");
     kind = QStringLiteral("CLASS");
@@ -102,7 +102,7 @@ TEST(TagDialogPattern, PickerButtonIsDisabledWithoutAPickerAndCancelledPickerCha
   TagEnvironment().OpenStyleApplyDialog = nullptr;
   EXPECT_FALSE(TSampleDialog().StyleButton->isEnabled());
   TagEnvironment().OpenStyleApplyDialog = [](QWidget *, QString &value, QString &kind,
-                                                const QString &) {
+                                             const QString &) {
     value = QStringLiteral("x");
     kind = QStringLiteral("ID");
     return false;
@@ -118,16 +118,18 @@ TEST(TagDialogPattern, EscapeCancelAndCloseBoxLeaveTagTextEmpty) {
   for (int way = 0; way < 3; ++way) {
     TSampleDialog dialog;
     dialog.Href->setText(QStringLiteral("x"));
-    const bool shown = KlTest::ActOnModal([&] { dialog.exec(); }, [&](QWidget *) {
-      if (way == 0) {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        dialog.FormKeyDown(&escape);
-      } else if (way == 1) {
-        dialog.Button2->click();
-      } else {
-        dialog.close();
-      }
-    });
+    const bool shown =
+        KlTest::ActOnModal([&] { dialog.exec(); },
+                           [&](QWidget *) {
+                             if (way == 0) {
+                               QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                               dialog.FormKeyDown(&escape);
+                             } else if (way == 1) {
+                               dialog.Button2->click();
+                             } else {
+                               dialog.close();
+                             }
+                           });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(dialog.TagText.isEmpty()) << way;
   }
@@ -138,9 +140,10 @@ TEST(TagDialogPattern, OpensBesideTheOwnersTopLeftCorner) {
   owner.setGeometry(200, 150, 400, 300);
   owner.show();
   TSampleDialog dialog(&owner);
-  KlTest::ActOnModal([&] { dialog.exec(); }, [&](QWidget *) {
-    EXPECT_EQ(dialog.pos(), owner.mapToGlobal(QPoint(0, 0)) + QPoint(50, 50));
-    dialog.Button1->click();
-  });
+  KlTest::ActOnModal([&] { dialog.exec(); },
+                     [&](QWidget *) {
+                       EXPECT_EQ(dialog.pos(), owner.mapToGlobal(QPoint(0, 0)) + QPoint(50, 50));
+                       dialog.Button1->click();
+                     });
   EXPECT_EQ(dialog.TagText, QStringLiteral("<A HREF=\"\">"));
 }

@@ -44,8 +44,7 @@ struct TCase {
 };
 
 void CheckCases(const std::vector<TCase> &cases) {
-  for (const TCase &c : cases)
-    EXPECT_EQ(c.Build(), c.Expected) << c.Name;
+  for (const TCase &c : cases) EXPECT_EQ(c.Build(), c.Expected) << c.Name;
 }
 
 class TagDialogsTest : public TagTest {
@@ -100,8 +99,7 @@ TEST_F(TagDialogsTest, LinkDialogListsAnchorsOfTheEditorOrOfAFile) {
   TagEnvironment().ActiveFileName = [&] { return active; };
   auto items = [](const QComboBox *combo) {
     QStringList list;
-    for (int i = 0; i < combo->count(); ++i)
-      list << combo->itemText(i);
+    for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
     return list;
   };
 
@@ -227,8 +225,7 @@ TEST_F(TagDialogsTest, SelectRowsAreAddedEditedAndReordered) {
     option.Value->setText(QString(QChar(u'a' + added++)));
     option.Button1Click();
   };
-  for (int i = 0; i < 4; ++i)
-    form.NewOptionClick();
+  for (int i = 0; i < 4; ++i) form.NewOptionClick();
   EXPECT_EQ(values(), "abc");
 
   form.OptionList->setCurrentItem(form.OptionList->topLevelItem(0));
@@ -261,9 +258,7 @@ TEST_F(TagDialogsTest, FormAndFrameDialogsBuildTheirStartTags) {
   CheckCases({
       {"applet", [] { return Built<TTagAppletForm>([](TTagAppletForm &) {}); }, "<APPLET>"},
       {"button",
-       [] {
-         return Built<TTagButtonForm>([](TTagButtonForm &f) { f.Type->setCurrentIndex(2); });
-       },
+       [] { return Built<TTagButtonForm>([](TTagButtonForm &f) { f.Type->setCurrentIndex(2); }); },
        "<BUTTON TYPE=\"button\">"},
       {"form",
        [] {
@@ -467,9 +462,7 @@ TEST_F(TagDialogsTest, TableRowAndCellDialogs) {
        [] { return Built<TTagTdForm>([](TTagTdForm &f) { f.StylePickerClick(); }); },
        "<TD CLASS=\"menu\">"},
       {"header cell",
-       [] {
-         return Built<TTagTdForm>([](TTagTdForm &) {}, [](TTagTdForm &f) { f.CellKind = 1; });
-       },
+       [] { return Built<TTagTdForm>([](TTagTdForm &) {}, [](TTagTdForm &f) { f.CellKind = 1; }); },
        "<TH>"},
   });
 }
@@ -477,26 +470,36 @@ TEST_F(TagDialogsTest, TableRowAndCellDialogs) {
 // Every dialog opens as a modal window without a screen and returns a tag on OK.
 TEST_F(TagDialogsTest, EveryDialogOpensModallyAndConfirms) {
   const std::vector<std::function<TTagDialog *()>> makers = {
-      [] { return new TTagAForm(nullptr); },        [] { return new TTagImgForm(nullptr); },
-      [] { return new TTagOptionForm(nullptr); },   [] { return new TTagSelectForm(nullptr); },
-      [] { return new TTagAppletForm(nullptr); },   [] { return new TTagButtonForm(nullptr); },
-      [] { return new TTagFormForm(nullptr); },     [] { return new TTagTextareaForm(nullptr); },
-      [] { return new TTagFrameForm(nullptr); },    [] { return new TTagFramesetForm(nullptr); },
-      [] { return new TTagIframeForm(nullptr); },   [] { return new TTagFontForm(nullptr); },
-      [] { return new TTagHForm(nullptr); },        [] { return new TTagHRForm(nullptr); },
+      [] { return new TTagAForm(nullptr); },
+      [] { return new TTagImgForm(nullptr); },
+      [] { return new TTagOptionForm(nullptr); },
+      [] { return new TTagSelectForm(nullptr); },
+      [] { return new TTagAppletForm(nullptr); },
+      [] { return new TTagButtonForm(nullptr); },
+      [] { return new TTagFormForm(nullptr); },
+      [] { return new TTagTextareaForm(nullptr); },
+      [] { return new TTagFrameForm(nullptr); },
+      [] { return new TTagFramesetForm(nullptr); },
+      [] { return new TTagIframeForm(nullptr); },
+      [] { return new TTagFontForm(nullptr); },
+      [] { return new TTagHForm(nullptr); },
+      [] { return new TTagHRForm(nullptr); },
       [] { return new TTagInputButtonsForm(nullptr); },
       [] { return new TTagInputCheckboxForm(nullptr); },
       [] { return new TTagInputImageForm(nullptr); },
-      [] { return new TTagInputTextForm(nullptr); }, [] { return new TTagTableForm(nullptr); },
-      [] { return new TTagTrForm(nullptr); },       [] { return new TTagTdForm(nullptr); },
+      [] { return new TTagInputTextForm(nullptr); },
+      [] { return new TTagTableForm(nullptr); },
+      [] { return new TTagTrForm(nullptr); },
+      [] { return new TTagTdForm(nullptr); },
   };
   for (const auto &make : makers) {
     std::unique_ptr<TTagDialog> dialog(make());
-    const bool opened = KlTest::ActOnModal([&] { dialog->exec(); }, [&](QWidget *) {
-      if (auto *edit = dialog->findChild<QLineEdit *>())
-        edit->setText(u"v"_s);
-      dialog->Button1->click();
-    });
+    const bool opened = KlTest::ActOnModal([&] { dialog->exec(); },
+                                           [&](QWidget *) {
+                                             if (auto *edit = dialog->findChild<QLineEdit *>())
+                                               edit->setText(u"v"_s);
+                                             dialog->Button1->click();
+                                           });
     EXPECT_TRUE(opened) << dialog->windowTitle().toStdString();
     EXPECT_TRUE(dialog->TagText.startsWith(u'<')) << dialog->windowTitle().toStdString();
     EXPECT_FALSE(dialog->isVisible());
