@@ -1,7 +1,10 @@
 #include "documents/TAppInfo.h"
+#include "checks/MultiHistory.h"
+#include "editor/NotePadView.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TKestline.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -38,6 +41,11 @@ void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
     if (auto *menu = findChild<QMenu *>(QString::fromLatin1(name)))
       menu->popup(at);
   };
+  // The go-to-line and DOCTYPE commands are menu items of their own code.
+  const auto trigger = [this](const char *name) {
+    if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+      item->trigger();
+  };
   const int w = MiniIcons.Width();
   switch (StatusBarLayout::StatusPanelAt(widths, x)) {
     case 1:
@@ -61,6 +69,8 @@ void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
     case 4: popup("ReadCharCode"); break;
     case 5: popup("SaveCharCode"); break;
     case 6: popup("LineBreakTypeMenu"); break;
+    case 9: trigger("LineJump"); break;
+    case 11: trigger("TagDoctype"); break;
     default: break;
   }
 }
@@ -86,6 +96,16 @@ void TKestline::StatusSearchBoxGo() {
 }
 
 bool TKestline::eventFilter(QObject *watched, QEvent *event) {
+  // Shift held in the editor shows the other history while it is down.
+  if (watched == Memo && MultiHistory &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::KeyPress && (key->modifiers() & Qt::ShiftModifier))
+      MultiHistory->SwitchHistory(true);
+    else if (event->type() == QEvent::KeyRelease && MultiHistory->IsSwitched() &&
+             !(key->modifiers() & Qt::ShiftModifier))
+      MultiHistory->SwitchHistory(false);
+  }
   if (watched == StatusSearchBox) {
     if (event->type() == QEvent::FocusOut)
       StatusSearchBoxExit();

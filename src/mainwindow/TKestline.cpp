@@ -12,6 +12,7 @@
 #include "mainwindow/KestlineHost.h"
 #include "mainwindow/MessageDispatch.h"
 #include "mainwindow/ProgramEntry.h"
+#include "mainwindow/SettingsFileCheck.h"
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/StatusBar.h"
 #include "markup/HtmlMethod.h"
@@ -182,6 +183,8 @@ void TKestline::FormCreate() {
   // gets one that reports there, with the settings read again.
   AppInfo->FileControl = std::make_unique<TFileControl>(GlobalOutput.get(), this);
   AppInfo->LoadSettings();
+  // Before anything writes the settings back and drops what it could not read.
+  ReportDamagedSettingsFiles();
   HtmlMethod = std::make_unique<THtmlMethod>();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
@@ -215,6 +218,11 @@ void TKestline::FormCreate() {
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
           &TKestline::LogClipboardText);
   Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };
+  Memo->installEventFilter(this);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive && MultiHistory && MultiHistory->IsSwitched())
+      MultiHistory->SwitchHistory(false);
+  });
   setAcceptDrops(true);
 
   ApplyWindowPosition();
@@ -542,4 +550,18 @@ void TKestline::changeEvent(QEvent *event) {
   if (event->type() == QEvent::ActivationChange && !isActiveWindow() && MultiHistory &&
       MultiHistory->IsSwitched())
     MultiHistory->SwitchHistory(false);
+}
+
+void TKestline::ReportDamagedSettingsFiles() {
+  for (const QString &path : {Settings().ResolveFileName(IniName), Settings().ResolveFileName(QStringLiteral("tabs.dat")),
+                              AppInfo->RestoreDatPath()}) {
+    const TIgnoredLines ignored = SettingsFileCheck::Scan(path);
+    if (ignored.Count == 0)
+      continue;
+    GlobalOutput->Add(1, QStringLiteral("設定の読み込み"), QFileInfo(path).fileName(),
+                      QStringLiteral("一部を無視"),
+                      QStringLiteral("%1 行目など %2 行を読み取れなかったため、既定値で起動しました。")
+                          .arg(ignored.FirstLine)
+                          .arg(ignored.Count));
+  }
 }

@@ -322,6 +322,8 @@ class TKestline : public QMainWindow {
   void ApplyWindowPosition();
   void ApplyPanelSettings();
   void RestoreTabs();
+  // Says in the log pane what a damaged settings file made the reader skip.
+  void ReportDamagedSettingsFiles();
   void OpenCommandLineFiles();
   void WriteTabsFile();
   void WriteLayout();

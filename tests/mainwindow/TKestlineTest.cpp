@@ -3,6 +3,7 @@
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "common/TestSupport.h"
+#include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
 #include "editor/NotePadView.h"
 #include "mainwindow/AboutForm.h"
@@ -10,11 +11,14 @@
 #include "mainwindow/StatusBar.h"
 #include "platform/IniFile.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -184,22 +188,27 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   {
     QFile ini(data.FilePath("Kestline.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QByteArray("\xff\xfe\x00garbage\n[MAIN\nWidth=abc\n[CARET]\nTabSpaceCount=") +
+    ini.write(QByteArray("[BOOT]\nRestoreTabs=1\n\xff\xfe\x00garbage\n[MAIN\nWidth=abc\n[CARET]\nTabSpaceCount=") +
               QByteArray(20 * 1024 * 1024, '9') + "\n[EDITOR\nFontSize=-3\n");
     QFile tabs(data.FilePath("tabs.dat"));
     ASSERT_TRUE(tabs.open(QIODevice::WriteOnly));
     tabs.write("[ORDER]\ntotal=zz\n0=/nowhere.html\n");
+    QDir().mkpath(data.FilePath(".temp"));
+    QFile restore(data.FilePath(".temp/restore.dat"));
+    ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+    restore.write("\x89PNG\r\n\x1a\n\x00\x00[RESTORE\ntotal=3\n0=" + QByteArray(100000, 'x') + "\n");
   }
-  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BOOT", "RestoreTabs", 1);
   TKestline window;
   EXPECT_EQ(window.width(), 800);
   window.show();
   EXPECT_FALSE(window.StartupRunning);
-  // The unreadable tab list is reported in the log pane instead of stopping the start.
-  bool reported = false;
+  // What was skipped is said in the log pane, file by file, and the start goes on.
+  QStringList targets;
   for (int i = 0; i < window.GlobalOutput->Count(); ++i)
-    reported |= window.GlobalOutput->Items(i).Target == "tabs.dat";
-  EXPECT_TRUE(reported);
+    targets << window.GlobalOutput->Items(i).Target;
+  for (const char *file : {"Kestline.ini", "tabs.dat", "restore.dat"})
+    EXPECT_TRUE(targets.contains(file)) << file << " in " << targets.join(",").toStdString();
+  EXPECT_EQ(window.AppInfo->TabCount(), 1);
 }
 
 TEST(TKestline, ClosingIsRefusedOnlyWhileStartingUp) {
@@ -302,4 +311,67 @@ TEST(TKestline, VersionCheckRunsOnlyWithAHostAndAlwaysEnds) {
   window.OnUpdateCheckFinished(true, notice.fileName());
   EXPECT_FALSE(window.UpdateCheckRunning);
   EXPECT_EQ(window.UpdateState, 1);
+}
+
+TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
+  KlTest::TempDataFolder data;
+  QDir().mkpath(data.FilePath("web"));
+  TKestline window;
+  window.resize(1300, 600);  // room for the folder panel
+  window.show();
+  const struct {
+    QString Typed;
+    QString Folder;
+    bool Hidden;
+    QString Left;
+  } cases[] = {
+      {data.FilePath("web") + "/", data.FilePath("web"), true, data.FilePath("web")},
+      {data.FilePath("missing") + "/", data.FilePath("web"), false, data.FilePath("missing")},
+      {data.Path(), data.Path(), true, data.Path()},
+  };
+  for (const auto &c : cases) {
+    window.StatusSearchBox->show();
+    window.StatusSearchBox->setText(c.Typed);
+    window.StatusSearchBoxGo();
+    EXPECT_EQ(window.CurrentFolder(), c.Folder) << c.Typed.toStdString();
+    EXPECT_EQ(window.StatusSearchBox->isHidden(), c.Hidden) << c.Typed.toStdString();
+    EXPECT_EQ(window.StatusSearchBox->text(), c.Left);
+  }
+  EXPECT_EQ(window.StatusBar->PanelText(1), data.Path());
+
+  // A right click does nothing; a left click on the folder icon opens the box.
+  window.StatusSearchBox->hide();
+  window.StatusBarMouseDown(Qt::RightButton, Qt::NoModifier, 80, 5);
+  EXPECT_TRUE(window.StatusSearchBox->isHidden());
+  window.StatusBarMouseDown(Qt::LeftButton, Qt::NoModifier, window.StatusPanelWidths[0] + 2, 5);
+  EXPECT_FALSE(window.StatusSearchBox->isHidden());
+  EXPECT_EQ(window.StatusSearchBox->text(), data.Path());
+}
+
+TEST(TKestline, ClipboardTextsFeedTheHistoryUnlessStopped) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  QGuiApplication::clipboard()->setText("copied once");
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(window.MultiHistory->ClipLogs.empty());
+  EXPECT_EQ(window.MultiHistory->ClipLogs[0].Text, "copied once");
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("CLIPLOG", "Stop", 1);
+  QGuiApplication::clipboard()->setText("not logged");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.MultiHistory->ClipLogs[0].Text, "copied once");
+}
+
+TEST(TKestline, DroppedDocumentsOpenTheLastActive) {
+  KlTest::TempDataFolder data;
+  for (const char *name : {"a.html", "b.css", "c.png"}) {
+    QFile file(data.FilePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x\n");
+  }
+  TKestline window;
+  window.show();
+  window.DropFiles({data.FilePath("c.png"), data.FilePath("a.html"), data.FilePath("b.css")});
+  EXPECT_EQ(window.AppInfo->GetActiveFileName(), data.FilePath("b.css"));
+  EXPECT_NE(window.AppInfo->FindTabByPath(data.FilePath("a.html")), nullptr);
+  EXPECT_EQ(window.AppInfo->FindTabByPath(data.FilePath("c.png")), nullptr);
 }
