@@ -5,6 +5,7 @@
 #include "tags/TagPaths.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -92,6 +93,15 @@ void TTagAForm::FormShow() {
   TTagDialog::FormShow();
   PageControl->setCurrentIndex(0);
   LoadAnchors(QString());
+  // A frameset page as the folder's index offers its frame names as targets.
+  const auto &indexFile = TagDialogServices().IndexFileName;
+  const QString name = indexFile ? indexFile() : QString();
+  if (name.isEmpty())
+    return;
+  const QStringList frames =
+      TagPaths::AttributeValuesInFile(QDir(TagEnv::CurrentFolder()).filePath(name), u"NAME="_s);
+  if (!frames.isEmpty())
+    SetTargetNames(frames, false);
 }
 
 void TTagAForm::LoadAnchors(const QString &path) {

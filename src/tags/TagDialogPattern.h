@@ -28,6 +28,9 @@ struct TTagDialogServices {
   // Lets the user pick a colour for the combo; a picked colour becomes entry 1
   // and is selected.
   std::function<void(QComboBox *combo)> ChooseComboColor;
+  // The name of the index file that the file selector shows in its current
+  // folder, "" when it shows none.
+  std::function<QString()> IndexFileName;
   // An open-file dialog: returns the chosen file or an empty text.
   std::function<QString(QWidget *owner, const QString &title, const QString &folder,
                         const QString &filter)>

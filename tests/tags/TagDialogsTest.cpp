@@ -130,6 +130,13 @@ TEST_F(TagDialogsTest, LinkDialogListsAnchorsOfTheEditorOrOfAFile) {
   saved.SpeedButton2Click();
   EXPECT_EQ(saved.Href->text(), "frames.html");
   EXPECT_EQ(items(saved.AnchorList), QStringList({"(指定しない)", "left", "main"}));
+
+  TagEnvironment().CurrentFolder = [this] { return DataFolder.Path(); };
+  TagDialogServices().IndexFileName = [] { return u"frames.html"_s; };
+  TTagAForm framed(nullptr);
+  framed.show();
+  EXPECT_EQ(items(framed.Target), QStringList({"_top", "_blank", "_parent", "left", "main"}));
+  EXPECT_TRUE(framed.Target->currentText().isEmpty());
 }
 
 TEST_F(TagDialogsTest, ImgDialogWritesTheSizeOnlyForAPictureAndKeepsItsChecks) {
