@@ -60,6 +60,7 @@ QString VersionUrl(const QString &host) {
 #include "documents/TAppInfo.h"
 #include "documents/TGetInternetData.h"
 #include "documents/TGlobalOutput.h"
+#include "editor/NotePadView.h"
 #include "mainwindow/TKestline.h"
 #include "platform/PrivateMessage.h"
 
@@ -113,7 +114,7 @@ void TKestline::OnUpdateCheckFinished(bool succeeded, const QString &noticeFile)
     GlobalOutput->ShowNoticeHint(notice.Name,
                                  QStringLiteral("新しいバージョンが公開されています。\r\n"
                                                 "公式ページをご確認下さい。\r\n"),
-                                 QPoint());
+                                 Memo->mapToGlobal(Memo->rect().center() - QPoint(0, 30)));
   SendMessage(this, UM_UPDATECHECKED, 0, result);
 }
 

@@ -8,6 +8,7 @@
 #include "editor/NotePadView.h"
 #include "mainwindow/AboutForm.h"
 #include "mainwindow/IconSet.h"
+#include "mainwindow/SplashForm.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/IniFile.h"
 
@@ -374,4 +375,21 @@ TEST(TKestline, DroppedDocumentsOpenTheLastActive) {
   EXPECT_EQ(window.AppInfo->GetActiveFileName(), data.FilePath("b.css"));
   EXPECT_NE(window.AppInfo->FindTabByPath(data.FilePath("a.html")), nullptr);
   EXPECT_EQ(window.AppInfo->FindTabByPath(data.FilePath("c.png")), nullptr);
+}
+
+TEST(TKestline, SplashStages) {
+  TSplashForm splash;
+  splash.setAttribute(Qt::WA_DeleteOnClose, false);
+  const struct {
+    int Stage;
+    const char *Progress;
+    const char *Sub;
+  } cases[] = {{10, "●", "Init..."},          {30, "●●●", "Base Settings..."},
+               {55, "●●●●●●", "FileSelector..."}, {100, "●●●●●●●●●", "Ready..."},
+               {70, "●●●●●●●●●", "Ready..."}, {999, "●●●●●●●●●", "Ready..."}};
+  for (const auto &c : cases) {
+    splash.SetProgress(c.Stage);
+    EXPECT_EQ(splash.Progress->text(), c.Progress) << c.Stage;
+    EXPECT_EQ(splash.Sub->text(), c.Sub) << c.Stage;
+  }
 }
