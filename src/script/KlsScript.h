@@ -3,6 +3,7 @@
 #include "script/TScriptAssistForm.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -212,6 +213,9 @@ class TKlsScript {
   void RunTopLevel(const std::function<void()> &body);
   QString SubstituteInto(const QString &text);
   void ReplaceVariable(QString &target, const TVarInfo &variable, const QString &origin);
+  int FirstVariableIn(const QString &text, int from);
+  void RebuildVariableIndex();
+  void IndexVariable(int index);
   void RunLines(const QStringList &lines);
   void RunUserFunction(const QString &name, const QStringList &arguments);
   int ReadInteger(const QString &text, int fallback) const;
@@ -233,6 +237,11 @@ class TKlsScript {
   int FRunDepth = 0;
   QElapsedTimer FRunTimer;
   qint64 FModalMilliseconds = 0;
+  // Where each variable whose name starts with "$" stands in Variables;
+  // other names (set through the API) are searched one by one.
+  QHash<QString, int> FVariableIndex;
+  std::vector<int> FOtherNames;
+  qsizetype FLongestName = 0;
 };
 
 // Thrown for a statement the interpreter cannot carry out (a number that is

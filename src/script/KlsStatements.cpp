@@ -154,8 +154,8 @@ bool TKlsScript::ExecuteCall(QString &line) {
 
 QString TKlsScript::SubstituteInto(const QString &text) {
   QString result = text;
-  for (const TVarInfo &variable : Variables)
-    ReplaceVariable(result, variable, text);
+  for (int k = FirstVariableIn(result, 0); k >= 0; k = FirstVariableIn(result, k + 1))
+    ReplaceVariable(result, Variables[k], text);
   return result;
 }
 
@@ -173,18 +173,78 @@ void TKlsScript::ReplaceVariable(QString &target, const TVarInfo &variable, cons
   }
 }
 
+// Variables are substituted in their order of creation, each into the text
+// as the earlier ones left it. Rather than search the text for every name,
+// the names that start at each "$" of the text are looked up, which finds the
+// next variable to substitute at the cost of the text, not of the number of
+// variables.
+int TKlsScript::FirstVariableIn(const QString &text, int from) {
+  if (FVariableIndex.size() + FOtherNames.size() != Variables.size())
+    RebuildVariableIndex();
+  int first = -1;
+  auto consider = [&](int index) {
+    if (index >= from && (first < 0 || index < first))
+      first = index;
+  };
+  for (qsizetype p = text.indexOf(u'$'); p >= 0; p = text.indexOf(u'$', p + 1)) {
+    const qsizetype longest = std::min<qsizetype>(FLongestName, text.size() - p);
+    for (qsizetype length = 1; length <= longest; ++length) {
+      const auto found = FVariableIndex.constFind(QString::fromRawData(text.constData() + p, length));
+      if (found != FVariableIndex.constEnd())
+        consider(found.value());
+    }
+  }
+  for (int index : FOtherNames)
+    if (text.contains(Variables[index].Name))
+      consider(index);
+  return first;
+}
+
+void TKlsScript::RebuildVariableIndex() {
+  FVariableIndex.clear();
+  FOtherNames.clear();
+  FLongestName = 0;
+  for (int i = 0; i < int(Variables.size()); ++i)
+    IndexVariable(i);
+}
+
+void TKlsScript::IndexVariable(int index) {
+  const QString &name = Variables[index].Name;
+  if (name.startsWith(u'$') && !FVariableIndex.contains(name)) {
+    FVariableIndex.insert(name, index);
+    FLongestName = std::max<qsizetype>(FLongestName, name.size());
+  } else {
+    FOtherNames.push_back(index);
+  }
+}
+
 QString TKlsScript::SubstituteVariables(const QString &text) {
+  // Whether the text is an assignment is decided anew before every variable,
+  // since a substituted value may bring in or take away an "="; only the
+  // right side of an assignment is substituted.
   QString result = text;
-  // Whether the text is an assignment is decided anew for every variable,
-  // since a substituted value may bring in or take away an "=".
-  for (const TVarInfo &variable : Variables) {
+  auto split = [&](QString &target) {
     const int equals =
         FindOutsideBrackets(result, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")"));
     const bool assignment = equals != 0 && !result.contains(QStringLiteral("==")) &&
                             !result.contains(QStringLiteral("#="));
-    QString target = assignment ? KlText::Trim(QStringView(result).mid(equals)) : result;
-    ReplaceVariable(target, variable, text);
-    result = assignment ? result.left(equals) + u' ' + target : target;
+    target = assignment ? KlText::Trim(QStringView(result).mid(equals)) : result;
+    return assignment ? equals : 0;
+  };
+  for (int k = 0;; ++k) {
+    QString target;
+    const int equals = split(target);
+    k = FirstVariableIn(target, k);
+    if (k < 0)
+      break;
+    ReplaceVariable(target, Variables[k], text);
+    result = equals != 0 ? result.left(equals) + u' ' + target : target;
+  }
+  if (!Variables.empty()) {
+    QString right;
+    const int equals = split(right);
+    if (equals != 0)
+      result = result.left(equals) + u' ' + right;
   }
   return result;
 }
@@ -210,13 +270,21 @@ void TKlsScript::ExecuteAssignment(QString &line) {
 }
 
 void TKlsScript::SetVariable(const QString &name, const QString &value) {
-  for (TVarInfo &variable : Variables) {
-    if (variable.Name == name) {
-      variable.Value = value;
+  if (FVariableIndex.size() + FOtherNames.size() != Variables.size())
+    RebuildVariableIndex();
+  const auto found = FVariableIndex.constFind(name);
+  if (found != FVariableIndex.constEnd()) {
+    Variables[found.value()].Value = value;
+    return;
+  }
+  for (int index : FOtherNames) {
+    if (Variables[index].Name == name) {
+      Variables[index].Value = value;
       return;
     }
   }
   Variables.push_back({name, value, 0});
+  IndexVariable(int(Variables.size()) - 1);
 }
 
 QString TKlsScript::VariableValue(const QString &name, const QString &fallback) const {

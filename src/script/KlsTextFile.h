@@ -14,7 +14,8 @@ QString DecodeBytes(const QByteArray &bytes);
 QStringList SplitLines(const QString &text);
 // False when the file cannot be read.
 bool ReadLines(const QString &path, QStringList &lines);
-// Replaces the file atomically; false when it cannot be written.
+// Replaces the file by renaming a new one over it; false when it cannot be
+// written.
 bool WriteLines(const QString &path, const QStringList &lines);
 
 }  // namespace KlsTextFile

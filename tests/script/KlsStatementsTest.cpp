@@ -31,6 +31,22 @@ TEST_F(StatementTest, SubstitutionMatchesPrefixesAndOnlyTheRightSide) {
   EXPECT_EQ(Var("$ab"), "y");
 }
 
+TEST_F(StatementTest, SubstitutionFollowsTheOrderOfCreation) {
+  // A value may bring in the name of a later variable, which is then
+  // substituted too; the name of an earlier one stays.
+  Script->SetVariable("$x", "$y");
+  Script->SetVariable("$y", "Y");
+  Script->SetVariable("$p", "P");
+  Script->SetVariable("$q", "$p");
+  EXPECT_EQ(Script->SubstituteVariables("$x $q"), "Y $p");
+  EXPECT_EQ(Script->SubstituteVariables("$z =   $x  "), "$z = Y");
+  EXPECT_EQ(Script->SubstituteVariables("$z =   nothing  "), "$z = nothing");
+  EXPECT_EQ(Script->SubstituteVariables("$a == $x"), "$a == Y");
+  for (int i = 0; i < 300; ++i)
+    Script->SetVariable("$many" + QString::number(i), QString::number(i));
+  EXPECT_EQ(Script->SubstituteVariables("$many7 $many299 $many"), "7 299 $many");
+}
+
 TEST_F(StatementTest, SubstitutionStopsAfterAHundredReplacements) {
   Script->SetVariable("$v", "[$v]");
   EXPECT_EQ(Script->SubstituteVariables("$v"), QString("[]").repeated(100) + "$v");

@@ -1,0 +1,99 @@
+// Feeds arbitrary definition files to the script interpreter: the block
+// loader, an event run, every line as a statement list and the embedded-script
+// expansion. Nothing may crash, hang or grow without bound.
+#include "editor/NotePadView.h"
+#include "markup/HtmlMethod.h"
+#include "platform/IniSettings.h"
+#include "platform/MessageBox.h"
+#include "script/KlsHost.h"
+#include "script/KlsScript.h"
+#include "script/KlsTextFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class TFuzzHost : public TKlsDefaultHost {
+ public:
+  TFuzzHost(QWidget *window, THtmlMethod &html, QString folder)
+      : TKlsDefaultHost(window, html), FFolder(std::move(folder)) {}
+  QString KlsFolder() const override { return FFolder; }
+  QString ScriptsFolder() const override { return FFolder; }
+  // Nothing leaves the process: no programs, no sounds.
+  void ShellOpen(const QString &, const QString &) override {}
+  void PlaySystemSound(const QString &) override {}
+
+ private:
+  QString FFolder;
+};
+
+QApplication *MakeApplication() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "fuzz_script";
+  static char *argv[] = {name, nullptr};
+  return new QApplication(argc, argv);
+}
+
+struct TFuzzWorld {
+  TFuzzWorld() {
+    Settings().SetDataFolder(Folder.path());
+    SetMessageBoxAnswerer([](const TMessageBoxRequest &) { return int(IDOK); });
+    Window.setObjectName(QStringLiteral("Kestline"));
+    Memo = new TNotePad(&Window);
+    Memo->setObjectName(QStringLiteral("Memo"));
+  }
+  QApplication *App = MakeApplication();
+  QTemporaryDir Folder;
+  QWidget Window;
+  TNotePad *Memo;
+  THtmlMethod Html;
+};
+
+TFuzzWorld &World() {
+  static TFuzzWorld world;
+  return world;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  TFuzzWorld &world = World();
+  const QString file = world.Folder.filePath(QStringLiteral("fuzz.kls"));
+  {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+      return 0;
+    out.write(reinterpret_cast<const char *>(data), qsizetype(size));
+  }
+  const QString text = KlsTextFile::DecodeBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+  world.Memo->LoadFromString(text.left(2000));
+  world.Memo->SetSelectionStart(int(size % 97));
+
+  TFuzzHost host(&world.Window, world.Html, world.Folder.path());
+  TKlsScript script(host);
+  script.MaxRunMilliseconds = 300;
+  script.MaxWhilePasses = 2000;
+  script.MaxTextLength = 1 << 20;
+  script.MaxCallDepth = 40;
+  script.IncludeFiles.push_back(file);
+
+  TKlsScript::EventInfo info;
+  info.FilePath = file;
+  script.FireEvent(&world.Window, ekShow, info);
+  script.FireEvent(world.Memo, ekMouseDown, info);
+
+  QStringList lines;
+  TKlsScript::LoadBlock(lines, QStringLiteral("function F()"), file);
+  script.ExecuteLines(KlsTextFile::SplitLines(text));
+  script.ScanText(world.Memo, text.left(4000), info);
+  QCoreApplication::removePostedEvents(nullptr);
+  return 0;
+}
