@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int Passes = 10000;
@@ -51,8 +54,40 @@ void BM_WhileLoop(benchmark::State &state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Reference: the straightforward substitution that searches the line for
+// every variable in turn, over the same three lines per pass.
+void BM_ReferenceScanOfEveryName(benchmark::State &state) {
+  std::vector<std::pair<QString, QString>> variables;
+  for (int v = 0; v < state.range(0); ++v)
+    variables.emplace_back("$defined" + QString::number(v), "value " + QString::number(v));
+  variables.emplace_back("$i", "0");
+  variables.emplace_back("$last", "");
+  const QStringList lines = {"$i != 10000", "$i = Add(\"$i\", \"1\")",
+                             "$last = Combine(\"pass \", \"$i\")"};
+  for (auto _ : state) {
+    for (int pass = 0; pass < Passes; ++pass) {
+      for (const QString &line : lines) {
+        QString text = line;
+        for (const auto &[name, value] : variables) {
+          for (int count = 0; count < 100; ++count) {
+            const qsizetype found = text.indexOf(name);
+            if (found < 0)
+              break;
+            text.replace(found, name.size(), value);
+          }
+        }
+        benchmark::DoNotOptimize(text.data());
+      }
+    }
+  }
+  state.counters["per_statement"] = benchmark::Counter(
+      double(Passes) * LinesPerPass * double(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WhileLoop)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceScanOfEveryName)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
