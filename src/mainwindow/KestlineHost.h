@@ -60,6 +60,8 @@ class TKestlineHost : public TAppInfoHost {
   std::function<void()> OnRefreshLocationBar;
   std::function<void()> OnLockRelativeFilesModeClick;
   std::function<bool()> OnFileSelectorIsSearching;
+  // True while the file selector lists a folder; closing waits for it.
+  std::function<bool()> OnFileSelectorIsBusy;
   std::function<void()> OnFileSelectorReload;
   std::function<void()> OnFileSelectorSelectActiveFile;
   std::function<void()> OnFileSelectorRepaint;

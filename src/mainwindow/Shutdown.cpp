@@ -59,6 +59,8 @@ bool TKestline::FormCloseQuery() {
   if (UpdateCheckRunning)
     return refuse(QStringLiteral("最新バージョンの問い合わせ中です。\r\n"
                                  "正常にネットワークが閉じられるまでしばらくお待ちください。"));
+  if (Host->OnFileSelectorIsBusy && Host->OnFileSelectorIsBusy())
+    return refuse(QStringLiteral("ファイルセレクタの構築中です。\r\n構築が完了した後で、終了させて下さい。"));
   if (StartupRunning)
     return refuse(QStringLiteral("Kestlineの起動処理中です。\r\n起動が完了した後で、終了させて下さい。"));
   WriteTabsFile();

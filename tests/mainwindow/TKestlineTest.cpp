@@ -8,6 +8,7 @@
 #include "editor/NotePadView.h"
 #include "mainwindow/AboutForm.h"
 #include "mainwindow/IconSet.h"
+#include "mainwindow/KestlineHost.h"
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/IniFile.h"
@@ -225,6 +226,15 @@ TEST(TKestline, ClosingIsRefusedOnlyWhileStartingUp) {
   }
   window.show();
   EXPECT_FALSE(window.StartupRunning);
+  bool listing = true;
+  window.Host->OnFileSelectorIsBusy = [&] { return listing; };
+  {
+    KlTest::MessageBoxAnswers answers(IDOK);
+    EXPECT_FALSE(window.FormCloseQuery());
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(answers.Requests()[0].Text.startsWith("ファイルセレクタの構築中です。"));
+  }
+  listing = false;
   // A version check still running is given up so that the window can close.
   window.UpdateCheckRunning = true;
   EXPECT_TRUE(window.FormCloseQuery());
