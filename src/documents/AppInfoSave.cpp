@@ -327,12 +327,12 @@ void TAppInfo::SaveAllTabs(bool onlyWithPath) {
       i = -1;
       continue;
     }
+    // A save under a new name closes only other tabs: `tab` stays valid.
     TTabItem *tab = GetTabAt(i);
-    const QString id = tab->Id;
     SetButtonMarked(tab, true);
     if (tab->Modified && (!onlyWithPath || !tab->FullPath.isEmpty()))
       SaveTab(tab);
-    SetButtonMarked(FindTabById(tab->Id), false);
+    SetButtonMarked(tab, false);
   }
   FHost.FileSelectorEndUpdate();
   if (TFileBar *bar = FHost.FileBar())

@@ -80,6 +80,27 @@ TEST_F(AppInfoSaveTest, EveryEncodingAndTheLossySaveQuestion) {
   }
 }
 
+TEST_F(AppInfoSaveTest, SaveAllWritesInactiveTabsFromTheirSnapshots) {
+  const QString a = File(u"a.txt"_qs, "a");
+  const QString b = File(u"b.txt"_qs, "b");
+  Open(a);
+  F.Type(u"1"_qs);
+  Open(b);
+  F.Type(u"2"_qs);
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  F.Type(u"untitled"_qs);
+  KlTest::MessageBoxAnswers none([](const TMessageBoxRequest &) -> int {
+    ADD_FAILURE() << "untitled tabs are left out";
+    return IDCANCEL;
+  });
+  App().SaveAllTabs(true);
+  EXPECT_EQ(ReadBytes(a), QByteArray("1a"));
+  EXPECT_EQ(ReadBytes(b), QByteArray("2b"));
+  EXPECT_FALSE(App().FindTabByPath(a)->Modified);
+  EXPECT_TRUE(App().GetActiveTab()->Modified);
+  EXPECT_EQ(App().GetMarkedButton(), nullptr);
+}
+
 TEST_F(AppInfoSaveTest, AutoSaveAsksNothingAndLogsEveryTick) {
   Settings().WriteIniInteger(u"Kestline.ini"_qs, u"SAVE"_qs, u"UseAutoSave"_qs, 1);
   App().LoadSettings();
