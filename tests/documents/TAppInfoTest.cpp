@@ -259,6 +259,26 @@ TEST_F(TAppInfoTest, BackgroundAndCurrentTabModes) {
   EXPECT_EQ(yes.Requests().size(), 1u);
 }
 
+TEST_F(TAppInfoTest, TheFileSelectorFollowsAsConfigured) {
+  QDir(FData.Path()).mkdir(u"sub"_qs);
+  const QString inSub = File(u"sub/x.html"_qs, "x");
+  const QString inRoot = File(u"y.html"_qs, "y");
+  const struct {
+    bool adjustFileSelector;
+    bool adjustOnly;
+    bool follows;
+  } cases[] = {{false, true, false}, {false, false, true}, {true, true, true}};
+  for (const auto &c : cases) {
+    Settings().WriteIniInteger(u"Kestline.ini"_qs, u"FILEBAR"_qs, u"AdjustFileSelector"_qs, c.adjustFileSelector);
+    App().LoadSettings();
+    App().OpenFile(inRoot, omOpenOrActivate, 0, false);
+    ASSERT_EQ(App().CurrentFolder, FData.Path());
+    App().OpenFile(inSub, omOpenOrActivate, 0, c.adjustOnly);
+    EXPECT_EQ(App().CurrentFolder, c.follows ? FData.FilePath(u"sub"_qs) : FData.Path())
+        << c.adjustFileSelector << c.adjustOnly;
+  }
+}
+
 TEST_F(TAppInfoTest, PathsCompareExactly) {
   const QString lower = File(u"page.html"_qs, "a");
   const QString upper = File(u"PAGE.html"_qs, "b");

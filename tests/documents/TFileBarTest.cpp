@@ -135,6 +135,22 @@ TEST_F(TFileBarTest, MouseOnTheButtons) {
   EXPECT_EQ(Host.Log.Messages, expected);
 }
 
+TEST_F(TFileBarTest, ScrollsATabIntoView) {
+  for (int i = 0; i < 30; ++i)
+    App.OpenFile(WriteBytes(FData.FilePath(u"file%1.html"_qs.arg(i)), "x"), omOpenInBackground, 0, true);
+  Bar().resize(300, 24);
+  const TTabItem *last = App.GetTabAt(App.TabCount() - 1);
+  const TFileBarButton *button = App.GetTabButton(last);
+  App.ScrollToTab(last);
+  EXPECT_EQ(Bar().Position(), button->Left + button->Width - 300);
+  App.ScrollToTab(App.GetTabAt(3));
+  EXPECT_EQ(Bar().Position(), App.GetTabButton(App.GetTabAt(3))->Left);
+  // A tab already in view leaves the position alone.
+  const int position = Bar().Position();
+  App.ScrollToTab(App.GetTabAt(4));
+  EXPECT_EQ(Bar().Position(), position);
+}
+
 TEST_F(TFileBarTest, AutoHideWithOneTab) {
   Settings().WriteIniInteger(u"Kestline.ini"_qs, u"FILEBAR"_qs, u"AutoHide"_qs, 1);
   App.LoadSettings();
