@@ -1,0 +1,62 @@
+#include "TagDialogTestSupport.h"
+#include "markup/HtmlMethod.h"
+#include "tags/CommonPathDialogs.h"
+#include "tags/DoctypeDialog.h"
+#include "tags/HeadElementDialogs.h"
+#include "tags/TagCommands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+
+using namespace KlTagsTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TagHeadCommandsTest : public TagTest {
+ protected:
+  QString Run(const QString &marked, void (TTagCommands::*command)()) {
+    Editor = MarkedEditor(marked);
+    TTagCommands commands(Html, Editor, nullptr);
+    commands.ShowDialog = Show;
+    (commands.*command)();
+    return Marked(Editor);
+  }
+
+  THtmlMethod Html;
+  TTextEditor Editor;
+  std::function<void(QDialog &)> Show = CancelDialog;
+};
+
+}  // namespace
+
+TEST_F(TagHeadCommandsTest, DoctypeDialogReplacesTheDeclarationAtTheHead) {
+  Show = Confirm<TTagDoctypeForm>([](TTagDoctypeForm &form) {
+    EXPECT_EQ(form.Choice(), dcHtml401Strict);
+    form.WithDtd->setChecked(false);
+    form.WithReturn->setChecked(false);
+    form.Types[dcHtml5]->setChecked(true);
+  });
+  const QString html401 =
+      u"<!doctype html public \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">"_s;
+  EXPECT_EQ(Run(html401 + u"\n<p>[a]</p>"_s, &TTagCommands::TagDoctypeClick),
+            Doctype::Build(dcHtml5, false, false) + u"|\n<p>a</p>"_s);
+  Show = CancelDialog;
+  EXPECT_EQ(Run(u"<p>[a]</p>"_s, &TTagCommands::TagDoctypeClick), "<p>[a]</p>");
+}
+
+TEST_F(TagHeadCommandsTest, StyleSheetLinkAndHeadTagsAreInsertedAsSingleTags) {
+  Show = Confirm<TCommonFilePathDlgForm>(
+      [](TCommonFilePathDlgForm &form) { form.ValueBox->setEditText(u"css/a.css"_s); });
+  EXPECT_EQ(Run(u"[x]"_s, &TTagCommands::TagLinkCssClick),
+            "<link rel=\"stylesheet\" href=\"css/a.css\" type=\"text/css\">|");
+  Show = Confirm<TTagMetaCharsetForm>(
+      [](TTagMetaCharsetForm &form) { form.Charset->setEditText(u"UTF-8"_s); });
+  EXPECT_EQ(Run(u"|"_s, &TTagCommands::TagMetaCharClick),
+            "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">|");
+  Show = CancelDialog;
+  for (auto command : {&TTagCommands::TagLinkCssClick, &TTagCommands::TagBaseClick,
+                       &TTagCommands::TagAreaClick})
+    EXPECT_EQ(Run(u"a[b]"_s, command), "a[b]");
+}
