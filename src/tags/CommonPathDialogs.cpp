@@ -119,8 +119,11 @@ QString BaseFolder() {
 }
 
 QStringList FolderEntries(const QString &folder, const QString &patterns) {
+  QStringList names = TagPaths::FileList(folder, patterns);
+  // Listed by name, as the folder shows them elsewhere, not in directory order.
+  names.sort(Qt::CaseInsensitive);
   QStringList entries;
-  for (const QString &name : TagPaths::FileList(folder, patterns))
+  for (const QString &name : names)
     entries << TagPaths::RelativePath(BaseFolder(), folder + u'/' + name);
   return entries;
 }

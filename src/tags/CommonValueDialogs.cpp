@@ -2,6 +2,7 @@
 
 #include "tags/DialogButtons.h"
 
+#include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
@@ -226,11 +227,9 @@ TCommonJavaFuncDlgForm::TCommonJavaFuncDlgForm(QWidget *owner) : TCommonDlgBase(
 
 void TCommonJavaFuncDlgForm::FormShow() {
   ValueBox->setText(CommonDlg::StripJavaScriptScheme(DlgValue));
-  // The editor's text while it shows the active document, else nothing: an
-  // untitled document is always the one in the editor.
-  const TMarkupEditor *editor = TagEnv::Editor();
-  const QString text = editor ? editor->Text() : QString();
-  FuncList->addItems(TagPaths::JavaScriptFunctionNames(text));
+  QStringList functions;
+  TagEnv::HtmlMethod().GetJavaScriptFunctionNames(TagEnv::ActiveFileName(), functions);
+  FuncList->addItems(functions);
   FuncList->setFocus();
 }
 

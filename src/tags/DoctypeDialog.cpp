@@ -1,6 +1,5 @@
 #include "tags/DoctypeDialog.h"
 
-#include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
@@ -171,37 +170,4 @@ void TTagDoctypeForm::FormClose() {
 void TTagDoctypeForm::done(int result) {
   FormClose();
   TTagDialog::done(result);
-}
-
-namespace {
-
-// Takes the selected declaration out, with the line break that ended it.
-void RemoveSelectedDeclaration(TMarkupEditor &editor) {
-  const int start = editor.SelectionStart();
-  const int length = editor.SelectionLength();
-  const QString after = editor.TextRange(start + length, 2);
-  const int lineBreak = after.startsWith(QLatin1String("\r\n")) ? 2 : (after.startsWith(u'\n') ? 1 : 0);
-  editor.SetSelectionLength(length + lineBreak);
-  editor.SetSelectedText(QString());
-}
-
-}  // namespace
-
-void RunDoctypeCommand(QWidget *owner, TMarkupEditor &editor, THtmlMethod &method) {
-  method.SelectFirstTag(editor, QStringLiteral("!DOCTYPE"));
-  TTagDoctypeForm form(owner);
-  form.SourceEditor = &editor;
-  form.exec();
-  const bool hasSelection = editor.SelectionLength() != 0;
-  if (form.TagText.isEmpty()) {
-    if (form.RemoveDeclaration && hasSelection)
-      RemoveSelectedDeclaration(editor);
-    return;
-  }
-  if (hasSelection) {
-    editor.SetSelectedText(form.TagText);
-    return;
-  }
-  editor.SetSelectionStart(0);
-  editor.SetSelectedText(form.TagText + QStringLiteral("\r\n"));
 }

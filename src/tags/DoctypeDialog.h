@@ -7,7 +7,6 @@
 class QCheckBox;
 class QRadioButton;
 class TMarkupEditor;
-class THtmlMethod;
 
 // The document type kinds in the order of the dialog's radio buttons.
 enum TDoctypeChoice : int {
@@ -53,7 +52,3 @@ class TTagDoctypeForm : public TTagDialog {
  protected:
   void done(int result) override;
 };
-
-// The DOCTYPE command: selects the document's declaration, asks for the new
-// kind and writes it over the old one, or at the top followed by CR LF.
-void RunDoctypeCommand(QWidget *owner, TMarkupEditor &editor, THtmlMethod &method);

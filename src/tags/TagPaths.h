@@ -8,29 +8,23 @@
 // "/" separators.
 namespace TagPaths {
 
-// The target relative to the folder, with "../" steps; an empty folder (an
-// untitled document) counts from the file selector's current folder. With
-// [HTML] GenRelPathWithMark 1 a result that does not climb starts with "./".
+// The target relative to the folder, with "../" steps (the markup library's
+// rule); an empty folder (an untitled document) counts from the file
+// selector's current folder.
 QString RelativePath(const QString &folder, const QString &target);
 // A path as written in a document (relative, "./", "../", "\" or "/")
 // resolved against a base folder; an empty path is the base itself.
 QString AbsolutePath(const QString &path, const QString &baseFolder);
 // Names of the folder's files whose extension matches one of the
-// ";"-terminated patterns ("*.*;" matches all); executables and shell links
-// are never listed.
+// ";"-terminated patterns ("*.*;" matches all), in the file system's order;
+// executables and shell links are never listed.
 QStringList FileList(const QString &folder, const QString &patterns);
 // The values of every `name` attribute (such as "NAME=" or "ID=", any letter
 // case, preceded by a blank) in text order, quotes removed, duplicates kept.
 QStringList AttributeValues(const QString &text, const QString &name);
 // The same read from a file on disk (encoding detected); none when missing.
 QStringList AttributeValuesInFile(const QString &path, const QString &name);
-// The text of a file with its encoding detected, empty when it cannot be read.
-QString ReadTextFile(const QString &path);
-// One entry per line holding "function", "(" and ")" in this order: the text
-// from the name through the first ")", trimmed.
-QStringList JavaScriptFunctionNames(const QString &text);
-// The anchor link: "#anchor" for the active document itself (letter case
-// ignored, as links are written by hand), else
+// The anchor link: "#anchor" for the active document itself, else
 // path#anchor; either part alone as it stands.
 QString MakeAnchorHref(const QString &activePath, const QString &path, const QString &anchor);
 

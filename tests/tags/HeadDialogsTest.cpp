@@ -88,46 +88,45 @@ TEST(Doctype, BuildsTheDeclarationWithAndWithoutTheDtdAndLineBreak) {
     EXPECT_EQ(Doctype::Build(c.Choice, c.Dtd, c.Return), c.Expected) << int(c.Choice);
 }
 
-namespace {
-
-// Runs the DOCTYPE command on a text, choosing a kind in the dialog.
-QString RunDoctype(const QString &text, TDoctypeChoice choice, bool withDtd = false) {
-  TTextEditor editor(text);
-  THtmlMethod method;
-  KlTest::ActOnModal([&] { RunDoctypeCommand(nullptr, editor, method); },
-                     [&](QWidget *modal) {
-                       auto *form = static_cast<TTagDoctypeForm *>(modal);
-                       form->Types[choice]->setChecked(true);
-                       form->WithDtd->setChecked(withDtd);
-                       form->Button1->click();
-                     });
-  return editor.Text();
-}
-
-}  // namespace
-
-TEST(DoctypeCommand, ReplacesTheDeclarationInsertsOneAtTheTopOrTakesItOut) {
+TEST(DoctypeDialog, ChecksTheSelectedKindAndStoresItsChecksOnEveryClose) {
   KlTest::TempDataFolder data;
-  EXPECT_EQ(RunDoctype("<html></html>", dcHtml5), "<!DOCTYPE html>\r\n<html></html>");
-  EXPECT_EQ(RunDoctype("<!doctype html>\n<html></html>", dcXhtml11),
-            "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\">\n<html></html>");
-  EXPECT_EQ(RunDoctype("<!DOCTYPE html>\n<html></html>", dcNone), "<html></html>");
-  EXPECT_EQ(RunDoctype("<html></html>", dcNone), "<html></html>");
-  // The check boxes are stored on every close.
-  RunDoctype("<html></html>", dcHtml5, true);
+  TTextEditor editor(QStringLiteral(
+      "<!DOCTYPE HTML PUBLIC \"ISO/IEC 15445:1999//DTD HyperText Markup Language//EN\">\n<p>"));
+  editor.SetSelectionStart(0);
+  editor.SetSelectionLength(static_cast<int>(editor.Text().indexOf(u'>')) + 1);
+  {
+    TTagDoctypeForm form(nullptr);
+    form.SourceEditor = &editor;
+    form.show();
+    EXPECT_TRUE(form.Types[dcIsoIec]->isChecked());
+    form.WithDtd->setChecked(true);
+    form.Button1Click();
+    EXPECT_EQ(form.TagText, "<!DOCTYPE html PUBLIC \"ISO/IEC 15445:1999//DTD HTML//EN\">");
+    EXPECT_FALSE(form.RemoveDeclaration);
+  }
   EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "DOCTYPE", "Dtd", 0), 1);
+  TTagDoctypeForm form(nullptr);
+  form.SourceEditor = &editor;
+  KlTest::ActOnModal([&] { form.exec(); }, [](QWidget *modal) {
+    auto *doctype = static_cast<TTagDoctypeForm *>(modal);
+    EXPECT_TRUE(doctype->WithDtd->isChecked());
+    doctype->WithDtd->setChecked(false);
+    doctype->Button2->click();
+  });
+  EXPECT_TRUE(form.TagText.isEmpty());
+  EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "DOCTYPE", "Dtd", 1), 0);
 }
 
-TEST(DoctypeCommand, TheDialogChecksTheRecognisedKindAndCancelChangesNothing) {
+TEST(DoctypeDialog, NoDeclarationAsksToTakeTheOldOneOut) {
   KlTest::TempDataFolder data;
-  TTextEditor editor("<!DOCTYPE HTML PUBLIC \"ISO/IEC 15445:1999//DTD HyperText Markup Language//EN\">\n<p>");
-  THtmlMethod method;
-  KlTest::ActOnModal([&] { RunDoctypeCommand(nullptr, editor, method); }, [](QWidget *modal) {
-    auto *form = static_cast<TTagDoctypeForm *>(modal);
-    EXPECT_TRUE(form->Types[dcIsoIec]->isChecked());
-    form->Button2->click();
-  });
-  EXPECT_TRUE(editor.Text().startsWith("<!DOCTYPE HTML PUBLIC \"ISO/IEC 15445:1999//DTD HyperText"));
+  TTextEditor editor;
+  TTagDoctypeForm form(nullptr);
+  form.SourceEditor = &editor;
+  form.show();
+  EXPECT_TRUE(form.TypeNone->isChecked());
+  form.Button1Click();
+  EXPECT_TRUE(form.TagText.isEmpty());
+  EXPECT_TRUE(form.RemoveDeclaration);
 }
 
 namespace {

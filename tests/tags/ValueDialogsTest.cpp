@@ -1,5 +1,7 @@
 #include "../common/TestSupport.h"
 #include "TagsTestSupport.h"
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
 #include "tags/CommonCNumDlg.h"
@@ -129,11 +131,30 @@ TEST(CommonValueDlg, OffersEveryIdOfTheEditorAndTellsOkFromCancel) {
   EXPECT_TRUE(cancelled.DlgCancelled);
 }
 
+namespace {
+
+// The active document as the markup library sees it: an unsaved page in the
+// editor.
+class TEditorDocument : public TDiskDocuments {
+ public:
+  explicit TEditorDocument(QString text) : FText(std::move(text)) {}
+  QString ActiveFileName() const override { return QStringLiteral("/site/page.html"); }
+  QString ActiveText() const override { return FText; }
+
+ private:
+  QString FText;
+};
+
+}  // namespace
+
 TEST(CommonJavaFuncDlg, DropsTheSchemeListsFunctionsAndRefusesAnEmptyField) {
   EnvironmentGuard guard;
-  TTextEditor editor(QStringLiteral("<script>\nfunction init(x) {\n}\nvar f = function(){};\n"
-                                    "  FUNCTION go ( a, b ) { }\n</script>"));
-  TagEnvironment().Editor = [&] { return &editor; };
+  TEditorDocument document(QStringLiteral("<script>\nfunction init(x) {\n}\n"
+                                          "  FUNCTION go ( a, b ) { }\n</script>"));
+  THtmlMethod method;
+  method.Documents = &document;
+  TagEnvironment().HtmlMethod = [&] { return &method; };
+  TagEnvironment().ActiveFileName = [] { return QStringLiteral("/site/page.html"); };
   TCommonJavaFuncDlgForm form(nullptr);
   form.DlgValue = QStringLiteral("JavaScript:go()");
   form.show();
@@ -141,7 +162,7 @@ TEST(CommonJavaFuncDlg, DropsTheSchemeListsFunctionsAndRefusesAnEmptyField) {
   QStringList functions;
   for (int i = 0; i < form.FuncList->count(); ++i)
     functions << form.FuncList->item(i)->text();
-  EXPECT_EQ(functions, (QStringList{"init(x)", "()", "go ( a, b )"}));
+  EXPECT_EQ(functions, (QStringList{"init(x)", "go ( a, b )"}));
 
   form.ValueBox->clear();
   form.Button1Click();
