@@ -161,6 +161,12 @@ TEST_F(TAppInfoTest, RefusedFiles) {
   EXPECT_EQ(F.Host.GlobalOutput()->Items(0).Result, u"バイナリファイルの読込をキャンセルしました"_qs);
   EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
 
+  // A path that exists but cannot be read as a file is refused the same way.
+  QDir(FData.Path()).mkdir(u"folder.html"_qs);
+  App().OpenFile(FData.FilePath(u"folder.html"_qs), omOpenOrActivate, 0, true);
+  EXPECT_EQ(F.Host.GlobalOutput()->Items(0).Target, u"folder.html"_qs);
+  EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
+
   // A missing file is reported as missing, not as binary.
   App().OpenFile(FData.FilePath(u"gone.html"_qs), omOpenOrActivate, 0, true);
   ASSERT_EQ(answers.Requests().size(), 1u);
