@@ -56,19 +56,23 @@ TEST(FrameEndToEnd, TabsSurviveARestart) {
   TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BOOT", "RestoreTabs", 1);
   const QString a = Write(data.FilePath("site/a.html"), "<p>a</p>\n");
   const QString b = Write(data.FilePath("site/b.html"), "<p>b</p>\n");
+  const QString gone = Write(data.FilePath("site/gone.html"), "<p>gone</p>\n");
   QStringList before;
   {
-    auto window = Start({a, b});
-    ASSERT_EQ(window->AppInfo->TabCount(), 2);
+    auto window = Start({gone, a, b});
+    ASSERT_EQ(window->AppInfo->TabCount(), 3);
     EXPECT_EQ(window->AppInfo->GetActiveFileName(), b);
+    // A file deleted while its tab is open is not remembered.
+    QFile::remove(gone);
     before = TabPaths(*window);
+    before.removeAll(gone);
 
     QTest::keyClicks(window->Memo, "typed ");
     EXPECT_TRUE(window->Memo->Text().startsWith("typed "));
     window->AppInfo->SaveTab(window->AppInfo->GetActiveTab());
     EXPECT_TRUE(Read(b).startsWith("typed "));
 
-    window->AppInfo->ActivatePreviousTab();
+    window->AppInfo->ActivateTab(window->AppInfo->FindTabByPath(a), 0);
     EXPECT_EQ(window->AppInfo->GetActiveFileName(), a);
     EXPECT_EQ(window->Memo->Text(), "<p>a</p>\n");
     window->CreateNewFileClick();  // an untitled tab is not remembered
@@ -187,6 +191,34 @@ TEST(FrameEndToEnd, LivePreviewPushesOnceAfterABurstOfTyping) {
   window->PreviewWholePanel->hide();
   QTest::keyClicks(window->Memo, "x");
   EXPECT_FALSE(window->RealTimePreviewTimer->isActive());
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window->close();
+}
+
+TEST(FrameEndToEnd, OnlyTheLastTabIsRememberedWhenSoSet) {
+  KlTest::TempDataFolder data;
+  TIniFile ini(data.FilePath("Kestline.ini"));
+  ini.WriteInteger("BOOT", "RestoreTabs", 1);
+  ini.WriteInteger("BOOT", "RestoreLastTab", 1);
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  const QString b = Write(data.FilePath("b.html"), "b\n");
+  {
+    auto window = Start({a, b});
+    KlTest::MessageBoxAnswers answers(IDNO);
+    window->close();
+  }
+  EXPECT_EQ(Settings().ReadIniString("tabs.dat", "LAST", "LastTab", ""), b);
+  {
+    auto window = Start({});
+    EXPECT_EQ(TabPaths(*window), QStringList{b});
+    window->CreateNewFileClick();  // an untitled active tab is written empty
+    KlTest::MessageBoxAnswers answers(IDNO);
+    window->close();
+  }
+  EXPECT_EQ(Settings().ReadIniString("tabs.dat", "LAST", "LastTab", "?"), "");
+  auto window = Start({});
+  ASSERT_EQ(window->AppInfo->TabCount(), 1);  // nothing restored: one new document
+  EXPECT_TRUE(window->AppInfo->GetActiveTab()->FullPath.isEmpty());
   KlTest::MessageBoxAnswers answers(IDNO);
   window->close();
 }

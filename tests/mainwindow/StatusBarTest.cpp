@@ -1,3 +1,4 @@
+#include "../common/TestSupport.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TKestline.h"
 
@@ -30,16 +31,20 @@ TEST(StatusBar, FolderPanelTakesTheRoomLeft) {
   EXPECT_EQ(StatusBarLayout::FolderPanelWidth(1101, DesignWidths()), 1101 - 72 - 788 - 1);
 }
 
-TEST(StatusBar, PanelWidthsScaleWithTheScreen) {
-  // 96 dpi keeps the design widths; 144 dpi multiplies by 1.5 and truncates.
-  for (double factor : {1.0, 1.5}) {
-    for (size_t i = 0; i < TKestline::StatusPanelDesignWidths.size(); ++i) {
-      const int design = TKestline::StatusPanelDesignWidths[i];
-      EXPECT_EQ(int(design * factor), factor == 1.0 ? design : int(design * 1.5));
-    }
-  }
-  EXPECT_EQ(int(115 * 1.5), 172);
-  EXPECT_EQ(int(22 * 1.5), 33);
+TEST(StatusBar, FolderPanelFollowsTheWindow) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.resize(1101, 649);
+  window.StatusBarResize();
+  int others = window.StatusPanelWidths[0];
+  for (size_t i = 2; i < window.StatusPanelWidths.size(); ++i)
+    others += window.StatusPanelWidths[i];
+  EXPECT_EQ(window.StatusBar->PanelWidth(1), 1101 - others - 1);
+  if (window.DpiScaleX == 1.0)
+    EXPECT_EQ(window.StatusBar->PanelWidth(1), 240);
+  // The other panels keep their scaled widths.
+  for (int i : {0, 2, 12})
+    EXPECT_EQ(window.StatusBar->PanelWidth(i), window.StatusPanelWidths[size_t(i)]);
 }
 
 TEST(StatusBar, IconPositionsAndLineColumnSplit) {
