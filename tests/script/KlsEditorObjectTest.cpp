@@ -72,6 +72,34 @@ TEST_F(EditorObjectTest, EditingAndUndo) {
   EXPECT_EQ(Memo->Text(), "");
 }
 
+TEST_F(EditorObjectTest, SelectionAndClipboardCommands) {
+  Memo->LoadFromString("一行目 word\n二行目\n三行目");
+  Memo->SetSelectionStart(6);
+  Call("Kestline.Memo.SelectWord()");
+  EXPECT_EQ(Memo->SelectedText(), "word");
+  Call("Kestline.Memo.CopyToClipboard()");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "word");
+  Memo->SetSelectionStart(9);
+  Call("Kestline.Memo.SelectLine()");
+  EXPECT_EQ(Memo->CaretLine(), 1);
+  Memo->SetSelectionStart(0);
+  Memo->SetSelectionLength(3);
+  Call("Kestline.Memo.CutToClipboard()");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "一行目");
+  EXPECT_TRUE(Memo->Text().startsWith(" word"));
+  Memo->SetSelectionStart(Memo->TextLength());
+  Call("Kestline.Memo.PasteFromClipboard()");
+  EXPECT_TRUE(Memo->Text().endsWith("三行目一行目"));
+  Call("Kestline.Memo.ScrollToCaret()");
+
+  Memo->SetSelectionStart(1);
+  Run({"Kestline.Memo.Down(2)", "Kestline.Memo.Up(1)", "Kestline.Memo.Delete()"});
+  DeliverKeys();
+  EXPECT_EQ(Memo->CaretLine(), 1);
+  EXPECT_EQ(Memo->GetLine(1).size(), 2);  // one character deleted on the second line
+  EXPECT_TRUE(ErrorKinds().isEmpty());
+}
+
 TEST_F(EditorObjectTest, ListWrapsEverySelectedLine) {
   Memo->LoadFromString("a\nb");
   Memo->SelectAll();
