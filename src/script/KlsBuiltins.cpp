@@ -1,7 +1,6 @@
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
 #include "script/KlsHost.h"
-#include "script/KlsMarkupText.h"
 #include "script/KlsScript.h"
 #include "script/TScriptAssistForm.h"
 
@@ -259,22 +258,22 @@ void TKlsScript::RunTextBuiltin(int id, QString &callText, const QString &name,
       result(args[0].toLower());
       break;
     case bZenToHan:
-      result(KlsMarkupText::ToHalfWidth(args[0]));
+      result(THtmlMethod::ToHalfWidth(args[0]));
       break;
     case bHanToZen:
-      result(KlsMarkupText::ToFullWidth(args[0]));
+      result(THtmlMethod::ToFullWidth(args[0]));
       break;
     case bHiraToKata:
-      result(KlsMarkupText::ToKatakana(args[0]));
+      result(THtmlMethod::ToKatakana(args[0]));
       break;
     case bKataToHira:
-      result(KlsMarkupText::ToHiragana(args[0]));
+      result(THtmlMethod::ToHiragana(args[0]));
       break;
     case bNormalToSpecial:
-      result(KlsMarkupText::ToSpecialCharacters(args[0]));
+      result(THtmlMethod::ToSpecialCharacters(args[0]));
       break;
     case bSpecialToNormal:
-      result(KlsMarkupText::ToNormalCharacters(args[0]));
+      result(THtmlMethod::ToNormalCharacters(args[0]));
       break;
     case bRefreshTagFormat:
       result(FHost.HtmlMethod().FormatTag(args[0], false));
@@ -321,11 +320,11 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
       break;
     case bInclude: {
       const bool relative = !QDir::isAbsolutePath(args[0]);
-      const QString path = relative ? KlsMarkupText::GetAbsolutePath(
+      const QString path = relative ? THtmlMethod::GetAbsolutePath(
                                           args[0], QFileInfo(CurrentFile).path())
                                     : args[0];
       if (QFileInfo(path).isFile()) {
-        if (std::find(IncludeFiles.begin(), IncludeFiles.end(), path) == IncludeFiles.end())
+        if (THtmlMethod::IndexOfText(IncludeFiles, path, false) < 0)
           IncludeFiles.push_back(path);
       } else if (relative) {
         ReportScriptError(QStringLiteral("NULL"), 11, path);
@@ -341,7 +340,7 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
         break;
       }
       if (!QFileInfo(path).isFile())
-        path = KlsMarkupText::GetAbsolutePath(path, FHost.KlsFolder());
+        path = THtmlMethod::GetAbsolutePath(path, FHost.KlsFolder());
       if (QFileInfo(path).isFile())
         FHost.ShellOpen(path, program);
       else
@@ -350,11 +349,11 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
     }
     case bAbsoluteToRelative: {
       const QString folder = args[0].isEmpty() ? FHost.CurrentFolder() : args[0];
-      result(KlsMarkupText::GetRelativePath(folder, args[1]));
+      result(FHost.HtmlMethod().GetRelativePath(folder, args[1], true));
       break;
     }
     case bRelativeToAbsolute:
-      result(KlsMarkupText::GetAbsolutePath(args[0], args[1]));
+      result(THtmlMethod::GetAbsolutePath(args[0], args[1]));
       break;
     case bPlaySound: {
       if (args[0] == QLatin1String("SYS")) {
@@ -362,7 +361,7 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
       } else if (args[0] == QLatin1String("FILE")) {
         QString sound = args[1];
         if (!QFileInfo(sound).isFile())
-          sound = KlsMarkupText::GetAbsolutePath(sound, FHost.KlsFolder());
+          sound = THtmlMethod::GetAbsolutePath(sound, FHost.KlsFolder());
         if (QFileInfo(sound).isFile())
           FHost.PlaySoundFile(sound);
         else
@@ -379,7 +378,7 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
       const QString document = FHost.ActiveFileName();
       const QString folder =
           document.isEmpty() ? FHost.CurrentFolder() : QFileInfo(document).path();
-      const QString path = KlsMarkupText::GetAbsolutePath(args[0], folder);
+      const QString path = THtmlMethod::GetAbsolutePath(args[0], folder);
       if (!QFileInfo(path).isFile()) {
         result(QStringLiteral("NULL"));
         ReportScriptError(name, 11, path);
