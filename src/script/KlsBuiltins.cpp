@@ -181,7 +181,11 @@ bool TKlsScript::CallBuiltin(QString &callText, const QString &name, const QStri
     // Without a dialog the value dialogs answer as if cancelled, so that a
     // script never stores its own call text as a value.
     QString result;
-    const bool answered = FHost.CallDialogBuiltin(name, arguments, result);
+    bool answered = false;
+    {
+      TKlsModalScope modal(*this);
+      answered = FHost.CallDialogBuiltin(name, arguments, result);
+    }
     if (answered || (name != QLatin1String("ShowMessage") && name != QLatin1String("CreateMenu")))
       ReplaceCallByResult(callText, name, result);
   } else if (entry->Id <= bRefreshTagFormat || entry->Id == bGetCalendar ||

@@ -56,8 +56,12 @@ bool TKlsScript::FireEvent(QObject *sender, int kind, const EventInfo &info) {
   AddCallingLog(QStringLiteral("event"), path + u'.' + eventName,
                 QStringLiteral("*変数テーブルを参照"));
   if (LoadBlock(BlockLines, QStringLiteral("event ") + path + u'.' + eventName + QStringLiteral("()"),
-                CurrentFile))
-    ExecuteLines(BlockLines);
+                CurrentFile)) {
+    // A copy: an event raised while this one waits in a modal window
+    // refills BlockLines.
+    const QStringList lines = BlockLines;
+    ExecuteLines(lines);
+  }
   bool ok = false;
   const int value = SubstituteVariables(QStringLiteral("$evt.default")).toInt(&ok);
   return !ok || value != 0;
