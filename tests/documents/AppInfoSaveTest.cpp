@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 
@@ -99,6 +100,24 @@ TEST_F(AppInfoSaveTest, SaveAllWritesInactiveTabsFromTheirSnapshots) {
   EXPECT_FALSE(App().FindTabByPath(a)->Modified);
   EXPECT_TRUE(App().GetActiveTab()->Modified);
   EXPECT_EQ(App().GetMarkedButton(), nullptr);
+}
+
+TEST_F(AppInfoSaveTest, SnapshotsAreReadWithoutTheEncodingQuestion) {
+  // Plain 7-bit text decides no encoding; with "ask" as the fallback a
+  // detecting read of the snapshot would open the encoding dialog mid-close.
+  const QString a = File(u"a.txt"_qs, "x");
+  TTabItem *tab = Open(a);
+  F.Type(u"plain "_qs);
+  Open(File(u"b.txt"_qs, "y"));
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"EDIT"_qs, u"CharcodeRead"_qs, 3);
+  App().LoadSettings();
+  KlTest::MessageBoxAnswers yes(IDYES);
+  bool closed = false;
+  const bool dialog = KlTest::ActOnModal([&] { closed = App().CloseTab(tab->Id, false, true); },
+                                         [](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); }, 1000);
+  EXPECT_FALSE(dialog);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ReadBytes(a), QByteArray("plain x"));
 }
 
 TEST_F(AppInfoSaveTest, AutoSaveAsksNothingAndLogsEveryTick) {
