@@ -530,7 +530,9 @@ void TKestline::AboutClick() {
 
 void TKestline::OpenHomepageClick() {}
 
-void TKestline::BuildMainMenuAndToolBars() {}
+void TKestline::BuildMainMenuAndToolBars() {
+  CreateMainMenu();
+}
 
 void TKestline::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Shift && MultiHistory)

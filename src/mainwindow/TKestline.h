@@ -1,8 +1,11 @@
 #pragma once
 
 #include "mainwindow/IconSet.h"
+#include "mainwindow/MenuHooks.h"
+#include "mainwindow/ToolButtonStates.h"
 #include "platform/IniSettings.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -12,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+class QFileDialog;
 class QFrame;
 class QHeaderView;
 class QLabel;
@@ -25,7 +30,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeView;
+class QStyle;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TIniFile;
 class QWidget;
 class TGlobalOutput;
 class QNetworkAccessManager;
@@ -297,6 +305,79 @@ class TKestline : public QMainWindow {
   TNotePad *Memo = nullptr;
   THeaderControl *MultiHistoryView = nullptr;
   TStatusBar *StatusBar = nullptr;
+
+  // Menus, tool bars, shortcuts and helpers
+  TMenuHooks MenuHooks;
+  QMenu *MyScript = nullptr;
+  QMenu *ToolBarMenu = nullptr;
+  // Builds the main menu, the run-time popups, the two custom tool bars and
+  // the keyboard shortcuts.
+  void CreateMainMenu();
+  QAction *FindMenuItem(const QString &name) const;
+  // Runs the handler when the item is chosen (replacing the handler an
+  // earlier call gave it) and enables the item and its tool buttons.
+  QAction *ConnectMenuItem(const QString &name, const std::function<void()> &handler);
+  void LoadShortcutTable();
+  void ApplyShortcuts(const TIniFile &table, QMenu *menu);
+  static int GetDefaultShortcut(const QString &name);
+  void BuildToolBar(QToolBar *bar);
+  void LoadToolBarList(QStringList &list, const QString &section, bool forceDefault) const;
+  void ToolBarMenuPopup();
+  void ClearMenuItems(QMenu *menu);
+  void BuildScriptMenu();
+  void BuildSpecialWordMenu(QMenu *menu);
+  void BuildTagLogMenu(QMenu *menu);
+  void BuildBrowserMenu(QMenu *menu, int kind);
+  void BuildFavoriteMenu(QMenu *menu, const QString &folder, int folderImage, int fileImage);
+  void BuildThemeMenu(QMenu *menu);
+  void SetMainMenuMeasureHandlers();
+  void SetMeasureHandlers(QMenu *menu);
+  void MyScriptPopup();
+  void MoveUpDropdownMenuPopup();
+  void FavoriteDropdownMenuPopup();
+  void ThemeMenuPopup();
+  void BrowseDropdownMenuPopup();
+  void TagLogDropdownMenuPopup();
+  void ClosedFileLogDropdownMenuPopup();
+  void FileBarTabListMenuPopup();
+  void RelativeFilesDropdownMenuPopup();
+  void FavoriteItemClick(const QString &favoriteFile);
+  void ClearInsertTagLogClick();
+  TNotePad *MainEditor() const;
+  void SelectCaretLine(TNotePad *editor);
+  QString GetWordAtCaret(TNotePad *editor) const;
+  void SwapSelectionWithClipboard(TNotePad *editor);
+  void InsertFileText(TNotePad *editor, QFileDialog &dialog);
+  void SmartSelectAtCaret(TNotePad *editor, Qt::KeyboardModifiers shift);
+  void PlaceDialogAtCaret(QWidget *dialog, QObject *owner);
+  void CloseOnEscape(QWidget *form, int key);
+  bool BrowseForFolder(QWidget *owner, QString &path, const QString &initialFolder);
+  QString GetTreeNodePath(const QTreeWidgetItem *node, const QString &separator) const;
+  void AddFolderNodes(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &folder,
+                      int imageIndex, int selectedImageIndex);
+  void ListFonts(QStringList &list, int kind) const;
+  static void SplitText(const QString &text, const QString &delimiter, QStringList &list);
+  void ShellOpen(QWidget *owner, const QString &path, const QString &program);
+  void BrowseWithBrowser(const QString &path, const QString &target, int number);
+  // The browser's start options as its argument list.
+  QStringList ExpandBrowserCommand(const QString &options, const QString &path) const;
+  void UpdateToolButtonStates();
+  TToolButtonContext ToolButtonContext() const;
+
+ private:
+  QMenu *CreatePopup(const QString &name, void (TKestline::*onPopup)());
+  void CreateStartupPopups();
+  void CreateToolBarMenu();
+  void ConnectDynamicMenus();
+  void ConnectEditorCommands();
+  void CreateCustomToolBars();
+  void SetUpCustomToolBar(QToolBar *&bar, const QString &name, int tag);
+  void RebuildAfterSeparator(const char *separatorName, const std::function<void(QMenu *)> &build);
+  QString ResolveAutoBrowsePath() const;
+  void OpenInBrowser(const QString &document, const QString &target, int number);
+  QHash<QString, QAction *> FMenuItemIndex;
+  QHash<QString, QMetaObject::Connection> FMenuItemHandlers;
+  QStyle *FMenuItemStyle = nullptr;
 
  protected:
   bool event(QEvent *event) override;

@@ -1,0 +1,322 @@
+#include "mainwindow/EditorHelpers.h"
+
+#include "documents/TAppInfo.h"
+#include "documents/TFileControl.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/DynamicMenus.h"
+#include "mainwindow/SmartSelect.h"
+#include "mainwindow/TKestline.h"
+#include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QProcess>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace EditorHelper {
+
+QPoint PlaceBelowCaret(const TCaretPlacement &placement) {
+  const QRect &screen = placement.Screen;
+  int top = placement.Caret.y() + placement.FontPoints + 5;
+  int left = placement.Caret.x() - 25;
+  if (top + placement.Dialog.height() > screen.bottom() + 1)
+    top = screen.bottom() + 1 - placement.Dialog.height();
+  top = top - placement.CssLadderHeight + placement.LocationBarHeight;
+  if (left + placement.Dialog.width() > screen.right() + 1)
+    left = screen.right() + 1 - placement.Dialog.width();
+  return {std::max(left, screen.left()), std::max(top, screen.top())};
+}
+
+QString UnquoteWord(const QString &word) {
+  if (word.count(u'"') < 2 || !word.endsWith(u'"'))
+    return word;
+  QString result = word;
+  result.chop(1);
+  result.remove(result.indexOf(u'"'), 1);
+  return result;
+}
+
+bool MatchesFileMask(const QString &path, const QString &mask) {
+  const QString suffix = QFileInfo(path).suffix();
+  if (suffix.isEmpty())
+    return false;
+  return mask.contains(QStringLiteral("*.") + suffix + u';', Qt::CaseInsensitive);
+}
+
+QString ResolveMarkerFolder(const QString &path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0)
+    return path;
+  const QString folder = path.left(slash + 1);
+  for (const QString &marker : {QStringLiteral("DIR/"), QStringLiteral("PIC/")}) {
+    const qsizetype at = folder.indexOf(marker);
+    if (at >= 0 && at + marker.size() == folder.size() && folder.size() >= 5)
+      return folder.left(folder.size() - 5) + u'/' + path.mid(slash + 1);
+  }
+  return path;
+}
+
+QStringList ExpandBrowserArguments(const QString &options, const QString &path,
+                                   const QString &currentFolder) {
+  if (options == QLatin1String("0"))
+    return {options};
+  const QString folder = QFileInfo(path).path();
+  QStringList arguments;
+  for (const QString &word : QProcess::splitCommand(options)) {
+    QString argument;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+      const QChar next = i + 1 < word.size() ? word[i + 1] : QChar();
+      if (word[i] == u'%' && (next == u'f' || next == u'p' || next == u'd')) {
+        argument += next == u'f' ? path : next == u'p' ? folder : currentFolder;
+        ++i;
+      } else {
+        argument += word[i];
+      }
+    }
+    arguments << argument;
+  }
+  return arguments;
+}
+
+bool StartProgram(const QString &program, const QStringList &arguments) {
+  return QProcess::startDetached(program, arguments);
+}
+
+void ListFonts(QStringList &list, int kind) {
+  if (kind < 0 || kind > 3)
+    return;
+  const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+  for (const QString &family : QFontDatabase::families()) {
+    if (family.contains(u'@') || !QFontDatabase::isScalable(family))
+      continue;
+    const bool isJapanese = japanese.contains(family);
+    const bool accepted = kind == 3 || (kind == 2 && !isJapanese) || (kind == 1 && isJapanese) ||
+                          (kind == 0 && isJapanese && QFontDatabase::isFixedPitch(family));
+    if (accepted)
+      list << family;
+  }
+}
+
+}  // namespace EditorHelper
+
+// The window's helpers that other dialogs and engines call through Kestline.
+
+namespace {
+
+// Restores the cursor however the shell call ends.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor &) = delete;
+  TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+QUrl UrlOfPath(const QString &path) {
+  return path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path);
+}
+
+int VisibleHeight(const QObject *root, const char *name) {
+  const auto *widget = root->findChild<QWidget *>(QString::fromLatin1(name));
+  return widget && widget->isVisible() ? widget->height() : 0;
+}
+
+}  // namespace
+
+TNotePad *TKestline::MainEditor() const {
+  return findChild<TNotePad *>(QStringLiteral("Memo"));
+}
+
+void TKestline::SelectCaretLine(TNotePad *editor) {
+  const QString text = editor->Text();
+  const int caret = editor->SelectionStart();
+  const int start = caret > 0 ? static_cast<int>(text.lastIndexOf(u'\n', caret - 1)) + 1 : 0;
+  qsizetype end = text.indexOf(u'\n', caret);
+  if (end < 0)
+    end = text.size();
+  editor->SetSelectionStart(start);
+  editor->SetSelectionLength(static_cast<int>(end) - start);
+}
+
+QString TKestline::GetWordAtCaret(TNotePad *editor) const {
+  return EditorHelper::UnquoteWord(editor->GetWordFromCaret());
+}
+
+void TKestline::SwapSelectionWithClipboard(TNotePad *editor) {
+  QClipboard *clipboard = QApplication::clipboard();
+  const QString pasted = clipboard->text();
+  const QString selected = editor->SelectedText();
+  const int start = editor->SelectionStart();
+  clipboard->setText(selected);
+  editor->SetSelectedText(pasted);
+  editor->SetSelectionStart(start);
+  editor->SetSelectionLength(static_cast<int>(pasted.size()));
+}
+
+void TKestline::InsertFileText(TNotePad *editor, QFileDialog &dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  TFileControl reader(nullptr, this);
+  QString text;
+  TFileLoadResult result;
+  if (reader.Load(dialog.selectedFiles().first(), text, result, false, 0))
+    editor->SetSelectedText(text);
+}
+
+void TKestline::SmartSelectAtCaret(TNotePad *editor, Qt::KeyboardModifiers shift) {
+  TNotePadMarkupEditor markup(*editor);
+  if (!SmartSelect(markup, shift.testFlag(Qt::ControlModifier), TSmartSelectOptions::Read()))
+    editor->SelectWordFromCaret();
+}
+
+void TKestline::PlaceDialogAtCaret(QWidget *dialog, QObject *owner) {
+  if (auto *editor = qobject_cast<TNotePad *>(owner)) {
+    EditorHelper::TCaretPlacement placement;
+    const QRect caret = editor->CaretRect();
+    placement.Caret = editor->viewport()->mapToGlobal(caret.isNull() ? QPoint() : caret.topLeft());
+    placement.FontPoints = editor->Options().Font.pointSize();
+    placement.Dialog = dialog->frameGeometry().size();
+    const QScreen *screen = editor->screen();
+    placement.Screen = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    placement.CssLadderHeight = VisibleHeight(this, "CssLadderContainer");
+    placement.LocationBarHeight = VisibleHeight(this, "LocationBarContainerPanel");
+    dialog->move(EditorHelper::PlaceBelowCaret(placement));
+    return;
+  }
+  const auto *anchor = qobject_cast<QWidget *>(owner);
+  if (!anchor)
+    return;
+  const QPoint corner =
+      anchor->isWindow() ? anchor->frameGeometry().topLeft() : anchor->mapToGlobal(QPoint(0, 0));
+  dialog->move(corner + QPoint(50, 50));
+}
+
+void TKestline::CloseOnEscape(QWidget *form, int key) {
+  if (key == 27 || key == Qt::Key_Escape)
+    form->close();
+}
+
+bool TKestline::BrowseForFolder(QWidget *owner, QString &path, const QString &initialFolder) {
+  path = QFileDialog::getExistingDirectory(owner, QStringLiteral("フォルダを選択して下さい。"),
+                                           initialFolder);
+  while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  return !path.isEmpty();
+}
+
+QString TKestline::GetTreeNodePath(const QTreeWidgetItem *node, const QString &separator) const {
+  QStringList parts;
+  for (const QTreeWidgetItem *item = node; item && item->parent(); item = item->parent())
+    parts.prepend(item->text(0));
+  return parts.join(separator);
+}
+
+void TKestline::AddFolderNodes(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &folder,
+                               int imageIndex, int selectedImageIndex) {
+  const QStringList folders = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString &name : folders) {
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    node->setText(0, name);
+    node->setData(0, Qt::UserRole, imageIndex);
+    node->setData(0, Qt::UserRole + 1, selectedImageIndex);
+    node->setIcon(0, MiniIcons.Icon(imageIndex));
+    AddFolderNodes(tree, node, QDir(folder).filePath(name), imageIndex, selectedImageIndex);
+  }
+}
+
+void TKestline::ListFonts(QStringList &list, int kind) const {
+  EditorHelper::ListFonts(list, kind);
+}
+
+void TKestline::SplitText(const QString &text, const QString &delimiter, QStringList &list) {
+  THtmlMethod::SplitText(text, delimiter, list, false);
+}
+
+void TKestline::ShellOpen(QWidget *owner, const QString &path, const QString &program) {
+  Q_UNUSED(owner);
+  TWaitCursor wait;
+  if (path == QLatin1String("My Computer")) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::rootPath()));
+    return;
+  }
+  const QString target = EditorHelper::ResolveMarkerFolder(path);
+  if (program.isEmpty())
+    QDesktopServices::openUrl(UrlOfPath(target));
+  else
+    EditorHelper::StartProgram(program, {target});
+}
+
+QStringList TKestline::ExpandBrowserCommand(const QString &options, const QString &path) const {
+  return EditorHelper::ExpandBrowserArguments(options, path, CurrentFolder());
+}
+
+QString TKestline::ResolveAutoBrowsePath() const {
+  const QString active = AppInfo->GetActiveFileName();
+  if (!MenuHooks.RelatedFilesLocked || !MenuHooks.RelatedFilesLocked() ||
+      !MenuHooks.LockedDocumentFamily)
+    return active;
+  const std::vector<QString> family = MenuHooks.LockedDocumentFamily();
+  if (!family.empty() && std::find(family.begin(), family.end(), active) != family.end())
+    return family.front();
+  return active;
+}
+
+void TKestline::BrowseWithBrowser(const QString &path, const QString &target, int number) {
+  TWaitCursor wait;
+  const bool direct =
+      (path != QLatin1String("AUTO") && !path.contains(QLatin1String("NewFile <")) &&
+       !EditorHelper::MatchesFileMask(path, HtmlFileMask)) ||
+      path.contains(QLatin1String("://"));
+  if (direct) {
+    ShellOpen(this, path, QString());
+    return;
+  }
+  QString document = path == QLatin1String("AUTO") ? ResolveAutoBrowsePath() : path;
+  int style = ReadIniInteger(QStringLiteral("Kestline.ini"), QStringLiteral("BROWSING"),
+                             QStringLiteral("BrowseStyle"), 0);
+  if (style == 2)
+    style = 1;
+  if (style == 1)
+    if (QAction *save = FindMenuItem(QStringLiteral("AddSave")))
+      emit save->triggered(false);
+  if (style == 0 || style == 1)
+    document = MapPreviewUrl(document);
+  OpenInBrowser(document, target, number);
+}
+
+void TKestline::OpenInBrowser(const QString &document, const QString &target, int number) {
+  QStringList values;
+  try {
+    ReadIniList(QStringLiteral("Kestline.ini"), QStringLiteral("BROWSERLIST"), values);
+  } catch (const TIniError &) {
+  }
+  const std::vector<DynamicMenu::TBrowserEntry> entries = DynamicMenu::BrowserEntries(values);
+  QString program;
+  QString options;
+  if (target.isEmpty()) {
+    if (DynamicMenu::DefaultBrowser(entries, program, options))
+      EditorHelper::StartProgram(program, ExpandBrowserCommand(options, document));
+    else
+      QDesktopServices::openUrl(UrlOfPath(document));
+  } else if (target == QLatin1String("LOCAL_BROWSER")) {
+    if (MenuHooks.ShowInLocalPreview)
+      MenuHooks.ShowInLocalPreview(document);
+  } else if (target == QLatin1String("REGISTERED_BROWSERS")) {
+    for (const DynamicMenu::TBrowserEntry &entry : entries)
+      if (entry.Number == number && DynamicMenu::BrowserCommand(entry, program, options))
+        EditorHelper::StartProgram(
+            program, options.isEmpty() ? QStringList() : ExpandBrowserCommand(options, document));
+  } else if (QFileInfo(target).isFile()) {
+    EditorHelper::StartProgram(target, {document});
+  }
+}

@@ -1,0 +1,172 @@
+#include "mainwindow/MainMenu.h"
+
+#include "editor/NotePadView.h"
+#include "mainwindow/ShortcutTable.h"
+#include "mainwindow/TKestline.h"
+#include "platform/IniFile.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const char *const TagProperty = "Tag";
+const char *const HintProperty = "Hint";
+// Set on items that the design keeps disabled whatever is connected to them.
+const char *const DesignDisabledProperty = "DesignDisabled";
+
+QString Utf8(const char *text) {
+  return QString::fromUtf8(text);
+}
+
+QAction *AddSeparator(QMenu *menu, const TMenuItemDef &def) {
+  QAction *separator = menu->addSeparator();
+  separator->setObjectName(Utf8(def.Name));
+  SetComponentTag(separator, def.Tag);
+  return separator;
+}
+
+QAction *AddCommand(QMenu *menu, const TMenuItemDef &def, QActionGroup *&radioGroup) {
+  QAction *item = menu->addAction(Utf8(def.Caption));
+  item->setObjectName(Utf8(def.Name));
+  SetComponentTag(item, def.Tag);
+  item->setEnabled(false);
+  item->setVisible(!(def.Flags & mfHidden));
+  item->setCheckable(def.Flags & (mfCheckable | mfRadio));
+  if (def.Flags & mfDisabled)
+    item->setProperty(DesignDisabledProperty, true);
+  if (def.Flags & mfRadio) {
+    if (!radioGroup)
+      radioGroup = new QActionGroup(menu);
+    radioGroup->addAction(item);
+  }
+  return item;
+}
+
+}  // namespace
+
+int ComponentTag(const QObject *object) {
+  return object->property(TagProperty).toInt();
+}
+
+void SetComponentTag(QObject *object, int tag) {
+  object->setProperty(TagProperty, tag);
+}
+
+QString MenuItemHint(const QAction *item) {
+  return item->property(HintProperty).toString();
+}
+
+void SetMenuItemHint(QAction *item, const QString &hint) {
+  item->setProperty(HintProperty, hint);
+}
+
+QString CaptionWithoutAccelerators(const QString &caption) {
+  return QString(caption).remove(u'&');
+}
+
+QMenu *CreateMenuFromDef(QWidget *parent, const TMenuItemDef &def,
+                         const std::function<void(QAction *)> &made) {
+  auto *menu = new QMenu(Utf8(def.Caption), parent);
+  menu->setObjectName(Utf8(def.Name));
+  QAction *header = menu->menuAction();
+  header->setObjectName(Utf8(def.Name));
+  SetComponentTag(header, def.Tag);
+  AddMenuItems(menu, def.Items, made);
+  made(header);
+  return menu;
+}
+
+void AddMenuItems(QMenu *menu, const std::vector<TMenuItemDef> &items,
+                  const std::function<void(QAction *)> &made) {
+  QActionGroup *radioGroup = nullptr;
+  for (const TMenuItemDef &def : items) {
+    if (QLatin1String(def.Caption) == QLatin1String("-")) {
+      QAction *separator = AddSeparator(menu, def);
+      if (!separator->objectName().isEmpty())
+        made(separator);
+    } else if (!def.Items.empty() || (def.Flags & mfSubMenu)) {
+      menu->addMenu(CreateMenuFromDef(menu, def, made));
+    } else {
+      made(AddCommand(menu, def, radioGroup));
+    }
+  }
+}
+
+void TKestline::CreateMainMenu() {
+  if (!MainMenu) {
+    MainMenu = menuBar();
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  }
+  const auto index = [this](QAction *item) { FMenuItemIndex.insert(item->objectName(), item); };
+  for (const TMenuItemDef &def : MainMenuDefinition())
+    MainMenu->addMenu(CreateMenuFromDef(MainMenu, def, index));
+  CreateStartupPopups();
+  CreateToolBarMenu();
+  ConnectDynamicMenus();
+  ConnectEditorCommands();
+  CreateCustomToolBars();
+  LoadShortcutTable();
+}
+
+QAction *TKestline::FindMenuItem(const QString &name) const {
+  if (name.isEmpty())
+    return nullptr;
+  if (QAction *item = FMenuItemIndex.value(name))
+    return item;
+  // Items of menus that other parts of the window add later.
+  return findChild<QAction *>(name);
+}
+
+QAction *TKestline::ConnectMenuItem(const QString &name, const std::function<void()> &handler) {
+  QAction *item = FindMenuItem(name);
+  if (!item)
+    return nullptr;
+  disconnect(FMenuItemHandlers.value(name));
+  FMenuItemHandlers.insert(name,
+                           connect(item, &QAction::triggered, this, [handler] { handler(); }));
+  if (!item->property(DesignDisabledProperty).toBool()) {
+    item->setEnabled(true);
+    for (QToolBar *bar : {MainToolBar, HtmlToolBar})
+      if (bar)
+        for (QToolButton *button : bar->findChildren<QToolButton *>(name)) button->setEnabled(true);
+  }
+  return item;
+}
+
+void TKestline::ConnectEditorCommands() {
+  const auto onEditor = [this](const char *name, void (TNotePad::*command)()) {
+    ConnectMenuItem(QString::fromLatin1(name), [this, command] {
+      if (TNotePad *editor = MainEditor()) {
+        (editor->*command)();
+        UpdateToolButtonStates();
+      }
+    });
+  };
+  onEditor("EditUndo", &TNotePad::Undo);
+  onEditor("EditRedo", &TNotePad::Redo);
+  onEditor("EditCut", &TNotePad::Cut);
+  onEditor("EditCopy", &TNotePad::Copy);
+  onEditor("EditPaste", &TNotePad::Paste);
+  onEditor("SelectAllText", &TNotePad::SelectAll);
+}
+
+void TKestline::LoadShortcutTable() {
+  const TIniFile table(Settings().ResolveFileName(QStringLiteral("scut.dat")));
+  for (const char *name : {"FileMenu", "EditMenu", "FindMenu", "MakeMenu", "SelectMenu", "ToolMenu",
+                           "BrowseMenu", "ShowMenu", "OptionMenu"})
+    if (QAction *header = FindMenuItem(QString::fromLatin1(name)); header && header->menu())
+      ApplyShortcuts(table, header->menu());
+}
+
+void TKestline::ApplyShortcuts(const TIniFile &table, QMenu *menu) {
+  ShortcutCode::ApplyToMenu(table, menu);
+}
+
+int TKestline::GetDefaultShortcut(const QString &name) {
+  return ShortcutCode::DefaultShortcut(name);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+// What the dynamic menus, the tool bars and the shell helpers read from engine
+// objects that other parts of the window own (application object, file
+// selector, histories, script interpreter, preview). Each owner sets its hooks
+// when it creates the engine; a hook left unset reads as empty, false or "not
+// available", so the menus still open and show their placeholders.
+struct TMenuHooks {
+  // The name of the index file of the file selector's folder, "" when none.
+  std::function<QString()> IndexFileName;
+
+  // The related-files bar: its lock and the menu of related files.
+  std::function<bool()> RelatedFilesLocked;
+  // The locked base document followed by the style sheets and scripts it links.
+  std::function<std::vector<QString>()> LockedDocumentFamily;
+  std::function<void(QMenu *)> FillRelatedFilesMenu;
+  // Shows a path in the floating preview window.
+  std::function<void(const QString &)> ShowInLocalPreview;
+
+  // Editor themes: activates the named theme file on the main editor.
+  std::function<void(const QString &)> ActivateTheme;
+
+  // Scripts: the name in a script file's header ("" when it has none), and
+  // running a script's menu click event.
+  std::function<QString(const QString &)> ScriptName;
+  std::function<void(const QString &)> RunScriptMenuItem;
+
+  // Tool-button states that engines of other parts know.
+  std::function<bool()> PictureBrowserVisible;
+  std::function<bool()> StyleInspectorWritingBack;
+  std::function<QString()> LastSearchText;
+  std::function<int()> OutlineMode;
+};

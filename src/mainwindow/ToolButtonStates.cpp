@@ -1,0 +1,134 @@
+#include "mainwindow/ToolButtonStates.h"
+
+#include "documents/TAppInfo.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/TKestline.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QToolBar>
+
+#include <array>
+
+const char *const OutlineModeButtonNames[6] = {
+    "OutlineModeJavaScriptFunctionList", "OutlineModeHtmlStructure",      "OutlineModeHtml4Outline",
+    "OutlineModeHtml5Outline",           "OutlineModeCssSelectorOutline", "OutlineModeComments"};
+
+namespace {
+
+TToolButtonState Down(bool down) {
+  return {true, down, false, false};
+}
+
+TToolButtonState Enabled(bool enabled) {
+  return {false, false, true, enabled};
+}
+
+}  // namespace
+
+bool ToolButtonStateOf(const QString &command, const TToolButtonContext &context,
+                       TToolButtonState &state) {
+  struct TRow {
+    const char *Command;
+    std::function<TToolButtonState(const TToolButtonContext &)> State;
+  };
+  static const std::array<TRow, 20> rows = {{
+      {"ShowLeftPanel", [](const auto &c) { return Down(c.LeftPanelVisible); }},
+      {"ShowToolPanel", [](const auto &c) { return Down(c.ToolPanelVisible); }},
+      {"ShowPictureExplorer", [](const auto &c) { return Down(c.PictureBrowserVisible); }},
+      {"BackDir", [](const auto &c) { return Enabled(c.CanGoBackFolder); }},
+      {"NextDir", [](const auto &c) { return Enabled(c.CanGoForwardFolder); }},
+      {"EditUndo", [](const auto &c) { return Enabled(c.CanUndo); }},
+      {"EditRedo", [](const auto &c) { return Enabled(c.CanRedo); }},
+      {"EditCut", [](const auto &c) { return Enabled(c.HasSelection); }},
+      {"EditCopy", [](const auto &c) { return Enabled(c.HasSelection); }},
+      {"DeleteSelText", [](const auto &c) { return Enabled(c.HasSelection); }},
+      {"DeleteWord", [](const auto &c) { return Enabled(!c.HasSelection); }},
+      {"EnableWordWrap", [](const auto &c) { return Down(c.WordWrap); }},
+      {"EditPaste",
+       [](const auto &c) {
+         if (c.InspectorWritingBack)
+           return TToolButtonState{};
+         return Enabled(c.ClipboardHasText && c.ClipboardHasText());
+       }},
+      {"BoxSelectionMode", [](const auto &c) { return Enabled(c.HasSelection); }},
+      {"SelectLineUnderPos", [](const auto &c) { return Enabled(!c.HasSelection); }},
+      {"SelectWordUnderPos", [](const auto &c) { return Enabled(!c.HasSelection); }},
+      {"RefreshTagFormatInSelection", [](const auto &c) { return Enabled(c.HasSelection); }},
+      {"DeleteAllTagsInSelection", [](const auto &c) { return Enabled(c.HasSelection); }},
+      {"FindToBottom", [](const auto &c) { return Enabled(!c.LastSearchTextEmpty); }},
+      {"FindToTop", [](const auto &c) { return Enabled(!c.LastSearchTextEmpty); }},
+  }};
+  for (const TRow &row : rows)
+    if (command == QLatin1String(row.Command)) {
+      state = row.State(context);
+      return true;
+    }
+  return false;
+}
+
+QString OutlineModeButtonName(int mode) {
+  if (mode < 0 || mode > 5)
+    return {};
+  return QString::fromLatin1(OutlineModeButtonNames[mode]);
+}
+
+namespace {
+
+// A button of another pane, a tool-bar action or a push button.
+void SetButtonDown(QObject *root, const QString &name, bool down) {
+  if (auto *action = root->findChild<QAction *>(name)) {
+    action->setCheckable(true);
+    action->setChecked(down);
+  } else if (auto *button = root->findChild<QAbstractButton *>(name)) {
+    button->setCheckable(true);
+    button->setChecked(down);
+  }
+}
+
+bool WidgetVisible(const QObject *root, const char *name) {
+  const auto *widget = root->findChild<QWidget *>(QString::fromLatin1(name));
+  return widget && widget->isVisible();
+}
+
+}  // namespace
+
+TToolButtonContext TKestline::ToolButtonContext() const {
+  TToolButtonContext context;
+  if (const TNotePad *editor = MainEditor()) {
+    context.HasSelection = editor->SelectionLength() != 0;
+    context.CanUndo = editor->CanUndo();
+    context.CanRedo = editor->CanRedo();
+    context.WordWrap = editor->WordWrap() != wwNone;
+  }
+  context.LeftPanelVisible = WidgetVisible(this, "LeftPanel");
+  context.ToolPanelVisible = WidgetVisible(this, "ToolPanel");
+  const auto ask = [](const std::function<bool()> &hook) { return hook && hook(); };
+  context.PictureBrowserVisible = ask(MenuHooks.PictureBrowserVisible);
+  context.CanGoBackFolder = AppInfo && AppInfo->CanGoBackFolder();
+  context.CanGoForwardFolder = AppInfo && AppInfo->CanGoForwardFolder();
+  context.InspectorWritingBack = ask(MenuHooks.StyleInspectorWritingBack);
+  context.LastSearchTextEmpty = !MenuHooks.LastSearchText || MenuHooks.LastSearchText().isEmpty();
+  context.ClipboardHasText = [] { return !QApplication::clipboard()->text().isEmpty(); };
+  return context;
+}
+
+void TKestline::UpdateToolButtonStates() {
+  const TToolButtonContext context = ToolButtonContext();
+  if (MainToolBar)
+    for (QAction *button : MainToolBar->actions()) {
+      TToolButtonState state;
+      if (!ToolButtonStateOf(button->objectName(), context, state))
+        continue;
+      if (state.SetsDown)
+        button->setChecked(state.Down);
+      if (state.SetsEnabled)
+        button->setEnabled(state.Enabled);
+    }
+  const int mode = MenuHooks.OutlineMode ? MenuHooks.OutlineMode() : -1;
+  for (int i = 0; i < 6; ++i) SetButtonDown(this, OutlineModeButtonName(i), i == mode);
+  SetButtonDown(this, QStringLiteral("LockRelativeFilesMode"),
+                MenuHooks.RelatedFilesLocked && MenuHooks.RelatedFilesLocked());
+}

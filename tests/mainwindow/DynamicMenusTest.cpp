@@ -1,0 +1,201 @@
+#include "mainwindow/DynamicMenus.h"
+
+#include "checks/MultiHistory.h"
+#include "common/TestSupport.h"
+#include "documents/TAppInfo.h"
+#include "mainwindow/MainMenu.h"
+#include "mainwindow/TKestline.h"
+#include "platform/IniFile.h"
+#include "platform/IniSettings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &content) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+QByteArray ReadFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Captions(const QMenu *menu) {
+  QStringList captions;
+  for (const QAction *item : menu->actions())
+    captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+  return captions;
+}
+
+}  // namespace
+
+TEST(DynamicMenus, UserScriptListMergesWithTheFolder) {
+  struct TCase {
+    const char *Name;
+    QStringList Files;
+    const char *UserList;  // nullptr: no user.lst
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"user.lst names only B", {"A.kls", "B.kls"}, "B.kls\n", {"B.kls", "A.kls"}},
+      {"gone files dropped, CR LF read", {"A.kls"}, "Gone.kls\r\nA.kls\r\n", {"A.kls"}},
+      {"no user.lst", {"A.kls", "B.kls", "notes.txt"}, nullptr, {"A.kls", "B.kls"}},
+      {"empty folder", {}, nullptr, {}},
+  };
+  for (const TCase &c : cases) {
+    KlTest::TempDataFolder folder;
+    for (const QString &file : c.Files) WriteFile(folder.FilePath(file), "");
+    if (c.UserList)
+      WriteFile(folder.FilePath("user.lst"), c.UserList);
+    EXPECT_EQ(DynamicMenu::ScriptList(folder.Path()), c.Expected) << c.Name;
+    if (c.UserList)
+      EXPECT_EQ(ReadFile(folder.FilePath("user.lst")), QByteArray(c.UserList)) << c.Name;
+    else
+      EXPECT_EQ(ReadFile(folder.FilePath("user.lst")),
+                c.Expected.isEmpty() ? QByteArray() : (c.Expected.join('\n') + '\n').toUtf8())
+          << c.Name;
+  }
+}
+
+TEST(DynamicMenus, ScriptMenuShowsTheListInReverse) {
+  KlTest::TempDataFolder data;
+  WriteFile(data.FilePath("scripts/A.kls"), "");
+  WriteFile(data.FilePath("scripts/B.kls"), "");
+  WriteFile(data.FilePath("scripts/user.lst"), "B.kls\n");
+  TKestline window;
+  window.MenuHooks.ScriptName = [](const QString &path) {
+    return QFileInfo(path).baseName() == "A" ? QStringLiteral("スクリプトA") : QString();
+  };
+  QString ran;
+  window.MenuHooks.RunScriptMenuItem = [&](const QString &path) { ran = path; };
+  window.BuildScriptMenu();
+  EXPECT_EQ(Captions(window.MyScript), (QStringList{"スクリプトA", "B.kls"}));
+  EXPECT_EQ(MenuItemHint(window.MyScript->actions()[0]), data.FilePath("scripts/A.kls"));
+  window.MyScript->actions()[1]->trigger();
+  EXPECT_EQ(ran, data.FilePath("scripts/B.kls"));
+
+  QFile::remove(data.FilePath("scripts/A.kls"));
+  QFile::remove(data.FilePath("scripts/B.kls"));
+  window.BuildScriptMenu();
+  EXPECT_EQ(Captions(window.MyScript), QStringList{"（なし）"});
+  EXPECT_FALSE(window.MyScript->actions()[0]->isEnabled());
+}
+
+TEST(DynamicMenus, SpecialWordsShowTheirCodeAndSkipValuesWithoutComma) {
+  const std::vector<DynamicMenu::TSpecialWord> words =
+      DynamicMenu::SpecialWords({"<,&lt;", "no comma", "©,&copy;,extra", "é,e"});
+  ASSERT_EQ(words.size(), 3u);
+  EXPECT_EQ(words[0].Caption, "<　&&lt;");
+  EXPECT_EQ(words[0].Code, "&lt;");
+  EXPECT_EQ(words[1].Caption, "©　&&copy;");
+  EXPECT_EQ(words[2].Caption, "é　e");
+}
+
+TEST(DynamicMenus, SpecialWordMenuInsertsTheStoredCode) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  QMenu menu;
+  window.BuildSpecialWordMenu(&menu);
+  EXPECT_EQ(Captions(&menu), QStringList{"（登録されていません）"});
+  EXPECT_EQ(ComponentTag(menu.actions()[0]), -1);
+
+  QStringList values{"&,&amp;"};
+  Settings().WriteIniList("Kestline.ini", "SPECIALWORDLIST", values, 10);
+  window.ClearMenuItems(&menu);
+  window.BuildSpecialWordMenu(&menu);
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_EQ(MenuItemHint(menu.actions()[0]), "&amp;");
+  EXPECT_EQ(ComponentTag(menu.actions()[0]), -1);
+}
+
+TEST(DynamicMenus, BrowserListEntriesAndDefault) {
+  const std::vector<DynamicMenu::TBrowserEntry> entries = DynamicMenu::BrowserEntries(
+      {"only a name", "Firefox,/usr/bin/firefox,-1", "Chromium,/usr/bin/chromium,x,--new %f",
+       "Other,/usr/bin/other,0,--tab %f", "Five,/p,0,o,extra"});
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].Number, 1);
+  EXPECT_EQ(entries[0].Name, "Firefox");
+  QString program;
+  QString options;
+  EXPECT_TRUE(DynamicMenu::BrowserCommand(entries[0], program, options));
+  EXPECT_EQ(options, "%f");
+  EXPECT_FALSE(DynamicMenu::BrowserCommand(entries[3], program, options));
+  // Unmarked (-1) and non-numeric marks are passed over.
+  EXPECT_TRUE(DynamicMenu::DefaultBrowser(entries, program, options));
+  EXPECT_EQ(program, "/usr/bin/other");
+  EXPECT_EQ(options, "--tab %f");
+  EXPECT_FALSE(DynamicMenu::DefaultBrowser({entries[0], entries[1]}, program, options));
+}
+
+TEST(DynamicMenus, FavouritesMenuWithGroupsAndPlaceholders) {
+  KlTest::TempDataFolder data;
+  QDir().mkpath(data.FilePath("favorite/空のグループ"));
+  TKestline window;
+  window.FavoriteDropdownMenuPopup();
+  QMenu *popup = window.FavoriteFolderPopup;
+  ASSERT_EQ(Captions(popup), QStringList{"空のグループ"});
+  EXPECT_EQ(Captions(popup->actions()[0]->menu()), QStringList{"（なし）"});
+
+  TIniFile(data.FilePath("favorite/作業.dat")).WriteString("FAVORITE", "Path", data.Path());
+  TIniFile(data.FilePath("favorite/空のグループ/x.y.dat")).WriteString("FAVORITE", "Count", "2");
+  window.FavoriteDropdownMenuPopup();
+  ASSERT_EQ(Captions(popup), (QStringList{"空のグループ", "作業"}));
+  EXPECT_EQ(Captions(popup->actions()[0]->menu()), QStringList{"x.y"});
+  popup->actions()[1]->trigger();
+  EXPECT_EQ(window.CurrentFolder(), data.Path());
+  EXPECT_EQ(TIniFile(data.FilePath("favorite/作業.dat")).ReadInteger("FAVORITE", "Count", 0), 1);
+}
+
+TEST(DynamicMenus, ThemeAndFolderMenus) {
+  KlTest::TempDataFolder data;
+  WriteFile(data.FilePath("editor/標準.editor"), "");
+  WriteFile(data.FilePath("editor/夜.editor"), "");
+  QDir().mkpath(data.FilePath("site/a&b"));
+  QDir().mkpath(data.FilePath("site/css"));
+  TKestline window;
+  QString activated;
+  window.MenuHooks.ActivateTheme = [&](const QString &theme) { activated = theme; };
+  window.ThemeMenuPopup();
+  const QList<QAction *> themes = window.ThemePopup->actions();
+  ASSERT_EQ(themes.size(), 2);
+  EXPECT_EQ(themes[0]->text() + themes[1]->text(), "夜標準");
+  EXPECT_TRUE(themes[1]->isChecked());
+  themes[0]->trigger();
+  EXPECT_EQ(activated, "夜.editor");
+
+  window.AppInfo->SetCurrentFolder(data.FilePath("site"), true);
+  window.MoveUpDropdownMenuPopup();
+  EXPECT_EQ(
+      Captions(window.FolderHistoryPopup),
+      (QStringList{"フォルダを変更する(&C)", "-", "戻る(&P)", "進む(&N)", "-", "a&b", "css"}));
+  EXPECT_FALSE(window.FolderHistoryPopup->actions()[2]->isEnabled());
+  // The caption as stored, "&" included, names the folder.
+  window.FolderHistoryPopup->actions()[5]->trigger();
+  EXPECT_EQ(window.CurrentFolder(), data.FilePath("site/a&b"));
+  window.MoveUpDropdownMenuPopup();
+  EXPECT_EQ(Captions(window.FolderHistoryPopup).last(), "（下位フォルダはありません）");
+}
+
+TEST(DynamicMenus, TagLogMenuEndsWithTheClearItem) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  QMenu menu;
+  window.BuildTagLogMenu(&menu);
+  EXPECT_EQ(Captions(&menu), (QStringList{"（なし）", "-", "履歴消去(&C)"}));
+  window.MultiHistory->AddInsertLog("<b>", "</b>", 0);
+  window.MultiHistory->AddInsertLog("href=", "index.html", 1);
+  window.ClearMenuItems(&menu);
+  window.BuildTagLogMenu(&menu);
+  ASSERT_EQ(menu.actions().size(), 4);
+  EXPECT_EQ(menu.actions()[0]->text(), "href=\"index.html\"");
+  EXPECT_EQ(ComponentTag(menu.actions()[1]), 1);
+}

@@ -1,0 +1,110 @@
+#include "mainwindow/MainMenu.h"
+
+#include "common/TestSupport.h"
+#include "mainwindow/TKestline.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void CollectNames(const std::vector<TMenuItemDef> &items, QStringList &names) {
+  for (const TMenuItemDef &item : items) {
+    if (*item.Name)
+      names << QString::fromLatin1(item.Name);
+    CollectNames(item.Items, names);
+  }
+}
+
+QStringList CaptionsOf(const QMenu *menu) {
+  QStringList captions;
+  for (const QAction *item : menu->actions())
+    captions << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+  return captions;
+}
+
+}  // namespace
+
+TEST(MainMenu, TenMenusInOrderWithUniqueNames) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  QStringList captions;
+  for (const QAction *top : window.MainMenu->actions()) captions << top->text();
+  EXPECT_EQ(captions,
+            (QStringList{"ファイル(&F)", "編集(&E)", "検索(&S)", "コーディング(&C)", "選択(&R)",
+                         "ツール(&T)", "プレビュー(&B)", "表示(&V)", "設定(&O)", "ヘルプ(&H)"}));
+  QStringList names;
+  CollectNames(MainMenuDefinition(), names);
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+  for (const QString &name : names) EXPECT_EQ(window.FindMenuItem(name)->objectName(), name);
+  EXPECT_EQ(window.FindMenuItem("NoSuchItem"), nullptr);
+}
+
+TEST(MainMenu, ShapeOfMenusWithSubMenusAndMarkedSeparators) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  EXPECT_EQ(CaptionsOf(window.FindMenuItem("EditMenu")->menu()), (QStringList{"EditUndo",
+                                                                              "EditRedo",
+                                                                              "-",
+                                                                              "EditCut",
+                                                                              "EditCopy",
+                                                                              "EditPaste",
+                                                                              "ReplaceClipMenu",
+                                                                              "PasteFromFileMenu",
+                                                                              "-",
+                                                                              "SelectAllText",
+                                                                              "SelectLineUnderPos",
+                                                                              "SelectWordUnderPos",
+                                                                              "-",
+                                                                              "BoxSelectionMode",
+                                                                              "-",
+                                                                              "DeleteSelText",
+                                                                              "DeleteLine",
+                                                                              "DeleteWord",
+                                                                              "-",
+                                                                              "EnableWordWrap"}));
+  const QAction *favoriteSep = window.FindMenuItem("FavoriteSep");
+  ASSERT_NE(favoriteSep, nullptr);
+  EXPECT_TRUE(favoriteSep->isSeparator());
+  EXPECT_EQ(ComponentTag(favoriteSep), -9);
+  EXPECT_EQ(ComponentTag(window.FindMenuItem("BrowserSepBottom")), -9);
+  EXPECT_EQ(ComponentTag(window.FindMenuItem("M6")), -1);
+  EXPECT_EQ(ComponentTag(window.FindMenuItem("SpecialwordMainMenu")), -1);
+  EXPECT_EQ(window.FindMenuItem("TagB")->text(), "他とは区別する箇所を表す（キーワード等） <b>");
+  EXPECT_EQ(window.FindMenuItem("Hp_List")->menu()->menuAction()->objectName(), "Hp_List");
+  // The editor modes are one radio group.
+  const QActionGroup *modes = window.FindMenuItem("ModeHtml")->actionGroup();
+  ASSERT_NE(modes, nullptr);
+  EXPECT_EQ(modes->actions().size(), 13);
+  EXPECT_TRUE(modes->isExclusive());
+  EXPECT_FALSE(window.FindMenuItem("PrintOut")->isVisible());
+  EXPECT_FALSE(window.FindMenuItem("PrintOption")->isVisible());
+}
+
+// A command is enabled by connecting it; the design's disabled items stay
+// disabled, and a second connection replaces the first.
+TEST(MainMenu, ConnectingEnablesAndReplacesTheHandler) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  QAction *item = window.FindMenuItem("TagMarquee");
+  EXPECT_FALSE(item->isEnabled());
+  EXPECT_TRUE(window.FindMenuItem("MakeMenu")->isEnabled());
+  int first = 0;
+  int second = 0;
+  window.ConnectMenuItem("TagMarquee", [&] { ++first; });
+  EXPECT_TRUE(item->isEnabled());
+  item->trigger();
+  window.ConnectMenuItem("TagMarquee", [&] { ++second; });
+  item->trigger();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+
+  window.ConnectMenuItem("MinifySourceCode", [] {});
+  EXPECT_FALSE(window.FindMenuItem("MinifySourceCode")->isEnabled());
+  EXPECT_EQ(window.ConnectMenuItem("NoSuchItem", [] {}), nullptr);
+}

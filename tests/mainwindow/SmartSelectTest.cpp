@@ -1,0 +1,107 @@
+#include "mainwindow/SmartSelect.h"
+
+#include "common/TestSupport.h"
+#include "markup/MarkupEditor.h"
+#include "platform/IniSettings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString SamplePage() {
+  QFile file(QDir::cleanPath(QStringLiteral(KL_TEST_DATA_DIR "/../../markup/data/sample.html")));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return QString::fromUtf8(file.readAll());
+}
+
+struct TCase {
+  const char *Name;
+  QString Text;    // the page, or a small text of its own
+  QString Anchor;  // the caret stands `Offset` code units into the first `Anchor`
+  int Offset;
+  bool Ctrl;
+  TSmartSelectOptions Options;
+  QString Selected;  // empty: nothing chosen, the word selection follows
+};
+
+TSmartSelectOptions WithCloseTag() {
+  TSmartSelectOptions options;
+  options.SmartTagSelectWithCloseTag = true;
+  return options;
+}
+
+TSmartSelectOptions WithoutCss() {
+  TSmartSelectOptions options;
+  options.SmartCssSelect = false;
+  return options;
+}
+
+}  // namespace
+
+TEST(SmartSelect, DoubleClickCasesOnTheSamplePage) {
+  const QString page = SamplePage();
+  const QString list =
+      "<ul class=\"news\">\n"
+      "<li><a href=\"news/1.html\" title=\"新商品 のご案内\">新商品のご案内</a></li>\n"
+      "<li>営業時間<br>10:00〜18:00</li>\n"
+      "</ul>";
+  const QString far = "<p title=x " + QString(3100, u'a') + " end>";
+  const TCase cases[] = {
+      {"attribute value", page, "\"header\"", 3, false, {}, "header"},
+      {"value with a blank", page, "新商品 のご案内\"", 2, false, {}, "新商品 のご案内"},
+      {"value without = before its quote", "<a title= \"x y\">", "x y", 1, false, {}, ""},
+      {"start tag name", page, "<ul", 2, false, {}, "<ul class=\"news\">"},
+      {"start tag name with Ctrl", page, "<ul", 2, true, {}, list},
+      {"end tag name with Ctrl", page, "</ul>", 3, true, {}, list},
+      {"swapped: plain gives the pair", page, "<ul", 2, false, WithCloseTag(), list},
+      {"swapped: Ctrl gives the tag", page, "<ul", 2, true, WithCloseTag(), "<ul class=\"news\">"},
+      {"attribute part outside quotes", page, "class=top", 7, false, {}, ""},
+      {"tag without attributes, before >", page, "<head>", 5, false, {}, "<head>"},
+      {"comment start", page, "<!-- ヘッダー", 2, false, {}, "<!-- ヘッダー -->"},
+      {"comment text", page, "<!-- ヘッダー", 6, false, {}, ""},
+      {"processing instruction",
+       "<?xml version=\"1.0\"?>\n<a>",
+       "xml",
+       1,
+       false,
+       {},
+       "<?xml version=\"1.0\"?>"},
+      {"CSS property name", page, "margin:0;", 2, false, {}, "margin"},
+      {"CSS off", page, "margin:0;", 2, false, WithoutCss(), ""},
+      {"text between tags with Ctrl", page, "営業時間", 1, true, {}, "営業時間"},
+      {"text between tags, plain", page, "営業時間", 1, false, {}, ""},
+      {"< farther than 3000 before", far, " end>", 2, false, {}, ""},
+      {"start tag without partner", "<div>text\n<p>x</p>", "div", 1, true, {}, ""},
+  };
+  for (const TCase &c : cases) {
+    const qsizetype at = c.Text.indexOf(c.Anchor);
+    ASSERT_GE(at, 0) << c.Name;
+    TTextEditor editor(c.Text);
+    editor.SetSelectionStart(static_cast<int>(at) + c.Offset);
+    const bool chosen = SmartSelect(editor, c.Ctrl, c.Options);
+    EXPECT_EQ(chosen, !c.Selected.isEmpty()) << c.Name;
+    if (chosen) {
+      EXPECT_EQ(editor.SelectedText(), c.Selected) << c.Name;
+    }
+  }
+}
+
+TEST(SmartSelect, OptionsReadFromSettings) {
+  KlTest::TempDataFolder data;
+  TSmartSelectOptions options = TSmartSelectOptions::Read();
+  EXPECT_TRUE(options.SmartTagSelect);
+  EXPECT_FALSE(options.SmartTagSelectWithCloseTag);
+  EXPECT_TRUE(options.SmartCssSelect);
+  Settings().WriteIniInteger("Kestline.ini", "SMARTEDIT", "SmartTagSelect", 0);
+  Settings().WriteIniInteger("Kestline.ini", "SMARTEDIT", "SmartTagSelectWithCloseTag", 2);
+  options = TSmartSelectOptions::Read();
+  EXPECT_FALSE(options.SmartTagSelect);
+  EXPECT_TRUE(options.SmartTagSelectWithCloseTag);
+  // With tag selection off, a caret in a tag name selects nothing.
+  TTextEditor editor("<p>x</p>");
+  editor.SetSelectionStart(1);
+  EXPECT_FALSE(SmartSelect(editor, false, options));
+}

@@ -1,0 +1,121 @@
+#include "mainwindow/ToolButtonStates.h"
+
+#include "common/TestSupport.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/TKestline.h"
+#include "platform/IniSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TToolButtonState StateOf(const char *command, const TToolButtonContext &context) {
+  TToolButtonState state;
+  EXPECT_TRUE(ToolButtonStateOf(QString::fromLatin1(command), context, state)) << command;
+  return state;
+}
+
+QAction *Button(const TKestline &window, int index) {
+  return window.MainToolBar->actions().at(index);
+}
+
+}  // namespace
+
+TEST(ToolButtonStates, SelectionDecidesTheEditButtons) {
+  struct TCase {
+    const char *Command;
+    bool EnabledWithSelection;
+  };
+  const TCase cases[] = {
+      {"EditCut", true},
+      {"EditCopy", true},
+      {"DeleteSelText", true},
+      {"BoxSelectionMode", true},
+      {"RefreshTagFormatInSelection", true},
+      {"DeleteAllTagsInSelection", true},
+      {"DeleteWord", false},
+      {"SelectLineUnderPos", false},
+      {"SelectWordUnderPos", false},
+  };
+  for (const bool selection : {true, false}) {
+    TToolButtonContext context;
+    context.HasSelection = selection;
+    for (const TCase &c : cases) {
+      const TToolButtonState state = StateOf(c.Command, context);
+      EXPECT_TRUE(state.SetsEnabled && !state.SetsDown) << c.Command;
+      EXPECT_EQ(state.Enabled, selection == c.EnabledWithSelection) << c.Command;
+    }
+  }
+}
+
+TEST(ToolButtonStates, OtherSourcesOfState) {
+  TToolButtonContext context;
+  context.CanUndo = true;
+  context.LeftPanelVisible = true;
+  context.WordWrap = true;
+  context.CanGoForwardFolder = true;
+  context.LastSearchTextEmpty = false;
+  EXPECT_TRUE(StateOf("EditUndo", context).Enabled);
+  EXPECT_FALSE(StateOf("EditRedo", context).Enabled);
+  EXPECT_TRUE(StateOf("ShowLeftPanel", context).SetsDown);
+  EXPECT_TRUE(StateOf("ShowLeftPanel", context).Down);
+  EXPECT_FALSE(StateOf("ShowToolPanel", context).Down);
+  EXPECT_FALSE(StateOf("ShowPictureExplorer", context).Down);
+  EXPECT_TRUE(StateOf("EnableWordWrap", context).Down);
+  EXPECT_FALSE(StateOf("BackDir", context).Enabled);
+  EXPECT_TRUE(StateOf("NextDir", context).Enabled);
+  EXPECT_TRUE(StateOf("FindToBottom", context).Enabled);
+  EXPECT_TRUE(StateOf("FindToTop", context).Enabled);
+  TToolButtonState state;
+  EXPECT_FALSE(ToolButtonStateOf("TagB", context, state));
+  EXPECT_FALSE(ToolButtonStateOf("", context, state));
+}
+
+TEST(ToolButtonStates, PasteReadsTheClipboardOnlyWhenAsked) {
+  int reads = 0;
+  TToolButtonContext context;
+  context.ClipboardHasText = [&] {
+    ++reads;
+    return true;
+  };
+  EXPECT_TRUE(StateOf("EditPaste", context).Enabled);
+  EXPECT_EQ(reads, 1);
+  context.InspectorWritingBack = true;
+  const TToolButtonState state = StateOf("EditPaste", context);
+  EXPECT_FALSE(state.SetsEnabled || state.SetsDown);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(OutlineModeButtonName(3), "OutlineModeHtml5Outline");
+  EXPECT_EQ(OutlineModeButtonName(6), "");
+}
+
+// The window's bar: a command listed twice gets one state on both buttons; a
+// selection made and cleared flips the selection buttons.
+TEST(ToolButtonStates, ButtonsOfTheMainBarFollowTheEditor) {
+  KlTest::TempDataFolder data;
+  QStringList entries{"EditCut", "DeleteWord", "EditCut", "EditPaste"};
+  Settings().WriteIniList("Kestline.ini", "MAINTOOLBAR", entries, 10);
+  TKestline window;
+  TNotePad *editor = window.MainEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->SetText(QStringLiteral("<p>選択</p>"));
+  editor->SetSelectionStart(3);
+  editor->SetSelectionLength(2);
+  QApplication::clipboard()->setText(QStringLiteral("x"));
+  window.UpdateToolButtonStates();
+  EXPECT_TRUE(Button(window, 0)->isEnabled());
+  EXPECT_FALSE(Button(window, 1)->isEnabled());
+  EXPECT_TRUE(Button(window, 2)->isEnabled());
+  EXPECT_TRUE(Button(window, 3)->isEnabled());
+  editor->SetSelectionLength(0);
+  QApplication::clipboard()->clear();
+  window.UpdateToolButtonStates();
+  EXPECT_FALSE(Button(window, 0)->isEnabled());
+  EXPECT_TRUE(Button(window, 1)->isEnabled());
+  EXPECT_FALSE(Button(window, 2)->isEnabled());
+  EXPECT_FALSE(Button(window, 3)->isEnabled());
+}
