@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,6 +50,22 @@ QWidget *MakePage(QWidget *content) {
   page->setAutoFillBackground(true);
   return page;
 }
+
+// Paints the calling-log rows through the form's shading rule.
+class TCallLogDelegate : public QStyledItemDelegate {
+ public:
+  TCallLogDelegate(TScriptAssistForm &form, QObject *parent)
+      : QStyledItemDelegate(parent), FForm(form) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    FForm.CallLogCustomDrawItem(*option, index);
+  }
+
+ private:
+  TScriptAssistForm &FForm;
+};
 
 }  // namespace
 
@@ -91,10 +108,7 @@ TScriptAssistForm::TScriptAssistForm(TKlsScript &script, QWidget *owner)
                                      QStringLiteral("時刻")},
                            {100, 60, 300, 300, 120});
   CallLog->setRootIsDecorated(true);
-  CallLog->setAlternatingRowColors(true);
-  QPalette shading = CallLog->palette();
-  shading.setColor(QPalette::AlternateBase, QColor(240, 240, 251));
-  CallLog->setPalette(shading);
+  CallLog->setItemDelegate(new TCallLogDelegate(*this, CallLog));
   TabSheet2 = MakePage(CallLog);
 
   VarList = new QPlainTextEdit;
@@ -126,7 +140,12 @@ TScriptAssistForm::TScriptAssistForm(TKlsScript &script, QWidget *owner)
 void TScriptAssistForm::AddError(bool warning, const QString &kind, const QString &message,
                                  const QString &object, const QString &line, const QString &time,
                                  bool takeFocus) {
-  auto *item = new QTreeWidgetItem({QString(), kind, message, object, line, time});
+  // One row per entry: the message's line breaks are shown as blanks there
+  // and kept for the detail pane.
+  QString shown = message;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  auto *item = new QTreeWidgetItem({QString(), kind, shown, object, line, time});
+  item->setData(2, Qt::UserRole, message);
   item->setIcon(0, style()->standardIcon(warning ? QStyle::SP_MessageBoxWarning
                                                  : QStyle::SP_MessageBoxCritical));
   ErrorLogList->insertTopLevelItem(0, item);
@@ -146,6 +165,7 @@ void TScriptAssistForm::ShowCallingLog(const std::vector<TKlsCallingLog> &log) {
     if (entry.Kind == QLatin1String("ID")) {
       group = new QTreeWidgetItem(CallLog, {QStringLiteral("処理結果 (") + entry.Time + u')'});
       group->setData(0, Qt::UserRole, entry.Group);
+      group->setFirstColumnSpanned(true);
       group->setExpanded(true);
       continue;
     }
@@ -205,11 +225,27 @@ void TScriptAssistForm::ErrorLogListChange() {
                        QStringLiteral("　　　対象行：") + item->text(4),
                        QStringLiteral("オブジェクト：") + item->text(3),
                        QStringLiteral("　　　　時刻：") + item->text(5), QString(64, u'-')};
-  lines += item->text(2).split(QStringLiteral("\r\n"));
+  lines += item->data(2, Qt::UserRole).toString().split(QStringLiteral("\r\n"));
   Memo->setPlainText(lines.join(u'\n'));
 }
 
 void TScriptAssistForm::OpenPastLogClick() { FScript.Host().ShellOpen(FScript.LogFilePath(), QString()); }
+
+int TScriptAssistForm::CallLogRowIndex(const QModelIndex &index) const {
+  if (!index.parent().isValid())
+    return -1;
+  int row = index.row();
+  for (int group = 0; group < index.parent().row(); ++group)
+    row += CallLog->topLevelItem(group)->childCount();
+  return row;
+}
+
+void TScriptAssistForm::CallLogCustomDrawItem(QStyleOptionViewItem &option,
+                                              const QModelIndex &index) const {
+  // Every second entry (the second, fourth, ...) on a light shade.
+  if (CallLogRowIndex(index) % 2 == 1)
+    option.backgroundBrush = QColor(240, 240, 251);
+}
 
 void TScriptAssistForm::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);

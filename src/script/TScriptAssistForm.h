@@ -5,6 +5,8 @@
 #include <vector>
 
 class QListWidget;
+class QModelIndex;
+class QStyleOptionViewItem;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -51,6 +53,9 @@ class TScriptAssistForm : public QDialog {
   void FormKeyDown(int key);
   void ErrorLogListChange();
   void OpenPastLogClick();
+  void CallLogCustomDrawItem(QStyleOptionViewItem &option, const QModelIndex &index) const;
+  // Index of a calling-log row among all rows of every group; -1 for a group.
+  int CallLogRowIndex(const QModelIndex &index) const;
 
  protected:
   void showEvent(QShowEvent *event) override;

@@ -95,6 +95,9 @@ TEST_F(ErrorLogTest, CallingLogGroupsAndIds) {
   ASSERT_EQ(form->CallLog->topLevelItemCount(), 1);
   EXPECT_EQ(form->CallLog->topLevelItem(0)->childCount(), 2);
   EXPECT_TRUE(form->VarList->toPlainText().contains("$v = 1"));
+  const QModelIndex group = form->CallLog->model()->index(0, 0);
+  EXPECT_EQ(form->CallLogRowIndex(group), -1);
+  EXPECT_EQ(form->CallLogRowIndex(form->CallLog->model()->index(1, 0, group)), 1);
   Script->CloseAssistWindow();
 }
 
