@@ -3,6 +3,7 @@
 #include "editor/NotePadView.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TKestline.h"
+#include "platform/LockKeys.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -47,7 +48,8 @@ void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
       item->trigger();
   };
   const int w = MiniIcons.Width();
-  switch (StatusBarLayout::StatusPanelAt(widths, x)) {
+  const int panel = StatusBarLayout::StatusPanelAt(widths, x);
+  switch (panel) {
     case 1:
       if ((shift & Qt::ControlModifier) || x < StatusPanelWidths[0] + w + 0.6 * w) {
         if (StatusSearchBox->isVisible()) {
@@ -69,6 +71,11 @@ void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
     case 4: popup("ReadCharCode"); break;
     case 5: popup("SaveCharCode"); break;
     case 6: popup("LineBreakTypeMenu"); break;
+    case 7:
+    case 8:
+      LockKeys::Toggle(panel == 7 ? 144 : 20);
+      StatusBar->repaint();
+      break;
     case 9: trigger("LineJump"); break;
     case 11: trigger("TagDoctype"); break;
     default: break;
@@ -105,6 +112,8 @@ bool TKestline::eventFilter(QObject *watched, QEvent *event) {
     else if (event->type() == QEvent::KeyRelease && MultiHistory->IsSwitched() &&
              !(key->modifiers() & Qt::ShiftModifier))
       MultiHistory->SwitchHistory(false);
+    if (key->key() == Qt::Key_NumLock || key->key() == Qt::Key_CapsLock)
+      StatusBar->update();
   }
   if (watched == StatusSearchBox) {
     if (event->type() == QEvent::FocusOut)

@@ -18,6 +18,7 @@
 #include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
 #include "platform/MessageBox.h"
+#include "platform/LockKeys.h"
 #include "platform/ScreenScale.h"
 
 #include <QAbstractButton>
@@ -213,6 +214,7 @@ void TKestline::FormCreate() {
   };
   StatusBar->FolderExists = [](const QString &folder) { return QFileInfo(folder).isDir(); };
   StatusBar->OnResize = [this] { StatusBarResize(); };
+  StatusBar->LockKeyState = &LockKeys::State;
   StatusBar->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                   int y) { StatusBarMouseDown(button, shift, x, y); };
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
