@@ -15,6 +15,7 @@
 #include "mainwindow/SettingsFileCheck.h"
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/StatusBar.h"
+#include "mainwindow/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
 #include "platform/MessageBox.h"
@@ -534,6 +535,7 @@ void TKestline::OpenHomepageClick() {}
 
 void TKestline::BuildMainMenuAndToolBars() {
   CreateMainMenu();
+  ConnectTagCommands(*this);
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {
