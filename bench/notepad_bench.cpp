@@ -64,6 +64,59 @@ void BM_KeystrokeInTheMiddle(benchmark::State &state) {
 }
 BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+constexpr int SmallDocumentLines = 1000;
+constexpr int LargeDocumentLines = 1050000;  // about 50 million code units
+
+// An edit in the middle of the document and the one that takes it back, each
+// up to the end of its repaint: 0 a typed character and Backspace, 1 Enter
+// and Backspace, 2 pasting three lines and undoing it.
+void BM_EditInTheMiddle(benchmark::State &state) {
+  const int lines = int(state.range(0));
+  const int kind = int(state.range(1));
+  std::unique_ptr<TNotePad> pad = ShownEditor(lines);
+  pad->SetCaretLine(lines / 2);
+  pad->Select(pad->GetLinePos(lines / 2) + 20, 0);
+  pad->ScrollToCaret();
+  Repaint();
+  const QString pasted = QStringLiteral("<li>貼り付け 1</li>\n<li>貼り付け 2</li>\n<li>3</li>\n");
+  for (auto _ : state) {
+    if (kind == 0) {
+      SendKey(*pad, Qt::Key_A, QStringLiteral("a"));
+    } else if (kind == 1) {
+      SendKey(*pad, Qt::Key_Return, QStringLiteral("\r"));
+    } else {
+      pad->SetSelectedText(pasted);
+    }
+    Repaint();
+    if (kind == 2)
+      pad->Undo();
+    else
+      SendKey(*pad, Qt::Key_Backspace, QStringLiteral("\b"));
+    Repaint();
+  }
+  state.counters["code_units"] = pad->TextLength();
+}
+// One full repaint with the line numbers counted per logical line, at the top
+// and at the end of a document of a million lines: the same cost at both.
+void BM_RepaintWithLogicalLineNumbers(benchmark::State &state) {
+  std::unique_ptr<TNotePad> pad = ShownEditor(LargeDocumentLines);
+  TNotePadOptions options = pad->Options();
+  options.LeftBarCountWrap = false;
+  pad->SetOptions(options);
+  const int line = state.range(0) == 0 ? 0 : LargeDocumentLines - 5;
+  pad->SetCaretLine(line);
+  pad->ScrollToCaret();
+  Repaint();
+  for (auto _ : state) pad->viewport()->repaint();
+  state.counters["top_record"] = pad->FirstVisibleLine();
+}
+BENCHMARK(BM_RepaintWithLogicalLineNumbers)->Arg(0)->Arg(1)->ArgName("at_end")->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_EditInTheMiddle)
+    ->ArgsProduct({{SmallDocumentLines, LargeDocumentLines}, {0, 1, 2}})
+    ->ArgNames({"lines", "edit"})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_ScrollOnePage(benchmark::State &state) {
   std::unique_ptr<TNotePad> pad = ShownEditor(100000);
   for (auto _ : state) {

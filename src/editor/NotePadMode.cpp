@@ -129,7 +129,8 @@ TNotePadParser::TNotePadParser(TNotePadString *ANotePadString, TNotePadMode *AMo
     : FNotePadMode(AMode),
       FNotePadString(ANotePadString),
       FSb(&ANotePadString->InternalSB()),
-      FText(FSb->ToPointer(0)),
+      FText(FSb->Base()),
+      FReadable(FSb->ReadableEnd()),
       FTextLength(FSb->StringLength()),
       FClasses(CharClassTable()) {}
 
@@ -144,7 +145,24 @@ bool TNotePadParser::IsLetterChar(char16_t c) {
 bool TNotePadParser::TextAt(int32_t Pos, std::u16string_view s) const {
   if (Pos < 0 || Pos + static_cast<int32_t>(s.size()) > FTextLength)
     return false;
+  ReadUpTo(Pos + static_cast<int32_t>(s.size()));
   return std::equal(s.begin(), s.end(), FText + Pos);
+}
+
+void TNotePadParser::ReadUpTo(int32_t end) const {
+  if (end <= FReadable)
+    return;
+  // A little more than asked, so that a scan over several rows moves the gap
+  // a few times, and an edit afterwards moves it back only that far.
+  FSb->EnsureReadable(end + 4096);
+  FReadable = FSb->ReadableEnd();
+}
+
+char16_t TNotePadParser::ChFar(int32_t Pos) const {
+  if (Pos >= FTextLength)
+    return 0;
+  ReadUpTo(Pos + 1);
+  return FText[Pos];
 }
 
 void TNotePadParser::SetElement(uint16_t Element) {

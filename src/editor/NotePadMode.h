@@ -177,12 +177,15 @@ class TNotePadParser {
   bool IsLineTop() const;
 
  protected:
-  char16_t Ch(int32_t Pos) const { return FText[Pos]; }  // U+0000 at the text's end
-  char16_t Cur() const { return FText[FParsePos]; }
+  // U+0000 at the text's end.
+  char16_t Ch(int32_t Pos) const { return Pos < FReadable ? FText[Pos] : ChFar(Pos); }
+  char16_t Cur() const { return Ch(FParsePos); }
   // The next character exists and is x.
   bool Followed(char16_t x) const {
-    return FParsePos + 1 < FTextLength && FText[FParsePos + 1] == x;
+    return FParsePos + 1 < FTextLength && Ch(FParsePos + 1) == x;
   }
+  // Makes the text before `end` readable through FText.
+  void ReadUpTo(int32_t end) const;
   bool TextAt(int32_t Pos, std::u16string_view s) const;
   void StepOver(int32_t Count = 1) { FParsePos += Count; }
   // Takes the character at FParsePos and returns true; false at the text's
@@ -327,11 +330,15 @@ class TNotePadParser {
   // The pending here-document terminator starts at FParsePos at a row start,
   // with Spare more characters of text after it.
   bool AtHereEnd(int32_t Spare) const;
+  char16_t ChFar(int32_t Pos) const;
 
   TNotePadMode *FNotePadMode;
   TNotePadString *FNotePadString;
   const TStringBuffer *FSb;
+  // The text from its start; positions before FReadable can be read directly,
+  // later ones first move the store's edit gap out of the way.
   const char16_t *FText;
+  mutable int32_t FReadable;
   int32_t FTextLength;
   const uint8_t *FClasses;  // the shared character-class table
   int32_t FParsePos = 0;

@@ -113,6 +113,7 @@ PLineData TNotePadString::Row(int32_t index) {
 }
 
 void TNotePadString::InsertRows(int32_t index, const TLineData *data, int32_t count) {
+  InvalidateLineIndex(index);
   FlushStarts(index - 1);
   FStrings->InsertRange(index, data, count);
   if (FShiftDelta != 0 && FShiftFrom >= index)
@@ -122,6 +123,7 @@ void TNotePadString::InsertRows(int32_t index, const TLineData *data, int32_t co
 void TNotePadString::RemoveRows(int32_t index, int32_t count) {
   if (count <= 0)
     return;
+  InvalidateLineIndex(index);
   FlushStarts(index + count - 1);
   FStrings->RemoveRange(index, count);
   if (FShiftDelta != 0)
@@ -139,8 +141,64 @@ PLineData TNotePadString::GetItems(int32_t Index) {
 }
 
 void TNotePadString::SetItems(int32_t Index, const TLineData &data) {
-  if (Index >= 0 && Index < Count())
-    *Row(Index) = data;
+  if (Index < 0 || Index >= Count())
+    return;
+  InvalidateLineIndex(Index);
+  *Row(Index) = data;
+}
+
+void TNotePadString::InvalidateLineIndex(int32_t fromRow) {
+  const size_t kept = static_cast<size_t>(std::max(fromRow, 0) / LineIndexStep) + 1;
+  if (FLineCheckpoints.size() > kept)
+    FLineCheckpoints.resize(kept);
+}
+
+int32_t TNotePadString::LineCheckpoint(int32_t k) {
+  while (static_cast<int32_t>(FLineCheckpoints.size()) <= k) {
+    const int32_t from = (static_cast<int32_t>(FLineCheckpoints.size()) - 1) * LineIndexStep;
+    int32_t lines = FLineCheckpoints.back();
+    for (int32_t y = from; y < from + LineIndexStep; ++y)
+      if (RowData(y).LineEnd != leWrap)
+        ++lines;
+    FLineCheckpoints.push_back(lines);
+  }
+  return FLineCheckpoints[static_cast<size_t>(k)];
+}
+
+int32_t TNotePadString::LogicalLineOfRow(int32_t row) {
+  row = std::clamp(row, 0, Count());
+  const int32_t k = row / LineIndexStep;
+  int32_t line = LineCheckpoint(k);
+  for (int32_t y = k * LineIndexStep; y < row; ++y)
+    if (RowData(y).LineEnd != leWrap)
+      ++line;
+  return line;
+}
+
+int32_t TNotePadString::FirstRowOfLine(int32_t line) {
+  // The last checkpoint at or before the line, then row by row.
+  const int32_t checkpoints = (Count() - 1) / LineIndexStep;
+  int32_t low = 0;
+  int32_t high = checkpoints;
+  while (low < high) {
+    const int32_t middle = (low + high + 1) / 2;
+    if (LineCheckpoint(middle) <= line)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  int32_t current = LineCheckpoint(low);
+  const int32_t last = Count() - 1;
+  for (int32_t row = low * LineIndexStep; row <= last; ++row) {
+    if (current == line) {
+      // A checkpoint may fall inside the line's rows.
+      while (row > 0 && RowData(row - 1).LineEnd == leWrap) --row;
+      return row;
+    }
+    if (RowData(row).LineEnd != leWrap)
+      ++current;
+  }
+  return -1;
 }
 
 int32_t TNotePadString::GetLineLength(int32_t Value) const {
@@ -354,8 +412,7 @@ QString TNotePadString::GetLineString(int32_t X, int32_t Y, int32_t &XX) {
   XX = X;
   const int32_t start = RowStart(row);
   int32_t end = start;
-  const char16_t *text = FBuffer.ToPointer(0);
-  while (text[end] != u'\n' && text[end] != 0) ++end;
+  while (FBuffer.Get(end) != u'\n' && FBuffer.Get(end) != 0) ++end;
   return FBuffer.GetString(start, end - start);
 }
 
@@ -381,16 +438,10 @@ QString TNotePadString::GetIndentString(int32_t X, int32_t Y) {
 }
 
 TNativePoint TNotePadString::LinesPosToWrapPos(int32_t X, int32_t Y) {
-  int32_t row = 0;
-  int32_t line = 0;
   const int32_t last = Count() - 1;
-  while (line < Y) {
-    if (row >= last)
-      return NativePoint(RowData(last).Length, last);
-    if (RowData(row).LineEnd == leLF)
-      ++line;
-    ++row;
-  }
+  int32_t row = Y <= 0 ? 0 : FirstRowOfLine(Y);
+  if (row < 0)
+    return NativePoint(RowData(last).Length, last);
   // Past the logical line's end the column stays at its last row's end.
   X = std::max(X, 0);
   while (X > RowData(row).Length && RowData(row).LineEnd == leWrap) {
@@ -433,6 +484,7 @@ void TNotePadString::ClearText() {
   FStart = TCaretPosition{};
   FEnd = TCaretPosition{};
   FStrings->Clear();
+  InvalidateLineIndex(0);
   FShiftDelta = 0;
   FShiftFrom = INT_MAX;
   FBuffer.Clear();
@@ -540,10 +592,10 @@ void TNotePadString::ReplaceSpan(int32_t start, int32_t length, const QString &t
   const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
   if (size > length) {
     FBuffer.Insert(start + length, chars + length, size - length);
-    std::copy(chars, chars + length, FBuffer.ToPointer(start));
+    FBuffer.Overwrite(start, chars, length);
     return;
   }
-  std::copy(chars, chars + size, FBuffer.ToPointer(start));
+  FBuffer.Overwrite(start, chars, size);
   if (size < length)
     FBuffer.Remove(start + size, length - size);
 }
@@ -587,6 +639,7 @@ void TNotePadString::DeleteLine() {
     merged.LineEnd = last.LineEnd;
     merged.Start = Row(FStart.Y)->Start;
     merged.Length = last.Length + FStart.X - FEnd.X;
+    InvalidateLineIndex(FStart.Y);
     *Row(FStart.Y) = merged;
     RemoveRows(FStart.Y + 1, FEnd.Y - FStart.Y);
   }

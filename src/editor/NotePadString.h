@@ -62,6 +62,11 @@ class TNotePadString {
   QString GetLineString(int32_t X, int32_t Y, int32_t &XX);
   QString GetIndentString(int32_t X, int32_t Y);
   TNativePoint LinesPosToWrapPos(int32_t X, int32_t Y);
+  // The logical line (from 0) that a row belongs to, from a cached index of
+  // every 1024th row, so that it costs the same anywhere in a long text.
+  int32_t LogicalLineOfRow(int32_t row);
+  // The first row of a logical line, -1 when the text has fewer lines.
+  int32_t FirstRowOfLine(int32_t line);
 
   // Columns and pixels
   int32_t GetCaretX(int32_t X, int32_t Y);
@@ -202,6 +207,11 @@ class TNotePadString {
   void ShiftStartsAfter(int32_t row, int32_t delta);
   void InsertRows(int32_t index, const TLineData *data, int32_t count);
   void RemoveRows(int32_t index, int32_t count);
+  // Logical line index: FLineCheckpoints[k] counts the logical lines ended
+  // before row k * LineIndexStep; a change at a row drops the checkpoints after it.
+  static constexpr int32_t LineIndexStep = 1024;
+  void InvalidateLineIndex(int32_t fromRow);
+  int32_t LineCheckpoint(int32_t k);
 
   // Row layout and soft wrap
   int32_t Advance(char16_t c, int32_t w) const;
@@ -234,6 +244,7 @@ class TNotePadString {
   TLineEnds FLineEnds = lsCRLF;
   int32_t FShiftFrom = INT32_MAX;
   int32_t FShiftDelta = 0;
+  std::vector<int32_t> FLineCheckpoints{0};
 };
 
 // CR LF and lone CR become LF. `lineEnds` receives the style of the last

@@ -186,11 +186,7 @@ bool TNotePad::SelectedWithoutCRLF() const {
 }
 
 int TNotePad::LogicalLineOfRecord(int record) const {
-  int line = 0;
-  for (int y = 0; y < record; ++y)
-    if (FStr->GetItems(y)->LineEnd != leWrap)
-      ++line;
-  return line;
+  return FStr->LogicalLineOfRow(record);
 }
 
 int TNotePad::CaretLine() const {
@@ -445,18 +441,9 @@ QString TNotePad::GetLine(int lineIndex) const {
 int TNotePad::GetLinePos(int lineIndex) const {
   if (lineIndex <= 0)
     return 0;
-  int line = 0;
-  int lastLineStart = 0;
-  const int count = RecordCount();
-  for (int y = 0; y < count; ++y) {
-    const TLineData *row = FStr->GetItems(y);
-    if (row->LineEnd != leLF)
-      continue;
-    lastLineStart = row->Start + row->Length + 1;
-    if (++line == lineIndex)
-      break;
-  }
-  return lastLineStart;
+  // Beyond the last line: the last line's start.
+  const int last = FStr->LogicalLineOfRow(LastRecord());
+  return FStr->GetItems(FStr->FirstRowOfLine(std::min(lineIndex, last)))->Start;
 }
 
 void TNotePad::SelectLine(int lineIndex) {

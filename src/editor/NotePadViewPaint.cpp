@@ -225,13 +225,16 @@ void TNotePad::MarkSearchHits(int record, std::uint16_t *tokens) {
   TSearchBM &search = SharedSearch();
   search.SetSubStr(FSearchText);
   search.SetIgCase(FSearchIgCase);
-  MarkSearchHitsInRow(search, ToPointer(0), FStr->TextLength(), row->Start, row->Length, from,
-                      int(FSearchText.size()), tokens);
+  const TStringBuffer &buffer = FStr->InternalSB();
+  buffer.EnsureReadable(row->Start + row->Length + int(FSearchText.size()) + 1);
+  MarkSearchHitsInRow(search, reinterpret_cast<const QChar *>(buffer.Base()), FStr->TextLength(),
+                      row->Start, row->Length, from, int(FSearchText.size()), tokens);
 }
 
 void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
   const TLineData *row = FStr->GetItems(record);
-  const QChar *text = ToPointer(row->Start);
+  const QChar *text =
+      reinterpret_cast<const QChar *>(FStr->InternalSB().Range(row->Start, row->Length));
   const int length = row->Length;
   const int H = FLineHeight;
   const int fw = FFontWidth;

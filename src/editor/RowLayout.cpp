@@ -24,7 +24,7 @@ int32_t TNotePadString::Advance(char16_t c, int32_t w) const {
 int32_t TNotePadString::GetCaretX(int32_t X, int32_t Y) {
   const int32_t row = std::clamp(Y, 0, Count() - 1);
   const TLineData &line = *Row(row);
-  const char16_t *text = FBuffer.ToPointer(line.Start);
+  const char16_t *text = FBuffer.Range(line.Start, line.Length);
   const int32_t columns = std::clamp(X, 0, line.Length);
   int32_t w = 0;
   for (int32_t i = 0; i < columns; ++i) w += Advance(text[i], w);
@@ -37,7 +37,7 @@ int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
   over = false;
   const int32_t row = std::clamp(Y, 0, Count() - 1);
   const TLineData &line = *Row(row);
-  const char16_t *text = FBuffer.ToPointer(line.Start);
+  const char16_t *text = FBuffer.Range(line.Start, line.Length);
   X = std::max(X, 0);
   int32_t w = 0;
   for (int32_t i = 0;; ++i) {
@@ -62,7 +62,7 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
   // Before a font was measured there is no width to wrap at.
   if (limit <= 0)
     return false;
-  const char16_t *text = FBuffer.ToPointer(s);
+  const char16_t *text = FBuffer.Range(s, n);
   int64_t w = 0;
   int32_t k = 0;
   int32_t a = 0;
@@ -208,6 +208,7 @@ void TNotePadString::WrapChanged() {
     if (!row->NeedWrap)
       continue;
     row->NeedWrap = false;
+    InvalidateLineIndex(i);
     int32_t merged = 0;
     while (row->LineEnd == leWrap && i + merged + 1 < Count()) {
       const TLineData &next = *Row(i + merged + 1);
@@ -247,6 +248,7 @@ void TNotePadString::WrapAll() {
   const int32_t oldCount = Count();
   std::unique_ptr<TLineList> old = std::move(FStrings);
   FStrings = std::make_unique<TLineList>(oldCount);
+  InvalidateLineIndex(0);
   std::vector<TLineData> rows;
   for (int32_t j = 0; j < oldCount; ++j) {
     TLineData line = *old->Get(j);

@@ -3,10 +3,37 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+void MoveUnits(char16_t *to, const char16_t *from, int32_t count) {
+  std::memmove(to, from, static_cast<size_t>(count) * sizeof(char16_t));
+}
+
+}  // namespace
+
 TStringBuffer::TStringBuffer(int32_t size)
-    : FChars(std::make_unique<char16_t[]>(std::max<int32_t>(size, 2))),
-      FCapacity(std::max<int32_t>(size, 2)) {
+    : FChars(std::make_unique<char16_t[]>(static_cast<size_t>(std::max<int32_t>(size, 2)) + 1)),
+      FCapacity(std::max<int32_t>(size, 2)),
+      FGapEnd(FCapacity) {
   FChars[0] = 0;
+  FChars[FCapacity] = 0;
+}
+
+void TStringBuffer::MoveGap(int32_t position) const {
+  if (position == FGapStart)
+    return;
+  char16_t *chars = FChars.get();
+  const int32_t gap = GapSize();
+  if (position < FGapStart) {
+    const int32_t count = FGapStart - position;
+    MoveUnits(chars + FGapEnd - count, chars + position, count);
+  } else {
+    const int32_t count = position - FGapStart;
+    MoveUnits(chars + FGapStart, chars + FGapEnd, count);
+  }
+  FGapStart = position;
+  FGapEnd = position + gap;
+  chars[FGapStart] = 0;
 }
 
 void TStringBuffer::Grow(int32_t added) {
@@ -15,44 +42,76 @@ void TStringBuffer::Grow(int32_t added) {
   while (capacity < needed) capacity *= 2;
   if (capacity == FCapacity)
     return;
-  // Only the used area and its terminator need copying; the rest is written
-  // before it is read.
-  std::unique_ptr<char16_t[]> chars(new char16_t[static_cast<size_t>(capacity)]);
-  std::memcpy(chars.get(), FChars.get(), (static_cast<size_t>(FLength) + 1) * sizeof(char16_t));
+  // Only the text needs copying; the new room joins the gap.
+  std::unique_ptr<char16_t[]> chars(new char16_t[static_cast<size_t>(capacity) + 1]);
+  const int32_t tail = FCapacity - FGapEnd;
+  std::memcpy(chars.get(), FChars.get(), static_cast<size_t>(FGapStart) * sizeof(char16_t));
+  std::memcpy(chars.get() + capacity - tail, FChars.get() + FGapEnd,
+              static_cast<size_t>(tail) * sizeof(char16_t));
   FChars = std::move(chars);
   FCapacity = static_cast<int32_t>(capacity);
+  FGapEnd = FCapacity - tail;
+  FChars[FGapStart] = 0;
+  FChars[FCapacity] = 0;
 }
 
 void TStringBuffer::Append(const QString &s) {
   Append(reinterpret_cast<const char16_t *>(s.constData()), static_cast<int32_t>(s.size()));
 }
 
-void TStringBuffer::Append(const char16_t *p, int32_t ALen) {
-  Grow(ALen);
-  std::memcpy(FChars.get() + FLength, p, static_cast<size_t>(ALen) * sizeof(char16_t));
-  FLength += ALen;
-  FChars[FLength] = 0;
-}
+void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(FLength, p, ALen); }
 
 void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
   Grow(ALen);
-  char16_t *at = FChars.get() + index;
-  std::memmove(at + ALen, at, (static_cast<size_t>(FLength - index) + 1) * sizeof(char16_t));
-  std::memcpy(at, s, static_cast<size_t>(ALen) * sizeof(char16_t));
+  MoveGap(index);
+  std::memcpy(FChars.get() + FGapStart, s, static_cast<size_t>(ALen) * sizeof(char16_t));
+  FGapStart += ALen;
   FLength += ALen;
+  FChars[FGapStart] = 0;
 }
 
 void TStringBuffer::Remove(int32_t index, int32_t len) {
-  char16_t *at = FChars.get() + index;
-  std::memmove(at, at + len, (static_cast<size_t>(FLength - index - len) + 1) * sizeof(char16_t));
+  MoveGap(index);
+  FGapEnd += len;
   FLength -= len;
+  FChars[FGapStart] = 0;
+}
+
+void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
+  for (int32_t i = 0; i < len; ++i) Put(index + i, s[i]);
 }
 
 void TStringBuffer::Clear() {
   FLength = 0;
+  FGapStart = 0;
+  FGapEnd = FCapacity;
   FChars[0] = 0;
 }
 
 QString TStringBuffer::GetString(int32_t start, int32_t len) const {
-  return QString(reinterpret_cast<const QChar *>(FChars.get() + start), len);
+  QString result(len, Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(result.data());
+  const int32_t before = std::clamp(FGapStart - start, 0, len);
+  std::memcpy(out, FChars.get() + start, static_cast<size_t>(before) * sizeof(char16_t));
+  const int32_t from = start + before + GapSize();
+  std::memcpy(out + before, FChars.get() + from, static_cast<size_t>(len - before) * sizeof(char16_t));
+  return result;
+}
+
+const char16_t *TStringBuffer::Range(int32_t start, int32_t len) const {
+  // The gap only ever moves forward for a reader, so the text before it keeps
+  // its place and every pointer handed out stays valid until the next edit.
+  EnsureReadable(start + len + 1);
+  return FChars.get() + start;
+}
+
+void TStringBuffer::EnsureReadable(int32_t end) const {
+  end = std::min(end, FLength);
+  if (end > FGapStart)
+    MoveGap(end);
+}
+
+const char16_t *TStringBuffer::ToPointer(int32_t index) const {
+  MoveGap(FLength);
+  return FChars.get() + index;
 }

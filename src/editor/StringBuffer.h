@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <memory>
 
-// The whole text of an editor as one growable run of UTF-16 code units. The
-// code unit after the used area is always U+0000, so the used area can be
-// read as a zero-terminated string. Capacity only grows (by doubling), and
-// no index is checked: callers stay inside 0 … StringLength.
+// The whole text of an editor as UTF-16 code units in one allocation with a
+// gap at the last edit point, so that typing anywhere moves only the text
+// between the previous edit and this one, never the whole tail.
+//
+// Positions are logical (the gap is invisible). The first code unit of the
+// gap is always U+0000, and so is the unit after the allocation's end, so a
+// reader of a range sees U+0000 where the text ends. Capacity only grows (by
+// doubling), and no index is checked: callers stay inside 0 … StringLength.
 class TStringBuffer {
  public:
   explicit TStringBuffer(int32_t size);
@@ -26,26 +30,51 @@ class TStringBuffer {
     Insert(index, reinterpret_cast<const char16_t *>(s.constData()), ALen);
   }
   void Remove(int32_t index, int32_t len);
+  // Overwrites len code units at index with s (no length change).
+  void Overwrite(int32_t index, const char16_t *s, int32_t len);
   void Clear();
 
   QString GetString(int32_t start, int32_t len) const;
   QString GetString() const { return GetString(0, FLength); }
   QStringView View(int32_t start, int32_t len) const {
-    return QStringView(FChars.get() + start, len);
+    return QStringView(Range(start, len), len);
   }
 
-  // Valid until the next growth.
-  char16_t *ToPointer(int32_t index) { return FChars.get() + index; }
-  const char16_t *ToPointer(int32_t index) const { return FChars.get() + index; }
+  // The code units start … start+len in one piece at Base() + start,
+  // followed by the next code unit of the text (U+0000 at its end). Reading
+  // never moves text that is already readable, so the pointer stays valid
+  // until the next edit.
+  const char16_t *Range(int32_t start, int32_t len) const;
+  // Makes every position before `end` readable at Base() + position, as one
+  // run from the text's start; also valid until the next edit.
+  void EnsureReadable(int32_t end) const;
+  // How far Base() + position reads the text, without moving anything.
+  int32_t ReadableEnd() const { return FGapStart; }
+  const char16_t *Base() const { return FChars.get(); }
+  // The whole text from index on as one run up to its U+0000 terminator.
+  const char16_t *ToPointer(int32_t index) const;
 
-  char16_t Get(int32_t Index) const { return FChars[Index]; }
-  void Put(int32_t Index, char16_t C) { FChars[Index] = C; }
-  char16_t Chars(int32_t Index) const { return FChars[Index]; }
+  char16_t Get(int32_t Index) const {
+    if (Index < FGapStart)
+      return FChars[Index];
+    return Index < FLength ? FChars[Index + GapSize()] : char16_t(0);
+  }
+  void Put(int32_t Index, char16_t C) {
+    FChars[Index < FGapStart ? Index : Index + GapSize()] = C;
+  }
+  char16_t Chars(int32_t Index) const { return Get(Index); }
 
  private:
+  int32_t GapSize() const { return FGapEnd - FGapStart; }
+  // Moves the gap so that it starts at the logical position.
+  void MoveGap(int32_t position) const;
   void Grow(int32_t added);
 
-  std::unique_ptr<char16_t[]> FChars;
+  // The allocation holds FCapacity units and one more, a U+0000 sentinel.
+  mutable std::unique_ptr<char16_t[]> FChars;
   int32_t FCapacity = 0;
   int32_t FLength = 0;
+  // Moving the gap does not change the text, so readers may move it.
+  mutable int32_t FGapStart = 0;
+  mutable int32_t FGapEnd = 0;
 };

@@ -389,3 +389,41 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
     EXPECT_EQ(Rows(store), Rows(fresh));
   }
 }
+
+// The cached logical-line index agrees with counting rows from the top,
+// through edits that add, remove and re-wrap rows across its checkpoints.
+TEST_F(RowLayoutTest, LogicalLinesFromTheIndexMatchCountingFromTheTop) {
+  std::mt19937 random(99);
+  const auto pick = [&random](int upTo) { return std::uniform_int_distribution<int>(0, upTo)(random); };
+  QString text;
+  for (int line = 0; line < 3000; ++line)
+    text += QString(pick(50), QLatin1Char('w')) + QLatin1Char('\n');
+  TNotePadString store;
+  Load(store, text);
+  const auto countedLine = [&store](int row) {
+    int line = 0;
+    for (int y = 0; y < row; ++y)
+      if (store.GetItems(y)->LineEnd != leWrap)
+        ++line;
+    return line;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const int length = store.TextLength();
+    const int a = pick(length);
+    store.SetSelStart(a);
+    store.SetSelEnd(round % 3 == 0 ? std::min(length, a + pick(3000)) : a);
+    store.SetSelText(round % 2 ? QStringLiteral("x\nyy") : QString(pick(70), QLatin1Char('z')));
+    if (round % 17 == 16)
+      store.Undo();
+    for (int probe = 0; probe < 4; ++probe) {
+      const int row = pick(store.Count() - 1);
+      const int line = countedLine(row);
+      ASSERT_EQ(store.LogicalLineOfRow(row), line) << "round " << round << " row " << row;
+      int first = row;
+      while (first > 0 && store.GetItems(first - 1)->LineEnd == leWrap) --first;
+      ASSERT_EQ(store.LinesPosToWrapPos(0, line).Y, first) << "round " << round << " line " << line;
+    }
+  }
+  const int lines = countedLine(store.Count() - 1) + 1;
+  EXPECT_EQ(store.LinesPosToWrapPos(3, lines + 5).Y, store.Count() - 1);
+}

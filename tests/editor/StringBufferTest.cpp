@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 TEST(StringBuffer, GrowsByDoublingAndKeepsTheTerminator) {
   struct Case {
     int size;
@@ -45,4 +47,85 @@ TEST(StringBuffer, InsertRemoveAndClearMoveTheTail) {
   EXPECT_EQ(buffer.StringLength(), 0);
   EXPECT_EQ(*buffer.ToPointer(0), 0);
   EXPECT_EQ(buffer.Capacity(), capacity);
+}
+
+// Edits at random places, each checked against a plain string, with reads
+// through every accessor in between (reads move the edit gap about).
+TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
+  std::mt19937 random(7);
+  TStringBuffer buffer(4);
+  QString model;
+  const auto pick = [&](int upTo) { return int(random() % unsigned(upTo + 1)); };
+  for (int step = 0; step < 4000; ++step) {
+    const int length = int(model.size());
+    switch (random() % 7) {
+      case 0:
+      case 1: {
+        const int at = pick(length);
+        const QString text = QString::number(step) + (step % 5 == 0 ? QStringLiteral("\n") : QString());
+        buffer.Insert(at, text, int(text.size()));
+        model.insert(at, text);
+        break;
+      }
+      case 2: {
+        const int at = pick(length);
+        const int count = pick(std::min(length - at, 9));
+        buffer.Remove(at, count);
+        model.remove(at, count);
+        break;
+      }
+      case 3: {
+        const int at = pick(length);
+        const int count = pick(length - at);
+        const char16_t *range = buffer.Range(at, count);
+        ASSERT_EQ(QStringView(range, count), QStringView(model).mid(at, count)) << step;
+        ASSERT_EQ(range[count], at + count < length ? model[at + count].unicode() : 0) << step;
+        break;
+      }
+      case 4: {
+        const int end = pick(length);
+        buffer.EnsureReadable(end);
+        ASSERT_GE(buffer.ReadableEnd(), end);
+        ASSERT_EQ(QStringView(buffer.Base(), end), QStringView(model).left(end)) << step;
+        break;
+      }
+      case 5:
+        if (length > 0) {
+          const int at = pick(length - 1);
+          buffer.Put(at, u'#');
+          model[at] = u'#';
+          const char16_t pair[] = {u'<', u'>'};
+          const int count = std::min(2, length - at);
+          buffer.Overwrite(at, pair, count);
+          model.replace(at, count, QString::fromUtf16(pair, count));
+        }
+        break;
+      default: {
+        const int at = pick(length);
+        const int count = pick(length - at);
+        ASSERT_EQ(buffer.GetString(at, count), model.mid(at, count)) << step;
+        ASSERT_EQ(buffer.Get(length), 0);
+        if (length > 0) {
+          ASSERT_EQ(buffer.Get(at == length ? at - 1 : at), model[at == length ? at - 1 : at].unicode());
+        }
+      }
+    }
+    ASSERT_EQ(buffer.StringLength(), model.size());
+  }
+  EXPECT_EQ(buffer.GetString(), model);
+  EXPECT_EQ(QStringView(buffer.ToPointer(0)), QStringView(model));
+}
+
+// Pointers into text already readable stay valid while later reads move the
+// gap further on: a reader may hold one while others read.
+TEST(StringBuffer, ReadsNeverMoveTextThatIsAlreadyReadable) {
+  TStringBuffer buffer(8);
+  buffer.Append(QStringLiteral("0123456789abcdef"));
+  buffer.Insert(4, QStringLiteral("XY"), 2);  // the gap now follows "XY"
+  const char16_t *early = buffer.Range(0, 5);
+  EXPECT_EQ(QStringView(early, 5), QStringLiteral("0123X"));
+  buffer.Range(10, 6);
+  buffer.EnsureReadable(buffer.StringLength());
+  EXPECT_EQ(QStringView(early, 5), QStringLiteral("0123X"));
+  EXPECT_EQ(early, buffer.Base());
 }
