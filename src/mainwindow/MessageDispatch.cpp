@@ -19,6 +19,7 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -223,16 +224,24 @@ void TKestline::RefreshFileSelectorOnFolderChange() {
                     QStringLiteral("ファイルセレクターを最新の情報に更新しました。"));
 }
 
+std::vector<QString> TKestline::LockedDocumentFamily() const {
+  if (!SmartView || !SmartView->IsLocked())
+    return {};
+  const QString base = SmartView->BaseFile();
+  QStringList linked;
+  SmartView->CollectCssFiles(base, linked);
+  SmartView->CollectScriptFiles(base, linked);
+  std::vector<QString> family{base};
+  family.insert(family.end(), linked.begin(), linked.end());
+  return family;
+}
+
 QString TKestline::PreviewPath() const {
   const QString active = AppInfo->GetActiveFileName();
-  if (!SmartView || !SmartView->IsLocked())
+  const std::vector<QString> family = LockedDocumentFamily();
+  if (family.empty())
     return active;
-  const QString base = SmartView->BaseFile();
-  QStringList family;
-  SmartView->CollectCssFiles(base, family);
-  SmartView->CollectScriptFiles(base, family);
-  family << base;
-  return family.contains(active) ? base : active;
+  return std::find(family.begin(), family.end(), active) != family.end() ? family.front() : active;
 }
 
 void TKestline::RefreshPreviews() {

@@ -18,8 +18,8 @@
 #include "mainwindow/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
-#include "platform/MessageBox.h"
 #include "platform/LockKeys.h"
+#include "platform/MessageBox.h"
 #include "platform/ScreenScale.h"
 
 #include <QAbstractButton>
@@ -194,6 +194,11 @@ void TKestline::FormCreate() {
   SmartView->LockRelativeFilesModeClick = [this] { Host->LockRelativeFilesModeClick(); };
   SmartView->OpenFile = [this](const QString &path) { OpenFile(path, omOpenOrActivate); };
   FileBar->SetAppInfo(AppInfo.get());
+  MenuHooks.RelatedFilesLocked = [this] { return SmartView->IsLocked(); };
+  MenuHooks.LockedDocumentFamily = [this] { return LockedDocumentFamily(); };
+  MenuHooks.FillRelatedFilesMenu = [this](QMenu *menu) {
+    SmartView->FillRelatedFilesMenu(menu, AppInfo->GetActiveFileName());
+  };
 
   StatusSearchBox->hide();
   StatusSearchBox->installEventFilter(this);
@@ -214,8 +219,8 @@ void TKestline::FormCreate() {
     return state;
   };
   StatusBar->FolderExists = [](const QString &folder) { return QFileInfo(folder).isDir(); };
-  StatusBar->OnResize = [this] { StatusBarResize(); };
   StatusBar->LockKeyState = &LockKeys::State;
+  StatusBar->OnResize = [this] { StatusBarResize(); };
   StatusBar->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                   int y) { StatusBarMouseDown(button, shift, x, y); };
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,

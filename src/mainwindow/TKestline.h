@@ -153,6 +153,9 @@ class TKestline : public QMainWindow {
   // The path the previews show: in lock mode the locked page while one of its
   // own files is edited, else the active document.
   QString PreviewPath() const;
+  // The locked page followed by the style sheets and scripts it links; empty
+  // while the related-files bar is not locked.
+  std::vector<QString> LockedDocumentFamily() const;
   // The preview's width mode and zoom, kept from the settings until the
   // preview control takes them over.
   int PreviewResolution = 0;
