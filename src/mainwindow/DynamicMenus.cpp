@@ -253,6 +253,8 @@ void TKestline::RebuildAfterSeparator(const char *separatorName,
       sub->setParent(menu, sub->windowFlags());
     menu->addAction(item);
   }
+  // Sub-menus made now are measured like the rest of the main menu.
+  SetMeasureHandlers(menu);
 }
 
 void TKestline::SetMeasureHandlers(QMenu *menu) {

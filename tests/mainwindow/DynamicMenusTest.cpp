@@ -9,6 +9,7 @@
 #include "platform/IniSettings.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -198,4 +199,31 @@ TEST(DynamicMenus, TagLogMenuEndsWithTheClearItem) {
   ASSERT_EQ(menu.actions().size(), 4);
   EXPECT_EQ(menu.actions()[0]->text(), "href=\"index.html\"");
   EXPECT_EQ(ComponentTag(menu.actions()[1]), 1);
+}
+
+// Opening a menu replaces what follows its marked separator, and only that.
+TEST(DynamicMenus, MainMenusRebuildBehindTheirSeparators) {
+  KlTest::TempDataFolder data;
+  QStringList browsers{"One,/nonexistent/one,0",
+                       "Two," + QCoreApplication::applicationFilePath() + ",-1"};
+  Settings().WriteIniList("Kestline.ini", "BROWSERLIST", browsers, 10);
+  QDir().mkpath(data.FilePath("favorite/グループ"));
+  TIniFile(data.FilePath("favorite/グループ/家.dat"))
+      .WriteString("FAVORITE", "Path", "My Computer");
+  TKestline window;
+  QMenu *browse = window.FindMenuItem("BrowseMenu")->menu();
+  QMenu *favorites = window.FindMenuItem("FavoriteMenu")->menu();
+  for (int opening = 0; opening < 2; ++opening) {
+    emit browse->aboutToShow();
+    EXPECT_EQ(Captions(browse),
+              (QStringList{"内蔵ブラウザーで閲覧(&L)", "-", "外部アプリで閲覧(&D)",
+                           "インデックスファイルを閲覧(&I)", "-", "One", "Two"}));
+    EXPECT_FALSE(browse->actions()[5]->isEnabled());
+    EXPECT_TRUE(browse->actions()[6]->isEnabled());
+    EXPECT_EQ(MenuItemHint(browse->actions()[6]), "1");
+    emit favorites->aboutToShow();
+    EXPECT_EQ(Captions(favorites),
+              (QStringList{"お気に入りに登録(&A)", "お気に入りの整理(&E)", "-", "グループ"}));
+    EXPECT_EQ(Captions(favorites->actions()[3]->menu()), QStringList{"家"});
+  }
 }

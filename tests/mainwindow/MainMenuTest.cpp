@@ -86,14 +86,19 @@ TEST(MainMenu, ShapeOfMenusWithSubMenusAndMarkedSeparators) {
   EXPECT_FALSE(window.FindMenuItem("PrintOption")->isVisible());
 }
 
-// A command is enabled by connecting it; the design's disabled items stay
-// disabled, and a second connection replaces the first.
+// Command items start disabled; connecting one enables it, the design's
+// disabled items stay disabled, and a second connection replaces the first.
 TEST(MainMenu, ConnectingEnablesAndReplacesTheHandler) {
+  QMenu menu;
+  AddMenuItems(&menu, {{"Cmd", "命令"}, {"", "-"}, {"Sub", "下位", 0, mfSubMenu}},
+               [](QAction *) {});
+  EXPECT_FALSE(menu.actions()[0]->isEnabled());
+  EXPECT_TRUE(menu.actions()[2]->isEnabled());
+
   KlTest::TempDataFolder data;
   TKestline window;
   QAction *item = window.FindMenuItem("TagMarquee");
-  EXPECT_FALSE(item->isEnabled());
-  EXPECT_TRUE(window.FindMenuItem("MakeMenu")->isEnabled());
+  item->setEnabled(false);
   int first = 0;
   int second = 0;
   window.ConnectMenuItem("TagMarquee", [&] { ++first; });

@@ -1,6 +1,8 @@
 #include "mainwindow/SmartSelect.h"
 
 #include "common/TestSupport.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/TKestline.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
 
@@ -104,4 +106,23 @@ TEST(SmartSelect, OptionsReadFromSettings) {
   TTextEditor editor("<p>x</p>");
   editor.SetSelectionStart(1);
   EXPECT_FALSE(SmartSelect(editor, false, options));
+}
+
+// In the editor control: where no markup rule applies, the double-click
+// selects the word.
+TEST(SmartSelect, TheMainEditorFallsBackToTheWord) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  TNotePad *editor = window.MainEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->SetText(QStringLiteral("<body class=top>\n<p title=\"案内 です\">x</p>"));
+  editor->SetSelectionStart(13);
+  window.SmartSelectAtCaret(editor, Qt::NoModifier);
+  EXPECT_EQ(editor->SelectedText(), "top");
+  editor->SetSelectionStart(28);
+  window.SmartSelectAtCaret(editor, Qt::NoModifier);
+  EXPECT_EQ(editor->SelectedText(), "案内 です");
+  editor->SetSelectionStart(19);
+  window.SmartSelectAtCaret(editor, Qt::ControlModifier);
+  EXPECT_EQ(editor->SelectedText(), "<p title=\"案内 です\">x</p>");
 }

@@ -119,3 +119,24 @@ TEST(ToolButtonStates, ButtonsOfTheMainBarFollowTheEditor) {
   EXPECT_FALSE(Button(window, 2)->isEnabled());
   EXPECT_FALSE(Button(window, 3)->isEnabled());
 }
+
+TEST(ToolButtonStates, OutlineModeAndLockButtonsOfOtherPanes) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  std::vector<QAction *> modes;
+  for (const char *name : OutlineModeButtonNames) {
+    modes.push_back(new QAction(&window));
+    modes.back()->setObjectName(QString::fromLatin1(name));
+  }
+  auto *lock = new QAction(&window);
+  lock->setObjectName("LockRelativeFilesMode");
+  int mode = 4;
+  window.MenuHooks.OutlineMode = [&] { return mode; };
+  window.MenuHooks.RelatedFilesLocked = [] { return true; };
+  window.UpdateToolButtonStates();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(modes[i]->isChecked(), i == 4) << i;
+  EXPECT_TRUE(lock->isChecked());
+  mode = 9;
+  window.UpdateToolButtonStates();
+  for (QAction *button : modes) EXPECT_FALSE(button->isChecked());
+}
