@@ -167,6 +167,28 @@ void TKestline::FormCreate() {
   SetSplashProgress(10);
   SpoitDragging = false;
 
+  CreateEngines();
+  SetUpStatusBar();
+  ListenToTheDesktop();
+
+  ApplyWindowPosition();
+  ApplyEditorSettings();
+  SetSplashProgress(30);
+
+  ApplyToolBarSettings();
+
+  CreateTimers();
+  ApplyTimerSettings();
+  SetSplashProgress(40);
+
+  ApplyPanelSettings();
+  CreateHistoryStrip();
+  SetSplashProgress(50);
+  BuildMainMenuAndToolBars();
+}
+
+// The document manager first, then the engines in the order they read their settings.
+void TKestline::CreateEngines() {
   Host = std::make_unique<TKestlineHost>(*this);
   AppInfo = std::make_unique<TAppInfo>(*Host);
   AppInfo->SetDataFolder(Settings().DataFolder());
@@ -199,7 +221,9 @@ void TKestline::FormCreate() {
   MenuHooks.FillRelatedFilesMenu = [this](QMenu *menu) {
     SmartView->FillRelatedFilesMenu(menu, AppInfo->GetActiveFileName());
   };
+}
 
+void TKestline::SetUpStatusBar() {
   StatusSearchBox->hide();
   StatusSearchBox->installEventFilter(this);
   QAction *go = StatusSearchBox->addAction(MiniIcons.Icon(43), QLineEdit::TrailingPosition);
@@ -223,6 +247,10 @@ void TKestline::FormCreate() {
   StatusBar->OnResize = [this] { StatusBarResize(); };
   StatusBar->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                   int y) { StatusBarMouseDown(button, shift, x, y); };
+}
+
+// Clipboard changes, dropped files, keys held in the editor and leaving the program.
+void TKestline::ListenToTheDesktop() {
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
           &TKestline::LogClipboardText);
   Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };
@@ -232,23 +260,18 @@ void TKestline::FormCreate() {
       MultiHistory->SwitchHistory(false);
   });
   setAcceptDrops(true);
+}
 
-  ApplyWindowPosition();
-  ApplyEditorSettings();
-  SetSplashProgress(30);
-
+void TKestline::ApplyToolBarSettings() {
   MainToolBar->setVisible(IniFlag(QStringLiteral("MAINTOOLBAR"), QStringLiteral("Visible"), 0));
   HtmlToolBar->setVisible(IniFlag(QStringLiteral("HTMLTOOLBAR"), QStringLiteral("Visible"), 0));
   BaseToolBar->setVisible(IniFlag(QStringLiteral("STANDARDTOOLBAR"), QStringLiteral("Visible"), 1));
   MiddleCommonToolBarPanel->setVisible(MainToolBar->isVisibleTo(this) ||
                                        HtmlToolBar->isVisibleTo(this));
   HtmlToolBar->setContentsMargins(0, MainToolBar->isVisibleTo(this) ? 0 : 1, 0, 0);
+}
 
-  CreateTimers();
-  ApplyTimerSettings();
-  SetSplashProgress(40);
-
-  ApplyPanelSettings();
+void TKestline::CreateHistoryStrip() {
   MultiHistory = std::make_unique<TMultiHistory>(this, MultiHistoryView, Memo, HtmlMethod.get());
   MultiHistory->MiniIcon = [this](int index) { return MiniIcons.Icon(index); };
   MultiHistory->ShowHint = [this](const QString &text, QPoint at) {
@@ -260,8 +283,6 @@ void TKestline::FormCreate() {
   HtmlMethod->RecordInsertion = [this](const QString &start, const QString &end, int kind) {
     MultiHistory->AddInsertLog(start, end, kind);
   };
-  SetSplashProgress(50);
-  BuildMainMenuAndToolBars();
 }
 
 void TKestline::ChooseIconSets() {
@@ -433,11 +454,7 @@ void TKestline::ApplyPanelSettings() {
 
 void TKestline::CreateNewFileClick() { OpenFile(QStringLiteral("0"), omNewDocument); }
 
-bool TKestline::OpenFile(const QString &path, int mode) {
-  const int before = AppInfo->TabCount();
-  AppInfo->OpenFile(path, mode, 0, false);
-  return AppInfo->TabCount() != before || mode == omOpenOrActivate || mode == omOpenInCurrentTab;
-}
+void TKestline::OpenFile(const QString &path, int mode) { AppInfo->OpenFile(path, mode, 0, false); }
 
 void TKestline::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);

@@ -120,7 +120,7 @@ class TKestline : public QMainWindow {
   // Opening documents: mode 0 a new untitled document, 1 a new one with the
   // next number, 2 open in a new tab or activate, 3 into the current tab,
   // 4 a new tab in the background.
-  bool OpenFile(const QString &path, int mode);
+  void OpenFile(const QString &path, int mode);
   void CreateNewFileClick();
 
   // Start-up helpers.
@@ -376,7 +376,6 @@ class TKestline : public QMainWindow {
   void CreateCustomToolBars();
   void SetUpCustomToolBar(QToolBar *&bar, const QString &name, int tag);
   void RebuildAfterSeparator(const char *separatorName, const std::function<void(QMenu *)> &build);
-  QString ResolveAutoBrowsePath() const;
   void OpenInBrowser(const QString &document, const QString &target, int number);
   QHash<QString, QAction *> FMenuItemIndex;
   QHash<QString, QMetaObject::Connection> FMenuItemHandlers;
@@ -402,6 +401,11 @@ class TKestline : public QMainWindow {
   void BuildMemoContainer();
   void BuildStatusBar();
   void CreateTimers();
+  void CreateEngines();
+  void SetUpStatusBar();
+  void ListenToTheDesktop();
+  void ApplyToolBarSettings();
+  void CreateHistoryStrip();
   void ChooseIconSets();
   void ApplyWindowPosition();
   void ApplyPanelSettings();
@@ -410,7 +414,6 @@ class TKestline : public QMainWindow {
   void ReportDamagedSettingsFiles();
   void OpenCommandLineFiles();
   void WriteTabsFile();
-  void WriteLayout();
 
   bool FFirstShown = false;
   bool FClosing = false;
