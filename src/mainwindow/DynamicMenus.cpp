@@ -6,6 +6,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/TKestline.h"
 #include "markup/HtmlMethod.h"
+#include "script/KlsScript.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -131,14 +132,6 @@ void AddPlaceholder(QMenu *menu, const QString &caption, int tag = 0) {
   QAction *item = menu->addAction(caption);
   item->setEnabled(false);
   SetComponentTag(item, tag);
-}
-
-// Fills a menu through an engine's filler, or shows it empty.
-void FillOrPlaceholder(QMenu *menu, const std::function<void(QMenu *)> &fill) {
-  if (fill)
-    fill(menu);
-  if (menu->actions().isEmpty())
-    AddPlaceholder(menu, DynamicMenu::NoneCaption);
 }
 
 // Items are as tall as 1.4 times the text height of "Ag" in the menu's font.
@@ -284,8 +277,9 @@ void TKestline::BuildScriptMenu() {
   ClearMenuItems(MyScript);
   for (auto it = scripts.rbegin(); it != scripts.rend(); ++it) {
     const QString path = QDir(folder).filePath(*it);
-    const QString name = MenuHooks.ScriptName ? MenuHooks.ScriptName(path) : QString();
-    QAction *item = MyScript->addAction(name.isEmpty() ? *it : name);
+    TKlsFileData header;
+    ReadKlsHeader(header, path);
+    QAction *item = MyScript->addAction(header.Name.isEmpty() ? *it : header.Name);
     SetMenuItemHint(item, path);
     connect(item, &QAction::triggered, this, [this, path] {
       if (MenuHooks.RunScriptMenuItem)
@@ -487,5 +481,8 @@ void TKestline::FileBarTabListMenuPopup() {
 
 void TKestline::RelativeFilesDropdownMenuPopup() {
   ClearMenuItems(RelativeFilePopup);
-  FillOrPlaceholder(RelativeFilePopup, MenuHooks.FillRelatedFilesMenu);
+  if (MenuHooks.FillRelatedFilesMenu)
+    MenuHooks.FillRelatedFilesMenu(RelativeFilePopup);
+  if (RelativeFilePopup->actions().isEmpty())
+    AddPlaceholder(RelativeFilePopup, DynamicMenu::NoneCaption);
 }

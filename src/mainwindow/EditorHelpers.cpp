@@ -260,17 +260,6 @@ QStringList TKestline::ExpandBrowserCommand(const QString &options, const QStrin
   return EditorHelper::ExpandBrowserArguments(options, path, CurrentFolder());
 }
 
-QString TKestline::ResolveAutoBrowsePath() const {
-  const QString active = AppInfo->GetActiveFileName();
-  if (!MenuHooks.RelatedFilesLocked || !MenuHooks.RelatedFilesLocked() ||
-      !MenuHooks.LockedDocumentFamily)
-    return active;
-  const std::vector<QString> family = MenuHooks.LockedDocumentFamily();
-  if (!family.empty() && std::find(family.begin(), family.end(), active) != family.end())
-    return family.front();
-  return active;
-}
-
 void TKestline::BrowseWithBrowser(const QString &path, const QString &target, int number) {
   TWaitCursor wait;
   const bool direct =
@@ -281,7 +270,7 @@ void TKestline::BrowseWithBrowser(const QString &path, const QString &target, in
     ShellOpen(this, path, QString());
     return;
   }
-  QString document = path == QLatin1String("AUTO") ? ResolveAutoBrowsePath() : path;
+  QString document = path == QLatin1String("AUTO") ? PreviewPath() : path;
   int style = ReadIniInteger(QStringLiteral("Kestline.ini"), QStringLiteral("BROWSING"),
                              QStringLiteral("BrowseStyle"), 0);
   if (style == 2)

@@ -16,20 +16,19 @@ struct TMenuHooks {
   // The name of the index file of the file selector's folder, "" when none.
   std::function<QString()> IndexFileName;
 
-  // The related-files bar: its lock and the menu of related files.
+  // The related-files bar: its lock, the locked base document followed by the
+  // style sheets and scripts it links, and the menu of related files.
   std::function<bool()> RelatedFilesLocked;
-  // The locked base document followed by the style sheets and scripts it links.
   std::function<std::vector<QString>()> LockedDocumentFamily;
   std::function<void(QMenu *)> FillRelatedFilesMenu;
+
   // Shows a path in the floating preview window.
   std::function<void(const QString &)> ShowInLocalPreview;
 
   // Editor themes: activates the named theme file on the main editor.
   std::function<void(const QString &)> ActivateTheme;
 
-  // Scripts: the name in a script file's header ("" when it has none), and
-  // running a script's menu click event.
-  std::function<QString(const QString &)> ScriptName;
+  // Scripts: runs a script file's menu click event.
   std::function<void(const QString &)> RunScriptMenuItem;
 
   // Tool-button states that engines of other parts know.

@@ -376,7 +376,6 @@ class TKestline : public QMainWindow {
   void CreateCustomToolBars();
   void SetUpCustomToolBar(QToolBar *&bar, const QString &name, int tag);
   void RebuildAfterSeparator(const char *separatorName, const std::function<void(QMenu *)> &build);
-  QString ResolveAutoBrowsePath() const;
   void OpenInBrowser(const QString &document, const QString &target, int number);
   QHash<QString, QAction *> FMenuItemIndex;
   QHash<QString, QMetaObject::Connection> FMenuItemHandlers;

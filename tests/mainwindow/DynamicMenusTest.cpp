@@ -69,13 +69,10 @@ TEST(DynamicMenus, UserScriptListMergesWithTheFolder) {
 
 TEST(DynamicMenus, ScriptMenuShowsTheListInReverse) {
   KlTest::TempDataFolder data;
-  WriteFile(data.FilePath("scripts/A.kls"), "");
+  WriteFile(data.FilePath("scripts/A.kls"), "//[DATA]\n//name: スクリプトA\n//.\n");
   WriteFile(data.FilePath("scripts/B.kls"), "");
   WriteFile(data.FilePath("scripts/user.lst"), "B.kls\n");
   TKestline window;
-  window.MenuHooks.ScriptName = [](const QString &path) {
-    return QFileInfo(path).baseName() == "A" ? QStringLiteral("スクリプトA") : QString();
-  };
   QString ran;
   window.MenuHooks.RunScriptMenuItem = [&](const QString &path) { ran = path; };
   window.BuildScriptMenu();
