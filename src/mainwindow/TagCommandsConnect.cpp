@@ -81,6 +81,7 @@ const TCommandItem CommandItems[] = {
     {"TagBase", &TTagCommands::TagBaseClick},
     {"TagArea", &TTagCommands::TagAreaClick},
     {"TagLinkCss", &TTagCommands::TagLinkCssClick},
+    {"BuildFrame", &TTagCommands::BuildFrameClick},
     {"TagScript", &TTagCommands::TagScriptClick},
     {"BaseInsertJS", &TTagCommands::TagScriptClick},
     {"TagScriptSrc", &TTagCommands::TagScriptSrcClick},

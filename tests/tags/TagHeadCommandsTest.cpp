@@ -57,6 +57,6 @@ TEST_F(TagHeadCommandsTest, StyleSheetLinkAndHeadTagsAreInsertedAsSingleTags) {
             "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">|");
   Show = CancelDialog;
   for (auto command : {&TTagCommands::TagLinkCssClick, &TTagCommands::TagBaseClick,
-                       &TTagCommands::TagAreaClick})
+                       &TTagCommands::TagAreaClick, &TTagCommands::BuildFrameClick})
     EXPECT_EQ(Run(u"a[b]"_s, command), "a[b]");
 }

@@ -1,0 +1,15 @@
+// The tag commands that open the structure builders and write their lines.
+#include "tags/TagCommands.h"
+
+#include "markup/HtmlMethod.h"
+#include "tags/FrameBuilder.h"
+
+using namespace Qt::StringLiterals;
+
+void TTagCommands::BuildFrameClick() {
+  TBuildFrameForm form(FOwner);
+  ShowDialog(form);
+  if (!form.FrameLines.isEmpty())
+    WriteOverSelection(FHtmlMethod.FormatTag(form.FrameLines.join(u"\r\n"_s) + u"\r\n"_s, false));
+  Focus();
+}
