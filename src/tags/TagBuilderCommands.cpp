@@ -10,6 +10,6 @@ void TTagCommands::BuildFrameClick() {
   TBuildFrameForm form(FOwner);
   ShowDialog(form);
   if (!form.FrameLines.isEmpty())
-    WriteOverSelection(FHtmlMethod.FormatTag(form.FrameLines.join(u"\r\n"_s) + u"\r\n"_s, false));
+    WriteOverSelection(FHtmlMethod.FormatTag(LinesText(form.FrameLines), false));
   Focus();
 }

@@ -156,6 +156,10 @@ void TTagCommands::WriteOverSelection(const QString &text) {
   FEditor.SetSelectedText(text);
 }
 
+QString TTagCommands::LinesText(const QStringList &lines) {
+  return lines.join(u"\r\n"_s) + u"\r\n"_s;
+}
+
 void TTagCommands::Focus() {
   FEditor.SetFocus();
 }
@@ -388,20 +392,20 @@ void TTagCommands::TagInputImageClick() {
     Insert(tag);
 }
 
-void TTagCommands::TagSelectClick() {
+void TTagCommands::SelectList(int mode) {
   TTagSelectForm form(FOwner);
-  form.SelectMode = 0;
+  form.SelectMode = mode;
   Show(form);
   if (!form.SelectLines.isEmpty())
-    WriteOverSelection(form.SelectLines.join(u"\r\n"_s) + u"\r\n"_s);
+    WriteOverSelection(LinesText(form.SelectLines));
+}
+
+void TTagCommands::TagSelectClick() {
+  SelectList(0);
 }
 
 void TTagCommands::TagSelectMultipleClick() {
-  TTagSelectForm form(FOwner);
-  form.SelectMode = 1;
-  Show(form);
-  if (!form.SelectLines.isEmpty())
-    WriteOverSelection(form.SelectLines.join(u"\r\n"_s) + u"\r\n"_s);
+  SelectList(1);
 }
 
 void TTagCommands::TagOptionClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -83,6 +84,13 @@ class TTagCommands {
   void TagAreaClick();
   void TagLinkCssClick();
   void BuildFrameClick();
+  void BuildDocumentClick();
+  void BuildMapClick();
+  // The file selector's command: the image-map builder starts with `path`.
+  void InsertClickableMapClick(const QString &path);
+  void BuildStyleClick();
+  // Shows the table builder without waiting; it inserts and closes itself.
+  void BuildTableClick();
 
   // DOCTYPE: selects the declaration at the head of the document, asks the
   // dialog for the new one and replaces the old one with it, or inserts it at
@@ -123,6 +131,11 @@ class TTagCommands {
   void StyledBlock(const QString &element);
   void InsertImage(const QString &presetPath, bool focus);
   void InsertFromDialog(const QString &tagText);
+  void BuildMap(const QString &presetPath, bool focus);
+  // The SELECT dialog as a combo box (0) or a list box (1).
+  void SelectList(int mode);
+  // A builder's lines as they go into the document: CR LF after each line.
+  static QString LinesText(const QStringList &lines);
 
   THtmlMethod &FHtmlMethod;
   TMarkupEditor &FEditor;
