@@ -4,12 +4,13 @@
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
+#include "editor/NotePadView.h"
 #include "mainwindow/KestlineHost.h"
 #include "mainwindow/MessageDispatch.h"
-#include "editor/NotePadView.h"
 #include "mainwindow/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "platform/MessageBox.h"
+#include "settings/EditorThemes.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -130,6 +131,7 @@ void TKestline::FormDestroy() {
   GlobalOutput.reset();
   MultiHistory.reset();
   SmartView.reset();
+  EditorThemes.reset();
   HtmlMethod.reset();
   // The document manager goes last: the file bar and the host still point at it.
   FileBar->SetAppInfo(nullptr);

@@ -403,3 +403,24 @@ TEST(TKestline, SplashStages) {
     EXPECT_EQ(splash.Sub->text(), c.Sub) << c.Stage;
   }
 }
+
+TEST(TKestline, ColourThemeIsAppliedAtStart) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  // The standard theme is written when missing and named in the status bar.
+  EXPECT_TRUE(QFile::exists(data.FilePath("editor/標準.editor")));
+  EXPECT_EQ(window.StatusBar->PanelText(2), "標準");
+}
+
+// A fresh account may have no documents folder: the data folder is made whole.
+TEST(TKestline, DataFolderIsMadeWithItsParents) {
+  KlTest::TempDataFolder data;
+  const QString nested = data.FilePath("Documents/Kestline");
+  Settings().SetDataFolder(nested);
+  {
+    TKestline window;
+    EXPECT_TRUE(QDir(nested).exists());
+    EXPECT_TRUE(QDir(nested + "/editor").exists());
+  }
+  Settings().SetDataFolder(data.Path());
+}
