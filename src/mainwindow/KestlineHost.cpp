@@ -66,14 +66,19 @@ bool TKestlineHost::ExecuteSaveDialog(TSaveDialogRequest &request) {
   return true;
 }
 
-void TKestlineHost::PopupFileBarMenu(int, QPoint globalPos) {
-  if (auto *menu = FForm.findChild<QMenu *>(QStringLiteral("FileBarMenu")))
+// The popups' commands act on the tab whose index the popup's Tag holds.
+void TKestlineHost::PopupFileBarMenu(int tabIndex, QPoint globalPos) {
+  if (auto *menu = FForm.findChild<QMenu *>(QStringLiteral("FileBarMenu"))) {
+    menu->setProperty("Tag", tabIndex);
     menu->exec(globalPos);
+  }
 }
 
-void TKestlineHost::PopupFileTabMenu(int, QPoint globalPos) {
-  if (auto *menu = FForm.findChild<QMenu *>(QStringLiteral("FileTabMenu")))
+void TKestlineHost::PopupFileTabMenu(int tabIndex, QPoint globalPos) {
+  if (auto *menu = FForm.findChild<QMenu *>(QStringLiteral("FileTabMenu"))) {
+    menu->setProperty("Tag", tabIndex);
     menu->exec(globalPos);
+  }
 }
 
 void TKestlineHost::UpdateToolButtonStates() { Call(OnUpdateToolButtonStates); }

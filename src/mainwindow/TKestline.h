@@ -39,7 +39,6 @@ class TGlobalOutput;
 class QNetworkAccessManager;
 class TGetInternetData;
 class TAppInfo;
-class TEditorThemes;
 class TFileBar;
 class THeaderControl;
 class TKestlineHost;
@@ -195,7 +194,6 @@ class TKestline : public QMainWindow {
   std::unique_ptr<TGlobalOutput> GlobalOutput;
   std::unique_ptr<THtmlMethod> HtmlMethod;
   std::unique_ptr<TSmartView> SmartView;
-  std::unique_ptr<TEditorThemes> EditorThemes;
   std::unique_ptr<TMultiHistory> MultiHistory;
 
   // The web client of the version check.
@@ -310,6 +308,121 @@ class TKestline : public QMainWindow {
   TNotePad *Memo = nullptr;
   THeaderControl *MultiHistoryView = nullptr;
   TStatusBar *StatusBar = nullptr;
+
+  // Editor, file, edit, view and selection commands
+  void ConnectCommands();
+  // The file bar's menu, the tab menu and the status bar's mode menu, unless
+  // they exist already.
+  void CreateCommandPopups();
+  void MemoKeyDown(TNotePad *sender, int &key, Qt::KeyboardModifiers shift);
+  void MemoKeyPress(TNotePad *sender, QChar &key);
+  void MemoKeyUp(TNotePad *sender, int &key, Qt::KeyboardModifiers shift);
+  void MemoMouseDown(TNotePad *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                     QPoint point);
+  void MemoDblClick(TNotePad *sender);
+  void MemoMouseWheel(TNotePad *sender, Qt::KeyboardModifiers shift, int delta, QPoint point,
+                      bool &handled);
+  // A file of the file selector dropped on the editor at a client point.
+  void MemoDragDrop(const QString &fullPath, bool isPicture, QPoint point);
+  void MemoViewChanged(TNotePad *sender);
+  void MemoModifiedChanged(TNotePad *sender);
+  void EditMenuClick();
+  void EditUndoClick();
+  void EditRedoClick();
+  void EditCutClick();
+  void EditCopyClick();
+  void EditPasteClick();
+  void ReplaceClipMenuClick();
+  void PasteFromFileMenuClick();
+  void SelectAllTextClick();
+  void SelectLineUnderPosClick();
+  void SelectWordUnderPosClick();
+  void DeleteSelTextClick();
+  void DeleteWordClick();
+  void DeleteLineClick();
+  void DeleteEndLineSpaceClick();
+  void SourceAutoFormatClick();
+  void GetFilePathClick();
+  void GetPicPathClick();
+  void InsertDateClick();
+  void InsertTimeClick();
+  void GetClassClick();
+  void GetIDClick();
+  void FileMenuClick();
+  void AddSaveClick();
+  void SaveAsClick();
+  void SaveAllClick();
+  void DirectFileOpenClick();
+  void CloseCurrentFileClick();
+  void CloseAllFilesClick();
+  void Exit1Click();
+  void CloseFileClick();
+  void CloseFilesExceptThisFileClick();
+  void CloseGroupClick();
+  void CloseFilesExceptThisGroupClick();
+  void CloseFileFromTabClick();
+  void FileTabMenuPopup();
+  void ExecuteFileByReffererClick();
+  void OpenTabByBrowserClick();
+  void MoveTabToLeftClick();
+  void MoveTabToRightClick();
+  void CloseAllTabsRightSideClick();
+  void CloseAllTabsLeftSideClick();
+  void ActiveLeftSideTabClick();
+  void ActiveRightSideTabClick();
+  // The scroll step for a requested delta (pixels).
+  int FileBarScrollerScroll(int delta, Qt::KeyboardModifiers shift);
+  void FileBarScrollerContextPopup(QPoint point, bool &handled);
+  void ShowMenuClick();
+  void ShowFileSelectorClick();
+  void ShowLibraryClick();
+  void ShowStyleSheetClick();
+  void ShowStyleInspectorClick();
+  void ShowLinkSensorClick();
+  void ShowColorSensorClick();
+  void ShowClassSensorClick();
+  void ShowLocationBarClick();
+  void ShowCssLadderClick();
+  void CssPageResize();
+  void ColorCaretPositionSelectorsClick();
+  void FormResize();
+  void ShowQuickSearchClick();
+  void ShowQuickSearchBarClick();
+  void QuickSearchBoxChange();
+  void QuickSearchBoxRightButtonClick();
+  void ModeClick(int mode);
+  void ModeDefaultClick() { ModeClick(0); }
+  void ModeHtmlClick() { ModeClick(1); }
+  void ModeCSharpClick() { ModeClick(2); }
+  void ModeDelphiClick() { ModeClick(3); }
+  void ModeJavaScriptClick() { ModeClick(4); }
+  void ModeVBScriptClick() { ModeClick(5); }
+  void ModePythonClick() { ModeClick(6); }
+  void ModeCppClick() { ModeClick(7); }
+  void ModeJavaClick() { ModeClick(8); }
+  void ModePerlClick() { ModeClick(9); }
+  void ModeRubyClick() { ModeClick(10); }
+  void ModeVisualBasicClick() { ModeClick(11); }
+  void ModeCssClick() { ModeClick(12); }
+  void ModeAutoDetectClick();
+  void EditorModeMenuPopup();
+  void SelectMenuClick();
+  void SelectTagUnderCaretClick();
+  void SelectTagRangeUnderCaretClick();
+  void FindNextTagClick();
+  void FindPrevTagClick();
+  void FindNextTagRnageClick();
+  void FindPrevTagRangeClick();
+  void SelectAttributeValueUnderCaretClick();
+  void SelectParentTagUnderCaretClick();
+  void DeleteTagUnderCaretClick();
+  void DeleteParentTagUnderCaretClick();
+  void SelectTextBetweenElementsClick();
+  void MoveToStartCloseTagClick();
+  void AddBrEachEndLineClick();
+  void ShowWordCountClick();
+  void ShowOnlineDocumentClick();
+  void NormalizeSelection(TNotePad *editor);
 
   // Menus, tool bars, shortcuts and helpers
   TMenuHooks MenuHooks;

@@ -1,0 +1,172 @@
+// The file menu and the file bar's tab commands, forwarded to the document
+// manager.
+#include "TKestline.h"
+
+#include "documents/TAppInfo.h"
+#include "documents/TFileBar.h"
+#include "mainwindow/FileCommands.h"
+#include "mainwindow/MainMenu.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <QScrollArea>
+
+namespace {
+
+constexpr int FileTabMenuDesignItems = 10;
+
+}  // namespace
+
+// The tab a file-bar popup was opened for: its Tag holds the tab's index.
+// Its id and folder are handed on as copies, since closing the tab frees them.
+static TTabItem *ClickedTab(TKestline &window, const char *popup) {
+  const QMenu *menu = window.findChild<QMenu *>(QString::fromLatin1(popup));
+  return menu ? window.AppInfo->GetTabAt(ComponentTag(menu)) : nullptr;
+}
+
+void TKestline::FileMenuClick() {
+  if (QAction *item = FindMenuItem(QStringLiteral("BackDir")))
+    item->setEnabled(AppInfo->CanGoBackFolder());
+  if (QAction *item = FindMenuItem(QStringLiteral("NextDir")))
+    item->setEnabled(AppInfo->CanGoForwardFolder());
+  const bool neighbours = AppInfo->TabCount() != 1;
+  for (const char *name : {"ActiveRightSideTab", "ActiveLeftSideTab"})
+    if (QAction *item = FindMenuItem(QString::fromLatin1(name)))
+      item->setEnabled(neighbours);
+}
+
+void TKestline::AddSaveClick() {
+  if (TTabItem *tab = AppInfo->GetActiveTab())
+    AppInfo->SaveTab(tab);
+}
+
+void TKestline::SaveAsClick() {
+  if (TTabItem *tab = AppInfo->GetActiveTab())
+    AppInfo->SaveTabAs(tab);
+}
+
+void TKestline::SaveAllClick() {
+  AppInfo->SaveAllTabs(false);
+}
+
+void TKestline::DirectFileOpenClick() {
+  const QString path = QFileDialog::getOpenFileName(this, QString(), AppInfo->CurrentFolder);
+  if (!path.isEmpty())
+    AppInfo->OpenFile(path, 2, 0, false);
+}
+
+void TKestline::CloseCurrentFileClick() {
+  if (TTabItem *tab = AppInfo->GetActiveTab())
+    AppInfo->CloseTab(QString(tab->Id), false, true);
+}
+
+void TKestline::CloseAllFilesClick() {
+  AppInfo->CloseAllTabs(false, true);
+}
+
+void TKestline::Exit1Click() {
+  close();
+}
+
+void TKestline::CloseFileClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileBarMenu"))
+    AppInfo->CloseTab(QString(tab->Id), false, true);
+}
+
+void TKestline::CloseFilesExceptThisFileClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileBarMenu"))
+    AppInfo->CloseOtherTabs(QString(tab->Id), false);
+}
+
+void TKestline::CloseGroupClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileBarMenu"))
+    AppInfo->CloseGroup(QString(tab->Folder), false);
+}
+
+void TKestline::CloseFilesExceptThisGroupClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileBarMenu"))
+    AppInfo->CloseOtherGroups(QString(tab->Folder), false);
+}
+
+void TKestline::CloseFileFromTabClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileTabMenu"))
+    AppInfo->CloseTab(QString(tab->Id), false, true);
+}
+
+void TKestline::FileTabMenuPopup() {
+  QMenu *menu = findChild<QMenu *>(QStringLiteral("FileTabMenu"));
+  if (!menu)
+    return;
+  const QList<QAction *> items = menu->actions();
+  for (qsizetype i = FileTabMenuDesignItems; i < items.size(); ++i) {
+    menu->removeAction(items[i]);
+    if (items[i]->parent() == menu)
+      delete items[i];
+  }
+  BuildBrowserMenu(menu, 2);
+}
+
+void TKestline::ExecuteFileByReffererClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileTabMenu"))
+    ShellOpen(this, tab->FullPath, QString());
+}
+
+void TKestline::OpenTabByBrowserClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileTabMenu"))
+    BrowseWithBrowser(tab->FullPath, QString(), -1);
+}
+
+void TKestline::MoveTabToLeftClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileBarMenu"))
+    AppInfo->MoveTabLeft(tab);
+}
+
+void TKestline::MoveTabToRightClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileBarMenu"))
+    AppInfo->MoveTabRight(tab);
+}
+
+void TKestline::CloseAllTabsRightSideClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileBarMenu"))
+    AppInfo->CloseTabsToRight(QString(tab->Id), false);
+}
+
+void TKestline::CloseAllTabsLeftSideClick() {
+  if (TTabItem *tab = ClickedTab(*this, "FileBarMenu"))
+    AppInfo->CloseTabsToLeft(QString(tab->Id), false);
+}
+
+void TKestline::ActiveLeftSideTabClick() {
+  AppInfo->ActivatePreviousTab();
+}
+
+void TKestline::ActiveRightSideTabClick() {
+  AppInfo->ActivateNextTab();
+}
+
+int TKestline::FileBarScrollerScroll(int delta, Qt::KeyboardModifiers shift) {
+  return FileCommands::FileBarScrollStep(delta, shift.testFlag(Qt::ShiftModifier),
+                                         FileBarScroller->width());
+}
+
+void TKestline::FileBarScrollerContextPopup(QPoint point, bool &handled) {
+  handled = true;
+  TTabItem *tab = AppInfo->GetActiveTab();
+  QMenu *menu = findChild<QMenu *>(QStringLiteral("FileBarMenu"));
+  if (!tab || !menu)
+    return;
+  // The active tab's own button: a lookup by path finds none for an
+  // untitled tab.
+  TFileBarButton *button = AppInfo->GetTabButton(tab);
+  if (button)
+    button->Marked = true;
+  AppInfo->Host().FileBar()->update();
+  SetComponentTag(menu, AppInfo->IndexOfTab(tab));
+  menu->exec(FileBarScroller->mapToGlobal(point));
+  // A command of the menu may have closed the tab and its button.
+  TFileBar *bar = AppInfo->Host().FileBar();
+  if (button && bar->IndexOfButton(button) >= 0)
+    button->Marked = false;
+  bar->update();
+}
