@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
@@ -133,7 +132,9 @@ QAction *TKestline::ConnectMenuItem(const QString &name, const std::function<voi
     item->setEnabled(true);
     for (QToolBar *bar : {MainToolBar, HtmlToolBar})
       if (bar)
-        for (QToolButton *button : bar->findChildren<QToolButton *>(name)) button->setEnabled(true);
+        for (QAction *button : bar->actions())
+          if (button->objectName() == name)
+            button->setEnabled(true);
   }
   return item;
 }

@@ -74,7 +74,9 @@ TEST(ToolBars, DefaultMainBarRunsItsMenuItems) {
   EXPECT_EQ(recent->defaultAction()->menu(), window.ClosedFilePopup);
 
   int undone = 0;
+  bar->actions()[2]->setEnabled(false);
   window.ConnectMenuItem("EditUndo", [&] { ++undone; });
+  EXPECT_TRUE(bar->actions()[2]->isEnabled());
   auto *undo = bar->findChild<QToolButton *>("EditUndo");
   ASSERT_NE(undo, nullptr);
   EXPECT_TRUE(undo->isEnabled());
