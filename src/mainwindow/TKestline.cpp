@@ -21,6 +21,7 @@
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenScale.h"
+#include "settings/EditorThemes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -197,6 +198,9 @@ void TKestline::CreateEngines() {
     AppInfo->SetDataFolder(QDir(dataFolder).absolutePath());
     Settings().SetDataFolder(AppInfo->DataFolder);
   }
+  // The data folder itself is made with its parents: without it no setting
+  // could be kept (a fresh account may have no documents folder yet).
+  QDir().mkpath(AppInfo->DataFolder);
   AppInfo->CreateFolders();
   AppInfo->LoadSettings();
 
@@ -216,6 +220,13 @@ void TKestline::CreateEngines() {
   SmartView->LockRelativeFilesModeClick = [this] { Host->LockRelativeFilesModeClick(); };
   SmartView->OpenFile = [this](const QString &path) { OpenFile(path, omOpenOrActivate); };
   FileBar->SetAppInfo(AppInfo.get());
+  EditorThemes = std::make_unique<TEditorThemes>(AppInfo->EditorFolder, AppInfo->ThemeFolder);
+  EditorThemes->ShowThemeName = [this](const QString &name) { StatusBar->SetPanelText(2, name); };
+  EditorThemes->ThemeActivated = [this](const ThemeData &theme) {
+    AppInfo->ThemeData = TEditorThemes::FileBarThemeOf(theme);
+    FileBar->update();
+  };
+  MenuHooks.ActivateTheme = [this](const QString &name) { EditorThemes->ActivateTheme(Memo, name); };
   MenuHooks.RelatedFilesLocked = [this] { return SmartView->IsLocked(); };
   MenuHooks.LockedDocumentFamily = [this] { return LockedDocumentFamily(); };
   MenuHooks.FillRelatedFilesMenu = [this](QMenu *menu) {
@@ -417,6 +428,14 @@ void TKestline::ApplyEditorSettings() {
   for (const TModeKey &mode : modes)
     TNotePad::SetModeExt(mode.Mode, IniText(editor, QString::fromLatin1(mode.Key),
                                             QString::fromUtf8(mode.Default)));
+  try {
+    EditorThemes->ActivateTheme(Memo, IniText(editor, QStringLiteral("ActiveFile"),
+                                              QString::fromUtf8(TEditorThemes::StandardThemeName)));
+  } catch (const TIniError &error) {
+    // A settings folder that cannot be written leaves the theme's name unsaved.
+    GlobalOutput->Add(0, QStringLiteral("テーマの適用"), IniName, QStringLiteral("書き込み失敗"),
+                      QString::fromStdString(error.what()));
+  }
   Memo->update();
 }
 

@@ -39,6 +39,7 @@ class TGlobalOutput;
 class QNetworkAccessManager;
 class TGetInternetData;
 class TAppInfo;
+class TEditorThemes;
 class TFileBar;
 class THeaderControl;
 class TKestlineHost;
@@ -194,6 +195,7 @@ class TKestline : public QMainWindow {
   std::unique_ptr<TGlobalOutput> GlobalOutput;
   std::unique_ptr<THtmlMethod> HtmlMethod;
   std::unique_ptr<TSmartView> SmartView;
+  std::unique_ptr<TEditorThemes> EditorThemes;
   std::unique_ptr<TMultiHistory> MultiHistory;
 
   // The web client of the version check.
