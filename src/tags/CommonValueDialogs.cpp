@@ -100,18 +100,15 @@ QString StripJavaScriptScheme(const QString &value) {
 
 }  // namespace CommonDlg
 
-TCommonDlgBase::TCommonDlgBase(QWidget *owner) : QDialog(owner) {
+TCommonDlgBase::TCommonDlgBase(QWidget *owner) : TFormDialog(owner) {
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
 void TCommonDlgBase::showEvent(QShowEvent *event) {
-  if (!FShown) {
-    FShown = true;
-    setWindowTitle(DlgTitle);
-    FormShow();
-  }
-  QDialog::showEvent(event);
+  // The title replaces the form's own caption, even when it is empty.
+  setWindowTitle(DlgTitle);
+  TFormDialog::showEvent(event);
 }
 
 TCommonComboDlg::TCommonComboDlg(QWidget *owner, const QString &name, const QString &caption)

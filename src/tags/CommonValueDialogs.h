@@ -3,7 +3,8 @@
 
 #include "tags/TagEnvironment.h"
 
-#include <QDialog>
+#include "tags/FormDialog.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,7 @@ class QToolButton;
 // The contract shared by the value dialogs: the caller sets the explanation,
 // the title and the initial value, shows the dialog modally and reads
 // DlgResult, which stays empty unless the user confirmed.
-class TCommonDlgBase : public QDialog {
+class TCommonDlgBase : public TFormDialog {
   Q_OBJECT
 
  public:
@@ -31,10 +32,6 @@ class TCommonDlgBase : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
-  virtual void FormShow() = 0;
-
- private:
-  bool FShown = false;
 };
 
 // A value dialog whose value is an editable combo box under the explanation.

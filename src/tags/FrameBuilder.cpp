@@ -62,7 +62,7 @@ enum TFrameColumn { fcSize, fcHref, fcName, fcFrameBorder, fcNoresize, fcAttr, f
 
 }  // namespace
 
-TBuildFrameUnitForm::TBuildFrameUnitForm(QWidget *owner) : QDialog(owner) {
+TBuildFrameUnitForm::TBuildFrameUnitForm(QWidget *owner) : TFormDialog(owner) {
   setObjectName(QStringLiteral("BuildFrameUnitForm"));
   setWindowTitle(QStringLiteral("フレーム設定"));
   PageControl = new QTabWidget(this);
@@ -142,14 +142,6 @@ TBuildFrameUnitForm::TBuildFrameUnitForm(QWidget *owner) : QDialog(owner) {
   connect(Button2, &QPushButton::clicked, this, &TBuildFrameUnitForm::Button2Click);
 }
 
-void TBuildFrameUnitForm::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (!FShown) {
-    FShown = true;
-    FormShow();
-  }
-}
-
 void TBuildFrameUnitForm::Preset(const TFrameRow &row) {
   SizeList->setEditText(row.Size);
   Src->setText(row.Href);
@@ -211,12 +203,7 @@ void TBuildFrameUnitForm::SpeedButton2Click() {
 }
 
 void TBuildFrameUnitForm::Button3Click() {
-  auto &picker = TagEnvironment().OpenStyleApplyDialog;
-  if (!picker || !picker(this, StyleValue, StyleKind, QStringLiteral("FRAME")))
-    return;
-  Style->setText(StyleValue);
-  Style->setToolTip(StyleKind);
-  StyleType->setText(StyleKind + QStringLiteral("属性で設定されています。"));
+  PickStyle(this, QStringLiteral("FRAME"), StyleValue, StyleKind, Style, StyleType);
 }
 
 void TBuildFrameUnitForm::StyleChange() {
@@ -247,7 +234,7 @@ void TBuildFrameUnitForm::Button2Click() {
   reject();
 }
 
-TBuildFrameForm::TBuildFrameForm(QWidget *owner) : QDialog(owner) {
+TBuildFrameForm::TBuildFrameForm(QWidget *owner) : TFormDialog(owner) {
   setObjectName(QStringLiteral("BuildFrameForm"));
   setWindowTitle(QStringLiteral("フレームの作成 <FRAMESET><FRAME>"));
   BreakTypeGroup = new QGroupBox(QStringLiteral("分割方向"), this);
@@ -297,14 +284,6 @@ TBuildFrameForm::TBuildFrameForm(QWidget *owner) : QDialog(owner) {
   connect(DeleteSelectedFrame, &QToolButton::clicked, this, &TBuildFrameForm::DeleteSelectedFrameClick);
   connect(Button1, &QPushButton::clicked, this, &TBuildFrameForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TBuildFrameForm::Button2Click);
-}
-
-void TBuildFrameForm::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (!FShown) {
-    FShown = true;
-    FormShow();
-  }
 }
 
 void TBuildFrameForm::FormShow() {

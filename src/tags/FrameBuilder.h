@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "tags/FormDialog.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,7 +42,7 @@ QString SizeText(bool restOfWindow, const QString &number, bool percent);
 }  // namespace FrameBuilder
 
 // One frame's settings.
-class TBuildFrameUnitForm : public QDialog {
+class TBuildFrameUnitForm : public TFormDialog {
   Q_OBJECT
 
  public:
@@ -73,7 +74,7 @@ class TBuildFrameUnitForm : public QDialog {
   // Mode 1: the row's values into the controls before showing.
   void Preset(const TFrameRow &row);
 
-  void FormShow();
+  void FormShow() override;
   void FixedSizeClick();
   void FlexSizeClick();
   void SpeedButton2Click();
@@ -82,15 +83,11 @@ class TBuildFrameUnitForm : public QDialog {
   void Button1Click();
   void Button2Click();
 
- protected:
-  void showEvent(QShowEvent *event) override;
-
  private:
-  bool FShown = false;
 };
 
 // The frameset builder: a list of frames turned into a FRAMESET on OK.
-class TBuildFrameForm : public QDialog {
+class TBuildFrameForm : public TFormDialog {
   Q_OBJECT
 
  public:
@@ -110,7 +107,7 @@ class TBuildFrameForm : public QDialog {
   std::vector<TFrameRow> Rows() const;
   void AppendRow(const TFrameRow &row);
 
-  void FormShow();
+  void FormShow() override;
   void FrameListChange();
   void AddNewFrameClick();
   void EditSelectedFrameClick();
@@ -121,10 +118,6 @@ class TBuildFrameForm : public QDialog {
   // Runs the frame dialog; tests replace it to fill the dialog themselves.
   static inline void (*ShowUnitForm)(TBuildFrameUnitForm &form) = nullptr;
 
- protected:
-  void showEvent(QShowEvent *event) override;
-
  private:
   void WriteRow(int index, const TFrameRow &row);
-  bool FShown = false;
 };

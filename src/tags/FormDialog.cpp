@@ -1,0 +1,25 @@
+#include "tags/FormDialog.h"
+
+#include "tags/TagEnvironment.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+void TFormDialog::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (!FShown) {
+    FShown = true;
+    FormShow();
+  }
+}
+
+bool PickStyle(QWidget *owner, const QString &element, QString &value, QString &kind,
+               QLineEdit *style, QLabel *styleType) {
+  const auto &picker = TagEnvironment().OpenStyleApplyDialog;
+  if (!picker || !picker(owner, value, kind, element))
+    return false;
+  style->setText(value);
+  style->setToolTip(kind);
+  styleType->setText(kind + QStringLiteral("属性で設定されています。"));
+  return true;
+}
