@@ -1,5 +1,6 @@
 #include "mainwindow/AboutForm.h"
 
+#include "documents/TAppInfo.h"
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/TKestline.h"
 
@@ -64,8 +65,9 @@ void TAboutForm::showEvent(QShowEvent *event) {
 }
 
 void TAboutForm::FormShow() {
-  SnVersion->setText(QStringLiteral("5.22"));
-  ExtraVersion->setText(QString());
+  const bool known = Kestline && Kestline->AppInfo;
+  SnVersion->setText(known ? Kestline->AppInfo->VersionText : QString());
+  ExtraVersion->setText(known ? Kestline->AppInfo->ExtraVersion : QString());
   const int state = Kestline ? Kestline->UpdateState : -1;
   OtherInfo->setText(DpiText(Kestline ? Kestline->ScaleX(100) : 100));
   CurrentVersionStatus->setText(StatusText(state));

@@ -191,6 +191,7 @@ void TKestline::FormCreate() {
 // The document manager first, then the engines in the order they read their settings.
 void TKestline::CreateEngines() {
   Host = std::make_unique<TKestlineHost>(*this);
+  Host->OnUpdateToolButtonStates = [this] { UpdateToolButtonStates(); };
   AppInfo = std::make_unique<TAppInfo>(*Host);
   AppInfo->SetDataFolder(Settings().DataFolder());
   const QString dataFolder = AppFolders::DataFolderFromArguments(CommandLineArguments);

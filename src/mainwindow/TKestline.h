@@ -392,6 +392,7 @@ class TKestline : public QMainWindow {
   void ShowQuickSearchBarClick();
   void QuickSearchBoxChange();
   void QuickSearchBoxRightButtonClick();
+  void LockRelativeFilesModeClick();
   void ModeClick(int mode);
   void ModeDefaultClick() { ModeClick(0); }
   void ModeHtmlClick() { ModeClick(1); }

@@ -269,6 +269,7 @@ TEST(TKestline, AboutWindowTexts) {
     about.setAttribute(Qt::WA_DeleteOnClose, false);
     about.FormShow();
     EXPECT_EQ(about.CurrentVersionStatus->text(), TAboutForm::StatusText(state));
+    EXPECT_EQ(about.SnVersion->text(), "5.22");
     EXPECT_EQ(about.UpdateNowButton->isVisibleTo(&about), state != 0);
   }
   EXPECT_EQ(TAboutForm::StatusText(-1), "ネットワーク機能がオフのため、最新バージョンを確認できません。");
