@@ -2,15 +2,20 @@
 
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
+#include "editor/NotePadView.h"
 #include "mainwindow/TKestline.h"
 #include "platform/IniSettings.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -193,4 +198,46 @@ TEST(EditorHelpers, FontLists) {
   QStringList none{"kept"};
   EditorHelper::ListFonts(none, 4);
   EXPECT_EQ(none, QStringList{"kept"});
+}
+
+TEST(EditorHelpers, EditorSelectionServices) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  TNotePad *editor = window.MainEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->SetText(QStringLiteral("一行目\n<a href=x>二行目</a>\n三"));
+  editor->SetSelectionStart(7);
+  window.SelectCaretLine(editor);
+  EXPECT_EQ(editor->SelectedText(), "<a href=x>二行目</a>");
+  editor->SetSelectionStart(editor->TextLength());
+  window.SelectCaretLine(editor);
+  EXPECT_EQ(editor->SelectedText(), "三");
+
+  QApplication::clipboard()->setText(QStringLiteral("クリップ"));
+  editor->SetSelectionStart(0);
+  editor->SetSelectionLength(3);
+  window.SwapSelectionWithClipboard(editor);
+  EXPECT_EQ(QApplication::clipboard()->text(), "一行目");
+  EXPECT_EQ(editor->SelectedText(), "クリップ");
+  EXPECT_EQ(editor->SelectionStart(), 0);
+  EXPECT_TRUE(editor->Text().startsWith("クリップ\n"));
+}
+
+TEST(EditorHelpers, FolderTreeAndNodePaths) {
+  KlTest::TempDataFolder data;
+  QDir().mkpath(data.FilePath("root/a/b"));
+  QDir().mkpath(data.FilePath("root/c"));
+  QFile(data.FilePath("root/file.txt")).open(QIODevice::WriteOnly);
+  TKestline window;
+  QTreeWidget tree;
+  auto *top = new QTreeWidgetItem(&tree, {QStringLiteral("root")});
+  window.AddFolderNodes(&tree, top, data.FilePath("root"), 1, 2);
+  ASSERT_EQ(top->childCount(), 2);
+  QStringList children{top->child(0)->text(0), top->child(1)->text(0)};
+  children.sort();
+  EXPECT_EQ(children, (QStringList{"a", "c"}));
+  QTreeWidgetItem *a = top->child(0)->text(0) == "a" ? top->child(0) : top->child(1);
+  ASSERT_EQ(a->childCount(), 1);
+  EXPECT_EQ(window.GetTreeNodePath(a->child(0), "/"), "a/b");
+  EXPECT_EQ(window.GetTreeNodePath(top, "/"), "");
 }
