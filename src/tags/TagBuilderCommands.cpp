@@ -2,7 +2,10 @@
 #include "tags/TagCommands.h"
 
 #include "markup/HtmlMethod.h"
+#include "tags/DocumentBuilder.h"
 #include "tags/FrameBuilder.h"
+#include "tags/StyleSheetTypeDialog.h"
+#include "tags/TableBuilder.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,4 +15,23 @@ void TTagCommands::BuildFrameClick() {
   if (!form.FrameLines.isEmpty())
     WriteOverSelection(FHtmlMethod.FormatTag(LinesText(form.FrameLines), false));
   Focus();
+}
+
+void TTagCommands::BuildDocumentClick() {
+  TBuildDocumentForm form(FOwner);
+  ShowDialog(form);
+  if (!form.DocumentLines.isEmpty())
+    WriteOverSelection(LinesText(form.DocumentLines));
+}
+
+void TTagCommands::BuildStyleClick() {
+  TStyleSheetTypeForm form(FOwner, &FEditor);
+  ShowDialog(form);
+  Focus();
+}
+
+void TTagCommands::BuildTableClick() {
+  // The builder deletes itself when it closes.
+  auto *form = new TBuildTableForm(FOwner, &FEditor);
+  form->show();
 }

@@ -3,7 +3,11 @@
 #include "tags/CommonPathDialogs.h"
 #include "tags/DoctypeDialog.h"
 #include "tags/HeadElementDialogs.h"
+#include "tags/TableBuilder.h"
 #include "tags/TagCommands.h"
+
+#include <QApplication>
+#include <QPointer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +61,19 @@ TEST_F(TagHeadCommandsTest, StyleSheetLinkAndHeadTagsAreInsertedAsSingleTags) {
             "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">|");
   Show = CancelDialog;
   for (auto command : {&TTagCommands::TagLinkCssClick, &TTagCommands::TagBaseClick,
-                       &TTagCommands::TagAreaClick, &TTagCommands::BuildFrameClick})
+                       &TTagCommands::TagAreaClick, &TTagCommands::BuildFrameClick,
+                       &TTagCommands::BuildDocumentClick, &TTagCommands::BuildStyleClick})
     EXPECT_EQ(Run(u"a[b]"_s, command), "a[b]");
+}
+
+TEST_F(TagHeadCommandsTest, TableBuilderIsShownWithoutWaitingAndGoesWhenClosed) {
+  Run(u"|"_s, &TTagCommands::BuildTableClick);
+  QPointer<TBuildTableForm> builder;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *form = qobject_cast<TBuildTableForm *>(widget); form && form->isVisible())
+      builder = form;
+  ASSERT_TRUE(builder);
+  builder->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(builder);
 }
