@@ -118,6 +118,7 @@ std::vector<TMenuItemDef> MakeMenuItems() {
            {"DoZenNextEditPoint", "次の編集ポイント(&N)", 0, mfDisabled},
            {"DoZenPreviousEditPoint", "前の編集ポイント(&P)", 0, mfDisabled},
        }},
+      {"", Sep},
       {"Hp_Style",
        "スタイルシート",
        0,

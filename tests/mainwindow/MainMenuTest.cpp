@@ -113,3 +113,12 @@ TEST(MainMenu, ConnectingEnablesAndReplacesTheHandler) {
   EXPECT_FALSE(window.FindMenuItem("MinifySourceCode")->isEnabled());
   EXPECT_EQ(window.ConnectMenuItem("NoSuchItem", [] {}), nullptr);
 }
+
+TEST(MainMenu, CodingMenuTopLevel) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  EXPECT_EQ(CaptionsOf(window.FindMenuItem("MakeMenu")->menu()),
+            (QStringList{"InsertTagLogMenu", "-", "ZenCoding", "-", "Hp_Style", "-", "Hp_Metadata",
+                         "Hp_Scripting", "Hp_Section", "Hp_Grouping", "Hp_Text", "Hp_Edits",
+                         "Hp_Object", "Hp_Table", "Hp_Forms", "-", "TagComment", "Hp_Html401"}));
+}
