@@ -28,7 +28,8 @@ struct TMenuHooks {
   // Editor themes: activates the named theme file on the main editor.
   std::function<void(const QString &)> ActivateTheme;
 
-  // Scripts: runs a script file's menu click event.
+  // Scripts: runs the click event of the script menu (the MyScript popup) in
+  // the named script file.
   std::function<void(const QString &)> RunScriptMenuItem;
 
   // Tool-button states that engines of other parts know.
