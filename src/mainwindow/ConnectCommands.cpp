@@ -3,6 +3,7 @@
 #include "TKestline.h"
 
 #include "editor/NotePadView.h"
+#include "mainwindow/KestlineHost.h"
 #include "mainwindow/HighlightCommands.h"
 
 #include <QAction>
@@ -182,6 +183,7 @@ void TKestline::ConnectCommands() {
   OnOpening(*this, "EditorModeMenu", &TKestline::EditorModeMenuPopup);
   OnOpening(*this, "FileTabMenu", &TKestline::FileTabMenuPopup);
 
+  Host->OnLockRelativeFilesModeClick = [this] { LockRelativeFilesModeClick(); };
   connect(QuickSearchBox, &QLineEdit::textChanged, this, [this] { QuickSearchBoxChange(); });
   connect(QuickSearchBox, &QLineEdit::returnPressed, this,
           [this] { QuickSearchBoxRightButtonClick(); });

@@ -3,10 +3,12 @@
 #include "TKestline.h"
 
 #include "checks/HeaderControl.h"
+#include "documents/TSmartView.h"
 #include "editor/NotePadView.h"
 #include "mainwindow/HighlightCommands.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -124,4 +126,25 @@ void TKestline::ShowMenuClick() {
   SetChecked(item("ShowMultiHistory"), MultiHistoryView && MultiHistoryView->isVisible());
   SetChecked(item("ShowQuickSearchBar"), QuickSearchBox->isVisible());
   SetChecked(item("ShowPreviewArea"), PreviewWholePanel->isVisible());
+}
+
+void TKestline::LockRelativeFilesModeClick() {
+  const bool lock = !SmartView->IsLocked();
+  if (lock)
+    SmartView->Lock();
+  else
+    SmartView->Unlock();
+  SmartView->Refresh(true);
+  for (QAction *button : findChildren<QAction *>(QStringLiteral("LockRelativeFilesMode")))
+    button->setChecked(lock);
+  const QString hint =
+      lock ? QStringLiteral("ファイルをプレビューする\n[ロック]モード:\nロックモードが適用されています。\n"
+                            "関連ファイル(JS,CSS)の編集で、\nベースファイル(") +
+                 QFileInfo(SmartView->BaseFile()).fileName() + QStringLiteral(")をプレビューします")
+           : QStringLiteral("ファイルをプレビューする\n[通常]モード:\n現在編集中のファイルのプレビュー\n"
+                            "※モード切替:関連ファイルバーの鍵アイコン");
+  for (QAction *preview : findChildren<QAction *>(QStringLiteral("BaseShowPreview"))) {
+    preview->setIcon(StandardIcons.Icon(lock ? 23 : 3));
+    preview->setToolTip(hint);
+  }
 }

@@ -2,6 +2,7 @@
 // offscreen: reached through their menu items and the editor's events.
 #include "CommandsTestSupport.h"
 #include "documents/TAppInfo.h"
+#include "documents/TSmartView.h"
 #include "editor/NotePadView.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TKestline.h"
@@ -226,6 +227,42 @@ TEST_F(CommandHandlersTest, DroppedPictureBecomesAnImgTagWithARelativePath) {
   const QRect caret = Window->Memo->CaretRect();
   Window->MemoDragDrop(picture, true, caret.center());
   EXPECT_EQ(Window->Memo->Text(), "<p><img src=\"img/logo.png\"></p>\n");
+}
+
+TEST_F(CommandHandlersTest, TextCommandsFromTheMenus) {
+  Settings().WriteIniString("Kestline.ini", "TEMPLATE", "Date", "yyyy'年'");
+  TNotePad *memo = Window->Memo;
+  memo->SetText("one  \ntwo\nthree");
+  memo->SetSelectionStart(5);
+  // The line's text goes; its line break stays.
+  Choose("DeleteLine");
+  EXPECT_EQ(memo->Text(), "\ntwo\nthree");
+  memo->SetSelectionStart(0);
+  Choose("InsertDate");
+  EXPECT_EQ(memo->Text(), QString::number(QDate::currentDate().year()) + "年\ntwo\nthree");
+
+  memo->SetText("a  \nb \n");
+  Choose("DeleteEndLineSpace");
+  EXPECT_EQ(memo->Text(), "a\nb\n");
+
+  memo->SetText("x\ny");
+  memo->SelectAll();
+  Choose("AddBrEachEndLine");
+  EXPECT_EQ(memo->Text(), "x<br>\ny<br>\n");
+
+  Window->QuickSearchBox->setVisible(false);
+  Choose("ShowQuickSearch");
+  EXPECT_TRUE(Window->QuickSearchBox->isVisible());
+  Window->QuickSearchBox->setText("br");
+  EXPECT_EQ(memo->SearchText(), "br");
+}
+
+TEST_F(CommandHandlersTest, LockModeTogglesTheRelatedFilesBar) {
+  EXPECT_FALSE(Window->SmartView->IsLocked());
+  Window->LockRelativeFilesModeClick();
+  EXPECT_TRUE(Window->SmartView->IsLocked());
+  Window->LockRelativeFilesModeClick();
+  EXPECT_FALSE(Window->SmartView->IsLocked());
 }
 
 }  // namespace
