@@ -393,7 +393,6 @@ class TKestline : public QMainWindow {
   void QuickSearchBoxChange();
   void QuickSearchBoxRightButtonClick();
   void LockRelativeFilesModeClick();
-  void LockRelativeFilesModeClick();
   void ModeClick(int mode);
   void ModeDefaultClick() { ModeClick(0); }
   void ModeHtmlClick() { ModeClick(1); }
