@@ -79,6 +79,13 @@ QWidget *Page(QTabWidget *pages, const char *name, const QString &caption, QTool
   return page;
 }
 
+// A page of the tool panel: a tool bar over a list.
+QWidget *ListPage(QTabWidget *pages, const char *name, const QString &caption, QToolBar **bar,
+                  const char *barName, QTreeWidget **view, const char *viewName) {
+  *view = ListView(nullptr, viewName);
+  return Page(pages, name, caption, bar, barName, *view);
+}
+
 // A page of the left panel: a tool bar, a search box and the panel its tool fills.
 QWidget *SearchPage(QTabWidget *pages, const char *name, const QString &caption, QToolBar **bar,
                     const char *barName, QLineEdit **search, const char *searchName,
@@ -270,21 +277,21 @@ void TKestline::BuildToolPanel() {
   StyleLoupeTreeView = Named(new QTreeWidget, "StyleLoupeTreeView");
   SheetStyleLoupe = Page(ToolPageControl, "SheetStyleLoupe", QStringLiteral("スタイル"),
                          &StyleLoupeToolBar, "StyleLoupeToolBar", StyleLoupeTreeView);
-  ValidatorListView = ListView(nullptr, "ValidatorListView");
-  SheetValidator = Page(ToolPageControl, "SheetValidator", QStringLiteral("整合性"),
-                        &ValidatorToolBar, "ValidatorToolBar", ValidatorListView);
-  ClassSensorListView = ListView(nullptr, "ClassSensorListView");
-  SheetClassSensor = Page(ToolPageControl, "SheetClassSensor", QStringLiteral("ID&&CLASS"),
-                          &ClassSensorToolBar, "ClassSensorToolBar", ClassSensorListView);
-  LinkSensorListView = ListView(nullptr, "LinkSensorListView");
-  SheetLinkSensor = Page(ToolPageControl, "SheetLinkSensor", QStringLiteral("リンク"),
-                         &LinkSensorToolBar, "LinkSensorToolBar", LinkSensorListView);
-  ColorSensorListView = ListView(nullptr, "ColorSensorListView");
-  SheetColorSensor = Page(ToolPageControl, "SheetColorSensor", QStringLiteral("カラー"),
-                          &ColorSensorToolBar, "ColorSensorToolBar", ColorSensorListView);
-  KeywordSearchListView = ListView(nullptr, "KeywordSearchListView");
-  SheetKeywordSensor = Page(ToolPageControl, "SheetKeywordSensor", QStringLiteral("キーワード"),
-                            &KeywordSearchToolBar, "KeywordSearchToolBar", KeywordSearchListView);
+  SheetValidator = ListPage(ToolPageControl, "SheetValidator", QStringLiteral("整合性"),
+                            &ValidatorToolBar, "ValidatorToolBar", &ValidatorListView,
+                            "ValidatorListView");
+  SheetClassSensor = ListPage(ToolPageControl, "SheetClassSensor", QStringLiteral("ID&&CLASS"),
+                              &ClassSensorToolBar, "ClassSensorToolBar", &ClassSensorListView,
+                              "ClassSensorListView");
+  SheetLinkSensor = ListPage(ToolPageControl, "SheetLinkSensor", QStringLiteral("リンク"),
+                             &LinkSensorToolBar, "LinkSensorToolBar", &LinkSensorListView,
+                             "LinkSensorListView");
+  SheetColorSensor = ListPage(ToolPageControl, "SheetColorSensor", QStringLiteral("カラー"),
+                              &ColorSensorToolBar, "ColorSensorToolBar", &ColorSensorListView,
+                              "ColorSensorListView");
+  SheetKeywordSensor = ListPage(ToolPageControl, "SheetKeywordSensor", QStringLiteral("キーワード"),
+                                &KeywordSearchToolBar, "KeywordSearchToolBar",
+                                &KeywordSearchListView, "KeywordSearchListView");
   auto *upperLower = Named(new QCheckBox(QStringLiteral("Aa"), KeywordSearchToolBar),
                            "SearchSensorUpperLowerChar");
   KeywordSearchToolBar->addWidget(upperLower);
