@@ -105,3 +105,21 @@ TEST(MultiHistoryStrip, AttributeEntryGoesIntoTheTagAtTheCaret) {
   f.history.LogMenuClick(0);
   EXPECT_TRUE(f.memo.Text().startsWith("<div class=\"box\">")) << f.memo.Text().toStdString();
 }
+
+TEST(MultiHistoryStrip, HintShowsTheSectionUnderTheMouseOncePerPlace) {
+  StripFixture f;
+  QStringList shown;
+  f.history.ShowHint = [&](const QString &text, QPoint) { shown << text; };
+  f.history.AddClipLog("older");
+  f.history.AddClipLog("newest");
+  // Two sections of 500 pixels each.
+  f.history.HeaderMouseMove(10);
+  f.history.HeaderMouseMove(20);  // the same section: the hint stays as it is
+  f.history.HeaderMouseMove(600);
+  f.history.HeaderMouseMove(2000);  // beyond the sections: nothing
+  EXPECT_EQ(shown, (QStringList{"newest", "older"}));
+  f.history.HeaderMouseLeave();
+  EXPECT_EQ(shown.last(), "");
+  f.history.HeaderMouseMove(600);  // after leaving, the same place shows again
+  EXPECT_EQ(shown.last(), "older");
+}
