@@ -265,4 +265,18 @@ TEST_F(CommandHandlersTest, LockModeTogglesTheRelatedFilesBar) {
   EXPECT_FALSE(Window->SmartView->IsLocked());
 }
 
+TEST_F(CommandHandlersTest, TabMenuListsTheBrowsersOnceHoweverOftenItOpens) {
+  QStringList browsers = {"Browser A,/usr/bin/true,-1,%f", "Browser B,/usr/bin/false,-1,%f"};
+  Settings().WriteIniList("Kestline.ini", "BROWSERLIST", browsers, 10);
+  QMenu *menu = Window->findChild<QMenu *>("FileTabMenu");
+  ASSERT_NE(menu, nullptr);
+  const qsizetype design = menu->actions().size();
+  emit menu->aboutToShow();
+  const qsizetype opened = menu->actions().size();
+  EXPECT_EQ(opened, design + 2);
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().size(), opened);
+  EXPECT_EQ(menu->actions().last()->text(), "Browser B");
+}
+
 }  // namespace
