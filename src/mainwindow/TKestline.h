@@ -198,6 +198,12 @@ class TKestline : public QMainWindow {
   std::unique_ptr<TEditorThemes> EditorThemes;
   std::unique_ptr<TMultiHistory> MultiHistory;
 
+  // Script engine: the interpreter (ScriptEngine->KlsScript), made with its
+  // connections to this window and its editor when the window is first shown
+  // (ScriptConnect.cpp).
+  static class TScriptConnection *ConnectScriptEngine(TKestline *form);
+  TScriptConnection *ScriptEngine = ConnectScriptEngine(this);
+
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
 

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
@@ -78,6 +79,14 @@ int ReadIntOrFault(const QString &text) {
   return value;
 }
 
+// The name scripts know a component by: its object name, unless its owner
+// gave it another one for scripts (the main window's object name is its class
+// name, while scripts call it Kestline).
+QString ComponentName(const QObject *object) {
+  const QVariant scriptName = object->property(TKlsScript::ScriptNameProperty);
+  return scriptName.isValid() ? scriptName.toString() : object->objectName();
+}
+
 QObject *FindNamedChild(QObject *parent, const QString &name) {
   if (name.isEmpty())
     return nullptr;
@@ -85,7 +94,7 @@ QObject *FindNamedChild(QObject *parent, const QString &name) {
   while (!queue.empty()) {
     QObject *object = queue.front();
     queue.pop_front();
-    if (object->objectName().compare(name, Qt::CaseInsensitive) == 0)
+    if (ComponentName(object).compare(name, Qt::CaseInsensitive) == 0)
       return object;
     queue.insert(queue.end(), object->children().begin(), object->children().end());
   }
@@ -122,22 +131,24 @@ QString RemoveTags(QString text) {
 
 }  // namespace
 
+// A window is owned by the application, every other component by the window
+// it stands in, whatever panels lie between: the path is the window's name
+// and the component's name.
 QString TKlsScript::GetObjectPath(const QObject *object) {
   if (!object)
     return QStringLiteral("NULL");
-  QString path = object->objectName();
-  // A window is owned by the application: its name starts the path.
-  auto isWindow = [](const QObject *o) {
-    const auto *widget = qobject_cast<const QWidget *>(o);
-    return widget && widget->isWindow();
-  };
-  const QObject *current = object;
-  while (!isWindow(current) && current->parent()) {
-    current = current->parent();
-    if (!current->objectName().isEmpty())
-      path.prepend(current->objectName() + u'.');
+  const QString name = ComponentName(object);
+  const QObject *ancestor = object->parent();
+  while (ancestor) {
+    const auto *widget = qobject_cast<const QWidget *>(ancestor);
+    if (widget && widget->isWindow())
+      break;
+    ancestor = ancestor->parent();
   }
-  return path;
+  const auto *self = qobject_cast<const QWidget *>(object);
+  if (!ancestor || (self && self->isWindow()) || ComponentName(ancestor).isEmpty())
+    return name;
+  return ComponentName(ancestor) + u'.' + name;
 }
 
 QObject *TKlsScript::FindObjectByPath(const QString &path) const {
@@ -147,7 +158,7 @@ QObject *TKlsScript::FindObjectByPath(const QString &path) const {
   if (first.isEmpty())
     return nullptr;
   for (QWidget *window : QApplication::topLevelWidgets()) {
-    if (window->objectName().compare(first, Qt::CaseInsensitive) == 0) {
+    if (ComponentName(window).compare(first, Qt::CaseInsensitive) == 0) {
       current = window;
       break;
     }
@@ -167,7 +178,7 @@ bool TKlsScript::CallObjectMethod(QString &callText, const QString &path, const 
     ReportScriptError(path, 0, callText);
     return false;
   }
-  const QString name = object->objectName();
+  const QString name = ComponentName(object);
   auto *editor = qobject_cast<TNotePad *>(object);
   if (!editor || (name != QLatin1String("Memo") && name != QLatin1String("StyleLoupeMemo")))
     return false;

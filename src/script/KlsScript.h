@@ -175,7 +175,9 @@ class TKlsScript {
   static void ReplaceCallByText(QString &callText, const QString &name, const QString &text);
   static QString JoinFields(const QStringList &list, const QString &separator, bool quote);
 
-  // Host objects.
+  // Host objects. A component is known to scripts by its object name, or by
+  // the text of its property ScriptNameProperty when it has one.
+  static constexpr const char *ScriptNameProperty = "klsName";
   static QString GetObjectPath(const QObject *object);
   QObject *FindObjectByPath(const QString &path) const;
   bool CallObjectMethod(QString &callText, const QString &path, const QString &method,

@@ -173,6 +173,18 @@ TEST_F(EditorObjectTest, PathsAndDispatchErrors) {
   EXPECT_EQ(TKlsScript::GetObjectPath(Memo), "Kestline.Memo");
   EXPECT_EQ(TKlsScript::GetObjectPath(Window.get()), "Kestline");
   EXPECT_EQ(TKlsScript::GetObjectPath(nullptr), "NULL");
+  // Panels between a window and its component are not part of the path.
+  auto *panel = new QWidget(Window.get());
+  panel->setObjectName("Panel");
+  auto *inner = new QObject(panel);
+  inner->setObjectName("Inner");
+  EXPECT_EQ(TKlsScript::GetObjectPath(inner), "Kestline.Inner");
+  EXPECT_EQ(Script->FindObjectByPath("kestline.inner"), inner);
+  // A component may be known to scripts by another name than its object name.
+  Window->setObjectName("TKestline");
+  Window->setProperty(TKlsScript::ScriptNameProperty, "Kestline");
+  EXPECT_EQ(TKlsScript::GetObjectPath(Memo), "Kestline.Memo");
+  EXPECT_EQ(Script->FindObjectByPath("Kestline.Memo"), Memo);
 }
 
 TEST_F(EditorObjectTest, MarkupMethodsUseTheCaretRanges) {

@@ -1,0 +1,131 @@
+#include "mainwindow/ScriptConnect.h"
+
+#include "checks/MultiHistory.h"
+#include "documents/TAppInfo.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/KestlineHost.h"
+#include "mainwindow/TKestline.h"
+#include "script/KlsHost.h"
+#include "script/KlsScript.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+// The interpreter's view of the main window and its engines.
+class TKestlineScriptHost : public TKlsHost {
+ public:
+  explicit TKestlineScriptHost(TKestline &form) : FForm(form) {}
+
+  QWidget *MainForm() const override { return &FForm; }
+  THtmlMethod &HtmlMethod() override { return *FForm.HtmlMethod; }
+  QString ProgramFolder() const override { return FForm.AppInfo->ProgramFolder; }
+  QString KlsFolder() const override { return FForm.AppInfo->KlsFolder; }
+  QString ScriptsFolder() const override { return FForm.AppInfo->ScriptsFolder; }
+  QString DataFolder() const override { return FForm.AppInfo->DataFolder; }
+  QString CurrentFolder() const override { return FForm.AppInfo->CurrentFolder; }
+  QString ActiveFileName() const override { return FForm.AppInfo->GetActiveFileName(); }
+  int VersionNumber() const override { return FForm.AppInfo->VersionNumber; }
+  int MinorVersionNumber() const override { return FForm.AppInfo->VersionMinor; }
+  QString VersionText() const override { return FForm.AppInfo->VersionText; }
+  QString ExtraVersionText() const override { return FForm.AppInfo->ExtraVersion; }
+  void AddClipLog(const QString &text) override { FForm.MultiHistory->AddClipLog(text); }
+  void ShellOpen(const QString &path, const QString &program) override {
+    FForm.ShellOpen(&FForm, path, program);
+  }
+  QString GetSpecialFolder(int index) const override { return TAppInfo::GetSpecialFolder(index); }
+  // No audio back end: a system sound is the desktop's beep, a sound file
+  // is not played.
+  void PlaySystemSound(const QString &) override { QApplication::beep(); }
+  void PlaySoundFile(const QString &) override {}
+  QSize PictureSize(const QString &path) const override {
+    const QSize size = QImageReader(path).size();
+    return size.isValid() ? size : QSize(12, 12);
+  }
+  void SetAssistWindowChecked(bool checked) override {
+    if (auto *about = FForm.findChild<QAction *>(QStringLiteral("About")))
+      about->setChecked(checked);
+  }
+
+ private:
+  TKestline &FForm;
+};
+
+int ShiftFlags(Qt::KeyboardModifiers modifiers) {
+  int flags = 0;
+  if (modifiers & Qt::ShiftModifier)
+    flags |= ssShift;
+  if (modifiers & Qt::ControlModifier)
+    flags |= ssCtrl;
+  if (modifiers & Qt::AltModifier)
+    flags |= ssAlt;
+  return flags;
+}
+
+}  // namespace
+
+TScriptConnection::TScriptConnection(TKestline *form) : QObject(form), FForm(form) {
+  form->setProperty(TKlsScript::ScriptNameProperty, QStringLiteral("Kestline"));
+  form->installEventFilter(this);
+}
+
+TScriptConnection::~TScriptConnection() = default;
+
+void TScriptConnection::Start() {
+  FHost = std::make_unique<TKestlineScriptHost>(*FForm);
+  KlsScript = std::make_unique<TKlsScript>(*FHost);
+  if (FForm->Memo) {
+    FForm->Memo->installEventFilter(this);
+    FForm->Memo->viewport()->installEventFilter(this);
+  }
+  if (FForm->Host)
+    FForm->Host->OnScanText = [this](const QString &text, QObject *owner) {
+      return KlsScript->ScanText(owner, text, TKlsScript::EventInfo());
+    };
+  KlsScript->FireEvent(FForm, ekShow, TKlsScript::EventInfo());
+}
+
+void TScriptConnection::FireMouseDown(int x, int y, int shift) {
+  TKlsScript::EventInfo info;
+  info.X = x;
+  info.Y = y;
+  info.Button = mbRight;
+  info.Shift = shift | ssRight;
+  KlsScript->FireEvent(FForm->Memo, ekMouseDown, info);
+}
+
+bool TScriptConnection::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FForm && event->type() == QEvent::Show && !KlsScript) {
+    // After the window's own show handling, once, like its start-up.
+    QTimer::singleShot(0, this, [this] {
+      if (!KlsScript)
+        Start();
+    });
+  } else if (KlsScript && FForm->Memo &&
+             (watched == FForm->Memo || watched == FForm->Memo->viewport())) {
+    // The editor moves the caret first; the script sees the caret where
+    // the click put it.
+    if (event->type() == QEvent::MouseButtonPress) {
+      const auto *mouse = static_cast<QMouseEvent *>(event);
+      if (mouse->button() == Qt::RightButton) {
+        const QPoint point = mouse->position().toPoint();
+        const int shift = ShiftFlags(mouse->modifiers());
+        QTimer::singleShot(0, this, [this, point, shift] { FireMouseDown(point.x(), point.y(), shift); });
+      }
+    } else if (event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Menu) {
+      const int shift = ShiftFlags(static_cast<QKeyEvent *>(event)->modifiers());
+      QTimer::singleShot(0, this, [this, shift] { FireMouseDown(0, 0, shift); });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+TScriptConnection *TKestline::ConnectScriptEngine(TKestline *form) {
+  return new TScriptConnection(form);
+}

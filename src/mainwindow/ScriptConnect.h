@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class TKestline;
+class TKlsHost;
+class TKlsScript;
+
+// The script interpreter inside the main window. It is made when the window
+// is first shown, raises the window's onShow event, the editor's right click
+// and context-menu key (onMouseDown of Kestline.Memo), and expands the script
+// pieces of inserted snippets.
+class TScriptConnection : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TScriptConnection(TKestline *form);
+  ~TScriptConnection() override;
+
+  std::unique_ptr<TKlsScript> KlsScript;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void Start();
+  void FireMouseDown(int x, int y, int shift);
+
+  TKestline *FForm;
+  std::unique_ptr<TKlsHost> FHost;
+};

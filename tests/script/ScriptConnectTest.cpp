@@ -1,0 +1,49 @@
+#include "common/TestSupport.h"
+#include "editor/NotePadView.h"
+#include "mainwindow/ScriptConnect.h"
+#include "mainwindow/TKestline.h"
+#include "script/KlsScript.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition) {
+  for (int i = 0; i < 200 && !condition(); ++i)
+    QTest::qWait(10);
+  return condition();
+}
+
+// The main window makes its interpreter when it is shown, runs the default
+// definition file's onShow block and raises onMouseDown for the right button
+// and the context-menu key in its editor.
+TEST(ScriptConnection, ShowRightClickAndMenuKeyRaiseTheEvents) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  ASSERT_NE(window.ScriptEngine, nullptr);
+  EXPECT_EQ(window.ScriptEngine->KlsScript, nullptr);
+  window.show();
+  ASSERT_TRUE(WaitFor([&] { return window.ScriptEngine->KlsScript != nullptr; }));
+  TKlsScript &script = *window.ScriptEngine->KlsScript;
+  EXPECT_EQ(script.VariableValue("$this"), "Kestline");
+  ASSERT_EQ(script.IncludeFiles.size(), 1u);  // the default file includes itself
+  EXPECT_TRUE(script.IncludeFiles[0].endsWith("/kls/basic.kls"));
+
+  QTest::mouseClick(window.Memo->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(20, 10));
+  ASSERT_TRUE(WaitFor([&] { return script.VariableValue("$this") == "Kestline.Memo"; }));
+  EXPECT_EQ(script.VariableValue("$evt.btn"), "mbRight");
+  EXPECT_EQ(script.VariableValue("$evt.x"), "20");
+  EXPECT_EQ(script.VariableValue("$evt.ssShift"), "1");
+  EXPECT_EQ(script.VariableValue("$evt.ssRight"), "1");
+
+  script.SetVariable("$this", "");
+  QTest::keyClick(window.Memo, Qt::Key_Menu);
+  ASSERT_TRUE(WaitFor([&] { return script.VariableValue("$this") == "Kestline.Memo"; }));
+  EXPECT_EQ(script.VariableValue("$evt.x"), "0");
+  EXPECT_EQ(script.VariableValue("$evt.ssShift"), "0");
+}
+
+}  // namespace
