@@ -150,7 +150,22 @@ int TKestline::FileBarScrollerScroll(int delta, Qt::KeyboardModifiers shift) {
                                          FileBarScroller->width());
 }
 
+// A right click on a tab button opens the bar's menu for that tab through
+// the bar itself; only the empty area falls through to the scroller.
+static bool OnTabButton(const TFileBar &bar, QPoint barPos) {
+  const int x = barPos.x() + bar.Position();
+  for (int i = 0; i < bar.ButtonCount(); ++i) {
+    const TFileBarButton *button = bar.Button(i);
+    if (x >= button->Left && x < button->Left + button->Width)
+      return true;
+  }
+  return false;
+}
+
 void TKestline::FileBarScrollerContextPopup(QPoint point, bool &handled) {
+  TFileBar *bar = AppInfo->Host().FileBar();
+  if (OnTabButton(*bar, bar->mapFromGlobal(FileBarScroller->mapToGlobal(point))))
+    return;
   handled = true;
   TTabItem *tab = AppInfo->GetActiveTab();
   QMenu *menu = findChild<QMenu *>(QStringLiteral("FileBarMenu"));
@@ -161,11 +176,10 @@ void TKestline::FileBarScrollerContextPopup(QPoint point, bool &handled) {
   TFileBarButton *button = AppInfo->GetTabButton(tab);
   if (button)
     button->Marked = true;
-  AppInfo->Host().FileBar()->update();
+  bar->update();
   SetComponentTag(menu, AppInfo->IndexOfTab(tab));
   menu->exec(FileBarScroller->mapToGlobal(point));
   // A command of the menu may have closed the tab and its button.
-  TFileBar *bar = AppInfo->Host().FileBar();
   if (button && bar->IndexOfButton(button) >= 0)
     button->Marked = false;
   bar->update();
