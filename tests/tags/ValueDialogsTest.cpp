@@ -7,6 +7,7 @@
 #include "tags/CommonCNumDlg.h"
 #include "tags/CommonValueDialogs.h"
 #include "tags/TagEnvironment.h"
+#include "tags/ValueDialogBuiltins.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -285,4 +286,30 @@ TEST(CommonCNumDlg, ScriptCallReturnsTheJoinedValue) {
       });
   EXPECT_TRUE(shown);
   EXPECT_EQ(result, QStringLiteral("20px"));
+}
+
+TEST(ValueDialogBuiltins, EachBuiltinOpensItsDialogWithTheScriptsTexts) {
+  KlTest::TempDataFolder data;
+  EnvironmentGuard guard;
+  TagEnvironment().ListFonts = [] { return QStringList{"Arial"}; };
+  const char *const names[] = {"ShowStrDlg",      "ShowNumDlg",     "ShowNumUnitDlg",
+                               "ShowFilePathDlg", "ShowPicPathDlg", "ShowJavaFuncDlg",
+                               "ShowFontDlg",     "ShowClassDlg",   "ShowIdDlg"};
+  for (const char *name : names) {
+    QString result = QStringLiteral("unchanged");
+    bool known = false;
+    const bool shown = KlTest::ActOnModal(
+        [&] {
+          known = RunValueDialogBuiltin(name, nullptr, {"Memo", "説明", name, "v"}, result);
+        },
+        [&](QWidget *modal) {
+          EXPECT_EQ(modal->windowTitle(), QString::fromLatin1(name));
+          modal->close();
+        });
+    EXPECT_TRUE(shown) << name;
+    EXPECT_TRUE(known) << name;
+    EXPECT_TRUE(result.isEmpty()) << name;
+  }
+  QString result;
+  EXPECT_FALSE(RunValueDialogBuiltin("ShowColorDlg", nullptr, {}, result));
 }
