@@ -21,8 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include <memory>
-
 namespace {
 
 const QString OnlineDocumentAddress = QStringLiteral("https://kestline.example/manual/");
@@ -40,10 +38,6 @@ QLineEdit *LineEditOf(QWidget *box) {
     return combo->lineEdit();
   return nullptr;
 }
-
-}  // namespace
-
-namespace {
 
 // The component name of the editor or search box that holds the focus
 // (a combo box's line edit counts as the combo box), empty for any other.
