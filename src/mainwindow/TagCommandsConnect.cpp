@@ -85,6 +85,8 @@ const TCommandItem CommandItems[] = {
     {"BuildDocument", &TTagCommands::BuildDocumentClick},
     {"BuildStyle", &TTagCommands::BuildStyleClick},
     {"BuildTable", &TTagCommands::BuildTableClick},
+    {"BuildMap", &TTagCommands::BuildMapClick},
+    {"BaseMap", &TTagCommands::BuildMapClick},
     {"TagScript", &TTagCommands::TagScriptClick},
     {"BaseInsertJS", &TTagCommands::TagScriptClick},
     {"TagScriptSrc", &TTagCommands::TagScriptSrcClick},

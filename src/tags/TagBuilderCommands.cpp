@@ -2,6 +2,7 @@
 #include "tags/TagCommands.h"
 
 #include "markup/HtmlMethod.h"
+#include "tags/ClickableMapBuilder.h"
 #include "tags/DocumentBuilder.h"
 #include "tags/FrameBuilder.h"
 #include "tags/StyleSheetTypeDialog.h"
@@ -22,6 +23,24 @@ void TTagCommands::BuildDocumentClick() {
   ShowDialog(form);
   if (!form.DocumentLines.isEmpty())
     WriteOverSelection(LinesText(form.DocumentLines));
+}
+
+void TTagCommands::BuildMap(const QString &presetPath, bool focus) {
+  TBuildClickableMapForm form(FOwner);
+  form.PresetPath = presetPath;
+  ShowDialog(form);
+  if (!form.MapLines.isEmpty())
+    WriteOverSelection(LinesText(form.MapLines));
+  if (focus)
+    Focus();
+}
+
+void TTagCommands::BuildMapClick() {
+  BuildMap(QString(), true);
+}
+
+void TTagCommands::InsertClickableMapClick(const QString &path) {
+  BuildMap(path, false);
 }
 
 void TTagCommands::BuildStyleClick() {

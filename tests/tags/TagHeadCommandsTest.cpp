@@ -60,9 +60,10 @@ TEST_F(TagHeadCommandsTest, StyleSheetLinkAndHeadTagsAreInsertedAsSingleTags) {
   EXPECT_EQ(Run(u"|"_s, &TTagCommands::TagMetaCharClick),
             "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">|");
   Show = CancelDialog;
-  for (auto command : {&TTagCommands::TagLinkCssClick, &TTagCommands::TagBaseClick,
-                       &TTagCommands::TagAreaClick, &TTagCommands::BuildFrameClick,
-                       &TTagCommands::BuildDocumentClick, &TTagCommands::BuildStyleClick})
+  for (auto command :
+       {&TTagCommands::TagLinkCssClick, &TTagCommands::TagBaseClick, &TTagCommands::TagAreaClick,
+        &TTagCommands::BuildFrameClick, &TTagCommands::BuildDocumentClick,
+        &TTagCommands::BuildStyleClick, &TTagCommands::BuildMapClick})
     EXPECT_EQ(Run(u"a[b]"_s, command), "a[b]");
 }
 
