@@ -84,6 +84,9 @@ TEST_F(CommandHandlersTest, PageEditedThroughTheMenusAndSaved) {
 
   Choose("AddSave");
   EXPECT_EQ(Read(page), "<div>\r\n<p>さくら <b>商店</b></p>\r\n</div>\r\n");
+  // Saving clears the modified mark, and the change of state does not set it again.
+  EXPECT_FALSE(Window->AppInfo->GetActiveTab()->Modified);
+  EXPECT_FALSE(Window->windowTitle().contains("（更新）")) << Window->windowTitle().toStdString();
 }
 
 TEST_F(CommandHandlersTest, ClipboardCommandsFollowTheFocus) {
