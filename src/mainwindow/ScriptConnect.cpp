@@ -7,6 +7,7 @@
 #include "mainwindow/TKestline.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
+#include "tags/ValueDialogBuiltins.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,8 @@ namespace {
 // The interpreter's view of the main window and its engines.
 class TKestlineScriptHost : public TKlsHost {
  public:
-  explicit TKestlineScriptHost(TKestline &form) : FForm(form) {}
+  TKestlineScriptHost(TKestline &form, TScriptConnection &connection)
+      : FForm(form), FConnection(connection) {}
 
   QWidget *MainForm() const override { return &FForm; }
   THtmlMethod &HtmlMethod() override { return *FForm.HtmlMethod; }
@@ -51,9 +53,33 @@ class TKestlineScriptHost : public TKlsHost {
     if (auto *about = FForm.findChild<QAction *>(QStringLiteral("About")))
       about->setChecked(checked);
   }
+  // The value dialogs open below the component the first argument names;
+  // a path that names none gives "NULL" and the script error of a missing
+  // object. The class and ID choosers match the tag at the caret.
+  bool CallDialogBuiltin(const QString &name, const QStringList &arguments,
+                         QString &result) override {
+    static const QStringList valueDialogs = {
+        "ShowStrDlg",    "ShowNumDlg",     "ShowNumUnitDlg", "ShowFilePathDlg", "ShowPicPathDlg",
+        "ShowJavaFuncDlg", "ShowFontDlg", "ShowClassDlg",   "ShowIdDlg"};
+    if (!valueDialogs.contains(name))
+      return false;
+    TKlsScript &script = *FConnection.KlsScript;
+    auto *anchor = qobject_cast<QWidget *>(script.FindObjectByPath(arguments.value(0)));
+    if (!anchor) {
+      result = QStringLiteral("NULL");
+      script.ReportScriptError(arguments.value(0), 0,
+                               name + u'(' + arguments.join(QStringLiteral(", ")) + u')');
+      return true;
+    }
+    QStringList values = arguments;
+    if (name == QLatin1String("ShowClassDlg") || name == QLatin1String("ShowIdDlg"))
+      values.append(script.Caret.TagName);
+    return RunValueDialogBuiltin(name, anchor, values, result);
+  }
 
  private:
   TKestline &FForm;
+  TScriptConnection &FConnection;
 };
 
 int ShiftFlags(Qt::KeyboardModifiers modifiers) {
@@ -77,7 +103,7 @@ TScriptConnection::TScriptConnection(TKestline *form) : QObject(form), FForm(for
 TScriptConnection::~TScriptConnection() = default;
 
 void TScriptConnection::Start() {
-  FHost = std::make_unique<TKestlineScriptHost>(*FForm);
+  FHost = std::make_unique<TKestlineScriptHost>(*FForm, *this);
   KlsScript = std::make_unique<TKlsScript>(*FHost);
   if (FForm->Memo) {
     FForm->Memo->installEventFilter(this);

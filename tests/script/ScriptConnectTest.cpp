@@ -5,6 +5,7 @@
 #include "script/KlsScript.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,15 @@ TEST(ScriptConnection, ShowRightClickAndMenuKeyRaiseTheEvents) {
   EXPECT_EQ(script.VariableValue("$evt.x"), "20");
   EXPECT_EQ(script.VariableValue("$evt.ssShift"), "1");
   EXPECT_EQ(script.VariableValue("$evt.ssRight"), "1");
+
+  // The value dialogs open through the tag layer; a path that names no
+  // component gives NULL without a dialog.
+  script.ExecuteStatement("$d = ShowStrDlg(\"Kestline.NoSuchThing\", \"e\", \"t\", \"v\")");
+  EXPECT_EQ(script.VariableValue("$d"), "NULL");
+  EXPECT_TRUE(KlTest::ActOnModal(
+      [&] { script.ExecuteStatement("$d = ShowStrDlg(\"Kestline.Memo\", \"e\", \"t\", \"v\")"); },
+      [](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); }));
+  EXPECT_EQ(script.VariableValue("$d"), "");
 
   script.SetVariable("$this", "");
   QTest::keyClick(window.Memo, Qt::Key_Menu);
