@@ -27,6 +27,8 @@ void TKestline::resizeEvent(QResizeEvent *event) {
   QMainWindow::resizeEvent(event);
   if (StatusBar)
     StatusBarResize();
+  if (LeftPanel)
+    FormResize();
 }
 
 void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,

@@ -282,4 +282,11 @@ TEST_F(CommandHandlersTest, TabMenuListsTheBrowsersOnceHoweverOftenItOpens) {
   EXPECT_EQ(menu->actions().last()->text(), "Browser B");
 }
 
+TEST_F(CommandHandlersTest, WindowKeepsRoomForTheLeftPanel) {
+  Window->resize(Window->width() + 10, Window->height());
+  QApplication::processEvents();
+  EXPECT_EQ(Window->minimumHeight(), 200);
+  EXPECT_EQ(Window->minimumWidth(), Window->LeftPanel->width() + 14);
+}
+
 }  // namespace
