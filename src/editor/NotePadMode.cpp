@@ -248,13 +248,15 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FLine->PrevToken = FPrevToken;
 }
 
-int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd) {
+int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit) {
   for (int32_t i = AStart; i <= AEnd; ++i) ParseLine(i);
   int32_t i = AEnd;
   const int32_t last = FNotePadString->Count() - 1;
   if (i >= last)
     return i;
   for (;;) {
+    if (i + 1 >= ALimit)
+      return i;
     ++i;
     const PLineData line = FNotePadString->GetItems(i);
     const TTokenKind endToken = line->EndToken;

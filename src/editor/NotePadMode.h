@@ -167,7 +167,10 @@ class TNotePadParser {
   void ParseLineColor(int32_t Index);
   // State-only scan of rows AStart..AEnd, then of the following rows until a
   // row's end state comes out unchanged; returns the last row scanned.
-  int32_t ParseRange(int32_t AStart, int32_t AEnd);
+  // Parses AStart … AEnd, then goes on until a row ends in its old state, but
+  // not to ALimit or beyond (rows from there have no state yet). Returns the
+  // last row parsed.
+  int32_t ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit = INT32_MAX);
   void ParseLine(int32_t Index);
 
   virtual void NextToken(bool AllowLink);

@@ -11,31 +11,46 @@ void CopyPoint(TCaretPosition &dest, const TCaretPosition &source) {
   dest = source;
 }
 
-QString ConvertToLF(const QString &text, TLineEnds &lineEnds) {
-  if (!text.contains(QLatin1Char('\r'))) {
-    if (text.contains(QLatin1Char('\n')))
-      lineEnds = lsLF;
-    return text;
-  }
-  QString result;
-  result.reserve(text.size());
-  const qsizetype n = text.size();
+namespace {
+
+// CR LF and lone CR become LF where they stand; returns the new length.
+// `lineEnds` receives the style of the last break met.
+qsizetype ConvertToLFInPlace(char16_t *chars, qsizetype n, TLineEnds &lineEnds) {
+  qsizetype length = 0;
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('\r')) {
-      result.append(QLatin1Char('\n'));
-      if (i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+    const char16_t c = chars[i];
+    if (c == u'\r') {
+      chars[length++] = u'\n';
+      if (i + 1 < n && chars[i + 1] == u'\n') {
         ++i;
         lineEnds = lsCRLF;
       } else {
         lineEnds = lsCR;
       }
     } else {
-      if (c == QLatin1Char('\n'))
+      if (c == u'\n')
         lineEnds = lsLF;
-      result.append(c);
+      chars[length++] = c;
     }
   }
+  return length;
+}
+
+// Converts the text in its own storage (detached first when shared).
+qsizetype ConvertToLFInPlace(QString &text, TLineEnds &lineEnds) {
+  if (!text.contains(QLatin1Char('\r'))) {
+    if (text.contains(QLatin1Char('\n')))
+      lineEnds = lsLF;
+    return text.size();
+  }
+  return ConvertToLFInPlace(reinterpret_cast<char16_t *>(text.data()), text.size(), lineEnds);
+}
+
+}  // namespace
+
+QString ConvertToLF(const QString &text, TLineEnds &lineEnds) {
+  QString result = text;
+  result.truncate(ConvertToLFInPlace(result, lineEnds));
   return result;
 }
 
@@ -982,6 +997,51 @@ void TNotePadString::SetText(const QString &value) {
   FUndoList.Add(step);
   FNeedWrapAll = true;
   EndUpdate();
+}
+
+void TNotePadString::LoadText(QString &&value) {
+  BeginUpdate();
+  ClearText();
+  TLineEnds lineEnds = FLineEnds;
+  const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value, lineEnds));
+  FBuffer.Adopt(std::move(value), length);
+
+  // One row per line, as inserting the text would make them.
+  if (length > 0)
+    BuildRowsOfLoadedText(length);
+  FStart = TCaretPosition{};
+  FEnd = FStart;
+  FLineEnds = lineEnds;
+  MarkEdited();
+  FNeedWrapAll = true;
+  EndUpdate();
+}
+
+void TNotePadString::BuildRowsOfLoadedText(int32_t length) {
+  const char16_t *text = FBuffer.Base();
+  const TLineData last = *Row(0);
+  FStrings->Clear();
+  int32_t rowStart = 0;
+  for (const char16_t *at = text, *end = text + length;
+       (at = std::find(at, end, u'\n')) != end; ++at) {
+    TLineData row;
+    row.NeedWrap = true;
+    row.LineEnd = leLF;
+    row.Start = rowStart;
+    row.Length = static_cast<int32_t>(at - text) - rowStart;
+    FStrings->Add(row);
+    rowStart = static_cast<int32_t>(at - text) + 1;
+  }
+  const int32_t lines = Count();
+  TLineData lastRow = last;
+  lastRow.NeedWrap = true;
+  lastRow.Start = rowStart;
+  lastRow.Length = length - rowStart;
+  FStrings->Add(lastRow);
+  InvalidateLineIndex(0);
+  if (FChangedEnd > 0)
+    FChangedEnd += lines;
+  FChangedEnd = std::max(FChangedEnd, lines);
 }
 
 // Replaces `removed` code units at position by `inserted`, then restores the

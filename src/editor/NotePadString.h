@@ -44,6 +44,9 @@ class TNotePadString {
   // Whole text
   QString Text() const { return FBuffer.GetString(); }
   void SetText(const QString &value);
+  // As SetText, without an undo step, taking over the text's storage: a
+  // document loaded whole is neither copied nor held twice.
+  void LoadText(QString &&value);
   QString TextIf() const;
   int32_t TextLength() const { return FBuffer.StringLength(); }
   void ClearAll();
@@ -155,6 +158,7 @@ class TNotePadString {
   void DeleteLine();
   void InsertText(const QString &text, bool box);
   void InsertLine(const QString &text);
+  void BuildRowsOfLoadedText(int32_t length);
   void InsertBox(const QString &text);
 
   // Box edits change many rows, each within itself: code units cut out of a
@@ -220,6 +224,7 @@ class TNotePadString {
   void WrapSegment(int32_t first, int32_t last);
   void WrapLine(TLineData line, std::vector<TLineData> &rows) const;
   void WrapAll();
+  bool WrapAllChangesRows() const;
   void PlaceEndsFromPositions();
   void FinishWrap();
 

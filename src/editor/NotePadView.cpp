@@ -9,6 +9,7 @@
 #include "editor/TokenBuffers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QMimeData>
@@ -69,6 +70,10 @@ TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
   FCaretBlinkTimer.setParent(this);
   FCaretBlinkTimer.setObjectName(QStringLiteral("CaretBlinkTimer"));
   connect(&FCaretBlinkTimer, &QTimer::timeout, this, &TNotePad::CaretBlink);
+  FParseTimer.setParent(this);
+  FParseTimer.setObjectName(QStringLiteral("ParseTimer"));
+  FParseTimer.setSingleShot(true);
+  connect(&FParseTimer, &QTimer::timeout, this, &TNotePad::ParseInBackground);
   FHoverTimer.setParent(this);
   FHoverTimer.setObjectName(QStringLiteral("HoverTimer"));
   FHoverTimer.setInterval(400);  // the usual system mouse-hover time
@@ -216,7 +221,7 @@ void TNotePad::SetEditMode(THighlightMode value) {
   if (mode == FCurrentMode)
     return;
   FCurrentMode = mode;
-  FCurrentMode->NewParser(FStr)->ParseRange(0, RecordCount() - 1);
+  RestartParsing(0);
   InvalidateAll();
 }
 
@@ -404,10 +409,14 @@ void TNotePad::ScrollToCaret() {
 }
 
 void TNotePad::LoadFromString(const QString &value) {
+  LoadFromString(QString(value));
+}
+
+void TNotePad::LoadFromString(QString &&value) {
   ResetKeptColumn();
   FStr->BeginUpdate();
   AttachModifiedEvents(false);
-  FStr->SetText(value);
+  FStr->LoadText(std::move(value));
   FStr->ClearUndo();
   FStr->ClearModified();
   FModified = false;
@@ -653,8 +662,56 @@ void TNotePad::StringNeedParse() {
   while (first > 0 && FStr->GetItems(first - 1)->LineEnd == leWrap) --first;
   int last = std::min(FStr->ChangedEnd(), count - 1);
   while (last < count - 1 && FStr->GetItems(last)->LineEnd == leWrap) ++last;
-  if (FCurrentMode->NewParser(FStr)->ParseRange(first, last) > last + 1)
+  // An edit beyond the parsed rows changes nothing that has a state yet.
+  if (first >= FParsedRows) {
+    FParsedRows = std::min(FParsedRows, count);
+    return;
+  }
+  // Rows after the edit moved by the change in the row count.
+  const int delta = count - FStr->CountBeforeChanged();
+  const int limit = FParsedRows > last - delta ? FParsedRows + delta : last + 1;
+  // A large change (a load, a re-wrap, a long paste) is parsed as it is shown.
+  constexpr int EagerRows = 2000;
+  if (last - first > EagerRows) {
+    RestartParsing(first);
     InvalidateAll();
+    return;
+  }
+  const int stop = FCurrentMode->NewParser(FStr)->ParseRange(first, last, std::max(limit, last + 1));
+  FParsedRows = std::min(std::max(limit, stop + 1), count);
+  if (stop > last + 1)
+    InvalidateAll();
+}
+
+void TNotePad::RestartParsing(int fromRecord) {
+  FParsedRows = std::clamp(fromRecord, 0, RecordCount());
+  if (FParsedRows < RecordCount())
+    FParseTimer.start(0);
+}
+
+void TNotePad::EnsureParsed(int record) {
+  record = std::min(record, RecordCount() - 1);
+  if (record < FParsedRows)
+    return;
+  std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
+  for (int i = FParsedRows; i <= record; ++i) parser->ParseLine(i);
+  FParsedRows = record + 1;
+}
+
+void TNotePad::ParseInBackground() {
+  // A slice short enough that typing and scrolling stay smooth meanwhile.
+  constexpr qint64 SliceNanoseconds = 8'000'000;
+  QElapsedTimer clock;
+  clock.start();
+  const int count = RecordCount();
+  std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
+  while (FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
+    const int end = std::min(FParsedRows + 512, count);
+    for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
+    FParsedRows = end;
+  }
+  if (FParsedRows < count)
+    FParseTimer.start(0);
 }
 
 void TNotePad::StringChanged() {

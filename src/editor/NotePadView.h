@@ -135,6 +135,8 @@ class TNotePad : public QAbstractScrollArea {
   void Select(int start, int len);
   void ScrollToCaret();
   void LoadFromString(const QString &value);
+  // The same, taking over the text: a large document is not held twice.
+  void LoadFromString(QString &&value);
   QString GetTextCR() const;
   QString GetTextLF() const;
   QString GetTextCRLF() const;
@@ -251,6 +253,12 @@ class TNotePad : public QAbstractScrollArea {
   void StringModified();
   void StringSelectionChanged();
   void StringNeedParse();
+  // Highlighting runs from the top: rows before FParsedRows carry their
+  // scanner state. Painting parses what it shows; the rest follows in the
+  // background, a slice at a time.
+  void EnsureParsed(int record);
+  void RestartParsing(int fromRecord);
+  void ParseInBackground();
   void DoViewChanged();
   void UpdateFontMetrics();
   void UpdateLeftBarWidth();
@@ -365,6 +373,8 @@ class TNotePad : public QAbstractScrollArea {
   Qt::KeyboardModifiers FLastMouseModifiers;
   QRect FCaretRect;
   QTimer FCaretBlinkTimer;
+  QTimer FParseTimer;
+  int FParsedRows = 0;
   bool FCaretBlinkOn = true;
   QString FPreedit;
   int FPreeditCursor = 0;

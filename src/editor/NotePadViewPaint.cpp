@@ -111,9 +111,11 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
   if (FShowRuler == 1 && region.intersects(QRect(0, 0, width, H)))
     PaintRuler(painter, QRect(0, 0, width, H));
 
-  std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   const int count = RecordCount();
   const int top = FFirstVisibleLine;
+  // Rows are coloured from the state the rows above them end in.
+  EnsureParsed(top + FVisibleLineCount - 1);
+  std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   int logicalNumber = 1;
   if (!FOptions.LeftBarCountWrap)
     logicalNumber += LogicalLineOfRecord(std::min(top, count));

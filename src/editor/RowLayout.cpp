@@ -243,8 +243,29 @@ void TNotePadString::WrapChanged() {
   FinishWrap();
 }
 
+// Whether wrapping every line anew would change any row: never when no row is
+// wrapped now and no line is wider than a row, the case of most documents
+// when they are loaded.
+bool TNotePadString::WrapAllChangesRows() const {
+  for (int32_t j = 0; j < Count(); ++j) {
+    const TLineData &row = RowData(j);
+    int32_t b = 0;
+    if (row.LineEnd == leWrap || FindRowEnd(row.Start, row.Length, b))
+      return true;
+  }
+  return false;
+}
+
 void TNotePadString::WrapAll() {
   FlushStarts(Count() - 1);
+  if (!WrapAllChangesRows()) {
+    for (int32_t j = 0; j < Count(); ++j) FStrings->Get(j)->NeedWrap = false;
+    PlaceEndsFromPositions();
+    FChangedStart = 0;
+    FChangedEnd = std::max(FChangedEnd, Count() - 1);
+    FinishWrap();
+    return;
+  }
   const int32_t oldCount = Count();
   std::unique_ptr<TLineList> old = std::move(FStrings);
   FStrings = std::make_unique<TLineList>(oldCount);

@@ -12,17 +12,31 @@ void MoveUnits(char16_t *to, const char16_t *from, int32_t count) {
 }  // namespace
 
 TStringBuffer::TStringBuffer(int32_t size)
-    : FChars(std::make_unique<char16_t[]>(static_cast<size_t>(std::max<int32_t>(size, 2)) + 1)),
+    : FStore(std::max<int32_t>(size, 2), Qt::Uninitialized),
+      FChars(reinterpret_cast<char16_t *>(FStore.data())),
       FCapacity(std::max<int32_t>(size, 2)),
       FGapEnd(FCapacity) {
   FChars[0] = 0;
   FChars[FCapacity] = 0;
 }
 
+void TStringBuffer::Adopt(QString &&text, int32_t length) {
+  FStore = std::move(text);
+  if (FStore.size() < 2)
+    FStore.resize(2);
+  FChars = reinterpret_cast<char16_t *>(FStore.data());  // detaches a shared text
+  FCapacity = static_cast<int32_t>(FStore.size());
+  FLength = length;
+  FGapStart = length;
+  FGapEnd = FCapacity;
+  FChars[FGapStart] = 0;
+  FChars[FCapacity] = 0;
+}
+
 void TStringBuffer::MoveGap(int32_t position) const {
   if (position == FGapStart)
     return;
-  char16_t *chars = FChars.get();
+  char16_t *chars = FChars;
   const int32_t gap = GapSize();
   if (position < FGapStart) {
     const int32_t count = FGapStart - position;
@@ -43,12 +57,13 @@ void TStringBuffer::Grow(int32_t added) {
   if (capacity == FCapacity)
     return;
   // Only the text needs copying; the new room joins the gap.
-  std::unique_ptr<char16_t[]> chars(new char16_t[static_cast<size_t>(capacity) + 1]);
+  QString store(static_cast<qsizetype>(capacity), Qt::Uninitialized);
+  char16_t *chars = reinterpret_cast<char16_t *>(store.data());
   const int32_t tail = FCapacity - FGapEnd;
-  std::memcpy(chars.get(), FChars.get(), static_cast<size_t>(FGapStart) * sizeof(char16_t));
-  std::memcpy(chars.get() + capacity - tail, FChars.get() + FGapEnd,
-              static_cast<size_t>(tail) * sizeof(char16_t));
-  FChars = std::move(chars);
+  std::memcpy(chars, FChars, static_cast<size_t>(FGapStart) * sizeof(char16_t));
+  std::memcpy(chars + capacity - tail, FChars + FGapEnd, static_cast<size_t>(tail) * sizeof(char16_t));
+  FStore = std::move(store);
+  FChars = chars;
   FCapacity = static_cast<int32_t>(capacity);
   FGapEnd = FCapacity - tail;
   FChars[FGapStart] = 0;
@@ -64,7 +79,7 @@ void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(FLength, p,
 void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
   Grow(ALen);
   MoveGap(index);
-  std::memcpy(FChars.get() + FGapStart, s, static_cast<size_t>(ALen) * sizeof(char16_t));
+  std::memcpy(FChars + FGapStart, s, static_cast<size_t>(ALen) * sizeof(char16_t));
   FGapStart += ALen;
   FLength += ALen;
   FChars[FGapStart] = 0;
@@ -92,9 +107,9 @@ QString TStringBuffer::GetString(int32_t start, int32_t len) const {
   QString result(len, Qt::Uninitialized);
   char16_t *out = reinterpret_cast<char16_t *>(result.data());
   const int32_t before = std::clamp(FGapStart - start, 0, len);
-  std::memcpy(out, FChars.get() + start, static_cast<size_t>(before) * sizeof(char16_t));
+  std::memcpy(out, FChars + start, static_cast<size_t>(before) * sizeof(char16_t));
   const int32_t from = start + before + GapSize();
-  std::memcpy(out + before, FChars.get() + from, static_cast<size_t>(len - before) * sizeof(char16_t));
+  std::memcpy(out + before, FChars + from, static_cast<size_t>(len - before) * sizeof(char16_t));
   return result;
 }
 
@@ -102,7 +117,7 @@ const char16_t *TStringBuffer::Range(int32_t start, int32_t len) const {
   // The gap only ever moves forward for a reader, so the text before it keeps
   // its place and every pointer handed out stays valid until the next edit.
   EnsureReadable(start + len + 1);
-  return FChars.get() + start;
+  return FChars + start;
 }
 
 void TStringBuffer::EnsureReadable(int32_t end) const {
@@ -113,5 +128,5 @@ void TStringBuffer::EnsureReadable(int32_t end) const {
 
 const char16_t *TStringBuffer::ToPointer(int32_t index) const {
   MoveGap(FLength);
-  return FChars.get() + index;
+  return FChars + index;
 }

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 
 // The whole text of an editor as UTF-16 code units in one allocation with a
 // gap at the last edit point, so that typing anywhere moves only the text
@@ -30,6 +29,10 @@ class TStringBuffer {
     Insert(index, reinterpret_cast<const char16_t *>(s.constData()), ALen);
   }
   void Remove(int32_t index, int32_t len);
+  // Takes over the storage of `text`, whose first `length` code units become
+  // the whole text; the rest of it joins the gap. Nothing is copied when the
+  // caller held the only reference.
+  void Adopt(QString &&text, int32_t length);
   // Overwrites len code units at index with s (no length change).
   void Overwrite(int32_t index, const char16_t *s, int32_t len);
   void Clear();
@@ -50,7 +53,7 @@ class TStringBuffer {
   void EnsureReadable(int32_t end) const;
   // How far Base() + position reads the text, without moving anything.
   int32_t ReadableEnd() const { return FGapStart; }
-  const char16_t *Base() const { return FChars.get(); }
+  const char16_t *Base() const { return FChars; }
   // The whole text from index on as one run up to its U+0000 terminator.
   const char16_t *ToPointer(int32_t index) const;
 
@@ -70,8 +73,10 @@ class TStringBuffer {
   void MoveGap(int32_t position) const;
   void Grow(int32_t added);
 
-  // The allocation holds FCapacity units and one more, a U+0000 sentinel.
-  mutable std::unique_ptr<char16_t[]> FChars;
+  // FStore holds FCapacity units and its own U+0000 terminator, the
+  // sentinel; FChars points at its first unit.
+  QString FStore;
+  char16_t *FChars = nullptr;
   int32_t FCapacity = 0;
   int32_t FLength = 0;
   // Moving the gap does not change the text, so readers may move it.

@@ -708,3 +708,52 @@ TEST_F(NotePadStringTest, OutOfRangeArgumentsAreClampedOrIgnored) {
   store.DragMove(NativePoint(0, 0));
   EXPECT_EQ(store.Text(), QStringLiteral("ab\ncX"));
 }
+
+// Loading a text whole leaves the store exactly as writing it does (less the
+// undo step), whatever its line ends, and fires the same events.
+TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
+  const QStringList texts = {QString(),
+                             QStringLiteral("no break at all"),
+                             QStringLiteral("a\nb\n"),
+                             QStringLiteral("a\r\nb\r\nc"),
+                             QStringLiteral("a\rb\r\n\r\n"),
+                             QStringLiteral("\n\n\r"),
+                             QStringLiteral("ＡＢ\r\nあいう\tx\n") + QString(300, QLatin1Char('w')),
+                             QStringLiteral("x\r")};
+  for (const QString &text : texts) {
+    SCOPED_TRACE(text.left(20).toStdString());
+    TNotePadString written;
+    TNotePadString loaded;
+    std::vector<std::string> events[2];
+    for (int i = 0; i < 2; ++i) {
+      TNotePadString &store = i == 0 ? written : loaded;
+      store.SetWrapByte(40);
+      store.SetText(QStringLiteral("old\ntext"));
+      store.SetSelStart(5);
+      store.AddMark(4);
+      store.OnChanging = [&events, i](TNotePadString *) { events[i].push_back("changing"); };
+      store.OnChanged = [&events, i](TNotePadString *s) {
+        events[i].push_back("changed " + std::to_string(s->ChangedStart()) + "-" +
+                            std::to_string(s->ChangedEnd()) + " " + std::to_string(s->CountBeforeChanged()));
+      };
+      store.OnModified = [&events, i](TNotePadString *) { events[i].push_back("modified"); };
+      store.OnNeedParse = [&events, i](TNotePadString *) { events[i].push_back("parse"); };
+    }
+    written.SetText(text);
+    loaded.LoadText(QString(text));
+    EXPECT_EQ(loaded.Text(), written.Text());
+    EXPECT_EQ(Rows(loaded), Rows(written));
+    EXPECT_EQ(loaded.LineEnds(), written.LineEnds());
+    EXPECT_EQ(loaded.SelStart(), written.SelStart());
+    EXPECT_EQ(loaded.SelEnd(), written.SelEnd());
+    EXPECT_EQ(Marks(loaded), Marks(written));
+    EXPECT_EQ(loaded.Modified(), written.Modified());
+    EXPECT_EQ(events[1], events[0]);
+    ExpectConsistent(loaded);
+    // And it edits on as usual.
+    loaded.SetSelStart(loaded.TextLength());
+    loaded.SetSelText(QStringLiteral("!\n"));
+    EXPECT_TRUE(loaded.Text().endsWith(QStringLiteral("!\n")));
+    ExpectConsistent(loaded);
+  }
+}

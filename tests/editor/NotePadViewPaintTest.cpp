@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,4 +207,110 @@ TEST(NotePadViewPaint, SecondaryHighlightAndBookmarks) {
   EXPECT_EQ(Pixel(pad.Render(), cellTop(3, 1)), Q(options.ColorBack));
   EXPECT_EQ(pad->MarkCount(), 1);
   EXPECT_EQ(pad->GetMarks(0), 7);
+}
+
+namespace {
+
+// A page of constructs that carry their state over rows: comments, script
+// and style sections, strings and tags spread over several lines.
+QString StatefulPage(std::mt19937 &random, int lines) {
+  const QStringList pieces = {
+      QStringLiteral("<p class=\"a\">本文 text</p>"), QStringLiteral("<!-- a comment"),
+      QStringLiteral("still commented -->"),        QStringLiteral("<script>var s = \"x"),
+      QStringLiteral("/* block"),                   QStringLiteral("end */ f(1);</script>"),
+      QStringLiteral("<style>p { color: red;"),     QStringLiteral("} a[href] { }</style>"),
+      QStringLiteral("<a href=\"open"),             QStringLiteral("close\">link</a>"),
+      QStringLiteral("plain line"),                 QStringLiteral("<div\n id=\"d\">")};
+  QString text;
+  for (int line = 0; line < lines; ++line)
+    text += pieces[int(random() % unsigned(pieces.size()))] + QLatin1Char('\n');
+  return text;
+}
+
+QTimer *ParseTimer(TNotePad &pad) { return pad.findChild<QTimer *>(QStringLiteral("ParseTimer")); }
+
+// Runs the background parse of `pad` to its end while the other editor's
+// background parse is held, so that one shows only what it parsed on demand.
+void DrainBackgroundParsing(TNotePad &pad, TNotePad &held) {
+  do {
+    ParseTimer(held)->stop();
+    QCoreApplication::processEvents();
+  } while (ParseTimer(pad)->isActive());
+  ParseTimer(held)->stop();
+}
+
+}  // namespace
+
+// An edit far below the rows parsed so far must not count the rows between
+// as parsed: they are still inside the comment that opens near the top.
+TEST(NotePadViewPaint, AnEditBelowTheParsedRowsLeavesTheRowsBetweenUnparsed) {
+  const QString page = QStringLiteral("<p>x</p>\n").repeated(100) + QStringLiteral("<!--\n") +
+                       QStringLiteral("commented line\n").repeated(6000) + QStringLiteral("-->\n");
+  TNotePadFixture whole(QString(), QSize(480, 320));
+  TNotePadFixture lazy(QString(), QSize(480, 320));
+  TNotePadOptions options = whole->Options();
+  options.ColorComment_Html = 0x00FFFF;
+  for (TNotePadFixture *pad : {&whole, &lazy}) {
+    (*pad)->SetOptions(options);
+    (*pad)->LoadFromString(page);
+    (*pad)->SetEditMode(hmHtml);
+    (*pad)->clearFocus();
+  }
+  DrainBackgroundParsing(*whole, *lazy);
+  lazy.Render();  // parses the first screen only
+  for (TNotePadFixture *pad : {&whole, &lazy}) {
+    (*pad)->Select((*pad)->GetLinePos(5000), 0);
+    (*pad)->SetSelectedText(QStringLiteral("x"));
+    (*pad)->SetCaretLine(3000);
+    (*pad)->ScrollToCaret();
+  }
+  EXPECT_EQ(whole.Render(), lazy.Render());
+}
+
+// Highlighting is done for what is shown and continued later; every view of
+// the document shows exactly the colours of a parse of the whole text.
+TEST(NotePadViewPaint, LazyHighlightingPaintsWhatAWholePassPaints) {
+  std::mt19937 random(4242);
+  const QString page = StatefulPage(random, 6000);
+  TNotePadFixture whole(QString(), QSize(480, 320));
+  TNotePadFixture lazy(QString(), QSize(480, 320));
+  // Every kind of token in a colour of its own, so that any wrong state shows.
+  TNotePadOptions options = whole->Options();
+  options.ColorHtmlTagKakko = 0x0000FF;
+  options.ColorHtmlTag = 0x00FF00;
+  options.ColorString = 0xFF0000;
+  options.ColorComment_Html = 0x00FFFF;
+  options.ColorComment_Range = 0xFF00FF;
+  options.ColorComment_Line = 0x808000;
+  options.ColorReserve = 0x008080;
+  options.ColorCssAttrSelector = 0x800080;
+  options.ColorCssValue = 0x408040;
+  for (TNotePadFixture *pad : {&whole, &lazy}) {
+    (*pad)->SetOptions(options);
+    (*pad)->LoadFromString(page);
+    (*pad)->SetEditMode(hmHtml);
+    (*pad)->clearFocus();  // no caret: only one of them could have it
+  }
+  DrainBackgroundParsing(*whole, *lazy);
+  for (int round = 0; round < 150; ++round) {
+    const int length = lazy->TextLength();
+    const int at = int(random() % unsigned(length + 1));
+    const QStringList edits = {QStringLiteral("<!--"), QStringLiteral("-->"), QStringLiteral("\""),
+                               QStringLiteral("\n"), QStringLiteral("</script>"), QString()};
+    const QString edit = edits[int(random() % unsigned(edits.size()))];
+    for (TNotePadFixture *pad : {&whole, &lazy}) {
+      (*pad)->Select(at, edit.isEmpty() ? 3 : 0);
+      (*pad)->SetSelectedText(edit);
+    }
+    DrainBackgroundParsing(*whole, *lazy);
+    const int line = int(random() % unsigned(lazy->GetLineCount()));
+    for (TNotePadFixture *pad : {&whole, &lazy}) {
+      (*pad)->SetCaretLine(line);
+      (*pad)->ScrollToCaret();
+    }
+    ASSERT_EQ(whole->FirstVisibleLine(), lazy->FirstVisibleLine());
+    const QImage expected = whole.Render();
+    const QImage shown = lazy.Render();
+    ASSERT_EQ(expected, shown) << "round " << round << " line " << line;
+  }
 }
