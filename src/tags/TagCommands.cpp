@@ -152,6 +152,16 @@ void TTagCommands::Insert(const QString &tagText) {
   FHtmlMethod.InsertSingleTag(FEditor, tagText, false, false);
 }
 
+void TTagCommands::WrapResult(const QString &tagText, const QString &endText) {
+  if (!tagText.isEmpty())
+    Wrap(tagText, endText);
+}
+
+void TTagCommands::InsertResult(const QString &tagText) {
+  if (!tagText.isEmpty())
+    Insert(tagText);
+}
+
 void TTagCommands::WriteOverSelection(const QString &text) {
   FEditor.SetSelectedText(text);
 }
@@ -185,16 +195,14 @@ void TTagCommands::TagCommentClick() {
 void TTagCommands::TagAClick() {
   TTagAForm form(FOwner);
   Show(form);
-  if (!form.TagText.isEmpty())
-    Wrap(form.TagText, u"</A>"_s);
+  WrapResult(form.TagText, u"</A>"_s);
   Focus();
 }
 
 void TTagCommands::SetFontClick() {
   TTagFontForm form(FOwner);
   Show(form);
-  if (!form.TagText.isEmpty())
-    Wrap(form.TagText, u"</FONT>"_s);
+  WrapResult(form.TagText, u"</FONT>"_s);
   Focus();
 }
 
@@ -202,16 +210,14 @@ void TTagCommands::TagBasefontClick() {
   TTagFontForm form(FOwner);
   form.BaseFontMode = 1;
   Show(form);
-  if (!form.TagText.isEmpty())
-    Insert(form.TagText);
+  InsertResult(form.TagText);
   Focus();
 }
 
 void TTagCommands::SetHeadingClick() {
   TTagHForm form(FOwner);
   Show(form);
-  if (!form.TagText.isEmpty())
-    Wrap(form.TagText, form.EndTagText);
+  WrapResult(form.TagText, form.EndTagText);
   Focus();
 }
 
@@ -219,24 +225,21 @@ void TTagCommands::TagRubyClick() {
   TTagRubyForm form(FOwner);
   form.Rb->setText(FEditor.SelectedText());
   Show(form);
-  if (!form.TagText.isEmpty())
-    Insert(form.TagText);
+  InsertResult(form.TagText);
   Focus();
 }
 
 void TTagCommands::TagHrClick() {
   TTagHRForm form(FOwner);
   Show(form);
-  if (!form.TagText.isEmpty())
-    Insert(form.TagText);
+  InsertResult(form.TagText);
 }
 
 void TTagCommands::InsertImage(const QString &presetPath, bool focus) {
   TTagImgForm form(FOwner);
   form.PresetPath = presetPath;
   Show(form);
-  if (!form.TagText.isEmpty())
-    Insert(form.TagText);
+  InsertResult(form.TagText);
   if (focus)
     Focus();
 }
@@ -261,73 +264,55 @@ static QString RunForTag(TTagCommands &commands, QWidget *owner) {
 }
 
 void TTagCommands::TagIframeClick() {
-  const QString tag = RunForTag<TTagIframeForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Wrap(tag, u"</IFRAME>"_s);
+  WrapResult(RunForTag<TTagIframeForm>(*this, FOwner), u"</IFRAME>"_s);
 }
 
 void TTagCommands::TagFramesetClick() {
-  const QString tag = RunForTag<TTagFramesetForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Wrap(tag, u"</FRAMESET>"_s);
+  WrapResult(RunForTag<TTagFramesetForm>(*this, FOwner), u"</FRAMESET>"_s);
 }
 
 void TTagCommands::TagFrameClick() {
-  const QString tag = RunForTag<TTagFrameForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunForTag<TTagFrameForm>(*this, FOwner));
 }
 
 void TTagCommands::TagAppletClick() {
-  const QString tag = RunForTag<TTagAppletForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Wrap(tag, u"</APPLET>"_s);
+  WrapResult(RunForTag<TTagAppletForm>(*this, FOwner), u"</APPLET>"_s);
 }
 
 void TTagCommands::TagTableClick() {
-  const QString tag = RunForTag<TTagTableForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Wrap(tag, u"</TABLE>"_s);
+  WrapResult(RunForTag<TTagTableForm>(*this, FOwner), u"</TABLE>"_s);
 }
 
 void TTagCommands::TagTrClick() {
-  const QString tag = RunForTag<TTagTrForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Wrap(tag, u"</TR>"_s);
+  WrapResult(RunForTag<TTagTrForm>(*this, FOwner), u"</TR>"_s);
+}
+
+void TTagCommands::TableCell(int kind) {
+  TTagTdForm form(FOwner);
+  form.CellKind = kind;
+  Show(form);
+  // The end tag follows the kind chosen in the dialog, not the command's.
+  WrapResult(form.TagText, u"</"_s + form.CellName() + u'>');
 }
 
 void TTagCommands::TagTdClick() {
-  TTagTdForm form(FOwner);
-  form.CellKind = 0;
-  Show(form);
-  if (!form.TagText.isEmpty())
-    Wrap(form.TagText, u"</"_s + form.CellName() + u'>');
+  TableCell(0);
 }
 
 void TTagCommands::TagThClick() {
-  TTagTdForm form(FOwner);
-  form.CellKind = 1;
-  Show(form);
-  if (!form.TagText.isEmpty())
-    Wrap(form.TagText, u"</"_s + form.CellName() + u'>');
+  TableCell(1);
 }
 
 void TTagCommands::TagFormClick() {
-  const QString tag = RunForTag<TTagFormForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Wrap(tag, u"</FORM>"_s);
+  WrapResult(RunForTag<TTagFormForm>(*this, FOwner), u"</FORM>"_s);
 }
 
 void TTagCommands::TagTextareaClick() {
-  const QString tag = RunForTag<TTagTextareaForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Wrap(tag, u"</TEXTAREA>"_s);
+  WrapResult(RunForTag<TTagTextareaForm>(*this, FOwner), u"</TEXTAREA>"_s);
 }
 
 void TTagCommands::TagButtonClick() {
-  const QString tag = RunForTag<TTagButtonForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Wrap(tag, u"</BUTTON>"_s);
+  WrapResult(RunForTag<TTagButtonForm>(*this, FOwner), u"</BUTTON>"_s);
 }
 
 template <class Form>
@@ -339,57 +324,39 @@ static QString RunInputForm(TTagCommands &commands, QWidget *owner, int mode) {
 }
 
 void TTagCommands::TagInputTextClick() {
-  const QString tag = RunInputForm<TTagInputTextForm>(*this, FOwner, 0);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunInputForm<TTagInputTextForm>(*this, FOwner, 0));
 }
 
 void TTagCommands::TagInputPasswordClick() {
-  const QString tag = RunInputForm<TTagInputTextForm>(*this, FOwner, 1);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunInputForm<TTagInputTextForm>(*this, FOwner, 1));
 }
 
 void TTagCommands::TagInputCheckboxClick() {
-  const QString tag = RunInputForm<TTagInputCheckboxForm>(*this, FOwner, 0);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunInputForm<TTagInputCheckboxForm>(*this, FOwner, 0));
 }
 
 void TTagCommands::TagInputRadioClick() {
-  const QString tag = RunInputForm<TTagInputCheckboxForm>(*this, FOwner, 1);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunInputForm<TTagInputCheckboxForm>(*this, FOwner, 1));
 }
 
 void TTagCommands::TagInputSubmitClick() {
-  const QString tag = RunInputForm<TTagInputButtonsForm>(*this, FOwner, 0);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunInputForm<TTagInputButtonsForm>(*this, FOwner, 0));
 }
 
 void TTagCommands::TagInputResetClick() {
-  const QString tag = RunInputForm<TTagInputButtonsForm>(*this, FOwner, 1);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunInputForm<TTagInputButtonsForm>(*this, FOwner, 1));
 }
 
 void TTagCommands::TagInputButtonClick() {
-  const QString tag = RunInputForm<TTagInputButtonsForm>(*this, FOwner, 2);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunInputForm<TTagInputButtonsForm>(*this, FOwner, 2));
 }
 
 void TTagCommands::TagInputHiddenClick() {
-  const QString tag = RunInputForm<TTagInputButtonsForm>(*this, FOwner, 3);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunInputForm<TTagInputButtonsForm>(*this, FOwner, 3));
 }
 
 void TTagCommands::TagInputImageClick() {
-  const QString tag = RunForTag<TTagInputImageForm>(*this, FOwner);
-  if (!tag.isEmpty())
-    Insert(tag);
+  InsertResult(RunForTag<TTagInputImageForm>(*this, FOwner));
 }
 
 void TTagCommands::SelectList(int mode) {

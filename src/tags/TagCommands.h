@@ -125,6 +125,10 @@ class TTagCommands {
  private:
   void Wrap(const QString &startText, const QString &endText);
   void Insert(const QString &tagText);
+  // The same for a dialog's result; an empty one (cancelled) changes nothing.
+  void WrapResult(const QString &tagText, const QString &endText);
+  void InsertResult(const QString &tagText);
+  void TableCell(int kind);
   void WriteOverSelection(const QString &text);
   void Focus();
   void Show(QDialog &dialog);

@@ -19,8 +19,7 @@ static QString RunHeadForm(TTagCommands &commands, QWidget *owner) {
 }
 
 void TTagCommands::InsertFromDialog(const QString &tagText) {
-  if (!tagText.isEmpty())
-    Insert(tagText);
+  InsertResult(tagText);
   Focus();
 }
 
