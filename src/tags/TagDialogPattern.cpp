@@ -5,6 +5,7 @@
 #include "tags/TagEnvironment.h"
 #include "tags/TagPaths.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -152,6 +153,14 @@ QLineEdit *TTagDialog::NewEdit(QWidget *parent, const QString &name, const QStri
   edit->setObjectName(name);
   edit->setToolTip(hint);
   return edit;
+}
+
+QCheckBox *TTagDialog::NewCheck(QWidget *parent, const QString &name, const QString &caption,
+                                const QString &hint) {
+  auto *check = new QCheckBox(caption, parent);
+  check->setObjectName(name);
+  check->setToolTip(hint);
+  return check;
 }
 
 QComboBox *TTagDialog::NewList(QWidget *parent, const QString &name, const QStringList &items,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -116,6 +117,8 @@ class TTagDialog : public QDialog {
   static void AddRow(QGridLayout *grid, const QString &label, QWidget *field,
                      QWidget *extra = nullptr);
   static QLineEdit *NewEdit(QWidget *parent, const QString &name, const QString &hint);
+  static QCheckBox *NewCheck(QWidget *parent, const QString &name, const QString &caption,
+                             const QString &hint = QString());
   static QComboBox *NewList(QWidget *parent, const QString &name, const QStringList &items,
                             bool editable = false);
   // A colour combo and its "参照" button, filled on show.

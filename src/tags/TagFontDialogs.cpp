@@ -242,9 +242,7 @@ TTagHRForm::TTagHRForm(QWidget *owner) : TTagDialog(owner, u"罫線 <hr>"_s, u"H
   Align = NewList(holder, u"Align"_s, AlignEntries);
   Align->setToolTip(u"ALIGN"_s);
   AddRow(grid, u"表示位置(&A):"_s, Align);
-  Noshade = new QCheckBox(u"非立体表示(&D)"_s, holder);
-  Noshade->setObjectName(u"Noshade"_s);
-  Noshade->setToolTip(u"NOSHADE"_s);
+  Noshade = NewCheck(holder, u"Noshade"_s, u"非立体表示(&D)"_s, u"NOSHADE"_s);
   grid->addWidget(Noshade, grid->rowCount(), 1);
   Color = NewColorCombo(grid, u"色(&C):"_s, u"Color"_s, u"SpeedButton2"_s);
   Color->setToolTip(u"COLOR"_s);

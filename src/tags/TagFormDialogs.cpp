@@ -181,10 +181,8 @@ TTagFrameForm::TTagFrameForm(QWidget *owner)
   QGridLayout *info = NewGroup(basic, basicLayout, u"フレームの情報"_s);
   Name = NewEdit(info->parentWidget(), u"Name"_s, u"NAME"_s);
   AddRow(info, u"フレーム名(&N):"_s, Name);
-  FrameBorder = new QCheckBox(u"枠を表示しない(&N)"_s, info->parentWidget());
-  FrameBorder->setObjectName(u"FrameBorder"_s);
-  Noresize = new QCheckBox(u"サイズ変更不可(&R)"_s, info->parentWidget());
-  Noresize->setObjectName(u"Noresize"_s);
+  FrameBorder = NewCheck(info->parentWidget(), u"FrameBorder"_s, u"枠を表示しない(&N)"_s);
+  Noresize = NewCheck(info->parentWidget(), u"Noresize"_s, u"サイズ変更不可(&R)"_s);
   info->addWidget(FrameBorder, info->rowCount(), 1);
   info->addWidget(Noresize, info->rowCount(), 1);
   QGridLayout *file = NewGroup(basic, basicLayout, u"表示ファイル"_s);
@@ -249,8 +247,7 @@ TTagFramesetForm::TTagFramesetForm(QWidget *owner)
   ColsRows = NewEdit(count->parentWidget(), u"ColsRows"_s, u"COLS/ROWS"_s);
   count->addWidget(ColsRows, 0, 0);
   connect(ColsRows, &QLineEdit::textChanged, this, [this] { ColsRowsChange(); });
-  NoFrame = new QCheckBox(u"フレームを非表示(&V)"_s, this);
-  NoFrame->setObjectName(u"NoFrame"_s);
+  NoFrame = NewCheck(this, u"NoFrame"_s, u"フレームを非表示(&V)"_s);
   NoFrame->setToolTip(u"FRAMEBORDER=\"0\" FRAMESPACING=\"0\" BORDER=\"0\""_s);
   content->addWidget(NoFrame);
   FinishLayout(content);
@@ -296,10 +293,8 @@ TTagIframeForm::TTagIframeForm(QWidget *owner)
                   {u"未指定"_s, u"left"_s, u"right"_s, u"top"_s, u"middle"_s, u"bottom"_s});
   Align->setToolTip(u"ALIGN"_s);
   AddRow(grid, u"表示位置(&A):"_s, Align);
-  Frameborder = new QCheckBox(u"枠の表示(&V)"_s, box);
-  Frameborder->setObjectName(u"Frameborder"_s);
-  Scrolling = new QCheckBox(u"スクロールバーの表示(&S)"_s, box);
-  Scrolling->setObjectName(u"Scrolling"_s);
+  Frameborder = NewCheck(box, u"Frameborder"_s, u"枠の表示(&V)"_s);
+  Scrolling = NewCheck(box, u"Scrolling"_s, u"スクロールバーの表示(&S)"_s);
   grid->addWidget(Frameborder, grid->rowCount(), 1);
   grid->addWidget(Scrolling, grid->rowCount(), 1);
   AddStyleRow(grid, u"Button3"_s);

@@ -55,12 +55,10 @@ TTagImgForm::TTagImgForm(QWidget *owner) : TTagDialog(owner, u"画像 <img>"_s, 
   AddRow(grid, u"SRC:"_s, Src, SpeedButton1);
   Alt = NewEdit(side, u"Alt"_s, u"ALT"_s);
   Alt->setPlaceholderText(u"代替テキスト(ALT)"_s);
-  ForceAlt = new QCheckBox(u"空挿入(&E)"_s, side);
-  ForceAlt->setObjectName(u"ForceAlt"_s);
-  ForceAlt->setToolTip(u"代替テキストに何も入力しなくとも、属性値を空挿入します"_s);
+  ForceAlt = NewCheck(side, u"ForceAlt"_s, u"空挿入(&E)"_s,
+                      u"代替テキストに何も入力しなくとも、属性値を空挿入します"_s);
   AddRow(grid, u"ALT:"_s, Alt, ForceAlt);
-  UseSize = new QCheckBox(u"サイズの指定(&P)"_s, side);
-  UseSize->setObjectName(u"UseSize"_s);
+  UseSize = NewCheck(side, u"UseSize"_s, u"サイズの指定(&P)"_s);
   grid->addWidget(UseSize, grid->rowCount(), 0, 1, 3);
   Width = NewEdit(side, u"Width"_s, u"WIDTH"_s);
   Width->setPlaceholderText(u"横幅"_s);

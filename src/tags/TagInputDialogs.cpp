@@ -94,9 +94,7 @@ TTagInputCheckboxForm::TTagInputCheckboxForm(QWidget *owner)
   AddRow(grid, u"名前(&N):"_s, Name);
   Value = NewEdit(box, u"Value"_s, u"VALUE"_s);
   AddRow(grid, u"送信値(&V):"_s, Value);
-  Checked = new QCheckBox(u"デフォルト項目(&C)"_s, box);
-  Checked->setObjectName(u"Checked"_s);
-  Checked->setToolTip(u"CHECKED"_s);
+  Checked = NewCheck(box, u"Checked"_s, u"デフォルト項目(&C)"_s, u"CHECKED"_s);
   grid->addWidget(Checked, grid->rowCount(), 1);
   AddStyleRow(grid, u"GetStyle"_s);
   FinishLayout(content);

@@ -75,9 +75,7 @@ TTagOptionForm::TTagOptionForm(QWidget *owner)
   AddRow(grid, u"表示文字列(&N):"_s, Caption);
   Value = NewEdit(box, u"Value"_s, u"VALUE"_s);
   AddRow(grid, u"送信値(&V):"_s, Value);
-  Selected = new QCheckBox(u"デフォルト項目(&C)"_s, box);
-  Selected->setObjectName(u"Selected"_s);
-  Selected->setToolTip(u"CHECKED"_s);
+  Selected = NewCheck(box, u"Selected"_s, u"デフォルト項目(&C)"_s, u"CHECKED"_s);
   grid->addWidget(Selected, grid->rowCount(), 1);
   FinishLayout(content);
 }
@@ -113,9 +111,7 @@ TTagSelectForm::TTagSelectForm(QWidget *owner)
   Size->setMaxLength(3);
   Size->setPlaceholderText(u"SIZE"_s);
   AddRow(grid, u"行数(&S):"_s, Size);
-  Multiple = new QCheckBox(u"複数項目選択許可(&M)"_s, box);
-  Multiple->setObjectName(u"Multiple"_s);
-  Multiple->setToolTip(u"MULTIPLE"_s);
+  Multiple = NewCheck(box, u"Multiple"_s, u"複数項目選択許可(&M)"_s, u"MULTIPLE"_s);
   grid->addWidget(Multiple, grid->rowCount(), 1);
   AddStyleRow(grid, u"GetStyle"_s);
   Style->setPlaceholderText(u"STYLE"_s);
