@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   TFuzzHost host(&world.Window, world.Html, world.Folder.path());
   TKlsScript script(host);
-  script.MaxRunMilliseconds = 300;
-  script.MaxWhilePasses = 2000;
+  script.MaxRunMilliseconds = 50;
+  script.MaxWhilePasses = 200;
   script.MaxTextLength = 1 << 20;
   script.MaxCallDepth = 40;
   script.IncludeFiles.push_back(file);
