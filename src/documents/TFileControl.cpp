@@ -232,11 +232,24 @@ int TFileControl::DetectLineBreak(const QString &text) {
 QString TFileControl::ConvertLineBreak(const QString &text, int kind) {
   if (kind < lbCRLF || kind > lbLF)
     return text;
-  QString converted = text;
-  converted.replace(u"\r\n"_qs, u"\n"_qs);
-  converted.replace(u'\r', u'\n');
-  if (kind != lbLF)
-    converted.replace(u"\n"_qs, LineBreakString(kind));
+  // One pass: replacing break by break would move the rest of a long text
+  // again for each of them.
+  const QString lineBreak = LineBreakString(kind);
+  const qsizetype n = text.size();
+  QString converted;
+  converted.reserve(n + (kind == lbCRLF ? text.count(u'\n') + text.count(u'\r') : 0));
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n')
+      continue;
+    converted.append(QStringView(text).mid(runStart, i - runStart));
+    converted.append(lineBreak);
+    if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+      ++i;
+    runStart = i + 1;
+  }
+  converted.append(QStringView(text).mid(runStart));
   return converted;
 }
 

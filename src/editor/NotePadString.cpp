@@ -379,10 +379,24 @@ QString TNotePadString::SelText() {
 
 // Every LF of the buffer ends exactly one leLF row, so the hard line ends
 // can be replaced in the buffer's text directly.
+// One pass over the text: replacing the breaks one by one would move the
+// rest of a long text again for each of them.
 static QString WithLineEnds(QString text, TLineEnds lineEnds) {
-  if (lineEnds != lsLF)
-    text.replace(QLatin1Char('\n'), LineEndText(lineEnds));
-  return text;
+  if (lineEnds == lsCR)
+    return text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+  if (lineEnds != lsCRLF)
+    return text;
+  const qsizetype breaks = text.count(QLatin1Char('\n'));
+  if (breaks == 0)
+    return text;
+  QString result(text.size() + breaks, Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(result.data());
+  for (const QChar c : std::as_const(text)) {
+    if (c == QLatin1Char('\n'))
+      *out++ = u'\r';
+    *out++ = c.unicode();
+  }
+  return result;
 }
 
 QString TNotePadString::SelTextIf() {

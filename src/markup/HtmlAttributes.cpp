@@ -125,7 +125,11 @@ bool THtmlMethod::FindPropertyValueEnd(const QString &text, const QString &prope
 }
 
 bool THtmlMethod::FindTagEndAfterWord(const QString &text, const QString &word, int &end) {
-  if (!text.contains(word + u' '))
+  return FindTagEndAfterWord(QStringView(text), word, end);
+}
+
+bool THtmlMethod::FindTagEndAfterWord(QStringView text, const QString &word, int &end) {
+  if (!text.contains(QString(word + u' ')))
     return false;
   const qsizetype bracket = text.indexOf(u'>');
   if (bracket < 0)

@@ -103,6 +103,7 @@ class THtmlMethod {
                                     int &quoted);
   static bool FindPropertyValueEnd(const QString &text, const QString &property, int &end);
   static bool FindTagEndAfterWord(const QString &text, const QString &word, int &end);
+  static bool FindTagEndAfterWord(QStringView text, const QString &word, int &end);
   void SetTagAttribute(TMarkupEditor &editor, const QString &name, const QString &value, int start,
                        int length);
   void SetInlineStyleProperty(TMarkupEditor &editor, const QString &property, const QString &value,

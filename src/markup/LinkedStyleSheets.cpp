@@ -135,7 +135,9 @@ bool THtmlMethod::GetTagAttributeValuesInFile(const QString &path, const QString
   const QString key = u'<' + tagName;
   for (qsizetype at = upper.indexOf(key); at >= 0; at = upper.indexOf(key, at + 1)) {
     int end = 0;
-    if (!FindTagEndAfterWord(upper.mid(at + 1), tagName, end))
+    // A view, not a copy: a page has many tags and each copy would take the
+    // whole rest of it.
+    if (!FindTagEndAfterWord(QStringView(upper).mid(at + 1), tagName, end))
       break;
     result.push_back(GetTagTextAttribute(text.mid(at, end + 2), attribute));
   }
