@@ -512,3 +512,21 @@ TEST_F(TagDialogsTest, EveryDialogOpensModallyAndConfirms) {
     EXPECT_FALSE(dialog->isVisible());
   }
 }
+
+TEST_F(TagDialogsTest, RulePreviewIsSunkenUnlessSolid) {
+  TTagHRForm form(nullptr);
+  form.show();
+  form.Width->setEditText(u"100"_s);
+  form.Size->setEditText(u"4"_s);
+  const auto pixel = [&](int dx, int dy) {
+    const QImage image = form.PreviewImage->pixmap().toImage();
+    return image.pixel(image.width() / 2 - 50 + dx, image.height() / 2 - 2 + dy);
+  };
+  const QRgb shadow = form.palette().color(QPalette::Dark).rgb();
+  const QRgb window = form.palette().color(QPalette::Base).rgb();
+  EXPECT_EQ(pixel(10, 0), shadow);
+  EXPECT_EQ(pixel(10, 1), window);
+  EXPECT_EQ(pixel(10, 3), form.palette().color(QPalette::Button).rgb());
+  form.Noshade->click();
+  EXPECT_EQ(pixel(10, 1), shadow);
+}
