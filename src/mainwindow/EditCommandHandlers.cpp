@@ -222,11 +222,8 @@ void TKestline::GetIDClick() {
   InsertClassOrId(*this, 0);
 }
 
+// The special-word submenu is rebuilt by the dynamic menus when the menu opens.
 void TKestline::SelectMenuClick() {
-  if (QAction *words = FindMenuItem(QStringLiteral("SpecialwordMainMenu")); words && words->menu()) {
-    ClearMenuItems(words->menu());
-    BuildSpecialWordMenu(words->menu());
-  }
   TNotePadMarkupEditor editor(*Memo);
   const SelectionCommands::TSelectMenuState state = SelectionCommands::SelectMenuState(editor);
   for (const char *name :
