@@ -1,5 +1,6 @@
 #include "tags/TagImgForm.h"
 
+#include "documents/TAnyPicture.h"
 #include "platform/IniSettings.h"
 #include "tags/TagEnvironment.h"
 #include "tags/TagPaths.h"
@@ -11,7 +12,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -164,25 +165,31 @@ void TTagImgForm::SpeedButton1Click() {
 // Without a picture the size fields are emptied rather than set to "0", so
 // that a ticked "サイズの指定" does not write a zero-sized image.
 void TTagImgForm::LoadPreview(const QString &path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QImage picture =
-      !Src->text().isEmpty() && QFileInfo(path).isFile() ? reader.read() : QImage();
-  if (picture.isNull()) {
+  if (Src->text().isEmpty() || !QFileInfo(path).isFile()) {
     iImage->clear();
     iImage->setFixedSize(50, 50);
+    iImage->move((PreviewPanel->width() - 50) / 2, (PreviewPanel->height() - 50) / 2);
     Width->clear();
     Height->clear();
     return;
   }
-  const QSize box = PreviewPanel->size() - QSize(2, 2);
-  QPixmap shown = QPixmap::fromImage(picture);
-  if (shown.width() > box.width() || shown.height() > box.height())
-    shown = shown.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  iImage->setFixedSize(shown.size());
-  iImage->setPixmap(shown);
-  iImage->move((PreviewPanel->width() - shown.width()) / 2,
-               (PreviewPanel->height() - shown.height()) / 2);
-  Width->setText(QString::number(picture.width()));
-  Height->setText(QString::number(picture.height()));
+  iImage->hide();
+  ThumbnailInfo info;
+  info.Box.Right = PreviewPanel->width() - 2;
+  info.Box.Bottom = PreviewPanel->height() - 2;
+  QImage thumbnail;
+  // A picture the loader cannot read shows the loader's failure mark.
+  const bool loaded = TAnyPicture().LoadThumbnail(path, thumbnail, info);
+  iImage->setFixedSize(thumbnail.size());
+  iImage->setPixmap(QPixmap::fromImage(thumbnail));
+  iImage->move((PreviewPanel->width() - thumbnail.width()) / 2,
+               (PreviewPanel->height() - thumbnail.height()) / 2);
+  iImage->show();
+  if (loaded) {
+    Width->setText(QString::number(info.Width));
+    Height->setText(QString::number(info.Height));
+  } else {
+    Width->clear();
+    Height->clear();
+  }
 }

@@ -176,6 +176,21 @@ TEST_F(TagDialogsTest, ImgDialogWritesTheSizeOnlyForAPictureAndKeepsItsChecks) {
        },
        "<IMG SRC=\"pic/wide.png\" WIDTH=\"800\" HEIGHT=\"600\" ALIGN=\"middle\" BORDER=\"0\" "
        "VSPACE=\"1\" HSPACE=\"2\" STYLE=\"float:left\">"},
+      {"unreadable picture",
+       [&] {
+         QFile broken(DataFolder.FilePath(u"pic/broken.png"_s));
+         EXPECT_TRUE(broken.open(QIODevice::WriteOnly));
+         broken.write("not a picture");
+         broken.close();
+         return Built<TTagImgForm>(
+             [](TTagImgForm &f) {
+               EXPECT_TRUE(f.Width->text().isEmpty());
+               f.UseSize->setChecked(true);
+               f.ForceAlt->setChecked(false);
+             },
+             [&](TTagImgForm &f) { f.PresetPath = broken.fileName(); });
+       },
+       "<IMG SRC=\"pic/broken.png\">"},
   });
   {
     TTagImgForm form(nullptr);
