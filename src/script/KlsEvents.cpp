@@ -49,32 +49,41 @@ bool TKlsScript::FireEvent(QObject *sender, int kind, const EventInfo &info) {
   CurrentFile = info.FilePath.isEmpty() ? DefaultFile : info.FilePath;
   Event = info;
   const QString path = GetObjectPath(sender);
-  SetEventVariables(sender);
-  const QString eventName = EventName(kind);
-  if (eventName.isEmpty())
-    ReportScriptError(path, 1, QStringLiteral("情報はありません。"));
-  AddCallingLog(QStringLiteral("event"), path + u'.' + eventName,
-                QStringLiteral("*変数テーブルを参照"));
-  if (LoadBlock(BlockLines, QStringLiteral("event ") + path + u'.' + eventName + QStringLiteral("()"),
-                CurrentFile)) {
-    // A copy: an event raised while this one waits in a modal window
-    // refills BlockLines.
-    const QStringList lines = BlockLines;
-    ExecuteLines(lines);
-  }
-  bool ok = false;
-  const int value = SubstituteVariables(QStringLiteral("$evt.default")).toInt(&ok);
-  return !ok || value != 0;
+  bool result = true;
+  RunTopLevel([&] {
+    SetEventVariables(sender);
+    const QString eventName = EventName(kind);
+    if (eventName.isEmpty())
+      ReportScriptError(path, 1, QStringLiteral("情報はありません。"));
+    AddCallingLog(QStringLiteral("event"), path + u'.' + eventName,
+                  QStringLiteral("*変数テーブルを参照"));
+    if (LoadBlock(BlockLines,
+                  QStringLiteral("event ") + path + u'.' + eventName + QStringLiteral("()"),
+                  CurrentFile)) {
+      // A copy: an event raised while this one waits in a modal window
+      // refills BlockLines.
+      const QStringList lines = BlockLines;
+      ExecuteLines(lines);
+    }
+    bool ok = false;
+    const int value = SubstituteVariables(QStringLiteral("$evt.default")).toInt(&ok);
+    result = !ok || value != 0;
+  });
+  return result;
 }
 
 QString TKlsScript::ScanText(QObject *sender, const QString &text, const EventInfo &info) {
   AddCallingLog(QStringLiteral("ID"), QString(), QString());
   BlockLines.clear();
   Event = info;
-  SetEventVariables(sender);
-  AddCallingLog(QStringLiteral("event"), GetObjectPath(sender) + QStringLiteral(".onScan"),
-                QStringLiteral("*変数テーブルを参照"));
-  return ExpandEmbeddedScript(text);
+  QString result = text;
+  RunTopLevel([&] {
+    SetEventVariables(sender);
+    AddCallingLog(QStringLiteral("event"), GetObjectPath(sender) + QStringLiteral(".onScan"),
+                  QStringLiteral("*変数テーブルを参照"));
+    result = ExpandEmbeddedScript(text);
+  });
+  return result;
 }
 
 QString TKlsScript::ExpandEmbeddedScript(const QString &text) {

@@ -149,7 +149,10 @@ class TKlsScript {
   static bool IsWarning(int code);
   QString LogFilePath() const;
 
-  // Statements.
+  // Statements. Outside a running script, a text that outgrows MaxTextLength
+  // while variables are substituted throws TKlsScriptAbort; the running
+  // entries (ExecuteLines, FireEvent, ScanText, CallUserFunction) end the
+  // script there instead.
   void ExecuteLines(const QStringList &lines);
   bool ExecuteCall(QString &line);
   QString SubstituteVariables(const QString &text);

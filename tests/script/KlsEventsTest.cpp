@@ -47,6 +47,17 @@ TEST_F(EventTest, UserScriptRunsItsOwnFile) {
   EXPECT_EQ(Var("$evt.path"), user);
 }
 
+TEST_F(EventTest, AnEventStopsWhenItsVariablesOutgrowTheBound) {
+  KlTest::MessageBoxAnswers answers(IDOK);
+  Script->MaxTextLength = 100;
+  Script->SetVariable("$big", QString(60, u'x'));
+  TKlsScript::EventInfo info;
+  info.FilePath = Data.FilePath("$big$big.kls");
+  EXPECT_TRUE(Script->FireEvent(Window.get(), ekShow, info));
+  EXPECT_EQ(ErrorKinds(), QStringList({"SYS_FatalError"}));
+  EXPECT_EQ(answers.Requests().size(), 1u);
+}
+
 TEST_F(EventTest, UnknownEventKindIsReported) {
   Script->FireEvent(Window.get(), 7, {});
   EXPECT_EQ(ErrorKinds(), QStringList({"NoEvent"}));
