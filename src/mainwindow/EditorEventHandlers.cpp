@@ -142,7 +142,8 @@ void TKestline::MemoModifiedChanged(TNotePad *) {
 
 void TKestline::ModeClick(int mode) {
   Memo->SetEditMode(static_cast<THighlightMode>(mode));
-  StatusBar->SetPanelText(3, HighlightCommands::ModeStatusText(Memo->EditMode()));
+  StatusBar->SetPanelText(
+      3, HighlightCommands::ModeStatusText(Memo->EditMode(), TAppInfo::GetModeName(Memo)));
 }
 
 void TKestline::ModeAutoDetectClick() {

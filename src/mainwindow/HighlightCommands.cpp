@@ -2,8 +2,6 @@
 
 #include "platform/IniSettings.h"
 
-#include <array>
-
 namespace HighlightCommands {
 
 namespace {
@@ -53,17 +51,8 @@ QString PopupItemForMode(int mode) {
   return command ? QString::fromLatin1(command->PopupItem) : QString();
 }
 
-QString ModeName(int mode) {
-  static const std::array<const char *, 12> names = {
-      "HTML", "C#", "Delphi", "JavaScript", "VBScript", "Python",
-      "C++",  "Java", "Perl", "Ruby",       "VB",       "CSS"};
-  if (mode >= 1 && mode <= 12)
-    return QString::fromLatin1(names[mode - 1]);
-  return QStringLiteral("標準");
-}
-
-QString ModeStatusText(int mode) {
-  return mode == JavaScriptMode ? QStringLiteral("JS") : ModeName(mode);
+QString ModeStatusText(int mode, const QString &modeName) {
+  return mode == JavaScriptMode ? QStringLiteral("JS") : modeName;
 }
 
 bool ModeAutoDetect() {

@@ -25,10 +25,7 @@ QString PopupItemForMode(int mode);
 
 // The status panel's text after a mode command: the mode's display name, but
 // "JS" for JavaScript.
-QString ModeStatusText(int mode);
-
-// The mode's display name: "HTML", "C#" … "CSS" for modes 1 to 12, "標準" else.
-QString ModeName(int mode);
+QString ModeStatusText(int mode, const QString &modeName);
 
 // Flips [EDITOR] ModeAutoDetect (a missing key counts as on); returns the new value.
 int ToggleModeAutoDetect();

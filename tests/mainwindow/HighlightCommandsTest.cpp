@@ -12,24 +12,23 @@ TEST(HighlightCommands, ModeItemsAndStatusTexts) {
     int Mode;
     const char *Main;
     const char *Popup;
-    const char *Status;
   } cases[] = {
-      {0, "ModeDefault", "ModeDefaultMenu", "標準"},
-      {1, "ModeHtml", "ModeHtmlMenu", "HTML"},
-      {4, "ModeJavaScript", "ModeJavaScriptMenu", "JS"},
-      {11, "ModeVisualBasic", "ModeVisualBasicMenu", "VB"},
-      {12, "ModeCss", "ModeCssMenu", "CSS"},
+      {0, "ModeDefault", "ModeDefaultMenu"},
+      {1, "ModeHtml", "ModeHtmlMenu"},
+      {4, "ModeJavaScript", "ModeJavaScriptMenu"},
+      {11, "ModeVisualBasic", "ModeVisualBasicMenu"},
+      {12, "ModeCss", "ModeCssMenu"},
       // The batch and UWSC modes have no item of their own.
-      {13, "ModeDefault", "ModeDefaultMenu", "標準"},
-      {14, "ModeDefault", "ModeDefaultMenu", "標準"},
-      {15, "", "", "標準"},
+      {13, "ModeDefault", "ModeDefaultMenu"},
+      {14, "ModeDefault", "ModeDefaultMenu"},
+      {15, "", ""},
   };
   for (const TCase &c : cases) {
     EXPECT_EQ(MainItemForMode(c.Mode), QString::fromLatin1(c.Main)) << c.Mode;
     EXPECT_EQ(PopupItemForMode(c.Mode), QString::fromLatin1(c.Popup)) << c.Mode;
-    EXPECT_EQ(ModeStatusText(c.Mode), QString::fromUtf8(c.Status)) << c.Mode;
   }
-  EXPECT_EQ(ModeName(4), "JavaScript");
+  EXPECT_EQ(ModeStatusText(4, "JavaScript"), "JS");
+  EXPECT_EQ(ModeStatusText(11, "VB"), "VB");
   EXPECT_EQ(ModeCommands().size(), 13u);
 }
 
