@@ -209,23 +209,19 @@ void TMapCanvas::paintEvent(QPaintEvent *) {
   const TMapDrawing &drawing = FForm.Drawing;
   if (!drawing.Drawing)
     return;
-  painter.setPen(QPen(Qt::red, 1, Qt::DashLine));
-  switch (drawing.Tool) {
-    case 0:
-      painter.drawRect(QRect(drawing.StartPoint, drawing.CurrentPoint).normalized());
-      break;
-    case 1: {
-      const QString circle = ClickableMap::CircleCoords(drawing.StartPoint, drawing.CurrentPoint);
-      painter.drawPath(ClickableMap::FigureOutline(circle, 1));
-      break;
-    }
-    default: {
-      const QList<QPoint> vertices = drawing.Vertices();
-      painter.setPen(QPen(Qt::red, 1));
-      for (qsizetype i = 0; i + 1 < vertices.size(); ++i)
-        painter.drawLine(vertices[i], vertices[i + 1]);
-      painter.setPen(QPen(Qt::red, 1, Qt::DashLine));
-      painter.drawLine(drawing.StartPoint, drawing.CurrentPoint);
+  // The rubber band: black under white dashes, seen on any picture.
+  for (const QPen &pen : {QPen(Qt::black, 1), QPen(Qt::white, 1, Qt::DashLine)}) {
+    painter.setPen(pen);
+    switch (drawing.Tool) {
+      case 0:
+        painter.drawRect(QRect(drawing.StartPoint, drawing.CurrentPoint).normalized());
+        break;
+      case 1:
+        painter.drawPath(ClickableMap::FigureOutline(
+            ClickableMap::CircleCoords(drawing.StartPoint, drawing.CurrentPoint), 1));
+        break;
+      default:
+        painter.drawPolyline(QPolygon(drawing.Vertices() << drawing.CurrentPoint));
     }
   }
 }
