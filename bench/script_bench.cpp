@@ -49,9 +49,9 @@ void BM_WhileLoop(benchmark::State &state) {
     script.ExecuteLines(loop);
     benchmark::DoNotOptimize(script.Variables.data());
   }
-  state.counters["per_statement"] = benchmark::Counter(
-      double(Passes) * LinesPerPass * double(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_statement"] =
+      benchmark::Counter(double(Passes) * LinesPerPass * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Reference: the straightforward substitution that searches the line for
@@ -80,9 +80,9 @@ void BM_ReferenceScanOfEveryName(benchmark::State &state) {
       }
     }
   }
-  state.counters["per_statement"] = benchmark::Counter(
-      double(Passes) * LinesPerPass * double(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_statement"] =
+      benchmark::Counter(double(Passes) * LinesPerPass * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       return 0;
     out.write(reinterpret_cast<const char *>(data), qsizetype(size));
   }
-  const QString text = KlsTextFile::DecodeBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+  const QString text =
+      KlsTextFile::DecodeBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
   world.Memo->LoadFromString(text.left(2000));
   world.Memo->SetSelectionStart(int(size % 97));
 

@@ -58,9 +58,9 @@ class TKestlineScriptHost : public TKlsHost {
   // object. The class and ID choosers match the tag at the caret.
   bool CallDialogBuiltin(const QString &name, const QStringList &arguments,
                          QString &result) override {
-    static const QStringList valueDialogs = {
-        "ShowStrDlg",    "ShowNumDlg",     "ShowNumUnitDlg", "ShowFilePathDlg", "ShowPicPathDlg",
-        "ShowJavaFuncDlg", "ShowFontDlg", "ShowClassDlg",   "ShowIdDlg"};
+    static const QStringList valueDialogs = {"ShowStrDlg",      "ShowNumDlg",     "ShowNumUnitDlg",
+                                             "ShowFilePathDlg", "ShowPicPathDlg", "ShowJavaFuncDlg",
+                                             "ShowFontDlg",     "ShowClassDlg",   "ShowIdDlg"};
     if (!valueDialogs.contains(name))
       return false;
     TKlsScript &script = *FConnection.KlsScript;
@@ -141,7 +141,8 @@ bool TScriptConnection::eventFilter(QObject *watched, QEvent *event) {
       if (mouse->button() == Qt::RightButton) {
         const QPoint point = mouse->position().toPoint();
         const int shift = ShiftFlags(mouse->modifiers());
-        QTimer::singleShot(0, this, [this, point, shift] { FireMouseDown(point.x(), point.y(), shift); });
+        QTimer::singleShot(0, this,
+                           [this, point, shift] { FireMouseDown(point.x(), point.y(), shift); });
       }
     } else if (event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Menu) {

@@ -15,12 +15,42 @@
 namespace {
 
 enum TBuiltin : int {
-  bReadIniFile, bGetStrLen, bGetSystemDir, bCombine, bAdd, bSubtract, bSubString, bGetPos,
-  bReplace, bReplaceStr, bUpperCase, bLowerCase, bZenToHan, bHanToZen, bHiraToKata, bKataToHira,
-  bNormalToSpecial, bSpecialToNormal, bRefreshTagFormat, bWriteIniFile, bMessageBox,
-  bShowMessage, bFileExists, bDirectoryExists, bInclude, bCreateMenu, bOpenFile, bGetCalendar,
-  bAbsoluteToRelative, bRelativeToAbsolute, bPlaySound, bReturn, bPrint, bGetPicHeight,
-  bGetPicWidth, bDialog,
+  bReadIniFile,
+  bGetStrLen,
+  bGetSystemDir,
+  bCombine,
+  bAdd,
+  bSubtract,
+  bSubString,
+  bGetPos,
+  bReplace,
+  bReplaceStr,
+  bUpperCase,
+  bLowerCase,
+  bZenToHan,
+  bHanToZen,
+  bHiraToKata,
+  bKataToHira,
+  bNormalToSpecial,
+  bSpecialToNormal,
+  bRefreshTagFormat,
+  bWriteIniFile,
+  bMessageBox,
+  bShowMessage,
+  bFileExists,
+  bDirectoryExists,
+  bInclude,
+  bCreateMenu,
+  bOpenFile,
+  bGetCalendar,
+  bAbsoluteToRelative,
+  bRelativeToAbsolute,
+  bPlaySound,
+  bReturn,
+  bPrint,
+  bGetPicHeight,
+  bGetPicWidth,
+  bDialog,
 };
 
 struct TBuiltinEntry {
@@ -102,8 +132,12 @@ int ToIntOrFault(const QString &text) {
 }
 
 // Sums and differences wrap around in 32 bits, computed without signed overflow.
-int WrapAdd(int a, int b) { return int(std::uint32_t(a) + std::uint32_t(b)); }
-int WrapSubtract(int a, int b) { return int(std::uint32_t(a) - std::uint32_t(b)); }
+int WrapAdd(int a, int b) {
+  return int(std::uint32_t(a) + std::uint32_t(b));
+}
+int WrapSubtract(int a, int b) {
+  return int(std::uint32_t(a) - std::uint32_t(b));
+}
 
 QString SubString(const QString &text, int start, int count) {
   start = std::max(start, 1);
@@ -155,8 +189,15 @@ QString Calendar(const QString &key, bool &known) {
 
 int SpecialFolderIndex(const QString &keyword) {
   static const std::array<std::pair<const char *, int>, 9> keywords = {{
-      {"WINDOWS", 4}, {"SYSTEM", 5}, {"DESKTOP", 3}, {"PROGRAM", 0}, {"SENDTO", 6},
-      {"STARTMENU", 8}, {"STARTUP", 7}, {"FAVORITES", 2}, {"MYDOCUMENT", 1},
+      {"WINDOWS", 4},
+      {"SYSTEM", 5},
+      {"DESKTOP", 3},
+      {"PROGRAM", 0},
+      {"SENDTO", 6},
+      {"STARTMENU", 8},
+      {"STARTUP", 7},
+      {"FAVORITES", 2},
+      {"MYDOCUMENT", 1},
   }};
   for (const auto &[name, index] : keywords)
     if (keyword == QLatin1String(name))
@@ -188,8 +229,8 @@ bool TKlsScript::CallBuiltin(QString &callText, const QString &name, const QStri
     }
     if (answered || (name != QLatin1String("ShowMessage") && name != QLatin1String("CreateMenu")))
       ReplaceCallByResult(callText, name, result);
-  } else if (entry->Id <= bRefreshTagFormat || entry->Id == bGetCalendar ||
-             entry->Id == bReturn || entry->Id == bPrint) {
+  } else if (entry->Id <= bRefreshTagFormat || entry->Id == bGetCalendar || entry->Id == bReturn ||
+             entry->Id == bPrint) {
     RunTextBuiltin(entry->Id, callText, name, arguments);
   } else {
     RunFileBuiltin(entry->Id, callText, name, arguments);
@@ -206,8 +247,8 @@ void TKlsScript::RunTextBuiltin(int id, QString &callText, const QString &name,
   };
   switch (id) {
     case bReadIniFile:
-      result(Settings().ReadIniString(ScriptIniFile(), QStringLiteral("settings"), args[0],
-                                      args[1]));
+      result(
+          Settings().ReadIniString(ScriptIniFile(), QStringLiteral("settings"), args[0], args[1]));
       break;
     case bGetStrLen:
       result(QString::number(args[0].size()));
@@ -324,9 +365,8 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
       break;
     case bInclude: {
       const bool relative = !QDir::isAbsolutePath(args[0]);
-      const QString path = relative ? THtmlMethod::GetAbsolutePath(
-                                          args[0], QFileInfo(CurrentFile).path())
-                                    : args[0];
+      const QString path =
+          relative ? THtmlMethod::GetAbsolutePath(args[0], QFileInfo(CurrentFile).path()) : args[0];
       if (QFileInfo(path).isFile()) {
         if (THtmlMethod::IndexOfText(IncludeFiles, path, false) < 0)
           IncludeFiles.push_back(path);

@@ -54,8 +54,7 @@ void TKlsScript::RefreshIncludeList() {
   if (!AssistWindowOpen())
     return;
   QStringList files;
-  for (const QString &file : IncludeFiles)
-    files.append(file);
+  for (const QString &file : IncludeFiles) files.append(file);
   FAssistForm->ShowIncludeFiles(files);
 }
 

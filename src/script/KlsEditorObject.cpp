@@ -24,18 +24,41 @@ struct TKeyName {
 
 // The key names scripts use, with the keys the editor receives for them.
 const std::array<TKeyName, 35> KeyNames = {{
-    {"VK_LEFT", Qt::Key_Left},     {"VK_RIGHT", Qt::Key_Right},   {"VK_UP", Qt::Key_Up},
-    {"VK_DOWN", Qt::Key_Down},     {"VK_TAB", Qt::Key_Tab},       {"VK_RETURN", Qt::Key_Return},
-    {"VK_SHIFT", Qt::Key_Shift},   {"VK_CONTROL", Qt::Key_Control}, {"VK_BACK", Qt::Key_Backspace},
-    {"VK_MENU", Qt::Key_Alt},      {"VK_SPACE", Qt::Key_Space},   {"VK_NEXT", Qt::Key_PageDown},
-    {"VK_PRIOR", Qt::Key_PageUp},  {"VK_END", Qt::Key_End},       {"VK_HOME", Qt::Key_Home},
-    {"VK_INSERT", Qt::Key_Insert}, {"VK_DELETE", Qt::Key_Delete}, {"VK_HELP", Qt::Key_Help},
-    {"VK_NUMLOCK", Qt::Key_NumLock}, {"VK_F1", Qt::Key_F1},       {"VK_F2", Qt::Key_F2},
-    {"VK_F3", Qt::Key_F3},         {"VK_F4", Qt::Key_F4},         {"VK_F5", Qt::Key_F5},
-    {"VK_F6", Qt::Key_F6},         {"VK_F7", Qt::Key_F7},         {"VK_F8", Qt::Key_F8},
-    {"VK_F9", Qt::Key_F9},         {"VK_F10", Qt::Key_F10},       {"VK_F11", Qt::Key_F11},
-    {"VK_F12", Qt::Key_F12},       {"VK_F13", Qt::Key_F13},       {"VK_F14", Qt::Key_F14},
-    {"VK_F15", Qt::Key_F15},       {nullptr, 0},
+    {"VK_LEFT", Qt::Key_Left},
+    {"VK_RIGHT", Qt::Key_Right},
+    {"VK_UP", Qt::Key_Up},
+    {"VK_DOWN", Qt::Key_Down},
+    {"VK_TAB", Qt::Key_Tab},
+    {"VK_RETURN", Qt::Key_Return},
+    {"VK_SHIFT", Qt::Key_Shift},
+    {"VK_CONTROL", Qt::Key_Control},
+    {"VK_BACK", Qt::Key_Backspace},
+    {"VK_MENU", Qt::Key_Alt},
+    {"VK_SPACE", Qt::Key_Space},
+    {"VK_NEXT", Qt::Key_PageDown},
+    {"VK_PRIOR", Qt::Key_PageUp},
+    {"VK_END", Qt::Key_End},
+    {"VK_HOME", Qt::Key_Home},
+    {"VK_INSERT", Qt::Key_Insert},
+    {"VK_DELETE", Qt::Key_Delete},
+    {"VK_HELP", Qt::Key_Help},
+    {"VK_NUMLOCK", Qt::Key_NumLock},
+    {"VK_F1", Qt::Key_F1},
+    {"VK_F2", Qt::Key_F2},
+    {"VK_F3", Qt::Key_F3},
+    {"VK_F4", Qt::Key_F4},
+    {"VK_F5", Qt::Key_F5},
+    {"VK_F6", Qt::Key_F6},
+    {"VK_F7", Qt::Key_F7},
+    {"VK_F8", Qt::Key_F8},
+    {"VK_F9", Qt::Key_F9},
+    {"VK_F10", Qt::Key_F10},
+    {"VK_F11", Qt::Key_F11},
+    {"VK_F12", Qt::Key_F12},
+    {"VK_F13", Qt::Key_F13},
+    {"VK_F14", Qt::Key_F14},
+    {"VK_F15", Qt::Key_F15},
+    {nullptr, 0},
 }};
 
 int QtKeyOfName(const QString &name) {
@@ -105,8 +128,7 @@ QString ListLines(const QString &text, const QString &prefix, const QString &suf
   TKlParser parser;
   parser.SetText(text);
   QString result;
-  for (TKlString token = parser.GetNextToken(); token.Kind != tkNone;
-       token = parser.GetNextToken())
+  for (TKlString token = parser.GetNextToken(); token.Kind != tkNone; token = parser.GetNextToken())
     result += prefix + token.Text + suffix + u'\n';
   return result;
 }
@@ -194,7 +216,8 @@ void TKlsScript::PressKeys(TNotePad &editor, int qtKey, int count) {
   // Posted, so the editor handles them after the running script has ended.
   const QString text = qtKey == Qt::Key_Space ? QStringLiteral(" ") : QString();
   for (int i = 0; i < count; ++i) {
-    QCoreApplication::postEvent(&editor, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier, text));
+    QCoreApplication::postEvent(&editor,
+                                new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier, text));
     QCoreApplication::postEvent(&editor,
                                 new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier, text));
   }
@@ -264,8 +287,10 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
       press(key, args[1]);
   } else if (is("Delete") || is("BackSpace") || is("Return")) {
     editor.setFocus();
-    PressKeys(editor, is("Delete") ? Qt::Key_Delete : is("BackSpace") ? Qt::Key_Backspace
-                                                                       : Qt::Key_Return,
+    PressKeys(editor,
+              is("Delete")      ? Qt::Key_Delete
+              : is("BackSpace") ? Qt::Key_Backspace
+                                : Qt::Key_Return,
               1);
   } else if (is("Clear")) {
     editor.Clear();
@@ -297,8 +322,8 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
         editor.SetSelectedText(QString());
     }
   } else if (is("ClipExchange")) {
-    const int start = std::min(editor.SelectionStart(),
-                               editor.SelectionStart() + editor.SelectionLength());
+    const int start =
+        std::min(editor.SelectionStart(), editor.SelectionStart() + editor.SelectionLength());
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QString former = clipboard->text();
     clipboard->setText(editor.SelectedText());

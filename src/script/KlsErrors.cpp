@@ -77,20 +77,26 @@ const std::array<TErrorEntry, 33> ErrorTable = {{
     {u"Menu(-60)", u"読み込もうとしたファイルは存在しません"},
 }};
 
-bool ValidCode(int code) { return code >= 0 && code < int(ErrorTable.size()); }
+bool ValidCode(int code) {
+  return code >= 0 && code < int(ErrorTable.size());
+}
 
 QString Now() {
   return QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss yy/MM/dd"));
 }
 
 const QString FatalErrorText = QStringLiteral(
-    "KLS(ケストラインスクリプト)解析中に致命的なエラーが発生しました。このエラーは現在使用中のKLSファ"
-    "イルに対するエラーです。\r\n次の原因が考えられます。\r\n\r\n１．使用しているKLSファイルにバグが"
-    "ある。\r\n２．ケストラインスクリプトの実行エンジンに致命的なエラーが潜在する。\r\n\r\n定義ファイ"
+    "KLS(ケストラインスクリプト)"
+    "解析中に致命的なエラーが発生しました。このエラーは現在使用中のKLSファ"
+    "イルに対するエラーです。\r\n次の原因が考えられます。\r\n\r\n１．使用しているKLSファイルにバグ"
+    "が"
+    "ある。\r\n２．ケストラインスクリプトの実行エンジンに致命的なエラーが潜在する。\r\n\r\n定義ファ"
+    "イ"
     "ルが正常な記述に従っているのにこのエラーが表示される場合は、後者の可能性があります。\r\n実行し"
     "た定義ファイル名とエラーの表示される手順、エラーログを添えて作者までご連絡くださいますよう、お"
     "願い致します。\r\n\r\n定義ファイル作者の方へ：\r\nエラーログに「SYS_FatalError」が書き込まれま"
-    "した。\r\n「SYS_FatalError」とほぼ同時に発生した別のエラーログが記述されていれば、まずはその箇所"
+    "した。\r\n「SYS_"
+    "FatalError」とほぼ同時に発生した別のエラーログが記述されていれば、まずはその箇所"
     "を修正してみてください。");
 
 }  // namespace
@@ -126,10 +132,9 @@ void TKlsScript::ReportScriptError(const QString &object, int code, const QStrin
   const QString path = LogFilePath();
   if (QFileInfo(path).isFile())
     KlsTextFile::ReadLines(path, log);
-  QStringList entry = {QStringLiteral("        種類：") + kind,
-                       QStringLiteral("      対象行：") + line,
-                       QStringLiteral("オブジェクト：") + object,
-                       QStringLiteral("        時刻：") + Now()};
+  QStringList entry = {
+      QStringLiteral("        種類：") + kind, QStringLiteral("      対象行：") + line,
+      QStringLiteral("オブジェクト：") + object, QStringLiteral("        時刻：") + Now()};
   entry += message.split(QStringLiteral("\r\n"));
   entry += QString(64, u'-');
   KlsTextFile::WriteLines(path, entry + log);

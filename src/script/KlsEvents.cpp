@@ -35,11 +35,17 @@ QString ButtonName(int button) {
   }
 }
 
-QString Flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Flag(bool value) {
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // The last position (from 1) of needle in text, 0 when absent.
-int LastPos(const QString &text, QChar needle) { return int(text.lastIndexOf(needle) + 1); }
-int FirstPos(const QString &text, QChar needle) { return int(text.indexOf(needle) + 1); }
+int LastPos(const QString &text, QChar needle) {
+  return int(text.lastIndexOf(needle) + 1);
+}
+int FirstPos(const QString &text, QChar needle) {
+  return int(text.indexOf(needle) + 1);
+}
 
 }  // namespace
 

@@ -14,15 +14,21 @@
 TKlsDefaultHost::TKlsDefaultHost(QWidget *mainForm, THtmlMethod &htmlMethod)
     : FMainForm(mainForm), FHtmlMethod(htmlMethod) {}
 
-QString TKlsDefaultHost::ProgramFolder() const { return QCoreApplication::applicationDirPath(); }
+QString TKlsDefaultHost::ProgramFolder() const {
+  return QCoreApplication::applicationDirPath();
+}
 
 QString TKlsDefaultHost::KlsFolder() const {
   return AppFolders::ResourcesFolder() + QStringLiteral("/kls");
 }
 
-QString TKlsDefaultHost::ScriptsFolder() const { return DataFolder() + QStringLiteral("/scripts"); }
+QString TKlsDefaultHost::ScriptsFolder() const {
+  return DataFolder() + QStringLiteral("/scripts");
+}
 
-QString TKlsDefaultHost::DataFolder() const { return Settings().DataFolder(); }
+QString TKlsDefaultHost::DataFolder() const {
+  return Settings().DataFolder();
+}
 
 void TKlsDefaultHost::AddClipLog(const QString &text) {
   if (OnAddClipLog)
@@ -64,7 +70,9 @@ void TKlsDefaultHost::PlaySystemSound(const QString &alias) {
   QApplication::beep();
 }
 
-void TKlsDefaultHost::PlaySoundFile(const QString &path) { (void)path; }
+void TKlsDefaultHost::PlaySoundFile(const QString &path) {
+  (void)path;
+}
 
 QSize TKlsDefaultHost::PictureSize(const QString &path) const {
   const QSize size = QImageReader(path).size();

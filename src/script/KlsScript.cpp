@@ -30,9 +30,13 @@ TKlsScript::~TKlsScript() {
     delete FAssistForm.data();
 }
 
-QWidget *TKlsScript::MainForm() const { return FHost.MainForm(); }
+QWidget *TKlsScript::MainForm() const {
+  return FHost.MainForm();
+}
 
-QString TKlsScript::LogFilePath() const { return FHost.ScriptsFolder() + QStringLiteral("/log.txt"); }
+QString TKlsScript::LogFilePath() const {
+  return FHost.ScriptsFolder() + QStringLiteral("/log.txt");
+}
 
 namespace {
 
@@ -44,7 +48,9 @@ constexpr std::array<std::pair<const char16_t *, QString TKlsFileData::*>, 5> He
     {u"//author:", &TKlsFileData::Author},
 }};
 
-bool IsQuotedWhole(const QString &text) { return text.startsWith(u'"') && text.endsWith(u'"'); }
+bool IsQuotedWhole(const QString &text) {
+  return text.startsWith(u'"') && text.endsWith(u'"');
+}
 
 // Removes the last double quote and then the first one, as the cleaning of
 // statement lines and arguments does.
@@ -120,8 +126,8 @@ bool TKlsScript::LoadBlock(QStringList &lines, const QString &header, const QStr
   return found;
 }
 
-int TKlsScript::FindOutsideBrackets(const QString &text, const QString &needle,
-                                    const QString &open, const QString &close) {
+int TKlsScript::FindOutsideBrackets(const QString &text, const QString &needle, const QString &open,
+                                    const QString &close) {
   if (needle.isEmpty())
     return 0;
   QString copy = text;

@@ -193,8 +193,8 @@ class TKlsScript {
   void SetEventVariables(QObject *sender);
   void SetCaretVariables(TNotePad &editor, CaretInfo &info);
   static void ComputeCaretInfo(TNotePad &editor, CaretInfo &info);
-  static bool FindEnclosingPair(TNotePad &editor, TRange &range, QString &text,
-                                const QString &open, const QString &close);
+  static bool FindEnclosingPair(TNotePad &editor, TRange &range, QString &text, const QString &open,
+                                const QString &close);
 
   // Calling log and the script-assist window.
   void AddCallingLog(const QString &kind, const QString &target, const QString &value);

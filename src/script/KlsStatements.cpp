@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsQuotedWhole(const QString &text) { return text.startsWith(u'"') && text.endsWith(u'"'); }
+bool IsQuotedWhole(const QString &text) {
+  return text.startsWith(u'"') && text.endsWith(u'"');
+}
 
 }  // namespace
 
@@ -42,9 +44,13 @@ class TKlsCallDepth {
   TKlsScript &FScript;
 };
 
-TKlsModalScope::TKlsModalScope(TKlsScript &script) : FScript(script) { FTimer.start(); }
+TKlsModalScope::TKlsModalScope(TKlsScript &script) : FScript(script) {
+  FTimer.start();
+}
 
-TKlsModalScope::~TKlsModalScope() { FScript.FModalMilliseconds += FTimer.elapsed(); }
+TKlsModalScope::~TKlsModalScope() {
+  FScript.FModalMilliseconds += FTimer.elapsed();
+}
 
 void TKlsScript::RunTopLevel(const std::function<void()> &body) {
   TKlsRunScope scope(*this);
@@ -78,7 +84,9 @@ void TKlsScript::ExecuteLines(const QStringList &lines) {
   RunTopLevel([&] { RunLines(lines); });
 }
 
-void TKlsScript::ExecuteStatement(const QString &line) { ExecuteLines(QStringList{line}); }
+void TKlsScript::ExecuteStatement(const QString &line) {
+  ExecuteLines(QStringList{line});
+}
 
 void TKlsScript::RunLines(const QStringList &lines) {
   QStringList block;
@@ -132,8 +140,7 @@ bool TKlsScript::ExecuteCall(QString &line) {
   const QString writtenArguments = call.mid(open + 1, call.size() - open - 2);
   QStringList arguments;
   SplitArguments(writtenArguments, QStringLiteral(","), arguments);
-  for (QString &argument : arguments)
-    argument = SubstituteInto(argument);
+  for (QString &argument : arguments) argument = SubstituteInto(argument);
   const QString argumentText = SubstituteInto(writtenArguments);
   QString callText = name + u'(' + argumentText + u')';
 
@@ -189,7 +196,8 @@ int TKlsScript::FirstVariableIn(const QString &text, int from) {
   for (qsizetype p = text.indexOf(u'$'); p >= 0; p = text.indexOf(u'$', p + 1)) {
     const qsizetype longest = std::min<qsizetype>(FLongestName, text.size() - p);
     for (qsizetype length = 1; length <= longest; ++length) {
-      const auto found = FVariableIndex.constFind(QString::fromRawData(text.constData() + p, length));
+      const auto found =
+          FVariableIndex.constFind(QString::fromRawData(text.constData() + p, length));
       if (found != FVariableIndex.constEnd())
         consider(found.value());
     }
@@ -204,8 +212,7 @@ void TKlsScript::RebuildVariableIndex() {
   FVariableIndex.clear();
   FOtherNames.clear();
   FLongestName = 0;
-  for (int i = 0; i < int(Variables.size()); ++i)
-    IndexVariable(i);
+  for (int i = 0; i < int(Variables.size()); ++i) IndexVariable(i);
 }
 
 void TKlsScript::IndexVariable(int index) {
@@ -322,8 +329,7 @@ void TKlsScript::RunUserFunction(const QString &name, const QStringList &argumen
     }
     RefreshVarList();
   }
-  const QString header = QStringLiteral("function ") + name + u'(' +
-                         parameters.join(u',') + u')';
+  const QString header = QStringLiteral("function ") + name + u'(' + parameters.join(u',') + u')';
   const std::vector<QString> files = IncludeFiles;
   for (const QString &file : files) {
     QStringList body;
@@ -451,9 +457,9 @@ struct TComparison {
 
 TComparison FindComparison(const QString &piece) {
   static const std::array<QString, 8> operators = {
-      QStringLiteral("=="), QStringLiteral("!="),      QStringLiteral("inc"),
+      QStringLiteral("=="),  QStringLiteral("!="),      QStringLiteral("inc"),
       QStringLiteral("exc"), QStringLiteral("include"), QStringLiteral("exclude"),
-      QStringLiteral(">"),  QStringLiteral("<")};
+      QStringLiteral(">"),   QStringLiteral("<")};
   for (const QString &op : operators) {
     const qsizetype found = piece.indexOf(op);
     if (found < 0)
@@ -510,7 +516,8 @@ bool TKlsScript::EvaluateCondition(const QString &condition, bool caseSensitive)
       piece += QStringLiteral(" == 1");
       comparison = FindComparison(piece);
     }
-    QString left = Unquote(SubstituteVariables(KlText::Trim(QStringView(piece).left(comparison.Position))));
+    QString left =
+        Unquote(SubstituteVariables(KlText::Trim(QStringView(piece).left(comparison.Position))));
     QString right = Unquote(SubstituteVariables(
         KlText::Trim(QStringView(piece).mid(comparison.Position + comparison.Operator.size()))));
     if (!caseSensitive) {

@@ -34,8 +34,7 @@ QTreeWidget *MakeReportList(QWidget *parent, const QStringList &columns,
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->header()->setSectionsClickable(false);
-  for (size_t i = 0; i < widths.size(); ++i)
-    list->setColumnWidth(int(i), widths[i]);
+  for (size_t i = 0; i < widths.size(); ++i) list->setColumnWidth(int(i), widths[i]);
   return list;
 }
 
@@ -81,10 +80,11 @@ TScriptAssistForm::TScriptAssistForm(TKlsScript &script, QWidget *owner)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PageControl);
 
-  ErrorLogList = MakeReportList(nullptr, {QString(), QStringLiteral("種類"), QStringLiteral("解説"),
-                                          QStringLiteral("対象"), QStringLiteral("値"),
-                                          QStringLiteral("検出時刻")},
-                                {20, 110, 300, 85, 200, 120});
+  ErrorLogList =
+      MakeReportList(nullptr,
+                     {QString(), QStringLiteral("種類"), QStringLiteral("解説"),
+                      QStringLiteral("対象"), QStringLiteral("値"), QStringLiteral("検出時刻")},
+                     {20, 110, 300, 85, 200, 120});
   DetailPanel = new QWidget;
   Memo = new QPlainTextEdit(DetailPanel);
   Memo->setReadOnly(true);
@@ -103,9 +103,9 @@ TScriptAssistForm::TScriptAssistForm(TKlsScript &script, QWidget *owner)
   Splitter->setSizes({300, DesignedPanelHeight});
   ErrorLogPage = MakePage(Splitter);
 
-  CallLog = MakeReportList(nullptr, {QStringLiteral("ファイル名"), QStringLiteral("種類"),
-                                     QStringLiteral("内容"), QStringLiteral("引数"),
-                                     QStringLiteral("時刻")},
+  CallLog = MakeReportList(nullptr,
+                           {QStringLiteral("ファイル名"), QStringLiteral("種類"),
+                            QStringLiteral("内容"), QStringLiteral("引数"), QStringLiteral("時刻")},
                            {100, 60, 300, 300, 120});
   CallLog->setRootIsDecorated(true);
   CallLog->setItemDelegate(new TCallLogDelegate(*this, CallLog));
@@ -190,14 +190,14 @@ void TScriptAssistForm::ShowIncludeFiles(const QStringList &files) {
 void TScriptAssistForm::FormShow() {
   if (QWidget *owner = parentWidget())
     move(owner->pos() + QPoint(50, 50));
-  PageControl->setCurrentIndex(Settings().ReadIniInteger(IniFile, Section, QStringLiteral("Page"), 0));
-  const int height =
-      Settings().ReadIniInteger(IniFile, Section, QStringLiteral("PanelHeight"), DesignedPanelHeight);
+  PageControl->setCurrentIndex(
+      Settings().ReadIniInteger(IniFile, Section, QStringLiteral("Page"), 0));
+  const int height = Settings().ReadIniInteger(IniFile, Section, QStringLiteral("PanelHeight"),
+                                               DesignedPanelHeight);
   const QList<int> sizes = Splitter->sizes();
   Splitter->setSizes({std::max(0, sizes.value(0) + sizes.value(1) - height), height});
   QStringList files;
-  for (const QString &file : FScript.IncludeFiles)
-    files.append(file);
+  for (const QString &file : FScript.IncludeFiles) files.append(file);
   ShowIncludeFiles(files);
   OpenPastLog->setToolTip(
       QStringLiteral("過去ログを開く。\r\n現在のログも含めた過去に検出したエラーログを開きます。"
@@ -229,7 +229,9 @@ void TScriptAssistForm::ErrorLogListChange() {
   Memo->setPlainText(lines.join(u'\n'));
 }
 
-void TScriptAssistForm::OpenPastLogClick() { FScript.Host().ShellOpen(FScript.LogFilePath(), QString()); }
+void TScriptAssistForm::OpenPastLogClick() {
+  FScript.Host().ShellOpen(FScript.LogFilePath(), QString());
+}
 
 int TScriptAssistForm::CallLogRowIndex(const QModelIndex &index) const {
   if (!index.parent().isValid())

@@ -1,7 +1,7 @@
 #include "ScriptTestSupport.h"
 
-#include <QGuiApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -82,7 +82,9 @@ TEST_F(BasicKlsTest, TagFunctions) {
 TEST_F(BasicKlsTest, ReformatAndReinsertFollowTheTagCase) {
   Settings().WriteIniInteger("Kestline.ini", "HTML", "TagFormat", 0);
   std::vector<QString> inserted;
-  Host.Html.RecordInsertion = [&](const QString &start, const QString &, int) { inserted.push_back(start); };
+  Host.Html.RecordInsertion = [&](const QString &start, const QString &, int) {
+    inserted.push_back(start);
+  };
   CaretAfter("<a hr");
   Call("ReformatTag()");
   EXPECT_TRUE(Memo->Text().contains("<A HREF=\"index.html\" TARGET=\"_self\">リンク"));
@@ -107,8 +109,9 @@ TEST_F(BasicKlsTest, TagAttrInEveryArgumentForm) {
   CaretAfter("<p i");
   Call("TagAttr(color, %color)");
   EXPECT_TRUE(Memo->Text().contains("<p id=\"first\" color=\"#ff0000\">"));
-  EXPECT_EQ(Host.DialogCalls, QStringList({"ShowStrDlg(Kestline.Memo,属性の値を入力してください。,target,)",
-                                           "ShowClrDlg(#000000)"}));
+  EXPECT_EQ(Host.DialogCalls,
+            QStringList({"ShowStrDlg(Kestline.Memo,属性の値を入力してください。,target,)",
+                         "ShowClrDlg(#000000)"}));
 
   // A cancelled dialog changes nothing.
   Host.DialogAnswers.insert("ShowStrDlg", "");

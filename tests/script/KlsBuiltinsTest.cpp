@@ -19,7 +19,8 @@ class BuiltinTest : public ScriptTest {
       Run({"$r = " + c.Call});
       EXPECT_EQ(Var("$r"), c.Expected) << c.Call.toStdString();
       const QStringList after = ErrorKinds();
-      EXPECT_EQ(after.mid(before.size()), c.ErrorKind.isEmpty() ? QStringList() : QStringList{c.ErrorKind})
+      EXPECT_EQ(after.mid(before.size()),
+                c.ErrorKind.isEmpty() ? QStringList() : QStringList{c.ErrorKind})
           << c.Call.toStdString();
     }
   }
@@ -71,8 +72,13 @@ TEST_F(BuiltinTest, ArgumentCountsAreExact) {
 }
 
 TEST_F(BuiltinTest, CalendarKeysHaveTheirWidths) {
-  for (const auto &[key, length] : std::vector<std::pair<QString, int>>{
-           {"time", 8}, {"date", 5}, {"month", 2}, {"day", 2}, {"hour", 2}, {"min", 2}, {"sec", 2}}) {
+  for (const auto &[key, length] : std::vector<std::pair<QString, int>>{{"time", 8},
+                                                                        {"date", 5},
+                                                                        {"month", 2},
+                                                                        {"day", 2},
+                                                                        {"hour", 2},
+                                                                        {"min", 2},
+                                                                        {"sec", 2}}) {
     Run({"$r = GetCalendar(\"" + key + "\")"});
     EXPECT_EQ(Var("$r").size(), length) << key.toStdString();
   }
@@ -143,7 +149,8 @@ TEST_F(BuiltinTest, OpenFileAndPlaySoundGoThroughTheHost) {
   EXPECT_EQ(Host.Opened, QStringList({kls + "/readme.txt|", kls + "/readme.txt|/usr/bin/viewer",
                                       "/abs/missing.txt|"}));
   EXPECT_EQ(Host.Sounds, QStringList({"SYS:SystemAsterisk", "FILE:" + kls + "/ding.wav"}));
-  EXPECT_EQ(ErrorKinds(), QStringList({"File_NoExists［警告］", "File_NoExists［警告］", "InvalidFlag"}));
+  EXPECT_EQ(ErrorKinds(),
+            QStringList({"File_NoExists［警告］", "File_NoExists［警告］", "InvalidFlag"}));
 }
 
 TEST_F(BuiltinTest, PictureSizes) {

@@ -20,7 +20,9 @@ class EditorObjectTest : public ScriptTest {
     Memo->SetSelectionStart(at);
     Memo->SetSelectionLength(int(text.size()));
   }
-  void Caret(const QString &before) { Memo->SetSelectionStart(int(Memo->Text().indexOf(before) + before.size())); }
+  void Caret(const QString &before) {
+    Memo->SetSelectionStart(int(Memo->Text().indexOf(before) + before.size()));
+  }
   void Call(const QString &statement) { Run({statement}); }
   // Delivers the key presses the key methods posted.
   void DeliverKeys() { QCoreApplication::sendPostedEvents(Memo); }
@@ -154,7 +156,8 @@ TEST_F(EditorObjectTest, KeysArePostedAndArrivedAfterTheScript) {
 
   Memo->LoadFromString("ab");
   Memo->SetSelectionStart(1);
-  Run({"Kestline.Memo.BackSpace()", "Kestline.Memo.Return()", "Kestline.Memo.Key(\"VK_SPACE\", 1)"});
+  Run({"Kestline.Memo.BackSpace()", "Kestline.Memo.Return()",
+       "Kestline.Memo.Key(\"VK_SPACE\", 1)"});
   DeliverKeys();
   EXPECT_EQ(Memo->Text(), "\n b");
 }
@@ -191,7 +194,8 @@ TEST_F(EditorObjectTest, MarkupMethodsUseTheCaretRanges) {
   Caret("<a hr");
   Run({"Kestline.Memo.RenewCaretInfo()",
        "$h = Kestline.Memo.GetTagAttribute(\"href=\", $caret.TagRange.x1, $caret.TagRange.x2)",
-       "Kestline.Memo.SetTagAttribute(\"target=\", \"_blank\", $caret.TagRange.x1, $caret.TagRange.x2)"});
+       "Kestline.Memo.SetTagAttribute(\"target=\", \"_blank\", $caret.TagRange.x1, "
+       "$caret.TagRange.x2)"});
   EXPECT_EQ(Var("$caret.TagName"), "a");
   EXPECT_EQ(Var("$h"), "index.html");
   EXPECT_TRUE(Memo->Text().contains("target=\"_blank\""));
@@ -200,7 +204,8 @@ TEST_F(EditorObjectTest, MarkupMethodsUseTheCaretRanges) {
   Caret("p { col");
   Run({"Kestline.Memo.RenewCaretInfo()",
        "$c = Kestline.Memo.GetCssAttribute(\"color\", $caret.CssRange.x1, $caret.CssRange.x2)",
-       "Kestline.Memo.SetCssAttribute(\"color\", \"blue\", $caret.CssRange.x1, $caret.CssRange.x2)"});
+       "Kestline.Memo.SetCssAttribute(\"color\", \"blue\", $caret.CssRange.x1, "
+       "$caret.CssRange.x2)"});
   EXPECT_EQ(Var("$caret.InCss"), "1");
   EXPECT_EQ(Var("$c").trimmed(), "red");
   EXPECT_TRUE(Memo->Text().contains("blue"));

@@ -17,7 +17,9 @@ TEST_F(ErrorLogTest, EntryLayoutNewestFirstInUtf8) {
   EXPECT_EQ(log[0], "        種類：NoObject");
   EXPECT_EQ(log[1], "      対象行：対象の行");
   EXPECT_EQ(log[2], "オブジェクト：Memo2");
-  EXPECT_TRUE(QRegularExpression("^        時刻：\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d\\d$").match(log[3]).hasMatch());
+  EXPECT_TRUE(QRegularExpression("^        時刻：\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d\\d$")
+                  .match(log[3])
+                  .hasMatch());
   EXPECT_EQ(log[4], "参照しようとしたオブジェクト Memo2 が見つかりませんでした。");
   EXPECT_EQ(log[5], QString(64, u'-'));
 
@@ -38,15 +40,22 @@ TEST_F(ErrorLogTest, EntryLayoutNewestFirstInUtf8) {
 
 TEST_F(ErrorLogTest, TableKindsAndWarnings) {
   const std::vector<std::tuple<int, QString, bool>> cases = {
-      {1, "NoEvent", false},  {3, "SYS_FatalError", false}, {5, "Mthd_MNotFound", false},
-      {9, "Mthd_Var", false}, {11, "File_NoExists［警告］", true}, {16, "Index_OutOfRange", false},
-      {17, "Menu(-10)［警告］", true}, {22, "Menu(-20)［警告］", true}, {32, "Menu(-60)", false},
+      {1, "NoEvent", false},
+      {3, "SYS_FatalError", false},
+      {5, "Mthd_MNotFound", false},
+      {9, "Mthd_Var", false},
+      {11, "File_NoExists［警告］", true},
+      {16, "Index_OutOfRange", false},
+      {17, "Menu(-10)［警告］", true},
+      {22, "Menu(-20)［警告］", true},
+      {32, "Menu(-60)", false},
   };
   for (const auto &[code, kind, warning] : cases) {
     EXPECT_EQ(TKlsScript::ErrorKindName(code), kind);
     EXPECT_EQ(TKlsScript::IsWarning(code), warning) << code;
   }
-  EXPECT_EQ(TKlsScript::ErrorMessage(5, "Memo"), "呼び出されたメソッドは Memo のメンバーではありません。");
+  EXPECT_EQ(TKlsScript::ErrorMessage(5, "Memo"),
+            "呼び出されたメソッドは Memo のメンバーではありません。");
 }
 
 TEST_F(ErrorLogTest, DebugModeOpensTheAssistWindowWithTheNewestErrorSelected) {
@@ -61,7 +70,8 @@ TEST_F(ErrorLogTest, DebugModeOpensTheAssistWindowWithTheNewestErrorSelected) {
   ASSERT_EQ(form->ErrorLogList->topLevelItemCount(), 2);
   EXPECT_EQ(form->ErrorLogList->currentItem(), form->ErrorLogList->topLevelItem(0));
   EXPECT_EQ(form->ErrorLogList->topLevelItem(0)->text(4), "H()");
-  EXPECT_TRUE(form->Memo->toPlainText().startsWith("　　　　種類：File_NoExists［警告］\n　　　対象行：H()"));
+  EXPECT_TRUE(form->Memo->toPlainText().startsWith(
+      "　　　　種類：File_NoExists［警告］\n　　　対象行：H()"));
   form->PageControl->setCurrentIndex(3);
   form->close();
   EXPECT_FALSE(Host.AssistChecked);

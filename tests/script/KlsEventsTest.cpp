@@ -20,15 +20,25 @@ TEST_F(EventTest, MouseDownSetsTheEventVariablesAndRunsTheDefaultFile) {
   info.Shift = ssShift | ssRight;
   EXPECT_FALSE(Script->FireEvent(Memo, ekMouseDown, info));
   const std::vector<std::pair<QString, QString>> expected = {
-      {"$evt.x", "120"},        {"$evt.y", "45"},           {"$evt.btn", "mbRight"},
-      {"$evt.ssShift", "1"},    {"$evt.ssRight", "1"},      {"$evt.ssCtrl", "0"},
-      {"$evt.key", "-1"},       {"$this", "Kestline.Memo"}, {"$clicked", "mbRight"},
-      {"$file.name", "basic.kls"}, {"$file.dir", Host.KlsFolder()}, {"$evt.path", ""},
-      {"$app.name", "Kestline 5"}, {"$app.major_ver", "522"}, {"$app.ver", "5.22"},
-      {"$dir.user_kls", Host.ScriptsFolder()}, {"$dir.settings", Data.Path()},
+      {"$evt.x", "120"},
+      {"$evt.y", "45"},
+      {"$evt.btn", "mbRight"},
+      {"$evt.ssShift", "1"},
+      {"$evt.ssRight", "1"},
+      {"$evt.ssCtrl", "0"},
+      {"$evt.key", "-1"},
+      {"$this", "Kestline.Memo"},
+      {"$clicked", "mbRight"},
+      {"$file.name", "basic.kls"},
+      {"$file.dir", Host.KlsFolder()},
+      {"$evt.path", ""},
+      {"$app.name", "Kestline 5"},
+      {"$app.major_ver", "522"},
+      {"$app.ver", "5.22"},
+      {"$dir.user_kls", Host.ScriptsFolder()},
+      {"$dir.settings", Data.Path()},
   };
-  for (const auto &[name, value] : expected)
-    EXPECT_EQ(Var(name), value) << name.toStdString();
+  for (const auto &[name, value] : expected) EXPECT_EQ(Var(name), value) << name.toStdString();
 
   EXPECT_TRUE(Script->FireEvent(Window.get(), ekShow, {}));
   EXPECT_EQ(Var("$shown"), "Kestline");
@@ -36,7 +46,8 @@ TEST_F(EventTest, MouseDownSetsTheEventVariablesAndRunsTheDefaultFile) {
 }
 
 TEST_F(EventTest, UserScriptRunsItsOwnFile) {
-  const QString user = WriteFile("scripts/mine.kls", "event Kestline.MyScript.onClick()\n{\n$mine = $file.name\n};\n");
+  const QString user = WriteFile("scripts/mine.kls",
+                                 "event Kestline.MyScript.onClick()\n{\n$mine = $file.name\n};\n");
   auto *menu = new QObject(Window.get());
   menu->setObjectName("MyScript");
   TKlsScript::EventInfo info;

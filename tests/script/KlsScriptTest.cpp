@@ -10,14 +10,17 @@ struct TBracketCase {
 
 TEST(KlsScanning, FindOutsideBrackets) {
   const std::vector<TBracketCase> cases = {
-      {"$a = F(b=1)", "=", 4},  {"F(x=1)", "=", 0},        {"F(a) = 1", "=", 6},
-      {"if($a == 1){", "=", 0}, {"F(a=1) = 2", "=", 8},    {"a = (b)", "=", 3},
-      {"abc", "=", 0},          {"(a)(b)", "=", 0},        {") a (b=1)", "=", 0},
-      {"Kestline.Memo.Insert(a.b)", ".", 9}, {"F(a.b)", ".", 0},
-      {"F((a=1)", "=", 0},      {"x=(", "=", 2},
+      {"$a = F(b=1)", "=", 4}, {"F(x=1)", "=", 0},
+      {"F(a) = 1", "=", 6},    {"if($a == 1){", "=", 0},
+      {"F(a=1) = 2", "=", 8},  {"a = (b)", "=", 3},
+      {"abc", "=", 0},         {"(a)(b)", "=", 0},
+      {") a (b=1)", "=", 0},   {"Kestline.Memo.Insert(a.b)", ".", 9},
+      {"F(a.b)", ".", 0},      {"F((a=1)", "=", 0},
+      {"x=(", "=", 2},
   };
   for (const TBracketCase &c : cases)
-    EXPECT_EQ(TKlsScript::FindOutsideBrackets(c.Text, c.Needle, "(", ")"), c.Expected) << c.Text.toStdString();
+    EXPECT_EQ(TKlsScript::FindOutsideBrackets(c.Text, c.Needle, "(", ")"), c.Expected)
+        << c.Text.toStdString();
 }
 
 TEST(KlsScanning, LastPosBeforeAndNthPos) {
@@ -34,7 +37,7 @@ TEST(KlsScanning, FindUnquoted) {
       {"a,b", ",", 2},
       {"\"a,b\",c", ",", 6},
       {"\"a\",b", ",", 4},
-      {"\"a,b", ",", 3},           // an unclosed quote protects nothing
+      {"\"a,b", ",", 3},  // an unclosed quote protects nothing
       {"\"x\" && \"y\"", "&&", 5},
       {"\"a,b\",\"c,d\",e", ",", 6},
       {"abc", ",", 0},
@@ -97,8 +100,8 @@ TEST_F(LoadBlockTest, HeaderVariantsAndMissingEndAreNotFound) {
                                  "event Kestline.onShow() \n{\nA()\n};\n"
                                  "event Kestline.Memo.onMouseDown(){\nB()\n};\n"
                                  "function Open()\n{\nC()\n");
-  for (const QString header : {"event Kestline.onShow()", "event Kestline.Memo.onMouseDown()",
-                               "function Open()"}) {
+  for (const QString header :
+       {"event Kestline.onShow()", "event Kestline.Memo.onMouseDown()", "function Open()"}) {
     QStringList lines = {"  keep  "};
     EXPECT_FALSE(TKlsScript::LoadBlock(lines, header, path)) << header.toStdString();
     EXPECT_EQ(lines, QStringList({"keep"}));  // not replaced, only cleaned

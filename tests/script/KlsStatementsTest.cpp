@@ -25,8 +25,8 @@ TEST_F(StatementTest, AssignmentAndSubstitution) {
 
 TEST_F(StatementTest, SubstitutionMatchesPrefixesAndOnlyTheRightSide) {
   Run({"$a = x", "$ab = y", "$r = $ab", "$x = b", "$x = a$x", "$a = $a$a"});
-  EXPECT_EQ(Var("$r"), "xb");   // "$a" was made first and matches the start of "$ab"
-  EXPECT_EQ(Var("$x"), "ab");   // the left side is never substituted
+  EXPECT_EQ(Var("$r"), "xb");  // "$a" was made first and matches the start of "$ab"
+  EXPECT_EQ(Var("$x"), "ab");  // the left side is never substituted
   EXPECT_EQ(Var("$a"), "xx");
   EXPECT_EQ(Var("$ab"), "y");
 }
@@ -55,7 +55,8 @@ TEST_F(StatementTest, SubstitutionStopsAfterAHundredReplacements) {
 TEST_F(StatementTest, TrailingSemicolonIsReportedAndKept) {
   Run({"$a = 1;", "Add(\"1\", \"2\");", ""});
   EXPECT_EQ(Var("$a"), "1;");
-  EXPECT_EQ(ErrorKinds(), QStringList({"Kls_Line［警告］", "Kls_Line［警告］", "Kls_Line［警告］"}));
+  EXPECT_EQ(ErrorKinds(),
+            QStringList({"Kls_Line［警告］", "Kls_Line［警告］", "Kls_Line［警告］"}));
 }
 
 TEST_F(StatementTest, CallResultsReplaceTheCall) {
@@ -90,8 +91,9 @@ TEST_F(StatementTest, UserFunctionsReceiveArgumentsAndReturn) {
 }
 
 TEST_F(StatementTest, ArityAndNamesSelectTheFunction) {
-  IncludeFunctions("function Wrap($var0,$var1)\n{\nReturn(\"w\")\n};\n"
-                   "function Add($var0,$var1)\n{\n$userAdd = 1\n};\n");
+  IncludeFunctions(
+      "function Wrap($var0,$var1)\n{\nReturn(\"w\")\n};\n"
+      "function Add($var0,$var1)\n{\n$userAdd = 1\n};\n");
   Run({"$r = Wrap(\"a\")", "$g = getstrlen(\"a\")", "Add(\"1\")", "$x = Add(\"1\", \"2\")"});
   EXPECT_EQ(Var("$r"), "");
   EXPECT_EQ(Var("$g"), "");
@@ -123,7 +125,7 @@ TEST_F(StatementTest, AFaultStopsOnlyTheRestOfItsList) {
 
 TEST_F(StatementTest, ControlBlocks) {
   const QStringList ifBlock = {"if($a == 1){", "$r = F", "}else if($a == 2){", "$r = G", "}else{",
-                               "$r = H", "}if;"};
+                               "$r = H",       "}if;"};
   for (const auto &[value, expected] :
        std::vector<std::pair<QString, QString>>{{"1", "F"}, {"2", "G"}, {"3", "H"}}) {
     Script->SetVariable("$a", value);
@@ -144,8 +146,8 @@ TEST_F(StatementTest, SwitchFallsThroughAndNeedsBreak) {
   EXPECT_EQ(Var("$s1"), "1");
   EXPECT_EQ(Var("$s2"), "1");
   EXPECT_EQ(Var("$s3"), "<unset>");
-  Run({"switch($m){", "case \"html\":", "$nb = 1", "}switch;", "switch($m){", "case \"x\":",
-       "$nc = 1", "break;", "}switch;"});
+  Run({"switch($m){", "case \"html\":", "$nb = 1", "}switch;", "switch($m){",
+       "case \"x\":", "$nc = 1", "break;", "}switch;"});
   EXPECT_EQ(Var("$nb"), "<unset>");
   EXPECT_EQ(Var("$nc"), "<unset>");
 }
@@ -179,15 +181,27 @@ TEST_F(StatementTest, Conditions) {
   Script->SetVariable("$flag", "1");
   Script->SetVariable("$no", "yes");
   const std::vector<TConditionCase> cases = {
-      {"$a == abcd", true},       {"$a != abcd", false},     {"$a inc bc", true},
-      {"$a exc bc", false},       {"$a include bc", true},   {"$a exclude zz", true},
-      {"$n > 9", true},           {"$z > 9", false},         {"abc < abd", true},
-      {"$flag", true},            {"$no", false},            {"$unset", false},
-      {"", true},                 {"\"abcd\" == $a", true},  {"$a == x && $n == 10", false},
-      {"$a == x || $n == 10", true}, {"$a == abcd && $n == 10", true},
+      {"$a == abcd", true},
+      {"$a != abcd", false},
+      {"$a inc bc", true},
+      {"$a exc bc", false},
+      {"$a include bc", true},
+      {"$a exclude zz", true},
+      {"$n > 9", true},
+      {"$z > 9", false},
+      {"abc < abd", true},
+      {"$flag", true},
+      {"$no", false},
+      {"$unset", false},
+      {"", true},
+      {"\"abcd\" == $a", true},
+      {"$a == x && $n == 10", false},
+      {"$a == x || $n == 10", true},
+      {"$a == abcd && $n == 10", true},
   };
   for (const TConditionCase &c : cases)
-    EXPECT_EQ(Script->EvaluateCondition(c.Condition, true), c.Expected) << c.Condition.toStdString();
+    EXPECT_EQ(Script->EvaluateCondition(c.Condition, true), c.Expected)
+        << c.Condition.toStdString();
   EXPECT_TRUE(Script->EvaluateCondition("$a == ABCD", false));
 }
 
@@ -199,8 +213,9 @@ class ScriptFaultTest : public StatementTest {
 };
 
 TEST_F(ScriptFaultTest, RecursionIsBoundedAndUnwindsTheWholeScript) {
-  IncludeFunctions("function Down($var0)\n{\n$depth = Add(\"$depth\", \"1\")\nDown(\"x\")\nDown(\"y\")\n};\n"
-                   "function Ping()\n{\nPong()\n};\nfunction Pong()\n{\nPing()\n};\n");
+  IncludeFunctions(
+      "function Down($var0)\n{\n$depth = Add(\"$depth\", \"1\")\nDown(\"x\")\nDown(\"y\")\n};\n"
+      "function Ping()\n{\nPong()\n};\nfunction Pong()\n{\nPing()\n};\n");
   Run({"$depth = 0", "Down(\"a\")", "$after = 1"});
   EXPECT_EQ(Var("$depth"), QString::number(Script->MaxCallDepth));
   EXPECT_EQ(Var("$after"), "<unset>");

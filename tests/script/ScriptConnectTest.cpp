@@ -13,8 +13,7 @@
 namespace {
 
 bool WaitFor(const std::function<bool()> &condition) {
-  for (int i = 0; i < 200 && !condition(); ++i)
-    QTest::qWait(10);
+  for (int i = 0; i < 200 && !condition(); ++i) QTest::qWait(10);
   return condition();
 }
 

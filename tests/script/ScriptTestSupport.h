@@ -19,13 +19,16 @@
 #include <ostream>
 #include <utility>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 // A host that records what scripts ask of the shell, the sound and the
 // clipboard history, with its folders in the test's data folder.
 class TTestKlsHost : public TKlsHost {
  public:
-  TTestKlsHost(QWidget *window, QString dataFolder) : FWindow(window), FData(std::move(dataFolder)) {}
+  TTestKlsHost(QWidget *window, QString dataFolder)
+      : FWindow(window), FData(std::move(dataFolder)) {}
 
   QWidget *MainForm() const override { return FWindow; }
   THtmlMethod &HtmlMethod() override { return Html; }
@@ -42,8 +45,12 @@ class TTestKlsHost : public TKlsHost {
   QString GetSpecialFolder(int index) const override {
     return index == 1 ? FData + QStringLiteral("/documents") : QString();
   }
-  void PlaySystemSound(const QString &alias) override { Sounds.append(QStringLiteral("SYS:") + alias); }
-  void PlaySoundFile(const QString &path) override { Sounds.append(QStringLiteral("FILE:") + path); }
+  void PlaySystemSound(const QString &alias) override {
+    Sounds.append(QStringLiteral("SYS:") + alias);
+  }
+  void PlaySoundFile(const QString &path) override {
+    Sounds.append(QStringLiteral("FILE:") + path);
+  }
   QSize PictureSize(const QString &path) const override {
     return TKlsDefaultHost(nullptr, const_cast<THtmlMethod &>(Html)).PictureSize(path);
   }
@@ -98,7 +105,9 @@ class ScriptTest : public ::testing::Test {
 
   // Runs statement lines as the body of a block of the current file.
   void Run(const QStringList &lines) { Script->ExecuteLines(lines); }
-  QString Var(const QString &name) const { return Script->VariableValue(name, QStringLiteral("<unset>")); }
+  QString Var(const QString &name) const {
+    return Script->VariableValue(name, QStringLiteral("<unset>"));
+  }
 
   QStringList LogLines() const {
     QStringList lines;
