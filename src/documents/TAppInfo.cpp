@@ -544,7 +544,8 @@ bool TAppInfo::CreateNewDocument(bool first) {
 
 // ---- activation ----
 
-void TAppInfo::LoadIntoEditor(const QString &text) { FHost.Memo()->LoadFromString(text); }
+// The editor takes the text over without a copy: a large document is held once.
+void TAppInfo::LoadIntoEditor(QString &&text) { FHost.Memo()->LoadFromString(std::move(text)); }
 
 bool TAppInfo::ReadTabFile(TTabItem *tab, int code, QString &text) {
   TFileLoadResult result;
@@ -564,7 +565,7 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
   QString text;
   if (QFileInfo::exists(SnapshotPath(tab))) {
     if (ReadSnapshot(tab, text)) {
-      LoadIntoEditor(text);
+      LoadIntoEditor(std::move(text));
       return true;
     }
     // Never show another tab's text under this tab's id: the next save would
@@ -578,7 +579,7 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
   if (!tab->FullPath.isEmpty()) {
     if (!ReadTabFile(tab, code, text))
       return false;
-    LoadIntoEditor(text);
+    LoadIntoEditor(std::move(text));
     return true;
   }
   LoadIntoEditor(QString());

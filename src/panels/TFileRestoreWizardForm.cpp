@@ -229,7 +229,7 @@ bool TFileRestoreWizardForm::RestoreRow(const TRestoreRow &row) {
   tab->SaveCode = restore.ReadInteger(row.Snapshot, QStringLiteral("SaveCode"), tab->SaveCode);
   tab->LineBreak = restore.ReadInteger(row.Snapshot, QStringLiteral("LineBreak"), tab->LineBreak);
   TNotePad *memo = FAppInfo.Host().Memo();
-  memo->LoadFromString(text);
+  memo->LoadFromString(std::move(text));
   // The recovered work is unsaved: the tab must ask before it closes and
   // auto-save must take it.
   tab->Modified = true;
