@@ -4,6 +4,7 @@
 
 #include "documents/TFileBar.h"
 #include "editor/NotePadView.h"
+#include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
@@ -36,13 +37,6 @@ QString TrimLineEnds(const QString &text) {
     result += c;
   }
   return result;
-}
-
-void AddRecent(std::vector<QString> &list, const QString &item, size_t maxCount) {
-  std::erase(list, item);
-  list.insert(list.begin(), item);
-  if (list.size() > maxCount)
-    list.resize(maxCount);
 }
 
 }  // namespace
@@ -403,7 +397,7 @@ bool TAppInfo::CloseTab(const QString &id, bool force, bool refresh) {
   }
   try {
     const QString path = tab->FullPath;
-    AddRecent(ClosedFiles, path, 10);
+    THtmlMethod::AddRecent(ClosedFiles, path, 10);
     RemoveTab(tab, refresh);
     FHost.FileSelectorRepaint();
     if (FHost.RelatedFilesLocked() && FHost.RelatedFilesBaseFile() == path)

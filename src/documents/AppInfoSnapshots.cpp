@@ -5,6 +5,7 @@
 
 #include "documents/TFileBar.h"
 #include "editor/NotePadView.h"
+#include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
@@ -14,24 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSysInfo>
 
 namespace {
 
 const QString RecordTimeFormat = u"yy/MM/dd HH:mm:ss"_qs;
 
 QString Now() { return QDateTime::currentDateTime().toString(RecordTimeFormat); }
-
-// Two-digit years belong to this century; a four-digit year is taken as it is.
-QDateTime ParseRecordTime(const QString &text) {
-  QDateTime time = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_qs);
-  if (time.isValid())
-    return time;
-  time = QDateTime::fromString(text, RecordTimeFormat);
-  if (time.isValid() && time.date().year() < 2000)
-    time = time.addYears(100);
-  return time;
-}
 
 bool ReadAllBytes(const QString &path, QByteArray &bytes) {
   QFile file(path);
@@ -138,7 +127,7 @@ void TAppInfo::WriteFileLog(TTabItem *tab) {
                             {u"LastCopyTime"_qs, Now()},
                             {u"LastCharCode"_qs, QString::number(tab->BaseCode)},
                             {u"LastLineBreak"_qs, QString::number(tab->LineBreak)},
-                            {u"PC"_qs, QSysInfo::machineHostName()},
+                            {u"PC"_qs, THtmlMethod::GetComputerName()},
                             {u"LastNumber"_qs, QString::number(number)}});
 }
 
@@ -257,4 +246,14 @@ void TAppInfo::RestoreSnapshotsOneByOne(const QStringList &snapshots) {
     QFile::remove(snapshot);
     restore.EraseSection(snapshot);
   }
+}
+
+QDateTime TAppInfo::ParseRecordTime(const QString &text) {
+  QDateTime time = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_qs);
+  if (time.isValid())
+    return time;
+  time = QDateTime::fromString(text, RecordTimeFormat);
+  if (time.isValid() && time.date().year() < 2000)
+    time = time.addYears(100);
+  return time;
 }

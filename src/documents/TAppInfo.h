@@ -4,6 +4,7 @@
 #include "documents/FileBarTheme.h"
 #include "documents/TFileControl.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <QString>
 
@@ -226,6 +227,10 @@ class TAppInfo {
   QString SnapshotPath(const TTabItem *tab) const;
   QString RestoreDatPath() const;
   QString BackupDatPath() const;
+  // A time as restore.dat and backup.dat record it ("yy/MM/dd HH:mm:ss", two-digit
+  // years of this century); a four-digit year is read as well. Invalid when
+  // the text is neither.
+  static QDateTime ParseRecordTime(const QString &text);
   static QString TildeCopyName(const QString &path);
 
  private:
@@ -238,7 +243,7 @@ class TAppInfo {
   bool ReadSnapshot(const TTabItem *tab, QString &text) const;
   bool WriteSnapshot(TTabItem *tab, const QString &text);
   bool ReadTabFile(TTabItem *tab, int code, QString &text);
-  void LoadIntoEditor(const QString &text);
+  void LoadIntoEditor(QString &&text);
   bool ShowTabInEditor(TTabItem *tab, int code);
   void ActivateAfterLoss(int removedIndex);
   void RefreshWindowAfterOpen();

@@ -86,16 +86,6 @@ void TFileLogForm::FormShow() {
   LoadEntries();
 }
 
-QDateTime TFileLogForm::ParseCopyTime(const QString &text) {
-  QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-  if (time.isValid())
-    return time;
-  time = QDateTime::fromString(text, QStringLiteral("yy/MM/dd HH:mm:ss"));
-  if (time.isValid() && time.date().year() < 2000)
-    time = time.addYears(100);
-  return time;
-}
-
 QString TFileLogForm::FormatTime(const QDateTime &time) {
   return time.isValid() ? time.toString(QStringLiteral("yy/MM/dd HH:mm:ss")) : QString();
 }
@@ -113,7 +103,7 @@ void TFileLogForm::LoadEntries() {
     entry.LastNumber = log.ReadInteger(section, QStringLiteral("LastNumber"), 0);
     entry.LastLineBreak = log.ReadInteger(section, QStringLiteral("LastLineBreak"), 0);
     entry.PC = log.ReadString(section, QStringLiteral("PC"), QString());
-    entry.LastCopyTime = ParseCopyTime(
+    entry.LastCopyTime = TAppInfo::ParseRecordTime(
         log.ReadString(section, QStringLiteral("LastCopyTime"), QStringLiteral("2000/01/01 00:00:00")));
     entry.FileTime = LastWriteTime(entry.OriginalPath);
     Entries.push_back(entry);

@@ -64,8 +64,6 @@ public:
   static QString AgeText(const QDateTime &reference, const QDateTime &time);
   static QString VersionName(const TFileLogItem &item);
   static QString SizeText(qint64 bytes, bool isUnsigned);
-  // backup.dat writes "yy/MM/dd HH:mm:ss"; two-digit years are this century's.
-  static QDateTime ParseCopyTime(const QString &text);
   static QString FormatTime(const QDateTime &time);
   // The cells of a history row, column by column.
   QStringList HistoryRow(const TFileLogItem &item) const;

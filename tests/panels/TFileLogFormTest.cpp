@@ -43,11 +43,11 @@ TEST(TFileLogForm, SizeTextIsSixtyFourBit) {
 }
 
 TEST(TFileLogForm, CopyTimesAreReadInTheWrittenForm) {
-  EXPECT_EQ(TFileLogForm::ParseCopyTime(QStringLiteral("26/12/01 09:05:07")),
+  EXPECT_EQ(TAppInfo::ParseRecordTime(QStringLiteral("26/12/01 09:05:07")),
             QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7)));
-  EXPECT_EQ(TFileLogForm::ParseCopyTime(QStringLiteral("2000/01/01 00:00:00")),
+  EXPECT_EQ(TAppInfo::ParseRecordTime(QStringLiteral("2000/01/01 00:00:00")),
             QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)));
-  EXPECT_FALSE(TFileLogForm::ParseCopyTime(QStringLiteral("garbage")).isValid());
+  EXPECT_FALSE(TAppInfo::ParseRecordTime(QStringLiteral("garbage")).isValid());
 }
 
 class TFileLogFormTest : public ::testing::Test {
