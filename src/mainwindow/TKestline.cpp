@@ -2,6 +2,8 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "documents/AppInfoDocuments.h"
+#include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
 #include "documents/TFileBar.h"
 #include "documents/TFileControl.h"
@@ -215,6 +217,8 @@ void TKestline::CreateEngines() {
   // Before anything writes the settings back and drops what it could not read.
   ReportDamagedSettingsFiles();
   HtmlMethod = std::make_unique<THtmlMethod>();
+  // Connected panels and tools
+  ConnectPanelsAndTools();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
@@ -579,6 +583,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   CreateMainMenu();
   ConnectCommands();
   ConnectTagCommands(*this);
+  ConnectPanelCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

@@ -204,6 +204,18 @@ class TKestline : public QMainWindow {
   static class TScriptConnection *ConnectScriptEngine(TKestline *form);
   TScriptConnection *ScriptEngine = ConnectScriptEngine(this);
 
+  // Connected panels and tools (PanelsConnect.cpp): the picture loader, the
+  // markup library's view of the open documents, the restore wizard at
+  // start-up, the backup browser and the theme editor.
+  std::unique_ptr<class TAnyPicture> AnyPicture;
+  std::unique_ptr<class TAppInfoDocuments> MarkupDocuments;
+  void ConnectPanelsAndTools();
+  void ConnectPanelCommands();
+  void ReleasePanelsAndTools();
+  bool RunRestoreWizard(const QStringList &snapshotPaths);
+  void ShowFileLogClick();
+  void OptionThemeClick();
+
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
 
