@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -124,7 +125,7 @@ QStringList FolderEntries(const QString &folder, const QString &patterns) {
   names.sort(Qt::CaseInsensitive);
   QStringList entries;
   for (const QString &name : names)
-    entries << TagPaths::RelativePath(BaseFolder(), folder + u'/' + name);
+    entries << TagPaths::RelativePath(BaseFolder(), folder + u'/' + name, true);
   return entries;
 }
 
@@ -317,6 +318,9 @@ void TCommonPicPathDlgForm::Preview(const QString &path) {
   if (image.isNull()) {
     image = QImage(box.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::gray);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("?"));
   } else if (image.width() > box.width() || image.height() > box.height()) {
     image = image.scaled(box.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }

@@ -9,10 +9,14 @@
 
 namespace TagPaths {
 
-QString RelativePath(const QString &folder, const QString &target) {
-  // An untitled document counts from the file selector's folder.
-  const QString base = folder.isEmpty() ? TagEnv::CurrentFolder() : folder;
-  return TagEnv::HtmlMethod().GetRelativePath(base, QFileInfo(target).absoluteFilePath(), false);
+QString RelativePath(const QString &folder, const QString &target, bool silent) {
+  THtmlMethod &method = TagEnv::HtmlMethod();
+  const QString full = QFileInfo(target).absoluteFilePath();
+  // With the documents' own view the library notes the untitled document and
+  // counts from the file selector's folder itself.
+  if (folder.isEmpty() && method.Documents && !method.Documents->CurrentFolder().isEmpty())
+    return method.GetRelativePath(QString(), full, silent);
+  return method.GetRelativePath(folder.isEmpty() ? TagEnv::CurrentFolder() : folder, full, silent);
 }
 
 QString AbsolutePath(const QString &path, const QString &baseFolder) {

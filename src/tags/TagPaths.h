@@ -10,8 +10,9 @@ namespace TagPaths {
 
 // The target relative to the folder, with "../" steps (the markup library's
 // rule); an empty folder (an untitled document) counts from the file
-// selector's current folder.
-QString RelativePath(const QString &folder, const QString &target);
+// selector's current folder. Unless silent, a path that cannot be made
+// relative is reported.
+QString RelativePath(const QString &folder, const QString &target, bool silent = false);
 // A path as written in a document (relative, "./", "../", "\" or "/")
 // resolved against a base folder; an empty path is the base itself.
 QString AbsolutePath(const QString &path, const QString &baseFolder);

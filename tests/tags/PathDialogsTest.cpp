@@ -114,6 +114,10 @@ TEST(PicPathDlg, ShowsTheFirstPictureAndStepsRoundTheFolder) {
   EXPECT_EQ(form.ValueBox->currentText(), QStringLiteral("a.png"));
   form.ShowPrevPicClick();
   EXPECT_EQ(form.ValueBox->currentText(), QStringLiteral("b.png"));
+  // A file that is no picture is named but shows the placeholder and no size.
+  form.ValueBox->setEditText(QStringLiteral("style.css"));
+  EXPECT_EQ(form.Info.iName->text(), QStringLiteral("style.css"));
+  EXPECT_EQ(form.iRange->text(), QStringLiteral("-"));
   form.ValueBox->setEditText(QStringLiteral("missing.png"));
   EXPECT_EQ(form.iRange->text(), QStringLiteral("-"));
   EXPECT_EQ(form.Info.iName->text(), QStringLiteral("-"));
