@@ -377,7 +377,9 @@ void TBuildClickableMapForm::LoadPicture(const QString &path) {
   StatusPanels[1]->setText(QMimeDatabase().mimeTypeForFile(file).comment());
   StatusPanels[2]->setText(QLocale().formattedDataSize(file.size()));
   StatusPanels[3]->setText(QStringLiteral("%1 x %2").arg(Picture.width()).arg(Picture.height()));
+  // A new picture starts with the rectangle tool, and its button shows it.
   Drawing.Tool = 0;
+  ToolSquare->setChecked(true);
   MapName->setText(file.fileName());
   UpdateToolState();
   PreviewImage->update();

@@ -184,7 +184,12 @@ TEST(ClickableMapBuilder, AnEmptyMapNameIsRefusedWithAMessage) {
   TBuildClickableMapForm form(nullptr);
   form.show();
   EXPECT_FALSE(form.InsertTag->isEnabled());
+  form.LoadPicture(TagsTest::SiteFolder() + "/a.png");
+  form.ToolPoly->click();
+  EXPECT_EQ(form.Drawing.Tool, 2);
   form.LoadPicture(TagsTest::SiteFolder() + "/b.png");
+  EXPECT_EQ(form.Drawing.Tool, 0);
+  EXPECT_TRUE(form.ToolSquare->isChecked());
   form.MapName->clear();
   form.InsertTagClick();
   ASSERT_EQ(answers.Requests().size(), 1u);
