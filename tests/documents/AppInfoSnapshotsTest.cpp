@@ -203,4 +203,13 @@ TEST_F(AppInfoSnapshotsTest, RestoreAfterACrash) {
   EXPECT_EQ(texts, QStringList({u"A!a"_qs, u"C!c"_qs}));
 }
 
+// Records hold "yy/MM/dd HH:mm:ss" whatever the user's locale; older ones a four-digit year.
+TEST(AppInfoRecordTime, IsReadInTheWrittenForm) {
+  EXPECT_EQ(TAppInfo::ParseRecordTime(u"26/12/01 09:05:07"_qs),
+            QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7)));
+  EXPECT_EQ(TAppInfo::ParseRecordTime(u"2000/01/01 00:00:00"_qs),
+            QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)));
+  EXPECT_FALSE(TAppInfo::ParseRecordTime(u"garbage"_qs).isValid());
+}
+
 }  // namespace

@@ -42,14 +42,6 @@ TEST(TFileLogForm, SizeTextIsSixtyFourBit) {
     EXPECT_EQ(TFileLogForm::SizeText(c.bytes, c.isUnsigned), QString::fromUtf8(c.text)) << c.bytes;
 }
 
-TEST(TFileLogForm, CopyTimesAreReadInTheWrittenForm) {
-  EXPECT_EQ(TAppInfo::ParseRecordTime(QStringLiteral("26/12/01 09:05:07")),
-            QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7)));
-  EXPECT_EQ(TAppInfo::ParseRecordTime(QStringLiteral("2000/01/01 00:00:00")),
-            QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)));
-  EXPECT_FALSE(TAppInfo::ParseRecordTime(QStringLiteral("garbage")).isValid());
-}
-
 class TFileLogFormTest : public ::testing::Test {
 protected:
   TFileLogFormTest() : F(std::make_unique<TAppInfoFixture>(Data.Path())) {}
