@@ -47,6 +47,7 @@ const TMenuCommand MenuCommands[] = {
     {"InsertTime", &TKestline::InsertTimeClick},
     {"GetClass", &TKestline::GetClassClick},
     {"GetID", &TKestline::GetIDClick},
+    {"CreateNewFile", &TKestline::CreateNewFileClick},
     {"AddSave", &TKestline::AddSaveClick},
     {"BaseAddSave", &TKestline::AddSaveClick},
     {"SaveAs", &TKestline::SaveAsClick},
