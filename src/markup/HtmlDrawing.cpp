@@ -31,8 +31,12 @@ QColor SystemColor(int index) {
       {13, QPalette::Active, QPalette::Highlight},        // highlight
       {14, QPalette::Active, QPalette::HighlightedText},  // highlighted text
       {15, QPalette::Active, QPalette::Button},           // button face
+      {16, QPalette::Active, QPalette::Dark},             // button shadow
       {17, QPalette::Disabled, QPalette::Text},           // grey text
       {18, QPalette::Active, QPalette::ButtonText},       // button text
+      {20, QPalette::Active, QPalette::Light},            // button highlight
+      {21, QPalette::Active, QPalette::Shadow},           // 3-D dark shadow
+      {22, QPalette::Active, QPalette::Midlight},         // 3-D light
       {23, QPalette::Active, QPalette::ToolTipText},      // info text
       {24, QPalette::Active, QPalette::ToolTipBase},      // info background
   };

@@ -81,3 +81,14 @@ TEST(HtmlDrawing, ColorToArgb) {
   EXPECT_EQ(THtmlMethod::ColorToArgb(static_cast<int>(0xFF000005u), 200),
             qRgba(window.red(), window.green(), window.blue(), 200));
 }
+
+// The standard theme draws inactive file-bar captions in the button-shadow
+// colour on the button face; falling back to one colour for both hid them.
+TEST(HtmlDrawing, ButtonShadowIsNotTheButtonFace) {
+  const auto system = [](unsigned index) {
+    return THtmlMethod::ColorToArgb(static_cast<int>(0xFF000000u | index), 255);
+  };
+  const QColor dark = QApplication::palette().color(QPalette::Active, QPalette::Dark);
+  EXPECT_EQ(system(16), qRgba(dark.red(), dark.green(), dark.blue(), 255));
+  EXPECT_NE(system(16), system(15));
+}
