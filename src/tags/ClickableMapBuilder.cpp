@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +70,31 @@ QImage Placeholder() {
   painter.setPen(Qt::gray);
   painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("×"));
   return image;
+}
+
+// The list's mark of an area's shape, drawn rather than loaded.
+QIcon ShapeIcon(int shape) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(40, 80, 160), 1.5));
+  switch (shape) {
+    case 0:
+      painter.drawRect(QRectF(2.5, 3.5, 11, 9));
+      break;
+    case 1:
+      painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+      break;
+    case 2:
+      painter.drawPolygon(QPolygonF({QPointF(8, 2), QPointF(14, 7), QPointF(11, 14), QPointF(3, 12),
+                                     QPointF(2, 6)}));
+      break;
+    default:
+      painter.setPen(QPen(QColor(40, 80, 160), 1, Qt::DashLine));
+      painter.drawRect(QRectF(1.5, 1.5, 13, 13));
+  }
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -406,6 +432,7 @@ void TBuildClickableMapForm::WriteRow(int index, const TMapRow &row) {
   item->setText(mcStyle2, row.Style2);
   item->setData(0, Qt::UserRole, row.Shape);
   item->setToolTip(0, ShapeNames.value(row.Shape));
+  item->setIcon(0, ShapeIcon(row.Shape));
 }
 
 TMapRow TBuildClickableMapForm::RowFromDialog(const TTagAreaForm &form, const TAreaData &area) const {
