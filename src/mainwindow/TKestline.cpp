@@ -282,9 +282,7 @@ void TKestline::ApplyToolBarSettings() {
   MainToolBar->setVisible(IniFlag(QStringLiteral("MAINTOOLBAR"), QStringLiteral("Visible"), 0));
   HtmlToolBar->setVisible(IniFlag(QStringLiteral("HTMLTOOLBAR"), QStringLiteral("Visible"), 0));
   BaseToolBar->setVisible(IniFlag(QStringLiteral("STANDARDTOOLBAR"), QStringLiteral("Visible"), 1));
-  MiddleCommonToolBarPanel->setVisible(MainToolBar->isVisibleTo(this) ||
-                                       HtmlToolBar->isVisibleTo(this));
-  HtmlToolBar->setContentsMargins(0, MainToolBar->isVisibleTo(this) ? 0 : 1, 0, 0);
+  FitCustomToolBarPanel();
 }
 
 void TKestline::CreateHistoryStrip() {

@@ -462,6 +462,13 @@ class TKestline : public QMainWindow {
   void BuildToolBar(QToolBar *bar);
   void LoadToolBarList(QStringList &list, const QString &section, bool forceDefault) const;
   void ToolBarMenuPopup();
+  void ShowEditToolBarClick();
+  void ShowHtmlToolBarClick();
+  // Shows the custom tool bars' panel when either bar is shown; the HTML bar
+  // keeps a 1-pixel top margin when it is alone.
+  void FitCustomToolBarPanel();
+  void ToggleCustomToolBar(QToolBar *bar);
+  void ConnectCustomToolBarToggles();
   void ClearMenuItems(QMenu *menu);
   void BuildScriptMenu();
   void BuildSpecialWordMenu(QMenu *menu);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QFrame>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -200,6 +201,7 @@ void TKestline::CreateCustomToolBars() {
   HtmlToolBar->setWindowTitle(QStringLiteral("カスタムHTMLツールバー"));
   BuildToolBar(MainToolBar);
   BuildToolBar(HtmlToolBar);
+  ConnectCustomToolBarToggles();
 }
 
 void TKestline::CreateToolBarMenu() {
@@ -217,6 +219,29 @@ void TKestline::CreateToolBarMenu() {
                          }},
                         [this](QAction *item) { FMenuItemIndex.insert(item->objectName(), item); });
   connect(ToolBarMenu, &QMenu::aboutToShow, this, &TKestline::ToolBarMenuPopup);
+}
+
+// A bar's own shown state, not its visibility, which is false while the
+// panel around it is hidden.
+void TKestline::FitCustomToolBarPanel() {
+  MiddleCommonToolBarPanel->setVisible(!MainToolBar->isHidden() || !HtmlToolBar->isHidden());
+  HtmlToolBar->setContentsMargins(0, MainToolBar->isHidden() ? 1 : 0, 0, 0);
+}
+
+void TKestline::ToggleCustomToolBar(QToolBar *bar) {
+  bar->setVisible(bar->isHidden());
+  FitCustomToolBarPanel();
+}
+
+void TKestline::ShowEditToolBarClick() { ToggleCustomToolBar(MainToolBar); }
+
+void TKestline::ShowHtmlToolBarClick() { ToggleCustomToolBar(HtmlToolBar); }
+
+void TKestline::ConnectCustomToolBarToggles() {
+  for (const char *name : {"ShowEditToolBar", "ShowEditBar"})
+    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowEditToolBarClick(); });
+  for (const char *name : {"ShowHtmlToolBar", "ShowHtmlBar"})
+    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowHtmlToolBarClick(); });
 }
 
 void TKestline::ToolBarMenuPopup() {

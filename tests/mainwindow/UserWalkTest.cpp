@@ -2,9 +2,13 @@
 // the items of the everyday road must be live, not only their handlers.
 #include "../common/TestSupport.h"
 #include "documents/TAppInfo.h"
+#include "editor/NotePadView.h"
 #include "mainwindow/TKestline.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -19,4 +23,32 @@ TEST(UserWalk, FileMenuNewOpensAnUntitledTab) {
   item->trigger();
   ASSERT_EQ(window.AppInfo->TabCount(), before + 1);
   EXPECT_TRUE(window.AppInfo->GetActiveTab()->FullPath.isEmpty());
+}
+
+// The custom tool bars start hidden; the View menu's items are the only way to
+// reach their buttons.
+TEST(UserWalk, ViewMenuShowsTheHtmlToolBarAndItsButtonsWork) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  ASSERT_FALSE(window.HtmlToolBar->isVisible());
+  QAction *item = window.FindMenuItem(QStringLiteral("ShowHtmlToolBar"));
+  ASSERT_TRUE(item && item->isEnabled());
+  item->trigger();
+  EXPECT_TRUE(window.HtmlToolBar->isVisible());
+  EXPECT_TRUE(window.MiddleCommonToolBarPanel->isVisible());
+
+  QTest::keyClicks(window.Memo, "word");
+  window.Memo->SelectAll();
+  QAction *strong = nullptr;
+  for (QAction *button : window.HtmlToolBar->actions())
+    if (button->objectName() == QLatin1String("TagStrong"))
+      strong = button;
+  ASSERT_TRUE(strong && strong->isEnabled());
+  strong->trigger();
+  EXPECT_EQ(window.Memo->Text().toLower(), QStringLiteral("<strong>word</strong>"));
+
+  item->trigger();
+  EXPECT_FALSE(window.HtmlToolBar->isVisible());
+  EXPECT_FALSE(window.MiddleCommonToolBarPanel->isVisible());
 }
