@@ -11,6 +11,7 @@
 #include <QMenu>
 
 #include <array>
+#include <vector>
 
 TKlsScript::TKlsScript(TKlsHost &host) : FHost(host) {
   DebugMode = Settings().ReadIniInteger(QStringLiteral("Kestline.ini"), QStringLiteral("KLS"),
@@ -126,10 +127,83 @@ bool TKlsScript::LoadBlock(QStringList &lines, const QString &header, const QStr
   return found;
 }
 
-int TKlsScript::FindOutsideBrackets(const QString &text, const QString &needle, const QString &open,
-                                    const QString &close) {
+namespace {
+
+// The bracket walk below for one-character needle and brackets, in one pass:
+// positions only ever die (a pair's brackets, or everything inside a pair
+// that held the needle), so the first open and the first needle move only
+// forward, and the first living close after a position is found through
+// links that skip dead closes.
+class TBracketWalk {
+ public:
+  TBracketWalk(const QString &text, QChar needle, QChar open, QChar close)
+      : FText(text), FNeedle(needle), FOpen(open), FClose(close), FDead(text.size() + 1, false),
+        FNextClose(text.size() + 1) {
+    for (qsizetype i = 0; i <= text.size(); ++i)
+      FNextClose[i] = i;
+  }
+
+  int Run() {
+    for (;;) {
+      const qsizetype o = Next(FOpenFrom, FOpen);
+      if (o < 0)
+        break;
+      const qsizetype c = CloseAfter(o + 1);
+      if (c < 0)
+        break;
+      const qsizetype n = Next(FNeedleFrom, FNeedle);
+      if (n < 0 || n < o)
+        break;
+      if (c < n) {
+        Kill(o);
+        Kill(c);
+      } else {
+        for (qsizetype i = o + 1; i < c; ++i)
+          Kill(i);
+      }
+    }
+    return int(Next(FNeedleFrom, FNeedle) + 1);
+  }
+
+ private:
+  qsizetype Next(qsizetype &from, QChar wanted) {
+    while (from < FText.size() && (FDead[from] || FText[from] != wanted))
+      ++from;
+    return from < FText.size() ? from : -1;
+  }
+  qsizetype CloseAfter(qsizetype from) {
+    qsizetype root = from;
+    while (root < FText.size() && (FNextClose[root] != root || FDead[root] || FText[root] != FClose))
+      root = FNextClose[root] != root ? FNextClose[root] : root + 1;
+    for (qsizetype i = from; i < root;) {
+      const qsizetype next = FNextClose[i] != i ? FNextClose[i] : i + 1;
+      FNextClose[i] = root;
+      i = next;
+    }
+    return root < FText.size() ? root : -1;
+  }
+  void Kill(qsizetype position) {
+    FDead[position] = true;
+    FNextClose[position] = position + 1;
+  }
+
+  const QString &FText;
+  QChar FNeedle, FOpen, FClose;
+  std::vector<bool> FDead;
+  std::vector<qsizetype> FNextClose;
+  qsizetype FOpenFrom = 0;
+  qsizetype FNeedleFrom = 0;
+};
+
+}  // namespace
+
+int TKlsScript::FindOutsideBrackets(const QString &text, const QString &needle,
+                                    const QString &open, const QString &close) {
   if (needle.isEmpty())
     return 0;
+  if (needle.size() == 1 && open.size() == 1 && close.size() == 1 && needle != open &&
+      needle != close && open != close)
+    return TBracketWalk(text, needle[0], open[0], close[0]).Run();
   QString copy = text;
   for (;;) {
     const qsizetype o = copy.indexOf(open);

@@ -174,6 +174,7 @@ void TKlsScript::ReplaceVariable(QString &target, const TVarInfo &variable, cons
     const qsizetype found = target.indexOf(variable.Name);
     if (found < 0)
       break;
+    CheckRunBudget(origin);
     target.insert(found, variable.Value);
     target.remove(target.indexOf(variable.Name), variable.Name.size());
     CheckTextLength(target, origin);

@@ -23,6 +23,49 @@ TEST(KlsScanning, FindOutsideBrackets) {
         << c.Text.toStdString();
 }
 
+// The bracket walk as a plain loop of blanking, rescanning from the start at
+// every step; the interpreter's one-pass walk must agree with it.
+int ReferenceFindOutsideBrackets(QString copy, QChar needle) {
+  for (;;) {
+    const qsizetype o = copy.indexOf(u'(');
+    const qsizetype c = o < 0 ? -1 : copy.indexOf(u')', o + 1);
+    const qsizetype n = copy.indexOf(needle);
+    if (o < 0 || c < 0 || n < 0 || n < o)
+      break;
+    if (c < n) {
+      copy[o] = u' ';
+      copy[c] = u' ';
+    } else {
+      for (qsizetype i = o + 1; i < c; ++i)
+        copy[i] = u' ';
+    }
+  }
+  return int(copy.indexOf(needle) + 1);
+}
+
+TEST(KlsScanning, FindOutsideBracketsAgreesWithTheBlankingLoop) {
+  const QString alphabet = "((()))=a";
+  quint32 seed = 12345;
+  for (int round = 0; round < 20000; ++round) {
+    QString text;
+    const int length = int(seed % 24);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      text += alphabet[int((seed >> 16) % alphabet.size())];
+    }
+    seed = seed * 1664525u + 1013904223u;
+    ASSERT_EQ(TKlsScript::FindOutsideBrackets(text, "=", "(", ")"),
+              ReferenceFindOutsideBrackets(text, u'='))
+        << text.toStdString();
+  }
+}
+
+TEST(KlsScanning, FindOutsideBracketsIsLinearOnLongTexts) {
+  // Deep nesting made the blanking loop rescan the text once per pair.
+  const QString text = QString(200000, u'(') + QString(200000, u')') + "=";
+  EXPECT_EQ(TKlsScript::FindOutsideBrackets(text, "=", "(", ")"), 400001);
+}
+
 TEST(KlsScanning, LastPosBeforeAndNthPos) {
   EXPECT_EQ(TKlsScript::LastPosBefore("Kestline.Memo.Insert(x.y)", ".", "("), 14);
   EXPECT_EQ(TKlsScript::LastPosBefore("a.b", ".", "("), 0);
