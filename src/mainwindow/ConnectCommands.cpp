@@ -100,6 +100,7 @@ const TMenuCommand MenuCommands[] = {
     {"AddBrEachEndLine", &TKestline::AddBrEachEndLineClick},
     {"ShowWordCount", &TKestline::ShowWordCountClick},
     {"ShowOnlineDocument", &TKestline::ShowOnlineDocumentClick},
+    {"About", &TKestline::AboutClick},
 };
 
 // The items whose enabled state a menu sets when it opens.

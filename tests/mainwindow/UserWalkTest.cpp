@@ -3,6 +3,7 @@
 #include "../common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "editor/NotePadView.h"
+#include "mainwindow/AboutForm.h"
 #include "mainwindow/TKestline.h"
 
 #include <QAction>
@@ -51,4 +52,14 @@ TEST(UserWalk, ViewMenuShowsTheHtmlToolBarAndItsButtonsWork) {
   item->trigger();
   EXPECT_FALSE(window.HtmlToolBar->isVisible());
   EXPECT_FALSE(window.MiddleCommonToolBarPanel->isVisible());
+}
+
+TEST(UserWalk, HelpMenuOpensTheAboutWindow) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  QAction *item = window.FindMenuItem(QStringLiteral("About"));
+  ASSERT_TRUE(item && item->isEnabled());
+  item->trigger();
+  EXPECT_TRUE(window.findChild<TAboutForm *>());
 }
