@@ -468,7 +468,9 @@ class TKestline : public QMainWindow {
   // keeps a 1-pixel top margin when it is alone.
   void FitCustomToolBarPanel();
   void ToggleCustomToolBar(QToolBar *bar);
-  void ConnectCustomToolBarToggles();
+  void EnableWordWrapClick();
+  void ShowLeftPanelClick();
+  void ConnectViewToggles();
   void ClearMenuItems(QMenu *menu);
   void BuildScriptMenu();
   void BuildSpecialWordMenu(QMenu *menu);

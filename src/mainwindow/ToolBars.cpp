@@ -6,8 +6,8 @@
 #include "platform/IniSettings.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QFrame>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -201,7 +201,7 @@ void TKestline::CreateCustomToolBars() {
   HtmlToolBar->setWindowTitle(QStringLiteral("カスタムHTMLツールバー"));
   BuildToolBar(MainToolBar);
   BuildToolBar(HtmlToolBar);
-  ConnectCustomToolBarToggles();
+  ConnectViewToggles();
 }
 
 void TKestline::CreateToolBarMenu() {
@@ -233,15 +233,12 @@ void TKestline::ToggleCustomToolBar(QToolBar *bar) {
   FitCustomToolBarPanel();
 }
 
-void TKestline::ShowEditToolBarClick() { ToggleCustomToolBar(MainToolBar); }
+void TKestline::ShowEditToolBarClick() {
+  ToggleCustomToolBar(MainToolBar);
+}
 
-void TKestline::ShowHtmlToolBarClick() { ToggleCustomToolBar(HtmlToolBar); }
-
-void TKestline::ConnectCustomToolBarToggles() {
-  for (const char *name : {"ShowEditToolBar", "ShowEditBar"})
-    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowEditToolBarClick(); });
-  for (const char *name : {"ShowHtmlToolBar", "ShowHtmlBar"})
-    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowHtmlToolBarClick(); });
+void TKestline::ShowHtmlToolBarClick() {
+  ToggleCustomToolBar(HtmlToolBar);
 }
 
 void TKestline::ToolBarMenuPopup() {

@@ -5,6 +5,7 @@
 #include "editor/NotePadView.h"
 #include "mainwindow/AboutForm.h"
 #include "mainwindow/TKestline.h"
+#include "platform/IniFile.h"
 
 #include <QAction>
 #include <QFrame>
@@ -62,4 +63,44 @@ TEST(UserWalk, HelpMenuOpensTheAboutWindow) {
   ASSERT_TRUE(item && item->isEnabled());
   item->trigger();
   EXPECT_TRUE(window.findChild<TAboutForm *>());
+}
+
+TEST(UserWalk, WordWrapItemFollowsTheWrapSettings) {
+  struct TCase {
+    int AutoWrap;
+    int LimitedWrap;
+    TWordWrap Expected;
+    int WrittenAutoWrap;
+  };
+  const TCase cases[] = {
+      {0, 0, wwRight, 1}, {0, 1, wwCount, 1}, {1, 0, wwNone, 0}, {1, 1, wwNone, 0}};
+  for (const TCase &c : cases) {
+    KlTest::TempDataFolder data;
+    TIniFile ini(data.FilePath("Kestline.ini"));
+    ini.WriteInteger("WRAP", "AutoWrap", c.AutoWrap);
+    ini.WriteInteger("WRAP", "LimitedWrap", c.LimitedWrap);
+    TKestline window;
+    window.show();
+    QAction *item = window.FindMenuItem(QStringLiteral("EnableWordWrap"));
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(window.Memo->WordWrap(), c.Expected) << c.AutoWrap << c.LimitedWrap;
+    if (c.Expected == wwCount)
+      EXPECT_EQ(window.Memo->WordWrapCount(), 70);
+    EXPECT_EQ(TIniFile(data.FilePath("Kestline.ini")).ReadInteger("WRAP", "AutoWrap", -1),
+              c.WrittenAutoWrap);
+  }
+}
+
+TEST(UserWalk, LeftPanelItemHidesAndShowsThePanel) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  ASSERT_TRUE(window.LeftPanel->isVisible());
+  QAction *item = window.FindMenuItem(QStringLiteral("ShowLeftPanel"));
+  ASSERT_TRUE(item && item->isEnabled());
+  item->trigger();
+  EXPECT_FALSE(window.LeftPanel->isVisible());
+  item->trigger();
+  EXPECT_TRUE(window.LeftPanel->isVisible());
 }

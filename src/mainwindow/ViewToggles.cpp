@@ -1,0 +1,39 @@
+// The view menu's switches that show or hide a part of the window or change
+// how the main editor lays out its text.
+#include "TKestline.h"
+
+#include "editor/NotePadView.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+void TKestline::EnableWordWrapClick() {
+  const QString ini = QStringLiteral("Kestline.ini");
+  const QString section = QStringLiteral("WRAP");
+  const bool wrapping = ReadIniInteger(ini, section, QStringLiteral("AutoWrap"), 0) != 0;
+  WriteIniInteger(ini, section, QStringLiteral("AutoWrap"), wrapping ? 0 : 1);
+  if (wrapping) {
+    Memo->SetWordWrap(wwNone);
+  } else if (ReadIniInteger(ini, section, QStringLiteral("LimitedWrap"), 0) != 0) {
+    Memo->SetWordWrapCount(ReadIniInteger(ini, section, QStringLiteral("WordCount"), 70));
+    Memo->SetWordWrap(wwCount);
+  } else {
+    Memo->SetWordWrap(wwRight);
+  }
+  UpdateToolButtonStates();
+}
+
+void TKestline::ShowLeftPanelClick() {
+  LeftPanel->setVisible(LeftPanel->isHidden());
+  UpdateToolButtonStates();
+}
+
+void TKestline::ConnectViewToggles() {
+  for (const char *name : {"ShowEditToolBar", "ShowEditBar"})
+    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowEditToolBarClick(); });
+  for (const char *name : {"ShowHtmlToolBar", "ShowHtmlBar"})
+    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowHtmlToolBarClick(); });
+  for (const char *name : {"ShowLeftPanel", "BaseShowLeftPanel"})
+    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowLeftPanelClick(); });
+  ConnectMenuItem(QStringLiteral("EnableWordWrap"), [this] { EnableWordWrapClick(); });
+}
