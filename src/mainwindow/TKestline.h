@@ -470,6 +470,8 @@ class TKestline : public QMainWindow {
   void ToggleCustomToolBar(QToolBar *bar);
   void EnableWordWrapClick();
   void ShowLeftPanelClick();
+  void ShowToolPanelClick();
+  void ShowPreviewAreaClick();
   void ConnectViewToggles();
   void ClearMenuItems(QMenu *menu);
   void BuildScriptMenu();

@@ -28,6 +28,16 @@ void TKestline::ShowLeftPanelClick() {
   UpdateToolButtonStates();
 }
 
+void TKestline::ShowToolPanelClick() {
+  ToolPanel->setVisible(ToolPanel->isHidden());
+  UpdateToolButtonStates();
+}
+
+void TKestline::ShowPreviewAreaClick() {
+  PreviewWholePanel->setVisible(PreviewWholePanel->isHidden());
+  UpdateToolButtonStates();
+}
+
 void TKestline::ConnectViewToggles() {
   for (const char *name : {"ShowEditToolBar", "ShowEditBar"})
     ConnectMenuItem(QString::fromLatin1(name), [this] { ShowEditToolBarClick(); });
@@ -35,5 +45,9 @@ void TKestline::ConnectViewToggles() {
     ConnectMenuItem(QString::fromLatin1(name), [this] { ShowHtmlToolBarClick(); });
   for (const char *name : {"ShowLeftPanel", "BaseShowLeftPanel"})
     ConnectMenuItem(QString::fromLatin1(name), [this] { ShowLeftPanelClick(); });
+  for (const char *name : {"ShowToolPanel", "BaseShowToolPanel"})
+    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowToolPanelClick(); });
+  for (const char *name : {"ShowPreviewArea", "BaseShowQuickPreview", "InternalBrowserClose"})
+    ConnectMenuItem(QString::fromLatin1(name), [this] { ShowPreviewAreaClick(); });
   ConnectMenuItem(QStringLiteral("EnableWordWrap"), [this] { EnableWordWrapClick(); });
 }

@@ -92,15 +92,21 @@ TEST(UserWalk, WordWrapItemFollowsTheWrapSettings) {
   }
 }
 
-TEST(UserWalk, LeftPanelItemHidesAndShowsThePanel) {
+TEST(UserWalk, PanelItemsHideAndShowTheirPanels) {
   KlTest::TempDataFolder data;
   TKestline window;
   window.show();
-  ASSERT_TRUE(window.LeftPanel->isVisible());
-  QAction *item = window.FindMenuItem(QStringLiteral("ShowLeftPanel"));
-  ASSERT_TRUE(item && item->isEnabled());
-  item->trigger();
-  EXPECT_FALSE(window.LeftPanel->isVisible());
-  item->trigger();
-  EXPECT_TRUE(window.LeftPanel->isVisible());
+  const std::pair<const char *, QWidget *> switches[] = {
+      {"ShowLeftPanel", window.LeftPanel},
+      {"ShowToolPanel", window.ToolPanel},
+      {"ShowPreviewArea", window.PreviewWholePanel}};
+  for (const auto &[name, panel] : switches) {
+    QAction *item = window.FindMenuItem(QString::fromLatin1(name));
+    ASSERT_TRUE(item && item->isEnabled()) << name;
+    const bool before = panel->isVisible();
+    item->trigger();
+    EXPECT_EQ(panel->isVisible(), !before) << name;
+    item->trigger();
+    EXPECT_EQ(panel->isVisible(), before) << name;
+  }
 }
