@@ -3,6 +3,7 @@
 #include "editor/CharClass.h"
 
 #include <QFontDatabase>
+#include <QList>
 #include <QFontMetricsF>
 
 #include <unicode/uchar.h>

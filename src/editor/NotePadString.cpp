@@ -1,5 +1,7 @@
 #include "editor/NotePadString.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <climits>
 

@@ -1,5 +1,7 @@
 #include "editor/TokenBuffers.h"
 
+#include <cstddef>
+
 std::vector<uint16_t> TokenBuffer;
 std::vector<int32_t> WidthBuffer;
 
