@@ -34,9 +34,10 @@ bool ToolButtonStateOf(const QString &command, const TToolButtonContext &context
     const char *Command;
     std::function<TToolButtonState(const TToolButtonContext &)> State;
   };
-  static const std::array<TRow, 20> rows = {{
+  static const std::array<TRow, 21> rows = {{
       {"ShowLeftPanel", [](const auto &c) { return Down(c.LeftPanelVisible); }},
       {"ShowToolPanel", [](const auto &c) { return Down(c.ToolPanelVisible); }},
+      {"ShowPreviewArea", [](const auto &c) { return Down(c.PreviewVisible); }},
       {"ShowPictureExplorer", [](const auto &c) { return Down(c.PictureBrowserVisible); }},
       {"BackDir", [](const auto &c) { return Enabled(c.CanGoBackFolder); }},
       {"NextDir", [](const auto &c) { return Enabled(c.CanGoForwardFolder); }},
@@ -105,6 +106,7 @@ TToolButtonContext TKestline::ToolButtonContext() const {
   }
   context.LeftPanelVisible = WidgetVisible(this, "LeftPanel");
   context.ToolPanelVisible = WidgetVisible(this, "ToolPanel");
+  context.PreviewVisible = WidgetVisible(this, "PreviewWholePanel");
   const auto ask = [](const std::function<bool()> &hook) { return hook && hook(); };
   context.PictureBrowserVisible = ask(MenuHooks.PictureBrowserVisible);
   context.CanGoBackFolder = AppInfo && AppInfo->CanGoBackFolder();

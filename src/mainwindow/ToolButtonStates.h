@@ -12,6 +12,7 @@ struct TToolButtonContext {
   bool WordWrap = false;
   bool LeftPanelVisible = false;
   bool ToolPanelVisible = false;
+  bool PreviewVisible = false;
   bool PictureBrowserVisible = false;
   bool CanGoBackFolder = false;
   bool CanGoForwardFolder = false;
