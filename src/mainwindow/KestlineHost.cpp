@@ -54,6 +54,8 @@ QStringList TKestlineHost::DialogFilters(const QString &filter) {
 bool TKestlineHost::ExecuteSaveDialog(TSaveDialogRequest &request) {
   QFileDialog dialog(&FForm, QString(), request.InitialFolder);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The descriptions already name their patterns ("HTML ファイル (*.html;*.htm)").
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   const QStringList filters = DialogFilters(request.Filter);
   dialog.setNameFilters(filters);
   if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())

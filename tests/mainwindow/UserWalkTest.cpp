@@ -4,10 +4,13 @@
 #include "documents/TAppInfo.h"
 #include "editor/NotePadView.h"
 #include "mainwindow/AboutForm.h"
+#include "mainwindow/KestlineHost.h"
 #include "mainwindow/TKestline.h"
 #include "platform/IniFile.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QTest>
 #include <QToolBar>
@@ -103,10 +106,41 @@ TEST(UserWalk, PanelItemsHideAndShowTheirPanels) {
   for (const auto &[name, panel] : switches) {
     QAction *item = window.FindMenuItem(QString::fromLatin1(name));
     ASSERT_TRUE(item && item->isEnabled()) << name;
+    QAction *button = nullptr;
+    for (QAction *action : window.MainToolBar->actions())
+      if (action->objectName() == QLatin1String(name))
+        button = action;
+    ASSERT_TRUE(button) << name;
     const bool before = panel->isVisible();
-    item->trigger();
+    button->trigger();
     EXPECT_EQ(panel->isVisible(), !before) << name;
+    EXPECT_EQ(button->isChecked(), panel->isVisible()) << name;
     item->trigger();
     EXPECT_EQ(panel->isVisible(), before) << name;
+    EXPECT_EQ(button->isChecked(), panel->isVisible()) << name;
   }
+}
+
+// The file types' descriptions already name their patterns; the save dialog
+// must not show them a second time.
+TEST(UserWalk, SaveDialogShowsEachFileTypeAsDescribed) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  TSaveDialogRequest request;
+  request.InitialFolder = data.Path();
+  request.FileName = QStringLiteral("page.html");
+  request.Filter =
+      QStringLiteral("HTML ファイル (*.html;*.htm)|*.html;*.htm|すべてのファイル (*.*)|*.*");
+  QStringList shown;
+  const bool acted = KlTest::ActOnModal(
+      [&] { window.Host->ExecuteSaveDialog(request); },
+      [&](QWidget *modal) {
+        if (auto *types = modal->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+          for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+        static_cast<QDialog *>(modal)->reject();
+      });
+  ASSERT_TRUE(acted);
+  EXPECT_EQ(shown, QStringList({QStringLiteral("HTML ファイル (*.html;*.htm)"),
+                                QStringLiteral("すべてのファイル (*.*)")}));
 }
