@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -146,6 +147,12 @@ void TTagDialog::AddRow(QGridLayout *grid, const QString &label, QWidget *field,
   grid->addWidget(field, row, 1);
   if (extra)
     grid->addWidget(extra, row, 2);
+}
+
+QGridLayout *TTagDialog::NewGroup(QWidget *parent, QBoxLayout *layout, const QString &title) {
+  auto *group = new QGroupBox(title, parent);
+  layout->addWidget(group);
+  return new QGridLayout(group);
 }
 
 QLineEdit *TTagDialog::NewEdit(QWidget *parent, const QString &name, const QString &hint) {

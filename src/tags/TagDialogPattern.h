@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -116,6 +117,8 @@ class TTagDialog : public QDialog {
   // Adds a label and a field as the next row of `grid`.
   static void AddRow(QGridLayout *grid, const QString &label, QWidget *field,
                      QWidget *extra = nullptr);
+  // A group box titled `title`, added to `layout`, with a grid inside.
+  static QGridLayout *NewGroup(QWidget *parent, QBoxLayout *layout, const QString &title);
   static QLineEdit *NewEdit(QWidget *parent, const QString &name, const QString &hint);
   static QCheckBox *NewCheck(QWidget *parent, const QString &name, const QString &caption,
                              const QString &hint = QString());

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -56,9 +55,8 @@ TTagFontForm::TTagFontForm(QWidget *owner) : TTagDialog(owner, u"文字の変更
   font.setPixelSize(16);
   Preview->setFont(font);
   content->addWidget(Preview);
-  auto *box = new QGroupBox(this);
-  content->addWidget(box);
-  auto *grid = new QGridLayout(box);
+  QGridLayout *grid = NewGroup(this, content, QString());
+  QWidget *box = grid->parentWidget();
   Face = NewList(box, u"Face"_s, {}, true);
   Face->setToolTip(u"FACE"_s);
   SpeedButton1 = new QToolButton(box);
@@ -158,9 +156,8 @@ TTagHForm::TTagHForm(QWidget *owner) : TTagDialog(owner, u"見出し文字 <h>"_
   Preview->setStyleSheet(u"background: white"_s);
   Preview->setMinimumHeight(50);
   content->addWidget(Preview);
-  auto *box = new QGroupBox(this);
-  content->addWidget(box);
-  auto *grid = new QGridLayout(box);
+  QGridLayout *grid = NewGroup(this, content, QString());
+  QWidget *box = grid->parentWidget();
   Align = NewList(box, u"Align"_s, AlignEntries);
   Align->setToolTip(u"ALIGN"_s);
   AddRow(grid, u"揃え(&A):"_s, Align);

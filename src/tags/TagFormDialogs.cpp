@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,13 +22,6 @@ QStringList NumberEntries(int last) {
   QStringList entries;
   for (int i = 0; i <= last; ++i) entries << QString::number(i);
   return entries;
-}
-
-// A group box with a grid inside, added to `layout`.
-QGridLayout *NewGroup(QWidget *parent, QBoxLayout *layout, const QString &title) {
-  auto *group = new QGroupBox(title, parent);
-  layout->addWidget(group);
-  return new QGridLayout(group);
 }
 
 QButtonGroup *NewRadioGroup(QWidget *box, QGridLayout *grid, const QStringList &entries,

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -13,12 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QGridLayout *NewBasicGroup(QWidget *parent, QVBoxLayout *content) {
-  auto *group = new QGroupBox(u"基本情報"_s, parent);
-  content->addWidget(group);
-  return new QGridLayout(group);
-}
 
 // A field that offers nothing in this mode: disabled, with a greyed label.
 void SwitchOff(QWidget *field, QLabel *label) {
@@ -36,7 +29,7 @@ QString TypeWord(const QStringList &words, int mode) {
 TTagInputButtonsForm::TTagInputButtonsForm(QWidget *owner)
     : TTagDialog(owner, u"ボタン"_s, u"INPUT"_s) {
   auto *content = new QVBoxLayout;
-  QGridLayout *grid = NewBasicGroup(this, content);
+  QGridLayout *grid = NewGroup(this, content, u"基本情報"_s);
   QWidget *box = grid->parentWidget();
   Name = NewEdit(box, u"Name"_s, u"NAME"_s);
   NameLabel = new QLabel(u"名前(&N):"_s, box);
@@ -88,7 +81,7 @@ void TTagInputButtonsForm::FormShow() {
 TTagInputCheckboxForm::TTagInputCheckboxForm(QWidget *owner)
     : TTagDialog(owner, u"チェックボックス"_s, u"INPUT"_s) {
   auto *content = new QVBoxLayout;
-  QGridLayout *grid = NewBasicGroup(this, content);
+  QGridLayout *grid = NewGroup(this, content, u"基本情報"_s);
   QWidget *box = grid->parentWidget();
   Name = NewEdit(box, u"Name"_s, u"NAME"_s);
   AddRow(grid, u"名前(&N):"_s, Name);
@@ -123,9 +116,8 @@ TTagInputImageForm::TTagInputImageForm(QWidget *owner)
   auto *content = new QVBoxLayout;
   auto *note = new QLabel(u"このボタンは送信ボタンになります。"_s, this);
   content->addWidget(note);
-  auto *box = new QGroupBox(this);
-  content->addWidget(box);
-  auto *grid = new QGridLayout(box);
+  QGridLayout *grid = NewGroup(this, content, QString());
+  QWidget *box = grid->parentWidget();
   Name = NewEdit(box, u"Name"_s, u"NAME"_s);
   AddRow(grid, u"名前(&N):"_s, Name);
   Src = NewEdit(box, u"Src"_s, u"SRC"_s);
@@ -160,7 +152,7 @@ void TTagInputImageForm::FormShow() {
 TTagInputTextForm::TTagInputTextForm(QWidget *owner)
     : TTagDialog(owner, u"単行入力フィールド"_s, u"INPUT"_s) {
   auto *content = new QVBoxLayout;
-  QGridLayout *grid = NewBasicGroup(this, content);
+  QGridLayout *grid = NewGroup(this, content, u"基本情報"_s);
   QWidget *box = grid->parentWidget();
   Name = NewEdit(box, u"Name"_s, u"NAME"_s);
   AddRow(grid, u"名前(&N):"_s, Name);

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -68,9 +67,8 @@ QToolButton *NewToolButton(QToolBar *bar, const QString &name, const QString &ca
 TTagOptionForm::TTagOptionForm(QWidget *owner)
     : TTagDialog(owner, u"メニュー項目 <option>"_s, u"OPTION"_s) {
   auto *content = new QVBoxLayout;
-  auto *box = new QGroupBox(u"基本情報"_s, this);
-  content->addWidget(box);
-  auto *grid = new QGridLayout(box);
+  QGridLayout *grid = NewGroup(this, content, u"基本情報"_s);
+  QWidget *box = grid->parentWidget();
   Caption = NewEdit(box, u"Caption"_s, u"アイテムに表示する文字列"_s);
   AddRow(grid, u"表示文字列(&N):"_s, Caption);
   Value = NewEdit(box, u"Value"_s, u"VALUE"_s);

@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QGridLayout *NewGroup(QWidget *parent, QVBoxLayout *layout, const QString &title) {
-  auto *group = new QGroupBox(title, parent);
-  layout->addWidget(group);
-  return new QGridLayout(group);
-}
-
 const QStringList AlignEntries = {u"未指定"_s, u"left"_s, u"center"_s, u"right"_s};
 const QStringList ValignEntries = {u"未指定"_s, u"top"_s, u"middle"_s, u"bottom"_s};
 
