@@ -77,11 +77,15 @@ QRect TStatusBar::PanelRect(int index) const {
   return QRect(left, 0, FWidths[size_t(index)], height());
 }
 
-void TStatusBar::paintEvent(QPaintEvent *) {
+void TStatusBar::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().button());
   for (int i = 0; i < PanelCount; ++i) {
     const QRect r = PanelRect(i);
+    // A panel outside the region being repainted would be clipped away whole:
+    // a new caret position redraws its own panel without testing the folder on disk.
+    if (!event->region().intersects(r))
+      continue;
     painter.save();
     painter.setClipRect(r);
     if (i <= 10) {

@@ -2,6 +2,8 @@
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TKestline.h"
 
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,4 +58,23 @@ TEST(StatusBar, IconPositionsAndLineColumnSplit) {
   EXPECT_EQ(column, " 桁:3");
   EXPECT_EQ(StatusBarLayout::SplitLineColumn("LIVE").first, "LIVE");
   EXPECT_EQ(StatusBarLayout::SplitLineColumn("a " + QString(80, 'x')).second.size(), 50);
+}
+
+TEST(StatusBar, RepaintingOnePanelDrawsThatPanelAlone) {
+  TStatusBar bar;
+  const auto widths = DesignWidths();
+  for (int i = 0; i < TStatusBar::PanelCount; ++i)
+    bar.SetPanelWidth(i, widths[size_t(i)]);
+  bar.resize(1200, 22);
+  bar.SetPanelText(1, QStringLiteral("/nowhere"));
+  int folderTests = 0;
+  bar.FolderExists = [&folderTests](const QString &) {
+    ++folderTests;
+    return true;
+  };
+  QPixmap pixmap(bar.size());
+  bar.render(&pixmap, QPoint(), QRegion(bar.PanelRect(9)));
+  EXPECT_EQ(folderTests, 0);
+  bar.render(&pixmap);
+  EXPECT_EQ(folderTests, 1);
 }
