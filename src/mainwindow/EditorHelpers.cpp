@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QProcess>
 #include <QScreen>
 #include <QTreeWidget>
@@ -127,15 +128,14 @@ QUrl UrlOfPath(const QString &path) {
   return path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path);
 }
 
-int VisibleHeight(const QObject *root, const char *name) {
-  const auto *widget = root->findChild<QWidget *>(QString::fromLatin1(name));
+int VisibleHeight(const QWidget *widget) {
   return widget && widget->isVisible() ? widget->height() : 0;
 }
 
 }  // namespace
 
 TNotePad *TKestline::MainEditor() const {
-  return findChild<TNotePad *>(QStringLiteral("Memo"));
+  return Memo;
 }
 
 void TKestline::SelectCaretLine(TNotePad *editor) {
@@ -189,8 +189,8 @@ void TKestline::PlaceDialogAtCaret(QWidget *dialog, QObject *owner) {
     placement.Dialog = dialog->frameGeometry().size();
     const QScreen *screen = editor->screen();
     placement.Screen = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
-    placement.CssLadderHeight = VisibleHeight(this, "CssLadderContainer");
-    placement.LocationBarHeight = VisibleHeight(this, "LocationBarContainerPanel");
+    placement.CssLadderHeight = VisibleHeight(CssLadderContainer);
+    placement.LocationBarHeight = VisibleHeight(LocationBarContainerPanel);
     dialog->move(EditorHelper::PlaceBelowCaret(placement));
     return;
   }

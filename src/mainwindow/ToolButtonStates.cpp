@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include <array>
@@ -89,11 +91,6 @@ void SetButtonDown(QObject *root, const QString &name, bool down) {
   }
 }
 
-bool WidgetVisible(const QObject *root, const char *name) {
-  const auto *widget = root->findChild<QWidget *>(QString::fromLatin1(name));
-  return widget && widget->isVisible();
-}
-
 }  // namespace
 
 TToolButtonContext TKestline::ToolButtonContext() const {
@@ -104,9 +101,9 @@ TToolButtonContext TKestline::ToolButtonContext() const {
     context.CanRedo = editor->CanRedo();
     context.WordWrap = editor->WordWrap() != wwNone;
   }
-  context.LeftPanelVisible = WidgetVisible(this, "LeftPanel");
-  context.ToolPanelVisible = WidgetVisible(this, "ToolPanel");
-  context.PreviewVisible = WidgetVisible(this, "PreviewWholePanel");
+  context.LeftPanelVisible = LeftPanel && LeftPanel->isVisible();
+  context.ToolPanelVisible = ToolPanel && ToolPanel->isVisible();
+  context.PreviewVisible = PreviewWholePanel && PreviewWholePanel->isVisible();
   const auto ask = [](const std::function<bool()> &hook) { return hook && hook(); };
   context.PictureBrowserVisible = ask(MenuHooks.PictureBrowserVisible);
   context.CanGoBackFolder = AppInfo && AppInfo->CanGoBackFolder();
