@@ -45,7 +45,7 @@ int main(int argc, char **argv) {
     window.show();
     const int result = app.exec();
     instance.OnHandOver = nullptr;
-    return result == 0 ? 0 : result;
+    return result;
   } catch (const std::exception &error) {
     MessageBox(nullptr, QString::fromLocal8Bit(error.what()), QStringLiteral("Kestline5"),
                MB_OK | MB_ICONERROR);

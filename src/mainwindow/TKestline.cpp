@@ -205,13 +205,12 @@ void TKestline::CreateEngines() {
   // could be kept (a fresh account may have no documents folder yet).
   QDir().mkpath(AppInfo->DataFolder);
   AppInfo->CreateFolders();
-  AppInfo->LoadSettings();
 
   ChooseIconSets();
   GlobalOutput = std::make_unique<TGlobalOutput>(Memo, GlobalOutputListView);
   GlobalOutput->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
   // The document manager's reader was made before the log pane existed; it
-  // gets one that reports there, with the settings read again.
+  // gets one that reports there before the settings are read.
   AppInfo->FileControl = std::make_unique<TFileControl>(GlobalOutput.get(), this);
   AppInfo->LoadSettings();
   // Before anything writes the settings back and drops what it could not read.
