@@ -10,8 +10,6 @@
 #include "tags/ValueDialogBuiltins.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -41,14 +39,6 @@ class TKestlineScriptHost : public TKlsHost {
     FForm.ShellOpen(&FForm, path, program);
   }
   QString GetSpecialFolder(int index) const override { return TAppInfo::GetSpecialFolder(index); }
-  // No audio back end: a system sound is the desktop's beep, a sound file
-  // is not played.
-  void PlaySystemSound(const QString &) override { QApplication::beep(); }
-  void PlaySoundFile(const QString &) override {}
-  QSize PictureSize(const QString &path) const override {
-    const QSize size = QImageReader(path).size();
-    return size.isValid() ? size : QSize(12, 12);
-  }
   void SetAssistWindowChecked(bool checked) override {
     if (auto *about = FForm.findChild<QAction *>(QStringLiteral("About")))
       about->setChecked(checked);

@@ -35,12 +35,9 @@ enum TBuiltin : int {
   bSpecialToNormal,
   bRefreshTagFormat,
   bWriteIniFile,
-  bMessageBox,
-  bShowMessage,
   bFileExists,
   bDirectoryExists,
   bInclude,
-  bCreateMenu,
   bOpenFile,
   bGetCalendar,
   bAbsoluteToRelative,
@@ -117,20 +114,6 @@ const TBuiltinEntry *FindBuiltin(const QString &name) {
   return nullptr;
 }
 
-int ToIntDef(const QString &text, int fallback) {
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  return ok ? value : fallback;
-}
-
-int ToIntOrFault(const QString &text) {
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  if (!ok)
-    throw TKlsScriptFault("not an integer");
-  return value;
-}
-
 // Sums and differences wrap around in 32 bits, computed without signed overflow.
 int WrapAdd(int a, int b) {
   return int(std::uint32_t(a) + std::uint32_t(b));
@@ -152,14 +135,6 @@ QString ReplaceAt(QString text, int start, int count, const QString &inserted) {
   const qsizetype at = std::clamp<qsizetype>(start, 1, text.size() + 1) - 1;
   text.insert(at, inserted);
   return text;
-}
-
-// One left-to-right pass: text inserted for an occurrence is never searched
-// again, so a replacement that contains what it replaces still ends.
-QString ReplaceEvery(QString text, const QString &old, const QString &replacement) {
-  if (old.isEmpty())
-    return text;
-  return text.replace(old, replacement);
 }
 
 QString Calendar(const QString &key, bool &known) {
@@ -270,8 +245,8 @@ void TKlsScript::RunTextBuiltin(int id, QString &callText, const QString &name,
       break;
     case bAdd:
     case bSubtract: {
-      const int a = ToIntDef(args[0], -999999);
-      const int b = ToIntDef(args[1], -999999);
+      const int a = KlsToInt(args[0], -999999);
+      const int b = KlsToInt(args[1], -999999);
       if (a == -999999 || b == -999999)
         notInteger();
       else
@@ -279,14 +254,14 @@ void TKlsScript::RunTextBuiltin(int id, QString &callText, const QString &name,
       break;
     }
     case bSubString:
-      result(SubString(args[0], ToIntOrFault(args[1]), ToIntOrFault(args[2])));
+      result(SubString(args[0], KlsToIntOrFault(args[1]), KlsToIntOrFault(args[2])));
       break;
     case bGetPos:
       result(QString::number(args[1].isEmpty() ? 0 : args[0].indexOf(args[1]) + 1));
       break;
     case bReplace: {
-      const int start = ToIntDef(args[1], -999);
-      const int count = ToIntDef(args[2], -999);
+      const int start = KlsToInt(args[1], -999);
+      const int count = KlsToInt(args[2], -999);
       if (start == -999 || count == -999)
         notInteger();
       else
@@ -294,7 +269,7 @@ void TKlsScript::RunTextBuiltin(int id, QString &callText, const QString &name,
       break;
     }
     case bReplaceStr:
-      result(ReplaceEvery(args[0], args[1], args[2]));
+      result(THtmlMethod::ReplaceAll(args[0], args[1], args[2]));
       break;
     case bUpperCase:
       result(args[0].toUpper());

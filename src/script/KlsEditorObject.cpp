@@ -88,20 +88,6 @@ int ReadCount(const QString &text, int &error) {
   return value;
 }
 
-int ReadIntDef(const QString &text, int fallback) {
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  return ok ? value : fallback;
-}
-
-int ReadIntOrFault(const QString &text) {
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  if (!ok)
-    throw TKlsScriptFault("not an integer");
-  return value;
-}
-
 // The name scripts know a component by: its object name, unless its owner
 // gave it another one for scripts (the main window's object name is its class
 // name, while scripts call it Kestline).
@@ -337,16 +323,16 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
     result(QString::number(editor.CaretLine()));
   } else if (is("SetRow")) {
     if (counted(1))
-      editor.SetCaretLine(ReadIntDef(args[0], editor.CaretLine()));
+      editor.SetCaretLine(KlsToInt(args[0], editor.CaretLine()));
   } else if (is("GetSelStart")) {
     result(QString::number(editor.SelectionStart() + 1));
   } else if (is("SetSelStart")) {
     if (counted(1))
-      editor.SetSelectionStart(ReadIntDef(args[0], editor.SelectionStart() + 1) - 1);
+      editor.SetSelectionStart(KlsToInt(args[0], editor.SelectionStart() + 1) - 1);
   } else if (is("SetSelLength")) {
     if (counted(1)) {
       const int current = editor.SelectionLength();
-      editor.SetSelectionLength(current + ReadIntDef(args[0], current));
+      editor.SetSelectionLength(current + KlsToInt(args[0], current));
     }
   } else if (is("GetSelText")) {
     result(editor.SelectedText());
@@ -358,8 +344,8 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
   } else if (is("SetTagAttribute") || is("SetStyleAttribute") || is("SetCssAttribute")) {
     if (!counted(4))
       return true;
-    const int start = ReadIntDef(args[2], -1);
-    const int length = ReadIntDef(args[3], -1);
+    const int start = KlsToInt(args[2], -1);
+    const int length = KlsToInt(args[3], -1);
     if (is("SetTagAttribute"))
       html.SetTagAttribute(markup, args[0], args[1], start, length);
     else if (is("SetStyleAttribute"))
@@ -369,8 +355,8 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
   } else if (is("GetTagAttribute") || is("GetCssAttribute")) {
     if (!counted(3))
       return true;
-    const int start = ReadIntOrFault(args[1]);
-    const int length = ReadIntOrFault(args[2]);
+    const int start = KlsToIntOrFault(args[1]);
+    const int length = KlsToIntOrFault(args[2]);
     result(is("GetTagAttribute") ? html.GetTagAttribute(markup, args[0], start, length)
                                  : html.GetRuleProperty(markup, args[0], start, length));
   } else if (is("RenewCaretInfo")) {

@@ -104,10 +104,7 @@ QString TKlsScript::ExpandEmbeddedScript(const QString &text) {
       QString code = part.mid(2, part.size() - 3);
       RunTopLevel([&] {
         try {
-          ExecuteCall(code);
-          if (FindOutsideBrackets(code, QStringLiteral("="), QStringLiteral("("),
-                                  QStringLiteral(")")) != 0)
-            ExecuteAssignment(code);
+          RunStatement(code);
           code = Unquote(code);
         } catch (const TKlsScriptAbort &) {
           throw;

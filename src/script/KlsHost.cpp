@@ -65,16 +65,16 @@ QString TKlsDefaultHost::GetSpecialFolder(int index) const {
   }
 }
 
-void TKlsDefaultHost::PlaySystemSound(const QString &alias) {
+void TKlsHost::PlaySystemSound(const QString &alias) {
   (void)alias;
   QApplication::beep();
 }
 
-void TKlsDefaultHost::PlaySoundFile(const QString &path) {
+void TKlsHost::PlaySoundFile(const QString &path) {
   (void)path;
 }
 
-QSize TKlsDefaultHost::PictureSize(const QString &path) const {
+QSize TKlsHost::PictureSize(const QString &path) const {
   const QSize size = QImageReader(path).size();
   return size.isValid() ? size : QSize(12, 12);
 }

@@ -45,11 +45,13 @@ class TKlsHost {
   // 3 desktop, 4 system root, 5 system, 6 send-to, 7 start-up, 8 start menu,
   // 9 application data); empty when the system has none.
   virtual QString GetSpecialFolder(int index) const = 0;
-  virtual void PlaySystemSound(const QString &alias) = 0;
-  virtual void PlaySoundFile(const QString &path) = 0;
+  // The program carries no audio back end: a system sound is the desktop's
+  // beep, a sound file is not played.
+  virtual void PlaySystemSound(const QString &alias);
+  virtual void PlaySoundFile(const QString &path);
   // The pixel size of a picture file; a file that is no picture gives the
   // 12 by 12 placeholder.
-  virtual QSize PictureSize(const QString &path) const = 0;
+  virtual QSize PictureSize(const QString &path) const;
 
   // The check mark of the main form's menu item that opens the script-assist
   // window follows the window.
@@ -66,9 +68,8 @@ class TKlsHost {
 };
 
 // The host over the program's own services: folders from the settings' data
-// folder and the resources folder, the shell through the desktop services, a
-// beep for system sounds (sound files are not played: the program carries no
-// audio back end). Engines and clipboard history are given by the owner.
+// folder and the resources folder, the shell through the desktop services.
+// Engines and clipboard history are given by the owner.
 class TKlsDefaultHost : public TKlsHost {
  public:
   TKlsDefaultHost(QWidget *mainForm, THtmlMethod &htmlMethod);
@@ -84,9 +85,6 @@ class TKlsDefaultHost : public TKlsHost {
   void AddClipLog(const QString &text) override;
   void ShellOpen(const QString &path, const QString &program) override;
   QString GetSpecialFolder(int index) const override;
-  void PlaySystemSound(const QString &alias) override;
-  void PlaySoundFile(const QString &path) override;
-  QSize PictureSize(const QString &path) const override;
 
   QString FCurrentFolder;
   QString FActiveFileName;

@@ -222,8 +222,9 @@ class TKlsScript {
   void RebuildVariableIndex();
   void IndexVariable(int index);
   void RunLines(const QStringList &lines);
+  // One statement: its call, then the assignment it may be.
+  void RunStatement(QString &line);
   void RunUserFunction(const QString &name, const QStringList &arguments);
-  int ReadInteger(const QString &text, int fallback) const;
 
   // Built-in groups.
   void RunTextBuiltin(int index, QString &callText, const QString &name, const QStringList &args);
@@ -255,6 +256,11 @@ class TKlsScriptFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The decimal integer a script's text spells, or the fallback when it spells none.
+int KlsToInt(const QString &text, int fallback);
+// The decimal integer a script's text spells; TKlsScriptFault when it spells none.
+int KlsToIntOrFault(const QString &text);
 
 // Thrown when a script exceeds one of the interpreter's bounds: the whole
 // script stops, back to the event or expansion that started it.

@@ -4,13 +4,19 @@
 
 #include <array>
 
-namespace {
-
-bool IsQuotedWhole(const QString &text) {
-  return text.startsWith(u'"') && text.endsWith(u'"');
+int KlsToInt(const QString &text, int fallback) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  return ok ? value : fallback;
 }
 
-}  // namespace
+int KlsToIntOrFault(const QString &text) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  if (!ok)
+    throw TKlsScriptFault("not an integer");
+  return value;
+}
 
 // The outermost entry into the interpreter starts the running-time budget
 // and turns an abort into the fatal-error box; nested entries pass it on.
@@ -100,10 +106,7 @@ void TKlsScript::RunLines(const QStringList &lines) {
       if (ExecuteControlBlock(line, i, lines, block)) {
         RunLines(block);
       } else {
-        ExecuteCall(line);
-        if (FindOutsideBrackets(line, QStringLiteral("="), QStringLiteral("("),
-                                QStringLiteral(")")) != 0)
-          ExecuteAssignment(line);
+        RunStatement(line);
       }
     } catch (const TKlsScriptAbort &) {
       throw;
@@ -113,6 +116,12 @@ void TKlsScript::RunLines(const QStringList &lines) {
       return;
     }
   }
+}
+
+void TKlsScript::RunStatement(QString &line) {
+  ExecuteCall(line);
+  if (FindOutsideBrackets(line, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")")) != 0)
+    ExecuteAssignment(line);
 }
 
 // The shape of a statement (call or not, the callee, where each argument
@@ -266,8 +275,7 @@ void TKlsScript::ExecuteAssignment(QString &line) {
     return;
   const QString name = KlText::Trim(QStringView(line).left(equals - 1));
   QString value = KlText::Trim(QStringView(line).mid(equals));
-  if (IsQuotedWhole(value))
-    value = value.size() < 2 ? QString() : value.mid(1, value.size() - 2);
+  value = Unquote(value);
   if (value.contains(u'$'))
     value = SubstituteVariables(value);
   if (!name.startsWith(u'$'))
@@ -474,12 +482,6 @@ TComparison FindComparison(const QString &piece) {
   return {};
 }
 
-int ToNumberOrZero(const QString &text) {
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  return ok ? value : 0;
-}
-
 bool Compare(const QString &op, const QString &left, const QString &right) {
   if (op == QLatin1String("=="))
     return left == right;
@@ -489,8 +491,8 @@ bool Compare(const QString &op, const QString &left, const QString &right) {
     return left.contains(right);
   if (op == QLatin1String("exc") || op == QLatin1String("exclude"))
     return !left.contains(right);
-  const int a = ToNumberOrZero(left);
-  const int b = ToNumberOrZero(right);
+  const int a = KlsToInt(left, 0);
+  const int b = KlsToInt(right, 0);
   const int order = a != 0 && b != 0 ? (a > b) - (a < b) : left.compare(right);
   return op == QLatin1String(">") ? order > 0 : order < 0;
 }
