@@ -207,45 +207,51 @@ void TAppInfo::RestoreSnapshotsOneByOne(const QStringList &snapshots) {
                            MB_YESNOCANCEL | MB_ICONINFORMATION);
     if (answer == IDCANCEL)
       return;
-    if (answer == IDYES) {
-      QString text;
-      TFileLoadResult result;
-      if (!FileControl->Load(snapshot, text, result, true, fcUTF8U)) {
-        Log(0, u"復元"_qs, QFileInfo(snapshot).fileName(), u"読込エラー"_qs,
-            u"スナップショットを読み込めませんでした。次回の起動時に再び確認します。"_qs);
-        continue;
-      }
-      Ready = false;
-      StoreSnapshot(GetActiveTab());
-      auto tab = std::make_unique<TTabItem>();
-      if (path.isEmpty()) {
-        tab->Caption = u"NewFile <"_qs + QString::number(TabCounter) + u">"_qs;
-        tab->Hint = u"このファイルはまだ保存されていません"_qs;
-      } else {
-        BindTabToPath(tab.get(), path);
-      }
-      tab->Id = NewTabId(false);
-      SetTabIcon(tab.get(), path);
-      tab->BaseCode = restore.ReadInteger(snapshot, u"BaseCode"_qs, FileControl->NewFileCode());
-      tab->SaveCode = restore.ReadInteger(snapshot, u"SaveCode"_qs, tab->BaseCode);
-      tab->LineBreak = restore.ReadInteger(snapshot, u"LineBreak"_qs, FileControl->NewFileLineBreak());
-      tab->Modified = true;
-      TTabItem *added = tab.get();
-      InsertTab(std::move(tab));
-      // The text is safe under the new tab's id before the old snapshot goes.
-      if (!WriteSnapshot(added, text)) {
-        RemoveTab(added, false);
-        Ready = true;
-        continue;
-      }
-      WriteRestoreSection(added, true);
-      ActivateTab(added, 0);
-      Ready = true;
-      RefreshWindowAfterOpen();
-    }
+    if (answer == IDYES && !RestoreSnapshot(snapshot))
+      continue;
     QFile::remove(snapshot);
     restore.EraseSection(snapshot);
   }
+}
+
+bool TAppInfo::RestoreSnapshot(const QString &snapshot) {
+  const TIniFile restore(RestoreDatPath());
+  const QString path = restore.ReadString(snapshot, u"FullPath"_qs, QString());
+  QString text;
+  TFileLoadResult result;
+  if (!FileControl->Load(snapshot, text, result, true, fcUTF8U)) {
+    Log(0, u"復元"_qs, QFileInfo(snapshot).fileName(), u"読込エラー"_qs,
+        u"スナップショットを読み込めませんでした。次回の起動時に再び確認します。"_qs);
+    return false;
+  }
+  Ready = false;
+  StoreSnapshot(GetActiveTab());
+  auto tab = std::make_unique<TTabItem>();
+  if (path.isEmpty()) {
+    tab->Caption = u"NewFile <"_qs + QString::number(TabCounter) + u">"_qs;
+    tab->Hint = u"このファイルはまだ保存されていません"_qs;
+  } else {
+    BindTabToPath(tab.get(), path);
+  }
+  tab->Id = NewTabId(false);
+  SetTabIcon(tab.get(), path);
+  tab->BaseCode = restore.ReadInteger(snapshot, u"BaseCode"_qs, FileControl->NewFileCode());
+  tab->SaveCode = restore.ReadInteger(snapshot, u"SaveCode"_qs, tab->BaseCode);
+  tab->LineBreak = restore.ReadInteger(snapshot, u"LineBreak"_qs, FileControl->NewFileLineBreak());
+  tab->Modified = true;
+  TTabItem *added = tab.get();
+  InsertTab(std::move(tab));
+  // The text is safe under the new tab's id before the old snapshot goes.
+  if (!WriteSnapshot(added, text)) {
+    RemoveTab(added, false);
+    Ready = true;
+    return false;
+  }
+  WriteRestoreSection(added, true);
+  ActivateTab(added, 0);
+  Ready = true;
+  RefreshWindowAfterOpen();
+  return true;
 }
 
 QDateTime TAppInfo::ParseRecordTime(const QString &text) {

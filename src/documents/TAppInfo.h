@@ -224,6 +224,9 @@ class TAppInfo {
   void RunAutoBackup();
   void WriteBackupFile(TTabItem *tab, const QString &path);
   void OfferRestore();
+  // Brings one recovery snapshot back as a new modified tab and activates it;
+  // the snapshot itself stays. False when its text could not be read or kept.
+  bool RestoreSnapshot(const QString &snapshot);
   QString SnapshotPath(const TTabItem *tab) const;
   QString RestoreDatPath() const;
   QString BackupDatPath() const;

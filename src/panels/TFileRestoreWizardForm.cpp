@@ -1,8 +1,6 @@
 #include "panels/TFileRestoreWizardForm.h"
 
 #include "documents/TAppInfo.h"
-#include "documents/TGlobalOutput.h"
-#include "editor/NotePadView.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
@@ -209,34 +207,7 @@ void TFileRestoreWizardForm::RestoreSelected() {
 }
 
 bool TFileRestoreWizardForm::RestoreRow(const TRestoreRow &row) {
-  FAppInfo.OpenFile(QString(), omNewDocument, 0, false);
-  TTabItem *tab = FAppInfo.GetActiveTab();
-  if (!tab)
-    return false;
-  if (!row.FullPath.isEmpty())
-    FAppInfo.SetTabFile(tab, row.FullPath);
-  // Snapshots are always written as UTF-8 without a byte-order mark.
-  QString text;
-  TFileLoadResult result;
-  if (!FAppInfo.FileControl->Load(row.Snapshot, text, result, true, fcUTF8U)) {
-    if (TGlobalOutput *log = FAppInfo.Host().GlobalOutput())
-      log->Add(0, Str("復元"), QFileInfo(row.Snapshot).fileName(), Str("読込エラー"),
-               Str("スナップショットを読み込めませんでした。次回の起動時に再び確認します。"));
-    return false;
-  }
-  const TIniFile restore(FAppInfo.RestoreDatPath());
-  tab->BaseCode = restore.ReadInteger(row.Snapshot, QStringLiteral("BaseCode"), tab->BaseCode);
-  tab->SaveCode = restore.ReadInteger(row.Snapshot, QStringLiteral("SaveCode"), tab->SaveCode);
-  tab->LineBreak = restore.ReadInteger(row.Snapshot, QStringLiteral("LineBreak"), tab->LineBreak);
-  TNotePad *memo = FAppInfo.Host().Memo();
-  memo->LoadFromString(std::move(text));
-  // The recovered work is unsaved: the tab must ask before it closes and
-  // auto-save must take it.
-  tab->Modified = true;
-  memo->SetModified(true);
-  // The text is safe under the new tab's own snapshot before the old one goes.
-  FAppInfo.StoreSnapshot(tab);
-  return QFileInfo::exists(FAppInfo.SnapshotPath(tab));
+  return FAppInfo.RestoreSnapshot(row.Snapshot);
 }
 
 void TFileRestoreWizardForm::DeleteSnapshot(const QString &snapshot) {
