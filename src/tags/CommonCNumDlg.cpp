@@ -80,7 +80,7 @@ TCommonCNumDlgForm::TCommonCNumDlgForm(QWidget *owner) : TCommonDlgBase(owner) {
   layout->addLayout(valueRow);
   layout->addLayout(DialogButtons::Row({Button1, Button2}));
   connect(Button1, &QPushButton::clicked, this, &TCommonCNumDlgForm::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TCommonCNumDlgForm::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, &TCommonDlgBase::Button2Click);
 }
 
 void TCommonCNumDlgForm::FormShow() {
@@ -101,11 +101,6 @@ void TCommonCNumDlgForm::Button1Click() {
   Settings().WriteIniInteger(IniFile, QStringLiteral("CommonCNumDlg"),
                              QStringLiteral("UnitIndex"), UnitBox->currentIndex());
   accept();
-}
-
-void TCommonCNumDlgForm::Button2Click() {
-  DlgResult.clear();
-  reject();
 }
 
 QString ShowNumUnitDlg(QWidget *anchor, const QString &explanation, const QString &title,

@@ -25,7 +25,6 @@ class TCommonCNumDlgForm : public TCommonDlgBase {
   QPushButton *Button2;
 
   void Button1Click();
-  void Button2Click();
 
  protected:
   void FormShow() override;

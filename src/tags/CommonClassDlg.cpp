@@ -119,7 +119,7 @@ TCommonClassDlgForm::TCommonClassDlgForm(QWidget *owner) : TCommonDlgBase(owner)
   });
   connect(LinkLabel1, &QLabel::linkActivated, this, &TCommonClassDlgForm::LinkLabel1LinkClick);
   connect(Ok, &QPushButton::clicked, this, &TCommonClassDlgForm::OkClick);
-  connect(Button2, &QPushButton::clicked, this, &TCommonClassDlgForm::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, &TCommonDlgBase::Button2Click);
 }
 
 void TCommonClassDlgForm::SetSelectorKind(int kind) {
@@ -175,11 +175,6 @@ void TCommonClassDlgForm::LinkLabel1LinkClick() {
 void TCommonClassDlgForm::OkClick() {
   DlgResult = ValueBox->text();
   accept();
-}
-
-void TCommonClassDlgForm::Button2Click() {
-  DlgResult.clear();
-  reject();
 }
 
 void TCommonClassDlgForm::FormClose() {

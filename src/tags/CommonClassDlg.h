@@ -47,7 +47,6 @@ class TCommonClassDlgForm : public TCommonDlgBase {
   void ClassTreeMouseDown(QTreeWidgetItem *item);
   void LinkLabel1LinkClick();
   void OkClick();
-  void Button2Click();
   void FormClose();
 
  protected:

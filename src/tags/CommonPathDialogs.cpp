@@ -170,7 +170,7 @@ TCommonFilePathDlgForm::TCommonFilePathDlgForm(QWidget *owner) : TCommonDlgBase(
   connect(ValueBox, &QComboBox::editTextChanged, this, &TCommonFilePathDlgForm::ValueBoxChange);
   connect(GetFile, &QToolButton::clicked, this, &TCommonFilePathDlgForm::GetFileClick);
   connect(Button1, &QPushButton::clicked, this, &TCommonFilePathDlgForm::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TCommonFilePathDlgForm::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, &TCommonDlgBase::Button2Click);
 }
 
 void TCommonFilePathDlgForm::FormShow() {
@@ -228,11 +228,6 @@ void TCommonFilePathDlgForm::Button1Click() {
   accept();
 }
 
-void TCommonFilePathDlgForm::Button2Click() {
-  DlgResult.clear();
-  reject();
-}
-
 TCommonPicPathDlgForm::TCommonPicPathDlgForm(QWidget *owner) : TCommonDlgBase(owner) {
   setObjectName(QStringLiteral("CommonPicPathDlgForm"));
   setWindowTitle(QStringLiteral("画像の相対パスの取得"));
@@ -284,7 +279,7 @@ TCommonPicPathDlgForm::TCommonPicPathDlgForm(QWidget *owner) : TCommonDlgBase(ow
   connect(ShowNextPic, &QToolButton::clicked, this, &TCommonPicPathDlgForm::ShowNextPicClick);
   connect(ShowPrevPic, &QToolButton::clicked, this, &TCommonPicPathDlgForm::ShowPrevPicClick);
   connect(Button1, &QPushButton::clicked, this, &TCommonPicPathDlgForm::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TCommonPicPathDlgForm::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, &TCommonDlgBase::Button2Click);
 }
 
 void TCommonPicPathDlgForm::FormShow() {
@@ -397,11 +392,6 @@ bool TCommonPicPathDlgForm::eventFilter(QObject *watched, QEvent *event) {
 void TCommonPicPathDlgForm::Button1Click() {
   DlgResult = ValueBox->currentText();
   accept();
-}
-
-void TCommonPicPathDlgForm::Button2Click() {
-  DlgResult.clear();
-  reject();
 }
 
 QString ShowFilePathDlg(QWidget *anchor, const QString &explanation, const QString &title,

@@ -38,7 +38,6 @@ class TCommonFilePathDlgForm : public TCommonDlgBase {
   void ValueBoxChange();
   void GetFileClick();
   void Button1Click();
-  void Button2Click();
 
  protected:
   void FormShow() override;
@@ -72,7 +71,6 @@ class TCommonPicPathDlgForm : public TCommonDlgBase {
   void ShowNextPicClick();
   void ShowPrevPicClick();
   void Button1Click();
-  void Button2Click();
 
  protected:
   void FormShow() override;

@@ -111,6 +111,11 @@ void TCommonDlgBase::showEvent(QShowEvent *event) {
   TFormDialog::showEvent(event);
 }
 
+void TCommonDlgBase::Button2Click() {
+  DlgResult.clear();
+  reject();
+}
+
 TCommonComboDlg::TCommonComboDlg(QWidget *owner, const QString &name, const QString &caption)
     : TCommonDlgBase(owner) {
   setObjectName(name);
@@ -131,11 +136,6 @@ void TCommonComboDlg::Button1Click() {
   DlgResult = ValueBox->currentText();
   DlgCancelled = false;
   accept();
-}
-
-void TCommonComboDlg::Button2Click() {
-  DlgResult.clear();
-  reject();
 }
 
 TCommonStrDlgForm::TCommonStrDlgForm(QWidget *owner, const QString &historySection,
@@ -315,7 +315,7 @@ TCommonFontDlgForm::TCommonFontDlgForm(QWidget *owner) : TCommonDlgBase(owner) {
   connect(ValueBox, &QComboBox::currentIndexChanged, this, &TCommonFontDlgForm::ValueBoxChange);
   connect(Overwrite, &QPushButton::clicked, this, &TCommonFontDlgForm::OverwriteClick);
   connect(Add, &QPushButton::clicked, this, &TCommonFontDlgForm::AddClick);
-  connect(Button2, &QPushButton::clicked, this, &TCommonFontDlgForm::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, &TCommonDlgBase::Button2Click);
 }
 
 void TCommonFontDlgForm::FormShow() {
@@ -347,11 +347,6 @@ void TCommonFontDlgForm::OverwriteClick() {
 void TCommonFontDlgForm::AddClick() {
   DlgResult = CommonDlg::AddFontFamily(DlgValue, ValueBox->currentText());
   accept();
-}
-
-void TCommonFontDlgForm::Button2Click() {
-  DlgResult.clear();
-  reject();
 }
 
 

@@ -30,6 +30,9 @@ class TCommonDlgBase : public TFormDialog {
   QString DlgValue;
   QString DlgResult;
 
+  // Cancel: the result stays empty.
+  void Button2Click();
+
  protected:
   void showEvent(QShowEvent *event) override;
 };
@@ -49,7 +52,6 @@ class TCommonComboDlg : public TCommonDlgBase {
   QPushButton *Button2;
 
   virtual void Button1Click();
-  virtual void Button2Click();
 };
 
 // The text dialog, with the history of confirmed texts.
@@ -132,7 +134,6 @@ class TCommonFontDlgForm : public TCommonDlgBase {
   void ValueBoxChange();
   void OverwriteClick();
   void AddClick();
-  void Button2Click();
 
  protected:
   void FormShow() override;
