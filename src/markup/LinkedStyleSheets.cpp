@@ -83,6 +83,44 @@ void CollectAttributeValues(const QString &text, const QString &attribute,
   }
 }
 
+// The values of `attribute` in every `tagName` tag of text.
+void CollectTagAttributeValues(const QString &text, const QString &tagName,
+                               const QString &attribute, std::vector<QString> &result) {
+  const QString upper = KlText::UpperCase(text);
+  const QString key = u'<' + tagName;
+  for (qsizetype at = upper.indexOf(key); at >= 0; at = upper.indexOf(key, at + 1)) {
+    int end = 0;
+    // A view, not a copy: a page has many tags and each copy would take the
+    // whole rest of it.
+    if (!THtmlMethod::FindTagEndAfterWord(QStringView(upper).mid(at + 1), tagName, end))
+      break;
+    result.push_back(THtmlMethod::GetTagTextAttribute(text.mid(at, end + 2), attribute));
+  }
+}
+
+// The targets of the @import rules of a style sheet.
+void CollectImports(const QString &text, std::vector<QString> &result) {
+  const QString lower = KlText::LowerCase(text);
+  const QLatin1String keyword("@import");
+  for (qsizetype at = lower.indexOf(keyword); at >= 0; at = lower.indexOf(keyword, at + 1)) {
+    const qsizetype semicolon = text.indexOf(u';', at);
+    if (semicolon < 0)
+      break;
+    QString target = text.mid(at + keyword.size() + 1, semicolon - at - keyword.size() - 1);
+    if (target.contains(u'\n') || target.contains(u'\r'))
+      continue;
+    target.remove(u'"');
+    target.remove(u'\'');
+    const qsizetype url = target.indexOf(QLatin1String("url("));
+    if (url >= 0)
+      target.remove(0, url + 4);
+    const qsizetype close = target.indexOf(u')');
+    if (url >= 0 && close >= 0)
+      target.truncate(close);
+    result.push_back(target);
+  }
+}
+
 // The reference's sheet path, or "" when it is dropped: not a ".css" file,
 // or a web reference while those are filtered.
 QString SheetPath(const QString &reference, const QString &folder, bool dropWebReferences) {
@@ -107,8 +145,19 @@ void THtmlMethod::GetLinkedStyleSheets(const QString &path, std::vector<QString>
   if (depth >= MaxSheetDepth)
     return;
   std::vector<QString> references;
-  GetTagAttributeValuesInFile(path, QStringLiteral("LINK"), QStringLiteral("HREF="), references);
-  GetImportedStyleSheets(path, references);
+  // One read of the file serves both lists; the links of the active
+  // document come from the editor, its imports from the saved file.
+  QString text;
+  if (IsExistingFile(path)) {
+    const bool read = Docs().LoadTextFile(path, text);
+    if (path == Docs().ActiveFileName())
+      CollectTagAttributeValues(Docs().ActiveText(), QStringLiteral("LINK"),
+                                QStringLiteral("HREF="), references);
+    else if (read)
+      CollectTagAttributeValues(text, QStringLiteral("LINK"), QStringLiteral("HREF="), references);
+    if (read)
+      CollectImports(text, references);
+  }
   const QString folder = QFileInfo(path).path();
   std::vector<QString> added;
   for (const QString &reference : references) {
@@ -131,42 +180,14 @@ bool THtmlMethod::GetTagAttributeValuesInFile(const QString &path, const QString
     text = Docs().ActiveText();
   else if (!Docs().LoadTextFile(path, text))
     return !result.empty();
-  const QString upper = KlText::UpperCase(text);
-  const QString key = u'<' + tagName;
-  for (qsizetype at = upper.indexOf(key); at >= 0; at = upper.indexOf(key, at + 1)) {
-    int end = 0;
-    // A view, not a copy: a page has many tags and each copy would take the
-    // whole rest of it.
-    if (!FindTagEndAfterWord(QStringView(upper).mid(at + 1), tagName, end))
-      break;
-    result.push_back(GetTagTextAttribute(text.mid(at, end + 2), attribute));
-  }
+  CollectTagAttributeValues(text, tagName, attribute, result);
   return !result.empty();
 }
 
 bool THtmlMethod::GetImportedStyleSheets(const QString &path, std::vector<QString> &result) const {
   QString text;
-  if (!IsExistingFile(path) || !Docs().LoadTextFile(path, text))
-    return !result.empty();
-  const QString lower = KlText::LowerCase(text);
-  const QLatin1String keyword("@import");
-  for (qsizetype at = lower.indexOf(keyword); at >= 0; at = lower.indexOf(keyword, at + 1)) {
-    const qsizetype semicolon = text.indexOf(u';', at);
-    if (semicolon < 0)
-      break;
-    QString target = text.mid(at + keyword.size() + 1, semicolon - at - keyword.size() - 1);
-    if (target.contains(u'\n') || target.contains(u'\r'))
-      continue;
-    target.remove(u'"');
-    target.remove(u'\'');
-    const qsizetype url = target.indexOf(QLatin1String("url("));
-    if (url >= 0)
-      target.remove(0, url + 4);
-    const qsizetype close = target.indexOf(u')');
-    if (url >= 0 && close >= 0)
-      target.truncate(close);
-    result.push_back(target);
-  }
+  if (IsExistingFile(path) && Docs().LoadTextFile(path, text))
+    CollectImports(text, result);
   return !result.empty();
 }
 

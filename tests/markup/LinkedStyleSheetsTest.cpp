@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+
 using namespace KlMarkupTest;
 
 namespace {
@@ -72,6 +74,24 @@ TEST_F(LinkedStyleSheets, TheActiveDocumentIsReadFromTheEditor) {
   // A path that is no file is never read, even as the active document's.
   Documents.ActivePath = Path("unsaved.html");
   EXPECT_TRUE(Linked("unsaved.html").empty());
+}
+
+TEST_F(LinkedStyleSheets, EachFileIsReadOnce) {
+  struct TCountingDocuments : TFakeDocuments {
+    mutable std::map<QString, int> Reads;
+    bool LoadTextFile(const QString &path, QString &text) const override {
+      ++Reads[path];
+      return TFakeDocuments::LoadTextFile(path, text);
+    }
+  } counting;
+  Method.Documents = &counting;
+  Write("page.html", "<link href=\"a.css\" rel=a>\n<style>@import \"b.css\";</style>");
+  Write("a.css", "@import \"b.css\";");
+  Write("b.css", "p { }");
+  EXPECT_EQ(Linked("page.html"), std::vector<QString>({Path("a.css"), Path("b.css")}));
+  EXPECT_EQ(counting.Reads, (std::map<QString, int>{
+                                {Path("page.html"), 1}, {Path("a.css"), 1}, {Path("b.css"), 1}}));
+  Method.Documents = &Documents;
 }
 
 TEST_F(LinkedStyleSheets, ImportStatements) {
