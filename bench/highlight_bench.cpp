@@ -1,7 +1,7 @@
 #include "HighlightSample.h"
 
-#include "editor/NotePadMode.h"
-#include "editor/NotePadString.h"
+#include "editor/highlight/NotePadMode.h"
+#include "editor/text/NotePadString.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The editing control on screen: a keystroke in the middle of a document up
 // to the end of the repaint it causes, and scrolling one page.
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 // The editor text model under the loads of a large document: typing into the
 // middle of it, loading it, searching it, and what holding it costs.
-#include "editor/FontMetrics.h"
-#include "editor/NotePadSearch.h"
-#include "editor/NotePadString.h"
-#include "editor/StringBuffer.h"
+#include "editor/view/FontMetrics.h"
+#include "editor/text/NotePadSearch.h"
+#include "editor/text/NotePadString.h"
+#include "editor/text/StringBuffer.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Feeds arbitrary definition files to the script interpreter: the block
 // loader, an event run, every line as a statement list and the embedded-script
 // expansion. Nothing may crash, hang or grow without bound.
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"

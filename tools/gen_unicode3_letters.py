@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Regenerates src/editor/generated/Unicode3Letters.cpp: the code points of the
+"""Regenerates src/editor/highlight/generated/Unicode3Letters.cpp: the code points of the
 alphabetic-script blocks that were letters in Unicode 3.0, which the character
 classes of the highlighter give class 68.
 
@@ -60,7 +60,7 @@ def main():
         f.write("// Letters of Unicode 3.0 in the alphabetic-script blocks: assigned by Unicode 3.0\n")
         f.write("// (ICU %s) with a letter category in the Unicode %s database of Python.\n"
                 % (icu_name, unicodedata.ucd_3_2_0.unidata_version))
-        f.write('#include "editor/generated/Unicode3Letters.h"\n\n')
+        f.write('#include "editor/highlight/generated/Unicode3Letters.h"\n\n')
         f.write("std::span<const TCodeRange> Unicode3LetterRanges() {\n")
         f.write("  static constexpr TCodeRange Ranges[%d] = {\n" % len(ranges))
         line = "     "

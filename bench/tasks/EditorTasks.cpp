@@ -1,9 +1,9 @@
 // Whole editor tasks for kestline-bench.
 #include "../BenchTask.h"
 
-#include "editor/FontMetrics.h"
-#include "editor/NotePadSearch.h"
-#include "editor/NotePadString.h"
+#include "editor/view/FontMetrics.h"
+#include "editor/text/NotePadSearch.h"
+#include "editor/text/NotePadString.h"
 
 #include <QFontMetricsF>
 

@@ -1,8 +1,8 @@
 #include "../BenchTask.h"
 #include "../HighlightSample.h"
 
-#include "editor/NotePadMode.h"
-#include "editor/NotePadString.h"
+#include "editor/highlight/NotePadMode.h"
+#include "editor/text/NotePadString.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "documents/TFileControl.h"
 #include "documents/Textfileencoding.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

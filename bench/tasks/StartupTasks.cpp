@@ -2,8 +2,8 @@
 #include "../HighlightSample.h"
 
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"

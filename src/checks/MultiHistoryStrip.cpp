@@ -2,7 +2,7 @@
 // its sections, their hint, and re-insertion of a clicked entry.
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 

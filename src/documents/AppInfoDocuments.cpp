@@ -2,7 +2,7 @@
 
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
 QString TAppInfoDocuments::CurrentFolder() const { return FAppInfo.CurrentFolder; }
 

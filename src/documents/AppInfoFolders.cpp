@@ -2,7 +2,7 @@
 
 #include "documents/TAppInfo.h"
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
 
 #include <QFileInfo>

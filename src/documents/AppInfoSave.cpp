@@ -3,7 +3,7 @@
 #include "documents/TAppInfo.h"
 
 #include "documents/TFileBar.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"

@@ -4,7 +4,7 @@
 #include "documents/TAppInfo.h"
 
 #include "documents/TFileBar.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"

@@ -2,7 +2,7 @@
 
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/Textfileencoding.h"
+#include "platform/FileCode.h"
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "markup/SelectorNameItem.h"

@@ -1,7 +1,7 @@
 #include "markup/NotePadMarkupEditor.h"
 
-#include "editor/NotePadString.h"
-#include "editor/NotePadView.h"
+#include "editor/text/NotePadString.h"
+#include "editor/view/NotePadView.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "panels/TFileLogForm.h"
 
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "platform/IniFile.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
 #include "markup/NotePadMarkupEditor.h"

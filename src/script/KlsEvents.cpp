@@ -1,4 +1,4 @@
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/KlParser.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"

@@ -1,7 +1,7 @@
 #include "settings/EditorThemes.h"
 
 #include "documents/FileBarTheme.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NotePadOptions.h"
+#include "editor/view/NotePadOptions.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "../common/TestSupport.h"
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 
 #include <gtest/gtest.h>

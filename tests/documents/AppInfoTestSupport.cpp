@@ -1,6 +1,6 @@
 #include "AppInfoTestSupport.h"
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
 namespace KlDocumentsTest {
 

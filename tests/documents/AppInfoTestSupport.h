@@ -4,7 +4,7 @@
 #include "documents/TAppInfo.h"
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
 #include <QMap>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "platform/FontSubstitution.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // type, switch tabs, save, close, and start again.
 #include "../common/TestSupport.h"
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/ProgramEntry.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/ProgramEntry.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 
 #include <QCloseEvent>

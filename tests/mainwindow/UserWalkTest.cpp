@@ -2,10 +2,10 @@
 // the items of the everyday road must be live, not only their handlers.
 #include "../common/TestSupport.h"
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/AboutForm.h"
-#include "mainwindow/KestlineHost.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/AboutForm.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 
 #include <QAction>

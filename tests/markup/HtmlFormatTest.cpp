@@ -2,7 +2,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
 using namespace KlMarkupTest;
 

@@ -1,5 +1,5 @@
 #include "MarkupTestSupport.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 

@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/ScriptConnect.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/connect/ScriptConnect.h"
+#include "mainwindow/frame/TKestline.h"
 #include "script/KlsScript.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TestSupport.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
 #include "script/KlsHost.h"

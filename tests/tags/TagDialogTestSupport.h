@@ -3,8 +3,8 @@
 #include "../common/TestSupport.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
-#include "tags/TagDialogPattern.h"
-#include "tags/TagEnvironment.h"
+#include "tags/dialogs/TagDialogPattern.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tags/TagDialogPattern.h"
-#include "tags/TagEnvironment.h"
+#include "tags/dialogs/TagDialogPattern.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QString>
 

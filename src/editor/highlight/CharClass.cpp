@@ -1,6 +1,6 @@
-#include "editor/CharClass.h"
+#include "editor/highlight/CharClass.h"
 
-#include "editor/generated/Unicode3Letters.h"
+#include "editor/highlight/generated/Unicode3Letters.h"
 
 #include <array>
 

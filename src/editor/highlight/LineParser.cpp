@@ -1,6 +1,6 @@
-#include "editor/LineParser.h"
+#include "editor/highlight/LineParser.h"
 
-#include "editor/CharClass.h"
+#include "editor/highlight/CharClass.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "editor/ModeBat.h"
+#include "editor/highlight/ModeBat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor/ModeCSharp.h"
+#include "editor/highlight/ModeCSharp.h"
 
 namespace {
 

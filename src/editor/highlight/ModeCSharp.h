@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ModeCpp.h"
+#include "editor/highlight/ModeCpp.h"
 
 class TParserCSharp : public TParserCpp {
  public:

@@ -1,4 +1,4 @@
-#include "editor/ModeCpp.h"
+#include "editor/highlight/ModeCpp.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "editor/ModeCss.h"
+#include "editor/highlight/ModeCss.h"
 
-#include "editor/generated/GeneratedWordLists.h"
+#include "editor/highlight/generated/GeneratedWordLists.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "editor/ModeDefault.h"
+#include "editor/highlight/ModeDefault.h"
 
 TModeDefault::TModeDefault() {
   CreateReserveLists();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NotePadMode.h"
+#include "editor/highlight/NotePadMode.h"
 
 class TParserDefault : public TNotePadParser {
  public:

@@ -1,4 +1,4 @@
-#include "editor/ModeDelphi.h"
+#include "editor/highlight/ModeDelphi.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "editor/ModeHtml.h"
+#include "editor/highlight/ModeHtml.h"
 
-#include "editor/generated/GeneratedWordLists.h"
+#include "editor/highlight/generated/GeneratedWordLists.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NotePadMode.h"
+#include "editor/highlight/NotePadMode.h"
 
 // FElement: 0 markup text, 1 inside a tag, 2 inside a script section;
 // FParseDataString: the terminator of an open here-document.

@@ -1,4 +1,4 @@
-#include "editor/ModeJScript.h"
+#include "editor/highlight/ModeJScript.h"
 
 namespace {
 

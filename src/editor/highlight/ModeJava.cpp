@@ -1,4 +1,4 @@
-#include "editor/ModeJava.h"
+#include "editor/highlight/ModeJava.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor/ModePerl.h"
+#include "editor/highlight/ModePerl.h"
 
 #include <array>
 

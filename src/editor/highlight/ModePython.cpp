@@ -1,4 +1,4 @@
-#include "editor/ModePython.h"
+#include "editor/highlight/ModePython.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor/ModeRuby.h"
+#include "editor/highlight/ModeRuby.h"
 
 namespace {
 

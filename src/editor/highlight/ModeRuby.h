@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ModePython.h"
+#include "editor/highlight/ModePython.h"
 
 class TParserRuby : public TParserPython {
  public:

@@ -1,4 +1,4 @@
-#include "editor/ModeUwsc.h"
+#include "editor/highlight/ModeUwsc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor/ModeVBScript.h"
+#include "editor/highlight/ModeVBScript.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NotePadMode.h"
+#include "editor/highlight/NotePadMode.h"
 
 class TParserVBScript : public TNotePadParser {
  public:

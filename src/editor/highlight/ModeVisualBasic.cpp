@@ -1,4 +1,4 @@
-#include "editor/ModeVisualBasic.h"
+#include "editor/highlight/ModeVisualBasic.h"
 
 namespace {
 

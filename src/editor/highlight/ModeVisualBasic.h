@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ModeVBScript.h"
+#include "editor/highlight/ModeVBScript.h"
 
 class TParserVisualBasic : public TParserVBScript {
  public:

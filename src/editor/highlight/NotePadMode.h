@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/NotePadClasses.h"
-#include "editor/ReserveList.h"
+#include "editor/text/NotePadClasses.h"
+#include "editor/highlight/ReserveList.h"
 
 #include <QString>
 

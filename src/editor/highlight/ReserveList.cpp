@@ -1,4 +1,4 @@
-#include "editor/ReserveList.h"
+#include "editor/highlight/ReserveList.h"
 
 #include "platform/CaseMapping.h"
 

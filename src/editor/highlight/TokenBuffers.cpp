@@ -1,4 +1,4 @@
-#include "editor/TokenBuffers.h"
+#include "editor/highlight/TokenBuffers.h"
 
 #include <cstddef>
 

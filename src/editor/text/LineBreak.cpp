@@ -1,6 +1,6 @@
-#include "editor/LineBreak.h"
+#include "editor/text/LineBreak.h"
 
-#include "editor/CharClass.h"
+#include "editor/highlight/CharClass.h"
 
 #include <array>
 

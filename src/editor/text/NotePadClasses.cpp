@@ -1,4 +1,4 @@
-#include "editor/NotePadClasses.h"
+#include "editor/text/NotePadClasses.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PointerList.h"
+#include "editor/text/PointerList.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "editor/NotePadSearch.h"
+#include "editor/text/NotePadSearch.h"
 
 #include <QChar>
 

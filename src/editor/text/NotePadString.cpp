@@ -1,4 +1,4 @@
-#include "editor/NotePadString.h"
+#include "editor/text/NotePadString.h"
 
 #include <QStringList>
 

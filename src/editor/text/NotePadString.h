@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/NotePadClasses.h"
-#include "editor/StringBuffer.h"
+#include "editor/text/NotePadClasses.h"
+#include "editor/text/StringBuffer.h"
 
 #include <QString>
 

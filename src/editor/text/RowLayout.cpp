@@ -1,8 +1,8 @@
 // Row layout of the text store: the advance of a code unit, columns and
 // pixel offsets, and the soft wrap of logical lines into rows.
-#include "editor/FontMetrics.h"
-#include "editor/LineBreak.h"
-#include "editor/NotePadString.h"
+#include "editor/view/FontMetrics.h"
+#include "editor/text/LineBreak.h"
+#include "editor/text/NotePadString.h"
 
 #include <algorithm>
 

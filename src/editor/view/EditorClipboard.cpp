@@ -1,4 +1,4 @@
-#include "editor/EditorClipboard.h"
+#include "editor/view/EditorClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "editor/FontMetrics.h"
+#include "editor/view/FontMetrics.h"
 
-#include "editor/CharClass.h"
+#include "editor/highlight/CharClass.h"
 
 #include <QFontDatabase>
 #include <QList>

@@ -1,9 +1,9 @@
 // Mouse, panning, input method and drop target of the editing control.
 
-#include "editor/NotePadIMouse.h"
+#include "editor/view/NotePadIMouse.h"
 
-#include "editor/DragDropClasses.h"
-#include "editor/NotePadView.h"
+#include "editor/view/DragDropClasses.h"
+#include "editor/view/NotePadView.h"
 
 #include <QApplication>
 #include <QDrag>

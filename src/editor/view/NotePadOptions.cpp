@@ -1,6 +1,6 @@
-#include "editor/NotePadOptions.h"
+#include "editor/view/NotePadOptions.h"
 
-#include "editor/FontMetrics.h"
+#include "editor/view/FontMetrics.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,7 +1,7 @@
-#include "editor/NotePadPaintRuns.h"
+#include "editor/view/NotePadPaintRuns.h"
 
-#include "editor/CharClass.h"
-#include "editor/NotePadSearch.h"
+#include "editor/highlight/CharClass.h"
+#include "editor/text/NotePadSearch.h"
 
 int TabAdvance(int offset, int tabWidth, int fontWidth) {
   if (tabWidth <= 0)

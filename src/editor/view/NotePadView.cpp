@@ -1,12 +1,12 @@
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
-#include "editor/DragDropClasses.h"
-#include "editor/EditorClipboard.h"
-#include "editor/FontMetrics.h"
-#include "editor/LineParser.h"
-#include "editor/NotePadIMouse.h"
-#include "editor/NotePadSearch.h"
-#include "editor/TokenBuffers.h"
+#include "editor/view/DragDropClasses.h"
+#include "editor/view/EditorClipboard.h"
+#include "editor/view/FontMetrics.h"
+#include "editor/highlight/LineParser.h"
+#include "editor/view/NotePadIMouse.h"
+#include "editor/text/NotePadSearch.h"
+#include "editor/highlight/TokenBuffers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

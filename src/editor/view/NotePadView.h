@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/NotePadMode.h"
-#include "editor/NotePadOptions.h"
-#include "editor/NotePadString.h"
+#include "editor/highlight/NotePadMode.h"
+#include "editor/view/NotePadOptions.h"
+#include "editor/text/NotePadString.h"
 
 #include <QAbstractScrollArea>
 #include <QPixmap>

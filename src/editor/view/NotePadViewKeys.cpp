@@ -1,6 +1,6 @@
 // Keyboard commands, typed characters, the caret and the scroll handlers.
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 // Painting of the editing control.
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
-#include "editor/FontMetrics.h"
-#include "editor/NotePadPaintRuns.h"
-#include "editor/NotePadSearch.h"
-#include "editor/TokenBuffers.h"
+#include "editor/view/FontMetrics.h"
+#include "editor/view/NotePadPaintRuns.h"
+#include "editor/text/NotePadSearch.h"
+#include "editor/highlight/TokenBuffers.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>

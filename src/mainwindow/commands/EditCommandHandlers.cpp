@@ -1,16 +1,16 @@
 // The edit menu, the inserting commands, the select menu's tag commands and
 // the text tools on the main editor.
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/EditCommands.h"
-#include "mainwindow/SelectionCommands.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/commands/EditCommands.h"
+#include "mainwindow/commands/SelectionCommands.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "platform/MessageBox.h"
-#include "tags/CommonClassDlg.h"
-#include "tags/CommonPathDialogs.h"
+#include "tags/values/CommonClassDlg.h"
+#include "tags/values/CommonPathDialogs.h"
 
 #include <QAction>
 #include <QApplication>

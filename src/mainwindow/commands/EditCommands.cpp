@@ -1,4 +1,4 @@
-#include "mainwindow/EditCommands.h"
+#include "mainwindow/commands/EditCommands.h"
 
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"

@@ -1,14 +1,14 @@
 // The main editor's key, mouse and view events, and the highlighting-mode
 // commands.
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
-#include "StatusBar.h"
+#include "mainwindow/frame/StatusBar.h"
 #include "documents/TAppInfo.h"
 #include "documents/TFileBar.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/EditorKeyRouting.h"
-#include "mainwindow/EditorMouse.h"
-#include "mainwindow/HighlightCommands.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/commands/EditorKeyRouting.h"
+#include "mainwindow/commands/EditorMouse.h"
+#include "mainwindow/commands/HighlightCommands.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 

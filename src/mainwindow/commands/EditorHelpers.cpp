@@ -1,11 +1,11 @@
-#include "mainwindow/EditorHelpers.h"
+#include "mainwindow/commands/EditorHelpers.h"
 
 #include "documents/TAppInfo.h"
 #include "documents/TFileControl.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/DynamicMenus.h"
-#include "mainwindow/SmartSelect.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/menus/DynamicMenus.h"
+#include "mainwindow/commands/SmartSelect.h"
+#include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/EditorKeyRouting.h"
+#include "mainwindow/commands/EditorKeyRouting.h"
 
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"

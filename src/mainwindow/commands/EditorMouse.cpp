@@ -1,6 +1,6 @@
-#include "mainwindow/EditorMouse.h"
+#include "mainwindow/commands/EditorMouse.h"
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
 #include "markup/MarkupText.h"

@@ -1,11 +1,11 @@
 // The file menu and the file bar's tab commands, forwarded to the document
 // manager.
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include "documents/TAppInfo.h"
 #include "documents/TFileBar.h"
-#include "mainwindow/FileCommands.h"
-#include "mainwindow/MainMenu.h"
+#include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/menus/MainMenu.h"
 
 #include <QAction>
 #include <QFileDialog>

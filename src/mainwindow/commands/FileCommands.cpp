@@ -1,4 +1,4 @@
-#include "mainwindow/FileCommands.h"
+#include "mainwindow/commands/FileCommands.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "mainwindow/HighlightCommands.h"
+#include "mainwindow/commands/HighlightCommands.h"
 
 #include "platform/IniSettings.h"
 

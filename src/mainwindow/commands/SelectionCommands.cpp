@@ -1,4 +1,4 @@
-#include "mainwindow/SelectionCommands.h"
+#include "mainwindow/commands/SelectionCommands.h"
 
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"

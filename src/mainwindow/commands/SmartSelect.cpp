@@ -1,4 +1,4 @@
-#include "mainwindow/SmartSelect.h"
+#include "mainwindow/commands/SmartSelect.h"
 
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"

@@ -1,11 +1,11 @@
 // The view menu: panes, pages and bars shown and hidden, and the check marks
 // the menu shows when it opens.
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include "checks/HeaderControl.h"
 #include "documents/TSmartView.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/HighlightCommands.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/commands/HighlightCommands.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The view menu's switches that show or hide a part of the window or change
 // how the main editor lays out its text.
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 
 #include <QAction>
 #include <QTabWidget>

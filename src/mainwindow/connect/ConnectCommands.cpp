@@ -1,10 +1,10 @@
 // Connects the editor's events and the menu items of the editor, file, edit,
 // view and selection commands to their handlers.
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
-#include "editor/NotePadView.h"
-#include "mainwindow/KestlineHost.h"
-#include "mainwindow/HighlightCommands.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "mainwindow/commands/HighlightCommands.h"
 
 #include <QAction>
 #include <QLineEdit>

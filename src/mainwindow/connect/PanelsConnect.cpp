@@ -2,12 +2,12 @@
 // window: the picture loader, the markup library's view of the open
 // documents, the restore wizard after an abnormal end, the backup browser and
 // the theme editor.
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
-#include "mainwindow/KestlineHost.h"
+#include "mainwindow/frame/KestlineHost.h"
 #include "markup/HtmlMethod.h"
 #include "panels/TFileLogForm.h"
 #include "panels/TFileRestoreWizardForm.h"

@@ -1,13 +1,13 @@
-#include "mainwindow/ScriptConnect.h"
+#include "mainwindow/connect/ScriptConnect.h"
 
 #include "checks/MultiHistory.h"
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/KestlineHost.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "mainwindow/frame/TKestline.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
-#include "tags/ValueDialogBuiltins.h"
+#include "tags/values/ValueDialogBuiltins.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,13 +1,13 @@
-#include "mainwindow/TagCommandsConnect.h"
+#include "mainwindow/connect/TagCommandsConnect.h"
 
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
-#include "tags/TagCommands.h"
-#include "tags/TagDialogPattern.h"
-#include "tags/TagEnvironment.h"
+#include "tags/commands/TagCommands.h"
+#include "tags/dialogs/TagDialogPattern.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "mainwindow/AboutForm.h"
+#include "mainwindow/frame/AboutForm.h"
 
 #include "documents/TAppInfo.h"
-#include "mainwindow/SplashForm.h"
-#include "mainwindow/TKestline.h"
+#include "mainwindow/frame/SplashForm.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -2,9 +2,9 @@
 // Panels whose tools are filled in by their own code are laid out here empty.
 #include "checks/HeaderControl.h"
 #include "documents/TFileBar.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/StatusBar.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/StatusBar.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "mainwindow/KestlineHost.h"
+#include "mainwindow/frame/KestlineHost.h"
 
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/StatusBar.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/StatusBar.h"
+#include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "mainwindow/MessageDispatch.h"
+#include "mainwindow/frame/MessageDispatch.h"
 
 #include "checks/MultiHistory.h"
 #include "documents/TAppInfo.h"
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
-#include "mainwindow/KestlineHost.h"
-#include "mainwindow/TKestline.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/PrivateMessage.h"
 
 #include <QApplication>

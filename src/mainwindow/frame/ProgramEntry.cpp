@@ -1,4 +1,4 @@
-#include "mainwindow/ProgramEntry.h"
+#include "mainwindow/frame/ProgramEntry.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

@@ -1,4 +1,4 @@
-#include "mainwindow/SettingsFileCheck.h"
+#include "mainwindow/frame/SettingsFileCheck.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/SplashForm.h"
+#include "mainwindow/frame/SplashForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "mainwindow/StatusBar.h"
+#include "mainwindow/frame/StatusBar.h"
 
-#include "mainwindow/IconSet.h"
+#include "mainwindow/menus/IconSet.h"
 
 #include <QMouseEvent>
 #include <QPainter>

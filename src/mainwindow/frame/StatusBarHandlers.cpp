@@ -1,8 +1,8 @@
 #include "documents/TAppInfo.h"
 #include "checks/MultiHistory.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/StatusBar.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/StatusBar.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/LockKeys.h"
 
 #include <QAction>

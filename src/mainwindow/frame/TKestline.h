@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainwindow/IconSet.h"
-#include "mainwindow/MenuHooks.h"
-#include "mainwindow/ToolButtonStates.h"
+#include "mainwindow/menus/IconSet.h"
+#include "mainwindow/menus/MenuHooks.h"
+#include "mainwindow/menus/ToolButtonStates.h"
 #include "platform/IniSettings.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "mainwindow/Timers.h"
+#include "mainwindow/frame/Timers.h"
 
 #include "documents/TAppInfo.h"
 #include "documents/TSmartView.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include <QFrame>
 #include <QTimer>

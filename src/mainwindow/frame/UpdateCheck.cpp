@@ -1,4 +1,4 @@
-#include "mainwindow/UpdateCheck.h"
+#include "mainwindow/frame/UpdateCheck.h"
 
 #include "platform/IniFile.h"
 
@@ -60,8 +60,8 @@ QString VersionUrl(const QString &host) {
 #include "documents/TAppInfo.h"
 #include "documents/TGetInternetData.h"
 #include "documents/TGlobalOutput.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/PrivateMessage.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The designed popups whose items are the file bar's tab commands and the
 // highlighting modes: the file bar's menu, the tab menu and the status bar's
 // mode menu.
-#include "TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
-#include "mainwindow/MainMenu.h"
+#include "mainwindow/menus/MainMenu.h"
 
 #include <QMenu>
 

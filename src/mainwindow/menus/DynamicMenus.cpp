@@ -1,10 +1,10 @@
-#include "mainwindow/DynamicMenus.h"
+#include "mainwindow/menus/DynamicMenus.h"
 
 #include "checks/MultiHistory.h"
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/MainMenu.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/menus/MainMenu.h"
+#include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "script/KlsScript.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/IconSet.h"
+#include "mainwindow/menus/IconSet.h"
 
 #include "platform/AppFolders.h"
 

@@ -1,8 +1,8 @@
-#include "mainwindow/MainMenu.h"
+#include "mainwindow/menus/MainMenu.h"
 
-#include "editor/NotePadView.h"
-#include "mainwindow/ShortcutTable.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/menus/ShortcutTable.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 
 #include <QAction>

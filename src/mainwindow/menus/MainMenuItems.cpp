@@ -1,4 +1,4 @@
-#include "mainwindow/MainMenu.h"
+#include "mainwindow/menus/MainMenu.h"
 
 // The designed tree of the main menu: component names, captions, tags and
 // places. The commands behind the items are connected by their subsystems.

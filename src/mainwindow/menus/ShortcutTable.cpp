@@ -1,6 +1,6 @@
-#include "mainwindow/ShortcutTable.h"
+#include "mainwindow/menus/ShortcutTable.h"
 
-#include "mainwindow/MainMenu.h"
+#include "mainwindow/menus/MainMenu.h"
 #include "platform/IniFile.h"
 
 #include <QAction>

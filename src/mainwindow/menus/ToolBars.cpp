@@ -1,8 +1,8 @@
-#include "mainwindow/ToolBars.h"
+#include "mainwindow/menus/ToolBars.h"
 
 #include "documents/TAppInfo.h"
-#include "mainwindow/MainMenu.h"
-#include "mainwindow/TKestline.h"
+#include "mainwindow/menus/MainMenu.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
 
 #include <QAction>

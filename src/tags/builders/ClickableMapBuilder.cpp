@@ -1,11 +1,11 @@
-#include "tags/ClickableMapBuilder.h"
+#include "tags/builders/ClickableMapBuilder.h"
 
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
-#include "tags/AreaDialog.h"
-#include "tags/TagDialogPattern.h"
-#include "tags/TagEnvironment.h"
-#include "tags/TagPaths.h"
+#include "tags/dialogs/AreaDialog.h"
+#include "tags/dialogs/TagDialogPattern.h"
+#include "tags/commands/TagEnvironment.h"
+#include "tags/commands/TagPaths.h"
 
 #include <QComboBox>
 #include <QFileInfo>

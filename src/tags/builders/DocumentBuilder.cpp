@@ -1,9 +1,9 @@
-#include "tags/DocumentBuilder.h"
+#include "tags/builders/DocumentBuilder.h"
 
 #include "platform/IniSettings.h"
-#include "tags/DialogButtons.h"
-#include "tags/TagDialogPattern.h"
-#include "tags/TagEnvironment.h"
+#include "tags/dialogs/DialogButtons.h"
+#include "tags/dialogs/TagDialogPattern.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>

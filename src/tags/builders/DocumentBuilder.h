@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tags/FormDialog.h"
+#include "tags/dialogs/FormDialog.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "tags/FrameBuilder.h"
+#include "tags/builders/FrameBuilder.h"
 
-#include "tags/DialogButtons.h"
-#include "tags/TagDialogPattern.h"
-#include "tags/TagEnvironment.h"
+#include "tags/dialogs/DialogButtons.h"
+#include "tags/dialogs/TagDialogPattern.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "tags/TableBuilder.h"
+#include "tags/builders/TableBuilder.h"
 
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
-#include "tags/TagEnvironment.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QCursor>
 #include <QFrame>

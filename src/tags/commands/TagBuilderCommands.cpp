@@ -1,12 +1,12 @@
 // The tag commands that open the structure builders and write their lines.
-#include "tags/TagCommands.h"
+#include "tags/commands/TagCommands.h"
 
 #include "markup/HtmlMethod.h"
-#include "tags/ClickableMapBuilder.h"
-#include "tags/DocumentBuilder.h"
-#include "tags/FrameBuilder.h"
-#include "tags/StyleSheetTypeDialog.h"
-#include "tags/TableBuilder.h"
+#include "tags/builders/ClickableMapBuilder.h"
+#include "tags/builders/DocumentBuilder.h"
+#include "tags/builders/FrameBuilder.h"
+#include "tags/dialogs/StyleSheetTypeDialog.h"
+#include "tags/builders/TableBuilder.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,16 +1,16 @@
-#include "tags/TagCommands.h"
+#include "tags/commands/TagCommands.h"
 
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
-#include "tags/CommonValueDialogs.h"
-#include "tags/TagAForm.h"
-#include "tags/TagEnvironment.h"
-#include "tags/TagFontDialogs.h"
-#include "tags/TagFormDialogs.h"
-#include "tags/TagImgForm.h"
-#include "tags/TagInputDialogs.h"
-#include "tags/TagSelectForm.h"
-#include "tags/TagTableDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
+#include "tags/dialogs/TagAForm.h"
+#include "tags/commands/TagEnvironment.h"
+#include "tags/dialogs/TagFontDialogs.h"
+#include "tags/dialogs/TagFormDialogs.h"
+#include "tags/dialogs/TagImgForm.h"
+#include "tags/dialogs/TagInputDialogs.h"
+#include "tags/dialogs/TagSelectForm.h"
+#include "tags/dialogs/TagTableDialogs.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "tags/TagEnvironment.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include "markup/HtmlMethod.h"
 

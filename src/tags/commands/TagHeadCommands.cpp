@@ -1,13 +1,13 @@
 // The tag commands whose dialogs are the head-element, DOCTYPE, AREA and path
 // dialogs.
-#include "tags/TagCommands.h"
+#include "tags/commands/TagCommands.h"
 
 #include "markup/HtmlMethod.h"
-#include "tags/AreaDialog.h"
-#include "tags/CommonPathDialogs.h"
-#include "tags/DoctypeDialog.h"
-#include "tags/HeadElementDialogs.h"
-#include "tags/TagEnvironment.h"
+#include "tags/dialogs/AreaDialog.h"
+#include "tags/values/CommonPathDialogs.h"
+#include "tags/dialogs/DoctypeDialog.h"
+#include "tags/dialogs/HeadElementDialogs.h"
+#include "tags/commands/TagEnvironment.h"
 
 using namespace Qt::StringLiterals;
 

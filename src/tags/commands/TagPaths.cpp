@@ -1,8 +1,8 @@
-#include "tags/TagPaths.h"
+#include "tags/commands/TagPaths.h"
 
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
-#include "tags/TagEnvironment.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "tags/AreaDialog.h"
+#include "tags/dialogs/AreaDialog.h"
 
-#include "tags/TagEnvironment.h"
-#include "tags/TagPaths.h"
+#include "tags/commands/TagEnvironment.h"
+#include "tags/commands/TagPaths.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "tags/DialogButtons.h"
+#include "tags/dialogs/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "tags/DoctypeDialog.h"
+#include "tags/dialogs/DoctypeDialog.h"
 
 #include "markup/MarkupEditor.h"
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
-#include "tags/TagEnvironment.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "tags/FormDialog.h"
+#include "tags/dialogs/FormDialog.h"
 
-#include "tags/TagEnvironment.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "tags/HeadElementDialogs.h"
+#include "tags/dialogs/HeadElementDialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "tags/StyleSheetTypeDialog.h"
+#include "tags/dialogs/StyleSheetTypeDialog.h"
 
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/MessageBox.h"
-#include "tags/DialogButtons.h"
-#include "tags/TagEnvironment.h"
+#include "tags/dialogs/DialogButtons.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
-#include "tags/TagAForm.h"
+#include "tags/dialogs/TagAForm.h"
 
 #include "markup/MarkupEditor.h"
-#include "tags/TagEnvironment.h"
-#include "tags/TagPaths.h"
+#include "tags/commands/TagEnvironment.h"
+#include "tags/commands/TagPaths.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "tags/TagDialogPattern.h"
+#include "tags/dialogs/TagDialogPattern.h"
 
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
-#include "tags/TagEnvironment.h"
-#include "tags/TagPaths.h"
+#include "tags/commands/TagEnvironment.h"
+#include "tags/commands/TagPaths.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

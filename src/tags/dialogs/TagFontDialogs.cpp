@@ -1,9 +1,9 @@
-#include "tags/TagFontDialogs.h"
+#include "tags/dialogs/TagFontDialogs.h"
 
 #include "markup/HtmlMethod.h"
 #include "platform/ScreenScale.h"
-#include "tags/CommonValueDialogs.h"
-#include "tags/TagEnvironment.h"
+#include "tags/values/CommonValueDialogs.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "tags/TagFormDialogs.h"
+#include "tags/dialogs/TagFormDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "tags/TagImgForm.h"
+#include "tags/dialogs/TagImgForm.h"
 
 #include "documents/TAnyPicture.h"
 #include "platform/IniSettings.h"
-#include "tags/TagEnvironment.h"
-#include "tags/TagPaths.h"
+#include "tags/commands/TagEnvironment.h"
+#include "tags/commands/TagPaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tags/TagDialogPattern.h"
+#include "tags/dialogs/TagDialogPattern.h"
 
 class QCheckBox;
 class QComboBox;

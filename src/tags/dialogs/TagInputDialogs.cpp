@@ -1,4 +1,4 @@
-#include "tags/TagInputDialogs.h"
+#include "tags/dialogs/TagInputDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

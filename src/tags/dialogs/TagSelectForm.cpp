@@ -1,6 +1,6 @@
-#include "tags/TagSelectForm.h"
+#include "tags/dialogs/TagSelectForm.h"
 
-#include "tags/TagEnvironment.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QCheckBox>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "tags/TagTableDialogs.h"
+#include "tags/dialogs/TagTableDialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "tags/CommonCNumDlg.h"
+#include "tags/values/CommonCNumDlg.h"
 
 #include "platform/IniSettings.h"
-#include "tags/DialogButtons.h"
+#include "tags/dialogs/DialogButtons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

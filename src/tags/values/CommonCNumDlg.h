@@ -1,7 +1,7 @@
 #pragma once
 // Script call: ShowNumUnitDlg(anchor, explanation, title, value) -> DlgResult, such as "12px"; "" when cancelled.
 
-#include "tags/CommonValueDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
 
 class QComboBox;
 class QLabel;

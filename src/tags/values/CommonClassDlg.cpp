@@ -1,8 +1,8 @@
-#include "tags/CommonClassDlg.h"
+#include "tags/values/CommonClassDlg.h"
 
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
-#include "tags/TagDialogPattern.h"
+#include "tags/dialogs/TagDialogPattern.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 // Script call: ShowClassDlg / ShowIdDlg (anchor, explanation, title, value[, tagName]) -> the chosen name, "" when cancelled.
 
-#include "tags/CommonValueDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
 
 class QCheckBox;
 class QLabel;

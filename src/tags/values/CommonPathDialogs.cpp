@@ -1,8 +1,8 @@
-#include "tags/CommonPathDialogs.h"
+#include "tags/values/CommonPathDialogs.h"
 
-#include "tags/DialogButtons.h"
-#include "tags/TagDialogPattern.h"
-#include "tags/TagPaths.h"
+#include "tags/dialogs/DialogButtons.h"
+#include "tags/dialogs/TagDialogPattern.h"
+#include "tags/commands/TagPaths.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 // Script call: ShowFilePathDlg / ShowPicPathDlg (anchor, explanation, title, value) -> a path relative to the active document, "" when cancelled.
 
-#include "tags/CommonValueDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
 
 #include <QPoint>
 

@@ -1,13 +1,13 @@
-#include "tags/CommonValueDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
 
-#include "tags/DialogButtons.h"
+#include "tags/dialogs/DialogButtons.h"
 
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
-#include "tags/TagEnvironment.h"
-#include "tags/TagPaths.h"
+#include "tags/commands/TagEnvironment.h"
+#include "tags/commands/TagPaths.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

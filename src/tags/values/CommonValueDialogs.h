@@ -1,9 +1,9 @@
 #pragma once
 // Script call: ShowStrDlg / ShowNumDlg / ShowJavaFuncDlg / ShowFontDlg (anchor, explanation, title, value) -> DlgResult, "" when cancelled.
 
-#include "tags/TagEnvironment.h"
+#include "tags/commands/TagEnvironment.h"
 
-#include "tags/FormDialog.h"
+#include "tags/dialogs/FormDialog.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "tags/ValueDialogBuiltins.h"
+#include "tags/values/ValueDialogBuiltins.h"
 
-#include "tags/CommonCNumDlg.h"
-#include "tags/CommonClassDlg.h"
-#include "tags/CommonPathDialogs.h"
-#include "tags/CommonValueDialogs.h"
+#include "tags/values/CommonCNumDlg.h"
+#include "tags/values/CommonClassDlg.h"
+#include "tags/values/CommonPathDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "editor/CharClass.h"
+#include "editor/highlight/CharClass.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "HighlightTestSupport.h"
 
-#include "editor/NotePadString.h"
-#include "editor/TokenBuffers.h"
+#include "editor/text/NotePadString.h"
+#include "editor/highlight/TokenBuffers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/CharClass.h"
-#include "editor/LineParser.h"
+#include "editor/highlight/CharClass.h"
+#include "editor/highlight/LineParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "HighlightTestSupport.h"
 
-#include "editor/CharClass.h"
-#include "editor/FontMetrics.h"
-#include "editor/NotePadString.h"
+#include "editor/highlight/CharClass.h"
+#include "editor/view/FontMetrics.h"
+#include "editor/text/NotePadString.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "editor/NotePadMode.h"
-#include "editor/ReserveList.h"
-#include "editor/generated/GeneratedWordLists.h"
+#include "editor/highlight/NotePadMode.h"
+#include "editor/highlight/ReserveList.h"
+#include "editor/highlight/generated/GeneratedWordLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/NotePadClasses.h"
+#include "editor/text/NotePadClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TextStoreRows.h"
-#include "editor/FontMetrics.h"
-#include "editor/NotePadString.h"
+#include "editor/view/FontMetrics.h"
+#include "editor/text/NotePadString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/PointerList.h"
+#include "editor/text/PointerList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TextStoreRows.h"
-#include "editor/FontMetrics.h"
-#include "editor/LineBreak.h"
-#include "editor/NotePadString.h"
+#include "editor/view/FontMetrics.h"
+#include "editor/text/LineBreak.h"
+#include "editor/text/NotePadString.h"
 
 #include <gtest/gtest.h>
 

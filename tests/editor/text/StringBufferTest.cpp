@@ -1,4 +1,4 @@
-#include "editor/StringBuffer.h"
+#include "editor/text/StringBuffer.h"
 
 #include <gtest/gtest.h>
 

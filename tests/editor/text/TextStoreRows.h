@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NotePadString.h"
+#include "editor/text/NotePadString.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "editor/DragDropClasses.h"
+#include "editor/view/DragDropClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/EditorClipboard.h"
-#include "editor/FontMetrics.h"
+#include "editor/view/EditorClipboard.h"
+#include "editor/view/FontMetrics.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>

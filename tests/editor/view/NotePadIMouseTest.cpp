@@ -1,6 +1,6 @@
-#include "NotePadTestSupport.h"
+#include "editor/NotePadTestSupport.h"
 
-#include "editor/NotePadIMouse.h"
+#include "editor/view/NotePadIMouse.h"
 
 #include <QDrag>
 #include <QInputMethodEvent>

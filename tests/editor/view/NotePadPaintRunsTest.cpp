@@ -1,6 +1,6 @@
-#include "editor/NotePadPaintRuns.h"
+#include "editor/view/NotePadPaintRuns.h"
 
-#include "editor/NotePadSearch.h"
+#include "editor/text/NotePadSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "NotePadTestSupport.h"
+#include "editor/NotePadTestSupport.h"
 
 #include <QClipboard>
 #include <QScrollBar>

@@ -1,11 +1,11 @@
 // The editor, file, edit, view and selection commands in the real window,
 // offscreen: reached through their menu items and the editor's events.
-#include "CommandsTestSupport.h"
+#include "mainwindow/CommandsTestSupport.h"
 #include "documents/TAppInfo.h"
 #include "documents/TSmartView.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/StatusBar.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/StatusBar.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "mainwindow/EditCommands.h"
+#include "mainwindow/commands/EditCommands.h"
 
-#include "CommandsTestSupport.h"
+#include "mainwindow/CommandsTestSupport.h"
 #include "markup/HtmlMethod.h"
 
 using namespace EditCommands;

@@ -1,9 +1,9 @@
-#include "mainwindow/EditorHelpers.h"
+#include "mainwindow/commands/EditorHelpers.h"
 
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
 
 #include <QApplication>

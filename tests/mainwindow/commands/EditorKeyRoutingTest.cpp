@@ -1,6 +1,6 @@
-#include "mainwindow/EditorKeyRouting.h"
+#include "mainwindow/commands/EditorKeyRouting.h"
 
-#include "CommandsTestSupport.h"
+#include "mainwindow/CommandsTestSupport.h"
 #include "markup/HtmlMethod.h"
 
 #include <vector>

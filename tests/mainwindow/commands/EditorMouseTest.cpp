@@ -1,6 +1,6 @@
-#include "mainwindow/EditorMouse.h"
+#include "mainwindow/commands/EditorMouse.h"
 
-#include "CommandsTestSupport.h"
+#include "mainwindow/CommandsTestSupport.h"
 #include "markup/HtmlMethod.h"
 
 using namespace EditorMouse;

@@ -1,6 +1,6 @@
-#include "mainwindow/FileCommands.h"
+#include "mainwindow/commands/FileCommands.h"
 
-#include "CommandsTestSupport.h"
+#include "mainwindow/CommandsTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "mainwindow/HighlightCommands.h"
+#include "mainwindow/commands/HighlightCommands.h"
 
-#include "CommandsTestSupport.h"
+#include "mainwindow/CommandsTestSupport.h"
 
 using namespace HighlightCommands;
 using namespace KlCommandsTest;

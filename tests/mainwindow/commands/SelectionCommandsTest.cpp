@@ -1,6 +1,6 @@
-#include "mainwindow/SelectionCommands.h"
+#include "mainwindow/commands/SelectionCommands.h"
 
-#include "CommandsTestSupport.h"
+#include "mainwindow/CommandsTestSupport.h"
 
 #include <functional>
 

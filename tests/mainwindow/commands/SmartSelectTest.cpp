@@ -1,8 +1,8 @@
-#include "mainwindow/SmartSelect.h"
+#include "mainwindow/commands/SmartSelect.h"
 
 #include "common/TestSupport.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
 

@@ -1,11 +1,11 @@
 // The panels and tools the main window opens: reached from their menu items
 // and, for the restore wizard, from the start after an abnormal end.
-#include "../common/TestSupport.h"
+#include "common/TestSupport.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "panels/TFileLogForm.h"
 #include "panels/TFileRestoreWizardForm.h"

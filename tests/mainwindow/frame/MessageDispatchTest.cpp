@@ -1,4 +1,4 @@
-#include "mainwindow/MessageDispatch.h"
+#include "mainwindow/frame/MessageDispatch.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "../common/TestSupport.h"
-#include "mainwindow/ProgramEntry.h"
+#include "common/TestSupport.h"
+#include "mainwindow/frame/ProgramEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>

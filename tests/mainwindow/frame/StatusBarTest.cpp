@@ -1,6 +1,6 @@
-#include "../common/TestSupport.h"
-#include "mainwindow/StatusBar.h"
-#include "mainwindow/TKestline.h"
+#include "common/TestSupport.h"
+#include "mainwindow/frame/StatusBar.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include <QPixmap>
 

@@ -1,16 +1,16 @@
-#include "mainwindow/TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/AboutForm.h"
-#include "mainwindow/IconSet.h"
-#include "mainwindow/KestlineHost.h"
-#include "mainwindow/SplashForm.h"
-#include "mainwindow/StatusBar.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/AboutForm.h"
+#include "mainwindow/menus/IconSet.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "mainwindow/frame/SplashForm.h"
+#include "mainwindow/frame/StatusBar.h"
 #include "platform/IniFile.h"
 
 #include <QClipboard>

@@ -1,5 +1,5 @@
-#include "../common/TestSupport.h"
-#include "mainwindow/Timers.h"
+#include "common/TestSupport.h"
+#include "mainwindow/frame/Timers.h"
 #include "platform/IniSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "mainwindow/UpdateCheck.h"
+#include "mainwindow/frame/UpdateCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "mainwindow/DynamicMenus.h"
+#include "mainwindow/menus/DynamicMenus.h"
 
 #include "checks/MultiHistory.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
-#include "mainwindow/MainMenu.h"
-#include "mainwindow/TKestline.h"
+#include "mainwindow/menus/MainMenu.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 

@@ -1,7 +1,7 @@
-#include "mainwindow/MainMenu.h"
+#include "mainwindow/menus/MainMenu.h"
 
 #include "common/TestSupport.h"
-#include "mainwindow/TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 
 #include <QAction>
 #include <QActionGroup>

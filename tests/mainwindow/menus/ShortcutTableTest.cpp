@@ -1,7 +1,7 @@
-#include "mainwindow/ShortcutTable.h"
+#include "mainwindow/menus/ShortcutTable.h"
 
 #include "common/TestSupport.h"
-#include "mainwindow/TKestline.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "mainwindow/ToolButtonStates.h"
+#include "mainwindow/menus/ToolButtonStates.h"
 
 #include "common/TestSupport.h"
-#include "editor/NotePadView.h"
-#include "mainwindow/TKestline.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
 
 #include <QAction>

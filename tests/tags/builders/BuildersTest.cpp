@@ -1,11 +1,11 @@
-#include "../common/TestSupport.h"
-#include "TagsTestSupport.h"
+#include "common/TestSupport.h"
+#include "tags/TagsTestSupport.h"
 #include "platform/IniSettings.h"
 #include "markup/MarkupEditor.h"
-#include "tags/DocumentBuilder.h"
-#include "tags/FrameBuilder.h"
-#include "tags/StyleSheetTypeDialog.h"
-#include "tags/TableBuilder.h"
+#include "tags/builders/DocumentBuilder.h"
+#include "tags/builders/FrameBuilder.h"
+#include "tags/dialogs/StyleSheetTypeDialog.h"
+#include "tags/builders/TableBuilder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

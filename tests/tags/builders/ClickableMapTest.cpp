@@ -1,8 +1,8 @@
-#include "../common/TestSupport.h"
-#include "TagsTestSupport.h"
+#include "common/TestSupport.h"
+#include "tags/TagsTestSupport.h"
 #include "platform/IniSettings.h"
-#include "tags/AreaDialog.h"
-#include "tags/ClickableMapBuilder.h"
+#include "tags/dialogs/AreaDialog.h"
+#include "tags/builders/ClickableMapBuilder.h"
 
 #include <QComboBox>
 #include <QLabel>

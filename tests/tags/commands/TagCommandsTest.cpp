@@ -1,11 +1,11 @@
-#include "TagDialogTestSupport.h"
-#include "editor/NotePadView.h"
+#include "tags/TagDialogTestSupport.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
-#include "tags/CommonValueDialogs.h"
-#include "tags/TagCommands.h"
-#include "tags/TagSelectForm.h"
-#include "tags/TagTableDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
+#include "tags/commands/TagCommands.h"
+#include "tags/dialogs/TagSelectForm.h"
+#include "tags/dialogs/TagTableDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "TagDialogTestSupport.h"
+#include "tags/TagDialogTestSupport.h"
 #include "markup/HtmlMethod.h"
-#include "tags/CommonPathDialogs.h"
-#include "tags/DoctypeDialog.h"
-#include "tags/HeadElementDialogs.h"
-#include "tags/TableBuilder.h"
-#include "tags/TagCommands.h"
+#include "tags/values/CommonPathDialogs.h"
+#include "tags/dialogs/DoctypeDialog.h"
+#include "tags/dialogs/HeadElementDialogs.h"
+#include "tags/builders/TableBuilder.h"
+#include "tags/commands/TagCommands.h"
 
 #include <QApplication>
 #include <QPointer>

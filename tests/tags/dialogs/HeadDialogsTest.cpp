@@ -1,11 +1,11 @@
-#include "../common/TestSupport.h"
-#include "TagsTestSupport.h"
+#include "common/TestSupport.h"
+#include "tags/TagsTestSupport.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
-#include "tags/AreaDialog.h"
-#include "tags/DoctypeDialog.h"
-#include "tags/HeadElementDialogs.h"
+#include "tags/dialogs/AreaDialog.h"
+#include "tags/dialogs/DoctypeDialog.h"
+#include "tags/dialogs/HeadElementDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "../common/TestSupport.h"
-#include "tags/TagDialogPattern.h"
-#include "tags/TagEnvironment.h"
+#include "common/TestSupport.h"
+#include "tags/dialogs/TagDialogPattern.h"
+#include "tags/commands/TagEnvironment.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

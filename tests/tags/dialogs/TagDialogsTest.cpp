@@ -1,11 +1,11 @@
-#include "TagDialogTestSupport.h"
-#include "tags/TagAForm.h"
-#include "tags/TagFontDialogs.h"
-#include "tags/TagFormDialogs.h"
-#include "tags/TagImgForm.h"
-#include "tags/TagInputDialogs.h"
-#include "tags/TagSelectForm.h"
-#include "tags/TagTableDialogs.h"
+#include "tags/TagDialogTestSupport.h"
+#include "tags/dialogs/TagAForm.h"
+#include "tags/dialogs/TagFontDialogs.h"
+#include "tags/dialogs/TagFormDialogs.h"
+#include "tags/dialogs/TagImgForm.h"
+#include "tags/dialogs/TagInputDialogs.h"
+#include "tags/dialogs/TagSelectForm.h"
+#include "tags/dialogs/TagTableDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "../common/TestSupport.h"
-#include "TagsTestSupport.h"
+#include "common/TestSupport.h"
+#include "tags/TagsTestSupport.h"
 #include "platform/IniSettings.h"
-#include "tags/CommonClassDlg.h"
+#include "tags/values/CommonClassDlg.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

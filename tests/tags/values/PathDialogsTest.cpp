@@ -1,6 +1,6 @@
-#include "../common/TestSupport.h"
-#include "TagsTestSupport.h"
-#include "tags/CommonPathDialogs.h"
+#include "common/TestSupport.h"
+#include "tags/TagsTestSupport.h"
+#include "tags/values/CommonPathDialogs.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "../common/TestSupport.h"
-#include "TagsTestSupport.h"
+#include "common/TestSupport.h"
+#include "tags/TagsTestSupport.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
-#include "tags/CommonCNumDlg.h"
-#include "tags/CommonValueDialogs.h"
-#include "tags/TagEnvironment.h"
-#include "tags/ValueDialogBuiltins.h"
+#include "tags/values/CommonCNumDlg.h"
+#include "tags/values/CommonValueDialogs.h"
+#include "tags/commands/TagEnvironment.h"
+#include "tags/values/ValueDialogBuiltins.h"
 
 #include <QComboBox>
 #include <QLabel>

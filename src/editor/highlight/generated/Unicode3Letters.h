@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CharClass.h"
+#include "editor/highlight/CharClass.h"
 
 #include <span>
 
