@@ -342,10 +342,6 @@ void TKestline::QuickSearchBoxChange() {
   Memo->SetSearchText(QuickSearchBox->text());
 }
 
-void TKestline::QuickSearchBoxRightButtonClick() {
-  Memo->SetSearchText(QuickSearchBox->text());
-}
-
 void TKestline::ConvertSelectionClick(int conversion) {
   OnMemo(Memo, [conversion](TMarkupEditor &editor) {
     SelectionCommands::ConvertSelection(editor, SelectionCommands::TConversion(conversion));

@@ -2,6 +2,7 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "checks/Search.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -218,6 +219,7 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
@@ -580,6 +582,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectCheckCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {
