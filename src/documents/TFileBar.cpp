@@ -236,7 +236,10 @@ void TFileBar::leaveEvent(QEvent *) {
 }
 
 void TFileBar::wheelEvent(QWheelEvent *event) {
-  SetPosition(FPosition - event->angleDelta().y() / 4 - event->angleDelta().x() / 4);
+  const int requested = -event->angleDelta().y() / 4 - event->angleDelta().x() / 4;
+  if (requested == 0)
+    return;
+  SetPosition(FPosition + (ScrollStep ? ScrollStep(requested, event->modifiers()) : requested));
 }
 
 void TFileBar::StartDrag(int index) {

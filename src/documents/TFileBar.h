@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ class TFileBar : public QWidget {
   // Horizontal scrolling of the buttons (there is no separate scroller).
   int Position() const { return FPosition; }
   void SetPosition(int position);
+  // The step of one wheel turn toward `requested` (negative: left); unset, the
+  // wheel's own distance.
+  std::function<int(int requested, Qt::KeyboardModifiers shift)> ScrollStep;
   // Width kept free for the scroll arrows; 0 here, the bar scrolls by wheel.
   int ButtonSize() const { return 0; }
   int HotIndex() const { return FHotIndex; }

@@ -259,6 +259,7 @@ void TNotePad::mouseDoubleClickEvent(QMouseEvent *event) {
     return;
   FAfterDoubleClicked = true;
   FMouseCaptured = true;
+  FDblClickShift = event->modifiers();
   const TMouseHit hit = HitTest(point);
   if (hit.RawRecord > LastRecord() || hit.PastEnd)
     return;

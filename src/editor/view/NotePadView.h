@@ -217,6 +217,9 @@ class TNotePad : public QAbstractScrollArea {
   TMouseEvent OnMouseUp;
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
+  // The Shift, Ctrl and Alt keys held at the last double-click, for the
+  // OnDblClick handler.
+  Qt::KeyboardModifiers DblClickShift() const { return FDblClickShift; }
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TMouseWheelUpDownEvent OnMouseWheelDown;
@@ -366,6 +369,7 @@ class TNotePad : public QAbstractScrollArea {
   bool FDoubleClicked = false;
   bool FLineSelecting = false;
   bool FAfterDoubleClicked = false;
+  Qt::KeyboardModifiers FDblClickShift;
 
   bool FMouseCaptured = false;
   QTimer FHoverTimer;

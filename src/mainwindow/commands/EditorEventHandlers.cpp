@@ -83,7 +83,7 @@ void TKestline::MemoMouseDown(TNotePad *, Qt::MouseButton button, Qt::KeyboardMo
 }
 
 void TKestline::MemoDblClick(TNotePad *) {
-  SmartSelectAtCaret(Memo, Qt::NoModifier);
+  SmartSelectAtCaret(Memo, Memo->DblClickShift());
 }
 
 void TKestline::MemoMouseWheel(TNotePad *, Qt::KeyboardModifiers shift, int delta, QPoint,

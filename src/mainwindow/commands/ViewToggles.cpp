@@ -88,6 +88,7 @@ void TKestline::A1Click() {
 
 // The window's own commands that are not tied to a subsystem's engine.
 void TKestline::ConnectWindowCommands() {
+  CreateEncodingMenus();
   const std::pair<const char *, void (TKestline::*)()> commands[] = {
       {"Reopen", &TKestline::ReopenClick},
       {"Reopen2", &TKestline::Reopen2Click},
@@ -104,4 +105,7 @@ void TKestline::ConnectWindowCommands() {
   };
   for (const auto &[name, handler] : commands)
     ConnectMenuItem(QString::fromLatin1(name), [this, handler] { (this->*handler)(); });
+  // The home page is a setting, empty by default: without it there is nothing to open.
+  if (!HomepageAddress().isEmpty())
+    ConnectMenuItem(QStringLiteral("OpenHomepage"), [this] { OpenHomepageClick(); });
 }

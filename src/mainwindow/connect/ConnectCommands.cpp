@@ -2,6 +2,7 @@
 // view and selection commands to their handlers.
 #include "mainwindow/frame/TKestline.h"
 
+#include "documents/TFileBar.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/commands/HighlightCommands.h"
@@ -194,6 +195,11 @@ void TKestline::ConnectCommands() {
   connect(QuickSearchBox, &QLineEdit::textChanged, this, [this] { QuickSearchBoxChange(); });
   connect(QuickSearchBox, &QLineEdit::returnPressed, this,
           [this] { QuickSearchBoxRightButtonClick(); });
+  // A wheel turn moves the tabs by the file bar's own step: 15 pixels, half
+  // the view with Shift.
+  FileBar->ScrollStep = [this](int requested, Qt::KeyboardModifiers shift) {
+    return FileBarScrollerScroll(requested, shift);
+  };
   FileBarScroller->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FileBarScroller, &QWidget::customContextMenuRequested, this, [this](QPoint point) {
     bool handled = false;

@@ -71,7 +71,8 @@ void TAboutForm::FormShow() {
   const int state = Kestline ? Kestline->UpdateState : -1;
   OtherInfo->setText(DpiText(Kestline ? Kestline->ScaleX(100) : 100));
   CurrentVersionStatus->setText(StatusText(state));
-  UpdateNowButton->setVisible(state != 0);
+  // Without a home page to go to, the button would only close the window.
+  UpdateNowButton->setVisible(state != 0 && Kestline && !Kestline->HomepageAddress().isEmpty());
 }
 
 void TAboutForm::UpdateNowButtonClick() {

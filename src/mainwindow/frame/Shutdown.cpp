@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSplitter>
 #include <QTabWidget>
+
+#include <cmath>
 #include <QToolBar>
 
 namespace {
@@ -114,7 +116,9 @@ void TKestline::FormClose() {
   WriteFlag(*this, "LOCATIONBAR", "Visible", LocationBarContainerPanel->isVisibleTo(this));
   WriteFlag(*this, "MULTIHISTORY", "Visible", MultiHistoryView->isVisibleTo(this));
   WriteFlag(*this, "BROWSER", "Visible", PreviewWholePanel->isVisibleTo(this));
-  WriteInt(*this, "BROWSER", "Width", PreviewWholePanel->width());
+  // The width is read scaled to the screen; it is kept unscaled, so that it
+  // does not grow at every start on a scaled screen.
+  WriteInt(*this, "BROWSER", "Width", int(std::lround(PreviewWholePanel->width() / DpiScaleX)));
   WriteInt(*this, "BROWSER", "Resolution", PreviewResolution);
   WriteInt(*this, "BROWSER", "ZoomType", PreviewZoomType);
   WriteInt(*this, "BROWSER", "ZoomPercentile", PreviewZoom::PercentileOf(PreviewZoomFactor));

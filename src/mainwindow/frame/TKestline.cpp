@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <QUrl>
 #include <QTreeView>
 
 TKestline *Kestline = nullptr;
@@ -574,7 +575,20 @@ void TKestline::AboutClick() {
   about->show();
 }
 
-void TKestline::OpenHomepageClick() {}
+QString TKestline::HomepageAddress() const {
+  const QString address =
+      ReadIniString(IniName, QStringLiteral("Network"), QStringLiteral("Homepage"), QString()).trimmed();
+  const QUrl url(address);
+  return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+             ? address
+             : QString();
+}
+
+void TKestline::OpenHomepageClick() {
+  const QString address = HomepageAddress();
+  if (!address.isEmpty())
+    ShellOpen(this, address, QString());
+}
 
 void TKestline::BuildMainMenuAndToolBars() {
   CreateMainMenu();

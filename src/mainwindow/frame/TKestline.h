@@ -181,6 +181,8 @@ class TKestline : public QMainWindow {
   // About window and the version check.
   void AboutClick();
   void OpenHomepageClick();
+  // [Network] Homepage when it is a web address, else empty (the default).
+  QString HomepageAddress() const;
   void StartUpdateCheck();
   void AbortUpdateCheck();
   void OnUpdateCheckFinished(bool succeeded, const QString &noticeFile);
@@ -507,6 +509,13 @@ class TKestline : public QMainWindow {
   void HideAllToolsClick();
   void A1Click();
   void ConnectWindowCommands();
+  // The status bar's encoding and line-break menus (tags as in EncodingCommands).
+  void CreateEncodingMenus();
+  void SaveAsSjisClick(int tag);
+  void SaveCharCodePopup();
+  void ReadAsSjisClick(int tag);
+  void ReadCharCodePopup();
+  void LineBreakCRLFClick(int tag);
 
   // Menus, tool bars, shortcuts and helpers
   TMenuHooks MenuHooks;

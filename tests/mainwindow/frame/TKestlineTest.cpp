@@ -270,6 +270,15 @@ TEST(TKestline, AboutWindowTexts) {
     about.FormShow();
     EXPECT_EQ(about.CurrentVersionStatus->text(), TAboutForm::StatusText(state));
     EXPECT_EQ(about.SnVersion->text(), "5.22");
+    // Without a home page address the button would only close the window.
+    EXPECT_FALSE(about.UpdateNowButton->isVisibleTo(&about));
+  }
+  window.WriteIniString("Kestline.ini", "Network", "Homepage", "https://kestline.invalid/");
+  for (int state : {-1, 0, 1}) {
+    window.UpdateState = state;
+    TAboutForm about(&window);
+    about.setAttribute(Qt::WA_DeleteOnClose, false);
+    about.FormShow();
     EXPECT_EQ(about.UpdateNowButton->isVisibleTo(&about), state != 0);
   }
   EXPECT_EQ(TAboutForm::StatusText(-1), "ネットワーク機能がオフのため、最新バージョンを確認できません。");

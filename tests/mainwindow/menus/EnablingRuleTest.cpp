@@ -61,9 +61,10 @@ TEST(EnablingRule, OpeningMenusKeepsUnhandledItemsDisabled) {
   KlTest::TempDataFolder data;
   TKestline window;
   window.show();
-  for (const char *name : {"FileMenu", "EditMenu", "SelectMenu", "ShowMenu", "BrowseMenu",
-                           "BasePreviewMenu", "BasePanelSwitchMenu", "BaseSearchMenu",
-                           "BaseHtmlMenu", "BaseCssMenu", "BaseScriptMenu", "BaseSettingsMenu"}) {
+  for (const char *name :
+       {"FileMenu", "EditMenu", "SelectMenu", "ShowMenu", "BrowseMenu", "BasePreviewMenu",
+        "BasePanelSwitchMenu", "BaseSearchMenu", "BaseHtmlMenu", "BaseCssMenu", "BaseScriptMenu",
+        "BaseSettingsMenu", "SaveCharCode", "ReadCharCode", "LineBreakTypeMenu", "FileTabMenu"}) {
     QMenu *menu = window.findChild<QMenu *>(QString::fromLatin1(name));
     ASSERT_TRUE(menu) << name;
     emit menu->aboutToShow();

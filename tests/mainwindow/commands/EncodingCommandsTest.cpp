@@ -1,0 +1,128 @@
+// The status bar's encoding and line-break menus on a real window: what the
+// next save writes after choosing an item, and which item the menus mark.
+#include "common/TestSupport.h"
+#include "documents/TAppInfo.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QAction *Item(TKestline &window, const char *name) {
+  return window.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// Opens a UTF-8 file holding `text` in a window.
+struct TOpenDocument {
+  KlTest::TempDataFolder Data;
+  TKestline Window;
+  QString Path = Data.FilePath("page.html");
+  explicit TOpenDocument(const QString &text) {
+    WriteBytes(Path, text.toUtf8());
+    Window.OpenFile(Path, 2);
+  }
+  void SaveAndExpect(const QByteArray &bytes) {
+    Window.AppInfo->SaveTab(Window.AppInfo->GetActiveTab());
+    EXPECT_EQ(ReadBytes(Path).toHex(' '), bytes.toHex(' '));
+  }
+};
+
+}  // namespace
+
+TEST(EncodingCommands, SaveItemsChooseWhatTheNextSaveWrites) {
+  struct TCase {
+    const char *Item;
+    const char *Text;
+    QByteArray Bytes;
+  };
+  const TCase cases[] = {
+      {"SaveAsSjis", "あ", QByteArray("\x82\xa0")},
+      {"SaveAsEucjp", "あ", QByteArray("\xa4\xa2")},
+      {"SaveAsJis", "あ", QByteArray("\x1b\x24\x42\x24\x22\x1b\x28\x42")},
+      {"SaveAsUtf8", "あ", QByteArray("\xe3\x81\x82")},
+      {"SaveAsUtf8bom", "あ", QByteArray("\xef\xbb\xbf\xe3\x81\x82")},
+      {"SaveAsUnicode", "あ", QByteArray("\xff\xfe\x42\x30", 4)},
+      {"SaveAsBigEndian", "あ", QByteArray("\xfe\xff\x30\x42", 4)},
+      {"SaveAsEucKr", "가", QByteArray("\xb0\xa1")},
+      {"SaveAs1251", "Ж", QByteArray("\xc6")},
+  };
+  for (const TCase &c : cases) {
+    TOpenDocument document{QString::fromUtf8(c.Text)};
+    QAction *item = Item(document.Window, c.Item);
+    ASSERT_TRUE(item && item->isEnabled()) << c.Item;
+    item->trigger();
+    // Choosing an encoding marks the document modified although the text is the same.
+    EXPECT_TRUE(document.Window.AppInfo->GetActiveTab()->Modified) << c.Item;
+    document.SaveAndExpect(c.Bytes);
+  }
+}
+
+// The line-break items say what they write: CR is the old Mac line end, LF the UNIX one.
+TEST(EncodingCommands, LineBreakItemsWriteTheirLineEnds) {
+  struct TCase {
+    const char *Item;
+    const char *Caption;
+    QByteArray Bytes;
+  };
+  const TCase cases[] = {
+      {"LineBreakCRLF", "CR+LF (Windows)", "a\r\nb"},
+      {"LineBreakCR", "CR (Mac)", "a\rb"},
+      {"LineBreakLF", "LF (UNIX)", "a\nb"},
+  };
+  for (const TCase &c : cases) {
+    TOpenDocument document{QStringLiteral("a\nb")};
+    QAction *item = Item(document.Window, c.Item);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QString::fromUtf8(c.Caption));
+    item->trigger();
+    document.SaveAndExpect(c.Bytes);
+  }
+}
+
+// The read menu marks the encoding the file was read in, not the one chosen
+// for the next save.
+TEST(EncodingCommands, ReadMenuMarksTheCodeTheFileWasReadIn) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  const QString path = data.FilePath("euc.html");
+  WriteBytes(path, QByteArray("<p>\xa4\xb3\xa4\xf3\xa4\xcb\xa4\xc1\xa4\xcf</p>"));
+  window.OpenFile(path, 2);
+  ASSERT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcEUC);
+  Item(window, "SaveAsUtf8")->trigger();
+  QMenu *read = window.findChild<QMenu *>(QStringLiteral("ReadCharCode"));
+  emit read->aboutToShow();
+  EXPECT_TRUE(Item(window, "ReadAsEucjp")->isChecked());
+  EXPECT_FALSE(Item(window, "ReadAsUtf8")->isChecked());
+  QMenu *save = window.findChild<QMenu *>(QStringLiteral("SaveCharCode"));
+  emit save->aboutToShow();
+  EXPECT_TRUE(Item(window, "SaveAsUtf8")->isChecked());
+}
+
+// Reading again in another encoding replaces the text with the file's bytes
+// decoded that way.
+TEST(EncodingCommands, ReadItemReloadsInTheChosenEncoding) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  const QString path = data.FilePath("sjis.txt");
+  WriteBytes(path, QByteArray("\x82\xa0"));
+  window.OpenFile(path, 2);
+  Item(window, "ReadAsSjis")->trigger();
+  EXPECT_EQ(window.Memo->Text(), QStringLiteral("あ"));
+  EXPECT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
+}
