@@ -2,6 +2,8 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "css/colors/FavoriteColor.h"
+#include "css/colors/SpoitColorFocusForm.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -19,6 +21,7 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "platform/AppFolders.h"
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
@@ -218,6 +221,7 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  ConnectColorTools();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
@@ -581,6 +585,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectColorCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

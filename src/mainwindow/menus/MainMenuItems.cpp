@@ -419,7 +419,7 @@ std::vector<TMenuItemDef> ToolMenuItems() {
       {"GetID", "IDの挿入(&I)"},
       {"GetPicPath", "画像パスの挿入(&P)"},
       {"GetFilePath", "ファイルパスの挿入(&A)"},
-      {"GetColorCode", "カラーコードの挿入(&O)"},
+      {"GetColorCode", "カラーコードの挿入(&C)"},
       {"InsertDate", "日付の挿入(&D)"},
       {"InsertTime", "時刻の挿入(&T)"},
   };
