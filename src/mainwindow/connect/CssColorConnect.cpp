@@ -86,19 +86,16 @@ void TKestline::ConnectColorTools() {
 
 // Once the main menu and the standard tool bar exist.
 void TKestline::ConnectColorCommands() {
-  for (const char *item : {"GetColorCode", "BaseInsertColorCode"})
-    ConnectMenuItem(QString::fromLatin1(item), [this] { GetColorCodeClick(); });
-  for (const char *item : {"ShowSwatch", "BaseShowSwatch"})
-    ConnectMenuItem(QString::fromLatin1(item), [this] { ShowSwatchClick(); });
+  ConnectMenuItem(u"GetColorCode"_s, [this] { GetColorCodeClick(); });
+  ConnectMenuItem(u"ShowSwatch"_s, [this] { ShowSwatchClick(); });
   ConnectMenuItem(u"AddColorToFavoriteColor"_s, [this] { AddColorToFavoriteColorClick(); });
+  // The eyedropper works by press, drag and release, which its mouse handlers
+  // take; a click alone reads nothing.
+  ConnectMenuItem(u"BaseSpoitColor"_s, [] {});
   QToolButton *spoit = BaseToolButton(*this, u"BaseSpoitColor"_s);
   SpoitDrag = std::make_unique<TEyedropperDrag>(this, spoit);
-  if (spoit) {
+  if (spoit)
     spoit->installEventFilter(new TSpoitButtonFilter(*this, spoit));
-    spoit->setEnabled(true);
-    if (spoit->defaultAction())
-      spoit->defaultAction()->setEnabled(true);
-  }
 }
 
 // Before the log pane goes: the history is written and nothing logs anymore.

@@ -96,6 +96,11 @@ TEST(CssColorConnect, EyedropperCopiesTheColourUnderThePointer) {
     return image;
   };
   auto window = Start();
+  for (const char *button : {"BaseSpoitColor", "BaseInsertColorCode", "BaseShowSwatch"}) {
+    QAction *action = window->findChild<QAction *>(QString::fromLatin1(button));
+    ASSERT_TRUE(action) << button;
+    EXPECT_TRUE(action->isEnabled()) << button;
+  }
   const QPointF at(3, 3);
   QMouseEvent right(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, {});
   window->BaseSpoitColorMouseDown(&right);
