@@ -2,7 +2,9 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "checks/HtmlValidationSensor.h"
 #include "checks/Search.h"
+#include "checks/SearchSensor.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
