@@ -144,7 +144,6 @@ void TKestline::ConnectCheckCommands() {
     void (TKestline::*Handler)();
   } commands[] = {
       {"FindWords", &TKestline::FindWordsClick},
-      {"BaseSearch", &TKestline::FindWordsClick},
       {"FindNext", &TKestline::FindNextClick},
       {"FindToTop", &TKestline::FindToTopClick},
       {"FindToBottom", &TKestline::FindToBottomClick},
