@@ -218,6 +218,7 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  ConnectFileSelector();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
@@ -581,6 +582,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectFileSelectorCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

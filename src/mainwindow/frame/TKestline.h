@@ -216,6 +216,13 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // File selector and side panels (FileSelectorConnect.cpp): the file
+  // selector with its menu and commands, made with the engines.
+  class TFileSelectorPanels *FileSelectorPanels = nullptr;
+  void ConnectFileSelector();
+  void ConnectFileSelectorCommands();
+  void ReleaseFileSelector();
+
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
 
