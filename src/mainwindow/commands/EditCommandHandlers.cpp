@@ -342,6 +342,3 @@ void TKestline::QuickSearchBoxChange() {
   Memo->SetSearchText(QuickSearchBox->text());
 }
 
-void TKestline::QuickSearchBoxRightButtonClick() {
-  Memo->SetSearchText(QuickSearchBox->text());
-}

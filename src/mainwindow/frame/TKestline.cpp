@@ -2,6 +2,7 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "checks/Search.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -219,6 +220,7 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectFileSelector();
+  ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
@@ -583,6 +585,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectFileSelectorCommands();
+  ConnectCheckCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

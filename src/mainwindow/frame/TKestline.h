@@ -223,6 +223,21 @@ class TKestline : public QMainWindow {
   void ConnectFileSelectorCommands();
   void ReleaseFileSelector();
 
+  // Document checks and search (ChecksConnect.cpp): find and replace, the
+  // repeat commands, the quick search and go to line.
+  std::unique_ptr<class TSearch> Search;
+  void ConnectChecks();
+  void ConnectCheckCommands();
+  void ReleaseChecks();
+  // A replace run is in progress: the caret display waits for its end.
+  bool InReplace() const;
+  void FindWordsClick();
+  void ReplaceWordsClick();
+  void FindNextClick();
+  void FindToTopClick();
+  void FindToBottomClick();
+  void LineJumpClick();
+
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
 
