@@ -472,8 +472,6 @@ void TKestline::ApplyPanelSettings() {
   if (auto *check = qobject_cast<QAbstractButton *>(SearchSensorUpperLowerChar))
     check->setChecked(IniFlag(QStringLiteral("SEARCHSENSOR"), QStringLiteral("UpperLowerChar"), 1));
   ToolPalettePanel->setVisible(IniFlag(QStringLiteral("TOOLPALETTE"), QStringLiteral("Visible"), 1));
-  // The related-files bar appears once the document manager fills it.
-  RelativeFilesPanel->setVisible(false);
 }
 
 void TKestline::CreateNewFileClick() { OpenFile(QStringLiteral("0"), omNewDocument); }
@@ -582,6 +580,7 @@ void TKestline::OpenHomepageClick() {}
 void TKestline::BuildMainMenuAndToolBars() {
   CreateMainMenu();
   ConnectCommands();
+  ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectFileSelectorCommands();
