@@ -157,9 +157,10 @@ bool LiesIn(const QString &document, const QString &folder) {
   return (document + u'/').startsWith(folder + u'/') && document != folder;
 }
 
+// Enabled only while a handler is connected.
 void SetItem(TKestline &form, const char *name, bool enabled) {
   if (QAction *item = form.FindMenuItem(QString::fromLatin1(name)))
-    item->setEnabled(enabled);
+    form.SetCommandEnabled(item, enabled);
 }
 
 }  // namespace
@@ -287,23 +288,29 @@ TFileSelectorRows TFileSelectorPanels::Rows() const {
 void TFileSelectorPanels::CreateToolButtons() {
   QToolBar *bar = FForm.FileSelectorToolBar;
   bar->setIconSize(QSize(16, 16));
+  // A button runs the command of a menu item, whose handler enables it.
   const auto button = [this, bar](const QString &name, int image, const QString &hint,
-                                  const std::function<void()> &click) {
+                                  const char *command, const std::function<void()> &click) {
     QAction *action = bar->addAction(FForm.MiniIcons.Icon(image), hint);
     action->setObjectName(name);
     action->setToolTip(hint);
+    if (*command)
+      SetCommandOf(action, QString::fromLatin1(command));
     connect(action, &QAction::triggered, this, click);
+    action->setEnabled(!*command || FForm.HasHandler(QString::fromLatin1(command)));
     return action;
   };
-  FMoveUp = button(u"MoveUp"_s, 1, u"上のフォルダに移動"_s, [this] { UpDirClick(); });
+  FMoveUp = button(u"MoveUp"_s, 1, u"上のフォルダに移動"_s, "", [this] { UpDirClick(); });
   if (FForm.FolderHistoryPopup)
     FMoveUp->setMenu(FForm.FolderHistoryPopup);
   if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(FMoveUp)))
     tool->setPopupMode(QToolButton::MenuButtonPopup);
   FMoveUp->setEnabled(FForm.CurrentFolder() != MyComputer);
-  button(u"FileSelectorRefresh"_s, 8, u"最新の情報に更新"_s, [this] { RefreshFileSelectorClick(); });
-  button(u"FileSelectorCreateFolder"_s, 2, u"フォルダの作成"_s, [this] { CreateNewDirectoryClick(); });
-  QAction *browse = button(u"FileSelectorBrowse"_s, 5, u"選択ファイルを閲覧"_s,
+  button(u"FileSelectorRefresh"_s, 8, u"最新の情報に更新"_s, "RefreshFileSelector",
+         [this] { RefreshFileSelectorClick(); });
+  button(u"FileSelectorCreateFolder"_s, 2, u"フォルダの作成"_s, "CreateNewDirectory",
+         [this] { CreateNewDirectoryClick(); });
+  QAction *browse = button(u"FileSelectorBrowse"_s, 5, u"選択ファイルを閲覧"_s, "BrowseSelectedFile",
                            [this] { BrowseSelectedFileClick(QString()); });
   browse->setMenu(FileSelectorAdditionalMenu);
   if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(browse)))
