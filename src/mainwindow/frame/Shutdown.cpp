@@ -132,6 +132,7 @@ void TKestline::FormDestroy() {
   MultiHistory.reset();
   SmartView.reset();
   EditorThemes.reset();
+  ReleaseFileSelector();
   ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();

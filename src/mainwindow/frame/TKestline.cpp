@@ -221,6 +221,7 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
@@ -584,6 +585,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }
 

@@ -216,6 +216,13 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // File selector and side panels (FileSelectorConnect.cpp): the file
+  // selector with its menu and commands, made with the engines.
+  class TFileSelectorPanels *FileSelectorPanels = nullptr;
+  void ConnectFileSelector();
+  void ConnectFileSelectorCommands();
+  void ReleaseFileSelector();
+
   // Document checks and search (ChecksConnect.cpp): find and replace, the
   // repeat commands, the quick search and go to line.
   std::unique_ptr<class TSearch> Search;
