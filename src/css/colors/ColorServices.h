@@ -47,6 +47,6 @@ QIcon SmallIcon(int index);
 namespace ColorIcons {
 constexpr int Eyedropper = 138;   // standard list
 constexpr int AddToSwatch = 139;  // standard list
-constexpr int DeleteColor = 140;  // small list
-constexpr int OpenColorSet = 141; // small list
+constexpr int DeleteColor = 150;  // small list
+constexpr int OpenColorSet = 151; // small list
 }  // namespace ColorIcons

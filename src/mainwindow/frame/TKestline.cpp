@@ -2,7 +2,9 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "checks/HtmlValidationSensor.h"
 #include "checks/Search.h"
+#include "checks/SearchSensor.h"
 #include "css/colors/FavoriteColor.h"
 #include "css/colors/SpoitColorFocusForm.h"
 #include "documents/AppInfoDocuments.h"
@@ -223,6 +225,7 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectColorTools();
+  ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
@@ -587,6 +590,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectColorCommands();
+  ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }
 
