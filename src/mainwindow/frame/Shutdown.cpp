@@ -132,10 +132,12 @@ void TKestline::FormDestroy() {
   AbortUpdateCheck();
   if (HtmlMethod)
     HtmlMethod->RecordInsertion = nullptr;
+  ReleaseColorTools();
   GlobalOutput.reset();
   MultiHistory.reset();
   SmartView.reset();
   EditorThemes.reset();
+  ReleaseFileSelector();
   ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();
