@@ -38,6 +38,17 @@ inline QString Marked(const TTextEditor &editor) {
   return text.insert(std::min(anchor, caret), u'[');
 }
 
+inline void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+inline QByteArray ReadBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The Japanese sample page of the markup tests.
 inline QString JapaneseFixture() {
   QFile file(QDir::cleanPath(QStringLiteral(KL_TEST_DATA_DIR "/../../markup/data/sample.html")));

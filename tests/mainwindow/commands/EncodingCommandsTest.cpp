@@ -1,6 +1,7 @@
 // The status bar's encoding and line-break menus on a real window: what the
 // next save writes after choosing an item, and which item the menus mark.
 #include "common/TestSupport.h"
+#include "mainwindow/CommandsTestSupport.h"
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
@@ -13,16 +14,8 @@
 
 namespace {
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using KlCommandsTest::ReadBytes;
+using KlCommandsTest::WriteBytes;
 
 QAction *Item(TKestline &window, const char *name) {
   return window.findChild<QAction *>(QString::fromLatin1(name));

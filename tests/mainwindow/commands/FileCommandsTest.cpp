@@ -10,16 +10,8 @@ using namespace FileCommands;
 
 namespace {
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using KlCommandsTest::ReadBytes;
+using KlCommandsTest::WriteBytes;
 
 TEST(FileCommands, DuplicateNames) {
   QTemporaryDir dir;

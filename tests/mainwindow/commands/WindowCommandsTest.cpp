@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "documents/TFileBar.h"
+#include "mainwindow/CommandsTestSupport.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 #include "mainwindow/menus/MainMenu.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-void WriteText(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+using KlCommandsTest::WriteBytes;
 
 // Runs the tab menu's reload on the tab at `index`.
 void ReloadFromTabMenu(TKestline &window, int index) {
@@ -58,14 +55,14 @@ TEST(WindowCommands, ReloadAfterTheFileChangedOnDisk) {
     KlTest::TempDataFolder data;
     TKestline window;
     const QString path = data.FilePath("page.html");
-    WriteText(path, "first");
+    WriteBytes(path, "first");
     window.OpenFile(path, 2);
     if (c.Edited) {
       window.Memo->SetSelectionStart(5);
       window.Memo->SetSelectedText(QStringLiteral("X"));
       window.AppInfo->GetActiveTab()->Modified = true;
     }
-    WriteText(path, "second");
+    WriteBytes(path, "second");
     KlTest::MessageBoxAnswers answers(c.Answer);
     ReloadFromTabMenu(window, 0);
     EXPECT_EQ(window.Memo->Text(), QString::fromLatin1(c.Text)) << c.Edited << c.Answer;
