@@ -132,6 +132,7 @@ void TKestline::FormDestroy() {
   MultiHistory.reset();
   SmartView.reset();
   EditorThemes.reset();
+  ReleaseAssist();
   ReleasePanelsAndTools();
   HtmlMethod.reset();
   // The document manager goes last: the file bar and the host still point at it.

@@ -1,5 +1,8 @@
 #include "TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "documents/AppInfoDocuments.h"
@@ -218,6 +221,7 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  ConnectAssist();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
@@ -581,6 +585,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectAssistCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {
