@@ -133,6 +133,7 @@ void TKestline::FormDestroy() {
   SmartView.reset();
   EditorThemes.reset();
   ReleaseAssist();
+  ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();
   // The document manager goes last: the file bar and the host still point at it.
