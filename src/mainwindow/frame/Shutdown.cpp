@@ -133,6 +133,7 @@ void TKestline::FormDestroy() {
   SmartView.reset();
   EditorThemes.reset();
   ReleaseAssist();
+  ReleaseFileSelector();
   ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();

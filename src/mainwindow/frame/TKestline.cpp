@@ -223,6 +223,7 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectAssist();
+  ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
@@ -587,6 +588,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectAssistCommands();
+  ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }
 

@@ -243,6 +243,13 @@ class TKestline : public QMainWindow {
   void AssistWheelDone();
   void AssistOpenCssCandidates();
 
+  // File selector and side panels (FileSelectorConnect.cpp): the file
+  // selector with its menu and commands, made with the engines.
+  class TFileSelectorPanels *FileSelectorPanels = nullptr;
+  void ConnectFileSelector();
+  void ConnectFileSelectorCommands();
+  void ReleaseFileSelector();
+
   // Document checks and search (ChecksConnect.cpp): find and replace, the
   // repeat commands, the quick search and go to line.
   std::unique_ptr<class TSearch> Search;
