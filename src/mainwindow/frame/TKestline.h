@@ -255,6 +255,7 @@ class TKestline : public QMainWindow {
   std::unique_ptr<class TSearch> Search;
   void ConnectChecks();
   void ConnectCheckCommands();
+  void ConnectSearchSensor();
   void ReleaseChecks();
   // A replace run is in progress: the caret display waits for its end.
   bool InReplace() const;
@@ -264,6 +265,29 @@ class TKestline : public QMainWindow {
   void FindToTopClick();
   void FindToBottomClick();
   void LineJumpClick();
+  // The structure check on the tool panel's "整合性" page.
+  std::unique_ptr<class THtmlValidationSensor> HtmlValidationSensor;
+  QMenu *HtmlValidatoinSensorMenu = nullptr;
+  void ShowHtmlValidationSensorClick();
+  void RunValidatorClick();
+  void ModifyValidatorClick();
+  void ValidatorSeeDetailClick();
+  // Shows the tool panel on one of its pages.
+  void ShowToolSheetPage(QWidget *sheet);
+  // The keyword hit list on the "キーワード" page and search in files.
+  std::unique_ptr<class TSearchSensor> SearchSensor;
+  class QComboBox *KeywordSearchBox = nullptr;
+  QMenu *SearchSensorMenu = nullptr;
+  void ShowKeywordSensorClick();
+  void UseSearchSensorClick();
+  void RunSearchSensorClick();
+  void ModifySearchSensorClick();
+  void SearchSensorCopyClick();
+  void SearchSensorDetailClick();
+  void SearchSensorSimpleClick();
+  void SearchSensorUpperLowerCharClick();
+  void SearchSensorMenuPopup();
+  void FindInsideFilesClick();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
