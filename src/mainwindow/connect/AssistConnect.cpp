@@ -6,34 +6,19 @@
 #include "assist/KeyAssist.h"
 #include "assist/QuickInfo.h"
 #include "assist/SmartEdit.h"
+#include "css/colors/FavoriteColor.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
-#include "platform/IniSettings.h"
 #include "tags/values/CommonPathDialogs.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QListWidget>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The colour dialog of the program, until the colour tools bring their own.
-bool PickColorWithDialog(QWidget *owner, int &color) {
-  const QColor initial(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-  const QColor picked = QColorDialog::getColor(initial, owner);
-  if (!picked.isValid())
-    return false;
-  color = picked.red() | (picked.green() << 8) | (picked.blue() << 16);
-  return true;
-}
-
-}  // namespace
 
 void TKestline::ConnectAssist() {
   AssistHost = std::make_unique<TAssistHost>();
@@ -45,7 +30,7 @@ void TKestline::ConnectAssist() {
     if (GlobalOutput)
       GlobalOutput->Add(kind, output, target, result, hint);
   };
-  host.PickColor = [this](int &color) { return PickColorWithDialog(this, color); };
+  host.PickColor = [this](int &color) { return PickColor(this, color); };
   host.PathDialog = [this](int kind, const QString &title, const QString &value) {
     std::unique_ptr<TCommonDlgBase> dialog;
     if (kind == 2)
@@ -64,8 +49,11 @@ void TKestline::ConnectAssist() {
     return fonts;
   };
   host.FavoriteColors = [this] {
-    return FavoriteColorItems ? FavoriteColorItems()
-                              : std::vector<std::pair<QString, QString>>();
+    std::vector<std::pair<QString, QString>> items;
+    if (FavoriteColor)
+      for (const TFavoriteColorItem &item : FavoriteColor->GetItems())
+        items.emplace_back(item.Kind, item.Color);
+    return items;
   };
   host.LoadPicture = [this](const QString &path, QImage &image) {
     return AnyPicture && AnyPicture->LoadPicture(path, image);
@@ -87,18 +75,7 @@ void TKestline::ConnectAssist() {
     if (QAction *item = FindMenuItem(u"TagComment"_s))
       item->trigger();
   };
-  host.GetColorCode = [this] {
-    TNotePadMarkupEditor editor(*Memo);
-    int color = THtmlMethod::CssToColor(editor.SelectedText());
-    if (color < 0)
-      color = 0xFFFFFF;
-    if (!PickColorWithDialog(this, color))
-      return;
-    QString text;
-    if (Settings().ReadIniInteger(u"Kestline.ini"_s, u"HTML"_s, u"UseColorName"_s, 0) != 0)
-      text = THtmlMethod::ColorToColorName(color);
-    editor.SetSelectedText(text.isEmpty() ? THtmlMethod::ColorToHex(color) : text);
-  };
+  host.GetColorCode = [this] { GetColorCodeClick(); };
   host.OpenFile = [this](const QString &path) { OpenFile(path, omOpenOrActivate); };
 
   SmartEdit = std::make_unique<TSmartEdit>(this, Memo, *HtmlMethod, host, AppInfo->SmartEditFolder);

@@ -8,6 +8,8 @@
 #include "checks/HtmlValidationSensor.h"
 #include "checks/Search.h"
 #include "checks/SearchSensor.h"
+#include "css/colors/FavoriteColor.h"
+#include "css/colors/SpoitColorFocusForm.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -25,6 +27,7 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "platform/AppFolders.h"
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
@@ -224,6 +227,7 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  ConnectColorTools();
   ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();
@@ -589,6 +593,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectColorCommands();
   ConnectAssistCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QMouseEvent;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
@@ -223,9 +224,6 @@ class TKestline : public QMainWindow {
   std::unique_ptr<class TSmartEdit> SmartEdit;
   std::unique_ptr<class TKeyAssist> KeyAssist;
   std::unique_ptr<class TQuickInfo> QuickInfo;
-  // The entries (kind, colour) of the current favourite-colour file, set by
-  // the colour tools.
-  std::function<std::vector<std::pair<QString, QString>>()> FavoriteColorItems;
   void ConnectAssist();
   void ConnectAssistCommands();
   void ReleaseAssist();
@@ -242,6 +240,23 @@ class TKestline : public QMainWindow {
   void AssistMouseWheel(Qt::KeyboardModifiers shift, int delta, bool &handled);
   void AssistWheelDone();
   void AssistOpenCssCandidates();
+
+  // Colour tools (CssColorConnect.cpp): the favourite colours, the colour
+  // dialog, the swatch window and the eyedropper of the standard tool bar.
+  std::unique_ptr<class TFavoriteColor> FavoriteColor;
+  std::unique_ptr<class TNotePadMarkupEditor> ColorToolsEditor;
+  std::unique_ptr<class TEyedropperDrag> SpoitDrag;
+  void ConnectColorTools();
+  void ConnectColorCommands();
+  void ReleaseColorTools();
+  bool PickColor(QWidget *owner, int &color);
+  bool PickColorFromText(QWidget *owner, const QString &text, int &color);
+  void GetColorCodeClick();
+  void ShowSwatchClick();
+  void AddColorToFavoriteColorClick();
+  void BaseSpoitColorMouseDown(QMouseEvent *event);
+  void BaseSpoitColorMouseMove(QMouseEvent *event);
+  void BaseSpoitColorMouseUp(QMouseEvent *event);
 
   // File selector and side panels (FileSelectorConnect.cpp): the file
   // selector with its menu and commands, made with the engines.

@@ -26,6 +26,8 @@ constexpr TIconEntry MainIcons[] = {
     // Input assistance: version mark, open, change link, edit, word, value.
     {4, "mark-triangle"},  {10, "open-file"},    {13, "link-change"}, {14, "edit-label"},
     {30, "word-mark"},     {77, "value-dots"},
+    // Colour tools.
+    {138, "eyedropper"},   {139, "swatch-add"},
 };
 
 // The small list: document kinds and the log pane's entry kinds.
@@ -33,6 +35,8 @@ constexpr TIconEntry SmallIcons[] = {
     {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
     // Document checks: crossing and note rows, the run and modify buttons.
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
+    // Colour tools.
+    {150, "swatch-delete"}, {151, "swatch-set"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {
