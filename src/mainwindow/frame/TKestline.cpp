@@ -17,6 +17,7 @@
 #include "mainwindow/frame/SettingsFileCheck.h"
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
@@ -230,6 +231,7 @@ void TKestline::CreateEngines() {
     AppInfo->ThemeData = TEditorThemes::FileBarThemeOf(theme);
     FileBar->update();
   };
+  ConnectCssTools();
   MenuHooks.ActivateTheme = [this](const QString &name) { EditorThemes->ActivateTheme(Memo, name); };
   MenuHooks.RelatedFilesLocked = [this] { return SmartView->IsLocked(); };
   MenuHooks.LockedDocumentFamily = [this] { return LockedDocumentFamily(); };
@@ -581,6 +583,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectCssToolCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

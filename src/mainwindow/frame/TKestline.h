@@ -216,6 +216,12 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // CSS tools I (CssToolsConnect.cpp): class finder, style loupe, class and
+  // colour sensors, CSS ladder, their controls and commands.
+  std::unique_ptr<class TCssTools> CssTools;
+  void ConnectCssTools();
+  void ConnectCssToolCommands();
+
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
 

@@ -23,11 +23,16 @@ constexpr TIconEntry MainIcons[] = {
     {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
+    // The CSS tools' trees, pages and palette buttons.
+    {5, "css-search"},     {8, "css-message"},   {10, "css-sheet"}, {40, "css-rule"},
+    {47, "css-loupe"},     {62, "css-element"},  {76, "css-missing"}, {77, "css-ladder"},
 };
 
 // The small list: document kinds and the log pane's entry kinds.
 constexpr TIconEntry SmallIcons[] = {
     {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
+    // The class sensor's rows: defined, not found, message.
+    {14, "css-defined"}, {15, "css-undefined"}, {47, "css-message"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {
