@@ -3,6 +3,7 @@
 // ladder above the editor, their tool bars, context menus and commands.
 #include "mainwindow/connect/CssToolsConnect.h"
 
+#include "checks/Search.h"
 #include "css/ClassFinder.h"
 #include "css/ClassFinderTree.h"
 #include "css/ClassSensor.h"
@@ -15,8 +16,8 @@
 #include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/KestlineHost.h"
-#include "mainwindow/menus/MainMenu.h"
 #include "mainwindow/frame/TKestline.h"
+#include "mainwindow/menus/MainMenu.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "platform/IniSettings.h"
@@ -38,6 +39,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +122,13 @@ TCssTools::TCssTools(TKestline &window) : Window(window) {
     return AskClassName(item, name);
   };
   ColorSensor = std::make_unique<TColorSensor>(Host, Window.ColorSensorListView);
+  if (Window.Search) {
+    const auto replace = [this](const QString &search, const QString &replacement) {
+      Window.Search->ShowReplaceDialog(search, replacement);
+    };
+    ClassSensor->ShowReplaceDialog = replace;
+    ColorSensor->ShowReplaceDialog = replace;
+  }
   BuildLadder();
 
   Window.Host->OnRefreshClassFinder = [this] { ClassFinder->Refresh(); };
@@ -268,75 +278,43 @@ void TCssTools::BuildLadder() {
       Settings().ReadIniInteger(IniName, u"CSSLADDER"_s, u"Visible"_s, 0) != 0);
 }
 
-// The tool palette's two buttons; made here unless the palette already has them.
-void TCssTools::AddPaletteButtons() {
-  QToolBar *palette = Window.ToolPaletteBar;
-  const auto ensure = [&](const QString &name, const QString &hint, int icon) {
-    if (QAction *found = Window.findChild<QAction *>(name))
-      return found;
-    return AddButton(palette, name, QString(), hint, Window.MiniIcons.Icon(icon));
-  };
-  ExecuteStyleLoupeByToolPalette =
-      ensure(u"ExecuteStyleLoupeByToolPalette"_s, u"スタイルルーペを実行"_s, 47);
-  RefreshCssLadderByToolPalette =
-      ensure(u"RefreshCssLadderByToolPalette"_s, u"キャレット位置情報を実行"_s, 77);
-}
-
 void TCssTools::ConnectCommands() {
-  AddPaletteButtons();
-  const auto on = [this](QAction *action, auto handler) {
-    if (!action)
-      return;
-    QObject::connect(action, &QAction::triggered, &Window, [this, handler] { (this->*handler)(); });
-    action->setEnabled(true);
+  // Every item and button goes through the window's command table, which
+  // enables it together with its handler.
+  const auto on = [this](QAction *action, void (TCssTools::*handler)()) {
+    Window.ConnectMenuItem(action->objectName(), [this, handler] { (this->*handler)(); });
   };
-  // Main menu items.
-  if (QAction *loupe = Window.FindMenuItem(u"ExecuteStyleLoupe"_s))
-    loupe->setText(u"スタイルシートの定義先の確認(&L)"_s);
   Window.ConnectMenuItem(u"ExecuteStyleLoupe"_s, [this] { ExecuteStyleLoupeClick(); });
   Window.ConnectMenuItem(u"RefreshCssLadderByMenu"_s, [this] { RefreshCssLadderClick(); });
   Window.ConnectMenuItem(u"ShowStyleLoupe"_s, [this] { ShowStyleLoupeClick(); });
-  // Buttons.
-  on(ExecuteStyleLoupeByToolPalette, &TCssTools::ExecuteStyleLoupeClick);
   on(RefreshStyleLoupe, &TCssTools::ExecuteStyleLoupeClick);
-  on(RefreshCssLadderByToolPalette, &TCssTools::RefreshCssLadderClick);
   on(RefreshCssLadder, &TCssTools::RefreshCssLadderClick);
   on(ChangeClassViewMode, &TCssTools::ChangeClassViewModeClick);
   on(ClassFinderExpand, &TCssTools::ClassFinderExpandClick);
   on(ClassFinderCollapse, &TCssTools::ClassFinderCollapseClick);
-  on(GoEditOfLoupe, &TCssTools::GoEditOfLoupeClick);
   on(SelelctCssFromLoupe, &TCssTools::SelelctCssFromLoupeClick);
   on(SelectTagFromLoupe, &TCssTools::SelectTagFromLoupeClick);
   on(RunClassSensor, &TCssTools::RunClassSensorClick);
   on(ClassSensorRefresh, &TCssTools::RunClassSensorClick);
   on(ModifyClassSensor, &TCssTools::ModifyClassSensorClick);
   on(ClassSensorModify, &TCssTools::ModifyClassSensorClick);
-  on(ReplaceModifyItem3, &TCssTools::ReplaceModifyItem3Click);
   on(OpenSelectorFile, &TCssTools::OpenSelectorFileClick);
   on(CopySelectorName, &TCssTools::CopySelectorNameClick);
   on(ClassSensorDetail, &TCssTools::ClassSensorDetailClick);
   on(ClassSensorSimple, &TCssTools::ClassSensorSimpleClick);
   on(RunColorSensor, &TCssTools::RunColorSensorClick);
   on(ColorSensorRefresh, &TCssTools::RunColorSensorClick);
-  on(ModifyColorSensor, &TCssTools::ModifyColorSensorClick);
-  on(ColorSensorModify, &TCssTools::ModifyColorSensorClick);
-  on(ColorSensorModifyAll, &TCssTools::ColorSensorModifyAllClick);
   on(ColorSensorSelect, &TCssTools::ColorSensorSelectClick);
   on(CopyColorCode, &TCssTools::CopyColorCodeClick);
-  on(AddColorToFavoriteColor, &TCssTools::AddColorToFavoriteColorClick);
   on(ColorSensorDetail, &TCssTools::ColorSensorDetailClick);
   on(ColorSensorSimple, &TCssTools::ColorSensorSimpleClick);
-  on(EditSelector, &TCssTools::EditSelectorClick);
   on(ClassJump, &TCssTools::ClassJumpClick);
   on(CopySelector, &TCssTools::CopySelectorClick);
   on(CopyName, &TCssTools::CopyBodyClick);
   on(CopyBody, &TCssTools::CopyNameClick);
   on(RefreshClassFinder, &TCssTools::RefreshClassFinderClick);
-  for (QAction *item : {ClassFlatView, ClassTreeView}) {
-    QObject::connect(item, &QAction::triggered, &Window,
-                     [this, item] { ClassTreeViewClick(item); });
-    item->setEnabled(true);
-  }
+  for (QAction *item : {ClassFlatView, ClassTreeView})
+    Window.ConnectMenuItem(item->objectName(), [this, item] { ClassTreeViewClick(item); });
   SetComponentTag(ClassFlatView, 0);
   SetComponentTag(ClassTreeView, 1);
   // Shortcuts of the class page's menu act while its tree has the focus.
@@ -381,16 +359,38 @@ bool TCssTools::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TCssTools::UpdateWaitingCommands() {
-  const bool replace = bool(ClassSensor->ShowReplaceDialog);
-  ReplaceModifyItem3->setVisible(true);
-  ColorSensorModify->setEnabled(bool(ColorSensor->PickColorFromText));
-  ModifyColorSensor->setEnabled(bool(ColorSensor->PickColorFromText));
-  ColorSensorModifyAll->setEnabled(bool(ColorSensor->PickColorFromText) &&
-                                   bool(ColorSensor->ShowReplaceDialog));
-  AddColorToFavoriteColor->setEnabled(bool(AddFavoriteColor));
-  ReplaceModifyItem3->setEnabled(replace);
-  EditSelector->setEnabled(ClassFinder->CanEdit());
+  const bool pick = bool(ColorSensor->PickColorFromText);
+  const std::pair<QAction *, bool> waiting[] = {
+      {ModifyColorSensor, pick},
+      {ColorSensorModify, pick},
+      {ColorSensorModifyAll, pick && bool(ColorSensor->ShowReplaceDialog)},
+      {AddColorToFavoriteColor, bool(AddFavoriteColor)},
+      {ReplaceModifyItem3, bool(ClassSensor->ShowReplaceDialog)},
+      {EditSelector, ClassFinder->CanEdit()},
+      {GoEditOfLoupe, ClassFinder->CanEdit()},
+  };
+  const std::map<QAction *, void (TCssTools::*)()> handlers = {
+      {ModifyColorSensor, &TCssTools::ModifyColorSensorClick},
+      {ColorSensorModify, &TCssTools::ModifyColorSensorClick},
+      {ColorSensorModifyAll, &TCssTools::ColorSensorModifyAllClick},
+      {AddColorToFavoriteColor, &TCssTools::AddColorToFavoriteColorClick},
+      {ReplaceModifyItem3, &TCssTools::ReplaceModifyItem3Click},
+      {EditSelector, &TCssTools::EditSelectorClick},
+      {GoEditOfLoupe, &TCssTools::GoEditOfLoupeClick},
+  };
+  for (const auto &[action, available] : waiting)
+    if (available) {
+      const auto handler = handlers.at(action);
+      Window.ConnectMenuItem(action->objectName(), [this, handler] { (this->*handler)(); });
+    } else {
+      action->setEnabled(false);
+    }
   StyleLoupe->UpdateButtons();
+}
+
+// A popup enables an entry only while a handler stands behind it.
+void TCssTools::Enable(QAction *action, bool enabled) {
+  action->setEnabled(enabled && Window.HasHandler(action));
 }
 
 void TCssTools::ShowToolSheet(QWidget *sheet) {
@@ -423,7 +423,8 @@ void TCssTools::RefreshClassFinderClick() {
 }
 
 void TCssTools::ReopenedTab() {
-  if (Window.LeftPanel->isVisible() && Window.LeftPanel->currentWidget() == Window.CssPage &&
+  if (Window.LeftPanel->isVisible() && !Window.InReplace() &&
+      Window.LeftPanel->currentWidget() == Window.CssPage &&
       Settings().ReadIniInteger(IniName, u"CLASSFINDER"_s, u"AutoRecheckOnChange"_s, 0) != 0)
     ClassFinder->Refresh();
 }
@@ -456,8 +457,8 @@ void TCssTools::ClassFinderCollapseClick() {
 
 void TCssTools::ClassFinderMenuPopup() {
   const bool definition = ClassFinder->IsDefinitionSelected();
-  EditSelector->setEnabled(definition && ClassFinder->CanEdit());
-  for (QAction *item : {CopyName, CopyBody, CopySelector, ClassJump}) item->setEnabled(definition);
+  Enable(EditSelector, definition && ClassFinder->CanEdit());
+  for (QAction *item : {CopyName, CopyBody, CopySelector, ClassJump}) Enable(item, definition);
 }
 
 void TCssTools::EditSelectorClick() {
@@ -550,11 +551,10 @@ void TCssTools::ClassSensorSimpleClick() {
 void TCssTools::ClassSensorMenuPopup() {
   const TClassSensor::TItemInfo *item = ClassSensor->SelectedItem();
   const bool value = item && item->Result != 4;
-  CopySelectorName->setEnabled(value);
-  ClassSensorModify->setEnabled(value);
-  ReplaceModifyItem3->setEnabled(value && bool(ClassSensor->ShowReplaceDialog));
-  OpenSelectorFile->setEnabled(value && item->ImageIndex == 14 &&
-                               QFileInfo(item->FilePath).isFile());
+  Enable(CopySelectorName, value);
+  Enable(ClassSensorModify, value);
+  Enable(ReplaceModifyItem3, value && bool(ClassSensor->ShowReplaceDialog));
+  Enable(OpenSelectorFile, value && item->ImageIndex == 14 && QFileInfo(item->FilePath).isFile());
   const bool report = SensorList::IsReportView(Window.ClassSensorListView);
   ClassSensorDetail->setChecked(report);
   ClassSensorSimple->setChecked(!report);
@@ -598,11 +598,11 @@ void TCssTools::ColorSensorSimpleClick() {
 
 void TCssTools::ColorSensorMenuPopup() {
   const bool value = ColorSensor->SelectedItem() != nullptr;
-  ColorSensorSelect->setEnabled(value);
-  ColorSensorModify->setEnabled(value && bool(ColorSensor->PickColorFromText));
-  ColorSensorModifyAll->setEnabled(value && bool(ColorSensor->PickColorFromText) &&
-                                   bool(ColorSensor->ShowReplaceDialog));
-  AddColorToFavoriteColor->setEnabled(value && bool(AddFavoriteColor));
+  Enable(ColorSensorSelect, value);
+  Enable(ColorSensorModify, value && bool(ColorSensor->PickColorFromText));
+  Enable(ColorSensorModifyAll,
+         value && bool(ColorSensor->PickColorFromText) && bool(ColorSensor->ShowReplaceDialog));
+  Enable(AddColorToFavoriteColor, value && bool(AddFavoriteColor));
   const bool report = SensorList::IsReportView(Window.ColorSensorListView);
   ColorSensorDetail->setChecked(report);
   ColorSensorSimple->setChecked(!report);

@@ -28,7 +28,7 @@ class TCssTools : public QObject {
   // Once the main menu exists.
   void ConnectCommands();
   // After a tab was reloaded from disk: the class finder follows when its
-  // page shows and AutoRecheckOnChange asks for it.
+  // page shows, no replace run is going on and AutoRecheckOnChange asks for it.
   void ReopenedTab();
   // The favourite colours, once they exist; the colour sensor's entry waits.
   std::function<void(int color)> AddFavoriteColor;
@@ -85,8 +85,6 @@ class TCssTools : public QObject {
   QAction *ColorSensorSimple = nullptr;
   QLabel *CssLadderOptionPanel = nullptr;
   QAction *RefreshCssLadder = nullptr;
-  QAction *ExecuteStyleLoupeByToolPalette = nullptr;
-  QAction *RefreshCssLadderByToolPalette = nullptr;
 
   // Handlers.
   void ShowStyleLoupeClick();
@@ -134,9 +132,9 @@ class TCssTools : public QObject {
   void BuildStyleLoupePage();
   void BuildSensorPages();
   void BuildLadder();
-  void AddPaletteButtons();
   void ApplyEditorColors();
   void ShowToolSheet(QWidget *sheet);
+  void Enable(QAction *action, bool enabled);
   void SetViewStyle(QTreeWidget *list, const QString &section, bool report);
   bool AskClassName(const TClassSensor::TItemInfo &item, QString &name);
 };

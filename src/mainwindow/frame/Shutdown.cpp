@@ -134,6 +134,7 @@ void TKestline::FormDestroy() {
   SmartView.reset();
   CssTools.reset();
   EditorThemes.reset();
+  ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();
   // The document manager goes last: the file bar and the host still point at it.

@@ -80,10 +80,10 @@ TEST(CssToolsConnect, ButtonsActAndWaitingCommandsStayDisabled) {
     ASSERT_TRUE(action) << name;
     EXPECT_TRUE(action->isEnabled()) << name;
   }
-  // The colour dialog, the replace dialog and the inline editor are not
+  // The colour dialog, the favourite colours and the inline editor are not
   // handed over here: their commands wait, disabled.
-  for (const char *name : {"ModifyColorSensor", "ColorSensorModifyAll", "ReplaceModifyItem3",
-                           "AddColorToFavoriteColor", "EditSelector"}) {
+  for (const char *name :
+       {"ModifyColorSensor", "ColorSensorModifyAll", "AddColorToFavoriteColor", "EditSelector"}) {
     QAction *action = window->findChild<QAction *>(QString::fromLatin1(name));
     ASSERT_TRUE(action) << name;
     EXPECT_FALSE(action->isEnabled()) << name;
