@@ -129,6 +129,9 @@ TCssTools::TCssTools(TKestline &window) : Window(window) {
     ClassSensor->ShowReplaceDialog = replace;
     ColorSensor->ShowReplaceDialog = replace;
   }
+  ColorSensor->PickColorFromText = [this](const QString &start, int &color) {
+    return Window.PickColorFromText(&Window, start, color);
+  };
   BuildLadder();
 
   Window.Host->OnRefreshClassFinder = [this] { ClassFinder->Refresh(); };
@@ -364,7 +367,6 @@ void TCssTools::UpdateWaitingCommands() {
       {ModifyColorSensor, pick},
       {ColorSensorModify, pick},
       {ColorSensorModifyAll, pick && bool(ColorSensor->ShowReplaceDialog)},
-      {AddColorToFavoriteColor, bool(AddFavoriteColor)},
       {ReplaceModifyItem3, bool(ClassSensor->ShowReplaceDialog)},
       {EditSelector, ClassFinder->CanEdit()},
       {GoEditOfLoupe, ClassFinder->CanEdit()},
@@ -373,7 +375,6 @@ void TCssTools::UpdateWaitingCommands() {
       {ModifyColorSensor, &TCssTools::ModifyColorSensorClick},
       {ColorSensorModify, &TCssTools::ModifyColorSensorClick},
       {ColorSensorModifyAll, &TCssTools::ColorSensorModifyAllClick},
-      {AddColorToFavoriteColor, &TCssTools::AddColorToFavoriteColorClick},
       {ReplaceModifyItem3, &TCssTools::ReplaceModifyItem3Click},
       {EditSelector, &TCssTools::EditSelectorClick},
       {GoEditOfLoupe, &TCssTools::GoEditOfLoupeClick},
@@ -582,12 +583,6 @@ void TCssTools::CopyColorCodeClick() {
     QApplication::clipboard()->setText(row->text(0));
 }
 
-void TCssTools::AddColorToFavoriteColorClick() {
-  const TColorSensor::TItemInfo *item = ColorSensor->SelectedItem();
-  if (item && AddFavoriteColor)
-    AddFavoriteColor(THtmlMethod::CssToColor(item->Value));
-}
-
 void TCssTools::ColorSensorDetailClick() {
   SetViewStyle(Window.ColorSensorListView, u"COLORSENSOR"_s, true);
 }
@@ -602,7 +597,7 @@ void TCssTools::ColorSensorMenuPopup() {
   Enable(ColorSensorModify, value && bool(ColorSensor->PickColorFromText));
   Enable(ColorSensorModifyAll,
          value && bool(ColorSensor->PickColorFromText) && bool(ColorSensor->ShowReplaceDialog));
-  Enable(AddColorToFavoriteColor, value && bool(AddFavoriteColor));
+  Enable(AddColorToFavoriteColor, value);
   const bool report = SensorList::IsReportView(Window.ColorSensorListView);
   ColorSensorDetail->setChecked(report);
   ColorSensorSimple->setChecked(!report);

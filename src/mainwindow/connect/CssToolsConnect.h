@@ -30,9 +30,8 @@ class TCssTools : public QObject {
   // After a tab was reloaded from disk: the class finder follows when its
   // page shows, no replace run is going on and AutoRecheckOnChange asks for it.
   void ReopenedTab();
-  // The favourite colours, once they exist; the colour sensor's entry waits.
-  std::function<void(int color)> AddFavoriteColor;
-  // Enables the commands whose tools were handed over since.
+  // Connects the commands whose tools were handed over since (the inline
+  // editor, the colour dialog, the replace dialog); the others stay disabled.
   void UpdateWaitingCommands();
 
   TKestline &Window;
@@ -119,7 +118,6 @@ class TCssTools : public QObject {
   void ColorSensorModifyAllClick();
   void ColorSensorSelectClick();
   void CopyColorCodeClick();
-  void AddColorToFavoriteColorClick();
   void ColorSensorDetailClick();
   void ColorSensorSimpleClick();
   void ColorSensorMenuPopup();

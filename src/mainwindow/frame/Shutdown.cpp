@@ -129,11 +129,13 @@ void TKestline::FormDestroy() {
   AbortUpdateCheck();
   if (HtmlMethod)
     HtmlMethod->RecordInsertion = nullptr;
+  ReleaseColorTools();
   GlobalOutput.reset();
   MultiHistory.reset();
   SmartView.reset();
   CssTools.reset();
   EditorThemes.reset();
+  ReleaseFileSelector();
   ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();

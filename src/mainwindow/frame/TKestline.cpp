@@ -2,7 +2,11 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "checks/HtmlValidationSensor.h"
 #include "checks/Search.h"
+#include "checks/SearchSensor.h"
+#include "css/colors/FavoriteColor.h"
+#include "css/colors/SpoitColorFocusForm.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -21,6 +25,7 @@
 #include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "platform/AppFolders.h"
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
@@ -220,6 +225,8 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  ConnectColorTools();
+  ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
@@ -585,6 +592,8 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectCssToolCommands();
+  ConnectColorCommands();
+  ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }
 

@@ -26,13 +26,19 @@ constexpr TIconEntry MainIcons[] = {
     // The CSS tools' trees, pages and palette buttons.
     {5, "css-search"},     {8, "css-message"},   {10, "css-sheet"}, {40, "css-rule"},
     {47, "css-loupe"},     {62, "css-element"},  {76, "css-missing"}, {77, "css-ladder"},
+    // Colour tools.
+    {138, "eyedropper"},   {139, "swatch-add"},
 };
 
 // The small list: document kinds and the log pane's entry kinds.
 constexpr TIconEntry SmallIcons[] = {
     {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
-    // The class sensor's rows: defined, not found, message.
-    {14, "css-defined"}, {15, "css-undefined"}, {47, "css-message"},
+    // The class sensor's rows: defined, not found (47, its message rows, is a note).
+    {14, "css-defined"}, {15, "css-undefined"},
+    // Document checks: crossing and note rows, the run and modify buttons.
+    {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
+    // Colour tools.
+    {150, "swatch-delete"}, {151, "swatch-set"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {

@@ -75,15 +75,14 @@ TEST(CssToolsConnect, ButtonsActAndWaitingCommandsStayDisabled) {
   for (const char *name :
        {"RunClassSensor", "RunColorSensor", "RefreshStyleLoupe", "RefreshCssLadder",
         "ExecuteStyleLoupeByToolPalette", "RefreshCssLadderByToolPalette",
-        "ColorCaretPositionSelectors", "ChangeClassViewMode", "ShowStyleLoupe"}) {
+        "ColorCaretPositionSelectors", "ChangeClassViewMode", "ShowStyleLoupe", "ModifyColorSensor",
+        "ColorSensorModifyAll", "ReplaceModifyItem3", "AddColorToFavoriteColor"}) {
     QAction *action = window->findChild<QAction *>(QString::fromLatin1(name));
     ASSERT_TRUE(action) << name;
     EXPECT_TRUE(action->isEnabled()) << name;
   }
-  // The colour dialog, the favourite colours and the inline editor are not
-  // handed over here: their commands wait, disabled.
-  for (const char *name :
-       {"ModifyColorSensor", "ColorSensorModifyAll", "AddColorToFavoriteColor", "EditSelector"}) {
+  // The inline editor is not handed over here: its commands wait, disabled.
+  for (const char *name : {"EditSelector", "GoEditOfLoupe"}) {
     QAction *action = window->findChild<QAction *>(QString::fromLatin1(name));
     ASSERT_TRUE(action) << name;
     EXPECT_FALSE(action->isEnabled()) << name;
