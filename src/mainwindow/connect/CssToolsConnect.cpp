@@ -267,7 +267,7 @@ void TCssTools::BuildLadder() {
   layout->insertWidget(0, CssLadderOptionPanel);
   layout->addWidget(Window.CssLadderOptionBar2);
   RefreshCssLadder = AddButton(Window.CssLadderOptionBar2, u"RefreshCssLadder"_s, QString(),
-                               u"キャレット位置情報を更新"_s, Window.MiniIcons.Icon(77));
+                               u"キャレット位置情報を更新"_s, Window.MiniIcons.Icon(62));
   Window.CssLadderScroller->setWidgetResizable(true);
   Window.CssLadderScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CssLadder = std::make_unique<TCssLadder>(Window.CssLadderScroller, Window.CssLadderContainer,

@@ -135,6 +135,7 @@ void TKestline::FormDestroy() {
   SmartView.reset();
   CssTools.reset();
   EditorThemes.reset();
+  ReleaseAssist();
   ReleaseFileSelector();
   ReleaseChecks();
   ReleasePanelsAndTools();

@@ -1,5 +1,8 @@
 #include "TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
@@ -234,6 +237,7 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectColorTools();
+  ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
@@ -610,6 +614,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectPanelCommands();
   ConnectCssToolCommands();
   ConnectColorCommands();
+  ConnectAssistCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }

@@ -24,8 +24,11 @@ constexpr TIconEntry MainIcons[] = {
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
     // The CSS tools' trees, pages and palette buttons.
-    {5, "css-search"},     {8, "css-message"},   {10, "css-sheet"}, {40, "css-rule"},
-    {47, "css-loupe"},     {62, "css-element"},  {76, "css-missing"}, {77, "css-ladder"},
+    {5, "css-search"},     {8, "css-message"},   {40, "css-rule"},  {47, "css-loupe"},
+    {62, "css-element"},   {76, "css-missing"},
+    // Input assistance: version mark, open, change link, edit, word, value.
+    {4, "mark-triangle"},  {10, "open-file"},    {13, "link-change"}, {14, "edit-label"},
+    {30, "word-mark"},     {77, "value-dots"},
     // Colour tools.
     {138, "eyedropper"},   {139, "swatch-add"},
 };
@@ -43,6 +46,8 @@ constexpr TIconEntry SmallIcons[] = {
 
 constexpr TIconEntry Images22x12Icons[] = {
     {5, "base-mark"},
+    // Input assistance: notice, warning and path rows of the candidate list.
+    {3, "row-notice"}, {4, "row-warning"}, {6, "row-path"},
 };
 
 template <size_t N>
