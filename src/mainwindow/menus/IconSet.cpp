@@ -31,6 +31,17 @@ constexpr TIconEntry MainIcons[] = {
     {30, "word-mark"},     {77, "value-dots"},
     // Colour tools.
     {138, "eyedropper"},   {139, "swatch-add"},
+    // Main window: new, folder, save, preview and locked preview, current
+    // document, theme, open, older and newer backup copies, the computer.
+    {0, "document-new"}, {1, "folder-open"}, {2, "save"}, {3, "preview"}, {20, "document-current"},
+    {23, "preview-locked"}, {26, "theme"}, {33, "open"}, {45, "copy-older"}, {46, "copy-newer"},
+    {96, "computer"},
+    // Main window: the standard tool bar, the tool palette and the small bars.
+    {200, "search"}, {201, "link"}, {202, "picture"}, {203, "color-code"}, {204, "swatch"},
+    {205, "html"}, {206, "script"}, {207, "comment"}, {208, "user-agent"}, {209, "panel-switch"},
+    {210, "scripting"}, {211, "settings"}, {212, "panel-left"}, {213, "panel-bottom"},
+    {214, "panel-right"}, {215, "tab-left"}, {216, "tab-right"}, {217, "tab-list"}, {218, "close"},
+    {219, "close-all"}, {220, "lock"}, {221, "refresh"}, {222, "related-files"}, {223, "clear-log"},
 };
 
 // The small list: document kinds and the log pane's entry kinds.
@@ -42,6 +53,8 @@ constexpr TIconEntry SmallIcons[] = {
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
     // Colour tools.
     {150, "swatch-delete"}, {151, "swatch-set"},
+    // Main window: a theme in the theme list and the mark of the chosen one.
+    {26, "theme"}, {30, "check"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {
