@@ -168,7 +168,7 @@ void TCssTools::ApplyEditorColors() {
 void TCssTools::BuildClassPage() {
   QToolBar *bar = Window.ClassFinderToolBar;
   ChangeClassViewMode = AddButton(bar, u"ChangeClassViewMode"_s, u"表示スタイルの切替"_s, {},
-                                  Window.MiniIcons.Icon(12));
+                                  Window.MiniIcons.Icon(40));
   ClassFinderViewMode = new QMenu(&Window);
   ClassFinderViewMode->setObjectName(u"ClassFinderViewMode"_s);
   ClassFlatView = AddItem(ClassFinderViewMode, u"ClassFlatView"_s, u"オリジナルモード(&L)"_s);
@@ -209,7 +209,7 @@ void TCssTools::BuildStyleLoupePage() {
   GoEditOfLoupe = AddButton(bar, u"GoEditOfLoupe"_s, u"編集する"_s, u"内容を変更する"_s,
                             Window.MiniIcons.Icon(40));
   SelelctCssFromLoupe = AddButton(bar, u"SelelctCssFromLoupe"_s, u"CSSの定義先に移動する"_s, {},
-                                  Window.MiniIcons.Icon(54));
+                                  Window.MiniIcons.Icon(5));
   SelectTagFromLoupe =
       AddButton(bar, u"SelectTagFromLoupe"_s, u"タグを選択する"_s, {}, Window.MiniIcons.Icon(62));
 }
