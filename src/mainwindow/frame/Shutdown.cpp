@@ -128,10 +128,13 @@ void TKestline::FormDestroy() {
   AbortUpdateCheck();
   if (HtmlMethod)
     HtmlMethod->RecordInsertion = nullptr;
+  ReleaseColorTools();
   GlobalOutput.reset();
   MultiHistory.reset();
   SmartView.reset();
   EditorThemes.reset();
+  ReleaseFileSelector();
+  ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();
   // The document manager goes last: the file bar and the host still point at it.

@@ -2,6 +2,11 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "checks/HtmlValidationSensor.h"
+#include "checks/Search.h"
+#include "checks/SearchSensor.h"
+#include "css/colors/FavoriteColor.h"
+#include "css/colors/SpoitColorFocusForm.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -19,6 +24,7 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "platform/AppFolders.h"
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
@@ -218,6 +224,9 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  ConnectColorTools();
+  ConnectFileSelector();
+  ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
@@ -469,8 +478,6 @@ void TKestline::ApplyPanelSettings() {
   if (auto *check = qobject_cast<QAbstractButton *>(SearchSensorUpperLowerChar))
     check->setChecked(IniFlag(QStringLiteral("SEARCHSENSOR"), QStringLiteral("UpperLowerChar"), 1));
   ToolPalettePanel->setVisible(IniFlag(QStringLiteral("TOOLPALETTE"), QStringLiteral("Visible"), 1));
-  // The related-files bar appears once the document manager fills it.
-  RelativeFilesPanel->setVisible(false);
 }
 
 void TKestline::CreateNewFileClick() { OpenFile(QStringLiteral("0"), omNewDocument); }
@@ -579,8 +586,12 @@ void TKestline::OpenHomepageClick() {}
 void TKestline::BuildMainMenuAndToolBars() {
   CreateMainMenu();
   ConnectCommands();
+  ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectColorCommands();
+  ConnectFileSelectorCommands();
+  ConnectCheckCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

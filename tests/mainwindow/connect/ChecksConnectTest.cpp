@@ -1,0 +1,119 @@
+// The find menu, the quick search box and go to line act in the main window.
+#include "checks/HtmlValidationDetailForm.h"
+#include "checks/HtmlValidationSensor.h"
+#include "checks/Search.h"
+#include "checks/SearchForms.h"
+#include "common/TestSupport.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TKestline> Start() {
+  auto window = std::make_unique<TKestline>();
+  window->show();
+  return window;
+}
+
+QAction *Item(const TKestline &window, const char *name) {
+  return window.FindMenuItem(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+TEST(ChecksConnect, FindMenuCommandsSearchTheEditor) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  for (const char *name :
+       {"FindWords", "FindNext", "FindToTop", "FindToBottom", "ReplaceWords", "LineJump"}) {
+    ASSERT_TRUE(Item(*window, name)) << name;
+    EXPECT_TRUE(Item(*window, name)->isEnabled()) << name;
+  }
+  EXPECT_EQ(Item(*window, "FindNext")->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(Item(*window, "ReplaceWords")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+
+  TNotePad *memo = window->Memo;
+  memo->SetText("one two one two");
+  memo->Select(0, 0);
+  const bool shown = KlTest::ActOnModal([&] { Item(*window, "FindWords")->trigger(); },
+                                        [](QWidget *dialog) {
+                                          auto *form = static_cast<TSearchForm *>(dialog);
+                                          form->sSearchWordList->setEditText("two");
+                                          form->GoDown->click();
+                                        });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(memo->SelectionStart(), 4);
+  EXPECT_EQ(memo->SearchText(), "two");
+  Item(*window, "FindNext")->trigger();
+  EXPECT_EQ(memo->SelectionStart(), 12);
+  Item(*window, "FindToTop")->trigger();
+  EXPECT_EQ(memo->SelectionStart(), 4);
+
+  window->QuickSearchBox->setText("one");
+  emit window->QuickSearchBox->returnPressed();
+  EXPECT_EQ(memo->SelectionStart(), 8);
+  EXPECT_EQ(memo->SelectionLength(), 3);
+
+  memo->SetText("a\nb\nc");
+  KlTest::ActOnModal([&] { Item(*window, "LineJump")->trigger(); }, [](QWidget *dialog) {
+    auto *form = static_cast<TLineJumpForm *>(dialog);
+    form->LineNum->setEditText("3");
+    form->Button1->click();
+  });
+  EXPECT_EQ(memo->SelectionStart(), 4);
+  window->FormDestroy();
+  EXPECT_FALSE(window->Search);
+}
+
+TEST(ChecksConnect, StructureCheckRunsFromItsPageAndSelectsTheError) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  Item(*window, "ShowHtmlValidationSensor")->trigger();
+  EXPECT_EQ(window->ToolPageControl->currentWidget(), window->SheetValidator);
+  window->Memo->SetText("<div><p></div>");
+  QAction *run = Item(*window, "RunValidator");
+  ASSERT_TRUE(run && run->isEnabled());
+  run->trigger();
+  QTreeWidget *list = window->ValidatorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), "<p>");
+  list->setCurrentItem(list->topLevelItem(0));
+  Item(*window, "ValidatorSelectError")->trigger();
+  EXPECT_EQ(window->Memo->SelectedText(), "<p>");
+  Item(*window, "ValidatorSeeDetail")->trigger();
+  EXPECT_TRUE(window->HtmlValidationSensor->DetailForm->isVisible());
+  window->FormDestroy();
+}
+
+TEST(ChecksConnect, KeywordPageListsHitsAndSearchInFilesOpens) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  Item(*window, "UseSearchSensor")->trigger();
+  EXPECT_EQ(window->ToolPageControl->currentWidget(), window->SheetKeywordSensor);
+  window->Memo->SetText("alpha\nbeta alpha");
+  window->KeywordSearchBox->setEditText("alpha");
+  emit window->KeywordSearchBox->lineEdit()->returnPressed();
+  EXPECT_EQ(window->KeywordSearchListView->topLevelItemCount(), 2);
+  EXPECT_EQ(window->KeywordSearchBox->itemText(0), "alpha");
+  QTreeWidget *list = window->KeywordSearchListView;
+  list->setCurrentItem(list->topLevelItem(1));
+  Item(*window, "ModifySearchSensor")->trigger();
+  EXPECT_EQ(window->Memo->SelectionStart(), 11);
+  bool sawDialog = false;
+  KlTest::ActOnModal([&] { Item(*window, "FileSearch")->trigger(); }, [&](QWidget *dialog) {
+    sawDialog = dialog->windowTitle() == "ファイル検索";
+    dialog->close();
+  });
+  EXPECT_TRUE(sawDialog);
+  window->FormDestroy();
+}
