@@ -156,12 +156,8 @@ void TScriptConnection::ConnectScriptMenus() {
     info.FilePath = path;
     KlsScript->FireEvent(scriptMenu, ekClick, info);
   };
-  for (const char *name : {"OptionScriptToolBar", "BaseScripting"}) {
-    if (auto *action = FForm->findChild<QAction *>(QLatin1String(name))) {
-      connect(action, &QAction::triggered, this, [this] { OptionScriptToolBarClick(); });
-      action->setEnabled(true);
-    }
-  }
+  FForm->ConnectMenuItem(QStringLiteral("OptionScriptToolBar"),
+                         [this] { OptionScriptToolBarClick(); });
 }
 
 void TScriptConnection::OptionScriptToolBarClick() {
