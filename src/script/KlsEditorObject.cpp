@@ -191,8 +191,9 @@ bool TKlsScript::CallObjectMethod(QString &callText, const QString &path, const 
   if (name == QLatin1String("FileSelector") || name == QLatin1String("FileBar")) {
     int error = eeNone;
     const bool handled = name == QLatin1String("FileBar")
-                             ? CallFileBarMethod(callText, method, arguments, error)
-                             : CallFileSelectorMethod(callText, method, arguments, error);
+                             ? CallFileBarMethod(callText, path + u'.' + method, method, arguments, error)
+                             : CallFileSelectorMethod(callText, path + u'.' + method, method,
+                                                      arguments, error);
     if (error != eeNone)
       ReportScriptError(name, error, callText);
     return handled;

@@ -25,10 +25,11 @@ bool NoArguments(const QStringList &args) {
 
 }  // namespace
 
-bool TKlsScript::CallFileSelectorMethod(QString &callText, const QString &method,
-                                        const QStringList &args, int &error) {
+bool TKlsScript::CallFileSelectorMethod(QString &callText, const QString &fullName,
+                                        const QString &method, const QStringList &args,
+                                        int &error) {
   TKlsFileList *list = FHost.FileSelector();
-  const auto result = [&](const QString &value) { ReplaceCallByResult(callText, method, value); };
+  const auto result = [&](const QString &value) { ReplaceCallByResult(callText, fullName, value); };
   const auto number = [&](int value) { result(QString::number(value)); };
   const auto one = [&] {
     if (args.size() == 1)
@@ -91,10 +92,10 @@ bool TKlsScript::CallFileSelectorMethod(QString &callText, const QString &method
   return true;
 }
 
-bool TKlsScript::CallFileBarMethod(QString &callText, const QString &method,
-                                   const QStringList &args, int &error) {
+bool TKlsScript::CallFileBarMethod(QString &callText, const QString &fullName,
+                                   const QString &method, const QStringList &args, int &error) {
   const QString active = FHost.ActiveFileName();
-  const auto result = [&](const QString &value) { ReplaceCallByResult(callText, method, value); };
+  const auto result = [&](const QString &value) { ReplaceCallByResult(callText, fullName, value); };
   const auto runCommand = [&](const char *name) {
     if (QAction *command = FHost.MainCommand(QLatin1String(name)); command && command->isEnabled())
       command->trigger();

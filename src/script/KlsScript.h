@@ -330,10 +330,10 @@ class TKlsScript {
   // The built-ins that talk to the user: message boxes, menus, the colour dialog.
   bool RunUserDialogBuiltin(QString &callText, const QString &name, const QStringList &args);
   // The file-selector and file-bar objects.
-  bool CallFileSelectorMethod(QString &callText, const QString &method, const QStringList &args,
-                              int &error);
-  bool CallFileBarMethod(QString &callText, const QString &method, const QStringList &args,
-                         int &error);
+  bool CallFileSelectorMethod(QString &callText, const QString &fullName, const QString &method,
+                              const QStringList &args, int &error);
+  bool CallFileBarMethod(QString &callText, const QString &fullName, const QString &method,
+                         const QStringList &args, int &error);
   bool DispatchCall(QString &callText, const QString &name, const QStringList &arguments,
                     bool objectCall);
   QWidget *ItemMenu(QAction *item);

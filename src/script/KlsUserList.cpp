@@ -14,13 +14,6 @@ QString ListPath(const QString &folder) {
   return QDir(folder).filePath(QStringLiteral("user.lst"));
 }
 
-bool ContainsWithoutCase(const QStringList &lines, const QString &name) {
-  for (const QString &line : lines)
-    if (line.compare(name, Qt::CaseInsensitive) == 0)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 QStringList Load(const QString &scriptsFolder) {
@@ -35,7 +28,7 @@ QStringList Load(const QString &scriptsFolder) {
   QStringList lines;
   KlsTextFile::ReadLines(path, lines);
   for (const QString &file : files)
-    if (!ContainsWithoutCase(lines, file))
+    if (!lines.contains(file))
       lines.append(file);
   lines.removeIf([&](const QString &line) {
     return line.isEmpty() || !QFileInfo(folder.filePath(line)).isFile();

@@ -9,7 +9,8 @@
 namespace KlsUserList {
 
 // The names of user.lst that still name files, then the "*.kls" files it
-// does not list yet (names compared without case); without a user.lst, the
+// does not list yet (names compared as the file system does, with case);
+// without a user.lst, the
 // folder's scripts, written to a new one at once.
 QStringList Load(const QString &scriptsFolder);
 // Replaces user.lst by these names; false when it cannot be written.
