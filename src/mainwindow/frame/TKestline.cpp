@@ -1,5 +1,8 @@
 #include "TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
@@ -23,6 +26,7 @@
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/WindowPlacement.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -234,6 +238,7 @@ void TKestline::CreateEngines() {
   ConnectPanelsAndTools();
   ConnectColorTools();
   ConnectStyleTools();
+  ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
@@ -248,6 +253,7 @@ void TKestline::CreateEngines() {
     AppInfo->ThemeData = TEditorThemes::FileBarThemeOf(theme);
     FileBar->update();
   };
+  ConnectCssTools();
   MenuHooks.ActivateTheme = [this](const QString &name) { EditorThemes->ActivateTheme(Memo, name); };
   MenuHooks.RelatedFilesLocked = [this] { return SmartView->IsLocked(); };
   MenuHooks.LockedDocumentFamily = [this] { return LockedDocumentFamily(); };
@@ -607,7 +613,9 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectCssToolCommands();
   ConnectColorCommands();
+  ConnectAssistCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }
