@@ -7,12 +7,20 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProgressBar>
+#include <QDir>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -81,7 +89,9 @@ struct Outcome {
 };
 
 Outcome RunDownload(const QString &url, const QString &fileName, int timeoutMs = 5000,
-                    qint64 maxBytes = 4 * 1024 * 1024, QProgressBar *bar = nullptr) {
+                    qint64 maxBytes = 4 * 1024 * 1024, QProgressBar *bar = nullptr,
+                    const std::function<void(TGetInternetData *)> &setUp = {},
+                    const std::function<void(TGetInternetData *)> &inspect = {}) {
   QNetworkAccessManager http;
   QObject statusWindow;
   Outcome outcome;
@@ -89,12 +99,16 @@ Outcome RunDownload(const QString &url, const QString &fileName, int timeoutMs =
   auto *download = new TGetInternetData(&statusWindow, fileName, url, bar, &http, 5, 3);
   download->TimeoutMs = timeoutMs;
   download->MaxBytes = maxBytes;
+  if (setUp)
+    setUp(download);
   QObject::connect(download, &TGetInternetData::StatusPosted,
                    [&](const QString &status) { outcome.Statuses << status; });
   download->OnTerminate = [&](TGetInternetData *sender) {
     outcome.Succeeded = sender->Succeeded;
     outcome.ResponseCode = sender->ResponseCode;
     outcome.Ended = true;
+    if (inspect)
+      inspect(sender);
     loop.quit();
   };
   QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -105,10 +119,94 @@ Outcome RunDownload(const QString &url, const QString &fileName, int timeoutMs =
   return outcome;
 }
 
+// Answers every connection with a TLS handshake under a self-signed certificate.
+class TlsServer : public QTcpServer {
+public:
+  TlsServer(const QString &certificate, const QString &key) {
+    QFile certFile(certificate);
+    QFile keyFile(key);
+    if (certFile.open(QIODevice::ReadOnly))
+      FCertificate = QSslCertificate(certFile.readAll());
+    if (keyFile.open(QIODevice::ReadOnly))
+      FKey = QSslKey(keyFile.readAll(), QSsl::Rsa);
+    listen(QHostAddress::LocalHost);
+  }
+
+protected:
+  void incomingConnection(qintptr descriptor) override {
+    auto *socket = new QSslSocket(this);
+    socket->setSocketDescriptor(descriptor);
+    socket->setLocalCertificate(FCertificate);
+    socket->setPrivateKey(FKey);
+    socket->startServerEncryption();
+  }
+
+private:
+  QSslCertificate FCertificate;
+  QSslKey FKey;
+};
+
+// A reply that has its whole body at hand when it finishes and never says
+// readyRead: what a fast server's last packet looks like to the reader.
+class TQuietReply : public QNetworkReply {
+public:
+  TQuietReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+              const QByteArray &body, qint64 declared, QObject *parent)
+      : QNetworkReply(parent),
+        FBody(operation == QNetworkAccessManager::GetOperation ? body : QByteArray()) {
+    setRequest(request);
+    setOperation(operation);
+    setUrl(request.url());
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+    if (declared >= 0)
+      setHeader(QNetworkRequest::ContentLengthHeader, declared);
+    QTimer::singleShot(0, this, [this] {
+      setFinished(true);
+      emit finished();
+    });
+  }
+  void abort() override {}
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return FBody.size() - FRead + QIODevice::bytesAvailable(); }
+
+protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    const qint64 count = std::min<qint64>(maxSize, FBody.size() - FRead);
+    std::memcpy(data, FBody.constData() + FRead, size_t(count));
+    FRead += count;
+    return count;
+  }
+
+private:
+  QByteArray FBody;
+  qint64 FRead = 0;
+};
+
+class TQuietManager : public QNetworkAccessManager {
+public:
+  QByteArray Body;
+  qint64 Declared = -1;
+
+protected:
+  QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *) override {
+    return new TQuietReply(operation, request, Body, Declared, this);
+  }
+};
+
 class TGetInternetDataTest : public ::testing::Test {
 protected:
   QTemporaryDir Dir;
   QString Target() const { return Dir.filePath(QStringLiteral("isvc.dat")); }
+  void WriteTarget(const QByteArray &bytes) const {
+    QFile file(Target());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray ReadTarget() const {
+    QFile file(Target());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+  }
 };
 
 TEST_F(TGetInternetDataTest, FetchesTheFileAndSendsTheUserAgent) {
@@ -154,6 +252,9 @@ TEST_F(TGetInternetDataTest, AFailedCheckAfterTheRedirectEndsWithoutStatus) {
   EXPECT_FALSE(QFile::exists(Target()));
 }
 
+// Broken and hostile answers (a cut body, silence, a body over the cap, a
+// chunked one without a length, a trickle that never falls silent) end in
+// time as failures, and the file they were to replace stays as it was.
 TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
   struct Case {
     const char *name;
@@ -184,15 +285,39 @@ TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
       {"body over the cap",
        [big](const QByteArray &m, const QByteArray &, QTcpSocket *s) { Answer(s, m, 200, "OK", big); },
        QStringLiteral("中断(2)"), 200},
+      {"chunked body without a length, over the cap",
+       [](const QByteArray &m, const QByteArray &, QTcpSocket *s) {
+         s->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+         if (m == "GET")
+           for (int i = 0; i < 8; ++i)
+             s->write("200\r\n" + QByteArray(0x200, 'c') + "\r\n");
+         s->write("0\r\n\r\n");
+         s->disconnectFromHost();
+       },
+       QStringLiteral("中断(2)"), 200},
+      {"a byte every 150 ms, never silent for the transfer time-out",
+       [](const QByteArray &m, const QByteArray &, QTcpSocket *s) {
+         s->write(Head(200, "OK", 100));
+         if (m == "HEAD") {
+           s->disconnectFromHost();
+           return;
+         }
+         auto *trickle = new QTimer(s);
+         QObject::connect(trickle, &QTimer::timeout, s, [s] { s->write("t"); });
+         trickle->start(150);
+       },
+       QStringLiteral("中断(2)"), 200},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(Target());
+    // The file a download would replace stays as it was when the download fails.
+    WriteTarget("old");
     ScriptedHttpServer server(c.responder);
     QElapsedTimer clock;
     clock.start();
     const Outcome outcome =
-        RunDownload(server.Url(QStringLiteral("/isvc.dat")), Target(), 400, 1024);
+        RunDownload(server.Url(QStringLiteral("/isvc.dat")), Target(), 400, 1024, nullptr,
+                    [](TGetInternetData *d) { d->DeadlineMs = 1500; });
     EXPECT_TRUE(outcome.Ended);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(outcome.Succeeded);
@@ -202,8 +327,58 @@ TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
     if (c.responseCode == 404) {
       EXPECT_EQ(outcome.ResponseCode, 404);
     }
-    EXPECT_FALSE(QFile::exists(Target()));
+    EXPECT_EQ(ReadTarget(), QByteArray("old"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("isvc.dat")});
   }
+}
+
+// The body still unread when the reply finishes is the file's end: it is
+// written, and a body shorter than its Content-Length is no success.
+TEST_F(TGetInternetDataTest, TheLastBytesAreReadAndTheLengthIsChecked) {
+  const struct {
+    qint64 Declared;
+    bool Succeeds;
+    QByteArray File;
+  } cases[] = {{-1, true, "version=5.3\n"}, {12, true, "version=5.3\n"}, {40, false, "old"}};
+  for (const auto &c : cases) {
+    WriteTarget("old");
+    TQuietManager http;
+    http.Body = "version=5.3\n";
+    http.Declared = c.Declared;
+    QObject statusWindow;
+    bool ended = false;
+    bool succeeded = false;
+    auto *download = new TGetInternetData(&statusWindow, Target(), QStringLiteral("http://host.invalid/v"),
+                                          nullptr, &http, 5, 0);
+    download->OnTerminate = [&](TGetInternetData *sender) {
+      ended = true;
+      succeeded = sender->Succeeded;
+    };
+    download->Start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ended) << c.Declared;
+    EXPECT_EQ(succeeded, c.Succeeds) << c.Declared;
+    EXPECT_EQ(ReadTarget(), c.File) << c.Declared;
+  }
+}
+
+TEST_F(TGetInternetDataTest, ARefusedCertificateIsToldApart) {
+  const QString data = QStringLiteral(KL_TEST_DATA_DIR);
+  TlsServer server(data + QStringLiteral("/selfsigned-cert.pem"),
+                   data + QStringLiteral("/selfsigned-key.pem"));
+  if (!QSslSocket::supportsSsl())
+    GTEST_SKIP() << "no TLS back end";
+  bool refused = false;
+  const Outcome outcome = RunDownload(
+      QStringLiteral("https://127.0.0.1:%1/isvc.dat").arg(server.serverPort()), Target(), 5000,
+      1024, nullptr, {}, [&](TGetInternetData *d) { refused = d->CertificateRefused; });
+  EXPECT_TRUE(outcome.Ended);
+  EXPECT_FALSE(outcome.Succeeded);
+  EXPECT_TRUE(refused);
 }
 
 TEST_F(TGetInternetDataTest, ProgressTextsOnlyWithAProgressBar) {
