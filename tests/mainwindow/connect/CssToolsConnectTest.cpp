@@ -1,6 +1,7 @@
 // The CSS tools in the running window: their menu items, keys and buttons act.
 #include "common/TestSupport.h"
 #include "css/ClassFinder.h"
+#include "css/ClassFinderTree.h"
 #include "css/CssLadder.h"
 #include "css/StyleLoupe.h"
 #include "editor/view/NotePadView.h"
@@ -95,4 +96,17 @@ TEST(CssToolsConnect, ButtonsActAndWaitingCommandsStayDisabled) {
   EXPECT_EQ(window->ReadIniInteger(u"Kestline.ini"_qs, u"CLASSFINDER"_qs, u"ViewMode"_qs, 9), 0);
   window->findChild<QAction *>(u"ColorCaretPositionSelectors"_qs)->trigger();
   EXPECT_EQ(window->ClassFinderSearchEdit->text(), u"/*CPA*/"_qs);
+}
+
+// F5 belongs to the file selector in the window; in the class page's tree it
+// refreshes the class finder, as its menu says.
+TEST(CssToolsConnect, F5InTheClassTreeRefreshesTheClassFinder) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QTreeWidget *tree = window->CssTools->ClassFinder->Tree;
+  tree->clear();
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_F5);
+  ASSERT_GT(tree->topLevelItemCount(), 0);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), u"NewFile"_qs);
 }
