@@ -389,7 +389,7 @@ void TFileSelectorPanels::ConnectLibraryCommands() {
   create->setObjectName(u"CreateSnippet"_s);
   create->setToolTip(u"スニペットの新規作成"_s);
   create->setEnabled(false);
-  QAction *refreshButton = bar->addAction(FForm.MiniIcons.Icon(8), u"最新の情報に更新"_s);
+  QAction *refreshButton = bar->addAction(FForm.MiniIcons.Icon(101), u"最新の情報に更新"_s);
   refreshButton->setObjectName(u"LibraryRefresh"_s);
   SetCommandOf(refreshButton, u"RefreshUserTagTree"_s);
   refreshButton->setEnabled(false);
@@ -543,17 +543,17 @@ void TFileSelectorPanels::CreateToolButtons() {
     action->setEnabled(!*command || FForm.HasHandler(QString::fromLatin1(command)));
     return action;
   };
-  FMoveUp = button(u"MoveUp"_s, 1, u"上のフォルダに移動"_s, "", [this] { UpDirClick(); });
+  FMoveUp = button(u"MoveUp"_s, 100, u"上のフォルダに移動"_s, "", [this] { UpDirClick(); });
   if (FForm.FolderHistoryPopup)
     FMoveUp->setMenu(FForm.FolderHistoryPopup);
   if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(FMoveUp)))
     tool->setPopupMode(QToolButton::MenuButtonPopup);
   FMoveUp->setEnabled(FForm.CurrentFolder() != MyComputer);
-  button(u"FileSelectorRefresh"_s, 8, u"最新の情報に更新"_s, "RefreshFileSelector",
+  button(u"FileSelectorRefresh"_s, 101, u"最新の情報に更新"_s, "RefreshFileSelector",
          [this] { RefreshFileSelectorClick(); });
-  button(u"FileSelectorCreateFolder"_s, 2, u"フォルダの作成"_s, "CreateNewDirectory",
+  button(u"FileSelectorCreateFolder"_s, 102, u"フォルダの作成"_s, "CreateNewDirectory",
          [this] { CreateNewDirectoryClick(); });
-  QAction *browse = button(u"FileSelectorBrowse"_s, 5, u"選択ファイルを閲覧"_s, "BrowseSelectedFile",
+  QAction *browse = button(u"FileSelectorBrowse"_s, 103, u"選択ファイルを閲覧"_s, "BrowseSelectedFile",
                            [this] { BrowseSelectedFileClick(QString()); });
   browse->setMenu(FileSelectorAdditionalMenu);
   if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(browse)))
