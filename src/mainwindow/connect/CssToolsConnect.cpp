@@ -134,7 +134,7 @@ TCssTools::TCssTools(TKestline &window) : Window(window) {
   };
   BuildLadder();
 
-  Window.Host->OnRefreshClassFinder = [this] { ClassFinder->Refresh(); };
+  Window.Host->OnRefreshClassFinder = [this] { RefreshClassFinderWhenShown(); };
   TagEnvironment().FillClassDialogTree = [this](QTreeWidget *tree, const QString &path, int kind,
                                                 const QString &element) {
     ClassFinder->FillClassDialogTree(tree, path, QString(), kind, element);
@@ -357,6 +357,8 @@ void TCssTools::ConnectCommands() {
 bool TCssTools::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Window.CssPage && event->type() == QEvent::Resize)
     Window.CssPageResize();
+  if (watched == Window.CssPage && event->type() == QEvent::Show && ClassFinderStale)
+    RefreshClassFinderWhenShown();
   return false;
 }
 
@@ -416,6 +418,14 @@ void TCssTools::RefreshCssLadderClick() {
     Window.ShowCssLadderClick();
   CssLadder->Refresh();
   ClassFinder->TakeLadderNames(CssLadder->Chain);
+}
+
+// Opening or saving a large page reads all its sheets: while nobody sees the
+// class page, the tree is rebuilt when the page shows again.
+void TCssTools::RefreshClassFinderWhenShown() {
+  ClassFinderStale = !Window.CssPage->isVisible();
+  if (!ClassFinderStale)
+    ClassFinder->Refresh();
 }
 
 void TCssTools::RefreshClassFinderClick() {

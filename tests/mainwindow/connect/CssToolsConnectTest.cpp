@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -109,4 +110,24 @@ TEST(CssToolsConnect, F5InTheClassTreeRefreshesTheClassFinder) {
   QTest::keyClick(tree, Qt::Key_F5);
   ASSERT_GT(tree->topLevelItemCount(), 0);
   EXPECT_EQ(tree->topLevelItem(0)->text(0), u"NewFile"_qs);
+}
+
+// The tree follows open and save while the class page shows, and catches up
+// when it shows again.
+TEST(CssToolsConnect, ClassFinderFollowsTheDocumentWhenItsPageShows) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  const QString page = data.FilePath(u"page.html"_qs);
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<style>\n.later { }\n</style>");
+  file.close();
+  window->LeftPanel->setCurrentWidget(window->FileSelectorPage);
+  window->OpenFile(page, 2);
+  QTreeWidget *tree = window->CssTools->ClassFinder->Tree;
+  EXPECT_TRUE(tree->findItems(u".later"_qs, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+  window->LeftPanel->setVisible(true);
+  window->LeftPanel->setCurrentWidget(window->CssPage);
+  QApplication::processEvents();
+  EXPECT_FALSE(tree->findItems(u".later"_qs, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
 }
