@@ -31,11 +31,16 @@ constexpr TIconEntry MainIcons[] = {
     {30, "word-mark"},     {77, "value-dots"},
     // Colour tools.
     {138, "eyedropper"},   {139, "swatch-add"},
-    // Main window: new, folder, save, preview and locked preview, current
-    // document, theme, open, older and newer backup copies, the computer.
-    {0, "document-new"}, {1, "folder-open"}, {2, "save"}, {3, "preview"}, {20, "document-current"},
-    {23, "preview-locked"}, {26, "theme"}, {33, "open"}, {45, "copy-older"}, {46, "copy-newer"},
-    {96, "computer"},
+    // File selector, library and favourites: folders, favourite, snippets,
+    // scripts and the pane's tool buttons.
+    {0, "favorite"},       {1, "folder"},        {2, "folder"},     {16, "folder"},
+    {17, "tag"},           {18, "script"},       {20, "snippet"},   {21, "tag"},
+    {22, "script"},        {69, "snippet-first"}, {100, "folder-up"}, {101, "refresh"},
+    {102, "folder-new"},   {103, "browse"},
+    // Main window: preview and locked preview, theme, open, older and newer
+    // backup copies, the computer, a new document and save.
+    {3, "preview"}, {23, "preview-locked"}, {26, "theme"}, {33, "open"}, {45, "copy-older"},
+    {46, "copy-newer"}, {96, "computer"}, {224, "document-new"}, {225, "save"},
     // Main window: the standard tool bar, the tool palette and the small bars.
     {200, "search"}, {201, "link"}, {202, "picture"}, {203, "color-code"}, {204, "swatch"},
     {205, "html"}, {206, "script"}, {207, "comment"}, {208, "user-agent"}, {209, "panel-switch"},
@@ -53,6 +58,8 @@ constexpr TIconEntry SmallIcons[] = {
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
     // Colour tools.
     {150, "swatch-delete"}, {151, "swatch-set"},
+    // The file selector's marks of binary files (pictures, others).
+    {23, "binary"}, {44, "binary"},
     // Main window: a theme in the theme list and the mark of the chosen one.
     {26, "theme"}, {30, "check"},
 };

@@ -40,9 +40,9 @@ namespace {
 constexpr const char *Sep = "-";
 
 const TBarButtonDef BaseToolBarButtons[] = {
-    {"BaseFile", "新規", "新規作成", "CreateNewFile", TBarButtonKind::Plain, "", 0},
+    {"BaseFile", "新規", "新規作成", "CreateNewFile", TBarButtonKind::Plain, "", 224},
     {"BaseSaving", "保存", "ファイルを保存する", "AddSave", TBarButtonKind::DropDown,
-     "BaseSavingMenu", 2},
+     "BaseSavingMenu", 225},
     {Sep, "", "", ""},
     {"BaseSearch", "検索", "検索する", "FindWords", TBarButtonKind::DropDown, "BaseSearchMenu",
      200},
@@ -96,7 +96,7 @@ const TBarButtonDef ToolPaletteButtons[] = {
 };
 
 const TBarButtonDef FileBarButtons[] = {
-    {"CreateNewFileOnFileBar", "新規", "新規作成", "CreateNewFile", TBarButtonKind::Plain, "", 0},
+    {"CreateNewFileOnFileBar", "新規", "新規作成", "CreateNewFile", TBarButtonKind::Plain, "", 224},
     {"ActiveLeftSideTab2", "<", "左のタブを開く", "ActiveLeftSideTab", TBarButtonKind::Plain, "",
      215},
     {"ActiveRightSideTab2", ">", "右のタブを開く", "ActiveRightSideTab", TBarButtonKind::Plain, "",
