@@ -5,6 +5,7 @@
 #include "checks/FileSearchForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/LinkSensor.h"
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
 #include "checks/SearchSensor.h"
@@ -13,6 +14,8 @@
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
+#include "tags/values/CommonPathDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -84,6 +87,59 @@ void TKestline::ConnectChecks() {
   AddMenuItem(HtmlValidatoinSensorMenu, "ValidatorRefresh", u"最新の情報に更新(&R)"_s);
   AttachContextMenu(ValidatorListView, HtmlValidatoinSensorMenu);
   ConnectSearchSensor();
+  ConnectLinkSensor();
+}
+
+void TKestline::ConnectLinkSensor() {
+  LinkSensor = std::make_unique<TLinkSensor>(Memo, LinkSensorListView, HtmlMethod.get());
+  LinkSensor->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  LinkSensor->LoadOptions();
+  LinkSensor->PictureFileMask = PictureFileMask;
+  LinkSensor->ActiveFileName = [this] { return AppInfo->GetActiveFileName(); };
+  LinkSensor->FindRootFolder = [this](const QString &path) { return FindRootFolder(path); };
+  LinkSensor->ShowReplaceDialog = [this](const QString &from, const QString &to) {
+    Search->ShowReplaceDialog(from, to);
+  };
+  LinkSensor->AskValue = [this](TLinkValueDialog kind, const QString &title, const QString &value,
+                                const QString &explanation) {
+    std::unique_ptr<TCommonDlgBase> dialog;
+    switch (kind) {
+      case lvPicturePath: dialog = std::make_unique<TCommonPicPathDlgForm>(this); break;
+      case lvText: dialog = std::make_unique<TCommonStrDlgForm>(this); break;
+      case lvJavaScriptFunction: dialog = std::make_unique<TCommonJavaFuncDlgForm>(this); break;
+      default: dialog = std::make_unique<TCommonFilePathDlgForm>(this); break;
+    }
+    dialog->DlgTitle = title;
+    dialog->DlgValue = value;
+    dialog->DlgExplanation = explanation;
+    PlaceDialogAtCaret(dialog.get(), Memo);
+    dialog->exec();
+    return dialog->DlgResult;
+  };
+  AddPageButton(LinkSensorToolBar, "RunLinkSensor", u"最新の情報に更新"_s,
+                SmallIconList.Icon(RunCheckIcon));
+  AddPageButton(LinkSensorToolBar, "ModifyLinkSensor", u"修正/選択"_s,
+                SmallIconList.Icon(SelectItemIcon));
+  LinkSensorMenu = new QMenu(this);
+  LinkSensorMenu->setObjectName(u"LinkSensorMenu"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorOpenNewTab", u"新しいタブで開く(&S)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorOpenCurrentTab", u"カレントタブで開く(&T)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorBrowse", u"ブラウザーで閲覧(&B)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorPictureBrowser", u"ピクチャーブラウザーで閲覧(&P)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorShellOpen", u"関連づけで起動(&R)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorOpenFolder", u"エクスプローラーでフォルダを開く(&F)"_s);
+  LinkSensorMenu->addSeparator();
+  AddMenuItem(LinkSensorMenu, "LinkSensorCopyValue", u"値(&C)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorCopyProcessedValue", u"処理値(&A)"_s);
+  LinkSensorMenu->addSeparator();
+  AddMenuItem(LinkSensorMenu, "LinkSensorModify", u"修正(&M)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorModifyAll", u"この項目を一括修正(&A)"_s);
+  LinkSensorMenu->addSeparator();
+  AddMenuItem(LinkSensorMenu, "LinkSensorRefresh", u"最新の情報に更新(&R)"_s);
+  LinkSensorMenu->addSeparator();
+  AddMenuItem(LinkSensorMenu, "LinkSensorOption", u"設定(&O)"_s);
+  connect(LinkSensorMenu, &QMenu::aboutToShow, this, [this] { LinkSensorMenuPopup(); });
+  AttachContextMenu(LinkSensorListView, LinkSensorMenu);
 }
 
 void TKestline::ConnectSearchSensor() {
@@ -165,14 +221,38 @@ void TKestline::ConnectCheckCommands() {
       {"SearchSensorCopy", &TKestline::SearchSensorCopyClick},
       {"SearchSensorDetail", &TKestline::SearchSensorDetailClick},
       {"SearchSensorSimple", &TKestline::SearchSensorSimpleClick},
+      {"RunLinkSensor", &TKestline::RunLinkSensorClick},
+      {"LinkSensorRefresh", &TKestline::RunLinkSensorClick},
+      {"ModifyLinkSensor", &TKestline::ModifyLinkSensorClick},
+      {"LinkSensorModify", &TKestline::ModifyLinkSensorClick},
+      {"LinkSensorModifyAll", &TKestline::LinkSensorModifyAllClick},
   };
   for (const auto &command : commands) {
     const auto handler = command.Handler;
     ConnectMenuItem(QString::fromLatin1(command.Item), [this, handler] { (this->*handler)(); });
   }
+  // The link list's open and copy entries act on the selected row's paths.
+  const auto onLink = [this](const char *item, std::function<void(const TLinkItemInfo &)> act) {
+    ConnectMenuItem(QString::fromLatin1(item), [this, act] {
+      const TLinkItemInfo row = LinkSensor->GetSelectedItem();
+      if (row.Status != 100 && row.RowClass != 2)
+        act(row);
+    });
+  };
+  onLink("LinkSensorOpenNewTab", [this](const auto &row) { OpenFile(row.ProcessedValue, omOpenOrActivate); });
+  onLink("LinkSensorOpenCurrentTab", [this](const auto &row) { OpenFile(row.ProcessedValue, omOpenInCurrentTab); });
+  onLink("LinkSensorBrowse", [this](const auto &row) { BrowseWithBrowser(row.ProcessedValue, QString(), 0); });
+  onLink("LinkSensorShellOpen", [this](const auto &row) { ShellOpen(this, row.ProcessedValue, QString()); });
+  onLink("LinkSensorOpenFolder", [this](const auto &row) {
+    ShellOpen(this, QFileInfo(row.ProcessedValue).path(), QString());
+  });
+  onLink("LinkSensorCopyValue", [](const auto &row) { QApplication::clipboard()->setText(row.Value); });
+  onLink("LinkSensorCopyProcessedValue",
+         [](const auto &row) { QApplication::clipboard()->setText(row.ProcessedValue); });
 }
 
 void TKestline::ReleaseChecks() {
+  LinkSensor.reset();
   SearchSensor.reset();
   HtmlValidationSensor.reset();
   MenuHooks.LastSearchText = nullptr;
@@ -313,4 +393,29 @@ void TKestline::FindInsideFilesClick() {
   };
   form.exec();
   UpdateToolButtonStates();
+}
+
+void TKestline::RunLinkSensorClick() { LinkSensor->Run(); }
+
+void TKestline::ModifyLinkSensorClick() { LinkSensor->RepairSelected(); }
+
+void TKestline::LinkSensorModifyAllClick() {
+  QString text;
+  if (LinkSensor->ModifyAll(text) &&
+      ReadIniInteger(u"Kestline.ini"_s, u"LINKSENSOR"_s, u"AutoRecheckAfter"_s, 1) != 0)
+    LinkSensor->Run();
+}
+
+// Message rows take no command; the open entries need a file that exists.
+void TKestline::LinkSensorMenuPopup() {
+  const TLinkItemInfo row = LinkSensor->GetSelectedItem();
+  const bool listed = row.Status != 100 && row.RowClass != 2;
+  const bool file = listed && (row.Status == 0 || row.Status == 1 || row.Status == 5) &&
+                    QFileInfo(row.ProcessedValue).isFile();
+  for (const char *name : {"LinkSensorOpenNewTab", "LinkSensorOpenCurrentTab", "LinkSensorBrowse",
+                           "LinkSensorShellOpen", "LinkSensorOpenFolder"})
+    SetCommandEnabled(FindMenuItem(QString::fromLatin1(name)), file);
+  for (const char *name : {"LinkSensorModify", "LinkSensorModifyAll", "LinkSensorCopyValue",
+                           "LinkSensorCopyProcessedValue"})
+    SetCommandEnabled(FindMenuItem(QString::fromLatin1(name)), listed);
 }

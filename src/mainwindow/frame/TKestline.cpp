@@ -3,6 +3,7 @@
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/LinkSensor.h"
 #include "checks/Search.h"
 #include "checks/SearchSensor.h"
 #include "documents/AppInfoDocuments.h"

@@ -261,6 +261,14 @@ class TKestline : public QMainWindow {
   void SearchSensorUpperLowerCharClick();
   void SearchSensorMenuPopup();
   void FindInsideFilesClick();
+  // The link check on the "リンク" page.
+  std::unique_ptr<class TLinkSensor> LinkSensor;
+  QMenu *LinkSensorMenu = nullptr;
+  void ConnectLinkSensor();
+  void RunLinkSensorClick();
+  void ModifyLinkSensorClick();
+  void LinkSensorModifyAllClick();
+  void LinkSensorMenuPopup();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;

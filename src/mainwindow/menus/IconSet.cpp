@@ -30,6 +30,10 @@ constexpr TIconEntry SmallIcons[] = {
     {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
     // Document checks: crossing and note rows, the run and modify buttons.
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
+    // Link check rows.
+    {14, "link-ok"},       {15, "link-missing"}, {16, "link-mail"}, {21, "link-script"},
+    {23, "link-case"},     {37, "link-unknown"}, {122, "link-info"}, {131, "link-url"},
+    {134, "link-root"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {

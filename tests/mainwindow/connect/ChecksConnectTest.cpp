@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -115,5 +116,29 @@ TEST(ChecksConnect, KeywordPageListsHitsAndSearchInFilesOpens) {
     dialog->close();
   });
   EXPECT_TRUE(sawDialog);
+  window->FormDestroy();
+}
+
+TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  {
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<a href=\"page.html\"> <a href=\"gone.html\">\n");
+  }
+  auto window = Start();
+  Item(*window, "RunLinkSensor")->trigger();
+  EXPECT_EQ(window->LinkSensorListView->topLevelItem(0)->text(0), "ファイルを保存して下さい");
+  window->OpenFile(page, 2);
+  Item(*window, "RunLinkSensor")->trigger();
+  QTreeWidget *list = window->LinkSensorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "正常");
+  EXPECT_EQ(list->topLevelItem(1)->text(1), "ファイルが存在しません");
+  list->setCurrentItem(list->topLevelItem(1));
+  window->LinkSensorMenuPopup();
+  EXPECT_TRUE(Item(*window, "LinkSensorModify")->isEnabled());
+  EXPECT_FALSE(Item(*window, "LinkSensorOpenNewTab")->isEnabled());
   window->FormDestroy();
 }
