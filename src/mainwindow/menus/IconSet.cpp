@@ -23,6 +23,8 @@ constexpr TIconEntry MainIcons[] = {
     {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
+    // Colour tools.
+    {138, "eyedropper"},   {139, "swatch-add"},
 };
 
 // The small list: document kinds and the log pane's entry kinds.
@@ -34,6 +36,8 @@ constexpr TIconEntry SmallIcons[] = {
     {14, "link-ok"},       {15, "link-missing"}, {16, "link-mail"}, {21, "link-script"},
     {23, "link-case"},     {37, "link-unknown"}, {122, "link-info"}, {131, "link-url"},
     {134, "link-root"},
+    // Colour tools.
+    {150, "swatch-delete"}, {151, "swatch-set"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {
