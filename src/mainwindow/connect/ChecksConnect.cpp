@@ -6,6 +6,7 @@
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
 #include "checks/LinkSensor.h"
+#include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
 #include "checks/SearchSensor.h"
@@ -13,6 +14,7 @@
 #include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "platform/IniSettings.h"
 #include "tags/values/CommonPathDialogs.h"
 #include "tags/values/CommonValueDialogs.h"
@@ -88,6 +90,80 @@ void TKestline::ConnectChecks() {
   AttachContextMenu(ValidatorListView, HtmlValidatoinSensorMenu);
   ConnectSearchSensor();
   ConnectLinkSensor();
+  ConnectOutline();
+}
+
+namespace {
+struct TOutlineButton {
+  const char *Name;
+  const char *Caption;
+  int Tag;
+  bool Visible;
+  bool Built;
+};
+// HTML4 and HTML5 outlines and the colours view build nothing: their buttons
+// stay disabled or hidden.
+const TOutlineButton OutlineButtons[] = {
+    {"OutlineModeHtmlStructure", "HTML構造", 10, true, true},
+    {"OutlineModeHtml4Outline", "HTML4 アウトライン", 11, true, false},
+    {"OutlineModeHtml5Outline", "HTML5 アウトライン", 12, true, false},
+    {"OutlineModeCssSelectorOutline", "CSS セレクターアウトライン", 20, true, true},
+    {"OutlineModeJavaScriptFunctionList", "JavaScript Functions", 30, false, true},
+    {"OutlineModeComments", "コメント", 40, true, true},
+    {"OutlineModeColors", "", 41, false, false},
+};
+}  // namespace
+
+void TKestline::ConnectOutline() {
+  Outline = std::make_unique<TOutline>(
+      OutlinePanel, OutlineSearchButtonEdit, Memo, [this] { return AppInfo->GetActiveFileName(); },
+      [this](int index) { return MiniIcons.Icon(index); });
+  MenuHooks.OutlineMode = [this] { return Outline ? Outline->GetMode() : -1; };
+  for (const TOutlineButton &button : OutlineButtons) {
+    QAction *action = OutlineToolBar->addAction(QString::fromUtf8(button.Caption));
+    action->setObjectName(QString::fromLatin1(button.Name));
+    action->setCheckable(true);
+    action->setVisible(button.Visible);
+    action->setEnabled(false);
+    action->setProperty("Tag", button.Tag);
+  }
+  QAction *refresh = OutlineToolBar->addAction(SmallIconList.Icon(RunCheckIcon), u"更新"_s);
+  refresh->setObjectName(u"ToolButton28"_s);
+  refresh->setToolTip(u"最新の情報に更新"_s);
+  refresh->setEnabled(false);
+}
+
+void TKestline::ShowOutlineClick() {
+  if (LeftPanel->isVisible() && LeftPanel->currentWidget() == OutlinePage) {
+    LeftSplitter->setVisible(false);
+    LeftPanel->setVisible(false);
+  } else {
+    LeftPanel->setVisible(true);
+    LeftSplitter->setVisible(true);
+    LeftPanel->setCurrentWidget(OutlinePage);
+  }
+  UpdateToolButtonStates();
+}
+
+void TKestline::OutlineModeHtmlStructureClick(int tag) {
+  const std::pair<int, int> modes[] = {{10, 1}, {11, 2}, {20, 4}, {30, 0}, {40, 5}, {41, 6}};
+  for (const auto &[buttonTag, mode] : modes)
+    if (buttonTag == tag)
+      Outline->Build(mode);
+  UpdateToolButtonStates();
+}
+
+void TKestline::refreshOutlineClick() { Outline->Refresh(); }
+
+void TKestline::SyncOutlineWithCaret() {
+  if (!Outline || Memo->SelectionLength() != 0 || !Outline->GetAssociateWithEditor() ||
+      Outline->GetMode() != 1 || !LeftPanel->isVisible() || LeftPanel->currentWidget() != OutlinePage)
+    return;
+  TNotePadMarkupEditor editor(*Memo);
+  int start = 0;
+  int length = 0;
+  if (THtmlMethod::FindEnclosingPair(editor, start, length, u"<"_s, u">"_s))
+    Outline->SelectNodeAtCaret(QString(), start, length);
 }
 
 void TKestline::ConnectLinkSensor() {
@@ -226,11 +302,19 @@ void TKestline::ConnectCheckCommands() {
       {"ModifyLinkSensor", &TKestline::ModifyLinkSensorClick},
       {"LinkSensorModify", &TKestline::ModifyLinkSensorClick},
       {"LinkSensorModifyAll", &TKestline::LinkSensorModifyAllClick},
+      {"ShowOutline", &TKestline::ShowOutlineClick},
+      {"ToolButton28", &TKestline::refreshOutlineClick},
   };
   for (const auto &command : commands) {
     const auto handler = command.Handler;
     ConnectMenuItem(QString::fromLatin1(command.Item), [this, handler] { (this->*handler)(); });
   }
+  for (const TOutlineButton &button : OutlineButtons)
+    if (button.Built) {
+      const int tag = button.Tag;
+      ConnectMenuItem(QString::fromLatin1(button.Name),
+                      [this, tag] { OutlineModeHtmlStructureClick(tag); });
+    }
   // The link list's open and copy entries act on the selected row's paths.
   const auto onLink = [this](const char *item, std::function<void(const TLinkItemInfo &)> act) {
     ConnectMenuItem(QString::fromLatin1(item), [this, act] {
@@ -252,6 +336,8 @@ void TKestline::ConnectCheckCommands() {
 }
 
 void TKestline::ReleaseChecks() {
+  MenuHooks.OutlineMode = nullptr;
+  Outline.reset();
   LinkSensor.reset();
   SearchSensor.reset();
   HtmlValidationSensor.reset();

@@ -4,6 +4,7 @@
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
 #include "checks/LinkSensor.h"
+#include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchSensor.h"
 #include "css/colors/FavoriteColor.h"

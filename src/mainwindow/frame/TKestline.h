@@ -287,6 +287,14 @@ class TKestline : public QMainWindow {
   void ModifyLinkSensorClick();
   void LinkSensorModifyAllClick();
   void LinkSensorMenuPopup();
+  // The outline on the left panel's "アウトライン" page.
+  std::unique_ptr<class TOutline> Outline;
+  void ConnectOutline();
+  void ShowOutlineClick();
+  void OutlineModeHtmlStructureClick(int tag);
+  void refreshOutlineClick();
+  // Selects the outline node of the tag around the caret.
+  void SyncOutlineWithCaret();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;

@@ -23,6 +23,8 @@ constexpr TIconEntry MainIcons[] = {
     {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
+    // Outline nodes: functions, the filter root, texts and selectors.
+    {2, "outline-function"}, {5, "outline-filter"}, {68, "outline-text"}, {91, "outline-selector"},
     // Colour tools.
     {138, "eyedropper"},   {139, "swatch-add"},
 };

@@ -1,6 +1,7 @@
 // The find menu, the quick search box and go to line act in the main window.
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
 #include "common/TestSupport.h"
@@ -140,5 +141,32 @@ TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
   window->LinkSensorMenuPopup();
   EXPECT_TRUE(Item(*window, "LinkSensorModify")->isEnabled());
   EXPECT_FALSE(Item(*window, "LinkSensorOpenNewTab")->isEnabled());
+  window->FormDestroy();
+}
+
+TEST(ChecksConnect, OutlineFollowsItsButtonsAndTheCaret) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  {
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>x</p></body></html>");
+  }
+  auto window = Start();
+  window->OpenFile(page, 2);
+  Item(*window, "ShowOutline")->trigger();
+  EXPECT_EQ(window->LeftPanel->currentWidget(), window->OutlinePage);
+  QAction *structure = Item(*window, "OutlineModeHtmlStructure");
+  ASSERT_TRUE(structure && structure->isEnabled());
+  EXPECT_FALSE(Item(*window, "OutlineModeHtml5Outline")->isEnabled());
+  Item(*window, "OutlineModeComments")->trigger();
+  EXPECT_EQ(window->Outline->GetMode(), 5);
+  EXPECT_TRUE(Item(*window, "OutlineModeComments")->isChecked());
+  structure->trigger();
+  EXPECT_EQ(window->Outline->GetMode(), 1);
+  window->Memo->Select(2, 0);
+  window->MemoViewChanged(window->Memo);
+  ASSERT_TRUE(window->Outline->Tree()->currentItem());
+  EXPECT_EQ(window->Outline->Tree()->currentItem()->text(0), "<html>");
   window->FormDestroy();
 }
