@@ -1,5 +1,8 @@
 #include "TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
@@ -235,6 +238,7 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectColorTools();
+  ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
@@ -609,6 +613,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectColorCommands();
+  ConnectAssistCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }

@@ -25,6 +25,9 @@ constexpr TIconEntry MainIcons[] = {
     {72, "pc"},            {73, "tablet"},
     // Outline nodes: functions, the filter root, texts and selectors.
     {2, "outline-function"}, {5, "outline-filter"}, {68, "outline-text"}, {91, "outline-selector"},
+    // Input assistance: version mark, open, change link, edit, word, value.
+    {4, "mark-triangle"},  {10, "open-file"},    {13, "link-change"}, {14, "edit-label"},
+    {30, "word-mark"},     {77, "value-dots"},
     // Colour tools.
     {138, "eyedropper"},   {139, "swatch-add"},
 };
@@ -44,6 +47,8 @@ constexpr TIconEntry SmallIcons[] = {
 
 constexpr TIconEntry Images22x12Icons[] = {
     {5, "base-mark"},
+    // Input assistance: notice, warning and path rows of the candidate list.
+    {3, "row-notice"}, {4, "row-warning"}, {6, "row-path"},
 };
 
 template <size_t N>
