@@ -2,10 +2,12 @@
 // repeat commands, the quick search box and go to line.
 #include "mainwindow/frame/TKestline.h"
 
+#include "checks/ClipDetailForm.h"
 #include "checks/FileSearchForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
 #include "checks/LinkSensor.h"
+#include "checks/MultiHistory.h"
 #include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
@@ -91,6 +93,16 @@ void TKestline::ConnectChecks() {
   ConnectSearchSensor();
   ConnectLinkSensor();
   ConnectOutline();
+}
+
+void TKestline::ClipDetailClick() {
+  if (!ClipDetailForm) {
+    ClipDetailForm = new TClipDetailForm(this, MultiHistory.get());
+    ClipDetailForm->MiniIcon = [this](int index) { return MiniIcons.Icon(index); };
+    ClipDetailForm->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  }
+  ClipDetailForm->setVisible(!ClipDetailForm->isVisible());
+  UpdateToolButtonStates();
 }
 
 namespace {
@@ -303,6 +315,7 @@ void TKestline::ConnectCheckCommands() {
       {"LinkSensorModify", &TKestline::ModifyLinkSensorClick},
       {"LinkSensorModifyAll", &TKestline::LinkSensorModifyAllClick},
       {"ShowOutline", &TKestline::ShowOutlineClick},
+      {"ShowClipMenu", &TKestline::ClipDetailClick},
       {"ToolButton28", &TKestline::refreshOutlineClick},
   };
   for (const auto &command : commands) {
@@ -336,6 +349,8 @@ void TKestline::ConnectCheckCommands() {
 }
 
 void TKestline::ReleaseChecks() {
+  delete ClipDetailForm;
+  ClipDetailForm = nullptr;
   MenuHooks.OutlineMode = nullptr;
   Outline.reset();
   LinkSensor.reset();

@@ -319,6 +319,9 @@ class TKestline : public QMainWindow {
   void refreshOutlineClick();
   // Selects the outline node of the tag around the caret.
   void SyncOutlineWithCaret();
+  // The clipboard history panel, made hidden at start-up.
+  class TClipDetailForm *ClipDetailForm = nullptr;
+  void ClipDetailClick();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;

@@ -1,4 +1,5 @@
 // The find menu, the quick search box and go to line act in the main window.
+#include "checks/ClipDetailForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
 #include "checks/Outline.h"
@@ -168,5 +169,18 @@ TEST(ChecksConnect, OutlineFollowsItsButtonsAndTheCaret) {
   window->MemoViewChanged(window->Memo);
   ASSERT_TRUE(window->Outline->Tree()->currentItem());
   EXPECT_EQ(window->Outline->Tree()->currentItem()->text(0), "<html>");
+  window->FormDestroy();
+}
+
+TEST(ChecksConnect, ClipboardHistoryPanelOpensAndCloses) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = Item(*window, "ShowClipMenu");
+  ASSERT_TRUE(item && item->isEnabled());
+  item->trigger();
+  ASSERT_TRUE(window->ClipDetailForm);
+  EXPECT_TRUE(window->ClipDetailForm->isVisible());
+  item->trigger();
+  EXPECT_FALSE(window->ClipDetailForm->isVisible());
   window->FormDestroy();
 }
