@@ -28,6 +28,7 @@
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/WindowPlacement.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -253,6 +254,7 @@ void TKestline::CreateEngines() {
     AppInfo->ThemeData = TEditorThemes::FileBarThemeOf(theme);
     FileBar->update();
   };
+  ConnectCssTools();
   MenuHooks.ActivateTheme = [this](const QString &name) { EditorThemes->ActivateTheme(Memo, name); };
   MenuHooks.RelatedFilesLocked = [this] { return SmartView->IsLocked(); };
   MenuHooks.LockedDocumentFamily = [this] { return LockedDocumentFamily(); };
@@ -612,6 +614,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectCssToolCommands();
   ConnectColorCommands();
   ConnectAssistCommands();
   ConnectFileSelectorCommands();

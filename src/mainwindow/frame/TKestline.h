@@ -217,6 +217,11 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // CSS tools I (CssToolsConnect.cpp): class finder, style loupe, class and
+  // colour sensors, CSS ladder, their controls and commands.
+  std::unique_ptr<class TCssTools> CssTools;
+  void ConnectCssTools();
+  void ConnectCssToolCommands();
   // Input assistance (AssistConnect.cpp): the smart edit, the key assist and
   // the quick-info panel, made after the panels and tools and fed by the
   // editor's key, mouse and wheel events before the window's own handling.
