@@ -239,6 +239,7 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectColorTools();
+  ConnectStyleTools();
   ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();
