@@ -26,6 +26,8 @@ int main(int argc, char **argv) {
   qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
   QDir().mkpath(home.path() + "/run");
 
+  // The preview's web engine shares its rendering contexts with the widgets.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   FontSubstitution::Install();
   Settings().SetDataFolder(home.path() + "/Documents/Kestline");

@@ -427,7 +427,7 @@ std::vector<TMenuItemDef> ToolMenuItems() {
 
 std::vector<TMenuItemDef> BrowseMenuItems() {
   return {
-      {"LocalBrowseCurrentFile", "内蔵ブラウザーで閲覧(&L)"},
+      {"LocalBrowseCurrentFile", "内蔵ブラウザーを更新(&L)"},
       {"", Sep},
       {"BrowseCurrentFile", "外部アプリで閲覧(&D)"},
       {"BrowseIndexFile", "インデックスファイルを閲覧(&I)"},

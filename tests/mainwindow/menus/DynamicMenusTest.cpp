@@ -126,7 +126,9 @@ TEST(DynamicMenus, BrowserListEntriesAndDefault) {
   QString options;
   EXPECT_TRUE(DynamicMenu::BrowserCommand(entries[0], program, options));
   EXPECT_EQ(options, "%f");
-  EXPECT_FALSE(DynamicMenu::BrowserCommand(entries[3], program, options));
+  // Start options keep their commas: the entry splits at its first three.
+  EXPECT_TRUE(DynamicMenu::BrowserCommand(entries[3], program, options));
+  EXPECT_EQ(options, "o,extra");
   // Unmarked (-1) and non-numeric marks are passed over.
   EXPECT_TRUE(DynamicMenu::DefaultBrowser(entries, program, options));
   EXPECT_EQ(program, "/usr/bin/other");
@@ -213,7 +215,7 @@ TEST(DynamicMenus, MainMenusRebuildBehindTheirSeparators) {
   for (int opening = 0; opening < 2; ++opening) {
     emit browse->aboutToShow();
     EXPECT_EQ(Captions(browse),
-              (QStringList{"内蔵ブラウザーで閲覧(&L)", "-", "外部アプリで閲覧(&D)",
+              (QStringList{"内蔵ブラウザーを更新(&L)", "-", "外部アプリで閲覧(&D)",
                            "インデックスファイルを閲覧(&I)", "-", "One", "Two"}));
     EXPECT_FALSE(browse->actions()[5]->isEnabled());
     EXPECT_TRUE(browse->actions()[6]->isEnabled());
