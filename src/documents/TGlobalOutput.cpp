@@ -70,6 +70,13 @@ void TGlobalOutputModel::InsertFront(const std::function<void()> &change) {
   endInsertRows();
 }
 
+void TGlobalOutputModel::Reset(const std::function<void()> &change) {
+  beginResetModel();
+  change();
+  FCount = FLog.Count();
+  endResetModel();
+}
+
 TGlobalOutput::TGlobalOutput(QWidget *memo, QAbstractItemView *listView)
     : FMemo(memo), FListView(listView), FModel(std::make_unique<TGlobalOutputModel>(*this)) {
   ShowNoticeHint = [this](const QString &title, const QString &description, QPoint at) {
@@ -126,6 +133,10 @@ void TGlobalOutput::Add(int kind, const QString &output, const QString &target, 
   FModel->InsertFront([&] { FItems.push_front(std::move(item)); });
   if (!FNoticeSilent && kind != 4)
     ShowBalloon(FItems.front());
+}
+
+void TGlobalOutput::Clear() {
+  FModel->Reset([this] { FItems.clear(); });
 }
 
 void TGlobalOutput::ShowBalloon(const TLogItem &item) {

@@ -37,6 +37,8 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   // Adds the row at the top while `change` puts its entry first.
   void InsertFront(const std::function<void()> &change);
+  // Empties the list in one reset while `change` empties the entries.
+  void Reset(const std::function<void()> &change);
 
 private:
   const TGlobalOutput &FLog;
@@ -59,6 +61,8 @@ public:
   void LoadSettings();
   void Add(int kind, const QString &output, const QString &target, const QString &result,
            const QString &hint);
+  // Removes every entry.
+  void Clear();
 
   int Count() const { return int(FItems.size()); }
   const TLogItem &Items(int index) const { return FItems[size_t(index)]; }

@@ -90,7 +90,7 @@ void TKestline::EditMenuClick() {
   const bool selection = Memo->SelectionLength() != 0;
   const auto enable = [this](const char *name, bool enabled) {
     if (QAction *item = FindMenuItem(QString::fromLatin1(name)))
-      item->setEnabled(enabled);
+      SetCommandEnabled(item, enabled);
   };
   enable("EditUndo", Memo->CanUndo());
   enable("EditRedo", Memo->CanRedo());
@@ -231,12 +231,12 @@ void TKestline::SelectMenuClick() {
         "toZenkakuHiraMenu", "toZenkakuMenu", "toHankakuMenu", "DeleteAllTagsInSelection",
         "RefreshTagFormatInSelection", "AddBrEachEndLine"})
     if (QAction *item = FindMenuItem(QString::fromLatin1(name)))
-      item->setEnabled(state.SelectionTools);
+      SetCommandEnabled(item, state.SelectionTools);
   if (QAction *item = FindMenuItem(QStringLiteral("CloseNearTag")))
-    item->setEnabled(state.CloseNearTag);
+    SetCommandEnabled(item, state.CloseNearTag);
   for (const char *name : {"SelectTagUnderCaret", "DeleteTagUnderCaret", "SelectTagRangeUnderCaret"})
     if (QAction *item = FindMenuItem(QString::fromLatin1(name)))
-      item->setEnabled(state.TagItems);
+      SetCommandEnabled(item, state.TagItems);
 }
 
 // Runs a selection command on the main editor through the markup library's
@@ -342,6 +342,8 @@ void TKestline::QuickSearchBoxChange() {
   Memo->SetSearchText(QuickSearchBox->text());
 }
 
-void TKestline::QuickSearchBoxRightButtonClick() {
-  Memo->SetSearchText(QuickSearchBox->text());
+void TKestline::ConvertSelectionClick(int conversion) {
+  OnMemo(Memo, [conversion](TMarkupEditor &editor) {
+    SelectionCommands::ConvertSelection(editor, SelectionCommands::TConversion(conversion));
+  });
 }

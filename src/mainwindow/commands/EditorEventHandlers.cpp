@@ -111,6 +111,8 @@ void TKestline::MemoDragDrop(const QString &fullPath, bool isPicture, QPoint poi
 }
 
 void TKestline::MemoViewChanged(TNotePad *) {
+  if (InReplace())
+    return;
   if (Memo->SelectionLength() == 0) {
     int row = 0;
     int column = 0;

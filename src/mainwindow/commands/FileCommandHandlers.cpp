@@ -4,11 +4,13 @@
 
 #include "documents/TAppInfo.h"
 #include "documents/TFileBar.h"
+#include "documents/TSmartView.h"
 #include "mainwindow/commands/FileCommands.h"
 #include "mainwindow/menus/MainMenu.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScrollArea>
 
@@ -27,13 +29,13 @@ static TTabItem *ClickedTab(TKestline &window, const char *popup) {
 
 void TKestline::FileMenuClick() {
   if (QAction *item = FindMenuItem(QStringLiteral("BackDir")))
-    item->setEnabled(AppInfo->CanGoBackFolder());
+    SetCommandEnabled(item, AppInfo->CanGoBackFolder());
   if (QAction *item = FindMenuItem(QStringLiteral("NextDir")))
-    item->setEnabled(AppInfo->CanGoForwardFolder());
+    SetCommandEnabled(item, AppInfo->CanGoForwardFolder());
   const bool neighbours = AppInfo->TabCount() != 1;
   for (const char *name : {"ActiveRightSideTab", "ActiveLeftSideTab"})
     if (QAction *item = FindMenuItem(QString::fromLatin1(name)))
-      item->setEnabled(neighbours);
+      SetCommandEnabled(item, neighbours);
 }
 
 void TKestline::AddSaveClick() {
@@ -105,6 +107,15 @@ void TKestline::FileTabMenuPopup() {
       delete items[i];
   }
   BuildBrowserMenu(menu, 2);
+  QAction *related = FindMenuItem(QStringLiteral("RelativeFileListOnTabMenu"));
+  if (!related || !related->menu())
+    return;
+  ClearMenuItems(related->menu());
+  if (TTabItem *tab = ClickedTab(*this, "FileTabMenu"))
+    SmartView->FillRelatedFilesMenu(related->menu(), tab->FullPath);
+  // The related-files bar connects each file it lists.
+  for (QAction *item : related->menu()->actions())
+    MarkHandled(item);
 }
 
 void TKestline::ExecuteFileByReffererClick() {
@@ -183,4 +194,52 @@ void TKestline::FileBarScrollerContextPopup(QPoint point, bool &handled) {
   if (button && bar->IndexOfButton(button) >= 0)
     button->Marked = false;
   bar->update();
+}
+
+// Reloads the clicked tab's file with encoding detection; the document
+// manager asks first when the tab holds unsaved edits.
+static void ReopenTabOf(TKestline &window, const char *popup) {
+  if (TTabItem *tab = ClickedTab(window, popup)) {
+    const QString path = tab->FullPath;
+    if (!path.isEmpty())
+      window.AppInfo->ReopenFile(path, 0);
+  }
+}
+
+void TKestline::ReopenClick() {
+  ReopenTabOf(*this, "FileTabMenu");
+}
+
+void TKestline::Reopen2Click() {
+  ReopenTabOf(*this, "FileBarMenu");
+}
+
+static void ShowFolderOf(TKestline &window, const char *popup) {
+  const QMenu *menu = window.findChild<QMenu *>(QString::fromLatin1(popup));
+  const TFileBarButton *button = menu ? window.FileBar->Button(ComponentTag(menu)) : nullptr;
+  // An untitled tab's hint is a notice, not a folder.
+  if (button && QFileInfo(button->Hint).isDir())
+    window.AppInfo->SetCurrentFolder(button->Hint, true);
+}
+
+void TKestline::SetActiveFolderClick() {
+  ShowFolderOf(*this, "FileTabMenu");
+}
+
+void TKestline::SetActiveFolder2Click() {
+  ShowFolderOf(*this, "FileBarMenu");
+}
+
+void TKestline::BackDirClick() {
+  AppInfo->GoBackFolder();
+  UpdateToolButtonStates();
+}
+
+void TKestline::NextDirClick() {
+  AppInfo->GoForwardFolder();
+  UpdateToolButtonStates();
+}
+
+void TKestline::BrowseCurrentFileClick() {
+  BrowseWithBrowser(QStringLiteral("AUTO"), QString(), -1);
 }

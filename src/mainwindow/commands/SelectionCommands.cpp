@@ -122,6 +122,47 @@ QString AddBrEachEndLine(const QString &text, const QString &tag) {
   return result;
 }
 
+namespace {
+
+// Per UTF-16 code unit, so that the length stays what it was.
+QString ChangeCase(const QString &text, bool upper) {
+  QString result = text;
+  for (QChar &c : result)
+    c = upper ? c.toUpper() : c.toLower();
+  return result;
+}
+
+}  // namespace
+
+void ConvertSelection(TMarkupEditor &editor, TConversion conversion) {
+  const QString selected = editor.SelectedText();
+  if (selected.isEmpty())
+    return;
+  const int start = editor.SelectionStart();
+  const auto replaceInOneStep = [&](const QString &converted) {
+    editor.SetSelectedText(converted);
+    editor.SetSelectionStart(start);
+    editor.SetSelectionLength(static_cast<int>(converted.size()));
+  };
+  const auto deleteThenInsert = [&](const QString &converted) {
+    editor.SetSelectedText(QString());
+    const int caret = editor.SelectionStart();
+    editor.SetSelectedText(converted);
+    editor.SetSelectionStart(caret);
+    editor.SetSelectionLength(static_cast<int>(converted.size()));
+  };
+  switch (conversion) {
+    case TConversion::Upper: return replaceInOneStep(ChangeCase(selected, true));
+    case TConversion::Lower: return replaceInOneStep(ChangeCase(selected, false));
+    case TConversion::Special: return replaceInOneStep(THtmlMethod::ToSpecialCharacters(selected));
+    case TConversion::Normal: return replaceInOneStep(THtmlMethod::ToNormalCharacters(selected));
+    case TConversion::HalfWidth: return deleteThenInsert(THtmlMethod::ToHalfWidth(selected));
+    case TConversion::FullWidth: return deleteThenInsert(THtmlMethod::ToFullWidth(selected));
+    case TConversion::Katakana: return deleteThenInsert(THtmlMethod::ToKatakana(selected));
+    case TConversion::Hiragana: return deleteThenInsert(THtmlMethod::ToHiragana(selected));
+  }
+}
+
 QString WordCountMessage(const QString &selected) {
   const qsizetype bytes = CodePage::Encode(932, selected).Bytes.size();
   return QStringLiteral("▼選択範囲の文字数\r\n\rUNICODE: ") + QString::number(selected.size()) +

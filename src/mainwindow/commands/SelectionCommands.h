@@ -31,6 +31,13 @@ void MoveToMatchingTag(TMarkupEditor &editor);
 // Every line of the text followed by the tag and a line feed.
 QString AddBrEachEndLine(const QString &text, const QString &tag);
 
+// The conversions of the selection menu's sub-menu. Case (pattern A) keeps
+// the length; the special characters (B) replace the selection in one step;
+// width and kana (C) delete the selection and insert the result as a second
+// edit. Each leaves the result selected; an empty selection is left alone.
+enum class TConversion { Upper, Lower, Special, Normal, HalfWidth, FullWidth, Katakana, Hiragana };
+void ConvertSelection(TMarkupEditor &editor, TConversion conversion);
+
 // The character-count message: UTF-16 code units and code-page-932 bytes.
 QString WordCountMessage(const QString &selected);
 

@@ -51,3 +51,57 @@ void TKestline::ConnectViewToggles() {
     ConnectMenuItem(QString::fromLatin1(name), [this] { ShowPreviewAreaClick(); });
   ConnectMenuItem(QStringLiteral("EnableWordWrap"), [this] { EnableWordWrapClick(); });
 }
+
+void TKestline::BoxSelectionModeClick() {
+  Memo->SetBoxSelectMode(!Memo->BoxSelectMode());
+  if (QAction *item = FindMenuItem(QStringLiteral("BoxSelectionMode")))
+    item->setChecked(Memo->BoxSelectMode());
+  UpdateToolButtonStates();
+}
+
+void TKestline::ShowGlobalOutputClick() {
+  ToolPanel->setVisible(true);
+  ToolPageControl->setCurrentWidget(SheetGlobalOutput);
+  UpdateToolButtonStates();
+}
+
+// The preview keeps its state in both layouts.
+void TKestline::ShowAllToolsClick() {
+  if (LeftPanel->isHidden())
+    ShowLeftPanelClick();
+  if (ToolPanel->isHidden())
+    ShowToolPanelClick();
+}
+
+void TKestline::HideAllToolsClick() {
+  if (!LeftPanel->isHidden())
+    ShowLeftPanelClick();
+  if (!ToolPanel->isHidden())
+    ShowToolPanelClick();
+}
+
+void TKestline::A1Click() {
+  HideAllToolsClick();
+  if (!PreviewWholePanel->isHidden())
+    ShowPreviewAreaClick();
+}
+
+// The window's own commands that are not tied to a subsystem's engine.
+void TKestline::ConnectWindowCommands() {
+  const std::pair<const char *, void (TKestline::*)()> commands[] = {
+      {"Reopen", &TKestline::ReopenClick},
+      {"Reopen2", &TKestline::Reopen2Click},
+      {"SetActiveFolder", &TKestline::SetActiveFolderClick},
+      {"SetActiveFolder2", &TKestline::SetActiveFolder2Click},
+      {"BackDir", &TKestline::BackDirClick},
+      {"NextDir", &TKestline::NextDirClick},
+      {"BrowseCurrentFile", &TKestline::BrowseCurrentFileClick},
+      {"BoxSelectionMode", &TKestline::BoxSelectionModeClick},
+      {"ShowGlobalOutput", &TKestline::ShowGlobalOutputClick},
+      {"SelLayoutFullMode", &TKestline::ShowAllToolsClick},
+      {"SetLayoutToCodingMode", &TKestline::HideAllToolsClick},
+      {"A1", &TKestline::A1Click},
+  };
+  for (const auto &[name, handler] : commands)
+    ConnectMenuItem(QString::fromLatin1(name), [this, handler] { (this->*handler)(); });
+}

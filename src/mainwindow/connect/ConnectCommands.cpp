@@ -172,6 +172,11 @@ void TKestline::ConnectCommands() {
     const auto handler = command.Handler;
     ConnectMenuItem(QString::fromLatin1(command.Item), [this, handler] { (this->*handler)(); });
   }
+  const char *const conversions[] = {"toUpperMenu",   "toLowerMenu",   "toSpecialMenu",
+                                     "toNormalMenu",  "toHankakuMenu", "toZenkakuMenu",
+                                     "toZenkakuKataMenu", "toZenkakuHiraMenu"};
+  for (int i = 0; i < 8; ++i)
+    ConnectMenuItem(QString::fromLatin1(conversions[i]), [this, i] { ConvertSelectionClick(i); });
   for (const HighlightCommands::TModeCommand &command : HighlightCommands::ModeCommands()) {
     const int mode = command.Mode;
     for (const char *item : {command.MainItem, command.PopupItem})

@@ -157,6 +157,9 @@ void TKestline::ConnectPreview() {
   LocalPreviewForm->BrowserCreated = [this](TLocalBrowser *browser) { ConnectBrowserToEditor(browser); };
   LocalPreviewForm->ShowObjectInspector->setIcon(MiniIcons.Icon(59));
   LocalPreviewForm->Reload->setIcon(StandardIcons.Icon(43));
+  // The floating window's charset items have their own handlers.
+  for (QAction *item : LocalPreviewForm->BrowserEncodingMenu->actions())
+    MarkHandled(item);
 
   for (const TMenuItemDef *def : {&InternalBrowserSettingsMenuDef, &PreviewResolutionMenuDef,
                                   &PreviewZoomMenuDef, &BrowserEncodingMenuDef})
@@ -249,17 +252,15 @@ void TKestline::ConnectBrowserToEditor(TLocalBrowser *browser) {
 
 // Once the main menu exists.
 void TKestline::ConnectPreviewCommands() {
-  for (const char *name : {"LocalBrowseCurrentFile", "BaseLocalBrowseCurrentFile", "ShowPreviewWindow"})
+  // The standard tool bar's preview button and its menu's first item run this command too.
+  for (const char *name : {"LocalBrowseCurrentFile", "ShowPreviewWindow"})
     ConnectMenuItem(QString::fromLatin1(name), [this] { LocalBrowseCurrentFileClick(); });
-  for (QAction *button : findChildren<QAction *>(u"BaseShowPreview"_s)) {
-    connect(button, &QAction::triggered, this, [this] { LocalBrowseCurrentFileClick(); });
-    button->setEnabled(true);
-  }
-  for (QToolButton *button : findChildren<QToolButton *>(u"BrowserUserAgent"_s)) {
-    button->setMenu(findChild<QMenu *>(u"DeviceMenu"_s));
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setEnabled(true);
-  }
+  ConnectButtonMenu(u"BrowserUserAgent"_s, findChild<QMenu *>(u"DeviceMenu"_s));
+  ConnectMenuItem(u"BrowseIndexFile"_s, [this] {
+    const QString index = MenuHooks.IndexFileName ? MenuHooks.IndexFileName() : QString();
+    if (!index.isEmpty())
+      BrowseWithBrowser(QDir(CurrentFolder()).filePath(index), QString(), -1);
+  });
   ConnectMenuItem(u"OptionPreview"_s, [this] { OptionPreviewClick(); });
   ConnectMenuItem(u"AdjustInternalBrowserWidth"_s, [this] {
     if (PreviewResolution == 0)
@@ -306,7 +307,7 @@ void TKestline::ConnectPreviewCommands() {
   if (QAction *browse = FindMenuItem(u"BrowseMenu"_s); browse && browse->menu())
     connect(browse->menu(), &QMenu::aboutToShow, this, [this] {
       if (QAction *index = FindMenuItem(u"BrowseIndexFile"_s))
-        index->setEnabled(MenuHooks.IndexFileName && !MenuHooks.IndexFileName().isEmpty());
+        SetCommandEnabled(index, MenuHooks.IndexFileName && !MenuHooks.IndexFileName().isEmpty());
     });
 }
 

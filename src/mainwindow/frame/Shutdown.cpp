@@ -133,6 +133,7 @@ void TKestline::FormDestroy() {
   MultiHistory.reset();
   SmartView.reset();
   EditorThemes.reset();
+  ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();
   // The document manager goes last: the file bar and the host still point at it.

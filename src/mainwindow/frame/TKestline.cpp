@@ -2,6 +2,7 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "checks/Search.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -221,6 +222,7 @@ void TKestline::CreateEngines() {
   ConnectPanelsAndTools();
   // Preview
   ConnectPreview();
+  ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
@@ -462,8 +464,6 @@ void TKestline::ApplyPanelSettings() {
   if (auto *check = qobject_cast<QAbstractButton *>(SearchSensorUpperLowerChar))
     check->setChecked(IniFlag(QStringLiteral("SEARCHSENSOR"), QStringLiteral("UpperLowerChar"), 1));
   ToolPalettePanel->setVisible(IniFlag(QStringLiteral("TOOLPALETTE"), QStringLiteral("Visible"), 1));
-  // The related-files bar appears once the document manager fills it.
-  RelativeFilesPanel->setVisible(false);
 }
 
 void TKestline::CreateNewFileClick() { OpenFile(QStringLiteral("0"), omNewDocument); }
@@ -569,9 +569,11 @@ void TKestline::OpenHomepageClick() {}
 void TKestline::BuildMainMenuAndToolBars() {
   CreateMainMenu();
   ConnectCommands();
+  ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectPreviewCommands();
+  ConnectCheckCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

@@ -245,6 +245,21 @@ class TKestline : public QMainWindow {
   void DeviceMenuPopup(QMenu *menu);
   void DeviceItemClick(const QString &fileName);
 
+  // Document checks and search (ChecksConnect.cpp): find and replace, the
+  // repeat commands, the quick search and go to line.
+  std::unique_ptr<class TSearch> Search;
+  void ConnectChecks();
+  void ConnectCheckCommands();
+  void ReleaseChecks();
+  // A replace run is in progress: the caret display waits for its end.
+  bool InReplace() const;
+  void FindWordsClick();
+  void ReplaceWordsClick();
+  void FindNextClick();
+  void FindToTopClick();
+  void FindToBottomClick();
+  void LineJumpClick();
+
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
 
@@ -474,6 +489,54 @@ class TKestline : public QMainWindow {
   void ShowOnlineDocumentClick();
   void NormalizeSelection(TNotePad *editor);
 
+  // Main window completion: the standard tool bar, the tool palette and the
+  // small bars of the file bar, the related-files bar and the log pane, their
+  // drop-down menus, and the rule that keeps every command without a handler
+  // disabled.
+  QMenu *BaseSavingMenu = nullptr;
+  QMenu *BaseLinkMenu = nullptr;
+  QMenu *BaseImageMenu = nullptr;
+  QMenu *BasePreviewMenu = nullptr;
+  QMenu *BasePanelSwitchMenu = nullptr;
+  QMenu *BaseSearchMenu = nullptr;
+  QMenu *BaseHtmlMenu = nullptr;
+  QMenu *BaseCssMenu = nullptr;
+  QMenu *BaseScriptMenu = nullptr;
+  QMenu *BaseSettingsMenu = nullptr;
+  void CreateStandardToolBars();
+  // True when a handler runs the item's or button's command; sub-menu headers
+  // and buttons that only open their menu count as handled.
+  bool HasHandler(const QString &name) const;
+  bool HasHandler(const QAction *action) const;
+  // Enables the item only while it has a handler (and its design allows it).
+  void SetCommandEnabled(QAction *item, bool enabled);
+  // Gives a tool button its drop-down menu and enables it.
+  QAction *ConnectButtonMenu(const QString &name, QMenu *menu);
+  void FillMirrorMenu(QMenu *menu, const QString &sourceMenuName);
+  void BasePreviewMenuPopup();
+  void BasePanelSwitchMenuPopup();
+  void ShowStandardToolBarClick();
+  void ShowToolPaletteClick();
+  void ShowMultiHistoryClick();
+  void RefreshRelativeFilesClick();
+  void GlobalOutputClearClick();
+  // The selection menu's conversions, by SelectionCommands::TConversion.
+  void ConvertSelectionClick(int conversion);
+  void ReopenClick();
+  void Reopen2Click();
+  void SetActiveFolderClick();
+  void SetActiveFolder2Click();
+  void BackDirClick();
+  void NextDirClick();
+  void BrowseCurrentFileClick();
+  void BoxSelectionModeClick();
+  void ShowGlobalOutputClick();
+  // Layouts: the left panel, the tool panel and the preview together.
+  void ShowAllToolsClick();
+  void HideAllToolsClick();
+  void A1Click();
+  void ConnectWindowCommands();
+
   // Menus, tool bars, shortcuts and helpers
   TMenuHooks MenuHooks;
   QMenu *MyScript = nullptr;
@@ -555,6 +618,11 @@ class TKestline : public QMainWindow {
   void OpenInBrowser(const QString &document, const QString &target, int number);
   QHash<QString, QAction *> FMenuItemIndex;
   QHash<QString, QMetaObject::Connection> FMenuItemHandlers;
+  // Handlers by command name, and the buttons that are commands of their own.
+  QHash<QString, std::function<void()>> FCommandHandlers;
+  QHash<QString, QAction *> FToolButtonIndex;
+  QAction *AddBarButton(QToolBar *bar, const struct TBarButtonDef &def, const TImageList &icons);
+  void RunCommandOf(const QAction *action);
   QStyle *FMenuItemStyle = nullptr;
 
  protected:

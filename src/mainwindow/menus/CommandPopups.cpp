@@ -43,7 +43,7 @@ const TMenuItemDef FileTabMenuDef = {
         {"CloseFileFromTab", "このファイルを閉じる(&C)"},
         {"", "-"},
         {"Reopen", "再読込(&R)"},
-        {"SetActiveFolder", "作業フォルダを表示&F)"},
+        {"SetActiveFolder", "作業フォルダを表示(&F)"},
         {"", "-"},
         {"ExecuteFileByRefferer", "関連づけで開く(&R)"},
         {"RelativeFileListOnTabMenu", "関連ファイルを開く(&R)", 0, mfSubMenu},

@@ -129,6 +129,13 @@ QString DataSubFolder(const QString &name) {
   return QDir(Settings().DataFolder()).filePath(name);
 }
 
+// The document manager connects each item it adds to a menu.
+void MarkFilledItems(QMenu *menu) {
+  for (QAction *item : menu->actions())
+    if (!item->menu())
+      MarkHandled(item);
+}
+
 void AddPlaceholder(QMenu *menu, const QString &caption, int tag = 0) {
   QAction *item = menu->addAction(caption);
   item->setEnabled(false);
@@ -209,6 +216,7 @@ void TKestline::ConnectDynamicMenus() {
     QMenu *files = FindMenuItem(QStringLiteral("ClosedFileLog"))->menu();
     ClearMenuItems(files);
     AppInfo->FillClosedFilesMenu(files);
+    MarkFilledItems(files);
   });
   onShow("BrowseMenu", [this] {
     RebuildAfterSeparator("BrowserSepBottom", [this](QMenu *menu) { BuildBrowserMenu(menu, 0); });
@@ -282,6 +290,7 @@ void TKestline::BuildScriptMenu() {
     ReadKlsHeader(header, path);
     QAction *item = MyScript->addAction(header.Name.isEmpty() ? *it : header.Name);
     SetMenuItemHint(item, path);
+    MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, path] {
       if (MenuHooks.RunScriptMenuItem)
         MenuHooks.RunScriptMenuItem(path);
@@ -302,6 +311,7 @@ void TKestline::BuildSpecialWordMenu(QMenu *menu) {
     QAction *item = menu->addAction(word.Caption);
     SetMenuItemHint(item, word.Code);
     SetComponentTag(item, -1);
+    MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, code = word.Code] {
       if (TNotePad *editor = MainEditor())
         editor->SetSelectedText(code);
@@ -318,10 +328,12 @@ void TKestline::BuildTagLogMenu(QMenu *menu) {
   for (int i = 0; i < static_cast<int>(log.size()); ++i) {
     QAction *item = menu->addAction(TMultiHistory::InsertLogCaption(log[i]));
     SetComponentTag(item, i);
+    MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, i] { MultiHistory->LogMenuClick(i); });
   }
   menu->addSeparator();
   QAction *clear = menu->addAction(QStringLiteral("履歴消去(&C)"));
+  MarkHandled(clear);
   connect(clear, &QAction::triggered, this, &TKestline::ClearInsertTagLogClick);
 }
 
@@ -348,6 +360,7 @@ void TKestline::BuildBrowserMenu(QMenu *menu, int kind) {
     const int n = entry.Number;
     if (kind == 1) {
       item->setEnabled(indexButton && indexButton->isEnabled() && program.exists());
+      MarkHandled(item);
       connect(item, &QAction::triggered, this, [this, n] {
         const QString index = MenuHooks.IndexFileName ? MenuHooks.IndexFileName() : QString();
         if (!index.isEmpty())
@@ -356,6 +369,7 @@ void TKestline::BuildBrowserMenu(QMenu *menu, int kind) {
       });
     } else {
       item->setEnabled(program.exists());
+      MarkHandled(item);
       connect(item, &QAction::triggered, this, [this, n] {
         BrowseWithBrowser(QStringLiteral("AUTO"), QStringLiteral("REGISTERED_BROWSERS"), n);
       });
@@ -383,6 +397,7 @@ void TKestline::BuildFavoriteMenu(QMenu *menu, const QString &folder, int folder
     QAction *item =
         menu->addAction(icon(computer ? 96 : fileImage), file.left(file.lastIndexOf(u'.')));
     SetMenuItemHint(item, favorite);
+    MarkHandled(item);
     connect(item, &QAction::triggered, this,
             [this, path = dir.filePath(file)] { FavoriteItemClick(path); });
   }
@@ -409,6 +424,7 @@ void TKestline::BuildThemeMenu(QMenu *menu) {
     item->setCheckable(true);
     item->setChecked(theme == active);
     group->addAction(item);
+    MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, item] {
       if (MenuHooks.ActivateTheme)
         MenuHooks.ActivateTheme(item->text() + QStringLiteral(".editor"));
@@ -424,6 +440,7 @@ void TKestline::MoveUpDropdownMenuPopup() {
   const auto addCommand = [this, menu](const QString &caption, const char *command, bool enabled) {
     QAction *item = menu->addAction(caption);
     item->setEnabled(enabled);
+    MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, command] {
       if (QAction *target = FindMenuItem(QString::fromLatin1(command)))
         emit target->triggered(false);
@@ -442,6 +459,7 @@ void TKestline::MoveUpDropdownMenuPopup() {
     QAction *item = menu->addAction(folder);
     item->setIcon(MiniIcons.Icon(1));
     SetMenuItemHint(item, folder);
+    MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, item] {
       AppInfo->SetCurrentFolder(QDir(CurrentFolder()).filePath(item->text()), true);
     });
@@ -473,17 +491,20 @@ void TKestline::TagLogDropdownMenuPopup() {
 void TKestline::ClosedFileLogDropdownMenuPopup() {
   ClearMenuItems(ClosedFilePopup);
   AppInfo->FillClosedFilesMenu(ClosedFilePopup);
+  MarkFilledItems(ClosedFilePopup);
 }
 
 void TKestline::FileBarTabListMenuPopup() {
   ClearMenuItems(TabListPopup);
   AppInfo->FillOpenTabsMenu(TabListPopup);
+  MarkFilledItems(TabListPopup);
 }
 
 void TKestline::RelativeFilesDropdownMenuPopup() {
   ClearMenuItems(RelativeFilePopup);
   if (MenuHooks.FillRelatedFilesMenu)
     MenuHooks.FillRelatedFilesMenu(RelativeFilePopup);
+  MarkFilledItems(RelativeFilePopup);
   if (RelativeFilePopup->actions().isEmpty())
     AddPlaceholder(RelativeFilePopup, DynamicMenu::NoneCaption);
 }

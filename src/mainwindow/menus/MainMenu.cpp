@@ -17,6 +17,11 @@ const char *const TagProperty = "Tag";
 const char *const HintProperty = "Hint";
 // Set on items that the design keeps disabled whatever is connected to them.
 const char *const DesignDisabledProperty = "DesignDisabled";
+// The command an item or button runs when it is not its own (a tool button,
+// a drop-down item standing for a main-menu item).
+const char *const CommandProperty = "Command";
+// Set on items made at run time with their handler already connected.
+const char *const HandledProperty = "Handled";
 
 QString Utf8(const char *text) {
   return QString::fromUtf8(text);
@@ -58,6 +63,10 @@ void SetComponentTag(QObject *object, int tag) {
 
 QString MenuItemHint(const QAction *item) {
   return item->property(HintProperty).toString();
+}
+
+void MarkHandled(QAction *item) {
+  item->setProperty(HandledProperty, true);
 }
 
 void SetMenuItemHint(QAction *item, const QString &hint) {
@@ -106,6 +115,7 @@ void TKestline::CreateMainMenu() {
     MainMenu->addMenu(CreateMenuFromDef(MainMenu, def, index));
   CreateStartupPopups();
   CreateToolBarMenu();
+  CreateStandardToolBars();
   ConnectDynamicMenus();
   ConnectEditorCommands();
   CreateCustomToolBars();
@@ -124,19 +134,64 @@ QAction *TKestline::FindMenuItem(const QString &name) const {
 QAction *TKestline::ConnectMenuItem(const QString &name, const std::function<void()> &handler) {
   QAction *item = FindMenuItem(name);
   if (!item)
+    item = FToolButtonIndex.value(name);
+  if (!item)
     return nullptr;
-  disconnect(FMenuItemHandlers.value(name));
-  FMenuItemHandlers.insert(name,
-                           connect(item, &QAction::triggered, this, [handler] { handler(); }));
-  if (!item->property(DesignDisabledProperty).toBool()) {
-    item->setEnabled(true);
-    for (QToolBar *bar : {MainToolBar, HtmlToolBar})
-      if (bar)
-        for (QAction *button : bar->actions())
-          if (button->objectName() == name)
-            button->setEnabled(true);
+  FCommandHandlers.insert(name, handler);
+  // Items and buttons that stand for another command already run it through
+  // RunCommandOf, which now finds their own handler first.
+  if (CommandOf(item) == name) {
+    disconnect(FMenuItemHandlers.value(name));
+    FMenuItemHandlers.insert(name,
+                             connect(item, &QAction::triggered, this, [handler] { handler(); }));
+    MarkHandled(item);
   }
+  SetCommandEnabled(item, true);
+  for (QAction *other : findChildren<QAction *>())
+    if (other != item && CommandOf(other) == name)
+      SetCommandEnabled(other, true);
   return item;
+}
+
+QString CommandOf(const QAction *action) {
+  const QVariant command = action->property(CommandProperty);
+  return command.isValid() ? command.toString() : action->objectName();
+}
+
+void SetCommandOf(QAction *action, const QString &command) {
+  action->setProperty(CommandProperty, command);
+}
+
+bool IsDesignDisabled(const QAction *item) {
+  return item->property(DesignDisabledProperty).toBool();
+}
+
+bool TKestline::HasHandler(const QString &name) const {
+  return FCommandHandlers.contains(name);
+}
+
+bool TKestline::HasHandler(const QAction *action) const {
+  if (action->isSeparator() || action->property(HandledProperty).toBool())
+    return true;
+  if (action->property(CommandProperty).isValid())
+    return FCommandHandlers.contains(action->objectName()) ||
+           FCommandHandlers.contains(CommandOf(action));
+  return action->menu() != nullptr;
+}
+
+void TKestline::SetCommandEnabled(QAction *item, bool enabled) {
+  item->setEnabled(enabled && !IsDesignDisabled(item) && HasHandler(item));
+}
+
+void TKestline::RunCommandOf(const QAction *action) {
+  const auto own = FCommandHandlers.constFind(action->objectName());
+  if (own != FCommandHandlers.cend()) {
+    (*own)();
+    return;
+  }
+  const auto command = FCommandHandlers.constFind(CommandOf(action));
+  if (command != FCommandHandlers.cend())
+    (*command)();
 }
 
 void TKestline::ConnectEditorCommands() {

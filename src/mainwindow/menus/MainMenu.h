@@ -5,8 +5,10 @@
 // "TagB" …); tool bars, the shortcut table and scripts find it by that name.
 // A subsystem connects its command with
 //     Kestline->ConnectMenuItem("AddSave", [] { … });
-// which connects the item's `triggered` signal, enables the item and the tool
-// buttons made for it. Every command item starts disabled, so an item that
+// which connects the item's `triggered` signal (or a tool button's, when the
+// name is a button that is a command of its own), and enables the item and
+// every button and drop-down item that stands for it. Every command starts
+// disabled and is enabled only while a handler is connected, so an item that
 // nothing has connected shows a command that is not available yet; the items
 // that the design keeps disabled (PrintOut, MinifySourceCode …) stay disabled
 // after connecting. Sub-menu headers are always enabled.
@@ -57,6 +59,14 @@ void AddMenuItems(QMenu *menu, const std::vector<TMenuItemDef> &items,
                   const std::function<void(QAction *)> &made);
 QMenu *CreateMenuFromDef(QWidget *parent, const TMenuItemDef &def,
                          const std::function<void(QAction *)> &made);
+
+// The command an item or tool button runs: its own name, or the main-menu
+// item it stands for.
+QString CommandOf(const QAction *action);
+void SetCommandOf(QAction *action, const QString &command);
+bool IsDesignDisabled(const QAction *item);
+// Items made at run time that connect their own handler.
+void MarkHandled(QAction *item);
 
 // The caption of an item as a hint or tool tip: every "&" removed.
 QString CaptionWithoutAccelerators(const QString &caption);

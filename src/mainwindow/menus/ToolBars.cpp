@@ -115,6 +115,9 @@ QAction *AddButton(QToolBar *bar, const QString &name, const TToolBarSources &so
   button->setObjectName(name);
   QAction *item = sources.FindMenuItem ? sources.FindMenuItem(name) : nullptr;
   const TSpecialButton special = SpecialButtonOf(name, sources);
+  // A button that only opens its menu runs no command of its own.
+  if (special.Kind != TButtonKind::MenuOnly)
+    SetCommandOf(button, name);
   if (item) {
     button->setText(CaptionWithoutAccelerators(item->text()));
     button->setToolTip(button->text());

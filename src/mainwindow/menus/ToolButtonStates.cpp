@@ -124,7 +124,7 @@ void TKestline::UpdateToolButtonStates() {
       if (state.SetsDown)
         button->setChecked(state.Down);
       if (state.SetsEnabled)
-        button->setEnabled(state.Enabled);
+        button->setEnabled(state.Enabled && HasHandler(button));
     }
   const int mode = MenuHooks.OutlineMode ? MenuHooks.OutlineMode() : -1;
   for (int i = 0; i < 6; ++i) SetButtonDown(this, OutlineModeButtonName(i), i == mode);

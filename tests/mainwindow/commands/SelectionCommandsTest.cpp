@@ -167,3 +167,56 @@ TEST(SelectionCommands, SelectMenuEnabling) {
 }
 
 }  // namespace
+
+// The converted text stays selected with its own length; a width change may
+// make it longer or shorter than the selection was.
+TEST_F(CommandsTest, ConversionsOfTheSelection) {
+  QStringList words{"lt,&lt;,<", "amp,&amp;,&"};
+  Settings().WriteIniList("Kestline.ini", "SPECIALWORDLIST", words, 2);
+  struct TConversionCase {
+    TConversion Conversion;
+    const char *Before;
+    const char *After;
+  };
+  const TConversionCase cases[] = {
+      {TConversion::Upper, "x[abcé]y", "x[ABCÉ]y"},
+      {TConversion::Upper, "ab|c", "ab|c"},
+      {TConversion::Lower, "[ABC]d", "[abc]d"},
+      {TConversion::Special, "p[a<b]", "p[a&lt;b]"},
+      {TConversion::Special, "[abc]", "[abc]"},
+      {TConversion::Normal, "[&lt;&amp;]", "[<&]"},
+      {TConversion::HalfWidth, "a[ＡＢＣガ]b", "a[ABCｶﾞ]b"},
+      {TConversion::FullWidth, "[ABｶﾞ]", "[ＡＢガ]"},
+      {TConversion::Katakana, "[ひらがな]です", "[ヒラガナ]です"},
+      {TConversion::Hiragana, "[カタカナ]", "[かたかな]"},
+      {TConversion::HalfWidth, "|ＡＢ", "|ＡＢ"},
+  };
+  for (const TConversionCase &c : cases) {
+    TTextEditor editor = EditorAt(QString::fromUtf8(c.Before));
+    ConvertSelection(editor, c.Conversion);
+    EXPECT_EQ(Marked(editor), QString::fromUtf8(c.After)) << c.Before;
+  }
+}
+
+// Width and kana conversions are two edits (a deletion, then an insertion);
+// case and special characters one replacement.
+TEST_F(CommandsTest, ConversionEditsAsTheEditorSeesThem) {
+  struct TRecordingEditor : TTextEditor {
+    using TTextEditor::TTextEditor;
+    QStringList Edits;
+    void SetSelectedText(const QString &text) override {
+      Edits << text;
+      TTextEditor::SetSelectedText(text);
+    }
+  };
+  TRecordingEditor half(QStringLiteral("ＡＢ"));
+  half.SetSelectionStart(0);
+  half.SetSelectionLength(2);
+  ConvertSelection(half, TConversion::HalfWidth);
+  EXPECT_EQ(half.Edits, (QStringList{QString(), QStringLiteral("AB")}));
+  TRecordingEditor upper(QStringLiteral("ab"));
+  upper.SetSelectionStart(0);
+  upper.SetSelectionLength(2);
+  ConvertSelection(upper, TConversion::Upper);
+  EXPECT_EQ(upper.Edits, QStringList{QStringLiteral("AB")});
+}

@@ -216,13 +216,13 @@ TEST(DynamicMenus, MainMenusRebuildBehindTheirSeparators) {
     emit browse->aboutToShow();
     EXPECT_EQ(Captions(browse),
               (QStringList{"内蔵ブラウザーを更新(&L)", "-", "外部アプリで閲覧(&D)",
-                           "インデックスファイルを閲覧(&I)", "-", "One", "Two"}));
+                           "インデックスファイルを外部アプリで閲覧(&T)", "-", "One", "Two"}));
     EXPECT_FALSE(browse->actions()[5]->isEnabled());
     EXPECT_TRUE(browse->actions()[6]->isEnabled());
     EXPECT_EQ(MenuItemHint(browse->actions()[6]), "1");
     emit favorites->aboutToShow();
     EXPECT_EQ(Captions(favorites),
-              (QStringList{"お気に入りに登録(&A)", "お気に入りの整理(&E)", "-", "グループ"}));
+              (QStringList{"お気に入りに追加(&A)", "お気に入りの整理(&S)", "-", "グループ"}));
     EXPECT_EQ(Captions(favorites->actions()[3]->menu()), QStringList{"家"});
   }
 }

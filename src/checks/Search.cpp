@@ -1,0 +1,321 @@
+#include "checks/Search.h"
+
+#include "checks/RunGuard.h"
+#include "checks/SearchForms.h"
+#include "editor/view/NotePadView.h"
+#include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
+#include "platform/CaseMapping.h"
+#include "platform/MessageBox.h"
+
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Upper-casing keeps every code unit in place, so a position found in the
+// folded copies is the position in the original.
+QString Folded(QStringView text, bool matchCase) {
+  return matchCase ? text.toString() : CaseMapping::UpperCase(text);
+}
+}  // namespace
+
+TSearch::TSearch(QWidget *mainForm, TNotePad *editor)
+    : FEditor(editor), FMainForm(mainForm), FOptions(std::make_unique<TSearchOptions>()) {}
+
+TSearch::~TSearch() = default;
+
+QString TSearch::EncodeSearchEscapes(const QString &text) {
+  QString result = text;
+  result.replace(u'\n', u"\\n"_s);
+  result.replace(u'\t', u"\\t"_s);
+  return result;
+}
+
+QString TSearch::DecodeSearchEscapes(const QString &text) {
+  QString result = text;
+  result.replace(u"\\n"_s, u"\n"_s);
+  result.replace(u"\\t"_s, u"\t"_s);
+  return result;
+}
+
+TSearch::TRegion TSearch::GetSearchRegion() {
+  TRegion region;
+  const QString text = FEditor->Text();
+  TNotePadMarkupEditor markupEditor(*FEditor);
+  THtmlMethod::NormalizeSelection(markupEditor);
+  int caret = FEditor->SelectionStart();
+  if (FOptions->Direction == 0)
+    caret += FEditor->SelectionLength();
+  FEditor->Select(caret, 0);
+  region.Caret = caret;
+  if (FOptions->StartPos != 0) {
+    region.Text = text;
+    region.Start = 1;
+  } else if (FOptions->Direction == 0) {
+    region.Text = text.mid(caret);
+    region.Start = caret + 1;
+  } else {
+    region.Text = text.left(caret);
+    region.Start = 1;
+  }
+  region.Length = int(region.Text.size());
+  return region;
+}
+
+bool TSearch::MatchAndSelect(const TRegion &region) {
+  const QString &key = FOptions->SearchText;
+  qsizetype found = -1;
+  // An empty text would match everywhere; it finds nothing.
+  if (!key.isEmpty()) {
+    const QString foldedKey = Folded(key, FOptions->MatchCase);
+    const QString foldedRegion = Folded(region.Text, FOptions->MatchCase);
+    found = FOptions->Direction == 0 ? foldedRegion.indexOf(foldedKey)
+                                     : foldedRegion.lastIndexOf(foldedKey);
+  }
+  if (found >= 0) {
+    FEditor->Select(region.Start - 1 + int(found), int(key.size()));
+  }
+  FEditor->ScrollToCaret();
+  return found >= 0;
+}
+
+void TSearch::ReplaceSelection() {
+  FEditor->SetSelectedText(FOptions->ReplaceText);
+  ++FOptions->Count;
+}
+
+int TSearch::AskConfirm() {
+  const bool replaceAllEnabled = !FOptions->ReplaceAll;
+  if (ConfirmReplace)
+    return ConfirmReplace(replaceAllEnabled);
+  TConfirmReplaceForm form(FMainForm);
+  form.AllReplaceButton->setEnabled(replaceAllEnabled);
+  form.exec();
+  return form.Answer;
+}
+
+bool TSearch::FindAndReplaceOnce() {
+  if (!MatchAndSelect(GetSearchRegion()))
+    return false;
+  TSearchOptions &options = *FOptions;
+  options.StartPos = 0;
+  if (!options.ReplaceMode)
+    return true;
+  bool replaced = true;
+  if (options.Confirm) {
+    options.Skip = false;
+    switch (AskConfirm()) {
+      case caEnd:
+        options.Cancel = true;
+        replaced = false;
+        break;
+      case caReplaceAndNext:
+        ReplaceSelection();
+        options.Skip = true;
+        break;
+      case caReplaceAll:
+        ReplaceSelection();
+        options.ReplaceAll = true;
+        options.Confirm = false;
+        break;
+      case caHighSpeedReplaceAll:
+        ReplaceSelection();
+        options.ReplaceAll = true;
+        options.HighSpeed = true;
+        options.Confirm = false;
+        break;
+      default:
+        options.Skip = true;
+        replaced = false;
+        break;
+    }
+  } else {
+    ReplaceSelection();
+  }
+  // Upward, the caret goes back before the inserted text so that the next
+  // upward search does not see it.
+  if (replaced && options.Direction == 1)
+    FEditor->Select(FEditor->SelectionStart() - int(options.ReplaceText.size()), 0);
+  return true;
+}
+
+void TSearch::ReplaceAllFast() {
+  const TRegion region = GetSearchRegion();
+  const TSearchOptions &options = *FOptions;
+  const QString &key = options.SearchText;
+  if (key.isEmpty() || options.Cancel)
+    return;
+  const QString foldedKey = Folded(key, options.MatchCase);
+  const QString foldedRegion = Folded(region.Text, options.MatchCase);
+  // Text that a replacement produces is never searched again, so one pass
+  // over the region builds the result.
+  QString result;
+  result.reserve(region.Text.size());
+  qsizetype from = 0;
+  int count = 0;
+  for (qsizetype at = foldedRegion.indexOf(foldedKey); at >= 0;
+       at = foldedRegion.indexOf(foldedKey, from)) {
+    result.append(QStringView(region.Text).mid(from, at - from));
+    result.append(options.ReplaceText);
+    from = at + key.size();
+    ++count;
+  }
+  if (count == 0)
+    return;
+  result.append(QStringView(region.Text).mid(from));
+  FOptions->Count += count;
+  QString text = FEditor->Text();
+  text.replace(region.Start - 1, region.Length, result);
+  FEditor->SetText(text);
+  FEditor->Select(region.Start - 1 + int(result.size()), 0);
+  FEditor->ScrollToCaret();
+}
+
+void TSearch::ReportReplaceCount() {
+  if (FOptions->ShowResult && FOptions->ReplaceAll)
+    MessageBox(FMainForm, QString::number(FOptions->Count) + u" 個の置換を行いました。"_s,
+               u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
+}
+
+void TSearch::ResetOptions() {
+  TSearchOptions &options = *FOptions;
+  options.StartPos = 0;
+  options.Direction = 0;
+  options.SearchText.clear();
+  options.ReplaceText.clear();
+  options.MatchCase = false;
+  options.ReplaceMode = false;
+  options.ReplaceAll = false;
+  options.Confirm = true;
+  options.Count = 0;
+  options.ShowResult = false;
+  options.Replacing = false;
+  options.Busy = false;
+  options.Cancel = false;
+  options.Skip = false;
+}
+
+QString TSearch::OfferedText() const {
+  const QString selected = FEditor->SelectedText();
+  if (!selected.isEmpty())
+    return selected;
+  return WordAtCaret ? WordAtCaret() : FEditor->GetWordFromCaret();
+}
+
+// The selection collapses to its start, so that a selected occurrence is
+// found again by the run the dialog starts.
+void TSearch::CollapseSelectionForRun() {
+  TNotePadMarkupEditor markupEditor(*FEditor);
+  THtmlMethod::NormalizeSelection(markupEditor);
+  FEditor->Select(FOptions->StartPos == 1 ? 0 : FEditor->SelectionStart(), 0);
+}
+
+void TSearch::LetMessagesRun() {
+  if (ProcessMessages) {
+    ProcessMessages();
+    return;
+  }
+  TRunGuard guard;
+  guard.OnEscape = [this] { FOptions->Cancel = true; };
+  guard.ProcessMessages();
+}
+
+void TSearch::ShowSearchDialog(const std::optional<QString> &text) {
+  if (FOptions->Busy)
+    return;
+  TSearchForm form(FMainForm, FOptions.get());
+  form.Mode = 0;
+  form.FromText = text ? *text : OfferedText();
+  form.SearchHighlight = [this](const QString &value) { FEditor->SetSearchText(value); };
+  form.exec();
+  if (!form.Run)
+    return;
+  CollapseSelectionForRun();
+  FOptions->Busy = true;
+  FindAndReplaceOnce();
+  FOptions->Busy = false;
+}
+
+void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
+                                const std::optional<QString> &replacement) {
+  if (FOptions->Busy)
+    return;
+  ResetOptions();
+  TSearchForm form(FMainForm, FOptions.get());
+  form.Mode = 1;
+  form.FromText = searchText ? *searchText : OfferedText();
+  if (replacement)
+    form.ToText = *replacement;
+  form.SearchHighlight = [this](const QString &value) { FEditor->SetSearchText(value); };
+  form.exec();
+  if (!form.Run)
+    return;
+  CollapseSelectionForRun();
+  TSearchOptions &options = *FOptions;
+  options.Busy = true;
+  options.Replacing = true;
+  bool found = false;
+  do {
+    LetMessagesRun();
+    if (options.Cancel) {
+      found = false;
+    } else if (options.HighSpeed) {
+      ReplaceAllFast();
+      found = false;
+    } else {
+      found = FindAndReplaceOnce();
+    }
+  } while (found && (options.ReplaceAll || options.Skip));
+  options.Replacing = false;
+  options.Busy = false;
+  ReportReplaceCount();
+}
+
+void TSearch::FindNext() {
+  TSearchOptions &options = *FOptions;
+  if (options.SearchText.isEmpty() || options.Busy)
+    return;
+  options.Busy = true;
+  options.StartPos = 0;
+  if (options.ReplaceMode) {
+    options.ReplaceAll = false;
+    options.HighSpeed = false;
+    options.Skip = false;
+    options.Cancel = false;
+    bool found = false;
+    do {
+      LetMessagesRun();
+      found = !options.Cancel && FindAndReplaceOnce();
+    } while (found && options.ReplaceAll);
+    ReportReplaceCount();
+  } else {
+    FindAndReplaceOnce();
+  }
+  options.Busy = false;
+}
+
+void TSearch::FindToTop() {
+  if (FOptions->SearchText.isEmpty())
+    return;
+  FOptions->Direction = 1;
+  FindNext();
+}
+
+void TSearch::FindToBottom() {
+  if (FOptions->SearchText.isEmpty())
+    return;
+  FOptions->Direction = 0;
+  FindNext();
+}
+
+void TSearch::QuickSearch(const QString &text) {
+  if (FOptions->Busy)
+    return;
+  ResetOptions();
+  FOptions->SearchText = text;
+  FEditor->SetSearchText(text);
+  FOptions->Busy = true;
+  FindAndReplaceOnce();
+  FOptions->Busy = false;
+}

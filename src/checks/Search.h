@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class TNotePad;
+
+// The options and run flags of find and replace. They outlive each dialog,
+// so that the repeat commands repeat the last search.
+struct TSearchOptions {
+  // 0: from the caret; 1: the whole text.
+  int StartPos = 0;
+  // 0: downward; 1: upward.
+  int Direction = 0;
+  // Both texts with their escapes already decoded.
+  QString SearchText;
+  QString ReplaceText;
+  bool MatchCase = false;
+  // The last dialog was the replace dialog: a search also replaces.
+  bool ReplaceMode = false;
+  bool Confirm = true;
+  bool ReplaceAll = false;
+  bool HighSpeed = false;
+  int Count = 0;
+  bool ShowResult = false;
+  // A replace run started from the replace dialog is in progress.
+  bool Replacing = false;
+  bool Busy = false;
+  bool Cancel = false;
+  bool Skip = false;
+};
+
+// The answers of the confirmation of one replacement.
+enum TConfirmAnswer : int {
+  caEnd = 0,
+  caNextCandidate = 1,
+  caReplaceAndNext = 2,
+  caReplaceAll = 3,
+  caHighSpeedReplaceAll = 4,
+};
+
+// Find and replace in the main editor. Searches never wrap to the other end
+// of the text and a missing match ends silently.
+class TSearch {
+ public:
+  TSearch(QWidget *mainForm, TNotePad *editor);
+  ~TSearch();
+  TSearch(const TSearch &) = delete;
+  TSearch &operator=(const TSearch &) = delete;
+
+  TSearchOptions &Options() { return *FOptions; }
+  const TSearchOptions &Options() const { return *FOptions; }
+
+  void ShowSearchDialog(const std::optional<QString> &text = std::nullopt);
+  // An absent argument gives no text; it is not the same as an empty text.
+  void ShowReplaceDialog(const std::optional<QString> &searchText = std::nullopt,
+                         const std::optional<QString> &replacement = std::nullopt);
+  void FindNext();
+  void FindToTop();
+  void FindToBottom();
+  // A case-insensitive downward find from the caret; it replaces the stored
+  // options, so a later repeat repeats it.
+  void QuickSearch(const QString &text);
+
+  // "\n" and "\t" stand for a line feed and a tab in the dialogs' boxes.
+  static QString EncodeSearchEscapes(const QString &text);
+  static QString DecodeSearchEscapes(const QString &text);
+
+  // The word the dialogs offer when nothing is selected.
+  std::function<QString()> WordAtCaret;
+  // Asks whether to replace the selected match; returns a TConfirmAnswer.
+  // Unset, the confirmation dialog asks.
+  std::function<int(bool replaceAllEnabled)> ConfirmReplace;
+  // Lets pending window events run between the steps of a replace run.
+  // Unset, a run guard lets only Escape through, which cancels the run.
+  std::function<void()> ProcessMessages;
+
+  // The steps of a search, public for their tests. The region's start is
+  // 1-based; `Caret` is the 0-based caret the region was taken from.
+  struct TRegion {
+    QString Text;
+    int Start = 1;
+    int Length = 0;
+    int Caret = 0;
+  };
+  TRegion GetSearchRegion();
+  bool MatchAndSelect(const TRegion &region);
+  bool FindAndReplaceOnce();
+  void ReplaceAllFast();
+  void ReportReplaceCount();
+
+ private:
+  void ResetOptions();
+  QString OfferedText() const;
+  void CollapseSelectionForRun();
+  void RunReplaceLoop(bool fromDialog);
+  void LetMessagesRun();
+  int AskConfirm();
+  void ReplaceSelection();
+
+  TNotePad *FEditor;
+  QWidget *FMainForm;
+  std::unique_ptr<TSearchOptions> FOptions;
+};

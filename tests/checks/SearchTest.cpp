@@ -1,0 +1,417 @@
+#include "../common/TestSupport.h"
+#include "checks/Search.h"
+#include "checks/SearchForms.h"
+#include "editor/view/NotePadView.h"
+#include "platform/IniSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// An editor with a search on it whose confirmations answer from a script.
+struct SearchFixture {
+  explicit SearchFixture(const QString &text) : Search(nullptr, &Editor) {
+    Editor.SetText(text);
+    Editor.ClearUndo();
+    Search.ProcessMessages = [] {};
+    Search.ConfirmReplace = [this](bool replaceAllEnabled) {
+      AllEnabled.push_back(replaceAllEnabled);
+      if (Answers.empty())
+        return int(caEnd);
+      const int answer = Answers.front();
+      Answers.pop_front();
+      return answer;
+    };
+  }
+  void SetCaret(int position) { Editor.Select(position, 0); }
+  void Find(const QString &text, int direction = 0, bool matchCase = false, int startPos = 0) {
+    TSearchOptions &options = Search.Options();
+    options.SearchText = text;
+    options.Direction = direction;
+    options.MatchCase = matchCase;
+    options.StartPos = startPos;
+    options.ReplaceMode = false;
+    Search.FindAndReplaceOnce();
+  }
+  // Sets the replace options as the replace dialog leaves them.
+  void PrepareReplace(const QString &from, const QString &to, bool showResult = false) {
+    TSearchOptions &options = Search.Options();
+    options = TSearchOptions();
+    options.SearchText = from;
+    options.ReplaceText = to;
+    options.ReplaceMode = true;
+    options.ShowResult = showResult;
+  }
+  int Selected() const { return Editor.SelectionLength() > 0 ? Editor.SelectionStart() : -1; }
+
+  TNotePad Editor;
+  TSearch Search;
+  std::deque<int> Answers;
+  std::vector<bool> AllEnabled;
+};
+
+// Clicks a button of the first modal dialog that opens while `trigger` runs,
+// after `prepare` has filled it.
+void WithSearchForm(const std::function<void()> &trigger,
+                    const std::function<void(TSearchForm &)> &prepare, const char *button) {
+  const bool shown = KlTest::ActOnModal(trigger, [&](QWidget *dialog) {
+    auto *form = dynamic_cast<TSearchForm *>(dialog);
+    ASSERT_NE(form, nullptr);
+    prepare(*form);
+    form->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+  });
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
+
+TEST(Search, FindsByCaseDirectionAndStartWithoutWrapping) {
+  struct Case {
+    const char *Text;
+    int Caret;
+    const char *Key;
+    int Direction;
+    bool MatchCase;
+    int StartPos;
+    int Expected;  // selection start, -1 when nothing is found
+  } cases[] = {
+      {"abc ABC Abc", 1, "abc", 0, false, 0, 4},
+      {"abc ABC Abc", 1, "abc", 0, true, 0, -1},
+      {"Abc abc", 0, "abc", 0, true, 0, 4},
+      {"xaby", 2, "ab", 0, false, 0, -1},  // a match around the caret
+      {"xaby", 2, "ab", 1, false, 0, -1},
+      {"a a a", 5, "a", 0, false, 0, -1},  // no wrap to the start
+      {"a a a", 0, "a", 1, false, 0, -1},  // no wrap to the end
+      {"a a a", 0, "a", 1, false, 1, 4},   // whole text upward: the last
+      {"a a a", 5, "a", 0, false, 1, 0},   // whole text downward: the first
+      {"abc", 0, "", 0, false, 0, -1},     // an empty text finds nothing
+      {"ǆ x", 0, "Ǆ", 0, false, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + " / " + c.Key);
+    SearchFixture f(QString::fromUtf8(c.Text));
+    f.SetCaret(c.Caret);
+    f.Find(QString::fromUtf8(c.Key), c.Direction, c.MatchCase, c.StartPos);
+    EXPECT_EQ(f.Selected(), c.Expected);
+    if (c.Expected >= 0) {
+      EXPECT_EQ(f.Editor.SelectionLength(), QString::fromUtf8(c.Key).size());
+    }
+  }
+}
+
+TEST(Search, RepeatsFindTheNextOccurrenceInEitherDirection) {
+  SearchFixture f("ab ab ab");
+  f.Find("ab");
+  EXPECT_EQ(f.Selected(), 0);
+  f.Search.FindNext();
+  EXPECT_EQ(f.Selected(), 3);
+  f.Search.FindToBottom();
+  EXPECT_EQ(f.Selected(), 6);
+  f.Search.FindToTop();
+  EXPECT_EQ(f.Selected(), 3);
+  f.Search.FindNext();  // the direction stays upward
+  EXPECT_EQ(f.Selected(), 0);
+  f.Search.FindNext();
+  EXPECT_EQ(f.Selected(), -1);
+  EXPECT_EQ(f.Editor.SelectionStart(), 0);
+
+  SearchFixture empty("abc");
+  empty.Search.FindNext();
+  empty.Search.FindToTop();
+  EXPECT_EQ(empty.Selected(), -1);
+  EXPECT_FALSE(empty.Search.Options().Busy);
+}
+
+TEST(Search, QuickSearchReplacesTheStoredOptions) {
+  SearchFixture f("one Two two");
+  f.PrepareReplace("one", "1");
+  f.Search.Options().MatchCase = true;
+  f.Search.QuickSearch("two");
+  EXPECT_EQ(f.Selected(), 4);
+  EXPECT_EQ(f.Editor.SearchText(), "two");
+  EXPECT_FALSE(f.Search.Options().ReplaceMode);
+  f.Search.FindNext();
+  EXPECT_EQ(f.Selected(), 8);
+  EXPECT_EQ(f.Editor.Text(), "one Two two");
+}
+
+TEST(Search, RepeatInReplaceModeAsksAndCountsEachAnswer) {
+  struct Case {
+    const char *Name;
+    std::deque<int> Answers;
+    int Direction;
+    const char *Result;
+    int Count;
+    int UndoSteps;
+    bool Reported;
+  } cases[] = {
+      {"replace all at the first of three", {caReplaceAll}, 0, "b b b", 3, 3, true},
+      {"replace and next ends the repeat", {caReplaceAndNext}, 0, "b a a", 1, 1, false},
+      {"high speed in a repeat replaces one by one", {caHighSpeedReplaceAll}, 0, "b b b", 3, 3,
+       true},
+      {"end", {caEnd}, 0, "a a a", 0, 0, false},
+      {"upward replace all", {caReplaceAll}, 1, "b b b", 3, 3, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    KlTest::MessageBoxAnswers boxes(IDOK);
+    SearchFixture f("a a a");
+    f.SetCaret(c.Direction == 0 ? 0 : 5);
+    f.PrepareReplace("a", "b", true);
+    f.Search.Options().Direction = c.Direction;
+    f.Answers = c.Answers;
+    f.Search.FindNext();
+    EXPECT_EQ(f.Editor.Text(), c.Result);
+    EXPECT_EQ(f.Search.Options().Count, c.Count);
+    ASSERT_EQ(boxes.Requests().size(), c.Reported ? 1u : 0u);
+    if (c.Reported) {
+      EXPECT_EQ(boxes.Requests()[0].Text, QString::number(c.Count) + " 個の置換を行いました。");
+      EXPECT_EQ(boxes.Requests()[0].Caption, "KEST LINE");
+    }
+    for (int i = 0; i < c.UndoSteps; ++i)
+      f.Editor.Undo();
+    EXPECT_EQ(f.Editor.Text(), "a a a");
+  }
+}
+
+TEST(Search, ReplaceDialogRunsUntilTheAnswersEndIt) {
+  struct Case {
+    const char *Name;
+    const char *Text;
+    const char *From;
+    const char *To;
+    std::deque<int> Answers;
+    const char *Result;
+    int UndoSteps;
+    bool Reported;
+  } cases[] = {
+      {"replace and next at every match", "a a a", "a", "b",
+       {caReplaceAndNext, caReplaceAndNext, caReplaceAndNext}, "b b b", 3, false},
+      {"next candidate skips", "a a a", "a", "b", {caNextCandidate, caReplaceAndNext, caEnd},
+       "a b a", 1, false},
+      {"high speed at the first of five", "a a a a a", "a", "b", {caHighSpeedReplaceAll},
+       "b b b b b", 2, true},
+      {"a to aa doubles each a once and ends", "xa a", "a", "aa", {caHighSpeedReplaceAll},
+       "xaa aa", 2, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    KlTest::TempDataFolder data;
+    KlTest::MessageBoxAnswers boxes(IDOK);
+    SearchFixture f(c.Text);
+    f.Answers = c.Answers;
+    WithSearchForm([&] { f.Search.ShowReplaceDialog(QString(c.From), QString(c.To)); },
+                   [](TSearchForm &form) { form.rShowResult->setChecked(true); }, "GoDown");
+    EXPECT_EQ(f.Editor.Text(), c.Result);
+    EXPECT_EQ(boxes.Requests().size(), c.Reported ? 1u : 0u);
+    EXPECT_FALSE(f.Search.Options().Busy);
+    EXPECT_FALSE(f.Search.Options().Replacing);
+    for (int i = 0; i < c.UndoSteps; ++i)
+      f.Editor.Undo();
+    EXPECT_EQ(f.Editor.Text(), c.Text);
+  }
+}
+
+TEST(Search, ReplaceAllIsOfferedOnlyUntilChosen) {
+  SearchFixture f("a a a");
+  f.PrepareReplace("a", "b");
+  f.Answers = {caReplaceAll};
+  f.Search.FindNext();
+  EXPECT_EQ(f.AllEnabled, std::vector<bool>{true});
+}
+
+TEST(Search, UpwardNextCandidateLeavesTheCaretOnTheSkippedMatch) {
+  SearchFixture f("a a a");
+  f.SetCaret(5);
+  f.PrepareReplace("a", "b");
+  f.Search.Options().Direction = 1;
+  f.Answers = {caNextCandidate};
+  f.Search.FindNext();
+  EXPECT_EQ(f.Selected(), 4);
+  f.PrepareReplace("a", "b");
+  f.Search.Options().Direction = 1;
+  f.Answers = {caReplaceAndNext};
+  f.Search.FindNext();
+  EXPECT_EQ(f.Editor.Text(), "a b a");
+  EXPECT_EQ(f.Editor.SelectionStart(), 2);
+  f.Search.Options().ReplaceMode = false;
+  f.Search.FindNext();
+  EXPECT_EQ(f.Selected(), 0);
+}
+
+TEST(Search, HighSpeedPassWithEmptyTextsEnds) {
+  SearchFixture f("abc");
+  f.PrepareReplace("", "");
+  f.Search.Options().HighSpeed = true;
+  f.Search.ReplaceAllFast();
+  EXPECT_EQ(f.Editor.Text(), "abc");
+  EXPECT_EQ(f.Search.Options().Count, 0);
+}
+
+TEST(Search, EscapesStandForLineFeedAndTab) {
+  struct Case {
+    const char *Plain;
+    const char *Escaped;
+  } cases[] = {
+      {"a\nb", "a\\nb"}, {"a\tb", "a\\tb"}, {"a\r\nb", "a\r\\nb"}, {"\\\n", "\\\\n"}, {"", ""}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(TSearch::EncodeSearchEscapes(c.Plain), c.Escaped);
+    EXPECT_EQ(TSearch::DecodeSearchEscapes(c.Escaped), c.Plain);
+  }
+}
+
+TEST(SearchForm, EscapesAreDecodedOnlyWhenChecked) {
+  for (const bool escapes : {true, false}) {
+    KlTest::TempDataFolder data;
+    SearchFixture f("x a\tb a\\tb");
+    WithSearchForm([&] { f.Search.ShowSearchDialog(QString("a\\tb")); },
+                   [&](TSearchForm &form) {
+                     form.sSearchWordList->setEditText("a\\tb");
+                     form.sEscapeSequence->setChecked(escapes);
+                   },
+                   "GoDown");
+    EXPECT_EQ(f.Selected(), escapes ? 2 : 6);
+  }
+}
+
+TEST(SearchForm, SelectedWordIsFoundFirstDownwardAndTheOneBeforeUpward) {
+  KlTest::TempDataFolder data;
+  SearchFixture f("ab ab ab");
+  f.Editor.Select(3, 2);
+  WithSearchForm([&] { f.Search.ShowSearchDialog(); }, [](TSearchForm &) {}, "GoDown");
+  EXPECT_EQ(f.Selected(), 3);
+  WithSearchForm([&] { f.Search.ShowSearchDialog(); }, [](TSearchForm &) {}, "GoUp");
+  EXPECT_EQ(f.Selected(), 0);
+}
+
+TEST(SearchForm, StoresItsTextsOptionsAndListsOnItsButtons) {
+  KlTest::TempDataFolder data;
+  SearchFixture f("");
+  for (int i = 0; i < 31; ++i)
+    WithSearchForm([&] { f.Search.ShowSearchDialog(QString("w%1").arg(i)); },
+                   [](TSearchForm &) {}, "GoDown");
+  WithSearchForm([&] { f.Search.ShowSearchDialog(QString("w20")); },
+                 [](TSearchForm &form) {
+                   form.sMatchCase->setChecked(true);
+                   form.sStartPos.SetItemIndex(1);
+                 },
+                 "CloseDialog");
+  QStringList words;
+  Settings().ReadIniList("Kestline.ini", "SearchWordList", words);
+  ASSERT_EQ(words.size(), 30);
+  EXPECT_EQ(words.front(), "w20");
+  EXPECT_EQ(words.count("w20"), 1);
+  EXPECT_FALSE(words.contains("w0"));
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "SearchDialog", "From", ""), "w20");
+  EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "SearchDialog", "MatchCase", 0), 1);
+  EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "SearchDialog", "Pos", 0), 1);
+
+  // Without a selection or a word at the caret the last text comes back,
+  // with the options; Escape stores nothing.
+  bool sawLast = false;
+  const bool shown = KlTest::ActOnModal([&] { f.Search.ShowSearchDialog(); }, [&](QWidget *dialog) {
+    auto *form = static_cast<TSearchForm *>(dialog);
+    sawLast = form->sSearchWordList->currentText() == "w20" && form->sMatchCase->isChecked();
+    form->sSearchWordList->setEditText("other");
+    form->reject();
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(sawLast);
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "SearchDialog", "From", ""), "w20");
+
+  // Cancelling the replace dialog stores too and leaves replace mode on; its
+  // result switch comes back on.
+  WithSearchForm([&] { f.Search.ShowReplaceDialog(QString("a"), QString("b")); },
+                 [](TSearchForm &form) { form.rShowResult->setChecked(true); }, "CloseDialog");
+  EXPECT_TRUE(f.Search.Options().ReplaceMode);
+  EXPECT_EQ(f.Search.Options().ReplaceText, "b");
+  bool resultOn = false;
+  KlTest::ActOnModal([&] { f.Search.ShowReplaceDialog(); }, [&](QWidget *dialog) {
+    auto *form = static_cast<TSearchForm *>(dialog);
+    resultOn = form->rShowResult->isChecked() && form->rToWordList->currentText() == "b";
+    form->reject();
+  });
+  EXPECT_TRUE(resultOn);
+}
+
+TEST(SearchForm, SearchButtonsWaitForAText) {
+  KlTest::TempDataFolder data;
+  SearchFixture f("abc");
+  bool disabledWhenEmpty = false;
+  bool enabledWithText = false;
+  KlTest::ActOnModal([&] { f.Search.ShowSearchDialog(QString()); }, [&](QWidget *dialog) {
+    auto *form = static_cast<TSearchForm *>(dialog);
+    form->sSearchWordList->setEditText("");
+    disabledWhenEmpty = !form->GoDown->isEnabled() && !form->GoUp->isEnabled();
+    form->sSearchWordList->setEditText("b");
+    enabledWithText = form->GoDown->isEnabled() && form->GoUp->isEnabled();
+    form->reject();
+  });
+  EXPECT_TRUE(disabledWhenEmpty);
+  EXPECT_TRUE(enabledWithText);
+}
+
+TEST(ConfirmReplaceForm, AnswersByButtonAndKeepsItsPlace) {
+  KlTest::TempDataFolder data;
+  struct Case {
+    const char *Button;
+    int Answer;
+  } cases[] = {{"Button1", caReplaceAndNext}, {"Button2", caNextCandidate},
+               {"Button4", caEnd},           {"AllReplaceButton", caReplaceAll},
+               {"HispeedAllReplaceButton", caHighSpeedReplaceAll}, {nullptr, caNextCandidate}};
+  for (const Case &c : cases) {
+    TConfirmReplaceForm form(nullptr);
+    KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *dialog) {
+      if (c.Button)
+        dialog->findChild<QPushButton *>(c.Button)->click();
+      else
+        static_cast<QDialog *>(dialog)->reject();  // Escape
+    });
+    EXPECT_EQ(form.Answer, c.Answer) << (c.Button ? c.Button : "Escape");
+  }
+  EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "ReplaceConfirmDialog", "Left", -1), 100);
+  EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "ReplaceConfirmDialog", "Top", -1), 100);
+}
+
+TEST(LineJumpForm, ClampsTheLineNumber) {
+  struct Case {
+    const char *Typed;
+    int Line;
+  } cases[] = {{"3", 3}, {"0", 1}, {"-1", 1}, {"999", 5}, {"abc", 1}, {"", 1}, {" 2 ", 2}};
+  for (const Case &c : cases)
+    EXPECT_EQ(TLineJumpForm::TargetLine(c.Typed, 5), c.Line) << c.Typed;
+}
+
+TEST(LineJumpForm, PutsTheCaretAtTheLineStartAndKeepsRepeatedNumbers) {
+  KlTest::TempDataFolder data;
+  TNotePad editor;
+  editor.SetText("one\ntwo\nthree\nfour");
+  for (const char *typed : {"3", "999", "3"}) {
+    TLineJumpForm form(nullptr, &editor);
+    QString information;
+    KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+      information = form.Information->text();
+      form.LineNum->setEditText(typed);
+      form.Button1->click();
+    });
+    EXPECT_EQ(information, "現在のドキュメントは 4行です。");
+  }
+  EXPECT_EQ(editor.SelectionStart(), 8);
+  EXPECT_EQ(editor.SelectionLength(), 0);
+  TLineJumpForm form(nullptr, &editor);
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.LineNum->setEditText("999");
+    form.Button1->click();
+  });
+  EXPECT_EQ(editor.SelectionStart(), 14);  // the start of "four", not its end
+  QStringList log;
+  Settings().ReadIniList("Kestline.ini", "LineJumpLog", log);
+  EXPECT_EQ(log, QStringList({"999", "3", "999", "3"}));
+}

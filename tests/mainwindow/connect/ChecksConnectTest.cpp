@@ -1,0 +1,72 @@
+// The find menu, the quick search box and go to line act in the main window.
+#include "checks/Search.h"
+#include "checks/SearchForms.h"
+#include "common/TestSupport.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TKestline> Start() {
+  auto window = std::make_unique<TKestline>();
+  window->show();
+  return window;
+}
+
+QAction *Item(const TKestline &window, const char *name) {
+  return window.FindMenuItem(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+TEST(ChecksConnect, FindMenuCommandsSearchTheEditor) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  for (const char *name :
+       {"FindWords", "FindNext", "FindToTop", "FindToBottom", "ReplaceWords", "LineJump"}) {
+    ASSERT_TRUE(Item(*window, name)) << name;
+    EXPECT_TRUE(Item(*window, name)->isEnabled()) << name;
+  }
+  EXPECT_EQ(Item(*window, "FindNext")->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(Item(*window, "ReplaceWords")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+
+  TNotePad *memo = window->Memo;
+  memo->SetText("one two one two");
+  memo->Select(0, 0);
+  const bool shown = KlTest::ActOnModal([&] { Item(*window, "FindWords")->trigger(); },
+                                        [](QWidget *dialog) {
+                                          auto *form = static_cast<TSearchForm *>(dialog);
+                                          form->sSearchWordList->setEditText("two");
+                                          form->GoDown->click();
+                                        });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(memo->SelectionStart(), 4);
+  EXPECT_EQ(memo->SearchText(), "two");
+  Item(*window, "FindNext")->trigger();
+  EXPECT_EQ(memo->SelectionStart(), 12);
+  Item(*window, "FindToTop")->trigger();
+  EXPECT_EQ(memo->SelectionStart(), 4);
+
+  window->QuickSearchBox->setText("one");
+  emit window->QuickSearchBox->returnPressed();
+  EXPECT_EQ(memo->SelectionStart(), 8);
+  EXPECT_EQ(memo->SelectionLength(), 3);
+
+  memo->SetText("a\nb\nc");
+  KlTest::ActOnModal([&] { Item(*window, "LineJump")->trigger(); }, [](QWidget *dialog) {
+    auto *form = static_cast<TLineJumpForm *>(dialog);
+    form->LineNum->setEditText("3");
+    form->Button1->click();
+  });
+  EXPECT_EQ(memo->SelectionStart(), 4);
+  window->FormDestroy();
+  EXPECT_FALSE(window->Search);
+}

@@ -1,0 +1,101 @@
+// One rule for the whole window: an item, button or shortcut is enabled only
+// while a handler is connected to its command. The walk runs on the real
+// window after every connection file has run and the window has been shown.
+#include "common/TestSupport.h"
+#include "mainwindow/frame/TKestline.h"
+#include "mainwindow/menus/MainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString PathOf(const QAction *action) {
+  QStringList owners;
+  for (QObject *owner : action->associatedObjects()) owners << owner->objectName();
+  return owners.join(u',') + u'.' + action->objectName() + QStringLiteral(" \"") + action->text() +
+         u'"';
+}
+
+// Every action shown in a menu, a menu bar or a tool bar of the window.
+QList<QAction *> WindowCommands(TKestline &window) {
+  QList<QAction *> actions = window.actions();
+  for (QMenu *menu : window.findChildren<QMenu *>()) actions += menu->actions();
+  for (QToolBar *bar : window.findChildren<QToolBar *>()) actions += bar->actions();
+  actions += window.MainMenu->actions();
+  return actions;
+}
+
+QStringList EnabledWithoutHandler(TKestline &window) {
+  QStringList faults;
+  for (QAction *action : WindowCommands(window))
+    // A widget placed on a tool bar (a search box) is not a command.
+    if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action) && action->isEnabled() &&
+        !window.HasHandler(action))
+      faults << PathOf(action);
+  return faults;
+}
+
+}  // namespace
+
+TEST(EnablingRule, NoEnabledItemOrButtonWithoutAHandler) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(EnabledWithoutHandler(window).join(u'\n').toStdString(), "");
+  // Keys reach commands only through the items' shortcuts.
+  EXPECT_TRUE(window.findChildren<QShortcut *>().isEmpty());
+}
+
+// The menus that set their items' states when they open must not enable a
+// command that has no handler (the conversions of the select menu were).
+TEST(EnablingRule, OpeningMenusKeepsUnhandledItemsDisabled) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  for (const char *name : {"FileMenu", "EditMenu", "SelectMenu", "ShowMenu", "BrowseMenu",
+                           "BasePreviewMenu", "BasePanelSwitchMenu", "BaseSearchMenu",
+                           "BaseHtmlMenu", "BaseCssMenu", "BaseScriptMenu", "BaseSettingsMenu"}) {
+    QMenu *menu = window.findChild<QMenu *>(QString::fromLatin1(name));
+    ASSERT_TRUE(menu) << name;
+    emit menu->aboutToShow();
+    EXPECT_EQ(EnabledWithoutHandler(window).join(u'\n').toStdString(), "") << name;
+    emit menu->aboutToHide();
+  }
+}
+
+// A connection file that connects a command later enables the item and every
+// button and drop-down item standing for it; until then they stay disabled.
+TEST(EnablingRule, ConnectingAHandlerEnablesTheItemAndItsButtons) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  QAction *item = window.FindMenuItem(QStringLiteral("ShowSwatch"));
+  QAction *button = window.BaseToolBar->findChild<QAction *>(QStringLiteral("BaseShowSwatch"));
+  ASSERT_TRUE(item && button);
+  ASSERT_FALSE(item->isEnabled());
+  ASSERT_FALSE(button->isEnabled());
+  int runs = 0;
+  window.ConnectMenuItem(QStringLiteral("ShowSwatch"), [&runs] { ++runs; });
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_TRUE(button->isEnabled());
+  button->trigger();
+  item->trigger();
+  EXPECT_EQ(runs, 2);
+
+  // A button that is a command of its own is connected by its name.
+  QAction *spoit = window.BaseToolBar->findChild<QAction *>(QStringLiteral("BaseSpoitColor"));
+  ASSERT_TRUE(spoit);
+  EXPECT_FALSE(spoit->isEnabled());
+  window.ConnectMenuItem(QStringLiteral("BaseSpoitColor"), [&runs] { ++runs; });
+  EXPECT_TRUE(spoit->isEnabled());
+  spoit->trigger();
+  EXPECT_EQ(runs, 3);
+}
