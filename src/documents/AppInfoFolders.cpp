@@ -26,7 +26,10 @@ QString DirectoryPart(const QString &path) {
 
 void TAppInfo::SetCurrentFolder(const QString &target, bool push) {
   QString folder;
-  if (!target.isEmpty() && QFileInfo(target).isDir()) {
+  // The pseudo-folder of the file system's roots and volumes.
+  if (target == u"My Computer"_qs) {
+    folder = target;
+  } else if (!target.isEmpty() && QFileInfo(target).isDir()) {
     folder = target;
   } else if (const QString dir = DirectoryPart(target); !dir.isEmpty() && QFileInfo(dir).isDir()) {
     folder = dir;

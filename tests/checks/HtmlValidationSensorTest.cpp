@@ -1,4 +1,5 @@
 #include "../common/TestSupport.h"
+#include "ListRows.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
 #include "editor/view/NotePadView.h"
@@ -15,22 +16,8 @@ struct ValidatorFixture {
     Editor.SetText(text);
     Sensor.Run();
   }
-  std::string Rows() const {
-    QStringList rows;
-    for (int i = 0; i < List.topLevelItemCount(); ++i) {
-      const QTreeWidgetItem *row = List.topLevelItem(i);
-      QStringList cells;
-      for (int column = 0; column < 4; ++column)
-        if (!row->text(column).isEmpty())
-          cells << row->text(column);
-      rows << cells.join(" | ");
-    }
-    return rows.join("\n").toStdString();
-  }
-  void SelectRow(int index) {
-    List.setCurrentItem(List.topLevelItem(index));
-    List.topLevelItem(index)->setSelected(true);
-  }
+  std::string Rows() const { return ListRows(List); }
+  void SelectRow(int index) { SelectListRow(List, index); }
 
   KlTest::TempDataFolder Data;
   TNotePad Editor;

@@ -256,11 +256,6 @@ void TKestline::ConnectPreviewCommands() {
   for (const char *name : {"LocalBrowseCurrentFile", "ShowPreviewWindow"})
     ConnectMenuItem(QString::fromLatin1(name), [this] { LocalBrowseCurrentFileClick(); });
   ConnectButtonMenu(u"BrowserUserAgent"_s, findChild<QMenu *>(u"DeviceMenu"_s));
-  ConnectMenuItem(u"BrowseIndexFile"_s, [this] {
-    const QString index = MenuHooks.IndexFileName ? MenuHooks.IndexFileName() : QString();
-    if (!index.isEmpty())
-      BrowseWithBrowser(QDir(CurrentFolder()).filePath(index), QString(), -1);
-  });
   ConnectMenuItem(u"OptionPreview"_s, [this] { OptionPreviewClick(); });
   ConnectMenuItem(u"AdjustInternalBrowserWidth"_s, [this] {
     if (PreviewResolution == 0)

@@ -133,6 +133,7 @@ void TKestline::FormDestroy() {
   MultiHistory.reset();
   SmartView.reset();
   EditorThemes.reset();
+  ReleaseFileSelector();
   ReleaseChecks();
   ReleasePanelsAndTools();
   HtmlMethod.reset();

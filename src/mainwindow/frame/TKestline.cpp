@@ -2,7 +2,9 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "checks/HtmlValidationSensor.h"
 #include "checks/Search.h"
+#include "checks/SearchSensor.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -222,6 +224,7 @@ void TKestline::CreateEngines() {
   ConnectPanelsAndTools();
   // Preview
   ConnectPreview();
+  ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
@@ -573,6 +576,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectPreviewCommands();
+  ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }
 

@@ -245,11 +245,19 @@ class TKestline : public QMainWindow {
   void DeviceMenuPopup(QMenu *menu);
   void DeviceItemClick(const QString &fileName);
 
+  // File selector and side panels (FileSelectorConnect.cpp): the file
+  // selector with its menu and commands, made with the engines.
+  class TFileSelectorPanels *FileSelectorPanels = nullptr;
+  void ConnectFileSelector();
+  void ConnectFileSelectorCommands();
+  void ReleaseFileSelector();
+
   // Document checks and search (ChecksConnect.cpp): find and replace, the
   // repeat commands, the quick search and go to line.
   std::unique_ptr<class TSearch> Search;
   void ConnectChecks();
   void ConnectCheckCommands();
+  void ConnectSearchSensor();
   void ReleaseChecks();
   // A replace run is in progress: the caret display waits for its end.
   bool InReplace() const;
@@ -259,6 +267,29 @@ class TKestline : public QMainWindow {
   void FindToTopClick();
   void FindToBottomClick();
   void LineJumpClick();
+  // The structure check on the tool panel's "整合性" page.
+  std::unique_ptr<class THtmlValidationSensor> HtmlValidationSensor;
+  QMenu *HtmlValidatoinSensorMenu = nullptr;
+  void ShowHtmlValidationSensorClick();
+  void RunValidatorClick();
+  void ModifyValidatorClick();
+  void ValidatorSeeDetailClick();
+  // Shows the tool panel on one of its pages.
+  void ShowToolSheetPage(QWidget *sheet);
+  // The keyword hit list on the "キーワード" page and search in files.
+  std::unique_ptr<class TSearchSensor> SearchSensor;
+  class QComboBox *KeywordSearchBox = nullptr;
+  QMenu *SearchSensorMenu = nullptr;
+  void ShowKeywordSensorClick();
+  void UseSearchSensorClick();
+  void RunSearchSensorClick();
+  void ModifySearchSensorClick();
+  void SearchSensorCopyClick();
+  void SearchSensorDetailClick();
+  void SearchSensorSimpleClick();
+  void SearchSensorUpperLowerCharClick();
+  void SearchSensorMenuPopup();
+  void FindInsideFilesClick();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;

@@ -28,6 +28,8 @@ constexpr TIconEntry MainIcons[] = {
 // The small list: document kinds and the log pane's entry kinds.
 constexpr TIconEntry SmallIcons[] = {
     {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
+    // Document checks: crossing and note rows, the run and modify buttons.
+    {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {

@@ -1,4 +1,6 @@
 // The find menu, the quick search box and go to line act in the main window.
+#include "checks/HtmlValidationDetailForm.h"
+#include "checks/HtmlValidationSensor.h"
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
 #include "common/TestSupport.h"
@@ -9,7 +11,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +73,47 @@ TEST(ChecksConnect, FindMenuCommandsSearchTheEditor) {
   EXPECT_EQ(memo->SelectionStart(), 4);
   window->FormDestroy();
   EXPECT_FALSE(window->Search);
+}
+
+TEST(ChecksConnect, StructureCheckRunsFromItsPageAndSelectsTheError) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  Item(*window, "ShowHtmlValidationSensor")->trigger();
+  EXPECT_EQ(window->ToolPageControl->currentWidget(), window->SheetValidator);
+  window->Memo->SetText("<div><p></div>");
+  QAction *run = Item(*window, "RunValidator");
+  ASSERT_TRUE(run && run->isEnabled());
+  run->trigger();
+  QTreeWidget *list = window->ValidatorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), "<p>");
+  list->setCurrentItem(list->topLevelItem(0));
+  Item(*window, "ValidatorSelectError")->trigger();
+  EXPECT_EQ(window->Memo->SelectedText(), "<p>");
+  Item(*window, "ValidatorSeeDetail")->trigger();
+  EXPECT_TRUE(window->HtmlValidationSensor->DetailForm->isVisible());
+  window->FormDestroy();
+}
+
+TEST(ChecksConnect, KeywordPageListsHitsAndSearchInFilesOpens) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  Item(*window, "UseSearchSensor")->trigger();
+  EXPECT_EQ(window->ToolPageControl->currentWidget(), window->SheetKeywordSensor);
+  window->Memo->SetText("alpha\nbeta alpha");
+  window->KeywordSearchBox->setEditText("alpha");
+  emit window->KeywordSearchBox->lineEdit()->returnPressed();
+  EXPECT_EQ(window->KeywordSearchListView->topLevelItemCount(), 2);
+  EXPECT_EQ(window->KeywordSearchBox->itemText(0), "alpha");
+  QTreeWidget *list = window->KeywordSearchListView;
+  list->setCurrentItem(list->topLevelItem(1));
+  Item(*window, "ModifySearchSensor")->trigger();
+  EXPECT_EQ(window->Memo->SelectionStart(), 11);
+  bool sawDialog = false;
+  KlTest::ActOnModal([&] { Item(*window, "FileSearch")->trigger(); }, [&](QWidget *dialog) {
+    sawDialog = dialog->windowTitle() == "ファイル検索";
+    dialog->close();
+  });
+  EXPECT_TRUE(sawDialog);
+  window->FormDestroy();
 }

@@ -1,0 +1,330 @@
+#include "checks/FileSearchForm.h"
+
+#include "checks/CheckSettings.h"
+#include "checks/RunGuard.h"
+#include "checks/SearchSensor.h"
+#include "platform/CaseMapping.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace CheckSettings;
+
+void ForEachLineHolding(const QString &text, const QString &keyword, bool matchCase,
+                        const std::function<bool(int line, QStringView text)> &hit) {
+  // A keyword with a line break never lies within one line.
+  if (keyword.isEmpty() || keyword.contains(u'\n') || keyword.contains(u'\r'))
+    return;
+  const QString folded = matchCase ? QString() : CaseMapping::UpperCase(text);
+  const QString key = matchCase ? keyword : CaseMapping::UpperCase(keyword);
+  const QStringView haystack = matchCase ? QStringView(text) : QStringView(folded);
+  const QChar *data = text.constData();
+  qsizetype lineStart = 0;
+  qsizetype counted = 0;
+  int line = 0;
+  // Counts the line breaks (CR+LF as one) between the last counted place and `to`.
+  const auto countTo = [&](qsizetype to) {
+    for (; counted < to; ++counted) {
+      const QChar c = data[counted];
+      if (c == u'\n' || (c == u'\r' && (counted + 1 >= text.size() || data[counted + 1] != u'\n'))) {
+        ++line;
+        lineStart = counted + 1;
+      }
+    }
+  };
+  for (qsizetype at = haystack.indexOf(key); at >= 0;) {
+    countTo(at);
+    qsizetype lineEnd = at;
+    while (lineEnd < text.size() && data[lineEnd] != u'\n' && data[lineEnd] != u'\r')
+      ++lineEnd;
+    if (!hit(line, QStringView(text).mid(lineStart, lineEnd - lineStart)))
+      return;
+    if (lineEnd >= text.size())
+      return;
+    at = haystack.indexOf(key, lineEnd);
+  }
+}
+
+namespace {
+
+bool ReadUtf8Text(const QString &path, QString &text) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray bytes = file.readAll();
+  if (bytes.contains('\0'))
+    return false;
+  text = QString::fromUtf8(bytes);
+  return true;
+}
+
+}  // namespace
+
+TFileSearchForm::TFileSearchForm(QWidget *owner, TSearchSensor *sensor)
+    : QDialog(owner), FSensor(sensor) {
+  setObjectName(u"FileSearchForm"_s);
+  setWindowTitle(u"ファイル検索"_s);
+  auto *layout = new QVBoxLayout(this);
+  Pages = new QStackedWidget(this);
+  layout->addWidget(Pages);
+
+  SearchPage = new QWidget(Pages);
+  SearchPage->setObjectName(u"SearchPage"_s);
+  auto *form = new QFormLayout(SearchPage);
+  SearchWord = new QComboBox(SearchPage);
+  SearchWord->setObjectName(u"SearchWord"_s);
+  SearchWord->setEditable(true);
+  SearchWord->setInsertPolicy(QComboBox::NoInsert);
+  SearchWord->setMinimumWidth(320);
+  form->addRow(u"検索文字(&S):"_s, SearchWord);
+  auto *dirRow = new QHBoxLayout();
+  SearchDir = new QComboBox(SearchPage);
+  SearchDir->setObjectName(u"SearchDir"_s);
+  SearchDir->setEditable(true);
+  SearchDir->setInsertPolicy(QComboBox::NoInsert);
+  SpeedButton1 = new QToolButton(SearchPage);
+  SpeedButton1->setObjectName(u"SpeedButton1"_s);
+  SpeedButton1->setText(u"参照"_s);
+  dirRow->addWidget(SearchDir, 1);
+  dirRow->addWidget(SpeedButton1);
+  form->addRow(u"検索フォルダ(&F):"_s, dirRow);
+  WithinTabs = new QCheckBox(u"タブで開かれたファイルから検索(&T)"_s, SearchPage);
+  WithinTabs->setObjectName(u"WithinTabs"_s);
+  MatchCase = new QCheckBox(u"大文字小文字を区別(&C)"_s, SearchPage);
+  MatchCase->setObjectName(u"MatchCase"_s);
+  form->addRow(WithinTabs);
+  form->addRow(MatchCase);
+  Pages->addWidget(SearchPage);
+
+  ProcessPage = new QWidget(Pages);
+  ProcessPage->setObjectName(u"ProcessPage"_s);
+  auto *process = new QVBoxLayout(ProcessPage);
+  InfoPanel = new QLabel(u"検索中..."_s, ProcessPage);
+  InfoPanel->setObjectName(u"InfoPanel"_s);
+  FileProcess = new QProgressBar(ProcessPage);
+  FileProcess->setObjectName(u"FileProcess"_s);
+  FileProcess->setTextVisible(false);
+  process->addWidget(InfoPanel);
+  process->addWidget(FileProcess);
+  auto *counters = new QFormLayout();
+  FileCount = new QLabel(u"0"_s, ProcessPage);
+  FoundCount = new QLabel(u"0"_s, ProcessPage);
+  SkipCount = new QLabel(u"0"_s, ProcessPage);
+  FileCount->setObjectName(u"FileCount"_s);
+  FoundCount->setObjectName(u"FoundCount"_s);
+  SkipCount->setObjectName(u"SkipCount"_s);
+  counters->addRow(u"総ファイル数:"_s, FileCount);
+  counters->addRow(u"発見数:"_s, FoundCount);
+  counters->addRow(u"スキップ数:"_s, SkipCount);
+  process->addLayout(counters);
+  Pages->addWidget(ProcessPage);
+
+  auto *buttons = new QHBoxLayout();
+  buttons->addStretch();
+  Cancel = new QPushButton(u"キャンセル"_s, this);
+  Cancel->setObjectName(u"Cancel"_s);
+  Stop = new QPushButton(u"中止"_s, this);
+  Stop->setObjectName(u"Stop"_s);
+  Stop->setEnabled(false);
+  Next = new QPushButton(u"実行"_s, this);
+  Next->setObjectName(u"Next"_s);
+  Next->setDefault(true);
+  buttons->addWidget(Cancel);
+  buttons->addWidget(Stop);
+  buttons->addWidget(Next);
+  layout->addLayout(buttons);
+
+  connect(Next, &QPushButton::clicked, this, [this] { NextClick(); });
+  connect(Stop, &QPushButton::clicked, this, [this] { StopClick(); });
+  connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(WithinTabs, &QCheckBox::toggled, this, [this] { WithinTabsClick(); });
+  connect(SearchWord, &QComboBox::editTextChanged, this, [this] { UpdateRunButton(); });
+}
+
+void TFileSearchForm::showEvent(QShowEvent *event) {
+  if (!FShown) {
+    FShown = true;
+    FormShow();
+  }
+  QDialog::showEvent(event);
+}
+
+void TFileSearchForm::FormShow() {
+  if (QWidget *owner = parentWidget())
+    move(owner->window()->frameGeometry().topLeft() + QPoint(50, 50));
+  MatchCase->setChecked(ReadBool(u"FILESEARCH"_s, u"MatchCase"_s, false));
+  WithinTabs->setChecked(ReadBool(u"FILESEARCH"_s, u"WithinTabs"_s, false));
+  WithinTabsClick();
+  Pages->setCurrentWidget(SearchPage);
+  LoadComboItems(SearchWord, u"FileSearchSearchWords"_s);
+  LoadComboItems(SearchDir, u"FileSearchSearchDir"_s);
+  SearchDir->setEditText(CurrentFolder ? CurrentFolder() : QString());
+  SearchWord->setFocus();
+  UpdateRunButton();
+}
+
+// An empty keyword would list every line of every file.
+void TFileSearchForm::UpdateRunButton() {
+  if (Pages->currentWidget() == SearchPage)
+    Next->setEnabled(!SearchWord->currentText().isEmpty());
+}
+
+void TFileSearchForm::WithinTabsClick() { SearchDir->setEnabled(!WithinTabs->isChecked()); }
+
+void TFileSearchForm::SpeedButton1Click() {
+  QString path;
+  const QString start = CurrentFolder ? CurrentFolder() : QString();
+  if (BrowseForFolder && BrowseForFolder(this, path, start))
+    SearchDir->setEditText(path);
+}
+
+void TFileSearchForm::StopClick() {
+  Stop->setEnabled(false);
+  StopRequested = true;
+}
+
+void TFileSearchForm::NextClick() {
+  if (Pages->currentWidget() == ProcessPage) {
+    // Equal entries already in the lists stay where they are.
+    for (const auto &[box, section] : {std::pair{SearchWord, u"FileSearchSearchWords"_s},
+                                       std::pair{SearchDir, u"FileSearchSearchDir"_s}}) {
+      QStringList items{box->currentText()};
+      for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+      WriteList(section, items, 30);
+    }
+    accept();
+    return;
+  }
+  Pages->setCurrentWidget(ProcessPage);
+  Next->setText(u"閉じる(&C)"_s);
+  Next->setEnabled(false);
+  Cancel->setEnabled(false);
+  Stop->setEnabled(true);
+  SearchFiles();
+  Stop->setEnabled(false);
+  Next->setEnabled(true);
+}
+
+void TFileSearchForm::keyPressEvent(QKeyEvent *event) {
+  // Escape stops a search first; once it has ended, it closes.
+  if (event->key() == Qt::Key_Escape && FSearching) {
+    StopClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TFileSearchForm::done(int result) {
+  if (FSearching) {
+    StopClick();
+    return;
+  }
+  FormClose();
+  QDialog::done(result);
+}
+
+void TFileSearchForm::FormClose() {
+  WriteBool(u"FILESEARCH"_s, u"MatchCase"_s, MatchCase->isChecked());
+  WriteBool(u"FILESEARCH"_s, u"WithinTabs"_s, WithinTabs->isChecked());
+}
+
+std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
+  std::vector<TFileSearchEntry> entries;
+  if (WithinTabs->isChecked()) {
+    if (TabEntries)
+      entries = TabEntries();
+  } else {
+    const QDir folder(SearchDir->currentText());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+      entries.push_back({folder.filePath(name), QString(), false});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+    return (a.Current ? u"<CURRENT>"_s : a.Path) < (b.Current ? u"<CURRENT>"_s : b.Path);
+  });
+  return entries;
+}
+
+bool TFileSearchForm::ReadEntry(const TFileSearchEntry &entry, QString &text,
+                                QString &path) const {
+  if (entry.Current) {
+    text = CurrentText ? CurrentText() : QString();
+    path = ActiveFileName ? ActiveFileName() : QString();
+    return true;
+  }
+  path = entry.Path;
+  if (!QFileInfo(entry.Path).isFile())
+    return false;
+  const QString source = entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot;
+  return ReadFile ? ReadFile(source, text) : ReadUtf8Text(source, text);
+}
+
+void TFileSearchForm::SearchFiles() {
+  FSensor->Clear();
+  if (ShowKeywordPage)
+    ShowKeywordPage();
+  const QString keyword = SearchWord->currentText();
+  const bool matchCase = MatchCase->isChecked();
+  const std::vector<TFileSearchEntry> entries = CollectEntries();
+  FileProcess->setMaximum(int(entries.size()));
+  FileProcess->setValue(0);
+  int files = 0, found = 0, skipped = 0;
+  FSearching = true;
+  // Only this dialog takes input while it searches: its stop button works,
+  // the documents it reads stay as they are.
+  TRunGuard guard(this);
+  QElapsedTimer sinceEvents;
+  sinceEvents.start();
+  const auto pulse = [&](bool always) {
+    if (always || sinceEvents.elapsed() >= 30) {
+      FoundCount->setText(QString::number(found));
+      guard.ProcessMessages();
+      sinceEvents.restart();
+    }
+  };
+  for (int index = 0; index < int(entries.size()) && !StopRequested; ++index) {
+    QString text;
+    QString path;
+    if (!ReadEntry(entries[index], text, path)) {
+      SkipCount->setText(QString::number(++skipped));
+      continue;
+    }
+    QString folder;
+    QString fileName;
+    SplitHitPath(path, folder, fileName);
+    InfoPanel->setText(fileName + u"..."_s);
+    ForEachLineHolding(text, keyword, matchCase, [&](int line, QStringView lineText) {
+      FSensor->AddHit(lineText.toString(), fileName, keyword, line + 1, folder);
+      ++found;
+      pulse(false);
+      return !StopRequested;
+    });
+    FileCount->setText(QString::number(++files));
+    FileProcess->setValue(index);
+    pulse(false);
+  }
+  FoundCount->setText(QString::number(found));
+  FileProcess->setValue(FileProcess->maximum());
+  InfoPanel->setText(u"完了しました。"_s);
+  if (FSensor->RowCount() == 0)
+    FSensor->AddMessage(u"検出されませんでした。"_s);
+  FSearching = false;
+}

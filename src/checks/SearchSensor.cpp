@@ -1,0 +1,202 @@
+#include "checks/SearchSensor.h"
+
+#include "checks/CheckSettings.h"
+#include "editor/view/NotePadView.h"
+#include "platform/CaseMapping.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+using namespace CheckSettings;
+
+namespace {
+constexpr int MessageRole = Qt::UserRole + 1;
+const QColor ShadedRow(240, 241, 251);
+const QColor MessageText(128, 128, 128);
+
+QString Fold(const QString &text, bool matchCase) {
+  return matchCase ? text : CaseMapping::UpperCase(text);
+}
+}  // namespace
+
+void SplitHitPath(const QString &path, QString &folder, QString &fileName) {
+  if (path.isEmpty()) {
+    folder = TSearchSensor::UnknownFolder;
+    fileName = TSearchSensor::UnsavedFile;
+    return;
+  }
+  const QFileInfo info(path);
+  fileName = info.fileName();
+  folder = info.path();
+}
+
+bool LineHolds(const QString &line, const QString &keyword, bool matchCase) {
+  if (matchCase)
+    return line.contains(keyword);
+  return CaseMapping::UpperCase(line).contains(CaseMapping::UpperCase(keyword));
+}
+
+TSearchSensor::TSearchSensor(TNotePad *editor, QTreeWidget *listView, QComboBox *keywordBox)
+    : FEditor(editor), FListView(listView), FKeywordBox(keywordBox) {
+  FListView->setColumnCount(5);
+  FListView->setHeaderLabels({u"検出行"_s, u"ファイル名"_s, u"キーワード"_s, u"行"_s, u"場所"_s});
+  FListView->setRootIsDecorated(false);
+  FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FListView->setUniformRowHeights(true);
+  for (int column = 0; column < 5; ++column)
+    FListView->setColumnWidth(
+        column, ReadInteger(u"SEARCHSENSOR"_s, u"ColumnWidth%1"_s.arg(column), 100));
+  FKeywordBox->clear();
+  FKeywordBox->addItems(ReadList(u"SEARCHBOXLOG"_s));
+  SetReportStyle(ReadInteger(u"SEARCHSENSOR"_s, u"ViewStyle"_s, 1) != 0);
+  FKeywordBox->setEditText(ReadString(u"SEARCHSENSOR"_s, u"LastKeyWord"_s, QString()));
+  QObject::connect(FListView, &QTreeWidget::itemDoubleClicked, FListView, [this] {
+    if (SelectedHit())
+      JumpToSelected();
+  });
+  Clear();
+  AddMessage(u"実行ボタンで検索開始..."_s);
+  LoadSettings();
+}
+
+TSearchSensor::~TSearchSensor() {
+  WriteString(u"SEARCHSENSOR"_s, u"LastKeyWord"_s, FKeywordBox->currentText());
+  QStringList items;
+  for (int i = 0; i < FKeywordBox->count(); ++i)
+    items << FKeywordBox->itemText(i);
+  WriteList(u"SEARCHBOXLOG"_s, items, int(items.size()));
+  for (int column = 0; column < 5; ++column)
+    WriteInteger(u"SEARCHSENSOR"_s, u"ColumnWidth%1"_s.arg(column), FListView->columnWidth(column));
+}
+
+void TSearchSensor::LoadSettings() {
+  AutoRecheck = ReadBool(u"SEARCHSENSOR"_s, u"AutoRecheck"_s, true);
+  UpperLowerChar = ReadBool(u"SEARCHSENSOR"_s, u"UpperLowerChar"_s, false);
+}
+
+void TSearchSensor::SetReportStyle(bool report) {
+  FReportStyle = report;
+  FListView->setHeaderHidden(!report);
+  for (int column = 1; column < 5; ++column)
+    FListView->setColumnHidden(column, !report);
+}
+
+void TSearchSensor::Clear() { FListView->clear(); }
+
+int TSearchSensor::RowCount() const { return FListView->topLevelItemCount(); }
+
+void TSearchSensor::Shade(QTreeWidgetItem *row) const {
+  if (FListView->indexOfTopLevelItem(row) % 2 == 1)
+    for (int column = 0; column < 5; ++column)
+      row->setBackground(column, ShadedRow);
+}
+
+void TSearchSensor::AddHit(const QString &line, const QString &fileName, const QString &keyword,
+                           int lineNumber, const QString &folder) {
+  auto *row = new QTreeWidgetItem(
+      {line, fileName, keyword, QString::number(lineNumber), folder});
+  if (SmallIcon)
+    row->setIcon(0, SmallIcon(HitIcon));
+  FListView->addTopLevelItem(row);
+  Shade(row);
+}
+
+void TSearchSensor::AddMessage(const QString &text) {
+  auto *row = new QTreeWidgetItem({text});
+  row->setData(0, MessageRole, true);
+  row->setForeground(0, MessageText);
+  FListView->addTopLevelItem(row);
+  Shade(row);
+}
+
+bool TSearchSensor::IsMessageRow(const QTreeWidgetItem *row) const {
+  return row && row->data(0, MessageRole).toBool();
+}
+
+QTreeWidgetItem *TSearchSensor::SelectedHit() const {
+  QTreeWidgetItem *row = FListView->currentItem();
+  if (!row || !row->isSelected() || IsMessageRow(row))
+    return nullptr;
+  return row;
+}
+
+void TSearchSensor::Run(bool force, const QString &keyword) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  FListView->setUpdatesEnabled(false);
+  Clear();
+  if (!Opening && (AutoRecheck || force)) {
+    if (FKeywordBox->currentText().isEmpty())
+      AddMessage(u"検索キーワードが指定されていません"_s);
+    else
+      SearchDocument(keyword);
+  }
+  FListView->setUpdatesEnabled(true);
+  QApplication::restoreOverrideCursor();
+}
+
+void TSearchSensor::SearchDocument(const QString &keyword) {
+  QString folder;
+  QString fileName;
+  SplitHitPath(ActiveFileName ? ActiveFileName() : QString(), folder, fileName);
+  const QString text = FEditor->Text();
+  const QString key = Fold(keyword, UpperLowerChar);
+  const int before = RowCount();
+  qsizetype start = 0;
+  for (int index = 0; start <= text.size(); ++index) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (end < 0)
+      end = text.size();
+    const QString line = text.mid(start, end - start);
+    if (Fold(line, UpperLowerChar).contains(key))
+      AddHit(line, fileName, keyword, index + 1, folder);
+    start = end + 1;
+  }
+  if (RowCount() == before)
+    AddMessage(u"見つかりませんでした"_s);
+}
+
+bool TSearchSensor::JumpToSelected() {
+  const QTreeWidgetItem *row = SelectedHit();
+  if (!row)
+    return false;
+  const QString untitled = UnknownFolder + u'/' + UnsavedFile;
+  const QString path = row->text(4) + u'/' + row->text(1);
+  const QString keyword = Fold(row->text(2), UpperLowerChar);
+  const QString caption = Fold(row->text(0), UpperLowerChar);
+  if (path != untitled && !QFileInfo::exists(path)) {
+    MessageBox(FListView->window(),
+               u"ファイルが見つかりませんでした。既に削除されている可能性があります。\r\n"
+               u"サーチセンサーに現在の状態を反映するには最新の情報に更新してください。"_s,
+               u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  const QString active = ActiveFileName ? ActiveFileName() : QString();
+  if (path != untitled && path != active && OpenFile) {
+    Opening = true;
+    OpenFile(path);
+    Opening = false;
+  }
+  const int lineIndex = row->text(3).toInt() - 1;
+  const QString line =
+      lineIndex >= 0 && lineIndex < FEditor->GetLineCount()
+          ? Fold(FEditor->Text().section(u'\n', lineIndex, lineIndex), UpperLowerChar)
+          : QString();
+  const qsizetype at = line.indexOf(keyword);
+  if (lineIndex < 0 || !line.contains(caption) || at < 0) {
+    MessageBox(FListView->window(),
+               u"キーワードが見つかりませんでした。ファイル内容が書きかえられた可能性があります。\r\n"
+               u"サーチセンサに現在の状態を反映するには最新の情報に更新してください。"_s,
+               u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  FEditor->Select(FEditor->GetLinePos(lineIndex) + int(at), int(row->text(2).size()));
+  FEditor->ScrollToCaret();
+  FEditor->setFocus();
+  return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TNotePad;
+
+// The keyword hit list: one row per line that holds the keyword (the line,
+// its file, the keyword, its line number, its folder). A row jumps to its
+// file and selects the keyword on that line after checking that the line is
+// still there.
+class TSearchSensor {
+ public:
+  TSearchSensor(TNotePad *editor, QTreeWidget *listView, QComboBox *keywordBox);
+  ~TSearchSensor();
+  TSearchSensor(const TSearchSensor &) = delete;
+  TSearchSensor &operator=(const TSearchSensor &) = delete;
+
+  static constexpr int HitIcon = 123;
+  static inline const QString UnsavedFile = QStringLiteral("<未保存>");
+  static inline const QString UnknownFolder = QStringLiteral("<未確定>");
+
+  void LoadSettings();
+  void Clear();
+  void Run(bool force, const QString &keyword);
+  void SearchDocument(const QString &keyword);
+  bool JumpToSelected();
+  // Report (true) or list style.
+  void SetReportStyle(bool report);
+  bool ReportStyle() const { return FReportStyle; }
+
+  // Rows of a search; a message row stands alone and is never acted on.
+  void AddHit(const QString &line, const QString &fileName, const QString &keyword, int lineNumber,
+              const QString &folder);
+  void AddMessage(const QString &text);
+  bool IsMessageRow(const QTreeWidgetItem *row) const;
+  QTreeWidgetItem *SelectedHit() const;
+  int RowCount() const;
+
+  bool Opening = false;
+  bool AutoRecheck = true;
+  // On: compare with case.
+  bool UpperLowerChar = false;
+
+  // The active document's path, empty when untitled.
+  std::function<QString()> ActiveFileName;
+  // Opens a file in a new tab or activates its tab.
+  std::function<void(const QString &path)> OpenFile;
+  std::function<QIcon(int)> SmallIcon;
+
+ private:
+  void Shade(QTreeWidgetItem *row) const;
+  TNotePad *FEditor;
+  QTreeWidget *FListView;
+  QComboBox *FKeywordBox;
+  bool FReportStyle = true;
+};
+
+// Folder and file name of a path as the hit list shows them; an untitled
+// document has none.
+void SplitHitPath(const QString &path, QString &folder, QString &fileName);
+// True when the keyword occurs in the line, with or without case.
+bool LineHolds(const QString &line, const QString &keyword, bool matchCase);

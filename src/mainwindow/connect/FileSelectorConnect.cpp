@@ -1,0 +1,769 @@
+// The file selector inside the main window: the pane, its dig banner and
+// search buttons, its menu and tool buttons, its commands, the drops from it
+// onto the editor and the hooks the document manager calls.
+#include "mainwindow/connect/FileSelectorConnect.h"
+
+#include "checks/MultiHistory.h"
+#include "documents/TAnyPicture.h"
+#include "documents/TAppInfo.h"
+#include "documents/TFileBar.h"
+#include "documents/TFileControl.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "mainwindow/frame/TKestline.h"
+#include "mainwindow/menus/MainMenu.h"
+#include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
+#include "panels/FileDialogs.h"
+#include "panels/FileSelector.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellFiles.h"
+#include "tags/commands/TagCommands.h"
+#include "tags/values/CommonPathDialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString MyComputer = u"My Computer"_s;
+const QString Caption = u"KEST LINE"_s;
+
+const TMenuItemDef FileSelectorMenuDef = {
+    "FileSelectorMenu",
+    "",
+    0,
+    mfNone,
+    {
+        {"QuickPreviewItem", "", 0, mfDisabled | mfHidden},
+        {"QuickPreviewTitle",
+         "",
+         0,
+         mfHidden,
+         {
+             {"OpenImageByRelativeTo", "関連付けで開く(&O)"},
+             {"InsertRelativePath", "相対パスの挿入(&R)"},
+             {"ShowImageByPictureBrowser", "ピクチャーブラウザーで表示(&P)"},
+         }},
+        {"Open1",
+         "開く(&O)",
+         0,
+         mfNone,
+         {
+             {"OpenSelectedFile", "新しいタブで開く(&O)"},
+             {"OpenSelectedFileAsTab", "カレントタブで開く(&C)"},
+             {"OpenSelectedFileOnBackground", "バックグラウンドで開く(&B)"},
+             {"", "-"},
+             {"OpenAllFiles", "全てのファイルを開く(&A)"},
+         }},
+        {"B1",
+         "閲覧(&B)",
+         0,
+         mfNone,
+         {
+             {"OpenFileByBrowser", "デフォルトブラウザで閲覧(&S)"},
+             {"BrowseThisFileByLocalBrowser", "内蔵ブラウザで閲覧(&L)"},
+             {"OpenIndexByBrowser", "インデックスファイルを閲覧(&T)"},
+             {"", "-"},
+             {"ExecuteFileByApp2", "選択ファイルを関連付けで起動(&R)"},
+             {"OpenFileByPictureBrowser", "ピクチャーブラウザーで閲覧(&P)"},
+             {"", "-"},
+             {"OpenFolder", "表示フォルダをエクスプローラーで開く(&F)"},
+         }},
+        {"Insert1",
+         "挿入(&I)",
+         0,
+         mfNone,
+         {
+             {"InsertFilePath", "相対パス(&P)"},
+             {"InsertImgTag", "画像タグ(&I)"},
+             {"InsertClickableMap", "クリッカブルマップ(&M)"},
+         }},
+        {"Copy1",
+         "コピー(&C)",
+         0,
+         mfNone,
+         {
+             {"CopyDocument", "選択ファイルの内容(&B)"},
+             {"CopyFilename", "選択ファイル名(&N)"},
+             {"CopyFullPath", "選択ファイルのパス(&P)"},
+             {"CopyFolderPath", "表示フォルダのパス(&F)"},
+         }},
+        {"", "-"},
+        {"DuplicateSelectedFile", "ファイルの複製(&D)"},
+        {"DeleteSelectedFile", "削除(&D)"},
+        {"RenameSelectedFile", "名前の変更(&M)"},
+        {"CreateNewDirectory", "フォルダの作成(&F)"},
+        {"", "-"},
+        {"FileOrder",
+         "ファイルの並び順(&S)",
+         0,
+         mfNone,
+         {
+             {"SortByFileName", "ファイル名順(&N)", 0, mfRadio},
+             {"SortByExt", "拡張子順(&E)", 0, mfRadio},
+             {"SortByFileType", "種類順(&T)", 0, mfRadio},
+             {"", "-"},
+             {"UpSort", "昇順(&U)", 0, mfCheckable},
+             {"DownSort", "降順(&D)", 0, mfCheckable},
+         }},
+        {"Refresh2", "最新の情報に更新(&U)"},
+        {"", "-"},
+        {"RegNewFavoriteMenu", "お気に入りに追加(&F)"},
+        {"R1", "お気に入りの整理(&R)"},
+        {"", "-"},
+        {"ShowSelectedFileProperty", "ファイルのプロパティ(&P)", 0, mfDisabled | mfHidden},
+        {"O2", "設定(&O)"},
+    },
+};
+
+// The first three items stay; the external browsers follow them.
+const TMenuItemDef FileSelectorAdditionalMenuDef = {
+    "FileSelectorAdditionalMenu",
+    "",
+    0,
+    mfNone,
+    {
+        {"BrowseSelectedFile", "選択ファイルを閲覧(&B)"},
+        {"BrowseIndexFileButton", "インデックスファイルを閲覧(&I)"},
+        {"", "-"},
+    },
+};
+
+// The documents open in tabs, as full paths.
+std::vector<QString> OpenDocuments(const TAppInfo &appInfo) {
+  std::vector<QString> paths;
+  for (int i = 0; i < appInfo.TabCount(); ++i)
+    if (const TTabItem *tab = appInfo.GetTabAt(i); tab && !tab->FullPath.isEmpty())
+      paths.push_back(tab->FullPath);
+  return paths;
+}
+
+bool LiesIn(const QString &document, const QString &folder) {
+  return (document + u'/').startsWith(folder + u'/') && document != folder;
+}
+
+// Enabled only while a handler is connected.
+void SetItem(TKestline &form, const char *name, bool enabled) {
+  if (QAction *item = form.FindMenuItem(QString::fromLatin1(name)))
+    form.SetCommandEnabled(item, enabled);
+}
+
+}  // namespace
+
+TFileSelectorPanels::TFileSelectorPanels(TKestline &form) : QObject(&form), FForm(form) {
+  setObjectName(u"FileSelectorPanels"_s);
+  CreateControls();
+  TFileSelectorHost host;
+  host.ShowPicture = [this](const QString &path) {
+    if (ShowPicture)
+      ShowPicture(path);
+  };
+  host.ShellOpen = [this](const QString &path) { FForm.ShellOpen(&FForm, path, QString()); };
+  host.DeleteSelectedFile = [this] { DeleteSelectedFileClick(); };
+  host.ShowDigBanner = [this](bool visible, const QString &caption, const QString &hint) {
+    RootPanel->setText(caption);
+    RootPanel->setToolTip(hint);
+    RootPanel->setVisible(visible);
+  };
+  host.SmallIcon = [this](int index) { return FForm.SmallIconList.Icon(index); };
+  host.ScaleX = [this](double value) { return FForm.ScaleX(value); };
+  host.ScaleY = [this](double value) { return FForm.ScaleY(value); };
+  FileSelector = std::make_unique<TFileSelector>(*FForm.AppInfo, FForm.AnyPicture.get(),
+                                                 FForm.FileSelectorIncludePanel,
+                                                 FForm.FileSelectorSearch, &FForm, std::move(host));
+  FileSelector->OnDigButtonChanged = [this](bool visible) { DigButton->setVisible(visible); };
+  SetHostHooks();
+  FForm.Memo->viewport()->installEventFilter(this);
+}
+
+TFileSelectorPanels::~TFileSelectorPanels() {
+  if (FForm.Memo)
+    FForm.Memo->viewport()->removeEventFilter(this);
+  if (FForm.Host) {
+    TKestlineHost &host = *FForm.Host;
+    host.OnFileSelectorIsSearching = nullptr;
+    host.OnFileSelectorIsBusy = nullptr;
+    host.OnFileSelectorReload = nullptr;
+    host.OnFileSelectorSelectActiveFile = nullptr;
+    host.OnFileSelectorRepaint = nullptr;
+    host.OnFileSelectorBeginUpdate = nullptr;
+    host.OnFileSelectorEndUpdate = nullptr;
+    host.OnFileSelectorUpdateItemCharCode = nullptr;
+    host.OnSetMoveUpEnabled = nullptr;
+  }
+  FForm.MenuHooks.IndexFileName = nullptr;
+}
+
+void TFileSelectorPanels::CreateControls() {
+  QLineEdit *search = FForm.FileSelectorSearch;
+  search->setClearButtonEnabled(false);
+  search->setPlaceholderText(u"ファイルを検索"_s);
+  DigButton = search->addAction(FForm.MiniIcons.Icon(15), QLineEdit::LeadingPosition);
+  DigButton->setObjectName(u"FileSelectorSearchLeftButton"_s);
+  DigButton->setToolTip(u"digモード"_s);
+  DigButton->setVisible(false);
+  connect(DigButton, &QAction::triggered, this, [this] { FileSelectorSearchLeftButtonClick(); });
+  ClearButton = search->addAction(QApplication::style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                  QLineEdit::TrailingPosition);
+  ClearButton->setObjectName(u"FileSelectorSearchRightButton"_s);
+  connect(ClearButton, &QAction::triggered, this, [this] { FileSelectorSearchRightButtonClick(); });
+
+  RootPanel = new QPushButton(FForm.FileSelectorIncludePanel);
+  RootPanel->setObjectName(u"RootPanel"_s);
+  RootPanel->setFlat(true);
+  RootPanel->setCursor(Qt::PointingHandCursor);
+  RootPanel->setStyleSheet(u"text-align: left; background: #fff6d5; padding: 2px;"_s);
+  RootPanel->hide();
+  auto *layout = new QVBoxLayout(FForm.FileSelectorIncludePanel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(RootPanel);
+  connect(RootPanel, &QPushButton::clicked, this, [this] { RootPanelClick(); });
+}
+
+void TFileSelectorPanels::SetHostHooks() {
+  TKestlineHost &host = *FForm.Host;
+  TFileSelector *selector = FileSelector.get();
+  host.OnFileSelectorIsSearching = [selector] { return selector->GetSearchMode().DigMode; };
+  host.OnFileSelectorIsBusy = [selector] { return selector->IsBusy(); };
+  host.OnFileSelectorReload = [selector] {
+    selector->ResetSearch();
+    selector->Reload();
+  };
+  host.OnFileSelectorSelectActiveFile = [selector] { selector->SelectActiveFile(); };
+  host.OnFileSelectorRepaint = [selector] { selector->Repaint(); };
+  host.OnFileSelectorBeginUpdate = [selector] { selector->BeginUpdate(); };
+  host.OnFileSelectorEndUpdate = [selector] { selector->EndUpdate(); };
+  host.OnFileSelectorUpdateItemCharCode = [selector](const QString &path) {
+    selector->UpdateItemCharCode(path);
+  };
+  host.OnSetMoveUpEnabled = [this](bool enabled) {
+    if (FMoveUp)
+      FMoveUp->setEnabled(enabled);
+  };
+  FForm.MenuHooks.IndexFileName = [selector] { return selector->FindIndexFile(); };
+}
+
+TFileSelectorRows TFileSelectorPanels::Rows() const {
+  TFileSelector *selector = FileSelector.get();
+  TFileSelectorRows rows;
+  rows.ItemIndex = [selector] { return selector->GetItemIndex(); };
+  rows.Count = [selector] { return selector->GetCount(); };
+  rows.FullPath = [selector](int row) {
+    const TFileItem *item = selector->GetShownItem(row);
+    return item ? item->FullPath : QString();
+  };
+  rows.Name = [selector](int row) {
+    const TFileItem *item = selector->GetShownItem(row);
+    return item ? item->Name : QString();
+  };
+  rows.RowOfPath = [selector](const QString &path) {
+    const int index = selector->IndexOfPath(path);
+    return index < 0 ? -1 : selector->RowOfItem(selector->Entries[size_t(index)].get());
+  };
+  rows.DeleteRow = [selector](int row) {
+    if (const TFileItem *item = selector->GetShownItem(row))
+      selector->DeleteItem(selector->IndexOfPath(item->FullPath));
+  };
+  return rows;
+}
+
+// ---- commands
+
+void TFileSelectorPanels::CreateToolButtons() {
+  QToolBar *bar = FForm.FileSelectorToolBar;
+  bar->setIconSize(QSize(16, 16));
+  // A button runs the command of a menu item, whose handler enables it.
+  const auto button = [this, bar](const QString &name, int image, const QString &hint,
+                                  const char *command, const std::function<void()> &click) {
+    QAction *action = bar->addAction(FForm.MiniIcons.Icon(image), hint);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    if (*command)
+      SetCommandOf(action, QString::fromLatin1(command));
+    connect(action, &QAction::triggered, this, click);
+    action->setEnabled(!*command || FForm.HasHandler(QString::fromLatin1(command)));
+    return action;
+  };
+  FMoveUp = button(u"MoveUp"_s, 1, u"上のフォルダに移動"_s, "", [this] { UpDirClick(); });
+  if (FForm.FolderHistoryPopup)
+    FMoveUp->setMenu(FForm.FolderHistoryPopup);
+  if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(FMoveUp)))
+    tool->setPopupMode(QToolButton::MenuButtonPopup);
+  FMoveUp->setEnabled(FForm.CurrentFolder() != MyComputer);
+  button(u"FileSelectorRefresh"_s, 8, u"最新の情報に更新"_s, "RefreshFileSelector",
+         [this] { RefreshFileSelectorClick(); });
+  button(u"FileSelectorCreateFolder"_s, 2, u"フォルダの作成"_s, "CreateNewDirectory",
+         [this] { CreateNewDirectoryClick(); });
+  QAction *browse = button(u"FileSelectorBrowse"_s, 5, u"選択ファイルを閲覧"_s, "BrowseSelectedFile",
+                           [this] { BrowseSelectedFileClick(QString()); });
+  browse->setMenu(FileSelectorAdditionalMenu);
+  if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(browse)))
+    tool->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void TFileSelectorPanels::ConnectCommands() {
+  FileSelectorMenu = CreateMenuFromDef(&FForm, FileSelectorMenuDef, [](QAction *) {});
+  FileSelectorAdditionalMenu =
+      CreateMenuFromDef(&FForm, FileSelectorAdditionalMenuDef, [](QAction *) {});
+  connect(FileSelectorMenu, &QMenu::aboutToShow, this, [this] { FileSelectorMenuPopup(); });
+  connect(FileSelectorAdditionalMenu, &QMenu::aboutToShow, this,
+          [this] { FileSelectorAdditionalMenuPopup(); });
+  FileSelector->ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FileSelector->ListBox, &QWidget::customContextMenuRequested, this, [this](QPoint point) {
+    FileSelectorMenu->popup(FileSelector->ListBox->viewport()->mapToGlobal(point));
+  });
+  CreateToolButtons();
+  ConnectFileSelectorMenu();
+}
+
+void TFileSelectorPanels::ConnectFileSelectorMenu() {
+  const auto on = [this](const char *name, const std::function<void()> &handler) {
+    FForm.ConnectMenuItem(QString::fromLatin1(name), handler);
+  };
+  on("ChangeCurrentDir", [this] { ChangeCurrentDirClick(); });
+  on("RefreshFileSelector", [this] { RefreshFileSelectorClick(); });
+  on("Refresh2", [this] { RefreshFileSelectorClick(); });
+  on("OpenSelectedFile", [this] { OpenSelectedFileClick(Qt::NoModifier); });
+  on("OpenSelectedFileAsTab", [this] { OpenSelectedFileClick(Qt::ControlModifier); });
+  on("OpenSelectedFileOnBackground", [this] { OpenSelectedFileClick(Qt::ShiftModifier); });
+  on("OpenAllFiles", [this] { OpenAllFilesClick(); });
+  on("ExecuteFileByApp2", [this] { ExecuteFileByApp2Click(); });
+  on("OpenImageByRelativeTo", [this] { ExecuteFileByApp2Click(); });
+  on("OpenFolder", [this] { OpenFolderClick(); });
+  on("InsertFilePath", [this] { InsertFilePathClick(); });
+  on("InsertRelativePath", [this] { InsertRelativePathClick(); });
+  on("DeleteSelectedFile", [this] { DeleteSelectedFileClick(); });
+  on("RenameSelectedFile", [this] { RenameSelectedFileClick(); });
+  on("CreateNewDirectory", [this] { CreateNewDirectoryClick(); });
+  on("CopyDocument", [this] { CopyDocumentClick(); });
+  on("CopyFilename", [this] { CopyFilenameClick(); });
+  on("CopyFullPath", [this] { CopyFullPathClick(); });
+  on("CopyFolderPath", [this] { CopyFolderPathClick(); });
+  on("SortByFileName", [this] { SortClick("SortStyle", 0); });
+  on("SortByExt", [this] { SortClick("SortStyle", 1); });
+  on("SortByFileType", [this] { SortClick("SortStyle", 2); });
+  on("UpSort", [this] { SortClick("UpSort", 1); });
+  on("DownSort", [this] { SortClick("UpSort", 0); });
+  on("DuplicateSelectedFile", [this] { DuplicateSelectedFileClick(); });
+  on("D1", [this] { DuplicateSelectedFileClick(); });
+  on("BrowseSelectedFile", [this] { BrowseSelectedFileClick(QString()); });
+  on("OpenFileByBrowser", [this] { BrowseSelectedFileClick(QString()); });
+  on("BrowseThisFileByLocalBrowser", [this] { BrowseSelectedFileClick(u"LOCAL_BROWSER"_s); });
+  for (const char *name : {"BrowseIndexFileButton", "OpenIndexByBrowser", "BrowseIndexFile",
+                           "BaseBrowseIndexFile"})
+    on(name, [this] { BrowseIndexFileButtonClick(); });
+  on("InsertImgTag", [this] {
+    TNotePadMarkupEditor editor(*FForm.Memo);
+    TTagCommands(*FForm.HtmlMethod, editor, &FForm).InsertImgTagClick(SelectedPath());
+  });
+  on("InsertClickableMap", [this] {
+    TNotePadMarkupEditor editor(*FForm.Memo);
+    TTagCommands(*FForm.HtmlMethod, editor, &FForm).InsertClickableMapClick(SelectedPath());
+  });
+  if (QAction *d1 = FForm.FindMenuItem(u"D1"_s))
+    d1->setText(u"選択ファイルの複製(&T)"_s);
+}
+
+QString TFileSelectorPanels::SelectedPath() const {
+  const TFileItem *item = FileSelector->GetSelectedItem();
+  if (!item)
+    return QString();
+  return item->IsDrive ? item->Name : QDir(FForm.CurrentFolder()).filePath(item->Name);
+}
+
+void TFileSelectorPanels::FileSelectorMenuPopup() {
+  const TFileItem *item = FileSelector->GetSelectedItem();
+  const bool selected = item != nullptr;
+  for (const char *name :
+       {"DeleteSelectedFile", "RenameSelectedFile", "OpenSelectedFile", "OpenSelectedFileAsTab",
+        "OpenSelectedFileOnBackground", "CopyDocument", "CopyFilename", "CopyFullPath",
+        "CopyFolderPath", "InsertFilePath", "InsertImgTag", "InsertClickableMap",
+        "ExecuteFileByApp2", "OpenFileByBrowser", "DuplicateSelectedFile",
+        "BrowseThisFileByLocalBrowser"})
+    SetItem(FForm, name, selected);
+  SetItem(FForm, "OpenIndexByBrowser", !FileSelector->FindIndexFile().isEmpty());
+  SetItem(FForm, "CreateNewDirectory", true);
+  for (const char *name : {"OpenFileByPictureBrowser", "InsertImgTag", "InsertClickableMap"})
+    SetItem(FForm, name, false);
+  QAction *quickItem = FForm.FindMenuItem(u"QuickPreviewItem"_s);
+  QAction *quickTitle = FileSelectorMenu->findChild<QMenu *>(u"QuickPreviewTitle"_s)
+                            ? FileSelectorMenu->findChild<QMenu *>(u"QuickPreviewTitle"_s)->menuAction()
+                            : nullptr;
+  if (quickItem)
+    quickItem->setVisible(false);
+  if (quickTitle)
+    quickTitle->setVisible(false);
+  const auto disable = [this](std::initializer_list<const char *> names) {
+    for (const char *name : names)
+      SetItem(FForm, name, false);
+  };
+  const char *const openItems[] = {"OpenSelectedFile", "OpenSelectedFileAsTab",
+                                   "OpenSelectedFileOnBackground"};
+  if (!item) {
+    if (FForm.CurrentFolder() == MyComputer)
+      disable({"DuplicateSelectedFile", "CreateNewDirectory"});
+  } else if (item->IsFolder) {
+    disable({"OpenSelectedFile", "OpenSelectedFileAsTab", "OpenSelectedFileOnBackground",
+             "CopyDocument", "CopyFilename", "InsertFilePath", "ExecuteFileByApp2",
+             "OpenFileByBrowser", "BrowseThisFileByLocalBrowser", "DuplicateSelectedFile"});
+  } else if (item->IsDrive) {
+    disable({"DeleteSelectedFile", "RenameSelectedFile", "OpenSelectedFile",
+             "OpenSelectedFileAsTab", "OpenSelectedFileOnBackground", "CopyDocument",
+             "CopyFullPath", "InsertFilePath", "ExecuteFileByApp2", "OpenFileByBrowser",
+             "BrowseThisFileByLocalBrowser", "CopyFolderPath", "CreateNewDirectory",
+             "DuplicateSelectedFile"});
+  } else if (FileSelector->IsPictureFileItem(*item)) {
+    for (const char *name : openItems)
+      SetItem(FForm, name, false);
+    disable({"DuplicateSelectedFile", "BrowseThisFileByLocalBrowser"});
+    SetItem(FForm, "OpenFileByPictureBrowser", ShowPicture != nullptr);
+    SetItem(FForm, "InsertImgTag", true);
+    SetItem(FForm, "InsertClickableMap", true);
+    if (quickTitle) {
+      quickTitle->setVisible(true);
+      quickTitle->setText(item->Name + u" を...(&P)"_s);
+    }
+  } else if (TFileControl::IsBinaryFile(item->FullPath) != 0) {
+    disable({"OpenSelectedFile", "OpenSelectedFileAsTab", "OpenSelectedFileOnBackground",
+             "BrowseThisFileByLocalBrowser", "OpenFileByBrowser", "OpenFileByPictureBrowser",
+             "InsertImgTag", "InsertClickableMap", "DuplicateSelectedFile"});
+  }
+  SetItem(FForm, "ShowImageByPictureBrowser", ShowPicture != nullptr);
+  const int style = FForm.ReadIniInteger(u"Kestline.ini"_s, u"FILESELECTOR"_s, u"SortStyle"_s, 0);
+  const bool up = FForm.ReadIniInteger(u"Kestline.ini"_s, u"FILESELECTOR"_s, u"UpSort"_s, 1) != 0;
+  if (QAction *a = FForm.FindMenuItem(u"SortByFileName"_s))
+    a->setChecked(style == 0);
+  if (QAction *a = FForm.FindMenuItem(u"SortByExt"_s))
+    a->setChecked(style == 1);
+  if (QAction *a = FForm.FindMenuItem(u"SortByFileType"_s))
+    a->setChecked(style == 2);
+  if (QAction *a = FForm.FindMenuItem(u"UpSort"_s))
+    a->setChecked(up);
+  if (QAction *a = FForm.FindMenuItem(u"DownSort"_s))
+    a->setChecked(!up);
+  FForm.SetMeasureHandlers(FileSelectorMenu);
+}
+
+void TFileSelectorPanels::ChangeCurrentDirClick() {
+  QString folder;
+  if (FForm.BrowseForFolder(&FForm, folder, FForm.CurrentFolder()))
+    FForm.AppInfo->SetCurrentFolder(folder, true);
+}
+
+void TFileSelectorPanels::RefreshFileSelectorClick() { FileSelector->Reload(); }
+
+void TFileSelectorPanels::UpDirClick() {
+  const QString current = FForm.CurrentFolder();
+  if (current == MyComputer)
+    return;
+  // The root goes up to the computer's roots and volumes.
+  if (current == u"/"_s || current.isEmpty()) {
+    FForm.AppInfo->SetCurrentFolder(MyComputer, true);
+    return;
+  }
+  const QString parent = QFileInfo(current).path();
+  FForm.AppInfo->SetCurrentFolder(parent.isEmpty() ? u"/"_s : parent, true);
+}
+
+void TFileSelectorPanels::OpenSelectedFileClick(Qt::KeyboardModifiers shift) {
+  const int row = FileSelector->GetItemIndex();
+  if (row < 0)
+    return;
+  FileSelector->ListBoxMouseDown(Qt::LeftButton, shift, true, FileSelector->GetItemRect(row).topLeft());
+}
+
+void TFileSelectorPanels::OpenAllFilesClick() {
+  std::vector<QString> files;
+  for (int row = 0; row < FileSelector->GetCount(); ++row) {
+    const TFileItem *item = FileSelector->GetShownItem(row);
+    if (item && !item->IsFolder && !item->IsDrive && !FileSelector->IsPictureFileItem(*item))
+      files.push_back(item->FullPath);
+  }
+  if (files.empty())
+    return;
+  FForm.FileBar->hide();
+  for (size_t i = 0; i < files.size(); ++i)
+    FForm.AppInfo->OpenFile(files[i], i + 1 < files.size() ? omOpenInBackground : omOpenOrActivate,
+                            fcNONE, false);
+  FileSelector->Repaint();
+  FForm.FileBar->show();
+}
+
+void TFileSelectorPanels::ExecuteFileByApp2Click() {
+  if (const QString path = SelectedPath(); !path.isEmpty())
+    FForm.ShellOpen(&FForm, path, QString());
+}
+
+void TFileSelectorPanels::OpenFileByPictureBrowserClick() {
+  if (const QString path = SelectedPath(); !path.isEmpty() && ShowPicture)
+    ShowPicture(path);
+}
+
+void TFileSelectorPanels::OpenFolderClick() { FForm.ShellOpen(&FForm, FForm.CurrentFolder(), QString()); }
+
+void TFileSelectorPanels::InsertFilePathClick() {
+  const TFileItem *item = FileSelector->GetSelectedItem();
+  if (!item)
+    return;
+  const QString active = FForm.AppInfo->GetActiveFileName();
+  const QString relative = FForm.HtmlMethod->GetRelativePath(
+      active.isEmpty() ? QString() : QFileInfo(active).path(), SelectedPath(), false);
+  std::unique_ptr<TCommonDlgBase> dialog;
+  if (FileSelector->IsPictureFileItem(*item))
+    dialog = std::make_unique<TCommonPicPathDlgForm>(&FForm);
+  else
+    dialog = std::make_unique<TCommonFilePathDlgForm>(&FForm);
+  dialog->DlgValue = relative;
+  dialog->DlgTitle = u"相対パスの挿入"_s;
+  FForm.PlaceDialogAtCaret(dialog.get(), FForm.Memo);
+  dialog->exec();
+  if (!dialog->DlgResult.isEmpty())
+    FForm.Memo->SetSelectedText(dialog->DlgResult);
+  FForm.Memo->setFocus();
+}
+
+void TFileSelectorPanels::InsertRelativePathClick() {
+  const QString path = SelectedPath();
+  if (path.isEmpty())
+    return;
+  const QString active = FForm.AppInfo->GetActiveFileName();
+  TCommonPicPathDlgForm dialog(&FForm);
+  dialog.DlgValue = FForm.HtmlMethod->GetRelativePath(
+      active.isEmpty() ? QString() : QFileInfo(active).path(), path, false);
+  dialog.DlgTitle = u"相対パスの挿入"_s;
+  FForm.PlaceDialogAtCaret(&dialog, &FForm);
+  dialog.exec();
+  if (!dialog.DlgResult.isEmpty())
+    FForm.Memo->SetSelectedText(dialog.DlgResult);
+  FForm.Memo->setFocus();
+}
+
+bool TFileSelectorPanels::DeleteToRecycleBin(const QString &path) {
+  return ShellFiles::MoveToTrash(path);
+}
+
+bool TFileSelectorPanels::ShellMoveFile(const QString &source, const QString &target) {
+  return ShellFiles::MoveFile(source, target);
+}
+
+// One confirmation, then the trash, then the tabs: a cancelled or failed
+// delete keeps every open document and its edits.
+void TFileSelectorPanels::DeleteSelectedFileClick() {
+  const TFileItem *item = FileSelector->GetSelectedItem();
+  if (!item || item->IsDrive)
+    return;
+  const QString name = item->Name;
+  const QString path = SelectedPath();
+  const bool folder = item->IsFolder;
+  std::vector<QString> open;
+  for (const QString &document : OpenDocuments(*FForm.AppInfo))
+    if (folder ? LiesIn(document, path) : document == path)
+      open.push_back(document);
+  QString question;
+  if (folder && !open.empty())
+    question = u"削除しようとしているフォルダの中にある "_s + QString::number(open.size()) +
+               u" 個 のファイルがKestlineで編集中です。\r\nこれらの作業結果を破棄して、フォルダの削除を続行してもよろしいですか？"_s;
+  else if (!open.empty())
+    question = u"削除しようとしているファイル "_s + name +
+               u" はKestlineで編集中です。\r\n編集中の作業結果を破棄して、ファイルの削除を続行してもよろしいですか？　　　"_s;
+  else
+    question = (folder ? u"フォルダ "_s : u"ファイル "_s) + name +
+               u" をごみ箱に移動します。\r\nよろしいですか？"_s;
+  if (MessageBox(&FForm, question, Caption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    return;
+  if (!DeleteToRecycleBin(path)) {
+    MessageBox(&FForm, name + u" をごみ箱に移動できませんでした。\r\n編集中のファイルはそのまま残しています。"_s,
+               Caption, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  for (const QString &document : open)
+    if (const TTabItem *tab = FForm.AppInfo->FindTabByPath(document))
+      FForm.AppInfo->CloseTab(tab->Id, true, true);
+  FileSelector->Reload();
+}
+
+void TFileSelectorPanels::RenameSelectedFileClick() {
+  const TFileItem *item = FileSelector->GetSelectedItem();
+  if (!item || item->IsDrive)
+    return;
+  const QString path = SelectedPath();
+  const bool folder = item->IsFolder;
+  if (folder) {
+    for (const QString &document : OpenDocuments(*FForm.AppInfo))
+      if (LiesIn(document, path)) {
+        MessageBox(&FForm,
+                   u"フォルダ名の変更を実行できません。\r\nフォルダ名の変更を実行する前に、そのフォルダ内にあるファイルは全て閉じてください。"_s,
+                   Caption, MB_OK | MB_ICONINFORMATION);
+        return;
+      }
+  }
+  const bool open = !folder && FForm.AppInfo->FindTabByPath(path) != nullptr;
+  TRenameFileForm form(&FForm);
+  form.IsFolder = folder;
+  form.FilePath = path;
+  form.exec();
+  if (!form.NewPath.isEmpty() && open)
+    if (TTabItem *tab = FForm.AppInfo->FindTabByPath(path))
+      FForm.AppInfo->SetTabFile(tab, form.NewPath);
+}
+
+void TFileSelectorPanels::CreateNewDirectoryClick() {
+  if (FForm.CurrentFolder() == MyComputer)
+    return;
+  TCreateDirForm form(&FForm);
+  form.InfoText = u"新しいフォルダを作成します。"_s;
+  form.TargetPath = FForm.CurrentFolder();
+  form.exec();
+}
+
+void TFileSelectorPanels::CopyDocumentClick() {
+  const TFileItem *item = FileSelector->GetSelectedItem();
+  if (!item)
+    return;
+  const QString name = item->Name;
+  const QString path = SelectedPath();
+  if (!QFileInfo(path).isFile()) {
+    MessageBox(&FForm,
+               name + u" の読込に失敗しました。\r\nこのファイルは既に存在しない可能性があります。\r\nファイルセレクタを最新の情報に更新してください。"_s,
+               Caption, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  QString text;
+  TFileLoadResult result;
+  if (!FForm.AppInfo->FileControl->Load(path, text, result, false, fcNONE))
+    return;
+  const int limit = TMultiHistory::MaxClipLength;
+  if (text.size() > limit) {
+    const QString l = QString::number(limit);
+    MessageBox(&FForm,
+               name + u" に含まれるドキュメントの文字数は "_s + l +
+                   u" 字を超えています。\r\nクリップ履歴は "_s + l + u" 字を超えるテキストを保存することができないため、"_s +
+                   l + u" 字以降を切り捨てました。\r\n（クリップボードには全ての内容が保存されました）"_s,
+               Caption, MB_OK | MB_ICONINFORMATION);
+  }
+  QApplication::clipboard()->setText(text);
+}
+
+void TFileSelectorPanels::CopyFilenameClick() {
+  if (const TFileItem *item = FileSelector->GetSelectedItem())
+    QApplication::clipboard()->setText(item->Name);
+}
+
+void TFileSelectorPanels::CopyFullPathClick() {
+  if (const QString path = SelectedPath(); !path.isEmpty())
+    QApplication::clipboard()->setText(path);
+}
+
+void TFileSelectorPanels::CopyFolderPathClick() {
+  QApplication::clipboard()->setText(FForm.CurrentFolder());
+}
+
+void TFileSelectorPanels::SortClick(const char *key, int value) {
+  FForm.WriteIniInteger(u"Kestline.ini"_s, u"FILESELECTOR"_s, QString::fromLatin1(key), value);
+  FileSelector->LoadSettings();
+  FileSelector->Reload();
+}
+
+void TFileSelectorPanels::DuplicateSelectedFileClick() {
+  const TFileItem *item = FileSelector->GetSelectedItem();
+  if (!item || item->IsFolder || item->IsDrive || FileSelector->IsPictureFileItem(*item))
+    return;
+  FileCommands::DuplicateFile(SelectedPath());
+}
+
+void TFileSelectorPanels::FileSelectorAdditionalMenuPopup() {
+  SetItem(FForm, "BrowseSelectedFile", FileSelector->GetSelectedItem() != nullptr);
+  SetItem(FForm, "BrowseIndexFileButton", !FileSelector->FindIndexFile().isEmpty());
+  const QList<QAction *> items = FileSelectorAdditionalMenu->actions();
+  for (int i = 3; i < items.size(); ++i) {
+    FileSelectorAdditionalMenu->removeAction(items[i]);
+    items[i]->deleteLater();
+  }
+  FForm.BuildBrowserMenu(FileSelectorAdditionalMenu, 1);
+}
+
+void TFileSelectorPanels::BrowseSelectedFileClick(const QString &target) {
+  if (const QString path = SelectedPath(); !path.isEmpty())
+    FForm.BrowseWithBrowser(path, target, -1);
+}
+
+void TFileSelectorPanels::BrowseIndexFileButtonClick() {
+  const QString index = FileSelector->FindIndexFile();
+  if (!index.isEmpty())
+    FForm.BrowseWithBrowser(QDir(FForm.CurrentFolder()).filePath(index), QString(), -1);
+}
+
+void TFileSelectorPanels::FileSelectorSearchLeftButtonClick() {
+  FileSelector->SetDigButtonVisible(false);
+  RootPanel->hide();
+  FileSelector->SetSearchMode(TFileSelectorSearchMode());
+  FileSelector->Refresh(FForm.FileSelectorSearch->text(), FileSelector->GetSearchMode());
+}
+
+void TFileSelectorPanels::FileSelectorSearchRightButtonClick() { FileSelector->ResetSearch(); }
+
+void TFileSelectorPanels::RootPanelClick() {
+  FForm.FileSelectorSearch->setText(QString());
+  FileSelectorSearchLeftButtonClick();
+}
+
+// Drops from the pane onto the editor become markup at the drop point.
+bool TFileSelectorPanels::eventFilter(QObject *watched, QEvent *event) {
+  const QString type = QString::fromLatin1(FileSelectorMimeType());
+  switch (event->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove: {
+    auto *drag = static_cast<QDragMoveEvent *>(event);
+    if (!drag->mimeData()->hasFormat(type))
+      break;
+    drag->acceptProposedAction();
+    return true;
+  }
+  case QEvent::Drop: {
+    auto *drop = static_cast<QDropEvent *>(event);
+    if (!drop->mimeData()->hasFormat(type))
+      break;
+    drop->acceptProposedAction();
+    const TFileItem *item = FileSelector->GetSelectedItem();
+    if (item)
+      FForm.MemoDragDrop(SelectedPath(), FileSelector->IsPictureFileItem(*item),
+                         drop->position().toPoint());
+    FForm.Memo->setFocus();
+    return true;
+  }
+  default: break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---- the main window's side
+
+void TKestline::ConnectFileSelector() {
+  FileSelectorPanels = new TFileSelectorPanels(*this);
+}
+
+void TKestline::ConnectFileSelectorCommands() {
+  if (FileSelectorPanels)
+    FileSelectorPanels->ConnectCommands();
+}
+
+void TKestline::ReleaseFileSelector() {
+  delete FileSelectorPanels;
+  FileSelectorPanels = nullptr;
+}

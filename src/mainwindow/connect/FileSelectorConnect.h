@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class TFileSelector;
+class TKestline;
+struct TFileItem;
+
+// What another part of the window (the script engine's "FileSelector"
+// object) may read and change of the file selector's rows.
+struct TFileSelectorRows {
+  std::function<int()> ItemIndex;                  // selected row, -1 none
+  std::function<int()> Count;                      // number of rows
+  std::function<QString(int row)> FullPath;        // "" outside the rows
+  std::function<QString(int row)> Name;            // "" outside the rows
+  std::function<int(const QString &path)> RowOfPath;  // -1 when not shown
+  std::function<void(int row)> DeleteRow;          // removes the row's entry
+};
+
+// The file selector and its side panels inside the main window: the engines,
+// their hooks into the document manager, the pane's menu, tool buttons and
+// commands.
+class TFileSelectorPanels : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TFileSelectorPanels(TKestline &form);
+  ~TFileSelectorPanels() override;
+
+  // With the engines; the commands once the main menu exists.
+  void ConnectCommands();
+  TFileSelectorRows Rows() const;
+
+  std::unique_ptr<TFileSelector> FileSelector;
+  QPushButton *RootPanel = nullptr;
+  QAction *DigButton = nullptr;
+  QAction *ClearButton = nullptr;
+  QMenu *FileSelectorMenu = nullptr;
+  QMenu *FileSelectorAdditionalMenu = nullptr;
+  // Shows a picture in the picture browser, making it visible first.
+  std::function<void(const QString &path)> ShowPicture;
+
+  // Handlers of the main window's commands on the pane.
+  void FileSelectorMenuPopup();
+  void ChangeCurrentDirClick();
+  void RefreshFileSelectorClick();
+  void UpDirClick();
+  void OpenSelectedFileClick(Qt::KeyboardModifiers shift);
+  void OpenAllFilesClick();
+  void ExecuteFileByApp2Click();
+  void OpenFileByPictureBrowserClick();
+  void OpenFolderClick();
+  void InsertFilePathClick();
+  void DeleteSelectedFileClick();
+  void RenameSelectedFileClick();
+  void CreateNewDirectoryClick();
+  void CopyDocumentClick();
+  void CopyFilenameClick();
+  void CopyFullPathClick();
+  void CopyFolderPathClick();
+  void SortClick(const char *key, int value);
+  void DuplicateSelectedFileClick();
+  void FileSelectorAdditionalMenuPopup();
+  void BrowseSelectedFileClick(const QString &target);
+  void BrowseIndexFileButtonClick();
+  void InsertRelativePathClick();
+  void FileSelectorSearchLeftButtonClick();
+  void FileSelectorSearchRightButtonClick();
+  void RootPanelClick();
+
+  // Moves a file or folder to the trash; true when it went.
+  bool DeleteToRecycleBin(const QString &path);
+  // Moves a file or folder to the target path; true when it moved.
+  bool ShellMoveFile(const QString &source, const QString &target);
+
+ private:
+  void CreateControls();
+  void CreateToolButtons();
+  void SetHostHooks();
+  void ConnectFileSelectorMenu();
+  QString SelectedPath() const;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+  TKestline &FForm;
+  QAction *FMoveUp = nullptr;
+};

@@ -1,0 +1,224 @@
+#include "../common/TestSupport.h"
+#include "ListRows.h"
+#include "checks/FileSearchForm.h"
+#include "checks/SearchSensor.h"
+#include "editor/view/NotePadView.h"
+#include "platform/IniSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SensorFixture {
+  SensorFixture() : Sensor(&Editor, &List, &Box) { Box.setEditable(true); }
+  void Run(const QString &keyword) {
+    Box.setEditText(keyword);
+    Sensor.Run(false, keyword);
+  }
+  std::string Rows() const { return ListRows(List); }
+  void SelectRow(int index) { SelectListRow(List, index); }
+
+  KlTest::TempDataFolder Data;
+  TNotePad Editor;
+  QTreeWidget List;
+  QComboBox Box;
+  TSearchSensor Sensor;
+};
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+}  // namespace
+
+TEST(SearchSensor, ListsEachLineOnceAndJumpsToTheFirstOccurrence) {
+  SensorFixture f;
+  EXPECT_EQ(f.Rows(), "実行ボタンで検索開始...");
+  f.Run("");
+  EXPECT_EQ(f.Rows(), "検索キーワードが指定されていません");
+  f.Editor.SetText("one abc\nABC and abc\nnone");
+  f.Run("abc");
+  EXPECT_EQ(f.Rows(), "one abc | <未保存> | abc | 1 | <未確定>\n"
+                      "ABC and abc | <未保存> | abc | 2 | <未確定>");
+  // Every second row is shaded.
+  EXPECT_EQ(f.List.topLevelItem(1)->background(0).color(), QColor(240, 241, 251));
+  EXPECT_NE(f.List.topLevelItem(0)->background(0).color(), QColor(240, 241, 251));
+  f.SelectRow(1);
+  EXPECT_TRUE(f.Sensor.JumpToSelected());
+  EXPECT_EQ(f.Editor.SelectionStart(), 8);
+  EXPECT_EQ(f.Editor.SelectedText(), "ABC");
+
+  f.Sensor.UpperLowerChar = true;
+  f.Run("abc");
+  EXPECT_EQ(f.List.topLevelItemCount(), 2);
+  f.SelectRow(1);
+  EXPECT_TRUE(f.Sensor.JumpToSelected());
+  EXPECT_EQ(f.Editor.SelectionStart(), 16);
+  f.Run("xyz");
+  EXPECT_EQ(f.Rows(), "見つかりませんでした");
+  f.SelectRow(0);
+  EXPECT_FALSE(f.Sensor.JumpToSelected());  // a message row
+}
+
+TEST(SearchSensor, ChangedLinesAndGoneFilesGiveTheirMessages) {
+  SensorFixture f;
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  f.Editor.SetText("keep key\nother");
+  f.Run("key");
+  f.Editor.SetText("keep\nother");
+  f.SelectRow(0);
+  f.Editor.Select(0, 0);
+  EXPECT_FALSE(f.Sensor.JumpToSelected());
+  EXPECT_EQ(f.Editor.SelectionLength(), 0);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_TRUE(boxes.Requests()[0].Text.startsWith("キーワードが見つかりませんでした。"));
+
+  f.Sensor.Clear();
+  f.Sensor.AddHit("x key", "gone.html", "key", 1, f.Data.Path());
+  f.SelectRow(0);
+  EXPECT_FALSE(f.Sensor.JumpToSelected());
+  ASSERT_EQ(boxes.Requests().size(), 2u);
+  EXPECT_TRUE(boxes.Requests()[1].Text.startsWith("ファイルが見つかりませんでした。"));
+}
+
+TEST(SearchSensor, SettingsDecideWhetherTheRunSearches) {
+  KlTest::TempDataFolder data;
+  Settings().WriteIniInteger("Kestline.ini", "SEARCHSENSOR", "AutoRecheck", 0);
+  Settings().WriteIniString("Kestline.ini", "SEARCHSENSOR", "LastKeyWord", "last");
+  QStringList log{"a", "b"};
+  Settings().WriteIniList("Kestline.ini", "SEARCHBOXLOG", log, 30);
+  TNotePad editor;
+  editor.SetText("a\nb");
+  QTreeWidget list;
+  QComboBox box;
+  box.setEditable(true);
+  {
+    TSearchSensor sensor(&editor, &list, &box);
+    EXPECT_EQ(box.currentText(), "last");
+    EXPECT_EQ(box.count(), 2);
+    box.setEditText("a");
+    sensor.Run(false, "a");
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    sensor.Run(true, "a");
+    EXPECT_EQ(list.topLevelItemCount(), 1);
+  }
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "SEARCHSENSOR", "LastKeyWord", ""), "a");
+}
+
+TEST(FileSearch, EachLineHoldingTheKeywordOnce) {
+  struct Case {
+    const char *Text;
+    const char *Key;
+    bool MatchCase;
+    const char *Lines;  // "index:line" joined by "/"
+  } cases[] = {
+      {"a key\r\nno\rkey key\nKEY", "key", false, "0:a key/2:key key/3:KEY"},
+      {"a key\r\nno\rkey key\nKEY", "KEY", true, "3:KEY"},
+      {"x\n\nkey", "key", false, "2:key"},
+      {"key", "", false, ""},
+      {"a\nb", "a\nb", false, ""},
+      {"\r\n\r\nk", "k", true, "2:k"},
+  };
+  for (const Case &c : cases) {
+    QStringList lines;
+    ForEachLineHolding(c.Text, c.Key, c.MatchCase, [&](int line, QStringView text) {
+      lines << QString::number(line) + ":" + text.toString();
+      return true;
+    });
+    EXPECT_EQ(lines.join("/").toStdString(), c.Lines) << c.Text;
+  }
+}
+
+TEST(FileSearch, SearchesTheFolderAndSkipsWhatItCannotRead) {
+  SensorFixture f;
+  const QDir folder(f.Data.FilePath("site"));
+  ASSERT_TRUE(QDir().mkpath(folder.filePath("sub")));
+  WriteFile(folder.filePath("b.html"), "<p>Needle</p>\nneedle needle\n");
+  WriteFile(folder.filePath("a.txt"), "nothing\n");
+  WriteFile(folder.filePath("c.bin"), QByteArray("needle\0\0\x01", 9));
+  WriteFile(folder.filePath("sub/d.html"), "needle\n");
+  TFileSearchForm form(nullptr, &f.Sensor);
+  bool shownKeywordPage = false;
+  form.ShowKeywordPage = [&] { shownKeywordPage = true; };
+  form.CurrentFolder = [&] { return folder.path(); };
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.SearchWord->setEditText("needle");
+    form.Next->click();
+    EXPECT_EQ(form.Next->text(), "閉じる(&C)");
+    form.Next->click();
+  });
+  EXPECT_TRUE(shownKeywordPage);
+  EXPECT_EQ(f.Rows(), ("<p>Needle</p> | b.html | needle | 1 | " + folder.path() + "\n" +
+                       "needle needle | b.html | needle | 2 | " + folder.path())
+                          .toStdString());
+  EXPECT_EQ(form.FileCount->text(), "2");
+  EXPECT_EQ(form.SkipCount->text(), "1");
+  EXPECT_EQ(form.FoundCount->text(), "2");
+  QStringList words;
+  Settings().ReadIniList("Kestline.ini", "FileSearchSearchWords", words);
+  EXPECT_EQ(words, QStringList{"needle"});
+}
+
+TEST(FileSearch, WithinTabsReadsTheEditorAndSnapshots) {
+  SensorFixture f;
+  const QString saved = f.Data.FilePath("saved.html");
+  const QString modified = f.Data.FilePath("modified.html");
+  const QString snapshot = f.Data.FilePath("t2.tmp");
+  WriteFile(saved, "old needle on disk\n");
+  WriteFile(modified, "disk text\n");
+  WriteFile(snapshot, "unsaved needle\n");
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.TabEntries = [&] {
+    return std::vector<TFileSearchEntry>{{saved, QString(), true},
+                                         {modified, snapshot, false},
+                                         {f.Data.FilePath("gone.html"), QString(), false}};
+  };
+  form.CurrentText = [] { return QString("editor needle\n"); };
+  form.ActiveFileName = [&] { return saved; };
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.WithinTabs->setChecked(true);
+    EXPECT_FALSE(form.SearchDir->isEnabled());
+    form.SearchWord->setEditText("needle");
+    form.Next->click();
+    form.Next->click();
+  });
+  const QString folder = f.Data.Path();
+  // Entries sort as texts, the active document as "<CURRENT>".
+  EXPECT_EQ(f.Rows(), ("unsaved needle | modified.html | needle | 1 | " + folder + "\n" +
+                       "editor needle | saved.html | needle | 1 | " + folder)
+                          .toStdString());
+  EXPECT_EQ(form.SkipCount->text(), "1");
+  EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "FILESEARCH", "WithinTabs", 0), 1);
+}
+
+TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
+  SensorFixture f;
+  const QDir folder(f.Data.FilePath("many"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  for (int i = 0; i < 5; ++i)
+    WriteFile(folder.filePath(QString("f%1.txt").arg(i)), "hit\nhit\n");
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.CurrentFolder = [&] { return folder.path(); };
+  form.SearchWord->setEditText("hit");
+  form.FormShow();
+  form.SearchWord->setEditText("hit");
+  form.StopRequested = true;
+  form.SearchFiles();
+  EXPECT_EQ(f.Rows(), "検出されませんでした。");
+
+  TFileSearchForm empty(nullptr, &f.Sensor);
+  empty.CurrentFolder = [&] { return folder.path(); };
+  empty.FormShow();
+  empty.SearchWord->setEditText("");
+  EXPECT_FALSE(empty.Next->isEnabled());
+}

@@ -1,0 +1,274 @@
+#include "panels/FileSelector.h"
+
+#include "AppInfoTestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/IniSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QWidget>
+
+using namespace KlDocumentsTest;
+using namespace FileSelectorListing;
+
+namespace {
+
+void Touch(const QString &path, const QByteArray &bytes = "text\r\n") {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+void WriteSetting(const QString &section, const QString &key, const QString &value) {
+  Settings().WriteIniString(QStringLiteral("Kestline.ini"), section, key, value);
+}
+
+class FileSelectorTest : public ::testing::Test {
+ protected:
+  FileSelectorTest() : F(std::make_unique<TAppInfoFixture>(Data.Path())) {
+    Root = Tree.path();
+    for (const char *name : {"a.html", "a.tml", "README", "setup.EXE", "link.lnk", "a.bak",
+                             "a.BAK", "file10.html", "file9.html", "sub/abc.css",
+                             "sub/deeper/xabcx.txt", "sub/other.txt", "zeta/readme.txt"})
+      Touch(Root + u'/' + QString::fromLatin1(name));
+    F->AppInfo->CurrentFolder = Root;
+  }
+
+  std::unique_ptr<TFileSelector> MakeSelector() {
+    auto selector = std::make_unique<TFileSelector>(*F->AppInfo, nullptr, &Panel, &Search, nullptr,
+                                                    TFileSelectorHost());
+    selector->Reload();
+    return selector;
+  }
+
+  static QStringList ShownNames(const TFileSelector &selector) {
+    QStringList names;
+    for (int row = 0; row < selector.GetCount(); ++row)
+      names << selector.GetShownItem(row)->Name;
+    return names;
+  }
+
+  KlTest::TempDataFolder Data;
+  std::unique_ptr<TAppInfoFixture> F;
+  QTemporaryDir Tree;
+  QString Root;
+  QWidget Panel;
+  QLineEdit Search;
+};
+
+struct ListingCase {
+  const char *DefaultExt;
+  const char *BackupExt;
+  const char *ShowBackup;
+  QStringList Expected;
+};
+
+TEST_F(FileSelectorTest, ListsByExtensionListsAndBackupRules) {
+  const ListingCase cases[] = {
+      // .TML; occurs inside *.HTML;, and a name without an extension needs *.*;
+      {"*.html;", "", "0", {"sub", "zeta", "a.html", "a.tml", "file10.html", "file9.html"}},
+      // Programs and links never; the backup test keeps the letter case.
+      {"*.*;", "*.bak;", "0",
+       {"sub", "zeta", "a.BAK", "a.html", "a.tml", "file10.html", "file9.html", "README"}},
+      {"*.*;", "*.bak;", "1",
+       {"sub", "zeta", "a.bak", "a.BAK", "a.html", "a.tml", "file10.html", "file9.html", "README"}},
+  };
+  for (const ListingCase &c : cases) {
+    WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("DefaultExt"), QString::fromLatin1(c.DefaultExt));
+    WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("BackupExt"), QString::fromLatin1(c.BackupExt));
+    WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("ShowBackupFile"), QString::fromLatin1(c.ShowBackup));
+    auto selector = MakeSelector();
+    QStringList shown = ShownNames(*selector);
+    QStringList expected = c.Expected;
+    // The locale decides the order of a.bak and a.BAK; membership is what counts here.
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected) << c.DefaultExt << " " << c.BackupExt << " " << c.ShowBackup;
+  }
+}
+
+TEST_F(FileSelectorTest, SortsFoldersFirstBothWaysAndDigitsAsCharacters) {
+  WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("DefaultExt"), QStringLiteral("*.html;"));
+  auto selector = MakeSelector();
+  EXPECT_EQ(ShownNames(*selector),
+            QStringList({"sub", "zeta", "a.html", "a.tml", "file10.html", "file9.html"}));
+  WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("UpSort"), QStringLiteral("0"));
+  selector->LoadSettings();
+  selector->Reload();
+  EXPECT_EQ(ShownNames(*selector),
+            QStringList({"file9.html", "file10.html", "a.tml", "a.html", "zeta", "sub"}));
+  // A style no sort knows keeps the enumeration's order and moves no folder.
+  WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("SortStyle"), QStringLiteral("3"));
+  selector->LoadSettings();
+  selector->Reload();
+  EXPECT_EQ(selector->GetCount(), 6);
+}
+
+TEST_F(FileSelectorTest, DigModeSearchesTheTreeAndSurvivesALinkLoop) {
+  ASSERT_TRUE(QFile::link(Root, Root + QStringLiteral("/sub/loop")));
+  auto selector = MakeSelector();
+  Search.setText(QStringLiteral("dig:abc"));
+  EXPECT_EQ(Search.text(), QStringLiteral("abc"));
+  EXPECT_TRUE(selector->GetSearchMode().DigMode);
+  EXPECT_TRUE(selector->IsDigButtonVisible());
+  QStringList shown = ShownNames(*selector);
+  shown.sort();
+  EXPECT_EQ(shown, QStringList({"abc.css", "xabcx.txt"}));
+  // The detail line names the sub-folder a dig result lies in.
+  const TFileItem *deep = selector->GetShownItem(ShownNames(*selector).indexOf("xabcx.txt"));
+  EXPECT_EQ(DetailText(*deep, true, Root), QStringLiteral("/sub/deeper"));
+}
+
+TEST_F(FileSelectorTest, ResettingTheSearchLeavesDigMode) {
+  auto selector = MakeSelector();
+  Search.setText(QStringLiteral("dig:abc"));
+  ASSERT_TRUE(selector->GetSearchMode().DigMode);
+  selector->ResetSearch();
+  EXPECT_FALSE(selector->GetSearchMode().DigMode);
+  EXPECT_FALSE(selector->IsDigButtonVisible());
+  // The emptied filter shows the folder itself, not every file below it.
+  EXPECT_TRUE(ShownNames(*selector).contains(QStringLiteral("sub")));
+  EXPECT_FALSE(ShownNames(*selector).contains(QStringLiteral("xabcx.txt")));
+}
+
+TEST_F(FileSelectorTest, FilterIsCaseSensitiveAndKeepsTheListing) {
+  auto selector = MakeSelector();
+  Search.setText(QStringLiteral("file"));
+  EXPECT_EQ(ShownNames(*selector), QStringList({"file10.html", "file9.html"}));
+  Search.setText(QStringLiteral("File"));
+  EXPECT_EQ(selector->GetCount(), 0);
+}
+
+TEST_F(FileSelectorTest, DeleteItemOutsideTheEntriesChangesNothingAndRowsKeepTheirEntries) {
+  auto selector = MakeSelector();
+  const QStringList before = ShownNames(*selector);
+  selector->DeleteItem(-1);
+  selector->DeleteItem(int(selector->Entries.size()));
+  EXPECT_EQ(ShownNames(*selector), before);
+  selector->DeleteItem(selector->IndexOfPath(Root + QStringLiteral("/a.html")));
+  QStringList expected = before;
+  expected.removeAll(QStringLiteral("a.html"));
+  EXPECT_EQ(ShownNames(*selector), expected);
+  for (int row = 0; row < selector->GetCount(); ++row)
+    EXPECT_EQ(selector->RowOfItem(selector->GetShownItem(row)), row);
+}
+
+TEST_F(FileSelectorTest, FindsTheFirstIndexFileOfTheList) {
+  Touch(Root + QStringLiteral("/Index.HTML"));
+  auto selector = MakeSelector();
+  EXPECT_EQ(selector->FindIndexFile(), QString());
+  Settings().WriteIniVector(QStringLiteral("Kestline.ini"), QStringLiteral("FILESELECTOR_INDEXFILES"),
+                            {QStringLiteral("default.htm"), QStringLiteral("index.html")}, 10);
+  selector->LoadSettings();
+  EXPECT_EQ(selector->FindIndexFile(), QStringLiteral("Index.HTML"));
+}
+
+TEST(FileSelectorListing, SizeText) {
+  const std::pair<qint64, const char *> cases[] = {
+      {1023, "1023 Byte"}, {1024, "1 KB"}, {1048575, "1023 KB"}, {1048576, "1 MB"},
+      {5LL * 1024 * 1024 * 1024, "5120 MB"}};
+  for (const auto &[size, text] : cases)
+    EXPECT_EQ(SizeText(size), QString::fromLatin1(text)) << size;
+}
+
+struct StyleCase {
+  const char *Name;
+  bool Folder;
+  bool Picture;
+  const char *CustomExt;
+  const char *CustomWord;
+  int CustomKind;
+  bool OnCustom, OnDir, OnTop, OnHtml, OnOther, Exception;
+  TStyleRule Expected;
+};
+
+TEST(FileSelectorListing, ChoosesTheStyleRule) {
+  using R = TStyleRule;
+  const StyleCase cases[] = {
+      {"index.html", false, false, "*.*;", "", 0, false, false, false, true, false, false, R::Html},
+      {"index.html", false, false, "*.*;", "", 0, false, false, true, true, false, false, R::Index},
+      {"index.php", false, false, "*.*;", "", 0, false, false, false, false, true, false, R::Other},
+      {"index.php", false, false, "*.*;", "", 0, false, false, true, false, true, false, R::Index},
+      // "*.*;" is no pattern here: only names without an extension match it.
+      {"README", false, false, "*.*;", "READ", 0, true, false, false, false, false, false, R::Custom},
+      {"read.txt", false, false, "*.*;", "read", 0, true, false, false, false, true, false, R::Other},
+      {"Mine.txt", false, false, "", "mine", 0, true, false, false, false, false, false, R::Custom},
+      {"docs", true, false, "", "", 2, true, true, false, false, false, false, R::Custom},
+      {"docs", true, false, "", "", 1, true, true, false, false, false, false, R::Folder},
+      {"a.png", false, true, "", "", 3, true, false, false, false, false, false, R::Custom},
+      {"a.html", false, false, "", "", 0, true, true, true, true, true, true, R::Base},
+  };
+  for (const StyleCase &c : cases) {
+    FileSelectorDrawingInfo info;
+    info.Custom_FileExt = QString::fromLatin1(c.CustomExt);
+    info.Custom_FileWord = QString::fromLatin1(c.CustomWord);
+    info.Custom_FileKind = c.CustomKind;
+    info.OnCustom = c.OnCustom;
+    info.OnDir = c.OnDir;
+    info.OnTop = c.OnTop;
+    info.OnHtml = c.OnHtml;
+    info.OnOther = c.OnOther;
+    info.IsExceptionDir = c.Exception;
+    TFileItem item;
+    item.Name = QString::fromLatin1(c.Name);
+    item.IsFolder = c.Folder;
+    item.Extension = c.Folder ? QStringLiteral(".!!1") : ExtensionOf(item.Name);
+    const QString index = item.Name.startsWith(QStringLiteral("index")) ? item.Name : QString();
+    EXPECT_EQ(ChooseStyleRule(info, item, c.Picture, index), c.Expected)
+        << c.Name << " kind " << c.CustomKind;
+  }
+}
+
+bool WaitFor(const std::function<bool()> &done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+TEST(FolderWatcher, ReportsNamesInTheFolderButNotContentsOrSubFolders) {
+  QTemporaryDir dir;
+  Touch(dir.filePath(QStringLiteral("old.txt")));
+  Touch(dir.filePath(QStringLiteral("sub/inner.txt")));
+  TFolderChangeNotificationThread watcher;
+  int changes = 0;
+  watcher.OnChange = [&changes] { ++changes; };
+  watcher.SetFolder(dir.path());
+  ASSERT_TRUE(watcher.IsWatching());
+
+  QFile existing(dir.filePath(QStringLiteral("old.txt")));
+  ASSERT_TRUE(existing.open(QIODevice::Append));
+  existing.write("more");
+  existing.close();
+  Touch(dir.filePath(QStringLiteral("sub/new.txt")));
+  WaitFor([&] { return changes > 0; }, 300);
+  EXPECT_EQ(changes, 0);
+
+  Touch(dir.filePath(QStringLiteral("new.txt")));
+  Touch(dir.filePath(QStringLiteral("new2.txt")));
+  EXPECT_TRUE(WaitFor([&] { return changes > 0; }, 3000));
+  // Until it is armed again, further changes make no second report.
+  WaitFor([&] { return changes > 1; }, 200);
+  EXPECT_EQ(changes, 1);
+  watcher.Arm();
+  QFile::remove(dir.filePath(QStringLiteral("new.txt")));
+  EXPECT_TRUE(WaitFor([&] { return changes > 1; }, 3000));
+}
+
+TEST(FolderWatcher, WatchesNothingForAnEmptyOrMissingFolder) {
+  TFolderChangeNotificationThread watcher;
+  watcher.SetFolder(QString());
+  EXPECT_FALSE(watcher.IsWatching());
+  watcher.SetFolder(QStringLiteral("/no/such/folder/here"));
+  EXPECT_FALSE(watcher.IsWatching());
+}
+
+}  // namespace
