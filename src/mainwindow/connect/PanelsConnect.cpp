@@ -61,5 +61,12 @@ void TKestline::OptionThemeClick() {
   TThemeForm form(*EditorThemes, Memo, this);
   form.StandardIcon = [this](int index) { return StandardIcons.Icon(index); };
   form.SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  form.PickColor = [this, &form](TColor &color) {
+    int value = int(color);
+    if (!PickColor(&form, value))
+      return false;
+    color = TColor(value);
+    return true;
+  };
   form.exec();
 }

@@ -129,6 +129,7 @@ void TKestline::FormDestroy() {
   AbortUpdateCheck();
   if (HtmlMethod)
     HtmlMethod->RecordInsertion = nullptr;
+  ReleaseColorTools();
   GlobalOutput.reset();
   MultiHistory.reset();
   SmartView.reset();

@@ -5,6 +5,8 @@
 #include "checks/HtmlValidationSensor.h"
 #include "checks/Search.h"
 #include "checks/SearchSensor.h"
+#include "css/colors/FavoriteColor.h"
+#include "css/colors/SpoitColorFocusForm.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
@@ -22,6 +24,7 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "platform/AppFolders.h"
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
@@ -224,6 +227,7 @@ void TKestline::CreateEngines() {
   ConnectPanelsAndTools();
   // Preview
   ConnectPreview();
+  ConnectColorTools();
   ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
@@ -576,6 +580,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectPreviewCommands();
+  ConnectColorCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QMouseEvent;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
@@ -244,6 +245,23 @@ class TKestline : public QMainWindow {
   void BrowserEncodeAutoClick(int tag);
   void DeviceMenuPopup(QMenu *menu);
   void DeviceItemClick(const QString &fileName);
+
+  // Colour tools (CssColorConnect.cpp): the favourite colours, the colour
+  // dialog, the swatch window and the eyedropper of the standard tool bar.
+  std::unique_ptr<class TFavoriteColor> FavoriteColor;
+  std::unique_ptr<class TNotePadMarkupEditor> ColorToolsEditor;
+  std::unique_ptr<class TEyedropperDrag> SpoitDrag;
+  void ConnectColorTools();
+  void ConnectColorCommands();
+  void ReleaseColorTools();
+  bool PickColor(QWidget *owner, int &color);
+  bool PickColorFromText(QWidget *owner, const QString &text, int &color);
+  void GetColorCodeClick();
+  void ShowSwatchClick();
+  void AddColorToFavoriteColorClick();
+  void BaseSpoitColorMouseDown(QMouseEvent *event);
+  void BaseSpoitColorMouseMove(QMouseEvent *event);
+  void BaseSpoitColorMouseUp(QMouseEvent *event);
 
   // File selector and side panels (FileSelectorConnect.cpp): the file
   // selector with its menu and commands, made with the engines.

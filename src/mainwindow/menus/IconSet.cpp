@@ -23,6 +23,8 @@ constexpr TIconEntry MainIcons[] = {
     {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
+    // Colour tools.
+    {138, "eyedropper"},   {139, "swatch-add"},
 };
 
 // The small list: document kinds and the log pane's entry kinds.
@@ -30,6 +32,8 @@ constexpr TIconEntry SmallIcons[] = {
     {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
     // Document checks: crossing and note rows, the run and modify buttons.
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
+    // Colour tools.
+    {150, "swatch-delete"}, {151, "swatch-set"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {

@@ -77,13 +77,24 @@ TEST(EnablingRule, OpeningMenusKeepsUnhandledItemsDisabled) {
 TEST(EnablingRule, ConnectingAHandlerEnablesTheItemAndItsButtons) {
   KlTest::TempDataFolder data;
   TKestline window;
-  QAction *item = window.FindMenuItem(QStringLiteral("ShowSwatch"));
-  QAction *button = window.BaseToolBar->findChild<QAction *>(QStringLiteral("BaseShowSwatch"));
-  ASSERT_TRUE(item && button);
+  // Standard tool-bar buttons whose commands are not connected yet (the
+  // first still disabled of each list).
+  const auto firstDisabled = [&](std::initializer_list<const char *> names) -> QString {
+    for (const char *name : names)
+      if (QAction *button = window.findChild<QAction *>(QString::fromLatin1(name));
+          button && !button->isEnabled())
+        return QString::fromLatin1(name);
+    return {};
+  };
+  const QString buttonName = firstDisabled({"BaseShowPreview", "BaseInsertImage", "BaseScripting"});
+  ASSERT_FALSE(buttonName.isEmpty());
+  QAction *button = window.BaseToolBar->findChild<QAction *>(buttonName);
+  const QString command = CommandOf(button);
+  QAction *item = window.FindMenuItem(command);
+  ASSERT_TRUE(item) << command.toStdString();
   ASSERT_FALSE(item->isEnabled());
-  ASSERT_FALSE(button->isEnabled());
   int runs = 0;
-  window.ConnectMenuItem(QStringLiteral("ShowSwatch"), [&runs] { ++runs; });
+  window.ConnectMenuItem(command, [&runs] { ++runs; });
   EXPECT_TRUE(item->isEnabled());
   EXPECT_TRUE(button->isEnabled());
   button->trigger();
@@ -91,11 +102,14 @@ TEST(EnablingRule, ConnectingAHandlerEnablesTheItemAndItsButtons) {
   EXPECT_EQ(runs, 2);
 
   // A button that is a command of its own is connected by its name.
-  QAction *spoit = window.BaseToolBar->findChild<QAction *>(QStringLiteral("BaseSpoitColor"));
-  ASSERT_TRUE(spoit);
-  EXPECT_FALSE(spoit->isEnabled());
-  window.ConnectMenuItem(QStringLiteral("BaseSpoitColor"), [&runs] { ++runs; });
-  EXPECT_TRUE(spoit->isEnabled());
-  spoit->trigger();
+  // Every such button of the window is connected by now: one of the test's.
+  auto *own = new QAction(window.BaseToolBar);
+  own->setObjectName(QStringLiteral("TestOwnCommandButton"));
+  window.BaseToolBar->addAction(own);
+  window.SetCommandEnabled(own, true);
+  EXPECT_FALSE(own->isEnabled());
+  window.ConnectMenuItem(own->objectName(), [&runs] { ++runs; });
+  EXPECT_TRUE(own->isEnabled());
+  own->trigger();
   EXPECT_EQ(runs, 3);
 }

@@ -1,0 +1,118 @@
+// The colour tools reached from the main window's menu, tool bar and the tag
+// dialogs.
+#include "common/TestSupport.h"
+#include "css/colors/ColorServices.h"
+#include "css/colors/CommonColorDlgForm.h"
+#include "css/colors/FavoriteColor.h"
+#include "css/colors/SpoitColorFocusForm.h"
+#include "css/colors/SwatchForm.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
+#include "tags/dialogs/TagDialogPattern.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TKestline> Start() {
+  auto window = std::make_unique<TKestline>();
+  window->show();
+  return window;
+}
+
+}  // namespace
+
+TEST(CssColorConnect, InsertColourCodeOnASelectedRedWritesItsHexCode) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = window->FindMenuItem(u"GetColorCode"_s);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->text(), u"カラーコードの挿入(&C)"_s);
+  ASSERT_TRUE(item->isEnabled());
+  window->Memo->SetText(u"p { color: red; }"_s);
+  window->Memo->SetSelectionStart(11);
+  window->Memo->SetSelectionLength(3);
+  int startColor = -1;
+  EXPECT_TRUE(KlTest::ActOnModal([&] { item->trigger(); },
+                                 [&](QWidget *dialog) {
+                                   auto *form = qobject_cast<TCommonColorDlgForm *>(dialog);
+                                   ASSERT_TRUE(form);
+                                   startColor = form->GetCurrentColor();
+                                   form->Button1->click();
+                                 }));
+  EXPECT_EQ(startColor, 0x0000FF);
+  EXPECT_EQ(window->Memo->Text(), u"p { color: #ff0000; }"_s);
+  ASSERT_FALSE(window->FavoriteColor->History.empty());
+  EXPECT_EQ(window->FavoriteColor->History[0], u"#ff0000"_s);
+  window->FormDestroy();
+  EXPECT_FALSE(ColorServices().FavoriteColor);
+}
+
+TEST(CssColorConnect, TagDialogColourCombosListTheFavouriteColours) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  window->FavoriteColor->AddColorText(u"teal"_s);
+  QComboBox combo;
+  ASSERT_TRUE(TagDialogServices().FillColorCombo);
+  TagDialogServices().FillColorCombo(&combo);
+  ASSERT_EQ(combo.count(), 2);
+  EXPECT_EQ(combo.itemText(1), u"teal"_s);
+  window->FormDestroy();
+}
+
+TEST(CssColorConnect, SwatchMenuItemOpensTheSwatchWindow) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = window->FindMenuItem(u"ShowSwatch"_s);
+  ASSERT_TRUE(item && item->isEnabled());
+  item->trigger();
+  auto *swatch = window->findChild<TSwatchForm *>();
+  ASSERT_TRUE(swatch);
+  EXPECT_TRUE(swatch->isVisible());
+  EXPECT_TRUE(item->isChecked());
+  delete swatch;
+  EXPECT_FALSE(item->isChecked());
+  window->FormDestroy();
+}
+
+// A press and release without a move copies the colour under the pointer.
+TEST(CssColorConnect, EyedropperCopiesTheColourUnderThePointer) {
+  KlTest::TempDataFolder data;
+  const auto grab = TSpoitColorFocusForm::GrabScreen;
+  TSpoitColorFocusForm::GrabScreen = [](QPoint) {
+    QImage image(11, 11, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+  };
+  auto window = Start();
+  for (const char *button : {"BaseSpoitColor", "BaseInsertColorCode", "BaseShowSwatch"}) {
+    QAction *action = window->findChild<QAction *>(QString::fromLatin1(button));
+    ASSERT_TRUE(action) << button;
+    EXPECT_TRUE(action->isEnabled()) << button;
+  }
+  const QPointF at(3, 3);
+  QMouseEvent right(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, {});
+  window->BaseSpoitColorMouseDown(&right);
+  EXPECT_FALSE(window->SpoitDragging);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
+  window->BaseSpoitColorMouseDown(&press);
+  EXPECT_TRUE(window->SpoitDragging);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, {});
+  window->BaseSpoitColorMouseUp(&release);
+  EXPECT_FALSE(window->SpoitDragging);
+  EXPECT_EQ(QApplication::clipboard()->text(), u"#ff0000"_s);
+  EXPECT_EQ(window->FavoriteColor->History.front(), u"#ff0000"_s);
+  TSpoitColorFocusForm::GrabScreen = grab;
+  window->FormDestroy();
+}
