@@ -80,10 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   TFuzzHost host(&world.Window, world.Html, world.Folder.path());
   TKlsScript script(host);
-  script.MaxRunMilliseconds = 50;
-  script.MaxWhilePasses = 200;
-  script.MaxTextLength = 1 << 20;
-  script.MaxCallDepth = 40;
+  // The program's own limits: a fault that only shows near them (a long
+  // substitution, a deep recursion) must show here too.
   script.IncludeFiles.push_back(file);
 
   TKlsScript::EventInfo info;

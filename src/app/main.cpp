@@ -19,10 +19,11 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   const QStringList arguments = app.arguments().mid(1);
 
-  TSingleInstance instance;
+  const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
+  TSingleInstance instance(dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : dataFolder);
   if (!instance.Listen()) {
     // Another editor runs for this user: it opens our files and comes to the front.
-    TSingleInstance::HandOver(ProgramEntry::AbsoluteArguments(arguments, QDir::currentPath()));
+    instance.HandOver(ProgramEntry::AbsoluteArguments(arguments, QDir::currentPath()));
     return 1;
   }
 

@@ -123,4 +123,7 @@ class TAppInfoHost {
   // Opens the restore wizard on the snapshot paths; false when no wizard is
   // available, so that the caller offers the snapshots itself.
   virtual bool RunRestoreWizard(const QStringList &snapshotPaths) = 0;
+  // Brings the log pane into view: a file refused on opening is reported
+  // there, and a row the user cannot see is no report.
+  virtual void ShowLogPane() {}
 };

@@ -21,24 +21,6 @@ const QString SaveDialogFilter =
     u"HTML ファイル (*.html;*.htm)|*.html;*.htm|CSS ファイル (*.css)|*.css|"_qs
     "テキスト ファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"_qs;
 
-// Spaces and tabs before each line break and at the end of the text go.
-QString TrimLineEnds(const QString &text) {
-  QString result;
-  result.reserve(text.size());
-  QString blanks;
-  for (const QChar c : text) {
-    if (c == u' ' || c == u'\t') {
-      blanks += c;
-      continue;
-    }
-    if (c != u'\r' && c != u'\n')
-      result += blanks;
-    blanks.clear();
-    result += c;
-  }
-  return result;
-}
-
 }  // namespace
 
 // The editor's text with CR+LF line ends, built in one pass: replacing
@@ -65,6 +47,7 @@ bool TAppInfo::ReadSnapshot(const TTabItem *tab, QString &text) const {
 }
 
 bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
+  FOwnSnapshots.insert(SnapshotPath(tab));
   return FileControl->Save(SnapshotPath(tab), text, fcUTF8U, lbNone, true);
 }
 
@@ -78,15 +61,107 @@ bool TAppInfo::TabText(TTabItem *tab, QString &text) {
   return QFileInfo::exists(SnapshotPath(tab)) && ReadSnapshot(tab, text);
 }
 
+void TAppInfo::RememberDiskState(TTabItem *tab, const QString &path) {
+  const QFileInfo file(path);
+  tab->DiskSize = file.isFile() ? file.size() : -1;
+  tab->DiskTime = file.isFile() ? file.lastModified() : QDateTime();
+}
+
+// Before a tab's own file is written over: another program may have changed
+// it since it was read, and bytes that could not be decoded would be
+// replaced. Each is asked about; without anyone to ask, nothing is written.
+bool TAppInfo::MayWriteOver(TTabItem *tab, const QString &path) {
+  if (path != tab->FullPath)
+    return true;
+  const QString name = QFileInfo(path).fileName();
+  const QFileInfo file(path);
+  const bool changed = tab->DiskSize >= 0 && file.isFile() &&
+                       (file.size() != tab->DiskSize || file.lastModified() != tab->DiskTime);
+  if (changed) {
+    if (FUnattended) {
+      Log(1, u"ファイル保存に関する通知"_qs, name, u"保存中止"_qs,
+          u"ほかのプログラムがファイルを変更したため、自動保存しませんでした。"_qs);
+      return false;
+    }
+    SetButtonMarked(tab, true);
+    const int answer =
+        Ask(name + u" は読み込んだあとで、ほかのプログラムによって変更されています。\r\n\r\n"
+                   "「はい」: この内容で上書きします。\r\n"
+                   "「いいえ」: 変更されたファイルを読み込み直します（ここでの編集は失われます）。\r\n"
+                   "「キャンセル」: 保存しません。"_qs,
+            MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
+    SetButtonMarked(tab, false);
+    if (answer == IDNO)
+      ReloadFromDisk(tab);
+    if (answer != IDYES)
+      return false;
+  }
+  const TUndecodable &undecodable = tab->LoadResult.Undecodable;
+  if (undecodable.Count > 0) {
+    if (FUnattended) {
+      Log(1, u"ファイル保存に関する通知"_qs, name, u"保存中止"_qs,
+          u"読み込めなかったバイトがあるため、自動保存しませんでした。"_qs);
+      return false;
+    }
+    const int answer =
+        Ask(name + u" には読み込めなかったバイトが %1 個あります（最初は %2 行目）。\r\n"
+                   "保存すると、それらは置き換えた文字で書き込まれ、元のバイトは失われます。\r\n"
+                   "保存しますか？"_qs.arg(undecodable.Count).arg(undecodable.FirstLine),
+            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer != IDYES)
+      return false;
+  }
+  return true;
+}
+
+void TAppInfo::ReloadFromDisk(TTabItem *tab) {
+  tab->Modified = false;
+  if (tab == GetActiveTab())
+    FHost.Memo()->SetModified(false);
+  ReopenFile(tab->FullPath, 0);
+}
+
 bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &text) {
+  if (!MayWriteOver(tab, path))
+    return false;
   int written = tab->SaveCode;
   if (!FileControl->Save(path, text, tab->SaveCode, tab->LineBreak, FUnattended, &written)) {
-    if (!FUnattended)
+    // The reason is in the log; a cancelled save is no failure.
+    if (!FUnattended && !FileControl->LastSaveCancelled())
       Warn(SaveFailedText);
     return false;
   }
   tab->SaveCode = written;
   AfterSuccessfulWrite(tab, text);
+  tab->LoadResult.Undecodable = TUndecodable();
+  RememberDiskState(tab, path);
+  return true;
+}
+
+// After a write that put "?" for characters the code cannot hold, the file
+// differs from the text: the tab stays modified and the status bar says so.
+bool TAppInfo::WroteWholeText(TTabItem *tab) {
+  const int replaced = FileControl->LastSaveReplaced();
+  if (replaced == 0)
+    return true;
+  tab->Modified = true;
+  FHost.SetStatusText(5, TFileControl::CodeName(tab->SaveCode) + u"（%1 文字を「?」で保存）"_qs.arg(replaced));
+  return false;
+}
+
+// Made before a file is written in place: its present content, in the
+// temporary folder, named after the document.
+bool TAppInfo::KeepSafetyCopy(const QString &path) {
+  QDir().mkpath(TempFolder);
+  const QString copy = TempFolder + u"/"_qs + PathDigest(path) + u"~safety.bak"_qs;
+  QFile::remove(copy);
+  if (!QFile::copy(path, copy)) {
+    Log(0, u"ファイル保存に関する通知"_qs, QFileInfo(path).fileName(), u"保存失敗"_qs,
+        u"フォルダーに一時ファイルを作れず、控えも作れなかったため保存しませんでした。"_qs);
+    return false;
+  }
+  Log(1, u"ファイル保存に関する通知"_qs, QFileInfo(path).fileName(), u"直接書き込み"_qs,
+      u"フォルダーに一時ファイルを作れないため、控えを "_qs + copy + u" に取ってから直接書き込みました。"_qs);
   return true;
 }
 
@@ -100,7 +175,7 @@ void TAppInfo::AfterSuccessfulWrite(TTabItem *tab, const QString &text) {
 QString TAppInfo::TrimmedForSave(TTabItem *tab, const QString &text) {
   if (!Trim)
     return text;
-  const QString trimmed = TrimLineEnds(text);
+  const QString trimmed = THtmlMethod::TrimLineEnds(text);
   if (tab == GetActiveTab() && trimmed != text) {
     TNotePad *memo = FHost.Memo();
     const int line = memo->CaretLine();
@@ -206,14 +281,16 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     if (!WriteTabTo(tab, tab->FullPath, text))
       return;
     tab->Modified = false;
+    const bool whole = WroteWholeText(tab);
+    WriteRestoreSection(tab, !whole);
     WriteSnapshot(tab, text);
-    WriteRestoreSection(tab, false);
     if (active) {
       TNotePad *memo = FHost.Memo();
       SetWindowCaption(tab);
-      memo->SetModified(false);
+      memo->SetModified(!whole);
       memo->setFocus();
-      ShowCodesInStatusBar(tab);
+      if (whole)
+        ShowCodesInStatusBar(tab);
       FHost.RefreshRelatedFiles();
       FHost.RefreshClassFinder();
       FHost.FileSelectorUpdateItemCharCode(tab->FullPath);
@@ -280,13 +357,17 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
     WriteFileLog(tab);
     if (WriteTabTo(tab, chosen, text)) {
       SetTabFile(tab, chosen);
+      const bool whole = WroteWholeText(tab);
+      if (whole)
+        tab->Modified = false;
+      WriteRestoreSection(tab, !whole);
       WriteSnapshot(tab, text);
-      WriteRestoreSection(tab, false);
       if (tab == GetActiveTab()) {
         TNotePad *memo = FHost.Memo();
         SetWindowCaption(tab);
-        memo->SetModified(false);
-        ShowCodesInStatusBar(tab);
+        memo->SetModified(!whole);
+        if (whole)
+          ShowCodesInStatusBar(tab);
         memo->setFocus();
         FHost.RefreshRelatedFiles();
         FHost.RefreshLocationBar();
@@ -376,6 +457,7 @@ void TAppInfo::ReopenFile(const QString &path, int code) {
   tab->LineBreak = result.LineBreak;
   tab->LoadResult = result;
   tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 1);
+  RememberDiskState(tab, path);
   tab->Modified = false;
   TIniFile(RestoreDatPath())
       .WriteStrings(SnapshotPath(tab),
@@ -446,12 +528,16 @@ int TAppInfo::CloseAllTabs(bool force, bool newDocument) {
 }
 
 int TAppInfo::CloseOtherTabs(const QString &id, bool force) {
+  if (!FindTabById(id))
+    return TabCount();  // no tab to keep: closing "the others" would close them all
   CloseWhere([&](const TTabItem &tab) { return tab.Id != id; }, force);
   ActivateTabById(id);
   return TabCount();
 }
 
 int TAppInfo::CloseTabsToRight(const QString &id, bool force) {
+  if (!FindTabById(id))
+    return 0;
   const auto keptIndex = [&] { return IndexOfTab(FindTabById(id)); };
   CloseWhere([&](const TTabItem &tab) { return IndexOfTab(&tab) > keptIndex(); }, force);
   ActivateTabById(id);
@@ -459,6 +545,8 @@ int TAppInfo::CloseTabsToRight(const QString &id, bool force) {
 }
 
 int TAppInfo::CloseTabsToLeft(const QString &id, bool force) {
+  if (!FindTabById(id))
+    return 0;
   const auto keptIndex = [&] { return IndexOfTab(FindTabById(id)); };
   CloseWhere([&](const TTabItem &tab) { return IndexOfTab(&tab) < keptIndex(); }, force);
   ActivateTabById(id);

@@ -14,7 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,43 @@ void TAppInfo::WriteRestoreSection(const TTabItem *tab, bool modified) {
                                         {u"LineBreak"_qs, QString::number(tab->LineBreak)}});
 }
 
+bool TAppInfo::IsUnsavedSnapshot(const TIniFile &restore, const QString &snapshot) {
+  // A missing or unreadable record is what a crash between writing the
+  // snapshot and its record leaves: the text may be the only copy.
+  const std::optional<int> modified =
+      TIniFile::ParseInteger(restore.ReadString(snapshot, u"Modified"_qs, QString()));
+  return !modified || *modified != 0;
+}
+
+QStringList TAppInfo::UnsavedSnapshots() const {
+  const TIniFile restore(RestoreDatPath());
+  QStringList snapshots;
+  const QDir temp(TempFolder);
+  for (const QFileInfo &info :
+       temp.entryInfoList({u"*.tmp"_qs}, QDir::Files | QDir::Hidden, QDir::Name)) {
+    if (IsUnsavedSnapshot(restore, info.filePath()))
+      snapshots << info.filePath();
+  }
+  return snapshots;
+}
+
+// Only what this run wrote goes, and copies of saved files: a snapshot left by
+// an earlier run that the user kept for later stays until it is restored or
+// the user agrees to discard it.
+void TAppInfo::RemoveSnapshotsAtNormalEnd() {
+  if (TempFolder.isEmpty() || !QFileInfo::exists(TempFolder))
+    return;
+  TIniFile restore(RestoreDatPath());
+  const QDir temp(TempFolder);
+  for (const QFileInfo &info : temp.entryInfoList({u"*.tmp"_qs}, QDir::Files | QDir::Hidden)) {
+    const QString snapshot = info.filePath();
+    if (!FOwnSnapshots.contains(snapshot) && IsUnsavedSnapshot(restore, snapshot))
+      continue;
+    QFile::remove(snapshot);
+    restore.EraseSection(snapshot);
+  }
+}
+
 void TAppInfo::StoreSnapshot(TTabItem *tab) {
   if (!tab)
     return;
@@ -87,8 +129,10 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
     tab->SelStart = memo->SelectionStart();
     tab->SelLength = memo->SelectionLength();
     WriteFileLog(tab);
-    WriteSnapshot(tab, EditorTextCRLF());
+    // The record first: a crash in between leaves a record without a file,
+    // never a file without a record.
     WriteRestoreSection(tab, tab->Modified);
+    ReportSnapshotResult(tab, WriteSnapshot(tab, EditorTextCRLF()));
     return;
   }
   if (!IsFileOpen(tab->FullPath) || QFileInfo::exists(SnapshotPath(tab)))
@@ -102,20 +146,62 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
   tab->LineBreak = result.LineBreak;
   tab->LoadResult = result;
   tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 0);
-  WriteSnapshot(tab, text);
+  RememberDiskState(tab, tab->FullPath);
   WriteRestoreSection(tab, false);
+  WriteSnapshot(tab, text);
 }
+
+// A snapshot that cannot be written leaves the text without its safety net:
+// the user hears of it once, not on every tick of the backup timer.
+void TAppInfo::ReportSnapshotResult(TTabItem *tab, bool written) {
+  if (written) {
+    tab->SnapshotWarned = false;
+    return;
+  }
+  if (tab->SnapshotWarned || FUnattended)
+    return;
+  tab->SnapshotWarned = true;
+  Warn(tab->Caption +
+       u" の復元用の控えを書き込めませんでした。異常終了したときに内容を復元できません。\r\nログを確認して、文書を保存してください。"_qs);
+}
+
+namespace {
+
+// A generation number as backup.dat keeps it, in 64 bits: a damaged or
+// hostile value (near 2^31, negative, not a number) reads as 0.
+qint64 ReadGeneration(const TIniFile &log, const QString &digest) {
+  bool ok = false;
+  const qint64 number = log.ReadString(digest, u"LastNumber"_qs, u"0"_qs).trimmed().toLongLong(&ok);
+  return ok && number > 0 ? number : 0;
+}
+
+// The numbered backups in the temporary folder, by document digest.
+QHash<QString, std::vector<std::pair<qint64, QString>>> ListGenerations(const QString &folder) {
+  QHash<QString, std::vector<std::pair<qint64, QString>>> found;
+  const QDir temp(folder);
+  for (const QFileInfo &info : temp.entryInfoList({u"*~*.bak"_qs}, QDir::Files | QDir::Hidden)) {
+    const QString name = info.completeBaseName();
+    const qsizetype tilde = name.lastIndexOf(u'~');
+    bool ok = false;
+    const qint64 number = name.mid(tilde + 1).toLongLong(&ok);
+    if (tilde > 0 && ok)
+      found[name.left(tilde)].emplace_back(number, info.filePath());
+  }
+  return found;
+}
+
+}  // namespace
 
 void TAppInfo::WriteFileLog(TTabItem *tab) {
   if (!UseFileLog || !tab || tab->FullPath.isEmpty())
     return;
   const QString digest = PathDigest(tab->FullPath);
   TIniFile log(BackupDatPath());
-  int number = log.ReadInteger(digest, u"LastNumber"_qs, 0);
+  qint64 number = ReadGeneration(log, digest);
   const QString snapshot = SnapshotPath(tab);
   if (!QFileInfo::exists(snapshot) || !tab->Modified)
     return;
-  const auto generation = [&](int n) { return TempFolder + u"/"_qs + digest + u"~"_qs + QString::number(n) + u".bak"_qs; };
+  const auto generation = [&](qint64 n) { return TempFolder + u"/"_qs + digest + u"~"_qs + QString::number(n) + u".bak"_qs; };
   do
     ++number;
   while (QFileInfo::exists(generation(number)));
@@ -131,26 +217,25 @@ void TAppInfo::WriteFileLog(TTabItem *tab) {
                             {u"LastNumber"_qs, QString::number(number)}});
 }
 
+// Only the generations that exist are visited (the folder is listed once):
+// a number in backup.dat, however large or damaged, costs nothing.
 void TAppInfo::PruneFileLog() {
   TIniFile log(BackupDatPath());
   const QDateTime now = QDateTime::currentDateTime();
-  const auto removeGenerations = [&](const QString &digest, int from, int to) {
-    for (int n = from; n <= to; ++n)
-      QFile::remove(TempFolder + u"/"_qs + digest + u"~"_qs + QString::number(n) + u".bak"_qs);
-  };
+  const QHash<QString, std::vector<std::pair<qint64, QString>>> generations = ListGenerations(TempFolder);
+  const qint64 keep = std::max(FileLogMaxCount, 0);
   for (const QString &digest : log.ReadSections()) {
-    const int last = log.ReadInteger(digest, u"LastNumber"_qs, 0);
+    const qint64 last = ReadGeneration(log, digest);
     const QDateTime copied =
         ParseRecordTime(log.ReadString(digest, u"LastCopyTime"_qs, u"2000/01/01 00:00:00"_qs));
     if (!copied.isValid())
       continue;  // a time we cannot read must not stop the pruning
-    const qint64 days = copied.secsTo(now) / 86400;
-    if (days > FileLogDeleteDay) {
-      removeGenerations(digest, 1, last);
+    const bool expired = copied.secsTo(now) / 86400 > FileLogDeleteDay;
+    for (const auto &[number, path] : generations.value(digest))
+      if (number >= 1 && number <= last && (expired || number <= last - keep))
+        QFile::remove(path);
+    if (expired)
       log.EraseSection(digest);
-    } else {
-      removeGenerations(digest, 1, last - FileLogMaxCount);
-    }
   }
 }
 
@@ -180,14 +265,7 @@ void TAppInfo::WriteBackupFile(TTabItem *tab, const QString &path) {
 }
 
 void TAppInfo::OfferRestore() {
-  const TIniFile restore(RestoreDatPath());
-  QStringList snapshots;
-  const QDir temp(TempFolder);
-  for (const QFileInfo &info :
-       temp.entryInfoList({u"*.tmp"_qs}, QDir::Files | QDir::Hidden, QDir::Name)) {
-    if (restore.ReadInteger(info.filePath(), u"Modified"_qs, 0) != 0)
-      snapshots << info.filePath();
-  }
+  const QStringList snapshots = UnsavedSnapshots();
   if (snapshots.isEmpty() || FHost.RunRestoreWizard(snapshots))
     return;
   RestoreSnapshotsOneByOne(snapshots);
@@ -242,12 +320,12 @@ bool TAppInfo::RestoreSnapshot(const QString &snapshot) {
   TTabItem *added = tab.get();
   InsertTab(std::move(tab));
   // The text is safe under the new tab's id before the old snapshot goes.
+  WriteRestoreSection(added, true);
   if (!WriteSnapshot(added, text)) {
     RemoveTab(added, false);
     Ready = true;
     return false;
   }
-  WriteRestoreSection(added, true);
   ActivateTab(added, 0);
   Ready = true;
   RefreshWindowAfterOpen();

@@ -107,30 +107,33 @@ bool TAnyPicture::LoadPicture(const QString &path, QImage &bitmap) const {
   return false;
 }
 
+// The size of a picture that decodes: a header alone (a file cut short)
+// proves nothing about the picture.
 bool TAnyPicture::GetPictureSize(const QString &path, int &width, int &height) const {
   width = -1;
   height = -1;
-  if (FormatOfPath(path).isEmpty() || !QFileInfo(path).isFile())
+  QImage image;
+  if (!LoadImage(path, image))
     return false;
-  // The header gives the size without decoding; formats without one are read whole.
-  QSize size = QImageReader(path, FormatOfPath(path)).size();
-  if (!size.isValid()) {
-    QImage image;
-    if (!LoadImage(path, image))
-      return false;
-    size = image.size();
-  }
-  width = size.width();
-  height = size.height();
+  width = image.width();
+  height = image.height();
   return true;
+}
+
+QSize TAnyPicture::HeaderSize(const QString &path) const {
+  if (FormatOfPath(path).isEmpty() || !QFileInfo(path).isFile())
+    return {};
+  return QImageReader(path, FormatOfPath(path)).size();
 }
 
 bool TAnyPicture::LoadThumbnail(const QString &path, QImage &bitmap, ThumbnailInfo &info) const {
   // Reading at the fitted size spares decoding the whole picture; the
   // picture's own size is known from its header first.
-  int width = -1;
-  int height = -1;
-  if (GetPictureSize(path, width, height)) {
+  // The thumbnail's own decoding below proves that the picture decodes.
+  const QSize header = HeaderSize(path);
+  int width = header.width();
+  int height = header.height();
+  if (header.isValid() || GetPictureSize(path, width, height)) {
     const QSize fitted = FittedSize(width, height, info.Box);
     const bool shrinks = fitted != QSize(width, height);
     QImage picture;

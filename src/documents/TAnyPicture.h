@@ -82,6 +82,9 @@ public:
 
 private:
   bool LoadImage(const QString &path, QImage &bitmap, const QSize &scaledTo = QSize()) const;
+  // The size a picture's header declares, without decoding; invalid when the
+  // format keeps none there.
+  QSize HeaderSize(const QString &path) const;
   void DrawFailureMark(QImage &bitmap, const QSize &size, const QString &mark, double points,
                        const TThumbnailBox *centreIn) const;
 

@@ -70,14 +70,11 @@ TAppInfo::TAppInfo(TAppInfoHost &host) : FHost(host) {
   VersionInfoPath = u"/istore/version.dat"_qs;
   NoticePath = u"/istore/notice.dat"_qs;
   FileControl = std::make_unique<TFileControl>(FHost.GlobalOutput(), FHost.DialogOwner());
+  FileControl->OnBeforeWriteInPlace = [this](const QString &path) { return KeepSafetyCopy(path); };
 }
 
 TAppInfo::~TAppInfo() {
-  // Snapshots only outlive an abnormal end: that is what the restore offer
-  // at the next start looks for.
-  const QDir temp(TempFolder);
-  for (const QFileInfo &info : temp.entryInfoList({u"*.tmp"_qs}, QDir::Files | QDir::Hidden))
-    QFile::remove(info.filePath());
+  RemoveSnapshotsAtNormalEnd();
   PruneFileLog();
   if (TFileBar *bar = FHost.FileBar())
     bar->SetAppInfo(nullptr);
@@ -393,16 +390,42 @@ bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const QString &text, int vari
 
 // ---- opening ----
 
+// A file that is refused is reported where the user sees it: the log pane is
+// brought into view. A file that cannot be read is not called binary.
+bool TAppInfo::CanOpenAsText(const QString &path) {
+  const QString name = QFileInfo(path).fileName();
+  QString hint;
+  QString result;
+  if (QFileInfo(path).isDir()) {
+    result = u"フォルダーは開けません"_qs;
+    hint = u"ファイルを指定してください"_qs;
+  } else {
+    switch (TFileControl::IsBinaryFile(path)) {
+    case 0: return true;
+    case -1: {
+      QFile file(path);
+      file.open(QIODevice::ReadOnly);
+      result = u"ファイルを読み取れませんでした"_qs;
+      hint = file.errorString();
+      break;
+    }
+    default:
+      result = u"バイナリファイルの読込をキャンセルしました"_qs;
+      hint = u"テキストファイルのみ読込可能です"_qs;
+      break;
+    }
+  }
+  Log(1, u"読込キャンセル"_qs, name, result, hint);
+  FHost.ShowLogPane();
+  return false;
+}
+
 void TAppInfo::OpenFile(const QString &target, int mode, int code, bool adjustOnly) {
   const bool opensFile =
       mode == omOpenOrActivate || mode == omOpenInCurrentTab || mode == omOpenInBackground;
   // A file that is missing is left to the mode, which says it was not found.
-  if (opensFile && !FindTabById(target) && QFileInfo::exists(target) &&
-      TFileControl::IsBinaryFile(target) != 0) {
-    Log(1, u"読込キャンセル"_qs, QFileInfo(target).fileName(),
-        u"バイナリファイルの読込をキャンセルしました"_qs, u"テキストファイルのみ読込可能です"_qs);
+  if (opensFile && !FindTabById(target) && QFileInfo::exists(target) && !CanOpenAsText(target))
     return;
-  }
   bool shown = false;
   switch (mode) {
   case omNewFirstDocument: shown = NewFirstDocument(); break;
@@ -556,6 +579,7 @@ bool TAppInfo::ReadTabFile(TTabItem *tab, int code, QString &text) {
   tab->LineBreak = result.LineBreak;
   tab->LoadResult = result;
   tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 1);
+  RememberDiskState(tab, tab->FullPath);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QIcon>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class QMenu;
+class TIniFile;
 class TAppInfoHost;
 class TFileBarButton;
 class TNotePad;
@@ -26,6 +28,12 @@ struct TTabItem {
   bool Untitled = false;
   bool Modified = false;
   bool CharsetMismatch = false;
+  // The user was told that this tab's snapshot could not be written.
+  bool SnapshotWarned = false;
+  // The file as it was when last read or written: another program's change
+  // in between is asked about before saving over it. -1: not known.
+  qint64 DiskSize = -1;
+  QDateTime DiskTime;
   // Also names the tab's snapshot, Id + ".tmp" in the temporary folder.
   QString Id;
   QString FileName;
@@ -184,6 +192,9 @@ class TAppInfo {
   int CloseTabsToLeft(const QString &id, bool force);
   int CloseGroup(const QString &folder, bool force);
   int CloseOtherGroups(const QString &folder, bool force);
+  // After tabs were opened in the background: one of them is active, or a
+  // new document is when there is none.
+  void EnsureActiveTab();
 
   // The file bar.
   void ScrollToTab(const TTabItem *tab);
@@ -227,6 +238,10 @@ class TAppInfo {
   // Brings one recovery snapshot back as a new modified tab and activates it;
   // the snapshot itself stays. False when its text could not be read or kept.
   bool RestoreSnapshot(const QString &snapshot);
+  // Snapshots in the temporary folder that may hold unsaved work: marked
+  // modified, or without a readable record.
+  QStringList UnsavedSnapshots() const;
+  static bool IsUnsavedSnapshot(const TIniFile &restore, const QString &snapshot);
   QString SnapshotPath(const TTabItem *tab) const;
   QString RestoreDatPath() const;
   QString BackupDatPath() const;
@@ -246,6 +261,7 @@ class TAppInfo {
   bool ReadSnapshot(const TTabItem *tab, QString &text) const;
   bool WriteSnapshot(TTabItem *tab, const QString &text);
   bool ReadTabFile(TTabItem *tab, int code, QString &text);
+  bool CanOpenAsText(const QString &path);
   void LoadIntoEditor(QString &&text);
   bool ShowTabInEditor(TTabItem *tab, int code);
   void ActivateAfterLoss(int removedIndex);
@@ -261,6 +277,12 @@ class TAppInfo {
   bool TabText(TTabItem *tab, QString &text);
   bool WriteTabTo(TTabItem *tab, const QString &path, const QString &text);
   void AfterSuccessfulWrite(TTabItem *tab, const QString &text);
+  bool WroteWholeText(TTabItem *tab);
+  static void RememberDiskState(TTabItem *tab, const QString &path);
+  bool MayWriteOver(TTabItem *tab, const QString &path);
+  void ReloadFromDisk(TTabItem *tab);
+  void ReportSnapshotResult(TTabItem *tab, bool written);
+  bool KeepSafetyCopy(const QString &path);
   QString TrimmedForSave(TTabItem *tab, const QString &text);
   bool ConfirmOverwrite(const QString &path, TTabItem *other);
   void CloseDuplicateAfterSaveAs(TTabItem *saved, TTabItem *other);
@@ -269,12 +291,14 @@ class TAppInfo {
   int CloseWhere(const std::function<bool(const TTabItem &)> &shouldClose, bool force);
   void SetButtonMarked(const TTabItem *tab, bool marked);
   void ActivateTabById(const QString &id);
-  void EnsureActiveTab();
   void WriteRestoreSection(const TTabItem *tab, bool modified);
   void FillFolderMenu(QMenu *menu, const std::vector<int> &entries);
   void RestoreSnapshotsOneByOne(const QStringList &snapshots);
+  void RemoveSnapshotsAtNormalEnd();
 
   TAppInfoHost &FHost;
   // Set while auto-save runs: no question may be asked then.
   bool FUnattended = false;
+  // Snapshots written by this run: the only ones a normal end removes.
+  QSet<QString> FOwnSnapshots;
 };

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <array>
 
@@ -45,10 +46,22 @@ void TFileControl::Notice(int kind, const QString &output, const QString &path, 
     FGlobalOutput->Add(kind, output, FileNameOf(path), result, hint);
 }
 
-bool TFileControl::ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound) const {
+bool TFileControl::ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound,
+                                TUndecodable *undecodable) const {
   bool readFailed = false;
-  text = Textfileencoding::LoadFromFile(path, code, true, readFailed, nulFound);
+  text = Textfileencoding::LoadFromFile(path, code, true, readFailed, nulFound, undecodable);
   return !readFailed;
+}
+
+// Said at reading, where the user can still look at the file: saving writes
+// the replacements, not the bytes.
+void TFileControl::ReportUndecodable(const QString &path, int code, const TUndecodable &found) const {
+  Notice(0, CodeDetectionOutput, path, u"変換できないバイト"_qs,
+         u"%1 として読めないバイトが %2 個ありました（最初は %3 行目、先頭から %4 バイト目）。"
+         "保存すると、それらは置き換えた文字で書き込まれます。"_qs.arg(CodeName(code))
+             .arg(found.Count)
+             .arg(found.FirstLine)
+             .arg(found.FirstOffset + 1));
 }
 
 bool TFileControl::RunCharcodeDialog(const QString &path, TFileCode &code) {
@@ -77,7 +90,9 @@ bool TFileControl::Load(const QString &path, QString &text, TFileLoadResult &res
     }
   };
 
-  if (!ReadWithCode(path, text, code, nulFound)) {
+  TUndecodable undecodable;
+  TUndecodable *wanted = silent ? nullptr : &undecodable;
+  if (!ReadWithCode(path, text, code, nulFound, wanted)) {
     readFailed();
   } else if (code != fcNONE) {
     result.Code = code;
@@ -113,7 +128,7 @@ bool TFileControl::Load(const QString &path, QString &text, TFileLoadResult &res
       result.Status = lsRefused;
     }
     if (reread) {
-      if (ReadWithCode(path, text, fallback, nulFound)) {
+      if (ReadWithCode(path, text, fallback, nulFound, wanted)) {
         result.Code = fallback;
         result.Status = status;
         if (fallbackApplied && !silent && !HasTmpExtension(path))
@@ -123,6 +138,10 @@ bool TFileControl::Load(const QString &path, QString &text, TFileLoadResult &res
         readFailed();
       }
     }
+  }
+  if (ok && undecodable.Count > 0) {
+    result.Undecodable = undecodable;
+    ReportUndecodable(path, result.Code, undecodable);
   }
   const int lineBreak = DetectLineBreak(text);
   result.LineBreak = lineBreak == lbNone ? lbCRLF : lineBreak;
@@ -137,11 +156,22 @@ TFileControl::TLossAnswer TFileControl::AskAboutLoss(const QString &path, const 
                 .arg(lost[i].Character, CodePointLabel(lost[i].Character));
   if (lost.size() > size_t(UnmappableShown))
     list += u"  ほかにもあります。\n"_qs;
+  // A broken surrogate is held by no encoding: offering UTF-8 would change
+  // nothing, so the question only names what will be written.
+  if (IsUnicodeCode(code) || !Textfileencoding::FindUnmappable(text, fcUTF8U, 1).empty()) {
+    const QString message =
+        u"「%1」には どの文字コードでも保存できない文字（対になっていないサロゲート）があります。\n\n%2\n"
+        "「はい」: %3 で保存します（これらの文字は「?」になります）。\n"
+        "「いいえ」: 保存しません。"_qs.arg(FileNameOf(path), list, CodeName(code));
+    return MessageBox(FOwner, message, u"Kestline5"_qs, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES
+               ? TLossAnswer::SaveAnyway
+               : TLossAnswer::Cancel;
+  }
   const QString message =
       u"「%1」には %2 で保存できない文字があります。\n\n%3\n"
       "UTF-8 で保存しますか？\n\n"
       "「はい」: UTF-8 で保存します。\n"
-      "「いいえ」: このまま保存します（これらの文字は「?」になります）。\n"
+      "「いいえ」: %2 で保存します（これらの文字は「?」になります）。\n"
       "「キャンセル」: 保存しません。"_qs.arg(FileNameOf(path), CodeName(code), list);
   switch (MessageBox(FOwner, message, u"Kestline5"_qs, MB_YESNOCANCEL | MB_ICONWARNING)) {
   case IDYES: return TLossAnswer::SaveAsUtf8;
@@ -150,8 +180,19 @@ TFileControl::TLossAnswer TFileControl::AskAboutLoss(const QString &path, const 
   }
 }
 
+bool TFileControl::IsUnicodeCode(int code) {
+  return code == fcUTF8U || code == fcUTF8W || code == fcUTF7 || code == fcUNICODE || code == fcBIGEND;
+}
+
+bool TFileControl::FolderTakesNewFiles(const QString &path) {
+  QTemporaryFile probe(QFileInfo(path).absolutePath() + u"/.kestline-probe-XXXXXX"_qs);
+  return probe.open();
+}
+
 bool TFileControl::Save(const QString &path, const QString &text, int code, int lineBreak, bool unattended,
                         int *savedCode) {
+  FLastCancelled = false;
+  FLastReplaced = 0;
   if (savedCode)
     *savedCode = code;
   if (IsLocked(path)) {
@@ -176,13 +217,30 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
         *savedCode = code;
       break;
     case TLossAnswer::SaveAnyway:
+      FLastReplaced = int(Textfileencoding::FindUnmappable(text, TFileCode(code)).size());
       break;
     case TLossAnswer::Cancel:
+      FLastCancelled = true;
       Notice(1, SaveNoticeOutput, path, u"保存キャンセル"_qs, u"ユーザーにより保存がキャンセルされました。"_qs);
       return false;
     }
   }
-  return Textfileencoding::SaveToFile(path, ConvertLineBreak(text, lineBreak), TFileCode(code));
+  const QString converted = ConvertLineBreak(text, lineBreak);
+  QString error;
+  if (Textfileencoding::SaveToFile(path, converted, TFileCode(code), &error))
+    return true;
+  // A writable file in a folder that takes no new files (a shared web
+  // folder) cannot be replaced atomically: it is written in place, once a
+  // safety copy of it exists elsewhere.
+  const QFileInfo target(path);
+  if (OnBeforeWriteInPlace && target.isFile() && target.isWritable() && !FolderTakesNewFiles(path) &&
+      OnBeforeWriteInPlace(path)) {
+    if (Textfileencoding::SaveToFile(path, converted, TFileCode(code), &error, true))
+      return true;
+  }
+  if (!HasTmpExtension(path))
+    Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, error);
+  return false;
 }
 
 TFileCode TFileControl::DetectCode(const QString &path) {
@@ -198,6 +256,8 @@ int TFileControl::IsBinaryFile(const QString &path) {
   if (!file.open(QIODevice::ReadOnly))
     return -1;
   const QByteArray head = file.read(50);
+  if (file.error() != QFileDevice::NoError)
+    return -1;  // opened but unreadable, as /proc/self/mem is
   // UTF-16 text has zero bytes in every other place: take the byte-order
   // marks and that pattern for text before looking for control bytes.
   if (head.size() >= 2) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TGlobalOutput;
 
@@ -18,6 +20,8 @@ struct TFileLoadResult {
   int Code = fcNONE;
   int LineBreak = lbCRLF;
   int Status = lsNormal;
+  // Bytes the code could not decode: the text holds replacements for them.
+  TUndecodable Undecodable;
 };
 
 // The one reader and writer of text documents: encoding detection with a
@@ -52,6 +56,16 @@ public:
   bool Save(const QString &path, const QString &text, int code, int lineBreak, bool unattended = false,
             int *savedCode = nullptr);
 
+  // What the last Save did besides succeeding or failing: the user cancelled
+  // it (no failure), or this many characters were written as "?".
+  bool LastSaveCancelled() const { return FLastCancelled; }
+  int LastSaveReplaced() const { return FLastReplaced; }
+  // Called before a file is written in place because its folder takes no new
+  // files; the write goes ahead only when it answers true (a safety copy exists).
+  std::function<bool(const QString &path)> OnBeforeWriteInPlace;
+
+  static bool IsUnicodeCode(int code);
+  static bool FolderTakesNewFiles(const QString &path);
   static TFileCode DetectCode(const QString &path);
   static int IsBinaryFile(const QString &path);
   static bool IsLocked(const QString &path);
@@ -66,10 +80,12 @@ public:
 private:
   enum class TLossAnswer { SaveAsUtf8, SaveAnyway, Cancel };
 
-  bool ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound) const;
+  bool ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound,
+                    TUndecodable *undecodable = nullptr) const;
   bool RunCharcodeDialog(const QString &path, TFileCode &code);
   TLossAnswer AskAboutLoss(const QString &path, const QString &text, int code,
                            const std::vector<CodePage::TUnmappable> &lost) const;
+  void ReportUndecodable(const QString &path, int code, const TUndecodable &found) const;
   void Notice(int kind, const QString &output, const QString &path, const QString &result,
               const QString &hint) const;
 
@@ -77,6 +93,8 @@ private:
   int FSaveAsCode = fcANSI;
   int FNewFileLineBreak = lbCRLF;
   int FReadFallback = 0;
+  bool FLastCancelled = false;
+  int FLastReplaced = 0;
   TGlobalOutput *FGlobalOutput;
   QWidget *FOwner;
 };

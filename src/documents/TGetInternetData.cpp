@@ -48,6 +48,11 @@ void TGetInternetData::Start() {
     FCursorSet = true;
   }
   Succeeded = false;
+  // The transfer time-out only catches silence; a server that trickles a
+  // byte now and then is stopped by the deadline.
+  FDeadline.setSingleShot(true);
+  connect(&FDeadline, &QTimer::timeout, this, &TGetInternetData::DeadlinePassed);
+  FDeadline.start(DeadlineMs);
   SendHead(Url, false);
 }
 
@@ -71,7 +76,17 @@ QNetworkReply *TGetInternetData::StartRequest(const QUrl &url, bool head) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(TimeoutMs);
-  return head ? Http->head(request) : Http->get(request);
+  // The body as sent: its size can then be checked against Content-Length.
+  request.setRawHeader("Accept-Encoding", "identity");
+  QNetworkReply *reply = head ? Http->head(request) : Http->get(request);
+  // Qt buffers without limit unless told: a fast server must not fill memory
+  // faster than the body is written out.
+  reply->setReadBufferSize(ReadBufferBytes);
+  connect(reply, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError error) {
+    if (error == QNetworkReply::SslHandshakeFailedError)
+      CertificateRefused = true;
+  });
+  return reply;
 }
 
 void TGetInternetData::SendHead(const QUrl &url, bool redirected) {
@@ -105,7 +120,7 @@ void TGetInternetData::HeadFinished(bool redirected) {
 }
 
 void TGetInternetData::SendGet() {
-  QFile::remove(FileName);
+  // The file to replace stays until the new one is committed.
   FFile = std::make_unique<QSaveFile>(FileName);
   if (!FFile->open(QIODevice::WriteOnly)) {
     FFile.reset();
@@ -115,6 +130,7 @@ void TGetInternetData::SendGet() {
   }
   FOverCap = false;
   ReceivedBytes = 0;
+  FWrittenBytes = 0;
   if (ProgressBar && TotalBytes > 0)
     ProgressBar->setMaximum(int(std::min<qint64>(TotalBytes, INT_MAX)));
   FReply = StartRequest(Url, false);
@@ -127,17 +143,45 @@ void TGetInternetData::BodyArrived() {
   if (!FReply || !FFile)
     return;
   const QByteArray chunk = FReply->readAll();
-  if (FFile->size() + chunk.size() > MaxBytes) {
-    FOverCap = true;
+  if (FWrittenBytes + chunk.size() > MaxBytes) {
+    StopOverCap();
+    return;
+  }
+  if (FFile->write(chunk) != chunk.size()) {
     FReply->abort();
     return;
   }
-  if (FFile->write(chunk) != chunk.size())
+  FWrittenBytes += chunk.size();
+}
+
+void TGetInternetData::StopOverCap() {
+  FOverCap = true;
+  if (FReply)
     FReply->abort();
+}
+
+void TGetInternetData::DeadlinePassed() {
+  if (FTerminated)
+    return;
+  TimedOut = true;
+  if (FReply) {
+    FReply->disconnect(this);
+    FReply->abort();
+    FReply->deleteLater();
+    FReply = nullptr;
+  }
+  DiscardFile();
+  PostStatus(QStringLiteral("中断(2)"));
+  Terminate();
 }
 
 void TGetInternetData::GetProgress(qint64 received, qint64 total) {
   ReceivedBytes = received;
+  // A chunked body announces no size: the cap is checked on every report.
+  if (received > MaxBytes) {
+    StopOverCap();
+    return;
+  }
   if (!ProgressBar)
     return;
   if (total > 0 && TotalBytes <= 0) {
@@ -151,13 +195,16 @@ void TGetInternetData::GetProgress(qint64 received, qint64 total) {
 
 void TGetInternetData::GetFinished() {
   QNetworkReply *reply = FReply;
-  FReply = nullptr;
-  reply->deleteLater();
+  // What arrived with the end of the reply is read before the reply goes.
   if (!FOverCap && reply->error() == QNetworkReply::NoError)
     BodyArrived();
+  FReply = nullptr;
+  reply->deleteLater();
   ResponseCode = StatusCode(reply);
+  const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+  const bool complete = !declared.isValid() || declared.toLongLong() == FWrittenBytes;
   const bool ok = !FOverCap && reply->error() == QNetworkReply::NoError &&
-                  IsSuccessCode(ResponseCode) && FFile && FFile->commit();
+                  IsSuccessCode(ResponseCode) && complete && FFile && FFile->commit();
   FFile.reset();
   if (ok) {
     Succeeded = true;
@@ -186,6 +233,7 @@ void TGetInternetData::Terminate() {
   if (FTerminated)
     return;
   FTerminated = true;
+  FDeadline.stop();
   if (FCursorSet) {
     QApplication::restoreOverrideCursor();
     FCursorSet = false;

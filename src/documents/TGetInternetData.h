@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -37,12 +38,17 @@ public:
 
   // Limits on what a server may cost us.
   int TimeoutMs = 15000;
+  int DeadlineMs = 120000;
   qint64 MaxBytes = 4 * 1024 * 1024;
+  qint64 ReadBufferBytes = 64 * 1024;
 
   qint64 TotalBytes = 0;
   qint64 ReceivedBytes = 0;
   int ResponseCode = 0;
   bool Succeeded = false;
+  // Why a download failed, when it was not the server's answer.
+  bool CertificateRefused = false;
+  bool TimedOut = false;
   QString FileName;
   QUrl Url;
   QString UserAgent;
@@ -61,6 +67,8 @@ private:
   void BodyArrived();
   void GetProgress(qint64 received, qint64 total);
   void GetFinished();
+  void StopOverCap();
+  void DeadlinePassed();
   void PostStatus(const QString &status);
   void Terminate();
   void DiscardFile();
@@ -71,6 +79,8 @@ private:
   QNetworkAccessManager *Http;
   QPointer<QNetworkReply> FReply;
   std::unique_ptr<QSaveFile> FFile;
+  qint64 FWrittenBytes = 0;
+  QTimer FDeadline;
   bool FOverCap = false;
   bool FTerminated = false;
   bool FCursorSet = false;

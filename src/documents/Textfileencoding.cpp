@@ -225,13 +225,19 @@ QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nu
 }
 
 QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
-                     bool &nulFound) {
+                     bool &nulFound, TUndecodable *undecodable) {
   nulFound = false;
   QByteArray bytes;
   readFailed = !ReadBytes(fileName, MaxReadBytes, bytes);
   if (readFailed)
     return QString();
-  return DecodeBytes(std::move(bytes), code, nulToSpace, nulFound);
+  if (!undecodable)
+    return DecodeBytes(std::move(bytes), code, nulToSpace, nulFound);
+  // Shared, not copied: the decoder leaves the bytes as they are except for
+  // big-endian UTF-16, which it swaps in a copy of its own.
+  QString text = DecodeBytes(bytes, code, nulToSpace, nulFound);
+  *undecodable = FindUndecodable(bytes, code);
+  return text;
 }
 
 bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes) {
@@ -267,10 +273,26 @@ std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode
   }
 }
 
-bool SaveToFile(const QString &fileName, const QString &text, TFileCode code) {
-  QByteArray bytes;
-  if (!EncodeText(text, code, bytes))
+bool SaveToFile(const QString &fileName, const QString &text, TFileCode code, QString *errorText,
+                bool inPlace) {
+  const auto fail = [errorText](const QFileDevice &file) {
+    if (errorText)
+      *errorText = file.errorString();
     return false;
+  };
+  QByteArray bytes;
+  if (!EncodeText(text, code, bytes)) {
+    if (errorText)
+      *errorText = u"文字コードに変換できませんでした。"_qs;
+    return false;
+  }
+  if (inPlace) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+      return fail(file);
+    return true;
+  }
   // QSaveFile writes beside the target and renames over it on commit, keeping
   // the target's permissions; without the direct-write fallback a folder we
   // cannot create files in fails the save instead of truncating in place.
@@ -279,12 +301,13 @@ bool SaveToFile(const QString &fileName, const QString &text, TFileCode code) {
   QSaveFile file(fileName);
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return false;
+    return fail(file);
   if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+    const bool failed = fail(file);
     file.cancelWriting();
-    return false;
+    return failed;
   }
-  return file.commit();
+  return file.commit() || fail(file);
 }
 
 bool GetHeaderIsText(const QString &fileName) {

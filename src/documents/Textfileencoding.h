@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/UndecodableBytes.h"
 #include "platform/CodePage.h"
 #include "platform/FileCode.h"
 
@@ -18,8 +19,9 @@ const std::array<QString, 14> &FileCodeString();
 // Reads a whole file. `code` fcNONE asks for detection and comes back as the
 // code found (still fcNONE when nothing was decided); any other code is used
 // as given. An unreadable file sets readFailed and leaves `code` unchanged.
+// `undecodable`, when given, receives the bytes the code could not decode.
 QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
-                     bool &nulFound);
+                     bool &nulFound, TUndecodable *undecodable = nullptr);
 // The same on bytes already read.
 QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound);
 
@@ -27,7 +29,10 @@ QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nu
 // replaces the old one only once it is complete on disk: a failure leaves the
 // old file as it was. Characters the code cannot hold become "?" here; callers
 // that must not lose any check FindUnmappable first.
-bool SaveToFile(const QString &fileName, const QString &text, TFileCode code);
+// `errorText` receives the system's reason for a failure. `inPlace` writes
+// into the file itself, for a file whose folder takes no new files.
+bool SaveToFile(const QString &fileName, const QString &text, TFileCode code,
+                QString *errorText = nullptr, bool inPlace = false);
 // The bytes SaveToFile writes; false when the text cannot be encoded at all.
 bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes);
 // The characters that writing in `code` would replace, at most maxCount.

@@ -437,7 +437,7 @@ QStringList THtmlMethod::GetTagNames() {
 const QStringList &THtmlMethod::VoidElementNames() {
   static const QStringList names =
       MakeList({"br", "col", "link", "base", "img", "param", "area", "hr", "input", "meta",
-                "!doctype", "?", "?php", "!--"});
+                "embed", "bgsound", "!doctype", "?", "?php", "!--"});
   return names;
 }
 

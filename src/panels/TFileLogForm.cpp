@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -28,7 +30,63 @@ QDateTime LastWriteTime(const QString &path) {
   return file.isFile() ? file.lastModified().toLocalTime() : QDateTime();
 }
 
+// The texts of an entry's two lines, kept on its list item.
+enum : int { NameRole = Qt::UserRole, TimeRole, AgeRole, FolderRole };
+
+constexpr int EntryHeight = 40;
+constexpr int Gap = 10;
+
+// Draws an entry in two lines: the name (bold), the copy time and the age
+// above; the folder below, shortened in the middle to the width.
+class TEntryDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override {
+    const QFontMetrics metrics(option.font);
+    return {option.rect.width(), std::max(EntryHeight, 2 * metrics.height() + 8)};
+  }
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette &palette = option.palette;
+    painter->save();
+    painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
+    const QRect inner = option.rect.adjusted(Gap, 4, -4, -4);
+    const QRect upper(inner.left(), inner.top(), inner.width(), inner.height() * 4 / 6);
+    const QRect lower(inner.left(), upper.bottom(), inner.width(), inner.bottom() - upper.bottom());
+    const QColor main = selected ? palette.highlightedText().color() : palette.text().color();
+    const QColor grey = selected ? palette.highlightedText().color() : QColor(0x80, 0x80, 0x80);
+    QFont bold = option.font;
+    bold.setBold(true);
+    QFont small = option.font;
+    small.setPointSizeF(std::max(1.0, option.font.pointSizeF() - 2));
+    int x = upper.left();
+    const auto draw = [&](const QFont &font, const QColor &colour, const QString &text) {
+      painter->setFont(font);
+      painter->setPen(colour);
+      const QRect box(x, upper.top(), std::max(0, upper.right() - x), upper.height());
+      painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+      x += QFontMetrics(font).horizontalAdvance(text) + Gap;
+    };
+    draw(bold, main, index.data(NameRole).toString());
+    draw(small, main, index.data(TimeRole).toString());
+    draw(small, main, index.data(AgeRole).toString());
+    painter->setFont(small);
+    painter->setPen(grey);
+    painter->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      TFileLogForm::FolderLine(index.data(FolderRole).toString(), QFontMetrics(small),
+                                               lower.width()));
+    painter->restore();
+  }
+};
+
 }  // namespace
+
+QString TFileLogForm::FolderLine(const QString &folder, const QFontMetrics &metrics, int width) {
+  return metrics.elidedText(QDir::toNativeSeparators(folder), Qt::ElideMiddle, width);
+}
 
 TFileLogForm::TFileLogForm(TAppInfo &appInfo, QWidget *owner) : QDialog(owner), FAppInfo(appInfo) {
   setWindowTitle(Str("ファイルログ - 過去に自動バックアップされたファイル"));
@@ -42,6 +100,8 @@ TFileLogForm::TFileLogForm(TAppInfo &appInfo, QWidget *owner) : QDialog(owner), 
   DataListSearchEdit->setPlaceholderText(Str("検索"));
   DataListSearchEdit->setClearButtonEnabled(true);
   FileLogList = new QListWidget(left);
+  FileLogList->setItemDelegate(new TEntryDelegate(FileLogList));
+  FileLogList->setUniformItemSizes(true);
   leftLayout->addWidget(DataListSearchEdit);
   leftLayout->addWidget(FileLogList, 1);
   auto *right = new QSplitter(Qt::Vertical, split);
@@ -81,8 +141,9 @@ void TFileLogForm::showEvent(QShowEvent *event) {
 }
 
 void TFileLogForm::FormShow() {
+  // The editor's own font is its option, not the widget's font.
   if (TNotePad *editor = FAppInfo.Host().Memo())
-    Memo->setFont(editor->font());
+    Memo->setFont(editor->Options().Font);
   LoadEntries();
 }
 
@@ -128,15 +189,12 @@ void TFileLogForm::FillEntryList() {
   const QDateTime now = QDateTime::currentDateTime();
   for (const TFileLogData &entry : ShownEntries) {
     const QFileInfo document(entry.OriginalPath);
-    auto *item = new QListWidgetItem(document.fileName() + QStringLiteral("  ") +
-                                         FormatTime(entry.LastCopyTime) + QStringLiteral("  ") +
-                                         AgeText(now, entry.LastCopyTime) + QLatin1Char('\n') +
-                                         document.path(),
-                                     FileLogList);
+    auto *item = new QListWidgetItem(entry.Key, FileLogList);
+    item->setData(NameRole, document.fileName());
+    item->setData(TimeRole, FormatTime(entry.LastCopyTime));
+    item->setData(AgeRole, AgeText(now, entry.LastCopyTime));
+    item->setData(FolderRole, document.path());
     item->setToolTip(entry.OriginalPath);
-    QFont bold = item->font();
-    bold.setBold(true);
-    item->setFont(bold);
   }
 }
 

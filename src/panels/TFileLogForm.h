@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -65,6 +66,8 @@ public:
   static QString VersionName(const TFileLogItem &item);
   static QString SizeText(qint64 bytes, bool isUnsigned);
   static QString FormatTime(const QDateTime &time);
+  // The second line of an entry: its folder, shortened in the middle to fit.
+  static QString FolderLine(const QString &folder, const QFontMetrics &metrics, int width);
   // The cells of a history row, column by column.
   QStringList HistoryRow(const TFileLogItem &item) const;
 

@@ -96,7 +96,11 @@ void TFileRestoreWizardForm::BuildPages() {
   Button1 = new QPushButton(Str("終了"), this);
   Preview = new QPushButton(Str("<< 戻る(&P)"), this);
   Next = new QPushButton(Str("次(&N) >>"), this);
+  // Enter goes forward; it must never reach 終了 and its discard question.
+  Button1->setAutoDefault(false);
+  Preview->setAutoDefault(false);
   Next->setDefault(true);
+  Next->setFocus();
   buttons->addWidget(Button1);
   buttons->addStretch(1);
   buttons->addWidget(Preview);
@@ -128,7 +132,7 @@ std::vector<TRestoreRow> TFileRestoreWizardForm::ReadRows(const QStringList &sna
   const TIniFile restore(restoreDatPath);
   std::vector<TRestoreRow> rows;
   for (const QString &snapshot : snapshots) {
-    if (restore.ReadInteger(snapshot, QStringLiteral("Modified"), 0) == 0)
+    if (!TAppInfo::IsUnsavedSnapshot(restore, snapshot))
       continue;
     TRestoreRow row;
     row.Snapshot = snapshot;
@@ -150,6 +154,7 @@ void TFileRestoreWizardForm::showEvent(QShowEvent *event) {
 
 void TFileRestoreWizardForm::FormShow() {
   Pages->setCurrentWidget(Page01);
+  Next->setFocus();
   Preview->setEnabled(false);
   FileCount->setText(QString::number(SnapshotFiles.size()));
   FRows = ReadRows(SnapshotFiles, FAppInfo.RestoreDatPath());
@@ -181,7 +186,7 @@ void TFileRestoreWizardForm::PreviewClick() {
     Next->setEnabled(true);
   } else if (Pages->currentWidget() == Page03) {
     Pages->setCurrentWidget(Page02);
-    Next->setText(Str("次(&N) >>"));
+    Next->setText(Str("次(&N)"));
   }
 }
 
@@ -233,7 +238,7 @@ void TFileRestoreWizardForm::FormDestroy() {
       MessageBox(this,
                  Str("復元しなかった ") + QString::number(left.size()) +
                      Str(" 個のファイルを破棄しますか？\r\n「いいえ」を選ぶと次回の起動時に再び確認します。"),
-                 Str("KEST LINE"), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                 Str("KEST LINE"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
     for (const QString &snapshot : left) {
       DeleteSnapshot(snapshot);
       Discarded << snapshot;
@@ -243,7 +248,7 @@ void TFileRestoreWizardForm::FormDestroy() {
   // files; they go unless an open tab still uses them.
   TIniFile restore(FAppInfo.RestoreDatPath());
   for (const QString &section : restore.ReadSections()) {
-    if (restore.ReadInteger(section, QStringLiteral("Modified"), 0) != 0)
+    if (TAppInfo::IsUnsavedSnapshot(restore, section))
       continue;
     if (FAppInfo.FindTabById(QFileInfo(section).completeBaseName()))
       continue;

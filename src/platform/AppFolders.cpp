@@ -14,8 +14,12 @@ QString DefaultDataFolder() {
 QString DataFolderFromArguments(const QStringList &arguments) {
   QString folder;
   for (const QString &argument : arguments)
-    if (argument.startsWith(QLatin1String("-d")))
-      folder = argument.mid(3);  // the third character is a separator, never looked at
+    if (argument.startsWith(QLatin1String("-d"))) {
+      // "-d:folder" and "-d=folder"; without a separator the folder follows
+      // "-d" directly, so "-d/home/me/site" stays absolute.
+      const bool separated = argument.size() > 2 && (argument[2] == u':' || argument[2] == u'=');
+      folder = argument.mid(separated ? 3 : 2);
+    }
   return folder;
 }
 

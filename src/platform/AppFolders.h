@@ -8,8 +8,8 @@ namespace AppFolders {
 
 // "Kestline" in the user's documents folder.
 QString DefaultDataFolder();
-// The folder given with "-d" on the command line ("-d" followed by one
-// separator character and the folder, in one argument), or an empty string.
+// The folder given with "-d" on the command line, in one argument: "-d:folder",
+// "-d=folder" or "-dfolder"; the last one counts. An empty string without one.
 QString DataFolderFromArguments(const QStringList &arguments);
 // The shipped data: "resources" beside the executable, or the installed
 // share/kestline/resources.

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 void WriteValues(const QString &path, const QString &section,
@@ -63,7 +65,10 @@ bool ReadList(const TIniSettings &settings, const QString &fileName, const QStri
   const int total = totalText.trimmed().toInt(&ok, 10);
   if (!ok)
     throw TIniError(QStringLiteral("'%1' は整数ではありません").arg(totalText));
-  for (const QString &item : ini.ReadStrings(section, ItemKeys(total), QString()))
+  // "total" is only a claim of the file: a damaged one must not make every
+  // start build millions of empty entries.
+  const int count = std::clamp(total, 0, TIniSettings::MaxListItems);
+  for (const QString &item : ini.ReadStrings(section, ItemKeys(count), QString()))
     list.push_back(item);
   return total != 0;
 }

@@ -18,6 +18,9 @@ class TIniSettings {
 public:
   explicit TIniSettings(QString dataFolder = QString());
 
+  // The most entries a list section yields, whatever its "total" claims.
+  static constexpr int MaxListItems = 10000;
+
   const QString &DataFolder() const { return FDataFolder; }
   void SetDataFolder(const QString &folder) { FDataFolder = folder; }
   QString ResolveFileName(const QString &fileName) const;

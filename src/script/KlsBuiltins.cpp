@@ -397,7 +397,10 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
       const QString document = FHost.ActiveFileName();
       const QString folder =
           document.isEmpty() ? FHost.CurrentFolder() : QFileInfo(document).path();
-      const QString path = THtmlMethod::GetAbsolutePath(args[0], folder);
+      // An absolute path names its file as it is; only a relative one is
+      // taken from the document's folder.
+      const QString path = QDir::isAbsolutePath(args[0]) ? QDir::cleanPath(args[0])
+                                                         : THtmlMethod::GetAbsolutePath(args[0], folder);
       if (!QFileInfo(path).isFile()) {
         result(QStringLiteral("NULL"));
         ReportScriptError(name, 11, path);

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -199,9 +200,19 @@ bool TKlsScript::CallObjectMethod(QString &callText, const QString &path, const 
 }
 
 void TKlsScript::PressKeys(TNotePad &editor, int qtKey, int count) {
+  // Every press is a posted event that holds memory until the editor takes
+  // it: a count beyond any real use is refused, and long runs count against
+  // the script's running time.
+  if (count > MaxKeyPresses)
+    AbortScript(QStringLiteral("NULL"), QStringLiteral("Key(%1)").arg(count),
+                QStringLiteral("キー入力の回数（%1 回）が上限（%2 回）を超えるため、スクリプトを止めました。")
+                    .arg(count)
+                    .arg(MaxKeyPresses));
   // Posted, so the editor handles them after the running script has ended.
   const QString text = qtKey == Qt::Key_Space ? QStringLiteral(" ") : QString();
   for (int i = 0; i < count; ++i) {
+    if (i % 1024 == 1023)
+      CheckRunBudget(QStringLiteral("Key(%1)").arg(count));
     QCoreApplication::postEvent(&editor,
                                 new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier, text));
     QCoreApplication::postEvent(&editor,
@@ -327,12 +338,19 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
   } else if (is("GetSelStart")) {
     result(QString::number(editor.SelectionStart() + 1));
   } else if (is("SetSelStart")) {
-    if (counted(1))
-      editor.SetSelectionStart(KlsToInt(args[0], editor.SelectionStart() + 1) - 1);
+    // Counted in 64 bits and clamped: a script may pass any number. The
+    // selection collapses at the new start, also when the start stays.
+    if (counted(1)) {
+      const qint64 start = qint64(KlsToInt(args[0], editor.SelectionStart() + 1)) - 1;
+      editor.SetSelectionStart(int(std::clamp<qint64>(start, 0, editor.TextLength())));
+      editor.SetSelectionLength(0);
+    }
   } else if (is("SetSelLength")) {
     if (counted(1)) {
       const int current = editor.SelectionLength();
-      editor.SetSelectionLength(current + KlsToInt(args[0], current));
+      const qint64 length = qint64(current) + KlsToInt(args[0], current);
+      const qint64 start = editor.SelectionStart();
+      editor.SetSelectionLength(int(std::clamp<qint64>(length, -start, editor.TextLength() - start)));
     }
   } else if (is("GetSelText")) {
     result(editor.SelectedText());

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -147,6 +148,10 @@ void TKlsScript::ReportScriptError(const QString &object, int code, const QStrin
 }
 
 void TKlsScript::ShowFatalErrorBox() {
+  const QString reason = std::exchange(FAbortReason, QString());
   TKlsModalScope modal(*this);
-  MessageBox(MainForm(), FatalErrorText, QStringLiteral("KEST LINE"), MB_OK | MB_ICONERROR);
+  MessageBox(MainForm(),
+             reason.isEmpty() ? FatalErrorText
+                              : reason + QStringLiteral("\r\n\r\nエラーログに「SYS_FatalError」が書き込まれました。"),
+             QStringLiteral("KEST LINE"), MB_OK | MB_ICONERROR);
 }

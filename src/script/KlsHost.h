@@ -1,6 +1,10 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QSize>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +56,10 @@ class TKlsHost {
   // The pixel size of a picture file; a file that is no picture gives the
   // 12 by 12 placeholder.
   virtual QSize PictureSize(const QString &path) const;
+
+  // The images menu lines may show by index, with their indexes: the
+  // script-assist window's icon page lists them.
+  virtual std::vector<std::pair<int, QIcon>> MenuIcons() const { return {}; }
 
   // The check mark of the main form's menu item that opens the script-assist
   // window follows the window.

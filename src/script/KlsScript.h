@@ -128,6 +128,8 @@ class TKlsScript {
   int MaxWhilePasses = 1000000;
   int MaxRunMilliseconds = 10000;
   int MaxTextLength = 1 << 26;
+  // Key presses one Key, Left, Right, Up or Down call may post.
+  int MaxKeyPresses = 100000;
 
   // Definition files.
   static bool LoadBlock(QStringList &lines, const QString &header, const QString &path);
@@ -214,11 +216,13 @@ class TKlsScript {
   void ShowFatalErrorBox();
   void CheckRunBudget(const QString &line);
   void CheckTextLength(const QString &text, const QString &line);
-  [[noreturn]] void AbortScript(const QString &object, const QString &line);
+  // `reason` names the limit that stopped the script; the fatal-error box
+  // then tells it instead of blaming the script or the engine.
+  [[noreturn]] void AbortScript(const QString &object, const QString &line,
+                                const QString &reason = QString());
   void RunTopLevel(const std::function<void()> &body);
   QString SubstituteInto(const QString &text);
-  void ReplaceVariable(QString &target, const TVarInfo &variable, const QString &origin);
-  int FirstVariableIn(const QString &text, int from);
+  int VariableAt(const QString &text, qsizetype position) const;
   void RebuildVariableIndex();
   void IndexVariable(int index);
   void RunLines(const QStringList &lines);
@@ -243,6 +247,8 @@ class TKlsScript {
   int FRunDepth = 0;
   QElapsedTimer FRunTimer;
   qint64 FModalMilliseconds = 0;
+  // Why the running script was stopped, for the fatal-error box; empty for a fault.
+  QString FAbortReason;
   // Where each variable whose name starts with "$" stands in Variables;
   // other names (set through the API) are searched one by one.
   QHash<QString, int> FVariableIndex;

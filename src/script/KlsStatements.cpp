@@ -41,7 +41,9 @@ class TKlsCallDepth {
       : FScript(script) {
     if (++FScript.FCallDepth > FScript.MaxCallDepth) {
       --FScript.FCallDepth;
-      FScript.AbortScript(name, callText);
+      FScript.AbortScript(name, callText,
+                          QStringLiteral("関数呼び出しの入れ子が上限（%1 段）に達したため、スクリプトを止めました。")
+                              .arg(FScript.MaxCallDepth));
     }
   }
   ~TKlsCallDepth() { --FScript.FCallDepth; }
@@ -71,19 +73,26 @@ void TKlsScript::RunTopLevel(const std::function<void()> &body) {
   }
 }
 
-void TKlsScript::AbortScript(const QString &object, const QString &line) {
+// A limit that stops a script says which one and where: the user must learn
+// that the script was stopped on purpose, not that the engine broke.
+void TKlsScript::AbortScript(const QString &object, const QString &line, const QString &reason) {
   ReportScriptError(object, 3, line);
+  FAbortReason = reason.isEmpty() ? QString() : reason + QStringLiteral("\r\n\r\n対象行：") + line.left(200);
   throw TKlsScriptAbort("script stopped");
 }
 
 void TKlsScript::CheckRunBudget(const QString &line) {
   if (FRunDepth > 0 && FRunTimer.elapsed() - FModalMilliseconds > MaxRunMilliseconds)
-    AbortScript(QStringLiteral("NULL"), line);
+    AbortScript(QStringLiteral("NULL"), line,
+                QStringLiteral("スクリプトの実行時間が上限（%1 秒）を超えたため、スクリプトを止めました。")
+                    .arg(MaxRunMilliseconds / 1000.0));
 }
 
 void TKlsScript::CheckTextLength(const QString &text, const QString &line) {
   if (text.size() > MaxTextLength)
-    AbortScript(QStringLiteral("NULL"), line.left(200));
+    AbortScript(QStringLiteral("NULL"), line.left(200),
+                QStringLiteral("文字列の長さが上限（%1 文字）を超えたため、スクリプトを止めました。")
+                    .arg(MaxTextLength));
 }
 
 void TKlsScript::ExecuteLines(const QStringList &lines) {
@@ -118,9 +127,15 @@ void TKlsScript::RunLines(const QStringList &lines) {
   }
 }
 
+// Whether a line assigns is read from the line as written: a value that a
+// variable or a call brings in ("$x = injected" from a selection) is data and
+// never turns the line into an assignment.
 void TKlsScript::RunStatement(QString &line) {
+  const bool assignment =
+      FindOutsideBrackets(line, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")")) != 0;
   ExecuteCall(line);
-  if (FindOutsideBrackets(line, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")")) != 0)
+  if (assignment &&
+      FindOutsideBrackets(line, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")")) != 0)
     ExecuteAssignment(line);
 }
 
@@ -168,53 +183,56 @@ bool TKlsScript::ExecuteCall(QString &line) {
   return handled;
 }
 
+// One pass from left to right over the written text: each variable name is
+// replaced by its value, and an inserted value is data, never searched for
+// names again (a value may hold "$id" or its own name). Where names overlap,
+// the variable created first wins, as "$a" does within "$ab".
 QString TKlsScript::SubstituteInto(const QString &text) {
-  QString result = text;
-  for (int k = FirstVariableIn(result, 0); k >= 0; k = FirstVariableIn(result, k + 1))
-    ReplaceVariable(result, Variables[k], text);
+  if (Variables.empty())
+    return text;
+  if (FVariableIndex.size() + FOtherNames.size() != Variables.size())
+    RebuildVariableIndex();
+  QString result;
+  qsizetype copied = 0;
+  int replaced = 0;
+  for (qsizetype p = 0; p < text.size();) {
+    const int k = VariableAt(text, p);
+    if (k < 0) {
+      ++p;
+      continue;
+    }
+    if (replaced++ % 256 == 0)
+      CheckRunBudget(text);
+    result.append(QStringView(text).mid(copied, p - copied));
+    result.append(Variables[k].Value);
+    CheckTextLength(result, text);
+    p += Variables[k].Name.size();
+    copied = p;
+  }
+  if (replaced == 0)
+    return text;
+  result.append(QStringView(text).mid(copied));
   return result;
 }
 
-// At most 100 replacements of one variable in one text, which bounds values
-// that hold their own name: the value goes in front of the name, then the
-// first occurrence of the name goes.
-void TKlsScript::ReplaceVariable(QString &target, const TVarInfo &variable, const QString &origin) {
-  for (int count = 0; count < 100; ++count) {
-    const qsizetype found = target.indexOf(variable.Name);
-    if (found < 0)
-      break;
-    CheckRunBudget(origin);
-    target.insert(found, variable.Value);
-    target.remove(target.indexOf(variable.Name), variable.Name.size());
-    CheckTextLength(target, origin);
-  }
-}
-
-// Variables are substituted in their order of creation, each into the text
-// as the earlier ones left it. Rather than search the text for every name,
-// the names that start at each "$" of the text are looked up, which finds the
-// next variable to substitute at the cost of the text, not of the number of
-// variables.
-int TKlsScript::FirstVariableIn(const QString &text, int from) {
-  if (FVariableIndex.size() + FOtherNames.size() != Variables.size())
-    RebuildVariableIndex();
+// The variable, earliest created, whose name starts at `position`; -1 for none.
+int TKlsScript::VariableAt(const QString &text, qsizetype position) const {
   int first = -1;
-  auto consider = [&](int index) {
-    if (index >= from && (first < 0 || index < first))
-      first = index;
-  };
-  for (qsizetype p = text.indexOf(u'$'); p >= 0; p = text.indexOf(u'$', p + 1)) {
-    const qsizetype longest = std::min<qsizetype>(FLongestName, text.size() - p);
+  if (text[position] == u'$') {
+    const qsizetype longest = std::min<qsizetype>(FLongestName, text.size() - position);
     for (qsizetype length = 1; length <= longest; ++length) {
       const auto found =
-          FVariableIndex.constFind(QString::fromRawData(text.constData() + p, length));
-      if (found != FVariableIndex.constEnd())
-        consider(found.value());
+          FVariableIndex.constFind(QString::fromRawData(text.constData() + position, length));
+      if (found != FVariableIndex.constEnd() && (first < 0 || found.value() < first))
+        first = found.value();
     }
   }
-  for (int index : FOtherNames)
-    if (text.contains(Variables[index].Name))
-      consider(index);
+  for (int index : FOtherNames) {
+    const QString &name = Variables[index].Name;
+    if (!name.isEmpty() && (first < 0 || index < first) &&
+        QStringView(text).mid(position).startsWith(name))
+      first = index;
+  }
   return first;
 }
 
@@ -235,35 +253,18 @@ void TKlsScript::IndexVariable(int index) {
   }
 }
 
+// Only the right side of an assignment is substituted; whether the text is
+// one is decided once, on the text as written.
 QString TKlsScript::SubstituteVariables(const QString &text) {
-  // Whether the text is an assignment is decided anew before every variable,
-  // since a substituted value may bring in or take away an "="; only the
-  // right side of an assignment is substituted.
-  QString result = text;
-  auto split = [&](QString &target) {
-    const int equals =
-        FindOutsideBrackets(result, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")"));
-    const bool assignment = equals != 0 && !result.contains(QStringLiteral("==")) &&
-                            !result.contains(QStringLiteral("#="));
-    target = assignment ? KlText::Trim(QStringView(result).mid(equals)) : result;
-    return assignment ? equals : 0;
-  };
-  for (int k = 0;; ++k) {
-    QString target;
-    const int equals = split(target);
-    k = FirstVariableIn(target, k);
-    if (k < 0)
-      break;
-    ReplaceVariable(target, Variables[k], text);
-    result = equals != 0 ? result.left(equals) + u' ' + target : target;
-  }
-  if (!Variables.empty()) {
-    QString right;
-    const int equals = split(right);
-    if (equals != 0)
-      result = result.left(equals) + u' ' + right;
-  }
-  return result;
+  if (Variables.empty())
+    return text;
+  const int equals =
+      FindOutsideBrackets(text, QStringLiteral("="), QStringLiteral("("), QStringLiteral(")"));
+  const bool assignment = equals != 0 && !text.contains(QStringLiteral("==")) &&
+                          !text.contains(QStringLiteral("#="));
+  if (!assignment)
+    return SubstituteInto(text);
+  return text.left(equals) + u' ' + SubstituteInto(KlText::Trim(QStringView(text).mid(equals)));
 }
 
 void TKlsScript::ExecuteAssignment(QString &line) {
@@ -274,10 +275,9 @@ void TKlsScript::ExecuteAssignment(QString &line) {
   if (equals == 0)
     return;
   const QString name = KlText::Trim(QStringView(line).left(equals - 1));
-  QString value = KlText::Trim(QStringView(line).mid(equals));
-  value = Unquote(value);
-  if (value.contains(u'$'))
-    value = SubstituteVariables(value);
+  // The line was substituted once already; what it holds now (a call's
+  // result, a variable's value) is stored as it is.
+  const QString value = Unquote(KlText::Trim(QStringView(line).mid(equals)));
   if (!name.startsWith(u'$'))
     return;
   SetVariable(name, value);
@@ -449,7 +449,9 @@ bool TKlsScript::ExecuteWhile(QStringList &block) {
   int passes = 0;
   while (EvaluateCondition(condition, true)) {
     if (++passes > MaxWhilePasses)
-      AbortScript(QStringLiteral("while"), opening);
+      AbortScript(QStringLiteral("while"), opening,
+                  QStringLiteral("while の繰り返しが上限（%1 回）に達したため、スクリプトを止めました。")
+                      .arg(MaxWhilePasses));
     CheckRunBudget(opening);
     RunLines(block);
     condition = SubstituteVariables(raw);

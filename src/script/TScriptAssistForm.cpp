@@ -196,6 +196,9 @@ void TScriptAssistForm::FormShow() {
                                                DesignedPanelHeight);
   const QList<int> sizes = Splitter->sizes();
   Splitter->setSizes({std::max(0, sizes.value(0) + sizes.value(1) - height), height});
+  IconList->clear();
+  for (const auto &[index, icon] : FScript.Host().MenuIcons())
+    new QListWidgetItem(icon, QString::number(index), IconList);
   QStringList files;
   for (const QString &file : FScript.IncludeFiles) files.append(file);
   ShowIncludeFiles(files);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ int main(int argc, char **argv) {
   qputenv("XDG_RUNTIME_DIR", root + "/run");
   qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
   QDir().mkpath(home.path() + "/run");
+  // As a session's runtime folder is: the user's alone.
+  QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   // The preview's web engine shares its rendering contexts with the widgets.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

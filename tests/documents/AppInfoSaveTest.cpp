@@ -7,7 +7,12 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -77,8 +82,158 @@ TEST_F(AppInfoSaveTest, EveryEncodingAndTheLossySaveQuestion) {
     App().SaveTab(tab);
     EXPECT_EQ(ReadBytes(path), c.expected) << c.code << " " << c.answer;
     EXPECT_EQ(tab->SaveCode, c.savedCode) << c.code << " " << c.answer;
-    EXPECT_EQ(tab->Modified, c.answer == IDCANCEL) << c.code;
+    // "?" in the file is not the text in the editor: the tab stays modified.
+    const bool replaced = c.answer == IDNO;
+    EXPECT_EQ(tab->Modified, c.answer == IDCANCEL || replaced) << c.code;
+    EXPECT_EQ(Memo()->Modified(), c.answer == IDCANCEL || replaced) << c.code;
+    EXPECT_EQ(F.Host.Status[5].contains(u"1 文字を「?」で保存"_qs), replaced) << c.code;
+    // Cancel is no failure: the question is the only box.
+    if (c.answer == IDCANCEL || c.answer == IDNO) {
+      EXPECT_EQ(answers.Requests().size(), 1u) << c.code;
+    }
   }
+}
+
+// A broken surrogate fits no encoding: the question does not offer UTF-8 for a
+// UTF-8 file, it names what will be written.
+TEST_F(AppInfoSaveTest, ABrokenSurrogateIsAskedAboutAsWhatWillBeWritten) {
+  for (const int answer : {IDYES, IDNO}) {
+    const QString path = File(u"u.txt"_qs, "old");
+    App().CloseAllTabs(true, false);
+    TTabItem *tab = Open(path);
+    Memo()->SetText(u"a"_qs + QChar(0xD842) + u"b"_qs);
+    tab->Modified = true;
+    tab->SaveCode = fcUTF8U;
+    KlTest::MessageBoxAnswers answers(answer);
+    App().SaveTab(tab);
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_FALSE(answers.Requests()[0].Text.contains(u"UTF-8 で保存しますか"_qs));
+    EXPECT_TRUE(answers.Requests()[0].Text.contains(u"「はい」: UTF-8 で保存します（これらの文字は「?」になります）"_qs))
+        << answers.Requests()[0].Text.toStdString();
+    EXPECT_EQ(ReadBytes(path), answer == IDYES ? QByteArray("a?b") : QByteArray("old"));
+    EXPECT_TRUE(tab->Modified);
+  }
+}
+
+// Makes a folder refuse new files while its files stay writable: the
+// immutable flag for root, whom permissions do not stop, else the mode.
+bool RefuseNewFiles(const QString &folder, bool refuse) {
+  if (geteuid() != 0)
+    return QFile::setPermissions(folder, refuse ? QFile::ReadOwner | QFile::ExeOwner
+                                                : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcess chattr;
+  chattr.start(u"chattr"_qs, {refuse ? u"+i"_qs : u"-i"_qs, folder});
+  return chattr.waitForFinished(5000) && chattr.exitStatus() == QProcess::NormalExit &&
+         chattr.exitCode() == 0;
+}
+
+TEST_F(AppInfoSaveTest, AFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
+  QDir(FData.Path()).mkdir(u"shared"_qs);
+  const QString path = File(u"shared/page.html"_qs, "old");
+  TTabItem *tab = Open(path);
+  F.Type(u"new "_qs);
+  if (!RefuseNewFiles(FData.FilePath(u"shared"_qs), true))
+    GTEST_SKIP() << "cannot make a folder refuse new files here";
+  KlTest::MessageBoxAnswers answers(IDOK);
+  App().SaveTab(tab);
+  RefuseNewFiles(FData.FilePath(u"shared"_qs), false);
+  EXPECT_TRUE(answers.Requests().empty());
+  EXPECT_EQ(ReadBytes(path), QByteArray("new old"));
+  EXPECT_FALSE(tab->Modified);
+  EXPECT_EQ(ReadBytes(App().TempFolder + u"/"_qs + TAppInfo::PathDigest(path) + u"~safety.bak"_qs),
+            QByteArray("old"));
+  const TGlobalOutput *log = F.Host.GlobalOutput();
+  ASSERT_GT(log->Count(), 0);
+  EXPECT_EQ(log->Items(0).Result, u"直接書き込み"_qs);
+}
+
+// Another program wrote the file after it was read: the save asks first.
+TEST_F(AppInfoSaveTest, AFileChangedOnDiskIsNotOverwrittenUnasked) {
+  const struct {
+    int Answer;
+    QByteArray File;
+    QString Editor;
+    bool Modified;
+  } cases[] = {
+      {IDCANCEL, "theirs", u"mine old"_qs, true},
+      {IDYES, "mine old", u"mine old"_qs, false},
+      {IDNO, "theirs", u"theirs"_qs, false},
+  };
+  for (const auto &c : cases) {
+    App().CloseAllTabs(true, false);
+    const QString path = File(u"shared.html"_qs, "old");
+    TTabItem *tab = Open(path);
+    F.Type(u"mine "_qs);
+    File(u"shared.html"_qs, "theirs");
+    {
+      QFile touched(path);
+      touched.open(QIODevice::ReadWrite);
+      touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    }
+    KlTest::MessageBoxAnswers answers(c.Answer);
+    App().SaveTab(App().FindTabByPath(path));
+    ASSERT_EQ(answers.Requests().size(), 1u) << c.Answer;
+    EXPECT_TRUE(answers.Requests()[0].Text.contains(u"ほかのプログラムによって変更されています"_qs));
+    EXPECT_EQ(ReadBytes(path), c.File) << c.Answer;
+    EXPECT_EQ(Memo()->Text(), c.Editor) << c.Answer;
+    tab = App().FindTabByPath(path);
+    EXPECT_EQ(tab->Modified, c.Modified) << c.Answer;
+  }
+  // Saved once, the file is ours again: the next save asks nothing.
+  F.Type(u"more "_qs);
+  KlTest::MessageBoxAnswers none(IDCANCEL);
+  App().SaveTab(App().GetActiveTab());
+  EXPECT_TRUE(none.Requests().empty());
+  EXPECT_EQ(ReadBytes(FData.FilePath(u"shared.html"_qs)), QByteArray("more theirs"));
+}
+
+// Bytes that could not be decoded are reported at reading and asked about
+// before the first save writes their replacements.
+TEST_F(AppInfoSaveTest, UndecodableBytesAreReportedAndAskedAbout) {
+  const QString path = File(u"broken.txt"_qs, "ok\nline \xff\xfe two \xc3\n");
+  App().OpenFile(path, omOpenOrActivate, fcUTF8U, true);
+  TTabItem *tab = App().FindTabByPath(path);
+  ASSERT_NE(tab, nullptr);
+  bool reported = false;
+  for (int i = 0; i < F.Host.GlobalOutput()->Count(); ++i)
+    reported = reported || (F.Host.GlobalOutput()->Items(i).Result == u"変換できないバイト"_qs &&
+                            F.Host.GlobalOutput()->Items(i).Hint.contains(u"3 個"_qs) &&
+                            F.Host.GlobalOutput()->Items(i).Hint.contains(u"2 行目"_qs));
+  EXPECT_TRUE(reported);
+  F.Type(u"x"_qs);
+  {
+    KlTest::MessageBoxAnswers no(IDNO);
+    App().SaveTab(tab);
+    ASSERT_EQ(no.Requests().size(), 1u);
+    EXPECT_TRUE(no.Requests()[0].Text.contains(u"読み込めなかったバイトが 3 個"_qs));
+  }
+  EXPECT_EQ(ReadBytes(path), QByteArray("ok\nline \xff\xfe two \xc3\n"));
+  KlTest::MessageBoxAnswers yes(IDYES);
+  App().SaveTab(tab);
+  EXPECT_EQ(yes.Requests().size(), 1u);
+  EXPECT_NE(ReadBytes(path), QByteArray("ok\nline \xff\xfe two \xc3\n"));
+  F.Type(u"y"_qs);
+  App().SaveTab(tab);
+  EXPECT_EQ(yes.Requests().size(), 1u);  // asked once only
+}
+
+// Every failure leaves its reason in the log; the box points there.
+TEST_F(AppInfoSaveTest, AFailedSaveLogsTheSystemsReason) {
+  const QString path = File(u"locked.txt"_qs, "old");
+  TTabItem *tab = Open(path);
+  F.Type(u"new "_qs);
+  QDir(FData.Path()).mkdir(u"locked.txt.d"_qs);
+  // A folder where the file was: no file can be renamed over it.
+  QFile::remove(path);
+  QDir(FData.Path()).rename(u"locked.txt.d"_qs, u"locked.txt"_qs);
+  KlTest::MessageBoxAnswers answers(IDOK);
+  App().SaveTab(tab);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  const TGlobalOutput *log = F.Host.GlobalOutput();
+  ASSERT_GT(log->Count(), 0);
+  EXPECT_EQ(log->Items(0).Result, u"保存失敗"_qs);
+  EXPECT_FALSE(log->Items(0).Hint.isEmpty());
+  EXPECT_TRUE(tab->Modified);
 }
 
 TEST_F(AppInfoSaveTest, SaveAllWritesInactiveTabsFromTheirSnapshots) {
@@ -329,6 +484,27 @@ TEST_F(AppInfoSaveTest, TrimOnSave) {
   App().SaveTab(tab);
   EXPECT_EQ(ReadBytes(path), QByteArray("a\r\nb\r\n c d\r\n"));
   EXPECT_EQ(Memo()->Text(), u"a\nb\n c d\n"_qs);
+  // Every line ends with a line break, the last one included.
+  Memo()->SetText(u"x \ny  "_qs);
+  tab->Modified = true;
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(path), QByteArray("x\r\ny\r\n"));
+}
+
+TEST_F(AppInfoSaveTest, CloseVariantsWithAnIdNoTabHasCloseNothing) {
+  using TClose = int (TAppInfo::*)(const QString &, bool);
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"FILEBAR"_qs, u"FileTabOpenAt"_qs, 1);
+  App().LoadSettings();
+  for (const TClose close : {&TAppInfo::CloseOtherTabs, &TAppInfo::CloseTabsToRight,
+                             &TAppInfo::CloseTabsToLeft}) {
+    for (const char *name : {"a", "b", "c"})
+      Open(File(QString::fromLatin1(name), name));
+    const QString active = App().ActiveTabId;
+    (App().*close)(u"no-such-tab"_qs, true);
+    EXPECT_EQ(Captions(), u"a,b,c"_qs);
+    EXPECT_EQ(App().ActiveTabId, active);
+    App().CloseAllTabs(true, false);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace KlDocumentsTest;
 
 namespace {
@@ -134,6 +137,46 @@ TEST_F(AppInfoSnapshotsTest, PruningByCountAndByDay) {
   }
 }
 
+// A damaged backup.dat or setting once made the exit loop for ever: only the
+// generations that exist are visited, in 64-bit arithmetic.
+TEST_F(AppInfoSnapshotsTest, PruningSurvivesExtremeNumbers) {
+  const QString now = QDateTime::currentDateTime().toString(u"yy/MM/dd HH:mm:ss"_qs);
+  const struct {
+    const char *last;
+    int maxCount;
+    std::vector<int> kept;  // of the generations 1, 2, 3 and 2147483647
+  } cases[] = {
+      {"2147483647", 10, {2147483647}},
+      {"2147483647", -5, {}},
+      {"9223372036854775807", 1, {}},
+      {"-7", 10, {1, 2, 3, 2147483647}},
+      {"junk", 10, {1, 2, 3, 2147483647}},
+      {"3", -2147483647 - 1, {2147483647}},
+  };
+  for (const auto &c : cases) {
+    SetEdit(u"FileLogMaxCount"_qs, c.maxCount);
+    TIniFile log(App().BackupDatPath());
+    log.WriteStrings(u"d"_qs, {{u"LastNumber"_qs, QString::fromLatin1(c.last)}, {u"LastCopyTime"_qs, now}});
+    for (int n : {1, 2, 3, 2147483647})
+      WriteBytes(Temp(u"d~%1.bak"_qs.arg(n)), "x");
+    App().PruneFileLog();
+    for (int n : {1, 2, 3, 2147483647})
+      EXPECT_EQ(QFileInfo::exists(Temp(u"d~%1.bak"_qs.arg(n))),
+                std::find(c.kept.begin(), c.kept.end(), n) != c.kept.end())
+          << c.last << " / " << c.maxCount << ": " << n;
+    log.EraseSection(u"d"_qs);
+  }
+  // The next backup after a huge number still gets a new, larger one.
+  TIniFile(App().BackupDatPath()).WriteString(TAppInfo::PathDigest(FData.FilePath(u"p.html"_qs)),
+                                              u"LastNumber"_qs, u"2147483647"_qs);
+  TTabItem *tab = Open(File(u"p.html"_qs, "p"));
+  F->Type(u"x"_qs);
+  App().RunAutoBackup();
+  App().SaveTab(tab);
+  EXPECT_TRUE(QFileInfo::exists(
+      Temp(TAppInfo::PathDigest(FData.FilePath(u"p.html"_qs)) + u"~2147483648.bak"_qs)));
+}
+
 TEST_F(AppInfoSnapshotsTest, TildeCopies) {
   EXPECT_EQ(TAppInfo::TildeCopyName(u"/w/page.html"_qs), u"/w/page.~html"_qs);
   EXPECT_EQ(TAppInfo::TildeCopyName(u"/w/README"_qs), u"/w/README~"_qs);
@@ -201,6 +244,82 @@ TEST_F(AppInfoSnapshotsTest, RestoreAfterACrash) {
     texts << QString::fromUtf8(ReadBytes(snapshot));
   texts.sort();
   EXPECT_EQ(texts, QStringList({u"A!a"_qs, u"C!c"_qs}));
+}
+
+// Kept with Cancel (or いいえ in the wizard), a snapshot outlives any number of
+// normal runs; the snapshots those runs wrote themselves go at their end.
+TEST_F(AppInfoSnapshotsTest, KeptSnapshotSurvivesNormalRunsUntilRestored) {
+  const QString a = File(u"a.txt"_qs, "a");
+  Open(a);
+  F->Type(u"kept "_qs);
+  App().RunAutoBackup();
+  const QString dataFolder = FData.Path();
+  Crash();
+
+  QString ownOfSecondRun;
+  for (int run = 0; run < 2; ++run) {
+    F = std::make_unique<TAppInfoFixture>(dataFolder);
+    {
+      KlTest::MessageBoxAnswers answers(IDCANCEL);
+      App().OfferRestore();
+      ASSERT_EQ(answers.Requests().size(), 1u) << "run " << run;
+    }
+    App().OpenFile(QString(), omNewDocument, 0, true);
+    F->Type(u"scratch"_qs);
+    App().RunAutoBackup();
+    if (run == 1)
+      ownOfSecondRun = App().SnapshotPath(App().GetActiveTab());
+    F.reset();  // a normal end
+  }
+  EXPECT_FALSE(QFileInfo::exists(ownOfSecondRun));
+
+  F = std::make_unique<TAppInfoFixture>(dataFolder);
+  KlTest::MessageBoxAnswers answers(IDYES);
+  App().OfferRestore();
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_EQ(App().GetActiveTab()->FullPath, a);
+  EXPECT_EQ(Memo()->Text(), u"kept a"_qs);
+}
+
+// A crash between writing a snapshot and its record leaves no readable record:
+// the text is still offered, and a normal end does not delete it.
+TEST_F(AppInfoSnapshotsTest, SnapshotWithoutARecordIsOffered) {
+  const QString missing = Temp(u"261212000000-1.tmp"_qs);
+  const QString damaged = Temp(u"261212000000-2.tmp"_qs);
+  const QString saved = Temp(u"261212000000-3.tmp"_qs);
+  WriteBytes(missing, "no record");
+  WriteBytes(damaged, "damaged record");
+  WriteBytes(saved, "a copy of a saved file");
+  TIniFile restore(App().RestoreDatPath());
+  restore.WriteString(damaged, u"Modified"_qs, u"x"_qs);
+  restore.WriteString(saved, u"Modified"_qs, u"0"_qs);
+  const QString dataFolder = FData.Path();
+  F.reset();
+  EXPECT_TRUE(QFileInfo::exists(missing));
+  EXPECT_TRUE(QFileInfo::exists(damaged));
+  EXPECT_FALSE(QFileInfo::exists(saved));
+
+  F = std::make_unique<TAppInfoFixture>(dataFolder);
+  F->Host.HasWizard = true;
+  App().OfferRestore();
+  EXPECT_EQ(F->Host.WizardSnapshots, QStringList({missing, damaged}));
+}
+
+// A snapshot that cannot be written leaves the text without its safety net:
+// the user is told, once, not only the log.
+TEST_F(AppInfoSnapshotsTest, ASnapshotThatCannotBeWrittenIsShownOnce) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  F->Type(u"text"_qs);
+  QDir().mkpath(App().SnapshotPath(App().GetActiveTab()));  // a folder stands in its place
+  KlTest::MessageBoxAnswers answers(IDOK);
+  App().RunAutoBackup();
+  App().RunAutoBackup();
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains(u"復元用の控えを書き込めませんでした"_qs));
+  QDir().rmdir(App().SnapshotPath(App().GetActiveTab()));
+  App().RunAutoBackup();
+  EXPECT_EQ(ReadBytes(App().SnapshotPath(App().GetActiveTab())), QByteArray("text"));
+  EXPECT_EQ(answers.Requests().size(), 1u);
 }
 
 // Records hold "yy/MM/dd HH:mm:ss" whatever the user's locale; older ones a four-digit year.

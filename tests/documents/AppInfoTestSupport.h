@@ -59,6 +59,7 @@ class TFakeHost : public TAppInfoHost {
   QString ScanText(const QString &text, QObject *) override { return text; }
   bool IsDeclaredCharset(const QString &, int) override { return true; }
   bool RunRestoreWizard(const QStringList &paths) override;
+  void ShowLogPane() override { ++LogPaneShown; }
 
   // The Save dialog's answer: the chosen path, or empty for Cancel.
   std::function<QString(const TSaveDialogRequest &)> SaveDialogAnswer;
@@ -71,6 +72,7 @@ class TFakeHost : public TAppInfoHost {
   std::pair<bool, bool> StepButtons{false, false};
   // When set, the wizard is "available" and receives the snapshot list.
   bool HasWizard = false;
+  int LogPaneShown = 0;
   QStringList WizardSnapshots;
 
  private:

@@ -98,7 +98,11 @@ TEST_F(TAnyPictureTest, FailuresDrawTheirMarkAndAnswerFalse) {
   ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
   unknown.write("data");
   unknown.close();
-  const QString paths[] = {damaged.fileName(), unknown.fileName(),
+  // A whole header and half the picture: the header's size is no answer.
+  const QString cut = Picture(QStringLiteral("cut.png"), QSize(640, 480), "PNG");
+  QFile cutFile(cut);
+  ASSERT_TRUE(cutFile.resize(cutFile.size() / 2));
+  const QString paths[] = {damaged.fileName(), unknown.fileName(), cut,
                            Dir.filePath(QStringLiteral("missing.png")), Dir.path()};
   for (const QString &path : paths) {
     SCOPED_TRACE(path.toStdString());

@@ -160,6 +160,13 @@ TEST_F(TAppInfoTest, RefusedFiles) {
   ASSERT_GT(F.Host.GlobalOutput()->Count(), 0);
   EXPECT_EQ(F.Host.GlobalOutput()->Items(0).Result, u"バイナリファイルの読込をキャンセルしました"_qs);
   EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
+  EXPECT_EQ(F.Host.LogPaneShown, 1);  // a refusal the user sees
+
+  // A file that opens but cannot be read is called unreadable, not binary.
+  App().OpenFile(u"/proc/self/mem"_qs, omOpenOrActivate, 0, true);
+  EXPECT_EQ(F.Host.GlobalOutput()->Items(0).Result, u"ファイルを読み取れませんでした"_qs);
+  EXPECT_EQ(F.Host.LogPaneShown, 2);
+  EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
 
   // A path that exists but cannot be read as a file is refused the same way.
   QDir(FData.Path()).mkdir(u"folder.html"_qs);

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QProgressBar>
+#include <QDir>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -81,7 +85,9 @@ struct Outcome {
 };
 
 Outcome RunDownload(const QString &url, const QString &fileName, int timeoutMs = 5000,
-                    qint64 maxBytes = 4 * 1024 * 1024, QProgressBar *bar = nullptr) {
+                    qint64 maxBytes = 4 * 1024 * 1024, QProgressBar *bar = nullptr,
+                    const std::function<void(TGetInternetData *)> &setUp = {},
+                    const std::function<void(TGetInternetData *)> &inspect = {}) {
   QNetworkAccessManager http;
   QObject statusWindow;
   Outcome outcome;
@@ -89,12 +95,16 @@ Outcome RunDownload(const QString &url, const QString &fileName, int timeoutMs =
   auto *download = new TGetInternetData(&statusWindow, fileName, url, bar, &http, 5, 3);
   download->TimeoutMs = timeoutMs;
   download->MaxBytes = maxBytes;
+  if (setUp)
+    setUp(download);
   QObject::connect(download, &TGetInternetData::StatusPosted,
                    [&](const QString &status) { outcome.Statuses << status; });
   download->OnTerminate = [&](TGetInternetData *sender) {
     outcome.Succeeded = sender->Succeeded;
     outcome.ResponseCode = sender->ResponseCode;
     outcome.Ended = true;
+    if (inspect)
+      inspect(sender);
     loop.quit();
   };
   QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -105,10 +115,46 @@ Outcome RunDownload(const QString &url, const QString &fileName, int timeoutMs =
   return outcome;
 }
 
+// Answers every connection with a TLS handshake under a self-signed certificate.
+class TlsServer : public QTcpServer {
+public:
+  TlsServer(const QString &certificate, const QString &key) {
+    QFile certFile(certificate);
+    QFile keyFile(key);
+    if (certFile.open(QIODevice::ReadOnly))
+      FCertificate = QSslCertificate(certFile.readAll());
+    if (keyFile.open(QIODevice::ReadOnly))
+      FKey = QSslKey(keyFile.readAll(), QSsl::Rsa);
+    listen(QHostAddress::LocalHost);
+  }
+
+protected:
+  void incomingConnection(qintptr descriptor) override {
+    auto *socket = new QSslSocket(this);
+    socket->setSocketDescriptor(descriptor);
+    socket->setLocalCertificate(FCertificate);
+    socket->setPrivateKey(FKey);
+    socket->startServerEncryption();
+  }
+
+private:
+  QSslCertificate FCertificate;
+  QSslKey FKey;
+};
+
 class TGetInternetDataTest : public ::testing::Test {
 protected:
   QTemporaryDir Dir;
   QString Target() const { return Dir.filePath(QStringLiteral("isvc.dat")); }
+  void WriteTarget(const QByteArray &bytes) const {
+    QFile file(Target());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray ReadTarget() const {
+    QFile file(Target());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+  }
 };
 
 TEST_F(TGetInternetDataTest, FetchesTheFileAndSendsTheUserAgent) {
@@ -154,6 +200,9 @@ TEST_F(TGetInternetDataTest, AFailedCheckAfterTheRedirectEndsWithoutStatus) {
   EXPECT_FALSE(QFile::exists(Target()));
 }
 
+// Broken and hostile answers (a cut body, silence, a body over the cap, a
+// chunked one without a length, a trickle that never falls silent) end in
+// time as failures, and the file they were to replace stays as it was.
 TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
   struct Case {
     const char *name;
@@ -184,15 +233,39 @@ TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
       {"body over the cap",
        [big](const QByteArray &m, const QByteArray &, QTcpSocket *s) { Answer(s, m, 200, "OK", big); },
        QStringLiteral("中断(2)"), 200},
+      {"chunked body without a length, over the cap",
+       [](const QByteArray &m, const QByteArray &, QTcpSocket *s) {
+         s->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+         if (m == "GET")
+           for (int i = 0; i < 8; ++i)
+             s->write("200\r\n" + QByteArray(0x200, 'c') + "\r\n");
+         s->write("0\r\n\r\n");
+         s->disconnectFromHost();
+       },
+       QStringLiteral("中断(2)"), 200},
+      {"a byte every 150 ms, never silent for the transfer time-out",
+       [](const QByteArray &m, const QByteArray &, QTcpSocket *s) {
+         s->write(Head(200, "OK", 100));
+         if (m == "HEAD") {
+           s->disconnectFromHost();
+           return;
+         }
+         auto *trickle = new QTimer(s);
+         QObject::connect(trickle, &QTimer::timeout, s, [s] { s->write("t"); });
+         trickle->start(150);
+       },
+       QStringLiteral("中断(2)"), 200},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(Target());
+    // The file a download would replace stays as it was when the download fails.
+    WriteTarget("old");
     ScriptedHttpServer server(c.responder);
     QElapsedTimer clock;
     clock.start();
     const Outcome outcome =
-        RunDownload(server.Url(QStringLiteral("/isvc.dat")), Target(), 400, 1024);
+        RunDownload(server.Url(QStringLiteral("/isvc.dat")), Target(), 400, 1024, nullptr,
+                    [](TGetInternetData *d) { d->DeadlineMs = 1500; });
     EXPECT_TRUE(outcome.Ended);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(outcome.Succeeded);
@@ -202,8 +275,24 @@ TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
     if (c.responseCode == 404) {
       EXPECT_EQ(outcome.ResponseCode, 404);
     }
-    EXPECT_FALSE(QFile::exists(Target()));
+    EXPECT_EQ(ReadTarget(), QByteArray("old"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("isvc.dat")});
   }
+}
+
+TEST_F(TGetInternetDataTest, ARefusedCertificateIsToldApart) {
+  const QString data = QStringLiteral(KL_TEST_DATA_DIR);
+  TlsServer server(data + QStringLiteral("/selfsigned-cert.pem"),
+                   data + QStringLiteral("/selfsigned-key.pem"));
+  if (!QSslSocket::supportsSsl())
+    GTEST_SKIP() << "no TLS back end";
+  bool refused = false;
+  const Outcome outcome = RunDownload(
+      QStringLiteral("https://127.0.0.1:%1/isvc.dat").arg(server.serverPort()), Target(), 5000,
+      1024, nullptr, {}, [&](TGetInternetData *d) { refused = d->CertificateRefused; });
+  EXPECT_TRUE(outcome.Ended);
+  EXPECT_FALSE(outcome.Succeeded);
+  EXPECT_TRUE(refused);
 }
 
 TEST_F(TGetInternetDataTest, ProgressTextsOnlyWithAProgressBar) {

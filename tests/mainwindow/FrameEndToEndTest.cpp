@@ -4,6 +4,7 @@
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/ProgramEntry.h"
+#include "platform/AppFolders.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 
@@ -134,12 +135,21 @@ TEST(FrameEndToEnd, MissingRestoredTabsStillOpenTheOthers) {
   TIniFile ini(data.FilePath("Kestline.ini"));
   ini.WriteInteger("BOOT", "RestoreTabs", 1);
   const QString a = Write(data.FilePath("a.html"), "a\n");
-  Settings().WriteIniVector("tabs.dat", "ORDER", {data.FilePath("gone.html"), a}, 10);
-  KlTest::MessageBoxAnswers answers(IDOK);
-  auto window = Start({});
-  EXPECT_TRUE(TabPaths(*window).contains(a));
-  EXPECT_FALSE(window->StartupRunning);
-  window->close();
+  for (const QString &first : {data.FilePath("gone.html"), data.Path(), QStringLiteral("/proc/self/mem")}) {
+    SCOPED_TRACE(first.toStdString());
+    Settings().WriteIniVector("tabs.dat", "ORDER", {first, a}, 10);
+    KlTest::MessageBoxAnswers answers(IDOK);
+    auto window = Start({});
+    EXPECT_TRUE(TabPaths(*window).contains(a));
+    EXPECT_FALSE(window->StartupRunning);
+    // A tab is active, so what is typed belongs to it and closing asks.
+    ASSERT_NE(window->AppInfo->GetActiveTab(), nullptr);
+    window->Memo->SetSelectedText("typed ");
+    EXPECT_TRUE(window->AppInfo->GetActiveTab()->Modified);
+    KlTest::MessageBoxAnswers no(IDNO);
+    window->close();
+    EXPECT_FALSE(no.Requests().empty());
+  }
 }
 
 // This test process is the running editor; the real program, started as a
@@ -148,7 +158,7 @@ TEST(FrameEndToEnd, SecondProcessHandsItsFilesToTheRunningEditor) {
   KlTest::TempDataFolder data;
   const QString a = Write(data.FilePath("a.html"), "a\n");
   auto window = Start({});
-  TSingleInstance instance;
+  TSingleInstance instance(AppFolders::DefaultDataFolder());
   ASSERT_TRUE(instance.Listen());
   instance.OnHandOver = [&](const QStringList &arguments) { window->HandOverCommandLine(arguments); };
 

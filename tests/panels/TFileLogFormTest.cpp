@@ -2,11 +2,15 @@
 
 #include "AppInfoTestSupport.h"
 #include "common/TestSupport.h"
+#include "editor/view/NotePadView.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
 #include <QFile>
+#include <QFontMetrics>
+#include <QStyleOptionViewItem>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -99,6 +103,29 @@ TEST_F(TFileLogFormTest, VersionsNewestFirstWithAgesSizesAndThePcOnTheCurrentRow
   EXPECT_EQ(rows[2][1], QStringLiteral("-1日"));
   EXPECT_EQ(rows[2][2], QStringLiteral("+1 KB"));
   EXPECT_EQ(rows[2][4], QStringLiteral("1 KB"));
+
+  // Two lines per entry: the folder line is there, shortened in the middle.
+  QStyleOptionViewItem option;
+  option.font = form.FileLogList->font();
+  option.rect = QRect(0, 0, 200, 10);
+  EXPECT_GE(form.FileLogList->itemDelegate()
+                ->sizeHint(option, form.FileLogList->model()->index(0, 0))
+                .height(),
+            2 * QFontMetrics(form.FileLogList->font()).height());
+  const QString folder = QStringLiteral("/srv/www/a-very-long-folder-name/and/another/one/site");
+  const QFontMetrics metrics(form.FileLogList->font());
+  const QString shortened = TFileLogForm::FolderLine(folder, metrics, metrics.horizontalAdvance(folder) / 2);
+  EXPECT_TRUE(shortened.startsWith(QStringLiteral("/srv"))) << shortened.toStdString();
+  EXPECT_TRUE(shortened.endsWith(QStringLiteral("site"))) << shortened.toStdString();
+  EXPECT_TRUE(shortened.contains(QChar(0x2026)));
+  EXPECT_EQ(TFileLogForm::FolderLine(folder, metrics, 10000), folder);
+
+  // The preview uses the editor's font, as the user set it.
+  TNotePadOptions options = F->Host.Memo()->Options();
+  options.Font = QFont(QStringLiteral("Monospace"), 17);
+  F->Host.Memo()->SetOptions(options);
+  form.FormShow();
+  EXPECT_EQ(form.Memo->font().pointSize(), 17);
 
   form.ShowVersions(form.ShownEntries[0]);
   form.FileHistoryList->topLevelItem(1)->setSelected(true);

@@ -92,7 +92,7 @@ TEST_F(TFileRestoreWizardFormTest, RestoresEveryChosenSnapshotIntoAModifiedTabBy
   wizard.NextClick();
   EXPECT_EQ(wizard.Next->text(), QStringLiteral("実行(&E)"));
   wizard.PreviewClick();
-  EXPECT_EQ(wizard.Next->text(), QStringLiteral("次(&N) >>"));
+  EXPECT_EQ(wizard.Next->text(), QStringLiteral("次(&N)"));
   wizard.NextClick();
   const int before = App().TabCount();
   {
@@ -145,17 +145,40 @@ TEST_F(TFileRestoreWizardFormTest, ClosingKeepsUnrestoredSnapshotsUnlessTheUserD
               !QFile::exists(App().RestoreDatPath()));
 }
 
+// Enter, Enter must not discard everything: Enter goes forward, and the
+// discard question defaults to いいえ.
+TEST_F(TFileRestoreWizardFormTest, EnterGoesForwardAndTheDiscardQuestionDefaultsToNo) {
+  EditThenCrash();
+  TFileRestoreWizardForm wizard(App());
+  wizard.SnapshotFiles = Snapshots;
+  wizard.show();
+  EXPECT_TRUE(wizard.Next->isDefault());
+  EXPECT_FALSE(wizard.Button1->autoDefault());
+  EXPECT_FALSE(wizard.Preview->autoDefault());
+  EXPECT_EQ(wizard.focusWidget(), wizard.Next);
+  KlTest::MessageBoxAnswers answers(IDNO);
+  wizard.Button1Click();
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_EQ(answers.Requests()[0].Flags & MB_DEFMASK, unsigned(MB_DEFBUTTON2));
+}
+
 TEST_F(TFileRestoreWizardFormTest, RowsComeFromRestoreDat) {
   const QString restore = Data.FilePath(QStringLiteral("restore.dat"));
   TIniFile ini(restore);
   ini.WriteString(QStringLiteral("/t/1.tmp"), QStringLiteral("Modified"), QStringLiteral("1"));
   ini.WriteString(QStringLiteral("/t/2.tmp"), QStringLiteral("Modified"), QStringLiteral("0"));
+  ini.WriteString(QStringLiteral("/t/4.tmp"), QStringLiteral("Modified"), QStringLiteral("?"));
   ini.WriteString(QStringLiteral("/t/3.tmp"), QStringLiteral("Modified"), QStringLiteral("1"));
   ini.WriteString(QStringLiteral("/t/3.tmp"), QStringLiteral("FullPath"), Data.FilePath(QStringLiteral("gone.html")));
   ini.WriteString(QStringLiteral("/t/3.tmp"), QStringLiteral("LastTime"), QStringLiteral("26/12/12 10:00:00"));
   const auto rows = TFileRestoreWizardForm::ReadRows(
-      {QStringLiteral("/t/1.tmp"), QStringLiteral("/t/2.tmp"), QStringLiteral("/t/3.tmp")}, restore);
-  ASSERT_EQ(rows.size(), 2u);
+      {QStringLiteral("/t/1.tmp"), QStringLiteral("/t/2.tmp"), QStringLiteral("/t/3.tmp"),
+       QStringLiteral("/t/4.tmp"), QStringLiteral("/t/5.tmp")},
+      restore);
+  // 4 has a damaged record and 5 none: a crash left them, they are offered.
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2].Snapshot, QStringLiteral("/t/4.tmp"));
+  EXPECT_EQ(rows[3].LastTime, QStringLiteral("記録なし"));
   EXPECT_EQ(rows[0].LastTime, QStringLiteral("記録なし"));
   EXPECT_EQ(rows[0].Caption, QStringLiteral("新規ファイル"));
   EXPECT_EQ(rows[1].Caption, QStringLiteral("gone.html"));

@@ -21,7 +21,9 @@ TEST(AppFolders, DataFolderOption) {
       {{}, ""},
       {{"page.html"}, ""},
       {{"-d:/srv/data"}, "/srv/data"},
-      {{"-dX/srv/data"}, "/srv/data"},                      // the separator is not looked at
+      {{"-d=/srv/data"}, "/srv/data"},
+      {{"-d/home/me/site"}, "/home/me/site"},               // no separator: the folder starts at once
+      {{"-drelative"}, "relative"},
       {{"-d:/a", "page.html", "-d=/b"}, "/b"},              // the last one wins
       {{"x-d:/a"}, ""},                                     // "-d" not at the very beginning
       {{"--d:/a"}, ""},

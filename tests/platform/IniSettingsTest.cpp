@@ -123,6 +123,15 @@ TEST_F(IniSettingsTest, ListReadingRules) {
   }
 }
 
+// A damaged "total" once grew memory at every start until it ran out.
+TEST_F(IniSettingsTest, AHugeTotalYieldsAtMostTheListLimit) {
+  ASSERT_TRUE(File("lists.ini").WriteStrings("L", {{"total", "2147483647"}, {"0", "x"}}));
+  QStringList list;
+  EXPECT_TRUE(FSettings.ReadIniList("lists.ini", "L", list));
+  EXPECT_EQ(list.size(), TIniSettings::MaxListItems);
+  EXPECT_EQ(list.first(), "x");
+}
+
 TEST_F(IniSettingsTest, NonDecimalTotalThrowsAfterAppendingNothing) {
   for (const char *total : {"abc", "0x2", "$2", "2.0", ""}) {
     SCOPED_TRACE(total);

@@ -164,6 +164,10 @@ TEST_F(BuiltinTest, PictureSizes) {
       {"GetPicWidth(\"text.png\")", "12", ""},
       {"GetPicHeight(\"none.png\")", "NULL", "File_NoExists［警告］"},
   });
+  // An absolute path names its own file, not one below the document's folder.
+  QDir().mkpath(Data.FilePath("elsewhere"));
+  QImage(7, 5, QImage::Format_RGB32).save(Data.FilePath("elsewhere/q.png"));
+  Check({{"GetPicWidth(\"" + Data.FilePath("elsewhere/q.png") + "\")", "7", ""}});
   // An untitled document looks in the current folder.
   Host.Active.clear();
   Host.Current = Data.FilePath("site");

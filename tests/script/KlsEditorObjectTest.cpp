@@ -54,6 +54,32 @@ TEST_F(EditorObjectTest, PositionsAndSelection) {
   EXPECT_TRUE(ErrorKinds().isEmpty());
 }
 
+// Numbers at the ends of int are clamped in 64 bits, never overflowed; a new
+// start collapses the selection even where the start stays.
+TEST_F(EditorObjectTest, ExtremeSelectionValuesAreClamped) {
+  const int length = Memo->TextLength();
+  const struct {
+    const char *Statement;
+    int Start, Length;
+  } cases[] = {
+      {"Kestline.Memo.SetSelStart(-2147483648)", 0, 0},
+      {"Kestline.Memo.SetSelStart(2147483647)", length, 0},
+      {"Kestline.Memo.SetSelStart(3)", 2, 0},
+      {"Kestline.Memo.SetSelLength(2147483647)", 2, length - 2},
+      {"Kestline.Memo.SetSelLength(-2147483648)", 2, -2},
+  };
+  for (const auto &c : cases) {
+    Call(c.Statement);
+    EXPECT_EQ(Memo->SelectionStart(), c.Start) << c.Statement;
+    EXPECT_EQ(Memo->SelectionLength(), c.Length) << c.Statement;
+  }
+  Memo->SetSelectionStart(2);
+  Memo->SetSelectionLength(3);
+  Call("Kestline.Memo.SetSelStart(3)");
+  EXPECT_EQ(Memo->SelectionStart(), 2);
+  EXPECT_EQ(Memo->SelectionLength(), 0);
+}
+
 TEST_F(EditorObjectTest, EditingAndUndo) {
   Select("日本語の段落");
   Call("Kestline.Memo.Insert(\"新しい段落\")");
@@ -160,6 +186,24 @@ TEST_F(EditorObjectTest, KeysArePostedAndArrivedAfterTheScript) {
        "Kestline.Memo.Key(\"VK_SPACE\", 1)"});
   DeliverKeys();
   EXPECT_EQ(Memo->Text(), "\n b");
+}
+
+// A count no script needs would post millions of events: refused whole,
+// with the message that names the limit.
+TEST_F(EditorObjectTest, AKeyCountBeyondTheLimitIsRefused) {
+  KlTest::MessageBoxAnswers answers(IDOK);
+  Memo->SetSelectionStart(10);
+  Script->MaxKeyPresses = 50;
+  Run({"Kestline.Memo.Left(1000000)", "$after = 1"});
+  EXPECT_EQ(Var("$after"), "<unset>");
+  EXPECT_EQ(ErrorKinds(), QStringList({"SYS_FatalError"}));
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains("キー入力の回数（1000000 回）"));
+  DeliverKeys();
+  EXPECT_EQ(Memo->SelectionStart(), 10);
+  Run({"Kestline.Memo.Left(50)"});
+  DeliverKeys();
+  EXPECT_EQ(Memo->SelectionStart(), 0);
 }
 
 TEST_F(EditorObjectTest, PathsAndDispatchErrors) {

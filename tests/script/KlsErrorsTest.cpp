@@ -1,6 +1,8 @@
 #include "ScriptTestSupport.h"
 
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -56,6 +58,19 @@ TEST_F(ErrorLogTest, TableKindsAndWarnings) {
   }
   EXPECT_EQ(TKlsScript::ErrorMessage(5, "Memo"),
             "呼び出されたメソッドは Memo のメンバーではありません。");
+}
+
+TEST_F(ErrorLogTest, TheIconPageListsTheMenuImagesByIndex) {
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  Host.Icons = {{12, QIcon(red)}, {123, QIcon(red)}};
+  Script->ShowAssistWindow();
+  TScriptAssistForm *form = Script->AssistForm();
+  ASSERT_EQ(form->IconList->count(), 2);
+  EXPECT_EQ(form->IconList->item(0)->text(), "12");
+  EXPECT_EQ(form->IconList->item(1)->text(), "123");
+  EXPECT_FALSE(form->IconList->item(1)->icon().isNull());
+  Script->CloseAssistWindow();
 }
 
 TEST_F(ErrorLogTest, DebugModeOpensTheAssistWindowWithTheNewestErrorSelected) {

@@ -63,8 +63,12 @@ TEST_F(EventTest, AnEventStopsWhenItsVariablesOutgrowTheBound) {
   Script->MaxTextLength = 100;
   Script->SetVariable("$big", QString(60, u'x'));
   TKlsScript::EventInfo info;
-  info.FilePath = Data.FilePath("$big$big.kls");
+  // A value is data: the predefined path holding "$big" grows nothing; the
+  // script's own text does.
+  info.FilePath = WriteFile("scripts/$big$big.kls",
+                            "event Kestline.onShow()\n{\n$x = \"$big$big\"\n};\n");
   EXPECT_TRUE(Script->FireEvent(Window.get(), ekShow, info));
+  EXPECT_EQ(Var("$evt.path"), info.FilePath);
   EXPECT_EQ(ErrorKinds(), QStringList({"SYS_FatalError"}));
   EXPECT_EQ(answers.Requests().size(), 1u);
 }

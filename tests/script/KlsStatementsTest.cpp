@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <limits>
+
 namespace {
 
 class StatementTest : public ScriptTest {
@@ -31,25 +33,41 @@ TEST_F(StatementTest, SubstitutionMatchesPrefixesAndOnlyTheRightSide) {
   EXPECT_EQ(Var("$ab"), "y");
 }
 
-TEST_F(StatementTest, SubstitutionFollowsTheOrderOfCreation) {
-  // A value may bring in the name of a later variable, which is then
-  // substituted too; the name of an earlier one stays.
+TEST_F(StatementTest, SubstitutedValuesAreDataAndNeverSearchedAgain) {
+  // A value that holds the name of another variable, or its own, is
+  // written as it is: substitution reads only the script's own text.
   Script->SetVariable("$x", "$y");
   Script->SetVariable("$y", "Y");
   Script->SetVariable("$p", "P");
   Script->SetVariable("$q", "$p");
-  EXPECT_EQ(Script->SubstituteVariables("$x $q"), "Y $p");
-  EXPECT_EQ(Script->SubstituteVariables("$z =   $x  "), "$z = Y");
+  EXPECT_EQ(Script->SubstituteVariables("$x $q $y"), "$y $p Y");
+  EXPECT_EQ(Script->SubstituteVariables("$z =   $x  "), "$z = $y");
   EXPECT_EQ(Script->SubstituteVariables("$z =   nothing  "), "$z = nothing");
-  EXPECT_EQ(Script->SubstituteVariables("$a == $x"), "$a == Y");
+  EXPECT_EQ(Script->SubstituteVariables("$a == $y"), "$a == Y");
+  Script->SetVariable("$v", "[$v]");
+  EXPECT_EQ(Script->SubstituteVariables("$v$v"), "[$v][$v]");
   for (int i = 0; i < 300; ++i)
     Script->SetVariable("$many" + QString::number(i), QString::number(i));
   EXPECT_EQ(Script->SubstituteVariables("$many7 $many299 $many"), "7 299 $many");
 }
 
-TEST_F(StatementTest, SubstitutionStopsAfterAHundredReplacements) {
-  Script->SetVariable("$v", "[$v]");
-  EXPECT_EQ(Script->SubstituteVariables("$v"), QString("[]").repeated(100) + "$v");
+// Text from the document is stored as it came: the shipped NewInsertedTag
+// reads a tag with GetSelText and must not see "=$id" rewritten.
+TEST_F(StatementTest, CallResultsAreStoredAsTheyCame) {
+  Memo->LoadFromString("href=\"item.php?id=$id\"");
+  Memo->SelectAll();
+  Run({"$id = 42", "$s = Kestline.Memo.GetSelText()", "$t = $s"});
+  EXPECT_EQ(Var("$s"), "href=\"item.php?id=$id\"");
+  EXPECT_EQ(Var("$t"), "href=\"item.php?id=$id\"");
+}
+
+// Whether a line assigns is read from the line as written.
+TEST_F(StatementTest, AValueNeverMakesALineAnAssignment) {
+  Memo->LoadFromString("$x = injected");
+  Memo->SelectAll();
+  Run({"$x = safe", "$s = Kestline.Memo.GetSelText()", "$s"});
+  EXPECT_EQ(Var("$x"), "safe");
+  EXPECT_EQ(Var("$s"), "$x = injected");
 }
 
 TEST_F(StatementTest, TrailingSemicolonIsReportedAndKept) {
@@ -236,13 +254,28 @@ TEST_F(ScriptFaultTest, EndlessWhileStopsAtThePassLimit) {
   EXPECT_EQ(Memo->Text(), "text");
 }
 
+// The pass limit is out of reach here: only the time limit can stop the
+// loop, and the box says so, with the line.
 TEST_F(ScriptFaultTest, EndlessWhileStopsAtTheTimeLimit) {
   Script->MaxRunMilliseconds = 50;
+  Script->MaxWhilePasses = std::numeric_limits<int>::max();
   QElapsedTimer timer;
   timer.start();
   Run({"while(1){", "$i = 1", "}while;"});
   EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_EQ(ErrorKinds(), QStringList({"SYS_FatalError"}));
+  ASSERT_EQ(Answers.Requests().size(), 1u);
+  EXPECT_TRUE(Answers.Requests()[0].Text.contains("実行時間が上限（0.05 秒）"))
+      << Answers.Requests()[0].Text.toStdString();
+  EXPECT_TRUE(Answers.Requests()[0].Text.contains("対象行："));
+}
+
+TEST_F(ScriptFaultTest, TheStopMessageNamesThePassLimit) {
+  Script->MaxWhilePasses = 3;
+  Run({"while(1){", "$i = 1", "}while;"});
+  ASSERT_EQ(Answers.Requests().size(), 1u);
+  EXPECT_TRUE(Answers.Requests()[0].Text.contains("while の繰り返しが上限（3 回）"));
+  EXPECT_TRUE(Answers.Requests()[0].Text.contains("対象行：while(1){"));
 }
 
 TEST_F(ScriptFaultTest, TextsThatDoubleEveryPassAreStopped) {

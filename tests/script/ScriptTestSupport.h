@@ -55,6 +55,7 @@ class TTestKlsHost : public TKlsHost {
     return TKlsDefaultHost(nullptr, const_cast<THtmlMethod &>(Html)).PictureSize(path);
   }
   void SetAssistWindowChecked(bool checked) override { AssistChecked = checked; }
+  std::vector<std::pair<int, QIcon>> MenuIcons() const override { return Icons; }
   bool CallDialogBuiltin(const QString &name, const QStringList &arguments,
                          QString &result) override {
     DialogCalls.append(name + u'(' + arguments.join(u',') + u')');
@@ -73,6 +74,7 @@ class TTestKlsHost : public TKlsHost {
   QStringList DialogCalls;
   QHash<QString, QString> DialogAnswers;
   bool AssistChecked = false;
+  std::vector<std::pair<int, QIcon>> Icons;
 
  private:
   QWidget *FWindow;

@@ -873,8 +873,14 @@ void TNotePadString::InputBackKey() {
       break;
     FEnd = TCaretPosition{FEnd.Position, above.Length, FEnd.Y - 1};
   }
-  SetSelEnd(FEnd.Position - 1);
+  const int32_t from = FEnd.Position - (SplitsPair(FEnd.Position - 1) ? 2 : 1);
+  SetSelEnd(from);
   RemoveCodeUnit(FStart.Position, FEnd.Position);
+}
+
+bool TNotePadString::SplitsPair(int32_t position) const {
+  return position > 0 && position < TextLength() && QChar::isHighSurrogate(FBuffer.Get(position - 1)) &&
+         QChar::isLowSurrogate(FBuffer.Get(position));
 }
 
 void TNotePadString::InputDelKey() {
@@ -894,7 +900,7 @@ void TNotePadString::InputDelKey() {
       break;
     FEnd = TCaretPosition{FEnd.Position, 0, FEnd.Y + 1};
   }
-  SetSelEnd(FEnd.Position + 1);
+  SetSelEnd(FEnd.Position + (SplitsPair(FEnd.Position + 1) ? 2 : 1));
   RemoveCodeUnit(FStart.Position, FStart.Position);
 }
 

@@ -97,6 +97,9 @@ class TNotePadString {
   // Edits, each one undo step
   void SetSelTextBox(const QString &Value);
   void ReplaseWithoutSelect(const QString &Value, int32_t AStart, int32_t ALength);
+  // True when the position falls between the two halves of a surrogate
+  // pair: one character, which no key or caret move may split.
+  bool SplitsPair(int32_t position) const;
   void InputBackKey();
   void InputDelKey();
   bool DoTabIndent(bool unindent);

@@ -283,6 +283,10 @@ void TNotePad::SetOptions(const TNotePadOptions &value) {
   FShowRuler = FOptions.ShowRuler ? 1 : 0;
   FShowLeftBar = FOptions.ShowLeftBar ? 1 : 0;
   FOptions.LineMargin = std::clamp(FOptions.LineMargin, 0, 16);
+  // Settings files are edited by hand: sizes that would overflow the
+  // arithmetic of the rows and the left bar are brought into range.
+  FOptions.LeftBarRightPadding = std::clamp(FOptions.LeftBarRightPadding, 0, 200);
+  FOptions.WheelScrollLineCount = std::clamp(FOptions.WheelScrollLineCount, 1, 1000);
   FStr->SetTabCount(FOptions.TabCount);
   FFont = FOptions.Font;
   UpdateFontMetrics();

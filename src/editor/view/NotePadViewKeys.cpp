@@ -228,8 +228,16 @@ void TNotePad::WMKeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) 
 void TNotePad::MoveCaret(TNativePoint to, bool shift, bool alt) {
   FStr->SetBoxMode(shift && alt);
   FStr->BeginUpdate();
+  const int32_t before = FStr->SelEnd();
   FStr->SetSelEndPos(to);
-  if (!shift)
+  const int32_t after = FStr->SelEnd();
+  // Into the middle of a pair: on past it, in the direction of the move.
+  const bool split = FStr->SplitsPair(after);
+  if (split)
+    FStr->SetSelEnd(after < before ? after - 1 : after + 1);
+  if (!shift && split)
+    FStr->SetSelStart(FStr->SelEnd());
+  else if (!shift)
     FStr->SetSelStartPos(to);
   FStr->RedrawCurrent();
   FStr->EndUpdate();

@@ -10,6 +10,8 @@
 #include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/connect/ScriptConnect.h"
+#include "mainwindow/menus/DynamicMenus.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
 #include "mainwindow/menus/MainMenu.h"
@@ -17,8 +19,12 @@
 #include "markup/NotePadMarkupEditor.h"
 #include "panels/FileDialogs.h"
 #include "panels/FileSelector.h"
+#include "panels/LocationBar.h"
+#include "panels/Snippet.h"
+#include "panels/SnippetForms.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellFiles.h"
+#include "script/KlsScript.h"
 #include "tags/commands/TagCommands.h"
 #include "tags/values/CommonPathDialogs.h"
 
@@ -27,11 +33,14 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -144,6 +153,22 @@ const TMenuItemDef FileSelectorAdditionalMenuDef = {
     },
 };
 
+const TMenuItemDef LibraryMenuDef = {
+    "LibraryMenu",
+    "",
+    0,
+    mfNone,
+    {
+        {"InsertSnippet", "実行(&T)"},
+        {"EditSnippet", "スニペットの編集(&E)"},
+        {"", "-"},
+        {"CreateSnippetGroup", "グループの作成(&F)"},
+        {"DeleteSnippet", "削除(&D)"},
+        {"", "-"},
+        {"RefreshUserTagTree", "最新の情報に更新(&U)"},
+    },
+};
+
 // The documents open in tabs, as full paths.
 std::vector<QString> OpenDocuments(const TAppInfo &appInfo) {
   std::vector<QString> paths;
@@ -187,8 +212,148 @@ TFileSelectorPanels::TFileSelectorPanels(TKestline &form) : QObject(&form), FFor
                                                  FForm.FileSelectorIncludePanel,
                                                  FForm.FileSelectorSearch, &FForm, std::move(host));
   FileSelector->OnDigButtonChanged = [this](bool visible) { DigButton->setVisible(visible); };
+  LocationBar = std::make_unique<TLocationBar>(*FForm.AppInfo, FForm.LocationToolBar, &FForm);
+  LocationBar->TextFileMask = FForm.TextFileMask;
+  LocationBar->SmallIcon = [this](int index) {
+    return index == 2 ? FForm.MiniIcons.Icon(15) : FForm.SmallIconList.Icon(0);
+  };
+  CreateLibrary();
   SetHostHooks();
   FForm.Memo->viewport()->installEventFilter(this);
+  connect(FForm.LeftPanel, &QTabWidget::currentChanged, this, [this] { LeftPanelChange(); });
+}
+
+void TFileSelectorPanels::CreateLibrary() {
+  TSnippetHost host;
+  host.FindMenu = [this](const QString &name) {
+    QAction *header = FForm.FindMenuItem(name);
+    return header ? header->menu() : nullptr;
+  };
+  host.RunMenuItem = [this](const QString &name) {
+    if (QAction *item = FForm.FindMenuItem(name); item && item->isEnabled())
+      item->trigger();
+    FForm.Memo->setFocus();
+  };
+  host.RunScript = [this](const QString &path) { RunScript(path); };
+  host.ScriptList = [this] { return DynamicMenu::ScriptList(FForm.AppInfo->ScriptsFolder); };
+  host.ScriptCaption = [](const QString &path) {
+    TKlsFileData header;
+    ReadKlsHeader(header, path);
+    return header.Name;
+  };
+  host.InsertSnippet = [this](const QString &path) {
+    FForm.AppInfo->InsertSnippetFile(Snippet ? Snippet->Tree : nullptr, FForm.Memo, path);
+  };
+  host.EditSnippet = [this](bool isNew, const QString &path) { return EditSnippet(isNew, path); };
+  host.MoveToTrash = [this](const QString &path) { return DeleteToRecycleBin(path); };
+  host.MoveFile = [this](const QString &source, const QString &target) {
+    return ShellMoveFile(source, target);
+  };
+  host.MiniIcon = [this](int index) { return FForm.MiniIcons.Icon(index); };
+  host.DialogOwner = &FForm;
+  Snippet = std::make_unique<TSnippet>(*FForm.AppInfo, FForm.LibraryPanel,
+                                       FForm.LibrarySearchButtonEdit, std::move(host));
+}
+
+void TFileSelectorPanels::RunScript(const QString &path) {
+  if (!FForm.ScriptEngine || !FForm.ScriptEngine->KlsScript)
+    return;
+  TKlsScript::EventInfo info;
+  info.FilePath = path;
+  info.Button = -1;
+  FForm.ScriptEngine->KlsScript->FireEvent(FForm.MyScript, ekClick, info);
+}
+
+TSnippetEditorHost TFileSelectorPanels::SnippetEditorHost() {
+  TSnippetEditorHost host;
+  host.FireEvent = [this](QObject *sender, int kind, int x, int y, Qt::MouseButton button,
+                          Qt::KeyboardModifiers shift) {
+    if (!FForm.ScriptEngine || !FForm.ScriptEngine->KlsScript)
+      return;
+    TKlsScript::EventInfo info;
+    info.X = x;
+    info.Y = y;
+    info.Button = button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
+    info.Shift = (shift.testFlag(Qt::ShiftModifier) ? ssShift : 0) |
+                 (button == Qt::RightButton ? ssRight : 0);
+    FForm.ScriptEngine->KlsScript->FireEvent(sender, kind, info);
+  };
+  host.SwapSelectionWithClipboard = [this](TNotePad *editor) { FForm.SwapSelectionWithClipboard(editor); };
+  host.InsertFileIntoEditor = [this](TNotePad *editor) {
+    QFileDialog dialog(&FForm, u"KEST LINE"_s);
+    dialog.setNameFilters(TKestlineHost::DialogFilters(
+        u"関連ファイル(*.htm;*.html;*.shtm;*.shtml;*.pl;*.cgi;*.php;*.asp;*.txt;*.dat;*.ini)|*.htm;*.html;*.shtm;*.shtml;*.pl;*.cgi;*.php;*.asp;*.txt;*.dat;*.ini|全て(*.*)|*.*"_s));
+    FForm.InsertFileText(editor, dialog);
+  };
+  host.SelectCaretLine = [this](TNotePad *editor) { FForm.SelectCaretLine(editor); };
+  host.SmartSelectAtCaret = [this](TNotePad *editor, Qt::KeyboardModifiers shift) {
+    FForm.SmartSelectAtCaret(editor, shift);
+  };
+  host.StandardIcon = [this](int index) { return FForm.StandardIcons.Icon(index); };
+  return host;
+}
+
+QString TFileSelectorPanels::EditSnippet(bool isNew, const QString &path) {
+  TSnippetEditor editor(*FForm.AppInfo, SnippetEditorHost(), &FForm);
+  editor.IsNew = isNew;
+  editor.FileName = path;
+  if (!isNew)
+    editor.OpenedPath = path;
+  editor.exec();
+  return editor.Saved ? editor.FileName : QString();
+}
+
+void TFileSelectorPanels::LeftPanelChange() {
+  if (FForm.LeftPanel->currentWidget() == FForm.LibraryPage && !Snippet->IsLoaded())
+    Snippet->Refresh();
+  FileSelector->Invalidate();
+  FForm.UpdateToolButtonStates();
+}
+
+void TFileSelectorPanels::LibraryMenuPopup() {
+  const int kind = Snippet->GetSelectedKind();
+  SetItem(FForm, "InsertSnippet",
+          Snippet->IsSnippetFileSelected() || kind == TSnippet::nkHtmlItem || kind == TSnippet::nkScript);
+  SetItem(FForm, "EditSnippet", Snippet->IsSnippetFileSelected() && kind == TSnippet::nkSnippet);
+  const bool snippetNode = kind == TSnippet::nkSnippetRoot || kind == TSnippet::nkGroup ||
+                           kind == TSnippet::nkSnippet;
+  SetItem(FForm, "DeleteSnippet", snippetNode);
+  SetItem(FForm, "CreateSnippetGroup", snippetNode);
+}
+
+void TFileSelectorPanels::ConnectLibraryCommands() {
+  LibraryMenu = CreateMenuFromDef(&FForm, LibraryMenuDef, [](QAction *) {});
+  connect(LibraryMenu, &QMenu::aboutToShow, this, [this] { LibraryMenuPopup(); });
+  Snippet->Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Snippet->Tree, &QWidget::customContextMenuRequested, this, [this](QPoint point) {
+    LibraryMenu->popup(Snippet->Tree->viewport()->mapToGlobal(point));
+  });
+  if (QAction *refresh = FForm.FindMenuItem(u"RefreshUserTagTree"_s)) {
+    // F5 in the tree; the file selector's F5 stays the window's.
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    refresh->setShortcutContext(Qt::WidgetShortcut);
+    Snippet->Tree->addAction(refresh);
+  }
+  QToolBar *bar = FForm.LibraryToolBar;
+  bar->setIconSize(QSize(16, 16));
+  QAction *create = bar->addAction(FForm.MiniIcons.Icon(20), u"スニペットの新規作成"_s);
+  create->setObjectName(u"CreateSnippet"_s);
+  create->setToolTip(u"スニペットの新規作成"_s);
+  create->setEnabled(false);
+  QAction *refreshButton = bar->addAction(FForm.MiniIcons.Icon(8), u"最新の情報に更新"_s);
+  refreshButton->setObjectName(u"LibraryRefresh"_s);
+  SetCommandOf(refreshButton, u"RefreshUserTagTree"_s);
+  refreshButton->setEnabled(false);
+  connect(refreshButton, &QAction::triggered, this, [this] { Snippet->Refresh(); });
+  const auto on = [this](const char *name, const std::function<void()> &handler) {
+    FForm.ConnectMenuItem(QString::fromLatin1(name), handler);
+  };
+  on("InsertSnippet", [this] { Snippet->ExecuteSelected(); });
+  on("EditSnippet", [this] { Snippet->EditSelectedSnippet(); });
+  on("CreateSnippetGroup", [this] { Snippet->CreateGroup(); });
+  on("DeleteSnippet", [this] { Snippet->DeleteSelected(); });
+  on("RefreshUserTagTree", [this] { Snippet->Refresh(); });
+  on("CreateSnippet", [this] { Snippet->CreateSnippet(); });
 }
 
 TFileSelectorPanels::~TFileSelectorPanels() {
@@ -205,6 +370,9 @@ TFileSelectorPanels::~TFileSelectorPanels() {
     host.OnFileSelectorEndUpdate = nullptr;
     host.OnFileSelectorUpdateItemCharCode = nullptr;
     host.OnSetMoveUpEnabled = nullptr;
+    host.OnRefreshLocationBar = nullptr;
+    host.OnFirstInsertionSnippets = nullptr;
+    host.OnConfirmSnippet = nullptr;
   }
   FForm.MenuHooks.IndexFileName = nullptr;
 }
@@ -257,6 +425,15 @@ void TFileSelectorPanels::SetHostHooks() {
       FMoveUp->setEnabled(enabled);
   };
   FForm.MenuHooks.IndexFileName = [selector] { return selector->FindIndexFile(); };
+  host.OnRefreshLocationBar = [this] { LocationBar->Refresh(); };
+  host.OnFirstInsertionSnippets = [this] {
+    return SnippetFiles::FirstInsertionSnippets(FForm.AppInfo->SnippetFolder);
+  };
+  host.OnConfirmSnippet = [this](const QStringList &candidates) {
+    TConfirmSnippetForm form(candidates, FForm.CurrentFolder(), &FForm);
+    form.exec();
+    return form.Selected;
+  };
 }
 
 TFileSelectorRows TFileSelectorPanels::Rows() const {
@@ -330,6 +507,7 @@ void TFileSelectorPanels::ConnectCommands() {
   });
   CreateToolButtons();
   ConnectFileSelectorMenu();
+  ConnectLibraryCommands();
 }
 
 void TFileSelectorPanels::ConnectFileSelectorMenu() {

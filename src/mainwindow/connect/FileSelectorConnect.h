@@ -11,6 +11,9 @@ class QMenu;
 class QPushButton;
 class TFileSelector;
 class TKestline;
+class TLocationBar;
+class TSnippet;
+struct TSnippetEditorHost;
 struct TFileItem;
 
 // What another part of the window (the script engine's "FileSelector"
@@ -39,6 +42,9 @@ class TFileSelectorPanels : public QObject {
   TFileSelectorRows Rows() const;
 
   std::unique_ptr<TFileSelector> FileSelector;
+  std::unique_ptr<TLocationBar> LocationBar;
+  std::unique_ptr<TSnippet> Snippet;
+  QMenu *LibraryMenu = nullptr;
   QPushButton *RootPanel = nullptr;
   QAction *DigButton = nullptr;
   QAction *ClearButton = nullptr;
@@ -75,6 +81,15 @@ class TFileSelectorPanels : public QObject {
   void FileSelectorSearchRightButtonClick();
   void RootPanelClick();
 
+  // The library pane and the left panel.
+  void LibraryMenuPopup();
+  void LeftPanelChange();
+  // Opens the snippet editor; the saved file, "" when nothing was saved.
+  QString EditSnippet(bool isNew, const QString &path);
+  TSnippetEditorHost SnippetEditorHost();
+  // Runs a script file's click event, as its script-menu item does.
+  void RunScript(const QString &path);
+
   // Moves a file or folder to the trash; true when it went.
   bool DeleteToRecycleBin(const QString &path);
   // Moves a file or folder to the target path; true when it moved.
@@ -85,6 +100,8 @@ class TFileSelectorPanels : public QObject {
   void CreateToolButtons();
   void SetHostHooks();
   void ConnectFileSelectorMenu();
+  void CreateLibrary();
+  void ConnectLibraryCommands();
   QString SelectedPath() const;
   bool eventFilter(QObject *watched, QEvent *event) override;
 

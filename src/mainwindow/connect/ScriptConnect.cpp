@@ -16,6 +16,9 @@
 
 namespace {
 
+// Menu lines name their images by an index below this.
+constexpr int MenuIconIndexes = 256;
+
 // The interpreter's view of the main window and its engines.
 class TKestlineScriptHost : public TKlsHost {
  public:
@@ -39,6 +42,13 @@ class TKestlineScriptHost : public TKlsHost {
     FForm.ShellOpen(&FForm, path, program);
   }
   QString GetSpecialFolder(int index) const override { return TAppInfo::GetSpecialFolder(index); }
+  std::vector<std::pair<int, QIcon>> MenuIcons() const override {
+    std::vector<std::pair<int, QIcon>> icons;
+    for (int index = 0; index < MenuIconIndexes; ++index)
+      if (FForm.SmallIconList.HasImage(index))
+        icons.emplace_back(index, FForm.SmallIconList.Icon(index));
+    return icons;
+  }
   void SetAssistWindowChecked(bool checked) override {
     if (auto *about = FForm.findChild<QAction *>(QStringLiteral("About")))
       about->setChecked(checked);
@@ -85,7 +95,8 @@ int ShiftFlags(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-TScriptConnection::TScriptConnection(TKestline *form) : QObject(form), FForm(form) {
+TScriptConnection::TScriptConnection(TKestline *form)
+    : QObject(form), FForm(form), FFormObject(form) {
   form->setProperty(TKlsScript::ScriptNameProperty, QStringLiteral("Kestline"));
   form->installEventFilter(this);
 }
@@ -96,8 +107,10 @@ void TScriptConnection::Start() {
   FHost = std::make_unique<TKestlineScriptHost>(*FForm, *this);
   KlsScript = std::make_unique<TKlsScript>(*FHost);
   if (FForm->Memo) {
-    FForm->Memo->installEventFilter(this);
-    FForm->Memo->viewport()->installEventFilter(this);
+    FMemo = FForm->Memo;
+    FMemoViewport = FForm->Memo->viewport();
+    FMemo->installEventFilter(this);
+    FMemoViewport->installEventFilter(this);
   }
   if (FForm->Host)
     FForm->Host->OnScanText = [this](const QString &text, QObject *owner) {
@@ -116,14 +129,15 @@ void TScriptConnection::FireMouseDown(int x, int y, int shift) {
 }
 
 bool TScriptConnection::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == FForm && event->type() == QEvent::Show && !KlsScript) {
+  if (watched == FFormObject && event->type() == QEvent::Show && !KlsScript) {
     // After the window's own show handling, once, like its start-up.
     QTimer::singleShot(0, this, [this] {
       if (!KlsScript)
         Start();
     });
-  } else if (KlsScript && FForm->Memo &&
-             (watched == FForm->Memo || watched == FForm->Memo->viewport())) {
+  } else if (KlsScript && watched && (watched == FMemo || watched == FMemoViewport)) {
+    // Compared by address only: the form may be in its destructor, when its
+    // members must not be read any more.
     // The editor moves the caret first; the script sees the caret where
     // the click put it.
     if (event->type() == QEvent::MouseButtonPress) {

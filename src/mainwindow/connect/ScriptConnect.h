@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -29,5 +30,10 @@ class TScriptConnection : public QObject {
   void FireMouseDown(int x, int y, int shift);
 
   TKestline *FForm;
+  // The watched objects, kept as plain objects: the filter compares
+  // addresses and never reads the form, which may be in its destructor.
+  QObject *FFormObject;
+  QPointer<QObject> FMemo;
+  QPointer<QObject> FMemoViewport;
   std::unique_ptr<TKlsHost> FHost;
 };

@@ -1,5 +1,8 @@
 #include "mainwindow/frame/KestlineHost.h"
 
+#include <QFrame>
+#include <QTabWidget>
+
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
@@ -142,6 +145,14 @@ QString TKestlineHost::ScanText(const QString &text, QObject *owner) {
 
 bool TKestlineHost::IsDeclaredCharset(const QString &text, int code) {
   return THtmlMethod::IsDeclaredCharset(text, TFileCode(code));
+}
+
+void TKestlineHost::ShowLogPane() {
+  if (!FForm.ToolPanel || !FForm.ToolPageControl || !FForm.SheetGlobalOutput)
+    return;
+  FForm.ToolPanel->setVisible(true);
+  FForm.ToolPageControl->setCurrentWidget(FForm.SheetGlobalOutput);
+  UpdateToolButtonStates();
 }
 
 bool TKestlineHost::RunRestoreWizard(const QStringList &snapshotPaths) {

@@ -51,6 +51,7 @@ class TKestlineHost : public TAppInfoHost {
   QString ScanText(const QString &text, QObject *owner) override;
   bool IsDeclaredCharset(const QString &text, int code) override;
   bool RunRestoreWizard(const QStringList &snapshotPaths) override;
+  void ShowLogPane() override;
 
   // Hooks of the panes owned elsewhere.
   std::function<void()> OnUpdateToolButtonStates;

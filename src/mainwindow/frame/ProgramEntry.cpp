@@ -1,5 +1,7 @@
 #include "mainwindow/frame/ProgramEntry.h"
 
+#include "platform/LocalUser.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -26,32 +29,57 @@ QByteArray Encode(const QStringList &arguments) {
 
 }  // namespace
 
-QString TSingleInstance::ServerName() {
-  const QByteArray home = QDir::homePath().toUtf8();
-  return QStringLiteral("kestline5_kl5-") +
-         QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(16));
+QString TSingleInstance::ServerName(const QString &dataFolder) {
+  const QString folder = LocalUser::PrivateRuntimeFolder();
+  if (folder.isEmpty())
+    return {};
+  // One editor per user, data folder and display: a program started with
+  // "-d" or on another display has its own.
+  const QByteArray key = QByteArray::number(LocalUser::UserId()) + '\n' +
+                         QDir::cleanPath(QDir(dataFolder).absolutePath()).toUtf8() + '\n' +
+                         LocalUser::DisplayName().toUtf8();
+  return folder + QStringLiteral("/kestline5_kl5-") +
+         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
-TSingleInstance::TSingleInstance(QObject *parent) : QObject(parent) {}
+TSingleInstance::TSingleInstance(const QString &dataFolder, QObject *parent)
+    : QObject(parent), FServerName(ServerName(dataFolder)) {}
 
 TSingleInstance::~TSingleInstance() = default;
 
 bool TSingleInstance::Listen() {
-  // Someone answering on the name is the running editor. Listening first
-  // would not tell: a restricted socket is put in place by renaming, which
-  // silently replaces the running editor's.
+  if (FServerName.isEmpty())
+    return true;  // no private place for a socket: run alone, reachable by nobody
+  // Someone of ours answering on the name is the running editor. Listening
+  // first would not tell: a restricted socket is put in place by renaming,
+  // which silently replaces the running editor's.
   {
     QLocalSocket probe;
-    probe.connectToServer(ServerName());
+    probe.connectToServer(FServerName);
     if (probe.waitForConnected(1000))
+      return !LocalUser::PeerIsSameUser(probe.socketDescriptor()) && ListenWithout();
+    // Only a refusal proves that nobody listens any more (a socket left by a
+    // crash, or a file at the name); a probe that timed out under load
+    // must not take the running editor's socket away.
+    if (probe.error() != QLocalSocket::ConnectionRefusedError &&
+        probe.error() != QLocalSocket::ServerNotFoundError)
       return false;
   }
+  QLocalServer::removeServer(FServerName);
+  return StartServer();
+}
+
+// A socket of another user answers at our name: we start without one.
+bool TSingleInstance::ListenWithout() {
+  FServerName.clear();
+  return true;
+}
+
+bool TSingleInstance::StartServer() {
   FServer = new QLocalServer(this);
   // Only this user may connect.
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
-  // A socket left by a crashed instance answers nobody: take its place.
-  QLocalServer::removeServer(ServerName());
-  if (!FServer->listen(ServerName()))
+  if (!FServer->listen(FServerName))
     return false;
   connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
   return true;
@@ -59,12 +87,29 @@ bool TSingleInstance::Listen() {
 
 void TSingleInstance::Accept() {
   while (QLocalSocket *socket = FServer->nextPendingConnection()) {
+    // A hand-over is a few short lines from this user's own program: other
+    // users, crowds and idle connections are cut off.
+    if (FOpenConnections >= MaxConnections || !LocalUser::PeerIsSameUser(socket->socketDescriptor())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    ++FOpenConnections;
+    connect(socket, &QObject::destroyed, this, [this] { --FOpenConnections; });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
+    idle->start(IdleTimeoutMs);
     auto buffer = std::make_shared<QByteArray>();
     QPointer<QLocalSocket> guarded(socket);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, guarded, buffer] {
+    connect(socket, &QLocalSocket::readyRead, socket, [this, guarded, buffer, idle] {
       if (!guarded)
         return;
+      idle->start(IdleTimeoutMs);
       buffer->append(guarded->readAll());
       if (buffer->size() < qsizetype(sizeof(qint64)))
         return;
@@ -95,10 +140,15 @@ void TSingleInstance::Accept() {
   }
 }
 
-bool TSingleInstance::HandOver(const QStringList &arguments, int timeoutMs) {
+bool TSingleInstance::HandOver(const QStringList &arguments, int timeoutMs) const {
+  if (FServerName.isEmpty())
+    return false;
   QLocalSocket socket;
-  socket.connectToServer(ServerName());
+  socket.connectToServer(FServerName);
   if (!socket.waitForConnected(2000))
+    return false;
+  // Our command line (paths, the data folder) goes to no one but ourselves.
+  if (!LocalUser::PeerIsSameUser(socket.socketDescriptor()))
     return false;
   socket.write(Encode(arguments));
   if (!socket.waitForBytesWritten(timeoutMs))

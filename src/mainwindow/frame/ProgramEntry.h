@@ -7,35 +7,47 @@
 
 class QLocalServer;
 
-// One editor per user: the first process listens on a per-user local socket;
-// a later one hands its command line over through it and ends.
+// One editor per user, data folder and display: the first process listens
+// on a local socket in the user's private runtime folder; a later one hands
+// its command line over through it and ends. Only a socket of the same user
+// is ever trusted either way.
 class TSingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  // The socket name: the mutex name followed by the user's home folder hash,
-  // so that users (and tests with their own home) never meet.
-  static QString ServerName();
+  // The socket's path for a data folder; empty when the user has no private
+  // folder for it.
+  static QString ServerName(const QString &dataFolder);
 
-  explicit TSingleInstance(QObject *parent = nullptr);
+  explicit TSingleInstance(const QString &dataFolder, QObject *parent = nullptr);
   ~TSingleInstance() override;
 
-  // Starts listening; false when another instance already listens.
+  // Starts listening; false when an editor of this user already listens (or
+  // may: a probe that timed out). True also when no socket can be had safely:
+  // the program then runs on its own.
   bool Listen();
   // Sends the arguments to the running instance and waits for it to have
-  // handled them; false when no instance answered.
-  static bool HandOver(const QStringList &arguments, int timeoutMs = 30000);
+  // handled them; false when no instance of this user answered.
+  bool HandOver(const QStringList &arguments, int timeoutMs = 30000) const;
+  QString Name() const { return FServerName; }
 
   // Called with each handed-over argument list; its return lets the sender go.
   std::function<void(const QStringList &arguments)> OnHandOver;
 
   // Longest hand-over accepted: anything larger is dropped unread.
   static constexpr qint64 MaxMessageBytes = 4 * 1024 * 1024;
+  // Connections served at once, and how long one may stay silent.
+  static constexpr int MaxConnections = 8;
+  static constexpr int IdleTimeoutMs = 5000;
 
  private:
   void Accept();
+  bool ListenWithout();
+  bool StartServer();
 
+  QString FServerName;
   QLocalServer *FServer = nullptr;
+  int FOpenConnections = 0;
 };
 
 namespace ProgramEntry {

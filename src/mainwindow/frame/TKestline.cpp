@@ -22,6 +22,7 @@
 #include "mainwindow/frame/SettingsFileCheck.h"
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
+#include "mainwindow/frame/WindowPlacement.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -31,6 +32,8 @@
 #include "platform/ScreenScale.h"
 #include "preview/TLocalBrowser.h"
 #include "settings/EditorThemes.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -63,8 +66,13 @@ bool IniFlag(const QString &section, const QString &key, int defaultValue) {
   return Settings().ReadIniInteger(IniName, section, key, defaultValue) != 0;
 }
 
+// The window's sizes, counts and choices: a value edited by hand to the ends
+// of int must not overflow the arithmetic of the layout.
+constexpr size_t MaxClosedFiles = 10;
+
 int IniInt(const QString &section, const QString &key, int defaultValue) {
-  return Settings().ReadIniInteger(IniName, section, key, defaultValue);
+  constexpr int Limit = 100000;
+  return std::clamp(Settings().ReadIniInteger(IniName, section, key, defaultValue), -Limit, Limit);
 }
 
 QString IniText(const QString &section, const QString &key, const QString &defaultValue) {
@@ -339,11 +347,11 @@ void TKestline::ApplyWindowPosition() {
     WriteIniInteger(IniName, floating, QStringLiteral("Left"), 10);
     WriteIniInteger(IniName, floating, QStringLiteral("Top"), 10);
   } else {
-    const int left = IniInt(main, QStringLiteral("Left"), 10);
-    const int top = IniInt(main, QStringLiteral("Top"), 10);
-    const int width = qMax(200, IniInt(main, QStringLiteral("Width"), 800));
-    const int height = qMax(150, IniInt(main, QStringLiteral("Height"), 600));
-    setGeometry(left, top, width, height);
+    setGeometry(WindowGeometryOnScreen(
+        QRect(IniInt(main, QStringLiteral("Left"), 10), IniInt(main, QStringLiteral("Top"), 10),
+              qMax(200, IniInt(main, QStringLiteral("Width"), 800)),
+              qMax(150, IniInt(main, QStringLiteral("Height"), 600))),
+        screen() ? screen()->availableVirtualGeometry() : QRect()));
   }
   if (IniFlag(main, QStringLiteral("Maximized"), 0))
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -513,6 +521,9 @@ void TKestline::FormShow() {
   } catch (const TIniError &) {
     closedFiles.clear();
   }
+  // The menu keeps the last ten; a damaged list is no reason to show more.
+  closedFiles.erase(std::remove(closedFiles.begin(), closedFiles.end(), QString()), closedFiles.end());
+  closedFiles.resize(std::min<size_t>(closedFiles.size(), MaxClosedFiles));
   AppInfo->ClosedFiles.insert(AppInfo->ClosedFiles.end(), closedFiles.begin(), closedFiles.end());
   Host->UpdateToolButtonStates();
   SetSplashProgress(70);
@@ -540,9 +551,15 @@ void TKestline::RestoreTabs() {
     GlobalOutput->Add(1, QStringLiteral("タブの復元"), tabs, QStringLiteral("読み込み失敗"),
                       QStringLiteral("tabs.dat の一覧を読めなかったため、タブを復元しませんでした。"));
   }
+  // Entries a damaged list left empty name no file.
+  order.removeAll(QString());
   FileBar->hide();
   for (int i = 0; i < order.size(); ++i)
     OpenFile(order[i], i == 0 ? omOpenOrActivate : omOpenInBackground);
+  // The first file may be gone (or a folder): the editor must still show a
+  // tab, or what is typed belongs to none and is lost unasked at the end.
+  if (AppInfo->TabCount() > 0)
+    AppInfo->EnsureActiveTab();
   Host->FileSelectorRepaint();
   FileBar->show();
 }

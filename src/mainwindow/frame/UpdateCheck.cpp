@@ -82,6 +82,11 @@ void TKestline::StartUpdateCheck() {
                                         UpdateCheck::OwnMinor);
   download->OnTerminate = [this](TGetInternetData *finished) {
     FUpdateDownload = nullptr;
+    if (!finished->Succeeded && finished->CertificateRefused) {
+      UpdateCheckRunning = false;
+      SendMessage(this, UM_UPDATECHECKED, 0, UpdateCheck::CertificateRefusedCode);
+      return;
+    }
     OnUpdateCheckFinished(finished->Succeeded, finished->FileName);
   };
   FUpdateDownload = download;
@@ -130,6 +135,11 @@ void TKestline::ShowUpdateCheckResult(std::intptr_t code) {
     case -1:
       hint = QStringLiteral("お使いのバージョンは最新です。");
       UpdateState = 0;
+      break;
+    case UpdateCheck::CertificateRefusedCode:
+      result = QStringLiteral("確認失敗");
+      hint = QStringLiteral("サーバーの証明書が拒否されました。");
+      UpdateState = -1;
       break;
     default:
       result = QStringLiteral("確認失敗");

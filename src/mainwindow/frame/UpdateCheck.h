@@ -19,6 +19,8 @@ struct TVersionNotice {
 namespace UpdateCheck {
 
 constexpr int OwnMajor = 522;
+// The check failed because the server's certificate was refused.
+constexpr int CertificateRefusedCode = -3;
 constexpr int OwnMinor = 0;
 constexpr int MaxNameLength = 80;
 

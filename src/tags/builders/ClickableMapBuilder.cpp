@@ -344,7 +344,20 @@ TBuildClickableMapForm::TBuildClickableMapForm(QWidget *owner) : TFormDialog(own
     MapListMenu->popup(MapList->viewport()->mapToGlobal(at));
   });
   connect(MapList, &QTreeWidget::itemDoubleClicked, this, &TBuildClickableMapForm::EditMapClick);
+  // The form sees keys before its fields do: while a polygon is drawn,
+  // Backspace takes its last vertex back wherever the focus is.
+  for (QWidget *child : findChildren<QWidget *>())
+    child->installEventFilter(this);
   UpdateToolState();
+}
+
+bool TBuildClickableMapForm::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace && Drawing.Backspace()) {
+    PreviewImage->update();
+    return true;
+  }
+  return TFormDialog::eventFilter(watched, event);
 }
 
 void TBuildClickableMapForm::FormShow() {

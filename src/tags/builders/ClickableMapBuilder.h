@@ -123,6 +123,7 @@ class TBuildClickableMapForm : public TFormDialog {
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void done(int result) override;
 
  private:

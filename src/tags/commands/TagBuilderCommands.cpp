@@ -14,7 +14,9 @@ void TTagCommands::BuildFrameClick() {
   TBuildFrameForm form(FOwner);
   ShowDialog(form);
   if (!form.FrameLines.isEmpty())
-    WriteOverSelection(FHtmlMethod.FormatTag(LinesText(form.FrameLines), false));
+    // The builder formatted each tag already: a second pass would take the
+    // line end after a quoted value for part of the tag.
+    WriteOverSelection(LinesText(form.FrameLines));
   Focus();
 }
 

@@ -418,19 +418,39 @@ void TTagCommands::TagSpanCssClick() {
   StyledBlock(u"SPAN"_s);
 }
 
-bool TTagCommands::FindLeadingDoctype(const QString &text, int &start, int &length) {
+// The head of a document: blanks, comments and an XML declaration may
+// precede its DOCTYPE. `afterXml` is where a new declaration goes: after the
+// XML declaration and its line break, else 0.
+qsizetype TTagCommands::SkipDocumentHead(const QString &text, qsizetype &afterXml) {
   qsizetype at = 0;
-  auto skipBlanks = [&] {
+  afterXml = 0;
+  for (;;) {
     while (at < text.size() && (text[at].isSpace() || text[at] == QChar(0xFEFF))) ++at;
-  };
-  skipBlanks();
-  if (QStringView(text).mid(at).startsWith(u"<?xml"_s, Qt::CaseInsensitive)) {
-    const qsizetype end = text.indexOf(u"?>"_s, at);
-    if (end < 0)
-      return false;
-    at = end + 2;
-    skipBlanks();
+    const QStringView rest = QStringView(text).mid(at);
+    if (rest.startsWith(u"<!--"_s)) {
+      const qsizetype end = text.indexOf(u"-->"_s, at + 4);
+      if (end < 0)
+        return at;
+      at = end + 3;
+    } else if (rest.startsWith(u"<?xml"_s, Qt::CaseInsensitive)) {
+      const qsizetype end = text.indexOf(u"?>"_s, at);
+      if (end < 0)
+        return at;
+      at = end + 2;
+      afterXml = at;
+      if (text.mid(at, 2) == u"\r\n"_s)
+        afterXml += 2;
+      else if (afterXml < text.size() && (text[afterXml] == u'\n' || text[afterXml] == u'\r'))
+        ++afterXml;
+    } else {
+      return at;
+    }
   }
+}
+
+bool TTagCommands::FindLeadingDoctype(const QString &text, int &start, int &length) {
+  qsizetype afterXml = 0;
+  const qsizetype at = SkipDocumentHead(text, afterXml);
   if (!QStringView(text).mid(at).startsWith(u"<!DOCTYPE"_s, Qt::CaseInsensitive))
     return false;
   const qsizetype end = text.indexOf(u'>', at);
@@ -470,10 +490,17 @@ void TTagCommands::TagDoctypeClick(
   }
   if (found) {
     WriteOverSelection(declaration);
-  } else {
-    FEditor.SetSelectionStart(0);
-    WriteOverSelection(declaration + u"\r\n"_s);
+    return;
   }
+  // A new declaration never goes before the XML declaration, which must
+  // stay the document's first text.
+  qsizetype afterXml = 0;
+  SkipDocumentHead(FEditor.Text(), afterXml);
+  const QString text = FEditor.Text();
+  const bool needsBreak = afterXml > 0 && text[afterXml - 1] != u'\n' && text[afterXml - 1] != u'\r';
+  FEditor.SetSelectionStart(int(afterXml));
+  FEditor.SetSelectionLength(0);
+  WriteOverSelection((needsBreak ? u"\r\n"_s : QString()) + declaration + u"\r\n"_s);
 }
 
 void TTagCommands::TagScriptClick() {

@@ -121,6 +121,7 @@ class TTagCommands {
   // The DOCTYPE declaration at the head of the text (after blanks and an XML
   // declaration), start counting from 0; false when the document has none.
   static bool FindLeadingDoctype(const QString &text, int &start, int &length);
+  static qsizetype SkipDocumentHead(const QString &text, qsizetype &afterXml);
 
  private:
   void Wrap(const QString &startText, const QString &endText);

@@ -42,8 +42,10 @@ const QStringList &Units() {
 int SplitValue(const QString &value, QString &number) {
   for (int i = 0; i < NoUnitIndex; ++i) {
     const QString &unit = Units()[i];
+    // Only a unit of the list right after a number: "1.5rem" and "10vmin"
+    // end in "em" and "in" but carry other units, and stay whole.
     const qsizetype first = value.indexOf(unit);
-    if (first >= 0 && first == value.size() - unit.size()) {
+    if (first >= 0 && first == value.size() - unit.size() && IsNumber(value.left(first))) {
       number = value.left(first);
       return i;
     }

@@ -365,8 +365,14 @@ void TCommonPicPathDlgForm::ShowPrevPicClick() {
 bool TCommonPicPathDlgForm::eventFilter(QObject *watched, QEvent *event) {
   if (watched != iImage)
     return TCommonDlgBase::eventFilter(watched, event);
+  // Only mouse events are QMouseEvents; the picture also gets moves, resizes
+  // and paints.
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    return TCommonDlgBase::eventFilter(watched, event);
   auto *mouse = static_cast<QMouseEvent *>(event);
-  switch (event->type()) {
+  switch (type) {
     case QEvent::MouseButtonPress:
       if (mouse->button() == Qt::LeftButton) {
         FDragStart = mouse->position().toPoint();

@@ -179,11 +179,10 @@ TEST_F(NotePadStringTest, EachEditIsOneStepThatUndoAndRedoApply) {
        [](TNotePadString &s) { s.InputDelKey(); }, QStringLiteral("abcd"), 2},
       {"backspace over a selection", QStringLiteral("abcd"), 1, 3,
        [](TNotePadString &s) { s.InputBackKey(); }, QStringLiteral("ad"), 1},
-      {"delete a surrogate half", QString::fromUtf16(u"a\U0001F600b"), 1, 1,
-       [](TNotePadString &s) { s.InputDelKey(); },
-       QString::fromUtf16(u"a\xDE00"
-                          "b"),
-       1},
+      {"delete a whole surrogate pair", QString::fromUtf16(u"a\U0001F600b"), 1, 1,
+       [](TNotePadString &s) { s.InputDelKey(); }, QStringLiteral("ab"), 1},
+      {"backspace a whole surrogate pair", QString::fromUtf16(u"a\U0001F600b"), 3, 3,
+       [](TNotePadString &s) { s.InputBackKey(); }, QStringLiteral("ab"), 1},
   };
   for (const Case &c : cases) {
     TNotePadString store;

@@ -171,12 +171,20 @@ TEST_F(CommandHandlersTest, ModeCommandsAndTheirStatusText) {
 }
 
 TEST_F(CommandHandlersTest, AnUntitledDocumentIsMarkedModifiedOnce) {
+  // Two untitled tabs: a look-up by path (empty for both) would find the
+  // other one's button and caption.
+  Window->AppInfo->OpenFile(QString(), 1, 0, false);
+  TTabItem *first = Window->AppInfo->GetActiveTab();
   Window->AppInfo->OpenFile(QString(), 1, 0, false);
   TTabItem *tab = Window->AppInfo->GetActiveTab();
   ASSERT_NE(tab, nullptr);
+  ASSERT_NE(tab, first);
   ASSERT_TRUE(tab->FullPath.isEmpty());
+  ASSERT_NE(tab->Caption, first->Caption);
   QTest::keyClicks(Window->Memo, "x");
   EXPECT_TRUE(tab->Modified);
+  EXPECT_FALSE(first->Modified);
+  EXPECT_TRUE(Window->windowTitle().contains(tab->Caption)) << Window->windowTitle().toStdString();
   EXPECT_TRUE(Window->windowTitle().endsWith(" （更新）")) << Window->windowTitle().toStdString();
   EXPECT_EQ(Window->windowTitle().count("（更新）"), 1);
   QTest::keyClicks(Window->Memo, "y");

@@ -7,6 +7,8 @@
 #include "mainwindow/frame/TKestline.h"
 #include "panels/FileDialogs.h"
 #include "panels/FileSelector.h"
+#include "panels/Snippet.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellFiles.h"
 
@@ -17,7 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,40 @@ TEST_F(FileSelectorConnectTest, TheDigBannerLeavesDigMode) {
   EXPECT_TRUE(Window->FileSelectorPanels->RootPanel->isHidden());
   EXPECT_GE(Selector().IndexOfPath(Site + QStringLiteral("/sub")), 0);
   EXPECT_EQ(search->text(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileSelectorConnectTest, ANewDocumentGetsTheFirstInsertionSnippet) {
+  const QString folder = Window->AppInfo->SnippetFolder;
+  Touch(folder + QStringLiteral("/start.snp"), "<!DOCTYPE html>\r\n$caret\r\n");
+  TIniFile(folder + QStringLiteral("/snippet.ini"))
+      .WriteInteger(QStringLiteral("start.snp"), QStringLiteral("FirstInsertion"), 1);
+  Window->CreateNewFileClick();
+  EXPECT_EQ(Window->Memo->Text(), QStringLiteral("<!DOCTYPE html>\n"));
+  EXPECT_EQ(Window->Memo->SelectionStart(), 16);
+}
+
+TEST_F(FileSelectorConnectTest, TheLibraryIsBuiltWhenItsPageIsShownAndRunsASnippet) {
+  const QString folder = Window->AppInfo->SnippetFolder;
+  Touch(folder + QStringLiteral("/hello.snp"), "hello");
+  TSnippet &library = *Window->FileSelectorPanels->Snippet;
+  EXPECT_FALSE(library.IsLoaded());
+  Window->LeftPanel->setCurrentWidget(Window->LibraryPage);
+  ASSERT_TRUE(library.IsLoaded());
+  QTreeWidgetItem *root = library.GetSnippetRoot();
+  ASSERT_EQ(root->childCount(), 1);
+  library.Tree->setCurrentItem(root->child(0));
+  Window->FileSelectorPanels->LibraryMenuPopup();
+  EXPECT_TRUE(Window->FindMenuItem(QStringLiteral("EditSnippet"))->isEnabled());
+  Window->Memo->LoadFromString(QString());
+  Run("InsertSnippet");
+  EXPECT_EQ(Window->Memo->Text(), QStringLiteral("hello"));
+  // The HTML menus are mirrored below "HTML".
+  EXPECT_EQ(library.Tree->topLevelItem(1)->text(0), QStringLiteral("HTML"));
+  EXPECT_GT(library.Tree->topLevelItem(1)->childCount(), 0);
 }
 
 }  // namespace

@@ -5,11 +5,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +29,19 @@ QString MakeFile(const QTemporaryDir &dir, const QString &name) {
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("<p>x</p>\n");
   return path;
+}
+
+// A local socket bound at `path`, not yet listening; -1 on failure.
+int BoundSocket(const QString &path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+  if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -50,18 +72,11 @@ TEST(ProgramEntry, RelativeArgumentsBecomeAbsoluteForTheReceiver) {
             (QStringList{"/work/here/a.html", "/x/b.css", "-d:rel"}));
 }
 
-TEST(ProgramEntry, SecondInstanceHandsOverItsArguments) {
-  TSingleInstance first;
-  ASSERT_TRUE(first.Listen());
-  QStringList received;
-  first.OnHandOver = [&](const QStringList &arguments) { received = arguments; };
-  TSingleInstance second;
-  EXPECT_FALSE(second.Listen());
-
-  // The sender blocks until the first instance has handled the list, so it
-  // runs on a thread while this one serves the events.
-  bool handedOver = false;
-  QThread *sender = QThread::create([&] { handedOver = TSingleInstance::HandOver({"/a b.html", "ü.css"}); });
+// Runs `send` on a thread (it blocks until the first instance has handled the
+// list) while this thread serves the events.
+bool SendFromAThread(const std::function<bool()> &send) {
+  bool result = false;
+  QThread *sender = QThread::create([&] { result = send(); });
   sender->start();
   QElapsedTimer clock;
   clock.start();
@@ -69,10 +84,137 @@ TEST(ProgramEntry, SecondInstanceHandsOverItsArguments) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   sender->wait();
   delete sender;
-  EXPECT_TRUE(handedOver);
+  return result;
+}
+
+TEST(ProgramEntry, SecondInstanceHandsOverItsArguments) {
+  KlTest::TempDataFolder data;
+  TSingleInstance first(data.Path());
+  ASSERT_TRUE(first.Listen());
+  QStringList received;
+  first.OnHandOver = [&](const QStringList &arguments) { received = arguments; };
+  TSingleInstance second(data.Path());
+  EXPECT_FALSE(second.Listen());
+  EXPECT_TRUE(SendFromAThread([&] { return second.HandOver({"/a b.html", "ü.css"}); }));
   EXPECT_EQ(received, (QStringList{"/a b.html", "ü.css"}));
 }
 
 TEST(ProgramEntry, HandOverWithoutARunningInstanceFails) {
-  EXPECT_FALSE(TSingleInstance::HandOver({"x"}, 500));
+  KlTest::TempDataFolder data;
+  EXPECT_FALSE(TSingleInstance(data.Path()).HandOver({"x"}, 500));
+}
+
+// Another data folder is another editor; the socket lies in a folder only
+// this user can enter.
+TEST(ProgramEntry, EachDataFolderHasItsOwnEditorInAPrivateFolder) {
+  KlTest::TempDataFolder one;
+  KlTest::TempDataFolder two;
+  TSingleInstance first(one.Path());
+  ASSERT_TRUE(first.Listen());
+  TSingleInstance other(two.Path());
+  EXPECT_TRUE(other.Listen());
+  EXPECT_NE(first.Name(), other.Name());
+  EXPECT_EQ(TSingleInstance::ServerName(one.Path() + "/"), first.Name());
+  const QFileInfo folder(QFileInfo(first.Name()).path());
+  EXPECT_EQ(folder.ownerId(), geteuid());
+  EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+}
+
+// What a crash or a stranger leaves at the name: a socket nobody listens on
+// and a plain file are taken over.
+TEST(ProgramEntry, ALeftoverAtTheNameIsTakenOver) {
+  KlTest::TempDataFolder data;
+  const QString name = TSingleInstance::ServerName(data.Path());
+  for (const bool plainFile : {false, true}) {
+    QFile::remove(name);
+    if (plainFile) {
+      QFile file(name);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    } else {
+      const int fd = BoundSocket(name);
+      ASSERT_GE(fd, 0);
+      close(fd);  // bound, never listening: a crashed editor's socket
+    }
+    TSingleInstance instance(data.Path());
+    EXPECT_TRUE(instance.Listen()) << plainFile;
+    TSingleInstance second(data.Path());
+    EXPECT_FALSE(second.Listen()) << plainFile;
+  }
+}
+
+// Another user's program listening at the name receives nothing, and this
+// one starts on its own. Needs root to listen as another user.
+TEST(ProgramEntry, ASocketOfAnotherUserIsNeverTrusted) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to run a listener as another user";
+  KlTest::TempDataFolder data;
+  const QString name = TSingleInstance::ServerName(data.Path());
+  QFile::remove(name);
+  const int fd = BoundSocket(name);
+  ASSERT_GE(fd, 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t squatter = fork();
+  if (squatter == 0) {
+    // The listening side's credentials are taken when it listens.
+    if (setgid(65534) != 0 || setuid(65534) != 0 || listen(fd, 8) != 0)
+      _exit(2);
+    (void)!write(ready[1], "r", 1);
+    alarm(20);
+    for (;;) {
+      const int client = accept(fd, nullptr, nullptr);
+      char buffer[4096];
+      while (client >= 0 && read(client, buffer, sizeof buffer) > 0) {
+      }
+      if (client >= 0)
+        close(client);
+    }
+  }
+  close(fd);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  TSingleInstance instance(data.Path());
+  EXPECT_TRUE(instance.Listen());  // starts normally
+  EXPECT_FALSE(instance.HandOver({"/secret/path.html"}, 500));
+  TSingleInstance direct(data.Path());
+  EXPECT_FALSE(direct.HandOver({"/secret/path.html"}, 500));
+  kill(squatter, SIGKILL);
+  waitpid(squatter, nullptr, 0);
+  QFile::remove(name);
+}
+
+// A crowd of silent connections is cut off; the editor still takes a real
+// hand-over afterwards.
+TEST(ProgramEntry, SilentAndSurplusConnectionsAreCutOff) {
+  KlTest::TempDataFolder data;
+  TSingleInstance first(data.Path());
+  ASSERT_TRUE(first.Listen());
+  QStringList received;
+  first.OnHandOver = [&](const QStringList &arguments) { received = arguments; };
+  std::vector<std::unique_ptr<QLocalSocket>> crowd;
+  for (int i = 0; i < TSingleInstance::MaxConnections + 20; ++i) {
+    crowd.push_back(std::make_unique<QLocalSocket>());
+    crowd.back()->connectToServer(first.Name());
+    crowd.back()->write("\0\0\0\0", 4);  // a length that never finishes
+  }
+  QElapsedTimer clock;
+  clock.start();
+  const auto connected = [&] {
+    return std::count_if(crowd.begin(), crowd.end(), [](const auto &socket) {
+      return socket->state() == QLocalSocket::ConnectedState;
+    });
+  };
+  while (clock.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_LE(connected(), TSingleInstance::MaxConnections);
+  while (connected() > 0 && clock.elapsed() < TSingleInstance::IdleTimeoutMs + 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(connected(), 0);
+  crowd.clear();
+  QCoreApplication::processEvents();
+  TSingleInstance second(data.Path());
+  EXPECT_TRUE(SendFromAThread([&] { return second.HandOver({"/after.html"}); }));
+  EXPECT_EQ(received, QStringList{"/after.html"});
 }

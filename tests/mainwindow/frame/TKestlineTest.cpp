@@ -11,7 +11,9 @@
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
+#include "mainwindow/frame/UpdateCheck.h"
 #include "platform/IniFile.h"
+#include "platform/IniSettings.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -20,6 +22,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -157,7 +161,7 @@ TEST(TKestline, SavedLayoutIsAppliedAndWrittenBack) {
   {
     TIniFile ini(data.FilePath("Kestline.ini"));
     ini.WriteInteger("MAIN", "Left", 40);
-    ini.WriteInteger("MAIN", "Width", 900);
+    ini.WriteInteger("MAIN", "Width", 700);  // within the offscreen 800 x 800 screen
     ini.WriteInteger("TOOLPANEL", "Visible", 1);
     ini.WriteInteger("TOOLPANEL", "PageIndex", 6);
     ini.WriteInteger("MULTIHISTORY", "Visible", 1);
@@ -168,7 +172,7 @@ TEST(TKestline, SavedLayoutIsAppliedAndWrittenBack) {
   }
   TKestline window;
   EXPECT_EQ(window.x(), 40);
-  EXPECT_EQ(window.width(), 900);
+  EXPECT_EQ(window.width(), 700);
   EXPECT_TRUE(window.ToolPanel->isVisibleTo(&window));
   EXPECT_EQ(window.ToolPageControl->currentIndex(), 6);
   EXPECT_TRUE(window.MultiHistoryView->isVisibleTo(&window));
@@ -182,7 +186,7 @@ TEST(TKestline, SavedLayoutIsAppliedAndWrittenBack) {
   EXPECT_EQ(ini.ReadInteger("TOOLPANEL", "Visible", -1), 0);
   EXPECT_EQ(ini.ReadInteger("MULTIHISTORY", "Visible", -1), 1);
   EXPECT_EQ(ini.ReadInteger("MAIN", "maximized", -1), 0);
-  EXPECT_EQ(ini.ReadInteger("MAIN", "Width", -1), 900);
+  EXPECT_EQ(ini.ReadInteger("MAIN", "Width", -1), 700);
 }
 
 TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
@@ -213,6 +217,33 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   EXPECT_EQ(window.AppInfo->TabCount(), 1);
 }
 
+// Values at the ends of int in settings and lists: the window starts on the
+// screen with bounded lists, and nothing overflows (the sanitizer run checks).
+TEST(TKestline, ExtremeSettingValuesAreClamped) {
+  KlTest::TempDataFolder data;
+  TIniFile ini(data.FilePath("Kestline.ini"));
+  for (const char *key : {"Left", "Top", "Width", "Height"})
+    ini.WriteString("MAIN", key, key[0] == 'L' ? "-2147483648" : "2147483647");
+  ini.WriteString("LEFTBAR", "RightPadding", "2147483647");
+  ini.WriteString("SCROLL", "WheelScrollLineCount", "2147483647");
+  ini.WriteString("TOOLPANEL", "Height", "2147483647");
+  ini.WriteString("LEFTPANEL", "Width", "-2147483648");
+  ini.WriteString("BROWSER", "Width", "2147483647");
+  ini.WriteString("ClosedFileList", "total", "2147483647");
+  TKestline window;
+  window.show();
+  EXPECT_FALSE(window.StartupRunning);
+  if (const QScreen *screen = window.screen()) {
+    const QRect available = screen->availableVirtualGeometry();
+    EXPECT_TRUE(available.contains(window.geometry().topLeft()));
+    EXPECT_LE(window.width(), available.width());
+    EXPECT_LE(window.height(), available.height());
+  }
+  EXPECT_TRUE(window.AppInfo->ClosedFiles.empty());  // the huge total named no file
+  EXPECT_LE(window.Memo->Options().LeftBarRightPadding, 200);
+  EXPECT_LE(window.Memo->Options().WheelScrollLineCount, 1000);
+}
+
 TEST(TKestline, ClosingIsRefusedOnlyWhileStartingUp) {
   KlTest::TempDataFolder data;
   TKestline window;
@@ -241,6 +272,36 @@ TEST(TKestline, ClosingIsRefusedOnlyWhileStartingUp) {
   EXPECT_FALSE(window.UpdateCheckRunning);
 }
 
+// A real check that hangs (a server that accepts and never answers) must not
+// keep the window from closing.
+TEST(TKestline, ClosingDuringAStalledUpdateCheckGivesItUp) {
+  KlTest::TempDataFolder data;
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  // The check's address has no port: the silent server stands in as the
+  // proxy every request goes through.
+  const QNetworkProxy previous = QNetworkProxy::applicationProxy();
+  QNetworkProxy::setApplicationProxy(
+      QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), silent.serverPort()));
+  struct TRestore {
+    QNetworkProxy Proxy;
+    ~TRestore() { QNetworkProxy::setApplicationProxy(Proxy); }
+  } restore{previous};
+  TIniFile(data.FilePath("Kestline.ini")).WriteString("Network", "UpdateHost", "updates.example.org");
+  TKestline window;
+  window.show();
+  window.StartUpdateCheck();
+  QElapsedTimer clock;
+  clock.start();
+  while (!silent.hasPendingConnections() && clock.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(silent.hasPendingConnections());
+  EXPECT_TRUE(window.UpdateCheckRunning);
+  EXPECT_TRUE(window.FormCloseQuery());
+  EXPECT_FALSE(window.UpdateCheckRunning);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(TKestline, UpdateCheckResultIsLoggedAndKept) {
   KlTest::TempDataFolder data;
   TKestline window;
@@ -248,11 +309,17 @@ TEST(TKestline, UpdateCheckResultIsLoggedAndKept) {
     int Code;
     int State;
     const char *Result;
-  } cases[] = {{1, 1, "確認成功"}, {2, 1, "確認成功"}, {-1, 0, "確認成功"}, {-2, -1, "確認失敗"}};
+    const char *Hint;
+  } cases[] = {{1, 1, "確認成功", "新しいバージョンが公開されています。"},
+               {2, 1, "確認成功", "新しいバージョンが公開されています。"},
+               {-1, 0, "確認成功", "お使いのバージョンは最新です。"},
+               {-2, -1, "確認失敗", "ネットワークに接続されていません。"},
+               {UpdateCheck::CertificateRefusedCode, -1, "確認失敗", "サーバーの証明書が拒否されました。"}};
   for (const auto &c : cases) {
     window.ShowUpdateCheckResult(c.Code);
     EXPECT_EQ(window.UpdateState, c.State);
     EXPECT_EQ(window.GlobalOutput->Items(0).Result, c.Result);
+    EXPECT_EQ(window.GlobalOutput->Items(0).Hint, QString::fromUtf8(c.Hint));
     EXPECT_EQ(window.GlobalOutput->Items(0).Kind, 4);
   }
 }

@@ -44,6 +44,11 @@ TEST(UpdateCheck, NoticeFieldsAreBoundedPlainText) {
   EXPECT_EQ(notice.Major, 523);
   EXPECT_EQ(notice.Minor, 1000);
   EXPECT_EQ(notice.Name.size(), UpdateCheck::MaxNameLength);
+  // Control and format characters inside the kept part become blanks.
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[STATE]\nName=A\x01" "B\x7f" "C\xe2\x80\xae" "D\n");
+  file.close();
+  EXPECT_EQ(UpdateCheck::ReadNotice(path).Name, QStringLiteral("A B C D"));
   // An absent file reads the defaults, which are never newer.
   const TVersionNotice missing = UpdateCheck::ReadNotice(dir.filePath("none.dat"));
   EXPECT_EQ(missing.Major, 500);

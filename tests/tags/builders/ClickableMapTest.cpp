@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,29 @@ QString Column(const QTreeWidget *list, int row, int column) {
 }
 
 }  // namespace
+
+// Backspace while a polygon is drawn takes its last vertex back, even with the
+// focus in the name field; otherwise the field edits as usual.
+TEST(ClickableMapBuilder, BackspaceReachesThePolygonWhateverHasTheFocus) {
+  KlTest::TempDataFolder data;
+  TagsTest::EnvironmentGuard guard;
+  TagsTest::UseSite();
+  TBuildClickableMapForm form(nullptr);
+  form.PresetPath = TagsTest::SiteFolder() + "/a.png";
+  form.show();
+  form.MapName->setFocus();
+  form.Drawing.Tool = 2;
+  form.PreviewImageMouseDown(Qt::LeftButton, {0, 0});
+  form.PreviewImageMouseDown(Qt::LeftButton, {3, 0});
+  form.PreviewImageMouseDown(Qt::LeftButton, {3, 2});
+  QTest::keyClick(form.MapName, Qt::Key_Backspace);
+  EXPECT_EQ(form.MapName->text(), QStringLiteral("a.png"));
+  EXPECT_EQ(form.Drawing.PointList, QStringList({"0,0", "3,0"}));
+  form.Drawing.Drawing = false;  // no polygon under way
+  form.Drawing.PolygonOpen = false;
+  QTest::keyClick(form.MapName, Qt::Key_Backspace);
+  EXPECT_EQ(form.MapName->text(), QStringLiteral("a.pn"));
+}
 
 TEST(ClickableMapBuilder, DrawnAreasGoThroughTheAreaDialogAndIntoTheMarkup) {
   KlTest::TempDataFolder data;

@@ -124,6 +124,13 @@ TEST_F(TagCommandsTest, DoctypeReplacesOnlyTheDeclarationAtTheHeadOfTheDocument)
       {"<p>|a</p>", "", "<!DOCTYPE html>\r\n|<p>a</p>"},
       // A selection is not what the declaration replaces.
       {"<p>[a]</p>", "", "<!DOCTYPE html>\r\n|<p>a</p>"},
+      // Comments before the declaration: it is still the document's, and is replaced.
+      {"<!-- top -->\n<!DOCTYPE x>\n<p>", "<!DOCTYPE x>", "<!-- top -->\n<!DOCTYPE html>|\n<p>"},
+      {"<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE x>", "<!DOCTYPE x>",
+       "<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE html>|"},
+      // A new one goes after the XML declaration, which stays first.
+      {"<?xml version=\"1.0\"?>\n<p>|a</p>", "", "<?xml version=\"1.0\"?>\n<!DOCTYPE html>\r\n|<p>a</p>"},
+      {"<?xml version=\"1.0\"?><p>|a</p>", "", "<?xml version=\"1.0\"?>\r\n<!DOCTYPE html>\r\n|<p>a</p>"},
       // A quoted declaration further down is not the document's.
       {"<p>a</p><!-- <!DOCTYPE x> -->|", "", "<!DOCTYPE html>\r\n|<p>a</p><!-- <!DOCTYPE x> -->"},
   };
@@ -208,6 +215,9 @@ TEST_F(TagCommandsTest, CloseNearTagClosesTheLastOpenElement) {
   const Case cases[] = {
       {"<div><p>text</p>|", "<div><p>text</p></div>|"},
       {"<DIV><br>|", "<DIV><br></div>|"},
+      // EMBED and BGSOUND are single tags: nothing of theirs is left open.
+      {"<div><embed src=\"a.swf\">|", "<div><embed src=\"a.swf\"></div>|"},
+      {"<div><BGSOUND SRC=\"a.mid\">|", "<div><BGSOUND SRC=\"a.mid\"></div>|"},
       {"<!-- <div> -->|", "<!-- <div> -->|"},
       {"<ul><li>a</li></ul>|", "<ul><li>a</li></ul>|"},
       {"<div><span>[x]", "<div><span></span>|"},

@@ -3,6 +3,7 @@
 #include "tags/values/CommonPathDialogs.h"
 #include "tags/dialogs/DoctypeDialog.h"
 #include "tags/dialogs/HeadElementDialogs.h"
+#include "tags/builders/FrameBuilder.h"
 #include "tags/builders/TableBuilder.h"
 #include "tags/commands/TagCommands.h"
 
@@ -65,6 +66,14 @@ TEST_F(TagHeadCommandsTest, StyleSheetLinkAndHeadTagsAreInsertedAsSingleTags) {
         &TTagCommands::BuildFrameClick, &TTagCommands::BuildDocumentClick,
         &TTagCommands::BuildStyleClick, &TTagCommands::BuildMapClick})
     EXPECT_EQ(Run(u"a[b]"_s, command), "a[b]");
+}
+
+// The builder's lines are written as built: each FRAME line keeps its line end.
+TEST_F(TagHeadCommandsTest, FrameBuilderLinesAreWrittenAsBuilt) {
+  const QStringList lines = {u"<FRAMESET COLS=\"200,*\">"_s, u"<FRAME SRC=\"menu.html\" NAME=\"menu\">"_s,
+                             u"<FRAME SRC=\"main.html\">"_s, u"</FRAMESET>"_s};
+  Show = [&](QDialog &dialog) { static_cast<TBuildFrameForm &>(dialog).FrameLines = lines; };
+  EXPECT_EQ(Run(u"[x]"_s, &TTagCommands::BuildFrameClick), lines.join(u"\r\n"_s) + u"\r\n|"_s);
 }
 
 TEST_F(TagHeadCommandsTest, TableBuilderIsShownWithoutWaitingAndGoesWhenClosed) {

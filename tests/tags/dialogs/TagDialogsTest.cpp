@@ -331,7 +331,7 @@ TEST_F(TagDialogsTest, FormAndFrameDialogsBuildTheirStartTags) {
            f.Src->setText(u"a.html"_s);
            f.Align->setCurrentIndex(4);
            f.Scrolling->setChecked(true);
-           f.StylePickerClick();
+           f.StyleButton->click();  // the button itself, not its handler
          });
        },
        "<IFRAME SRC=\"a.html\" ALIGN=\"middle\" SCROLLING=\"yes\" FRAMEBORDER=\"0\" "

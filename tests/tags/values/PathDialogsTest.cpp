@@ -27,6 +27,9 @@ TEST(PathDialogs, ListEveryFileButExecutablesAndTheAnchorsNamesFirst) {
             (QStringList{"a.png", "b.png", "index.html", "page.html", "style.css"}));
   EXPECT_EQ(PathDlg::FolderEntries(TagsTest::SiteFolder(), "*.gif;*.png;"),
             (QStringList{"a.png", "b.png"}));
+  // A sub-folder's files are written relative to the document, joined with "/".
+  EXPECT_EQ(PathDlg::FolderEntries(TagsTest::SiteFolder() + "/img", "*.gif;*.png;"),
+            QStringList{"img/c.png"});
   EXPECT_EQ(PathDlg::AnchorEntries(TagsTest::SiteFolder() + "/page.html"),
             (QStringList{"(指定しない)", "top", "bottom", "main"}));
   EXPECT_EQ(PathDlg::AnchorEntries(TagsTest::SiteFolder() + "/style.css"), QStringList{"(候補なし)"});

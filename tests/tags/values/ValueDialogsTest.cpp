@@ -217,14 +217,28 @@ TEST(CommonCNumDlg, FindsTheUnitAtTheEndOnly) {
     int Unit;
   };
   const Case cases[] = {
-      {"12px", "12", 1},      {"50%", "50", 0},     {"2in", "2", 8},     {"1.5rem", "1.5r", 3},
-      {"10vmin", "10vm", 8},  {"%5", "%5", -1},     {"5px5", "5px5", -1}, {"", "", -1},
+      {"12px", "12", 1},      {"50%", "50", 0},     {"2in", "2", 8},     {"1.5rem", "1.5rem", -1},
+      {"2rem", "2rem", -1},   {"10vmin", "10vmin", -1}, {"%5", "%5", -1}, {"5px5", "5px5", -1},
+      {"", "", -1},
       {"3pxpx", "3pxpx", -1}, {"-4em", "-4", 3},
   };
   for (const Case &c : cases) {
     QString number;
     EXPECT_EQ(CNumDlg::SplitValue(c.Value, number), c.Unit) << c.Value.toStdString();
     EXPECT_EQ(number, c.Number) << c.Value.toStdString();
+  }
+}
+
+// A unit outside the list stays with its number, and OK without a change
+// gives back the value that came in.
+TEST(CommonCNumDlg, OkUnchangedReturnsAValueWithAnotherUnitWhole) {
+  KlTest::TempDataFolder data;
+  for (const char *value : {"1.5rem", "2rem", "10vmin", "12px"}) {
+    TCommonCNumDlgForm form(nullptr);
+    form.DlgValue = QString::fromLatin1(value);
+    form.show();
+    form.Button1Click();
+    EXPECT_EQ(form.DlgResult, QString::fromLatin1(value));
   }
 }
 

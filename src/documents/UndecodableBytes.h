@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/FileCode.h"
+
+#include <QByteArray>
+
+// Bytes of a file that its code cannot turn into characters: the decoders
+// replace or drop them, so writing the text back would change the file.
+struct TUndecodable {
+  qsizetype Count = 0;
+  qsizetype FirstOffset = -1;  // byte offset of the first one, -1 for none
+  qsizetype FirstLine = 0;     // its line, from 1; 0 for none
+};
+
+// Counts the malformed sequences of the file's bytes read in `code`, one per
+// byte that starts no valid sequence: invalid or cut UTF-8, a last odd byte of
+// UTF-16, Shift-JIS and EUC-JP bytes outside their sequences, ISO-2022-JP
+// bytes outside its escapes and modes. Codes of one byte per character have none.
+TUndecodable FindUndecodable(const QByteArray &bytes, TFileCode code);

@@ -1,0 +1,238 @@
+#include "panels/Snippet.h"
+#include "panels/SnippetForms.h"
+
+#include "AppInfoTestSupport.h"
+#include "common/TestSupport.h"
+#include "editor/view/NotePadView.h"
+#include "platform/IniFile.h"
+#include "platform/IniSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QWidget>
+
+using namespace KlDocumentsTest;
+
+namespace {
+
+QByteArray Bytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+class SnippetTest : public ::testing::Test {
+ protected:
+  SnippetTest() : F(std::make_unique<TAppInfoFixture>(Data.Path())) {
+    Folder = F->AppInfo->SnippetFolder;
+    QDir().mkpath(Folder);
+  }
+  QString Snp(const QString &relative) const { return Folder + u'/' + relative; }
+
+  KlTest::TempDataFolder Data;
+  std::unique_ptr<TAppInfoFixture> F;
+  QString Folder;
+};
+
+TEST_F(SnippetTest, WritesLinesWithCrLfInUtf8AndReadsThemBack) {
+  const std::pair<QString, QByteArray> cases[] = {
+      {QStringLiteral("a"), "a\r\n"},
+      {QStringLiteral("a\n"), "a\r\n"},
+      {QStringLiteral("a\n\n"), "a\r\n\r\n"},
+      {QString(), ""},
+      // Characters outside Shift-JIS survive.
+      {QStringLiteral("€ 😀 ①\r"), "\xE2\x82\xAC \xF0\x9F\x98\x80 \xE2\x91\xA0\r\n"},
+  };
+  for (const auto &[text, bytes] : cases) {
+    ASSERT_TRUE(SnippetFiles::WriteSnippet(Snp(QStringLiteral("t.snp")), text));
+    EXPECT_EQ(Bytes(Snp(QStringLiteral("t.snp"))), bytes) << text.toStdString();
+  }
+  EXPECT_EQ(SnippetFiles::ReadSnippet(Snp(QStringLiteral("t.snp"))), QStringLiteral("€ 😀 ①\r\n"));
+  // Files written before, in Shift-JIS, still read.
+  Write(Snp(QStringLiteral("old.snp")), "\x83\x65\x83\x58\x83\x67\r\n");
+  EXPECT_EQ(SnippetFiles::ReadSnippet(Snp(QStringLiteral("old.snp"))), QStringLiteral("テスト\r\n"));
+}
+
+TEST_F(SnippetTest, FirstInsertionSnippetsAreTheMarkedOnesThatExist) {
+  EXPECT_TRUE(SnippetFiles::FirstInsertionSnippets(Folder).isEmpty());
+  Write(Snp(QStringLiteral("one.snp")), "1");
+  Write(Snp(QStringLiteral("g/two.snp")), "2");
+  Write(Snp(QStringLiteral("off.snp")), "3");
+  SnippetFiles::SetFirstInsertion(Folder, QStringLiteral("one.snp"), true);
+  EXPECT_EQ(SnippetFiles::FirstInsertionSnippets(Folder), QStringList({"one.snp"}));
+  SnippetFiles::SetFirstInsertion(Folder, QStringLiteral("g/two.snp"), true);
+  SnippetFiles::SetFirstInsertion(Folder, QStringLiteral("off.snp"), false);
+  SnippetFiles::SetFirstInsertion(Folder, QStringLiteral("gone.snp"), true);
+  EXPECT_EQ(SnippetFiles::FirstInsertionSnippets(Folder), QStringList({"one.snp", "g/two.snp"}));
+}
+
+struct MarkerCase {
+  const char *Snippet;
+  const char *Before;  // editor text with [selection]
+  const char *After;   // text with [selection] or | caret
+};
+
+TEST_F(SnippetTest, InsertsWithTheMarkers) {
+  const MarkerCase cases[] = {
+      {"<b>$selected_text</b>", "x[word]y", "x<b>[word]</b>y"},
+      {"<b>$selected_text</b>", "x|y", "x<b>[]</b>y"},
+      {"<i>$caret</i>", "x|y", "x<i>|</i>y"},
+      {"<a href=\"$caret\">$selected_text</a>", "[link]", "<a href=\"|\">link</a>"},
+      {"$caret $caret", "|", "| $caret"},
+      {"plain\r\n", "|", "plain|"},
+      {"two\r\n\r\n", "|", "two\n|"},
+  };
+  TNotePad *memo = F->Host.Memo();
+  for (const MarkerCase &c : cases) {
+    Write(Snp(QStringLiteral("m.snp")), c.Snippet);
+    QString text = QString::fromUtf8(c.Before);
+    const qsizetype open = text.indexOf(u'[');
+    int start = 0;
+    int length = 0;
+    if (open >= 0) {
+      text.remove(open, 1);
+      const qsizetype close = text.indexOf(u']');
+      text.remove(close, 1);
+      start = int(open);
+      length = int(close - open);
+    } else {
+      start = int(text.indexOf(u'|'));
+      text.remove(start, 1);
+    }
+    memo->LoadFromString(text);
+    memo->Select(start, length);
+    F->AppInfo->InsertSnippetFile(nullptr, memo, Snp(QStringLiteral("m.snp")));
+    QString result = memo->Text();
+    const int s = memo->SelectionStart();
+    const int l = memo->SelectionLength();
+    if (QString::fromUtf8(c.After).contains(u'['))
+      result.insert(s + l, u']').insert(s, u'[');
+    else
+      result.insert(s, u'|');
+    EXPECT_EQ(result, QString::fromUtf8(c.After)) << c.Snippet;
+  }
+}
+
+TEST_F(SnippetTest, LibraryListsGroupsThenSnippetsAndSearches) {
+  Write(Snp(QStringLiteral("a/inner.snp")), "i");
+  QDir().mkpath(Snp(QStringLiteral("b")));
+  Write(Snp(QStringLiteral("MyTable.snp")), "t");
+  Write(Snp(QStringLiteral("UPPER.SNP")), "u");
+  Write(Snp(QStringLiteral("y.txt")), "y");
+  SnippetFiles::SetFirstInsertion(Folder, QStringLiteral("MyTable.snp"), true);
+  QWidget panel;
+  QLineEdit search;
+  TSnippet library(*F->AppInfo, &panel, &search, TSnippetHost());
+  library.Refresh();
+  ASSERT_TRUE(library.IsLoaded());
+  QTreeWidgetItem *root = library.GetSnippetRoot();
+  ASSERT_EQ(root->text(0), QStringLiteral("スニペット"));
+  QStringList children;
+  for (int i = 0; i < root->childCount(); ++i)
+    children << root->child(i)->text(0);
+  ASSERT_EQ(children.size(), 4);
+  // The groups come first (y.txt is no snippet; .SNP counts).
+  QStringList groups = children.mid(0, 2);
+  groups.sort();
+  EXPECT_EQ(groups, QStringList({"a", "b"}));
+  QStringList snippets = children.mid(2);
+  snippets.sort();
+  EXPECT_EQ(snippets, QStringList({"MyTable", "UPPER"}));
+  for (int i = 2; i < 4; ++i)
+    EXPECT_EQ(TSnippet::InfoOf(root->child(i))->FirstInsertion, root->child(i)->text(0) == "MyTable");
+
+  search.setText(QStringLiteral("TABLE"));
+  ASSERT_EQ(library.Tree->topLevelItemCount(), 1);
+  EXPECT_EQ(library.Tree->topLevelItem(0)->text(0), QStringLiteral("検索結果:TABLE...(1)"));
+  search.setText(QStringLiteral("nothing"));
+  EXPECT_EQ(library.Tree->topLevelItem(0)->text(0), QStringLiteral("検索結果:nothing...(0)"));
+  search.clear();
+  EXPECT_NE(library.GetSnippetRoot(), nullptr);
+}
+
+TEST(SnippetLibrary, StripsTheAcceleratorSuffix) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"フレーム(&F)", "フレーム"}, {"Table", "Table"}, {"A(&B) more", "A"}, {"&File", "&File"}};
+  for (const auto &[caption, stripped] : cases)
+    EXPECT_EQ(TSnippet::StripAccelerator(QString::fromUtf8(caption)), QString::fromUtf8(stripped));
+}
+
+TEST_F(SnippetTest, ConfirmFormSortsTheChoicesAndStoresTheFolderSwitch) {
+  const QString folder = QStringLiteral("/some/folder");
+  const QStringList snippets = {QStringLiteral("g/zeta.snp"), QStringLiteral("alpha.snp")};
+  {
+    TConfirmSnippetForm form(snippets, folder);
+    form.show();
+    ASSERT_EQ(form.SnippetList->topLevelItemCount(), 2);
+    EXPECT_EQ(form.SnippetList->topLevelItem(0)->text(0), QStringLiteral("alpha"));
+    EXPECT_EQ(form.SnippetList->topLevelItem(1)->text(1), QStringLiteral("g/zeta.snp"));
+    form.OkClick();
+    EXPECT_EQ(form.Selected, QString());
+    EXPECT_EQ(Settings().ReadIniInteger(QStringLiteral("Kestline.ini"), folder, QStringLiteral("IgnoreSnippet"), 9), 0);
+  }
+  {
+    TConfirmSnippetForm form(snippets, folder);
+    form.show();
+    form.SnippetList->setCurrentItem(form.SnippetList->topLevelItem(1));
+    form.SnippetListDblClick();
+    EXPECT_EQ(form.Selected, QStringLiteral("g/zeta.snp"));
+  }
+  TConfirmSnippetForm form(snippets, folder);
+  form.show();
+  form.IgnoreSnippet->setChecked(true);
+  form.Button2Click();
+  EXPECT_EQ(form.Selected, QString());
+  EXPECT_EQ(Settings().ReadIniInteger(QStringLiteral("Kestline.ini"), folder, QStringLiteral("IgnoreSnippet"), 0), 1);
+}
+
+TEST_F(SnippetTest, EditorSavesANewSnippetAndRefusesATakenName) {
+  Write(Snp(QStringLiteral("g/taken.snp")), "t");
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TSnippetEditor editor(*F->AppInfo, TSnippetEditorHost());
+  editor.IsNew = true;
+  editor.FileName = Folder;
+  editor.show();
+  EXPECT_EQ(editor.windowTitle(), QStringLiteral("スニペットの編集 - (未保存)"));
+  editor.Memo->SetSelectedText(QStringLiteral("<p>€</p>"));
+  EXPECT_EQ(editor.windowTitle(), QStringLiteral("スニペットの編集 - (未保存)(更新)"));
+  editor.SnippetGroup->setCurrentIndex(editor.SnippetGroup->findText(Snp(QStringLiteral("g"))));
+  editor.SnippetName->setText(QStringLiteral("taken"));
+  EXPECT_FALSE(editor.SaveSnippet());
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains(QStringLiteral("同名のスニペット")));
+  editor.SnippetName->setText(QStringLiteral("a/b"));
+  EXPECT_FALSE(editor.SaveSnippet());
+  editor.SnippetName->setText(QStringLiteral("fresh"));
+  editor.FirstInsertion->setChecked(true);
+  editor.SaveClick();
+  EXPECT_TRUE(editor.Saved);
+  EXPECT_EQ(editor.FileName, Snp(QStringLiteral("g/fresh.snp")));
+  EXPECT_EQ(Bytes(editor.FileName), QByteArray("<p>\xE2\x82\xAC</p>\r\n"));
+  EXPECT_EQ(SnippetFiles::FirstInsertionSnippets(Folder), QStringList({"g/fresh.snp"}));
+}
+
+TEST_F(SnippetTest, EditorTestOutputAccumulatesTheExpansion) {
+  TSnippetEditor editor(*F->AppInfo, TSnippetEditorHost());
+  editor.IsNew = true;
+  editor.FileName = Folder;
+  editor.show();
+  editor.Memo->SetSelectedText(QStringLiteral("ab①"));
+  editor.TestOutputClick();
+  editor.TestOutputClick();
+  EXPECT_EQ(editor.Output->Text(), QStringLiteral("ab①ab①"));
+  editor.Memo->SetModified(false);
+}
+
+}  // namespace
