@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProgressBar>
 #include <QDir>
 #include <QSslCertificate>
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -140,6 +144,54 @@ protected:
 private:
   QSslCertificate FCertificate;
   QSslKey FKey;
+};
+
+// A reply that has its whole body at hand when it finishes and never says
+// readyRead: what a fast server's last packet looks like to the reader.
+class TQuietReply : public QNetworkReply {
+public:
+  TQuietReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+              const QByteArray &body, qint64 declared, QObject *parent)
+      : QNetworkReply(parent),
+        FBody(operation == QNetworkAccessManager::GetOperation ? body : QByteArray()) {
+    setRequest(request);
+    setOperation(operation);
+    setUrl(request.url());
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+    if (declared >= 0)
+      setHeader(QNetworkRequest::ContentLengthHeader, declared);
+    QTimer::singleShot(0, this, [this] {
+      setFinished(true);
+      emit finished();
+    });
+  }
+  void abort() override {}
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return FBody.size() - FRead + QIODevice::bytesAvailable(); }
+
+protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    const qint64 count = std::min<qint64>(maxSize, FBody.size() - FRead);
+    std::memcpy(data, FBody.constData() + FRead, size_t(count));
+    FRead += count;
+    return count;
+  }
+
+private:
+  QByteArray FBody;
+  qint64 FRead = 0;
+};
+
+class TQuietManager : public QNetworkAccessManager {
+public:
+  QByteArray Body;
+  qint64 Declared = -1;
+
+protected:
+  QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *) override {
+    return new TQuietReply(operation, request, Body, Declared, this);
+  }
 };
 
 class TGetInternetDataTest : public ::testing::Test {
@@ -277,6 +329,40 @@ TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
     }
     EXPECT_EQ(ReadTarget(), QByteArray("old"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("isvc.dat")});
+  }
+}
+
+// The body still unread when the reply finishes is the file's end: it is
+// written, and a body shorter than its Content-Length is no success.
+TEST_F(TGetInternetDataTest, TheLastBytesAreReadAndTheLengthIsChecked) {
+  const struct {
+    qint64 Declared;
+    bool Succeeds;
+    QByteArray File;
+  } cases[] = {{-1, true, "version=5.3\n"}, {12, true, "version=5.3\n"}, {40, false, "old"}};
+  for (const auto &c : cases) {
+    WriteTarget("old");
+    TQuietManager http;
+    http.Body = "version=5.3\n";
+    http.Declared = c.Declared;
+    QObject statusWindow;
+    bool ended = false;
+    bool succeeded = false;
+    auto *download = new TGetInternetData(&statusWindow, Target(), QStringLiteral("http://host.invalid/v"),
+                                          nullptr, &http, 5, 0);
+    download->OnTerminate = [&](TGetInternetData *sender) {
+      ended = true;
+      succeeded = sender->Succeeded;
+    };
+    download->Start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ended) << c.Declared;
+    EXPECT_EQ(succeeded, c.Succeeds) << c.Declared;
+    EXPECT_EQ(ReadTarget(), c.File) << c.Declared;
   }
 }
 
