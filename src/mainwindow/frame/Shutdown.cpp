@@ -134,6 +134,7 @@ void TKestline::FormDestroy() {
   MultiHistory.reset();
   SmartView.reset();
   EditorThemes.reset();
+  ReleaseAssist();
   ReleaseFileSelector();
   ReleaseChecks();
   ReleasePanelsAndTools();

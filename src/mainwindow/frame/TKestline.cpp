@@ -1,5 +1,8 @@
 #include "TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
@@ -236,6 +239,7 @@ void TKestline::CreateEngines() {
   // Preview
   ConnectPreview();
   ConnectColorTools();
+  ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
@@ -598,6 +602,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectPanelCommands();
   ConnectPreviewCommands();
   ConnectColorCommands();
+  ConnectAssistCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }

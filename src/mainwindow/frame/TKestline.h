@@ -246,6 +246,30 @@ class TKestline : public QMainWindow {
   void DeviceMenuPopup(QMenu *menu);
   void DeviceItemClick(const QString &fileName);
 
+  // Input assistance (AssistConnect.cpp): the smart edit, the key assist and
+  // the quick-info panel, made after the panels and tools and fed by the
+  // editor's key, mouse and wheel events before the window's own handling.
+  std::unique_ptr<struct TAssistHost> AssistHost;
+  std::unique_ptr<class TSmartEdit> SmartEdit;
+  std::unique_ptr<class TKeyAssist> KeyAssist;
+  std::unique_ptr<class TQuickInfo> QuickInfo;
+  void ConnectAssist();
+  void ConnectAssistCommands();
+  void ReleaseAssist();
+  void LoadAssistSettings();
+  void DoZenExpandClick();
+  void DoZenUpdateImageSizeClick();
+  void DoZenToggleCommentClick();
+  void AssistKeyDown(int &key, Qt::KeyboardModifiers shift);
+  void AssistKeyPress(QChar &key);
+  void AssistKeyUp(int key, Qt::KeyboardModifiers shift);
+  void AssistAfterKeyUp();
+  void AssistMouseDown();
+  void AssistMouseUp();
+  void AssistMouseWheel(Qt::KeyboardModifiers shift, int delta, bool &handled);
+  void AssistWheelDone();
+  void AssistOpenCssCandidates();
+
   // Colour tools (CssColorConnect.cpp): the favourite colours, the colour
   // dialog, the swatch window and the eyedropper of the standard tool bar.
   std::unique_ptr<class TFavoriteColor> FavoriteColor;

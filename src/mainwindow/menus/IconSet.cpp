@@ -23,6 +23,9 @@ constexpr TIconEntry MainIcons[] = {
     {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
+    // Input assistance: version mark, open, change link, edit, word, value.
+    {4, "mark-triangle"},  {10, "open-file"},    {13, "link-change"}, {14, "edit-label"},
+    {30, "word-mark"},     {77, "value-dots"},
     // Colour tools.
     {138, "eyedropper"},   {139, "swatch-add"},
 };
@@ -38,6 +41,8 @@ constexpr TIconEntry SmallIcons[] = {
 
 constexpr TIconEntry Images22x12Icons[] = {
     {5, "base-mark"},
+    // Input assistance: notice, warning and path rows of the candidate list.
+    {3, "row-notice"}, {4, "row-warning"}, {6, "row-path"},
 };
 
 template <size_t N>
