@@ -5,6 +5,7 @@
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/MessageDispatch.h"
 #include "mainwindow/frame/TKestline.h"
@@ -133,6 +134,7 @@ void TKestline::FormDestroy() {
   GlobalOutput.reset();
   MultiHistory.reset();
   SmartView.reset();
+  CssTools.reset();
   EditorThemes.reset();
   ReleaseAssist();
   ReleaseFileSelector();

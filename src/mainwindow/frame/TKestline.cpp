@@ -26,6 +26,7 @@
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/WindowPlacement.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -254,6 +255,7 @@ void TKestline::CreateEngines() {
     AppInfo->ThemeData = TEditorThemes::FileBarThemeOf(theme);
     FileBar->update();
   };
+  ConnectCssTools();
   MenuHooks.ActivateTheme = [this](const QString &name) { EditorThemes->ActivateTheme(Memo, name); };
   MenuHooks.RelatedFilesLocked = [this] { return SmartView->IsLocked(); };
   MenuHooks.LockedDocumentFamily = [this] { return LockedDocumentFamily(); };
@@ -601,6 +603,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectTagCommands(*this);
   ConnectPanelCommands();
   ConnectPreviewCommands();
+  ConnectCssToolCommands();
   ConnectColorCommands();
   ConnectAssistCommands();
   ConnectFileSelectorCommands();

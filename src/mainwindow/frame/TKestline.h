@@ -246,6 +246,12 @@ class TKestline : public QMainWindow {
   void DeviceMenuPopup(QMenu *menu);
   void DeviceItemClick(const QString &fileName);
 
+
+  // CSS tools I (CssToolsConnect.cpp): class finder, style loupe, class and
+  // colour sensors, CSS ladder, their controls and commands.
+  std::unique_ptr<class TCssTools> CssTools;
+  void ConnectCssTools();
+  void ConnectCssToolCommands();
   // Input assistance (AssistConnect.cpp): the smart edit, the key assist and
   // the quick-info panel, made after the panels and tools and fed by the
   // editor's key, mouse and wheel events before the window's own handling.

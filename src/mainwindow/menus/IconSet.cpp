@@ -23,6 +23,9 @@ constexpr TIconEntry MainIcons[] = {
     {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
+    // The CSS tools' trees, pages and palette buttons.
+    {5, "css-search"},     {8, "css-message"},   {40, "css-rule"},  {47, "css-loupe"},
+    {62, "css-element"},   {76, "css-missing"},
     // Input assistance: version mark, open, change link, edit, word, value.
     {4, "mark-triangle"},  {10, "open-file"},    {13, "link-change"}, {14, "edit-label"},
     {30, "word-mark"},     {77, "value-dots"},
@@ -33,6 +36,8 @@ constexpr TIconEntry MainIcons[] = {
 // The small list: document kinds and the log pane's entry kinds.
 constexpr TIconEntry SmallIcons[] = {
     {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
+    // The class sensor's rows: defined, not found (47, its message rows, is a note).
+    {14, "css-defined"}, {15, "css-undefined"},
     // Document checks: crossing and note rows, the run and modify buttons.
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
     // Colour tools.
