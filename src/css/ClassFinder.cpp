@@ -321,7 +321,8 @@ void TClassFinder::BuildLevel(QTreeWidgetItem *parent, std::vector<TSelectorName
               Definition(row, row.Selector, 0));
       continue;
     }
-    QTreeWidgetItem *group = AddNode(tree, parent, prefix, Host.MiniIcon(12), Record({}, {}, 1));
+    // The group shows the folder picture: 12 in the shared table is a missing folder.
+    QTreeWidgetItem *group = AddNode(tree, parent, prefix, Host.MiniIcon(15), Record({}, {}, 1));
     BuildLevel(group, std::move(children));
     AddNode(tree, group, QStringLiteral("[self]"), Host.MiniIcon(40),
             Definition(row, row.Selector, 0));

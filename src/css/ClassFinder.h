@@ -133,6 +133,8 @@ class TClassFinder {
   // Mouse on the tree, in its viewport's coordinates.
   void TreeMouseDown(Qt::MouseButton button, bool doubleClick, const QPoint &point);
   void TreeMouseMove(const QPoint &point);
+  // F5 refreshes and Ctrl+E edits while the tree has the focus.
+  bool TreeKey(const QKeyCombination &key, bool probe);
   bool IsInEditBadge(QTreeWidgetItem *item, const QPoint &point) const;
 
   TCssToolsHost &Host;

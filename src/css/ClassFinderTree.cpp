@@ -1,11 +1,28 @@
 #include "css/ClassFinderTree.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 TClassFinderTree::TClassFinderTree(QWidget *parent) : QTreeWidget(parent) {
   setMouseTracking(true);
+}
+
+bool TClassFinderTree::event(QEvent *event) {
+  // Claim the owner's keys before the window's shortcuts see them.
+  if (event->type() == QEvent::ShortcutOverride && OnKey &&
+      OnKey(static_cast<QKeyEvent *>(event)->keyCombination(), true)) {
+    event->accept();
+    return true;
+  }
+  return QTreeWidget::event(event);
+}
+
+void TClassFinderTree::keyPressEvent(QKeyEvent *event) {
+  if (OnKey && OnKey(event->keyCombination(), false))
+    return;
+  QTreeWidget::keyPressEvent(event);
 }
 
 void TClassFinderTree::mousePressEvent(QMouseEvent *event) {

@@ -14,8 +14,13 @@ class TClassFinderTree : public QTreeWidget {
   std::function<void(Qt::MouseButton button, bool doubleClick, const QPoint &point)> OnMouseDown;
   std::function<void(const QPoint &point)> OnMouseMove;
   std::function<void()> OnMouseLeave;
+  // Keys the tree keeps for itself while it has the focus (F5, Ctrl+E); true
+  // when the owner handled the key.
+  std::function<bool(const QKeyCombination &key, bool probe)> OnKey;
 
  protected:
+  bool event(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;

@@ -114,6 +114,7 @@ TClassFinder::TClassFinder(TCssToolsHost &host, QWidget *parent, QLineEdit *sear
     TreeMouseDown(button, doubleClick, point);
   };
   Tree->OnMouseMove = [this](const QPoint &point) { TreeMouseMove(point); };
+  Tree->OnKey = [this](const QKeyCombination &key, bool probe) { return TreeKey(key, probe); };
   Tree->OnMouseLeave = [this] { Tree->viewport()->unsetCursor(); };
   QObject::connect(Tree, &QTreeWidget::itemSelectionChanged, Tree, [this] { ShowPreview(); });
   QObject::connect(Tree, &QTreeWidget::itemCollapsed, Tree, [this] { InvalidateTree(); });
@@ -367,4 +368,18 @@ void TClassFinder::TreeMouseMove(const QPoint &point) {
     Tree->viewport()->setCursor(Qt::PointingHandCursor);
   else
     Tree->viewport()->unsetCursor();
+}
+
+bool TClassFinder::TreeKey(const QKeyCombination &key, bool probe) {
+  if (key == QKeyCombination(Qt::Key_F5)) {
+    if (!probe)
+      Refresh();
+    return true;
+  }
+  if (key == QKeyCombination(Qt::ControlModifier, Qt::Key_E) && CanEdit()) {
+    if (!probe)
+      EditSelected();
+    return true;
+  }
+  return false;
 }

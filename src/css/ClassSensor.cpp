@@ -148,23 +148,37 @@ void TClassSensor::Scan(const QString &path, const QString &text) {
     ScanAttribute(text, line.Text, QStringLiteral("ID="), number, found);
   }
   // A page repeats its names; each name and element is classified once.
-  QHash<QString, std::pair<int, QString>> known;
+  // A page repeats its names: each name and element is classified once, and
+  // the rows share the texts of their result.
+  struct TClassified {
+    int Result = 3;
+    QString FilePath;
+    QString FileName;
+  };
+  QHash<QString, TClassified> known;
+  QString statuses[4];
+  for (int i = 0; i < 4; ++i)
+    statuses[i] = QString::fromUtf8(StatusTexts[i]);
+  Items.reserve(Items.size() + found.size());
   for (TItemInfo &item : found) {
     const QString name = (item.Attribute == QLatin1String("CLASS") ? u'.' : u'#') + item.Name;
     const QString key = name + u'\n' + item.ElementName;
     auto cached = known.find(key);
     if (cached == known.end()) {
-      QString match;
-      const int result = Classify(name, item.ElementName, pieces, framed, match);
-      cached = known.insert(key, {result, match});
+      TClassified classified;
+      classified.Result = Classify(name, item.ElementName, pieces, framed, classified.FilePath);
+      if (classified.Result == 3)
+        classified.FilePath.clear();
+      classified.FileName = QFileInfo(classified.FilePath).fileName();
+      cached = known.insert(key, classified);
     }
-    item.Result = cached->first;
-    item.FilePath = item.Result == 3 ? QString() : cached->second;
-    item.FileName = QFileInfo(item.FilePath).fileName();
-    item.Status = QString::fromUtf8(StatusTexts[item.Result]);
+    item.Result = cached->Result;
+    item.FilePath = cached->FilePath;
+    item.FileName = cached->FileName;
+    item.Status = statuses[item.Result];
     item.ImageIndex = item.Result == 3 ? 15 : 14;
     item.HasDefinition = item.Result == 3 ? 0 : 1;
-    AddItem(item);
+    AddItem(std::move(item));
   }
 }
 
@@ -247,8 +261,8 @@ int TClassSensor::Classify(const QString &name, const QString &elementName,
   return result;
 }
 
-void TClassSensor::AddItem(const TItemInfo &item) {
-  Items.push_back(item);
+void TClassSensor::AddItem(TItemInfo item) {
+  Items.push_back(std::move(item));
 }
 
 void TClassSensor::ShowItems() {

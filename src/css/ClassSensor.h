@@ -74,7 +74,7 @@ class TClassSensor {
  private:
   void ScanAttribute(const QString &text, QStringView line, const QString &key, int number,
                      std::vector<TItemInfo> &found) const;
-  void AddItem(const TItemInfo &item);
+  void AddItem(TItemInfo item);
   void ShowItems();
   bool AutoRecheckAfter() const;
 

@@ -199,8 +199,9 @@ void TStyleLoupe::ClassifySelectors(const QString &elementName, const QStringLis
       node->Info.MatchState = state;
       node->Info.ImageIndex = 42;
       node->setText(0, row.Selector);
+      // The rule picture: 54 in the shared table is a history clip.
       if (Host.MiniIcon)
-        node->setIcon(0, Host.MiniIcon(54));
+        node->setIcon(0, Host.MiniIcon(40));
       (state == 2 ? subsets : candidates)->addChild(node);
       CandidateNodes.push_back(node);
     }

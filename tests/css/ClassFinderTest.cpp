@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 
+#include <random>
+
 using namespace KlCssTest;
 
 namespace {
@@ -291,4 +293,64 @@ TEST_F(ClassFinderReading, EditOpensNoEditorWithoutText) {
   Documents.OtherTabs.back().Modified = true;
   Finder->EditRule(info, u"ClassFinder"_qs);
   EXPECT_TRUE(given.isEmpty());
+}
+
+namespace {
+
+// The smart view's grouping as written: every row compared with every later
+// row of its level.
+void ReferenceLevel(std::vector<TSelectorNameItem> rows, int depth, QStringList &out) {
+  const QString indent(depth * 2, u' ');
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QString prefix = TClassFinder::FirstCompound(rows[i].Remainder);
+    std::vector<TSelectorNameItem> children;
+    for (size_t j = i + 1; j < rows.size();) {
+      if (rows[j].Remainder.startsWith(prefix + u' ')) {
+        rows[j].Remainder = rows[j].Remainder.mid(prefix.size()).trimmed();
+        children.push_back(rows[j]);
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(j));
+      } else {
+        ++j;
+      }
+    }
+    if (children.empty()) {
+      out << indent + rows[i].Normalized.right(rows[i].Remainder.size());
+      continue;
+    }
+    out << indent + prefix;
+    ReferenceLevel(children, depth + 1, out);
+    out << indent + u"  [self]"_qs;
+  }
+}
+
+}  // namespace
+
+TEST_F(ClassFinderReading, SmartViewGroupsAsComparingEveryLaterRow) {
+  std::mt19937 random(20261212);
+  const char *compounds[] = {"a", "b", ".x", ".y", "#i", "ul", "li", "p.x"};
+  const char *combinators[] = {" ", ">", " + ", " ~ ", "  ", " > "};
+  QString sheet;
+  for (int rule = 0; rule < 400; ++rule) {
+    const int parts = 1 + int(random() % 2);
+    for (int part = 0; part < parts; ++part) {
+      if (part > 0)
+        sheet += u", "_qs;
+      const int length = 1 + int(random() % 4);
+      for (int k = 0; k < length; ++k) {
+        if (k > 0)
+          sheet += QString::fromLatin1(combinators[random() % std::size(combinators)]);
+        sheet += QString::fromLatin1(compounds[random() % std::size(compounds)]);
+      }
+    }
+    sheet += u" {}\n"_qs;
+  }
+  Activate(Write(u"random.css"_qs, sheet));
+  Finder->Refresh();
+  Finder->ExpandAll();
+  std::vector<TSelectorNameItem> rows;
+  Finder->ReadSheet(rows, Documents.ActivePath);
+  QStringList expected{u"random.css"_qs};
+  ReferenceLevel(TClassFinder::SplitSmartRows(rows), 1, expected);
+  // Rows with equal texts may come in either order; their captions do not.
+  EXPECT_EQ(Captions(Finder->Tree), expected);
 }

@@ -134,7 +134,7 @@ TCssTools::TCssTools(TKestline &window) : Window(window) {
   };
   BuildLadder();
 
-  Window.Host->OnRefreshClassFinder = [this] { ClassFinder->Refresh(); };
+  Window.Host->OnRefreshClassFinder = [this] { RefreshClassFinderWhenShown(); };
   TagEnvironment().FillClassDialogTree = [this](QTreeWidget *tree, const QString &path, int kind,
                                                 const QString &element) {
     ClassFinder->FillClassDialogTree(tree, path, QString(), kind, element);
@@ -168,7 +168,7 @@ void TCssTools::ApplyEditorColors() {
 void TCssTools::BuildClassPage() {
   QToolBar *bar = Window.ClassFinderToolBar;
   ChangeClassViewMode = AddButton(bar, u"ChangeClassViewMode"_s, u"表示スタイルの切替"_s, {},
-                                  Window.MiniIcons.Icon(12));
+                                  Window.MiniIcons.Icon(40));
   ClassFinderViewMode = new QMenu(&Window);
   ClassFinderViewMode->setObjectName(u"ClassFinderViewMode"_s);
   ClassFlatView = AddItem(ClassFinderViewMode, u"ClassFlatView"_s, u"オリジナルモード(&L)"_s);
@@ -190,6 +190,7 @@ void TCssTools::BuildClassPage() {
   ClassFinderMenu->setObjectName(u"ClassFinderMenu"_s);
   EditSelector = AddItem(ClassFinderMenu, u"EditSelector"_s, u"インラインエディターで編集(&E)"_s);
   EditSelector->setShortcut(QKeySequence(u"Ctrl+E"_s));
+  // The menu shows the keys; the tree takes them while it has the focus.
   EditSelector->setShortcutContext(Qt::WidgetShortcut);
   ClassJump = AddItem(ClassFinderMenu, u"ClassJump"_s, u"定義箇所に移動(&J)"_s);
   CopySelector = AddItem(ClassFinderMenu, u"CopySelector"_s, u"全体コピー(&A)"_s);
@@ -198,7 +199,7 @@ void TCssTools::BuildClassPage() {
   ClassFinderMenu->addSeparator();
   RefreshClassFinder = AddItem(ClassFinderMenu, u"RefreshClassFinder"_s, u"最新の情報に更新(&R)"_s);
   RefreshClassFinder->setShortcut(QKeySequence(Qt::Key_F5));
-  RefreshClassFinder->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  RefreshClassFinder->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void TCssTools::BuildStyleLoupePage() {
@@ -209,7 +210,7 @@ void TCssTools::BuildStyleLoupePage() {
   GoEditOfLoupe = AddButton(bar, u"GoEditOfLoupe"_s, u"編集する"_s, u"内容を変更する"_s,
                             Window.MiniIcons.Icon(40));
   SelelctCssFromLoupe = AddButton(bar, u"SelelctCssFromLoupe"_s, u"CSSの定義先に移動する"_s, {},
-                                  Window.MiniIcons.Icon(54));
+                                  Window.MiniIcons.Icon(5));
   SelectTagFromLoupe =
       AddButton(bar, u"SelectTagFromLoupe"_s, u"タグを選択する"_s, {}, Window.MiniIcons.Icon(62));
 }
@@ -320,8 +321,6 @@ void TCssTools::ConnectCommands() {
     Window.ConnectMenuItem(item->objectName(), [this, item] { ClassTreeViewClick(item); });
   SetComponentTag(ClassFlatView, 0);
   SetComponentTag(ClassTreeView, 1);
-  // Shortcuts of the class page's menu act while its tree has the focus.
-  ClassFinder->Tree->addActions({EditSelector, RefreshClassFinder});
 
   QObject::connect(ClassFinderMenu, &QMenu::aboutToShow, &Window,
                    [this] { ClassFinderMenuPopup(); });
@@ -358,6 +357,8 @@ void TCssTools::ConnectCommands() {
 bool TCssTools::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Window.CssPage && event->type() == QEvent::Resize)
     Window.CssPageResize();
+  if (watched == Window.CssPage && event->type() == QEvent::Show && ClassFinderStale)
+    RefreshClassFinderWhenShown();
   return false;
 }
 
@@ -417,6 +418,14 @@ void TCssTools::RefreshCssLadderClick() {
     Window.ShowCssLadderClick();
   CssLadder->Refresh();
   ClassFinder->TakeLadderNames(CssLadder->Chain);
+}
+
+// Opening or saving a large page reads all its sheets: while nobody sees the
+// class page, the tree is rebuilt when the page shows again.
+void TCssTools::RefreshClassFinderWhenShown() {
+  ClassFinderStale = !Window.CssPage->isVisible();
+  if (!ClassFinderStale)
+    ClassFinder->Refresh();
 }
 
 void TCssTools::RefreshClassFinderClick() {

@@ -90,6 +90,9 @@ class TCssTools : public QObject {
   void ExecuteStyleLoupeClick();
   void RefreshCssLadderClick();
   void RefreshClassFinderClick();
+  // The document manager's refresh after open, create and save.
+  void RefreshClassFinderWhenShown();
+  bool ClassFinderStale = false;
   void ChangeClassViewModeClick();
   void ClassFinderViewModePopup();
   void ClassTreeViewClick(QAction *item);

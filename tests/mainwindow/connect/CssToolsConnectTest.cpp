@@ -1,6 +1,7 @@
 // The CSS tools in the running window: their menu items, keys and buttons act.
 #include "common/TestSupport.h"
 #include "css/ClassFinder.h"
+#include "css/ClassFinderTree.h"
 #include "css/CssLadder.h"
 #include "css/StyleLoupe.h"
 #include "editor/view/NotePadView.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -95,4 +97,37 @@ TEST(CssToolsConnect, ButtonsActAndWaitingCommandsStayDisabled) {
   EXPECT_EQ(window->ReadIniInteger(u"Kestline.ini"_qs, u"CLASSFINDER"_qs, u"ViewMode"_qs, 9), 0);
   window->findChild<QAction *>(u"ColorCaretPositionSelectors"_qs)->trigger();
   EXPECT_EQ(window->ClassFinderSearchEdit->text(), u"/*CPA*/"_qs);
+}
+
+// F5 belongs to the file selector in the window; in the class page's tree it
+// refreshes the class finder, as its menu says.
+TEST(CssToolsConnect, F5InTheClassTreeRefreshesTheClassFinder) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QTreeWidget *tree = window->CssTools->ClassFinder->Tree;
+  tree->clear();
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_F5);
+  ASSERT_GT(tree->topLevelItemCount(), 0);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), u"NewFile"_qs);
+}
+
+// The tree follows open and save while the class page shows, and catches up
+// when it shows again.
+TEST(CssToolsConnect, ClassFinderFollowsTheDocumentWhenItsPageShows) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  const QString page = data.FilePath(u"page.html"_qs);
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<style>\n.later { }\n</style>");
+  file.close();
+  window->LeftPanel->setCurrentWidget(window->FileSelectorPage);
+  window->OpenFile(page, 2);
+  QTreeWidget *tree = window->CssTools->ClassFinder->Tree;
+  EXPECT_TRUE(tree->findItems(u".later"_qs, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+  window->LeftPanel->setVisible(true);
+  window->LeftPanel->setCurrentWidget(window->CssPage);
+  QApplication::processEvents();
+  EXPECT_FALSE(tree->findItems(u".later"_qs, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
 }
