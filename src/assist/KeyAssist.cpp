@@ -211,6 +211,8 @@ void TKeyAssist::MoveSelection(int key) {
 
 void TKeyAssist::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   LastShift = shift;
+  if (AssistKeys::Printable(key))
+    LastTyped = QChar();
   if (!PopupVisible())
     return;
   switch (key) {
@@ -245,6 +247,7 @@ void TKeyAssist::KeyDown(int &key, Qt::KeyboardModifiers shift) {
 }
 
 void TKeyAssist::KeyPress(QChar &key) {
+  LastTyped = key.unicode() > 0x20 ? key : QChar();
   if (UseKeyAssist && PopupVisible() && !LastShift.testFlag(Qt::ControlModifier) &&
       key.unicode() == 13 && WordList->currentRow() >= 0) {
     key = QChar();
@@ -253,6 +256,10 @@ void TKeyAssist::KeyPress(QChar &key) {
 }
 
 void TKeyAssist::KeyUp(int key, Qt::KeyboardModifiers shift) {
+  if (AssistKeys::Printable(key) && !LastTyped.isNull()) {
+    key = LastTyped.unicode();
+    LastTyped = QChar();
+  }
   if (UseKeyAssist && IsWordKey(key) && !shift.testFlag(Qt::ControlModifier))
     FilterWords();
 }

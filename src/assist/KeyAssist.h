@@ -25,6 +25,7 @@ class TKeyAssist {
   QListWidget *WordList = nullptr;
   TNotePad *Editor = nullptr;
   Qt::KeyboardModifiers LastShift;
+  QChar LastTyped;
   QStringList Words;  // sorted ignoring case, each word once
   bool UseKeyAssist = false;
   int MatchCount = 3;

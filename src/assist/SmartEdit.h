@@ -152,6 +152,7 @@ class TSmartEdit {
 
   int PopupMode = 0;
   Qt::KeyboardModifiers LastShift;
+  QChar LastTyped;  // the character of the last key press, until its release
   bool Navigating = false;
   bool OpenedExplicitly = false;
   int PendingPopup = 0;
@@ -262,6 +263,8 @@ class TSmartEdit {
   // The most rows and characters an expansion may produce.
   static constexpr long long MaxExpansionCopies = 10000;
   static constexpr int MaxExpansionLength = 1000000;
+  // The longest text typed into an open list that still narrows it.
+  static constexpr int MaxTypedLength = 1000;
 
  private:
   QString Window(int start, int length) const;

@@ -131,8 +131,10 @@ void TSmartEdit::ListDrawItem(QPainter &painter, int index, const QRect &rect,
       return;
     }
     case 2: {
+      // The typed text starts with the blank before the caret of the
+      // opening, so the name's rest starts one character earlier.
       const QString typed = typedFrom(SpanStart - 1);
-      drawName(typed, row.Name.mid(typed.size()), true);
+      drawName(typed, row.Name.mid(std::max<qsizetype>(0, typed.size() - 1)), true);
       if (row.Extra.isEmpty()) {
         painter.setPen(palette.color(QPalette::Disabled, QPalette::Text));
         painter.drawText(right, textBase, u"-"_s);

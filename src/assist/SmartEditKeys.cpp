@@ -40,6 +40,8 @@ void TSmartEdit::MoveKeySelection(int key) {
 
 void TSmartEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   LastShift = shift;
+  if (Printable(key))
+    LastTyped = QChar();
   if (!Gate() || !PopupVisible())
     return;
   switch (key) {
@@ -72,6 +74,7 @@ void TSmartEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
 }
 
 void TSmartEdit::KeyPress(QChar &key) {
+  LastTyped = key.unicode() > 0x20 ? key : QChar();
   if (!Gate())
     return;
   const bool visible = PopupVisible();
@@ -174,6 +177,13 @@ void TSmartEdit::KeyPress(QChar &key) {
 }
 
 void TSmartEdit::KeyUp(int key, Qt::KeyboardModifiers shift) {
+  // A key's release names the key, not what it typed ("," for the "<" of
+  // Shift+comma): the character typed since the key went down decides.
+  // A modifier may be released first (Shift before the comma key).
+  if (Printable(key) && !LastTyped.isNull()) {
+    key = LastTyped.unicode();
+    LastTyped = QChar();
+  }
   if (!Gate())
     return;
   const bool ctrl = shift.testFlag(Qt::ControlModifier) || LastShift.testFlag(Qt::ControlModifier);

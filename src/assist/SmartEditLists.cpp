@@ -183,7 +183,15 @@ QString TSmartEdit::GetTypedText() const {
   }
 }
 
+// The typed text runs from where the list opened to the caret; a caret far
+// from there (or before it) has left the list's context, and reading the
+// span would cost as much as the text is long.
 bool TSmartEdit::RefreshCandidates() {
+  const int typedLength = Caret() - OpenCaret;
+  if (PopupMode == 0 || typedLength < 0 || typedLength > MaxTypedLength) {
+    SetPopupVisible(false);
+    return false;
+  }
   QString typed = GetTypedText();
   ExtraCandidates.clear();
   if (ShorthandActive && !ShorthandWordMoved && typed.contains(u' ')) {

@@ -62,6 +62,22 @@ TEST(SmartEditKeys, TagListOpensNarrowsAndCompletes) {
   EXPECT_EQ(f.SmartEdit->PopupMode, 2);
 }
 
+// A key's release names the key, not what it typed, and the Shift of "<"
+// may be released before the comma key: the list once never opened.
+TEST(SmartEditKeys, TypedCharacterDecidesAtTheRelease) {
+  TAssistFixture f;
+  f.WriteFile("sedit_html.dat", Fixture());
+  f.Make();
+  Hook(f);
+  f.SetText("|");
+  f.Editor->InputKey(Qt::Key_Comma, Qt::ShiftModifier);
+  f.Editor->InputKeyChar(u'<', Qt::ShiftModifier);
+  f.SmartEdit->KeyUp(Qt::Key_Shift, Qt::NoModifier);
+  EXPECT_FALSE(f.SmartEdit->PopupVisible());
+  f.SmartEdit->KeyUp(Qt::Key_Comma, Qt::NoModifier);
+  EXPECT_TRUE(f.SmartEdit->PopupVisible());
+}
+
 TEST(SmartEditKeys, SpaceLeavesTheTagListAndCompletesTheTag) {
   TAssistFixture f;
   f.WriteFile("sedit_html.dat", Fixture());
