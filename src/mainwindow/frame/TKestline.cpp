@@ -240,6 +240,7 @@ void TKestline::CreateEngines() {
   // Preview
   ConnectPreview();
   ConnectColorTools();
+  ConnectStyleTools();
   ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();
