@@ -237,6 +237,7 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectColorTools();
+  ConnectStyleTools();
   ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();

@@ -263,6 +263,13 @@ class TKestline : public QMainWindow {
   void BaseSpoitColorMouseDown(QMouseEvent *event);
   void BaseSpoitColorMouseMove(QMouseEvent *event);
   void BaseSpoitColorMouseUp(QMouseEvent *event);
+  // Style tools (StyleToolsConnect.cpp): the style apply dialog and the
+  // style-sheet builder behind the tag commands and dialogs.
+  void ConnectStyleTools();
+  void ReleaseStyleTools();
+  bool OpenStyleApplyDialog(QWidget *owner, QString &value, QString &kind,
+                            const QString &tagName);
+  bool OpenBuildStyleSheetDialog(QWidget *owner, QString &text);
 
   // File selector and side panels (FileSelectorConnect.cpp): the file
   // selector with its menu and commands, made with the engines.
