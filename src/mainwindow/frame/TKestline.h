@@ -325,6 +325,8 @@ class TKestline : public QMainWindow {
   TImageList MiniIcons;
   TImageList SmallIconList;
   TImageList Images22x12;
+  // Script menus' images.
+  TImageList MenuImages{TIconListKind::Menu, 16, 16};
 
   // Popup menus built at run time.
   QMenu *FolderHistoryPopup = nullptr;

@@ -50,6 +50,18 @@ constexpr TIconEntry Images22x12Icons[] = {
     {3, "row-notice"}, {4, "row-warning"}, {6, "row-path"},
 };
 
+// The images of script menus: the editing menu, the tag palettes and the
+// menu-building error items.
+constexpr TIconEntry MenuIcons[] = {
+    {11, "menu-image"},         {12, "error"},         {19, "menu-redo"},
+    {20, "menu-undo"},          {32, "menu-paste"},    {43, "menu-comment"},
+    {48, "menu-image-map"},     {50, "menu-align-left"}, {51, "menu-align-center"},
+    {52, "menu-align-right"},   {59, "menu-font"},     {60, "menu-heading"},
+    {69, "menu-cut"},           {70, "menu-copy"},     {89, "menu-bold"},
+    {90, "menu-italic"},        {91, "menu-underline"}, {95, "doctype"},
+    {96, "menu-document-define"}, {124, "menu-related-file"},
+};
+
 template <size_t N>
 QString Find(const TIconEntry (&table)[N], int index) {
   for (const TIconEntry &entry : table)
@@ -67,6 +79,7 @@ QString FileOf(TIconListKind kind, int index) {
     case TIconListKind::Main: return Find(MainIcons, index);
     case TIconListKind::Small: return Find(SmallIcons, index);
     case TIconListKind::Images22x12: return Find(Images22x12Icons, index);
+    case TIconListKind::Menu: return Find(MenuIcons, index);
   }
   return {};
 }
@@ -76,6 +89,7 @@ std::vector<QString> AllFiles() {
   for (const TIconEntry &e : MainIcons) files.push_back(QString::fromLatin1(e.File) + ".svg");
   for (const TIconEntry &e : SmallIcons) files.push_back(QString::fromLatin1(e.File) + ".svg");
   for (const TIconEntry &e : Images22x12Icons) files.push_back(QString::fromLatin1(e.File) + ".svg");
+  for (const TIconEntry &e : MenuIcons) files.push_back(QString::fromLatin1(e.File) + ".svg");
   return files;
 }
 
