@@ -31,6 +31,12 @@ constexpr TIconEntry MainIcons[] = {
     {30, "word-mark"},     {77, "value-dots"},
     // Colour tools.
     {138, "eyedropper"},   {139, "swatch-add"},
+    // File selector, library and favourites: folders, favourite, snippets,
+    // scripts and the pane's tool buttons.
+    {0, "favorite"},       {1, "folder"},        {2, "folder"},     {16, "folder"},
+    {17, "tag"},           {18, "script"},       {20, "snippet"},   {21, "tag"},
+    {22, "script"},        {69, "snippet-first"}, {100, "folder-up"}, {101, "refresh"},
+    {102, "folder-new"},   {103, "browse"},
 };
 
 // The small list: document kinds and the log pane's entry kinds.
@@ -42,6 +48,8 @@ constexpr TIconEntry SmallIcons[] = {
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
     // Colour tools.
     {150, "swatch-delete"}, {151, "swatch-set"},
+    // The file selector's marks of binary files (pictures, others).
+    {23, "binary"}, {44, "binary"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {
