@@ -6,6 +6,8 @@
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/LinkSensor.h"
+#include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchSensor.h"
 #include "css/colors/FavoriteColor.h"

@@ -315,6 +315,25 @@ class TKestline : public QMainWindow {
   void SearchSensorUpperLowerCharClick();
   void SearchSensorMenuPopup();
   void FindInsideFilesClick();
+  // The link check on the "リンク" page.
+  std::unique_ptr<class TLinkSensor> LinkSensor;
+  QMenu *LinkSensorMenu = nullptr;
+  void ConnectLinkSensor();
+  void RunLinkSensorClick();
+  void ModifyLinkSensorClick();
+  void LinkSensorModifyAllClick();
+  void LinkSensorMenuPopup();
+  // The outline on the left panel's "アウトライン" page.
+  std::unique_ptr<class TOutline> Outline;
+  void ConnectOutline();
+  void ShowOutlineClick();
+  void OutlineModeHtmlStructureClick(int tag);
+  void refreshOutlineClick();
+  // Selects the outline node of the tag around the caret.
+  void SyncOutlineWithCaret();
+  // The clipboard history panel, made hidden at start-up.
+  class TClipDetailForm *ClipDetailForm = nullptr;
+  void ClipDetailClick();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;

@@ -23,6 +23,8 @@ constexpr TIconEntry MainIcons[] = {
     {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
+    // Outline nodes: functions, texts and selectors (5, the filter root, is the search mark).
+    {2, "outline-function"}, {68, "outline-text"}, {91, "outline-selector"},
     // The CSS tools' trees, pages and palette buttons.
     {5, "css-search"},     {8, "css-message"},   {40, "css-rule"},  {47, "css-loupe"},
     {62, "css-element"},   {76, "css-missing"},
@@ -46,6 +48,10 @@ constexpr TIconEntry SmallIcons[] = {
     {14, "css-defined"}, {15, "css-undefined"},
     // Document checks: crossing and note rows, the run and modify buttons.
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
+    // Link check rows (14 and 15, found and missing, are the class sensor's).
+    {16, "link-mail"},     {21, "link-script"},
+    {23, "link-case"},     {37, "link-unknown"}, {122, "link-info"}, {131, "link-url"},
+    {134, "link-root"},
     // Colour tools.
     {150, "swatch-delete"}, {151, "swatch-set"},
     // The file selector's marks of binary files (pictures, others).
