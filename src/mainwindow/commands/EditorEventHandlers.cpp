@@ -133,6 +133,7 @@ void TKestline::MemoViewChanged(TNotePad *) {
                                    QStringLiteral(" 桁:") + QString::number(column));
     RefreshStyleInspector();
   }
+  SyncOutlineWithCaret();
   UpdateToolButtonStates();
 }
 

@@ -217,6 +217,36 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // Preview (PreviewConnect.cpp): the docked preview's controller in
+  // PreviewPanel, made at the first show, and the floating preview window.
+  std::unique_ptr<class TLocalBrowser> LocalBrowser;
+  class TLocalPreviewForm *LocalPreviewForm = nullptr;
+  int PreviewOrientation = 0;
+  int PreviewSide = 0;
+  void ConnectPreview();
+  void CreatePreviewControl();
+  void ConnectPreviewCommands();
+  void ReleasePreview();
+  void ConnectBrowserToEditor(TLocalBrowser *browser);
+  bool AnyPreviewVisible() const;
+  void ShowLocalPreviewWindow();
+  void LocalBrowseCurrentFileClick();
+  void RefreshLocalPreviewClick();
+  void OptionPreviewClick();
+  void SetPreviewResolution(int kind, int fit);
+  int GetPreviewResolution() const { return PreviewResolution; }
+  void CenterPreviewPanel();
+  // The preview's width (beside the editor) or height (above or below it).
+  void SetPreviewExtent(int extent);
+  void SavePreviewSize();
+  void LoadPreviewSize();
+  void SetPreviewZoom(int kind, float factor);
+  void MemoPreviewSplitterMoved();
+  void BrowserEncodeAutoClick(int tag);
+  void DeviceMenuPopup(QMenu *menu);
+  void DeviceItemClick(const QString &fileName);
+
+
   // CSS tools I (CssToolsConnect.cpp): class finder, style loupe, class and
   // colour sensors, CSS ladder, their controls and commands.
   std::unique_ptr<class TCssTools> CssTools;
@@ -320,6 +350,25 @@ class TKestline : public QMainWindow {
   void SearchSensorUpperLowerCharClick();
   void SearchSensorMenuPopup();
   void FindInsideFilesClick();
+  // The link check on the "リンク" page.
+  std::unique_ptr<class TLinkSensor> LinkSensor;
+  QMenu *LinkSensorMenu = nullptr;
+  void ConnectLinkSensor();
+  void RunLinkSensorClick();
+  void ModifyLinkSensorClick();
+  void LinkSensorModifyAllClick();
+  void LinkSensorMenuPopup();
+  // The outline on the left panel's "アウトライン" page.
+  std::unique_ptr<class TOutline> Outline;
+  void ConnectOutline();
+  void ShowOutlineClick();
+  void OutlineModeHtmlStructureClick(int tag);
+  void refreshOutlineClick();
+  // Selects the outline node of the tag around the caret.
+  void SyncOutlineWithCaret();
+  // The clipboard history panel, made hidden at start-up.
+  class TClipDetailForm *ClipDetailForm = nullptr;
+  void ClipDetailClick();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
@@ -329,6 +378,8 @@ class TKestline : public QMainWindow {
   TImageList MiniIcons;
   TImageList SmallIconList;
   TImageList Images22x12;
+  // Script menus' images.
+  TImageList MenuImages{TIconListKind::Menu, 16, 16};
 
   // Popup menus built at run time.
   QMenu *FolderHistoryPopup = nullptr;

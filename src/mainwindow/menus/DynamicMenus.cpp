@@ -6,7 +6,9 @@
 #include "mainwindow/menus/MainMenu.h"
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
+#include "preview/PreviewRules.h"
 #include "script/KlsScript.h"
+#include "script/KlsUserList.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,49 +24,12 @@
 
 namespace DynamicMenu {
 
-namespace {
-
-const QString UserListName = QStringLiteral("user.lst");
-
-QStringList ReadLines(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-  for (QString &line : lines)
-    if (line.endsWith(u'\r'))
-      line.chop(1);
-  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
-}
-
-void WriteLines(const QString &path, const QStringList &lines) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return;
-  for (const QString &line : lines) file.write((line + u'\n').toUtf8());
-  file.commit();
-}
-
-}  // namespace
-
 QStringList ListFiles(const QString &folder, const QStringList &nameFilters) {
   return QDir(folder).entryList(nameFilters, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 QStringList ScriptList(const QString &scriptsFolder) {
-  const QStringList listing = ListFiles(scriptsFolder, {QStringLiteral("*.kls")});
-  const QString userList = QDir(scriptsFolder).filePath(UserListName);
-  if (!QFileInfo::exists(userList)) {
-    WriteLines(userList, listing);
-    return listing;
-  }
-  QStringList list = ReadLines(userList);
-  for (const QString &name : listing)
-    if (!list.contains(name))
-      list.append(name);
-  list.removeIf([&](const QString &name) { return !listing.contains(name); });
-  return list;
+  return KlsUserList::Load(scriptsFolder);
 }
 
 std::vector<TSpecialWord> SpecialWords(const QStringList &values) {
@@ -84,16 +49,16 @@ std::vector<TSpecialWord> SpecialWords(const QStringList &values) {
 std::vector<TBrowserEntry> BrowserEntries(const QStringList &values) {
   std::vector<TBrowserEntry> entries;
   for (int i = 0; i < values.size(); ++i) {
-    const QStringList fields = values[i].split(u',');
-    if (fields.size() < 3)
+    const PreviewRules::TBrowserListEntry fields = PreviewRules::SplitBrowserEntry(values[i]);
+    if (!fields.Valid)
       continue;
     TBrowserEntry entry;
     entry.Number = i;
-    entry.FieldCount = static_cast<int>(fields.size());
-    entry.Name = fields[0];
-    entry.Program = fields[1];
-    entry.Mark = fields[2];
-    entry.Options = fields.value(3);
+    entry.FieldCount = fields.FieldCount;
+    entry.Name = fields.Name;
+    entry.Program = fields.Location;
+    entry.Mark = fields.Mark;
+    entry.Options = fields.FieldCount == 4 ? fields.Options : QString();
     entries.push_back(entry);
   }
   return entries;
