@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
@@ -92,6 +93,28 @@ TEST(ScriptConnection, ContextMenuKeyShowsTheEditingMenu) {
   copy->trigger();
   popup->hide();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "abc");
+}
+
+// The file-selector object reads the pane's own entries and rows.
+TEST(ScriptConnection, FileSelectorObjectSeesThePane) {
+  KlTest::TempDataFolder data;
+  for (const char *name : {"a.html", "b.css"}) {
+    QFile file(data.FilePath(name));
+    file.open(QIODevice::WriteOnly);
+  }
+  TKestline window;
+  window.show();
+  ASSERT_TRUE(WaitFor([&] { return window.ScriptEngine->KlsScript != nullptr; }));
+  TKlsScript &script = *window.ScriptEngine->KlsScript;
+  script.ExecuteStatement(QStringLiteral("Kestline.FileSelector.Dir(\"") + data.Path() + "\")");
+  ASSERT_TRUE(WaitFor([&] {
+    script.ExecuteStatement("$n = Kestline.FileSelector.GetListCount()");
+    return script.VariableValue("$n").toInt() >= 2;
+  }));
+  script.ExecuteStatement(QStringLiteral("$i = Kestline.FileSelector.GetFileIndex(\"") +
+                          data.FilePath("B.CSS") + "\")");
+  script.ExecuteStatement("$name = Kestline.FileSelector.GetItemNameFromFileIndex($i)");
+  EXPECT_EQ(script.VariableValue("$name"), "b.css");
 }
 
 }  // namespace
