@@ -217,6 +217,14 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // Settings dialogs (SettingsConnect.cpp): the editor and environment
+  // options, reached from the option menu; Apply has the running program
+  // read the stored keys again.
+  void ConnectSettingsCommands();
+  void OptionEditorClick();
+  void OptionEnvironmentClick();
+  void ReloadEnvironmentSettings();
+
   // CSS tools I (CssToolsConnect.cpp): class finder, style loupe, class and
   // colour sensors, CSS ladder, their controls and commands.
   std::unique_ptr<class TCssTools> CssTools;
