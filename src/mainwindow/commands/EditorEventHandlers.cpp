@@ -132,6 +132,7 @@ void TKestline::MemoViewChanged(TNotePad *) {
     StatusBar->SetPanelText(9, QStringLiteral("行:") + QString::number(row) +
                                    QStringLiteral(" 桁:") + QString::number(column));
   }
+  SyncOutlineWithCaret();
   UpdateToolButtonStates();
 }
 

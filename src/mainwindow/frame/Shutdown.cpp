@@ -129,6 +129,7 @@ void TKestline::FormDestroy() {
   AbortUpdateCheck();
   if (HtmlMethod)
     HtmlMethod->RecordInsertion = nullptr;
+  ReleaseStyleTools();
   ReleaseColorTools();
   GlobalOutput.reset();
   MultiHistory.reset();

@@ -6,6 +6,8 @@
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/LinkSensor.h"
+#include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchSensor.h"
 #include "css/colors/FavoriteColor.h"
@@ -237,6 +239,7 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectColorTools();
+  ConnectStyleTools();
   ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();

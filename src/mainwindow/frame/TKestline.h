@@ -270,6 +270,13 @@ class TKestline : public QMainWindow {
   void BaseSpoitColorMouseDown(QMouseEvent *event);
   void BaseSpoitColorMouseMove(QMouseEvent *event);
   void BaseSpoitColorMouseUp(QMouseEvent *event);
+  // Style tools (StyleToolsConnect.cpp): the style apply dialog and the
+  // style-sheet builder behind the tag commands and dialogs.
+  void ConnectStyleTools();
+  void ReleaseStyleTools();
+  bool OpenStyleApplyDialog(QWidget *owner, QString &value, QString &kind,
+                            const QString &tagName);
+  bool OpenBuildStyleSheetDialog(QWidget *owner, QString &text);
 
   // File selector and side panels (FileSelectorConnect.cpp): the file
   // selector with its menu and commands, made with the engines.
@@ -316,6 +323,25 @@ class TKestline : public QMainWindow {
   void SearchSensorUpperLowerCharClick();
   void SearchSensorMenuPopup();
   void FindInsideFilesClick();
+  // The link check on the "リンク" page.
+  std::unique_ptr<class TLinkSensor> LinkSensor;
+  QMenu *LinkSensorMenu = nullptr;
+  void ConnectLinkSensor();
+  void RunLinkSensorClick();
+  void ModifyLinkSensorClick();
+  void LinkSensorModifyAllClick();
+  void LinkSensorMenuPopup();
+  // The outline on the left panel's "アウトライン" page.
+  std::unique_ptr<class TOutline> Outline;
+  void ConnectOutline();
+  void ShowOutlineClick();
+  void OutlineModeHtmlStructureClick(int tag);
+  void refreshOutlineClick();
+  // Selects the outline node of the tag around the caret.
+  void SyncOutlineWithCaret();
+  // The clipboard history panel, made hidden at start-up.
+  class TClipDetailForm *ClipDetailForm = nullptr;
+  void ClipDetailClick();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
@@ -325,6 +351,8 @@ class TKestline : public QMainWindow {
   TImageList MiniIcons;
   TImageList SmallIconList;
   TImageList Images22x12;
+  // Script menus' images.
+  TImageList MenuImages{TIconListKind::Menu, 16, 16};
 
   // Popup menus built at run time.
   QMenu *FolderHistoryPopup = nullptr;
