@@ -283,6 +283,7 @@ class TKestline : public QMainWindow {
   void AssistMouseWheel(Qt::KeyboardModifiers shift, int delta, bool &handled);
   void AssistWheelDone();
   void AssistOpenCssCandidates();
+  void QuickInfoLoupeAction(int tag, const QString &value);
 
   // Colour tools (CssColorConnect.cpp): the favourite colours, the colour
   // dialog, the swatch window and the eyedropper of the standard tool bar.

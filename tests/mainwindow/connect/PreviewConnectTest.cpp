@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -100,4 +102,40 @@ TEST(PreviewConnect, TheDeviceMenuListsAndStoresTheUsersProfiles) {
   EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "BROWSER", "Device", "?"), QStringLiteral("mine.device"));
   menu->actions()[0]->trigger();
   EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "BROWSER", "Device", "?"), QString());
+}
+
+TEST(PreviewConnect, WidthZoomAndLayoutOfTheDockedPreview) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.resize(1200, 800);
+  window.show();
+  auto *resolution = window.findChild<QToolButton *>("ShowResolutionMenu");
+  auto *zoom = window.findChild<QToolButton *>("ShowPreviewZoomMenu");
+  ASSERT_TRUE(resolution && zoom);
+  window.FindMenuItem("Resolution768x1024")->trigger();
+  EXPECT_EQ(resolution->text(), QStringLiteral("760x1024"));
+  EXPECT_EQ(window.PreviewPanel->width(), 760);
+  EXPECT_TRUE(window.FindMenuItem("AdjustInternalBrowserWidth")->isEnabled());
+  window.FindMenuItem("ResolutionFreeSize")->trigger();
+  EXPECT_EQ(resolution->text(), QStringLiteral("FREE SIZE"));
+  EXPECT_FALSE(window.FindMenuItem("AdjustInternalBrowserWidth")->isEnabled());
+
+  const std::pair<const char *, const char *> zooms[] = {
+      {"PreviewZoom30", "30%"}, {"PreviewZoom90", "90%"}, {"PreviewZoomAuto", "AUTO"}, {"PreviewZoom100", "100%"}};
+  for (const auto &[item, text] : zooms) {
+    window.FindMenuItem(item)->trigger();
+    EXPECT_EQ(zoom->text(), QString::fromLatin1(text));
+    EXPECT_TRUE(window.FindMenuItem(item)->isChecked()) << item;
+  }
+
+  window.SetInternalBrowserLayout(0, 0);
+  const int width = window.PreviewWholePanel->width();
+  window.FindMenuItem("InternalBrowserOnTop")->trigger();
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "MAIN", "InternalBrowserLayout", ""), QStringLiteral("top"));
+  EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "BROWSER", "Width", 0), width);
+  EXPECT_EQ(window.MemoPreviewSplitter->orientation(), Qt::Vertical);
+  EXPECT_EQ(window.MemoPreviewSplitter->indexOf(window.PreviewWholePanel), 0);
+  window.FindMenuItem("InternalBrowserOnBottom")->trigger();
+  EXPECT_EQ(window.MemoPreviewSplitter->indexOf(window.PreviewWholePanel), 1);
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "MAIN", "InternalBrowserLayout", ""), QStringLiteral("bottom"));
 }
