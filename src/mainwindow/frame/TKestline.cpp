@@ -625,6 +625,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectAssistCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
+  ConnectSettingsCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {
