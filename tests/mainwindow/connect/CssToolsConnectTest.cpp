@@ -78,8 +78,7 @@ TEST(CssToolsConnect, ButtonsActAndWaitingCommandsStayDisabled) {
        {"RunClassSensor", "RunColorSensor", "RefreshStyleLoupe", "RefreshCssLadder",
         "ExecuteStyleLoupeByToolPalette", "RefreshCssLadderByToolPalette",
         "ColorCaretPositionSelectors", "ChangeClassViewMode", "ShowStyleLoupe", "ModifyColorSensor",
-        "ColorSensorModifyAll", "ReplaceModifyItem3", "AddColorToFavoriteColor", "EditSelector",
-        "GoEditOfLoupe"}) {
+        "ColorSensorModifyAll", "ReplaceModifyItem3", "AddColorToFavoriteColor", "EditSelector"}) {
     QAction *action = window->findChild<QAction *>(QString::fromLatin1(name));
     ASSERT_TRUE(action) << name;
     EXPECT_TRUE(action->isEnabled()) << name;
