@@ -152,6 +152,9 @@ class THtmlMethod {
                                 const QString &close);
   static bool FindEnclosingPairAt(TMarkupEditor &editor, int position, int &start, int &length,
                                   const QString &open, const QString &close);
+  // FindEnclosingPairAt over a plain text, with the same window.
+  static bool FindEnclosingPairAtInText(const QString &text, int position, int &start, int &length,
+                                        const QString &open, const QString &close);
   static bool FindEnclosingPairInText(const QString &text, int position, int &start, int &length,
                                       const QString &open, const QString &close);
   static bool IsCaretBetween(TMarkupEditor &editor, const QString &open, const QString &close);

@@ -31,10 +31,11 @@ bool Contains(const std::vector<QString> &list, const QString &text) {
 }
 
 // The selector of one line of a style sheet, "" when the line opens no rule
-// on that line (no "{", a function, an assignment, a closing brace first).
+// on that line (no "{", an @media head, a function, an assignment, a closing
+// brace first).
 QString SelectorOfLine(const QString &line) {
   const qsizetype brace = line.indexOf(u'{');
-  if (brace < 0)
+  if (brace < 0 || line.contains(QLatin1String("@media")))
     return QString();
   QString squeezed = line;
   squeezed.remove(u' ');
@@ -49,14 +50,17 @@ QString SelectorOfLine(const QString &line) {
   return KlText::Trim(head);
 }
 
-// Calls visit(selector, position from 1) for every selector line of text.
+// Calls visit(selector, position from 1, line from 1) for every selector
+// line of text.
 template <typename TVisit>
 void ForEachSelector(const QString &text, TVisit visit) {
   int offset = 0;
+  int number = 0;
   for (const QString &line : SplitLines(text)) {
+    ++number;
     const QString selector = SelectorOfLine(line);
     if (!selector.isEmpty())
-      visit(selector, offset + static_cast<int>(line.indexOf(selector)) + 1);
+      visit(selector, offset + static_cast<int>(line.indexOf(selector)) + 1, number);
     offset += static_cast<int>(line.size()) + 1;
   }
 }
@@ -219,23 +223,26 @@ bool THtmlMethod::GetSelectorNames(std::vector<QString> &result, const QString &
   else if (!IsExistingFile(path))
     return false;
   else if (Docs().FindOtherTab(path, modified, snapshot) && modified)
-    Docs().LoadTextFile(snapshot, text);
+    // Snapshots are written as UTF-8; detecting could misread a short one.
+    DiskDocuments().LoadTextFile(snapshot, text);
   else
     Docs().LoadTextFile(path, text);
-  ForEachSelector(text, [&](const QString &selector, int) { result.push_back(selector); });
+  ForEachSelector(text, [&](const QString &selector, int, int) { result.push_back(selector); });
   return true;
 }
 
 bool THtmlMethod::GetEditorSelectorNames(std::vector<QString> &result, TMarkupEditor &editor) {
-  ForEachSelector(editor.Text(), [&](const QString &selector, int) { result.push_back(selector); });
+  ForEachSelector(editor.Text(),
+                  [&](const QString &selector, int, int) { result.push_back(selector); });
   return true;
 }
 
 bool THtmlMethod::GetSelectorItems(const QString &text, std::vector<TSelectorNameItem> &items) {
-  ForEachSelector(text, [&](const QString &selector, int position) {
+  ForEachSelector(text, [&](const QString &selector, int position, int line) {
     TSelectorNameItem item;
     item.Selector = selector;
     item.Position = position;
+    item.Line = line;
     items.push_back(item);
   });
   if (items.empty()) {

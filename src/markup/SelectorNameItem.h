@@ -4,7 +4,7 @@
 
 // One selector row of a style sheet or HTML document, as the CSS tools and
 // the outline keep them. The markup library's selector reader fills only
-// Selector and Position; "NO_EXISTS" (Position -100) and "NO_SELECTORS"
+// Selector, Position and Line; "NO_EXISTS" (Position -100) and "NO_SELECTORS"
 // (Position -200) rows stand for a missing sheet and a sheet without rules.
 struct TSelectorNameItem {
   QString Group;

@@ -82,19 +82,40 @@ bool THtmlMethod::FindEnclosingPair(TMarkupEditor &editor, int &start, int &leng
   return true;
 }
 
+namespace {
+
+bool EnclosingPairIn(QStringView windowBefore, QStringView windowAfter, int position, int &start,
+                     int &length, QStringView open, QStringView close) {
+  const int before = static_cast<int>(windowBefore.size());
+  const int opening = LastPosOfAny(open, windowBefore);
+  const int closing = LastPosOfAny(close, windowBefore);
+  if (opening == 0 || closing > opening)
+    return false;
+  if (!ClosesFirst(windowAfter, open, close, false))
+    return false;
+  start = position - before + opening;
+  length = KlText::Pos(close, windowAfter) + (before - opening) + 1;
+  return true;
+}
+
+}  // namespace
+
 bool THtmlMethod::FindEnclosingPairAt(TMarkupEditor &editor, int position, int &start, int &length,
                                       const QString &open, const QString &close) {
   const TWindow window = WindowAround(editor, position);
-  const int before = static_cast<int>(window.Before.size());
-  const int opening = LastPosOfAny(open, window.Before);
-  const int closing = LastPosOfAny(close, window.Before);
-  if (opening == 0 || closing > opening)
-    return false;
-  if (!ClosesFirst(window.After, open, close, false))
-    return false;
-  start = position - before + opening;
-  length = KlText::Pos(close, window.After) + (before - opening) + 1;
-  return true;
+  return EnclosingPairIn(window.Before, window.After, position, start, length, open, close);
+}
+
+bool THtmlMethod::FindEnclosingPairAtInText(const QString &text, int position, int &start,
+                                            int &length, const QString &open,
+                                            const QString &close) {
+  // Views of the text: a scan that asks at every attribute of a large page
+  // must not copy the window each time.
+  const int at = std::clamp(position, 0, static_cast<int>(text.size()));
+  const int beforeStart = std::max(0, at - PairWindow);
+  return EnclosingPairIn(QStringView(text).mid(beforeStart, at - beforeStart),
+                         QStringView(text).mid(at, PairWindow), position, start, length, open,
+                         close);
 }
 
 bool THtmlMethod::FindEnclosingPairInText(const QString &text, int position, int &start,

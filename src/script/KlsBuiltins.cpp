@@ -202,6 +202,8 @@ bool TKlsScript::CallBuiltin(QString &callText, const QString &name, const QStri
       TKlsModalScope modal(*this);
       answered = FHost.CallDialogBuiltin(name, arguments, result);
     }
+    if (!answered && RunUserDialogBuiltin(callText, name, arguments))
+      return true;
     if (answered || (name != QLatin1String("ShowMessage") && name != QLatin1String("CreateMenu")))
       ReplaceCallByResult(callText, name, result);
   } else if (entry->Id <= bRefreshTagFormat || entry->Id == bGetCalendar || entry->Id == bReturn ||

@@ -188,6 +188,16 @@ bool TKlsScript::CallObjectMethod(QString &callText, const QString &path, const 
     return false;
   }
   const QString name = ComponentName(object);
+  if (name == QLatin1String("FileSelector") || name == QLatin1String("FileBar")) {
+    int error = eeNone;
+    const bool handled = name == QLatin1String("FileBar")
+                             ? CallFileBarMethod(callText, path + u'.' + method, method, arguments, error)
+                             : CallFileSelectorMethod(callText, path + u'.' + method, method,
+                                                      arguments, error);
+    if (error != eeNone)
+      ReportScriptError(name, error, callText);
+    return handled;
+  }
   auto *editor = qobject_cast<TNotePad *>(object);
   if (!editor || (name != QLatin1String("Memo") && name != QLatin1String("StyleLoupeMemo")))
     return false;

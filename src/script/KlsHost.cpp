@@ -1,15 +1,27 @@
 #include "script/KlsHost.h"
 
+#include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QImageReader>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+namespace {
+
+QColor ColorOf(int color) {
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+}  // namespace
 
 TKlsDefaultHost::TKlsDefaultHost(QWidget *mainForm, THtmlMethod &htmlMethod)
     : FMainForm(mainForm), FHtmlMethod(htmlMethod) {}
@@ -77,4 +89,23 @@ void TKlsHost::PlaySoundFile(const QString &path) {
 QSize TKlsHost::PictureSize(const QString &path) const {
   const QSize size = QImageReader(path).size();
   return size.isValid() ? size : QSize(12, 12);
+}
+
+void TKlsHost::PopupMenu(QMenu *menu, const QPoint &point) {
+  menu->popup(point);
+}
+
+QAction *TKlsHost::MainCommand(const QString &name) const {
+  QWidget *form = MainForm();
+  return form && !name.isEmpty() ? form->findChild<QAction *>(name) : nullptr;
+}
+
+bool TKlsHost::PickColor(const QString &start, QString &result) {
+  const int startColor = THtmlMethod::CssToColor(start);
+  const QColor initial = startColor < 0 ? QColor(Qt::black) : ColorOf(startColor);
+  const QColor chosen = QColorDialog::getColor(initial, MainForm());
+  if (!chosen.isValid())
+    return false;
+  result = THtmlMethod::ColorToHex(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+  return true;
 }

@@ -1,17 +1,44 @@
 #pragma once
 
-#include <utility>
-#include <vector>
-
-#include <QSize>
 #include <QIcon>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
+class QAction;
+class QMenu;
 class QWidget;
 class THtmlMethod;
+class TNotePad;
+
+// One entry of the favourite-colour file as the colour pick lists show it.
+struct TKlsFavoriteColor {
+  QString Kind;
+  QString Color;
+  QString Note;
+  QIcon Swatch;
+};
+
+// What scripts see of the file selector: its entries (file indexes) and the
+// rows that show them (list indexes), both counted from 0.
+class TKlsFileList {
+ public:
+  virtual ~TKlsFileList() = default;
+  virtual int FileCount() const = 0;
+  virtual int ListCount() const = 0;
+  virtual QString FileName(int fileIndex) const = 0;
+  virtual QString FilePath(int fileIndex) const = 0;
+  // The file index of the entry a row shows; -1 when there is no such row.
+  virtual int FileIndexOfRow(int listIndex) const = 0;
+  // The row of the selected entry; -1 when none is selected.
+  virtual int SelectedRow() const = 0;
+  virtual void DeleteItem(int fileIndex) = 0;
+};
 
 // What the script interpreter needs of the program around it: folders, the
 // active document, the markup library, the clipboard history, the shell and
@@ -64,6 +91,41 @@ class TKlsHost {
   // The check mark of the main form's menu item that opens the script-assist
   // window follows the window.
   virtual void SetAssistWindowChecked(bool checked) { (void)checked; }
+
+  // The picture of a menu image index; null when there is none.
+  virtual QIcon MenuImage(int index) const {
+    (void)index;
+    return QIcon();
+  }
+  // Pops a script menu up; the program shows it at the point.
+  virtual void PopupMenu(QMenu *menu, const QPoint &point);
+  // The main window's command of that name (a menu item); null when the
+  // window has none.
+  virtual QAction *MainCommand(const QString &name) const;
+  // Fills a menu with one of the program's live lists ("LIST_TAGLOG",
+  // "LIST_BROWSER", "LIST_FILELOG", "HP_SPECIALWORD"); false when it cannot.
+  virtual bool FillListMenu(const QString &list, QMenu *menu) {
+    (void)list, (void)menu;
+    return false;
+  }
+  // Files a page links to: kind 0 style sheets, 1 scripts, 2 pages.
+  virtual QStringList RelatedFiles(int kind, const QString &path) {
+    (void)kind, (void)path;
+    return {};
+  }
+  virtual std::vector<TKlsFavoriteColor> FavoriteColors() { return {}; }
+  // The colour dialog, starting from a colour in CSS notation; false when cancelled.
+  virtual bool PickColor(const QString &start, QString &result);
+  virtual void OpenFile(const QString &path) { (void)path; }
+  virtual void NewFile() {}
+  // Lists the folder (a file path lists its folder) and records it in the
+  // folder history.
+  virtual void SetCurrentFolder(const QString &folder) { (void)folder; }
+  virtual TKlsFileList *FileSelector() { return nullptr; }
+  // The main window's editor, whose options the script editor copies.
+  virtual TNotePad *MainEditor() const { return nullptr; }
+  // The smart selection a double click makes in an editor.
+  virtual void SmartSelect(TNotePad *editor) { (void)editor; }
 
   // The value dialogs and message boxes that some built-ins open live in the
   // tag-insertion layer; the host runs them. True when the built-in left a

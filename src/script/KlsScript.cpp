@@ -3,6 +3,7 @@
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
 #include "script/KlsHost.h"
+#include "script/KlsMenuDraw.h"
 #include "script/KlsTextFile.h"
 #include "script/TScriptAssistForm.h"
 
@@ -16,7 +17,7 @@
 TKlsScript::TKlsScript(TKlsHost &host) : FHost(host) {
   DebugMode = Settings().ReadIniInteger(QStringLiteral("Kestline.ini"), QStringLiteral("KLS"),
                                         QStringLiteral("DebugMode"), 0) != 0;
-  ScriptPopup = std::make_unique<QMenu>();
+  ScriptPopup = std::make_unique<TKlsMenu>(*this);
   GroupCount = 0;
   DefaultFile = host.KlsFolder() + u'/' +
                 Settings().ReadIniString(QStringLiteral("Kestline.ini"), QStringLiteral("KLS"),
@@ -27,6 +28,8 @@ TKlsScript::TKlsScript(TKlsHost &host) : FHost(host) {
 }
 
 TKlsScript::~TKlsScript() {
+  ClearMenuItems(ScriptPopup.get());
+  ClearDrawStyles();
   if (FAssistForm)
     delete FAssistForm.data();
 }

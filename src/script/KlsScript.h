@@ -11,13 +11,42 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QObject;
+class QPainter;
+class QRect;
+class QSize;
 class QWidget;
 class TKlsHost;
+class TKlsMenu;
+class TMenuDrawStyle;
 class TNotePad;
+
+// One statement of a script menu item. A statement written in a menu file
+// is kept as written and runs like a script line; a call the program makes
+// from outside data (a colour, a path, a frame name) keeps its arguments as
+// values, so that no text inside them can become another call.
+struct TKlsMenuCall {
+  QString Statement;
+  QString Name;
+  QStringList Arguments;
+};
+
+// What a script menu item runs on click: its statements in order, or, for
+// an item that opens a sub-menu, where that sub-menu is read from.
+struct TKlsMenuCommand {
+  QString Text;
+  std::vector<TKlsMenuCall> Calls;
+  bool SubMenu = false;
+  QString File;
+  QString Section;
+  int Line = 0;
+  int Level = 1;
+};
 
 // The five texts of the optional header of a definition file.
 struct TKlsFileData {
@@ -105,11 +134,14 @@ class TKlsScript {
   TKlsHost &Host() const { return FHost; }
   QWidget *MainForm() const;
 
-  std::unique_ptr<QMenu> ScriptPopup;
+  std::unique_ptr<TKlsMenu> ScriptPopup;
   QStringList BlockLines;
   int GroupId = 0;
   int GroupCount = 0;
-  std::vector<QString> MenuCommands;
+  // Entries are never removed while the interpreter lives: an item's Tag is
+  // minus the index of its entry.
+  std::vector<TKlsMenuCommand> MenuCommands;
+  std::vector<std::unique_ptr<TMenuDrawStyle>> DrawStyles;
   QString ReturnValue;
   QString CurrentFile;
   QString DefaultFile;
@@ -198,6 +230,66 @@ class TKlsScript {
   static bool FindEnclosingPair(TNotePad &editor, TRange &range, QString &text, const QString &open,
                                 const QString &close);
 
+  // Script menus. A parent is a menu (QMenu or QMenuBar) that receives items.
+  void ShowScriptMenu(QObject *target, const QString &file, const QString &name);
+  void BuildScriptMenu(QWidget *parent, const QString &file, const QString &name, int start,
+                       int level);
+  int LoadMenuBlock(QStringList &lines, const QString &file, const QString &name);
+  void BuildMenuItems(const QString &file, const QString &name, QWidget *parent,
+                      QStringList &lines, int start, int level);
+  int ReportMenuError(QWidget *parent, int code, const QString &text);
+  static void SplitMenuFields(const QString &text, const QString &separator, QStringList &list);
+  int ExecuteMenuControl(QWidget *parent, const QStringList &fields, int level);
+  QAction *AddMenuSeparator(QWidget *parent);
+  void MenuItemClick(QAction *item);
+  void SubMenuClick(QAction *item);
+  void ClearMenuItems(QWidget *menu);
+  int ExecuteMenuFunction(const QString &file, QWidget *parent, const QStringList &fields,
+                          int level);
+  static void SplitMenuReference(const QString &reference, const QString &currentFile,
+                                 QString &file, QString &name);
+  void ApplyMenuStyle(QAction *item, const QString &file, QStringList &fields);
+  // Stores the command and returns the Tag of an item that runs it.
+  int AddMenuCommand(TKlsMenuCommand command);
+  // Runs one call of a menu item as a script of its own.
+  void RunMenuCall(const TKlsMenuCall &call);
+  // A new sub-menu that draws the interpreter's owner-drawn items.
+  TKlsMenu *NewMenu(QWidget *parent = nullptr);
+  // Resolves a menu or style file named in a menu against the folder of the
+  // file being built.
+  static QString ResolveMenuFile(const QString &file, const QString &currentFile);
+  int MaxMenuDepth = 32;
+
+  // Owner-drawn menu items.
+  static int LoadDrawStyleBlock(const QString &file, const QString &kind, const QString &name,
+                                QStringList &entries);
+  static int ParseMenuColor(const QString &value);
+  TMenuDrawStyle *FindDrawStyle(const QAction *item) const;
+  void RemoveDrawStyle(const QAction *item);
+  void ClearDrawStyles();
+  void CreateDrawStyle(QAction *item, const QString &field, const QString &file);
+  QSize MeasureMenuItem(const QAction *item, const QWidget *menu) const;
+  void DrawMenuItem(QPainter &canvas, const QRect &rect, bool selected, const QAction *item,
+                    const QWidget *menu) const;
+  static QSize MeasureDefaultMenuItem(const QWidget *menu, QSize size);
+  static QSize MeasureColorListItem();
+  void DrawColorListItem(QPainter &canvas, const QRect &rect, bool selected,
+                         const QAction *item) const;
+
+  // Default menus, tag palettes and pick lists.
+  bool FindDefaultMenu(const QString &name, QWidget *target);
+  QAction *AddScriptMenuItem(QWidget *parent, const QString &caption, const TKlsMenuCommand &command,
+                             int imageIndex, bool enabled);
+  QAction *AddScriptMenuItem(QWidget *parent, const QString &caption, const QString &statements,
+                             int imageIndex, bool enabled);
+  void BuildEditTagMenu(QWidget *target);
+  void BuildRelativesListMenu(QWidget *target);
+  // Appends items that run the main window's commands of these names; "-" is a separator.
+  void BuildPalette(QWidget *target, const std::vector<std::pair<const char16_t *, const char *>> &rows,
+                    const std::vector<int> &images);
+  void BuildColorListMenu(QAction *parent, bool cssMode, const QString &attribute);
+  void BuildTargetListMenu(QAction *parent, const QString &attribute);
+
   // Calling log and the script-assist window.
   void AddCallingLog(const QString &kind, const QString &target, const QString &value);
   void RefreshVarList();
@@ -235,6 +327,17 @@ class TKlsScript {
   void RunFileBuiltin(int index, QString &callText, const QString &name, const QStringList &args);
   QString ScriptIniFile() const;
 
+  // The built-ins that talk to the user: message boxes, menus, the colour dialog.
+  bool RunUserDialogBuiltin(QString &callText, const QString &name, const QStringList &args);
+  // The file-selector and file-bar objects.
+  bool CallFileSelectorMethod(QString &callText, const QString &fullName, const QString &method,
+                              const QStringList &args, int &error);
+  bool CallFileBarMethod(QString &callText, const QString &fullName, const QString &method,
+                         const QStringList &args, int &error);
+  bool DispatchCall(QString &callText, const QString &name, const QStringList &arguments,
+                    bool objectCall);
+  QWidget *ItemMenu(QAction *item);
+
   // The editor object.
   bool CallEditorMethod(TNotePad &editor, QString &callText, const QString &fullName,
                         const QString &method, const QStringList &args, int &error);
@@ -252,6 +355,9 @@ class TKlsScript {
   // Where each variable whose name starts with "$" stands in Variables;
   // other names (set through the API) are searched one by one.
   QHash<QString, int> FVariableIndex;
+  // The (file, section) pairs being built, so that a section that adds
+  // itself ends in an error item instead of building for ever.
+  QStringList FMenusBeingBuilt;
   std::vector<int> FOtherNames;
   qsizetype FLongestName = 0;
 };

@@ -168,19 +168,20 @@ bool TKlsScript::ExecuteCall(QString &line) {
   const QString argumentText = SubstituteInto(writtenArguments);
   QString callText = name + u'(' + argumentText + u')';
 
-  bool handled = false;
-  QString logged = name;
-  if (!objectCall) {
-    handled = CallBuiltin(callText, name, arguments);
-  } else {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString path = dot < 0 ? QString() : name.left(dot);
-    logged = name.mid(dot + 1);
-    handled = CallObjectMethod(callText, path, logged, arguments);
-  }
+  const bool handled = DispatchCall(callText, name, arguments, objectCall);
   line = left.isEmpty() ? callText : left + u' ' + callText;
-  AddCallingLog(QStringLiteral("function"), logged, argumentText);
+  AddCallingLog(QStringLiteral("function"), name.mid(name.lastIndexOf(u'.') + 1), argumentText);
   return handled;
+}
+
+// An object call names a method of the object its path names; any other
+// call is a built-in or a user function.
+bool TKlsScript::DispatchCall(QString &callText, const QString &name, const QStringList &arguments,
+                              bool objectCall) {
+  const qsizetype dot = name.lastIndexOf(u'.');
+  if (!objectCall)
+    return CallBuiltin(callText, name, arguments);
+  return CallObjectMethod(callText, name.left(dot), name.mid(dot + 1), arguments);
 }
 
 // One pass from left to right over the written text: each variable name is

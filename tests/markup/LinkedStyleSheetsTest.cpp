@@ -176,6 +176,25 @@ TEST_F(LinkedStyleSheets, SelectorTextSources) {
   EXPECT_FALSE(Method.GetSelectorNames(names, Path("missing.css")));
 }
 
+// Snapshots are written as UTF-8: the document reader's guess (here one that
+// reads everything wrong) is not asked for them.
+TEST_F(LinkedStyleSheets, SnapshotsAreReadAsUtf8) {
+  struct TMisreadingDocuments : TFakeDocuments {
+    bool LoadTextFile(const QString &, QString &text) const override {
+      text = QStringLiteral("misread { }");
+      return true;
+    }
+  } documents;
+  Method.Documents = &documents;
+  Write("b.css", "disk { }");
+  Write("snap.tmp", "\u898b\u51fa\u3057 { }");
+  documents.OtherTabs = {{Path("b.css"), true, Path("snap.tmp")}};
+  std::vector<QString> names;
+  EXPECT_TRUE(Method.GetSelectorNames(names, Path("b.css")));
+  EXPECT_EQ(names, std::vector<QString>({"\u898b\u51fa\u3057"}));
+  Method.Documents = &Documents;
+}
+
 TEST_F(LinkedStyleSheets, ClassAndIdCandidates) {
   Write("page.html",
         "<link href=\"s.css\" rel=stylesheet>\n<style>\ndiv.note, p.note { }\n"

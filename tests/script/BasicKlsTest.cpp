@@ -110,7 +110,8 @@ TEST_F(BasicKlsTest, TagAttrInEveryArgumentForm) {
   Call("TagAttr(color, %color)");
   EXPECT_TRUE(Memo->Text().contains("<p id=\"first\" color=\"#ff0000\">"));
   EXPECT_EQ(Host.DialogCalls,
-            QStringList({"ShowStrDlg(Kestline.Memo,属性の値を入力してください。,target,)",
+            QStringList({"CreateMenu(Kestline.Memo,basic.kls,EDITOR)",
+                         "ShowStrDlg(Kestline.Memo,属性の値を入力してください。,target,)",
                          "ShowClrDlg(#000000)"}));
 
   // A cancelled dialog changes nothing.

@@ -65,6 +65,19 @@ class TTestKlsHost : public TKlsHost {
     return true;
   }
 
+  void PopupMenu(QMenu *, const QPoint &) override {
+    if (Popups)
+      ++*Popups;
+  }
+  std::vector<TKlsFavoriteColor> FavoriteColors() override { return Colors; }
+  TKlsFileList *FileSelector() override { return Files; }
+  // No colour dialog in tests: cancelled unless DialogAnswers answers it.
+  bool PickColor(const QString &, QString &) override { return false; }
+  void OpenFile(const QString &path) override { Opened.append(QStringLiteral("OPEN:") + path); }
+
+  int *Popups = nullptr;
+  std::vector<TKlsFavoriteColor> Colors;
+  TKlsFileList *Files = nullptr;
   THtmlMethod Html;
   QString Current;
   QString Active;

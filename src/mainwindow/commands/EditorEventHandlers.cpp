@@ -19,6 +19,9 @@
 void TKestline::MemoKeyDown(TNotePad *, int &key, Qt::KeyboardModifiers shift) {
   using EditorKeyRouting::TKeyDownAction;
   LastKeyShift = shift;
+  AssistKeyDown(key, shift);
+  if (key == 0)
+    return;
   switch (EditorKeyRouting::KeyDownAction(key, shift, Memo->SelectionLength() != 0)) {
     case TKeyDownAction::ClearSelection:
       Memo->SetSelectionLength(0);
@@ -46,6 +49,7 @@ void TKestline::MemoKeyDown(TNotePad *, int &key, Qt::KeyboardModifiers shift) {
 }
 
 void TKestline::MemoKeyPress(TNotePad *, QChar &key) {
+  AssistKeyPress(key);
   if (key != QChar(9))
     return;
   // Ctrl+Alt+Tab switches tabs; it never types.
@@ -58,11 +62,14 @@ void TKestline::MemoKeyPress(TNotePad *, QChar &key) {
   bool openCssCandidates = false;
   key = EditorKeyRouting::WalkTab(editor, *HtmlMethod, shift, HtmlMethod->IsMarkupContext(editor),
                                   openCssCandidates);
+  if (openCssCandidates)
+    AssistOpenCssCandidates();
   if (key == QChar(9))
     key = QChar(THtmlMethod::HandleTabKey(editor, shift));
 }
 
-void TKestline::MemoKeyUp(TNotePad *, int &key, Qt::KeyboardModifiers) {
+void TKestline::MemoKeyUp(TNotePad *, int &key, Qt::KeyboardModifiers shift) {
+  AssistKeyUp(key, shift);
   switch (EditorKeyRouting::KeyUpAction(key)) {
     case EditorKeyRouting::TKeyUpAction::RepaintStatusBar:
       StatusBar->update();
@@ -73,10 +80,12 @@ void TKestline::MemoKeyUp(TNotePad *, int &key, Qt::KeyboardModifiers) {
     case EditorKeyRouting::TKeyUpAction::None:
       break;
   }
+  AssistAfterKeyUp();
 }
 
 void TKestline::MemoMouseDown(TNotePad *, Qt::MouseButton button, Qt::KeyboardModifiers,
                               QPoint point) {
+  AssistMouseDown();
   // A right click inside a selection keeps it for the context menu.
   if (button == Qt::RightButton && Memo->SelectedText().isEmpty())
     Memo->PutCaretOnPos(point.x(), point.y(), true);
@@ -92,6 +101,8 @@ void TKestline::MemoMouseWheel(TNotePad *, Qt::KeyboardModifiers shift, int delt
   // scrolls then.
   if (shift.testFlag(Qt::ShiftModifier)) {
     handled = true;
+    AssistMouseWheel(shift, delta, handled);
+    AssistWheelDone();
     return;
   }
   const int code = EditorMouse::WheelScrollCode(delta);
@@ -99,6 +110,7 @@ void TKestline::MemoMouseWheel(TNotePad *, Qt::KeyboardModifiers shift, int delt
     return;
   Memo->WMVScroll(code);
   handled = true;
+  AssistWheelDone();
 }
 
 void TKestline::MemoDragDrop(const QString &fullPath, bool isPicture, QPoint point) {
@@ -120,6 +132,7 @@ void TKestline::MemoViewChanged(TNotePad *) {
     StatusBar->SetPanelText(9, QStringLiteral("行:") + QString::number(row) +
                                    QStringLiteral(" 桁:") + QString::number(column));
   }
+  SyncOutlineWithCaret();
   UpdateToolButtonStates();
 }
 

@@ -6,6 +6,7 @@
 #include "documents/TFileBar.h"
 #include "documents/TSmartView.h"
 #include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/menus/MainMenu.h"
 
 #include <QAction>
@@ -203,6 +204,8 @@ static void ReopenTabOf(TKestline &window, const char *popup) {
     const QString path = tab->FullPath;
     if (!path.isEmpty())
       window.AppInfo->ReopenFile(path, 0);
+    if (window.CssTools)
+      window.CssTools->ReopenedTab();
   }
 }
 

@@ -83,8 +83,10 @@ void TKestline::ShowCssLadderClick() {
 }
 
 void TKestline::CssPageResize() {
-  // The class finder's search box takes the tool row's width beside its tool bar.
-  if (ClassFinderSearchEdit && ClassFinderToolBar && ClassFinderSearchEdit->parentWidget())
+  // The class finder's search box takes the tool row's width beside its tool
+  // bar; a box on a row of its own keeps the whole width.
+  if (ClassFinderSearchEdit && ClassFinderToolBar && ClassFinderSearchEdit->parentWidget() &&
+      ClassFinderSearchEdit->parentWidget() == ClassFinderToolBar->parentWidget())
     ClassFinderSearchEdit->setMaximumWidth(
         std::max(0, ClassFinderSearchEdit->parentWidget()->width() - ClassFinderToolBar->width()));
 }

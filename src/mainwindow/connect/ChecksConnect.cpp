@@ -2,9 +2,13 @@
 // repeat commands, the quick search box and go to line.
 #include "mainwindow/frame/TKestline.h"
 
+#include "checks/ClipDetailForm.h"
 #include "checks/FileSearchForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/LinkSensor.h"
+#include "checks/MultiHistory.h"
+#include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
 #include "checks/SearchSensor.h"
@@ -12,7 +16,10 @@
 #include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "platform/IniSettings.h"
+#include "tags/values/CommonPathDialogs.h"
+#include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -84,6 +91,143 @@ void TKestline::ConnectChecks() {
   AddMenuItem(HtmlValidatoinSensorMenu, "ValidatorRefresh", u"最新の情報に更新(&R)"_s);
   AttachContextMenu(ValidatorListView, HtmlValidatoinSensorMenu);
   ConnectSearchSensor();
+  ConnectLinkSensor();
+  ConnectOutline();
+}
+
+void TKestline::ClipDetailClick() {
+  if (!ClipDetailForm) {
+    ClipDetailForm = new TClipDetailForm(this, MultiHistory.get());
+    ClipDetailForm->MiniIcon = [this](int index) { return MiniIcons.Icon(index); };
+    ClipDetailForm->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  }
+  ClipDetailForm->setVisible(!ClipDetailForm->isVisible());
+  UpdateToolButtonStates();
+}
+
+namespace {
+struct TOutlineButton {
+  const char *Name;
+  const char *Caption;
+  int Tag;
+  bool Visible;
+  bool Built;
+};
+// HTML4 and HTML5 outlines and the colours view build nothing: their buttons
+// stay disabled or hidden.
+const TOutlineButton OutlineButtons[] = {
+    {"OutlineModeHtmlStructure", "HTML構造", 10, true, true},
+    {"OutlineModeHtml4Outline", "HTML4 アウトライン", 11, true, false},
+    {"OutlineModeHtml5Outline", "HTML5 アウトライン", 12, true, false},
+    {"OutlineModeCssSelectorOutline", "CSS セレクターアウトライン", 20, true, true},
+    {"OutlineModeJavaScriptFunctionList", "JavaScript Functions", 30, false, true},
+    {"OutlineModeComments", "コメント", 40, true, true},
+    {"OutlineModeColors", "", 41, false, false},
+};
+}  // namespace
+
+void TKestline::ConnectOutline() {
+  Outline = std::make_unique<TOutline>(
+      OutlinePanel, OutlineSearchButtonEdit, Memo, [this] { return AppInfo->GetActiveFileName(); },
+      [this](int index) { return MiniIcons.Icon(index); });
+  MenuHooks.OutlineMode = [this] { return Outline ? Outline->GetMode() : -1; };
+  for (const TOutlineButton &button : OutlineButtons) {
+    QAction *action = OutlineToolBar->addAction(QString::fromUtf8(button.Caption));
+    action->setObjectName(QString::fromLatin1(button.Name));
+    action->setCheckable(true);
+    action->setVisible(button.Visible);
+    action->setEnabled(false);
+    action->setProperty("Tag", button.Tag);
+  }
+  QAction *refresh = OutlineToolBar->addAction(SmallIconList.Icon(RunCheckIcon), u"更新"_s);
+  refresh->setObjectName(u"ToolButton28"_s);
+  refresh->setToolTip(u"最新の情報に更新"_s);
+  refresh->setEnabled(false);
+}
+
+void TKestline::ShowOutlineClick() {
+  if (LeftPanel->isVisible() && LeftPanel->currentWidget() == OutlinePage) {
+    LeftSplitter->setVisible(false);
+    LeftPanel->setVisible(false);
+  } else {
+    LeftPanel->setVisible(true);
+    LeftSplitter->setVisible(true);
+    LeftPanel->setCurrentWidget(OutlinePage);
+  }
+  UpdateToolButtonStates();
+}
+
+void TKestline::OutlineModeHtmlStructureClick(int tag) {
+  const std::pair<int, int> modes[] = {{10, 1}, {11, 2}, {20, 4}, {30, 0}, {40, 5}, {41, 6}};
+  for (const auto &[buttonTag, mode] : modes)
+    if (buttonTag == tag)
+      Outline->Build(mode);
+  UpdateToolButtonStates();
+}
+
+void TKestline::refreshOutlineClick() { Outline->Refresh(); }
+
+void TKestline::SyncOutlineWithCaret() {
+  if (!Outline || Memo->SelectionLength() != 0 || !Outline->GetAssociateWithEditor() ||
+      Outline->GetMode() != 1 || !LeftPanel->isVisible() || LeftPanel->currentWidget() != OutlinePage)
+    return;
+  TNotePadMarkupEditor editor(*Memo);
+  int start = 0;
+  int length = 0;
+  if (THtmlMethod::FindEnclosingPair(editor, start, length, u"<"_s, u">"_s))
+    Outline->SelectNodeAtCaret(QString(), start, length);
+}
+
+void TKestline::ConnectLinkSensor() {
+  LinkSensor = std::make_unique<TLinkSensor>(Memo, LinkSensorListView, HtmlMethod.get());
+  LinkSensor->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  LinkSensor->LoadOptions();
+  LinkSensor->PictureFileMask = PictureFileMask;
+  LinkSensor->ActiveFileName = [this] { return AppInfo->GetActiveFileName(); };
+  LinkSensor->FindRootFolder = [this](const QString &path) { return FindRootFolder(path); };
+  LinkSensor->ShowReplaceDialog = [this](const QString &from, const QString &to) {
+    Search->ShowReplaceDialog(from, to);
+  };
+  LinkSensor->AskValue = [this](TLinkValueDialog kind, const QString &title, const QString &value,
+                                const QString &explanation) {
+    std::unique_ptr<TCommonDlgBase> dialog;
+    switch (kind) {
+      case lvPicturePath: dialog = std::make_unique<TCommonPicPathDlgForm>(this); break;
+      case lvText: dialog = std::make_unique<TCommonStrDlgForm>(this); break;
+      case lvJavaScriptFunction: dialog = std::make_unique<TCommonJavaFuncDlgForm>(this); break;
+      default: dialog = std::make_unique<TCommonFilePathDlgForm>(this); break;
+    }
+    dialog->DlgTitle = title;
+    dialog->DlgValue = value;
+    dialog->DlgExplanation = explanation;
+    PlaceDialogAtCaret(dialog.get(), Memo);
+    dialog->exec();
+    return dialog->DlgResult;
+  };
+  AddPageButton(LinkSensorToolBar, "RunLinkSensor", u"最新の情報に更新"_s,
+                SmallIconList.Icon(RunCheckIcon));
+  AddPageButton(LinkSensorToolBar, "ModifyLinkSensor", u"修正/選択"_s,
+                SmallIconList.Icon(SelectItemIcon));
+  LinkSensorMenu = new QMenu(this);
+  LinkSensorMenu->setObjectName(u"LinkSensorMenu"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorOpenNewTab", u"新しいタブで開く(&S)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorOpenCurrentTab", u"カレントタブで開く(&T)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorBrowse", u"ブラウザーで閲覧(&B)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorPictureBrowser", u"ピクチャーブラウザーで閲覧(&P)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorShellOpen", u"関連づけで起動(&R)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorOpenFolder", u"エクスプローラーでフォルダを開く(&F)"_s);
+  LinkSensorMenu->addSeparator();
+  AddMenuItem(LinkSensorMenu, "LinkSensorCopyValue", u"値(&C)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorCopyProcessedValue", u"処理値(&A)"_s);
+  LinkSensorMenu->addSeparator();
+  AddMenuItem(LinkSensorMenu, "LinkSensorModify", u"修正(&M)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorModifyAll", u"この項目を一括修正(&A)"_s);
+  LinkSensorMenu->addSeparator();
+  AddMenuItem(LinkSensorMenu, "LinkSensorRefresh", u"最新の情報に更新(&R)"_s);
+  LinkSensorMenu->addSeparator();
+  AddMenuItem(LinkSensorMenu, "LinkSensorOption", u"設定(&O)"_s);
+  connect(LinkSensorMenu, &QMenu::aboutToShow, this, [this] { LinkSensorMenuPopup(); });
+  AttachContextMenu(LinkSensorListView, LinkSensorMenu);
 }
 
 void TKestline::ConnectSearchSensor() {
@@ -165,14 +309,51 @@ void TKestline::ConnectCheckCommands() {
       {"SearchSensorCopy", &TKestline::SearchSensorCopyClick},
       {"SearchSensorDetail", &TKestline::SearchSensorDetailClick},
       {"SearchSensorSimple", &TKestline::SearchSensorSimpleClick},
+      {"RunLinkSensor", &TKestline::RunLinkSensorClick},
+      {"LinkSensorRefresh", &TKestline::RunLinkSensorClick},
+      {"ModifyLinkSensor", &TKestline::ModifyLinkSensorClick},
+      {"LinkSensorModify", &TKestline::ModifyLinkSensorClick},
+      {"LinkSensorModifyAll", &TKestline::LinkSensorModifyAllClick},
+      {"ShowOutline", &TKestline::ShowOutlineClick},
+      {"ShowClipMenu", &TKestline::ClipDetailClick},
+      {"ToolButton28", &TKestline::refreshOutlineClick},
   };
   for (const auto &command : commands) {
     const auto handler = command.Handler;
     ConnectMenuItem(QString::fromLatin1(command.Item), [this, handler] { (this->*handler)(); });
   }
+  for (const TOutlineButton &button : OutlineButtons)
+    if (button.Built) {
+      const int tag = button.Tag;
+      ConnectMenuItem(QString::fromLatin1(button.Name),
+                      [this, tag] { OutlineModeHtmlStructureClick(tag); });
+    }
+  // The link list's open and copy entries act on the selected row's paths.
+  const auto onLink = [this](const char *item, std::function<void(const TLinkItemInfo &)> act) {
+    ConnectMenuItem(QString::fromLatin1(item), [this, act] {
+      const TLinkItemInfo row = LinkSensor->GetSelectedItem();
+      if (row.Status != 100 && row.RowClass != 2)
+        act(row);
+    });
+  };
+  onLink("LinkSensorOpenNewTab", [this](const auto &row) { OpenFile(row.ProcessedValue, omOpenOrActivate); });
+  onLink("LinkSensorOpenCurrentTab", [this](const auto &row) { OpenFile(row.ProcessedValue, omOpenInCurrentTab); });
+  onLink("LinkSensorBrowse", [this](const auto &row) { BrowseWithBrowser(row.ProcessedValue, QString(), 0); });
+  onLink("LinkSensorShellOpen", [this](const auto &row) { ShellOpen(this, row.ProcessedValue, QString()); });
+  onLink("LinkSensorOpenFolder", [this](const auto &row) {
+    ShellOpen(this, QFileInfo(row.ProcessedValue).path(), QString());
+  });
+  onLink("LinkSensorCopyValue", [](const auto &row) { QApplication::clipboard()->setText(row.Value); });
+  onLink("LinkSensorCopyProcessedValue",
+         [](const auto &row) { QApplication::clipboard()->setText(row.ProcessedValue); });
 }
 
 void TKestline::ReleaseChecks() {
+  delete ClipDetailForm;
+  ClipDetailForm = nullptr;
+  MenuHooks.OutlineMode = nullptr;
+  Outline.reset();
+  LinkSensor.reset();
   SearchSensor.reset();
   HtmlValidationSensor.reset();
   MenuHooks.LastSearchText = nullptr;
@@ -313,4 +494,29 @@ void TKestline::FindInsideFilesClick() {
   };
   form.exec();
   UpdateToolButtonStates();
+}
+
+void TKestline::RunLinkSensorClick() { LinkSensor->Run(); }
+
+void TKestline::ModifyLinkSensorClick() { LinkSensor->RepairSelected(); }
+
+void TKestline::LinkSensorModifyAllClick() {
+  QString text;
+  if (LinkSensor->ModifyAll(text) &&
+      ReadIniInteger(u"Kestline.ini"_s, u"LINKSENSOR"_s, u"AutoRecheckAfter"_s, 1) != 0)
+    LinkSensor->Run();
+}
+
+// Message rows take no command; the open entries need a file that exists.
+void TKestline::LinkSensorMenuPopup() {
+  const TLinkItemInfo row = LinkSensor->GetSelectedItem();
+  const bool listed = row.Status != 100 && row.RowClass != 2;
+  const bool file = listed && (row.Status == 0 || row.Status == 1 || row.Status == 5) &&
+                    QFileInfo(row.ProcessedValue).isFile();
+  for (const char *name : {"LinkSensorOpenNewTab", "LinkSensorOpenCurrentTab", "LinkSensorBrowse",
+                           "LinkSensorShellOpen", "LinkSensorOpenFolder"})
+    SetCommandEnabled(FindMenuItem(QString::fromLatin1(name)), file);
+  for (const char *name : {"LinkSensorModify", "LinkSensorModifyAll", "LinkSensorCopyValue",
+                           "LinkSensorCopyProcessedValue"})
+    SetCommandEnabled(FindMenuItem(QString::fromLatin1(name)), listed);
 }

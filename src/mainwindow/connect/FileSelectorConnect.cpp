@@ -18,8 +18,10 @@
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "panels/FileDialogs.h"
+#include "panels/Favorites.h"
 #include "panels/FileSelector.h"
 #include "panels/LocationBar.h"
+#include "panels/PictureBrowser.h"
 #include "panels/Snippet.h"
 #include "panels/SnippetForms.h"
 #include "platform/MessageBox.h"
@@ -194,10 +196,7 @@ TFileSelectorPanels::TFileSelectorPanels(TKestline &form) : QObject(&form), FFor
   setObjectName(u"FileSelectorPanels"_s);
   CreateControls();
   TFileSelectorHost host;
-  host.ShowPicture = [this](const QString &path) {
-    if (ShowPicture)
-      ShowPicture(path);
-  };
+  host.ShowPicture = [this](const QString &path) { ShowPicture(path, true); };
   host.ShellOpen = [this](const QString &path) { FForm.ShellOpen(&FForm, path, QString()); };
   host.DeleteSelectedFile = [this] { DeleteSelectedFileClick(); };
   host.ShowDigBanner = [this](bool visible, const QString &caption, const QString &hint) {
@@ -218,6 +217,23 @@ TFileSelectorPanels::TFileSelectorPanels(TKestline &form) : QObject(&form), FFor
     return index == 2 ? FForm.MiniIcons.Icon(15) : FForm.SmallIconList.Icon(0);
   };
   CreateLibrary();
+  TPictureBrowserHost pictures;
+  pictures.ShellOpen = [this](const QString &path) { FForm.ShellOpen(&FForm, path, QString()); };
+  pictures.MoveToTrash = [this](const QString &path) { return DeleteToRecycleBin(path); };
+  pictures.UpdateToolButtonStates = [this] { FForm.UpdateToolButtonStates(); };
+  pictures.RegisterFavorite = [this](QWidget *owner, const QString &folder) {
+    TRegFavoriteForm form(FForm.AppInfo->FavoriteFolder, FavoritesHost(), owner);
+    form.FolderPath = folder;
+    form.exec();
+  };
+  pictures.SmallIcon = [this](int index) { return FForm.MiniIcons.Icon(index == 2 ? 15 : index); };
+  PictureBrowserForm = std::make_unique<TPictureBrowserForm>(
+      *FForm.AppInfo, *FileSelector, *FForm.AnyPicture, *FForm.HtmlMethod, *FForm.Memo,
+      std::move(pictures), &FForm);
+  // The browser's own items run its own handlers.
+  for (QAction *item : PictureBrowserForm->findChildren<QAction *>())
+    MarkHandled(item);
+  FForm.MenuHooks.PictureBrowserVisible = [this] { return PictureBrowserForm->isVisible(); };
   SetHostHooks();
   FForm.Memo->viewport()->installEventFilter(this);
   connect(FForm.LeftPanel, &QTabWidget::currentChanged, this, [this] { LeftPanelChange(); });
@@ -303,6 +319,39 @@ QString TFileSelectorPanels::EditSnippet(bool isNew, const QString &path) {
   return editor.Saved ? editor.FileName : QString();
 }
 
+TFavoritesHost TFileSelectorPanels::FavoritesHost() {
+  TFavoritesHost host;
+  host.Icon = [this](TFavoritesHost::TIconRole role) {
+    switch (role) {
+    case TFavoritesHost::iFavorites:
+    case TFavoritesHost::iFavorite: return FForm.MiniIcons.Icon(0);
+    case TFavoritesHost::iMissingFolder: return FForm.MiniIcons.Icon(12);
+    case TFavoritesHost::iComputer: return FForm.MiniIcons.Icon(72);
+    default: return FForm.MiniIcons.Icon(15);
+    }
+  };
+  host.BrowseForFolder = [this](QWidget *owner, const QString &initial) {
+    QString folder;
+    return FForm.BrowseForFolder(owner, folder, initial) ? folder : QString();
+  };
+  host.MoveToTrash = [this](const QString &path) { return DeleteToRecycleBin(path); };
+  host.MoveFile = [this](const QString &source, const QString &target) {
+    return ShellMoveFile(source, target);
+  };
+  return host;
+}
+
+void TFileSelectorPanels::RegNewFavoriteClick(const QString &folder) {
+  TRegFavoriteForm form(FForm.AppInfo->FavoriteFolder, FavoritesHost(), &FForm);
+  form.FolderPath = folder;
+  form.exec();
+}
+
+void TFileSelectorPanels::EditFavoriteClick() {
+  TFavoriteEditorForm form(FForm.AppInfo->FavoriteFolder, FForm.CurrentFolder(), FavoritesHost(), &FForm);
+  form.exec();
+}
+
 void TFileSelectorPanels::LeftPanelChange() {
   if (FForm.LeftPanel->currentWidget() == FForm.LibraryPage && !Snippet->IsLoaded())
     Snippet->Refresh();
@@ -340,7 +389,7 @@ void TFileSelectorPanels::ConnectLibraryCommands() {
   create->setObjectName(u"CreateSnippet"_s);
   create->setToolTip(u"スニペットの新規作成"_s);
   create->setEnabled(false);
-  QAction *refreshButton = bar->addAction(FForm.MiniIcons.Icon(8), u"最新の情報に更新"_s);
+  QAction *refreshButton = bar->addAction(FForm.MiniIcons.Icon(101), u"最新の情報に更新"_s);
   refreshButton->setObjectName(u"LibraryRefresh"_s);
   SetCommandOf(refreshButton, u"RefreshUserTagTree"_s);
   refreshButton->setEnabled(false);
@@ -375,6 +424,23 @@ TFileSelectorPanels::~TFileSelectorPanels() {
     host.OnConfirmSnippet = nullptr;
   }
   FForm.MenuHooks.IndexFileName = nullptr;
+  FForm.MenuHooks.PictureBrowserVisible = nullptr;
+  if (PictureBrowserForm && PictureBrowserForm->isVisible())
+    PictureBrowserForm->close();
+}
+
+void TFileSelectorPanels::ShowPictureExplorerClick() {
+  if (PictureBrowserForm->isVisible())
+    PictureBrowserForm->close();
+  else
+    PictureBrowserForm->show();
+  FForm.UpdateToolButtonStates();
+}
+
+void TFileSelectorPanels::ShowPicture(const QString &path, bool switchFolder) {
+  if (!PictureBrowserForm->isVisible())
+    ShowPictureExplorerClick();
+  PictureBrowserForm->ShowPicture(path, switchFolder);
 }
 
 void TFileSelectorPanels::CreateControls() {
@@ -477,17 +543,17 @@ void TFileSelectorPanels::CreateToolButtons() {
     action->setEnabled(!*command || FForm.HasHandler(QString::fromLatin1(command)));
     return action;
   };
-  FMoveUp = button(u"MoveUp"_s, 1, u"上のフォルダに移動"_s, "", [this] { UpDirClick(); });
+  FMoveUp = button(u"MoveUp"_s, 100, u"上のフォルダに移動"_s, "", [this] { UpDirClick(); });
   if (FForm.FolderHistoryPopup)
     FMoveUp->setMenu(FForm.FolderHistoryPopup);
   if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(FMoveUp)))
     tool->setPopupMode(QToolButton::MenuButtonPopup);
   FMoveUp->setEnabled(FForm.CurrentFolder() != MyComputer);
-  button(u"FileSelectorRefresh"_s, 8, u"最新の情報に更新"_s, "RefreshFileSelector",
+  button(u"FileSelectorRefresh"_s, 101, u"最新の情報に更新"_s, "RefreshFileSelector",
          [this] { RefreshFileSelectorClick(); });
-  button(u"FileSelectorCreateFolder"_s, 2, u"フォルダの作成"_s, "CreateNewDirectory",
+  button(u"FileSelectorCreateFolder"_s, 102, u"フォルダの作成"_s, "CreateNewDirectory",
          [this] { CreateNewDirectoryClick(); });
-  QAction *browse = button(u"FileSelectorBrowse"_s, 5, u"選択ファイルを閲覧"_s, "BrowseSelectedFile",
+  QAction *browse = button(u"FileSelectorBrowse"_s, 103, u"選択ファイルを閲覧"_s, "BrowseSelectedFile",
                            [this] { BrowseSelectedFileClick(QString()); });
   browse->setMenu(FileSelectorAdditionalMenu);
   if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(browse)))
@@ -554,6 +620,14 @@ void TFileSelectorPanels::ConnectFileSelectorMenu() {
     TNotePadMarkupEditor editor(*FForm.Memo);
     TTagCommands(*FForm.HtmlMethod, editor, &FForm).InsertClickableMapClick(SelectedPath());
   });
+  for (const char *name : {"RegNewFavorite", "RegNewFavoriteMenu"})
+    on(name, [this] { RegNewFavoriteClick(FForm.CurrentFolder()); });
+  for (const char *name : {"ShowPictureExplorer", "P1"})
+    on(name, [this] { ShowPictureExplorerClick(); });
+  on("OpenFileByPictureBrowser", [this] { OpenFileByPictureBrowserClick(); });
+  on("ShowImageByPictureBrowser", [this] { OpenFileByPictureBrowserClick(); });
+  for (const char *name : {"EditFavorite", "R1"})
+    on(name, [this] { EditFavoriteClick(); });
   if (QAction *d1 = FForm.FindMenuItem(u"D1"_s))
     d1->setText(u"選択ファイルの複製(&T)"_s);
 }
@@ -610,7 +684,7 @@ void TFileSelectorPanels::FileSelectorMenuPopup() {
     for (const char *name : openItems)
       SetItem(FForm, name, false);
     disable({"DuplicateSelectedFile", "BrowseThisFileByLocalBrowser"});
-    SetItem(FForm, "OpenFileByPictureBrowser", ShowPicture != nullptr);
+    SetItem(FForm, "OpenFileByPictureBrowser", true);
     SetItem(FForm, "InsertImgTag", true);
     SetItem(FForm, "InsertClickableMap", true);
     if (quickTitle) {
@@ -622,7 +696,7 @@ void TFileSelectorPanels::FileSelectorMenuPopup() {
              "BrowseThisFileByLocalBrowser", "OpenFileByBrowser", "OpenFileByPictureBrowser",
              "InsertImgTag", "InsertClickableMap", "DuplicateSelectedFile"});
   }
-  SetItem(FForm, "ShowImageByPictureBrowser", ShowPicture != nullptr);
+  SetItem(FForm, "ShowImageByPictureBrowser", selected);
   const int style = FForm.ReadIniInteger(u"Kestline.ini"_s, u"FILESELECTOR"_s, u"SortStyle"_s, 0);
   const bool up = FForm.ReadIniInteger(u"Kestline.ini"_s, u"FILESELECTOR"_s, u"UpSort"_s, 1) != 0;
   if (QAction *a = FForm.FindMenuItem(u"SortByFileName"_s))
@@ -689,8 +763,8 @@ void TFileSelectorPanels::ExecuteFileByApp2Click() {
 }
 
 void TFileSelectorPanels::OpenFileByPictureBrowserClick() {
-  if (const QString path = SelectedPath(); !path.isEmpty() && ShowPicture)
-    ShowPicture(path);
+  if (const QString path = SelectedPath(); !path.isEmpty())
+    ShowPicture(path, false);
 }
 
 void TFileSelectorPanels::OpenFolderClick() { FForm.ShellOpen(&FForm, FForm.CurrentFolder(), QString()); }

@@ -12,8 +12,10 @@ class QPushButton;
 class TFileSelector;
 class TKestline;
 class TLocationBar;
+class TPictureBrowserForm;
 class TSnippet;
 struct TSnippetEditorHost;
+struct TFavoritesHost;
 struct TFileItem;
 
 // What another part of the window (the script engine's "FileSelector"
@@ -45,13 +47,15 @@ class TFileSelectorPanels : public QObject {
   std::unique_ptr<TLocationBar> LocationBar;
   std::unique_ptr<TSnippet> Snippet;
   QMenu *LibraryMenu = nullptr;
+  std::unique_ptr<TPictureBrowserForm> PictureBrowserForm;
   QPushButton *RootPanel = nullptr;
   QAction *DigButton = nullptr;
   QAction *ClearButton = nullptr;
   QMenu *FileSelectorMenu = nullptr;
   QMenu *FileSelectorAdditionalMenu = nullptr;
   // Shows a picture in the picture browser, making it visible first.
-  std::function<void(const QString &path)> ShowPicture;
+  void ShowPicture(const QString &path, bool switchFolder);
+  void ShowPictureExplorerClick();
 
   // Handlers of the main window's commands on the pane.
   void FileSelectorMenuPopup();
@@ -87,6 +91,10 @@ class TFileSelectorPanels : public QObject {
   // Opens the snippet editor; the saved file, "" when nothing was saved.
   QString EditSnippet(bool isNew, const QString &path);
   TSnippetEditorHost SnippetEditorHost();
+  // Favourites.
+  TFavoritesHost FavoritesHost();
+  void RegNewFavoriteClick(const QString &folder);
+  void EditFavoriteClick();
   // Runs a script file's click event, as its script-menu item does.
   void RunScript(const QString &path);
 

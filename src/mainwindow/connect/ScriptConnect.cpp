@@ -2,14 +2,17 @@
 
 #include "checks/MultiHistory.h"
 #include "documents/TAppInfo.h"
+#include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
+#include "script/TScriptToolBarOptionForm.h"
 #include "tags/values/ValueDialogBuiltins.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -42,6 +45,41 @@ class TKestlineScriptHost : public TKlsHost {
     FForm.ShellOpen(&FForm, path, program);
   }
   QString GetSpecialFolder(int index) const override { return TAppInfo::GetSpecialFolder(index); }
+  QIcon MenuImage(int index) const override { return FForm.MenuImages.Icon(index); }
+  bool FillListMenu(const QString &list, QMenu *menu) override {
+    if (list == QLatin1String("LIST_TAGLOG"))
+      FForm.BuildTagLogMenu(menu);
+    else if (list == QLatin1String("LIST_BROWSER"))
+      FForm.BuildBrowserMenu(menu, 0);
+    else if (list == QLatin1String("LIST_FILELOG"))
+      FForm.AppInfo->FillClosedFilesMenu(menu);
+    else if (list == QLatin1String("HP_SPECIALWORD"))
+      FForm.BuildSpecialWordMenu(menu);
+    else
+      return false;
+    return true;
+  }
+  QStringList RelatedFiles(int kind, const QString &path) override {
+    QStringList files;
+    if (!FForm.SmartView)
+      return files;
+    if (kind == 0)
+      FForm.SmartView->CollectCssFiles(path, files);
+    else if (kind == 1)
+      FForm.SmartView->CollectScriptFiles(path, files);
+    else
+      FForm.SmartView->CollectHtmlFiles(path, files);
+    return files;
+  }
+  void OpenFile(const QString &path) override { FForm.AppInfo->OpenFile(path, 2, 0, false); }
+  void NewFile() override { FForm.AppInfo->OpenFile(QStringLiteral("0"), 1, 0, false); }
+  void SetCurrentFolder(const QString &folder) override {
+    FForm.AppInfo->SetCurrentFolder(folder, true);
+  }
+  TNotePad *MainEditor() const override { return FForm.Memo; }
+  void SmartSelect(TNotePad *editor) override {
+    FForm.SmartSelectAtCaret(editor, QGuiApplication::keyboardModifiers());
+  }
   std::vector<std::pair<int, QIcon>> MenuIcons() const override {
     std::vector<std::pair<int, QIcon>> icons;
     for (int index = 0; index < MenuIconIndexes; ++index)
@@ -116,7 +154,29 @@ void TScriptConnection::Start() {
     FForm->Host->OnScanText = [this](const QString &text, QObject *owner) {
       return KlsScript->ScanText(owner, text, TKlsScript::EventInfo());
     };
+  ConnectScriptMenus();
   KlsScript->FireEvent(FForm, ekShow, TKlsScript::EventInfo());
+}
+
+// The user's scripts run from the script menu; the script list window opens
+// from the options menu and the standard tool bar.
+void TScriptConnection::ConnectScriptMenus() {
+  auto *scriptMenu = new QObject(FForm);
+  scriptMenu->setObjectName(QStringLiteral("MyScriptEvents"));
+  scriptMenu->setProperty(TKlsScript::ScriptNameProperty, QStringLiteral("MyScript"));
+  FForm->MenuHooks.RunScriptMenuItem = [this, scriptMenu](const QString &path) {
+    TKlsScript::EventInfo info;
+    info.FilePath = path;
+    KlsScript->FireEvent(scriptMenu, ekClick, info);
+  };
+  FForm->ConnectMenuItem(QStringLiteral("OptionScriptToolBar"),
+                         [this] { OptionScriptToolBarClick(); });
+}
+
+void TScriptConnection::OptionScriptToolBarClick() {
+  auto *form = new TScriptToolBarOptionForm(FForm, KlsScript.get(), FForm->AppInfo->ScriptsFolder);
+  ScriptToolBarOptionForm = form;
+  form->show();
 }
 
 void TScriptConnection::FireMouseDown(int x, int y, int shift) {

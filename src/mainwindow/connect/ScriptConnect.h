@@ -8,6 +8,7 @@
 class TKestline;
 class TKlsHost;
 class TKlsScript;
+class TScriptToolBarOptionForm;
 
 // The script interpreter inside the main window. It is made when the window
 // is first shown, raises the window's onShow event, the editor's right click
@@ -21,12 +22,16 @@ class TScriptConnection : public QObject {
   ~TScriptConnection() override;
 
   std::unique_ptr<TKlsScript> KlsScript;
+  // The latest script list window; it frees itself when it closes.
+  QPointer<TScriptToolBarOptionForm> ScriptToolBarOptionForm;
+  void OptionScriptToolBarClick();
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void Start();
+  void ConnectScriptMenus();
   void FireMouseDown(int x, int y, int shift);
 
   TKestline *FForm;

@@ -24,8 +24,14 @@ class TTagCommandsHost : public QObject {
       : QObject(&window), Editor(memo), Commands(*window.HtmlMethod, Editor, &window) {
     setObjectName(u"TagCommandsHost"_s);
   }
+  // The services this window gave the environment point at it: they go with
+  // it, so that a later window (as in tests) provides its own.
+  ~TTagCommandsHost() override {
+    for (const auto &withdraw : Withdraw) withdraw();
+  }
   TNotePadMarkupEditor Editor;
   TTagCommands Commands;
+  std::vector<std::function<void()>> Withdraw;
 };
 
 using THandler = void (TTagCommands::*)();
@@ -118,34 +124,39 @@ void ConnectItems(TKestline &window, TTagCommands *commands, const TCommandItem 
   }
 }
 
-void ProvideEnvironment(TKestline &window, TNotePadMarkupEditor &editor) {
+// Sets a member that nothing else has set, and withdraws it with the host.
+template <typename F>
+void Provide(TTagCommandsHost &host, std::function<F> &member, std::function<F> value) {
+  if (member)
+    return;
+  member = std::move(value);
+  host.Withdraw.push_back([&member] { member = nullptr; });
+}
+
+void ProvideEnvironment(TKestline &window, TTagCommandsHost &host) {
   TTagEnvironment &environment = TagEnvironment();
-  if (!environment.ActiveFileName)
-    environment.ActiveFileName = [&window] {
-      return window.AppInfo ? window.AppInfo->GetActiveFileName() : QString();
-    };
-  if (!environment.CurrentFolder)
-    environment.CurrentFolder = [&window] {
-      return window.AppInfo ? window.AppInfo->CurrentFolder : QString();
-    };
-  if (!environment.Editor)
-    environment.Editor = [&editor] { return static_cast<TMarkupEditor *>(&editor); };
-  if (!environment.HtmlMethod)
-    environment.HtmlMethod = [&window] { return window.HtmlMethod.get(); };
-  if (!environment.PlaceDialog)
-    environment.PlaceDialog = [&window](QWidget *dialog, QWidget *anchor) {
-      window.PlaceDialogAtCaret(dialog, anchor);
-    };
-  if (!TagDialogServices().IndexFileName)
-    TagDialogServices().IndexFileName = [&window] {
-      return window.MenuHooks.IndexFileName ? window.MenuHooks.IndexFileName() : QString();
-    };
-  if (!environment.ListFonts)
-    environment.ListFonts = [&window] {
-      QStringList fonts;
-      window.ListFonts(fonts, 3);
-      return fonts;
-    };
+  TNotePadMarkupEditor &editor = host.Editor;
+  Provide<QString()>(host, environment.ActiveFileName, [&window] {
+    return window.AppInfo ? window.AppInfo->GetActiveFileName() : QString();
+  });
+  Provide<QString()>(host, environment.CurrentFolder, [&window] {
+    return window.AppInfo ? window.AppInfo->CurrentFolder : QString();
+  });
+  Provide<TMarkupEditor *()>(host, environment.Editor,
+                             [&editor] { return static_cast<TMarkupEditor *>(&editor); });
+  Provide<THtmlMethod *()>(host, environment.HtmlMethod,
+                           [&window] { return window.HtmlMethod.get(); });
+  Provide<void(QWidget *, QWidget *)>(
+      host, environment.PlaceDialog,
+      [&window](QWidget *dialog, QWidget *anchor) { window.PlaceDialogAtCaret(dialog, anchor); });
+  Provide<QString()>(host, TagDialogServices().IndexFileName, [&window] {
+    return window.MenuHooks.IndexFileName ? window.MenuHooks.IndexFileName() : QString();
+  });
+  Provide<QStringList()>(host, environment.ListFonts, [&window] {
+    QStringList fonts;
+    window.ListFonts(fonts, 3);
+    return fonts;
+  });
 }
 
 }  // namespace
@@ -154,7 +165,7 @@ void ConnectTagCommands(TKestline &window) {
   if (!window.Memo || !window.HtmlMethod)
     return;
   auto *host = new TTagCommandsHost(window, *window.Memo);
-  ProvideEnvironment(window, host->Editor);
+  ProvideEnvironment(window, *host);
   TTagCommands *commands = &host->Commands;
 
   for (const TFixedTagCommand &command : TTagCommands::FixedCommands()) {

@@ -5,6 +5,7 @@
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/MessageDispatch.h"
 #include "mainwindow/frame/TKestline.h"
@@ -128,11 +129,14 @@ void TKestline::FormDestroy() {
   AbortUpdateCheck();
   if (HtmlMethod)
     HtmlMethod->RecordInsertion = nullptr;
+  ReleaseStyleTools();
   ReleaseColorTools();
   GlobalOutput.reset();
   MultiHistory.reset();
   SmartView.reset();
+  CssTools.reset();
   EditorThemes.reset();
+  ReleaseAssist();
   ReleaseFileSelector();
   ReleaseChecks();
   ReleasePanelsAndTools();

@@ -1,8 +1,13 @@
 #include "TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/LinkSensor.h"
+#include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchSensor.h"
 #include "css/colors/FavoriteColor.h"
@@ -23,6 +28,7 @@
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/WindowPlacement.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/connect/TagCommandsConnect.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -233,6 +239,8 @@ void TKestline::CreateEngines() {
   // Connected panels and tools
   ConnectPanelsAndTools();
   ConnectColorTools();
+  ConnectStyleTools();
+  ConnectAssist();
   ConnectFileSelector();
   ConnectChecks();
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
@@ -247,6 +255,7 @@ void TKestline::CreateEngines() {
     AppInfo->ThemeData = TEditorThemes::FileBarThemeOf(theme);
     FileBar->update();
   };
+  ConnectCssTools();
   MenuHooks.ActivateTheme = [this](const QString &name) { EditorThemes->ActivateTheme(Memo, name); };
   MenuHooks.RelatedFilesLocked = [this] { return SmartView->IsLocked(); };
   MenuHooks.LockedDocumentFamily = [this] { return LockedDocumentFamily(); };
@@ -606,7 +615,9 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectCssToolCommands();
   ConnectColorCommands();
+  ConnectAssistCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
 }

@@ -217,6 +217,35 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // CSS tools I (CssToolsConnect.cpp): class finder, style loupe, class and
+  // colour sensors, CSS ladder, their controls and commands.
+  std::unique_ptr<class TCssTools> CssTools;
+  void ConnectCssTools();
+  void ConnectCssToolCommands();
+  // Input assistance (AssistConnect.cpp): the smart edit, the key assist and
+  // the quick-info panel, made after the panels and tools and fed by the
+  // editor's key, mouse and wheel events before the window's own handling.
+  std::unique_ptr<struct TAssistHost> AssistHost;
+  std::unique_ptr<class TSmartEdit> SmartEdit;
+  std::unique_ptr<class TKeyAssist> KeyAssist;
+  std::unique_ptr<class TQuickInfo> QuickInfo;
+  void ConnectAssist();
+  void ConnectAssistCommands();
+  void ReleaseAssist();
+  void LoadAssistSettings();
+  void DoZenExpandClick();
+  void DoZenUpdateImageSizeClick();
+  void DoZenToggleCommentClick();
+  void AssistKeyDown(int &key, Qt::KeyboardModifiers shift);
+  void AssistKeyPress(QChar &key);
+  void AssistKeyUp(int key, Qt::KeyboardModifiers shift);
+  void AssistAfterKeyUp();
+  void AssistMouseDown();
+  void AssistMouseUp();
+  void AssistMouseWheel(Qt::KeyboardModifiers shift, int delta, bool &handled);
+  void AssistWheelDone();
+  void AssistOpenCssCandidates();
+
   // Colour tools (CssColorConnect.cpp): the favourite colours, the colour
   // dialog, the swatch window and the eyedropper of the standard tool bar.
   std::unique_ptr<class TFavoriteColor> FavoriteColor;
@@ -233,6 +262,13 @@ class TKestline : public QMainWindow {
   void BaseSpoitColorMouseDown(QMouseEvent *event);
   void BaseSpoitColorMouseMove(QMouseEvent *event);
   void BaseSpoitColorMouseUp(QMouseEvent *event);
+  // Style tools (StyleToolsConnect.cpp): the style apply dialog and the
+  // style-sheet builder behind the tag commands and dialogs.
+  void ConnectStyleTools();
+  void ReleaseStyleTools();
+  bool OpenStyleApplyDialog(QWidget *owner, QString &value, QString &kind,
+                            const QString &tagName);
+  bool OpenBuildStyleSheetDialog(QWidget *owner, QString &text);
 
   // File selector and side panels (FileSelectorConnect.cpp): the file
   // selector with its menu and commands, made with the engines.
@@ -279,6 +315,25 @@ class TKestline : public QMainWindow {
   void SearchSensorUpperLowerCharClick();
   void SearchSensorMenuPopup();
   void FindInsideFilesClick();
+  // The link check on the "リンク" page.
+  std::unique_ptr<class TLinkSensor> LinkSensor;
+  QMenu *LinkSensorMenu = nullptr;
+  void ConnectLinkSensor();
+  void RunLinkSensorClick();
+  void ModifyLinkSensorClick();
+  void LinkSensorModifyAllClick();
+  void LinkSensorMenuPopup();
+  // The outline on the left panel's "アウトライン" page.
+  std::unique_ptr<class TOutline> Outline;
+  void ConnectOutline();
+  void ShowOutlineClick();
+  void OutlineModeHtmlStructureClick(int tag);
+  void refreshOutlineClick();
+  // Selects the outline node of the tag around the caret.
+  void SyncOutlineWithCaret();
+  // The clipboard history panel, made hidden at start-up.
+  class TClipDetailForm *ClipDetailForm = nullptr;
+  void ClipDetailClick();
 
   // The web client of the version check.
   QNetworkAccessManager *Http = nullptr;
@@ -288,6 +343,8 @@ class TKestline : public QMainWindow {
   TImageList MiniIcons;
   TImageList SmallIconList;
   TImageList Images22x12;
+  // Script menus' images.
+  TImageList MenuImages{TIconListKind::Menu, 16, 16};
 
   // Popup menus built at run time.
   QMenu *FolderHistoryPopup = nullptr;

@@ -7,6 +7,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "script/KlsScript.h"
+#include "script/KlsUserList.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,49 +23,12 @@
 
 namespace DynamicMenu {
 
-namespace {
-
-const QString UserListName = QStringLiteral("user.lst");
-
-QStringList ReadLines(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-  for (QString &line : lines)
-    if (line.endsWith(u'\r'))
-      line.chop(1);
-  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
-}
-
-void WriteLines(const QString &path, const QStringList &lines) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return;
-  for (const QString &line : lines) file.write((line + u'\n').toUtf8());
-  file.commit();
-}
-
-}  // namespace
-
 QStringList ListFiles(const QString &folder, const QStringList &nameFilters) {
   return QDir(folder).entryList(nameFilters, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 QStringList ScriptList(const QString &scriptsFolder) {
-  const QStringList listing = ListFiles(scriptsFolder, {QStringLiteral("*.kls")});
-  const QString userList = QDir(scriptsFolder).filePath(UserListName);
-  if (!QFileInfo::exists(userList)) {
-    WriteLines(userList, listing);
-    return listing;
-  }
-  QStringList list = ReadLines(userList);
-  for (const QString &name : listing)
-    if (!list.contains(name))
-      list.append(name);
-  list.removeIf([&](const QString &name) { return !listing.contains(name); });
-  return list;
+  return KlsUserList::Load(scriptsFolder);
 }
 
 std::vector<TSpecialWord> SpecialWords(const QStringList &values) {

@@ -23,21 +23,57 @@ constexpr TIconEntry MainIcons[] = {
     {53, "clip-6"},        {54, "clip-7"},       {55, "clip-8"},   {56, "clip-9"},
     {57, "clip-10"},       {58, "tag"},          {59, "css"},      {63, "smartphone"},
     {72, "pc"},            {73, "tablet"},
+    // Outline nodes: functions, texts and selectors (5, the filter root, is the search mark).
+    {2, "outline-function"}, {68, "outline-text"}, {91, "outline-selector"},
+    // The CSS tools' trees, pages and palette buttons.
+    {5, "css-search"},     {8, "css-message"},   {40, "css-rule"},  {47, "css-loupe"},
+    {62, "css-element"},   {76, "css-missing"},
+    // Input assistance: version mark, open, change link, edit, word, value.
+    {4, "mark-triangle"},  {10, "open-file"},    {13, "link-change"}, {14, "edit-label"},
+    {30, "word-mark"},     {77, "value-dots"},
     // Colour tools.
     {138, "eyedropper"},   {139, "swatch-add"},
+    // File selector, library and favourites: folders, favourite, snippets,
+    // scripts and the pane's tool buttons.
+    {0, "favorite"},       {1, "folder"},        {2, "folder"},     {16, "folder"},
+    {17, "tag"},           {18, "script"},       {20, "snippet"},   {21, "tag"},
+    {22, "script"},        {69, "snippet-first"}, {100, "folder-up"}, {101, "refresh"},
+    {102, "folder-new"},   {103, "browse"},
 };
 
 // The small list: document kinds and the log pane's entry kinds.
 constexpr TIconEntry SmallIcons[] = {
     {10, "document-none"}, {12, "error"}, {103, "warning"}, {123, "notice"}, {0, "document"},
+    // The class sensor's rows: defined, not found (47, its message rows, is a note).
+    {14, "css-defined"}, {15, "css-undefined"},
     // Document checks: crossing and note rows, the run and modify buttons.
     {8, "crossing"},       {47, "note"},  {140, "run-check"}, {141, "select-item"},
+    // Link check rows (14 and 15, found and missing, are the class sensor's).
+    {16, "link-mail"},     {21, "link-script"},
+    {23, "link-case"},     {37, "link-unknown"}, {122, "link-info"}, {131, "link-url"},
+    {134, "link-root"},
     // Colour tools.
     {150, "swatch-delete"}, {151, "swatch-set"},
+    // The file selector's marks of binary files (pictures, others).
+    {23, "binary"}, {44, "binary"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {
     {5, "base-mark"},
+    // Input assistance: notice, warning and path rows of the candidate list.
+    {3, "row-notice"}, {4, "row-warning"}, {6, "row-path"},
+};
+
+// The images of script menus: the editing menu, the tag palettes and the
+// menu-building error items.
+constexpr TIconEntry MenuIcons[] = {
+    {11, "menu-image"},         {12, "error"},         {19, "menu-redo"},
+    {20, "menu-undo"},          {32, "menu-paste"},    {43, "menu-comment"},
+    {48, "menu-image-map"},     {50, "menu-align-left"}, {51, "menu-align-center"},
+    {52, "menu-align-right"},   {59, "menu-font"},     {60, "menu-heading"},
+    {69, "menu-cut"},           {70, "menu-copy"},     {89, "menu-bold"},
+    {90, "menu-italic"},        {91, "menu-underline"}, {95, "doctype"},
+    {96, "menu-document-define"}, {124, "menu-related-file"},
 };
 
 template <size_t N>
@@ -57,6 +93,7 @@ QString FileOf(TIconListKind kind, int index) {
     case TIconListKind::Main: return Find(MainIcons, index);
     case TIconListKind::Small: return Find(SmallIcons, index);
     case TIconListKind::Images22x12: return Find(Images22x12Icons, index);
+    case TIconListKind::Menu: return Find(MenuIcons, index);
   }
   return {};
 }
@@ -66,6 +103,7 @@ std::vector<QString> AllFiles() {
   for (const TIconEntry &e : MainIcons) files.push_back(QString::fromLatin1(e.File) + ".svg");
   for (const TIconEntry &e : SmallIcons) files.push_back(QString::fromLatin1(e.File) + ".svg");
   for (const TIconEntry &e : Images22x12Icons) files.push_back(QString::fromLatin1(e.File) + ".svg");
+  for (const TIconEntry &e : MenuIcons) files.push_back(QString::fromLatin1(e.File) + ".svg");
   return files;
 }
 

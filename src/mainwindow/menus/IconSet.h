@@ -9,7 +9,7 @@
 // index; the table in IconSet.cpp maps each index to one picture of
 // resources/icons. A list is one size of those pictures, so every screen
 // scale gets sharp icons of the same set.
-enum class TIconListKind { Main, Small, Images22x12 };
+enum class TIconListKind { Main, Small, Images22x12, Menu };
 
 class TImageList {
  public:

@@ -24,22 +24,24 @@ const QString Section = QStringLiteral("CommonClassDlg");
 
 namespace ClassDlg {
 
+bool IsCompoundOfKind(const QString &compound, const QString &element, QChar marker) {
+  if (!compound.contains(marker))
+    return false;
+  if (element.isEmpty() || compound.startsWith(marker))
+    return true;
+  return CaseMapping::LowerCase(compound).startsWith(CaseMapping::LowerCase(element) + marker);
+}
+
 QString ExtractSelectorPart(const QString &selector, const QString &element, int kind) {
   const QChar marker = kind == 1 ? u'.' : u'#';
-  const QString name = CaseMapping::LowerCase(element);
   QString taken;
   for (const QString &group : selector.split(u',')) {
     const QStringList compounds = group.split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype i = compounds.size() - 1; i >= 0; --i) {
-      const QString &compound = compounds[i];
-      if (!compound.contains(marker))
-        continue;
-      const QString lower = CaseMapping::LowerCase(compound);
-      if (!name.isEmpty() && !lower.startsWith(name + marker) && !lower.startsWith(marker))
-        continue;
-      taken = compound;
-      break;
-    }
+    for (qsizetype i = compounds.size() - 1; i >= 0; --i)
+      if (IsCompoundOfKind(compounds[i], element, marker)) {
+        taken = compounds[i];
+        break;
+      }
   }
   return taken;
 }

@@ -60,6 +60,10 @@ class TCommonClassDlgForm : public TCommonDlgBase {
 
 namespace ClassDlg {
 
+// Whether a compound selector carries the marker and is written for the
+// element (its name before the marker, in any case) or for none.
+bool IsCompoundOfKind(const QString &compound, const QString &element, QChar marker);
+
 // The compound of a selector that carries the marker ("." for kind 1, "#"
 // for the others), from the last group that has one; empty when none does.
 // With an element name a compound must start with that name or the marker.

@@ -1,6 +1,8 @@
 // The find menu, the quick search box and go to line act in the main window.
+#include "checks/ClipDetailForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/Outline.h"
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
 #include "common/TestSupport.h"
@@ -9,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -115,5 +118,69 @@ TEST(ChecksConnect, KeywordPageListsHitsAndSearchInFilesOpens) {
     dialog->close();
   });
   EXPECT_TRUE(sawDialog);
+  window->FormDestroy();
+}
+
+TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  {
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<a href=\"page.html\"> <a href=\"gone.html\">\n");
+  }
+  auto window = Start();
+  Item(*window, "RunLinkSensor")->trigger();
+  EXPECT_EQ(window->LinkSensorListView->topLevelItem(0)->text(0), "ファイルを保存して下さい");
+  window->OpenFile(page, 2);
+  Item(*window, "RunLinkSensor")->trigger();
+  QTreeWidget *list = window->LinkSensorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "正常");
+  EXPECT_EQ(list->topLevelItem(1)->text(1), "ファイルが存在しません");
+  list->setCurrentItem(list->topLevelItem(1));
+  window->LinkSensorMenuPopup();
+  EXPECT_TRUE(Item(*window, "LinkSensorModify")->isEnabled());
+  EXPECT_FALSE(Item(*window, "LinkSensorOpenNewTab")->isEnabled());
+  window->FormDestroy();
+}
+
+TEST(ChecksConnect, OutlineFollowsItsButtonsAndTheCaret) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  {
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>x</p></body></html>");
+  }
+  auto window = Start();
+  window->OpenFile(page, 2);
+  Item(*window, "ShowOutline")->trigger();
+  EXPECT_EQ(window->LeftPanel->currentWidget(), window->OutlinePage);
+  QAction *structure = Item(*window, "OutlineModeHtmlStructure");
+  ASSERT_TRUE(structure && structure->isEnabled());
+  EXPECT_FALSE(Item(*window, "OutlineModeHtml5Outline")->isEnabled());
+  Item(*window, "OutlineModeComments")->trigger();
+  EXPECT_EQ(window->Outline->GetMode(), 5);
+  EXPECT_TRUE(Item(*window, "OutlineModeComments")->isChecked());
+  structure->trigger();
+  EXPECT_EQ(window->Outline->GetMode(), 1);
+  window->Memo->Select(2, 0);
+  window->MemoViewChanged(window->Memo);
+  ASSERT_TRUE(window->Outline->Tree()->currentItem());
+  EXPECT_EQ(window->Outline->Tree()->currentItem()->text(0), "<html>");
+  window->FormDestroy();
+}
+
+TEST(ChecksConnect, ClipboardHistoryPanelOpensAndCloses) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = Item(*window, "ShowClipMenu");
+  ASSERT_TRUE(item && item->isEnabled());
+  item->trigger();
+  ASSERT_TRUE(window->ClipDetailForm);
+  EXPECT_TRUE(window->ClipDetailForm->isVisible());
+  item->trigger();
+  EXPECT_FALSE(window->ClipDetailForm->isVisible());
   window->FormDestroy();
 }

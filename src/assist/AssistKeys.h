@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QChar>
+#include <Qt>
+
+#include <algorithm>
+
+// What both popups share of the editor's keys: the key classes, decided by
+// the typed character so that every keyboard layout works, and the row a
+// navigation key moves a list to.
+namespace AssistKeys {
+
+inline bool Printable(int key) {
+  return key > 0x20 && key < 0x01000000;
+}
+
+inline bool IsLetter(int key, Qt::KeyboardModifiers shift) {
+  return !shift.testFlag(Qt::ControlModifier) && Printable(key) &&
+         QChar::isLetter(static_cast<char32_t>(key));
+}
+
+inline bool IsDigit(int key, Qt::KeyboardModifiers shift) {
+  return !shift.testFlag(Qt::ControlModifier) && Printable(key) &&
+         QChar::isDigit(static_cast<char32_t>(key));
+}
+
+inline bool IsPunctuation(int key, Qt::KeyboardModifiers shift) {
+  if (shift.testFlag(Qt::ControlModifier) || !Printable(key))
+    return false;
+  const auto c = static_cast<char32_t>(key);
+  return QChar::isPunct(c) || QChar::isSymbol(c);
+}
+
+// Down and Up wrap around; Page Up and Page Down move four rows.
+inline int MovedRow(int key, int current, int count) {
+  switch (key) {
+    case Qt::Key_Down: return current + 1 >= count ? 0 : current + 1;
+    case Qt::Key_Up: return current <= 0 ? count - 1 : current - 1;
+    case Qt::Key_PageUp: return std::max(0, current - 4);
+    case Qt::Key_PageDown: return std::min(count - 1, current + 4);
+    case Qt::Key_Home: return 0;
+    case Qt::Key_End: return count - 1;
+    default: return current;
+  }
+}
+
+}  // namespace AssistKeys

@@ -1,0 +1,436 @@
+#include "assist/QuickInfo.h"
+
+#include "assist/SmartEdit.h"
+#include "editor/view/NotePadView.h"
+#include "markup/HtmlMethod.h"
+#include "platform/IniSettings.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int ReadCodeHint(const char *key, int defaultValue) {
+  return Settings().ReadIniInteger(u"Kestline.ini"_s, u"CODEHINT"_s, QString::fromLatin1(key),
+                                   defaultValue);
+}
+
+// Extensions of a ";"-separated mask such as "*.gif;*.png;", with their dot.
+bool MaskHasExtension(const QString &mask, const QString &extension) {
+  if (extension.isEmpty())
+    return false;
+  for (const QString &pattern : mask.split(u';', Qt::SkipEmptyParts))
+    if (pattern.mid(1).compare(extension, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+const QString PictureFileMask = u"*.gif;*.bmp;*.jpg;*.jpeg;*.png;*.wmf;*.tif;*.ico;"_s;
+const QString HtmlFileMask = u"*.htm;*.html;*.shtml;*.shtm;"_s;
+
+// Routes the clicks of the panel's label and images.
+class TClickFilter : public QObject {
+ public:
+  explicit TClickFilter(TQuickInfo &owner) : FOwner(owner) {}
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::MouseButtonRelease)
+      return false;
+    if (watched == FOwner.InfoLabel)
+      QTimer::singleShot(0, FOwner.Panel, [this] { FOwner.InfoLabelClick(); });
+    else if (watched == FOwner.ActionImage)
+      QTimer::singleShot(0, FOwner.Panel, [this] { FOwner.ActionImageClick(0); });
+    else if (watched == FOwner.OpenImage)
+      QTimer::singleShot(0, FOwner.Panel, [this] { FOwner.ActionImageClick(1); });
+    else
+      return false;
+    return true;
+  }
+
+ private:
+  TQuickInfo &FOwner;
+};
+
+}  // namespace
+
+TQuickInfo::TQuickInfo(QWidget *owner, TNotePad *editor, TSmartEdit &smartEdit)
+    : Editor(editor), FOwner(owner), FSmartEdit(smartEdit) {
+  Panel = new QFrame(owner);
+  Panel->setObjectName(u"QuickInfoPanel"_s);
+  Panel->setAutoFillBackground(true);
+  Panel->setFocusPolicy(Qt::NoFocus);
+  Panel->setFont(QFont(u"メイリオ"_s, 8));
+  Panel->hide();
+  auto *outer = new QVBoxLayout(Panel);
+  outer->setContentsMargins(1, 1, 1, 1);
+  InnerPanel = new QFrame(Panel);
+  InnerPanel->setAutoFillBackground(true);
+  outer->addWidget(InnerPanel);
+  auto *row = new QHBoxLayout(InnerPanel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  Swatch = new QFrame(InnerPanel);
+  Swatch->setAutoFillBackground(true);
+  Swatch->setFixedSize(14, 14);
+  Swatch->hide();
+  InfoLabel = new QLabel(InnerPanel);
+  InfoLabel->setCursor(Qt::PointingHandCursor);
+  ActionImage = new QLabel(InnerPanel);
+  ActionImage->setAlignment(Qt::AlignCenter);
+  ActionImage->hide();
+  OpenImage = new QLabel(InnerPanel);
+  OpenImage->setAlignment(Qt::AlignCenter);
+  OpenImage->hide();
+  row->addSpacing(1);
+  row->addWidget(Swatch);
+  row->addSpacing(3);
+  row->addWidget(ActionImage);
+  row->addWidget(OpenImage);
+  row->addWidget(InfoLabel, 1);
+  CloseTimer = new QTimer(Panel);
+  CloseTimer->setSingleShot(false);
+  QObject::connect(CloseTimer, &QTimer::timeout, Panel, [this] { CloseTimerTimer(); });
+  FClicks = std::make_unique<TClickFilter>(*this);
+  for (QWidget *widget : {static_cast<QWidget *>(InfoLabel), static_cast<QWidget *>(ActionImage),
+                          static_cast<QWidget *>(OpenImage)})
+    widget->installEventFilter(FClicks.get());
+  Panel->resize(100, 100);
+  LoadSettings();
+}
+
+TQuickInfo::~TQuickInfo() {
+  delete Panel;
+}
+
+void TQuickInfo::LoadSettings() {
+  QPalette palette = Panel->palette();
+  palette.setColor(QPalette::Window, QColor(217, 217, 217));
+  Panel->setPalette(palette);
+  QPalette inner = InnerPanel->palette();
+  inner.setColor(QPalette::Window, inner.color(QPalette::Button));
+  InnerPanel->setPalette(inner);
+  CloseTimerInterval = ReadCodeHint("CloseTimerInterval", 2500);
+  UseActiveCodeHint = ReadCodeHint("UseActiveCodeHint", 1) != 0;
+  EnabledColorPreview = ReadCodeHint("EnabledColorPreview", 1) != 0;
+  EnabledClassEdit = ReadCodeHint("EnabledClassEdit", 1) != 0;
+  EnabledImagePreview = ReadCodeHint("EnabledImagePreview", 1) != 0;
+  EnabledFileEdit = ReadCodeHint("EnabledFileEdit", 1) != 0;
+  CloseTimer->setInterval(std::max(0, CloseTimerInterval));
+}
+
+void TQuickInfo::UpdateAtCaret() {
+  if (!UseActiveCodeHint) {
+    Hide();
+    return;
+  }
+  TNotePadMarkupEditor &editor = FSmartEdit.Markup();
+  const bool inBlock = THtmlMethod::IsCaretBetween(editor, u"{"_s, u"}"_s);
+  const bool afterColon = THtmlMethod::IsCaretBetween(editor, u":"_s, u";"_s);
+  const bool inTag = THtmlMethod::IsCaretBetween(editor, u"<"_s, u">"_s);
+  const bool inQuotes = THtmlMethod::IsCaretBetween(editor, u"=\""_s, u"\""_s);
+  ContextKind = 2;
+  if (inTag && inQuotes) {
+    const int mode =
+        FSmartEdit.ParseHtmlContext(RangeStart, RangeLength, ValueOffset, ValueLength, TagName,
+                                    RangeText);
+    if (mode != 4 && mode != 5)
+      return;
+    const int caret = editor.SelectionStart();
+    const QString head = RangeText.left(caret - RangeStart + 1);
+    const int blank = static_cast<int>(head.lastIndexOf(u' '));
+    const int quote = static_cast<int>(std::max(head.lastIndexOf(u'='), head.lastIndexOf(u'"')));
+    AttrName = head.mid(blank + 1, quote - 1 - (blank + 1));
+    Value = FSmartEdit.Html().GetTagAttribute(editor, AttrName + u'=', RangeStart, RangeLength);
+    ContextKind = 1;
+    if (Value.isEmpty()) {
+      Hide();
+      return;
+    }
+    ValueKind = ClassifyValue(AttrName, Value);
+    if (ValueKind == 5)
+      Hide();
+    else if (ValueKind == 1 || ValueKind == 2)
+      ShowKind(ValueKind, QString());
+    else
+      ShowKind(ValueKind, Value);
+    return;
+  }
+  if (inBlock && afterColon) {
+    QString property;
+    const int mode = FSmartEdit.ParseCssContext(RangeStart, RangeLength, ValueOffset, ValueLength,
+                                                RangeText, property, 0);
+    if (mode != 9)
+      return;
+    AttrName = property;
+    Value = FSmartEdit.Html().GetRuleProperty(editor, property, RangeStart, RangeLength);
+    ContextKind = 0;
+    if (Value.isEmpty()) {
+      Hide();
+      return;
+    }
+    ValueKind = ClassifyValue(AttrName, Value);
+    if (ValueKind == 0 || ValueKind == 3 || ValueKind == 4)
+      ShowKind(ValueKind, Value);
+    else
+      Hide();
+    return;
+  }
+  Hide();
+}
+
+// Extensions compare without case: photo.PNG is a picture like photo.png.
+int TQuickInfo::ClassifyValue(const QString &name, const QString &value) const {
+  if (THtmlMethod::IsColorAttribute(name)) {
+    QString label;
+    return EnabledColorPreview && THtmlMethod::GetColorNotation(value, label) != 5 ? 0 : 5;
+  }
+  const bool loupe = static_cast<bool>(FSmartEdit.Host().StyleLoupeAction);
+  if (THtmlMethod::IsClassAttribute(name))
+    return EnabledClassEdit && loupe ? 1 : 5;
+  if (THtmlMethod::IsIdAttribute(name))
+    return EnabledClassEdit && loupe ? 2 : 5;
+  if (!THtmlMethod::IsPathAttribute(name))
+    return 5;
+  const QString path = THtmlMethod::StripCssUrl(value);
+  const QString fileName = path.section(u'/', -1);
+  const int dot = static_cast<int>(fileName.lastIndexOf(u'.'));
+  const QString extension = dot >= 0 ? fileName.mid(dot) : QString();
+  if (EnabledImagePreview && MaskHasExtension(PictureFileMask, extension))
+    return 3;
+  if (!EnabledFileEdit)
+    return 5;
+  const QString tag = TagName.toUpper();
+  const QString attribute = name.toUpper();
+  if (MaskHasExtension(HtmlFileMask, extension) ||
+      (tag == u"SCRIPT"_s && attribute == u"SRC"_s) || (tag == u"LINK"_s && attribute == u"HREF"_s))
+    return 4;
+  return 5;
+}
+
+QString TQuickInfo::ResolvePath(const QString &path) const {
+  if (path.startsWith(u"http://"_s, Qt::CaseInsensitive) ||
+      path.startsWith(u"https://"_s, Qt::CaseInsensitive) || path.startsWith(u'/'))
+    return {};
+  const TAssistHost &host = FSmartEdit.Host();
+  const QString active = host.ActiveFileName ? host.ActiveFileName() : QString();
+  const QString base = active.isEmpty()
+                           ? (host.CurrentFolder ? host.CurrentFolder() : QString())
+                           : QFileInfo(active).absolutePath();
+  const QString file = THtmlMethod::GetAbsolutePath(path, base);
+  return QFileInfo(file).isFile() ? file : QString();
+}
+
+void TQuickInfo::ShowKind(int kind, const QString &value) {
+  Hide();
+  switch (kind) {
+    case 0: {
+      InfoLabel->setText(value);
+      const int color = THtmlMethod::CssToColor(value);
+      QPalette palette = Swatch->palette();
+      palette.setColor(QPalette::Window, color < 0 ? QColor(Qt::black)
+                                                   : QColor(color & 0xFF, (color >> 8) & 0xFF,
+                                                            (color >> 16) & 0xFF));
+      Swatch->setPalette(palette);
+      ArrangePanel(0);
+      Reveal();
+      break;
+    }
+    case 1:
+    case 2:
+      ArrangePanel(kind);
+      Reveal();
+      break;
+    case 3: {
+      const QString file = ResolvePath(THtmlMethod::StripCssUrl(value));
+      if (file.isEmpty())
+        return;
+      // A picture that cannot be decoded shows nothing, never an error.
+      QImageReader reader(file);
+      const QImage image = reader.read();
+      if (image.isNull())
+        return;
+      int width = -1;
+      int height = -1;
+      const TAssistHost &host = FSmartEdit.Host();
+      if (!host.GetPictureSize || !host.GetPictureSize(file, width, height)) {
+        width = -1;
+        height = -1;
+      }
+      ActionImage->setPixmap(QPixmap::fromImage(
+          image.scaled(100, 84, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+      InfoLabel->setText(QString::number(width) + u" x "_s + QString::number(height));
+      ArrangePanel(3);
+      Reveal();
+      break;
+    }
+    case 4:
+      if (ResolvePath(THtmlMethod::StripCssUrl(value)).isEmpty())
+        return;
+      ArrangePanel(4);
+      Reveal();
+      break;
+    default:
+      break;
+  }
+}
+
+void TQuickInfo::ArrangePanel(int kind) {
+  const double sx = Panel->logicalDpiX() / 96.0;
+  const double sy = Panel->logicalDpiY() / 96.0;
+  Swatch->hide();
+  InfoLabel->hide();
+  ActionImage->hide();
+  OpenImage->hide();
+  ActionImage->setToolTip(QString());
+  OpenImage->setToolTip(QString());
+  auto *layout = static_cast<QHBoxLayout *>(InnerPanel->layout());
+  layout->setDirection(QBoxLayout::LeftToRight);
+  const TAssistHost &host = FSmartEdit.Host();
+  auto icon = [&](QLabel *label, int index, const QString &hint) {
+    label->setPixmap(host.SmallIcon ? host.SmallIcon(index).scaled(16, 16) : QPixmap());
+    label->setFixedSize(16, 16);
+    label->setToolTip(hint);
+    label->setCursor(Qt::PointingHandCursor);
+    label->show();
+  };
+  switch (kind) {
+    case 0:
+      Swatch->show();
+      InfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      InfoLabel->show();
+      Panel->setFixedSize(
+          InfoLabel->fontMetrics().horizontalAdvance(InfoLabel->text()) + static_cast<int>(30 * sy),
+          static_cast<int>(18 * sy));
+      break;
+    case 1:
+    case 2:
+      icon(ActionImage, 14, u"インラインエディタを開く"_s);
+      icon(OpenImage, 10, u"定義先ファイルを開く"_s);
+      Panel->setFixedSize(static_cast<int>(34 * sx) + 3, static_cast<int>(18 * sy));
+      break;
+    case 3:
+      layout->setDirection(QBoxLayout::TopToBottom);
+      ActionImage->setMinimumSize(0, 0);
+      ActionImage->setMaximumSize(100, 84);
+      ActionImage->setToolTip(u"画像を変更する"_s);
+      ActionImage->setCursor(Qt::PointingHandCursor);
+      ActionImage->show();
+      InfoLabel->setAlignment(Qt::AlignCenter);
+      InfoLabel->show();
+      Panel->setFixedSize(static_cast<int>(102 * sx), static_cast<int>(102 * sy));
+      break;
+    case 4:
+      icon(ActionImage, 13, u"リンク先を変更する"_s);
+      icon(OpenImage, 10, u"リンク先を開く"_s);
+      Panel->setFixedSize(static_cast<int>(34 * sx) + 3, static_cast<int>(18 * sy));
+      break;
+    default:
+      break;
+  }
+}
+
+void TQuickInfo::Hide() {
+  Panel->hide();
+  CloseTimer->stop();
+}
+
+void TQuickInfo::Reveal() {
+  PlaceNearCaret();
+  Panel->show();
+  Panel->raise();
+  // An interval of 0 never closes the panel by time.
+  if (CloseTimerInterval > 0)
+    CloseTimer->start(CloseTimerInterval);
+}
+
+bool TQuickInfo::IsVisible() const {
+  return !Panel->isHidden();
+}
+
+void TQuickInfo::HideIfVisible() {
+  if (IsVisible())
+    Hide();
+}
+
+void TQuickInfo::PlaceNearCaret() {
+  if (!FOwner)
+    return;
+  const QRect caret = Editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const QPoint point =
+      Editor->mapTo(FOwner, QPoint(caret.left() - 30, caret.top() + Panel->fontMetrics().height() +
+                                                          Editor->Options().LineMargin));
+  int left = point.x() + 20;
+  if (FOwner->width() - left - 20 < Panel->width())
+    left = FOwner->width() - Panel->width() - 20;
+  Panel->move(left + 5, point.y() + 1);
+}
+
+void TQuickInfo::CloseTimerTimer() {
+  CloseTimer->stop();
+  Hide();
+}
+
+void TQuickInfo::InfoLabelClick() {
+  if (ValueKind == 0) {
+    TNotePadMarkupEditor &editor = FSmartEdit.Markup();
+    editor.SetSelectionStart(ContextKind == 1 ? RangeStart + ValueOffset - 2 : ValueOffset - 1);
+    editor.SetSelectionLength(ValueLength);
+    if (FSmartEdit.Host().GetColorCode)
+      FSmartEdit.Host().GetColorCode();
+  }
+  Hide();
+}
+
+void TQuickInfo::WriteNewPath(const QString &result) {
+  TNotePadMarkupEditor &editor = FSmartEdit.Markup();
+  if (ContextKind == 1) {
+    FSmartEdit.Html().SetTagAttribute(editor, AttrName + u'=', result, RangeStart, RangeLength);
+    return;
+  }
+  const bool quote = Settings().ReadIniInteger(u"Kestline.ini"_s, u"STYLESHEET"_s,
+                                               u"InsertQuoteInUrlFunc"_s, 1) != 0;
+  const QString url = quote ? u"url('"_s + result + u"')"_s : u"url("_s + result + u')';
+  FSmartEdit.Html().SetRuleProperty(editor, AttrName, url, RangeStart, RangeLength);
+}
+
+void TQuickInfo::ActionImageClick(int tag) {
+  const TAssistHost &host = FSmartEdit.Host();
+  const QString path = THtmlMethod::StripCssUrl(Value);
+  switch (ValueKind) {
+    case 1:
+    case 2:
+      if (host.StyleLoupeAction)
+        host.StyleLoupeAction(tag, Value);
+      break;
+    case 3:
+      if (host.PathDialog) {
+        const QString result = host.PathDialog(2, AttrName, path);
+        if (!result.isEmpty() && result != path)
+          WriteNewPath(result);
+      }
+      break;
+    case 4:
+      if (tag == 1) {
+        const QString file = ResolvePath(path);
+        if (!file.isEmpty() && host.OpenFile)
+          host.OpenFile(file);
+      } else if (host.PathDialog) {
+        const QString result = host.PathDialog(1, AttrName, path);
+        if (!result.isEmpty() && result != path)
+          WriteNewPath(result);
+      }
+      break;
+    default:
+      break;
+  }
+  Hide();
+}

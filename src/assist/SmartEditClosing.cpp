@@ -1,0 +1,125 @@
+// Closing tags, rule blocks, comments and declarations as they are typed.
+#include "assist/SmartEdit.h"
+
+#include "markup/HtmlMethod.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LookBack = 1000;
+
+bool OnlyBlanks(const QString &text, bool lineFeeds) {
+  for (const QChar c : text)
+    if (c != u' ' && !(lineFeeds && c == u'\n'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool TSmartEdit::FinishStartTag(bool closeTag) {
+  if (InTag())
+    return false;
+  const int caret = Caret();
+  const int from = std::max(0, caret - LookBack);
+  const QString window = Window(from, caret - from);
+  const int lt = static_cast<int>(window.lastIndexOf(u'<'));
+  if (lt < 0 || window.lastIndexOf(u'>') > lt)
+    return false;
+  const QString typed = window.mid(lt);
+  if (typed.contains(u' ') || typed.contains(u'\n') || THtmlMethod::FindFirstFullWidth(typed) >= 0)
+    return false;
+  const QString name = typed.mid(1);
+  QString insert;
+  if (name.startsWith(u"!--"_s)) {
+    insert = u"-->"_s;
+  } else {
+    const bool isVoid = THtmlMethod::IsVoidElement(name);
+    insert = isVoid && FHtml.IsXhtmlOutput(FMarkup) ? u" />"_s : u">"_s;
+    if (closeTag && !isVoid)
+      insert += u"</"_s + name + u'>';
+  }
+  FMarkup.SetSelectionLength(0);
+  Write(insert);
+  FMarkup.SetSelectionStart(caret);
+  return true;
+}
+
+bool TSmartEdit::CloseCssBlock() {
+  if (InBraces())
+    return false;
+  const int caret = Caret();
+  const int from = std::max(0, caret - LookBack);
+  const QString window = Window(from, caret - from);
+  const int open = static_cast<int>(window.lastIndexOf(u'{'));
+  if (open < 0 || window.lastIndexOf(u'}') > open || !OnlyBlanks(window.mid(open + 1), false))
+    return false;
+  const QString lineIndent = THtmlMethod::GetLineIndent(FMarkup, caret);
+  const QString declarationIndent =
+      FHtml.GetDeclarationIndent(FMarkup, from + open + 1, caret - (from + open));
+  Write(u'\n' + declarationIndent + u'\n' + lineIndent + u'}');
+  FMarkup.SetSelectionStart(caret + 1 + static_cast<int>(declarationIndent.size()));
+  return true;
+}
+
+bool TSmartEdit::CloseCssComment() {
+  if (InComment())
+    return false;
+  const int caret = Caret();
+  const int from = std::max(0, caret - LookBack);
+  const QString window = Window(from, caret - from);
+  const int open = static_cast<int>(window.lastIndexOf(u"/*"_s));
+  if (open < 0 || window.lastIndexOf(u"*/"_s) > open || open + 2 != window.size())
+    return false;
+  Write(u"  */"_s);
+  FMarkup.SetSelectionStart(caret + 1);
+  return true;
+}
+
+bool TSmartEdit::CompleteCssDeclaration() {
+  auto &editor = FMarkup;
+  if (THtmlMethod::IsCaretBetween(editor, u":"_s, u";"_s))
+    return false;
+  const int caret = Caret();
+  const int from = std::max(0, caret - LookBack);
+  const QString window = Window(from, caret - from);
+  const int colon = static_cast<int>(window.lastIndexOf(u':'));
+  if (colon < 0 || window.lastIndexOf(u';') > colon || !OnlyBlanks(window.mid(colon + 1), false))
+    return false;
+  Write(u";"_s);
+  FMarkup.SetSelectionStart(caret);
+  return true;
+}
+
+bool TSmartEdit::ExpandCommentBanner() {
+  if (InBanner())
+    return false;
+  const int caret = Caret();
+  const int from = std::max(0, caret - LookBack);
+  const QString window = Window(from, caret - from);
+  const int open = static_cast<int>(window.lastIndexOf(u"/*"_s));
+  if (open < 0 || window.lastIndexOf(u"*/"_s) > open || !OnlyBlanks(window.mid(open + 2), true))
+    return false;
+  const QString lineIndent = THtmlMethod::GetLineIndent(FMarkup, caret);
+  int start = 0;
+  int length = 0;
+  if (!THtmlMethod::FindEnclosingPair(FMarkup, start, length, u"/*"_s, u"*/"_s))
+    return false;
+  const int total = FMarkup.TextLength();
+  const int selectLength = std::min(length + 1, total - (start - 1));
+  const QString comment = Window(start - 1, selectLength);
+  QString inner = comment.mid(2);
+  const int close = static_cast<int>(inner.indexOf(u"*/"_s));
+  if (close >= 0)
+    inner.remove(close, 2);
+  FMarkup.SetSelectionStart(start - 1);
+  FMarkup.SetSelectionLength(selectLength);
+  Write(u"/*-------------------------\n"_s);
+  const int middle = Caret();
+  Write(u'\n' + lineIndent + u"--------------------------*/\n"_s);
+  FMarkup.SetSelectionStart(middle);
+  Write(inner.trimmed());
+  FMarkup.SetSelectionStart(middle);
+  return true;
+}

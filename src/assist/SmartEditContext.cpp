@@ -1,0 +1,222 @@
+// Where the caret stands: in a tag, in a declaration, or on a selector.
+// Each parser reads a fixed window of text on either side of the caret, so
+// its cost does not grow with the document.
+#include "assist/SmartEdit.h"
+
+#include "markup/HtmlMethod.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int HtmlWindow = 1000;
+constexpr int CssWindow = 1500;
+constexpr int QuoteWindow = 3000;
+
+// 1-based position of the last or first occurrence; 0 when there is none.
+int Last(const QString &text, const QString &what) {
+  return static_cast<int>(text.lastIndexOf(what)) + 1;
+}
+int First(const QString &text, const QString &what) {
+  return static_cast<int>(text.indexOf(what)) + 1;
+}
+
+// A double-quoted value around a 0-based position of a text: the last opener
+// before it with no quote after the opener, and a quote after it before any
+// other opener. start0 is the value's first character (0-based).
+bool QuotedValueAt(const QString &text, int position, const QString &opener, int &start0,
+                   int &length) {
+  const QString before = text.left(position);
+  const int open = static_cast<int>(before.lastIndexOf(opener));
+  if (open < 0)
+    return false;
+  const int valueStart = open + static_cast<int>(opener.size());
+  if (before.indexOf(u'"', valueStart) >= 0)
+    return false;
+  const int quote = static_cast<int>(text.indexOf(u'"', position));
+  if (quote < 0)
+    return false;
+  const int nextOpener = static_cast<int>(text.indexOf(opener, position));
+  if (nextOpener >= 0 && nextOpener < quote)
+    return false;
+  start0 = valueStart;
+  length = quote - valueStart;
+  return true;
+}
+
+QString NameUpToBlank(const QString &tagText) {
+  const int blank = static_cast<int>(tagText.indexOf(u' '));
+  if (blank >= 0)
+    return tagText.mid(1, blank - 1);
+  const int gt = static_cast<int>(tagText.indexOf(u'>'));
+  return gt >= 0 ? tagText.mid(1, gt - 1) : tagText.mid(1);
+}
+
+}  // namespace
+
+int TSmartEdit::ParseHtmlContext(int &tagStart, int &tagLength, int &valueStart,
+                                 int &valueLength, QString &tagName, QString &tagText) {
+  const int caret = Caret();
+  const int beforeLength = std::min(caret, HtmlWindow);
+  const QString before = Window(caret - beforeLength, beforeLength);
+  const QString after = Window(caret, HtmlWindow);
+  const int lt = Last(before, u"<"_s);
+  const int gt = Last(before, u">"_s);
+  if (lt == 0 || gt >= lt)
+    return 0;
+  tagStart = caret - beforeLength + lt;
+  const int ltA = First(after, u"<"_s);
+  const int gtA = First(after, u">"_s);
+  const bool closed = gtA != 0 && (ltA == 0 || gtA < ltA);
+  if (closed) {
+    tagLength = gtA + beforeLength - lt + 1;
+    tagText = before.mid(lt - 1) + after.left(gtA);
+    tagName = NameUpToBlank(tagText);
+    if (before.endsWith(u"=\""_s) && after.startsWith(u'"')) {
+      valueStart = caret - tagStart + 2;
+      valueLength = 0;
+      return before.right(7).toLower() == u"style=\""_s ? 6 : 4;
+    }
+    const int position = caret - tagStart + 1;
+    int start0 = 0;
+    int length = 0;
+    if (QuotedValueAt(tagText, position, u"=\""_s, start0, length)) {
+      valueStart = start0 + 1;
+      valueLength = length;
+      int styleStart = 0;
+      int styleLength = 0;
+      return QuotedValueAt(tagText, position, u"style=\""_s, styleStart, styleLength) ? 7 : 5;
+    }
+    valueStart = caret - tagStart + 1;
+    valueLength = 0;
+    return 2;
+  }
+  // An unclosed tag: a value is looked for in the wider window of the quote
+  // tests.
+  const int wideBefore = std::min(caret, QuoteWindow);
+  const QString wide = Window(caret - wideBefore, wideBefore + QuoteWindow);
+  int start0 = 0;
+  int length = 0;
+  if (QuotedValueAt(wide, wideBefore, u"=\""_s, start0, length)) {
+    const int valueDocStart = caret - wideBefore + start0 + 1;
+    const int closingQuote = valueDocStart + length;
+    tagLength = closingQuote - tagStart + 1;
+    tagText = Window(tagStart - 1, tagLength);
+    const int blank = static_cast<int>(tagText.indexOf(u' '));
+    tagName = blank >= 0 ? tagText.mid(1, blank - 1) : tagText.mid(1);
+    valueStart = valueDocStart - tagStart + 1;
+    valueLength = length;
+    const bool style = wide.mid(start0 - 7, 7).toLower() == u"style=\""_s && start0 >= 7;
+    if (length != 0)
+      return style ? 6 : 4;
+    return style ? 7 : 5;
+  }
+  tagLength = caret + 1 - tagStart;
+  tagText = Window(tagStart - 1, tagLength);
+  const int blank = static_cast<int>(tagText.indexOf(u' '));
+  if (blank >= 0) {
+    tagName = tagText.mid(1, blank - 1);
+    return 3;
+  }
+  tagName = tagText.mid(1);
+  return 1;
+}
+
+int TSmartEdit::ParseCssContext(int &blockStart, int &blockLength, int &spanStart,
+                                int &spanLength, QString &blockText, QString &propertyName,
+                                int variant) {
+  const int caret = Caret();
+  const int beforeLength = std::min(caret, CssWindow);
+  const QString before = Window(caret - beforeLength, beforeLength).toLower();
+  const QString after = Window(caret, CssWindow).toLower();
+  const QString opener = variant ? u"style=\""_s : u"{"_s;
+  const QString closer = variant ? u"\""_s : u"}"_s;
+  const int o = Last(before, opener);
+  if (o == 0)
+    return 0;
+  if (!variant && Last(before, u"}"_s) >= o)
+    return 0;
+  const int oA = First(after, opener);
+  const int cA = First(after, closer);
+  if (!(cA != 0 && (oA == 0 || cA < oA)))
+    return 0;
+  if (variant) {
+    blockStart = caret - beforeLength + o + 7;
+    blockLength = caret + cA - blockStart;
+  } else {
+    blockStart = caret - beforeLength + o;
+    blockLength = cA + beforeLength - o + 1;
+  }
+  blockText = Window(blockStart - 1, blockLength);
+  const int b = variant ? THtmlMethod::LastUnescapedQuotePos(before) : o;
+  const int s = Last(before, u";"_s);
+  const int k = Last(before, u":"_s);
+  const int n = Last(before, u"\n"_s);
+  const int t = Last(before, u"\t"_s);
+  const int d = std::max({k, s, b});
+  if (d != k || k == 0) {
+    int f = std::max({t, n, d});
+    const int blank = Last(before, u" "_s);
+    if (blank > f)
+      f = blank;
+    spanStart = caret - beforeLength + f + 1;
+    spanLength = beforeLength - f;
+    propertyName.clear();
+    return variant ? 10 : 8;
+  }
+  int e = 0;
+  for (const QString &stop : {u";"_s, closer, u"\n"_s, u":"_s, opener}) {
+    const int at = First(after, stop);
+    if (at != 0 && (e == 0 || at < e))
+      e = at;
+  }
+  spanStart = caret - (beforeLength - k) + 1;
+  spanLength = (beforeLength - k) + e - 1;
+  const int nameFrom = std::max({s, b, n, t});
+  propertyName = before.mid(nameFrom, k - nameFrom - 1).trimmed();
+  QString span = Window(spanStart - 1, spanLength);
+  int leading = 0;
+  while (leading < span.size() &&
+         (span[leading] == u' ' || span[leading] == u'\t' || span[leading] == u'\n' ||
+          span[leading] == u'\r'))
+    ++leading;
+  spanStart += leading;
+  spanLength -= leading;
+  span = span.mid(leading);
+  if (propertyName == u"background-image"_s || propertyName == u"list-style-image"_s) {
+    if (span.startsWith(u"url("_s) && span.endsWith(u')')) {
+      spanStart += 4;
+      spanLength -= 5;
+      span = span.mid(4, span.size() - 5);
+    }
+    if (span.size() >= 2 && ((span.startsWith(u'\'') && span.endsWith(u'\'')) ||
+                             (span.startsWith(u'"') && span.endsWith(u'"')))) {
+      spanStart += 1;
+      spanLength -= 2;
+    }
+  }
+  return variant ? 11 : 9;
+}
+
+int TSmartEdit::ParseSelectorContext(int &spanStart, int &spanLength, QString &selectorText) {
+  const int caret = Caret();
+  const int beforeLength = std::min(caret, CssWindow);
+  const QString before = Window(caret - beforeLength, beforeLength);
+  const QString after = Window(caret, CssWindow);
+  const int st = std::max({Last(before, u"}"_s), Last(before, u","_s), Last(before, u"\n"_s)});
+  if (st == 0)
+    return 0;
+  const int en = std::max({First(after, u"{"_s), First(after, u","_s), First(after, u"\n"_s)});
+  if (en == 0)
+    return 0;
+  spanStart = caret - beforeLength + st;
+  spanLength = en + beforeLength - st;
+  selectorText = Window(spanStart - 1, spanLength);
+  int leading = 0;
+  while (leading < selectorText.size() &&
+         (selectorText[leading] == u' ' || selectorText[leading] == u'\n'))
+    ++leading;
+  spanStart += leading;
+  spanLength -= leading;
+  return 12;
+}

@@ -1,0 +1,413 @@
+// The smart edit's editor key hooks and the acceptance of a row. Keys are
+// the control's key codes, which for printable keys are the typed
+// character, so every keyboard layout classes its keys by what they type.
+#include "assist/SmartEdit.h"
+
+#include "assist/AssistKeys.h"
+
+#include "editor/view/NotePadView.h"
+#include "markup/HtmlMethod.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+
+using namespace Qt::StringLiterals;
+
+using AssistKeys::Printable;
+
+bool TSmartEdit::IsLetterKey(int key) const {
+  return AssistKeys::IsLetter(key, LastShift);
+}
+
+bool TSmartEdit::IsDigitKey(int key) const {
+  return AssistKeys::IsDigit(key, LastShift);
+}
+
+bool TSmartEdit::IsPunctuationKey(int key) const {
+  return AssistKeys::IsPunctuation(key, LastShift);
+}
+
+bool TSmartEdit::IsWordKey(int key) const {
+  return IsLetterKey(key) || IsDigitKey(key) || IsPunctuationKey(key);
+}
+
+void TSmartEdit::MoveKeySelection(int key) {
+  if (PopupList->count() == 0)
+    return;
+  PopupList->setCurrentRow(AssistKeys::MovedRow(key, PopupList->currentRow(), PopupList->count()));
+  PopupList->viewport()->update();
+}
+
+void TSmartEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
+  LastShift = shift;
+  if (Printable(key))
+    LastTyped = QChar();
+  if (!Gate() || !PopupVisible())
+    return;
+  switch (key) {
+    case Qt::Key_Down:
+      Navigating = true;
+      MoveKeySelection(key);
+      key = 0;
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (Navigating) {
+        MoveKeySelection(key);
+        key = 0;
+      } else {
+        SetPopupVisible(false);
+      }
+      break;
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Backspace:
+      SetPopupVisible(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TSmartEdit::KeyPress(QChar &key) {
+  LastTyped = key.unicode() > 0x20 ? key : QChar();
+  if (!Gate())
+    return;
+  const bool visible = PopupVisible();
+  const bool ctrl = LastShift.testFlag(Qt::ControlModifier);
+  const char16_t c = key.unicode();
+  if (c == 13 && visible) {
+    if (PopupList->currentRow() < 0) {
+      SetPopupVisible(false);
+    } else {
+      key = QChar();
+      AcceptCandidate();
+    }
+    return;
+  }
+  if (c == u' ' && visible && !ctrl) {
+    if (PopupMode == 1) {
+      SetPopupVisible(false);
+      FinishStartTag(CloseTag);
+    } else {
+      RefreshCandidates();
+    }
+    return;
+  }
+  if (c == u' ' && !visible && ctrl) {
+    if (InAttributeValue()) {
+      key = QChar();
+      ShowHtmlCandidates(true);
+      RefreshCandidates();
+      return;
+    }
+    if (InBraces()) {
+      key = QChar();
+      ShowCssCandidates(true);
+      RefreshCandidates();
+      return;
+    }
+    if (InTag()) {
+      key = QChar();
+      const int caret = Caret();
+      const QString next = Window(caret, 1);
+      const QString previous = Window(caret - 1, 1);
+      if (InAttributeValue() || next == u">"_s || next == u" "_s || previous == u" "_s) {
+        ShowHtmlCandidates(true);
+        RefreshCandidates();
+      }
+      return;
+    }
+  }
+  if (c == u' ' && !visible) {
+    if (!InTag())
+      FinishStartTag(CloseTag);
+    return;
+  }
+  if (c == u'{' && !visible && seCloseCssKakko) {
+    if (!InBraces()) {
+      Write(u"{"_s);
+      CloseCssBlock();
+      key = QChar();
+    }
+    return;
+  }
+  if (c == u'*' && !visible && seCloseCssComment) {
+    if (!InComment()) {
+      Write(u"*"_s);
+      CloseCssComment();
+      key = QChar();
+    }
+    return;
+  }
+  if (c == u':' && seCloseCssSemiColon) {
+    if (InBraces()) {
+      Write(u":"_s);
+      CompleteCssDeclaration();
+      key = QChar();
+      PendingPopup = 1;
+    }
+    return;
+  }
+  if (c == 13 && !visible) {
+    if (InComment() && !InBanner() && seMultilineCssComment) {
+      Write(u"\n"_s);
+      ExpandCommentBanner();
+      key = QChar();
+      return;
+    }
+    const int caret = Caret();
+    if (caret > 0 && InBraces()) {
+      const QString line = Editor->GetLine(Editor->CaretLine()).trimmed();
+      if (!line.isEmpty() && line.endsWith(u';')) {
+        Write(u"\n"_s);
+        key = QChar();
+        int start = 0;
+        int length = 0;
+        if (THtmlMethod::FindEnclosingPair(FMarkup, start, length, u"{"_s, u"}"_s))
+          Write(FHtml.GetDeclarationIndent(FMarkup, start, length));
+      }
+      PendingPopup = 1;
+    }
+  }
+}
+
+void TSmartEdit::KeyUp(int key, Qt::KeyboardModifiers shift) {
+  // A key's release names the key, not what it typed ("," for the "<" of
+  // Shift+comma): the character typed since the key went down decides.
+  // A modifier may be released first (Shift before the comma key).
+  if (Printable(key) && !LastTyped.isNull()) {
+    key = LastTyped.unicode();
+    LastTyped = QChar();
+  }
+  if (!Gate())
+    return;
+  const bool ctrl = shift.testFlag(Qt::ControlModifier) || LastShift.testFlag(Qt::ControlModifier);
+  const bool alt = shift.testFlag(Qt::AltModifier);
+  if (!shift.testFlag(Qt::ControlModifier) && !alt && PendingPopup != 0) {
+    if (PendingPopup == 1)
+      ShowCssCandidates(true);
+    else
+      ShowHtmlCandidates(true);
+    RefreshCandidates();
+    PendingPopup = 0;
+    return;
+  }
+  // Shift, Ctrl and the other modifier keys type nothing: they neither open
+  // nor narrow a list.
+  if (!Printable(key) && key != Qt::Key_Space)
+    return;
+  const bool visible = PopupVisible();
+  const bool space = key == Qt::Key_Space;
+  if (!visible) {
+    const QString active = FHost.ActiveFileName ? FHost.ActiveFileName() : QString();
+    const QString suffix = QFileInfo(active).suffix();
+    if (!active.isEmpty() && suffix.compare(u"css"_s, Qt::CaseInsensitive) == 0 && !InBraces() &&
+        !InTag() && !InAttributeValue() &&
+        (IsLetterKey(key) || (space && !ctrl) || IsPunctuationKey(key))) {
+      ShowSelectorCandidates(false);
+      RefreshCandidates();
+      return;
+    }
+    if (space && !ctrl) {
+      const int caret = Caret();
+      const QString next = Window(caret, 1);
+      const QString previous = Window(caret - 1, 1);
+      if (InAttributeValue() || next == u">"_s || next == u" "_s || previous == u" "_s) {
+        if (ShowHtmlCandidates(false))
+          RefreshCandidates();
+      }
+      return;
+    }
+  }
+  if (IsWordKey(key) && visible && !ctrl) {
+    RefreshCandidates();
+  } else if (IsWordKey(key) && !visible && InTag() && InAttributeValue() && !ctrl) {
+    ShowHtmlCandidates(false);
+    RefreshCandidates();
+  } else if ((IsLetterKey(key) || IsPunctuationKey(key)) && !visible && InBraces() && !ctrl) {
+    ShowCssCandidates(false);
+    RefreshCandidates();
+  } else if (!visible && key == Qt::Key_Less) {
+    ShowHtmlCandidates(true);
+  } else if (!visible && IsWordKey(key)) {
+    RefreshCandidates();
+  }
+}
+
+void TSmartEdit::ListClick() {
+  AcceptCandidate();
+}
+
+QString TSmartEdit::PickColorText() {
+  int color = 0xFFFFFF;
+  if (!FHost.PickColor || !FHost.PickColor(color))
+    return {};
+  QString text;
+  if (UseColorName)
+    text = THtmlMethod::ColorToColorName(color);
+  return text.isEmpty() ? THtmlMethod::ColorToHex(color) : text;
+}
+
+void TSmartEdit::SetAttributeValue(const QString &name, const QString &value) {
+  int tagStart = 0, tagLength = 0, valueStart = 0, valueLength = 0;
+  QString tagName, tagText;
+  ParseHtmlContext(tagStart, tagLength, valueStart, valueLength, tagName, tagText);
+  FHtml.SetTagAttribute(FMarkup, name + u'=', value, tagStart, tagLength);
+}
+
+void TSmartEdit::AcceptCandidate() {
+  const int index = PopupList->currentRow();
+  if (index < 0 || index >= static_cast<int>(ShownCandidates.size())) {
+    Editor->setFocus();
+    return;
+  }
+  const TInputCandidate row = ShownCandidates[index];
+  if (row.RowKind == 4 || row.RowKind == 5) {
+    Editor->setFocus();
+    return;
+  }
+  const int caret = Caret();
+  const auto deleteTyped = [&] {
+    const int from = OpenedExplicitly ? OpenCaret : OpenCaret - 1;
+    FMarkup.SetSelectionStart(from);
+    FMarkup.SetSelectionLength(caret - from);
+    Write(QString());
+  };
+  switch (PopupMode) {
+    case 1:
+      deleteTyped();
+      Write(row.Text);
+      SetPopupVisible(false);
+      FinishStartTag(CloseTag);
+      FMarkup.SetSelectionLength(0);
+      Write(u" "_s);
+      if (row.AcceptMode == 0)
+        PendingPopup = 2;
+      break;
+    case 2: {
+      deleteTyped();
+      int tagStart = 0, tagLength = 0, valueStart = 0, valueLength = 0;
+      QString tagName, tagText;
+      ParseHtmlContext(tagStart, tagLength, valueStart, valueLength, tagName, tagText);
+      if (row.AcceptMode == 0)
+        FHtml.SetTagAttribute(FMarkup, row.Name + u'=', QString(), tagStart, tagLength);
+      else
+        FHtml.SetTagAttribute(FMarkup, row.Name, QString(), tagStart, tagLength);
+      SetPopupVisible(false);
+      if (row.AcceptMode == 0)
+        PendingPopup = 2;
+      break;
+    }
+    case 4:
+    case 5: {
+      FMarkup.SetSelectionStart(OpenCaret);
+      FMarkup.SetSelectionLength(caret - OpenCaret);
+      QString value;
+      bool write = true;
+      if (row.DialogKind == 1 || row.DialogKind == 2) {
+        value = FHost.PathDialog ? FHost.PathDialog(row.DialogKind,
+                                                    row.DialogKind == 1 ? u"相対パスの取得"_s
+                                                                        : u"画像パスの取得"_s,
+                                                    QString())
+                                 : QString();
+        write = !value.isEmpty();
+      } else if (row.DialogKind == 3) {
+        value = PickColorText();
+        write = !value.isEmpty();
+      } else {
+        value = row.Text;
+      }
+      if (write) {
+        SetAttributeValue(row.Name, value);
+        if (row.DialogKind == 0 && row.RowKind == 0)
+          FMarkup.SetSelectionStart(Caret() - 1);
+      }
+      SetPopupVisible(false);
+      break;
+    }
+    case 8:
+    case 10: {
+      FMarkup.SetSelectionStart(SpanStart - 1);
+      FMarkup.SetSelectionLength(caret - OpenCaret + SpanLength);
+      Write(QString());
+      Write(row.Name + u":;"_s);
+      FMarkup.SetSelectionStart(Caret() - 1);
+      if (row.Name == u"background-image"_s || row.Name == u"list-style-image"_s) {
+        Write(u"url()"_s);
+        FMarkup.SetSelectionStart(Caret() - 1);
+        if (InsertQuoteInUrlFunc) {
+          Write(u"''"_s);
+          FMarkup.SetSelectionStart(Caret() - 1);
+        }
+      }
+      FMarkup.SetSelectionLength(0);
+      SetPopupVisible(false);
+      PendingPopup = PopupMode == 8 ? 1 : 2;
+      break;
+    }
+    case 9:
+    case 11:
+      FMarkup.SetSelectionStart(SpanStart - 1);
+      FMarkup.SetSelectionLength(caret - (SpanStart - 1));
+      Write(QString());
+      AcceptValue(row, caret);
+      break;
+    case 12:
+      FMarkup.SetSelectionStart(SpanStart - 1);
+      FMarkup.SetSelectionLength(caret - (SpanStart - 1));
+      Write(row.Name);
+      SetPopupVisible(false);
+      break;
+    default:
+      break;
+  }
+  Editor->setFocus();
+}
+
+void TSmartEdit::AcceptValue(const TInputCandidate &row, int) {
+  if (row.DialogKind == 1 || row.DialogKind == 2) {
+    const QString value =
+        FHost.PathDialog ? FHost.PathDialog(row.DialogKind,
+                                            row.DialogKind == 1 ? u"相対パスの取得"_s
+                                                                : u"画像パスの取得"_s,
+                                            QString())
+                         : QString();
+    if (!value.isEmpty())
+      Write(value);
+  } else if (row.DialogKind == 3) {
+    const QString value = PickColorText();
+    if (!value.isEmpty())
+      Write(value);
+  } else {
+    Write(row.Text);
+  }
+  const int mode = PopupMode;
+  SetPopupVisible(false);
+  CompleteDeclarationAfterValue(row);
+  if (mode == 9 && seCssAttrValueReturn) {
+    Write(u"\n"_s);
+    FMarkup.SetSelectionLength(0);
+    int start = 0;
+    int length = 0;
+    if (THtmlMethod::FindEnclosingPair(FMarkup, start, length, u"{"_s, u"}"_s))
+      Write(FHtml.GetDeclarationIndent(FMarkup, start, length));
+  }
+}
+
+void TSmartEdit::CompleteDeclarationAfterValue(const TInputCandidate &row) {
+  if (row.RowKind == 0 || row.AcceptMode == 2)
+    return;
+  const int caret = Caret();
+  const QString after = Window(caret, 100);
+  const int semicolon = static_cast<int>(after.indexOf(u';'));
+  const int colon = static_cast<int>(after.indexOf(u':'));
+  if (semicolon >= 0 && (colon < 0 || semicolon < colon))
+    FMarkup.SetSelectionStart(caret + semicolon + 1);
+  else
+    Write(u";"_s);
+}

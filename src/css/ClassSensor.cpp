@@ -1,0 +1,377 @@
+#include "css/ClassSensor.h"
+
+#include "css/SensorList.h"
+#include "css/WaitCursor.h"
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupDocuments.h"
+#include "markup/MarkupEditor.h"
+#include "markup/MarkupText.h"
+#include "platform/IniSettings.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QTreeWidget>
+
+namespace {
+
+const QString Section = QStringLiteral("CLASSSENSOR");
+const QString IniName = QStringLiteral("Kestline.ini");
+
+const char *const StatusTexts[] = {"定義済", "定義済", "セレクターのサブセット", "見つかりません"};
+
+TClassSensor::TItemInfo MessageRow(const QString &text) {
+  TClassSensor::TItemInfo item;
+  item.Name = text;
+  item.Result = 4;
+  item.ImageIndex = 47;
+  return item;
+}
+
+// Extensions whose selectors are read; the test ignores case.
+bool IsSheetOrPage(const QString &path) {
+  const QString name = QFileInfo(path).fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString extension = dot < 0 ? QString() : KlText::LowerCase(name.mid(dot));
+  return QStringLiteral("*.htm;*.html;*.shtm;*.shtml;*.css;").contains(u'*' + extension + u';');
+}
+
+// The end of an attribute's value in rest, which begins with key: quoted
+// when a double quote directly follows the key.
+bool ValueEnd(const QString &rest, const QString &key, int &end, int &quoted) {
+  if (rest.size() > key.size() && rest.at(key.size()) == u'"')
+    return THtmlMethod::FindAttributeValueEnd(rest, key, end, quoted);
+  quoted = 0;
+  qsizetype mark = -1;
+  for (const QChar stop : {u' ', u'>'}) {
+    const qsizetype at = rest.indexOf(stop, key.size());
+    if (at >= 0 && (mark < 0 || at < mark))
+      mark = at;
+  }
+  if (const qsizetype slash = rest.indexOf(QLatin1String("/>"), key.size());
+      slash >= 0 && (mark < 0 || slash < mark))
+    mark = slash;
+  if (mark < 0)
+    return false;
+  end = static_cast<int>(mark);
+  return true;
+}
+
+// The name of the element a start tag opens: up to the first blank, TAB,
+// line break or ">".
+QString ElementNameOf(const QString &tag) {
+  qsizetype end = 1;
+  while (end < tag.size() && !QStringView(u" \t\r\n>").contains(tag.at(end)))
+    ++end;
+  return tag.mid(1, end - 1);
+}
+
+}  // namespace
+
+TClassSensor::TClassSensor(TCssToolsHost &host, QTreeWidget *listView)
+    : ListView(listView), Host(host) {
+  QFont font = ListView->font();
+  font.setFamily(QStringLiteral("メイリオ"));
+  ListView->setFont(font);
+  SensorList::Setup(ListView, Section,
+                    {QStringLiteral("名称"), QStringLiteral("状況"), QStringLiteral("定義先"),
+                     QStringLiteral("種別"), QStringLiteral("要素名"), QStringLiteral("行"),
+                     QStringLiteral("定義先")});
+  ResetView();
+}
+
+TClassSensor::~TClassSensor() {
+  SensorList::SaveColumnWidths(ListView, Section);
+}
+
+void TClassSensor::ResetView() {
+  Items.clear();
+  Items.push_back(MessageRow(QStringLiteral("実行ボタンで解析開始...")));
+  ShowItems();
+}
+
+void TClassSensor::Run() {
+  TWaitCursor cursor;
+  Items.clear();
+  const QString path = Host.Documents ? Host.Documents->ActiveFileName() : QString();
+  if (path.isEmpty())
+    AddItem(MessageRow(QStringLiteral("ファイルを保存後に実行して下さい")));
+  else
+    Scan(path, Host.Editor ? Host.Editor->Text() : QString());
+  if (Items.empty())
+    AddItem(MessageRow(QStringLiteral("検出されませんでした。")));
+  ShowItems();
+}
+
+void TClassSensor::CollectSelectorPieces(const QString &path, const std::vector<QString> &selectors,
+                                         std::vector<TPocket> &ids, std::vector<TPocket> &classes) {
+  for (const QString &selector : selectors)
+    for (const QString &piece : selector.split(u',')) {
+      if (piece.contains(u'.'))
+        classes.push_back({path, piece});
+      else if (piece.contains(u'#'))
+        ids.push_back({path, piece});
+    }
+}
+
+void TClassSensor::Scan(const QString &path, const QString &text) {
+  std::vector<QString> sheets;
+  if (Host.HtmlMethod)
+    Host.HtmlMethod->GetLinkedStyleSheets(path, sheets, 0, false);
+  sheets.push_back(path);
+  std::vector<TPocket> ids;
+  std::vector<TPocket> classes;
+  for (const QString &sheet : sheets) {
+    std::vector<QString> selectors;
+    if (IsSheetOrPage(sheet) && Host.HtmlMethod &&
+        Host.HtmlMethod->GetSelectorNames(selectors, sheet))
+      CollectSelectorPieces(sheet, selectors, ids, classes);
+  }
+  std::vector<TPocket> pieces = std::move(ids);
+  pieces.insert(pieces.end(), classes.begin(), classes.end());
+  std::vector<QString> framed;
+  framed.reserve(pieces.size());
+  for (const TPocket &piece : pieces) {
+    QString normalized;
+    QString descendants;
+    THtmlMethod::MarkSelectorCombinators(piece.Selector, normalized, descendants);
+    framed.push_back(u' ' + KlText::Trim(KlText::LowerCase(descendants)) + u'|');
+  }
+
+  std::vector<TItemInfo> found;
+  LineOffset = 0;
+  int number = 0;
+  for (const SensorList::TLine &line : SensorList::SplitLines(text)) {
+    ++number;
+    LineOffset = line.Start;
+    ScanAttribute(text, line.Text, QStringLiteral("CLASS="), number, found);
+    ScanAttribute(text, line.Text, QStringLiteral("ID="), number, found);
+  }
+  // A page repeats its names; each name and element is classified once.
+  // A page repeats its names: each name and element is classified once, and
+  // the rows share the texts of their result.
+  struct TClassified {
+    int Result = 3;
+    QString FilePath;
+    QString FileName;
+  };
+  QHash<QString, TClassified> known;
+  QString statuses[4];
+  for (int i = 0; i < 4; ++i)
+    statuses[i] = QString::fromUtf8(StatusTexts[i]);
+  Items.reserve(Items.size() + found.size());
+  for (TItemInfo &item : found) {
+    const QString name = (item.Attribute == QLatin1String("CLASS") ? u'.' : u'#') + item.Name;
+    const QString key = name + u'\n' + item.ElementName;
+    auto cached = known.find(key);
+    if (cached == known.end()) {
+      TClassified classified;
+      classified.Result = Classify(name, item.ElementName, pieces, framed, classified.FilePath);
+      if (classified.Result == 3)
+        classified.FilePath.clear();
+      classified.FileName = QFileInfo(classified.FilePath).fileName();
+      cached = known.insert(key, classified);
+    }
+    item.Result = cached->Result;
+    item.FilePath = cached->FilePath;
+    item.FileName = cached->FileName;
+    item.Status = statuses[item.Result];
+    item.ImageIndex = item.Result == 3 ? 15 : 14;
+    item.HasDefinition = item.Result == 3 ? 0 : 1;
+    AddItem(std::move(item));
+  }
+}
+
+void TClassSensor::ScanAttribute(const QString &text, QStringView line, const QString &key,
+                                 int number, std::vector<TItemInfo> &found) const {
+  QString wide = line.toString();
+  wide.replace(u'\t', u' ');
+  const QString upper = KlText::UpperCase(wide);
+  const QString blankKey = u' ' + key;
+  for (qsizetype at = upper.indexOf(blankKey); at >= 0; at = upper.indexOf(blankKey, at + 1)) {
+    int end = 0;
+    int quoted = 0;
+    if (!ValueEnd(upper.mid(at + 1), key, end, quoted))
+      break;
+    int tagStart = 0;
+    int tagLength = 0;
+    if (!THtmlMethod::FindEnclosingPairAtInText(text, LineOffset + static_cast<int>(at) + 1,
+                                                tagStart, tagLength, QStringLiteral("<"),
+                                                QStringLiteral(">")))
+      continue;
+    const QString element = ElementNameOf(text.mid(tagStart - 1, tagLength));
+    // The value's pieces between blanks, without quotes, each with its
+    // column in the line.
+    const int valueStart = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + quoted;
+    const QString raw = wide.mid(valueStart, end - key.size());
+    TItemInfo item;
+    item.ElementName = element;
+    item.Attribute = key.left(key.size() - 1);
+    item.Line = number;
+    item.Offset = valueStart;
+    for (int i = 0; i <= raw.size(); ++i) {
+      if (i == raw.size() || raw.at(i) == u' ') {
+        found.push_back(item);
+        item.Name.clear();
+        item.Offset = valueStart + i + 1;
+        continue;
+      }
+      if (raw.at(i) == u'\\' && i + 1 < raw.size() && raw.at(i + 1) == u'"') {
+        ++i;
+        continue;
+      }
+      if (raw.at(i) == u'"' || raw.at(i) == u'\'')
+        continue;
+      if (item.Name.isEmpty())
+        item.Offset = valueStart + i;
+      item.Name += raw.at(i);
+    }
+  }
+}
+
+int TClassSensor::Classify(const QString &name, const QString &elementName,
+                           const std::vector<TPocket> &pieces, const std::vector<QString> &framed,
+                           QString &path) {
+  const QString m = KlText::LowerCase(name);
+  const QString em = KlText::LowerCase(elementName) + m;
+  // The needles once per name: "|" ends a selector, ":" a pseudo-class, a
+  // blank a further compound.
+  const QString ends[] = {u' ' + em + u'|', u' ' + m + u'|'};
+  const QString pseudo[] = {u' ' + em + u':', u' ' + m + u':'};
+  const QString further[] = {u' ' + em + u' ', u' ' + m + u' '};
+  const auto holds = [](const QString &selector, const QString(&needles)[2]) {
+    return selector.contains(needles[0]) || selector.contains(needles[1]);
+  };
+  int result = 3;
+  path.clear();
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (holds(framed[i], ends)) {
+      path = pieces[i].FilePath;
+      return 0;
+    }
+    if (holds(framed[i], pseudo)) {
+      path = pieces[i].FilePath;
+      return 1;
+    }
+    if (holds(framed[i], further)) {
+      result = 2;
+      path = pieces[i].FilePath;
+    }
+  }
+  return result;
+}
+
+void TClassSensor::AddItem(TItemInfo item) {
+  Items.push_back(std::move(item));
+}
+
+void TClassSensor::ShowItems() {
+  ListView->setUpdatesEnabled(false);
+  ListView->clear();
+  const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
+  QList<QTreeWidgetItem *> rows;
+  rows.reserve(static_cast<qsizetype>(Items.size()));
+  for (const TItemInfo &info : Items) {
+    auto *row = new QTreeWidgetItem;
+    row->setText(0, info.Name);
+    row->setText(1, info.Status);
+    row->setText(2, info.FileName);
+    row->setText(3, info.Attribute);
+    row->setText(4, info.ElementName);
+    row->setText(5, QString::number(info.Line));
+    row->setText(6, info.FilePath);
+    if (Host.SmallIcon)
+      row->setIcon(0, Host.SmallIcon(info.ImageIndex));
+    QColor back;
+    if (info.Result == 3) {
+      back = QColor(255, 236, 236);
+      for (int c = 0; c < 7; ++c) row->setForeground(c, QColor(255, 0, 0));
+    } else if (info.Result != 4 && !active.isEmpty() && info.FilePath == active) {
+      back = QColor(238, 253, 250);
+    }
+    if (back.isValid())
+      for (int c = 0; c < 7; ++c)
+        row->setBackground(c, back);
+    rows.append(row);
+  }
+  ListView->addTopLevelItems(rows);
+  ListView->setUpdatesEnabled(true);
+}
+
+const TClassSensor::TItemInfo *TClassSensor::SelectedItem() const {
+  QTreeWidgetItem *row = ListView->currentItem();
+  if (!row || !row->isSelected())
+    return nullptr;
+  const int index = ListView->indexOfTopLevelItem(row);
+  return index >= 0 && index < static_cast<int>(Items.size()) ? &Items[index] : nullptr;
+}
+
+bool TClassSensor::SelectOccurrence() {
+  const TItemInfo *item = SelectedItem();
+  if (!item || item->Result == 4 || !Host.Editor)
+    return false;
+  return SensorList::SelectValue(*Host.Editor, Host.Owner, item->Line - 1, item->Offset,
+                                 item->Name);
+}
+
+bool TClassSensor::Rename(QString &newName) {
+  const TItemInfo *item = SelectedItem();
+  // An empty name (two blanks in a value) has no occurrence to replace.
+  if (!item || item->Result == 4 || item->Name.isEmpty() || !AskNewName || !SelectOccurrence())
+    return false;
+  QString chosen;
+  if (!AskNewName(*item, chosen) || chosen.isEmpty())
+    return false;
+  newName = chosen;
+  return true;
+}
+
+bool TClassSensor::RenameAll(QString &newName) {
+  if (!ShowReplaceDialog)
+    return false;
+  const TItemInfo *item = SelectedItem();
+  const QString old = item ? item->Name : QString();
+  if (!Rename(newName))
+    return false;
+  ShowReplaceDialog(old, newName);
+  Run();
+  return true;
+}
+
+void TClassSensor::OpenSelectorFile() {
+  const TItemInfo *item = SelectedItem();
+  if (!item || item->Result == 4 || !Host.OpenFile)
+    return;
+  const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
+  if (item->FilePath != active && QFileInfo(item->FilePath).isFile())
+    Host.OpenFile(item->FilePath, 2, false);
+}
+
+bool TClassSensor::AutoRecheckAfter() const {
+  return Settings().ReadIniInteger(IniName, Section, QStringLiteral("AutoRecheckAfter"), 1) != 0;
+}
+
+void TClassSensor::Modify() {
+  QString name;
+  if (!Rename(name))
+    return;
+  Host.Editor->SetSelectedText(name);
+  if (AutoRecheckAfter())
+    Run();
+}
+
+void TClassSensor::ModifyAll() {
+  QString name;
+  if (RenameAll(name) && AutoRecheckAfter())
+    Run();
+}
+
+void TClassSensor::ListViewMouseDown(bool doubleClick, bool shift) {
+  const TItemInfo *item = SelectedItem();
+  if (!doubleClick || !item || item->Result == 4)
+    return;
+  if (item->HasDefinition == 0 || shift)
+    Modify();
+  else
+    SelectOccurrence();
+}

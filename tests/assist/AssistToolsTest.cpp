@@ -1,0 +1,240 @@
+// Key assist, quick info, the picture-size and comment commands, and path
+// rows.
+#include "AssistTestSupport.h"
+
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KeyAssist, PrefixCaseNarrowingAndKeys) {
+  TAssistFixture f;
+  Settings().WriteIniInteger("Kestline.ini", "KEYASSIST", "UseKeyAssist", 1);
+  QFile words(f.Data.FilePath("assist.dat"));
+  ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+  words.write("backgroundColor\nBACKGROUNDCOLOR\nbackground\n\nborder\n");
+  words.close();
+  TKeyAssist assist(&f.Form, f.Editor, f.Data.Path());
+  EXPECT_EQ(assist.Words, (QStringList{"background", "backgroundColor", "border"}));
+  f.SetText("x BAC|");
+  assist.KeyUp('C', Qt::NoModifier);
+  ASSERT_TRUE(assist.PopupVisible());
+  EXPECT_EQ(assist.WordList->count(), 2);
+  f.SetText("x BACKGROUND|");
+  assist.KeyUp('D', Qt::NoModifier);
+  ASSERT_EQ(assist.WordList->count(), 1);  // the word equal to the prefix goes
+  QChar enter(13);
+  assist.KeyPress(enter);
+  EXPECT_TRUE(enter.isNull());
+  EXPECT_EQ(f.TextWithCaret(), "x backgroundColor|");
+  // Tab closes and is swallowed; Esc leaves the popup open.
+  f.SetText("x bor|");
+  assist.KeyUp('R', Qt::NoModifier);
+  int key = Qt::Key_Escape;
+  assist.KeyDown(key, Qt::NoModifier);
+  EXPECT_TRUE(assist.PopupVisible());
+  key = Qt::Key_Tab;
+  assist.KeyDown(key, Qt::NoModifier);
+  EXPECT_EQ(key, 0);
+  EXPECT_FALSE(assist.PopupVisible());
+  // A blank among the three characters: nothing begins with it.
+  f.SetText("x b |");
+  assist.KeyUp('B', Qt::NoModifier);
+  EXPECT_FALSE(assist.PopupVisible());
+}
+
+TEST(KeyAssist, OffByDefaultAndFileNotRead) {
+  TAssistFixture f;
+  QFile words(f.Data.FilePath("assist.dat"));
+  ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+  words.write("background\n");
+  words.close();
+  TKeyAssist assist(&f.Form, f.Editor, f.Data.Path());
+  EXPECT_TRUE(assist.Words.isEmpty());
+  f.SetText("bac|");
+  assist.KeyUp('C', Qt::NoModifier);
+  EXPECT_FALSE(assist.PopupVisible());
+}
+
+struct TQuickFixture : TAssistFixture {
+  QString Document = Data.FilePath("page.html");
+  TQuickFixture() {
+    Host.ActiveFileName = [this] { return Document; };
+    Host.StyleLoupeAction = [](int, const QString &) {};
+    Host.GetPictureSize = [](const QString &path, int &width, int &height) {
+      const QImage image(path);
+      width = image.isNull() ? -1 : image.width();
+      height = image.isNull() ? -1 : image.height();
+      return !image.isNull();
+    };
+    Host.LoadPicture = [](const QString &path, QImage &image) { return image.load(path); };
+    QImage(120, 60, QImage::Format_RGB32).save(Data.FilePath("Logo.png"));
+    QImage(10, 10, QImage::Format_RGB32).save(Data.FilePath("photo.PNG"));
+    QFile broken(Data.FilePath("broken.png"));
+    broken.open(QIODevice::WriteOnly);
+    broken.write("not a picture");
+    QFile script(Data.FilePath("top"));
+    script.open(QIODevice::WriteOnly);
+    QFile page(Data.FilePath("other.html"));
+    page.open(QIODevice::WriteOnly);
+    QFile document(Document);
+    document.open(QIODevice::WriteOnly);
+  }
+};
+
+TEST(QuickInfo, Classification) {
+  struct TCase {
+    const char *Text;
+    int Kind;  // -1: the panel stays hidden
+    const char *Label;
+  };
+  const TCase cases[] = {
+      {"<body bgcolor=\"#ff0|000\">", 0, "#ff0000"},
+      {"<font color=\"rgb(1,2,|3)\">", 0, "rgb(1,2,3)"},
+      {"<font color=\"notac|olor\">", -1, ""},
+      {"<img src=\"Lo|go.png\">", 3, "120 x 60"},
+      {"<img src=\"photo.P|NG\">", 3, "10 x 10"},
+      {"<img src=\"bro|ken.png\">", -1, ""},
+      {"<img src=\"mis|sing.png\">", -1, ""},
+      {"<img src=\"http://x/a|.png\">", -1, ""},
+      {"<a href=\"#t|op\">", -1, ""},
+      {"<script src=\"t|op\">", 4, ""},
+      {"<link href=\"t|op\">", 4, ""},
+      {"<a href=\"other.h|tml\">", 4, ""},
+      {"<p class=\"no|te\">", 1, ""},
+      {"a{background-image:url('Lo|go.png');}", 3, "120 x 60"},
+      {"a{color:red|}", -1, ""},
+      {"a{color:r|ed;}", 0, "red"},
+  };
+  for (const TCase &c : cases) {
+    TQuickFixture f;
+    TSmartEdit &edit = f.Make();
+    TQuickInfo info(&f.Form, f.Editor, edit);
+    f.SetText(QString::fromUtf8(c.Text));
+    info.UpdateAtCaret();
+    EXPECT_EQ(info.IsVisible(), c.Kind >= 0) << c.Text;
+    if (c.Kind >= 0) {
+      EXPECT_EQ(info.ValueKind, c.Kind) << c.Text;
+      if (*c.Label) {
+        EXPECT_EQ(info.InfoLabel->text(), QString::fromUtf8(c.Label)) << c.Text;
+      }
+    }
+  }
+}
+
+TEST(QuickInfo, TimerSettingsAndUrlRewrite) {
+  TQuickFixture f;
+  Settings().WriteIniInteger("Kestline.ini", "CODEHINT", "CloseTimerInterval", 0);
+  TSmartEdit &edit = f.Make();
+  TQuickInfo info(&f.Form, f.Editor, edit);
+  f.SetText("<body bgcolor=\"#ff0|000\">");
+  info.UpdateAtCaret();
+  EXPECT_TRUE(info.IsVisible());
+  EXPECT_FALSE(info.CloseTimer->isActive());  // interval 0: only other triggers close it
+  info.UseActiveCodeHint = false;
+  info.UpdateAtCaret();
+  EXPECT_FALSE(info.IsVisible());
+  info.UseActiveCodeHint = true;
+  f.Host.PathDialog = [](int kind, const QString &title, const QString &value) {
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(title, "background-image");
+    EXPECT_EQ(value, "Logo.png");
+    return QString("new.png");
+  };
+  f.SetText("a{background-image:url('Lo|go.png');}");
+  info.UpdateAtCaret();
+  ASSERT_EQ(info.ValueKind, 3);
+  info.ActionImageClick(0);
+  EXPECT_TRUE(f.Editor->Text().contains("url('new.png')")) << f.Editor->Text().toStdString();
+}
+
+TEST(SmartEditCommands, PictureSizeKeepsThePathsCase) {
+  TQuickFixture f;
+  TSmartEdit &edit = f.Make();
+  f.SetText("<IMG SRC=\"Logo.png\"| alt=\"\">");
+  EXPECT_TRUE(edit.UpdateImageSize());
+  const QString once = f.Editor->Text();
+  EXPECT_TRUE(once.contains("120") && once.contains("60")) << once.toStdString();
+  f.Editor->SetSelectionStart(5);
+  EXPECT_TRUE(edit.UpdateImageSize());
+  EXPECT_EQ(f.Editor->Text(), once);
+  f.SetText("<img src=\"missing.png\"|>");
+  EXPECT_FALSE(edit.UpdateImageSize());
+  f.SetText("<p |>");
+  EXPECT_FALSE(edit.UpdateImageSize());
+}
+
+TEST(SmartEditCommands, CommentToggle) {
+  struct TCase {
+    const char *Before;
+    const char *After;
+  };
+  const TCase cases[] = {
+      {"/* a| */", "a"},
+      {"/*ab|c*/", "abc"},
+      {"<!-- x| -->", "x"},
+      {"<!-- /* i|n */ -->", "<!-- in -->"},
+      {"plain| text", "plain text"},
+  };
+  for (const TCase &c : cases) {
+    TAssistFixture f;
+    TSmartEdit &edit = f.Make();
+    f.SetText(QString::fromUtf8(c.Before));
+    edit.ToggleComment();
+    EXPECT_EQ(f.Editor->Text(), QString::fromUtf8(c.After)) << c.Before;
+  }
+  TAssistFixture f;
+  bool commented = false;
+  f.Host.CommentSelection = [&] { commented = true; };
+  TSmartEdit &edit = f.Make();
+  f.SetText("|/* a */");
+  f.Editor->SetSelectionLength(7);
+  edit.ToggleComment();
+  EXPECT_TRUE(commented);
+}
+
+TEST(SmartEditPaths, PathRowsOnATree) {
+  TAssistFixture f;
+  QDir(f.Data.Path()).mkpath("site/img");
+  QImage(4, 4, QImage::Format_RGB32).save(f.Data.FilePath("site/img/a.png"));
+  QFile page(f.Data.FilePath("site/page.html"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<a name=\"top\"></a><p id=\"end\"></p>");
+  page.close();
+  QString document = f.Data.FilePath("site/page.html");
+  f.Host.ActiveFileName = [&] { return document; };
+  f.Host.CurrentFolder = [&] { return f.Data.FilePath("site"); };
+  f.WriteFile("sedit_html.dat", "[IMG]\nsrc,(%list_images)\n\n[A]\nhref,(%list_files)\n");
+  TSmartEdit &edit = f.Make();
+  auto rows = [&] {
+    QStringList texts;
+    for (const TInputCandidate &row : edit.ShownCandidates)
+      texts.append(row.Text.isEmpty() ? row.Caption : row.Text);
+    return texts;
+  };
+  f.SetText("<img src=\"img/|\">");
+  ASSERT_TRUE(edit.ShowHtmlCandidates(true));
+  edit.RefreshCandidates();
+  EXPECT_EQ(rows(), (QStringList{"画像を開く", "img/a.png"}));
+  f.SetText("<img src=\"nothere/|\">");
+  edit.ShowHtmlCandidates(true);
+  edit.RefreshCandidates();
+  EXPECT_EQ(rows(), (QStringList{"画像を開く", "パスが存在しません"}));
+  f.SetText("<a href=\"#|\">");
+  edit.ShowHtmlCandidates(true);
+  edit.RefreshCandidates();
+  EXPECT_EQ(rows(), (QStringList{"ファイルを開く", "#top", "#end"}));
+  document.clear();  // untitled: relative to the file selector's folder
+  f.SetText("<img src=\"./|\">");
+  edit.ShowHtmlCandidates(true);
+  edit.RefreshCandidates();
+  EXPECT_TRUE(rows().contains("img") || rows().contains("./img")) << rows().join(',').toStdString();
+}
+
+}  // namespace

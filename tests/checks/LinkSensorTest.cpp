@@ -1,0 +1,185 @@
+#include "../common/TestSupport.h"
+#include "ListRows.h"
+#include "checks/LinkSensor.h"
+#include "editor/view/NotePadView.h"
+#include "markup/HtmlMethod.h"
+#include "platform/IniSettings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A small site: the checked page, another page with an anchor, a picture.
+struct LinkFixture {
+  LinkFixture() : Sensor(&Editor, &List, &Html) {
+    Site = Data.FilePath("site");
+    QDir().mkpath(Site + "/sub");
+    Page = Site + "/page.html";
+    WriteFile(Page, "<p id=\"top\">saved</p>\n");
+    WriteFile(Site + "/other.html", "<a name=\"sec\">x</a>\n");
+    WriteFile(Site + "/pic.png", "png");
+    Sensor.ActiveFileName = [this] { return Page; };
+  }
+  // Status and result text of each row, "status:value:result".
+  QStringList Check(const QString &text) {
+    Editor.SetText(text);
+    Sensor.Run();
+    QStringList rows;
+    for (const TLinkItemInfo &item : Sensor.Items)
+      rows << QString("%1:%2:%3").arg(item.Status).arg(item.Value, item.ResultText);
+    return rows;
+  }
+
+  KlTest::TempDataFolder Data;
+  THtmlMethod Html;
+  TNotePad Editor;
+  QTreeWidget List;
+  TLinkSensor Sensor;
+  QString Site;
+  QString Page;
+};
+
+}  // namespace
+
+TEST(LinkSensor, ClassifiesEachValue) {
+  LinkFixture f;
+  struct Case {
+    const char *Text;
+    const char *Rows;
+  } cases[] = {
+      {"<a href=\"#\">", "1:#:正常(Anchor)"},
+      {"<a href=\"pic.png#\">", "5:pic.png#:正常(#)"},
+      {"<a href=\"other.html?x=1#top\">", "0:other.html?x=1#top:正常"},
+      {"<a href=\"#Top\">", "3:#Top:アンカーが存在しません"},
+      {"<a href=\"#top\">", "1:#top:正常(Anchor)"},
+      {"<a href=\"other.html#sec\">", "1:other.html#sec:正常(Anchor)"},
+      {"<a href=\"other.html#nope\">", "3:other.html#nope:アンカーが存在しません"},
+      {"<a href=\"gone.html#sec\">", "2:gone.html#sec:ファイルが存在しません"},
+      {"<a href=\"\">", "4::空指定"},
+      {"<a href=\"HTTP://X.JP/\">", "2:HTTP://X.JP/:ファイルが存在しません"},
+      {"<a href=\"https://x.jp/\">", "7:https://x.jp/:URL"},
+      {"<a href=\"mailto:a@b\">", "8:mailto:a@b:e-mail"},
+      {"<a href=\"tel:123\">", "13:tel:123:電話番号"},
+      {"<a href=\"JavaScript:go(1)\">", "9:JavaScript:go(1):JavaScript"},
+      {"<a href=\"/abs.html\">", "11:/abs.html:絶対パス"},
+      {"<a href=\"about:blank\">", "10:about:blank:検査スキップ"},
+      {"<a href=\"sub\">", "0:sub:正常"},
+      {"<a\thref=\"pic.png\">", "-1:検出されませんでした。:"},
+      {"<a href = \"pic.png\">", "-1:検出されませんでした。:"},
+      {"<a href=x.html><a href=\"pic.png\">", "2:x.html:ファイルが存在しません/0:pic.png:正常"},
+      {"<img src='pic.png'> <a href=\"pic.png\">", "0:pic.png:正常/0:pic.png:正常"},
+  };
+  for (const Case &c : cases) {
+    QString expected = QString::fromUtf8(c.Rows);
+    expected.replace("-1:", "12:");
+    EXPECT_EQ(f.Check(QString::fromUtf8(c.Text)).join("/"), expected) << c.Text;
+  }
+}
+
+TEST(LinkSensor, CssUrlsWhenSwitchedOn) {
+  LinkFixture f;
+  f.Sensor.CssBackGroundImage = true;
+  EXPECT_EQ(f.Check("p{background-image: url(\"pic.png\");} x {background-image:url(/a.png)}")
+                .join("/"),
+            "0:pic.png:正常/11:/a.png:絶対パス");
+  EXPECT_EQ(f.Check("background-image: url(pic.png);").join("/"), "12:検出されませんでした。:");
+  EXPECT_EQ(f.Check(" Background-Image: url(pic.png);").join("/"), "12:検出されませんでした。:");
+}
+
+TEST(LinkSensor, UnsavedDocumentsAreNotScanned) {
+  LinkFixture f;
+  f.Sensor.ActiveFileName = [] { return QString(); };
+  EXPECT_EQ(f.Check("<a href=\"x\">").join("/"), "12:ファイルを保存して下さい:");
+  EXPECT_EQ(ListRows(f.List), "ファイルを保存して下さい");
+}
+
+TEST(LinkSensor, LocatesTheOccurrenceOfItsRow) {
+  LinkFixture f;
+  f.Check("x\n<a href=\"a.png\"> <a href=\"a.png\"> <a href=\"a.png\">");
+  ASSERT_EQ(f.Sensor.Items.size(), 3u);
+  SelectListRow(f.List, 2);
+  EXPECT_TRUE(f.Sensor.SelectItemInEditor());
+  EXPECT_EQ(f.Editor.SelectionStart(), 2 + 43);
+  EXPECT_EQ(f.Editor.SelectedText(), "a.png");
+
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  f.Editor.SetText("x\nchanged");
+  EXPECT_FALSE(f.Sensor.SelectItemInEditor());
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+}
+
+TEST(LinkSensor, RepairsJavaScriptWholeAndWritesWithoutRecheck) {
+  LinkFixture f;
+  Settings().WriteIniInteger("Kestline.ini", "LINKSENSOR", "AutoRecheckAfter", 0);
+  f.Check("<a href=\"javascript:old(1)\">");
+  EXPECT_EQ(ListRows(f.List), "javascript: | JavaScript | HREF | 1 | 未検査");
+  TLinkValueDialog asked = lvFilePath;
+  QString offered;
+  f.Sensor.AskValue = [&](TLinkValueDialog dialog, const QString &title, const QString &value,
+                          const QString &) {
+    asked = dialog;
+    offered = value;
+    EXPECT_EQ(title, "関数の修正 -javascript:old(1)");
+    return QString("javascript:fresh()");
+  };
+  SelectListRow(f.List, 0);
+  f.Sensor.ListDoubleClick(true);
+  EXPECT_EQ(asked, lvJavaScriptFunction);
+  EXPECT_EQ(offered, "javascript:old(1)");
+  EXPECT_EQ(f.Editor.Text(), "<a href=\"javascript:fresh()\">");
+  // Without the re-check the old row stays.
+  EXPECT_EQ(f.Sensor.Items[0].Value, "javascript:old(1)");
+}
+
+TEST(LinkSensor, ChoosesTheDialogByStatusAndExtension) {
+  LinkFixture f;
+  f.Check("<img src=\"gone.PNG\"> <a href=\"gone.html\"> <a href=\"https://x.jp\"> "
+          "<a href=\"/abs\">");
+  std::vector<TLinkValueDialog> asked;
+  f.Sensor.AskValue = [&](TLinkValueDialog dialog, const QString &, const QString &,
+                          const QString &) {
+    asked.push_back(dialog);
+    return QString();
+  };
+  QString text;
+  for (int row = 0; row < 4; ++row) {
+    SelectListRow(f.List, row);
+    EXPECT_FALSE(f.Sensor.EditSelectedValue(text));
+  }
+  // Attributes come in scan order: HREF values before SRC values.
+  EXPECT_EQ(asked, (std::vector<TLinkValueDialog>{lvFilePath, lvText, lvPicturePath}));
+}
+
+TEST(LinkSensor, ReplacesEverywhereThroughTheReplaceDialog) {
+  LinkFixture f;
+  f.Check("<a href=\"javascript:a()\"> <a href=\"javascript:a()\">");
+  f.Sensor.AskValue = [](TLinkValueDialog, const QString &, const QString &, const QString &) {
+    return QString("javascript:b()");
+  };
+  QString from, to;
+  f.Sensor.ShowReplaceDialog = [&](const QString &a, const QString &b) {
+    from = a;
+    to = b;
+  };
+  SelectListRow(f.List, 1);
+  QString text;
+  EXPECT_TRUE(f.Sensor.ModifyAll(text));
+  EXPECT_EQ(from, "javascript:a()");
+  EXPECT_EQ(to, "javascript:b()");
+}
+
+TEST(LinkSensor, CaseCheckComparesWithTheListedNames) {
+  KlTest::TempDataFolder data;
+  WriteFile(data.FilePath("Name.html"), "x");
+  EXPECT_TRUE(TLinkSensor::IsExactCase(data.FilePath("Name.html")));
+  EXPECT_TRUE(TLinkSensor::IsExactCase(data.FilePath("missing.html#top")));
+}

@@ -1,0 +1,147 @@
+#include "CssTestSupport.h"
+
+#include "css/ClassSensor.h"
+
+using namespace KlCssTest;
+
+namespace {
+
+class ClassSensor : public CssTest {
+ protected:
+  QTreeWidget List;
+  TClassSensor Sensor{Host, &List};
+
+  // Runs the sensor on a saved page.
+  void RunOn(const QString &text, const QString &name = u"page.html"_qs) {
+    Activate(Write(name, text));
+    Sensor.Run();
+  }
+  QStringList Rows() const {
+    QStringList rows;
+    for (const auto &item : Sensor.Items)
+      rows << QStringLiteral("%1|%2|%3|%4|%5")
+                  .arg(item.Name, item.Attribute, item.ElementName, QString::number(item.Line),
+                       item.Status);
+    return rows;
+  }
+  void SelectRow(int index) { List.setCurrentItem(List.topLevelItem(index)); }
+};
+
+}  // namespace
+
+TEST_F(ClassSensor, ValuesOfEveryClassAndIdAttribute) {
+  struct {
+    const char *Name;
+    QString Text;
+    QStringList Rows;
+  } cases[] = {
+      {"split value on line 3",
+       u"<html>\n<body>\n<div class=\"a b\">"_qs,
+       {"a|CLASS|div|3|見つかりません", "b|CLASS|div|3|見つかりません"}},
+      {"two blanks and a trailing blank",
+       u"<p class=\"a  b\"><p class=\"c \">"_qs,
+       {"a|CLASS|p|1|見つかりません", "|CLASS|p|1|見つかりません", "b|CLASS|p|1|見つかりません",
+        "c|CLASS|p|1|見つかりません", "|CLASS|p|1|見つかりません"}},
+      {"quoting and letter case",
+       u"<p Class='x'><i ID=y><b class = \"z\">"_qs,
+       {"x|CLASS|p|1|見つかりません", "y|ID|i|1|見つかりません"}},
+      {"TAB before the name", u"<p\tclass=\"t\">"_qs, {"t|CLASS|p|1|見つかりません"}},
+      {"continued tag and running text",
+       u"<p\nclass=\"no\">\nwrite class=\"x\" here <b class=\"k\">"_qs,
+       {"k|CLASS|b|3|見つかりません"}},
+  };
+  for (const auto &c : cases) {
+    RunOn(c.Text);
+    EXPECT_EQ(Rows(), c.Rows) << c.Name;
+  }
+}
+
+TEST_F(ClassSensor, StatusesFromTheSheetsInLinkOrder) {
+  Write(u"s.css"_qs, u"p.x, .y:hover, div .z span, .w.v {}\n#main {}\n.both {}"_qs);
+  RunOn(
+      u"<link rel=\"stylesheet\" href=\"s.css\">\n<style>\n.both {}\n.own {}\n</style>\n"
+      u"<p class=\"x y z w both own\" id=\"main\">"_qs);
+  EXPECT_EQ(Rows(),
+            (QStringList{"x|CLASS|p|6|定義済", "y|CLASS|p|6|定義済",
+                         "z|CLASS|p|6|セレクターのサブセット", "w|CLASS|p|6|見つかりません",
+                         "both|CLASS|p|6|定義済", "own|CLASS|p|6|定義済", "main|ID|p|6|定義済"}));
+  EXPECT_EQ(Sensor.Items[4].FileName, u"s.css"_qs);
+  EXPECT_EQ(Sensor.Items[5].FilePath, Documents.ActivePath);
+  EXPECT_TRUE(Sensor.Items[3].FilePath.isEmpty());
+  EXPECT_EQ(Sensor.Items[3].ImageIndex, 15);
+  EXPECT_EQ(List.topLevelItem(3)->background(0).color(), QColor(255, 236, 236));
+  EXPECT_EQ(List.topLevelItem(5)->background(0).color(), QColor(238, 253, 250));
+}
+
+TEST_F(ClassSensor, ExtensionOfTheDocumentDecidesItsOwnSelectors) {
+  struct {
+    const char *Name;
+    bool Defined;
+  } cases[] = {{"page.HTML", true}, {"page.php", false}, {"page.html", true}};
+  for (const auto &c : cases) {
+    RunOn(u"<style>\n.own {}\n</style><p class=\"own\">"_qs, QString::fromLatin1(c.Name));
+    EXPECT_EQ(Sensor.Items[0].Result == 0, c.Defined) << c.Name;
+  }
+}
+
+TEST_F(ClassSensor, MessagesForUntitledAndEmptyDocuments) {
+  Documents.ActivePath.clear();
+  Editor.SetText(u"<p class=\"a\">"_qs);
+  Sensor.Run();
+  ASSERT_EQ(Sensor.Items.size(), 1u);
+  EXPECT_EQ(Sensor.Items[0].Name, u"ファイルを保存後に実行して下さい"_qs);
+  SelectRow(0);
+  EXPECT_FALSE(Sensor.SelectOccurrence());
+  RunOn(u"<p>none</p>"_qs);
+  EXPECT_EQ(Sensor.Items[0].Name, u"検出されませんでした。"_qs);
+}
+
+TEST_F(ClassSensor, RenameTouchesOnlyTheValue) {
+  // A name found as a substring elsewhere on its line ("a" in "class").
+  RunOn(u"<div class=\"a\"><span class=\"a\">"_qs);
+  Sensor.AskNewName = [](const TClassSensor::TItemInfo &, QString &name) {
+    name = u"renamed"_qs;
+    return true;
+  };
+  SelectRow(1);
+  WriteSetting("CLASSSENSOR", "AutoRecheckAfter", 0);
+  Sensor.Modify();
+  EXPECT_EQ(Editor.Text(), u"<div class=\"a\"><span class=\"renamed\">"_qs);
+  // An empty name (two blanks) is never renamed: nothing would be replaced.
+  RunOn(u"<p class=\"a  b\">"_qs);
+  SelectRow(1);
+  Sensor.Modify();
+  EXPECT_EQ(Editor.Text(), u"<p class=\"a  b\">"_qs);
+}
+
+TEST_F(ClassSensor, SelectionFindsItsOwnOccurrenceOrAsksToRefresh) {
+  RunOn(u"<p class=\"a\"><p class=\"a\">"_qs);
+  SelectRow(1);
+  ASSERT_TRUE(Sensor.SelectOccurrence());
+  EXPECT_EQ(Editor.SelectionStart(), 23);
+  EXPECT_EQ(Editor.SelectedText(), u"a"_qs);
+  Editor.SetText(u"<p class=\"b\"><p class=\"b\">"_qs);
+  KlTest::MessageBoxAnswers answers(IDOK);
+  EXPECT_FALSE(Sensor.SelectOccurrence());
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.startsWith(u"項目が見つかりませんでした。"_qs));
+}
+
+TEST_F(ClassSensor, DoubleClickSelectsOrRenames) {
+  Write(u"s.css"_qs, u".known {}"_qs);
+  RunOn(u"<link rel=\"stylesheet\" href=\"s.css\"><p class=\"known unknown\">"_qs);
+  int asked = 0;
+  Sensor.AskNewName = [&asked](const TClassSensor::TItemInfo &, QString &) {
+    ++asked;
+    return false;
+  };
+  SelectRow(0);
+  Sensor.ListViewMouseDown(true, false);
+  EXPECT_EQ(Editor.SelectedText(), u"known"_qs);
+  EXPECT_EQ(asked, 0);
+  Sensor.ListViewMouseDown(true, true);
+  EXPECT_EQ(asked, 1);
+  SelectRow(1);
+  Sensor.ListViewMouseDown(true, false);
+  EXPECT_EQ(asked, 2);
+}

@@ -1,0 +1,127 @@
+#include "panels/Favorites.h"
+
+#include "common/TestSupport.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+class FavoritesTest : public ::testing::Test {
+ protected:
+  FavoritesTest() {
+    Folder = Tree.path() + QStringLiteral("/favorite");
+    QDir().mkpath(Folder);
+  }
+  QString Entry(const QString &name) const { return Folder + u'/' + name + QStringLiteral(".dat"); }
+  QString Read(const QString &file, const char *key) const {
+    return TIniFile(file).ReadString(QStringLiteral("FAVORITE"), QString::fromLatin1(key), QStringLiteral("?"));
+  }
+
+  KlTest::TempDataFolder Data;
+  QTemporaryDir Tree;
+  QString Folder;
+};
+
+TEST_F(FavoritesTest, NewGroupNamesCountUpToTheFirstFreeOne) {
+  EXPECT_EQ(FavoriteFiles::FreeGroupName(Folder), QStringLiteral("NewGroup"));
+  QDir().mkdir(Folder + QStringLiteral("/NewGroup"));
+  QDir().mkdir(Folder + QStringLiteral("/NewGroup(1)"));
+  EXPECT_EQ(FavoriteFiles::FreeGroupName(Folder), QStringLiteral("NewGroup(2)"));
+}
+
+TEST_F(FavoritesTest, RegisterDialogRefusesEmptyNamesAndAsksBeforeReplacing) {
+  KlTest::MessageBoxAnswers answers(IDNO);
+  TRegFavoriteForm form(Folder, TFavoritesHost());
+  form.FolderPath = QStringLiteral("/srv/site");
+  form.show();
+  EXPECT_EQ(form.Name->text(), QStringLiteral("site"));
+  form.Name->setText(QString());
+  form.OkClick();
+  form.Name->setText(QStringLiteral("a:b"));
+  form.OkClick();
+  form.Name->setText(QStringLiteral("site"));
+  form.OkClick();
+  ASSERT_EQ(answers.Requests().size(), 2u);
+  EXPECT_EQ(answers.Requests()[0].Text, QStringLiteral("名前が入力されていません。"));
+  EXPECT_EQ(Read(Entry(QStringLiteral("site")), "Path"), QStringLiteral("/srv/site"));
+  EXPECT_EQ(Read(Entry(QStringLiteral("site")), "Count"), QStringLiteral("0"));
+  // The second registration asks; No writes nothing.
+  TIniFile(Entry(QStringLiteral("site"))).WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Count"), QStringLiteral("7"));
+  TRegFavoriteForm again(Folder, TFavoritesHost());
+  again.FolderPath = QStringLiteral("/srv/site");
+  again.show();
+  again.OkClick();
+  ASSERT_EQ(answers.Requests().size(), 3u);
+  EXPECT_TRUE(answers.Requests()[2].Text.contains(QStringLiteral("上書きしますか")));
+  EXPECT_EQ(Read(Entry(QStringLiteral("site")), "Count"), QStringLiteral("7"));
+}
+
+TEST_F(FavoritesTest, EntryEditorRefusesEmptyNamesAndAsksBeforeReplacing) {
+  TIniFile(Entry(QStringLiteral("taken"))).WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Path"), QStringLiteral("/old"));
+  TFavoriteEditorForm manager(Folder, QString(), TFavoritesHost());
+  manager.show();
+  ASSERT_EQ(manager.DataList->topLevelItemCount(), 1);
+  {
+    KlTest::MessageBoxAnswers answers(IDNO);
+    TFavoriteEditForm edit(manager, TFavoritesHost());
+    edit.GroupFolder = Folder;
+    edit.show();
+    edit.Button1Click();
+    EXPECT_FALSE(QFile::exists(Entry(QString())));
+    edit.Name->setText(QStringLiteral("taken"));
+    edit.Path->setText(QStringLiteral("/new"));
+    edit.Button1Click();
+    ASSERT_EQ(answers.Requests().size(), 2u);
+    EXPECT_TRUE(answers.Requests()[1].Text.contains(QStringLiteral("上書きしますか")));
+    EXPECT_EQ(Read(Entry(QStringLiteral("taken")), "Path"), QStringLiteral("/old"));
+  }
+  KlTest::MessageBoxAnswers answers(IDYES);
+  TFavoriteEditForm edit(manager, TFavoritesHost());
+  edit.GroupFolder = Folder;
+  edit.show();
+  edit.Name->setText(QStringLiteral("taken"));
+  edit.Path->setText(QStringLiteral("/new"));
+  edit.Count->setText(QStringLiteral("3"));
+  edit.Button1Click();
+  EXPECT_EQ(Read(Entry(QStringLiteral("taken")), "Path"), QStringLiteral("/new"));
+  // Still one row for the one entry.
+  EXPECT_EQ(manager.DataList->topLevelItemCount(), 1);
+}
+
+TEST_F(FavoritesTest, ManagerListsGroupsThenEntriesAndCreatesGroups) {
+  QDir().mkdir(Folder + QStringLiteral("/zgroup"));
+  QDir().mkdir(Folder + QStringLiteral("/NewGroup"));
+  QDir().mkdir(Folder + QStringLiteral("/NewGroup(1)"));
+  TIniFile(Entry(QStringLiteral("b"))).WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Path"), QStringLiteral("My Computer"));
+  TIniFile(Entry(QStringLiteral("a"))).WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Count"), QStringLiteral("x"));
+  TFavoriteEditorForm manager(Folder, QString(), TFavoritesHost());
+  manager.show();
+  QStringList rows;
+  for (int i = 0; i < manager.DataList->topLevelItemCount(); ++i)
+    rows << manager.DataList->topLevelItem(i)->text(0) + u':' + manager.DataList->topLevelItem(i)->text(1);
+  EXPECT_EQ(rows, QStringList({"NewGroup:", "NewGroup(1):", "zgroup:", "a:0", "b:0"}));
+  manager.CreateGroupClick();
+  EXPECT_TRUE(QDir(Folder + QStringLiteral("/NewGroup(2)")).exists());
+  EXPECT_TRUE(TFavoriteEditorForm::IsGroupRow(manager.DataList->topLevelItem(0)));
+  EXPECT_EQ(manager.DataList->topLevelItem(0)->text(0), QStringLiteral("NewGroup(2)"));
+}
+
+TEST_F(FavoritesTest, AGroupThatCannotBeCreatedIsReported) {
+  TFavoriteEditorForm manager(Folder, QString(), TFavoritesHost());
+  manager.show();
+  QDir(Folder).removeRecursively();
+  KlTest::MessageBoxAnswers answers(IDOK);
+  manager.CreateGroupClick();
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains(QStringLiteral("グループの作成に失敗しました")));
+}
+
+}  // namespace

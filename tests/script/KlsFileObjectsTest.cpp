@@ -1,0 +1,103 @@
+#include "ScriptTestSupport.h"
+
+#include "script/KlsUserList.h"
+
+namespace {
+
+// Entries a.html, b.css, c.js; the rows show c.js and a.html.
+class TFakeFileList : public TKlsFileList {
+ public:
+  int FileCount() const override { return int(Paths.size()); }
+  int ListCount() const override { return int(Rows.size()); }
+  QString FileName(int i) const override { return QFileInfo(Paths[i]).fileName(); }
+  QString FilePath(int i) const override { return Paths[i]; }
+  int FileIndexOfRow(int row) const override {
+    return row >= 0 && row < int(Rows.size()) ? int(Paths.indexOf(Rows[row])) : -1;
+  }
+  int SelectedRow() const override { return Selected; }
+  void DeleteItem(int i) override {
+    Rows.removeAll(Paths[i]);
+    Paths.removeAt(i);
+  }
+
+  QStringList Paths = {"/site/a.html", "/site/b.css", "/site/c.js"};
+  QStringList Rows = {"/site/c.js", "/site/a.html"};
+  int Selected = -1;
+};
+
+class FileObjectTest : public ScriptTest {
+ protected:
+  FileObjectTest() {
+    auto *selector = new QWidget(Window.get());
+    selector->setObjectName(QStringLiteral("FileSelector"));
+    auto *bar = new QWidget(Window.get());
+    bar->setObjectName(QStringLiteral("FileBar"));
+    Host.Files = &Files;
+  }
+  QString Result(const QString &call) {
+    Run({QStringLiteral("$r = ") + call});
+    return Var(QStringLiteral("$r"));
+  }
+
+  TFakeFileList Files;
+};
+
+}  // namespace
+
+TEST_F(FileObjectTest, FileSelectorMethods) {
+  struct TCase {
+    const char *Call;
+    const char *Expected;
+  };
+  const TCase cases[] = {
+      {"Kestline.FileSelector.GetFileIndex(\"/SITE/B.CSS\")", "1"},
+      {"Kestline.FileSelector.GetFileIndex(\"/site/x\")", "-1"},
+      {"Kestline.FileSelector.GetItemNameFromFileIndex(3)", ""},
+      {"Kestline.FileSelector.GetItemNameFromListIndex(0)", "c.js"},
+      {"Kestline.FileSelector.GetItemNameFromListIndex(2)", ""},
+      {"Kestline.FileSelector.GetListCount()", "2"},
+      {"Kestline.FileSelector.GetSelectedListIndex()", "-1"},
+      {"Kestline.FileSelector.GetSelectedFileIndex()", "-1"},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(Result(QString::fromUtf8(c.Call)), QString::fromUtf8(c.Expected)) << c.Call;
+  EXPECT_TRUE(ErrorKinds().isEmpty());
+
+  EXPECT_EQ(Result("Kestline.FileSelector.HideItemFromListIndex(1)"), "1");
+  EXPECT_EQ(Result("Kestline.FileSelector.GetFileCount()"), "2");
+  Run({"Kestline.FileSelector.HideItemFromFileIndex(2)", "Kestline.FileSelector.HideItemFromFileIndex(abc)",
+       "Kestline.FileSelector.HideItemFromFileIndex(-1)", "Kestline.FileSelector.Nothing()"});
+  EXPECT_EQ(ErrorKinds(), (QStringList{"Index_OutOfRange", "Mthd_InvalidVar", "Index_OutOfRange",
+                                       "Mthd_MNotFound"}));
+}
+
+TEST_F(FileObjectTest, FileBarOpensFilesBesideTheDefinitionFiles) {
+  WriteFile(QStringLiteral("kls/tool.txt"), QStringLiteral("x"));
+  Run({"Kestline.FileBar.Open(\"tool.txt\")", "Kestline.FileBar.Open(\"nowhere.txt\")",
+       "Kestline.FileBar.Open()"});
+  EXPECT_EQ(Host.Opened, QStringList{QStringLiteral("OPEN:") + Host.KlsFolder() + "/tool.txt"});
+  EXPECT_EQ(ErrorKinds(), (QStringList{"File_NoExists［警告］", "File_NoExists［警告］"}));
+  EXPECT_EQ(Result("Kestline.FileBar.GetActiveFilePath()"), "");
+  Host.Active = "/site/docs/page.html";
+  EXPECT_EQ(Result("Kestline.FileBar.GetActiveFileName()"), "page.html");
+  EXPECT_EQ(Result("Kestline.FileBar.GetActiveFileDir()"), "/site/docs");
+}
+
+TEST(KlsUserList, ReconcilesWithTheFolder) {
+  KlTest::TempDataFolder folder;
+  const auto write = [&](const QString &name, const QByteArray &bytes) {
+    QFile file(folder.FilePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+  };
+  for (const char *name : {"a.kls", "b.kls", "c.kls"}) write(name, "");
+  write("user.lst", "b.kls\r\nx.kls\r\nA.KLS\r\n\r\n");
+  // "A.KLS" names no file here: file names are case-sensitive, so a.kls is
+  // still listed.
+  EXPECT_EQ(KlsUserList::Load(folder.Path()), (QStringList{"b.kls", "a.kls", "c.kls"}));
+  write("user.lst", "b.kls\nx.kls\na.kls\n");
+  EXPECT_EQ(KlsUserList::Load(folder.Path()), (QStringList{"b.kls", "a.kls", "c.kls"}));
+  QFile::remove(folder.FilePath("user.lst"));
+  EXPECT_EQ(KlsUserList::Load(folder.Path()), (QStringList{"a.kls", "b.kls", "c.kls"}));
+  EXPECT_TRUE(QFileInfo::exists(folder.FilePath("user.lst")));
+}
