@@ -14,6 +14,8 @@
 #include <exception>
 
 int main(int argc, char **argv) {
+  // The preview's web engine shares its rendering contexts with the widgets.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   const QStringList arguments = app.arguments().mid(1);
 

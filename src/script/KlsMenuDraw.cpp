@@ -7,10 +7,12 @@
 #include "script/KlsTextFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionMenuItem>
 
 #include <algorithm>
@@ -146,9 +148,20 @@ bool ApplyLookEntry(TMenuDrawStyle::TDrawStyle &look, const QString &entry, cons
 
 }  // namespace
 
-TKlsMenu::TKlsMenu(TKlsScript &script, QWidget *parent)
-    : QMenu(parent), Script(script), FStyle(std::make_unique<TKlsMenuStyle>()) {
-  setStyle(FStyle.get());
+// One style serves every script menu: making a style per menu would create a
+// base style each time. It lives as long as the application, which outlives
+// every menu that uses it.
+QStyle *TKlsMenu::SharedStyle() {
+  static QPointer<TKlsMenuStyle> style;
+  if (!style) {
+    style = new TKlsMenuStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
+TKlsMenu::TKlsMenu(TKlsScript &script, QWidget *parent) : QMenu(parent), Script(script) {
+  setStyle(SharedStyle());
 }
 
 TKlsMenu::~TKlsMenu() = default;

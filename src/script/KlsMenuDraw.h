@@ -97,5 +97,5 @@ class TKlsMenu : public QMenu {
   void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
 
  private:
-  std::unique_ptr<QProxyStyle> FStyle;
+  static QStyle *SharedStyle();
 };

@@ -245,9 +245,19 @@ void TKlsScript::BuildMenuItems(const QString &file, const QString &name, QWidge
   }
 }
 
+// A context menu is built at every right click: the entries of its deleted
+// items go, or they would pile up for as long as the program runs.
+void TKlsScript::ReleaseMenuCommand(const QAction *item) {
+  bool ok = false;
+  const int index = -item->data().toInt(&ok);
+  if (ok && !item->isSeparator())
+    MenuCommands.erase(index);
+}
+
 int TKlsScript::AddMenuCommand(TKlsMenuCommand command) {
-  MenuCommands.push_back(std::move(command));
-  return 1 - int(MenuCommands.size());
+  const int index = MenuCommandCount++;
+  MenuCommands.emplace(index, std::move(command));
+  return -index;
 }
 
 int TKlsScript::ReportMenuError(QWidget *parent, int code, const QString &text) {
@@ -315,9 +325,10 @@ QAction *TKlsScript::AddMenuSeparator(QWidget *parent) {
 
 void TKlsScript::MenuItemClick(QAction *item) {
   const int index = -item->data().toInt();
-  if (index < 0 || index >= int(MenuCommands.size()))
+  const auto found = MenuCommands.find(index);
+  if (found == MenuCommands.end())
     return;
-  const std::vector<TKlsMenuCall> calls = MenuCommands[index].Calls;
+  const std::vector<TKlsMenuCall> calls = found->second.Calls;
   for (const TKlsMenuCall &call : calls) RunMenuCall(call);
 }
 
@@ -337,9 +348,10 @@ void TKlsScript::RunMenuCall(const TKlsMenuCall &call) {
 
 void TKlsScript::SubMenuClick(QAction *item) {
   const int index = -item->data().toInt();
-  if (index < 0 || index >= int(MenuCommands.size()) || !item->menu())
+  const auto found = MenuCommands.find(index);
+  if (found == MenuCommands.end() || !item->menu())
     return;
-  const TKlsMenuCommand command = MenuCommands[index];
+  const TKlsMenuCommand command = found->second;
   const QList<QAction *> children = item->menu()->actions();
   if (!children.isEmpty())
     children.first()->setVisible(false);
@@ -359,6 +371,7 @@ void TKlsScript::ClearMenuItems(QWidget *menu) {
         sub->deleteLater();
     }
     RemoveDrawStyle(item);
+    ReleaseMenuCommand(item);
     menu->removeAction(item);
     if (item->parent() == menu)
       delete item;

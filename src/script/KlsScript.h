@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -138,9 +139,11 @@ class TKlsScript {
   QStringList BlockLines;
   int GroupId = 0;
   int GroupCount = 0;
-  // Entries are never removed while the interpreter lives: an item's Tag is
-  // minus the index of its entry.
-  std::vector<TKlsMenuCommand> MenuCommands;
+  // An item's Tag is minus the index of its entry; indexes are never reused
+  // while the interpreter lives. Entries of deleted items are dropped.
+  std::unordered_map<int, TKlsMenuCommand> MenuCommands;
+  // Entries ever stored: the next entry's index.
+  int MenuCommandCount = 0;
   std::vector<std::unique_ptr<TMenuDrawStyle>> DrawStyles;
   QString ReturnValue;
   QString CurrentFile;
@@ -251,6 +254,7 @@ class TKlsScript {
   void ApplyMenuStyle(QAction *item, const QString &file, QStringList &fields);
   // Stores the command and returns the Tag of an item that runs it.
   int AddMenuCommand(TKlsMenuCommand command);
+  void ReleaseMenuCommand(const QAction *item);
   // Runs one call of a menu item as a script of its own.
   void RunMenuCall(const TKlsMenuCall &call);
   // A new sub-menu that draws the interpreter's owner-drawn items.

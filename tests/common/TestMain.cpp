@@ -29,6 +29,8 @@ int main(int argc, char **argv) {
   // As a session's runtime folder is: the user's alone.
   QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+  // The preview's web engine shares its rendering contexts with the widgets.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   FontSubstitution::Install();
   Settings().SetDataFolder(home.path() + "/Documents/Kestline");

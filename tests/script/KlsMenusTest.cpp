@@ -186,16 +186,16 @@ TEST_F(MenuTest, SectionThatAddsItselfEndsInAnErrorItem) {
 }
 
 TEST_F(MenuTest, EditingMenuStoresFifteenCommandsPerBuild) {
-  const std::size_t before = Script->MenuCommands.size();
+  const int before = Script->MenuCommandCount;
   Build(QStringLiteral("[M]\n#!START\n#=DefaultMenu(EDIT_TAG)\n#!END\n"));
-  EXPECT_EQ(Script->MenuCommands.size() - before, 15u);
+  EXPECT_EQ(Script->MenuCommandCount - before, 15);
   EXPECT_EQ(Describe(Menu.get()),
             (QStringList{"元に戻す(&U)?20", "やり直し(&R)?19", "-", "属性の再挿入(&R) >", "-",
                          "切り取り(&T)?69", "コピー(&C)?70", "貼り付け(&P)?32",
                          "クリップボード交換(&E)", "削除(&E)", "-", "タグの編集(&E) >", "-",
                          "最近挿入した属性に追加(&G)", "書式の更新(&F)"}));
   Build(QStringLiteral("[M]\n#!START\n#=DefaultMenu(EDIT_TAG)\n#!END\n"));
-  EXPECT_EQ(Script->MenuCommands.size() - before, 30u);
+  EXPECT_EQ(Script->MenuCommandCount - before, 30);
 }
 
 TEST_F(MenuTest, PalettesRunTheWindowsCommands) {

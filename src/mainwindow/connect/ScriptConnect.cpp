@@ -3,6 +3,10 @@
 #include "checks/MultiHistory.h"
 #include "documents/TAppInfo.h"
 #include "documents/TSmartView.h"
+#include "css/colors/FavoriteColor.h"
+#include "mainwindow/connect/FileSelectorConnect.h"
+#include "markup/HtmlMethod.h"
+#include "panels/FileSelector.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
@@ -21,6 +25,31 @@ namespace {
 
 // Menu lines name their images by an index below this.
 constexpr int MenuIconIndexes = 256;
+
+// The file selector's entries and rows as the script object sees them.
+class TSelectorFileList : public TKlsFileList {
+ public:
+  explicit TSelectorFileList(TFileSelector &selector) : FSelector(selector) {}
+  int FileCount() const override { return int(FSelector.Entries.size()); }
+  int ListCount() const override { return FSelector.GetCount(); }
+  QString FileName(int i) const override { return Entry(i) ? Entry(i)->Name : QString(); }
+  QString FilePath(int i) const override { return Entry(i) ? Entry(i)->FullPath : QString(); }
+  int FileIndexOfRow(int row) const override {
+    const TFileItem *item = row >= 0 && row < ListCount() ? FSelector.GetShownItem(row) : nullptr;
+    return item ? FSelector.IndexOfPath(item->FullPath) : -1;
+  }
+  int SelectedRow() const override {
+    const TFileItem *item = FSelector.GetSelectedItem();
+    return item ? FSelector.RowOfItem(item) : -1;
+  }
+  void DeleteItem(int i) override { FSelector.DeleteItem(i); }
+
+ private:
+  const TFileItem *Entry(int i) const {
+    return i >= 0 && i < FileCount() ? FSelector.Entries[std::size_t(i)].get() : nullptr;
+  }
+  TFileSelector &FSelector;
+};
 
 // The interpreter's view of the main window and its engines.
 class TKestlineScriptHost : public TKlsHost {
@@ -77,6 +106,33 @@ class TKestlineScriptHost : public TKlsHost {
     FForm.AppInfo->SetCurrentFolder(folder, true);
   }
   TNotePad *MainEditor() const override { return FForm.Memo; }
+  TKlsFileList *FileSelector() override {
+    if (!FForm.FileSelectorPanels || !FForm.FileSelectorPanels->FileSelector)
+      return nullptr;
+    if (!FFileList)
+      FFileList = std::make_unique<TSelectorFileList>(*FForm.FileSelectorPanels->FileSelector);
+    return FFileList.get();
+  }
+  std::vector<TKlsFavoriteColor> FavoriteColors() override {
+    std::vector<TKlsFavoriteColor> colors;
+    if (!FForm.FavoriteColor)
+      return colors;
+    const std::vector<TFavoriteColorItem> items = FForm.FavoriteColor->GetItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const QImage swatch =
+          i < FForm.FavoriteColor->Images.size() ? FForm.FavoriteColor->Images[i] : QImage();
+      colors.push_back({items[i].Kind, items[i].Color, items[i].Extra,
+                        QIcon(QPixmap::fromImage(swatch))});
+    }
+    return colors;
+  }
+  bool PickColor(const QString &start, QString &result) override {
+    int color = 0;
+    if (!FForm.PickColorFromText(&FForm, start, color))
+      return false;
+    result = THtmlMethod::ColorToHex(color);
+    return true;
+  }
   void SmartSelect(TNotePad *editor) override {
     FForm.SmartSelectAtCaret(editor, QGuiApplication::keyboardModifiers());
   }
@@ -118,6 +174,7 @@ class TKestlineScriptHost : public TKlsHost {
  private:
   TKestline &FForm;
   TScriptConnection &FConnection;
+  std::unique_ptr<TSelectorFileList> FFileList;
 };
 
 int ShiftFlags(Qt::KeyboardModifiers modifiers) {

@@ -8,6 +8,8 @@
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/PrivateMessage.h"
+#include "preview/LocalServerProbe.h"
+#include "preview/PreviewRules.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +18,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QMimeData>
-#include <QTcpServer>
 #include <QUrl>
 
 #include <algorithm>
@@ -34,8 +35,8 @@ struct TRootEntry {
 };
 
 TRootEntry SplitRoot(const QString &entry) {
-  const QStringList fields = entry.split(QLatin1Char(','));
-  return {fields.value(0), fields.value(1), fields.value(2)};
+  const PreviewRules::TRootFolderEntry fields = PreviewRules::SplitRootEntry(entry);
+  return {fields.Folder, fields.SubDomain, fields.UserDir};
 }
 
 QString FolderWithSeparator(const QString &folder) {
@@ -106,11 +107,8 @@ QString FindRootFolder(const QString &path, const TLocalServerSettings &settings
   return found;
 }
 
-bool IsPortInUse(int port) {
-  if (port <= 0 || port > 65535)
-    return false;
-  QTcpServer probe;
-  return !probe.listen(QHostAddress::Any, quint16(port));
+bool IsPortInUse(const QString &address, int port) {
+  return LocalServerProbe::IsListening(address, port);
 }
 
 }  // namespace PreviewUrl
@@ -245,7 +243,7 @@ QString TKestline::PreviewPath() const {
 }
 
 void TKestline::RefreshPreviews() {
-  if (!PreviewWholePanel->isVisible())
+  if (!AnyPreviewVisible())
     return;
   if (ShowPreviewFile)
     ShowPreviewFile(MapPreviewUrl(PreviewPath()));
@@ -255,12 +253,12 @@ QString TKestline::MapPreviewUrl(const QString &path) const {
   const TLocalServerSettings settings = PreviewUrl::ReadSettings();
   if (!settings.UseLocalServerPreview)
     return path;
-  return PreviewUrl::Map(path, settings, PreviewUrl::IsPortInUse(settings.PortNumber));
+  return PreviewUrl::Map(path, settings, PreviewUrl::IsPortInUse(settings.LocalServerAddress, settings.PortNumber));
 }
 
 QString TKestline::FindRootFolder(const QString &path) const {
   const TLocalServerSettings settings = PreviewUrl::ReadSettings();
   if (!settings.UseLocalServerPreview)
     return {};
-  return PreviewUrl::FindRootFolder(path, settings, PreviewUrl::IsPortInUse(settings.PortNumber));
+  return PreviewUrl::FindRootFolder(path, settings, PreviewUrl::IsPortInUse(settings.LocalServerAddress, settings.PortNumber));
 }

@@ -21,8 +21,8 @@ TLocalServerSettings ReadSettings();
 QString Map(const QString &path, const TLocalServerSettings &settings, bool serverListening);
 QString FindRootFolder(const QString &path, const TLocalServerSettings &settings,
                        bool serverListening);
-// True when something already listens on the port on this machine.
-bool IsPortInUse(int port);
+// True when a server accepts connections at the local server's address and port.
+bool IsPortInUse(const QString &address, int port);
 
 }  // namespace PreviewUrl
 

@@ -58,6 +58,7 @@ bool TKestline::FormCloseQuery() {
   // A version check still running is given up rather than holding the window open.
   if (UpdateCheckRunning)
     AbortUpdateCheck();
+  ReleasePreview();
   if (UpdateCheckRunning)
     return refuse(QStringLiteral("最新バージョンの問い合わせ中です。\r\n"
                                  "正常にネットワークが閉じられるまでしばらくお待ちください。"));

@@ -36,6 +36,7 @@
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenScale.h"
+#include "preview/TLocalBrowser.h"
 #include "settings/EditorThemes.h"
 
 #include <algorithm>
@@ -238,6 +239,8 @@ void TKestline::CreateEngines() {
   HtmlMethod = std::make_unique<THtmlMethod>();
   // Connected panels and tools
   ConnectPanelsAndTools();
+  // Preview
+  ConnectPreview();
   ConnectColorTools();
   ConnectStyleTools();
   ConnectAssist();
@@ -378,16 +381,6 @@ void TKestline::ApplyWindowPosition() {
     SetInternalBrowserLayout(1, 1);
 }
 
-void TKestline::SetInternalBrowserLayout(int side, int orientation) {
-  MemoPreviewSplitter->setOrientation(orientation == 0 ? Qt::Horizontal : Qt::Vertical);
-  MemoPreviewSplitter->insertWidget(side == 0 ? 0 : 1, PreviewWholePanel);
-  const int total = orientation == 0 ? MemoPreviewSplitter->width() : MemoPreviewSplitter->height();
-  const int preview = orientation == 0 ? PreviewWholePanel->width() : PreviewWholePanel->height();
-  const int editor = qMax(100, total - preview);
-  MemoPreviewSplitter->setSizes(side == 0 ? QList<int>{preview, editor} : QList<int>{editor, preview});
-  MemoPreviewSplitter->setStretchFactor(side == 0 ? 1 : 0, 1);
-}
-
 void TKestline::ApplyEditorSettings() {
   TNotePadOptions options = Memo->Options();
   const QString caret = QStringLiteral("CARET");
@@ -525,10 +518,7 @@ void TKestline::FormShow() {
                                     TAppInfo::GetSpecialFolder(1)),
                             true);
   SetSplashProgress(58);
-  const QString browser = QStringLiteral("BROWSER");
-  PreviewResolution = IniInt(browser, QStringLiteral("Resolution"), 0);
-  PreviewZoomFactor = PreviewZoom::FactorOf(IniInt(browser, QStringLiteral("ZoomPercentile"), 100));
-  PreviewZoomType = IniInt(browser, QStringLiteral("ZoomType"), 0);
+  CreatePreviewControl();
   SetSplashProgress(60);
   AppInfo->OfferRestore();
   RestoreTabs();
@@ -615,6 +605,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectWindowCommands();
   ConnectTagCommands(*this);
   ConnectPanelCommands();
+  ConnectPreviewCommands();
   ConnectCssToolCommands();
   ConnectColorCommands();
   ConnectAssistCommands();

@@ -217,6 +217,36 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // Preview (PreviewConnect.cpp): the docked preview's controller in
+  // PreviewPanel, made at the first show, and the floating preview window.
+  std::unique_ptr<class TLocalBrowser> LocalBrowser;
+  class TLocalPreviewForm *LocalPreviewForm = nullptr;
+  int PreviewOrientation = 0;
+  int PreviewSide = 0;
+  void ConnectPreview();
+  void CreatePreviewControl();
+  void ConnectPreviewCommands();
+  void ReleasePreview();
+  void ConnectBrowserToEditor(TLocalBrowser *browser);
+  bool AnyPreviewVisible() const;
+  void ShowLocalPreviewWindow();
+  void LocalBrowseCurrentFileClick();
+  void RefreshLocalPreviewClick();
+  void OptionPreviewClick();
+  void SetPreviewResolution(int kind, int fit);
+  int GetPreviewResolution() const { return PreviewResolution; }
+  void CenterPreviewPanel();
+  // The preview's width (beside the editor) or height (above or below it).
+  void SetPreviewExtent(int extent);
+  void SavePreviewSize();
+  void LoadPreviewSize();
+  void SetPreviewZoom(int kind, float factor);
+  void MemoPreviewSplitterMoved();
+  void BrowserEncodeAutoClick(int tag);
+  void DeviceMenuPopup(QMenu *menu);
+  void DeviceItemClick(const QString &fileName);
+
+
   // CSS tools I (CssToolsConnect.cpp): class finder, style loupe, class and
   // colour sensors, CSS ladder, their controls and commands.
   std::unique_ptr<class TCssTools> CssTools;

@@ -88,7 +88,7 @@ void TKestline::BackUpTimerTimer() { AppInfo->RunAutoBackup(); }
 void TKestline::AutoSaveTimerTimer() { AppInfo->AutoSave(); }
 
 void TKestline::MemoTextChanged() {
-  if (!AppInfo || !AppInfo->UseRealTimePreview || !PreviewWholePanel->isVisible())
+  if (!AppInfo || !AppInfo->UseRealTimePreview || !AnyPreviewVisible())
     return;
   // Each change starts the interval again: a burst of typing pushes once.
   RealTimePreviewTimer->stop();
@@ -103,6 +103,6 @@ void TKestline::RealTimePreviewTimerTimer() {
   // While the related-files bar is locked, only the locked page itself is pushed.
   if (SmartView && SmartView->IsLocked() && active.toLower() != SmartView->BaseFile().toLower())
     return;
-  if (PreviewWholePanel->isVisible() && ShowLiveText)
+  if (AnyPreviewVisible() && ShowLiveText)
     ShowLiveText(Memo->GetTextCRLF(), active);
 }

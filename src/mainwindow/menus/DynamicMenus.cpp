@@ -6,6 +6,7 @@
 #include "mainwindow/menus/MainMenu.h"
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
+#include "preview/PreviewRules.h"
 #include "script/KlsScript.h"
 #include "script/KlsUserList.h"
 
@@ -48,16 +49,16 @@ std::vector<TSpecialWord> SpecialWords(const QStringList &values) {
 std::vector<TBrowserEntry> BrowserEntries(const QStringList &values) {
   std::vector<TBrowserEntry> entries;
   for (int i = 0; i < values.size(); ++i) {
-    const QStringList fields = values[i].split(u',');
-    if (fields.size() < 3)
+    const PreviewRules::TBrowserListEntry fields = PreviewRules::SplitBrowserEntry(values[i]);
+    if (!fields.Valid)
       continue;
     TBrowserEntry entry;
     entry.Number = i;
-    entry.FieldCount = static_cast<int>(fields.size());
-    entry.Name = fields[0];
-    entry.Program = fields[1];
-    entry.Mark = fields[2];
-    entry.Options = fields.value(3);
+    entry.FieldCount = fields.FieldCount;
+    entry.Name = fields.Name;
+    entry.Program = fields.Location;
+    entry.Mark = fields.Mark;
+    entry.Options = fields.FieldCount == 4 ? fields.Options : QString();
     entries.push_back(entry);
   }
   return entries;

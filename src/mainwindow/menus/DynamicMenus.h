@@ -42,7 +42,8 @@ struct TBrowserEntry {
   QString Mark;
   QString Options;
 };
-// Entries with at least three fields, in stored order.
+// Entries with at least three fields, in stored order; an entry splits at its
+// first three commas, so its start options may hold commas.
 std::vector<TBrowserEntry> BrowserEntries(const QStringList &values);
 // The program and start options an entry gives: "%f" with three fields, the
 // fourth field with four; false for any other entry.

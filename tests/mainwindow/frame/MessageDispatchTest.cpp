@@ -40,10 +40,10 @@ TEST(MessageDispatch, PreviewUrlMapping) {
 TEST(MessageDispatch, PortInUseMeansAServerListens) {
   QTcpServer server;
   ASSERT_TRUE(server.listen(QHostAddress::Any, 0));
-  EXPECT_TRUE(PreviewUrl::IsPortInUse(server.serverPort()));
+  EXPECT_TRUE(PreviewUrl::IsPortInUse("localhost", server.serverPort()));
   const quint16 port = server.serverPort();
   server.close();
-  EXPECT_FALSE(PreviewUrl::IsPortInUse(port));
+  EXPECT_FALSE(PreviewUrl::IsPortInUse("localhost", port));
 }
 
 TEST(MessageDispatch, DroppedPicturesAndFoldersAreNotOpened) {

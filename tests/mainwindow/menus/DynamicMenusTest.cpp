@@ -126,7 +126,9 @@ TEST(DynamicMenus, BrowserListEntriesAndDefault) {
   QString options;
   EXPECT_TRUE(DynamicMenu::BrowserCommand(entries[0], program, options));
   EXPECT_EQ(options, "%f");
-  EXPECT_FALSE(DynamicMenu::BrowserCommand(entries[3], program, options));
+  // Start options keep their commas: the entry splits at its first three.
+  EXPECT_TRUE(DynamicMenu::BrowserCommand(entries[3], program, options));
+  EXPECT_EQ(options, "o,extra");
   // Unmarked (-1) and non-numeric marks are passed over.
   EXPECT_TRUE(DynamicMenu::DefaultBrowser(entries, program, options));
   EXPECT_EQ(program, "/usr/bin/other");

@@ -1,0 +1,156 @@
+// The preview's two paths for a large page, each beside a bare web view doing
+// the same in the same run: a file preview, and one live push of editor text.
+#include "../BenchTask.h"
+
+#include "preview/TLocalBrowser.h"
+#include "preview/TWebBrowserEx.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int Timeout = 120000;
+
+double Milliseconds(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// A page of `bytes` bytes: paragraphs with links, lists and inline styles.
+QByteArray SamplePage(qsizetype bytes) {
+  QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>bench</title>"
+                    "<style>p{margin:4px} .x{color:#336}</style></head><body>\n";
+  const QByteArray block = "<div class=\"x\"><p>Lorem ipsum <a href=\"#a\">dolor</a> sit amet, "
+                           "<b>consectetur</b> adipiscing elit.</p><ul><li>one</li><li>two</li></ul></div>\n";
+  while (page.size() < bytes)
+    page += block;
+  return page + "</body></html>\n";
+}
+
+// Runs `start`, then the event loop until the signal comes (false on time-out).
+template <typename Sender, typename Signal>
+bool RunUntil(Sender *sender, Signal signal, const std::function<void()> &start) {
+  QEventLoop loop;
+  bool arrived = false;
+  const QMetaObject::Connection connection = QObject::connect(sender, signal, &loop, [&] {
+    arrived = true;
+    loop.quit();
+  });
+  QTimer::singleShot(Timeout, &loop, &QEventLoop::quit);
+  if (start)
+    start();
+  if (!arrived)
+    loop.exec();
+  QObject::disconnect(connection);
+  return arrived;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The file, or a generated page of the given size when none is given.
+QString PageFile(const QStringList &files, QTemporaryDir &dir, qsizetype bytes) {
+  if (!files.isEmpty())
+    return files.first();
+  const QString path = dir.filePath(QStringLiteral("page.html"));
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(SamplePage(bytes));
+  return path;
+}
+
+struct TBenchViews {
+  TBenchViews(const QString &resources) {
+    Host.resize(1000, 700);
+    Host.show();
+    Bare.resize(1000, 700);
+    Bare.show();
+    Preview = std::make_unique<TLocalBrowser>(&Host, &Host, resources, resources);
+  }
+  QWidget Host;
+  QWebEngineView Bare;
+  std::unique_ptr<TLocalBrowser> Preview;
+};
+
+}  // namespace
+
+KL_BENCH_TASK(PreviewShowFileTask, "preview-show-file",
+              "shows a page (a generated 6 MB page without a file) in the preview three times and loads it "
+              "into a bare web view as the reference; medians") {
+  QTemporaryDir dir;
+  const QString page = PageFile(files, dir, 6 * 1024 * 1024);
+  // Two copies, so that every run is a fresh navigation, as when another document is shown.
+  const QString pages[2] = {page, dir.filePath(QStringLiteral("copy.html"))};
+  QFile::copy(page, pages[1]);
+  TBenchViews views(dir.path());
+  if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, {}))
+    return u"the blank page did not load"_qs;
+  std::vector<double> preview, bare;
+  for (int run = 0; run < 3; ++run) {
+    const QString path = pages[run % 2];
+    QElapsedTimer timer;
+    timer.start();
+    if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, [&] { views.Preview->ShowFile(path); }))
+      return u"the preview did not finish"_qs;
+    preview.push_back(Milliseconds(timer));
+    timer.restart();
+    if (!RunUntil(&views.Bare, &QWebEngineView::loadFinished, [&] { views.Bare.load(QUrl::fromLocalFile(path)); }))
+      return u"the bare view did not finish"_qs;
+    bare.push_back(Milliseconds(timer));
+  }
+  return QStringLiteral("%1 bytes: ShowFile %2 ms, bare view %3 ms (medians of 3)")
+      .arg(QFile(page).size())
+      .arg(Median(preview), 0, 'f', 1)
+      .arg(Median(bare), 0, 'f', 1);
+}
+
+KL_BENCH_TASK(PreviewLivePushTask, "preview-live-push",
+              "pushes a text (a generated 1 MB page without a file) into the preview as live text three times "
+              "and sets it as a bare web view's body as the reference; medians") {
+  QTemporaryDir dir;
+  const QString page = PageFile(files, dir, 1024 * 1024);
+  QFile file(page);
+  if (!file.open(QIODevice::ReadOnly))
+    return u"cannot read the file"_qs;
+  const QString text = QString::fromUtf8(file.readAll());
+  TBenchViews views(dir.path());
+  if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, {}))
+    return u"the blank page did not load"_qs;
+  if (!RunUntil(&views.Bare, &QWebEngineView::loadFinished,
+                [&] { views.Bare.setHtml(QStringLiteral("<html><body></body></html>")); }))
+    return u"the bare view did not load"_qs;
+  const QString code = QStringLiteral("document.body.innerHTML = %1[0]; true")
+                           .arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)));
+  std::vector<double> preview, bare;
+  for (int run = 0; run < 3; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    if (!RunUntil(views.Preview.get(), &TLocalBrowser::LiveTextShown,
+                  [&] { views.Preview->ShowLiveText(text + QString(run, u' '), QString()); }))
+      return u"the live push did not finish"_qs;
+    preview.push_back(Milliseconds(timer));
+    bool done = false;
+    timer.restart();
+    views.Bare.page()->runJavaScript(code, [&done](const QVariant &) { done = true; });
+    QElapsedTimer guard;
+    guard.start();
+    while (!done && guard.elapsed() < Timeout)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    bare.push_back(Milliseconds(timer));
+  }
+  return QStringLiteral("%1 characters: ShowLiveText %2 ms, bare innerHTML %3 ms (medians of 3)")
+      .arg(text.size())
+      .arg(Median(preview), 0, 'f', 1)
+      .arg(Median(bare), 0, 'f', 1);
+}

@@ -1,0 +1,141 @@
+#include "preview/TEventHandler.h"
+
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+// Runs in an isolated world: the page's own scripts can neither see nor call
+// it, and it reaches the page only through the shared document.
+const char *const ReportingScript = R"JS(
+(function () {
+  if (window.KlPreview) return;
+  const token = Math.random().toString(36).slice(2) + Date.now().toString(36);
+  const numbers = new WeakMap();
+  const elements = new Map();
+  let next = 1;
+  let bridge = null;
+  function numberOf(e) {
+    let n = numbers.get(e);
+    if (!n) { n = next++; numbers.set(e, n); elements.set(n, new WeakRef(e)); }
+    return n;
+  }
+  function find(n) { const r = elements.get(n); return r ? r.deref() : null; }
+  function report(kind, data) { if (bridge) bridge.Report(token, kind, data); }
+  function cancel(ev) { ev.preventDefault(); ev.stopPropagation(); }
+  function tagIndex(e) {
+    const list = document.getElementsByTagName(e.tagName);
+    for (let i = 0; i < list.length; i++) if (list[i] === e) return i;
+    return -1;
+  }
+  function pathOf(e) {
+    const items = [e.tagName];
+    for (let p = e.parentElement; p; p = p.parentElement) {
+      let item = p.tagName;
+      if (p.id) item += '#' + p.id;
+      const c = p.getAttribute('class');
+      if (c) for (const piece of c.split(' ')) item += '.' + piece;
+      items.push(item);
+    }
+    return items.reverse().join(' > ');
+  }
+  function inline(e, name) { return e.style ? e.style.getPropertyValue(name) : ''; }
+  function describe(e) {
+    const cs = getComputedStyle(e);
+    const p = e.parentElement;
+    return {
+      number: numberOf(e), tag: e.tagName, hasTag: !!e.tagName,
+      id: e.getAttribute('id'), className: e.getAttribute('class'),
+      top: e.offsetTop | 0, left: e.offsetLeft | 0, width: e.offsetWidth | 0, height: e.offsetHeight | 0,
+      overflow: cs.overflow, zIndex: cs.zIndex, position: cs.position,
+      parent: p ? p.tagName : null, path: pathOf(e),
+      marginTop: cs.marginTop, marginLeft: cs.marginLeft, marginRight: cs.marginRight, marginBottom: cs.marginBottom,
+      paddingTop: cs.paddingTop, paddingLeft: cs.paddingLeft, paddingRight: cs.paddingRight, paddingBottom: cs.paddingBottom,
+      borderTop: cs.borderTopWidth, borderLeft: cs.borderLeftWidth, borderRight: cs.borderRightWidth, borderBottom: cs.borderBottomWidth,
+      savedBorder: inline(e, 'border'), savedBackground: inline(e, 'background-color'),
+      savedWidth: inline(e, 'width'), savedHeight: inline(e, 'height'), savedOverflow: inline(e, 'overflow')
+    };
+  }
+  document.addEventListener('contextmenu', cancel, true);
+  document.addEventListener('click', function (ev) { cancel(ev); if (ev.isTrusted) report('click', {}); }, true);
+  document.addEventListener('mousedown', function (ev) {
+    cancel(ev);
+    const e = ev.target;
+    if (!ev.isTrusted || !(e instanceof Element)) return;
+    report('mousedown', { button: ev.button, shift: ev.shiftKey, tag: e.tagName, index: tagIndex(e) });
+  }, true);
+  document.addEventListener('mouseover', function (ev) {
+    cancel(ev);
+    const e = ev.target;
+    if (!ev.isTrusted || !(e instanceof Element)) return;
+    report('mouseover', describe(e));
+  }, true);
+  document.addEventListener('mouseout', function (ev) { if (ev.isTrusted) report('mouseout', {}); }, true);
+  window.KlPreview = {
+    token: token,
+    setBody: function (text) { if (document.body) { document.body.innerHTML = text; return true; } return false; },
+    scroll: function () { return [window.scrollX | 0, window.scrollY | 0]; },
+    prepare: function (keep, x, y) {
+      const body = document.body;
+      if (body) body.style.borderStyle = 'none';
+      if (keep) window.scrollTo(x, y);
+      return { token: token, hasBody: !!body, scrollWidth: body ? body.scrollWidth : 0,
+               charset: document.characterSet || '' };
+    },
+    contentWidth: function () { return document.body ? document.body.scrollWidth : 0; },
+    setBackground: function (n, value) {
+      const e = find(n);
+      if (!e || !e.style) return;
+      if (value) e.style.setProperty('background-color', value);
+      else e.style.removeProperty('background-color');
+    },
+    setStyleSheetsOff: function (off) {
+      for (const sheet of document.styleSheets) sheet.disabled = off;
+    }
+  };
+  new QWebChannel(qt.webChannelTransport, function (channel) { bridge = channel.objects.KlBridge; });
+})();
+)JS";
+
+QString ChannelLibrary() {
+  QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+const QStringList &EventKinds() {
+  static const QStringList kinds = {"click", "mousedown", "mouseover", "mouseout"};
+  return kinds;
+}
+
+}  // namespace
+
+TEventHandler::TEventHandler(TCallback callback, QObject *parent)
+    : QObject(parent), FCallback(std::move(callback)) {}
+
+QString TEventHandler::PageScript() { return QString::fromUtf8(ReportingScript); }
+
+void TEventHandler::Install(QWebEnginePage *page) {
+  FChannel = new QWebChannel(this);
+  FChannel->registerObject(QStringLiteral("KlBridge"), this);
+  page->setWebChannel(FChannel, WorldId);
+  QWebEngineScript script;
+  script.setName(QStringLiteral("KlPreview"));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(WorldId);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(ChannelLibrary() + PageScript());
+  page->scripts().insert(script);
+}
+
+void TEventHandler::Connect(const QString &documentToken) { FToken = documentToken; }
+
+void TEventHandler::Disconnect() { FToken.clear(); }
+
+void TEventHandler::Report(const QString &token, const QString &kind, const QVariantMap &data) {
+  if (FToken.isEmpty() || token != FToken || !EventKinds().contains(kind) || !FCallback)
+    return;
+  FCallback(kind, data);
+}

@@ -1,0 +1,480 @@
+#include "preview/TLocalBrowser.h"
+
+#include "platform/IniSettings.h"
+#include "preview/LocalServerProbe.h"
+#include "preview/PreviewRules.h"
+#include "preview/TCssBox.h"
+#include "preview/TEventHandler.h"
+#include "preview/TWebBrowserEx.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPalette>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
+
+namespace {
+
+const QString IniName = QStringLiteral("Kestline.ini");
+const QString Browser = QStringLiteral("BROWSER");
+
+// A text as a JavaScript value: JSON data, never code.
+QString JsonText(const QString &text) {
+  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+  return QString::fromUtf8(array) + QStringLiteral("[0]");
+}
+
+QUrl UrlOf(const QString &pathOrUrl) {
+  const QUrl url(pathOrUrl);
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+      scheme == QLatin1String("file"))
+    return url;
+  return QUrl::fromLocalFile(pathOrUrl);
+}
+
+struct TNodeGroup {
+  const char *Root;
+  std::vector<const char *> Children;
+};
+
+const std::vector<TNodeGroup> &InspectorNodes() {
+  static const std::vector<TNodeGroup> nodes = {
+      {"要素", {"N/A", "N/A", "N/A"}},
+      {"位置", {"top:N/A", "left:N/A", "overflow:N/A", "z-index:N/A", "position:N/A"}},
+      {"サイズ", {"width:N/A", "height:N/A"}},
+      {"親要素", {"N/A"}},
+  };
+  return nodes;
+}
+
+enum TNode { ndTag, ndId, ndClass, ndTop, ndLeft, ndOverflow, ndZIndex, ndPosition, ndWidth, ndHeight, ndParent };
+
+QString TextOr(const QVariant &value, const QString &missing) {
+  return value.isNull() || !value.isValid() ? missing : value.toString();
+}
+
+}  // namespace
+
+TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &resourcesFolder,
+                             const QString &userDevicesFolder)
+    : Owner(owner), FResourcesFolder(resourcesFolder) {
+  WebBrowser = new TWebBrowserEx(resourcesFolder, userDevicesFolder, parent);
+  EventSink = new TEventHandler(
+      [this](const QString &kind, const QVariantMap &data) { OnDocumentEvent(kind, data); }, this);
+  EventSink->Install(WebBrowser->Page());
+  WebBrowser->setVisible(false);
+  if (parent) {
+    if (!parent->layout()) {
+      auto *layout = new QVBoxLayout(parent);
+      layout->setContentsMargins(0, 0, 0, 0);
+    }
+    parent->layout()->addWidget(WebBrowser);
+  }
+  connect(WebBrowser->Page(), &QWebEnginePage::loadingChanged, this,
+          [this](const QWebEngineLoadingInfo &info) {
+            OnLoadingChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus);
+          });
+  WebBrowser->setVisible(true);
+  BoxView = new TCssBox();
+  BoxView->hide();
+  Ready = true;
+  LoadSettings(false);
+  ShowFile(QStringLiteral("about:blank"));
+}
+
+TLocalBrowser::~TLocalBrowser() {
+  Highlights.clear();
+  delete BoxView;
+  delete WebBrowser;
+}
+
+void TLocalBrowser::SetStatusBar(std::function<void(int, const QString &)> setPanelText) {
+  FSetPanelText = std::move(setPanelText);
+}
+
+void TLocalBrowser::SetEncodingButton(QAbstractButton *button) { EncodingButton = button; }
+void TLocalBrowser::SetUrlPanel(QLabel *panel) { UrlPanel = panel; }
+void TLocalBrowser::SetDpiScale(float scale) { DpiScale = scale; }
+void TLocalBrowser::SetElementPathPanel(QLabel *panel) { ElementPathPanel = panel; }
+
+void TLocalBrowser::Resize(int width, int height) {
+  if (Ready)
+    WebBrowser->resize(width, height);
+}
+
+void TLocalBrowser::SetInspectorTree(QTreeWidget *tree) {
+  InspectorTree = tree;
+  FNodes.clear();
+  if (!tree)
+    return;
+  tree->setUpdatesEnabled(false);
+  tree->setAutoFillBackground(true);
+  for (const TNodeGroup &group : InspectorNodes()) {
+    auto *root = new QTreeWidgetItem(tree, {QString::fromUtf8(group.Root)});
+    for (const char *child : group.Children)
+      FNodes.push_back(new QTreeWidgetItem(root, {QString::fromUtf8(child)}));
+  }
+  tree->expandAll();
+  tree->scrollToTop();
+  tree->setUpdatesEnabled(true);
+}
+
+void TLocalBrowser::ReleaseInspectorTree() {
+  SetInspector(false);
+  FNodes.clear();
+  InspectorTree = nullptr;
+}
+
+void TLocalBrowser::SetInspectorButton(QAbstractButton *button) {
+  InspectorButton = button;
+  button->setCheckable(true);
+  connect(button, &QAbstractButton::clicked, this, [this] { InspectorButtonClick(); });
+  SetInspector(false);
+}
+
+void TLocalBrowser::SetStyleSheetButton(QAbstractButton *button) {
+  StyleSheetButton = button;
+  button->setCheckable(true);
+  button->setChecked(true);
+  connect(button, &QAbstractButton::clicked, this, [this] { StyleSheetButtonClick(); });
+}
+
+void TLocalBrowser::SetBoxPanel(QWidget *panel) {
+  BoxView->setParent(panel);
+  if (!panel->layout()) {
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  panel->layout()->addWidget(BoxView);
+  const QPalette palette = panel->palette();
+  BoxView->SetValueFontColor(palette.color(QPalette::WindowText));
+  BoxView->SetBackgroundColor(Qt::white);
+  BoxView->SetBackgroundSpace(10);
+  BoxView->SetFieldColor(palette.color(QPalette::Button));
+  BoxView->SetOutsideSpace(35);
+  BoxView->show();
+}
+
+void TLocalBrowser::LoadSettings(bool reapply) {
+  BlankPage = QDir(FResourcesFolder).filePath(QStringLiteral("blank.html"));
+  TargetExtensions = Settings().ReadIniString(IniName, Browser, QStringLiteral("TargetExt"),
+                                              QString::fromLatin1(PreviewRules::DefaultTargetExt));
+  JumpToSource = Settings().ReadIniInteger(IniName, Browser, QStringLiteral("UserEditorAssociation"), 1) != 0;
+  ReloadCssLadder =
+      Settings().ReadIniInteger(IniName, Browser, QStringLiteral("UseAutoReloadCssLadder"), 0) != 0;
+  if (reapply && WebBrowser->LoadSettings())
+    FAwaitingStart = true;
+}
+
+void TLocalBrowser::ShowFile(const QString &path) {
+  SetInspector(false);
+  if (path.isEmpty() || path == QLatin1String("about:blank")) {
+    ++FRequest;
+    RequestedUrl = BlankPage;
+    CurrentUrl = QStringLiteral("about:blank");
+    Navigate(BlankPage);
+    SetStyleSheetsOff(false);
+    return;
+  }
+  if (!PreviewRules::IsTarget(path, TargetExtensions))
+    return;
+  const int request = ++FRequest;
+  KeepScroll = false;
+  ScrollX = ScrollY = 0;
+  const bool samePage = CurrentUrl == path && FHasDocument;
+  RequestedUrl = path;
+  CurrentUrl = path;
+  if (!samePage) {
+    Navigate(path);
+    return;
+  }
+  // The page is reloaded where it stands: its scroll offsets are read first.
+  FAwaitingStart = true;
+  EventSink->Disconnect();
+  RunInPage(QStringLiteral("KlPreview.scroll()"), [this, request, path](const QVariant &result) {
+    if (request != FRequest)
+      return;
+    const QVariantList offsets = result.toList();
+    if (offsets.size() == 2) {
+      KeepScroll = true;
+      ScrollX = offsets[0].toInt();
+      ScrollY = offsets[1].toInt();
+    }
+    Navigate(path);
+  });
+}
+
+void TLocalBrowser::Navigate(const QString &pathOrUrl) {
+  const QUrl url = UrlOf(pathOrUrl);
+  EventSink->Disconnect();
+  WebBrowser->RequestFilter()->DocumentFolder =
+      url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : QString();
+  WebBrowser->Page()->ExpectNavigation(url);
+  FAwaitingStart = true;
+  FLoading = false;
+  WebBrowser->load(url);
+}
+
+void TLocalBrowser::OnLoadingChanged(bool started) {
+  if (started) {
+    FAwaitingStart = false;
+    FLoading = true;
+    return;
+  }
+  // The end of a load that a newer request has replaced.
+  if (FAwaitingStart || !FLoading)
+    return;
+  FLoading = false;
+  CompleteLoad(FRequest);
+}
+
+void TLocalBrowser::CompleteLoad(int request) {
+  const QString code = QStringLiteral("KlPreview.prepare(%1, %2, %3)")
+                           .arg(KeepScroll && CurrentUrl == RequestedUrl ? "true" : "false")
+                           .arg(ScrollX)
+                           .arg(ScrollY);
+  RunInPage(code, [this, request](const QVariant &result) {
+    if (request != FRequest || FAwaitingStart)
+      return;
+    const QVariantMap state = result.toMap();
+    FHasDocument = true;
+    const QString token = state.value(QStringLiteral("token")).toString();
+    if (!token.isEmpty() && PreviewRules::IsTarget(RequestedUrl, TargetExtensions))
+      EventSink->Connect(token);
+    DocumentCharset = state.value(QStringLiteral("charset")).toString().toUpper();
+    ContentWidth = state.value(QStringLiteral("scrollWidth")).toInt();
+    ApplyZoom(ZoomKind, ZoomFactor);
+    UpdateEncodingText();
+    SetStyleSheetsOff(false);
+    if (UrlPanel)
+      UrlPanel->setText(CurrentUrl);
+    SetPreviewKind(1);
+    emit DocumentShown();
+  });
+}
+
+void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
+  if (!path.isEmpty() && !PreviewRules::IsTarget(path, TargetExtensions))
+    return;
+  if (!FHasDocument)
+    return;
+  const int request = FRequest;
+  RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(text)),
+            [this, request](const QVariant &done) {
+              if (request != FRequest || !done.toBool())
+                return;
+              SetPreviewKind(0);
+              emit LiveTextShown();
+            });
+}
+
+void TLocalBrowser::SetZoom(int kind, float factor, bool remeasure) {
+  ZoomKind = kind;
+  if (!remeasure || !FHasDocument) {
+    if (remeasure)
+      ContentWidth = 0;
+    ApplyZoom(kind, factor);
+    return;
+  }
+  ContentWidth = 0;
+  RunInPage(QStringLiteral("KlPreview.contentWidth()"), [this, kind, factor](const QVariant &width) {
+    ContentWidth = width.toInt();
+    ApplyZoom(kind, factor);
+  });
+}
+
+void TLocalBrowser::ApplyZoom(int kind, float factor) {
+  ZoomKind = kind;
+  const PreviewRules::TZoomResult zoom = PreviewRules::ComputeZoom(
+      kind, factor, ZoomFactor, WebBrowser->width(), ContentWidth, FHasDocument, DpiScale);
+  ZoomFactor = zoom.Factor;
+  ZoomPercent = zoom.Percent;
+  WebBrowser->setZoomFactor(PreviewRules::EngineZoomFactor(zoom.Percent));
+}
+
+void TLocalBrowser::SetCharset(int kind) {
+  static const char *const names[] = {"utf-8", "euc-jp", "shift_jis"};
+  if (FHasDocument && kind >= 0 && kind <= 2) {
+    WebBrowser->settings()->setDefaultTextEncoding(QString::fromLatin1(names[kind]));
+    FAwaitingStart = true;
+    WebBrowser->reload();
+  }
+  UpdateEncodingText();
+  LoadSettings(false);
+}
+
+void TLocalBrowser::UpdateEncodingText() {
+  if (EncodingButton)
+    EncodingButton->setText(FHasDocument ? DocumentCharset : QString());
+}
+
+void TLocalBrowser::SetPreviewKind(int kind) {
+  if (!FSetPanelText)
+    return;
+  if (kind == 0)
+    FSetPanelText(10, QStringLiteral("LIVE"));
+  else if (kind == 1)
+    FSetPanelText(10, QStringLiteral("FILE"));
+}
+
+bool TLocalBrowser::DocumentHasFocus() const { return FHasDocument && WebBrowser->hasFocus(); }
+
+bool TLocalBrowser::IsPortFree(int port) const {
+  const QString address = Settings().ReadIniString(IniName, Browser, QStringLiteral("LocalServerAddress"),
+                                                   QStringLiteral("localhost"));
+  return !LocalServerProbe::IsListening(address, port);
+}
+
+void TLocalBrowser::SetInspector(bool on) {
+  if (!InspectorButton)
+    return;
+  InspectorButton->setChecked(on);
+  Inspecting = on;
+  if (!on)
+    RestoreHighlights();
+}
+
+void TLocalBrowser::InspectorButtonClick() { SetInspector(!Inspecting); }
+
+void TLocalBrowser::SetStyleSheetsOff(bool off) {
+  if (!StyleSheetButton)
+    return;
+  StyleSheetButton->setChecked(!off);
+  StyleSheetsOff = off;
+  if (FHasDocument)
+    RunInPage(QStringLiteral("KlPreview.setStyleSheetsOff(%1)").arg(off ? "true" : "false"));
+}
+
+void TLocalBrowser::StyleSheetButtonClick() { SetStyleSheetsOff(!StyleSheetsOff); }
+
+void TLocalBrowser::RestoreHighlights() {
+  for (const TFocusData &focus : Highlights)
+    RestoreHighlight(focus);
+  Highlights.clear();
+}
+
+void TLocalBrowser::RestoreHighlight(const TFocusData &focus) {
+  if (focus.UniqueNumber == -1)
+    return;
+  RunInPage(QStringLiteral("KlPreview.setBackground(%1, %2)")
+                .arg(focus.UniqueNumber)
+                .arg(JsonText(focus.SavedBackground)));
+}
+
+void TLocalBrowser::OnDocumentEvent(const QString &kind, const QVariantMap &data) {
+  if (kind == QLatin1String("click")) {
+    if (Inspecting)
+      SetInspector(false);
+  } else if (kind == QLatin1String("mousedown")) {
+    const int index = data.value(QStringLiteral("index"), -1).toInt();
+    if (data.value(QStringLiteral("button")).toInt() != 0 || !JumpToSource || index == -1)
+      return;
+    if (SelectElementByIndex)
+      SelectElementByIndex(index, data.value(QStringLiteral("tag")).toString(),
+                           data.value(QStringLiteral("shift")).toBool());
+    if (ReloadCssLadder && RefreshCssLadder)
+      RefreshCssLadder();
+  } else if (kind == QLatin1String("mouseover")) {
+    if (Owner && Owner->isActiveWindow() && !WebBrowser->hasFocus())
+      WebBrowser->setFocus();
+    if (!Inspecting)
+      return;
+    if (ElementPathPanel)
+      ElementPathPanel->setText(data.value(QStringLiteral("path")).toString());
+    if (InspectorTree)
+      Inspect(data);
+  } else if (kind == QLatin1String("mouseout")) {
+    if (Inspecting)
+      RestoreHighlights();
+  }
+}
+
+bool TLocalBrowser::KeepOnlyHighlight(int number) {
+  bool found = false;
+  std::vector<TFocusData> kept;
+  for (const TFocusData &focus : Highlights) {
+    if (focus.UniqueNumber == number) {
+      kept.push_back(focus);
+      found = true;
+    } else {
+      RestoreHighlight(focus);
+    }
+  }
+  Highlights = std::move(kept);
+  return found;
+}
+
+void TLocalBrowser::Inspect(const QVariantMap &data) {
+  const auto text = [&data](const char *key) { return data.value(QString::fromLatin1(key)).toString(); };
+  const int number = data.value(QStringLiteral("number"), -1).toInt();
+  if (KeepOnlyHighlight(number))
+    return;
+  TFocusData focus;
+  focus.UniqueNumber = number;
+  focus.TagName = text("tag");
+  focus.SavedBorder = text("savedBorder");
+  focus.SavedBackground = text("savedBackground");
+  focus.SavedWidth = text("savedWidth");
+  focus.SavedHeight = text("savedHeight");
+  focus.SavedOverflow = text("savedOverflow");
+  RunInPage(QStringLiteral("KlPreview.setBackground(%1, 'beige')").arg(number));
+  Highlights.push_back(focus);
+
+  ClearInspectorTree();
+  if (FNodes.size() != 11)
+    return;
+  const QString tag = text("tag");
+  FNodes[ndTag]->setText(0, tag.isEmpty() ? QStringLiteral("不明") : tag);
+  FNodes[ndId]->setText(0, QStringLiteral("id:") + TextOr(data.value(QStringLiteral("id")), QStringLiteral("なし")));
+  FNodes[ndClass]->setText(
+      0, QStringLiteral("class:") + TextOr(data.value(QStringLiteral("className")), QStringLiteral("なし")));
+  FNodes[ndTop]->setText(0, QStringLiteral("top:") + text("top") + QStringLiteral("px"));
+  FNodes[ndLeft]->setText(0, QStringLiteral("left:") + text("left") + QStringLiteral("px"));
+  FNodes[ndOverflow]->setText(0, QStringLiteral("overflow:") + text("overflow"));
+  FNodes[ndZIndex]->setText(0, QStringLiteral("z-index:") + text("zIndex"));
+  FNodes[ndPosition]->setText(0, QStringLiteral("position:") + text("position"));
+  FNodes[ndWidth]->setText(0, QStringLiteral("width:") + text("width") + QStringLiteral("px"));
+  FNodes[ndHeight]->setText(0, QStringLiteral("height:") + text("height") + QStringLiteral("px"));
+  FNodes[ndParent]->setText(0, TextOr(data.value(QStringLiteral("parent")), QStringLiteral("なし")));
+  if (!BoxView->parent())
+    return;
+  BoxView->SetMarginTop(text("marginTop"));
+  BoxView->SetMarginLeft(text("marginLeft"));
+  BoxView->SetMarginRight(text("marginRight"));
+  BoxView->SetMarginBottom(text("marginBottom"));
+  BoxView->SetPaddingTop(text("paddingTop"));
+  BoxView->SetPaddingLeft(text("paddingLeft"));
+  BoxView->SetPaddingRight(text("paddingRight"));
+  BoxView->SetPaddingBottom(text("paddingBottom"));
+  BoxView->SetBorderTop(text("borderTop"));
+  BoxView->SetBorderLeft(text("borderLeft"));
+  BoxView->SetBorderRight(text("borderRight"));
+  BoxView->SetBorderBottom(text("borderBottom"));
+  BoxView->SetOffsetTop(text("top"));
+  BoxView->SetOffsetLeft(text("left"));
+  BoxView->SetElementWidth(data.value(QStringLiteral("width")).toInt());
+  BoxView->SetElementHeight(data.value(QStringLiteral("height")).toInt());
+}
+
+void TLocalBrowser::ClearInspectorTree() {
+  size_t i = 0;
+  for (const TNodeGroup &group : InspectorNodes())
+    for (const char *child : group.Children)
+      if (i < FNodes.size())
+        FNodes[i++]->setText(0, QString::fromUtf8(child));
+}
+
+void TLocalBrowser::RunInPage(const QString &code, const std::function<void(const QVariant &)> &callback) {
+  const QString guarded = QStringLiteral("(window.KlPreview ? %1 : null)").arg(code);
+  if (callback)
+    WebBrowser->Page()->runJavaScript(guarded, TEventHandler::WorldId, callback);
+  else
+    WebBrowser->Page()->runJavaScript(guarded, TEventHandler::WorldId);
+}

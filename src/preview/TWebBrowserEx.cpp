@@ -1,0 +1,184 @@
+#include "preview/TWebBrowserEx.h"
+
+#include "platform/IniSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineSettings>
+
+namespace {
+
+bool IsInside(const QString &path, const QString &folder) {
+  if (folder.isEmpty())
+    return false;
+  const QString clean = QDir::cleanPath(path);
+  const QString base = QDir::cleanPath(folder);
+  return clean == base || clean.startsWith(base.endsWith(u'/') ? base : base + u'/');
+}
+
+bool IsPageScheme(const QString &scheme) {
+  static const QStringList schemes = {"file", "http", "https", "data", "blob", "qrc"};
+  return schemes.contains(scheme);
+}
+
+}  // namespace
+
+bool TPreviewRequestFilter::Allows(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type,
+                                   const QString &documentFolder, const QString &resourcesFolder,
+                                   bool offline, bool videos) {
+  using Info = QWebEngineUrlRequestInfo;
+  const QString scheme = url.scheme();
+  if (!IsPageScheme(scheme))
+    return false;
+  if (offline && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    return false;
+  if (!videos && type == Info::ResourceTypeMedia)
+    return false;
+  if (scheme != QLatin1String("file"))
+    return true;
+  // The page's own links (its styles, pictures, fonts, scripts) load as in any
+  // browser; what a script can read back stays inside the document's folder.
+  switch (type) {
+    case Info::ResourceTypeMainFrame:
+    case Info::ResourceTypeStylesheet:
+    case Info::ResourceTypeScript:
+    case Info::ResourceTypeImage:
+    case Info::ResourceTypeFontResource:
+    case Info::ResourceTypeMedia:
+    case Info::ResourceTypeFavicon:
+      return true;
+    default: break;
+  }
+  const QString path = url.toLocalFile();
+  return IsInside(path, documentFolder) || IsInside(path, resourcesFolder);
+}
+
+void TPreviewRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info) {
+  if (!Allows(info.requestUrl(), info.resourceType(), DocumentFolder, ResourcesFolder, Offline, Videos))
+    info.block(true);
+}
+
+TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent) {
+  connect(this, &QWebEnginePage::featurePermissionRequested, this,
+          [this](const QUrl &origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+          });
+  connect(this, &QWebEnginePage::fullScreenRequested, this,
+          [](QWebEngineFullScreenRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+          [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+          [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+void TPreviewPage::ExpectNavigation(const QUrl &url) { FExpected = url; }
+
+bool TPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
+  if (!IsPageScheme(url.scheme()) && url.scheme() != QLatin1String("about"))
+    return false;
+  if (isMainFrame) {
+    if (type == NavigationTypeReload || type == NavigationTypeRedirect)
+      return true;
+    return url.adjusted(QUrl::RemoveFragment) == FExpected.adjusted(QUrl::RemoveFragment);
+  }
+  // Frames load their own source, but a click or a form in them goes nowhere.
+  return type != NavigationTypeLinkClicked && type != NavigationTypeFormSubmitted;
+}
+
+QWebEnginePage *TPreviewPage::createWindow(WebWindowType) { return nullptr; }
+void TPreviewPage::javaScriptAlert(const QUrl &, const QString &) {}
+bool TPreviewPage::javaScriptConfirm(const QUrl &, const QString &) { return false; }
+bool TPreviewPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) {
+  return false;
+}
+void TPreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                            const QString &) {}
+
+TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &userDevicesFolder,
+                             QWidget *parent)
+    : QWebEngineView(parent), FUserDevicesFolder(userDevicesFolder) {
+  FProfile = new QWebEngineProfile(this);
+  FProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  FEngineUserAgent = FProfile->httpUserAgent();
+  FFilter = new TPreviewRequestFilter(this);
+  FFilter->ResourcesFolder = resourcesFolder;
+  FProfile->setUrlRequestInterceptor(FFilter);
+  connect(FProfile, &QWebEngineProfile::downloadRequested, this,
+          [](QWebEngineDownloadRequest *download) { download->cancel(); });
+  FPage = new TPreviewPage(FProfile, this);
+  QWebEngineSettings *settings = FPage->settings();
+  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+  settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+  settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+  settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+  settings->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+  settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+  settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+  settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+  settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  setPage(FPage);
+  setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+TWebBrowserEx::~TWebBrowserEx() {
+  // The page must go before the profile it runs on.
+  delete FPage;
+  FPage = nullptr;
+}
+
+TDeviceData TWebBrowserEx::ReadDeviceFile(const QString &fileName) const {
+  return DeviceFiles::Read(FUserDevicesFolder, fileName, 0);
+}
+
+QString TWebBrowserEx::UserAgent() const { return FProfile->httpUserAgent(); }
+
+bool TWebBrowserEx::LoadSettings() {
+  const PreviewRules::TDownloadSwitches switches = PreviewRules::ReadDownloadSwitches();
+  const QString name = Settings().ReadIniString(QStringLiteral("Kestline.ini"), QStringLiteral("BROWSER"),
+                                                QStringLiteral("Device"), QString());
+  TDeviceData device;
+  if (!name.isEmpty()) {
+    if (QFileInfo::exists(QDir(FUserDevicesFolder).filePath(name))) {
+      device = ReadDeviceFile(name);
+    } else if (Log) {
+      // A device that is gone keeps the engine's own user agent rather than
+      // presenting a placeholder to every page.
+      Log(QStringLiteral("デバイスファイル %1 が見つからないため、標準のユーザーエージェントを使います。")
+              .arg(name));
+    }
+  }
+  ApplySettings(switches, device);
+  // A load under way already runs with the new settings.
+  if (url().isEmpty() || FPage->isLoading())
+    return false;
+  reload();
+  return true;
+}
+
+void TWebBrowserEx::ApplySettings(const PreviewRules::TDownloadSwitches &switches,
+                                  const TDeviceData &device) {
+  using namespace PreviewRules;
+  DownloadSwitches = switches;
+  Device = device;
+  QWebEngineSettings *settings = FPage->settings();
+  settings->setAttribute(QWebEngineSettings::AutoLoadImages, switches[dsImages]);
+  settings->setAttribute(QWebEngineSettings::JavascriptEnabled, !switches[dsNoScripts]);
+  settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !switches[dsVideos]);
+  FFilter->Offline = switches[dsForceOffline];
+  FFilter->Videos = switches[dsVideos];
+  FProfile->setHttpCacheType(switches[dsNoCache] ? QWebEngineProfile::NoCache
+                                                 : QWebEngineProfile::MemoryHttpCache);
+  const bool useDevice = !Device.IsEmpty() && !Device.UserAgent.isEmpty();
+  FProfile->setHttpUserAgent(useDevice ? Device.UserAgent : FEngineUserAgent);
+}

@@ -1,0 +1,141 @@
+// The preview as a user reaches it in the real window (offscreen): F10 shows
+// the floating preview with the document, which then follows typing.
+#include "common/TestSupport.h"
+#include "documents/TAppInfo.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
+#include "platform/IniSettings.h"
+#include "preview/TLocalBrowser.h"
+#include "preview/TLocalPreviewForm.h"
+#include "preview/TWebBrowserEx.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Timeout = 60000;
+
+QString Eval(TLocalBrowser *browser, const QString &code) {
+  QString result;
+  bool done = false;
+  browser->WebBrowser->page()->runJavaScript(code, 0, [&](const QVariant &value) {
+    result = value.toString();
+    done = true;
+  });
+  (void)QTest::qWaitFor([&] { return done; }, Timeout);
+  return result;
+}
+
+}  // namespace
+
+TEST(PreviewConnect, F10PreviewsThePageAndFollowsTyping) {
+  KlTest::TempDataFolder data;
+  Settings().WriteIniInteger("Kestline.ini", "BROWSER", "UseRealTimePreview", 1);
+  Settings().WriteIniInteger("Kestline.ini", "BROWSER", "RealTimePreviewInterval", 300);
+  Settings().WriteIniInteger("Kestline.ini", "BROWSER", "Visible", 0);
+  const QString page = data.FilePath("page.html");
+  {
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p>hello</p>\n");
+  }
+  TKestline window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.OpenFile(page, 2);
+  QAction *item = window.FindMenuItem("LocalBrowseCurrentFile");
+  ASSERT_TRUE(item && item->isEnabled());
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F10));
+  window.Memo->setFocus();
+  QTest::keyClick(window.Memo, Qt::Key_F10);
+  TLocalPreviewForm *form = window.LocalPreviewForm;
+  ASSERT_TRUE(form->isVisible());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("ローカルプレビュー"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return form->Browser && form->Browser->HasDocument() && !form->Browser->Loading() &&
+               form->Browser->CurrentUrl == page;
+      },
+      Timeout));
+  EXPECT_EQ(Eval(form->Browser.get(), "document.body.textContent").trimmed(), QStringLiteral("hello"));
+
+  window.activateWindow();
+  window.Memo->setFocus();
+  QTest::keyClicks(window.Memo, "<b>typed</b>");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Eval(form->Browser.get(), "document.body.innerHTML").contains("<b>typed</b>"); }, Timeout));
+
+  // A close hides the window; the view menu shows its state.
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(window.FindMenuItem("ShowPreviewWindow")->isEnabled());
+}
+
+TEST(PreviewConnect, TheDeviceMenuListsAndStoresTheUsersProfiles) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  QDir().mkpath(window.AppInfo->UserDevicesFolder);
+  QFile file(QDir(window.AppInfo->UserDevicesFolder).filePath("mine.device"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[DEVICE]\nname=My phone\nuseragent=Mine/1.0\ntype=SMARTPHONE\n");
+  file.close();
+  auto *menu = window.findChild<QMenu *>("DeviceMenu");
+  ASSERT_TRUE(menu);
+  emit menu->aboutToShow();
+  ASSERT_EQ(menu->actions().size(), 3);
+  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("標準"));
+  EXPECT_TRUE(menu->actions()[0]->isChecked());
+  EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("My phone"));
+  menu->actions()[2]->trigger();
+  // Only the user's folder holds the profile: it is stored all the same.
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "BROWSER", "Device", "?"), QStringLiteral("mine.device"));
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "BROWSER", "Device", "?"), QString());
+}
+
+TEST(PreviewConnect, WidthZoomAndLayoutOfTheDockedPreview) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.resize(1200, 800);
+  window.show();
+  auto *resolution = window.findChild<QToolButton *>("ShowResolutionMenu");
+  auto *zoom = window.findChild<QToolButton *>("ShowPreviewZoomMenu");
+  ASSERT_TRUE(resolution && zoom);
+  window.FindMenuItem("Resolution768x1024")->trigger();
+  EXPECT_EQ(resolution->text(), QStringLiteral("760x1024"));
+  EXPECT_EQ(window.PreviewPanel->width(), 760);
+  EXPECT_TRUE(window.FindMenuItem("AdjustInternalBrowserWidth")->isEnabled());
+  window.FindMenuItem("ResolutionFreeSize")->trigger();
+  EXPECT_EQ(resolution->text(), QStringLiteral("FREE SIZE"));
+  EXPECT_FALSE(window.FindMenuItem("AdjustInternalBrowserWidth")->isEnabled());
+
+  const std::pair<const char *, const char *> zooms[] = {
+      {"PreviewZoom30", "30%"}, {"PreviewZoom90", "90%"}, {"PreviewZoomAuto", "AUTO"}, {"PreviewZoom100", "100%"}};
+  for (const auto &[item, text] : zooms) {
+    window.FindMenuItem(item)->trigger();
+    EXPECT_EQ(zoom->text(), QString::fromLatin1(text));
+    EXPECT_TRUE(window.FindMenuItem(item)->isChecked()) << item;
+  }
+
+  window.SetInternalBrowserLayout(0, 0);
+  const int width = window.PreviewWholePanel->width();
+  window.FindMenuItem("InternalBrowserOnTop")->trigger();
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "MAIN", "InternalBrowserLayout", ""), QStringLiteral("top"));
+  EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "BROWSER", "Width", 0), width);
+  EXPECT_EQ(window.MemoPreviewSplitter->orientation(), Qt::Vertical);
+  EXPECT_EQ(window.MemoPreviewSplitter->indexOf(window.PreviewWholePanel), 0);
+  window.FindMenuItem("InternalBrowserOnBottom")->trigger();
+  EXPECT_EQ(window.MemoPreviewSplitter->indexOf(window.PreviewWholePanel), 1);
+  EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "MAIN", "InternalBrowserLayout", ""), QStringLiteral("bottom"));
+}

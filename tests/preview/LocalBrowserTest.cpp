@@ -1,0 +1,261 @@
+#include "preview/TLocalBrowser.h"
+#include "preview/TWebBrowserEx.h"
+
+#include "common/TestSupport.h"
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupEditor.h"
+#include "platform/IniSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWebEngineProfile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int LoadTimeout = 60000;
+
+void WriteText(const QString &path, const QString &text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.toUtf8());
+}
+
+class LocalBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FFolder.isValid());
+    WriteText(Path("res/blank.html"), "<!DOCTYPE html><html><body></body></html>");
+    FHost.resize(800, 600);
+    FHost.show();
+    Browser = std::make_unique<TLocalBrowser>(&FHost, &FHost, Path("res"), Path("devices"));
+    ASSERT_TRUE(WaitShown());
+  }
+  void TearDown() override { Browser.reset(); }
+
+  QString Path(const QString &name) const { return FFolder.filePath(name); }
+
+  bool WaitShown() {
+    QSignalSpy spy(Browser.get(), &TLocalBrowser::DocumentShown);
+    return spy.wait(LoadTimeout);
+  }
+  bool Show(const QString &path) {
+    QSignalSpy spy(Browser.get(), &TLocalBrowser::DocumentShown);
+    Browser->ShowFile(path);
+    return spy.wait(LoadTimeout);
+  }
+  // Runs code in the page's own world and waits for its value.
+  QVariant Eval(const QString &code) {
+    QVariant result;
+    bool done = false;
+    Browser->WebBrowser->page()->runJavaScript(code, 0, [&](const QVariant &value) {
+      result = value;
+      done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, LoadTimeout);
+    return result;
+  }
+  bool WaitFor(const QString &condition) {
+    return QTest::qWaitFor([&] { return Eval(condition).toBool(); }, LoadTimeout);
+  }
+  QPoint CentreOf(const QString &selector) {
+    const QVariantList box =
+        Eval(QStringLiteral("(function(){const r=document.querySelector('%1').getBoundingClientRect();"
+                            "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+                 .arg(selector))
+            .toList();
+    const double zoom = Browser->WebBrowser->zoomFactor();
+    return box.size() == 2 ? QPoint(int(box[0].toDouble() * zoom), int(box[1].toDouble() * zoom)) : QPoint();
+  }
+  QWidget *Input() const {
+    return Browser->WebBrowser->focusProxy() ? Browser->WebBrowser->focusProxy() : Browser->WebBrowser;
+  }
+
+  std::unique_ptr<TLocalBrowser> Browser;
+
+ private:
+  KlTest::TempDataFolder FData;
+  QTemporaryDir FFolder;
+  QWidget FHost;
+};
+
+TEST_F(LocalBrowserTest, ShowingTheSamePageAgainKeepsItsScrollAnotherStartsAtTheTop) {
+  const QString tall = QStringLiteral("<html><body><div style='height:5000px'>x</div></body></html>");
+  WriteText(Path("site/a.html"), tall);
+  WriteText(Path("site/b.html"), tall);
+  ASSERT_TRUE(Show(Path("site/a.html")));
+  Eval(QStringLiteral("window.scrollTo(0, 700)"));
+  ASSERT_TRUE(WaitFor(QStringLiteral("window.scrollY === 700")));
+  ASSERT_TRUE(Show(Path("site/a.html")));
+  EXPECT_EQ(Eval(QStringLiteral("window.scrollY")).toInt(), 700);
+  ASSERT_TRUE(Show(Path("site/b.html")));
+  EXPECT_EQ(Eval(QStringLiteral("window.scrollY")).toInt(), 0);
+  EXPECT_EQ(Browser->CurrentUrl, Path("site/b.html"));
+}
+
+TEST_F(LocalBrowserTest, ANewerRequestSupersedesAnOlderOne) {
+  WriteText(Path("site/a.html"), "<html><body>a</body></html>");
+  WriteText(Path("site/b.html"), "<html><body>b</body></html>");
+  QSignalSpy spy(Browser.get(), &TLocalBrowser::DocumentShown);
+  Browser->ShowFile(Path("site/a.html"));
+  Browser->ShowFile(Path("site/b.html"));
+  ASSERT_TRUE(spy.wait(LoadTimeout));
+  EXPECT_EQ(Eval(QStringLiteral("document.body.textContent")).toString(), QStringLiteral("b"));
+  // A path that is not previewed leaves the page as it is.
+  Browser->ShowFile(Path("site/style.css"));
+  EXPECT_FALSE(Browser->Loading());
+  EXPECT_EQ(Browser->CurrentUrl, Path("site/b.html"));
+}
+
+TEST_F(LocalBrowserTest, LiveTextResolvesAddressesAgainstThePreviewedPage) {
+  WriteText(Path("site/page.html"), "<html><head><style>p{color:rgb(1,2,3)}</style></head><body></body></html>");
+  QImage picture(4, 3, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QDir().mkpath(Path("site/img"));
+  ASSERT_TRUE(picture.save(Path("site/img/a.png")));
+  ASSERT_TRUE(Show(Path("site/page.html")));
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  const QString text = QStringLiteral("<p id='p'>\"quoted\" </script>\u2028 text</p><img id='i' src='img/a.png'>");
+  Browser->ShowLiveText(text, Path("site/page.html"));
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').naturalWidth === 4")));
+  EXPECT_EQ(Eval(QStringLiteral("getComputedStyle(document.getElementById('p')).color")).toString(),
+            QStringLiteral("rgb(1, 2, 3)"));
+  EXPECT_TRUE(Eval(QStringLiteral("document.getElementById('p').textContent")).toString().contains("\"quoted\""));
+  // Live text of a file that is not previewed changes nothing.
+  Browser->ShowLiveText(QStringLiteral("<b>css</b>"), Path("site/a.css"));
+  EXPECT_FALSE(live.wait(300));
+}
+
+TEST_F(LocalBrowserTest, AMouseDownOnTheThirdParagraphSelectsTheThirdStartTag) {
+  const QString source = QStringLiteral(
+      "<html><body><p>one</p><p>two</p><p style='height:80px'>three</p><p>four</p></body></html>");
+  WriteText(Path("site/p.html"), source);
+  ASSERT_TRUE(Show(Path("site/p.html")));
+  int index = -1;
+  QString tag;
+  bool shift = true;
+  Browser->SelectElementByIndex = [&](int i, const QString &t, bool s) {
+    index = i;
+    tag = t;
+    shift = s;
+  };
+  const QPoint point = CentreOf(QStringLiteral("p:nth-of-type(3)"));
+  QTest::mouseMove(Input(), point);
+  QTest::mousePress(Input(), Qt::LeftButton, {}, point);
+  QTest::mouseRelease(Input(), Qt::LeftButton, {}, point);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return index != -1; }, LoadTimeout));
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(tag, QStringLiteral("P"));
+  EXPECT_FALSE(shift);
+  TTextEditor editor(source);
+  ASSERT_TRUE(THtmlMethod::SelectElementByIndex(editor, index, tag, false));
+  EXPECT_TRUE(editor.SelectedText().startsWith(QStringLiteral("<p style='height:80px'>")));
+}
+
+TEST_F(LocalBrowserTest, TheInspectorHighlightsOnlyTheBackgroundAndShowsThePath) {
+  WriteText(Path("site/i.html"),
+            "<html><body style='margin:40px'><div id='main' class='box wide'>"
+            "<p id='t' style='color: red; height: 80px'>text</p></div></body></html>");
+  QToolButton inspector, sheets;
+  QTreeWidget tree;
+  QLabel path;
+  Browser->SetInspectorButton(&inspector);
+  Browser->SetStyleSheetButton(&sheets);
+  Browser->SetInspectorTree(&tree);
+  Browser->SetElementPathPanel(&path);
+  ASSERT_TRUE(Show(Path("site/i.html")));
+  Browser->SetInspector(true);
+  const QPoint inside = CentreOf(QStringLiteral("#t"));
+  QTest::mouseMove(Input(), QPoint(5, 5));
+  QTest::mouseMove(Input(), inside);
+  ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('t').style.backgroundColor === 'beige'")));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').style.color")).toString(), QStringLiteral("red"));
+  EXPECT_EQ(path.text(), QStringLiteral("HTML > BODY > DIV#main.box.wide > P"));
+  EXPECT_EQ(tree.topLevelItem(0)->child(1)->text(0), QStringLiteral("id:t"));
+  EXPECT_EQ(tree.topLevelItem(2)->child(1)->text(0), QStringLiteral("height:80px"));
+  QTest::mouseMove(Input(), QPoint(5, 5));
+  ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('t').style.backgroundColor === ''")));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').style.color")).toString(), QStringLiteral("red"));
+  // Showing a file turns the inspector off.
+  ASSERT_TRUE(Show(Path("site/i.html")));
+  EXPECT_FALSE(Browser->Inspecting);
+  EXPECT_FALSE(inspector.isChecked());
+}
+
+TEST_F(LocalBrowserTest, TheStyleSheetSwitchActsUntilTheNextLoad) {
+  WriteText(Path("site/s.html"), "<html><head><style>body{color:red}</style></head><body>x</body></html>");
+  QToolButton sheets;
+  Browser->SetStyleSheetButton(&sheets);
+  ASSERT_TRUE(Show(Path("site/s.html")));
+  Browser->StyleSheetButtonClick();
+  EXPECT_FALSE(sheets.isChecked());
+  EXPECT_TRUE(WaitFor(QStringLiteral("document.styleSheets[0].disabled === true")));
+  ASSERT_TRUE(Show(Path("site/s.html")));
+  EXPECT_TRUE(sheets.isChecked());
+  EXPECT_TRUE(WaitFor(QStringLiteral("document.styleSheets[0].disabled === false")));
+}
+
+TEST_F(LocalBrowserTest, APageCannotReadAFileBesideItsFolder) {
+  WriteText(Path("secret.txt"), "secret");
+  WriteText(Path("site/data.txt"), "data");
+  WriteText(Path("site/read.html"),
+            "<html><body><script>"
+            "function read(p){try{const x=new XMLHttpRequest();x.open('GET',p,false);x.send();"
+            "return x.responseText;}catch(e){return 'blocked';}}"
+            "document.title=read('data.txt')+'|'+read('../secret.txt');"
+            "</script></body></html>");
+  ASSERT_TRUE(Show(Path("site/read.html")));
+  const QString title = Eval(QStringLiteral("document.title")).toString();
+  EXPECT_TRUE(title.startsWith(QStringLiteral("data|"))) << title.toStdString();
+  EXPECT_FALSE(title.contains(QStringLiteral("secret"))) << title.toStdString();
+  // A script cannot navigate the preview away either.
+  Eval(QStringLiteral("location.href = 'read.html?moved'"));
+  QTest::qWait(200);
+  EXPECT_FALSE(Browser->WebBrowser->url().toString().contains(QStringLiteral("moved")));
+}
+
+TEST_F(LocalBrowserTest, TheDeviceProfileGivesTheUserAgentAndAMissingOneKeepsTheEngines) {
+  const QString engineAgent = Browser->WebBrowser->UserAgent();
+  WriteText(Path("devices/phone.device"), "[DEVICE]\nname=Phone\nuseragent=KlTestPhone/1.0\ntype=SMARTPHONE\n");
+  WriteText(Path("site/ua.html"), "<html><body>ua</body></html>");
+  ASSERT_TRUE(Show(Path("site/ua.html")));
+  Settings().WriteIniString(QStringLiteral("Kestline.ini"), QStringLiteral("BROWSER"), QStringLiteral("Device"),
+                            QStringLiteral("phone.device"));
+  QSignalSpy reloaded(Browser.get(), &TLocalBrowser::DocumentShown);
+  Browser->LoadSettings(true);
+  ASSERT_TRUE(reloaded.wait(LoadTimeout));
+  EXPECT_EQ(Eval(QStringLiteral("navigator.userAgent")).toString(), QStringLiteral("KlTestPhone/1.0"));
+
+  QStringList logged;
+  Browser->WebBrowser->Log = [&](const QString &text) { logged << text; };
+  Settings().WriteIniString(QStringLiteral("Kestline.ini"), QStringLiteral("BROWSER"), QStringLiteral("Device"),
+                            QStringLiteral("gone.device"));
+  QSignalSpy again(Browser.get(), &TLocalBrowser::DocumentShown);
+  Browser->LoadSettings(true);
+  ASSERT_TRUE(again.wait(LoadTimeout));
+  EXPECT_EQ(Eval(QStringLiteral("navigator.userAgent")).toString(), engineAgent);
+  ASSERT_EQ(logged.size(), 1);
+  EXPECT_TRUE(logged[0].contains(QStringLiteral("gone.device")));
+}
+
+TEST_F(LocalBrowserTest, ZoomIsSetOnTheEngineWithItsFloor) {
+  Browser->SetZoom(2, 1.5f, true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Browser->ZoomPercent == 150; }, LoadTimeout));
+  EXPECT_DOUBLE_EQ(Browser->WebBrowser->zoomFactor(), 1.5);
+  Browser->SetZoom(2, 0.1f, false);
+  EXPECT_EQ(Browser->ZoomPercent, 10);
+  EXPECT_DOUBLE_EQ(Browser->WebBrowser->zoomFactor(), 0.25);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "preview/TLocalPreviewForm.h"
+#include "preview/TLocalBrowser.h"
+#include "preview/TWebBrowserEx.h"
+
+#include "common/TestSupport.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+TEST(LocalPreviewForm, ShowsAtItsStoredPlaceWithOneControllerAndHidesOnClose) {
+  KlTest::TempDataFolder data;
+  QTemporaryDir resources;
+  QFile blank(resources.filePath("blank.html"));
+  ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
+  blank.write("<html><body></body></html>");
+  blank.close();
+  TLocalPreviewForm form(nullptr, resources.path(), resources.path(), data.Path());
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("ローカルプレビュー"));
+  form.show();
+  EXPECT_EQ(form.geometry(), QRect(100, 100, 300, 500));
+  EXPECT_TRUE(form.InspectorPanel->isVisible());
+  EXPECT_TRUE(form.ShowObjectInspector->isChecked());
+  EXPECT_EQ(form.InspectorTree->topLevelItemCount(), 4);
+
+  // Hiding the inspector area turns the inspector off.
+  form.CheckElement->click();
+  EXPECT_TRUE(form.Browser->Inspecting);
+  form.ShowObjectInspectorClick();
+  EXPECT_FALSE(form.Browser->Inspecting);
+  EXPECT_FALSE(form.InspectorPanel->isVisible());
+
+  form.setGeometry(120, 130, 400, 600);
+  form.close();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.InspectorTree->topLevelItemCount(), 0);
+  EXPECT_EQ(form.Browser->InspectorTree, nullptr);
+  const TIniFile ini(QDir(data.Path()).filePath("Kestline.ini"));
+  EXPECT_EQ(ini.ReadInteger("FLOAT_BROWSER", "Width", 0), 400);
+  EXPECT_EQ(ini.ReadInteger("FLOAT_BROWSER", "InspectorVisible", 1), 0);
+
+  form.show();
+  form.hide();
+  form.show();
+  EXPECT_EQ(form.geometry(), QRect(120, 130, 400, 600));
+  EXPECT_FALSE(form.InspectorPanel->isVisible());
+  EXPECT_EQ(form.BrowserPanel->findChildren<TWebBrowserEx *>().size(), 1);
+  EXPECT_EQ(form.InspectorTree->topLevelItemCount(), 4);
+}
