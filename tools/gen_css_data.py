@@ -2,6 +2,7 @@
 """Generates the CSS property table of the input assistance from mdn-data.
 
     tools/gen_css_data.py [--mdn-data DIR] [--out resources/smartedit/sedit_css.dat]
+                          [--si-out resources/inspector/CSS3.si]
 
 Without --mdn-data the pinned mdn-data package is fetched with `npm pack`
 into a temporary folder; only its JSON files are read, nothing of it runs.
@@ -10,6 +11,14 @@ sedit_css.dat: a header line, then one line per property with ten TAB
 columns: name, CSS level (2 or 3), the value list ("|" between entries, with
 the macros %list_color, %list_font, %list_images and %shorthand), status,
 groups, initial value, inherited (1/0), MDN address, applies to, computed.
+
+CSS3.si: the style inspector's definitions. A [data] section names the
+definitions and lists the property sections (one per specification module,
+in the order of SI_SECTIONS); each property line is "name,(choices)" and
+eight "|"-separated texts: caption, initial value, applies to, inherited,
+percentages, media, description, and the MDN address. The Japanese texts are
+composed here from the data; choices use the inspector's kinds %str, %num,
+%color, %colorlist, %font, %fontlist and %ipath, "@" marks the initial value.
 """
 
 import argparse
@@ -141,10 +150,133 @@ def text(value):
     return str(value).replace("\t", " ").replace("\n", " ")
 
 
+# The inspector's sections: specification module (mdn-data group) and the
+# section name shown in the grid (no blanks: the index splits at blanks).
+SI_SECTIONS = [
+    ("CSS Fonts", "フォント"), ("CSS Text", "テキスト"),
+    ("CSS Text Decoration", "テキスト装飾"), ("CSS Color", "カラー"),
+    ("CSS Backgrounds and Borders", "背景とボーダー"), ("CSS Box Model", "ボックス"),
+    ("CSS Box Sizing", "サイズ"), ("CSS Display", "表示"),
+    ("CSS Positioned Layout", "配置"), ("CSS Flexible Box Layout", "フレックスボックス"),
+    ("CSS Grid Layout", "グリッド"), ("CSS Box Alignment", "ボックスの整列"),
+    ("CSS Overflow", "オーバーフロー"), ("CSS Lists and Counters", "リストとカウンター"),
+    ("CSS Table", "テーブル"), ("CSS Multi-column Layout", "段組み"),
+    ("CSS Transforms", "変形"), ("CSS Transitions", "トランジション"),
+    ("CSS Animations", "アニメーション"), ("Filter Effects", "フィルター"),
+    ("Compositing and Blending", "合成"), ("CSS Masking", "マスク"),
+    ("CSS Images", "画像"), ("CSS Basic User Interface", "ユーザーインターフェース"),
+    ("CSS Writing Modes", "書字方向"), ("CSS Logical Properties and Values", "論理プロパティ"),
+    ("CSS Inline", "インライン"), ("CSS Generated Content", "生成コンテンツ"),
+    ("CSS Fragmentation", "改ページと分割"), ("CSS Scroll Snap", "スクロールスナップ"),
+    ("CSS Overscroll Behavior", "オーバースクロール"), ("CSS Containment", "コンテインメント"),
+    ("CSS Shapes", "シェイプ"), ("CSS Ruby", "ルビ"), ("CSS Paged Media", "ページメディア"),
+    ("Motion Path", "モーションパス"), ("CSS Scrollbars Styling", "スクロールバー"),
+    ("Scalable Vector Graphics", "SVG"),
+]
+OTHER_SECTION = "その他"
+
+APPLIES_TO = {
+    "allElements": "すべての要素",
+    "allElementsAndText": "すべての要素とテキスト",
+    "allElementsAndPseudos": "すべての要素と疑似要素",
+    "nonReplacedBlockAndInlineBlockElements": "置換要素以外のブロック要素とインラインブロック要素",
+    "scrollContainers": "スクロールコンテナー",
+    "transformableElements": "変形できる要素",
+    "gridContainers": "グリッドコンテナー",
+    "flexContainers": "フレックスコンテナー",
+    "flexItemsAndInFlowPseudos": "フレックスアイテム",
+    "positionedElements": "位置指定された要素",
+    "blockContainers": "ブロックコンテナー",
+    "listItems": "リスト項目",
+    "tableElements": "テーブル要素",
+    "tableCaptionElements": "テーブルのキャプション",
+    "inlineLevelAndTableCellElements": "インライン要素とテーブルのセル",
+    "allElementsExceptTableRowColumnGroupsTableRowsColumns":
+        "テーブルの行と列（グループ）以外のすべての要素",
+    "allElementsButNonReplacedAndTableRows": "置換要素以外の要素とテーブルの行以外のすべての要素",
+}
+MEDIA = {"visual": "視覚メディア", "interactive": "対話型メディア", "all": "すべてのメディア",
+         "paged": "ページメディア", "aural": "音声メディア"}
+STATUS = {"standard": "標準のプロパティです。", "experimental": "試験的なプロパティです。",
+          "nonstandard": "標準化されていないプロパティです。"}
+
+SI_SAMPLE_TYPES = set(SAMPLES)
+
+
+def si_text(value):
+    return text(value).replace("|", "／").replace(",", "、") if value else ""
+
+
+def si_choices(values):
+    choices = []
+    for value in values:
+        if value == "%list_color":
+            choices += ["%color", "%colorlist"]
+        elif value == "%list_font":
+            choices += ["%font", "%fontlist"]
+        elif value == "%list_images":
+            choices.append("%ipath")
+        elif value == "%shorthand":
+            continue
+        elif re.match(r"^-?[0-9]", value):
+            if "%num" not in choices:
+                choices.append("%num")
+        else:
+            choices.append(value)
+    if "%str" not in choices:
+        choices.append("%str")
+    return choices
+
+
+def si_line(name, data, values, section_ja):
+    initial = text(data.get("initial", ""))
+    choices = ["@" + c if c == initial else c for c in si_choices(values)]
+    applies = APPLIES_TO.get(text(data.get("appliesto", "")), "仕様の定める要素")
+    percentages = data.get("percentages", "no")
+    percentages = "なし" if percentages == "no" else "あり（基準は仕様を参照）"
+    media = data.get("media", "")
+    media = MEDIA.get(media, "その他のメディア") if isinstance(media, str) else "複数のメディア"
+    keywords = [c for c in values if not c.startswith("%") and not re.match(r"^-?[0-9]", c)]
+    description = f"{section_ja}の設定に使うプロパティ「{name}」。" + \
+        STATUS.get(data.get("status", ""), "")
+    if keywords:
+        description += "指定できるキーワード: " + "、".join(keywords[:12]) + \
+            ("ほか。" if len(keywords) > 12 else "。")
+    fields = [name + ",(" + ",".join(choices) + ")", f"{name} プロパティ", si_text(initial),
+              applies, "あり" if data.get("inherited") else "なし", percentages, media,
+              si_text(description), text(data.get("mdn_url", ""))]
+    return "|".join(fields)
+
+
+def write_si(path, properties, syntaxes):
+    sections = {ja: [] for _, ja in SI_SECTIONS}
+    sections[OTHER_SECTION] = []
+    group_names = dict(SI_SECTIONS)
+    for name in sorted(properties):
+        data = properties[name]
+        if name.startswith("-") or data.get("status") == "obsolete":
+            continue
+        groups = data.get("groups", [])
+        section = next((group_names[g] for g in groups if g in group_names), OTHER_SECTION)
+        values = values_of(name, data, syntaxes, properties)
+        sections[section].append(si_line(name, data, values, section))
+    used = [ja for ja, lines in sections.items() if lines]
+    out = ["; スタイルインスペクターの定義 (tools/gen_css_data.py が mdn-data から生成)", "",
+           "[data]", "name,CSS3", "index," + " ".join(used), ""]
+    for ja in used:
+        out += ["[" + ja + "]"] + sections[ja] + [""]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(out))
+    count = sum(len(lines) for lines in sections.values())
+    print(f"{count} properties in {len(used)} sections written to {path}", file=sys.stderr)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--mdn-data", help="an unpacked mdn-data package folder")
     parser.add_argument("--out", default="resources/smartedit/sedit_css.dat")
+    parser.add_argument("--si-out", default="resources/inspector/CSS3.si")
     args = parser.parse_args()
     folder = args.mdn_data or fetch_mdn_data()
     with open(os.path.join(folder, "css", "properties.json"), encoding="utf-8") as f:
@@ -166,6 +298,7 @@ def main():
     with open(args.out, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     print(f"{len(lines) - 1} properties written to {args.out}", file=sys.stderr)
+    write_si(args.si_out, properties, syntaxes)
 
 
 if __name__ == "__main__":

@@ -68,7 +68,10 @@ KL_BENCH_TASK(StructureCheckTask, "structure-check",
   for (const QString &path : files) {
     const qint64 ns = TimeCommand(QStringLiteral("tidy"), {QStringLiteral("-e"), QStringLiteral("-q"), path});
     if (ns < 0)
-      return QStringLiteral("tidy did not run on %1 (is it installed?)").arg(path);
+      return QStringLiteral("%1 rows; structure check %2 ms; tidy did not finish on %3")
+          .arg(rows)
+          .arg(ownNs / 1e6, 0, 'f', 1)
+          .arg(path);
     tidyNs += ns;
   }
   return QStringLiteral("%1 files, %2 characters, %3 rows; structure check %4 ms, tidy -e -q %5 ms, ratio %6")
@@ -92,26 +95,29 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
   const bool ignoreCase = files.size() > 2 && files[2] == QStringLiteral("-i");
   QElapsedTimer clock;
   clock.start();
+  // The same reader and workers as the search-in-files dialog.
   TFileControl reader;
+  std::vector<TFileSearchEntry> entries;
+  for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    entries.push_back({folder.filePath(name), QString(), false});
+  TParallelFileSearch search(
+      entries, keyword, !ignoreCase,
+      [&reader](const QString &path, QString &text) {
+        TFileLoadResult result;
+        return TFileControl::IsBinaryFile(path) == 0 && reader.Load(path, text, result, true, 0);
+      },
+      QString(), QString());
   qint64 hits = 0;
   int read = 0;
   int skipped = 0;
-  for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-    const QString path = folder.filePath(name);
-    QString text;
-    TFileLoadResult result;
-    if (TFileControl::IsBinaryFile(path) != 0 || !reader.Load(path, text, result, true, 0)) {
+  for (int i = 0; i < search.Count(); ++i) {
+    const TFileSearchResult result = search.Take(i, nullptr);
+    if (result.Read) {
+      ++read;
+      hits += qint64(result.Hits.size());
+    } else {
       ++skipped;
-      continue;
     }
-    ++read;
-    // Each hit's line becomes a text, as the hit list's row caption does.
-    qint64 lineCharacters = 0;
-    ForEachLineHolding(text, keyword, !ignoreCase, [&](int, QStringView line) {
-      lineCharacters += line.toString().size();
-      ++hits;
-      return true;
-    });
   }
   const qint64 ownNs = clock.nsecsElapsed();
   QStringList grepArguments{QStringLiteral("-rn")};

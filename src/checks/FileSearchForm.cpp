@@ -23,6 +23,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace CheckSettings;
@@ -263,18 +267,89 @@ std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
   return entries;
 }
 
-bool TFileSearchForm::ReadEntry(const TFileSearchEntry &entry, QString &text,
-                                QString &path) const {
+struct TParallelFileSearch::TState {
+  std::mutex Lock;
+  std::condition_variable Done;
+  std::atomic<int> Next{0};
+  std::atomic<bool> Cancelled{false};
+  std::vector<TFileSearchResult> Results;
+  std::vector<char> Ready;
+  std::vector<std::thread> Workers;
+};
+
+TParallelFileSearch::TParallelFileSearch(std::vector<TFileSearchEntry> entries,
+                                         const QString &keyword, bool matchCase, TReader reader,
+                                         const QString &currentText, const QString &currentPath)
+    : FEntries(std::move(entries)),
+      FKeyword(keyword),
+      FMatchCase(matchCase),
+      FReader(std::move(reader)),
+      FCurrentText(currentText),
+      FCurrentPath(currentPath),
+      FState(std::make_unique<TState>()) {
+  FState->Results.resize(FEntries.size());
+  FState->Ready.assign(FEntries.size(), 0);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int workers = int(std::min<size_t>(std::min(4u, cores), std::max<size_t>(FEntries.size(), 1)));
+  for (int i = 0; i < workers; ++i)
+    FState->Workers.emplace_back([this] { Work(); });
+}
+
+TParallelFileSearch::~TParallelFileSearch() {
+  Cancel();
+  for (std::thread &worker : FState->Workers)
+    worker.join();
+}
+
+void TParallelFileSearch::Cancel() { FState->Cancelled = true; }
+
+TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry) const {
+  TFileSearchResult result;
+  QString text;
   if (entry.Current) {
-    text = CurrentText ? CurrentText() : QString();
-    path = ActiveFileName ? ActiveFileName() : QString();
-    return true;
+    result.Read = true;
+    result.Path = FCurrentPath;
+    text = FCurrentText;
+  } else {
+    result.Path = entry.Path;
+    if (!QFileInfo(entry.Path).isFile())
+      return result;
+    const QString source = entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot;
+    result.Read = FReader ? FReader(source, text) : ReadUtf8Text(source, text);
+    if (!result.Read)
+      return result;
   }
-  path = entry.Path;
-  if (!QFileInfo(entry.Path).isFile())
-    return false;
-  const QString source = entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot;
-  return ReadFile ? ReadFile(source, text) : ReadUtf8Text(source, text);
+  ForEachLineHolding(text, FKeyword, FMatchCase, [&](int line, QStringView lineText) {
+    result.Hits.emplace_back(line, lineText.toString());
+    return !FState->Cancelled;
+  });
+  return result;
+}
+
+void TParallelFileSearch::Work() {
+  for (int index = FState->Next++; index < Count() && !FState->Cancelled;
+       index = FState->Next++) {
+    TFileSearchResult result = Search(FEntries[size_t(index)]);
+    {
+      std::lock_guard<std::mutex> lock(FState->Lock);
+      FState->Results[size_t(index)] = std::move(result);
+      FState->Ready[size_t(index)] = 1;
+    }
+    FState->Done.notify_all();
+  }
+}
+
+TFileSearchResult TParallelFileSearch::Take(int index, const std::function<void()> &idle) {
+  std::unique_lock<std::mutex> lock(FState->Lock);
+  while (!FState->Ready[size_t(index)]) {
+    FState->Done.wait_for(lock, std::chrono::milliseconds(20));
+    if (!FState->Ready[size_t(index)] && idle) {
+      lock.unlock();
+      idle();
+      lock.lock();
+    }
+  }
+  return std::move(FState->Results[size_t(index)]);
 }
 
 void TFileSearchForm::SearchFiles() {
@@ -300,27 +375,33 @@ void TFileSearchForm::SearchFiles() {
       sinceEvents.restart();
     }
   };
-  for (int index = 0; index < int(entries.size()) && !StopRequested; ++index) {
-    QString text;
-    QString path;
-    if (!ReadEntry(entries[index], text, path)) {
+  // The files are read and searched on worker threads; this thread lists
+  // their hits in entry order and keeps the dialog responsive.
+  TParallelFileSearch search(entries, keyword, matchCase, ReadFile,
+                             WithinTabs->isChecked() && CurrentText ? CurrentText() : QString(),
+                             ActiveFileName ? ActiveFileName() : QString());
+  for (int index = 0; index < search.Count() && !StopRequested; ++index) {
+    const TFileSearchResult result = search.Take(index, [&] { pulse(true); });
+    if (!result.Read) {
       SkipCount->setText(QString::number(++skipped));
       continue;
     }
     QString folder;
     QString fileName;
-    SplitHitPath(path, folder, fileName);
+    SplitHitPath(result.Path, folder, fileName);
     InfoPanel->setText(fileName + u"..."_s);
-    ForEachLineHolding(text, keyword, matchCase, [&](int line, QStringView lineText) {
-      FSensor->AddHit(lineText.toString(), fileName, keyword, line + 1, folder);
+    for (const auto &[line, lineText] : result.Hits) {
+      FSensor->AddHit(lineText, fileName, keyword, line + 1, folder);
       ++found;
       pulse(false);
-      return !StopRequested;
-    });
+      if (StopRequested)
+        break;
+    }
     FileCount->setText(QString::number(++files));
     FileProcess->setValue(index);
     pulse(false);
   }
+  search.Cancel();
   FoundCount->setText(QString::number(found));
   FileProcess->setValue(FileProcess->maximum());
   InfoPanel->setText(u"完了しました。"_s);

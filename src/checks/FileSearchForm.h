@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +29,44 @@ struct TFileSearchEntry {
   // The snapshot to read instead of the file (a modified tab); empty when none.
   QString Snapshot;
   bool Current = false;
+};
+
+// What one entry gave: whether it could be read, the path its rows show, and
+// each line holding the keyword.
+struct TFileSearchResult {
+  bool Read = false;
+  QString Path;
+  std::vector<std::pair<int, QString>> Hits;
+};
+
+// Reads and searches the entries on worker threads, so that the user-interface
+// thread only lists the hits; results are taken in entry order. The reader
+// is called from the workers. Cancels and waits for its workers when it goes.
+class TParallelFileSearch {
+ public:
+  using TReader = std::function<bool(const QString &path, QString &text)>;
+  TParallelFileSearch(std::vector<TFileSearchEntry> entries, const QString &keyword, bool matchCase,
+                      TReader reader, const QString &currentText, const QString &currentPath);
+  ~TParallelFileSearch();
+  TParallelFileSearch(const TParallelFileSearch &) = delete;
+  TParallelFileSearch &operator=(const TParallelFileSearch &) = delete;
+
+  int Count() const { return int(FEntries.size()); }
+  // Waits for the result of an entry, running `idle` while it waits.
+  TFileSearchResult Take(int index, const std::function<void()> &idle);
+  void Cancel();
+
+ private:
+  struct TState;
+  void Work();
+  TFileSearchResult Search(const TFileSearchEntry &entry) const;
+  std::vector<TFileSearchEntry> FEntries;
+  QString FKeyword;
+  bool FMatchCase;
+  TReader FReader;
+  QString FCurrentText;
+  QString FCurrentPath;
+  std::unique_ptr<TState> FState;
 };
 
 // Search in files: every file of a folder (not its sub-folders) or every open
@@ -82,7 +122,6 @@ class TFileSearchForm : public QDialog {
 
  private:
   std::vector<TFileSearchEntry> CollectEntries() const;
-  bool ReadEntry(const TFileSearchEntry &entry, QString &text, QString &path) const;
   void UpdateRunButton();
   TSearchSensor *FSensor;
   bool FSearching = false;

@@ -240,9 +240,11 @@ void THtmlMethod::SetRuleProperty(TMarkupEditor &editor, const QString &property
   const QString text = BuildDeclarationBlock(DeclarationsWithValues(items), indent,
                                              ReadStyleSheetSetting("NotReturnEndKakko", 0) == 0);
   Updating = true;
+  WritingRule = true;
   editor.SetSelectionStart(start);
   editor.SetSelectionLength(length - 2);
   editor.SetSelectedText(text);
+  WritingRule = false;
   Updating = false;
 }
 

@@ -53,6 +53,9 @@ class THtmlMethod {
   // and then plain files on disk stand in (DiskDocuments()).
   TMarkupDocuments *Documents = nullptr;
   bool Updating = false;
+  // Raised while SetRuleProperty replaces a declaration block, so that the
+  // editor events it causes do not re-read the rule being written.
+  bool WritingRule = false;
   std::vector<QString> InsertTagLog;
   QStringList AttributeMenuList;
   // Records an insertion in the history of inserted tags (start, end, kind:

@@ -5,6 +5,7 @@
 #include "assist/KeyAssist.h"
 #include "assist/QuickInfo.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -235,6 +236,39 @@ TEST(SmartEditPaths, PathRowsOnATree) {
   edit.ShowHtmlCandidates(true);
   edit.RefreshCandidates();
   EXPECT_TRUE(rows().contains("img") || rows().contains("./img")) << rows().join(',').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Family names were once cut after their first ".".
+TEST(SmartEditCandidates, FontRowsOfferWholeFamilyNames) {
+  TAssistFixture f;
+  f.Host.ListFonts = [] { return QStringList{"Noto Sans 2.0", "Serif"}; };
+  TSmartEdit &edit = f.Make();
+  edit.AddFontCandidates(2, 0, "font-family", QString());
+  ASSERT_EQ(edit.Candidates.size(), 2u);
+  EXPECT_EQ(edit.Candidates[0].Text, "Noto Sans 2.0");
+}
+
+// Near the window's bottom the room below the caret was zero or negative.
+TEST(SmartEditDraw, PopupKeepsARowAndOpensAboveWithoutRoomBelow) {
+  TAssistFixture f;
+  f.WriteFile("sedit_html.dat", "[A]\nhref,()\n");
+  TSmartEdit &edit = f.Make();
+  f.Form.show();
+  QStringList lines;
+  for (int i = 0; i < 200; ++i)
+    lines.append("line");
+  f.SetText(lines.join('\n') + "\n<|");
+  f.Editor->ScrollToCaret();
+  QApplication::processEvents();
+  ASSERT_TRUE(edit.ShowHtmlCandidates(true));
+  const QRect panel = edit.PopupPanel->geometry();
+  EXPECT_GE(panel.height(), edit.ListMeasureItem());
+  EXPECT_LE(panel.bottom(), f.Form.height());
+  EXPECT_GE(panel.top(), 0);
 }
 
 }  // namespace

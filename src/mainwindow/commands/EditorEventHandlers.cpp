@@ -131,6 +131,7 @@ void TKestline::MemoViewChanged(TNotePad *) {
     Memo->CaretToRowCol(row, column);
     StatusBar->SetPanelText(9, QStringLiteral("行:") + QString::number(row) +
                                    QStringLiteral(" 桁:") + QString::number(column));
+    RefreshStyleInspector();
   }
   SyncOutlineWithCaret();
   UpdateToolButtonStates();

@@ -6,12 +6,14 @@
 #include "assist/KeyAssist.h"
 #include "assist/QuickInfo.h"
 #include "assist/SmartEdit.h"
+#include "css/StyleLoupe.h"
 #include "css/colors/FavoriteColor.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
+#include "mainwindow/connect/CssToolsConnect.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "tags/values/CommonPathDialogs.h"
 
@@ -77,6 +79,7 @@ void TKestline::ConnectAssist() {
   };
   host.GetColorCode = [this] { GetColorCodeClick(); };
   host.OpenFile = [this](const QString &path) { OpenFile(path, omOpenOrActivate); };
+  host.StyleLoupeAction = [this](int tag, const QString &value) { QuickInfoLoupeAction(tag, value); };
 
   SmartEdit = std::make_unique<TSmartEdit>(this, Memo, *HtmlMethod, host, AppInfo->SmartEditFolder);
   QObject::connect(SmartEdit->PopupList, &QListWidget::itemClicked, this,
@@ -84,6 +87,27 @@ void TKestline::ConnectAssist() {
   KeyAssist = std::make_unique<TKeyAssist>(this, Memo, AppInfo->DataFolder);
   KeyAssist->Icon = [this](int index) { return MiniIcons.Pixmap(index); };
   QuickInfo = std::make_unique<TQuickInfo>(this, Memo, *SmartEdit);
+}
+
+// The class or ID at the caret: with exactly one rule matching it exactly,
+// the open icon (tag 1) jumps to the rule and the other edits it; otherwise
+// the loupe shows the candidates to choose from.
+void TKestline::QuickInfoLoupeAction(int tag, const QString &value) {
+  if (!CssTools || !CssTools->StyleLoupe)
+    return;
+  TStyleLoupe &loupe = *CssTools->StyleLoupe;
+  loupe.ExecuteAtCaret();
+  const std::vector<TSelectorNodeInfo *> nodes = loupe.GetNodesByMatch(0);
+  if (nodes.size() == 1) {
+    if (tag == 1)
+      loupe.JumpToDefinition(nodes.front());
+    else
+      loupe.EditDefinition(nodes.front());
+    return;
+  }
+  GlobalOutput->Add(1, u"複数候補の通知"_s, value, u"スタイルルーペを開きました"_s,
+                    tag == 1 ? u"候補を選択し{}ボタンを押して下さい"_s : u"候補をお選び下さい"_s);
+  CssTools->ShowStyleLoupeClick();
 }
 
 // Once the main menu exists.

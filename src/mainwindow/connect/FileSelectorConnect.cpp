@@ -475,8 +475,13 @@ void TFileSelectorPanels::SetHostHooks() {
   TFileSelector *selector = FileSelector.get();
   host.OnFileSelectorIsSearching = [selector] { return selector->GetSearchMode().DigMode; };
   host.OnFileSelectorIsBusy = [selector] { return selector->IsBusy(); };
-  host.OnFileSelectorReload = [selector] {
-    selector->ResetSearch();
+  // A new folder starts without the last one's search; a change inside the
+  // shown folder keeps the filter the user typed.
+  host.OnFileSelectorReload = [this, selector] {
+    if (FForm.CurrentFolder() != FListedFolder) {
+      FListedFolder = FForm.CurrentFolder();
+      selector->ResetSearch();
+    }
     selector->Reload();
   };
   host.OnFileSelectorSelectActiveFile = [selector] { selector->SelectActiveFile(); };

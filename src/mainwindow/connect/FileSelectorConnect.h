@@ -115,4 +115,5 @@ class TFileSelectorPanels : public QObject {
 
   TKestline &FForm;
   QAction *FMoveUp = nullptr;
+  QString FListedFolder;
 };

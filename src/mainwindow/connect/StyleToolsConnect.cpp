@@ -3,9 +3,22 @@
 // tag dialogs' "作成" buttons open.
 #include "mainwindow/frame/TKestline.h"
 
+#include "css/inspector/StyleInspector.h"
 #include "css/style/BuildStyleSheetForm.h"
 #include "css/style/StyleApplyForm.h"
+#include "documents/TAppInfo.h"
+#include "mainwindow/menus/MainMenu.h"
+#include "markup/HtmlMethod.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "tags/commands/TagEnvironment.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QMenu>
+#include <QLabel>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
 
 // Runs while the engines are made, before the tag commands are connected:
 // they connect DIV and SPAN only when the style picker is there.
@@ -20,9 +33,13 @@ void TKestline::ConnectStyleTools() {
     OpenBuildStyleSheetDialog(owner ? owner : this, text);
     return text;
   };
+  ConnectStyleInspector();
 }
 
 void TKestline::ReleaseStyleTools() {
+  MenuHooks.StyleInspectorWritingBack = nullptr;
+  delete StyleInspector;
+  StyleInspector = nullptr;
   TagEnvironment().OpenStyleApplyDialog = nullptr;
   TagEnvironment().BuildStyleSheet = nullptr;
 }
@@ -34,4 +51,50 @@ bool TKestline::OpenStyleApplyDialog(QWidget *owner, QString &value, QString &ki
 
 bool TKestline::OpenBuildStyleSheetDialog(QWidget *owner, QString &text) {
   return ::OpenBuildStyleSheetDialog(owner, text);
+}
+
+// Once the window's controls and the colour tools exist.
+void TKestline::ConnectStyleInspector() {
+  if (!Memo || !StyleInspectorListPanel || !ColorToolsEditor)
+    return;
+  StyleInspectorTitleLabel = new QLabel(StyleInspectorPage);
+  StyleInspectorTitleLabel->setObjectName(u"StyleInspectorTitleLabel"_s);
+  if (auto *layout = qobject_cast<QBoxLayout *>(StyleInspectorPage->layout()))
+    layout->insertWidget(0, StyleInspectorTitleLabel);
+  auto *inspector = new TStyleInspector(this, StyleInspectoSearchBox, *ColorToolsEditor,
+                                        *HtmlMethod, StyleInspectorListPanel,
+                                        AppInfo->InspectorFolder);
+  StyleInspector = inspector;
+  inspector->IsStyleSheet = [this] {
+    return AppInfo->GetActiveFileName().endsWith(u".css"_s, Qt::CaseInsensitive);
+  };
+  inspector->ShowTitle = [this](const QString &title) {
+    StyleInspectorTitleLabel->setText(title);
+  };
+  inspector->ListFonts = [this] {
+    QStringList fonts;
+    ListFonts(fonts, 3);
+    return fonts;
+  };
+  inspector->AutoActivate = [this, inspector] {
+    if (LeftPanel->currentWidget() != StyleInspectorPage) {
+      inspector->SavedLeftPanelTab = LeftPanel->currentIndex();
+      LeftPanel->setCurrentWidget(StyleInspectorPage);
+    }
+    UpdateToolButtonStates();
+  };
+  inspector->AutoRestore = [this, inspector] {
+    if (LeftPanel->currentWidget() == StyleInspectorPage)
+      LeftPanel->setCurrentIndex(inspector->SavedLeftPanelTab);
+    UpdateToolButtonStates();
+  };
+  MenuHooks.StyleInspectorWritingBack = [this] { return StyleInspector && StyleInspector->Writing; };
+  // The grid's own menu runs the inspector's commands.
+  for (QAction *item : inspector->PopupMenu->actions()) MarkHandled(item);
+  inspector->Start();
+}
+
+void TKestline::RefreshStyleInspector() {
+  if (StyleInspector && HtmlMethod && !HtmlMethod->WritingRule && !StyleInspector->Writing)
+    StyleInspector->RefreshFromEditor();
 }

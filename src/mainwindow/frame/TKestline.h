@@ -275,6 +275,7 @@ class TKestline : public QMainWindow {
   void AssistMouseWheel(Qt::KeyboardModifiers shift, int delta, bool &handled);
   void AssistWheelDone();
   void AssistOpenCssCandidates();
+  void QuickInfoLoupeAction(int tag, const QString &value);
 
   // Colour tools (CssColorConnect.cpp): the favourite colours, the colour
   // dialog, the swatch window and the eyedropper of the standard tool bar.
@@ -299,6 +300,11 @@ class TKestline : public QMainWindow {
   bool OpenStyleApplyDialog(QWidget *owner, QString &value, QString &kind,
                             const QString &tagName);
   bool OpenBuildStyleSheetDialog(QWidget *owner, QString &text);
+  // The style inspector on StyleInspectorPage, following the editor's caret.
+  class TStyleInspector *StyleInspector = nullptr;
+  QLabel *StyleInspectorTitleLabel = nullptr;
+  void RefreshStyleInspector();
+  void ConnectStyleInspector();
 
   // File selector and side panels (FileSelectorConnect.cpp): the file
   // selector with its menu and commands, made with the engines.

@@ -175,9 +175,15 @@ TEST_F(FileSelectorConnectTest, RenamingAnOpenFileRebindsItsTab) {
   EXPECT_NE(Window->AppInfo->FindTabByPath(Site + QStringLiteral("/renamed.html")), nullptr);
 }
 
-TEST_F(FileSelectorConnectTest, ANewFileInTheShownFolderAppearsInTheList) {
+TEST_F(FileSelectorConnectTest, ANewFileInTheShownFolderAppearsInTheListAndKeepsTheFilter) {
+  Window->FileSelectorSearch->setText(QStringLiteral("fresh"));
   Touch(Site + QStringLiteral("/fresh.css"), "p{}");
   EXPECT_TRUE(WaitFor([this] { return Selector().IndexOfPath(Site + QStringLiteral("/fresh.css")) >= 0; }));
+  EXPECT_EQ(Window->FileSelectorSearch->text(), QStringLiteral("fresh"));
+  EXPECT_EQ(Selector().GetCount(), 1);
+  // Another folder starts unfiltered.
+  Window->AppInfo->SetCurrentFolder(Site + QStringLiteral("/sub"), true);
+  EXPECT_EQ(Window->FileSelectorSearch->text(), QString());
 }
 
 TEST_F(FileSelectorConnectTest, CreatesAFolderFromTheMenu) {

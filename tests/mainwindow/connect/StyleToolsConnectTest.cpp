@@ -1,5 +1,6 @@
 // The style picker behind the DIV and SPAN commands.
 #include "common/TestSupport.h"
+#include "css/inspector/StyleInspector.h"
 #include "css/style/StyleApplyForm.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
@@ -7,6 +8,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QLabel>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -31,4 +34,24 @@ TEST(StyleToolsConnect, DivCommandWrapsTheSelectionWithTheChosenClass) {
                                  }));
   EXPECT_EQ(window.Memo->Text().toLower(), u"<div class=\"box\">text</div>"_s);
   window.FormDestroy();
+}
+
+TEST(StyleToolsConnect, InspectorFollowsTheCaretIntoStyleRules) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  ASSERT_TRUE(window.StyleInspector);
+  EXPECT_EQ(window.StyleInspectorTitleLabel->text(), u" CSS3"_s);
+  window.Memo->SetText(u"<style>\np { color: red; }\n</style>"_s);
+  window.Memo->SetSelectionStart(14);
+  window.MemoViewChanged(window.Memo);
+  EXPECT_TRUE(window.StyleInspector->InRule());
+  EXPECT_EQ(window.LeftPanel->currentWidget(), window.StyleInspectorPage);
+  EXPECT_TRUE(window.StyleInspector->WriteRuleBack(u"color"_s, u"blue"_s));
+  EXPECT_TRUE(window.Memo->Text().contains(u"blue"_s));
+  window.Memo->SetSelectionStart(0);
+  window.MemoViewChanged(window.Memo);
+  EXPECT_FALSE(window.StyleInspector->InRule());
+  window.FormDestroy();
+  EXPECT_FALSE(window.StyleInspector);
 }

@@ -1,0 +1,174 @@
+#include "css/inspector/InspectorRule.h"
+
+#include "css/CssFiles.h"
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupEditor.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace InspectorDefinitions {
+
+namespace {
+
+const QStringList ColorProperties = {
+    u"background-color"_s,        u"border-color"_s,           u"border-left-color"_s,
+    u"border-right-color"_s,      u"border-top-color"_s,       u"border-bottom-color"_s,
+    u"color"_s,                   u"outline-color"_s,          u"text-shadow"_s,
+    u"scrollbar-3dlight-color"_s, u"scrollbar-arrow-color"_s,  u"scrollbar-base-color"_s,
+    u"scrollbar-darkshadow-color"_s, u"scrollbar-face-color"_s, u"scrollbar-highlight-color"_s,
+    u"scrollbar-shadow-color"_s,  u"scrollbar-track-color"_s,  u"outline-color"_s,
+    u"-moz-outline-color"_s,      u"layer-background-color"_s,
+};
+
+bool IsBlankLine(const QString &line) {
+  for (const QChar c : line)
+    if (c != u' ' && c != u'\t' && c.unicode() >= 0x20)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool ReadSection(const QStringList &lines, const QString &name, QStringList &result) {
+  result.clear();
+  const QString header = u'[' + name + u']';
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (lines[i].compare(header, Qt::CaseInsensitive) == 0) {
+      at = i;
+      break;
+    }
+  if (at < 0)
+    return false;
+  for (qsizetype i = at + 1; i < lines.size() && !IsBlankLine(lines[i]); ++i) result << lines[i];
+  return true;
+}
+
+bool IsColorProperty(const QString &name) {
+  return ColorProperties.contains(name);
+}
+
+TSheet ParsePropertyLine(const QString &line) {
+  const QStringList fields = line.split(u'|');
+  const auto field = [&](int i) { return i < fields.size() ? fields[i] : QString(); };
+  TSheet sheet;
+  const QString head = field(0);
+  const qsizetype comma = head.indexOf(u',');
+  sheet.Name = comma < 0 ? QString() : head.left(comma);
+  if (comma >= 0) {
+    QString rest = head.mid(comma + 1).mid(1);
+    const qsizetype close = rest.lastIndexOf(u')');
+    if (close >= 0)
+      rest.remove(close, 1);
+    if (!rest.isEmpty())
+      for (const QString &item : rest.split(u',')) sheet.Choices << item.trimmed();
+  }
+  sheet.Caption = field(1);
+  sheet.Initial = field(2);
+  sheet.AppliesTo = field(3);
+  sheet.Inherited = field(4);
+  sheet.Percentages = field(5);
+  sheet.Media = field(6);
+  sheet.Description = field(7);
+  sheet.Extra = field(8);
+  sheet.IsColor = IsColorProperty(sheet.Name);
+  return sheet;
+}
+
+TLoadResult Load(const QString &path, std::vector<TSheet> &sheets, QString &title) {
+  sheets.clear();
+  QString text;
+  if (!QFileInfo(path).isFile() || !CssFiles::ReadText(path, text))
+    return FileMissing;
+  const QStringList lines = CssFiles::SplitLines(text);
+  QStringList data;
+  if (!ReadSection(lines, u"data"_s, data))
+    return DataMissing;
+  QString index;
+  for (const QString &line : data) {
+    const qsizetype comma = line.indexOf(u',');
+    if (comma < 0)
+      continue;
+    const QString key = line.left(comma);
+    if (key == u"name"_s)
+      title = line.mid(comma + 1);
+    else if (key == u"index"_s)
+      index = line.mid(comma + 1);
+  }
+  for (const QString &piece : index.split(u' ')) {
+    const QString name = piece.trimmed();
+    QStringList section;
+    if (!ReadSection(lines, name, section))
+      continue;
+    TSheet header;
+    header.Name = name;
+    header.IsSection = true;
+    sheets.push_back(header);
+    for (const QString &line : section) sheets.push_back(ParsePropertyLine(line));
+  }
+  return Loaded;
+}
+
+}  // namespace InspectorDefinitions
+
+namespace InspectorRule {
+
+namespace {
+
+// Whether a position lies inside the contents of a <style> element.
+bool InStyleElement(const QString &text, int position) {
+  const QStringView before = QStringView(text).left(position);
+  const qsizetype open = before.lastIndexOf(u"<style"_s, -1, Qt::CaseInsensitive);
+  if (open < 0)
+    return false;
+  const qsizetype close = before.lastIndexOf(u"</style"_s, -1, Qt::CaseInsensitive);
+  if (close > open)
+    return false;
+  const qsizetype tagEnd = before.indexOf(u'>', open);
+  return tagEnd >= 0;
+}
+
+}  // namespace
+
+bool FindRule(TMarkupEditor &editor, bool styleSheet, TRuleBlock &block) {
+  int start = 0;
+  int length = 0;
+  if (!THtmlMethod::FindEnclosingPair(editor, start, length, u"{"_s, u"}"_s))
+    return false;
+  // A <style> element is looked for at most this far back, so that a caret
+  // move in a large page stays quick.
+  constexpr int StyleLookBack = 200000;
+  const int from = std::max(0, start - StyleLookBack);
+  if (!styleSheet && !InStyleElement(editor.TextRange(from, start - from), start - 1 - from))
+    return false;
+  block.Start = start;
+  block.Length = length;
+  block.Inner = editor.TextRange(start, length - 2);
+  return true;
+}
+
+std::vector<std::pair<QString, QString>> Declarations(const QString &inner) {
+  QStringList items;
+  THtmlMethod::SplitDeclarations(inner, items, true);
+  std::vector<std::pair<QString, QString>> result;
+  for (const QString &item : items) {
+    const qsizetype colon = item.indexOf(u':');
+    if (colon < 0)
+      continue;
+    result.emplace_back(item.left(colon).trimmed(), item.mid(colon + 1).trimmed());
+  }
+  return result;
+}
+
+bool SplitImportant(QString &value) {
+  const qsizetype at = value.indexOf(u"!important"_s);
+  if (at < 0)
+    return false;
+  value.remove(at, 10);
+  value = value.trimmed();
+  return true;
+}
+
+}  // namespace InspectorRule

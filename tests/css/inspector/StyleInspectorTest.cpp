@@ -1,0 +1,216 @@
+// The inspector's definition files, reading the rule at the caret and
+// writing values back.
+#include "common/TestSupport.h"
+#include "css/colors/ColorServices.h"
+#include "css/inspector/InspectorRule.h"
+#include "css/inspector/StyleInspector.h"
+#include "markup/HtmlMethod.h"
+#include "markup/MarkupEditor.h"
+#include "platform/IniSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *const Definitions =
+    "[DATA]\n"
+    "name,Test CSS\n"
+    "index,box  text missing\n"
+    "\n"
+    "[box]\n"
+    "width,(auto,%num,@inherit)|幅|auto|要素|なし|あり|視覚|幅の説明|x\n"
+    "color,(%color,%colorlist)|色\n"
+    "[text]\n"
+    "\n"
+    "[text]\n"
+    "font-family,(%fontlist)|書体\n"
+    "margin,\n"
+    "odd,(a, ,b\n";
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+class InspectorTest : public ::testing::Test {
+ protected:
+  InspectorTest() {
+    QDir().mkpath(Folder());
+    WriteFile(QDir(Folder()).filePath(u"Test.si"_s), Definitions);
+    Settings().WriteIniString(u"Kestline.ini"_s, u"STYLEINSPECTOR"_s, u"InspectorFile"_s,
+                              u"Test"_s);
+  }
+  ~InspectorTest() override { ColorServices() = TColorServices(); }
+  QString Folder() const { return Data.FilePath(u"inspector"_s); }
+  std::unique_ptr<TStyleInspector> Make(bool styleSheet = true) {
+    auto inspector = std::make_unique<TStyleInspector>(nullptr, &Search, Editor, Html, &Container,
+                                                       Folder());
+    inspector->IsStyleSheet = [styleSheet] { return styleSheet; };
+    inspector->ShowTitle = [this](const QString &title) { Title = title; };
+    inspector->Start();
+    return inspector;
+  }
+  QString ValueOf(TStyleInspector &inspector, const QString &name) {
+    for (int row = 0; row < inspector.Grid->rowCount(); ++row)
+      if (inspector.RowName(row) == name)
+        return inspector.Grid->item(row, 1)->text();
+    return u"<none>"_s;
+  }
+  void CaretAt(const QString &marked) {
+    QString text = marked;
+    const int caret = int(text.indexOf(u'|'));
+    text.remove(caret, 1);
+    Editor.SetText(text);
+    Editor.SetSelectionStart(caret);
+  }
+  KlTest::TempDataFolder Data;
+  THtmlMethod Html;
+  TTextEditor Editor;
+  QWidget Container;
+  QLineEdit Search;
+  QString Title;
+};
+
+}  // namespace
+
+TEST_F(InspectorTest, DefinitionFileFormat) {
+  std::vector<TSheet> sheets;
+  QString title;
+  ASSERT_EQ(InspectorDefinitions::Load(QDir(Folder()).filePath(u"Test.si"_s), sheets, title),
+            InspectorDefinitions::Loaded);
+  EXPECT_EQ(title, u"Test CSS"_s);
+  QStringList names;
+  for (const TSheet &sheet : sheets) names << (sheet.IsSection ? u'[' + sheet.Name + u']' : sheet.Name);
+  // "box" runs into the first "[text]" header (no blank line between them),
+  // which becomes a row without name; "text" is that header, with no lines.
+  EXPECT_EQ(names, (QStringList{u"[box]"_s, u"width"_s, u"color"_s, u""_s, u"[text]"_s}));
+  EXPECT_EQ(sheets[1].Choices, (QStringList{u"auto"_s, u"%num"_s, u"@inherit"_s}));
+  EXPECT_EQ(sheets[1].Description, u"幅の説明"_s);
+  EXPECT_EQ(sheets[1].Extra, u"x"_s);
+  EXPECT_TRUE(sheets[2].IsColor);
+  EXPECT_FALSE(sheets[1].IsColor);
+
+  struct Case {
+    const char *Line;
+    const char *Name;
+    QStringList Choices;
+  };
+  for (const Case &c : {Case{"margin,", "margin", {}}, Case{"odd,(a, ,b", "odd", {u"a"_s, u""_s, u"b"_s}},
+                        Case{"nocomma", "", {}}, Case{"x,(a,b)c)", "x", {u"a"_s, u"b)c"_s}}}) {
+    const TSheet sheet = InspectorDefinitions::ParsePropertyLine(QString::fromUtf8(c.Line));
+    EXPECT_EQ(sheet.Name, QString::fromUtf8(c.Name)) << c.Line;
+    EXPECT_EQ(sheet.Choices, c.Choices) << c.Line;
+  }
+  QStringList section;
+  EXPECT_FALSE(InspectorDefinitions::ReadSection({u"[ box ]"_s, u"a"_s}, u"box"_s, section));
+  EXPECT_TRUE(InspectorDefinitions::ReadSection({u"[BOX]"_s, u"a"_s, u" \t"_s, u"b"_s}, u"box"_s,
+                                                section));
+  EXPECT_EQ(section, QStringList{u"a"_s});
+}
+
+TEST_F(InspectorTest, MissingFilesAndDataAreReported) {
+  KlTest::MessageBoxAnswers answers(IDOK);
+  Settings().WriteIniString(u"Kestline.ini"_s, u"STYLEINSPECTOR"_s, u"InspectorFile"_s, u"None"_s);
+  auto inspector = Make();
+  EXPECT_TRUE(inspector->Unavailable);
+  EXPECT_EQ(Title, u" - Unloaded"_s);
+  WriteFile(QDir(Folder()).filePath(u"NoData.si"_s), "[box]\nwidth,(auto)\n");
+  inspector->ReloadDefinitions(u"NoData"_s);
+  EXPECT_EQ(Title, u" - Invalid Data"_s);
+  ASSERT_EQ(answers.Requests().size(), 2u);
+  EXPECT_TRUE(answers.Requests()[1].Text.contains(u"NoData.si"_s));
+  inspector->ReloadDefinitions(u"Test"_s);
+  EXPECT_FALSE(inspector->Unavailable);
+  EXPECT_EQ(Title, u" Test CSS"_s);
+}
+
+TEST_F(InspectorTest, ReadsTheRuleAroundTheCaret) {
+  auto inspector = Make();
+  struct Case {
+    const char *Marked;
+    bool InRule;
+    const char *Width;
+    bool Important;
+  };
+  for (const Case &c : {Case{"p {|width: 10px; color: red}", true, "10px", false},
+                        Case{"p { width: 10px }|", false, "", false},
+                        Case{"p { width: 10px |}", true, "10px", false},
+                        Case{"p { WIDTH: 10px |}", true, "", false},
+                        Case{"p { width: 1px!important |}", true, "1px", true},
+                        Case{"p { width: 1px !IMPORTANT |}", true, "1px !IMPORTANT", false}}) {
+    CaretAt(QString::fromUtf8(c.Marked));
+    inspector->RefreshFromEditor();
+    EXPECT_EQ(inspector->InRule(), c.InRule) << c.Marked;
+    EXPECT_EQ(ValueOf(*inspector, u"width"_s), QString::fromUtf8(c.Width)) << c.Marked;
+    EXPECT_EQ(inspector->FindSheet(u"width"_s)->Important, c.Important) << c.Marked;
+    EXPECT_EQ(inspector->Grid->isEnabled(), c.InRule) << c.Marked;
+  }
+}
+
+// Braces of a script are no rule in a page; those of a <style> element are.
+TEST_F(InspectorTest, InAPageOnlyStyleElementsHoldRules) {
+  auto inspector = Make(false);
+  CaretAt(u"<script>function f() { width: 1; |}</script>"_s);
+  inspector->RefreshFromEditor();
+  EXPECT_FALSE(inspector->InRule());
+  EXPECT_FALSE(inspector->WriteRuleBack(u"width"_s, u"2px"_s));
+  EXPECT_EQ(Editor.Text(), u"<script>function f() { width: 1; }</script>"_s);
+  CaretAt(u"<style>\np { width: 1px; |}\n</style>"_s);
+  inspector->RefreshFromEditor();
+  EXPECT_TRUE(inspector->InRule());
+  EXPECT_EQ(ValueOf(*inspector, u"width"_s), u"1px"_s);
+}
+
+TEST_F(InspectorTest, WritesValuesBackAndClears) {
+  auto inspector = Make();
+  CaretAt(u"p {| width: 10px; color: red; unknown: 1 }"_s);
+  inspector->RefreshFromEditor();
+  EXPECT_TRUE(inspector->WriteRuleBack(u"width"_s, u"20px"_s));
+  EXPECT_TRUE(Editor.Text().contains(u"width: 20px;"_s) || Editor.Text().contains(u"width:20px;"_s))
+      << Editor.Text().toStdString();
+  EXPECT_FALSE(Html.WritingRule);
+  inspector->RefreshFromEditor();
+  inspector->Grid->setCurrentCell(1, 1);
+  inspector->ToggleImportant();
+  EXPECT_TRUE(Editor.Text().contains(u"20px !important"_s)) << Editor.Text().toStdString();
+  inspector->ClearAllProperties();
+  EXPECT_FALSE(Editor.Text().contains(u"width"_s));
+  EXPECT_FALSE(Editor.Text().contains(u"color"_s));
+  EXPECT_TRUE(Editor.Text().contains(u"unknown"_s));
+}
+
+TEST_F(InspectorTest, ValueKindsOpenTheirDialogs) {
+  auto inspector = Make();
+  QString seenKind;
+  QString seenValue;
+  QString answer = u"img/a.png"_s;
+  inspector->RunValueDialog = [&](const QString &kind, const QString &value) {
+    seenKind = kind;
+    seenValue = value;
+    return answer;
+  };
+  EXPECT_EQ(inspector->EditValueByKind(u"%ipath"_s, u"url('old.png')"_s), u"url('img/a.png')"_s);
+  EXPECT_EQ(seenValue, u"old.png"_s);
+  Settings().WriteIniInteger(u"Kestline.ini"_s, u"STYLESHEET"_s, u"InsertQuoteInUrlFunc"_s, 0);
+  EXPECT_EQ(inspector->EditValueByKind(u"%spath"_s, u""_s), u"url(img/a.png)"_s);
+  answer = u"12px"_s;
+  EXPECT_EQ(inspector->EditValueByKind(u"%num"_s, u"3em"_s), u"12px"_s);
+  EXPECT_EQ(seenKind, u"%num"_s);
+  answer.clear();
+  EXPECT_EQ(inspector->EditValueByKind(u"%str"_s, u"kept"_s), u"kept"_s);
+  EXPECT_EQ(inspector->EditValueByKind(u"%STR"_s, u"kept"_s), u"kept"_s);
+  ColorServices().PickColor = [](QWidget *, int &color) {
+    EXPECT_EQ(color, 0x0000FF);
+    color = 0x00FF00;
+    return true;
+  };
+  EXPECT_EQ(inspector->EditValueByKind(u"%color"_s, u"#ff0000"_s), u"#00ff00"_s);
+}
