@@ -611,6 +611,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectAssistCommands();
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
+  ConnectSettingsCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

@@ -217,6 +217,14 @@ class TKestline : public QMainWindow {
   void ShowFileLogClick();
   void OptionThemeClick();
 
+  // Settings dialogs (SettingsConnect.cpp): the editor and environment
+  // options, reached from the option menu; Apply has the running program
+  // read the stored keys again.
+  void ConnectSettingsCommands();
+  void OptionEditorClick();
+  void OptionEnvironmentClick();
+  void ReloadEnvironmentSettings();
+
   // Preview (PreviewConnect.cpp): the docked preview's controller in
   // PreviewPanel, made at the first show, and the floating preview window.
   std::unique_ptr<class TLocalBrowser> LocalBrowser;

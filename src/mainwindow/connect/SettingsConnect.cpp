@@ -1,0 +1,61 @@
+// The settings dialogs the option menu opens. Their Apply goes through the
+// window's own set-up functions, so a changed option acts at once.
+#include "mainwindow/frame/TKestline.h"
+
+#include "css/CssLadder.h"
+#include "documents/TAppInfo.h"
+#include "documents/TGlobalOutput.h"
+#include "mainwindow/connect/CssToolsConnect.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "platform/IniSettings.h"
+#include "settings/TEditorOptionForm.h"
+#include "settings/TEnvironmentOptionForm.h"
+
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+void TKestline::ConnectSettingsCommands() {
+  ConnectMenuItem(u"OptionEditor"_s, [this] { OptionEditorClick(); });
+  ConnectMenuItem(u"OptionEnvironment"_s, [this] { OptionEnvironmentClick(); });
+}
+
+void TKestline::OptionEditorClick() {
+  TEditorOptionForm form(this);
+  ListFonts(form.Fonts, 3);
+  form.ApplyToProgram = [this] {
+    ApplyEditorSettings();
+    AppInfo->LoadSettings();
+  };
+  PlaceDialogAtCaret(&form, this);
+  form.exec();
+}
+
+void TKestline::OptionEnvironmentClick() {
+  TEnvironmentOptionForm form(this);
+  form.DataFolder = Settings().DataFolder();
+  form.PluginFolder = AppInfo->SusieFolder;
+  // Picture plug-ins are not read on this platform: the list stays empty.
+  form.OpenLink = [this, &form](const QString &target) { ShellOpen(&form, target, QString()); };
+  form.ReloadSettings = [this] { ReloadEnvironmentSettings(); };
+  PlaceDialogAtCaret(&form, this);
+  form.exec();
+}
+
+// Each engine that keeps a copy of these options reads them again, in the
+// order the document settings need: they are read first and last.
+void TKestline::ReloadEnvironmentSettings() {
+  AppInfo->LoadSettings();
+  Host->RefreshClassFinder();
+  if (CssTools && CssTools->CssLadder)
+    CssTools->CssLadder->ResetAppearance();
+  LoadAssistSettings();
+  GlobalOutput->LoadSettings();
+  ApplyTimerSettings();
+  const auto fileBarFlag = [this](const QString &key) {
+    return ReadIniInteger(u"Kestline.ini"_s, u"FILEBAR"_s, key, 0) != 0;
+  };
+  FileBarSideToolBar->setVisible(fileBarFlag(u"RightSideToolBar"_s));
+  FileBarToolBar->setVisible(fileBarFlag(u"LeftSideToolBar"_s));
+  AppInfo->LoadSettings();
+}

@@ -1,0 +1,105 @@
+// The option dialogs opened from their menu items apply to the running editor.
+#include "common/TestSupport.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
+#include "platform/IniSettings.h"
+#include "settings/TEditorOptionForm.h"
+#include "settings/TEnvironmentOptionForm.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TKestline> Start() {
+  auto window = std::make_unique<TKestline>();
+  window->show();
+  return window;
+}
+
+QAction *Item(const TKestline &window, const char *name) {
+  QAction *item = window.FindMenuItem(QString::fromLatin1(name));
+  return item && item->isEnabled() ? item : nullptr;
+}
+
+void RunEditorOptions(TKestline &window, const std::function<void(TEditorOptionForm &)> &act) {
+  QAction *item = Item(window, "OptionEditor");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); },
+                                 [&](QWidget *dialog) { act(*static_cast<TEditorOptionForm *>(dialog)); }));
+}
+
+QString Stored(const QString &section, const QString &key) {
+  return Settings().ReadIniString(u"Kestline.ini"_s, section, key, u"<none>"_s);
+}
+
+}  // namespace
+
+TEST(SettingsConnect, EditorOptionsConfirmedKeepTheStoredFontAndTabWidth) {
+  KlTest::TempDataFolder data;
+  Settings().WriteIniString(u"Kestline.ini"_s, u"EDITOR"_s, u"FontName"_s, u"ＭＳ ゴシック"_s);
+  Settings().WriteIniInteger(u"Kestline.ini"_s, u"CARET"_s, u"TabSpaceCount"_s, 4);
+  auto window = Start();
+  RunEditorOptions(*window, [](TEditorOptionForm &form) {
+    EXPECT_EQ(form.windowTitle(), u"エディターの設定"_s);
+    form.Button1->click();
+  });
+  EXPECT_EQ(Stored(u"EDITOR"_s, u"FontName"_s), u"ＭＳ ゴシック"_s);
+  EXPECT_EQ(Stored(u"CARET"_s, u"TabSpaceCount"_s), u"4"_s);
+  EXPECT_EQ(window->Memo->Options().TabCount, 4);
+  window->FormDestroy();
+}
+
+TEST(SettingsConnect, EditorOptionsApplyToTheEditor) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  const struct {
+    bool AutoWrap, LimitedWrap;
+    TWordWrap Wrap;
+  } wraps[] = {{false, true, wwNone}, {true, false, wwRight}, {true, true, wwCount}};
+  for (const auto &w : wraps) {
+    RunEditorOptions(*window, [&](TEditorOptionForm &form) {
+      form.UnderlineStyle->setCurrentIndex(1);  // 破線
+      form.TabSizeItems->button(3)->setChecked(true);
+      form.AutoWrap->setChecked(w.AutoWrap);
+      form.LimitedWrap->setChecked(w.LimitedWrap);
+      form.WrapWordCount->setText(u"40"_s);
+      form.Button1->click();
+    });
+    EXPECT_EQ(window->Memo->WordWrap(), w.Wrap);
+  }
+  EXPECT_EQ(window->Memo->Options().StyleCaretLine, psDot);
+  EXPECT_EQ(window->Memo->Options().TabCount, 8);
+  window->FormDestroy();
+}
+
+TEST(SettingsConnect, EnvironmentOptionsApplyToTheTimers) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = Item(*window, "OptionEnvironment");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); }, [](QWidget *dialog) {
+    auto &form = *static_cast<TEnvironmentOptionForm *>(dialog);
+    EXPECT_EQ(form.windowTitle(), u"Kestlineの設定"_s);
+    form.UseAutoSave->setChecked(true);
+    form.AutoSaveInterval->setValue(60);
+    form.AutoBackup->setChecked(false);
+    form.Button1->click();
+  }));
+  EXPECT_TRUE(window->AutoSaveTimer->isActive());
+  EXPECT_EQ(window->AutoSaveTimer->interval(), 60000);
+  EXPECT_FALSE(window->BackUpTimer->isActive());
+  EXPECT_EQ(Stored(u"SAVE"_s, u"UseAutoSave"_s), u"1"_s);
+  window->FormDestroy();
+}
