@@ -57,9 +57,13 @@ void TEditorOptionForm::BuildBasePage() {
   SizeList->setEditable(true);
   for (int size : {8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 30})
     SizeList->addItem(QString::number(size));
-  fontForm->addWidget(new QLabel(u"書体(&F):"_s, fontGroup), 0, 0);
+  auto *fontLabel = new QLabel(u"書体(&F):"_s, fontGroup);
+  fontLabel->setBuddy(FontList);
+  auto *sizeLabel = new QLabel(u"サイズ(&S):"_s, fontGroup);
+  sizeLabel->setBuddy(SizeList);
+  fontForm->addWidget(fontLabel, 0, 0);
   fontForm->addWidget(FontList, 0, 1);
-  fontForm->addWidget(new QLabel(u"サイズ(&S):"_s, fontGroup), 1, 0);
+  fontForm->addWidget(sizeLabel, 1, 0);
   fontForm->addWidget(SizeList, 1, 1);
   grid->addWidget(fontGroup, 0, 0);
 
@@ -112,7 +116,9 @@ void TEditorOptionForm::BuildBasePage() {
   auto *wheelGroup = new QGroupBox(u"マウスホイールのスクロール動作"_s, BasePage);
   auto *wheelLayout = new QHBoxLayout(wheelGroup);
   WheelScrollLineCount = DigitsBox(wheelGroup, "WheelScrollLineCount", 5);
-  wheelLayout->addWidget(new QLabel(u"スクロール行数(&W):"_s, wheelGroup));
+  auto *wheelLabel = new QLabel(u"スクロール行数(&W):"_s, wheelGroup);
+  wheelLabel->setBuddy(WheelScrollLineCount);
+  wheelLayout->addWidget(wheelLabel);
   wheelLayout->addWidget(WheelScrollLineCount);
   wheelLayout->addStretch();
   grid->addWidget(wheelGroup, 2, 0);

@@ -162,7 +162,9 @@ void TEnvironmentOptionForm::BuildFileSavePage() {
   DefaultSaveExt->addItems({u"htm"_s, u"html"_s, u"txt"_s});
   TrimWhenSave = Check(saving, "TrimWhenSave", u"行末の半角空白を自動的に取り除く(&S)"_s,
                        u"保存時に行末の半角空白を自動的に取り除きます。"_s);
-  savingLayout->addWidget(new QLabel(u"デフォルト保存拡張子(&D):"_s, saving), 0, 0);
+  auto *extLabel = new QLabel(u"デフォルト保存拡張子(&D):"_s, saving);
+  extLabel->setBuddy(DefaultSaveExt);
+  savingLayout->addWidget(extLabel, 0, 0);
   savingLayout->addWidget(DefaultSaveExt, 0, 1);
   savingLayout->addWidget(TrimWhenSave, 1, 0, 1, 2);
   layout->addWidget(saving);
