@@ -46,6 +46,22 @@ bool TAppInfo::ReadSnapshot(const TTabItem *tab, QString &text) const {
   return FileControl->Load(SnapshotPath(tab), text, result, true, fcUTF8U);
 }
 
+bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int selStart,
+                                     int selLength) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (!lines.endsWith(u'\n'))
+    lines += u'\n';
+  lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  if (!WriteSnapshot(tab, lines))
+    return false;
+  tab->Modified = true;
+  tab->SelStart = selStart;
+  tab->SelLength = selLength;
+  WriteRestoreSection(tab, true);
+  return true;
+}
+
 bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
   FOwnSnapshots.insert(SnapshotPath(tab));
   return FileControl->Save(SnapshotPath(tab), text, fcUTF8U, lbNone, true);

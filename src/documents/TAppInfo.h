@@ -152,6 +152,9 @@ class TAppInfo {
   TTabItem *GetActiveTab() const;
   QString GetActiveFileName() const;
   TTabItem *FindTabByPath(const QString &path) const;
+  // Gives a tab that is not active a new text: its snapshot holds it and the
+  // tab is marked modified; the file stays as it is until the user saves.
+  bool ReplaceBackgroundText(TTabItem *tab, const QString &text, int selStart, int selLength);
   TTabItem *FindTabById(const QString &id) const;
   TTabItem *GetTabAt(int index) const;
   bool IsFileOpen(const QString &path) const;

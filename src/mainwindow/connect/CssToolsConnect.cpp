@@ -11,8 +11,10 @@
 #include "css/CssLadder.h"
 #include "css/SensorList.h"
 #include "css/StyleLoupe.h"
+#include "css/style/SelectorEditorForm.h"
 #include "documents/AppInfoDocuments.h"
 #include "documents/TAppInfo.h"
+#include "documents/TFileBar.h"
 #include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/KestlineHost.h"
@@ -348,10 +350,47 @@ void TCssTools::ConnectCommands() {
   QObject::connect(Window.LeftSplitter, &QSplitter::splitterMoved, &Window,
                    [this] { LeftSplitterMoved(); });
   Window.CssPage->installEventFilter(this);
-  // The colour dialog, the favourite colours, the replace dialog and the
-  // inline editor come with their own tools; until then their commands wait.
+  Host.OpenSelectorEditor = [this](const QString &callerTag, const QString &sheet,
+                                   const TSelectorNodeInfo &info, int start, int length) {
+    OpenSelectorEditor(callerTag, sheet, info, start, length);
+  };
+  // The colour dialog, the favourite colours and the replace dialog come
+  // with their own tools; until then their commands wait.
   UpdateWaitingCommands();
   CssLadder->Refresh();
+}
+
+// The inline editor on one rule; it frees itself when it closes and then
+// refreshes the tool that opened it.
+void TCssTools::OpenSelectorEditor(const QString &callerTag, const QString &sheet,
+                                   const TSelectorNodeInfo &info, int start, int length) {
+  TSelectorEditorForm::THost host;
+  host.AppInfo = Window.AppInfo.get();
+  host.MainEditor = Window.Memo;
+  host.HtmlMethod = Window.HtmlMethod.get();
+  host.InspectorFolder = Window.AppInfo->InspectorFolder;
+  host.RefreshOpener = [this](const QString &tag) {
+    if (tag == QLatin1String("StyleLoupe")) {
+      Window.Memo->SetSelectionStart(StyleLoupe->TagStart);
+      ClassFinder->Refresh();
+      StyleLoupe->ExecuteAtCaret();
+    } else if (tag == QLatin1String("ClassFinder")) {
+      ClassFinder->Refresh();
+    }
+  };
+  host.RepaintFileBar = [this] {
+    if (Window.FileBar)
+      Window.FileBar->update();
+  };
+  auto *form = new TSelectorEditorForm(&Window, std::move(host));
+  form->LoadRule(sheet.mid(start - 1, length));
+  form->CallerTag = callerTag;
+  form->SheetText = sheet;
+  form->NodeInfo = info;
+  form->RuleStart = start;
+  form->RuleLength = length;
+  form->show();
+  form->activateWindow();
 }
 
 bool TCssTools::eventFilter(QObject *watched, QEvent *event) {

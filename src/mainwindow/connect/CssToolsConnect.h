@@ -33,6 +33,8 @@ class TCssTools : public QObject {
   // Connects the commands whose tools were handed over since (the inline
   // editor, the colour dialog, the replace dialog); the others stay disabled.
   void UpdateWaitingCommands();
+  void OpenSelectorEditor(const QString &callerTag, const QString &sheet,
+                          const struct TSelectorNodeInfo &info, int start, int length);
 
   TKestline &Window;
   TCssToolsHost Host;

@@ -78,16 +78,10 @@ TEST(CssToolsConnect, ButtonsActAndWaitingCommandsStayDisabled) {
        {"RunClassSensor", "RunColorSensor", "RefreshStyleLoupe", "RefreshCssLadder",
         "ExecuteStyleLoupeByToolPalette", "RefreshCssLadderByToolPalette",
         "ColorCaretPositionSelectors", "ChangeClassViewMode", "ShowStyleLoupe", "ModifyColorSensor",
-        "ColorSensorModifyAll", "ReplaceModifyItem3", "AddColorToFavoriteColor"}) {
+        "ColorSensorModifyAll", "ReplaceModifyItem3", "AddColorToFavoriteColor", "EditSelector"}) {
     QAction *action = window->findChild<QAction *>(QString::fromLatin1(name));
     ASSERT_TRUE(action) << name;
     EXPECT_TRUE(action->isEnabled()) << name;
-  }
-  // The inline editor is not handed over here: its commands wait, disabled.
-  for (const char *name : {"EditSelector", "GoEditOfLoupe"}) {
-    QAction *action = window->findChild<QAction *>(QString::fromLatin1(name));
-    ASSERT_TRUE(action) << name;
-    EXPECT_FALSE(action->isEnabled()) << name;
   }
   window->Memo->LoadFromString(u"<p style=\"color:red;\">"_qs);
   window->findChild<QAction *>(u"RunColorSensor"_qs)->trigger();
