@@ -48,10 +48,9 @@ bool TAppInfo::ReadSnapshot(const TTabItem *tab, QString &text) const {
 
 bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int selStart,
                                      int selLength) {
+  // The last line keeps its ending, or its lack of one.
   QString lines = text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (!lines.endsWith(u'\n'))
-    lines += u'\n';
   lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   if (!WriteSnapshot(tab, lines))
     return false;

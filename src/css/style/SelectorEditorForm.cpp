@@ -229,19 +229,22 @@ void TSelectorEditorForm::FormCloseQuery() {
   Closing = true;
   const TRuleWriteBack result = WriteRuleBack(*FHost.AppInfo, *FHost.MainEditor, NodeInfo.FilePath,
                                               RuleText, RuleStart, RuleLength, Memo->GetTextLF());
+  if (result != rwApplied)
+    QApplication::clipboard()->setText(Memo->GetTextLF());
+  const QString kept = u"\r\n\r\n編集したルールはクリップボードにコピーしました。"_s;
   if (result == rwNotOpen) {
     MessageBox(parentWidget(),
                u"インラインエディタの編集結果を反映できませんでした。\r\n\r\nタブで開いていないファイルは"
                u"自動的にタブに開かれた状態になり、編集結果が反映される仕組みですが、この処理が何らかの"
-               u"理由で完了しませんでした。\r\n\r\nインラインエディタの編集結果は破棄されました。"_s,
+               u"理由で完了しませんでした。\r\n\r\nインラインエディタの編集結果は破棄されました。"_s +
+                   kept,
                u"KEST LINE"_s, MB_OK | MB_ICONEXCLAMATION);
   } else if (result != rwApplied) {
-    QApplication::clipboard()->setText(Memo->GetTextLF());
     MessageBox(parentWidget(),
                (result == rwStale
                     ? u"ルールの位置の文章が、インラインエディタを開いた後に変更されました。"_s
                     : u"ルールを書き込めませんでした。"_s) +
-                   u"\r\n\r\n編集したルールはクリップボードにコピーしました。"_s,
+                   kept,
                u"KEST LINE"_s, MB_OK | MB_ICONEXCLAMATION);
   }
   if (FHost.RefreshOpener)

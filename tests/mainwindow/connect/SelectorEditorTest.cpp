@@ -58,7 +58,7 @@ TEST(SelectorEditor, WritesABackgroundTabsSnapshot) {
   KlTest::TempDataFolder data;
   TKestline window;
   window.show();
-  const QString sheet = WriteSheet(data, u"b.css"_s, "a { color: red; }\n");
+  const QString sheet = WriteSheet(data, u"b.css"_s, "a { color: red; }");
   const QString page = WriteSheet(data, u"index.html"_s, "<p>");
   window.OpenFile(sheet, 2);
   window.OpenFile(page, 2);
@@ -71,9 +71,10 @@ TEST(SelectorEditor, WritesABackgroundTabsSnapshot) {
   ASSERT_TRUE(tab);
   EXPECT_TRUE(tab->Modified);
   window.OpenFile(sheet, 2);
-  EXPECT_EQ(window.Memo->GetTextLF(), u"a { color: blue; }\n"_s);
+  // No line break is added after the last line.
+  EXPECT_EQ(window.Memo->GetTextLF(), u"a { color: blue; }"_s);
   QFile disk(sheet);
   disk.open(QIODevice::ReadOnly);
-  EXPECT_EQ(disk.readAll(), QByteArray("a { color: red; }\n"));
+  EXPECT_EQ(disk.readAll(), QByteArray("a { color: red; }"));
   window.FormDestroy();
 }
