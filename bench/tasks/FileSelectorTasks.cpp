@@ -52,7 +52,7 @@ class TSelectorDesk {
     TSelectorDesk *Desk = nullptr;
     bool event(QEvent *event) override {
       if (auto *message = dynamic_cast<TPrivateMessageEvent *>(event);
-          message && message->Message() == UM_FOLDERCHANGED && Desk) {
+          message && message->Message() == UM_FOLDERCHANGED && Desk && Desk->Selector) {
         Desk->Selector->Reload();
         return true;
       }

@@ -282,6 +282,8 @@ TFileSelector::TFileSelector(TAppInfo &appInfo, TAnyPicture *anyPicture, QWidget
 TFileSelector::~TFileSelector() {
   if (Watcher)
     Watcher->Terminate();
+  // The list goes with the selector: its painting reads the entries.
+  delete ListBox;
 }
 
 void TFileSelector::LoadSettings() {
@@ -619,7 +621,7 @@ QRect TFileSelector::GetItemRect(int row) const {
 }
 
 TFileItem *TFileSelector::GetShownItem(int row) const {
-  if (row < 0 || row >= int(FRows.size()))
+  if (row < 0 || row >= int(FRows.size()) || FRows[size_t(row)] >= int(Entries.size()))
     return nullptr;
   return Entries[size_t(FRows[size_t(row)])].get();
 }
