@@ -46,7 +46,8 @@ qint64 Ticks() { return QDateTime::currentMSecsSinceEpoch(); }
 // The pane's rows are painted by the selector itself.
 class TFileSelectorDelegate : public QStyledItemDelegate {
  public:
-  explicit TFileSelectorDelegate(TFileSelector &owner) : FOwner(owner) {}
+  TFileSelectorDelegate(TFileSelector &owner, QObject *parent)
+      : QStyledItemDelegate(parent), FOwner(owner) {}
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
              const QModelIndex &index) const override {
@@ -259,7 +260,8 @@ TFileSelector::TFileSelector(TAppInfo &appInfo, TAnyPicture *anyPicture, QWidget
   ListBox->setObjectName(u"FileSelector"_s);
   ListBox->setFrameShape(QFrame::NoFrame);
   ListBox->setUniformItemSizes(true);
-  ListBox->setItemDelegate(new TFileSelectorDelegate(*this));
+  // Owned by the list: a view does not delete the delegate it is given.
+  ListBox->setItemDelegate(new TFileSelectorDelegate(*this, ListBox));
   ListBox->setFont(QFont(u"メイリオ"_s, 9));
   ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   if (parentPanel) {

@@ -656,12 +656,13 @@ void TPictureBrowserForm::keyPressEvent(QKeyEvent *event) {
 
 bool TPictureBrowserForm::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Image) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    // Cast only what is a mouse event: the picture also gets paints, moves, ...
+    const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
+    if (event->type() == QEvent::MouseButtonPress && mouse()->button() == Qt::LeftButton) {
       Dragging = true;
-      DragStart = mouse->globalPosition().toPoint();
+      DragStart = mouse()->globalPosition().toPoint();
     } else if (event->type() == QEvent::MouseMove && Dragging) {
-      const QPoint now = mouse->globalPosition().toPoint();
+      const QPoint now = mouse()->globalPosition().toPoint();
       ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->value() + DragStart.x() - now.x());
       ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->value() + DragStart.y() - now.y());
       DragStart = now;

@@ -473,11 +473,12 @@ void TCommonColorDlgForm::SpoitMouseUp(QMouseEvent *event) {
 
 bool TCommonColorDlgForm::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Spoit) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    // Cast only what is a mouse event: the button also gets paints, moves, ...
+    const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
     switch (event->type()) {
-      case QEvent::MouseButtonPress: SpoitMouseDown(mouse); return true;
-      case QEvent::MouseMove: SpoitMouseMove(mouse); return true;
-      case QEvent::MouseButtonRelease: SpoitMouseUp(mouse); return true;
+      case QEvent::MouseButtonPress: SpoitMouseDown(mouse()); return true;
+      case QEvent::MouseMove: SpoitMouseMove(mouse()); return true;
+      case QEvent::MouseButtonRelease: SpoitMouseUp(mouse()); return true;
       default: break;
     }
   } else if (event->type() == QEvent::KeyPress) {

@@ -34,11 +34,12 @@ class TSpoitButtonFilter : public QObject {
 
  protected:
   bool eventFilter(QObject *, QEvent *event) override {
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    // Cast only what is a mouse event: the button also gets paints, moves, ...
+    const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
     switch (event->type()) {
-      case QEvent::MouseButtonPress: FWindow.BaseSpoitColorMouseDown(mouse); return true;
-      case QEvent::MouseMove: FWindow.BaseSpoitColorMouseMove(mouse); return true;
-      case QEvent::MouseButtonRelease: FWindow.BaseSpoitColorMouseUp(mouse); return true;
+      case QEvent::MouseButtonPress: FWindow.BaseSpoitColorMouseDown(mouse()); return true;
+      case QEvent::MouseMove: FWindow.BaseSpoitColorMouseMove(mouse()); return true;
+      case QEvent::MouseButtonRelease: FWindow.BaseSpoitColorMouseUp(mouse()); return true;
       default: return false;
     }
   }

@@ -2,6 +2,8 @@
 #include "editor/view/FontMetrics.h"
 #include "editor/text/NotePadString.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <string>
