@@ -13,7 +13,7 @@ the macros %list_color, %list_font, %list_images and %shorthand), status,
 groups, initial value, inherited (1/0), MDN address, applies to, computed.
 
 CSS3.si: the style inspector's definitions. A [data] section names the
-definitions and lists the property sections (one per specification module,
+definitions and lists the property sections (one per CSS module,
 in the order of SI_SECTIONS); each property line is "name,(choices)" and
 eight "|"-separated texts: caption, initial value, applies to, inherited,
 percentages, media, description, and the MDN address. The Japanese texts are
@@ -150,7 +150,7 @@ def text(value):
     return str(value).replace("\t", " ").replace("\n", " ")
 
 
-# The inspector's sections: specification module (mdn-data group) and the
+# The inspector's sections: CSS module (mdn-data group) and the
 # section name shown in the grid (no blanks: the index splits at blanks).
 SI_SECTIONS = [
     ("CSS Fonts", "フォント"), ("CSS Text", "テキスト"),
