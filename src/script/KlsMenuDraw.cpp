@@ -71,7 +71,7 @@ class TKlsMenuStyle : public QProxyStyle {
       const bool selected = option->state & State_Selected;
       const int kind = DrawKind(menu->CurrentAction);
       if (kind == kdOwnerDraw) {
-        menu->Script.DrawMenuItem(*painter, option->rect, selected, menu->CurrentAction, menu);
+        menu->Script.DrawMenuItem(*painter, option->rect, selected, menu->CurrentAction);
         return;
       }
       if (kind == kdColorList) {
@@ -320,7 +320,7 @@ QSize TKlsScript::MeasureMenuItem(const QAction *item, const QWidget *menu) cons
 }
 
 void TKlsScript::DrawMenuItem(QPainter &canvas, const QRect &rect, bool selected,
-                              const QAction *item, const QWidget *menu) const {
+                              const QAction *item) const {
   canvas.save();
   const TMenuDrawStyle *style = FindDrawStyle(item);
   if (!style) {
@@ -369,7 +369,6 @@ void TKlsScript::DrawMenuItem(QPainter &canvas, const QRect &rect, bool selected
     const int top = box.AutoPos ? rect.top() + rect.height() / 2 - box.Height / 2 : y0 + box.Top;
     canvas.drawRect(QRect(x0 + box.Left, top, box.Width, box.Height));
   }
-  (void)menu;
   canvas.restore();
 }
 

@@ -65,10 +65,6 @@ int HashCount(const QString &text) {
   return count;
 }
 
-void AddAction(QWidget *parent, QAction *action) {
-  parent->addAction(action);
-}
-
 }  // namespace
 
 QString TKlsScript::ResolveMenuFile(const QString &file, const QString &currentFile) {
@@ -214,7 +210,7 @@ void TKlsScript::BuildMenuItems(const QString &file, const QString &name, QWidge
     item->setProperty(TKlsMenu::ImageIndexProperty, image);
     if (image >= 0)
       item->setIcon(FHost.MenuImage(image));
-    AddAction(parent, item);
+    parent->addAction(item);
     fields.removeFirst();
     if (fields.isEmpty())
       continue;
@@ -281,7 +277,7 @@ int TKlsScript::ReportMenuError(QWidget *parent, int code, const QString &text) 
   style->Selected->FontColor = 255;
   item->setProperty(TKlsMenu::DrawKindProperty, int(kdOwnerDraw));
   DrawStyles.push_back(std::move(style));
-  AddAction(parent, item);
+  parent->addAction(item);
   return code;
 }
 
@@ -319,7 +315,7 @@ int TKlsScript::ExecuteMenuControl(QWidget *parent, const QStringList &fields, i
 QAction *TKlsScript::AddMenuSeparator(QWidget *parent) {
   auto *item = new QAction(parent);
   item->setSeparator(true);
-  AddAction(parent, item);
+  parent->addAction(item);
   return item;
 }
 

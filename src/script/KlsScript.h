@@ -273,8 +273,8 @@ class TKlsScript {
   void ClearDrawStyles();
   void CreateDrawStyle(QAction *item, const QString &field, const QString &file);
   QSize MeasureMenuItem(const QAction *item, const QWidget *menu) const;
-  void DrawMenuItem(QPainter &canvas, const QRect &rect, bool selected, const QAction *item,
-                    const QWidget *menu) const;
+  void DrawMenuItem(QPainter &canvas, const QRect &rect, bool selected,
+                    const QAction *item) const;
   static QSize MeasureDefaultMenuItem(const QWidget *menu, QSize size);
   static QSize MeasureColorListItem();
   void DrawColorListItem(QPainter &canvas, const QRect &rect, bool selected,

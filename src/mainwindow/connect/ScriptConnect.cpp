@@ -105,6 +105,7 @@ class TKestlineScriptHost : public TKlsHost {
   void SetCurrentFolder(const QString &folder) override {
     FForm.AppInfo->SetCurrentFolder(folder, true);
   }
+  QAction *MainCommand(const QString &name) const override { return FForm.FindMenuItem(name); }
   TNotePad *MainEditor() const override { return FForm.Memo; }
   TKlsFileList *FileSelector() override {
     if (!FForm.FileSelectorPanels || !FForm.FileSelectorPanels->FileSelector)
