@@ -11,10 +11,16 @@
 #include "platform/IniSettings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,33 +112,128 @@ KL_BENCH_TASK(SwitchTabsTask, "switch-tabs",
       .arg(perSwitch / read, 0, 'f', 2);
 }
 
+namespace {
+
+// The longest time the event loop went without running a 1 ms timer: what
+// the user feels as a stall. With typing, a key goes in every 20 ms.
+class TStallProbe {
+ public:
+  explicit TStallProbe(KlDocumentsTest::TAppInfoFixture &fixture) {
+    QObject::connect(&FProbe, &QTimer::timeout, [this] {
+      FLongest = std::max(FLongest, Milliseconds(FSinceLast));
+      FSinceLast.restart();
+    });
+    QObject::connect(&FTyping, &QTimer::timeout, [&fixture] { fixture.Type(u"k"_qs); });
+  }
+  void Start(bool typing) {
+    FLongest = 0;
+    FSinceLast.start();
+    FProbe.start(1);
+    if (typing)
+      FTyping.start(20);
+  }
+  double Stop() {
+    FProbe.stop();
+    FTyping.stop();
+    return FLongest;
+  }
+
+ private:
+  QTimer FProbe;
+  QTimer FTyping;
+  QElapsedTimer FSinceLast;
+  double FLongest = 0;
+};
+
+void RunEventLoopFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+struct TTickFigures {
+  double Stall = 0;
+  double OnUiThread = 0;
+  double Written = 0;
+};
+
+// One tick of the modified document, the event loop running until its
+// snapshot is written.
+TTickFigures MeasureTick(TAppInfo &app, TStallProbe &probe, bool typing) {
+  TTickFigures figures;
+  TTabItem *tab = app.GetActiveTab();
+  probe.Start(typing);
+  RunEventLoopFor(10);
+  QElapsedTimer timer;
+  timer.start();
+  app.RunAutoBackup();
+  figures.OnUiThread = Milliseconds(timer);
+  while (app.IsSnapshotBeingWritten(tab))
+    RunEventLoopFor(5);
+  figures.Written = Milliseconds(timer);
+  RunEventLoopFor(10);
+  figures.Stall = probe.Stop();
+  return figures;
+}
+
+}  // namespace
+
 KL_BENCH_TASK(SnapshotTickTask, "snapshot-tick",
-              "one backup-timer tick of the modified document (numbered backup and snapshot) against "
-              "writing the snapshot's bytes with QSaveFile alone") {
+              "backup-timer ticks of the modified document (numbered backup and snapshot): the longest stall "
+              "of the event loop (a 1 ms timer) during a tick, alone and while a key is typed every 20 ms, "
+              "against typing alone; the tick on the UI thread and until the write ends; then a tick of the "
+              "unchanged document; the reference is writing the snapshot's bytes with QSaveFile alone") {
   if (files.size() != 1)
     return u"give one file"_qs;
   TBenchDesk desk;
   TAppInfo &app = desk.AppInfo();
   app.OpenFile(files[0], omOpenOrActivate, 0, true);
+  TTabItem *tab = app.GetActiveTab();
   desk.Fixture().Type(u"edit"_qs);
+  app.RunAutoBackup();  // the first snapshot: nothing to back up yet
+  const QString snapshot = app.FinishedSnapshotPath(tab);
+
+  TStallProbe probe(desk.Fixture());
+  probe.Start(true);
+  RunEventLoopFor(300);
+  const double typingAlone = probe.Stop();
+  desk.Fixture().Type(u"edit"_qs);
+  const TTickFigures quiet = MeasureTick(app, probe, false);
+  desk.Fixture().Type(u"edit"_qs);
+  const TTickFigures typing = MeasureTick(app, probe, true);
+
+  // A tick after the last key, then one of the unchanged text: it writes nothing.
   app.RunAutoBackup();
+  app.FinishedSnapshotPath(tab);
+  const QDateTime written = QFileInfo(snapshot).lastModified();
+  RunEventLoopFor(20);
   QElapsedTimer timer;
   timer.start();
   app.RunAutoBackup();
-  const double tick = Milliseconds(timer);
-  QFile snapshot(app.SnapshotPath(app.GetActiveTab()));
-  snapshot.open(QIODevice::ReadOnly);
-  const QByteArray bytes = snapshot.readAll();
+  const double unchangedTick = Milliseconds(timer);
+  const bool rewritten = QFileInfo(app.FinishedSnapshotPath(tab)).lastModified() != written;
+
+  QFile file(snapshot);
+  file.open(QIODevice::ReadOnly);
+  const QByteArray bytes = file.readAll();
   timer.restart();
   QSaveFile copy(app.TempFolder + u"/reference.tmp"_qs);
   copy.open(QIODevice::WriteOnly);
   copy.write(bytes);
   copy.commit();
   const double alone = Milliseconds(timer);
-  return u"%1 bytes: tick %2 ms, QSaveFile alone %3 ms, ratio %4"_qs.arg(bytes.size())
-      .arg(tick, 0, 'f', 1)
+  return u"%1 bytes: longest stall %2 ms (tick on the UI thread %3 ms, written after %4 ms = %5 x QSaveFile "
+         "alone %6 ms); typing during a tick: longest stall %7 ms, typing alone %8 ms; unchanged tick %9 ms, %10"_qs
+      .arg(bytes.size())
+      .arg(quiet.Stall, 0, 'f', 1)
+      .arg(quiet.OnUiThread, 0, 'f', 1)
+      .arg(quiet.Written, 0, 'f', 1)
+      .arg(quiet.Written / alone, 0, 'f', 2)
       .arg(alone, 0, 'f', 1)
-      .arg(tick / alone, 0, 'f', 2);
+      .arg(typing.Stall, 0, 'f', 1)
+      .arg(typingAlone, 0, 'f', 1)
+      .arg(unchangedTick, 0, 'f', 2)
+      .arg(rewritten ? u"snapshot rewritten"_qs : u"nothing written"_qs);
 }
 
 KL_BENCH_TASK(OpenDroppedTask, "open-dropped",

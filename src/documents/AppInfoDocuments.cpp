@@ -26,7 +26,7 @@ bool TAppInfoDocuments::FindOtherTab(const QString &path, bool &modified,
     if (tab == active || tab->FullPath.isEmpty() || tab->FullPath != path)
       continue;
     modified = tab->Modified;
-    snapshotPath = FAppInfo.SnapshotPath(tab);
+    snapshotPath = FAppInfo.FinishedSnapshotPath(tab);
     return true;
   }
   return false;

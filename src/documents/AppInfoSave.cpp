@@ -44,7 +44,7 @@ bool TAppInfo::ReadSnapshot(const TTabItem *tab, QString &text) const {
   // Snapshots are always UTF-8 written by us: read them as such, silently,
   // so no encoding question can come up during an auto-save or a close.
   TFileLoadResult result;
-  return FileControl->Load(SnapshotPath(tab), text, result, true, fcUTF8U);
+  return FileControl->Load(FinishedSnapshotPath(tab), text, result, true, fcUTF8U);
 }
 
 bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int selStart,
@@ -68,8 +68,9 @@ bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
   tab->SnapshotEdits = 0;
   if (tab != GetActiveTab())
     tab->Text = QString();
-  FOwnSnapshots.insert(SnapshotPath(tab));
-  return FileControl->Save(SnapshotPath(tab), text, fcUTF8U, lbNone, true);
+  const QString path = FinishedSnapshotPath(tab);
+  FOwnSnapshots.insert(path);
+  return FileControl->Save(path, text, fcUTF8U, lbNone, true);
 }
 
 // The text to write: the editor's for the active tab, else the one the tab
@@ -84,7 +85,7 @@ bool TAppInfo::TabText(TTabItem *tab, QString &text) {
     return true;
   }
   text.clear();
-  return QFileInfo::exists(SnapshotPath(tab)) && ReadSnapshot(tab, text);
+  return SnapshotExists(tab) && ReadSnapshot(tab, text);
 }
 
 void TAppInfo::RememberDiskState(TTabItem *tab, const QString &path) {
@@ -289,7 +290,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
   if (!tab)
     return;
   const bool active = tab == GetActiveTab();
-  const bool hasSnapshot = !tab->Text.isNull() || QFileInfo::exists(SnapshotPath(tab));
+  const bool hasSnapshot = !tab->Text.isNull() || SnapshotExists(tab);
   if (tab->FullPath.isEmpty()) {
     if (active || hasSnapshot)
       SaveTabAs(tab);
@@ -309,7 +310,8 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     tab->Modified = false;
     const bool whole = WroteWholeText(tab);
     WriteRestoreSection(tab, !whole);
-    WriteSnapshot(tab, text);
+    if (WriteSnapshot(tab, text) && active)
+      MarkEditorTextStored(tab, !whole);
     if (active) {
       TNotePad *memo = FHost.Memo();
       SetWindowCaption(tab);
@@ -387,7 +389,8 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
       if (whole)
         tab->Modified = false;
       WriteRestoreSection(tab, !whole);
-      WriteSnapshot(tab, text);
+      if (WriteSnapshot(tab, text) && tab == GetActiveTab())
+        MarkEditorTextStored(tab, !whole);
       if (tab == GetActiveTab()) {
         TNotePad *memo = FHost.Memo();
         SetWindowCaption(tab);

@@ -3,6 +3,7 @@
 
 #include "documents/TAppInfo.h"
 
+#include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
@@ -52,6 +53,25 @@ bool WriteBytesAtomically(const QString &path, const QByteArray &bytes) {
 }  // namespace
 
 QString TAppInfo::SnapshotPath(const TTabItem *tab) const { return TempFolder + u"/"_qs + tab->Id + u".tmp"_qs; }
+
+QString TAppInfo::FinishedSnapshotPath(const TTabItem *tab) const {
+  const QString path = SnapshotPath(tab);
+  FSnapshotWriter->Wait(path);
+  return path;
+}
+
+bool TAppInfo::IsSnapshotBeingWritten(const TTabItem *tab) const {
+  return FSnapshotWriter->IsPending(SnapshotPath(tab));
+}
+
+bool TAppInfo::SnapshotExists(const TTabItem *tab) const { return QFileInfo::exists(FinishedSnapshotPath(tab)); }
+
+void TAppInfo::MarkEditorTextStored(TTabItem *tab, bool modified) {
+  if (!tab)
+    return;
+  tab->SnapshotEdits = FHost.Memo()->EditCount();
+  tab->SnapshotModified = modified;
+}
 
 QString TAppInfo::RestoreDatPath() const { return TempFolder + u"/restore.dat"_qs; }
 
@@ -105,6 +125,7 @@ QStringList TAppInfo::UnsavedSnapshots() const {
 // an earlier run that the user kept for later stays until it is restored or
 // the user agrees to discard it.
 void TAppInfo::RemoveSnapshotsAtNormalEnd() {
+  FSnapshotWriter->WaitForAll();
   if (TempFolder.isEmpty() || !QFileInfo::exists(TempFolder))
     return;
   TIniFile restore(RestoreDatPath());
@@ -124,27 +145,10 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
   if (!QFileInfo::exists(TempFolder))
     QDir().mkpath(TempFolder);
   if (tab == GetActiveTab()) {
-    const TNotePad *memo = FHost.Memo();
-    tab->Modified = memo->Modified();
-    tab->SelStart = memo->SelectionStart();
-    tab->SelLength = memo->SelectionLength();
-    // An unchanged text is neither written again nor backed up again.
-    if (SnapshotHoldsEditorText(tab))
-      return;
-    WriteFileLog(tab);
-    // The record first: a crash in between leaves a record without a file,
-    // never a file without a record.
-    WriteRestoreSection(tab, tab->Modified);
-    const quint64 edits = memo->EditCount();
-    const bool written = WriteSnapshot(tab, EditorTextCRLF());
-    ReportSnapshotResult(tab, written);
-    if (written) {
-      tab->SnapshotEdits = edits;
-      tab->SnapshotModified = tab->Modified;
-    }
+    StoreActiveSnapshot(tab);
     return;
   }
-  if (!IsFileOpen(tab->FullPath) || !tab->Text.isNull() || QFileInfo::exists(SnapshotPath(tab)))
+  if (!IsFileOpen(tab->FullPath) || !tab->Text.isNull() || SnapshotExists(tab))
     return;
   QString text;
   TFileLoadResult result;
@@ -160,10 +164,52 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
   WriteSnapshot(tab, text);
 }
 
+// A snapshot being written counts: it holds the text it was given.
 bool TAppInfo::SnapshotHoldsEditorText(const TTabItem *tab) const {
   const TNotePad *memo = FHost.Memo();
+  const QString path = SnapshotPath(tab);
   return tab->SnapshotEdits != 0 && tab->SnapshotEdits == memo->EditCount() &&
-         tab->SnapshotModified == memo->Modified() && QFileInfo::exists(SnapshotPath(tab));
+         tab->SnapshotModified == memo->Modified() &&
+         (FSnapshotWriter->IsPending(path) || QFileInfo::exists(path));
+}
+
+// A large text is written in the background from a copy taken now: the user
+// types on while it is written, and the snapshot holds the text of this
+// moment. An unchanged text is neither written again nor backed up again.
+void TAppInfo::StoreActiveSnapshot(TTabItem *tab) {
+  const TNotePad *memo = FHost.Memo();
+  tab->Modified = memo->Modified();
+  tab->SelStart = memo->SelectionStart();
+  tab->SelLength = memo->SelectionLength();
+  if (SnapshotHoldsEditorText(tab))
+    return;
+  TSnapshotWriter::TJob job{SnapshotPath(tab), NextFileLogGeneration(tab), memo->Text()};
+  // The record first: a crash in between leaves a record without a file,
+  // never a file without a record.
+  WriteRestoreSection(tab, tab->Modified);
+  MarkEditorTextStored(tab, tab->Modified);
+  FOwnSnapshots.insert(job.Path);
+  const QString id = tab->Id;
+  const quint64 edits = tab->SnapshotEdits;
+  auto written = [this, id, edits](const TSnapshotWriter::TJob &done, const TSnapshotWriter::TResult &result) {
+    if (!result.Unsavable.empty())
+      FileControl->ReportUnattendedLoss(done.Path, done.Text, fcUTF8U, result.Unsavable.front());
+    TTabItem *owner = FindTabById(id);
+    if (!owner)
+      return;
+    if (!result.Written && owner->SnapshotEdits == edits) {
+      owner->SnapshotEdits = 0;
+      owner->SnapshotCurrent = false;
+    }
+    ReportSnapshotResult(owner, result.Written);
+  };
+  if (job.Text.size() >= BackgroundSnapshotUnits) {
+    FSnapshotWriter->WriteInBackground(std::move(job), std::move(written));
+    return;
+  }
+  // Written after any earlier write of the same snapshot, never under it.
+  FSnapshotWriter->Wait(job.Path);
+  written(job, TSnapshotWriter::Write(job));
 }
 
 // A snapshot that cannot be written leaves the text without its safety net:
@@ -208,28 +254,40 @@ QHash<QString, std::vector<std::pair<qint64, QString>>> ListGenerations(const QS
 }  // namespace
 
 void TAppInfo::WriteFileLog(TTabItem *tab) {
-  if (!UseFileLog || !tab || tab->FullPath.isEmpty())
+  if (!tab)
     return;
+  FSnapshotWriter->Wait(SnapshotPath(tab));
+  const QString generation = NextFileLogGeneration(tab);
+  // Copied, not moved: the snapshot has to stay until the save has succeeded.
+  // The generation's name is new, so a copy that is cut off leaves a file
+  // that nothing refers to yet.
+  if (!generation.isEmpty())
+    QFile::copy(SnapshotPath(tab), generation);
+}
+
+// Names the next numbered backup of the tab's snapshot and records it in
+// backup.dat; empty when the snapshot is not to be kept. The caller copies
+// the snapshot there, after any write of it that is still under way.
+QString TAppInfo::NextFileLogGeneration(TTabItem *tab) {
+  if (!UseFileLog || !tab || tab->FullPath.isEmpty())
+    return QString();
   const QString digest = PathDigest(tab->FullPath);
   TIniFile log(BackupDatPath());
   qint64 number = ReadGeneration(log, digest);
   const QString snapshot = SnapshotPath(tab);
-  if (!QFileInfo::exists(snapshot) || !tab->Modified)
-    return;
+  if (!(QFileInfo::exists(snapshot) || FSnapshotWriter->IsPending(snapshot)) || !tab->Modified)
+    return QString();
   const auto generation = [&](qint64 n) { return TempFolder + u"/"_qs + digest + u"~"_qs + QString::number(n) + u".bak"_qs; };
   do
     ++number;
   while (QFileInfo::exists(generation(number)));
-  // Copied, not moved: the snapshot has to stay until the save has succeeded.
-  // The generation's name is new, so a copy that is cut off leaves a file
-  // that nothing refers to yet.
-  QFile::copy(snapshot, generation(number));
   log.WriteStrings(digest, {{u"OriginalPath"_qs, tab->FullPath},
                             {u"LastCopyTime"_qs, Now()},
                             {u"LastCharCode"_qs, QString::number(tab->BaseCode)},
                             {u"LastLineBreak"_qs, QString::number(tab->LineBreak)},
                             {u"PC"_qs, THtmlMethod::GetComputerName()},
                             {u"LastNumber"_qs, QString::number(number)}});
+  return generation(number);
 }
 
 // Only the generations that exist are visited (the folder is listed once):
@@ -279,7 +337,18 @@ void TAppInfo::WriteBackupFile(TTabItem *tab, const QString &path) {
   }
 }
 
+// Where the file system cannot write a file without a name, a write cut off
+// by a crash leaves its unfinished file in the temporary folder: the next
+// start removes it, so that such files never pile up.
+void TAppInfo::RemoveUnfinishedWrites() {
+  const QDir temp(TempFolder);
+  for (const QFileInfo &info :
+       temp.entryInfoList({u"*.tmp.??????"_qs, u"qt_temp.??????"_qs}, QDir::Files | QDir::Hidden))
+    QFile::remove(info.filePath());
+}
+
 void TAppInfo::OfferRestore() {
+  RemoveUnfinishedWrites();
   const QStringList snapshots = UnsavedSnapshots();
   if (snapshots.isEmpty() || FHost.RunRestoreWizard(snapshots))
     return;

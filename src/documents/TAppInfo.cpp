@@ -1,5 +1,6 @@
 #include "documents/TAppInfo.h"
 
+#include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
 #include "editor/view/NotePadView.h"
@@ -73,9 +74,12 @@ TAppInfo::TAppInfo(TAppInfoHost &host) : FHost(host) {
   NoticePath = u"/istore/notice.dat"_qs;
   FileControl = std::make_unique<TFileControl>(FHost.GlobalOutput(), FHost.DialogOwner());
   FileControl->OnBeforeWriteInPlace = [this](const QString &path) { return KeepSafetyCopy(path); };
+  FSnapshotWriter = std::make_unique<TSnapshotWriter>();
 }
 
 TAppInfo::~TAppInfo() {
+  // A snapshot being written is finished first: quitting never cuts one off.
+  FSnapshotWriter->WaitForAll();
   RemoveSnapshotsAtNormalEnd();
   PruneFileLog();
   if (TFileBar *bar = FHost.FileBar())
@@ -534,6 +538,24 @@ bool TAppInfo::OpenFromFileSelector(const QString &path, int code) {
   return false;
 }
 
+// Nothing is read now: a tab never shown costs its button only, and its
+// file is read as any file is when the tab is first activated.
+bool TAppInfo::RegisterRestoredTab(const QString &path) {
+  if (path.isEmpty() || IsFileOpen(path))
+    return false;
+  if (!QFileInfo::exists(path)) {
+    Warn(u"ファイル "_qs + QFileInfo(path).fileName() +
+         u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs);
+    return false;
+  }
+  if (!CanOpenAsText(path))
+    return false;
+  InsertTab(MakeFileTab(path));
+  if (TFileBar *bar = FHost.FileBar())
+    bar->update();
+  return true;
+}
+
 bool TAppInfo::NewDocument() { return CreateNewDocument(false); }
 
 bool TAppInfo::NewFirstDocument() { return CreateNewDocument(true); }
@@ -620,7 +642,7 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
     loaded(current);
     return true;
   }
-  if (QFileInfo::exists(SnapshotPath(tab))) {
+  if (SnapshotExists(tab)) {
     if (ReadSnapshot(tab, text)) {
       LoadIntoEditor(tab, std::move(text));
       loaded(true);

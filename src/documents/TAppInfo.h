@@ -20,6 +20,7 @@ class TIniFile;
 class TAppInfoHost;
 class TFileBarButton;
 class TNotePad;
+class TSnapshotWriter;
 
 // One open document, shown as one button of the file bar.
 struct TTabItem {
@@ -184,6 +185,8 @@ class TAppInfo {
   bool OpenInNewTab(const QString &target, int code);
   bool OpenInCurrentTab(const QString &path, int code);
   bool OpenFromFileSelector(const QString &path, int code);
+  // Puts a tab of the last session on the file bar without reading its file.
+  bool RegisterRestoredTab(const QString &path);
   bool NewDocument();
   bool NewFirstDocument();
   void InsertTab(std::unique_ptr<TTabItem> tab);
@@ -261,6 +264,12 @@ class TAppInfo {
   QStringList UnsavedSnapshots() const;
   static bool IsUnsavedSnapshot(const TIniFile &restore, const QString &snapshot);
   QString SnapshotPath(const TTabItem *tab) const;
+  // The tab's snapshot path once no write of it is under way: what a reader
+  // of another tab's snapshot opens.
+  QString FinishedSnapshotPath(const TTabItem *tab) const;
+  bool IsSnapshotBeingWritten(const TTabItem *tab) const;
+  // Texts of at least this many code units are snapshotted in the background.
+  qsizetype BackgroundSnapshotUnits = qsizetype(256) * 1024;
   QString RestoreDatPath() const;
   QString BackupDatPath() const;
   // A time as restore.dat and backup.dat record it ("yy/MM/dd HH:mm:ss", two-digit
@@ -303,6 +312,10 @@ class TAppInfo {
   bool MayWriteOver(TTabItem *tab, const QString &path);
   void ReloadFromDisk(TTabItem *tab);
   void ReportSnapshotResult(TTabItem *tab, bool written);
+  void StoreActiveSnapshot(TTabItem *tab);
+  void MarkEditorTextStored(TTabItem *tab, bool modified);
+  bool SnapshotExists(const TTabItem *tab) const;
+  QString NextFileLogGeneration(TTabItem *tab);
   bool KeepSafetyCopy(const QString &path);
   QString TrimmedForSave(TTabItem *tab, const QString &text);
   bool ConfirmOverwrite(const QString &path, TTabItem *other);
@@ -316,10 +329,12 @@ class TAppInfo {
   void FillFolderMenu(QMenu *menu, const std::vector<int> &entries);
   void RestoreSnapshotsOneByOne(const QStringList &snapshots);
   void RemoveSnapshotsAtNormalEnd();
+  void RemoveUnfinishedWrites();
 
   TAppInfoHost &FHost;
   // Set while auto-save runs: no question may be asked then.
   bool FUnattended = false;
   // Snapshots written by this run: the only ones a normal end removes.
   QSet<QString> FOwnSnapshots;
+  std::unique_ptr<TSnapshotWriter> FSnapshotWriter;
 };

@@ -203,11 +203,7 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
   const auto lost = Textfileencoding::FindUnmappable(text, TFileCode(code), UnmappableShown + 1);
   if (!lost.empty()) {
     if (unattended) {
-      Notice(0, SaveNoticeOutput, path, u"保存中止"_qs,
-             u"%1 で保存できない文字（%2 行目の「%3」など）があるため、保存しませんでした。"
-             "文字コードを変更して保存して下さい。"_qs.arg(CodeName(code))
-                 .arg(LineOfPosition(text, lost.front().Position))
-                 .arg(lost.front().Character));
+      ReportUnattendedLoss(path, text, code, lost.front());
       return false;
     }
     switch (AskAboutLoss(path, text, code, lost)) {
@@ -241,6 +237,15 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
   if (!HasTmpExtension(path))
     Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, error);
   return false;
+}
+
+void TFileControl::ReportUnattendedLoss(const QString &path, const QString &text, int code,
+                                       const CodePage::TUnmappable &first) const {
+  Notice(0, SaveNoticeOutput, path, u"保存中止"_qs,
+         u"%1 で保存できない文字（%2 行目の「%3」など）があるため、保存しませんでした。"
+         "文字コードを変更して保存して下さい。"_qs.arg(CodeName(code))
+             .arg(LineOfPosition(text, first.Position))
+             .arg(first.Character));
 }
 
 TFileCode TFileControl::DetectCode(const QString &path) {

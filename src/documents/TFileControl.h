@@ -63,6 +63,10 @@ public:
   // Called before a file is written in place because its folder takes no new
   // files; the write goes ahead only when it answers true (a safety copy exists).
   std::function<bool(const QString &path)> OnBeforeWriteInPlace;
+  // The error an unattended save logs when the code cannot hold a character
+  // of the text (`first` is the first such character).
+  void ReportUnattendedLoss(const QString &path, const QString &text, int code,
+                            const CodePage::TUnmappable &first) const;
 
   static bool IsUnicodeCode(int code);
   static bool FolderTakesNewFiles(const QString &path);

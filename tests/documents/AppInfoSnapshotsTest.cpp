@@ -322,6 +322,78 @@ TEST_F(AppInfoSnapshotsTest, ASnapshotThatCannotBeWrittenIsShownOnce) {
   EXPECT_EQ(answers.Requests().size(), 1u);
 }
 
+// Written in the background or not, a snapshot holds the text of the tick
+// that took it, however the typing goes on meanwhile; a tick of a text that
+// has not changed since writes nothing, not even a numbered backup.
+TEST_F(AppInfoSnapshotsTest, SnapshotHoldsTheTextOfItsTickAndAnUnchangedTextIsNotWrittenAgain) {
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "background" : "in place");
+    const QString path = File(background ? u"large.html"_qs : u"small.html"_qs, "v0");
+    TTabItem *tab = Open(path);
+    App().BackgroundSnapshotUnits = background ? 0 : qsizetype(1) << 30;
+    F->Type(u"1"_qs);
+    App().RunAutoBackup();
+    F->Type(u"2"_qs);
+    const QString snapshot = App().FinishedSnapshotPath(tab);
+    EXPECT_FALSE(App().IsSnapshotBeingWritten(tab));
+    EXPECT_EQ(ReadBytes(snapshot), QByteArray("1v0"));
+
+    App().RunAutoBackup();
+    F->Type(u"3"_qs);
+    EXPECT_EQ(ReadBytes(App().FinishedSnapshotPath(tab)), QByteArray("12v0"));
+    EXPECT_EQ(ReadBytes(Generation(path, 1)), QByteArray("1v0"));
+
+    App().RunAutoBackup();
+    App().FinishedSnapshotPath(tab);
+    WriteBytes(snapshot, "marker");
+    App().RunAutoBackup();
+    App().FinishedSnapshotPath(tab);
+    EXPECT_EQ(ReadBytes(snapshot), QByteArray("marker"));
+    EXPECT_FALSE(QFileInfo::exists(Generation(path, 3)));
+    EXPECT_EQ(TIniFile(App().BackupDatPath()).ReadInteger(TAppInfo::PathDigest(path), u"LastNumber"_qs, 0), 2);
+  }
+}
+
+// Quitting while a snapshot is being written finishes the write first.
+TEST_F(AppInfoSnapshotsTest, QuittingWaitsForASnapshotBeingWritten) {
+  const QString text = QString(u"行 line\n"_qs).repeated(200000);
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  App().BackgroundSnapshotUnits = 0;
+  F->Type(text);
+  App().RunAutoBackup();
+  const QString snapshot = App().SnapshotPath(App().GetActiveTab());
+  Crash();  // an end that keeps the snapshots, so that the written one can be read
+  QString expected = text;
+  expected.replace(u"\n"_qs, u"\r\n"_qs);
+  EXPECT_EQ(ReadBytes(snapshot), expected.toUtf8());
+}
+
+// What a write cut off by a crash leaves is gone at the next start; the
+// snapshots stay.
+TEST_F(AppInfoSnapshotsTest, UnfinishedWritesAreRemovedAtTheNextStart) {
+  for (const char *name : {"261212000000-1.tmp.aB3xYz", "qt_temp.Q1w2E3", "261212000000-1.tmp"})
+    WriteBytes(Temp(QString::fromLatin1(name)), "x");
+  TIniFile(App().RestoreDatPath()).WriteString(Temp(u"261212000000-1.tmp"_qs), u"Modified"_qs, u"0"_qs);
+  App().OfferRestore();
+  EXPECT_EQ(QDir(App().TempFolder).entryList(QDir::Files | QDir::Hidden),
+            QStringList({u"261212000000-1.tmp"_qs, u"restore.dat"_qs}));
+}
+
+// A text UTF-8 cannot hold is reported in the log as an unattended save is,
+// and the user is told once that the snapshot is missing.
+TEST_F(AppInfoSnapshotsTest, ABackgroundSnapshotOfALoneSurrogateIsRefusedAndShownOnce) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  App().BackgroundSnapshotUnits = 0;
+  F->Type(u"a"_qs + QChar(0xD800) + u"b"_qs);
+  KlTest::MessageBoxAnswers answers(IDOK);
+  App().RunAutoBackup();
+  F->Type(u"c"_qs);
+  App().RunAutoBackup();
+  EXPECT_FALSE(QFileInfo::exists(App().FinishedSnapshotPath(App().GetActiveTab())));
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains(u"復元用の控えを書き込めませんでした"_qs));
+}
+
 // Records hold "yy/MM/dd HH:mm:ss" whatever the user's locale; older ones a four-digit year.
 TEST(AppInfoRecordTime, IsReadInTheWrittenForm) {
   EXPECT_EQ(TAppInfo::ParseRecordTime(u"26/12/01 09:05:07"_qs),

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -78,60 +79,108 @@ TEST(DocumentKillTest, KilledSaveLeavesTheOldOrTheNewFile) {
   std::printf("[   INFO   ] kills after a new save: %d of 200\n", sawNew);
 }
 
-QString ExpectedSnapshot(int edits) {
-  QString text = u"start"_qs;
+const char *const BackgroundVariable = "KL_SNAPSHOT_CHILD_BACKGROUND";
+
+// A background snapshot of a document this large takes long enough to be
+// cut off by most kills.
+QString Filler(bool background) { return background ? QString(u"filler 行\n"_qs).repeated(150000) : QString(); }
+
+QString ExpectedSnapshot(bool background, int edits) {
+  QString text = Filler(background);
+  text.replace(u"\n"_qs, u"\r\n"_qs);
+  text += u"start"_qs;
   for (int i = 0; i < edits; ++i)
     text += u"\r\nline %1 行"_qs.arg(i);
   return text;
 }
 
 // Runs only as the child of the next test: edits a document with the
-// snapshot timer running and reports each snapshot taken, until killed.
+// snapshot timer running and reports each snapshot once it is written,
+// until killed.
 TEST(DocumentKillTest, SnapshotChild) {
   const QString dataFolder = qEnvironmentVariable(SnapshotChildVariable);
   if (dataFolder.isEmpty())
     GTEST_SKIP() << "runs as a child process only";
   const TSettingsFolder settingsFolder(dataFolder);
   TAppInfoFixture f(dataFolder);
+  if (qEnvironmentVariableIsSet(BackgroundVariable))
+    f.AppInfo->BackgroundSnapshotUnits = 0;
   f.AppInfo->OpenFile(dataFolder + u"/doc.txt"_qs, omOpenOrActivate, 0, true);
   int edits = 0;
+  int taken = -1;
+  int reported = -1;
+  const auto reportWritten = [&] {
+    TTabItem *tab = f.AppInfo->GetActiveTab();
+    if (taken == reported || f.AppInfo->IsSnapshotBeingWritten(tab))
+      return;
+    reported = taken;
+    printf("snapshot %d\n", reported);
+    fflush(stdout);
+  };
   QTimer typing;
   QObject::connect(&typing, &QTimer::timeout, [&] {
+    reportWritten();
     TNotePad *memo = f.Host.Memo();
     memo->Select(memo->TextLength(), 0);
     f.Type(u"\nline %1 行"_qs.arg(edits++));
   });
   QTimer backup;
   QObject::connect(&backup, &QTimer::timeout, [&] {
-    const int taken = edits;
+    taken = edits;
     f.AppInfo->RunAutoBackup();
-    printf("snapshot %d\n", taken);
+    printf("tick %d\n", taken);
     fflush(stdout);
+    reportWritten();
   });
+  // A background write takes longer than a tick in place: the ticks leave
+  // it time to end.
+  const bool background = qEnvironmentVariableIsSet(BackgroundVariable);
   typing.start(2);
-  backup.start(15);
-  QEventLoop().exec();
+  backup.start(background ? 120 : 15);
+  // Each tick keeps a numbered backup: an orphaned child must not fill the disk.
+  QEventLoop loop;
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
+// Killed while snapshots are written, in place or in the background, the
+// program leaves a whole snapshot no older than the last one it wrote: the
+// next start offers exactly its text.
 TEST(DocumentKillTest, KilledEditingIsOfferedAsOfTheLastSnapshot) {
+  int cutOff = 0;
+  for (const bool background : {false, true})
   for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(background ? "background" : "in place");
     QTemporaryDir data;
-    WriteBytes(data.filePath(u"doc.txt"_qs), "start");
+    WriteBytes(data.filePath(u"doc.txt"_qs), (Filler(background) + u"start"_qs).toUtf8());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(SnapshotChildVariable), data.path());
+    if (background)
+      environment.insert(QString::fromLatin1(BackgroundVariable), u"1"_qs);
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {u"--gtest_filter=DocumentKillTest.SnapshotChild"_qs});
     ASSERT_TRUE(child.waitForStarted());
     // Kill it once a few snapshots were reported, at a random moment.
     QByteArray output;
-    while (output.count("snapshot ") < 3 && child.state() == QProcess::Running) {
+    QElapsedTimer waited;
+    waited.start();
+    const auto running = [&] { return child.state() == QProcess::Running && waited.elapsed() < 15000; };
+    while (output.count("snapshot ") < 3 && running()) {
       child.waitForReadyRead(2000);
       output += child.readAllStandardOutput();
     }
-    QThread::usleep(QRandomGenerator::global()->bounded(0, 15000));
-    kill(pid_t(child.processId()), SIGKILL);
+    // In the background, aimed at the write that follows the next tick.
+    const qsizetype ticks = output.count("tick ");
+    while (background && output.count("tick ") == ticks && running()) {
+      child.waitForReadyRead(2000);
+      output += child.readAllStandardOutput();
+    }
+    QThread::usleep(QRandomGenerator::global()->bounded(0, background ? 30000 : 15000));
+    const qint64 pid = child.processId();
+    ASSERT_GT(pid, 0) << output.toStdString();  // 0 would name this process's own group
+    kill(pid_t(pid), SIGKILL);
     child.waitForFinished();
     output += child.readAllStandardOutput();
     QList<int> reported;
@@ -141,6 +190,9 @@ TEST(DocumentKillTest, KilledEditingIsOfferedAsOfTheLastSnapshot) {
     ASSERT_GE(reported.size(), 3) << output.toStdString();
     const int lastReported = reported.last();
 
+    // A tick after the last write reported was still being written.
+    cutOff += output.lastIndexOf("tick ") > output.lastIndexOf("snapshot ");
+
     // The next start offers exactly the text of one snapshot that was taken,
     // no older than the last one reported.
     const TSettingsFolder settingsFolder(data.path());
@@ -149,17 +201,20 @@ TEST(DocumentKillTest, KilledEditingIsOfferedAsOfTheLastSnapshot) {
     next.AppInfo->OfferRestore();
     ASSERT_EQ(next.Host.WizardSnapshots.size(), 1);
     const QString offered = QString::fromUtf8(ReadBytes(next.Host.WizardSnapshots[0]));
-    const int lines = int(offered.count(u"\r\n"_qs));
+    const int lines = int(offered.count(u"\r\n"_qs) - Filler(background).count(u'\n'));
     EXPECT_GE(lines, lastReported);
-    EXPECT_EQ(offered, ExpectedSnapshot(lines)) << "round " << round;
+    // Compared whole, without printing megabytes when they differ.
+    EXPECT_TRUE(offered == ExpectedSnapshot(background, lines)) << "round " << round << ", " << lines << " lines";
 
     // And restoring it puts that text, modified, into a tab.
     next.Host.HasWizard = false;
     KlTest::MessageBoxAnswers yes(IDYES);
     next.AppInfo->OfferRestore();
-    EXPECT_EQ(next.Host.Memo()->GetTextCRLF(), offered);
+    EXPECT_TRUE(next.Host.Memo()->GetTextCRLF() == offered);
     EXPECT_TRUE(next.AppInfo->GetActiveTab()->Modified);
   }
+  // How the kills fell depends on the machine's load, so it is only reported.
+  std::printf("[   INFO   ] kills during a snapshot write: %d of 6\n", cutOff);
 }
 
 }  // namespace

@@ -152,6 +152,44 @@ TEST(FrameEndToEnd, MissingRestoredTabsStillOpenTheOthers) {
   }
 }
 
+// Restored tabs are on the file bar at once; only the active one is read.
+// One never shown is written back to tabs.dat as it came, and is read like
+// any file when it is first shown.
+TEST(FrameEndToEnd, RestoredTabsAreReadWhenFirstShown) {
+  KlTest::TempDataFolder data;
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BOOT", "RestoreTabs", 1);
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  const QString b = Write(data.FilePath("b.html"), "b\n");
+  const QByteArray shiftJis("\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8 c\n");
+  const QString c = Write(data.FilePath("c.html"), shiftJis);
+  Settings().WriteIniVector("tabs.dat", "ORDER", {a, b, c}, 10);
+  {
+    auto window = Start({});
+    ASSERT_EQ(window->AppInfo->TabCount(), 3);
+    EXPECT_EQ(window->AppInfo->GetActiveFileName(), a);
+    for (const QString &path : {b, c}) {
+      const TTabItem *tab = window->AppInfo->FindTabByPath(path);
+      EXPECT_EQ(tab->BaseCode, fcNONE) << path.toStdString();
+      EXPECT_TRUE(tab->Text.isNull());
+      EXPECT_FALSE(QFileInfo::exists(window->AppInfo->SnapshotPath(tab)));
+    }
+    KlTest::MessageBoxAnswers answers(IDNO);
+    window->close();
+  }
+  QStringList order;
+  Settings().ReadIniList("tabs.dat", "ORDER", order);
+  EXPECT_EQ(order, QStringList({a, b, c}));
+  EXPECT_EQ(Read(c), shiftJis);
+
+  auto window = Start({});
+  window->AppInfo->OpenFile(window->AppInfo->FindTabByPath(c)->Id, omOpenOrActivate, 0, true);
+  EXPECT_EQ(window->AppInfo->GetActiveFileName(), c);
+  EXPECT_EQ(window->Memo->Text(), QString::fromUtf8("あいうえお c\n"));
+  EXPECT_EQ(window->AppInfo->GetActiveTab()->BaseCode, fcANSI);
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window->close();
+}
+
 // This test process is the running editor; the real program, started as a
 // second instance with files, hands them over and ends.
 TEST(FrameEndToEnd, SecondProcessHandsItsFilesToTheRunningEditor) {

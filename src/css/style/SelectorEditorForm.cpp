@@ -45,7 +45,7 @@ int ReadSetting(const char *key, int fallback) {
 // The text of a tab that is not active: its snapshot while it is modified,
 // else the file, with LF line ends.
 QString BackgroundText(const TAppInfo &appInfo, const TTabItem &tab) {
-  const QString snapshot = appInfo.SnapshotPath(&tab);
+  const QString snapshot = appInfo.FinishedSnapshotPath(&tab);
   QString text;
   TDiskDocuments disk;
   disk.LoadTextFile(tab.Modified && QFileInfo::exists(snapshot) ? snapshot : tab.FullPath, text);

@@ -478,7 +478,7 @@ void TKestline::FindInsideFilesClick() {
         entries.push_back({tab->FullPath, QString(), true});
         continue;
       }
-      const QString snapshot = QDir(AppInfo->TempFolder).filePath(tab->Id + u".tmp"_s);
+      const QString snapshot = AppInfo->FinishedSnapshotPath(tab);
       const bool useSnapshot = tab->Modified && QFileInfo::exists(snapshot);
       entries.push_back({tab->FullPath, useSnapshot ? snapshot : QString(), false});
     }

@@ -564,8 +564,13 @@ void TKestline::RestoreTabs() {
   // Entries a damaged list left empty name no file.
   order.removeAll(QString());
   FileBar->hide();
-  for (int i = 0; i < order.size(); ++i)
-    OpenFile(order[i], i == 0 ? omOpenOrActivate : omOpenInBackground);
+  // Only the first is read now; the others when they are first shown.
+  for (int i = 0; i < order.size(); ++i) {
+    if (i == 0)
+      OpenFile(order[i], omOpenOrActivate);
+    else
+      AppInfo->RegisterRestoredTab(order[i]);
+  }
   // The first file may be gone (or a folder): the editor must still show a
   // tab, or what is typed belongs to none and is lost unasked at the end.
   if (AppInfo->TabCount() > 0)

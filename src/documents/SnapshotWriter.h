@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/CodePage.h"
+
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Writes recovery snapshots: the text as UTF-8 with CR LF line ends, beside
+// the target and renamed over it, so that a crash at any moment leaves the
+// previous snapshot or the new one whole.
+//
+// Large texts are written on a thread of its own, one job after the other in
+// the order they were given, from a copy of the text that the editor no
+// longer touches; each job's completion runs on the thread that owns the
+// writer (the user interface), never during another job's write.
+class TSnapshotWriter {
+ public:
+  struct TJob {
+    QString Path;
+    // When set, the previous snapshot is first copied to this numbered backup.
+    QString BackupPath;
+    // LF line ends, as the editor holds it.
+    QString Text;
+  };
+  struct TResult {
+    bool Written = false;
+    // The first character UTF-8 cannot hold (a lone surrogate), when any:
+    // nothing was written then.
+    std::vector<CodePage::TUnmappable> Unsavable;
+  };
+  using TDone = std::function<void(const TJob &job, const TResult &result)>;
+
+  TSnapshotWriter();
+  // Waits for every write; completions not yet run are dropped.
+  ~TSnapshotWriter();
+  TSnapshotWriter(const TSnapshotWriter &) = delete;
+  TSnapshotWriter &operator=(const TSnapshotWriter &) = delete;
+
+  // What one job does, on the caller's thread.
+  static TResult Write(const TJob &job);
+
+  // A job for a snapshot that is still waiting its turn is replaced by this
+  // one (the earlier backup copy stays); its completion is not run.
+  void WriteInBackground(TJob job, TDone done);
+  bool IsPending(const QString &path) const;
+  // Returns once no write of the path is queued or running, after the
+  // completions of the finished ones have run.
+  void Wait(const QString &path);
+  void WaitForAll();
+
+ private:
+  struct TEntry {
+    TJob Job;
+    TDone Done;
+    TResult Result;
+  };
+  void Run();
+  bool PendingLocked(const QString &path) const;
+  void Deliver();
+
+  mutable std::mutex FLock;
+  std::condition_variable FChanged;
+  std::deque<TEntry> FQueue;  // the front one is being written while FBusy
+  std::deque<TEntry> FFinished;
+  bool FBusy = false;
+  bool FStopping = false;
+  // Completions are posted to it; it lives on the owner's thread.
+  QObject FReceiver;
+  std::thread FThread;
+};
