@@ -226,6 +226,13 @@ class TKestline : public QMainWindow {
   void OptionEditorClick();
   void OptionEnvironmentClick();
   void ReloadEnvironmentSettings();
+  // File-selector options and tool-bar customisation (SettingsConnect.cpp):
+  // the option menu, the file selector's menu and the tool bars' menu.
+  void ConnectSettingsDialogCommands();
+  void OptionFileSelectorClick();
+  void OptionToolBarClick();
+  void ShowToolBarOptionDirectClick();
+  void ShowToolBarOptions(int initialTab);
 
   // Preview (PreviewConnect.cpp): the docked preview's controller in
   // PreviewPanel, made at the first show, and the floating preview window.
