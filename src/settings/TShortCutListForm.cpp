@@ -31,7 +31,7 @@ TShortCutListForm::TShortCutListForm(QMenuBar *mainMenu, QWidget *owner)
   ShortcutList->setItemsExpandable(false);
   ShortcutList->setSelectionBehavior(QAbstractItemView::SelectRows);
   ShortcutList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ShortcutList->setMinimumSize(540, 420);
+  ShortcutList->setMinimumSize(560, 420);
   Button1 = new QPushButton(QStringLiteral("閉じる"), this);
   connect(Button1, &QPushButton::clicked, this, &QDialog::close);
 

@@ -124,7 +124,7 @@ void TShortCutOptionForm::BuildControls() {
   CommandTree->setMouseTracking(true);
   CommandTree->setUniformRowHeights(true);
   CommandTree->setItemDelegate(new TCommandTreeDelegate(*this, tree));
-  CommandTree->setMinimumSize(360, 320);
+  CommandTree->setMinimumSize(420, 320);
 
   CurrentShortCut = ShortCutPanel();
   CurrentShortCut->setObjectName(QStringLiteral("CurrentShortCut"));
@@ -136,6 +136,8 @@ void TShortCutOptionForm::BuildControls() {
   ShortCutList = new QComboBox(this);
   ShortCutList->addItems(KeyListEntries());
   ShortCutList->setMaxVisibleItems(15);
+  // Without this, styles that open the list over the box show every entry.
+  ShortCutList->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   Refrect = new QToolButton(this);
   Refrect->setText(QStringLiteral("反映"));
   Reset = new QToolButton(this);
