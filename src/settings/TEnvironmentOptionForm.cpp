@@ -1,5 +1,6 @@
 #include "settings/TEnvironmentOptionForm.h"
 
+#include "settings/EnvironmentAssistPages.h"
 #include "settings/OptionIni.h"
 #include "settings/OptionWidgets.h"
 
@@ -88,6 +89,10 @@ TEnvironmentOptionForm::TEnvironmentOptionForm(QWidget *owner) : QDialog(owner) 
   BuildNetworkPage();
   BuildBackupPage();
   BuildOthersPage();
+  AssistPages = new TEnvironmentAssistPages(
+      this, [this](int index, const QString &group, const QString &caption, const QString &header) {
+        return AddPage(index, group, caption, header);
+      });
   connect(OptionTree, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem *node) { OptionTreeChange(node); });
 
@@ -322,6 +327,7 @@ void TEnvironmentOptionForm::showEvent(QShowEvent *event) {
 
 void TEnvironmentOptionForm::FormShow() {
   FShown = true;
+  AssistPages->LoadWordList();
   SusiePath->setText(u"<a href=\"%1\">%1</a>"_s.arg(PluginFolder.toHtmlEscaped()));
   SusiePluginList->clear();
   SusiePluginList->addItems(PluginFormats.isEmpty() ? QStringList{u"見つかりませんでした"_s} : PluginFormats);
@@ -334,6 +340,7 @@ void TEnvironmentOptionForm::FormShow() {
   PageControl->setCurrentIndex(listed ? page : PageFileSave);
 
   Show(Load());
+  AssistPages->Show(AssistOptions::Load());
   UserDirectory->setText(DataFolder);
   const QString documentation = Settings().ReadIniString(u"Kestline.ini"_s, u"Network"_s, u"DocumentUrl"_s, {});
   LinkLabel1->setText(documentation.isEmpty()
@@ -341,12 +348,17 @@ void TEnvironmentOptionForm::FormShow() {
                           : u"詳しい設定方法は<a href=\"%1\">オンラインドキュメント</a>をご覧下さい。"_s.arg(
                                 documentation.toHtmlEscaped()));
   DefaultSaveExt->setToolTip(u"ファイルを保存する場面で拡張子を特に記述\r\nせずに保存を実行した場合に自動的に付けら\r\nれる拡張子を指定できます。"_s);
+  AssistPages->SetHints();
   BackUp->setToolTip(u"複製：\r\n　保存時に xxxx.~xxx という名前で複製を作成します。\r\n遅延：\r\n　前回保存された内容を xxxx.~xxx という名前で保存し、その後新しい内容を実際に保存します。\r\n　常に前々回の保存内容が残っている状態になります。"_s);
 
   UseFileLogClick();
+  AssistPages->UseKeyAssistClick();
   RestoreTabsClick();
+  AssistPages->UseActiveCodeHintClick();
   OptionTree->expandAll();
   OptionTree->setCurrentItem(nullptr);
+  AssistPages->UseSmartEditClick();
+  AssistPages->SmartTagSelectClick();
   UseAutoSaveClick();
 }
 
@@ -402,7 +414,11 @@ bool TEnvironmentOptionForm::ApplyClick() {
   if (DefaultSaveExt->currentText().isEmpty())
     DefaultSaveExt->setCurrentText(u"htm"_s);
   const TGeneralOptionValues values = Values();
-  if (!OptionIni::StoreOrReport(this, [&] { Store(values); }))
+  if (!OptionIni::StoreOrReport(this, [&] {
+        Store(values);
+        AssistPages->StoreKeys();
+        AssistPages->SaveWordList();
+      }))
     return false;
   if (ReloadSettings)
     ReloadSettings();

@@ -19,6 +19,7 @@ class QSlider;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TEnvironmentAssistPages;
 
 // "Kestlineの設定": the application-wide options, one page per node of the
 // navigation tree. Apply (and OK) stores every key and then has the running
@@ -85,6 +86,8 @@ public:
   QListWidget *SusiePluginList;
   QRadioButton *NoticeDefault;
   QRadioButton *NoticeSilent;
+  // 編集支援
+  TEnvironmentAssistPages *AssistPages;
 
   void FormShow();
   // False when the settings file could not be written (the user was told).

@@ -2,6 +2,10 @@
 // window's own set-up functions, so a changed option acts at once.
 #include "mainwindow/frame/TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
+#include "checks/LinkSensor.h"
 #include "css/CssLadder.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
@@ -10,6 +14,7 @@
 #include "platform/IniSettings.h"
 #include "settings/TEditorOptionForm.h"
 #include "settings/TEnvironmentOptionForm.h"
+#include "settings/TLinkSensorOptionForm.h"
 
 #include <QToolBar>
 
@@ -18,6 +23,8 @@ using namespace Qt::StringLiterals;
 void TKestline::ConnectSettingsCommands() {
   ConnectMenuItem(u"OptionEditor"_s, [this] { OptionEditorClick(); });
   ConnectMenuItem(u"OptionEnvironment"_s, [this] { OptionEnvironmentClick(); });
+  ConnectMenuItem(u"OptionLinkSensor"_s, [this] { OptionLinkSensorClick(); });
+  ConnectMenuItem(u"LinkSensorOptions"_s, [this] { LinkSensorOptionsClick(); });
 }
 
 void TKestline::OptionEditorClick() {
@@ -49,8 +56,13 @@ void TKestline::ReloadEnvironmentSettings() {
   Host->RefreshClassFinder();
   if (CssTools && CssTools->CssLadder)
     CssTools->CssLadder->ResetAppearance();
-  LoadAssistSettings();
+  if (SmartEdit)
+    SmartEdit->LoadSettings();
+  if (KeyAssist)
+    KeyAssist->LoadSettings();
   GlobalOutput->LoadSettings();
+  if (QuickInfo)
+    QuickInfo->LoadSettings();
   ApplyTimerSettings();
   const auto fileBarFlag = [this](const QString &key) {
     return ReadIniInteger(u"Kestline.ini"_s, u"FILEBAR"_s, key, 0) != 0;
@@ -59,3 +71,16 @@ void TKestline::ReloadEnvironmentSettings() {
   FileBarToolBar->setVisible(fileBarFlag(u"LeftSideToolBar"_s));
   AppInfo->LoadSettings();
 }
+
+void TKestline::OptionLinkSensorClick() {
+  TLinkSensorOptionForm form(this);
+  form.SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  form.ReloadLinkSensor = [this] {
+    if (LinkSensor)
+      LinkSensor->LoadOptions();
+  };
+  PlaceDialogAtCaret(&form, this);
+  form.exec();
+}
+
+void TKestline::LinkSensorOptionsClick() { OptionLinkSensorClick(); }

@@ -226,6 +226,9 @@ class TKestline : public QMainWindow {
   void OptionEditorClick();
   void OptionEnvironmentClick();
   void ReloadEnvironmentSettings();
+  // The link check's options: the option menu and the link list's popup.
+  void OptionLinkSensorClick();
+  void LinkSensorOptionsClick();
 
   // Preview (PreviewConnect.cpp): the docked preview's controller in
   // PreviewPanel, made at the first show, and the floating preview window.
@@ -272,7 +275,6 @@ class TKestline : public QMainWindow {
   void ConnectAssist();
   void ConnectAssistCommands();
   void ReleaseAssist();
-  void LoadAssistSettings();
   void DoZenExpandClick();
   void DoZenUpdateImageSizeClick();
   void DoZenToggleCommentClick();
