@@ -258,12 +258,13 @@ TAssistOptionValues TEnvironmentAssistPages::Values() const {
   return v;
 }
 
-void TEnvironmentAssistPages::StoreKeys() const {
+void TEnvironmentAssistPages::StoreSmartEditKeys() const {
   const TAssistOptionValues values = Values();
   AssistOptions::StoreSmartEdit(values);
   AssistOptions::StoreCodeHint(values);
-  AssistOptions::StoreKeyAssist(values);
 }
+
+void TEnvironmentAssistPages::StoreKeyAssistKeys() const { AssistOptions::StoreKeyAssist(Values()); }
 
 QStringList TEnvironmentAssistPages::WordListLines() const {
   const QString text = AssistList->toPlainText();

@@ -68,9 +68,11 @@ public:
   void SetHints();
   TAssistOptionValues Values() const;
 
-  // Applying; both throw TIniError when the file cannot be written. Disabled
-  // controls store their values too.
-  void StoreKeys() const;
+  // Applying, in the dialog's writing order: SMARTEDIT and CODEHINT, later
+  // KEYASSIST, after every key the word list. Each throws TIniError when the
+  // file cannot be written. Disabled controls store their values too.
+  void StoreSmartEditKeys() const;
+  void StoreKeyAssistKeys() const;
   void SaveWordList() const;
 
   void UseSmartEditClick();

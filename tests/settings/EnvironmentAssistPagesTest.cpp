@@ -51,15 +51,15 @@ QStringList WordFileLines() {
 
 }  // namespace
 
-TEST(EnvironmentAssistPages, TreeGroupFollowsGeneralAndLeadsToItsPages) {
+TEST(EnvironmentAssistPages, TreeGroupSitsBetweenCodingAndFeaturesAndLeadsToItsPages) {
   KlTest::TempDataFolder data;
   TShownForm shown;
   QTreeWidget *tree = shown.Form.OptionTree;
   QStringList groups;
   for (int i = 0; i < tree->topLevelItemCount(); ++i)
     groups << tree->topLevelItem(i)->text(0);
-  ASSERT_GT(groups.indexOf(u"編集支援"_s), groups.indexOf(u"全般"_s));
-  QTreeWidgetItem *group = tree->topLevelItem(int(groups.indexOf(u"編集支援"_s)));
+  ASSERT_EQ(groups, (QStringList{u"全般"_s, u"コーディング"_s, u"編集支援"_s, u"機能"_s}));
+  QTreeWidgetItem *group = tree->topLevelItem(2);
   const struct {
     const char *Caption;
     int Page;

@@ -6,7 +6,9 @@
 #include "assist/QuickInfo.h"
 #include "assist/SmartEdit.h"
 #include "checks/LinkSensor.h"
+#include "checks/Outline.h"
 #include "css/CssLadder.h"
+#include "css/inspector/StyleInspector.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
 #include "mainwindow/connect/CssToolsConnect.h"
@@ -42,6 +44,10 @@ void TKestline::OptionEnvironmentClick() {
   TEnvironmentOptionForm form(this);
   form.DataFolder = Settings().DataFolder();
   form.PluginFolder = AppInfo->SusieFolder;
+  form.ScriptFolder = AppInfo->KlsFolder;
+  form.InspectorFolder = AppInfo->InspectorFolder;
+  form.MiniIcon = [this](int index) { return MiniIcons.Icon(index); };
+  form.SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
   // Picture plug-ins are not read on this platform: the list stays empty.
   form.OpenLink = [this, &form](const QString &target) { ShellOpen(&form, target, QString()); };
   form.ReloadSettings = [this] { ReloadEnvironmentSettings(); };
@@ -52,6 +58,9 @@ void TKestline::OptionEnvironmentClick() {
 // Each engine that keeps a copy of these options reads them again, in the
 // order the document settings need: they are read first and last.
 void TKestline::ReloadEnvironmentSettings() {
+  // The inspector loads the definitions now named in the settings ("0").
+  if (StyleInspector)
+    StyleInspector->ReloadDefinitions(u"0"_s);
   AppInfo->LoadSettings();
   Host->RefreshClassFinder();
   if (CssTools && CssTools->CssLadder)
@@ -60,10 +69,12 @@ void TKestline::ReloadEnvironmentSettings() {
     SmartEdit->LoadSettings();
   if (KeyAssist)
     KeyAssist->LoadSettings();
+  if (Outline)
+    Outline->LoadSettings();
   GlobalOutput->LoadSettings();
   if (QuickInfo)
     QuickInfo->LoadSettings();
-  ApplyTimerSettings();
+  ApplyTimerSettings(false);
   const auto fileBarFlag = [this](const QString &key) {
     return ReadIniInteger(u"Kestline.ini"_s, u"FILEBAR"_s, key, 0) != 0;
   };

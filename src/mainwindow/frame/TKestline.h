@@ -129,7 +129,10 @@ class TKestline : public QMainWindow {
   void SetSplashProgress(int stage);
   void SetInternalBrowserLayout(int side, int orientation);
   void ApplyEditorSettings();
-  void ApplyTimerSettings();
+  // At start-up the backup timer also needs the file log; after the
+  // environment options the backup check box alone decides (each tick still
+  // takes no snapshot while the file log is off).
+  void ApplyTimerSettings(bool backUpNeedsFileLog = true);
   // Builds the main menu with its popups, the customisable tool bars and the
   // keyboard shortcuts.
   void BuildMainMenuAndToolBars();

@@ -3,12 +3,14 @@
 #include "assist/QuickInfo.h"
 #include "assist/SmartEdit.h"
 #include "checks/LinkSensor.h"
+#include "checks/Outline.h"
 #include "common/TestSupport.h"
+#include "css/inspector/StyleInspector.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
-#include "settings/TEditorOptionForm.h"
 #include "settings/EnvironmentAssistPages.h"
+#include "settings/TEditorOptionForm.h"
 #include "settings/TEnvironmentOptionForm.h"
 #include "settings/TLinkSensorOptionForm.h"
 
@@ -24,6 +26,7 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -160,5 +163,40 @@ TEST(SettingsConnect, LinkCheckOptionsApplyToTheRunningCheck) {
   // Until stored, the dialog's DYNSRC default was shown; now the check follows it.
   EXPECT_FALSE(window->LinkSensor->TagDynsrc);
   EXPECT_TRUE(window->LinkSensor->TagBackGround);
+  window->FormDestroy();
+}
+
+TEST(SettingsConnect, EnvironmentOptionsApplyTheFeaturePagesAtOnce) {
+  KlTest::TempDataFolder data;
+  Settings().WriteIniInteger(u"Kestline.ini"_s, u"EDIT"_s, u"UseFileLog"_s, 0);
+  auto window = Start();
+  EXPECT_FALSE(window->BackUpTimer->isActive());
+  EXPECT_FALSE(window->FileBarToolBar->isVisible());
+  ASSERT_TRUE(window->StyleInspector);
+  window->StyleInspector->SearchBox->setText(u"color"_s);
+  QAction *item = Item(*window, "OptionEnvironment");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); }, [](QWidget *dialog) {
+    auto &form = *static_cast<TEnvironmentOptionForm *>(dialog);
+    EXPECT_EQ(form.StyleFileList->currentText(), u"CSS3"_s);
+    EXPECT_EQ(form.ScriptFileName->currentText(), u"basic.kls"_s);
+    form.LeftSideToolBar->setChecked(true);
+    form.RightSideToolBar->setChecked(true);
+    form.OutlinePickText->setChecked(true);
+    EXPECT_FALSE(form.AutoBackup->isEnabled());
+    EXPECT_TRUE(form.AutoBackup->isChecked());
+    form.Apply->click();
+    form.Button2->click();
+  }));
+  // The file bar's side bars show at once, the outline and the style
+  // inspector read their settings again.
+  EXPECT_TRUE(window->FileBarToolBar->isVisible());
+  EXPECT_TRUE(window->FileBarSideToolBar->isVisible());
+  EXPECT_TRUE(window->Outline->OutlinePickText);
+  EXPECT_TRUE(window->StyleInspector->SearchBox->text().isEmpty());
+  // The backup check box alone runs the timer after Apply; its ticks take no
+  // snapshot while the file log is off.
+  EXPECT_TRUE(window->BackUpTimer->isActive());
+  EXPECT_EQ(window->BackUpTimer->interval(), 120000);
   window->FormDestroy();
 }
