@@ -182,7 +182,8 @@ class TKestline : public QMainWindow {
   // The folder the file selector shows (status panel 1).
   QString CurrentFolder() const;
 
-  // About window and the version check.
+  // About window and the version check. With Shift held, About opens or
+  // closes the script assist window instead; its check mark shows that window.
   void AboutClick();
   void OpenHomepageClick();
   // [Network] Homepage when it is a web address, else empty (the default).
@@ -232,6 +233,18 @@ class TKestline : public QMainWindow {
   // The link check's options: the option menu and the link list's popup.
   void OptionLinkSensorClick();
   void LinkSensorOptionsClick();
+
+  // Keyboard shortcuts and the help menu (SettingsConnect.cpp): the shortcut
+  // dialog and list, the shipped texts and the web pages, which stay
+  // disabled while their address is not set.
+  void ConnectShortcutAndHelpCommands();
+  void OptionShortCutClick();
+  void ShowShortCutListClick();
+  void OpenReadmeTextClick();
+  void OpenInfoTextClick();
+  void SendMailClick();
+  // [Network] <key> when it is an http or https address, else empty.
+  QString NetworkAddress(const QString &key) const;
 
   // Preview (PreviewConnect.cpp): the docked preview's controller in
   // PreviewPanel, made at the first show, and the floating preview window.
