@@ -233,6 +233,13 @@ class TKestline : public QMainWindow {
   // The link check's options: the option menu and the link list's popup.
   void OptionLinkSensorClick();
   void LinkSensorOptionsClick();
+  // File-selector options and tool-bar customisation (SettingsConnect.cpp):
+  // the option menu, the file selector's menu and the tool bars' menu.
+  void ConnectSettingsDialogCommands();
+  void OptionFileSelectorClick();
+  void OptionToolBarClick();
+  void ShowToolBarOptionDirectClick();
+  void ShowToolBarOptions(int initialTab);
 
   // Keyboard shortcuts and the help menu (SettingsConnect.cpp): the shortcut
   // dialog and list, the shipped texts and the web pages, which stay
