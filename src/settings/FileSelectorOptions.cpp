@@ -37,7 +37,9 @@ QString FolderCaption(const QString &folder) {
   return name + u" の設定"_s;
 }
 
-int FileNameSizeOf(const QString &text) { return OptionIni::IntegerOr(text, 9); }
+int FileNameSizeOf(const QString &text) {
+  return OptionIni::IntegerOr(text, 9);
+}
 
 TFileSelectorOptionValues Load(const QString &folder) {
   const OptionIni::TReader ini(IniName);
@@ -96,21 +98,31 @@ const char *ColorTabCaption(int tab) {
 
 bool &SwitchOfTab(FileSelectorDrawingInfo &info, int tab) {
   switch (tab) {
-    case 0: return info.OnDir;
-    case 1: return info.OnHtml;
-    case 2: return info.OnTop;
-    case 3: return info.OnOther;
-    default: return info.OnCustom;
+    case 0:
+      return info.OnDir;
+    case 1:
+      return info.OnHtml;
+    case 2:
+      return info.OnTop;
+    case 3:
+      return info.OnOther;
+    default:
+      return info.OnCustom;
   }
 }
 
 TFileSelectorStyle &StyleOfTab(FileSelectorDrawingInfo &info, int tab) {
   switch (tab) {
-    case 0: return info.Dir;
-    case 1: return info.Html;
-    case 2: return info.Top;
-    case 3: return info.Other;
-    default: return info.Custom;
+    case 0:
+      return info.Dir;
+    case 1:
+      return info.Html;
+    case 2:
+      return info.Top;
+    case 3:
+      return info.Other;
+    default:
+      return info.Custom;
   }
 }
 

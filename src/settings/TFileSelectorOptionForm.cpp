@@ -92,8 +92,7 @@ void TFileSelectorOptionForm::BuildCommonPage() {
   ShowStatusIcon = Check(notices, "ShowStatusIcon", u"ナビゲーターアイコンを表示(&S)"_s);
   ShowFileIcon = Check(notices, "ShowFileIcon", u"ファイルアイコンの表示(&F)"_s);
   ShowCharCode = Check(notices, "ShowCharCode", u"文字コード情報の表示(&F)"_s);
-  for (QCheckBox *box : {ShowStatusIcon, ShowFileIcon, ShowCharCode})
-    noticesLayout->addWidget(box);
+  for (QCheckBox *box : {ShowStatusIcon, ShowFileIcon, ShowCharCode}) noticesLayout->addWidget(box);
   grid->addWidget(notices, 0, 1);
 
   auto *fontGroup = new QGroupBox(u"フォントサイズの設定"_s, CommonPage);
@@ -101,8 +100,7 @@ void TFileSelectorOptionForm::BuildCommonPage() {
   FileSelectorFileNameSize = new QComboBox(fontGroup);
   FileSelectorFileNameSize->setObjectName(u"FileSelectorFileNameSize"_s);
   FileSelectorFileNameSize->setEditable(true);
-  for (int size = 7; size <= 18; ++size)
-    FileSelectorFileNameSize->addItem(QString::number(size));
+  for (int size = 7; size <= 18; ++size) FileSelectorFileNameSize->addItem(QString::number(size));
   FileSelectorFileNameSize->setCurrentText(u"10"_s);
   fontLayout->addWidget(BuddyLabel(u"ファイル名(&N):"_s, FileSelectorFileNameSize, fontGroup));
   fontLayout->addWidget(FileSelectorFileNameSize);
@@ -134,9 +132,9 @@ void TFileSelectorOptionForm::BuildBehaviourPage() {
   ColorPage->setObjectName(u"ColorPage"_s);
   PageControl->addTab(ColorPage, u"動作設定"_s);
   auto *layout = new QVBoxLayout(ColorPage);
-  OpenImageStyle = RadioGroup(ColorPage, "OpenImageStyle", u"画像ファイルの開き方"_s,
-                              {u"関連付け(&R)"_s, u"ピクチャーブラウザー(&E)"_s}, 2,
-                              OpenImageStyleItems);
+  OpenImageStyle =
+      RadioGroup(ColorPage, "OpenImageStyle", u"画像ファイルの開き方"_s,
+                 {u"関連付け(&R)"_s, u"ピクチャーブラウザー(&E)"_s}, 2, OpenImageStyleItems);
   SortStyle = RadioGroup(ColorPage, "SortStyle", u"ファイルの並び順"_s,
                          {u"ファイル名"_s, u"拡張子"_s, u"ファイルの種類"_s}, 3, SortStyleItems);
   layout->addWidget(OpenImageStyle);
@@ -148,7 +146,8 @@ void TFileSelectorOptionForm::BuildBehaviourPage() {
   BackupExt = TextBox(extensions, "BackupExt");
   extLayout->addWidget(BuddyLabel(u"共通の表示拡張子(&D):"_s, DefaultVisibleExt, extensions), 0, 0);
   extLayout->addWidget(DefaultVisibleExt, 0, 1);
-  extLayout->addWidget(BuddyLabel(u"バックアップファイルの拡張子(&B):"_s, BackupExt, extensions), 1, 0);
+  extLayout->addWidget(BuddyLabel(u"バックアップファイルの拡張子(&B):"_s, BackupExt, extensions), 1,
+                       0);
   extLayout->addWidget(BackupExt, 1, 1);
   layout->addWidget(extensions);
   layout->addStretch();
@@ -207,8 +206,8 @@ void TFileSelectorOptionForm::BuildColorPage() {
   CustomWord = TextBox(CustomGroup, "CustomWord");
   CustomFileKind = new QComboBox(CustomGroup);
   CustomFileKind->setObjectName(u"CustomFileKind"_s);
-  CustomFileKind->addItems({u"（なし）"_s, u"ファイル"_s, u"フォルダ"_s,
-                            u"画像ファイル(*.jpg;*.png;*.gif;*.bmp)"_s});
+  CustomFileKind->addItems(
+      {u"（なし）"_s, u"ファイル"_s, u"フォルダ"_s, u"画像ファイル(*.jpg;*.png;*.gif;*.bmp)"_s});
   customLayout->addWidget(BuddyLabel(u"対象拡張子(E):"_s, CustomExt, CustomGroup), 0, 0);
   customLayout->addWidget(CustomExt, 0, 1);
   customLayout->addWidget(BuddyLabel(u"検索文字列(&S):"_s, CustomWord, CustomGroup), 1, 0);
@@ -259,16 +258,18 @@ void TFileSelectorOptionForm::BuildUniquePage() {
 
   auto *exceptions = new QGroupBox(u"例外設定"_s, UniquePage);
   auto *exceptionsLayout = new QVBoxLayout(exceptions);
-  IsExceptionDir = Check(exceptions, "IsExceptionDir", u"このフォルダではデザイン設定を適用しない。"_s);
-  IgnoreSnippet = Check(exceptions, "IgnoreSnippet", u"このフォルダでは初期挿入スニペットを適用しない。"_s);
+  IsExceptionDir =
+      Check(exceptions, "IsExceptionDir", u"このフォルダではデザイン設定を適用しない。"_s);
+  IgnoreSnippet =
+      Check(exceptions, "IgnoreSnippet", u"このフォルダでは初期挿入スニペットを適用しない。"_s);
   exceptionsLayout->addWidget(IsExceptionDir);
   exceptionsLayout->addWidget(IgnoreSnippet);
   layout->addWidget(exceptions);
 
   auto *extensions = new QGroupBox(u"表示するファイルの拡張子"_s, UniquePage);
   auto *extLayout = new QVBoxLayout(extensions);
-  UseUniqueVisibleExt = Check(extensions, "UseUniqueVisibleExt",
-                              u"共通設定よりも下記の表示拡張子を優先する(&S)"_s);
+  UseUniqueVisibleExt =
+      Check(extensions, "UseUniqueVisibleExt", u"共通設定よりも下記の表示拡張子を優先する(&S)"_s);
   UniqueVisibleExt = TextBox(extensions, "UniqueVisibleExt");
   extLayout->addWidget(UseUniqueVisibleExt);
   extLayout->addWidget(UniqueVisibleExt);
@@ -375,10 +376,9 @@ void TFileSelectorOptionForm::ShowStyle(int tab) {
 }
 
 void TFileSelectorOptionForm::EnableStyleControls(bool enabled) {
-  for (QWidget *control :
-       std::initializer_list<QWidget *>{FontColor, BackColor, FontColorLabel, BackColorLabel, IsBold,
-                                        IsItalic, IsUnderline, Exchange, ColorOptionGroup,
-                                        CustomGroup})
+  for (QWidget *control : std::initializer_list<QWidget *>{
+           FontColor, BackColor, FontColorLabel, BackColorLabel, IsBold, IsItalic, IsUnderline,
+           Exchange, ColorOptionGroup, CustomGroup})
     control->setEnabled(enabled);
 }
 
@@ -401,7 +401,8 @@ void TFileSelectorOptionForm::StoreShownStyle() {
     DrawingInfo.Custom_FileWord = CustomWord->text();
     DrawingInfo.Custom_FileKind = CustomFileKind->currentIndex();
   }
-  DrawingInfo.FileNameSize = FileSelectorOptions::FileNameSizeOf(FileSelectorFileNameSize->currentText());
+  DrawingInfo.FileNameSize =
+      FileSelectorOptions::FileNameSizeOf(FileSelectorFileNameSize->currentText());
   DrawingInfo.BaseFontColor = PanelColor(BaseFontColor);
   DrawingInfo.BaseBackColor = PanelColor(BaseBackColor);
   DrawingInfo.NavigatorColor = PanelColor(NavigatorColor);
@@ -448,9 +449,8 @@ bool TFileSelectorOptionForm::ApplyOptionClick() {
   UniqueVisibleExt->setText(values.VisibleExt);
   DefaultVisibleExt->setText(values.DefaultExt);
   BackupExt->setText(values.BackupExt);
-  if (!OptionIni::StoreOrReport(this, [&] {
-        FileSelectorOptions::Store(values, CurrentFolder, DrawingInfo);
-      }))
+  if (!OptionIni::StoreOrReport(
+          this, [&] { FileSelectorOptions::Store(values, CurrentFolder, DrawingInfo); }))
     return false;
   if (ReloadFileSelector)
     ReloadFileSelector();

@@ -27,7 +27,7 @@ class QWidget;
 class TFileSelectorOptionForm : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   explicit TFileSelectorOptionForm(QWidget *owner = nullptr);
 
   // Inputs: the folder on show, the colour dialog (a colour as a signed
@@ -107,10 +107,10 @@ public:
 
   TFileSelectorOptionValues Values() const;
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
+ private:
   void BuildCommonPage();
   void BuildBehaviourPage();
   void BuildColorPage();

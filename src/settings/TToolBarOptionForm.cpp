@@ -32,7 +32,7 @@ const QString EntryMimeType = u"application/x-kestline-toolbar-entry"_s;
 
 // Each list draws its entries through the form; every entry is 22 pixels high.
 class TEntryDelegate : public QStyledItemDelegate {
-public:
+ public:
   TEntryDelegate(const TToolBarOptionForm &form, QListWidget *list)
       : QStyledItemDelegate(list), FForm(form), FList(list) {}
 
@@ -47,7 +47,7 @@ public:
     return {QStyledItemDelegate::sizeHint(option, index).width() + 28, EntryHeight};
   }
 
-private:
+ private:
   const TToolBarOptionForm &FForm;
   QListWidget *FList;
 };
@@ -56,13 +56,13 @@ private:
 // mouse has moved 5 pixels with the left button down; only the bar's list
 // takes drops, marking the place with the form's DropIndex.
 class TEntryList : public QListWidget {
-public:
+ public:
   TEntryList(TToolBarOptionForm &form, QWidget *parent) : QListWidget(parent), FForm(form) {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
   }
 
-protected:
+ protected:
   void mousePressEvent(QMouseEvent *event) override {
     QListWidget::mousePressEvent(event);
     FPressPoint = event->button() == Qt::LeftButton ? event->position().toPoint() : QPoint(-1, -1);
@@ -116,7 +116,7 @@ protected:
     FForm.AvailableListDragDrop(source, row, before);
   }
 
-private:
+ private:
   bool IsTarget() const { return this == FForm.CurrentList; }
 
   void SetDropIndex(int index) {
@@ -180,8 +180,7 @@ void TToolBarOptionForm::BuildControls() {
   RightToLeft->setEnabled(false);
   auto *buttons = new QVBoxLayout;
   buttons->addStretch();
-  for (QToolButton *button : {LeftToRight, RightToLeft, SetSep})
-    buttons->addWidget(button);
+  for (QToolButton *button : {LeftToRight, RightToLeft, SetSep}) buttons->addWidget(button);
   buttons->addStretch();
   lists->addWidget(availableLabel, 0, 0);
   lists->addWidget(currentLabel, 0, 2);
@@ -202,7 +201,8 @@ void TToolBarOptionForm::BuildControls() {
   connect(SetSep, &QToolButton::clicked, this, &TToolBarOptionForm::SetSepClick);
   connect(AvailableList, &QListWidget::currentRowChanged, this,
           &TToolBarOptionForm::AvailableListClick);
-  connect(CurrentList, &QListWidget::currentRowChanged, this, &TToolBarOptionForm::CurrentListClick);
+  connect(CurrentList, &QListWidget::currentRowChanged, this,
+          &TToolBarOptionForm::CurrentListClick);
   connect(AvailableList, &QListWidget::itemDoubleClicked, this,
           &TToolBarOptionForm::AvailableListDblClick);
   connect(CurrentList, &QListWidget::itemDoubleClicked, this,
@@ -300,8 +300,8 @@ void TToolBarOptionForm::AvailableListDragDrop(const QListWidget *source, int in
   ShowLists();
 }
 
-void TToolBarOptionForm::AvailableListDrawItem(QPainter &canvas, const QListWidget *list,
-                                               int index, const QRect &rect, bool selected) const {
+void TToolBarOptionForm::AvailableListDrawItem(QPainter &canvas, const QListWidget *list, int index,
+                                               const QRect &rect, bool selected) const {
   const QListWidgetItem *row = list->item(index);
   if (!row)
     return;
@@ -372,7 +372,9 @@ void TToolBarOptionForm::Button1Click() {
     accept();
 }
 
-void TToolBarOptionForm::Button2Click() { reject(); }
+void TToolBarOptionForm::Button2Click() {
+  reject();
+}
 
 void TToolBarOptionForm::SetDefaultClick() {
   const QString question = TabControl->tabText(Entries.Tab) +

@@ -21,7 +21,7 @@ class QToolButton;
 class TToolBarOptionForm : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   explicit TToolBarOptionForm(TToolBarListSource source, QWidget *owner = nullptr);
 
   // During a drag over the bar's list: the entry a drop would go before, -1 none.
@@ -65,10 +65,10 @@ public:
   void Button2Click();
   void SetDefaultClick();
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
+ private:
   void ShowLists();
   void BuildControls();
   QListWidget *EntryList(const char *name);

@@ -9,16 +9,20 @@ using namespace Qt::StringLiterals;
 
 namespace ToolBarOptions {
 
-QString SectionOfTab(int tab) { return tab == 1 ? u"HTMLTOOLBAR"_s : u"MAINTOOLBAR"_s; }
+QString SectionOfTab(int tab) {
+  return tab == 1 ? u"HTMLTOOLBAR"_s : u"MAINTOOLBAR"_s;
+}
 
 QStringList MenuNamesOfTab(int tab) {
   if (tab == 1)
     return {u"MakeMenu"_s};
-  return {u"FileMenu"_s,     u"EditMenu"_s, u"FindMenu"_s, u"SelectMenu"_s, u"FavoriteMenu"_s,
-          u"BrowseMenu"_s,   u"ToolMenu"_s, u"ShowMenu"_s, u"OptionMenu"_s};
+  return {u"FileMenu"_s,   u"EditMenu"_s, u"FindMenu"_s, u"SelectMenu"_s, u"FavoriteMenu"_s,
+          u"BrowseMenu"_s, u"ToolMenu"_s, u"ShowMenu"_s, u"OptionMenu"_s};
 }
 
-bool IsHeader(const QString &entry) { return entry.startsWith(u'@'); }
+bool IsHeader(const QString &entry) {
+  return entry.startsWith(u'@');
+}
 
 namespace {
 
@@ -57,7 +61,8 @@ void AddMenuItems(QStringList &available, const QMenu *menu, const QStringList &
   }
 }
 
-QStringList AvailableEntries(int tab, const QStringList &current, const TToolBarListSource &source) {
+QStringList AvailableEntries(int tab, const QStringList &current,
+                             const TToolBarListSource &source) {
   QStringList available;
   for (const QString &name : MenuNamesOfTab(tab)) {
     const QAction *header = source.FindMenuItem ? source.FindMenuItem(name) : nullptr;
@@ -149,7 +154,9 @@ void TToolBarEntries::Remove() {
   LoadAvailableList();
 }
 
-void TToolBarEntries::InsertSeparator() { InsertBeforeSelected(Current, CurrentIndex, u"-"_s); }
+void TToolBarEntries::InsertSeparator() {
+  InsertBeforeSelected(Current, CurrentIndex, u"-"_s);
+}
 
 void TToolBarEntries::DropAvailable(int index, int before) {
   if (index < 0 || index >= Available.size() || IsHeader(Available[index]))

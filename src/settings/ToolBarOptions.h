@@ -26,7 +26,9 @@ QStringList MenuNamesOfTab(int tab);
 
 // An entry of the available list that names a menu ("@" + its caption).
 bool IsHeader(const QString &entry);
-inline bool IsSeparator(const QString &entry) { return entry == QLatin1String("-"); }
+inline bool IsSeparator(const QString &entry) {
+  return entry == QLatin1String("-");
+}
 
 // Appends the menu's items that can go on the bar and are not on it yet: an
 // item tagged -1 or disabled is skipped, one tagged -9 ends the menu, a
@@ -48,7 +50,7 @@ void Store(int tab, const QStringList &current);
 // entries and the selection in each list (-1 none). Nothing is stored until
 // the owner applies Current.
 class TToolBarEntries {
-public:
+ public:
   explicit TToolBarEntries(TToolBarListSource source) : FSource(std::move(source)) {}
 
   int Tab = 0;
@@ -82,6 +84,6 @@ public:
   // or below the last entry changes nothing.
   void MoveCurrent(int index, int before);
 
-private:
+ private:
   TToolBarListSource FSource;
 };

@@ -12,7 +12,8 @@ TEST(FileSelectorOptions, ExtensionListsEndWithASemicolon) {
   const struct {
     const char *Typed, *Stored;
   } cases[] = {
-      {"*.html", "*.html;"}, {"", ""}, {"*.htm;*.css", "*.htm;*.css;"}, {"*.*;", "*.*;"}, {";", ";"},
+      {"*.html", "*.html;"}, {"", ""},   {"*.htm;*.css", "*.htm;*.css;"},
+      {"*.*;", "*.*;"},      {";", ";"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(FileSelectorOptions::EndWithSeparator(QString::fromLatin1(c.Typed)),

@@ -96,10 +96,14 @@ TEST(TFileSelectorOptionForm, ApplyEndsTheListsAndKeepsTheSortDirection) {
     QString Section;
     const char *Key, *Value;
   } stored[] = {
-      {u"FILESELECTOR"_s, "DefaultExt", "*.html;"}, {u"FILESELECTOR"_s, "BackupExt", ""},
-      {u"FILESELECTOR"_s, "SortStyle", "1"},        {u"FILESELECTOR"_s, "ShowHiddenFile", "1"},
-      {u"FILESELECTOR"_s, "UpSort", "0"},           {u"FSDI"_s, "ItemHeight", "18"},
-      {folder, "UseVisibleExt", "0"},               {folder, "VisibleExt", "*.php;"},
+      {u"FILESELECTOR"_s, "DefaultExt", "*.html;"},
+      {u"FILESELECTOR"_s, "BackupExt", ""},
+      {u"FILESELECTOR"_s, "SortStyle", "1"},
+      {u"FILESELECTOR"_s, "ShowHiddenFile", "1"},
+      {u"FILESELECTOR"_s, "UpSort", "0"},
+      {u"FSDI"_s, "ItemHeight", "18"},
+      {folder, "UseVisibleExt", "0"},
+      {folder, "VisibleExt", "*.php;"},
   };
   for (const auto &s : stored)
     EXPECT_EQ(Stored(s.Section, QString::fromLatin1(s.Key)), QString::fromLatin1(s.Value)) << s.Key;

@@ -32,8 +32,7 @@ struct TShownForm {
 
 QStringList Texts(const QListWidget *list) {
   QStringList texts;
-  for (int i = 0; i < list->count(); ++i)
-    texts << list->item(i)->text();
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
   return texts;
 }
 

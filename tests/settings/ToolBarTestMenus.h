@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 // files offered as one button, and a favourites menu reachable twice whose
 // items made at run time follow a separator tagged -9.
 class TMenus {
-public:
+ public:
   TMenus() {
     QMenu *file = Menu("FileMenu", "ファイル(&F)");
     Item(file, "CreateNewFile", "新規作成(&N)");
@@ -77,7 +77,7 @@ public:
     return source;
   }
 
-private:
+ private:
   QMenu *Menu(const char *name, const char *caption) {
     FMenus.push_back(std::make_unique<QMenu>(QString::fromUtf8(caption)));
     QMenu *menu = FMenus.back().get();

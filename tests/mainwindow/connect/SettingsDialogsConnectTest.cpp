@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,8 +50,7 @@ void RunDialog(QAction *item, const std::function<void(Form &)> &act) {
 
 QStringList ListedNames(const TFileSelector &selector) {
   QStringList names;
-  for (const auto &entry : selector.Entries)
-    names << entry->Name;
+  for (const auto &entry : selector.Entries) names << entry->Name;
   return names;
 }
 
@@ -76,13 +76,16 @@ TEST(SettingsDialogsConnect, FileSelectorOptionsFilterTheListing) {
   TFileSelector &selector = *window->FileSelectorPanels->FileSelector;
   ASSERT_TRUE(ListedNames(selector).contains(u"notes.txt"_s));
 
-  RunDialog<TFileSelectorOptionForm>(EnabledItem(*window, u"O2"_s), [](TFileSelectorOptionForm &form) {
-    EXPECT_EQ(form.windowTitle(), u"ファイルセレクターの設定"_s);
-    EXPECT_EQ(form.CurrentDirPanel->text(), u"site の設定"_s);
-    form.DefaultVisibleExt->setText(u"*.html"_s);
-    form.Button1->click();
-  });
+  RunDialog<TFileSelectorOptionForm>(EnabledItem(*window, u"O2"_s),
+                                     [](TFileSelectorOptionForm &form) {
+                                       EXPECT_EQ(form.windowTitle(), u"ファイルセレクターの設定"_s);
+                                       EXPECT_EQ(form.CurrentDirPanel->text(), u"site の設定"_s);
+                                       form.DefaultVisibleExt->setText(u"*.html"_s);
+                                       form.ItemHeightSize->setValue(20);
+                                       form.Button1->click();
+                                     });
   EXPECT_EQ(selector.Settings.DefaultExt, u"*.html;"_s);
+  EXPECT_EQ(selector.DrawingInfo.ItemHeight, 20);
   EXPECT_TRUE(ListedNames(selector).contains(u"page.html"_s));
   EXPECT_FALSE(ListedNames(selector).contains(u"notes.txt"_s));
 
@@ -125,10 +128,11 @@ TEST(SettingsDialogsConnect, ToolBarCustomisationRebuildsTheBar) {
   Settings().ReadIniList(u"Kestline.ini"_s, u"MAINTOOLBAR"_s, stored);
   EXPECT_TRUE(stored.isEmpty());
 
-  RunDialog<TToolBarOptionForm>(EnabledItem(*window, u"OptionToolBar"_s), [](TToolBarOptionForm &form) {
-    EXPECT_EQ(form.TabControl->currentIndex(), 0);
-    EXPECT_EQ(form.CurrentList->item(0)->text(), u"ClosedFileLog"_s);
-    form.Button2->click();
-  });
+  RunDialog<TToolBarOptionForm>(EnabledItem(*window, u"OptionToolBar"_s),
+                                [](TToolBarOptionForm &form) {
+                                  EXPECT_EQ(form.TabControl->currentIndex(), 0);
+                                  EXPECT_EQ(form.CurrentList->item(0)->text(), u"ClosedFileLog"_s);
+                                  form.Button2->click();
+                                });
   window->FormDestroy();
 }
