@@ -1,16 +1,8 @@
 // The document manager's heavy paths on the user's own files, each with its
 // reference measured in the same run.
+#include "../BenchDesk.h"
 #include "../BenchTask.h"
 
-#include "../../tests/documents/AppInfoTestSupport.cpp"
-
-#include "documents/TAppInfo.h"
-#include "editor/view/NotePadView.h"
-#include "mainwindow/frame/TKestline.h"
-#include "platform/MessageBox.h"
-#include "platform/IniSettings.h"
-
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,29 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// A document manager on a temporary data folder, its editor on screen.
-class TBenchDesk {
- public:
-  TBenchDesk() : FPrevious(Settings().DataFolder()) {
-    Settings().SetDataFolder(FDir.path());
-    FFixture = std::make_unique<KlDocumentsTest::TAppInfoFixture>(FDir.path());
-    FFixture->Host.Memo()->window()->resize(1000, 700);
-    FFixture->Host.Memo()->resize(1000, 650);
-    FFixture->Host.Memo()->window()->show();
-  }
-  ~TBenchDesk() {
-    FFixture.reset();
-    Settings().SetDataFolder(FPrevious);
-  }
-  TAppInfo &AppInfo() { return *FFixture->AppInfo; }
-  KlDocumentsTest::TAppInfoFixture &Fixture() { return *FFixture; }
-
- private:
-  QTemporaryDir FDir;
-  QString FPrevious;
-  std::unique_ptr<KlDocumentsTest::TAppInfoFixture> FFixture;
-};
 
 double Milliseconds(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -118,12 +87,12 @@ namespace {
 // the user feels as a stall. With typing, a key goes in every 20 ms.
 class TStallProbe {
  public:
-  explicit TStallProbe(KlDocumentsTest::TAppInfoFixture &fixture) {
+  explicit TStallProbe(TBenchDesk &desk) {
     QObject::connect(&FProbe, &QTimer::timeout, [this] {
       FLongest = std::max(FLongest, Milliseconds(FSinceLast));
       FSinceLast.restart();
     });
-    QObject::connect(&FTyping, &QTimer::timeout, [&fixture] { fixture.Type(u"k"_qs); });
+    QObject::connect(&FTyping, &QTimer::timeout, [&desk] { desk.Type(u"k"_qs); });
   }
   void Start(bool typing) {
     FLongest = 0;
@@ -189,17 +158,17 @@ KL_BENCH_TASK(SnapshotTickTask, "snapshot-tick",
   TAppInfo &app = desk.AppInfo();
   app.OpenFile(files[0], omOpenOrActivate, 0, true);
   TTabItem *tab = app.GetActiveTab();
-  desk.Fixture().Type(u"edit"_qs);
+  desk.Type(u"edit"_qs);
   app.RunAutoBackup();  // the first snapshot: nothing to back up yet
   const QString snapshot = app.FinishedSnapshotPath(tab);
 
-  TStallProbe probe(desk.Fixture());
+  TStallProbe probe(desk);
   probe.Start(true);
   RunEventLoopFor(300);
   const double typingAlone = probe.Stop();
-  desk.Fixture().Type(u"edit"_qs);
+  desk.Type(u"edit"_qs);
   const TTickFigures quiet = MeasureTick(app, probe, false);
-  desk.Fixture().Type(u"edit"_qs);
+  desk.Type(u"edit"_qs);
   const TTickFigures typing = MeasureTick(app, probe, true);
 
   // A tick after the last key, then one of the unchanged text: it writes nothing.

@@ -23,20 +23,24 @@ const QString SaveDialogFilter =
 
 }  // namespace
 
-QString TAppInfo::EditorTextCRLF() const { return WithCRLF(FHost.Memo()->Text()); }
+// Read where the editor holds it: a large text is not copied on the way.
+QString TAppInfo::EditorTextCRLF() const {
+  const TStringBuffer &buffer = FHost.Memo()->NotePadString()->InternalSB();
+  return WithCRLF(buffer.View(0, buffer.StringLength()));
+}
 
 // The text with CR+LF line ends, built in one pass: replacing every LF in
 // place moves the rest of a large text again and again.
-QString TAppInfo::WithCRLF(const QString &text) {
+QString TAppInfo::WithCRLF(QStringView text) {
   QString result;
   result.reserve(text.size() + text.count(u'\n'));
   qsizetype from = 0;
   for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', from)) {
-    result.append(QStringView(text).mid(from, lf - from));
+    result.append(text.mid(from, lf - from));
     result.append(u"\r\n");
     from = lf + 1;
   }
-  result.append(QStringView(text).mid(from));
+  result.append(text.mid(from));
   return result;
 }
 
@@ -67,7 +71,7 @@ bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int sel
 bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
   tab->SnapshotEdits = 0;
   if (tab != GetActiveTab())
-    tab->Text = QString();
+    tab->Held = THeldText();
   const QString path = FinishedSnapshotPath(tab);
   FOwnSnapshots.insert(path);
   return FileControl->Save(path, text, fcUTF8U, lbNone, true);
@@ -80,8 +84,8 @@ bool TAppInfo::TabText(TTabItem *tab, QString &text) {
     text = EditorTextCRLF();
     return true;
   }
-  if (!tab->Text.isNull()) {
-    text = WithCRLF(tab->Text);
+  if (!tab->Held.isNull()) {
+    text = WithCRLF(tab->Held.Text);
     return true;
   }
   text.clear();
@@ -290,7 +294,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
   if (!tab)
     return;
   const bool active = tab == GetActiveTab();
-  const bool hasSnapshot = !tab->Text.isNull() || SnapshotExists(tab);
+  const bool hasSnapshot = !tab->Held.isNull() || SnapshotExists(tab);
   if (tab->FullPath.isEmpty()) {
     if (active || hasSnapshot)
       SaveTabAs(tab);

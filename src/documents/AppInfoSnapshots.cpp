@@ -148,7 +148,7 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
     StoreActiveSnapshot(tab);
     return;
   }
-  if (!IsFileOpen(tab->FullPath) || !tab->Text.isNull() || SnapshotExists(tab))
+  if (!IsFileOpen(tab->FullPath) || !tab->Held.isNull() || SnapshotExists(tab))
     return;
   QString text;
   TFileLoadResult result;

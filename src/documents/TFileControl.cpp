@@ -249,11 +249,8 @@ void TFileControl::ReportUnattendedLoss(const QString &path, const QString &text
 }
 
 TFileCode TFileControl::DetectCode(const QString &path) {
-  TFileCode code = fcNONE;
   bool readFailed = false;
-  bool nulFound = false;
-  Textfileencoding::LoadFromFile(path, code, true, readFailed, nulFound);
-  return readFailed ? fcNONE : code;
+  return Textfileencoding::DetectFileCode(path, readFailed);
 }
 
 int TFileControl::IsBinaryFile(const QString &path) {

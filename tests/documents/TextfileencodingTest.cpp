@@ -58,13 +58,48 @@ TEST_F(TextfileencodingTest, DetectionOnLoad) {
   for (const TDetectCase &c : cases) {
     TFileCode code = fcNONE;
     bool readFailed = true, nulFound = false;
-    const QString text = LoadFromFile(WriteFile(u"detect.txt"_qs, c.Bytes), code, true, readFailed, nulFound);
+    const QString path = WriteFile(u"detect.txt"_qs, c.Bytes);
+    const QString text = LoadFromFile(path, code, true, readFailed, nulFound);
     EXPECT_FALSE(readFailed) << c.Name;
     EXPECT_EQ(code, c.Code) << c.Name;
+    // Detection alone, without the text, decides the same.
+    readFailed = true;
+    EXPECT_EQ(DetectFileCode(path, readFailed), c.Code) << c.Name;
+    EXPECT_FALSE(readFailed) << c.Name;
     EXPECT_EQ(nulFound, c.NulFound) << c.Name;
     if (!c.Text.isNull()) {
       EXPECT_EQ(text, c.Text) << c.Name;
     }
+  }
+}
+
+// Detection alone reads a large file's start only while that settles the
+// question as the whole file would.
+TEST_F(TextfileencodingTest, DetectionOfLargeFilesAgreesWithLoading) {
+  const QByteArray mib(1024 * 1024, 'a');
+  const QByteArray shiftJis = QByteArray("\x82\xa0\x82\xa2\r\n").repeated(250000);
+  const QByteArray utf8 = QByteArray("\xe3\x81\x82\xe3\x81\x84\n").repeated(200000);
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Code;
+  } cases[] = {
+      {"Shift-JIS throughout", shiftJis, fcANSI},
+      {"UTF-8 throughout", utf8, fcUTF8U},
+      {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcANSI},
+      {"7-bit start, EUC-JP after it", mib + QByteArray("\xa4\xa2\xa4\xa4"), fcEUC},
+      {"Shift-JIS and UTF-8 both alive at the cut", mib.left(mib.size() - 2) + "\xe3\x81\x82\xe3\x81\xff",
+       fcANSI},
+      {"UTF-8 decided in the start, a Shift-JIS pair after the cut",
+       utf8.left(1024 * 1024) + "\x82\xa0", fcUTF8U},
+  };
+  for (const auto &c : cases) {
+    const QString path = WriteFile(u"large.txt"_qs, c.Bytes);
+    TFileCode loaded = fcNONE;
+    bool readFailed = true, nulFound = false;
+    LoadFromFile(path, loaded, true, readFailed, nulFound);
+    EXPECT_EQ(loaded, c.Code) << c.Name;
+    EXPECT_EQ(DetectFileCode(path, readFailed), loaded) << c.Name;
   }
 }
 
@@ -114,6 +149,9 @@ TEST_F(TextfileencodingTest, UnreadableFileLeavesTheCode) {
   EXPECT_TRUE(LoadFromFile(Path(u"missing.txt"_qs), code, true, readFailed, nulFound).isEmpty());
   EXPECT_TRUE(readFailed);
   EXPECT_EQ(code, fcEUC);
+  readFailed = false;
+  EXPECT_EQ(DetectFileCode(Path(u"missing.txt"_qs), readFailed), fcNONE);
+  EXPECT_TRUE(readFailed);
 }
 
 TEST_F(TextfileencodingTest, RoundTripOfEveryCodeOverTextItCanHold) {

@@ -170,7 +170,7 @@ TEST(FrameEndToEnd, RestoredTabsAreReadWhenFirstShown) {
     for (const QString &path : {b, c}) {
       const TTabItem *tab = window->AppInfo->FindTabByPath(path);
       EXPECT_EQ(tab->BaseCode, fcNONE) << path.toStdString();
-      EXPECT_TRUE(tab->Text.isNull());
+      EXPECT_TRUE(tab->Held.isNull());
       EXPECT_FALSE(QFileInfo::exists(window->AppInfo->SnapshotPath(tab)));
     }
     KlTest::MessageBoxAnswers answers(IDNO);

@@ -2,36 +2,47 @@
 // window's own set-up functions, so a changed option acts at once.
 #include "mainwindow/frame/TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
+#include "checks/LinkSensor.h"
 #include "checks/Outline.h"
 #include "css/CssLadder.h"
 #include "css/inspector/StyleInspector.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
 #include "mainwindow/connect/CssToolsConnect.h"
-#include "mainwindow/frame/KestlineHost.h"
-#include "platform/IniSettings.h"
-#include "settings/TEditorOptionForm.h"
-#include "settings/TEnvironmentOptionForm.h"
-
+#include "mainwindow/connect/FileSelectorConnect.h"
 #include "mainwindow/connect/ScriptConnect.h"
 #include "mainwindow/frame/AboutForm.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "mainwindow/menus/MainMenu.h"
+#include "panels/FileSelector.h"
 #include "platform/AppFolders.h"
+#include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/WebAddress.h"
 #include "script/KlsScript.h"
+#include "settings/TEditorOptionForm.h"
+#include "settings/TEnvironmentOptionForm.h"
+#include "settings/TFileSelectorOptionForm.h"
+#include "settings/TLinkSensorOptionForm.h"
 #include "settings/TShortCutListForm.h"
 #include "settings/TShortCutOptionForm.h"
+#include "settings/TToolBarOptionForm.h"
 
 #include <QAction>
 #include <QDir>
 #include <QGuiApplication>
 #include <QToolBar>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 void TKestline::ConnectSettingsCommands() {
   ConnectMenuItem(u"OptionEditor"_s, [this] { OptionEditorClick(); });
   ConnectMenuItem(u"OptionEnvironment"_s, [this] { OptionEnvironmentClick(); });
+  ConnectMenuItem(u"OptionLinkSensor"_s, [this] { OptionLinkSensorClick(); });
+  ConnectMenuItem(u"LinkSensorOptions"_s, [this] { LinkSensorOptionsClick(); });
   ConnectShortcutAndHelpCommands();
 }
 
@@ -71,10 +82,15 @@ void TKestline::ReloadEnvironmentSettings() {
   Host->RefreshClassFinder();
   if (CssTools && CssTools->CssLadder)
     CssTools->CssLadder->ResetAppearance();
-  LoadAssistSettings();
+  if (SmartEdit)
+    SmartEdit->LoadSettings();
+  if (KeyAssist)
+    KeyAssist->LoadSettings();
   if (Outline)
     Outline->LoadSettings();
   GlobalOutput->LoadSettings();
+  if (QuickInfo)
+    QuickInfo->LoadSettings();
   ApplyTimerSettings(false);
   const auto fileBarFlag = [this](const QString &key) {
     return ReadIniInteger(u"Kestline.ini"_s, u"FILEBAR"_s, key, 0) != 0;
@@ -83,6 +99,67 @@ void TKestline::ReloadEnvironmentSettings() {
   FileBarToolBar->setVisible(fileBarFlag(u"LeftSideToolBar"_s));
   AppInfo->LoadSettings();
 }
+
+// ---- File-selector options and tool-bar customisation
+
+void TKestline::ConnectSettingsDialogCommands() {
+  for (const QString &name : {u"OptionFileSelector"_s, u"O2"_s})
+    ConnectMenuItem(name, [this] { OptionFileSelectorClick(); });
+  ConnectMenuItem(u"OptionToolBar"_s, [this] { OptionToolBarClick(); });
+  ConnectMenuItem(u"ShowToolBarOptionDirect"_s, [this] { ShowToolBarOptionDirectClick(); });
+}
+
+void TKestline::OptionFileSelectorClick() {
+  TFileSelectorOptionForm form(this);
+  form.CurrentFolder = CurrentFolder();
+  form.PickColor = [this, &form](int &color) { return PickColor(&form, color); };
+  form.ReloadFileSelector = [this] {
+    if (!FileSelectorPanels || !FileSelectorPanels->FileSelector)
+      return;
+    FileSelectorPanels->FileSelector->LoadSettings();
+    FileSelectorPanels->FileSelector->Reload();
+  };
+  PlaceDialogAtCaret(&form, this);
+  form.exec();
+}
+
+void TKestline::OptionToolBarClick() { ShowToolBarOptions(0); }
+
+// The tool bars' menu opens on the page of the bar that was right-clicked.
+void TKestline::ShowToolBarOptionDirectClick() {
+  const QAction *item = FindMenuItem(u"ShowToolBarOptionDirect"_s);
+  ShowToolBarOptions(item ? ComponentTag(item) : 0);
+}
+
+void TKestline::ShowToolBarOptions(int initialTab) {
+  TToolBarListSource source;
+  source.FindMenuItem = [this](const QString &name) { return FindMenuItem(name); };
+  source.TagOf = [](const QAction *item) { return ComponentTag(item); };
+  source.LoadToolBarList = [this](QStringList &list, const QString &section, bool forceDefault) {
+    LoadToolBarList(list, section, forceDefault);
+  };
+  TToolBarOptionForm form(source, this);
+  form.InitialTab = initialTab;
+  form.ImageList = [this](int index) { return MiniIcons.Icon(index); };
+  form.RebuildToolBar = [this](int tab) {
+    BuildToolBar(tab == 1 ? HtmlToolBar : MainToolBar);
+    UpdateToolButtonStates();
+  };
+  form.exec();
+}
+
+void TKestline::OptionLinkSensorClick() {
+  TLinkSensorOptionForm form(this);
+  form.SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  form.ReloadLinkSensor = [this] {
+    if (LinkSensor)
+      LinkSensor->LoadOptions();
+  };
+  PlaceDialogAtCaret(&form, this);
+  form.exec();
+}
+
+void TKestline::LinkSensorOptionsClick() { OptionLinkSensorClick(); }
 
 // Keyboard shortcuts and the help menu.
 
@@ -100,7 +177,7 @@ void TKestline::ConnectShortcutAndHelpCommands() {
   ConnectMenuItem(u"OpenInfoText"_s, [this] { OpenInfoTextClick(); });
   // The web pages are settings, empty by default: without one there is
   // nothing to open and the item stays disabled.
-  if (!NetworkAddress(u"OnlineDocument"_s).isEmpty())
+  if (!NetworkAddress(u"DocumentUrl"_s).isEmpty())
     ConnectMenuItem(u"ShowOnlineDocument"_s, [this] { ShowOnlineDocumentClick(); });
   if (!NetworkAddress(u"ContactForm"_s).isEmpty())
     ConnectMenuItem(u"SendMail"_s, [this] { SendMailClick(); });
@@ -134,11 +211,7 @@ void TKestline::OpenInfoTextClick() {
 }
 
 QString TKestline::NetworkAddress(const QString &key) const {
-  const QString address = ReadIniString(u"Kestline.ini"_s, u"Network"_s, key, QString()).trimmed();
-  const QUrl url(address, QUrl::StrictMode);
-  const bool web = url.isValid() && !url.host().isEmpty() &&
-                   (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-  return web ? address : QString();
+  return WebAddressSetting(key);
 }
 
 // Both pages ask once before the browser starts; a Yes is never asked again.
@@ -156,7 +229,7 @@ void TKestline::ShowOnlineDocumentClick() {
   OpenWebPage(*this,
               u"Kestlineのオンラインドキュメントを開くため、ブラウザーを起動します。\r\nよろしいですか？"
               "\r\n\r\n「はい」を選ぶと、次回からこの確認は表示されません。"_s,
-              NetworkAddress(u"OnlineDocument"_s));
+              NetworkAddress(u"DocumentUrl"_s));
 }
 
 void TKestline::SendMailClick() {
