@@ -2,9 +2,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -20,6 +22,31 @@ QCheckBox *Check(QWidget *parent, const char *name, const QString &caption,
   box->setObjectName(QString::fromLatin1(name));
   box->setToolTip(hint);
   return box;
+}
+
+QComboBox *DropDown(QWidget *parent, const char *name, const QStringList &items,
+                    const QString &hint) {
+  auto *list = new QComboBox(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->addItems(items);
+  list->setToolTip(hint);
+  return list;
+}
+
+QLabel *Label(QWidget *parent, const char *name, const QString &text) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setWordWrap(true);
+  return label;
+}
+
+QHBoxLayout *Sentence(const QString &before, QWidget *control, const QString &after) {
+  auto *row = new QHBoxLayout;
+  row->addWidget(new QLabel(before));
+  row->addWidget(control);
+  row->addWidget(new QLabel(after));
+  row->addStretch();
+  return row;
 }
 
 QLineEdit *DigitsBox(QWidget *parent, const char *name, int maxLength) {

@@ -6,7 +6,9 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QLineEdit;
 class QWidget;
@@ -16,6 +18,13 @@ namespace OptionWidgets {
 
 QCheckBox *Check(QWidget *parent, const char *name, const QString &caption,
                  const QString &hint = QString());
+// A drop-down list of fixed items.
+QComboBox *DropDown(QWidget *parent, const char *name, const QStringList &items,
+                    const QString &hint = QString());
+// A word-wrapping label.
+QLabel *Label(QWidget *parent, const char *name, const QString &text);
+// One sentence with a control inside it: "before" [control] "after".
+QHBoxLayout *Sentence(const QString &before, QWidget *control, const QString &after);
 QLineEdit *DigitsBox(QWidget *parent, const char *name, int maxLength = 0);
 // A radio group whose items are numbered from 0 in the order given.
 QGroupBox *RadioGroup(QWidget *parent, const char *name, const QString &caption,

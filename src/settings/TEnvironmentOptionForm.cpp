@@ -25,15 +25,6 @@ using namespace EnvironmentOptions;
 
 namespace {
 
-QComboBox *DropDown(QWidget *parent, const char *name, const QStringList &items,
-                    const QString &hint) {
-  auto *list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->addItems(items);
-  list->setToolTip(hint);
-  return list;
-}
-
 QSlider *Slider(QWidget *parent, const char *name, int min, int max, int tick) {
   auto *slider = new QSlider(Qt::Horizontal, parent);
   slider->setObjectName(QString::fromLatin1(name));
@@ -41,23 +32,6 @@ QSlider *Slider(QWidget *parent, const char *name, int min, int max, int tick) {
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setTickInterval(tick);
   return slider;
-}
-
-QLabel *Label(QWidget *parent, const char *name, const QString &text) {
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setWordWrap(true);
-  return label;
-}
-
-// One sentence with a control inside it: "before" [control] "after".
-QHBoxLayout *Sentence(const QString &before, QWidget *control, const QString &after) {
-  auto *row = new QHBoxLayout;
-  row->addWidget(new QLabel(before));
-  row->addWidget(control);
-  row->addWidget(new QLabel(after));
-  row->addStretch();
-  return row;
 }
 
 }  // namespace
@@ -88,6 +62,10 @@ TEnvironmentOptionForm::TEnvironmentOptionForm(QWidget *owner) : QDialog(owner) 
   BuildNetworkPage();
   BuildBackupPage();
   BuildOthersPage();
+  // The tree lists the groups in the order their first pages are built:
+  // 全般, コーディング, 編集支援, 機能.
+  BuildCodingPages();
+  BuildFeaturePages();
   connect(OptionTree, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem *node) { OptionTreeChange(node); });
 
@@ -322,6 +300,10 @@ void TEnvironmentOptionForm::showEvent(QShowEvent *event) {
 
 void TEnvironmentOptionForm::FormShow() {
   FShown = true;
+  ShowTreeIcons();
+  FillScriptFiles();
+  FillSpecialwords();
+  FillStyleDefinitions();
   SusiePath->setText(u"<a href=\"%1\">%1</a>"_s.arg(PluginFolder.toHtmlEscaped()));
   SusiePluginList->clear();
   SusiePluginList->addItems(PluginFormats.isEmpty() ? QStringList{u"見つかりませんでした"_s} : PluginFormats);
@@ -334,6 +316,7 @@ void TEnvironmentOptionForm::FormShow() {
   PageControl->setCurrentIndex(listed ? page : PageFileSave);
 
   Show(Load());
+  ShowCoding(CodingOptions::Load());
   UserDirectory->setText(DataFolder);
   const QString documentation = Settings().ReadIniString(u"Kestline.ini"_s, u"Network"_s, u"DocumentUrl"_s, {});
   LinkLabel1->setText(documentation.isEmpty()
@@ -347,7 +330,10 @@ void TEnvironmentOptionForm::FormShow() {
   RestoreTabsClick();
   OptionTree->expandAll();
   OptionTree->setCurrentItem(nullptr);
+  IndentAttrClick();
+  CssModifyStyleClick();
   UseAutoSaveClick();
+  FormatUseIndentClick();
 }
 
 void TEnvironmentOptionForm::Show(const TGeneralOptionValues &v) {
@@ -399,10 +385,20 @@ TGeneralOptionValues TEnvironmentOptionForm::Values() const {
 }
 
 bool TEnvironmentOptionForm::ApplyClick() {
+  ScriptFileNotice();
   if (DefaultSaveExt->currentText().isEmpty())
     DefaultSaveExt->setCurrentText(u"htm"_s);
   const TGeneralOptionValues values = Values();
-  if (!OptionIni::StoreOrReport(this, [&] { Store(values); }))
+  const TCodingOptionValues coding = CodingValues();
+  const std::vector<TSpecialwordEntry> specialwords = SpecialwordEntries();
+  if (!OptionIni::StoreOrReport(this, [&] {
+        Store(values);
+        CodingOptions::StoreScript(coding);
+        CodingOptions::StoreFormat(coding);
+        CodingOptions::StoreMarkup(coding);
+        CodingOptions::StoreInspector(coding);
+        SpecialwordList::Store(specialwords);
+      }))
     return false;
   if (ReloadSettings)
     ReloadSettings();
@@ -424,6 +420,14 @@ void TEnvironmentOptionForm::done(int result) {
 
 void TEnvironmentOptionForm::FormClose() {
   OptionIni::StoreOrReport(this, [this] { StorePageIndex(PageControl->currentIndex()); });
+}
+
+// Group nodes show the window's folder image, page nodes its mark.
+void TEnvironmentOptionForm::ShowTreeIcons() {
+  if (!MiniIcon)
+    return;
+  for (QTreeWidgetItemIterator it(OptionTree); *it; ++it)
+    (*it)->setIcon(0, MiniIcon((*it)->parent() ? 4 : 15));
 }
 
 void TEnvironmentOptionForm::OptionTreeChange(QTreeWidgetItem *node) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "settings/CodingOptions.h"
 #include "settings/EnvironmentOptions.h"
+#include "settings/SpecialwordList.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <functional>
 
@@ -17,8 +20,10 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QStackedWidget;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QAction;
 
 // "Kestlineの設定": the application-wide options, one page per node of the
 // navigation tree. Apply (and OK) stores every key and then has the running
@@ -86,6 +91,68 @@ public:
   QRadioButton *NoticeDefault;
   QRadioButton *NoticeSilent;
 
+  // The coding pages, the feature pages and the special characters. Inputs:
+  // the folders of the script and style definition files, and the window's
+  // mini icons (tree nodes) and small icons (special character rows).
+  QString ScriptFolder;
+  QString InspectorFolder;
+  std::function<QIcon(int index)> MiniIcon;
+  std::function<QIcon(int index)> SmallIcon;
+  // コーディング - 一般
+  QCheckBox *GenRelPathWithMark;
+  QCheckBox *UseColorName;
+  QCheckBox *SpaceInsideComment;
+  QCheckBox *FormatJavaScript;
+  QCheckBox *FormatCSS;
+  // コーディング - HTML
+  QComboBox *DocumentTypeFormat;
+  QComboBox *TagFormat;
+  QCheckBox *FormatUseIndent;
+  QComboBox *FormatIndentType;
+  QLabel *FormatIndentCharCountLabel;
+  QLineEdit *FormatIndentCharCount;
+  QComboBox *ScriptFileName;
+  QCheckBox *DebugMode;
+  // コーディング - CSS
+  QGroupBox *CssModifyStyle;
+  QButtonGroup *CssModifyStyleItems;
+  QCheckBox *IndentAttr;
+  QCheckBox *UseSmartIndentAttr;
+  QComboBox *IndentType;
+  QCheckBox *EmptySelector;
+  QCheckBox *OneLine;
+  QCheckBox *NotReturnEndKakko;
+  QCheckBox *InsertQuoteInUrlFunc;
+  QCheckBox *CheckBox1;
+  QCheckBox *CheckBox2;
+  QCheckBox *CheckBox3;
+  QCheckBox *CheckBox4;
+  // 機能 - ファイルバー
+  QCheckBox *AutoHide;
+  QCheckBox *RightSideToolBar;
+  QCheckBox *LeftSideToolBar;
+  QCheckBox *AdjustFileSelector;
+  QComboBox *FileTabOpenAtList;
+  // 機能 - アウトライン
+  QCheckBox *OutlinePickText;
+  QCheckBox *OutlineAssociateWithEditor;
+  // 機能 - クラスファインダー
+  QGroupBox *ClassTreeViewMode;
+  QButtonGroup *ClassTreeViewModeItems;
+  QCheckBox *WClickJump;
+  QCheckBox *PreviewWrap;
+  // 機能 - スタイルインスペクター
+  QComboBox *StyleFileList;
+  QCheckBox *AutoActive;
+  // 補助 - 特殊文字
+  QToolBar *SpecialCharsToolBar;
+  QAction *AddWord;
+  QAction *DeleteWord;
+  QAction *ModifyWord;
+  QAction *UpItem4;
+  QAction *DownItem4;
+  QTreeWidget *SpecialwordList;
+
   void FormShow();
   // False when the settings file could not be written (the user was told).
   bool ApplyClick();
@@ -99,8 +166,19 @@ public:
   void AutoBackupClick();
   void LinkLabel1LinkClick(const QString &target);
   void SusiePathLinkClick(const QString &target);
+  void IndentAttrClick();
+  void CssModifyStyleClick();
+  void FormatUseIndentClick();
+  void AddWordClick();
+  void DeleteWordClick();
+  void ModifyWordClick();
+  void SpecialwordListChange();
+  void UpItem4Click();
+  void DownItem4Click();
 
   TGeneralOptionValues Values() const;
+  TCodingOptionValues CodingValues() const;
+  std::vector<TSpecialwordEntry> SpecialwordEntries() const;
   QWidget *Page(int index) const;
 
 protected:
@@ -115,5 +193,16 @@ private:
   void BuildBackupPage();
   void BuildOthersPage();
   void Show(const TGeneralOptionValues &values);
+  void ShowTreeIcons();
+  void BuildCodingPages();
+  void BuildFeaturePages();
+  void BuildSpecialwordPage();
+  void FillScriptFiles();
+  void FillStyleDefinitions();
+  void FillSpecialwords();
+  void ShowCoding(const TCodingOptionValues &values);
+  void ScriptFileNotice();
+  QTreeWidgetItem *InsertSpecialwordRow(int index, const TSpecialwordEntry &entry);
+  void EditSpecialword(QTreeWidgetItem *row);
   bool FShown = false;
 };

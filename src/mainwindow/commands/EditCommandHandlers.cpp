@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString OnlineDocumentAddress = QStringLiteral("https://kestline.example/manual/");
-
 const QStringList SearchBoxNames = {
     QStringLiteral("QuickSearchBox"),         QStringLiteral("ClassFinderSearchEdit"),
     QStringLiteral("KeywordSearchBox"),       QStringLiteral("FileSelectorSearch"),
@@ -303,19 +301,6 @@ void TKestline::AddBrEachEndLineClick() {
 void TKestline::ShowWordCountClick() {
   MessageBox(this, SelectionCommands::WordCountMessage(Memo->SelectedText()),
              QApplication::applicationDisplayName(), MB_OK | MB_ICONINFORMATION);
-}
-
-void TKestline::ShowOnlineDocumentClick() {
-  if (ReadIniInteger(QStringLiteral("Kestline.ini"), QStringLiteral("MANUAL"),
-                     QStringLiteral("ConfirmOpenManual"), 1) != 0 &&
-      MessageBox(this,
-                 QStringLiteral("Kestlineのオンラインドキュメントを開くため、ブラウザーを起動します。"
-                                "\r\nよろしいですか？\r\n\r\n「はい」を選ぶと、次回からこの確認は表示されません。"),
-                 QStringLiteral("KEST LINE"), MB_YESNO | MB_ICONINFORMATION) != IDYES)
-    return;
-  WriteIniInteger(QStringLiteral("Kestline.ini"), QStringLiteral("MANUAL"),
-                  QStringLiteral("ConfirmOpenManual"), 0);
-  ShellOpen(this, OnlineDocumentAddress, QString());
 }
 
 void TKestline::NormalizeSelection(TNotePad *editor) {

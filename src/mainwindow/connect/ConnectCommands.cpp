@@ -100,7 +100,6 @@ const TMenuCommand MenuCommands[] = {
     {"MoveToStartCloseTag", &TKestline::MoveToStartCloseTagClick},
     {"AddBrEachEndLine", &TKestline::AddBrEachEndLineClick},
     {"ShowWordCount", &TKestline::ShowWordCountClick},
-    {"ShowOnlineDocument", &TKestline::ShowOnlineDocumentClick},
     {"About", &TKestline::AboutClick},
 };
 

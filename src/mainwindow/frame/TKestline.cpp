@@ -593,18 +593,8 @@ void TKestline::HandOverCommandLine(const QStringList &arguments) {
 
 QString TKestline::CurrentFolder() const { return AppInfo ? AppInfo->CurrentFolder : QString(); }
 
-void TKestline::AboutClick() {
-  auto *about = new TAboutForm(this);
-  about->show();
-}
-
 QString TKestline::HomepageAddress() const {
-  const QString address =
-      ReadIniString(IniName, QStringLiteral("Network"), QStringLiteral("Homepage"), QString()).trimmed();
-  const QUrl url(address);
-  return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
-             ? address
-             : QString();
+  return NetworkAddress(QStringLiteral("Homepage"));
 }
 
 void TKestline::OpenHomepageClick() {

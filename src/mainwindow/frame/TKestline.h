@@ -129,7 +129,10 @@ class TKestline : public QMainWindow {
   void SetSplashProgress(int stage);
   void SetInternalBrowserLayout(int side, int orientation);
   void ApplyEditorSettings();
-  void ApplyTimerSettings();
+  // At start-up the backup timer also needs the file log; after the
+  // environment options the backup check box alone decides (each tick still
+  // takes no snapshot while the file log is off).
+  void ApplyTimerSettings(bool backUpNeedsFileLog = true);
   // Builds the main menu with its popups, the customisable tool bars and the
   // keyboard shortcuts.
   void BuildMainMenuAndToolBars();
@@ -179,7 +182,8 @@ class TKestline : public QMainWindow {
   // The folder the file selector shows (status panel 1).
   QString CurrentFolder() const;
 
-  // About window and the version check.
+  // About window and the version check. With Shift held, About opens or
+  // closes the script assist window instead; its check mark shows that window.
   void AboutClick();
   void OpenHomepageClick();
   // [Network] Homepage when it is a web address, else empty (the default).
@@ -226,6 +230,18 @@ class TKestline : public QMainWindow {
   void OptionEditorClick();
   void OptionEnvironmentClick();
   void ReloadEnvironmentSettings();
+
+  // Keyboard shortcuts and the help menu (SettingsConnect.cpp): the shortcut
+  // dialog and list, the shipped texts and the web pages, which stay
+  // disabled while their address is not set.
+  void ConnectShortcutAndHelpCommands();
+  void OptionShortCutClick();
+  void ShowShortCutListClick();
+  void OpenReadmeTextClick();
+  void OpenInfoTextClick();
+  void SendMailClick();
+  // [Network] <key> when it is an http or https address, else empty.
+  QString NetworkAddress(const QString &key) const;
 
   // Preview (PreviewConnect.cpp): the docked preview's controller in
   // PreviewPanel, made at the first show, and the floating preview window.

@@ -36,9 +36,9 @@ int AutoSaveIntervalOf(bool useAutoSave, int seconds) {
   return std::clamp(seconds, 30, 86400) * 1000;
 }
 
-int BackUpInterval() {
-  const bool useFileLog = Read("EDIT", "UseFileLog", 1) != 0;
-  // AutoBackup and its interval are read only when the file log is on.
+int BackUpInterval(bool needsFileLog) {
+  const bool useFileLog = !needsFileLog || Read("EDIT", "UseFileLog", 1) != 0;
+  // AutoBackup and its interval are read only when the file log is on or not asked for.
   if (!useFileLog)
     return 0;
   return BackUpIntervalOf(true, Read("EDIT", "AutoBackup", 1) != 0,
@@ -69,7 +69,7 @@ void TKestline::CreateTimers() {
   connect(RealTimePreviewTimer, &QTimer::timeout, this, &TKestline::RealTimePreviewTimerTimer);
 }
 
-void TKestline::ApplyTimerSettings() {
+void TKestline::ApplyTimerSettings(bool backUpNeedsFileLog) {
   const auto configure = [](QTimer *timer, int interval) {
     timer->stop();
     if (interval > 0) {
@@ -77,7 +77,7 @@ void TKestline::ApplyTimerSettings() {
       timer->start();
     }
   };
-  configure(BackUpTimer, TimerSettings::BackUpInterval());
+  configure(BackUpTimer, TimerSettings::BackUpInterval(backUpNeedsFileLog));
   configure(AutoSaveTimer, TimerSettings::AutoSaveInterval());
   RealTimePreviewTimer->stop();
   RealTimePreviewTimer->setInterval(TimerSettings::RealTimePreviewInterval());

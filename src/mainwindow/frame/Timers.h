@@ -4,7 +4,7 @@
 // the timer stays off.
 namespace TimerSettings {
 
-int BackUpInterval();
+int BackUpInterval(bool needsFileLog = true);
 int AutoSaveInterval();
 int RealTimePreviewInterval();
 

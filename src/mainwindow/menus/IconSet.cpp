@@ -68,6 +68,8 @@ constexpr TIconEntry SmallIcons[] = {
     {23, "binary"}, {44, "binary"},
     // Main window: a theme in the theme list and the mark of the chosen one.
     {26, "theme"}, {30, "check"},
+    // The environment options' special-character rows.
+    {63, "special-char"},
 };
 
 constexpr TIconEntry Images22x12Icons[] = {

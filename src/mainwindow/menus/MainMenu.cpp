@@ -213,8 +213,10 @@ void TKestline::ConnectEditorCommands() {
 
 void TKestline::LoadShortcutTable() {
   const TIniFile table(Settings().ResolveFileName(QStringLiteral("scut.dat")));
+  // The help menu too: the shortcut dialog takes a key away from a help
+  // command by writing 0 for it, which has to hold after a restart.
   for (const char *name : {"FileMenu", "EditMenu", "FindMenu", "MakeMenu", "SelectMenu", "ToolMenu",
-                           "BrowseMenu", "ShowMenu", "OptionMenu"})
+                           "BrowseMenu", "ShowMenu", "OptionMenu", "HelpMenu"})
     if (QAction *header = FindMenuItem(QString::fromLatin1(name)); header && header->menu())
       ApplyShortcuts(table, header->menu());
 }

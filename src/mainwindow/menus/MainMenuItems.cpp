@@ -559,7 +559,7 @@ std::vector<TMenuItemDef> HelpMenuItems() {
       {"OpenHomepage", "公式サイト(&W)"},
       {"SendMail", "お問合せフォーム(&M)"},
       {"", Sep},
-      {"About", "Kestlineのバージョン情報(&A)"},
+      {"About", "Kestlineのバージョン情報(&A)", 0, mfCheckable},
   };
 }
 

@@ -1,5 +1,7 @@
 // The option dialogs opened from their menu items apply to the running editor.
+#include "checks/Outline.h"
 #include "common/TestSupport.h"
+#include "css/inspector/StyleInspector.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -101,5 +104,40 @@ TEST(SettingsConnect, EnvironmentOptionsApplyToTheTimers) {
   EXPECT_EQ(window->AutoSaveTimer->interval(), 60000);
   EXPECT_FALSE(window->BackUpTimer->isActive());
   EXPECT_EQ(Stored(u"SAVE"_s, u"UseAutoSave"_s), u"1"_s);
+  window->FormDestroy();
+}
+
+TEST(SettingsConnect, EnvironmentOptionsApplyTheFeaturePagesAtOnce) {
+  KlTest::TempDataFolder data;
+  Settings().WriteIniInteger(u"Kestline.ini"_s, u"EDIT"_s, u"UseFileLog"_s, 0);
+  auto window = Start();
+  EXPECT_FALSE(window->BackUpTimer->isActive());
+  EXPECT_FALSE(window->FileBarToolBar->isVisible());
+  ASSERT_TRUE(window->StyleInspector);
+  window->StyleInspector->SearchBox->setText(u"color"_s);
+  QAction *item = Item(*window, "OptionEnvironment");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); }, [](QWidget *dialog) {
+    auto &form = *static_cast<TEnvironmentOptionForm *>(dialog);
+    EXPECT_EQ(form.StyleFileList->currentText(), u"CSS3"_s);
+    EXPECT_EQ(form.ScriptFileName->currentText(), u"basic.kls"_s);
+    form.LeftSideToolBar->setChecked(true);
+    form.RightSideToolBar->setChecked(true);
+    form.OutlinePickText->setChecked(true);
+    EXPECT_FALSE(form.AutoBackup->isEnabled());
+    EXPECT_TRUE(form.AutoBackup->isChecked());
+    form.Apply->click();
+    form.Button2->click();
+  }));
+  // The file bar's side bars show at once, the outline and the style
+  // inspector read their settings again.
+  EXPECT_TRUE(window->FileBarToolBar->isVisible());
+  EXPECT_TRUE(window->FileBarSideToolBar->isVisible());
+  EXPECT_TRUE(window->Outline->OutlinePickText);
+  EXPECT_TRUE(window->StyleInspector->SearchBox->text().isEmpty());
+  // The backup check box alone runs the timer after Apply; its ticks take no
+  // snapshot while the file log is off.
+  EXPECT_TRUE(window->BackUpTimer->isActive());
+  EXPECT_EQ(window->BackUpTimer->interval(), 120000);
   window->FormDestroy();
 }

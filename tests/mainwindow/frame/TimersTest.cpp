@@ -28,5 +28,7 @@ TEST(Timers, IntervalsFromTheSettingsFile) {
   Settings().WriteIniInteger("Kestline.ini", "SAVE", "UseAutoSave", 1);
   Settings().WriteIniInteger("Kestline.ini", "SAVE", "AutoSaveInterval", 5);
   EXPECT_EQ(TimerSettings::BackUpInterval(), 0);
+  // After the environment options the backup check box alone decides.
+  EXPECT_EQ(TimerSettings::BackUpInterval(false), 120000);
   EXPECT_EQ(TimerSettings::AutoSaveInterval(), 30000);
 }

@@ -67,7 +67,8 @@ TEST(ShortcutTable, WithoutScutDatEveryItemHasItsDefault) {
 }
 
 // The user's table replaces defaults, may remove them or give one key twice,
-// and does not reach the editor modes, the special characters or the help menu.
+// reaches the help menu, and does not reach the editor modes or the special
+// characters.
 TEST(ShortcutTable, ScutDatOverridesWhereTheTableReaches) {
   KlTest::TempDataFolder data;
   TIniFile table(data.FilePath("scut.dat"));
@@ -82,7 +83,7 @@ TEST(ShortcutTable, ScutDatOverridesWhereTheTableReaches) {
   EXPECT_EQ(ShortcutOf(window, "FindNext"), QKeySequence(QStringLiteral("F4")));
   EXPECT_EQ(ShortcutOf(window, "DoZenUpdateImageSize"), QKeySequence(QStringLiteral("F4")));
   EXPECT_TRUE(ShortcutOf(window, "ModeHtml").isEmpty());
-  EXPECT_TRUE(ShortcutOf(window, "About").isEmpty());
+  EXPECT_EQ(ShortcutOf(window, "About"), QKeySequence(QStringLiteral("Ctrl+H")));
   // A sub-menu header named in the table gets the key too.
   EXPECT_EQ(ShortcutOf(window, "ZenCoding"), QKeySequence(QStringLiteral("Ctrl+Z")));
   // A value that is not a number reads as the default.
