@@ -4,6 +4,7 @@
 #include "editor/view/NotePadView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
@@ -70,6 +71,26 @@ constexpr int LargeDocumentLines = 1050000;  // about 50 million code units
 // An edit in the middle of the document and the one that takes it back, each
 // up to the end of its repaint: 0 a typed character and Backspace, 1 Enter
 // and Backspace, 2 pasting three lines and undoing it.
+void EditAndTakeBack(TNotePad &pad, int kind) {
+  static const QString pasted = QStringLiteral("<li>貼り付け 1</li>\n<li>貼り付け 2</li>\n<li>3</li>\n");
+  if (kind == 0) {
+    SendKey(pad, Qt::Key_A, QStringLiteral("a"));
+  } else if (kind == 1) {
+    SendKey(pad, Qt::Key_Return, QStringLiteral("\r"));
+  } else {
+    pad.SetSelectedText(pasted);
+  }
+  Repaint();
+  if (kind == 2)
+    pad.Undo();
+  else
+    SendKey(pad, Qt::Key_Backspace, QStringLiteral("\b"));
+  Repaint();
+}
+
+// The first edit after the document was loaded is timed apart (first_us)
+// from the steady edits of the loop (steady_us, the benchmark's own time);
+// first_to_steady is their ratio.
 void BM_EditInTheMiddle(benchmark::State &state) {
   const int lines = int(state.range(0));
   const int kind = int(state.range(1));
@@ -78,22 +99,20 @@ void BM_EditInTheMiddle(benchmark::State &state) {
   pad->Select(pad->GetLinePos(lines / 2) + 20, 0);
   pad->ScrollToCaret();
   Repaint();
-  const QString pasted = QStringLiteral("<li>貼り付け 1</li>\n<li>貼り付け 2</li>\n<li>3</li>\n");
+  QElapsedTimer clock;
+  clock.start();
+  EditAndTakeBack(*pad, kind);
+  const double first = double(clock.nsecsElapsed()) / 1e3;
+  int64_t steadyEdits = 0;
+  clock.restart();
   for (auto _ : state) {
-    if (kind == 0) {
-      SendKey(*pad, Qt::Key_A, QStringLiteral("a"));
-    } else if (kind == 1) {
-      SendKey(*pad, Qt::Key_Return, QStringLiteral("\r"));
-    } else {
-      pad->SetSelectedText(pasted);
-    }
-    Repaint();
-    if (kind == 2)
-      pad->Undo();
-    else
-      SendKey(*pad, Qt::Key_Backspace, QStringLiteral("\b"));
-    Repaint();
+    EditAndTakeBack(*pad, kind);
+    ++steadyEdits;
   }
+  const double steady = double(clock.nsecsElapsed()) / 1e3 / double(std::max<int64_t>(steadyEdits, 1));
+  state.counters["first_us"] = first;
+  state.counters["steady_us"] = steady;
+  state.counters["first_to_steady"] = first / steady;
   state.counters["code_units"] = pad->TextLength();
 }
 // One full repaint with the line numbers counted per logical line, at the top

@@ -5,8 +5,12 @@
 #include "../../tests/documents/AppInfoTestSupport.cpp"
 
 #include "documents/TAppInfo.h"
+#include "editor/view/NotePadView.h"
+#include "mainwindow/frame/TKestline.h"
+#include "platform/MessageBox.h"
 #include "platform/IniSettings.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -42,29 +46,61 @@ double Milliseconds(const QElapsedTimer &timer) { return double(timer.nsecsElaps
 }  // namespace
 
 KL_BENCH_TASK(SwitchTabsTask, "switch-tabs",
-              "switches 20 times between two open documents (to the painted editor) and reads the first file "
-              "alone as the reference") {
+              "switches 20 times between two open documents in the program's own window (to the painted "
+              "editor, the window's refreshes and posted messages included), then 20 times with a keystroke before each switch, "
+              "and reads the first file alone as the reference") {
   if (files.size() != 2)
     return u"give two files"_qs;
-  TBenchDesk desk;
-  TAppInfo &app = desk.AppInfo();
-  for (const QString &file : files)
-    app.OpenFile(file, omOpenOrActivate, 0, true);
-  const QString ids[] = {app.FindTabByPath(files[0])->Id, app.FindTabByPath(files[1])->Id};
-  constexpr int Switches = 20;
+  QTemporaryDir data;
+  const QString previousFolder = Settings().DataFolder();
+  Settings().SetDataFolder(data.path());
+  const TMessageBoxAnswerer previousAnswerer =
+      SetMessageBoxAnswerer([](const TMessageBoxRequest &) { return int(IDNO); });
+  double perSwitch = 0;
+  double perEditedSwitch = 0;
+  {
+    TKestline window;
+    window.CommandLineArguments.clear();
+    window.resize(1000, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    TAppInfo &app = *window.AppInfo;
+    for (const QString &file : files)
+      app.OpenFile(file, omOpenOrActivate, 0, true);
+    const QString ids[] = {app.FindTabByPath(files[0])->Id, app.FindTabByPath(files[1])->Id};
+    const auto switchTo = [&](int i) {
+      app.OpenFile(ids[i % 2], omOpenOrActivate, 0, true);
+      // The messages the switch posted run too; the highlighter's slices
+      // that follow in idle time do not count.
+      QCoreApplication::sendPostedEvents();
+      window.Memo->viewport()->repaint();
+    };
+    switchTo(0);
+    constexpr int Switches = 20;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 1; i <= Switches; ++i) switchTo(i);
+    perSwitch = Milliseconds(timer) / Switches;
+    timer.restart();
+    for (int i = 1; i <= Switches; ++i) {
+      window.Memo->SetSelectedText(u"x"_qs);
+      switchTo(i);
+    }
+    perEditedSwitch = Milliseconds(timer) / Switches;
+    app.CloseAllTabs(true, false);
+  }
+  SetMessageBoxAnswerer(previousAnswerer);
+  Settings().SetDataFolder(previousFolder);
   QElapsedTimer timer;
   timer.start();
-  for (int i = 0; i < Switches; ++i) {
-    app.OpenFile(ids[i % 2], omOpenOrActivate, 0, true);
-    desk.Fixture().Host.Memo()->viewport()->repaint();
-  }
-  const double perSwitch = Milliseconds(timer) / Switches;
-  timer.restart();
+  TFileControl reader(nullptr, nullptr);
   QString text;
   TFileLoadResult result;
-  app.FileControl->Load(files[0], text, result, true, fcNONE);
+  reader.Load(files[0], text, result, true, fcNONE);
   const double read = Milliseconds(timer);
-  return u"%1 ms per switch, %2 ms to read and decode %3 alone, ratio %4"_qs.arg(perSwitch, 0, 'f', 1)
+  return u"%1 ms per switch, %2 ms per switch after a keystroke, %3 ms to read and decode %4 alone, "
+         "ratio %5"_qs.arg(perSwitch, 0, 'f', 1)
+      .arg(perEditedSwitch, 0, 'f', 1)
       .arg(read, 0, 'f', 1)
       .arg(files[0])
       .arg(perSwitch / read, 0, 'f', 2);

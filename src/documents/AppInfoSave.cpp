@@ -23,10 +23,11 @@ const QString SaveDialogFilter =
 
 }  // namespace
 
-// The editor's text with CR+LF line ends, built in one pass: replacing
-// every LF in place moves the rest of a large text again and again.
-QString TAppInfo::EditorTextCRLF() const {
-  const QString text = FHost.Memo()->Text();
+QString TAppInfo::EditorTextCRLF() const { return WithCRLF(FHost.Memo()->Text()); }
+
+// The text with CR+LF line ends, built in one pass: replacing every LF in
+// place moves the rest of a large text again and again.
+QString TAppInfo::WithCRLF(const QString &text) {
   QString result;
   result.reserve(text.size() + text.count(u'\n'));
   qsizetype from = 0;
@@ -61,15 +62,25 @@ bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int sel
   return true;
 }
 
+// Whoever writes a snapshot other than the switch itself gives the tab a new
+// text: what it held and what it knew of its snapshot no longer count.
 bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
+  tab->SnapshotEdits = 0;
+  if (tab != GetActiveTab())
+    tab->Text = QString();
   FOwnSnapshots.insert(SnapshotPath(tab));
   return FileControl->Save(SnapshotPath(tab), text, fcUTF8U, lbNone, true);
 }
 
-// The text to write: the editor's for the active tab, else the snapshot's.
+// The text to write: the editor's for the active tab, else the one the tab
+// holds, else the snapshot's.
 bool TAppInfo::TabText(TTabItem *tab, QString &text) {
   if (tab == GetActiveTab()) {
     text = EditorTextCRLF();
+    return true;
+  }
+  if (!tab->Text.isNull()) {
+    text = WithCRLF(tab->Text);
     return true;
   }
   text.clear();
@@ -278,7 +289,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
   if (!tab)
     return;
   const bool active = tab == GetActiveTab();
-  const bool hasSnapshot = QFileInfo::exists(SnapshotPath(tab));
+  const bool hasSnapshot = !tab->Text.isNull() || QFileInfo::exists(SnapshotPath(tab));
   if (tab->FullPath.isEmpty()) {
     if (active || hasSnapshot)
       SaveTabAs(tab);

@@ -128,14 +128,23 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
     tab->Modified = memo->Modified();
     tab->SelStart = memo->SelectionStart();
     tab->SelLength = memo->SelectionLength();
+    // An unchanged text is neither written again nor backed up again.
+    if (SnapshotHoldsEditorText(tab))
+      return;
     WriteFileLog(tab);
     // The record first: a crash in between leaves a record without a file,
     // never a file without a record.
     WriteRestoreSection(tab, tab->Modified);
-    ReportSnapshotResult(tab, WriteSnapshot(tab, EditorTextCRLF()));
+    const quint64 edits = memo->EditCount();
+    const bool written = WriteSnapshot(tab, EditorTextCRLF());
+    ReportSnapshotResult(tab, written);
+    if (written) {
+      tab->SnapshotEdits = edits;
+      tab->SnapshotModified = tab->Modified;
+    }
     return;
   }
-  if (!IsFileOpen(tab->FullPath) || QFileInfo::exists(SnapshotPath(tab)))
+  if (!IsFileOpen(tab->FullPath) || !tab->Text.isNull() || QFileInfo::exists(SnapshotPath(tab)))
     return;
   QString text;
   TFileLoadResult result;
@@ -149,6 +158,12 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
   RememberDiskState(tab, tab->FullPath);
   WriteRestoreSection(tab, false);
   WriteSnapshot(tab, text);
+}
+
+bool TAppInfo::SnapshotHoldsEditorText(const TTabItem *tab) const {
+  const TNotePad *memo = FHost.Memo();
+  return tab->SnapshotEdits != 0 && tab->SnapshotEdits == memo->EditCount() &&
+         tab->SnapshotModified == memo->Modified() && QFileInfo::exists(SnapshotPath(tab));
 }
 
 // A snapshot that cannot be written leaves the text without its safety net:

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 const QString SettingsFile = u"Kestline.ini"_qs;
@@ -555,7 +557,7 @@ bool TAppInfo::CreateNewDocument(bool first) {
   TNotePad *memo = FHost.Memo();
   if (ModeAutoDetect)
     memo->SetModeFromPath(QString());
-  memo->LoadFromString(QString());
+  LoadIntoEditor(nullptr, QString());
   ActiveTabId = id;
   InsertInitialSnippet();
   SetWindowCaption(FindTabById(id));
@@ -567,8 +569,25 @@ bool TAppInfo::CreateNewDocument(bool first) {
 
 // ---- activation ----
 
-// The editor takes the text over without a copy: a large document is held once.
-void TAppInfo::LoadIntoEditor(QString &&text) { FHost.Memo()->LoadFromString(std::move(text)); }
+// The editor takes the text over without a copy: a large document is held
+// once. The text it showed goes to the tab being left, with the state that
+// belongs to it, so that coming back reads no file.
+void TAppInfo::LoadIntoEditor(const TTabItem *shown, QString &&text,
+                              std::optional<TLineEnds> breaks) {
+  TNotePad *memo = FHost.Memo();
+  TTabItem *leaving = GetActiveTab();
+  if (leaving == shown)
+    leaving = nullptr;  // the tab reads its text anew: what it held goes
+  if (leaving) {
+    leaving->Modified = memo->Modified();
+    leaving->SelStart = memo->SelectionStart();
+    leaving->SelLength = memo->SelectionLength();
+    leaving->SnapshotCurrent = leaving->SnapshotEdits != 0 && leaving->SnapshotEdits == memo->EditCount();
+  }
+  QString previous = memo->ExchangeText(std::move(text), breaks);
+  if (leaving)
+    leaving->Text = std::move(previous);
+}
 
 bool TAppInfo::ReadTabFile(TTabItem *tab, int code, QString &text) {
   TFileLoadResult result;
@@ -586,10 +605,25 @@ bool TAppInfo::ReadTabFile(TTabItem *tab, int code, QString &text) {
 // Puts the tab's text into the editor: its snapshot, else its file, else an
 // empty text. False when nothing was put there.
 bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
+  const TNotePad *memo = FHost.Memo();
+  // The snapshot's record tells what the snapshot is; the editor's edit
+  // count after loading says when the text is still the same.
+  const auto loaded = [&](bool snapshotHoldsIt) {
+    tab->SnapshotEdits = snapshotHoldsIt ? memo->EditCount() : 0;
+    tab->SnapshotModified = tab->Modified;
+  };
   QString text;
+  if (!tab->Text.isNull()) {
+    const bool current = tab->SnapshotCurrent;
+    // Shown as if read back from its snapshot, whose breaks are CR LF.
+    LoadIntoEditor(tab, std::exchange(tab->Text, QString()), lsCRLF);
+    loaded(current);
+    return true;
+  }
   if (QFileInfo::exists(SnapshotPath(tab))) {
     if (ReadSnapshot(tab, text)) {
-      LoadIntoEditor(std::move(text));
+      LoadIntoEditor(tab, std::move(text));
+      loaded(true);
       return true;
     }
     // Never show another tab's text under this tab's id: the next save would
@@ -603,13 +637,15 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
   if (!tab->FullPath.isEmpty()) {
     if (!ReadTabFile(tab, code, text))
       return false;
-    LoadIntoEditor(std::move(text));
+    LoadIntoEditor(tab, std::move(text));
+    loaded(false);
     return true;
   }
-  LoadIntoEditor(QString());
+  LoadIntoEditor(tab, QString());
+  loaded(false);
   tab->BaseCode = tab->SaveCode = FileControl->NewFileCode();
   tab->LineBreak = FileControl->NewFileLineBreak();
-  tab->LoadResult = TFileLoadResult{0, 0, 0};
+  tab->LoadResult = TFileLoadResult{};
   tab->CharsetMismatch = false;
   return true;
 }

@@ -3,6 +3,7 @@
 #include "documents/AppInfoHost.h"
 #include "documents/FileBarTheme.h"
 #include "documents/TFileControl.h"
+#include "editor/text/NotePadClasses.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -46,6 +48,19 @@ struct TTabItem {
   TFileLoadResult LoadResult;
   int LineBreak = lbCRLF;
   QIcon Icon;
+  // The tab's text while another tab is active, as the editor held it (LF
+  // line ends): activating the tab hands it back without reading a file.
+  // Null while the tab is active, and for a tab whose text is only in its
+  // snapshot or its file.
+  QString Text;
+  // The snapshot holds the held Text (a switch wrote it or found it
+  // current); meaningful only while Text is held.
+  bool SnapshotCurrent = false;
+  // While the tab is active: the editor's edit count when its snapshot last
+  // held the editor's text, 0 when it does not; and the modified flag its
+  // restore.dat record says. Leaving an unchanged text writes nothing.
+  quint64 SnapshotEdits = 0;
+  bool SnapshotModified = false;
 };
 
 // Modes of OpenFile.
@@ -265,7 +280,10 @@ class TAppInfo {
   bool WriteSnapshot(TTabItem *tab, const QString &text);
   bool ReadTabFile(TTabItem *tab, int code, QString &text);
   bool CanOpenAsText(const QString &path);
-  void LoadIntoEditor(QString &&text);
+  void LoadIntoEditor(const TTabItem *shown, QString &&text,
+                      std::optional<TLineEnds> breaks = std::nullopt);
+  bool SnapshotHoldsEditorText(const TTabItem *tab) const;
+  static QString WithCRLF(const QString &text);
   bool ShowTabInEditor(TTabItem *tab, int code);
   void ActivateAfterLoss(int removedIndex);
   void RefreshWindowAfterOpen();

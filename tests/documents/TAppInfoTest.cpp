@@ -212,8 +212,10 @@ TEST_F(TAppInfoTest, UnreadableSnapshotNeverShowsAnotherTabsText) {
   App().OpenFile(a, omOpenOrActivate, 0, true);
   ASSERT_EQ(ActiveCaption(), u"a.txt"_qs);
 
-  // An untitled tab whose snapshot cannot be read (a folder stands in its
-  // place): nothing changes.
+  // An untitled tab whose text is only in its snapshot (the tab does not
+  // hold it, as after a restart), and the snapshot cannot be read (a folder
+  // stands in its place): nothing changes.
+  untitled->Text = QString();
   MakeUnreadable(App().SnapshotPath(untitled));
   EXPECT_FALSE(App().ActivateTab(untitled, 0));
   EXPECT_EQ(ActiveCaption(), u"a.txt"_qs);
@@ -221,6 +223,7 @@ TEST_F(TAppInfoTest, UnreadableSnapshotNeverShowsAnotherTabsText) {
 
   // A tab with a file falls back to reading the file.
   App().OpenFile(QString(), omNewDocument, 0, true);
+  fileTab->Text = QString();
   MakeUnreadable(App().SnapshotPath(fileTab));
   EXPECT_TRUE(App().ActivateTab(fileTab, 0));
   EXPECT_EQ(App().ActiveTabId, fileTab->Id);
@@ -302,3 +305,146 @@ TEST_F(TAppInfoTest, PathsCompareExactly) {
 }
 
 }  // namespace
+
+// Switching hands a tab's text back from memory. Whatever the user did in
+// between, the editor must then show what reading the tab back from its
+// snapshot shows (a second document manager switches that way), and what the
+// user typed.
+TEST_F(TAppInfoTest, SwitchingFromMemoryShowsWhatTheSnapshotShows) {
+  const QString slowFolder = FData.FilePath(u"slow"_qs);
+  QDir().mkpath(slowFolder);
+  TAppInfoFixture slow(slowFolder);
+  TAppInfoFixture *const both[] = {&F, &slow};
+  const QString files[] = {File(u"crlf.html"_qs, "<p>one</p>\r\n<p>two</p>\r\n"),
+                           File(u"lf.css"_qs, "a {}\nb {}\n"), File(u"plain.txt"_qs, "no break")};
+  std::vector<TTabItem *> tabs[2];
+  QString expected[] = {u"<p>one</p>\n<p>two</p>\n"_qs, u"a {}\nb {}\n"_qs, u"no break"_qs, QString()};
+  for (int f = 0; f < 2; ++f) {
+    TAppInfo &app = *both[f]->AppInfo;
+    for (const QString &file : files) {
+      app.OpenFile(file, omOpenOrActivate, 0, true);
+      tabs[f].push_back(app.GetActiveTab());
+    }
+    app.OpenFile(QString(), omNewDocument, 0, true);
+    tabs[f].push_back(app.GetActiveTab());
+  }
+  // Each step: switch to `tab` (the slow manager drops every text a tab holds
+  // and writes every snapshot, as before texts were held), then type at
+  // `at`, select, set a bookmark or undo.
+  struct Step {
+    int tab;
+    int at;
+    const char16_t *typed;
+    int selStart;
+    int selLength;
+    bool mark;
+    bool undo;
+  };
+  const Step steps[] = {
+      {0, 3, u"x", 1, 2, true, false},    {1, 0, u"", 4, 0, false, false},
+      {0, 0, u"", 0, 5, true, false},     {3, 0, u"新しい\n文書", 2, 1, false, false},
+      {2, 8, u"!\r\nmore", 0, 0, true, true}, {1, 10, u"c {}\n", 2, 3, false, false},
+      {3, 0, u"", 1, 1, false, false},    {0, 0, u"<!-- -->", 4, 4, true, false},
+      {2, 0, u"", 0, 0, false, false},    {1, 0, u"", 0, 0, false, true},
+      {0, 0, u"", 3, 0, false, false},    {3, 2, u"y", 0, 6, true, false},
+  };
+  for (int n = 0; n < int(std::size(steps)); ++n) {
+    const Step &step = steps[n];
+    SCOPED_TRACE(n);
+    for (int f = 0; f < 2; ++f) {
+      TAppInfoFixture &fixture = *both[f];
+      if (f == 1) {
+        for (const auto &tab : fixture.AppInfo->Tabs) {
+          tab->Text = QString();
+          tab->SnapshotEdits = 0;
+        }
+      }
+      fixture.AppInfo->OpenFile(tabs[f][size_t(step.tab)]->Id, omOpenOrActivate, 0, true);
+      TNotePad *memo = fixture.Host.Memo();
+      if (*step.typed) {
+        memo->Select(step.at, 0);
+        fixture.Type(QString::fromUtf16(step.typed));
+      }
+      if (step.undo)
+        memo->Undo();
+      memo->Select(step.selStart, step.selLength);
+      if (step.mark)
+        memo->AddMark(step.selStart);
+    }
+    if (*step.typed && !step.undo) {
+      QString typed = QString::fromUtf16(step.typed);
+      expected[step.tab].insert(step.at, typed.replace(u"\r\n"_qs, u"\n"_qs));
+    }
+    TNotePad *fast = F.Host.Memo();
+    TNotePad *read = slow.Host.Memo();
+    EXPECT_EQ(fast->Text(), expected[step.tab]);
+    EXPECT_EQ(fast->Text(), read->Text());
+    EXPECT_EQ(fast->SelectionStart(), read->SelectionStart());
+    EXPECT_EQ(fast->SelectionLength(), read->SelectionLength());
+    EXPECT_EQ(fast->Modified(), read->Modified());
+    EXPECT_EQ(fast->MarkCount(), read->MarkCount());
+    EXPECT_EQ(fast->CanUndo(), read->CanUndo());
+    EXPECT_EQ(fast->CanRedo(), read->CanRedo());
+    EXPECT_EQ(fast->ReturnCode(), read->ReturnCode());
+    EXPECT_EQ(F.Host.Caption(), slow.Host.Caption());
+    for (size_t i = 0; i < tabs[0].size(); ++i) {
+      EXPECT_EQ(tabs[0][i]->Modified, tabs[1][i]->Modified) << i;
+      EXPECT_EQ(tabs[0][i]->SelStart, tabs[1][i]->SelStart) << i;
+      EXPECT_EQ(tabs[0][i]->SelLength, tabs[1][i]->SelLength) << i;
+    }
+  }
+  // Every tab was left at least once: the snapshots agree too.
+  F.AppInfo->StoreSnapshot(F.AppInfo->GetActiveTab());
+  slow.AppInfo->StoreSnapshot(slow.AppInfo->GetActiveTab());
+  for (size_t i = 0; i < tabs[0].size(); ++i)
+    EXPECT_EQ(ReadBytes(App().SnapshotPath(tabs[0][i])), ReadBytes(slow.AppInfo->SnapshotPath(tabs[1][i]))) << i;
+}
+
+// A text that did not change since its snapshot is not written again, by a
+// switch or by the backup timer; a changed one is, and a snapshot that
+// cannot be written is reported once while the text stays in its tab.
+TEST_F(TAppInfoTest, OnlyAChangedTextIsSnapshotted) {
+  const QString a = File(u"a.txt"_qs, "alpha");
+  const QString b = File(u"b.txt"_qs, "beta");
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  TTabItem *tabA = App().GetActiveTab();
+  App().OpenFile(b, omOpenOrActivate, 0, true);
+  const QString snapshotA = App().SnapshotPath(tabA);
+  ASSERT_EQ(ReadBytes(snapshotA), QByteArray("alpha"));
+  const auto backups = [&] { return QDir(App().TempFolder).entryList({u"*.bak"_qs}).size(); };
+
+  // A marker in place of the snapshot shows whether it is written again.
+  WriteBytes(snapshotA, "marker");
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  EXPECT_EQ(Memo()->Text(), u"alpha"_qs);  // from memory, not from the snapshot
+  App().RunAutoBackup();
+  App().OpenFile(b, omOpenOrActivate, 0, true);
+  EXPECT_EQ(ReadBytes(snapshotA), QByteArray("marker"));
+
+  // Typed and undone is a change as well: the text is written.
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  F.Type(u"1"_qs);
+  App().RunAutoBackup();
+  EXPECT_EQ(ReadBytes(snapshotA), QByteArray("1alpha"));
+  const qsizetype backupsAfterTick = backups();
+  App().OpenFile(b, omOpenOrActivate, 0, true);
+  EXPECT_EQ(ReadBytes(snapshotA), QByteArray("1alpha"));
+  EXPECT_EQ(backups(), backupsAfterTick);  // no numbered backup of the same text
+
+  // The snapshot cannot be written (a folder stands in its place): the user
+  // is told once, and the text lives on in its tab.
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  F.Type(u"2"_qs);
+  QFile::remove(snapshotA);
+  QDir().mkpath(snapshotA);
+  KlTest::MessageBoxAnswers answers(IDOK);
+  App().OpenFile(b, omOpenOrActivate, 0, true);
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  EXPECT_EQ(Memo()->Text(), u"12alpha"_qs);  // typed where the caret was left
+  F.Type(u"3"_qs);
+  App().OpenFile(b, omOpenOrActivate, 0, true);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains(u"復元用の控えを書き込めませんでした"_qs));
+  App().OpenFile(a, omOpenOrActivate, 0, true);
+  EXPECT_EQ(Memo()->Text(), u"123alpha"_qs);
+}

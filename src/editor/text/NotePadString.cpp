@@ -258,6 +258,7 @@ void TNotePadString::WrapAllIfNeeded() {
 }
 
 void TNotePadString::MarkEdited() {
+  ++FEditCount;
   if (!FModified) {
     FModified = true;
     Fire(OnModified);
@@ -1021,8 +1022,11 @@ void TNotePadString::SetText(const QString &value) {
   EndUpdate();
 }
 
-void TNotePadString::LoadText(QString &&value) {
+void TNotePadString::LoadText(QString &&value) { ExchangeText(std::move(value), std::nullopt); }
+
+QString TNotePadString::ExchangeText(QString &&value, std::optional<TLineEnds> breaks) {
   BeginUpdate();
+  QString previous = FBuffer.Release();
   ClearText();
   TLineEnds lineEnds = FLineEnds;
   const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value, lineEnds));
@@ -1033,10 +1037,11 @@ void TNotePadString::LoadText(QString &&value) {
     BuildRowsOfLoadedText(length);
   FStart = TCaretPosition{};
   FEnd = FStart;
-  FLineEnds = lineEnds;
+  FLineEnds = breaks && Count() > 1 ? *breaks : lineEnds;
   MarkEdited();
   FNeedWrapAll = true;
   EndUpdate();
+  return previous;
 }
 
 void TNotePadString::BuildRowsOfLoadedText(int32_t length) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A place in the text: the offset, and the row and column it is shown at.
@@ -47,6 +48,13 @@ class TNotePadString {
   // As SetText, without an undo step, taking over the text's storage: a
   // document loaded whole is neither copied nor held twice.
   void LoadText(QString &&value);
+  // As LoadText, handing back the text held before (LF line ends) in its own
+  // storage, without a copy. When `breaks` is given, the new text holds LF
+  // only and its line breaks count as that style.
+  QString ExchangeText(QString &&value, std::optional<TLineEnds> breaks);
+  // Counts every change of the text, loading included; never goes back, so
+  // an equal count means the very same text.
+  uint64_t EditCount() const { return FEditCount; }
   QString TextIf() const;
   int32_t TextLength() const { return FBuffer.StringLength(); }
   void ClearAll();
@@ -245,6 +253,7 @@ class TNotePadString {
   int32_t FTabCount = 8;
   bool FBoxMode = false;
   bool FModified = false;
+  uint64_t FEditCount = 0;
   int32_t FUpdateCount = 0;
   bool FNeedWrapAll = false;
   bool FParseDone = false;

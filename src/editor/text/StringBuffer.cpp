@@ -33,6 +33,22 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
   FChars[FCapacity] = 0;
 }
 
+QString TStringBuffer::Release() {
+  MoveGap(FLength);
+  QString text = std::move(FStore);
+  text.resize(FLength);
+  text.squeeze();
+  FStore = QString(2, Qt::Uninitialized);
+  FChars = reinterpret_cast<char16_t *>(FStore.data());
+  FCapacity = 2;
+  FLength = 0;
+  FGapStart = 0;
+  FGapEnd = FCapacity;
+  FChars[0] = 0;
+  FChars[FCapacity] = 0;
+  return text;
+}
+
 void TStringBuffer::MoveGap(int32_t position) const {
   if (position == FGapStart)
     return;
@@ -56,14 +72,15 @@ void TStringBuffer::Grow(int32_t added) {
   while (capacity < needed) capacity *= 2;
   if (capacity == FCapacity)
     return;
-  // Only the text needs copying; the new room joins the gap.
-  QString store(static_cast<qsizetype>(capacity), Qt::Uninitialized);
-  char16_t *chars = reinterpret_cast<char16_t *>(store.data());
   const int32_t tail = FCapacity - FGapEnd;
-  std::memcpy(chars, FChars, static_cast<size_t>(FGapStart) * sizeof(char16_t));
-  std::memcpy(chars + capacity - tail, FChars + FGapEnd, static_cast<size_t>(tail) * sizeof(char16_t));
-  FStore = std::move(store);
-  FChars = chars;
+  // The allocator extends a large block where it lies or maps its pages
+  // elsewhere, so the text before the gap is not copied: only the text after
+  // the gap moves to the new end. A text just loaded has its gap at the end,
+  // so its first edit costs no more than the ones after it.
+  FStore.reserve(static_cast<qsizetype>(capacity));
+  FStore.resize(static_cast<qsizetype>(capacity));
+  FChars = reinterpret_cast<char16_t *>(FStore.data());
+  MoveUnits(FChars + capacity - tail, FChars + FGapEnd, tail);
   FCapacity = static_cast<int32_t>(capacity);
   FGapEnd = FCapacity - tail;
   FChars[FGapStart] = 0;

@@ -33,6 +33,9 @@ class TStringBuffer {
   // the whole text; the rest of it joins the gap. Nothing is copied when the
   // caller held the only reference.
   void Adopt(QString &&text, int32_t length);
+  // Hands the text over in its own storage (the gap closed at the end, spare
+  // room given back) and starts again empty. Nothing is copied.
+  QString Release();
   // Overwrites len code units at index with s (no length change).
   void Overwrite(int32_t index, const char16_t *s, int32_t len);
   void Clear();

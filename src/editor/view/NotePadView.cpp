@@ -416,17 +416,22 @@ void TNotePad::LoadFromString(const QString &value) {
   LoadFromString(QString(value));
 }
 
-void TNotePad::LoadFromString(QString &&value) {
+void TNotePad::LoadFromString(QString &&value) { ExchangeText(std::move(value)); }
+
+QString TNotePad::ExchangeText(QString &&value, std::optional<TLineEnds> breaks) {
   ResetKeptColumn();
   FStr->BeginUpdate();
   AttachModifiedEvents(false);
-  FStr->LoadText(std::move(value));
+  QString previous = FStr->ExchangeText(std::move(value), breaks);
   FStr->ClearUndo();
   FStr->ClearModified();
   FModified = false;
   AttachModifiedEvents(true);
   FStr->EndUpdate();
+  return previous;
 }
+
+uint64_t TNotePad::EditCount() const { return FStr->EditCount(); }
 
 QString TNotePad::GetTextCR() const {
   return FStr->GetTextCR();

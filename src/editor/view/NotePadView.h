@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDrag;
 class QMimeData;
@@ -137,6 +138,13 @@ class TNotePad : public QAbstractScrollArea {
   void LoadFromString(const QString &value);
   // The same, taking over the text: a large document is not held twice.
   void LoadFromString(QString &&value);
+  // As LoadFromString, handing back the text shown before (LF line ends)
+  // without copying it. With `breaks`, the new text holds LF only and its
+  // line breaks count as that style.
+  QString ExchangeText(QString &&value, std::optional<TLineEnds> breaks = std::nullopt);
+  // Grows with every change of the text (loading included): an equal count
+  // means the same text.
+  uint64_t EditCount() const;
   QString GetTextCR() const;
   QString GetTextLF() const;
   QString GetTextCRLF() const;

@@ -758,3 +758,57 @@ TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
     ExpectConsistent(loaded);
   }
 }
+
+// Exchanging texts hands back the text held before, edited or not, in its
+// own storage when it was not edited; the new text's breaks count as the
+// style given; only changes of the text advance the edit count.
+TEST_F(NotePadStringTest, ExchangingTextsHandsBackTheTextHeldBefore) {
+  struct Case {
+    const char *name;
+    QString before;
+    bool edit;
+    QString after;
+    TLineEnds lineEnds;  // the style after the exchange, given lsCRLF
+  };
+  const Case cases[] = {
+      {"unedited, LF breaks", QStringLiteral("a\nb\n"), false, QStringLiteral("x\ny"), lsCRLF},
+      {"edited in the middle", QStringLiteral("one\ntwo\nthree"), true, QStringLiteral("z\n"), lsCRLF},
+      {"no break keeps the style", QStringLiteral("p\rq"), true, QStringLiteral("plain"), lsCR},
+      {"empty", QString(), true, QString(), lsLF},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TNotePadString store;
+    store.SetWrapByte(40);
+    store.LoadText(QStringLiteral("\n"));
+    QString before = c.before;
+    before.detach();
+    const QChar *storage = before.constData();
+    store.LoadText(std::move(before));
+    QString expected = store.Text();
+    const uint64_t loaded = store.EditCount();
+    store.SetSelStart(1);
+    store.SetSelEnd(2);
+    store.AddMark(2);
+    (void)store.SelText();
+    EXPECT_EQ(store.EditCount(), loaded);  // reading, selecting, marking change no text
+    if (c.edit) {
+      store.SetSelEnd(1);
+      store.SetSelText(QStringLiteral("inserted\n") + QString(300, QLatin1Char('w')));
+      expected = store.Text();
+      EXPECT_GT(store.EditCount(), loaded);
+    }
+    const uint64_t edits = store.EditCount();
+    const QString handed = store.ExchangeText(QString(c.after), lsCRLF);
+    EXPECT_EQ(handed, expected);
+    if (!c.edit) {
+      EXPECT_EQ(handed.constData(), storage);
+    }
+    EXPECT_EQ(store.Text(), c.after);
+    EXPECT_EQ(store.LineEnds(), c.lineEnds);
+    EXPECT_EQ(store.SelStart(), 0);
+    EXPECT_EQ(store.MarkCount(), 0);
+    EXPECT_GT(store.EditCount(), edits);
+    ExpectConsistent(store);
+  }
+}

@@ -129,3 +129,23 @@ TEST(StringBuffer, ReadsNeverMoveTextThatIsAlreadyReadable) {
   EXPECT_EQ(QStringView(early, 5), QStringLiteral("0123X"));
   EXPECT_EQ(early, buffer.Base());
 }
+
+// A text taken over whole has no room to spare: the first insertion makes
+// room wherever it goes, and the text handed back is the text held.
+TEST(StringBuffer, AdoptedTextGrowsAndIsHandedBackWhole) {
+  for (int at : {0, 3, 6}) {
+    TStringBuffer buffer(2);
+    buffer.Adopt(QStringLiteral("abcdef"), 6);
+    buffer.Insert(at, QStringLiteral("XY"), 2);
+    QString expected = QStringLiteral("abcdef");
+    expected.insert(at, QStringLiteral("XY"));
+    EXPECT_EQ(buffer.GetString(), expected) << at;
+    EXPECT_EQ(buffer.Get(8), 0);
+    buffer.Remove(0, 1);
+    const QString handed = buffer.Release();
+    EXPECT_EQ(handed, expected.mid(1)) << at;
+    EXPECT_EQ(buffer.StringLength(), 0);
+    buffer.Append(QStringLiteral("new"));
+    EXPECT_EQ(buffer.GetString(), QStringLiteral("new"));
+  }
+}
