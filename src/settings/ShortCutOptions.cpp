@@ -71,16 +71,13 @@ const std::vector<TKeyListEntry> &KeyList() {
   static const std::vector<TKeyListEntry> list = [] {
     std::vector<TKeyListEntry> entries;
     entries.push_back({QStringLiteral("（なし）"), 0});
-    for (int n = 1; n <= 12; ++n)
-      entries.push_back({u'F' + QString::number(n), 0x70 + n - 1});
-    for (char c = 'A'; c <= 'Z'; ++c)
-      entries.push_back({QString(QLatin1Char(c)), c});
+    for (int n = 1; n <= 12; ++n) entries.push_back({u'F' + QString::number(n), 0x70 + n - 1});
+    for (char c = 'A'; c <= 'Z'; ++c) entries.push_back({QString(QLatin1Char(c)), c});
     for (char c : {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'})
       entries.push_back({QString(QLatin1Char(c)), c});
     for (const char *p = Punctuation; *p; ++p)
       entries.push_back({QString(QLatin1Char(*p)), VirtualKeyOfCharacter(QLatin1Char(*p))});
-    for (const auto &[vk, name] : KeyListNames)
-      entries.push_back({QString::fromLatin1(name), vk});
+    for (const auto &[vk, name] : KeyListNames) entries.push_back({QString::fromLatin1(name), vk});
     return entries;
   }();
   return list;
@@ -136,8 +133,7 @@ bool IsSeparatorItem(const QAction *item) {
 const QStringList &KeyListEntries() {
   static const QStringList texts = [] {
     QStringList list;
-    for (const TKeyListEntry &entry : KeyList())
-      list << entry.Text;
+    for (const TKeyListEntry &entry : KeyList()) list << entry.Text;
     return list;
   }();
   return texts;
@@ -176,7 +172,8 @@ int TextToShortCut(const QString &text) {
   for (bool found = true; found;) {
     found = false;
     for (const auto &[prefix, bit] : modifiers)
-      if (rest.size() > int(qstrlen(prefix)) && rest.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
+      if (rest.size() > int(qstrlen(prefix)) &&
+          rest.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
         rest = rest.mid(int(qstrlen(prefix)));
         bits |= bit;
         found = true;
@@ -227,7 +224,7 @@ const std::vector<TCategory> &Categories() {
 }
 
 const QStringList &ListedMenus() {
-  static const QStringList menus = {"FileMenu",   "EditMenu", "FindMenu", "MakeMenu",
+  static const QStringList menus = {"FileMenu",   "EditMenu", "FindMenu",   "MakeMenu",
                                     "SelectMenu", "ToolMenu", "BrowseMenu", "ShowMenu",
                                     "OptionMenu", "HelpMenu"};
   return menus;

@@ -9,7 +9,6 @@
 
 class QAction;
 class QMenu;
-class QWidget;
 
 // The keyboard-shortcut settings without their dialogs: shortcut values
 // (virtual-key code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt;

@@ -22,7 +22,8 @@ TShortCutListForm::TShortCutListForm(QMenuBar *mainMenu, QWidget *owner)
   ShortcutList = new QTreeWidget(this);
   ShortcutList->setObjectName(QStringLiteral("ShortcutList"));
   ShortcutList->setColumnCount(2);
-  ShortcutList->setHeaderLabels({QStringLiteral("コマンド名称"), QStringLiteral("操作キーまたは手順")});
+  ShortcutList->setHeaderLabels(
+      {QStringLiteral("コマンド名称"), QStringLiteral("操作キーまたは手順")});
   ShortcutList->header()->setSectionsClickable(false);
   ShortcutList->setColumnWidth(0, 300);
   ShortcutList->setColumnWidth(1, 220);
@@ -31,7 +32,7 @@ TShortCutListForm::TShortCutListForm(QMenuBar *mainMenu, QWidget *owner)
   ShortcutList->setItemsExpandable(false);
   ShortcutList->setSelectionBehavior(QAbstractItemView::SelectRows);
   ShortcutList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ShortcutList->setMinimumSize(540, 420);
+  ShortcutList->setMinimumSize(560, 420);
   Button1 = new QPushButton(QStringLiteral("閉じる"), this);
   connect(Button1, &QPushButton::clicked, this, &QDialog::close);
 
@@ -68,8 +69,10 @@ void TShortCutListForm::FormShow() {
     move(parentWidget()->frameGeometry().topLeft() + QPoint(50, 50));
   ShortcutList->clear();
   FHints = AddGroup(QStringLiteral("操作ヒント"), 20);
-  AddHint(QStringLiteral("ファイルタブを閉じる"), QStringLiteral("タブをマウスの中ボタンでクリック"));
-  AddHint(QStringLiteral("ホイールインプット"), QStringLiteral("ユニット付数値を選択して Shift+ホイール"));
+  AddHint(QStringLiteral("ファイルタブを閉じる"),
+          QStringLiteral("タブをマウスの中ボタンでクリック"));
+  AddHint(QStringLiteral("ホイールインプット"),
+          QStringLiteral("ユニット付数値を選択して Shift+ホイール"));
   AddHint(QStringLiteral("編集領域の矩形選択"), QStringLiteral("Altキーを押しながら範囲選択"));
   AddHint(QStringLiteral("選択範囲の解除"), QStringLiteral("テキスト選択状態で Esc"));
   FShortCuts = AddGroup(QStringLiteral("設定済ショートカットキー"), 10);
@@ -87,6 +90,5 @@ void TShortCutListForm::AddHint(const QString &command, const QString &keys) {
 void TShortCutListForm::AddMenuShortCuts(const QMenu *menu) {
   std::vector<std::pair<QString, QString>> rows;
   ShortCutOptions::AddMenuShortCutRows(menu, rows);
-  for (const auto &[caption, keys] : rows)
-    new QTreeWidgetItem(FShortCuts, {caption, keys});
+  for (const auto &[caption, keys] : rows) new QTreeWidgetItem(FShortCuts, {caption, keys});
 }

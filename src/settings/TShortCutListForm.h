@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 class TShortCutListForm : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   explicit TShortCutListForm(QMenuBar *mainMenu, QWidget *owner = nullptr);
 
   // Rows grouped under a header row each: the hints (group 20) first, then
@@ -25,10 +25,10 @@ public:
   void AddHint(const QString &command, const QString &keys);
   void AddMenuShortCuts(const QMenu *menu);
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
+ private:
   QTreeWidgetItem *AddGroup(const QString &header, int groupId);
 
   QMenuBar *FMainMenu;

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -32,21 +31,21 @@ constexpr int TreeIndent = 23;
 
 // A command node owns its command's payload, which goes with the node.
 class TCommandNode : public QTreeWidgetItem {
-public:
+ public:
   TCommandNode(QTreeWidgetItem *parent, const ShortCutOptions::TCommandInfo &info)
       : QTreeWidgetItem(parent, UserType), Info(info) {}
   ShortCutOptions::TCommandInfo Info;
 };
 
 class TCommandTreeWidget : public QTreeWidget {
-public:
-  using QTreeWidget::QTreeWidget;
+ public:
   using QTreeWidget::itemFromIndex;
+  using QTreeWidget::QTreeWidget;
 };
 
 // The rows are drawn by the form, over the whole width of the tree.
 class TCommandTreeDelegate : public QStyledItemDelegate {
-public:
+ public:
   TCommandTreeDelegate(const TShortCutOptionForm &form, TCommandTreeWidget *tree)
       : QStyledItemDelegate(tree), FForm(form), FTree(tree) {}
 
@@ -64,7 +63,7 @@ public:
     return {QStyledItemDelegate::sizeHint(option, index).width(), RowHeight};
   }
 
-private:
+ private:
   const TShortCutOptionForm &FForm;
   TCommandTreeWidget *FTree;
 };
@@ -117,14 +116,13 @@ void TShortCutOptionForm::BuildControls() {
   CommandTree->setHeaderHidden(true);
   CommandTree->setColumnCount(1);
   CommandTree->setRootIsDecorated(false);
-  CommandTree->setItemsExpandable(true);
   CommandTree->setIndentation(0);  // the rows are indented as they are drawn
   CommandTree->setSelectionBehavior(QAbstractItemView::SelectRows);
   CommandTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   CommandTree->setMouseTracking(true);
   CommandTree->setUniformRowHeights(true);
   CommandTree->setItemDelegate(new TCommandTreeDelegate(*this, tree));
-  CommandTree->setMinimumSize(360, 320);
+  CommandTree->setMinimumSize(420, 320);
 
   CurrentShortCut = ShortCutPanel();
   CurrentShortCut->setObjectName(QStringLiteral("CurrentShortCut"));
@@ -136,6 +134,8 @@ void TShortCutOptionForm::BuildControls() {
   ShortCutList = new QComboBox(this);
   ShortCutList->addItems(KeyListEntries());
   ShortCutList->setMaxVisibleItems(15);
+  // Without this, styles that open the list over the box show every entry.
+  ShortCutList->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   Refrect = new QToolButton(this);
   Refrect->setText(QStringLiteral("反映"));
   Reset = new QToolButton(this);
@@ -169,7 +169,8 @@ void TShortCutOptionForm::BuildControls() {
   layout->addLayout(top, 1);
   layout->addLayout(bottom);
 
-  connect(CommandCategory, &QListWidget::currentRowChanged, this, [this] { CommandCategoryClick(); });
+  connect(CommandCategory, &QListWidget::currentRowChanged, this,
+          [this] { CommandCategoryClick(); });
   connect(CommandTree, &QTreeWidget::currentItemChanged, this, [this] { CommandTreeChange(); });
   for (QCheckBox *box : {ShortcutShift, ShortcutCtrl, ShortcutAlt})
     connect(box, &QCheckBox::toggled, this, [this] { ShortcutShiftClick(); });
@@ -218,8 +219,7 @@ void TShortCutOptionForm::BuildCommandTree() {
 
 void TShortCutOptionForm::AddMenuCommands(const QMenu *menu) {
   QTreeWidgetItem *menuNode = AddCommandNode(nullptr, menu->menuAction());
-  for (QAction *item : MenuCommands(menu))
-    AddCommandNode(menuNode, item);
+  for (QAction *item : MenuCommands(menu)) AddCommandNode(menuNode, item);
 }
 
 QTreeWidgetItem *TShortCutOptionForm::AddCommandNode(QTreeWidgetItem *parent, QAction *item) {
@@ -240,7 +240,8 @@ void TShortCutOptionForm::CommandCategoryClick() {
   CommandTreeChange();
 }
 
-TShortCutOptionForm::TCommandInfo *TShortCutOptionForm::CommandOf(const QTreeWidgetItem *node) const {
+TShortCutOptionForm::TCommandInfo *TShortCutOptionForm::CommandOf(
+    const QTreeWidgetItem *node) const {
   if (!node || node->type() != QTreeWidgetItem::UserType)
     return nullptr;
   return &static_cast<TCommandNode *>(const_cast<QTreeWidgetItem *>(node))->Info;
@@ -265,8 +266,8 @@ void TShortCutOptionForm::EnableShortCutControls(bool enabled) {
   if (!enabled)
     ClearShortCutControls();
   ShortCutControlsUpdating = true;
-  for (QWidget *control : std::initializer_list<QWidget *>{ShortCutList, ShortcutShift, ShortcutCtrl,
-                                                          ShortcutAlt, Refrect, Reset})
+  for (QWidget *control : std::initializer_list<QWidget *>{
+           ShortCutList, ShortcutShift, ShortcutCtrl, ShortcutAlt, Refrect, Reset})
     control->setEnabled(enabled);
   ShortCutControlsUpdating = false;
 }
@@ -317,8 +318,7 @@ void TShortCutOptionForm::ClearShortCutControls() {
 }
 
 void TShortCutOptionForm::UncheckKeyControls() {
-  for (QCheckBox *box : {ShortcutShift, ShortcutCtrl, ShortcutAlt})
-    box->setChecked(false);
+  for (QCheckBox *box : {ShortcutShift, ShortcutCtrl, ShortcutAlt}) box->setChecked(false);
   ShortCutList->setCurrentIndex(0);
 }
 
@@ -334,7 +334,8 @@ void TShortCutOptionForm::UpdateNewShortCut() {
 
 QString TShortCutOptionForm::ComposeShortCutText() const {
   return ShortCutOptions::ComposeShortCutText(ShortcutShift->isChecked(), ShortcutCtrl->isChecked(),
-                                              ShortcutAlt->isChecked(), ShortCutList->currentIndex());
+                                              ShortcutAlt->isChecked(),
+                                              ShortCutList->currentIndex());
 }
 
 void TShortCutOptionForm::RefrectClick() {
@@ -355,9 +356,10 @@ void TShortCutOptionForm::ApplyShortCut(bool clearing) {
     return;
   // Modifiers without a key make no shortcut: the command is left without
   // one, and no other command is asked about.
-  const int value = clearing ? 0
-                             : ComposedShortCut(ShortcutShift->isChecked(), ShortcutCtrl->isChecked(),
-                                                ShortcutAlt->isChecked(), ShortCutList->currentIndex());
+  const int value = clearing
+                        ? 0
+                        : ComposedShortCut(ShortcutShift->isChecked(), ShortcutCtrl->isChecked(),
+                                           ShortcutAlt->isChecked(), ShortCutList->currentIndex());
   bool rebuild = false;
   if (!clearing && value != 0 && !ConfirmConflict(value, rebuild))
     return;
@@ -383,10 +385,11 @@ bool TShortCutOptionForm::ConfirmConflict(int value, bool &rebuild) {
   const std::optional<TCommandInfo> holder = FindShortCut(FMainMenu->actions(), value);
   if (!holder)
     return true;
-  const QString question = ShortCutToText(value) + QStringLiteral(" の組み合わせは、\r\nコマンド '") +
-                           holder->Caption +
-                           QStringLiteral("' に既に割り当てられています。\r\n\r\n既存の設定を解除しますか？");
-  if (MessageBox(this, question, QStringLiteral("KEST LINE"), MB_YESNO | MB_ICONINFORMATION) != IDYES)
+  const QString question =
+      ShortCutToText(value) + QStringLiteral(" の組み合わせは、\r\nコマンド '") + holder->Caption +
+      QStringLiteral("' に既に割り当てられています。\r\n\r\n既存の設定を解除しますか？");
+  if (MessageBox(this, question, QStringLiteral("KEST LINE"), MB_YESNO | MB_ICONINFORMATION) !=
+      IDYES)
     return false;
   if (!Store(holder->Name, 0))
     return false;
@@ -403,7 +406,8 @@ void TShortCutOptionForm::SelectCommand(const QString &name) {
   for (int i = 0; i < CommandTree->topLevelItemCount(); ++i) {
     QTreeWidgetItem *menuNode = CommandTree->topLevelItem(i);
     for (int j = 0; j < menuNode->childCount(); ++j)
-      if (const TCommandInfo *command = CommandOf(menuNode->child(j)); command && command->Name == name) {
+      if (const TCommandInfo *command = CommandOf(menuNode->child(j));
+          command && command->Name == name) {
         CommandTree->setCurrentItem(menuNode->child(j));
         return;
       }
@@ -437,7 +441,8 @@ void TShortCutOptionForm::CommandTreeCustomDrawItem(QPainter &canvas, const QTre
   canvas.drawText(QRect(captionLeft, row.top(), row.right() - captionLeft, row.height()),
                   Qt::AlignLeft | Qt::AlignVCenter, node->text(0));
   const TCommandInfo *command = CommandOf(node);
-  const QString keys = command && command->ShortCut ? ShortCutToText(command->ShortCut) : NoKeyPanel;
+  const QString keys =
+      command && command->ShortCut ? ShortCutToText(command->ShortCut) : NoKeyPanel;
   canvas.drawText(QRect(row.left(), row.top(), row.width() - 10, row.height()),
                   Qt::AlignRight | Qt::AlignVCenter, keys);
 }

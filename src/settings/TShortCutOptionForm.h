@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QMenuBar;
 class QPainter;
 class QPushButton;
@@ -22,7 +23,7 @@ class QTreeWidgetItem;
 class TShortCutOptionForm : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   using TCommandInfo = ShortCutOptions::TCommandInfo;
 
   explicit TShortCutOptionForm(QMenuBar *mainMenu, QWidget *owner = nullptr);
@@ -65,10 +66,10 @@ public:
   TCommandInfo *CommandOf(const QTreeWidgetItem *node) const;
   TCommandInfo *SelectedCommand() const;
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
+ private:
   void ApplyShortCut(bool clearing);
   // False when the assignment is cancelled; `rebuild` is set when another
   // command lost its shortcut.

@@ -64,7 +64,9 @@ struct TMainMenu {
     item->setShortcut(ShortcutCode::ToKeySequence(code));
     return item;
   }
-  QAction *Find(const char *name) const { return Bar.findChild<QAction *>(QString::fromLatin1(name)); }
+  QAction *Find(const char *name) const {
+    return Bar.findChild<QAction *>(QString::fromLatin1(name));
+  }
   QMenuBar Bar;
 };
 
@@ -263,7 +265,8 @@ TEST(TShortCutOptionForm, ConflictsAskBeforeTakingTheKey) {
     if (c.HolderKeeps) {
       EXPECT_EQ(holder->shortcut(), before);
     }
-    const QString name = shown.Form.SelectedCommand() ? shown.Form.SelectedCommand()->Name : QString();
+    const QString name =
+        shown.Form.SelectedCommand() ? shown.Form.SelectedCommand()->Name : QString();
     // After a rebuild the command stays selected.
     EXPECT_EQ(shown.Form.CommandTree->currentItem()->text(0), command);
     EXPECT_EQ(Stored(name.toLatin1().constData()), c.CommandStored) << c.Command;
@@ -303,6 +306,23 @@ TEST(TShortCutOptionForm, ResetAndComposingWithoutAKeyLeaveNoShortcut) {
     // Nothing else lost its key.
     EXPECT_EQ(shown.Main.Find("About")->shortcut(), QKeySequence(u"F1"_s));
   }
+}
+
+// A key the list lacks is shown as text only; 反映 without a change then
+// leaves the command without a key.
+TEST(TShortCutOptionForm, KeyOutsideTheListIsShownAndClearedByRefrect) {
+  KlTest::TempDataFolder data;
+  KlTest::MessageBoxAnswers answers(IDYES);
+  TShownDialog shown;
+  shown.Main.Find("Exit1")->setShortcut(QKeySequence(Qt::Key_Pause));
+  shown.Form.BuildCommandTree();
+  shown.Select(u"終了(X)"_s);
+  EXPECT_EQ(shown.Form.CurrentShortCut->text(), u"Pause"_s);
+  EXPECT_EQ(shown.Form.ShortCutList->currentIndex(), 0);
+  shown.Form.Refrect->click();
+  EXPECT_TRUE(answers.Requests().empty());
+  EXPECT_EQ(Stored("Exit1"), 0);
+  EXPECT_TRUE(shown.Main.Find("Exit1")->shortcut().isEmpty());
 }
 
 TEST(TShortCutOptionForm, AFailedWriteIsReportedAndChangesNothing) {

@@ -8,18 +8,22 @@
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
 #include "mainwindow/connect/CssToolsConnect.h"
-#include "mainwindow/frame/KestlineHost.h"
-#include "platform/IniSettings.h"
-#include "settings/TEditorOptionForm.h"
-#include "settings/TEnvironmentOptionForm.h"
-
+#include "mainwindow/connect/FileSelectorConnect.h"
 #include "mainwindow/connect/ScriptConnect.h"
 #include "mainwindow/frame/AboutForm.h"
+#include "mainwindow/frame/KestlineHost.h"
+#include "mainwindow/menus/MainMenu.h"
+#include "panels/FileSelector.h"
 #include "platform/AppFolders.h"
+#include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "script/KlsScript.h"
+#include "settings/TEditorOptionForm.h"
+#include "settings/TEnvironmentOptionForm.h"
+#include "settings/TFileSelectorOptionForm.h"
 #include "settings/TShortCutListForm.h"
 #include "settings/TShortCutOptionForm.h"
+#include "settings/TToolBarOptionForm.h"
 
 #include <QAction>
 #include <QDir>
@@ -82,6 +86,54 @@ void TKestline::ReloadEnvironmentSettings() {
   FileBarSideToolBar->setVisible(fileBarFlag(u"RightSideToolBar"_s));
   FileBarToolBar->setVisible(fileBarFlag(u"LeftSideToolBar"_s));
   AppInfo->LoadSettings();
+}
+
+// ---- File-selector options and tool-bar customisation
+
+void TKestline::ConnectSettingsDialogCommands() {
+  for (const QString &name : {u"OptionFileSelector"_s, u"O2"_s})
+    ConnectMenuItem(name, [this] { OptionFileSelectorClick(); });
+  ConnectMenuItem(u"OptionToolBar"_s, [this] { OptionToolBarClick(); });
+  ConnectMenuItem(u"ShowToolBarOptionDirect"_s, [this] { ShowToolBarOptionDirectClick(); });
+}
+
+void TKestline::OptionFileSelectorClick() {
+  TFileSelectorOptionForm form(this);
+  form.CurrentFolder = CurrentFolder();
+  form.PickColor = [this, &form](int &color) { return PickColor(&form, color); };
+  form.ReloadFileSelector = [this] {
+    if (!FileSelectorPanels || !FileSelectorPanels->FileSelector)
+      return;
+    FileSelectorPanels->FileSelector->LoadSettings();
+    FileSelectorPanels->FileSelector->Reload();
+  };
+  PlaceDialogAtCaret(&form, this);
+  form.exec();
+}
+
+void TKestline::OptionToolBarClick() { ShowToolBarOptions(0); }
+
+// The tool bars' menu opens on the page of the bar that was right-clicked.
+void TKestline::ShowToolBarOptionDirectClick() {
+  const QAction *item = FindMenuItem(u"ShowToolBarOptionDirect"_s);
+  ShowToolBarOptions(item ? ComponentTag(item) : 0);
+}
+
+void TKestline::ShowToolBarOptions(int initialTab) {
+  TToolBarListSource source;
+  source.FindMenuItem = [this](const QString &name) { return FindMenuItem(name); };
+  source.TagOf = [](const QAction *item) { return ComponentTag(item); };
+  source.LoadToolBarList = [this](QStringList &list, const QString &section, bool forceDefault) {
+    LoadToolBarList(list, section, forceDefault);
+  };
+  TToolBarOptionForm form(source, this);
+  form.InitialTab = initialTab;
+  form.ImageList = [this](int index) { return MiniIcons.Icon(index); };
+  form.RebuildToolBar = [this](int tab) {
+    BuildToolBar(tab == 1 ? HtmlToolBar : MainToolBar);
+    UpdateToolButtonStates();
+  };
+  form.exec();
 }
 
 // Keyboard shortcuts and the help menu.

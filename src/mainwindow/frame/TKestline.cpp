@@ -616,6 +616,7 @@ void TKestline::BuildMainMenuAndToolBars() {
   ConnectFileSelectorCommands();
   ConnectCheckCommands();
   ConnectSettingsCommands();
+  ConnectSettingsDialogCommands();
 }
 
 void TKestline::keyPressEvent(QKeyEvent *event) {

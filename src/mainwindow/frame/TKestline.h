@@ -230,6 +230,13 @@ class TKestline : public QMainWindow {
   void OptionEditorClick();
   void OptionEnvironmentClick();
   void ReloadEnvironmentSettings();
+  // File-selector options and tool-bar customisation (SettingsConnect.cpp):
+  // the option menu, the file selector's menu and the tool bars' menu.
+  void ConnectSettingsDialogCommands();
+  void OptionFileSelectorClick();
+  void OptionToolBarClick();
+  void ShowToolBarOptionDirectClick();
+  void ShowToolBarOptions(int initialTab);
 
   // Keyboard shortcuts and the help menu (SettingsConnect.cpp): the shortcut
   // dialog and list, the shipped texts and the web pages, which stay

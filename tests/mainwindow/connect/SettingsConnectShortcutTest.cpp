@@ -31,21 +31,19 @@ namespace {
 class TUrlCatcher : public QObject {
   Q_OBJECT
 
-public:
+ public:
   TUrlCatcher() {
-    for (const QString &scheme : Schemes)
-      QDesktopServices::setUrlHandler(scheme, this, "Open");
+    for (const QString &scheme : Schemes) QDesktopServices::setUrlHandler(scheme, this, "Open");
   }
   ~TUrlCatcher() override {
-    for (const QString &scheme : Schemes)
-      QDesktopServices::unsetUrlHandler(scheme);
+    for (const QString &scheme : Schemes) QDesktopServices::unsetUrlHandler(scheme);
   }
   QList<QUrl> Urls;
 
-public slots:
+ public slots:
   void Open(const QUrl &url) { Urls << url; }
 
-private:
+ private:
   const QStringList Schemes = {u"http"_s, u"https"_s, u"file"_s};
 };
 
@@ -54,7 +52,8 @@ QAction *Item(const TKestline &window, const char *name) {
 }
 
 void WriteScut(const char *name, int value) {
-  TIniFile(Settings().ResolveFileName(u"scut.dat"_s)).WriteInteger(u"SHORTCUT"_s, QString::fromLatin1(name), value);
+  TIniFile(Settings().ResolveFileName(u"scut.dat"_s))
+      .WriteInteger(u"SHORTCUT"_s, QString::fromLatin1(name), value);
 }
 
 // Opens the shortcut dialog from its menu item and selects a command of a
@@ -63,15 +62,17 @@ void InShortCutDialog(TKestline &window, int category, const QString &command,
                       const std::function<void(TShortCutOptionForm &)> &act) {
   QAction *item = Item(window, "OptionShortCut");
   ASSERT_TRUE(item && item->isEnabled());
-  ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); }, [&](QWidget *dialog) {
-    auto &form = *static_cast<TShortCutOptionForm *>(dialog);
-    form.CommandCategory->setCurrentRow(category);
-    const auto found = form.CommandTree->findItems(command, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    form.CommandTree->setCurrentItem(found.front());
-    act(form);
-    form.Button2->click();
-  }));
+  ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); },
+                                 [&](QWidget *dialog) {
+                                   auto &form = *static_cast<TShortCutOptionForm *>(dialog);
+                                   form.CommandCategory->setCurrentRow(category);
+                                   const auto found = form.CommandTree->findItems(
+                                       command, Qt::MatchExactly | Qt::MatchRecursive);
+                                   ASSERT_EQ(found.size(), 1);
+                                   form.CommandTree->setCurrentItem(found.front());
+                                   act(form);
+                                   form.Button2->click();
+                                 }));
 }
 
 }  // namespace
@@ -120,12 +121,13 @@ TEST(SettingsConnectShortcut, AssignedKeyActsAndIsListed) {
   QStringList listed;
   QAction *list = Item(window, "ShowShortCutList");
   ASSERT_TRUE(list && list->isEnabled());
-  ASSERT_TRUE(KlTest::ActOnModal([&] { list->trigger(); }, [&](QWidget *dialog) {
-    auto &form = *static_cast<TShortCutListForm *>(dialog);
-    for (QTreeWidgetItemIterator it(form.ShortcutList); *it; ++it)
-      listed << (*it)->text(0) + u'|' + (*it)->text(1);
-    form.close();
-  }));
+  ASSERT_TRUE(KlTest::ActOnModal([&] { list->trigger(); },
+                                 [&](QWidget *dialog) {
+                                   auto &form = *static_cast<TShortCutListForm *>(dialog);
+                                   for (QTreeWidgetItemIterator it(form.ShortcutList); *it; ++it)
+                                     listed << (*it)->text(0) + u'|' + (*it)->text(1);
+                                   form.close();
+                                 }));
   EXPECT_TRUE(listed.contains(u"指定行に移動(&L)|Ctrl+Alt+G"_s));
   EXPECT_TRUE(listed.contains(u"新規作成(&N)|Ctrl+N"_s));
   window.FormDestroy();
@@ -154,7 +156,8 @@ TEST(SettingsConnectShortcut, AboutWithShiftTogglesTheScriptAssistWindow) {
     bool Shift;
     bool Open;
   };
-  for (const TStep step : {TStep{true, true}, TStep{false, true}, TStep{true, false}, TStep{false, false}}) {
+  for (const TStep step :
+       {TStep{true, true}, TStep{false, true}, TStep{true, false}, TStep{false, false}}) {
     const int aboutWindows = window.findChildren<TAboutForm *>().size();
     choose(step.Shift);
     EXPECT_EQ(script.AssistWindowOpen(), step.Open) << step.Shift;
@@ -204,7 +207,8 @@ TEST(SettingsConnectShortcut, WebPageItemsNeedAWebAddress) {
 // The contact form asks once: after No it asks again, after Yes never.
 TEST(SettingsConnectShortcut, ContactFormAsksUntilYes) {
   KlTest::TempDataFolder data;
-  Settings().WriteIniString(u"Kestline.ini"_s, u"Network"_s, u"ContactForm"_s, u"https://www.example.org/contact/"_s);
+  Settings().WriteIniString(u"Kestline.ini"_s, u"Network"_s, u"ContactForm"_s,
+                            u"https://www.example.org/contact/"_s);
   TKestline window;
   TUrlCatcher catcher;
   int asked = 0;
@@ -233,7 +237,8 @@ TEST(SettingsConnectShortcut, HelpTextsOpenTheShippedFiles) {
     EXPECT_TRUE(path.endsWith(QString::fromLatin1(expected[i].File)));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QString::fromUtf8(expected[i].Contains)));
+    EXPECT_TRUE(
+        QString::fromUtf8(file.readAll()).contains(QString::fromUtf8(expected[i].Contains)));
   }
 }
 
