@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 
 TEST(FileSelectorOptions, ExtensionListsEndWithASemicolon) {
@@ -87,4 +89,19 @@ TEST(FileSelectorOptions, FolderListDefaultsToTheCommonList) {
   EXPECT_EQ(read.DefaultExt, u"*.htm;"_s);
   EXPECT_EQ(read.VisibleExt, u"*.htm;"_s);
   EXPECT_FALSE(read.UseVisibleExt);
+}
+
+// Before any folder is listed there is no folder section: the common keys
+// are stored and no section without a name is made.
+TEST(FileSelectorOptions, NoFolderSectionWithoutAFolder) {
+  KlTest::TempDataFolder data;
+  TFileSelectorOptionValues values;
+  values.UseVisibleExt = true;
+  FileSelectorOptions::Store(values, QString(), FileSelectorDrawingInfo());
+  QFile file(data.FilePath(u"Kestline.ini"_s));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains(u"DefaultExt=*.*;"_s));
+  EXPECT_FALSE(text.contains(u"UseVisibleExt"_s));
+  EXPECT_FALSE(text.contains(u"[]"_s));
 }
