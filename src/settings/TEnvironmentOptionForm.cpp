@@ -1,5 +1,6 @@
 #include "settings/TEnvironmentOptionForm.h"
 
+#include "platform/WebAddress.h"
 #include "settings/OptionIni.h"
 #include "settings/OptionWidgets.h"
 
@@ -318,7 +319,7 @@ void TEnvironmentOptionForm::FormShow() {
   Show(Load());
   ShowCoding(CodingOptions::Load());
   UserDirectory->setText(DataFolder);
-  const QString documentation = Settings().ReadIniString(u"Kestline.ini"_s, u"Network"_s, u"DocumentUrl"_s, {});
+  const QString documentation = WebAddressSetting(u"DocumentUrl"_s);
   LinkLabel1->setText(documentation.isEmpty()
                           ? u"詳しい設定方法はオンラインドキュメントをご覧下さい。"_s
                           : u"詳しい設定方法は<a href=\"%1\">オンラインドキュメント</a>をご覧下さい。"_s.arg(

@@ -149,3 +149,17 @@ TEST(TEnvironmentOptionForm, FailedWriteIsReported) {
   EXPECT_TRUE(answers.Requests()[0].Text.startsWith(u"設定を保存できませんでした。"_s));
   EXPECT_EQ(shown.Reloads, 0);
 }
+
+// The documentation link is offered only for a web address.
+TEST(TEnvironmentOptionForm, DocumentationLinkOnlyForAWebAddress) {
+  const struct {
+    const char *Address;
+    bool Linked;
+  } cases[] = {{"", false}, {"https://docs.example.org/", true}, {"file:///etc/passwd", false}};
+  for (const auto &c : cases) {
+    KlTest::TempDataFolder data;
+    Settings().WriteIniString(u"Kestline.ini"_s, u"Network"_s, u"DocumentUrl"_s, QString::fromLatin1(c.Address));
+    TShownForm shown;
+    EXPECT_EQ(shown.Form.LinkLabel1->text().contains(u"<a href"_s), c.Linked) << c.Address;
+  }
+}

@@ -17,6 +17,7 @@
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/WebAddress.h"
 #include "script/KlsScript.h"
 #include "settings/TEditorOptionForm.h"
 #include "settings/TEnvironmentOptionForm.h"
@@ -29,7 +30,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QToolBar>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -152,7 +152,7 @@ void TKestline::ConnectShortcutAndHelpCommands() {
   ConnectMenuItem(u"OpenInfoText"_s, [this] { OpenInfoTextClick(); });
   // The web pages are settings, empty by default: without one there is
   // nothing to open and the item stays disabled.
-  if (!NetworkAddress(u"OnlineDocument"_s).isEmpty())
+  if (!NetworkAddress(u"DocumentUrl"_s).isEmpty())
     ConnectMenuItem(u"ShowOnlineDocument"_s, [this] { ShowOnlineDocumentClick(); });
   if (!NetworkAddress(u"ContactForm"_s).isEmpty())
     ConnectMenuItem(u"SendMail"_s, [this] { SendMailClick(); });
@@ -186,11 +186,7 @@ void TKestline::OpenInfoTextClick() {
 }
 
 QString TKestline::NetworkAddress(const QString &key) const {
-  const QString address = ReadIniString(u"Kestline.ini"_s, u"Network"_s, key, QString()).trimmed();
-  const QUrl url(address, QUrl::StrictMode);
-  const bool web = url.isValid() && !url.host().isEmpty() &&
-                   (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-  return web ? address : QString();
+  return WebAddressSetting(key);
 }
 
 // Both pages ask once before the browser starts; a Yes is never asked again.
@@ -208,7 +204,7 @@ void TKestline::ShowOnlineDocumentClick() {
   OpenWebPage(*this,
               u"Kestlineのオンラインドキュメントを開くため、ブラウザーを起動します。\r\nよろしいですか？"
               "\r\n\r\n「はい」を選ぶと、次回からこの確認は表示されません。"_s,
-              NetworkAddress(u"OnlineDocument"_s));
+              NetworkAddress(u"DocumentUrl"_s));
 }
 
 void TKestline::SendMailClick() {

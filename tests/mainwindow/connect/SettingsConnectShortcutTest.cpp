@@ -177,9 +177,9 @@ TEST(SettingsConnectShortcut, WebPageItemsNeedAWebAddress) {
     bool Enabled;
   };
   const TCase cases[] = {
-      {"OnlineDocument", "ShowOnlineDocument", "", false},
-      {"OnlineDocument", "ShowOnlineDocument", "https://docs.example.org/manual/", true},
-      {"OnlineDocument", "ShowOnlineDocument", "file:///etc/passwd", false},
+      {"DocumentUrl", "ShowOnlineDocument", "", false},
+      {"DocumentUrl", "ShowOnlineDocument", "https://docs.example.org/manual/", true},
+      {"DocumentUrl", "ShowOnlineDocument", "file:///etc/passwd", false},
       {"ContactForm", "SendMail", "", false},
       {"ContactForm", "SendMail", "http://www.example.org/contact/", true},
       {"ContactForm", "SendMail", "javascript:alert(1)", false},
