@@ -1,45 +1,14 @@
 // The document manager's heavy paths on the user's own files, each with its
 // reference measured in the same run.
+#include "../BenchDesk.h"
 #include "../BenchTask.h"
 
-#include "../../tests/documents/AppInfoTestSupport.cpp"
-
-#include "documents/TAppInfo.h"
-#include "editor/view/NotePadView.h"
-#include "mainwindow/frame/TKestline.h"
-#include "platform/MessageBox.h"
-#include "platform/IniSettings.h"
-
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
-
-// A document manager on a temporary data folder, its editor on screen.
-class TBenchDesk {
- public:
-  TBenchDesk() : FPrevious(Settings().DataFolder()) {
-    Settings().SetDataFolder(FDir.path());
-    FFixture = std::make_unique<KlDocumentsTest::TAppInfoFixture>(FDir.path());
-    FFixture->Host.Memo()->window()->resize(1000, 700);
-    FFixture->Host.Memo()->resize(1000, 650);
-    FFixture->Host.Memo()->window()->show();
-  }
-  ~TBenchDesk() {
-    FFixture.reset();
-    Settings().SetDataFolder(FPrevious);
-  }
-  TAppInfo &AppInfo() { return *FFixture->AppInfo; }
-  KlDocumentsTest::TAppInfoFixture &Fixture() { return *FFixture; }
-
- private:
-  QTemporaryDir FDir;
-  QString FPrevious;
-  std::unique_ptr<KlDocumentsTest::TAppInfoFixture> FFixture;
-};
 
 double Milliseconds(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -114,7 +83,7 @@ KL_BENCH_TASK(SnapshotTickTask, "snapshot-tick",
   TBenchDesk desk;
   TAppInfo &app = desk.AppInfo();
   app.OpenFile(files[0], omOpenOrActivate, 0, true);
-  desk.Fixture().Type(u"edit"_qs);
+  desk.Type(u"edit"_qs);
   app.RunAutoBackup();
   QElapsedTimer timer;
   timer.start();

@@ -2,7 +2,7 @@
 // measured in the same run.
 #include "../BenchTask.h"
 
-#include "../../tests/documents/AppInfoTestSupport.h"
+#include "../../tests/documents/AppInfoTestSupport.cpp"
 
 #include "documents/AppInfoHost.h"
 #include "documents/TAppInfo.h"

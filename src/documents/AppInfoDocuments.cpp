@@ -18,6 +18,20 @@ QString TAppInfoDocuments::ActiveText() const {
   return memo ? memo->Text() : QString();
 }
 
+void TAppInfoDocuments::ReadActiveText(const std::function<void(QStringView)> &read) const {
+  const TNotePad *memo = FAppInfo.Host().Memo();
+  if (!memo) {
+    read(QStringView());
+    return;
+  }
+  read(QStringView(memo->ToPointer(0), memo->TextLength()));
+}
+
+bool TAppInfoDocuments::IsActiveModified() const {
+  const TNotePad *memo = FAppInfo.Host().Memo();
+  return !memo || memo->Modified();
+}
+
 bool TAppInfoDocuments::FindOtherTab(const QString &path, bool &modified,
                                      QString &snapshotPath) const {
   const TTabItem *active = FAppInfo.GetActiveTab();

@@ -16,6 +16,8 @@ class TAppInfoDocuments : public TMarkupDocuments {
   QString ActiveFileName() const override;
   bool IsActiveUntitled() const override;
   QString ActiveText() const override;
+  void ReadActiveText(const std::function<void(QStringView)> &read) const override;
+  bool IsActiveModified() const override;
   bool FindOtherTab(const QString &path, bool &modified, QString &snapshotPath) const override;
   bool LoadTextFile(const QString &path, QString &text) const override;
   void AddNotice(int kind, const QString &output, const QString &target, const QString &result,

@@ -244,11 +244,8 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
 }
 
 TFileCode TFileControl::DetectCode(const QString &path) {
-  TFileCode code = fcNONE;
   bool readFailed = false;
-  bool nulFound = false;
-  Textfileencoding::LoadFromFile(path, code, true, readFailed, nulFound);
-  return readFailed ? fcNONE : code;
+  return Textfileencoding::DetectFileCode(path, readFailed);
 }
 
 int TFileControl::IsBinaryFile(const QString &path) {

@@ -1,6 +1,6 @@
 #include "documents/TSmartView.h"
 
-#include "markup/HtmlMethod.h"
+#include "editor/highlight/NotePadMode.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 bool IsWebAddress(const QString &reference) {
@@ -18,6 +20,16 @@ bool IsWebAddress(const QString &reference) {
 }
 
 bool IsExistingFile(const QString &path) { return QFileInfo(path).isFile(); }
+
+// Enough for the pages of a working session; the oldest is read again.
+constexpr size_t ReadPagesKept = 32;
+
+// Only pages and style sheets link related files: a script, a program or a
+// large text in another mode is not read for the bar.
+bool LinksRelatedFiles(const QString &path) {
+  const THighlightMode mode = HighlightModeFromPath(path);
+  return mode == hmHtml || mode == hmCss;
+}
 
 TSmartViewData FileEntry(const QString &path, int subKind) {
   TSmartViewData entry;
@@ -101,15 +113,42 @@ TSmartView::~TSmartView() { RemoveButtons(); }
 
 QString TSmartView::ActivePath() const { return ActiveFilePath ? ActiveFilePath() : QString(); }
 
+const TPageReferences &TSmartView::References(const QString &path) const {
+  const QFileInfo file(path);
+  const bool unsaved = path == ActivePath() && ActiveModified && ActiveModified();
+  const auto read = std::find_if(FReadPages.begin(), FReadPages.end(),
+                                 [&](const TReadPage &page) { return page.Path == path; });
+  if (read != FReadPages.end()) {
+    if (read->Size == file.size() && read->Time == file.lastModified() && read->Unsaved == unsaved)
+      return read->References;
+    FReadPages.erase(read);
+  }
+  TReadPage page;
+  page.Path = path;
+  page.Size = file.size();
+  page.Time = file.lastModified();
+  page.Unsaved = unsaved;
+  if (FHtmlMethod)
+    FHtmlMethod->GetPageReferences(path, page.References);
+  if (FReadPages.size() >= ReadPagesKept)
+    FReadPages.erase(FReadPages.begin());
+  FReadPages.push_back(std::move(page));
+  return FReadPages.back().References;
+}
+
+void TSmartView::TextEdited() {
+  if (FReadPages.empty())
+    return;
+  const QString path = ActivePath();
+  std::erase_if(FReadPages, [&](const TReadPage &page) { return page.Path == path; });
+}
+
 std::vector<QString> TSmartView::ScriptFiles(const QString &path) const {
   std::vector<QString> files;
   if (!IsExistingFile(path) || !FHtmlMethod)
     return files;
-  std::vector<QString> sources;
-  FHtmlMethod->GetTagAttributeValuesInFile(path, QStringLiteral("SCRIPT"), QStringLiteral("SRC="),
-                                           sources);
   const QString folder = QFileInfo(path).path();
-  for (const QString &source : sources) {
+  for (const QString &source : References(path).Scripts) {
     if (IsWebAddress(source))
       continue;
     const QString file = THtmlMethod::GetAbsolutePath(source, folder);
@@ -121,8 +160,10 @@ std::vector<QString> TSmartView::ScriptFiles(const QString &path) const {
 
 std::vector<QString> TSmartView::StyleSheetFiles(const QString &path) const {
   std::vector<QString> sheets;
-  if (IsExistingFile(path) && FHtmlMethod)
-    FHtmlMethod->GetLinkedStyleSheets(path, sheets, 0, true);
+  if (IsExistingFile(path) && FHtmlMethod) {
+    const std::vector<QString> references = References(path).StyleSheets;
+    FHtmlMethod->GetLinkedStyleSheets(path, references, sheets, 0, true);
+  }
   return sheets;
 }
 
@@ -137,8 +178,9 @@ void TSmartView::Refresh(bool force) {
     // The bar reads: the page, the style sheets, then the scripts, each group
     // last-found first.
     FItems.push_back(FileEntry(FBaseFile, 0));
+    const bool links = LinksRelatedFiles(FBaseFile);
     std::vector<TSmartViewData> sheets;
-    for (QString sheet : StyleSheetFiles(FBaseFile)) {
+    for (QString sheet : links ? StyleSheetFiles(FBaseFile) : std::vector<QString>()) {
       sheet = sheet.left(sheet.indexOf(QLatin1Char('?')) < 0 ? sheet.size()
                                                              : sheet.indexOf(QLatin1Char('?')));
       if (IsExistingFile(sheet))
@@ -149,7 +191,7 @@ void TSmartView::Refresh(bool force) {
       FItems.insert(FItems.end(), sheets.begin(), sheets.end());
     }
     std::vector<TSmartViewData> scripts;
-    for (const QString &script : ScriptFiles(FBaseFile))
+    for (const QString &script : links ? ScriptFiles(FBaseFile) : std::vector<QString>())
       scripts.insert(scripts.begin(), FileEntry(script, 1));
     if (!scripts.empty()) {
       FItems.push_back(SeparatorEntry());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "markup/HtmlMethod.h"
 #include "platform/PrivateMessage.h"
+
+#include <QDateTime>
 
 #include <QIcon>
 #include <QPointer>
@@ -13,7 +16,6 @@
 class QMenu;
 class QObject;
 class QToolBar;
-class THtmlMethod;
 
 // A click on a related-files button: lParam is the button's index.
 constexpr unsigned UM_OPENRELATIVE = WM_USER + 110;
@@ -47,8 +49,11 @@ public:
   QString BaseFile() const { return FBaseFile; }
 
   // Rebuilds the bar for the active tab (kept on the base page while locked,
-  // unless forced).
+  // unless forced). Only HTML pages and style sheets are read for what they
+  // link, and a page is read again only when it has changed.
   void Refresh(bool force);
+  // The active document's text was edited: what was read of it is stale.
+  void TextEdited();
   int Count() const { return int(FItems.size()); }
   // Null for an index outside the current entries (a click posted before a
   // rebuild).
@@ -64,6 +69,8 @@ public:
 
   // The active tab's path (empty for an untitled document or no tab).
   std::function<QString()> ActiveFilePath;
+  // Whether the active document has changes that are not saved.
+  std::function<bool()> ActiveModified;
   // Switches the lock mode through the main window's lock button.
   std::function<void()> LockRelativeFilesModeClick;
   // Opens a path in its own tab (or activates the tab that shows it).
@@ -72,6 +79,18 @@ public:
   QString HtmlFileMask = QStringLiteral("*.htm;*.html;*.shtml;*.shtm;");
 
 private:
+  // A page's references as read, and what says whether they still hold: the
+  // file's size and time, and whether they came from an editor holding
+  // unsaved changes.
+  struct TReadPage {
+    QString Path;
+    qint64 Size = -1;
+    QDateTime Time;
+    bool Unsaved = false;
+    TPageReferences References;
+  };
+
+  const TPageReferences &References(const QString &path) const;
   std::vector<QString> ScriptFiles(const QString &path) const;
   std::vector<QString> StyleSheetFiles(const QString &path) const;
   void CreateButtons();
@@ -85,4 +104,6 @@ private:
   bool FLocked = false;
   QString FBaseFile;
   std::vector<TSmartViewData> FItems;
+  // The pages read lately, the latest last.
+  mutable std::vector<TReadPage> FReadPages;
 };

@@ -128,50 +128,71 @@ bool LooksLikeUtf16(uchar b0, uchar b1) {
   return (b0 >= 0xFE && b1 >= 0xFE) || ((b0 == 0) != (b1 == 0));
 }
 
-QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound) {
+// The code that a byte-order mark, or the zero bytes of UTF-16 in the first
+// two bytes, give; fcNONE when neither does.
+TFileCode CodeOfMark(const QByteArray &bytes) {
   const qsizetype n = bytes.size();
-  if (n >= 2 && LooksLikeUtf16(uchar(bytes[0]), uchar(bytes[1]))) {
-    const uchar b0 = uchar(bytes[0]), b1 = uchar(bytes[1]);
-    code = fcUNICODE;
-    if ((b0 == 0xFE && b1 == 0xFF) || b0 == 0) {
-      SwapBytePairs(bytes);
-      code = fcBIGEND;
+  // Read through a constant pointer: the bytes may be shared with the caller,
+  // and a writable access would copy them all.
+  const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+  if (n >= 2 && LooksLikeUtf16(b[0], b[1]))
+    return (b[0] == 0xFE && b[1] == 0xFF) || b[0] == 0 ? fcBIGEND : fcUNICODE;
+  if (n > 2 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+    return fcUTF8W;
+  return fcNONE;
+}
+
+// The code of a verdict of the check; fcNONE for none.
+TFileCode CodeOfVerdict(int verdict) {
+  switch (verdict) {
+  case Codeconv::ecEucJp: return fcEUC;
+  case Codeconv::ecIso2022Jp: return fcJIS;
+  case Codeconv::ecUtf7: return fcUTF7;
+  case Codeconv::ecUtf8: return fcUTF8U;
+  case Codeconv::ecShiftJis: return fcANSI;
+  default: return fcNONE;
+  }
+}
+
+// False when the bytes hold a NUL and may not be read with spaces for it.
+bool ReplaceNulBytes(QByteArray &bytes, bool nulToSpace, bool &nulFound) {
+  if (!bytes.contains('\0'))
+    return true;
+  if (!nulToSpace)
+    return false;
+  bytes.replace('\0', ' ');
+  nulFound = true;
+  return true;
+}
+
+QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound) {
+  const TFileCode marked = CodeOfMark(bytes);
+  if (marked != fcNONE) {
+    code = marked;
+    QString text;
+    if (marked == fcUTF8W) {
+      text = Utf8Text(bytes);
+    } else {
+      if (marked == fcBIGEND)
+        SwapBytePairs(bytes);
+      text = UnicodeText(bytes);
     }
-    QString text = UnicodeText(bytes);
     ApplyNulRule(text, nulToSpace, nulFound);
     return text;
   }
-  if (n > 2 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB && uchar(bytes[2]) == 0xBF) {
-    code = fcUTF8W;
-    QString text = Utf8Text(bytes);
-    ApplyNulRule(text, nulToSpace, nulFound);
-    return text;
-  }
-  if (bytes.contains('\0')) {
-    if (!nulToSpace)
-      return QString();
-    bytes.replace('\0', ' ');
-    nulFound = true;
-  }
+  if (!ReplaceNulBytes(bytes, nulToSpace, nulFound))
+    return QString();
   QString eucText;
-  switch (Codeconv::EncodingCheck(bytes, eucText)) {
-  case Codeconv::ecEucJp:
-    code = fcEUC;
-    return eucText;
-  case Codeconv::ecIso2022Jp:
-    code = fcJIS;
-    return Codeconv::Jis2Wide(bytes);
-  case Codeconv::ecUtf7:
-    code = fcUTF7;
-    return CodePage::Decode(65000, bytes);
-  case Codeconv::ecUtf8:
-    code = fcUTF8U;
-    return DecodeUtf8(bytes);
-  case Codeconv::ecShiftJis:
-    code = fcANSI;
-    return ShiftJisText(bytes);
-  default:
-    return ShiftJisText(bytes);
+  const int verdict = Codeconv::EncodingCheck(bytes, eucText);
+  const TFileCode decided = CodeOfVerdict(verdict);
+  if (decided != fcNONE)
+    code = decided;
+  switch (decided) {
+  case fcEUC: return eucText;
+  case fcJIS: return Codeconv::Jis2Wide(bytes);
+  case fcUTF7: return CodePage::Decode(65000, bytes);
+  case fcUTF8U: return DecodeUtf8(bytes);
+  default: return ShiftJisText(bytes);
   }
 }
 
@@ -238,6 +259,19 @@ QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, 
   QString text = DecodeBytes(bytes, code, nulToSpace, nulFound);
   *undecodable = FindUndecodable(bytes, code);
   return text;
+}
+
+TFileCode DetectFileCode(const QString &fileName, bool &readFailed) {
+  QByteArray bytes;
+  readFailed = !ReadBytes(fileName, MaxReadBytes, bytes);
+  if (readFailed || bytes.isEmpty())
+    return fcNONE;
+  const TFileCode marked = CodeOfMark(bytes);
+  if (marked != fcNONE)
+    return marked;
+  bool nulFound = false;
+  ReplaceNulBytes(bytes, true, nulFound);
+  return CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
 }
 
 bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes) {

@@ -24,6 +24,10 @@ QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, 
                      bool &nulFound, TUndecodable *undecodable = nullptr);
 // The same on bytes already read.
 QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound);
+// The code LoadFromFile detects for a file (NUL bytes read as blanks),
+// without decoding its text; fcNONE when nothing was decided or the file
+// cannot be read.
+TFileCode DetectFileCode(const QString &fileName, bool &readFailed);
 
 // Writes the text (line breaks as they stand) through a temporary file that
 // replaces the old one only once it is complete on disk: a failure leaves the

@@ -129,8 +129,10 @@ bool THtmlMethod::FindTagEndAfterWord(const QString &text, const QString &word, 
 }
 
 bool THtmlMethod::FindTagEndAfterWord(QStringView text, const QString &word, int &end) {
-  if (!text.contains(QString(word + u' ')))
-    return false;
+  return text.contains(QString(word + u' ')) && FindTagEnd(text, end);
+}
+
+bool THtmlMethod::FindTagEnd(QStringView text, int &end) {
   const qsizetype bracket = text.indexOf(u'>');
   if (bracket < 0)
     return false;

@@ -38,6 +38,14 @@ enum TDocumentTypeKind : int {
   dtNone = 13,
 };
 
+// What a page refers to: the HREF= values of its LINK tags followed by the
+// targets of its @import rules, and the SRC= values of its SCRIPT tags, each
+// in the order written.
+struct TPageReferences {
+  std::vector<QString> StyleSheets;
+  std::vector<QString> Scripts;
+};
+
 // The markup text library: tag insertion and case, colours and vocabulary,
 // attribute and declaration edits, the tag scanner and tag navigation. It
 // works on an editor through TMarkupEditor and on plain strings. Settings are
@@ -108,6 +116,9 @@ class THtmlMethod {
   static bool FindPropertyValueEnd(const QString &text, const QString &property, int &end);
   static bool FindTagEndAfterWord(const QString &text, const QString &word, int &end);
   static bool FindTagEndAfterWord(QStringView text, const QString &word, int &end);
+  // The end of FindTagEndAfterWord once the word is known to follow: the
+  // first ">" (before a closing quote), false when a "<" comes first.
+  static bool FindTagEnd(QStringView text, int &end);
   void SetTagAttribute(TMarkupEditor &editor, const QString &name, const QString &value, int start,
                        int length);
   void SetInlineStyleProperty(TMarkupEditor &editor, const QString &property, const QString &value,
@@ -246,6 +257,13 @@ class THtmlMethod {
   // Linked style sheets and name lists.
   void GetLinkedStyleSheets(const QString &path, std::vector<QString> &result, int depth,
                             bool dropWebReferences) const;
+  // The style sheets of a page whose references are already read: resolved
+  // against its folder and followed through their own links and imports.
+  void GetLinkedStyleSheets(const QString &path, const std::vector<QString> &references,
+                            std::vector<QString> &result, int depth, bool dropWebReferences) const;
+  // A page's references from one reading of it, read as GetLinkedStyleSheets
+  // and GetTagAttributeValuesInFile read them; false when path is no file.
+  bool GetPageReferences(const QString &path, TPageReferences &references) const;
   bool GetTagAttributeValuesInFile(const QString &path, const QString &tagName,
                                    const QString &attribute, std::vector<QString> &result) const;
   bool GetImportedStyleSheets(const QString &path, std::vector<QString> &result) const;
@@ -271,6 +289,8 @@ class THtmlMethod {
 
  private:
   TMarkupDocuments &Docs() const { return Documents ? *Documents : DiskDocuments(); }
+  void ReadReferences(const QString &path, std::vector<QString> &sheets,
+                      std::vector<QString> *scripts) const;
   void GetNamesWithMark(const QString &documentPath, std::vector<QString> &result,
                         const QString &tagName, QChar mark) const;
   void Record(const QString &start, const QString &end, int kind) const;

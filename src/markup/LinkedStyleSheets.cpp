@@ -87,30 +87,35 @@ void CollectAttributeValues(const QString &text, const QString &attribute,
   }
 }
 
-// The values of `attribute` in every `tagName` tag of text.
-void CollectTagAttributeValues(const QString &text, const QString &tagName,
-                               const QString &attribute, std::vector<QString> &result) {
-  const QString upper = KlText::UpperCase(text);
+// The values of `attribute` in every `tagName` tag (written in upper case) of
+// text. Names are found in any case without a case-changed copy of the text.
+void CollectTagAttributeValues(QStringView text, const QString &tagName, const QString &attribute,
+                               std::vector<QString> &result) {
+  using CaseMapping::TCase;
   const QString key = u'<' + tagName;
-  for (qsizetype at = upper.indexOf(key); at >= 0; at = upper.indexOf(key, at + 1)) {
+  // A tag counts only when its name and a blank occur again somewhere after
+  // its "<": where they last occur says so for every tag at once.
+  const qsizetype lastWord = CaseMapping::LastIndexOf(text, QString(tagName + u' '), TCase::Upper);
+  for (qsizetype at = CaseMapping::IndexOf(text, key, 0, TCase::Upper); at >= 0;
+       at = CaseMapping::IndexOf(text, key, at + 1, TCase::Upper)) {
     int end = 0;
-    // A view, not a copy: a page has many tags and each copy would take the
-    // whole rest of it.
-    if (!THtmlMethod::FindTagEndAfterWord(QStringView(upper).mid(at + 1), tagName, end))
+    if (lastWord < at + 1 || !THtmlMethod::FindTagEnd(text.mid(at + 1), end))
       break;
-    result.push_back(THtmlMethod::GetTagTextAttribute(text.mid(at, end + 2), attribute));
+    result.push_back(THtmlMethod::GetTagTextAttribute(text.mid(at, end + 2).toString(), attribute));
   }
 }
 
 // The targets of the @import rules of a style sheet.
-void CollectImports(const QString &text, std::vector<QString> &result) {
-  const QString lower = KlText::LowerCase(text);
+void CollectImports(QStringView text, std::vector<QString> &result) {
   const QLatin1String keyword("@import");
-  for (qsizetype at = lower.indexOf(keyword); at >= 0; at = lower.indexOf(keyword, at + 1)) {
+  const QString key = keyword;
+  using CaseMapping::TCase;
+  for (qsizetype at = CaseMapping::IndexOf(text, key, 0, TCase::Lower); at >= 0;
+       at = CaseMapping::IndexOf(text, key, at + 1, TCase::Lower)) {
     const qsizetype semicolon = text.indexOf(u';', at);
     if (semicolon < 0)
       break;
-    QString target = text.mid(at + keyword.size() + 1, semicolon - at - keyword.size() - 1);
+    QString target = text.mid(at + keyword.size() + 1, semicolon - at - keyword.size() - 1).toString();
     if (target.contains(u'\n') || target.contains(u'\r'))
       continue;
     target.remove(u'"');
@@ -144,24 +149,46 @@ QString SheetPath(const QString &reference, const QString &folder, bool dropWebR
 
 }  // namespace
 
+// One read of the file serves every list; the links and scripts of the active
+// document come from the editor, its imports from the saved file, which is
+// the editor's text while it has no unsaved changes.
+void THtmlMethod::ReadReferences(const QString &path, std::vector<QString> &sheets,
+                                 std::vector<QString> *scripts) const {
+  if (!IsExistingFile(path))
+    return;
+  auto collect = [&](QStringView text, bool links, bool imports) {
+    if (links)
+      CollectTagAttributeValues(text, QStringLiteral("LINK"), QStringLiteral("HREF="), sheets);
+    if (imports)
+      CollectImports(text, sheets);
+    if (links && scripts)
+      CollectTagAttributeValues(text, QStringLiteral("SCRIPT"), QStringLiteral("SRC="), *scripts);
+  };
+  QString text;
+  if (path == Docs().ActiveFileName()) {
+    const bool saved = !Docs().IsActiveModified();
+    Docs().ReadActiveText([&](QStringView editorText) { collect(editorText, true, saved); });
+    if (!saved && Docs().LoadTextFile(path, text))
+      collect(text, false, true);
+  } else if (Docs().LoadTextFile(path, text)) {
+    collect(text, true, true);
+  }
+}
+
 void THtmlMethod::GetLinkedStyleSheets(const QString &path, std::vector<QString> &result, int depth,
                                        bool dropWebReferences) const {
   if (depth >= MaxSheetDepth)
     return;
   std::vector<QString> references;
-  // One read of the file serves both lists; the links of the active
-  // document come from the editor, its imports from the saved file.
-  QString text;
-  if (IsExistingFile(path)) {
-    const bool read = Docs().LoadTextFile(path, text);
-    if (path == Docs().ActiveFileName())
-      CollectTagAttributeValues(Docs().ActiveText(), QStringLiteral("LINK"),
-                                QStringLiteral("HREF="), references);
-    else if (read)
-      CollectTagAttributeValues(text, QStringLiteral("LINK"), QStringLiteral("HREF="), references);
-    if (read)
-      CollectImports(text, references);
-  }
+  ReadReferences(path, references, nullptr);
+  GetLinkedStyleSheets(path, references, result, depth, dropWebReferences);
+}
+
+void THtmlMethod::GetLinkedStyleSheets(const QString &path, const std::vector<QString> &references,
+                                       std::vector<QString> &result, int depth,
+                                       bool dropWebReferences) const {
+  if (depth >= MaxSheetDepth)
+    return;
   const QString folder = QFileInfo(path).path();
   std::vector<QString> added;
   for (const QString &reference : references) {
@@ -174,6 +201,14 @@ void THtmlMethod::GetLinkedStyleSheets(const QString &path, std::vector<QString>
     GetLinkedStyleSheets(sheet, result, depth + 1, dropWebReferences);
 }
 
+bool THtmlMethod::GetPageReferences(const QString &path, TPageReferences &references) const {
+  references = TPageReferences();
+  if (!IsExistingFile(path))
+    return false;
+  ReadReferences(path, references.StyleSheets, &references.Scripts);
+  return true;
+}
+
 bool THtmlMethod::GetTagAttributeValuesInFile(const QString &path, const QString &tagName,
                                               const QString &attribute,
                                               std::vector<QString> &result) const {
@@ -181,10 +216,11 @@ bool THtmlMethod::GetTagAttributeValuesInFile(const QString &path, const QString
   if (!IsExistingFile(path))
     return !result.empty();
   if (path == Docs().ActiveFileName())
-    text = Docs().ActiveText();
-  else if (!Docs().LoadTextFile(path, text))
-    return !result.empty();
-  CollectTagAttributeValues(text, tagName, attribute, result);
+    Docs().ReadActiveText([&](QStringView editorText) {
+      CollectTagAttributeValues(editorText, tagName, attribute, result);
+    });
+  else if (Docs().LoadTextFile(path, text))
+    CollectTagAttributeValues(text, tagName, attribute, result);
   return !result.empty();
 }
 

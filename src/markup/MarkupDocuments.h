@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 // The library's window on the application's documents: the active tab, the
 // other tabs and their snapshots, the file selector's folder, the document
@@ -20,6 +23,14 @@ class TMarkupDocuments {
   virtual bool IsActiveUntitled() const { return ActiveFileName().isEmpty(); }
   // The main editor's text (LF line ends).
   virtual QString ActiveText() const = 0;
+  // Hands the main editor's text to `read` as a view that is valid during the
+  // call: readers of a large document need no copy of it.
+  virtual void ReadActiveText(const std::function<void(QStringView)> &read) const {
+    read(ActiveText());
+  }
+  // Whether the active document has changes that are not saved; while it has
+  // none, its saved file reads as the editor's text.
+  virtual bool IsActiveModified() const { return true; }
   // An open tab other than the active one whose path equals `path` exactly:
   // whether it is modified and the path of its recovery snapshot.
   virtual bool FindOtherTab(const QString &path, bool &modified, QString &snapshotPath) const = 0;

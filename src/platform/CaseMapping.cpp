@@ -16,4 +16,70 @@ QString LowerCase(QStringView text) {
   return result;
 }
 
+namespace {
+
+QChar Mapped(QChar c, TCase mapping) { return mapping == TCase::Upper ? c.toUpper() : c.toLower(); }
+
+bool MatchesAt(QStringView text, qsizetype at, QStringView key, TCase mapping) {
+  if (at < 0 || at + key.size() > text.size())
+    return false;
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    if (Mapped(text[at + i], mapping) != key[i])
+      return false;
+  }
+  return true;
+}
+
+// A unit of the key that no other code unit maps to: an ASCII character that
+// is no letter. Candidates are then found by the plain (vectorised) search
+// for it; -1 when the key has none.
+qsizetype AnchorOf(QStringView key) {
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    const char16_t c = key[i].unicode();
+    if (c < 0x80 && !((c | 0x20) >= u'a' && (c | 0x20) <= u'z'))
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+qsizetype IndexOf(QStringView text, QStringView key, qsizetype from, TCase mapping) {
+  if (key.isEmpty())
+    return from <= text.size() ? from : -1;
+  const qsizetype anchor = AnchorOf(key);
+  if (anchor < 0) {
+    for (qsizetype at = from; at + key.size() <= text.size(); ++at) {
+      if (MatchesAt(text, at, key, mapping))
+        return at;
+    }
+    return -1;
+  }
+  for (qsizetype found = text.indexOf(key[anchor], from + anchor); found >= 0;
+       found = text.indexOf(key[anchor], found + 1)) {
+    if (MatchesAt(text, found - anchor, key, mapping))
+      return found - anchor;
+  }
+  return -1;
+}
+
+qsizetype LastIndexOf(QStringView text, QStringView key, TCase mapping) {
+  if (key.isEmpty())
+    return text.size();
+  const qsizetype anchor = AnchorOf(key);
+  if (anchor < 0) {
+    for (qsizetype at = text.size() - key.size(); at >= 0; --at) {
+      if (MatchesAt(text, at, key, mapping))
+        return at;
+    }
+    return -1;
+  }
+  for (qsizetype found = text.lastIndexOf(key[anchor]); found >= 0;
+       found = found > 0 ? text.lastIndexOf(key[anchor], found - 1) : -1) {
+    if (MatchesAt(text, found - anchor, key, mapping))
+      return found - anchor;
+  }
+  return -1;
+}
+
 }  // namespace CaseMapping

@@ -14,6 +14,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
+#include <optional>
+
 namespace {
 
 // Records the private messages the bar posts.
@@ -32,10 +35,48 @@ protected:
   }
 };
 
+// The open documents as the bar's reader sees them: the active page's text
+// is its file's unless an edit is given, and every reading is counted.
+class TCountingDocuments : public TMarkupDocuments {
+public:
+  explicit TCountingDocuments(const QString &active) : FActive(active) {}
+
+  std::optional<QString> EditorText;
+  bool Modified = false;
+  mutable std::map<QString, int> EditorReads;
+  mutable std::map<QString, int> FileReads;
+
+  QString CurrentFolder() const override { return QString(); }
+  QString ActiveFileName() const override { return FActive; }
+  QString ActiveText() const override {
+    QString text;
+    if (EditorText)
+      return *EditorText;
+    DiskDocuments().LoadTextFile(FActive, text);
+    return text;
+  }
+  void ReadActiveText(const std::function<void(QStringView)> &read) const override {
+    ++EditorReads[FActive];
+    read(ActiveText());
+  }
+  bool IsActiveModified() const override { return Modified; }
+  bool FindOtherTab(const QString &, bool &, QString &) const override { return false; }
+  bool LoadTextFile(const QString &path, QString &text) const override {
+    ++FileReads[path];
+    return DiskDocuments().LoadTextFile(path, text);
+  }
+  void AddNotice(int, const QString &, const QString &, const QString &, const QString &) override {}
+
+private:
+  const QString &FActive;
+};
+
 class TSmartViewTest : public ::testing::Test {
 protected:
-  TSmartViewTest() : View(&Sink, &Bar, &Html) {
+  TSmartViewTest() : Docs(Active), View(&Sink, &Bar, &Html) {
+    Html.Documents = &Docs;
     View.ActiveFilePath = [this] { return Active; };
+    View.ActiveModified = [this] { return Docs.Modified; };
     View.LockRelativeFilesModeClick = [this] {
       ++LockClicks;
       View.IsLocked() ? View.Unlock() : View.Lock();
@@ -81,9 +122,10 @@ protected:
   QTemporaryDir Dir;
   MessageSink Sink;
   QToolBar Bar;
+  QString Active;
+  TCountingDocuments Docs;
   THtmlMethod Html;
   TSmartView View;
-  QString Active;
   int LockClicks = 0;
   QStringList Opened;
 };
@@ -167,6 +209,81 @@ TEST_F(TSmartViewTest, MenuHasStyleSheetAndScriptSectionsWithRelativeCaptions) {
   menu.actions()[6]->trigger();
   EXPECT_EQ(Opened, QStringList{Dir.filePath(QStringLiteral("js/x.js"))});
   EXPECT_TRUE(View.IsLocked());
+}
+
+// Tag names, attribute names and @import in any mixture of cases.
+TEST_F(TSmartViewTest, NamesAreFoundInAnyCase) {
+  Write(QStringLiteral("css/m.css"), "@ImPoRt url(\"n.css\");");
+  Write(QStringLiteral("css/n.css"), "");
+  Write(QStringLiteral("css/o.css"), "");
+  Write(QStringLiteral("js/m.js"), "");
+  Active = Write(QStringLiteral("mixed.html"),
+                 "<HTML><LiNk ReL=stylesheet HrEf=\"css/m.css\">\n"
+                 "<ScRiPt SrC=\"js/m.js\"></sCrIpT>\n"
+                 "<STYLE>@IMPORT \"css/o.css\";</STYLE><p>Link Script</p></HTML>");
+  View.Refresh(false);
+  EXPECT_EQ(Names(), (QStringList{"mixed.html", "|", "n.css", "o.css", "m.css", "|", "m.js"}));
+  QStringList scripts;
+  View.CollectScriptFiles(Active, scripts);
+  EXPECT_EQ(scripts, QStringList{Dir.filePath(QStringLiteral("js/m.js"))});
+}
+
+// Switching between tabs rebuilds the bar from what was read; a page is read
+// again once it is edited or its file changes, and a file that is no page
+// or style sheet is never read for the bar.
+TEST_F(TSmartViewTest, APageIsReadOncePerChangeNotPerSwitch) {
+  const QString page = Page();
+  const QString other = Write(QStringLiteral("other.html"),
+                              "<link rel=\"stylesheet\" href=\"css/b.css\">");
+  const QString script = Write(QStringLiteral("js/big.js"),
+                               "document.write('<script src=\"x.js\"></script>');");
+  for (int round = 0; round < 3; ++round) {
+    for (const QString &path : {page, other, script}) {
+      Active = path;
+      View.Refresh(false);
+    }
+  }
+  EXPECT_EQ(Names(), QStringList{"big.js"});
+  EXPECT_EQ(Docs.EditorReads, (std::map<QString, int>{{page, 1}, {other, 1}}));
+  EXPECT_EQ(Docs.FileReads.count(page) + Docs.FileReads.count(other) + Docs.FileReads.count(script),
+            0u);
+
+  // An edit not yet saved: the links come from the editor, the imports from
+  // the saved file.
+  Active = page;
+  Docs.EditorText = QStringLiteral("<link rel=stylesheet href=\"css/b.css\">");
+  Docs.Modified = true;
+  View.TextEdited();
+  View.Refresh(false);
+  EXPECT_EQ(Names(), (QStringList{"page.html", "|", "b.css"}));
+  EXPECT_EQ(Docs.EditorReads[page], 2);
+  EXPECT_EQ(Docs.FileReads[page], 1);
+  for (const QString &path : {other, page, other, page}) {
+    Active = path;
+    View.Refresh(false);
+  }
+  EXPECT_EQ(Docs.EditorReads[page], 2);
+  EXPECT_EQ(Names(), (QStringList{"page.html", "|", "b.css"}));
+
+  // Saved: the file has changed, so the page is read once more.
+  Write(QStringLiteral("page.html"), "<link rel=\"stylesheet\" href=\"css/a.css\">\n");
+  Docs.EditorText.reset();
+  Docs.Modified = false;
+  View.Refresh(false);
+  View.Refresh(false);
+  EXPECT_EQ(Docs.EditorReads[page], 3);
+  EXPECT_EQ(Names(), (QStringList{"page.html", "|", "c.css", "a.css"}));
+
+  // Closed without saving an edit, then opened again: the saved text counts.
+  Docs.EditorText = QStringLiteral("<p>");
+  Docs.Modified = true;
+  View.TextEdited();
+  View.Refresh(false);
+  EXPECT_EQ(Names(), QStringList{"page.html"});
+  Docs.EditorText.reset();
+  Docs.Modified = false;
+  View.Refresh(false);
+  EXPECT_EQ(Names(), (QStringList{"page.html", "|", "c.css", "a.css"}));
 }
 
 }  // namespace

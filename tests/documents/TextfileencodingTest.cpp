@@ -58,9 +58,14 @@ TEST_F(TextfileencodingTest, DetectionOnLoad) {
   for (const TDetectCase &c : cases) {
     TFileCode code = fcNONE;
     bool readFailed = true, nulFound = false;
-    const QString text = LoadFromFile(WriteFile(u"detect.txt"_qs, c.Bytes), code, true, readFailed, nulFound);
+    const QString path = WriteFile(u"detect.txt"_qs, c.Bytes);
+    const QString text = LoadFromFile(path, code, true, readFailed, nulFound);
     EXPECT_FALSE(readFailed) << c.Name;
     EXPECT_EQ(code, c.Code) << c.Name;
+    // Detection alone, without the text, decides the same.
+    readFailed = true;
+    EXPECT_EQ(DetectFileCode(path, readFailed), c.Code) << c.Name;
+    EXPECT_FALSE(readFailed) << c.Name;
     EXPECT_EQ(nulFound, c.NulFound) << c.Name;
     if (!c.Text.isNull()) {
       EXPECT_EQ(text, c.Text) << c.Name;
@@ -114,6 +119,9 @@ TEST_F(TextfileencodingTest, UnreadableFileLeavesTheCode) {
   EXPECT_TRUE(LoadFromFile(Path(u"missing.txt"_qs), code, true, readFailed, nulFound).isEmpty());
   EXPECT_TRUE(readFailed);
   EXPECT_EQ(code, fcEUC);
+  readFailed = false;
+  EXPECT_EQ(DetectFileCode(Path(u"missing.txt"_qs), readFailed), fcNONE);
+  EXPECT_TRUE(readFailed);
 }
 
 TEST_F(TextfileencodingTest, RoundTripOfEveryCodeOverTextItCanHold) {

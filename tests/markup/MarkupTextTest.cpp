@@ -24,3 +24,34 @@ TEST(MarkupText, CaseMappingKeepsLengthAndTrimKeepsIdeographicSpace) {
   EXPECT_EQ(KlText::LastPos(u"b", u"abcb"), 4);
   EXPECT_EQ(KlText::LastPos(u"", u"abc"), 0);
 }
+
+// A search that maps each code unit as it goes finds what a search of the
+// case-changed copy finds, letters that change script ("ı", "ſ") included.
+TEST(MarkupText, CaseMappedSearchFindsWhatASearchOfTheCopyFinds) {
+  using CaseMapping::TCase;
+  const QString texts[] = {
+      u"<Link href=a><LINK>\n<lınk x> <link"_qs,
+      u"<ſcript src=x> SCRIPT  <sCrIpT>script "_qs,
+      u"@Import 'a'; @IMPORT\u212A @import"_qs,
+      u"日本語<ＬＩＮＫ> <"_qs,
+      QString(),
+  };
+  const QString upperKeys[] = {u"<LINK"_qs, u"LINK "_qs, u"<SCRIPT"_qs, u"SCRIPT "_qs,
+                               u"<"_qs,     u"K"_qs,     u"ＬＩＮＫ"_qs};
+  const QString lowerKeys[] = {u"@import"_qs, u"import"_qs, u"<link"_qs, u"k"_qs};
+  for (const QString &text : texts) {
+    const QString upper = KlText::UpperCase(text);
+    const QString lower = KlText::LowerCase(text);
+    for (qsizetype from = 0; from <= text.size(); ++from) {
+      for (const QString &key : upperKeys)
+        EXPECT_EQ(CaseMapping::IndexOf(text, key, from, TCase::Upper), upper.indexOf(key, from))
+            << text.toStdString() << " / " << key.toStdString() << " from " << from;
+      for (const QString &key : lowerKeys)
+        EXPECT_EQ(CaseMapping::IndexOf(text, key, from, TCase::Lower), lower.indexOf(key, from))
+            << text.toStdString() << " / " << key.toStdString() << " from " << from;
+    }
+    for (const QString &key : upperKeys)
+      EXPECT_EQ(CaseMapping::LastIndexOf(text, key, TCase::Upper), upper.lastIndexOf(key))
+          << text.toStdString() << " / " << key.toStdString();
+  }
+}

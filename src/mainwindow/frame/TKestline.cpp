@@ -250,6 +250,7 @@ void TKestline::CreateEngines() {
   SmartView = std::make_unique<TSmartView>(this, RelativeFileBar, HtmlMethod.get());
   SmartView->HtmlFileMask = HtmlFileMask;
   SmartView->ActiveFilePath = [this] { return AppInfo->GetActiveFileName(); };
+  SmartView->ActiveModified = [this] { return Memo->Modified(); };
   SmartView->LockRelativeFilesModeClick = [this] { Host->LockRelativeFilesModeClick(); };
   SmartView->OpenFile = [this](const QString &path) { OpenFile(path, omOpenOrActivate); };
   FileBar->SetAppInfo(AppInfo.get());

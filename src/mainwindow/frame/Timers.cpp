@@ -88,6 +88,8 @@ void TKestline::BackUpTimerTimer() { AppInfo->RunAutoBackup(); }
 void TKestline::AutoSaveTimerTimer() { AppInfo->AutoSave(); }
 
 void TKestline::MemoTextChanged() {
+  if (SmartView)
+    SmartView->TextEdited();
   if (!AppInfo || !AppInfo->UseRealTimePreview || !AnyPreviewVisible())
     return;
   // Each change starts the interval again: a burst of typing pushes once.
