@@ -136,6 +136,20 @@ BENCHMARK(BM_EditInTheMiddle)
     ->ArgNames({"lines", "edit"})
     ->Unit(benchmark::kMicrosecond);
 
+// Another document's text handed to the editor as a tab switch does, up to
+// the end of the repaint, and back.
+void BM_ExchangeDocuments(benchmark::State &state) {
+  const int lines = int(state.range(0));
+  std::unique_ptr<TNotePad> pad = ShownEditor(lines);
+  THeldText other(HtmlDocument(lines));
+  for (auto _ : state) {
+    other = pad->ExchangeText(std::move(other), lsCRLF);
+    Repaint();
+  }
+  state.counters["code_units"] = pad->TextLength();
+}
+BENCHMARK(BM_ExchangeDocuments)->Arg(120000)->Unit(benchmark::kMillisecond);
+
 void BM_ScrollOnePage(benchmark::State &state) {
   std::unique_ptr<TNotePad> pad = ShownEditor(100000);
   for (auto _ : state) {

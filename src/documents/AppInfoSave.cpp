@@ -67,7 +67,7 @@ bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int sel
 bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
   tab->SnapshotEdits = 0;
   if (tab != GetActiveTab())
-    tab->Text = QString();
+    tab->Held = THeldText();
   FOwnSnapshots.insert(SnapshotPath(tab));
   return FileControl->Save(SnapshotPath(tab), text, fcUTF8U, lbNone, true);
 }
@@ -79,8 +79,8 @@ bool TAppInfo::TabText(TTabItem *tab, QString &text) {
     text = EditorTextCRLF();
     return true;
   }
-  if (!tab->Text.isNull()) {
-    text = WithCRLF(tab->Text);
+  if (!tab->Held.isNull()) {
+    text = WithCRLF(tab->Held.Text);
     return true;
   }
   text.clear();
@@ -289,7 +289,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
   if (!tab)
     return;
   const bool active = tab == GetActiveTab();
-  const bool hasSnapshot = !tab->Text.isNull() || QFileInfo::exists(SnapshotPath(tab));
+  const bool hasSnapshot = !tab->Held.isNull() || QFileInfo::exists(SnapshotPath(tab));
   if (tab->FullPath.isEmpty()) {
     if (active || hasSnapshot)
       SaveTabAs(tab);

@@ -144,7 +144,7 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
     }
     return;
   }
-  if (!IsFileOpen(tab->FullPath) || !tab->Text.isNull() || QFileInfo::exists(SnapshotPath(tab)))
+  if (!IsFileOpen(tab->FullPath) || !tab->Held.isNull() || QFileInfo::exists(SnapshotPath(tab)))
     return;
   QString text;
   TFileLoadResult result;

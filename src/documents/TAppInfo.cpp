@@ -557,7 +557,7 @@ bool TAppInfo::CreateNewDocument(bool first) {
   TNotePad *memo = FHost.Memo();
   if (ModeAutoDetect)
     memo->SetModeFromPath(QString());
-  LoadIntoEditor(nullptr, QString());
+  LoadIntoEditor(nullptr, THeldText(QString()));
   ActiveTabId = id;
   InsertInitialSnippet();
   SetWindowCaption(FindTabById(id));
@@ -572,7 +572,7 @@ bool TAppInfo::CreateNewDocument(bool first) {
 // The editor takes the text over without a copy: a large document is held
 // once. The text it showed goes to the tab being left, with the state that
 // belongs to it, so that coming back reads no file.
-void TAppInfo::LoadIntoEditor(const TTabItem *shown, QString &&text,
+void TAppInfo::LoadIntoEditor(const TTabItem *shown, THeldText &&text,
                               std::optional<TLineEnds> breaks) {
   TNotePad *memo = FHost.Memo();
   TTabItem *leaving = GetActiveTab();
@@ -584,9 +584,9 @@ void TAppInfo::LoadIntoEditor(const TTabItem *shown, QString &&text,
     leaving->SelLength = memo->SelectionLength();
     leaving->SnapshotCurrent = leaving->SnapshotEdits != 0 && leaving->SnapshotEdits == memo->EditCount();
   }
-  QString previous = memo->ExchangeText(std::move(text), breaks);
+  THeldText previous = memo->ExchangeText(std::move(text), breaks);
   if (leaving)
-    leaving->Text = std::move(previous);
+    leaving->Held = std::move(previous);
 }
 
 bool TAppInfo::ReadTabFile(TTabItem *tab, int code, QString &text) {
@@ -613,16 +613,16 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
     tab->SnapshotModified = tab->Modified;
   };
   QString text;
-  if (!tab->Text.isNull()) {
+  if (!tab->Held.isNull()) {
     const bool current = tab->SnapshotCurrent;
     // Shown as if read back from its snapshot, whose breaks are CR LF.
-    LoadIntoEditor(tab, std::exchange(tab->Text, QString()), lsCRLF);
+    LoadIntoEditor(tab, std::exchange(tab->Held, THeldText()), lsCRLF);
     loaded(current);
     return true;
   }
   if (QFileInfo::exists(SnapshotPath(tab))) {
     if (ReadSnapshot(tab, text)) {
-      LoadIntoEditor(tab, std::move(text));
+      LoadIntoEditor(tab, THeldText(std::move(text)));
       loaded(true);
       return true;
     }
@@ -637,11 +637,11 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
   if (!tab->FullPath.isEmpty()) {
     if (!ReadTabFile(tab, code, text))
       return false;
-    LoadIntoEditor(tab, std::move(text));
+    LoadIntoEditor(tab, THeldText(std::move(text)));
     loaded(false);
     return true;
   }
-  LoadIntoEditor(tab, QString());
+  LoadIntoEditor(tab, THeldText(QString()));
   loaded(false);
   tab->BaseCode = tab->SaveCode = FileControl->NewFileCode();
   tab->LineBreak = FileControl->NewFileLineBreak();

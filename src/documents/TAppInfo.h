@@ -3,7 +3,7 @@
 #include "documents/AppInfoHost.h"
 #include "documents/FileBarTheme.h"
 #include "documents/TFileControl.h"
-#include "editor/text/NotePadClasses.h"
+#include "editor/text/NotePadString.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -49,12 +49,12 @@ struct TTabItem {
   int LineBreak = lbCRLF;
   QIcon Icon;
   // The tab's text while another tab is active, as the editor held it (LF
-  // line ends): activating the tab hands it back without reading a file.
-  // Null while the tab is active, and for a tab whose text is only in its
-  // snapshot or its file.
-  QString Text;
-  // The snapshot holds the held Text (a switch wrote it or found it
-  // current); meaningful only while Text is held.
+  // line ends, with its rows): activating the tab hands it back without
+  // reading a file. Null while the tab is active, and for a tab whose text
+  // is only in its snapshot or its file.
+  THeldText Held;
+  // The snapshot holds the held text (a switch wrote it or found it
+  // current); meaningful only while a text is held.
   bool SnapshotCurrent = false;
   // While the tab is active: the editor's edit count when its snapshot last
   // held the editor's text, 0 when it does not; and the modified flag its
@@ -280,7 +280,7 @@ class TAppInfo {
   bool WriteSnapshot(TTabItem *tab, const QString &text);
   bool ReadTabFile(TTabItem *tab, int code, QString &text);
   bool CanOpenAsText(const QString &path);
-  void LoadIntoEditor(const TTabItem *shown, QString &&text,
+  void LoadIntoEditor(const TTabItem *shown, THeldText &&text,
                       std::optional<TLineEnds> breaks = std::nullopt);
   bool SnapshotHoldsEditorText(const TTabItem *tab) const;
   static QString WithCRLF(const QString &text);

@@ -215,7 +215,7 @@ TEST_F(TAppInfoTest, UnreadableSnapshotNeverShowsAnotherTabsText) {
   // An untitled tab whose text is only in its snapshot (the tab does not
   // hold it, as after a restart), and the snapshot cannot be read (a folder
   // stands in its place): nothing changes.
-  untitled->Text = QString();
+  untitled->Held = THeldText();
   MakeUnreadable(App().SnapshotPath(untitled));
   EXPECT_FALSE(App().ActivateTab(untitled, 0));
   EXPECT_EQ(ActiveCaption(), u"a.txt"_qs);
@@ -223,7 +223,7 @@ TEST_F(TAppInfoTest, UnreadableSnapshotNeverShowsAnotherTabsText) {
 
   // A tab with a file falls back to reading the file.
   App().OpenFile(QString(), omNewDocument, 0, true);
-  fileTab->Text = QString();
+  fileTab->Held = THeldText();
   MakeUnreadable(App().SnapshotPath(fileTab));
   EXPECT_TRUE(App().ActivateTab(fileTab, 0));
   EXPECT_EQ(App().ActiveTabId, fileTab->Id);
@@ -355,7 +355,7 @@ TEST_F(TAppInfoTest, SwitchingFromMemoryShowsWhatTheSnapshotShows) {
       TAppInfoFixture &fixture = *both[f];
       if (f == 1) {
         for (const auto &tab : fixture.AppInfo->Tabs) {
-          tab->Text = QString();
+          tab->Held = THeldText();
           tab->SnapshotEdits = 0;
         }
       }

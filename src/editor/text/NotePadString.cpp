@@ -1,9 +1,12 @@
 #include "editor/text/NotePadString.h"
 
+#include "editor/view/FontMetrics.h"
+
 #include <QStringList>
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 TNativePoint NativePoint(int32_t X, int32_t Y) {
   return TNativePoint{X, Y};
@@ -259,6 +262,7 @@ void TNotePadString::WrapAllIfNeeded() {
 
 void TNotePadString::MarkEdited() {
   ++FEditCount;
+  FRowsLaidOut = false;
   if (!FModified) {
     FModified = true;
     Fire(OnModified);
@@ -1022,26 +1026,69 @@ void TNotePadString::SetText(const QString &value) {
   EndUpdate();
 }
 
-void TNotePadString::LoadText(QString &&value) { ExchangeText(std::move(value), std::nullopt); }
+void TNotePadString::LoadText(QString &&value) { ExchangeText(THeldText(std::move(value)), std::nullopt); }
 
-QString TNotePadString::ExchangeText(QString &&value, std::optional<TLineEnds> breaks) {
+THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnds> breaks) {
   BeginUpdate();
-  QString previous = FBuffer.Release();
+  const int32_t lastRow = Count() - 1;
+  THeldText previous = TakeText();
   ClearText();
+  FChangedEnd = std::max(FChangedEnd, lastRow);
   TLineEnds lineEnds = FLineEnds;
-  const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value, lineEnds));
-  FBuffer.Adopt(std::move(value), length);
-
-  // One row per line, as inserting the text would make them.
-  if (length > 0)
-    BuildRowsOfLoadedText(length);
+  bool hasBreak = false;
+  // A text that comes with its rows came out of a store: LF only.
+  const bool laidOut = FitsLayout(value, static_cast<int32_t>(value.Text.size()));
+  if (laidOut) {
+    const int32_t length = static_cast<int32_t>(value.Text.size());
+    FBuffer.Adopt(std::move(value.Text), length);
+    FStrings = std::move(value.Rows);
+    InvalidateLineIndex(0);
+    FChangedEnd = std::max(FChangedEnd, Count() - 1);
+    for (int32_t i = 0; !hasBreak && i < Count(); ++i) hasBreak = RowData(i).LineEnd == leLF;
+    if (hasBreak)
+      lineEnds = lsLF;
+  } else {
+    const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value.Text, lineEnds));
+    FBuffer.Adopt(std::move(value.Text), length);
+    // One row per line, as inserting the text would make them.
+    if (length > 0)
+      BuildRowsOfLoadedText(length);
+    hasBreak = Count() > 1;
+  }
   FStart = TCaretPosition{};
   FEnd = FStart;
-  FLineEnds = breaks && Count() > 1 ? *breaks : lineEnds;
+  FLineEnds = breaks && hasBreak ? *breaks : lineEnds;
   MarkEdited();
   FNeedWrapAll = true;
+  FRowsLaidOut = laidOut;
   EndUpdate();
   return previous;
+}
+
+// The text leaves with its rows when they are final: no edit inside an open
+// bracket waits for its wrap.
+THeldText TNotePadString::TakeText() {
+  FlushStarts(Count() - 1);
+  bool final = !FNeedWrapAll || FRowsLaidOut;
+  for (int32_t i = 0; final && i < Count(); ++i) final = !RowData(i).NeedWrap;
+  THeldText held(FBuffer.Release());
+  if (final) {
+    held.Rows = std::exchange(FStrings, std::make_unique<TLineList>(0));
+    FStrings->Add(TLineData{});
+    InvalidateLineIndex(0);
+    held.WrapByte = FWrapByte;
+    held.TabCount = FTabCount;
+    held.Metrics = MetricsGeneration();
+  }
+  return held;
+}
+
+bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
+  if (!held.Rows || held.Rows->Count() == 0 || held.WrapByte != FWrapByte ||
+      held.TabCount != FTabCount || held.Metrics != MetricsGeneration())
+    return false;
+  const TLineData &last = *held.Rows->Get(held.Rows->Count() - 1);
+  return last.LineEnd == leNone && last.Start + last.Length == length;
 }
 
 void TNotePadString::BuildRowsOfLoadedText(int32_t length) {
@@ -1122,6 +1169,7 @@ void TNotePadString::SetWrapByte(int32_t value) {
   FChangedEnd = Count() - 1;
   FWrapByte = std::clamp(value, 20, 4000);
   FNeedWrapAll = true;
+  FRowsLaidOut = false;
   EndUpdate();
 }
 
@@ -1135,6 +1183,7 @@ void TNotePadString::SetTabCount(int32_t value) {
   FChangedEnd = Count() - 1;
   FTabCount = value;
   FNeedWrapAll = true;
+  FRowsLaidOut = false;
   EndUpdate();
 }
 

@@ -28,6 +28,22 @@ struct TNativePoint {
 TNativePoint NativePoint(int32_t X, int32_t Y);
 void CopyPoint(TCaretPosition &dest, const TCaretPosition &source);
 
+// A text handed out of the store with the rows it was laid out in: loaded
+// again under the same wrap width, tab width and measuring, it is not laid
+// out anew.
+struct THeldText {
+  THeldText() = default;
+  explicit THeldText(QString text) : Text(std::move(text)) {}
+  // LF line ends.
+  QString Text;
+  // Null when the rows were not final or the text is new.
+  std::unique_ptr<TLineList> Rows;
+  int32_t WrapByte = 0;
+  int32_t TabCount = 0;
+  uint64_t Metrics = 0;
+  bool isNull() const { return Text.isNull(); }
+};
+
 class TNotePadString;
 using TNotePadStringEvent = std::function<void(TNotePadString *Sender)>;
 
@@ -49,9 +65,9 @@ class TNotePadString {
   // document loaded whole is neither copied nor held twice.
   void LoadText(QString &&value);
   // As LoadText, handing back the text held before (LF line ends) in its own
-  // storage, without a copy. When `breaks` is given, the new text holds LF
-  // only and its line breaks count as that style.
-  QString ExchangeText(QString &&value, std::optional<TLineEnds> breaks);
+  // storage, without a copy, with its rows. When `breaks` is given, the new
+  // text's line breaks count as that style.
+  THeldText ExchangeText(THeldText &&value, std::optional<TLineEnds> breaks);
   // Counts every change of the text, loading included; never goes back, so
   // an equal count means the very same text.
   uint64_t EditCount() const { return FEditCount; }
@@ -162,6 +178,8 @@ class TNotePadString {
   }
   void MarkEdited();
   void WidenChanged(int32_t row);
+  THeldText TakeText();
+  bool FitsLayout(const THeldText &held, int32_t length) const;
 
   // Primitive changes
   void ClearText();
@@ -256,6 +274,9 @@ class TNotePadString {
   uint64_t FEditCount = 0;
   int32_t FUpdateCount = 0;
   bool FNeedWrapAll = false;
+  // The rows came laid out with the text: the pending whole re-wrap finds
+  // them as they are.
+  bool FRowsLaidOut = false;
   bool FParseDone = false;
   AInteger FMarks;
   TLineEnds FLineEnds = lsCRLF;

@@ -5,6 +5,7 @@
 #include "editor/text/NotePadString.h"
 
 #include <algorithm>
+#include <utility>
 
 // Tab stops count from the start of the row; a tab that would leave less
 // than one unit to its stop jumps to the stop after.
@@ -258,7 +259,8 @@ bool TNotePadString::WrapAllChangesRows() const {
 
 void TNotePadString::WrapAll() {
   FlushStarts(Count() - 1);
-  if (!WrapAllChangesRows()) {
+  const bool laidOut = std::exchange(FRowsLaidOut, false);
+  if (laidOut || !WrapAllChangesRows()) {
     for (int32_t j = 0; j < Count(); ++j) FStrings->Get(j)->NeedWrap = false;
     PlaceEndsFromPositions();
     FChangedStart = 0;

@@ -76,15 +76,22 @@ void SetMetricsFont(const QFont &font, int unitWidth) {
   SetMetricsMeasurer(std::make_unique<TFontMeasurer>(font), unitWidth);
 }
 
+namespace {
+uint64_t Generation = 0;
+}  // namespace
+
 void SetMetricsMeasurer(std::unique_ptr<TTextMeasurer> measurer, int unitWidth) {
   std::memset(FontMetricsDetail::WidthCache, 0, sizeof(FontMetricsDetail::WidthCache));
   State().Measurer = std::move(measurer);
   State().UnitWidth = unitWidth;
+  ++Generation;
 }
 
 int UnitWidth() {
   return State().UnitWidth;
 }
+
+uint64_t MetricsGeneration() { return Generation; }
 
 QString ControlCharName(char16_t ch) {
   const char *name = "";

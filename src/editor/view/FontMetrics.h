@@ -45,6 +45,9 @@ void SetMetricsFont(const QFont &font, int unitWidth);
 // Measures through `measurer` from now on; clears the cache like SetMetricsFont.
 void SetMetricsMeasurer(std::unique_ptr<TTextMeasurer> measurer, int unitWidth);
 int UnitWidth();
+// Changes whenever the measuring changes: rows laid out under another
+// generation may wrap differently.
+uint64_t MetricsGeneration();
 
 // "[" + name + "]" for U+0000–U+0020 and U+0080–U+00A0, "[]" above U+00A0.
 QString ControlCharName(char16_t ch);

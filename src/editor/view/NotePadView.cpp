@@ -416,13 +416,13 @@ void TNotePad::LoadFromString(const QString &value) {
   LoadFromString(QString(value));
 }
 
-void TNotePad::LoadFromString(QString &&value) { ExchangeText(std::move(value)); }
+void TNotePad::LoadFromString(QString &&value) { ExchangeText(THeldText(std::move(value))); }
 
-QString TNotePad::ExchangeText(QString &&value, std::optional<TLineEnds> breaks) {
+THeldText TNotePad::ExchangeText(THeldText &&value, std::optional<TLineEnds> breaks) {
   ResetKeptColumn();
   FStr->BeginUpdate();
   AttachModifiedEvents(false);
-  QString previous = FStr->ExchangeText(std::move(value), breaks);
+  THeldText previous = FStr->ExchangeText(std::move(value), breaks);
   FStr->ClearUndo();
   FStr->ClearModified();
   FModified = false;

@@ -139,9 +139,9 @@ class TNotePad : public QAbstractScrollArea {
   // The same, taking over the text: a large document is not held twice.
   void LoadFromString(QString &&value);
   // As LoadFromString, handing back the text shown before (LF line ends)
-  // without copying it. With `breaks`, the new text holds LF only and its
-  // line breaks count as that style.
-  QString ExchangeText(QString &&value, std::optional<TLineEnds> breaks = std::nullopt);
+  // without copying it, with its rows: shown again, it needs no new layout.
+  // With `breaks`, the new text's line breaks count as that style.
+  THeldText ExchangeText(THeldText &&value, std::optional<TLineEnds> breaks = std::nullopt);
   // Grows with every change of the text (loading included): an equal count
   // means the same text.
   uint64_t EditCount() const;

@@ -775,6 +775,7 @@ TEST_F(NotePadStringTest, ExchangingTextsHandsBackTheTextHeldBefore) {
       {"edited in the middle", QStringLiteral("one\ntwo\nthree"), true, QStringLiteral("z\n"), lsCRLF},
       {"no break keeps the style", QStringLiteral("p\rq"), true, QStringLiteral("plain"), lsCR},
       {"empty", QString(), true, QString(), lsLF},
+      {"wrapped rows, no break", QString(300, QLatin1Char('w')), false, QStringLiteral("x\ny"), lsCRLF},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -799,16 +800,33 @@ TEST_F(NotePadStringTest, ExchangingTextsHandsBackTheTextHeldBefore) {
       EXPECT_GT(store.EditCount(), loaded);
     }
     const uint64_t edits = store.EditCount();
-    const QString handed = store.ExchangeText(QString(c.after), lsCRLF);
-    EXPECT_EQ(handed, expected);
+    const std::string rows = Rows(store);
+    THeldText handed = store.ExchangeText(THeldText(QString(c.after)), lsCRLF);
+    EXPECT_EQ(handed.Text, expected);
     if (!c.edit) {
-      EXPECT_EQ(handed.constData(), storage);
+      EXPECT_EQ(handed.Text.constData(), storage);
     }
     EXPECT_EQ(store.Text(), c.after);
     EXPECT_EQ(store.LineEnds(), c.lineEnds);
     EXPECT_EQ(store.SelStart(), 0);
     EXPECT_EQ(store.MarkCount(), 0);
     EXPECT_GT(store.EditCount(), edits);
+    ExpectConsistent(store);
+
+    // Handed back, the text comes with its rows; under another wrap width
+    // it is laid out anew.
+    store.ExchangeText(std::move(handed), lsCR);
+    EXPECT_EQ(store.Text(), expected);
+    EXPECT_EQ(Rows(store), rows);
+    EXPECT_EQ(store.LineEnds(), expected.contains(QLatin1Char('\n')) ? lsCR : c.lineEnds);
+    ExpectConsistent(store);
+    handed = store.ExchangeText(THeldText(QString(c.after)), std::nullopt);
+    store.SetWrapByte(20);
+    store.ExchangeText(std::move(handed), std::nullopt);
+    TNotePadString fresh;
+    fresh.SetWrapByte(20);
+    fresh.LoadText(QString(expected));
+    EXPECT_EQ(Rows(store), Rows(fresh));
     ExpectConsistent(store);
   }
 }
