@@ -1,9 +1,9 @@
 #include "assist/KeyAssist.h"
 
 #include "assist/AssistKeys.h"
-#include "assist/SmartEdit.h"
 #include "editor/view/NotePadView.h"
 #include "markup/NotePadMarkupEditor.h"
+#include "platform/DataLines.h"
 #include "platform/IniSettings.h"
 
 #include <QFrame>
@@ -86,7 +86,7 @@ void TKeyAssist::LoadSettings() {
       Settings().ReadIniInteger(u"Kestline.ini"_s, u"KEYASSIST"_s, u"UseKeyAssist"_s, 0) != 0;
   Words.clear();
   QStringList lines;
-  if (!UseKeyAssist || !TSmartEdit::ReadDataLines(FDataFolder + u"/assist.dat"_s, lines))
+  if (!UseKeyAssist || !DataLines::Read(FDataFolder + u"/assist.dat"_s, lines))
     return;
   for (const QString &line : lines)
     if (!line.isEmpty())

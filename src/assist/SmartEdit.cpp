@@ -4,15 +4,12 @@
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
-#include "platform/CodePage.h"
+#include "platform/DataLines.h"
 #include "platform/IniSettings.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QListWidget>
 #include <QPalette>
-#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
@@ -23,21 +20,6 @@ namespace {
 int ReadSetting(const char *section, const char *key, int defaultValue) {
   return Settings().ReadIniInteger(u"Kestline.ini"_s, QString::fromLatin1(section),
                                    QString::fromLatin1(key), defaultValue);
-}
-
-QString DecodeDataFile(const QByteArray &bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF"))
-    return QString::fromUtf8(bytes.mid(3));
-  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-    QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                        : QStringDecoder::Utf16BE);
-    return decoder(bytes.mid(2));
-  }
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8(bytes);
-  if (!utf8.hasError())
-    return text;
-  return CodePage::Decode(932, bytes);
 }
 
 }  // namespace
@@ -77,20 +59,6 @@ TSmartEdit::~TSmartEdit() {
   delete PopupPanel;
 }
 
-bool TSmartEdit::ReadDataLines(const QString &path, QStringList &lines) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  QString text = DecodeDataFile(file.readAll());
-  text.replace(u"\r\n"_s, u"\n"_s);
-  text.replace(u'\r', u'\n');
-  lines = text.split(u'\n');
-  // A final line break ends the last line; it opens no empty line.
-  if (!lines.isEmpty() && lines.constLast().isEmpty())
-    lines.removeLast();
-  return true;
-}
-
 void TSmartEdit::LoadSettings() {
   UseSmartEdit = ReadSetting("SMARTEDIT", "UseSmartEdit", 1) != 0;
   UseSmartEditOnlyHtmlFiles = ReadSetting("SMARTEDIT", "UseSmartEditOnlyHtmlFiles", 1) != 0;
@@ -111,20 +79,20 @@ void TSmartEdit::LoadSettings() {
   InsertQuoteInUrlFunc = ReadSetting("STYLESHEET", "InsertQuoteInUrlFunc", 1) != 0;
 
   QStringList lines;
-  HtmlDataLoaded = ReadDataLines(FFolder + u"/sedit_html.dat"_s, lines);
+  HtmlDataLoaded = DataLines::Read(FFolder + u"/sedit_html.dat"_s, lines);
   if (HtmlDataLoaded)
     HtmlData = lines;
   CssDataLoaded = LoadCssData();
-  if (ReadDataLines(FFolder + u"/zen_html.dat"_s, lines))
+  if (DataLines::Read(FFolder + u"/zen_html.dat"_s, lines))
     ZenHtmlData = lines;
-  if (ReadDataLines(FFolder + u"/zen_css.dat"_s, lines))
+  if (DataLines::Read(FFolder + u"/zen_css.dat"_s, lines))
     ZenCssData = lines;
 }
 
 bool TSmartEdit::LoadCssData() {
   CssData.clear();
   QStringList lines;
-  if (!ReadDataLines(FFolder + u"/sedit_css.dat"_s, lines))
+  if (!DataLines::Read(FFolder + u"/sedit_css.dat"_s, lines))
     return false;
   // The first line is the header, whatever its shape: dropping it before the
   // field count keeps a short header from costing the first property.

@@ -180,8 +180,6 @@ class TSmartEdit {
   static QString RemoveParentheses(QString text);
   void SetPopupVisible(bool show);
   bool PopupVisible() const;
-  // Reads a data file by its byte-order mark, else as UTF-8, else code page 932.
-  static bool ReadDataLines(const QString &path, QStringList &lines);
 
   // Key hooks.
   void KeyDown(int &key, Qt::KeyboardModifiers shift);

@@ -368,6 +368,9 @@ public:
     return verdict;
   }
 
+  // Where the pass stopped with a decision before the end; -1 when it did not.
+  qsizetype DecidedAt() const { return FDecidedAt; }
+
   int Run() {
     // While no 8-bit byte has come, ISO-2022-JP escapes and UTF-7 decide.
     const qsizetype firstEightBit = FirstEightBit();
@@ -391,8 +394,10 @@ public:
       const qsizetype secondDeath = SecondDeath();
       if (eightBit && secondDeath >= 0) {
         const qsizetype stop = std::max(firstEightBit, secondDeath);
-        if (stop < end)
+        if (stop < end) {
+          FDecidedAt = stop;
           return DecideEarly(stop);
+        }
       }
     }
     return DecideAtEnd(eightBit ? ecEightBit : ecNone);
@@ -525,6 +530,7 @@ private:
 
   const uint8_t *b;
   const qsizetype n;
+  qsizetype FDecidedAt = -1;
   QString *FEucText = nullptr;
   char16_t *FEucBegin = nullptr;
   char16_t *FEucOut = nullptr;
@@ -646,6 +652,19 @@ int EncodingCheck(const char *data, qsizetype length) {
   if (!data || length <= 0)
     return ecNone;
   return TEncodingChecker(reinterpret_cast<const uint8_t *>(data), length).Run();
+}
+
+int EncodingCheckOfStart(const char *data, qsizetype length) {
+  if (!data || length <= 0)
+    return -1;
+  TEncodingChecker checker(reinterpret_cast<const uint8_t *>(data), length);
+  const int verdict = checker.Run();
+  // A decision taken well before the cut is the one all the text gives: the
+  // pass reads on only to the end of its slice, and a character cut in two at
+  // the end cannot have decided it.
+  constexpr qsizetype LongestSequence = 4;
+  const qsizetype at = checker.DecidedAt();
+  return at >= 0 && at < length - LongestSequence ? verdict : -1;
 }
 
 int EncodingCheck(const QByteArray &bytes, qsizetype length) {

@@ -26,6 +26,10 @@ enum : int {
 // pass; ties go to UTF-8 over Shift-JIS over EUC-JP.
 int EncodingCheck(const char *data, qsizetype length);
 int EncodingCheck(const QByteArray &bytes, qsizetype length);
+// EncodingCheck of a text from its first `length` bytes (a multiple of the
+// pass's 64 KiB slices): the verdict when those bytes settle it as all the
+// text would, else -1.
+int EncodingCheckOfStart(const char *data, qsizetype length);
 // EncodingCheck of all the bytes which, when the verdict is ecEucJp, leaves
 // Euc2Wide of them in eucText (empty otherwise); faster than the two calls.
 int EncodingCheck(const QByteArray &bytes, QString &eucText);

@@ -96,15 +96,17 @@ void ApplyNulRule(QString &text, bool nulToSpace, bool &nulFound) {
 // than a general converter; from the first sequence they do not cover on, the
 // converter reads (it starts at a character boundary, as it would have got
 // there itself).
-QString ShiftJisText(const QByteArray &bytes) {
+QString ShiftJisText(const QByteArray &bytes, bool *whole) {
   QString text;
   const qsizetype read = Codeconv::Cp932ToWide(bytes.constData(), bytes.size(), text);
   if (read < bytes.size())
     text += CodePage::Decode(932, bytes.constData() + read, bytes.size() - read);
+  if (whole)
+    *whole = read == bytes.size();
   return text;
 }
 
-QString DecodeAs(QByteArray &bytes, TFileCode code) {
+QString DecodeAs(QByteArray &bytes, TFileCode code, bool *whole) {
   switch (code) {
   case fcUNICODE: return UnicodeText(bytes);
   case fcBIGEND:
@@ -116,7 +118,7 @@ QString DecodeAs(QByteArray &bytes, TFileCode code) {
   case fcJIS: return Codeconv::Jis2Wide(bytes);
   case fcBIN: return QString();
   case fcNONE:
-  case fcANSI: return ShiftJisText(bytes);
+  case fcANSI: return ShiftJisText(bytes, whole);
   case fcASCII:
     bytes.replace('\0', ' ');
     return CodePage::Decode(1252, bytes);
@@ -165,7 +167,8 @@ bool ReplaceNulBytes(QByteArray &bytes, bool nulToSpace, bool &nulFound) {
   return true;
 }
 
-QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound) {
+QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound,
+                        bool *whole) {
   const TFileCode marked = CodeOfMark(bytes);
   if (marked != fcNONE) {
     code = marked;
@@ -192,7 +195,7 @@ QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, boo
   case fcJIS: return Codeconv::Jis2Wide(bytes);
   case fcUTF7: return CodePage::Decode(65000, bytes);
   case fcUTF8U: return DecodeUtf8(bytes);
-  default: return ShiftJisText(bytes);
+  default: return ShiftJisText(bytes, whole);
   }
 }
 
@@ -234,15 +237,25 @@ const std::array<QString, 14> &FileCodeString() {
   return names;
 }
 
-QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound) {
+namespace {
+
+// DecodeBytes; `whole`, when given, is set when the Shift-JIS tables read
+// every byte, which leaves none undecodable.
+QString Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound, bool *whole) {
   nulFound = false;
   if (bytes.isEmpty())
     return QString();
   if (code == fcNONE)
-    return DetectAndDecode(bytes, code, nulToSpace, nulFound);
-  QString text = DecodeAs(bytes, code);
+    return DetectAndDecode(bytes, code, nulToSpace, nulFound, whole);
+  QString text = DecodeAs(bytes, code, whole);
   ApplyNulRule(text, nulToSpace, nulFound);
   return text;
+}
+
+}  // namespace
+
+QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound) {
+  return Decode(std::move(bytes), code, nulToSpace, nulFound, nullptr);
 }
 
 QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
@@ -256,20 +269,34 @@ QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, 
     return DecodeBytes(std::move(bytes), code, nulToSpace, nulFound);
   // Shared, not copied: the decoder leaves the bytes as they are except for
   // big-endian UTF-16, which it swaps in a copy of its own.
-  QString text = DecodeBytes(bytes, code, nulToSpace, nulFound);
-  *undecodable = FindUndecodable(bytes, code);
+  bool whole = false;
+  QString text = Decode(bytes, code, nulToSpace, nulFound, &whole);
+  *undecodable = whole ? TUndecodable() : FindUndecodable(bytes, code);
   return text;
 }
 
 TFileCode DetectFileCode(const QString &fileName, bool &readFailed) {
+  // The check mostly decides within the first lines: a large file is read
+  // whole only when its start leaves the question open.
+  constexpr qsizetype StartBytes = 1024 * 1024;
   QByteArray bytes;
-  readFailed = !ReadBytes(fileName, MaxReadBytes, bytes);
+  readFailed = !ReadBytes(fileName, StartBytes + 1, bytes);
   if (readFailed || bytes.isEmpty())
     return fcNONE;
   const TFileCode marked = CodeOfMark(bytes);
   if (marked != fcNONE)
     return marked;
   bool nulFound = false;
+  if (bytes.size() > StartBytes) {
+    bytes.truncate(StartBytes);
+    ReplaceNulBytes(bytes, true, nulFound);
+    const int verdict = Codeconv::EncodingCheckOfStart(bytes.constData(), bytes.size());
+    if (verdict >= 0)
+      return CodeOfVerdict(verdict);
+    readFailed = !ReadBytes(fileName, MaxReadBytes, bytes);
+    if (readFailed)
+      return fcNONE;
+  }
   ReplaceNulBytes(bytes, true, nulFound);
   return CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
 }

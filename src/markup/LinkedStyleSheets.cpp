@@ -93,13 +93,17 @@ void CollectTagAttributeValues(QStringView text, const QString &tagName, const Q
                                std::vector<QString> &result) {
   using CaseMapping::TCase;
   const QString key = u'<' + tagName;
-  // A tag counts only when its name and a blank occur again somewhere after
-  // its "<": where they last occur says so for every tag at once.
-  const qsizetype lastWord = CaseMapping::LastIndexOf(text, QString(tagName + u' '), TCase::Upper);
+  // A tag counts only when its name and a blank occur somewhere after its
+  // "<". Where they next occur holds for every tag before that place, so the
+  // text is searched for them once over.
+  const QString word = tagName + u' ';
+  qsizetype nextWord = -2;
   for (qsizetype at = CaseMapping::IndexOf(text, key, 0, TCase::Upper); at >= 0;
        at = CaseMapping::IndexOf(text, key, at + 1, TCase::Upper)) {
+    if (nextWord != -1 && nextWord < at + 1)
+      nextWord = CaseMapping::IndexOf(text, word, at + 1, TCase::Upper);
     int end = 0;
-    if (lastWord < at + 1 || !THtmlMethod::FindTagEnd(text.mid(at + 1), end))
+    if (nextWord < 0 || !THtmlMethod::FindTagEnd(text.mid(at + 1), end))
       break;
     result.push_back(THtmlMethod::GetTagTextAttribute(text.mid(at, end + 2).toString(), attribute));
   }

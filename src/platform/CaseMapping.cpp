@@ -63,23 +63,4 @@ qsizetype IndexOf(QStringView text, QStringView key, qsizetype from, TCase mappi
   return -1;
 }
 
-qsizetype LastIndexOf(QStringView text, QStringView key, TCase mapping) {
-  if (key.isEmpty())
-    return text.size();
-  const qsizetype anchor = AnchorOf(key);
-  if (anchor < 0) {
-    for (qsizetype at = text.size() - key.size(); at >= 0; --at) {
-      if (MatchesAt(text, at, key, mapping))
-        return at;
-    }
-    return -1;
-  }
-  for (qsizetype found = text.lastIndexOf(key[anchor]); found >= 0;
-       found = found > 0 ? text.lastIndexOf(key[anchor], found - 1) : -1) {
-    if (MatchesAt(text, found - anchor, key, mapping))
-      return found - anchor;
-  }
-  return -1;
-}
-
 }  // namespace CaseMapping

@@ -16,8 +16,5 @@ enum class TCase { Upper, Lower };
 // or after `from`; -1 when nowhere. The same as UpperCase(text).indexOf(key,
 // from) (or LowerCase), without making the case-changed copy.
 qsizetype IndexOf(QStringView text, QStringView key, qsizetype from, TCase mapping);
-// The last place where `key` occurs in the text seen in that case; -1 when
-// nowhere.
-qsizetype LastIndexOf(QStringView text, QStringView key, TCase mapping);
 
 }  // namespace CaseMapping

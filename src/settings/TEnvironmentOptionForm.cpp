@@ -1,6 +1,7 @@
 #include "settings/TEnvironmentOptionForm.h"
 
 #include "platform/WebAddress.h"
+#include "settings/EnvironmentAssistPages.h"
 #include "settings/OptionIni.h"
 #include "settings/OptionWidgets.h"
 
@@ -66,6 +67,10 @@ TEnvironmentOptionForm::TEnvironmentOptionForm(QWidget *owner) : QDialog(owner) 
   // The tree lists the groups in the order their first pages are built:
   // 全般, コーディング, 編集支援, 機能.
   BuildCodingPages();
+  AssistPages = new TEnvironmentAssistPages(
+      this, [this](int index, const QString &group, const QString &caption, const QString &header) {
+        return AddPage(index, group, caption, header);
+      });
   BuildFeaturePages();
   connect(OptionTree, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem *node) { OptionTreeChange(node); });
@@ -304,6 +309,7 @@ void TEnvironmentOptionForm::FormShow() {
   ShowTreeIcons();
   FillScriptFiles();
   FillSpecialwords();
+  AssistPages->LoadWordList();
   FillStyleDefinitions();
   SusiePath->setText(u"<a href=\"%1\">%1</a>"_s.arg(PluginFolder.toHtmlEscaped()));
   SusiePluginList->clear();
@@ -317,6 +323,7 @@ void TEnvironmentOptionForm::FormShow() {
   PageControl->setCurrentIndex(listed ? page : PageFileSave);
 
   Show(Load());
+  AssistPages->Show(AssistOptions::Load());
   ShowCoding(CodingOptions::Load());
   UserDirectory->setText(DataFolder);
   const QString documentation = WebAddressSetting(u"DocumentUrl"_s);
@@ -325,14 +332,19 @@ void TEnvironmentOptionForm::FormShow() {
                           : u"詳しい設定方法は<a href=\"%1\">オンラインドキュメント</a>をご覧下さい。"_s.arg(
                                 documentation.toHtmlEscaped()));
   DefaultSaveExt->setToolTip(u"ファイルを保存する場面で拡張子を特に記述\r\nせずに保存を実行した場合に自動的に付けら\r\nれる拡張子を指定できます。"_s);
+  AssistPages->SetHints();
   BackUp->setToolTip(u"複製：\r\n　保存時に xxxx.~xxx という名前で複製を作成します。\r\n遅延：\r\n　前回保存された内容を xxxx.~xxx という名前で保存し、その後新しい内容を実際に保存します。\r\n　常に前々回の保存内容が残っている状態になります。"_s);
 
   UseFileLogClick();
+  AssistPages->UseKeyAssistClick();
   RestoreTabsClick();
+  AssistPages->UseActiveCodeHintClick();
   OptionTree->expandAll();
   OptionTree->setCurrentItem(nullptr);
   IndentAttrClick();
   CssModifyStyleClick();
+  AssistPages->UseSmartEditClick();
+  AssistPages->SmartTagSelectClick();
   UseAutoSaveClick();
   FormatUseIndentClick();
 }
@@ -395,9 +407,12 @@ bool TEnvironmentOptionForm::ApplyClick() {
   if (!OptionIni::StoreOrReport(this, [&] {
         Store(values);
         CodingOptions::StoreScript(coding);
+        AssistPages->StoreSmartEditKeys();
         CodingOptions::StoreFormat(coding);
+        AssistPages->StoreKeyAssistKeys();
         CodingOptions::StoreMarkup(coding);
         CodingOptions::StoreInspector(coding);
+        AssistPages->SaveWordList();
         SpecialwordList::Store(specialwords);
       }))
     return false;

@@ -24,6 +24,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QAction;
+class TEnvironmentAssistPages;
 
 // "Kestlineの設定": the application-wide options, one page per node of the
 // navigation tree. Apply (and OK) stores every key and then has the running
@@ -90,6 +91,8 @@ public:
   QListWidget *SusiePluginList;
   QRadioButton *NoticeDefault;
   QRadioButton *NoticeSilent;
+  // 編集支援
+  TEnvironmentAssistPages *AssistPages;
 
   // The coding pages, the feature pages and the special characters. Inputs:
   // the folders of the script and style definition files, and the window's

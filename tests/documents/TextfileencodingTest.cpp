@@ -73,6 +73,36 @@ TEST_F(TextfileencodingTest, DetectionOnLoad) {
   }
 }
 
+// Detection alone reads a large file's start only while that settles the
+// question as the whole file would.
+TEST_F(TextfileencodingTest, DetectionOfLargeFilesAgreesWithLoading) {
+  const QByteArray mib(1024 * 1024, 'a');
+  const QByteArray shiftJis = QByteArray("\x82\xa0\x82\xa2\r\n").repeated(250000);
+  const QByteArray utf8 = QByteArray("\xe3\x81\x82\xe3\x81\x84\n").repeated(200000);
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Code;
+  } cases[] = {
+      {"Shift-JIS throughout", shiftJis, fcANSI},
+      {"UTF-8 throughout", utf8, fcUTF8U},
+      {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcANSI},
+      {"7-bit start, EUC-JP after it", mib + QByteArray("\xa4\xa2\xa4\xa4"), fcEUC},
+      {"Shift-JIS and UTF-8 both alive at the cut", mib.left(mib.size() - 2) + "\xe3\x81\x82\xe3\x81\xff",
+       fcANSI},
+      {"UTF-8 decided in the start, a Shift-JIS pair after the cut",
+       utf8.left(1024 * 1024) + "\x82\xa0", fcUTF8U},
+  };
+  for (const auto &c : cases) {
+    const QString path = WriteFile(u"large.txt"_qs, c.Bytes);
+    TFileCode loaded = fcNONE;
+    bool readFailed = true, nulFound = false;
+    LoadFromFile(path, loaded, true, readFailed, nulFound);
+    EXPECT_EQ(loaded, c.Code) << c.Name;
+    EXPECT_EQ(DetectFileCode(path, readFailed), loaded) << c.Name;
+  }
+}
+
 TEST_F(TextfileencodingTest, NulRuleWithoutReplacement) {
   struct {
     const char *Name;

@@ -50,8 +50,5 @@ TEST(MarkupText, CaseMappedSearchFindsWhatASearchOfTheCopyFinds) {
         EXPECT_EQ(CaseMapping::IndexOf(text, key, from, TCase::Lower), lower.indexOf(key, from))
             << text.toStdString() << " / " << key.toStdString() << " from " << from;
     }
-    for (const QString &key : upperKeys)
-      EXPECT_EQ(CaseMapping::LastIndexOf(text, key, TCase::Upper), upper.lastIndexOf(key))
-          << text.toStdString() << " / " << key.toStdString();
   }
 }

@@ -131,15 +131,6 @@ void TKestline::ReleaseAssist() {
   AssistHost.reset();
 }
 
-void TKestline::LoadAssistSettings() {
-  if (SmartEdit)
-    SmartEdit->LoadSettings();
-  if (KeyAssist)
-    KeyAssist->LoadSettings();
-  if (QuickInfo)
-    QuickInfo->LoadSettings();
-}
-
 void TKestline::DoZenExpandClick() {
   if (SmartEdit)
     SmartEdit->ExpandAbbreviation();

@@ -225,7 +225,7 @@ void TKestline::ConnectLinkSensor() {
   LinkSensorMenu->addSeparator();
   AddMenuItem(LinkSensorMenu, "LinkSensorRefresh", u"最新の情報に更新(&R)"_s);
   LinkSensorMenu->addSeparator();
-  AddMenuItem(LinkSensorMenu, "LinkSensorOption", u"設定(&O)"_s);
+  AddMenuItem(LinkSensorMenu, "LinkSensorOptions", u"設定(&O)"_s);
   connect(LinkSensorMenu, &QMenu::aboutToShow, this, [this] { LinkSensorMenuPopup(); });
   AttachContextMenu(LinkSensorListView, LinkSensorMenu);
 }

@@ -2,6 +2,10 @@
 // window's own set-up functions, so a changed option acts at once.
 #include "mainwindow/frame/TKestline.h"
 
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
+#include "checks/LinkSensor.h"
 #include "checks/Outline.h"
 #include "css/CssLadder.h"
 #include "css/inspector/StyleInspector.h"
@@ -22,6 +26,7 @@
 #include "settings/TEditorOptionForm.h"
 #include "settings/TEnvironmentOptionForm.h"
 #include "settings/TFileSelectorOptionForm.h"
+#include "settings/TLinkSensorOptionForm.h"
 #include "settings/TShortCutListForm.h"
 #include "settings/TShortCutOptionForm.h"
 #include "settings/TToolBarOptionForm.h"
@@ -36,6 +41,8 @@ using namespace Qt::StringLiterals;
 void TKestline::ConnectSettingsCommands() {
   ConnectMenuItem(u"OptionEditor"_s, [this] { OptionEditorClick(); });
   ConnectMenuItem(u"OptionEnvironment"_s, [this] { OptionEnvironmentClick(); });
+  ConnectMenuItem(u"OptionLinkSensor"_s, [this] { OptionLinkSensorClick(); });
+  ConnectMenuItem(u"LinkSensorOptions"_s, [this] { LinkSensorOptionsClick(); });
   ConnectShortcutAndHelpCommands();
 }
 
@@ -75,10 +82,15 @@ void TKestline::ReloadEnvironmentSettings() {
   Host->RefreshClassFinder();
   if (CssTools && CssTools->CssLadder)
     CssTools->CssLadder->ResetAppearance();
-  LoadAssistSettings();
+  if (SmartEdit)
+    SmartEdit->LoadSettings();
+  if (KeyAssist)
+    KeyAssist->LoadSettings();
   if (Outline)
     Outline->LoadSettings();
   GlobalOutput->LoadSettings();
+  if (QuickInfo)
+    QuickInfo->LoadSettings();
   ApplyTimerSettings(false);
   const auto fileBarFlag = [this](const QString &key) {
     return ReadIniInteger(u"Kestline.ini"_s, u"FILEBAR"_s, key, 0) != 0;
@@ -135,6 +147,19 @@ void TKestline::ShowToolBarOptions(int initialTab) {
   };
   form.exec();
 }
+
+void TKestline::OptionLinkSensorClick() {
+  TLinkSensorOptionForm form(this);
+  form.SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  form.ReloadLinkSensor = [this] {
+    if (LinkSensor)
+      LinkSensor->LoadOptions();
+  };
+  PlaceDialogAtCaret(&form, this);
+  form.exec();
+}
+
+void TKestline::LinkSensorOptionsClick() { OptionLinkSensorClick(); }
 
 // Keyboard shortcuts and the help menu.
 

@@ -230,6 +230,9 @@ class TKestline : public QMainWindow {
   void OptionEditorClick();
   void OptionEnvironmentClick();
   void ReloadEnvironmentSettings();
+  // The link check's options: the option menu and the link list's popup.
+  void OptionLinkSensorClick();
+  void LinkSensorOptionsClick();
   // File-selector options and tool-bar customisation (SettingsConnect.cpp):
   // the option menu, the file selector's menu and the tool bars' menu.
   void ConnectSettingsDialogCommands();
@@ -295,7 +298,6 @@ class TKestline : public QMainWindow {
   void ConnectAssist();
   void ConnectAssistCommands();
   void ReleaseAssist();
-  void LoadAssistSettings();
   void DoZenExpandClick();
   void DoZenUpdateImageSizeClick();
   void DoZenToggleCommentClick();

@@ -1,21 +1,30 @@
 // The option dialogs opened from their menu items apply to the running editor.
+#include "assist/KeyAssist.h"
+#include "assist/QuickInfo.h"
+#include "assist/SmartEdit.h"
+#include "checks/LinkSensor.h"
 #include "checks/Outline.h"
 #include "common/TestSupport.h"
 #include "css/inspector/StyleInspector.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
+#include "settings/EnvironmentAssistPages.h"
 #include "settings/TEditorOptionForm.h"
 #include "settings/TEnvironmentOptionForm.h"
+#include "settings/TLinkSensorOptionForm.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -104,6 +113,56 @@ TEST(SettingsConnect, EnvironmentOptionsApplyToTheTimers) {
   EXPECT_EQ(window->AutoSaveTimer->interval(), 60000);
   EXPECT_FALSE(window->BackUpTimer->isActive());
   EXPECT_EQ(Stored(u"SAVE"_s, u"UseAutoSave"_s), u"1"_s);
+  window->FormDestroy();
+}
+
+TEST(SettingsConnect, EditingSupportPagesApplyToTheAssistants) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = Item(*window, "OptionEnvironment");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); }, [](QWidget *dialog) {
+    TEnvironmentAssistPages &pages = *static_cast<TEnvironmentOptionForm *>(dialog)->AssistPages;
+    pages.UseKeyAssist->setChecked(true);
+    pages.MatchCount->setText(u"2"_s);
+    pages.AssistList->setPlainText(u"padding\nmargin"_s);
+    pages.CloseTag->setChecked(false);
+    pages.EnabledClassEdit->setChecked(false);
+    static_cast<TEnvironmentOptionForm *>(dialog)->Button1->click();
+  }));
+  EXPECT_TRUE(window->KeyAssist->UseKeyAssist);
+  EXPECT_EQ(window->KeyAssist->MatchCount, 2);
+  EXPECT_EQ(window->KeyAssist->Words, (QStringList{u"margin"_s, u"padding"_s}));
+  EXPECT_FALSE(window->SmartEdit->CloseTag);
+  EXPECT_FALSE(window->QuickInfo->EnabledClassEdit);
+  window->FormDestroy();
+}
+
+// From the option menu and from the link list's popup; the running check
+// takes the switches up and shows its prompt row again.
+TEST(SettingsConnect, LinkCheckOptionsApplyToTheRunningCheck) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  const struct {
+    const char *Item;
+    Qt::CheckState CueAfter;
+  } runs[] = {{"OptionLinkSensor", Qt::Checked}, {"LinkSensorOptions", Qt::Unchecked}};
+  for (const auto &run : runs) {
+    QAction *item = Item(*window, run.Item);
+    ASSERT_TRUE(item) << run.Item;
+    window->LinkSensorListView->clear();
+    ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); }, [&](QWidget *dialog) {
+      auto &form = *static_cast<TLinkSensorOptionForm *>(dialog);
+      form.CssAttrList->findItems(u"cue-after"_s, Qt::MatchExactly).first()->setCheckState(run.CueAfter);
+      form.Button1->click();
+    }));
+    EXPECT_EQ(window->LinkSensor->CssCueAfter, run.CueAfter == Qt::Checked) << run.Item;
+    ASSERT_EQ(window->LinkSensorListView->topLevelItemCount(), 1);
+    EXPECT_EQ(window->LinkSensorListView->topLevelItem(0)->text(0), u"実行ボタンで解析開始"_s);
+  }
+  // Until stored, the dialog's DYNSRC default was shown; now the check follows it.
+  EXPECT_FALSE(window->LinkSensor->TagDynsrc);
+  EXPECT_TRUE(window->LinkSensor->TagBackGround);
   window->FormDestroy();
 }
 
