@@ -18,7 +18,18 @@ QString LowerCase(QStringView text) {
 
 namespace {
 
-QChar Mapped(QChar c, TCase mapping) { return mapping == TCase::Upper ? c.toUpper() : c.toLower(); }
+QChar Mapped(QChar c, TCase mapping) {
+  // Markup is mostly ASCII: its letters change case here, without a call.
+  const char16_t u = c.unicode();
+  if (u < 0x80) {
+    const bool lower = u >= u'a' && u <= u'z';
+    const bool upper = u >= u'A' && u <= u'Z';
+    if (mapping == TCase::Upper)
+      return QChar(lower ? char16_t(u - 0x20) : u);
+    return QChar(upper ? char16_t(u + 0x20) : u);
+  }
+  return mapping == TCase::Upper ? c.toUpper() : c.toLower();
+}
 
 bool MatchesAt(QStringView text, qsizetype at, QStringView key, TCase mapping) {
   if (at < 0 || at + key.size() > text.size())
