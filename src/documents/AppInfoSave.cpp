@@ -23,20 +23,24 @@ const QString SaveDialogFilter =
 
 }  // namespace
 
-QString TAppInfo::EditorTextCRLF() const { return WithCRLF(FHost.Memo()->Text()); }
+// Read where the editor holds it: a large text is not copied on the way.
+QString TAppInfo::EditorTextCRLF() const {
+  const TStringBuffer &buffer = FHost.Memo()->NotePadString()->InternalSB();
+  return WithCRLF(buffer.View(0, buffer.StringLength()));
+}
 
 // The text with CR+LF line ends, built in one pass: replacing every LF in
 // place moves the rest of a large text again and again.
-QString TAppInfo::WithCRLF(const QString &text) {
+QString TAppInfo::WithCRLF(QStringView text) {
   QString result;
   result.reserve(text.size() + text.count(u'\n'));
   qsizetype from = 0;
   for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', from)) {
-    result.append(QStringView(text).mid(from, lf - from));
+    result.append(text.mid(from, lf - from));
     result.append(u"\r\n");
     from = lf + 1;
   }
-  result.append(QStringView(text).mid(from));
+  result.append(text.mid(from));
   return result;
 }
 

@@ -283,7 +283,7 @@ class TAppInfo {
   void LoadIntoEditor(const TTabItem *shown, THeldText &&text,
                       std::optional<TLineEnds> breaks = std::nullopt);
   bool SnapshotHoldsEditorText(const TTabItem *tab) const;
-  static QString WithCRLF(const QString &text);
+  static QString WithCRLF(QStringView text);
   bool ShowTabInEditor(TTabItem *tab, int code);
   void ActivateAfterLoss(int removedIndex);
   void RefreshWindowAfterOpen();

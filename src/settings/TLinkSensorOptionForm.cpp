@@ -23,10 +23,11 @@ QListWidget *CheckList(QWidget *parent, const char *name, bool twoColumns) {
   auto *list = new QListWidget(parent);
   list->setObjectName(QString::fromLatin1(name));
   if (twoColumns) {
-    list->setFlow(QListView::TopToBottom);
+    list->setFlow(QListView::LeftToRight);
     list->setWrapping(true);
     list->setResizeMode(QListView::Adjust);
-    list->setGridSize(QSize(185, 24));
+    list->setGridSize(QSize(170, 24));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   return list;
 }
@@ -62,8 +63,8 @@ TLinkSensorOptionForm::TLinkSensorOptionForm(QWidget *owner) : QDialog(owner) {
   ResultList = CheckList(VisiblePage, "ResultList", false);
   ResultList->setIconSize(QSize(16, 16));
   auto *targetLayout = new QVBoxLayout(TargetPage);
-  targetLayout->addWidget(Group(TargetPage, u"HTML"_s, HtmlAttrList));
-  targetLayout->addWidget(Group(TargetPage, u"CSS"_s, CssAttrList), 1);
+  targetLayout->addWidget(Group(TargetPage, u"HTML"_s, HtmlAttrList), 3);
+  targetLayout->addWidget(Group(TargetPage, u"CSS"_s, CssAttrList), 4);
   auto *visibleLayout = new QVBoxLayout(VisiblePage);
   visibleLayout->addWidget(Group(VisiblePage, u"表示する結果"_s, ResultList));
 

@@ -62,6 +62,8 @@ constexpr TIconEntry SmallIcons[] = {
     {16, "link-mail"},     {21, "link-script"},
     {23, "link-case"},     {37, "link-unknown"}, {122, "link-info"}, {131, "link-url"},
     {134, "link-root"},
+    // The link check options' result kinds: the pictures of their rows.
+    {17, "link-url"}, {18, "link-info"}, {22, "link-root"}, {40, "link-info"},
     // Colour tools.
     {150, "swatch-delete"}, {151, "swatch-set"},
     // The file selector's marks of binary files (pictures, others).

@@ -153,6 +153,9 @@ TEST(SettingsConnect, LinkCheckOptionsApplyToTheRunningCheck) {
     window->LinkSensorListView->clear();
     ASSERT_TRUE(KlTest::ActOnModal([&] { item->trigger(); }, [&](QWidget *dialog) {
       auto &form = *static_cast<TLinkSensorOptionForm *>(dialog);
+      // Each result kind shows the picture of its rows.
+      for (int row = 0; row < form.ResultList->count(); ++row)
+        EXPECT_FALSE(form.ResultList->item(row)->icon().isNull()) << row;
       form.CssAttrList->findItems(u"cue-after"_s, Qt::MatchExactly).first()->setCheckState(run.CueAfter);
       form.Button1->click();
     }));
