@@ -22,3 +22,20 @@ std::optional<QString> ReadUtf8File(const QString &path) {
     return std::nullopt;
   return QString::fromUtf8(file.readAll());
 }
+
+qint64 ProcessMemory(const char *field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n')) {
+    if (line.startsWith(field))
+      return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+  }
+  return 0;
+}
+
+void ResetPeakMemory() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly))
+    clear.write("5");
+}

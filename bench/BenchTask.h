@@ -21,6 +21,12 @@ std::map<std::string, TBenchTaskEntry> &BenchTasks();
 // A file's text read as UTF-8; nullopt when it cannot be read.
 std::optional<QString> ReadUtf8File(const QString &path);
 
+// A memory figure of this process in bytes from /proc/self/status, by its
+// field name ("VmRSS:" resident now, "VmHWM:" peak resident); 0 when unknown.
+qint64 ProcessMemory(const char *field);
+// Starts a new peak: "VmHWM:" counts from what is resident now.
+void ResetPeakMemory();
+
 struct TBenchTaskRegistration {
   TBenchTaskRegistration(const char *name, const char *description, TBenchTaskFunction task);
 };

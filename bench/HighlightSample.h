@@ -2,6 +2,17 @@
 
 #include <QString>
 
+// head, then block repeated until the page holds at least Bytes of UTF-8,
+// then the end of the body and of the page.
+inline QString RepeatedSamplePage(const QString &head, const QString &block, qsizetype Bytes) {
+  QString text = head;
+  text.reserve(Bytes + block.size() * 2);
+  const qsizetype blockBytes = block.toUtf8().size();
+  for (qsizetype bytes = head.toUtf8().size(); bytes < Bytes; bytes += blockBytes) text += block;
+  text += QStringLiteral("</body>\n</html>\n");
+  return text;
+}
+
 // A real-looking page with a style block, a script block, comments, a
 // server-script section and Japanese text, repeated to at least Bytes of
 // UTF-8: the input of the highlighting benchmarks.
@@ -36,10 +47,5 @@ inline QString HighlightSamplePage(qsizetype Bytes) {
       "</script>\n"
       "<?php echo htmlspecialchars($_GET['q'] ?? '', ENT_QUOTES); /* query */ ?>\n"
       "<p>Visit http://example.org/shop?id=42 for more.</p>\n");
-  QString text = head;
-  text.reserve(Bytes + block.size() * 2);
-  const qsizetype blockBytes = block.toUtf8().size();
-  for (qsizetype bytes = head.toUtf8().size(); bytes < Bytes; bytes += blockBytes) text += block;
-  text += QStringLiteral("</body>\n</html>\n");
-  return text;
+  return RepeatedSamplePage(head, block, Bytes);
 }

@@ -13,24 +13,6 @@
 
 namespace {
 
-// Resident and peak memory of this process in bytes, from /proc.
-qint64 StatusField(const char *field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray &line : status.readAll().split('\n')) {
-    if (line.startsWith(field))
-      return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
-  }
-  return 0;
-}
-
-void ResetPeakMemory() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly))
-    clear.write("5");
-}
-
 const char *IconvName(int code) {
   switch (code) {
     case fcANSI: return "CP932";
@@ -68,7 +50,7 @@ KL_BENCH_TASK(OpenLargeTask, "open-large",
     const qint64 size = QFileInfo(path).size();
     TBenchDesk desk;
     TNotePad *memo = desk.Memo();
-    const qint64 emptyResident = StatusField("VmRSS:");
+    const qint64 emptyResident = ProcessMemory("VmRSS:");
     ResetPeakMemory();
 
     QElapsedTimer clock;
@@ -81,13 +63,13 @@ KL_BENCH_TASK(OpenLargeTask, "open-large",
     QImage frame(memo->viewport()->size(), QImage::Format_RGB32);
     memo->viewport()->render(&frame);
     const double painted = clock.nsecsElapsed() / 1e6;
-    const qint64 peak = StatusField("VmHWM:");
+    const qint64 peak = ProcessMemory("VmHWM:");
 
     // The rest is highlighted in the background; memory once it has settled.
     QTimer *parse = memo->findChild<QTimer *>(QStringLiteral("ParseTimer"));
     while (parse && parse->isActive()) QApplication::processEvents();
     const double settled = clock.nsecsElapsed() / 1e6;
-    const qint64 resident = StatusField("VmRSS:");
+    const qint64 resident = ProcessMemory("VmRSS:");
 
     qint64 lines = 0;
     const double reference = IconvPipelineMilliseconds(path, tab->BaseCode, lines);

@@ -46,7 +46,7 @@ QTreeWidget *Tree(QWidget *parent, const char *name) {
 }
 
 QString TagCaption(const TTagData &tag) {
-  return tag.Text + u" ("_s + QString::number(tag.Position) + u")"_s;
+  return tag.Text() + u" ("_s + QString::number(tag.Position) + u")"_s;
 }
 
 QTreeWidgetItem *Node(QTreeWidgetItem *parent, const QString &caption, int slot) {
@@ -118,14 +118,14 @@ void THtmlValidationDetailForm::ShowError(const TValidationSensorObject &result)
   auto *offending = new QTreeWidgetItem(MasterTreeView, {u"異常出現タグ"_s});
   Node(offending, TagCaption(FResult.SubjectTag), tsSubject);
 
-  if (!FResult.RepairTag.Text.isEmpty()) {
+  if (!FResult.RepairTag.TextView().isEmpty()) {
     auto *steps = new QTreeWidgetItem(GuidelineTreeView, {u"修正手順"_s});
     Node(steps,
-         u"この終了タグ"_s + FResult.RepairTag.Text + u" ("_s +
+         u"この終了タグ"_s + FResult.RepairTag.Text() + u" ("_s +
              QString::number(FResult.RepairTag.Position) + u") を..."_s,
          tsRepair);
     Node(steps,
-         u"この終了タグ"_s + FResult.SubjectTag.Text + u" ("_s +
+         u"この終了タグ"_s + FResult.SubjectTag.Text() + u" ("_s +
              QString::number(FResult.SubjectTag.Position) + u") より前に配置してください"_s,
          tsSubject);
     new QTreeWidgetItem(GuidelineTreeView, {u"エラーが消えるまで再検証を行ってください"_s});
@@ -159,7 +159,7 @@ const TTagData *THtmlValidationDetailForm::TagOf(const QTreeWidgetItem *node) co
 
 void THtmlValidationDetailForm::MasterTreeViewMouseDown(QTreeWidgetItem *node) {
   const TTagData *tag = TagOf(node);
-  if (!tag || tag->Text.isEmpty() || !FEditor)
+  if (!tag || tag->TextView().isEmpty() || !FEditor)
     return;
   FEditor->Select(tag->Position, tag->Length);
   FEditor->ScrollToCaret();

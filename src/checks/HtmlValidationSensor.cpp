@@ -5,7 +5,6 @@
 #include "checks/RunGuard.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
-#include "platform/CaseMapping.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,12 +32,12 @@ const QStringList &UnpairedPrefixes() {
 }
 
 // Only a blank ends a name: "<p class=x>" is p, "</div>" /div, "<div/>" div/.
-QString TagName(const QString &text) {
+QStringView TagName(QStringView text) {
   qsizetype end = text.indexOf(u' ');
   if (end < 0) {
     end = text.indexOf(u'>');
     if (end < 1)
-      return QString();
+      return QStringView();
   }
   return text.mid(1, end - 1);
 }
@@ -62,7 +61,15 @@ class TLineCounter {
 };
 
 bool IsEndTag(const TValidationSensorObject &entry) {
-  return entry.SubjectTag.Name.startsWith(u'/');
+  return entry.SubjectTag.NameView().startsWith(u'/');
+}
+
+// The records a row keeps hold their own texts, not the document's.
+void KeepOwnCopies(TValidationSensorObject &result) {
+  result.SubjectTag.KeepOwnCopy();
+  result.EvaluatedTag.KeepOwnCopy();
+  result.RepairTag.KeepOwnCopy();
+  for (TTagData &tag : result.OpenTags) tag.KeepOwnCopy();
 }
 
 }  // namespace
@@ -102,6 +109,7 @@ void THtmlValidationSensor::ShowReadyHint() {
 
 void THtmlValidationSensor::AddResult(TValidationSensorObject result, int code,
                                       const QString &text) {
+  KeepOwnCopies(result);
   result.Code = code;
   switch (code) {
     case 100:
@@ -111,7 +119,8 @@ void THtmlValidationSensor::AddResult(TValidationSensorObject result, int code,
     case 110:
       result.Severity = 0;
       result.Message = u"終了タグが見つかりません"_s;
-      result.Detail = text + u"個の<"_s + result.SubjectTag.Name + u">タグが閉じられていない可能性"_s;
+      result.Detail =
+          text + u"個の<"_s + result.SubjectTag.Name() + u">タグが閉じられていない可能性"_s;
       break;
     case 120:
     case 130:
@@ -122,7 +131,7 @@ void THtmlValidationSensor::AddResult(TValidationSensorObject result, int code,
       break;
     case 140:
       result.Severity = 1;
-      result.Message = u"終了タグの交差を検出 <"_s + result.SubjectTag.Name + u">"_s;
+      result.Message = u"終了タグの交差を検出 <"_s + result.SubjectTag.Name() + u">"_s;
       result.Detail = u"修正ガイドラインをご覧ください"_s;
       break;
     case 990:
@@ -134,9 +143,8 @@ void THtmlValidationSensor::AddResult(TValidationSensorObject result, int code,
       result.Message = text;
       break;
   }
-  auto *row = new QTreeWidgetItem(
-      {result.Message, result.Detail, result.SubjectTag.Text,
-       QString::number(result.SubjectTag.Position)});
+  auto *row = new QTreeWidgetItem({result.Message, result.Detail, result.SubjectTag.Text(),
+                                   QString::number(result.SubjectTag.Position)});
   const int icon = result.Severity == 0 || result.Severity == 2 ? 12
                    : result.Severity == 1                       ? 8
                                                                 : 47;
@@ -179,11 +187,11 @@ void THtmlValidationSensor::LetMessagesRun() {
 }
 
 bool THtmlValidationSensor::FindClosingTag(const TResultList &list, int index, int &found) {
-  const QString &name = list[index].SubjectTag.Name;
-  const QString closer = u'/' + name;
+  const QStringView name = list[index].SubjectTag.NameView();
+  const QString closer = u'/' + name.toString();
   int count = 1;
   for (int i = index + 1; i < int(list.size()); ++i) {
-    const QString &other = list[i].SubjectTag.Name;
+    const QStringView other = list[i].SubjectTag.NameView();
     if (other == closer)
       --count;
     else if (other == name)
@@ -210,14 +218,13 @@ void THtmlValidationSensor::Analyse() {
 
   // 1. The tags of the text as it is now, lower-cased.
   const QString text = FEditor->Text();
+  const TTagSource lowered = MakeTagSource(text, true);
   TResultList tags;
   TLineCounter lines(text);
   int start = 1, length = 0, kind = 0, state = 0;
   while (THtmlMethod::ScanNextToken(text, start + length, start, length, kind, state)) {
     if (kind == ttTag) {
-      TValidationSensorObject entry(TTagData(
-          CaseMapping::LowerCase(QStringView(text).mid(start - 1, length)), start - 1, length,
-          kind, state));
+      TValidationSensorObject entry(TTagData(lowered, start - 1, length, kind, state));
       entry.Line = lines.LineAt(start);
       tags.push_back(std::move(entry));
     }
@@ -228,13 +235,13 @@ void THtmlValidationSensor::Analyse() {
   TResultList named;
   named.reserve(tags.size());
   for (TValidationSensorObject &entry : tags) {
-    const QString &s = entry.SubjectTag.Text;
+    const QStringView s = entry.SubjectTag.TextView();
     if (s.startsWith(u"<!--"_s))
       continue;
     if (std::any_of(UnpairedPrefixes().begin(), UnpairedPrefixes().end(),
                     [&](const QString &prefix) { return s.startsWith(prefix); }))
       continue;
-    entry.SubjectTag.Name = TagName(s);
+    entry.SubjectTag.SetName(TagName(s));
     named.push_back(std::move(entry));
     pulse();
   }
@@ -245,7 +252,7 @@ void THtmlValidationSensor::Analyse() {
   paired.reserve(named.size());
   for (int i = 0; i < int(named.size()); ++i) {
     TValidationSensorObject &entry = named[i];
-    const QString &s = entry.SubjectTag.Text;
+    const QStringView s = entry.SubjectTag.TextView();
     int closing = 0;
     if ((s.contains(u"<script"_s) || s.contains(u"<style"_s)) &&
         FindClosingTag(named, i, closing)) {
@@ -272,9 +279,10 @@ void THtmlValidationSensor::Analyse() {
   // one name, so one stack per name finds them in one pass; every tag left
   // over is a row, in document order.
   std::vector<char> matched(paired.size(), 0);
-  QHash<QString, std::vector<int>> open;
+  // Names are views into the lower-cased text, alive for the whole run.
+  QHash<QStringView, std::vector<int>> open;
   for (int i = 0; i < int(paired.size()); ++i) {
-    const QString &name = paired[i].SubjectTag.Name;
+    const QStringView name = paired[i].SubjectTag.NameView();
     if (!name.startsWith(u'/')) {
       open[name].push_back(i);
       continue;
@@ -289,9 +297,9 @@ void THtmlValidationSensor::Analyse() {
   // An unclosed start tag's count: one, plus the start tags of its name after
   // it, minus the end tags of its name after it.
   std::vector<int> counts(paired.size(), 0);
-  QHash<QString, int> balanceAfter;
+  QHash<QStringView, int> balanceAfter;
   for (int i = int(paired.size()) - 1; i >= 0; --i) {
-    const QString &name = paired[i].SubjectTag.Name;
+    const QStringView name = paired[i].SubjectTag.NameView();
     if (name.startsWith(u'/')) {
       --balanceAfter[name.mid(1)];
     } else {
@@ -317,7 +325,7 @@ void THtmlValidationSensor::Analyse() {
   }
   std::vector<TTagData> stack;  // back() is the innermost open tag
   for (int i = 0; i < int(checked.size()); ++i) {
-    const QString &name = checked[i].SubjectTag.Name;
+    const QStringView name = checked[i].SubjectTag.NameView();
     if (!name.startsWith(u'/')) {
       TTagData tag = checked[i].SubjectTag;
       tag.Index = i;
@@ -326,7 +334,7 @@ void THtmlValidationSensor::Analyse() {
     }
     if (stack.empty())
       continue;
-    if (name == u'/' + stack.back().Name) {
+    if (name.mid(1) == stack.back().NameView()) {
       stack.pop_back();
       continue;
     }

@@ -123,7 +123,7 @@ void TOutline::Build(int mode) {
 void TOutline::Refresh() { Build(FMode); }
 
 bool TOutline::IsListedText(const TTagData &token) const {
-  return OutlinePickText && !THtmlMethod::TrimLeadingWhitespace(token.Text).isEmpty();
+  return OutlinePickText && !THtmlMethod::TrimLeadingWhitespace(token.Text()).isEmpty();
 }
 
 int TOutline::GetTagImage(const TTagData &token, int fallback) const {
@@ -132,7 +132,7 @@ int TOutline::GetTagImage(const TTagData &token, int fallback) const {
   static const QStringList marked = {u"a"_s,  u"script"_s, u"ul"_s, u"ol"_s, u"dl"_s, u"li"_s,
                                      u"dt"_s, u"dd"_s,     u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s,
                                      u"h5"_s, u"h6"_s,     u"h7"_s, u"img"_s};
-  return marked.contains(Lower(token.Name)) ? 58 : fallback;
+  return marked.contains(Lower(token.Name())) ? 58 : fallback;
 }
 
 void TOutline::BuildHtmlStructure(const QString &text) {
@@ -146,7 +146,7 @@ int TOutline::AddTagNodes(QTreeWidgetItem *parent, int start) {
   const int count = int(FTokens.size());
   const auto info = [&](int i, const QString &itemText) {
     TNodeInfo record;
-    record.Name = FTokens[i].Name;
+    record.Name = FTokens[i].Name();
     record.Text = itemText;
     record.Kind = 2;
     record.Category = 1;
@@ -159,18 +159,19 @@ int TOutline::AddTagNodes(QTreeWidgetItem *parent, int start) {
     const TTagData &token = FTokens[i];
     if (IsTextLike(token)) {
       if (IsListedText(token)) {
-        const QString trimmed = THtmlMethod::TrimLeadingWhitespace(token.Text);
+        const QString trimmed = THtmlMethod::TrimLeadingWhitespace(token.Text());
         FTokenNodes[i] = AddNode(parent, trimmed, 68, info(i, trimmed));
       }
       continue;
     }
-    if (token.Name.startsWith(u'/'))
+    if (token.NameView().startsWith(u'/'))
       return i;
-    if (THtmlMethod::IsVoidElement(token.Name)) {
-      FTokenNodes[i] = AddNode(parent, token.Text, GetTagImage(token, 58), info(i, token.Text));
+    if (THtmlMethod::IsVoidElement(token.NameView())) {
+      FTokenNodes[i] = AddNode(parent, token.Text(), GetTagImage(token, 58), info(i, token.Text()));
       continue;
     }
-    QTreeWidgetItem *node = AddNode(parent, token.Text, GetTagImage(token, 68), info(i, token.Text));
+    QTreeWidgetItem *node =
+        AddNode(parent, token.Text(), GetTagImage(token, 68), info(i, token.Text()));
     FTokenNodes[i] = node;
     if (i + 1 < count)
       i = SkipChildren(node, i + 1);
@@ -200,11 +201,11 @@ int TOutline::SkipChildren(QTreeWidgetItem *node, int start) {
     if (IsTextLike(token)) {
       if (IsListedText(token))
         addPlaceholder();
-    } else if (token.Name.startsWith(u'/')) {
+    } else if (token.NameView().startsWith(u'/')) {
       if (depth == 0)
         return i;
       --depth;
-    } else if (THtmlMethod::IsVoidElement(token.Name)) {
+    } else if (THtmlMethod::IsVoidElement(token.NameView())) {
       addPlaceholder();
     } else {
       if (depth == 0)
@@ -283,9 +284,9 @@ void TOutline::BuildComments(const QString &text) {
   FTokenNodes.assign(FTokens.size(), nullptr);
   for (int i = 0; i < int(FTokens.size()); ++i) {
     const TTagData &token = FTokens[i];
-    const QString caption = token.Text.mid(4, token.Text.size() - 7);
+    const QString caption = token.TextView().mid(4, token.Length - 7).toString();
     TNodeInfo record;
-    record.Name = token.Name;
+    record.Name = token.Name();
     record.Text = caption.trimmed();
     record.Kind = 2;
     record.Category = 5;
@@ -360,17 +361,17 @@ void TOutline::ApplyFilter(const QString &text) {
   } else if (FMode != 0) {
     for (int i = 0; i < int(FTokens.size()); ++i) {
       const TTagData &token = FTokens[i];
-      if (!Lower(token.Text).contains(key))
+      if (!Lower(token.Text()).contains(key))
         continue;
       TNodeInfo record;
-      record.Name = token.Name;
-      record.Text = token.Text;
+      record.Name = token.Name();
+      record.Text = token.Text();
       record.Kind = 2;
       record.Category = 1;
       record.Position = token.Position;
       record.Length = token.Length;
       record.Index = i;
-      FTokenNodes[i] = AddNode(root, token.Text, GetTagImage(token, 68), record);
+      FTokenNodes[i] = AddNode(root, token.Text(), GetTagImage(token, 68), record);
       ++count;
     }
   }

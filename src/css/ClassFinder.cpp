@@ -380,10 +380,10 @@ void TClassFinder::TakeLadderNames(const std::vector<TTagData> &chain) {
   QString ids;
   QString classes;
   for (const TTagData &tag : chain) {
-    if (!tag.IdValue.isEmpty())
-      ids += tag.IdValue + u' ';
-    if (!tag.ClassValue.isEmpty())
-      classes += tag.ClassValue + u' ';
+    if (!tag.IdValue().isEmpty())
+      ids += tag.IdValue() + u' ';
+    if (!tag.ClassValue().isEmpty())
+      classes += tag.ClassValue() + u' ';
   }
   LadderIds = KlText::Trim(ids).split(u' ', Qt::SkipEmptyParts);
   LadderClasses = KlText::Trim(classes).split(u' ', Qt::SkipEmptyParts);

@@ -56,7 +56,7 @@ class TLadderButton : public QToolButton {
       painter.drawLine(w - 8, 0, w - 8, h);
     }
     painter.setPen(textColor);
-    const QString caption = element ? FLadder.Chain[FIndex].Selector : text();
+    const QString caption = element ? FLadder.Chain[FIndex].Selector() : text();
     painter.drawText(QRect(4, 0, w - 4, h), Qt::AlignLeft | Qt::AlignVCenter, caption);
   }
   void enterEvent(QEnterEvent *event) override {
@@ -155,9 +155,11 @@ TTagList TCssLadder::BuildChain(const QString &text) {
     // The scan lower-cases its copy; the values keep the document's case,
     // since selectors compare them case-sensitively.
     const QString written = text.mid(tag.Position, tag.Length);
-    tag.IdValue = THtmlMethod::GetTagTextAttribute(written, QStringLiteral("ID="));
-    tag.ClassValue = THtmlMethod::GetTagTextAttribute(written, QStringLiteral("CLASS="));
-    tag.Selector = LabelOf(tag.Name, tag.IdValue, tag.ClassValue);
+    tag.SetIdValue(THtmlMethod::GetTagTextAttribute(written, QStringLiteral("ID=")));
+    tag.SetClassValue(THtmlMethod::GetTagTextAttribute(written, QStringLiteral("CLASS=")));
+    tag.SetSelector(LabelOf(tag.Name(), tag.IdValue(), tag.ClassValue()));
+    // The chain stays while the caret rests; it need not keep the text.
+    tag.KeepOwnCopy();
   }
   return chain;
 }
@@ -174,8 +176,8 @@ void TCssLadder::Refresh() {
 
 void TCssLadder::AddElementButton(int index) {
   auto *button = new TLadderButton(*this, index, Bar);
-  button->setText(Chain[index].Selector);
-  button->setToolTip(Chain[index].Text);
+  button->setText(Chain[index].Selector());
+  button->setToolTip(Chain[index].Text());
   button->setCursor(Qt::PointingHandCursor);
   button->setObjectName(QStringLiteral("CssLadderButton%1").arg(index));
   QObject::connect(button, &QToolButton::clicked, Bar, [this, index] { ButtonClick(index); });

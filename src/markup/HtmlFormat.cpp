@@ -5,6 +5,8 @@
 #include "platform/IniSettings.h"
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace {
 
@@ -33,65 +35,202 @@ int TabSpaceCount() {
 // it stands: re-indenting it would change what the page shows.
 constexpr int ttVerbatim = 100;
 
+// One token as the layout walks it. Its texts are views into the text being
+// re-indented (or into the records of the list given), so that a large page
+// is laid out without a string per token.
+struct TLayoutToken {
+  QStringView Text;
+  // Tags only: the name that nesting compares.
+  QStringView Name;
+  int Kind = ttNone;
+};
+
+bool IsBlank(QChar c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
 // The tag's name: up to the first blank, else up to its ">" (unless that is
 // its first character), without a closing "/".
-QString TagName(const QString &tag) {
+QStringView TagName(QStringView tag) {
   qsizetype end = -1;
   for (qsizetype i = 0; i < tag.size() && end < 0; ++i)
-    if (tag[i] == u' ' || tag[i] == u'\t' || tag[i] == u'\r' || tag[i] == u'\n')
+    if (IsBlank(tag[i]))
       end = i;
   if (end < 0) {
     const qsizetype bracket = tag.indexOf(u'>');
     end = bracket > 0 ? bracket : tag.size();
   }
-  QString name = tag.mid(1, end - 1);
+  QStringView name = tag.mid(1, end - 1);
   if (name.size() > 1 && name.endsWith(u'/') && !name.startsWith(u'/'))
     name.chop(1);
   return name;
 }
 
-bool IsVerbatimElement(const QString &name) {
-  const QString lower = KlText::LowerCase(name);
-  return lower == QLatin1String("pre") || lower == QLatin1String("textarea");
+// Equal once both are lower-cased code unit by code unit.
+bool SameLowered(QStringView a, QStringView b) {
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i].toLower() != b[i].toLower())
+      return false;
+  return true;
+}
+
+bool IsVerbatimElement(QStringView name) {
+  return SameLowered(name, u"pre") || SameLowered(name, u"textarea");
 }
 
 // A stray ">" has no name and opens nothing.
-bool IsVoidTag(const QString &name) {
-  const QString lower = KlText::LowerCase(name);
-  return name.isEmpty() || THtmlMethod::IsVoidElement(name) || lower == QLatin1String("!doctype") ||
-         lower == QLatin1String("?php");
+bool IsVoidTag(QStringView name) {
+  return name.isEmpty() || THtmlMethod::IsVoidElement(name) || SameLowered(name, u"!doctype") ||
+         SameLowered(name, u"?php");
 }
 
-// The list as the layout walks it: named tags, trimmed texts without the
-// empty ones, and pre and textarea elements folded into verbatim tokens.
-TTagList PrepareTokens(const TTagList &list) {
-  TTagList tokens;
-  tokens.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    const TTagData &token = list[i];
-    if (token.Kind == ttText) {
-      QString text = KlText::Trim(token.Text);
+// `name` is `opener` with a "/" in front.
+bool Closes(QStringView name, QStringView opener) {
+  return name.size() == opener.size() + 1 && name.startsWith(u'/') && name.mid(1) == opener;
+}
+
+bool ClosesIgnoringCase(QStringView name, QStringView opener) {
+  return name.size() == opener.size() + 1 && name.startsWith(u'/') &&
+         SameLowered(name.mid(1), opener);
+}
+
+// Takes the tokens in text order and keeps them as the layout walks them:
+// named tags, trimmed texts without the empty ones, and pre and textarea
+// elements folded into verbatim tokens.
+class TLayoutTokens {
+ public:
+  void Add(QStringView piece, int kind) {
+    if (FVerbatim) {
+      AppendToVerbatim(piece);
+      if (kind == ttTag && ClosesIgnoringCase(TagName(piece), FVerbatimName))
+        FVerbatim = false;
+      return;
+    }
+    if (kind == ttText) {
+      const QStringView text = KlText::TrimmedView(piece);
       if (!text.isEmpty())
-        tokens.emplace_back(std::move(text), token.Position, token.Length, ttText, 0);
-      continue;
+        Tokens.push_back({text, {}, ttText});
+      return;
     }
-    tokens.push_back(token);
-    if (token.Kind != ttTag)
-      continue;
-    TTagData &tag = tokens.back();
-    tag.Name = TagName(tag.Text);
-    if (!IsVerbatimElement(tag.Name))
-      continue;
-    const QString closer = u'/' + KlText::LowerCase(tag.Name);
-    tag.Kind = ttVerbatim;
-    while (++i < list.size()) {
-      tag.Text += list[i].Text;
-      if (list[i].Kind == ttTag && KlText::LowerCase(TagName(list[i].Text)) == closer)
-        break;
+    TLayoutToken token{piece, {}, kind};
+    if (kind == ttTag) {
+      token.Name = TagName(piece);
+      if (IsVerbatimElement(token.Name)) {
+        FVerbatim = true;
+        FVerbatimName = token.Name;
+        token.Kind = ttVerbatim;
+        token.Name = QStringView();
+      }
     }
-    tag.Name.clear();
+    Tokens.push_back(token);
   }
-  return tokens;
+
+  std::vector<TLayoutToken> Tokens;
+
+ private:
+  // The pieces of one text follow each other, so the run grows as a view;
+  // pieces from elsewhere are joined in a string of its own.
+  void AppendToVerbatim(QStringView piece) {
+    QStringView &run = Tokens.back().Text;
+    if (piece.isEmpty())
+      return;
+    if (run.data() + run.size() == piece.data()) {
+      run = QStringView(run.data(), run.size() + piece.size());
+      return;
+    }
+    if (FJoined.empty() || run.data() != FJoined.back().constData())
+      FJoined.push_back(run.toString());
+    FJoined.back() += piece;
+    run = FJoined.back();
+  }
+
+  bool FVerbatim = false;
+  QStringView FVerbatimName;
+  std::deque<QString> FJoined;
+};
+
+// Appends text with every line trimmed and put after prefix, the lines
+// joined with LF (none after the last).
+void AppendIndented(QString &out, QStringView text, QStringView prefix) {
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype lineEnd = text.indexOf(u'\n', from);
+    out += prefix;
+    out += KlText::TrimmedView(text.mid(from, lineEnd < 0 ? text.size() - from : lineEnd - from));
+    if (lineEnd < 0)
+      return;
+    out += u'\n';
+    from = lineEnd + 1;
+  }
+}
+
+// The unit repeated for each level, grown as the levels deepen.
+class TIndents {
+ public:
+  explicit TIndents(QString unit) : FUnit(std::move(unit)) {}
+  QStringView At(size_t level) {
+    const qsizetype size = FUnit.size() * static_cast<qsizetype>(level);
+    while (FRun.size() < size) FRun += FUnit;
+    return QStringView(FRun).left(size);
+  }
+
+ private:
+  QString FUnit;
+  QString FRun;
+};
+
+QString Layout(const std::vector<TLayoutToken> &tokens) {
+  TIndents indents(IndentUnit());
+  std::vector<QStringView> open;
+  bool inlineElement = false;
+  QString out;
+  qsizetype characters = 0;
+  for (const TLayoutToken &token : tokens) characters += token.Text.size() + 1;
+  out.reserve(characters + characters / 2);
+  const auto indented = [&](QStringView text) {
+    AppendIndented(out, text, indents.At(open.size()));
+  };
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TLayoutToken &token = tokens[i];
+    if (token.Kind == ttTag && token.Name.startsWith(u'/')) {
+      if (!open.empty() && open.back() == token.Name.mid(1))
+        open.pop_back();
+      if (inlineElement)
+        out += token.Text;
+      else
+        indented(token.Text);
+      out += u'\n';
+      inlineElement = false;
+    } else if (token.Kind == ttTag && IsVoidTag(token.Name)) {
+      indented(token.Text);
+      out += u'\n';
+    } else if (token.Kind == ttTag) {
+      // The matching end tag is the very next token exactly when that token
+      // closes this name; looking no further keeps pages with many unclosed
+      // elements linear.
+      const bool empty = i + 1 < tokens.size() && Closes(tokens[i + 1].Name, token.Name);
+      indented(token.Text);
+      if (!empty)
+        out += u'\n';
+      open.push_back(token.Name);
+      inlineElement = empty;
+    } else if (inlineElement && (token.Kind == ttText || token.Kind == ttComment)) {
+      out += token.Text;
+    } else if (token.Kind == ttScript || token.Kind == ttStyle) {
+      out += token.Text;
+      out += u'\n';
+    } else if (token.Kind == ttVerbatim) {
+      out += indents.At(open.size());
+      out += token.Text;
+      out += u'\n';
+    } else {
+      indented(token.Text);
+      out += u'\n';
+    }
+  }
+  return out;
 }
 
 // Columns of a piece of line text: a TAB counts as the tab width, any other
@@ -128,84 +267,49 @@ QString ShiftLine(const QString &line, bool shift, int tabWidth) {
   return line.mid(blanks);
 }
 
-// The scanner passes over the text before a ">" that no "<" follows; the
-// re-indented page replaces the whole text, so such text comes back as text
-// tokens instead of being lost.
-TTagList WithSkippedText(const QString &text, TTagList list) {
-  TTagList complete;
-  complete.reserve(list.size());
-  int covered = 0;
-  const auto addGap = [&](int upTo) {
-    if (upTo > covered)
-      complete.emplace_back(text.mid(covered, upTo - covered), covered, upTo - covered, ttText, 0);
-  };
-  for (TTagData &token : list) {
-    addGap(token.Position);
-    covered = std::max(covered, token.Position + token.Length);
-    complete.push_back(std::move(token));
-  }
-  addGap(static_cast<int>(text.size()));
-  return complete;
-}
-
 }  // namespace
 
 QString THtmlMethod::FormatHtml(const QString &text) {
-  TTagList list;
-  if (!ScanTags(text, list, false))
+  // The tokens straight from the scanner, with the text that it passes over
+  // before a ">" that no "<" follows: the re-indented page replaces the
+  // whole text, so that text comes back as text tokens instead of being lost.
+  const QStringView view(text);
+  TLayoutTokens tokens;
+  qsizetype covered = 0;
+  bool any = false;
+  int from = 1;
+  int start = 0;
+  int length = 0;
+  int kind = 0;
+  int state = 0;
+  while (ScanNextToken(text, from, start, length, kind, state)) {
+    from = start + length;
+    if (length == 0)
+      continue;
+    any = true;
+    const qsizetype position = start - 1;
+    if (position > covered)
+      tokens.Add(view.mid(covered, position - covered), ttText);
+    covered = std::max(covered, position + length);
+    tokens.Add(view.mid(position, length), kind);
+  }
+  if (!any)
     return QString();
-  return FormatTagList(WithSkippedText(text, std::move(list)));
+  if (view.size() > covered)
+    tokens.Add(view.mid(covered), ttText);
+  return Layout(tokens.Tokens);
 }
 
 QString THtmlMethod::FormatTagList(const TTagList &list) {
-  const QString unit = IndentUnit();
-  const TTagList tokens = PrepareTokens(list);
-  std::vector<QString> open;
-  bool inlineElement = false;
-  QString out;
-  qsizetype characters = 0;
-  for (const TTagData &token : tokens) characters += token.Text.size() + 1;
-  out.reserve(characters + characters / 2);
-  const auto indented = [&](const QString &text) {
-    return IndentBlock(text, unit, static_cast<int>(open.size()));
-  };
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const TTagData &token = tokens[i];
-    if (token.Kind == ttTag && token.Name.startsWith(u'/')) {
-      if (!open.empty() && open.back() == token.Name.mid(1))
-        open.pop_back();
-      out += (inlineElement ? token.Text : indented(token.Text)) + u'\n';
-      inlineElement = false;
-    } else if (token.Kind == ttTag && IsVoidTag(token.Name)) {
-      out += indented(token.Text) + u'\n';
-    } else if (token.Kind == ttTag) {
-      // The matching end tag is the very next token exactly when that token
-      // closes this name; looking no further keeps pages with many unclosed
-      // elements linear.
-      const bool empty = i + 1 < tokens.size() && tokens[i + 1].Name == u'/' + token.Name;
-      out += indented(token.Text);
-      if (!empty)
-        out += u'\n';
-      open.push_back(token.Name);
-      inlineElement = empty;
-    } else if (inlineElement && (token.Kind == ttText || token.Kind == ttComment)) {
-      out += token.Text;
-    } else if (token.Kind == ttScript || token.Kind == ttStyle) {
-      out += token.Text + u'\n';
-    } else if (token.Kind == ttVerbatim) {
-      out += RepeatText(unit, static_cast<int>(open.size())) + token.Text + u'\n';
-    } else {
-      out += indented(token.Text) + u'\n';
-    }
-  }
-  return out;
+  TLayoutTokens tokens;
+  for (const TTagData &record : list) tokens.Add(record.TextView(), record.Kind);
+  return Layout(tokens.Tokens);
 }
 
 QString THtmlMethod::IndentBlock(const QString &text, const QString &unit, int level) {
-  const QString prefix = RepeatText(unit, level);
-  QStringList lines = text.split(u'\n');
-  for (QString &line : lines) line = prefix + KlText::Trim(line);
-  return lines.join(u'\n');
+  QString out;
+  AppendIndented(out, text, RepeatText(unit, level));
+  return out;
 }
 
 QString THtmlMethod::RepeatText(const QString &text, int count) {

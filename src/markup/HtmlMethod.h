@@ -87,6 +87,7 @@ class THtmlMethod {
   static int CssToColor(const QString &text);
   static QStringList GetTagNames();
   static bool IsVoidElement(const QString &name);
+  static bool IsVoidElement(QStringView name);
   static bool IsBlockElement(const QString &name);
   static bool IsColorAttribute(const QString &name);
   static bool IsClassAttribute(const QString &name);

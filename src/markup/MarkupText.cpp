@@ -22,12 +22,16 @@ QString TrimRight(QStringView text) {
   return text.left(end).toString();
 }
 
-QString Trim(QStringView text) {
+QStringView TrimmedView(QStringView text) {
   qsizetype first = 0;
   qsizetype end = text.size();
   while (first < end && IsTrimmed(text[first])) ++first;
   while (end > first && IsTrimmed(text[end - 1])) --end;
-  return text.mid(first, end - first).toString();
+  return text.mid(first, end - first);
+}
+
+QString Trim(QStringView text) {
+  return TrimmedView(text).toString();
 }
 
 int LastPos(QStringView needle, QStringView text) {

@@ -14,6 +14,8 @@ namespace KlText {
 using CaseMapping::LowerCase;
 using CaseMapping::UpperCase;
 QString Trim(QStringView text);
+// The piece of text that Trim keeps, without a copy.
+QStringView TrimmedView(QStringView text);
 QString TrimLeft(QStringView text);
 QString TrimRight(QStringView text);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSharedData>
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -14,24 +16,80 @@ enum TTagTokenKind : int {
   ttStyle = 8,
 };
 
+// The text a tag list was scanned from, shared by its records so that they
+// stay valid after the caller's text is gone.
+struct TTagSourceText : QSharedData {
+  explicit TTagSourceText(QString text) : Text(std::move(text)) {}
+  QString Text;
+};
+using TTagSource = QExplicitlySharedDataPointer<const TTagSourceText>;
+
+// The source for records of text: the text itself, or its copy lower-cased
+// code unit by code unit (so every position stays), shared with the text
+// when lower-casing changes nothing.
+TTagSource MakeTagSource(const QString &text, bool lowerCase);
+
 // One token of the tag scanner. Position counts from 0 in the scanned text.
 // The texts are UTF-16 like the document, so a list can be written back
 // without losing characters.
-struct TTagData {
-  TTagData(QString text, int position, int length, int kind, int state)
-      : Text(std::move(text)), Position(position), Length(length), Kind(kind), State(state) {}
+//
+// A scanned record holds no text of its own: its text is the piece of the
+// shared source at Position and Length, and its name a piece of that text.
+// The texts the tools write (a name of another shape, the CSS ladder's
+// selector, id and class values) live in a block of their own, made only
+// for the records that get one. The accessors make strings on demand; the
+// views serve where no string is needed.
+class TTagData {
+ public:
+  // A record with a text of its own.
+  TTagData(QString text, int position, int length, int kind, int state);
+  // A record whose text is source[position, position + length).
+  TTagData(TTagSource source, int position, int length, int kind, int state);
 
-  QString Text;
-  QString Name;
-  QString Selector;
-  QString IdValue;
-  QString ClassValue;
+  QStringView TextView() const;
+  QString Text() const;
+  QStringView NameView() const;
+  QString Name() const;
+  QString Selector() const;
+  QString IdValue() const;
+  QString ClassValue() const;
+
+  // A name that is a piece of the record's own text (as the scanner's and
+  // the checks' names are) is kept as a view into it; any other is copied.
+  void SetName(QStringView name);
+  void SetSelector(const QString &selector);
+  void SetIdValue(const QString &value);
+  void SetClassValue(const QString &value);
+  // Holds the text in a string of its own, so that a record kept after its
+  // list no longer keeps the whole scanned text alive.
+  void KeepOwnCopy();
+
+ private:
+  struct TOwnTexts : QSharedData {
+    QString Text;
+    QString Name;
+    QString Selector;
+    QString IdValue;
+    QString ClassValue;
+  };
+  TOwnTexts &Own();
+
+  TTagSource FSource;
+  QSharedDataPointer<TOwnTexts> FOwn;
+
+ public:
   int Position = 0;
   int Length = 0;
   int Kind = ttNone;
   // 2: a tag that opens a script element, 1: one that opens a style element.
   int State = 0;
   int Index = -1;
+
+ private:
+  // The name: NoName, WholeText, OwnName, or the length of the piece of
+  // the text that starts at its second character.
+  enum : int { NoName = -1, WholeText = -2, OwnName = -3 };
+  int FName = NoName;
 };
 
 using TTagList = std::vector<TTagData>;

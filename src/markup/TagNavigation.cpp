@@ -319,7 +319,7 @@ bool THtmlMethod::SelectElementByIndex(TMarkupEditor &editor, int index, const Q
   int count = 0;
   for (int i = 0; i < static_cast<int>(tags.size()); ++i) {
     const TTagData &tag = tags[i];
-    if (tag.Name.startsWith(u'/') || tag.Name.compare(name, Qt::CaseInsensitive) != 0)
+    if (tag.NameView().startsWith(u'/') || tag.NameView().compare(name, Qt::CaseInsensitive) != 0)
       continue;
     if (count++ != index)
       continue;

@@ -1,6 +1,8 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 
+#include <algorithm>
+
 namespace {
 
 // State after a tag: its text opens a script (2) or style (1) element. Only
@@ -205,26 +207,26 @@ bool THtmlMethod::ScanTags(const QString &text, TTagList &list, bool lowerCase) 
   // Counting first spares a large document the list's repeated regrowth.
   size_t count = 0;
   ForEachToken(text, [&count](int, int, int, int) { ++count; });
+  if (count == 0)
+    return false;
   list.reserve(before + count);
+  const TTagSource source = MakeTagSource(text, lowerCase);
   ForEachToken(text, [&](int start, int length, int kind, int state) {
-    QString token = text.mid(start - 1, length);
-    if (lowerCase)
-      token = KlText::LowerCase(token);
-    list.emplace_back(std::move(token), start - 1, length, kind, state);
+    list.emplace_back(source, start - 1, length, kind, state);
   });
-  return list.size() > before;
+  return true;
 }
 
 bool THtmlMethod::ListTags(const QString &text, TTagList &list) {
   const size_t before = list.size();
+  const TTagSource source = MakeTagSource(text, true);
   int from = 1;
   int start = 0;
   int length = 0;
   int kind = 0;
   int state = 0;
   while (ScanNextTag(text, from, start, length, kind, state, QString(), false)) {
-    list.emplace_back(KlText::LowerCase(QStringView(text).mid(start - 1, length)), start - 1,
-                      length, 0, 0);
+    list.emplace_back(source, start - 1, length, 0, 0);
     from = start + length;
   }
   return list.size() > before;
@@ -232,6 +234,7 @@ bool THtmlMethod::ListTags(const QString &text, TTagList &list) {
 
 bool THtmlMethod::ListTagsNamed(const QString &text, TTagList &list, const QString &name) {
   const size_t before = list.size();
+  const TTagSource source = MakeTagSource(text, true);
   const QString lowerName = KlText::LowerCase(name);
   int from = 1;
   int start = 0;
@@ -242,54 +245,59 @@ bool THtmlMethod::ListTagsNamed(const QString &text, TTagList &list, const QStri
     from = start + length;
     if (kind == ttComment)
       continue;
-    list.emplace_back(KlText::LowerCase(QStringView(text).mid(start - 1, length)), start - 1,
-                      length, kind, state);
+    list.emplace_back(source, start - 1, length, kind, state);
   }
   return list.size() > before;
 }
 
 namespace {
 
-bool StartsWithVoidElement(const QString &text) {
+bool StartsWithVoidElement(QStringView text) {
   for (const QString &name : THtmlMethod::VoidElementNames())
-    if (text.startsWith(u'<' + name))
+    if (text.size() > name.size() && text[0] == u'<' && text.mid(1).startsWith(name))
       return true;
   return false;
 }
 
 // Stores the token's name; false when it has none and is to be removed.
 bool NameToken(TTagData &token) {
+  const QStringView text = token.TextView();
   if (token.Kind == ttText) {
-    token.Name = token.Text;
+    token.SetName(text);
     return true;
   }
-  qsizetype end = token.Text.indexOf(u' ');
+  qsizetype end = text.indexOf(u' ');
   if (end < 0)
-    end = token.Text.indexOf(u'>');
+    end = text.indexOf(u'>');
   if (end < 1)
     return false;
-  token.Name = token.Text.mid(1, end - 1);
+  token.SetName(text.mid(1, end - 1));
   return true;
+}
+
+bool KeepToken(TTagData &token, bool dropComments, bool dropVoidElements, bool dropText) {
+  if (dropComments && token.Kind == ttComment)
+    return false;
+  if (dropVoidElements && token.Kind == ttTag && StartsWithVoidElement(token.TextView()))
+    return false;
+  if (dropText && token.Kind == ttText)
+    return false;
+  return NameToken(token);
 }
 
 }  // namespace
 
 void THtmlMethod::FilterTagList(TTagList &list, bool dropComments, bool dropVoidElements,
                                 bool removeMatchedTags, bool dropText) {
-  TTagList kept;
-  kept.reserve(list.size());
-  for (TTagData &token : list) {
-    if (dropComments && token.Kind == ttComment)
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!KeepToken(list[i], dropComments, dropVoidElements, dropText))
       continue;
-    if (dropVoidElements && token.Kind == ttTag && StartsWithVoidElement(token.Text))
-      continue;
-    if (dropText && token.Kind == ttText)
-      continue;
-    if (!NameToken(token))
-      continue;
-    kept.push_back(std::move(token));
+    if (kept != i)
+      list[kept] = std::move(list[i]);
+    ++kept;
   }
-  list = std::move(kept);
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
   if (!removeMatchedTags)
     return;
   for (size_t i = 0; i < list.size();) {
@@ -306,20 +314,20 @@ void THtmlMethod::FilterTagList(TTagList &list, bool dropComments, bool dropVoid
 bool THtmlMethod::FindMatchingTag(const TTagList &list, int index, int &match, bool backward) {
   if (index < 0 || index >= static_cast<int>(list.size()))
     return false;
-  const QString &name = list[index].Name;
+  const QStringView name = list[index].NameView();
   if (IsVoidElement(name))
     return false;
   if (!backward && name.startsWith(u'/'))
     return false;
   // Walking away from the tag, `closer` names close what `opener` names open.
-  const QString opener = backward ? name.mid(1) : name;
-  const QString closer = u'/' + opener;
-  const QString &partner = backward ? opener : closer;
-  const QString &sameKind = backward ? closer : opener;
+  const QStringView opener = backward ? name.mid(1) : name;
+  const QString closer = u'/' + opener.toString();
+  const QStringView partner = backward ? opener : QStringView(closer);
+  const QStringView sameKind = backward ? QStringView(closer) : opener;
   const int step = backward ? -1 : 1;
   int depth = 1;
   for (int i = index + step; i >= 0 && i < static_cast<int>(list.size()); i += step) {
-    const QString &other = list[i].Name;
+    const QStringView other = list[i].NameView();
     if (other == partner)
       --depth;
     else if (other == sameKind)

@@ -77,11 +77,11 @@ TEST(HtmlValidationSensor, CrossingNamesItsTagsAndTheDetailSelectsThem) {
   f.Check("<p><b>text</p></b>");
   const TValidationSensorObject &crossing = f.Sensor.Results[0];
   EXPECT_EQ(crossing.Severity, 1);
-  EXPECT_EQ(crossing.EvaluatedTag.Text, "<b>");
-  EXPECT_EQ(crossing.RepairTag.Text, "</b>");
+  EXPECT_EQ(crossing.EvaluatedTag.Text(), "<b>");
+  EXPECT_EQ(crossing.RepairTag.Text(), "</b>");
   ASSERT_EQ(crossing.OpenTags.size(), 2u);
-  EXPECT_EQ(crossing.OpenTags[0].Text, "<b>");
-  EXPECT_EQ(crossing.OpenTags[1].Text, "<p>");
+  EXPECT_EQ(crossing.OpenTags[0].Text(), "<b>");
+  EXPECT_EQ(crossing.OpenTags[1].Text(), "<p>");
 
   f.SelectRow(0);
   f.Sensor.ShowDetail();

@@ -168,7 +168,7 @@ TEST_F(ClassFinderReading, SearchAndCaretLink) {
   // The ladder keeps the document's case, so the id matches its selector.
   TTagList chain;
   chain.emplace_back(u"<nav id=\"MainNav\">"_qs, 0, 18, ttTag, 0);
-  chain.back().IdValue = u"MainNav"_qs;
+  chain.back().SetIdValue(u"MainNav"_qs);
   Finder->TakeLadderNames(chain);
   Search.setText(u"/*CPA*/"_qs);
   EXPECT_EQ(Captions(Finder->Tree), (QStringList{"キャレット位置情報連携..", "  #MainNav a"}));

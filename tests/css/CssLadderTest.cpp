@@ -12,7 +12,7 @@ namespace {
 
 QStringList Labels(const TTagList &chain) {
   QStringList labels;
-  for (const TTagData &tag : chain) labels << tag.Selector;
+  for (const TTagData &tag : chain) labels << tag.Selector();
   return labels;
 }
 
@@ -36,8 +36,8 @@ TEST(CssLadderChain, OpenElementsBeforeTheCaret) {
   for (const auto &c : cases) EXPECT_EQ(Labels(TCssLadder::BuildChain(c.Text)), c.Labels) << c.Name;
   // Values keep the document's case for the class finder's matching.
   const TTagList chain = TCssLadder::BuildChain(u"<nav id=\"MainNav\" class=\"Top bar\">"_qs);
-  EXPECT_EQ(chain[0].IdValue, u"MainNav"_qs);
-  EXPECT_EQ(chain[0].ClassValue, u"Top bar"_qs);
+  EXPECT_EQ(chain[0].IdValue(), u"MainNav"_qs);
+  EXPECT_EQ(chain[0].ClassValue(), u"Top bar"_qs);
 }
 
 TEST(CssLadderBar, ButtonsSelectTheirStartTags) {

@@ -74,6 +74,38 @@ TEST_F(HtmlFormat, PreAndTextareaAreCopiedUnchanged) {
   });
 }
 
+// Pages of every shape come out as the stored, known-good layouts.
+TEST_F(HtmlFormat, FixturePagesMatchTheirStoredLayouts) {
+  const struct {
+    const char *Page;
+    int IndentType;
+    const char *Expected;
+  } cases[] = {
+      {"tag-records-page.html", 1, "tag-records-page.formatted.html"},
+      {"tag-records-page.html", 0, "tag-records-page.formatted-tab.html"},
+      {"sample.html", 1, "sample.formatted.html"},
+      {"sample-blocks.html", 1, "sample-blocks.formatted.html"},
+      {"comment-script-blocks.html", 1, "comment-script-blocks.formatted.html"},
+  };
+  for (const auto &c : cases) {
+    WriteSetting("FORMAT", "FormatIndentType", c.IndentType);
+    EXPECT_EQ(THtmlMethod::FormatHtml(LoadFixture(c.Page)), LoadFixture(c.Expected)) << c.Expected;
+  }
+}
+
+// A list whose pieces are not next to each other in one text (here with the
+// text tokens dropped) still folds a pre element into one run.
+TEST_F(HtmlFormat, FormatTagListJoinsPiecesFromAnywhere) {
+  TTagList list;
+  THtmlMethod::ScanTags(QStringLiteral("<div><pre> a <b>x</b> </pre></div>"), list, false);
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [](const TTagData &token) { return token.Kind == ttText; }),
+             list.end());
+  list.insert(list.begin() + 3, TTagData(QStringLiteral("\n y "), 0, 0, ttComment, 0));
+  EXPECT_EQ(THtmlMethod::FormatTagList(list),
+            QStringLiteral("<div>\n  <pre><b>\n y </b></pre>\n</div>\n"));
+}
+
 TEST_F(HtmlFormat, IndentSettings) {
   const char *html = "<ul><li>a</li></ul>";
   const struct {

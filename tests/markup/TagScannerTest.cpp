@@ -19,9 +19,9 @@ void ExpectList(const TTagList &list, std::initializer_list<TExpectedToken> expe
   size_t i = 0;
   for (const TExpectedToken &e : expected) {
     const TTagData &token = list[i++];
-    EXPECT_EQ(token.Text, QString::fromUtf8(e.Text)) << i;
+    EXPECT_EQ(token.Text(), QString::fromUtf8(e.Text)) << i;
     EXPECT_EQ(token.Position, e.Position) << i;
-    EXPECT_EQ(token.Length, token.Text.size()) << i;
+    EXPECT_EQ(token.Length, token.TextView().size()) << i;
     EXPECT_EQ(token.Kind, e.Kind) << i;
     EXPECT_EQ(token.State, e.State) << i;
     EXPECT_EQ(token.Index, -1) << i;
@@ -30,7 +30,7 @@ void ExpectList(const TTagList &list, std::initializer_list<TExpectedToken> expe
 
 QStringList Names(const TTagList &list) {
   QStringList names;
-  for (const TTagData &token : list) names.append(token.Name);
+  for (const TTagData &token : list) names.append(token.Name());
   return names;
 }
 
@@ -91,7 +91,7 @@ TEST(TagScanner, ScanTagsOddShapes) {
     EXPECT_EQ(THtmlMethod::ScanTags(c.Text, list, false), !c.Tokens.empty());
     ASSERT_EQ(list.size(), c.Tokens.size());
     for (size_t i = 0; i < list.size(); ++i) {
-      EXPECT_EQ(list[i].Text, c.Tokens[i].Text);
+      EXPECT_EQ(list[i].Text(), c.Tokens[i].Text);
       EXPECT_EQ(list[i].Position, c.Tokens[i].Position);
       EXPECT_EQ(list[i].Kind, c.Tokens[i].Kind);
     }
@@ -107,17 +107,17 @@ TEST(TagScanner, TheFixtureRoundTripsThroughItsTokens) {
   QString joined;
   for (const TTagData &token : list) {
     EXPECT_EQ(token.Position, joined.size());
-    joined += token.Text;
+    joined += token.Text();
   }
   EXPECT_EQ(joined, html);
   const auto comment =
       std::find_if(list.begin(), list.end(), [](const TTagData &t) { return t.Kind == ttComment; });
   ASSERT_NE(comment, list.end());
-  EXPECT_EQ(comment->Text, "<!-- ヘッダー -->");
+  EXPECT_EQ(comment->Text(), "<!-- ヘッダー -->");
 
   TTagList lower;
   THtmlMethod::ScanTags("<P TITLE=\"ÄÖ 日本\">", lower, true);
-  EXPECT_EQ(lower[0].Text, "<p title=\"äö 日本\">");
+  EXPECT_EQ(lower[0].Text(), "<p title=\"äö 日本\">");
 }
 
 TEST(TagScanner, ListTagsAndListTagsNamed) {

@@ -615,7 +615,7 @@ QString TTagCommands::NearestOpenTagEnd(const QString &textBefore) {
   THtmlMethod::RemoveMatchedPairs(list);
   if (list.empty())
     return QString();
-  return u"</"_s + list.back().Name.toLower() + u'>';
+  return u"</"_s + list.back().Name().toLower() + u'>';
 }
 
 void TTagCommands::CloseNearTagClick() {

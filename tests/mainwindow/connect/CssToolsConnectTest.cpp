@@ -48,7 +48,7 @@ TEST(CssToolsConnect, F1BuildsTheLadderAndItsLastButtonSelectsTheStartTag) {
   EXPECT_TRUE(window->CssLadderContainer->isVisible());
   TCssLadder &ladder = *window->CssTools->CssLadder;
   ASSERT_EQ(ladder.Chain.size(), 4u);
-  EXPECT_EQ(ladder.Chain[2].Selector, u"div #main  .a .b"_qs);
+  EXPECT_EQ(ladder.Chain[2].Selector(), u"div #main  .a .b"_qs);
   EXPECT_EQ(window->CssTools->ClassFinder->LadderClasses, (QStringList{u"a"_qs, u"b"_qs}));
   QToolButton *last = ladder.Bar->findChild<QToolButton *>(u"CssLadderButton3"_qs);
   ASSERT_TRUE(last);
