@@ -39,9 +39,12 @@ constexpr int ttVerbatim = 100;
 // re-indented (or into the records of the list given), so that a large page
 // is laid out without a string per token.
 struct TLayoutToken {
+  // Tags only: the name that nesting compares, which always starts at the
+  // tag's second character.
+  QStringView Name() const { return NameSize > 0 ? Text.mid(1, NameSize) : QStringView(); }
+
   QStringView Text;
-  // Tags only: the name that nesting compares.
-  QStringView Name;
+  int NameSize = 0;
   int Kind = ttNone;
 };
 
@@ -111,17 +114,18 @@ class TLayoutTokens {
     if (kind == ttText) {
       const QStringView text = KlText::TrimmedView(piece);
       if (!text.isEmpty())
-        Tokens.push_back({text, {}, ttText});
+        Tokens.push_back({text, 0, ttText});
       return;
     }
-    TLayoutToken token{piece, {}, kind};
+    TLayoutToken token{piece, 0, kind};
     if (kind == ttTag) {
-      token.Name = TagName(piece);
-      if (IsVerbatimElement(token.Name)) {
+      const QStringView name = TagName(piece);
+      token.NameSize = static_cast<int>(name.size());
+      if (IsVerbatimElement(name)) {
         FVerbatim = true;
-        FVerbatimName = token.Name;
+        FVerbatimName = name;
         token.Kind = ttVerbatim;
-        token.Name = QStringView();
+        token.NameSize = 0;
       }
     }
     Tokens.push_back(token);
@@ -151,9 +155,27 @@ class TLayoutTokens {
   std::deque<QString> FJoined;
 };
 
+// Where a layout goes: the first pass only counts what it would write, so
+// that the second writes into a result of exactly that size.
+struct TLengthCounter {
+  void operator+=(QStringView text) { Size += text.size(); }
+  void operator+=(QChar) { ++Size; }
+  qsizetype Size = 0;
+};
+
+struct TTextWriter {
+  void operator+=(QStringView text) {
+    std::copy(text.begin(), text.end(), Next);
+    Next += text.size();
+  }
+  void operator+=(QChar c) { *Next++ = c; }
+  QChar *Next;
+};
+
 // Appends text with every line trimmed and put after prefix, the lines
 // joined with LF (none after the last).
-void AppendIndented(QString &out, QStringView text, QStringView prefix) {
+template <typename TOut>
+void AppendIndented(TOut &out, QStringView text, QStringView prefix) {
   qsizetype from = 0;
   for (;;) {
     const qsizetype lineEnd = text.indexOf(u'\n', from);
@@ -181,21 +203,18 @@ class TIndents {
   QString FRun;
 };
 
-QString Layout(const std::vector<TLayoutToken> &tokens) {
-  TIndents indents(IndentUnit());
+template <typename TOut>
+void LayoutInto(TOut &out, const std::vector<TLayoutToken> &tokens, TIndents &indents) {
   std::vector<QStringView> open;
   bool inlineElement = false;
-  QString out;
-  qsizetype characters = 0;
-  for (const TLayoutToken &token : tokens) characters += token.Text.size() + 1;
-  out.reserve(characters + characters / 2);
   const auto indented = [&](QStringView text) {
     AppendIndented(out, text, indents.At(open.size()));
   };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const TLayoutToken &token = tokens[i];
-    if (token.Kind == ttTag && token.Name.startsWith(u'/')) {
-      if (!open.empty() && open.back() == token.Name.mid(1))
+    const QStringView name = token.Name();
+    if (token.Kind == ttTag && name.startsWith(u'/')) {
+      if (!open.empty() && open.back() == name.mid(1))
         open.pop_back();
       if (inlineElement)
         out += token.Text;
@@ -203,18 +222,18 @@ QString Layout(const std::vector<TLayoutToken> &tokens) {
         indented(token.Text);
       out += u'\n';
       inlineElement = false;
-    } else if (token.Kind == ttTag && IsVoidTag(token.Name)) {
+    } else if (token.Kind == ttTag && IsVoidTag(name)) {
       indented(token.Text);
       out += u'\n';
     } else if (token.Kind == ttTag) {
       // The matching end tag is the very next token exactly when that token
       // closes this name; looking no further keeps pages with many unclosed
       // elements linear.
-      const bool empty = i + 1 < tokens.size() && Closes(tokens[i + 1].Name, token.Name);
+      const bool empty = i + 1 < tokens.size() && Closes(tokens[i + 1].Name(), name);
       indented(token.Text);
       if (!empty)
         out += u'\n';
-      open.push_back(token.Name);
+      open.push_back(name);
       inlineElement = empty;
     } else if (inlineElement && (token.Kind == ttText || token.Kind == ttComment)) {
       out += token.Text;
@@ -230,6 +249,15 @@ QString Layout(const std::vector<TLayoutToken> &tokens) {
       out += u'\n';
     }
   }
+}
+
+QString Layout(const std::vector<TLayoutToken> &tokens) {
+  TIndents indents(IndentUnit());
+  TLengthCounter counter;
+  LayoutInto(counter, tokens, indents);
+  QString out(counter.Size, Qt::Uninitialized);
+  TTextWriter writer{out.data()};
+  LayoutInto(writer, tokens, indents);
   return out;
 }
 
@@ -275,6 +303,8 @@ QString THtmlMethod::FormatHtml(const QString &text) {
   // whole text, so that text comes back as text tokens instead of being lost.
   const QStringView view(text);
   TLayoutTokens tokens;
+  // At most a tag and a text before it for each "<", and a last text.
+  tokens.Tokens.reserve(2 * static_cast<size_t>(view.count(u'<')) + 2);
   qsizetype covered = 0;
   bool any = false;
   int from = 1;
