@@ -723,27 +723,36 @@ struct TShiftJisTable {
 
 }  // namespace
 
-qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text) {
+qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
   static const TShiftJisTable table;
   const auto *b = reinterpret_cast<const uint8_t *>(data);
-  TTextBuilder out(length);
   qsizetype i = 0;
+  qsizetype k = 0;
   while (i < length) {
     const uint8_t c = b[i];
     const uint8_t kind = table.Kind[c];
     if (kind == TShiftJisTable::Single) {
-      out.Put(table.SingleChar[c]);
+      out[k++] = table.SingleChar[c];
       ++i;
       continue;
     }
     const uint16_t u = kind == TShiftJisTable::Lead && i + 1 < length ? table.Codes[size_t((c - 0x81) * 256 + b[i + 1])] : 0;
     if (u == 0)
       break;
-    out.Put(u);
+    out[k++] = u;
     i += 2;
   }
-  text = out.Take();
+  written = k;
   return i;
+}
+
+qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text) {
+  QString out = UninitializedText(length);
+  qsizetype written = 0;
+  const qsizetype read = Cp932ToWide(data, length, reinterpret_cast<char16_t *>(out.data()), written);
+  out.truncate(written);
+  text = std::move(out);
+  return read;
 }
 
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf) {

@@ -48,6 +48,9 @@ QString Jis2Wide(const QByteArray &bytes);
 // and 7F go to the converter as well, which writes them back: reading them
 // here could pair a reading with a writing that differs.
 qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text);
+// The same into `out`, which holds at least `length` code units; `written`
+// tells how many it took.
+qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written);
 
 // Characters without an EUC-JP or ISO-2022-JP code become "?".
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf);

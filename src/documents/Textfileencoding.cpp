@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace Textfileencoding {
 
@@ -258,9 +259,82 @@ QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nu
   return Decode(std::move(bytes), code, nulToSpace, nulFound, nullptr);
 }
 
+namespace {
+
+bool IsShiftJisLead(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// A large Shift-JIS file read in slices straight into its text, without a
+// buffer of all its bytes: only while the check of its start settles on
+// Shift-JIS (or Shift-JIS is asked for) and the tables read every byte, which
+// is what the whole-file reading would give. Anything else (a mark, a NUL, a
+// sequence the tables do not read, a short read) is left to that reading.
+std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &code) {
+  constexpr qsizetype Slice = 1024 * 1024;
+  if (code != fcNONE && code != fcANSI)
+    return std::nullopt;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  const qint64 size = file.size();
+  if (size <= 4 * Slice || size > MaxReadBytes)
+    return std::nullopt;
+  // One byte more for the lead byte of a pair that a slice cuts in two.
+  QByteArray slice(Slice + 1, Qt::Uninitialized);
+  qint64 pending = file.read(slice.data(), Slice);
+  if (pending != Slice)
+    return std::nullopt;
+  const QByteArray start = slice.first(Slice);
+  if (CodeOfMark(start) != fcNONE || start.contains('\0'))
+    return std::nullopt;
+  if (code == fcNONE &&
+      Codeconv::EncodingCheckOfStart(start.constData(), start.size()) != Codeconv::ecShiftJis)
+    return std::nullopt;
+  QString text(size, Qt::Uninitialized);
+  Memory::AdviseLargePages(text.data(), size * qsizetype(sizeof(QChar)));
+  auto *out = reinterpret_cast<char16_t *>(text.data());
+  qint64 total = pending;
+  qsizetype written = 0;
+  for (;;) {
+    if (std::memchr(slice.constData(), 0, size_t(pending)))
+      return std::nullopt;
+    qsizetype taken = 0;
+    const qsizetype read = Codeconv::Cp932ToWide(slice.constData(), pending, out + written, taken);
+    written += taken;
+    const qsizetype carry = pending - read;
+    if (carry > 1 || (carry == 1 && !IsShiftJisLead(uchar(slice[read]))))
+      return std::nullopt;
+    if (carry == 1)
+      slice[0] = slice[read];
+    const qint64 next = file.read(slice.data() + carry, Slice);
+    if (next < 0 || (next == 0 && carry == 1))
+      return std::nullopt;
+    if (next == 0)
+      break;
+    total += next;
+    // A file that grows while it is read is left to the whole reading,
+    // which takes the size it had.
+    if (total > size)
+      return std::nullopt;
+    pending = carry + next;
+  }
+  if (total != size || file.error() != QFileDevice::NoError)
+    return std::nullopt;
+  text.truncate(written);
+  code = fcANSI;
+  return text;
+}
+
+}  // namespace
+
 QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
                      bool &nulFound, TUndecodable *undecodable) {
   nulFound = false;
+  if (std::optional<QString> text = ReadShiftJisInSlices(fileName, code)) {
+    readFailed = false;
+    if (undecodable)
+      *undecodable = TUndecodable();
+    return std::move(*text);
+  }
   QByteArray bytes;
   readFailed = !ReadBytes(fileName, MaxReadBytes, bytes);
   if (readFailed)

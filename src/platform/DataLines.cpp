@@ -46,9 +46,9 @@ bool Read(const QString &path, QStringList &lines) {
 bool Write(const QString &path, const QStringList &lines, QString *error) {
   QSaveFile file(path);
   QByteArray bytes;
-  for (const QString &line : lines)
-    bytes += (line + u'\n').toUtf8();
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  for (const QString &line : lines) bytes += (line + u'\n').toUtf8();
+  const bool written =
+      file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
   if (!written && error)
     *error = file.errorString();
   return written;

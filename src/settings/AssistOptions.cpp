@@ -84,7 +84,9 @@ int MatchCountValue(const QString &text) {
   return count <= 0 ? 2 : count;
 }
 
-QString WordListPath() { return Settings().ResolveFileName(u"assist.dat"_s); }
+QString WordListPath() {
+  return Settings().ResolveFileName(u"assist.dat"_s);
+}
 
 QStringList LoadWordList() {
   QStringList lines;

@@ -20,7 +20,7 @@ class QWidget;
 class TEnvironmentAssistPages : public QObject {
   Q_OBJECT
 
-public:
+ public:
   // Makes the page at a stack position with its tree node and header, and
   // gives back the area below the header.
   using TAddPage = std::function<QWidget *(int index, const QString &group, const QString &caption,
@@ -81,7 +81,7 @@ public:
   void SmartTagSelectClick();
   void DeleteDuplicateStringsClick();
 
-private:
+ private:
   void BuildSmartEditPage(const TAddPage &addPage);
   void BuildKeyAssistPage(const TAddPage &addPage);
   void BuildInputSupportPage(const TAddPage &addPage);

@@ -87,7 +87,8 @@ TLinkSensorOptionForm::TLinkSensorOptionForm(QWidget *owner) : QDialog(owner) {
   }
 
   QPushButton *okButton = nullptr;
-  layout->addLayout(OptionWidgets::OkCancelApplyRow(this, "Button2", okButton, Button2, ApplyOption));
+  layout->addLayout(
+      OptionWidgets::OkCancelApplyRow(this, "Button2", okButton, Button2, ApplyOption));
   Button1 = okButton;
   Button1->setText(u"OK"_s);
   ApplyOption->setObjectName(u"ApplyOption"_s);
@@ -126,8 +127,7 @@ void TLinkSensorOptionForm::FormShow() {
 QList<QListWidgetItem *> TLinkSensorOptionForm::Items() const {
   QList<QListWidgetItem *> items;
   for (QListWidget *list : {HtmlAttrList, CssAttrList, ResultList})
-    for (int row = 0; row < list->count(); ++row)
-      items.append(list->item(row));
+    for (int row = 0; row < list->count(); ++row) items.append(list->item(row));
   return items;
 }
 
@@ -157,7 +157,9 @@ void TLinkSensorOptionForm::Button1Click() {
     accept();
 }
 
-void TLinkSensorOptionForm::Button2Click() { reject(); }
+void TLinkSensorOptionForm::Button2Click() {
+  reject();
+}
 
 void TLinkSensorOptionForm::HtmlAttrListClick(QListWidgetItem *item) {
   if (item)

@@ -17,7 +17,7 @@ class QWidget;
 class TLinkSensorOptionForm : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   explicit TLinkSensorOptionForm(QWidget *owner = nullptr);
 
   // Inputs: the main window's small icons (for the result kinds) and what
@@ -45,11 +45,11 @@ public:
 
   QList<bool> Values() const;
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+ private:
   void Show(const QList<bool> &values);
   QList<QListWidgetItem *> Items() const;
   bool FShown = false;

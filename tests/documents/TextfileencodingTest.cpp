@@ -103,6 +103,48 @@ TEST_F(TextfileencodingTest, DetectionOfLargeFilesAgreesWithLoading) {
   }
 }
 
+// Large Shift-JIS files are read in slices; whatever the slices meet, the
+// text, code and findings are those of decoding all the bytes at once.
+TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
+  // 7 bytes a line, so that pairs straddle the slices' edges.
+  const QByteArray shiftJis = QByteArray("\x82\xa0" "a" "\x88\x9f\r\n").repeated(800000);
+  const QByteArray half = shiftJis.left(shiftJis.size() / 2);
+  const QByteArray euc = QByteArray("\xa4\xa2\xa4\xa4\r\n").repeated(1000000);
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Given;
+  } cases[] = {
+      {"Shift-JIS throughout", shiftJis, fcNONE},
+      {"Shift-JIS asked for", shiftJis, fcANSI},
+      {"a NUL late in the file", half + QByteArray(1, '\0') + half, fcNONE},
+      {"a NUL late, Shift-JIS asked for", half + QByteArray(1, '\0') + half, fcANSI},
+      {"an undecodable byte late", half + "\xff" + half, fcNONE},
+      {"a lead byte at the very end", shiftJis + "\x82", fcNONE},
+      {"a 7-bit start", QByteArray(5 * 1024 * 1024, 'a') + "\x82\xa0", fcNONE},
+      {"EUC-JP", euc, fcNONE},
+  };
+  for (const auto &c : cases) {
+    const QString path = WriteFile(u"large.txt"_qs, c.Bytes);
+    for (const bool nulToSpace : {true, false}) {
+      TFileCode loaded = c.Given;
+      bool readFailed = true, nulFound = false;
+      TUndecodable found;
+      const QString text = LoadFromFile(path, loaded, nulToSpace, readFailed, nulFound, &found);
+      TFileCode decoded = c.Given;
+      bool nulInBytes = false;
+      const QString whole = DecodeBytes(c.Bytes, decoded, nulToSpace, nulInBytes);
+      EXPECT_FALSE(readFailed) << c.Name;
+      EXPECT_EQ(loaded, decoded) << c.Name;
+      EXPECT_TRUE(text == whole) << c.Name << " " << nulToSpace;
+      EXPECT_EQ(nulFound, nulInBytes) << c.Name;
+      const TUndecodable expected = FindUndecodable(c.Bytes, decoded);
+      EXPECT_EQ(found.Count, expected.Count) << c.Name;
+      EXPECT_EQ(found.FirstOffset, expected.FirstOffset) << c.Name;
+    }
+  }
+}
+
 TEST_F(TextfileencodingTest, NulRuleWithoutReplacement) {
   struct {
     const char *Name;

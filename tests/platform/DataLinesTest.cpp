@@ -24,9 +24,18 @@ TEST(DataLines, ReadsEveryEncodingAndLineBreak) {
     QByteArray Bytes;
     QStringList Lines;
   } cases[] = {
-      {"utf8", "margin\r\n\xE6\x97\xA5\xE6\x9C\xAC\npadding\r", {u"margin"_s, u"日本"_s, u"padding"_s}},
-      {"bom", "\xEF\xBB\xBF" "a\n\nb\n", {u"a"_s, QString(), u"b"_s}},
-      {"utf16", QByteArray("\xFF\xFE" "a\0\n\0", 6), {u"a"_s}},
+      {"utf8",
+       "margin\r\n\xE6\x97\xA5\xE6\x9C\xAC\npadding\r",
+       {u"margin"_s, u"日本"_s, u"padding"_s}},
+      {"bom",
+       "\xEF\xBB\xBF"
+       "a\n\nb\n",
+       {u"a"_s, QString(), u"b"_s}},
+      {"utf16",
+       QByteArray("\xFF\xFE"
+                  "a\0\n\0",
+                  6),
+       {u"a"_s}},
       // Not UTF-8: the old Japanese code page.
       {"cp932", "\x93\xFA\x96\x7B\r\n", {u"日本"_s}},
       {"empty", "", {}},

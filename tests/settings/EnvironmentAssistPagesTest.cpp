@@ -36,11 +36,29 @@ struct TShownForm {
 };
 
 QList<QCheckBox *> CheckBoxes(const TEnvironmentAssistPages &p) {
-  return {p.UseSmartEdit, p.UseSmartEditOnlyHtmlFiles, p.CloseTag, p.seCloseCssKakko, p.seCloseCssComment,
-          p.seMultilineCssComment, p.seCloseCssSemiColon, p.seCssAttrValueReturn, p.UseKeyAssist,
-          p.UseZenIndent, p.UseTab, p.UseSmartIndent, p.UseWheelInput, p.UseActiveCodeHint,
-          p.EnabledColorPreview, p.EnabledClassEdit, p.EnabledImagePreview, p.EnabledFileEdit,
-          p.OptimizedTagSelect, p.JumpTag, p.SmartTagSelect, p.SmartTagSelectWithCloseTag, p.SmartCssSelect};
+  return {p.UseSmartEdit,
+          p.UseSmartEditOnlyHtmlFiles,
+          p.CloseTag,
+          p.seCloseCssKakko,
+          p.seCloseCssComment,
+          p.seMultilineCssComment,
+          p.seCloseCssSemiColon,
+          p.seCssAttrValueReturn,
+          p.UseKeyAssist,
+          p.UseZenIndent,
+          p.UseTab,
+          p.UseSmartIndent,
+          p.UseWheelInput,
+          p.UseActiveCodeHint,
+          p.EnabledColorPreview,
+          p.EnabledClassEdit,
+          p.EnabledImagePreview,
+          p.EnabledFileEdit,
+          p.OptimizedTagSelect,
+          p.JumpTag,
+          p.SmartTagSelect,
+          p.SmartTagSelectWithCloseTag,
+          p.SmartCssSelect};
 }
 
 QStringList WordFileLines() {
@@ -56,8 +74,7 @@ TEST(EnvironmentAssistPages, TreeGroupSitsBetweenCodingAndFeaturesAndLeadsToItsP
   TShownForm shown;
   QTreeWidget *tree = shown.Form.OptionTree;
   QStringList groups;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i)
-    groups << tree->topLevelItem(i)->text(0);
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) groups << tree->topLevelItem(i)->text(0);
   ASSERT_EQ(groups, (QStringList{u"全般"_s, u"コーディング"_s, u"編集支援"_s, u"機能"_s}));
   QTreeWidgetItem *group = tree->topLevelItem(2);
   const struct {
@@ -85,8 +102,9 @@ TEST(EnvironmentAssistPages, FreshFileShowsTheEnginesDefaults) {
   }
   EXPECT_EQ(p.MatchCount->text(), u"3"_s);
   EXPECT_TRUE(p.AssistList->toPlainText().isEmpty());
-  for (QWidget *control : std::initializer_list<QWidget *>{p.MatchCount, p.MatchCountLabel, p.AssistList,
-                                                           p.DeleteDuplicateStrings, p.CustomCodeDesc})
+  for (QWidget *control :
+       std::initializer_list<QWidget *>{p.MatchCount, p.MatchCountLabel, p.AssistList,
+                                        p.DeleteDuplicateStrings, p.CustomCodeDesc})
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   EXPECT_TRUE(p.CloseTag->isEnabled());
   EXPECT_TRUE(p.SmartTagSelectWithCloseTag->isEnabled());
@@ -98,8 +116,7 @@ TEST(EnvironmentAssistPages, EveryOptionSurvivesApplyAndReopening) {
   KlTest::TempDataFolder data;
   {
     TShownForm shown;
-    for (QCheckBox *box : CheckBoxes(shown.Pages))
-      box->setChecked(!box->isChecked());
+    for (QCheckBox *box : CheckBoxes(shown.Pages)) box->setChecked(!box->isChecked());
     ASSERT_TRUE(shown.Form.ApplyClick());
     EXPECT_EQ(shown.Reloads, 1);
   }
@@ -182,9 +199,10 @@ TEST(EnvironmentAssistPages, ControlRulesDisableButStillStore) {
   p.UseActiveCodeHint->setChecked(false);
   p.SmartTagSelect->setChecked(false);
   for (QWidget *control : std::initializer_list<QWidget *>{
-           p.CloseTag, p.seCloseCssKakko, p.seCloseCssComment, p.seMultilineCssComment, p.seCloseCssSemiColon,
-           p.seCssAttrValueReturn, p.UseSmartEditOnlyHtmlFiles, p.EnabledImagePreview, p.EnabledColorPreview,
-           p.EnabledClassEdit, p.EnabledFileEdit, p.SmartTagSelectWithCloseTag, p.SmartTagSelectWithCloseTagLabel})
+           p.CloseTag, p.seCloseCssKakko, p.seCloseCssComment, p.seMultilineCssComment,
+           p.seCloseCssSemiColon, p.seCssAttrValueReturn, p.UseSmartEditOnlyHtmlFiles,
+           p.EnabledImagePreview, p.EnabledColorPreview, p.EnabledClassEdit, p.EnabledFileEdit,
+           p.SmartTagSelectWithCloseTag, p.SmartTagSelectWithCloseTagLabel})
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   p.UseKeyAssist->setChecked(true);
   EXPECT_TRUE(p.AssistList->isEnabled());

@@ -49,7 +49,8 @@ TEST(TLinkSensorOptionForm, FreshFileShowsTheDialogDefaults) {
   TLinkSensorOptionForm &f = shown.Form;
   EXPECT_EQ(f.windowTitle(), u"ハイパーリンクの検証の設定"_s);
   EXPECT_EQ(f.PageControl->currentWidget(), f.TargetPage);
-  EXPECT_EQ(Checked(f.HtmlAttrList), (QStringList{u"SRC"_s, u"BACKGROUND"_s, u"HREF"_s, u"ACTION"_s}));
+  EXPECT_EQ(Checked(f.HtmlAttrList),
+            (QStringList{u"SRC"_s, u"BACKGROUND"_s, u"HREF"_s, u"ACTION"_s}));
   EXPECT_EQ(f.HtmlAttrList->count(), 5);
   EXPECT_TRUE(Checked(f.CssAttrList).isEmpty());
   EXPECT_EQ(f.CssAttrList->count(), 8);
@@ -69,9 +70,10 @@ TEST(TLinkSensorOptionForm, ApplyStoresEverySwitchAndReloadsEachTime) {
   EXPECT_EQ(shown.Reloads, 2);
   const struct {
     const char *Key, *Value;
-  } stored[] = {{"TagSrc", "1"},       {"TagDynsrc", "0"},    {"TagBackGround", "1"}, {"TagHref", "0"},
-                {"TagAction", "1"},    {"CssCueAfter", "1"},  {"CssCueBefore", "0"},  {"CssPlayDuring", "0"},
-                {"VisibleNormal", "1"}, {"VisibleUrl", "0"},  {"VisibleEmpty", "1"}};
+  } stored[] = {{"TagSrc", "1"},       {"TagDynsrc", "0"},     {"TagBackGround", "1"},
+                {"TagHref", "0"},      {"TagAction", "1"},     {"CssCueAfter", "1"},
+                {"CssCueBefore", "0"}, {"CssPlayDuring", "0"}, {"VisibleNormal", "1"},
+                {"VisibleUrl", "0"},   {"VisibleEmpty", "1"}};
   for (const auto &key : stored)
     EXPECT_EQ(Stored(QString::fromLatin1(key.Key)), QString::fromLatin1(key.Value)) << key.Key;
   EXPECT_EQ(Stored(u"VisibleTel"_s), u"<none>"_s);
