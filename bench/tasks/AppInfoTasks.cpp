@@ -20,20 +20,11 @@ KL_BENCH_TASK(SwitchTabsTask, "switch-tabs",
               "and reads the first file alone as the reference") {
   if (files.size() != 2)
     return u"give two files"_qs;
-  QTemporaryDir data;
-  const QString previousFolder = Settings().DataFolder();
-  Settings().SetDataFolder(data.path());
-  const TMessageBoxAnswerer previousAnswerer =
-      SetMessageBoxAnswerer([](const TMessageBoxRequest &) { return int(IDNO); });
   double perSwitch = 0;
   double perEditedSwitch = 0;
   {
-    TKestline window;
-    window.CommandLineArguments.clear();
-    window.resize(1000, 700);
-    window.show();
-    QCoreApplication::processEvents();
-    TAppInfo &app = *window.AppInfo;
+    TBenchDesk desk;
+    TAppInfo &app = desk.AppInfo();
     for (const QString &file : files)
       app.OpenFile(file, omOpenOrActivate, 0, true);
     const QString ids[] = {app.FindTabByPath(files[0])->Id, app.FindTabByPath(files[1])->Id};
@@ -42,7 +33,7 @@ KL_BENCH_TASK(SwitchTabsTask, "switch-tabs",
       // The messages the switch posted run too; the highlighter's slices
       // that follow in idle time do not count.
       QCoreApplication::sendPostedEvents();
-      window.Memo->viewport()->repaint();
+      desk.Memo()->viewport()->repaint();
     };
     switchTo(0);
     constexpr int Switches = 20;
@@ -52,14 +43,11 @@ KL_BENCH_TASK(SwitchTabsTask, "switch-tabs",
     perSwitch = Milliseconds(timer) / Switches;
     timer.restart();
     for (int i = 1; i <= Switches; ++i) {
-      window.Memo->SetSelectedText(u"x"_qs);
+      desk.Type(u"x"_qs);
       switchTo(i);
     }
     perEditedSwitch = Milliseconds(timer) / Switches;
-    app.CloseAllTabs(true, false);
   }
-  SetMessageBoxAnswerer(previousAnswerer);
-  Settings().SetDataFolder(previousFolder);
   QElapsedTimer timer;
   timer.start();
   TFileControl reader(nullptr, nullptr);
