@@ -73,56 +73,37 @@ TEST_F(TextfileencodingTest, DetectionOnLoad) {
   }
 }
 
-// Detection alone reads a large file's start only while that settles the
-// question as the whole file would.
-TEST_F(TextfileencodingTest, DetectionOfLargeFilesAgreesWithLoading) {
-  const QByteArray mib(1024 * 1024, 'a');
-  const QByteArray shiftJis = QByteArray("\x82\xa0\x82\xa2\r\n").repeated(250000);
-  const QByteArray utf8 = QByteArray("\xe3\x81\x82\xe3\x81\x84\n").repeated(200000);
-  const struct {
-    const char *Name;
-    QByteArray Bytes;
-    TFileCode Code;
-  } cases[] = {
-      {"Shift-JIS throughout", shiftJis, fcANSI},
-      {"UTF-8 throughout", utf8, fcUTF8U},
-      {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcANSI},
-      {"7-bit start, EUC-JP after it", mib + QByteArray("\xa4\xa2\xa4\xa4"), fcEUC},
-      {"Shift-JIS and UTF-8 both alive at the cut", mib.left(mib.size() - 2) + "\xe3\x81\x82\xe3\x81\xff",
-       fcANSI},
-      {"UTF-8 decided in the start, a Shift-JIS pair after the cut",
-       utf8.left(1024 * 1024) + "\x82\xa0", fcUTF8U},
-  };
-  for (const auto &c : cases) {
-    const QString path = WriteFile(u"large.txt"_qs, c.Bytes);
-    TFileCode loaded = fcNONE;
-    bool readFailed = true, nulFound = false;
-    LoadFromFile(path, loaded, true, readFailed, nulFound);
-    EXPECT_EQ(loaded, c.Code) << c.Name;
-    EXPECT_EQ(DetectFileCode(path, readFailed), loaded) << c.Name;
-  }
-}
-
-// Large Shift-JIS files are read in slices; whatever the slices meet, the
-// text, code and findings are those of decoding all the bytes at once.
+// Large files: detection alone reads a file's start only while that settles
+// the question as the whole file would, and Shift-JIS files are read in
+// slices. Whatever the start or the slices meet, the code, text and findings
+// are those of decoding all the bytes at once.
 TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
+  const QByteArray mib(1024 * 1024, 'a');
   // 7 bytes a line, so that pairs straddle the slices' edges.
   const QByteArray shiftJis = QByteArray("\x82\xa0" "a" "\x88\x9f\r\n").repeated(800000);
   const QByteArray half = shiftJis.left(shiftJis.size() / 2);
+  const QByteArray utf8 = QByteArray("\xe3\x81\x82\xe3\x81\x84\n").repeated(200000);
   const QByteArray euc = QByteArray("\xa4\xa2\xa4\xa4\r\n").repeated(1000000);
   const struct {
     const char *Name;
     QByteArray Bytes;
     TFileCode Given;
+    TFileCode Code;
   } cases[] = {
-      {"Shift-JIS throughout", shiftJis, fcNONE},
-      {"Shift-JIS asked for", shiftJis, fcANSI},
-      {"a NUL late in the file", half + QByteArray(1, '\0') + half, fcNONE},
-      {"a NUL late, Shift-JIS asked for", half + QByteArray(1, '\0') + half, fcANSI},
-      {"an undecodable byte late", half + "\xff" + half, fcNONE},
-      {"a lead byte at the very end", shiftJis + "\x82", fcNONE},
-      {"a 7-bit start", QByteArray(5 * 1024 * 1024, 'a') + "\x82\xa0", fcNONE},
-      {"EUC-JP", euc, fcNONE},
+      {"Shift-JIS throughout", shiftJis, fcNONE, fcANSI},
+      {"Shift-JIS asked for", shiftJis, fcANSI, fcANSI},
+      {"a NUL late in the file", half + QByteArray(1, '\0') + half, fcNONE, fcANSI},
+      {"a NUL late, Shift-JIS asked for", half + QByteArray(1, '\0') + half, fcANSI, fcANSI},
+      {"an undecodable byte late", half + "\xff" + half, fcNONE, fcANSI},
+      {"a lead byte at the very end", shiftJis + "\x82", fcNONE, fcANSI},
+      {"UTF-8 throughout", utf8, fcNONE, fcUTF8U},
+      {"EUC-JP", euc, fcNONE, fcEUC},
+      {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcNONE, fcANSI},
+      {"7-bit start, EUC-JP after it", mib + QByteArray("\xa4\xa2\xa4\xa4"), fcNONE, fcEUC},
+      {"Shift-JIS and UTF-8 both alive at the cut",
+       mib.left(mib.size() - 2) + "\xe3\x81\x82\xe3\x81\xff", fcNONE, fcANSI},
+      {"UTF-8 decided in the start, a Shift-JIS pair after the cut",
+       utf8.left(1024 * 1024) + "\x82\xa0", fcNONE, fcUTF8U},
   };
   for (const auto &c : cases) {
     const QString path = WriteFile(u"large.txt"_qs, c.Bytes);
@@ -136,11 +117,19 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       const QString whole = DecodeBytes(c.Bytes, decoded, nulToSpace, nulInBytes);
       EXPECT_FALSE(readFailed) << c.Name;
       EXPECT_EQ(loaded, decoded) << c.Name;
+      // Without blanks for NULs, a NUL leaves the code undecided.
+      if (nulToSpace) {
+        EXPECT_EQ(loaded, c.Code) << c.Name;
+      }
       EXPECT_TRUE(text == whole) << c.Name << " " << nulToSpace;
       EXPECT_EQ(nulFound, nulInBytes) << c.Name;
       const TUndecodable expected = FindUndecodable(c.Bytes, decoded);
       EXPECT_EQ(found.Count, expected.Count) << c.Name;
       EXPECT_EQ(found.FirstOffset, expected.FirstOffset) << c.Name;
+    }
+    if (c.Given == fcNONE) {
+      bool readFailed = true;
+      EXPECT_EQ(DetectFileCode(path, readFailed), c.Code) << c.Name;
     }
   }
 }
