@@ -175,6 +175,9 @@ class THtmlMethod {
   static bool IsCaretBetween(TMarkupEditor &editor, const QString &open, const QString &close);
   static bool IsPositionBetween(const QString &text, int position, const QString &open,
                                 const QString &close);
+  // The same over a text in two runs, reading only as far as the answer needs.
+  static bool IsPositionBetween(const TTextPieces &text, int position, QStringView open,
+                                QStringView close);
   static bool SelectTagUnderCaret(TMarkupEditor &editor);
   static bool SelectAttributeValueUnderCaret(TMarkupEditor &editor);
   static bool SelectTagRangeUnderCaret(TMarkupEditor &editor);

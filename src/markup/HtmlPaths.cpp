@@ -165,8 +165,12 @@ bool THtmlMethod::IsMarkupContext(TMarkupEditor &editor) const {
   const QString extension = KlText::LowerCase(ExtensionOf(FileNameOf(Docs().ActiveFileName())));
   if (!extension.contains(QLatin1String("css")) && !extension.contains(QLatin1String("htm")))
     return false;
-  return !IsPositionBetween(editor.Text(), editor.SelectionStart() + 1, QStringLiteral("<script"),
-                            QStringLiteral("</script>"));
+  const int position = editor.SelectionStart() + 1;
+  bool inScript = false;
+  editor.ReadText([&](const TTextPieces &text) {
+    inScript = IsPositionBetween(text, position, u"<script", u"</script>");
+  });
+  return !inScript;
 }
 
 void THtmlMethod::GetFileList(QStringList &list, const QString &folder, const QString &patterns) {

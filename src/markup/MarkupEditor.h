@@ -1,6 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <functional>
+
+// A text held as two runs, the second following the first (either may be
+// empty), searched as one text without joining them. Positions count from 0
+// over the whole text.
+struct TTextPieces {
+  QStringView First;
+  QStringView Second;
+
+  int Size() const { return static_cast<int>(First.size() + Second.size()); }
+  // Start of the first occurrence of `needle` lying wholly inside from … to;
+  // -1 when there is none. The search reads only as far as it must.
+  int IndexOf(QStringView needle, int from, int to) const;
+  // Start of the last such occurrence, searching back from `to`.
+  int LastIndexOf(QStringView needle, int from, int to) const;
+
+ private:
+  // The occurrences that cross from the first run into the second.
+  QString Seam(QStringView needle, int from, int to, int &seamStart) const;
+};
 
 // What the markup library needs of an editing control: its text, its
 // selection (anchor and caret, counted from 0; the length is caret − anchor and
@@ -18,6 +40,13 @@ class TMarkupEditor {
   // editor that can hand out a range without building its whole text should.
   virtual QString TextRange(int start, int length) const { return Text().mid(start, length); }
   virtual int TextLength() const { return static_cast<int>(Text().size()); }
+  // Hands the whole text to `read` as two runs that are valid during the
+  // call; an editor that keeps its text in pieces hands them over in place,
+  // so that a search near the caret needs no copy of a large document.
+  virtual void ReadText(const std::function<void(const TTextPieces &)> &read) const {
+    const QString text = Text();
+    read(TTextPieces{text, QStringView()});
+  }
   virtual int SelectionStart() const = 0;
   virtual void SetSelectionStart(int value) = 0;
   virtual int SelectionLength() const = 0;
@@ -37,6 +66,9 @@ class TTextEditor : public TMarkupEditor {
   QString Text() const override { return FText; }
   QString TextRange(int start, int length) const override { return FText.mid(start, length); }
   int TextLength() const override { return static_cast<int>(FText.size()); }
+  void ReadText(const std::function<void(const TTextPieces &)> &read) const override {
+    read(TTextPieces{FText, QStringView()});
+  }
   void SetText(const QString &text);
   int SelectionStart() const override { return FAnchor; }
   void SetSelectionStart(int value) override;

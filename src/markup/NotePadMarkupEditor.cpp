@@ -16,6 +16,12 @@ QString TNotePadMarkupEditor::TextRange(int start, int length) const {
   return buffer.GetString(start, std::clamp(length, 0, size - start));
 }
 
+void TNotePadMarkupEditor::ReadText(
+    const std::function<void(const TTextPieces &)> &read) const {
+  const TStringBuffer &buffer = FNotePad.NotePadString()->InternalSB();
+  read(TTextPieces{buffer.BeforeGap(), buffer.AfterGap()});
+}
+
 int TNotePadMarkupEditor::TextLength() const {
   return FNotePad.TextLength();
 }

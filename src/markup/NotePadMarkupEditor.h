@@ -14,6 +14,8 @@ class TNotePadMarkupEditor : public TMarkupEditor {
   // Read straight from the control's text store, without building the text.
   QString TextRange(int start, int length) const override;
   int TextLength() const override;
+  // The text store's runs on either side of its gap, read in place.
+  void ReadText(const std::function<void(const TTextPieces &)> &read) const override;
   int SelectionStart() const override;
   void SetSelectionStart(int value) override;
   int SelectionLength() const override;

@@ -147,12 +147,22 @@ bool THtmlMethod::IsCaretBetween(TMarkupEditor &editor, const QString &open, con
 
 bool THtmlMethod::IsPositionBetween(const QString &text, int position, const QString &open,
                                     const QString &close) {
-  const int split = std::clamp(position - 1, 0, static_cast<int>(text.size()));
-  const QStringView before = QStringView(text).left(split);
-  const int opening = KlText::LastPos(open, before);
-  if (opening == 0 || KlText::LastPos(close, before) > opening)
+  return IsPositionBetween(TTextPieces{text, QStringView()}, position, open, close);
+}
+
+// The last opening before the position has no closing after it, and the
+// first closing after the position comes before any opening there.
+bool THtmlMethod::IsPositionBetween(const TTextPieces &text, int position, QStringView open,
+                                    QStringView close) {
+  const int split = std::clamp(position - 1, 0, text.Size());
+  const int opening = text.LastIndexOf(open, 0, split);
+  if (opening < 0 || text.IndexOf(close, opening + 1, split) >= 0)
     return false;
-  return ClosesFirst(QStringView(text).mid(split), open, close, true);
+  const int closing = text.IndexOf(close, split, text.Size());
+  if (closing < 0)
+    return false;
+  // Any opening that starts no later than the closing, wherever it ends.
+  return text.IndexOf(open, split, closing + static_cast<int>(open.size())) < 0;
 }
 
 bool THtmlMethod::SelectTagUnderCaret(TMarkupEditor &editor) {

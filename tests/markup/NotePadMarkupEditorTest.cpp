@@ -1,4 +1,5 @@
 #include "MarkupTestSupport.h"
+#include "editor/text/NotePadString.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -65,4 +66,52 @@ TEST_F(NotePadMarkupEditorTest, TextRangesAreClampedToTheText) {
   EXPECT_EQ(Editor.TextRange(3, 100), "cd");
   EXPECT_EQ(Editor.TextRange(9, 2), "");
   EXPECT_EQ(Editor.TextLength(), 5);
+}
+
+// Whether the caret is in markup (not inside a script element) is the same
+// wherever the control's text store has its gap, and asking moves no text.
+TEST_F(NotePadMarkupEditorTest, MarkupContextWhereverTheGapIs) {
+  KlMarkupTest::TFakeDocuments documents;
+  documents.ActivePath = "/s/a.html";
+  Html.Documents = &documents;
+  const struct {
+    const char *Marked;
+    bool Expected;
+  } cases[] = {
+      {"<p>a</p><script>var| x;</script><p>", false},
+      {"<p>a</p><script>var x;</script><p|>", true},
+      {"<p>|a</p><script>x</script>", true},
+      {"<script>a</script>b|<script>c</script>", true},  // closed before the caret
+      {"<script>a|", true},                               // never closed
+      {"<script>a|<script>b</script>", true},             // opened again first
+      {"<scr|ipt>a</script>", true},
+      {"<script|>a</script>", false},
+      {"<script>a</script|>", true},
+      {"<SCRIPT>a|</SCRIPT>", true},  // the names are matched exactly
+      {"|<script>a</script>", true},
+      {"<script>a</script>|", true},
+      {"<script type=x>日本|語</script>", false},
+      {"<script>a|</script></script>", false},
+      {"<script><script>a|</script>", false},
+      {"|", true},
+  };
+  for (const auto &c : cases) {
+    const QString marked = QString::fromUtf8(c.Marked);
+    const int caret = static_cast<int>(marked.indexOf(u'|'));
+    const int length = static_cast<int>(marked.size()) - 1;
+    for (int gap = 0; gap <= length; ++gap) {
+      Load(marked);
+      if (gap > 0) {  // rewriting the character before `gap` leaves the gap there
+        Memo.SetSelectionStart(gap - 1);
+        Memo.SetSelectionLength(1);
+        Memo.SetSelectedText(Memo.SelectedText());
+      }
+      Memo.SetSelectionStart(caret);
+      const TStringBuffer &buffer = Memo.NotePadString()->InternalSB();
+      const int readable = buffer.ReadableEnd();
+      EXPECT_EQ(Html.IsMarkupContext(Editor), c.Expected) << c.Marked << " gap " << gap;
+      EXPECT_EQ(buffer.ReadableEnd(), readable) << c.Marked << " gap " << gap;
+    }
+  }
+  Html.Documents = nullptr;
 }

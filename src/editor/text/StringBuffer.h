@@ -59,6 +59,10 @@ class TStringBuffer {
   const char16_t *Base() const { return FChars; }
   // The whole text from index on as one run up to its U+0000 terminator.
   const char16_t *ToPointer(int32_t index) const;
+  // The text as the run before the gap and the run after it, read in place
+  // without moving anything; both stay valid until the gap moves.
+  QStringView BeforeGap() const { return QStringView(FChars, FGapStart); }
+  QStringView AfterGap() const { return QStringView(FChars + FGapEnd, FLength - FGapStart); }
 
   char16_t Get(int32_t Index) const {
     if (Index < FGapStart)
