@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,17 +62,15 @@ bool WriteFile(const QString &path, const QString &text) {
 }  // namespace
 
 KL_BENCH_TASK(StartupTabs, "startup-tabs",
-              "start to the editor's first painted frame with no tab, then with 10 restored tabs "
-              "(the first, active one the given file or a generated 6 MB page)") {
+              "start to the editor's first painted frame with no tab and with 10 restored tabs (the first, "
+              "active one the given file or a generated 6 MB page), three times each in turn after a start "
+              "that warms the process up; the medians and their ratio") {
   QTemporaryDir data;
   const QString previousFolder = Settings().DataFolder();
   Settings().SetDataFolder(data.path());
   // Any question (a missing file, a recovery offer) is answered without a screen.
   const TMessageBoxAnswerer previousAnswerer =
       SetMessageBoxAnswerer([](const TMessageBoxRequest &) { return int(IDNO); });
-
-  int noTabs = 0;
-  const double emptyMs = StartToFirstPaint(noTabs);
 
   std::vector<QString> order;
   const QString big = files.isEmpty() ? data.filePath(QStringLiteral("big.html")) : files.first();
@@ -82,16 +82,35 @@ KL_BENCH_TASK(StartupTabs, "startup-tabs",
     WriteFile(page, HighlightSamplePage(4000));
     order.push_back(page);
   }
-  TIniFile(data.filePath(QStringLiteral("Kestline.ini"))).WriteInteger(QStringLiteral("BOOT"), QStringLiteral("RestoreTabs"), 1);
-  Settings().WriteIniVector(QStringLiteral("tabs.dat"), QStringLiteral("ORDER"), order, 10);
+  const auto start = [&](bool restore, int &tabs) {
+    TIniFile(data.filePath(QStringLiteral("Kestline.ini")))
+        .WriteInteger(QStringLiteral("BOOT"), QStringLiteral("RestoreTabs"), restore ? 1 : 0);
+    // Closing the window writes the list anew.
+    Settings().WriteIniVector(QStringLiteral("tabs.dat"), QStringLiteral("ORDER"), order, 10);
+    return StartToFirstPaint(tabs);
+  };
+  int noTabs = 0;
   int restoredTabs = 0;
-  const double restoredMs = StartToFirstPaint(restoredTabs);
+  start(false, noTabs);  // fonts, resources and the first allocations: not the start's own cost
+  std::vector<double> empty;
+  std::vector<double> restored;
+  for (int round = 0; round < 3; ++round) {
+    empty.push_back(start(false, noTabs));
+    restored.push_back(start(true, restoredTabs));
+  }
+  std::sort(empty.begin(), empty.end());
+  std::sort(restored.begin(), restored.end());
 
   SetMessageBoxAnswerer(previousAnswerer);
   Settings().SetDataFolder(previousFolder);
-  return QStringLiteral("no tab: %1 ms (%2 tab); %3 restored tabs: %4 ms")
-      .arg(emptyMs, 0, 'f', 1)
+  return QStringLiteral("no tab: %1 ms (%2–%3, %4 tab); %5 restored tabs: %6 ms (%7–%8); ratio %9")
+      .arg(empty[1], 0, 'f', 1)
+      .arg(empty.front(), 0, 'f', 1)
+      .arg(empty.back(), 0, 'f', 1)
       .arg(noTabs)
       .arg(restoredTabs)
-      .arg(restoredMs, 0, 'f', 1);
+      .arg(restored[1], 0, 'f', 1)
+      .arg(restored.front(), 0, 'f', 1)
+      .arg(restored.back(), 0, 'f', 1)
+      .arg(restored[1] / empty[1], 0, 'f', 2);
 }

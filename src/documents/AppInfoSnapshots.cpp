@@ -17,8 +17,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -55,13 +57,16 @@ bool WriteBytesAtomically(const QString &path, const QByteArray &bytes) {
 QString TAppInfo::SnapshotPath(const TTabItem *tab) const { return TempFolder + u"/"_qs + tab->Id + u".tmp"_qs; }
 
 QString TAppInfo::FinishedSnapshotPath(const TTabItem *tab) const {
+  // A tick's copy under way is the write's first part: it is completed too.
+  if (FCapture && FCapture->Id == tab->Id)
+    const_cast<TAppInfo *>(this)->FinishCapture();
   const QString path = SnapshotPath(tab);
   FSnapshotWriter->Wait(path);
   return path;
 }
 
 bool TAppInfo::IsSnapshotBeingWritten(const TTabItem *tab) const {
-  return FSnapshotWriter->IsPending(SnapshotPath(tab));
+  return (FCapture && FCapture->Id == tab->Id) || FSnapshotWriter->IsPending(SnapshotPath(tab));
 }
 
 bool TAppInfo::SnapshotExists(const TTabItem *tab) const { return QFileInfo::exists(FinishedSnapshotPath(tab)); }
@@ -145,7 +150,7 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
   if (!QFileInfo::exists(TempFolder))
     QDir().mkpath(TempFolder);
   if (tab == GetActiveTab()) {
-    StoreActiveSnapshot(tab);
+    StoreActiveSnapshot(tab, false);
     return;
   }
   if (!IsFileOpen(tab->FullPath) || !tab->Held.isNull() || SnapshotExists(tab))
@@ -173,17 +178,28 @@ bool TAppInfo::SnapshotHoldsEditorText(const TTabItem *tab) const {
          (FSnapshotWriter->IsPending(path) || QFileInfo::exists(path));
 }
 
-// A large text is written in the background from a copy taken now: the user
-// types on while it is written, and the snapshot holds the text of this
-// moment. An unchanged text is neither written again nor backed up again.
-void TAppInfo::StoreActiveSnapshot(TTabItem *tab) {
+// A large text is written in the background from a copy of the editor's
+// text: the user types on while it is written, and the snapshot holds the
+// text of the moment the copy was complete. An unchanged text is neither
+// written again nor backed up again. A backup tick copies a very large text
+// in slices between the events of the user interface.
+void TAppInfo::StoreActiveSnapshot(TTabItem *tab, bool sliced) {
+  FCapture.reset();  // this decision replaces one under way
   const TNotePad *memo = FHost.Memo();
   tab->Modified = memo->Modified();
   tab->SelStart = memo->SelectionStart();
   tab->SelLength = memo->SelectionLength();
   if (SnapshotHoldsEditorText(tab))
     return;
-  TSnapshotWriter::TJob job{SnapshotPath(tab), NextFileLogGeneration(tab), memo->Text()};
+  if (sliced && memo->TextLength() >= SlicedCopyUnits) {
+    BeginCapture(tab);
+    return;
+  }
+  QueueSnapshot(tab, memo->Text());
+}
+
+void TAppInfo::QueueSnapshot(TTabItem *tab, QString &&text) {
+  TSnapshotWriter::TJob job{SnapshotPath(tab), NextFileLogGeneration(tab), std::move(text)};
   // The record first: a crash in between leaves a record without a file,
   // never a file without a record.
   WriteRestoreSection(tab, tab->Modified);
@@ -210,6 +226,78 @@ void TAppInfo::StoreActiveSnapshot(TTabItem *tab) {
   // Written after any earlier write of the same snapshot, never under it.
   FSnapshotWriter->Wait(job.Path);
   written(job, TSnapshotWriter::Write(job));
+}
+
+namespace {
+
+constexpr qsizetype CaptureSliceUnits = qsizetype(1) << 20;
+// Typing that goes on through every attempt gets its copy at once.
+constexpr int CaptureRestarts = 8;
+
+}  // namespace
+
+void TAppInfo::BeginCapture(TTabItem *tab) {
+  FCapture = std::make_unique<TSnapshotCapture>();
+  FCapture->Id = tab->Id;
+  FCapture->Edits = FHost.Memo()->EditCount();
+  FCapture->Text.reserve(FHost.Memo()->TextLength());
+  ScheduleCaptureSlice();
+}
+
+void TAppInfo::ScheduleCaptureSlice() {
+  QTimer::singleShot(0, FSnapshotWriter->Receiver(), [this] { CaptureSlice(); });
+}
+
+void TAppInfo::CaptureSlice() {
+  if (!FCapture)
+    return;  // given up or completed meanwhile
+  TSnapshotCapture &capture = *FCapture;
+  TTabItem *tab = GetActiveTab();
+  const TNotePad *memo = FHost.Memo();
+  // Its text left the editor: whatever took it there wrote its snapshot.
+  if (!tab || tab->Id != capture.Id) {
+    FCapture.reset();
+    return;
+  }
+  if (memo->EditCount() != capture.Edits) {
+    // The text changed meanwhile: the slices copied so far belong to no moment.
+    if (++capture.Restarts > CaptureRestarts) {
+      FinishCapture();
+      return;
+    }
+    capture.Edits = memo->EditCount();
+    capture.Text.truncate(0);
+  }
+  const TStringBuffer &buffer = memo->NotePadString()->InternalSB();
+  const qsizetype from = capture.Text.size();
+  const qsizetype count = std::min<qsizetype>(CaptureSliceUnits, buffer.StringLength() - from);
+  capture.Text.append(buffer.GetString(int32_t(from), int32_t(count)));
+  if (capture.Text.size() < buffer.StringLength()) {
+    ScheduleCaptureSlice();
+    return;
+  }
+  FinishCapture();
+}
+
+// Completes a copy under way at once: the text as the editor holds it now.
+void TAppInfo::FinishCapture() {
+  if (!FCapture)
+    return;
+  const std::unique_ptr<TSnapshotCapture> capture = std::move(FCapture);
+  TTabItem *tab = GetActiveTab();
+  if (!tab || tab->Id != capture->Id)
+    return;
+  const TNotePad *memo = FHost.Memo();
+  tab->Modified = memo->Modified();
+  if (SnapshotHoldsEditorText(tab))
+    return;  // a save wrote it meanwhile
+  if (memo->EditCount() != capture->Edits) {
+    QueueSnapshot(tab, memo->Text());
+    return;
+  }
+  const int32_t copied = int32_t(capture->Text.size());
+  capture->Text.append(memo->NotePadString()->InternalSB().GetString(copied, memo->TextLength() - copied));
+  QueueSnapshot(tab, std::move(capture->Text));
 }
 
 // A snapshot that cannot be written leaves the text without its safety net:
@@ -256,7 +344,7 @@ QHash<QString, std::vector<std::pair<qint64, QString>>> ListGenerations(const QS
 void TAppInfo::WriteFileLog(TTabItem *tab) {
   if (!tab)
     return;
-  FSnapshotWriter->Wait(SnapshotPath(tab));
+  FinishedSnapshotPath(tab);
   const QString generation = NextFileLogGeneration(tab);
   // Copied, not moved: the snapshot has to stay until the save has succeeded.
   // The generation's name is new, so a copy that is cut off leaves a file
@@ -313,8 +401,12 @@ void TAppInfo::PruneFileLog() {
 }
 
 void TAppInfo::RunAutoBackup() {
-  if (UseFileLog && AutoBackup)
-    StoreSnapshot(GetActiveTab());
+  TTabItem *active = GetActiveTab();
+  if (!UseFileLog || !AutoBackup || !active)
+    return;
+  if (!QFileInfo::exists(TempFolder))
+    QDir().mkpath(TempFolder);
+  StoreActiveSnapshot(active, true);
 }
 
 void TAppInfo::WriteBackupFile(TTabItem *tab, const QString &path) {

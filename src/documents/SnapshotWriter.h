@@ -54,6 +54,9 @@ class TSnapshotWriter {
   // completions of the finished ones have run.
   void Wait(const QString &path);
   void WaitForAll();
+  // Lives on the owner's thread as long as the writer: a context for calls
+  // posted to that thread.
+  QObject *Receiver() { return &FReceiver; }
 
  private:
   struct TEntry {
@@ -74,4 +77,14 @@ class TSnapshotWriter {
   // Completions are posted to it; it lives on the owner's thread.
   QObject FReceiver;
   std::thread FThread;
+};
+
+// The editor's text being copied for a snapshot a slice per turn of the event
+// loop, so that the copy of a large text never holds the user interface at
+// once. `Edits` is the editor's edit count the slices belong to.
+struct TSnapshotCapture {
+  QString Id;
+  quint64 Edits = 0;
+  QString Text;
+  int Restarts = 0;
 };

@@ -21,6 +21,7 @@ class TAppInfoHost;
 class TFileBarButton;
 class TNotePad;
 class TSnapshotWriter;
+struct TSnapshotCapture;
 
 // One open document, shown as one button of the file bar.
 struct TTabItem {
@@ -270,6 +271,9 @@ class TAppInfo {
   bool IsSnapshotBeingWritten(const TTabItem *tab) const;
   // Texts of at least this many code units are snapshotted in the background.
   qsizetype BackgroundSnapshotUnits = qsizetype(256) * 1024;
+  // A backup tick copies texts of at least this many code units a slice per
+  // turn of the event loop.
+  qsizetype SlicedCopyUnits = qsizetype(4) * 1024 * 1024;
   QString RestoreDatPath() const;
   QString BackupDatPath() const;
   // A time as restore.dat and backup.dat record it ("yy/MM/dd HH:mm:ss", two-digit
@@ -312,7 +316,12 @@ class TAppInfo {
   bool MayWriteOver(TTabItem *tab, const QString &path);
   void ReloadFromDisk(TTabItem *tab);
   void ReportSnapshotResult(TTabItem *tab, bool written);
-  void StoreActiveSnapshot(TTabItem *tab);
+  void StoreActiveSnapshot(TTabItem *tab, bool sliced);
+  void QueueSnapshot(TTabItem *tab, QString &&text);
+  void BeginCapture(TTabItem *tab);
+  void CaptureSlice();
+  void ScheduleCaptureSlice();
+  void FinishCapture();
   void MarkEditorTextStored(TTabItem *tab, bool modified);
   bool SnapshotExists(const TTabItem *tab) const;
   QString NextFileLogGeneration(TTabItem *tab);
@@ -337,4 +346,5 @@ class TAppInfo {
   // Snapshots written by this run: the only ones a normal end removes.
   QSet<QString> FOwnSnapshots;
   std::unique_ptr<TSnapshotWriter> FSnapshotWriter;
+  std::unique_ptr<TSnapshotCapture> FCapture;
 };

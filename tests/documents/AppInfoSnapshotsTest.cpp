@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -352,6 +353,32 @@ TEST_F(AppInfoSnapshotsTest, SnapshotHoldsTheTextOfItsTickAndAnUnchangedTextIsNo
     EXPECT_FALSE(QFileInfo::exists(Generation(path, 3)));
     EXPECT_EQ(TIniFile(App().BackupDatPath()).ReadInteger(TAppInfo::PathDigest(path), u"LastNumber"_qs, 0), 2);
   }
+}
+
+// A tick copies a large text a slice at a time between events; an edit in
+// between starts the copy again, so the snapshot is never a mix of two texts.
+// Asking for the snapshot completes a copy under way.
+TEST_F(AppInfoSnapshotsTest, ATickCopiesALargeTextInSlicesThatAnEditStartsAgain) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  App().BackgroundSnapshotUnits = 0;
+  App().SlicedCopyUnits = 0;
+  TTabItem *tab = App().GetActiveTab();
+  F->Type(QString(u"あいう\n"_qs).repeated(700000));  // three slices
+  const auto expected = [&] { return Memo()->GetTextCRLF().toUtf8(); };
+
+  App().RunAutoBackup();
+  EXPECT_TRUE(App().IsSnapshotBeingWritten(tab));
+  EXPECT_FALSE(QFileInfo::exists(App().SnapshotPath(tab)));
+  QCoreApplication::processEvents();
+  Memo()->Select(0, 0);
+  F->Type(u"edit "_qs);
+  while (App().IsSnapshotBeingWritten(tab))
+    QCoreApplication::processEvents();
+  EXPECT_TRUE(ReadBytes(App().SnapshotPath(tab)) == expected());
+
+  F->Type(u"more "_qs);
+  App().RunAutoBackup();
+  EXPECT_TRUE(ReadBytes(App().FinishedSnapshotPath(tab)) == expected());
 }
 
 // Quitting while a snapshot is being written finishes the write first.
