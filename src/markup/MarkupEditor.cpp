@@ -30,6 +30,46 @@ void TTextEditor::SetSelectedText(const QString &text) {
   FAnchor = FCaret = low + static_cast<int>(text.size());
 }
 
+namespace {
+
+// The first occurrence of `needle` in `text` at or after `from`, found by
+// the library's vectorised search for its first character; -1 when none.
+// The library's own string search is several times slower on long texts.
+qsizetype IndexIn(QStringView text, QStringView needle, qsizetype from = 0) {
+  const QChar head = needle.front();
+  const QStringView rest = needle.mid(1);
+  const qsizetype lastStart = text.size() - needle.size();
+  for (qsizetype at = text.indexOf(head, from); at >= 0 && at <= lastStart;
+       at = text.indexOf(head, at + 1))
+    if (text.mid(at + 1, rest.size()) == rest)
+      return at;
+  return -1;
+}
+
+// The last occurrence of `needle` in `text`, looking at ever larger slices
+// back from the end with the forward search; -1 when there is none.
+qsizetype LastIndexIn(QStringView text, QStringView needle) {
+  qsizetype end = text.size();
+  qsizetype slice = 4096;
+  while (end > 0) {
+    const qsizetype start = std::max<qsizetype>(0, end - slice);
+    // Occurrences that start in start … end; later ones were looked for before.
+    const QStringView window =
+        text.mid(start, std::min(text.size(), end + needle.size() - 1) - start);
+    qsizetype last = -1;
+    for (qsizetype found = IndexIn(window, needle); found >= 0;
+         found = IndexIn(window, needle, found + 1))
+      last = found;
+    if (last >= 0)
+      return start + last;
+    end = start;
+    slice *= 2;
+  }
+  return -1;
+}
+
+}  // namespace
+
 QString TTextPieces::Seam(QStringView needle, int from, int to, int &seamStart) const {
   const int split = static_cast<int>(First.size());
   const int reach = static_cast<int>(needle.size()) - 1;
@@ -49,7 +89,7 @@ int TTextPieces::IndexOf(QStringView needle, int from, int to) const {
   if (needle.isEmpty() || to - from < needle.size())
     return -1;
   if (from < split) {
-    const qsizetype found = First.mid(from, std::min(to, split) - from).indexOf(needle);
+    const qsizetype found = IndexIn(First.mid(from, std::min(to, split) - from), needle);
     if (found >= 0)
       return from + static_cast<int>(found);
   }
@@ -60,7 +100,7 @@ int TTextPieces::IndexOf(QStringView needle, int from, int to) const {
   if (to <= split)
     return -1;
   const int start = std::max(from, split);
-  const qsizetype found = Second.mid(start - split, to - start).indexOf(needle);
+  const qsizetype found = IndexIn(Second.mid(start - split, to - start), needle);
   return found < 0 ? -1 : start + static_cast<int>(found);
 }
 
@@ -72,7 +112,7 @@ int TTextPieces::LastIndexOf(QStringView needle, int from, int to) const {
     return -1;
   if (to > split) {
     const int start = std::max(from, split);
-    const qsizetype found = Second.mid(start - split, to - start).lastIndexOf(needle);
+    const qsizetype found = LastIndexIn(Second.mid(start - split, to - start), needle);
     if (found >= 0)
       return start + static_cast<int>(found);
   }
@@ -82,6 +122,6 @@ int TTextPieces::LastIndexOf(QStringView needle, int from, int to) const {
     return seamStart + static_cast<int>(found);
   if (from >= split)
     return -1;
-  const qsizetype found = First.mid(from, std::min(to, split) - from).lastIndexOf(needle);
+  const qsizetype found = LastIndexIn(First.mid(from, std::min(to, split) - from), needle);
   return found < 0 ? -1 : from + static_cast<int>(found);
 }

@@ -252,3 +252,25 @@ TEST(TagNavigation, ElementRoundTripsOnTheFixture) {
       elements.contains("<a href=\"news/1.html\" title=\"新商品 のご案内\">新商品のご案内</a>"));
   EXPECT_TRUE(elements.contains("<li>営業時間<br>10:00〜18:00</li>"));
 }
+
+// A text in two runs is searched as the joined text would be, wherever the
+// runs meet and whatever part of the text is searched, also far from its ends.
+TEST(TagNavigation, TextInTwoRunsSearchesAsOne) {
+  const QString far = "<script>" + QString(9000, u'x') + "<script>y" + QString(5000, u'z');
+  const QString texts[] = {"a<script>b</script><script>c", "<scr<script>", "", far};
+  const QString needle = "<script>";
+  for (const QString &text : texts) {
+    const int size = static_cast<int>(text.size());
+    const int step = size > 100 ? 997 : 1;
+    for (int split = 0; split <= size; split += step) {
+      const TTextPieces pieces{QStringView(text).left(split), QStringView(text).mid(split)};
+      for (const auto &[from, to] : {std::pair{0, size}, std::pair{1, size - 1}, std::pair{3, 12}}) {
+        const QStringView range = QStringView(text).mid(from, std::max(0, to - from));
+        const qsizetype first = range.indexOf(needle);
+        const qsizetype last = range.lastIndexOf(needle);
+        EXPECT_EQ(pieces.IndexOf(needle, from, to), first < 0 ? -1 : from + first) << split;
+        EXPECT_EQ(pieces.LastIndexOf(needle, from, to), last < 0 ? -1 : from + last) << split;
+      }
+    }
+  }
+}
