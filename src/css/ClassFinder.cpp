@@ -35,10 +35,6 @@ TSelectorNameItem Placeholder(const QString &text, int position) {
   return row;
 }
 
-bool IsPlaceholder(const TSelectorNameItem &row) {
-  return row.Position == NoExistsPosition || row.Position == NoSelectorsPosition;
-}
-
 TSelectorNode *AddNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &caption,
                        const QIcon &icon, const TSelectorNodeInfo &info) {
   auto *node = new TSelectorNode;
@@ -82,6 +78,10 @@ class TUpdateBlock {
 };
 
 }  // namespace
+
+bool IsPlaceholder(const TSelectorNameItem &row) {
+  return row.Position == NoExistsPosition || row.Position == NoSelectorsPosition;
+}
 
 TSelectorNodeInfo *NodeInfo(QTreeWidgetItem *item) {
   auto *node = dynamic_cast<TSelectorNode *>(item);

@@ -55,6 +55,9 @@ class TSelectorNode : public QTreeWidgetItem {
 // The record of a node, null for a node without one.
 TSelectorNodeInfo *NodeInfo(QTreeWidgetItem *item);
 
+// Whether a row stands for a missing sheet or a sheet without rules.
+bool IsPlaceholder(const TSelectorNameItem &row);
+
 // Every selector of the active document and of the style sheets it uses, in a
 // tree on the class page: a flat view by sheet and @media block, a smart view
 // that splits selector lists and nests selectors by their leading compounds,

@@ -1,5 +1,6 @@
 #include "css/ClassSensor.h"
 
+#include "css/SelectorMatch.h"
 #include "css/SensorList.h"
 #include "css/WaitCursor.h"
 #include "markup/HtmlMethod.h"
@@ -131,12 +132,7 @@ void TClassSensor::Scan(const QString &path, const QString &text) {
   pieces.insert(pieces.end(), classes.begin(), classes.end());
   std::vector<QString> framed;
   framed.reserve(pieces.size());
-  for (const TPocket &piece : pieces) {
-    QString normalized;
-    QString descendants;
-    THtmlMethod::MarkSelectorCombinators(piece.Selector, normalized, descendants);
-    framed.push_back(u' ' + KlText::Trim(KlText::LowerCase(descendants)) + u'|');
-  }
+  for (const TPocket &piece : pieces) framed.push_back(SelectorMatch::Framed(piece.Selector));
 
   std::vector<TItemInfo> found;
   LineOffset = 0;
@@ -147,7 +143,6 @@ void TClassSensor::Scan(const QString &path, const QString &text) {
     ScanAttribute(text, line.Text, QStringLiteral("CLASS="), number, found);
     ScanAttribute(text, line.Text, QStringLiteral("ID="), number, found);
   }
-  // A page repeats its names; each name and element is classified once.
   // A page repeats its names: each name and element is classified once, and
   // the rows share the texts of their result.
   struct TClassified {
@@ -208,23 +203,15 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, const QS
     item.ElementName = element;
     item.Attribute = key.left(key.size() - 1);
     item.Line = number;
-    item.Offset = valueStart;
-    for (int i = 0; i <= raw.size(); ++i) {
-      if (i == raw.size() || raw.at(i) == u' ') {
-        found.push_back(item);
-        item.Name.clear();
-        item.Offset = valueStart + i + 1;
-        continue;
-      }
-      if (raw.at(i) == u'\\' && i + 1 < raw.size() && raw.at(i + 1) == u'"') {
-        ++i;
-        continue;
-      }
-      if (raw.at(i) == u'"' || raw.at(i) == u'\'')
-        continue;
-      if (item.Name.isEmpty())
-        item.Offset = valueStart + i;
-      item.Name += raw.at(i);
+    for (qsizetype start = 0;;) {
+      const qsizetype blank = raw.indexOf(u' ', start);
+      const qsizetype pieceEnd = blank < 0 ? raw.size() : blank;
+      item.Name = SensorList::Unquoted(QStringView(raw).mid(start, pieceEnd - start),
+                                       valueStart + static_cast<int>(start), item.Offset);
+      found.push_back(item);
+      if (blank < 0)
+        break;
+      start = blank + 1;
     }
   }
 }
@@ -232,31 +219,17 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, const QS
 int TClassSensor::Classify(const QString &name, const QString &elementName,
                            const std::vector<TPocket> &pieces, const std::vector<QString> &framed,
                            QString &path) {
-  const QString m = KlText::LowerCase(name);
-  const QString em = KlText::LowerCase(elementName) + m;
-  // The needles once per name: "|" ends a selector, ":" a pseudo-class, a
-  // blank a further compound.
-  const QString ends[] = {u' ' + em + u'|', u' ' + m + u'|'};
-  const QString pseudo[] = {u' ' + em + u':', u' ' + m + u':'};
-  const QString further[] = {u' ' + em + u' ', u' ' + m + u' '};
-  const auto holds = [](const QString &selector, const QString(&needles)[2]) {
-    return selector.contains(needles[0]) || selector.contains(needles[1]);
-  };
+  const SelectorMatch::TNeedles needles(elementName, name);
   int result = 3;
   path.clear();
   for (size_t i = 0; i < pieces.size(); ++i) {
-    if (holds(framed[i], ends)) {
-      path = pieces[i].FilePath;
-      return 0;
-    }
-    if (holds(framed[i], pseudo)) {
-      path = pieces[i].FilePath;
-      return 1;
-    }
-    if (holds(framed[i], further)) {
-      result = 2;
-      path = pieces[i].FilePath;
-    }
+    const int match = needles.Match(framed[i]);
+    if (match == 3)
+      continue;
+    path = pieces[i].FilePath;
+    if (match < 2)
+      return match;
+    result = 2;
   }
   return result;
 }
@@ -360,10 +333,10 @@ void TClassSensor::Modify() {
     Run();
 }
 
+// Renaming them all runs the check again in any case.
 void TClassSensor::ModifyAll() {
   QString name;
-  if (RenameAll(name) && AutoRecheckAfter())
-    Run();
+  RenameAll(name);
 }
 
 void TClassSensor::ListViewMouseDown(bool doubleClick, bool shift) {

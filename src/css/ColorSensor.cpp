@@ -39,24 +39,11 @@ const char *const Properties[] = {"color",
                                   "scrollbar-shadow-color",
                                   "scrollbar-track-color"};
 
-// The value of raw without quotes and backslash-quote pairs, and the column of
-// its first kept character (from base).
 TColorSensor::TItemInfo Unquoted(const QString &raw, int base, const QString &name, int line) {
   TColorSensor::TItemInfo item;
   item.Name = name;
   item.Line = line;
-  item.Offset = base;
-  for (int i = 0; i < raw.size(); ++i) {
-    if (raw.at(i) == u'\\' && i + 1 < raw.size() && raw.at(i + 1) == u'"') {
-      ++i;
-      continue;
-    }
-    if (raw.at(i) == u'"' || raw.at(i) == u'\'')
-      continue;
-    if (item.Value.isEmpty())
-      item.Offset = base + i;
-    item.Value += raw.at(i);
-  }
+  item.Value = SensorList::Unquoted(raw, base, item.Offset);
   return item;
 }
 
@@ -249,10 +236,10 @@ void TColorSensor::Modify() {
     Run(false);
 }
 
+// Replacing them all runs the check again in any case.
 void TColorSensor::ModifyAll() {
   QString text;
-  if (ReplaceAll(text) && AutoRecheckAfter())
-    Run(false);
+  ReplaceAll(text);
 }
 
 void TColorSensor::ListViewMouseDown(bool doubleClick) {

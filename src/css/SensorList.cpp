@@ -75,6 +75,23 @@ bool SelectValue(TMarkupEditor &editor, QWidget *owner, int line, int offset,
   return true;
 }
 
+QString Unquoted(QStringView raw, int base, int &offset) {
+  QString value;
+  offset = base;
+  for (int i = 0; i < raw.size(); ++i) {
+    if (raw.at(i) == u'\\' && i + 1 < raw.size() && raw.at(i + 1) == u'"') {
+      ++i;
+      continue;
+    }
+    if (raw.at(i) == u'"' || raw.at(i) == u'\'')
+      continue;
+    if (value.isEmpty())
+      offset = base + i;
+    value += raw.at(i);
+  }
+  return value;
+}
+
 std::vector<TLine> SplitLines(const QString &text) {
   std::vector<TLine> lines;
   int start = 0;

@@ -26,6 +26,9 @@ QTreeWidgetItem *ShowMessage(QTreeWidget *list, const QString &text);
 // the editor's text; when the text there is no longer the value, tells the
 // user to refresh and returns false.
 bool SelectValue(TMarkupEditor &editor, QWidget *owner, int line, int offset, const QString &value);
+// A value without its quotes and backslash-quote pairs; offset becomes the
+// column of its first kept character, base when it keeps none.
+QString Unquoted(QStringView raw, int base, int &offset);
 // The document lines of a text, each with the offset of its first character.
 struct TLine {
   QStringView Text;

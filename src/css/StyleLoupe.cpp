@@ -1,6 +1,7 @@
 #include "css/StyleLoupe.h"
 
 #include "css/ClassFinderTree.h"
+#include "css/SelectorMatch.h"
 #include "css/WaitCursor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupDocuments.h"
@@ -128,7 +129,6 @@ bool TStyleLoupe::ExecuteAtCaret() {
     TagLength = 0;
     DocPath.clear();
     AddMessageNode(nullptr, QStringLiteral("タグの中で実行して下さい"), 8, false);
-    SelectNodeAt(0);
   } else {
     TagStart = start;
     TagLength = length;
@@ -148,15 +148,7 @@ bool TStyleLoupe::ExecuteAtCaret() {
       GatherSelectors();
       ClassifySelectors(tag.mid(1, end - 1), ids, classes);
     }
-    auto *node = new TSelectorNode;
-    node->Info.FilePath = tag;
-    node->Info.Text = tag;
-    node->Info.Kind = 4;
-    node->Info.ImageIndex = 62;
-    node->setText(0, tag);
-    if (Host.MiniIcon)
-      node->setIcon(0, Host.MiniIcon(62));
-    Tree->insertTopLevelItem(0, node);
+    NodeInfo(AddMessageNode(nullptr, tag, 62, true))->Kind = 4;
   }
   ExpandAll();
   Tree->setUpdatesEnabled(true);
@@ -173,7 +165,7 @@ void TStyleLoupe::GatherSelectors() {
 void TStyleLoupe::ClassifySelectors(const QString &elementName, const QStringList &ids,
                                     const QStringList &classes) {
   const bool anySelector = std::any_of(Rows.begin(), Rows.end(), [](const TSelectorNameItem &row) {
-    return row.Position != -100 && row.Position != -200;
+    return !IsPlaceholder(row);
   });
   if (!anySelector) {
     AddMessageNode(nullptr, QStringLiteral("セレクターが見つかりません"), 8, false);
@@ -183,7 +175,7 @@ void TStyleLoupe::ClassifySelectors(const QString &elementName, const QStringLis
   QTreeWidgetItem *subsets = AddMessageNode(nullptr, QStringLiteral("サブセット"), 47, false);
   for (QTreeWidgetItem *group : {candidates, subsets}) *NodeInfo(group) = TSelectorNodeInfo();
   for (const TSelectorNameItem &row : Rows) {
-    if (row.Position == -100 || row.Position == -200)
+    if (IsPlaceholder(row))
       continue;
     for (const auto &[mark, names] : {std::pair<QChar, const QStringList &>(u'#', ids),
                                       std::pair<QChar, const QStringList &>(u'.', classes)}) {
@@ -213,24 +205,13 @@ void TStyleLoupe::ClassifySelectors(const QString &elementName, const QStringLis
 
 int TStyleLoupe::MatchSelector(const QString &selector, const QString &elementName, QChar mark,
                                const QStringList &names) {
-  QString normalized;
-  QString descendants;
-  THtmlMethod::MarkSelectorCombinators(selector, normalized, descendants);
-  const QString framed = u' ' + KlText::Trim(KlText::LowerCase(descendants)) + u'|';
-  const QString element = KlText::LowerCase(elementName);
+  const QString framed = SelectorMatch::Framed(selector);
   bool subset = false;
   for (const QString &name : names) {
-    const QString b = mark + KlText::LowerCase(name);
-    const QString a = element + b;
-    const auto holds = [&](QChar after) {
-      return framed.contains(u' ' + a + after) || framed.contains(u' ' + b + after);
-    };
-    if (holds(u'|'))
-      return 0;
-    if (holds(u':'))
-      return 1;
-    if (holds(u' '))
-      subset = true;
+    const int match = SelectorMatch::TNeedles(elementName, mark + name).Match(framed);
+    if (match < 2)
+      return match;
+    subset = subset || match == 2;
   }
   return subset ? 2 : 3;
 }
@@ -249,8 +230,6 @@ int TStyleLoupe::IndexOfSelector(const QString &text) const {
       return static_cast<int>(i);
   return -1;
 }
-
-void TStyleLoupe::SelectNodeAt(int) {}
 
 TSelectorNodeInfo *TStyleLoupe::SelectedInfo() const {
   QTreeWidgetItem *item = Tree->currentItem();

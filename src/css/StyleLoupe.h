@@ -37,7 +37,6 @@ class TStyleLoupe {
   bool ExecuteAtCaret();
   std::vector<TSelectorNodeInfo *> GetNodesByMatch(int state) const;
   int IndexOfSelector(const QString &text) const;
-  void SelectNodeAt(int index);
   bool SelectTag();
   void JumpToDefinition(const TSelectorNodeInfo *info);
   void EditSelected();
