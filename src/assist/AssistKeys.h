@@ -31,6 +31,31 @@ inline bool IsPunctuation(int key, Qt::KeyboardModifiers shift) {
   return QChar::isPunct(c) || QChar::isSymbol(c);
 }
 
+inline bool IsWord(int key, Qt::KeyboardModifiers shift) {
+  return IsLetter(key, shift) || IsDigit(key, shift) || IsPunctuation(key, shift);
+}
+
+// What a key pressed while a list is open does to it: Down starts keyboard
+// navigation and moves; the other navigation keys move once navigation has
+// started and close the list before.
+enum class TListKey { Other, Move, Close };
+
+inline TListKey ListKey(int key, bool &navigating) {
+  switch (key) {
+    case Qt::Key_Down:
+      navigating = true;
+      return TListKey::Move;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return navigating ? TListKey::Move : TListKey::Close;
+    default:
+      return TListKey::Other;
+  }
+}
+
 // Down and Up wrap around; Page Up and Page Down move four rows.
 inline int MovedRow(int key, int current, int count) {
   switch (key) {

@@ -109,20 +109,8 @@ void TKeyAssist::Hide() {
   PopupPanel->hide();
 }
 
-bool TKeyAssist::IsLetterKey(int key) const {
-  return AssistKeys::IsLetter(key, LastShift);
-}
-
-bool TKeyAssist::IsDigitKey(int key) const {
-  return AssistKeys::IsDigit(key, LastShift);
-}
-
-bool TKeyAssist::IsPunctuationKey(int key) const {
-  return AssistKeys::IsPunctuation(key, LastShift);
-}
-
 bool TKeyAssist::IsWordKey(int key) const {
-  return IsLetterKey(key) || IsDigitKey(key) || IsPunctuationKey(key);
+  return AssistKeys::IsWord(key, LastShift);
 }
 
 // Near the start of the text the prefix is what stands before the caret,
@@ -215,24 +203,18 @@ void TKeyAssist::KeyDown(int &key, Qt::KeyboardModifiers shift) {
     LastTyped = QChar();
   if (!PopupVisible())
     return;
-  switch (key) {
-    case Qt::Key_Down:
-      Navigating = true;
+  switch (AssistKeys::ListKey(key, Navigating)) {
+    case AssistKeys::TListKey::Move:
       MoveSelection(key);
       key = 0;
+      return;
+    case AssistKeys::TListKey::Close:
+      Hide();
+      return;
+    case AssistKeys::TListKey::Other:
       break;
-    case Qt::Key_Up:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      if (Navigating) {
-        MoveSelection(key);
-        key = 0;
-      } else {
-        Hide();
-      }
-      break;
+  }
+  switch (key) {
     case Qt::Key_Tab:
       Hide();
       key = 0;

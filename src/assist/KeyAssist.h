@@ -42,9 +42,6 @@ class TKeyAssist {
   bool FilterWords();
   QString GetPrefix(bool opening);
   void PlacePopup(QWidget *form);
-  bool IsLetterKey(int key) const;
-  bool IsDigitKey(int key) const;
-  bool IsPunctuationKey(int key) const;
   bool IsWordKey(int key) const;
   bool PopupVisible() const;
   void Hide();

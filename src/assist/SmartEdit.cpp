@@ -219,29 +219,36 @@ void TSmartEdit::Write(const QString &text) {
   FMarkup.SetSelectedText(text);
 }
 
+bool TSmartEdit::CaretBetween(const QString &open, const QString &close) const {
+  return THtmlMethod::IsCaretBetween(const_cast<TNotePadMarkupEditor &>(FMarkup), open, close);
+}
+
 bool TSmartEdit::InTag() const {
-  auto &editor = const_cast<TNotePadMarkupEditor &>(FMarkup);
-  return THtmlMethod::IsCaretBetween(editor, u"<"_s, u">"_s);
+  return CaretBetween(u"<"_s, u">"_s);
 }
 
 bool TSmartEdit::InAttributeValue() const {
-  auto &editor = const_cast<TNotePadMarkupEditor &>(FMarkup);
-  return THtmlMethod::IsCaretBetween(editor, u"=\""_s, u"\""_s);
+  return CaretBetween(u"=\""_s, u"\""_s);
 }
 
 bool TSmartEdit::InBraces() const {
-  auto &editor = const_cast<TNotePadMarkupEditor &>(FMarkup);
-  return THtmlMethod::IsCaretBetween(editor, u"{"_s, u"}"_s);
+  return CaretBetween(u"{"_s, u"}"_s);
 }
 
 bool TSmartEdit::InComment() const {
-  auto &editor = const_cast<TNotePadMarkupEditor &>(FMarkup);
-  return THtmlMethod::IsCaretBetween(editor, u"/*"_s, u"*/"_s);
+  return CaretBetween(u"/*"_s, u"*/"_s);
 }
 
 bool TSmartEdit::InBanner() const {
-  auto &editor = const_cast<TNotePadMarkupEditor &>(FMarkup);
-  return THtmlMethod::IsCaretBetween(editor, u"/*-"_s, u"-*/"_s);
+  return CaretBetween(u"/*-"_s, u"-*/"_s);
+}
+
+// A space typed here starts an attribute: the caret is in a value, before
+// the tag's end, or next to a blank.
+bool TSmartEdit::AtAttributeGap() const {
+  const int caret = Caret();
+  const QString next = Window(caret, 1);
+  return InAttributeValue() || next == u">"_s || next == u" "_s || Window(caret - 1, 1) == u" "_s;
 }
 
 bool TSmartEdit::Gate() {

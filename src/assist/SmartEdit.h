@@ -188,7 +188,6 @@ class TSmartEdit {
   void AcceptCandidate();
   void ListClick();
   bool IsLetterKey(int key) const;
-  bool IsDigitKey(int key) const;
   bool IsPunctuationKey(int key) const;
   bool IsWordKey(int key) const;
 
@@ -268,22 +267,26 @@ class TSmartEdit {
   QString Window(int start, int length) const;
   int Caret() const;
   void Write(const QString &text);
+  bool CaretBetween(const QString &open, const QString &close) const;
   bool InTag() const;
   bool InAttributeValue() const;
   bool InBraces() const;
   bool InComment() const;
   bool InBanner() const;
+  bool AtAttributeGap() const;
   bool Gate();
   void CollectSection(const QString &section, const QString &tagName, const QString &tagText,
                       int mode, std::set<QString> &reading);
   void FillList(bool preselect);
+  void CollectCssCandidates(int variant);
   bool ShowCollectedRows(bool explicitRequest);
   void AddPathRows(const TInputCandidate &row, const QString &typed);
   int CellHeight() const;
   QWidget *Form() const;
-  void AcceptValue(const TInputCandidate &row, int caret);
+  void AcceptValue(const TInputCandidate &row);
   void CompleteDeclarationAfterValue(const TInputCandidate &row);
   QString PickColorText();
+  QString DialogValue(int dialogKind);
   void SetAttributeValue(const QString &name, const QString &value);
   void MoveKeySelection(int key);
   bool CycleValue(int delta);

@@ -19,16 +19,12 @@ bool TSmartEdit::IsLetterKey(int key) const {
   return AssistKeys::IsLetter(key, LastShift);
 }
 
-bool TSmartEdit::IsDigitKey(int key) const {
-  return AssistKeys::IsDigit(key, LastShift);
-}
-
 bool TSmartEdit::IsPunctuationKey(int key) const {
   return AssistKeys::IsPunctuation(key, LastShift);
 }
 
 bool TSmartEdit::IsWordKey(int key) const {
-  return IsLetterKey(key) || IsDigitKey(key) || IsPunctuationKey(key);
+  return AssistKeys::IsWord(key, LastShift);
 }
 
 void TSmartEdit::MoveKeySelection(int key) {
@@ -44,24 +40,18 @@ void TSmartEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
     LastTyped = QChar();
   if (!Gate() || !PopupVisible())
     return;
-  switch (key) {
-    case Qt::Key_Down:
-      Navigating = true;
+  switch (AssistKeys::ListKey(key, Navigating)) {
+    case AssistKeys::TListKey::Move:
       MoveKeySelection(key);
       key = 0;
+      return;
+    case AssistKeys::TListKey::Close:
+      SetPopupVisible(false);
+      return;
+    case AssistKeys::TListKey::Other:
       break;
-    case Qt::Key_Up:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      if (Navigating) {
-        MoveKeySelection(key);
-        key = 0;
-      } else {
-        SetPopupVisible(false);
-      }
-      break;
+  }
+  switch (key) {
     case Qt::Key_Escape:
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -113,10 +103,7 @@ void TSmartEdit::KeyPress(QChar &key) {
     }
     if (InTag()) {
       key = QChar();
-      const int caret = Caret();
-      const QString next = Window(caret, 1);
-      const QString previous = Window(caret - 1, 1);
-      if (InAttributeValue() || next == u">"_s || next == u" "_s || previous == u" "_s) {
+      if (AtAttributeGap()) {
         ShowHtmlCandidates(true);
         RefreshCandidates();
       }
@@ -214,13 +201,8 @@ void TSmartEdit::KeyUp(int key, Qt::KeyboardModifiers shift) {
       return;
     }
     if (space && !ctrl) {
-      const int caret = Caret();
-      const QString next = Window(caret, 1);
-      const QString previous = Window(caret - 1, 1);
-      if (InAttributeValue() || next == u">"_s || next == u" "_s || previous == u" "_s) {
-        if (ShowHtmlCandidates(false))
-          RefreshCandidates();
-      }
+      if (AtAttributeGap() && ShowHtmlCandidates(false))
+        RefreshCandidates();
       return;
     }
   }
@@ -241,6 +223,16 @@ void TSmartEdit::KeyUp(int key, Qt::KeyboardModifiers shift) {
 
 void TSmartEdit::ListClick() {
   AcceptCandidate();
+}
+
+// The path or colour a dialog row asks for; "" when cancelled.
+QString TSmartEdit::DialogValue(int dialogKind) {
+  if (dialogKind == 3)
+    return PickColorText();
+  if (!FHost.PathDialog)
+    return {};
+  return FHost.PathDialog(dialogKind, dialogKind == 1 ? u"相対パスの取得"_s : u"画像パスの取得"_s,
+                          QString());
 }
 
 QString TSmartEdit::PickColorText() {
@@ -307,22 +299,9 @@ void TSmartEdit::AcceptCandidate() {
     case 5: {
       FMarkup.SetSelectionStart(OpenCaret);
       FMarkup.SetSelectionLength(caret - OpenCaret);
-      QString value;
-      bool write = true;
-      if (row.DialogKind == 1 || row.DialogKind == 2) {
-        value = FHost.PathDialog ? FHost.PathDialog(row.DialogKind,
-                                                    row.DialogKind == 1 ? u"相対パスの取得"_s
-                                                                        : u"画像パスの取得"_s,
-                                                    QString())
-                                 : QString();
-        write = !value.isEmpty();
-      } else if (row.DialogKind == 3) {
-        value = PickColorText();
-        write = !value.isEmpty();
-      } else {
-        value = row.Text;
-      }
-      if (write) {
+      const bool dialog = row.DialogKind != 0;
+      const QString value = dialog ? DialogValue(row.DialogKind) : row.Text;
+      if (!dialog || !value.isEmpty()) {
         SetAttributeValue(row.Name, value);
         if (row.DialogKind == 0 && row.RowKind == 0)
           FMarkup.SetSelectionStart(Caret() - 1);
@@ -355,7 +334,7 @@ void TSmartEdit::AcceptCandidate() {
       FMarkup.SetSelectionStart(SpanStart - 1);
       FMarkup.SetSelectionLength(caret - (SpanStart - 1));
       Write(QString());
-      AcceptValue(row, caret);
+      AcceptValue(row);
       break;
     case 12:
       FMarkup.SetSelectionStart(SpanStart - 1);
@@ -369,22 +348,13 @@ void TSmartEdit::AcceptCandidate() {
   Editor->setFocus();
 }
 
-void TSmartEdit::AcceptValue(const TInputCandidate &row, int) {
-  if (row.DialogKind == 1 || row.DialogKind == 2) {
-    const QString value =
-        FHost.PathDialog ? FHost.PathDialog(row.DialogKind,
-                                            row.DialogKind == 1 ? u"相対パスの取得"_s
-                                                                : u"画像パスの取得"_s,
-                                            QString())
-                         : QString();
-    if (!value.isEmpty())
-      Write(value);
-  } else if (row.DialogKind == 3) {
-    const QString value = PickColorText();
-    if (!value.isEmpty())
-      Write(value);
-  } else {
+void TSmartEdit::AcceptValue(const TInputCandidate &row) {
+  if (row.DialogKind == 0) {
     Write(row.Text);
+  } else {
+    const QString value = DialogValue(row.DialogKind);
+    if (!value.isEmpty())
+      Write(value);
   }
   const int mode = PopupMode;
   SetPopupVisible(false);

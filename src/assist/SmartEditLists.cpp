@@ -43,19 +43,7 @@ bool TSmartEdit::ShowHtmlCandidates(bool explicitRequest) {
   QString tagName, tagText;
   PopupMode = ParseHtmlContext(tagStart, tagLength, valueStart, valueLength, tagName, tagText);
   if (PopupMode == 6 || PopupMode == 7) {
-    int blockStart = 0, blockLength = 0, spanStart = 0, spanLength = 0;
-    QString blockText, property;
-    PopupMode =
-        ParseCssContext(blockStart, blockLength, spanStart, spanLength, blockText, property, 1);
-    if (PopupMode != 0) {
-      OpenCaret = Caret();
-      ContextStart = blockStart;
-      ContextLength = blockLength;
-      SpanStart = spanStart;
-      SpanLength = spanLength;
-      CurrentProperty = property;
-      CollectCandidates(QString(), QString(), QString(), PopupMode, 2);
-    }
+    CollectCssCandidates(1);
   } else if (PopupMode != 0) {
     OpenCaret = Caret();
     ContextStart = tagStart;
@@ -71,20 +59,26 @@ bool TSmartEdit::ShowCssCandidates(bool explicitRequest) {
   ShorthandActive = false;
   ShorthandWordMoved = false;
   ClearCandidates();
+  CollectCssCandidates(0);
+  return ShowCollectedRows(explicitRequest);
+}
+
+// The rows for the declaration at the caret; variant 1 reads it inside a
+// style attribute's value.
+void TSmartEdit::CollectCssCandidates(int variant) {
   int blockStart = 0, blockLength = 0, spanStart = 0, spanLength = 0;
   QString blockText, property;
   PopupMode =
-      ParseCssContext(blockStart, blockLength, spanStart, spanLength, blockText, property, 0);
-  if (PopupMode != 0) {
-    OpenCaret = Caret();
-    ContextStart = blockStart;
-    ContextLength = blockLength;
-    SpanStart = spanStart;
-    SpanLength = spanLength;
-    CurrentProperty = property;
-    CollectCandidates(QString(), QString(), QString(), PopupMode, 2);
-  }
-  return ShowCollectedRows(explicitRequest);
+      ParseCssContext(blockStart, blockLength, spanStart, spanLength, blockText, property, variant);
+  if (PopupMode == 0)
+    return;
+  OpenCaret = Caret();
+  ContextStart = blockStart;
+  ContextLength = blockLength;
+  SpanStart = spanStart;
+  SpanLength = spanLength;
+  CurrentProperty = property;
+  CollectCandidates(QString(), QString(), QString(), PopupMode, 2);
 }
 
 bool TSmartEdit::ShowSelectorCandidates(bool explicitRequest) {
