@@ -135,6 +135,32 @@ int TOutline::GetTagImage(const TTagData &token, int fallback) const {
   return marked.contains(Lower(token.Name())) ? 58 : fallback;
 }
 
+TOutline::TNodeInfo TOutline::TokenRecord(int index, const QString &text, int category) const {
+  const TTagData &token = FTokens[size_t(index)];
+  TNodeInfo record;
+  record.Name = token.Name();
+  record.Text = text;
+  record.Kind = 2;
+  record.Category = category;
+  record.Position = token.Position;
+  record.Length = token.Length;
+  record.Index = index;
+  return record;
+}
+
+TOutline::TNodeInfo TOutline::SelectorRecord(int index) const {
+  const TSelectorNameItem &row = FSelectors[size_t(index)];
+  TNodeInfo record;
+  record.Name = row.Selector;
+  record.Text = row.Selector;
+  record.Kind = 2;
+  record.Category = 4;
+  record.Position = row.Position >= 0 ? row.Position - 1 : row.Position;
+  record.Length = int(row.Selector.size());
+  record.Index = index;
+  return record;
+}
+
 void TOutline::BuildHtmlStructure(const QString &text) {
   THtmlMethod::ScanTags(text, FTokens, true);
   THtmlMethod::FilterTagList(FTokens, true, false, false, false);
@@ -144,34 +170,24 @@ void TOutline::BuildHtmlStructure(const QString &text) {
 
 int TOutline::AddTagNodes(QTreeWidgetItem *parent, int start) {
   const int count = int(FTokens.size());
-  const auto info = [&](int i, const QString &itemText) {
-    TNodeInfo record;
-    record.Name = FTokens[i].Name();
-    record.Text = itemText;
-    record.Kind = 2;
-    record.Category = 1;
-    record.Position = FTokens[i].Position;
-    record.Length = FTokens[i].Length;
-    record.Index = i;
-    return record;
-  };
   for (int i = start; i < count; ++i) {
     const TTagData &token = FTokens[i];
     if (IsTextLike(token)) {
       if (IsListedText(token)) {
         const QString trimmed = THtmlMethod::TrimLeadingWhitespace(token.Text());
-        FTokenNodes[i] = AddNode(parent, trimmed, 68, info(i, trimmed));
+        FTokenNodes[i] = AddNode(parent, trimmed, 68, TokenRecord(i, trimmed, 1));
       }
       continue;
     }
     if (token.NameView().startsWith(u'/'))
       return i;
     if (THtmlMethod::IsVoidElement(token.NameView())) {
-      FTokenNodes[i] = AddNode(parent, token.Text(), GetTagImage(token, 58), info(i, token.Text()));
+      FTokenNodes[i] =
+          AddNode(parent, token.Text(), GetTagImage(token, 58), TokenRecord(i, token.Text(), 1));
       continue;
     }
     QTreeWidgetItem *node =
-        AddNode(parent, token.Text(), GetTagImage(token, 68), info(i, token.Text()));
+        AddNode(parent, token.Text(), GetTagImage(token, 68), TokenRecord(i, token.Text(), 1));
     FTokenNodes[i] = node;
     if (i + 1 < count)
       i = SkipChildren(node, i + 1);
@@ -261,18 +277,8 @@ void TOutline::TreeMouseDown(QTreeWidgetItem *node) {
 void TOutline::BuildCssSelectors(const QString &text) {
   THtmlMethod::GetSelectorItems(text, FSelectors);
   FSelectorNodes.assign(FSelectors.size(), nullptr);
-  for (int i = 0; i < int(FSelectors.size()); ++i) {
-    const TSelectorNameItem &row = FSelectors[i];
-    TNodeInfo record;
-    record.Name = row.Selector;
-    record.Text = row.Selector;
-    record.Kind = 2;
-    record.Category = 4;
-    record.Position = row.Position >= 0 ? row.Position - 1 : row.Position;
-    record.Length = int(row.Selector.size());
-    record.Index = i;
-    FSelectorNodes[i] = AddNode(nullptr, row.Selector, 91, record);
-  }
+  for (int i = 0; i < int(FSelectors.size()); ++i)
+    FSelectorNodes[i] = AddNode(nullptr, FSelectors[i].Selector, 91, SelectorRecord(i));
 }
 
 void TOutline::BuildComments(const QString &text) {
@@ -285,15 +291,8 @@ void TOutline::BuildComments(const QString &text) {
   for (int i = 0; i < int(FTokens.size()); ++i) {
     const TTagData &token = FTokens[i];
     const QString caption = token.TextView().mid(4, token.Length - 7).toString();
-    TNodeInfo record;
-    record.Name = token.Name();
-    record.Text = caption.trimmed();
-    record.Kind = 2;
-    record.Category = 5;
-    record.Position = token.Position;
-    record.Length = token.Length;
-    record.Index = i;
-    FTokenNodes[i] = AddNode(nullptr, caption, GetTagImage(token, 58), record);
+    FTokenNodes[i] =
+        AddNode(nullptr, caption, GetTagImage(token, 58), TokenRecord(i, caption.trimmed(), 5));
   }
 }
 
@@ -347,31 +346,17 @@ void TOutline::ApplyFilter(const QString &text) {
       const TSelectorNameItem &row = FSelectors[i];
       if (!Lower(row.Selector).contains(key))
         continue;
-      TNodeInfo record;
-      record.Name = row.Selector;
-      record.Text = row.Selector;
-      record.Kind = 2;
-      record.Category = 4;
-      record.Position = row.Position >= 0 ? row.Position - 1 : row.Position;
-      record.Length = int(row.Selector.size());
-      record.Index = i;
-      FSelectorNodes[i] = AddNode(root, row.Selector, 19, record);
+      FSelectorNodes[i] = AddNode(root, row.Selector, 19, SelectorRecord(i));
       ++count;
     }
   } else if (FMode != 0) {
     for (int i = 0; i < int(FTokens.size()); ++i) {
       const TTagData &token = FTokens[i];
-      if (!Lower(token.Text()).contains(key))
+      const QString tokenText = token.Text();
+      if (!Lower(tokenText).contains(key))
         continue;
-      TNodeInfo record;
-      record.Name = token.Name();
-      record.Text = token.Text();
-      record.Kind = 2;
-      record.Category = 1;
-      record.Position = token.Position;
-      record.Length = token.Length;
-      record.Index = i;
-      FTokenNodes[i] = AddNode(root, token.Text(), GetTagImage(token, 68), record);
+      FTokenNodes[i] =
+          AddNode(root, tokenText, GetTagImage(token, 68), TokenRecord(i, tokenText, 1));
       ++count;
     }
   }

@@ -77,6 +77,9 @@ class TOutline {
   QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &caption, int image,
                            const TNodeInfo &info);
   bool IsListedText(const TTagData &token) const;
+  // The record of an item node for a token (with its shown text) or a selector row.
+  TNodeInfo TokenRecord(int index, const QString &text, int category) const;
+  TNodeInfo SelectorRecord(int index) const;
 
   QTreeWidget *FTree;
   QLineEdit *FFilterBox;

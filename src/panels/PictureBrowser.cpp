@@ -5,6 +5,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
+#include "panels/Favorites.h"
 #include "panels/FileDialogs.h"
 #include "panels/PanelsCommon.h"
 #include "platform/IniFile.h"
@@ -397,16 +398,6 @@ void TPictureBrowserForm::ChangeFolder(const QString &folder) {
 }
 
 void TPictureBrowserForm::LoadPicture(const QString &path) {
-  if (QFileInfo(path).isFile()) {
-    QImage picture;
-    FPictures.LoadPicture(path, picture);
-    Image->setPixmap(QPixmap::fromImage(picture));
-    Image->resize(picture.size());
-  }
-  ShowPictureInfo(path);
-}
-
-void TPictureBrowserForm::ShowPictureInfo(const QString &path) {
   if (!QFileInfo(path).isFile()) {
     for (QLabel *label : {InfoPath, InfoImageSize, InfoFileSize, InfoDate})
       label->setText(u"-"_s);
@@ -415,6 +406,12 @@ void TPictureBrowserForm::ShowPictureInfo(const QString &path) {
   }
   QImage picture;
   FPictures.LoadPicture(path, picture);
+  Image->setPixmap(QPixmap::fromImage(picture));
+  Image->resize(picture.size());
+  ShowPictureInfo(path, picture);
+}
+
+void TPictureBrowserForm::ShowPictureInfo(const QString &path, const QImage &picture) {
   InfoPath->setText(InfoPath->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(100, InfoPath->width())));
   InfoPath->setToolTip(path);
   QString type;
@@ -503,11 +500,9 @@ void TPictureBrowserForm::changeEvent(QEvent *event) {
 }
 
 void TPictureBrowserForm::BuildFavoriteMenu(QMenu *menu, const QString &folder) {
-  QStringList groups;
+  const QStringList groups = FavoriteFiles::Groups(folder);
   QStringList files;
-  THtmlMethod::GetFolderList(groups, folder);
   THtmlMethod::GetFileList(files, folder, u"*.dat;"_s);
-  groups.sort(Qt::CaseInsensitive);
   files.sort(Qt::CaseInsensitive);
   for (const QString &group : groups) {
     QMenu *sub = menu->addMenu(group);

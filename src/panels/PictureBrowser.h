@@ -12,6 +12,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -81,7 +82,8 @@ class TPictureBrowserForm : public QWidget {
   void Reload();
   void ListFolder();
   void PrepareItemImage(TFileItem &item);
-  void ShowPictureInfo(const QString &path);
+  // The facts of a picture that was read from the file at `path`.
+  void ShowPictureInfo(const QString &path, const QImage &picture);
   void LoadPicture(const QString &path);
   void BuildFavoriteMenu(QMenu *menu, const QString &folder);
   TFileItem *GetSelectedItem() const;

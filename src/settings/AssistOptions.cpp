@@ -3,8 +3,6 @@
 #include "platform/DataLines.h"
 #include "settings/OptionIni.h"
 
-#include <QSet>
-
 using namespace Qt::StringLiterals;
 
 namespace AssistOptions {
@@ -101,16 +99,7 @@ void SaveWordList(const QStringList &lines) {
 }
 
 int RemoveRepeatedLines(QStringList &lines) {
-  QSet<QString> seen;
-  QStringList kept;
-  for (const QString &line : std::as_const(lines))
-    if (!seen.contains(line)) {
-      seen.insert(line);
-      kept.append(line);
-    }
-  const int removed = int(lines.size() - kept.size());
-  lines = std::move(kept);
-  return removed;
+  return int(lines.removeDuplicates());
 }
 
 QString RemovedLinesMessage(int removed) {

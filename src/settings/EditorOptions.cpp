@@ -29,8 +29,6 @@ const QList<int> &TabSizes() {
   return sizes;
 }
 
-int IntegerOr(const QString &text, int fallback) { return OptionIni::IntegerOr(text, fallback); }
-
 TEditorOptionValues Load(const QString &iniName) {
   const OptionIni::TReader ini(iniName);
   TEditorOptionValues v;
@@ -80,19 +78,19 @@ void Store(const TEditorOptionValues &v, const QString &iniName) {
   if (v.TabSpaceCount > 0)
     ini.Int(u"CARET"_s, u"TabSpaceCount"_s, v.TabSpaceCount);
   ini.Int(u"CARET"_s, u"LineStyle"_s, v.LineStyle);
-  ini.Int(u"CARET"_s, u"LineMargin"_s, IntegerOr(v.LineMargin, 2));
+  ini.Number(u"CARET"_s, u"LineMargin"_s, v.LineMargin, 2);
   ini.Flag(u"CARET"_s, u"UseSoftTab"_s, v.UseSoftTab);
   // A family that is not installed selects nothing; its stored name stands.
   if (!v.FontName.isEmpty())
     ini.Text(u"EDITOR"_s, u"FontName"_s, v.FontName);
-  ini.Int(u"EDITOR"_s, u"FontSize"_s, IntegerOr(v.FontSize, 10));
+  ini.Number(u"EDITOR"_s, u"FontSize"_s, v.FontSize, 10);
   ini.Flag(u"EDITOR"_s, u"ModeAutoDetect"_s, v.ModeAutoDetect);
-  ini.Int(u"SCROLL"_s, u"WheelScrollLineCount"_s, IntegerOr(v.WheelScrollLineCount, 4));
+  ini.Number(u"SCROLL"_s, u"WheelScrollLineCount"_s, v.WheelScrollLineCount, 4);
   for (std::size_t i = 0; i < ModeRows().size(); ++i)
     ini.Text(u"EDITOR"_s, QString::fromLatin1(ModeRows()[i].Key), v.ModeExt[i]);
   ini.Flag(u"LEFTBAR"_s, u"Visible"_s, v.ShowLeftbar);
   ini.Flag(u"LEFTBAR"_s, u"CountWrap"_s, v.LineNumberMode);
-  ini.Int(u"LEFTBAR"_s, u"RightPadding"_s, IntegerOr(v.RightPadding, 5));
+  ini.Number(u"LEFTBAR"_s, u"RightPadding"_s, v.RightPadding, 5);
   ini.Flag(u"RULER"_s, u"Visible"_s, v.ShowRuler);
   ini.Flag(u"RULER"_s, u"Cross"_s, v.CrossRuler);
   ini.Flag(u"LINEMARK"_s, u"ShowMarkMeta"_s, v.ShowMarkMeta);
@@ -109,7 +107,7 @@ void Store(const TEditorOptionValues &v, const QString &iniName) {
   ini.Int(u"MARKS"_s, u"SBSpaceStyle"_s, v.SBSpaceStyle);
   ini.Flag(u"WRAP"_s, u"AutoWrap"_s, v.AutoWrap);
   ini.Flag(u"WRAP"_s, u"LimitedWrap"_s, v.LimitedWrap);
-  ini.Int(u"WRAP"_s, u"WordCount"_s, IntegerOr(v.WrapWordCount, 70));
+  ini.Number(u"WRAP"_s, u"WordCount"_s, v.WrapWordCount, 70);
 }
 
 }  // namespace EditorOptions

@@ -57,9 +57,6 @@ const std::array<TModeRow, 12> &ModeRows();
 // The tab sizes the dialog offers.
 const QList<int> &TabSizes();
 
-// The decimal value of a box, `fallback` when it holds no integer.
-int IntegerOr(const QString &text, int fallback);
-
 TEditorOptionValues Load(const QString &iniName = QStringLiteral("Kestline.ini"));
 // Throws TIniError when the settings file cannot be written.
 void Store(const TEditorOptionValues &values, const QString &iniName = QStringLiteral("Kestline.ini"));

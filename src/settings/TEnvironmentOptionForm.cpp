@@ -464,7 +464,6 @@ void TEnvironmentOptionForm::UseFileLogClick() {
            AutoBackup, AutoBackupLabel, AutoBackupGroup, FileLogMaxCountLabel1, FileLogMaxCountLabel2,
            FileLogDeleteDayLabel1, FileLogDeleteDayLabel2, FileLogMaxCount, FileLogDeleteDay})
     control->setEnabled(on);
-  AutoBackupClick();
   const bool timer = on && AutoBackup->isChecked();
   for (QWidget *control : std::initializer_list<QWidget *>{AutoBackupInterval, AutoBackup60, AutoBackup180})
     control->setEnabled(timer);

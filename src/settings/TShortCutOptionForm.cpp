@@ -196,7 +196,6 @@ void TShortCutOptionForm::FormShow() {
   CommandCategory->blockSignals(false);
   BuildCommandTree();
   EnableShortCutControls(false);
-  CommandTree->expandAll();
   if (CommandTree->topLevelItemCount() > 0)
     CommandTree->setCurrentItem(CommandTree->topLevelItem(0));
 }
