@@ -2,6 +2,7 @@
 
 #include "documents/TAppInfo.h"
 
+#include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
@@ -29,18 +30,10 @@ QString TAppInfo::EditorTextCRLF() const {
   return WithCRLF(buffer.View(0, buffer.StringLength()));
 }
 
-// The text with CR+LF line ends, built in one pass: replacing every LF in
-// place moves the rest of a large text again and again.
 QString TAppInfo::WithCRLF(QStringView text) {
   QString result;
   result.reserve(text.size() + text.count(u'\n'));
-  qsizetype from = 0;
-  for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', from)) {
-    result.append(text.mid(from, lf - from));
-    result.append(u"\r\n");
-    from = lf + 1;
-  }
-  result.append(text.mid(from));
+  AppendWithCrLf(result, text);
   return result;
 }
 

@@ -22,16 +22,6 @@ qsizetype SliceEnd(const QString &text, qsizetype from) {
   return to;
 }
 
-void AppendWithCrLf(QString &out, QStringView part) {
-  qsizetype from = 0;
-  for (qsizetype lf = part.indexOf(u'\n'); lf >= 0; lf = part.indexOf(u'\n', from)) {
-    out.append(part.mid(from, lf - from));
-    out.append(u"\r\n");
-    from = lf + 1;
-  }
-  out.append(part.mid(from));
-}
-
 bool WriteCrLfUtf8(QSaveFile &file, const QString &text) {
   QString slice;
   for (qsizetype from = 0; from < text.size();) {
@@ -47,6 +37,16 @@ bool WriteCrLfUtf8(QSaveFile &file, const QString &text) {
 }
 
 }  // namespace
+
+void AppendWithCrLf(QString &out, QStringView text) {
+  qsizetype from = 0;
+  for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', from)) {
+    out.append(text.mid(from, lf - from));
+    out.append(u"\r\n");
+    from = lf + 1;
+  }
+  out.append(text.mid(from));
+}
 
 TSnapshotWriter::TSnapshotWriter() : FThread([this] { Run(); }) {}
 

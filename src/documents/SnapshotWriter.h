@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,10 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// Appends text with every LF written as CR LF, in one pass: replacing every
+// LF in place would move the rest of a large text again and again.
+void AppendWithCrLf(QString &out, QStringView text);
 
 // Writes recovery snapshots: the text as UTF-8 with CR LF line ends, beside
 // the target and renamed over it, so that a crash at any moment leaves the

@@ -161,8 +161,7 @@ std::vector<QString> TSmartView::ScriptFiles(const QString &path) const {
 std::vector<QString> TSmartView::StyleSheetFiles(const QString &path) const {
   std::vector<QString> sheets;
   if (IsExistingFile(path) && FHtmlMethod) {
-    const std::vector<QString> references = References(path).StyleSheets;
-    FHtmlMethod->GetLinkedStyleSheets(path, references, sheets, 0, true);
+    FHtmlMethod->GetLinkedStyleSheets(path, References(path).StyleSheets, sheets, 0, true);
   }
   return sheets;
 }

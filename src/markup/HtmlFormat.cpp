@@ -69,24 +69,13 @@ QStringView TagName(QStringView tag) {
   return name;
 }
 
-// Equal once both are lower-cased code unit by code unit.
-bool SameLowered(QStringView a, QStringView b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (a[i].toLower() != b[i].toLower())
-      return false;
-  return true;
-}
-
 bool IsVerbatimElement(QStringView name) {
-  return SameLowered(name, u"pre") || SameLowered(name, u"textarea");
+  return KlText::SameLowered(name, u"pre") || KlText::SameLowered(name, u"textarea");
 }
 
 // A stray ">" has no name and opens nothing.
 bool IsVoidTag(QStringView name) {
-  return name.isEmpty() || THtmlMethod::IsVoidElement(name) || SameLowered(name, u"!doctype") ||
-         SameLowered(name, u"?php");
+  return name.isEmpty() || THtmlMethod::IsVoidElement(name);
 }
 
 // `name` is `opener` with a "/" in front.
@@ -96,7 +85,7 @@ bool Closes(QStringView name, QStringView opener) {
 
 bool ClosesIgnoringCase(QStringView name, QStringView opener) {
   return name.size() == opener.size() + 1 && name.startsWith(u'/') &&
-         SameLowered(name.mid(1), opener);
+         KlText::SameLowered(name.mid(1), opener);
 }
 
 // Takes the tokens in text order and keeps them as the layout walks them:

@@ -448,15 +448,8 @@ bool THtmlMethod::IsVoidElement(const QString &name) {
 bool THtmlMethod::IsVoidElement(QStringView name) {
   // Compared as lower-cased code unit by code unit, without making a string:
   // the tag tools ask this for every tag of a page.
-  const auto sameLowered = [name](const QString &entry) {
-    if (entry.size() != name.size())
-      return false;
-    for (qsizetype i = 0; i < name.size(); ++i)
-      if (name[i].toLower() != entry[i])
-        return false;
-    return true;
-  };
-  return std::any_of(VoidElementNames().begin(), VoidElementNames().end(), sameLowered);
+  return std::any_of(VoidElementNames().begin(), VoidElementNames().end(),
+                     [name](const QString &entry) { return KlText::SameLowered(name, entry); });
 }
 
 bool THtmlMethod::IsBlockElement(const QString &name) {

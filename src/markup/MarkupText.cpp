@@ -34,6 +34,15 @@ QString Trim(QStringView text) {
   return TrimmedView(text).toString();
 }
 
+bool SameLowered(QStringView a, QStringView b) {
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i].toLower() != b[i].toLower())
+      return false;
+  return true;
+}
+
 int LastPos(QStringView needle, QStringView text) {
   if (needle.isEmpty())
     return 0;

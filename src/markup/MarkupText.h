@@ -18,6 +18,8 @@ QString Trim(QStringView text);
 QStringView TrimmedView(QStringView text);
 QString TrimLeft(QStringView text);
 QString TrimRight(QStringView text);
+// Equal once both are lower-cased code unit by code unit; no string is made.
+bool SameLowered(QStringView a, QStringView b);
 
 // 1-based position of the last occurrence of needle in text, 0 when absent.
 int LastPos(QStringView needle, QStringView text);
