@@ -88,8 +88,9 @@ TEST(UserWalk, WordWrapItemFollowsTheWrapSettings) {
     ASSERT_TRUE(item && item->isEnabled());
     item->trigger();
     EXPECT_EQ(window.Memo->WordWrap(), c.Expected) << c.AutoWrap << c.LimitedWrap;
-    if (c.Expected == wwCount)
+    if (c.Expected == wwCount) {
       EXPECT_EQ(window.Memo->WordWrapCount(), 70);
+    }
     EXPECT_EQ(TIniFile(data.FilePath("Kestline.ini")).ReadInteger("WRAP", "AutoWrap", -1),
               c.WrittenAutoWrap);
   }

@@ -42,8 +42,9 @@ TEST(StatusBar, FolderPanelFollowsTheWindow) {
   for (size_t i = 2; i < window.StatusPanelWidths.size(); ++i)
     others += window.StatusPanelWidths[i];
   EXPECT_EQ(window.StatusBar->PanelWidth(1), 1101 - others - 1);
-  if (window.DpiScaleX == 1.0)
+  if (window.DpiScaleX == 1.0) {
     EXPECT_EQ(window.StatusBar->PanelWidth(1), 240);
+  }
   // The other panels keep their scaled widths.
   for (int i : {0, 2, 12})
     EXPECT_EQ(window.StatusBar->PanelWidth(i), window.StatusPanelWidths[size_t(i)]);
