@@ -1,7 +1,6 @@
 // Loading a large Japanese document (detection plus conversion to UTF-16)
 // against glibc iconv converting the same file, in the same run.
 #include "documents/Codeconv.h"
-#include "platform/Memory.h"
 #include "documents/Textfileencoding.h"
 
 #include <QFile>
@@ -89,24 +88,11 @@ void LoadWithDetection(benchmark::State &state, const QString &path, TFileCode e
   state.SetBytesProcessed(bytes);
 }
 
-// With largePages, iconv's buffers get the same large-page advice as the
-// loader's, which compares the conversions alone.
-void IconvLoad(benchmark::State &state, const QString &path, const char *charset, bool largePages = false) {
+void IconvLoad(benchmark::State &state, const QString &path, const char *charset) {
   qint64 bytes = 0;
   for (auto _ : state) {
-    QByteArray in;
-    if (largePages) {
-      QFile file(path);
-      file.open(QIODevice::ReadOnly);
-      in = QByteArray(file.size(), Qt::Uninitialized);
-      Memory::AdviseLargePages(in.data(), in.size());
-      file.read(in.data(), in.size());
-    } else {
-      in = ReadAll(path);
-    }
+    QByteArray in = ReadAll(path);
     QString text(in.size(), Qt::Uninitialized);
-    if (largePages)
-      Memory::AdviseLargePages(text.data(), text.size() * 2);
     iconv_t cd = iconv_open("UTF-16LE", charset);
     char *inPtr = in.data();
     size_t inLeft = size_t(in.size());
@@ -128,12 +114,6 @@ void BM_LoadEucJp(benchmark::State &state) { LoadWithDetection(state, Samples().
 void BM_IconvEucJp(benchmark::State &state) { IconvLoad(state, Samples().EucJp, "EUC-JP-MS"); }
 void BM_LoadDenseEucJp(benchmark::State &state) { LoadWithDetection(state, Samples().DenseEucJp, fcEUC); }
 void BM_IconvDenseEucJp(benchmark::State &state) { IconvLoad(state, Samples().DenseEucJp, "EUC-JP-MS"); }
-void BM_IconvLargePagesCp932(benchmark::State &state) { IconvLoad(state, Samples().Cp932, "CP932", true); }
-void BM_IconvLargePagesEucJp(benchmark::State &state) { IconvLoad(state, Samples().EucJp, "EUC-JP-MS", true); }
-void BM_IconvLargePagesDenseEucJp(benchmark::State &state) {
-  IconvLoad(state, Samples().DenseEucJp, "EUC-JP-MS", true);
-}
-
 // Hiragana in EUC-JP reads as valid half-width katakana in Shift-JIS too, so
 // the detection cannot stop early: one full pass with two live candidates.
 void BM_EncodingCheckWorstCase(benchmark::State &state) {
@@ -185,9 +165,6 @@ BENCHMARK(BM_LoadEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconvEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconvDenseEucJp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IconvLargePagesCp932)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IconvLargePagesEucJp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IconvLargePagesDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodingCheckWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDenseEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodingCheckDenseEucJp)->Unit(benchmark::kMillisecond);

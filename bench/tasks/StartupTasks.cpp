@@ -63,7 +63,7 @@ bool WriteFile(const QString &path, const QString &text) {
 
 KL_BENCH_TASK(StartupTabs, "startup-tabs",
               "start to the editor's first painted frame with no tab and with 10 restored tabs (the first, "
-              "active one the given file or a generated 6 MB page), three times each in turn after a start "
+              "active one the given file or a generated 6 MB page), five times each in turn after a start "
               "that warms the process up; the medians and their ratio") {
   QTemporaryDir data;
   const QString previousFolder = Settings().DataFolder();
@@ -94,7 +94,8 @@ KL_BENCH_TASK(StartupTabs, "startup-tabs",
   start(false, noTabs);  // fonts, resources and the first allocations: not the start's own cost
   std::vector<double> empty;
   std::vector<double> restored;
-  for (int round = 0; round < 3; ++round) {
+  constexpr int Rounds = 5;
+  for (int round = 0; round < Rounds; ++round) {
     empty.push_back(start(false, noTabs));
     restored.push_back(start(true, restoredTabs));
   }
@@ -104,13 +105,13 @@ KL_BENCH_TASK(StartupTabs, "startup-tabs",
   SetMessageBoxAnswerer(previousAnswerer);
   Settings().SetDataFolder(previousFolder);
   return QStringLiteral("no tab: %1 ms (%2–%3, %4 tab); %5 restored tabs: %6 ms (%7–%8); ratio %9")
-      .arg(empty[1], 0, 'f', 1)
+      .arg(empty[Rounds / 2], 0, 'f', 1)
       .arg(empty.front(), 0, 'f', 1)
       .arg(empty.back(), 0, 'f', 1)
       .arg(noTabs)
       .arg(restoredTabs)
-      .arg(restored[1], 0, 'f', 1)
+      .arg(restored[Rounds / 2], 0, 'f', 1)
       .arg(restored.front(), 0, 'f', 1)
       .arg(restored.back(), 0, 'f', 1)
-      .arg(restored[1] / empty[1], 0, 'f', 2);
+      .arg(restored[Rounds / 2] / empty[Rounds / 2], 0, 'f', 2);
 }

@@ -2,7 +2,6 @@
 
 #include "documents/CodeconvSub.h"
 #include "documents/EncodingBytes.h"
-#include "platform/Memory.h"
 
 #include <algorithm>
 #include <array>
@@ -24,13 +23,7 @@ using EncodingBytes::IsBase64;
 constexpr uint8_t SO = 0x0E;
 constexpr uint8_t SI = 0x0F;
 
-// An uninitialized text of `length` characters, backed by large pages where
-// the system offers them.
-QString UninitializedText(qsizetype length) {
-  QString text(length, Qt::Uninitialized);
-  Memory::AdviseLargePages(text.data(), length * qsizetype(sizeof(QChar)));
-  return text;
-}
+QString UninitializedText(qsizetype length) { return QString(length, Qt::Uninitialized); }
 
 // Characters that may stand outside a shift sequence in the UTF-7 text we
 // accept: letters, digits and a little punctuation.

@@ -309,10 +309,21 @@ std::unique_ptr<TTabItem> TAppInfo::MakeFileTab(const QString &path) {
 }
 
 void TAppInfo::SetTabIcon(TTabItem *tab, const QString &path) {
-  if (!path.isEmpty() && QFileInfo::exists(path))
-    tab->Icon = QFileIconProvider().icon(QFileInfo(path));
-  else
+  const QFileInfo file(path);
+  if (path.isEmpty() || !file.exists()) {
     tab->Icon = FHost.SmallIcon(10);
+    return;
+  }
+  // A name without a suffix says nothing of its kind: that one is asked each time.
+  if (file.suffix().isEmpty()) {
+    tab->Icon = QFileIconProvider().icon(file);
+    return;
+  }
+  const QString kind = (file.isDir() ? u"/"_qs : QString()) + file.suffix();
+  QIcon &icon = FFileIcons[kind];
+  if (icon.isNull())
+    icon = QFileIconProvider().icon(file);
+  tab->Icon = icon;
 }
 
 void TAppInfo::InsertTab(std::unique_ptr<TTabItem> tab) {

@@ -6,6 +6,7 @@
 #include "editor/text/NotePadString.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QIcon>
 #include <QSet>
 #include <QString>
@@ -347,4 +348,6 @@ class TAppInfo {
   QSet<QString> FOwnSnapshots;
   std::unique_ptr<TSnapshotWriter> FSnapshotWriter;
   std::unique_ptr<TSnapshotCapture> FCapture;
+  // Tab icons by kind of file: the system looks each kind up once.
+  QHash<QString, QIcon> FFileIcons;
 };

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,17 @@ bool IsWebAddress(const QString &reference) {
 }
 
 bool IsExistingFile(const QString &path) { return QFileInfo(path).isFile(); }
+
+// The ".js" file a script source names, "" for none. The name is tested
+// before the disk: an empty source names the folder itself.
+QString ScriptFile(const QString &source, const QString &folder) {
+  if (IsWebAddress(source))
+    return QString();
+  const QString file = THtmlMethod::GetAbsolutePath(source, folder);
+  if (QFileInfo(file).suffix().toLower() != QLatin1String("js") || !IsExistingFile(file))
+    return QString();
+  return file;
+}
 
 // Enough for the pages of a working session; the oldest is read again.
 constexpr size_t ReadPagesKept = 32;
@@ -148,12 +160,15 @@ std::vector<QString> TSmartView::ScriptFiles(const QString &path) const {
   if (!IsExistingFile(path) || !FHtmlMethod)
     return files;
   const QString folder = QFileInfo(path).path();
+  // A page may name one script many times, and every inline script has an
+  // empty source: each distinct source is looked up once.
+  QHash<QString, QString> known;
   for (const QString &source : References(path).Scripts) {
-    if (IsWebAddress(source))
-      continue;
-    const QString file = THtmlMethod::GetAbsolutePath(source, folder);
-    if (IsExistingFile(file) && QFileInfo(file).suffix().toLower() == QLatin1String("js"))
-      files.push_back(file);
+    auto file = known.constFind(source);
+    if (file == known.cend())
+      file = known.insert(source, ScriptFile(source, folder));
+    if (!file->isEmpty())
+      files.push_back(*file);
   }
   return files;
 }

@@ -1,7 +1,6 @@
 #include "documents/Textfileencoding.h"
 
 #include "documents/Codeconv.h"
-#include "platform/Memory.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -23,7 +22,6 @@ bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
   if (!file.open(QIODevice::ReadOnly))
     return false;
   bytes = QByteArray(std::min(file.size(), maxBytes), Qt::Uninitialized);
-  Memory::AdviseLargePages(bytes.data(), bytes.size());
   const qint64 read = file.read(bytes.data(), bytes.size());
   if (read < 0)
     return false;
@@ -69,14 +67,20 @@ QString UnicodeText(const QByteArray &bytes) {
 }
 
 // UTF-8 as it stands, a leading byte-order mark included.
-QString DecodeUtf8(const QByteArray &bytes) {
+// `whole`, when given, is set when every byte belonged to a valid sequence
+// (the decoder rejects what RFC 3629 rejects: overlong forms, surrogates,
+// anything above U+10FFFF, a sequence cut at the end).
+QString DecodeUtf8(const QByteArray &bytes, bool *whole = nullptr) {
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
                                                      QStringConverter::Flag::Stateless);
-  return decoder.decode(bytes);
+  QString text = decoder.decode(bytes);
+  if (whole)
+    *whole = !decoder.hasError();
+  return text;
 }
 
-QString Utf8Text(const QByteArray &bytes) {
-  QString text = DecodeUtf8(bytes);
+QString Utf8Text(const QByteArray &bytes, bool *whole = nullptr) {
+  QString text = DecodeUtf8(bytes, whole);
   if (bytes.size() > 2 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB)
     text.remove(0, 1);
   return text;
@@ -114,7 +118,7 @@ QString DecodeAs(QByteArray &bytes, TFileCode code, bool *whole) {
     SwapBytePairs(bytes);
     return UnicodeText(bytes);
   case fcUTF8W:
-  case fcUTF8U: return Utf8Text(bytes);
+  case fcUTF8U: return Utf8Text(bytes, whole);
   case fcEUC: return Codeconv::Euc2Wide(bytes);
   case fcJIS: return Codeconv::Jis2Wide(bytes);
   case fcBIN: return QString();
@@ -175,7 +179,7 @@ QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, boo
     code = marked;
     QString text;
     if (marked == fcUTF8W) {
-      text = Utf8Text(bytes);
+      text = Utf8Text(bytes, whole);
     } else {
       if (marked == fcBIGEND)
         SwapBytePairs(bytes);
@@ -195,7 +199,7 @@ QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, boo
   case fcEUC: return eucText;
   case fcJIS: return Codeconv::Jis2Wide(bytes);
   case fcUTF7: return CodePage::Decode(65000, bytes);
-  case fcUTF8U: return DecodeUtf8(bytes);
+  case fcUTF8U: return DecodeUtf8(bytes, whole);
   default: return ShiftJisText(bytes, whole);
   }
 }
@@ -240,8 +244,8 @@ const std::array<QString, 14> &FileCodeString() {
 
 namespace {
 
-// DecodeBytes; `whole`, when given, is set when the Shift-JIS tables read
-// every byte, which leaves none undecodable.
+// DecodeBytes; `whole`, when given, is set when the Shift-JIS tables or the
+// UTF-8 decoder read every byte, which leaves none undecodable.
 QString Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound, bool *whole) {
   nulFound = false;
   if (bytes.isEmpty())
@@ -290,7 +294,6 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
       Codeconv::EncodingCheckOfStart(start.constData(), start.size()) != Codeconv::ecShiftJis)
     return std::nullopt;
   QString text(size, Qt::Uninitialized);
-  Memory::AdviseLargePages(text.data(), size * qsizetype(sizeof(QChar)));
   auto *out = reinterpret_cast<char16_t *>(text.data());
   qint64 total = pending;
   qsizetype written = 0;

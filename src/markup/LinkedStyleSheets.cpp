@@ -4,6 +4,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <span>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -87,41 +90,131 @@ void CollectAttributeValues(const QString &text, const QString &attribute,
   }
 }
 
-// The values of `attribute` in every `tagName` tag (written in upper case) of
-// text. Names are found in any case without a case-changed copy of the text.
-void CollectTagAttributeValues(QStringView text, const QString &tagName, const QString &attribute,
-                               std::vector<QString> &result) {
-  using CaseMapping::TCase;
-  const QString key = u'<' + tagName;
-  // A tag counts only when its name and a blank occur somewhere after its
-  // "<". Where they next occur holds for every tag before that place, so the
-  // text is searched for them once over.
-  const QString word = tagName + u' ';
-  qsizetype nextWord = -2;
-  for (qsizetype at = CaseMapping::IndexOf(text, key, 0, TCase::Upper); at >= 0;
-       at = CaseMapping::IndexOf(text, key, at + 1, TCase::Upper)) {
-    if (nextWord != -1 && nextWord < at + 1)
-      nextWord = CaseMapping::IndexOf(text, word, at + 1, TCase::Upper);
-    int end = 0;
-    if (nextWord < 0 || !THtmlMethod::FindTagEnd(text.mid(at + 1), end))
-      break;
-    result.push_back(THtmlMethod::GetTagTextAttribute(text.mid(at, end + 2).toString(), attribute));
+using CaseMapping::TCase;
+
+bool MatchesAt(QStringView text, qsizetype at, QStringView key, TCase mapping) {
+  // Most "<" open other tags: an ASCII second character that differs from
+  // the key's in more than case rules the place out without the full test.
+  if (key.size() > 1 && at + 1 < text.size()) {
+    const char16_t next = text[at + 1].unicode();
+    if (next < 0x80 && (next | 0x20) != (key[1].unicode() | 0x20))
+      return false;
   }
+  return CaseMapping::IndexOf(text.mid(at, key.size()), key, 0, mapping) == 0;
 }
 
-// The targets of the @import rules of a style sheet.
-void CollectImports(QStringView text, std::vector<QString> &result) {
-  const QLatin1String keyword("@import");
-  const QString key = keyword;
-  using CaseMapping::TCase;
-  for (qsizetype at = CaseMapping::IndexOf(text, key, 0, TCase::Lower); at >= 0;
-       at = CaseMapping::IndexOf(text, key, at + 1, TCase::Lower)) {
-    const qsizetype semicolon = text.indexOf(u';', at);
-    if (semicolon < 0)
-      break;
-    QString target = text.mid(at + keyword.size() + 1, semicolon - at - keyword.size() - 1).toString();
+// Where the nearest of the marks starts at or after `from`; -1 for none.
+qsizetype NearestMark(QStringView text, qsizetype from,
+                      std::initializer_list<QLatin1StringView> marks) {
+  qsizetype nearest = -1;
+  for (const QLatin1StringView mark : marks) {
+    const qsizetype found = text.indexOf(mark, from);
+    if (found >= 0 && (nearest < 0 || found < nearest))
+      nearest = found;
+  }
+  return nearest;
+}
+
+// Finds the tags of one name (written in upper case) in a text and reads one
+// attribute of each, to the character as GetTagTextAttribute reads it from
+// the tag's text, but without a copy of the tag in upper case: names are
+// compared in any case where they stand.
+class TTagAttributeReader {
+ public:
+  TTagAttributeReader(QStringView text, const QString &tagName, const QString &attribute,
+                      std::vector<QString> &result)
+      : FText(text),
+        FKey(u'<' + tagName),
+        FWord(tagName + u' '),
+        FAttribute(u' ' + KlText::UpperCase(attribute)),
+        FQuotedName(FAttribute.mid(1) + u'"'),
+        FResult(result) {}
+
+  bool Done() const { return FDone; }
+
+  // Reads the tag that opens at this "<", when it is one of ours. The "<"s
+  // come in the order of the text.
+  void Visit(qsizetype at) {
+    if (FDone || !MatchesAt(FText, at, FKey, TCase::Upper))
+      return;
+    // A tag counts only when its name and a blank occur somewhere after its
+    // "<". Where they next occur holds for every tag before that place, so
+    // the text is searched for them once over.
+    if (FNextWord != -1 && FNextWord < at + 1)
+      FNextWord = CaseMapping::IndexOf(FText, FWord, at + 1, TCase::Upper);
+    int end = 0;
+    if (FNextWord < 0 || !THtmlMethod::FindTagEnd(FText.mid(at + 1), end)) {
+      FDone = true;
+      return;
+    }
+    FResult.push_back(Value(FText.mid(at, end + 2)));
+  }
+
+ private:
+  QString Value(QStringView tag) const {
+    const qsizetype found = CaseMapping::IndexOf(tag, FAttribute, 0, TCase::Upper);
+    int end = 0;
+    int quoted = 0;
+    if (found < 0 || !FindValueEnd(tag.mid(found + 1), end, quoted))
+      return QString();
+    const qsizetype valueStart = found + FAttribute.size();
+    QString value = tag.mid(valueStart, found + 1 + end + quoted - valueStart).toString();
+    value.remove(u'"');
+    return value;
+  }
+
+  // THtmlMethod::FindAttributeValueEnd over text that starts with the name.
+  bool FindValueEnd(QStringView text, int &end, int &quoted) const {
+    const qsizetype opening = CaseMapping::IndexOf(text, FQuotedName, 0, TCase::Upper);
+    if (opening >= 0) {
+      const qsizetype closing =
+          NearestMark(text, opening + FQuotedName.size(), {"\" "_L1, "\">"_L1, "\"/>"_L1});
+      if (closing >= 0) {
+        quoted = 1;
+        end = static_cast<int>(closing);
+        return true;
+      }
+    }
+    quoted = 0;
+    const qsizetype mark = NearestMark(text, 0, {" "_L1, ">"_L1, "/>"_L1});
+    if (mark < 0)
+      return false;
+    end = static_cast<int>(mark);
+    return true;
+  }
+
+  QStringView FText;
+  QString FKey;
+  QString FWord;
+  QString FAttribute;   // " NAME="
+  QString FQuotedName;  // NAME="
+  qsizetype FNextWord = -2;
+  bool FDone = false;
+  std::vector<QString> &FResult;
+};
+
+// Reads the targets of the @import rules of a style sheet.
+class TImportReader {
+ public:
+  explicit TImportReader(QStringView text, std::vector<QString> &result)
+      : FText(text), FResult(result) {}
+
+  bool Done() const { return FDone; }
+
+  // Reads the rule at this "@", when it is an @import. The "@"s come in the
+  // order of the text.
+  void Visit(qsizetype at) {
+    if (FDone || !MatchesAt(FText, at, Keyword, TCase::Lower))
+      return;
+    const qsizetype semicolon = FText.indexOf(u';', at);
+    if (semicolon < 0) {
+      FDone = true;
+      return;
+    }
+    const qsizetype from = at + Keyword.size() + 1;
+    QString target = FText.mid(from, semicolon - from).toString();
     if (target.contains(u'\n') || target.contains(u'\r'))
-      continue;
+      return;
     target.remove(u'"');
     target.remove(u'\'');
     const qsizetype url = target.indexOf(QLatin1String("url("));
@@ -130,8 +223,39 @@ void CollectImports(QStringView text, std::vector<QString> &result) {
     const qsizetype close = target.indexOf(u')');
     if (url >= 0 && close >= 0)
       target.truncate(close);
-    result.push_back(target);
+    FResult.push_back(target);
   }
+
+ private:
+  static constexpr QStringView Keyword = u"@import";
+  QStringView FText;
+  bool FDone = false;
+  std::vector<QString> &FResult;
+};
+
+// One pass over the text serves every reader: the tag readers look at each
+// "<", the import reader at each "@".
+void ReadText(QStringView text, std::span<TTagAttributeReader> tags, TImportReader *imports) {
+  const auto tagsDone = [&] {
+    return std::all_of(tags.begin(), tags.end(), [](const auto &tag) { return tag.Done(); });
+  };
+  qsizetype tag = tagsDone() ? -1 : text.indexOf(u'<');
+  qsizetype rule = imports ? text.indexOf(u'@') : -1;
+  while (tag >= 0 || rule >= 0) {
+    if (rule < 0 || (tag >= 0 && tag < rule)) {
+      for (TTagAttributeReader &reader : tags) reader.Visit(tag);
+      tag = tagsDone() ? -1 : text.indexOf(u'<', tag + 1);
+    } else {
+      imports->Visit(rule);
+      rule = imports->Done() ? -1 : text.indexOf(u'@', rule + 1);
+    }
+  }
+}
+
+void ReadTagAttributeValues(QStringView text, const QString &tagName, const QString &attribute,
+                            std::vector<QString> &result) {
+  TTagAttributeReader reader(text, tagName, attribute, result);
+  ReadText(text, std::span(&reader, 1), nullptr);
 }
 
 // The reference's sheet path, or "" when it is dropped: not a ".css" file,
@@ -160,13 +284,18 @@ void THtmlMethod::ReadReferences(const QString &path, std::vector<QString> &shee
                                  std::vector<QString> *scripts) const {
   if (!IsExistingFile(path))
     return;
+  // The sheets list the links first, then the imports.
   auto collect = [&](QStringView text, bool links, bool imports) {
+    std::vector<QString> imported;
+    std::vector<TTagAttributeReader> tags;
+    tags.reserve(2);
     if (links)
-      CollectTagAttributeValues(text, QStringLiteral("LINK"), QStringLiteral("HREF="), sheets);
-    if (imports)
-      CollectImports(text, sheets);
+      tags.emplace_back(text, QStringLiteral("LINK"), QStringLiteral("HREF="), sheets);
     if (links && scripts)
-      CollectTagAttributeValues(text, QStringLiteral("SCRIPT"), QStringLiteral("SRC="), *scripts);
+      tags.emplace_back(text, QStringLiteral("SCRIPT"), QStringLiteral("SRC="), *scripts);
+    TImportReader importReader(text, imported);
+    ReadText(text, tags, imports ? &importReader : nullptr);
+    sheets.insert(sheets.end(), imported.begin(), imported.end());
   };
   QString text;
   if (path == Docs().ActiveFileName()) {
@@ -221,17 +350,19 @@ bool THtmlMethod::GetTagAttributeValuesInFile(const QString &path, const QString
     return !result.empty();
   if (path == Docs().ActiveFileName())
     Docs().ReadActiveText([&](QStringView editorText) {
-      CollectTagAttributeValues(editorText, tagName, attribute, result);
+      ReadTagAttributeValues(editorText, tagName, attribute, result);
     });
   else if (Docs().LoadTextFile(path, text))
-    CollectTagAttributeValues(text, tagName, attribute, result);
+    ReadTagAttributeValues(text, tagName, attribute, result);
   return !result.empty();
 }
 
 bool THtmlMethod::GetImportedStyleSheets(const QString &path, std::vector<QString> &result) const {
   QString text;
-  if (IsExistingFile(path) && Docs().LoadTextFile(path, text))
-    CollectImports(text, result);
+  if (IsExistingFile(path) && Docs().LoadTextFile(path, text)) {
+    TImportReader reader(text, result);
+    ReadText(text, {}, &reader);
+  }
   return !result.empty();
 }
 

@@ -228,6 +228,30 @@ TEST_F(TSmartViewTest, NamesAreFoundInAnyCase) {
   EXPECT_EQ(scripts, QStringList{Dir.filePath(QStringLiteral("js/m.js"))});
 }
 
+// Inline scripts, repeated and missing sources: each script keeps its place
+// and its repetitions.
+TEST_F(TSmartViewTest, ScriptsKeepTheirOrderAndRepetitions) {
+  Write(QStringLiteral("js/x.js"), "var x;");
+  Write(QStringLiteral("js/y.js"), "var y;");
+  Write(QStringLiteral("js/z.JS"), "var z;");
+  QDir().mkpath(Dir.filePath(QStringLiteral("js/folder.js")));
+  Active = Write(QStringLiteral("scripts.html"),
+                 "<script>a()</script><script src=\"js/x.js\"></script><script src=\"\"></script>"
+                 "<script src=\"js/x.js\"></script><script src=\"js/none.js\"></script>"
+                 "<script type=\"t\">b()</script><script src=\"js/y.js\"></script>"
+                 "<script src=\"js/x.js?v=1\"></script><script src=\"./js/y.js\"></script>"
+                 "<script src=\"js/z.JS\"></script><script src=\"js/folder.js\"></script>"
+                 "<script src=\"http://example.org/js/x.js\"></script><script src=js/x.js>");
+  View.Refresh(false);
+  EXPECT_EQ(Names(),
+            (QStringList{"scripts.html", "|", "x.js", "z.JS", "y.js", "y.js", "x.js", "x.js"}));
+  QStringList scripts;
+  View.CollectScriptFiles(Active, scripts);
+  const QString x = Dir.filePath(QStringLiteral("js/x.js"));
+  const QString y = Dir.filePath(QStringLiteral("js/y.js"));
+  EXPECT_EQ(scripts, (QStringList{x, x, y, y, Dir.filePath(QStringLiteral("js/z.JS")), x}));
+}
+
 // Switching between tabs rebuilds the bar from what was read; a page is read
 // again once it is edited or its file changes, and a file that is no page
 // or style sheet is never read for the bar.

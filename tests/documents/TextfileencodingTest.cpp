@@ -134,6 +134,41 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
   }
 }
 
+// The decoder's own verdict spares the byte scan only when the scan would
+// find nothing: every kind of bad sequence is still counted from its place.
+TEST_F(TextfileencodingTest, Utf8UndecodableBytesAreFoundWhereverTheyStand) {
+  const QByteArray text("<p>\xe3\x81\x82</p>\n");
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Given;
+  } cases[] = {
+      {"valid, detected", text.repeated(3), fcNONE},
+      {"valid, asked for", text.repeated(3), fcUTF8U},
+      {"valid with a mark", "\xef\xbb\xbf" + text, fcNONE},
+      {"encoded surrogate", text + "\xed\xa0\x80" + text, fcUTF8U},
+      {"overlong form", text + "\xc0\xaf" + text, fcUTF8U},
+      {"above U+10FFFF", text + "\xf4\x90\x80\x80" + text, fcUTF8U},
+      {"lone continuation byte", text + "\x80" + text, fcUTF8U},
+      {"sequence cut at the end", text + "\xe3\x81", fcUTF8U},
+      {"bad byte after a mark", "\xef\xbb\xbf" + text + "\xff", fcUTF8W},
+      {"bad byte after a mark, detected", "\xef\xbb\xbf" + text + "\xfe" + text, fcNONE},
+  };
+  for (const auto &c : cases) {
+    const QString path = WriteFile(u"utf8.txt"_qs, c.Bytes);
+    TFileCode loaded = c.Given;
+    bool readFailed = true, nulFound = false;
+    TUndecodable found;
+    LoadFromFile(path, loaded, true, readFailed, nulFound, &found);
+    const TUndecodable expected = FindUndecodable(c.Bytes, loaded);
+    EXPECT_FALSE(readFailed) << c.Name;
+    EXPECT_TRUE(loaded == fcUTF8U || loaded == fcUTF8W) << c.Name;
+    EXPECT_EQ(found.Count, expected.Count) << c.Name;
+    EXPECT_EQ(found.FirstOffset, expected.FirstOffset) << c.Name;
+    EXPECT_EQ(found.FirstLine, expected.FirstLine) << c.Name;
+  }
+}
+
 TEST_F(TextfileencodingTest, NulRuleWithoutReplacement) {
   struct {
     const char *Name;

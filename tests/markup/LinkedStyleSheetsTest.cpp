@@ -223,3 +223,70 @@ TEST_F(LinkedStyleSheets, JavaScriptFunctionSignatures) {
   QStringList none;
   EXPECT_FALSE(Method.GetJavaScriptFunctionNames(Path("missing.js"), none));
 }
+
+// What small pages refer to, to the character: the expectations are what the
+// earlier reading, which upper-cased a copy of every tag, returned.
+TEST_F(LinkedStyleSheets, PageReferencesOfSmallPages) {
+  struct TCase {
+    const char *Page;
+    std::vector<QString> StyleSheets;
+    std::vector<QString> Scripts;
+  };
+  const TCase cases[] = {
+      // Names and attributes in any case; single quotes are kept.
+      {"<LINK REL=stylesheet HREF=\"a.css\"><Link href='b.css'><link HrEf=c.css>"
+       "<ScRiPt SRC=\"x.js\"></script><script Src=y.js>",
+       {"a.css", "'b.css'", "c.css"},
+       {"x.js", "y.js"}},
+      // Repeated references stay repeated, in the order written.
+      {"<link href=\"a.css\"><link href=\"a.css\"><script src=\"x.js\"></script>"
+       "<script src=\"x.js\"></script><SCRIPT SRC=\"x.js\"></SCRIPT>",
+       {"a.css", "a.css"},
+       {"x.js", "x.js", "x.js"}},
+      // Empty and missing attributes.
+      {"<script src=\"\"></script><script></script><script type=\"t\"></script>"
+       "<link rel=icon><link href=\"\"><link href=>",
+       {"", "", ""},
+       {"", "", ""}},
+      // Web addresses and query strings are read as written.
+      {"<link href=\"http://example.com/a.css?v=1\" rel=a>"
+       "<script src=\"https://example.com/y.js?z=2\"></script>"
+       "<link href=\"a.css?x=1&y=2\" rel=a><script src=b.js?v=3></script>",
+       {"http://example.com/a.css?v=1", "a.css?x=1&y=2"},
+       {"https://example.com/y.js?z=2", "b.js?v=3"}},
+      // The forms of @import, a broken one and one without its semicolon.
+      {"<style>@import \"a.css\"; @import url(b.css); @IMPORT url('c.css') screen;\n"
+       "@import\n\"d.css\"; @import 'e.css' print;@import url(\"f.css\")</style>",
+       {"a.css", "b.css", "c.css", "d.css", "e.css print"},
+       {}},
+      {"@import;x\n@import \"a.css\";@importb.css;@Import url( c.css );",
+       {"a.css", ".css", " c.css "},
+       {}},
+      // Tags cut at the end of the text, a "<" before the tag's end.
+      {"<script src=\"a.js\"></script><link href=\"a.css\"><script src=\"b.js\"",
+       {"a.css"},
+       {"a.js"}},
+      {"<link href=\"a.css\" <p>x</p><link href=\"b.css\"><script src=c.js>", {}, {"c.js"}},
+      {"<script src=a.js>", {}, {"a.js"}},
+      // Longer tag names, blanks other than a space, values with marks in them.
+      {"<scripts src=\"a.js\"><linked href=\"a.css\"><link\nhref=\"b.css\"><script\tsrc=\"b.js\">"
+       "<script src=\"c>d.js\"><link href=\"e.css\"/><link href=f.css/>"
+       "<link data-href=\"g.css\" href=\"h.css\"><link href=i.css title='href=\"j.css\"'>",
+       {"a.css", "", "e.css", "f.css", "h.css", "i.css"},
+       {"a.js", "", "c"}},
+      // A tag counts only when its name and a blank follow somewhere later.
+      {"<script>a</script><script>b</script>", {}, {}},
+      {"<script>a</script> <script src=x.js></script><link>", {}, {"", "x.js"}},
+      // Letters that change case outside ASCII.
+      {"<\u017Fcript src=\"a.js\"></script><l\u0131nk href=\"a.css\"><link href=\"\u00E9.css\">",
+       {"a.css", "\u00E9.css"},
+       {"a.js"}},
+  };
+  for (const TCase &row : cases) {
+    Write("page.html", QString::fromUtf8(row.Page));
+    TPageReferences references;
+    ASSERT_TRUE(Method.GetPageReferences(Path("page.html"), references));
+    EXPECT_EQ(references.StyleSheets, row.StyleSheets) << row.Page;
+    EXPECT_EQ(references.Scripts, row.Scripts) << row.Page;
+  }
+}

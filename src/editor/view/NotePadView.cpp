@@ -694,8 +694,11 @@ void TNotePad::StringNeedParse() {
 
 void TNotePad::RestartParsing(int fromRecord) {
   FParsedRows = std::clamp(fromRecord, 0, RecordCount());
+  // Painting parses the rows it shows; on screen the rest waits for that
+  // paint (or a moment, should none come), so a large text shows at once.
+  constexpr int WaitForPaintMs = 50;
   if (FParsedRows < RecordCount())
-    FParseTimer.start(0);
+    FParseTimer.start(isVisible() ? WaitForPaintMs : 0);
 }
 
 void TNotePad::EnsureParsed(int record) {
