@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
@@ -149,6 +150,38 @@ void BM_ExchangeDocuments(benchmark::State &state) {
   state.counters["code_units"] = pad->TextLength();
 }
 BENCHMARK(BM_ExchangeDocuments)->Arg(120000)->Unit(benchmark::kMillisecond);
+
+// The first paint of a new control that a large document was loaded into
+// before it was ever painted, as at start-up (edit 0), beside a repaint of
+// the same view (edit 1): the first should cost what any repaint costs.
+void BM_FirstPaintAfterLoad(benchmark::State &state) {
+  static const QString text = HtmlDocument(LargeDocumentLines);
+  const bool repaint = state.range(0) == 1;
+  const auto paint = [](TNotePad &pad) {
+    QImage image(pad.viewport()->size(), QImage::Format_RGB32);
+    pad.viewport()->render(&image);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto pad = std::make_unique<TNotePad>();
+    pad->resize(1000, 700);
+    pad->show();
+    pad->LoadFromString(QString(text.constData(), text.size()));
+    if (repaint)
+      paint(*pad);
+    state.ResumeTiming();
+    paint(*pad);
+    state.PauseTiming();
+    pad.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstPaintAfterLoad)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("repaint")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_ScrollOnePage(benchmark::State &state) {
   std::unique_ptr<TNotePad> pad = ShownEditor(100000);

@@ -1067,9 +1067,9 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   FChangedEnd = std::max(FChangedEnd, lastRow);
   TLineEnds lineEnds = FLineEnds;
   bool hasBreak = false;
-  // A text that comes with its rows came out of a store: LF only.
-  bool laidOut = FitsLayout(value, static_cast<int32_t>(value.Text.size()));
-  if (laidOut) {
+  // A text that comes with its rows came out of a store: LF only. Any other
+  // is laid out as it is loaded.
+  if (FitsLayout(value, static_cast<int32_t>(value.Text.size()))) {
     const int32_t length = static_cast<int32_t>(value.Text.size());
     FBuffer.Adopt(std::move(value.Text), length);
     FStrings = std::move(value.Rows);
@@ -1081,16 +1081,14 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   } else {
     const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value.Text, lineEnds));
     FBuffer.Adopt(std::move(value.Text), length);
-    if (length > 0)
-      laidOut = BuildRowsOfLoadedText(length);
-    hasBreak = Count() > 1;
+    hasBreak = length > 0 && BuildRowsOfLoadedText(length) > 0;
   }
   FStart = TCaretPosition{};
   FEnd = FStart;
   FLineEnds = breaks && hasBreak ? *breaks : lineEnds;
   MarkEdited();
   FNeedWrapAll = true;
-  FRowsLaidOut = laidOut;
+  FRowsLaidOut = true;
   FRowsMetrics = MetricsGeneration();
   EndUpdate();
   return previous;
@@ -1122,40 +1120,42 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
   return last.LineEnd == leNone && last.Start + last.Length == length;
 }
 
-// One row per line, as inserting the text would make them. Each line is
-// measured against the wrap width while it is at hand: returns true when
-// every one fits, so that the rows are final as they are. Rows that are
-// not all final are left to the whole wrap.
-bool TNotePadString::BuildRowsOfLoadedText(int32_t length) {
+// One row per line, as inserting the text would make them; each line is
+// measured against the wrap width while it is at hand, and cut into rows
+// when it is wider, so that the rows come out as the whole wrap would lay
+// them out. Returns the number of line breaks.
+int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
   const char16_t *text = FBuffer.Base();
   const int64_t limit = WrapLimit();
-  bool fits = true;
-  const auto rowOf = [&](TLineData row, int32_t start, int32_t end) {
-    row.Start = start;
-    row.Length = end - start;
-    if (fits && limit > 0) {
-      int64_t w;
-      int32_t a;
-      fits = FittingUnits(text + start, row.Length, limit, w, a) == row.Length;
+  std::vector<TLineData> wrapped;
+  const auto add = [&](TLineData line, int32_t start, int32_t end) {
+    line.Start = start;
+    line.Length = end - start;
+    int64_t w = 0;
+    int32_t a = 0;
+    if (limit <= 0 || FittingUnits(text + start, line.Length, limit, w, a) == line.Length) {
+      FStrings->Add(line);
+      return;
     }
-    row.NeedWrap = !fits;
-    return row;
+    wrapped.clear();
+    WrapLine(line, wrapped);
+    for (const TLineData &row : wrapped) FStrings->Add(row);
   };
   const TLineData last = *Row(0);
   FStrings->Clear();
   TLineData line;
   line.LineEnd = leLF;
+  int32_t lines = 0;
   int32_t rowStart = 0;
   for (int32_t at; (at = static_cast<int32_t>(Find(text, rowStart, length, u'\n'))) < length;
-       rowStart = at + 1)
-    FStrings->Add(rowOf(line, rowStart, at));
-  const int32_t lines = Count();
-  FStrings->Add(rowOf(last, rowStart, length));
+       rowStart = at + 1, ++lines)
+    add(line, rowStart, at);
+  add(last, rowStart, length);
   InvalidateLineIndex(0);
   if (FChangedEnd > 0)
     FChangedEnd += lines;
   FChangedEnd = std::max(FChangedEnd, lines);
-  return fits;
+  return lines;
 }
 
 // Replaces `removed` code units at position by `inserted`, then restores the

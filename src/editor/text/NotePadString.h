@@ -191,7 +191,7 @@ class TNotePadString {
   void DeleteLine();
   void InsertText(const QString &text, bool box);
   void InsertLine(const QString &text);
-  bool BuildRowsOfLoadedText(int32_t length);
+  int32_t BuildRowsOfLoadedText(int32_t length);
   void InsertBox(const QString &text);
 
   // Box edits change many rows, each within itself: code units cut out of a

@@ -262,8 +262,8 @@ void TNotePadString::WrapChanged() {
 }
 
 // Whether wrapping every line anew would change any row: never when no row is
-// wrapped now and no line is wider than a row, the case of most documents
-// when they are loaded.
+// wrapped now and no line is wider than a row, the case of most texts
+// when they are written whole.
 bool TNotePadString::WrapAllChangesRows() const {
   for (int32_t j = 0; j < Count(); ++j) {
     const TLineData &row = RowData(j);
