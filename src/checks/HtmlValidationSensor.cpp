@@ -5,6 +5,7 @@
 #include "checks/RunGuard.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -169,12 +170,11 @@ void THtmlValidationSensor::Run() {
   FBusy = true;
   TRunGuard guard;
   FGuard = &guard;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TWaitCursor wait;
   FListView->setUpdatesEnabled(false);
   Clear();
   Analyse();
   FListView->setUpdatesEnabled(true);
-  QApplication::restoreOverrideCursor();
   FGuard = nullptr;
   FBusy = false;
 }

@@ -5,6 +5,7 @@
 #include "markup/HtmlMethod.h"
 #include "platform/CaseMapping.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -210,7 +211,7 @@ void TLinkSensor::FillList() {
 }
 
 void TLinkSensor::Run() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TWaitCursor wait;
   Items.clear();
   const auto message = [this](const QString &text) {
     TLinkItemInfo item;
@@ -224,7 +225,6 @@ void TLinkSensor::Run() {
   if (Items.empty())
     message(u"検出されませんでした。"_s);
   FillList();
-  QApplication::restoreOverrideCursor();
 }
 
 QString TLinkSensor::ProcessedPath(const QString &value, bool local, bool useRoot) const {

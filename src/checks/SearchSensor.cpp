@@ -4,6 +4,7 @@
 #include "editor/view/NotePadView.h"
 #include "platform/CaseMapping.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,7 +128,7 @@ QTreeWidgetItem *TSearchSensor::SelectedHit() const {
 }
 
 void TSearchSensor::Run(bool force, const QString &keyword) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TWaitCursor wait;
   FListView->setUpdatesEnabled(false);
   Clear();
   if (!Opening && (AutoRecheck || force)) {
@@ -137,7 +138,6 @@ void TSearchSensor::Run(bool force, const QString &keyword) {
       SearchDocument(keyword);
   }
   FListView->setUpdatesEnabled(true);
-  QApplication::restoreOverrideCursor();
 }
 
 void TSearchSensor::SearchDocument(const QString &keyword) {

@@ -3,12 +3,12 @@
 #include "css/ClassFinder.h"
 
 #include "css/ClassFinderTree.h"
-#include "css/WaitCursor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,12 +2,12 @@
 
 #include "css/SelectorMatch.h"
 #include "css/SensorList.h"
-#include "css/WaitCursor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 #include "css/ColorSensor.h"
 
 #include "css/SensorList.h"
-#include "css/WaitCursor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

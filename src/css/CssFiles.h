@@ -4,15 +4,13 @@
 
 // The data files of the CSS tools (colour files, history, inspector
 // definitions): read by their byte-order mark, else as UTF-8 when they are
-// valid UTF-8, else in code page 932; written in UTF-8 without a mark.
+// valid UTF-8, else in code page 932 (DataLines::Decode); written in UTF-8
+// without a mark.
 namespace CssFiles {
 
 // False when the file cannot be read.
 bool ReadText(const QString &path, QString &text);
 // Replaces the file atomically; false when it cannot be written.
 bool WriteText(const QString &path, const QString &text);
-// The text's lines without their CR LF, LF or CR; a final line break makes
-// no empty last line.
-QStringList SplitLines(const QString &text);
 
 }  // namespace CssFiles

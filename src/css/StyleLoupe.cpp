@@ -2,11 +2,11 @@
 
 #include "css/ClassFinderTree.h"
 #include "css/SelectorMatch.h"
-#include "css/WaitCursor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QFileInfo>

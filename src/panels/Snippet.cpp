@@ -2,7 +2,7 @@
 
 #include "documents/TAppInfo.h"
 #include "panels/FileDialogs.h"
-#include "platform/CodePage.h"
+#include "platform/DataLines.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -67,28 +66,10 @@ bool WriteSnippet(const QString &path, const QString &text) {
 }
 
 QString ReadSnippet(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QStringList lines;
+  if (!DataLines::Read(path, lines))
     return QString();
-  const QByteArray bytes = file.readAll();
-  QString text;
-  if (bytes.startsWith("\xEF\xBB\xBF")) {
-    text = QString::fromUtf8(bytes.mid(3));
-  } else if (bytes.startsWith("\xFF\xFE")) {
-    text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-  } else if (bytes.startsWith("\xFE\xFF")) {
-    text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-  } else {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    text = utf8.decode(bytes);
-    if (utf8.hasError())
-      text = CodePage::Decode(932, bytes);
-  }
   // Every line ends with CR LF again.
-  text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-  QStringList lines = text.split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty())
-    lines.removeLast();
   QString result;
   for (const QString &line : lines)
     result += line + u"\r\n"_s;

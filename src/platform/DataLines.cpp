@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace DataLines {
 
 QString Decode(const QByteArray &bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -25,21 +25,22 @@ QString Decode(const QByteArray &bytes) {
   return CodePage::Decode(932, bytes);
 }
 
-}  // namespace
-
-namespace DataLines {
+QStringList Split(const QString &text) {
+  QString lf = text;
+  lf.replace(u"\r\n"_s, u"\n"_s);
+  lf.replace(u'\r', u'\n');
+  QStringList lines = lf.split(u'\n');
+  // A final line break ends the last line; it opens no empty line.
+  if (!lines.isEmpty() && lines.constLast().isEmpty())
+    lines.removeLast();
+  return lines;
+}
 
 bool Read(const QString &path, QStringList &lines) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  QString text = Decode(file.readAll());
-  text.replace(u"\r\n"_s, u"\n"_s);
-  text.replace(u'\r', u'\n');
-  lines = text.split(u'\n');
-  // A final line break ends the last line; it opens no empty line.
-  if (!lines.isEmpty() && lines.constLast().isEmpty())
-    lines.removeLast();
+  lines = Split(Decode(file.readAll()));
   return true;
 }
 

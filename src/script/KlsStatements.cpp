@@ -1,6 +1,6 @@
 #include "markup/MarkupText.h"
+#include "platform/DataLines.h"
 #include "script/KlsScript.h"
-#include "script/KlsTextFile.h"
 
 #include <array>
 
@@ -511,7 +511,7 @@ bool TKlsScript::EvaluateCondition(const QString &condition, bool caseSensitive)
     SplitArguments(condition, QStringLiteral("||"), pieces);
     all = false;
   } else {
-    pieces = KlsTextFile::SplitLines(condition);
+    pieces = DataLines::Split(condition);
   }
   bool result = all;
   for (QString piece : pieces) {

@@ -9,10 +9,7 @@
 // Files the engine writes are UTF-8 with CR LF line breaks.
 namespace KlsTextFile {
 
-QString DecodeBytes(const QByteArray &bytes);
-// The lines of a text; a line break at the end opens no further line.
-QStringList SplitLines(const QString &text);
-// False when the file cannot be read.
+// DataLines::Read; false when the file cannot be read.
 bool ReadLines(const QString &path, QStringList &lines);
 // Replaces the file by renaming a new one over it; false when it cannot be
 // written.

@@ -2,11 +2,11 @@
 
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
+#include "platform/DataLines.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
-#include "script/KlsTextFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,12 +54,12 @@ bool ReadScriptText(const QString &path, QString &text, TKlsFileEncoding &encodi
              : bytes.startsWith("\xFF\xFE")   ? keUtf16LE
              : bytes.startsWith("\xFE\xFF")   ? keUtf16BE
                                               : keUtf8;
-  text = KlsTextFile::SplitLines(KlsTextFile::DecodeBytes(bytes)).join(QStringLiteral("\r\n"));
+  text = DataLines::Split(DataLines::Decode(bytes)).join(QStringLiteral("\r\n"));
   return true;
 }
 
 bool WriteScriptText(const QString &path, const QString &text, TKlsFileEncoding encoding) {
-  QStringList lines = KlsTextFile::SplitLines(text);
+  QStringList lines = DataLines::Split(text);
   QString joined;
   for (const QString &line : lines) joined += line + QStringLiteral("\r\n");
   QByteArray bytes;

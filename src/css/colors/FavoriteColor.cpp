@@ -5,6 +5,7 @@
 #include "css/colors/CommonClrNameDlgForm.h"
 #include "css/colors/CommonColorDlgForm.h"
 #include "markup/HtmlMethod.h"
+#include "platform/DataLines.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "tags/values/CommonValueDialogs.h"
@@ -67,7 +68,7 @@ QStringList TFavoriteColor::ReadLines(const QString &path, bool *ok) {
   const bool read = CssFiles::ReadText(path, text);
   if (ok)
     *ok = read;
-  return CssFiles::SplitLines(text);
+  return DataLines::Split(text);
 }
 
 bool TFavoriteColor::WriteLines(const QString &path, const QStringList &lines) {

@@ -3,6 +3,7 @@
 #include "css/CssFiles.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
+#include "platform/DataLines.h"
 
 #include <QFileInfo>
 
@@ -82,7 +83,7 @@ TLoadResult Load(const QString &path, std::vector<TSheet> &sheets, QString &titl
   QString text;
   if (!QFileInfo(path).isFile() || !CssFiles::ReadText(path, text))
     return FileMissing;
-  const QStringList lines = CssFiles::SplitLines(text);
+  const QStringList lines = DataLines::Split(text);
   QStringList data;
   if (!ReadSection(lines, u"data"_s, data))
     return DataMissing;

@@ -8,6 +8,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,15 +115,6 @@ void ListFonts(QStringList &list, int kind) {
 // The window's helpers that other dialogs and engines call through Kestline.
 
 namespace {
-
-// Restores the cursor however the shell call ends.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor &) = delete;
-  TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 QUrl UrlOfPath(const QString &path) {
   return path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path);
