@@ -212,6 +212,43 @@ void BM_WriteText(benchmark::State &state) {
 }
 BENCHMARK(BM_WriteText)->Arg(LargeLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A document loaded whole, as opening a file does: line ends converted, rows
+// built and checked against the wrap width. Each run loads a fresh copy.
+void BM_LoadText(benchmark::State &state) {
+  UseEditorFont();
+  const QString &lines = Text(LargeLines);
+  QString text;
+  if (state.range(0) == 1) {
+    text.reserve(lines.size() + LargeLines);
+    for (const QChar c : lines) {
+      if (c == QLatin1Char('\n'))
+        text += QLatin1Char('\r');
+      text += c;
+    }
+  } else {
+    text = lines;
+  }
+  TNotePadString store;
+  if (state.range(1) != 0)
+    store.SetWrapByte(WrapUnits);
+  for (auto _ : state) {
+    state.PauseTiming();
+    QString copy(text.constData(), text.size());
+    state.ResumeTiming();
+    THeldText previous = store.ExchangeText(THeldText(std::move(copy)), std::nullopt);
+    state.PauseTiming();
+    previous = THeldText();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = store.Count();
+  state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
+}
+BENCHMARK(BM_LoadText)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"crlf", "wrap80"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 void BM_ScanForLineFeeds(benchmark::State &state) {
   const QString &text = Text(int(state.range(0)));
   for (auto _ : state) {

@@ -8,22 +8,24 @@ TLineList::TLineList(int32_t size) : FList(size), FTrash(size) {
     AllocateSpares(size);
 }
 
-// Records are allocated in slabs and handed to the pool, so that filling a
-// list of a million rows does not call the allocator a million times.
+// Records are allocated in slabs, so that filling a list of a million rows
+// does not call the allocator a million times. A new slab's records are
+// handed out in order, without passing through the pool; a slab is added only
+// when the last one is used up.
 void TLineList::AllocateSpares(int32_t count) {
   FSlabs.push_back(std::make_unique<TLineData[]>(static_cast<size_t>(count)));
-  TLineData *slab = FSlabs.back().get();
-  for (int32_t i = count - 1; i >= 0; --i) FTrash.Add(slab + i);
+  FFresh = FSlabs.back().get();
+  FFreshLeft = count;
   FAllocated += count;
 }
 
 PLineData TLineList::TakeRecord() {
-  if (FTrash.Count() == 0)
+  if (FTrash.Count() > 0)
+    return static_cast<PLineData>(FTrash.Pop());
+  if (FFreshLeft == 0)
     AllocateSpares(static_cast<int32_t>(std::clamp<int64_t>(FAllocated / 2, 64, 65536)));
-  const int32_t last = FTrash.Count() - 1;
-  auto record = static_cast<PLineData>(FTrash.Get(last));
-  FTrash.Remove(last, 1);
-  return record;
+  --FFreshLeft;
+  return FFresh++;
 }
 
 void TLineList::Add(const TLineData &data) {

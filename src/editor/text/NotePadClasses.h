@@ -69,15 +69,19 @@ class TLineList {
   void Put(int32_t Index, const TLineData &data) { *Get(Index) = data; }
   PLineData Lines(int32_t Index) const { return Get(Index); }
 
-  int32_t SpareCount() const { return FTrash.Count(); }
+  int32_t SpareCount() const { return FTrash.Count() + FFreshLeft; }
 
  private:
   PLineData TakeRecord();
   void AllocateSpares(int32_t count);
 
   TPointerList FList;
+  // Records removed from the list, reused last removed first.
   TPointerList FTrash;
   std::vector<std::unique_ptr<TLineData[]>> FSlabs;
+  // The newest slab's records that were never handed out, from FFresh on.
+  PLineData FFresh = nullptr;
+  int32_t FFreshLeft = 0;
   int64_t FAllocated = 0;
 };
 

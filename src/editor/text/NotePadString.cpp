@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 TNativePoint NativePoint(int32_t X, int32_t Y) {
   return TNativePoint{X, Y};
@@ -18,37 +23,63 @@ void CopyPoint(TCaretPosition &dest, const TCaretPosition &source) {
 
 namespace {
 
-// CR LF and lone CR become LF where they stand; returns the new length.
-// `lineEnds` receives the style of the last break met.
-qsizetype ConvertToLFInPlace(char16_t *chars, qsizetype n, TLineEnds &lineEnds) {
-  qsizetype length = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = chars[i];
-    if (c == u'\r') {
-      chars[length++] = u'\n';
-      if (i + 1 < n && chars[i + 1] == u'\n') {
-        ++i;
-        lineEnds = lsCRLF;
-      } else {
-        lineEnds = lsCR;
-      }
-    } else {
-      if (c == u'\n')
-        lineEnds = lsLF;
-      chars[length++] = c;
-    }
+// The offset of the first c at or after from, or n when there is none;
+// eight code units at a time. Lines are short, so this stays inline rather
+// than calling a library search per line.
+inline qsizetype Find(const char16_t *chars, qsizetype from, qsizetype n, char16_t c) {
+  qsizetype i = from;
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+    const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, needle));
+    if (found != 0)
+      return i + (__builtin_ctz(static_cast<unsigned>(found)) >> 1);
   }
+#endif
+  for (; i < n; ++i)
+    if (chars[i] == c)
+      return i;
+  return n;
+}
+
+// CR LF and lone CR become LF where they stand, the first CR being at
+// `firstCR`; returns the new length. The text between two CRs moves in one
+// piece. `lineEnds` receives the style of the last break met.
+qsizetype ConvertToLFInPlace(char16_t *chars, qsizetype n, qsizetype firstCR, TLineEnds &lineEnds) {
+  qsizetype length = firstCR;
+  qsizetype afterLastCR = 0;
+  for (qsizetype i = firstCR; i < n;) {
+    chars[length++] = u'\n';
+    ++i;
+    if (i < n && chars[i] == u'\n') {
+      ++i;
+      lineEnds = lsCRLF;
+    } else {
+      lineEnds = lsCR;
+    }
+    afterLastCR = length;
+    const qsizetype next = Find(chars, i, n, u'\r');
+    std::memmove(chars + length, chars + i, static_cast<size_t>(next - i) * sizeof(char16_t));
+    length += next - i;
+    i = next;
+  }
+  // A lone LF after the last CR is the last break.
+  if (Find(chars, afterLastCR, length, u'\n') < length)
+    lineEnds = lsLF;
   return length;
 }
 
 // Converts the text in its own storage (detached first when shared).
 qsizetype ConvertToLFInPlace(QString &text, TLineEnds &lineEnds) {
-  if (!text.contains(QLatin1Char('\r'))) {
+  const qsizetype firstCR = text.indexOf(QLatin1Char('\r'));
+  if (firstCR < 0) {
     if (text.contains(QLatin1Char('\n')))
       lineEnds = lsLF;
     return text.size();
   }
-  return ConvertToLFInPlace(reinterpret_cast<char16_t *>(text.data()), text.size(), lineEnds);
+  return ConvertToLFInPlace(reinterpret_cast<char16_t *>(text.data()), text.size(), firstCR,
+                            lineEnds);
 }
 
 }  // namespace
@@ -1037,7 +1068,7 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   TLineEnds lineEnds = FLineEnds;
   bool hasBreak = false;
   // A text that comes with its rows came out of a store: LF only.
-  const bool laidOut = FitsLayout(value, static_cast<int32_t>(value.Text.size()));
+  bool laidOut = FitsLayout(value, static_cast<int32_t>(value.Text.size()));
   if (laidOut) {
     const int32_t length = static_cast<int32_t>(value.Text.size());
     FBuffer.Adopt(std::move(value.Text), length);
@@ -1050,9 +1081,8 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   } else {
     const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value.Text, lineEnds));
     FBuffer.Adopt(std::move(value.Text), length);
-    // One row per line, as inserting the text would make them.
     if (length > 0)
-      BuildRowsOfLoadedText(length);
+      laidOut = BuildRowsOfLoadedText(length);
     hasBreak = Count() > 1;
   }
   FStart = TCaretPosition{};
@@ -1061,6 +1091,7 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   MarkEdited();
   FNeedWrapAll = true;
   FRowsLaidOut = laidOut;
+  FRowsMetrics = MetricsGeneration();
   EndUpdate();
   return previous;
 }
@@ -1091,31 +1122,40 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
   return last.LineEnd == leNone && last.Start + last.Length == length;
 }
 
-void TNotePadString::BuildRowsOfLoadedText(int32_t length) {
+// One row per line, as inserting the text would make them. Each line is
+// measured against the wrap width while it is at hand: returns true when
+// every one fits, so that the rows are final as they are. Rows that are
+// not all final are left to the whole wrap.
+bool TNotePadString::BuildRowsOfLoadedText(int32_t length) {
   const char16_t *text = FBuffer.Base();
+  const int64_t limit = WrapLimit();
+  bool fits = true;
+  const auto rowOf = [&](TLineData row, int32_t start, int32_t end) {
+    row.Start = start;
+    row.Length = end - start;
+    if (fits && limit > 0) {
+      int64_t w;
+      int32_t a;
+      fits = FittingUnits(text + start, row.Length, limit, w, a) == row.Length;
+    }
+    row.NeedWrap = !fits;
+    return row;
+  };
   const TLineData last = *Row(0);
   FStrings->Clear();
+  TLineData line;
+  line.LineEnd = leLF;
   int32_t rowStart = 0;
-  for (const char16_t *at = text, *end = text + length;
-       (at = std::find(at, end, u'\n')) != end; ++at) {
-    TLineData row;
-    row.NeedWrap = true;
-    row.LineEnd = leLF;
-    row.Start = rowStart;
-    row.Length = static_cast<int32_t>(at - text) - rowStart;
-    FStrings->Add(row);
-    rowStart = static_cast<int32_t>(at - text) + 1;
-  }
+  for (int32_t at; (at = static_cast<int32_t>(Find(text, rowStart, length, u'\n'))) < length;
+       rowStart = at + 1)
+    FStrings->Add(rowOf(line, rowStart, at));
   const int32_t lines = Count();
-  TLineData lastRow = last;
-  lastRow.NeedWrap = true;
-  lastRow.Start = rowStart;
-  lastRow.Length = length - rowStart;
-  FStrings->Add(lastRow);
+  FStrings->Add(rowOf(last, rowStart, length));
   InvalidateLineIndex(0);
   if (FChangedEnd > 0)
     FChangedEnd += lines;
   FChangedEnd = std::max(FChangedEnd, lines);
+  return fits;
 }
 
 // Replaces `removed` code units at position by `inserted`, then restores the

@@ -150,6 +150,10 @@ class TNotePadString {
   void SetWrapByte(int32_t value);
   int32_t TabCount() const { return FTabCount; }
   void SetTabCount(int32_t value);
+  // Whether the rows are laid out as wrapping the whole text at `wrapByte`
+  // under the current measuring would lay them out, so that such a wrap can
+  // be left out.
+  bool LaidOutFor(int32_t wrapByte) const;
 
   // Update bracket
   void BeginUpdate();
@@ -187,7 +191,7 @@ class TNotePadString {
   void DeleteLine();
   void InsertText(const QString &text, bool box);
   void InsertLine(const QString &text);
-  void BuildRowsOfLoadedText(int32_t length);
+  bool BuildRowsOfLoadedText(int32_t length);
   void InsertBox(const QString &text);
 
   // Box edits change many rows, each within itself: code units cut out of a
@@ -248,6 +252,9 @@ class TNotePadString {
 
   // Row layout and soft wrap
   int32_t Advance(char16_t c, int32_t w) const;
+  int64_t WrapLimit() const;
+  int32_t FittingUnits(const char16_t *text, int32_t n, int64_t limit, int64_t &w,
+                       int32_t &a) const;
   bool FindRowEnd(int32_t s, int32_t n, int32_t &b) const;
   void WrapChanged();
   void WrapSegment(int32_t first, int32_t last);
@@ -274,9 +281,13 @@ class TNotePadString {
   uint64_t FEditCount = 0;
   int32_t FUpdateCount = 0;
   bool FNeedWrapAll = false;
-  // The rows came laid out with the text: the pending whole re-wrap finds
-  // them as they are.
+  // The rows came laid out with the text, under the measuring FRowsMetrics:
+  // the pending whole re-wrap finds them as they are, unless the measuring
+  // changed meanwhile.
   bool FRowsLaidOut = false;
+  uint64_t FRowsMetrics = 0;
+  // The measuring of the last whole wrap; none before the first.
+  std::optional<uint64_t> FWrapMetrics;
   bool FParseDone = false;
   AInteger FMarks;
   TLineEnds FLineEnds = lsCRLF;

@@ -19,6 +19,12 @@ class TPointerList {
   // Inserts count entries at index in one move of the tail.
   void InsertRange(int32_t index, void *const *items, int32_t count);
   void Remove(int32_t index, int32_t len);
+  // Removes the last entry and returns it.
+  void *Pop() {
+    void *last = FPointers[--FLength];
+    FPointers[FLength] = nullptr;
+    return last;
+  }
   void Clear();
 
   void *Get(int32_t Index) const { return FPointers[Index]; }

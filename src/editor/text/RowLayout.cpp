@@ -54,26 +54,43 @@ int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
   }
 }
 
+int64_t TNotePadString::WrapLimit() const {
+  return static_cast<int64_t>(UnitWidth()) * FWrapByte;
+}
+
+// How many of the n code units from text on fit within limit pixels: returns
+// the count k. When k < n, w is the width up to and including code unit k,
+// and a that code unit's advance; otherwise w is the width of them all.
+int32_t TNotePadString::FittingUnits(const char16_t *text, int32_t n, int64_t limit, int64_t &w,
+                                     int32_t &a) const {
+  int64_t width = 0;
+  int32_t advance = 0;
+  int32_t k = 0;
+  for (; k < n; ++k) {
+    const char16_t c = text[k];
+    advance = c == u'\t' ? Advance(c, static_cast<int32_t>(width)) : CharWidth(c);
+    width += advance;
+    if (width > limit)
+      break;
+  }
+  w = width;
+  a = advance;
+  return k;
+}
+
 // Where does the row that starts at s with the n code units of the logical
 // line's rest end? Returns true with b, the index of its last code unit, when
 // the row must be split. The row is cut at the margin, or further back at the
 // last permitted break, unless that would leave it half empty or less.
 bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
-  const int64_t limit = static_cast<int64_t>(UnitWidth()) * FWrapByte;
+  const int64_t limit = WrapLimit();
   // Before a font was measured there is no width to wrap at.
   if (limit <= 0)
     return false;
   const char16_t *text = FBuffer.Range(s, n);
   int64_t w = 0;
-  int32_t k = 0;
   int32_t a = 0;
-  for (; k < n; ++k) {
-    const char16_t c = text[k];
-    a = c == u'\t' ? Advance(c, static_cast<int32_t>(w)) : CharWidth(c);
-    w += a;
-    if (w > limit)
-      break;
-  }
+  const int32_t k = FittingUnits(text, n, limit, w, a);
   if (k == n)
     return false;
   if (IsHangingPunctuation(text[k])) {
@@ -257,11 +274,18 @@ bool TNotePadString::WrapAllChangesRows() const {
   return false;
 }
 
+bool TNotePadString::LaidOutFor(int32_t wrapByte) const {
+  return wrapByte == FWrapByte && FWrapMetrics == MetricsGeneration();
+}
+
 void TNotePadString::WrapAll() {
   FlushStarts(Count() - 1);
-  const bool laidOut = std::exchange(FRowsLaidOut, false);
+  FWrapMetrics = MetricsGeneration();
+  // Rows that came laid out have no row left to wrap.
+  const bool laidOut = std::exchange(FRowsLaidOut, false) && FRowsMetrics == MetricsGeneration();
   if (laidOut || !WrapAllChangesRows()) {
-    for (int32_t j = 0; j < Count(); ++j) FStrings->Get(j)->NeedWrap = false;
+    if (!laidOut)
+      for (int32_t j = 0; j < Count(); ++j) FStrings->Get(j)->NeedWrap = false;
     PlaceEndsFromPositions();
     FChangedStart = 0;
     FChangedEnd = std::max(FChangedEnd, Count() - 1);

@@ -887,7 +887,10 @@ bool TNotePad::ApplyWordWrap() {
   FFontChanged = false;
   ResetKeptColumn();
   FStr->BeginUpdate();
-  FStr->SetWrapByte(target);
+  // Rows wrapped at this width under the current measuring (as a load just
+  // did) are not wrapped again; the view still follows the new font.
+  if (!FStr->LaidOutFor(target))
+    FStr->SetWrapByte(target);
   UpdateLeftBarWidth();
   if (target < columnsInView)
     FFirstVisiblePix = 0;

@@ -75,6 +75,10 @@ TEST_F(NotePadStringTest, WritingTextConvertsLineEndsAndTheLastBreakDecidesTheSt
       {QStringLiteral("a\rb\r\nc"), lsLF, QStringLiteral("a\nb\nc"), lsCRLF, "0+1| 2+1| 4+1"},
       {QStringLiteral("a\nb\r"), lsCR, QStringLiteral("a\nb\n"), lsCR, "0+1| 2+1| 4+0"},
       {QStringLiteral("a\r\nb\n"), lsCR, QStringLiteral("a\nb\n"), lsLF, "0+1| 2+1| 4+0"},
+      {QStringLiteral("a\rb\nc\rd\ne"), lsCRLF, QStringLiteral("a\nb\nc\nd\ne"), lsLF,
+       "0+1| 2+1| 4+1| 6+1| 8+1"},
+      {QStringLiteral("0123456789\r\n\r\r\n0123456789ab\r"), lsLF,
+       QStringLiteral("0123456789\n\n\n0123456789ab\n"), lsCR, "0+10| 11+0| 12+0| 13+12| 26+0"},
       {QStringLiteral("plain"), lsCR, QStringLiteral("plain"), lsCR, "0+5"},
       {QString(), lsLF, QString(), lsLF, "0+0"},
   };
@@ -711,51 +715,85 @@ TEST_F(NotePadStringTest, OutOfRangeArgumentsAreClampedOrIgnored) {
 }
 
 // Loading a text whole leaves the store exactly as writing it does (less the
-// undo step), whatever its line ends, and fires the same events.
+// undo step), whatever its line ends, and fires the same events: with rows
+// wider than the wrap width and without.
 TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
-  const QStringList texts = {QString(),
-                             QStringLiteral("no break at all"),
-                             QStringLiteral("a\nb\n"),
-                             QStringLiteral("a\r\nb\r\nc"),
-                             QStringLiteral("a\rb\r\n\r\n"),
-                             QStringLiteral("\n\n\r"),
-                             QStringLiteral("ＡＢ\r\nあいう\tx\n") + QString(300, QLatin1Char('w')),
-                             QStringLiteral("x\r")};
-  for (const QString &text : texts) {
-    SCOPED_TRACE(text.left(20).toStdString());
-    TNotePadString written;
-    TNotePadString loaded;
-    std::vector<std::string> events[2];
-    for (int i = 0; i < 2; ++i) {
-      TNotePadString &store = i == 0 ? written : loaded;
-      store.SetWrapByte(40);
-      store.SetText(QStringLiteral("old\ntext"));
-      store.SetSelStart(5);
-      store.AddMark(4);
-      store.OnChanging = [&events, i](TNotePadString *) { events[i].push_back("changing"); };
-      store.OnChanged = [&events, i](TNotePadString *s) {
-        events[i].push_back("changed " + std::to_string(s->ChangedStart()) + "-" +
-                            std::to_string(s->ChangedEnd()) + " " + std::to_string(s->CountBeforeChanged()));
-      };
-      store.OnModified = [&events, i](TNotePadString *) { events[i].push_back("modified"); };
-      store.OnNeedParse = [&events, i](TNotePadString *) { events[i].push_back("parse"); };
+  QString manyLines;
+  for (int i = 0; i < 300; ++i)
+    manyLines += QString(i % 45, QLatin1Char('a' + i % 26)) +
+                 (i % 3 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+  const QStringList texts = {
+      QString(),
+      QStringLiteral("no break at all"),
+      QStringLiteral("a\nb\n"),
+      QStringLiteral("a\r\nb\r\nc"),
+      QStringLiteral("a\rb\r\n\r\n"),
+      QStringLiteral("\n\n\r"),
+      QStringLiteral("ＡＢ\r\nあいう\tx\n") + QString(300, QLatin1Char('w')),
+      QStringLiteral("x\r"),
+      QStringLiteral("a\r\nb\nc"),
+      QStringLiteral("1234567\n12345678\r\n123456789\r123456789012345\n1234567890123456\r\r"),
+      QStringLiteral("\t\tindented\ttext\t").repeated(6) + QStringLiteral("\n\tx"),
+      QString::fromUtf16(u"\u0001\u001f\u007f\u0085\u00a0\u200b\u3000\U00020B9F\r\n\u0008x"),
+      QString(19, QLatin1Char('x')) + QStringLiteral("。\n") + QString(20, QLatin1Char('y')) +
+          QStringLiteral("\r\n") + QString(21, QLatin1Char('z')),
+      QStringLiteral("ひらがなとカタカナ、漢字の行。").repeated(5),
+      manyLines,
+  };
+  // What the text becomes, worked out apart from the store's own conversion.
+  const auto converted = [](QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  };
+  const auto lastBreak = [](const QString &text, TLineEnds none) {
+    const qsizetype at =
+        std::max(text.lastIndexOf(QLatin1Char('\r')), text.lastIndexOf(QLatin1Char('\n')));
+    if (at < 0)
+      return none;
+    if (text[at] == QLatin1Char('\r'))
+      return lsCR;
+    return at > 0 && text[at - 1] == QLatin1Char('\r') ? lsCRLF : lsLF;
+  };
+  for (const int wrap : {20, 4000}) {
+    for (const QString &text : texts) {
+      SCOPED_TRACE(text.left(20).toStdString() + " at " + std::to_string(wrap));
+      TNotePadString written;
+      TNotePadString loaded;
+      std::vector<std::string> events[2];
+      for (int i = 0; i < 2; ++i) {
+        TNotePadString &store = i == 0 ? written : loaded;
+        store.SetWrapByte(wrap);
+        store.SetText(QStringLiteral("old\ntext"));
+        store.SetSelStart(5);
+        store.AddMark(4);
+        store.OnChanging = [&events, i](TNotePadString *) { events[i].push_back("changing"); };
+        store.OnChanged = [&events, i](TNotePadString *s) {
+          events[i].push_back("changed " + std::to_string(s->ChangedStart()) + "-" +
+                              std::to_string(s->ChangedEnd()) + " " +
+                              std::to_string(s->CountBeforeChanged()));
+        };
+        store.OnModified = [&events, i](TNotePadString *) { events[i].push_back("modified"); };
+        store.OnNeedParse = [&events, i](TNotePadString *) { events[i].push_back("parse"); };
+      }
+      written.SetText(text);
+      loaded.LoadText(QString(text));
+      EXPECT_EQ(loaded.Text(), converted(text));
+      EXPECT_EQ(loaded.LineEnds(), lastBreak(text, lsLF));  // "old\ntext" was LF
+      EXPECT_EQ(loaded.Text(), written.Text());
+      EXPECT_EQ(Rows(loaded), Rows(written));
+      EXPECT_EQ(loaded.LineEnds(), written.LineEnds());
+      EXPECT_EQ(loaded.SelStart(), written.SelStart());
+      EXPECT_EQ(loaded.SelEnd(), written.SelEnd());
+      EXPECT_EQ(Marks(loaded), Marks(written));
+      EXPECT_EQ(loaded.Modified(), written.Modified());
+      EXPECT_EQ(events[1], events[0]);
+      ExpectConsistent(loaded);
+      // And it edits on as usual.
+      loaded.SetSelStart(loaded.TextLength());
+      loaded.SetSelText(QStringLiteral("!\n"));
+      EXPECT_TRUE(loaded.Text().endsWith(QStringLiteral("!\n")));
+      ExpectConsistent(loaded);
     }
-    written.SetText(text);
-    loaded.LoadText(QString(text));
-    EXPECT_EQ(loaded.Text(), written.Text());
-    EXPECT_EQ(Rows(loaded), Rows(written));
-    EXPECT_EQ(loaded.LineEnds(), written.LineEnds());
-    EXPECT_EQ(loaded.SelStart(), written.SelStart());
-    EXPECT_EQ(loaded.SelEnd(), written.SelEnd());
-    EXPECT_EQ(Marks(loaded), Marks(written));
-    EXPECT_EQ(loaded.Modified(), written.Modified());
-    EXPECT_EQ(events[1], events[0]);
-    ExpectConsistent(loaded);
-    // And it edits on as usual.
-    loaded.SetSelStart(loaded.TextLength());
-    loaded.SetSelText(QStringLiteral("!\n"));
-    EXPECT_TRUE(loaded.Text().endsWith(QStringLiteral("!\n")));
-    ExpectConsistent(loaded);
   }
 }
 

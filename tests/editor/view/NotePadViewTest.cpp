@@ -1,10 +1,12 @@
 #include "editor/NotePadTestSupport.h"
+#include "editor/text/TextStoreRows.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 TEST(NotePadView, NewControlShowsRulerAndLeftBarAndWrapsAt4000) {
@@ -264,5 +266,76 @@ TEST(NotePadView, ViewChangedFiresForUpdatesAndViewSettingsButNotForScrolling) {
     log.Events.clear();
     c.Action();
     EXPECT_EQ(log.Count("view"), c.Expected) << c.Name;
+  }
+}
+
+// A load lays the rows out for the current font, tab width and wrap width; the
+// paint after it wraps the whole text again only when one of them changed
+// since. A whole wrap reports every row as changed, which the store's parse
+// event shows.
+TEST(NotePadView, APaintWrapsTheWholeTextOnlyWhenTheLayoutChangedSinceTheLoad) {
+  const QString text = NumberedLines(300) + QLatin1Char('\n') + QString(100, QLatin1Char('0'));
+  struct Case {
+    const char *Name;
+    TWordWrap Mode;
+    bool PaintedBeforeLoad;
+    std::function<void(TNotePad &)> Change;
+    int WholeWraps;
+  };
+  const Case cases[] = {
+      {"a new control loaded before its first paint", wwNone, false, nullptr, 0},
+      {"loaded into a control wrapped at 20 columns", wwCount, true, nullptr, 0},
+      {"loaded into a control wrapped at its right edge", wwRight, true, nullptr, 0},
+      {"the font grows after the load", wwCount, true,
+       [](TNotePad &pad) {
+         TNotePadOptions options = pad.Options();
+         options.Font.setPointSize(options.Font.pointSize() * 2);
+         pad.SetOptions(options);
+       },
+       1},
+      {"the window narrows, wrapped at its right edge", wwRight, true,
+       [](TNotePad &pad) { pad.resize(300, 320); }, 1},
+      {"the wrap count changes", wwCount, true, [](TNotePad &pad) { pad.SetWordWrapCount(30); }, 1},
+  };
+  FontSubstitution::Install();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNotePad pad;
+    pad.resize(480, 320);
+    pad.show();
+    const auto paint = [&pad] {
+      QImage image(pad.viewport()->size(), QImage::Format_RGB32);
+      pad.viewport()->render(&image);
+    };
+    pad.SetWordWrapCount(20);
+    pad.SetWordWrap(c.Mode);
+    if (c.PaintedBeforeLoad) {
+      // A document shown before, as long in rows as the next, so that the
+      // left bar keeps its width.
+      pad.LoadFromString(NumberedLines(200));
+      paint();
+    }
+    pad.LoadFromString(text);
+    TNotePadString *store = pad.NotePadString();
+    int wholeWraps = 0;
+    const TNotePadStringEvent viewParse = store->OnNeedParse;
+    store->OnNeedParse = [&wholeWraps, viewParse](TNotePadString *s) {
+      if (s->ChangedStart() == 0 && s->ChangedEnd() >= s->Count() - 1)
+        ++wholeWraps;
+      viewParse(s);
+    };
+    paint();
+    if (c.Change) {
+      c.Change(pad);
+      paint();
+    }
+    EXPECT_EQ(wholeWraps, c.WholeWraps);
+    // Whatever was left out, the rows are those of the text loaded afresh.
+    TNotePadString fresh;
+    fresh.SetTabCount(store->TabCount());
+    fresh.SetWrapByte(store->WrapByte());
+    fresh.LoadText(QString(text));
+    EXPECT_EQ(Rows(*store), Rows(fresh));
+    store->OnNeedParse = viewParse;
   }
 }
