@@ -83,9 +83,9 @@ QString FolderToList(const QStringList &files, QTemporaryDir &made) {
 }  // namespace
 
 KL_BENCH_TASK(ListFolderTask, "list-folder",
-              "lists a folder (default: 10,000 made pages) into the painted file selector, reading each file "
-              "for the binary test and its encoding, with a 10 ms timer showing how the window answers; "
-              "the floor is QDirIterator plus one read of each file") {
+              "lists a folder (default: 10,000 made pages) into the painted file selector (the rows "
+              "drawn read their files for the binary test), with a 10 ms timer showing how the window "
+              "answers; the floor is QDirIterator plus one read of each file") {
   QTemporaryDir made;
   const QString folder = FolderToList(files, made);
   TSelectorDesk desk;

@@ -105,6 +105,15 @@ std::unique_ptr<TFileItem> NewItem(const QFileInfo &info, const QString &folder,
   return item;
 }
 
+// The date and size of a listed entry, from what the listing has already
+// read of it; the type name is looked up only when the list is sorted by it.
+void ReadDetails(const QFileInfo &info, TFileItem &item) {
+  if (!info.exists())
+    return;  // a link to nothing: no date, no size
+  item.Size = info.isDir() ? -1 : info.size();
+  item.DateText = FileSelectorListing::DateText(info.lastModified());
+}
+
 // A stable sort on one key: an empty key first, then the locale's order
 // (digits as characters, so file10 before file9).
 void SortOnKey(TItemList &list, bool ascending, QString TFileItem::*key) {
@@ -386,13 +395,24 @@ void TFileSelector::Refresh(const QString &filterText, TFileSelectorSearchMode m
                                                      this->Settings.DefaultExt);
     DrawingInfo.IsExceptionDir =
         ::Settings().ReadIniInteger(u"Kestline.ini"_s, section, u"IsExceptionDir"_s, 0) != 0;
+    // Events wait until the listing has taken a while: a short one finishes
+    // before the window paints (an editor that has just loaded a file would
+    // otherwise paint it from inside the listing).
+    FLastEventsRun = Ticks();
     ListFolder(folder, useVisible ? visible : this->Settings.DefaultExt, this->Settings.BackupExt,
                mode.DigMode);
     const bool up = this->Settings.UpSort;
     switch (this->Settings.SortStyle) {
     case 0: SortByName(Entries, up); PutFoldersFirst(Entries, up); break;
     case 1: SortByExtension(Entries, up); PutFoldersFirst(Entries, up); break;
-    case 2: SortByTypeName(Entries, up); PutFoldersFirst(Entries, up); break;
+    case 2:
+      // Type names serve only this order: they are looked up for it alone.
+      for (const auto &item : Entries)
+        if (!item->IsDrive)
+          item->TypeName = TypeNameOf(QFileInfo(item->FullPath));
+      SortByTypeName(Entries, up);
+      PutFoldersFirst(Entries, up);
+      break;
     default: break;
     }
     SetRows(filterText);
@@ -509,7 +529,7 @@ int TFileSelector::ListFolder(const QString &folder, const QString &visibleList,
       auto item = NewItem(info, folder, FolderExtension);
       item->IsHidden = hidden;
       item->IsReadOnly = readOnly;
-      GetFileDetails(item->FullPath, item->TypeName, item->DateText, item->Size);
+      ReadDetails(info, *item);
       AddEntry(std::move(item));
       continue;
     }
@@ -526,12 +546,9 @@ int TFileSelector::ListFolder(const QString &folder, const QString &visibleList,
     item->IsReadOnly = readOnly;
     item->IsSystem = special;
     // Special files (pipes, sockets, devices) are never opened: a read could block.
-    if (!special) {
-      item->IsBinary = TFileControl::IsBinaryFile(item->FullPath) != 0;
-      if (!IsPictureFileItem(*item) && !item->IsBinary)
-        item->CharCode = TFileControl::DetectCode(item->FullPath);
-    }
-    GetFileDetails(item->FullPath, item->TypeName, item->DateText, item->Size);
+    item->BinaryTested = special;
+    item->CodeDetected = special;
+    ReadDetails(info, *item);
     AddEntry(std::move(item));
   }
   return int(Entries.size());
@@ -605,9 +622,27 @@ void TFileSelector::GetFileDetails(const QString &path, QString &typeName, QStri
   if (!info.isDir())
     size = info.size();
   dateText = DateText(info.lastModified());
+  typeName = TypeNameOf(info);
+}
+
+QString TFileSelector::TypeNameOf(const QFileInfo &info) {
+  if (!info.exists())
+    return QString();
   static const QMimeDatabase mimeDatabase;
-  typeName = info.isDir() ? mimeDatabase.mimeTypeForName(u"inode/directory"_s).comment()
-                          : mimeDatabase.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+  return info.isDir() ? mimeDatabase.mimeTypeForName(u"inode/directory"_s).comment()
+                      : mimeDatabase.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+}
+
+void TFileSelector::ReadItemContent(TFileItem &item) const {
+  if (!item.BinaryTested) {
+    item.BinaryTested = true;
+    item.IsBinary = TFileControl::IsBinaryFile(item.FullPath) != 0;
+  }
+  if (!item.CodeDetected && DrawingInfo.ShowCharCode) {
+    item.CodeDetected = true;
+    if (!IsPictureFileItem(item) && !item.IsBinary)
+      item.CharCode = TFileControl::DetectCode(item.FullPath);
+  }
 }
 
 // ---- access
@@ -705,8 +740,8 @@ void TFileSelector::UpdateItemCharCode(const QString &path) {
   if (Busy)
     return;
   for (const auto &item : Entries)
-    if (item->FullPath == path && !IsPictureFileItem(*item) && !item->IsBinary)
-      item->CharCode = TFileControl::DetectCode(path);
+    if (item->FullPath == path && !item->IsSystem)
+      item->CodeDetected = false;
   Invalidate();
 }
 
@@ -781,6 +816,7 @@ void TFileSelector::ListBoxDrawItem(QPainter &canvas, int row, const QRect &rect
                       IconBoxSize, IconBoxSize);
   if (DrawingInfo.ShowFileIcon)
     LoadItemIcon(index);
+  ReadItemContent(*item);
   const bool picture = IsPictureFileItem(*item);
 
   unsigned fontColor = DrawingInfo.BaseFontColor;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QDateTime;
+class QFileInfo;
 class QLineEdit;
 class QPainter;
 class QWidget;
@@ -42,6 +43,10 @@ struct TFileItem {
   bool IsDrive = false;
   bool IsNetwork = false;
   bool IsBinary = false;
+  // The binary test and the code detection read the file: they are done when
+  // the row is first drawn, the code only while codes are shown.
+  bool BinaryTested = false;
+  bool CodeDetected = false;
 };
 
 // The listing settings of section FILESELECTOR.
@@ -211,12 +216,16 @@ class TFileSelector : public QObject {
   void UpdateItemCharCode(const QString &path);
   static void GetFileDetails(const QString &path, QString &typeName, QString &dateText,
                              qint64 &size);
+  static QString TypeNameOf(const QFileInfo &info);
   static QString SizeText(qint64 size) { return FileSelectorListing::SizeText(size); }
 
   // Drawing and input.
   int ListBoxMeasureItem(int row);
   void ListBoxDrawItem(QPainter &canvas, int row, const QRect &rect, bool selected);
   void LoadItemIcon(int index);
+  // What a drawn row shows of the file's contents: the binary mark and, while
+  // codes are shown, the code.
+  void ReadItemContent(TFileItem &item) const;
   void ListBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, bool doubleClick,
                         QPoint point);
   void ListBoxKeyDown(int key, Qt::KeyboardModifiers shift);

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -104,6 +106,21 @@ TEST_F(FileSelectorTest, SortsFoldersFirstBothWaysAndDigitsAsCharacters) {
   selector->Reload();
   EXPECT_EQ(ShownNames(*selector),
             QStringList({"file9.html", "file10.html", "a.tml", "a.html", "zeta", "sub"}));
+  // By type: pages come together, after the folders.
+  WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("SortStyle"), QStringLiteral("2"));
+  WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("UpSort"), QStringLiteral("1"));
+  selector->LoadSettings();
+  selector->Reload();
+  const QStringList byType = ShownNames(*selector);
+  ASSERT_EQ(byType.size(), 6);
+  QStringList folders = byType.mid(0, 2);
+  folders.sort();
+  EXPECT_EQ(folders, QStringList({"sub", "zeta"}));
+  const QStringList pages = byType.filter(QStringLiteral(".html"));
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_EQ(byType.indexOf(pages.last()) - byType.indexOf(pages.first()), 2);
+  for (int row = 0; row < selector->GetCount(); ++row)
+    EXPECT_FALSE(selector->GetShownItem(row)->TypeName.isEmpty()) << row;
   // A style no sort knows keeps the enumeration's order and moves no folder.
   WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("SortStyle"), QStringLiteral("3"));
   selector->LoadSettings();
@@ -168,6 +185,41 @@ TEST_F(FileSelectorTest, FindsTheFirstIndexFileOfTheList) {
                             {QStringLiteral("default.htm"), QStringLiteral("index.html")}, 10);
   selector->LoadSettings();
   EXPECT_EQ(selector->FindIndexFile(), QStringLiteral("Index.HTML"));
+}
+
+// What a row shows of its file's contents, the code and the binary mark, is
+// what the file holds when the row is drawn, and follows a save in another code.
+TEST_F(FileSelectorTest, DrawnRowsShowTheCodeAndTheBinaryMarkOfTheirFiles) {
+  const QByteArray shiftJis =
+      QByteArray("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8f\xcd\r\n").repeated(20);
+  const QByteArray utf8 = QStringLiteral("日本語の文章\r\n").repeated(20).toUtf8();
+  Touch(Root + QStringLiteral("/sjis.txt"), shiftJis);
+  Touch(Root + QStringLiteral("/utf8.txt"), utf8);
+  Touch(Root + QStringLiteral("/data.bin"), QByteArray("PK\x03\x04\x14\x00\x08\x00", 8));
+  WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("ShowCharCode"), QStringLiteral("1"));
+  auto selector = MakeSelector();
+  const auto drawRows = [&selector] {
+    QImage canvas(300, 48, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    for (int row = 0; row < selector->GetCount(); ++row)
+      selector->ListBoxDrawItem(painter, row, QRect(0, 0, 300, 48), false);
+  };
+  const auto item = [&](const char *name) {
+    const int index = selector->IndexOfPath(Root + u'/' + QString::fromLatin1(name));
+    EXPECT_GE(index, 0) << name;
+    return selector->Entries[size_t(index)].get();
+  };
+  drawRows();
+  EXPECT_EQ(item("sjis.txt")->CharCode, fcANSI);
+  EXPECT_EQ(item("utf8.txt")->CharCode, fcUTF8U);
+  EXPECT_FALSE(item("sjis.txt")->IsBinary || item("utf8.txt")->IsBinary);
+  EXPECT_TRUE(item("data.bin")->IsBinary);
+  EXPECT_EQ(item("data.bin")->CharCode, fcNONE);
+
+  Touch(Root + QStringLiteral("/sjis.txt"), utf8);
+  selector->UpdateItemCharCode(Root + QStringLiteral("/sjis.txt"));
+  drawRows();
+  EXPECT_EQ(item("sjis.txt")->CharCode, fcUTF8U);
 }
 
 TEST(FileSelectorListing, SizeText) {

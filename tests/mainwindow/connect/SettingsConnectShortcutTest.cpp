@@ -10,6 +10,7 @@
 #include "settings/TShortCutOptionForm.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -140,6 +141,8 @@ TEST(SettingsConnectShortcut, AboutWithShiftTogglesTheScriptAssistWindow) {
   KlTest::TempDataFolder data;
   TKestline window;
   window.show();
+  // The script engine starts once the window's show has been handled.
+  QCoreApplication::processEvents();
   ASSERT_TRUE(window.ScriptEngine->KlsScript);
   TKlsScript &script = *window.ScriptEngine->KlsScript;
   QAction *about = Item(window, "About");
