@@ -4,6 +4,7 @@
 #include "../HighlightSample.h"
 
 #include "documents/TSmartView.h"
+#include "documents/Textfileencoding.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupDocuments.h"
 
@@ -55,8 +56,13 @@ KL_BENCH_TASK(RelatedFilesTask, "related-files",
         file.write(HighlightSamplePage(6 * 1000 * 1000).toUtf8()) < 0)
       return QStringLiteral("cannot write the generated page");
   }
-  const std::optional<QString> text = ReadUtf8File(path);
-  if (!text)
+  // Decoded as the editor decodes it.
+  TFileCode code = fcNONE;
+  bool readFailed = false;
+  bool nulFound = false;
+  const std::optional<QString> text =
+      Textfileencoding::LoadFromFile(path, code, false, readFailed, nulFound);
+  if (readFailed)
     return QStringLiteral("cannot read %1").arg(path);
 
   TActivePage documents(path, *text);

@@ -3,7 +3,12 @@
 
 #include <QFileInfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -233,23 +238,55 @@ class TImportReader {
   std::vector<QString> &FResult;
 };
 
+// Calls visit(position) for each "<" and "@" of the text in order, until it
+// returns false: one pass, eight characters at a time where the processor
+// compares that many at once.
+template <typename TVisit>
+void ForEachMark(QStringView text, TVisit visit) {
+  const char16_t *data = text.utf16();
+  const qsizetype size = text.size();
+  qsizetype at = 0;
+#if defined(__SSE2__)
+  const __m128i tagMark = _mm_set1_epi16(u'<');
+  const __m128i ruleMark = _mm_set1_epi16(u'@');
+  for (; at + 8 <= size; at += 8) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+    // Two bits per character.
+    auto found = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi16(chunk, tagMark), _mm_cmpeq_epi16(chunk, ruleMark))));
+    while (found != 0) {
+      const int bit = std::countr_zero(found);
+      if (!visit(at + bit / 2))
+        return;
+      found &= ~(3u << bit);
+    }
+  }
+#endif
+  for (; at < size; ++at) {
+    if ((data[at] == u'<' || data[at] == u'@') && !visit(at))
+      return;
+  }
+}
+
 // One pass over the text serves every reader: the tag readers look at each
 // "<", the import reader at each "@".
 void ReadText(QStringView text, std::span<TTagAttributeReader> tags, TImportReader *imports) {
   const auto tagsDone = [&] {
     return std::all_of(tags.begin(), tags.end(), [](const auto &tag) { return tag.Done(); });
   };
-  qsizetype tag = tagsDone() ? -1 : text.indexOf(u'<');
-  qsizetype rule = imports ? text.indexOf(u'@') : -1;
-  while (tag >= 0 || rule >= 0) {
-    if (rule < 0 || (tag >= 0 && tag < rule)) {
-      for (TTagAttributeReader &reader : tags) reader.Visit(tag);
-      tag = tagsDone() ? -1 : text.indexOf(u'<', tag + 1);
-    } else {
-      imports->Visit(rule);
-      rule = imports->Done() ? -1 : text.indexOf(u'@', rule + 1);
+  bool readingTags = !tagsDone();
+  bool readingRules = imports != nullptr;
+  ForEachMark(text, [&](qsizetype at) {
+    if (text[at] == u'<' && readingTags) {
+      for (TTagAttributeReader &reader : tags)
+        reader.Visit(at);
+      readingTags = !tagsDone();
+    } else if (text[at] == u'@' && readingRules) {
+      imports->Visit(at);
+      readingRules = !imports->Done();
     }
-  }
+    return readingTags || readingRules;
+  });
 }
 
 void ReadTagAttributeValues(QStringView text, const QString &tagName, const QString &attribute,
