@@ -20,7 +20,8 @@
 
 namespace {
 
-// Notes the time of the editor's first paint.
+// Notes the time at which the editor's text area has finished its first
+// paint (the paint delivered here, so that its own work is counted).
 class TFirstPaint : public QObject {
  public:
   explicit TFirstPaint(const QElapsedTimer &clock) : FClock(clock) {}
@@ -28,23 +29,28 @@ class TFirstPaint : public QObject {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::Paint && Ms < 0)
-      Ms = FClock.nsecsElapsed() / 1e6;
-    return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::Paint || Ms >= 0 || FDelivering)
+      return QObject::eventFilter(watched, event);
+    FDelivering = true;
+    QCoreApplication::sendEvent(watched, event);
+    FDelivering = false;
+    Ms = FClock.nsecsElapsed() / 1e6;
+    return true;
   }
 
  private:
   const QElapsedTimer &FClock;
+  bool FDelivering = false;
 };
 
-// From the window's construction to the editor's first painted frame.
+// From the window's construction to the end of the editor's first paint.
 double StartToFirstPaint(int &tabs) {
   QElapsedTimer clock;
   clock.start();
   TFirstPaint paint(clock);
   auto window = std::make_unique<TKestline>();
   window->CommandLineArguments.clear();
-  window->Memo->installEventFilter(&paint);
+  window->Memo->viewport()->installEventFilter(&paint);
   window->show();
   while (paint.Ms < 0 && clock.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -62,7 +68,7 @@ bool WriteFile(const QString &path, const QString &text) {
 }  // namespace
 
 KL_BENCH_TASK(StartupTabs, "startup-tabs",
-              "start to the editor's first painted frame with no tab and with 10 restored tabs (the first, "
+              "start to the end of the editor's first paint with no tab and with 10 restored tabs (the first, "
               "active one the given file or a generated 6 MB page), five times each in turn after a start "
               "that warms the process up; the medians and their ratio") {
   QTemporaryDir data;
