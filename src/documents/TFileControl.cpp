@@ -1,5 +1,6 @@
 #include "documents/TFileControl.h"
 
+#include "documents/FilePreload.h"
 #include "documents/TCharcodeSelectForm.h"
 #include "documents/TGlobalOutput.h"
 #include "platform/MessageBox.h"
@@ -48,6 +49,16 @@ void TFileControl::Notice(int kind, const QString &output, const QString &path, 
 
 bool TFileControl::ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound,
                                 TUndecodable *undecodable) const {
+  if (FPreload) {
+    if (std::optional<TPreloadedFile> read = FPreload->Take(path, code)) {
+      text = std::move(read->Text);
+      code = read->Code;
+      nulFound = read->NulFound;
+      if (undecodable)
+        *undecodable = read->Undecodable;
+      return true;
+    }
+  }
   bool readFailed = false;
   text = Textfileencoding::LoadFromFile(path, code, true, readFailed, nulFound, undecodable);
   return !readFailed;

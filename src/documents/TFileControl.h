@@ -7,6 +7,7 @@
 #include <functional>
 
 class QWidget;
+class TFilePreload;
 class TGlobalOutput;
 
 // Line-break kinds: 0 CR+LF, 1 CR, 2 LF; 3 is "none found" when detecting
@@ -45,6 +46,9 @@ public:
   int ReadFallback() const { return FReadFallback; }
   void SetReadFallback(int fallback) { FReadFallback = fallback; }
   int SaveAsCodeFor(int code) const { return FSaveAsCode != 0 ? FSaveAsCode : code; }
+  // Texts read ahead (at start-up) that Load takes instead of reading their
+  // files; null for none. The preload must outlive its use here.
+  void SetPreload(TFilePreload *preload) { FPreload = preload; }
 
   // Reads a document; requestedCode 0 detects. False: the document was not
   // read (text empty).
@@ -101,4 +105,5 @@ private:
   int FLastReplaced = 0;
   TGlobalOutput *FGlobalOutput;
   QWidget *FOwner;
+  TFilePreload *FPreload = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "css/colors/FavoriteColor.h"
 #include "css/colors/SpoitColorFocusForm.h"
 #include "documents/AppInfoDocuments.h"
+#include "documents/FilePreload.h"
 #include "documents/TAnyPicture.h"
 #include "documents/TAppInfo.h"
 #include "documents/TFileBar.h"
@@ -103,6 +104,7 @@ TKestline::TKestline(QWidget *parent)
       TextFileMask(
           QStringLiteral("*.htm;*.html;*.shtml;*.shtm;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;*.php;")) {
   Kestline = this;
+  StartPreload();
   setObjectName(QStringLiteral("TKestline"));
   setWindowTitle(QStringLiteral("KEST LINE - 新規"));
   setFont(QFont(QStringLiteral("メイリオ"), 9));
@@ -234,6 +236,7 @@ void TKestline::CreateEngines() {
   // The document manager's reader was made before the log pane existed; it
   // gets one that reports there before the settings are read.
   AppInfo->FileControl = std::make_unique<TFileControl>(GlobalOutput.get(), this);
+  AppInfo->FileControl->SetPreload(StartupPreload.get());
   AppInfo->LoadSettings();
   // Before anything writes the settings back and drops what it could not read.
   ReportDamagedSettingsFiles();
@@ -526,6 +529,9 @@ void TKestline::FormShow() {
   RestoreTabs();
   SetSplashProgress(100);
   OpenCommandLineFiles();
+  // What was read ahead and not opened goes now.
+  AppInfo->FileControl->SetPreload(nullptr);
+  StartupPreload.reset();
   std::vector<QString> closedFiles;
   try {
     ReadIniVector(IniName, QStringLiteral("ClosedFileList"), closedFiles);
@@ -542,35 +548,64 @@ void TKestline::FormShow() {
   Memo->setFocus();
 }
 
-void TKestline::RestoreTabs() {
+TKestline::TTabsToRestore TKestline::TabsToRestore() const {
+  TTabsToRestore restore;
   const QString boot = QStringLiteral("BOOT");
-  if (!IniFlag(boot, QStringLiteral("RestoreTabs"), 0))
-    return;
+  restore.Enabled = IniFlag(boot, QStringLiteral("RestoreTabs"), 0);
+  if (!restore.Enabled)
+    return restore;
   const QString tabs = QStringLiteral("tabs.dat");
-  if (IniFlag(boot, QStringLiteral("RestoreLastTab"), 0)) {
+  restore.LastOnly = IniFlag(boot, QStringLiteral("RestoreLastTab"), 0);
+  if (restore.LastOnly) {
     const QString last = ReadIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"), {});
     if (!last.isEmpty())
-      OpenFile(last, omOpenOrActivate);
-    return;
+      restore.Files << last;
+    return restore;
   }
-  QStringList order;
   try {
-    ReadIniList(tabs, QStringLiteral("ORDER"), order);
+    ReadIniList(tabs, QStringLiteral("ORDER"), restore.Files);
   } catch (const TIniError &) {
     // An unreadable list restores nothing rather than stopping the start.
-    order.clear();
-    GlobalOutput->Add(1, QStringLiteral("タブの復元"), tabs, QStringLiteral("読み込み失敗"),
-                      QStringLiteral("tabs.dat の一覧を読めなかったため、タブを復元しませんでした。"));
+    restore.Files.clear();
+    restore.Unreadable = true;
   }
   // Entries a damaged list left empty name no file.
-  order.removeAll(QString());
+  restore.Files.removeAll(QString());
+  return restore;
+}
+
+// The first restored tab and the files on the command line are what the
+// start reads; a thread reads them while the window is being built.
+void TKestline::StartPreload() {
+  QStringList files;
+  const TTabsToRestore restore = TabsToRestore();
+  if (!restore.Files.isEmpty() && QFileInfo(restore.Files.first()).isFile())
+    files << restore.Files.first();
+  files << ProgramEntry::OpenableFiles(QCoreApplication::arguments().mid(1));
+  if (!files.isEmpty())
+    StartupPreload = std::make_unique<TFilePreload>(files, fcNONE);
+}
+
+void TKestline::RestoreTabs() {
+  const TTabsToRestore restore = TabsToRestore();
+  if (!restore.Enabled)
+    return;
+  if (restore.LastOnly) {
+    if (!restore.Files.isEmpty())
+      OpenFile(restore.Files.first(), omOpenOrActivate);
+    return;
+  }
+  if (restore.Unreadable)
+    GlobalOutput->Add(1, QStringLiteral("タブの復元"), QStringLiteral("tabs.dat"),
+                      QStringLiteral("読み込み失敗"),
+                      QStringLiteral("tabs.dat の一覧を読めなかったため、タブを復元しませんでした。"));
   FileBar->hide();
   // Only the first is read now; the others when they are first shown.
-  for (int i = 0; i < order.size(); ++i) {
+  for (int i = 0; i < restore.Files.size(); ++i) {
     if (i == 0)
-      OpenFile(order[i], omOpenOrActivate);
+      OpenFile(restore.Files[i], omOpenOrActivate);
     else
-      AppInfo->RegisterRestoredTab(order[i]);
+      AppInfo->RegisterRestoredTab(restore.Files[i]);
   }
   // The first file may be gone (or a folder): the editor must still show a
   // tab, or what is typed belongs to none and is lost unasked at the end.

@@ -40,6 +40,7 @@ class TGlobalOutput;
 class QNetworkAccessManager;
 class TGetInternetData;
 class TAppInfo;
+class TFilePreload;
 class TEditorThemes;
 class TFileBar;
 class THeaderControl;
@@ -194,6 +195,10 @@ class TKestline : public QMainWindow {
 
   // The documents named on the command line of this process.
   QStringList CommandLineArguments;
+
+  // The files the start opens, read while the window is being built; gone
+  // once the start has opened them.
+  std::unique_ptr<TFilePreload> StartupPreload;
 
   // Engine objects, created by FormCreate in this order and deleted by
   // FormDestroy in the reverse order of use.
@@ -808,6 +813,15 @@ class TKestline : public QMainWindow {
   void ChooseIconSets();
   void ApplyWindowPosition();
   void ApplyPanelSettings();
+  // The tabs of the last session that the start opens again.
+  struct TTabsToRestore {
+    bool Enabled = false;
+    bool LastOnly = false;    // only the tab that was active
+    bool Unreadable = false;  // tabs.dat could not be read
+    QStringList Files;
+  };
+  TTabsToRestore TabsToRestore() const;
+  void StartPreload();
   void RestoreTabs();
   // Says in the log pane what a damaged settings file made the reader skip.
   void ReportDamagedSettingsFiles();
