@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+static_assert(sizeof(TLineData) <= 16 + sizeof(QString), "a row record grew");
+
 TLineList::TLineList(int32_t size) : FList(size), FTrash(size) {
   if (size > 0)
     AllocateSpares(size);

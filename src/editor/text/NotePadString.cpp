@@ -1107,7 +1107,9 @@ THeldText TNotePadString::TakeText() {
     InvalidateLineIndex(0);
     held.WrapByte = FWrapByte;
     held.TabCount = FTabCount;
-    held.Metrics = MetricsGeneration();
+    // Rows loaded but not yet through their whole wrap keep the measuring
+    // they were laid out under.
+    held.Metrics = FRowsLaidOut ? FRowsMetrics : MetricsGeneration();
   }
   return held;
 }
