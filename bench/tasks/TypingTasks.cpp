@@ -24,33 +24,56 @@ double KeystrokeMilliseconds(TNotePad &memo, int key, const QString &text) {
   return double(clock.nsecsElapsed()) / 1e6;
 }
 
-}  // namespace
+struct TKeystrokes {
+  double First = -1;
+  double Later = 0;
+};
 
-KL_BENCH_TASK(FirstKeystrokeTask, "first-keystroke",
-              "opens the file in the program's own window, puts the caret in its middle and times the "
-              "first keystroke (to the repainted editor) against the mean of the 40 after it") {
-  if (files.size() != 1)
-    return u"give one file"_qs;
+// Opens the file, puts the caret in the middle and types there; with
+// `idleTurn` the event loop has its turn between placing the caret and the
+// first key, as it has when a user clicks and then types.
+TKeystrokes TypeInTheMiddle(const QString &path, bool idleTurn) {
+  TKeystrokes times;
   TBenchDesk desk;
-  desk.AppInfo().OpenFile(files[0], omOpenOrActivate, 0, true);
+  desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
   TNotePad &memo = *desk.Memo();
   if (!desk.AppInfo().GetActiveTab() || memo.TextLength() == 0)
-    return u"cannot open %1"_qs.arg(files[0]);
+    return times;
   const int line = memo.GetLineCount() / 2;
   memo.SetCaretLine(line);
   memo.ScrollToCaret();
   QCoreApplication::sendPostedEvents();
   memo.viewport()->repaint();
-  const double first = KeystrokeMilliseconds(memo, Qt::Key_A, u"a"_qs);
+  if (idleTurn)
+    QCoreApplication::processEvents();
+  times.First = KeystrokeMilliseconds(memo, Qt::Key_A, u"a"_qs);
   constexpr int Later = 40;
-  double later = 0;
   for (int i = 0; i < Later; ++i)
-    later += i % 2 == 0 ? KeystrokeMilliseconds(memo, Qt::Key_Backspace, u"\b"_qs)
-                        : KeystrokeMilliseconds(memo, Qt::Key_A, u"a"_qs);
-  later /= Later;
-  return u"%1 MB: first keystroke %2 ms, later ones %3 ms on average, ratio %4"_qs
+    times.Later += i % 2 == 0 ? KeystrokeMilliseconds(memo, Qt::Key_Backspace, u"\b"_qs)
+                              : KeystrokeMilliseconds(memo, Qt::Key_A, u"a"_qs);
+  times.Later /= Later;
+  return times;
+}
+
+}  // namespace
+
+KL_BENCH_TASK(FirstKeystrokeTask, "first-keystroke",
+              "opens the file in the program's own window, puts the caret in its middle and times the "
+              "first keystroke (to the repainted editor) against the mean of the 40 after it: once with "
+              "the key in the same turn of the event loop as the caret's move, once after the loop's turn") {
+  if (files.size() != 1)
+    return u"give one file"_qs;
+  const TKeystrokes sameTurn = TypeInTheMiddle(files[0], false);
+  const TKeystrokes afterTurn = TypeInTheMiddle(files[0], true);
+  if (sameTurn.First < 0 || afterTurn.First < 0)
+    return u"cannot open %1"_qs.arg(files[0]);
+  return u"%1 MB: first keystroke %2 ms after the loop's turn (%3 ms in the caret's turn), later ones "
+         "%4 ms on average (%7), ratio %5 (%6)"_qs
       .arg(QFileInfo(files[0]).size() / 1e6, 0, 'f', 1)
-      .arg(first, 0, 'f', 1)
-      .arg(later, 0, 'f', 1)
-      .arg(first / later, 0, 'f', 2);
+      .arg(afterTurn.First, 0, 'f', 1)
+      .arg(sameTurn.First, 0, 'f', 1)
+      .arg(afterTurn.Later, 0, 'f', 1)
+      .arg(afterTurn.First / afterTurn.Later, 0, 'f', 2)
+      .arg(sameTurn.First / sameTurn.Later, 0, 'f', 2)
+      .arg(sameTurn.Later, 0, 'f', 1);
 }

@@ -79,6 +79,9 @@ class TNotePadString {
   QString GetTextCRLF() const;
   QString GetReturnedString();
   const TStringBuffer &InternalSB() const { return FBuffer; }
+  // Readies the store for an edit at the selection's start (see
+  // TStringBuffer::PlaceGapAt).
+  void PlaceGapAtSelection() { FBuffer.PlaceGapAt(std::min(FStart.Position, FEnd.Position)); }
 
   // Rows
   int32_t Count() const { return FStrings->Count(); }

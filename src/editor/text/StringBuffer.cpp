@@ -87,6 +87,13 @@ void TStringBuffer::Grow(int32_t added) {
   FChars[FCapacity] = 0;
 }
 
+void TStringBuffer::PlaceGapAt(int32_t position) {
+  // A gap of nothing has no room for the terminator a moved gap starts with.
+  if (GapSize() == 0)
+    Grow(1);
+  MoveGap(std::clamp(position, 0, FLength));
+}
+
 void TStringBuffer::Append(const QString &s) {
   Append(reinterpret_cast<const char16_t *>(s.constData()), static_cast<int32_t>(s.size()));
 }

@@ -54,6 +54,10 @@ class TStringBuffer {
   // Makes every position before `end` readable at Base() + position, as one
   // run from the text's start; also valid until the next edit.
   void EnsureReadable(int32_t end) const;
+  // Moves the gap to position ahead of an edit there (the edit then moves
+  // nothing), making room first when there is none; like an edit, it ends
+  // the validity of what Range, the runs and ToPointer gave out.
+  void PlaceGapAt(int32_t position);
   // How far Base() + position reads the text, without moving anything.
   int32_t ReadableEnd() const { return FGapStart; }
   const char16_t *Base() const { return FChars; }

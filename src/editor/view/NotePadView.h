@@ -270,6 +270,8 @@ class TNotePad : public QAbstractScrollArea {
   void EnsureParsed(int record);
   void RestartParsing(int fromRecord);
   void ParseInBackground();
+  void KeepGapNearSelection();
+  void PlaceGapAtSelection();
   void DoViewChanged();
   void UpdateFontMetrics();
   void UpdateLeftBarWidth();
@@ -386,6 +388,7 @@ class TNotePad : public QAbstractScrollArea {
   QRect FCaretRect;
   QTimer FCaretBlinkTimer;
   QTimer FParseTimer;
+  QTimer FGapTimer;
   int FParsedRows = 0;
   bool FCaretBlinkOn = true;
   QString FPreedit;

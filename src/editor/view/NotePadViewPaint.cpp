@@ -80,6 +80,7 @@ void TNotePad::paintEvent(QPaintEvent *event) {
     viewport()->update();
   if (FParseTimer.isActive() && FParseTimer.interval() > 0)
     FParseTimer.start(0);
+  KeepGapNearSelection();
 }
 
 void TNotePad::BuildBackground() {

@@ -339,3 +339,36 @@ TEST(NotePadView, APaintWrapsTheWholeTextOnlyWhenTheLayoutChangedSinceTheLoad) {
     store->OnNeedParse = viewParse;
   }
 }
+
+// Once the editor idles after the caret moved, the store's gap waits near the
+// caret (or the start of a selection): typing there moves little text, and
+// the text stays what was typed (a text loaded whole has no gap to move).
+TEST(NotePadView, AnIdleEditorWaitsForTheEditWithItsGapAtTheSelection) {
+  TNotePadFixture pad;
+  const QString line = QStringLiteral("<p>本文 text</p>\n");
+  QString expected = line.repeated(20000);
+  pad->LoadFromString(expected);
+  const TStringBuffer &buffer = pad->NotePadString()->InternalSB();
+  const int middle = 10000 * int(line.size()) + 3;
+  const struct {
+    const char *Name;
+    int Start;
+    int Length;
+  } cases[] = {{"caret in the middle", middle, 0},
+               {"caret at the start", 0, 0},
+               {"selection", 300, 40},
+               {"caret at the end", -1, 0},
+               {"caret in the middle again", middle, 0}};
+  for (const auto &c : cases) {
+    const int start = c.Start < 0 ? int(expected.size()) : c.Start;
+    pad->SetSelectionStart(start);
+    pad->SetSelectionLength(c.Length);
+    for (int turn = 0; turn < 100; ++turn) QCoreApplication::processEvents();
+    // A screen of rows after the caret may have pushed it on: no more.
+    EXPECT_GE(buffer.ReadableEnd(), start) << c.Name;
+    EXPECT_LT(buffer.ReadableEnd(), start + 64 * 1024) << c.Name;
+    pad.Type(QStringLiteral("x"));
+    expected.replace(start, c.Length, QStringLiteral("x"));
+    EXPECT_TRUE(pad->GetTextLF() == expected) << c.Name;
+  }
+}
