@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -21,6 +22,11 @@ std::optional<QString> ReadUtf8File(const QString &path) {
   if (!file.open(QIODevice::ReadOnly))
     return std::nullopt;
   return QString::fromUtf8(file.readAll());
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 qint64 ProcessMemory(const char *field) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A whole task that kestline-bench runs once on the given files; it returns
 // a one-line summary (sizes, counts) printed beside the time.
@@ -20,6 +21,9 @@ std::map<std::string, TBenchTaskEntry> &BenchTasks();
 
 // A file's text read as UTF-8; nullopt when it cannot be read.
 std::optional<QString> ReadUtf8File(const QString &path);
+
+// The middle one of the values (0 when there is none).
+double Median(std::vector<double> values);
 
 // A memory figure of this process in bytes from /proc/self/status, by its
 // field name ("VmRSS:" resident now, "VmHWM:" peak resident); 0 when unknown.

@@ -52,11 +52,6 @@ QString Milliseconds(std::vector<double> times) {
       .arg(times[times.size() / 2], 0, 'f', 1);
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 constexpr int Rounds = 5;
 
 }  // namespace

@@ -54,11 +54,6 @@ bool RunUntil(Sender *sender, Signal signal, const std::function<void()> &start)
   return arrived;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The file, or a generated page of the given size when none is given.
 QString PageFile(const QStringList &files, QTemporaryDir &dir, qsizetype bytes) {
   if (!files.isEmpty())

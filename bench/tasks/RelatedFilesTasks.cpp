@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -33,11 +32,6 @@ class TActivePage : public TDiskDocuments {
   QString FPath;
   QString FText;
 };
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 constexpr int Rounds = 7;
 
