@@ -18,20 +18,10 @@
 
 using namespace Qt::StringLiterals;
 using OptionWidgets::Check;
+using OptionWidgets::Group;
 using OptionWidgets::Label;
 
 namespace {
-
-QGroupBox *Group(QWidget *parent, const QString &caption,
-                 std::initializer_list<QWidget *> controls) {
-  auto *group = new QGroupBox(caption, parent);
-  auto *layout = new QVBoxLayout(group);
-  for (QWidget *control : controls) {
-    control->setParent(group);
-    layout->addWidget(control);
-  }
-  return group;
-}
 
 void EnableAll(std::initializer_list<QWidget *> controls, bool enabled) {
   for (QWidget *control : controls) control->setEnabled(enabled);

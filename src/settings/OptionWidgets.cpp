@@ -7,10 +7,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +58,17 @@ QLineEdit *DigitsBox(QWidget *parent, const char *name, int maxLength) {
     box->setMaxLength(maxLength);
   box->setMaximumWidth(80);
   return box;
+}
+
+QGroupBox *Group(QWidget *parent, const QString &caption,
+                 std::initializer_list<QWidget *> controls) {
+  auto *group = new QGroupBox(caption, parent);
+  auto *layout = new QVBoxLayout(group);
+  for (QWidget *control : controls) {
+    control->setParent(group);
+    layout->addWidget(control);
+  }
+  return group;
 }
 
 QGroupBox *RadioGroup(QWidget *parent, const char *name, const QString &caption,

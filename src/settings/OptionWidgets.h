@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -26,6 +28,9 @@ QLabel *Label(QWidget *parent, const char *name, const QString &text);
 // One sentence with a control inside it: "before" [control] "after".
 QHBoxLayout *Sentence(const QString &before, QWidget *control, const QString &after);
 QLineEdit *DigitsBox(QWidget *parent, const char *name, int maxLength = 0);
+// A group box showing the controls one below the other; they become its children.
+QGroupBox *Group(QWidget *parent, const QString &caption,
+                 std::initializer_list<QWidget *> controls);
 // A radio group whose items are numbered from 0 in the order given.
 QGroupBox *RadioGroup(QWidget *parent, const char *name, const QString &caption,
                       const QStringList &items, int columns, QButtonGroup *&group);

@@ -76,24 +76,21 @@ void TFileSelectorOptionForm::BuildCommonPage() {
   PageControl->addTab(CommonPage, u"表示設定"_s);
   auto *grid = new QGridLayout(CommonPage);
 
-  auto *kinds = new QGroupBox(u"表示するファイルの種類"_s, CommonPage);
-  auto *kindsLayout = new QVBoxLayout(kinds);
-  ShowHiddenFile = Check(kinds, "ShowHiddenFile", u"隠しファイル(&H)"_s);
-  ShowFolder = Check(kinds, "ShowFolder", u"フォルダー(&F)"_s);
-  ShowReadOnly = Check(kinds, "ShowReadOnly", u"読みとり専用(&R)"_s);
-  ShowSystemFile = Check(kinds, "ShowSystemFile", u"システム(&S)"_s);
-  ShowBackupFile = Check(kinds, "ShowBackupFile", u"バックアップファイル(&B)"_s);
-  for (QCheckBox *box : {ShowHiddenFile, ShowFolder, ShowReadOnly, ShowSystemFile, ShowBackupFile})
-    kindsLayout->addWidget(box);
-  grid->addWidget(kinds, 0, 0, 2, 1);
+  ShowHiddenFile = Check(CommonPage, "ShowHiddenFile", u"隠しファイル(&H)"_s);
+  ShowFolder = Check(CommonPage, "ShowFolder", u"フォルダー(&F)"_s);
+  ShowReadOnly = Check(CommonPage, "ShowReadOnly", u"読みとり専用(&R)"_s);
+  ShowSystemFile = Check(CommonPage, "ShowSystemFile", u"システム(&S)"_s);
+  ShowBackupFile = Check(CommonPage, "ShowBackupFile", u"バックアップファイル(&B)"_s);
+  grid->addWidget(Group(CommonPage, u"表示するファイルの種類"_s,
+                        {ShowHiddenFile, ShowFolder, ShowReadOnly, ShowSystemFile, ShowBackupFile}),
+                  0, 0, 2, 1);
 
-  auto *notices = new QGroupBox(u"表示するお知らせ情報"_s, CommonPage);
-  auto *noticesLayout = new QVBoxLayout(notices);
-  ShowStatusIcon = Check(notices, "ShowStatusIcon", u"ナビゲーターアイコンを表示(&S)"_s);
-  ShowFileIcon = Check(notices, "ShowFileIcon", u"ファイルアイコンの表示(&F)"_s);
-  ShowCharCode = Check(notices, "ShowCharCode", u"文字コード情報の表示(&F)"_s);
-  for (QCheckBox *box : {ShowStatusIcon, ShowFileIcon, ShowCharCode}) noticesLayout->addWidget(box);
-  grid->addWidget(notices, 0, 1);
+  ShowStatusIcon = Check(CommonPage, "ShowStatusIcon", u"ナビゲーターアイコンを表示(&S)"_s);
+  ShowFileIcon = Check(CommonPage, "ShowFileIcon", u"ファイルアイコンの表示(&F)"_s);
+  ShowCharCode = Check(CommonPage, "ShowCharCode", u"文字コード情報の表示(&F)"_s);
+  grid->addWidget(
+      Group(CommonPage, u"表示するお知らせ情報"_s, {ShowStatusIcon, ShowFileIcon, ShowCharCode}), 0,
+      1);
 
   auto *fontGroup = new QGroupBox(u"フォントサイズの設定"_s, CommonPage);
   auto *fontLayout = new QHBoxLayout(fontGroup);
@@ -256,15 +253,11 @@ void TFileSelectorOptionForm::BuildUniquePage() {
   CurrentDirPanel->setFrameShape(QFrame::StyledPanel);
   layout->addWidget(CurrentDirPanel);
 
-  auto *exceptions = new QGroupBox(u"例外設定"_s, UniquePage);
-  auto *exceptionsLayout = new QVBoxLayout(exceptions);
   IsExceptionDir =
-      Check(exceptions, "IsExceptionDir", u"このフォルダではデザイン設定を適用しない。"_s);
+      Check(UniquePage, "IsExceptionDir", u"このフォルダではデザイン設定を適用しない。"_s);
   IgnoreSnippet =
-      Check(exceptions, "IgnoreSnippet", u"このフォルダでは初期挿入スニペットを適用しない。"_s);
-  exceptionsLayout->addWidget(IsExceptionDir);
-  exceptionsLayout->addWidget(IgnoreSnippet);
-  layout->addWidget(exceptions);
+      Check(UniquePage, "IgnoreSnippet", u"このフォルダでは初期挿入スニペットを適用しない。"_s);
+  layout->addWidget(Group(UniquePage, u"例外設定"_s, {IsExceptionDir, IgnoreSnippet}));
 
   auto *extensions = new QGroupBox(u"表示するファイルの拡張子"_s, UniquePage);
   auto *extLayout = new QVBoxLayout(extensions);

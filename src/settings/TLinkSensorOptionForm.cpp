@@ -32,14 +32,6 @@ QListWidget *CheckList(QWidget *parent, const char *name, bool twoColumns) {
   return list;
 }
 
-QGroupBox *Group(QWidget *parent, const QString &caption, QWidget *content) {
-  auto *group = new QGroupBox(caption, parent);
-  auto *layout = new QVBoxLayout(group);
-  content->setParent(group);
-  layout->addWidget(content);
-  return group;
-}
-
 }  // namespace
 
 TLinkSensorOptionForm::TLinkSensorOptionForm(QWidget *owner) : QDialog(owner) {
@@ -63,10 +55,10 @@ TLinkSensorOptionForm::TLinkSensorOptionForm(QWidget *owner) : QDialog(owner) {
   ResultList = CheckList(VisiblePage, "ResultList", false);
   ResultList->setIconSize(QSize(16, 16));
   auto *targetLayout = new QVBoxLayout(TargetPage);
-  targetLayout->addWidget(Group(TargetPage, u"HTML"_s, HtmlAttrList), 3);
-  targetLayout->addWidget(Group(TargetPage, u"CSS"_s, CssAttrList), 4);
+  targetLayout->addWidget(OptionWidgets::Group(TargetPage, u"HTML"_s, {HtmlAttrList}), 3);
+  targetLayout->addWidget(OptionWidgets::Group(TargetPage, u"CSS"_s, {CssAttrList}), 4);
   auto *visibleLayout = new QVBoxLayout(VisiblePage);
-  visibleLayout->addWidget(Group(VisiblePage, u"表示する結果"_s, ResultList));
+  visibleLayout->addWidget(OptionWidgets::Group(VisiblePage, u"表示する結果"_s, {ResultList}));
 
   QListWidget *lists[] = {HtmlAttrList, CssAttrList, ResultList};
   const QList<TSwitch> &switches = Switches();

@@ -143,7 +143,7 @@ QToolButton *MoveButton(QWidget *parent, const char *name, const QString &captio
 }  // namespace
 
 TToolBarOptionForm::TToolBarOptionForm(TToolBarListSource source, QWidget *owner)
-    : QDialog(owner), Entries(source), FSource(std::move(source)) {
+    : QDialog(owner), Entries(std::move(source)) {
   setObjectName(u"ToolBarOptionForm"_s);
   setWindowTitle(u"ツールバーの設定"_s);
   BuildControls();
@@ -340,7 +340,8 @@ void TToolBarOptionForm::AvailableListDrawItem(QPainter &canvas, const QListWidg
       text = u"区切り"_s;
       canvas.setPen(selected ? palette.color(QPalette::HighlightedText) : grey);
     } else {
-      const QAction *item = FSource.FindMenuItem ? FSource.FindMenuItem(entry) : nullptr;
+      const TToolBarListSource &source = Entries.Source();
+      const QAction *item = source.FindMenuItem ? source.FindMenuItem(entry) : nullptr;
       QIcon icon = item ? item->icon() : (ImageList ? ImageList(0) : QIcon());
       text = item ? item->text() : u"不明"_s;
       if (!icon.isNull())

@@ -73,7 +73,6 @@ class TToolBarOptionForm : public QDialog {
   void BuildControls();
   QListWidget *EntryList(const char *name);
 
-  TToolBarListSource FSource;
   bool FShown = false;
   bool FShowing = false;
 };

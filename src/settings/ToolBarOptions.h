@@ -53,6 +53,8 @@ class TToolBarEntries {
  public:
   explicit TToolBarEntries(TToolBarListSource source) : FSource(std::move(source)) {}
 
+  const TToolBarListSource &Source() const { return FSource; }
+
   int Tab = 0;
   QStringList Available;
   QStringList Current;
