@@ -23,6 +23,12 @@ namespace {
 const QString SettingsFile = u"Kestline.ini"_qs;
 const QString UnsavedHint = u"このファイルはまだ保存されていません"_qs;
 
+// The warning for a file that went away since it was listed.
+QString ListedFileMissing(const QString &path) {
+  return u"ファイル "_qs + QFileInfo(path).fileName() +
+         u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs;
+}
+
 bool ReadFlag(const QString &section, const QString &key, int defaultValue) {
   return Settings().ReadIniInteger(SettingsFile, section, key, defaultValue) != 0;
 }
@@ -535,8 +541,7 @@ bool TAppInfo::OpenFromFileSelector(const QString &path, int code) {
   if (GetActiveFileName() == path && !path.isEmpty())
     return false;
   if (!QFileInfo::exists(path)) {
-    Warn(u"ファイル "_qs + QFileInfo(path).fileName() +
-         u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs);
+    Warn(ListedFileMissing(path));
     return false;
   }
   if (IsFileOpen(path))
@@ -556,8 +561,7 @@ bool TAppInfo::RegisterRestoredTab(const QString &path) {
   if (path.isEmpty() || IsFileOpen(path))
     return false;
   if (!QFileInfo::exists(path)) {
-    Warn(u"ファイル "_qs + QFileInfo(path).fileName() +
-         u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs);
+    Warn(ListedFileMissing(path));
     return false;
   }
   if (!CanOpenAsText(path))

@@ -41,8 +41,9 @@ using namespace Qt::StringLiterals;
 void TKestline::ConnectSettingsCommands() {
   ConnectMenuItem(u"OptionEditor"_s, [this] { OptionEditorClick(); });
   ConnectMenuItem(u"OptionEnvironment"_s, [this] { OptionEnvironmentClick(); });
-  ConnectMenuItem(u"OptionLinkSensor"_s, [this] { OptionLinkSensorClick(); });
-  ConnectMenuItem(u"LinkSensorOptions"_s, [this] { LinkSensorOptionsClick(); });
+  // The option menu and the link list's popup open the same dialog.
+  for (const QString &name : {u"OptionLinkSensor"_s, u"LinkSensorOptions"_s})
+    ConnectMenuItem(name, [this] { OptionLinkSensorClick(); });
   ConnectShortcutAndHelpCommands();
 }
 
@@ -158,8 +159,6 @@ void TKestline::OptionLinkSensorClick() {
   PlaceDialogAtCaret(&form, this);
   form.exec();
 }
-
-void TKestline::LinkSensorOptionsClick() { OptionLinkSensorClick(); }
 
 // Keyboard shortcuts and the help menu.
 

@@ -104,6 +104,12 @@ TKestline::TKestline(QWidget *parent)
       TextFileMask(
           QStringLiteral("*.htm;*.html;*.shtml;*.shtm;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;*.php;")) {
   Kestline = this;
+  CommandLineArguments = QCoreApplication::arguments().mid(1);
+  // A data folder named on the command line holds the settings from the
+  // start: the read-ahead already reads its list of tabs.
+  const QString dataFolder = AppFolders::DataFolderFromArguments(CommandLineArguments);
+  if (!dataFolder.isEmpty())
+    Settings().SetDataFolder(QDir(dataFolder).absolutePath());
   StartPreload();
   setObjectName(QStringLiteral("TKestline"));
   setWindowTitle(QStringLiteral("KEST LINE - 新規"));
@@ -115,7 +121,6 @@ TKestline::TKestline(QWidget *parent)
     StatusPanelWidths[i] = int(ScaleX(StatusPanelDesignWidths[i]));
     StatusBar->SetPanelWidth(int(i), StatusPanelWidths[i]);
   }
-  CommandLineArguments = QCoreApplication::arguments().mid(1);
   FormCreate();
 }
 
@@ -220,11 +225,6 @@ void TKestline::CreateEngines() {
   Host->OnUpdateToolButtonStates = [this] { UpdateToolButtonStates(); };
   AppInfo = std::make_unique<TAppInfo>(*Host);
   AppInfo->SetDataFolder(Settings().DataFolder());
-  const QString dataFolder = AppFolders::DataFolderFromArguments(CommandLineArguments);
-  if (!dataFolder.isEmpty()) {
-    AppInfo->SetDataFolder(QDir(dataFolder).absolutePath());
-    Settings().SetDataFolder(AppInfo->DataFolder);
-  }
   // The data folder itself is made with its parents: without it no setting
   // could be kept (a fresh account may have no documents folder yet).
   QDir().mkpath(AppInfo->DataFolder);
@@ -581,7 +581,7 @@ void TKestline::StartPreload() {
   const TTabsToRestore restore = TabsToRestore();
   if (!restore.Files.isEmpty() && QFileInfo(restore.Files.first()).isFile())
     files << restore.Files.first();
-  files << ProgramEntry::OpenableFiles(QCoreApplication::arguments().mid(1));
+  files << ProgramEntry::OpenableFiles(CommandLineArguments);
   if (!files.isEmpty())
     StartupPreload = std::make_unique<TFilePreload>(files, fcNONE);
 }

@@ -237,7 +237,6 @@ class TKestline : public QMainWindow {
   void ReloadEnvironmentSettings();
   // The link check's options: the option menu and the link list's popup.
   void OptionLinkSensorClick();
-  void LinkSensorOptionsClick();
   // File-selector options and tool-bar customisation (SettingsConnect.cpp):
   // the option menu, the file selector's menu and the tool bars' menu.
   void ConnectSettingsDialogCommands();
