@@ -296,22 +296,14 @@ QString THtmlMethod::FormatHtml(const QString &text) {
   tokens.Tokens.reserve(2 * static_cast<size_t>(view.count(u'<')) + 2);
   qsizetype covered = 0;
   bool any = false;
-  int from = 1;
-  int start = 0;
-  int length = 0;
-  int kind = 0;
-  int state = 0;
-  while (ScanNextToken(text, from, start, length, kind, state)) {
-    from = start + length;
-    if (length == 0)
-      continue;
+  ForEachToken(text, [&](int start, int length, int kind, int) {
     any = true;
     const qsizetype position = start - 1;
     if (position > covered)
       tokens.Add(view.mid(covered, position - covered), ttText);
     covered = std::max(covered, position + length);
     tokens.Add(view.mid(position, length), kind);
-  }
+  });
   if (!any)
     return QString();
   if (view.size() > covered)

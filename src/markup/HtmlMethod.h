@@ -145,6 +145,21 @@ class THtmlMethod {
   // Tag scanner; positions count from 1 unless said otherwise.
   static bool ScanNextToken(const QString &text, int from, int &start, int &length, int &kind,
                             int &state);
+  // Calls visit(start, length, kind, state after it) for each token of text
+  // that is not empty, in the order of the text.
+  template <typename TVisit>
+  static void ForEachToken(const QString &text, TVisit visit) {
+    int from = 1;
+    int start = 0;
+    int length = 0;
+    int kind = 0;
+    int state = 0;
+    while (ScanNextToken(text, from, start, length, kind, state)) {
+      from = start + length;
+      if (length > 0)
+        visit(start, length, kind, state);
+    }
+  }
   static bool ScanNextTag(const QString &text, int from, int &start, int &length, int &kind,
                           int &state, const QString &name, bool startTagsOnly);
   static bool ScanNextTagSimple(const QString &text, int from, int &start, int &length, int &kind,

@@ -11,8 +11,6 @@
 #include <bit>
 #include <span>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // Deeper @import chains than this are not followed.
@@ -108,21 +106,8 @@ bool MatchesAt(QStringView text, qsizetype at, QStringView key, TCase mapping) {
   return CaseMapping::IndexOf(text.mid(at, key.size()), key, 0, mapping) == 0;
 }
 
-// Where the nearest of the marks starts at or after `from`; -1 for none.
-qsizetype NearestMark(QStringView text, qsizetype from,
-                      std::initializer_list<QLatin1StringView> marks) {
-  qsizetype nearest = -1;
-  for (const QLatin1StringView mark : marks) {
-    const qsizetype found = text.indexOf(mark, from);
-    if (found >= 0 && (nearest < 0 || found < nearest))
-      nearest = found;
-  }
-  return nearest;
-}
-
 // Finds the tags of one name (written in upper case) in a text and reads one
-// attribute of each, to the character as GetTagTextAttribute reads it from
-// the tag's text, but without a copy of the tag in upper case: names are
+// attribute of each, without a copy of the text in upper case: names are
 // compared in any case where they stand.
 class TTagAttributeReader {
  public:
@@ -131,8 +116,7 @@ class TTagAttributeReader {
       : FText(text),
         FKey(u'<' + tagName),
         FWord(tagName + u' '),
-        FAttribute(u' ' + KlText::UpperCase(attribute)),
-        FQuotedName(FAttribute.mid(1) + u'"'),
+        FAttribute(attribute),
         FResult(result) {}
 
   bool Done() const { return FDone; }
@@ -152,47 +136,15 @@ class TTagAttributeReader {
       FDone = true;
       return;
     }
-    FResult.push_back(Value(FText.mid(at, end + 2)));
+    FResult.push_back(
+        THtmlMethod::GetTagTextAttribute(FText.mid(at, end + 2).toString(), FAttribute));
   }
 
  private:
-  QString Value(QStringView tag) const {
-    const qsizetype found = CaseMapping::IndexOf(tag, FAttribute, 0, TCase::Upper);
-    int end = 0;
-    int quoted = 0;
-    if (found < 0 || !FindValueEnd(tag.mid(found + 1), end, quoted))
-      return QString();
-    const qsizetype valueStart = found + FAttribute.size();
-    QString value = tag.mid(valueStart, found + 1 + end + quoted - valueStart).toString();
-    value.remove(u'"');
-    return value;
-  }
-
-  // THtmlMethod::FindAttributeValueEnd over text that starts with the name.
-  bool FindValueEnd(QStringView text, int &end, int &quoted) const {
-    const qsizetype opening = CaseMapping::IndexOf(text, FQuotedName, 0, TCase::Upper);
-    if (opening >= 0) {
-      const qsizetype closing =
-          NearestMark(text, opening + FQuotedName.size(), {"\" "_L1, "\">"_L1, "\"/>"_L1});
-      if (closing >= 0) {
-        quoted = 1;
-        end = static_cast<int>(closing);
-        return true;
-      }
-    }
-    quoted = 0;
-    const qsizetype mark = NearestMark(text, 0, {" "_L1, ">"_L1, "/>"_L1});
-    if (mark < 0)
-      return false;
-    end = static_cast<int>(mark);
-    return true;
-  }
-
   QStringView FText;
   QString FKey;
   QString FWord;
-  QString FAttribute;   // " NAME="
-  QString FQuotedName;  // NAME="
+  QString FAttribute;
   qsizetype FNextWord = -2;
   bool FDone = false;
   std::vector<QString> &FResult;

@@ -182,26 +182,6 @@ bool THtmlMethod::FindLastTagBeforeInText(const QString &text, int position, int
   return LastCompleteTag(before, start, length);
 }
 
-namespace {
-
-// Calls `visit` (start from 1, length, kind, state after it) for every
-// non-empty token of the text.
-template <typename TVisit>
-void ForEachToken(const QString &text, TVisit visit) {
-  int from = 1;
-  int start = 0;
-  int length = 0;
-  int kind = 0;
-  int state = 0;
-  while (THtmlMethod::ScanNextToken(text, from, start, length, kind, state)) {
-    from = start + length;
-    if (length > 0)
-      visit(start, length, kind, state);
-  }
-}
-
-}  // namespace
-
 bool THtmlMethod::ScanTags(const QString &text, TTagList &list, bool lowerCase) {
   const size_t before = list.size();
   // Counting first spares a large document the list's repeated regrowth.
