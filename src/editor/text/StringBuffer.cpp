@@ -70,8 +70,11 @@ void TStringBuffer::Grow(int32_t added) {
   int64_t capacity = FCapacity;
   const int64_t needed = static_cast<int64_t>(FLength) + added + 1;
   while (capacity < needed) capacity *= 2;
-  if (capacity == FCapacity)
-    return;
+  if (capacity != FCapacity)
+    SetCapacity(capacity);
+}
+
+void TStringBuffer::SetCapacity(int64_t capacity) {
   const int32_t tail = FCapacity - FGapEnd;
   // The allocator extends a large block where it lies or maps its pages
   // elsewhere, so the text before the gap is not copied: only the text after
@@ -89,8 +92,13 @@ void TStringBuffer::Grow(int32_t added) {
 
 void TStringBuffer::PlaceGapAt(int32_t position) {
   // A gap of nothing has no room for the terminator a moved gap starts with.
+  // It gets a small one: doubling the store here, as an edit's growth does,
+  // would double the memory of a text that is only read.
+  constexpr int64_t SmallGap = 64 * 1024;
   if (GapSize() == 0)
-    Grow(1);
+    SetCapacity(std::min<int64_t>(int64_t(FCapacity) + SmallGap, INT32_MAX - 1));
+  if (GapSize() == 0)
+    return;  // a store at its largest size
   MoveGap(std::clamp(position, 0, FLength));
 }
 

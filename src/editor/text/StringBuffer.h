@@ -83,6 +83,8 @@ class TStringBuffer {
   // Moves the gap so that it starts at the logical position.
   void MoveGap(int32_t position) const;
   void Grow(int32_t added);
+  // Resizes the store, keeping the text after the gap at its end.
+  void SetCapacity(int64_t capacity);
 
   // FStore holds FCapacity units and its own U+0000 terminator, the
   // sentinel; FChars points at its first unit.
