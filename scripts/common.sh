@@ -30,6 +30,9 @@ kl_install_packages() {
 kl_configure() {
   # Precompiled headers and ccache get along only with these.
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+  # Paths relative to the checkout, so that two checkouts of the tree share one cache.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KL_ROOT}"
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
   if [ ! -f "$KL_BUILD/build.ninja" ]; then
     cmake -S "$KL_ROOT" -B "$KL_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   fi
