@@ -66,11 +66,24 @@ echo "$wm_class" | grep -q "\"$startup_class\"" || fail "window class $wm_class 
 xprop -id "$main" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = " || fail "the window has no icon"
 
 resources=$prefix/share/kestline/resources
-read_from_install() {
-  grep -F "\"$resources/$1" "$work/opened" | grep -v '= -1' | grep -q . || fail "$1 was not read from the installed tree"
-}
-read_from_install theme/
+was_read() { grep -F "\"$resources/$1" "$work/opened" | grep -v '= -1' | grep -q .; }
+read_from_install() { was_read "$1" || fail "$1 was not read from the installed tree"; }
 read_from_install inspector/
 read_from_install icons/
+read_from_install smartedit/
+
+# The shipped themes are read only when the theme dialog offers them: 設定 ▸ テーマの設定,
+# then テーマを利用 and its first theme.
+xdotool windowfocus --sync "$main"
+xdotool key alt+o
+sleep 0.5
+xdotool key Down Down Down Return
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^テーマの設定$' | head -n 1) ||
+  fail "the theme dialog did not open"
+xdotool mousemove --window "$dialog" 280 65 click 1
+sleep 0.5
+xdotool key Down Return
+for _ in $(seq 50); do was_read theme/ && break; sleep 0.2; done
+read_from_install theme/
 if grep -F "$build" "$work/opened" | grep -v '= -1' | grep -q .; then fail "the installed program read from the build folder"; fi
 echo "installed copy started and read its data from $resources"
