@@ -168,7 +168,10 @@ TEST_F(ShortcutScopeTest, ToolWindowsKeepTheirKeys) {
        [&](TKestline &window) { return NotePadField(selectorEditor(window)->Memo); }},
       {"selector editor, search box",
        [&](TKestline &window) {
-         return LineField(selectorEditor(window)->StyleInspectoSearchBox);
+         TSelectorEditorForm *form = selectorEditor(window);
+         if (form->InspectorPanel->isHidden())
+           form->ShowStyleInspectorClick();
+         return LineField(form->StyleInspectoSearchBox);
        }},
       {"clip detail, search",
        [](TKestline &window) {
@@ -216,6 +219,8 @@ TEST_F(ShortcutScopeTest, ToolWindowsKeepTheirKeys) {
     Press(field, row.Name);
     if (auto *editor = Window.findChild<TSelectorEditorForm *>())
       editor->CloseButtonClick();
+    // The closed rule editor goes now, so that the next row finds its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::setActiveWindow(&Window);
     QCoreApplication::processEvents();
   }
