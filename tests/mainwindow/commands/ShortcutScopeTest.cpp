@@ -2,7 +2,7 @@
 // window's shortcuts (Ctrl+A, Ctrl+X …) must not act on the main document
 // while a tool window is active. Real key events go to the focused control
 // of a shown window, through the application's shortcut matching.
-#include "../common/TestSupport.h"
+#include "common/TestSupport.h"
 #include "checks/ClipDetailForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"

@@ -2,7 +2,7 @@
 // checked by the bytes of the saved file: a list closed by a key stays
 // closed, a key that closes a list is used up whole, and the closing helpers
 // leave nothing doubled.
-#include "../common/TestSupport.h"
+#include "common/TestSupport.h"
 #include "assist/KeyAssist.h"
 #include "assist/SmartEdit.h"
 #include "documents/TAppInfo.h"
