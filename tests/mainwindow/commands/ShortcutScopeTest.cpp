@@ -130,20 +130,25 @@ class ShortcutScopeTest : public ::testing::Test {
       EXPECT_EQ(QApplication::clipboard()->text(), u"abc"_s) << row;
     }
     key(Qt::Key_V, Qt::ControlModifier, "Ctrl+V");
-    if (field.Editable)
+    if (field.Editable) {
       EXPECT_EQ(field.Text(), u"abc"_s) << row;
+    }
     key(Qt::Key_D, Qt::NoModifier, "typing");
-    if (field.Editable)
+    if (field.Editable) {
       EXPECT_EQ(field.Text(), u"abcd"_s) << row;
+    }
     key(Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z");
-    if (field.Editable)
+    if (field.Editable) {
       EXPECT_NE(field.Text(), u"abcd"_s) << row << " undo did nothing";
+    }
     key(Qt::Key_A, Qt::ControlModifier, "Ctrl+A");
     key(Qt::Key_Delete, Qt::NoModifier, "Delete");
-    if (field.Editable)
+    if (field.Editable) {
       EXPECT_EQ(field.Text(), u""_s) << row;
-    if (field.Text && !field.Editable)
+    }
+    if (field.Text && !field.Editable) {
       EXPECT_FALSE(field.Text().isEmpty()) << row << " a read-only field lost its text";
+    }
     key(Qt::Key_Escape, Qt::NoModifier, "Escape");
   }
 
