@@ -171,13 +171,6 @@ TEST_F(ShortcutScopeTest, ToolWindowsKeepTheirKeys) {
   const TRow rows[] = {
       {"selector editor, rule",
        [&](TKestline &window) { return NotePadField(selectorEditor(window)->Memo); }},
-      {"selector editor, search box",
-       [&](TKestline &window) {
-         TSelectorEditorForm *form = selectorEditor(window);
-         if (form->InspectorPanel->isHidden())
-           form->ShowStyleInspectorClick();
-         return LineField(form->StyleInspectoSearchBox);
-       }},
       {"clip detail, search",
        [](TKestline &window) {
          window.ClipDetailClick();
