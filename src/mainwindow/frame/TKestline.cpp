@@ -21,6 +21,7 @@
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/commands/ShortcutScope.h"
 #include "mainwindow/frame/AboutForm.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/MessageDispatch.h"
@@ -304,6 +305,7 @@ void TKestline::ListenToTheDesktop() {
           &TKestline::LogClipboardText);
   Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };
   Memo->installEventFilter(this);
+  new TShortcutScope(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive && MultiHistory && MultiHistory->IsSwitched())
       MultiHistory->SwitchHistory(false);
