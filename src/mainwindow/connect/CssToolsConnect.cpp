@@ -316,7 +316,9 @@ void TCssTools::ConnectCommands() {
   on(ColorSensorSimple, &TCssTools::ColorSensorSimpleClick);
   on(ClassJump, &TCssTools::ClassJumpClick);
   on(CopySelector, &TCssTools::CopySelectorClick);
-  on(CopyName, &TCssTools::CopyBodyClick);
+  // The picture browser has an item of the same name: the window's command
+  // table would find that one, so this item is connected on its own.
+  QObject::connect(CopyName, &QAction::triggered, &Window, [this] { CopyBodyClick(); });
   on(CopyBody, &TCssTools::CopyNameClick);
   on(RefreshClassFinder, &TCssTools::RefreshClassFinderClick);
   for (QAction *item : {ClassFlatView, ClassTreeView})
@@ -507,7 +509,8 @@ void TCssTools::ClassFinderCollapseClick() {
 void TCssTools::ClassFinderMenuPopup() {
   const bool definition = ClassFinder->IsDefinitionSelected();
   Enable(EditSelector, definition && ClassFinder->CanEdit());
-  for (QAction *item : {CopyName, CopyBody, CopySelector, ClassJump}) Enable(item, definition);
+  for (QAction *item : {CopyBody, CopySelector, ClassJump}) Enable(item, definition);
+  CopyName->setEnabled(definition);
 }
 
 void TCssTools::EditSelectorClick() {
