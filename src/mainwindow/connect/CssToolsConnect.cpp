@@ -319,6 +319,7 @@ void TCssTools::ConnectCommands() {
   // The picture browser has an item of the same name: the window's command
   // table would find that one, so this item is connected on its own.
   QObject::connect(CopyName, &QAction::triggered, &Window, [this] { CopyBodyClick(); });
+  MarkHandled(CopyName);
   on(CopyBody, &TCssTools::CopyNameClick);
   on(RefreshClassFinder, &TCssTools::RefreshClassFinderClick);
   for (QAction *item : {ClassFlatView, ClassTreeView})
@@ -509,8 +510,7 @@ void TCssTools::ClassFinderCollapseClick() {
 void TCssTools::ClassFinderMenuPopup() {
   const bool definition = ClassFinder->IsDefinitionSelected();
   Enable(EditSelector, definition && ClassFinder->CanEdit());
-  for (QAction *item : {CopyBody, CopySelector, ClassJump}) Enable(item, definition);
-  CopyName->setEnabled(definition);
+  for (QAction *item : {CopyName, CopyBody, CopySelector, ClassJump}) Enable(item, definition);
 }
 
 void TCssTools::EditSelectorClick() {
