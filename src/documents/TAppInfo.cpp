@@ -379,8 +379,11 @@ void TAppInfo::RebindTabFile(TTabItem *tab, const QString &path) {
   // A record of an unsaved text names the file it belongs to.
   if (SnapshotExists(tab))
     WriteRestoreSection(tab, tab->Modified);
-  if (active)
+  if (active) {
     SetWindowCaption(tab);
+    FHost.RefreshRelatedFiles();
+    FHost.RefreshLocationBar();
+  }
   if (TFileBarButton *button = GetTabButton(tab)) {
     button->Caption = tab->Caption;
     button->Hint = tab->Hint;
