@@ -602,6 +602,22 @@ const QChar *TNotePad::ToPointer(int index) const {
   return reinterpret_cast<const QChar *>(FStr->InternalSB().ToPointer(index));
 }
 
+bool TNotePad::ScriptOpenAt(int position) {
+  position = std::clamp(position, 0, TextLength());
+  const int record = FStr->RowOfPosition(position);
+  bool open = false;
+  if (record > 0) {
+    EnsureParsed(record - 1);
+    open = FStr->GetItems(record - 1)->ScriptOpen;
+  }
+  // A copy of the row's part before the offset: asking moves no text.
+  const int rowStart = FStr->GetItems(record)->Start;
+  const int base = std::max(rowStart - ScriptLookBehind, 0);
+  const QString piece = FStr->InternalSB().GetString(base, position - base);
+  return ScriptOpenAfter(reinterpret_cast<const char16_t *>(piece.constData()), base, rowStart,
+                         position, open);
+}
+
 void TNotePad::CompleteFocusStart() {
   if (FCompleting)
     return;
@@ -807,8 +823,10 @@ void TNotePad::StringChanged() {
   const int bandTop = (first + FShowRuler - top) * FLineHeight;
   const int bandHeight = (extra + last - first + 1) * FLineHeight;
   InvalidateRect(QRect(0, bandTop, ClientWidth(), bandHeight));
+  // Line numbers count logical lines: a change of the rows' wraps renumbers
+  // the rows below it, never those above.
   if (!FOptions.LeftBarCountWrap)
-    InvalidateRect(QRect(0, 0, FLeftBarWidth + 3, ClientHeight()));
+    InvalidateRect(QRect(0, bandTop, FLeftBarWidth + 3, ClientHeight() - bandTop));
   // The caret may have moved within the band's neighbourhood without the
   // row changing; its old and new places are refreshed by UpdateCaret.
   UpdateCaret();
