@@ -523,7 +523,7 @@ void TKestline::FormShow() {
                                     TAppInfo::GetSpecialFolder(1)),
                             true);
   SetSplashProgress(58);
-  CreatePreviewControl();
+  ApplyStoredPreviewLayout();
   SetSplashProgress(60);
   AppInfo->OfferRestore();
   RestoreTabs();
