@@ -13,6 +13,8 @@ KL_PACKAGES=(
   fonts-noto-cjk
   tidy
 )
+# The fuzz targets (scripts/fuzz): clang with libFuzzer.
+KL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 kl_install_packages() {
   local missing=()

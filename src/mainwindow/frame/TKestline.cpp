@@ -26,6 +26,8 @@
 #include "mainwindow/frame/MessageDispatch.h"
 #include "mainwindow/frame/ProgramEntry.h"
 #include "mainwindow/frame/SettingsFileCheck.h"
+#include "platform/DataFiles.h"
+#include "platform/MiddleText.h"
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/WindowPlacement.h"
@@ -72,6 +74,25 @@ const QString IniName = QStringLiteral("Kestline.ini");
 
 bool IniFlag(const QString &section, const QString &key, int defaultValue) {
   return Settings().ReadIniInteger(IniName, section, key, defaultValue) != 0;
+}
+
+// One entry of the log pane names every damaged file, and the pane is shown.
+void ShowDamagedFilesNotice(TGlobalOutput &log, TKestlineHost &host,
+                            const QList<DataFiles::TReport> &reports) {
+  QStringList names;
+  QStringList details;
+  for (const DataFiles::TReport &report : reports) {
+    const QString name = MiddleText::Shorten(QFileInfo(report.Path).fileName(), 60);
+    names << name;
+    details << QStringLiteral("%1（%2）").arg(MiddleText::Shorten(report.Path),
+                                              DataFiles::DamageText(report.Damage));
+  }
+  log.Add(0, QStringLiteral("データファイルの読み込み"), names.join(QStringLiteral(", ")),
+          QStringLiteral("一部だけを使用"),
+          QStringLiteral("壊れた部分のあるファイルを読めた範囲だけで使いました: %1。"
+                         "元のファイルは名前に .damaged を付けて残しました。")
+              .arg(details.join(QStringLiteral("、"))));
+  host.ShowLogPane();
 }
 
 // The window's sizes, counts and choices: a value edited by hand to the ends
@@ -125,6 +146,7 @@ TKestline::TKestline(QWidget *parent)
 }
 
 TKestline::~TKestline() {
+  DataFiles::SetNotifier(nullptr);
   FormDestroy();
   if (Kestline == this)
     Kestline = nullptr;
@@ -546,6 +568,11 @@ void TKestline::FormShow() {
   SetSplashProgress(70);
   StartUpdateCheck();
   Memo->setFocus();
+  // Damaged data files found so far are named in one notice; any found later
+  // are named as their readers meet them.
+  DataFiles::SetNotifier([this](const QList<DataFiles::TReport> &reports) {
+    ShowDamagedFilesNotice(*GlobalOutput, *Host, reports);
+  });
 }
 
 TKestline::TTabsToRestore TKestline::TabsToRestore() const {
@@ -571,6 +598,10 @@ TKestline::TTabsToRestore TKestline::TabsToRestore() const {
   }
   // Entries a damaged list left empty name no file.
   restore.Files.removeAll(QString());
+  if (restore.Files.size() > DataFiles::MaxRestoredTabs) {
+    restore.Files.resize(DataFiles::MaxRestoredTabs);
+    DataFiles::ReportDamaged(Settings().ResolveFileName(tabs), DataFiles::TDamage::TooManyEntries);
+  }
   return restore;
 }
 
@@ -683,13 +714,8 @@ void TKestline::changeEvent(QEvent *event) {
 void TKestline::ReportDamagedSettingsFiles() {
   for (const QString &path : {Settings().ResolveFileName(IniName), Settings().ResolveFileName(QStringLiteral("tabs.dat")),
                               AppInfo->RestoreDatPath()}) {
-    const TIgnoredLines ignored = SettingsFileCheck::Scan(path);
-    if (ignored.Count == 0)
-      continue;
-    GlobalOutput->Add(1, QStringLiteral("設定の読み込み"), QFileInfo(path).fileName(),
-                      QStringLiteral("一部を無視"),
-                      QStringLiteral("%1 行目など %2 行を読み取れなかったため、既定値で起動しました。")
-                          .arg(ignored.FirstLine)
-                          .arg(ignored.Count));
+    if (SettingsFileCheck::Scan(path).Count > 0)
+      DataFiles::ReportDamaged(path, DataFiles::TDamage::Unreadable);
   }
 }
+
