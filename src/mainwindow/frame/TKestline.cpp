@@ -39,11 +39,13 @@
 #include "platform/AppFolders.h"
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/ScreenScale.h"
 #include "preview/TLocalBrowser.h"
 #include "settings/EditorThemes.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -107,6 +109,13 @@ int IniInt(const QString &section, const QString &key, int defaultValue) {
 
 QString IniText(const QString &section, const QString &key, const QString &defaultValue) {
   return Settings().ReadIniString(IniName, section, key, defaultValue);
+}
+
+QStringList MissingFiles(const QStringList &paths) {
+  QStringList missing;
+  std::copy_if(paths.begin(), paths.end(), std::back_inserter(missing),
+               [](const QString &path) { return !NativePath::Exists(path); });
+  return missing;
 }
 
 // A splitter "shown" is its handle: hiding it keeps the panels beside it.
@@ -633,13 +642,22 @@ void TKestline::RestoreTabs() {
                       QStringLiteral("読み込み失敗"),
                       QStringLiteral("tabs.dat の一覧を読めなかったため、タブを復元しませんでした。"));
   FileBar->hide();
+  // One missing file gets the usual not-found box as it is met; several are
+  // left out and named together in one box once the others are open.
+  const QStringList missing = MissingFiles(restore.Files);
+  const bool namedTogether = missing.size() > 1;
   // Only the first is read now; the others when they are first shown.
   for (int i = 0; i < restore.Files.size(); ++i) {
+    const QString &path = restore.Files[i];
+    if (namedTogether && !NativePath::Exists(path))
+      continue;
     if (i == 0)
-      OpenFile(restore.Files[i], omOpenOrActivate);
+      OpenFile(path, omOpenOrActivate);
     else
-      AppInfo->RegisterRestoredTab(restore.Files[i]);
+      AppInfo->RegisterRestoredTab(path);
   }
+  if (namedTogether)
+    AppInfo->WarnMissingRestoredFiles(missing);
   // The first file may be gone (or a folder): the editor must still show a
   // tab, or what is typed belongs to none and is lost unasked at the end.
   if (AppInfo->TabCount() > 0)

@@ -209,7 +209,7 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
     QDir().mkpath(data.FilePath("colors"));
     ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("colors/history.dat"), historyBytes));
   }
-  // The first restored tab names no file: one box says so.
+  // None of the restored tabs' files exists: one box names a few and counts the rest.
   KlTest::MessageBoxAnswers answers(IDOK);
   QElapsedTimer timer;
   timer.start();
@@ -230,7 +230,12 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   EXPECT_TRUE(window->ToolPanel->isVisible());
   EXPECT_EQ(window->ToolPageControl->currentWidget(), window->SheetGlobalOutput);
   EXPECT_LE(window->AppInfo->TabCount(), DataFiles::MaxRestoredTabs);
-  EXPECT_LE(answers.Requests().size(), 1u);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  const QString missing = answers.Requests()[0].Text;
+  EXPECT_TRUE(missing.contains("1000 個")) << missing.toStdString();
+  EXPECT_TRUE(missing.contains("/nowhere9.html"));
+  EXPECT_FALSE(missing.contains("/nowhere10.html"));
+  EXPECT_TRUE(missing.contains("ほか 990 個"));
   // The exit writes the settings back: quickly, and over a kept original.
   timer.restart();
   window->close();
