@@ -189,6 +189,8 @@ class TAppInfo {
   bool OpenFromFileSelector(const QString &path, int code);
   // Puts a tab of the last session on the file bar without reading its file.
   bool RegisterRestoredTab(const QString &path);
+  // Restored tabs whose files are gone, named together in one box.
+  void WarnMissingRestoredFiles(const QStringList &paths) const;
   bool NewDocument();
   bool NewFirstDocument();
   void InsertTab(std::unique_ptr<TTabItem> tab);

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/StatusBar.h"
 
 #include "mainwindow/menus/IconSet.h"
+#include "platform/MiddleText.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,7 +130,7 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       font.setUnderline(true);
       painter.setFont(font);
       const QString shown =
-          painter.fontMetrics().elidedText(folder, Qt::ElideMiddle, qMax(0, textWidth));
+          MiddleText::Elide(folder, painter.fontMetrics(), qMax(0, textWidth));
       painter.setPen(QColor(0x00, 0x00, 0xFF));
       const int x = int((leftX + w) + 0.3 * w);
       painter.drawText(QRect(x, r.top(), r.right() - x, r.height()),
