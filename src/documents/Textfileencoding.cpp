@@ -349,7 +349,8 @@ QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, 
   // big-endian UTF-16, which it swaps in a copy of its own.
   bool whole = false;
   QString text = Decode(bytes, code, nulToSpace, nulFound, &whole);
-  *undecodable = whole ? TUndecodable() : FindUndecodable(bytes, code);
+  // A text whose code the check left open was read as code page 932.
+  *undecodable = whole ? TUndecodable() : FindUndecodable(bytes, code == fcNONE ? fcANSI : code);
   return text;
 }
 
