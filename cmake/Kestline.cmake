@@ -31,10 +31,12 @@ function(kl_subsystem name)
   target_link_libraries(kl_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets ${ARG_DEPS})
 endfunction()
 
-# kl_tests(<name> [DEPS <targets...>])
-# Builds tests/<name>/*.cpp into <name>_tests, one CTest entry, run headless.
+# kl_tests(<name> [SHARDS <n>] [DEPS <targets...>])
+# Builds tests/<name>/*.cpp into <name>_tests, run headless: one CTest entry, or with
+# SHARDS n entries <name>-0 … <name>-(n-1) that split its tests between them, so that
+# a long suite runs on several cores.
 function(kl_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/data/")
@@ -46,10 +48,19 @@ function(kl_tests name)
   target_link_libraries(${name}_tests PRIVATE kl_testmain ${ARG_DEPS})
   target_compile_definitions(${name}_tests PRIVATE
     KL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
-    TIMEOUT 900)
+  set(environment "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name}_tests)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}-${shard} COMMAND ${name}_tests)
+    set_tests_properties(${name}-${shard} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT 900)
+  endforeach()
 endfunction()
 
 # kl_bench(<name> SOURCES <files...> [DEPS <targets...>])

@@ -12,6 +12,7 @@ KL_PACKAGES=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   tidy
+  xvfb xdotool x11-utils strace desktop-file-utils appstream
 )
 
 kl_install_packages() {

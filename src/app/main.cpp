@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -33,6 +34,10 @@ int main(int argc, char **argv) {
     QApplication::installTranslator(&qtTexts);
   FontSubstitution::Install();
   QApplication::setApplicationName(QStringLiteral("Kestline5"));
+  // The desktop matches the windows to the installed entry by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.kestline.Kestline"));
+  QApplication::setWindowIcon(
+      QIcon(QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"))));
   Settings().SetDataFolder(AppFolders::DefaultDataFolder());
 
   SplashForm = new TSplashForm;
