@@ -270,7 +270,8 @@ TEST(EditorHelpers, PasteFromFileReadsAsOpeningDoes) {
           auto *files = qobject_cast<QFileDialog *>(dialog);
           ASSERT_TRUE(files);
           files->selectFile(path);
-          files->accept();
+          // What the open button does.
+          QMetaObject::invokeMethod(files, "accept");
         });
   };
   ASSERT_TRUE(paste(binary));
