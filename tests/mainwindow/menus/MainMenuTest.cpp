@@ -133,11 +133,11 @@ TEST(MainMenu, SettingsMenuKeysOpenTheirOwnDialogs) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QMenu *options = window.FindMenuItem(QStringLiteral("OptionMenu"))->menu();
-  QSet<QChar> keys;
+  QSet<int> keys;
   for (const QAction *item : options->actions()) {
     if (item->isSeparator() || !item->isVisible())
       continue;
-    const QChar key = QKeySequence::mnemonic(item->text())[0].key();
+    const int key = QKeySequence::mnemonic(item->text())[0].toCombined();
     EXPECT_FALSE(keys.contains(key)) << item->text().toStdString();
     keys.insert(key);
   }
