@@ -10,7 +10,9 @@
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -149,4 +151,89 @@ KL_BENCH_TASK(ClassSensorRunTask, "class-sensor",
       .arg(Milliseconds(runNs), 0, 'f', 1)
       .arg(Milliseconds(grepNs), 0, 'f', 1)
       .arg(grepNs > 0 ? double(runNs) / grepNs : 0.0, 0, 'f', 1);
+}
+
+namespace {
+
+// A page of tags each with a class or an id of its own, linking a sheet of
+// twice as many rules: a quarter of the names defined alone, a quarter before
+// a further compound, a quarter with a pseudo-class, the rest nowhere.
+void WriteGeneratedSite(const QString &folder, int names) {
+  QString page = u"<html><head><link rel=\"stylesheet\" href=\"site.css\"></head><body>\n"_qs;
+  QString sheet;
+  for (int i = 0; i < names; ++i) {
+    const QString name = (i % 2 ? u"#n"_qs : u".n"_qs) + QString::number(i);
+    page += QStringLiteral("<div %1=\"n%2\">x</div>\n").arg(i % 2 ? u"id"_qs : u"class"_qs).arg(i);
+    switch (i % 4) {
+      case 0: sheet += name + u" { color: red; }\n"_qs; break;
+      case 1: sheet += u"div "_qs + name + u" span { margin: 0; }\n"_qs; break;
+      case 2: sheet += name + u":hover { color: blue; }\n"_qs; break;
+      default: sheet += u".other"_qs + QString::number(i) + u" { padding: 0; }\n"_qs; break;
+    }
+    sheet += u"ul > li.item"_qs + QString::number(i) + u" + a, .x"_qs + QString::number(i) +
+             u" { border: 0; }\n"_qs;
+  }
+  page += u"</body></html>\n"_qs;
+  for (const auto &[file, text] : {std::pair{u"page.html"_qs, page}, std::pair{u"site.css"_qs, sheet}}) {
+    QFile out(QDir(folder).filePath(file));
+    out.open(QIODevice::WriteOnly);
+    out.write(text.toUtf8());
+  }
+}
+
+struct TSensorFigure {
+  qint64 SensorNs = 0;
+  qint64 GrepNs = 0;
+  size_t Rows = 0;
+};
+
+// The sensor's whole run on a generated site, and grep -c over the same two
+// files right after it.
+TSensorFigure MeasureGeneratedSite(int names) {
+  QTemporaryDir site;
+  WriteGeneratedSite(site.path(), names);
+  const QString page = QDir(site.path()).filePath(u"page.html"_qs);
+  TBenchPage bench(page);
+  QTreeWidget list;
+  TClassSensor sensor(bench.Host, &list);
+  TSensorFigure figure;
+  QElapsedTimer clock;
+  clock.start();
+  sensor.Run();
+  figure.SensorNs = clock.nsecsElapsed();
+  figure.Rows = sensor.Items.size();
+  clock.start();
+  QProcess grep;
+  grep.setStandardOutputFile(QProcess::nullDevice());
+  grep.start(u"grep"_qs, {u"-c"_qs, u"-e"_qs, u"class="_qs, u"-e"_qs, u"id="_qs, u"-e"_qs, u"{"_qs,
+                          page, QDir(site.path()).filePath(u"site.css"_qs)});
+  grep.waitForFinished(-1);
+  figure.GrepNs = clock.nsecsElapsed();
+  return figure;
+}
+
+}  // namespace
+
+KL_BENCH_TASK(ClassSensorScaleTask, "class-sensor-scale",
+              "the class sensor on a generated page of N distinct class and id names (default "
+              "20000) against a sheet of 2N rules, and on twice both, each beside grep -c on the "
+              "same files") {
+  const int names = files.isEmpty() ? 20000 : files[0].toInt();
+  if (names <= 0)
+    return u"give a number of names"_qs;
+  TBenchDataFolder data;
+  const TSensorFigure once = MeasureGeneratedSite(names);
+  const TSensorFigure twice = MeasureGeneratedSite(2 * names);
+  const auto describe = [](int count, const TSensorFigure &figure) {
+    return QStringLiteral("%1 names, %2 rules, %3 rows: sensor %4 ms, grep -c %5 ms, ratio %6")
+        .arg(count)
+        .arg(2 * count)
+        .arg(figure.Rows)
+        .arg(Milliseconds(figure.SensorNs), 0, 'f', 1)
+        .arg(Milliseconds(figure.GrepNs), 0, 'f', 1)
+        .arg(figure.GrepNs > 0 ? double(figure.SensorNs) / figure.GrepNs : 0.0, 0, 'f', 1);
+  };
+  return describe(names, once) + u"; "_qs + describe(2 * names, twice) +
+         QStringLiteral("; doubling both costs the sensor %1x")
+             .arg(once.SensorNs > 0 ? double(twice.SensorNs) / once.SensorNs : 0.0, 0, 'f', 2);
 }

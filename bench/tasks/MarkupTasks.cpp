@@ -100,47 +100,86 @@ KL_BENCH_TASK(ScanTagsTask, "scan-tags",
   return u'\n' + lines.join(u'\n');
 }
 
-// Re-indents each page with FormatHtml and has tidy -i -q re-indent the same
-// file in the same run, round by round; reports both and the ratio of the
-// medians.
+namespace {
+
+// What tidy does to a page: the time, or why it gave no re-indented page.
+struct TTidyRun {
+  double Milliseconds = 0;
+  QString Failure;
+};
+
+// tidy -i -q re-indents the page into a file. Pages of today use elements of
+// their own names, which tidy refuses unless told to take them as blocks.
+// Exit status 2 (errors) leaves no page, and neither does a page it cannot
+// read: that is a failed reference, never a time to compare with.
+TTidyRun RunTidy(const QString &path, const QStringList &arguments) {
+  QTemporaryDir folder;
+  QElapsedTimer clock;
+  clock.start();
+  QProcess process;
+  process.setStandardOutputFile(folder.filePath(QStringLiteral("out.html")));
+  process.setStandardErrorFile(folder.filePath(QStringLiteral("messages.txt")));
+  process.start(QStringLiteral("tidy"), arguments + QStringList{path});
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+    return {0, QStringLiteral("tidy did not run (is it installed?)")};
+  const double milliseconds = clock.nsecsElapsed() / 1e6;
+  if (process.exitCode() < 2 && QFileInfo(folder.filePath(QStringLiteral("out.html"))).size() > 0)
+    return {milliseconds, QString()};
+  QFile messages(folder.filePath(QStringLiteral("messages.txt")));
+  QString first;
+  if (messages.open(QIODevice::ReadOnly))
+    first = QString::fromUtf8(messages.readLine()).trimmed();
+  return {0, QStringLiteral("tidy gave no page (exit %1: %2)").arg(process.exitCode()).arg(first)};
+}
+
+}  // namespace
+
+// Re-indents each page with FormatHtml and has tidy re-indent the same file in
+// the same run, round by round; reports both and the ratio of the medians,
+// or the reason tidy gave no page instead of a ratio.
 KL_BENCH_TASK(FormatHtmlTask, "format-html",
               "re-indent HTML files (or the generated sample and comment-and-script pages), "
-              "beside tidy -i -q on the same files") {
+              "beside tidy -i -q --custom-tags blocklevel on the same files") {
+  const QStringList tidyArguments{QStringLiteral("-i"), QStringLiteral("-q"),
+                                  QStringLiteral("--custom-tags"), QStringLiteral("blocklevel")};
   QTemporaryDir folder;
   QStringList lines;
+  bool failed = false;
   for (const TSamplePage &page : SamplePages(files, folder)) {
     const std::optional<QString> text = ReadUtf8File(page.Path);
     if (!text)
-      return QStringLiteral("cannot read %1").arg(page.Path);
+      return QStringLiteral("error: cannot read %1").arg(page.Path);
     std::vector<double> own;
     std::vector<double> tidy;
     qsizetype characters = 0;
-    for (int round = 0; round < Rounds; ++round) {
+    QString failure;
+    for (int round = 0; round < Rounds && failure.isEmpty(); ++round) {
       QElapsedTimer clock;
       clock.start();
       characters = THtmlMethod::FormatHtml(*text).size();
       own.push_back(clock.nsecsElapsed() / 1e6);
-      clock.restart();
-      QProcess process;
-      process.setStandardOutputFile(QProcess::nullDevice());
-      process.setStandardErrorFile(QProcess::nullDevice());
-      process.start(QStringLiteral("tidy"),
-                    {QStringLiteral("-i"), QStringLiteral("-q"), page.Path});
-      if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        return QStringLiteral("tidy did not run on %1 (is it installed?)").arg(page.Path);
-      tidy.push_back(clock.nsecsElapsed() / 1e6);
+      const TTidyRun reference = RunTidy(page.Path, tidyArguments);
+      failure = reference.Failure;
+      tidy.push_back(reference.Milliseconds);
     }
-    lines << QStringLiteral(
-                 "%1: %2 bytes, %3 characters out; FormatHtml %4, tidy -i -q %5, "
-                 "ratio %6")
-                 .arg(page.Name)
-                 .arg(FileBytes(page.Path))
-                 .arg(characters)
-                 .arg(Milliseconds(own))
+    const QString head = QStringLiteral("%1: %2 bytes, %3 characters out; FormatHtml %4")
+                             .arg(page.Name)
+                             .arg(FileBytes(page.Path))
+                             .arg(characters)
+                             .arg(Milliseconds(own));
+    if (!failure.isEmpty()) {
+      failed = true;
+      lines << QStringLiteral("%1; error: %2, no ratio").arg(head, failure);
+      continue;
+    }
+    lines << QStringLiteral("%1, tidy %2 %3, ratio %4")
+                 .arg(head)
+                 .arg(tidyArguments.join(u' '))
                  .arg(Milliseconds(tidy))
                  .arg(Median(own) / std::max(1e-9, Median(tidy)), 0, 'f', 2);
   }
-  return u'\n' + lines.join(u'\n');
+  return (failed ? QStringLiteral("error: a reference failed") : QString()) + u'\n' +
+         lines.join(u'\n');
 }
 
 // Writes the generated pages of the markup tasks into a folder, to run other

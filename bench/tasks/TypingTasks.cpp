@@ -31,7 +31,9 @@ struct TKeystrokes {
 
 // Opens the file, puts the caret in the middle and types there; with
 // `idleTurn` the event loop has its turn between placing the caret and the
-// first key, as it has when a user clicks and then types.
+// first key, as it has when a user clicks and then types. Without it the
+// first key also moves the text's gap from where the load left it to the
+// caret, the idle work that turn would have done.
 TKeystrokes TypeInTheMiddle(const QString &path, bool idleTurn) {
   TKeystrokes times;
   TBenchDesk desk;
@@ -39,6 +41,10 @@ TKeystrokes TypeInTheMiddle(const QString &path, bool idleTurn) {
   TNotePad &memo = *desk.Memo();
   if (!desk.AppInfo().GetActiveTab() || memo.TextLength() == 0)
     return times;
+  // What the open posted (the preview's refresh among it) runs before the
+  // window shows the file, so before any key a user can type: it belongs to
+  // the open, not to the first key.
+  QCoreApplication::sendPostedEvents();
   const int line = memo.GetLineCount() / 2;
   memo.SetCaretLine(line);
   memo.ScrollToCaret();

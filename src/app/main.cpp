@@ -5,16 +5,52 @@
 #include "platform/FontSubstitution.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "preview/PreviewEngine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QSaveFile>
+#include <QTimer>
 #include <QTranslator>
+#include <QWebEngineView>
 
 #include <exception>
 
+namespace {
+
+// Set KL_STARTUP_REPORT to a file to have the window describe itself there a
+// second after its first show: its title, the preview's line when the
+// preview cannot run, and how many web views exist. The start-up tests read it.
+void ReportStartupWhenSettled(const QMainWindow &window) {
+  const QString path = qEnvironmentVariable("KL_STARTUP_REPORT");
+  if (path.isEmpty())
+    return;
+  QTimer::singleShot(1000, &window, [&window, path] {
+    QString preview;
+    for (const QLabel *line : window.findChildren<QLabel *>(QStringLiteral("PreviewRefusal")))
+      if (line->isVisible())
+        preview = line->text();
+    const QString report = QStringLiteral("title=%1\nvisible=%2\npreview=%3\nwebviews=%4\n")
+                               .arg(window.windowTitle())
+                               .arg(window.isVisible() ? 1 : 0)
+                               .arg(preview)
+                               .arg(window.findChildren<QWebEngineView *>().size());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(report.toUtf8());
+      file.commit();
+    }
+  });
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
+  // The web engine runs inside its sandbox or not at all.
+  PreviewEngine::KeepSandbox();
   // The preview's web engine shares its rendering contexts with the widgets.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
@@ -51,6 +87,7 @@ int main(int argc, char **argv) {
       window.HandOverCommandLine(handed);
     };
     window.show();
+    ReportStartupWhenSettled(window);
     const int result = app.exec();
     instance.OnHandOver = nullptr;
     return result;

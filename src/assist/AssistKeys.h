@@ -4,6 +4,7 @@
 #include <Qt>
 
 #include <algorithm>
+#include <utility>
 
 // What both popups share of the editor's keys: the key classes, decided by
 // the typed character so that every keyboard layout works, and the row a
@@ -68,5 +69,30 @@ inline int MovedRow(int key, int current, int count) {
     default: return current;
   }
 }
+
+// A key that a list swallows at its key-down is swallowed whole: the editor
+// still delivers the key's character (a Tab that closed the word list would
+// be typed) and its release, and both belong to that key.
+class TSwallowedKey {
+ public:
+  // After the key-down hook: the key as pressed and as the hook left it.
+  void KeyDown(int pressed, int left) {
+    FKey = left == 0 ? pressed : 0;
+    FChar = left == 0;
+  }
+  // The typed character belongs to the swallowed key.
+  bool TakeChar() { return std::exchange(FChar, false); }
+  // The released key is the swallowed one.
+  bool TakeRelease(int key) {
+    if (FKey == 0 || key != FKey)
+      return false;
+    FKey = 0;
+    return true;
+  }
+
+ private:
+  int FKey = 0;
+  bool FChar = false;
+};
 
 }  // namespace AssistKeys

@@ -201,8 +201,13 @@ void TKeyAssist::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   LastShift = shift;
   if (AssistKeys::Printable(key))
     LastTyped = QChar();
-  if (!PopupVisible())
-    return;
+  const int pressed = key;
+  if (PopupVisible())
+    ListKeyDown(key);
+  FSwallowed.KeyDown(pressed, key);
+}
+
+void TKeyAssist::ListKeyDown(int &key) {
   switch (AssistKeys::ListKey(key, Navigating)) {
     case AssistKeys::TListKey::Move:
       MoveSelection(key);
@@ -229,6 +234,11 @@ void TKeyAssist::KeyDown(int &key, Qt::KeyboardModifiers shift) {
 }
 
 void TKeyAssist::KeyPress(QChar &key) {
+  if (FSwallowed.TakeChar()) {
+    key = QChar();
+    LastTyped = QChar();
+    return;
+  }
   LastTyped = key.unicode() > 0x20 ? key : QChar();
   if (UseKeyAssist && PopupVisible() && !LastShift.testFlag(Qt::ControlModifier) &&
       key.unicode() == 13 && WordList->currentRow() >= 0) {
@@ -238,6 +248,8 @@ void TKeyAssist::KeyPress(QChar &key) {
 }
 
 void TKeyAssist::KeyUp(int key, Qt::KeyboardModifiers shift) {
+  if (FSwallowed.TakeRelease(key))
+    return;
   if (AssistKeys::Printable(key) && !LastTyped.isNull()) {
     key = LastTyped.unicode();
     LastTyped = QChar();

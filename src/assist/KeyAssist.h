@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assist/AssistKeys.h"
+
 #include <QString>
 #include <QStringList>
 #include <QPixmap>
@@ -48,7 +50,9 @@ class TKeyAssist {
 
  private:
   void MoveSelection(int key);
+  void ListKeyDown(int &key);
 
   QWidget *FOwner;
   QString FDataFolder;
+  AssistKeys::TSwallowedKey FSwallowed;
 };

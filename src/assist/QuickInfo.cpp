@@ -33,6 +33,22 @@ bool MaskHasExtension(const QString &mask, const QString &extension) {
   return false;
 }
 
+// The name of the attribute whose value the tag text up to the caret ends
+// in. It starts after the tag name or after a quote closing an earlier value,
+// each followed by a blank, whichever is later: a blank inside the value
+// itself (a second class) does not start it.
+QString AttributeNameBefore(const QString &head, const QString &tagName) {
+  const int afterName = static_cast<int>(head.lastIndexOf(tagName + u' ')) + 1;
+  const int nameFrom = afterName > 0 ? afterName + static_cast<int>(tagName.size()) : 0;
+  const int afterQuote = static_cast<int>(head.lastIndexOf(u"\" "_s)) + 1;
+  const int quoteFrom = afterQuote > 0 ? afterQuote + 1 : 0;
+  const int from = std::max(nameFrom, quoteFrom);
+  const int opener =
+      static_cast<int>(std::max(head.lastIndexOf(u'='), head.lastIndexOf(u'"')));
+  // The opener is the value's quote; the "=" stands before it.
+  return head.mid(from, std::max(0, opener - 1 - from));
+}
+
 const QString PictureFileMask = u"*.gif;*.bmp;*.jpg;*.jpeg;*.png;*.wmf;*.tif;*.ico;"_s;
 const QString HtmlFileMask = u"*.htm;*.html;*.shtml;*.shtm;"_s;
 
@@ -145,10 +161,7 @@ void TQuickInfo::UpdateAtCaret() {
     if (mode != 4 && mode != 5)
       return;
     const int caret = editor.SelectionStart();
-    const QString head = RangeText.left(caret - RangeStart + 1);
-    const int blank = static_cast<int>(head.lastIndexOf(u' '));
-    const int quote = static_cast<int>(std::max(head.lastIndexOf(u'='), head.lastIndexOf(u'"')));
-    AttrName = head.mid(blank + 1, quote - 1 - (blank + 1));
+    AttrName = AttributeNameBefore(RangeText.left(caret - RangeStart + 1), TagName);
     Value = FSmartEdit.Html().GetTagAttribute(editor, AttrName + u'=', RangeStart, RangeLength);
     ContextKind = 1;
     if (Value.isEmpty()) {
@@ -171,7 +184,9 @@ void TQuickInfo::UpdateAtCaret() {
     if (mode != 9)
       return;
     AttrName = property;
-    Value = FSmartEdit.Html().GetRuleProperty(editor, property, RangeStart, RangeLength);
+    // The value as the rule holds it may keep the blank after its colon.
+    Value =
+        FSmartEdit.Html().GetRuleProperty(editor, property, RangeStart, RangeLength).trimmed();
     ContextKind = 0;
     if (Value.isEmpty()) {
       Hide();

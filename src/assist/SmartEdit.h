@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assist/AssistKeys.h"
 #include "markup/NotePadMarkupEditor.h"
 
 #include <QImage>
@@ -153,6 +154,9 @@ class TSmartEdit {
   int PopupMode = 0;
   Qt::KeyboardModifiers LastShift;
   QChar LastTyped;  // the character of the last key press, until its release
+  // Where the caret was left on the empty line of a rule block just closed,
+  // until the next key press; -1 when none.
+  int BraceLineCaret = -1;
   bool Navigating = false;
   bool OpenedExplicitly = false;
   int PendingPopup = 0;
@@ -224,10 +228,10 @@ class TSmartEdit {
 
   // Automatic closing.
   bool FinishStartTag(bool closeTag);
-  bool CloseCssBlock();
+  bool CloseCssBrace();
   bool CloseCssComment();
-  bool CompleteCssDeclaration();
-  bool ExpandCommentBanner();
+  bool CloseCssSemicolon();
+  bool MakeCssCommentBanner();
 
   // Abbreviations.
   const QStringList *GetZenLines(int mode) const;
@@ -274,6 +278,8 @@ class TSmartEdit {
   bool InComment() const;
   bool InBanner() const;
   bool AtAttributeGap() const;
+  bool StepOverSemicolon();
+  void ListKeyDown(int &key);
   bool Gate();
   void CollectSection(const QString &section, const QString &tagName, const QString &tagText,
                       int mode, std::set<QString> &reading);
@@ -300,4 +306,5 @@ class TSmartEdit {
   QString FFolder;
   TNotePadMarkupEditor FMarkup;
   bool FExpansionTooLarge = false;
+  AssistKeys::TSwallowedKey FSwallowed;
 };

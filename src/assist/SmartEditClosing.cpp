@@ -46,7 +46,7 @@ bool TSmartEdit::FinishStartTag(bool closeTag) {
   return true;
 }
 
-bool TSmartEdit::CloseCssBlock() {
+bool TSmartEdit::CloseCssBrace() {
   if (InBraces())
     return false;
   const int caret = Caret();
@@ -77,7 +77,7 @@ bool TSmartEdit::CloseCssComment() {
   return true;
 }
 
-bool TSmartEdit::CompleteCssDeclaration() {
+bool TSmartEdit::CloseCssSemicolon() {
   auto &editor = FMarkup;
   if (THtmlMethod::IsCaretBetween(editor, u":"_s, u";"_s))
     return false;
@@ -92,7 +92,7 @@ bool TSmartEdit::CompleteCssDeclaration() {
   return true;
 }
 
-bool TSmartEdit::ExpandCommentBanner() {
+bool TSmartEdit::MakeCssCommentBanner() {
   if (InBanner())
     return false;
   const int caret = Caret();

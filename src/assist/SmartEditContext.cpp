@@ -21,27 +21,26 @@ int First(const QString &text, const QString &what) {
   return static_cast<int>(text.indexOf(what)) + 1;
 }
 
-// A double-quoted value around a 0-based position of a text: the last opener
-// before it with no quote after the opener, and a quote after it before any
-// other opener. start0 is the value's first character (0-based).
-bool QuotedValueAt(const QString &text, int position, const QString &opener, int &start0,
-                   int &length) {
-  const QString before = text.left(position);
-  const int open = static_cast<int>(before.lastIndexOf(opener));
-  if (open < 0)
+// The double-quoted attribute value around a 0-based position of a text,
+// as the markup library finds a pair: start0 is its first character
+// (0-based), length the characters up to its closing quote.
+bool ValueSpanAt(const QString &text, int position, int &start0, int &length) {
+  const QString opener = u"=\""_s;
+  int start = 0;
+  int span = 0;
+  if (!THtmlMethod::FindEnclosingPairInText(text, position + 1, start, span, opener, u"\""_s))
     return false;
-  const int valueStart = open + static_cast<int>(opener.size());
-  if (before.indexOf(u'"', valueStart) >= 0)
-    return false;
-  const int quote = static_cast<int>(text.indexOf(u'"', position));
-  if (quote < 0)
-    return false;
-  const int nextOpener = static_cast<int>(text.indexOf(opener, position));
-  if (nextOpener >= 0 && nextOpener < quote)
-    return false;
-  start0 = valueStart;
-  length = quote - valueStart;
+  start0 = start - 1 + static_cast<int>(opener.size());
+  length = span - static_cast<int>(opener.size());
   return true;
+}
+
+// The value starting at start0 (0-based) is a style attribute's: the style
+// opener stands right before it, written as given.
+bool IsStyleValue(const QString &text, int start0, Qt::CaseSensitivity sensitivity) {
+  const QString opener = u"style=\""_s;
+  const int from = start0 - static_cast<int>(opener.size());
+  return from >= 0 && QStringView(text).mid(from, opener.size()).compare(opener, sensitivity) == 0;
 }
 
 QString NameUpToBlank(const QString &tagText) {
@@ -80,12 +79,10 @@ int TSmartEdit::ParseHtmlContext(int &tagStart, int &tagLength, int &valueStart,
     const int position = caret - tagStart + 1;
     int start0 = 0;
     int length = 0;
-    if (QuotedValueAt(tagText, position, u"=\""_s, start0, length)) {
+    if (ValueSpanAt(tagText, position, start0, length)) {
       valueStart = start0 + 1;
       valueLength = length;
-      int styleStart = 0;
-      int styleLength = 0;
-      return QuotedValueAt(tagText, position, u"style=\""_s, styleStart, styleLength) ? 7 : 5;
+      return IsStyleValue(tagText, start0, Qt::CaseSensitive) ? 7 : 5;
     }
     valueStart = caret - tagStart + 1;
     valueLength = 0;
@@ -97,7 +94,7 @@ int TSmartEdit::ParseHtmlContext(int &tagStart, int &tagLength, int &valueStart,
   const QString wide = Window(caret - wideBefore, wideBefore + QuoteWindow);
   int start0 = 0;
   int length = 0;
-  if (QuotedValueAt(wide, wideBefore, u"=\""_s, start0, length)) {
+  if (ValueSpanAt(wide, wideBefore, start0, length)) {
     const int valueDocStart = caret - wideBefore + start0 + 1;
     const int closingQuote = valueDocStart + length;
     tagLength = closingQuote - tagStart + 1;
@@ -106,7 +103,7 @@ int TSmartEdit::ParseHtmlContext(int &tagStart, int &tagLength, int &valueStart,
     tagName = blank >= 0 ? tagText.mid(1, blank - 1) : tagText.mid(1);
     valueStart = valueDocStart - tagStart + 1;
     valueLength = length;
-    const bool style = wide.mid(start0 - 7, 7).toLower() == u"style=\""_s && start0 >= 7;
+    const bool style = IsStyleValue(wide, start0, Qt::CaseInsensitive);
     if (length != 0)
       return style ? 6 : 4;
     return style ? 7 : 5;

@@ -38,8 +38,13 @@ void TSmartEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   LastShift = shift;
   if (Printable(key))
     LastTyped = QChar();
-  if (!Gate() || !PopupVisible())
-    return;
+  const int pressed = key;
+  if (Gate() && PopupVisible())
+    ListKeyDown(key);
+  FSwallowed.KeyDown(pressed, key);
+}
+
+void TSmartEdit::ListKeyDown(int &key) {
   switch (AssistKeys::ListKey(key, Navigating)) {
     case AssistKeys::TListKey::Move:
       MoveKeySelection(key);
@@ -64,12 +69,30 @@ void TSmartEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
 }
 
 void TSmartEdit::KeyPress(QChar &key) {
+  if (FSwallowed.TakeChar()) {
+    key = QChar();
+    LastTyped = QChar();
+    return;
+  }
   LastTyped = key.unicode() > 0x20 ? key : QChar();
   if (!Gate())
     return;
   const bool visible = PopupVisible();
   const bool ctrl = LastShift.testFlag(Qt::ControlModifier);
   const char16_t c = key.unicode();
+  const bool onFreshBraceLine = BraceLineCaret >= 0 && BraceLineCaret == Caret();
+  BraceLineCaret = -1;
+  // "{" already broke the line and indented it: an Enter typed out of habit
+  // right after it keeps the caret there.
+  if (c == 13 && onFreshBraceLine) {
+    SetPopupVisible(false);
+    key = QChar();
+    return;
+  }
+  if (c == u';' && StepOverSemicolon()) {
+    key = QChar();
+    return;
+  }
   if (c == 13 && visible) {
     if (PopupList->currentRow() < 0) {
       SetPopupVisible(false);
@@ -118,7 +141,8 @@ void TSmartEdit::KeyPress(QChar &key) {
   if (c == u'{' && !visible && seCloseCssKakko) {
     if (!InBraces()) {
       Write(u"{"_s);
-      CloseCssBlock();
+      if (CloseCssBrace())
+        BraceLineCaret = Caret();
       key = QChar();
     }
     return;
@@ -134,7 +158,7 @@ void TSmartEdit::KeyPress(QChar &key) {
   if (c == u':' && seCloseCssSemiColon) {
     if (InBraces()) {
       Write(u":"_s);
-      CompleteCssDeclaration();
+      CloseCssSemicolon();
       key = QChar();
       PendingPopup = 1;
     }
@@ -143,7 +167,7 @@ void TSmartEdit::KeyPress(QChar &key) {
   if (c == 13 && !visible) {
     if (InComment() && !InBanner() && seMultilineCssComment) {
       Write(u"\n"_s);
-      ExpandCommentBanner();
+      MakeCssCommentBanner();
       key = QChar();
       return;
     }
@@ -163,7 +187,27 @@ void TSmartEdit::KeyPress(QChar &key) {
   }
 }
 
+// A ";" typed right before the ";" that closing a declaration wrote steps
+// over it instead of doubling it.
+bool TSmartEdit::StepOverSemicolon() {
+  if (FMarkup.SelectionLength() != 0 || Window(Caret(), 1) != u";"_s)
+    return false;
+  int tagStart = 0, tagLength = 0, valueStart = 0, valueLength = 0;
+  QString tagName, tagText;
+  if (!InBraces()) {
+    const int mode =
+        ParseHtmlContext(tagStart, tagLength, valueStart, valueLength, tagName, tagText);
+    if (mode != 6 && mode != 7)
+      return false;
+  }
+  SetPopupVisible(false);
+  FMarkup.SetSelectionStart(Caret() + 1);
+  return true;
+}
+
 void TSmartEdit::KeyUp(int key, Qt::KeyboardModifiers shift) {
+  if (FSwallowed.TakeRelease(key))
+    return;
   // A key's release names the key, not what it typed ("," for the "<" of
   // Shift+comma): the character typed since the key went down decides.
   // A modifier may be released first (Shift before the comma key).

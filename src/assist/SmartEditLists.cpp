@@ -262,10 +262,10 @@ bool TSmartEdit::RefreshCandidates() {
   }
   PopupList->setCurrentRow(selected);
   Navigating = false;
+  // Only the openers show the list: a list closed by Esc, an arrow key or a
+  // click stays closed while the typing goes on.
   PlacePopup(Form(), true);
   PopupList->setUpdatesEnabled(true);
-  if (!PopupVisible())
-    SetPopupVisible(true);
   return true;
 }
 

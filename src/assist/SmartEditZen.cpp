@@ -12,53 +12,38 @@ namespace {
 
 const QString AbbreviationSeparators = u"!\"%&',/;<=?\\^_`~"_s;
 
-// Splits at blanks that stand outside a quoted value ("=" and a double quote
-// open it, the next double quote closes it).
-QStringList SplitAttributes(const QString &group) {
-  QStringList result;
-  QString current;
-  bool quoted = false;
-  for (int i = 0; i < group.size(); ++i) {
-    const QChar c = group[i];
-    if (!quoted && c == u'"' && i > 0 && group[i - 1] == u'=')
-      quoted = true;
-    else if (quoted && c == u'"')
-      quoted = false;
-    if (c == u' ' && !quoted) {
-      result.append(current);
-      current.clear();
-    } else {
-      current.append(c);
+// Whether the character at index (0-based) stands inside a pair of the
+// markup library's pair search: an attribute group "[" … "]" (its brackets
+// included) or a quoted value "=\"" … "\"".
+bool InsidePair(const QString &text, int index, const QString &open, const QString &close) {
+  int start = 0;
+  int length = 0;
+  // An opening bracket belongs to the group it opens.
+  const int from = text.mid(index, open.size()) == open && open.size() == 1 ? index + 2 : index + 1;
+  return THtmlMethod::FindEnclosingPairInText(text, from, start, length, open, close);
+}
+
+// The attributes of a sibling's text: every group "[" … "]" from left to
+// right, each split at the blanks outside its quoted values.
+QStringList GroupAttributes(const QString &text) {
+  QStringList attributes;
+  for (int i = 0; i < text.size(); ++i) {
+    int start = 0;
+    int length = 0;
+    if (text[i] != u'[' ||
+        !THtmlMethod::FindEnclosingPairInText(text, i + 2, start, length, u"["_s, u"]"_s))
+      continue;
+    const QString group = text.mid(i + 1, length - 1);
+    int from = 0;
+    for (int k = 0; k <= group.size(); ++k) {
+      if (k < group.size() && (group[k] != u' ' || InsidePair(group, k, u"=\""_s, u"\""_s)))
+        continue;
+      attributes.append(group.mid(from, k - from));
+      from = k + 1;
     }
+    i += length;
   }
-  result.append(current);
-  return result;
-}
-
-// The groups "[" … "]" of a text, without their brackets.
-QStringList AttributeGroups(const QString &text) {
-  QStringList groups;
-  int from = 0;
-  while (true) {
-    const int open = static_cast<int>(text.indexOf(u'[', from));
-    if (open < 0)
-      break;
-    const int close = static_cast<int>(text.indexOf(u']', open));
-    if (close < 0)
-      break;
-    groups.append(text.mid(open + 1, close - open - 1));
-    from = close + 1;
-  }
-  return groups;
-}
-
-// True when position (0-based) lies inside a "[" … "]" group.
-bool InsideGroup(const QString &text, int position) {
-  const int open = static_cast<int>(text.lastIndexOf(u'[', position));
-  if (open < 0)
-    return false;
-  const int closeBefore = static_cast<int>(text.lastIndexOf(u']', position));
-  return closeBefore < open && text.indexOf(u']', position) >= 0;
+  return attributes;
 }
 
 }  // namespace
@@ -195,7 +180,7 @@ QString TSmartEdit::BuildExpansion(TKlParser &parser, int depth, int mode) {
   QString rest = piece;
   int i = 0;
   while (i < rest.size()) {
-    if (rest[i] == u'+' && i != rest.size() - 1 && !InsideGroup(rest, i)) {
+    if (rest[i] == u'+' && i != rest.size() - 1 && !InsidePair(rest, i, u"["_s, u"]"_s)) {
       siblings.append(rest.left(i));
       rest = rest.mid(i + 1);
       i = 1;
@@ -275,8 +260,7 @@ QString TSmartEdit::ExpandSibling(const QString &sibling, const QString &inner, 
     }
   }
   QStringList attributes;
-  for (const QString &group : AttributeGroups(x))
-    attributes += SplitAttributes(group);
+  attributes += GroupAttributes(x);
   if (!ids.isEmpty())
     attributes.append(u"id=\""_s + ids.join(u' ') + u'"');
   if (!classes.isEmpty())
@@ -352,8 +336,7 @@ QString TSmartEdit::GetAbbreviationBeforeCaret() {
   c.replace(u'\t', u' ');
   QString m = c;
   for (int i = 0; i < m.size(); ++i)
-    if (InsideGroup(c, i) || (c[i] == u'[' && c.indexOf(u']', i) >= 0) ||
-        (c[i] == u']' && i > 0 && InsideGroup(c, i - 1)))
+    if (InsidePair(c, i, u"["_s, u"]"_s))
       m[i] = u'X';
   const int blank = static_cast<int>(m.lastIndexOf(u' '));
   if (blank >= 0) {

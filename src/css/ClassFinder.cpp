@@ -7,6 +7,7 @@
 #include "markup/TagData.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/UpdateBlock.h"
 #include "tags/values/CommonClassDlg.h"
 
 #include <QFileInfo>
@@ -64,18 +65,6 @@ TSelectorNodeInfo Definition(const TSelectorNameItem &row, const QString &select
   info.Line = row.Line;
   return info;
 }
-
-class TUpdateBlock {
- public:
-  explicit TUpdateBlock(QWidget *widget) : FWidget(widget), FWas(widget->updatesEnabled()) {
-    FWidget->setUpdatesEnabled(false);
-  }
-  ~TUpdateBlock() { FWidget->setUpdatesEnabled(FWas); }
-
- private:
-  QWidget *FWidget;
-  bool FWas;
-};
 
 }  // namespace
 

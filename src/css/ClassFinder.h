@@ -120,10 +120,12 @@ class TClassFinder {
   void ShowPreview();
   bool GetRuleText(const TSelectorNodeInfo *info, bool wholeRule, QString &result) const;
   void JumpToSelected();
-  void JumpTo(const TSelectorNodeInfo &info);
+  // Both take the record by value: opening its sheet rebuilds the tree and
+  // frees the node's record.
+  void JumpTo(TSelectorNodeInfo info);
   bool CanEdit() const { return bool(Host.OpenSelectorEditor); }
   void EditSelected();
-  void EditRule(const TSelectorNodeInfo &info, const QString &callerTag);
+  void EditRule(TSelectorNodeInfo info, const QString &callerTag);
   void CopyName();
   void CopyBody();
   void CopySelector();

@@ -258,7 +258,7 @@ void TClassFinder::JumpToSelected() {
     JumpTo(*info);
 }
 
-void TClassFinder::JumpTo(const TSelectorNodeInfo &info) {
+void TClassFinder::JumpTo(TSelectorNodeInfo info) {
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
   if (info.FilePath != active) {
     if (!QFileInfo(info.FilePath).isFile() || !Host.OpenFile)
@@ -278,7 +278,7 @@ void TClassFinder::EditSelected() {
     EditRule(*info, QStringLiteral("ClassFinder"));
 }
 
-void TClassFinder::EditRule(const TSelectorNodeInfo &info, const QString &callerTag) {
+void TClassFinder::EditRule(TSelectorNodeInfo info, const QString &callerTag) {
   TWaitCursor cursor;
   if (!Host.OpenSelectorEditor || !QFileInfo(info.FilePath).isFile())
     return;

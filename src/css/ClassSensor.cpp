@@ -2,16 +2,17 @@
 
 #include "css/SelectorMatch.h"
 #include "css/SensorList.h"
+#include "css/SensorProgress.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/UpdateBlock.h"
 #include "platform/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QTreeWidget>
 
 namespace {
@@ -97,8 +98,8 @@ void TClassSensor::Run() {
   const QString path = Host.Documents ? Host.Documents->ActiveFileName() : QString();
   if (path.isEmpty())
     AddItem(MessageRow(QStringLiteral("ファイルを保存後に実行して下さい")));
-  else
-    Scan(path, Host.Editor ? Host.Editor->Text() : QString());
+  else if (!Scan(path, Host.Editor ? Host.Editor->Text() : QString()))
+    AddItem(MessageRow(QStringLiteral("中断しました。")));
   if (Items.empty())
     AddItem(MessageRow(QStringLiteral("検出されませんでした。")));
   ShowItems();
@@ -115,7 +116,7 @@ void TClassSensor::CollectSelectorPieces(const QString &path, const std::vector<
     }
 }
 
-void TClassSensor::Scan(const QString &path, const QString &text) {
+std::vector<TClassSensor::TPocket> TClassSensor::GatherPieces(const QString &path) const {
   std::vector<QString> sheets;
   if (Host.HtmlMethod)
     Host.HtmlMethod->GetLinkedStyleSheets(path, sheets, 0, false);
@@ -130,51 +131,60 @@ void TClassSensor::Scan(const QString &path, const QString &text) {
   }
   std::vector<TPocket> pieces = std::move(ids);
   pieces.insert(pieces.end(), classes.begin(), classes.end());
-  std::vector<QString> framed;
-  framed.reserve(pieces.size());
-  for (const TPocket &piece : pieces) framed.push_back(SelectorMatch::Framed(piece.Selector));
+  return pieces;
+}
+
+// The run reports its three phases (indexing the pieces, scanning the lines,
+// classifying the values) as thirds of one bar.
+bool TClassSensor::Scan(const QString &path, const QString &text) {
+  constexpr int Phase = 1000;
+  TSensorProgress progress(Host.Owner, QStringLiteral("CLASS/IDを検証しています... (Escで中止)"),
+                           3 * Phase, ProgressDelayMs);
+  const auto step = [&progress](int phase, size_t done, size_t total) {
+    return progress.Step(phase * Phase + int(Phase * double(done) / double(std::max<size_t>(1, total))));
+  };
+  // Each class and id name is looked up in an index of the pieces' compounds
+  // built once: the cost grows with the page and the sheets, not with their
+  // product.
+  const std::vector<TPocket> pieces = GatherPieces(path);
+  SelectorMatch::TCompoundIndex index;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    index.Add(pieces[i].Selector);
+    if (!step(0, i, pieces.size()))
+      return false;
+  }
 
   std::vector<TItemInfo> found;
-  LineOffset = 0;
-  int number = 0;
-  for (const SensorList::TLine &line : SensorList::SplitLines(text)) {
-    ++number;
-    LineOffset = line.Start;
-    ScanAttribute(text, line.Text, QStringLiteral("CLASS="), number, found);
-    ScanAttribute(text, line.Text, QStringLiteral("ID="), number, found);
+  const std::vector<SensorList::TLine> lines = SensorList::SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    LineOffset = lines[i].Start;
+    ScanAttribute(text, lines[i].Text, QStringLiteral("CLASS="), int(i) + 1, found);
+    ScanAttribute(text, lines[i].Text, QStringLiteral("ID="), int(i) + 1, found);
+    if (!step(1, i, lines.size()))
+      return false;
   }
-  // A page repeats its names: each name and element is classified once, and
-  // the rows share the texts of their result.
-  struct TClassified {
-    int Result = 3;
-    QString FilePath;
-    QString FileName;
-  };
-  QHash<QString, TClassified> known;
+
   QString statuses[4];
   for (int i = 0; i < 4; ++i)
     statuses[i] = QString::fromUtf8(StatusTexts[i]);
   Items.reserve(Items.size() + found.size());
-  for (TItemInfo &item : found) {
+  for (size_t i = 0; i < found.size(); ++i) {
+    TItemInfo &item = found[i];
     const QString name = (item.Attribute == QLatin1String("CLASS") ? u'.' : u'#') + item.Name;
-    const QString key = name + u'\n' + item.ElementName;
-    auto cached = known.find(key);
-    if (cached == known.end()) {
-      TClassified classified;
-      classified.Result = Classify(name, item.ElementName, pieces, framed, classified.FilePath);
-      if (classified.Result == 3)
-        classified.FilePath.clear();
-      classified.FileName = QFileInfo(classified.FilePath).fileName();
-      cached = known.insert(key, classified);
+    int piece = -1;
+    item.Result = index.Match(item.ElementName, name, piece);
+    if (piece >= 0) {
+      item.FilePath = pieces[piece].FilePath;
+      item.FileName = QFileInfo(item.FilePath).fileName();
     }
-    item.Result = cached->Result;
-    item.FilePath = cached->FilePath;
-    item.FileName = cached->FileName;
     item.Status = statuses[item.Result];
     item.ImageIndex = item.Result == 3 ? 15 : 14;
     item.HasDefinition = item.Result == 3 ? 0 : 1;
     AddItem(std::move(item));
+    if (!step(2, i, found.size()))
+      return false;
   }
+  return true;
 }
 
 void TClassSensor::ScanAttribute(const QString &text, QStringView line, const QString &key,
@@ -216,30 +226,12 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, const QS
   }
 }
 
-int TClassSensor::Classify(const QString &name, const QString &elementName,
-                           const std::vector<TPocket> &pieces, const std::vector<QString> &framed,
-                           QString &path) {
-  const SelectorMatch::TNeedles needles(elementName, name);
-  int result = 3;
-  path.clear();
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const int match = needles.Match(framed[i]);
-    if (match == 3)
-      continue;
-    path = pieces[i].FilePath;
-    if (match < 2)
-      return match;
-    result = 2;
-  }
-  return result;
-}
-
 void TClassSensor::AddItem(TItemInfo item) {
   Items.push_back(std::move(item));
 }
 
 void TClassSensor::ShowItems() {
-  ListView->setUpdatesEnabled(false);
+  TUpdateBlock update(ListView);
   ListView->clear();
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
   QList<QTreeWidgetItem *> rows;
@@ -268,7 +260,6 @@ void TClassSensor::ShowItems() {
     rows.append(row);
   }
   ListView->addTopLevelItems(rows);
-  ListView->setUpdatesEnabled(true);
 }
 
 const TClassSensor::TItemInfo *TClassSensor::SelectedItem() const {

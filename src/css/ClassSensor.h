@@ -49,6 +49,8 @@ class TClassSensor {
   // The search engine's replace dialog; the command that needs it stays
   // disabled while it is unset.
   std::function<void(const QString &search, const QString &replacement)> ShowReplaceDialog;
+  // A run that takes longer shows its progress and can be stopped.
+  int ProgressDelayMs = 500;
 
   void ResetView();
   void Run();
@@ -57,12 +59,9 @@ class TClassSensor {
   bool RenameAll(QString &newName);
   void OpenSelectorFile();
   const TItemInfo *SelectedItem() const;
-  // Runs the scan over a document's text and path into Items (no list).
-  void Scan(const QString &path, const QString &text);
-  // 0 ends a selector, 1 before ":", 2 before a further compound, 3 none.
-  static int Classify(const QString &name, const QString &elementName,
-                      const std::vector<TPocket> &pieces, const std::vector<QString> &framed,
-                      QString &path);
+  // Runs the scan over a document's text and path into Items (no list);
+  // false when the user stopped it.
+  bool Scan(const QString &path, const QString &text);
   static void CollectSelectorPieces(const QString &path, const std::vector<QString> &selectors,
                                     std::vector<TPocket> &ids, std::vector<TPocket> &classes);
   void ListViewMouseDown(bool doubleClick, bool shift);
@@ -72,6 +71,9 @@ class TClassSensor {
   void ModifyAll();
 
  private:
+  // The selector pieces of the page's sheets and of the page itself: ids
+  // first, then classes, each in sheet order.
+  std::vector<TPocket> GatherPieces(const QString &path) const;
   void ScanAttribute(const QString &text, QStringView line, const QString &key, int number,
                      std::vector<TItemInfo> &found) const;
   void AddItem(TItemInfo item);

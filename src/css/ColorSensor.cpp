@@ -1,10 +1,12 @@
 #include "css/ColorSensor.h"
 
 #include "css/SensorList.h"
+#include "css/colors/SwatchPaint.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/UpdateBlock.h"
 #include "platform/WaitCursor.h"
 
 #include <QCoreApplication>
@@ -95,8 +97,7 @@ QIcon Swatch(const QString &value, const QColor &window) {
   const QString lower = KlText::LowerCase(value);
   const QRect box(1, 1, 14, 14);
   if (lower == QLatin1String("transparent") || lower == QLatin1String("none")) {
-    painter.fillRect(box, Qt::white);
-    painter.fillRect(box, QBrush(QColor(192, 192, 192), Qt::DiagCrossPattern));
+    DrawHatchedSwatch(painter, box);
   } else {
     const int color = THtmlMethod::CssToColor(value);
     painter.setPen(QColor(192, 192, 192));
@@ -156,7 +157,7 @@ std::vector<TColorSensor::TItemInfo> TColorSensor::Scan(const QString &text) {
 }
 
 void TColorSensor::ShowItems() {
-  ListView->setUpdatesEnabled(false);
+  TUpdateBlock update(ListView);
   ListView->clear();
   if (Items.empty()) {
     SensorList::ShowMessage(ListView, QStringLiteral("検出されませんでした。"));
@@ -176,7 +177,6 @@ void TColorSensor::ShowItems() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     MakeSwatches();
   }
-  ListView->setUpdatesEnabled(true);
 }
 
 void TColorSensor::MakeSwatches() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // How the class sensor and the style loupe tell whether a selector names an
@@ -23,6 +24,32 @@ class TNeedles {
   QString FEnds[2];
   QString FPseudo[2];
   QString FFurther[2];
+};
+
+// The compounds of a list of selectors, indexed by the texts a class or id
+// name is looked up by, so that a name costs one look-up however many
+// selectors there are. It answers as TNeedles::Match asked of each selector
+// in list order would: the first selector that ends with the name or has a
+// pseudo-class after it decides; else the last one that has a further
+// compound after it.
+class TCompoundIndex {
+ public:
+  // Adds the next selector of the list.
+  void Add(const QString &selector);
+  // 0, 1 or 2 as TNeedles::Match, with the index of the deciding selector;
+  // 3 and -1 when no selector names it.
+  int Match(const QString &elementName, const QString &markedName, int &selector) const;
+
+ private:
+  struct TEntry {
+    int Defined = -1;
+    int DefinedResult = 3;
+    int LastFurther = -1;
+  };
+  void Note(const QString &key, int result);
+
+  QHash<QString, TEntry> FEntries;
+  int FCount = 0;
 };
 
 }  // namespace SelectorMatch

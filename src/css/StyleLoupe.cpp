@@ -6,6 +6,7 @@
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
+#include "platform/UpdateBlock.h"
 #include "platform/WaitCursor.h"
 
 #include <QAction>
@@ -88,13 +89,14 @@ void TStyleLoupe::ApplyEditorColors(const QColor &back, const QColor &fore) {
 
 void TStyleLoupe::ShowIdleHint() {
   CandidateNodes.clear();
-  Tree->setUpdatesEnabled(false);
-  Tree->clear();
-  TagStart = 0;
-  TagLength = 0;
-  DocPath.clear();
-  AddMessageNode(nullptr, QStringLiteral("実行ボタンでCSSの定義先を検索開始..."), 47, true);
-  Tree->setUpdatesEnabled(true);
+  {
+    TUpdateBlock update(Tree);
+    Tree->clear();
+    TagStart = 0;
+    TagLength = 0;
+    DocPath.clear();
+    AddMessageNode(nullptr, QStringLiteral("実行ボタンでCSSの定義先を検索開始..."), 47, true);
+  }
   UpdateButtons();
 }
 
@@ -117,8 +119,17 @@ QTreeWidgetItem *TStyleLoupe::AddMessageNode(QTreeWidgetItem *parent, const QStr
 
 bool TStyleLoupe::ExecuteAtCaret() {
   CandidateNodes.clear();
-  Tree->setUpdatesEnabled(false);
-  Tree->clear();
+  bool found = false;
+  {
+    TUpdateBlock update(Tree);
+    Tree->clear();
+    found = FillTreeAtCaret();
+  }
+  UpdateButtons();
+  return found;
+}
+
+bool TStyleLoupe::FillTreeAtCaret() {
   int start = 0;
   int length = 0;
   const bool found =
@@ -151,8 +162,6 @@ bool TStyleLoupe::ExecuteAtCaret() {
     NodeInfo(AddMessageNode(nullptr, tag, 62, true))->Kind = 4;
   }
   ExpandAll();
-  Tree->setUpdatesEnabled(true);
-  UpdateButtons();
   return found;
 }
 

@@ -50,6 +50,7 @@ class TStyleLoupe {
   void TreeMouseDown(Qt::MouseButton button, bool doubleClick, const QPoint &point);
 
  private:
+  bool FillTreeAtCaret();
   QTreeWidgetItem *AddMessageNode(QTreeWidgetItem *parent, const QString &text, int image,
                                   bool first);
   void GatherSelectors();

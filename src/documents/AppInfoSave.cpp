@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -87,9 +88,9 @@ bool TAppInfo::TabText(TTabItem *tab, QString &text) {
 }
 
 void TAppInfo::RememberDiskState(TTabItem *tab, const QString &path) {
-  const QFileInfo file(path);
-  tab->DiskSize = file.isFile() ? file.size() : -1;
-  tab->DiskTime = file.isFile() ? file.lastModified() : QDateTime();
+  const NativePath::TFileStat file = NativePath::Stat(path);
+  tab->DiskSize = file.IsFile ? file.Size : -1;
+  tab->DiskTime = file.IsFile ? QFileInfo(path).lastModified() : QDateTime();
 }
 
 // Before a tab's own file is written over: another program may have changed
@@ -175,19 +176,17 @@ bool TAppInfo::WroteWholeText(TTabItem *tab) {
 }
 
 // Made before a file is written in place: its present content, in the
-// temporary folder, named after the document.
-bool TAppInfo::KeepSafetyCopy(const QString &path) {
+// temporary folder, named after the document. Answers the copy's path.
+QString TAppInfo::KeepSafetyCopy(const QString &path) {
   QDir().mkpath(TempFolder);
   const QString copy = TempFolder + u"/"_qs + PathDigest(path) + u"~safety.bak"_qs;
   QFile::remove(copy);
-  if (!QFile::copy(path, copy)) {
-    Log(0, u"ファイル保存に関する通知"_qs, QFileInfo(path).fileName(), u"保存失敗"_qs,
-        u"フォルダーに一時ファイルを作れず、控えも作れなかったため保存しませんでした。"_qs);
-    return false;
+  if (!NativePath::CopyFile(path, copy)) {
+    Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs,
+        u"元のファイルに直接書き込む前の控えを作れなかったため保存しませんでした。"_qs);
+    return QString();
   }
-  Log(1, u"ファイル保存に関する通知"_qs, QFileInfo(path).fileName(), u"直接書き込み"_qs,
-      u"フォルダーに一時ファイルを作れないため、控えを "_qs + copy + u" に取ってから直接書き込みました。"_qs);
-  return true;
+  return copy;
 }
 
 void TAppInfo::AfterSuccessfulWrite(TTabItem *tab, const QString &text) {

@@ -7,6 +7,7 @@
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -301,7 +302,7 @@ void TAppInfo::BindTabToPath(TTabItem *tab, const QString &path) {
   const QFileInfo info(path);
   tab->FullPath = path;
   tab->FileName = info.fileName();
-  tab->Caption = tab->FileName;
+  tab->Caption = NativePath::Shown(tab->FileName);
   tab->Folder = info.path();
   tab->Hint = tab->Folder;
 }
@@ -368,6 +369,29 @@ void TAppInfo::SetTabFile(TTabItem *tab, const QString &path) {
     bar->Relayout();
 }
 
+void TAppInfo::RebindTabFile(TTabItem *tab, const QString &path) {
+  const bool active = tab->Id == ActiveTabId;
+  BindTabToPath(tab, path);
+  if (ModeAutoDetect && active)
+    FHost.Memo()->SetModeFromPath(path);
+  SetTabIcon(tab, path);
+  RememberDiskState(tab, path);
+  // A record of an unsaved text names the file it belongs to.
+  if (SnapshotExists(tab))
+    WriteRestoreSection(tab, tab->Modified);
+  if (active) {
+    SetWindowCaption(tab);
+    FHost.RefreshRelatedFiles();
+    FHost.RefreshLocationBar();
+  }
+  if (TFileBarButton *button = GetTabButton(tab)) {
+    button->Caption = tab->Caption;
+    button->Hint = tab->Hint;
+  }
+  if (TFileBar *bar = FHost.FileBar())
+    bar->Relayout();
+}
+
 void TAppInfo::RemoveTab(TTabItem *tab, bool activateNeighbour) {
   const int index = IndexOfTab(tab);
   if (index < 0)
@@ -420,15 +444,15 @@ bool TAppInfo::CanOpenAsText(const QString &path) {
   const QString name = QFileInfo(path).fileName();
   QString hint;
   QString result;
-  if (QFileInfo(path).isDir()) {
+  if (NativePath::Stat(path).IsDir) {
     result = u"フォルダーは開けません"_qs;
     hint = u"ファイルを指定してください"_qs;
   } else {
     switch (TFileControl::IsBinaryFile(path)) {
     case 0: return true;
     case -1: {
-      QFile file(path);
-      file.open(QIODevice::ReadOnly);
+      QFile file;
+      NativePath::Open(file, path, QIODevice::ReadOnly);
       result = u"ファイルを読み取れませんでした"_qs;
       hint = file.errorString();
       break;
@@ -453,7 +477,7 @@ void TAppInfo::OpenFile(const QString &target, int mode, int code, bool adjustOn
   const bool opensFile =
       mode == omOpenOrActivate || mode == omOpenInCurrentTab || mode == omOpenInBackground;
   // A file that is missing is left to the mode, which says it was not found.
-  if (opensFile && !FindTabById(target) && QFileInfo::exists(target) && !CanOpenAsText(target))
+  if (opensFile && !FindTabById(target) && NativePath::Exists(target) && !CanOpenAsText(target))
     return;
   bool shown = false;
   switch (mode) {
@@ -494,7 +518,7 @@ bool TAppInfo::OpenInNewTab(const QString &target, int code) {
   TTabItem *shown = FindTabByPath(target);
   if (!shown || shown != active)
     StoreSnapshot(active);
-  if (!shown && !QFileInfo::exists(target))
+  if (!shown && !NativePath::Exists(target))
     shown = FindTabById(target);
   bool result = false;
   if (shown) {
@@ -502,7 +526,7 @@ bool TAppInfo::OpenInNewTab(const QString &target, int code) {
       ScrollToTab(shown);
       result = ActivateTab(shown, code);
     }
-  } else if (QFileInfo::exists(target)) {
+  } else if (NativePath::Exists(target)) {
     if (TabCount() == 1 && active && active->Untitled && !active->Modified)
       RemoveTab(active, false);
     auto tab = MakeFileTab(target);
@@ -530,7 +554,7 @@ bool TAppInfo::OpenInCurrentTab(const QString &path, int code) {
   }
   if (!QuerySaveTab(active))
     return false;
-  if (!QFileInfo::exists(path)) {
+  if (!NativePath::Exists(path)) {
     Warn(name + u" の読込に失敗しました。\r\nこのファイルはすでに存在しない可能性があります。ファイルセレクタを最新の情報に更新してください。"_qs);
     return false;
   }
@@ -545,7 +569,7 @@ bool TAppInfo::OpenFromFileSelector(const QString &path, int code) {
   Q_UNUSED(code);
   if (GetActiveFileName() == path && !path.isEmpty())
     return false;
-  if (!QFileInfo::exists(path)) {
+  if (!NativePath::Exists(path)) {
     Warn(ListedFileMissing(path));
     return false;
   }
@@ -565,7 +589,7 @@ bool TAppInfo::OpenFromFileSelector(const QString &path, int code) {
 bool TAppInfo::RegisterRestoredTab(const QString &path) {
   if (path.isEmpty() || IsFileOpen(path))
     return false;
-  if (!QFileInfo::exists(path)) {
+  if (!NativePath::Exists(path)) {
     Warn(ListedFileMissing(path));
     return false;
   }

@@ -199,6 +199,9 @@ class TAppInfo {
   bool NewFirstDocument();
   void InsertTab(std::unique_ptr<TTabItem> tab);
   void SetTabFile(TTabItem *tab, const QString &path);
+  // The tab's file got another name or place: the tab follows it with its
+  // text, selection and modified state as they are.
+  void RebindTabFile(TTabItem *tab, const QString &path);
   void SetTabIcon(TTabItem *tab, const QString &path);
   // Moves the tab's text into the editor. False when nothing could be read;
   // the editor and the active tab are then unchanged, unless the tab had to
@@ -333,7 +336,7 @@ class TAppInfo {
   void MarkEditorTextStored(TTabItem *tab, bool modified);
   bool SnapshotExists(const TTabItem *tab) const;
   QString NextFileLogGeneration(TTabItem *tab);
-  bool KeepSafetyCopy(const QString &path);
+  QString KeepSafetyCopy(const QString &path);
   QString TrimmedForSave(TTabItem *tab, const QString &text);
   bool ConfirmOverwrite(const QString &path, TTabItem *other);
   void CloseDuplicateAfterSaveAs(TTabItem *saved, TTabItem *other);

@@ -4,10 +4,10 @@
 #include "documents/TCharcodeSelectForm.h"
 #include "documents/TGlobalOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <array>
 
@@ -18,7 +18,7 @@ const QString SaveNoticeOutput = u"ファイル保存に関する通知"_qs;
 
 bool HasTmpExtension(const QString &path) { return QFileInfo(path).suffix() == u"tmp"; }
 
-QString FileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+QString FileNameOf(const QString &path) { return NativePath::Shown(QFileInfo(path).fileName()); }
 
 // The 1-based line of a position; CR+LF, CR and LF each end a line.
 int LineOfPosition(const QString &text, int position) {
@@ -195,11 +195,6 @@ bool TFileControl::IsUnicodeCode(int code) {
   return code == fcUTF8U || code == fcUTF8W || code == fcUTF7 || code == fcUNICODE || code == fcBIGEND;
 }
 
-bool TFileControl::FolderTakesNewFiles(const QString &path) {
-  QTemporaryFile probe(QFileInfo(path).absolutePath() + u"/.kestline-probe-XXXXXX"_qs);
-  return probe.open();
-}
-
 bool TFileControl::Save(const QString &path, const QString &text, int code, int lineBreak, bool unattended,
                         int *savedCode) {
   FLastCancelled = false;
@@ -232,20 +227,46 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
       return false;
     }
   }
-  const QString converted = ConvertLineBreak(text, lineBreak);
-  QString error;
-  if (Textfileencoding::SaveToFile(path, converted, TFileCode(code), &error))
-    return true;
-  // A writable file in a folder that takes no new files (a shared web
-  // folder) cannot be replaced atomically: it is written in place, once a
-  // safety copy of it exists elsewhere.
-  const QFileInfo target(path);
-  if (OnBeforeWriteInPlace && target.isFile() && target.isWritable() && !FolderTakesNewFiles(path) &&
-      OnBeforeWriteInPlace(path)) {
-    if (Textfileencoding::SaveToFile(path, converted, TFileCode(code), &error, true))
-      return true;
+  QByteArray bytes;
+  if (!Textfileencoding::EncodeText(ConvertLineBreak(text, lineBreak), TFileCode(code), bytes)) {
+    if (!HasTmpExtension(path))
+      Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, u"文字コードに変換できませんでした。"_qs);
+    return false;
   }
-  if (!HasTmpExtension(path))
+  return WriteBytes(path, bytes);
+}
+
+// A new file takes the old one's place once it is complete on disk, with the
+// old one's mode, owner and group. Where the folder takes no new file (a
+// shared web folder), or the new file could not keep the owner or group, the
+// file is written in place, once a safety copy of it exists elsewhere.
+bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
+  const bool quiet = HasTmpExtension(path);
+  const NativePath::TWriteOutcome outcome = NativePath::ReplaceFile(path, bytes);
+  if (outcome == NativePath::TWriteOutcome::Replaced) {
+    if (!quiet)
+      Notice(4, SaveNoticeOutput, path, u"置き換え保存"_qs,
+             u"新しいファイルに書いてから元のファイルと置き換えました（属性・グループは元のまま）。"_qs);
+    return true;
+  }
+  QString error = NativePath::LastError();
+  const bool inPlaceWay = outcome == NativePath::TWriteOutcome::NoNewFile ||
+                          outcome == NativePath::TWriteOutcome::CannotKeepOwner;
+  if (inPlaceWay && NativePath::Stat(path).IsFile && NativePath::IsWritable(path) && OnBeforeWriteInPlace) {
+    const QString copy = OnBeforeWriteInPlace(path);
+    if (copy.isEmpty())
+      return false;  // the safety copy's failure is in the log
+    if (NativePath::WriteInPlace(path, bytes)) {
+      const QString why = outcome == NativePath::TWriteOutcome::NoNewFile
+                              ? u"フォルダーに新しいファイルを作れないため"_qs
+                              : u"置き換えると所有者・グループを保てないため"_qs;
+      Notice(1, SaveNoticeOutput, path, u"直接書き込み"_qs,
+             why + u"、控えを "_qs + NativePath::Shown(copy) + u" に取ってから直接書き込みました。"_qs);
+      return true;
+    }
+    error = NativePath::LastError();
+  }
+  if (!quiet)
     Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, error);
   return false;
 }
@@ -265,8 +286,8 @@ TFileCode TFileControl::DetectCode(const QString &path) {
 }
 
 int TFileControl::IsBinaryFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
     return -1;
   const QByteArray head = file.read(50);
   if (file.error() != QFileDevice::NoError)

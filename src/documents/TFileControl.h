@@ -49,6 +49,11 @@ public:
   // Texts read ahead (at start-up) that Load takes instead of reading their
   // files; null for none. The preload must outlive its use here.
   void SetPreload(TFilePreload *preload) { FPreload = preload; }
+  // Where notices go and who owns the questions, once the window has them.
+  void SetOutput(TGlobalOutput *globalOutput, QWidget *owner) {
+    FGlobalOutput = globalOutput;
+    FOwner = owner;
+  }
 
   // Reads a document; requestedCode 0 detects. False: the document was not
   // read (text empty).
@@ -64,16 +69,16 @@ public:
   // it (no failure), or this many characters were written as "?".
   bool LastSaveCancelled() const { return FLastCancelled; }
   int LastSaveReplaced() const { return FLastReplaced; }
-  // Called before a file is written in place because its folder takes no new
-  // files; the write goes ahead only when it answers true (a safety copy exists).
-  std::function<bool(const QString &path)> OnBeforeWriteInPlace;
+  // Called before a file is written in place (its folder takes no new file,
+  // or a new file could not keep its owner or group); answers where it put a
+  // safety copy of the file, "" when it could not (nothing is written then).
+  std::function<QString(const QString &path)> OnBeforeWriteInPlace;
   // The error an unattended save logs when the code cannot hold a character
   // of the text (`first` is the first such character).
   void ReportUnattendedLoss(const QString &path, const QString &text, int code,
                             const CodePage::TUnmappable &first) const;
 
   static bool IsUnicodeCode(int code);
-  static bool FolderTakesNewFiles(const QString &path);
   static TFileCode DetectCode(const QString &path);
   static int IsBinaryFile(const QString &path);
   static bool IsLocked(const QString &path);
@@ -88,6 +93,7 @@ public:
 private:
   enum class TLossAnswer { SaveAsUtf8, SaveAnyway, Cancel };
 
+  bool WriteBytes(const QString &path, const QByteArray &bytes);
   bool ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound,
                     TUndecodable *undecodable = nullptr) const;
   bool RunCharcodeDialog(const QString &path, TFileCode &code);

@@ -1,6 +1,7 @@
 #include "documents/Textfileencoding.h"
 
 #include "documents/Codeconv.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -18,8 +19,8 @@ namespace {
 constexpr qint64 MaxReadBytes = INT_MAX;
 
 bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
     return false;
   bytes = QByteArray(std::min(file.size(), maxBytes), Qt::Uninitialized);
   const qint64 read = file.read(bytes.data(), bytes.size());
@@ -276,8 +277,8 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
   constexpr qsizetype Slice = 1024 * 1024;
   if (code != fcNONE && code != fcANSI)
     return std::nullopt;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
     return std::nullopt;
   const qint64 size = file.size();
   if (size <= 4 * Slice || size > MaxReadBytes)

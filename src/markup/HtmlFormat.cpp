@@ -73,9 +73,28 @@ bool IsVerbatimElement(QStringView name) {
   return KlText::SameLowered(name, u"pre") || KlText::SameLowered(name, u"textarea");
 }
 
-// A stray ">" has no name and opens nothing.
-bool IsVoidTag(QStringView name) {
-  return name.isEmpty() || THtmlMethod::IsVoidElement(name);
+// Elements without content in today's HTML that the library's older list of
+// void elements does not hold: left open, each would deepen the rest of the
+// page by a level.
+bool IsLaterVoidElement(QStringView name) {
+  for (const char16_t *entry : {u"wbr", u"source", u"track", u"keygen"})
+    if (KlText::SameLowered(name, QStringView(entry)))
+      return true;
+  return false;
+}
+
+// Written as "<name .../>": an element closed where it starts, as the
+// shapes of inline SVG and XHTML pages are.
+bool IsSelfClosed(QStringView tag) {
+  return tag.endsWith(u"/>");
+}
+
+// A tag that opens nothing: a void element, a self-closed one, or a stray
+// ">" (which has no name).
+bool OpensNothing(const TLayoutToken &token) {
+  const QStringView name = token.Name();
+  return name.isEmpty() || THtmlMethod::IsVoidElement(name) || IsLaterVoidElement(name) ||
+         IsSelfClosed(token.Text);
 }
 
 // `name` is `opener` with a "/" in front.
@@ -110,7 +129,7 @@ class TLayoutTokens {
     if (kind == ttTag) {
       const QStringView name = TagName(piece);
       token.NameSize = static_cast<int>(name.size());
-      if (IsVerbatimElement(name)) {
+      if (IsVerbatimElement(name) && !IsSelfClosed(piece)) {
         FVerbatim = true;
         FVerbatimName = name;
         token.Kind = ttVerbatim;
@@ -177,12 +196,18 @@ void AppendIndented(TOut &out, QStringView text, QStringView prefix) {
   }
 }
 
+// Start tags whose end tags never come (omitted, or differing in case) stay
+// open and deepen the rest of the page; past this depth a line is indented
+// no further, so that the result stays within a fixed factor of the text
+// however many elements are left open.
+constexpr size_t MaxIndentLevel = 64;
+
 // The unit repeated for each level, grown as the levels deepen.
 class TIndents {
  public:
   explicit TIndents(QString unit) : FUnit(std::move(unit)) {}
   QStringView At(size_t level) {
-    const qsizetype size = FUnit.size() * static_cast<qsizetype>(level);
+    const qsizetype size = FUnit.size() * static_cast<qsizetype>(std::min(level, MaxIndentLevel));
     while (FRun.size() < size) FRun += FUnit;
     return QStringView(FRun).left(size);
   }
@@ -211,7 +236,7 @@ void LayoutInto(TOut &out, const std::vector<TLayoutToken> &tokens, TIndents &in
         indented(token.Text);
       out += u'\n';
       inlineElement = false;
-    } else if (token.Kind == ttTag && IsVoidTag(name)) {
+    } else if (token.Kind == ttTag && OpensNothing(token)) {
       indented(token.Text);
       out += u'\n';
     } else if (token.Kind == ttTag) {

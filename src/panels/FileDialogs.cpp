@@ -3,6 +3,8 @@
 #include "documents/TAnyPicture.h"
 #include "markup/HtmlMethod.h"
 #include "panels/PanelsCommon.h"
+#include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 
@@ -175,21 +177,29 @@ void TRenameFileForm::FormShow() {
   PanelsCommon::PlaceBesideOwner(this);
   const QString fileName = QFileInfo(FilePath).fileName();
   const qsizetype dot = fileName.lastIndexOf(u'.');
-  Name->setText(dot < 0 ? fileName : fileName.left(dot));
+  FOldName = dot < 0 ? fileName : fileName.left(dot);
+  FOldExtension = dot < 0 ? QString() : fileName.mid(dot);
+  Name->setText(NativePath::Shown(FOldName));
   QIcon icon;
   TAnyPicture::GetLargeIcon(icon, FilePath);
   FileIcon->setPixmap(icon.pixmap(32, 32));
-  CurrentName->setText(fileName);
+  CurrentName->setText(NativePath::Shown(fileName));
   ExtList->clear();
   ExtList->addItems(ExtensionChoices(QFileInfo(FilePath).path()));
   ExtList->setEnabled(!IsFolder);
-  ExtList->setEditText(dot < 0 ? QString() : fileName.mid(dot));
+  ExtList->setEditText(NativePath::Shown(FOldExtension));
   Name->setFocus();
 }
 
+// A name part left as it was shown keeps its own bytes, even where they are
+// no UTF-8 and were shown as replacement marks.
+QString TRenameFileForm::TypedOrOld(const QString &typed, const QString &old) {
+  return typed == NativePath::Shown(old) ? old : typed;
+}
+
 void TRenameFileForm::Button1Click() {
-  const QString name = Name->text();
-  const QString extension = ExtList->currentText();
+  const QString name = TypedOrOld(Name->text(), FOldName);
+  const QString extension = TypedOrOld(ExtList->currentText(), FOldExtension);
   if (!THtmlMethod::IsValidFileName(name + extension)) {
     Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"ファイル名に次の文字は使用できません。"_s));
     return;
@@ -199,13 +209,15 @@ void TRenameFileForm::Button1Click() {
     Name->setFocus();
     return;
   }
-  const QString target = QDir(QFileInfo(FilePath).path()).filePath(name + extension);
-  // Another file of that name is never replaced; a change of letter case only
-  // names the same file anew.
-  const bool sameFile = target == FilePath;
-  const bool renamed = (sameFile || !QFileInfo::exists(target)) && QDir().rename(FilePath, target);
-  if (!renamed) {
-    Warn(this, u"ファイル名の変更に失敗しました。\r\n既に "_s + name + extension +
+  const QString target = QFileInfo(FilePath).path() + u'/' + name + extension;
+  // The name as it was: nothing to rename.
+  if (target == FilePath) {
+    accept();
+    return;
+  }
+  // Another file of that name is never replaced.
+  if (!ShellFiles::MoveFile(FilePath, target)) {
+    Warn(this, u"ファイル名の変更に失敗しました。\r\n既に "_s + NativePath::Shown(name + extension) +
                    u" は存在している可能性があります。"_s);
     Name->selectAll();
     Name->setFocus();

@@ -59,4 +59,9 @@ class TRenameFileForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+
+ private:
+  static QString TypedOrOld(const QString &typed, const QString &old);
+  QString FOldName;
+  QString FOldExtension;
 };

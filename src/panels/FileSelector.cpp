@@ -6,6 +6,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -94,11 +96,11 @@ void WriteStyle(const QString &prefix, bool on, const TFileSelectorStyle &style)
 
 using TItemList = std::vector<std::unique_ptr<TFileItem>>;
 
-std::unique_ptr<TFileItem> NewItem(const QFileInfo &info, const QString &folder,
+std::unique_ptr<TFileItem> NewItem(const NativePath::TEntry &entry, const QString &folder,
                                    const QString &extension) {
   auto item = std::make_unique<TFileItem>();
-  item->Name = info.fileName();
-  item->FullPath = info.filePath();
+  item->Name = entry.Name;
+  item->FullPath = folder == u"/"_s ? u'/' + entry.Name : folder + u'/' + entry.Name;
   item->Folder = folder;
   item->Extension = extension;
   item->IsFolder = extension == FolderExtension;
@@ -107,11 +109,11 @@ std::unique_ptr<TFileItem> NewItem(const QFileInfo &info, const QString &folder,
 
 // The date and size of a listed entry, from what the listing has already
 // read of it; the type name is looked up only when the list is sorted by it.
-void ReadDetails(const QFileInfo &info, TFileItem &item) {
-  if (!info.exists())
+void ReadDetails(const NativePath::TFileStat &stat, TFileItem &item) {
+  if (!stat.Exists)
     return;  // a link to nothing: no date, no size
-  item.Size = info.isDir() ? -1 : info.size();
-  item.DateText = FileSelectorListing::DateText(info.lastModified());
+  item.Size = stat.Size;
+  item.DateText = FileSelectorListing::DateText(stat.Modified);
 }
 
 // A stable sort on one key: an empty key first, then the locale's order
@@ -508,28 +510,28 @@ int TFileSelector::ListFolder(const QString &folder, const QString &visibleList,
     ListMyComputer();
     return int(Entries.size());
   }
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    it.next();
-    const QFileInfo info = it.fileInfo();
+  for (const NativePath::TEntry &entry : NativePath::List(folder)) {
     LetEventsRun();
-    const QString name = info.fileName();
+    const NativePath::TFileStat &stat = entry.Stat;
+    const QString &name = entry.Name;
     const bool hidden = name.startsWith(u'.');
-    const bool readOnly = !info.isWritable();
-    const bool special = !info.isDir() && !info.isFile();
-    if (info.isDir()) {
+    // Read-only is the file's own state (no write bit for anyone), not
+    // whether this user may write it.
+    const bool readOnly = stat.IsReadOnly();
+    const bool special = stat.Exists && !stat.IsDir && !stat.IsFile;
+    if (stat.IsDir) {
       if (dig) {
         // A link to a folder could lead back up the tree: never followed.
-        if (!info.isSymLink())
-          ListFolder(info.filePath(), visibleList, backupList, true);
+        if (!stat.IsSymLink)
+          ListFolder(folder + u'/' + name, visibleList, backupList, true);
         continue;
       }
       if ((hidden && !Settings.ShowHiddenFile) || (readOnly && !Settings.ShowReadOnly))
         continue;
-      auto item = NewItem(info, folder, FolderExtension);
+      auto item = NewItem(entry, folder, FolderExtension);
       item->IsHidden = hidden;
       item->IsReadOnly = readOnly;
-      ReadDetails(info, *item);
+      ReadDetails(stat, *item);
       AddEntry(std::move(item));
       continue;
     }
@@ -540,7 +542,7 @@ int TFileSelector::ListFolder(const QString &folder, const QString &visibleList,
     if ((backup && !Settings.ShowBackupFile) || (hidden && !Settings.ShowHiddenFile) ||
         (readOnly && !Settings.ShowReadOnly) || (special && !Settings.ShowSystemFile))
       continue;
-    auto item = NewItem(info, folder, extension);
+    auto item = NewItem(entry, folder, extension);
     item->IsBackup = backup;
     item->IsHidden = hidden;
     item->IsReadOnly = readOnly;
@@ -548,7 +550,7 @@ int TFileSelector::ListFolder(const QString &folder, const QString &visibleList,
     // Special files (pipes, sockets, devices) are never opened: a read could block.
     item->BinaryTested = special;
     item->CodeDetected = special;
-    ReadDetails(info, *item);
+    ReadDetails(stat, *item);
     AddEntry(std::move(item));
   }
   return int(Entries.size());
@@ -573,27 +575,35 @@ void TFileSelector::ListMyComputer() {
   }
 }
 
+// Every picture the image reader decodes (vector pictures too), and what the
+// loader's plug-ins read.
+QString TFileSelector::DecodablePictureMasks() const {
+  QString masks = FPictureMasks;
+  for (const QByteArray &format : QImageReader::supportedImageFormats())
+    if (const QString mask = u"*."_s + QString::fromLatin1(format).toLower() + u';'; !masks.contains(mask))
+      masks += mask;
+  return masks;
+}
+
 int TFileSelector::ListPictureFolder(TItemList &list, const QString &folder, bool recurse) const {
   if (folder == MyComputer || folder.isEmpty())
     return int(list.size());
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    it.next();
-    const QFileInfo info = it.fileInfo();
+  const QString masks = DecodablePictureMasks();
+  for (const NativePath::TEntry &entry : NativePath::List(folder)) {
     QCoreApplication::processEvents();
-    if (info.isDir()) {
+    if (entry.Stat.IsDir) {
       if (recurse) {
-        if (!info.isSymLink())
-          ListPictureFolder(list, info.filePath(), true);
+        if (!entry.Stat.IsSymLink)
+          ListPictureFolder(list, folder + u'/' + entry.Name, true);
         continue;
       }
-      list.push_back(NewItem(info, folder, FolderExtension));
+      list.push_back(NewItem(entry, folder, FolderExtension));
       continue;
     }
-    const QString extension = ExtensionOf(info.fileName());
-    if (extension.isEmpty() || !FPictureMasks.contains(u'*' + extension.toLower() + u';'))
+    const QString extension = ExtensionOf(entry.Name);
+    if (extension.isEmpty() || !masks.contains(u'*' + extension.toLower() + u';'))
       continue;
-    list.push_back(NewItem(info, folder, extension));
+    list.push_back(NewItem(entry, folder, extension));
   }
   return int(list.size());
 }
@@ -877,7 +887,7 @@ void TFileSelector::ListBoxDrawItem(QPainter &canvas, int row, const QRect &rect
   const QFontMetrics nameMetrics(font);
   const int h1 = nameMetrics.height();
   canvas.drawText(QRect(rect.left() + textLeft, rect.top(), rect.width() - textLeft, rect.height()),
-                  Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, item->Name);
+                  Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, NativePath::Shown(item->Name));
 
   QFont detailFont = ListBox->font();
   detailFont.setPointSizeF(std::max(1, DrawingInfo.DetailSize));
@@ -887,7 +897,7 @@ void TFileSelector::ListBoxDrawItem(QPainter &canvas, int row, const QRect &rect
     canvas.setFont(detailFont);
     canvas.drawText(QRect(rect.left() + textLeft, rect.top() + space + h1, rect.width() - textLeft, h2),
                     Qt::AlignLeft | Qt::TextSingleLine,
-                    DetailText(*item, SearchMode.DigMode, FAppInfo.CurrentFolder));
+                    NativePath::Shown(DetailText(*item, SearchMode.DigMode, FAppInfo.CurrentFolder)));
   }
   if (DrawingInfo.ShowCharCode && item->CharCode != 0) {
     QFont badgeFont(u"Arial"_s);

@@ -196,6 +196,7 @@ class TFileSelector : public QObject {
                  bool dig);
   int ListPictureFolder(std::vector<std::unique_ptr<TFileItem>> &list, const QString &folder,
                         bool recurse) const;
+  QString DecodablePictureMasks() const;
   QString FindIndexFile() const;
   bool IsPictureFileItem(const TFileItem &item) const;
 

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,7 +67,7 @@ class TPictureRowDelegate : public QStyledItemDelegate {
       return {1, 24};
     QFont font(u"メイリオ"_s, 8);
     const int height = std::max(24, QFontMetrics(font).height() + 8);
-    return {1, FSelector.IsPictureFileItem(*FForm.Items[i]) ? std::max(58, height) : height};
+    return {1, !FForm.Items[i]->IsFolder ? std::max(58, height) : height};
   }
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -82,7 +83,7 @@ class TPictureRowDelegate : public QStyledItemDelegate {
     painter->fillRect(r, selected ? option.palette.highlight() : QBrush(Qt::white));
     painter->setPen(selected ? option.palette.highlightedText().color() : QColor(Qt::black));
     int textLeft = 25;
-    if (FSelector.IsPictureFileItem(item)) {
+    if (!item.IsFolder) {
       const QImage &thumb = item.Thumbnail;
       if (!thumb.isNull())
         painter->drawImage(QPoint(r.left() + 4 + (ThumbBox - thumb.width()) / 2,
@@ -95,7 +96,7 @@ class TPictureRowDelegate : public QStyledItemDelegate {
     }
     painter->setFont(QFont(u"メイリオ"_s, 9));
     painter->drawText(QRect(r.left() + textLeft, r.top(), r.width() - textLeft, r.height()),
-                      Qt::AlignVCenter | Qt::AlignLeft, item.Name);
+                      Qt::AlignVCenter | Qt::AlignLeft, NativePath::Shown(item.Name));
     if (selected) {
       painter->setPen(QPen(option.palette.highlightedText().color(), 1, Qt::DotLine));
       painter->drawRect(r.adjusted(0, 0, -1, -1));
@@ -367,7 +368,7 @@ void TPictureBrowserForm::PrepareItemImage(TFileItem &item) {
     IconList.push_back(icon);
     item.IconIndex = int(IconList.size()) - 1;
   }
-  if (FSelector.IsPictureFileItem(item)) {
+  if (!item.IsFolder) {
     ThumbnailInfo info;
     info.Box.Right = ThumbBox;
     info.Box.Bottom = ThumbBox;
@@ -607,8 +608,11 @@ void TPictureBrowserForm::RenameClick() {
   form.IsFolder = item->IsFolder;
   form.FilePath = item->FullPath;
   form.exec();
-  if (!form.NewPath.isEmpty())
-    Reload();
+  if (form.NewPath.isEmpty())
+    return;
+  if (FHost.Renamed)
+    FHost.Renamed(form.FilePath, form.NewPath);
+  Reload();
 }
 
 void TPictureBrowserForm::SortClick(const char *key, int value) {

@@ -26,7 +26,10 @@ class TNotePad;
 // What the picture browser asks of the main window.
 struct TPictureBrowserHost {
   std::function<void(const QString &path)> ShellOpen;
+  // Asks, then moves the path to the trash; true when it went.
   std::function<bool(const QString &path)> MoveToTrash;
+  // A file or folder got a new name.
+  std::function<void(const QString &from, const QString &to)> Renamed;
   std::function<void()> UpdateToolButtonStates;
   // Registers a folder as a favourite (the register dialog).
   std::function<void(QWidget *owner, const QString &folder)> RegisterFavorite;

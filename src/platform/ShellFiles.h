@@ -5,11 +5,31 @@
 #include <functional>
 
 // Moving files and folders to the desktop's trash, and moving them into
-// another folder. Both answer true on success; a move never replaces an
-// existing target.
+// another folder. A move never replaces an existing target. Paths may hold
+// names that are not UTF-8 (platform/NativePath.h).
 namespace ShellFiles {
 
-bool MoveToTrash(const QString &path);
+enum class TTrashOutcome {
+  Trashed,
+  // The file lies on a volume that has no trash for this user: it can only
+  // be deleted for good.
+  NoTrash,
+  // The trash could not be used; nothing was deleted.
+  Failed,
+};
+
+struct TTrashResult {
+  TTrashOutcome Outcome = TTrashOutcome::Failed;
+  QString Error;  // the reason, when it failed
+  bool Trashed() const { return Outcome == TTrashOutcome::Trashed; }
+};
+
+// Moves a file or folder to the trash of its volume as the desktop keeps it:
+// the home trash (created when missing) for the home's volume, else the
+// volume's own trash.
+TTrashResult MoveToTrash(const QString &path);
+// Removes a file or folder with everything in it; true when it is gone.
+bool DeleteForGood(const QString &path);
 // Moves the file or folder into the target path (the full new path).
 bool MoveFile(const QString &source, const QString &target);
 

@@ -56,6 +56,11 @@ const std::vector<TNodeGroup> &InspectorNodes() {
 
 enum TNode { ndTag, ndId, ndClass, ndTop, ndLeft, ndOverflow, ndZIndex, ndPosition, ndWidth, ndHeight, ndParent };
 
+QString StoredTargetExtensions() {
+  return Settings().ReadIniString(IniName, Browser, QStringLiteral("TargetExt"),
+                                  QString::fromLatin1(PreviewRules::DefaultTargetExt));
+}
+
 QString TextOr(const QVariant &value, const QString &missing) {
   return value.isNull() || !value.isValid() ? missing : value.toString();
 }
@@ -164,8 +169,7 @@ void TLocalBrowser::SetBoxPanel(QWidget *panel) {
 
 void TLocalBrowser::LoadSettings(bool reapply) {
   BlankPage = QDir(FResourcesFolder).filePath(QStringLiteral("blank.html"));
-  TargetExtensions = Settings().ReadIniString(IniName, Browser, QStringLiteral("TargetExt"),
-                                              QString::fromLatin1(PreviewRules::DefaultTargetExt));
+  TargetExtensions = StoredTargetExtensions();
   JumpToSource = Settings().ReadIniInteger(IniName, Browser, QStringLiteral("UserEditorAssociation"), 1) != 0;
   ReloadCssLadder =
       Settings().ReadIniInteger(IniName, Browser, QStringLiteral("UseAutoReloadCssLadder"), 0) != 0;
@@ -185,6 +189,7 @@ void TLocalBrowser::ShowFile(const QString &path) {
   }
   if (!PreviewRules::IsTarget(path, TargetExtensions))
     return;
+  FLivePending = false;
   const int request = ++FRequest;
   KeepScroll = false;
   ScrollX = ScrollY = 0;
@@ -257,14 +262,33 @@ void TLocalBrowser::CompleteLoad(int request) {
       UrlPanel->setText(CurrentUrl);
     SetPreviewKind(1);
     emit DocumentShown();
+    if (FLivePending) {
+      FLivePending = false;
+      ShowLiveText(FPendingLiveText, FPendingLivePath);
+    }
   });
+}
+
+bool TLocalBrowser::WouldShowFile(const QString &path) {
+  return !path.isEmpty() && path != QLatin1String("about:blank") &&
+         PreviewRules::IsTarget(path, StoredTargetExtensions());
+}
+
+bool TLocalBrowser::WouldShowLiveText(const QString &path) {
+  return path.isEmpty() || PreviewRules::IsTarget(path, StoredTargetExtensions());
 }
 
 void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
   if (!path.isEmpty() && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
-  if (!FHasDocument)
+  if (!FHasDocument) {
+    if (Loading()) {
+      FLivePending = true;
+      FPendingLiveText = text;
+      FPendingLivePath = path;
+    }
     return;
+  }
   const int request = FRequest;
   RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(text)),
             [this, request](const QVariant &done) {
@@ -304,7 +328,7 @@ void TLocalBrowser::SetCharset(int kind) {
   if (FHasDocument && kind >= 0 && kind <= 2) {
     WebBrowser->settings()->setDefaultTextEncoding(QString::fromLatin1(names[kind]));
     FAwaitingStart = true;
-    WebBrowser->reload();
+    WebBrowser->ReloadDocument();
   }
   UpdateEncodingText();
   LoadSettings(false);

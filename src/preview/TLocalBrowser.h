@@ -55,7 +55,12 @@ class TLocalBrowser : public QObject {
   void LoadSettings(bool reapply);
 
   void ShowFile(const QString &path);
+  // Live text that arrives before a page has loaded goes in once it has.
   void ShowLiveText(const QString &text, const QString &path);
+  // Whether a controller would show anything for this file or live text under
+  // the stored [BROWSER] TargetExt (the blank page counts as nothing).
+  static bool WouldShowFile(const QString &path);
+  static bool WouldShowLiveText(const QString &path);
   void SetZoom(int kind, float factor, bool remeasure);
   void SetCharset(int kind);
   void SetPreviewKind(int kind);
@@ -133,6 +138,9 @@ class TLocalBrowser : public QObject {
   bool FAwaitingStart = false;
   bool FLoading = false;
   int FRequest = 0;
+  bool FLivePending = false;
+  QString FPendingLiveText;
+  QString FPendingLivePath;
   // The inspector tree's value nodes, in the order of their initial texts.
   std::vector<QTreeWidgetItem *> FNodes;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
+#include "preview/PreviewEngine.h"
 #include "preview/TLocalBrowser.h"
 
 #include <QActionGroup>
@@ -159,6 +160,10 @@ void TLocalPreviewForm::FormShow() {
   InspectorSplitter->setSizes({qMax(50, height() - inspectorSize), inspectorSize});
 
   Browser.reset();
+  if (!PreviewEngine::MayStart()) {
+    PreviewEngine::ShowRefusal(BrowserPanel);
+    return;
+  }
   Browser = std::make_unique<TLocalBrowser>(this, BrowserPanel, FResourcesFolder, FUserDevicesFolder);
   BrowserReady = true;
   BrowserPanelResize();

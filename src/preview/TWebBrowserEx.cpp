@@ -42,7 +42,8 @@ bool TPreviewRequestFilter::Allows(const QUrl &url, QWebEngineUrlRequestInfo::Re
   if (scheme != QLatin1String("file"))
     return true;
   // The page's own links (its styles, pictures, fonts, scripts) load as in any
-  // browser; what a script can read back stays inside the document's folder.
+  // browser; frames only from the document's folder; a script's own requests
+  // (XHR, fetch, workers, beacons) read no local file at all.
   switch (type) {
     case Info::ResourceTypeMainFrame:
     case Info::ResourceTypeStylesheet:
@@ -52,10 +53,13 @@ bool TPreviewRequestFilter::Allows(const QUrl &url, QWebEngineUrlRequestInfo::Re
     case Info::ResourceTypeMedia:
     case Info::ResourceTypeFavicon:
       return true;
-    default: break;
+    case Info::ResourceTypeSubFrame:
+    case Info::ResourceTypeObject: {
+      const QString path = url.toLocalFile();
+      return IsInside(path, documentFolder) || IsInside(path, resourcesFolder);
+    }
+    default: return false;
   }
-  const QString path = url.toLocalFile();
-  return IsInside(path, documentFolder) || IsInside(path, resourcesFolder);
 }
 
 void TPreviewRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info) {
@@ -77,15 +81,22 @@ TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
           [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
 }
 
-void TPreviewPage::ExpectNavigation(const QUrl &url) { FExpected = url; }
+void TPreviewPage::ExpectNavigation(const QUrl &url) {
+  FExpected = url;
+  FExpecting = true;
+}
 
 bool TPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
   if (!IsPageScheme(url.scheme()) && url.scheme() != QLatin1String("about"))
     return false;
   if (isMainFrame) {
-    if (type == NavigationTypeReload || type == NavigationTypeRedirect)
-      return true;
-    return url.adjusted(QUrl::RemoveFragment) == FExpected.adjusted(QUrl::RemoveFragment);
+    // A page that refreshes, redirects or moves itself, even to its own
+    // address, would show what the address panel does not name.
+    const bool asked = FExpecting && type != NavigationTypeRedirect &&
+                       url.adjusted(QUrl::RemoveFragment) == FExpected.adjusted(QUrl::RemoveFragment);
+    if (asked)
+      FExpecting = false;
+    return asked;
   }
   // Frames load their own source, but a click or a form in them goes nowhere.
   return type != NavigationTypeLinkClicked && type != NavigationTypeFormSubmitted;
@@ -162,8 +173,13 @@ bool TWebBrowserEx::LoadSettings() {
   // A load under way already runs with the new settings.
   if (url().isEmpty() || FPage->isLoading())
     return false;
-  reload();
+  ReloadDocument();
   return true;
+}
+
+void TWebBrowserEx::ReloadDocument() {
+  FPage->ExpectNavigation(url());
+  reload();
 }
 
 void TWebBrowserEx::ApplySettings(const PreviewRules::TDownloadSwitches &switches,

@@ -12,10 +12,12 @@
 
 class QWebEngineProfile;
 
-// Decides which requests of a previewed page go out: local files that a
-// page's scripts, frames or workers ask for only from the document's own
-// folder (and the program's resources), web requests only while online,
-// media only while videos are allowed, and no scheme but the page's own.
+// Decides which requests of a previewed page go out: the page's own links
+// (sheets, scripts, pictures, fonts, media) wherever they point, as in any
+// browser; local frames only from the document's own folder (and the
+// program's resources); no local file for a script's own requests (XHR,
+// fetch, workers); web requests only while online, media only while videos
+// are allowed, and no scheme but the page's own.
 class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -32,12 +34,15 @@ class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
 };
 
 // The page of the preview: it goes only where the preview sends it, opens no
-// window, asks nothing, and grants no permission.
+// window, asks nothing, and grants no permission. Every main-frame navigation
+// that the preview did not ask for is refused: redirects, refreshes, script
+// and history navigations, form submits and links alike.
 class TPreviewPage : public QWebEnginePage {
   Q_OBJECT
  public:
   TPreviewPage(QWebEngineProfile *profile, QObject *parent);
-  // The next main-frame navigation to this address is the preview's own.
+  // The next main-frame navigation to this address, and only that one, is
+  // the preview's own.
   void ExpectNavigation(const QUrl &url);
 
  protected:
@@ -52,6 +57,7 @@ class TPreviewPage : public QWebEnginePage {
 
  private:
   QUrl FExpected;
+  bool FExpecting = false;
 };
 
 // The browser control of the preview: a web view on a profile of its own,
@@ -66,6 +72,8 @@ class TWebBrowserEx : public QWebEngineView {
   // Re-reads the switches and the device profile and applies them; reloads
   // the page shown (true) unless none is shown or one is loading.
   bool LoadSettings();
+  // Reloads the page shown as the preview's own navigation.
+  void ReloadDocument();
   // Applies switches and device without reloading (also for the tests).
   void ApplySettings(const PreviewRules::TDownloadSwitches &switches, const TDeviceData &device);
   std::uint32_t DownloadControl() const { return PreviewRules::DownloadControlFlags(DownloadSwitches); }

@@ -437,8 +437,13 @@ bool TScriptEditorForm::eventFilter(QObject *watched, QEvent *event) {
     FScript->FireEvent(Memo, ekMouseDown, info);
     return true;
   }
-  if (key->key() == Qt::Key_Escape && Memo->SelectionLength() > 0) {
-    Memo->SetSelectionLength(0);
+  // The editor takes every key, so the window's own Escape never comes
+  // while it has the focus: Escape closes from here, asking to save; when
+  // the question is cancelled it only collapses the selection.
+  if (key->key() == Qt::Key_Escape) {
+    close();
+    if (isVisible())
+      Memo->SetSelectionLength(0);
     return true;
   }
   if (key->key() == Qt::Key_Insert && modifiers == Qt::ShiftModifier) {

@@ -112,6 +112,10 @@ TEST(QuickInfo, Classification) {
       {"a{background-image:url('Lo|go.png');}", 3, "120 x 60"},
       {"a{color:red|}", -1, ""},
       {"a{color:r|ed;}", 0, "red"},
+      // A blank inside the value or after the colon changes nothing.
+      {"<p class=\"note wi|de\">", 1, ""},
+      {"<p id=\"x\" class=\"a b|\">", 1, ""},
+      {"a{color: cri|mson;}", 0, "crimson"},
   };
   for (const TCase &c : cases) {
     TQuickFixture f;
@@ -124,6 +128,10 @@ TEST(QuickInfo, Classification) {
       EXPECT_EQ(info.ValueKind, c.Kind) << c.Text;
       if (*c.Label) {
         EXPECT_EQ(info.InfoLabel->text(), QString::fromUtf8(c.Label)) << c.Text;
+      }
+      // A colour the notation names is never drawn black.
+      if (c.Kind == 0 && QColor::isValidColorName(QString::fromUtf8(c.Label))) {
+        EXPECT_NE(info.Swatch->palette().color(QPalette::Window), QColor(Qt::black)) << c.Text;
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "CssTestSupport.h"
 
 #include "css/ClassSensor.h"
+#include "css/SelectorMatch.h"
 
 using namespace KlCssTest;
 
@@ -144,4 +145,45 @@ TEST_F(ClassSensor, DoubleClickSelectsOrRenames) {
   SelectRow(1);
   Sensor.ListViewMouseDown(true, false);
   EXPECT_EQ(asked, 2);
+}
+
+// The index answers as asking every selector in turn would: the first one that
+// defines the name decides, else the last one holding it before a further
+// compound.
+TEST(ClassSensorIndex, AnswersAsEverySelectorInTurn) {
+  const QStringList selectors = {
+      u"div .z span"_qs, u"p.x"_qs,          u".y:hover"_qs,     u".w.v"_qs,
+      u"ul > li.x + a"_qs, u"ns|.q .r"_qs,   u".a:b:c"_qs,       u"  .Mixed  "_qs,
+      u"#main .x"_qs,    u"a.q|b"_qs,        u"section  >  .z"_qs, u".z:not(.y) .t"_qs,
+      u"p.x:first-child"_qs, u".t .t"_qs,    u".only"_qs,        u"x > > .deep"_qs};
+  const std::pair<const char *, const char *> names[] = {
+      {"p", ".x"},  {"div", ".x"}, {"li", ".x"},   {"p", ".y"},  {"a", ".z"},   {"p", ".w"},
+      {"p", ".v"},  {"a", ".q"},   {"a", ".r"},    {"a", ".a"},  {"a", ".a:b"}, {"a", ".mixed"},
+      {"DIV", ".MIXED"}, {"p", "#main"}, {"a", ".q|b"}, {"a", ".t"}, {"b", ".only"}, {"", ".z"},
+      {"a", ".deep"}, {"a", ".none"}, {"section", ".z"}};
+  std::vector<QString> framed;
+  SelectorMatch::TCompoundIndex index;
+  for (const QString &selector : selectors) {
+    framed.push_back(SelectorMatch::Framed(selector));
+    index.Add(selector);
+  }
+  for (const auto &[element, name] : names) {
+    const SelectorMatch::TNeedles needles(QString::fromLatin1(element), QString::fromLatin1(name));
+    int expected = 3;
+    int expectedSelector = -1;
+    for (int i = 0; i < int(framed.size()); ++i) {
+      const int match = needles.Match(framed[i]);
+      if (match == 3)
+        continue;
+      expectedSelector = i;
+      expected = match;
+      if (match < 2)
+        break;
+    }
+    int selector = -2;
+    EXPECT_EQ(index.Match(QString::fromLatin1(element), QString::fromLatin1(name), selector),
+              expected)
+        << element << name;
+    EXPECT_EQ(selector, expectedSelector) << element << name;
+  }
 }

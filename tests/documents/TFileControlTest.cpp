@@ -6,12 +6,19 @@
 #include "documents/TGlobalOutput.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace KlDocumentsTest;
 
@@ -293,3 +300,142 @@ TEST(TFileControlOptionsTest, SaveAsCodeFor) {
   fileControl.SetSaveAsCode(fcUTF8U);
   EXPECT_EQ(fileControl.SaveAsCodeFor(fcEUC), fcUTF8U);
 }
+
+namespace {
+
+struct TOrdinaryUser {
+  uid_t Uid = 0;
+  gid_t Gid = 0;
+};
+
+// nobody and its group, when the test can act as them (root only).
+bool OrdinaryUser(TOrdinaryUser &user) {
+  const passwd *nobody = getpwnam("nobody");
+  if (geteuid() != 0 || !nobody)
+    return false;
+  user = {nobody->pw_uid, nobody->pw_gid};
+  return true;
+}
+
+// Runs `save` in a child that is the ordinary user; what it sends back:
+// "1" or "0" for the save's result, then the log entry's result text.
+QString RunAsOrdinaryUser(const TOrdinaryUser &user, const std::function<QString()> &save) {
+  int channel[2];
+  if (pipe(channel) != 0)
+    return QString();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(user.Gid) != 0 || setuid(user.Uid) != 0)
+      _exit(2);
+    const QByteArray answer = save().toUtf8();
+    const bool sent = write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
+    _exit(sent ? 0 : 3);
+  }
+  close(channel[1]);
+  QByteArray answer;
+  char buffer[512];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, n);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return QString::fromUtf8(answer);
+}
+
+struct TOwnedFile {
+  unsigned Mode;
+  uid_t Uid;
+  gid_t Gid;
+};
+
+TOwnedFile OwnerOf(const QString &path) {
+  struct stat info {};
+  stat(QFile::encodeName(path).constData(), &info);
+  return {info.st_mode & 07777, info.st_uid, info.st_gid};
+}
+
+void SetOwner(const QString &path, unsigned mode, uid_t uid, gid_t gid) {
+  ASSERT_EQ(chown(QFile::encodeName(path).constData(), uid, gid), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+}
+
+// Saving as an ordinary user: a folder that takes no new file, a group the
+// user may not give, and a plain replace; each keeps the file's mode, owner
+// and group, and the log says which way the file was written.
+TEST(TFileControlOwnershipTest, ASaveKeepsModeOwnerAndGroupAndSaysHow) {
+  TOrdinaryUser user;
+  if (!OrdinaryUser(user))
+    GTEST_SKIP() << "needs root to act as an ordinary user";
+  KlTest::TempDataFolder data;
+  const struct {
+    const char *Name;
+    unsigned FolderMode;
+    unsigned FileMode;
+    bool OwnedByUser;
+    bool RootGroup;
+    const char *Way;
+  } cases[] = {
+      // root's folder, a file the user may write: written in place.
+      {"shared", 0755, 0666, false, true, "直接書き込み"},
+      // the user's folder, the user's file in root's group: the group could
+      // not be given to a new file, so it is written in place too.
+      {"group", 0777, 0664, true, true, "直接書き込み"},
+      // the user's folder and file with a mode of its own: replaced.
+      {"own", 0777, 0604, true, false, "置き換え保存"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir top;
+    SetOwner(top.path(), 0755, 0, 0);
+    const QString folder = top.filePath(QString::fromLatin1(c.Name));
+    QDir().mkdir(folder);
+    SetOwner(folder, c.FolderMode, 0, 0);
+    const QString path = folder + u"/page.html"_qs;
+    WriteBytes(path, "old");
+    SetOwner(path, c.FileMode, c.OwnedByUser ? user.Uid : 0, c.RootGroup ? 0 : user.Gid);
+    const QString copies = top.filePath(u"copies"_qs);
+    QDir().mkdir(copies);
+    SetOwner(copies, 0777, 0, 0);
+    const QString answer = RunAsOrdinaryUser(user, [&] {
+      TGlobalOutput log(nullptr, nullptr);
+      log.ShowNoticeHint = [](const QString &, const QString &, QPoint) {};
+      TFileControl control(&log, nullptr);
+      control.OnBeforeWriteInPlace = [&copies](const QString &file) {
+        const QString copy = copies + u"/page.bak"_qs;
+        return QFile::copy(file, copy) ? copy : QString();
+      };
+      const bool saved = control.Save(path, u"new"_qs, fcUTF8U, lbLF);
+      return (saved ? u"1 "_qs : u"0 "_qs) + (log.Count() > 0 ? log.Items(0).Result : QString());
+    });
+    EXPECT_EQ(answer, u"1 "_qs + QString::fromUtf8(c.Way));
+    EXPECT_EQ(ReadBytes(path), QByteArray("new"));
+    const TOwnedFile after = OwnerOf(path);
+    EXPECT_EQ(after.Mode, c.FileMode);
+    EXPECT_EQ(after.Uid, c.OwnedByUser ? user.Uid : 0u);
+    EXPECT_EQ(after.Gid, c.RootGroup ? 0u : user.Gid);
+    if (QString::fromUtf8(c.Way) == u"直接書き込み"_qs) {
+      EXPECT_EQ(ReadBytes(copies + u"/page.bak"_qs), QByteArray("old"));
+    }
+  }
+}
+
+// root writing another user's file gives the new file that user and group.
+TEST(TFileControlOwnershipTest, RootKeepsAnotherUsersOwnership) {
+  TOrdinaryUser user;
+  if (!OrdinaryUser(user))
+    GTEST_SKIP() << "needs root";
+  KlTest::TempDataFolder data;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"theirs.html"_qs);
+  WriteBytes(path, "old");
+  SetOwner(path, 0640, user.Uid, user.Gid);
+  TFileControl control;
+  ASSERT_TRUE(control.Save(path, u"new"_qs, fcUTF8U, lbLF));
+  const TOwnedFile after = OwnerOf(path);
+  EXPECT_EQ(after.Mode, 0640u);
+  EXPECT_EQ(after.Uid, user.Uid);
+  EXPECT_EQ(after.Gid, user.Gid);
+}
+
+}  // namespace

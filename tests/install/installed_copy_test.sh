@@ -53,9 +53,9 @@ pids+=($!)
 
 window=$(timeout 90 xdotool search --sync --onlyvisible --classname '^kestline$' 2>/dev/null | head -n 1) ||
   { cat "$work/kestline.log" >&2; fail "the installed program showed no window"; }
-# The splash goes first; the main window is the one the entry's StartupWMClass names.
+# The splash goes first; the main window's title names the program and its document.
 for _ in $(seq 300); do
-  main=$(xdotool search --onlyvisible --name 'Kestline' 2>/dev/null | head -n 1 || true)
+  main=$(xdotool search --onlyvisible --name '^Kestline5 - ' 2>/dev/null | head -n 1 || true)
   [ -n "$main" ] && break
   sleep 0.2
 done
@@ -63,7 +63,9 @@ done
 wm_class=$(xprop -id "$main" WM_CLASS)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 echo "$wm_class" | grep -q "\"$startup_class\"" || fail "window class $wm_class does not match StartupWMClass=$startup_class"
-xprop -id "$main" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = " || fail "the window has no icon"
+has_icon() { xprop -id "$main" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = "; }
+for _ in $(seq 50); do has_icon && break; sleep 0.2; done
+has_icon || fail "the main window \"$(xdotool getwindowname "$main")\" has no icon"
 
 resources=$prefix/share/kestline/resources
 was_read() { grep -F "\"$resources/$1" "$work/opened" | grep -v '= -1' | grep -q .; }

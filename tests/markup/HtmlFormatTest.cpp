@@ -93,6 +93,46 @@ TEST_F(HtmlFormat, FixturePagesMatchTheirStoredLayouts) {
   }
 }
 
+// Shapes of inline SVG are written self-closed and names are broken with
+// wbr: neither may leave an element open that deepens the rest of the page.
+TEST_F(HtmlFormat, SelfClosedAndVoidElementsOpenNothing) {
+  RunFormatCases({
+      {"self-closed shapes", "<svg><path d=\"M0 0\"/><rect/></svg><p>a</p>",
+       "<svg>\n  <path d=\"M0 0\"/>\n  <rect/>\n</svg>\n<p>\n  a\n</p>\n"},
+      {"self-closed with a blank", "<div><circle r=\"1\" /></div>x",
+       "<div>\n  <circle r=\"1\" />\n</div>\nx\n"},
+      {"wbr", "<p>a<wbr>b<WBR></p>x", "<p>\n  a\n  <wbr>\n  b\n  <WBR>\n</p>\nx\n"},
+      {"source and track", "<video><source src=a><track src=b></video>x",
+       "<video>\n  <source src=a>\n  <track src=b>\n</video>\nx\n"},
+      {"self-closed pre copies nothing", "<div><pre/><p>a</p></div>",
+       "<div>\n  <pre/>\n  <p>\n    a\n  </p>\n</div>\n"},
+  });
+}
+
+// A documentation page with inline SVG icons, a drawing, wbr in long names
+// and media sources; the same page without them lays out exactly as it did
+// before self-closed and later void elements were taken as closed.
+TEST_F(HtmlFormat, DocumentationPageWithSvgAndWbr) {
+  const QString page = LoadFixture("doc-page-svg-wbr.html");
+  const QString formatted = THtmlMethod::FormatHtml(page);
+  EXPECT_EQ(formatted, LoadFixture("doc-page-svg-wbr.formatted.html"));
+  EXPECT_TRUE(formatted.endsWith(u"\n</html>\n"));
+  EXPECT_EQ(THtmlMethod::FormatHtml(LoadFixture("doc-page-plain.html")),
+            LoadFixture("doc-page-plain.formatted.html"));
+  // Every copy of the page starts again at the left margin.
+  EXPECT_EQ(THtmlMethod::FormatHtml(page.repeated(8)), formatted.repeated(8));
+}
+
+// Start tags whose end tags never come deepen what follows, but no line is
+// indented without end: twice the text gives about twice the result.
+TEST_F(HtmlFormat, UnclosedElementsKeepTheResultLinear) {
+  const QString some = QStringLiteral("<li>x").repeated(2000);
+  const qsizetype once = THtmlMethod::FormatHtml(some).size();
+  const qsizetype twice = THtmlMethod::FormatHtml(some.repeated(2)).size();
+  EXPECT_LE(twice, once * 21 / 10);
+  EXPECT_TRUE(THtmlMethod::FormatHtml(QStringLiteral("<div><p>a")).endsWith(u"\n    a\n"));
+}
+
 // A list whose pieces are not next to each other in one text (here with the
 // text tokens dropped) still folds a pre element into one run.
 TEST_F(HtmlFormat, FormatTagListJoinsPiecesFromAnywhere) {

@@ -52,6 +52,11 @@ TEST(RenameFileForm, RenamesRefusesAndKeepsAnExistingFile) {
   form.show();
   EXPECT_EQ(form.Name->text(), QStringLiteral("site"));
   EXPECT_EQ(form.ExtList->currentText(), QStringLiteral(".html"));
+  // OK without a change renames nothing and reports nothing.
+  form.Button1Click();
+  EXPECT_TRUE(answers.Requests().empty());
+  EXPECT_TRUE(form.NewPath.isEmpty());
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("site.html"))));
   form.Name->setText(QStringLiteral("site2"));
   form.Button1Click();
   EXPECT_TRUE(form.NewPath.isEmpty());
@@ -123,6 +128,11 @@ TEST(PictureBrowser, ListsPicturesAndInsertsTheTag) {
   ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("b.png"))));
   ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("A.PNG"))));
   Touch(dir.filePath(QStringLiteral("note.txt")));
+  // A vector picture is a picture too.
+  QFile svg(dir.filePath(QStringLiteral("c.svg")));
+  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+  svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\"><rect width=\"8\" height=\"6\"/></svg>");
+  svg.close();
   QDir().mkdir(dir.filePath(QStringLiteral("sub")));
   TAnyPicture pictures;
   THtmlMethod html;
@@ -135,7 +145,8 @@ TEST(PictureBrowser, ListsPicturesAndInsertsTheTag) {
   for (const auto &item : browser.Items)
     names << item->Name;
   EXPECT_EQ(names.first(), QStringLiteral("sub"));
-  EXPECT_EQ(names.size(), 3);
+  EXPECT_EQ(names.size(), 4);
+  EXPECT_TRUE(names.contains(QStringLiteral("c.svg")));
   EXPECT_FALSE(names.contains(QStringLiteral("note.txt")));
   Touch(dir.filePath(QStringLiteral("page.html")));
   f.AppInfo->OpenFile(dir.filePath(QStringLiteral("page.html")), omOpenOrActivate, 0, false);

@@ -1,5 +1,4 @@
-#include "preview/TLocalBrowser.h"
-#include "preview/TWebBrowserEx.h"
+#include "LocalBrowserFixture.h"
 
 #include "common/TestSupport.h"
 #include "markup/HtmlMethod.h"
@@ -21,73 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int LoadTimeout = 60000;
-
-void WriteText(const QString &path, const QString &text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text.toUtf8());
-}
-
-class LocalBrowserTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(FFolder.isValid());
-    WriteText(Path("res/blank.html"), "<!DOCTYPE html><html><body></body></html>");
-    FHost.resize(800, 600);
-    FHost.show();
-    Browser = std::make_unique<TLocalBrowser>(&FHost, &FHost, Path("res"), Path("devices"));
-    ASSERT_TRUE(WaitShown());
-  }
-  void TearDown() override { Browser.reset(); }
-
-  QString Path(const QString &name) const { return FFolder.filePath(name); }
-
-  bool WaitShown() {
-    QSignalSpy spy(Browser.get(), &TLocalBrowser::DocumentShown);
-    return spy.wait(LoadTimeout);
-  }
-  bool Show(const QString &path) {
-    QSignalSpy spy(Browser.get(), &TLocalBrowser::DocumentShown);
-    Browser->ShowFile(path);
-    return spy.wait(LoadTimeout);
-  }
-  // Runs code in the page's own world and waits for its value.
-  QVariant Eval(const QString &code) {
-    QVariant result;
-    bool done = false;
-    Browser->WebBrowser->page()->runJavaScript(code, 0, [&](const QVariant &value) {
-      result = value;
-      done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, LoadTimeout);
-    return result;
-  }
-  bool WaitFor(const QString &condition) {
-    return QTest::qWaitFor([&] { return Eval(condition).toBool(); }, LoadTimeout);
-  }
-  QPoint CentreOf(const QString &selector) {
-    const QVariantList box =
-        Eval(QStringLiteral("(function(){const r=document.querySelector('%1').getBoundingClientRect();"
-                            "return [r.left + r.width / 2, r.top + r.height / 2];})()")
-                 .arg(selector))
-            .toList();
-    const double zoom = Browser->WebBrowser->zoomFactor();
-    return box.size() == 2 ? QPoint(int(box[0].toDouble() * zoom), int(box[1].toDouble() * zoom)) : QPoint();
-  }
-  QWidget *Input() const {
-    return Browser->WebBrowser->focusProxy() ? Browser->WebBrowser->focusProxy() : Browser->WebBrowser;
-  }
-
-  std::unique_ptr<TLocalBrowser> Browser;
-
- private:
-  KlTest::TempDataFolder FData;
-  QTemporaryDir FFolder;
-  QWidget FHost;
-};
 
 TEST_F(LocalBrowserTest, ShowingTheSamePageAgainKeepsItsScrollAnotherStartsAtTheTop) {
   const QString tall = QStringLiteral("<html><body><div style='height:5000px'>x</div></body></html>");
@@ -204,25 +136,6 @@ TEST_F(LocalBrowserTest, TheStyleSheetSwitchActsUntilTheNextLoad) {
   ASSERT_TRUE(Show(Path("site/s.html")));
   EXPECT_TRUE(sheets.isChecked());
   EXPECT_TRUE(WaitFor(QStringLiteral("document.styleSheets[0].disabled === false")));
-}
-
-TEST_F(LocalBrowserTest, APageCannotReadAFileBesideItsFolder) {
-  WriteText(Path("secret.txt"), "secret");
-  WriteText(Path("site/data.txt"), "data");
-  WriteText(Path("site/read.html"),
-            "<html><body><script>"
-            "function read(p){try{const x=new XMLHttpRequest();x.open('GET',p,false);x.send();"
-            "return x.responseText;}catch(e){return 'blocked';}}"
-            "document.title=read('data.txt')+'|'+read('../secret.txt');"
-            "</script></body></html>");
-  ASSERT_TRUE(Show(Path("site/read.html")));
-  const QString title = Eval(QStringLiteral("document.title")).toString();
-  EXPECT_TRUE(title.startsWith(QStringLiteral("data|"))) << title.toStdString();
-  EXPECT_FALSE(title.contains(QStringLiteral("secret"))) << title.toStdString();
-  // A script cannot navigate the preview away either.
-  Eval(QStringLiteral("location.href = 'read.html?moved'"));
-  QTest::qWait(200);
-  EXPECT_FALSE(Browser->WebBrowser->url().toString().contains(QStringLiteral("moved")));
 }
 
 TEST_F(LocalBrowserTest, TheDeviceProfileGivesTheUserAgentAndAMissingOneKeepsTheEngines) {

@@ -1,4 +1,5 @@
 #include "preview/TLocalPreviewForm.h"
+#include "preview/PreviewEngine.h"
 #include "preview/TLocalBrowser.h"
 #include "preview/TWebBrowserEx.h"
 
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 TEST(LocalPreviewForm, ShowsAtItsStoredPlaceWithOneControllerAndHidesOnClose) {
+  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::WithoutSandbox);
   KlTest::TempDataFolder data;
   QTemporaryDir resources;
   QFile blank(resources.filePath("blank.html"));
@@ -51,4 +54,25 @@ TEST(LocalPreviewForm, ShowsAtItsStoredPlaceWithOneControllerAndHidesOnClose) {
   EXPECT_FALSE(form.InspectorPanel->isVisible());
   EXPECT_EQ(form.BrowserPanel->findChildren<TWebBrowserEx *>().size(), 1);
   EXPECT_EQ(form.InspectorTree->topLevelItemCount(), 4);
+}
+
+TEST(LocalPreviewForm, WhereTheEngineMayNotStartShowsTheLineAndNoBrowser) {
+  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::Refused);
+  KlTest::TempDataFolder data;
+  QTemporaryDir resources;
+  TLocalPreviewForm form(nullptr, resources.path(), resources.path(), data.Path());
+  for (int show = 0; show < 2; ++show) {
+    form.show();
+    EXPECT_EQ(form.Browser, nullptr);
+    EXPECT_TRUE(form.findChildren<TWebBrowserEx *>().isEmpty());
+    const QList<QLabel *> lines = form.BrowserPanel->findChildren<QLabel *>("PreviewRefusal");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0]->isVisible());
+    EXPECT_EQ(lines[0]->text(), PreviewEngine::RefusalText());
+    // What the window's own buttons reach needs no controller.
+    form.ReloadClick();
+    form.ShowObjectInspectorClick();
+    form.BrowserEncodeUtf8Click(10);
+    form.close();
+  }
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(PreviewRequestFilter, ScriptsReadOnlyInsideTheDocumentsFolder) {
+TEST(PreviewRequestFilter, ScriptsReadNoLocalFileAndFramesComeFromTheDocumentsFolder) {
   using Info = QWebEngineUrlRequestInfo;
   struct Case {
     const char *Url;
@@ -10,10 +10,11 @@ TEST(PreviewRequestFilter, ScriptsReadOnlyInsideTheDocumentsFolder) {
     bool Offline, Videos, Allowed;
   };
   const Case cases[] = {
-      {"file:///site/a/data.txt", Info::ResourceTypeXhr, false, true, true},
-      {"file:///site/a/sub/data.txt", Info::ResourceTypeXhr, false, true, true},
-      {"file:///site/secret.txt", Info::ResourceTypeXhr, false, true, false},
-      {"file:///site/ab/x.txt", Info::ResourceTypeXhr, false, true, false},  // not a sub-folder
+      {"file:///site/a/data.txt", Info::ResourceTypeXhr, false, true, false},
+      {"file:///site/a/sub/worker.js", Info::ResourceTypeWorker, false, true, false},
+      {"file:///site/a/sub/frame.html", Info::ResourceTypeSubFrame, false, true, true},
+      {"file:///site/secret.html", Info::ResourceTypeSubFrame, false, true, false},
+      {"file:///site/ab/x.html", Info::ResourceTypeSubFrame, false, true, false},  // not a sub-folder
       {"file:///etc/passwd", Info::ResourceTypeSubFrame, false, true, false},
       {"file:///res/blank.html", Info::ResourceTypeSubFrame, false, true, true},
       {"file:///site/css/a.css", Info::ResourceTypeStylesheet, false, true, true},  // the page's own link

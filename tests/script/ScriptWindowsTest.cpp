@@ -4,6 +4,8 @@
 #include "script/TScriptToolBarOptionForm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -181,4 +183,42 @@ TEST_F(ScriptListTest, FailedDeleteKeepsTheRow) {
   Form->DeleteScriptClick();
   EXPECT_EQ(Form->ListedNames(), (QStringList{"b.kls", "c.kls"}));
   EXPECT_FALSE(QFileInfo::exists(Host.ScriptsFolder() + "/a.kls"));
+}
+
+// Escape typed into the editor itself closes the window, asking first when
+// the text was changed; a cancelled question keeps the window and only
+// collapses the selection.
+TEST_F(ScriptEditorTest, EscapeInTheEditorClosesAndAsks) {
+  const QString path = WriteFile(QStringLiteral("scripts/e.kls"), QStringLiteral("x\r\n"));
+  auto form = Open(path);
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  form->Memo->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), form->Memo);
+  QTest::keyClicks(form->Memo, QStringLiteral("ab"));
+  ASSERT_TRUE(form->ModifiedMarkShown);
+  form->Memo->SelectAll();
+  {
+    KlTest::MessageBoxAnswers cancel(IDCANCEL);
+    QTest::keyClick(form->Memo, Qt::Key_Escape);
+    EXPECT_EQ(cancel.Requests().size(), 1u);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Memo->SelectionLength(), 0);
+  }
+  {
+    KlTest::MessageBoxAnswers no(IDNO);
+    QTest::keyClick(form->Memo, Qt::Key_Escape);
+    EXPECT_EQ(no.Requests().size(), 1u);
+    EXPECT_FALSE(form->isVisible());
+  }
+  EXPECT_EQ(ReadBytes(path), QByteArray("x\r\n"));
+
+  auto unchanged = Open(path);
+  unchanged->show();
+  QApplication::setActiveWindow(unchanged.get());
+  unchanged->Memo->setFocus();
+  KlTest::MessageBoxAnswers none(IDCANCEL);
+  QTest::keyClick(unchanged->Memo, Qt::Key_Escape);
+  EXPECT_TRUE(none.Requests().empty());
+  EXPECT_FALSE(unchanged->isVisible());
 }

@@ -4,10 +4,12 @@
 #include "css/colors/ColorServices.h"
 #include "css/colors/CommonClrNameDlgForm.h"
 #include "css/colors/CommonColorDlgForm.h"
+#include "css/colors/SwatchPaint.h"
 #include "markup/HtmlMethod.h"
 #include "platform/DataLines.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/UpdateBlock.h"
 #include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
@@ -218,8 +220,7 @@ QImage TFavoriteColor::SwatchImage(const QString &text, int width, int height) {
   QPainter painter(&image);
   const QRect box(1, 1, width - 2, height - 2);
   if (IsHatchedText(text)) {
-    painter.fillRect(box, Qt::white);
-    painter.fillRect(box, QBrush(QColor(0xC0, 0xC0, 0xC0), Qt::DiagCrossPattern));
+    DrawHatchedSwatch(painter, box);
   } else {
     painter.setPen(QColor(0xC0, 0xC0, 0xC0));
     painter.setBrush(ToQColor(THtmlMethod::CssToColor(text)));
@@ -238,7 +239,7 @@ void TFavoriteColor::RebuildImages() {
 }
 
 void TFavoriteColor::FillSwatchList(QListWidget *list) const {
-  list->setUpdatesEnabled(false);
+  TUpdateBlock update(list);
   list->clear();
   list->setToolTip(ColorFileName);
   QStringList texts;
@@ -246,11 +247,10 @@ void TFavoriteColor::FillSwatchList(QListWidget *list) const {
   list->addItems(texts);
   const int height = ColorEnv::ScaleY(22);
   list->setItemDelegate(new TColorItemDelegate(TColorItemDelegate::SwatchListItem, height, list));
-  list->setUpdatesEnabled(true);
 }
 
 void TFavoriteColor::FillColorCombo(QComboBox *combo) const {
-  combo->setUpdatesEnabled(false);
+  TUpdateBlock update(combo);
   combo->clear();
   QStringList texts;
   GetColorTexts(texts);
@@ -260,7 +260,6 @@ void TFavoriteColor::FillColorCombo(QComboBox *combo) const {
   combo->setCurrentIndex(0);
   const int height = ColorEnv::ScaleY(18);
   combo->setItemDelegate(new TColorItemDelegate(TColorItemDelegate::ColorItem, height, combo));
-  combo->setUpdatesEnabled(true);
 }
 
 void TFavoriteColor::FillColorNameList(QListWidget *list) {
@@ -365,8 +364,7 @@ void DrawColorListItem(QPainter &painter, const QRect &rect, const QString &text
   if (swatchList || text != NoColorEntry) {
     const QRect square(rect.left() + inset, rect.top() + inset, h - 2 * inset, h - 2 * inset);
     if (IsHatchedText(text)) {
-      painter.fillRect(square, Qt::white);
-      painter.fillRect(square, QBrush(QColor(0xC0, 0xC0, 0xC0), Qt::DiagCrossPattern));
+      DrawHatchedSwatch(painter, square);
     } else {
       painter.setPen(palette.color(QPalette::Button));
       painter.setBrush(ToQColor(THtmlMethod::CssToColor(text)));

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +52,27 @@ QString KindCaption(const QString &item) {
 bool IsHatched(const QString &value) {
   return value == u"transparent"_s || value == u"none"_s || value == u"inherit"_s;
 }
+
+// The value cell's editor reports every change the user makes to its text;
+// filling it with the cell's value is no change.
+class TValueCellDelegate : public QStyledItemDelegate {
+ public:
+  TValueCellDelegate(QObject *parent, std::function<void(int row, const QString &text)> onEdit)
+      : QStyledItemDelegate(parent), FOnEdit(std::move(onEdit)) {}
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override {
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+      QObject::connect(line, &QLineEdit::textEdited, line,
+                       [onEdit = FOnEdit, row = index.row()](const QString &text) {
+                         onEdit(row, text);
+                       });
+    return editor;
+  }
+
+ private:
+  std::function<void(int, const QString &)> FOnEdit;
+};
 
 QIcon SwatchIcon(const QString &value) {
   const QString shown = IsHatched(value) ? u"transparent"_s : value;
@@ -95,6 +117,10 @@ void TStyleInspector::BuildControls(QWidget *container) {
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  Grid->setItemDelegateForColumn(
+      1, new TValueCellDelegate(Grid, [this](int row, const QString &text) {
+        GridSetEditText(row, text);
+      }));
   Grid->viewport()->installEventFilter(this);
   DescriptionPanel = new QFrame(splitter);
   DescriptionPanel->setObjectName(u"DescriptionPanel"_s);
@@ -349,15 +375,32 @@ bool TStyleInspector::WriteRuleBack(const QString &name, const QString &value) {
   return found;
 }
 
+// The rule follows the in-place editor at every keystroke, each write one
+// step of the editor's undo.
+void TStyleInspector::GridSetEditText(int row, const QString &text) {
+  if (!FInRule)
+    return;
+  const QString name = RowName(row);
+  if (TSheet *sheet = FindSheet(name)) {
+    sheet->Value = text;
+    WriteRuleBack(name, text);
+  }
+}
+
 void TStyleInspector::GridCellChanged(int row, int column) {
   if (FFilling || column != 1 || !FInRule)
     return;
   const QString name = RowName(row);
-  if (TSheet *sheet = FindSheet(name)) {
-    sheet->Value = Grid->item(row, 1)->text();
-    WriteRuleBack(name, sheet->Value);
-    ShowRowValue(row, sheet);
+  TSheet *sheet = FindSheet(name);
+  if (!sheet)
+    return;
+  // What the editor commits was written while it was typed.
+  const QString text = Grid->item(row, 1)->text();
+  if (sheet->Value != text) {
+    sheet->Value = text;
+    WriteRuleBack(name, text);
   }
+  ShowRowValue(row, sheet);
 }
 
 void TStyleInspector::GridCurrentChanged(int row) {

@@ -104,6 +104,7 @@ class TStyleInspector : public QObject {
   void BuildControls(QWidget *container);
   void AddGridRow(const TSheet &sheet);
   void ShowRowValue(int row, const TSheet *sheet);
+  void GridSetEditText(int row, const QString &text);
   void GridCellChanged(int row, int column);
   void GridCurrentChanged(int row);
   QString DefaultValueDialog(const QString &kind, const QString &value);

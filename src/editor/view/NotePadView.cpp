@@ -807,8 +807,10 @@ void TNotePad::StringChanged() {
   const int bandTop = (first + FShowRuler - top) * FLineHeight;
   const int bandHeight = (extra + last - first + 1) * FLineHeight;
   InvalidateRect(QRect(0, bandTop, ClientWidth(), bandHeight));
+  // Line numbers count logical lines: a change of the rows' wraps renumbers
+  // the rows below it, never those above.
   if (!FOptions.LeftBarCountWrap)
-    InvalidateRect(QRect(0, 0, FLeftBarWidth + 3, ClientHeight()));
+    InvalidateRect(QRect(0, bandTop, FLeftBarWidth + 3, ClientHeight() - bandTop));
   // The caret may have moved within the band's neighbourhood without the
   // row changing; its old and new places are refreshed by UpdateCaret.
   UpdateCaret();

@@ -29,6 +29,29 @@ Qt::KeyboardModifiers ShiftAltCtrl(Qt::KeyboardModifiers m) {
   return m & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
 }
 
+// The editing keys every text field knows. In the main window its menu
+// shortcuts take these keys first; an editor in any other window does them
+// itself.
+bool RunEditingKey(TNotePad &editor, int key, Qt::KeyboardModifiers mods) {
+  const bool ctrl = mods == Qt::ControlModifier;
+  const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+  if (ctrl && key == Qt::Key_Z)
+    editor.Undo();
+  else if ((ctrl && key == Qt::Key_Y) || (ctrlShift && key == Qt::Key_Z))
+    editor.Redo();
+  else if (ctrl && key == Qt::Key_X)
+    editor.Cut();
+  else if (ctrl && key == Qt::Key_C)
+    editor.Copy();
+  else if (ctrl && key == Qt::Key_V)
+    editor.Paste();
+  else if (ctrl && key == Qt::Key_A)
+    editor.SelectAll();
+  else
+    return false;
+  return true;
+}
+
 // X11 gives Alt+letter and Super+letter the letter's text; with Alt, Ctrl or
 // Super held a key is a command (Alt belongs to the menus). AltGr arrives as
 // the group switch and still types.
@@ -296,6 +319,8 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
     FStr->EndUpdate();
   };
 
+  if (RunEditingKey(*this, key, mods))
+    return 0;
   const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
   if ((key == Qt::Key_Clear || (key == Qt::Key_5 && keypad)) && mods == Qt::ControlModifier) {
     SelectAll();

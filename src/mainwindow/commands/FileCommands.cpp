@@ -1,6 +1,7 @@
 #include "mainwindow/commands/FileCommands.h"
 
-#include <QFile>
+#include "platform/NativePath.h"
+
 #include <QFileInfo>
 
 namespace FileCommands {
@@ -13,17 +14,17 @@ QString DuplicateTarget(const QString &sourcePath) {
   const QString extension = dot < 0 ? QString() : name.mid(dot);
   const QString folder = source.path();
   QString target = sourcePath;
-  for (int n = 1; QFileInfo::exists(target); ++n)
+  for (int n = 1; NativePath::Exists(target); ++n)
     target = folder + u'/' + stem + QStringLiteral(" ～ コピー(") + QString::number(n) + u')' +
              extension;
   return target;
 }
 
 QString DuplicateFile(const QString &sourcePath) {
-  if (!QFileInfo(sourcePath).isFile())
+  if (!NativePath::Stat(sourcePath).IsFile)
     return QString();
   const QString target = DuplicateTarget(sourcePath);
-  return QFile::copy(sourcePath, target) ? target : QString();
+  return NativePath::CopyFile(sourcePath, target) ? target : QString();
 }
 
 int FileBarScrollStep(int requestedDelta, bool shift, int scrollerWidth) {

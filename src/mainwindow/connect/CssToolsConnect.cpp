@@ -316,7 +316,10 @@ void TCssTools::ConnectCommands() {
   on(ColorSensorSimple, &TCssTools::ColorSensorSimpleClick);
   on(ClassJump, &TCssTools::ClassJumpClick);
   on(CopySelector, &TCssTools::CopySelectorClick);
-  on(CopyName, &TCssTools::CopyBodyClick);
+  // The picture browser has an item of the same name: the window's command
+  // table would find that one, so this item is connected on its own.
+  QObject::connect(CopyName, &QAction::triggered, &Window, [this] { CopyBodyClick(); });
+  MarkHandled(CopyName);
   on(CopyBody, &TCssTools::CopyNameClick);
   on(RefreshClassFinder, &TCssTools::RefreshClassFinderClick);
   for (QAction *item : {ClassFlatView, ClassTreeView})

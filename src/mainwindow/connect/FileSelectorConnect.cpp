@@ -25,6 +25,7 @@
 #include "panels/Snippet.h"
 #include "panels/SnippetForms.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/ShellFiles.h"
 #include "script/KlsScript.h"
 #include "tags/commands/TagCommands.h"
@@ -219,7 +220,8 @@ TFileSelectorPanels::TFileSelectorPanels(TKestline &form) : QObject(&form), FFor
   CreateLibrary();
   TPictureBrowserHost pictures;
   pictures.ShellOpen = [this](const QString &path) { FForm.ShellOpen(&FForm, path, QString()); };
-  pictures.MoveToTrash = [this](const QString &path) { return DeleteToRecycleBin(path); };
+  pictures.MoveToTrash = [this](const QString &path) { return TrashWithQuestion(PictureBrowserForm.get(), path); };
+  pictures.Renamed = [this](const QString &from, const QString &to) { RebindMovedTabs(from, to); };
   pictures.UpdateToolButtonStates = [this] { FForm.UpdateToolButtonStates(); };
   pictures.RegisterFavorite = [this](QWidget *owner, const QString &folder) {
     TRegFavoriteForm form(FForm.AppInfo->FavoriteFolder, FavoritesHost(), owner);
@@ -261,7 +263,7 @@ void TFileSelectorPanels::CreateLibrary() {
     FForm.AppInfo->InsertSnippetFile(Snippet ? Snippet->Tree : nullptr, FForm.Memo, path);
   };
   host.EditSnippet = [this](bool isNew, const QString &path) { return EditSnippet(isNew, path); };
-  host.MoveToTrash = [this](const QString &path) { return DeleteToRecycleBin(path); };
+  host.MoveToTrash = [this](const QString &path) { return TrashWithQuestion(&FForm, path); };
   host.MoveFile = [this](const QString &source, const QString &target) {
     return ShellMoveFile(source, target);
   };
@@ -334,7 +336,10 @@ TFavoritesHost TFileSelectorPanels::FavoritesHost() {
     QString folder;
     return FForm.BrowseForFolder(owner, folder, initial) ? folder : QString();
   };
-  host.MoveToTrash = [this](const QString &path) { return DeleteToRecycleBin(path); };
+  // The manager is the active window while it asks.
+  host.MoveToTrash = [this](const QString &path) {
+    return TrashWithQuestion(QApplication::activeWindow() ? QApplication::activeWindow() : &FForm, path);
+  };
   host.MoveFile = [this](const QString &source, const QString &target) {
     return ShellMoveFile(source, target);
   };
@@ -641,7 +646,8 @@ QString TFileSelectorPanels::SelectedPath() const {
   const TFileItem *item = FileSelector->GetSelectedItem();
   if (!item)
     return QString();
-  return item->IsDrive ? item->Name : QDir(FForm.CurrentFolder()).filePath(item->Name);
+  // The entry's own path: in dig mode an entry lies below the current folder.
+  return item->IsDrive ? item->Name : item->FullPath;
 }
 
 void TFileSelectorPanels::FileSelectorMenuPopup() {
@@ -811,48 +817,98 @@ void TFileSelectorPanels::InsertRelativePathClick() {
   FForm.Memo->setFocus();
 }
 
-bool TFileSelectorPanels::DeleteToRecycleBin(const QString &path) {
-  return ShellFiles::MoveToTrash(path);
-}
-
-bool TFileSelectorPanels::ShellMoveFile(const QString &source, const QString &target) {
-  return ShellFiles::MoveFile(source, target);
-}
-
-// One confirmation, then the trash, then the tabs: a cancelled or failed
-// delete keeps every open document and its edits.
 void TFileSelectorPanels::DeleteSelectedFileClick() {
   const TFileItem *item = FileSelector->GetSelectedItem();
   if (!item || item->IsDrive)
     return;
-  const QString name = item->Name;
-  const QString path = SelectedPath();
-  const bool folder = item->IsFolder;
+  if (TrashWithQuestion(&FForm, SelectedPath()))
+    FileSelector->Reload();
+}
+
+// One question that names what goes, then the trash, then the tabs: a
+// cancelled or failed delete keeps every open document and its edits.
+bool TFileSelectorPanels::TrashWithQuestion(QWidget *owner, const QString &path) {
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  const bool folder = stat.IsDir && !stat.IsSymLink;
+  const QString shown = QuestionPath(path);
   std::vector<QString> open;
   for (const QString &document : OpenDocuments(*FForm.AppInfo))
     if (folder ? LiesIn(document, path) : document == path)
       open.push_back(document);
   QString question;
   if (folder && !open.empty())
-    question = u"削除しようとしているフォルダの中にある "_s + QString::number(open.size()) +
+    question = u"削除しようとしているフォルダ "_s + shown + u" の中にある "_s + QString::number(open.size()) +
                u" 個 のファイルがKestlineで編集中です。\r\nこれらの作業結果を破棄して、フォルダの削除を続行してもよろしいですか？"_s;
   else if (!open.empty())
-    question = u"削除しようとしているファイル "_s + name +
+    question = u"削除しようとしているファイル "_s + shown +
                u" はKestlineで編集中です。\r\n編集中の作業結果を破棄して、ファイルの削除を続行してもよろしいですか？　　　"_s;
   else
-    question = (folder ? u"フォルダ "_s : u"ファイル "_s) + name +
-               u" をごみ箱に移動します。\r\nよろしいですか？"_s;
-  if (MessageBox(&FForm, question, Caption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
-    return;
-  if (!DeleteToRecycleBin(path)) {
-    MessageBox(&FForm, name + u" をごみ箱に移動できませんでした。\r\n編集中のファイルはそのまま残しています。"_s,
-               Caption, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
+    question = (folder ? u"フォルダ "_s : u"ファイル "_s) + shown + u" をごみ箱に移動します。\r\nよろしいですか？"_s;
+  if (MessageBox(owner, question, Caption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    return false;
+  if (!DeleteToRecycleBin(owner, path))
+    return false;
   for (const QString &document : open)
     if (const TTabItem *tab = FForm.AppInfo->FindTabByPath(document))
       FForm.AppInfo->CloseTab(tab->Id, true, true);
-  FileSelector->Reload();
+  return true;
+}
+
+// A path in a question: whole, its raw bytes as replacement marks, and
+// shortened in the middle when it is long.
+QString TFileSelectorPanels::QuestionPath(const QString &path) {
+  constexpr qsizetype Longest = 80;
+  const QString shown = NativePath::Shown(path);
+  if (shown.size() <= Longest)
+    return shown;
+  return shown.left(30) + u"…"_s + shown.right(Longest - 31);
+}
+
+bool TFileSelectorPanels::DeleteToRecycleBin(QWidget *owner, const QString &path) {
+  const ShellFiles::TTrashResult trashed = ShellFiles::MoveToTrash(path);
+  const QString shown = QuestionPath(path);
+  switch (trashed.Outcome) {
+  case ShellFiles::TTrashOutcome::Trashed: return true;
+  case ShellFiles::TTrashOutcome::NoTrash:
+    if (MessageBox(owner,
+                   shown + u" のあるボリュームにはごみ箱がありません。\r\n元に戻すことはできませんが、完全に削除してもよろしいですか？"_s,
+                   Caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+      return false;
+    if (ShellFiles::DeleteForGood(path))
+      return true;
+    MessageBox(owner, shown + u" を削除できませんでした。\r\n"_s + NativePath::LastError(), Caption,
+               MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  case ShellFiles::TTrashOutcome::Failed: break;
+  }
+  MessageBox(owner,
+             shown + u" をごみ箱に移動できませんでした。\r\n"_s +
+                 (trashed.Error.isEmpty() ? QString() : trashed.Error + u"\r\n"_s) +
+                 u"編集中のファイルはそのまま残しています。"_s,
+             Caption, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+bool TFileSelectorPanels::ShellMoveFile(const QString &source, const QString &target) {
+  if (!ShellFiles::MoveFile(source, target))
+    return false;
+  RebindMovedTabs(source, target);
+  return true;
+}
+
+// Tabs of files that moved follow them, with their text and modified state.
+void TFileSelectorPanels::RebindMovedTabs(const QString &from, const QString &to) {
+  TAppInfo &appInfo = *FForm.AppInfo;
+  for (int i = 0; i < appInfo.TabCount(); ++i) {
+    TTabItem *tab = appInfo.GetTabAt(i);
+    if (!tab || tab->FullPath.isEmpty())
+      continue;
+    if (tab->FullPath == from)
+      appInfo.RebindTabFile(tab, to);
+    else if (LiesIn(tab->FullPath, from))
+      appInfo.RebindTabFile(tab, to + tab->FullPath.mid(from.size()));
+  }
+  FileSelector->Invalidate();
 }
 
 void TFileSelectorPanels::RenameSelectedFileClick() {
@@ -870,14 +926,12 @@ void TFileSelectorPanels::RenameSelectedFileClick() {
         return;
       }
   }
-  const bool open = !folder && FForm.AppInfo->FindTabByPath(path) != nullptr;
   TRenameFileForm form(&FForm);
   form.IsFolder = folder;
   form.FilePath = path;
   form.exec();
-  if (!form.NewPath.isEmpty() && open)
-    if (TTabItem *tab = FForm.AppInfo->FindTabByPath(path))
-      FForm.AppInfo->SetTabFile(tab, form.NewPath);
+  if (!form.NewPath.isEmpty())
+    RebindMovedTabs(path, form.NewPath);
 }
 
 void TFileSelectorPanels::CreateNewDirectoryClick() {

@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QPushButton;
+class QWidget;
 class TFileSelector;
 class TKestline;
 class TLocationBar;
@@ -98,10 +99,18 @@ class TFileSelectorPanels : public QObject {
   // Runs a script file's click event, as its script-menu item does.
   void RunScript(const QString &path);
 
-  // Moves a file or folder to the trash; true when it went.
-  bool DeleteToRecycleBin(const QString &path);
-  // Moves a file or folder to the target path; true when it moved.
+  // Asks once, naming the path (and the open documents it takes along), then
+  // moves it to the trash and closes those documents; true when it went.
+  bool TrashWithQuestion(QWidget *owner, const QString &path);
+  // Moves a file or folder to the trash, or deletes it for good when its
+  // volume has no trash and the user agrees; a failure is reported. True
+  // when it went.
+  bool DeleteToRecycleBin(QWidget *owner, const QString &path);
+  // Moves a file or folder to the target path and rebinds the tabs of what
+  // moved; true when it moved.
   bool ShellMoveFile(const QString &source, const QString &target);
+  void RebindMovedTabs(const QString &from, const QString &to);
+  static QString QuestionPath(const QString &path);
 
  private:
   void CreateControls();

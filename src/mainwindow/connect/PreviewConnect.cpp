@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PrivateMessage.h"
 #include "preview/DeviceData.h"
+#include "preview/PreviewEngine.h"
 #include "preview/PreviewRules.h"
 #include "preview/TLocalBrowser.h"
 #include "preview/TLocalPreviewForm.h"
@@ -195,18 +196,26 @@ void TKestline::ConnectPreview() {
   ShowBrowserEncodeMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(MemoPreviewSplitter, &QSplitter::splitterMoved, this, [this] { MemoPreviewSplitterMoved(); });
 
+  // The docked preview starts its engine only once it has a page to show: an
+  // empty panel and the blank page look the same.
   ShowPreviewFile = [this](const QString &path) {
     if (LocalPreviewForm->isVisible() && LocalPreviewForm->Browser)
       LocalPreviewForm->Browser->ShowFile(path);
-    if (PreviewWholePanel->isVisible() && LocalBrowser)
-      LocalBrowser->ShowFile(path);
+    if (!PreviewWholePanel->isVisible() || (!LocalBrowser && !TLocalBrowser::WouldShowFile(path)))
+      return;
+    if (TLocalBrowser *docked = DockedPreview())
+      docked->ShowFile(path);
   };
   ShowLiveText = [this](const QString &text, const QString &path) {
     if (LocalPreviewForm->isVisible() && LocalPreviewForm->Browser)
       LocalPreviewForm->Browser->ShowLiveText(text, path);
-    if (PreviewWholePanel->isVisible() && LocalBrowser)
-      LocalBrowser->ShowLiveText(text, path);
+    if (!PreviewWholePanel->isVisible() || (!LocalBrowser && !TLocalBrowser::WouldShowLiveText(path)))
+      return;
+    if (TLocalBrowser *docked = DockedPreview())
+      docked->ShowLiveText(text, path);
   };
+  if (!PreviewEngine::MayStart())
+    PreviewEngine::ShowRefusal(PreviewPanel);
   MenuHooks.ShowInLocalPreview = [this](const QString &path) {
     ShowLocalPreviewWindow();
     if (LocalPreviewForm->Browser)
@@ -219,17 +228,26 @@ bool TKestline::AnyPreviewVisible() const {
   return PreviewWholePanel->isVisible() || (LocalPreviewForm && LocalPreviewForm->isVisible());
 }
 
-// The first show: the docked controller, with the stored width mode and zoom.
-void TKestline::CreatePreviewControl() {
-  LocalBrowser = std::make_unique<TLocalBrowser>(this, PreviewPanel, AppInfo->ResourcesFolder,
-                                                 AppInfo->UserDevicesFolder);
-  ConnectBrowserToEditor(LocalBrowser.get());
+void TKestline::ApplyStoredPreviewLayout() {
   const QString browser = u"BROWSER"_s;
   PreviewResolution = ReadIniInteger(IniName, browser, u"Resolution"_s, 0);
   SetPreviewResolution(PreviewResolution, 0);
   const float factor =
       float(PreviewRules::Round2(ReadIniInteger(IniName, browser, u"ZoomPercentile"_s, 100) / 100.0));
   SetPreviewZoom(ReadIniInteger(IniName, browser, u"ZoomType"_s, 0), factor);
+}
+
+TLocalBrowser *TKestline::DockedPreview() {
+  if (!LocalBrowser && PreviewEngine::MayStart())
+    CreatePreviewControl();
+  return LocalBrowser.get();
+}
+
+void TKestline::CreatePreviewControl() {
+  LocalBrowser = std::make_unique<TLocalBrowser>(this, PreviewPanel, AppInfo->ResourcesFolder,
+                                                 AppInfo->UserDevicesFolder);
+  ConnectBrowserToEditor(LocalBrowser.get());
+  LocalBrowser->SetZoom(PreviewZoomType, float(PreviewZoomFactor), true);
   LocalBrowser->SetStatusBar([this](int panel, const QString &text) { StatusBar->SetPanelText(panel, text); });
   LocalBrowser->SetEncodingButton(ShowBrowserEncodeMenu);
   LocalBrowser->SetDpiScale(float(ScaleY(100) * 0.01));

@@ -21,6 +21,7 @@
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/commands/ShortcutScope.h"
 #include "mainwindow/frame/AboutForm.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/MessageDispatch.h"
@@ -233,9 +234,9 @@ void TKestline::CreateEngines() {
   ChooseIconSets();
   GlobalOutput = std::make_unique<TGlobalOutput>(Memo, GlobalOutputListView);
   GlobalOutput->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
-  // The document manager's reader was made before the log pane existed; it
-  // gets one that reports there before the settings are read.
-  AppInfo->FileControl = std::make_unique<TFileControl>(GlobalOutput.get(), this);
+  // The document manager's reader was made before the log pane existed: it
+  // reports there from now on (replacing it would drop the hooks it was given).
+  AppInfo->FileControl->SetOutput(GlobalOutput.get(), this);
   AppInfo->FileControl->SetPreload(StartupPreload.get());
   AppInfo->LoadSettings();
   // Before anything writes the settings back and drops what it could not read.
@@ -304,6 +305,7 @@ void TKestline::ListenToTheDesktop() {
           &TKestline::LogClipboardText);
   Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };
   Memo->installEventFilter(this);
+  new TShortcutScope(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive && MultiHistory && MultiHistory->IsSwitched())
       MultiHistory->SwitchHistory(false);
@@ -523,7 +525,7 @@ void TKestline::FormShow() {
                                     TAppInfo::GetSpecialFolder(1)),
                             true);
   SetSplashProgress(58);
-  CreatePreviewControl();
+  ApplyStoredPreviewLayout();
   SetSplashProgress(60);
   AppInfo->OfferRestore();
   RestoreTabs();

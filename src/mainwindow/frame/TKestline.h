@@ -264,6 +264,11 @@ class TKestline : public QMainWindow {
   int PreviewOrientation = 0;
   int PreviewSide = 0;
   void ConnectPreview();
+  // The stored width mode and zoom of the docked preview, at the first show.
+  void ApplyStoredPreviewLayout();
+  // The docked controller, made when the docked preview first has a page to
+  // show; none while the web engine may not start.
+  TLocalBrowser *DockedPreview();
   void CreatePreviewControl();
   void ConnectPreviewCommands();
   void ReleasePreview();

@@ -10,9 +10,13 @@
 #include "panels/Snippet.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/ShellFiles.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +28,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -242,6 +248,252 @@ TEST_F(FileSelectorConnectTest, TheLibraryIsBuiltWhenItsPageIsShownAndRunsASnipp
   // The HTML menus are mirrored below "HTML".
   EXPECT_EQ(library.Tree->topLevelItem(1)->text(0), QStringLiteral("HTML"));
   EXPECT_GT(library.Tree->topLevelItem(1)->childCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every command of the pane that touches a file, in both listings, on a
+// target that is open and modified, open and clean, or not open: each acts
+// on the selected entry's own path and no tab loses its text or its mark.
+// An open, modified page of the same name above the target is the decoy.
+class FileCommandTableTest : public FileSelectorConnectTest {
+ protected:
+  struct TTabState {
+    QString Path;
+    QString Text;
+    bool Modified = false;
+    bool operator==(const TTabState &) const = default;
+  };
+  enum TTargetState { OpenModified, OpenClean, NotOpen };
+
+  FileCommandTableTest() {
+    Nested = Site + QStringLiteral("/日本語フォルダ");
+    Target = Nested + QStringLiteral("/index.html");
+    Decoy = Site + QStringLiteral("/index.html");
+    Touch(Target, "<p>target</p>\n");
+    Touch(Decoy, "<p>decoy</p>\n");
+  }
+
+  void Prepare(TTargetState state, bool dig) {
+    Window->OpenFile(Decoy, omOpenOrActivate);
+    QTest::keyClicks(Window->Memo, "decoy edits");
+    if (state != NotOpen) {
+      Window->OpenFile(Target, omOpenOrActivate);
+      if (state == OpenModified)
+        QTest::keyClicks(Window->Memo, "target edits");
+    }
+    if (dig) {
+      Window->AppInfo->SetCurrentFolder(Site, true);
+      Window->FileSelectorSearch->setText(QStringLiteral("dig:index"));
+      ASSERT_TRUE(Selector().GetSearchMode().DigMode);
+    } else {
+      Window->AppInfo->SetCurrentFolder(Nested, true);
+    }
+    SelectRow(Target);
+  }
+
+  // Every tab as the user finds it: its path, its text and its mark.
+  std::vector<TTabState> Tabs() {
+    TAppInfo &appInfo = *Window->AppInfo;
+    TTabItem *active = appInfo.GetActiveTab();
+    std::vector<TTabState> tabs;
+    for (int i = 0; i < appInfo.TabCount(); ++i) {
+      TTabItem *tab = appInfo.GetTabAt(i);
+      appInfo.ActivateTab(tab, 0);
+      tabs.push_back({tab->FullPath, Window->Memo->Text(), Window->Memo->Modified()});
+    }
+    if (active)
+      appInfo.ActivateTab(active, 0);
+    return tabs;
+  }
+
+  static void Replace(std::vector<TTabState> &tabs, const QString &path, const QString &to) {
+    for (auto it = tabs.begin(); it != tabs.end(); ++it)
+      if (it->Path == path) {
+        if (to.isEmpty())
+          tabs.erase(it);
+        else
+          it->Path = to;
+        return;
+      }
+  }
+
+  QString Nested;
+  QString Target;
+  QString Decoy;
+};
+
+TEST_F(FileCommandTableTest, EveryCommandActsOnTheSelectedEntryAndKeepsEveryTab) {
+  const QString renamed = QStringLiteral("/日本語フォルダ/renamed.html");
+  for (const bool dig : {false, true}) {
+    for (const TTargetState state : {OpenModified, OpenClean, NotOpen}) {
+      for (const char *command : {"OpenSelectedFile", "DeleteSelectedFile", "RenameSelectedFile",
+                                  "DuplicateSelectedFile", "CopyFullPath", "CopyDocument"}) {
+        const std::string where = std::string(command) + (dig ? " dig " : " normal ") +
+                                  std::to_string(int(state));
+        SCOPED_TRACE(where);
+        Touch(Target, "<p>target</p>\n");
+        Prepare(state, dig);
+        std::vector<TTabState> expected = Tabs();
+        KlTest::MessageBoxAnswers answers(IDYES);
+        const QString cmd = QString::fromLatin1(command);
+        if (cmd == u"RenameSelectedFile") {
+          QString asked;
+          ASSERT_TRUE(KlTest::ActOnModal([this, command] { Run(command); },
+                                         [&asked](QWidget *dialog) {
+                                           auto *form = qobject_cast<TRenameFileForm *>(dialog);
+                                           ASSERT_NE(form, nullptr);
+                                           asked = form->FilePath;
+                                           form->Name->setText(QStringLiteral("renamed"));
+                                           form->Button1Click();
+                                         }));
+          EXPECT_EQ(asked, Target);
+          EXPECT_FALSE(QFile::exists(Target));
+          EXPECT_TRUE(QFile::exists(Site + renamed));
+          Replace(expected, Target, Site + renamed);
+        } else {
+          Run(command);
+        }
+        if (cmd == u"OpenSelectedFile") {
+          ASSERT_NE(Window->AppInfo->GetActiveTab(), nullptr);
+          EXPECT_EQ(Window->AppInfo->GetActiveTab()->FullPath, Target);
+          if (state == NotOpen)
+            expected.push_back({Target, QStringLiteral("<p>target</p>\n"), false});
+        } else if (cmd == u"DeleteSelectedFile") {
+          ASSERT_EQ(answers.Requests().size(), 1u);
+          const QString question = answers.Requests()[0].Text;
+          EXPECT_TRUE(question.contains(Target)) << question.toStdString();
+          EXPECT_EQ(question.contains(QStringLiteral("編集中")), state != NotOpen);
+          EXPECT_FALSE(QFile::exists(Target));
+          Replace(expected, Target, QString());
+        } else if (cmd == u"DuplicateSelectedFile") {
+          EXPECT_TRUE(QFile::exists(Nested + QStringLiteral("/index ～ コピー(1).html")));
+        } else if (cmd == u"CopyFullPath") {
+          EXPECT_EQ(QApplication::clipboard()->text(), Target);
+        } else if (cmd == u"CopyDocument") {
+          EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("<p>target</p>\n"));
+        }
+        EXPECT_TRUE(QFile::exists(Decoy));
+        if (cmd != u"OpenSelectedFile" && cmd != u"DeleteSelectedFile")
+          EXPECT_TRUE(answers.Requests().empty());
+        std::vector<TTabState> after = Tabs();
+        std::sort(expected.begin(), expected.end(), [](auto &a, auto &b) { return a.Path < b.Path; });
+        std::sort(after.begin(), after.end(), [](auto &a, auto &b) { return a.Path < b.Path; });
+        EXPECT_EQ(after, expected);
+        // The next case starts from the same files and no tabs.
+        Window->FileSelectorSearch->setText(QString());
+        Window->FileSelectorPanels->FileSelectorSearchLeftButtonClick();
+        for (int i = Window->AppInfo->TabCount() - 1; i >= 0; --i)
+          if (const TTabItem *tab = Window->AppInfo->GetTabAt(i); tab && !tab->FullPath.isEmpty())
+            Window->AppInfo->CloseTab(tab->Id, true, true);
+        QFile::remove(Site + renamed);
+        QFile::remove(Nested + QStringLiteral("/index ～ コピー(1).html"));
+        Touch(Decoy, "<p>decoy</p>\n");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A name that is not UTF-8 (Shift-JIS bytes) is listed with replacement
+// marks, and opening, saving, renaming and deleting reach the file by its
+// own bytes.
+TEST_F(FileSelectorConnectTest, ANameThatIsNotUtf8IsListedOpenedRenamedAndDeleted) {
+  const QString path = Site + u'/' + NativePath::FromNative("\x93\xFA\x96\x7B.html");
+  {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly));
+    file.write("<p>sjis</p>\n");
+  }
+  Selector().Reload();
+  SelectRow(path);
+  EXPECT_EQ(Selector().GetSelectedItem()->FullPath, path);
+  Run("OpenSelectedFile");
+  ASSERT_NE(Window->AppInfo->GetActiveTab(), nullptr);
+  EXPECT_EQ(Window->AppInfo->GetActiveTab()->FullPath, path);
+  EXPECT_EQ(Window->Memo->Text(), QStringLiteral("<p>sjis</p>\n"));
+  EXPECT_TRUE(Window->AppInfo->GetActiveTab()->Caption.contains(QChar(0xFFFD)));
+  QTest::keyClicks(Window->Memo, "x");
+  KlTest::MessageBoxAnswers answers(IDYES);
+  Window->AppInfo->SaveTab(Window->AppInfo->GetActiveTab());
+  QFile saved;
+  ASSERT_TRUE(NativePath::Open(saved, path, QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("x<p>sjis</p>\n"));
+  saved.close();
+  // Renaming only the extension keeps the name's own bytes.
+  SelectRow(path);
+  ASSERT_TRUE(KlTest::ActOnModal([this] { Run("RenameSelectedFile"); },
+                                 [](QWidget *dialog) {
+                                   auto *form = qobject_cast<TRenameFileForm *>(dialog);
+                                   ASSERT_NE(form, nullptr);
+                                   EXPECT_TRUE(form->Name->text().contains(QChar(0xFFFD)));
+                                   form->ExtList->setEditText(QStringLiteral(".htm"));
+                                   form->Button1Click();
+                                 }));
+  const QString renamed = Site + u'/' + NativePath::FromNative("\x93\xFA\x96\x7B.htm");
+  EXPECT_FALSE(NativePath::Exists(path));
+  EXPECT_TRUE(NativePath::Exists(renamed));
+  EXPECT_NE(Window->AppInfo->FindTabByPath(renamed), nullptr);
+  Selector().Reload();
+  SelectRow(renamed);
+  Run("DeleteSelectedFile");
+  EXPECT_TRUE(answers.Requests().back().Text.contains(NativePath::Shown(renamed)));
+  EXPECT_FALSE(NativePath::Exists(renamed));
+  EXPECT_EQ(Window->AppInfo->FindTabByPath(renamed), nullptr);
+}
+
+// The main window's reader keeps the hook that writes a file in place when
+// its folder takes no new file (the window once replaced the reader and the
+// hook was lost).
+TEST_F(FileSelectorConnectTest, TheWindowsReaderCanWriteInPlace) {
+  EXPECT_TRUE(bool(Window->AppInfo->FileControl->OnBeforeWriteInPlace));
+}
+
+// Files in the snippet library, the favourites and the picture browser go
+// after one question that names them; a snippet folder holding an open,
+// modified page asks the file selector's question and closes the tab only
+// once the folder is in the trash.
+TEST_F(FileSelectorConnectTest, DeletingInTheSidePanelsAsksOnceAndClosesTabsAfterTheTrash) {
+  const QString folder = Window->AppInfo->SnippetFolder;
+  const QString page = folder + QStringLiteral("/group/page.html");
+  Touch(page);
+  Touch(folder + QStringLiteral("/group/a.snp"), "a");
+  Window->OpenFile(page, omOpenOrActivate);
+  QTest::keyClicks(Window->Memo, "unsaved");
+  const QString text = Window->Memo->Text();
+  TSnippet &library = *Window->FileSelectorPanels->Snippet;
+  Window->LeftPanel->setCurrentWidget(Window->LibraryPage);
+  QTreeWidgetItem *group = library.GetSnippetRoot()->child(0);
+  ASSERT_NE(group, nullptr);
+  library.Tree->setCurrentItem(group);
+  {
+    TFakeTrash trash(false);
+    KlTest::MessageBoxAnswers answers(IDYES);
+    library.DeleteSelected();
+    ASSERT_EQ(answers.Requests().size(), 2u);
+    EXPECT_TRUE(answers.Requests()[0].Text.contains(QStringLiteral(" 1 個 のファイルがKestlineで編集中です")));
+    EXPECT_TRUE(answers.Requests()[0].Text.contains(folder + QStringLiteral("/group")));
+    EXPECT_TRUE(answers.Requests()[1].Text.contains(QStringLiteral("移動できませんでした")));
+    ASSERT_NE(Window->AppInfo->FindTabByPath(page), nullptr);
+    EXPECT_EQ(Window->Memo->Text(), text);
+  }
+  {
+    KlTest::MessageBoxAnswers answers(IDNO);
+    library.DeleteSelected();
+    EXPECT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(QFile::exists(page));
+  }
+  KlTest::MessageBoxAnswers answers(IDYES);
+  library.DeleteSelected();
+  EXPECT_EQ(answers.Requests().size(), 1u);
+  EXPECT_FALSE(QFile::exists(page));
+  EXPECT_EQ(Window->AppInfo->FindTabByPath(page), nullptr);
+  EXPECT_EQ(library.GetSnippetRoot()->childCount(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
+#include "preview/PreviewEngine.h"
 #include "preview/TLocalBrowser.h"
 #include "preview/TLocalPreviewForm.h"
 #include "preview/TWebBrowserEx.h"
@@ -12,11 +13,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +39,87 @@ QString Eval(TLocalBrowser *browser, const QString &code) {
   return result;
 }
 
+QString WriteFile(const KlTest::TempDataFolder &data, const QString &name, const QByteArray &bytes) {
+  const QString path = data.FilePath(name);
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(bytes);
+  return path;
+}
+
+int EngineObjects(const QWidget &window) {
+  return int(window.findChildren<QWebEngineView *>().size() + window.findChildren<QWebEngineProfile *>().size());
+}
+
 }  // namespace
 
+TEST(PreviewConnect, TheDockedPreviewStartsItsEngineOnlyForAPageToShow) {
+  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::WithoutSandbox);
+  KlTest::TempDataFolder data;
+  const QString text = WriteFile(data, "notes.txt", "plain\n");
+  const QString page = WriteFile(data, "page.html", "<p>hello</p>\n");
+  TKestline window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(300);
+  ASSERT_TRUE(window.PreviewWholePanel->isVisible());
+  EXPECT_EQ(window.LocalBrowser, nullptr);
+  EXPECT_EQ(EngineObjects(window), 0);
+
+  window.OpenFile(text, 2);
+  QTest::qWait(300);
+  EXPECT_EQ(EngineObjects(window), 0);
+
+  window.OpenFile(page, 2);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return window.LocalBrowser && window.LocalBrowser->HasDocument() && !window.LocalBrowser->Loading() &&
+               window.LocalBrowser->CurrentUrl == page;
+      },
+      Timeout));
+  EXPECT_EQ(Eval(window.LocalBrowser.get(), "document.body.textContent").trimmed(), QStringLiteral("hello"));
+  EXPECT_EQ(window.findChildren<QWebEngineView *>().size(), 1);
+}
+
+TEST(PreviewConnect, WhereTheEngineMayNotStartBothPreviewsShowOneLine) {
+  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::Refused);
+  KlTest::TempDataFolder data;
+  Settings().WriteIniInteger("Kestline.ini", "BROWSER", "UseRealTimePreview", 1);
+  Settings().WriteIniInteger("Kestline.ini", "BROWSER", "RealTimePreviewInterval", 50);
+  const QString page = WriteFile(data, "page.html", "<p>hello</p>\n");
+  TKestline window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.OpenFile(page, 2);
+  window.Memo->setFocus();
+  QTest::keyClicks(window.Memo, "<b>typed</b>");
+  QTest::qWait(300);
+  auto *docked = window.PreviewPanel->findChild<QLabel *>("PreviewRefusal");
+  ASSERT_TRUE(docked);
+  EXPECT_TRUE(docked->isVisible());
+  EXPECT_EQ(docked->text(), PreviewEngine::RefusalText());
+
+  QAction *item = window.FindMenuItem("LocalBrowseCurrentFile");
+  ASSERT_TRUE(item && item->isEnabled());
+  QTest::keyClick(window.Memo, Qt::Key_F10);
+  TLocalPreviewForm *form = window.LocalPreviewForm;
+  ASSERT_TRUE(form->isVisible());
+  auto *floating = form->BrowserPanel->findChild<QLabel *>("PreviewRefusal");
+  ASSERT_TRUE(floating);
+  EXPECT_TRUE(floating->isVisible());
+  EXPECT_EQ(floating->text(), PreviewEngine::RefusalText());
+  for (const char *name : {"ShowPreviewArea", "ShowPreviewWindow", "OptionPreview"})
+    EXPECT_TRUE(window.FindMenuItem(name)->isEnabled()) << name;
+  EXPECT_EQ(window.LocalBrowser, nullptr);
+  EXPECT_EQ(form->Browser, nullptr);
+  EXPECT_EQ(EngineObjects(window), 0);
+  // The editor goes on as before.
+  EXPECT_TRUE(window.Memo->Text().contains(QStringLiteral("<b>typed</b>")));
+}
+
 TEST(PreviewConnect, F10PreviewsThePageAndFollowsTyping) {
+  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::WithoutSandbox);
   KlTest::TempDataFolder data;
   Settings().WriteIniInteger("Kestline.ini", "BROWSER", "UseRealTimePreview", 1);
   Settings().WriteIniInteger("Kestline.ini", "BROWSER", "RealTimePreviewInterval", 300);

@@ -1,0 +1,352 @@
+#include "platform/NativePath.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace NativePath {
+
+namespace {
+
+constexpr char16_t RawBase = 0xDC00;
+
+thread_local int LastErrno = 0;
+
+bool Fail() {
+  LastErrno = errno;
+  return false;
+}
+
+bool IsRawByte(const QString &text, qsizetype i) {
+  const char16_t c = text[i].unicode();
+  return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+// The length of the valid UTF-8 sequence at `at` (0 when there is none) and
+// its code point.
+int Utf8Sequence(const QByteArray &bytes, qsizetype at, char32_t &code) {
+  const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
+  const uchar lead = byte(at);
+  int length = 0;
+  char32_t min = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  for (int k = 1; k < length; ++k) {
+    const uchar next = byte(at + k);
+    if ((next & 0xC0) != 0x80)
+      return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+TFileStat StatOf(int result, const struct stat &info, bool link) {
+  TFileStat stat;
+  stat.IsSymLink = link;
+  if (result != 0)
+    return stat;
+  stat.Exists = true;
+  stat.IsDir = S_ISDIR(info.st_mode);
+  stat.IsFile = S_ISREG(info.st_mode);
+  stat.Mode = info.st_mode & 07777;
+  stat.Uid = info.st_uid;
+  stat.Gid = info.st_gid;
+  stat.Device = info.st_dev;
+  stat.Size = stat.IsDir ? -1 : qint64(info.st_size);
+  stat.Modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+  return stat;
+}
+
+bool IsLink(int folder, const char *name) {
+  struct stat info {};
+  return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+}  // namespace
+
+QString FromNative(const QByteArray &bytes) {
+  QString text;
+  text.reserve(bytes.size());
+  for (qsizetype i = 0; i < bytes.size();) {
+    char32_t code = 0;
+    const int length = Utf8Sequence(bytes, i, code);
+    if (length == 0) {
+      text.append(QChar(char16_t(RawBase + uchar(bytes[i]))));
+      ++i;
+      continue;
+    }
+    text.append(QString::fromUcs4(&code, 1));
+    i += length;
+  }
+  return text;
+}
+
+QByteArray ToNative(const QString &path) {
+  if (!HasRawBytes(path))
+    return QFile::encodeName(path);
+  QByteArray bytes;
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    if (!IsRawByte(path, i))
+      continue;
+    bytes += QStringView(path).mid(runStart, i - runStart).toUtf8();
+    bytes += char(path[i].unicode() - RawBase);
+    runStart = i + 1;
+  }
+  bytes += QStringView(path).mid(runStart).toUtf8();
+  return bytes;
+}
+
+bool HasRawBytes(const QString &text) {
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (IsRawByte(text, i))
+      return true;
+  return false;
+}
+
+QString Shown(const QString &text) {
+  if (!HasRawBytes(text))
+    return text;
+  QString shown = text;
+  for (qsizetype i = 0; i < shown.size(); ++i)
+    if (IsRawByte(text, i))
+      shown[i] = QChar(0xFFFD);
+  return shown;
+}
+
+TFileStat Stat(const QString &path) {
+  if (path.isEmpty())
+    return {};
+  const QByteArray native = ToNative(path);
+  struct stat info {};
+  const bool link = IsLink(AT_FDCWD, native.constData());
+  return StatOf(stat(native.constData(), &info), info, link);
+}
+
+bool Exists(const QString &path) { return Stat(path).Exists; }
+
+std::vector<TEntry> List(const QString &folder) {
+  std::vector<TEntry> entries;
+  DIR *dir = opendir(ToNative(folder).constData());
+  if (!dir) {
+    Fail();
+    return entries;
+  }
+  const int fd = dirfd(dir);
+  while (const dirent *entry = readdir(dir)) {
+    const char *name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+      continue;
+    struct stat info {};
+    const bool link = IsLink(fd, name);
+    entries.push_back({FromNative(QByteArray(name)), StatOf(fstatat(fd, name, &info, 0), info, link)});
+  }
+  closedir(dir);
+  return entries;
+}
+
+bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode) {
+  if (!HasRawBytes(path)) {
+    file.setFileName(path);
+    return file.open(mode);
+  }
+  int flags = O_CLOEXEC;
+  if (mode.testFlag(QIODevice::ReadOnly) && mode.testFlag(QIODevice::WriteOnly))
+    flags |= O_RDWR | O_CREAT;
+  else if (mode.testFlag(QIODevice::WriteOnly))
+    flags |= O_WRONLY | O_CREAT;
+  else
+    flags |= O_RDONLY;
+  if (mode.testFlag(QIODevice::Truncate) ||
+      (mode.testFlag(QIODevice::WriteOnly) && !mode.testFlag(QIODevice::ReadOnly) &&
+       !mode.testFlag(QIODevice::Append)))
+    flags |= O_TRUNC;
+  if (mode.testFlag(QIODevice::Append))
+    flags |= O_APPEND;
+  const int fd = ::open(ToNative(path).constData(), flags, 0666);
+  if (fd < 0)
+    return Fail();
+  return file.open(fd, mode, QFileDevice::AutoCloseHandle);
+}
+
+bool Rename(const QString &from, const QString &to) {
+  const QByteArray source = ToNative(from);
+  const QByteArray target = ToNative(to);
+  if (source == target) {
+    errno = EEXIST;
+    return Fail();
+  }
+#ifdef SYS_renameat2
+  constexpr unsigned NoReplace = 1;  // RENAME_NOREPLACE
+  if (syscall(SYS_renameat2, AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), NoReplace) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS)
+    return Fail();
+#endif
+  // A file system without the no-replace rename: looked at first.
+  struct stat info {};
+  if (lstat(target.constData(), &info) == 0) {
+    errno = EEXIST;
+    return Fail();
+  }
+  return ::rename(source.constData(), target.constData()) == 0 || Fail();
+}
+
+bool CopyFile(const QString &from, const QString &to) {
+  QFile source;
+  QFile target;
+  if (!Open(source, from, QIODevice::ReadOnly) || !Open(target, to, QIODevice::WriteOnly))
+    return Fail();
+  char buffer[65536];
+  for (;;) {
+    const qint64 read = source.read(buffer, sizeof buffer);
+    if (read < 0)
+      return Fail();
+    if (read == 0)
+      break;
+    if (target.write(buffer, read) != read)
+      return Fail();
+  }
+  struct stat info {};
+  if (fstat(source.handle(), &info) == 0)
+    fchmod(target.handle(), info.st_mode & 07777);
+  return target.flush() && fsync(target.handle()) == 0;
+}
+
+bool RemoveAll(const QString &path) {
+  const QByteArray native = ToNative(path);
+  struct stat info {};
+  if (lstat(native.constData(), &info) != 0)
+    return Fail();
+  if (!S_ISDIR(info.st_mode))
+    return unlink(native.constData()) == 0 || Fail();
+  bool removed = true;
+  for (const TEntry &entry : List(path))
+    removed = RemoveAll(path + u'/' + entry.Name) && removed;
+  return (removed && rmdir(native.constData()) == 0) || Fail();
+}
+
+namespace {
+
+bool WriteAll(int fd, const QByteArray &bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+// The file a path names, links followed; the path itself when it does not
+// exist yet.
+QByteArray RealTarget(const QByteArray &native) {
+  char *real = realpath(native.constData(), nullptr);
+  if (!real)
+    return native;
+  const QByteArray target(real);
+  free(real);
+  return target;
+}
+
+// A new, empty file beside the target, with a name of its own; -1 when the
+// folder takes none.
+int CreateBeside(const QByteArray &target, QByteArray &temporary) {
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash);
+  const QByteArray name = target.mid(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = folder + "/." + name + ".kl" + QByteArray::number(getpid()) + '-' +
+                QByteArray::number(attempt);
+    // 0666 less the user's umask: what a new file of the user would get.
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
+}
+
+// Gives the new file the old one's owner, group and mode; false when the
+// user may not.
+bool TakeOwnership(int fd, const struct stat &old) {
+  struct stat own {};
+  if (fstat(fd, &own) != 0)
+    return false;
+  if ((own.st_uid != old.st_uid || own.st_gid != old.st_gid) &&
+      fchown(fd, own.st_uid == old.st_uid ? uid_t(-1) : old.st_uid,
+             own.st_gid == old.st_gid ? gid_t(-1) : old.st_gid) != 0)
+    return false;
+  // After the owner: a change of owner clears the set-id bits.
+  return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+}  // namespace
+
+TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
+  const QByteArray target = RealTarget(ToNative(path));
+  struct stat old {};
+  const bool exists = ::stat(target.constData(), &old) == 0;
+  QByteArray temporary;
+  const int fd = CreateBeside(target, temporary);
+  if (fd < 0) {
+    Fail();
+    return LastErrno == EACCES || LastErrno == EPERM || LastErrno == EROFS ? TWriteOutcome::NoNewFile
+                                                                          : TWriteOutcome::Failed;
+  }
+  const auto abandon = [&](TWriteOutcome outcome) {
+    Fail();
+    ::close(fd);
+    unlink(temporary.constData());
+    return outcome;
+  };
+  if (exists && !TakeOwnership(fd, old))
+    return abandon(TWriteOutcome::CannotKeepOwner);
+  if (!WriteAll(fd, bytes) || fsync(fd) != 0)
+    return abandon(TWriteOutcome::Failed);
+  if (::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
+    Fail();
+    unlink(temporary.constData());
+    return TWriteOutcome::Failed;
+  }
+  return TWriteOutcome::Replaced;
+}
+
+bool WriteInPlace(const QString &path, const QByteArray &bytes) {
+  const int fd = ::open(ToNative(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0)
+    return Fail();
+  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  if (!written)
+    Fail();
+  return ::close(fd) == 0 && written;
+}
+
+bool IsWritable(const QString &path) { return access(ToNative(path).constData(), W_OK) == 0; }
+
+QString LastError() { return QString::fromLocal8Bit(std::strerror(LastErrno)); }
+
+}  // namespace NativePath

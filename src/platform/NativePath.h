@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QIODevice>
+#include <QString>
+
+#include <vector>
+
+class QFile;
+
+// File names are bytes; most are UTF-8, some are not. A name that is not
+// valid UTF-8 is held in a QString with each byte that breaks the UTF-8 as
+// the lone surrogate U+DC80 + byte, so that the name's exact bytes come back
+// when the file is touched. Qt's own file classes would read such a text as
+// another name: every access to a path that may hold one goes through here.
+namespace NativePath {
+
+QString FromNative(const QByteArray &bytes);
+QByteArray ToNative(const QString &path);
+// The text holds bytes that are no UTF-8.
+bool HasRawBytes(const QString &text);
+// The text as it is shown: each raw byte as U+FFFD.
+QString Shown(const QString &text);
+
+struct TFileStat {
+  bool Exists = false;
+  bool IsDir = false;
+  bool IsFile = false;
+  bool IsSymLink = false;
+  unsigned Mode = 0;  // the permission bits (07777)
+  unsigned Uid = 0;
+  unsigned Gid = 0;
+  qint64 Size = -1;
+  quint64 Device = 0;
+  QDateTime Modified;
+  // No write bit for anyone: the file's own read-only state, whoever asks.
+  bool IsReadOnly() const { return Exists && (Mode & 0222) == 0; }
+};
+
+// What the path names, links followed; IsSymLink tells whether the path
+// itself is a link (a link to nothing exists, as neither file nor folder).
+TFileStat Stat(const QString &path);
+bool Exists(const QString &path);
+
+struct TEntry {
+  QString Name;
+  TFileStat Stat;
+};
+// The entries of a folder in the order the file system gives them, without
+// "." and ".."; empty when the folder cannot be read.
+std::vector<TEntry> List(const QString &folder);
+
+// Opens the file by its real bytes.
+bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode);
+// Renames without ever replacing another file; an unchanged name is no
+// rename and fails.
+bool Rename(const QString &from, const QString &to);
+// Copies a file's bytes and mode to a new file.
+bool CopyFile(const QString &from, const QString &to);
+// Removes a file, or a folder with everything in it.
+bool RemoveAll(const QString &path);
+// How a file was written.
+enum class TWriteOutcome {
+  // A new file beside it, with the old one's mode, owner and group, took its place.
+  Replaced,
+  // The folder takes no new file: nothing was written.
+  NoNewFile,
+  // The new file could not take the old one's owner or group: nothing was written.
+  CannotKeepOwner,
+  // Writing failed: the old file is as it was.
+  Failed,
+};
+// Writes the bytes to a new file in the folder of the path (of the file a
+// link leads to) and renames it over the old one once it is on disk.
+TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes);
+// Writes the bytes into the file itself (truncating it first).
+bool WriteInPlace(const QString &path, const QByteArray &bytes);
+// The user may write into the file.
+bool IsWritable(const QString &path);
+
+// The system's reason for the last failure of the calls above.
+QString LastError();
+
+}  // namespace NativePath

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Whether this process may start the preview's web engine. The engine's
+// sandbox refuses the administrator, and the preview never runs without its
+// sandbox: as root the editor and every other tool work, and the preview's
+// panes show RefusalText() in place of a page.
+namespace PreviewEngine {
+
+bool MayStart();
+QString RefusalText();
+// Puts the refusal line into a preview pane (once) and returns it.
+QLabel *ShowRefusal(QWidget *pane);
+
+// Called by main() before the application starts: a request in the
+// environment to run the engine without its sandbox is dropped.
+void KeepSandbox();
+
+// Tests run as root in CI and start the engine without its sandbox there;
+// a test may also see the refusal without being root. Never used by the
+// program itself.
+enum class TTestAllowance { None, WithoutSandbox, Refused };
+void SetTestAllowance(TTestAllowance allowance);
+
+class TScopedTestAllowance {
+ public:
+  explicit TScopedTestAllowance(TTestAllowance allowance) { SetTestAllowance(allowance); }
+  ~TScopedTestAllowance() { SetTestAllowance(TTestAllowance::None); }
+  TScopedTestAllowance(const TScopedTestAllowance &) = delete;
+  TScopedTestAllowance &operator=(const TScopedTestAllowance &) = delete;
+};
+
+}  // namespace PreviewEngine

@@ -1,0 +1,214 @@
+// The trash as the desktop keeps it, moves that never replace, and names
+// that are not UTF-8.
+#include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void Touch(const QString &path, const QByteArray &bytes = "x") {
+  QFile file;
+  ASSERT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadAll(const QString &path) {
+  QFile file;
+  return NativePath::Open(file, path, QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Points the home's data folder (and HOME) at a folder while it lives.
+class TFreshHome {
+ public:
+  explicit TFreshHome(const QString &home)
+      : FHome(qgetenv("HOME")), FData(qgetenv("XDG_DATA_HOME")) {
+    qputenv("HOME", QFile::encodeName(home));
+    qunsetenv("XDG_DATA_HOME");
+  }
+  ~TFreshHome() {
+    qputenv("HOME", FHome);
+    qputenv("XDG_DATA_HOME", FData);
+  }
+
+ private:
+  QByteArray FHome;
+  QByteArray FData;
+};
+
+// Runs in another working folder while it lives.
+class TWorkingFolder {
+ public:
+  explicit TWorkingFolder(const QString &folder) : FPrevious(QDir::currentPath()) {
+    QDir::setCurrent(folder);
+  }
+  ~TWorkingFolder() { QDir::setCurrent(FPrevious); }
+
+ private:
+  QString FPrevious;
+};
+
+TEST(NativePath, NamesThatAreNotUtf8KeepTheirBytes) {
+  const struct {
+    QByteArray Bytes;
+    bool Raw;
+  } cases[] = {
+      {"plain.html", false},
+      {"\xE6\x97\xA5\xE6\x9C\xAC.html", false},     // 日本, valid UTF-8
+      {"\x93\xFA\x96\x7B.html", true},              // 日本 in Shift-JIS
+      {"cut\xE6\x97.html", true},                   // a sequence cut short
+      {"\xED\xA0\x80surrogate", true},              // an encoded surrogate
+      {"\xC0\xAFoverlong", true},                   // an overlong slash
+      {"\xF0\x9F\x98\x80 emoji \xFF", true},        // valid, then a stray byte
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Bytes.toHex().toStdString());
+    const QString text = NativePath::FromNative(c.Bytes);
+    EXPECT_EQ(NativePath::HasRawBytes(text), c.Raw);
+    EXPECT_EQ(NativePath::ToNative(text), c.Bytes);
+    EXPECT_EQ(NativePath::Shown(text).contains(QChar(0xFFFD)), c.Raw);
+  }
+}
+
+TEST(NativePath, ListsOpensRenamesAndRemovesANameByItsBytes) {
+  QTemporaryDir dir;
+  const QString name = NativePath::FromNative("\x93\xFA\x96\x7B.html");
+  const QString path = dir.path() + u'/' + name;
+  Touch(path, "<p>sjis name</p>");
+  const std::vector<NativePath::TEntry> entries = NativePath::List(dir.path());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Name, name);
+  EXPECT_TRUE(entries[0].Stat.IsFile);
+  EXPECT_EQ(ReadAll(path), QByteArray("<p>sjis name</p>"));
+  const QString renamed = dir.path() + u'/' + NativePath::FromNative("\x93\xFA.htm");
+  ASSERT_TRUE(ShellFiles::MoveFile(path, renamed));
+  EXPECT_FALSE(NativePath::Exists(path));
+  EXPECT_EQ(ReadAll(renamed), QByteArray("<p>sjis name</p>"));
+  EXPECT_TRUE(ShellFiles::DeleteForGood(renamed));
+  EXPECT_TRUE(NativePath::List(dir.path()).empty());
+}
+
+TEST(NativePath, ReadOnlyMeansNoWriteBitForAnyone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("f"));
+  Touch(path);
+  for (const auto &[mode, readOnly] : {std::pair{0644, false}, {0444, true}, {0464, false}, {0400, true}}) {
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    EXPECT_EQ(NativePath::Stat(path).IsReadOnly(), readOnly) << std::oct << mode;
+  }
+}
+
+TEST(ShellFiles, MovesNeverReplaceAndNeverPutAFolderIntoItself) {
+  QTemporaryDir dir;
+  Touch(dir.filePath(QStringLiteral("a")));
+  Touch(dir.filePath(QStringLiteral("b")));
+  QDir().mkpath(dir.filePath(QStringLiteral("f/g")));
+  EXPECT_FALSE(ShellFiles::MoveFile(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
+  EXPECT_FALSE(ShellFiles::MoveFile(dir.filePath(QStringLiteral("f")), dir.filePath(QStringLiteral("f/g/f"))));
+  EXPECT_FALSE(ShellFiles::MoveFile(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("a"))));
+  EXPECT_TRUE(ShellFiles::MoveFile(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("f/a"))));
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("b"))), QByteArray("x"));
+}
+
+// A home without .local/share gets its trash made; the files and their
+// records go there and nothing is written into the working folder.
+TEST(ShellFiles, TheHomeTrashIsMadeWhenMissing) {
+  QTemporaryDir home;
+  QTemporaryDir work;
+  const TFreshHome fresh(home.path());
+  const TWorkingFolder working(work.path());
+  const QString site = home.path() + QStringLiteral("/site");
+  QDir().mkpath(site + QStringLiteral("/sub"));
+  Touch(site + QStringLiteral("/index.html"), "one");
+  Touch(site + QStringLiteral("/sub/index.html"), "two");
+  const QString raw = site + u'/' + NativePath::FromNative("\x93\xFA.html");
+  Touch(raw, "raw");
+  for (const QString &path : {site + QStringLiteral("/index.html"), site + QStringLiteral("/sub/index.html"),
+                              raw, site + QStringLiteral("/sub")}) {
+    const ShellFiles::TTrashResult result = ShellFiles::MoveToTrash(path);
+    EXPECT_TRUE(result.Trashed()) << result.Error.toStdString();
+    EXPECT_FALSE(NativePath::Exists(path));
+  }
+  const QString trash = home.path() + QStringLiteral("/.local/share/Trash");
+  EXPECT_EQ(ReadAll(trash + QStringLiteral("/files/index.html")), QByteArray("one"));
+  EXPECT_EQ(ReadAll(trash + QStringLiteral("/files/index.html.2")), QByteArray("two"));
+  EXPECT_EQ(ReadAll(trash + QStringLiteral("/files/") + NativePath::FromNative("\x93\xFA.html")), QByteArray("raw"));
+  EXPECT_TRUE(QDir(trash + QStringLiteral("/files/sub")).exists());
+  const QByteArray record = ReadAll(trash + QStringLiteral("/info/index.html.2.trashinfo"));
+  EXPECT_TRUE(record.startsWith("[Trash Info]\nPath=" + QFile::encodeName(site) + "/sub/index.html\n"))
+      << record.toStdString();
+  EXPECT_TRUE(record.contains("\nDeletionDate="));
+  const QByteArray rawRecord =
+      ReadAll(trash + QStringLiteral("/info/") + NativePath::FromNative("\x93\xFA.html") + QStringLiteral(".trashinfo"));
+  EXPECT_TRUE(rawRecord.contains("Path=" + QFile::encodeName(site) + "/%93%FA.html\n")) << rawRecord.toStdString();
+  EXPECT_TRUE(QDir(work.path()).isEmpty());
+  NativePath::RemoveAll(trash);
+}
+
+TEST(ShellFiles, ATrashThatCannotBeMadeIsReportedAndDeletesNothing) {
+  QTemporaryDir home;
+  QTemporaryDir work;
+  const TFreshHome fresh(home.path());
+  const TWorkingFolder working(work.path());
+  QDir().mkpath(home.path() + QStringLiteral("/.local/share"));
+  Touch(home.path() + QStringLiteral("/.local/share/Trash"));  // a file in the trash's place
+  const QString page = home.path() + QStringLiteral("/page.html");
+  Touch(page, "kept");
+  const ShellFiles::TTrashResult result = ShellFiles::MoveToTrash(page);
+  EXPECT_EQ(result.Outcome, ShellFiles::TTrashOutcome::Failed);
+  EXPECT_FALSE(result.Error.isEmpty());
+  EXPECT_EQ(ReadAll(page), QByteArray("kept"));
+  EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
+// A second volume: a tmpfs mounted for the test (root only).
+class SecondVolume : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0 || mount("tmpfs", QFile::encodeName(Top.path()).constData(), "tmpfs", 0, "size=1m") != 0)
+      GTEST_SKIP() << "no tmpfs can be mounted here";
+    Mounted = true;
+  }
+  void TearDown() override {
+    if (Mounted)
+      umount2(QFile::encodeName(Top.path()).constData(), MNT_DETACH);
+  }
+  QString At(const QString &name) const { return Top.path() + u'/' + name; }
+
+  QTemporaryDir Top;
+  bool Mounted = false;
+};
+
+TEST_F(SecondVolume, AFileGoesToItsVolumesTrash) {
+  const QString uid = QString::number(getuid());
+  Touch(At(QStringLiteral("own.html")), "own");
+  ASSERT_TRUE(ShellFiles::MoveToTrash(At(QStringLiteral("own.html"))).Trashed());
+  EXPECT_EQ(ReadAll(At(QStringLiteral(".Trash-") + uid + QStringLiteral("/files/own.html"))), QByteArray("own"));
+  // Records on a volume name paths from its top.
+  EXPECT_TRUE(ReadAll(At(QStringLiteral(".Trash-") + uid + QStringLiteral("/info/own.html.trashinfo")))
+                  .contains("\nPath=own.html\n"));
+  // A shared, sticky .Trash takes precedence, with a folder per user.
+  QDir().mkdir(At(QStringLiteral(".Trash")));
+  chmod(QFile::encodeName(At(QStringLiteral(".Trash"))).constData(), 01777);
+  Touch(At(QStringLiteral("shared.html")), "shared");
+  ASSERT_TRUE(ShellFiles::MoveToTrash(At(QStringLiteral("shared.html"))).Trashed());
+  EXPECT_EQ(ReadAll(At(QStringLiteral(".Trash/") + uid + QStringLiteral("/files/shared.html"))), QByteArray("shared"));
+}
+
+TEST_F(SecondVolume, AVolumeWithoutAUsableTrashSaysSoAndDeletesNothing) {
+  Touch(At(QStringLiteral(".Trash-") + QString::number(getuid())));  // no folder can be made there
+  Touch(At(QStringLiteral("page.html")), "kept");
+  EXPECT_EQ(ShellFiles::MoveToTrash(At(QStringLiteral("page.html"))).Outcome, ShellFiles::TTrashOutcome::NoTrash);
+  EXPECT_EQ(ReadAll(At(QStringLiteral("page.html"))), QByteArray("kept"));
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// Small hostile pages in the real engine: what a previewed page loads, what
+// its scripts can read back, and where it can send the preview by itself.
+#include "LocalBrowserFixture.h"
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QWebEngineProfile>
+
+namespace {
+
+const QString SystemFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// A tenth of a second of silence, 8 kHz mono 8-bit PCM.
+QByteArray SilentWave() {
+  const quint32 samples = 800;
+  QByteArray wave("RIFF");
+  const auto put32 = [&wave](quint32 v) { for (int i = 0; i < 4; ++i) wave.append(char((v >> (8 * i)) & 0xff)); };
+  const auto put16 = [&wave](quint16 v) { wave.append(char(v & 0xff)).append(char(v >> 8)); };
+  put32(36 + samples);
+  wave.append("WAVEfmt ");
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(8000);
+  put32(8000);
+  put16(1);
+  put16(8);
+  wave.append("data");
+  put32(samples);
+  wave.append(QByteArray(int(samples), char(0x80)));
+  return wave;
+}
+
+// Reads a URL back into the page's script: true when any content arrived.
+const char *ReadBack =
+    "function readBack(u){return new Promise(res=>{try{const x=new XMLHttpRequest();x.open('GET',u);"
+    "x.responseType='arraybuffer';x.onload=()=>res(!!x.response&&x.response.byteLength>0);"
+    "x.onerror=()=>res(false);x.send();}catch(e){res(false);}});}"
+    "function done(l,r){window.probe=JSON.stringify({loaded:l,read:r});}";
+
+struct TProbe {
+  const char *Kind;
+  const char *Head;    // %1 is the address
+  const char *Body;
+  const char *Script;  // calls done(loaded, read)
+  bool Loads;          // expected "loaded" (null for kinds that cannot tell)
+  // Whether reading it back is refused: inside the document's folder, and
+  // outside it or by absolute path. A sheet's rules, a picture's pixels and
+  // a frame of the folder stay readable to the page (see the notes).
+  bool ReadRefusedInside;
+  bool ReadRefusedElsewhere;
+};
+
+const TProbe Probes[] = {
+    {"sheet", "<link id='s' rel='stylesheet' href='%1'>", "",
+     "addEventListener('load',()=>{let r=false;try{r=document.getElementById('s').sheet.cssRules.length>0;}"
+     "catch(e){}done(getComputedStyle(document.body).color==='rgb(1, 2, 3)',r);});",
+     true, false, false},
+    {"picture", "", "<img id='i' src='%1'>",
+     "addEventListener('load',()=>{const i=document.getElementById('i');let r=false;try{"
+     "const c=document.createElement('canvas');c.width=4;c.height=3;const g=c.getContext('2d');"
+     "g.drawImage(i,0,0);g.getImageData(0,0,1,1);r=true;}catch(e){}done(i.naturalWidth===4,r);});",
+     true, false, false},
+    {"font", "<style>@font-face{font-family:probe;src:url('%1')}</style>",
+     "<p style='font-family:probe'>x</p><a id='u' href='%1'></a>",
+     "document.fonts.load('16px probe').then(l=>l.length>0,()=>false)"
+     ".then(l=>readBack(document.getElementById('u').getAttribute('href')).then(r=>done(l,r)));",
+     true, true, true},
+    {"media", "", "<audio id='a' preload='auto' src='%1'></audio>",
+     "const a=document.getElementById('a');const u=a.getAttribute('src');"
+     "const end=l=>readBack(u).then(r=>done(l,r));"
+     "a.onloadedmetadata=()=>end(a.duration>0);a.onerror=()=>end(false);",
+     true, true, true},
+    {"iframe", "", "<iframe id='f' src='%1'></iframe>",
+     "const f=document.getElementById('f');f.onload=()=>{let r=false;try{"
+     "r=f.contentDocument.body.textContent.includes('secret');}catch(e){}done(null,r);};",
+     false, false, true},
+    {"xhr", "", "<a id='u' href='%1'></a>",
+     "readBack(document.getElementById('u').getAttribute('href')).then(r=>done(null,r));", false, true, true},
+    {"fetch", "", "<a id='u' href='%1'></a>",
+     "fetch(document.getElementById('u').getAttribute('href')).then(x=>x.text()).then(t=>t.length>0,()=>false)"
+     ".then(r=>done(null,r));",
+     false, true, true},
+};
+
+// The file each kind points at, by its extension.
+QString FileOf(const QString &kind) {
+  static const QMap<QString, QString> files = {{"sheet", "x.css"},  {"picture", "x.png"}, {"font", "x.ttf"},
+                                               {"media", "x.wav"},  {"iframe", "x.html"}, {"xhr", "x.txt"},
+                                               {"fetch", "x.txt"}};
+  return files.value(kind);
+}
+
+class HostilePageTest : public LocalBrowserTest {
+ protected:
+  void WriteTargets(const QString &folder) {
+    WriteText(Path(folder + "/x.css"), "body{color:rgb(1,2,3);--probe:7}");
+    WriteText(Path(folder + "/x.html"), "<html><body>secret</body></html>");
+    WriteText(Path(folder + "/x.txt"), "secret");
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(Path(folder + "/x.png")));
+    ASSERT_TRUE(QFile::copy(SystemFont, Path(folder + "/x.ttf")));
+    QFile wave(Path(folder + "/x.wav"));
+    ASSERT_TRUE(wave.open(QIODevice::WriteOnly));
+    wave.write(SilentWave());
+  }
+  QString ProbePage(const TProbe &probe, const QString &address, const QString &name) {
+    const auto fill = [&address](const char *part) { return QString::fromLatin1(part).replace("%1", address); };
+    const QString page = QStringLiteral(
+                             "<!DOCTYPE html><html><head><meta charset='utf-8'>%1</head><body>%2<script>%3%4"
+                             "</script></body></html>")
+                             .arg(fill(probe.Head), fill(probe.Body), QString::fromLatin1(ReadBack),
+                                  QString::fromLatin1(probe.Script));
+    WriteText(Path("site/" + name), page);
+    return Path("site/" + name);
+  }
+  QVariantMap Probe(const QString &page) {
+    if (!Show(page) || !WaitFor(QStringLiteral("window.probe !== undefined")))
+      return {};
+    return QJsonDocument::fromJson(Eval(QStringLiteral("window.probe")).toString().toUtf8()).toVariant().toMap();
+  }
+};
+
+TEST_F(HostilePageTest, LocalFilesLoadWhereThePageLinksThemAndScriptsCannotFetchThem) {
+  ASSERT_TRUE(QFile::exists(SystemFont));
+  WriteTargets("site/in");
+  WriteTargets("outside");
+  WriteTargets("system");
+  const QString system = QUrl::fromLocalFile(Path("system")).toString();
+  int row = 0;
+  for (const TProbe &probe : Probes) {
+    const QString kind = QString::fromLatin1(probe.Kind);
+    QStringList addresses = {"in/" + FileOf(kind), FileOf(kind).prepend("../outside/"),
+                             system + "/" + FileOf(kind)};
+    if (kind == "iframe" || kind == "xhr" || kind == "fetch")
+      addresses << QStringLiteral("file:///etc/passwd");
+    for (const QString &address : addresses) {
+      const QVariantMap result = Probe(ProbePage(probe, address, QStringLiteral("p%1.html").arg(row++)));
+      ASSERT_FALSE(result.isEmpty()) << probe.Kind << " " << address.toStdString();
+      if (probe.Loads) {
+        EXPECT_TRUE(result.value("loaded").toBool()) << probe.Kind << " " << address.toStdString();
+      }
+      if (address.startsWith("in/") ? probe.ReadRefusedInside : probe.ReadRefusedElsewhere) {
+        EXPECT_FALSE(result.value("read").toBool()) << probe.Kind << " " << address.toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(HostilePageTest, APageSendsThePreviewNowhereByItself) {
+  WriteText(Path("outside/secret.txt"), "secret");
+  WriteText(Path("outside/data.bin"), "secret");
+  WriteText(Path("site/first.html"), "<html><body><p id='marker'>first</p></body></html>");
+  QLabel address;
+  Browser->SetUrlPanel(&address);
+  struct TRow {
+    const char *Name;
+    const char *Head;
+    const char *Script;
+    const char *Holds = "true";  // what must still be true of the page
+  };
+  const TRow rows[] = {
+      {"refresh0", "<meta http-equiv='refresh' content='0; url=../outside/secret.txt'>", ""},
+      {"refresh1", "<meta http-equiv='refresh' content='1; url=../outside/secret.txt'>", ""},
+      {"refreshself", "<meta http-equiv='refresh' content='0'>", ""},
+      {"hrefduring", "", "location.href='../outside/secret.txt';"},
+      {"hrefafter", "", "addEventListener('load',()=>setTimeout(()=>{location.href='../outside/secret.txt';},100));"},
+      {"replace", "", "addEventListener('load',()=>setTimeout(()=>location.replace('first.html'),100));"},
+      {"pushstate", "", "try{history.pushState({}, '', '../outside/secret.txt');}catch(e){}"},
+      {"back", "", "addEventListener('load',()=>setTimeout(()=>history.back(),100));"},
+      {"submit", "",
+       "const f=document.createElement('form');f.action='../outside/secret.txt';document.body.appendChild(f);"
+       "f.submit();"},
+      {"open", "",
+       "window.opened=String(window.open('../outside/secret.txt'));const a=document.createElement('a');"
+       "a.href='../outside/secret.txt';a.target='_blank';document.body.appendChild(a);a.click();",
+       "window.opened === 'null'"},
+      {"download", "",
+       "addEventListener('load',()=>{const a=document.createElement('a');a.href='../outside/data.bin';"
+       "a.download='data.bin';document.body.appendChild(a);a.click();});"},
+  };
+  const QString downloads = Browser->WebBrowser->Profile()->downloadPath();
+  for (const TRow &row : rows) {
+    ASSERT_TRUE(Show(Path("site/first.html")));
+    const QString page = Path(QStringLiteral("site/%1.html").arg(QString::fromLatin1(row.Name)));
+    WriteText(page, QStringLiteral("<html><head>%1</head><body><p id='marker'>page</p><script>%2</script>"
+                                   "</body></html>")
+                        .arg(QString::fromLatin1(row.Head), QString::fromLatin1(row.Script)));
+    ASSERT_TRUE(Show(page)) << row.Name;
+    Eval(QStringLiteral("window.stillHere = 1"));
+    QTest::qWait(1500);
+    EXPECT_EQ(Eval(QStringLiteral("window.stillHere === 1 && (%1) && document.getElementById('marker').textContent")
+                       .arg(QString::fromLatin1(row.Holds)))
+                  .toString(),
+              QStringLiteral("page"))
+        << row.Name;
+    EXPECT_EQ(Browser->WebBrowser->url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment),
+              QUrl::fromLocalFile(page))
+        << row.Name;
+    EXPECT_EQ(address.text(), page) << row.Name;
+    EXPECT_EQ(Browser->CurrentUrl, page) << row.Name;
+  }
+  EXPECT_TRUE(QDir(downloads).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(HostilePageTest, ASubFoldersPageGetsItsSiteSheetScriptAndPicture) {
+  WriteText(Path("site/css/site.css"), ":root{--accent:rgb(4,5,6)}p{color:var(--accent)}");
+  WriteText(Path("site/js/site.js"), "window.siteValue = 42;");
+  QImage picture(7, 2, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  QDir().mkpath(Path("site/img"));
+  ASSERT_TRUE(picture.save(Path("site/img/logo.png")));
+  WriteText(Path("site/sub/page.html"),
+            "<html><head><link rel='stylesheet' href='../css/site.css'><script src='../js/site.js'></script>"
+            "</head><body><p id='p'>text</p><img id='i' src='../img/logo.png'></body></html>");
+  ASSERT_TRUE(Show(Path("site/sub/page.html")));
+  EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').naturalWidth === 7")));
+  EXPECT_EQ(Eval(QStringLiteral("getComputedStyle(document.getElementById('p')).color")).toString(),
+            QStringLiteral("rgb(4, 5, 6)"));
+  EXPECT_EQ(Eval(QStringLiteral("window.siteValue")).toInt(), 42);
+}
+
+}  // namespace

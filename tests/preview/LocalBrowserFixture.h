@@ -1,0 +1,86 @@
+#pragma once
+// A preview controller on a shown host widget over a temporary folder, with
+// helpers that show files and run code in the page's own world.
+#include "preview/TLocalBrowser.h"
+#include "preview/TWebBrowserEx.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline constexpr int LoadTimeout = 60000;
+
+inline void WriteText(const QString &path, const QString &text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.toUtf8());
+}
+
+class LocalBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FFolder.isValid());
+    WriteText(Path("res/blank.html"), "<!DOCTYPE html><html><body></body></html>");
+    FHost.resize(800, 600);
+    FHost.show();
+    Browser = std::make_unique<TLocalBrowser>(&FHost, &FHost, Path("res"), Path("devices"));
+    ASSERT_TRUE(WaitShown());
+  }
+  void TearDown() override { Browser.reset(); }
+
+  QString Path(const QString &name) const { return FFolder.filePath(name); }
+
+  bool WaitShown() {
+    QSignalSpy spy(Browser.get(), &TLocalBrowser::DocumentShown);
+    return spy.wait(LoadTimeout);
+  }
+  bool Show(const QString &path) {
+    QSignalSpy spy(Browser.get(), &TLocalBrowser::DocumentShown);
+    Browser->ShowFile(path);
+    return spy.wait(LoadTimeout);
+  }
+  // Runs code in the page's own world and waits for its value.
+  QVariant Eval(const QString &code) {
+    QVariant result;
+    bool done = false;
+    Browser->WebBrowser->page()->runJavaScript(code, 0, [&](const QVariant &value) {
+      result = value;
+      done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, LoadTimeout);
+    return result;
+  }
+  bool WaitFor(const QString &condition) {
+    return QTest::qWaitFor([&] { return Eval(condition).toBool(); }, LoadTimeout);
+  }
+  QPoint CentreOf(const QString &selector) {
+    const QVariantList box =
+        Eval(QStringLiteral("(function(){const r=document.querySelector('%1').getBoundingClientRect();"
+                            "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+                 .arg(selector))
+            .toList();
+    const double zoom = Browser->WebBrowser->zoomFactor();
+    return box.size() == 2 ? QPoint(int(box[0].toDouble() * zoom), int(box[1].toDouble() * zoom)) : QPoint();
+  }
+  QWidget *Input() const {
+    return Browser->WebBrowser->focusProxy() ? Browser->WebBrowser->focusProxy() : Browser->WebBrowser;
+  }
+
+  std::unique_ptr<TLocalBrowser> Browser;
+
+ private:
+  KlTest::TempDataFolder FData;
+  QTemporaryDir FFolder;
+  QWidget FHost;
+};
