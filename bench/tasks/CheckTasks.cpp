@@ -129,13 +129,9 @@ TOwnSearch SearchFolder(const QDir &folder, const QString &keyword, bool matchCa
   std::vector<TFileSearchEntry> entries;
   for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
     entries.push_back({folder.filePath(name), QString(), false});
-  TParallelFileSearch search(
-      entries, keyword, matchCase,
-      [&reader](const QString &path, QString &text) {
-        TFileLoadResult result;
-        return TFileControl::IsBinaryFile(path) == 0 && reader.Load(path, text, result, true, 0);
-      },
-      QString(), QString());
+  TParallelFileSearch search(entries, keyword, matchCase,
+                             TSearchFallback{reader.ReadFallback(), reader.NewFileCode()}, QString(),
+                             QString());
   TOwnSearch own;
   for (int i = 0; i < search.Count(); ++i) {
     const TFileSearchResult result = search.Take(i, nullptr);

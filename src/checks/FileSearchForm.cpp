@@ -66,21 +66,6 @@ void ForEachLineHolding(const QString &text, const QString &keyword, bool matchC
   }
 }
 
-namespace {
-
-bool ReadUtf8Text(const QString &path, QString &text) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray bytes = file.readAll();
-  if (bytes.contains('\0'))
-    return false;
-  text = QString::fromUtf8(bytes);
-  return true;
-}
-
-}  // namespace
-
 TFileSearchForm::TFileSearchForm(QWidget *owner, TSearchSensor *sensor)
     : QDialog(owner), FSensor(sensor) {
   setObjectName(u"FileSearchForm"_s);
@@ -278,12 +263,14 @@ struct TParallelFileSearch::TState {
 };
 
 TParallelFileSearch::TParallelFileSearch(std::vector<TFileSearchEntry> entries,
-                                         const QString &keyword, bool matchCase, TReader reader,
+                                         const QString &keyword, bool matchCase,
+                                         const TSearchFallback &fallback,
                                          const QString &currentText, const QString &currentPath)
     : FEntries(std::move(entries)),
       FKeyword(keyword),
       FMatchCase(matchCase),
-      FReader(std::move(reader)),
+      FFileKeyword(keyword, matchCase),
+      FFallback(fallback),
       FCurrentText(currentText),
       FCurrentPath(currentPath),
       FState(std::make_unique<TState>()) {
@@ -305,24 +292,24 @@ void TParallelFileSearch::Cancel() { FState->Cancelled = true; }
 
 TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry) const {
   TFileSearchResult result;
-  QString text;
+  const auto keep = [&](int line, QStringView lineText) {
+    result.Hits.emplace_back(line, lineText.toString());
+    return !FState->Cancelled;
+  };
   if (entry.Current) {
     result.Read = true;
     result.Path = FCurrentPath;
-    text = FCurrentText;
-  } else {
-    result.Path = entry.Path;
-    if (!QFileInfo(entry.Path).isFile())
-      return result;
-    const QString source = entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot;
-    result.Read = FReader ? FReader(source, text) : ReadUtf8Text(source, text);
-    if (!result.Read)
-      return result;
+    ForEachLineHolding(FCurrentText, FKeyword, FMatchCase, keep);
+    return result;
   }
-  ForEachLineHolding(text, FKeyword, FMatchCase, [&](int line, QStringView lineText) {
-    result.Hits.emplace_back(line, lineText.toString());
-    return !FState->Cancelled;
-  });
+  result.Path = entry.Path;
+  // A snapshot stands for its file only while that file is there.
+  if (!entry.Snapshot.isEmpty() && !QFileInfo(entry.Path).isFile())
+    return result;
+  TSearchedFile file;
+  result.Read = ReadSearchedFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback, file);
+  if (result.Read)
+    FFileKeyword.ForEachLine(file, keep);
   return result;
 }
 
@@ -377,7 +364,8 @@ void TFileSearchForm::SearchFiles() {
   };
   // The files are read and searched on worker threads; this thread lists
   // their hits in entry order and keeps the dialog responsive.
-  TParallelFileSearch search(entries, keyword, matchCase, ReadFile,
+  TParallelFileSearch search(entries, keyword, matchCase,
+                             ReadFallback ? ReadFallback() : TSearchFallback(),
                              WithinTabs->isChecked() && CurrentText ? CurrentText() : QString(),
                              ActiveFileName ? ActiveFileName() : QString());
   for (int index = 0; index < search.Count() && !StopRequested; ++index) {

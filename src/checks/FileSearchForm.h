@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checks/SearchedFile.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -40,13 +42,14 @@ struct TFileSearchResult {
 };
 
 // Reads and searches the entries on worker threads, so that the user-interface
-// thread only lists the hits; results are taken in entry order. The reader
-// is called from the workers. Cancels and waits for its workers when it goes.
+// thread only lists the hits; results are taken in entry order. Each file is
+// read once, by detection with the document reader's fallback, binary files
+// skipped. Cancels and waits for its workers when it goes.
 class TParallelFileSearch {
  public:
-  using TReader = std::function<bool(const QString &path, QString &text)>;
   TParallelFileSearch(std::vector<TFileSearchEntry> entries, const QString &keyword, bool matchCase,
-                      TReader reader, const QString &currentText, const QString &currentPath);
+                      const TSearchFallback &fallback, const QString &currentText,
+                      const QString &currentPath);
   ~TParallelFileSearch();
   TParallelFileSearch(const TParallelFileSearch &) = delete;
   TParallelFileSearch &operator=(const TParallelFileSearch &) = delete;
@@ -63,7 +66,8 @@ class TParallelFileSearch {
   std::vector<TFileSearchEntry> FEntries;
   QString FKeyword;
   bool FMatchCase;
-  TReader FReader;
+  TFileKeyword FFileKeyword;
+  TSearchFallback FFallback;
   QString FCurrentText;
   QString FCurrentPath;
   std::unique_ptr<TState> FState;
@@ -100,9 +104,8 @@ class TFileSearchForm : public QDialog {
   std::function<std::vector<TFileSearchEntry>()> TabEntries;
   std::function<QString()> CurrentText;
   std::function<QString()> ActiveFileName;
-  // Reads a document by its detected encoding without asking; false for a
-  // file that cannot be read as text.
-  std::function<bool(const QString &path, QString &text)> ReadFile;
+  // What the document reader does with files whose code is not detected.
+  std::function<TSearchFallback()> ReadFallback;
   // Before a search: the tool panel shows the keyword page.
   std::function<void()> ShowKeywordPage;
 

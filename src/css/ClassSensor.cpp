@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QTreeWidget>
 
+#include <map>
+
 namespace {
 
 const QString Section = QStringLiteral("CLASSSENSOR");
@@ -38,35 +40,153 @@ bool IsSheetOrPage(const QString &path) {
   return QStringLiteral("*.htm;*.html;*.shtm;*.shtml;*.css;").contains(u'*' + extension + u';');
 }
 
-// The end of an attribute's value in rest, which begins with key: quoted
-// when a double quote directly follows the key.
-bool ValueEnd(const QString &rest, const QString &key, int &end, int &quoted) {
-  if (rest.size() > key.size() && rest.at(key.size()) == u'"')
-    return THtmlMethod::FindAttributeValueEnd(rest, key, end, quoted);
-  quoted = 0;
-  qsizetype mark = -1;
-  for (const QChar stop : {u' ', u'>'}) {
-    const qsizetype at = rest.indexOf(stop, key.size());
-    if (at >= 0 && (mark < 0 || at < mark))
-      mark = at;
+bool IsBlankOrTab(QChar c) {
+  return c == u' ' || c == u'\t';
+}
+
+// Where a value that is not quoted ends: the first blank, TAB, ">" or "/>"
+// at or after from; -1 when there is none.
+qsizetype UnquotedValueEnd(QStringView rest, qsizetype from) {
+  for (qsizetype i = from; i < rest.size(); ++i) {
+    const QChar c = rest[i];
+    if (IsBlankOrTab(c) || c == u'>' || (c == u'/' && i + 1 < rest.size() && rest[i + 1] == u'>'))
+      return i;
   }
-  if (const qsizetype slash = rest.indexOf(QLatin1String("/>"), key.size());
-      slash >= 0 && (mark < 0 || slash < mark))
-    mark = slash;
-  if (mark < 0)
-    return false;
-  end = static_cast<int>(mark);
-  return true;
+  return -1;
+}
+
+// Where a quoted value ends: the first double quote at or after from that a
+// blank, TAB, ">" or "/>" follows; -1 when there is none.
+qsizetype QuotedValueEnd(QStringView rest, qsizetype from) {
+  for (qsizetype i = from; i + 1 < rest.size(); ++i) {
+    if (rest[i] != u'"')
+      continue;
+    const QChar next = rest[i + 1];
+    if (IsBlankOrTab(next) || next == u'>' ||
+        (next == u'/' && i + 2 < rest.size() && rest[i + 2] == u'>'))
+      return i;
+  }
+  return -1;
+}
+
+// The end of an attribute's value in rest, which begins with key (in any
+// case): quoted when a double quote directly follows the key and closes
+// before a blank or the tag's end. TABs count as blanks.
+bool ValueEnd(QStringView rest, qsizetype keySize, int &end, int &quoted) {
+  quoted = 0;
+  qsizetype at = -1;
+  if (rest.size() > keySize && rest[keySize] == u'"') {
+    at = QuotedValueEnd(rest, keySize + 1);
+    quoted = at >= 0 ? 1 : 0;
+  }
+  if (at < 0)
+    at = UnquotedValueEnd(rest, keySize);
+  end = static_cast<int>(at);
+  return at >= 0;
+}
+
+// The position of the blank or TAB in front of the next key (upper case,
+// ending in "=") written in any letter case in line, at or after from; -1
+// when there is none. Every "=" is a candidate end of the key.
+qsizetype FindBlankKey(QStringView line, QLatin1String key, qsizetype from) {
+  const qsizetype size = key.size();
+  for (qsizetype equals = line.indexOf(u'=', from + size); equals >= 0;
+       equals = line.indexOf(u'=', equals + 1)) {
+    const qsizetype at = equals - size;
+    if (!IsBlankOrTab(line[at]))
+      continue;
+    qsizetype k = 0;
+    while (k + 1 < size && line[at + 1 + k].toUpper() == key[k]) ++k;
+    if (k + 1 == size)
+      return at;
+  }
+  return -1;
 }
 
 // The name of the element a start tag opens: up to the first blank, TAB,
 // line break or ">".
-QString ElementNameOf(const QString &tag) {
+QStringView ElementNameOf(QStringView tag) {
   qsizetype end = 1;
   while (end < tag.size() && !QStringView(u" \t\r\n>").contains(tag.at(end)))
     ++end;
   return tag.mid(1, end - 1);
 }
+
+// The file name of a path, asked once per sheet rather than once per row.
+class TFileNames {
+ public:
+  const QString &Of(const QString &path) {
+    if (path != FPath) {
+      FPath = path;
+      FName = QFileInfo(path).fileName();
+    }
+    return FName;
+  }
+
+ private:
+  QString FPath;
+  QString FName;
+};
+
+// A list row that answers from its sensor row when the list asks: a run of
+// twenty thousand rows makes one item each, not seven texts, an icon and
+// fourteen brushes.
+class TClassSensorRow : public QTreeWidgetItem {
+ public:
+  TClassSensorRow(const TClassSensor::TItemInfo &info, const QIcon &icon, bool inDocument)
+      : FInfo(info), FIcon(icon), FInDocument(inDocument) {}
+
+  QVariant data(int column, int role) const override {
+    if (column < 0 || column >= ColumnCount)
+      return QTreeWidgetItem::data(column, role);
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return Text(column);
+      case Qt::DecorationRole:
+        if (column == 0 && !FIcon.isNull())
+          return FIcon;
+        break;
+      case Qt::ForegroundRole:
+        if (FInfo.Result == 3)
+          return NotFoundText();
+        break;
+      case Qt::BackgroundRole:
+        if (FInfo.Result == 3)
+          return NotFoundBack();
+        if (FInDocument)
+          return InDocumentBack();
+        break;
+      default:
+        break;
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+ private:
+  static constexpr int ColumnCount = 7;
+
+  static QBrush NotFoundText() { return QBrush(QColor(255, 0, 0)); }
+  static QBrush NotFoundBack() { return QBrush(QColor(255, 236, 236)); }
+  // A value defined in the document itself.
+  static QBrush InDocumentBack() { return QBrush(QColor(238, 253, 250)); }
+
+  QString Text(int column) const {
+    switch (column) {
+      case 0: return FInfo.Name;
+      case 1: return FInfo.Status;
+      case 2: return FInfo.FileName;
+      case 3: return FInfo.Attribute;
+      case 4: return FInfo.ElementName;
+      case 5: return QString::number(FInfo.Line);
+      default: return FInfo.FilePath;
+    }
+  }
+
+  const TClassSensor::TItemInfo FInfo;
+  const QIcon FIcon;
+  const bool FInDocument;
+};
 
 }  // namespace
 
@@ -108,11 +228,15 @@ void TClassSensor::Run() {
 void TClassSensor::CollectSelectorPieces(const QString &path, const std::vector<QString> &selectors,
                                          std::vector<TPocket> &ids, std::vector<TPocket> &classes) {
   for (const QString &selector : selectors)
-    for (const QString &piece : selector.split(u',')) {
+    for (const QStringView piece : QStringView(selector).split(u',')) {
+      // A selector without a comma is its own piece and shares its text.
+      const auto text = [&] {
+        return piece.size() == selector.size() ? selector : piece.toString();
+      };
       if (piece.contains(u'.'))
-        classes.push_back({path, piece});
+        classes.push_back({path, text()});
       else if (piece.contains(u'#'))
-        ids.push_back({path, piece});
+        ids.push_back({path, text()});
     }
 }
 
@@ -130,9 +254,25 @@ std::vector<TClassSensor::TPocket> TClassSensor::GatherPieces(const QString &pat
       CollectSelectorPieces(sheet, selectors, ids, classes);
   }
   std::vector<TPocket> pieces = std::move(ids);
-  pieces.insert(pieces.end(), classes.begin(), classes.end());
+  pieces.insert(pieces.end(), std::make_move_iterator(classes.begin()),
+                std::make_move_iterator(classes.end()));
   return pieces;
 }
+
+// Found values share their attribute's and element's texts: a page repeats
+// the same few element names on every line.
+struct TClassSensor::TScanNames {
+  const QString Class = QStringLiteral("CLASS");
+  const QString Id = QStringLiteral("ID");
+  QString Element;
+
+  const QString &ElementOf(QStringView tag) {
+    const QStringView name = ElementNameOf(tag);
+    if (name != Element)
+      Element = name.toString();
+    return Element;
+  }
+};
 
 // The run reports its three phases (indexing the pieces, scanning the lines,
 // classifying the values) as thirds of one bar.
@@ -140,8 +280,11 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   constexpr int Phase = 1000;
   TSensorProgress progress(Host.Owner, QStringLiteral("CLASS/IDを検証しています... (Escで中止)"),
                            3 * Phase, ProgressDelayMs);
+  // Asking the clock at every step would cost more than a step.
   const auto step = [&progress](int phase, size_t done, size_t total) {
-    return progress.Step(phase * Phase + int(Phase * double(done) / double(std::max<size_t>(1, total))));
+    return done % 256 != 0 ||
+           progress.Step(phase * Phase +
+                         int(Phase * double(done) / double(std::max<size_t>(1, total))));
   };
   // Each class and id name is looked up in an index of the pieces' compounds
   // built once: the cost grows with the page and the sheets, not with their
@@ -156,10 +299,12 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
 
   std::vector<TItemInfo> found;
   const std::vector<SensorList::TLine> lines = SensorList::SplitLines(text);
+  found.reserve(lines.size());
+  TScanNames names;
   for (size_t i = 0; i < lines.size(); ++i) {
     LineOffset = lines[i].Start;
-    ScanAttribute(text, lines[i].Text, QStringLiteral("CLASS="), int(i) + 1, found);
-    ScanAttribute(text, lines[i].Text, QStringLiteral("ID="), int(i) + 1, found);
+    ScanAttribute(text, lines[i].Text, QLatin1String("CLASS="), int(i) + 1, names, found);
+    ScanAttribute(text, lines[i].Text, QLatin1String("ID="), int(i) + 1, names, found);
     if (!step(1, i, lines.size()))
       return false;
   }
@@ -167,36 +312,48 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   QString statuses[4];
   for (int i = 0; i < 4; ++i)
     statuses[i] = QString::fromUtf8(StatusTexts[i]);
-  Items.reserve(Items.size() + found.size());
+  // The values are classified where they were found and become the rows in
+  // one move; a stopped run keeps those classified so far.
+  TFileNames fileNames;
+  size_t classified = 0;
+  const auto keepClassified = [&] {
+    found.resize(classified);
+    if (Items.empty())
+      Items = std::move(found);
+    else
+      Items.insert(Items.end(), std::make_move_iterator(found.begin()),
+                   std::make_move_iterator(found.end()));
+  };
   for (size_t i = 0; i < found.size(); ++i) {
     TItemInfo &item = found[i];
-    const QString name = (item.Attribute == QLatin1String("CLASS") ? u'.' : u'#') + item.Name;
+    const QString name = (item.Attribute == names.Class ? u'.' : u'#') + item.Name;
     int piece = -1;
     item.Result = index.Match(item.ElementName, name, piece);
     if (piece >= 0) {
       item.FilePath = pieces[piece].FilePath;
-      item.FileName = QFileInfo(item.FilePath).fileName();
+      item.FileName = fileNames.Of(item.FilePath);
     }
     item.Status = statuses[item.Result];
     item.ImageIndex = item.Result == 3 ? 15 : 14;
     item.HasDefinition = item.Result == 3 ? 0 : 1;
-    AddItem(std::move(item));
-    if (!step(2, i, found.size()))
+    classified = i + 1;
+    if (!step(2, i, found.size())) {
+      keepClassified();
       return false;
+    }
   }
+  keepClassified();
   return true;
 }
 
-void TClassSensor::ScanAttribute(const QString &text, QStringView line, const QString &key,
-                                 int number, std::vector<TItemInfo> &found) const {
-  QString wide = line.toString();
-  wide.replace(u'\t', u' ');
-  const QString upper = KlText::UpperCase(wide);
-  const QString blankKey = u' ' + key;
-  for (qsizetype at = upper.indexOf(blankKey); at >= 0; at = upper.indexOf(blankKey, at + 1)) {
+void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1String key,
+                                 int number, TScanNames &names,
+                                 std::vector<TItemInfo> &found) const {
+  const QString &attribute = key.size() == 6 ? names.Class : names.Id;
+  for (qsizetype at = FindBlankKey(line, key, 0); at >= 0; at = FindBlankKey(line, key, at + 1)) {
     int end = 0;
     int quoted = 0;
-    if (!ValueEnd(upper.mid(at + 1), key, end, quoted))
+    if (!ValueEnd(line.mid(at + 1), key.size(), end, quoted))
       break;
     int tagStart = 0;
     int tagLength = 0;
@@ -204,22 +361,21 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, const QS
                                                 tagStart, tagLength, QStringLiteral("<"),
                                                 QStringLiteral(">")))
       continue;
-    const QString element = ElementNameOf(text.mid(tagStart - 1, tagLength));
-    // The value's pieces between blanks, without quotes, each with its
-    // column in the line.
-    const int valueStart = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + quoted;
-    const QString raw = wide.mid(valueStart, end - key.size());
     TItemInfo item;
-    item.ElementName = element;
-    item.Attribute = key.left(key.size() - 1);
+    item.ElementName = names.ElementOf(QStringView(text).mid(tagStart - 1, tagLength));
+    item.Attribute = attribute;
     item.Line = number;
+    // The value's pieces between blanks (TABs count as blanks), without
+    // quotes, each with its column in the line.
+    const int valueStart = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + quoted;
+    const QStringView raw = line.mid(valueStart, end - key.size());
     for (qsizetype start = 0;;) {
-      const qsizetype blank = raw.indexOf(u' ', start);
-      const qsizetype pieceEnd = blank < 0 ? raw.size() : blank;
-      item.Name = SensorList::Unquoted(QStringView(raw).mid(start, pieceEnd - start),
+      qsizetype blank = start;
+      while (blank < raw.size() && !IsBlankOrTab(raw[blank])) ++blank;
+      item.Name = SensorList::Unquoted(raw.mid(start, blank - start),
                                        valueStart + static_cast<int>(start), item.Offset);
       found.push_back(item);
-      if (blank < 0)
+      if (blank == raw.size())
         break;
       start = blank + 1;
     }
@@ -234,31 +390,18 @@ void TClassSensor::ShowItems() {
   TUpdateBlock update(ListView);
   ListView->clear();
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
+  std::map<int, QIcon> icons;
+  const auto iconOf = [&](int index) {
+    const auto known = icons.find(index);
+    if (known != icons.end())
+      return known->second;
+    return icons[index] = Host.SmallIcon ? Host.SmallIcon(index) : QIcon();
+  };
   QList<QTreeWidgetItem *> rows;
   rows.reserve(static_cast<qsizetype>(Items.size()));
-  for (const TItemInfo &info : Items) {
-    auto *row = new QTreeWidgetItem;
-    row->setText(0, info.Name);
-    row->setText(1, info.Status);
-    row->setText(2, info.FileName);
-    row->setText(3, info.Attribute);
-    row->setText(4, info.ElementName);
-    row->setText(5, QString::number(info.Line));
-    row->setText(6, info.FilePath);
-    if (Host.SmallIcon)
-      row->setIcon(0, Host.SmallIcon(info.ImageIndex));
-    QColor back;
-    if (info.Result == 3) {
-      back = QColor(255, 236, 236);
-      for (int c = 0; c < 7; ++c) row->setForeground(c, QColor(255, 0, 0));
-    } else if (info.Result != 4 && !active.isEmpty() && info.FilePath == active) {
-      back = QColor(238, 253, 250);
-    }
-    if (back.isValid())
-      for (int c = 0; c < 7; ++c)
-        row->setBackground(c, back);
-    rows.append(row);
-  }
+  for (const TItemInfo &info : Items)
+    rows.append(new TClassSensorRow(info, iconOf(info.ImageIndex),
+                                    info.Result != 4 && !active.isEmpty() && info.FilePath == active));
   ListView->addTopLevelItems(rows);
 }
 

@@ -74,8 +74,9 @@ class TClassSensor {
   // The selector pieces of the page's sheets and of the page itself: ids
   // first, then classes, each in sheet order.
   std::vector<TPocket> GatherPieces(const QString &path) const;
-  void ScanAttribute(const QString &text, QStringView line, const QString &key, int number,
-                     std::vector<TItemInfo> &found) const;
+  struct TScanNames;
+  void ScanAttribute(const QString &text, QStringView line, QLatin1String key, int number,
+                     TScanNames &names, std::vector<TItemInfo> &found) const;
   void AddItem(TItemInfo item);
   void ShowItems();
   bool AutoRecheckAfter() const;

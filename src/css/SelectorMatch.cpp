@@ -16,6 +16,75 @@ QString Framed(const QString &selector) {
   return u' ' + KlText::Trim(KlText::LowerCase(descendants)) + u'|';
 }
 
+namespace {
+
+bool IsCombinator(QChar c) {
+  return c == u'>' || c == u'+' || c == u'~';
+}
+
+// What Trim takes away.
+bool IsTrimmed(QChar c) {
+  return c.unicode() <= u' ';
+}
+
+// The text in lower case as KlText::LowerCase gives it, in a buffer that
+// keeps its room from one selector to the next; ASCII without a call.
+void LowerInto(QStringView text, QString &lower) {
+  lower.resize(text.size());
+  QChar *out = lower.data();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    out[i] = c < 0x80 ? QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : text[i].toLower();
+  }
+}
+
+}  // namespace
+
+// Marking combinators takes the blanks and other trimmed characters around
+// each combinator with it, and a run of them holding a blank stands for one
+// descendant combinator; a run without a blank or a combinator (TABs alone)
+// stays inside its compound. Runs at either end go with the final trim. Text
+// that holds "__" could hold a marker of the marking itself: it takes the
+// long way.
+std::vector<QStringView> Compounds(const QString &selector, QString &lower) {
+  std::vector<QStringView> compounds;
+  if (QStringView(selector).indexOf(u"__") >= 0) {
+    lower = Framed(selector);
+    for (const QStringView compound : QStringView(lower).mid(1, lower.size() - 2).split(u' '))
+      compounds.push_back(compound);
+    return compounds;
+  }
+  LowerInto(selector, lower);
+  const QStringView text(lower);
+  const auto isSeparating = [](QChar c) { return IsTrimmed(c) || IsCombinator(c); };
+  qsizetype first = 0;
+  qsizetype end = text.size();
+  while (first < end && isSeparating(text[first])) ++first;
+  while (end > first && isSeparating(text[end - 1])) --end;
+  qsizetype start = first;
+  for (qsizetype i = first; i < end;) {
+    if (!isSeparating(text[i])) {
+      ++i;
+      continue;
+    }
+    qsizetype runEnd = i;
+    int combinators = 0;
+    bool blank = false;
+    for (; runEnd < end && isSeparating(text[runEnd]); ++runEnd) {
+      combinators += IsCombinator(text[runEnd]) ? 1 : 0;
+      blank = blank || text[runEnd] == u' ';
+    }
+    if (combinators > 0 || blank) {
+      compounds.push_back(text.mid(start, i - start));
+      for (int k = 1; k < combinators; ++k) compounds.push_back(text.mid(i, 0));
+      start = runEnd;
+    }
+    i = runEnd;
+  }
+  compounds.push_back(text.mid(start, end - start));
+  return compounds;
+}
+
 TNeedles::TNeedles(const QString &elementName, const QString &markedName) {
   const QString m = KlText::LowerCase(markedName);
   const QString em = KlText::LowerCase(elementName) + m;
@@ -44,10 +113,9 @@ int TNeedles::Match(const QString &framed) const {
 // a compound equals X (the last one, or one before a further compound) or
 // begins with X and a "|" or ":" of its own: every such beginning is a key.
 void TCompoundIndex::Add(const QString &selector) {
-  const QString framed = Framed(selector);
-  const QStringList compounds = framed.mid(1, framed.size() - 2).split(u' ');
-  for (qsizetype i = 0; i < compounds.size(); ++i) {
-    const QString &compound = compounds[i];
+  const std::vector<QStringView> compounds = Compounds(selector, FLower);
+  for (size_t i = 0; i < compounds.size(); ++i) {
+    const QStringView compound = compounds[i];
     for (qsizetype k = 0; k < compound.size(); ++k)
       if (compound[k] == u':' || compound[k] == u'|')
         Note(compound.left(k), compound[k] == u':' ? 1 : 0);
@@ -56,8 +124,8 @@ void TCompoundIndex::Add(const QString &selector) {
   ++FCount;
 }
 
-void TCompoundIndex::Note(const QString &key, int result) {
-  TEntry &entry = FEntries[key];
+void TCompoundIndex::Note(QStringView key, int result) {
+  TEntry &entry = FEntries[key.toString()];
   if (result == 2) {
     entry.LastFurther = FCount;
   } else if (entry.Defined < 0) {

@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
+
+#include <vector>
 
 // How the class sensor and the style loupe tell whether a selector names an
 // element's class or id.
@@ -10,6 +13,10 @@ namespace SelectorMatch {
 // A selector in lower case with its combinators marked, framed by a blank in
 // front and "|" at its end, so that a compound is found by its neighbours.
 QString Framed(const QString &selector);
+// The compounds of Framed(selector) between its frame, split at its blanks
+// (empty ones included), found without building the framed text; lower
+// holds the lower-case text the views point into.
+std::vector<QStringView> Compounds(const QString &selector, QString &lower);
 
 // The texts a class or id name (with its "." or "#") is looked for by, alone
 // and after its element's name.
@@ -46,9 +53,11 @@ class TCompoundIndex {
     int DefinedResult = 3;
     int LastFurther = -1;
   };
-  void Note(const QString &key, int result);
+  void Note(QStringView key, int result);
 
   QHash<QString, TEntry> FEntries;
+  // The lower-case text of the selector being added.
+  QString FLower;
   int FCount = 0;
 };
 

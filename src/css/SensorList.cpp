@@ -76,8 +76,11 @@ bool SelectValue(TMarkupEditor &editor, QWidget *owner, int line, int offset,
 }
 
 QString Unquoted(QStringView raw, int base, int &offset) {
-  QString value;
   offset = base;
+  if (!raw.contains(u'"') && !raw.contains(u'\''))
+    return raw.toString();
+  QString value;
+  value.reserve(raw.size());
   for (int i = 0; i < raw.size(); ++i) {
     if (raw.at(i) == u'\\' && i + 1 < raw.size() && raw.at(i + 1) == u'"') {
       ++i;

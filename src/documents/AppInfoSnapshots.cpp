@@ -236,17 +236,47 @@ constexpr int CaptureRestarts = 8;
 
 }  // namespace
 
+void TSnapshotCapture::Keep(qsizetype head, qsizetype tail) {
+  if (head < Head.size())
+    Head.truncate(head);
+  while (TailSize > tail && !Tail.empty()) {
+    QString &farthest = Tail.back();
+    const qsizetype excess = TailSize - tail;
+    if (excess < farthest.size()) {
+      farthest.remove(0, excess);
+      TailSize = tail;
+      break;
+    }
+    TailSize -= farthest.size();
+    Tail.pop_back();
+  }
+}
+
 void TAppInfo::BeginCapture(TTabItem *tab) {
   FCapture = std::make_unique<TSnapshotCapture>();
   FCapture->Id = tab->Id;
-  FCapture->Edits = FHost.Memo()->EditCount();
-  FCapture->Text.reserve(FHost.Memo()->TextLength());
+  // Reserved, not touched: the pages of the copy come as the copy grows.
+  FCapture->Head.reserve(FHost.Memo()->TextLength());
+  FHost.Memo()->NotePadString()->InternalSB().TakeUntouched();
   ScheduleCaptureSlice();
 }
 
 void TAppInfo::ScheduleCaptureSlice() {
   QTimer::singleShot(0, FSnapshotWriter->Receiver(), [this] { CaptureSlice(); });
 }
+
+namespace {
+
+// Drops from the copy what the edits since the last slice touched; true
+// when they touched all of it.
+bool KeepUntouched(TSnapshotCapture &capture, const TStringBuffer &buffer) {
+  const TStringBuffer::TUntouched untouched = buffer.TakeUntouched();
+  const bool copied = !capture.Head.isEmpty() || capture.TailSize > 0;
+  capture.Keep(untouched.Head, untouched.Tail);
+  return copied && capture.Head.isEmpty() && capture.TailSize == 0;
+}
+
+}  // namespace
 
 void TAppInfo::CaptureSlice() {
   if (!FCapture)
@@ -259,27 +289,34 @@ void TAppInfo::CaptureSlice() {
     FCapture.reset();
     return;
   }
-  if (memo->EditCount() != capture.Edits) {
-    // The text changed meanwhile: the slices copied so far belong to no moment.
-    if (++capture.Restarts > CaptureRestarts) {
-      FinishCapture();
-      return;
-    }
-    capture.Edits = memo->EditCount();
-    capture.Text.truncate(0);
-  }
   const TStringBuffer &buffer = memo->NotePadString()->InternalSB();
-  const qsizetype from = capture.Text.size();
-  const qsizetype count = std::min<qsizetype>(CaptureSliceUnits, buffer.StringLength() - from);
-  capture.Text.append(buffer.GetString(int32_t(from), int32_t(count)));
-  if (capture.Text.size() < buffer.StringLength()) {
-    ScheduleCaptureSlice();
+  // Typing that touches the whole copy on every attempt gets its copy at once.
+  if (KeepUntouched(capture, buffer) && ++capture.Restarts > CaptureRestarts) {
+    FinishCapture();
     return;
   }
-  FinishCapture();
+  const qsizetype length = buffer.StringLength();
+  const qsizetype missing = length - capture.Head.size() - capture.TailSize;
+  if (missing <= 0) {
+    FinishCapture();
+    return;
+  }
+  const qsizetype caret = std::min(memo->NotePadString()->SelStart(), memo->NotePadString()->SelEnd());
+  if (capture.Head.size() < caret) {
+    const qsizetype from = capture.Head.size();
+    const qsizetype count = std::min({CaptureSliceUnits, caret - from, missing});
+    capture.Head.append(buffer.GetString(int32_t(from), int32_t(count)));
+  } else {
+    const qsizetype count = std::min(CaptureSliceUnits, missing);
+    const qsizetype from = length - capture.TailSize - count;
+    capture.Tail.push_back(buffer.GetString(int32_t(from), int32_t(count)));
+    capture.TailSize += count;
+  }
+  ScheduleCaptureSlice();
 }
 
-// Completes a copy under way at once: the text as the editor holds it now.
+// Completes a copy under way at once: the text as the editor holds it now,
+// taking what the slices copied and is still the editor's text.
 void TAppInfo::FinishCapture() {
   if (!FCapture)
     return;
@@ -291,13 +328,21 @@ void TAppInfo::FinishCapture() {
   tab->Modified = memo->Modified();
   if (SnapshotHoldsEditorText(tab))
     return;  // a save wrote it meanwhile
-  if (memo->EditCount() != capture->Edits) {
-    QueueSnapshot(tab, memo->Text());
-    return;
+  const TStringBuffer &buffer = memo->NotePadString()->InternalSB();
+  KeepUntouched(*capture, buffer);
+  const qsizetype length = buffer.StringLength();
+  QString text = std::move(capture->Head);
+  text.reserve(length);
+  const qsizetype middleEnd = length - capture->TailSize;
+  if (text.size() > middleEnd)  // the two parts met: the tail already holds the rest
+    text.truncate(middleEnd);
+  text.append(buffer.GetString(int32_t(text.size()), int32_t(middleEnd - text.size())));
+  for (auto piece = capture->Tail.rbegin(); piece != capture->Tail.rend(); ++piece) {
+    text.append(*piece);
+    piece->clear();
+    piece->squeeze();
   }
-  const int32_t copied = int32_t(capture->Text.size());
-  capture->Text.append(memo->NotePadString()->InternalSB().GetString(copied, memo->TextLength() - copied));
-  QueueSnapshot(tab, std::move(capture->Text));
+  QueueSnapshot(tab, std::move(text));
 }
 
 // A snapshot that cannot be written leaves the text without its safety net:

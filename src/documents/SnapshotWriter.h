@@ -86,10 +86,19 @@ class TSnapshotWriter {
 
 // The editor's text being copied for a snapshot a slice per turn of the event
 // loop, so that the copy of a large text never holds the user interface at
-// once. `Edits` is the editor's edit count the slices belong to.
+// once. The copy grows from the text's start and from its end toward the
+// caret: typing there touches neither part, and an edit elsewhere costs only
+// the part of the copy it touched.
 struct TSnapshotCapture {
   QString Id;
-  quint64 Edits = 0;
-  QString Text;
+  // The text's first Head.size() code units.
+  QString Head;
+  // The text's last TailSize code units, the slice nearest the end first.
+  std::vector<QString> Tail;
+  qsizetype TailSize = 0;
+  // Slices after which an edit had touched the whole copy.
   int Restarts = 0;
+  // Keeps what a change left untouched: `head` units of the start and
+  // `tail` of the end.
+  void Keep(qsizetype head, qsizetype tail);
 };

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -292,17 +293,23 @@ int TFileControl::IsBinaryFile(const QString &path) {
   const QByteArray head = file.read(50);
   if (file.error() != QFileDevice::NoError)
     return -1;  // opened but unreadable, as /proc/self/mem is
+  return IsBinaryStart(head) ? 1 : 0;
+}
+
+bool TFileControl::StartsLikeUtf16(QByteArrayView head) {
+  if (head.size() < 2)
+    return false;
+  const uchar b0 = uchar(head[0]), b1 = uchar(head[1]);
+  return (b0 >= 0xFE && b1 >= 0xFE) || ((b0 == 0) != (b1 == 0));
+}
+
+bool TFileControl::IsBinaryStart(QByteArrayView bytes) {
   // UTF-16 text has zero bytes in every other place: take the byte-order
   // marks and that pattern for text before looking for control bytes.
-  if (head.size() >= 2) {
-    const uchar b0 = uchar(head[0]), b1 = uchar(head[1]);
-    if ((b0 >= 0xFE && b1 >= 0xFE) || ((b0 == 0) != (b1 == 0)))
-      return 0;
-  }
-  for (const char c : head)
-    if (uchar(c) <= 0x08)
-      return 1;
-  return 0;
+  if (StartsLikeUtf16(bytes))
+    return false;
+  const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 50));
+  return std::any_of(head.begin(), head.end(), [](char c) { return uchar(c) <= 0x08; });
 }
 
 bool TFileControl::IsLocked(const QString &) {

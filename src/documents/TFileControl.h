@@ -81,6 +81,10 @@ public:
   static bool IsUnicodeCode(int code);
   static TFileCode DetectCode(const QString &path);
   static int IsBinaryFile(const QString &path);
+  // IsBinaryFile's rule on the first bytes of a file (50 are looked at).
+  static bool IsBinaryStart(QByteArrayView bytes);
+  // A byte-order mark of UTF-16, or a zero in one of the first two bytes.
+  static bool StartsLikeUtf16(QByteArrayView bytes);
   static bool IsLocked(const QString &path);
 
   static int DetectLineBreak(const QString &text);

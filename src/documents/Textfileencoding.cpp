@@ -379,6 +379,14 @@ TFileCode DetectFileCode(const QString &fileName, bool &readFailed) {
   return CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
 }
 
+TFileCode DetectCode(const QByteArray &bytes) {
+  if (bytes.isEmpty())
+    return fcNONE;
+  const TFileCode marked = CodeOfMark(bytes);
+  return marked != fcNONE ? marked
+                          : CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
+}
+
 bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes) {
   switch (code) {
   case fcUNICODE: bytes = Utf16Bytes(text, false, true); return true;

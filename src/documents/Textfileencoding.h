@@ -28,6 +28,9 @@ QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nu
 // without decoding its text; fcNONE when nothing was decided or the file
 // cannot be read.
 TFileCode DetectFileCode(const QString &fileName, bool &readFailed);
+// The code LoadFromFile detects for bytes that hold no NUL, without decoding
+// them; fcNONE when nothing was decided.
+TFileCode DetectCode(const QByteArray &bytes);
 
 // Writes the text (line breaks as they stand) through a temporary file that
 // replaces the old one only once it is complete on disk: a failure leaves the

@@ -166,6 +166,10 @@ bool THtmlMethod::IsMarkupContext(TMarkupEditor &editor) const {
   if (!extension.contains(QLatin1String("css")) && !extension.contains(QLatin1String("htm")))
     return false;
   const int position = editor.SelectionStart() + 1;
+  // Outside a script element, which the editor may know from its rows, there
+  // is no need to search the text on either side.
+  if (const std::optional<bool> open = editor.ScriptOpenAt(position - 1); open && !*open)
+    return true;
   bool inScript = false;
   editor.ReadText([&](const TTextPieces &text) {
     inScript = IsPositionBetween(text, position, u"<script", u"</script>");

@@ -36,21 +36,61 @@ bool Contains(const std::vector<QString> &list, const QString &text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
+// Calls visit(line) for every line of a text that may use CR LF, CR or LF,
+// as views: a large sheet is not copied line by line.
+template <typename TVisit>
+void ForEachLine(QStringView text, TVisit visit) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\n' && text[i] != u'\r')
+      continue;
+    visit(text.mid(start, i - start));
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+      ++i;
+    start = i + 1;
+  }
+  visit(text.mid(start));
+}
+
+// Whether a ")" stands right before a "{" once blanks and TABs are left out.
+bool ParenthesisBeforeBrace(QStringView line) {
+  QChar last;
+  for (const QChar c : line) {
+    if (c == u' ' || c == u'\t')
+      continue;
+    if (c == u'{' && last == u')')
+      return true;
+    last = c;
+  }
+  return false;
+}
+
+// Whether "function" stands in line at or after from, its letters in any case.
+bool HasFunctionWord(QStringView line, qsizetype from) {
+  static constexpr char16_t Word[] = u"function";
+  constexpr qsizetype Size = 8;
+  for (qsizetype i = from; i + Size <= line.size(); ++i) {
+    // Only "f" and "F" lower-case to "f".
+    if ((line[i].unicode() | 0x20) != u'f')
+      continue;
+    qsizetype k = 0;
+    while (k < Size && line[i + k].toLower() == QChar(Word[k])) ++k;
+    if (k == Size)
+      return true;
+  }
+  return false;
+}
+
 // The selector of one line of a style sheet, "" when the line opens no rule
 // on that line (no "{", an @media head, a function, an assignment, a closing
 // brace first).
-QString SelectorOfLine(const QString &line) {
+QString SelectorOfLine(QStringView line) {
   const qsizetype brace = line.indexOf(u'{');
-  if (brace < 0 || line.contains(QLatin1String("@media")))
+  if (brace < 0 || (line.contains(u'@') && line.contains(QLatin1String("@media"))) ||
+      ParenthesisBeforeBrace(line) ||
+      HasFunctionWord(line, brace))
     return QString();
-  QString squeezed = line;
-  squeezed.remove(u' ');
-  squeezed.remove(u'\t');
-  if (squeezed.contains(QLatin1String("){")))
-    return QString();
-  if (KlText::LowerCase(line).indexOf(QLatin1String("function"), brace) >= 0)
-    return QString();
-  const QStringView head = QStringView(line).left(brace);
+  const QStringView head = line.left(brace);
   if (head.contains(u'}') || head.contains(u'='))
     return QString();
   return KlText::Trim(head);
@@ -62,13 +102,13 @@ template <typename TVisit>
 void ForEachSelector(const QString &text, TVisit visit) {
   int offset = 0;
   int number = 0;
-  for (const QString &line : SplitLines(text)) {
+  ForEachLine(text, [&](QStringView line) {
     ++number;
     const QString selector = SelectorOfLine(line);
     if (!selector.isEmpty())
       visit(selector, offset + static_cast<int>(line.indexOf(selector)) + 1, number);
     offset += static_cast<int>(line.size()) + 1;
-  }
+  });
 }
 
 // The values of `attribute` ("NAME=") wherever a blank precedes it.

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 // A text held as two runs, the second following the first (either may be
 // empty), searched as one text without joining them. Positions count from 0
@@ -47,6 +48,10 @@ class TMarkupEditor {
     const QString text = Text();
     read(TTextPieces{text, QStringView()});
   }
+  // Whether a "<script" that ends at or before the position (from 0) has no
+  // "</script>" after it up to there; empty when the editor keeps no state
+  // that answers it without a search of the text.
+  virtual std::optional<bool> ScriptOpenAt(int /*position*/) const { return std::nullopt; }
   virtual int SelectionStart() const = 0;
   virtual void SetSelectionStart(int value) = 0;
   virtual int SelectionLength() const = 0;

@@ -22,6 +22,10 @@ void TNotePadMarkupEditor::ReadText(
   read(TTextPieces{buffer.BeforeGap(), buffer.AfterGap()});
 }
 
+std::optional<bool> TNotePadMarkupEditor::ScriptOpenAt(int position) const {
+  return FNotePad.ScriptOpenAt(position);
+}
+
 int TNotePadMarkupEditor::TextLength() const {
   return FNotePad.TextLength();
 }

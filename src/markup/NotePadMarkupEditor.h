@@ -16,6 +16,7 @@ class TNotePadMarkupEditor : public TMarkupEditor {
   int TextLength() const override;
   // The text store's runs on either side of its gap, read in place.
   void ReadText(const std::function<void(const TTextPieces &)> &read) const override;
+  std::optional<bool> ScriptOpenAt(int position) const override;
   int SelectionStart() const override;
   void SetSelectionStart(int value) override;
   int SelectionLength() const override;

@@ -187,3 +187,36 @@ TEST(ClassSensorIndex, AnswersAsEverySelectorInTurn) {
     EXPECT_EQ(selector, expectedSelector) << element << name;
   }
 }
+
+// The index splits selectors into compounds in one pass; it must split them
+// where the framed text of the needle search has its blanks, for every mix of
+// blanks, TABs, combinators, markers-like underscores and letter case.
+TEST(ClassSensorIndex, CompoundsAsTheFramedText) {
+  QStringList selectors = {
+      u""_qs,           u"   "_qs,         u">"_qs,            u"a"_qs,
+      u" a > b "_qs,    u"a>>b"_qs,        u"a > > b"_qs,      u"a\tb"_qs,
+      u"a\t b"_qs,      u"\t.x\t"_qs,      u"a \t> \t+ b"_qs,  u"A.B ~ C:Hover"_qs,
+      u"+ a"_qs,        u"a +"_qs,         u"a__C__b"_qs,      u"x__D__ y"_qs,
+      u".b__e .c"_qs,   u"a\u0001b"_qs,    u"a \u0001 b"_qs,   u"ns|a  .q"_qs};
+  // Random selectors over the characters that decide the split.
+  const QString alphabet = u"aB. \t>+~:|_#\u0001"_qs;
+  quint32 seed = 12345;
+  for (int n = 0; n < 2000; ++n) {
+    QString selector;
+    for (int length = int(seed % 12); length > 0; --length) {
+      seed = seed * 1103515245u + 12345u;
+      selector += alphabet[int((seed >> 16) % alphabet.size())];
+    }
+    seed = seed * 1103515245u + 12345u;
+    selectors << selector;
+  }
+  for (const QString &selector : selectors) {
+    const QString framed = SelectorMatch::Framed(selector);
+    const QStringList expected = framed.mid(1, framed.size() - 2).split(u' ');
+    QString lower;
+    QStringList compounds;
+    for (const QStringView compound : SelectorMatch::Compounds(selector, lower))
+      compounds << compound.toString();
+    EXPECT_EQ(compounds, expected) << selector.toStdString();
+  }
+}

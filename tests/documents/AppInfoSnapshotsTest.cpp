@@ -381,6 +381,41 @@ TEST_F(AppInfoSnapshotsTest, ATickCopiesALargeTextInSlicesThatAnEditStartsAgain)
   EXPECT_TRUE(ReadBytes(App().FinishedSnapshotPath(tab)) == expected());
 }
 
+// The copy grows toward the caret from both ends: keys typed there between
+// the slices, or an edit elsewhere, leave a snapshot of the text as it is
+// when the copy completes.
+TEST_F(AppInfoSnapshotsTest, EditsBetweenSlicesLeaveTheSnapshotWhole) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  // Written as soon as the copy is whole, so no key comes after it.
+  App().BackgroundSnapshotUnits = qsizetype(1) << 40;
+  App().SlicedCopyUnits = 0;
+  TTabItem *tab = App().GetActiveTab();
+  F->Type(QString(u"あいう\n"_qs).repeated(700000));  // three slices
+  const int length = Memo()->TextLength();
+  const struct {
+    int Caret;
+    int Elsewhere;  // -1: keys only at the caret
+  } cases[] = {{0, -1}, {length / 2, -1}, {length, -1}, {length / 2, 10}, {10, length - 10}};
+  for (const auto &c : cases) {
+    Memo()->Select(c.Caret, 0);
+    App().RunAutoBackup();
+    for (int turn = 0; App().IsSnapshotBeingWritten(tab); ++turn) {
+      QCoreApplication::processEvents();
+      if (!App().IsSnapshotBeingWritten(tab))
+        break;
+      if (turn < 6)
+        F->Type(u"k"_qs);
+      if (turn == 2 && c.Elsewhere >= 0) {
+        const int caret = Memo()->SelectionStart();
+        Memo()->Select(c.Elsewhere, 0);
+        F->Type(u"x"_qs);
+        Memo()->Select(caret + (c.Elsewhere < caret ? 1 : 0), 0);
+      }
+    }
+    EXPECT_TRUE(ReadBytes(App().SnapshotPath(tab)) == Memo()->GetTextCRLF().toUtf8()) << c.Caret;
+  }
+}
+
 // Quitting while a snapshot is being written finishes the write first.
 TEST_F(AppInfoSnapshotsTest, QuittingWaitsForASnapshotBeingWritten) {
   const QString text = QString(u"行 line\n"_qs).repeated(200000);

@@ -155,6 +155,11 @@ TEST(DocumentKillTest, KilledEditingIsOfferedAsOfTheLastSnapshot) {
     WriteBytes(data.filePath(u"doc.txt"_qs), (Filler(background) + u"start"_qs).toUtf8());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The child runs its one test whichever shard of the suite runs this one:
+    // with the shard's variables it would run none and end at once.
+    environment.remove(u"GTEST_TOTAL_SHARDS"_qs);
+    environment.remove(u"GTEST_SHARD_INDEX"_qs);
+    environment.remove(u"GTEST_SHARD_STATUS_FILE"_qs);
     environment.insert(QString::fromLatin1(SnapshotChildVariable), data.path());
     if (background)
       environment.insert(QString::fromLatin1(BackgroundVariable), u"1"_qs);

@@ -94,6 +94,10 @@ TEST_F(NotePadMarkupEditorTest, MarkupContextWhereverTheGapIs) {
       {"<script>a|</script></script>", false},
       {"<script><script>a|</script>", false},
       {"|", true},
+      {"<script>\nvar\n|x;\n</script>", false},  // over several lines
+      {"<script>a</script>\n\n|b\n<script>c</script>", true},
+      {"<scr\nipt>|a</script>", true},
+      {"<script>\n</script>\n|\n</script>", true},
   };
   for (const auto &c : cases) {
     const QString marked = QString::fromUtf8(c.Marked);
@@ -112,6 +116,46 @@ TEST_F(NotePadMarkupEditorTest, MarkupContextWhereverTheGapIs) {
       EXPECT_EQ(Html.IsMarkupContext(Editor), c.Expected) << c.Marked << " gap " << gap;
       EXPECT_EQ(buffer.ReadableEnd(), readable) << c.Marked << " gap " << gap;
     }
+  }
+  Html.Documents = nullptr;
+}
+
+// The control answers from the state its rows carry: an edit far above the
+// caret that opens or closes a script element changes the answer below, and
+// an opener or closer cut by a soft wrap still counts.
+TEST_F(NotePadMarkupEditorTest, MarkupContextFollowsEditsAboveAndWraps) {
+  KlMarkupTest::TFakeDocuments documents;
+  documents.ActivePath = "/s/a.html";
+  Html.Documents = &documents;
+  QString text = "<p>\n";
+  for (int i = 0; i < 50; ++i) text += "line\n";
+  const int caret = static_cast<int>(text.size());
+  text += "x\n</script>";
+  Load(text);
+  Memo.SetSelectionStart(caret);
+  EXPECT_TRUE(Html.IsMarkupContext(Editor));
+  Memo.SetSelectionStart(3);
+  Memo.SetSelectedText("<script>");
+  Memo.SetSelectionStart(caret + 8);
+  EXPECT_FALSE(Html.IsMarkupContext(Editor));
+  Memo.SetSelectionStart(3);
+  Memo.SetSelectionLength(1);
+  Memo.SetSelectedText("");  // "script>" opens nothing
+  Memo.SetSelectionStart(caret + 7);
+  EXPECT_TRUE(Html.IsMarkupContext(Editor));
+
+  // Rows of 20 columns cut "<script>" and "</script>" between two rows.
+  Memo.NotePadString()->SetWrapByte(20);
+  for (const int at : {17, 18, 19, 20, 21, 22, 23}) {
+    QString wrapped = QString(at, u'a') + "<script>" + QString(30, u'b') + "</script>c";
+    Load(wrapped);
+    ASSERT_GT(Memo.NotePadString()->Count(), 2) << at;
+    Memo.SetSelectionStart(at + 8 + 15);
+    EXPECT_FALSE(Html.IsMarkupContext(Editor)) << at;
+    Memo.SetSelectionStart(static_cast<int>(wrapped.size()));
+    EXPECT_TRUE(Html.IsMarkupContext(Editor)) << at;
+    Memo.SetSelectionStart(static_cast<int>(wrapped.size()) - 3);
+    EXPECT_TRUE(Html.IsMarkupContext(Editor)) << at;  // inside the closer
   }
   Html.Documents = nullptr;
 }

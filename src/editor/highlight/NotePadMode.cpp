@@ -145,24 +145,21 @@ bool TNotePadParser::IsLetterChar(char16_t c) {
 bool TNotePadParser::TextAt(int32_t Pos, std::u16string_view s) const {
   if (Pos < 0 || Pos + static_cast<int32_t>(s.size()) > FTextLength)
     return false;
-  ReadUpTo(Pos + static_cast<int32_t>(s.size()));
+  ReadSpan(Pos, Pos + static_cast<int32_t>(s.size()));
   return std::equal(s.begin(), s.end(), FText + Pos);
 }
 
-void TNotePadParser::ReadUpTo(int32_t end) const {
-  if (end <= FReadable)
+void TNotePadParser::ReadSpan(int32_t from, int32_t end) const {
+  if (from >= FReadFrom && end <= FReadable)
     return;
-  // A little more than asked, so that a scan over several rows moves the gap
-  // a few times, and an edit afterwards moves it back only that far.
-  FSb->EnsureReadable(end + 4096);
-  FReadable = FSb->ReadableEnd();
+  const TStringBuffer::TReadRun run = FSb->ReadRun(from, end);
+  FText = run.Text;
+  FReadFrom = run.From;
+  FReadable = run.To;
 }
 
 char16_t TNotePadParser::ChFar(int32_t Pos) const {
-  if (Pos >= FTextLength)
-    return 0;
-  ReadUpTo(Pos + 1);
-  return FText[Pos];
+  return Pos >= 0 && Pos < FTextLength ? FSb->Get(Pos) : char16_t(0);
 }
 
 void TNotePadParser::SetElement(uint16_t Element) {
@@ -194,6 +191,27 @@ TTokenKind TNotePadParser::LookUp(QStringView Word) const {
   return tkAnk;
 }
 
+bool ScriptOpenAfter(const char16_t *text, int32_t base, int32_t from, int32_t end, bool open) {
+  constexpr std::u16string_view opener = u"<script";
+  constexpr std::u16string_view closer = u"</script>";
+  static_assert(closer.size() <= ScriptLookBehind);
+  const auto endsAt = [&](int32_t at, std::u16string_view what) {
+    const int32_t stop = at + static_cast<int32_t>(what.size());
+    return stop > from && stop <= end &&
+           std::u16string_view(text + (at - base), what.size()) == what;
+  };
+  // Neither can start inside the other, so the last one to end decides.
+  for (int32_t at = std::max(from - ScriptLookBehind, base); at < end; ++at) {
+    if (text[at - base] != u'<')
+      continue;
+    if (endsAt(at, opener))
+      open = true;
+    else if (endsAt(at, closer))
+      open = false;
+  }
+  return open;
+}
+
 void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FLine = FNotePadString->GetItems(Index);
   FLine->EndToken = 0;
@@ -204,8 +222,10 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FParseDataString.clear();
   FPrevToken = 0;
   TTokenKind resume = 0;
+  bool scriptOpen = false;
   if (Index >= 1) {
     const PLineData prev = FNotePadString->GetItems(Index - 1);
+    scriptOpen = prev->ScriptOpen;
     resume = prev->EndToken;
     FElement = FLine->EndElement = prev->EndElement;
     FParseDataString = FLine->ParseDataString = prev->ParseDataString;
@@ -214,6 +234,10 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   const int32_t rowStart = FLine->Start;
   FParsePos = rowStart;
   FParseEnd = rowStart + FLine->Length;
+  // The row with a little on either side, for the look-behinds and the
+  // closers that run on past its end.
+  ReadSpan(std::max(rowStart - ScriptLookBehind, 0), std::min(FParseEnd + 64, FTextLength));
+  FLine->ScriptOpen = ScriptOpenAfter(FText, 0, rowStart, FParseEnd, scriptOpen);
   FToken = 0;
   if (Color)
     EnsureTokenBuffers(FLine->Length);
@@ -239,8 +263,10 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
     // the row when the next rule would take nothing again.
     if (FParsePos == t0 && FToken == before)
       ++FParsePos;
-    if (Color && FToken == tkAnk)
+    if (Color && FToken == tkAnk) {
+      ReadSpan(t0, FParsePos);
       FToken = LookUp(QStringView(FText + t0, FParsePos - t0));
+    }
     paint(t0);
     if (FToken != tkSpace && FLine->EndToken == 0)
       FPrevToken = FToken;
@@ -263,11 +289,13 @@ int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit)
     const uint16_t endElement = line->EndElement;
     const QString parseData = line->ParseDataString;
     const TTokenKind prevToken = line->PrevToken;
+    const bool scriptOpen = line->ScriptOpen;
     ParseLine(i);
     if (i >= last)
       break;
     if (line->EndToken == endToken && line->EndElement == endElement &&
-        line->PrevToken == prevToken && line->ParseDataString == parseData)
+        line->PrevToken == prevToken && line->ParseDataString == parseData &&
+        line->ScriptOpen == scriptOpen)
       break;
   }
   return i;
@@ -637,6 +665,8 @@ void TNotePadParser::ScanHereName(bool SetTextElement) {
   while (end > begin && Ch(end - 1) == u' ') --end;
   if (end > begin && isQuote(Ch(end - 1)))
     --end;
+  if (end > begin)
+    ReadSpan(begin, end);
   FParseDataString = end > begin
                          ? QString(reinterpret_cast<const QChar *>(FText + begin), end - begin)
                          : QString();

@@ -181,14 +181,16 @@ class TNotePadParser {
 
  protected:
   // U+0000 at the text's end.
-  char16_t Ch(int32_t Pos) const { return Pos < FReadable ? FText[Pos] : ChFar(Pos); }
+  char16_t Ch(int32_t Pos) const {
+    return Pos >= FReadFrom && Pos < FReadable ? FText[Pos] : ChFar(Pos);
+  }
   char16_t Cur() const { return Ch(FParsePos); }
   // The next character exists and is x.
   bool Followed(char16_t x) const {
     return FParsePos + 1 < FTextLength && Ch(FParsePos + 1) == x;
   }
-  // Makes the text before `end` readable through FText.
-  void ReadUpTo(int32_t end) const;
+  // Makes the text from `from` up to `end` readable through FText.
+  void ReadSpan(int32_t from, int32_t end) const;
   bool TextAt(int32_t Pos, std::u16string_view s) const;
   void StepOver(int32_t Count = 1) { FParsePos += Count; }
   // Takes the character at FParsePos and returns true; false at the text's
@@ -338,9 +340,11 @@ class TNotePadParser {
   TNotePadMode *FNotePadMode;
   TNotePadString *FNotePadString;
   const TStringBuffer *FSb;
-  // The text from its start; positions before FReadable can be read directly,
-  // later ones first move the store's edit gap out of the way.
-  const char16_t *FText;
+  // FText[position] reads the text for positions from FReadFrom up to
+  // FReadable: the run of the store's text on one side of its edit gap.
+  // Other positions are read one by one, without moving the gap.
+  mutable const char16_t *FText;
+  mutable int32_t FReadFrom = 0;
   mutable int32_t FReadable;
   int32_t FTextLength;
   const uint8_t *FClasses;  // the shared character-class table
@@ -368,6 +372,13 @@ class TNotePadModeOf : public TNotePadMode {
     return std::make_unique<TParser>(ANotePadString, this);
   }
 };
+
+// Whether a "<script" is open at `end`: `open` is the answer at `from`,
+// carried over every "<script" and "</script>" that ends after `from` and at
+// or before `end`. `text` holds the text from offset `base` (at or before
+// `from` less ScriptLookBehind) up to `end`.
+constexpr int32_t ScriptLookBehind = 9;
+bool ScriptOpenAfter(const char16_t *text, int32_t base, int32_t from, int32_t end, bool open);
 
 // The shared mode object of each highlighting mode, made on first use with the
 // default extension lists.

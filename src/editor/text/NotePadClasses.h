@@ -12,12 +12,14 @@
 // goes on in the next row), or a hard line end (one LF follows in the text).
 enum TLineEnd : uint8_t { leNone = 0, leWrap = 1, leLF = 2 };
 
-// One row of the text. The token and element fields and ParseDataString
-// belong to the highlighter: the scanner state at the end of the row. The
-// fields are ordered so that a record takes 40 bytes: a large text has
-// a million rows.
+// One row of the text. The token and element fields, ScriptOpen and
+// ParseDataString belong to the highlighter: the scanner state at the end of
+// the row. The fields are ordered so that a record takes 40 bytes: a large
+// text has a million rows.
 struct TLineData {
-  bool NeedWrap = false;
+  bool NeedWrap : 1 = false;
+  // A "<script" ends at or before the row's end with no "</script>" after it.
+  bool ScriptOpen : 1 = false;
   TLineEnd LineEnd = leNone;
   uint16_t PrevToken = 0;
   int32_t Start = 0;

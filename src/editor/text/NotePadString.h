@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,6 +98,10 @@ class TNotePadString {
   int32_t LogicalLineOfRow(int32_t row);
   // The first row of a logical line, -1 when the text has fewer lines.
   int32_t FirstRowOfLine(int32_t line);
+  // The first row whose end reaches the offset.
+  int32_t RowOfPosition(int32_t position) const {
+    return FindRowForward(0, std::clamp(position, 0, TextLength()));
+  }
 
   // Columns and pixels
   int32_t GetCaretX(int32_t X, int32_t Y);

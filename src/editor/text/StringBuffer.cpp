@@ -21,6 +21,7 @@ TStringBuffer::TStringBuffer(int32_t size)
 }
 
 void TStringBuffer::Adopt(QString &&text, int32_t length) {
+  Touch(0, 0);
   FStore = std::move(text);
   if (FStore.size() < 2)
     FStore.resize(2);
@@ -34,6 +35,7 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
 }
 
 QString TStringBuffer::Release() {
+  Touch(0, 0);
   MoveGap(FLength);
   QString text = std::move(FStore);
   text.resize(FLength);
@@ -109,6 +111,7 @@ void TStringBuffer::Append(const QString &s) {
 void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(FLength, p, ALen); }
 
 void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
+  Touch(index, FLength - index);
   Grow(ALen);
   MoveGap(index);
   std::memcpy(FChars + FGapStart, s, static_cast<size_t>(ALen) * sizeof(char16_t));
@@ -118,6 +121,7 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
 }
 
 void TStringBuffer::Remove(int32_t index, int32_t len) {
+  Touch(index, FLength - index - len);
   MoveGap(index);
   FGapEnd += len;
   FLength -= len;
@@ -129,10 +133,18 @@ void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
 }
 
 void TStringBuffer::Clear() {
+  Touch(0, 0);
   FLength = 0;
   FGapStart = 0;
   FGapEnd = FCapacity;
   FChars[0] = 0;
+}
+
+TStringBuffer::TUntouched TStringBuffer::TakeUntouched() const {
+  const TUntouched untouched{std::min(FUntouchedHead, FLength), std::min(FUntouchedTail, FLength)};
+  FUntouchedHead = INT32_MAX;
+  FUntouchedTail = INT32_MAX;
+  return untouched;
 }
 
 QString TStringBuffer::GetString(int32_t start, int32_t len) const {
@@ -146,10 +158,17 @@ QString TStringBuffer::GetString(int32_t start, int32_t len) const {
 }
 
 const char16_t *TStringBuffer::Range(int32_t start, int32_t len) const {
-  // The gap only ever moves forward for a reader, so the text before it keeps
-  // its place and every pointer handed out stays valid until the next edit.
-  EnsureReadable(start + len + 1);
-  return FChars + start;
+  return ReadRun(start, std::min(start + len + 1, FLength)).Text + start;
+}
+
+TStringBuffer::TReadRun TStringBuffer::ReadRun(int32_t start, int32_t end) const {
+  if (GapSize() == 0)
+    return {FChars, 0, FLength};
+  if (start < FGapStart && end > FGapStart)
+    MoveGap(FGapStart - start <= end - FGapStart ? start : end);
+  if (start >= FGapStart)
+    return {FChars + GapSize(), FGapStart, FLength};
+  return {FChars, 0, FGapStart};
 }
 
 void TStringBuffer::EnsureReadable(int32_t end) const {

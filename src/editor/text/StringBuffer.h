@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 // The whole text of an editor as UTF-16 code units in one allocation with a
@@ -46,13 +47,25 @@ class TStringBuffer {
     return QStringView(Range(start, len), len);
   }
 
-  // The code units start … start+len in one piece at Base() + start,
-  // followed by the next code unit of the text (U+0000 at its end). Reading
-  // never moves text that is already readable, so the pointer stays valid
-  // until the next edit.
+  // The code units start … start+len in one piece, followed by the next
+  // code unit of the text (U+0000 at its end). Valid until the gap moves:
+  // an edit, or a read of a span that the gap lies inside.
   const char16_t *Range(int32_t start, int32_t len) const;
+  // A run of the text read in place: Text[position] is the code unit at
+  // `position` for every position from From up to To.
+  struct TReadRun {
+    const char16_t *Text = nullptr;
+    int32_t From = 0;
+    int32_t To = 0;
+  };
+  // The run that holds start … end. A span on either side of the gap is read
+  // where it lies, so reading far from the last edit moves nothing; only a
+  // span that the gap lies inside moves it, by no more than the span's
+  // length. Valid until the gap moves.
+  TReadRun ReadRun(int32_t start, int32_t end) const;
   // Makes every position before `end` readable at Base() + position, as one
-  // run from the text's start; also valid until the next edit.
+  // run from the text's start, moving the gap when it lies before `end`;
+  // valid until the gap moves.
   void EnsureReadable(int32_t end) const;
   // Moves the gap to position ahead of an edit there (the edit then moves
   // nothing), making room first when there is none; like an edit, it ends
@@ -68,18 +81,33 @@ class TStringBuffer {
   QStringView BeforeGap() const { return QStringView(FChars, FGapStart); }
   QStringView AfterGap() const { return QStringView(FChars + FGapEnd, FLength - FGapStart); }
 
+  // The lengths of the text's start and of its end that no change has
+  // touched since the last call (each the whole text when none came); the
+  // next call counts from now. A copy taken piece by piece keeps the pieces
+  // that these still cover.
+  struct TUntouched {
+    int32_t Head = 0;
+    int32_t Tail = 0;
+  };
+  TUntouched TakeUntouched() const;
+
   char16_t Get(int32_t Index) const {
     if (Index < FGapStart)
       return FChars[Index];
     return Index < FLength ? FChars[Index + GapSize()] : char16_t(0);
   }
   void Put(int32_t Index, char16_t C) {
+    Touch(Index, FLength - Index - 1);
     FChars[Index < FGapStart ? Index : Index + GapSize()] = C;
   }
   char16_t Chars(int32_t Index) const { return Get(Index); }
 
  private:
   int32_t GapSize() const { return FGapEnd - FGapStart; }
+  void Touch(int32_t head, int32_t tail) {
+    FUntouchedHead = std::min(FUntouchedHead, head);
+    FUntouchedTail = std::min(FUntouchedTail, tail);
+  }
   // Moves the gap so that it starts at the logical position.
   void MoveGap(int32_t position) const;
   void Grow(int32_t added);
@@ -95,4 +123,6 @@ class TStringBuffer {
   // Moving the gap does not change the text, so readers may move it.
   mutable int32_t FGapStart = 0;
   mutable int32_t FGapEnd = 0;
+  mutable int32_t FUntouchedHead = INT32_MAX;
+  mutable int32_t FUntouchedTail = INT32_MAX;
 };

@@ -602,6 +602,22 @@ const QChar *TNotePad::ToPointer(int index) const {
   return reinterpret_cast<const QChar *>(FStr->InternalSB().ToPointer(index));
 }
 
+bool TNotePad::ScriptOpenAt(int position) {
+  position = std::clamp(position, 0, TextLength());
+  const int record = FStr->RowOfPosition(position);
+  bool open = false;
+  if (record > 0) {
+    EnsureParsed(record - 1);
+    open = FStr->GetItems(record - 1)->ScriptOpen;
+  }
+  // A copy of the row's part before the offset: asking moves no text.
+  const int rowStart = FStr->GetItems(record)->Start;
+  const int base = std::max(rowStart - ScriptLookBehind, 0);
+  const QString piece = FStr->InternalSB().GetString(base, position - base);
+  return ScriptOpenAfter(reinterpret_cast<const char16_t *>(piece.constData()), base, rowStart,
+                         position, open);
+}
+
 void TNotePad::CompleteFocusStart() {
   if (FCompleting)
     return;

@@ -169,6 +169,10 @@ class TNotePad : public QAbstractScrollArea {
   static void SetModeExt(THighlightMode mode, const QString &value);
   static QString GetModeExt(THighlightMode mode);
   const QChar *ToPointer(int index) const;
+  // Whether a "<script" that ends at or before the offset has no "</script>"
+  // after it up to the offset; read from the highlighter's row states, so
+  // that the answer costs the same anywhere in a long text.
+  bool ScriptOpenAt(int position);
   // Run the key-down or character handling with a copy of a key.
   void InputKey(int key, Qt::KeyboardModifiers shift, bool autoRepeat = false);
   void InputKeyChar(QChar key, Qt::KeyboardModifiers shift = Qt::NoModifier);

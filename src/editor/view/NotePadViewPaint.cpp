@@ -230,9 +230,11 @@ void TNotePad::MarkSearchHits(int record, std::uint16_t *tokens) {
   TSearchBM &search = SharedSearch();
   search.SetSubStr(FSearchText);
   search.SetIgCase(FSearchIgCase);
-  const TStringBuffer &buffer = FStr->InternalSB();
-  buffer.EnsureReadable(row->Start + row->Length + int(FSearchText.size()) + 1);
-  MarkSearchHitsInRow(search, reinterpret_cast<const QChar *>(buffer.Base()), FStr->TextLength(),
+  const int textLength = FStr->TextLength();
+  const int end = std::min(row->Start + row->Length + int(FSearchText.size()) + 1, textLength);
+  const TStringBuffer::TReadRun run = FStr->InternalSB().ReadRun(from, end);
+  // The search reads from `from` on and stops at the run's end.
+  MarkSearchHitsInRow(search, reinterpret_cast<const QChar *>(run.Text), std::min(run.To, textLength),
                       row->Start, row->Length, from, int(FSearchText.size()), tokens);
 }
 

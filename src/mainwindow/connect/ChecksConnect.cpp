@@ -497,13 +497,9 @@ void TKestline::FindInsideFilesClick() {
     }
     return entries;
   };
-  // Files are decoded by detection without the encoding question; binary
-  // files are skipped.
-  form.ReadFile = [this](const QString &path, QString &text) {
-    if (TFileControl::IsBinaryFile(path) != 0)
-      return false;
-    TFileLoadResult result;
-    return AppInfo->FileControl->Load(path, text, result, true, 0);
+  // Files are decoded by detection without the encoding question.
+  form.ReadFallback = [this] {
+    return TSearchFallback{AppInfo->FileControl->ReadFallback(), AppInfo->FileControl->NewFileCode()};
   };
   form.exec();
   UpdateToolButtonStates();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <random>
 
 TEST(StringBuffer, GrowsByDoublingAndKeepsTheTerminator) {
@@ -56,15 +59,23 @@ TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
   TStringBuffer buffer(4);
   QString model;
   const auto pick = [&](int upTo) { return int(random() % unsigned(upTo + 1)); };
+  // What TakeUntouched should report: the start and end no change touched.
+  int head = INT32_MAX;
+  int tail = INT32_MAX;
+  const auto touch = [&](int from, int after) {
+    head = std::min(head, from);
+    tail = std::min(tail, after);
+  };
   for (int step = 0; step < 4000; ++step) {
     const int length = int(model.size());
-    switch (random() % 7) {
+    switch (random() % 9) {
       case 0:
       case 1: {
         const int at = pick(length);
         const QString text = QString::number(step) + (step % 5 == 0 ? QStringLiteral("\n") : QString());
         buffer.Insert(at, text, int(text.size()));
         model.insert(at, text);
+        touch(at, length - at);
         break;
       }
       case 2: {
@@ -72,6 +83,7 @@ TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
         const int count = pick(std::min(length - at, 9));
         buffer.Remove(at, count);
         model.remove(at, count);
+        touch(at, length - at - count);
         break;
       }
       case 3: {
@@ -98,8 +110,32 @@ TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
           const int count = std::min(2, length - at);
           buffer.Overwrite(at, pair, count);
           model.replace(at, count, QString::fromUtf16(pair, count));
+          touch(at, length - at - count);
         }
         break;
+      case 6: {
+        const TStringBuffer::TUntouched untouched = buffer.TakeUntouched();
+        ASSERT_EQ(untouched.Head, std::min(head, length)) << step;
+        ASSERT_EQ(untouched.Tail, std::min(tail, length)) << step;
+        head = tail = INT32_MAX;
+        break;
+      }
+      case 7: {
+        // A span on one side of the gap is read where it lies; one the gap
+        // lies inside moves it by no more than the span.
+        const int at = pick(length);
+        const int end = at + pick(length - at);
+        const int gap = buffer.ReadableEnd();
+        const TStringBuffer::TReadRun run = buffer.ReadRun(at, end);
+        ASSERT_LE(run.From, at) << step;
+        ASSERT_GE(run.To, end) << step;
+        ASSERT_EQ(QStringView(run.Text + at, end - at), QStringView(model).mid(at, end - at)) << step;
+        if (gap <= at || gap >= end)
+          ASSERT_EQ(buffer.ReadableEnd(), gap) << step;
+        else
+          ASSERT_LE(std::abs(buffer.ReadableEnd() - gap), end - at) << step;
+        break;
+      }
       default: {
         const int at = pick(length);
         const int count = pick(length - at);

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QString>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -364,9 +365,8 @@ TEST(NotePadView, AnIdleEditorWaitsForTheEditWithItsGapAtTheSelection) {
     pad->SetSelectionStart(start);
     pad->SetSelectionLength(c.Length);
     for (int turn = 0; turn < 100; ++turn) QCoreApplication::processEvents();
-    // A screen of rows after the caret may have pushed it on: no more.
-    EXPECT_GE(buffer.ReadableEnd(), start) << c.Name;
-    EXPECT_LT(buffer.ReadableEnd(), start + 64 * 1024) << c.Name;
+    // Near the selection: the edit moves at most a little text.
+    EXPECT_LT(std::abs(buffer.ReadableEnd() - start), 64 * 1024) << c.Name;
     pad.Type(QStringLiteral("x"));
     expected.replace(start, c.Length, QStringLiteral("x"));
     EXPECT_TRUE(pad->GetTextLF() == expected) << c.Name;

@@ -1,0 +1,238 @@
+#include "checks/SearchedFile.h"
+
+#include "checks/FileSearchForm.h"
+#include "documents/TFileControl.h"
+#include "documents/Textfileencoding.h"
+#include "platform/CaseMapping.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// The whole file, or false for one that cannot be read or holds a NUL (where
+// the reading stops) when its start is not UTF-16.
+bool ReadTextBytes(const QString &path, QByteArray &bytes) {
+  constexpr qsizetype Slice = 1 << 20;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  bytes = QByteArray(qsizetype(std::min<qint64>(file.size(), INT_MAX)), Qt::Uninitialized);
+  qsizetype filled = 0;
+  bool utf16 = false;
+  while (filled < bytes.size()) {
+    const qint64 read = file.read(bytes.data() + filled, std::min(Slice, bytes.size() - filled));
+    if (read <= 0)
+      break;
+    if (filled == 0) {
+      const QByteArrayView start(bytes.constData(), read);
+      utf16 = TFileControl::StartsLikeUtf16(start);
+      if (TFileControl::IsBinaryStart(start))
+        return false;
+    }
+    if (!utf16 && std::memchr(bytes.constData() + filled, 0, size_t(read)))
+      return false;
+    filled += read;
+  }
+  bytes.truncate(filled);
+  return file.error() == QFileDevice::NoError;
+}
+
+// The code the document reader reads undecided bytes in; fcBIN where it
+// refuses them.
+TFileCode FallbackCode(const TSearchFallback &fallback) {
+  static constexpr TFileCode codes[] = {fcANSI, fcEUC, fcUTF8U};
+  if (fallback.ReadFallback >= 0 && fallback.ReadFallback <= 2)
+    return codes[fallback.ReadFallback];
+  return fallback.ReadFallback == 3 ? TFileCode(fallback.NewFileCode) : fcBIN;
+}
+
+// Codes whose bytes below 0x80 always stand for those ASCII characters and
+// whose other characters never hold a CR or LF byte: ASCII is found in their
+// bytes (a lead byte before it may make a match false, which decoding the
+// line shows).
+bool KeepsAsciiBytes(TFileCode code) {
+  switch (code) {
+  case fcANSI:
+  case fcUTF8W:
+  case fcUTF8U:
+  case fcEUC:
+  case fcASCII:
+  case fc1251:
+  case fcBIG5:
+  case fcGB2312:
+  case fcEUCKR: return true;
+  default: return false;
+  }
+}
+
+bool IsAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+bool IsUtf8(TFileCode code) { return code == fcUTF8U || code == fcUTF8W; }
+
+// A line decoded as the whole text would be. A UTF-8 line is decoded on its
+// own: only the first line of a text with a mark loses that mark.
+QString DecodeLine(const TSearchedFile &file, qsizetype from, qsizetype to) {
+  if (IsUtf8(file.Code)) {
+    QString text = QString::fromUtf8(file.Bytes.constData() + from, to - from);
+    if (from == 0 && file.Code == fcUTF8W && text.startsWith(QChar(0xFEFF)))
+      text.remove(0, 1);
+    return text;
+  }
+  TFileCode code = file.Code;
+  bool nulFound = false;
+  return Textfileencoding::DecodeBytes(file.Bytes.mid(from, to - from), code, true, nulFound);
+}
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
+
+bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSearchedFile &file) {
+  if (!ReadTextBytes(path, file.Bytes))
+    return false;
+  file.Code = Textfileencoding::DetectCode(file.Bytes);
+  if (file.Code == fcNONE && !file.Bytes.isEmpty())
+    file.Code = FallbackCode(fallback);
+  if (file.Code == fcBIN)
+    return false;
+  file.ByBytes = file.Bytes.isEmpty() || KeepsAsciiBytes(file.Code);
+  if (!file.ByBytes) {
+    bool nulFound = false;
+    file.Text = Textfileencoding::DecodeBytes(std::move(file.Bytes), file.Code, true, nulFound);
+    file.Bytes.clear();
+  }
+  return true;
+}
+
+TFileKeyword::TFileKeyword(const QString &keyword, bool matchCase)
+    : FKeyword(keyword), FMatchCase(matchCase) {
+  // What decoding makes of bytes it cannot read, and halves of surrogate
+  // pairs, have no bytes of their own to look for.
+  const bool plain = !keyword.contains(QChar::ReplacementCharacter) &&
+                     std::none_of(keyword.begin(), keyword.end(),
+                                  [](QChar c) { return c.isSurrogate(); });
+  const bool ascii = IsAscii(keyword);
+  if (!plain || (!matchCase && !ascii))
+    return;
+  QString others;
+  if (!matchCase) {
+    const QString upper = CaseMapping::UpperCase(keyword);
+    for (char32_t u = 0x80; u <= 0xFFFF; ++u)
+      if (!QChar::isSurrogate(u) && upper.contains(QChar(u).toUpper()))
+        others += QChar(u);
+  }
+  for (int code = 0; code < FileCodeCount; ++code) {
+    const TFileCode c = TFileCode(code);
+    if (!KeepsAsciiBytes(c) || (!ascii && !IsUtf8(c)))
+      continue;
+    FBytes[size_t(code)] = matchCase ? keyword.toUtf8() : CaseMapping::UpperCase(keyword).toUtf8();
+    for (QChar other : others) {
+      QByteArray bytes;
+      if (Textfileencoding::FindUnmappable(QString(other), IsUtf8(c) ? fcUTF8U : c, 1).empty() &&
+          Textfileencoding::EncodeText(QString(other), IsUtf8(c) ? fcUTF8U : c, bytes))
+        FFoldingOthers[size_t(code)].push_back(bytes);
+    }
+  }
+}
+
+const std::optional<QByteArray> &TFileKeyword::BytesIn(TFileCode code) const {
+  return FBytes[size_t(code)];
+}
+
+bool TFileKeyword::SearchableAsBytes(const TSearchedFile &file) const {
+  if (!file.ByBytes || !BytesIn(file.Code))
+    return false;
+  for (const QByteArray &other : FFoldingOthers[size_t(file.Code)])
+    if (file.Bytes.contains(other))
+      return false;
+  return true;
+}
+
+qsizetype TFileKeyword::Find(const QByteArray &bytes, const QByteArray &key, qsizetype from) const {
+  const char *begin = bytes.constData();
+  const char *end = begin + bytes.size();
+  if (FMatchCase) {
+    const void *at = memmem(begin + from, size_t(end - begin - from), key.constData(), size_t(key.size()));
+    return at ? static_cast<const char *>(at) - begin : -1;
+  }
+  // The key is upper-cased ASCII: its first letter is looked for in both
+  // cases, each found ahead once.
+  const char upper = key[0];
+  const char lower = upper >= 'A' && upper <= 'Z' ? char(upper - 'A' + 'a') : upper;
+  const auto next = [end](const char *from, char c) {
+    return from < end ? static_cast<const char *>(std::memchr(from, c, size_t(end - from))) : nullptr;
+  };
+  const char *nextUpper = next(begin + from, upper);
+  const char *nextLower = lower == upper ? nullptr : next(begin + from, lower);
+  for (;;) {
+    const char *p = !nextUpper ? nextLower : !nextLower ? nextUpper : std::min(nextUpper, nextLower);
+    if (!p || p + key.size() > end)
+      return -1;
+    qsizetype i = 1;
+    while (i < key.size() && FoldAscii(p[i]) == key[i]) ++i;
+    if (i == key.size())
+      return p - begin;
+    if (p == nextUpper)
+      nextUpper = next(p + 1, upper);
+    else
+      nextLower = next(p + 1, lower);
+  }
+}
+
+void TFileKeyword::ForEachLineOfBytes(
+    const TSearchedFile &file, const QByteArray &key,
+    const std::function<bool(int line, QStringView text)> &hit) const {
+  const QByteArray &bytes = file.Bytes;
+  const char *data = bytes.constData();
+  const qsizetype size = bytes.size();
+  qsizetype counted = 0;
+  qsizetype lineStart = 0;
+  int line = 0;
+  for (qsizetype at = Find(bytes, key, 0); at >= 0;) {
+    // CR+LF ends one line; a lone CR or LF ends one too.
+    for (; counted < at; ++counted) {
+      const char c = data[counted];
+      if (c == '\n' || (c == '\r' && (counted + 1 >= size || data[counted + 1] != '\n'))) {
+        ++line;
+        lineStart = counted + 1;
+      }
+    }
+    qsizetype lineEnd = at;
+    while (lineEnd < size && !IsLineBreak(data[lineEnd])) ++lineEnd;
+    const QString text = DecodeLine(file, lineStart, lineEnd);
+    bool holds = false;
+    ForEachLineHolding(text, FKeyword, FMatchCase, [&](int, QStringView) { return !(holds = true); });
+    if (holds && !hit(line, text))
+      return;
+    const qsizetype next = holds ? lineEnd : at + 1;
+    if (next >= size)
+      return;
+    at = Find(bytes, key, next);
+  }
+}
+
+void TFileKeyword::ForEachLine(const TSearchedFile &file,
+                               const std::function<bool(int line, QStringView text)> &hit) const {
+  if (FKeyword.isEmpty() || FKeyword.contains(u'\n') || FKeyword.contains(u'\r'))
+    return;
+  if (SearchableAsBytes(file)) {
+    ForEachLineOfBytes(file, *BytesIn(file.Code), hit);
+    return;
+  }
+  if (!file.ByBytes) {
+    ForEachLineHolding(file.Text, FKeyword, FMatchCase, hit);
+    return;
+  }
+  TFileCode code = file.Code;
+  bool nulFound = false;
+  ForEachLineHolding(Textfileencoding::DecodeBytes(file.Bytes, code, true, nulFound), FKeyword,
+                     FMatchCase, hit);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/FileCode.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What the document reader does with bytes whose code detection leaves open
+// (its read-fallback setting and the code of new files).
+struct TSearchFallback {
+  int ReadFallback = 0;
+  int NewFileCode = fcANSI;
+};
+
+// A file as search in files reads it. Bytes in a code that keeps every
+// character in bytes of its own, with CR and LF as single bytes, stay bytes;
+// any other code gives the whole text.
+struct TSearchedFile {
+  QByteArray Bytes;
+  TFileCode Code = fcNONE;
+  bool ByBytes = false;
+  QString Text;
+};
+
+// Reads a file once, its code detected as the document reader detects it.
+// False for a file that cannot be read, a binary one (a control byte among its
+// first 50 bytes, or a NUL anywhere: reading stops at the first), or bytes
+// whose code is left open where the fallback refuses them.
+bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSearchedFile &file);
+
+// The keyword of a search in files. Files read as bytes are searched as
+// bytes, and only the lines where the keyword's bytes occur are decoded and
+// checked as ForEachLineHolding checks them; the lines found are the same.
+class TFileKeyword {
+ public:
+  TFileKeyword(const QString &keyword, bool matchCase);
+  void ForEachLine(const TSearchedFile &file,
+                   const std::function<bool(int line, QStringView text)> &hit) const;
+
+ private:
+  // The keyword's bytes in a code; none when that code's bytes cannot be
+  // searched for it directly.
+  const std::optional<QByteArray> &BytesIn(TFileCode code) const;
+  bool SearchableAsBytes(const TSearchedFile &file) const;
+  qsizetype Find(const QByteArray &bytes, const QByteArray &key, qsizetype from) const;
+  void ForEachLineOfBytes(const TSearchedFile &file, const QByteArray &key,
+                          const std::function<bool(int line, QStringView text)> &hit) const;
+
+  QString FKeyword;
+  bool FMatchCase;
+  std::array<std::optional<QByteArray>, FileCodeCount> FBytes;
+  // Without case: characters outside ASCII that upper-case like a character
+  // of the keyword (dotless i, long s), by code; a file holding one is
+  // decoded whole.
+  std::array<std::vector<QByteArray>, FileCodeCount> FFoldingOthers;
+};
