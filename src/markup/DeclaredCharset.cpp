@@ -103,7 +103,10 @@ bool LocateMetaCharset(const QString &text, QString &charset, qsizetype &start, 
     const QString tag = text.mid(tagStart - 1, tagLength);
     const QString lowerTag = lower.mid(tagStart - 1, tagLength);
     qsizetype at = -1;
-    const QString value = THtmlMethod::GetTagTextAttribute(tag, QStringLiteral("charset="));
+    // The attribute reader drops double quotes only; a value in single
+    // quotes names the same charset.
+    QString value = THtmlMethod::GetTagTextAttribute(tag, QStringLiteral("charset="));
+    value.remove(u'\'');
     if (!value.isEmpty()) {
       charset = value;
       const qsizetype name = lowerTag.indexOf(QLatin1String(" charset="));

@@ -20,6 +20,8 @@ TEST(DeclaredCharset, CssAndMetaDeclarations) {
       {"p { }", true, false, ""},
       {"<meta charset=\"utf-8\">", false, true, "utf-8"},
       {"<META CHARSET=Shift_JIS>", false, true, "Shift_JIS"},
+      {"<meta charset='Shift_JIS'>", false, true, "Shift_JIS"},
+      {"<meta charset=''><meta charset=euc-jp>", false, true, "euc-jp"},
       {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">", false, true,
        "EUC-JP"},
       {"<!-- <meta charset=\"x\"> --><meta name=a><meta charset=\"iso-2022-jp\">", false, true,
@@ -64,6 +66,8 @@ TEST(DeclaredCharset, DeclaredAgainstHeldEncoding) {
   const QString both = "<style>@charset \"UTF-8\";</style><meta charset=\"Shift_JIS\">";
   EXPECT_TRUE(THtmlMethod::IsDeclaredCharset(both, fcUTF8U));
   EXPECT_FALSE(THtmlMethod::IsDeclaredCharset(both, fcANSI));
+  // A value in single quotes is checked like one in double quotes.
+  EXPECT_FALSE(THtmlMethod::IsDeclaredCharset("<meta charset='Shift_JIS'>", fcUTF8U));
 }
 
 // Where the deciding declaration's value stands, so that it can be rewritten

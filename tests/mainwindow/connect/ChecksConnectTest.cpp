@@ -177,10 +177,18 @@ TEST(ChecksConnect, JavaScriptLinkRepairKeepsTheSchemeInTheSavedFile) {
   QTreeWidget *list = window->LinkSensorListView;
   ASSERT_EQ(list->topLevelItemCount(), 1);
   EXPECT_EQ(list->topLevelItem(0)->text(0), "JavaScript:");
-  const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+  // The panel gets its height once the window has laid it out.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->viewport()->height() > 0; }));
+  // In the value column: the row runs on past the panel's edge.
+  const QRect rowRect = list->visualItemRect(list->topLevelItem(0));
+  const QPoint row(rowRect.left() + 20, rowRect.center().y());
   QString offered;
   const bool shown = KlTest::ActOnModal(
-      [&] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, row); },
+      [&] {
+        // A double click arrives as a click, then the double click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, row);
+      },
       [&](QWidget *dialog) {
         auto *form = qobject_cast<TCommonJavaFuncDlgForm *>(dialog);
         ASSERT_TRUE(form);

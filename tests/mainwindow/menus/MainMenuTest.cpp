@@ -146,6 +146,9 @@ TEST(MainMenu, SettingsMenuKeysOpenTheirOwnDialogs) {
     const char *Dialog;
   } cases[] = {{Qt::Key_M, "テーマの設定"}, {Qt::Key_T, "ツールバーの設定"}};
   for (const auto &c : cases) {
+    // Back from the previous dialog, the window is the active one again.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QString opened;
     const bool shown = KlTest::ActOnModal(
         [&] {
