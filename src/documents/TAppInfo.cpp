@@ -469,6 +469,11 @@ bool TAppInfo::CanOpenAsText(const QString &path) {
   return false;
 }
 
+bool TAppInfo::ReadTextFile(const QString &path, QString &text) {
+  TFileLoadResult result;
+  return CanOpenAsText(path) && FileControl->Load(path, text, result, false, 0);
+}
+
 void TAppInfo::OpenFile(const QString &target, int mode, int code, bool adjustOnly) {
   const bool opensFile =
       mode == omOpenOrActivate || mode == omOpenInCurrentTab || mode == omOpenInBackground;

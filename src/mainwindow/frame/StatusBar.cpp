@@ -114,10 +114,18 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
     if (Icons)
       painter.drawPixmap(x, iconY, Icons->Pixmap(image));
   };
-  const auto centred = [&](const QColor &colour) {
+  // A text wider than its place ends in "…" inside it: the panel's icons
+  // (the encoding marks) stay clear of it.
+  const auto centredIn = [&](const QColor &colour, const QRect &place) {
     painter.setPen(colour);
-    painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, FTexts[index]);
+    const QString shown = painter.fontMetrics().elidedText(FTexts[index], Qt::ElideRight,
+                                                           qMax(0, place.width()));
+    painter.drawText(place, Qt::AlignCenter | Qt::TextSingleLine, shown);
   };
+  const auto centred = [&](const QColor &colour) { centredIn(colour, r); };
+  // Between the icons at both ends of an encoding panel.
+  const int iconInset = int((leftX - r.left()) + w + 0.3 * w);
+  const QRect betweenIcons = r.adjusted(iconInset, 0, -iconInset, 0);
   const TStatusDocumentState state = DocumentState ? DocumentState() : TStatusDocumentState();
   switch (index) {
     case 1: {
@@ -159,7 +167,7 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
         painter.setFont(font);
       }
       painter.fillRect(r, back);
-      centred(colour);
+      centredIn(colour, betweenIcons);
       if (errors || fallback || mismatch)
         icon(19, rightX);
       icon(6, leftX);
@@ -174,7 +182,7 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       }
       painter.fillRect(r, back);
       icon(7, leftX);
-      centred(colour);
+      centredIn(colour, betweenIcons);
       break;
     }
     case 6: centred(text); break;

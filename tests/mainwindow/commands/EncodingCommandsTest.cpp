@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -118,4 +119,41 @@ TEST(EncodingCommands, ReadItemReloadsInTheChosenEncoding) {
   Item(window, "ReadAsSjis")->trigger();
   EXPECT_EQ(window.Memo->Text(), QStringLiteral("あ"));
   EXPECT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
+}
+
+// A Shift-JIS page changed to UTF-8 in the status bar: the save says once that
+// the page still declares Shift_JIS and offers to rewrite the declaration,
+// which is one undo step and saved at once.
+TEST(EncodingCommands, SaveInAnotherCodeThanDeclaredOffersToRewriteTheDeclaration) {
+  const QByteArray page = "<meta charset=\"Shift_JIS\">\n<p>\x82\xa0</p>\n";
+  for (const int answer : {IDNO, IDYES}) {
+    KlTest::TempDataFolder data;
+    const QString path = data.FilePath("page.html");
+    WriteBytes(path, page);
+    TKestline window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.OpenFile(path, 2);
+    ASSERT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
+    Item(window, "SaveAsUtf8")->trigger();
+    window.Memo->setFocus();
+    KlTest::MessageBoxAnswers answers(answer);
+    QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(answers.Requests().size(), 1u) << answer;
+    const QString told = answers.Requests()[0].Text;
+    EXPECT_TRUE(told.contains("UTF-8") && told.contains("Shift_JIS")) << told.toStdString();
+    if (answer == IDNO) {
+      EXPECT_EQ(ReadBytes(path), QByteArray("<meta charset=\"Shift_JIS\">\n<p>\xe3\x81\x82</p>\n"));
+      // Said once: the next save asks nothing.
+      QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+      EXPECT_EQ(answers.Requests().size(), 1u);
+    } else {
+      EXPECT_EQ(ReadBytes(path), QByteArray("<meta charset=\"UTF-8\">\n<p>\xe3\x81\x82</p>\n"));
+      EXPECT_FALSE(window.AppInfo->GetActiveTab()->Modified);
+      QTest::keyClick(window.Memo, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(window.Memo->Text(), QString::fromUtf8("<meta charset=\"Shift_JIS\">\n<p>あ</p>\n"));
+    }
+    window.FormDestroy();
+  }
 }
