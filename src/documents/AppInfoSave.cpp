@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString SaveFailedText = u"ファイルを保存できませんでした。ログを確認して、再実行してください。"_qs;
@@ -332,6 +334,22 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     TellDeclaredCharset(tab);
 }
 
+namespace {
+
+bool WritesAsciiAsIs(int code) {
+  switch (code) {
+    case fcANSI: case fcUTF8U: case fcEUC: case fcJIS: case fcASCII:
+    case fc1251: case fcBIG5: case fcGB2312: case fcEUCKR: return true;
+    default: return false;
+  }
+}
+
+bool IsAsciiOnly(const QString &text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+}  // namespace
+
 // A page written in one code that declares another shows garbled in every
 // browser. The user hears it once for the tab and that code, and may have
 // the declaration name the code written (one undo step), then saved again.
@@ -344,6 +362,11 @@ void TAppInfo::TellDeclaredCharset(TTabItem *tab) {
     tab->DeclaredCharsetToldFor = fcNONE;
     return;
   }
+  // Text that is ASCII alone is the same bytes in every code that keeps
+  // ASCII as it is: no browser garbles it, so nothing is said until a
+  // character beyond ASCII is saved.
+  if (WritesAsciiAsIs(tab->SaveCode) && IsAsciiOnly(text))
+    return;
   if (tab->DeclaredCharsetToldFor == tab->SaveCode)
     return;
   tab->DeclaredCharsetToldFor = tab->SaveCode;

@@ -22,6 +22,17 @@ QAction *Item(TKestline &window, const char *name) {
   return window.findChild<QAction *>(QString::fromLatin1(name));
 }
 
+// Shows the window as the active one, where Ctrl+S reaches the editor, and
+// opens the file in it.
+bool OpenInActiveWindow(TKestline &window, const QString &path) {
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window))
+    return false;
+  window.OpenFile(path, 2);
+  return true;
+}
+
 // Opens a UTF-8 file holding `text` in a window.
 struct TOpenDocument {
   KlTest::TempDataFolder Data;
@@ -131,10 +142,7 @@ TEST(EncodingCommands, SaveInAnotherCodeThanDeclaredOffersToRewriteTheDeclaratio
     const QString path = data.FilePath("page.html");
     WriteBytes(path, page);
     TKestline window;
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.OpenFile(path, 2);
+    ASSERT_TRUE(OpenInActiveWindow(window, path));
     ASSERT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
     Item(window, "SaveAsUtf8")->trigger();
     window.Memo->setFocus();
@@ -156,4 +164,27 @@ TEST(EncodingCommands, SaveInAnotherCodeThanDeclaredOffersToRewriteTheDeclaratio
     }
     window.FormDestroy();
   }
+}
+
+// A page of ASCII alone is read as Shift-JIS, whatever it declares: its bytes
+// are the same in UTF-8, so saving it asks nothing until a character beyond
+// ASCII is written.
+TEST(EncodingCommands, AsciiPageSavesWithoutTheCharsetQuestion) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("page.html");
+  WriteBytes(path, "<meta charset=\"UTF-8\">\n<p>x</p>\n");
+  TKestline window;
+  ASSERT_TRUE(OpenInActiveWindow(window, path));
+  ASSERT_EQ(window.AppInfo->GetActiveTab()->SaveCode, fcANSI);
+  window.Memo->setFocus();
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window.Memo->SetText(QStringLiteral("<meta charset=\"UTF-8\">\n<p>y</p>\n"));
+  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(answers.Requests().empty());
+  EXPECT_EQ(ReadBytes(path), QByteArray("<meta charset=\"UTF-8\">\n<p>y</p>\n"));
+  window.Memo->SetText(QString::fromUtf8("<meta charset=\"UTF-8\">\n<p>あ</p>\n"));
+  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains("Shift_JIS"));
+  window.FormDestroy();
 }
