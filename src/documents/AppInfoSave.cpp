@@ -4,6 +4,7 @@
 
 #include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
+#include "documents/Textfileencoding.h"
 #include "editor/view/NotePadView.h"
 #include "markup/DeclaredCharset.h"
 #include "markup/HtmlMethod.h"
@@ -344,10 +345,6 @@ bool WritesAsciiAsIs(int code) {
   }
 }
 
-bool IsAsciiOnly(const QString &text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 }  // namespace
 
 // A page written in one code that declares another shows garbled in every
@@ -365,7 +362,7 @@ void TAppInfo::TellDeclaredCharset(TTabItem *tab) {
   // Text that is ASCII alone is the same bytes in every code that keeps
   // ASCII as it is: no browser garbles it, so nothing is said until a
   // character beyond ASCII is saved.
-  if (WritesAsciiAsIs(tab->SaveCode) && IsAsciiOnly(text))
+  if (WritesAsciiAsIs(tab->SaveCode) && Textfileencoding::IsAscii(text))
     return;
   if (tab->DeclaredCharsetToldFor == tab->SaveCode)
     return;

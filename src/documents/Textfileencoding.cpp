@@ -469,4 +469,8 @@ bool GetHeaderIsText(const QString &fileName) {
   return bytes.size() >= 2 && uchar(bytes[0]) + uchar(bytes[1]) >= 509;
 }
 
+bool IsAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 }  // namespace Textfileencoding
