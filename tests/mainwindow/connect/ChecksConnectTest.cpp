@@ -1,5 +1,6 @@
 // The find menu, the quick search box and go to line act in the main window.
 #include "checks/ClipDetailForm.h"
+#include "checks/FileSearchForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
 #include "checks/Outline.h"
@@ -12,8 +13,11 @@
 #include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -137,6 +141,52 @@ TEST(ChecksConnect, KeywordPageListsHitsAndSearchInFilesOpens) {
     dialog->close();
   });
   EXPECT_TRUE(sawDialog);
+  window->FormDestroy();
+}
+
+// Search in files through the menu reads each file in its own code: the
+// Shift-JIS file's Japanese line is found, a trail byte that looks like the
+// keyword is not, and the binary file is skipped.
+TEST(ChecksConnect, SearchInFilesFromTheMenuReadsEachFileInItsCode) {
+  KlTest::TempDataFolder data;
+  const QDir folder(data.FilePath("site"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  const auto write = [&](const char *name, const QByteArray &bytes) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  // アイウ / A の行 / 検索語を含む行: ア is 83 41 and 行 is 8D 73.
+  write("a-sjis.txt", "\x83\x41\x83\x43\x83\x45\r\nA \x82\xcc\x8d\x73\r\n"
+                      "\x8c\x9f\x8d\xf5\x8c\xea\x82\xf0\x8a\xdc\x82\xde\x8d\x73\r\n");
+  write("b-page.html", "<p>A</p>\n<p>検索語</p>\n");
+  write("c-image.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR A", 21));
+  auto window = Start();
+  const struct {
+    const char *Keyword;
+    const char *Rows;
+  } searches[] = {
+      {"検索語", "検索語を含む行 | a-sjis.txt\n<p>検索語</p> | b-page.html"},
+      {"A", "A の行 | a-sjis.txt\n<p>A</p> | b-page.html"},
+  };
+  for (const auto &search : searches) {
+    QString skipped;
+    KlTest::ActOnModal([&] { Item(*window, "FileSearch")->trigger(); }, [&](QWidget *dialog) {
+      auto *form = static_cast<TFileSearchForm *>(dialog);
+      form->SearchDir->setEditText(folder.path());
+      form->SearchWord->setEditText(QString::fromUtf8(search.Keyword));
+      form->MatchCase->setChecked(true);
+      form->Next->click();
+      skipped = form->SkipCount->text();
+      form->Next->click();
+    });
+    QStringList rows;
+    const QTreeWidget *list = window->KeywordSearchListView;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+    EXPECT_EQ(rows.join('\n').toStdString(), search.Rows) << search.Keyword;
+    EXPECT_EQ(skipped, "1");
+  }
   window->FormDestroy();
 }
 
