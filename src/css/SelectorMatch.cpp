@@ -113,7 +113,10 @@ int TNeedles::Match(const QString &framed) const {
 // a compound equals X (the last one, or one before a further compound) or
 // begins with X and a "|" or ":" of its own: every such beginning is a key.
 void TCompoundIndex::Add(const QString &selector) {
-  const std::vector<QStringView> compounds = Compounds(selector, FLower);
+  // A moved string keeps its buffer, so the views stay valid in FTexts.
+  QString lower;
+  const std::vector<QStringView> compounds = Compounds(selector, lower);
+  FTexts.push_back(std::move(lower));
   for (size_t i = 0; i < compounds.size(); ++i) {
     const QStringView compound = compounds[i];
     for (qsizetype k = 0; k < compound.size(); ++k)
@@ -125,7 +128,7 @@ void TCompoundIndex::Add(const QString &selector) {
 }
 
 void TCompoundIndex::Note(QStringView key, int result) {
-  TEntry &entry = FEntries[key.toString()];
+  TEntry &entry = FEntries[key];
   if (result == 2) {
     entry.LastFurther = FCount;
   } else if (entry.Defined < 0) {
@@ -140,8 +143,12 @@ int TCompoundIndex::Match(const QString &elementName, const QString &markedName,
                           int &selector) const {
   const QString name = KlText::LowerCase(markedName);
   const TEntry none;
-  const TEntry &withElement = FEntries.value(KlText::LowerCase(elementName) + name, none);
-  const TEntry &alone = FEntries.value(name, none);
+  const auto find = [&](QStringView key) -> const TEntry & {
+    const auto found = FEntries.find(key);
+    return found == FEntries.end() ? none : found->second;
+  };
+  const TEntry &withElement = find(KlText::LowerCase(elementName) + name);
+  const TEntry &alone = find(name);
   int defined = -1;
   int result = 3;
   for (const TEntry *entry : {&withElement, &alone}) {

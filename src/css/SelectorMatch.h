@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <unordered_map>
 #include <vector>
 
 // How the class sensor and the style loupe tell whether a selector names an
@@ -53,11 +54,15 @@ class TCompoundIndex {
     int DefinedResult = 3;
     int LastFurther = -1;
   };
+  struct TViewHash {
+    size_t operator()(QStringView key) const { return qHash(key); }
+  };
   void Note(QStringView key, int result);
 
-  QHash<QString, TEntry> FEntries;
-  // The lower-case text of the selector being added.
-  QString FLower;
+  // The keys are views into the selectors' lower-case texts, which are kept
+  // for them: no string is built per key.
+  std::vector<QString> FTexts;
+  std::unordered_map<QStringView, TEntry, TViewHash> FEntries;
   int FCount = 0;
 };
 
