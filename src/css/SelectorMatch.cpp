@@ -27,15 +27,18 @@ bool IsTrimmed(QChar c) {
   return c.unicode() <= u' ';
 }
 
-// The text in lower case as KlText::LowerCase gives it, in a buffer that
-// keeps its room from one selector to the next; ASCII without a call.
-void LowerInto(QStringView text, QString &lower) {
-  lower.resize(text.size());
-  QChar *out = lower.data();
+// The text in lower case as KlText::LowerCase gives it, written at out;
+// ASCII without a call.
+void LowerAt(QStringView text, QChar *out) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
     out[i] = c < 0x80 ? QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : text[i].toLower();
   }
+}
+
+void LowerInto(QStringView text, QString &lower) {
+  lower.resize(text.size());
+  LowerAt(text, lower.data());
 }
 
 }  // namespace
@@ -139,16 +142,25 @@ void TCompoundIndex::Note(QStringView key, int result) {
   }
 }
 
-int TCompoundIndex::Match(const QString &elementName, const QString &markedName,
-                          int &selector) const {
-  const QString name = KlText::LowerCase(markedName);
+void TCompoundIndex::Reserve(size_t selectors) {
+  FTexts.reserve(selectors);
+  // About two distinct compounds per selector.
+  FEntries.reserve(2 * selectors);
+}
+
+int TCompoundIndex::Match(QStringView elementName, QStringView markedName, int &selector) const {
+  // Both keys in one lower-case buffer that keeps its room: the name alone is
+  // the tail of the name after its element's.
+  FKey.resize(elementName.size() + markedName.size());
+  LowerAt(elementName, FKey.data());
+  LowerAt(markedName, FKey.data() + elementName.size());
   const TEntry none;
   const auto find = [&](QStringView key) -> const TEntry & {
     const auto found = FEntries.find(key);
     return found == FEntries.end() ? none : found->second;
   };
-  const TEntry &withElement = find(KlText::LowerCase(elementName) + name);
-  const TEntry &alone = find(name);
+  const TEntry &withElement = find(FKey);
+  const TEntry &alone = find(QStringView(FKey).mid(elementName.size()));
   int defined = -1;
   int result = 3;
   for (const TEntry *entry : {&withElement, &alone}) {

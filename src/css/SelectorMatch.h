@@ -42,11 +42,13 @@ class TNeedles {
 // compound after it.
 class TCompoundIndex {
  public:
+  // Makes room for this many selectors.
+  void Reserve(size_t selectors);
   // Adds the next selector of the list.
   void Add(const QString &selector);
   // 0, 1 or 2 as TNeedles::Match, with the index of the deciding selector;
   // 3 and -1 when no selector names it.
-  int Match(const QString &elementName, const QString &markedName, int &selector) const;
+  int Match(QStringView elementName, QStringView markedName, int &selector) const;
 
  private:
   struct TEntry {
@@ -64,6 +66,8 @@ class TCompoundIndex {
   std::vector<QString> FTexts;
   std::unordered_map<QStringView, TEntry, TViewHash> FEntries;
   int FCount = 0;
+  // The keys a name is looked up by, built here rather than anew per name.
+  mutable QString FKey;
 };
 
 }  // namespace SelectorMatch
