@@ -1,8 +1,10 @@
 // Feeds arbitrary definition files to the script interpreter: the block
 // loader, an event run, every line as a statement list and the embedded-script
 // expansion. Nothing may crash, hang or grow without bound.
+#include "FuzzKlsHost.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
+#include "platform/DataLines.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "script/KlsHost.h"
@@ -19,20 +21,6 @@
 #include <cstdint>
 
 namespace {
-
-class TFuzzHost : public TKlsDefaultHost {
- public:
-  TFuzzHost(QWidget *window, THtmlMethod &html, QString folder)
-      : TKlsDefaultHost(window, html), FFolder(std::move(folder)) {}
-  QString KlsFolder() const override { return FFolder; }
-  QString ScriptsFolder() const override { return FFolder; }
-  // Nothing leaves the process: no programs, no sounds.
-  void ShellOpen(const QString &, const QString &) override {}
-  void PlaySystemSound(const QString &) override {}
-
- private:
-  QString FFolder;
-};
 
 QApplication *MakeApplication() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -74,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     out.write(reinterpret_cast<const char *>(data), qsizetype(size));
   }
   const QString text =
-      KlsTextFile::DecodeBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+      DataLines::Decode(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
   world.Memo->LoadFromString(text.left(2000));
   world.Memo->SetSelectionStart(int(size % 97));
 
-  TFuzzHost host(&world.Window, world.Html, world.Folder.path());
+  KlFuzz::TKlsHost host(&world.Window, world.Html, world.Folder.path());
   TKlsScript script(host);
   // The program's own limits: a fault that only shows near them (a long
   // substitution, a deep recursion) must show here too.
@@ -91,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   QStringList lines;
   TKlsScript::LoadBlock(lines, QStringLiteral("function F()"), file);
-  script.ExecuteLines(KlsTextFile::SplitLines(text));
+  script.ExecuteLines(DataLines::Split(text));
   script.ScanText(world.Memo, text.left(4000), info);
   QCoreApplication::removePostedEvents(nullptr);
   return 0;

@@ -14,6 +14,8 @@ KL_PACKAGES=(
   tidy
   xvfb xdotool x11-utils strace desktop-file-utils appstream
 )
+# The fuzz targets (scripts/fuzz): clang with libFuzzer.
+KL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 kl_install_packages() {
   local missing=()

@@ -6,6 +6,7 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "preview/PreviewEngine.h"
+#include "preview/PreviewScheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
   PreviewEngine::KeepSandbox();
   // The preview's web engine shares its rendering contexts with the widgets.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  PreviewScheme::Register();
   QApplication app(argc, argv);
   const QStringList arguments = app.arguments().mid(1);
 

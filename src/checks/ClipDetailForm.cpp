@@ -161,11 +161,15 @@ void TClipDetailForm::showEvent(QShowEvent *event) {
     move(parentWidget()->window()->frameGeometry().center() - rect().center());
   }
   FormShow();
+  if (OnVisibleChanged)
+    OnVisibleChanged(true);
 }
 
 void TClipDetailForm::hideEvent(QHideEvent *event) {
   FormClose();
   QWidget::hideEvent(event);
+  if (OnVisibleChanged)
+    OnVisibleChanged(false);
 }
 
 void TClipDetailForm::keyPressEvent(QKeyEvent *event) {

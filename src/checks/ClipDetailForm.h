@@ -54,6 +54,8 @@ class TClipDetailForm : public QWidget {
 
   std::function<QIcon(int)> MiniIcon;
   std::function<QIcon(int)> SmallIcon;
+  // Told when the panel is shown or hidden, however it was closed.
+  std::function<void(bool visible)> OnVisibleChanged;
 
   void FormShow();
   void FormClose();

@@ -32,7 +32,7 @@ const QStringList &UnpairedPrefixes() {
   return prefixes;
 }
 
-// Only a blank ends a name: "<p class=x>" is p, "</div>" /div, "<div/>" div/.
+// Only a blank ends a name: "<p class=x>" is p, "</div>" /div.
 QStringView TagName(QStringView text) {
   qsizetype end = text.indexOf(u' ');
   if (end < 0) {
@@ -231,12 +231,13 @@ void THtmlValidationSensor::Analyse() {
     pulse();
   }
 
-  // 2. Comments and elements without an end tag need no pairing.
+  // 2. Comments, elements without an end tag and self-closed elements (the
+  // shapes of inline SVG and MathML) need no pairing.
   TResultList named;
   named.reserve(tags.size());
   for (TValidationSensorObject &entry : tags) {
     const QStringView s = entry.SubjectTag.TextView();
-    if (s.startsWith(u"<!--"_s))
+    if (s.startsWith(u"<!--"_s) || s.endsWith(u"/>"_s))
       continue;
     if (std::any_of(UnpairedPrefixes().begin(), UnpairedPrefixes().end(),
                     [&](const QString &prefix) { return s.startsWith(prefix); }))

@@ -505,7 +505,13 @@ bool TLinkSensor::EditSelectedValue(QString &text) {
   if (!AskValue)
     return false;
   text = AskValue(dialog, title, FEditor->SelectedText(), explanation);
-  return !text.isEmpty();
+  if (text.isEmpty())
+    return false;
+  // The function dialog answers with the function alone; the link keeps the
+  // scheme as it was written.
+  if (dialog == lvJavaScriptFunction && !text.startsWith(JavaScriptScheme, Qt::CaseInsensitive))
+    text.prepend(item.Value.left(JavaScriptScheme.size()));
+  return true;
 }
 
 bool TLinkSensor::ModifyAll(QString &text) {

@@ -69,10 +69,6 @@ bool KeepsAsciiBytes(TFileCode code) {
   }
 }
 
-bool IsAscii(QStringView text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool IsUtf8(TFileCode code) { return code == fcUTF8U || code == fcUTF8W; }
@@ -119,7 +115,7 @@ TFileKeyword::TFileKeyword(const QString &keyword, bool matchCase)
   const bool plain = !keyword.contains(QChar::ReplacementCharacter) &&
                      std::none_of(keyword.begin(), keyword.end(),
                                   [](QChar c) { return c.isSurrogate(); });
-  const bool ascii = IsAscii(keyword);
+  const bool ascii = Textfileencoding::IsAscii(keyword);
   if (!plain || (!matchCase && !ascii))
     return;
   QString others;

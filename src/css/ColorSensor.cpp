@@ -175,10 +175,14 @@ void TColorSensor::ShowItems() {
     }
     ListView->addTopLevelItems(rows);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const QColor window = ListView->palette().color(QPalette::Base);
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i)
-      ListView->topLevelItem(i)->setIcon(0, Swatch(Items[i].Value, window));
+    MakeSwatches();
   }
+}
+
+void TColorSensor::MakeSwatches() {
+  const QColor window = ListView->palette().color(QPalette::Base);
+  for (int i = 0; i < ListView->topLevelItemCount(); ++i)
+    ListView->topLevelItem(i)->setIcon(0, Swatch(Items[i].Value, window));
 }
 
 const TColorSensor::TItemInfo *TColorSensor::SelectedItem() const {

@@ -49,6 +49,8 @@ class TColorSensor {
 
  private:
   void ShowItems();
+  // One swatch per row, drawn after the rows are on the screen.
+  void MakeSwatches();
   bool AutoRecheckAfter() const;
 
   TCssToolsHost &Host;

@@ -14,8 +14,7 @@
 
 namespace {
 
-// A ladder button drawn as a face with two edge lines and, unless it is the
-// last element, an arrow towards the next one.
+// A ladder button; the ladder draws it (TCssLadder::BarCustomDrawButton).
 class TLadderButton : public QToolButton {
  public:
   TLadderButton(TCssLadder &ladder, int index, QWidget *parent)
@@ -32,32 +31,7 @@ class TLadderButton : public QToolButton {
  protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    const int w = width();
-    const int h = height();
-    const bool hot = underMouse();
-    const QColor face = hot ? FLadder.HotFaceColor : FLadder.FaceColor;
-    const QColor line = hot ? FLadder.HotLineColor : FLadder.LineColor;
-    const QColor textColor = hot ? FLadder.HotTextColor : FLadder.TextColor;
-    painter.fillRect(QRect(1, 0, w - 2, h), FLadder.BackColor);
-    const bool element = FIndex >= 0;
-    if (element) {
-      if (FIndex + 1 < static_cast<int>(FLadder.Chain.size())) {
-        painter.setPen(FLadder.ArrowColor);
-        const int x = w - 6;
-        const int y = 6;
-        painter.drawLine(x, y + 1, x, y + 7);
-        painter.drawLine(x + 1, y + 2, x + 1, y + 6);
-        painter.drawLine(x + 2, y + 3, x + 2, y + 5);
-        painter.drawPoint(x + 3, y + 4);
-      }
-      painter.fillRect(QRect(QPoint(1, 0), QPoint(w - 8, h)), face);
-      painter.setPen(line);
-      painter.drawLine(1, 0, 1, h);
-      painter.drawLine(w - 8, 0, w - 8, h);
-    }
-    painter.setPen(textColor);
-    const QString caption = element ? FLadder.Chain[FIndex].Selector() : text();
-    painter.drawText(QRect(4, 0, w - 4, h), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    FLadder.BarCustomDrawButton(painter, *this, FIndex);
   }
   void enterEvent(QEnterEvent *event) override {
     QToolButton::enterEvent(event);
@@ -199,6 +173,36 @@ void TCssLadder::ButtonClick(int index) {
   Editor->SetSelectionStart(Chain[index].Position);
   Editor->SetSelectionLength(Chain[index].Length);
   Editor->ScrollToCaret();
+}
+
+void TCssLadder::BarCustomDrawButton(QPainter &painter, const QToolButton &button,
+                                     int index) const {
+  const int w = button.width();
+  const int h = button.height();
+  const bool hot = button.underMouse();
+  const QColor face = hot ? HotFaceColor : FaceColor;
+  const QColor line = hot ? HotLineColor : LineColor;
+  const QColor textColor = hot ? HotTextColor : TextColor;
+  painter.fillRect(QRect(1, 0, w - 2, h), BackColor);
+  const bool element = index >= 0;
+  if (element) {
+    if (index + 1 < static_cast<int>(Chain.size())) {
+      painter.setPen(ArrowColor);
+      const int x = w - 6;
+      const int y = 6;
+      painter.drawLine(x, y + 1, x, y + 7);
+      painter.drawLine(x + 1, y + 2, x + 1, y + 6);
+      painter.drawLine(x + 2, y + 3, x + 2, y + 5);
+      painter.drawPoint(x + 3, y + 4);
+    }
+    painter.fillRect(QRect(QPoint(1, 0), QPoint(w - 8, h)), face);
+    painter.setPen(line);
+    painter.drawLine(1, 0, 1, h);
+    painter.drawLine(w - 8, 0, w - 8, h);
+  }
+  painter.setPen(textColor);
+  const QString caption = element ? Chain[index].Selector() : button.text();
+  painter.drawText(QRect(4, 0, w - 4, h), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
 void TCssLadder::BarResize() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QPainter;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -41,6 +42,9 @@ class TCssLadder {
   void ResetAppearance();
   void Refresh();
   void ButtonClick(int index);
+  // Draws one button of the bar: an element (index into Chain) as a face
+  // with an arrow to the next one, a message button (index -1) as its text.
+  void BarCustomDrawButton(QPainter &painter, const QToolButton &button, int index) const;
   void BarResize();
   // The start tags still open at the end of text (the text before the caret),
   // outermost first, with their labels, ids and classes.

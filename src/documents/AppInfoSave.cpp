@@ -4,7 +4,9 @@
 
 #include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
+#include "documents/Textfileencoding.h"
 #include "editor/view/NotePadView.h"
+#include "markup/DeclaredCharset.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
@@ -14,6 +16,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -325,7 +329,68 @@ void TAppInfo::SaveTab(TTabItem *tab) {
       Post(UM_REFRESHPREVIEW, 0);
   } catch (const std::exception &) {
     Warn(tab->Caption + WriteFailedText);
+    return;
   }
+  if (active)
+    TellDeclaredCharset(tab);
+}
+
+namespace {
+
+bool WritesAsciiAsIs(int code) {
+  switch (code) {
+    case fcANSI: case fcUTF8U: case fcEUC: case fcJIS: case fcASCII:
+    case fc1251: case fcBIG5: case fcGB2312: case fcEUCKR: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// A page written in one code that declares another shows garbled in every
+// browser. The user hears it once for the tab and that code, and may have
+// the declaration name the code written (one undo step), then saved again.
+void TAppInfo::TellDeclaredCharset(TTabItem *tab) {
+  TNotePad *memo = FHost.Memo();
+  const QString text = memo->Text();
+  // Most texts declare nothing: one look spares the scan of every tag.
+  if (FUnattended || !text.contains(QLatin1String("charset"), Qt::CaseInsensitive) ||
+      FHost.IsDeclaredCharset(text, tab->SaveCode)) {
+    tab->DeclaredCharsetToldFor = fcNONE;
+    return;
+  }
+  // Text that is ASCII alone is the same bytes in every code that keeps
+  // ASCII as it is: no browser garbles it, so nothing is said until a
+  // character beyond ASCII is saved.
+  if (WritesAsciiAsIs(tab->SaveCode) && Textfileencoding::IsAscii(text))
+    return;
+  if (tab->DeclaredCharsetToldFor == tab->SaveCode)
+    return;
+  tab->DeclaredCharsetToldFor = tab->SaveCode;
+  QString declared;
+  int start = 0;
+  int length = 0;
+  const bool found = DeclaredCharset::Find(text, declared, start, length);
+  const QString written = DeclaredCharset::NameOf(TFileCode(tab->SaveCode));
+  const QString told = tab->FileName + u" を "_qs + TFileControl::CodeName(tab->SaveCode) +
+                       u" で保存しましたが、文書は文字コードを「"_qs + declared +
+                       u"」と宣言しています。\r\nこのままではブラウザーで文字化けします。"_qs;
+  if (!found || written.isEmpty()) {
+    Warn(told);
+    return;
+  }
+  const int answer = Ask(told + u"\r\n\r\n「はい」: 宣言を「"_qs + written +
+                             u"」に書き換えて保存し直します。\r\n「いいえ」: このままにします。"_qs,
+                         MB_YESNO | MB_ICONWARNING);
+  if (answer != IDYES)
+    return;
+  const int caret = memo->SelectionStart();
+  const int selected = memo->SelectionLength();
+  memo->Select(start, length);
+  memo->SetSelectedText(written);
+  const int shift = caret > start ? int(written.size()) - length : 0;
+  memo->Select(caret + shift, selected);
+  SaveTab(tab);
 }
 
 QString TAppInfo::ProposedUntitledName() const {
@@ -374,12 +439,14 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
     other = nullptr;
   if (QFileInfo::exists(chosen) && !ConfirmOverwrite(chosen, other))
     return;
+  bool written = false;
   Ready = false;
   try {
     WriteBackupFile(tab, chosen);
     text = TrimmedForSave(tab, text);
     WriteFileLog(tab);
     if (WriteTabTo(tab, chosen, text)) {
+      written = true;
       SetTabFile(tab, chosen);
       const bool whole = WroteWholeText(tab);
       if (whole)
@@ -415,6 +482,8 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
     Post(UM_FOLDERCHANGED, 0);
   if (ReloadWhenSaving)
     Post(UM_REFRESHPREVIEW, 0);
+  if (written && tab == GetActiveTab())
+    TellDeclaredCharset(tab);
 }
 
 void TAppInfo::SaveAllTabs(bool onlyWithPath) {

@@ -7,6 +7,7 @@
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/MiddleText.h"
 #include "platform/NativePath.h"
 
 #include <QCoreApplication>
@@ -468,6 +469,11 @@ bool TAppInfo::CanOpenAsText(const QString &path) {
   return false;
 }
 
+bool TAppInfo::ReadTextFile(const QString &path, QString &text) {
+  TFileLoadResult result;
+  return CanOpenAsText(path) && FileControl->Load(path, text, result, false, 0);
+}
+
 void TAppInfo::OpenFile(const QString &target, int mode, int code, bool adjustOnly) {
   const bool opensFile =
       mode == omOpenOrActivate || mode == omOpenInCurrentTab || mode == omOpenInBackground;
@@ -594,6 +600,21 @@ bool TAppInfo::RegisterRestoredTab(const QString &path) {
   if (TFileBar *bar = FHost.FileBar())
     bar->update();
   return true;
+}
+
+// A damaged tabs.dat may name thousands of files: the box lists the first
+// few, each shortened, and counts the rest.
+void TAppInfo::WarnMissingRestoredFiles(const QStringList &paths) const {
+  constexpr qsizetype listed = 10;
+  constexpr qsizetype pathLength = 100;
+  QStringList lines;
+  for (qsizetype i = 0; i < std::min(paths.size(), listed); ++i)
+    lines << MiddleText::Shorten(paths[i], pathLength);
+  if (paths.size() > listed)
+    lines << u"ほか "_qs + QString::number(paths.size() - listed) + u" 個"_qs;
+  Warn(u"復元するタブのうち "_qs + QString::number(paths.size()) +
+       u" 個のファイルが見つかりませんでした。\r\n\r\n"_qs + lines.join(u"\r\n"_qs) +
+       u"\r\n\r\nファイルの存在をご確認ください。"_qs);
 }
 
 bool TAppInfo::NewDocument() { return CreateNewDocument(false); }

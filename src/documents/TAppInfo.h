@@ -33,6 +33,9 @@ struct TTabItem {
   bool Untitled = false;
   bool Modified = false;
   bool CharsetMismatch = false;
+  // The code a save wrote against the charset the document declares, once
+  // the user was told; fcNONE while nothing was said.
+  int DeclaredCharsetToldFor = fcNONE;
   // The user was told that this tab's snapshot could not be written.
   bool SnapshotWarned = false;
   // The file as it was when last read or written: another program's change
@@ -176,6 +179,9 @@ class TAppInfo {
   TTabItem *FindTabById(const QString &id) const;
   TTabItem *GetTabAt(int index) const;
   bool IsFileOpen(const QString &path) const;
+  // Reads a file's text as opening it would, with the same notices for a
+  // refused file and for bytes that cannot be decoded; false when not read.
+  bool ReadTextFile(const QString &path, QString &text);
   int IndexOfTab(const TTabItem *tab) const;
   int TabCount() const { return int(Tabs.size()); }
   TFileBarButton *GetTabButton(const TTabItem *tab) const;
@@ -189,6 +195,8 @@ class TAppInfo {
   bool OpenFromFileSelector(const QString &path, int code);
   // Puts a tab of the last session on the file bar without reading its file.
   bool RegisterRestoredTab(const QString &path);
+  // Restored tabs whose files are gone, named together in one box.
+  void WarnMissingRestoredFiles(const QStringList &paths) const;
   bool NewDocument();
   bool NewFirstDocument();
   void InsertTab(std::unique_ptr<TTabItem> tab);
@@ -316,6 +324,7 @@ class TAppInfo {
   bool WriteTabTo(TTabItem *tab, const QString &path, const QString &text);
   void AfterSuccessfulWrite(TTabItem *tab, const QString &text);
   bool WroteWholeText(TTabItem *tab);
+  void TellDeclaredCharset(TTabItem *tab);
   static void RememberDiskState(TTabItem *tab, const QString &path);
   bool MayWriteOver(TTabItem *tab, const QString &path);
   void ReloadFromDisk(TTabItem *tab);

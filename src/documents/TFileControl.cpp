@@ -140,7 +140,9 @@ bool TFileControl::Load(const QString &path, QString &text, TFileLoadResult &res
       result.Status = lsRefused;
     }
     if (reread) {
-      if (ReadWithCode(path, text, fallback, nulFound, wanted)) {
+      // A text whose code the check left open was read as code page 932:
+      // that fallback is the text at hand, not a second read of the file.
+      if (fallback == fcANSI || ReadWithCode(path, text, fallback, nulFound, wanted)) {
         result.Code = fallback;
         result.Status = status;
         if (fallbackApplied && !silent && !HasTmpExtension(path))

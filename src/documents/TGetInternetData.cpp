@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -19,7 +20,45 @@ int StatusCode(QNetworkReply *reply) {
 
 bool IsSuccessCode(int code) { return code >= 200 && code < 300; }
 
+bool IsInternalIPv4(quint32 ip) {
+  const auto in = [ip](quint32 network, int bits) { return (ip >> (32 - bits)) == (network >> (32 - bits)); };
+  return in(0x00000000, 8)       // this network
+         || in(0x0A000000, 8)    // 10/8
+         || in(0x64400000, 10)   // 100.64/10, carrier-grade NAT
+         || in(0x7F000000, 8)    // loopback
+         || in(0xA9FE0000, 16)   // link-local
+         || in(0xAC100000, 12)   // 172.16/12
+         || in(0xC0A80000, 16);  // 192.168/16
+}
+
 }  // namespace
+
+bool TGetInternetData::IsInternalHost(const QString &host) {
+  const QString name = host.toLower();
+  if (name == u"localhost" || name.endsWith(u".localhost"))
+    return true;
+  const QHostAddress address(host);
+  if (address.isNull())
+    return false;  // a name: it is asked for as it is
+  bool mapped = false;
+  const quint32 v4 = address.toIPv4Address(&mapped);
+  if (mapped)
+    return IsInternalIPv4(v4);
+  const Q_IPV6ADDR v6 = address.toIPv6Address();
+  return address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv6) ||
+         (v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80)  // fe80::/10 link-local
+         || (v6[0] == 0xFE && (v6[1] & 0xC0) == 0xC0)  // fec0::/10 site-local
+         || (v6[0] & 0xFE) == 0xFC;                    // fc00::/7 unique local
+}
+
+bool TGetInternetData::MayRedirect(const QUrl &configured, const QUrl &target) {
+  const QString scheme = target.scheme().toLower();
+  if ((scheme != u"http" && scheme != u"https") || target.host().isEmpty())
+    return false;
+  // An address on the user's own network was chosen by the user: its server
+  // may send the check anywhere on it.
+  return IsInternalHost(configured.host()) || !IsInternalHost(target.host());
+}
 
 TGetInternetData::TGetInternetData(QObject *statusWindow, const QString &fileName,
                                    const QString &url, QProgressBar *progressBar,
@@ -108,7 +147,7 @@ void TGetInternetData::HeadFinished(bool redirected) {
   if (!redirected && ResponseCode == 302) {
     const QByteArray written = reply->rawHeader("Location");
     const QUrl location = reply->url().resolved(QUrl::fromEncoded(written));
-    if (!written.isEmpty() && location.isValid()) {
+    if (!written.isEmpty() && location.isValid() && MayRedirect(Url, location)) {
       SendHead(location, true);
       return;
     }

@@ -19,7 +19,9 @@ constexpr unsigned UM_DOWNLOADSTATUS = 0x0400 + 120;
 
 // Downloads one URL into one local file without blocking the user interface.
 // A HEAD request checks the address first (one 302 is followed for the
-// check), then the address itself is fetched. Whatever arrives is untrusted:
+// check, and only to an http or https address off the local network unless
+// the configured address is itself on it; the fetch follows none), then the
+// address itself is fetched. Whatever arrives is untrusted:
 // the body is capped, every request times out, and a failed download leaves
 // no file behind. The object deletes itself after `OnTerminate` has run.
 class TGetInternetData : public QObject {
@@ -30,6 +32,12 @@ public:
                    QProgressBar *progressBar, QNetworkAccessManager *http, int versionNumber,
                    int versionMinor);
   ~TGetInternetData() override;
+
+  // Whether a redirect from the configured address may be followed to the
+  // target: http or https, and no loopback, link-local or private address
+  // (literal or a localhost name) unless the configured one is such an address.
+  static bool MayRedirect(const QUrl &configured, const QUrl &target);
+  static bool IsInternalHost(const QString &host);
 
   // Starts the download; results arrive through OnTerminate.
   void Start();

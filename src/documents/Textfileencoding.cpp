@@ -349,7 +349,8 @@ QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, 
   // big-endian UTF-16, which it swaps in a copy of its own.
   bool whole = false;
   QString text = Decode(bytes, code, nulToSpace, nulFound, &whole);
-  *undecodable = whole ? TUndecodable() : FindUndecodable(bytes, code);
+  // A text whose code the check left open was read as code page 932.
+  *undecodable = whole ? TUndecodable() : FindUndecodable(bytes, code == fcNONE ? fcANSI : code);
   return text;
 }
 
@@ -466,6 +467,10 @@ bool GetHeaderIsText(const QString &fileName) {
   if (std::none_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) <= 0x07; }))
     return true;
   return bytes.size() >= 2 && uchar(bytes[0]) + uchar(bytes[1]) >= 509;
+}
+
+bool IsAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 }  // namespace Textfileencoding

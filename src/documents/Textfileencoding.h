@@ -49,4 +49,8 @@ std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode
 // True when the first (at most 32) bytes look like text.
 bool GetHeaderIsText(const QString &fileName);
 
+// True when every character is ASCII: such text is the same bytes in each
+// code that keeps ASCII as it is.
+bool IsAscii(QStringView text);
+
 }  // namespace Textfileencoding

@@ -1,5 +1,8 @@
 #include "markup/TagData.h"
 
+#include <climits>
+#include <utility>
+
 namespace {
 
 QString LowerCaseShared(const QString &text) {
@@ -17,37 +20,43 @@ QString LowerCaseShared(const QString &text) {
 }  // namespace
 
 TTagSource MakeTagSource(const QString &text, bool lowerCase) {
-  return TTagSource(new TTagSourceText(lowerCase ? LowerCaseShared(text) : text));
+  return TTagSource(new TTagTexts(lowerCase ? LowerCaseShared(text) : text, false));
 }
 
-static_assert(sizeof(TTagData) <= 40, "a tag record stays small: lists hold one per token");
+static_assert(sizeof(TTagData) <= 24, "a tag record stays small: lists hold one per token");
 
 TTagData::TTagData(QString text, int position, int length, int kind, int state)
-    : Position(position), Length(length), Kind(kind), State(state) {
+    : Position(position), Length(length), Kind(std::int8_t(kind)), State(std::int8_t(state)) {
   if (!text.isEmpty())
-    Own().Text = std::move(text);
+    FTexts = new TTagTexts(std::move(text), true);
 }
 
 TTagData::TTagData(TTagSource source, int position, int length, int kind, int state)
-    : FSource(std::move(source)), Position(position), Length(length), Kind(kind), State(state) {}
+    : FTexts(std::move(source)),
+      Position(position),
+      Length(length),
+      Kind(std::int8_t(kind)),
+      State(std::int8_t(state)) {}
 
-TTagData::TOwnTexts &TTagData::Own() {
-  if (!FOwn)
-    FOwn = new TOwnTexts;
-  return *FOwn;
+TTagTexts &TTagData::Own() {
+  if (!FTexts)
+    FTexts = new TTagTexts(QString(), true);
+  return *FTexts;
 }
 
 QStringView TTagData::TextView() const {
-  if (FSource)
-    return QStringView(FSource->Text).mid(Position, Length);
-  return FOwn ? QStringView(FOwn->Text) : QStringView();
+  if (!FTexts)
+    return QStringView();
+  const TTagTexts &texts = *FTexts;
+  return texts.Whole ? QStringView(texts.Text) : QStringView(texts.Text).mid(Position, Length);
 }
 
 QString TTagData::Text() const {
-  if (FSource && Position == 0 && Length == FSource->Text.size())
-    return FSource->Text;
-  if (!FSource)
-    return FOwn ? FOwn->Text : QString();
+  if (!FTexts)
+    return QString();
+  const TTagTexts &texts = *FTexts;
+  if (texts.Whole || (Position == 0 && Length == texts.Text.size()))
+    return texts.Text;
   return TextView().toString();
 }
 
@@ -58,7 +67,7 @@ QStringView TTagData::NameView() const {
     case WholeText:
       return TextView();
     case OwnName:
-      return QStringView(FOwn->Name);
+      return QStringView(std::as_const(FTexts)->Name);
     default:
       return TextView().mid(1, FName);
   }
@@ -66,22 +75,22 @@ QStringView TTagData::NameView() const {
 
 QString TTagData::Name() const {
   if (FName == OwnName)
-    return FOwn->Name;
+    return std::as_const(FTexts)->Name;
   if (FName == WholeText)
     return Text();
   return NameView().toString();
 }
 
 QString TTagData::Selector() const {
-  return FOwn ? FOwn->Selector : QString();
+  return FTexts ? std::as_const(FTexts)->Selector : QString();
 }
 
 QString TTagData::IdValue() const {
-  return FOwn ? FOwn->IdValue : QString();
+  return FTexts ? std::as_const(FTexts)->IdValue : QString();
 }
 
 QString TTagData::ClassValue() const {
-  return FOwn ? FOwn->ClassValue : QString();
+  return FTexts ? std::as_const(FTexts)->ClassValue : QString();
 }
 
 void TTagData::SetName(QStringView name) {
@@ -90,10 +99,11 @@ void TTagData::SetName(QStringView name) {
     FName = NoName;
   } else if (name.size() == text.size() && name == text) {
     FName = WholeText;
-  } else if (name.size() < text.size() && text.mid(1, name.size()) == name) {
-    FName = static_cast<int>(name.size());
+  } else if (name.size() < text.size() && name.size() <= INT16_MAX &&
+             text.mid(1, name.size()) == name) {
+    FName = std::int16_t(name.size());
   } else {
-    // Copied before the record's own block may move.
+    // Copied before the record's texts may move to a block of their own.
     QString copy = name.toString();
     Own().Name = std::move(copy);
     FName = OwnName;
@@ -113,10 +123,10 @@ void TTagData::SetClassValue(const QString &value) {
 }
 
 void TTagData::KeepOwnCopy() {
-  if (!FSource)
+  if (!FTexts || std::as_const(FTexts)->Whole)
     return;
   QString text = TextView().toString();
-  FSource.reset();
-  if (!text.isEmpty() || FOwn)
-    Own().Text = std::move(text);
+  TTagTexts &own = Own();
+  own.Text = std::move(text);
+  own.Whole = true;
 }

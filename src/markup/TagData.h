@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 // Kinds of a scanned token.
@@ -16,13 +17,22 @@ enum TTagTokenKind : int {
   ttStyle = 8,
 };
 
-// The text a tag list was scanned from, shared by its records so that they
-// stay valid after the caller's text is gone.
-struct TTagSourceText : QSharedData {
-  explicit TTagSourceText(QString text) : Text(std::move(text)) {}
+// The texts behind tag records: the text a list was scanned from, shared by
+// all of its records so that they stay valid after the caller's text is gone,
+// or a record's text of its own; and the texts the tools write. A record that
+// writes one gets a block of its own (the texts in it stay shared).
+struct TTagTexts : QSharedData {
+  TTagTexts() = default;
+  TTagTexts(QString text, bool whole) : Text(std::move(text)), Whole(whole) {}
   QString Text;
+  // Text is the record's whole text, not the page it was scanned from.
+  bool Whole = false;
+  QString Name;
+  QString Selector;
+  QString IdValue;
+  QString ClassValue;
 };
-using TTagSource = QExplicitlySharedDataPointer<const TTagSourceText>;
+using TTagSource = QSharedDataPointer<TTagTexts>;
 
 // The source for records of text: the text itself, or its copy lower-cased
 // code unit by code unit (so every position stays), shared with the text
@@ -65,31 +75,24 @@ class TTagData {
   void KeepOwnCopy();
 
  private:
-  struct TOwnTexts : QSharedData {
-    QString Text;
-    QString Name;
-    QString Selector;
-    QString IdValue;
-    QString ClassValue;
-  };
-  TOwnTexts &Own();
+  TTagTexts &Own();
 
-  TTagSource FSource;
-  QSharedDataPointer<TOwnTexts> FOwn;
+  // Lists hold one record per token, so a record is kept to three words.
+  TTagSource FTexts;
 
  public:
   int Position = 0;
   int Length = 0;
-  int Kind = ttNone;
-  // 2: a tag that opens a script element, 1: one that opens a style element.
-  int State = 0;
   int Index = -1;
+  std::int8_t Kind = ttNone;
+  // 2: a tag that opens a script element, 1: one that opens a style element.
+  std::int8_t State = 0;
 
  private:
   // The name: NoName, WholeText, OwnName, or the length of the piece of
   // the text that starts at its second character.
-  enum : int { NoName = -1, WholeText = -2, OwnName = -3 };
-  int FName = NoName;
+  enum : std::int16_t { NoName = -1, WholeText = -2, OwnName = -3 };
+  std::int16_t FName = NoName;
 };
 
 using TTagList = std::vector<TTagData>;

@@ -67,7 +67,7 @@ bool WriteSnippet(const QString &path, const QString &text) {
 
 QString ReadSnippet(const QString &path) {
   QStringList lines;
-  if (!DataLines::Read(path, lines))
+  if (!DataLines::Read(path, lines, DataFiles::SnippetBounds))
     return QString();
   // Every line ends with CR LF again.
   QString result;

@@ -3,6 +3,7 @@
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniFile.h"
+#include "platform/MiddleText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,7 +86,7 @@ class TEntryDelegate : public QStyledItemDelegate {
 }  // namespace
 
 QString TFileLogForm::FolderLine(const QString &folder, const QFontMetrics &metrics, int width) {
-  return metrics.elidedText(QDir::toNativeSeparators(folder), Qt::ElideMiddle, width);
+  return MiddleText::Elide(QDir::toNativeSeparators(folder), metrics, width);
 }
 
 TFileLogForm::TFileLogForm(TAppInfo &appInfo, QWidget *owner) : QDialog(owner), FAppInfo(appInfo) {

@@ -10,19 +10,62 @@ using namespace Qt::StringLiterals;
 
 namespace DataLines {
 
-QString Decode(const QByteArray &bytes) {
+namespace {
+
+// Where an incomplete UTF-8 sequence at the very end starts (a file cut in
+// the middle of a character); -1 when the bytes do not end in one.
+qsizetype CutSequenceStart(const QByteArray &bytes) {
+  for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = uchar(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80)
+      continue;  // a continuation byte: look further back
+    const qsizetype needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return needed > back ? bytes.size() - back : -1;
+  }
+  return -1;
+}
+
+QString DecodeUtf8(QByteArrayView bytes, bool &partly) {
+  // Stateless: a sequence cut at the end is an error, not something to wait for.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(bytes);
+  partly = utf8.hasError();
+  return text;
+}
+
+}  // namespace
+
+QString DecodeChecked(const QByteArray &bytes, bool &partly) {
   if (bytes.startsWith("\xEF\xBB\xBF"))
-    return QString::fromUtf8(bytes.mid(3));
+    return DecodeUtf8(QByteArrayView(bytes).sliced(3), partly);
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
     QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                        : QStringDecoder::Utf16BE);
-    return decoder(bytes.mid(2));
-  }
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8(bytes);
-  if (!utf8.hasError())
+                                                        : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    QString text = decoder(QByteArrayView(bytes).sliced(2));
+    partly = decoder.hasError() || bytes.size() % 2 != 0;
     return text;
-  return CodePage::Decode(932, bytes);
+  }
+  QString text = DecodeUtf8(bytes, partly);
+  if (!partly)
+    return text;
+  // UTF-8 cut in its last character is still UTF-8, less that character.
+  if (const qsizetype cut = CutSequenceStart(bytes); cut >= 0) {
+    text = DecodeUtf8(QByteArrayView(bytes).first(cut), partly);
+    if (!partly) {
+      partly = true;
+      return text;
+    }
+  }
+  // Not UTF-8: the old Japanese code page, whose undecodable bytes become U+FFFD.
+  text = CodePage::Decode(932, bytes);
+  partly = text.contains(QChar::ReplacementCharacter);
+  return text;
+}
+
+QString Decode(const QByteArray &bytes) {
+  bool partly = false;
+  return DecodeChecked(bytes, partly);
 }
 
 QStringList Split(const QString &text) {
@@ -36,11 +79,51 @@ QStringList Split(const QString &text) {
   return lines;
 }
 
-bool Read(const QString &path, QStringList &lines) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+namespace {
+
+bool IsUtf16(const QByteArray &bytes) {
+  return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+}  // namespace
+
+QStringList SplitBounded(const QByteArray &bytes, bool cut, const DataFiles::TBounds &bounds,
+                         DataFiles::TDamage &damage) {
+  using DataFiles::TDamage;
+  damage = cut ? TDamage::TooLarge : TDamage::None;
+  QByteArrayView text = bytes;
+  // Text files hold no NUL outside UTF-16: what follows one is not text.
+  if (const qsizetype nul = IsUtf16(bytes) ? -1 : text.indexOf('\0'); nul >= 0) {
+    text = text.first(nul);
+    cut = true;
+    damage = TDamage::Binary;
+  }
+  bool partly = false;
+  QStringList lines = Split(DecodeChecked(text.toByteArray(), partly));
+  if (partly && damage == TDamage::None)
+    damage = TDamage::Unreadable;
+  // The last line of a cut is partial, unless the cut fell on a line end.
+  if (cut && !lines.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
+    lines.removeLast();
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i >= bounds.MaxEntries || lines[i].size() > bounds.MaxLineLength) {
+      damage = i >= bounds.MaxEntries ? TDamage::TooManyEntries : TDamage::LineTooLong;
+      lines.resize(i);
+      break;
+    }
+  }
+  return lines;
+}
+
+bool Read(const QString &path, QStringList &lines, const DataFiles::TBounds &bounds) {
+  QByteArray bytes;
+  bool cut = false;
+  if (!DataFiles::ReadBytes(path, bounds, bytes, cut))
     return false;
-  lines = Split(Decode(file.readAll()));
+  DataFiles::TDamage damage;
+  lines = SplitBounded(bytes, cut, bounds, damage);
+  if (damage != DataFiles::TDamage::None)
+    DataFiles::ReportDamaged(path, damage);
   return true;
 }
 

@@ -1,13 +1,17 @@
 #include "IniFile.h"
 
+#include "DataFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -55,6 +59,16 @@ bool NeedsQuotes(const QString &value) {
   if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
     return true;
   return value.size() >= 2 && value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"');
+}
+
+QString QuoteValue(const QString &value);
+
+// The length of the line "key=value" as written; a NUL, which the reader
+// takes for the end of the text, makes it unwritable.
+qsizetype LineLength(const QString &key, const QString &value) {
+  if (key.contains(QChar(0)) || value.contains(QChar(0)))
+    return std::numeric_limits<qsizetype>::max();
+  return key.size() + 1 + (NeedsQuotes(value) ? QuoteValue(value).size() : value.size());
 }
 
 QString QuoteValue(const QString &value) {
@@ -203,17 +217,48 @@ struct TIniFile::Document {
     return true;
   }
 
-  static Document Parse(QByteArray bytes);
+  qsizetype LineCount() const {
+    qsizetype count = 0;
+    for (const auto &s : Sections) count += 2 + qsizetype(s->Entries.size());
+    return count;
+  }
+  static Document Parse(QByteArray bytes, const DataFiles::TBounds &bounds,
+                        DataFiles::TDamage &damage);
   QByteArray Serialize() const;
 };
 
-TIniFile::Document TIniFile::Document::Parse(QByteArray bytes) {
+TIniFile::Document TIniFile::Document::Parse(QByteArray bytes, const DataFiles::TBounds &bounds,
+                                             DataFiles::TDamage &damage) {
+  using DataFiles::TDamage;
+  bool cut = bytes.size() > bounds.MaxBytes;
+  damage = cut ? TDamage::TooLarge : TDamage::None;
+  if (cut)
+    bytes.truncate(bounds.MaxBytes);
+  // What follows a NUL is not text.
+  if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+    bytes.truncate(nul);
+    cut = true;
+    damage = TDamage::Binary;
+  }
   if (bytes.startsWith("\xEF\xBB\xBF"))
     bytes.remove(0, 3);
-  const QString text = QString::fromUtf8(bytes);
+  // Stateless: a sequence cut at the end is an error, not something to wait for.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(bytes);
+  if (utf8.hasError() && damage == TDamage::None)
+    damage = TDamage::Unreadable;
+  QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+  // The last line of a cut is partial; after a final line end there is none.
+  if (!lines.isEmpty() && (cut || lines.constLast().isEmpty()))
+    lines.removeLast();
   Document doc;
   Section *current = nullptr;
-  for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+  for (qsizetype number = 0; number < lines.size(); ++number) {
+    QStringView line = lines[number];
+    if (number >= bounds.MaxEntries || line.size() > bounds.MaxLineLength) {
+      damage = number >= bounds.MaxEntries ? TDamage::TooManyEntries : TDamage::LineTooLong;
+      break;
+    }
     line = line.trimmed();  // also drops the CR of a CR LF line end
     if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
       continue;
@@ -317,7 +362,13 @@ std::shared_ptr<const TIniFile::Document> TIniFile::Load() const {
   // The stamp of the very file read, taken before reading it: a change made
   // meanwhile leaves a newer stamp on the file, so the copy is read again.
   const std::optional<TFileStamp> stamp = StampOfHandle(file.handle());
-  auto doc = std::make_shared<const Document>(Document::Parse(file.readAll()));
+  // One byte past the bound tells that the file goes on.
+  const DataFiles::TBounds &bounds = DataFiles::IniBoundsFor(FFileName);
+  DataFiles::TDamage damage;
+  auto doc = std::make_shared<const Document>(
+      Document::Parse(file.read(bounds.MaxBytes + 1), bounds, damage));
+  if (damage != DataFiles::TDamage::None)
+    DataFiles::ReportDamaged(FFileName, damage);
   if (stamp) {
     QMutexLocker lock(&CacheLock);
     Cache().insert(FFileName, {nativePath, *stamp, doc});
@@ -326,10 +377,14 @@ std::shared_ptr<const TIniFile::Document> TIniFile::Load() const {
 }
 
 bool TIniFile::Store(const Document &doc) {
+  const QByteArray bytes = doc.Serialize();
+  // What could not be read back whole is not written.
+  const DataFiles::TBounds &bounds = DataFiles::IniBoundsFor(FFileName);
+  if (bytes.size() > bounds.MaxBytes || doc.LineCount() > bounds.MaxEntries)
+    return false;
   QSaveFile file(FFileName);
   if (!file.open(QIODevice::WriteOnly))
     return false;
-  const QByteArray bytes = doc.Serialize();
   if (file.write(bytes) != bytes.size() || !file.flush())
     return false;
   const std::optional<TFileStamp> written = StampOfHandle(file.handle());
@@ -405,6 +460,10 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
 
 bool TIniFile::WriteStrings(const QString &section,
                             const std::vector<std::pair<QString, QString>> &values) {
+  // A line the reader would refuse is never written.
+  for (const auto &[key, value] : values)
+    if (LineLength(key, value) > DataFiles::IniBoundsFor(FFileName).MaxLineLength)
+      return false;
   Document doc = *Load();
   Document::Section &target = doc.Obtain(section);
   bool changed = false;

@@ -1,6 +1,8 @@
 #include "IniSettings.h"
 
+#include "DataFiles.h"
 #include "IniFile.h"
+#include "MiddleText.h"
 
 #include <QDir>
 
@@ -59,15 +61,21 @@ QStringList ItemKeys(int count) {
 template <typename List>
 bool ReadList(const TIniSettings &settings, const QString &fileName, const QString &section,
               List &list) {
-  const TIniFile ini(settings.ResolveFileName(fileName));
+  const QString path = settings.ResolveFileName(fileName);
+  const TIniFile ini(path);
   const QString totalText = ini.ReadString(section, QStringLiteral("total"), QStringLiteral("0"));
   bool ok = false;
   const int total = totalText.trimmed().toInt(&ok, 10);
-  if (!ok)
-    throw TIniError(QStringLiteral("'%1' は整数ではありません").arg(totalText));
+  if (!ok) {
+    // The caller falls back to its defaults and may write them: keep the file first.
+    DataFiles::ReportDamaged(path, DataFiles::TDamage::Unreadable);
+    throw TIniError(QStringLiteral("'%1' は整数ではありません").arg(MiddleText::Shorten(totalText)));
+  }
   // "total" is only a claim of the file: a damaged one must not make every
   // start build millions of empty entries.
   const int count = std::clamp(total, 0, TIniSettings::MaxListItems);
+  if (count != total)
+    DataFiles::ReportDamaged(path, DataFiles::TDamage::TooManyEntries);
   for (const QString &item : ini.ReadStrings(section, ItemKeys(count), QString()))
     list.push_back(item);
   return total != 0;

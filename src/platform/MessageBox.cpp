@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "MiddleText.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -49,6 +51,19 @@ int ResultOf(QMessageBox::StandardButton button) {
   }
 }
 
+// No line of a box is longer than a long path: names and values from files
+// are cut in their middle, so a damaged file cannot make a box that takes
+// minutes to lay out or that no screen can show.
+constexpr qsizetype MaxLineLength = 400;
+
+QString ShortenLongLines(const QString &text) {
+  if (text.size() <= MaxLineLength)
+    return text;
+  QStringList lines = text.split(u'\n');
+  for (QString &line : lines) line = MiddleText::Shorten(line, MaxLineLength);
+  return lines.join(u'\n');
+}
+
 }  // namespace
 
 TMessageBoxAnswerer SetMessageBoxAnswerer(TMessageBoxAnswerer answerer) {
@@ -57,7 +72,8 @@ TMessageBoxAnswerer SetMessageBoxAnswerer(TMessageBoxAnswerer answerer) {
   return previous;
 }
 
-int MessageBox(QWidget *parent, const QString &text, const QString &caption, unsigned flags) {
+int MessageBox(QWidget *parent, const QString &fullText, const QString &caption, unsigned flags) {
+  const QString text = ShortenLongLines(fullText);
   if (Answerer())
     return Answerer()({text, caption, flags});
   const ButtonSet set = ButtonsFor(flags & MB_TYPEMASK);

@@ -26,7 +26,7 @@ const char *const ReportingScript = R"JS(
   function find(n) { const r = elements.get(n); return r ? r.deref() : null; }
   function report(kind, data) { if (bridge) bridge.Report(token, kind, data); }
   function cancel(ev) { ev.preventDefault(); ev.stopPropagation(); }
-  function tagIndex(e) {
+  function GetTagIndex(e) {
     const list = document.getElementsByTagName(e.tagName);
     for (let i = 0; i < list.length; i++) if (list[i] === e) return i;
     return -1;
@@ -65,7 +65,7 @@ const char *const ReportingScript = R"JS(
     cancel(ev);
     const e = ev.target;
     if (!ev.isTrusted || !(e instanceof Element)) return;
-    report('mousedown', { button: ev.button, shift: ev.shiftKey, tag: e.tagName, index: tagIndex(e) });
+    report('mousedown', { button: ev.button, shift: ev.shiftKey, tag: e.tagName, index: GetTagIndex(e) });
   }, true);
   document.addEventListener('mouseover', function (ev) {
     cancel(ev);

@@ -1,6 +1,7 @@
 #include "preview/TWebBrowserEx.h"
 
 #include "platform/IniSettings.h"
+#include "preview/PreviewScheme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,16 +23,25 @@ bool IsInside(const QString &path, const QString &folder) {
 }
 
 bool IsPageScheme(const QString &scheme) {
-  static const QStringList schemes = {"file", "http", "https", "data", "blob", "qrc"};
+  static const QStringList schemes = {"file", PreviewScheme::Name, "http", "https", "data", "blob", "qrc"};
   return schemes.contains(scheme);
+}
+
+// A local document in a frame shows, but the page's scripts may not read
+// it: it comes to the page from another origin.
+bool ComesFromOtherOrigin(QWebEngineUrlRequestInfo::ResourceType type) {
+  return type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame ||
+         type == QWebEngineUrlRequestInfo::ResourceTypeObject;
 }
 
 }  // namespace
 
-bool TPreviewRequestFilter::Allows(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type,
+bool TPreviewRequestFilter::Allows(const QUrl &requestUrl, QWebEngineUrlRequestInfo::ResourceType type,
                                    const QString &documentFolder, const QString &resourcesFolder,
                                    bool offline, bool videos) {
   using Info = QWebEngineUrlRequestInfo;
+  // The page's local files are judged as the files they are.
+  const QUrl url = PreviewScheme::ToFileUrl(requestUrl);
   const QString scheme = url.scheme();
   if (!IsPageScheme(scheme))
     return false;
@@ -63,8 +73,11 @@ bool TPreviewRequestFilter::Allows(const QUrl &url, QWebEngineUrlRequestInfo::Re
 }
 
 void TPreviewRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info) {
-  if (!Allows(info.requestUrl(), info.resourceType(), DocumentFolder, ResourcesFolder, Offline, Videos))
+  const QUrl url = info.requestUrl();
+  if (!Allows(url, info.resourceType(), DocumentFolder, ResourcesFolder, Offline, Videos))
     info.block(true);
+  else if (url.isLocalFile() && ComesFromOtherOrigin(info.resourceType()))
+    info.redirect(PreviewScheme::FromFileUrl(url));
 }
 
 TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
@@ -120,6 +133,7 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   FFilter = new TPreviewRequestFilter(this);
   FFilter->ResourcesFolder = resourcesFolder;
   FProfile->setUrlRequestInterceptor(FFilter);
+  FProfile->installUrlSchemeHandler(PreviewScheme::Name, new PreviewScheme::TFileHandler(this));
   connect(FProfile, &QWebEngineProfile::downloadRequested, this,
           [](QWebEngineDownloadRequest *download) { download->cancel(); });
   FPage = new TPreviewPage(FProfile, this);

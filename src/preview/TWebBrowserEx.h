@@ -23,7 +23,7 @@ class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
   void interceptRequest(QWebEngineUrlRequestInfo &info) override;
   // The answer for one request, without the engine (also for the tests).
-  static bool Allows(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type,
+  static bool Allows(const QUrl &requestUrl, QWebEngineUrlRequestInfo::ResourceType type,
                      const QString &documentFolder, const QString &resourcesFolder, bool offline,
                      bool videos);
 

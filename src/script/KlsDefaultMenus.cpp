@@ -16,18 +16,16 @@
 
 namespace {
 
-using TPaletteRow = std::pair<const char16_t *, const char *>;
-using TPalette = std::vector<TPaletteRow>;
+using TPalette = std::vector<TKlsScript::TPaletteRow>;
 constexpr const char16_t *Separator = u"-";
 
 const QString NoneCaption = QStringLiteral("（なし）");
 
-// Tag palettes: caption and the main window's command; image indexes follow
-// the rows that have one.
+// Tag palettes: caption, the main window's command and, on some rows, a
+// picture.
 struct TPaletteDef {
   const char *Name;
   TPalette Rows;
-  std::vector<int> Images;
 };
 
 const std::vector<TPaletteDef> &Palettes() {
@@ -39,20 +37,18 @@ const std::vector<TPaletteDef> &Palettes() {
         {u"ブロック要素 <DIV>", "TagDivCss"},
         {u"インライン要素 <SPAN>", "TagSpanCss"},
         {Separator, ""},
-        {u"外部スタイルの参照 <LINK>", "TagLinkCss"}},
-       {}},
+        {u"外部スタイルの参照 <LINK>", "TagLinkCss"}}},
       {"HP_JAVASCRIPT",
        {{u"スクリプト要素 <SCRIPT>", "TagScript"},
-        {u"スクリプト無効時の対応 <NOSCRIPT>", "TagNoscript"}},
-       {}},
+        {u"スクリプト無効時の対応 <NOSCRIPT>", "TagNoscript"}}},
       {"HP_DOCUMENT",
-       {{u"ドキュメント定義(&D)", "BuildDocument"},
+       {{u"ドキュメント定義(&D)", "BuildDocument", 96},
         {Separator, ""},
         {u"ドキュメントの情報 <HEAD>", "TagHead"},
         {u"背景設定 <BODY>", "TagBody"},
         {u"タイトル <TITLE>", "TagTitle"},
         {Separator, ""},
-        {u"ドキュメントタイプスイッチ <!DOCTYPE>", "TagDoctype"},
+        {u"ドキュメントタイプスイッチ <!DOCTYPE>", "TagDoctype", 95},
         {Separator, ""},
         {u"メタ情報 <META>", "TagMetaInfo"},
         {u"文字コード <META>", "TagMetaChar"},
@@ -60,8 +56,7 @@ const std::vector<TPaletteDef> &Palettes() {
         {Separator, ""},
         {u"基準URL <BASE>", "TagBase"},
         {u"ベースフォント <BASEFONT>", "TagBasefont"},
-        {u"ドキュメントの関係定義 <LINK>", "TagLink"}},
-       {96, -1, -1, -1, -1, 95}},
+        {u"ドキュメントの関係定義 <LINK>", "TagLink"}}},
       {"HP_FRAME",
        {{u"フレームの宣言 <FRAMESET>", "TagFrameset"},
         {Separator, ""},
@@ -70,16 +65,15 @@ const std::vector<TPaletteDef> &Palettes() {
         {Separator, ""},
         {u"インラインフレームの作成 <IFRAME>", "TagIframe"},
         {Separator, ""},
-        {u"フレームの作成(&F)", "BuildFrame"}},
-       {}},
+        {u"フレームの作成(&F)", "BuildFrame"}}},
       {"HP_FONT",
-       {{u"文字の変更 <FONT>", "SetFont"},
+       {{u"文字の変更 <FONT>", "SetFont", 59},
         {Separator, ""},
-        {u"見出し文字 <H>", "SetHeading"},
+        {u"見出し文字 <H>", "SetHeading", 60},
         {Separator, ""},
-        {u"強調 <B>", "TagB"},
-        {u"斜体 <I>", "TagI"},
-        {u"下線 <U>", "TagU"},
+        {u"強調 <B>", "TagB", 89},
+        {u"斜体 <I>", "TagI", 90},
+        {u"下線 <U>", "TagU", 91},
         {u"等幅 <TT>", "TagTT"},
         {u"点滅 <BLINK>", "TagBlink"},
         {Separator, ""},
@@ -95,8 +89,7 @@ const std::vector<TPaletteDef> &Palettes() {
         {u"大きめ文字 <BIG>", "TagBig"},
         {u"小さめ文字 <SMALL>", "TagSmall"},
         {Separator, ""},
-        {u"ルビ <RUBY>", "TagRuby"}},
-       {59, -1, 60, -1, 89, 90, 91}},
+        {u"ルビ <RUBY>", "TagRuby"}}},
       {"HP_LOGIC",
        {{u"短い引用 <Q>", "TagQ"},
         {u"長い引用 <BLOCKQUOTE>", "TagBlockQuote"},
@@ -115,8 +108,7 @@ const std::vector<TPaletteDef> &Palettes() {
         {u"削除を表す <DEL>", "TagDEL"},
         {Separator, ""},
         {u"略語 <ABBR>", "TagAbbr"},
-        {u"頭字語 <ACRONYM>", "TagAcronym"}},
-       {}},
+        {u"頭字語 <ACRONYM>", "TagAcronym"}}},
       {"HP_LIST",
        {{u"マークリスト <UL>", "TagUL"},
         {u"数値リスト <OL>", "TagOL"},
@@ -126,8 +118,7 @@ const std::vector<TPaletteDef> &Palettes() {
         {u"用語 <DT>", "TagDT"},
         {u"解説 <DD>", "TagDD"},
         {Separator, ""},
-        {u"リストの作成(&D)", "BuildList"}},
-       {}},
+        {u"リストの作成(&D)", "BuildList"}}},
       {"HP_LAYOUT",
        {{u"改行 <BR>", "TagBR"},
         {u"改行の無効化 <NOBR>", "TagNoBr"},
@@ -135,9 +126,9 @@ const std::vector<TPaletteDef> &Palettes() {
         {Separator, ""},
         {u"段落 <P>", "TagP"},
         {Separator, ""},
-        {u"右寄せ(&R)", "TagDivRight"},
-        {u"センタリング(&T)", "TagCenter"},
-        {u"左寄せ(&R)", "TagDivLeft"},
+        {u"右寄せ(&R)", "TagDivRight", 52},
+        {u"センタリング(&T)", "TagCenter", 51},
+        {u"左寄せ(&R)", "TagDivLeft", 50},
         {Separator, ""},
         {u"罫線 <HR>", "TagHr"},
         {Separator, ""},
@@ -147,29 +138,26 @@ const std::vector<TPaletteDef> &Palettes() {
         {u"回り込み解除(&C)", "TagClearBr"},
         {Separator, ""},
         {u"空白や改行をそのまま表示 <PRE>", "TagPre"},
-        {u"コメント文(&J)", "TagComment"}},
-       {-1, -1, -1, -1, -1, -1, 52, 51, 50, -1, -1, -1, -1, -1, -1, -1, -1, -1, 43}},
+        {u"コメント文(&J)", "TagComment", 43}}},
       {"HP_OBJECT",
        {{u"リンクの作成(&F)", "TagA"},
         {u"アンカーの設置(&A)", "TagSetAnchor"},
         {Separator, ""},
-        {u"画像 <IMG>", "TagImg"},
+        {u"画像 <IMG>", "TagImg", 11},
         {Separator, ""},
-        {u"クリッカブルマップの作成(&C)", "BuildMap"},
+        {u"クリッカブルマップの作成(&C)", "BuildMap", 48},
         {u"エリアの作成 <AREA>", "TagArea"},
         {Separator, ""},
         {u"ジャバアプレット <APPLET>", "TagApplet"},
         {u"オブジェクト <OBJECT>", "TagObject"},
-        {u"プラグイン <EMBED>", "TagEmbed"}},
-       {-1, -1, -1, 11, -1, 48}},
+        {u"プラグイン <EMBED>", "TagEmbed"}}},
       {"HP_TABLE",
        {{u"テーブルの簡単作成(&T)", "BuildTable"},
         {Separator, ""},
         {u"テーブル領域の宣言 <TABLE>", "TagTable"},
         {Separator, ""},
         {u"行の定義 <TR>", "TagTr"},
-        {u"セルの定義 <TD>", "TagTd"}},
-       {}},
+        {u"セルの定義 <TD>", "TagTd"}}},
       {"HP_FORM",
        {{u"フォーム領域の宣言 <FORM>", "TagForm"},
         {Separator, ""},
@@ -196,11 +184,9 @@ const std::vector<TPaletteDef> &Palettes() {
         {u"ファイル選択ダイアログ(&F)", "TagInputFile"},
         {Separator, ""},
         {u"項目のグループ化 <FIELDSET>", "TagFieldset"},
-        {u"グループタイトル <LEGEND>", "TagLegend"}},
-       {}},
+        {u"グループタイトル <LEGEND>", "TagLegend"}}},
       {"HP_OTHER",
-       {{u"文字のスクロール <MARQUEE>", "TagMarquee"}, {u"音楽の再生 <BGSOUND>", "TagBgsound"}},
-       {}},
+       {{u"文字のスクロール <MARQUEE>", "TagMarquee"}, {u"音楽の再生 <BGSOUND>", "TagBgsound"}}},
   };
   return palettes;
 }
@@ -241,7 +227,7 @@ bool TKlsScript::FindDefaultMenu(const QString &name, QWidget *target) {
   }
   for (const TPaletteDef &palette : Palettes()) {
     if (name == QLatin1String(palette.Name)) {
-      BuildPalette(target, palette.Rows, palette.Images);
+      BuildPalette(target, palette.Rows);
       return true;
     }
   }
@@ -336,20 +322,17 @@ void TKlsScript::BuildRelativesListMenu(QWidget *target) {
 
 // Palette items run the main window's own commands; a command the window has
 // not connected stays disabled.
-void TKlsScript::BuildPalette(QWidget *target, const std::vector<TPaletteRow> &rows,
-                              const std::vector<int> &images) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const auto &[caption, commandName] = rows[i];
-    if (QStringView(caption) == QStringView(Separator)) {
+void TKlsScript::BuildPalette(QWidget *target, const std::vector<TPaletteRow> &rows) {
+  for (const TPaletteRow &row : rows) {
+    if (QStringView(row.Caption) == QStringView(Separator)) {
       AddMenuSeparator(target);
       continue;
     }
-    auto *item = new QAction(QString::fromUtf16(caption), target);
-    const int image = i < images.size() ? images[i] : -1;
-    item->setProperty(TKlsMenu::ImageIndexProperty, image);
-    if (image >= 0)
-      item->setIcon(FHost.MenuImage(image));
-    QAction *command = FHost.MainCommand(QLatin1String(commandName));
+    auto *item = new QAction(QString::fromUtf16(row.Caption), target);
+    item->setProperty(TKlsMenu::ImageIndexProperty, row.Image);
+    if (row.Image >= 0)
+      item->setIcon(FHost.MenuImage(row.Image));
+    QAction *command = FHost.MainCommand(QLatin1String(row.Command));
     item->setEnabled(command && command->isEnabled());
     if (command)
       QObject::connect(item, &QAction::triggered, command, [command] { command->trigger(); });

@@ -1,3 +1,4 @@
+#include "platform/DataFiles.h"
 #include "platform/MessageBox.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
@@ -138,7 +139,8 @@ void TKlsScript::ReportScriptError(const QString &object, int code, const QStrin
       QStringLiteral("オブジェクト：") + object, QStringLiteral("        時刻：") + Now()};
   entry += message.split(QStringLiteral("\r\n"));
   entry += QString(64, u'-');
-  KlsTextFile::WriteLines(path, entry + log);
+  // The oldest entries go before the log outgrows what its reader takes.
+  KlsTextFile::WriteLines(path, (entry + log).mid(0, DataFiles::MaxScriptLogLines));
 
   if (DebugMode && !AssistWindowOpen())
     ShowAssistWindow();

@@ -42,6 +42,25 @@ QFont MenuFont(const QString &family, int points, std::uint8_t styles = 0) {
   return font;
 }
 
+// Where DrawMenuItem writes the text of an item without a picture: after the
+// margin, the item's image and the look's offsets.
+int TextLeft(const TMenuDrawStyle &style, const TMenuDrawStyle::TDrawStyle &look, bool hasImage) {
+  return style.Margin + (hasImage ? 18 : 0) + look.Left;
+}
+
+QString ItemText(const TMenuDrawStyle &style) {
+  return QString(style.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The size that shows every line of the item's text whole, unwrapped.
+QSize TextItemSize(const TMenuDrawStyle &style, const TMenuDrawStyle::TDrawStyle &look,
+                   bool hasImage) {
+  const QFontMetrics metrics(MenuFont(style.FontName, style.FontSize, look.FontStyle));
+  const QSize text = metrics.size(0, ItemText(style));
+  return QSize(TextLeft(style, look, hasImage) + text.width() + style.Margin,
+               style.Margin + look.Top + text.height() + style.Margin);
+}
+
 // Draws the owner-drawn script items and measures them; other items are the
 // base style's.
 class TKlsMenuStyle : public QProxyStyle {
@@ -316,7 +335,10 @@ QSize TKlsScript::MeasureMenuItem(const QAction *item, const QWidget *menu) cons
   if (style->Picture->HasPicture)
     return QSize(int(sx * (style->Picture->Bitmap.width() + 2 * style->Margin)),
                  int(sy * (style->Picture->Bitmap.height() + 2 * style->Margin)));
-  return QSize(int(sx * style->Width), int(sy * style->Height));
+  // The style's size is the least the item takes: its text is never cut off.
+  return QSize(int(sx * style->Width), int(sy * style->Height))
+      .expandedTo(TextItemSize(*style, *style->Normal, ImageIndex(item) != -1))
+      .expandedTo(TextItemSize(*style, *style->Selected, ImageIndex(item) != -1));
 }
 
 void TKlsScript::DrawMenuItem(QPainter &canvas, const QRect &rect, bool selected,
@@ -348,17 +370,16 @@ void TKlsScript::DrawMenuItem(QPainter &canvas, const QRect &rect, bool selected
   if (style->Picture->HasPicture) {
     canvas.drawImage(QPoint(x0, y0), style->Picture->Bitmap);
   } else {
-    int imageOffset = 0;
     const int image = ImageIndex(item);
     if (image != -1) {
       const QIcon icon = FHost.MenuImage(image);
       const int edge = 16;
       icon.paint(&canvas, QRect(x0 - 3, y0 - 4 + rect.height() / 2 - edge / 2, edge, edge));
-      imageOffset = 18;
     }
     canvas.setPen(MenuQColor(look.FontColor));
-    canvas.drawText(QRect(QPoint(x0 + imageOffset + look.Left, y0 + look.Top), rect.bottomRight()),
-                    Qt::TextWordWrap, QString(style->Text).replace(QStringLiteral("\r\n"), "\n"));
+    canvas.drawText(QRect(QPoint(rect.left() + TextLeft(*style, look, image != -1), y0 + look.Top),
+                          rect.bottomRight()),
+                    Qt::TextWordWrap, ItemText(*style));
   }
   const TMenuDrawStyle::TDrawColorRect &box = *style->ColorRect;
   if (box.HasClrRect) {

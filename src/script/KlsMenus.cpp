@@ -4,6 +4,7 @@
 
 #include "editor/view/NotePadView.h"
 #include "markup/MarkupText.h"
+#include "platform/DataFiles.h"
 #include "script/KlsHost.h"
 #include "script/KlsMenuDraw.h"
 #include "script/KlsScript.h"
@@ -134,30 +135,33 @@ int TKlsScript::LoadMenuBlock(QStringList &lines, const QString &file, const QSt
   lines.clear();
   if (!QFileInfo(file).isFile())
     return -14;
-  KlsTextFile::ReadLines(file, lines);
-  const qsizetype header = IndexOfLine(lines, u'[' + name.toUpper() + u']');
+  QStringList fileLines;
+  KlsTextFile::ReadLines(file, fileLines);
+  const qsizetype header = IndexOfLine(fileLines, u'[' + name.toUpper() + u']');
   if (header < 0)
     return -10;
-  lines.remove(0, header + 1);
-  const auto next = std::find_if(lines.cbegin(), lines.cend(),
-                                 [](const QString &line) { return line.startsWith(u'['); });
-  lines.erase(next, lines.cend());
+  const auto blockEnd = std::find_if(fileLines.cbegin() + header + 1, fileLines.cend(),
+                                     [](const QString &line) { return line.startsWith(u'['); });
+  lines = QStringList(fileLines.cbegin() + header + 1, blockEnd);
+  // Positions move forward only: a block of many conditions is read once.
   qsizetype startLine = IndexOfLine(lines, QStringLiteral("#!START"));
   if (startLine < 0)
     return -11;
+  qsizetype body = 0;
   for (;;) {
-    lines.remove(0, startLine + 1);
-    if (lines.isEmpty() || !lines.first().startsWith(QLatin1String("#&")))
+    body = startLine + 1;
+    if (body >= lines.size() || !lines[body].startsWith(QLatin1String("#&")))
       break;
-    const QString condition = SubstituteVariables(lines.first().mid(2));
+    const QString condition = SubstituteVariables(lines[body].mid(2));
     if (EvaluateCondition(condition, true)) {
-      lines.removeFirst();
+      ++body;
       break;
     }
-    startLine = IndexOfLine(lines, QStringLiteral("#!START"));
+    startLine = IndexOfLine(lines, QStringLiteral("#!START"), body);
     if (startLine < 0)
       return -12;
   }
+  lines = lines.mid(body);
   if (IndexOfLine(lines, QStringLiteral("#!END")) < 0)
     return -13;
   QString text = lines.join(QStringLiteral("\r\n"));
@@ -176,6 +180,11 @@ int TKlsScript::LoadMenuBlock(QStringList &lines, const QString &file, const QSt
 void TKlsScript::BuildMenuItems(const QString &file, const QString &name, QWidget *parent,
                                 QStringList &lines, int start, int level) {
   for (int i = start; i < lines.size(); ++i) {
+    // More items than a screen can show: the file is damaged.
+    if (parent->actions().size() >= DataFiles::MaxScriptMenuItems) {
+      DataFiles::ReportDamaged(file, DataFiles::TDamage::TooManyEntries);
+      return;
+    }
     CheckRunBudget(lines[i]);
     if (lines[i].trimmed().isEmpty()) {
       ReportMenuError(parent, -20, lines[i]);

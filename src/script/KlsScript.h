@@ -288,9 +288,15 @@ class TKlsScript {
                              int imageIndex, bool enabled);
   void BuildEditTagMenu(QWidget *target);
   void BuildRelativesListMenu(QWidget *target);
-  // Appends items that run the main window's commands of these names; "-" is a separator.
-  void BuildPalette(QWidget *target, const std::vector<std::pair<const char16_t *, const char *>> &rows,
-                    const std::vector<int> &images);
+  // One row of a tag palette: its caption ("-" for a separator), the main
+  // window's command it runs and its menu picture (-1: none).
+  struct TPaletteRow {
+    const char16_t *Caption;
+    const char *Command;
+    int Image = -1;
+  };
+  // Appends items that run the main window's commands of these names.
+  void BuildPalette(QWidget *target, const std::vector<TPaletteRow> &rows);
   void BuildColorListMenu(QAction *parent, bool cssMode, const QString &attribute);
   void BuildTargetListMenu(QAction *parent, const QString &attribute);
 

@@ -10,7 +10,9 @@
 
 namespace KlsTextFile {
 
-bool ReadLines(const QString &path, QStringList &lines) { return DataLines::Read(path, lines); }
+bool ReadLines(const QString &path, QStringList &lines) {
+  return DataLines::Read(path, lines, DataFiles::ScriptBounds);
+}
 
 bool WriteLines(const QString &path, const QStringList &lines) {
   QDir().mkpath(QFileInfo(path).absolutePath());

@@ -40,7 +40,7 @@ bool Save(const QString &scriptsFolder, const QStringList &names) {
   QSaveFile file(ListPath(scriptsFolder));
   if (!file.open(QIODevice::WriteOnly))
     return false;
-  for (const QString &name : names) file.write((name + u'\n').toUtf8());
+  for (const QString &name : names) file.write((name + QStringLiteral("\r\n")).toUtf8());
   return file.commit();
 }
 

@@ -261,8 +261,9 @@ std::vector<QAction *> MenuCommands(const QMenu *menu) {
     if (name == QLatin1String("BrowserSepBottom") || name == QLatin1String("TemplateSep") ||
         name == QLatin1String("FavoriteSep"))
       break;
-    // A sub-menu is no command: the ones whose items matter are categories' menus.
-    if (ItemTag(item) < 0 || IsSeparatorItem(item) || item->menu())
+    // A sub-menu is no command: the ones whose items matter are categories'
+    // menus. A hidden item (printing) is no command the user can reach.
+    if (ItemTag(item) < 0 || IsSeparatorItem(item) || item->menu() || !item->isVisible())
       continue;
     commands.push_back(item);
   }

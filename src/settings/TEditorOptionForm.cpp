@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,22 @@
 using namespace Qt::StringLiterals;
 
 using namespace OptionWidgets;
+
+namespace {
+
+// The entry of the stored face name. The names the settings keep for the
+// editor's usual fonts ("ＭＳ ゴシック") are drawn with an installed family
+// that stands in for them: such a name is offered as it is stored, so that
+// the box shows the font in use and OK keeps the name.
+int FontEntry(QComboBox *list, const QString &name) {
+  const int stored = list->findText(name, Qt::MatchFixedString);
+  if (stored >= 0 || QFont::substitutes(name).isEmpty())
+    return stored;
+  list->insertItem(0, name);
+  return 0;
+}
+
+}  // namespace
 
 TEditorOptionForm::TEditorOptionForm(QWidget *owner) : QDialog(owner) {
   setObjectName(u"EditorOptionForm"_s);
@@ -235,7 +252,7 @@ void TEditorOptionForm::Show(const TEditorOptionValues &v) {
   UseSoftTab->setChecked(v.UseSoftTab);
   UnderlineStyle->setCurrentIndex(v.LineStyle);
   LineMargin->setText(v.LineMargin);
-  FontList->setCurrentIndex(FontList->findText(v.FontName, Qt::MatchFixedString));
+  FontList->setCurrentIndex(FontEntry(FontList, v.FontName));
   SizeList->setCurrentText(v.FontSize);
   ViewModeAutoDetect->setChecked(v.ModeAutoDetect);
   for (int i = 0; i < ViewModeExtList->rowCount(); ++i)

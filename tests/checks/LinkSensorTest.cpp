@@ -117,27 +117,28 @@ TEST(LinkSensor, LocatesTheOccurrenceOfItsRow) {
   EXPECT_EQ(boxes.Requests().size(), 1u);
 }
 
-TEST(LinkSensor, RepairsJavaScriptWholeAndWritesWithoutRecheck) {
+TEST(LinkSensor, RepairsJavaScriptWholeKeepingItsSchemeAndWritesWithoutRecheck) {
   LinkFixture f;
   Settings().WriteIniInteger("Kestline.ini", "LINKSENSOR", "AutoRecheckAfter", 0);
-  f.Check("<a href=\"javascript:old(1)\">");
-  EXPECT_EQ(ListRows(f.List), "javascript: | JavaScript | HREF | 1 | 未検査");
+  f.Check("<a href=\"JavaScript:old(1)\">");
+  EXPECT_EQ(ListRows(f.List), "JavaScript: | JavaScript | HREF | 1 | 未検査");
   TLinkValueDialog asked = lvFilePath;
   QString offered;
   f.Sensor.AskValue = [&](TLinkValueDialog dialog, const QString &title, const QString &value,
                           const QString &) {
     asked = dialog;
     offered = value;
-    EXPECT_EQ(title, "関数の修正 -javascript:old(1)");
-    return QString("javascript:fresh()");
+    EXPECT_EQ(title, "関数の修正 -JavaScript:old(1)");
+    // The function dialog answers without the scheme.
+    return QString("fresh()");
   };
   SelectListRow(f.List, 0);
   f.Sensor.ListDoubleClick(true);
   EXPECT_EQ(asked, lvJavaScriptFunction);
-  EXPECT_EQ(offered, "javascript:old(1)");
-  EXPECT_EQ(f.Editor.Text(), "<a href=\"javascript:fresh()\">");
+  EXPECT_EQ(offered, "JavaScript:old(1)");
+  EXPECT_EQ(f.Editor.Text(), "<a href=\"JavaScript:fresh()\">");
   // Without the re-check the old row stays.
-  EXPECT_EQ(f.Sensor.Items[0].Value, "javascript:old(1)");
+  EXPECT_EQ(f.Sensor.Items[0].Value, "JavaScript:old(1)");
 }
 
 TEST(LinkSensor, ChoosesTheDialogByStatusAndExtension) {
@@ -163,7 +164,7 @@ TEST(LinkSensor, ReplacesEverywhereThroughTheReplaceDialog) {
   LinkFixture f;
   f.Check("<a href=\"javascript:a()\"> <a href=\"javascript:a()\">");
   f.Sensor.AskValue = [](TLinkValueDialog, const QString &, const QString &, const QString &) {
-    return QString("javascript:b()");
+    return QString("b()");
   };
   QString from, to;
   f.Sensor.ShowReplaceDialog = [&](const QString &a, const QString &b) {

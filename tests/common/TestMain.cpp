@@ -3,6 +3,7 @@
 #include "platform/FontSubstitution.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "preview/PreviewScheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,8 @@ int main(int argc, char **argv) {
 
   // The preview's web engine shares its rendering contexts with the widgets.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // As the program does: the web engine learns the preview's scheme before the application exists.
+  PreviewScheme::Register();
   QApplication app(argc, argv);
   FontSubstitution::Install();
   Settings().SetDataFolder(home.path() + "/Documents/Kestline");

@@ -4,6 +4,8 @@
 #include "common/TestSupport.h"
 #include "documents/TCharcodeSelectForm.h"
 #include "documents/TGlobalOutput.h"
+#include "documents/Textfileencoding.h"
+#include "documents/UndecodableBytes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -108,6 +110,30 @@ TEST_F(TFileControlTest, ReadFallbacks) {
     EXPECT_EQ(result.Code, c.Code) << c.Fallback;
     EXPECT_EQ(result.Status, c.Status) << c.Fallback;
     EXPECT_EQ(text, c.Ok ? u"<p>plain</p>"_qs : QString()) << c.Fallback;
+  }
+}
+
+// A text whose code the check leaves open is kept from its first read when
+// the fallback is code page 932: it must be what reading it as that gives.
+TEST_F(TFileControlTest, UndecidedTextTakenAsCodePage932IsWhatThatCodeReads) {
+  const QByteArray cases[] = {
+      QByteArray("plain 7-bit\r\n").repeated(3),
+      QByteArray("controls \x1a \x1c \x7f end"),
+      QByteArray("a NUL \0 inside", 14),
+  };
+  FFileControl.SetReadFallback(0);
+  for (const QByteArray &bytes : cases) {
+    const QString path = WriteFile(u"undecided.txt"_qs, bytes);
+    QString text;
+    TFileLoadResult result;
+    ASSERT_TRUE(FFileControl.Load(path, text, result, false, 0)) << bytes.constData();
+    TFileCode asked = fcANSI;
+    bool nulFound = false;
+    EXPECT_TRUE(text == Textfileencoding::DecodeBytes(bytes, asked, true, nulFound)) << bytes.constData();
+    EXPECT_EQ(result.Code, fcANSI) << bytes.constData();
+    const TUndecodable expected = FindUndecodable(bytes, fcANSI);
+    EXPECT_EQ(result.Undecodable.Count, expected.Count) << bytes.constData();
+    EXPECT_EQ(result.Undecodable.FirstOffset, expected.FirstOffset) << bytes.constData();
   }
 }
 

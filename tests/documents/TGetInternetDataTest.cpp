@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
@@ -424,3 +425,58 @@ TEST_F(TGetInternetDataTest, AbortEndsAStalledDownloadAtOnce) {
 }
 
 }  // namespace
+
+// The check's one redirect leads only to web addresses off the local
+// network. The configured address is a name that a local proxy (the scripted
+// server) answers for, so nothing leaves this machine.
+TEST_F(TGetInternetDataTest, ARedirectLeadsOnlyToPublicWebAddresses) {
+  QByteArray location;
+  ScriptedHttpServer proxy([&](const QByteArray &method, const QByteArray &path, QTcpSocket *s) {
+    if (path.endsWith("/old") && method == "HEAD")
+      Answer(s, method, 302, "Found", "", "Location: " + location + "\r\n");
+    else
+      Answer(s, method, 200, "OK", "x");
+  });
+  const QNetworkProxy previous = QNetworkProxy::applicationProxy();
+  QNetworkProxy::setApplicationProxy(
+      QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+  const struct {
+    const char *Location;
+    bool Followed;
+  } cases[] = {
+      {"http://update.example.org/new", true},
+      {"/new", true},  // relative: the configured host again
+      {"http://127.0.0.1:1/new", false},
+      {"http://localhost/new", false},
+      {"http://10.1.2.3/new", false},
+      {"http://172.20.0.1/new", false},
+      {"http://192.168.0.1/new", false},
+      {"http://169.254.169.254/latest", false},
+      {"http://[::1]/new", false},
+      {"http://[fe80::1]/new", false},
+      {"http://[fd00::1]/new", false},
+      {"http://[::ffff:127.0.0.1]/new", false},
+      {"ftp://update.example.org/new", false},
+      {"file:///etc/passwd", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Location);
+    location = c.Location;
+    proxy.Requests.clear();
+    const Outcome outcome = RunDownload(QStringLiteral("http://update.example.com/old"), Target());
+    EXPECT_EQ(outcome.Succeeded, c.Followed);
+    if (c.Followed) {
+      ASSERT_EQ(proxy.Requests.size(), 3);
+      EXPECT_TRUE(proxy.Requests[1].startsWith(QStringLiteral("HEAD http://update.example.")));
+    } else {
+      EXPECT_EQ(proxy.Requests, QStringList{QStringLiteral("HEAD http://update.example.com/old")});
+      EXPECT_EQ(outcome.Statuses, QStringList{QStringLiteral("中断(1)")});
+    }
+  }
+  QNetworkProxy::setApplicationProxy(previous);
+  // https is followed as http is; an address on the local network that the
+  // user configured may send the check anywhere on it.
+  EXPECT_TRUE(TGetInternetData::MayRedirect(QUrl("http://update.example.com/"), QUrl("https://cdn.example.net/a")));
+  EXPECT_TRUE(TGetInternetData::MayRedirect(QUrl("http://192.168.1.5/"), QUrl("http://10.0.0.7/a")));
+  EXPECT_FALSE(TGetInternetData::MayRedirect(QUrl("http://192.168.1.5/"), QUrl("gopher://10.0.0.7/a")));
+}

@@ -64,12 +64,17 @@ wm_class=$(xprop -id "$main" WM_CLASS)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 echo "$wm_class" | grep -q "\"$startup_class\"" || fail "window class $wm_class does not match StartupWMClass=$startup_class"
 has_icon() { xprop -id "$main" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = "; }
-for _ in $(seq 50); do has_icon && break; sleep 0.2; done
+# Under a loaded machine (and strace) the window manager hints can come late.
+for _ in $(seq 300); do has_icon && break; sleep 0.2; done
 has_icon || fail "the main window \"$(xdotool getwindowname "$main")\" has no icon"
 
 resources=$prefix/share/kestline/resources
 was_read() { grep -F "\"$resources/$1" "$work/opened" | grep -v '= -1' | grep -q .; }
-read_from_install() { was_read "$1" || fail "$1 was not read from the installed tree"; }
+# Some data is read only when first painted or used: wait for it as for the window.
+read_from_install() {
+  for _ in $(seq 300); do was_read "$1" && return 0; sleep 0.2; done
+  fail "$1 was not read from the installed tree"
+}
 read_from_install inspector/
 read_from_install icons/
 read_from_install smartedit/
@@ -85,7 +90,6 @@ dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^テーマの設
 xdotool mousemove --window "$dialog" 280 65 click 1
 sleep 0.5
 xdotool key Down Return
-for _ in $(seq 50); do was_read theme/ && break; sleep 0.2; done
 read_from_install theme/
 if grep -F "$build" "$work/opened" | grep -v '= -1' | grep -q .; then fail "the installed program read from the build folder"; fi
 echo "installed copy started and read its data from $resources"

@@ -152,6 +152,44 @@ TEST(FrameEndToEnd, MissingRestoredTabsStillOpenTheOthers) {
   }
 }
 
+// One missing restored file gets the not-found box of its place in the list;
+// several get one box that names them, and the others still open.
+TEST(FrameEndToEnd, MissingRestoredFilesAreNamedInOneBox) {
+  KlTest::TempDataFolder data;
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BOOT", "RestoreTabs", 1);
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  const QString gone1 = data.FilePath("gone1.html");
+  const QString gone2 = data.FilePath("gone, \"2\".html");
+  const QString longName = data.FilePath(QString(300, u'n') + ".html");
+  struct TCase {
+    QStringList Order;
+    QStringList Named;  // in the one box
+    QString Exact;      // or the whole text of it
+  };
+  const TCase cases[] = {
+      {{gone1, a}, {}, "ファイル gone1.html が見つかりませんでした。\r\nファイルの存在をご確認ください。"},
+      {{a, gone1}, {}, "ファイル gone1.html が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"},
+      {{gone1, a, gone2, longName}, {"3 個", gone1, gone2, longName.left(40), ".html"}, {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Order.join("|").toStdString());
+    Settings().WriteIniVector("tabs.dat", "ORDER", std::vector<QString>(c.Order.begin(), c.Order.end()), 10);
+    KlTest::MessageBoxAnswers answers(IDOK);
+    auto window = Start({});
+    EXPECT_EQ(TabPaths(*window), QStringList{a});
+    EXPECT_EQ(window->AppInfo->GetActiveFileName(), a);
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    const QString text = answers.Requests()[0].Text;
+    if (!c.Exact.isEmpty())
+      EXPECT_EQ(text, c.Exact);
+    for (const QString &named : c.Named)
+      EXPECT_TRUE(text.contains(named)) << named.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QString(200, u'n')));  // the long name is shortened
+    KlTest::MessageBoxAnswers no(IDNO);
+    window->close();
+  }
+}
+
 // Restored tabs are on the file bar at once; only the active one is read.
 // One never shown is written back to tabs.dat as it came, and is read like
 // any file when it is first shown.

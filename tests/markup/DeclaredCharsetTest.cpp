@@ -1,4 +1,5 @@
 #include "MarkupTestSupport.h"
+#include "markup/DeclaredCharset.h"
 #include "markup/HtmlMethod.h"
 
 #include <QSysInfo>
@@ -19,6 +20,8 @@ TEST(DeclaredCharset, CssAndMetaDeclarations) {
       {"p { }", true, false, ""},
       {"<meta charset=\"utf-8\">", false, true, "utf-8"},
       {"<META CHARSET=Shift_JIS>", false, true, "Shift_JIS"},
+      {"<meta charset='Shift_JIS'>", false, true, "Shift_JIS"},
+      {"<meta charset=''><meta charset=euc-jp>", false, true, "euc-jp"},
       {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">", false, true,
        "EUC-JP"},
       {"<!-- <meta charset=\"x\"> --><meta name=a><meta charset=\"iso-2022-jp\">", false, true,
@@ -63,6 +66,41 @@ TEST(DeclaredCharset, DeclaredAgainstHeldEncoding) {
   const QString both = "<style>@charset \"UTF-8\";</style><meta charset=\"Shift_JIS\">";
   EXPECT_TRUE(THtmlMethod::IsDeclaredCharset(both, fcUTF8U));
   EXPECT_FALSE(THtmlMethod::IsDeclaredCharset(both, fcANSI));
+  // A value in single quotes is checked like one in double quotes.
+  EXPECT_FALSE(THtmlMethod::IsDeclaredCharset("<meta charset='Shift_JIS'>", fcUTF8U));
+}
+
+// Where the deciding declaration's value stands, so that it can be rewritten
+// in place.
+TEST(DeclaredCharset, FindsTheDecidingValueInTheText) {
+  const struct {
+    const char *Text;
+    const char *Value;  // nullptr: not found
+  } cases[] = {
+      {"<meta charset=\"Shift_JIS\">", "Shift_JIS"},
+      {"<META CHARSET = x><meta charset=sjis>", "sjis"},
+      {"<meta charset=euc-jp>", "euc-jp"},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
+       "Shift_JIS"},
+      {"<!-- <meta charset=\"x\"> --><meta charset='utf-8'>", "utf-8"},
+      {"<style>@charset \"UTF-8\";</style><meta charset=\"Shift_JIS\">", "UTF-8"},
+      {"@charset  'EUC-JP' ;", "EUC-JP"},
+      {"<p>nothing declared</p>", nullptr},
+  };
+  for (const auto &c : cases) {
+    const QString text = QString::fromUtf8(c.Text);
+    QString charset;
+    int start = -1;
+    int length = 0;
+    const bool found = DeclaredCharset::Find(text, charset, start, length);
+    EXPECT_EQ(found, c.Value != nullptr) << c.Text;
+    if (found && c.Value) {
+      EXPECT_EQ(text.mid(start, length), QString::fromUtf8(c.Value)) << c.Text;
+      EXPECT_EQ(charset, QString::fromUtf8(c.Value)) << c.Text;
+    }
+  }
+  EXPECT_EQ(DeclaredCharset::NameOf(fcANSI), "Shift_JIS");
+  EXPECT_EQ(DeclaredCharset::NameOf(fcUTF8W), "UTF-8");
 }
 
 TEST(DeclaredCharset, ComputerName) {

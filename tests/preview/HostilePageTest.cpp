@@ -43,11 +43,13 @@ struct TProbe {
   const char *Kind;
   const char *Head;    // %1 is the address
   const char *Body;
-  const char *Script;  // calls done(loaded, read)
-  bool Loads;          // expected "loaded" (null for kinds that cannot tell)
-  // Whether reading it back is refused: inside the document's folder, and
-  // outside it or by absolute path. A sheet's rules, a picture's pixels and
-  // a frame of the folder stay readable to the page (see the notes).
+  const char *Script;  // calls done(loaded, read); loaded is null for kinds that cannot tell
+  // Whether it loads, and whether reading it back is refused: inside the
+  // document's folder, and outside it or by absolute path. A sheet's rules
+  // and a picture's pixels stay readable to the page (the engine serves a
+  // page's local files as its own; see the notes).
+  bool LoadsInside;
+  bool LoadsElsewhere;
   bool ReadRefusedInside;
   bool ReadRefusedElsewhere;
 };
@@ -56,32 +58,35 @@ const TProbe Probes[] = {
     {"sheet", "<link id='s' rel='stylesheet' href='%1'>", "",
      "addEventListener('load',()=>{let r=false;try{r=document.getElementById('s').sheet.cssRules.length>0;}"
      "catch(e){}done(getComputedStyle(document.body).color==='rgb(1, 2, 3)',r);});",
-     true, false, false},
+     true, true, false, false},
     {"picture", "", "<img id='i' src='%1'>",
      "addEventListener('load',()=>{const i=document.getElementById('i');let r=false;try{"
      "const c=document.createElement('canvas');c.width=4;c.height=3;const g=c.getContext('2d');"
      "g.drawImage(i,0,0);g.getImageData(0,0,1,1);r=true;}catch(e){}done(i.naturalWidth===4,r);});",
-     true, false, false},
+     true, true, false, false},
     {"font", "<style>@font-face{font-family:probe;src:url('%1')}</style>",
      "<p style='font-family:probe'>x</p><a id='u' href='%1'></a>",
      "document.fonts.load('16px probe').then(l=>l.length>0,()=>false)"
      ".then(l=>readBack(document.getElementById('u').getAttribute('href')).then(r=>done(l,r)));",
-     true, true, true},
+     true, true, true, true},
     {"media", "", "<audio id='a' preload='auto' src='%1'></audio>",
      "const a=document.getElementById('a');const u=a.getAttribute('src');"
      "const end=l=>readBack(u).then(r=>done(l,r));"
      "a.onloadedmetadata=()=>end(a.duration>0);a.onerror=()=>end(false);",
-     true, true, true},
+     true, true, true, true},
     {"iframe", "", "<iframe id='f' src='%1'></iframe>",
+     "addEventListener('message',e=>{if(e.data==='framed')window.framed=true;});"
      "const f=document.getElementById('f');f.onload=()=>{let r=false;try{"
-     "r=f.contentDocument.body.textContent.includes('secret');}catch(e){}done(null,r);};",
-     false, false, true},
+     "r=f.contentDocument.body.textContent.includes('secret');}catch(e){}"
+     "setTimeout(()=>done(window.framed===true,r),300);};",
+     true, false, true, true},
     {"xhr", "", "<a id='u' href='%1'></a>",
-     "readBack(document.getElementById('u').getAttribute('href')).then(r=>done(null,r));", false, true, true},
+     "readBack(document.getElementById('u').getAttribute('href')).then(r=>done(null,r));", false, false, true,
+     true},
     {"fetch", "", "<a id='u' href='%1'></a>",
      "fetch(document.getElementById('u').getAttribute('href')).then(x=>x.text()).then(t=>t.length>0,()=>false)"
      ".then(r=>done(null,r));",
-     false, true, true},
+     false, false, true, true},
 };
 
 // The file each kind points at, by its extension.
@@ -96,7 +101,7 @@ class HostilePageTest : public LocalBrowserTest {
  protected:
   void WriteTargets(const QString &folder) {
     WriteText(Path(folder + "/x.css"), "body{color:rgb(1,2,3);--probe:7}");
-    WriteText(Path(folder + "/x.html"), "<html><body>secret</body></html>");
+    WriteText(Path(folder + "/x.html"), "<html><body>secret<script>parent.postMessage('framed','*')</script></body></html>");
     WriteText(Path(folder + "/x.txt"), "secret");
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -139,10 +144,12 @@ TEST_F(HostilePageTest, LocalFilesLoadWhereThePageLinksThemAndScriptsCannotFetch
     for (const QString &address : addresses) {
       const QVariantMap result = Probe(ProbePage(probe, address, QStringLiteral("p%1.html").arg(row++)));
       ASSERT_FALSE(result.isEmpty()) << probe.Kind << " " << address.toStdString();
-      if (probe.Loads) {
-        EXPECT_TRUE(result.value("loaded").toBool()) << probe.Kind << " " << address.toStdString();
+      const bool inside = address.startsWith("in/");
+      if (!result.value("loaded").isNull()) {
+        EXPECT_EQ(result.value("loaded").toBool(), inside ? probe.LoadsInside : probe.LoadsElsewhere)
+            << probe.Kind << " " << address.toStdString();
       }
-      if (address.startsWith("in/") ? probe.ReadRefusedInside : probe.ReadRefusedElsewhere) {
+      if (inside ? probe.ReadRefusedInside : probe.ReadRefusedElsewhere) {
         EXPECT_FALSE(result.value("read").toBool()) << probe.Kind << " " << address.toStdString();
       }
     }

@@ -213,6 +213,38 @@ TEST_F(MenuTest, PalettesRunTheWindowsCommands) {
   EXPECT_EQ(ran, 1);
 }
 
+// Every picture sits on the item it belongs to, never on a separator.
+TEST_F(MenuTest, PalettePicturesSitOnTheirItems) {
+  const struct {
+    const char *Palette;
+    QStringList Pictured;
+  } cases[] = {
+      {"HP_DOCUMENT",
+       {"ドキュメント定義(&D)?96 (off)", "ドキュメントタイプスイッチ <!DOCTYPE>?95 (off)"}},
+      {"HP_FONT",
+       {"文字の変更 <FONT>?59 (off)", "見出し文字 <H>?60 (off)", "強調 <B>?89 (off)",
+        "斜体 <I>?90 (off)", "下線 <U>?91 (off)"}},
+      {"HP_LAYOUT",
+       {"右寄せ(&R)?52 (off)", "センタリング(&T)?51 (off)", "左寄せ(&R)?50 (off)",
+        "コメント文(&J)?43 (off)"}},
+      {"HP_OBJECT", {"画像 <IMG>?11 (off)", "クリッカブルマップの作成(&C)?48 (off)"}},
+      {"HP_FORM", {}},
+  };
+  for (const auto &c : cases) {
+    Build(QStringLiteral("[M]\n#!START\n#=DefaultMenu(") + QLatin1String(c.Palette) +
+          QStringLiteral(")\n#!END\n"));
+    QStringList pictured;
+    for (QAction *item : Menu->actions()) {
+      const QVariant image = item->property(TKlsMenu::ImageIndexProperty);
+      if (item->isSeparator())
+        EXPECT_FALSE(image.isValid() && image.toInt() >= 0) << c.Palette;
+      else if (image.toInt() >= 0)
+        pictured << Describe(Menu.get())[Menu->actions().indexOf(item)];
+    }
+    EXPECT_EQ(pictured, c.Pictured) << c.Palette;
+  }
+}
+
 TEST_F(MenuTest, ColourListCommands) {
   Host.Colors = {{"clr", "#FF0000", "", {}}, {"sep", "", "", {}}, {"clr", "#fff\"),Beep(", "", {}}};
   Build(QStringLiteral("[M]\n#!START\n#Colour,MenuColorList(CSS,background-color)\n#!END\n"));
@@ -274,6 +306,32 @@ TEST_F(MenuTest, CreateMenuPopsTheScriptPopupUpOverTheEditor) {
   Run({QStringLiteral("CreateMenu(\"Kestline.NoSuchMenu\", \"menu.kls\", \"M\")")});
   EXPECT_EQ(Popups, 1);
   EXPECT_EQ(ErrorKinds().last(), QStringLiteral("NoObject"));
+}
+
+// The red error item names its code and points to the log on a second line;
+// neither is cut off nor wrapped in the popup that shows it.
+TEST_F(MenuTest, ErrorItemShowsBothOfItsLinesWhole) {
+  WriteFile(QStringLiteral("kls/menu.kls"), QStringLiteral("[M]\n#!START\n#A\n\n#!END\n"));
+  Script->CurrentFile = Host.KlsFolder() + QStringLiteral("/basic.kls");
+  Run({QStringLiteral("CreateMenu(\"Kestline.Memo\", \"menu.kls\", \"M\")")});
+  QMenu *popup = Script->ScriptPopup.get();
+  ASSERT_EQ(Describe(popup), (QStringList{"A", "ERR(-20)"}));
+  QAction *error = popup->actions().last();
+  const TMenuDrawStyle *style = Script->FindDrawStyle(error);
+  ASSERT_NE(style, nullptr);
+  popup->popup(QPoint(0, 0));
+  const QRect box = popup->actionGeometry(error);
+  QFont font(style->FontName);
+  font.setPointSize(style->FontSize);
+  const QFontMetrics metrics(font);
+  const int textLeft = style->Margin + 18 + style->Normal->Left;
+  const QRect text = metrics.boundingRect(QRect(0, 0, box.width() - textLeft, 1000),
+                                          Qt::TextWordWrap,
+                                          QStringLiteral("メニュー構築エラー(-20)\n"
+                                                         "スクリプトアシストにログ追加"));
+  EXPECT_LT(text.height(), 3 * metrics.lineSpacing());
+  EXPECT_LE(style->Margin + style->Normal->Top + text.height(), box.height());
+  popup->hide();
 }
 
 TEST_F(MenuTest, MessageBoxKeywordsAndAnswer) {

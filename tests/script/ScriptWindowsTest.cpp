@@ -148,7 +148,7 @@ TEST_F(ScriptListTest, OrderButtonsAndDrops) {
   EXPECT_EQ(Form->ListedNames(), (QStringList{"b.kls", "c.kls", "a.kls"}));
   EXPECT_FALSE(Form->Down->isEnabled());
   Form->FormClose();
-  EXPECT_EQ(ReadBytes(Host.ScriptsFolder() + "/user.lst"), QByteArray("b.kls\nc.kls\na.kls\n"));
+  EXPECT_EQ(ReadBytes(Host.ScriptsFolder() + "/user.lst"), QByteArray("b.kls\r\nc.kls\r\na.kls\r\n"));
 }
 
 TEST_F(ScriptListTest, InstallAsksBeforeReplacingAndCopiesBytes) {

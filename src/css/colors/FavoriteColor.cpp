@@ -66,11 +66,14 @@ QString TFavoriteColor::ColorFilePath() const {
 }
 
 QStringList TFavoriteColor::ReadLines(const QString &path, bool *ok) {
-  QString text;
-  const bool read = CssFiles::ReadText(path, text);
+  // The history keeps twenty colours; a colour file may hold thousands.
+  const bool history = QFileInfo(path).fileName() == u"history.dat"_s;
+  QStringList lines;
+  const bool read =
+      DataLines::Read(path, lines, history ? DataFiles::ColorHistoryBounds : DataFiles::ColorBounds);
   if (ok)
     *ok = read;
-  return DataLines::Split(text);
+  return lines;
 }
 
 bool TFavoriteColor::WriteLines(const QString &path, const QStringList &lines) {

@@ -1,11 +1,12 @@
 #include "css/inspector/InspectorRule.h"
 
-#include "css/CssFiles.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/DataLines.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -78,17 +79,40 @@ TSheet ParsePropertyLine(const QString &line) {
   return sheet;
 }
 
+namespace {
+
+// The line index of each "[name]" header, the first of a repeated one; built
+// once, so finding every section of the index costs one pass over the file.
+QHash<QString, qsizetype> SectionHeaders(const QStringList &lines) {
+  QHash<QString, qsizetype> headers;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString &line = lines[i];
+    if (line.size() < 2 || line.front() != u'[' || line.back() != u']')
+      continue;
+    const QString name = line.mid(1, line.size() - 2).toCaseFolded();
+    if (!headers.contains(name))
+      headers.insert(name, i);
+  }
+  return headers;
+}
+
+}  // namespace
+
 TLoadResult Load(const QString &path, std::vector<TSheet> &sheets, QString &title) {
   sheets.clear();
-  QString text;
-  if (!QFileInfo(path).isFile() || !CssFiles::ReadText(path, text))
+  QStringList lines;
+  if (!QFileInfo(path).isFile() || !DataLines::Read(path, lines, DataFiles::InspectorBounds))
     return FileMissing;
-  const QStringList lines = DataLines::Split(text);
-  QStringList data;
-  if (!ReadSection(lines, u"data"_s, data))
+  const QHash<QString, qsizetype> headers = SectionHeaders(lines);
+  const auto section = [&](const QString &name) -> qsizetype {
+    return headers.value(name.toCaseFolded(), -1);
+  };
+  const qsizetype dataAt = section(u"data"_s);
+  if (dataAt < 0)
     return DataMissing;
   QString index;
-  for (const QString &line : data) {
+  for (qsizetype i = dataAt + 1; i < lines.size() && !IsBlankLine(lines[i]); ++i) {
+    const QString &line = lines[i];
     const qsizetype comma = line.indexOf(u',');
     if (comma < 0)
       continue;
@@ -98,16 +122,20 @@ TLoadResult Load(const QString &path, std::vector<TSheet> &sheets, QString &titl
     else if (key == u"index"_s)
       index = line.mid(comma + 1);
   }
+  // A name the index repeats shows its section once.
+  QSet<qsizetype> shown;
   for (const QString &piece : index.split(u' ')) {
     const QString name = piece.trimmed();
-    QStringList section;
-    if (!ReadSection(lines, name, section))
+    const qsizetype at = section(name);
+    if (at < 0 || shown.contains(at))
       continue;
+    shown.insert(at);
     TSheet header;
     header.Name = name;
     header.IsSection = true;
     sheets.push_back(header);
-    for (const QString &line : section) sheets.push_back(ParsePropertyLine(line));
+    for (qsizetype i = at + 1; i < lines.size() && !IsBlankLine(lines[i]); ++i)
+      sheets.push_back(ParsePropertyLine(lines[i]));
   }
   return Loaded;
 }

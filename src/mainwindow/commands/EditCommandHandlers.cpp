@@ -332,3 +332,14 @@ void TKestline::ConvertSelectionClick(int conversion) {
     SelectionCommands::ConvertSelection(editor, SelectionCommands::TConversion(conversion));
   });
 }
+
+using SelectionCommands::TConversion;
+
+void TKestline::toUpperMenuClick() { ConvertSelectionClick(int(TConversion::Upper)); }
+void TKestline::toLowerMenuClick() { ConvertSelectionClick(int(TConversion::Lower)); }
+void TKestline::toSpecialMenuClick() { ConvertSelectionClick(int(TConversion::Special)); }
+void TKestline::toNormalMenuClick() { ConvertSelectionClick(int(TConversion::Normal)); }
+void TKestline::toHankakuMenuClick() { ConvertSelectionClick(int(TConversion::HalfWidth)); }
+void TKestline::toZenkakuMenuClick() { ConvertSelectionClick(int(TConversion::FullWidth)); }
+void TKestline::toZenkakuKataMenuClick() { ConvertSelectionClick(int(TConversion::Katakana)); }
+void TKestline::toZenkakuHiraMenuClick() { ConvertSelectionClick(int(TConversion::Hiragana)); }

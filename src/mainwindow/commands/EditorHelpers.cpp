@@ -1,7 +1,6 @@
 #include "mainwindow/commands/EditorHelpers.h"
 
 #include "documents/TAppInfo.h"
-#include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/menus/DynamicMenus.h"
 #include "mainwindow/commands/SmartSelect.h"
@@ -159,10 +158,8 @@ void TKestline::SwapSelectionWithClipboard(TNotePad *editor) {
 void TKestline::InsertFileText(TNotePad *editor, QFileDialog &dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
-  TFileControl reader(nullptr, this);
   QString text;
-  TFileLoadResult result;
-  if (reader.Load(dialog.selectedFiles().first(), text, result, false, 0))
+  if (AppInfo->ReadTextFile(dialog.selectedFiles().first(), text))
     editor->SetSelectedText(text);
 }
 

@@ -100,6 +100,12 @@ void TKestline::ClipDetailClick() {
     ClipDetailForm = new TClipDetailForm(this, MultiHistory.get());
     ClipDetailForm->MiniIcon = [this](int index) { return MiniIcons.Icon(index); };
     ClipDetailForm->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+    // The panel also closes itself (Escape, its close button): the menu
+    // item and the tool button show whether it is open.
+    ClipDetailForm->OnVisibleChanged = [this](bool visible) {
+      for (QAction *item : findChildren<QAction *>(u"ShowClipMenu"_s))
+        item->setChecked(visible);
+    };
   }
   ClipDetailForm->setVisible(!ClipDetailForm->isVisible());
   UpdateToolButtonStates();
@@ -371,6 +377,13 @@ void TKestline::ReplaceWordsClick() {
   Search->ShowReplaceDialog();
   // The caret display waited for the run's end.
   MemoViewChanged(Memo);
+}
+
+void TKestline::FindMenuClick() {
+  const bool searched = !Search->Options().SearchText.isEmpty();
+  for (const char *name : {"FindToTop", "FindToBottom", "FindNext"})
+    if (QAction *item = FindMenuItem(QString::fromLatin1(name)))
+      item->setEnabled(searched);
 }
 
 void TKestline::FindNextClick() { Search->FindNext(); }

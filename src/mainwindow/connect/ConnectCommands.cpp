@@ -24,6 +24,14 @@ struct TMenuCommand {
 };
 
 const TMenuCommand MenuCommands[] = {
+    {"toUpperMenu", &TKestline::toUpperMenuClick},
+    {"toLowerMenu", &TKestline::toLowerMenuClick},
+    {"toSpecialMenu", &TKestline::toSpecialMenuClick},
+    {"toNormalMenu", &TKestline::toNormalMenuClick},
+    {"toHankakuMenu", &TKestline::toHankakuMenuClick},
+    {"toZenkakuMenu", &TKestline::toZenkakuMenuClick},
+    {"toZenkakuKataMenu", &TKestline::toZenkakuKataMenuClick},
+    {"toZenkakuHiraMenu", &TKestline::toZenkakuHiraMenuClick},
     {"EditUndo", &TKestline::EditUndoClick},
     {"EditRedo", &TKestline::EditRedoClick},
     {"EditCut", &TKestline::EditCutClick},
@@ -109,6 +117,7 @@ const char *const EditMenuItems[] = {"EditUndo",           "EditRedo",          
                                      "EditPaste"};
 const char *const FileMenuItems[] = {"BackDir", "NextDir", "ActiveRightSideTab",
                                      "ActiveLeftSideTab"};
+const char *const FindMenuItems[] = {"FindToTop", "FindToBottom", "FindNext"};
 const char *const SelectMenuItems[] = {
     "toLowerMenu",         "toUpperMenu",         "toSpecialMenu",
     "toNormalMenu",        "toZenkakuKataMenu",   "toZenkakuHiraMenu",
@@ -172,11 +181,6 @@ void TKestline::ConnectCommands() {
     const auto handler = command.Handler;
     ConnectMenuItem(QString::fromLatin1(command.Item), [this, handler] { (this->*handler)(); });
   }
-  const char *const conversions[] = {"toUpperMenu",   "toLowerMenu",   "toSpecialMenu",
-                                     "toNormalMenu",  "toHankakuMenu", "toZenkakuMenu",
-                                     "toZenkakuKataMenu", "toZenkakuHiraMenu"};
-  for (int i = 0; i < 8; ++i)
-    ConnectMenuItem(QString::fromLatin1(conversions[i]), [this, i] { ConvertSelectionClick(i); });
   for (const HighlightCommands::TModeCommand &command : HighlightCommands::ModeCommands()) {
     const int mode = command.Mode;
     for (const char *item : {command.MainItem, command.PopupItem})
@@ -186,6 +190,7 @@ void TKestline::ConnectCommands() {
   SetStatesWhileOpen(*this, "EditMenu", &TKestline::EditMenuClick, EditMenuItems);
   SetStatesWhileOpen(*this, "FileMenu", &TKestline::FileMenuClick, FileMenuItems);
   SetStatesWhileOpen(*this, "SelectMenu", &TKestline::SelectMenuClick, SelectMenuItems);
+  SetStatesWhileOpen(*this, "FindMenu", &TKestline::FindMenuClick, FindMenuItems);
   OnOpening(*this, "ShowMenu", &TKestline::ShowMenuClick);
   OnOpening(*this, "EditorModeMenu", &TKestline::EditorModeMenuPopup);
   OnOpening(*this, "FileTabMenu", &TKestline::FileTabMenuPopup);

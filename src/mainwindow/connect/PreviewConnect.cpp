@@ -317,11 +317,6 @@ void TKestline::ConnectPreviewCommands() {
     connect(show->menu(), &QMenu::aboutToShow, this, [this] {
       SetItemChecked(FindMenuItem(u"ShowPreviewWindow"_s), LocalPreviewForm->isVisible());
     });
-  if (QAction *browse = FindMenuItem(u"BrowseMenu"_s); browse && browse->menu())
-    connect(browse->menu(), &QMenu::aboutToShow, this, [this] {
-      if (QAction *index = FindMenuItem(u"BrowseIndexFile"_s))
-        SetCommandEnabled(index, MenuHooks.IndexFileName && !MenuHooks.IndexFileName().isEmpty());
-    });
 }
 
 void TKestline::ReleasePreview() {

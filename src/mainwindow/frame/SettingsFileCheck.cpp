@@ -1,5 +1,7 @@
 #include "mainwindow/frame/SettingsFileCheck.h"
 
+#include "platform/DataFiles.h"
+
 #include <QFile>
 
 namespace SettingsFileCheck {
@@ -23,7 +25,8 @@ TIgnoredLines Scan(const QString &path) {
   if (!file.open(QIODevice::ReadOnly))
     return ignored;
   int number = 0;
-  while (!file.atEnd()) {
+  // Past the bound of the reader nothing is read, so nothing is looked at.
+  while (!file.atEnd() && file.pos() < DataFiles::IniBounds.MaxBytes) {
     // Read in bounded pieces: a damaged file may hold one enormous line.
     QByteArray line = file.readLine(MaxLineBytes + 1);
     bool tooLong = false;

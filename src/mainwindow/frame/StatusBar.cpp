@@ -1,6 +1,7 @@
 #include "mainwindow/frame/StatusBar.h"
 
 #include "mainwindow/menus/IconSet.h"
+#include "platform/MiddleText.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -113,10 +114,18 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
     if (Icons)
       painter.drawPixmap(x, iconY, Icons->Pixmap(image));
   };
-  const auto centred = [&](const QColor &colour) {
+  // A text wider than its place ends in "…" inside it: the panel's icons
+  // (the encoding marks) stay clear of it.
+  const auto centredIn = [&](const QColor &colour, const QRect &place) {
     painter.setPen(colour);
-    painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, FTexts[index]);
+    const QString shown = painter.fontMetrics().elidedText(FTexts[index], Qt::ElideRight,
+                                                           qMax(0, place.width()));
+    painter.drawText(place, Qt::AlignCenter | Qt::TextSingleLine, shown);
   };
+  const auto centred = [&](const QColor &colour) { centredIn(colour, r); };
+  // Between the icons at both ends of an encoding panel.
+  const int iconInset = int((leftX - r.left()) + w + 0.3 * w);
+  const QRect betweenIcons = r.adjusted(iconInset, 0, -iconInset, 0);
   const TStatusDocumentState state = DocumentState ? DocumentState() : TStatusDocumentState();
   switch (index) {
     case 1: {
@@ -129,7 +138,7 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       font.setUnderline(true);
       painter.setFont(font);
       const QString shown =
-          painter.fontMetrics().elidedText(folder, Qt::ElideMiddle, qMax(0, textWidth));
+          MiddleText::Elide(folder, painter.fontMetrics(), qMax(0, textWidth));
       painter.setPen(QColor(0x00, 0x00, 0xFF));
       const int x = int((leftX + w) + 0.3 * w);
       painter.drawText(QRect(x, r.top(), r.right() - x, r.height()),
@@ -158,7 +167,7 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
         painter.setFont(font);
       }
       painter.fillRect(r, back);
-      centred(colour);
+      centredIn(colour, betweenIcons);
       if (errors || fallback || mismatch)
         icon(19, rightX);
       icon(6, leftX);
@@ -173,7 +182,7 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       }
       painter.fillRect(r, back);
       icon(7, leftX);
-      centred(colour);
+      centredIn(colour, betweenIcons);
       break;
     }
     case 6: centred(text); break;

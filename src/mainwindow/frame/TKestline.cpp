@@ -27,6 +27,8 @@
 #include "mainwindow/frame/MessageDispatch.h"
 #include "mainwindow/frame/ProgramEntry.h"
 #include "mainwindow/frame/SettingsFileCheck.h"
+#include "platform/DataFiles.h"
+#include "platform/MiddleText.h"
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/WindowPlacement.h"
@@ -37,11 +39,13 @@
 #include "platform/AppFolders.h"
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/ScreenScale.h"
 #include "preview/TLocalBrowser.h"
 #include "settings/EditorThemes.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -75,6 +79,25 @@ bool IniFlag(const QString &section, const QString &key, int defaultValue) {
   return Settings().ReadIniInteger(IniName, section, key, defaultValue) != 0;
 }
 
+// One entry of the log pane names every damaged file, and the pane is shown.
+void ShowDamagedFilesNotice(TGlobalOutput &log, TKestlineHost &host,
+                            const QList<DataFiles::TReport> &reports) {
+  QStringList names;
+  QStringList details;
+  for (const DataFiles::TReport &report : reports) {
+    const QString name = MiddleText::Shorten(QFileInfo(report.Path).fileName(), 60);
+    names << name;
+    details << QStringLiteral("%1（%2）").arg(MiddleText::Shorten(report.Path),
+                                              DataFiles::DamageText(report.Damage));
+  }
+  log.Add(0, QStringLiteral("データファイルの読み込み"), names.join(QStringLiteral(", ")),
+          QStringLiteral("一部だけを使用"),
+          QStringLiteral("壊れた部分のあるファイルを読めた範囲だけで使いました: %1。"
+                         "元のファイルは名前に .damaged を付けて残しました。")
+              .arg(details.join(QStringLiteral("、"))));
+  host.ShowLogPane();
+}
+
 // The window's sizes, counts and choices: a value edited by hand to the ends
 // of int must not overflow the arithmetic of the layout.
 constexpr size_t MaxClosedFiles = 10;
@@ -86,6 +109,13 @@ int IniInt(const QString &section, const QString &key, int defaultValue) {
 
 QString IniText(const QString &section, const QString &key, const QString &defaultValue) {
   return Settings().ReadIniString(IniName, section, key, defaultValue);
+}
+
+QStringList MissingFiles(const QStringList &paths) {
+  QStringList missing;
+  std::copy_if(paths.begin(), paths.end(), std::back_inserter(missing),
+               [](const QString &path) { return !NativePath::Exists(path); });
+  return missing;
 }
 
 // A splitter "shown" is its handle: hiding it keeps the panels beside it.
@@ -126,6 +156,7 @@ TKestline::TKestline(QWidget *parent)
 }
 
 TKestline::~TKestline() {
+  DataFiles::SetNotifier(nullptr);
   FormDestroy();
   if (Kestline == this)
     Kestline = nullptr;
@@ -548,6 +579,11 @@ void TKestline::FormShow() {
   SetSplashProgress(70);
   StartUpdateCheck();
   Memo->setFocus();
+  // Damaged data files found so far are named in one notice; any found later
+  // are named as their readers meet them.
+  DataFiles::SetNotifier([this](const QList<DataFiles::TReport> &reports) {
+    ShowDamagedFilesNotice(*GlobalOutput, *Host, reports);
+  });
 }
 
 TKestline::TTabsToRestore TKestline::TabsToRestore() const {
@@ -573,6 +609,10 @@ TKestline::TTabsToRestore TKestline::TabsToRestore() const {
   }
   // Entries a damaged list left empty name no file.
   restore.Files.removeAll(QString());
+  if (restore.Files.size() > DataFiles::MaxRestoredTabs) {
+    restore.Files.resize(DataFiles::MaxRestoredTabs);
+    DataFiles::ReportDamaged(Settings().ResolveFileName(tabs), DataFiles::TDamage::TooManyEntries);
+  }
   return restore;
 }
 
@@ -602,13 +642,22 @@ void TKestline::RestoreTabs() {
                       QStringLiteral("読み込み失敗"),
                       QStringLiteral("tabs.dat の一覧を読めなかったため、タブを復元しませんでした。"));
   FileBar->hide();
+  // One missing file gets the usual not-found box as it is met; several are
+  // left out and named together in one box once the others are open.
+  const QStringList missing = MissingFiles(restore.Files);
+  const bool namedTogether = missing.size() > 1;
   // Only the first is read now; the others when they are first shown.
   for (int i = 0; i < restore.Files.size(); ++i) {
+    const QString &path = restore.Files[i];
+    if (namedTogether && !NativePath::Exists(path))
+      continue;
     if (i == 0)
-      OpenFile(restore.Files[i], omOpenOrActivate);
+      OpenFile(path, omOpenOrActivate);
     else
-      AppInfo->RegisterRestoredTab(restore.Files[i]);
+      AppInfo->RegisterRestoredTab(path);
   }
+  if (namedTogether)
+    AppInfo->WarnMissingRestoredFiles(missing);
   // The first file may be gone (or a folder): the editor must still show a
   // tab, or what is typed belongs to none and is lost unasked at the end.
   if (AppInfo->TabCount() > 0)
@@ -685,13 +734,8 @@ void TKestline::changeEvent(QEvent *event) {
 void TKestline::ReportDamagedSettingsFiles() {
   for (const QString &path : {Settings().ResolveFileName(IniName), Settings().ResolveFileName(QStringLiteral("tabs.dat")),
                               AppInfo->RestoreDatPath()}) {
-    const TIgnoredLines ignored = SettingsFileCheck::Scan(path);
-    if (ignored.Count == 0)
-      continue;
-    GlobalOutput->Add(1, QStringLiteral("設定の読み込み"), QFileInfo(path).fileName(),
-                      QStringLiteral("一部を無視"),
-                      QStringLiteral("%1 行目など %2 行を読み取れなかったため、既定値で起動しました。")
-                          .arg(ignored.FirstLine)
-                          .arg(ignored.Count));
+    if (SettingsFileCheck::Scan(path).Count > 0)
+      DataFiles::ReportDamaged(path, DataFiles::TDamage::Unreadable);
   }
 }
+

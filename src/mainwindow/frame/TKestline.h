@@ -366,6 +366,8 @@ class TKestline : public QMainWindow {
   void ReleaseChecks();
   // A replace run is in progress: the caret display waits for its end.
   bool InReplace() const;
+  // Opening of the find menu: the repeat commands need a last search text.
+  void FindMenuClick();
   void FindWordsClick();
   void ReplaceWordsClick();
   void FindNextClick();
@@ -679,6 +681,14 @@ class TKestline : public QMainWindow {
   void GlobalOutputClearClick();
   // The selection menu's conversions, by SelectionCommands::TConversion.
   void ConvertSelectionClick(int conversion);
+  void toUpperMenuClick();
+  void toLowerMenuClick();
+  void toSpecialMenuClick();
+  void toNormalMenuClick();
+  void toHankakuMenuClick();
+  void toZenkakuMenuClick();
+  void toZenkakuKataMenuClick();
+  void toZenkakuHiraMenuClick();
   void ReopenClick();
   void Reopen2Click();
   void SetActiveFolderClick();
@@ -734,6 +744,8 @@ class TKestline : public QMainWindow {
   void BuildSpecialWordMenu(QMenu *menu);
   void BuildTagLogMenu(QMenu *menu);
   void BuildBrowserMenu(QMenu *menu, int kind);
+  // Opening of the preview menu: the index-file item and the external browsers.
+  void BrowseMenuClick();
   void BuildFavoriteMenu(QMenu *menu, const QString &folder, int folderImage, int fileImage);
   void BuildThemeMenu(QMenu *menu);
   void SetMainMenuMeasureHandlers();

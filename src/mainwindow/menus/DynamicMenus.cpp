@@ -6,6 +6,7 @@
 #include "mainwindow/menus/MainMenu.h"
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
+#include "panels/Favorites.h"
 #include "preview/PreviewRules.h"
 #include "script/KlsScript.h"
 #include "script/KlsUserList.h"
@@ -182,9 +183,7 @@ void TKestline::ConnectDynamicMenus() {
     AppInfo->FillClosedFilesMenu(files);
     MarkFilledItems(files);
   });
-  onShow("BrowseMenu", [this] {
-    RebuildAfterSeparator("BrowserSepBottom", [this](QMenu *menu) { BuildBrowserMenu(menu, 0); });
-  });
+  onShow("BrowseMenu", [this] { BrowseMenuClick(); });
   onShow("FavoriteMenu", [this] {
     RebuildAfterSeparator("FavoriteSep", [this](QMenu *menu) {
       BuildFavoriteMenu(menu, DataSubFolder(QStringLiteral("favorite")), 2, 0);
@@ -347,26 +346,31 @@ void TKestline::BuildFavoriteMenu(QMenu *menu, const QString &folder, int folder
                                   int fileImage) {
   const auto icon = [this](int index) { return MiniIcons.Icon(index); };
   const QDir dir(folder);
-  const QStringList groups = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-  const QStringList files = DynamicMenu::ListFiles(folder, {QStringLiteral("*.dat")});
+  // Sorted as the favourites pane sorts them: by name, letter case ignored.
+  const QStringList groups = FavoriteFiles::Groups(folder);
+  const QStringList entries = FavoriteFiles::Entries(folder);
   for (const QString &group : groups) {
     QMenu *sub = menu->addMenu(icon(folderImage), group);
     BuildFavoriteMenu(sub, dir.filePath(group), folderImage, fileImage);
   }
-  for (const QString &file : files) {
-    const QString favorite = dir.filePath(file);
+  for (const QString &entry : entries) {
+    const QString favorite = dir.filePath(entry + QStringLiteral(".dat"));
     const bool computer =
         ReadIniString(favorite, QStringLiteral("FAVORITE"), QStringLiteral("Path"), QString()) ==
         QLatin1String("My Computer");
-    QAction *item =
-        menu->addAction(icon(computer ? 96 : fileImage), file.left(file.lastIndexOf(u'.')));
+    QAction *item = menu->addAction(icon(computer ? 96 : fileImage), entry);
     SetMenuItemHint(item, favorite);
     MarkHandled(item);
-    connect(item, &QAction::triggered, this,
-            [this, path = dir.filePath(file)] { FavoriteItemClick(path); });
+    connect(item, &QAction::triggered, this, [this, favorite] { FavoriteItemClick(favorite); });
   }
-  if (groups.isEmpty() && files.isEmpty())
+  if (groups.isEmpty() && entries.isEmpty())
     AddPlaceholder(menu, DynamicMenu::NoneCaption);
+}
+
+void TKestline::BrowseMenuClick() {
+  if (QAction *index = FindMenuItem(QStringLiteral("BrowseIndexFile")))
+    SetCommandEnabled(index, MenuHooks.IndexFileName && !MenuHooks.IndexFileName().isEmpty());
+  RebuildAfterSeparator("BrowserSepBottom", [this](QMenu *menu) { BuildBrowserMenu(menu, 0); });
 }
 
 void TKestline::FavoriteItemClick(const QString &favoriteFile) {

@@ -35,7 +35,7 @@ constexpr TIconEntry MainIcons[] = {
     {138, "eyedropper"},   {139, "swatch-add"},
     // File selector, library and favourites: folders, favourite, snippets,
     // scripts and the pane's tool buttons.
-    {0, "favorite"},       {1, "folder"},        {2, "folder"},     {16, "folder"},
+    {0, "favorite"},       {1, "folder"},        {16, "folder"},
     {17, "tag"},           {18, "script"},       {20, "snippet"},   {21, "tag"},
     {22, "script"},        {69, "snippet-first"}, {100, "folder-up"}, {101, "refresh"},
     {102, "folder-new"},   {103, "browse"},
@@ -66,8 +66,9 @@ constexpr TIconEntry SmallIcons[] = {
     {17, "link-url"}, {18, "link-info"}, {22, "link-root"}, {40, "link-info"},
     // Colour tools.
     {150, "swatch-delete"}, {151, "swatch-set"},
-    // The file selector's marks of binary files (pictures, others).
-    {23, "binary"}, {44, "binary"},
+    // The file selector's marks of binary files: pictures share 23 with the
+    // link check's rows whose case differs, others have 44.
+    {44, "binary"},
     // Main window: a theme in the theme list and the mark of the chosen one.
     {26, "theme"}, {30, "check"},
     // The environment options' special-character rows.
@@ -91,6 +92,20 @@ constexpr TIconEntry MenuIcons[] = {
     {90, "menu-italic"},        {91, "menu-underline"}, {95, "doctype"},
     {96, "menu-document-define"}, {124, "menu-related-file"},
 };
+
+// One index, one picture: a second entry for an index could never be found.
+template <size_t N>
+constexpr bool IndexesAreUnique(const TIconEntry (&table)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = i + 1; j < N; ++j)
+      if (table[i].Index == table[j].Index)
+        return false;
+  return true;
+}
+static_assert(IndexesAreUnique(MainIcons));
+static_assert(IndexesAreUnique(SmallIcons));
+static_assert(IndexesAreUnique(Images22x12Icons));
+static_assert(IndexesAreUnique(MenuIcons));
 
 template <size_t N>
 QString Find(const TIconEntry (&table)[N], int index) {

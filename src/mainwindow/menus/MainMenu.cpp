@@ -13,7 +13,6 @@
 
 namespace {
 
-const char *const TagProperty = "Tag";
 const char *const HintProperty = "Hint";
 // Set on items that the design keeps disabled whatever is connected to them.
 const char *const DesignDisabledProperty = "DesignDisabled";
@@ -52,14 +51,6 @@ QAction *AddCommand(QMenu *menu, const TMenuItemDef &def, QActionGroup *&radioGr
 }
 
 }  // namespace
-
-int ComponentTag(const QObject *object) {
-  return object->property(TagProperty).toInt();
-}
-
-void SetComponentTag(QObject *object, int tag) {
-  object->setProperty(TagProperty, tag);
-}
 
 QString MenuItemHint(const QAction *item) {
   return item->property(HintProperty).toString();

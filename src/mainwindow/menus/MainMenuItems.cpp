@@ -536,7 +536,7 @@ std::vector<TMenuItemDef> OptionMenuItems() {
       {"OptionEditor", "エディターの設定(&E)"},
       {"OptionPreview", "プレビューの設定(&P)"},
       {"", Sep},
-      {"OptionTheme", "テーマの設定(&T)"},
+      {"OptionTheme", "テーマの設定(&M)"},
       {"", Sep},
       {"OptionFileSelector", "ファイルセレクターの設定(&F)"},
       {"OptionLinkSensor", "ハイパーリンクの検証の設定(&L)"},

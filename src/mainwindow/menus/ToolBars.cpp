@@ -3,6 +3,7 @@
 #include "documents/TAppInfo.h"
 #include "mainwindow/menus/MainMenu.h"
 #include "mainwindow/frame/TKestline.h"
+#include "platform/DataFiles.h"
 #include "platform/IniSettings.h"
 
 #include <QAction>
@@ -67,6 +68,12 @@ void Load(QStringList &list, const QString &section, bool forceDefault) {
   }
   if (!list.isEmpty() && list.first().contains(u','))
     list.clear();
+  // More buttons than any bar can show: the list is damaged.
+  if (list.size() > DataFiles::MaxToolBarButtons) {
+    list.resize(DataFiles::MaxToolBarButtons);
+    DataFiles::ReportDamaged(Settings().ResolveFileName(QStringLiteral("Kestline.ini")),
+                             DataFiles::TDamage::TooManyEntries);
+  }
   if (list.isEmpty() || forceDefault)
     list = DefaultList(section);
 }

@@ -60,6 +60,13 @@ namespace {
 
 enum TFrameColumn { fcSize, fcHref, fcName, fcFrameBorder, fcNoresize, fcAttr, fcValue };
 
+// A label whose access key moves to its field.
+QLabel *BuddyLabel(const QString &caption, QWidget *field) {
+  auto *label = new QLabel(caption, field->parentWidget());
+  label->setBuddy(field);
+  return label;
+}
+
 }  // namespace
 
 TBuildFrameUnitForm::TBuildFrameUnitForm(QWidget *owner) : TFormDialog(owner) {
@@ -81,7 +88,7 @@ TBuildFrameUnitForm::TBuildFrameUnitForm(QWidget *owner) : TFormDialog(owner) {
   auto *sizeGrid = new QGridLayout(sizeGroup);
   sizeGrid->addWidget(FixedSize, 0, 0, 1, 3);
   sizeGrid->addWidget(FlexSize, 1, 0, 1, 3);
-  sizeGrid->addWidget(new QLabel(QStringLiteral("幅(&W):"), sizeGroup), 2, 0);
+  sizeGrid->addWidget(BuddyLabel(QStringLiteral("幅(&W):"), SizeList), 2, 0);
   sizeGrid->addWidget(SizeList, 2, 1);
   sizeGrid->addWidget(UnitList, 2, 2);
   auto *frameGroup = new QGroupBox(QStringLiteral("フレームの設定"), base);
@@ -93,10 +100,10 @@ TBuildFrameUnitForm::TBuildFrameUnitForm(QWidget *owner) : TFormDialog(owner) {
   SpeedButton2->setToolTip(QStringLiteral("ファイル取得"));
   Name = new QLineEdit(frameGroup);
   Name->setToolTip(QStringLiteral("NAME"));
-  frameGrid->addWidget(new QLabel(QStringLiteral("表示ファイル(&H):"), frameGroup), 0, 0);
+  frameGrid->addWidget(BuddyLabel(QStringLiteral("表示ファイル(&H):"), Src), 0, 0);
   frameGrid->addWidget(Src, 0, 1);
   frameGrid->addWidget(SpeedButton2, 0, 2);
-  frameGrid->addWidget(new QLabel(QStringLiteral("フレーム名(&N):"), frameGroup), 1, 0);
+  frameGrid->addWidget(BuddyLabel(QStringLiteral("フレーム名(&N):"), Name), 1, 0);
   frameGrid->addWidget(Name, 1, 1);
   auto *baseLayout = new QVBoxLayout(base);
   baseLayout->addWidget(sizeGroup);

@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
+#include "documents/TGlobalOutput.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QSet>
 #include <QThread>
@@ -240,4 +242,47 @@ TEST(EditorHelpers, FolderTreeAndNodePaths) {
   ASSERT_EQ(a->childCount(), 1);
   EXPECT_EQ(window.GetTreeNodePath(a->child(0), "/"), "a/b");
   EXPECT_EQ(window.GetTreeNodePath(top, "/"), "");
+}
+
+// "ファイルから貼り付け" reads as opening does: a refused file is reported in
+// the log pane and leaves the editor as it was; a text file replaces the
+// selection.
+TEST(EditorHelpers, PasteFromFileReadsAsOpeningDoes) {
+  KlTest::TempDataFolder data;
+  const QString binary = data.FilePath("tool.bin");
+  const QString text = data.FilePath("part.html");
+  {
+    QFile file(binary);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16));
+    QFile page(text);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<p>\xe6\x97\xa5\xe6\x9c\xac</p>");
+  }
+  TKestline window;
+  window.show();
+  window.Memo->SetText("[]");
+  window.Memo->Select(1, 0);
+  const auto paste = [&](const QString &path) {
+    return KlTest::ActOnModal(
+        [&] { window.FindMenuItem(QStringLiteral("PasteFromFileMenu"))->trigger(); },
+        [&](QWidget *dialog) {
+          auto *files = qobject_cast<QFileDialog *>(dialog);
+          ASSERT_TRUE(files);
+          files->selectFile(path);
+          // What the open button does.
+          QMetaObject::invokeMethod(files, "accept");
+        });
+  };
+  ASSERT_TRUE(paste(binary));
+  EXPECT_EQ(window.Memo->Text(), "[]");
+  bool reported = false;
+  for (int i = 0; i < window.GlobalOutput->Count(); ++i)
+    reported = reported || (window.GlobalOutput->Items(i).Target == "tool.bin" &&
+                            window.GlobalOutput->Items(i).Result ==
+                                QStringLiteral("バイナリファイルの読込をキャンセルしました"));
+  EXPECT_TRUE(reported);
+  ASSERT_TRUE(paste(text));
+  EXPECT_EQ(window.Memo->Text(), QStringLiteral("[<p>日本</p>]"));
+  window.FormDestroy();
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,17 @@ using KlCommandsTest::WriteBytes;
 
 QAction *Item(TKestline &window, const char *name) {
   return window.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// Shows the window as the active one, where Ctrl+S reaches the editor, and
+// opens the file in it.
+bool OpenInActiveWindow(TKestline &window, const QString &path) {
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window))
+    return false;
+  window.OpenFile(path, 2);
+  return true;
 }
 
 // Opens a UTF-8 file holding `text` in a window.
@@ -118,4 +130,61 @@ TEST(EncodingCommands, ReadItemReloadsInTheChosenEncoding) {
   Item(window, "ReadAsSjis")->trigger();
   EXPECT_EQ(window.Memo->Text(), QStringLiteral("あ"));
   EXPECT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
+}
+
+// A Shift-JIS page changed to UTF-8 in the status bar: the save says once that
+// the page still declares Shift_JIS and offers to rewrite the declaration,
+// which is one undo step and saved at once.
+TEST(EncodingCommands, SaveInAnotherCodeThanDeclaredOffersToRewriteTheDeclaration) {
+  const QByteArray page = "<meta charset=\"Shift_JIS\">\n<p>\x82\xa0</p>\n";
+  for (const int answer : {IDNO, IDYES}) {
+    KlTest::TempDataFolder data;
+    const QString path = data.FilePath("page.html");
+    WriteBytes(path, page);
+    TKestline window;
+    ASSERT_TRUE(OpenInActiveWindow(window, path));
+    ASSERT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
+    Item(window, "SaveAsUtf8")->trigger();
+    window.Memo->setFocus();
+    KlTest::MessageBoxAnswers answers(answer);
+    QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(answers.Requests().size(), 1u) << answer;
+    const QString told = answers.Requests()[0].Text;
+    EXPECT_TRUE(told.contains("UTF-8") && told.contains("Shift_JIS")) << told.toStdString();
+    if (answer == IDNO) {
+      EXPECT_EQ(ReadBytes(path), QByteArray("<meta charset=\"Shift_JIS\">\n<p>\xe3\x81\x82</p>\n"));
+      // Said once: the next save asks nothing.
+      QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+      EXPECT_EQ(answers.Requests().size(), 1u);
+    } else {
+      EXPECT_EQ(ReadBytes(path), QByteArray("<meta charset=\"UTF-8\">\n<p>\xe3\x81\x82</p>\n"));
+      EXPECT_FALSE(window.AppInfo->GetActiveTab()->Modified);
+      QTest::keyClick(window.Memo, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(window.Memo->Text(), QString::fromUtf8("<meta charset=\"Shift_JIS\">\n<p>あ</p>\n"));
+    }
+    window.FormDestroy();
+  }
+}
+
+// A page of ASCII alone is read as Shift-JIS, whatever it declares: its bytes
+// are the same in UTF-8, so saving it asks nothing until a character beyond
+// ASCII is written.
+TEST(EncodingCommands, AsciiPageSavesWithoutTheCharsetQuestion) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("page.html");
+  WriteBytes(path, "<meta charset=\"UTF-8\">\n<p>x</p>\n");
+  TKestline window;
+  ASSERT_TRUE(OpenInActiveWindow(window, path));
+  ASSERT_EQ(window.AppInfo->GetActiveTab()->SaveCode, fcANSI);
+  window.Memo->setFocus();
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window.Memo->SetText(QStringLiteral("<meta charset=\"UTF-8\">\n<p>y</p>\n"));
+  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(answers.Requests().empty());
+  EXPECT_EQ(ReadBytes(path), QByteArray("<meta charset=\"UTF-8\">\n<p>y</p>\n"));
+  window.Memo->SetText(QString::fromUtf8("<meta charset=\"UTF-8\">\n<p>あ</p>\n"));
+  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains("Shift_JIS"));
+  window.FormDestroy();
 }

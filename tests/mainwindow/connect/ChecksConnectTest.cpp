@@ -1,5 +1,6 @@
 // The find menu, the quick search box and go to line act in the main window.
 #include "checks/ClipDetailForm.h"
+#include "checks/FileSearchForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
 #include "checks/Outline.h"
@@ -7,15 +8,22 @@
 #include "checks/SearchForms.h"
 #include "common/TestSupport.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/CommandsTestSupport.h"
 #include "mainwindow/frame/TKestline.h"
+#include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -32,6 +40,9 @@ QAction *Item(const TKestline &window, const char *name) {
   return window.FindMenuItem(QString::fromLatin1(name));
 }
 
+using KlCommandsTest::ReadBytes;
+using KlCommandsTest::WriteBytes;
+
 }  // namespace
 
 TEST(ChecksConnect, FindMenuCommandsSearchTheEditor) {
@@ -45,6 +56,15 @@ TEST(ChecksConnect, FindMenuCommandsSearchTheEditor) {
   EXPECT_EQ(Item(*window, "FindNext")->shortcut(), QKeySequence(Qt::Key_F3));
   EXPECT_EQ(Item(*window, "ReplaceWords")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
 
+  // Opened before any search, the find menu offers no repeat; closed, the
+  // keys are live again.
+  QMenu *findMenu = Item(*window, "FindMenu")->menu();
+  emit findMenu->aboutToShow();
+  for (const char *name : {"FindNext", "FindToTop", "FindToBottom"})
+    EXPECT_FALSE(Item(*window, name)->isEnabled()) << name;
+  emit findMenu->aboutToHide();
+  EXPECT_TRUE(Item(*window, "FindNext")->isEnabled());
+
   TNotePad *memo = window->Memo;
   memo->SetText("one two one two");
   memo->Select(0, 0);
@@ -57,6 +77,9 @@ TEST(ChecksConnect, FindMenuCommandsSearchTheEditor) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(memo->SelectionStart(), 4);
   EXPECT_EQ(memo->SearchText(), "two");
+  emit findMenu->aboutToShow();
+  EXPECT_TRUE(Item(*window, "FindToTop")->isEnabled());
+  emit findMenu->aboutToHide();
   Item(*window, "FindNext")->trigger();
   EXPECT_EQ(memo->SelectionStart(), 12);
   Item(*window, "FindToTop")->trigger();
@@ -121,6 +144,52 @@ TEST(ChecksConnect, KeywordPageListsHitsAndSearchInFilesOpens) {
   window->FormDestroy();
 }
 
+// Search in files through the menu reads each file in its own code: the
+// Shift-JIS file's Japanese line is found, a trail byte that looks like the
+// keyword is not, and the binary file is skipped.
+TEST(ChecksConnect, SearchInFilesFromTheMenuReadsEachFileInItsCode) {
+  KlTest::TempDataFolder data;
+  const QDir folder(data.FilePath("site"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  const auto write = [&](const char *name, const QByteArray &bytes) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  // アイウ / A の行 / 検索語を含む行: ア is 83 41 and 行 is 8D 73.
+  write("a-sjis.txt", "\x83\x41\x83\x43\x83\x45\r\nA \x82\xcc\x8d\x73\r\n"
+                      "\x8c\x9f\x8d\xf5\x8c\xea\x82\xf0\x8a\xdc\x82\xde\x8d\x73\r\n");
+  write("b-page.html", "<p>A</p>\n<p>検索語</p>\n");
+  write("c-image.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR A", 21));
+  auto window = Start();
+  const struct {
+    const char *Keyword;
+    const char *Rows;
+  } searches[] = {
+      {"検索語", "検索語を含む行 | a-sjis.txt\n<p>検索語</p> | b-page.html"},
+      {"A", "A の行 | a-sjis.txt\n<p>A</p> | b-page.html"},
+  };
+  for (const auto &search : searches) {
+    QString skipped;
+    KlTest::ActOnModal([&] { Item(*window, "FileSearch")->trigger(); }, [&](QWidget *dialog) {
+      auto *form = static_cast<TFileSearchForm *>(dialog);
+      form->SearchDir->setEditText(folder.path());
+      form->SearchWord->setEditText(QString::fromUtf8(search.Keyword));
+      form->MatchCase->setChecked(true);
+      form->Next->click();
+      skipped = form->SkipCount->text();
+      form->Next->click();
+    });
+    QStringList rows;
+    const QTreeWidget *list = window->KeywordSearchListView;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+    EXPECT_EQ(rows.join('\n').toStdString(), search.Rows) << search.Keyword;
+    EXPECT_EQ(skipped, "1");
+  }
+  window->FormDestroy();
+}
+
 TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
   KlTest::TempDataFolder data;
   const QString page = data.FilePath("page.html");
@@ -142,6 +211,66 @@ TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
   window->LinkSensorMenuPopup();
   EXPECT_TRUE(Item(*window, "LinkSensorModify")->isEnabled());
   EXPECT_FALSE(Item(*window, "LinkSensorOpenNewTab")->isEnabled());
+  window->FormDestroy();
+}
+
+// The function dialog answers with the function alone: the link written to
+// the file keeps its scheme.
+TEST(ChecksConnect, JavaScriptLinkRepairKeepsTheSchemeInTheSavedFile) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  WriteBytes(page, "<a href=\"JavaScript:old(1)\">x</a>\n");
+  auto window = Start();
+  window->OpenFile(page, 2);
+  Item(*window, "ShowLinkSensor")->trigger();
+  Item(*window, "RunLinkSensor")->trigger();
+  QTreeWidget *list = window->LinkSensorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "JavaScript:");
+  // The panel gets its height once the window has laid it out.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->viewport()->height() > 0; }));
+  // In the value column: the row runs on past the panel's edge.
+  const QRect rowRect = list->visualItemRect(list->topLevelItem(0));
+  const QPoint row(rowRect.left() + 20, rowRect.center().y());
+  QString offered;
+  const bool shown = KlTest::ActOnModal(
+      [&] {
+        // A double click arrives as a click, then the double click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, row);
+      },
+      [&](QWidget *dialog) {
+        auto *form = qobject_cast<TCommonJavaFuncDlgForm *>(dialog);
+        ASSERT_TRUE(form);
+        offered = form->ValueBox->text();
+        form->ValueBox->setFocus();
+        form->ValueBox->selectAll();
+        QTest::keyClicks(form->ValueBox, "newFn()");
+        QTest::keyClick(form->ValueBox, Qt::Key_Return);
+      });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(offered, "old(1)");
+  Item(*window, "AddSave")->trigger();
+  EXPECT_EQ(ReadBytes(page), "<a href=\"JavaScript:newFn()\">x</a>\n");
+  window->FormDestroy();
+}
+
+// Self-closed elements of inline SVG and MathML need no end tag.
+TEST(ChecksConnect, StructureCheckPassesInlineSvgOfARealPage) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("icons.html");
+  WriteBytes(page,
+            "<!DOCTYPE html>\n<html><body>\n<p>Icons <br/>\n"
+            "<svg viewBox=\"0 0 24 24\"><path d=\"M4 4h16v16H4z\"/>"
+            "<circle cx=\"12\" cy=\"12\" r=\"4\" /><g><use href=\"#a\"/></g></svg>\n"
+            "<math><mi>x</mi><mspace width=\"1em\"/></math>\n</p>\n</body></html>\n");
+  auto window = Start();
+  window->OpenFile(page, 2);
+  Item(*window, "ShowHtmlValidationSensor")->trigger();
+  Item(*window, "RunValidator")->trigger();
+  QTreeWidget *list = window->ValidatorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "エラーは見つかりませんでした。");
   window->FormDestroy();
 }
 
@@ -182,5 +311,26 @@ TEST(ChecksConnect, ClipboardHistoryPanelOpensAndCloses) {
   EXPECT_TRUE(window->ClipDetailForm->isVisible());
   item->trigger();
   EXPECT_FALSE(window->ClipDetailForm->isVisible());
+  EXPECT_FALSE(item->isChecked());
+  window->FormDestroy();
+}
+
+// Escape closes the panel where the user is: the menu's mark follows.
+TEST(ChecksConnect, ClipboardHistoryMarkGoesOffWhenEscapeClosesThePanel) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = Item(*window, "ShowClipMenu");
+  item->trigger();
+  ASSERT_TRUE(window->ClipDetailForm->isVisible());
+  EXPECT_TRUE(item->isChecked());
+  window->ClipDetailForm->Search->setFocus();
+  QTest::keyClick(window->ClipDetailForm->Search, Qt::Key_Escape);
+  EXPECT_FALSE(window->ClipDetailForm->isVisible());
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+  EXPECT_TRUE(window->ClipDetailForm->isVisible());
+  EXPECT_TRUE(item->isChecked());
+  window->ClipDetailForm->CloseLog->click();
+  EXPECT_FALSE(item->isChecked());
   window->FormDestroy();
 }

@@ -104,6 +104,28 @@ TEST(SettingsConnectShortcut, KeyTakenFromAHelpCommandStaysAwayAfterARestart) {
   EXPECT_EQ(Item(restarted, "CreateNewFile")->shortcut(), QKeySequence(u"Ctrl+H"_s));
 }
 
+// The printing items are hidden and do nothing: the dialog does not offer
+// them, while the file menu's live commands stay.
+TEST(SettingsConnectShortcut, DialogOffersNoHiddenCommands) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  ASSERT_FALSE(Item(window, "PrintOut")->isVisible());
+  QStringList offered;
+  ASSERT_TRUE(KlTest::ActOnModal([&] { Item(window, "OptionShortCut")->trigger(); },
+                                 [&](QWidget *dialog) {
+                                   auto &form = *static_cast<TShortCutOptionForm *>(dialog);
+                                   form.CommandCategory->setCurrentRow(0);
+                                   for (QTreeWidgetItemIterator it(form.CommandTree); *it; ++it)
+                                     offered << (*it)->text(0);
+                                   form.Button2->click();
+                                 }));
+  EXPECT_TRUE(offered.contains(u"新規作成(N)"_s));
+  EXPECT_FALSE(offered.contains(u"印刷(P)"_s));
+  EXPECT_FALSE(offered.contains(u"プリンタの設定(O)"_s));
+  window.FormDestroy();
+}
+
 // A key assigned in the dialog runs its command at once, and the shortcut
 // list shows it.
 TEST(SettingsConnectShortcut, AssignedKeyActsAndIsListed) {

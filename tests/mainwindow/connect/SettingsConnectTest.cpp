@@ -65,6 +65,8 @@ TEST(SettingsConnect, EditorOptionsConfirmedKeepTheStoredFontAndTabWidth) {
   auto window = Start();
   RunEditorOptions(*window, [](TEditorOptionForm &form) {
     EXPECT_EQ(form.windowTitle(), u"エディターの設定"_s);
+    // The box shows the font the editor uses, by the name it is stored under.
+    EXPECT_EQ(form.FontList->currentText(), u"ＭＳ ゴシック"_s);
     form.Button1->click();
   });
   EXPECT_EQ(Stored(u"EDITOR"_s, u"FontName"_s), u"ＭＳ ゴシック"_s);

@@ -2,6 +2,7 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 
+#include <QImage>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -78,4 +79,30 @@ TEST(StatusBar, RepaintingOnePanelDrawsThatPanelAlone) {
   EXPECT_EQ(folderTests, 0);
   bar.render(&pixmap);
   EXPECT_EQ(folderTests, 1);
+}
+
+// The message of a save that replaced characters is long: it ends in "…"
+// between the encoding panel's icons instead of running over them.
+TEST(StatusBar, LongEncodingTextStaysBetweenTheIcons) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  TStatusBar *bar = window.StatusBar;
+  const QRect panel = bar->PanelRect(5);
+  const int w = window.MiniIcons.Width();
+  const int iconRight = StatusBarLayout::LeftIconX(panel.left() + 1, w) + w;
+  const QRect leftIcon(QPoint(panel.left(), panel.top()), QPoint(iconRight, panel.bottom()));
+  const QRect rightEnd(QPoint(panel.right() - (iconRight - panel.left()), panel.top()),
+                       panel.bottomRight());
+  const auto shot = [&](const QString &text, const QRect &area) {
+    bar->SetPanelText(5, text);
+    QImage image(bar->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    bar->render(&image);
+    return image.copy(area);
+  };
+  const QString message = QStringLiteral("UTF-8（12 文字を「?」で保存）");
+  ASSERT_GT(bar->fontMetrics().horizontalAdvance(message), panel.width());
+  for (const QRect &area : {leftIcon, rightEnd})
+    EXPECT_EQ(shot(QString(), area), shot(message, area));
 }

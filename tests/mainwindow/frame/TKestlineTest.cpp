@@ -2,6 +2,7 @@
 
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
+#include "common/DamagedFiles.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
@@ -191,30 +192,59 @@ TEST(TKestline, SavedLayoutIsAppliedAndWrittenBack) {
 
 TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   KlTest::TempDataFolder data;
+  DataFiles::ResetReports();
+  const QByteArray iniBytes =
+      QByteArray("[BOOT]\nRestoreTabs=1\n[MAIN\nWidth=abc\n[CARET]\nTabSpaceCount=") +
+      QByteArray(20 * 1024 * 1024, '9') + "\n[EDITOR\nFontSize=-3\n\xff\xfe\x00garbage\n";
+  QByteArray tabsBytes = "[ORDER]\ntotal=5000\n";
+  for (int i = 0; i < 5000; ++i) tabsBytes += QByteArray::number(i) + "=/nowhere" + QByteArray::number(i) + ".html\n";
+  const QByteArray historyBytes = QByteArray("#ff0000\r\n\x00\x01binary", 17);
   {
-    QFile ini(data.FilePath("Kestline.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QByteArray("[BOOT]\nRestoreTabs=1\n\xff\xfe\x00garbage\n[MAIN\nWidth=abc\n[CARET]\nTabSpaceCount=") +
-              QByteArray(20 * 1024 * 1024, '9') + "\n[EDITOR\nFontSize=-3\n");
-    QFile tabs(data.FilePath("tabs.dat"));
-    ASSERT_TRUE(tabs.open(QIODevice::WriteOnly));
-    tabs.write("[ORDER]\ntotal=zz\n0=/nowhere.html\n");
+    ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("Kestline.ini"), iniBytes));
+    ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("tabs.dat"), tabsBytes));
     QDir().mkpath(data.FilePath(".temp"));
     QFile restore(data.FilePath(".temp/restore.dat"));
     ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
     restore.write("\x89PNG\r\n\x1a\n\x00\x00[RESTORE\ntotal=3\n0=" + QByteArray(100000, 'x') + "\n");
+    QDir().mkpath(data.FilePath("colors"));
+    ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("colors/history.dat"), historyBytes));
   }
-  TKestline window;
-  EXPECT_EQ(window.width(), 800);
-  window.show();
-  EXPECT_FALSE(window.StartupRunning);
-  // What was skipped is said in the log pane, file by file, and the start goes on.
-  QStringList targets;
-  for (int i = 0; i < window.GlobalOutput->Count(); ++i)
-    targets << window.GlobalOutput->Items(i).Target;
-  for (const char *file : {"Kestline.ini", "tabs.dat", "restore.dat"})
-    EXPECT_TRUE(targets.contains(file)) << file << " in " << targets.join(",").toStdString();
-  EXPECT_EQ(window.AppInfo->TabCount(), 1);
+  // None of the restored tabs' files exists: one box names a few and counts the rest.
+  KlTest::MessageBoxAnswers answers(IDOK);
+  QElapsedTimer timer;
+  timer.start();
+  auto window = std::make_unique<TKestline>();
+  EXPECT_EQ(window->width(), 800);
+  window->show();
+  EXPECT_FALSE(window->StartupRunning);
+  QCoreApplication::processEvents();
+  EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);
+  // One notice names every damaged file, in the log pane, which is shown.
+  QStringList notices;
+  for (int i = 0; i < window->GlobalOutput->Count(); ++i)
+    if (window->GlobalOutput->Items(i).Output == "データファイルの読み込み")
+      notices << window->GlobalOutput->Items(i).Target;
+  ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+  for (const char *file : {"Kestline.ini", "tabs.dat", "restore.dat", "history.dat"})
+    EXPECT_TRUE(notices[0].contains(file)) << file << " in " << notices[0].toStdString();
+  EXPECT_TRUE(window->ToolPanel->isVisible());
+  EXPECT_EQ(window->ToolPageControl->currentWidget(), window->SheetGlobalOutput);
+  EXPECT_LE(window->AppInfo->TabCount(), DataFiles::MaxRestoredTabs);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  const QString missing = answers.Requests()[0].Text;
+  EXPECT_TRUE(missing.contains("1000 個")) << missing.toStdString();
+  EXPECT_TRUE(missing.contains("/nowhere9.html"));
+  EXPECT_FALSE(missing.contains("/nowhere10.html"));
+  EXPECT_TRUE(missing.contains("ほか 990 個"));
+  // The exit writes the settings back: quickly, and over a kept original.
+  timer.restart();
+  window->close();
+  window.reset();
+  EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);
+  EXPECT_EQ(KlTest::ReadBytes(data.FilePath("Kestline.ini.damaged")), iniBytes);
+  EXPECT_EQ(KlTest::ReadBytes(data.FilePath("tabs.dat.damaged")), tabsBytes);
+  EXPECT_EQ(KlTest::ReadBytes(data.FilePath("colors/history.dat.damaged")), historyBytes);
+  DataFiles::ResetReports();
 }
 
 // Values at the ends of int in settings and lists: the window starts on the

@@ -107,7 +107,7 @@ const TCaption Captions[] = {
     {"OptionPreview", "プレビューの設定(&P)"},
     {"OptionScriptToolBar", "ケストラインスクリプトの登録(&N)"},
     {"OptionShortCut", "ショートカットキーの設定(&S)"},
-    {"OptionTheme", "テーマの設定(&T)"},
+    {"OptionTheme", "テーマの設定(&M)"},
     {"OptionToolBar", "カスタムツールバーの設定(&T)"},
     {"P1", "ピクチャーブラウザーで画像を選ぶ(&P)"},
     {"PasteFromFileMenu", "ファイルから貼り付け(&F)"},

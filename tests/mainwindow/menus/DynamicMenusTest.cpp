@@ -62,7 +62,7 @@ TEST(DynamicMenus, UserScriptListMergesWithTheFolder) {
       EXPECT_EQ(ReadFile(folder.FilePath("user.lst")), QByteArray(c.UserList)) << c.Name;
     else
       EXPECT_EQ(ReadFile(folder.FilePath("user.lst")),
-                c.Expected.isEmpty() ? QByteArray() : (c.Expected.join('\n') + '\n').toUtf8())
+                c.Expected.isEmpty() ? QByteArray() : (c.Expected.join("\r\n") + "\r\n").toUtf8())
           << c.Name;
   }
 }
@@ -153,6 +153,22 @@ TEST(DynamicMenus, FavouritesMenuWithGroupsAndPlaceholders) {
   popup->actions()[1]->trigger();
   EXPECT_EQ(window.CurrentFolder(), data.Path());
   EXPECT_EQ(TIniFile(data.FilePath("favorite/作業.dat")).ReadInteger("FAVORITE", "Count", 0), 1);
+}
+
+// Groups and entries follow their names whatever the letter case, as in the
+// favourites pane.
+TEST(DynamicMenus, FavouritesMenuSortsIgnoringLetterCase) {
+  KlTest::TempDataFolder data;
+  for (const char *group : {"beta", "Alpha", "Gamma"})
+    QDir().mkpath(data.FilePath("favorite/") + group);
+  for (const char *entry : {"work", "Home", "Zoo"})
+    TIniFile(data.FilePath("favorite/") + entry + ".dat").WriteString("FAVORITE", "Path", data.Path());
+  TKestline window;
+  QMenu *favorites = window.FindMenuItem("FavoriteMenu")->menu();
+  emit favorites->aboutToShow();
+  EXPECT_EQ(Captions(favorites),
+            (QStringList{"お気に入りに追加(&A)", "お気に入りの整理(&S)", "-", "Alpha", "beta",
+                         "Gamma", "Home", "work", "Zoo"}));
 }
 
 TEST(DynamicMenus, ThemeAndFolderMenus) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,46 @@ TEST(MainMenu, CodingMenuTopLevel) {
             (QStringList{"InsertTagLogMenu", "-", "ZenCoding", "-", "Hp_Style", "-", "Hp_Metadata",
                          "Hp_Scripting", "Hp_Section", "Hp_Grouping", "Hp_Text", "Hp_Edits",
                          "Hp_Object", "Hp_Table", "Hp_Forms", "-", "TagComment", "Hp_Html401"}));
+}
+
+// Each item of the settings menu has a key of its own: typing it in the open
+// menu opens that item's dialog at once.
+TEST(MainMenu, SettingsMenuKeysOpenTheirOwnDialogs) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QMenu *options = window.FindMenuItem(QStringLiteral("OptionMenu"))->menu();
+  QSet<int> keys;
+  for (const QAction *item : options->actions()) {
+    if (item->isSeparator() || !item->isVisible())
+      continue;
+    const int key = QKeySequence::mnemonic(item->text())[0].toCombined();
+    EXPECT_FALSE(keys.contains(key)) << item->text().toStdString();
+    keys.insert(key);
+  }
+  const struct {
+    Qt::Key Key;
+    const char *Dialog;
+  } cases[] = {{Qt::Key_M, "テーマの設定"}, {Qt::Key_T, "ツールバーの設定"}};
+  for (const auto &c : cases) {
+    // Back from the previous dialog, the window is the active one again.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QString opened;
+    const bool shown = KlTest::ActOnModal(
+        [&] {
+          QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+          ASSERT_TRUE(options->isVisible());
+          QTest::keyClick(options, c.Key);
+        },
+        [&](QWidget *dialog) {
+          opened = dialog->windowTitle();
+          dialog->close();
+        });
+    EXPECT_TRUE(shown) << c.Dialog;
+    EXPECT_EQ(opened, QString::fromUtf8(c.Dialog));
+  }
+  window.FormDestroy();
 }

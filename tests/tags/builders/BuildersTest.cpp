@@ -7,6 +7,7 @@
 #include "tags/dialogs/StyleSheetTypeDialog.h"
 #include "tags/builders/TableBuilder.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,10 +18,13 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +54,36 @@ TEST(FrameBuilder, WritesEachFramesOwnAttributesOnly) {
   EXPECT_EQ(FrameBuilder::SizeText(true, "20", true), "*");
   EXPECT_EQ(FrameBuilder::SizeText(false, "30", true), "30%");
   EXPECT_EQ(FrameBuilder::SizeText(false, "30", false), "30");
+}
+
+// "幅(&W)", "表示ファイル(&H)" and "フレーム名(&N)" are access keys of their
+// fields, not texts with an ampersand.
+TEST(FrameBuilder, LabelKeysMoveToTheirFields) {
+  KlTest::TempDataFolder data;
+  TagsTest::EnvironmentGuard guard;
+  TBuildFrameUnitForm unit(nullptr);
+  unit.show();
+  unit.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&unit));
+  unit.FlexSize->click();
+  const struct {
+    Qt::Key Key;
+    QWidget *Field;
+  } cases[] = {{Qt::Key_H, unit.Src}, {Qt::Key_N, unit.Name}, {Qt::Key_W, unit.SizeList}};
+  for (const auto &c : cases) {
+    QWidget *typedInto = QApplication::focusWidget() ? QApplication::focusWidget() : &unit;
+    QTest::keyClick(typedInto, c.Key, Qt::AltModifier);
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == c.Field || c.Field->isAncestorOf(focus)) << char(c.Key);
+  }
+  for (const char *caption : {"幅(&W):", "表示ファイル(&H):", "フレーム名(&N):"}) {
+    const auto labels = unit.findChildren<QLabel *>();
+    const auto found = std::find_if(labels.begin(), labels.end(), [&](const QLabel *label) {
+      return label->text() == QString::fromUtf8(caption);
+    });
+    ASSERT_NE(found, labels.end()) << caption;
+    EXPECT_NE((*found)->buddy(), nullptr) << caption;
+  }
 }
 
 TEST(FrameBuilder, FramesAreAddedEditedAndDeletedThroughTheFrameDialog) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/DataFiles.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace KlTest {
+
+// One damaged form of a data file, and whether its reader must report it.
+struct TDamagedFile {
+  const char *Name;
+  QByteArray Bytes;
+  bool Damaged;
+};
+
+// The damaged forms every reader meets: binary garbage, a cut in the middle
+// of a character, one enormous line, more entries than the bound, bytes that
+// are no UTF-8, and a sound file for comparison. `head` starts the file
+// (a section header, nothing), `entry` is one sound line with its line end.
+std::vector<TDamagedFile> DamagedFiles(const QByteArray &head, const QByteArray &entry,
+                                       const DataFiles::TBounds &bounds);
+
+// Writes the bytes to the path; false when it cannot.
+bool WriteBytes(const QString &path, const QByteArray &bytes);
+QByteArray ReadBytes(const QString &path);
+
+// What a reader must leave after meeting a file: the original as it was, a
+// copy of it as "<path>.damaged" and a report naming it when it was damaged,
+// neither when it was sound. Empty when all holds, else what did not.
+QString CheckDamageHandled(const QString &path, const QByteArray &original, bool damaged);
+
+// The most a reader may take for one damaged file (generous: sanitizer
+// builds are slow; a quadratic reader takes minutes).
+constexpr int ReaderCeilingMs = 20000;
+
+}  // namespace KlTest
