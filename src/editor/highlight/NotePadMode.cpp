@@ -216,7 +216,7 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FLine = FNotePadString->GetItems(Index);
   FLine->EndToken = 0;
   FLine->EndElement = 0;
-  FLine->ParseDataString.clear();
+  FLine->ParseDataKey = 0;
   FLine->PrevToken = 0;
   FElement = 0;
   FParseDataString.clear();
@@ -228,7 +228,8 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
     scriptOpen = prev->ScriptOpen;
     resume = prev->EndToken;
     FElement = FLine->EndElement = prev->EndElement;
-    FParseDataString = FLine->ParseDataString = prev->ParseDataString;
+    FLine->ParseDataKey = prev->ParseDataKey;
+    FParseDataString = prev->ParseDataString();
     FPrevToken = FLine->PrevToken = prev->PrevToken;
   }
   const int32_t rowStart = FLine->Start;
@@ -287,14 +288,14 @@ int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit)
     const PLineData line = FNotePadString->GetItems(i);
     const TTokenKind endToken = line->EndToken;
     const uint16_t endElement = line->EndElement;
-    const QString parseData = line->ParseDataString;
+    const uint32_t parseData = line->ParseDataKey;
     const TTokenKind prevToken = line->PrevToken;
     const bool scriptOpen = line->ScriptOpen;
     ParseLine(i);
     if (i >= last)
       break;
     if (line->EndToken == endToken && line->EndElement == endElement &&
-        line->PrevToken == prevToken && line->ParseDataString == parseData &&
+        line->PrevToken == prevToken && line->ParseDataKey == parseData &&
         line->ScriptOpen == scriptOpen)
       break;
   }
@@ -670,7 +671,7 @@ void TNotePadParser::ScanHereName(bool SetTextElement) {
   FParseDataString = end > begin
                          ? QString(reinterpret_cast<const QChar *>(FText + begin), end - begin)
                          : QString();
-  FLine->ParseDataString = FParseDataString;
+  FLine->SetParseDataString(FParseDataString);
   if (SetTextElement)
     SetElement(0);
 }
@@ -727,7 +728,7 @@ void TNotePadParser::ScanHereEnd(uint16_t ElementAfter) {
   if (FLine->EndToken == tkHereEnd)
     return;
   FParseDataString.clear();
-  FLine->ParseDataString.clear();
+  FLine->ParseDataKey = 0;
   SetElement(ElementAfter);
 }
 

@@ -1,9 +1,53 @@
 #include "editor/text/NotePadClasses.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cassert>
+#include <deque>
+#include <mutex>
 
-static_assert(sizeof(TLineData) <= 16 + sizeof(QString), "a row record grew");
+static_assert(sizeof(TLineData) <= 20, "a row record grew");
+
+namespace {
+
+// The parse data texts met so far, each once; a key is its index plus one.
+// Rows are laid out on other threads too, so the table is locked.
+struct TParseDataTable {
+  std::mutex Lock;
+  std::deque<QString> Texts;
+  QHash<QString, uint32_t> Keys;
+};
+
+TParseDataTable &ParseDataTable() {
+  static TParseDataTable table;
+  return table;
+}
+
+}  // namespace
+
+QString TLineData::ParseDataString() const {
+  if (ParseDataKey == 0)
+    return {};
+  TParseDataTable &table = ParseDataTable();
+  const std::lock_guard lock(table.Lock);
+  return table.Texts[ParseDataKey - 1];
+}
+
+void TLineData::SetParseDataString(const QString &text) {
+  if (text.isEmpty()) {
+    ParseDataKey = 0;
+    return;
+  }
+  TParseDataTable &table = ParseDataTable();
+  const std::lock_guard lock(table.Lock);
+  auto found = table.Keys.constFind(text);
+  if (found == table.Keys.constEnd()) {
+    table.Texts.push_back(text);
+    found = table.Keys.insert(text, static_cast<uint32_t>(table.Texts.size()));
+  }
+  ParseDataKey = *found;
+}
 
 TLineList::TLineList(int32_t size) : FList(size), FTrash(size) {
   if (size > 0)

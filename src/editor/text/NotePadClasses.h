@@ -12,10 +12,11 @@
 // goes on in the next row), or a hard line end (one LF follows in the text).
 enum TLineEnd : uint8_t { leNone = 0, leWrap = 1, leLF = 2 };
 
-// One row of the text. The token and element fields, ScriptOpen and
-// ParseDataString belong to the highlighter: the scanner state at the end of
-// the row. The fields are ordered so that a record takes 40 bytes: a large
-// text has a million rows.
+// One row of the text. The token and element fields, ScriptOpen and the
+// parse data belong to the highlighter: the scanner state at the end of the
+// row. A large text has a million rows, so a record takes 20 bytes: the
+// parse data (the terminator of an open here-document, on few rows and from
+// few distinct texts) is kept as a key to one shared table of its texts.
 struct TLineData {
   bool NeedWrap : 1 = false;
   // A "<script" ends at or before the row's end with no "</script>" after it.
@@ -26,7 +27,11 @@ struct TLineData {
   int32_t Length = 0;
   uint16_t EndToken = 0;
   uint16_t EndElement = 0;
-  QString ParseDataString;
+  // 0 for none; equal texts have equal keys.
+  uint32_t ParseDataKey = 0;
+
+  QString ParseDataString() const;
+  void SetParseDataString(const QString &text);
 };
 using PLineData = TLineData *;
 

@@ -1,6 +1,7 @@
 #include "editor/text/StringBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -92,7 +93,9 @@ void TStringBuffer::SetCapacity(int64_t capacity) {
   FChars[FCapacity] = 0;
 }
 
-void TStringBuffer::PlaceGapAt(int32_t position) {
+void TStringBuffer::PlaceGapAt(int32_t position) { PlaceGapToward(position, INT32_MAX); }
+
+bool TStringBuffer::PlaceGapToward(int32_t position, int32_t most) {
   // A gap of nothing has no room for the terminator a moved gap starts with.
   // It gets a small one: doubling the store here, as an edit's growth does,
   // would double the memory of a text that is only read.
@@ -100,8 +103,12 @@ void TStringBuffer::PlaceGapAt(int32_t position) {
   if (GapSize() == 0)
     SetCapacity(std::min<int64_t>(int64_t(FCapacity) + SmallGap, INT32_MAX - 1));
   if (GapSize() == 0)
-    return;  // a store at its largest size
-  MoveGap(std::clamp(position, 0, FLength));
+    return true;  // a store at its largest size
+  const int32_t target = std::clamp(position, 0, FLength);
+  const int64_t distance = int64_t(target) - FGapStart;
+  const bool arrives = std::abs(distance) <= most;
+  MoveGap(arrives ? target : FGapStart + static_cast<int32_t>(distance < 0 ? -most : most));
+  return arrives;
 }
 
 void TStringBuffer::Append(const QString &s) {

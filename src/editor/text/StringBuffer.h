@@ -71,6 +71,10 @@ class TStringBuffer {
   // nothing), making room first when there is none; like an edit, it ends
   // the validity of what Range, the runs and ToPointer gave out.
   void PlaceGapAt(int32_t position);
+  // As PlaceGapAt, moving the gap by no more than `most` code units, so that
+  // a far move can be spread over several idle turns. True once the gap is
+  // at position (or cannot move at all).
+  bool PlaceGapToward(int32_t position, int32_t most);
   // How far Base() + position reads the text, without moving anything.
   int32_t ReadableEnd() const { return FGapStart; }
   const char16_t *Base() const { return FChars; }

@@ -697,7 +697,10 @@ void TNotePad::KeepGapNearSelection() {
     FGapTimer.start(0);
 }
 
-void TNotePad::PlaceGapAtSelection() { FStr->PlaceGapAtSelection(); }
+void TNotePad::PlaceGapAtSelection() {
+  if (!FStr->PlaceGapAtSelection(IdleGapSlice))
+    FGapTimer.start(0);
+}
 
 void TNotePad::StringNeedParse() {
   const int count = RecordCount();

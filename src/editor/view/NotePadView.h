@@ -236,6 +236,11 @@ class TNotePad : public QAbstractScrollArea {
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TMouseWheelUpDownEvent OnMouseWheelDown;
 
+  // The most text (code units) one idle turn moves to bring the store's gap
+  // to the selection: far moves are spread over turns, so a key or a repaint
+  // never waits for the whole text to move.
+  static constexpr int32_t IdleGapSlice = 512 * 1024;
+
  protected:
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;

@@ -13,6 +13,8 @@
 #include <QToolBar>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 const char *const OutlineModeButtonNames[6] = {
     "OutlineModeJavaScriptFunctionList", "OutlineModeHtmlStructure",      "OutlineModeHtml4Outline",
@@ -80,15 +82,56 @@ QString OutlineModeButtonName(int mode) {
 
 namespace {
 
-// A button of another pane, a tool-bar action or a push button.
-void SetButtonDown(QObject *root, const QString &name, bool down) {
-  if (auto *action = root->findChild<QAction *>(name)) {
-    action->setCheckable(true);
-    action->setChecked(down);
-  } else if (auto *button = root->findChild<QAbstractButton *>(name)) {
-    button->setCheckable(true);
-    button->setChecked(down);
+// Buttons of other panes, each a tool-bar action or a push button, set down
+// or up by name. The window is walked once for all of them (its children
+// first, then theirs, in the order findChild searches), since this runs at
+// every key; a name held by both an action and a button sets the action.
+struct TNamedButton {
+  QString Name;
+  bool Down = false;
+  QAction *Action = nullptr;
+  QAbstractButton *Button = nullptr;
+};
+
+void FindNamedButtons(const QObject *parent, std::vector<TNamedButton> &buttons) {
+  const QObjectList &children = parent->children();
+  for (QObject *child : children) {
+    const QString name = child->objectName();
+    if (name.isEmpty())
+      continue;
+    for (TNamedButton &wanted : buttons)
+      if (wanted.Name == name) {
+        if (!wanted.Action)
+          wanted.Action = qobject_cast<QAction *>(child);
+        if (!wanted.Button)
+          wanted.Button = qobject_cast<QAbstractButton *>(child);
+      }
   }
+  for (QObject *child : children) FindNamedButtons(child, buttons);
+}
+
+void SetButtonsDown(QObject *root, std::vector<TNamedButton> buttons) {
+  FindNamedButtons(root, buttons);
+  for (const TNamedButton &b : buttons)
+    if (b.Action) {
+      b.Action->setCheckable(true);
+      b.Action->setChecked(b.Down);
+    } else if (b.Button) {
+      b.Button->setCheckable(true);
+      b.Button->setChecked(b.Down);
+    }
+}
+
+// Whether the clipboard holds text. Asking it is a round trip to the display
+// server, and the buttons are brought up to date at every key, so the answer
+// is kept until the clipboard says it changed.
+bool ClipboardHoldsText() {
+  static std::optional<bool> holds;
+  [[maybe_unused]] static const QMetaObject::Connection watching = QObject::connect(
+      QApplication::clipboard(), &QClipboard::dataChanged, [] { holds.reset(); });
+  if (!holds)
+    holds = !QApplication::clipboard()->text().isEmpty();
+  return *holds;
 }
 
 }  // namespace
@@ -110,7 +153,7 @@ TToolButtonContext TKestline::ToolButtonContext() const {
   context.CanGoForwardFolder = AppInfo && AppInfo->CanGoForwardFolder();
   context.InspectorWritingBack = ask(MenuHooks.StyleInspectorWritingBack);
   context.LastSearchTextEmpty = !MenuHooks.LastSearchText || MenuHooks.LastSearchText().isEmpty();
-  context.ClipboardHasText = [] { return !QApplication::clipboard()->text().isEmpty(); };
+  context.ClipboardHasText = ClipboardHoldsText;
   return context;
 }
 
@@ -127,7 +170,9 @@ void TKestline::UpdateToolButtonStates() {
         button->setEnabled(state.Enabled && HasHandler(button));
     }
   const int mode = MenuHooks.OutlineMode ? MenuHooks.OutlineMode() : -1;
-  for (int i = 0; i < 6; ++i) SetButtonDown(this, OutlineModeButtonName(i), i == mode);
-  SetButtonDown(this, QStringLiteral("LockRelativeFilesMode"),
-                MenuHooks.RelatedFilesLocked && MenuHooks.RelatedFilesLocked());
+  std::vector<TNamedButton> buttons;
+  for (int i = 0; i < 6; ++i) buttons.push_back({OutlineModeButtonName(i), i == mode});
+  buttons.push_back({QStringLiteral("LockRelativeFilesMode"),
+                     MenuHooks.RelatedFilesLocked && MenuHooks.RelatedFilesLocked()});
+  SetButtonsDown(this, std::move(buttons));
 }

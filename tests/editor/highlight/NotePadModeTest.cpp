@@ -219,7 +219,7 @@ std::vector<TRowState> RowStates(TNotePadString &store) {
     const bool keyword = line->PrevToken == tkReserve || line->PrevToken == tkReserve2 ||
                          line->PrevToken == tkReserve3;
     states.push_back({line->EndToken, line->EndElement, keyword ? tkAnk : line->PrevToken,
-                      line->ParseDataString});
+                      line->ParseDataString()});
   }
   return states;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 static TLineData Line(int start, int length) {
   TLineData data;
   data.Start = start;
@@ -33,13 +36,30 @@ TEST(LineList, RemovedRecordsAreReusedLastRemovedFirstWithNewContents) {
   EXPECT_EQ(list.Get(4)->Start, 100);
 
   TLineData withState = Line(7, 7);
-  withState.ParseDataString = QStringLiteral("EOT");
+  withState.SetParseDataString(QStringLiteral("EOT"));
   list.Put(1, withState);
-  EXPECT_EQ(list.Lines(1)->ParseDataString, QStringLiteral("EOT"));
+  EXPECT_EQ(list.Lines(1)->ParseDataString(), QStringLiteral("EOT"));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   list.Add(Line(1, 1));
-  EXPECT_EQ(list.Get(0)->ParseDataString, QString());
+  EXPECT_EQ(list.Get(0)->ParseDataString(), QString());
+}
+
+// The parse data a row holds reads back as set; equal texts, and only they,
+// get equal keys (the highlighter compares rows' states by key).
+TEST(LineList, ParseDataReadsBackAndEqualTextsShareAKey) {
+  const QString texts[] = {QStringLiteral("EOT"), QStringLiteral("EOT2"), QStringLiteral("終わり"),
+                           QStringLiteral("EOT"), QString()};
+  std::vector<TLineData> rows(std::size(texts));
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].SetParseDataString(texts[i]);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].ParseDataString(), texts[i]) << i;
+    for (size_t j = 0; j < rows.size(); ++j)
+      EXPECT_EQ(rows[i].ParseDataKey == rows[j].ParseDataKey, texts[i] == texts[j]) << i << j;
+  }
+  EXPECT_EQ(rows.back().ParseDataKey, 0u);
+  rows[0].SetParseDataString(QString());
+  EXPECT_EQ(rows[0].ParseDataKey, 0u);
 }
 
 TEST(LineList, InsertRangeKeepsOrder) {

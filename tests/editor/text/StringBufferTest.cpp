@@ -185,3 +185,29 @@ TEST(StringBuffer, AdoptedTextGrowsAndIsHandedBackWhole) {
     EXPECT_EQ(buffer.GetString(), QStringLiteral("new"));
   }
 }
+
+// The gap brought to a place by steps: each step moves it no further than
+// asked (toward the place, never past it), and the text reads the same
+// throughout; an edit after any step lands where it is made.
+TEST(StringBuffer, AGapPlacedByStepsMovesNoFurtherThanAskedEachStep) {
+  const QString text = QStringLiteral("0123456789").repeated(10);
+  TStringBuffer buffer(2);
+  buffer.Adopt(QString(text), int(text.size()));  // no gap yet: the first step makes one
+  const struct {
+    int Target;
+    int Most;
+    int Gap;
+    bool Arrived;
+  } steps[] = {{0, 30, 70, false},  {0, 30, 40, false},  {0, 30, 10, false},
+               {0, 30, 0, true},    {100, 1000, 100, true}, {55, 45, 55, true},
+               {-5, 10, 45, false}, {200, INT32_MAX, 100, true}, {100, 0, 100, true}};
+  for (const auto &s : steps) {
+    EXPECT_EQ(buffer.PlaceGapToward(s.Target, s.Most), s.Arrived) << s.Target << " by " << s.Most;
+    EXPECT_EQ(buffer.ReadableEnd(), s.Gap) << s.Target << " by " << s.Most;
+    ASSERT_EQ(buffer.GetString(), text);
+    EXPECT_EQ(buffer.Get(int(text.size())), 0);
+  }
+  buffer.PlaceGapToward(0, 50);
+  buffer.Insert(7, QStringLiteral("XY"), 2);
+  EXPECT_EQ(buffer.GetString(), QString(text).insert(7, QStringLiteral("XY")));
+}

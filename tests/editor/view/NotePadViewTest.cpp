@@ -372,3 +372,40 @@ TEST(NotePadView, AnIdleEditorWaitsForTheEditWithItsGapAtTheSelection) {
     EXPECT_TRUE(pad->GetTextLF() == expected) << c.Name;
   }
 }
+
+// In a text many slices long, Ctrl+Home and Ctrl+End bring the gap to the
+// caret a slice per idle turn, never the whole text in one turn; keys typed
+// before it arrives, or while it is on its way, land where the caret is, and
+// undoing them gives back the very text loaded.
+TEST(NotePadView, TheGapFollowsAFarCaretJumpASliceAtATime) {
+  TNotePadFixture pad;
+  const QString loaded = QStringLiteral("line of text\n").repeated(100000);
+  const int slices = int(loaded.size()) / TNotePad::IdleGapSlice;
+  ASSERT_GE(slices, 2);
+  pad->LoadFromString(loaded);
+  pad.Render();
+  const TStringBuffer &buffer = pad->NotePadString()->InternalSB();
+  const auto idleUntilNear = [&](int target) {
+    int turns = 0;
+    while (std::abs(buffer.ReadableEnd() - target) > 64 * 1024 && turns <= 4 * slices) {
+      const int before = buffer.ReadableEnd();
+      QCoreApplication::processEvents();
+      EXPECT_LE(std::abs(buffer.ReadableEnd() - before), TNotePad::IdleGapSlice);
+      ++turns;
+    }
+    return turns;
+  };
+  pad.Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_GE(idleUntilNear(0), slices);
+  EXPECT_LE(std::abs(buffer.ReadableEnd()), 64 * 1024);
+  pad.Type(QStringLiteral("a"));
+  pad.Key(Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::processEvents();  // one slice of the way, then a key
+  pad.Type(QStringLiteral("z"));
+  pad.Key(Qt::Key_Home, Qt::ControlModifier);
+  pad.Type(QStringLiteral("b"));  // before any idle turn
+  EXPECT_TRUE(pad->GetTextLF() == QStringLiteral("ba") + loaded + QStringLiteral("z"));
+  for (int step = 0; step < 3; ++step) pad->Undo();
+  idleUntilNear(pad->SelectionStart());
+  EXPECT_TRUE(pad->GetTextLF() == loaded);
+}

@@ -5,6 +5,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -139,4 +140,38 @@ TEST(ToolButtonStates, OutlineModeAndLockButtonsOfOtherPanes) {
   mode = 9;
   window.UpdateToolButtonStates();
   for (QAction *button : modes) EXPECT_FALSE(button->isChecked());
+}
+
+// In the window as built, each pane button takes the state on the object a
+// search by name finds (the action of that name, else the push button),
+// wherever in the window it lies, for every mode.
+TEST(ToolButtonStates, PaneButtonsOfTheBuiltWindowFollowTheModeAndTheLock) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  std::vector<std::pair<QString, QObject *>> found;
+  for (const char *name : OutlineModeButtonNames) found.push_back({QString::fromLatin1(name), nullptr});
+  found.push_back({QStringLiteral("LockRelativeFilesMode"), nullptr});
+  for (auto &[name, object] : found) {
+    object = window.findChild<QAction *>(name);
+    if (!object)
+      object = window.findChild<QAbstractButton *>(name);
+  }
+  ASSERT_NE(found.back().second, nullptr);
+  const auto checked = [](QObject *object) {
+    if (auto *action = qobject_cast<QAction *>(object))
+      return action->isChecked();
+    return qobject_cast<QAbstractButton *>(object)->isChecked();
+  };
+  int mode = 0;
+  bool locked = false;
+  window.MenuHooks.OutlineMode = [&] { return mode; };
+  window.MenuHooks.RelatedFilesLocked = [&] { return locked; };
+  for (mode = 0; mode < 7; ++mode) {
+    locked = mode % 2 == 0;
+    window.UpdateToolButtonStates();
+    for (int i = 0; i < 6; ++i)
+      if (found[i].second)
+        EXPECT_EQ(checked(found[i].second), i == mode) << mode << " " << found[i].first.toStdString();
+    EXPECT_EQ(checked(found.back().second), locked) << mode;
+  }
 }
