@@ -9,6 +9,8 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMultiHash>
+#include <QPointer>
 #include <QToolBar>
 
 namespace {
@@ -24,6 +26,35 @@ const char *const HandledProperty = "Handled";
 
 QString Utf8(const char *text) {
   return QString::fromUtf8(text);
+}
+
+// The actions set to stand for each command (SetCommandOf), so that
+// connecting a command finds them without reading every action of the window.
+QMultiHash<QString, QPointer<QAction>> &StandIns() {
+  static QMultiHash<QString, QPointer<QAction>> standIns;
+  return standIns;
+}
+
+bool IsInside(const QObject &window, const QObject *object) {
+  for (const QObject *parent = object->parent(); parent; parent = parent->parent())
+    if (parent == &window)
+      return true;
+  return false;
+}
+
+// The window's actions that run the command: those named after it that stand
+// for no other command, and those set to stand for it.
+QList<QAction *> ActionsRunning(const QObject &window, const QString &command) {
+  QList<QAction *> actions;
+  for (QAction *named : window.findChildren<QAction *>(command))
+    if (CommandOf(named) == command)
+      actions << named;
+  QMultiHash<QString, QPointer<QAction>> &standIns = StandIns();
+  standIns.remove(command, QPointer<QAction>());
+  for (const QPointer<QAction> &standIn : standIns.values(command))
+    if (standIn->objectName() != command && CommandOf(standIn) == command && IsInside(window, standIn))
+      actions << standIn;
+  return actions;
 }
 
 QAction *AddSeparator(QMenu *menu, const TMenuItemDef &def) {
@@ -138,8 +169,8 @@ QAction *TKestline::ConnectMenuItem(const QString &name, const std::function<voi
     MarkHandled(item);
   }
   SetCommandEnabled(item, true);
-  for (QAction *other : findChildren<QAction *>())
-    if (other != item && CommandOf(other) == name)
+  for (QAction *other : ActionsRunning(*this, name))
+    if (other != item)
       SetCommandEnabled(other, true);
   return item;
 }
@@ -151,6 +182,8 @@ QString CommandOf(const QAction *action) {
 
 void SetCommandOf(QAction *action, const QString &command) {
   action->setProperty(CommandProperty, command);
+  if (!StandIns().contains(command, action))
+    StandIns().insert(command, action);
 }
 
 bool IsDesignDisabled(const QAction *item) {
