@@ -97,6 +97,7 @@ QString Unquoted(QStringView raw, int base, int &offset) {
 
 std::vector<TLine> SplitLines(const QString &text) {
   std::vector<TLine> lines;
+  lines.reserve(size_t(text.count(u'\n')) + 1);
   int start = 0;
   const int size = static_cast<int>(text.size());
   for (int i = 0; i <= size; ++i) {

@@ -81,19 +81,28 @@ bool HasFunctionWord(QStringView line, qsizetype from) {
   return false;
 }
 
-// The selector of one line of a style sheet, "" when the line opens no rule
-// on that line (no "{", an @media head, a function, an assignment, a closing
-// brace first).
-QString SelectorOfLine(QStringView line) {
-  const qsizetype brace = line.indexOf(u'{');
-  if (brace < 0 || (line.contains(u'@') && line.contains(QLatin1String("@media"))) ||
+// Where c first stands in text, -1 when it does not: sheet lines are short,
+// a plain loop beats a library call per search.
+qsizetype FirstOf(QStringView text, char16_t c) {
+  const char16_t *begin = text.utf16();
+  const char16_t *end = begin + text.size();
+  const char16_t *found = std::find(begin, end, c);
+  return found == end ? -1 : found - begin;
+}
+
+// The selector of one line of a style sheet, as a view of the line, empty
+// when the line opens no rule on that line (no "{", an @media head, a
+// function, an assignment, a closing brace first).
+QStringView SelectorOfLine(QStringView line) {
+  const qsizetype brace = FirstOf(line, u'{');
+  if (brace < 0 || (FirstOf(line, u'@') >= 0 && line.contains(QLatin1String("@media"))) ||
       ParenthesisBeforeBrace(line) ||
       HasFunctionWord(line, brace))
-    return QString();
+    return {};
   const QStringView head = line.left(brace);
-  if (head.contains(u'}') || head.contains(u'='))
-    return QString();
-  return KlText::Trim(head);
+  if (FirstOf(head, u'}') >= 0 || FirstOf(head, u'=') >= 0)
+    return {};
+  return KlText::TrimmedView(head);
 }
 
 // Calls visit(selector, position from 1, line from 1) for every selector
@@ -104,9 +113,10 @@ void ForEachSelector(QStringView text, TVisit visit) {
   int number = 0;
   ForEachLine(text, [&](QStringView line) {
     ++number;
-    const QString selector = SelectorOfLine(line);
+    const QStringView selector = SelectorOfLine(line);
     if (!selector.isEmpty())
-      visit(selector, offset + static_cast<int>(line.indexOf(selector)) + 1, number);
+      visit(selector.toString(), offset + static_cast<int>(selector.data() - line.data()) + 1,
+            number);
     offset += static_cast<int>(line.size()) + 1;
   });
 }
