@@ -60,8 +60,17 @@ class TCompoundIndex {
     int DefinedResult = 3;
     int LastFurther = -1;
   };
+  // FNV-1a over the UTF-16 units: the keys are short, and hashing them here
+  // costs less than a library call per key.
   struct TViewHash {
-    size_t operator()(QStringView key) const { return qHash(key); }
+    size_t operator()(QStringView key) const {
+      size_t hash = 14695981039346656037ull;
+      for (const QChar c : key) {
+        hash ^= c.unicode();
+        hash *= 1099511628211ull;
+      }
+      return hash;
+    }
   };
   void Note(QStringView key, int result);
 
