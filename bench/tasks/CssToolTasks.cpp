@@ -20,6 +20,9 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
 
 // Files on disk with one of them open as the active document.
@@ -184,8 +187,27 @@ void WriteGeneratedSite(const QString &folder, int names) {
 struct TSensorFigure {
   qint64 SensorNs = 0;
   qint64 GrepNs = 0;
+  // Processor time: wall times swing with the machine's load, these less.
+  qint64 SensorCpuNs = 0;
+  qint64 GrepCpuNs = 0;
   size_t Rows = 0;
 };
+
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// User and system time of the child processes waited for so far.
+qint64 ChildrenCpuNs() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ns = [](const timeval &time) {
+    return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_usec) * 1000;
+  };
+  return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
 
 // The sensor's whole run on a generated site, and grep -c over the same two
 // files right after it.
@@ -199,9 +221,12 @@ TSensorFigure MeasureGeneratedSite(int names) {
   TSensorFigure figure;
   QElapsedTimer clock;
   clock.start();
+  const qint64 sensorCpu = ThreadCpuNs();
   sensor.Run();
+  figure.SensorCpuNs = ThreadCpuNs() - sensorCpu;
   figure.SensorNs = clock.nsecsElapsed();
   figure.Rows = sensor.Items.size();
+  const qint64 grepCpu = ChildrenCpuNs();
   clock.start();
   QProcess grep;
   grep.setStandardOutputFile(QProcess::nullDevice());
@@ -209,6 +234,7 @@ TSensorFigure MeasureGeneratedSite(int names) {
                           page, QDir(site.path()).filePath(u"site.css"_qs)});
   grep.waitForFinished(-1);
   figure.GrepNs = clock.nsecsElapsed();
+  figure.GrepCpuNs = ChildrenCpuNs() - grepCpu;
   return figure;
 }
 
@@ -225,15 +251,25 @@ KL_BENCH_TASK(ClassSensorScaleTask, "class-sensor-scale",
   const TSensorFigure once = MeasureGeneratedSite(names);
   const TSensorFigure twice = MeasureGeneratedSite(2 * names);
   const auto describe = [](int count, const TSensorFigure &figure) {
-    return QStringLiteral("%1 names, %2 rules, %3 rows: sensor %4 ms, grep -c %5 ms, ratio %6")
+    const auto ratio = [](qint64 sensor, qint64 grep) {
+      return QString::number(grep > 0 ? double(sensor) / grep : 0.0, 'f', 1);
+    };
+    return QStringLiteral(
+               "%1 names, %2 rules, %3 rows: sensor %4 ms, grep -c %5 ms, ratio %6 "
+               "(processor time: sensor %7 ms, grep -c %8 ms, ratio %9)")
         .arg(count)
         .arg(2 * count)
         .arg(figure.Rows)
         .arg(Milliseconds(figure.SensorNs), 0, 'f', 1)
         .arg(Milliseconds(figure.GrepNs), 0, 'f', 1)
-        .arg(figure.GrepNs > 0 ? double(figure.SensorNs) / figure.GrepNs : 0.0, 0, 'f', 1);
+        .arg(ratio(figure.SensorNs, figure.GrepNs))
+        .arg(Milliseconds(figure.SensorCpuNs), 0, 'f', 1)
+        .arg(Milliseconds(figure.GrepCpuNs), 0, 'f', 1)
+        .arg(ratio(figure.SensorCpuNs, figure.GrepCpuNs));
   };
   return describe(names, once) + u"; "_qs + describe(2 * names, twice) +
-         QStringLiteral("; doubling both costs the sensor %1x")
-             .arg(once.SensorNs > 0 ? double(twice.SensorNs) / once.SensorNs : 0.0, 0, 'f', 2);
+         QStringLiteral("; doubling both costs the sensor %1x (processor time %2x)")
+             .arg(once.SensorNs > 0 ? double(twice.SensorNs) / once.SensorNs : 0.0, 0, 'f', 2)
+             .arg(once.SensorCpuNs > 0 ? double(twice.SensorCpuNs) / once.SensorCpuNs : 0.0, 0,
+                  'f', 2);
 }

@@ -44,6 +44,15 @@ bool IsBlankOrTab(QChar c) {
   return c == u' ' || c == u'\t';
 }
 
+// Where c first stands in text at or after from, -1 when it does not: lines
+// and selectors are short, a plain loop beats a library call per search.
+qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0) {
+  for (qsizetype i = from; i < text.size(); ++i)
+    if (text[i] == c)
+      return i;
+  return -1;
+}
+
 // Where a value that is not quoted ends: the first blank, TAB, ">" or "/>"
 // at or after from; -1 when there is none.
 qsizetype UnquotedValueEnd(QStringView rest, qsizetype from) {
@@ -90,8 +99,8 @@ bool ValueEnd(QStringView rest, qsizetype keySize, int &end, int &quoted) {
 // when there is none. Every "=" is a candidate end of the key.
 qsizetype FindBlankKey(QStringView line, QLatin1String key, qsizetype from) {
   const qsizetype size = key.size();
-  for (qsizetype equals = line.indexOf(u'=', from + size); equals >= 0;
-       equals = line.indexOf(u'=', equals + 1)) {
+  for (qsizetype equals = IndexOf(line, u'=', from + size); equals >= 0;
+       equals = IndexOf(line, u'=', equals + 1)) {
     const qsizetype at = equals - size;
     if (!IsBlankOrTab(line[at]))
       continue;
@@ -101,6 +110,32 @@ qsizetype FindBlankKey(QStringView line, QLatin1String key, qsizetype from) {
       return at;
   }
   return -1;
+}
+
+enum class TTagInLine { Found, None, AskText };
+
+// The tag around the blank at `blank` of a line. Most tags stand on one
+// line: the last "<" or ">" before the blank and the first one after it
+// decide as the search of the whole text around it would, when both are near.
+// A tag that runs over lines, or a long one, is left to that search.
+TTagInLine TagInLine(QStringView line, qsizetype blank, QStringView &tag) {
+  // Well inside the stretch the search of the whole text looks through.
+  constexpr qsizetype Reach = 256;
+  const auto isMark = [](QChar c) { return c == u'<' || c == u'>'; };
+  qsizetype open = blank - 1;
+  while (open >= 0 && blank - open <= Reach && !isMark(line[open])) --open;
+  if (open < 0 || blank - open > Reach)
+    return TTagInLine::AskText;
+  if (line[open] == u'>')
+    return TTagInLine::None;
+  qsizetype close = blank + 1;
+  while (close < line.size() && close - blank <= Reach && !isMark(line[close])) ++close;
+  if (close == line.size() || close - blank > Reach)
+    return TTagInLine::AskText;
+  if (line[close] == u'<')
+    return TTagInLine::None;
+  tag = line.mid(open, close - open + 1);
+  return TTagInLine::Found;
 }
 
 // The name of the element a start tag opens: up to the first blank, TAB,
@@ -227,16 +262,24 @@ void TClassSensor::Run() {
 
 void TClassSensor::CollectSelectorPieces(const QString &path, const std::vector<QString> &selectors,
                                          std::vector<TPocket> &ids, std::vector<TPocket> &classes) {
+  // Most selectors of a sheet name a class: room for one piece each.
+  classes.reserve(classes.size() + selectors.size());
   for (const QString &selector : selectors)
-    for (const QStringView piece : QStringView(selector).split(u',')) {
+    for (qsizetype start = 0;;) {
+      const qsizetype comma = IndexOf(selector, u',', start);
+      const QStringView piece =
+          QStringView(selector).mid(start, comma < 0 ? -1 : comma - start);
       // A selector without a comma is its own piece and shares its text.
       const auto text = [&] {
         return piece.size() == selector.size() ? selector : piece.toString();
       };
-      if (piece.contains(u'.'))
+      if (IndexOf(piece, u'.') >= 0)
         classes.push_back({path, text()});
-      else if (piece.contains(u'#'))
+      else if (IndexOf(piece, u'#') >= 0)
         ids.push_back({path, text()});
+      if (comma < 0)
+        break;
+      start = comma + 1;
     }
 }
 
@@ -364,13 +407,20 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1S
     int quoted = 0;
     if (!ValueEnd(line.mid(at + 1), key.size(), end, quoted))
       break;
+    QStringView tag;
+    const TTagInLine inLine = TagInLine(line, at, tag);
+    if (inLine == TTagInLine::None)
+      continue;
     int tagStart = 0;
     int tagLength = 0;
-    if (!THtmlMethod::FindEnclosingPairAtInText(text, LineOffset + static_cast<int>(at) + 1,
-                                                tagStart, tagLength, QStringLiteral("<"),
-                                                QStringLiteral(">")))
-      continue;
-    const QString &element = names.ElementOf(QStringView(text).mid(tagStart - 1, tagLength));
+    if (inLine == TTagInLine::AskText) {
+      if (!THtmlMethod::FindEnclosingPairAtInText(text, LineOffset + static_cast<int>(at) + 1,
+                                                  tagStart, tagLength, QStringLiteral("<"),
+                                                  QStringLiteral(">")))
+        continue;
+      tag = QStringView(text).mid(tagStart - 1, tagLength);
+    }
+    const QString &element = names.ElementOf(tag);
     // The value's pieces between blanks (TABs count as blanks), without
     // quotes, each with its column in the line.
     const int valueStart = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + quoted;

@@ -36,29 +36,15 @@ void LowerAt(QStringView text, QChar *out) {
   }
 }
 
-void LowerInto(QStringView text, QString &lower) {
-  lower.resize(text.size());
-  LowerAt(text, lower.data());
-}
-
 }  // namespace
+
+namespace {
 
 // Marking combinators takes the blanks and other trimmed characters around
 // each combinator with it, and a run of them holding a blank stands for one
 // descendant combinator; a run without a blank or a combinator (TABs alone)
-// stays inside its compound. Runs at either end go with the final trim. Text
-// that holds "__" could hold a marker of the marking itself: it takes the
-// long way.
-std::vector<QStringView> Compounds(const QString &selector, QString &lower) {
-  std::vector<QStringView> compounds;
-  if (QStringView(selector).indexOf(u"__") >= 0) {
-    lower = Framed(selector);
-    for (const QStringView compound : QStringView(lower).mid(1, lower.size() - 2).split(u' '))
-      compounds.push_back(compound);
-    return compounds;
-  }
-  LowerInto(selector, lower);
-  const QStringView text(lower);
+// stays inside its compound. Runs at either end go with the final trim.
+void SplitLowerCase(QStringView text, std::vector<QStringView> &compounds) {
   const auto isSeparating = [](QChar c) { return IsTrimmed(c) || IsCombinator(c); };
   qsizetype first = 0;
   qsizetype end = text.size();
@@ -85,6 +71,43 @@ std::vector<QStringView> Compounds(const QString &selector, QString &lower) {
     i = runEnd;
   }
   compounds.push_back(text.mid(start, end - start));
+}
+
+bool HoldsDoubleUnderscore(QStringView text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == u'_' && text[i + 1] == u'_')
+      return true;
+  return false;
+}
+
+// Appends the compounds of a selector as views into its lower-case text,
+// written into the room that room(size) gives. Text that holds "__" could
+// hold a marker of the marking itself: it takes the long way.
+template <typename TRoom>
+void LowerCaseCompounds(const QString &selector, TRoom room, std::vector<QStringView> &compounds) {
+  if (HoldsDoubleUnderscore(selector)) {
+    const QString framed = Framed(selector);
+    QChar *out = room(framed.size());
+    std::copy(framed.cbegin(), framed.cend(), out);
+    const QStringView text(out, framed.size());
+    for (const QStringView compound : text.mid(1, text.size() - 2).split(u' '))
+      compounds.push_back(compound);
+    return;
+  }
+  QChar *out = room(selector.size());
+  LowerAt(selector, out);
+  SplitLowerCase(QStringView(out, selector.size()), compounds);
+}
+
+}  // namespace
+
+std::vector<QStringView> Compounds(const QString &selector, QString &lower) {
+  std::vector<QStringView> compounds;
+  const auto room = [&lower](qsizetype size) {
+    lower.resize(size);
+    return lower.data();
+  };
+  LowerCaseCompounds(selector, room, compounds);
   return compounds;
 }
 
@@ -115,11 +138,15 @@ int TNeedles::Match(const QString &framed) const {
 // "|". A needle " X|", " X:" or " X " with X free of blanks thus matches where
 // a compound equals X (the last one, or one before a further compound) or
 // begins with X and a "|" or ":" of its own: every such beginning is a key.
+TCompoundIndex::TCompoundIndex() : FEntries(&FPool) {}
+
 void TCompoundIndex::Add(const QString &selector) {
-  // A moved string keeps its buffer, so the views stay valid in FTexts.
-  QString lower;
-  const std::vector<QStringView> compounds = Compounds(selector, lower);
-  FTexts.push_back(std::move(lower));
+  const auto room = [this](qsizetype size) {
+    return static_cast<QChar *>(FPool.allocate(size_t(size) * sizeof(QChar), alignof(QChar)));
+  };
+  std::vector<QStringView> &compounds = FCompounds;
+  compounds.clear();
+  LowerCaseCompounds(selector, room, compounds);
   for (size_t i = 0; i < compounds.size(); ++i) {
     const QStringView compound = compounds[i];
     for (qsizetype k = 0; k < compound.size(); ++k)
@@ -143,7 +170,6 @@ void TCompoundIndex::Note(QStringView key, int result) {
 }
 
 void TCompoundIndex::Reserve(size_t selectors) {
-  FTexts.reserve(selectors);
   // About two distinct compounds per selector.
   FEntries.reserve(2 * selectors);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,9 @@ class TNeedles {
 // compound after it.
 class TCompoundIndex {
  public:
+  TCompoundIndex();
+  TCompoundIndex(const TCompoundIndex &) = delete;
+  TCompoundIndex &operator=(const TCompoundIndex &) = delete;
   // Makes room for this many selectors.
   void Reserve(size_t selectors);
   // Adds the next selector of the list.
@@ -56,15 +60,27 @@ class TCompoundIndex {
     int DefinedResult = 3;
     int LastFurther = -1;
   };
+  // FNV-1a over the UTF-16 units: the keys are short, and hashing them here
+  // costs less than a library call per key.
   struct TViewHash {
-    size_t operator()(QStringView key) const { return qHash(key); }
+    size_t operator()(QStringView key) const {
+      size_t hash = 14695981039346656037ull;
+      for (const QChar c : key) {
+        hash ^= c.unicode();
+        hash *= 1099511628211ull;
+      }
+      return hash;
+    }
   };
   void Note(QStringView key, int result);
 
-  // The keys are views into the selectors' lower-case texts, which are kept
-  // for them: no string is built per key.
-  std::vector<QString> FTexts;
-  std::unordered_map<QStringView, TEntry, TViewHash> FEntries;
+  // The selectors' lower-case texts and the entries live in one pool that
+  // grows by large blocks and is let go at once: the keys are views into the
+  // texts, and no string or block is made per key.
+  std::pmr::monotonic_buffer_resource FPool;
+  std::pmr::unordered_map<QStringView, TEntry, TViewHash> FEntries;
+  // The compounds of the selector being added.
+  std::vector<QStringView> FCompounds;
   int FCount = 0;
   // The keys a name is looked up by, built here rather than anew per name.
   mutable QString FKey;

@@ -75,28 +75,30 @@ bool SelectValue(TMarkupEditor &editor, QWidget *owner, int line, int offset,
   return true;
 }
 
+// Written into a buffer of the raw size: a sensor calls this once per value.
 QString Unquoted(QStringView raw, int base, int &offset) {
   offset = base;
-  if (!raw.contains(u'"') && !raw.contains(u'\''))
-    return raw.toString();
-  QString value;
-  value.reserve(raw.size());
-  for (int i = 0; i < raw.size(); ++i) {
-    if (raw.at(i) == u'\\' && i + 1 < raw.size() && raw.at(i + 1) == u'"') {
+  QString value(raw.size(), Qt::Uninitialized);
+  QChar *out = value.data();
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    if (raw[i] == u'\\' && i + 1 < raw.size() && raw[i + 1] == u'"') {
       ++i;
       continue;
     }
-    if (raw.at(i) == u'"' || raw.at(i) == u'\'')
+    if (raw[i] == u'"' || raw[i] == u'\'')
       continue;
-    if (value.isEmpty())
-      offset = base + i;
-    value += raw.at(i);
+    if (kept == 0)
+      offset = base + static_cast<int>(i);
+    out[kept++] = raw[i];
   }
+  value.truncate(kept);
   return value;
 }
 
 std::vector<TLine> SplitLines(const QString &text) {
   std::vector<TLine> lines;
+  lines.reserve(size_t(text.count(u'\n')) + 1);
   int start = 0;
   const int size = static_cast<int>(text.size());
   for (int i = 0; i <= size; ++i) {

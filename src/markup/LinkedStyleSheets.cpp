@@ -36,33 +36,50 @@ bool Contains(const std::vector<QString> &list, const QString &text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
+// Calls visit(position) for each first or second character of the text in
+// order, until it returns false: one pass, eight characters at a time where
+// the processor compares that many at once.
+template <typename TVisit>
+void ForEachMark(QStringView text, char16_t first, char16_t second, TVisit visit) {
+  const char16_t *data = text.utf16();
+  const qsizetype size = text.size();
+  qsizetype at = 0;
+#if defined(__SSE2__)
+  const __m128i firstMark = _mm_set1_epi16(static_cast<short>(first));
+  const __m128i secondMark = _mm_set1_epi16(static_cast<short>(second));
+  for (; at + 8 <= size; at += 8) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+    // Two bits per character.
+    auto found = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi16(chunk, firstMark), _mm_cmpeq_epi16(chunk, secondMark))));
+    while (found != 0) {
+      const int bit = std::countr_zero(found);
+      if (!visit(at + bit / 2))
+        return;
+      found &= ~(3u << bit);
+    }
+  }
+#endif
+  for (; at < size; ++at) {
+    if ((data[at] == first || data[at] == second) && !visit(at))
+      return;
+  }
+}
+
 // Calls visit(line) for every line of a text that may use CR LF, CR or LF,
 // as views: a large sheet is not copied line by line.
 template <typename TVisit>
 void ForEachLine(QStringView text, TVisit visit) {
   qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\n' && text[i] != u'\r')
-      continue;
-    visit(text.mid(start, i - start));
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-      ++i;
-    start = i + 1;
-  }
-  visit(text.mid(start));
-}
-
-// Whether a ")" stands right before a "{" once blanks and TABs are left out.
-bool ParenthesisBeforeBrace(QStringView line) {
-  QChar last;
-  for (const QChar c : line) {
-    if (c == u' ' || c == u'\t')
-      continue;
-    if (c == u'{' && last == u')')
+  ForEachMark(text, u'\n', u'\r', [&](qsizetype at) {
+    // The LF of a CR LF pair ends no further line.
+    if (at < start)
       return true;
-    last = c;
-  }
-  return false;
+    visit(text.mid(start, at - start));
+    start = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? at + 2 : at + 1;
+    return true;
+  });
+  visit(text.mid(start));
 }
 
 // Whether "function" stands in line at or after from, its letters in any case.
@@ -81,19 +98,48 @@ bool HasFunctionWord(QStringView line, qsizetype from) {
   return false;
 }
 
-// The selector of one line of a style sheet, "" when the line opens no rule
-// on that line (no "{", an @media head, a function, an assignment, a closing
-// brace first).
-QString SelectorOfLine(QStringView line) {
-  const qsizetype brace = line.indexOf(u'{');
-  if (brace < 0 || (line.contains(u'@') && line.contains(QLatin1String("@media"))) ||
-      ParenthesisBeforeBrace(line) ||
-      HasFunctionWord(line, brace))
-    return QString();
-  const QStringView head = line.left(brace);
-  if (head.contains(u'}') || head.contains(u'='))
-    return QString();
-  return KlText::Trim(head);
+// What one pass over a style sheet's line finds.
+struct TLineMarks {
+  // The first "{".
+  qsizetype Brace = -1;
+  // A "}" or "=" before it.
+  bool ClosesOrAssigns = false;
+  bool HasAt = false;
+  // A ")" right before a "{", blanks and TABs left out.
+  bool ParenthesisBeforeBrace = false;
+};
+
+TLineMarks MarksOf(QStringView line) {
+  TLineMarks marks;
+  QChar last;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == u' ' || c == u'\t')
+      continue;
+    if (c == u'{') {
+      if (marks.Brace < 0)
+        marks.Brace = i;
+      marks.ParenthesisBeforeBrace = marks.ParenthesisBeforeBrace || last == u')';
+    } else if (c == u'@') {
+      marks.HasAt = true;
+    } else if (marks.Brace < 0 && (c == u'}' || c == u'=')) {
+      marks.ClosesOrAssigns = true;
+    }
+    last = c;
+  }
+  return marks;
+}
+
+// The selector of one line of a style sheet, as a view of the line, empty
+// when the line opens no rule on that line (no "{", an @media head, a
+// function, an assignment, a closing brace first).
+QStringView SelectorOfLine(QStringView line) {
+  const TLineMarks marks = MarksOf(line);
+  if (marks.Brace < 0 || marks.ClosesOrAssigns || marks.ParenthesisBeforeBrace ||
+      (marks.HasAt && line.contains(QLatin1String("@media"))) ||
+      HasFunctionWord(line, marks.Brace))
+    return {};
+  return KlText::TrimmedView(line.left(marks.Brace));
 }
 
 // Calls visit(selector, position from 1, line from 1) for every selector
@@ -104,9 +150,10 @@ void ForEachSelector(QStringView text, TVisit visit) {
   int number = 0;
   ForEachLine(text, [&](QStringView line) {
     ++number;
-    const QString selector = SelectorOfLine(line);
+    const QStringView selector = SelectorOfLine(line);
     if (!selector.isEmpty())
-      visit(selector, offset + static_cast<int>(line.indexOf(selector)) + 1, number);
+      visit(selector.toString(), offset + static_cast<int>(selector.data() - line.data()) + 1,
+            number);
     offset += static_cast<int>(line.size()) + 1;
   });
 }
@@ -230,36 +277,6 @@ class TImportReader {
   std::vector<QString> &FResult;
 };
 
-// Calls visit(position) for each "<" and "@" of the text in order, until it
-// returns false: one pass, eight characters at a time where the processor
-// compares that many at once.
-template <typename TVisit>
-void ForEachMark(QStringView text, TVisit visit) {
-  const char16_t *data = text.utf16();
-  const qsizetype size = text.size();
-  qsizetype at = 0;
-#if defined(__SSE2__)
-  const __m128i tagMark = _mm_set1_epi16(u'<');
-  const __m128i ruleMark = _mm_set1_epi16(u'@');
-  for (; at + 8 <= size; at += 8) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-    // Two bits per character.
-    auto found = unsigned(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi16(chunk, tagMark), _mm_cmpeq_epi16(chunk, ruleMark))));
-    while (found != 0) {
-      const int bit = std::countr_zero(found);
-      if (!visit(at + bit / 2))
-        return;
-      found &= ~(3u << bit);
-    }
-  }
-#endif
-  for (; at < size; ++at) {
-    if ((data[at] == u'<' || data[at] == u'@') && !visit(at))
-      return;
-  }
-}
-
 // One pass over the text serves every reader: the tag readers look at each
 // "<", the import reader at each "@".
 void ReadText(QStringView text, std::span<TTagAttributeReader> tags, TImportReader *imports) {
@@ -268,7 +285,7 @@ void ReadText(QStringView text, std::span<TTagAttributeReader> tags, TImportRead
   };
   bool readingTags = !tagsDone();
   bool readingRules = imports != nullptr;
-  ForEachMark(text, [&](qsizetype at) {
+  ForEachMark(text, u'<', u'@', [&](qsizetype at) {
     if (text[at] == u'<' && readingTags) {
       for (TTagAttributeReader &reader : tags)
         reader.Visit(at);

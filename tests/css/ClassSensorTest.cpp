@@ -50,6 +50,15 @@ TEST_F(ClassSensor, ValuesOfEveryClassAndIdAttribute) {
       {"continued tag and running text",
        u"<p\nclass=\"no\">\nwrite class=\"x\" here <b class=\"k\">"_qs,
        {"k|CLASS|b|3|見つかりません"}},
+      // The tag around a value is found on its line or, when it runs over
+      // lines or far along one, in the text around it.
+      {"tags over lines",
+       u"<div\n id=\"o\" lang=\"ja\"\n>\n<span class=\"p\" \n>\n<em id=\"q\" \n<b>"_qs,
+       {"o|ID|div|2|見つかりません", "p|CLASS|span|4|見つかりません"}},
+      {"tags far along a line",
+       u"<section"_qs + QString(300, u' ') + u" class=\"far\""_qs + QString(300, u' ') +
+           u"><a id=\"near\" href=\"x\">a > b class=\"no\" <i class=\"open\" < >"_qs,
+       {"far|CLASS|section|1|見つかりません", "near|ID|a|1|見つかりません"}},
   };
   for (const auto &c : cases) {
     RunOn(c.Text);

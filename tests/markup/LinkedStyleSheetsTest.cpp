@@ -158,6 +158,14 @@ TEST_F(LinkedStyleSheets, SelectorLines) {
   std::vector<QString> names;
   EXPECT_TRUE(THtmlMethod::GetEditorSelectorNames(names, editor));
   EXPECT_EQ(names, std::vector<QString>({"h1", "h2"}));
+
+  // Lines that open no rule: an @media head, an assignment, a ")" right
+  // before a "{", a closing brace first; other at-rules and a second rule on
+  // the line do not hide the first.
+  TTextEditor heads("@media screen {\n  .m = 1 {\n.n:not(.a)\t {\n} .o {\n.p {} .q {\n@page :first {");
+  names.clear();
+  EXPECT_TRUE(THtmlMethod::GetEditorSelectorNames(names, heads));
+  EXPECT_EQ(names, std::vector<QString>({".p", "@page :first"}));
 }
 
 TEST_F(LinkedStyleSheets, SelectorTextSources) {
