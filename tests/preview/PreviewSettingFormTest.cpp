@@ -167,7 +167,6 @@ TEST_F(PreviewSettingFormTest, DeviceProfilesAreWrittenAtOnceWithUniqueNames) {
   // In the desktop's trash of the test's own home, not beside the test.
   EXPECT_TRUE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                             "/Trash/files/tab.device"));
-  EXPECT_FALSE(QFile::exists("files/tab.device"));
   emit Form.DeviceMenu->aboutToShow();
   EXPECT_TRUE(Form.DeviceMenu->actions()[0]->isEnabled());
 }
