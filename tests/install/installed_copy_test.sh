@@ -63,7 +63,9 @@ done
 wm_class=$(xprop -id "$main" WM_CLASS)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 echo "$wm_class" | grep -q "\"$startup_class\"" || fail "window class $wm_class does not match StartupWMClass=$startup_class"
-has_icon() { xprop -id "$main" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = "; }
+# grep reads the whole answer: with -q it would stop at the first line, and xprop, cut off
+# while it writes the icon's pixels, would fail the pipe.
+has_icon() { xprop -id "$main" _NET_WM_ICON | grep "_NET_WM_ICON(CARDINAL) = " >/dev/null; }
 # Under a loaded machine (and strace) the window manager hints can come late.
 for _ in $(seq 300); do has_icon && break; sleep 0.2; done
 has_icon || fail "the main window \"$(xdotool getwindowname "$main")\" has no icon"
