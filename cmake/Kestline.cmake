@@ -10,13 +10,18 @@ function(kl_apply_common target)
   endif()
 endfunction()
 
-# kl_subsystem(<name> [DEPS <targets...>])
-# Builds src/<name>/*.cpp (generated/ included) into the static library kl_<name>.
+# kl_subsystem(<name> [DEPS <targets...>] [EXCLUDE <files...>])
+# Builds src/<name>/*.cpp (generated/ included) into the static library kl_<name>,
+# leaving out the EXCLUDE files (named relative to the folder).
 function(kl_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|h)$")
+  list(TRANSFORM ARG_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
   set(cpp_sources ${sources})
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
   if(NOT cpp_sources)

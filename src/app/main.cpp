@@ -6,7 +6,6 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "preview/PreviewEngine.h"
-#include "preview/PreviewScheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,11 +15,20 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QTranslator>
-#include <QWebEngineView>
 
 #include <exception>
 
 namespace {
+
+// The preview's web views, by class name: the program itself does not link the
+// web engine (the preview library does).
+qsizetype WebViewCount(const QObject &window) {
+  qsizetype count = 0;
+  for (const QObject *child : window.findChildren<QObject *>())
+    if (child->inherits("QWebEngineView"))
+      ++count;
+  return count;
+}
 
 // Set KL_STARTUP_REPORT to a file to have the window describe itself there a
 // second after its first show: its title, the preview's line when the
@@ -38,7 +46,7 @@ void ReportStartupWhenSettled(const QMainWindow &window) {
                                .arg(window.windowTitle())
                                .arg(window.isVisible() ? 1 : 0)
                                .arg(preview)
-                               .arg(window.findChildren<QWebEngineView *>().size());
+                               .arg(WebViewCount(window));
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
       file.write(report.toUtf8());
@@ -52,9 +60,6 @@ void ReportStartupWhenSettled(const QMainWindow &window) {
 int main(int argc, char **argv) {
   // The web engine runs inside its sandbox or not at all.
   PreviewEngine::KeepSandbox();
-  // The preview's web engine shares its rendering contexts with the widgets.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  PreviewScheme::Register();
   QApplication app(argc, argv);
   const QStringList arguments = app.arguments().mid(1);
 

@@ -242,18 +242,23 @@ void TClassSensor::CollectSelectorPieces(const QString &path, const std::vector<
 
 std::vector<TClassSensor::TPocket> TClassSensor::GatherPieces(const QString &path) const {
   std::vector<QString> sheets;
+  // Each sheet read for its links and imports is not read again for its
+  // selectors.
+  TReadTexts texts;
   if (Host.HtmlMethod)
-    Host.HtmlMethod->GetLinkedStyleSheets(path, sheets, 0, false);
+    Host.HtmlMethod->GetLinkedStyleSheets(path, sheets, 0, false, &texts);
   sheets.push_back(path);
   std::vector<TPocket> ids;
   std::vector<TPocket> classes;
   for (const QString &sheet : sheets) {
     std::vector<QString> selectors;
     if (IsSheetOrPage(sheet) && Host.HtmlMethod &&
-        Host.HtmlMethod->GetSelectorNames(selectors, sheet))
+        Host.HtmlMethod->GetSelectorNames(selectors, sheet, &texts))
       CollectSelectorPieces(sheet, selectors, ids, classes);
+    texts.remove(sheet);
   }
   std::vector<TPocket> pieces = std::move(ids);
+  pieces.reserve(pieces.size() + classes.size());
   pieces.insert(pieces.end(), std::make_move_iterator(classes.begin()),
                 std::make_move_iterator(classes.end()));
   return pieces;
@@ -291,6 +296,7 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   // product.
   const std::vector<TPocket> pieces = GatherPieces(path);
   SelectorMatch::TCompoundIndex index;
+  index.Reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
     index.Add(pieces[i].Selector);
     if (!step(0, i, pieces.size()))
@@ -324,9 +330,12 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
       Items.insert(Items.end(), std::make_move_iterator(found.begin()),
                    std::make_move_iterator(found.end()));
   };
+  QString name;
   for (size_t i = 0; i < found.size(); ++i) {
     TItemInfo &item = found[i];
-    const QString name = (item.Attribute == names.Class ? u'.' : u'#') + item.Name;
+    name.resize(0);
+    name += item.Attribute == names.Class ? u'.' : u'#';
+    name += item.Name;
     int piece = -1;
     item.Result = index.Match(item.ElementName, name, piece);
     if (piece >= 0) {
@@ -361,10 +370,7 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1S
                                                 tagStart, tagLength, QStringLiteral("<"),
                                                 QStringLiteral(">")))
       continue;
-    TItemInfo item;
-    item.ElementName = names.ElementOf(QStringView(text).mid(tagStart - 1, tagLength));
-    item.Attribute = attribute;
-    item.Line = number;
+    const QString &element = names.ElementOf(QStringView(text).mid(tagStart - 1, tagLength));
     // The value's pieces between blanks (TABs count as blanks), without
     // quotes, each with its column in the line.
     const int valueStart = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + quoted;
@@ -372,9 +378,12 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1S
     for (qsizetype start = 0;;) {
       qsizetype blank = start;
       while (blank < raw.size() && !IsBlankOrTab(raw[blank])) ++blank;
+      TItemInfo &item = found.emplace_back();
+      item.ElementName = element;
+      item.Attribute = attribute;
+      item.Line = number;
       item.Name = SensorList::Unquoted(raw.mid(start, blank - start),
                                        valueStart + static_cast<int>(start), item.Offset);
-      found.push_back(item);
       if (blank == raw.size())
         break;
       start = blank + 1;

@@ -27,15 +27,18 @@ bool IsTrimmed(QChar c) {
   return c.unicode() <= u' ';
 }
 
-// The text in lower case as KlText::LowerCase gives it, in a buffer that
-// keeps its room from one selector to the next; ASCII without a call.
-void LowerInto(QStringView text, QString &lower) {
-  lower.resize(text.size());
-  QChar *out = lower.data();
+// The text in lower case as KlText::LowerCase gives it, written at out;
+// ASCII without a call.
+void LowerAt(QStringView text, QChar *out) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
     out[i] = c < 0x80 ? QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : text[i].toLower();
   }
+}
+
+void LowerInto(QStringView text, QString &lower) {
+  lower.resize(text.size());
+  LowerAt(text, lower.data());
 }
 
 }  // namespace
@@ -113,7 +116,10 @@ int TNeedles::Match(const QString &framed) const {
 // a compound equals X (the last one, or one before a further compound) or
 // begins with X and a "|" or ":" of its own: every such beginning is a key.
 void TCompoundIndex::Add(const QString &selector) {
-  const std::vector<QStringView> compounds = Compounds(selector, FLower);
+  // A moved string keeps its buffer, so the views stay valid in FTexts.
+  QString lower;
+  const std::vector<QStringView> compounds = Compounds(selector, lower);
+  FTexts.push_back(std::move(lower));
   for (size_t i = 0; i < compounds.size(); ++i) {
     const QStringView compound = compounds[i];
     for (qsizetype k = 0; k < compound.size(); ++k)
@@ -125,7 +131,7 @@ void TCompoundIndex::Add(const QString &selector) {
 }
 
 void TCompoundIndex::Note(QStringView key, int result) {
-  TEntry &entry = FEntries[key.toString()];
+  TEntry &entry = FEntries[key];
   if (result == 2) {
     entry.LastFurther = FCount;
   } else if (entry.Defined < 0) {
@@ -136,12 +142,25 @@ void TCompoundIndex::Note(QStringView key, int result) {
   }
 }
 
-int TCompoundIndex::Match(const QString &elementName, const QString &markedName,
-                          int &selector) const {
-  const QString name = KlText::LowerCase(markedName);
+void TCompoundIndex::Reserve(size_t selectors) {
+  FTexts.reserve(selectors);
+  // About two distinct compounds per selector.
+  FEntries.reserve(2 * selectors);
+}
+
+int TCompoundIndex::Match(QStringView elementName, QStringView markedName, int &selector) const {
+  // Both keys in one lower-case buffer that keeps its room: the name alone is
+  // the tail of the name after its element's.
+  FKey.resize(elementName.size() + markedName.size());
+  LowerAt(elementName, FKey.data());
+  LowerAt(markedName, FKey.data() + elementName.size());
   const TEntry none;
-  const TEntry &withElement = FEntries.value(KlText::LowerCase(elementName) + name, none);
-  const TEntry &alone = FEntries.value(name, none);
+  const auto find = [&](QStringView key) -> const TEntry & {
+    const auto found = FEntries.find(key);
+    return found == FEntries.end() ? none : found->second;
+  };
+  const TEntry &withElement = find(FKey);
+  const TEntry &alone = find(QStringView(FKey).mid(elementName.size()));
   int defined = -1;
   int result = 3;
   for (const TEntry *entry : {&withElement, &alone}) {

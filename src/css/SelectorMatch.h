@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <unordered_map>
 #include <vector>
 
 // How the class sensor and the style loupe tell whether a selector names an
@@ -41,11 +42,13 @@ class TNeedles {
 // compound after it.
 class TCompoundIndex {
  public:
+  // Makes room for this many selectors.
+  void Reserve(size_t selectors);
   // Adds the next selector of the list.
   void Add(const QString &selector);
   // 0, 1 or 2 as TNeedles::Match, with the index of the deciding selector;
   // 3 and -1 when no selector names it.
-  int Match(const QString &elementName, const QString &markedName, int &selector) const;
+  int Match(QStringView elementName, QStringView markedName, int &selector) const;
 
  private:
   struct TEntry {
@@ -53,12 +56,18 @@ class TCompoundIndex {
     int DefinedResult = 3;
     int LastFurther = -1;
   };
+  struct TViewHash {
+    size_t operator()(QStringView key) const { return qHash(key); }
+  };
   void Note(QStringView key, int result);
 
-  QHash<QString, TEntry> FEntries;
-  // The lower-case text of the selector being added.
-  QString FLower;
+  // The keys are views into the selectors' lower-case texts, which are kept
+  // for them: no string is built per key.
+  std::vector<QString> FTexts;
+  std::unordered_map<QStringView, TEntry, TViewHash> FEntries;
   int FCount = 0;
+  // The keys a name is looked up by, built here rather than anew per name.
+  mutable QString FKey;
 };
 
 }  // namespace SelectorMatch

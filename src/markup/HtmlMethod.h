@@ -6,6 +6,7 @@
 #include "markup/SelectorNameItem.h"
 #include "markup/TagData.h"
 
+#include <QHash>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,11 @@ struct TPageReferences {
   std::vector<QString> StyleSheets;
   std::vector<QString> Scripts;
 };
+
+// Texts of files read from disk while following a page's links and imports,
+// by path: a tool that reads the same sheets' selectors next reads no sheet
+// twice.
+using TReadTexts = QHash<QString, QString>;
 
 // The markup text library: tag insertion and case, colours and vocabulary,
 // attribute and declaration edits, the tag scanner and tag navigation. It
@@ -273,12 +279,14 @@ class THtmlMethod {
   static QRgb ColorToArgb(int color, int alpha);
 
   // Linked style sheets and name lists.
+  // texts, when given, keeps the text of every file read from disk.
   void GetLinkedStyleSheets(const QString &path, std::vector<QString> &result, int depth,
-                            bool dropWebReferences) const;
+                            bool dropWebReferences, TReadTexts *texts = nullptr) const;
   // The style sheets of a page whose references are already read: resolved
   // against its folder and followed through their own links and imports.
   void GetLinkedStyleSheets(const QString &path, const std::vector<QString> &references,
-                            std::vector<QString> &result, int depth, bool dropWebReferences) const;
+                            std::vector<QString> &result, int depth, bool dropWebReferences,
+                            TReadTexts *texts = nullptr) const;
   // A page's references from one reading of it, read as GetLinkedStyleSheets
   // and GetTagAttributeValuesInFile read them; false when path is no file.
   bool GetPageReferences(const QString &path, TPageReferences &references) const;
@@ -290,7 +298,9 @@ class THtmlMethod {
   static bool GetAttributeValuesInEditor(TMarkupEditor &editor, const QString &attribute,
                                          std::vector<QString> &result);
   bool GetAnchorNamesInFile(const QString &path, std::vector<QString> &result) const;
-  bool GetSelectorNames(std::vector<QString> &result, const QString &path) const;
+  // A sheet read from disk is taken from texts when they hold it.
+  bool GetSelectorNames(std::vector<QString> &result, const QString &path,
+                        const TReadTexts *texts = nullptr) const;
   static bool GetEditorSelectorNames(std::vector<QString> &result, TMarkupEditor &editor);
   static bool GetSelectorItems(const QString &text, std::vector<TSelectorNameItem> &items);
   void GetClassNames(const QString &documentPath, std::vector<QString> &result,
@@ -308,7 +318,7 @@ class THtmlMethod {
  private:
   TMarkupDocuments &Docs() const { return Documents ? *Documents : DiskDocuments(); }
   void ReadReferences(const QString &path, std::vector<QString> &sheets,
-                      std::vector<QString> *scripts) const;
+                      std::vector<QString> *scripts, TReadTexts *texts = nullptr) const;
   void GetNamesWithMark(const QString &documentPath, std::vector<QString> &result,
                         const QString &tagName, QChar mark) const;
   void Record(const QString &start, const QString &end, int kind) const;

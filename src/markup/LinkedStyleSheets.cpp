@@ -99,7 +99,7 @@ QString SelectorOfLine(QStringView line) {
 // Calls visit(selector, position from 1, line from 1) for every selector
 // line of text.
 template <typename TVisit>
-void ForEachSelector(const QString &text, TVisit visit) {
+void ForEachSelector(QStringView text, TVisit visit) {
   int offset = 0;
   int number = 0;
   ForEachLine(text, [&](QStringView line) {
@@ -310,7 +310,7 @@ QString SheetPath(const QString &reference, const QString &folder, bool dropWebR
 // document come from the editor, its imports from the saved file, which is
 // the editor's text while it has no unsaved changes.
 void THtmlMethod::ReadReferences(const QString &path, std::vector<QString> &sheets,
-                                 std::vector<QString> *scripts) const {
+                                 std::vector<QString> *scripts, TReadTexts *texts) const {
   if (!IsExistingFile(path))
     return;
   // The sheets list the links first, then the imports.
@@ -334,21 +334,23 @@ void THtmlMethod::ReadReferences(const QString &path, std::vector<QString> &shee
       collect(text, false, true);
   } else if (Docs().LoadTextFile(path, text)) {
     collect(text, true, true);
+    if (texts)
+      texts->insert(path, text);
   }
 }
 
 void THtmlMethod::GetLinkedStyleSheets(const QString &path, std::vector<QString> &result, int depth,
-                                       bool dropWebReferences) const {
+                                       bool dropWebReferences, TReadTexts *texts) const {
   if (depth >= MaxSheetDepth)
     return;
   std::vector<QString> references;
-  ReadReferences(path, references, nullptr);
-  GetLinkedStyleSheets(path, references, result, depth, dropWebReferences);
+  ReadReferences(path, references, nullptr, texts);
+  GetLinkedStyleSheets(path, references, result, depth, dropWebReferences, texts);
 }
 
 void THtmlMethod::GetLinkedStyleSheets(const QString &path, const std::vector<QString> &references,
                                        std::vector<QString> &result, int depth,
-                                       bool dropWebReferences) const {
+                                       bool dropWebReferences, TReadTexts *texts) const {
   if (depth >= MaxSheetDepth)
     return;
   const QString folder = QFileInfo(path).path();
@@ -360,7 +362,7 @@ void THtmlMethod::GetLinkedStyleSheets(const QString &path, const std::vector<QS
   }
   result.insert(result.end(), added.begin(), added.end());
   for (const QString &sheet : added)
-    GetLinkedStyleSheets(sheet, result, depth + 1, dropWebReferences);
+    GetLinkedStyleSheets(sheet, result, depth + 1, dropWebReferences, texts);
 }
 
 bool THtmlMethod::GetPageReferences(const QString &path, TPageReferences &references) const {
@@ -414,20 +416,30 @@ bool THtmlMethod::GetAnchorNamesInFile(const QString &path, std::vector<QString>
   return GetAttributeValuesInFile(path, QStringLiteral("NAME="), result);
 }
 
-bool THtmlMethod::GetSelectorNames(std::vector<QString> &result, const QString &path) const {
+bool THtmlMethod::GetSelectorNames(std::vector<QString> &result, const QString &path,
+                                   const TReadTexts *texts) const {
+  const auto collect = [&](QStringView text) {
+    ForEachSelector(text, [&](const QString &selector, int, int) { result.push_back(selector); });
+  };
   QString text;
   bool modified = false;
   QString snapshot;
-  if (!path.isEmpty() && path == Docs().ActiveFileName())
-    text = WithCrLf(Docs().ActiveText());
-  else if (!IsExistingFile(path))
+  // Line ends do not change which lines open rules: the editor's text is read
+  // in place.
+  if (!path.isEmpty() && path == Docs().ActiveFileName()) {
+    Docs().ReadActiveText(collect);
+    return true;
+  }
+  if (!IsExistingFile(path))
     return false;
-  else if (Docs().FindOtherTab(path, modified, snapshot) && modified)
+  if (Docs().FindOtherTab(path, modified, snapshot) && modified)
     // Snapshots are written as UTF-8; detecting could misread a short one.
     DiskDocuments().LoadTextFile(snapshot, text);
+  else if (texts && texts->contains(path))
+    text = texts->value(path);
   else
     Docs().LoadTextFile(path, text);
-  ForEachSelector(text, [&](const QString &selector, int, int) { result.push_back(selector); });
+  collect(text);
   return true;
 }
 

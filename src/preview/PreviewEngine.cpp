@@ -26,10 +26,10 @@ QString RefusalText() {
   return QStringLiteral("プレビューは管理者（root）では動作しません（サンドボックスのため）。");
 }
 
-QLabel *ShowRefusal(QWidget *pane) {
+QLabel *ShowRefusal(QWidget *pane, const QString &text) {
   if (auto *line = pane->findChild<QLabel *>(RefusalName, Qt::FindDirectChildrenOnly))
     return line;
-  auto *line = new QLabel(RefusalText(), pane);
+  auto *line = new QLabel(text, pane);
   line->setObjectName(RefusalName);
   line->setWordWrap(true);
   line->setAlignment(Qt::AlignLeft | Qt::AlignTop);

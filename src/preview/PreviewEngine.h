@@ -13,8 +13,9 @@ namespace PreviewEngine {
 
 bool MayStart();
 QString RefusalText();
-// Puts the refusal line into a preview pane (once) and returns it.
-QLabel *ShowRefusal(QWidget *pane);
+// Puts the refusal line (or another line why the pane shows no page) into a
+// preview pane, once, and returns it.
+QLabel *ShowRefusal(QWidget *pane, const QString &text = RefusalText());
 
 // Called by main() before the application starts: a request in the
 // environment to run the engine without its sandbox is dropped.

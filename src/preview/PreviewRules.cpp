@@ -23,6 +23,19 @@ bool IsTarget(const QString &path, const QString &targetExtensions) {
   return !extension.isEmpty() && targetExtensions.contains(extension);
 }
 
+QString StoredTargetExtensions() {
+  return Settings().ReadIniString(QStringLiteral("Kestline.ini"), QStringLiteral("BROWSER"),
+                                  QStringLiteral("TargetExt"), QString::fromLatin1(DefaultTargetExt));
+}
+
+bool WouldShowFile(const QString &path) {
+  return !path.isEmpty() && path != QLatin1String("about:blank") && IsTarget(path, StoredTargetExtensions());
+}
+
+bool WouldShowLiveText(const QString &path) {
+  return path.isEmpty() || IsTarget(path, StoredTargetExtensions());
+}
+
 double Round2(double value) { return std::floor(value * 100 + 0.5) / 100; }
 
 TZoomResult ComputeZoom(int kind, double factor, float current, int controlWidth, int contentWidth,

@@ -19,6 +19,12 @@ QString ExtensionOf(const QString &path);
 // A path is shown when the list holds "*.*" or its extension occurs in the
 // list. Letter case counts.
 bool IsTarget(const QString &path, const QString &targetExtensions);
+// The stored [BROWSER] TargetExt.
+QString StoredTargetExtensions();
+// Whether a preview would show anything for this file or live text under the
+// stored TargetExt (the blank page counts as nothing).
+bool WouldShowFile(const QString &path);
+bool WouldShowLiveText(const QString &path);
 
 // Two-decimal rounding floor(v * 100 + 0.5) / 100.
 double Round2(double value);

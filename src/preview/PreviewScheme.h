@@ -12,8 +12,8 @@ namespace PreviewScheme {
 inline constexpr char Name[] = "kl-local";
 
 // Makes the scheme known to the web engine: a local scheme with a path and no
-// host, so each document it serves is an origin of its own. Runs before the
-// application object exists (the program's and the tests' main).
+// host, so each document it serves is an origin of its own. Runs as the
+// preview library loads, before the engine makes its first profile.
 inline void Register() {
   QWebEngineUrlScheme scheme(Name);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);

@@ -56,11 +56,6 @@ const std::vector<TNodeGroup> &InspectorNodes() {
 
 enum TNode { ndTag, ndId, ndClass, ndTop, ndLeft, ndOverflow, ndZIndex, ndPosition, ndWidth, ndHeight, ndParent };
 
-QString StoredTargetExtensions() {
-  return Settings().ReadIniString(IniName, Browser, QStringLiteral("TargetExt"),
-                                  QString::fromLatin1(PreviewRules::DefaultTargetExt));
-}
-
 QString TextOr(const QVariant &value, const QString &missing) {
   return value.isNull() || !value.isValid() ? missing : value.toString();
 }
@@ -169,7 +164,7 @@ void TLocalBrowser::SetBoxPanel(QWidget *panel) {
 
 void TLocalBrowser::LoadSettings(bool reapply) {
   BlankPage = QDir(FResourcesFolder).filePath(QStringLiteral("blank.html"));
-  TargetExtensions = StoredTargetExtensions();
+  TargetExtensions = PreviewRules::StoredTargetExtensions();
   JumpToSource = Settings().ReadIniInteger(IniName, Browser, QStringLiteral("UserEditorAssociation"), 1) != 0;
   ReloadCssLadder =
       Settings().ReadIniInteger(IniName, Browser, QStringLiteral("UseAutoReloadCssLadder"), 0) != 0;
@@ -269,15 +264,6 @@ void TLocalBrowser::CompleteLoad(int request) {
   });
 }
 
-bool TLocalBrowser::WouldShowFile(const QString &path) {
-  return !path.isEmpty() && path != QLatin1String("about:blank") &&
-         PreviewRules::IsTarget(path, StoredTargetExtensions());
-}
-
-bool TLocalBrowser::WouldShowLiveText(const QString &path) {
-  return path.isEmpty() || PreviewRules::IsTarget(path, StoredTargetExtensions());
-}
-
 void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
   if (!path.isEmpty() && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
@@ -347,6 +333,10 @@ void TLocalBrowser::SetPreviewKind(int kind) {
   else if (kind == 1)
     FSetPanelText(10, QStringLiteral("FILE"));
 }
+
+QString TLocalBrowser::DeviceFileName() const { return WebBrowser->Device.FileName; }
+
+void TLocalBrowser::SetSettingsLog(std::function<void(const QString &)> log) { WebBrowser->Log = std::move(log); }
 
 bool TLocalBrowser::DocumentHasFocus() const { return FHasDocument && WebBrowser->hasFocus(); }
 

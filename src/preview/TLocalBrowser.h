@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/PreviewControl.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -32,53 +34,45 @@ struct TFocusData {
 // editor text into the loaded page, keeps the zoom, forces a charset, and
 // runs the element inspector of the floating window. Loads complete
 // asynchronously; DocumentShown tells when a file preview is ready.
-class TLocalBrowser : public QObject {
+class TLocalBrowser : public QObject, public TPreviewControl {
   Q_OBJECT
  public:
   TLocalBrowser(QWidget *owner, QWidget *parent, const QString &resourcesFolder,
                 const QString &userDevicesFolder);
   ~TLocalBrowser() override;
 
-  // Writes a status-bar panel (panel 10: "LIVE" or "FILE").
-  void SetStatusBar(std::function<void(int, const QString &)> setPanelText);
-  void SetEncodingButton(QAbstractButton *button);
-  void SetUrlPanel(QLabel *panel);
-  void SetDpiScale(float scale);
-  void Resize(int width, int height);
-  void SetInspectorTree(QTreeWidget *tree);
-  // Forgets the tree and its nodes (the owner is about to clear it).
-  void ReleaseInspectorTree();
-  void SetInspectorButton(QAbstractButton *button);
-  void SetStyleSheetButton(QAbstractButton *button);
-  void SetElementPathPanel(QLabel *panel);
-  void SetBoxPanel(QWidget *panel);
-  void LoadSettings(bool reapply);
+  void SetStatusBar(std::function<void(int, const QString &)> setPanelText) override;
+  void SetEncodingButton(QAbstractButton *button) override;
+  void SetUrlPanel(QLabel *panel) override;
+  void SetDpiScale(float scale) override;
+  void Resize(int width, int height) override;
+  void SetInspectorTree(QTreeWidget *tree) override;
+  void ReleaseInspectorTree() override;
+  void SetInspectorButton(QAbstractButton *button) override;
+  void SetStyleSheetButton(QAbstractButton *button) override;
+  void SetElementPathPanel(QLabel *panel) override;
+  void SetBoxPanel(QWidget *panel) override;
+  void LoadSettings(bool reapply) override;
 
-  void ShowFile(const QString &path);
-  // Live text that arrives before a page has loaded goes in once it has.
-  void ShowLiveText(const QString &text, const QString &path);
-  // Whether a controller would show anything for this file or live text under
-  // the stored [BROWSER] TargetExt (the blank page counts as nothing).
-  static bool WouldShowFile(const QString &path);
-  static bool WouldShowLiveText(const QString &path);
-  void SetZoom(int kind, float factor, bool remeasure);
-  void SetCharset(int kind);
+  void ShowFile(const QString &path) override;
+  void ShowLiveText(const QString &text, const QString &path) override;
+  void SetZoom(int kind, float factor, bool remeasure) override;
+  int CurrentZoomKind() const override { return ZoomKind; }
+  void SetCharset(int kind) override;
   void SetPreviewKind(int kind);
 
-  bool DocumentHasFocus() const;
+  bool DocumentHasFocus() const override;
   bool IsPortFree(int port) const;
 
-  void SetInspector(bool on);
+  void SetInspector(bool on) override;
   void InspectorButtonClick();
   void SetStyleSheetsOff(bool off);
   void StyleSheetButtonClick();
   void RestoreHighlights();
   void OnDocumentEvent(const QString &kind, const QVariantMap &data);
 
-  // What the preview asks of the editor: select the index-th start tag of a
-  // name (the whole element with Shift), and refresh the CSS ladder.
-  std::function<void(int index, const QString &tag, bool shift)> SelectElementByIndex;
-  std::function<void()> RefreshCssLadder;
+  QString DeviceFileName() const override;
+  void SetSettingsLog(std::function<void(const QString &)> log) override;
 
   TWebBrowserEx *WebBrowser = nullptr;
   TEventHandler *EventSink = nullptr;

@@ -2,8 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
-#include "preview/PreviewEngine.h"
-#include "preview/TLocalBrowser.h"
+#include "preview/PreviewLibrary.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -160,11 +159,9 @@ void TLocalPreviewForm::FormShow() {
   InspectorSplitter->setSizes({qMax(50, height() - inspectorSize), inspectorSize});
 
   Browser.reset();
-  if (!PreviewEngine::MayStart()) {
-    PreviewEngine::ShowRefusal(BrowserPanel);
+  Browser = PreviewLibrary::Create(this, BrowserPanel, FResourcesFolder, FUserDevicesFolder);
+  if (!Browser)
     return;
-  }
-  Browser = std::make_unique<TLocalBrowser>(this, BrowserPanel, FResourcesFolder, FUserDevicesFolder);
   BrowserReady = true;
   BrowserPanelResize();
   Browser->SetInspectorTree(InspectorTree);

@@ -12,7 +12,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
-class TLocalBrowser;
+class TPreviewControl;
 
 // The floating preview window "ローカルプレビュー": a second preview with the
 // element inspector. It never closes (a close hides it), keeps its geometry in
@@ -24,14 +24,14 @@ class TLocalPreviewForm : public QWidget {
                     const QString &dataFolder);
   ~TLocalPreviewForm() override;
 
-  std::unique_ptr<TLocalBrowser> Browser;
+  std::unique_ptr<TPreviewControl> Browser;
   bool BrowserReady = false;
   QString SettingsFolder;
 
   // Set by the main window: Reload asks it to preview again; a new controller
   // is handed over to be connected to the editor; the screen scale.
   std::function<void()> RequestRefresh;
-  std::function<void(TLocalBrowser *)> BrowserCreated;
+  std::function<void(TPreviewControl *)> BrowserCreated;
   std::function<float()> ScreenScale;
 
   QWidget *ToolBarPanel;

@@ -3,7 +3,6 @@
 #include "platform/FontSubstitution.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
-#include "preview/PreviewScheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,10 +29,6 @@ int main(int argc, char **argv) {
   // As a session's runtime folder is: the user's alone.
   QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-  // The preview's web engine shares its rendering contexts with the widgets.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  // As the program does: the web engine learns the preview's scheme before the application exists.
-  PreviewScheme::Register();
   QApplication app(argc, argv);
   FontSubstitution::Install();
   Settings().SetDataFolder(home.path() + "/Documents/Kestline");

@@ -32,6 +32,11 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "${size}px icon is no PNG"
 done
 [ ! -e "$prefix/bin/resources" ] || fail "resources were installed beside the program"
+# The web engine is the preview library's alone: the program maps none of it
+# until a preview first shows.
+library=$prefix/lib/kestline/libkestline-preview.so
+[ -f "$library" ] || fail "no preview library at $library"
+if ldd "$prefix/bin/kestline" | grep -q 'libQt6WebEngine'; then fail "the program links the web engine"; fi
 
 # A display of its own, so that the window can be found and looked at.
 exec 3>"$work/display"
@@ -63,9 +68,13 @@ done
 wm_class=$(xprop -id "$main" WM_CLASS)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 echo "$wm_class" | grep -q "\"$startup_class\"" || fail "window class $wm_class does not match StartupWMClass=$startup_class"
-# grep reads the whole answer: with -q it would stop at the first line, and xprop, cut off
-# while it writes the icon's pixels, would fail the pipe.
-has_icon() { xprop -id "$main" _NET_WM_ICON | grep "_NET_WM_ICON(CARDINAL) = " >/dev/null; }
+# Read whole before it is looked at: grep -q would stop the long listing early,
+# and under pipefail xprop's broken pipe would count as no icon.
+has_icon() {
+  local icon
+  icon=$(xprop -id "$main" _NET_WM_ICON 2>/dev/null) || return 1
+  [[ $icon == *"_NET_WM_ICON(CARDINAL) = "* ]]
+}
 # Under a loaded machine (and strace) the window manager hints can come late.
 for _ in $(seq 300); do has_icon && break; sleep 0.2; done
 has_icon || fail "the main window \"$(xdotool getwindowname "$main")\" has no icon"
@@ -94,4 +103,30 @@ sleep 0.5
 xdotool key Down Return
 read_from_install theme/
 if grep -F "$build" "$work/opened" | grep -v '= -1' | grep -q .; then fail "the installed program read from the build folder"; fi
-echo "installed copy started and read its data from $resources"
+program=$(pgrep -P "${pids[1]}" -x kestline) || fail "the traced program is gone"
+pids+=("$program")
+if grep -q 'libQt6WebEngine' "/proc/$program/maps"; then fail "the program mapped the web engine without a page to show"; fi
+kill "$program"
+
+# A page to show loads the preview library from the installed tree. The
+# engine's sandbox refuses the administrator, so as root an ordinary user runs it.
+as_user=()
+export HOME=$work/user XDG_CONFIG_HOME=$work/user/.config XDG_DATA_HOME=$work/user/.local/share
+export XDG_RUNTIME_DIR=$work/user/runtime KL_STARTUP_REPORT=$work/user/report
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+echo '<p>hello</p>' >"$HOME/page.html"
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$work"
+  chown -R nobody:nogroup "$HOME"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+fi
+"${as_user[@]}" "$prefix/bin/kestline" "-d:$HOME/data" "$HOME/page.html" >"$work/preview.log" 2>&1 &
+previewing=$!
+pids+=("$previewing")
+for _ in $(seq 300); do [ -s "$KL_STARTUP_REPORT" ] && break; sleep 0.2; done
+[ -s "$KL_STARTUP_REPORT" ] || { cat "$work/preview.log" >&2; fail "the program with a page wrote no report"; }
+grep -qx 'webviews=1' "$KL_STARTUP_REPORT" ||
+  { cat "$KL_STARTUP_REPORT" "$work/preview.log" >&2; fail "the preview did not start"; }
+grep -qF "$library" "/proc/$previewing/maps" || fail "the preview library was not loaded from $library"
+if grep -F "$build" "/proc/$previewing/maps" | grep -q .; then fail "the preview came from the build folder"; fi
+echo "installed copy started, read its data from $resources and loaded its preview from $library"

@@ -32,17 +32,19 @@ TEST(LocalPreviewForm, ShowsAtItsStoredPlaceWithOneControllerAndHidesOnClose) {
   EXPECT_EQ(form.InspectorTree->topLevelItemCount(), 4);
 
   // Hiding the inspector area turns the inspector off.
+  const auto *browser = dynamic_cast<TLocalBrowser *>(form.Browser.get());
+  ASSERT_TRUE(browser);
   form.CheckElement->click();
-  EXPECT_TRUE(form.Browser->Inspecting);
+  EXPECT_TRUE(browser->Inspecting);
   form.ShowObjectInspectorClick();
-  EXPECT_FALSE(form.Browser->Inspecting);
+  EXPECT_FALSE(browser->Inspecting);
   EXPECT_FALSE(form.InspectorPanel->isVisible());
 
   form.setGeometry(120, 130, 400, 600);
   form.close();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.InspectorTree->topLevelItemCount(), 0);
-  EXPECT_EQ(form.Browser->InspectorTree, nullptr);
+  EXPECT_EQ(browser->InspectorTree, nullptr);
   const TIniFile ini(QDir(data.Path()).filePath("Kestline.ini"));
   EXPECT_EQ(ini.ReadInteger("FLOAT_BROWSER", "Width", 0), 400);
   EXPECT_EQ(ini.ReadInteger("FLOAT_BROWSER", "InspectorVisible", 1), 0);

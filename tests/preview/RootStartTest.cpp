@@ -81,6 +81,8 @@ TEST(RootStart, TheEditorStartsAsRootAndThePreviewShowsItsLine) {
   const bool reported = QTest::qWaitFor(
       [&] { return QFile::exists(reportPath) || editor.state() == QProcess::NotRunning; }, 60000);
   const QStringList children = ChildrenOf(editor.processId());
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(editor.processId()));
+  const QByteArray mapped = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
   const QMap<QString, QString> report = ReadReport(reportPath);
   const bool stillRunning = editor.state() == QProcess::Running;
   editor.kill();
@@ -92,6 +94,9 @@ TEST(RootStart, TheEditorStartsAsRootAndThePreviewShowsItsLine) {
   EXPECT_EQ(report.value(QStringLiteral("visible")), QStringLiteral("1"));
   EXPECT_EQ(report.value(QStringLiteral("preview")), PreviewEngine::RefusalText());
   EXPECT_EQ(report.value(QStringLiteral("webviews")), QStringLiteral("0"));
-  // No web engine process was started.
+  // No web engine process was started, and none of the engine was even loaded.
   EXPECT_TRUE(children.isEmpty()) << children.join(u' ').toStdString();
+  ASSERT_FALSE(mapped.isEmpty());
+  EXPECT_FALSE(mapped.contains("libQt6WebEngine"));
+  EXPECT_FALSE(mapped.contains("libkestline-preview"));
 }

@@ -16,11 +16,10 @@
 #include "platform/PrivateMessage.h"
 #include "preview/DeviceData.h"
 #include "preview/PreviewEngine.h"
+#include "preview/PreviewLibrary.h"
 #include "preview/PreviewRules.h"
-#include "preview/TLocalBrowser.h"
 #include "preview/TLocalPreviewForm.h"
 #include "preview/TPreviewSettingForm.h"
-#include "preview/TWebBrowserEx.h"
 
 #include <QActionGroup>
 #include <QDir>
@@ -155,7 +154,7 @@ void TKestline::ConnectPreview() {
                                            AppInfo->DataFolder);
   LocalPreviewForm->RequestRefresh = [this] { PostMessage(this, UM_REFRESHPREVIEW, 0, 0); };
   LocalPreviewForm->ScreenScale = [this] { return float(ScaleY(100) * 0.01); };
-  LocalPreviewForm->BrowserCreated = [this](TLocalBrowser *browser) { ConnectBrowserToEditor(browser); };
+  LocalPreviewForm->BrowserCreated = [this](TPreviewControl *browser) { ConnectBrowserToEditor(browser); };
   LocalPreviewForm->ShowObjectInspector->setIcon(MiniIcons.Icon(59));
   LocalPreviewForm->Reload->setIcon(StandardIcons.Icon(43));
   // The floating window's charset items have their own handlers.
@@ -201,17 +200,17 @@ void TKestline::ConnectPreview() {
   ShowPreviewFile = [this](const QString &path) {
     if (LocalPreviewForm->isVisible() && LocalPreviewForm->Browser)
       LocalPreviewForm->Browser->ShowFile(path);
-    if (!PreviewWholePanel->isVisible() || (!LocalBrowser && !TLocalBrowser::WouldShowFile(path)))
+    if (!PreviewWholePanel->isVisible() || (!LocalBrowser && !PreviewRules::WouldShowFile(path)))
       return;
-    if (TLocalBrowser *docked = DockedPreview())
+    if (TPreviewControl *docked = DockedPreview())
       docked->ShowFile(path);
   };
   ShowLiveText = [this](const QString &text, const QString &path) {
     if (LocalPreviewForm->isVisible() && LocalPreviewForm->Browser)
       LocalPreviewForm->Browser->ShowLiveText(text, path);
-    if (!PreviewWholePanel->isVisible() || (!LocalBrowser && !TLocalBrowser::WouldShowLiveText(path)))
+    if (!PreviewWholePanel->isVisible() || (!LocalBrowser && !PreviewRules::WouldShowLiveText(path)))
       return;
-    if (TLocalBrowser *docked = DockedPreview())
+    if (TPreviewControl *docked = DockedPreview())
       docked->ShowLiveText(text, path);
   };
   if (!PreviewEngine::MayStart())
@@ -237,15 +236,16 @@ void TKestline::ApplyStoredPreviewLayout() {
   SetPreviewZoom(ReadIniInteger(IniName, browser, u"ZoomType"_s, 0), factor);
 }
 
-TLocalBrowser *TKestline::DockedPreview() {
-  if (!LocalBrowser && PreviewEngine::MayStart())
+TPreviewControl *TKestline::DockedPreview() {
+  if (!LocalBrowser)
     CreatePreviewControl();
   return LocalBrowser.get();
 }
 
 void TKestline::CreatePreviewControl() {
-  LocalBrowser = std::make_unique<TLocalBrowser>(this, PreviewPanel, AppInfo->ResourcesFolder,
-                                                 AppInfo->UserDevicesFolder);
+  LocalBrowser = PreviewLibrary::Create(this, PreviewPanel, AppInfo->ResourcesFolder, AppInfo->UserDevicesFolder);
+  if (!LocalBrowser)
+    return;
   ConnectBrowserToEditor(LocalBrowser.get());
   LocalBrowser->SetZoom(PreviewZoomType, float(PreviewZoomFactor), true);
   LocalBrowser->SetStatusBar([this](int panel, const QString &text) { StatusBar->SetPanelText(panel, text); });
@@ -254,7 +254,7 @@ void TKestline::CreatePreviewControl() {
   LocalBrowser->LoadSettings(true);
 }
 
-void TKestline::ConnectBrowserToEditor(TLocalBrowser *browser) {
+void TKestline::ConnectBrowserToEditor(TPreviewControl *browser) {
   browser->SelectElementByIndex = [this](int index, const QString &tag, bool shift) {
     TNotePadMarkupEditor editor(*Memo);
     THtmlMethod::SelectElementByIndex(editor, index, tag, shift);
@@ -263,9 +263,9 @@ void TKestline::ConnectBrowserToEditor(TLocalBrowser *browser) {
     if (QAction *ladder = FindMenuItem(u"RefreshCssLadderByMenu"_s); ladder && ladder->isEnabled())
       ladder->trigger();
   };
-  browser->WebBrowser->Log = [this](const QString &text) {
+  browser->SetSettingsLog([this](const QString &text) {
     GlobalOutput->Add(1, u"内蔵ブラウザー"_s, u"デバイス"_s, u"読み込み失敗"_s, text);
-  };
+  });
 }
 
 // Once the main menu exists.
@@ -484,7 +484,7 @@ void TKestline::SetPreviewZoom(int kind, float factor) {
 }
 
 void TKestline::MemoPreviewSplitterMoved() {
-  if (LocalBrowser && LocalBrowser->ZoomKind == 1)
+  if (LocalBrowser && LocalBrowser->CurrentZoomKind() == 1)
     LocalBrowser->SetZoom(1, 100.0f, false);
 }
 
@@ -508,7 +508,7 @@ void TKestline::DeviceMenuPopup(QMenu *menu) {
   group->addAction(standard);
   connect(standard, &QAction::triggered, this, [this] { DeviceItemClick(QString()); });
   menu->addSeparator();
-  const QString applied = LocalBrowser ? LocalBrowser->WebBrowser->Device.FileName : QString();
+  const QString applied = LocalBrowser ? LocalBrowser->DeviceFileName() : QString();
   for (const QString &fileName : DeviceFiles::List(AppInfo->UserDevicesFolder)) {
     const TDeviceData device = DeviceFiles::Read(AppInfo->UserDevicesFolder, fileName, -1);
     QAction *item = menu->addAction(device.Name);

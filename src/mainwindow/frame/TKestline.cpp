@@ -41,7 +41,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 #include "platform/ScreenScale.h"
-#include "preview/TLocalBrowser.h"
+#include "preview/PreviewControl.h"
 #include "settings/EditorThemes.h"
 
 #include <algorithm>

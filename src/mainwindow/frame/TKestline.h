@@ -259,7 +259,7 @@ class TKestline : public QMainWindow {
 
   // Preview (PreviewConnect.cpp): the docked preview's controller in
   // PreviewPanel, made at the first show, and the floating preview window.
-  std::unique_ptr<class TLocalBrowser> LocalBrowser;
+  std::unique_ptr<class TPreviewControl> LocalBrowser;
   class TLocalPreviewForm *LocalPreviewForm = nullptr;
   int PreviewOrientation = 0;
   int PreviewSide = 0;
@@ -268,11 +268,11 @@ class TKestline : public QMainWindow {
   void ApplyStoredPreviewLayout();
   // The docked controller, made when the docked preview first has a page to
   // show; none while the web engine may not start.
-  TLocalBrowser *DockedPreview();
+  TPreviewControl *DockedPreview();
   void CreatePreviewControl();
   void ConnectPreviewCommands();
   void ReleasePreview();
-  void ConnectBrowserToEditor(TLocalBrowser *browser);
+  void ConnectBrowserToEditor(TPreviewControl *browser);
   bool AnyPreviewVisible() const;
   void ShowLocalPreviewWindow();
   void LocalBrowseCurrentFileClick();

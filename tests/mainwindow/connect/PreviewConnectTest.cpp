@@ -6,6 +6,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniSettings.h"
 #include "preview/PreviewEngine.h"
+#include "preview/PreviewLibrary.h"
 #include "preview/TLocalBrowser.h"
 #include "preview/TLocalPreviewForm.h"
 #include "preview/TWebBrowserEx.h"
@@ -47,6 +48,11 @@ QString WriteFile(const KlTest::TempDataFolder &data, const QString &name, const
   return path;
 }
 
+// The preview library's controller behind the program's handle.
+TLocalBrowser *Controller(const std::unique_ptr<TPreviewControl> &control) {
+  return dynamic_cast<TLocalBrowser *>(control.get());
+}
+
 int EngineObjects(const QWidget &window) {
   return int(window.findChildren<QWebEngineView *>().size() + window.findChildren<QWebEngineProfile *>().size());
 }
@@ -73,16 +79,17 @@ TEST(PreviewConnect, TheDockedPreviewStartsItsEngineOnlyForAPageToShow) {
   window.OpenFile(page, 2);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return window.LocalBrowser && window.LocalBrowser->HasDocument() && !window.LocalBrowser->Loading() &&
-               window.LocalBrowser->CurrentUrl == page;
+        const TLocalBrowser *docked = Controller(window.LocalBrowser);
+        return docked && docked->HasDocument() && !docked->Loading() && docked->CurrentUrl == page;
       },
       Timeout));
-  EXPECT_EQ(Eval(window.LocalBrowser.get(), "document.body.textContent").trimmed(), QStringLiteral("hello"));
+  EXPECT_EQ(Eval(Controller(window.LocalBrowser), "document.body.textContent").trimmed(), QStringLiteral("hello"));
   EXPECT_EQ(window.findChildren<QWebEngineView *>().size(), 1);
 }
 
-TEST(PreviewConnect, WhereTheEngineMayNotStartBothPreviewsShowOneLine) {
-  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::Refused);
+// Typing a page and pressing F10: neither preview has a page, each shows the
+// line, and the rest of the window works on.
+void ExpectBothPreviewsToShowTheLine(const QString &line) {
   KlTest::TempDataFolder data;
   Settings().WriteIniInteger("Kestline.ini", "BROWSER", "UseRealTimePreview", 1);
   Settings().WriteIniInteger("Kestline.ini", "BROWSER", "RealTimePreviewInterval", 50);
@@ -98,7 +105,7 @@ TEST(PreviewConnect, WhereTheEngineMayNotStartBothPreviewsShowOneLine) {
   auto *docked = window.PreviewPanel->findChild<QLabel *>("PreviewRefusal");
   ASSERT_TRUE(docked);
   EXPECT_TRUE(docked->isVisible());
-  EXPECT_EQ(docked->text(), PreviewEngine::RefusalText());
+  EXPECT_EQ(docked->text(), line);
 
   QAction *item = window.FindMenuItem("LocalBrowseCurrentFile");
   ASSERT_TRUE(item && item->isEnabled());
@@ -108,7 +115,7 @@ TEST(PreviewConnect, WhereTheEngineMayNotStartBothPreviewsShowOneLine) {
   auto *floating = form->BrowserPanel->findChild<QLabel *>("PreviewRefusal");
   ASSERT_TRUE(floating);
   EXPECT_TRUE(floating->isVisible());
-  EXPECT_EQ(floating->text(), PreviewEngine::RefusalText());
+  EXPECT_EQ(floating->text(), line);
   for (const char *name : {"ShowPreviewArea", "ShowPreviewWindow", "OptionPreview"})
     EXPECT_TRUE(window.FindMenuItem(name)->isEnabled()) << name;
   EXPECT_EQ(window.LocalBrowser, nullptr);
@@ -116,6 +123,22 @@ TEST(PreviewConnect, WhereTheEngineMayNotStartBothPreviewsShowOneLine) {
   EXPECT_EQ(EngineObjects(window), 0);
   // The editor goes on as before.
   EXPECT_TRUE(window.Memo->Text().contains(QStringLiteral("<b>typed</b>")));
+}
+
+TEST(PreviewConnect, WhereTheEngineMayNotStartBothPreviewsShowOneLine) {
+  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::Refused);
+  ExpectBothPreviewsToShowTheLine(PreviewEngine::RefusalText());
+}
+
+TEST(PreviewConnect, WithoutALoadablePreviewLibraryBothPreviewsShowOneLine) {
+  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::WithoutSandbox);
+  KlTest::TempDataFolder files;
+  const QString notALibrary = WriteFile(files, "libkestline-preview.so", "not a library\n");
+  for (const QString &path : {files.FilePath("missing/libkestline-preview.so"), notALibrary}) {
+    SCOPED_TRACE(path.toStdString());
+    PreviewLibrary::TScopedTestPath library(path);
+    ExpectBothPreviewsToShowTheLine(PreviewLibrary::FailureText(path));
+  }
 }
 
 TEST(PreviewConnect, F10PreviewsThePageAndFollowsTyping) {
@@ -145,17 +168,17 @@ TEST(PreviewConnect, F10PreviewsThePageAndFollowsTyping) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("ローカルプレビュー"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return form->Browser && form->Browser->HasDocument() && !form->Browser->Loading() &&
-               form->Browser->CurrentUrl == page;
+        const TLocalBrowser *floating = Controller(form->Browser);
+        return floating && floating->HasDocument() && !floating->Loading() && floating->CurrentUrl == page;
       },
       Timeout));
-  EXPECT_EQ(Eval(form->Browser.get(), "document.body.textContent").trimmed(), QStringLiteral("hello"));
+  EXPECT_EQ(Eval(Controller(form->Browser), "document.body.textContent").trimmed(), QStringLiteral("hello"));
 
   window.activateWindow();
   window.Memo->setFocus();
   QTest::keyClicks(window.Memo, "<b>typed</b>");
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return Eval(form->Browser.get(), "document.body.innerHTML").contains("<b>typed</b>"); }, Timeout));
+      [&] { return Eval(Controller(form->Browser), "document.body.innerHTML").contains("<b>typed</b>"); }, Timeout));
 
   // A close hides the window; the view menu shows its state.
   form->close();
