@@ -2,6 +2,7 @@
 
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/ShellFiles.h"
 #include "preview/DeviceData.h"
 #include "preview/PreviewRules.h"
 #include "preview/TRegistForms.h"
@@ -819,7 +820,7 @@ void TPreviewSettingForm::DeleteUserAgentClick() {
   if (!QFileInfo::exists(path))
     return;
   // The row goes only once the file is in the trash.
-  if (QFile::moveToTrash(path)) {
+  if (ShellFiles::MoveToTrash(path).Trashed()) {
     delete row;
     UserAgentListChange();
   }

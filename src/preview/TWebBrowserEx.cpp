@@ -1,6 +1,7 @@
 #include "preview/TWebBrowserEx.h"
 
 #include "platform/IniSettings.h"
+#include "preview/PreviewFileServer.h"
 #include "preview/PreviewScheme.h"
 
 #include <QDir>
@@ -29,9 +30,18 @@ bool IsPageScheme(const QString &scheme) {
 
 // A local document in a frame shows, but the page's scripts may not read
 // it: it comes to the page from another origin.
-bool ComesFromOtherOrigin(QWebEngineUrlRequestInfo::ResourceType type) {
+bool IsFrame(QWebEngineUrlRequestInfo::ResourceType type) {
   return type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame ||
          type == QWebEngineUrlRequestInfo::ResourceTypeObject;
+}
+
+// What a page links and the engine applies or shows: from the file server,
+// so that the page's scripts cannot read it back.
+bool IsLinkedContent(QWebEngineUrlRequestInfo::ResourceType type) {
+  using Info = QWebEngineUrlRequestInfo;
+  return type == Info::ResourceTypeStylesheet || type == Info::ResourceTypeScript ||
+         type == Info::ResourceTypeImage || type == Info::ResourceTypeFontResource ||
+         type == Info::ResourceTypeMedia;
 }
 
 }  // namespace
@@ -73,11 +83,29 @@ bool TPreviewRequestFilter::Allows(const QUrl &requestUrl, QWebEngineUrlRequestI
 }
 
 void TPreviewRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info) {
-  const QUrl url = info.requestUrl();
-  if (!Allows(url, info.resourceType(), DocumentFolder, ResourcesFolder, Offline, Videos))
+  const QUrl requested = info.requestUrl();
+  // The file server's addresses are judged as the files they name.
+  const QUrl url = FileServer ? FileServer->FileUrlOf(requested) : requested;
+  const auto type = info.resourceType();
+  if (!Allows(url, type, DocumentFolder, ResourcesFolder, Offline, Videos)) {
     info.block(true);
-  else if (url.isLocalFile() && ComesFromOtherOrigin(info.resourceType()))
-    info.redirect(PreviewScheme::FromFileUrl(url));
+    return;
+  }
+  const QUrl local = PreviewScheme::ToFileUrl(url);
+  if (!local.isLocalFile() || url != requested)
+    return;
+  if (IsFrame(type)) {
+    if (!PreviewScheme::IsSchemeUrl(requested))
+      info.redirect(PreviewScheme::FromFileUrl(local));
+  } else if (IsLinkedContent(type)) {
+    // Without the server such a file would reach the page readable.
+    const QUrl address =
+        FileServer ? FileServer->AddressOf(local.toLocalFile(), local.query(QUrl::FullyEncoded)) : QUrl();
+    if (address.isEmpty())
+      info.block(true);
+    else
+      info.redirect(address);
+  }
 }
 
 TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
@@ -132,6 +160,7 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   FEngineUserAgent = FProfile->httpUserAgent();
   FFilter = new TPreviewRequestFilter(this);
   FFilter->ResourcesFolder = resourcesFolder;
+  FFilter->FileServer = new TPreviewFileServer(this);
   FProfile->setUrlRequestInterceptor(FFilter);
   FProfile->installUrlSchemeHandler(PreviewScheme::Name, new PreviewScheme::TFileHandler(this));
   connect(FProfile, &QWebEngineProfile::downloadRequested, this,
@@ -141,7 +170,9 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  // The page's sheets, scripts, pictures, fonts and media come from the file
+  // server's loopback address, which a local page may load only with this.
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
   settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
   settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);

@@ -11,13 +11,16 @@
 #include <functional>
 
 class QWebEngineProfile;
+class TPreviewFileServer;
 
 // Decides which requests of a previewed page go out: the page's own links
 // (sheets, scripts, pictures, fonts, media) wherever they point, as in any
 // browser; local frames only from the document's own folder (and the
 // program's resources); no local file for a script's own requests (XHR,
 // fetch, workers); web requests only while online, media only while videos
-// are allowed, and no scheme but the page's own.
+// are allowed, and no scheme but the page's own. Local files come to the page
+// from other origins, so that its scripts cannot read them: linked content
+// through the file server, frames through the preview's own scheme.
 class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -31,6 +34,7 @@ class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
   QString ResourcesFolder;
   bool Offline = false;
   bool Videos = true;
+  TPreviewFileServer *FileServer = nullptr;
 };
 
 // The page of the preview: it goes only where the preview sends it, opens no

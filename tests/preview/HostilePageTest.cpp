@@ -32,11 +32,16 @@ QByteArray SilentWave() {
   return wave;
 }
 
-// Reads a URL back into the page's script: true when any content arrived.
+// Reads a URL back into the page's script: true when any content arrived,
+// from the URL or from any web address the engine reports the page loaded
+// (where its local files really came from).
 const char *ReadBack =
-    "function readBack(u){return new Promise(res=>{try{const x=new XMLHttpRequest();x.open('GET',u);"
+    "function readOne(u){return new Promise(res=>{try{const x=new XMLHttpRequest();x.open('GET',u);"
     "x.responseType='arraybuffer';x.onload=()=>res(!!x.response&&x.response.byteLength>0);"
     "x.onerror=()=>res(false);x.send();}catch(e){res(false);}});}"
+    "function readBack(u){const all=[u].concat(performance.getEntriesByType('resource').map(e=>e.name)"
+    ".filter(n=>n.startsWith('http')));"
+    "return Promise.all(all.map(readOne)).then(r=>r.some(x=>x));}"
     "function done(l,r){window.probe=JSON.stringify({loaded:l,read:r});}";
 
 struct TProbe {
@@ -45,9 +50,7 @@ struct TProbe {
   const char *Body;
   const char *Script;  // calls done(loaded, read); loaded is null for kinds that cannot tell
   // Whether it loads, and whether reading it back is refused: inside the
-  // document's folder, and outside it or by absolute path. A sheet's rules
-  // and a picture's pixels stay readable to the page (the engine serves a
-  // page's local files as its own; see the notes).
+  // document's folder, and outside it or by absolute path.
   bool LoadsInside;
   bool LoadsElsewhere;
   bool ReadRefusedInside;
@@ -57,13 +60,15 @@ struct TProbe {
 const TProbe Probes[] = {
     {"sheet", "<link id='s' rel='stylesheet' href='%1'>", "",
      "addEventListener('load',()=>{let r=false;try{r=document.getElementById('s').sheet.cssRules.length>0;}"
-     "catch(e){}done(getComputedStyle(document.body).color==='rgb(1, 2, 3)',r);});",
-     true, true, false, false},
+     "catch(e){}readBack(document.getElementById('s').href).then(x=>"
+     "done(getComputedStyle(document.body).color==='rgb(1, 2, 3)',r||x));});",
+     true, true, true, true},
     {"picture", "", "<img id='i' src='%1'>",
      "addEventListener('load',()=>{const i=document.getElementById('i');let r=false;try{"
      "const c=document.createElement('canvas');c.width=4;c.height=3;const g=c.getContext('2d');"
-     "g.drawImage(i,0,0);g.getImageData(0,0,1,1);r=true;}catch(e){}done(i.naturalWidth===4,r);});",
-     true, true, false, false},
+     "g.drawImage(i,0,0);g.getImageData(0,0,1,1);r=true;}catch(e){}"
+     "readBack(i.getAttribute('src')).then(x=>done(i.naturalWidth===4,r||x));});",
+     true, true, true, true},
     {"font", "<style>@font-face{font-family:probe;src:url('%1')}</style>",
      "<p style='font-family:probe'>x</p><a id='u' href='%1'></a>",
      "document.fonts.load('16px probe').then(l=>l.length>0,()=>false)"
@@ -128,7 +133,7 @@ class HostilePageTest : public LocalBrowserTest {
   }
 };
 
-TEST_F(HostilePageTest, LocalFilesLoadWhereThePageLinksThemAndScriptsCannotFetchThem) {
+TEST_F(HostilePageTest, LocalFilesLoadWhereThePageLinksThemAndScriptsCannotReadThem) {
   ASSERT_TRUE(QFile::exists(SystemFont));
   WriteTargets("site/in");
   WriteTargets("outside");
@@ -154,6 +159,30 @@ TEST_F(HostilePageTest, LocalFilesLoadWhereThePageLinksThemAndScriptsCannotFetch
       }
     }
   }
+}
+
+// A frame from the document's folder could otherwise read what it links and
+// tell the page.
+TEST_F(HostilePageTest, AFrameCannotReadTheSheetsAndPicturesItLinks) {
+  WriteTargets("outside");
+  WriteText(Path("site/in/frame.html"),
+            "<html><head><link id='s' rel='stylesheet' href='../../outside/x.css'></head><body>"
+            "<img id='i' src='../../outside/x.png'><script>addEventListener('load',()=>{const r={};"
+            "r.styled=getComputedStyle(document.body).color==='rgb(1, 2, 3)';"
+            "r.shown=document.getElementById('i').naturalWidth===4;"
+            "try{r.rules=document.getElementById('s').sheet.cssRules.length;}catch(e){r.rules=-1;}"
+            "try{const c=document.createElement('canvas');const g=c.getContext('2d');"
+            "g.drawImage(document.getElementById('i'),0,0);g.getImageData(0,0,1,1);r.pixels=true;}"
+            "catch(e){r.pixels=false;}parent.postMessage(JSON.stringify(r),'*');});</script></body></html>");
+  WriteText(Path("site/framed.html"),
+            "<html><body><iframe src='in/frame.html'></iframe><script>"
+            "addEventListener('message',e=>{window.probe=e.data;});</script></body></html>");
+  const QVariantMap result = Probe(Path("site/framed.html"));
+  ASSERT_FALSE(result.isEmpty());
+  EXPECT_TRUE(result.value("styled").toBool());
+  EXPECT_TRUE(result.value("shown").toBool());
+  EXPECT_EQ(result.value("rules").toInt(), -1);
+  EXPECT_FALSE(result.value("pixels").toBool());
 }
 
 TEST_F(HostilePageTest, APageSendsThePreviewNowhereByItself) {

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -163,6 +164,9 @@ TEST_F(PreviewSettingFormTest, DeviceProfilesAreWrittenAtOnceWithUniqueNames) {
   Form.DeleteUserAgentClick();
   EXPECT_EQ(Form.UserAgentList->topLevelItemCount(), 2);
   EXPECT_FALSE(QFile::exists(QDir(Folder.filePath("devices")).filePath("tab.device")));
+  // In the desktop's trash of the test's own home, not beside the test.
+  EXPECT_TRUE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            "/Trash/files/tab.device"));
   emit Form.DeviceMenu->aboutToShow();
   EXPECT_TRUE(Form.DeviceMenu->actions()[0]->isEnabled());
 }
