@@ -260,18 +260,18 @@ void TClassSensor::Run() {
   ShowItems();
 }
 
-void TClassSensor::CollectSelectorPieces(const QString &path, const std::vector<QString> &selectors,
+void TClassSensor::CollectSelectorPieces(const QString &path, std::vector<QString> &&selectors,
                                          std::vector<TPocket> &ids, std::vector<TPocket> &classes) {
   // Most selectors of a sheet name a class: room for one piece each.
   classes.reserve(classes.size() + selectors.size());
-  for (const QString &selector : selectors)
+  for (QString &selector : selectors)
     for (qsizetype start = 0;;) {
       const qsizetype comma = IndexOf(selector, u',', start);
       const QStringView piece =
           QStringView(selector).mid(start, comma < 0 ? -1 : comma - start);
-      // A selector without a comma is its own piece and shares its text.
+      // A selector without a comma is its own piece and hands it its text.
       const auto text = [&] {
-        return piece.size() == selector.size() ? selector : piece.toString();
+        return piece.size() == selector.size() ? std::move(selector) : piece.toString();
       };
       if (IndexOf(piece, u'.') >= 0)
         classes.push_back({path, text()});
@@ -297,7 +297,7 @@ std::vector<TClassSensor::TPocket> TClassSensor::GatherPieces(const QString &pat
     std::vector<QString> selectors;
     if (IsSheetOrPage(sheet) && Host.HtmlMethod &&
         Host.HtmlMethod->GetSelectorNames(selectors, sheet, &texts))
-      CollectSelectorPieces(sheet, selectors, ids, classes);
+      CollectSelectorPieces(sheet, std::move(selectors), ids, classes);
     texts.remove(sheet);
   }
   std::vector<TPocket> pieces = std::move(ids);

@@ -62,7 +62,8 @@ class TClassSensor {
   // Runs the scan over a document's text and path into Items (no list);
   // false when the user stopped it.
   bool Scan(const QString &path, const QString &text);
-  static void CollectSelectorPieces(const QString &path, const std::vector<QString> &selectors,
+  // Takes the selectors' texts: a selector without a comma becomes its piece.
+  static void CollectSelectorPieces(const QString &path, std::vector<QString> &&selectors,
                                     std::vector<TPocket> &ids, std::vector<TPocket> &classes);
   void ListViewMouseDown(bool doubleClick, bool shift);
   // The modify command: rename the selected occurrence and, as configured,
