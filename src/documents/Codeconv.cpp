@@ -714,26 +714,61 @@ struct TShiftJisTable {
   }
 };
 
+#if defined(__SSE2__)
+// Widens 16 bytes into out when code page 932 reads each as itself: ASCII
+// but the three controls the tables stop at. False, writing nothing, for any
+// other block.
+bool WidenPlainBlock(const uint8_t *b, char16_t *out) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+  const __m128i controls =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x1A)),
+                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x1C))),
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+  if (_mm_movemask_epi8(_mm_or_si128(bytes, controls)) != 0)
+    return false;
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+  return true;
+}
+#endif
+
 }  // namespace
 
 qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
   static const TShiftJisTable table;
+  constexpr qsizetype Block = 16;
   const auto *b = reinterpret_cast<const uint8_t *>(data);
   qsizetype i = 0;
   qsizetype k = 0;
   while (i < length) {
-    const uint8_t c = b[i];
-    const uint8_t kind = table.Kind[c];
-    if (kind == TShiftJisTable::Single) {
-      out[k++] = table.SingleChar[c];
-      ++i;
+#if defined(__SSE2__)
+    // Plain ASCII, most of many texts, a block at a time; a block that is
+    // not goes through the tables before the next block is tried.
+    if (i + Block <= length && WidenPlainBlock(b + i, out + k)) {
+      i += Block;
+      k += Block;
       continue;
     }
-    const uint16_t u = kind == TShiftJisTable::Lead && i + 1 < length ? table.Codes[size_t((c - 0x81) * 256 + b[i + 1])] : 0;
-    if (u == 0)
-      break;
-    out[k++] = u;
-    i += 2;
+#endif
+    for (const qsizetype blockEnd = std::min(length, i + Block); i < blockEnd;) {
+      const uint8_t c = b[i];
+      const uint8_t kind = table.Kind[c];
+      if (kind == TShiftJisTable::Single) {
+        out[k++] = table.SingleChar[c];
+        ++i;
+        continue;
+      }
+      const uint16_t u = kind == TShiftJisTable::Lead && i + 1 < length
+                             ? table.Codes[size_t((c - 0x81) * 256 + b[i + 1])]
+                             : 0;
+      if (u == 0) {
+        written = k;
+        return i;
+      }
+      out[k++] = u;
+      i += 2;
+    }
   }
   written = k;
   return i;

@@ -175,3 +175,28 @@ TEST(CodeconvSubTest, TableReadingOfCodePage932AgreesWithTheConverter) {
     assigned += u != 0;
   EXPECT_EQ(doubleByte, assigned);
 }
+
+// ASCII is read a block at a time: whatever else sits anywhere among it (a
+// pair cut by a block's end, half-width kana, a control the tables stop at, a
+// lead byte without its trail at the very end), the reading gives what the
+// converter gives and stops where it stops.
+TEST(CodeconvSubTest, TableReadingOfLongTextsAgreesWithTheConverterAtEveryOffset) {
+  const struct {
+    const char *Piece;
+    bool Stops;
+  } pieces[] = {{"\x82\xa0", false}, {"\xb1\xdf", false}, {"\x1a", true},
+                {"\x7f", true},      {"\x1c", true},      {"\x81", true}};
+  const std::string filler = "<p class=\"x\">Text 0123456789, plain; and more.</p>\n";
+  for (const auto &p : pieces) {
+    for (size_t at = 0; at <= filler.size(); ++at) {
+      const bool atEnd = p.Piece[0] == '\x81';
+      const std::string bytes =
+          atEnd ? filler.substr(0, at) + p.Piece : filler.substr(0, at) + p.Piece + filler.substr(at);
+      QString text;
+      const qsizetype read = Codeconv::Cp932ToWide(bytes.data(), qsizetype(bytes.size()), text);
+      const qsizetype expected = p.Stops ? qsizetype(at) : qsizetype(bytes.size());
+      ASSERT_EQ(read, expected) << at << " " << int(uchar(p.Piece[0]));
+      EXPECT_EQ(text, CodePage::Decode(932, bytes.data(), int(read))) << at;
+    }
+  }
+}

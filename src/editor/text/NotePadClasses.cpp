@@ -49,7 +49,8 @@ void TLineData::SetParseDataString(const QString &text) {
   ParseDataKey = *found;
 }
 
-TLineList::TLineList(int32_t size) : FList(size), FTrash(size) {
+// The pool starts empty: records reach it only when rows are removed.
+TLineList::TLineList(int32_t size) : FList(size), FTrash(0) {
   if (size > 0)
     AllocateSpares(size);
 }

@@ -43,6 +43,22 @@ inline qsizetype Find(const char16_t *chars, qsizetype from, qsizetype n, char16
   return n;
 }
 
+// How many times c occurs among the n code units, eight at a time.
+qsizetype CountOf(const char16_t *chars, qsizetype n, char16_t c) {
+  qsizetype count = 0;
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+    const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, needle));
+    count += __builtin_popcount(static_cast<unsigned>(found)) / 2;
+  }
+#endif
+  for (; i < n; ++i) count += chars[i] == c;
+  return count;
+}
+
 // CR LF and lone CR become LF where they stand, the first CR being at
 // `firstCR`; returns the new length. The text between two CRs moves in one
 // piece. `lineEnds` receives the style of the last break met.
@@ -1144,7 +1160,10 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
     for (const TLineData &row : wrapped) FStrings->Add(row);
   };
   const TLineData last = *Row(0);
-  FStrings->Clear();
+  // Sized once for a row per line (and the list's end mark): grown by
+  // doubling, the list of a large text would copy itself over and over and
+  // keep up to twice the room it needs.
+  FStrings = std::make_unique<TLineList>(static_cast<int32_t>(CountOf(text, length, u'\n')) + 2);
   TLineData line;
   line.LineEnd = leLF;
   int32_t lines = 0;
