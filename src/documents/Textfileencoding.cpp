@@ -1,6 +1,7 @@
 #include "documents/Textfileencoding.h"
 
 #include "documents/Codeconv.h"
+#include "platform/HugePages.h"
 #include "platform/NativePath.h"
 
 #include <QFile>
@@ -23,6 +24,7 @@ bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
   if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
     return false;
   bytes = QByteArray(std::min(file.size(), maxBytes), Qt::Uninitialized);
+  AdviseHugePages(bytes.data(), size_t(bytes.size()));
   const qint64 read = file.read(bytes.data(), bytes.size());
   if (read < 0)
     return false;
