@@ -370,7 +370,11 @@ public:
     if (const int verdict = CheckSevenBitPart(firstEightBit))
       return verdict;
     const bool eightBit = firstEightBit < n;
-    if (eightBit && FEucText)
+    // Without an 8-bit byte every candidate reads single bytes alone and
+    // counts nothing: scanning them could not change the verdict.
+    if (!eightBit)
+      return DecideAtEnd(ecNone);
+    if (FEucText)
       StartEucText();
 
     constexpr qsizetype Chunk = 64 * 1024;
@@ -385,7 +389,7 @@ public:
       // The single pass stops at the first byte from the first 8-bit one on
       // after which at most one candidate lives.
       const qsizetype secondDeath = SecondDeath();
-      if (eightBit && secondDeath >= 0) {
+      if (secondDeath >= 0) {
         const qsizetype stop = std::max(firstEightBit, secondDeath);
         if (stop < end) {
           FDecidedAt = stop;
@@ -393,7 +397,7 @@ public:
         }
       }
     }
-    return DecideAtEnd(eightBit ? ecEightBit : ecNone);
+    return DecideAtEnd(ecEightBit);
   }
 
 private:
