@@ -260,30 +260,13 @@ void TClassSensor::Run() {
   ShowItems();
 }
 
-void TClassSensor::CollectSelectorPieces(const QString &path, std::vector<QString> &&selectors,
-                                         std::vector<TPocket> &ids, std::vector<TPocket> &classes) {
-  // Most selectors of a sheet name a class: room for one piece each.
-  classes.reserve(classes.size() + selectors.size());
-  for (QString &selector : selectors)
-    for (qsizetype start = 0;;) {
-      const qsizetype comma = IndexOf(selector, u',', start);
-      const QStringView piece =
-          QStringView(selector).mid(start, comma < 0 ? -1 : comma - start);
-      // A selector without a comma is its own piece and hands it its text.
-      const auto text = [&] {
-        return piece.size() == selector.size() ? std::move(selector) : piece.toString();
-      };
-      if (IndexOf(piece, u'.') >= 0)
-        classes.push_back({path, text()});
-      else if (IndexOf(piece, u'#') >= 0)
-        ids.push_back({path, text()});
-      if (comma < 0)
-        break;
-      start = comma + 1;
-    }
-}
+struct TClassSensor::TSheetSelectors {
+  QString Path;
+  std::vector<QString> Selectors;
+};
 
-std::vector<TClassSensor::TPocket> TClassSensor::GatherPieces(const QString &path) const {
+std::vector<TClassSensor::TSheetSelectors> TClassSensor::GatherSelectors(
+    const QString &path) const {
   std::vector<QString> sheets;
   // Each sheet read for its links and imports is not read again for its
   // selectors.
@@ -291,21 +274,48 @@ std::vector<TClassSensor::TPocket> TClassSensor::GatherPieces(const QString &pat
   if (Host.HtmlMethod)
     Host.HtmlMethod->GetLinkedStyleSheets(path, sheets, 0, false, &texts);
   sheets.push_back(path);
-  std::vector<TPocket> ids;
-  std::vector<TPocket> classes;
+  std::vector<TSheetSelectors> result;
   for (const QString &sheet : sheets) {
     std::vector<QString> selectors;
     if (IsSheetOrPage(sheet) && Host.HtmlMethod &&
         Host.HtmlMethod->GetSelectorNames(selectors, sheet, &texts))
-      CollectSelectorPieces(sheet, std::move(selectors), ids, classes);
+      result.push_back({sheet, std::move(selectors)});
     texts.remove(sheet);
   }
-  std::vector<TPocket> pieces = std::move(ids);
-  pieces.reserve(pieces.size() + classes.size());
-  pieces.insert(pieces.end(), std::make_move_iterator(classes.begin()),
-                std::make_move_iterator(classes.end()));
-  return pieces;
+  return result;
 }
+
+namespace {
+
+enum class TPieceKind { Id, Class, Other };
+
+// A piece naming a class counts as a class piece even when it names an id too.
+TPieceKind KindOf(QStringView piece) {
+  if (IndexOf(piece, u'.') >= 0)
+    return TPieceKind::Class;
+  return IndexOf(piece, u'#') >= 0 ? TPieceKind::Id : TPieceKind::Other;
+}
+
+// Calls visit(piece, sheet) for every comma-separated piece of kind in the
+// sheets' selectors, in sheet order; the pieces are views into the
+// selectors' texts, not copies.
+template <typename TSheets, typename TVisit>
+void ForEachPiece(const TSheets &sheets, TPieceKind kind, TVisit visit) {
+  for (size_t sheet = 0; sheet < sheets.size(); ++sheet)
+    for (const QString &selector : sheets[sheet].Selectors)
+      for (qsizetype start = 0;;) {
+        const qsizetype comma = IndexOf(selector, u',', start);
+        const QStringView piece =
+            QStringView(selector).mid(start, comma < 0 ? -1 : comma - start);
+        if (KindOf(piece) == kind)
+          visit(piece, sheet);
+        if (comma < 0)
+          break;
+        start = comma + 1;
+      }
+}
+
+}  // namespace
 
 // Found values share their attribute's and element's texts: a page repeats
 // the same few element names on every line.
@@ -337,14 +347,29 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   // Each class and id name is looked up in an index of the pieces' compounds
   // built once: the cost grows with the page and the sheets, not with their
   // product.
-  const std::vector<TPocket> pieces = GatherPieces(path);
+  // The pieces naming ids come first, then those naming classes: the index
+  // answers with the first piece that defines a name. Each piece is known
+  // by its number, which gives its sheet.
+  const std::vector<TSheetSelectors> sheets = GatherSelectors(path);
+  size_t selectorCount = 0;
+  for (const TSheetSelectors &sheet : sheets)
+    selectorCount += sheet.Selectors.size();
   SelectorMatch::TCompoundIndex index;
-  index.Reserve(pieces.size());
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    index.Add(pieces[i].Selector);
-    if (!step(0, i, pieces.size()))
-      return false;
-  }
+  index.Reserve(selectorCount);
+  std::vector<int> sheetOfPiece;
+  sheetOfPiece.reserve(selectorCount);
+  bool stopped = false;
+  const auto add = [&](QStringView piece, size_t sheet) {
+    if (stopped)
+      return;
+    index.Add(piece);
+    sheetOfPiece.push_back(int(sheet));
+    stopped = !step(0, sheetOfPiece.size(), 2 * selectorCount);
+  };
+  ForEachPiece(sheets, TPieceKind::Id, add);
+  ForEachPiece(sheets, TPieceKind::Class, add);
+  if (stopped)
+    return false;
 
   std::vector<TItemInfo> found;
   const std::vector<SensorList::TLine> lines = SensorList::SplitLines(text);
@@ -382,7 +407,7 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
     int piece = -1;
     item.Result = index.Match(item.ElementName, name, piece);
     if (piece >= 0) {
-      item.FilePath = pieces[piece].FilePath;
+      item.FilePath = sheets[sheetOfPiece[piece]].Path;
       item.FileName = fileNames.Of(item.FilePath);
     }
     item.Status = statuses[item.Result];

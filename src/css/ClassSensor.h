@@ -30,10 +30,6 @@ class TClassSensor {
     // that a selection lands on this value and nowhere else.
     int Offset = 0;
   };
-  struct TPocket {
-    QString FilePath;
-    QString Selector;
-  };
 
   TClassSensor(TCssToolsHost &host, QTreeWidget *listView);
   ~TClassSensor();
@@ -62,9 +58,6 @@ class TClassSensor {
   // Runs the scan over a document's text and path into Items (no list);
   // false when the user stopped it.
   bool Scan(const QString &path, const QString &text);
-  // Takes the selectors' texts: a selector without a comma becomes its piece.
-  static void CollectSelectorPieces(const QString &path, std::vector<QString> &&selectors,
-                                    std::vector<TPocket> &ids, std::vector<TPocket> &classes);
   void ListViewMouseDown(bool doubleClick, bool shift);
   // The modify command: rename the selected occurrence and, as configured,
   // run again.
@@ -72,9 +65,9 @@ class TClassSensor {
   void ModifyAll();
 
  private:
-  // The selector pieces of the page's sheets and of the page itself: ids
-  // first, then classes, each in sheet order.
-  std::vector<TPocket> GatherPieces(const QString &path) const;
+  struct TSheetSelectors;
+  // The selectors of the page's sheets and of the page itself, sheet by sheet.
+  std::vector<TSheetSelectors> GatherSelectors(const QString &path) const;
   struct TScanNames;
   void ScanAttribute(const QString &text, QStringView line, QLatin1String key, int number,
                      TScanNames &names, std::vector<TItemInfo> &found) const;

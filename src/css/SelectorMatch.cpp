@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 
 namespace SelectorMatch {
 
@@ -84,9 +85,9 @@ bool HoldsDoubleUnderscore(QStringView text) {
 // written into the room that room(size) gives. Text that holds "__" could
 // hold a marker of the marking itself: it takes the long way.
 template <typename TRoom>
-void LowerCaseCompounds(const QString &selector, TRoom room, std::vector<QStringView> &compounds) {
+void LowerCaseCompounds(QStringView selector, TRoom room, std::vector<QStringView> &compounds) {
   if (HoldsDoubleUnderscore(selector)) {
-    const QString framed = Framed(selector);
+    const QString framed = Framed(selector.toString());
     QChar *out = room(framed.size());
     std::copy(framed.cbegin(), framed.cend(), out);
     const QStringView text(out, framed.size());
@@ -138,9 +139,11 @@ int TNeedles::Match(const QString &framed) const {
 // "|". A needle " X|", " X:" or " X " with X free of blanks thus matches where
 // a compound equals X (the last one, or one before a further compound) or
 // begins with X and a "|" or ":" of its own: every such beginning is a key.
-TCompoundIndex::TCompoundIndex() : FEntries(&FPool) {}
+TCompoundIndex::TCompoundIndex() {
+  Grow(1024);
+}
 
-void TCompoundIndex::Add(const QString &selector) {
+void TCompoundIndex::Add(QStringView selector) {
   const auto room = [this](qsizetype size) {
     return static_cast<QChar *>(FPool.allocate(size_t(size) * sizeof(QChar), alignof(QChar)));
   };
@@ -157,8 +160,50 @@ void TCompoundIndex::Add(const QString &selector) {
   ++FCount;
 }
 
+size_t TCompoundIndex::SlotOf(QStringView key, uint32_t hash) const {
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot &slot = FSlots[i];
+    if (slot.Size < 0 ||
+        (slot.Hash == hash && slot.Size == key.size() && QStringView(slot.Data, slot.Size) == key))
+      return i;
+  }
+}
+
+const TCompoundIndex::TEntry *TCompoundIndex::Find(QStringView key) const {
+  const TSlot &slot = FSlots[SlotOf(key, Hash(key))];
+  return slot.Size < 0 ? nullptr : &slot.Entry;
+}
+
+TCompoundIndex::TEntry &TCompoundIndex::Insert(QStringView key) {
+  // At most half the slots in use keeps the probe runs short.
+  if (2 * (FUsed + 1) > FSlots.size())
+    Grow(2 * FSlots.size());
+  const uint32_t hash = Hash(key);
+  TSlot &slot = FSlots[SlotOf(key, hash)];
+  if (slot.Size < 0) {
+    slot.Data = key.data();
+    slot.Size = int(key.size());
+    slot.Hash = hash;
+    ++FUsed;
+  }
+  return slot.Entry;
+}
+
+// Room for at least count slots, a power of two, the keys moved over.
+void TCompoundIndex::Grow(size_t count) {
+  const size_t size = std::bit_ceil(count < 16 ? size_t(16) : count);
+  if (size <= FSlots.size())
+    return;
+  std::vector<TSlot> old(size);
+  old.swap(FSlots);
+  for (const TSlot &slot : old)
+    if (slot.Size >= 0)
+      FSlots[SlotOf(QStringView(slot.Data, slot.Size), slot.Hash)] = slot;
+}
+
 void TCompoundIndex::Note(QStringView key, int result) {
-  TEntry &entry = FEntries[key];
+  TEntry &entry = Insert(key);
   if (result == 2) {
     entry.LastFurther = FCount;
   } else if (entry.Defined < 0) {
@@ -170,8 +215,9 @@ void TCompoundIndex::Note(QStringView key, int result) {
 }
 
 void TCompoundIndex::Reserve(size_t selectors) {
-  // About two distinct compounds per selector.
-  FEntries.reserve(2 * selectors);
+  // About one distinct key per selector (the common compounds are shared),
+  // at most half the slots used.
+  Grow(2 * selectors);
 }
 
 int TCompoundIndex::Match(QStringView elementName, QStringView markedName, int &selector) const {
@@ -182,8 +228,8 @@ int TCompoundIndex::Match(QStringView elementName, QStringView markedName, int &
   LowerAt(markedName, FKey.data() + elementName.size());
   const TEntry none;
   const auto find = [&](QStringView key) -> const TEntry & {
-    const auto found = FEntries.find(key);
-    return found == FEntries.end() ? none : found->second;
+    const TEntry *found = Find(key);
+    return found ? *found : none;
   };
   const TEntry &withElement = find(FKey);
   const TEntry &alone = find(QStringView(FKey).mid(elementName.size()));

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <memory_resource>
-#include <unordered_map>
 #include <vector>
 
 // How the class sensor and the style loupe tell whether a selector names an
@@ -49,7 +49,7 @@ class TCompoundIndex {
   // Makes room for this many selectors.
   void Reserve(size_t selectors);
   // Adds the next selector of the list.
-  void Add(const QString &selector);
+  void Add(QStringView selector);
   // 0, 1 or 2 as TNeedles::Match, with the index of the deciding selector;
   // 3 and -1 when no selector names it.
   int Match(QStringView elementName, QStringView markedName, int &selector) const;
@@ -60,25 +60,39 @@ class TCompoundIndex {
     int DefinedResult = 3;
     int LastFurther = -1;
   };
+  // A key and its entry in the open-addressed table: the key's hash is kept
+  // so that most probes decide without reading the key's text.
+  struct TSlot {
+    const QChar *Data = nullptr;
+    int Size = -1;
+    uint32_t Hash = 0;
+    TEntry Entry;
+  };
   // FNV-1a over the UTF-16 units: the keys are short, and hashing them here
   // costs less than a library call per key.
-  struct TViewHash {
-    size_t operator()(QStringView key) const {
-      size_t hash = 14695981039346656037ull;
-      for (const QChar c : key) {
-        hash ^= c.unicode();
-        hash *= 1099511628211ull;
-      }
-      return hash;
+  static uint32_t Hash(QStringView key) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const QChar c : key) {
+      hash ^= c.unicode();
+      hash *= 1099511628211ull;
     }
-  };
+    return uint32_t(hash ^ (hash >> 32));
+  }
+  // The slot holding key, or the empty slot where it would go.
+  size_t SlotOf(QStringView key, uint32_t hash) const;
+  const TEntry *Find(QStringView key) const;
+  TEntry &Insert(QStringView key);
+  void Grow(size_t count);
   void Note(QStringView key, int result);
 
-  // The selectors' lower-case texts and the entries live in one pool that
-  // grows by large blocks and is let go at once: the keys are views into the
-  // texts, and no string or block is made per key.
+  // The selectors' lower-case texts live in one pool that grows by large
+  // blocks and is let go at once: the keys are views into the texts, and no
+  // string or block is made per key. The table is one flat array probed in
+  // line, so a look-up touches one slot and its key rather than a bucket,
+  // a node and the key.
   std::pmr::monotonic_buffer_resource FPool;
-  std::pmr::unordered_map<QStringView, TEntry, TViewHash> FEntries;
+  std::vector<TSlot> FSlots;
+  size_t FUsed = 0;
   // The compounds of the selector being added.
   std::vector<QStringView> FCompounds;
   int FCount = 0;
