@@ -164,42 +164,50 @@ size_t TCompoundIndex::SlotOf(QStringView key, uint32_t hash) const {
   const size_t mask = FSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const TSlot &slot = FSlots[i];
-    if (slot.Size < 0 ||
-        (slot.Hash == hash && slot.Size == key.size() && QStringView(slot.Data, slot.Size) == key))
+    if (slot.Key == 0)
+      return i;
+    if (slot.Hash != hash)
+      continue;
+    const TKey &held = FKeys[slot.Key - 1];
+    if (held.Size == key.size() && QStringView(held.Data, held.Size) == key)
       return i;
   }
 }
 
 const TCompoundIndex::TEntry *TCompoundIndex::Find(QStringView key) const {
   const TSlot &slot = FSlots[SlotOf(key, Hash(key))];
-  return slot.Size < 0 ? nullptr : &slot.Entry;
+  return slot.Key == 0 ? nullptr : &FKeys[slot.Key - 1].Entry;
 }
 
 TCompoundIndex::TEntry &TCompoundIndex::Insert(QStringView key) {
   // At most half the slots in use keeps the probe runs short.
-  if (2 * (FUsed + 1) > FSlots.size())
+  if (2 * (FKeys.size() + 1) > FSlots.size())
     Grow(2 * FSlots.size());
   const uint32_t hash = Hash(key);
   TSlot &slot = FSlots[SlotOf(key, hash)];
-  if (slot.Size < 0) {
-    slot.Data = key.data();
-    slot.Size = int(key.size());
-    slot.Hash = hash;
-    ++FUsed;
+  if (slot.Key == 0) {
+    FKeys.push_back({key.data(), int(key.size()), {}});
+    slot = {hash, uint32_t(FKeys.size())};
   }
-  return slot.Entry;
+  return FKeys[slot.Key - 1].Entry;
 }
 
-// Room for at least count slots, a power of two, the keys moved over.
+// Room for at least count slots, a power of two; the keys are distinct, so
+// each moves to the first free slot from its hash.
 void TCompoundIndex::Grow(size_t count) {
   const size_t size = std::bit_ceil(count < 16 ? size_t(16) : count);
   if (size <= FSlots.size())
     return;
   std::vector<TSlot> old(size);
   old.swap(FSlots);
-  for (const TSlot &slot : old)
-    if (slot.Size >= 0)
-      FSlots[SlotOf(QStringView(slot.Data, slot.Size), slot.Hash)] = slot;
+  const size_t mask = size - 1;
+  for (const TSlot &slot : old) {
+    if (slot.Key == 0)
+      continue;
+    size_t i = slot.Hash & mask;
+    while (FSlots[i].Key != 0) i = (i + 1) & mask;
+    FSlots[i] = slot;
+  }
 }
 
 void TCompoundIndex::Note(QStringView key, int result) {
@@ -216,8 +224,10 @@ void TCompoundIndex::Note(QStringView key, int result) {
 
 void TCompoundIndex::Reserve(size_t selectors) {
   // About one distinct key per selector (the common compounds are shared),
-  // at most half the slots used.
+  // at most half the slots used. Room kept for keys is not touched until
+  // they come.
   Grow(2 * selectors);
+  FKeys.reserve(2 * selectors);
 }
 
 int TCompoundIndex::Match(QStringView elementName, QStringView markedName, int &selector) const {

@@ -60,13 +60,18 @@ class TCompoundIndex {
     int DefinedResult = 3;
     int LastFurther = -1;
   };
-  // A key and its entry in the open-addressed table: the key's hash is kept
-  // so that most probes decide without reading the key's text.
-  struct TSlot {
+  // A key and its entry, kept in the order the keys came.
+  struct TKey {
     const QChar *Data = nullptr;
-    int Size = -1;
-    uint32_t Hash = 0;
+    int Size = 0;
     TEntry Entry;
+  };
+  // A slot of the open-addressed table: the key's hash, so that most probes
+  // decide without reading the key, and its number in FKeys from 1; 0 is a
+  // free slot.
+  struct TSlot {
+    uint32_t Hash = 0;
+    uint32_t Key = 0;
   };
   // FNV-1a over the UTF-16 units: the keys are short, and hashing them here
   // costs less than a library call per key.
@@ -87,12 +92,13 @@ class TCompoundIndex {
 
   // The selectors' lower-case texts live in one pool that grows by large
   // blocks and is let go at once: the keys are views into the texts, and no
-  // string or block is made per key. The table is one flat array probed in
-  // line, so a look-up touches one slot and its key rather than a bucket,
-  // a node and the key.
+  // string or block is made per key. The table is a flat array of small
+  // slots probed in line, and the keys with their entries fill a second
+  // array from its start: together they touch far less fresh memory than a
+  // node per key or a table of whole entries.
   std::pmr::monotonic_buffer_resource FPool;
   std::vector<TSlot> FSlots;
-  size_t FUsed = 0;
+  std::vector<TKey> FKeys;
   // The compounds of the selector being added.
   std::vector<QStringView> FCompounds;
   int FCount = 0;
