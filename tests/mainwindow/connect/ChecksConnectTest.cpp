@@ -160,7 +160,7 @@ TEST(ChecksConnect, SearchInFilesFromTheMenuReadsEachFileInItsCode) {
   write("a-sjis.txt", "\x83\x41\x83\x43\x83\x45\r\nA \x82\xcc\x8d\x73\r\n"
                       "\x8c\x9f\x8d\xf5\x8c\xea\x82\xf0\x8a\xdc\x82\xde\x8d\x73\r\n");
   write("b-page.html", "<p>A</p>\n<p>検索語</p>\n");
-  write("c-image.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR A", 21));
+  write("c-image.png", QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR A"));
   auto window = Start();
   const struct {
     const char *Keyword;
