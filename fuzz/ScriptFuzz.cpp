@@ -45,9 +45,11 @@ struct TFuzzWorld {
   THtmlMethod Html;
 };
 
+// Never destroyed: at exit Qt's own statics may already be gone, and a window
+// a dialog was shown over would be torn down without them.
 TFuzzWorld &World() {
-  static TFuzzWorld world;
-  return world;
+  static TFuzzWorld *world = new TFuzzWorld;
+  return *world;
 }
 
 }  // namespace
