@@ -1,12 +1,29 @@
 # Helpers shared by every subsystem, test and benchmark folder.
 
 set(KL_WARNINGS -Wall -Wextra)
+set(KL_PCH_HEADERS <QString> <QStringList> <QList> <QHash> <QMap> <QObject> <vector> <memory> <functional>)
+
+# One precompiled header serves every target: a copy per target costs about 140 MB
+# of disk each (debug information included), several gigabytes in all. The extra
+# Qt module macros other targets define are not used by these headers, so the
+# compiler accepts the shared one (-Winvalid-pch says so if that ever changes).
+# KL_SHARED_PCH=OFF keeps a header per target (a build folder made that way stays warm).
+if(KL_USE_PCH AND KL_SHARED_PCH)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kl_pch.cpp CONTENT "// Owner of the shared precompiled header.\n")
+  add_library(kl_pch OBJECT ${CMAKE_BINARY_DIR}/kl_pch.cpp)
+  target_compile_options(kl_pch PRIVATE ${KL_WARNINGS})
+  target_link_libraries(kl_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
+  set_target_properties(kl_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_precompile_headers(kl_pch PRIVATE ${KL_PCH_HEADERS})
+endif()
 
 function(kl_apply_common target)
   target_compile_options(${target} PRIVATE ${KL_WARNINGS})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  if(KL_USE_PCH)
-    target_precompile_headers(${target} PRIVATE <QString> <QStringList> <QList> <QHash> <QMap> <QObject> <vector> <memory> <functional>)
+  if(KL_USE_PCH AND KL_SHARED_PCH)
+    target_precompile_headers(${target} REUSE_FROM kl_pch)
+  elseif(KL_USE_PCH)
+    target_precompile_headers(${target} PRIVATE ${KL_PCH_HEADERS})
   endif()
 endfunction()
 
