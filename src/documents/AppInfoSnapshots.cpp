@@ -5,6 +5,7 @@
 
 #include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
+#include "documents/Textfileencoding.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
@@ -198,8 +199,9 @@ void TAppInfo::StoreActiveSnapshot(TTabItem *tab, bool sliced) {
   QueueSnapshot(tab, memo->Text());
 }
 
-void TAppInfo::QueueSnapshot(TTabItem *tab, QString &&text) {
-  TSnapshotWriter::TJob job{SnapshotPath(tab), NextFileLogGeneration(tab), std::move(text)};
+void TAppInfo::QueueSnapshot(TTabItem *tab, QString &&text, std::unique_ptr<TEncodedParts> parts) {
+  const qsizetype units = text.size() + (parts ? parts->Head.Units() + parts->Tail.Units() : 0);
+  TSnapshotWriter::TJob job{SnapshotPath(tab), NextFileLogGeneration(tab), std::move(text), std::move(parts)};
   // The record first: a crash in between leaves a record without a file,
   // never a file without a record.
   WriteRestoreSection(tab, tab->Modified);
@@ -219,7 +221,7 @@ void TAppInfo::QueueSnapshot(TTabItem *tab, QString &&text) {
     }
     ReportSnapshotResult(owner, result.Written);
   };
-  if (job.Text.size() >= BackgroundSnapshotUnits) {
+  if (units >= BackgroundSnapshotUnits) {
     FSnapshotWriter->WriteInBackground(std::move(job), std::move(written));
     return;
   }
@@ -230,33 +232,25 @@ void TAppInfo::QueueSnapshot(TTabItem *tab, QString &&text) {
 
 namespace {
 
-constexpr qsizetype CaptureSliceUnits = qsizetype(1) << 20;
 // Typing that goes on through every attempt gets its copy at once.
 constexpr int CaptureRestarts = 8;
 
 }  // namespace
 
-void TSnapshotCapture::Keep(qsizetype head, qsizetype tail) {
-  if (head < Head.size())
-    Head.truncate(head);
-  while (TailSize > tail && !Tail.empty()) {
-    QString &farthest = Tail.back();
-    const qsizetype excess = TailSize - tail;
-    if (excess < farthest.size()) {
-      farthest.remove(0, excess);
-      TailSize = tail;
-      break;
-    }
-    TailSize -= farthest.size();
-    Tail.pop_back();
-  }
+bool TSnapshotCapture::Keep(qsizetype head, qsizetype tail) {
+  return Parts->Head.KeepUnits(head) && Parts->Tail.KeepUnits(tail);
 }
 
 void TAppInfo::BeginCapture(TTabItem *tab) {
-  FCapture = std::make_unique<TSnapshotCapture>();
-  FCapture->Id = tab->Id;
-  // Reserved, not touched: the pages of the copy come as the copy grows.
-  FCapture->Head.reserve(FHost.Memo()->TextLength());
+  auto capture = std::make_unique<TSnapshotCapture>();
+  capture->Id = tab->Id;
+  const QString path = SnapshotPath(tab);
+  if (!capture->Parts->Head.Create(path) || !capture->Parts->Tail.Create(path)) {
+    // The folder takes no file: the write of the whole text reports it.
+    QueueSnapshot(tab, FHost.Memo()->Text());
+    return;
+  }
+  FCapture = std::move(capture);
   FHost.Memo()->NotePadString()->InternalSB().TakeUntouched();
   ScheduleCaptureSlice();
 }
@@ -268,12 +262,45 @@ void TAppInfo::ScheduleCaptureSlice() {
 namespace {
 
 // Drops from the copy what the edits since the last slice touched; true
-// when they touched all of it.
+// when they touched all of it. A file that cannot be cut gives the copy up.
 bool KeepUntouched(TSnapshotCapture &capture, const TStringBuffer &buffer) {
   const TStringBuffer::TUntouched untouched = buffer.TakeUntouched();
-  const bool copied = !capture.Head.isEmpty() || capture.TailSize > 0;
-  capture.Keep(untouched.Head, untouched.Tail);
-  return copied && capture.Head.isEmpty() && capture.TailSize == 0;
+  const bool copied = capture.HeadUnits() > 0 || capture.TailUnits() > 0;
+  if (!capture.Keep(untouched.Head, untouched.Tail))
+    capture.Whole = true;
+  return copied && capture.HeadUnits() == 0 && capture.TailUnits() == 0;
+}
+
+// True when `at` lies between the two halves of a surrogate pair.
+bool PartsAPair(const TStringBuffer &buffer, qsizetype at) {
+  return at > 0 && QChar::isHighSurrogate(buffer.Get(int32_t(at - 1))) &&
+         QChar::isLowSurrogate(buffer.Get(int32_t(at)));
+}
+
+struct TSlice {
+  qsizetype From = 0;
+  qsizetype To = 0;
+  bool OfHead = false;
+};
+
+// The next slice: from the head's end toward the caret while the head has
+// not reached it, else from the tail's start toward the head. Each slice is
+// encoded on its own, so its edges never part a surrogate pair; the slice
+// shrinks for that, or grows when it holds a single unit.
+TSlice NextSlice(const TSnapshotCapture &capture, const TStringBuffer &buffer, qsizetype caret,
+                 qsizetype most) {
+  const qsizetype head = capture.HeadUnits();
+  const qsizetype middleEnd = buffer.StringLength() - capture.TailUnits();
+  if (head < caret) {
+    TSlice slice{head, head + std::min({most, caret - head, middleEnd - head}), true};
+    if (slice.To < middleEnd && PartsAPair(buffer, slice.To))
+      slice.To += slice.To - 1 > slice.From ? -1 : 1;
+    return slice;
+  }
+  TSlice slice{middleEnd - std::min(most, middleEnd - head), middleEnd, false};
+  if (slice.From > head && PartsAPair(buffer, slice.From))
+    slice.From += slice.From + 1 < slice.To ? 1 : -1;
+  return slice;
 }
 
 }  // namespace
@@ -295,22 +322,20 @@ void TAppInfo::CaptureSlice() {
     FinishCapture();
     return;
   }
-  const qsizetype length = buffer.StringLength();
-  const qsizetype missing = length - capture.Head.size() - capture.TailSize;
-  if (missing <= 0) {
+  if (capture.Whole || capture.HeadUnits() + capture.TailUnits() >= buffer.StringLength()) {
     FinishCapture();
     return;
   }
   const qsizetype caret = std::min(memo->NotePadString()->SelStart(), memo->NotePadString()->SelEnd());
-  if (capture.Head.size() < caret) {
-    const qsizetype from = capture.Head.size();
-    const qsizetype count = std::min({CaptureSliceUnits, caret - from, missing});
-    capture.Head.append(buffer.GetString(int32_t(from), int32_t(count)));
-  } else {
-    const qsizetype count = std::min(CaptureSliceUnits, missing);
-    const qsizetype from = length - capture.TailSize - count;
-    capture.Tail.push_back(buffer.GetString(int32_t(from), int32_t(count)));
-    capture.TailSize += count;
+  const TSlice slice = NextSlice(capture, buffer, caret, CaptureSliceUnits);
+  const QString text = buffer.GetString(int32_t(slice.From), int32_t(slice.To - slice.From));
+  TEncodedPieces &pieces = slice.OfHead ? capture.Parts->Head : capture.Parts->Tail;
+  // A character UTF-8 cannot hold is refused by the write of the whole
+  // text, which reports it as ever; so is a file that takes no more.
+  if (!Textfileencoding::FindUnmappable(text, fcUTF8U, 1).empty() || !pieces.Append(text)) {
+    capture.Whole = true;
+    FinishCapture();
+    return;
   }
   ScheduleCaptureSlice();
 }
@@ -320,7 +345,7 @@ void TAppInfo::CaptureSlice() {
 void TAppInfo::FinishCapture() {
   if (!FCapture)
     return;
-  const std::unique_ptr<TSnapshotCapture> capture = std::move(FCapture);
+  std::unique_ptr<TSnapshotCapture> capture = std::move(FCapture);
   TTabItem *tab = GetActiveTab();
   if (!tab || tab->Id != capture->Id)
     return;
@@ -331,18 +356,23 @@ void TAppInfo::FinishCapture() {
   const TStringBuffer &buffer = memo->NotePadString()->InternalSB();
   KeepUntouched(*capture, buffer);
   const qsizetype length = buffer.StringLength();
-  QString text = std::move(capture->Head);
-  text.reserve(length);
-  const qsizetype middleEnd = length - capture->TailSize;
-  if (text.size() > middleEnd)  // the two parts met: the tail already holds the rest
-    text.truncate(middleEnd);
-  text.append(buffer.GetString(int32_t(text.size()), int32_t(middleEnd - text.size())));
-  for (auto piece = capture->Tail.rbegin(); piece != capture->Tail.rend(); ++piece) {
-    text.append(*piece);
-    piece->clear();
-    piece->squeeze();
+  // Where the two parts met, the tail holds the rest.
+  if (!capture->Keep(length - capture->TailUnits(), capture->TailUnits()))
+    capture->Whole = true;
+  QString middle;
+  if (!capture->Whole) {
+    const qsizetype head = capture->HeadUnits();
+    middle = buffer.GetString(int32_t(head), int32_t(length - capture->TailUnits() - head));
+    capture->Whole = !Textfileencoding::FindUnmappable(middle, fcUTF8U, 1).empty();
   }
-  QueueSnapshot(tab, std::move(text));
+  if (capture->Whole) {
+    capture.reset();  // its files go before the whole text is written
+    QueueSnapshot(tab, memo->Text());
+    return;
+  }
+  capture->Parts->Head.Close();
+  capture->Parts->Tail.Close();
+  QueueSnapshot(tab, std::move(middle), std::move(capture->Parts));
 }
 
 // A snapshot that cannot be written leaves the text without its safety net:

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringView>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -22,18 +23,33 @@ qsizetype SliceEnd(const QString &text, qsizetype from) {
   return to;
 }
 
+// Encoded pieces are copied from file to file through a buffer of this size.
+constexpr qint64 CopyBlockBytes = qint64(1) << 20;
+
+// The bytes a snapshot holds for `text`; `scratch` is reused between slices.
+QByteArray CrLfUtf8(QStringView text, QString &scratch) {
+  scratch.clear();
+  AppendWithCrLf(scratch, text);
+  return scratch.toUtf8();
+}
+
 bool WriteCrLfUtf8(QSaveFile &file, const QString &text) {
-  QString slice;
+  QString scratch;
   for (qsizetype from = 0; from < text.size();) {
     const qsizetype to = SliceEnd(text, from);
-    slice.clear();
-    AppendWithCrLf(slice, QStringView(text).mid(from, to - from));
-    const QByteArray bytes = slice.toUtf8();
+    const QByteArray bytes = CrLfUtf8(QStringView(text).mid(from, to - from), scratch);
     if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError)
       return false;
     from = to;
   }
   return true;
+}
+
+// The parts' head, the text between them, then their tail, nearest the end last.
+bool WriteJobText(QSaveFile &file, const TSnapshotWriter::TJob &job) {
+  const TEncodedParts *parts = job.Parts.get();
+  return (!parts || parts->Head.CopyTo(file, false)) && WriteCrLfUtf8(file, job.Text) &&
+         (!parts || parts->Tail.CopyTo(file, true));
 }
 
 }  // namespace
@@ -46,6 +62,78 @@ void AppendWithCrLf(QString &out, QStringView text) {
     from = lf + 1;
   }
   out.append(text.mid(from));
+}
+
+TEncodedPieces::~TEncodedPieces() {
+  FFile.reset();
+  if (!FPath.isEmpty())
+    QFile::remove(FPath);
+}
+
+bool TEncodedPieces::Create(const QString &path) {
+  // Named as an unfinished write: one that a crash leaves is removed at the
+  // next start.
+  QTemporaryFile created(path + u".XXXXXX"_qs);
+  created.setAutoRemove(false);
+  if (!created.open())
+    return false;
+  FPath = created.fileName();
+  created.close();
+  FFile = std::make_unique<QFile>(FPath);
+  return FFile->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+bool TEncodedPieces::Append(QStringView text) {
+  QString scratch;
+  const QByteArray bytes = CrLfUtf8(text, scratch);
+  if (!FFile || FFile->write(bytes) != bytes.size())
+    return false;
+  FPieces.push_back({text.size(), bytes.size()});
+  FUnits += text.size();
+  FBytes += bytes.size();
+  return true;
+}
+
+bool TEncodedPieces::KeepUnits(qsizetype units) {
+  if (FUnits <= units)
+    return true;
+  while (!FPieces.empty() && FUnits > units) {
+    FUnits -= FPieces.back().Units;
+    FBytes -= FPieces.back().Bytes;
+    FPieces.pop_back();
+  }
+  return FFile && FFile->resize(FBytes) && FFile->seek(FBytes);
+}
+
+void TEncodedPieces::Close() { FFile.reset(); }
+
+bool TEncodedPieces::CopyTo(QIODevice &out, bool reversed) const {
+  if (FPieces.empty())
+    return true;
+  QFile in(FPath);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  QByteArray block(CopyBlockBytes, Qt::Uninitialized);
+  const auto copy = [&](qint64 from, qint64 count) {
+    if (!in.seek(from))
+      return false;
+    while (count > 0) {
+      const qint64 read = in.read(block.data(), std::min(count, CopyBlockBytes));
+      if (read <= 0 || out.write(block.constData(), read) != read)
+        return false;
+      count -= read;
+    }
+    return true;
+  };
+  if (!reversed)
+    return copy(0, FBytes);
+  qint64 end = FBytes;
+  for (auto piece = FPieces.rbegin(); piece != FPieces.rend(); ++piece) {
+    end -= piece->Bytes;
+    if (!copy(end, piece->Bytes))
+      return false;
+  }
+  return true;
 }
 
 TSnapshotWriter::TSnapshotWriter() : FThread([this] { Run(); }) {}
@@ -74,7 +162,7 @@ TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job) {
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return result;
-  if (!WriteCrLfUtf8(file, job.Text)) {
+  if (!WriteJobText(file, job)) {
     file.cancelWriting();
     return result;
   }
@@ -91,6 +179,7 @@ void TSnapshotWriter::WriteInBackground(TJob job, TDone done) {
                                       [&](const TEntry &entry) { return entry.Job.Path == job.Path; });
     if (waiting != FQueue.end()) {
       waiting->Job.Text = std::move(job.Text);
+      waiting->Job.Parts = std::move(job.Parts);
       waiting->Done = std::move(done);
     } else {
       FQueue.push_back({std::move(job), std::move(done), {}});

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QStringView>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,6 +18,49 @@
 // Appends text with every LF written as CR LF, in one pass: replacing every
 // LF in place would move the rest of a large text again and again.
 void AppendWithCrLf(QString &out, QStringView text);
+
+// Pieces of a text already encoded as a snapshot holds them (UTF-8, CR LF),
+// kept in a temporary file beside the snapshot instead of in memory; the file
+// goes with this object. Each piece is encoded on its own, so a piece must not
+// end inside a surrogate pair.
+class TEncodedPieces {
+ public:
+  TEncodedPieces() = default;
+  ~TEncodedPieces();
+  TEncodedPieces(const TEncodedPieces &) = delete;
+  TEncodedPieces &operator=(const TEncodedPieces &) = delete;
+
+  // Creates the file beside `path`; false when the folder takes no file.
+  bool Create(const QString &path);
+  // False when the file did not take the whole piece.
+  bool Append(QStringView text);
+  // Keeps the first pieces that together hold at most `units` code units.
+  bool KeepUnits(qsizetype units);
+  qsizetype Units() const { return FUnits; }
+  // Ends the writing: the pieces are only read from now on, on any thread.
+  void Close();
+  // Copies the pieces to `out`, in the order they were appended or the
+  // reverse, a bounded amount at a time.
+  bool CopyTo(QIODevice &out, bool reversed) const;
+
+ private:
+  struct TPiece {
+    qsizetype Units = 0;
+    qint64 Bytes = 0;
+  };
+  QString FPath;
+  std::unique_ptr<QFile> FFile;  // while pieces are appended
+  std::vector<TPiece> FPieces;
+  qsizetype FUnits = 0;
+  qint64 FBytes = 0;
+};
+
+// The start and the end of a text copied in pieces: Head from the text's
+// start in order, Tail from its end, the piece nearest the end first.
+struct TEncodedParts {
+  TEncodedPieces Head;
+  TEncodedPieces Tail;
+};
 
 // Writes recovery snapshots: the text as UTF-8 with CR LF line ends, beside
 // the target and renamed over it, so that a crash at any moment leaves the
@@ -31,8 +76,10 @@ class TSnapshotWriter {
     QString Path;
     // When set, the previous snapshot is first copied to this numbered backup.
     QString BackupPath;
-    // LF line ends, as the editor holds it.
+    // LF line ends, as the editor holds it. With Parts, only the text
+    // between their head and their tail.
     QString Text;
+    std::unique_ptr<TEncodedParts> Parts;
   };
   struct TResult {
     bool Written = false;
@@ -88,17 +135,18 @@ class TSnapshotWriter {
 // loop, so that the copy of a large text never holds the user interface at
 // once. The copy grows from the text's start and from its end toward the
 // caret: typing there touches neither part, and an edit elsewhere costs only
-// the part of the copy it touched.
+// the part of the copy it touched. Each slice is encoded at once and kept on
+// disk, so the copy never holds the text a second time in memory.
 struct TSnapshotCapture {
   QString Id;
-  // The text's first Head.size() code units.
-  QString Head;
-  // The text's last TailSize code units, the slice nearest the end first.
-  std::vector<QString> Tail;
-  qsizetype TailSize = 0;
+  std::unique_ptr<TEncodedParts> Parts = std::make_unique<TEncodedParts>();
   // Slices after which an edit had touched the whole copy.
   int Restarts = 0;
-  // Keeps what a change left untouched: `head` units of the start and
-  // `tail` of the end.
-  void Keep(qsizetype head, qsizetype tail);
+  // The copy is given up: the snapshot is written from the whole text.
+  bool Whole = false;
+  qsizetype HeadUnits() const { return Parts->Head.Units(); }
+  qsizetype TailUnits() const { return Parts->Tail.Units(); }
+  // Keeps what a change left untouched: at most `head` units of the start
+  // and `tail` of the end, in whole slices; false when the files failed.
+  bool Keep(qsizetype head, qsizetype tail);
 };

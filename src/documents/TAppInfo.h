@@ -23,6 +23,7 @@ class TFileBarButton;
 class TNotePad;
 class TSnapshotWriter;
 struct TSnapshotCapture;
+struct TEncodedParts;
 
 // One open document, shown as one button of the file bar.
 struct TTabItem {
@@ -286,6 +287,8 @@ class TAppInfo {
   // A backup tick copies texts of at least this many code units a slice per
   // turn of the event loop.
   qsizetype SlicedCopyUnits = qsizetype(4) * 1024 * 1024;
+  // The most code units such a copy takes per turn.
+  qsizetype CaptureSliceUnits = qsizetype(1) << 20;
   QString RestoreDatPath() const;
   QString BackupDatPath() const;
   // A time as restore.dat and backup.dat record it ("yy/MM/dd HH:mm:ss", two-digit
@@ -330,7 +333,8 @@ class TAppInfo {
   void ReloadFromDisk(TTabItem *tab);
   void ReportSnapshotResult(TTabItem *tab, bool written);
   void StoreActiveSnapshot(TTabItem *tab, bool sliced);
-  void QueueSnapshot(TTabItem *tab, QString &&text);
+  // With parts, `text` is only what lies between their head and their tail.
+  void QueueSnapshot(TTabItem *tab, QString &&text, std::unique_ptr<TEncodedParts> parts = nullptr);
   void BeginCapture(TTabItem *tab);
   void CaptureSlice();
   void ScheduleCaptureSlice();

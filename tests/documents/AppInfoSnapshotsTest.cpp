@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace KlDocumentsTest;
@@ -414,6 +415,184 @@ TEST_F(AppInfoSnapshotsTest, EditsBetweenSlicesLeaveTheSnapshotWhole) {
     }
     EXPECT_TRUE(ReadBytes(App().SnapshotPath(tab)) == Memo()->GetTextCRLF().toUtf8()) << c.Caret;
   }
+}
+
+// The bytes a snapshot of the editor's text holds.
+QByteArray SnapshotBytes(QString text) { return text.replace(u"\n"_qs, u"\r\n"_qs).toUtf8(); }
+
+// What a copy in progress keeps beside the snapshot.
+QStringList UnfinishedFiles(const QString &folder) {
+  return QDir(folder).entryList({u"*.tmp.*"_qs}, QDir::Files | QDir::Hidden);
+}
+
+// A copy taken a slice per turn, whatever lands on the text while it runs,
+// writes exactly the bytes of the text as it stands when the copy completes:
+// slices of an odd size part surrogate pairs and CR LF pairs everywhere, and
+// edits land before, inside and after the parts already copied. Each new
+// snapshot first becomes a numbered backup of the previous one; no file of a
+// copy is left behind.
+TEST_F(AppInfoSnapshotsTest, ASlicedCopyWritesTheTextAsItStandsWhenComplete) {
+  const QString path = File(u"sliced.txt"_qs, "");
+  TTabItem *tab = Open(path);
+  App().SlicedCopyUnits = 0;
+  App().CaptureSliceUnits = 97;
+  QString generated;
+  for (int line = 0; line < 600; ++line)
+    generated += u"行 %1 a😀b\r%2\n"_qs.arg(line).arg(QString(line % 7, u'x'));
+  F->Type(generated);
+  const auto length = [&] { return Memo()->TextLength(); };
+  const auto insert = [&](int at, const QString &text) {
+    const int caret = Memo()->SelectionStart();
+    Memo()->Select(at, 0);
+    F->Type(text);
+    Memo()->Select(caret + (at <= caret ? int(text.size()) : 0), 0);
+  };
+  const auto remove = [&](int at, int count) {
+    Memo()->Select(at, count);
+    F->Type(QString());
+  };
+  const struct {
+    const char *Name;
+    double Caret;  // of the text's length
+    qsizetype Slice;
+    bool Background;
+    std::function<void(int turn)> Edit;
+  } cases[] = {
+      {"untouched", 0.5, 97, false, [](int) {}},
+      {"caret at the start", 0, 97, false, [](int) {}},
+      {"caret at the end", 1, 97, false, [](int) {}},
+      {"written in the background", 0.3, 97, true, [](int) {}},
+      {"keys at the caret", 0.5, 97, false,
+       [&](int turn) {
+         if (turn % 2 == 0)
+           F->Type(turn % 3 ? u"k"_qs : u"😀\n"_qs);
+       }},
+      {"into the copied head", 0.5, 97, false,
+       [&](int turn) {
+         if (turn == 20)
+           insert(700, u"x😀"_qs);
+       }},
+      {"before all of the copy", 0.5, 97, false,
+       [&](int turn) {
+         if (turn == 10)
+           insert(0, u"\n"_qs);
+       }},
+      {"between the head and the caret", 0.5, 97, false,
+       [&](int turn) {
+         if (turn == 3)
+           insert(length() / 3, u"y"_qs);
+       }},
+      {"into the copied tail", 0.5, 97, false,
+       [&](int turn) {
+         if (turn == 60)
+           remove(length() - 300, 5);
+       }},
+      {"across the caret", 0.5, 97, false,
+       [&](int turn) {
+         if (turn == 50)
+           remove(Memo()->SelectionStart() - 40, 80);
+       }},
+      {"both ends every turn, until the rest is taken at once", 0.5, 97, false,
+       [&](int turn) {
+         if (turn >= 2 && turn < 14) {
+           insert(0, u"s"_qs);
+           insert(length(), u"e"_qs);
+         }
+       }},
+      {"the tick again", 0.5, 97, false,
+       [&](int turn) {
+         if (turn == 30) {
+           insert(5, u"t"_qs);
+           App().RunAutoBackup();
+         }
+       }},
+      {"asked for halfway", 0.5, 97, false,
+       [&](int turn) {
+         if (turn == 30) {
+           insert(length() - 5, u"h"_qs);
+           App().FinishedSnapshotPath(tab);
+         }
+       }},
+      {"slices of one unit", 0.5, 1, false,
+       [&](int turn) {
+         if (turn % 50 == 7)
+           F->Type(u"😀"_qs);
+       }},
+      {"slices of one unit, the caret inside a pair", -1, 1, false, [](int) {}},
+  };
+  QByteArray previous;
+  int generation = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    App().CaptureSliceUnits = c.Slice;
+    App().BackgroundSnapshotUnits = c.Background ? 0 : qsizetype(1) << 40;
+    if (c.Slice == 1)
+      remove(0, length() - 800);  // a turn per unit: a short text
+    Memo()->Select(0, 0);
+    F->Type(u"+"_qs);
+    const int caret = c.Caret < 0 ? int(Memo()->Text().indexOf(u"😀"_qs)) + 1 : int(c.Caret * length());
+    Memo()->Select(caret, 0);
+    App().RunAutoBackup();
+    for (int turn = 0; App().IsSnapshotBeingWritten(tab) && turn < 100000; ++turn) {
+      c.Edit(turn);
+      QCoreApplication::processEvents();
+    }
+    const QString snapshot = App().FinishedSnapshotPath(tab);
+    EXPECT_TRUE(ReadBytes(snapshot) == SnapshotBytes(Memo()->Text()));
+    if (!previous.isEmpty()) {
+      EXPECT_TRUE(ReadBytes(Generation(path, ++generation)) == previous);
+    }
+    previous = ReadBytes(snapshot);
+    EXPECT_EQ(UnfinishedFiles(App().TempFolder), QStringList());
+  }
+}
+
+// A lone surrogate, in a copied slice or in the part still to copy, refuses
+// the snapshot as a text written at once does; ending the program or the tab
+// in the middle of a copy leaves none of its files.
+TEST_F(AppInfoSnapshotsTest, ASlicedCopyRefusesALoneSurrogateAndLeavesNoFiles) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+  App().SlicedCopyUnits = 0;
+  App().CaptureSliceUnits = 100;
+  TTabItem *tab = App().GetActiveTab();
+  F->Type(QString(u"あいう\n"_qs).repeated(1000));
+  KlTest::MessageBoxAnswers answers(IDOK);
+  const struct {
+    int At;
+    bool AskedAtOnce;  // the surrogate still in the part to copy
+  } cases[] = {{150, false}, {3990, false}, {3000, true}};
+  for (const auto &[at, askedAtOnce] : cases) {
+    SCOPED_TRACE(at);
+    Memo()->Select(at, 0);
+    F->Type(QString(QChar(0xDC00)));
+    Memo()->Select(2000, 0);
+    App().RunAutoBackup();
+    QCoreApplication::processEvents();
+    if (askedAtOnce)
+      App().FinishedSnapshotPath(tab);
+    while (App().IsSnapshotBeingWritten(tab))
+      QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(App().SnapshotPath(tab)));
+    EXPECT_EQ(UnfinishedFiles(App().TempFolder), QStringList());
+    Memo()->Select(at, 1);
+    F->Type(QString());
+  }
+  EXPECT_EQ(answers.Requests().size(), 1u);
+
+  App().RunAutoBackup();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(UnfinishedFiles(App().TempFolder).size(), 2);
+  App().CloseTab(tab->Id, true, true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(UnfinishedFiles(App().TempFolder), QStringList());
+
+  App().OpenFile(QString(), omNewDocument, 0, true);
+  F->Type(QString(u"あいう\n"_qs).repeated(1000));
+  App().RunAutoBackup();
+  QCoreApplication::processEvents();
+  const QString temp = App().TempFolder;
+  F.reset();
+  EXPECT_EQ(UnfinishedFiles(temp), QStringList());
 }
 
 // Quitting while a snapshot is being written finishes the write first.
