@@ -4,6 +4,7 @@
 #include "css/SensorList.h"
 #include "css/SensorProgress.h"
 #include "markup/HtmlMethod.h"
+#include "markup/LinkedStyleSheets.h"
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
@@ -32,11 +33,13 @@ TClassSensor::TItemInfo MessageRow(const QString &text) {
   return item;
 }
 
-// Extensions whose selectors are read; the test ignores case.
+// Extensions whose selectors are read, compared in their letter case: the
+// selectors of page.HTML or page.php themselves are left out, those of the
+// sheets they link are read.
 bool IsSheetOrPage(const QString &path) {
   const QString name = QFileInfo(path).fileName();
   const qsizetype dot = name.lastIndexOf(u'.');
-  const QString extension = dot < 0 ? QString() : KlText::LowerCase(name.mid(dot));
+  const QString extension = dot < 0 ? QString() : name.mid(dot);
   return QStringLiteral("*.htm;*.html;*.shtm;*.shtml;*.css;").contains(u'*' + extension + u';');
 }
 
@@ -165,7 +168,8 @@ class TFileNames {
 
 // A list row that answers from its sensor row when the list asks: a run of
 // twenty thousand rows makes one item each, not seven texts, an icon and
-// fourteen brushes.
+// fourteen brushes. The sensor row is read where it lives: the list is
+// cleared before the sensor's rows change.
 class TClassSensorRow : public QTreeWidgetItem {
  public:
   TClassSensorRow(const TClassSensor::TItemInfo &info, const QIcon &icon, bool inDocument)
@@ -218,7 +222,7 @@ class TClassSensorRow : public QTreeWidgetItem {
     }
   }
 
-  const TClassSensor::TItemInfo FInfo;
+  const TClassSensor::TItemInfo &FInfo;
   const QIcon FIcon;
   const bool FInDocument;
 };
@@ -242,14 +246,15 @@ TClassSensor::~TClassSensor() {
 }
 
 void TClassSensor::ResetView() {
-  Items.clear();
+  ClearRows();
   Items.push_back(MessageRow(QStringLiteral("実行ボタンで解析開始...")));
   ShowItems();
 }
 
 void TClassSensor::Run() {
   TWaitCursor cursor;
-  Items.clear();
+  // The progress window lets the list paint during the run.
+  ClearRows();
   const QString path = Host.Documents ? Host.Documents->ActiveFileName() : QString();
   if (path.isEmpty())
     AddItem(MessageRow(QStringLiteral("ファイルを保存後に実行して下さい")));
@@ -260,27 +265,36 @@ void TClassSensor::Run() {
   ShowItems();
 }
 
+// A sheet's selectors are views of its text, kept with them.
 struct TClassSensor::TSheetSelectors {
   QString Path;
-  std::vector<QString> Selectors;
+  QString Text;
+  std::vector<QStringView> Selectors;
 };
 
 std::vector<TClassSensor::TSheetSelectors> TClassSensor::GatherSelectors(
-    const QString &path) const {
+    const QString &path, const QString &text) const {
+  if (!Host.HtmlMethod)
+    return {};
   std::vector<QString> sheets;
   // Each sheet read for its links and imports is not read again for its
   // selectors.
   TReadTexts texts;
-  if (Host.HtmlMethod)
-    Host.HtmlMethod->GetLinkedStyleSheets(path, sheets, 0, false, &texts);
+  Host.HtmlMethod->GetLinkedStyleSheets(path, sheets, 0, false, &texts);
   sheets.push_back(path);
   std::vector<TSheetSelectors> result;
   for (const QString &sheet : sheets) {
-    std::vector<QString> selectors;
-    if (IsSheetOrPage(sheet) && Host.HtmlMethod &&
-        Host.HtmlMethod->GetSelectorNames(selectors, sheet, &texts))
-      result.push_back({sheet, std::move(selectors)});
+    TSheetSelectors selectors{sheet, sheet == path ? text : QString(), {}};
+    // The page's own selectors are read from the editor's text in hand.
+    const bool read =
+        IsSheetOrPage(sheet) &&
+        (sheet == path || ReadSelectorSheet(*Host.HtmlMethod, sheet, &texts, selectors.Text));
     texts.remove(sheet);
+    if (!read)
+      continue;
+    GetSelectorViews(selectors.Text, selectors.Selectors);
+    // The views point into the text's own block, which moving keeps.
+    result.push_back(std::move(selectors));
   }
   return result;
 }
@@ -302,11 +316,11 @@ TPieceKind KindOf(QStringView piece) {
 template <typename TSheets, typename TVisit>
 void ForEachPiece(const TSheets &sheets, TPieceKind kind, TVisit visit) {
   for (size_t sheet = 0; sheet < sheets.size(); ++sheet)
-    for (const QString &selector : sheets[sheet].Selectors)
+    for (const QStringView selector : sheets[sheet].Selectors)
       for (qsizetype start = 0;;) {
         const qsizetype comma = IndexOf(selector, u',', start);
         const QStringView piece =
-            QStringView(selector).mid(start, comma < 0 ? -1 : comma - start);
+            selector.mid(start, comma < 0 ? -1 : comma - start);
         if (KindOf(piece) == kind)
           visit(piece, sheet);
         if (comma < 0)
@@ -350,7 +364,7 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   // The pieces naming ids come first, then those naming classes: the index
   // answers with the first piece that defines a name. Each piece is known
   // by its number, which gives its sheet.
-  const std::vector<TSheetSelectors> sheets = GatherSelectors(path);
+  const std::vector<TSheetSelectors> sheets = GatherSelectors(path, text);
   size_t selectorCount = 0;
   for (const TSheetSelectors &sheet : sheets)
     selectorCount += sheet.Selectors.size();
@@ -464,6 +478,11 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1S
       start = blank + 1;
     }
   }
+}
+
+void TClassSensor::ClearRows() {
+  ListView->clear();
+  Items.clear();
 }
 
 void TClassSensor::AddItem(TItemInfo item) {

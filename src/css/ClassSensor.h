@@ -67,10 +67,12 @@ class TClassSensor {
  private:
   struct TSheetSelectors;
   // The selectors of the page's sheets and of the page itself, sheet by sheet.
-  std::vector<TSheetSelectors> GatherSelectors(const QString &path) const;
+  std::vector<TSheetSelectors> GatherSelectors(const QString &path, const QString &text) const;
   struct TScanNames;
   void ScanAttribute(const QString &text, QStringView line, QLatin1String key, int number,
                      TScanNames &names, std::vector<TItemInfo> &found) const;
+  // Empties the list before the rows its items read from.
+  void ClearRows();
   void AddItem(TItemInfo item);
   void ShowItems();
   bool AutoRecheckAfter() const;

@@ -37,6 +37,16 @@ void LowerAt(QStringView text, QChar *out) {
   }
 }
 
+// Whether LowerAt would leave the text as it is.
+bool IsLowerCase(QStringView text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 ? (u >= u'A' && u <= u'Z') : c.toLower() != c)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -81,9 +91,10 @@ bool HoldsDoubleUnderscore(QStringView text) {
   return false;
 }
 
-// Appends the compounds of a selector as views into its lower-case text,
-// written into the room that room(size) gives. Text that holds "__" could
-// hold a marker of the marking itself: it takes the long way.
+// Appends the compounds of a selector as views into its lower-case text:
+// the selector's own text when it is in lower case already (as most are),
+// else a copy written into the room that room(size) gives. Text that holds
+// "__" could hold a marker of the marking itself: it takes the long way.
 template <typename TRoom>
 void LowerCaseCompounds(QStringView selector, TRoom room, std::vector<QStringView> &compounds) {
   if (HoldsDoubleUnderscore(selector)) {
@@ -93,6 +104,10 @@ void LowerCaseCompounds(QStringView selector, TRoom room, std::vector<QStringVie
     const QStringView text(out, framed.size());
     for (const QStringView compound : text.mid(1, text.size() - 2).split(u' '))
       compounds.push_back(compound);
+    return;
+  }
+  if (IsLowerCase(selector)) {
+    SplitLowerCase(selector, compounds);
     return;
   }
   QChar *out = room(selector.size());

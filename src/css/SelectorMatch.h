@@ -16,8 +16,8 @@ namespace SelectorMatch {
 // front and "|" at its end, so that a compound is found by its neighbours.
 QString Framed(const QString &selector);
 // The compounds of Framed(selector) between its frame, split at its blanks
-// (empty ones included), found without building the framed text; lower
-// holds the lower-case text the views point into.
+// (empty ones included), found without building the framed text; the views
+// point into selector when it is in lower case, else into lower.
 std::vector<QStringView> Compounds(const QString &selector, QString &lower);
 
 // The texts a class or id name (with its "." or "#") is looked for by, alone
@@ -48,7 +48,8 @@ class TCompoundIndex {
   TCompoundIndex &operator=(const TCompoundIndex &) = delete;
   // Makes room for this many selectors.
   void Reserve(size_t selectors);
-  // Adds the next selector of the list.
+  // Adds the next selector of the list. Its keys may view the selector's
+  // own text, which must outlive the index.
   void Add(QStringView selector);
   // 0, 1 or 2 as TNeedles::Match, with the index of the deciding selector;
   // 3 and -1 when no selector names it.
@@ -90,7 +91,7 @@ class TCompoundIndex {
   void Grow(size_t count);
   void Note(QStringView key, int result);
 
-  // The selectors' lower-case texts live in one pool that grows by large
+  // The lower-case copies of selectors that have capitals live in one pool that grows by large
   // blocks and is let go at once: the keys are views into the texts, and no
   // string or block is made per key. The table is a flat array of small
   // slots probed in line, and the keys with their entries fill a second

@@ -1,3 +1,5 @@
+#include "markup/LinkedStyleSheets.h"
+
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 
@@ -143,7 +145,7 @@ QStringView SelectorOfLine(QStringView line) {
 }
 
 // Calls visit(selector, position from 1, line from 1) for every selector
-// line of text.
+// line of text, the selector a view of its line.
 template <typename TVisit>
 void ForEachSelector(QStringView text, TVisit visit) {
   int offset = 0;
@@ -152,8 +154,7 @@ void ForEachSelector(QStringView text, TVisit visit) {
     ++number;
     const QStringView selector = SelectorOfLine(line);
     if (!selector.isEmpty())
-      visit(selector.toString(), offset + static_cast<int>(selector.data() - line.data()) + 1,
-            number);
+      visit(selector, offset + static_cast<int>(selector.data() - line.data()) + 1, number);
     offset += static_cast<int>(line.size()) + 1;
   });
 }
@@ -436,40 +437,53 @@ bool THtmlMethod::GetAnchorNamesInFile(const QString &path, std::vector<QString>
 bool THtmlMethod::GetSelectorNames(std::vector<QString> &result, const QString &path,
                                    const TReadTexts *texts) const {
   const auto collect = [&](QStringView text) {
-    ForEachSelector(text, [&](const QString &selector, int, int) { result.push_back(selector); });
+    ForEachSelector(text,
+                    [&](QStringView selector, int, int) { result.push_back(selector.toString()); });
   };
-  QString text;
-  bool modified = false;
-  QString snapshot;
   // Line ends do not change which lines open rules: the editor's text is read
   // in place.
   if (!path.isEmpty() && path == Docs().ActiveFileName()) {
     Docs().ReadActiveText(collect);
     return true;
   }
+  QString text;
+  if (!ReadSelectorSheet(*this, path, texts, text))
+    return false;
+  collect(text);
+  return true;
+}
+
+bool ReadSelectorSheet(const THtmlMethod &method, const QString &path, const TReadTexts *texts,
+                       QString &text) {
   if (!IsExistingFile(path))
     return false;
-  if (Docs().FindOtherTab(path, modified, snapshot) && modified)
+  const TMarkupDocuments &documents = method.Documents ? *method.Documents : DiskDocuments();
+  bool modified = false;
+  QString snapshot;
+  if (documents.FindOtherTab(path, modified, snapshot) && modified)
     // Snapshots are written as UTF-8; detecting could misread a short one.
     DiskDocuments().LoadTextFile(snapshot, text);
   else if (texts && texts->contains(path))
     text = texts->value(path);
   else
-    Docs().LoadTextFile(path, text);
-  collect(text);
+    documents.LoadTextFile(path, text);
   return true;
+}
+
+void GetSelectorViews(QStringView text, std::vector<QStringView> &result) {
+  ForEachSelector(text, [&](QStringView selector, int, int) { result.push_back(selector); });
 }
 
 bool THtmlMethod::GetEditorSelectorNames(std::vector<QString> &result, TMarkupEditor &editor) {
   ForEachSelector(editor.Text(),
-                  [&](const QString &selector, int, int) { result.push_back(selector); });
+                  [&](QStringView selector, int, int) { result.push_back(selector.toString()); });
   return true;
 }
 
 bool THtmlMethod::GetSelectorItems(const QString &text, std::vector<TSelectorNameItem> &items) {
-  ForEachSelector(text, [&](const QString &selector, int position, int line) {
+  ForEachSelector(text, [&](QStringView selector, int position, int line) {
     TSelectorNameItem item;
-    item.Selector = selector;
+    item.Selector = selector.toString();
     item.Position = position;
     item.Line = line;
     items.push_back(item);

@@ -83,14 +83,23 @@ TEST_F(ClassSensor, StatusesFromTheSheetsInLinkOrder) {
   EXPECT_EQ(List.topLevelItem(5)->background(0).color(), QColor(238, 253, 250));
 }
 
+// The extension is compared in its letter case; a page's linked sheets are
+// read whatever the page is called.
 TEST_F(ClassSensor, ExtensionOfTheDocumentDecidesItsOwnSelectors) {
+  Write(u"s.css"_qs, u".linked {}"_qs);
   struct {
     const char *Name;
-    bool Defined;
-  } cases[] = {{"page.HTML", true}, {"page.php", false}, {"page.html", true}};
+    bool OwnRead;
+  } cases[] = {{"page.HTML", false}, {"page.php", false}, {"page", false}, {"page.html", true},
+               {"page.shtm", true}};
   for (const auto &c : cases) {
-    RunOn(u"<style>\n.own {}\n</style><p class=\"own\">"_qs, QString::fromLatin1(c.Name));
-    EXPECT_EQ(Sensor.Items[0].Result == 0, c.Defined) << c.Name;
+    RunOn(u"<link rel=\"stylesheet\" href=\"s.css\">\n<style>\n.own {}\n</style>"
+          u"<p class=\"own linked\">"_qs,
+          QString::fromLatin1(c.Name));
+    ASSERT_EQ(Sensor.Items.size(), 2u) << c.Name;
+    EXPECT_EQ(Sensor.Items[0].Result == 0, c.OwnRead) << c.Name;
+    EXPECT_EQ(Sensor.Items[1].Result, 0) << c.Name;
+    EXPECT_EQ(Sensor.Items[1].FileName, u"s.css"_qs) << c.Name;
   }
 }
 
