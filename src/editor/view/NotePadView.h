@@ -19,6 +19,7 @@ class QDrag;
 class QMimeData;
 class TDDString;
 class TDDSource;
+class TGlyphBatch;
 class TNotePadPanningWindow;
 
 // Scroll codes of the vertical and horizontal scroll handlers. 1722 and 1723
@@ -302,8 +303,8 @@ class TNotePad : public QAbstractScrollArea {
   void PaintRuler(QPainter &painter, const QRect &band);
   void PaintLeftBar(QPainter &painter, int row, int record, int logicalNumber, bool caretRow);
   void PaintCaretAndPreedit(QPainter &painter);
-  void DrawTextRun(QPainter &painter, int x, int baseline, const QChar *text, int count,
-                   TFontStyles style);
+  void DrawTextRun(QPainter &painter, TGlyphBatch &batch, int x, int baseline, const QChar *text,
+                   int count, TFontStyles style, const QColor &color);
   const QRawFont &RawFontOf(TFontStyles style);
   void BuildBackground();
   void FillBackground(QPainter &painter, const QRect &rect, TColor color);

@@ -59,6 +59,50 @@ void Polyline(QPainter &painter, TColor color, std::initializer_list<QPoint> poi
 
 }  // namespace
 
+// Glyphs of neighbouring text runs that share a font and a colour, drawn with
+// one call. A highlighted row splits into many short runs (every word, every
+// bold character), and each drawing call costs far more than its glyphs.
+// Whatever else is drawn in the row flushes the batch first, so everything is
+// drawn in the same order as run by run.
+class TGlyphBatch {
+ public:
+  explicit TGlyphBatch(QPainter &painter) : FPainter(painter) {}
+
+  void Add(const QRawFont &font, const QColor &color, const QList<quint32> &glyphs, int x,
+           int baseline, const QChar *text) {
+    if (!FGlyphs.isEmpty() && (&font != FFont || color != FColor))
+      Flush();
+    FFont = &font;
+    FColor = color;
+    FGlyphs.append(glyphs);
+    for (qsizetype k = 0; k < glyphs.size(); ++k) {
+      FPositions.append(QPointF(x, baseline));
+      x += CharWidth(text[k].unicode());
+    }
+  }
+
+  void Flush(bool strikeOut = false) {
+    if (FGlyphs.isEmpty())
+      return;
+    QGlyphRun run;
+    run.setRawFont(*FFont);
+    run.setGlyphIndexes(FGlyphs);
+    run.setPositions(FPositions);
+    run.setStrikeOut(strikeOut);
+    FPainter.setPen(FColor);
+    FPainter.drawGlyphRun(QPointF(0, 0), run);
+    FGlyphs.clear();
+    FPositions.clear();
+  }
+
+ private:
+  QPainter &FPainter;
+  const QRawFont *FFont = nullptr;
+  QColor FColor;
+  QList<quint32> FGlyphs;
+  QList<QPointF> FPositions;
+};
+
 void TNotePad::paintEvent(QPaintEvent *event) {
   FInPaint = true;
   bool rewrapped = false;
@@ -291,6 +335,7 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
     if (run.BkColor != clNone)
       painter.fillRect(QRect(origin + run.X0, rowTop, run.Width, H), ColorToQColor(run.BkColor));
 
+  TGlyphBatch glyphs(painter);
   for (const TPaintRun &run : runs.Runs) {
     if (!run.Visible)
       continue;
@@ -300,6 +345,7 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
       case TPaintRun::rkTab:
         if (!FOptions.ShowTab)
           break;
+        glyphs.Flush();
         painter.setPen(QPen(ColorToQColor(FOptions.ColorTab), 1));
         if (FOptions.TabStyle == 1) {
           for (int j = 1; j <= H - FOptions.LineMargin - 1; j += 2)
@@ -317,6 +363,7 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
       case TPaintRun::rkSpace:
         if (!FOptions.ShowSBSpace)
           break;
+        glyphs.Flush();
         if (FOptions.SBSpaceStyle == 1)
           Polyline(painter, FOptions.ColorSBSpace,
                    {{x, t}, {x, b}, {x + run.Width - 2, b}, {x + run.Width - 2, t}, {x, t}});
@@ -328,28 +375,32 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
                     {x + run.Width - 2, t + 3 * A / 2}});
         break;
       case TPaintRun::rkWideSpace:
-        if (FOptions.ShowDBSpace)
-          Polyline(
-              painter, FOptions.ColorDBSpace,
-              {{x + 1, t}, {x + 1, b}, {x + run.Width - 3, b}, {x + run.Width - 3, t}, {x + 1, t}});
+        if (!FOptions.ShowDBSpace)
+          break;
+        glyphs.Flush();
+        Polyline(
+            painter, FOptions.ColorDBSpace,
+            {{x + 1, t}, {x + 1, b}, {x + run.Width - 3, b}, {x + run.Width - 3, t}, {x + 1, t}});
         break;
       case TPaintRun::rkControl:
-      case TPaintRun::rkText: {
-        const QFont font = StyledFont(FFont, run.Style);
-        painter.setFont(font);
+        glyphs.Flush();
+        painter.setFont(StyledFont(FFont, run.Style));
         painter.setPen(color);
-        if (run.Kind == TPaintRun::rkControl) {
-          painter.drawText(x, b, ControlCharName(text[run.Start].unicode()));
-        } else {
-          DrawTextRun(painter, x, b, text + run.Start, run.Count, run.Style);
-        }
-        if (run.Style & fsUnderline)
-          painter.drawLine(x, b, x + run.Width - 1, b);
+        painter.drawText(x, b, ControlCharName(text[run.Start].unicode()));
         painter.setFont(FFont);
         break;
-      }
+      case TPaintRun::rkText:
+        DrawTextRun(painter, glyphs, x, b, text + run.Start, run.Count, run.Style, color);
+        break;
+    }
+    if (run.Style & fsUnderline &&
+        (run.Kind == TPaintRun::rkText || run.Kind == TPaintRun::rkControl)) {
+      glyphs.Flush();
+      painter.setPen(color);
+      painter.drawLine(x, b, x + run.Width - 1, b);
     }
   }
+  glyphs.Flush();
 
   const int x0 = runs.EndX0;
   if (x0 >= -2 * fw) {
@@ -430,32 +481,28 @@ const QRawFont &TNotePad::RawFontOf(TFontStyles style) {
   return FRawFonts[index];
 }
 
-void TNotePad::DrawTextRun(QPainter &painter, int x, int baseline, const QChar *text, int count,
-                           TFontStyles style) {
+void TNotePad::DrawTextRun(QPainter &painter, TGlyphBatch &batch, int x, int baseline,
+                           const QChar *text, int count, TFontStyles style, const QColor &color) {
   // Glyphs go exactly where the cached character widths put them, so that
   // what is drawn matches the caret and the mouse, whatever the font's own
   // (fractional) advances are.
-  const QString piece = QString::fromRawData(text, count);
   const QRawFont &raw = RawFontOf(style);
-  const QList<quint32> glyphs = raw.glyphIndexesForString(piece);
+  const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromRawData(text, count));
   if (glyphs.size() == count && !glyphs.contains(0)) {
-    QList<QPointF> positions;
-    positions.reserve(count);
-    int cx = x;
-    for (int k = 0; k < count; ++k) {
-      positions.append(QPointF(cx, baseline));
-      cx += CharWidth(text[k].unicode());
-    }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    run.setStrikeOut(style & fsStrikeOut);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    // A struck-out run draws its line from its first glyph to its last, so
+    // it is never joined with another.
+    if (style & fsStrikeOut)
+      batch.Flush();
+    batch.Add(raw, color, glyphs, x, baseline, text);
+    if (style & fsStrikeOut)
+      batch.Flush(true);
     return;
   }
   // Characters the editor font lacks (or surrogate pairs): one at a time,
   // with the fallback fonts of the system.
+  batch.Flush();
+  painter.setFont(StyledFont(FFont, style));
+  painter.setPen(color);
   int cx = x;
   for (int k = 0; k < count; ++k) {
     const int units =
@@ -464,6 +511,7 @@ void TNotePad::DrawTextRun(QPainter &painter, int x, int baseline, const QChar *
     for (int u = 0; u < units; ++u) cx += CharWidth(text[k + u].unicode());
     k += units - 1;
   }
+  painter.setFont(FFont);
 }
 
 void TNotePad::PaintCaretAndPreedit(QPainter &painter) {

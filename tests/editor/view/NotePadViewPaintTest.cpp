@@ -1,5 +1,6 @@
 #include "editor/NotePadTestSupport.h"
 
+#include <QPainter>
 #include <QTimer>
 
 #include <random>
@@ -312,5 +313,55 @@ TEST(NotePadViewPaint, LazyHighlightingPaintsWhatAWholePassPaints) {
     const QImage expected = whole.Render();
     const QImage shown = lazy.Render();
     ASSERT_EQ(expected, shown) << "round " << round << " line " << line;
+  }
+}
+
+// Text runs of a row are drawn together where they look alike; the row must
+// still show, cell by cell, what each of its words shows drawn alone in an
+// otherwise blank row: same glyphs, places, colours and lines.
+TEST(NotePadViewPaint, EveryWordOfARowLooksAsWhenDrawnAlone) {
+  const QString row = QStringLiteral("ab ab cd ab\tcd  ab ef ab");
+  const auto render = [](const QString &text, TFontStyles style) {
+    TNotePadFixture pad(text + QStringLiteral("\nnext"));
+    TNotePadOptions options = pad->Options();
+    options.ColorHighlight = 0x0000C0;
+    options.StyleHighlight = style;
+    pad->SetOptions(options);
+    pad->SetSearchText(QStringLiteral("ab"));
+    pad->clearFocus();
+    return pad.Render();
+  };
+  const auto cellsOf = [&](int from, int to) {
+    TNotePadFixture pad(row + QStringLiteral("\nnext"));
+    // A cell starts a pixel left of where the caret stands.
+    return QRect(QPoint(pad.PointOf(from, 0).x() - 1, 0),
+                 QPoint(pad.PointOf(to, 0).x() - 2, pad->LineHeight() * 2));
+  };
+  for (TFontStyles style : {TFontStyles(0), TFontStyles(fsBold), TFontStyles(fsUnderline),
+                            TFontStyles(fsStrikeOut), TFontStyles(fsBold | fsUnderline)}) {
+    SCOPED_TRACE(int(style));
+    QString blank = row;
+    for (QChar &ch : blank)
+      if (!ch.isSpace())
+        ch = QLatin1Char(' ');
+    QImage expected = render(blank, style);
+    QPainter composer(&expected);
+    for (int start = 0; start < row.size();) {
+      if (row[start].isSpace()) {
+        ++start;
+        continue;
+      }
+      int end = start;
+      while (end < row.size() && !row[end].isSpace()) ++end;
+      QString alone = blank;
+      alone.replace(start, end - start, row.mid(start, end - start));
+      const QRect cells = cellsOf(start, end);
+      composer.drawImage(cells.topLeft(), render(alone, style), cells);
+      start = end;
+    }
+    composer.end();
+    const QImage shown = render(row, style);
+    const QRect wholeRow = cellsOf(0, row.size());
+    EXPECT_EQ(shown.copy(wholeRow), expected.copy(wholeRow));
   }
 }
