@@ -119,8 +119,9 @@ TEST(EnablingRule, ConnectingAHandlerEnablesTheItemAndItsButtons) {
 
 // Items named after a command that come after the window has shown (a menu
 // added to the menu bar, a bar made outside and moved into a pane, a button
-// named after it was made) are enabled when the command connects; the item
-// connected is the one a search of the window finds, and its key runs it.
+// named after it was made; the buttons run the command of their own name, as
+// those of the custom bars do) are enabled when the command connects; the
+// item connected is the one a search of the window finds, and its key runs it.
 TEST(EnablingRule, ItemsAddedAfterStartAreEnabledWhenTheirCommandConnects) {
   KlTest::TempDataFolder data;
   TKestline window;
@@ -134,8 +135,10 @@ TEST(EnablingRule, ItemsAddedAfterStartAreEnabledWhenTheirCommandConnects) {
   auto *bar = new QToolBar;
   QAction *button = bar->addAction(QStringLiteral("後"));
   button->setObjectName(command);
+  SetCommandOf(button, command);
   bar->setParent(window.OutlineToolBar->parentWidget());
   auto *renamed = new QAction(window.BaseToolBar);
+  SetCommandOf(renamed, command);
   window.BaseToolBar->addAction(renamed);
   EXPECT_EQ(window.FindMenuItem(QStringLiteral("NoSuchItem")), nullptr);
   renamed->setObjectName(command);

@@ -171,8 +171,9 @@ TEST(ToolButtonStates, PaneButtonsOfTheBuiltWindowFollowTheModeAndTheLock) {
     locked = mode % 2 == 0;
     window.UpdateToolButtonStates();
     for (int i = 0; i < 6; ++i)
-      if (found[i].second)
+      if (found[i].second) {
         EXPECT_EQ(checked(found[i].second), i == mode) << mode << " " << found[i].first.toStdString();
+      }
     EXPECT_EQ(checked(found.back().second), locked) << mode;
   }
 }
