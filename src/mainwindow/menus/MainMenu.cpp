@@ -3,6 +3,7 @@
 #include "editor/view/NotePadView.h"
 #include "mainwindow/menus/ShortcutTable.h"
 #include "mainwindow/frame/TKestline.h"
+#include "mainwindow/menus/NamedObjectIndex.h"
 #include "platform/IniFile.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ bool IsInside(const QObject &window, const QObject *object) {
 // for no other command, and those set to stand for it.
 QList<QAction *> ActionsRunning(const QObject &window, const QString &command) {
   QList<QAction *> actions;
-  for (QAction *named : window.findChildren<QAction *>(command))
+  for (QAction *named : TNamedObjectIndex::Of(window).Actions(command))
     if (CommandOf(named) == command)
       actions << named;
   QMultiHash<QString, QPointer<QAction>> &standIns = StandIns();
@@ -150,7 +151,7 @@ QAction *TKestline::FindMenuItem(const QString &name) const {
   if (QAction *item = FMenuItemIndex.value(name))
     return item;
   // Items of menus that other parts of the window add later.
-  return findChild<QAction *>(name);
+  return TNamedObjectIndex::Of(*this).FirstAction(name);
 }
 
 QAction *TKestline::ConnectMenuItem(const QString &name, const std::function<void()> &handler) {

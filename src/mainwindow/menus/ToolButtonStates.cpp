@@ -3,6 +3,7 @@
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
+#include "mainwindow/menus/NamedObjectIndex.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -83,42 +84,22 @@ QString OutlineModeButtonName(int mode) {
 namespace {
 
 // Buttons of other panes, each a tool-bar action or a push button, set down
-// or up by name. The window is walked once for all of them (its children
-// first, then theirs, in the order findChild searches), since this runs at
-// every key; a name held by both an action and a button sets the action.
+// or up by name: the object a search of the window by that name finds, the
+// action if there is one, else the button. This runs at every key, so the
+// window's index of named objects answers instead of a walk.
 struct TNamedButton {
   QString Name;
   bool Down = false;
-  QAction *Action = nullptr;
-  QAbstractButton *Button = nullptr;
 };
 
-void FindNamedButtons(const QObject *parent, std::vector<TNamedButton> &buttons) {
-  const QObjectList &children = parent->children();
-  for (QObject *child : children) {
-    const QString name = child->objectName();
-    if (name.isEmpty())
-      continue;
-    for (TNamedButton &wanted : buttons)
-      if (wanted.Name == name) {
-        if (!wanted.Action)
-          wanted.Action = qobject_cast<QAction *>(child);
-        if (!wanted.Button)
-          wanted.Button = qobject_cast<QAbstractButton *>(child);
-      }
-  }
-  for (QObject *child : children) FindNamedButtons(child, buttons);
-}
-
-void SetButtonsDown(QObject *root, std::vector<TNamedButton> buttons) {
-  FindNamedButtons(root, buttons);
+void SetButtonsDown(TNamedObjectIndex &named, const std::vector<TNamedButton> &buttons) {
   for (const TNamedButton &b : buttons)
-    if (b.Action) {
-      b.Action->setCheckable(true);
-      b.Action->setChecked(b.Down);
-    } else if (b.Button) {
-      b.Button->setCheckable(true);
-      b.Button->setChecked(b.Down);
+    if (QAction *action = named.FirstAction(b.Name)) {
+      action->setCheckable(true);
+      action->setChecked(b.Down);
+    } else if (QAbstractButton *button = named.FirstButton(b.Name)) {
+      button->setCheckable(true);
+      button->setChecked(b.Down);
     }
 }
 
@@ -174,5 +155,5 @@ void TKestline::UpdateToolButtonStates() {
   for (int i = 0; i < 6; ++i) buttons.push_back({OutlineModeButtonName(i), i == mode});
   buttons.push_back({QStringLiteral("LockRelativeFilesMode"),
                      MenuHooks.RelatedFilesLocked && MenuHooks.RelatedFilesLocked()});
-  SetButtonsDown(this, std::move(buttons));
+  SetButtonsDown(TNamedObjectIndex::Of(*this), buttons);
 }

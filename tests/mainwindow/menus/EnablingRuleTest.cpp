@@ -2,6 +2,7 @@
 // while a handler is connected to its command. The walk runs on the real
 // window after every connection file has run and the window has been shown.
 #include "common/TestSupport.h"
+#include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 #include "mainwindow/menus/MainMenu.h"
 
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -113,4 +115,41 @@ TEST(EnablingRule, ConnectingAHandlerEnablesTheItemAndItsButtons) {
   EXPECT_TRUE(own->isEnabled());
   own->trigger();
   EXPECT_EQ(runs, 3);
+}
+
+// Items named after a command that come after the window has shown (a menu
+// added to the menu bar, a bar made outside and moved into a pane, a button
+// named after it was made; the buttons run the command of their own name, as
+// those of the custom bars do) are enabled when the command connects; the
+// item connected is the one a search of the window finds, and its key runs it.
+TEST(EnablingRule, ItemsAddedAfterStartAreEnabledWhenTheirCommandConnects) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const QString command = QStringLiteral("LateTestCommand");
+  QMenu *menu = window.MainMenu->addMenu(QStringLiteral("後"));
+  QAction *item = menu->addAction(QStringLiteral("後の命令"));
+  item->setObjectName(command);
+  auto *bar = new QToolBar;
+  QAction *button = bar->addAction(QStringLiteral("後"));
+  button->setObjectName(command);
+  SetCommandOf(button, command);
+  bar->setParent(window.OutlineToolBar->parentWidget());
+  auto *renamed = new QAction(window.BaseToolBar);
+  SetCommandOf(renamed, command);
+  window.BaseToolBar->addAction(renamed);
+  EXPECT_EQ(window.FindMenuItem(QStringLiteral("NoSuchItem")), nullptr);
+  renamed->setObjectName(command);
+  for (QAction *action : {item, button, renamed}) action->setEnabled(false);
+
+  int runs = 0;
+  QAction *connected = window.ConnectMenuItem(command, [&runs] { ++runs; });
+  EXPECT_EQ(connected, window.findChild<QAction *>(command));
+  for (QAction *action : {item, button, renamed}) EXPECT_TRUE(action->isEnabled());
+  connected->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9));
+  window.Memo->setFocus();
+  QTest::keyClick(window.Memo, Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(runs, 1);
 }

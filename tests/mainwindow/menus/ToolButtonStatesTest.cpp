@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QPushButton>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -170,8 +171,56 @@ TEST(ToolButtonStates, PaneButtonsOfTheBuiltWindowFollowTheModeAndTheLock) {
     locked = mode % 2 == 0;
     window.UpdateToolButtonStates();
     for (int i = 0; i < 6; ++i)
-      if (found[i].second)
+      if (found[i].second) {
         EXPECT_EQ(checked(found[i].second), i == mode) << mode << " " << found[i].first.toStdString();
+      }
     EXPECT_EQ(checked(found.back().second), locked) << mode;
   }
+}
+
+// Panes rebuilt after the window has shown their states: the old buttons go,
+// new ones come in a new bar (the lock as a push button only), and they follow
+// the mode and the lock. A push button of the same name as an action stays as
+// it is until the action goes.
+TEST(ToolButtonStates, ButtonsOfAPaneRebuiltAfterStartFollowTheModeAndTheLock) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  QApplication::processEvents();
+  int mode = 1;
+  bool locked = false;
+  window.MenuHooks.OutlineMode = [&] { return mode; };
+  window.MenuHooks.RelatedFilesLocked = [&] { return locked; };
+  window.UpdateToolButtonStates();
+
+  QStringList names;
+  for (const char *name : OutlineModeButtonNames) names << QString::fromLatin1(name);
+  names << QStringLiteral("LockRelativeFilesMode");
+  for (const QString &name : names) {
+    qDeleteAll(window.findChildren<QAction *>(name));
+    qDeleteAll(window.findChildren<QAbstractButton *>(name));
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto *bar = new QToolBar(window.OutlineToolBar->parentWidget());
+  std::vector<QAction *> modes;
+  for (const QString &name : names.mid(0, 6)) {
+    modes.push_back(bar->addAction(name));
+    modes.back()->setObjectName(name);
+  }
+  auto *lock = new QPushButton(bar);
+  lock->setObjectName(names.last());
+  auto *sameNameAsAction = new QPushButton(bar);
+  sameNameAsAction->setObjectName(names[5]);
+
+  for (mode = 0; mode < 7; ++mode) {
+    locked = mode % 2 == 1;
+    window.UpdateToolButtonStates();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(modes[i]->isChecked(), i == mode) << mode << " " << i;
+    EXPECT_EQ(lock->isChecked(), locked) << mode;
+    EXPECT_FALSE(sameNameAsAction->isChecked()) << mode;
+  }
+  delete modes[5];
+  mode = 5;
+  window.UpdateToolButtonStates();
+  EXPECT_TRUE(sameNameAsAction->isChecked());
 }
