@@ -385,7 +385,10 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   if (stopped)
     return false;
 
-  std::vector<TItemInfo> found;
+  // The values are found into the room of the last run's rows: a run
+  // repeated on the same page touches no fresh memory for them.
+  std::vector<TItemInfo> found = std::move(Items);
+  found.clear();
   const std::vector<SensorList::TLine> lines = SensorList::SplitLines(text);
   found.reserve(lines.size());
   TScanNames names;
@@ -406,11 +409,7 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   size_t classified = 0;
   const auto keepClassified = [&] {
     found.resize(classified);
-    if (Items.empty())
-      Items = std::move(found);
-    else
-      Items.insert(Items.end(), std::make_move_iterator(found.begin()),
-                   std::make_move_iterator(found.end()));
+    Items = std::move(found);
   };
   QString name;
   for (size_t i = 0; i < found.size(); ++i) {

@@ -55,8 +55,8 @@ class TClassSensor {
   bool RenameAll(QString &newName);
   void OpenSelectorFile();
   const TItemInfo *SelectedItem() const;
-  // Runs the scan over a document's text and path into Items (no list);
-  // false when the user stopped it.
+  // Runs the scan over a document's text and path; its rows replace Items
+  // (no list); false when the user stopped it.
   bool Scan(const QString &path, const QString &text);
   void ListViewMouseDown(bool doubleClick, bool shift);
   // The modify command: rename the selected occurrence and, as configured,
