@@ -84,6 +84,12 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
   const QByteArray half = shiftJis.left(shiftJis.size() / 2);
   const QByteArray utf8 = QByteArray("\xe3\x81\x82\xe3\x81\x84\n").repeated(200000);
   const QByteArray euc = QByteArray("\xa4\xa2\xa4\xa4\r\n").repeated(1000000);
+  // The threads that decode a slice cut it after line feeds: lines of every
+  // length move those cuts, and a text without any leaves one piece a slice.
+  QByteArray ragged;
+  for (int line = 0; ragged.size() < 9 * 1024 * 1024; ++line)
+    ragged += QByteArray("\x82\xa0" "b").repeated(line % 1500) + (line % 3 ? "\n" : "\x88\x9f\n");
+  const QByteArray oneLine = QByteArray("\x82\xa0" "a" "\x88\x9f").repeated(1100000);
   const struct {
     const char *Name;
     QByteArray Bytes;
@@ -96,6 +102,10 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       {"a NUL late, Shift-JIS asked for", half + QByteArray(1, '\0') + half, fcANSI, fcANSI},
       {"an undecodable byte late", half + "\xff" + half, fcNONE, fcANSI},
       {"a lead byte at the very end", shiftJis + "\x82", fcNONE, fcANSI},
+      {"lines of every length", ragged, fcNONE, fcANSI},
+      {"no line end at all", oneLine, fcNONE, fcANSI},
+      {"an undecodable byte after a line end late", ragged + "\xff\n" + ragged, fcNONE, fcANSI},
+      {"a NUL far on", ragged + QByteArray(1, '\0') + ragged, fcANSI, fcANSI},
       {"UTF-8 throughout", utf8, fcNONE, fcUTF8U},
       {"EUC-JP", euc, fcNONE, fcEUC},
       {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcNONE, fcANSI},
