@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -739,7 +742,9 @@ bool WidenPlainBlock(const uint8_t *b, char16_t *out) {
 
 }  // namespace
 
-qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
+namespace {
+
+qsizetype Cp932ToWideInOneRun(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
   static const TShiftJisTable table;
   constexpr qsizetype Block = 16;
   const auto *b = reinterpret_cast<const uint8_t *>(data);
@@ -778,11 +783,81 @@ qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizety
   return i;
 }
 
+// A text this long is decoded by several threads at once.
+constexpr qsizetype SharedDecodingFrom = 4 * 1024 * 1024;
+
+int DecodingThreads() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+
+// Where the bytes are cut for the threads: just after a line feed, which in
+// code page 932 is never the second byte of a pair, so that every piece
+// decodes on its own exactly as within the whole.
+std::vector<qsizetype> PieceStarts(const char *bytes, qsizetype length, int pieces) {
+  std::vector<qsizetype> starts{0};
+  for (int k = 1; k < pieces; ++k) {
+    const qsizetype from = std::max(starts.back(), length * k / pieces);
+    const void *feed = std::memchr(bytes + from, '\n', size_t(length - from));
+    if (!feed)
+      break;
+    const qsizetype next = static_cast<const char *>(feed) - bytes + 1;
+    if (next >= length)
+      break;
+    if (next > starts.back())
+      starts.push_back(next);
+  }
+  return starts;
+}
+
+struct TDecodedPiece {
+  qsizetype Read = 0;
+  qsizetype Written = 0;
+};
+
+}  // namespace
+
+// Each piece is decoded on a thread of its own into the place its bytes take
+// (a byte never gives more than one code unit); the pieces are then closed up
+// in order, up to the first one that stopped before its end.
+qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
+  const int threads = DecodingThreads();
+  if (length < SharedDecodingFrom || threads == 1)
+    return Cp932ToWideInOneRun(data, length, out, written);
+  const std::vector<qsizetype> starts = PieceStarts(data, length, threads);
+  const auto endOf = [&](size_t k) { return k + 1 < starts.size() ? starts[k + 1] : length; };
+  std::vector<TDecodedPiece> pieces(starts.size());
+  const auto decode = [&](size_t k) {
+    pieces[k].Read = Cp932ToWideInOneRun(data + starts[k], endOf(k) - starts[k], out + starts[k],
+                                         pieces[k].Written);
+  };
+  std::vector<std::thread> running;
+  for (size_t k = 1; k < starts.size(); ++k) {
+    try {
+      running.emplace_back(decode, k);
+    } catch (const std::system_error &) {
+      decode(k);  // no thread to be had: this one does the piece
+    }
+  }
+  decode(0);
+  for (std::thread &thread : running)
+    thread.join();
+  written = 0;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    if (written != starts[k])
+      std::memmove(out + written, out + starts[k], size_t(pieces[k].Written) * sizeof(char16_t));
+    written += pieces[k].Written;
+    if (starts[k] + pieces[k].Read != endOf(k))
+      return starts[k] + pieces[k].Read;
+  }
+  return length;
+}
+
 qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text) {
   QString out = UninitializedText(length);
   qsizetype written = 0;
   const qsizetype read = Cp932ToWide(data, length, reinterpret_cast<char16_t *>(out.data()), written);
   out.truncate(written);
+  // Decoded in pieces, the text may have touched more room than it fills.
+  if (written < length)
+    out.squeeze();
   text = std::move(out);
   return read;
 }

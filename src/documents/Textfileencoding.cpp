@@ -12,9 +12,6 @@
 #include <climits>
 #include <cstring>
 #include <optional>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace Textfileencoding {
 
@@ -273,83 +270,15 @@ namespace {
 
 bool IsShiftJisLead(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// The bytes a file is read in, for each thread that decodes them.
-constexpr qsizetype SliceBytesPerThread = 2 * 1024 * 1024;
 // A file up to this size is decoded from its whole bytes.
 constexpr qsizetype SlicedReadingFrom = 4 * 1024 * 1024 + 1;
-
-int DecodingThreads() {
-  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-}
-
-// Where a batch of bytes is cut for the threads: just after a line feed,
-// which in Shift-JIS is never the second byte of a pair, so that every piece
-// decodes on its own exactly as within the whole. The last piece runs to the
-// batch's end and may leave the lead byte of a pair cut by it.
-std::vector<qsizetype> PieceStarts(const char *bytes, qsizetype length, int pieces) {
-  std::vector<qsizetype> starts{0};
-  for (int k = 1; k < pieces; ++k) {
-    const qsizetype from = std::max(starts.back(), length * k / pieces);
-    const void *feed = std::memchr(bytes + from, '\n', size_t(length - from));
-    if (!feed)
-      break;
-    const qsizetype next = static_cast<const char *>(feed) - bytes + 1;
-    if (next >= length)
-      break;
-    if (next > starts.back())
-      starts.push_back(next);
-  }
-  return starts;
-}
-
-struct TDecodedPiece {
-  qsizetype Read = 0;
-  qsizetype Written = 0;
-};
-
-// Decodes a batch into `out`, each piece on a thread of its own into the
-// place its bytes would take (a byte never gives more than one code unit),
-// then closes the gaps. Returns the bytes read and sets `written`; false
-// when a piece other than the last stopped before its end.
-bool DecodeBatch(const char *bytes, qsizetype length, char16_t *out, qsizetype &read,
-                 qsizetype &written) {
-  const std::vector<qsizetype> starts = PieceStarts(bytes, length, DecodingThreads());
-  std::vector<TDecodedPiece> pieces(starts.size());
-  const auto decode = [&](size_t k) {
-    const qsizetype end = k + 1 < starts.size() ? starts[k + 1] : length;
-    pieces[k].Read = Codeconv::Cp932ToWide(bytes + starts[k], end - starts[k], out + starts[k],
-                                           pieces[k].Written);
-  };
-  std::vector<std::thread> threads;
-  for (size_t k = 1; k < starts.size(); ++k) {
-    try {
-      threads.emplace_back(decode, k);
-    } catch (const std::system_error &) {
-      decode(k);  // no thread to be had: this one does the piece
-    }
-  }
-  decode(0);
-  for (std::thread &thread : threads)
-    thread.join();
-  written = 0;
-  for (size_t k = 0; k < starts.size(); ++k) {
-    const qsizetype end = k + 1 < starts.size() ? starts[k + 1] : length;
-    if (k + 1 < starts.size() && starts[k] + pieces[k].Read != end)
-      return false;
-    if (written != starts[k])
-      std::memmove(out + written, out + starts[k], size_t(pieces[k].Written) * sizeof(char16_t));
-    written += pieces[k].Written;
-  }
-  read = starts.back() + pieces.back().Read;
-  return true;
-}
 
 // A large Shift-JIS file read in slices straight into its text, without a
 // buffer of all its bytes: only while the check of its start settles on
 // Shift-JIS (or Shift-JIS is asked for) and the tables read every byte, which
 // is what the whole-file reading would give. Anything else (a mark, a NUL, a
 // sequence the tables do not read, a short read) is left to that reading.
-// Each slice is decoded by several threads at once.
+// Slices are large enough for the decoder to share each among its threads.
 std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &code) {
   constexpr qsizetype Start = 1024 * 1024;
   if (code != fcNONE && code != fcANSI)
@@ -360,7 +289,7 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
   const qint64 size = file.size();
   if (size < SlicedReadingFrom || size > MaxReadBytes)
     return std::nullopt;
-  const qsizetype sliceBytes = SliceBytesPerThread * DecodingThreads();
+  constexpr qsizetype sliceBytes = 16 * 1024 * 1024;
   // One byte more for the lead byte of a pair that a slice cuts in two.
   QByteArray slice(sliceBytes + 1, Qt::Uninitialized);
   qint64 pending = file.read(slice.data(), Start);
@@ -383,10 +312,8 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
   for (;;) {
     if (std::memchr(slice.constData(), 0, size_t(pending)))
       return std::nullopt;
-    qsizetype read = 0;
     qsizetype taken = 0;
-    if (!DecodeBatch(slice.constData(), pending, out + written, read, taken))
-      return std::nullopt;
+    const qsizetype read = Codeconv::Cp932ToWide(slice.constData(), pending, out + written, taken);
     written += taken;
     const qsizetype carry = pending - read;
     if (carry > 1 || (carry == 1 && !IsShiftJisLead(uchar(slice[read]))))

@@ -200,3 +200,40 @@ TEST(CodeconvSubTest, TableReadingOfLongTextsAgreesWithTheConverterAtEveryOffset
     }
   }
 }
+
+// A long text is shared among threads, cut after line feeds: wherever the
+// reading stops (in the first piece, after a line feed in the middle, near
+// the end, at a lead byte without its trail), it stops there and gives what
+// the converter gives up to there, as one run through the text would.
+TEST(CodeconvSubTest, TableReadingSharedAmongThreadsStopsWhereOneRunStops) {
+  std::string ragged;
+  for (int line = 0; ragged.size() < 9u * 1024 * 1024; ++line) {
+    for (int k = 0; k < line % 700; ++k)
+      ragged += k % 5 ? "\x82\xa0" "a" : "\xb1\xdf";
+    ragged += '\n';
+  }
+  std::string longLine;
+  while (longLine.size() < 6u * 1024 * 1024)
+    longLine += "\x82\xa0" "a" "\x88\x9f" "bbb";
+  const size_t middleFeed = ragged.find('\n', ragged.size() / 2) + 1;
+  const struct {
+    const char *Name;
+    std::string Bytes;
+    qsizetype Stop;  // where the reading stops; the whole when none
+  } cases[] = {
+      {"no stop", ragged, -1},
+      {"no line feed at all", longLine, -1},
+      {"a stop in the first piece", ragged.substr(0, 1000) + "\x1a" + ragged, 1000},
+      {"a stop just after a line feed in the middle",
+       ragged.substr(0, middleFeed) + "\x7f" + ragged.substr(middleFeed), qsizetype(middleFeed)},
+      {"a stop near the end", ragged + "\x1c" + "abc\n", qsizetype(ragged.size())},
+      {"a lead byte without its trail at the very end", ragged + "\x81", qsizetype(ragged.size())},
+  };
+  for (const auto &c : cases) {
+    QString text;
+    const qsizetype read = Codeconv::Cp932ToWide(c.Bytes.data(), qsizetype(c.Bytes.size()), text);
+    const qsizetype expected = c.Stop < 0 ? qsizetype(c.Bytes.size()) : c.Stop;
+    ASSERT_EQ(read, expected) << c.Name;
+    EXPECT_TRUE(text == CodePage::Decode(932, c.Bytes.data(), int(read))) << c.Name;
+  }
+}
