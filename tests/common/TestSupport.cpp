@@ -35,16 +35,17 @@ bool ActOnModal(const std::function<void()> &trigger, const std::function<void(Q
   clock.start();
   QTimer poll;
   poll.setInterval(10);
+  // The polling lasts as long as `trigger` runs: a dialog that shows late (a
+  // busy machine) is still acted on, and past the timeout a modal dialog still
+  // up (one the action left open) is closed, so that a failing test ends
+  // instead of waiting for a user.
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal->isVisible() && !acted) {
       acted = true;
-      poll.stop();
       action(modal);
-    } else if (clock.elapsed() > timeoutMs) {
-      poll.stop();
-      if (QWidget *stray = QApplication::activeModalWidget())
-        stray->close();
+    } else if (modal && clock.elapsed() > timeoutMs) {
+      modal->close();
     }
   });
   poll.start();

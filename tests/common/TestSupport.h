@@ -43,7 +43,8 @@ private:
 
 // Runs `action` on the first modal dialog that opens while `trigger` runs
 // (for example: choose a value, then accept or reject the dialog). Returns
-// false when no modal dialog appeared within the timeout.
+// false when no modal dialog appeared while `trigger` ran; a modal dialog
+// still up after the timeout is closed.
 bool ActOnModal(const std::function<void()> &trigger, const std::function<void(QWidget *)> &action,
                 int timeoutMs = 5000);
 
