@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -150,30 +151,15 @@ QStringView ElementNameOf(QStringView tag) {
   return tag.mid(1, end - 1);
 }
 
-// The file name of a path, asked once per sheet rather than once per row.
-class TFileNames {
- public:
-  const QString &Of(const QString &path) {
-    if (path != FPath) {
-      FPath = path;
-      FName = QFileInfo(path).fileName();
-    }
-    return FName;
-  }
-
- private:
-  QString FPath;
-  QString FName;
-};
-
 // A list row that answers from its sensor row when the list asks: a run of
 // twenty thousand rows makes one item each, not seven texts, an icon and
 // fourteen brushes. The sensor row is read where it lives: the list is
 // cleared before the sensor's rows change.
 class TClassSensorRow : public QTreeWidgetItem {
  public:
-  TClassSensorRow(const TClassSensor::TItemInfo &info, const QIcon &icon, bool inDocument)
-      : FInfo(info), FIcon(icon), FInDocument(inDocument) {}
+  TClassSensorRow(const TClassSensor::TRows &rows, size_t index, const QIcon &icon, int result,
+                  bool inDocument)
+      : FRows(rows), FIndex(index), FIcon(icon), FResult(result), FInDocument(inDocument) {}
 
   QVariant data(int column, int role) const override {
     if (column < 0 || column >= ColumnCount)
@@ -187,11 +173,11 @@ class TClassSensorRow : public QTreeWidgetItem {
           return FIcon;
         break;
       case Qt::ForegroundRole:
-        if (FInfo.Result == 3)
+        if (FResult == 3)
           return NotFoundText();
         break;
       case Qt::BackgroundRole:
-        if (FInfo.Result == 3)
+        if (FResult == 3)
           return NotFoundBack();
         if (FInDocument)
           return InDocumentBack();
@@ -211,19 +197,22 @@ class TClassSensorRow : public QTreeWidgetItem {
   static QBrush InDocumentBack() { return QBrush(QColor(238, 253, 250)); }
 
   QString Text(int column) const {
+    const TClassSensor::TItemInfo info = FRows[FIndex];
     switch (column) {
-      case 0: return FInfo.Name;
-      case 1: return FInfo.Status;
-      case 2: return FInfo.FileName;
-      case 3: return FInfo.Attribute;
-      case 4: return FInfo.ElementName;
-      case 5: return QString::number(FInfo.Line);
-      default: return FInfo.FilePath;
+      case 0: return info.Name;
+      case 1: return info.Status;
+      case 2: return info.FileName;
+      case 3: return info.Attribute;
+      case 4: return info.ElementName;
+      case 5: return QString::number(info.Line);
+      default: return info.FilePath;
     }
   }
 
-  const TClassSensor::TItemInfo &FInfo;
+  const TClassSensor::TRows &FRows;
+  const size_t FIndex;
   const QIcon FIcon;
+  const int FResult;
   const bool FInDocument;
 };
 
@@ -331,21 +320,6 @@ void ForEachPiece(const TSheets &sheets, TPieceKind kind, TVisit visit) {
 
 }  // namespace
 
-// Found values share their attribute's and element's texts: a page repeats
-// the same few element names on every line.
-struct TClassSensor::TScanNames {
-  const QString Class = QStringLiteral("CLASS");
-  const QString Id = QStringLiteral("ID");
-  QString Element;
-
-  const QString &ElementOf(QStringView tag) {
-    const QStringView name = ElementNameOf(tag);
-    if (name != Element)
-      Element = name.toString();
-    return Element;
-  }
-};
-
 // The run reports its three phases (indexing the pieces, scanning the lines,
 // classifying the values) as thirds of one bar.
 bool TClassSensor::Scan(const QString &path, const QString &text) {
@@ -386,46 +360,42 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
     return false;
 
   // The values are found into the room of the last run's rows: a run
-  // repeated on the same page touches no fresh memory for them.
-  std::vector<TItemInfo> found = std::move(Items);
+  // repeated on the same page touches no fresh memory for them. Their texts
+  // take at most the page's room.
+  TRows found = std::move(Items);
+  Items = TRows();
   found.clear();
   const std::vector<SensorList::TLine> lines = SensorList::SplitLines(text);
-  found.reserve(lines.size());
-  TScanNames names;
+  found.FRows.reserve(lines.size());
+  found.FTexts.reserve(text.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     LineOffset = lines[i].Start;
-    ScanAttribute(text, lines[i].Text, QLatin1String("CLASS="), int(i) + 1, names, found);
-    ScanAttribute(text, lines[i].Text, QLatin1String("ID="), int(i) + 1, names, found);
+    ScanAttribute(text, lines[i].Text, QLatin1String("CLASS="), int(i) + 1, found);
+    ScanAttribute(text, lines[i].Text, QLatin1String("ID="), int(i) + 1, found);
     if (!step(1, i, lines.size()))
       return false;
   }
 
-  QString statuses[4];
-  for (int i = 0; i < 4; ++i)
-    statuses[i] = QString::fromUtf8(StatusTexts[i]);
   // The values are classified where they were found and become the rows in
   // one move; a stopped run keeps those classified so far.
-  TFileNames fileNames;
+  std::vector<int> pathOfSheet;
+  for (const TSheetSelectors &sheet : sheets)
+    pathOfSheet.push_back(found.PathNumber(sheet.Path));
   size_t classified = 0;
   const auto keepClassified = [&] {
-    found.resize(classified);
+    found.FRows.resize(classified);
     Items = std::move(found);
   };
   QString name;
   for (size_t i = 0; i < found.size(); ++i) {
-    TItemInfo &item = found[i];
+    TRows::TRow &row = found.FRows[i];
     name.resize(0);
-    name += item.Attribute == names.Class ? u'.' : u'#';
-    name += item.Name;
+    name += row.Attribute == 0 ? u'.' : u'#';
+    name += found.NameOf(row);
     int piece = -1;
-    item.Result = index.Match(item.ElementName, name, piece);
-    if (piece >= 0) {
-      item.FilePath = sheets[sheetOfPiece[piece]].Path;
-      item.FileName = fileNames.Of(item.FilePath);
-    }
-    item.Status = statuses[item.Result];
-    item.ImageIndex = item.Result == 3 ? 15 : 14;
-    item.HasDefinition = item.Result == 3 ? 0 : 1;
+    row.Result = int8_t(index.Match(found.FElements[row.Element], name, piece));
+    if (piece >= 0)
+      row.Path = pathOfSheet[sheetOfPiece[piece]];
     classified = i + 1;
     if (!step(2, i, found.size())) {
       keepClassified();
@@ -437,9 +407,8 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
 }
 
 void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1String key,
-                                 int number, TScanNames &names,
-                                 std::vector<TItemInfo> &found) const {
-  const QString &attribute = key.size() == 6 ? names.Class : names.Id;
+                                 int number, TRows &found) const {
+  const int8_t attribute = key.size() == 6 ? 0 : 1;
   for (qsizetype at = FindBlankKey(line, key, 0); at >= 0; at = FindBlankKey(line, key, at + 1)) {
     int end = 0;
     int quoted = 0;
@@ -458,7 +427,7 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1S
         continue;
       tag = QStringView(text).mid(tagStart - 1, tagLength);
     }
-    const QString &element = names.ElementOf(tag);
+    const int element = found.ElementNumber(ElementNameOf(tag));
     // The value's pieces between blanks (TABs count as blanks), without
     // quotes, each with its column in the line.
     const int valueStart = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + quoted;
@@ -466,16 +435,108 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1S
     for (qsizetype start = 0;;) {
       qsizetype blank = start;
       while (blank < raw.size() && !IsBlankOrTab(raw[blank])) ++blank;
-      TItemInfo &item = found.emplace_back();
-      item.ElementName = element;
-      item.Attribute = attribute;
-      item.Line = number;
-      item.Name = SensorList::Unquoted(raw.mid(start, blank - start),
-                                       valueStart + static_cast<int>(start), item.Offset);
+      TRows::TRow &row = found.FRows.emplace_back();
+      row.Element = element;
+      row.Attribute = attribute;
+      row.Line = number;
+      row.Name = int(found.FTexts.size());
+      row.Offset = SensorList::AppendUnquoted(raw.mid(start, blank - start),
+                                              valueStart + static_cast<int>(start), found.FTexts);
+      row.NameSize = int(found.FTexts.size()) - row.Name;
       if (blank == raw.size())
         break;
       start = blank + 1;
     }
+  }
+}
+
+TClassSensor::TItemInfo TClassSensor::TRows::operator[](size_t index) const {
+  const TRow &row = FRows[index];
+  TItemInfo item;
+  item.Name = NameOf(row).toString();
+  item.Status = Status(row);
+  item.ElementName = FElements[row.Element];
+  item.Attribute = Attribute(row);
+  if (row.Path >= 0) {
+    item.FilePath = FPaths[row.Path];
+    item.FileName = FFileNames[row.Path];
+  }
+  item.Line = row.Line;
+  item.ImageIndex = ImageIndex(row);
+  item.Result = row.Result;
+  item.HasDefinition = row.Result == 3 ? 0 : 1;
+  item.Offset = row.Offset;
+  return item;
+}
+
+void TClassSensor::TRows::push_back(const TItemInfo &item) {
+  const int element = ElementNumber(item.ElementName);
+  const int path = item.FilePath.isEmpty() ? -1 : PathNumber(item.FilePath);
+  TRow &row = FRows.emplace_back();
+  row.Name = int(FTexts.size());
+  FTexts += item.Name;
+  row.NameSize = int(item.Name.size());
+  row.Line = item.Line;
+  row.Offset = item.Offset;
+  row.Element = element;
+  row.Path = path;
+  row.Result = int8_t(item.Result);
+  row.Attribute = item.Attribute == QLatin1String("CLASS") ? 0
+                  : item.Attribute == QLatin1String("ID")  ? 1
+                                                           : 2;
+}
+
+void TClassSensor::TRows::clear() {
+  FRows.clear();
+  FTexts.resize(0);
+  FElements.assign(1, QString());
+  FElementNumbers = {{QString(), 0}};
+  FPaths.clear();
+  FFileNames.clear();
+}
+
+// A page repeats the same few element names: the last one is asked first.
+int TClassSensor::TRows::ElementNumber(QStringView name) {
+  const int last = FRows.empty() ? 0 : FRows.back().Element;
+  if (FElements[last] == name)
+    return last;
+  const QString text = name.toString();
+  const auto known = FElementNumbers.constFind(text);
+  if (known != FElementNumbers.cend())
+    return known.value();
+  FElements.push_back(text);
+  return FElementNumbers[text] = int(FElements.size()) - 1;
+}
+
+int TClassSensor::TRows::PathNumber(const QString &path) {
+  const auto known = std::find(FPaths.begin(), FPaths.end(), path);
+  if (known != FPaths.end())
+    return int(known - FPaths.begin());
+  FPaths.push_back(path);
+  FFileNames.push_back(QFileInfo(path).fileName());
+  return int(FPaths.size()) - 1;
+}
+
+QString TClassSensor::TRows::Status(const TRow &row) const {
+  return row.Result >= 0 && row.Result <= 3 ? QString::fromUtf8(StatusTexts[row.Result]) : QString();
+}
+
+int TClassSensor::TRows::ImageIndex(const TRow &row) const {
+  switch (row.Result) {
+    case 0:
+    case 1:
+    case 2: return 14;
+    case 3: return 15;
+    case 4: return 47;
+    default: return 0;
+  }
+}
+
+QString TClassSensor::TRows::Attribute(const TRow &row) const {
+  switch (row.Attribute) {
+    case 0: return QStringLiteral("CLASS");
+    case 1: return QStringLiteral("ID");
+    default: return QString();
   }
 }
 
@@ -485,13 +546,17 @@ void TClassSensor::ClearRows() {
 }
 
 void TClassSensor::AddItem(TItemInfo item) {
-  Items.push_back(std::move(item));
+  Items.push_back(item);
 }
 
 void TClassSensor::ShowItems() {
   TUpdateBlock update(ListView);
   ListView->clear();
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
+  const int activePath = [&] {
+    const auto found = std::find(Items.FPaths.begin(), Items.FPaths.end(), active);
+    return active.isEmpty() || found == Items.FPaths.end() ? -2 : int(found - Items.FPaths.begin());
+  }();
   std::map<int, QIcon> icons;
   const auto iconOf = [&](int index) {
     const auto known = icons.find(index);
@@ -501,22 +566,31 @@ void TClassSensor::ShowItems() {
   };
   QList<QTreeWidgetItem *> rows;
   rows.reserve(static_cast<qsizetype>(Items.size()));
-  for (const TItemInfo &info : Items)
-    rows.append(new TClassSensorRow(info, iconOf(info.ImageIndex),
-                                    info.Result != 4 && !active.isEmpty() && info.FilePath == active));
+  for (size_t i = 0; i < Items.size(); ++i) {
+    const TRows::TRow &row = Items.FRows[i];
+    rows.append(new TClassSensorRow(Items, i, iconOf(Items.ImageIndex(row)), row.Result,
+                                    row.Result != 4 && row.Path == activePath));
+  }
   ListView->addTopLevelItems(rows);
 }
 
-const TClassSensor::TItemInfo *TClassSensor::SelectedItem() const {
+int TClassSensor::SelectedIndex() const {
   QTreeWidgetItem *row = ListView->currentItem();
   if (!row || !row->isSelected())
-    return nullptr;
+    return -1;
   const int index = ListView->indexOfTopLevelItem(row);
-  return index >= 0 && index < static_cast<int>(Items.size()) ? &Items[index] : nullptr;
+  return index >= 0 && index < static_cast<int>(Items.size()) ? index : -1;
+}
+
+std::optional<TClassSensor::TItemInfo> TClassSensor::SelectedItem() const {
+  const int index = SelectedIndex();
+  if (index < 0)
+    return std::nullopt;
+  return Items[size_t(index)];
 }
 
 bool TClassSensor::SelectOccurrence() {
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   if (!item || item->Result == 4 || !Host.Editor)
     return false;
   return SensorList::SelectValue(*Host.Editor, Host.Owner, item->Line - 1, item->Offset,
@@ -524,7 +598,7 @@ bool TClassSensor::SelectOccurrence() {
 }
 
 bool TClassSensor::Rename(QString &newName) {
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   // An empty name (two blanks in a value) has no occurrence to replace.
   if (!item || item->Result == 4 || item->Name.isEmpty() || !AskNewName || !SelectOccurrence())
     return false;
@@ -538,7 +612,7 @@ bool TClassSensor::Rename(QString &newName) {
 bool TClassSensor::RenameAll(QString &newName) {
   if (!ShowReplaceDialog)
     return false;
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   const QString old = item ? item->Name : QString();
   if (!Rename(newName))
     return false;
@@ -548,7 +622,7 @@ bool TClassSensor::RenameAll(QString &newName) {
 }
 
 void TClassSensor::OpenSelectorFile() {
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   if (!item || item->Result == 4 || !Host.OpenFile)
     return;
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
@@ -576,7 +650,7 @@ void TClassSensor::ModifyAll() {
 }
 
 void TClassSensor::ListViewMouseDown(bool doubleClick, bool shift) {
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   if (!doubleClick || !item || item->Result == 4)
     return;
   if (item->HasDefinition == 0 || shift)
