@@ -254,11 +254,10 @@ void TClassSensor::Run() {
   ShowItems();
 }
 
-// A sheet's selectors are views of its text, kept with them.
+// A sheet's text, which the index's keys may view.
 struct TClassSensor::TSheetSelectors {
   QString Path;
   QString Text;
-  std::vector<QStringView> Selectors;
 };
 
 std::vector<TClassSensor::TSheetSelectors> TClassSensor::GatherSelectors(
@@ -273,17 +272,14 @@ std::vector<TClassSensor::TSheetSelectors> TClassSensor::GatherSelectors(
   sheets.push_back(path);
   std::vector<TSheetSelectors> result;
   for (const QString &sheet : sheets) {
-    TSheetSelectors selectors{sheet, sheet == path ? text : QString(), {}};
+    TSheetSelectors selectors{sheet, sheet == path ? text : QString()};
     // The page's own selectors are read from the editor's text in hand.
     const bool read =
         IsSheetOrPage(sheet) &&
         (sheet == path || ReadSelectorSheet(*Host.HtmlMethod, sheet, &texts, selectors.Text));
     texts.remove(sheet);
-    if (!read)
-      continue;
-    GetSelectorViews(selectors.Text, selectors.Selectors);
-    // The views point into the text's own block, which moving keeps.
-    result.push_back(std::move(selectors));
+    if (read)
+      result.push_back(std::move(selectors));
   }
   return result;
 }
@@ -299,24 +295,41 @@ TPieceKind KindOf(QStringView piece) {
   return IndexOf(piece, u'#') >= 0 ? TPieceKind::Id : TPieceKind::Other;
 }
 
-// Calls visit(piece, sheet) for every comma-separated piece of kind in the
-// sheets' selectors, in sheet order; the pieces are views into the
-// selectors' texts, not copies.
-template <typename TSheets, typename TVisit>
-void ForEachPiece(const TSheets &sheets, TPieceKind kind, TVisit visit) {
-  for (size_t sheet = 0; sheet < sheets.size(); ++sheet)
-    for (const QStringView selector : sheets[sheet].Selectors)
-      for (qsizetype start = 0;;) {
-        const qsizetype comma = IndexOf(selector, u',', start);
-        const QStringView piece =
-            selector.mid(start, comma < 0 ? -1 : comma - start);
-        if (KindOf(piece) == kind)
-          visit(piece, sheet);
-        if (comma < 0)
-          break;
-        start = comma + 1;
-      }
+// Calls visit(piece) for every comma-separated piece of a selector, empty
+// ones included.
+template <typename TVisit>
+void ForEachPiece(QStringView selector, TVisit visit) {
+  for (qsizetype start = 0;;) {
+    const qsizetype comma = IndexOf(selector, u',', start);
+    visit(selector.mid(start, comma < 0 ? -1 : comma - start));
+    if (comma < 0)
+      return;
+    start = comma + 1;
+  }
 }
+
+// Calls visit(line, start) for every document line of a text, as the editor
+// counts them (a CR LF pair is one break).
+template <typename TVisit>
+bool ForEachLine(QStringView text, TVisit visit) {
+  qsizetype start = 0;
+  qsizetype nextCr = text.indexOf(u'\r');
+  for (;;) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (nextCr >= 0 && nextCr < start)
+      nextCr = text.indexOf(u'\r', start);
+    if (nextCr >= 0 && (end < 0 || nextCr < end))
+      end = nextCr;
+    if (!visit(text.mid(start, (end < 0 ? text.size() : end) - start), start))
+      return false;
+    if (end < 0)
+      return true;
+    start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+  }
+}
+
+// The pieces naming ids count before those naming classes.
+constexpr int FirstClassPiece = 1 << 30;
 
 }  // namespace
 
@@ -327,37 +340,59 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   TSensorProgress progress(Host.Owner, QStringLiteral("CLASS/IDを検証しています... (Escで中止)"),
                            3 * Phase, ProgressDelayMs);
   // Asking the clock at every step would cost more than a step.
-  const auto step = [&progress](int phase, size_t done, size_t total) {
-    return done % 256 != 0 ||
-           progress.Step(phase * Phase +
-                         int(Phase * double(done) / double(std::max<size_t>(1, total))));
+  size_t steps = 0;
+  const auto step = [&](int phase, qsizetype done, qsizetype total) {
+    return ++steps % 256 != 0 ||
+           progress.Step(phase * Phase + int(Phase * double(done) / double(std::max<qsizetype>(1, total))));
   };
   // Each class and id name is looked up in an index of the pieces' compounds
   // built once: the cost grows with the page and the sheets, not with their
   // product.
-  // The pieces naming ids come first, then those naming classes: the index
-  // answers with the first piece that defines a name. Each piece is known
-  // by its number, which gives its sheet.
+  // The pieces naming ids come first, then those naming classes, each in
+  // sheet order: the index answers with the first piece that defines a name.
+  // Each piece is known by its number, which gives its sheet.
   const std::vector<TSheetSelectors> sheets = GatherSelectors(path, text);
-  size_t selectorCount = 0;
-  for (const TSheetSelectors &sheet : sheets)
-    selectorCount += sheet.Selectors.size();
+  qsizetype characters = 0;
+  qsizetype rules = 0;
+  for (const TSheetSelectors &sheet : sheets) {
+    characters += sheet.Text.size();
+    rules += sheet.Text.count(u'{');
+  }
   SelectorMatch::TCompoundIndex index;
-  index.Reserve(selectorCount);
-  std::vector<int> sheetOfPiece;
-  sheetOfPiece.reserve(selectorCount);
+  index.Reserve(size_t(rules));
+  std::vector<int> sheetOfId;
+  std::vector<int> sheetOfClass;
   bool stopped = false;
-  const auto add = [&](QStringView piece, size_t sheet) {
-    if (stopped)
-      return;
-    index.Add(piece);
-    sheetOfPiece.push_back(int(sheet));
-    stopped = !step(0, sheetOfPiece.size(), 2 * selectorCount);
-  };
-  ForEachPiece(sheets, TPieceKind::Id, add);
-  ForEachPiece(sheets, TPieceKind::Class, add);
+  qsizetype read = 0;
+  for (size_t sheet = 0; sheet < sheets.size() && !stopped; ++sheet) {
+    const QString &sheetText = sheets[sheet].Text;
+    ForEachSelectorView(sheetText, [&](QStringView selector) {
+      if (stopped)
+        return;
+      ForEachPiece(selector, [&](QStringView piece) {
+        switch (KindOf(piece)) {
+          case TPieceKind::Id:
+            index.Add(piece, int(sheetOfId.size()));
+            sheetOfId.push_back(int(sheet));
+            break;
+          case TPieceKind::Class:
+            index.Add(piece, FirstClassPiece + int(sheetOfClass.size()));
+            sheetOfClass.push_back(int(sheet));
+            break;
+          case TPieceKind::Other:
+            break;
+        }
+      });
+      stopped = !step(0, read + (selector.data() - sheetText.data()), characters);
+    });
+    read += sheetText.size();
+  }
   if (stopped)
     return false;
+  const auto sheetOfPiece = [&](int piece) {
+    return piece >= FirstClassPiece ? sheetOfClass[size_t(piece - FirstClassPiece)]
+                                    : sheetOfId[size_t(piece)];
+  };
 
   // The values are found into the room of the last run's rows: a run
   // repeated on the same page touches no fresh memory for them. Their texts
@@ -365,16 +400,18 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   TRows found = std::move(Items);
   Items = TRows();
   found.clear();
-  const std::vector<SensorList::TLine> lines = SensorList::SplitLines(text);
-  found.FRows.reserve(lines.size());
+  found.FRows.reserve(size_t(text.count(u'\n')) + 1);
   found.FTexts.reserve(text.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    LineOffset = lines[i].Start;
-    ScanAttribute(text, lines[i].Text, QLatin1String("CLASS="), int(i) + 1, found);
-    ScanAttribute(text, lines[i].Text, QLatin1String("ID="), int(i) + 1, found);
-    if (!step(1, i, lines.size()))
-      return false;
-  }
+  int number = 0;
+  const bool scanned = ForEachLine(text, [&](QStringView line, qsizetype start) {
+    LineOffset = int(start);
+    ++number;
+    ScanAttribute(text, line, QLatin1String("CLASS="), number, found);
+    ScanAttribute(text, line, QLatin1String("ID="), number, found);
+    return step(1, start, text.size());
+  });
+  if (!scanned)
+    return false;
 
   // The values are classified where they were found and become the rows in
   // one move; a stopped run keeps those classified so far.
@@ -395,9 +432,9 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
     int piece = -1;
     row.Result = int8_t(index.Match(found.FElements[row.Element], name, piece));
     if (piece >= 0)
-      row.Path = pathOfSheet[sheetOfPiece[piece]];
+      row.Path = pathOfSheet[sheetOfPiece(piece)];
     classified = i + 1;
-    if (!step(2, i, found.size())) {
+    if (!step(2, qsizetype(i), qsizetype(found.size()))) {
       keepClassified();
       return false;
     }

@@ -158,21 +158,27 @@ TCompoundIndex::TCompoundIndex() {
   Grow(1024);
 }
 
-void TCompoundIndex::Add(QStringView selector) {
+void TCompoundIndex::Add(QStringView selector, int number) {
   const auto room = [this](qsizetype size) {
     return static_cast<QChar *>(FPool.allocate(size_t(size) * sizeof(QChar), alignof(QChar)));
   };
   std::vector<QStringView> &compounds = FCompounds;
   compounds.clear();
   LowerCaseCompounds(selector, room, compounds);
+  // A name is looked up with its "." or "#": a compound without either (an
+  // element, "*") is never asked for and takes no room.
   for (size_t i = 0; i < compounds.size(); ++i) {
     const QStringView compound = compounds[i];
-    for (qsizetype k = 0; k < compound.size(); ++k)
-      if (compound[k] == u':' || compound[k] == u'|')
-        Note(compound.left(k), compound[k] == u':' ? 1 : 0);
-    Note(compound, i + 1 == compounds.size() ? 0 : 2);
+    bool marked = false;
+    for (qsizetype k = 0; k < compound.size(); ++k) {
+      const QChar c = compound[k];
+      if ((c == u':' || c == u'|') && marked)
+        Note(compound.left(k), c == u':' ? 1 : 0, number);
+      marked = marked || c == u'.' || c == u'#';
+    }
+    if (marked)
+      Note(compound, i + 1 == compounds.size() ? 0 : 2, number);
   }
-  ++FCount;
 }
 
 size_t TCompoundIndex::SlotOf(QStringView key, uint32_t hash) const {
@@ -213,10 +219,11 @@ void TCompoundIndex::Grow(size_t count) {
   const size_t size = std::bit_ceil(count < 16 ? size_t(16) : count);
   if (size <= FSlots.size())
     return;
-  std::vector<TSlot> old(size);
+  TLargeArray<TSlot> old(size);
   old.swap(FSlots);
   const size_t mask = size - 1;
-  for (const TSlot &slot : old) {
+  for (size_t k = 0; k < old.size(); ++k) {
+    const TSlot &slot = old[k];
     if (slot.Key == 0)
       continue;
     size_t i = slot.Hash & mask;
@@ -225,14 +232,14 @@ void TCompoundIndex::Grow(size_t count) {
   }
 }
 
-void TCompoundIndex::Note(QStringView key, int result) {
+void TCompoundIndex::Note(QStringView key, int result, int number) {
   TEntry &entry = Insert(key);
   if (result == 2) {
-    entry.LastFurther = FCount;
-  } else if (entry.Defined < 0) {
-    entry.Defined = FCount;
+    entry.LastFurther = std::max(entry.LastFurther, number);
+  } else if (entry.Defined < 0 || number < entry.Defined) {
+    entry.Defined = number;
     entry.DefinedResult = result;
-  } else if (entry.Defined == FCount) {
+  } else if (entry.Defined == number) {
     entry.DefinedResult = std::min(entry.DefinedResult, result);
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "css/LargeArray.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -50,8 +52,11 @@ class TCompoundIndex {
   void Reserve(size_t selectors);
   // Adds the next selector of the list. Its keys may view the selector's
   // own text, which must outlive the index.
-  void Add(QStringView selector);
-  // 0, 1 or 2 as TNeedles::Match, with the index of the deciding selector;
+  void Add(QStringView selector) { Add(selector, FCount++); }
+  // Adds a selector known by its number: the selectors count in the order of
+  // their numbers, whatever the order they are added in.
+  void Add(QStringView selector, int number);
+  // 0, 1 or 2 as TNeedles::Match, with the number of the deciding selector;
   // 3 and -1 when no selector names it.
   int Match(QStringView elementName, QStringView markedName, int &selector) const;
 
@@ -89,7 +94,7 @@ class TCompoundIndex {
   const TEntry *Find(QStringView key) const;
   TEntry &Insert(QStringView key);
   void Grow(size_t count);
-  void Note(QStringView key, int result);
+  void Note(QStringView key, int result, int number);
 
   // The lower-case copies of selectors that have capitals live in one pool that grows by large
   // blocks and is let go at once: the keys are views into the texts, and no
@@ -98,10 +103,11 @@ class TCompoundIndex {
   // array from its start: together they touch far less fresh memory than a
   // node per key or a table of whole entries.
   std::pmr::monotonic_buffer_resource FPool;
-  std::vector<TSlot> FSlots;
-  std::vector<TKey> FKeys;
+  TLargeArray<TSlot> FSlots;
+  TLargeArray<TKey> FKeys;
   // The compounds of the selector being added.
   std::vector<QStringView> FCompounds;
+  // The number of the next selector added without one.
   int FCount = 0;
   // The keys a name is looked up by, built here rather than anew per name.
   mutable QString FKey;
