@@ -247,11 +247,28 @@ void TClassSensor::Run() {
   const QString path = Host.Documents ? Host.Documents->ActiveFileName() : QString();
   if (path.isEmpty())
     AddItem(MessageRow(QStringLiteral("ファイルを保存後に実行して下さい")));
-  else if (!Scan(path, Host.Editor ? Host.Editor->Text() : QString()))
+  else if (!ScanEditorText(path))
     AddItem(MessageRow(QStringLiteral("中断しました。")));
   if (Items.empty())
     AddItem(MessageRow(QStringLiteral("検出されませんでした。")));
   ShowItems();
+}
+
+// The editor's text is read in place when it lies in one run, as it does
+// once any reader has asked for it whole; nothing edits it during the run.
+// Text in two runs is joined once.
+bool TClassSensor::ScanEditorText(const QString &path) {
+  if (!Host.Editor)
+    return Scan(path, QString());
+  bool scanned = false;
+  Host.Editor->ReadText([&](const TTextPieces &pieces) {
+    const QString text =
+        pieces.Second.isEmpty()
+            ? QString::fromRawData(pieces.First.data(), pieces.First.size())
+            : pieces.First.toString().append(pieces.Second);
+    scanned = Scan(path, text);
+  });
+  return scanned;
 }
 
 // A sheet's text, which the index's keys may view.

@@ -137,6 +137,7 @@ class TClassSensor {
   void ModifyAll();
 
  private:
+  bool ScanEditorText(const QString &path);
   struct TSheetSelectors;
   // The selectors of the page's sheets and of the page itself, sheet by sheet.
   std::vector<TSheetSelectors> GatherSelectors(const QString &path, const QString &text) const;

@@ -80,21 +80,25 @@ class TCompoundIndex {
     uint32_t Key = 0;
   };
   // FNV-1a over the UTF-16 units: the keys are short, and hashing them here
-  // costs less than a library call per key.
+  // costs less than a library call per key. The running state of a text is
+  // that of each of its beginnings on the way, so a compound and the
+  // beginnings of it that are keys too are hashed in one pass.
+  static constexpr uint64_t HashStart = 14695981039346656037ull;
+  static uint64_t HashStep(uint64_t state, QChar c) {
+    return (state ^ c.unicode()) * 1099511628211ull;
+  }
+  static uint32_t HashEnd(uint64_t state) { return uint32_t(state ^ (state >> 32)); }
   static uint32_t Hash(QStringView key) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const QChar c : key) {
-      hash ^= c.unicode();
-      hash *= 1099511628211ull;
-    }
-    return uint32_t(hash ^ (hash >> 32));
+    uint64_t state = HashStart;
+    for (const QChar c : key) state = HashStep(state, c);
+    return HashEnd(state);
   }
   // The slot holding key, or the empty slot where it would go.
   size_t SlotOf(QStringView key, uint32_t hash) const;
   const TEntry *Find(QStringView key) const;
-  TEntry &Insert(QStringView key);
+  TEntry &Insert(QStringView key, uint32_t hash);
   void Grow(size_t count);
-  void Note(QStringView key, int result, int number);
+  void Note(QStringView key, uint32_t hash, int result, int number);
 
   // The lower-case copies of selectors that have capitals live in one pool that grows by large
   // blocks and is let go at once: the keys are views into the texts, and no

@@ -95,6 +95,28 @@ TEST_F(ClassSensor, IdPiecesDecideBeforeClassPieces) {
   EXPECT_EQ(Sensor.Items[1].FilePath, Documents.ActivePath);
 }
 
+// An editor that holds its text in two runs (split inside a value) gives the
+// same rows as one that holds it in one.
+TEST_F(ClassSensor, TextInTwoRunsReadsAsOne) {
+  class TSplitEditor : public TTextEditor {
+   public:
+    using TTextEditor::TTextEditor;
+    void ReadText(const std::function<void(const TTextPieces &)> &read) const override {
+      const QString text = Text();
+      const QStringView view(text);
+      read(TTextPieces{view.left(text.size() / 2), view.mid(text.size() / 2)});
+    }
+  };
+  const QString page = u"<style>\n.a {}\n</style>\n<p class=\"a b\">\n<div id=\"c\">"_qs;
+  RunOn(page);
+  const QStringList whole = Rows();
+  TSplitEditor split(page);
+  Host.Editor = &split;
+  Sensor.Run();
+  EXPECT_EQ(Rows(), whole);
+  EXPECT_EQ(whole.size(), 3);
+}
+
 // The extension is compared in its letter case; a page's linked sheets are
 // read whatever the page is called.
 TEST_F(ClassSensor, ExtensionOfTheDocumentDecidesItsOwnSelectors) {
