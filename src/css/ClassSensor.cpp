@@ -145,9 +145,11 @@ TTagInLine TagInLine(QStringView line, qsizetype blank, QStringView &tag) {
 // The name of the element a start tag opens: up to the first blank, TAB,
 // line break or ">".
 QStringView ElementNameOf(QStringView tag) {
+  const auto ends = [](QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'>';
+  };
   qsizetype end = 1;
-  while (end < tag.size() && !QStringView(u" \t\r\n>").contains(tag.at(end)))
-    ++end;
+  while (end < tag.size() && !ends(tag.at(end))) ++end;
   return tag.mid(1, end - 1);
 }
 
