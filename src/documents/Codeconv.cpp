@@ -41,6 +41,44 @@ bool IsUtf7Direct(uint8_t c) {
   }
 }
 
+#if defined(__SSE2__)
+// 0xFF in each byte from lo to hi (signed: bytes from 0x80 up are in no range
+// that starts above 0).
+__m128i InByteRange(__m128i v, char lo, char hi) {
+  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(lo - 1))),
+                       _mm_cmplt_epi8(v, _mm_set1_epi8(char(hi + 1))));
+}
+
+// The bytes of v that IsUtf7Direct takes.
+__m128i Utf7DirectBytes(__m128i v) {
+  const __m128i letters = _mm_or_si128(InByteRange(v, 'A', 'Z'), InByteRange(v, 'a', 'z'));
+  // Digits, ',', '-', '.', '/' and ':' are the run from ',' to ':'.
+  const __m128i runs = _mm_or_si128(_mm_or_si128(InByteRange(v, ',', ':'), InByteRange(v, '\'', ')')),
+                                    InByteRange(v, '\t', '\n'));
+  const __m128i singles = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+      _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
+  return _mm_or_si128(letters, _mm_or_si128(runs, singles));
+}
+#endif
+
+// Where the run of UTF-7 direct characters from `from` on ends, end at most;
+// sixteen bytes at a time.
+qsizetype Utf7DirectRunEnd(const uint8_t *b, qsizetype from, qsizetype end) {
+  qsizetype i = from;
+#if defined(__SSE2__)
+  for (; i + 16 <= end; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+    const unsigned other = ~unsigned(_mm_movemask_epi8(Utf7DirectBytes(v))) & 0xFFFFu;
+    if (other != 0)
+      return i + std::countr_zero(other);
+  }
+#endif
+  while (i < end && IsUtf7Direct(b[i]))
+    ++i;
+  return i;
+}
+
 bool IsJisEscape(uint8_t second, uint8_t third) {
   if (second == '$')
     return third == '(' || third == 0x40 || third == 'B';
@@ -404,7 +442,15 @@ public:
 
 private:
   qsizetype FirstEightBit() const {
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+      const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i)));
+      if (high != 0)
+        return i + std::countr_zero(unsigned(high));
+    }
+#endif
+    for (; i < n; ++i)
       if (b[i] > 0x7F)
         return i;
     return n;
@@ -418,6 +464,12 @@ private:
         if (!esc)
           return ecNone;
         i = static_cast<const uint8_t *>(esc) - b;
+      }
+      if (FUtf7Alive && i == FUtf7Position) {
+        // Direct characters only move the UTF-7 reading on, and none is ESC.
+        i = FUtf7Position = Utf7DirectRunEnd(b, i, end);
+        if (i == end)
+          break;
       }
       if (b[i] == ESC) {
         if (i + 2 < n && IsJisEscape(b[i + 1], b[i + 2]))

@@ -141,3 +141,22 @@ TEST(CodeconvRandomTest, DecidingBytesAtBlockAndChunkEdges) {
         ASSERT_EQ(eucText, expected == Codeconv::ecEucJp ? expectedEuc : QString());
       }
 }
+
+// The 7-bit part is passed over sixteen bytes at a time while UTF-7 lives:
+// every 7-bit byte, after runs of characters UTF-7 takes as they are that
+// end at every place in and around a block, decides as byte by byte, with a
+// UTF-7 sequence, an ISO-2022-JP escape or an 8-bit byte after it.
+TEST(CodeconvRandomTest, EverySevenBitByteAfterDirectRunsOfEveryLength) {
+  const QByteArray direct("Az09\t\n\r '(),-./:?");
+  const QByteArray tails[] = {QByteArray(" +ZeVnLIqe- y +ZeVnLIqe-"),
+                              QByteArray("$B x +ZeVnLIqe- y +ZeVnLIqe-"),
+                              QByteArray("+ZeVn- \x1B$B"), QByteArray(" +ZeVn-\xE3\x81\x82")};
+  for (int value = 0; value < 0x80; ++value)
+    for (qsizetype run = 0; run <= 40; ++run)
+      for (const QByteArray &tail : tails) {
+        const QByteArray bytes = direct.repeated(3).left(run) + char(value) + tail;
+        ASSERT_EQ(Codeconv::EncodingCheck(bytes, bytes.size()),
+                  KlDocumentsTest::Reference::EncodingCheck(bytes))
+            << bytes.toHex().toStdString();
+      }
+}
