@@ -46,8 +46,14 @@ namespace {
 // each combinator with it, and a run of them holding a blank stands for one
 // descendant combinator; a run without a blank or a combinator (TABs alone)
 // stays inside its compound. Runs at either end go with the final trim.
-void SplitLowerCase(QStringView text, std::vector<QStringView> &compounds) {
+//
+// Checked, the text is taken as it is while it proves to be in lower case
+// and without "__" (which stand only inside compounds); false, with nothing
+// appended, when it is not.
+template <bool Checked>
+bool SplitCompounds(QStringView text, std::vector<QStringView> &compounds) {
   const auto isSeparating = [](QChar c) { return IsTrimmed(c) || IsCombinator(c); };
+  const size_t before = compounds.size();
   qsizetype first = 0;
   qsizetype end = text.size();
   while (first < end && isSeparating(text[first])) ++first;
@@ -55,6 +61,17 @@ void SplitLowerCase(QStringView text, std::vector<QStringView> &compounds) {
   qsizetype start = first;
   for (qsizetype i = first; i < end;) {
     if (!isSeparating(text[i])) {
+      if constexpr (Checked) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        const bool fits =
+            u < 0x80 ? char16_t(u - u'A') >= 26 && (u != u'_' || i == first || text[i - 1] != u'_')
+                     : c.toLower() == c;
+        if (!fits) {
+          compounds.resize(before);
+          return false;
+        }
+      }
       ++i;
       continue;
     }
@@ -73,6 +90,11 @@ void SplitLowerCase(QStringView text, std::vector<QStringView> &compounds) {
     i = runEnd;
   }
   compounds.push_back(text.mid(start, end - start));
+  return true;
+}
+
+void SplitLowerCase(QStringView text, std::vector<QStringView> &compounds) {
+  SplitCompounds<false>(text, compounds);
 }
 
 enum class TShape { LowerCase, Capitals, DoubleUnderscore };
@@ -99,6 +121,9 @@ TShape ShapeOf(QStringView text) {
 // "__" could hold a marker of the marking itself: it takes the long way.
 template <typename TRoom>
 void LowerCaseCompounds(QStringView selector, TRoom room, std::vector<QStringView> &compounds) {
+  // Most selectors are in lower case already: one pass splits and checks.
+  if (SplitCompounds<true>(selector, compounds))
+    return;
   const TShape shape = ShapeOf(selector);
   if (shape == TShape::DoubleUnderscore) {
     const QString framed = Framed(selector.toString());
@@ -107,10 +132,6 @@ void LowerCaseCompounds(QStringView selector, TRoom room, std::vector<QStringVie
     const QStringView text(out, framed.size());
     for (const QStringView compound : text.mid(1, text.size() - 2).split(u' '))
       compounds.push_back(compound);
-    return;
-  }
-  if (shape == TShape::LowerCase) {
-    SplitLowerCase(selector, compounds);
     return;
   }
   QChar *out = room(selector.size());

@@ -276,7 +276,7 @@ TEST(ClassSensorIndex, CompoundsAsTheFramedText) {
       u"+ a"_qs,        u"a +"_qs,         u"a__C__b"_qs,      u"x__D__ y"_qs,
       u".b__e .c"_qs,   u"a\u0001b"_qs,    u"a \u0001 b"_qs,   u"ns|a  .q"_qs};
   // Random selectors over the characters that decide the split.
-  const QString alphabet = u"aB. \t>+~:|_#\u0001"_qs;
+  const QString alphabet = u"aB. \t>+~:|_#\u0001\u00C9\u00E9"_qs;
   quint32 seed = 12345;
   for (int n = 0; n < 2000; ++n) {
     QString selector;
