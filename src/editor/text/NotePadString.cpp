@@ -1191,6 +1191,10 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
     // would be copied over and over.
     runs[k].reserve(static_cast<size_t>(CountOf(text + from, to - from, u'\n')) + 1);
     breaks[k] = LayOutLines(from, to, last, runs[k]);
+    // Wrapped lines may have grown the room far past the rows: the records
+    // stay where they are for as long as the text is open.
+    if (runs[k].capacity() - runs[k].size() > runs[k].size() / 8)
+      runs[k].shrink_to_fit();
   });
   FStrings = std::make_unique<TLineList>(std::move(runs));
   int32_t lines = 0;
