@@ -136,6 +136,10 @@ TLineMarks MarksOf(QStringView line) {
 // when the line opens no rule on that line (no "{", an @media head, a
 // function, an assignment, a closing brace first).
 QStringView SelectorOfLine(QStringView line) {
+  // Most lines of a sheet are declarations: a search that compares many
+  // characters at once rules them out.
+  if (!line.contains(u'{'))
+    return {};
   const TLineMarks marks = MarksOf(line);
   if (marks.Brace < 0 || marks.ClosesOrAssigns || marks.ParenthesisBeforeBrace ||
       (marks.HasAt && line.contains(QLatin1String("@media"))) ||
