@@ -1,12 +1,16 @@
 // Keys in a text long enough that the editor's store moves its gap to the
 // caret over several idle turns: what the keys type lands where the caret is,
 // and the file saved holds exactly that.
+#include "common/OnScreen.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/CommandsTestSupport.h"
+#include "mainwindow/ShownWindow.h"
+#include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,12 +26,7 @@ TEST(LargeTextKeys, FarCaretJumpsThenKeysSaveExactlyWhatWasTyped) {
     lines += "line " + QByteArray::number(n) + " of the text\r\n";
   WriteBytes(path, lines);
   TKestline window;
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.OpenFile(path, 2);
-  TNotePad *editor = window.Memo;
-  editor->setFocus();
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
   QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_Z);  // the gap is where the load left it
   QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
@@ -45,5 +44,38 @@ TEST(LargeTextKeys, FarCaretJumpsThenKeysSaveExactlyWhatWasTyped) {
   for (int step = 0; step < 5; ++step) QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(ReadBytes(path) == lines);
+  window.FormDestroy();
+}
+
+// Ctrl+End and Ctrl+Home in a long page: the caret lands at the end and the
+// start, the status bar says where, and the scroll bar on the screen looks as
+// it does painted whole.
+TEST(LargeTextKeys, CtrlEndAndCtrlHomeLandTheCaretAndShowWhereItIs) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("page.html");
+  QByteArray page = "<html><body>\n";
+  for (int n = 0; n < 3000; ++n)
+    page += "<p class=\"row\">row " + QByteArray::number(n) + "</p>\n";
+  page += "</body></html>";
+  WriteBytes(path, page);
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  QScrollBar *bar = editor->verticalScrollBar();
+  const auto barLooksPaintedWhole = [&] {
+    QCoreApplication::processEvents();
+    return KlTest::OnScreen(bar) == KlTest::PaintedWhole(bar);
+  };
+  for (int round = 0; round < 2; ++round) {
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(editor->SelectionStart(), editor->Text().size());
+    EXPECT_EQ(window.StatusBar->PanelText(9), QStringLiteral("行:3001 桁:14"));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(barLooksPaintedWhole());
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(editor->SelectionStart(), 0);
+    EXPECT_EQ(window.StatusBar->PanelText(9), QStringLiteral("行:0 桁:0"));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(barLooksPaintedWhole());
+  }
   window.FormDestroy();
 }
