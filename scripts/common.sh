@@ -7,7 +7,7 @@ KL_BUILD="${KL_BUILD:-$KL_ROOT/build}"
 
 KL_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   qt6-image-formats-plugins qt6-svg-dev qt6-translations-l10n libgl-dev libx11-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core

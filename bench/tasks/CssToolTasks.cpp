@@ -5,6 +5,7 @@
 #include "css/ClassFinder.h"
 #include "css/ClassFinderTree.h"
 #include "css/ClassSensor.h"
+#include "documents/TFileControl.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
@@ -25,13 +26,22 @@
 
 namespace {
 
-// Files on disk with one of them open as the active document.
+// Files on disk with one of them open, unchanged, as the active document;
+// files are read as the program reads them (silently, the code detected).
 class TBenchDocuments : public TDiskDocuments {
  public:
   QString Active;
   QString ActiveTextValue;
   QString ActiveFileName() const override { return Active; }
   QString ActiveText() const override { return ActiveTextValue; }
+  bool IsActiveModified() const override { return false; }
+  bool LoadTextFile(const QString &path, QString &text) const override {
+    TFileLoadResult result;
+    return FReader.Load(path, text, result, true, fcNONE);
+  }
+
+ private:
+  mutable TFileControl FReader;
 };
 
 // The settings of a data folder of its own while it lives.

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -144,27 +145,13 @@ TTagInLine TagInLine(QStringView line, qsizetype blank, QStringView &tag) {
 // The name of the element a start tag opens: up to the first blank, TAB,
 // line break or ">".
 QStringView ElementNameOf(QStringView tag) {
+  const auto ends = [](QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'>';
+  };
   qsizetype end = 1;
-  while (end < tag.size() && !QStringView(u" \t\r\n>").contains(tag.at(end)))
-    ++end;
+  while (end < tag.size() && !ends(tag.at(end))) ++end;
   return tag.mid(1, end - 1);
 }
-
-// The file name of a path, asked once per sheet rather than once per row.
-class TFileNames {
- public:
-  const QString &Of(const QString &path) {
-    if (path != FPath) {
-      FPath = path;
-      FName = QFileInfo(path).fileName();
-    }
-    return FName;
-  }
-
- private:
-  QString FPath;
-  QString FName;
-};
 
 // A list row that answers from its sensor row when the list asks: a run of
 // twenty thousand rows makes one item each, not seven texts, an icon and
@@ -172,8 +159,9 @@ class TFileNames {
 // cleared before the sensor's rows change.
 class TClassSensorRow : public QTreeWidgetItem {
  public:
-  TClassSensorRow(const TClassSensor::TItemInfo &info, const QIcon &icon, bool inDocument)
-      : FInfo(info), FIcon(icon), FInDocument(inDocument) {}
+  TClassSensorRow(const TClassSensor::TRows &rows, size_t index, const QIcon &icon, int result,
+                  bool inDocument)
+      : FRows(rows), FIndex(index), FIcon(icon), FResult(result), FInDocument(inDocument) {}
 
   QVariant data(int column, int role) const override {
     if (column < 0 || column >= ColumnCount)
@@ -187,11 +175,11 @@ class TClassSensorRow : public QTreeWidgetItem {
           return FIcon;
         break;
       case Qt::ForegroundRole:
-        if (FInfo.Result == 3)
+        if (FResult == 3)
           return NotFoundText();
         break;
       case Qt::BackgroundRole:
-        if (FInfo.Result == 3)
+        if (FResult == 3)
           return NotFoundBack();
         if (FInDocument)
           return InDocumentBack();
@@ -211,19 +199,22 @@ class TClassSensorRow : public QTreeWidgetItem {
   static QBrush InDocumentBack() { return QBrush(QColor(238, 253, 250)); }
 
   QString Text(int column) const {
+    const TClassSensor::TItemInfo info = FRows[FIndex];
     switch (column) {
-      case 0: return FInfo.Name;
-      case 1: return FInfo.Status;
-      case 2: return FInfo.FileName;
-      case 3: return FInfo.Attribute;
-      case 4: return FInfo.ElementName;
-      case 5: return QString::number(FInfo.Line);
-      default: return FInfo.FilePath;
+      case 0: return info.Name;
+      case 1: return info.Status;
+      case 2: return info.FileName;
+      case 3: return info.Attribute;
+      case 4: return info.ElementName;
+      case 5: return QString::number(info.Line);
+      default: return info.FilePath;
     }
   }
 
-  const TClassSensor::TItemInfo &FInfo;
+  const TClassSensor::TRows &FRows;
+  const size_t FIndex;
   const QIcon FIcon;
+  const int FResult;
   const bool FInDocument;
 };
 
@@ -258,18 +249,34 @@ void TClassSensor::Run() {
   const QString path = Host.Documents ? Host.Documents->ActiveFileName() : QString();
   if (path.isEmpty())
     AddItem(MessageRow(QStringLiteral("ファイルを保存後に実行して下さい")));
-  else if (!Scan(path, Host.Editor ? Host.Editor->Text() : QString()))
+  else if (!ScanEditorText(path))
     AddItem(MessageRow(QStringLiteral("中断しました。")));
   if (Items.empty())
     AddItem(MessageRow(QStringLiteral("検出されませんでした。")));
   ShowItems();
 }
 
-// A sheet's selectors are views of its text, kept with them.
+// The editor's text is read in place when it lies in one run, as it does
+// once any reader has asked for it whole; nothing edits it during the run.
+// Text in two runs is joined once.
+bool TClassSensor::ScanEditorText(const QString &path) {
+  if (!Host.Editor)
+    return Scan(path, QString());
+  bool scanned = false;
+  Host.Editor->ReadText([&](const TTextPieces &pieces) {
+    const QString text =
+        pieces.Second.isEmpty()
+            ? QString::fromRawData(pieces.First.data(), pieces.First.size())
+            : pieces.First.toString().append(pieces.Second);
+    scanned = Scan(path, text);
+  });
+  return scanned;
+}
+
+// A sheet's text, which the index's keys may view.
 struct TClassSensor::TSheetSelectors {
   QString Path;
   QString Text;
-  std::vector<QStringView> Selectors;
 };
 
 std::vector<TClassSensor::TSheetSelectors> TClassSensor::GatherSelectors(
@@ -284,17 +291,14 @@ std::vector<TClassSensor::TSheetSelectors> TClassSensor::GatherSelectors(
   sheets.push_back(path);
   std::vector<TSheetSelectors> result;
   for (const QString &sheet : sheets) {
-    TSheetSelectors selectors{sheet, sheet == path ? text : QString(), {}};
+    TSheetSelectors selectors{sheet, sheet == path ? text : QString()};
     // The page's own selectors are read from the editor's text in hand.
     const bool read =
         IsSheetOrPage(sheet) &&
         (sheet == path || ReadSelectorSheet(*Host.HtmlMethod, sheet, &texts, selectors.Text));
     texts.remove(sheet);
-    if (!read)
-      continue;
-    GetSelectorViews(selectors.Text, selectors.Selectors);
-    // The views point into the text's own block, which moving keeps.
-    result.push_back(std::move(selectors));
+    if (read)
+      result.push_back(std::move(selectors));
   }
   return result;
 }
@@ -310,41 +314,43 @@ TPieceKind KindOf(QStringView piece) {
   return IndexOf(piece, u'#') >= 0 ? TPieceKind::Id : TPieceKind::Other;
 }
 
-// Calls visit(piece, sheet) for every comma-separated piece of kind in the
-// sheets' selectors, in sheet order; the pieces are views into the
-// selectors' texts, not copies.
-template <typename TSheets, typename TVisit>
-void ForEachPiece(const TSheets &sheets, TPieceKind kind, TVisit visit) {
-  for (size_t sheet = 0; sheet < sheets.size(); ++sheet)
-    for (const QStringView selector : sheets[sheet].Selectors)
-      for (qsizetype start = 0;;) {
-        const qsizetype comma = IndexOf(selector, u',', start);
-        const QStringView piece =
-            selector.mid(start, comma < 0 ? -1 : comma - start);
-        if (KindOf(piece) == kind)
-          visit(piece, sheet);
-        if (comma < 0)
-          break;
-        start = comma + 1;
-      }
+// Calls visit(piece) for every comma-separated piece of a selector, empty
+// ones included.
+template <typename TVisit>
+void ForEachPiece(QStringView selector, TVisit visit) {
+  for (qsizetype start = 0;;) {
+    const qsizetype comma = IndexOf(selector, u',', start);
+    visit(selector.mid(start, comma < 0 ? -1 : comma - start));
+    if (comma < 0)
+      return;
+    start = comma + 1;
+  }
 }
 
-}  // namespace
-
-// Found values share their attribute's and element's texts: a page repeats
-// the same few element names on every line.
-struct TClassSensor::TScanNames {
-  const QString Class = QStringLiteral("CLASS");
-  const QString Id = QStringLiteral("ID");
-  QString Element;
-
-  const QString &ElementOf(QStringView tag) {
-    const QStringView name = ElementNameOf(tag);
-    if (name != Element)
-      Element = name.toString();
-    return Element;
+// Calls visit(line, start) for every document line of a text, as the editor
+// counts them (a CR LF pair is one break).
+template <typename TVisit>
+bool ForEachLine(QStringView text, TVisit visit) {
+  qsizetype start = 0;
+  qsizetype nextCr = text.indexOf(u'\r');
+  for (;;) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (nextCr >= 0 && nextCr < start)
+      nextCr = text.indexOf(u'\r', start);
+    if (nextCr >= 0 && (end < 0 || nextCr < end))
+      end = nextCr;
+    if (!visit(text.mid(start, (end < 0 ? text.size() : end) - start), start))
+      return false;
+    if (end < 0)
+      return true;
+    start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
   }
-};
+}
+
+// The pieces naming ids count before those naming classes.
+constexpr int FirstClassPiece = 1 << 30;
+
+}  // namespace
 
 // The run reports its three phases (indexing the pieces, scanning the lines,
 // classifying the values) as thirds of one bar.
@@ -353,81 +359,101 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   TSensorProgress progress(Host.Owner, QStringLiteral("CLASS/IDを検証しています... (Escで中止)"),
                            3 * Phase, ProgressDelayMs);
   // Asking the clock at every step would cost more than a step.
-  const auto step = [&progress](int phase, size_t done, size_t total) {
-    return done % 256 != 0 ||
-           progress.Step(phase * Phase +
-                         int(Phase * double(done) / double(std::max<size_t>(1, total))));
+  size_t steps = 0;
+  const auto step = [&](int phase, qsizetype done, qsizetype total) {
+    return ++steps % 256 != 0 ||
+           progress.Step(phase * Phase + int(Phase * double(done) / double(std::max<qsizetype>(1, total))));
   };
   // Each class and id name is looked up in an index of the pieces' compounds
   // built once: the cost grows with the page and the sheets, not with their
   // product.
-  // The pieces naming ids come first, then those naming classes: the index
-  // answers with the first piece that defines a name. Each piece is known
-  // by its number, which gives its sheet.
+  // The pieces naming ids come first, then those naming classes, each in
+  // sheet order: the index answers with the first piece that defines a name.
+  // Each piece is known by its number, which gives its sheet.
   const std::vector<TSheetSelectors> sheets = GatherSelectors(path, text);
-  size_t selectorCount = 0;
-  for (const TSheetSelectors &sheet : sheets)
-    selectorCount += sheet.Selectors.size();
+  qsizetype characters = 0;
+  qsizetype rules = 0;
+  for (const TSheetSelectors &sheet : sheets) {
+    characters += sheet.Text.size();
+    rules += sheet.Text.count(u'{');
+  }
   SelectorMatch::TCompoundIndex index;
-  index.Reserve(selectorCount);
-  std::vector<int> sheetOfPiece;
-  sheetOfPiece.reserve(selectorCount);
+  index.Reserve(size_t(rules));
+  std::vector<int> sheetOfId;
+  std::vector<int> sheetOfClass;
   bool stopped = false;
-  const auto add = [&](QStringView piece, size_t sheet) {
-    if (stopped)
-      return;
-    index.Add(piece);
-    sheetOfPiece.push_back(int(sheet));
-    stopped = !step(0, sheetOfPiece.size(), 2 * selectorCount);
-  };
-  ForEachPiece(sheets, TPieceKind::Id, add);
-  ForEachPiece(sheets, TPieceKind::Class, add);
+  qsizetype read = 0;
+  for (size_t sheet = 0; sheet < sheets.size() && !stopped; ++sheet) {
+    const QString &sheetText = sheets[sheet].Text;
+    ForEachSelectorView(sheetText, [&](QStringView selector) {
+      if (stopped)
+        return;
+      ForEachPiece(selector, [&](QStringView piece) {
+        switch (KindOf(piece)) {
+          case TPieceKind::Id:
+            index.Add(piece, int(sheetOfId.size()));
+            sheetOfId.push_back(int(sheet));
+            break;
+          case TPieceKind::Class:
+            index.Add(piece, FirstClassPiece + int(sheetOfClass.size()));
+            sheetOfClass.push_back(int(sheet));
+            break;
+          case TPieceKind::Other:
+            break;
+        }
+      });
+      stopped = !step(0, read + (selector.data() - sheetText.data()), characters);
+    });
+    read += sheetText.size();
+  }
   if (stopped)
     return false;
+  const auto sheetOfPiece = [&](int piece) {
+    return piece >= FirstClassPiece ? sheetOfClass[size_t(piece - FirstClassPiece)]
+                                    : sheetOfId[size_t(piece)];
+  };
 
   // The values are found into the room of the last run's rows: a run
-  // repeated on the same page touches no fresh memory for them.
-  std::vector<TItemInfo> found = std::move(Items);
+  // repeated on the same page touches no fresh memory for them. Their texts
+  // take at most the page's room.
+  TRows found = std::move(Items);
+  Items = TRows();
   found.clear();
-  const std::vector<SensorList::TLine> lines = SensorList::SplitLines(text);
-  found.reserve(lines.size());
-  TScanNames names;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    LineOffset = lines[i].Start;
-    ScanAttribute(text, lines[i].Text, QLatin1String("CLASS="), int(i) + 1, names, found);
-    ScanAttribute(text, lines[i].Text, QLatin1String("ID="), int(i) + 1, names, found);
-    if (!step(1, i, lines.size()))
-      return false;
-  }
+  found.FRows.reserve(size_t(text.count(u'\n')) + 1);
+  found.FTexts.reserve(text.size());
+  int number = 0;
+  const bool scanned = ForEachLine(text, [&](QStringView line, qsizetype start) {
+    LineOffset = int(start);
+    ++number;
+    ScanAttribute(text, line, QLatin1String("CLASS="), number, found);
+    ScanAttribute(text, line, QLatin1String("ID="), number, found);
+    return step(1, start, text.size());
+  });
+  if (!scanned)
+    return false;
 
-  QString statuses[4];
-  for (int i = 0; i < 4; ++i)
-    statuses[i] = QString::fromUtf8(StatusTexts[i]);
   // The values are classified where they were found and become the rows in
   // one move; a stopped run keeps those classified so far.
-  TFileNames fileNames;
+  std::vector<int> pathOfSheet;
+  for (const TSheetSelectors &sheet : sheets)
+    pathOfSheet.push_back(found.PathNumber(sheet.Path));
   size_t classified = 0;
   const auto keepClassified = [&] {
-    found.resize(classified);
+    found.FRows.resize(classified);
     Items = std::move(found);
   };
   QString name;
   for (size_t i = 0; i < found.size(); ++i) {
-    TItemInfo &item = found[i];
+    TRows::TRow &row = found.FRows[i];
     name.resize(0);
-    name += item.Attribute == names.Class ? u'.' : u'#';
-    name += item.Name;
+    name += row.Attribute == 0 ? u'.' : u'#';
+    name += found.NameOf(row);
     int piece = -1;
-    item.Result = index.Match(item.ElementName, name, piece);
-    if (piece >= 0) {
-      item.FilePath = sheets[sheetOfPiece[piece]].Path;
-      item.FileName = fileNames.Of(item.FilePath);
-    }
-    item.Status = statuses[item.Result];
-    item.ImageIndex = item.Result == 3 ? 15 : 14;
-    item.HasDefinition = item.Result == 3 ? 0 : 1;
+    row.Result = int8_t(index.Match(found.FElements[row.Element], name, piece));
+    if (piece >= 0)
+      row.Path = pathOfSheet[sheetOfPiece(piece)];
     classified = i + 1;
-    if (!step(2, i, found.size())) {
+    if (!step(2, qsizetype(i), qsizetype(found.size()))) {
       keepClassified();
       return false;
     }
@@ -437,9 +463,8 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
 }
 
 void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1String key,
-                                 int number, TScanNames &names,
-                                 std::vector<TItemInfo> &found) const {
-  const QString &attribute = key.size() == 6 ? names.Class : names.Id;
+                                 int number, TRows &found) const {
+  const int8_t attribute = key.size() == 6 ? 0 : 1;
   for (qsizetype at = FindBlankKey(line, key, 0); at >= 0; at = FindBlankKey(line, key, at + 1)) {
     int end = 0;
     int quoted = 0;
@@ -458,7 +483,7 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1S
         continue;
       tag = QStringView(text).mid(tagStart - 1, tagLength);
     }
-    const QString &element = names.ElementOf(tag);
+    const int element = found.ElementNumber(ElementNameOf(tag));
     // The value's pieces between blanks (TABs count as blanks), without
     // quotes, each with its column in the line.
     const int valueStart = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + quoted;
@@ -466,16 +491,108 @@ void TClassSensor::ScanAttribute(const QString &text, QStringView line, QLatin1S
     for (qsizetype start = 0;;) {
       qsizetype blank = start;
       while (blank < raw.size() && !IsBlankOrTab(raw[blank])) ++blank;
-      TItemInfo &item = found.emplace_back();
-      item.ElementName = element;
-      item.Attribute = attribute;
-      item.Line = number;
-      item.Name = SensorList::Unquoted(raw.mid(start, blank - start),
-                                       valueStart + static_cast<int>(start), item.Offset);
+      TRows::TRow &row = found.FRows.emplace_back();
+      row.Element = element;
+      row.Attribute = attribute;
+      row.Line = number;
+      row.Name = int(found.FTexts.size());
+      row.Offset = SensorList::AppendUnquoted(raw.mid(start, blank - start),
+                                              valueStart + static_cast<int>(start), found.FTexts);
+      row.NameSize = int(found.FTexts.size()) - row.Name;
       if (blank == raw.size())
         break;
       start = blank + 1;
     }
+  }
+}
+
+TClassSensor::TItemInfo TClassSensor::TRows::operator[](size_t index) const {
+  const TRow &row = FRows[index];
+  TItemInfo item;
+  item.Name = NameOf(row).toString();
+  item.Status = Status(row);
+  item.ElementName = FElements[row.Element];
+  item.Attribute = Attribute(row);
+  if (row.Path >= 0) {
+    item.FilePath = FPaths[row.Path];
+    item.FileName = FFileNames[row.Path];
+  }
+  item.Line = row.Line;
+  item.ImageIndex = ImageIndex(row);
+  item.Result = row.Result;
+  item.HasDefinition = row.Result == 3 ? 0 : 1;
+  item.Offset = row.Offset;
+  return item;
+}
+
+void TClassSensor::TRows::push_back(const TItemInfo &item) {
+  const int element = ElementNumber(item.ElementName);
+  const int path = item.FilePath.isEmpty() ? -1 : PathNumber(item.FilePath);
+  TRow &row = FRows.emplace_back();
+  row.Name = int(FTexts.size());
+  FTexts += item.Name;
+  row.NameSize = int(item.Name.size());
+  row.Line = item.Line;
+  row.Offset = item.Offset;
+  row.Element = element;
+  row.Path = path;
+  row.Result = int8_t(item.Result);
+  row.Attribute = item.Attribute == QLatin1String("CLASS") ? 0
+                  : item.Attribute == QLatin1String("ID")  ? 1
+                                                           : 2;
+}
+
+void TClassSensor::TRows::clear() {
+  FRows.clear();
+  FTexts.resize(0);
+  FElements.assign(1, QString());
+  FElementNumbers = {{QString(), 0}};
+  FPaths.clear();
+  FFileNames.clear();
+}
+
+// A page repeats the same few element names: the last one is asked first.
+int TClassSensor::TRows::ElementNumber(QStringView name) {
+  const int last = FRows.empty() ? 0 : FRows.back().Element;
+  if (FElements[last] == name)
+    return last;
+  const QString text = name.toString();
+  const auto known = FElementNumbers.constFind(text);
+  if (known != FElementNumbers.cend())
+    return known.value();
+  FElements.push_back(text);
+  return FElementNumbers[text] = int(FElements.size()) - 1;
+}
+
+int TClassSensor::TRows::PathNumber(const QString &path) {
+  const auto known = std::find(FPaths.begin(), FPaths.end(), path);
+  if (known != FPaths.end())
+    return int(known - FPaths.begin());
+  FPaths.push_back(path);
+  FFileNames.push_back(QFileInfo(path).fileName());
+  return int(FPaths.size()) - 1;
+}
+
+QString TClassSensor::TRows::Status(const TRow &row) const {
+  return row.Result >= 0 && row.Result <= 3 ? QString::fromUtf8(StatusTexts[row.Result]) : QString();
+}
+
+int TClassSensor::TRows::ImageIndex(const TRow &row) const {
+  switch (row.Result) {
+    case 0:
+    case 1:
+    case 2: return 14;
+    case 3: return 15;
+    case 4: return 47;
+    default: return 0;
+  }
+}
+
+QString TClassSensor::TRows::Attribute(const TRow &row) const {
+  switch (row.Attribute) {
+    case 0: return QStringLiteral("CLASS");
+    case 1: return QStringLiteral("ID");
+    default: return QString();
   }
 }
 
@@ -485,13 +602,17 @@ void TClassSensor::ClearRows() {
 }
 
 void TClassSensor::AddItem(TItemInfo item) {
-  Items.push_back(std::move(item));
+  Items.push_back(item);
 }
 
 void TClassSensor::ShowItems() {
   TUpdateBlock update(ListView);
   ListView->clear();
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
+  const int activePath = [&] {
+    const auto found = std::find(Items.FPaths.begin(), Items.FPaths.end(), active);
+    return active.isEmpty() || found == Items.FPaths.end() ? -2 : int(found - Items.FPaths.begin());
+  }();
   std::map<int, QIcon> icons;
   const auto iconOf = [&](int index) {
     const auto known = icons.find(index);
@@ -501,22 +622,31 @@ void TClassSensor::ShowItems() {
   };
   QList<QTreeWidgetItem *> rows;
   rows.reserve(static_cast<qsizetype>(Items.size()));
-  for (const TItemInfo &info : Items)
-    rows.append(new TClassSensorRow(info, iconOf(info.ImageIndex),
-                                    info.Result != 4 && !active.isEmpty() && info.FilePath == active));
+  for (size_t i = 0; i < Items.size(); ++i) {
+    const TRows::TRow &row = Items.FRows[i];
+    rows.append(new TClassSensorRow(Items, i, iconOf(Items.ImageIndex(row)), row.Result,
+                                    row.Result != 4 && row.Path == activePath));
+  }
   ListView->addTopLevelItems(rows);
 }
 
-const TClassSensor::TItemInfo *TClassSensor::SelectedItem() const {
+int TClassSensor::SelectedIndex() const {
   QTreeWidgetItem *row = ListView->currentItem();
   if (!row || !row->isSelected())
-    return nullptr;
+    return -1;
   const int index = ListView->indexOfTopLevelItem(row);
-  return index >= 0 && index < static_cast<int>(Items.size()) ? &Items[index] : nullptr;
+  return index >= 0 && index < static_cast<int>(Items.size()) ? index : -1;
+}
+
+std::optional<TClassSensor::TItemInfo> TClassSensor::SelectedItem() const {
+  const int index = SelectedIndex();
+  if (index < 0)
+    return std::nullopt;
+  return Items[size_t(index)];
 }
 
 bool TClassSensor::SelectOccurrence() {
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   if (!item || item->Result == 4 || !Host.Editor)
     return false;
   return SensorList::SelectValue(*Host.Editor, Host.Owner, item->Line - 1, item->Offset,
@@ -524,7 +654,7 @@ bool TClassSensor::SelectOccurrence() {
 }
 
 bool TClassSensor::Rename(QString &newName) {
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   // An empty name (two blanks in a value) has no occurrence to replace.
   if (!item || item->Result == 4 || item->Name.isEmpty() || !AskNewName || !SelectOccurrence())
     return false;
@@ -538,7 +668,7 @@ bool TClassSensor::Rename(QString &newName) {
 bool TClassSensor::RenameAll(QString &newName) {
   if (!ShowReplaceDialog)
     return false;
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   const QString old = item ? item->Name : QString();
   if (!Rename(newName))
     return false;
@@ -548,7 +678,7 @@ bool TClassSensor::RenameAll(QString &newName) {
 }
 
 void TClassSensor::OpenSelectorFile() {
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   if (!item || item->Result == 4 || !Host.OpenFile)
     return;
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
@@ -576,7 +706,7 @@ void TClassSensor::ModifyAll() {
 }
 
 void TClassSensor::ListViewMouseDown(bool doubleClick, bool shift) {
-  const TItemInfo *item = SelectedItem();
+  const std::optional<TItemInfo> item = SelectedItem();
   if (!doubleClick || !item || item->Result == 4)
     return;
   if (item->HasDefinition == 0 || shift)

@@ -2,9 +2,13 @@
 
 #include "css/CssToolsHost.h"
 
+#include <QHash>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 class QTreeWidget;
@@ -31,6 +35,74 @@ class TClassSensor {
     int Offset = 0;
   };
 
+  // The rows, held compactly: a run over a large page keeps a few numbers
+  // per value and the values' texts in one buffer, not six texts per row. A
+  // row's TItemInfo is built when it is asked for; its Status, ImageIndex and
+  // HasDefinition follow from its Result.
+  class TRows {
+   public:
+    size_t size() const { return FRows.size(); }
+    bool empty() const { return FRows.empty(); }
+    TItemInfo operator[](size_t index) const;
+    TItemInfo back() const { return (*this)[size() - 1]; }
+    void push_back(const TItemInfo &item);
+    // Keeps the room of the rows and texts for the next run.
+    void clear();
+
+    class const_iterator {
+     public:
+      using iterator_category = std::input_iterator_tag;
+      using value_type = TItemInfo;
+      using difference_type = std::ptrdiff_t;
+      using pointer = void;
+      using reference = TItemInfo;
+      const_iterator(const TRows &rows, size_t index) : FOwner(&rows), FIndex(index) {}
+      TItemInfo operator*() const { return (*FOwner)[FIndex]; }
+      const_iterator &operator++() {
+        ++FIndex;
+        return *this;
+      }
+      bool operator==(const const_iterator &other) const { return FIndex == other.FIndex; }
+
+     private:
+      const TRows *FOwner;
+      size_t FIndex;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+   private:
+    friend class TClassSensor;
+    struct TRow {
+      // The name's place in FTexts.
+      int Name = 0;
+      int NameSize = 0;
+      int Line = 0;
+      int Offset = 0;
+      // Numbers in FElements and FPaths (-1: no sheet).
+      int Element = 0;
+      int Path = -1;
+      int8_t Result = 5;
+      // 0 "CLASS", 1 "ID", 2 none.
+      int8_t Attribute = 2;
+    };
+    QStringView NameOf(const TRow &row) const {
+      return QStringView(FTexts).mid(row.Name, row.NameSize);
+    }
+    int ElementNumber(QStringView name);
+    int PathNumber(const QString &path);
+    QString Status(const TRow &row) const;
+    int ImageIndex(const TRow &row) const;
+    QString Attribute(const TRow &row) const;
+
+    std::vector<TRow> FRows;
+    QString FTexts;
+    std::vector<QString> FElements{QString()};
+    QHash<QString, int> FElementNumbers{{QString(), 0}};
+    std::vector<QString> FPaths;
+    std::vector<QString> FFileNames;
+  };
+
   TClassSensor(TCssToolsHost &host, QTreeWidget *listView);
   ~TClassSensor();
   TClassSensor(const TClassSensor &) = delete;
@@ -38,7 +110,7 @@ class TClassSensor {
 
   QTreeWidget *ListView = nullptr;
   int LineOffset = 0;
-  std::vector<TItemInfo> Items;
+  TRows Items;
   // Asks for the new name of a row's value (the class and id chooser); false
   // when cancelled.
   std::function<bool(const TItemInfo &item, QString &newName)> AskNewName;
@@ -54,7 +126,7 @@ class TClassSensor {
   bool Rename(QString &newName);
   bool RenameAll(QString &newName);
   void OpenSelectorFile();
-  const TItemInfo *SelectedItem() const;
+  std::optional<TItemInfo> SelectedItem() const;
   // Runs the scan over a document's text and path; its rows replace Items
   // (no list); false when the user stopped it.
   bool Scan(const QString &path, const QString &text);
@@ -65,12 +137,14 @@ class TClassSensor {
   void ModifyAll();
 
  private:
+  bool ScanEditorText(const QString &path);
   struct TSheetSelectors;
   // The selectors of the page's sheets and of the page itself, sheet by sheet.
   std::vector<TSheetSelectors> GatherSelectors(const QString &path, const QString &text) const;
-  struct TScanNames;
   void ScanAttribute(const QString &text, QStringView line, QLatin1String key, int number,
-                     TScanNames &names, std::vector<TItemInfo> &found) const;
+                     TRows &found) const;
+  // The list's row of Items' row, -1 when no row is selected.
+  int SelectedIndex() const;
   // Empties the list before the rows its items read from.
   void ClearRows();
   void AddItem(TItemInfo item);

@@ -37,15 +37,6 @@ void LowerAt(QStringView text, QChar *out) {
   }
 }
 
-// Whether LowerAt would leave the text as it is.
-bool IsLowerCase(QStringView text) {
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 ? (u >= u'A' && u <= u'Z') : c.toLower() != c)
-      return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -84,11 +75,22 @@ void SplitLowerCase(QStringView text, std::vector<QStringView> &compounds) {
   compounds.push_back(text.mid(start, end - start));
 }
 
-bool HoldsDoubleUnderscore(QStringView text) {
-  for (qsizetype i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == u'_' && text[i + 1] == u'_')
-      return true;
-  return false;
+enum class TShape { LowerCase, Capitals, DoubleUnderscore };
+
+// Whether the text holds "__" (checked first), else whether LowerAt would
+// leave it as it is: one pass for both.
+TShape ShapeOf(QStringView text) {
+  bool lower = true;
+  char16_t last = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'_' && last == u'_')
+      return TShape::DoubleUnderscore;
+    if (lower && (u < 0x80 ? (u >= u'A' && u <= u'Z') : c.toLower() != c))
+      lower = false;
+    last = u;
+  }
+  return lower ? TShape::LowerCase : TShape::Capitals;
 }
 
 // Appends the compounds of a selector as views into its lower-case text:
@@ -97,7 +99,8 @@ bool HoldsDoubleUnderscore(QStringView text) {
 // "__" could hold a marker of the marking itself: it takes the long way.
 template <typename TRoom>
 void LowerCaseCompounds(QStringView selector, TRoom room, std::vector<QStringView> &compounds) {
-  if (HoldsDoubleUnderscore(selector)) {
+  const TShape shape = ShapeOf(selector);
+  if (shape == TShape::DoubleUnderscore) {
     const QString framed = Framed(selector.toString());
     QChar *out = room(framed.size());
     std::copy(framed.cbegin(), framed.cend(), out);
@@ -106,7 +109,7 @@ void LowerCaseCompounds(QStringView selector, TRoom room, std::vector<QStringVie
       compounds.push_back(compound);
     return;
   }
-  if (IsLowerCase(selector)) {
+  if (shape == TShape::LowerCase) {
     SplitLowerCase(selector, compounds);
     return;
   }
@@ -158,21 +161,29 @@ TCompoundIndex::TCompoundIndex() {
   Grow(1024);
 }
 
-void TCompoundIndex::Add(QStringView selector) {
+void TCompoundIndex::Add(QStringView selector, int number) {
   const auto room = [this](qsizetype size) {
     return static_cast<QChar *>(FPool.allocate(size_t(size) * sizeof(QChar), alignof(QChar)));
   };
   std::vector<QStringView> &compounds = FCompounds;
   compounds.clear();
   LowerCaseCompounds(selector, room, compounds);
+  // A name is looked up with its "." or "#": a compound without either (an
+  // element, "*") is never asked for and takes no room.
   for (size_t i = 0; i < compounds.size(); ++i) {
     const QStringView compound = compounds[i];
-    for (qsizetype k = 0; k < compound.size(); ++k)
-      if (compound[k] == u':' || compound[k] == u'|')
-        Note(compound.left(k), compound[k] == u':' ? 1 : 0);
-    Note(compound, i + 1 == compounds.size() ? 0 : 2);
+    bool marked = false;
+    uint64_t hash = HashStart;
+    for (qsizetype k = 0; k < compound.size(); ++k) {
+      const QChar c = compound[k];
+      if ((c == u':' || c == u'|') && marked)
+        Note(compound.left(k), HashEnd(hash), c == u':' ? 1 : 0, number);
+      marked = marked || c == u'.' || c == u'#';
+      hash = HashStep(hash, c);
+    }
+    if (marked)
+      Note(compound, HashEnd(hash), i + 1 == compounds.size() ? 0 : 2, number);
   }
-  ++FCount;
 }
 
 size_t TCompoundIndex::SlotOf(QStringView key, uint32_t hash) const {
@@ -194,11 +205,10 @@ const TCompoundIndex::TEntry *TCompoundIndex::Find(QStringView key) const {
   return slot.Key == 0 ? nullptr : &FKeys[slot.Key - 1].Entry;
 }
 
-TCompoundIndex::TEntry &TCompoundIndex::Insert(QStringView key) {
+TCompoundIndex::TEntry &TCompoundIndex::Insert(QStringView key, uint32_t hash) {
   // At most half the slots in use keeps the probe runs short.
   if (2 * (FKeys.size() + 1) > FSlots.size())
     Grow(2 * FSlots.size());
-  const uint32_t hash = Hash(key);
   TSlot &slot = FSlots[SlotOf(key, hash)];
   if (slot.Key == 0) {
     FKeys.push_back({key.data(), int(key.size()), {}});
@@ -213,10 +223,11 @@ void TCompoundIndex::Grow(size_t count) {
   const size_t size = std::bit_ceil(count < 16 ? size_t(16) : count);
   if (size <= FSlots.size())
     return;
-  std::vector<TSlot> old(size);
+  TLargeArray<TSlot> old(size);
   old.swap(FSlots);
   const size_t mask = size - 1;
-  for (const TSlot &slot : old) {
+  for (size_t k = 0; k < old.size(); ++k) {
+    const TSlot &slot = old[k];
     if (slot.Key == 0)
       continue;
     size_t i = slot.Hash & mask;
@@ -225,14 +236,14 @@ void TCompoundIndex::Grow(size_t count) {
   }
 }
 
-void TCompoundIndex::Note(QStringView key, int result) {
-  TEntry &entry = Insert(key);
+void TCompoundIndex::Note(QStringView key, uint32_t hash, int result, int number) {
+  TEntry &entry = Insert(key, hash);
   if (result == 2) {
-    entry.LastFurther = FCount;
-  } else if (entry.Defined < 0) {
-    entry.Defined = FCount;
+    entry.LastFurther = std::max(entry.LastFurther, number);
+  } else if (entry.Defined < 0 || number < entry.Defined) {
+    entry.Defined = number;
     entry.DefinedResult = result;
-  } else if (entry.Defined == FCount) {
+  } else if (entry.Defined == number) {
     entry.DefinedResult = std::min(entry.DefinedResult, result);
   }
 }

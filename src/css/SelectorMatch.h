@@ -1,5 +1,7 @@
 #pragma once
 
+#include "css/LargeArray.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -50,8 +52,11 @@ class TCompoundIndex {
   void Reserve(size_t selectors);
   // Adds the next selector of the list. Its keys may view the selector's
   // own text, which must outlive the index.
-  void Add(QStringView selector);
-  // 0, 1 or 2 as TNeedles::Match, with the index of the deciding selector;
+  void Add(QStringView selector) { Add(selector, FCount++); }
+  // Adds a selector known by its number: the selectors count in the order of
+  // their numbers, whatever the order they are added in.
+  void Add(QStringView selector, int number);
+  // 0, 1 or 2 as TNeedles::Match, with the number of the deciding selector;
   // 3 and -1 when no selector names it.
   int Match(QStringView elementName, QStringView markedName, int &selector) const;
 
@@ -75,21 +80,25 @@ class TCompoundIndex {
     uint32_t Key = 0;
   };
   // FNV-1a over the UTF-16 units: the keys are short, and hashing them here
-  // costs less than a library call per key.
+  // costs less than a library call per key. The running state of a text is
+  // that of each of its beginnings on the way, so a compound and the
+  // beginnings of it that are keys too are hashed in one pass.
+  static constexpr uint64_t HashStart = 14695981039346656037ull;
+  static uint64_t HashStep(uint64_t state, QChar c) {
+    return (state ^ c.unicode()) * 1099511628211ull;
+  }
+  static uint32_t HashEnd(uint64_t state) { return uint32_t(state ^ (state >> 32)); }
   static uint32_t Hash(QStringView key) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const QChar c : key) {
-      hash ^= c.unicode();
-      hash *= 1099511628211ull;
-    }
-    return uint32_t(hash ^ (hash >> 32));
+    uint64_t state = HashStart;
+    for (const QChar c : key) state = HashStep(state, c);
+    return HashEnd(state);
   }
   // The slot holding key, or the empty slot where it would go.
   size_t SlotOf(QStringView key, uint32_t hash) const;
   const TEntry *Find(QStringView key) const;
-  TEntry &Insert(QStringView key);
+  TEntry &Insert(QStringView key, uint32_t hash);
   void Grow(size_t count);
-  void Note(QStringView key, int result);
+  void Note(QStringView key, uint32_t hash, int result, int number);
 
   // The lower-case copies of selectors that have capitals live in one pool that grows by large
   // blocks and is let go at once: the keys are views into the texts, and no
@@ -98,10 +107,11 @@ class TCompoundIndex {
   // array from its start: together they touch far less fresh memory than a
   // node per key or a table of whole entries.
   std::pmr::monotonic_buffer_resource FPool;
-  std::vector<TSlot> FSlots;
-  std::vector<TKey> FKeys;
+  TLargeArray<TSlot> FSlots;
+  TLargeArray<TKey> FKeys;
   // The compounds of the selector being added.
   std::vector<QStringView> FCompounds;
+  // The number of the next selector added without one.
   int FCount = 0;
   // The keys a name is looked up by, built here rather than anew per name.
   mutable QString FKey;

@@ -75,11 +75,12 @@ bool SelectValue(TMarkupEditor &editor, QWidget *owner, int line, int offset,
   return true;
 }
 
-// Written into a buffer of the raw size: a sensor calls this once per value.
-QString Unquoted(QStringView raw, int base, int &offset) {
-  offset = base;
-  QString value(raw.size(), Qt::Uninitialized);
-  QChar *out = value.data();
+// Written in place after what out holds: a sensor calls this once per value.
+int AppendUnquoted(QStringView raw, int base, QString &out) {
+  int offset = base;
+  const qsizetype from = out.size();
+  out.resize(from + raw.size());
+  QChar *write = out.data() + from;
   qsizetype kept = 0;
   for (qsizetype i = 0; i < raw.size(); ++i) {
     if (raw[i] == u'\\' && i + 1 < raw.size() && raw[i + 1] == u'"') {
@@ -90,9 +91,15 @@ QString Unquoted(QStringView raw, int base, int &offset) {
       continue;
     if (kept == 0)
       offset = base + static_cast<int>(i);
-    out[kept++] = raw[i];
+    write[kept++] = raw[i];
   }
-  value.truncate(kept);
+  out.resize(from + kept);
+  return offset;
+}
+
+QString Unquoted(QStringView raw, int base, int &offset) {
+  QString value;
+  offset = AppendUnquoted(raw, base, value);
   return value;
 }
 

@@ -29,6 +29,8 @@ bool SelectValue(TMarkupEditor &editor, QWidget *owner, int line, int offset, co
 // A value without its quotes and backslash-quote pairs; offset becomes the
 // column of its first kept character, base when it keeps none.
 QString Unquoted(QStringView raw, int base, int &offset);
+// The same value appended to out; returns its offset.
+int AppendUnquoted(QStringView raw, int base, QString &out);
 // The document lines of a text, each with the offset of its first character.
 struct TLine {
   QStringView Text;

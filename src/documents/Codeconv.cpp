@@ -2,14 +2,13 @@
 
 #include "documents/CodeconvSub.h"
 #include "documents/EncodingBytes.h"
+#include "platform/WorkerPieces.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -786,27 +785,6 @@ qsizetype Cp932ToWideInOneRun(const char *data, qsizetype length, char16_t *out,
 // A text this long is decoded by several threads at once.
 constexpr qsizetype SharedDecodingFrom = 4 * 1024 * 1024;
 
-int DecodingThreads() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
-
-// Where the bytes are cut for the threads: just after a line feed, which in
-// code page 932 is never the second byte of a pair, so that every piece
-// decodes on its own exactly as within the whole.
-std::vector<qsizetype> PieceStarts(const char *bytes, qsizetype length, int pieces) {
-  std::vector<qsizetype> starts{0};
-  for (int k = 1; k < pieces; ++k) {
-    const qsizetype from = std::max(starts.back(), length * k / pieces);
-    const void *feed = std::memchr(bytes + from, '\n', size_t(length - from));
-    if (!feed)
-      break;
-    const qsizetype next = static_cast<const char *>(feed) - bytes + 1;
-    if (next >= length)
-      break;
-    if (next > starts.back())
-      starts.push_back(next);
-  }
-  return starts;
-}
-
 struct TDecodedPiece {
   qsizetype Read = 0;
   qsizetype Written = 0;
@@ -818,27 +796,20 @@ struct TDecodedPiece {
 // (a byte never gives more than one code unit); the pieces are then closed up
 // in order, up to the first one that stopped before its end.
 qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
-  const int threads = DecodingThreads();
+  const int threads = WorkerThreadCount();
   if (length < SharedDecodingFrom || threads == 1)
     return Cp932ToWideInOneRun(data, length, out, written);
-  const std::vector<qsizetype> starts = PieceStarts(data, length, threads);
+  // Cut just after line feeds: in code page 932 a line feed is never the
+  // second byte of a pair, so every piece decodes on its own exactly as
+  // within the whole.
+  const std::vector<qsizetype> starts = LinePieceStarts(data, length, threads);
   const auto endOf = [&](size_t k) { return k + 1 < starts.size() ? starts[k + 1] : length; };
   std::vector<TDecodedPiece> pieces(starts.size());
   const auto decode = [&](size_t k) {
     pieces[k].Read = Cp932ToWideInOneRun(data + starts[k], endOf(k) - starts[k], out + starts[k],
                                          pieces[k].Written);
   };
-  std::vector<std::thread> running;
-  for (size_t k = 1; k < starts.size(); ++k) {
-    try {
-      running.emplace_back(decode, k);
-    } catch (const std::system_error &) {
-      decode(k);  // no thread to be had: this one does the piece
-    }
-  }
-  decode(0);
-  for (std::thread &thread : running)
-    thread.join();
+  RunPieces(starts.size(), decode);
   written = 0;
   for (size_t k = 0; k < starts.size(); ++k) {
     if (written != starts[k])

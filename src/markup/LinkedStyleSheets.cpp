@@ -470,8 +470,8 @@ bool ReadSelectorSheet(const THtmlMethod &method, const QString &path, const TRe
   return true;
 }
 
-void GetSelectorViews(QStringView text, std::vector<QStringView> &result) {
-  ForEachSelector(text, [&](QStringView selector, int, int) { result.push_back(selector); });
+void ForEachSelectorView(QStringView text, const std::function<void(QStringView)> &visit) {
+  ForEachSelector(text, [&](QStringView selector, int, int) { visit(selector); });
 }
 
 bool THtmlMethod::GetEditorSelectorNames(std::vector<QString> &result, TMarkupEditor &editor) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 // The text of a sheet other than the active document, as
@@ -14,6 +15,6 @@
 // text in texts when they hold it, else the file; false when path is no file.
 bool ReadSelectorSheet(const THtmlMethod &method, const QString &path, const TReadTexts *texts,
                        QString &text);
-// The selectors THtmlMethod::GetSelectorNames finds in a sheet's text, as
-// views of it.
-void GetSelectorViews(QStringView text, std::vector<QStringView> &result);
+// Calls visit for each selector THtmlMethod::GetSelectorNames finds in a
+// sheet's text, in order, as a view of it.
+void ForEachSelectorView(QStringView text, const std::function<void(QStringView)> &visit);

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
@@ -21,6 +23,18 @@ bool IsInside(const QString &path, const QString &folder) {
   const QString clean = QDir::cleanPath(path);
   const QString base = QDir::cleanPath(folder);
   return clean == base || clean.startsWith(base.endsWith(u'/') ? base : base + u'/');
+}
+
+// The view draws the engine's frames through Qt Quick. With a hardware scene
+// graph Qt composes the whole top-level window through the GPU (or its
+// software emulation) on every repaint, so each key typed in the editor beside
+// a docked preview paid for the window's composition. With the software scene
+// graph the view paints its pixels into the window's ordinary backing store
+// like any widget, and the engine renders its pages in software, which a
+// preview of pages being written can afford. Set before the first view exists.
+QWidget *WithSoftwareSceneGraph(QWidget *parent) {
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  return parent;
 }
 
 bool IsPageScheme(const QString &scheme) {
@@ -154,7 +168,7 @@ void TPreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const
 
 TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &userDevicesFolder,
                              QWidget *parent)
-    : QWebEngineView(parent), FUserDevicesFolder(userDevicesFolder) {
+    : QWebEngineView(WithSoftwareSceneGraph(parent)), FUserDevicesFolder(userDevicesFolder) {
   FProfile = new QWebEngineProfile(this);
   FProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   FEngineUserAgent = FProfile->httpUserAgent();

@@ -1,6 +1,7 @@
 #include "CssTestSupport.h"
 
 #include "css/ClassSensor.h"
+#include "css/LargeArray.h"
 #include "css/SelectorMatch.h"
 
 using namespace KlCssTest;
@@ -81,6 +82,39 @@ TEST_F(ClassSensor, StatusesFromTheSheetsInLinkOrder) {
   EXPECT_EQ(Sensor.Items[3].ImageIndex, 15);
   EXPECT_EQ(List.topLevelItem(3)->background(0).color(), QColor(255, 236, 236));
   EXPECT_EQ(List.topLevelItem(5)->background(0).color(), QColor(238, 253, 250));
+}
+
+// A piece without a class that defines an id decides before any piece with
+// a class, whichever sheet comes first.
+TEST_F(ClassSensor, IdPiecesDecideBeforeClassPieces) {
+  Write(u"s.css"_qs, u".c #x {}\n.c .y {}"_qs);
+  RunOn(u"<link rel=\"stylesheet\" href=\"s.css\">\n<style>\n#x {}\n.y {}\n</style>\n"
+        u"<p id=\"x\" class=\"y\">"_qs);
+  ASSERT_EQ(Rows(), (QStringList{"y|CLASS|p|6|定義済", "x|ID|p|6|定義済"}));
+  EXPECT_EQ(Sensor.Items[0].FileName, u"s.css"_qs);
+  EXPECT_EQ(Sensor.Items[1].FilePath, Documents.ActivePath);
+}
+
+// An editor that holds its text in two runs (split inside a value) gives the
+// same rows as one that holds it in one.
+TEST_F(ClassSensor, TextInTwoRunsReadsAsOne) {
+  class TSplitEditor : public TTextEditor {
+   public:
+    using TTextEditor::TTextEditor;
+    void ReadText(const std::function<void(const TTextPieces &)> &read) const override {
+      const QString text = Text();
+      const QStringView view(text);
+      read(TTextPieces{view.left(text.size() / 2), view.mid(text.size() / 2)});
+    }
+  };
+  const QString page = u"<style>\n.a {}\n</style>\n<p class=\"a b\">\n<div id=\"c\">"_qs;
+  RunOn(page);
+  const QStringList whole = Rows();
+  TSplitEditor split(page);
+  Host.Editor = &split;
+  Sensor.Run();
+  EXPECT_EQ(Rows(), whole);
+  EXPECT_EQ(whole.size(), 3);
 }
 
 // The extension is compared in its letter case; a page's linked sheets are
@@ -181,10 +215,14 @@ TEST(ClassSensorIndex, AnswersAsEverySelectorInTurn) {
       {"a", ".deep"}, {"a", ".none"}, {"section", ".z"}};
   std::vector<QString> framed;
   SelectorMatch::TCompoundIndex index;
+  // Selectors added out of order count by their numbers.
+  SelectorMatch::TCompoundIndex numbered;
   for (const QString &selector : selectors) {
     framed.push_back(SelectorMatch::Framed(selector));
     index.Add(selector);
   }
+  for (int i = int(selectors.size()) - 1; i >= 0; --i)
+    numbered.Add(selectors[i], i);
   for (const auto &[element, name] : names) {
     const SelectorMatch::TNeedles needles(QString::fromLatin1(element), QString::fromLatin1(name));
     int expected = 3;
@@ -203,7 +241,28 @@ TEST(ClassSensorIndex, AnswersAsEverySelectorInTurn) {
               expected)
         << element << name;
     EXPECT_EQ(selector, expectedSelector) << element << name;
+    int numberedSelector = -2;
+    EXPECT_EQ(numbered.Match(QString::fromLatin1(element), QString::fromLatin1(name),
+                             numberedSelector),
+              expected)
+        << element << name;
+    EXPECT_EQ(numberedSelector, expectedSelector) << element << name;
   }
+}
+
+// Large tables come from the system in large pages: zeroed, and kept when
+// they grow past the size where the room changes its kind.
+TEST(LargeArray, ZeroedAndKeptWhenGrowing) {
+  TLargeArray<uint64_t> table(100000);
+  uint64_t sum = 0;
+  for (size_t i = 0; i < table.size(); ++i) sum += table[i];
+  EXPECT_EQ(sum, 0u);
+  TLargeArray<int> grown;
+  for (int i = 0; i < 300000; ++i) grown.push_back(i);
+  ASSERT_EQ(grown.size(), 300000u);
+  EXPECT_EQ(grown[0], 0);
+  EXPECT_EQ(grown[70000], 70000);
+  EXPECT_EQ(grown[299999], 299999);
 }
 
 // The index splits selectors into compounds in one pass; it must split them

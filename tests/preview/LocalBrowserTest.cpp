@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
+#include <QQuickWindow>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -33,6 +34,24 @@ TEST_F(LocalBrowserTest, ShowingTheSamePageAgainKeepsItsScrollAnotherStartsAtThe
   ASSERT_TRUE(Show(Path("site/b.html")));
   EXPECT_EQ(Eval(QStringLiteral("window.scrollY")).toInt(), 0);
   EXPECT_EQ(Browser->CurrentUrl, Path("site/b.html"));
+}
+
+// The view must paint into its window like any widget: a view composed
+// through the GPU makes the whole window beside it composed that way on every
+// repaint, the editor's keys included.
+TEST_F(LocalBrowserTest, ThePageIsPaintedIntoTheWindowLikeAnyWidget) {
+  EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+  WriteText(Path("site/colour.html"),
+            "<html><body style='margin:0;background:#3060c0'><div style='height:2000px'></div></body></html>");
+  ASSERT_TRUE(Show(Path("site/colour.html")));
+  QWidget *host = Browser->WebBrowser->window();
+  const QColor pageColour(0x30, 0x60, 0xc0);
+  const auto showsPageColour = [&] {
+    const QImage picture = host->grab().toImage();
+    const QPoint centre = Browser->WebBrowser->mapTo(host, Browser->WebBrowser->rect().center());
+    return picture.pixelColor(centre) == pageColour;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(showsPageColour, LoadTimeout));
 }
 
 TEST_F(LocalBrowserTest, ANewerRequestSupersedesAnOlderOne) {

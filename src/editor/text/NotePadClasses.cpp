@@ -1,5 +1,7 @@
 #include "editor/text/NotePadClasses.h"
 
+#include "platform/WorkerPieces.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -55,13 +57,30 @@ TLineList::TLineList(int32_t size) : FList(size), FTrash(0) {
     AllocateSpares(size);
 }
 
+// The pointers to the records are put by several threads, a slab each.
+TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs)
+    : FList(0), FTrash(0), FSlabs(std::move(runs)) {
+  std::vector<int32_t> firstRows;
+  int32_t count = 0;
+  for (const std::vector<TLineData> &slab : FSlabs) {
+    firstRows.push_back(count);
+    count += static_cast<int32_t>(slab.size());
+  }
+  FList.Resize(count);
+  RunPieces(FSlabs.size(), [&](size_t k) {
+    int32_t row = firstRows[k];
+    for (TLineData &record : FSlabs[k]) FList.Put(row++, &record);
+  });
+  FAllocated = count;
+}
+
 // Records are allocated in slabs, so that filling a list of a million rows
 // does not call the allocator a million times. A new slab's records are
 // handed out in order, without passing through the pool; a slab is added only
 // when the last one is used up.
 void TLineList::AllocateSpares(int32_t count) {
-  FSlabs.push_back(std::make_unique<TLineData[]>(static_cast<size_t>(count)));
-  FFresh = FSlabs.back().get();
+  FSlabs.emplace_back(static_cast<size_t>(count));
+  FFresh = FSlabs.back().data();
   FFreshLeft = count;
   FAllocated += count;
 }

@@ -62,6 +62,9 @@ struct TUndoData {
 class TLineList {
  public:
   explicit TLineList(int32_t size);
+  // The rows of runs laid out elsewhere, in order; their records are taken
+  // over where they lie, without a copy.
+  explicit TLineList(std::vector<std::vector<TLineData>> &&runs);
   TLineList(const TLineList &) = delete;
   TLineList &operator=(const TLineList &) = delete;
 
@@ -87,7 +90,8 @@ class TLineList {
   TPointerList FList;
   // Records removed from the list, reused last removed first.
   TPointerList FTrash;
-  std::vector<std::unique_ptr<TLineData[]>> FSlabs;
+  // Records are never moved once handed out: a slab is not grown.
+  std::vector<std::vector<TLineData>> FSlabs;
   // The newest slab's records that were never handed out, from FFresh on.
   PLineData FFresh = nullptr;
   int32_t FFreshLeft = 0;

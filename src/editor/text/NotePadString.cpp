@@ -1,6 +1,7 @@
 #include "editor/text/NotePadString.h"
 
 #include "editor/view/FontMetrics.h"
+#include "platform/WorkerPieces.h"
 
 #include <QStringList>
 
@@ -57,6 +58,33 @@ qsizetype CountOf(const char16_t *chars, qsizetype n, char16_t c) {
 #endif
   for (; i < n; ++i) count += chars[i] == c;
   return count;
+}
+
+// The code units among the n from chars on whose width was never measured,
+// each once. Plain ASCII, measured beforehand, is passed over eight units at
+// a time.
+std::vector<char16_t> UnmeasuredUnits(const char16_t *chars, qsizetype n) {
+  std::vector<char16_t> found;
+  std::vector<bool> seen(0x10000);
+  const auto look = [&](char16_t c) {
+    if (c >= 0x80 && FontMetricsDetail::WidthCache[c] == 0 && !seen[c]) {
+      seen[c] = true;
+      found.push_back(c);
+    }
+  };
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero)) == 0xFFFF)
+      continue;
+    for (qsizetype j = i; j < i + 8; ++j) look(chars[j]);
+  }
+#endif
+  for (; i < n; ++i) look(chars[i]);
+  return found;
 }
 
 // CR LF and lone CR become LF where they stand, the first CR being at
@@ -1141,42 +1169,80 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
 // One row per line, as inserting the text would make them; each line is
 // measured against the wrap width while it is at hand, and cut into rows
 // when it is wider, so that the rows come out as the whole wrap would lay
-// them out. Returns the number of line breaks.
+// them out. A long text is laid out by several threads, a piece of whole
+// lines each, and the pieces' rows are taken over as they are. Returns the
+// number of line breaks.
 int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
   const char16_t *text = FBuffer.Base();
-  const int64_t limit = WrapLimit();
-  std::vector<TLineData> wrapped;
-  const auto add = [&](TLineData line, int32_t start, int32_t end) {
-    line.Start = start;
-    line.Length = end - start;
-    int64_t w = 0;
-    int32_t a = 0;
-    if (limit <= 0 || FittingUnits(text + start, line.Length, limit, w, a) == line.Length) {
-      FStrings->Add(line);
-      return;
-    }
-    wrapped.clear();
-    WrapLine(line, wrapped);
-    for (const TLineData &row : wrapped) FStrings->Add(row);
-  };
   const TLineData last = *Row(0);
-  // Sized once for a row per line (and the list's end mark): grown by
-  // doubling, the list of a large text would copy itself over and over and
-  // keep up to twice the room it needs.
-  FStrings = std::make_unique<TLineList>(static_cast<int32_t>(CountOf(text, length, u'\n')) + 2);
-  TLineData line;
-  line.LineEnd = leLF;
+  const int pieces = length < SharedLayoutFrom ? 1 : WorkerThreadCount();
+  // Piece k is [bounds[k], bounds[k + 1]).
+  std::vector<qsizetype> bounds = LinePieceStarts(text, length, pieces);
+  bounds.push_back(length);
+  const size_t count = bounds.size() - 1;
+  if (count > 1 && WrapLimit() > 0)
+    MeasureUnitsOf(text, bounds);
+  std::vector<std::vector<TLineData>> runs(count);
+  std::vector<int32_t> breaks(count);
+  RunPieces(count, [&](size_t k) {
+    const auto from = static_cast<int32_t>(bounds[k]);
+    const auto to = static_cast<int32_t>(bounds[k + 1]);
+    // Room for a row per line: grown by doubling, the rows of a large text
+    // would be copied over and over.
+    runs[k].reserve(static_cast<size_t>(CountOf(text + from, to - from, u'\n')) + 1);
+    breaks[k] = LayOutLines(from, to, last, runs[k]);
+  });
+  FStrings = std::make_unique<TLineList>(std::move(runs));
   int32_t lines = 0;
-  int32_t rowStart = 0;
-  for (int32_t at; (at = static_cast<int32_t>(Find(text, rowStart, length, u'\n'))) < length;
-       rowStart = at + 1, ++lines)
-    add(line, rowStart, at);
-  add(last, rowStart, length);
+  for (const int32_t n : breaks) lines += n;
   InvalidateLineIndex(0);
   if (FChangedEnd > 0)
     FChangedEnd += lines;
   FChangedEnd = std::max(FChangedEnd, lines);
   return lines;
+}
+
+// Appends the rows of the lines in [from, to) of the text: `to` is just after
+// a line feed, or the text's end, whose line takes over `last`'s state.
+// Returns the number of line breaks. Reads the width cache only when every
+// code unit there was measured before, so that it may run on any thread.
+int32_t TNotePadString::LayOutLines(int32_t from, int32_t to, const TLineData &last,
+                                    std::vector<TLineData> &rows) const {
+  const char16_t *text = FBuffer.Base();
+  const int64_t limit = WrapLimit();
+  const auto add = [&](TLineData line, int32_t start, int32_t end) {
+    line.Start = start;
+    line.Length = end - start;
+    int64_t w = 0;
+    int32_t a = 0;
+    if (limit <= 0 || FittingUnits(text + start, line.Length, limit, w, a) == line.Length)
+      rows.push_back(line);
+    else
+      WrapLine(line, rows);
+  };
+  TLineData line;
+  line.LineEnd = leLF;
+  int32_t breaks = 0;
+  int32_t rowStart = from;
+  for (int32_t at; (at = static_cast<int32_t>(Find(text, rowStart, to, u'\n'))) < to;
+       rowStart = at + 1, ++breaks)
+    add(line, rowStart, at);
+  if (to == TextLength())
+    add(last, rowStart, to);
+  return breaks;
+}
+
+// Layout threads only read the width cache: the code units of the text it
+// lacks are found by threads, a piece each (piece k is [bounds[k],
+// bounds[k + 1])), and measured here beforehand.
+void TNotePadString::MeasureUnitsOf(const char16_t *text, const std::vector<qsizetype> &bounds) {
+  for (char16_t c = 0; c < 0x80; ++c) CharWidth(c);
+  std::vector<std::vector<char16_t>> found(bounds.size() - 1);
+  RunPieces(found.size(), [&](size_t k) {
+    found[k] = UnmeasuredUnits(text + bounds[k], bounds[k + 1] - bounds[k]);
+  });
+  for (const std::vector<char16_t> &units : found)
+    for (const char16_t c : units) CharWidth(c);
 }
 
 // Replaces `removed` code units at position by `inserted`, then restores the

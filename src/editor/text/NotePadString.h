@@ -65,6 +65,9 @@ class TNotePadString {
   // As SetText, without an undo step, taking over the text's storage: a
   // document loaded whole is neither copied nor held twice.
   void LoadText(QString &&value);
+  // A text of this many code units and more is laid out by several threads
+  // as it is loaded.
+  static constexpr int32_t SharedLayoutFrom = 1 << 20;
   // As LoadText, handing back the text held before (LF line ends) in its own
   // storage, without a copy, with its rows. When `breaks` is given, the new
   // text's line breaks count as that style.
@@ -203,6 +206,9 @@ class TNotePadString {
   void InsertText(const QString &text, bool box);
   void InsertLine(const QString &text);
   int32_t BuildRowsOfLoadedText(int32_t length);
+  static void MeasureUnitsOf(const char16_t *text, const std::vector<qsizetype> &bounds);
+  int32_t LayOutLines(int32_t from, int32_t to, const TLineData &last,
+                      std::vector<TLineData> &rows) const;
   void InsertBox(const QString &text);
 
   // Box edits change many rows, each within itself: code units cut out of a

@@ -12,8 +12,13 @@ TPointerList::TPointerList(int32_t size)
 void TPointerList::Grow(int32_t added) {
   int64_t capacity = FCapacity;
   while (capacity < static_cast<int64_t>(FLength) + added + 1) capacity *= 2;
-  if (capacity == FCapacity)
-    return;
+  if (capacity != FCapacity)
+    Reallocate(capacity);
+}
+
+// The new room is not cleared: every entry up to the length is written before
+// it is read.
+void TPointerList::Reallocate(int64_t capacity) {
   std::unique_ptr<void *[]> pointers(new void *[static_cast<size_t>(capacity)]);
   std::memcpy(pointers.get(), FPointers.get(), (static_cast<size_t>(FLength) + 1) * sizeof(void *));
   FPointers = std::move(pointers);
@@ -39,6 +44,13 @@ void TPointerList::Remove(int32_t index, int32_t len) {
   void **at = FPointers.get() + index;
   std::memmove(at, at + len, (static_cast<size_t>(FLength - index - len) + 1) * sizeof(void *));
   FLength -= len;
+}
+
+void TPointerList::Resize(int32_t count) {
+  if (count + 1 > FCapacity)
+    Reallocate(static_cast<int64_t>(count) + 1);
+  FLength = count;
+  FPointers[FLength] = nullptr;
 }
 
 void TPointerList::Clear() {

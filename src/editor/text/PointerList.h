@@ -26,6 +26,9 @@ class TPointerList {
     return last;
   }
   void Clear();
+  // Makes the list count entries long; entries it gains are left unset, for
+  // the caller to Put every one.
+  void Resize(int32_t count);
 
   void *Get(int32_t Index) const { return FPointers[Index]; }
   void Put(int32_t Index, void *p) { FPointers[Index] = p; }
@@ -34,6 +37,7 @@ class TPointerList {
 
  private:
   void Grow(int32_t added);
+  void Reallocate(int64_t capacity);
 
   std::unique_ptr<void *[]> FPointers;
   int32_t FCapacity = 0;

@@ -601,7 +601,7 @@ void TCssTools::ClassSensorSimpleClick() {
 }
 
 void TCssTools::ClassSensorMenuPopup() {
-  const TClassSensor::TItemInfo *item = ClassSensor->SelectedItem();
+  const std::optional<TClassSensor::TItemInfo> item = ClassSensor->SelectedItem();
   const bool value = item && item->Result != 4;
   Enable(CopySelectorName, value);
   Enable(ClassSensorModify, value);

@@ -2,7 +2,9 @@
 #include "editor/view/FontMetrics.h"
 #include "editor/text/NotePadString.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -794,6 +796,90 @@ TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
       EXPECT_TRUE(loaded.Text().endsWith(QStringLiteral("!\n")));
       ExpectConsistent(loaded);
     }
+  }
+}
+
+// Measures as the fixed-width measurer and counts the calls made off the
+// main thread: the width cache is filled there only.
+class ThreadCheckingMeasurer : public TTextMeasurer {
+ public:
+  explicit ThreadCheckingMeasurer(int &offMain) : FFixed(8), FOffMain(offMain) {}
+  int TextWidth(QStringView text) const override {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+      ++FOffMain;
+    return FFixed.TextWidth(text);
+  }
+
+ private:
+  TFixedWidthMeasurer FFixed;
+  int &FOffMain;
+};
+
+// Texts long enough to be laid out by several threads at once get the same
+// rows as written into the store, whatever line falls at a piece's edge;
+// the rows then take edits and undo as any others.
+TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
+  const int32_t size = TNotePadString::SharedLayoutFrom + 4096;
+  const auto lines = [&](const QString &ending, bool finalBreak) {
+    QString text;
+    for (int i = 0; text.size() < size; ++i)
+      text += QString(i % 97, QLatin1Char('a' + i % 26)) + (i % 5 ? QStringLiteral(" ") : QString()) +
+              QString(i % 11 * 9, QLatin1Char('w')) + ending;
+    if (!finalBreak)
+      text.chop(ending.size());
+    return text;
+  };
+  QString wide;
+  while (wide.size() < size)
+    wide += QStringLiteral("漢字とかなの行、\t句読点。ｶﾅ\U00020B9F") + QString(wide.size() % 37, u'語') +
+            QStringLiteral("\n");
+  const QString pieceLong = QStringLiteral("head\n") + QString(size / 2, QLatin1Char('x')) +
+                            QStringLiteral("\n") + lines(QStringLiteral("\n"), false).left(size / 2);
+  struct Case {
+    const char *name;
+    QString text;
+  };
+  const Case cases[] = {
+      {"empty", QString()},
+      {"LF lines, some wrapped, a final break", lines(QStringLiteral("\n"), true)},
+      {"CR LF lines", lines(QStringLiteral("\r\n"), true)},
+      {"no final line end", lines(QStringLiteral("\n"), false)},
+      {"a line longer than a piece", pieceLong},
+      {"one line, no break at all", QString(size, QLatin1Char('y'))},
+      {"wide and never measured code units", wide},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int offMain = 0;
+    SetMetricsMeasurer(std::make_unique<ThreadCheckingMeasurer>(offMain), 8);
+    TNotePadString written;
+    TNotePadString loaded;
+    for (TNotePadString *store : {&written, &loaded}) store->SetWrapByte(80);
+    // Loaded first, so that the text's code units meet an empty width cache.
+    loaded.LoadText(QString(c.text));
+    EXPECT_EQ(offMain, 0);
+    written.SetText(c.text);
+    ASSERT_EQ(loaded.Text(), written.Text());
+    EXPECT_EQ(loaded.LineEnds(), written.LineEnds());
+    ASSERT_EQ(Rows(loaded), Rows(written));
+    ExpectConsistent(loaded);
+    const QString original = loaded.Text();
+    const std::string originalRows = Rows(loaded);
+    // Edits in the middle and at the end, each rewrapping rows, then undone.
+    for (TNotePadString *store : {&written, &loaded}) {
+      store->SetSelStart(store->TextLength() / 2);
+      store->SetSelText(QStringLiteral("inserted\n") + QString(200, QLatin1Char('i')));
+      store->SetSelStart(store->TextLength());
+      store->SetSelText(QStringLiteral("\nend"));
+      store->SetSelStart(3);
+      store->SetSelEnd(store->TextLength() / 3);
+      store->SetSelText(QString());
+    }
+    EXPECT_EQ(Rows(loaded), Rows(written));
+    ExpectConsistent(loaded);
+    while (loaded.CanUndo()) loaded.Undo();
+    EXPECT_EQ(loaded.Text(), original);
+    EXPECT_EQ(Rows(loaded), originalRows);
   }
 }
 

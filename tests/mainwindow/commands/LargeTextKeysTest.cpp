@@ -18,6 +18,36 @@
 using KlCommandsTest::ReadBytes;
 using KlCommandsTest::WriteBytes;
 
+// A file long enough to be laid out in pieces by several threads as it
+// opens, with lines wider than the editor's rows and no line end at the
+// end: every line reads back as written, and what is typed at the end is
+// saved after it, byte for byte.
+TEST(LargeTextKeys, AFileLaidOutInPiecesOpensWithItsLinesAndSavesWhatIsTypedAtTheEnd) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("pieces.txt");
+  QStringList lines;
+  qsizetype units = 0;
+  for (int n = 0; units < 2 * TNotePadString::SharedLayoutFrom; ++n) {
+    lines << u"行 %1 "_qs.arg(n) + QString(n % 7 == 0 ? 700 + n % 300 : n % 60, u'字');
+    units += lines.back().size() + 1;
+  }
+  const QByteArray bytes = lines.join(u'\n').toUtf8();
+  WriteBytes(path, bytes);
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  ASSERT_EQ(editor->GetLineCount(), lines.size());
+  for (const qsizetype n : {qsizetype(0), qsizetype(7), lines.size() / 3, lines.size() / 2 + 1,
+                            lines.size() - 2, lines.size() - 1})
+    EXPECT_EQ(editor->GetLine(int(n)), lines[n]) << "line " << n;
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(editor, "ab");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClicks(editor, "c");
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == bytes + "ab\nc");
+  window.FormDestroy();
+}
+
 TEST(LargeTextKeys, FarCaretJumpsThenKeysSaveExactlyWhatWasTyped) {
   KlTest::TempDataFolder data;
   const QString path = data.FilePath("large.txt");
