@@ -300,6 +300,8 @@ void TStyleInspector::ShowRowValue(int row, const TSheet *sheet) {
     return;
   FFilling = true;
   value->setText(sheet->Value);
+  if (!sheet->Value.isEmpty())
+    FValuesShown = true;
   value->setIcon(sheet->IsColor && !sheet->Value.isEmpty() ? SwatchIcon(sheet->Value) : QIcon());
   value->setForeground(sheet->Value == u"inherit"_s ? QColor(0x80, 0x80, 0x80) : QColor());
   QFont font = name->font();
@@ -315,11 +317,16 @@ void TStyleInspector::ClearValues() {
     sheet.Value.clear();
     sheet.Important = false;
   }
+  // The caret moving on outside any rule refreshes at every step, and the
+  // cells are empty since the step that left the rule.
+  if (!FValuesShown)
+    return;
   for (int row = 0; row < Grid->rowCount(); ++row) {
     const QTableWidgetItem *value = Grid->item(row, 1);
     if (value && !value->text().isEmpty())
       ShowRowValue(row, FindSheet(RowName(row)));
   }
+  FValuesShown = false;
 }
 
 void TStyleInspector::SetRowValue(const QString &name, const QString &value) {
@@ -388,6 +395,8 @@ void TStyleInspector::GridSetEditText(int row, const QString &text) {
 }
 
 void TStyleInspector::GridCellChanged(int row, int column) {
+  if (column == 1 && !FFilling)
+    FValuesShown = true;
   if (FFilling || column != 1 || !FInRule)
     return;
   const QString name = RowName(row);

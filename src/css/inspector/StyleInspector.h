@@ -115,4 +115,5 @@ class TStyleInspector : public QObject {
   QString FInspectorFolder;
   bool FInRule = false;
   bool FFilling = false;
+  bool FValuesShown = false;  // a value cell may show a value since the last clearing
 };

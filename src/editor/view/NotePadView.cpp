@@ -2,6 +2,7 @@
 
 #include "editor/view/DragDropClasses.h"
 #include "editor/view/EditorClipboard.h"
+#include "editor/view/EditorScrollBar.h"
 #include "editor/view/FontMetrics.h"
 #include "editor/highlight/LineParser.h"
 #include "editor/view/NotePadIMouse.h"
@@ -61,6 +62,8 @@ TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setMouseTracking(true);
   setAcceptDrops(true);
+  setVerticalScrollBar(new TEditorScrollBar(Qt::Vertical));
+  setHorizontalScrollBar(new TEditorScrollBar(Qt::Horizontal));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,

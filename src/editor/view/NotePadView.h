@@ -20,6 +20,7 @@ class QMimeData;
 class TDDString;
 class TDDSource;
 class TGlyphBatch;
+class TLineNumberDigits;
 class TNotePadPanningWindow;
 
 // Scroll codes of the vertical and horizontal scroll handlers. 1722 and 1723
@@ -301,7 +302,8 @@ class TNotePad : public QAbstractScrollArea {
   void PaintLines(QPainter &painter, const QRegion &region);
   void PaintLine(QPainter &painter, int row, int record, bool caretRow);
   void PaintRuler(QPainter &painter, const QRect &band);
-  void PaintLeftBar(QPainter &painter, int row, int record, int logicalNumber, bool caretRow);
+  void PaintLeftBar(QPainter &painter, const TLineNumberDigits &digits, int row, int record,
+                    int logicalNumber, bool caretRow);
   void PaintCaretAndPreedit(QPainter &painter);
   void DrawTextRun(QPainter &painter, TGlyphBatch &batch, int x, int baseline, const QChar *text,
                    int count, TFontStyles style, const QColor &color);

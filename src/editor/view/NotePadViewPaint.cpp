@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -103,6 +104,63 @@ class TGlyphBatch {
   QList<QPointF> FPositions;
 };
 
+// The line numbers' digits in the editor font. A number is drawn as one
+// glyph run, placed where the painter's right-aligned text would put it,
+// instead of being laid out as text on every row. A number the run cannot
+// show as that text would (a digit the font lacks, a number wider or a font
+// taller than its place, where the text is clipped) is drawn as text.
+class TLineNumberDigits {
+ public:
+  TLineNumberDigits(const QRawFont &raw, const QFont &font) : FRaw(raw), FFont(font) {
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("0123456789"));
+    FUsable = glyphs.size() == 10 && !glyphs.contains(0);
+    if (!FUsable)
+      return;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    for (int d = 0; d < 10; ++d) {
+      FGlyphs[d] = glyphs[d];
+      FAdvances[d] = advances[d].x();
+    }
+    const QFontMetricsF metrics(font);
+    FAscent = metrics.ascent();
+    FHeight = metrics.ascent() + metrics.descent();
+  }
+
+  void Draw(QPainter &painter, const QRect &rect, const QString &number) const {
+    qreal width = 0;
+    for (const QChar digit : number) width += FAdvances[digit.digitValue()];
+    if (!FUsable || width > rect.width() || FHeight > rect.height()) {
+      const QFont before = painter.font();
+      painter.setFont(FFont);
+      painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, number);
+      painter.setFont(before);
+      return;
+    }
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    qreal x = rect.right() + 1 - width;
+    for (const QChar digit : number) {
+      glyphs.append(FGlyphs[digit.digitValue()]);
+      positions.append(QPointF(x, rect.top() + FAscent));
+      x += FAdvances[digit.digitValue()];
+    }
+    QGlyphRun run;
+    run.setRawFont(FRaw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+  }
+
+ private:
+  const QRawFont &FRaw;
+  QFont FFont;
+  bool FUsable = false;
+  std::array<quint32, 10> FGlyphs{};
+  std::array<qreal, 10> FAdvances{};
+  qreal FAscent = 0;
+  qreal FHeight = 0;
+};
+
 void TNotePad::paintEvent(QPaintEvent *event) {
   FInPaint = true;
   bool rewrapped = false;
@@ -168,6 +226,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
     logicalNumber += LogicalLineOfRecord(std::min(top, count));
   const bool selectionEmpty = FStr->SelStart() == FStr->SelEnd();
   const int caretRecord = FStr->SelEndPos().Y;
+  const TLineNumberDigits digits(RawFontOf(0), StyledFont(FFont, 0));
   for (int r = 1; r <= FVisibleLineCount; ++r) {
     const int i = top + r - 1;
     const int rowTop = (r + FShowRuler - 1) * H;
@@ -181,7 +240,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
       PaintLine(painter, r, i, caretRow);
     }
     if (FOptions.LeftBarCountWrap || region.intersects(QRect(0, rowTop, FLeftBarWidth + 3, H)))
-      PaintLeftBar(painter, r, exists ? i : -1, logicalNumber, caretRow);
+      PaintLeftBar(painter, digits, r, exists ? i : -1, logicalNumber, caretRow);
     if (exists && FStr->GetItems(i)->LineEnd != leWrap)
       ++logicalNumber;
   }
@@ -189,8 +248,8 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
     for (const QRect &rect : region) Invert(painter, rect);
 }
 
-void TNotePad::PaintLeftBar(QPainter &painter, int row, int record, int logicalNumber,
-                            bool caretRow) {
+void TNotePad::PaintLeftBar(QPainter &painter, const TLineNumberDigits &digits, int row,
+                            int record, int logicalNumber, bool caretRow) {
   const int H = FLineHeight;
   const int rowTop = (row + FShowRuler - 1) * H;
   const QRect band(0, rowTop, FLeftBarWidth + 3, H);
@@ -219,10 +278,8 @@ void TNotePad::PaintLeftBar(QPainter &painter, int row, int record, int logicalN
   const QRect rect(
       QPoint(fw - fw / 3, rowTop + FOptions.LineMargin / 2),
       QPoint(FLeftBarWidth + 3 - (FOptions.LeftBarRightPadding + 1) - 1, rowTop + H - 1));
-  painter.setFont(StyledFont(FFont, 0));
   painter.setPen(ColorToQColor(caretRow ? FOptions.ColorCaretLine : FOptions.ColorLeftBar));
-  painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, number);
-  painter.setFont(FFont);
+  digits.Draw(painter, rect, number);
 }
 
 void TNotePad::PaintRuler(QPainter &painter, const QRect &band) {

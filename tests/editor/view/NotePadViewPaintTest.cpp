@@ -109,6 +109,52 @@ TEST(NotePadViewPaint, LineNumbersPerRecordOrOnTheFirstRowOfALogicalLine) {
   }
 }
 
+// A line number looks exactly as the painter draws it as text in the
+// editor font, right-aligned in its place in the bar, whatever the font size
+// and the margin between rows, on the caret's row and on the others.
+TEST(NotePadViewPaint, LineNumbersLookAsTheirTextDrawnInTheBar) {
+  struct TCase {
+    int PointSize;
+    int LineMargin;
+  };
+  for (const TCase c : {TCase{9, 2}, TCase{10, 2}, TCase{12, 0}, TCase{13, 2}, TCase{13, 0},
+                        TCase{16, 6}}) {
+    TNotePadFixture pad(NumberedLines(1200));
+    TNotePadOptions options = pad->Options();
+    options.Font.setPointSize(c.PointSize);
+    options.LineMargin = c.LineMargin;
+    pad->SetOptions(options);
+    pad.Key(Qt::Key_End, Qt::ControlModifier);
+    pad.Key(Qt::Key_PageUp);
+    const QImage image = pad.Render();
+    const int H = pad->LineHeight();
+    const int fw = pad->FontWidth();
+    const int ruler = pad->Options().ShowRuler ? 1 : 0;
+    const int caretRecord = pad->NotePadString()->SelEndPos().Y;
+    QFont font = pad->Options().Font;
+    font.setUnderline(false);
+    const int rows = (pad->viewport()->height() / H) - ruler;
+    ASSERT_GT(rows, 5);
+    for (int record = pad->FirstVisibleLine(); record < pad->FirstVisibleLine() + rows; ++record) {
+      const int rowTop = (record - pad->FirstVisibleLine() + ruler) * H;
+      const QRect place(QPoint(fw - fw / 3, rowTop + c.LineMargin / 2),
+                        QPoint(pad->LeftBarWidth() + 1 - options.LeftBarRightPadding,
+                               rowTop + H - 1));
+      QImage expected(place.size(), QImage::Format_RGB32);
+      expected.fill(Q(options.BkColorLeftBar));
+      QPainter painter(&expected);
+      painter.setFont(font);
+      painter.setPen(Q(record == caretRecord ? options.ColorCaretLine : options.ColorLeftBar));
+      painter.drawText(QRect(QPoint(0, 0), place.size()),
+                       Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                       QString::number(record + 1));
+      painter.end();
+      EXPECT_TRUE(image.copy(place) == expected)
+          << "line " << record + 1 << ", " << c.PointSize << " pt, margin " << c.LineMargin;
+    }
+  }
+}
+
 TEST(NotePadViewPaint, TabAndSpaceMarksAppearOnlyWhenAsked) {
   struct {
     const char16_t *Text;

@@ -1,32 +1,22 @@
 // Keys in a text long enough that the editor's store moves its gap to the
 // caret over several idle turns: what the keys type lands where the caret is,
 // and the file saved holds exactly that.
+#include "common/OnScreen.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/CommandsTestSupport.h"
+#include "mainwindow/ShownWindow.h"
+#include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using KlCommandsTest::ReadBytes;
 using KlCommandsTest::WriteBytes;
-
-namespace {
-
-// Shows the main window, opens the file in it and gives its editor the focus.
-TNotePad *OpenShown(TKestline &window, const QString &path) {
-  window.show();
-  window.activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.OpenFile(path, 2);
-  window.Memo->setFocus();
-  return window.Memo;
-}
-
-}  // namespace
 
 // A file long enough to be laid out in pieces by several threads as it
 // opens, with lines wider than the editor's rows and no line end at the
@@ -44,7 +34,7 @@ TEST(LargeTextKeys, AFileLaidOutInPiecesOpensWithItsLinesAndSavesWhatIsTypedAtTh
   const QByteArray bytes = lines.join(u'\n').toUtf8();
   WriteBytes(path, bytes);
   TKestline window;
-  TNotePad *editor = OpenShown(window, path);
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
   ASSERT_EQ(editor->GetLineCount(), lines.size());
   for (const qsizetype n : {qsizetype(0), qsizetype(7), lines.size() / 3, lines.size() / 2 + 1,
                             lines.size() - 2, lines.size() - 1})
@@ -66,7 +56,7 @@ TEST(LargeTextKeys, FarCaretJumpsThenKeysSaveExactlyWhatWasTyped) {
     lines += "line " + QByteArray::number(n) + " of the text\r\n";
   WriteBytes(path, lines);
   TKestline window;
-  TNotePad *editor = OpenShown(window, path);
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
   QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_Z);  // the gap is where the load left it
   QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
@@ -84,5 +74,38 @@ TEST(LargeTextKeys, FarCaretJumpsThenKeysSaveExactlyWhatWasTyped) {
   for (int step = 0; step < 5; ++step) QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(ReadBytes(path) == lines);
+  window.FormDestroy();
+}
+
+// Ctrl+End and Ctrl+Home in a long page: the caret lands at the end and the
+// start, the status bar says where, and the scroll bar on the screen looks as
+// it does painted whole.
+TEST(LargeTextKeys, CtrlEndAndCtrlHomeLandTheCaretAndShowWhereItIs) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("page.html");
+  QByteArray page = "<html><body>\n";
+  for (int n = 0; n < 3000; ++n)
+    page += "<p class=\"row\">row " + QByteArray::number(n) + "</p>\n";
+  page += "</body></html>";
+  WriteBytes(path, page);
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  QScrollBar *bar = editor->verticalScrollBar();
+  const auto barLooksPaintedWhole = [&] {
+    QCoreApplication::processEvents();
+    return KlTest::OnScreen(bar) == KlTest::PaintedWhole(bar);
+  };
+  for (int round = 0; round < 2; ++round) {
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(editor->SelectionStart(), editor->Text().size());
+    EXPECT_EQ(window.StatusBar->PanelText(9), QStringLiteral("行:3001 桁:14"));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(barLooksPaintedWhole());
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(editor->SelectionStart(), 0);
+    EXPECT_EQ(window.StatusBar->PanelText(9), QStringLiteral("行:0 桁:0"));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(barLooksPaintedWhole());
+  }
   window.FormDestroy();
 }

@@ -3,6 +3,8 @@
 #include "css/inspector/StyleInspector.h"
 #include "css/style/StyleApplyForm.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/CommandsTestSupport.h"
+#include "mainwindow/ShownWindow.h"
 #include "mainwindow/frame/TKestline.h"
 
 #include <QAction>
@@ -10,10 +12,28 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The values the inspector's grid shows, by property name.
+std::map<QString, QString> ShownValues(const TStyleInspector &inspector) {
+  std::map<QString, QString> shown;
+  for (int row = 0; row < inspector.Grid->rowCount(); ++row)
+    if (const QTableWidgetItem *value = inspector.Grid->item(row, 1);
+        value && !value->text().isEmpty())
+      shown[inspector.RowName(row)] = value->text();
+  return shown;
+}
+
+}  // namespace
 
 TEST(StyleToolsConnect, DivCommandWrapsTheSelectionWithTheChosenClass) {
   KlTest::TempDataFolder data;
@@ -54,4 +74,38 @@ TEST(StyleToolsConnect, InspectorFollowsTheCaretIntoStyleRules) {
   EXPECT_FALSE(window.StyleInspector->InRule());
   window.FormDestroy();
   EXPECT_FALSE(window.StyleInspector);
+}
+
+// Caret keys in a page: the grid shows the rule the caret is in, and nothing
+// while the caret moves on outside every rule.
+TEST(StyleToolsConnect, InspectorValuesFollowCaretKeysInAndOutOfRules) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath(u"page.html"_s);
+  KlCommandsTest::WriteBytes(
+      path, "<style>\np { color: red; }\ndiv { margin: 0; }\n</style>\n<p>text</p>\n");
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  const auto keys = [&](std::initializer_list<int> list) {
+    for (const int key : list) QTest::keyClick(editor, Qt::Key(key));
+  };
+  const std::map<QString, QString> none;
+  const std::map<QString, QString> p = {{u"color"_s, u"red"_s}};
+  const std::map<QString, QString> div = {{u"margin"_s, u"0"_s}};
+  QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(ShownValues(*window.StyleInspector), none);
+  keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+  EXPECT_EQ(ShownValues(*window.StyleInspector), p);
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_FALSE(window.StyleInspector->InRule());
+  EXPECT_EQ(ShownValues(*window.StyleInspector), none);
+  QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+        Qt::Key_Right, Qt::Key_Right});
+  EXPECT_TRUE(window.StyleInspector->InRule());
+  EXPECT_EQ(ShownValues(*window.StyleInspector), div);
+  keys({Qt::Key_Up});
+  EXPECT_EQ(ShownValues(*window.StyleInspector), p);
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(ShownValues(*window.StyleInspector), none);
+  window.FormDestroy();
 }

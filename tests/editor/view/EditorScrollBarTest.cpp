@@ -1,0 +1,68 @@
+// The editor's scroll bars after caret jumps and page keys: what the screen
+// shows of them is what painting them whole shows.
+#include "common/OnScreen.h"
+#include "editor/NotePadTestSupport.h"
+#include "editor/view/EditorScrollBar.h"
+
+#include <QPaintEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The region of every paint a widget gets.
+class TPaintWatch : public QObject {
+ public:
+  explicit TPaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+  QRegion Painted;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      Painted += static_cast<QPaintEvent *>(event)->region();
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST(EditorScrollBar, AfterJumpsAndPageKeysTheBarsLookAsPaintedWhole) {
+  TNotePadFixture pad(NumberedLines(5000) + QString(300, QLatin1Char('x')));
+  auto *vertical = dynamic_cast<TEditorScrollBar *>(pad->verticalScrollBar());
+  ASSERT_NE(vertical, nullptr);
+  QCoreApplication::processEvents();
+  struct TStep {
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+  };
+  const TStep steps[] = {{Qt::Key_End, Qt::ControlModifier},  {Qt::Key_Home, Qt::ControlModifier},
+                         {Qt::Key_PageDown, Qt::NoModifier},  {Qt::Key_PageDown, Qt::NoModifier},
+                         {Qt::Key_End, Qt::ControlModifier},  {Qt::Key_End, Qt::NoModifier},
+                         {Qt::Key_PageUp, Qt::NoModifier},    {Qt::Key_Home, Qt::NoModifier},
+                         {Qt::Key_Home, Qt::ControlModifier}};
+  for (const TStep &step : steps) {
+    pad.Key(step.Key, step.Modifiers);
+    QCoreApplication::processEvents();
+    for (QScrollBar *bar : {pad->verticalScrollBar(), pad->horizontalScrollBar()})
+      if (bar->isVisible())
+        EXPECT_TRUE(KlTest::OnScreen(bar) == KlTest::PaintedWhole(bar))
+            << "key " << step.Key << (bar == vertical ? ", vertical" : ", horizontal");
+  }
+}
+
+TEST(EditorScrollBar, AJumpRepaintsOnlyWhereTheHandleWasAndIs) {
+  TNotePadFixture pad(NumberedLines(5000));
+  auto *vertical = dynamic_cast<TEditorScrollBar *>(pad->verticalScrollBar());
+  ASSERT_NE(vertical, nullptr);
+  QCoreApplication::processEvents();
+  const QRect before = vertical->HandleRect();
+  TPaintWatch watch(vertical);
+  pad.Key(Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  const QRect after = vertical->HandleRect();
+  ASSERT_GT(after.top(), before.bottom());
+  EXPECT_TRUE(watch.Painted.contains(before));
+  EXPECT_TRUE(watch.Painted.contains(after));
+  EXPECT_FALSE(watch.Painted.contains(QRect(0, before.bottom() + 4, vertical->width(),
+                                            after.top() - before.bottom() - 8)));
+}
