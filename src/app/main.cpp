@@ -82,6 +82,7 @@ int main(int argc, char **argv) {
   QApplication::setWindowIcon(
       QIcon(QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"))));
   Settings().SetDataFolder(AppFolders::DefaultDataFolder());
+  TKestline::PreloadStartupFiles(arguments);
 
   SplashForm = new TSplashForm;
   SplashForm->show();

@@ -1,6 +1,7 @@
 // The real main window, offscreen, driven as a user would: start, open,
 // type, switch tabs, save, close, and start again.
 #include "../common/TestSupport.h"
+#include "documents/FilePreload.h"
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/ProgramEntry.h"
@@ -51,6 +52,23 @@ std::unique_ptr<TKestline> Start(const QStringList &arguments) {
 }
 
 }  // namespace
+
+// main() starts reading the files of the start before the window exists; the
+// window takes that reading over instead of starting its own, once.
+TEST(FrameEndToEnd, TheWindowTakesOverTheReadingStartedBeforeIt) {
+  KlTest::TempDataFolder data;
+  const QString page = Write(data.FilePath("site/early.html"), "<p>early</p>\n");
+  TKestline::PreloadStartupFiles({page});
+  {
+    auto window = std::make_unique<TKestline>();
+    ASSERT_TRUE(window->StartupPreload);
+    const std::optional<TPreloadedFile> read = window->StartupPreload->Take(page, fcNONE);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Text, QStringLiteral("<p>early</p>\n"));
+  }
+  auto next = std::make_unique<TKestline>();
+  EXPECT_FALSE(next->StartupPreload);
+}
 
 TEST(FrameEndToEnd, TabsSurviveARestart) {
   KlTest::TempDataFolder data;

@@ -118,6 +118,19 @@ QStringList MissingFiles(const QStringList &paths) {
   return missing;
 }
 
+// The reading main() started before the window existed, until the window takes it.
+std::unique_ptr<TFilePreload> &EarlyPreload() {
+  static std::unique_ptr<TFilePreload> preload;
+  return preload;
+}
+
+// A data folder named on the command line holds the settings from the start.
+void UseDataFolderOfArguments(const QStringList &arguments) {
+  const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
+  if (!dataFolder.isEmpty())
+    Settings().SetDataFolder(QDir(dataFolder).absolutePath());
+}
+
 // A splitter "shown" is its handle: hiding it keeps the panels beside it.
 void SetSplitterHandleVisible(QSplitter *splitter, bool visible) {
   for (int i = 1; i < splitter->count(); ++i)
@@ -136,11 +149,8 @@ TKestline::TKestline(QWidget *parent)
           QStringLiteral("*.htm;*.html;*.shtml;*.shtm;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;*.php;")) {
   Kestline = this;
   CommandLineArguments = QCoreApplication::arguments().mid(1);
-  // A data folder named on the command line holds the settings from the
-  // start: the read-ahead already reads its list of tabs.
-  const QString dataFolder = AppFolders::DataFolderFromArguments(CommandLineArguments);
-  if (!dataFolder.isEmpty())
-    Settings().SetDataFolder(QDir(dataFolder).absolutePath());
+  // The read-ahead already reads the data folder's list of tabs.
+  UseDataFolderOfArguments(CommandLineArguments);
   StartPreload();
   setObjectName(QStringLiteral("TKestline"));
   setWindowTitle(QStringLiteral("KEST LINE - 新規"));
@@ -586,7 +596,7 @@ void TKestline::FormShow() {
   });
 }
 
-TKestline::TTabsToRestore TKestline::TabsToRestore() const {
+TKestline::TTabsToRestore TKestline::TabsToRestore() {
   TTabsToRestore restore;
   const QString boot = QStringLiteral("BOOT");
   restore.Enabled = IniFlag(boot, QStringLiteral("RestoreTabs"), 0);
@@ -595,13 +605,13 @@ TKestline::TTabsToRestore TKestline::TabsToRestore() const {
   const QString tabs = QStringLiteral("tabs.dat");
   restore.LastOnly = IniFlag(boot, QStringLiteral("RestoreLastTab"), 0);
   if (restore.LastOnly) {
-    const QString last = ReadIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"), {});
+    const QString last = Settings().ReadIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"), {});
     if (!last.isEmpty())
       restore.Files << last;
     return restore;
   }
   try {
-    ReadIniList(tabs, QStringLiteral("ORDER"), restore.Files);
+    Settings().ReadIniList(tabs, QStringLiteral("ORDER"), restore.Files);
   } catch (const TIniError &) {
     // An unreadable list restores nothing rather than stopping the start.
     restore.Files.clear();
@@ -618,14 +628,24 @@ TKestline::TTabsToRestore TKestline::TabsToRestore() const {
 
 // The first restored tab and the files on the command line are what the
 // start reads; a thread reads them while the window is being built.
-void TKestline::StartPreload() {
+std::unique_ptr<TFilePreload> TKestline::PreloadFor(const QStringList &arguments) {
   QStringList files;
   const TTabsToRestore restore = TabsToRestore();
   if (!restore.Files.isEmpty() && QFileInfo(restore.Files.first()).isFile())
     files << restore.Files.first();
-  files << ProgramEntry::OpenableFiles(CommandLineArguments);
-  if (!files.isEmpty())
-    StartupPreload = std::make_unique<TFilePreload>(files, fcNONE);
+  files << ProgramEntry::OpenableFiles(arguments);
+  if (files.isEmpty())
+    return nullptr;
+  return std::make_unique<TFilePreload>(files, fcNONE);
+}
+
+void TKestline::PreloadStartupFiles(const QStringList &arguments) {
+  UseDataFolderOfArguments(arguments);
+  EarlyPreload() = PreloadFor(arguments);
+}
+
+void TKestline::StartPreload() {
+  StartupPreload = EarlyPreload() ? std::move(EarlyPreload()) : PreloadFor(CommandLineArguments);
 }
 
 void TKestline::RestoreTabs() {

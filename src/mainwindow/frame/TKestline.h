@@ -199,6 +199,11 @@ class TKestline : public QMainWindow {
   // The files the start opens, read while the window is being built; gone
   // once the start has opened them.
   std::unique_ptr<TFilePreload> StartupPreload;
+  // Starts reading the files this start will open before the window is built:
+  // main() calls it as soon as it knows this process is the editor, so the
+  // reading runs while the application and the splash come up. The window
+  // takes the reading over; without this call it starts it itself.
+  static void PreloadStartupFiles(const QStringList &arguments);
 
   // Engine objects, created by FormCreate in this order and deleted by
   // FormDestroy in the reverse order of use.
@@ -836,7 +841,8 @@ class TKestline : public QMainWindow {
     bool Unreadable = false;  // tabs.dat could not be read
     QStringList Files;
   };
-  TTabsToRestore TabsToRestore() const;
+  static TTabsToRestore TabsToRestore();
+  static std::unique_ptr<TFilePreload> PreloadFor(const QStringList &arguments);
   void StartPreload();
   void RestoreTabs();
   // Says in the log pane what a damaged settings file made the reader skip.
