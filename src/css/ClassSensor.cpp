@@ -9,6 +9,7 @@
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/UnitCount.h"
 #include "platform/UpdateBlock.h"
 #include "platform/WaitCursor.h"
 
@@ -17,12 +18,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <bit>
 #include <map>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -352,25 +348,6 @@ bool ForEachLine(QStringView text, TVisit visit) {
   }
 }
 
-// How often c stands in text, eight characters at a time where the
-// processor compares that many at once.
-qsizetype CountOf(QStringView text, char16_t c) {
-  const char16_t *data = text.utf16();
-  const qsizetype size = text.size();
-  qsizetype count = 0;
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  const __m128i mark = _mm_set1_epi16(static_cast<short>(c));
-  for (; i + 8 <= size; i += 8) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-    // Two bits per equal character.
-    count += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, mark)))) / 2;
-  }
-#endif
-  for (; i < size; ++i) count += data[i] == c ? 1 : 0;
-  return count;
-}
-
 // The pieces naming ids count before those naming classes.
 constexpr int FirstClassPiece = 1 << 30;
 
@@ -399,7 +376,7 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   qsizetype rules = 0;
   for (const TSheetSelectors &sheet : sheets) {
     characters += sheet.Text.size();
-    rules += CountOf(sheet.Text, u'{');
+    rules += CountOfUnit(sheet.Text, u'{');
   }
   SelectorMatch::TCompoundIndex index;
   index.Reserve(size_t(rules));
@@ -443,7 +420,7 @@ bool TClassSensor::Scan(const QString &path, const QString &text) {
   TRows found = std::move(Items);
   Items = TRows();
   found.clear();
-  found.FRows.reserve(size_t(CountOf(text, u'\n')) + 1);
+  found.FRows.reserve(size_t(CountOfUnit(text, u'\n')) + 1);
   found.FTexts.reserve(text.size());
   int number = 0;
   const bool scanned = ForEachLine(text, [&](QStringView line, qsizetype start) {

@@ -1,6 +1,7 @@
 #include "editor/text/NotePadString.h"
 
 #include "editor/view/FontMetrics.h"
+#include "platform/UnitCount.h"
 #include "platform/WorkerPieces.h"
 
 #include <QStringList>
@@ -42,22 +43,6 @@ inline qsizetype Find(const char16_t *chars, qsizetype from, qsizetype n, char16
     if (chars[i] == c)
       return i;
   return n;
-}
-
-// How many times c occurs among the n code units, eight at a time.
-qsizetype CountOf(const char16_t *chars, qsizetype n, char16_t c) {
-  qsizetype count = 0;
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
-    const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, needle));
-    count += __builtin_popcount(static_cast<unsigned>(found)) / 2;
-  }
-#endif
-  for (; i < n; ++i) count += chars[i] == c;
-  return count;
 }
 
 // The code units among the n from chars on whose width was never measured,
@@ -1189,7 +1174,7 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
     const auto to = static_cast<int32_t>(bounds[k + 1]);
     // Room for a row per line: grown by doubling, the rows of a large text
     // would be copied over and over.
-    runs[k].reserve(static_cast<size_t>(CountOf(text + from, to - from, u'\n')) + 1);
+    runs[k].reserve(static_cast<size_t>(CountOfUnit(text + from, to - from, u'\n')) + 1);
     breaks[k] = LayOutLines(from, to, last, runs[k]);
     // Wrapped lines may have grown the room far past the rows: the records
     // stay where they are for as long as the text is open.
