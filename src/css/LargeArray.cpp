@@ -1,5 +1,7 @@
 #include "css/LargeArray.h"
 
+#include "platform/HugePages.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,7 +34,7 @@ bool MapLarge(size_t bytes, TRoom &room) {
   const auto start = RoundUp(reinterpret_cast<uintptr_t>(mapping), LargePage);
   void *data = reinterpret_cast<void *>(start);
   // A hint: without large pages the room works in small ones.
-  madvise(data, used, MADV_HUGEPAGE);
+  AdviseHugePages(data, used);
   room = {data, mapping, mapped};
   return true;
 }
