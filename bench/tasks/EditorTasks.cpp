@@ -36,9 +36,11 @@ KL_BENCH_TASK(EditorLoadAndSearch, "editor-load-search",
     TSearchBM &search = SharedSearch();
     search.SetIgCase(true);
     search.SetSubStr(pattern);
-    const char16_t *text = store.InternalSB().ToPointer(0);
-    if (search.Search(text, store.TextLength(), 0, store.TextLength(), true) > 0)
-      ++found;
+    store.InternalSB().ReadJoined([&](QStringView text) {
+      if (search.Search(reinterpret_cast<const char16_t *>(text.utf16()), store.TextLength(), 0,
+                        store.TextLength(), true) > 0)
+        ++found;
+    });
   }
   return QStringLiteral("%1 files, %2 code units, %3 rows, %4 found")
       .arg(files.size())

@@ -2,6 +2,7 @@
 
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
+#include "editor/text/NotePadString.h"
 #include "editor/view/NotePadView.h"
 
 QString TAppInfoDocuments::CurrentFolder() const { return FAppInfo.CurrentFolder; }
@@ -24,7 +25,7 @@ void TAppInfoDocuments::ReadActiveText(const std::function<void(QStringView)> &r
     read(QStringView());
     return;
   }
-  read(QStringView(memo->ToPointer(0), memo->TextLength()));
+  memo->NotePadString()->InternalSB().ReadJoined(read);
 }
 
 bool TAppInfoDocuments::IsActiveModified() const {

@@ -29,10 +29,17 @@ const QString SaveDialogFilter =
 
 }  // namespace
 
-// Read where the editor holds it: a large text is not copied on the way.
+// Read where the editor holds it, run by run: a large text is not copied on
+// the way, nor widened whole when it is held narrow.
 QString TAppInfo::EditorTextCRLF() const {
+  constexpr int32_t RunUnits = 1 << 20;
   const TStringBuffer &buffer = FHost.Memo()->NotePadString()->InternalSB();
-  return WithCRLF(buffer.View(0, buffer.StringLength()));
+  qsizetype breaks = 0;
+  buffer.ReadInRuns(RunUnits, [&](QStringView run) { breaks += run.count(u'\n'); });
+  QString result;
+  result.reserve(buffer.StringLength() + breaks);
+  buffer.ReadInRuns(RunUnits, [&](QStringView run) { AppendWithCrLf(result, run); });
+  return result;
 }
 
 QString TAppInfo::WithCRLF(QStringView text) {

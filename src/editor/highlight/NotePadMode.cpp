@@ -130,7 +130,7 @@ TNotePadParser::TNotePadParser(TNotePadString *ANotePadString, TNotePadMode *AMo
       FNotePadString(ANotePadString),
       FSb(&ANotePadString->InternalSB()),
       FText(FSb->Base()),
-      FReadable(FSb->ReadableEnd()),
+      FReadable(FSb->Narrow() ? 0 : FSb->ReadableEnd()),
       FTextLength(FSb->StringLength()),
       FClasses(CharClassTable()) {}
 
@@ -152,7 +152,7 @@ bool TNotePadParser::TextAt(int32_t Pos, std::u16string_view s) const {
 void TNotePadParser::ReadSpan(int32_t from, int32_t end) const {
   if (from >= FReadFrom && end <= FReadable)
     return;
-  const TStringBuffer::TReadRun run = FSb->ReadRun(from, end);
+  const TStringBuffer::TReadRun run = FSb->ReadRun(from, end, FScratch);
   FText = run.Text;
   FReadFrom = run.From;
   FReadable = run.To;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -341,11 +343,13 @@ class TNotePadParser {
   TNotePadString *FNotePadString;
   const TStringBuffer *FSb;
   // FText[position] reads the text for positions from FReadFrom up to
-  // FReadable: the run of the store's text on one side of its edit gap.
-  // Other positions are read one by one, without moving the gap.
+  // FReadable: the run of the store's text on one side of its edit gap, or
+  // a narrow store's stretch widened into FScratch. Other positions are read
+  // one by one, without moving the gap.
   mutable const char16_t *FText;
   mutable int32_t FReadFrom = 0;
   mutable int32_t FReadable;
+  mutable std::u16string FScratch;
   int32_t FTextLength;
   const uint8_t *FClasses;  // the shared character-class table
   int32_t FParsePos = 0;

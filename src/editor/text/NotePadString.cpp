@@ -45,6 +45,19 @@ inline qsizetype Find(const char16_t *chars, qsizetype from, qsizetype n, char16
   return n;
 }
 
+inline qsizetype Find(const uint8_t *bytes, qsizetype from, qsizetype n, char16_t c) {
+  const void *found = from < n ? std::memchr(bytes + from, c, static_cast<size_t>(n - from)) : nullptr;
+  return found ? static_cast<const uint8_t *>(found) - bytes : n;
+}
+
+qsizetype CountOfLineFeeds(const char16_t *chars, qsizetype n) { return CountOfUnit(chars, n, u'\n'); }
+
+qsizetype CountOfLineFeeds(const uint8_t *bytes, qsizetype n) {
+  qsizetype count = 0;
+  for (qsizetype at = Find(bytes, 0, n, u'\n'); at < n; at = Find(bytes, at + 1, n, u'\n')) ++count;
+  return count;
+}
+
 // The code units among the n from chars on whose width was never measured,
 // each once. Plain ASCII, measured beforehand, is passed over eight units at
 // a time.
@@ -69,6 +82,26 @@ std::vector<char16_t> UnmeasuredUnits(const char16_t *chars, qsizetype n) {
   }
 #endif
   for (; i < n; ++i) look(chars[i]);
+  return found;
+}
+
+// As above for a narrow text: bytes below 0x80 are passed over eight at a
+// time.
+std::vector<char16_t> UnmeasuredUnits(const uint8_t *bytes, qsizetype n) {
+  std::vector<char16_t> found;
+  bool seen[0x100] = {};
+  qsizetype i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & 0x8080808080808080ULL) == 0)
+      continue;
+    for (qsizetype j = i; j < i + 8; ++j) seen[bytes[j]] = true;
+  }
+  for (; i < n; ++i) seen[bytes[i]] = true;
+  for (int c = 0x80; c < 0x100; ++c)
+    if (seen[c] && FontMetricsDetail::WidthCache[c] == 0)
+      found.push_back(char16_t(c));
   return found;
 }
 
@@ -1158,7 +1191,14 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
 // lines each, and the pieces' rows are taken over as they are. Returns the
 // number of line breaks.
 int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
-  const char16_t *text = FBuffer.Base();
+  FBuffer.EnsureReadable(length);
+  if (FBuffer.Narrow())
+    return BuildRowsOfUnits(FBuffer.NarrowBase(), length);
+  return BuildRowsOfUnits(FBuffer.Base(), length);
+}
+
+template <typename Unit>
+int32_t TNotePadString::BuildRowsOfUnits(const Unit *text, int32_t length) {
   const TLineData last = *Row(0);
   const int pieces = length < SharedLayoutFrom ? 1 : WorkerThreadCount();
   // Piece k is [bounds[k], bounds[k + 1]).
@@ -1174,8 +1214,8 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
     const auto to = static_cast<int32_t>(bounds[k + 1]);
     // Room for a row per line: grown by doubling, the rows of a large text
     // would be copied over and over.
-    runs[k].reserve(static_cast<size_t>(CountOfUnit(text + from, to - from, u'\n')) + 1);
-    breaks[k] = LayOutLines(from, to, last, runs[k]);
+    runs[k].reserve(static_cast<size_t>(CountOfLineFeeds(text + from, to - from)) + 1);
+    breaks[k] = LayOutLines(text, from, to, last, runs[k]);
     // Wrapped lines may have grown the room far past the rows: the records
     // stay where they are for as long as the text is open.
     if (runs[k].capacity() - runs[k].size() > runs[k].size() / 8)
@@ -1195,9 +1235,9 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
 // a line feed, or the text's end, whose line takes over `last`'s state.
 // Returns the number of line breaks. Reads the width cache only when every
 // code unit there was measured before, so that it may run on any thread.
-int32_t TNotePadString::LayOutLines(int32_t from, int32_t to, const TLineData &last,
-                                    std::vector<TLineData> &rows) const {
-  const char16_t *text = FBuffer.Base();
+template <typename Unit>
+int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
+                                    const TLineData &last, std::vector<TLineData> &rows) const {
   const int64_t limit = WrapLimit();
   const auto add = [&](TLineData line, int32_t start, int32_t end) {
     line.Start = start;
@@ -1224,7 +1264,8 @@ int32_t TNotePadString::LayOutLines(int32_t from, int32_t to, const TLineData &l
 // Layout threads only read the width cache: the code units of the text it
 // lacks are found by threads, a piece each (piece k is [bounds[k],
 // bounds[k + 1])), and measured here beforehand.
-void TNotePadString::MeasureUnitsOf(const char16_t *text, const std::vector<qsizetype> &bounds) {
+template <typename Unit>
+void TNotePadString::MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds) {
   for (char16_t c = 0; c < 0x80; ++c) CharWidth(c);
   std::vector<std::vector<char16_t>> found(bounds.size() - 1);
   RunPieces(found.size(), [&](size_t k) {

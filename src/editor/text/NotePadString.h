@@ -206,8 +206,13 @@ class TNotePadString {
   void InsertText(const QString &text, bool box);
   void InsertLine(const QString &text);
   int32_t BuildRowsOfLoadedText(int32_t length);
-  static void MeasureUnitsOf(const char16_t *text, const std::vector<qsizetype> &bounds);
-  int32_t LayOutLines(int32_t from, int32_t to, const TLineData &last,
+  // The units of a wide store are char16_t, of a narrow one uint8_t.
+  template <typename Unit>
+  int32_t BuildRowsOfUnits(const Unit *text, int32_t length);
+  template <typename Unit>
+  static void MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds);
+  template <typename Unit>
+  int32_t LayOutLines(const Unit *text, int32_t from, int32_t to, const TLineData &last,
                       std::vector<TLineData> &rows) const;
   void InsertBox(const QString &text);
 
@@ -270,8 +275,8 @@ class TNotePadString {
   // Row layout and soft wrap
   int32_t Advance(char16_t c, int32_t w) const;
   int64_t WrapLimit() const;
-  int32_t FittingUnits(const char16_t *text, int32_t n, int64_t limit, int64_t &w,
-                       int32_t &a) const;
+  template <typename Unit>
+  int32_t FittingUnits(const Unit *text, int32_t n, int64_t limit, int64_t &w, int32_t &a) const;
   bool FindRowEnd(int32_t s, int32_t n, int32_t &b) const;
   void WrapChanged();
   void WrapSegment(int32_t first, int32_t last);

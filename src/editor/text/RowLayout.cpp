@@ -61,7 +61,8 @@ int64_t TNotePadString::WrapLimit() const {
 // How many of the n code units from text on fit within limit pixels: returns
 // the count k. When k < n, w is the width up to and including code unit k,
 // and a that code unit's advance; otherwise w is the width of them all.
-int32_t TNotePadString::FittingUnits(const char16_t *text, int32_t n, int64_t limit, int64_t &w,
+template <typename Unit>
+int32_t TNotePadString::FittingUnits(const Unit *text, int32_t n, int64_t limit, int64_t &w,
                                      int32_t &a) const {
   int64_t width = 0;
   int32_t advance = 0;
@@ -77,6 +78,11 @@ int32_t TNotePadString::FittingUnits(const char16_t *text, int32_t n, int64_t li
   a = advance;
   return k;
 }
+
+template int32_t TNotePadString::FittingUnits(const char16_t *, int32_t, int64_t, int64_t &,
+                                              int32_t &) const;
+template int32_t TNotePadString::FittingUnits(const uint8_t *, int32_t, int64_t, int64_t &,
+                                              int32_t &) const;
 
 // Where does the row that starts at s with the n code units of the logical
 // line's rest end? Returns true with b, the index of its last code unit, when

@@ -1,72 +1,186 @@
 #include "editor/text/StringBuffer.h"
 
+#include <QtCore/qstringalgorithms.h>
+#include <QtGlobal>
+
+#include "platform/WorkerPieces.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-void MoveUnits(char16_t *to, const char16_t *from, int32_t count) {
-  std::memmove(to, from, static_cast<size_t>(count) * sizeof(char16_t));
+// Texts of a million code units and more, those whose rows are laid out by
+// several threads. KL_NARROW_FROM sets another length for a test run, so
+// that every loaded text goes through the narrow store.
+int32_t InitialNarrowFrom() {
+  bool set = false;
+  const int units = qEnvironmentVariableIntValue("KL_NARROW_FROM", &set);
+  return set ? units : 1 << 20;
+}
+
+std::atomic<int32_t> NarrowThreshold{InitialNarrowFrom()};
+
+// A narrow store read in runs widens this many code units at least, so that
+// a reader stepping on through the text comes back for more seldom.
+constexpr int32_t NarrowRunUnits = 16 * 1024;
+
+void WidenUnits(char16_t *out, const uint8_t *in, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) out[i] = in[i];
+}
+
+bool AllBelow256(const char16_t *s, int32_t count) {
+  return QtPrivate::isLatin1(QStringView(s, count));
+}
+
+// Copies count units into bytes; false, leaving the bytes undefined, when a
+// unit is U+0100 or above.
+bool NarrowUnits(uint8_t *out, const char16_t *in, qsizetype count) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+    seen = _mm_or_si128(seen, _mm_or_si128(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+  }
+  const __m128i above = _mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF00)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
+    return false;
+#endif
+  for (; i < count; ++i) {
+    if (in[i] >= 0x100)
+      return false;
+    out[i] = static_cast<uint8_t>(in[i]);
+  }
+  return true;
+}
+
+// The text's units as bytes when every one lies below U+0100, else nothing.
+// A long text is copied by several threads, a block at a time, and all stop
+// at the first block that holds a unit above.
+std::optional<QByteArray> NarrowCopy(const char16_t *units, int32_t length) {
+  constexpr qsizetype BlockUnits = 64 * 1024;
+  QByteArray bytes(std::max<int32_t>(length, 2), Qt::Uninitialized);
+  uint8_t *out = reinterpret_cast<uint8_t *>(bytes.data());
+  std::atomic<bool> wide{false};
+  const int pieces = length < (1 << 20) ? 1 : WorkerThreadCount();
+  RunPieces(size_t(pieces), [&](size_t k) {
+    const qsizetype to = qsizetype(length) * qsizetype(k + 1) / pieces;
+    for (qsizetype at = qsizetype(length) * qsizetype(k) / pieces; at < to && !wide; at += BlockUnits)
+      if (!NarrowUnits(out + at, units + at, std::min(BlockUnits, to - at)))
+        wide = true;
+  });
+  if (wide)
+    return std::nullopt;
+  return bytes;
 }
 
 }  // namespace
 
+int32_t TStringBuffer::NarrowFrom() { return NarrowThreshold.load(std::memory_order_relaxed); }
+
+void TStringBuffer::SetNarrowFrom(int32_t units) {
+  NarrowThreshold.store(units, std::memory_order_relaxed);
+}
+
 TStringBuffer::TStringBuffer(int32_t size)
     : FStore(std::max<int32_t>(size, 2), Qt::Uninitialized),
-      FChars(reinterpret_cast<char16_t *>(FStore.data())),
       FCapacity(std::max<int32_t>(size, 2)),
       FGapEnd(FCapacity) {
-  FChars[0] = 0;
-  FChars[FCapacity] = 0;
+  Attach();
+}
+
+void TStringBuffer::Attach() {
+  FData = FNarrow ? FNarrowStore.data() : reinterpret_cast<char *>(FStore.data());
+  SetUnit(FGapStart, 0);
+  SetUnit(FCapacity, 0);
 }
 
 void TStringBuffer::Adopt(QString &&text, int32_t length) {
+  std::optional<QByteArray> bytes;
+  if (length >= NarrowFrom())
+    bytes = NarrowCopy(reinterpret_cast<const char16_t *>(text.constData()), length);
+  if (bytes) {
+    FStore = QString();
+    FNarrowStore = std::move(*bytes);
+  } else {
+    FNarrowStore = QByteArray();
+    FStore = std::move(text);
+  }
+  text = QString();
+  TakeStore(bytes.has_value(), length);
+}
+
+void TStringBuffer::TakeStore(bool narrow, int32_t length) {
   Touch(0, 0);
-  FStore = std::move(text);
-  if (FStore.size() < 2)
+  FNarrow = narrow;
+  if (narrow && FNarrowStore.size() < 2)
+    FNarrowStore.resize(2);
+  if (!narrow && FStore.size() < 2)
     FStore.resize(2);
-  FChars = reinterpret_cast<char16_t *>(FStore.data());  // detaches a shared text
-  FCapacity = static_cast<int32_t>(FStore.size());
+  FCapacity = static_cast<int32_t>(narrow ? FNarrowStore.size() : FStore.size());
   FLength = length;
   FGapStart = length;
   FGapEnd = FCapacity;
-  FChars[FGapStart] = 0;
-  FChars[FCapacity] = 0;
+  Attach();  // detaches a shared text
 }
 
 QString TStringBuffer::Release() {
   Touch(0, 0);
   MoveGap(FLength);
-  QString text = std::move(FStore);
-  text.resize(FLength);
-  text.squeeze();
+  QString text;
+  if (FNarrow) {
+    text = QString::fromLatin1(FNarrowStore.constData(), FLength);
+  } else {
+    text = std::move(FStore);
+    text.resize(FLength);
+    text.squeeze();
+  }
+  FNarrowStore = QByteArray();
   FStore = QString(2, Qt::Uninitialized);
-  FChars = reinterpret_cast<char16_t *>(FStore.data());
-  FCapacity = 2;
-  FLength = 0;
-  FGapStart = 0;
-  FGapEnd = FCapacity;
-  FChars[0] = 0;
-  FChars[FCapacity] = 0;
+  TakeStore(false, 0);
   return text;
+}
+
+void TStringBuffer::Widen() {
+  QString wide(FCapacity, Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(wide.data());
+  WidenUnits(out, Bytes(), FGapStart);
+  WidenUnits(out + FGapEnd, Bytes() + FGapEnd, FCapacity - FGapEnd);
+  FNarrow = false;
+  FNarrowStore = QByteArray();
+  FStore = std::move(wide);
+  Attach();
+}
+
+void TStringBuffer::MoveUnits(int32_t to, int32_t from, int32_t count) const {
+  const size_t unit = static_cast<size_t>(UnitSize());
+  std::memmove(FData + to * unit, FData + from * unit, static_cast<size_t>(count) * unit);
 }
 
 void TStringBuffer::MoveGap(int32_t position) const {
   if (position == FGapStart)
     return;
-  char16_t *chars = FChars;
   const int32_t gap = GapSize();
   if (position < FGapStart) {
     const int32_t count = FGapStart - position;
-    MoveUnits(chars + FGapEnd - count, chars + position, count);
+    MoveUnits(FGapEnd - count, position, count);
   } else {
     const int32_t count = position - FGapStart;
-    MoveUnits(chars + FGapStart, chars + FGapEnd, count);
+    MoveUnits(FGapStart, FGapEnd, count);
   }
   FGapStart = position;
   FGapEnd = position + gap;
-  chars[FGapStart] = 0;
+  SetUnit(FGapStart, 0);
 }
 
 void TStringBuffer::Grow(int32_t added) {
@@ -83,14 +197,19 @@ void TStringBuffer::SetCapacity(int64_t capacity) {
   // elsewhere, so the text before the gap is not copied: only the text after
   // the gap moves to the new end. A text just loaded has its gap at the end,
   // so its first edit costs no more than the ones after it.
-  FStore.reserve(static_cast<qsizetype>(capacity));
-  FStore.resize(static_cast<qsizetype>(capacity));
-  FChars = reinterpret_cast<char16_t *>(FStore.data());
-  MoveUnits(FChars + capacity - tail, FChars + FGapEnd, tail);
+  if (FNarrow) {
+    FNarrowStore.reserve(static_cast<qsizetype>(capacity));
+    FNarrowStore.resize(static_cast<qsizetype>(capacity));
+    FData = FNarrowStore.data();
+  } else {
+    FStore.reserve(static_cast<qsizetype>(capacity));
+    FStore.resize(static_cast<qsizetype>(capacity));
+    FData = reinterpret_cast<char *>(FStore.data());
+  }
+  MoveUnits(static_cast<int32_t>(capacity) - tail, FGapEnd, tail);
   FCapacity = static_cast<int32_t>(capacity);
   FGapEnd = FCapacity - tail;
-  FChars[FGapStart] = 0;
-  FChars[FCapacity] = 0;
+  Attach();
 }
 
 void TStringBuffer::PlaceGapAt(int32_t position) { PlaceGapToward(position, INT32_MAX); }
@@ -118,13 +237,18 @@ void TStringBuffer::Append(const QString &s) {
 void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(FLength, p, ALen); }
 
 void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
+  if (FNarrow && !AllBelow256(s, ALen))
+    Widen();
   Touch(index, FLength - index);
   Grow(ALen);
   MoveGap(index);
-  std::memcpy(FChars + FGapStart, s, static_cast<size_t>(ALen) * sizeof(char16_t));
+  if (FNarrow)
+    std::transform(s, s + ALen, Bytes() + FGapStart, [](char16_t c) { return uint8_t(c); });
+  else
+    std::memcpy(Wide() + FGapStart, s, static_cast<size_t>(ALen) * sizeof(char16_t));
   FGapStart += ALen;
   FLength += ALen;
-  FChars[FGapStart] = 0;
+  SetUnit(FGapStart, 0);
 }
 
 void TStringBuffer::Remove(int32_t index, int32_t len) {
@@ -132,7 +256,7 @@ void TStringBuffer::Remove(int32_t index, int32_t len) {
   MoveGap(index);
   FGapEnd += len;
   FLength -= len;
-  FChars[FGapStart] = 0;
+  SetUnit(FGapStart, 0);
 }
 
 void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
@@ -144,7 +268,7 @@ void TStringBuffer::Clear() {
   FLength = 0;
   FGapStart = 0;
   FGapEnd = FCapacity;
-  FChars[0] = 0;
+  SetUnit(0, 0);
 }
 
 TStringBuffer::TUntouched TStringBuffer::TakeUntouched() const {
@@ -154,28 +278,61 @@ TStringBuffer::TUntouched TStringBuffer::TakeUntouched() const {
   return untouched;
 }
 
+void TStringBuffer::CopySpan(char16_t *out, int32_t start, int32_t end) const {
+  const int32_t before = std::clamp(FGapStart - start, 0, end - start);
+  const int32_t from = start + before + GapSize();
+  const int32_t after = end - start - before;
+  if (FNarrow) {
+    WidenUnits(out, Bytes() + start, before);
+    WidenUnits(out + before, Bytes() + from, after);
+  } else {
+    std::memcpy(out, Wide() + start, static_cast<size_t>(before) * sizeof(char16_t));
+    std::memcpy(out + before, Wide() + from, static_cast<size_t>(after) * sizeof(char16_t));
+  }
+}
+
 QString TStringBuffer::GetString(int32_t start, int32_t len) const {
   QString result(len, Qt::Uninitialized);
-  char16_t *out = reinterpret_cast<char16_t *>(result.data());
-  const int32_t before = std::clamp(FGapStart - start, 0, len);
-  std::memcpy(out, FChars + start, static_cast<size_t>(before) * sizeof(char16_t));
-  const int32_t from = start + before + GapSize();
-  std::memcpy(out + before, FChars + from, static_cast<size_t>(len - before) * sizeof(char16_t));
+  CopySpan(reinterpret_cast<char16_t *>(result.data()), start, start + len);
   return result;
 }
 
-const char16_t *TStringBuffer::Range(int32_t start, int32_t len) const {
-  return ReadRun(start, std::min(start + len + 1, FLength)).Text + start;
+const char16_t *TStringBuffer::WidenSpan(int32_t start, int32_t end, TScratch &scratch) const {
+  const size_t size = static_cast<size_t>(end - start) + 1;
+  // A scratch that once held a long run gives its room back.
+  if (scratch.capacity() > 4 * size && scratch.capacity() > size_t(NarrowRunUnits) * 4)
+    scratch = TScratch();
+  scratch.resize(size);
+  CopySpan(scratch.data(), start, end);
+  scratch[size - 1] = 0;
+  return scratch.data();
 }
 
-TStringBuffer::TReadRun TStringBuffer::ReadRun(int32_t start, int32_t end) const {
+const char16_t *TStringBuffer::Range(int32_t start, int32_t len) const {
+  thread_local TScratch scratch;
+  return Range(start, len, scratch);
+}
+
+const char16_t *TStringBuffer::Range(int32_t start, int32_t len, TScratch &scratch) const {
+  const int32_t end = std::min(start + len + 1, FLength);
+  if (FNarrow)
+    return WidenSpan(start, end, scratch);
+  return ReadRun(start, end, scratch).Text + start;
+}
+
+TStringBuffer::TReadRun TStringBuffer::ReadRun(int32_t start, int32_t end, TScratch &scratch) const {
+  if (FNarrow) {
+    const int32_t to = std::min(FLength, std::max(end, start + NarrowRunUnits));
+    // Text[position] reads scratch[position - start].
+    return {WidenSpan(start, to, scratch) - start, start, to};
+  }
   if (GapSize() == 0)
-    return {FChars, 0, FLength};
+    return {Wide(), 0, FLength};
   if (start < FGapStart && end > FGapStart)
     MoveGap(FGapStart - start <= end - FGapStart ? start : end);
   if (start >= FGapStart)
-    return {FChars + GapSize(), FGapStart, FLength};
-  return {FChars, 0, FGapStart};
+    return {Wide() + GapSize(), FGapStart, FLength};
+  return {Wide(), 0, FGapStart};
 }
 
 void TStringBuffer::EnsureReadable(int32_t end) const {
@@ -184,7 +341,33 @@ void TStringBuffer::EnsureReadable(int32_t end) const {
     MoveGap(end);
 }
 
-const char16_t *TStringBuffer::ToPointer(int32_t index) const {
+void TStringBuffer::ReadJoined(const std::function<void(QStringView)> &read) const {
+  if (FNarrow) {
+    read(GetString());
+    return;
+  }
   MoveGap(FLength);
-  return FChars + index;
+  read(QStringView(Wide(), FLength));
+}
+
+void TStringBuffer::ReadPieces(const std::function<void(QStringView, QStringView)> &read) const {
+  if (FNarrow) {
+    read(GetString(), QStringView());
+    return;
+  }
+  read(QStringView(Wide(), FGapStart), QStringView(Wide() + FGapEnd, FLength - FGapStart));
+}
+
+void TStringBuffer::ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const {
+  TScratch scratch;
+  for (int32_t start = 0; start < FLength;) {
+    int32_t end = std::min(FLength, start + most);
+    if (!FNarrow && start < FGapStart)
+      end = std::min(end, FGapStart);
+    if (FNarrow)
+      read(QStringView(WidenSpan(start, end, scratch), end - start));
+    else
+      read(QStringView(start < FGapStart ? Wide() + start : Wide() + start + GapSize(), end - start));
+    start = end;
+  }
 }

@@ -1,13 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 // The whole text of an editor as UTF-16 code units in one allocation with a
 // gap at the last edit point, so that typing anywhere moves only the text
 // between the previous edit and this one, never the whole tail.
+//
+// A long loaded text whose code units are all below U+0100 is held narrow,
+// one byte a code unit, which halves the memory of a large plain file. The
+// first edit that brings a unit at or above U+0100 widens the whole store
+// once; it stays wide until another text is loaded. Readers that need UTF-16
+// in one piece get a narrow store's units widened into a scratch string.
 //
 // Positions are logical (the gap is invisible). The first code unit of the
 // gap is always U+0000, and so is the unit after the allocation's end, so a
@@ -21,6 +30,12 @@ class TStringBuffer {
 
   int32_t Capacity() const { return FCapacity; }
   int32_t StringLength() const { return FLength; }
+  bool Narrow() const { return FNarrow; }
+
+  // Loaded texts of at least this many code units, all below U+0100, are
+  // held narrow. Tests lower it to run every text through the narrow store.
+  static int32_t NarrowFrom();
+  static void SetNarrowFrom(int32_t units);
 
   void Append(const QString &s);
   void Append(const char16_t *p, int32_t ALen);
@@ -32,10 +47,12 @@ class TStringBuffer {
   void Remove(int32_t index, int32_t len);
   // Takes over the storage of `text`, whose first `length` code units become
   // the whole text; the rest of it joins the gap. Nothing is copied when the
-  // caller held the only reference.
+  // caller held the only reference, unless the text is held narrow: then its
+  // units are copied into bytes and `text` is let go.
   void Adopt(QString &&text, int32_t length);
   // Hands the text over in its own storage (the gap closed at the end, spare
-  // room given back) and starts again empty. Nothing is copied.
+  // room given back) and starts again empty. Nothing is copied unless the
+  // store was narrow.
   QString Release();
   // Overwrites len code units at index with s (no length change).
   void Overwrite(int32_t index, const char16_t *s, int32_t len);
@@ -43,14 +60,21 @@ class TStringBuffer {
 
   QString GetString(int32_t start, int32_t len) const;
   QString GetString() const { return GetString(0, FLength); }
+  // As Range: valid as long as what Range gives out.
   QStringView View(int32_t start, int32_t len) const {
     return QStringView(Range(start, len), len);
   }
 
+  // A reader's own room for the units of a narrow store, widened.
+  using TScratch = std::u16string;
   // The code units start … start+len in one piece, followed by the next
   // code unit of the text (U+0000 at its end). Valid until the gap moves:
-  // an edit, or a read of a span that the gap lies inside.
+  // an edit, or a read of a span that the gap lies inside; from a narrow
+  // store, until the next Range or View on the same thread.
   const char16_t *Range(int32_t start, int32_t len) const;
+  // As Range, a narrow store's units widened into `scratch`: valid until the
+  // gap moves or the scratch is used again.
+  const char16_t *Range(int32_t start, int32_t len, TScratch &scratch) const;
   // A run of the text read in place: Text[position] is the code unit at
   // `position` for every position from From up to To.
   struct TReadRun {
@@ -58,14 +82,16 @@ class TStringBuffer {
     int32_t From = 0;
     int32_t To = 0;
   };
-  // The run that holds start … end. A span on either side of the gap is read
-  // where it lies, so reading far from the last edit moves nothing; only a
-  // span that the gap lies inside moves it, by no more than the span's
-  // length. Valid until the gap moves.
-  TReadRun ReadRun(int32_t start, int32_t end) const;
-  // Makes every position before `end` readable at Base() + position, as one
-  // run from the text's start, moving the gap when it lies before `end`;
-  // valid until the gap moves.
+  // The run that holds start … end, followed by U+0000 or the text's next
+  // unit. A span on either side of the gap is read where it lies, so reading
+  // far from the last edit moves nothing; only a span that the gap lies
+  // inside moves it, by no more than the span's length. Valid until the gap
+  // moves. A narrow store moves nothing: the run is a stretch of at least
+  // start … end widened into `scratch`, valid until the scratch is used again.
+  TReadRun ReadRun(int32_t start, int32_t end, TScratch &scratch) const;
+  // Makes every position before `end` readable at Base() + position (or
+  // NarrowBase()), as one run from the text's start, moving the gap when it
+  // lies before `end`; valid until the gap moves.
   void EnsureReadable(int32_t end) const;
   // Moves the gap to position ahead of an edit there (the edit then moves
   // nothing), making room first when there is none; like an edit, it ends
@@ -75,15 +101,23 @@ class TStringBuffer {
   // a far move can be spread over several idle turns. True once the gap is
   // at position (or cannot move at all).
   bool PlaceGapToward(int32_t position, int32_t most);
-  // How far Base() + position reads the text, without moving anything.
+  // Where the gap starts: how far Base() + position reads the text, without
+  // moving anything.
   int32_t ReadableEnd() const { return FGapStart; }
-  const char16_t *Base() const { return FChars; }
-  // The whole text from index on as one run up to its U+0000 terminator.
-  const char16_t *ToPointer(int32_t index) const;
-  // The text as the run before the gap and the run after it, read in place
-  // without moving anything; both stay valid until the gap moves.
-  QStringView BeforeGap() const { return QStringView(FChars, FGapStart); }
-  QStringView AfterGap() const { return QStringView(FChars + FGapEnd, FLength - FGapStart); }
+  // The first unit of a wide store; null when it is narrow.
+  const char16_t *Base() const { return FNarrow ? nullptr : Wide(); }
+  // The first unit of a narrow store; null when it is wide.
+  const uint8_t *NarrowBase() const { return FNarrow ? Bytes() : nullptr; }
+  // Hands the whole text to `read` as one run, valid during the call: in
+  // place (the gap moved to the end), or from a narrow store widened.
+  void ReadJoined(const std::function<void(QStringView)> &read) const;
+  // Hands the whole text to `read` as the run before the gap and the run
+  // after it, in place without moving anything, valid during the call; a
+  // narrow store's text comes widened as the first run.
+  void ReadPieces(const std::function<void(QStringView, QStringView)> &read) const;
+  // Hands the text to `read` in order, in runs of at most `most` code units,
+  // each valid during its call; a narrow store is widened a run at a time.
+  void ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const;
 
   // The lengths of the text's start and of its end that no change has
   // touched since the last call (each the whole text when none came); the
@@ -97,17 +131,42 @@ class TStringBuffer {
 
   char16_t Get(int32_t Index) const {
     if (Index < FGapStart)
-      return FChars[Index];
-    return Index < FLength ? FChars[Index + GapSize()] : char16_t(0);
+      return UnitAt(Index);
+    return Index < FLength ? UnitAt(Index + GapSize()) : char16_t(0);
   }
   void Put(int32_t Index, char16_t C) {
+    if (FNarrow && C >= 0x100)
+      Widen();
     Touch(Index, FLength - Index - 1);
-    FChars[Index < FGapStart ? Index : Index + GapSize()] = C;
+    SetUnit(Index < FGapStart ? Index : Index + GapSize(), C);
   }
   char16_t Chars(int32_t Index) const { return Get(Index); }
 
  private:
   int32_t GapSize() const { return FGapEnd - FGapStart; }
+  int32_t UnitSize() const { return FNarrow ? 1 : 2; }
+  char16_t *Wide() const { return reinterpret_cast<char16_t *>(FData); }
+  uint8_t *Bytes() const { return reinterpret_cast<uint8_t *>(FData); }
+  // Units by their place in the store (the gap counted).
+  char16_t UnitAt(int32_t place) const { return FNarrow ? Bytes()[place] : Wide()[place]; }
+  void SetUnit(int32_t place, char16_t c) const {
+    if (FNarrow)
+      Bytes()[place] = static_cast<uint8_t>(c);
+    else
+      Wide()[place] = c;
+  }
+  void MoveUnits(int32_t to, int32_t from, int32_t count) const;
+  // The text's units start … end, the gap passed over, widened into out.
+  void CopySpan(char16_t *out, int32_t start, int32_t end) const;
+  // The units start … end widened into scratch, then U+0000.
+  const char16_t *WidenSpan(int32_t start, int32_t end, TScratch &scratch) const;
+  // Makes the store wide, keeping the text and the gap where they are.
+  void Widen();
+  // Starts on the store just put in place (narrow or wide), whose first
+  // `length` units are the text and the rest the gap.
+  void TakeStore(bool narrow, int32_t length);
+  // Points FData at the store in use and writes both terminators.
+  void Attach();
   void Touch(int32_t head, int32_t tail) {
     FUntouchedHead = std::min(FUntouchedHead, head);
     FUntouchedTail = std::min(FUntouchedTail, tail);
@@ -118,10 +177,13 @@ class TStringBuffer {
   // Resizes the store, keeping the text after the gap at its end.
   void SetCapacity(int64_t capacity);
 
-  // FStore holds FCapacity units and its own U+0000 terminator, the
-  // sentinel; FChars points at its first unit.
+  // The store in use holds FCapacity units and its own U+0000 terminator,
+  // the sentinel; FData points at its first unit. FStore holds a wide
+  // text, FNarrowStore a narrow one; the other is empty.
   QString FStore;
-  char16_t *FChars = nullptr;
+  QByteArray FNarrowStore;
+  char *FData = nullptr;
+  bool FNarrow = false;
   int32_t FCapacity = 0;
   int32_t FLength = 0;
   // Moving the gap does not change the text, so readers may move it.

@@ -601,10 +601,6 @@ QString TNotePad::GetModeExt(THighlightMode mode) {
   return NotePadMode(mode).FileExts();
 }
 
-const QChar *TNotePad::ToPointer(int index) const {
-  return reinterpret_cast<const QChar *>(FStr->InternalSB().ToPointer(index));
-}
-
 bool TNotePad::ScriptOpenAt(int position) {
   position = std::clamp(position, 0, TextLength());
   const int record = FStr->RowOfPosition(position);

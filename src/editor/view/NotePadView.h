@@ -170,7 +170,6 @@ class TNotePad : public QAbstractScrollArea {
   void SetModeFromPath(const QString &pathName);
   static void SetModeExt(THighlightMode mode, const QString &value);
   static QString GetModeExt(THighlightMode mode);
-  const QChar *ToPointer(int index) const;
   // Whether a "<script" that ends at or before the offset has no "</script>"
   // after it up to the offset; read from the highlighter's row states, so
   // that the answer costs the same anywhere in a long text.

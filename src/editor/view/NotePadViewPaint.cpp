@@ -333,7 +333,8 @@ void TNotePad::MarkSearchHits(int record, std::uint16_t *tokens) {
   search.SetIgCase(FSearchIgCase);
   const int textLength = FStr->TextLength();
   const int end = std::min(row->Start + row->Length + int(FSearchText.size()) + 1, textLength);
-  const TStringBuffer::TReadRun run = FStr->InternalSB().ReadRun(from, end);
+  TStringBuffer::TScratch scratch;
+  const TStringBuffer::TReadRun run = FStr->InternalSB().ReadRun(from, end, scratch);
   // The search reads from `from` on and stops at the run's end.
   MarkSearchHitsInRow(search, reinterpret_cast<const QChar *>(run.Text), std::min(run.To, textLength),
                       row->Start, row->Length, from, int(FSearchText.size()), tokens);
@@ -341,8 +342,9 @@ void TNotePad::MarkSearchHits(int record, std::uint16_t *tokens) {
 
 void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
   const TLineData *row = FStr->GetItems(record);
-  const QChar *text =
-      reinterpret_cast<const QChar *>(FStr->InternalSB().Range(row->Start, row->Length));
+  TStringBuffer::TScratch scratch;
+  const QChar *text = reinterpret_cast<const QChar *>(
+      FStr->InternalSB().Range(row->Start, row->Length, scratch));
   const int length = row->Length;
   const int H = FLineHeight;
   const int fw = FFontWidth;

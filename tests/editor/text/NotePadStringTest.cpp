@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
+#include <QtCore/qstringalgorithms.h>
 
 #include <gtest/gtest.h>
 
@@ -835,6 +836,12 @@ TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
             QStringLiteral("\n");
   const QString pieceLong = QStringLiteral("head\n") + QString(size / 2, QLatin1Char('x')) +
                             QStringLiteral("\n") + lines(QStringLiteral("\n"), false).left(size / 2);
+  // Units below U+0100 beyond ASCII, never measured before: the text is held
+  // one byte a unit.
+  QString latin1;
+  for (int i = 0; latin1.size() < size; ++i)
+    latin1 += QStringLiteral("caf\u00e9\t\u00ff\u0085 na\u00efve ") + QString(i % 90, QChar(0xa0 + i % 96)) +
+              QStringLiteral("\n");
   struct Case {
     const char *name;
     QString text;
@@ -847,39 +854,48 @@ TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
       {"a line longer than a piece", pieceLong},
       {"one line, no break at all", QString(size, QLatin1Char('y'))},
       {"wide and never measured code units", wide},
+      {"Latin-1 units beyond ASCII", latin1},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    int offMain = 0;
-    SetMetricsMeasurer(std::make_unique<ThreadCheckingMeasurer>(offMain), 8);
-    TNotePadString written;
-    TNotePadString loaded;
-    for (TNotePadString *store : {&written, &loaded}) store->SetWrapByte(80);
-    // Loaded first, so that the text's code units meet an empty width cache.
-    loaded.LoadText(QString(c.text));
-    EXPECT_EQ(offMain, 0);
-    written.SetText(c.text);
-    ASSERT_EQ(loaded.Text(), written.Text());
-    EXPECT_EQ(loaded.LineEnds(), written.LineEnds());
-    ASSERT_EQ(Rows(loaded), Rows(written));
-    ExpectConsistent(loaded);
-    const QString original = loaded.Text();
-    const std::string originalRows = Rows(loaded);
-    // Edits in the middle and at the end, each rewrapping rows, then undone.
-    for (TNotePadString *store : {&written, &loaded}) {
-      store->SetSelStart(store->TextLength() / 2);
-      store->SetSelText(QStringLiteral("inserted\n") + QString(200, QLatin1Char('i')));
-      store->SetSelStart(store->TextLength());
-      store->SetSelText(QStringLiteral("\nend"));
-      store->SetSelStart(3);
-      store->SetSelEnd(store->TextLength() / 3);
-      store->SetSelText(QString());
+    for (const int wrap : {80, 4000}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(wrap);
+      int offMain = 0;
+      SetMetricsMeasurer(std::make_unique<ThreadCheckingMeasurer>(offMain), 8);
+      TNotePadString written;
+      TNotePadString loaded;
+      for (TNotePadString *store : {&written, &loaded}) store->SetWrapByte(wrap);
+      // Loaded first, so that the text's code units meet an empty width cache.
+      loaded.LoadText(QString(c.text));
+      EXPECT_EQ(offMain, 0);
+      EXPECT_EQ(loaded.InternalSB().Narrow(),
+                QtPrivate::isLatin1(c.text) && loaded.TextLength() >= TStringBuffer::NarrowFrom());
+      written.SetText(c.text);
+      ASSERT_EQ(loaded.Text(), written.Text());
+      EXPECT_EQ(loaded.LineEnds(), written.LineEnds());
+      ASSERT_EQ(Rows(loaded), Rows(written));
+      ExpectConsistent(loaded);
+      const QString original = loaded.Text();
+      const std::string originalRows = Rows(loaded);
+      // Edits in the middle and at the end, each rewrapping rows, then undone.
+      for (TNotePadString *store : {&written, &loaded}) {
+        store->SetSelStart(store->TextLength() / 2);
+        store->SetSelText(QStringLiteral("inserted\n") + QString(200, QLatin1Char('i')));
+        store->SetSelStart(store->TextLength());
+        store->SetSelText(QStringLiteral("\nend\u00e9"));
+        // A unit above U+00FF widens a narrow store.
+        store->SetSelStart(store->TextLength() / 4);
+        store->SetSelText(QStringLiteral("\u65e5\n"));
+        store->SetSelStart(3);
+        store->SetSelEnd(store->TextLength() / 3);
+        store->SetSelText(QString());
+      }
+      EXPECT_EQ(Rows(loaded), Rows(written));
+      ExpectConsistent(loaded);
+      while (loaded.CanUndo()) loaded.Undo();
+      EXPECT_EQ(loaded.Text(), original);
+      EXPECT_EQ(Rows(loaded), originalRows);
     }
-    EXPECT_EQ(Rows(loaded), Rows(written));
-    ExpectConsistent(loaded);
-    while (loaded.CanUndo()) loaded.Undo();
-    EXPECT_EQ(loaded.Text(), original);
-    EXPECT_EQ(Rows(loaded), originalRows);
   }
 }
 
@@ -925,9 +941,11 @@ TEST_F(NotePadStringTest, ExchangingTextsHandsBackTheTextHeldBefore) {
     }
     const uint64_t edits = store.EditCount();
     const std::string rows = Rows(store);
+    // A text held narrow was copied into bytes: it comes back in new storage.
+    const bool narrow = store.InternalSB().Narrow();
     THeldText handed = store.ExchangeText(THeldText(QString(c.after)), lsCRLF);
     EXPECT_EQ(handed.Text, expected);
-    if (!c.edit) {
+    if (!c.edit && !narrow) {
       EXPECT_EQ(handed.Text.constData(), storage);
     }
     EXPECT_EQ(store.Text(), c.after);

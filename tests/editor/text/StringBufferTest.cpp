@@ -1,5 +1,7 @@
 #include "editor/text/StringBuffer.h"
 
+#include <QtCore/qstringalgorithms.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,108 +50,218 @@ TEST(StringBuffer, InsertRemoveAndClearMoveTheTail) {
   EXPECT_EQ(buffer.GetString(), QStringLiteral("az"));
   buffer.Clear();
   EXPECT_EQ(buffer.StringLength(), 0);
-  EXPECT_EQ(*buffer.ToPointer(0), 0);
+  buffer.ReadJoined([](QStringView text) { EXPECT_TRUE(text.isEmpty()); });
   EXPECT_EQ(buffer.Capacity(), capacity);
 }
 
+// Sets the length from which loaded texts are held narrow, for one test.
+class TNarrowFrom {
+ public:
+  explicit TNarrowFrom(int32_t units) : FSaved(TStringBuffer::NarrowFrom()) {
+    TStringBuffer::SetNarrowFrom(units);
+  }
+  ~TNarrowFrom() { TStringBuffer::SetNarrowFrom(FSaved); }
+
+ private:
+  int32_t FSaved;
+};
+
+// Every way of reading the whole text gives the model.
+void ExpectWholeReads(const TStringBuffer &buffer, const QString &model, int step) {
+  ASSERT_EQ(buffer.GetString(), model) << step;
+  buffer.ReadPieces([&](QStringView first, QStringView second) {
+    ASSERT_EQ(first.toString().append(second), model) << step;
+  });
+  QString runs;
+  buffer.ReadInRuns(7, [&](QStringView run) {
+    ASSERT_LE(run.size(), 7);
+    runs += run;
+  });
+  ASSERT_EQ(runs, model) << step;
+  buffer.ReadJoined([&](QStringView text) { ASSERT_EQ(text, model) << step; });
+}
+
 // Edits at random places, each checked against a plain string, with reads
-// through every accessor in between (reads move the edit gap about).
+// through every accessor in between (reads move the edit gap about). The
+// text starts written into an empty store, or loaded and held narrow; a
+// narrow store gets units at and above U+0100 half-way, which widen it.
 TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
-  std::mt19937 random(7);
-  TStringBuffer buffer(4);
-  QString model;
-  const auto pick = [&](int upTo) { return int(random() % unsigned(upTo + 1)); };
-  // What TakeUntouched should report: the start and end no change touched.
-  int head = INT32_MAX;
-  int tail = INT32_MAX;
-  const auto touch = [&](int from, int after) {
-    head = std::min(head, from);
-    tail = std::min(tail, after);
-  };
-  for (int step = 0; step < 4000; ++step) {
-    const int length = int(model.size());
-    switch (random() % 9) {
-      case 0:
-      case 1: {
-        const int at = pick(length);
-        const QString text = QString::number(step) + (step % 5 == 0 ? QStringLiteral("\n") : QString());
-        buffer.Insert(at, text, int(text.size()));
-        model.insert(at, text);
-        touch(at, length - at);
-        break;
-      }
-      case 2: {
-        const int at = pick(length);
-        const int count = pick(std::min(length - at, 9));
-        buffer.Remove(at, count);
-        model.remove(at, count);
-        touch(at, length - at - count);
-        break;
-      }
-      case 3: {
-        const int at = pick(length);
-        const int count = pick(length - at);
-        const char16_t *range = buffer.Range(at, count);
-        ASSERT_EQ(QStringView(range, count), QStringView(model).mid(at, count)) << step;
-        ASSERT_EQ(range[count], at + count < length ? model[at + count].unicode() : 0) << step;
-        break;
-      }
-      case 4: {
-        const int end = pick(length);
-        buffer.EnsureReadable(end);
-        ASSERT_GE(buffer.ReadableEnd(), end);
-        ASSERT_EQ(QStringView(buffer.Base(), end), QStringView(model).left(end)) << step;
-        break;
-      }
-      case 5:
-        if (length > 0) {
-          const int at = pick(length - 1);
-          buffer.Put(at, u'#');
-          model[at] = u'#';
-          const char16_t pair[] = {u'<', u'>'};
-          const int count = std::min(2, length - at);
-          buffer.Overwrite(at, pair, count);
-          model.replace(at, count, QString::fromUtf16(pair, count));
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "loaded narrow" : "written");
+    const TNarrowFrom narrowFrom(0);
+    std::mt19937 random(loaded ? 11 : 7);
+    TStringBuffer buffer(4);
+    QString model;
+    if (loaded) {
+      for (int i = 0; i < 300; ++i) model += QChar(char16_t(random() % 0x100));
+      buffer.Adopt(QString(model), int(model.size()));
+      EXPECT_TRUE(buffer.Narrow());
+    }
+    const auto pick = [&](int upTo) { return int(random() % unsigned(upTo + 1)); };
+    // What TakeUntouched should report: the start and end no change touched
+    // (loading counts as changing all).
+    int head = loaded ? 0 : INT32_MAX;
+    int tail = loaded ? 0 : INT32_MAX;
+    const auto touch = [&](int from, int after) {
+      head = std::min(head, from);
+      tail = std::min(tail, after);
+    };
+    // Units a narrow store holds as they are, and from step 2000 on others.
+    const auto someUnit = [&](int step) {
+      const char16_t narrowUnits[] = {u'x', u'\n', u'\xe9', u'\xff', u'\x80'};
+      const char16_t wideUnits[] = {u'\x100', u'\u65e5', u'\xd83d', u'\xde00'};
+      if (step >= 2000 && random() % 3 == 0)
+        return wideUnits[random() % 4];
+      return narrowUnits[random() % 5];
+    };
+    TStringBuffer::TScratch scratch;
+    for (int step = 0; step < 4000; ++step) {
+      const int length = int(model.size());
+      switch (random() % 11) {
+        case 0:
+        case 1: {
+          const int at = pick(length);
+          QString text = QString::number(step) + (step % 5 == 0 ? QStringLiteral("\n") : QString());
+          text += QChar(someUnit(step));
+          buffer.Insert(at, text, int(text.size()));
+          model.insert(at, text);
+          touch(at, length - at);
+          break;
+        }
+        case 2: {
+          const int at = pick(length);
+          const int count = pick(std::min(length - at, 9));
+          buffer.Remove(at, count);
+          model.remove(at, count);
           touch(at, length - at - count);
+          break;
         }
-        break;
-      case 6: {
-        const TStringBuffer::TUntouched untouched = buffer.TakeUntouched();
-        ASSERT_EQ(untouched.Head, std::min(head, length)) << step;
-        ASSERT_EQ(untouched.Tail, std::min(tail, length)) << step;
-        head = tail = INT32_MAX;
-        break;
-      }
-      case 7: {
-        // A span on one side of the gap is read where it lies; one the gap
-        // lies inside moves it by no more than the span.
-        const int at = pick(length);
-        const int end = at + pick(length - at);
-        const int gap = buffer.ReadableEnd();
-        const TStringBuffer::TReadRun run = buffer.ReadRun(at, end);
-        ASSERT_LE(run.From, at) << step;
-        ASSERT_GE(run.To, end) << step;
-        ASSERT_EQ(QStringView(run.Text + at, end - at), QStringView(model).mid(at, end - at)) << step;
-        if (gap <= at || gap >= end)
-          ASSERT_EQ(buffer.ReadableEnd(), gap) << step;
-        else
-          ASSERT_LE(std::abs(buffer.ReadableEnd() - gap), end - at) << step;
-        break;
-      }
-      default: {
-        const int at = pick(length);
-        const int count = pick(length - at);
-        ASSERT_EQ(buffer.GetString(at, count), model.mid(at, count)) << step;
-        ASSERT_EQ(buffer.Get(length), 0);
-        if (length > 0) {
-          ASSERT_EQ(buffer.Get(at == length ? at - 1 : at), model[at == length ? at - 1 : at].unicode());
+        case 3: {
+          const int at = pick(length);
+          const int count = pick(length - at);
+          const char16_t *range = step % 2 ? buffer.Range(at, count) : buffer.Range(at, count, scratch);
+          ASSERT_EQ(QStringView(range, count), QStringView(model).mid(at, count)) << step;
+          ASSERT_EQ(range[count], at + count < length ? model[at + count].unicode() : 0) << step;
+          ASSERT_EQ(buffer.View(at, count), QStringView(model).mid(at, count)) << step;
+          break;
         }
+        case 4: {
+          const int end = pick(length);
+          buffer.EnsureReadable(end);
+          ASSERT_GE(buffer.ReadableEnd(), end);
+          const QString readable =
+              buffer.Narrow()
+                  ? QString::fromLatin1(reinterpret_cast<const char *>(buffer.NarrowBase()), end)
+                  : QStringView(buffer.Base(), end).toString();
+          ASSERT_EQ(readable, model.left(end)) << step;
+          break;
+        }
+        case 5:
+          if (length > 0) {
+            const int at = pick(length - 1);
+            const char16_t unit = someUnit(step);
+            buffer.Put(at, unit);
+            model[at] = unit;
+            const char16_t pair[] = {u'<', someUnit(step)};
+            const int count = std::min(2, length - at);
+            buffer.Overwrite(at, pair, count);
+            model.replace(at, count, QString::fromUtf16(pair, count));
+            touch(at, length - at - count);
+          }
+          break;
+        case 6: {
+          const TStringBuffer::TUntouched untouched = buffer.TakeUntouched();
+          ASSERT_EQ(untouched.Head, std::min(head, length)) << step;
+          ASSERT_EQ(untouched.Tail, std::min(tail, length)) << step;
+          head = tail = INT32_MAX;
+          break;
+        }
+        case 7: {
+          // A span on one side of the gap is read where it lies; one the gap
+          // lies inside moves it by no more than the span. A narrow store
+          // never moves it.
+          const int at = pick(length);
+          const int end = at + pick(length - at);
+          const int gap = buffer.ReadableEnd();
+          const bool narrow = buffer.Narrow();
+          const TStringBuffer::TReadRun run = buffer.ReadRun(at, end, scratch);
+          ASSERT_LE(run.From, at) << step;
+          ASSERT_GE(run.To, end) << step;
+          ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
+                    QStringView(model).mid(run.From, run.To - run.From)) << step;
+          if (narrow || gap <= at || gap >= end)
+            ASSERT_EQ(buffer.ReadableEnd(), gap) << step;
+          else
+            ASSERT_LE(std::abs(buffer.ReadableEnd() - gap), end - at) << step;
+          break;
+        }
+        case 8:
+          if (step % 40 == 0)
+            ExpectWholeReads(buffer, model, step);
+          break;
+        case 9:
+          buffer.PlaceGapToward(pick(length), pick(length));
+          break;
+        default: {
+          const int at = pick(length);
+          const int count = pick(length - at);
+          ASSERT_EQ(buffer.GetString(at, count), model.mid(at, count)) << step;
+          ASSERT_EQ(buffer.Get(length), 0);
+          if (length > 0) {
+            ASSERT_EQ(buffer.Get(at == length ? at - 1 : at), model[at == length ? at - 1 : at].unicode());
+          }
+        }
+      }
+      ASSERT_EQ(buffer.StringLength(), model.size());
+      if (!QtPrivate::isLatin1(model)) {
+        ASSERT_FALSE(buffer.Narrow()) << step;
+      }
+      if (loaded && step < 2000) {
+        ASSERT_TRUE(buffer.Narrow()) << step;
       }
     }
-    ASSERT_EQ(buffer.StringLength(), model.size());
+    ExpectWholeReads(buffer, model, -1);
+    EXPECT_FALSE(buffer.Narrow()) << "units above U+00FF widen the store";
+    EXPECT_EQ(buffer.Release(), model);
   }
-  EXPECT_EQ(buffer.GetString(), model);
-  EXPECT_EQ(QStringView(buffer.ToPointer(0)), QStringView(model));
+}
+
+// A loaded text is held narrow only when it is long enough and all its
+// units are below U+0100; edits with such units keep it narrow.
+TEST(StringBuffer, OnlyLongLatin1TextsAreHeldNarrow) {
+  const TNarrowFrom narrowFrom(8);
+  // A unit above U+00FF at `at` in a text of `length` units of U+00E9.
+  const auto oneAbove = [](int length, int at) {
+    QString text(length, QChar(0xe9));
+    text[at] = QChar(0x100);
+    return text;
+  };
+  const int millions = 1 << 21;  // copied by several threads
+  const struct {
+    QString Text;
+    bool Narrow;
+  } cases[] = {{u"short"_qs, false},
+               {u"0123456789"_qs, true},
+               {u"caf\u00e9 \u00ff\u0080 text"_qs, true},
+               {u"0123456789\u0100"_qs, false},
+               {u"\u65e5\u672c\u8a9e\u306e\u6587\u7ae0\u3067\u3059"_qs, false},
+               {QString(40, QChar(0xff)), true},
+               {oneAbove(40, 17), false},
+               {oneAbove(40, 33), false},
+               {QString(millions + 5, QChar(0xe9)), true},
+               {oneAbove(millions + 5, millions + 3), false},
+               {oneAbove(millions + 5, millions / 2 + 70000), false}};
+  for (const auto &c : cases) {
+    const QString &text = c.Text;
+    TStringBuffer buffer(2);
+    buffer.Adopt(QString(text), int(text.size()));
+    const std::string name = text.left(20).toStdString() + " of " + std::to_string(text.size());
+    EXPECT_EQ(buffer.Narrow(), c.Narrow) << name;
+    EXPECT_TRUE(buffer.GetString() == text) << name;
+    buffer.Insert(2, u"\u00e0\n", 2);
+    EXPECT_EQ(buffer.Narrow(), c.Narrow) << name;
+    EXPECT_TRUE(buffer.GetString() == QString(text).insert(2, QString::fromUtf16(u"\u00e0\n"))) << name;
+  }
 }
 
 // Pointers into text already readable stay valid while later reads move the

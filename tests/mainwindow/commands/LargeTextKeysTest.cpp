@@ -48,6 +48,44 @@ TEST(LargeTextKeys, AFileLaidOutInPiecesOpensWithItsLinesAndSavesWhatIsTypedAtTh
   window.FormDestroy();
 }
 
+// A long Western (code page 1252) file whose characters all lie below
+// U+0100 is held one byte a character: keys typed at its end, one that
+// Latin-1 lacks among them, and their undoing save the file's own bytes
+// with exactly what stayed typed.
+TEST(LargeTextKeys, ALatin1FileTakesKeysBeyondLatin1AndSavesItsOwnBytes) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("western.txt");
+  QByteArray bytes;
+  for (int n = 0; bytes.size() < TNotePadString::SharedLayoutFrom * 5 / 4; ++n)
+    bytes += "caf\xe9 " + QByteArray::number(n) + " na\xefve \xbfqu\xe9? \xa3\xff" +
+             QByteArray(n % 90, char(0xc0 + n % 64)) + "\r\n";
+  WriteBytes(path, bytes);
+  TKestline window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.AppInfo->OpenFile(path, 2, fcASCII, false);
+  TNotePad *editor = window.Memo;
+  editor->setFocus();
+  const TStringBuffer &store = editor->NotePadString()->InternalSB();
+  EXPECT_TRUE(store.Narrow());
+  EXPECT_EQ(editor->GetLine(2), u"café 2 naïve ¿qué? £ÿ"_qs + QString(2, QChar(0xc2)));
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(editor, "ab");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Eacute, u"é"_qs, Qt::NoModifier);
+  QTest::sendKeyEvent(QTest::Click, editor, Qt::Key(0x65e5), u"日"_qs, Qt::NoModifier);
+  EXPECT_FALSE(store.Narrow());
+  EXPECT_TRUE(editor->Text().endsWith(u"ab\né日"_qs));
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == bytes + "ab\r\n\xe9");
+  for (int step = 0; step < 4; ++step) QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == bytes);
+  window.FormDestroy();
+}
+
 TEST(LargeTextKeys, FarCaretJumpsThenKeysSaveExactlyWhatWasTyped) {
   KlTest::TempDataFolder data;
   const QString path = data.FilePath("large.txt");
