@@ -59,6 +59,16 @@ const QString &Text(int lines) {
   return it->second;
 }
 
+// The same text with every unit above U+00FF replaced by a Latin-1 letter,
+// which a loaded store holds one byte a unit.
+QString Latin1Text(int lines) {
+  QString text = Text(lines);
+  for (QChar &c : text)
+    if (c.unicode() > 0xff)
+      c = QChar(0xc0 + c.unicode() % 0x3f);
+  return text;
+}
+
 void UseEditorFont() {
   const QFont &font = DefaultEditorFont();
   SetMetricsFont(font,
@@ -216,7 +226,7 @@ BENCHMARK(BM_WriteText)->Arg(LargeLines)->Unit(benchmark::kMillisecond)->Iterati
 // built and checked against the wrap width. Each run loads a fresh copy.
 void BM_LoadText(benchmark::State &state) {
   UseEditorFont();
-  const QString &lines = Text(LargeLines);
+  const QString lines = state.range(2) != 0 ? Latin1Text(LargeLines) : Text(LargeLines);
   QString text;
   if (state.range(0) == 1) {
     text.reserve(lines.size() + LargeLines);
@@ -228,24 +238,24 @@ void BM_LoadText(benchmark::State &state) {
   } else {
     text = lines;
   }
-  TNotePadString store;
-  if (state.range(1) != 0)
-    store.SetWrapByte(WrapUnits);
+  // A fresh store each run, as a file opens into an empty editor: handing
+  // the text held before back out is not part of the load.
+  std::unique_ptr<TNotePadString> store;
   for (auto _ : state) {
     state.PauseTiming();
     QString copy(text.constData(), text.size());
+    store = std::make_unique<TNotePadString>();
+    if (state.range(1) != 0)
+      store->SetWrapByte(WrapUnits);
     state.ResumeTiming();
-    THeldText previous = store.ExchangeText(THeldText(std::move(copy)), std::nullopt);
-    state.PauseTiming();
-    previous = THeldText();
-    state.ResumeTiming();
+    store->ExchangeText(THeldText(std::move(copy)), std::nullopt);
   }
-  state.counters["rows"] = store.Count();
+  state.counters["rows"] = store->Count();
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
 }
 BENCHMARK(BM_LoadText)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"crlf", "wrap80"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"crlf", "wrap80", "latin1"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

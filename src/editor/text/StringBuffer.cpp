@@ -9,11 +9,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -40,48 +35,20 @@ bool AllBelow256(const char16_t *s, int32_t count) {
   return QtPrivate::isLatin1(QStringView(s, count));
 }
 
-// Copies count units into bytes; false, leaving the bytes undefined, when a
-// unit is U+0100 or above.
-bool NarrowUnits(uint8_t *out, const char16_t *in, qsizetype count) {
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  __m128i seen = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
-    seen = _mm_or_si128(seen, _mm_or_si128(low, high));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
-  }
-  const __m128i above = _mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF00)));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
-    return false;
-#endif
-  for (; i < count; ++i) {
-    if (in[i] >= 0x100)
-      return false;
-    out[i] = static_cast<uint8_t>(in[i]);
-  }
-  return true;
-}
-
-// The text's units as bytes when every one lies below U+0100, else nothing.
-// A long text is copied by several threads, a block at a time, and all stop
-// at the first block that holds a unit above.
-std::optional<QByteArray> NarrowCopy(const char16_t *units, int32_t length) {
+// Whether every unit lies below U+0100. A long text is looked at by several
+// threads, a block at a time, and all stop at the first block that holds a
+// unit above.
+bool AllBelow256Shared(const char16_t *units, int32_t length) {
   constexpr qsizetype BlockUnits = 64 * 1024;
-  QByteArray bytes(std::max<int32_t>(length, 2), Qt::Uninitialized);
-  uint8_t *out = reinterpret_cast<uint8_t *>(bytes.data());
   std::atomic<bool> wide{false};
   const int pieces = length < (1 << 20) ? 1 : WorkerThreadCount();
   RunPieces(size_t(pieces), [&](size_t k) {
     const qsizetype to = qsizetype(length) * qsizetype(k + 1) / pieces;
     for (qsizetype at = qsizetype(length) * qsizetype(k) / pieces; at < to && !wide; at += BlockUnits)
-      if (!NarrowUnits(out + at, units + at, std::min(BlockUnits, to - at)))
+      if (!QtPrivate::isLatin1(QStringView(units + at, std::min(BlockUnits, to - at))))
         wide = true;
   });
-  if (wide)
-    return std::nullopt;
-  return bytes;
+  return !wide;
 }
 
 }  // namespace
@@ -106,18 +73,21 @@ void TStringBuffer::Attach() {
 }
 
 void TStringBuffer::Adopt(QString &&text, int32_t length) {
-  std::optional<QByteArray> bytes;
-  if (length >= NarrowFrom())
-    bytes = NarrowCopy(reinterpret_cast<const char16_t *>(text.constData()), length);
-  if (bytes) {
+  const bool narrow = length >= NarrowFrom() &&
+                      AllBelow256Shared(reinterpret_cast<const char16_t *>(text.constData()), length);
+  if (narrow) {
+    // The units are narrowed where they lie, whose pages are at hand, and
+    // the half left over is given back without a copy.
+    text.resize(length);
+    FNarrowStore = std::move(text).toLatin1();
+    FNarrowStore.squeeze();
     FStore = QString();
-    FNarrowStore = std::move(*bytes);
   } else {
     FNarrowStore = QByteArray();
     FStore = std::move(text);
   }
   text = QString();
-  TakeStore(bytes.has_value(), length);
+  TakeStore(narrow, length);
 }
 
 void TStringBuffer::TakeStore(bool narrow, int32_t length) {
