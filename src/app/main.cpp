@@ -8,8 +8,10 @@
 #include "preview/PreviewEngine.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QSaveFile>
@@ -17,6 +19,7 @@
 #include <QTranslator>
 
 #include <exception>
+#include <future>
 
 namespace {
 
@@ -55,6 +58,17 @@ void ReportStartupWhenSettled(const QMainWindow &window) {
   });
 }
 
+// Loads the image format plugins on a worker thread. The first icon the window
+// makes asks every plugin whether it reads its format before the built-in
+// readers are tried, which loads them all, each with its libraries; done
+// here, that runs beside the start instead of in it.
+std::future<void> LoadImageFormatsAhead() {
+  return std::async(std::launch::async, [] {
+    QBuffer nothing;
+    QImageReader(&nothing, "png").canRead();
+  });
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -71,11 +85,13 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  const std::future<void> imageFormats = LoadImageFormatsAhead();
+  FontSubstitution::Install();
+  TSplashForm::PaintPictureAhead();
   // Qt's own texts (standard buttons, file dialogs) in Japanese, as the rest of the UI.
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
-  FontSubstitution::Install();
   QApplication::setApplicationName(QStringLiteral("Kestline5"));
   // The desktop matches the windows to the installed entry by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.kestline.Kestline"));

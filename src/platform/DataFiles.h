@@ -20,6 +20,7 @@ struct TBounds {
   qint64 MaxBytes;           // of the file as read
   qsizetype MaxLineLength;   // characters of one line
   qsizetype MaxEntries;      // lines, keys, colours, rows … as the reader counts them
+  bool operator==(const TBounds &) const = default;
 };
 
 // Chosen from what real files need, with a wide margin (the largest shipped

@@ -2,9 +2,17 @@
 
 #include "platform/CodePage.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <future>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -115,15 +123,117 @@ QStringList SplitBounded(const QByteArray &bytes, bool cut, const DataFiles::TBo
   return lines;
 }
 
-bool Read(const QString &path, QStringList &lines, const DataFiles::TBounds &bounds) {
+namespace {
+
+// A file as Read finds it, before the damage is reported.
+struct TFileLines {
+  bool Opened = false;
+  QStringList Lines;
+  DataFiles::TDamage Damage = DataFiles::TDamage::None;
+  // What the file was when it was read: a later change makes it read again.
+  qint64 Size = -1;
+  QDateTime Modified;
+};
+
+TFileLines ReadLines(const QString &path, const DataFiles::TBounds &bounds) {
+  TFileLines read;
   QByteArray bytes;
   bool cut = false;
-  if (!DataFiles::ReadBytes(path, bounds, bytes, cut))
+  read.Opened = DataFiles::ReadBytes(path, bounds, bytes, cut);
+  if (read.Opened)
+    read.Lines = SplitBounded(bytes, cut, bounds, read.Damage);
+  return read;
+}
+
+// Notes the file's size and time before reading it, for Unchanged.
+TFileLines ReadLinesAhead(const QString &path, const DataFiles::TBounds &bounds) {
+  const QFileInfo before(path);
+  const qint64 size = before.size();
+  const QDateTime modified = before.lastModified();
+  TFileLines read = ReadLines(path, bounds);
+  read.Size = size;
+  read.Modified = modified;
+  return read;
+}
+
+bool Unchanged(const TFileLines &read, const QString &path) {
+  const QFileInfo now(path);
+  return now.size() == read.Size && now.lastModified() == read.Modified;
+}
+
+struct TAhead {
+  QString Path;
+  DataFiles::TBounds Bounds;
+  std::shared_future<TFileLines> Result;
+};
+
+struct TReadAhead {
+  QMutex Lock;
+  std::vector<TAhead> Files;
+};
+
+TReadAhead &ReadAheadFiles() {
+  static TReadAhead files;
+  return files;
+}
+
+std::optional<TFileLines> TakeReadAhead(const QString &path, const DataFiles::TBounds &bounds) {
+  std::shared_future<TFileLines> result;
+  {
+    TReadAhead &ahead = ReadAheadFiles();
+    QMutexLocker lock(&ahead.Lock);
+    const auto found = std::find_if(ahead.Files.begin(), ahead.Files.end(), [&](const TAhead &file) {
+      return file.Path == path && file.Bounds == bounds;
+    });
+    if (found == ahead.Files.end())
+      return std::nullopt;
+    result = std::move(found->Result);
+    ahead.Files.erase(found);
+  }
+  TFileLines read = result.get();
+  if (!Unchanged(read, path))
+    return std::nullopt;
+  return read;
+}
+
+}  // namespace
+
+void ReadAhead(const QStringList &paths, const DataFiles::TBounds &bounds) {
+  TReadAhead &ahead = ReadAheadFiles();
+  QMutexLocker lock(&ahead.Lock);
+  for (const QString &path : paths)
+    ahead.Files.push_back(
+        {path, bounds, std::async(std::launch::async, ReadLinesAhead, path, bounds).share()});
+}
+
+void ForgetReadAhead() {
+  std::vector<TAhead> dropped;
+  {
+    TReadAhead &ahead = ReadAheadFiles();
+    QMutexLocker lock(&ahead.Lock);
+    dropped.swap(ahead.Files);
+  }
+  // The futures wait for their threads as they go.
+}
+
+QStringList ReadAheadWaiting() {
+  TReadAhead &ahead = ReadAheadFiles();
+  QMutexLocker lock(&ahead.Lock);
+  QStringList waiting;
+  for (const TAhead &file : ahead.Files)
+    waiting << file.Path;
+  return waiting;
+}
+
+bool Read(const QString &path, QStringList &lines, const DataFiles::TBounds &bounds) {
+  std::optional<TFileLines> read = TakeReadAhead(path, bounds);
+  if (!read)
+    read = ReadLines(path, bounds);
+  if (!read->Opened)
     return false;
-  DataFiles::TDamage damage;
-  lines = SplitBounded(bytes, cut, bounds, damage);
-  if (damage != DataFiles::TDamage::None)
-    DataFiles::ReportDamaged(path, damage);
+  lines = std::move(read->Lines);
+  if (read->Damage != DataFiles::TDamage::None)
+    DataFiles::ReportDamaged(path, read->Damage);
   return true;
 }
 

@@ -33,6 +33,16 @@ QStringList SplitBounded(const QByteArray &bytes, bool cut, const DataFiles::TBo
 bool Read(const QString &path, QStringList &lines,
           const DataFiles::TBounds &bounds = DataFiles::LineListBounds);
 
+// Starts reading and splitting the files on worker threads, within `bounds`,
+// so that the start does not wait for them: the first Read of one of them
+// with the same bounds takes that result (waiting for it if need be) unless
+// the file changed since. Damage is still reported by Read, on its caller's
+// thread. What is not taken is dropped by ForgetReadAhead.
+void ReadAhead(const QStringList &paths, const DataFiles::TBounds &bounds);
+void ForgetReadAhead();
+// The files read ahead and not yet taken.
+QStringList ReadAheadWaiting();
+
 // Replaces the file with the lines in UTF-8, each ended by LF; nothing for an
 // empty list. False, with the reason in `error`, when it cannot be written
 // (the old file then stays as it was).

@@ -3,10 +3,13 @@
 #include "../common/TestSupport.h"
 #include "documents/FilePreload.h"
 #include "documents/TAppInfo.h"
+#include "assist/SmartEdit.h"
+#include "css/inspector/StyleInspector.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/ProgramEntry.h"
 #include "platform/AppFolders.h"
 #include "mainwindow/frame/TKestline.h"
+#include "platform/DataLines.h"
 #include "platform/IniFile.h"
 
 #include <QCloseEvent>
@@ -68,6 +71,24 @@ TEST(FrameEndToEnd, TheWindowTakesOverTheReadingStartedBeforeIt) {
   }
   auto next = std::make_unique<TKestline>();
   EXPECT_FALSE(next->StartupPreload);
+}
+
+// main() also reads the shipped completion data and the style inspector's
+// definitions ahead: the shown window has taken every one of those readings
+// (none is left over, so none was read twice) and works from them.
+TEST(FrameEndToEnd, TheShownWindowTakesTheDataReadAheadForIt) {
+  KlTest::TempDataFolder data;
+  TKestline::PreloadStartupFiles({});
+  EXPECT_EQ(DataLines::ReadAheadWaiting().size(), 5);
+  auto window = std::make_unique<TKestline>();
+  EXPECT_TRUE(DataLines::ReadAheadWaiting().isEmpty());
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_TRUE(window->SmartEdit->HtmlDataLoaded);
+  EXPECT_TRUE(window->SmartEdit->CssDataLoaded);
+  EXPECT_FALSE(window->StyleInspector->Unavailable);
+  EXPECT_GT(window->StyleInspector->Sheets.size(), 10u);
+  EXPECT_TRUE(DataFiles::ReportedThisStart().isEmpty());
 }
 
 TEST(FrameEndToEnd, TabsSurviveARestart) {

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +54,60 @@ TEST(DataLines, ReadsEveryEncodingAndLineBreak) {
   }
   QStringList lines;
   EXPECT_FALSE(DataLines::Read(dir.filePath(u"missing"_s), lines));
+}
+
+// Files read ahead give what reading them then would give: the same lines,
+// the same damage reported once by the Read that takes them, a file changed
+// since read again, and other bounds applied as asked.
+TEST(DataLines, AFileReadAheadIsReadAsItIsWhenTaken) {
+  DataFiles::ResetReports();
+  QTemporaryDir dir;
+  const auto write = [&](const char *name, const QByteArray &bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  };
+  const QString plain = write("plain.dat", "a\r\n\xE6\x97\xA5\n");
+  const QString longLine = write("long.dat", "short\n" + QByteArray(100, 'x') + "\nafter\n");
+  const QString changed = write("changed.dat", "old\n");
+  const QString tighter = write("tighter.dat", "one\ntwo\nthree\n");
+  const QString missing = dir.filePath(u"missing.dat"_s);
+  const DataFiles::TBounds bounds{1 << 10, 50, 100};
+  DataLines::ReadAhead({plain, longLine, changed, tighter, missing}, bounds);
+  EXPECT_EQ(DataLines::ReadAheadWaiting().size(), 5);
+  // Long enough for the workers to have read the file that changes next.
+  QThread::msleep(200);
+  write("changed.dat", "new and longer\n");
+
+  const DataFiles::TBounds two{1 << 10, 50, 2};
+  const struct {
+    QString Path;
+    DataFiles::TBounds Bounds;
+    bool Opened;
+    QStringList Lines;
+  } cases[] = {
+      {plain, bounds, true, {u"a"_s, u"日"_s}},
+      {longLine, bounds, true, {u"short"_s}},
+      {changed, bounds, true, {u"new and longer"_s}},
+      {tighter, two, true, {u"one"_s, u"two"_s}},
+      {missing, bounds, false, {}},
+  };
+  for (const auto &c : cases) {
+    QStringList lines;
+    EXPECT_EQ(DataLines::Read(c.Path, lines, c.Bounds), c.Opened) << c.Path.toStdString();
+    EXPECT_EQ(lines, c.Lines) << c.Path.toStdString();
+  }
+  QStringList reported;
+  for (const DataFiles::TReport &report : DataFiles::ReportedThisStart())
+    reported << QFileInfo(report.Path).fileName();
+  EXPECT_EQ(reported, QStringList({u"long.dat"_s, u"tighter.dat"_s}));
+  // The read ahead with other bounds is still there, unused, until forgotten.
+  EXPECT_EQ(DataLines::ReadAheadWaiting(), QStringList{tighter});
+  DataLines::ForgetReadAhead();
+  EXPECT_TRUE(DataLines::ReadAheadWaiting().isEmpty());
+  DataFiles::ResetReports();
 }
 
 TEST(DataLines, WrittenLinesReadBackUnchanged) {

@@ -1,15 +1,21 @@
 #include "mainwindow/frame/SplashForm.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 
+#include <future>
+
 TSplashForm *SplashForm = nullptr;
 
-QPixmap ProductPicture(const QSize &size) {
-  QPixmap picture(size);
+namespace {
+
+QImage PaintProductPicture(const QSize &size) {
+  // The format of an opaque pixmap, so that the picture needs no conversion.
+  QImage picture(size, QImage::Format_RGB32);
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
   QLinearGradient sky(0, 0, 0, size.height());
@@ -29,6 +35,24 @@ QPixmap ProductPicture(const QSize &size) {
   return picture;
 }
 
+const QSize SplashSize(500, 400);
+
+// The splash's picture being painted on a worker thread, until the splash takes it.
+std::future<QImage> &PictureAhead() {
+  static std::future<QImage> picture;
+  return picture;
+}
+
+}  // namespace
+
+QPixmap ProductPicture(const QSize &size) {
+  return QPixmap::fromImage(PaintProductPicture(size));
+}
+
+void TSplashForm::PaintPictureAhead() {
+  PictureAhead() = std::async(std::launch::async, PaintProductPicture, SplashSize);
+}
+
 namespace {
 
 QLabel *Label(QWidget *parent, const char *name, const QRect &geometry) {
@@ -37,7 +61,10 @@ QLabel *Label(QWidget *parent, const char *name, const QRect &geometry) {
   label->setGeometry(geometry);
   label->setAttribute(Qt::WA_TranslucentBackground);
   label->setFont(QFont(QStringLiteral("メイリオ"), 9));
-  label->setStyleSheet(QStringLiteral("color: #ECECEC; background: transparent;"));
+  // Light grey text on what lies below (a label fills no background).
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(0xEC, 0xEC, 0xEC));
+  label->setPalette(palette);
   return label;
 }
 
@@ -47,9 +74,10 @@ TSplashForm::TSplashForm(QWidget *parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("TSplashForm"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(500, 400);
+  setFixedSize(SplashSize);
   Image1 = Label(this, "Image1", rect());
-  Image1->setPixmap(ProductPicture(size()));
+  Image1->setPixmap(PictureAhead().valid() ? QPixmap::fromImage(PictureAhead().get())
+                                           : ProductPicture(size()));
   Image1->setScaledContents(true);
   Progress = Label(this, "Progress", QRect(147, 69, 200, 18));
   Sub = Label(this, "Sub", QRect(147, 95, 200, 18));

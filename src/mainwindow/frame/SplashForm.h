@@ -12,6 +12,10 @@ class TSplashForm : public QDialog {
  public:
   explicit TSplashForm(QWidget *parent = nullptr);
 
+  // Starts painting the picture on a worker thread, for the splash made
+  // next: the start goes on meanwhile, and the splash shows the same picture.
+  static void PaintPictureAhead();
+
   // Stages 10, 30, 40, 50, 55, 58, 60 and 100 have their texts; any other
   // stage leaves them. The window repaints at once.
   void SetProgress(int stage);

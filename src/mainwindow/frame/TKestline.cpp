@@ -28,6 +28,7 @@
 #include "mainwindow/frame/ProgramEntry.h"
 #include "mainwindow/frame/SettingsFileCheck.h"
 #include "platform/DataFiles.h"
+#include "platform/DataLines.h"
 #include "platform/MiddleText.h"
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
@@ -124,6 +125,23 @@ std::unique_ptr<TFilePreload> &EarlyPreload() {
   return preload;
 }
 
+// The shipped data that building the window reads (the completion data and the
+// style inspector's definitions), read and split on worker threads from the
+// start so that the window does not wait for it.
+void ReadShippedDataAhead() {
+  const QString resources = AppFolders::ResourcesFolder();
+  QStringList completion;
+  for (const char *name : {"sedit_html.dat", "sedit_css.dat", "zen_html.dat", "zen_css.dat"})
+    completion << resources + QStringLiteral("/smartedit/") + QLatin1String(name);
+  DataLines::ReadAhead(completion, DataFiles::LineListBounds);
+  const QString definitions =
+      Settings().ReadIniString(IniName, QStringLiteral("STYLEINSPECTOR"),
+                               QStringLiteral("InspectorFile"), QStringLiteral("CSS3"));
+  DataLines::ReadAhead(
+      {QDir(resources + QStringLiteral("/inspector")).filePath(definitions + QStringLiteral(".si"))},
+      DataFiles::InspectorBounds);
+}
+
 // A data folder named on the command line holds the settings from the start.
 void UseDataFolderOfArguments(const QStringList &arguments) {
   const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
@@ -164,6 +182,7 @@ TKestline::TKestline(QWidget *parent)
   }
   FormCreate();
 }
+
 
 TKestline::~TKestline() {
   DataFiles::SetNotifier(nullptr);
@@ -575,6 +594,7 @@ void TKestline::FormShow() {
   // What was read ahead and not opened goes now.
   AppInfo->FileControl->SetPreload(nullptr);
   StartupPreload.reset();
+  DataLines::ForgetReadAhead();
   std::vector<QString> closedFiles;
   try {
     ReadIniVector(IniName, QStringLiteral("ClosedFileList"), closedFiles);
@@ -642,6 +662,7 @@ std::unique_ptr<TFilePreload> TKestline::PreloadFor(const QStringList &arguments
 void TKestline::PreloadStartupFiles(const QStringList &arguments) {
   UseDataFolderOfArguments(arguments);
   EarlyPreload() = PreloadFor(arguments);
+  ReadShippedDataAhead();
 }
 
 void TKestline::StartPreload() {

@@ -511,6 +511,28 @@ TEST(TKestline, SplashStages) {
   }
 }
 
+// The start paints the splash's picture on a worker thread while it goes on:
+// the splash must show what it shows when it paints the picture itself.
+TEST(TKestline, SplashPicturePaintedAheadIsThePictureItPaintsItself) {
+  TSplashForm inPlace;
+  inPlace.setAttribute(Qt::WA_DeleteOnClose, false);
+  TSplashForm::PaintPictureAhead();
+  TSplashForm ahead;
+  ahead.setAttribute(Qt::WA_DeleteOnClose, false);
+  const QImage painted = inPlace.Image1->pixmap().toImage();
+  EXPECT_EQ(painted.size(), QSize(500, 400));
+  EXPECT_EQ(ahead.Image1->pixmap().toImage(), painted);
+  // The title is there: its light grey is in the picture's middle band.
+  int title = 0;
+  for (int y = 170; y < 210; ++y)
+    for (int x = 0; x < painted.width(); ++x)
+      title += painted.pixel(x, y) == qRgb(0xEC, 0xEC, 0xEC);
+  EXPECT_GT(title, 100);
+  inPlace.SetProgress(50);
+  ahead.SetProgress(50);
+  EXPECT_EQ(ahead.grab().toImage(), inPlace.grab().toImage());
+}
+
 TEST(TKestline, ColourThemeIsAppliedAtStart) {
   KlTest::TempDataFolder data;
   TKestline window;
