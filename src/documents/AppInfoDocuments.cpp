@@ -28,6 +28,11 @@ void TAppInfoDocuments::ReadActiveText(const std::function<void(QStringView)> &r
   memo->NotePadString()->InternalSB().ReadJoined(read);
 }
 
+bool TAppInfoDocuments::ActiveTextHoldsAnyOf(char16_t a, char16_t b) const {
+  const TNotePad *memo = FAppInfo.Host().Memo();
+  return memo && memo->NotePadString()->InternalSB().HoldsAnyOf(a, b);
+}
+
 bool TAppInfoDocuments::IsActiveModified() const {
   const TNotePad *memo = FAppInfo.Host().Memo();
   return !memo || memo->Modified();

@@ -17,6 +17,7 @@ class TAppInfoDocuments : public TMarkupDocuments {
   bool IsActiveUntitled() const override;
   QString ActiveText() const override;
   void ReadActiveText(const std::function<void(QStringView)> &read) const override;
+  bool ActiveTextHoldsAnyOf(char16_t a, char16_t b) const override;
   bool IsActiveModified() const override;
   bool FindOtherTab(const QString &path, bool &modified, QString &snapshotPath) const override;
   bool LoadTextFile(const QString &path, QString &text) const override;

@@ -351,7 +351,10 @@ void THtmlMethod::ReadReferences(const QString &path, std::vector<QString> &shee
   QString text;
   if (path == Docs().ActiveFileName()) {
     const bool saved = !Docs().IsActiveModified();
-    Docs().ReadActiveText([&](QStringView editorText) { collect(editorText, true, saved); });
+    // The readers look only at each "<" and "@": a text without either
+    // (a large plain text) is passed over without being handed out.
+    if (Docs().ActiveTextHoldsAnyOf(u'<', u'@'))
+      Docs().ReadActiveText([&](QStringView editorText) { collect(editorText, true, saved); });
     if (!saved && Docs().LoadTextFile(path, text))
       collect(text, false, true);
   } else if (Docs().LoadTextFile(path, text)) {

@@ -28,6 +28,13 @@ class TMarkupDocuments {
   virtual void ReadActiveText(const std::function<void(QStringView)> &read) const {
     read(ActiveText());
   }
+  // Whether the main editor's text holds a or b anywhere: a reader that
+  // looks only at those can pass over a text without them unread.
+  virtual bool ActiveTextHoldsAnyOf(char16_t a, char16_t b) const {
+    bool holds = false;
+    ReadActiveText([&](QStringView text) { holds = text.contains(QChar(a)) || text.contains(QChar(b)); });
+    return holds;
+  }
   // Whether the active document has changes that are not saved; while it has
   // none, its saved file reads as the editor's text.
   virtual bool IsActiveModified() const { return true; }

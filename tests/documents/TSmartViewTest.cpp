@@ -59,6 +59,11 @@ public:
     ++EditorReads[FActive];
     read(ActiveText());
   }
+  // Looking for marks hands out no text.
+  bool ActiveTextHoldsAnyOf(char16_t a, char16_t b) const override {
+    const QString text = ActiveText();
+    return text.contains(QChar(a)) || text.contains(QChar(b));
+  }
   bool IsActiveModified() const override { return Modified; }
   bool FindOtherTab(const QString &, bool &, QString &) const override { return false; }
   bool LoadTextFile(const QString &path, QString &text) const override {

@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Texts of a million code units and more, those whose rows are laid out by
@@ -27,8 +31,20 @@ std::atomic<int32_t> NarrowThreshold{InitialNarrowFrom()};
 // a reader stepping on through the text comes back for more seldom.
 constexpr int32_t NarrowRunUnits = 16 * 1024;
 
+// Long spans are copied out by several threads from this length on.
+constexpr int32_t SharedCopyFrom = 1 << 20;
+
 void WidenUnits(char16_t *out, const uint8_t *in, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) out[i] = in[i];
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < count; ++i) out[i] = in[i];
 }
 
 bool AllBelow256(const char16_t *s, int32_t count) {
@@ -41,7 +57,7 @@ bool AllBelow256(const char16_t *s, int32_t count) {
 bool AllBelow256Shared(const char16_t *units, int32_t length) {
   constexpr qsizetype BlockUnits = 64 * 1024;
   std::atomic<bool> wide{false};
-  const int pieces = length < (1 << 20) ? 1 : WorkerThreadCount();
+  const int pieces = length < SharedCopyFrom ? 1 : WorkerThreadCount();
   RunPieces(size_t(pieces), [&](size_t k) {
     const qsizetype to = qsizetype(length) * qsizetype(k + 1) / pieces;
     for (qsizetype at = qsizetype(length) * qsizetype(k) / pieces; at < to && !wide; at += BlockUnits)
@@ -109,7 +125,7 @@ QString TStringBuffer::Release() {
   MoveGap(FLength);
   QString text;
   if (FNarrow) {
-    text = QString::fromLatin1(FNarrowStore.constData(), FLength);
+    text = GetString();
   } else {
     text = std::move(FStore);
     text.resize(FLength);
@@ -261,9 +277,17 @@ void TStringBuffer::CopySpan(char16_t *out, int32_t start, int32_t end) const {
   }
 }
 
+// A long span is copied by several threads: the first touches of the new
+// pages, which cost more than the copy, then come at once.
 QString TStringBuffer::GetString(int32_t start, int32_t len) const {
   QString result(len, Qt::Uninitialized);
-  CopySpan(reinterpret_cast<char16_t *>(result.data()), start, start + len);
+  char16_t *out = reinterpret_cast<char16_t *>(result.data());
+  const int pieces = len < SharedCopyFrom ? 1 : WorkerThreadCount();
+  RunPieces(size_t(pieces), [&](size_t k) {
+    const auto from = static_cast<int32_t>(int64_t(len) * int64_t(k) / pieces);
+    const auto to = static_cast<int32_t>(int64_t(len) * int64_t(k + 1) / pieces);
+    CopySpan(out + from, start + from, start + to);
+  });
   return result;
 }
 
@@ -326,6 +350,20 @@ void TStringBuffer::ReadPieces(const std::function<void(QStringView, QStringView
     return;
   }
   read(QStringView(Wide(), FGapStart), QStringView(Wide() + FGapEnd, FLength - FGapStart));
+}
+
+bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {
+  const auto holds = [&](int32_t place, int32_t count) {
+    if (!FNarrow) {
+      const QStringView units(Wide() + place, count);
+      return units.contains(QChar(a)) || units.contains(QChar(b));
+    }
+    const auto byteHeld = [&](char16_t c) {
+      return c < 0x100 && std::memchr(Bytes() + place, c, static_cast<size_t>(count)) != nullptr;
+    };
+    return byteHeld(a) || byteHeld(b);
+  };
+  return holds(0, FGapStart) || holds(FGapEnd, FLength - FGapStart);
 }
 
 void TStringBuffer::ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const {

@@ -118,6 +118,8 @@ class TStringBuffer {
   // Hands the text to `read` in order, in runs of at most `most` code units,
   // each valid during its call; a narrow store is widened a run at a time.
   void ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const;
+  // Whether the text holds a or b anywhere, read in place.
+  bool HoldsAnyOf(char16_t a, char16_t b) const;
 
   // The lengths of the text's start and of its end that no change has
   // touched since the last call (each the whole text when none came); the

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 TEST(StringBuffer, GrowsByDoublingAndKeepsTheTerminator) {
   struct Case {
@@ -79,6 +80,8 @@ void ExpectWholeReads(const TStringBuffer &buffer, const QString &model, int ste
   });
   ASSERT_EQ(runs, model) << step;
   buffer.ReadJoined([&](QStringView text) { ASSERT_EQ(text, model) << step; });
+  for (const auto &[a, b] : {std::pair{u'<', u'@'}, std::pair{u'\xff', u'\u65e5'}, std::pair{u'\x80', u'\x100'}})
+    ASSERT_EQ(buffer.HoldsAnyOf(a, b), model.contains(QChar(a)) || model.contains(QChar(b))) << step;
 }
 
 // Edits at random places, each checked against a plain string, with reads
