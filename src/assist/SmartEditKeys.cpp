@@ -39,7 +39,9 @@ void TSmartEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   if (Printable(key))
     LastTyped = QChar();
   const int pressed = key;
-  if (Gate() && PopupVisible())
+  // The popup test first: the gate reads the text around the caret, and
+  // most keys come with no popup shown.
+  if (PopupVisible() && Gate())
     ListKeyDown(key);
   FSwallowed.KeyDown(pressed, key);
 }

@@ -200,7 +200,7 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       painter.fillRect(r, face);
       painter.setPen(Qt::black);
       const auto [first, second] = SplitLineColumn(FTexts[9]);
-      const int column = painter.fontMetrics().horizontalAdvance(QStringLiteral("Y:XXXXX"));
+      const int column = CaretColumnStep(painter.font());
       painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, first);
       painter.drawText(QRect(r.left() + column, r.top(), column, r.height()),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, second);
@@ -221,6 +221,14 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       break;
     default: break;
   }
+}
+
+int TStatusBar::CaretColumnStep(const QFont &font) {
+  if (FColumnStep < 0 || font != FStepFont) {
+    FStepFont = font;
+    FColumnStep = QFontMetrics(font, this).horizontalAdvance(QStringLiteral("Y:XXXXX"));
+  }
+  return FColumnStep;
 }
 
 void TStatusBar::resizeEvent(QResizeEvent *event) {

@@ -55,8 +55,14 @@ class TStatusBar : public QStatusBar {
   void mousePressEvent(QMouseEvent *event) override;
 
  private:
+  // Where the column number of the caret panel starts: a fixed text's width
+  // in the panel's font, measured again only when that font changes.
+  int CaretColumnStep(const QFont &font);
+
   QStringList FTexts;
   std::array<int, PanelCount> FWidths{};
+  QFont FStepFont;
+  int FColumnStep = -1;
 };
 
 namespace StatusBarLayout {

@@ -2,10 +2,13 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -105,4 +108,37 @@ TEST(StatusBar, LongEncodingTextStaysBetweenTheIcons) {
   ASSERT_GT(bar->fontMetrics().horizontalAdvance(message), panel.width());
   for (const QRect &area : {leftIcon, rightEnd})
     EXPECT_EQ(shot(QString(), area), shot(message, area));
+}
+
+// The caret panel sets its column text one fixed width to the right of the
+// line text; after a font change it stands where that font puts it, the
+// same as in a bar that had the font from the start.
+TEST(StatusBar, CaretPanelFollowsAFontChange) {
+  const auto widths = DesignWidths();
+  const auto made = [&widths](const QFont &font) {
+    auto bar = std::make_unique<TStatusBar>();
+    for (int i = 0; i < TStatusBar::PanelCount; ++i)
+      bar->SetPanelWidth(i, widths[size_t(i)]);
+    bar->resize(1200, 22);
+    bar->setFont(font);
+    bar->SetPanelText(9, QStringLiteral("行:12 桁:3"));
+    return bar;
+  };
+  const auto panel = [](TStatusBar &bar) {
+    QImage image(bar.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    bar.render(&image);
+    return image.copy(bar.PanelRect(9));
+  };
+  QFont small = QApplication::font();
+  small.setPixelSize(9);
+  QFont large = small;
+  large.setPixelSize(14);
+  const std::unique_ptr<TStatusBar> changed = made(small);
+  const QImage before = panel(*changed);
+  for (const QFont &font : {large, small}) {
+    changed->setFont(font);
+    EXPECT_EQ(panel(*changed), panel(*made(font))) << font.pixelSize() << " px";
+  }
+  EXPECT_NE(before, panel(*made(large)));
 }
