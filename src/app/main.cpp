@@ -75,6 +75,10 @@ int main(int argc, char **argv) {
   // The web engine runs inside its sandbox or not at all.
   PreviewEngine::KeepSandbox();
   QApplication app(argc, argv);
+  // The splash's picture takes longer than all that comes before the splash,
+  // so it starts first.
+  FontSubstitution::Install();
+  TSplashForm::PaintPictureAhead();
   const QStringList arguments = app.arguments().mid(1);
 
   const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
@@ -82,12 +86,11 @@ int main(int argc, char **argv) {
   if (!instance.Listen()) {
     // Another editor runs for this user: it opens our files and comes to the front.
     instance.HandOver(ProgramEntry::AbsoluteArguments(arguments, QDir::currentPath()));
+    TSplashForm::DropPictureAhead();
     return 1;
   }
 
   const std::future<void> imageFormats = LoadImageFormatsAhead();
-  FontSubstitution::Install();
-  TSplashForm::PaintPictureAhead();
   // Qt's own texts (standard buttons, file dialogs) in Japanese, as the rest of the UI.
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -170,6 +171,7 @@ struct TAhead {
 struct TReadAhead {
   QMutex Lock;
   std::vector<TAhead> Files;
+  std::vector<std::future<void>> Readers;
 };
 
 TReadAhead &ReadAheadFiles() {
@@ -190,7 +192,12 @@ std::optional<TFileLines> TakeReadAhead(const QString &path, const DataFiles::TB
     result = std::move(found->Result);
     ahead.Files.erase(found);
   }
-  TFileLines read = result.get();
+  TFileLines read;
+  try {
+    read = result.get();
+  } catch (const std::exception &) {
+    return std::nullopt;  // the reader failed: the caller reads the file itself
+  }
   if (!Unchanged(read, path))
     return std::nullopt;
   return read;
@@ -199,21 +206,28 @@ std::optional<TFileLines> TakeReadAhead(const QString &path, const DataFiles::TB
 }  // namespace
 
 void ReadAhead(const QStringList &paths, const DataFiles::TBounds &bounds) {
+  // One thread reads the files in turn: the start has threads enough.
+  auto promises = std::make_shared<std::vector<std::promise<TFileLines>>>(paths.size());
   TReadAhead &ahead = ReadAheadFiles();
   QMutexLocker lock(&ahead.Lock);
-  for (const QString &path : paths)
-    ahead.Files.push_back(
-        {path, bounds, std::async(std::launch::async, ReadLinesAhead, path, bounds).share()});
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    ahead.Files.push_back({paths[i], bounds, (*promises)[i].get_future().share()});
+  ahead.Readers.push_back(std::async(std::launch::async, [paths, bounds, promises] {
+    for (qsizetype i = 0; i < paths.size(); ++i)
+      (*promises)[i].set_value(ReadLinesAhead(paths[i], bounds));
+  }));
 }
 
 void ForgetReadAhead() {
   std::vector<TAhead> dropped;
+  std::vector<std::future<void>> readers;
   {
     TReadAhead &ahead = ReadAheadFiles();
     QMutexLocker lock(&ahead.Lock);
     dropped.swap(ahead.Files);
+    readers.swap(ahead.Readers);
   }
-  // The futures wait for their threads as they go.
+  // The readers' futures wait for their threads as they go.
 }
 
 QStringList ReadAheadWaiting() {

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/SplashForm.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,7 +14,7 @@ TSplashForm *SplashForm = nullptr;
 
 namespace {
 
-QImage PaintProductPicture(const QSize &size) {
+QImage PaintBackground(const QSize &size) {
   // The format of an opaque pixmap, so that the picture needs no conversion.
   QImage picture(size, QImage::Format_RGB32);
   QPainter painter(&picture);
@@ -27,11 +28,22 @@ QImage PaintProductPicture(const QSize &size) {
   for (int i = 0; i < 6; ++i)
     painter.drawEllipse(QPoint(size.width() * (i + 1) / 7, size.height() * 3 / 4), 60 - i * 6,
                         60 - i * 6);
-  QFont title(QStringLiteral("メイリオ"), 30, QFont::Bold);
+  return picture;
+}
+
+QImage PaintProductPicture(const QSize &size) {
+  const QFont title(QStringLiteral("メイリオ"), 30, QFont::Bold);
+  const QString name = QStringLiteral("KEST LINE");
+  // Loading the title's font takes about as long as the background: another
+  // thread paints that meanwhile.
+  std::future<QImage> background = std::async(std::launch::async, PaintBackground, size);
+  QFontMetrics(title).horizontalAdvance(name);
+  QImage picture = background.get();
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
   painter.setFont(title);
   painter.setPen(QColor(0xEC, 0xEC, 0xEC));
-  painter.drawText(QRect(0, size.height() / 2 - 40, size.width(), 60), Qt::AlignCenter,
-                   QStringLiteral("KEST LINE"));
+  painter.drawText(QRect(0, size.height() / 2 - 40, size.width(), 60), Qt::AlignCenter, name);
   return picture;
 }
 
@@ -51,6 +63,11 @@ QPixmap ProductPicture(const QSize &size) {
 
 void TSplashForm::PaintPictureAhead() {
   PictureAhead() = std::async(std::launch::async, PaintProductPicture, SplashSize);
+}
+
+void TSplashForm::DropPictureAhead() {
+  if (PictureAhead().valid())
+    PictureAhead().get();
 }
 
 namespace {

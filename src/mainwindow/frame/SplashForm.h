@@ -15,6 +15,9 @@ class TSplashForm : public QDialog {
   // Starts painting the picture on a worker thread, for the splash made
   // next: the start goes on meanwhile, and the splash shows the same picture.
   static void PaintPictureAhead();
+  // Waits for that painting and drops the picture, for a start that shows no
+  // splash: the painting must end while the application still exists.
+  static void DropPictureAhead();
 
   // Stages 10, 30, 40, 50, 55, 58, 60 and 100 have their texts; any other
   // stage leaves them. The window repaints at once.
