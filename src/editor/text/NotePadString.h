@@ -83,6 +83,7 @@ class TNotePadString {
   QString GetTextCRLF() const;
   QString GetReturnedString();
   const TStringBuffer &InternalSB() const { return FBuffer; }
+  void HoldTextWide() { FBuffer.HoldWide(); }
   // Readies the store for an edit at the selection's start, moving at most
   // `most` code units of text; true once it is ready (see
   // TStringBuffer::PlaceGapToward).

@@ -115,6 +115,12 @@ class TStringBuffer {
   // after it, in place without moving anything, valid during the call; a
   // narrow store's text comes widened as the first run.
   void ReadPieces(const std::function<void(QStringView, QStringView)> &read) const;
+  // Holds the text as UTF-16 from now on (it stays the same text), for a
+  // reader that comes back for the whole text in place key after key.
+  void HoldWide() {
+    if (FNarrow)
+      Widen();
+  }
   // Hands the text to `read` in order, in runs of at most `most` code units,
   // each valid during its call; a narrow store is widened a run at a time.
   void ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const;

@@ -1,10 +1,12 @@
 // Keys in a text long enough that the editor's store moves its gap to the
 // caret over several idle turns: what the keys type lands where the caret is,
 // and the file saved holds exactly that.
+#include "assist/SmartEdit.h"
 #include "common/OnScreen.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
+#include "markup/NotePadMarkupEditor.h"
 #include "mainwindow/CommandsTestSupport.h"
 #include "mainwindow/ShownWindow.h"
 #include "mainwindow/frame/StatusBar.h"
@@ -83,6 +85,51 @@ TEST(LargeTextKeys, ALatin1FileTakesKeysBeyondLatin1AndSavesItsOwnBytes) {
   for (int step = 0; step < 4; ++step) QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(ReadBytes(path) == bytes);
+  window.FormDestroy();
+}
+
+// A large plain-ASCII page is held one byte a character. Smart edit asks on
+// every key whether the caret is inside a script element, reading the whole
+// text in place: the page is then held wide for good, so no key widens it
+// again, and the answers are those of any page.
+TEST(LargeTextKeys, APageHeldNarrowAnswersTheScriptTestAsAnyPage) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("large.html");
+  QByteArray bytes;
+  for (int n = 0; bytes.size() < TNotePadString::SharedLayoutFrom * 5 / 4; ++n)
+    bytes += "<p class=\"row\">line " + QByteArray::number(n) + "</p>\n";
+  const QByteArray script = "<script>\nvar a = 1;\n\n</script>\n";
+  bytes += script + "<p>end</p>\n";
+  WriteBytes(path, bytes);
+  TKestline window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.AppInfo->OpenFile(path, 2, fcASCII, false);
+  TNotePad *editor = window.Memo;
+  editor->setFocus();
+  const TStringBuffer &store = editor->NotePadString()->InternalSB();
+  ASSERT_TRUE(store.Narrow());
+  TNotePadMarkupEditor markup(*editor);
+  markup.ReadText([&](const TTextPieces &text) {
+    EXPECT_EQ(text.First.toString().append(text.Second), editor->Text());
+  });
+  EXPECT_FALSE(store.Narrow());
+  EXPECT_EQ(editor->Text().toLatin1(), bytes);
+  // Inside the script: no tag list.
+  const int inScript = int(bytes.size() - QByteArray("\n</script>\n<p>end</p>\n").size());
+  editor->SetSelectionStart(inScript);
+  QTest::keyClicks(editor, "<d");
+  EXPECT_FALSE(window.SmartEdit->PopupVisible());
+  // After it, at the end of the page: the tag list opens.
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(editor, "<d");
+  EXPECT_TRUE(window.SmartEdit->PopupVisible());
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  QByteArray expected = bytes;
+  expected.insert(inScript, "<d");
+  EXPECT_TRUE(ReadBytes(path) == expected + "<d");
   window.FormDestroy();
 }
 
