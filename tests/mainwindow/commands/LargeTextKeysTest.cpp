@@ -20,6 +20,21 @@
 using KlCommandsTest::ReadBytes;
 using KlCommandsTest::WriteBytes;
 
+namespace {
+
+// Opens the file as an 8-bit text in the shown, active window, the editor
+// focused.
+void OpenInShownWindow(TKestline &window, const QString &path, TNotePad *&editor) {
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.AppInfo->OpenFile(path, 2, fcASCII, false);
+  editor = window.Memo;
+  editor->setFocus();
+}
+
+}  // namespace
+
 // A file long enough to be laid out in pieces by several threads as it
 // opens, with lines wider than the editor's rows and no line end at the
 // end: every line reads back as written, and what is typed at the end is
@@ -63,12 +78,8 @@ TEST(LargeTextKeys, ALatin1FileTakesKeysBeyondLatin1AndSavesItsOwnBytes) {
              QByteArray(n % 90, char(0xc0 + n % 64)) + "\r\n";
   WriteBytes(path, bytes);
   TKestline window;
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.AppInfo->OpenFile(path, 2, fcASCII, false);
-  TNotePad *editor = window.Memo;
-  editor->setFocus();
+  TNotePad *editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenInShownWindow(window, path, editor));
   const TStringBuffer &store = editor->NotePadString()->InternalSB();
   EXPECT_TRUE(store.Narrow());
   EXPECT_EQ(editor->GetLine(2), u"café 2 naïve ¿qué? £ÿ"_qs + QString(2, QChar(0xc2)));
@@ -102,12 +113,8 @@ TEST(LargeTextKeys, APageHeldNarrowAnswersTheScriptTestAsAnyPage) {
   bytes += script + "<p>end</p>\n";
   WriteBytes(path, bytes);
   TKestline window;
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.AppInfo->OpenFile(path, 2, fcASCII, false);
-  TNotePad *editor = window.Memo;
-  editor->setFocus();
+  TNotePad *editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenInShownWindow(window, path, editor));
   const TStringBuffer &store = editor->NotePadString()->InternalSB();
   ASSERT_TRUE(store.Narrow());
   TNotePadMarkupEditor markup(*editor);
