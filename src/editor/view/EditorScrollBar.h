@@ -16,8 +16,10 @@ class TEditorScrollBar : public QScrollBar {
  protected:
   void sliderChange(SliderChange change) override;
   void paintEvent(QPaintEvent *event) override;
+  bool event(QEvent *event) override;
 
  private:
+  void FollowStyle();
   QRect HandleBand(const QRect &handle) const;
 
   QRect FPaintedHandle;  // where the last paint put the handle

@@ -873,6 +873,7 @@ void TNotePad::UpdateFontMetrics() {
   FLeading = std::max(0, int(metrics.height() - emPixels + 0.5)) / 2;
   SetMetricsFont(FFont, FFontWidth);
   FRawFonts = {};
+  FPlainFontTexts.reset();
   FFontChanged = true;
 }
 

@@ -21,6 +21,7 @@ class TDDString;
 class TDDSource;
 class TGlyphBatch;
 class TLineNumberDigits;
+class TPlainFontTexts;
 class TNotePadPanningWindow;
 
 // Scroll codes of the vertical and horizontal scroll handlers. 1722 and 1723
@@ -307,6 +308,7 @@ class TNotePad : public QAbstractScrollArea {
   void DrawTextRun(QPainter &painter, TGlyphBatch &batch, int x, int baseline, const QChar *text,
                    int count, TFontStyles style, const QColor &color);
   const QRawFont &RawFontOf(TFontStyles style);
+  const TPlainFontTexts &PlainFontTexts();
   void BuildBackground();
   void FillBackground(QPainter &painter, const QRect &rect, TColor color);
   void MarkSearchHits(int record, std::uint16_t *tokens);
@@ -406,6 +408,7 @@ class TNotePad : public QAbstractScrollArea {
   int FPreeditCursor = 0;
   QPixmap FBackgroundBuffer;
   std::array<QRawFont, 4> FRawFonts;  // the editor font by bold and italic, made on first use
+  std::shared_ptr<const TPlainFontTexts> FPlainFontTexts;  // made on first paint in a font
   bool FBackgroundDirty = true;
   std::unique_ptr<TNotePadPanningWindow> FPanning;
   bool FSyncingScrollBars = false;

@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -152,13 +153,51 @@ class TLineNumberDigits {
   }
 
  private:
-  const QRawFont &FRaw;
+  QRawFont FRaw;
   QFont FFont;
   bool FUsable = false;
   std::array<quint32, 10> FGlyphs{};
   std::array<qreal, 10> FAdvances{};
   qreal FAscent = 0;
   qreal FHeight = 0;
+};
+
+// A short fixed text laid out once, drawn as the glyphs and places the
+// painter's text would give it at the same baseline: laying it out again at
+// every paint costs more than the whole row it ends.
+class TLaidOutText {
+ public:
+  TLaidOutText(const QString &text, const QFont &font, QPaintDevice *device) {
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qreal ascent = line.ascent();
+    FRuns = layout.glyphRuns();
+    for (QGlyphRun &run : FRuns) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF &position : positions) position.ry() -= ascent;
+      run.setPositions(positions);
+    }
+  }
+
+  void Draw(QPainter &painter, int x, int baseline) const {
+    for (const QGlyphRun &run : FRuns) painter.drawGlyphRun(QPointF(x, baseline), run);
+  }
+
+ private:
+  QList<QGlyphRun> FRuns;
+};
+
+// What the rows draw in the plain editor font besides the text itself,
+// prepared once for each font.
+class TPlainFontTexts {
+ public:
+  TPlainFontTexts(const QRawFont &raw, const QFont &font, QPaintDevice *device)
+      : Digits(raw, font), EndOfText(QStringLiteral("[EOF]"), font, device) {}
+
+  const TLineNumberDigits Digits;
+  const TLaidOutText EndOfText;
 };
 
 void TNotePad::paintEvent(QPaintEvent *event) {
@@ -226,7 +265,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
     logicalNumber += LogicalLineOfRecord(std::min(top, count));
   const bool selectionEmpty = FStr->SelStart() == FStr->SelEnd();
   const int caretRecord = FStr->SelEndPos().Y;
-  const TLineNumberDigits digits(RawFontOf(0), StyledFont(FFont, 0));
+  const TLineNumberDigits &digits = PlainFontTexts().Digits;
   for (int r = 1; r <= FVisibleLineCount; ++r) {
     const int i = top + r - 1;
     const int rowTop = (r + FShowRuler - 1) * H;
@@ -499,10 +538,8 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
         }
       }
     } else if (row->LineEnd == leNone && FOptions.ShowEOF) {
-      painter.setFont(StyledFont(FFont, 0));
       painter.setPen(ColorToQColor(FOptions.ColorEOF));
-      painter.drawText(X0, b, QStringLiteral("[EOF]"));
-      painter.setFont(FFont);
+      PlainFontTexts().EndOfText.Draw(painter, X0, b);
     }
   }
 
@@ -538,6 +575,13 @@ const QRawFont &TNotePad::RawFontOf(TFontStyles style) {
   if (!FRawFonts[index].isValid())
     FRawFonts[index] = QRawFont::fromFont(StyledFont(FFont, style));
   return FRawFonts[index];
+}
+
+const TPlainFontTexts &TNotePad::PlainFontTexts() {
+  if (!FPlainFontTexts)
+    FPlainFontTexts = std::make_shared<const TPlainFontTexts>(RawFontOf(0), StyledFont(FFont, 0),
+                                                                viewport());
+  return *FPlainFontTexts;
 }
 
 void TNotePad::DrawTextRun(QPainter &painter, TGlyphBatch &batch, int x, int baseline,

@@ -51,6 +51,9 @@ TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent) {
   for (int i = 0; i < PanelCount; ++i)
     FTexts[i] = QString::fromUtf8(designTexts[i]);
   setMinimumHeight(22);
+  // Every paint fills the whole bar first: the window under it need not be
+  // painted when a panel changes.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QString TStatusBar::PanelText(int index) const {

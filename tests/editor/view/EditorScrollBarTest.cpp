@@ -5,6 +5,8 @@
 #include "editor/view/EditorScrollBar.h"
 
 #include <QPaintEvent>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -65,4 +67,35 @@ TEST(EditorScrollBar, AJumpRepaintsOnlyWhereTheHandleWasAndIs) {
   EXPECT_TRUE(watch.Painted.contains(after));
   EXPECT_FALSE(watch.Painted.contains(QRect(0, before.bottom() + 4, vertical->width(),
                                             after.top() - before.bottom() - 8)));
+}
+
+// The bar tells the window it needs nothing painted under it only where its
+// own painting covers every pixel: in each style, at either end and between,
+// in both orientations, nothing of what lay under it shows through.
+TEST(EditorScrollBar, AnOpaqueBarPaintsEveryPixelOfIt) {
+  for (const QString &name : {u"Fusion"_qs, u"Windows"_qs}) {
+    std::unique_ptr<QStyle> style(QStyleFactory::create(name));
+    ASSERT_NE(style, nullptr) << name.toStdString();
+    for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+      TEditorScrollBar bar(orientation);
+      bar.setStyle(style.get());
+      bar.resize(orientation == Qt::Vertical ? QSize(16, 300) : QSize(300, 16));
+      bar.setRange(0, 1000);
+      bar.setPageStep(40);
+      bar.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+      EXPECT_TRUE(bar.testAttribute(Qt::WA_OpaquePaintEvent)) << name.toStdString();
+      for (const int value : {0, 517, 1000}) {
+        bar.setValue(value);
+        QImage image(bar.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        bool seeThrough = false;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x)
+            seeThrough = seeThrough || image.pixelColor(x, y) == QColor(Qt::magenta);
+        EXPECT_FALSE(seeThrough) << name.toStdString() << " at " << value;
+      }
+    }
+  }
 }

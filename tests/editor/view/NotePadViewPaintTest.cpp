@@ -185,6 +185,31 @@ TEST(NotePadViewPaint, EndOfTextMarkFollowsTheLastCharacter) {
   EXPECT_TRUE(HasInk(pad.Render(), after, Q(options.ColorBack)));
 }
 
+// The end-of-text mark looks exactly as the painter draws "[EOF]" as text in
+// the editor font after the last character, whatever the font and its size,
+// and follows a change of font.
+TEST(NotePadViewPaint, EndOfTextMarkLooksAsItsTextDrawnAfterTheLastCharacter) {
+  TNotePadFixture pad(QStringLiteral("<p>行</p>\nab"));
+  for (const QString &family : {u"ＭＳ ゴシック"_qs, u"DejaVu Sans Mono"_qs, u"DejaVu Sans"_qs})
+    for (const int pointSize : {9, 10, 13, 16}) {
+      TNotePadOptions options = pad->Options();
+      options.Font = QFont(family, pointSize);
+      options.ShowEOF = false;
+      pad->SetOptions(options);
+      QImage expected = pad.Render();
+      const int rowTop = (1 + (options.ShowRuler ? 1 : 0)) * pad->LineHeight();
+      const int baseline = rowTop + options.LineMargin / 2 + QFontMetrics(options.Font).ascent();
+      QPainter painter(&expected);
+      painter.setFont(options.Font);
+      painter.setPen(Q(options.ColorEOF));
+      painter.drawText(pad.PointOf(2, 1).x(), baseline, QStringLiteral("[EOF]"));
+      painter.end();
+      options.ShowEOF = true;
+      pad->SetOptions(options);
+      EXPECT_TRUE(pad.Render() == expected) << family.toStdString() << " " << pointSize << " pt";
+    }
+}
+
 TEST(NotePadViewPaint, BackgroundPictureIsBlendedUnderTheText) {
   TNotePadFixture pad(QStringLiteral("ab"));
   TNotePadOptions options = pad->Options();

@@ -13,6 +13,7 @@
 #include "mainwindow/frame/TKestline.h"
 
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -169,17 +170,48 @@ TEST(LargeTextKeys, FarCaretJumpsThenKeysSaveExactlyWhatWasTyped) {
   window.FormDestroy();
 }
 
-// Ctrl+End and Ctrl+Home in a long page: the caret lands at the end and the
-// start, the status bar says where, and the scroll bar on the screen looks as
-// it does painted whole.
-TEST(LargeTextKeys, CtrlEndAndCtrlHomeLandTheCaretAndShowWhereItIs) {
-  KlTest::TempDataFolder data;
+namespace {
+
+// A page of 3001 lines, its last without a line end.
+QString WriteLongPage(const KlTest::TempDataFolder &data) {
   const QString path = data.FilePath("page.html");
   QByteArray page = "<html><body>\n";
   for (int n = 0; n < 3000; ++n)
     page += "<p class=\"row\">row " + QByteArray::number(n) + "</p>\n";
   page += "</body></html>";
   WriteBytes(path, page);
+  return path;
+}
+
+// The widgets that get a paint event.
+class TPaintedWidgets : public QObject {
+ public:
+  TPaintedWidgets() { qApp->installEventFilter(this); }
+  QSet<QWidget *> Painted;
+
+  QStringList Names() const {
+    QStringList names;
+    for (QWidget *widget : Painted)
+      names << QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+    return names;
+  }
+
+ protected:
+  bool eventFilter(QObject *object, QEvent *event) override {
+    if (event->type() == QEvent::Paint && object->isWidgetType())
+      Painted.insert(static_cast<QWidget *>(object));
+    return false;
+  }
+};
+
+}  // namespace
+
+// Ctrl+End and Ctrl+Home in a long page: the caret lands at the end and the
+// start, the status bar says where, and the scroll bar on the screen looks as
+// it does painted whole.
+TEST(LargeTextKeys, CtrlEndAndCtrlHomeLandTheCaretAndShowWhereItIs) {
+  KlTest::TempDataFolder data;
+  const QString path = WriteLongPage(data);
   TKestline window;
   TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
   QScrollBar *bar = editor->verticalScrollBar();
@@ -198,6 +230,30 @@ TEST(LargeTextKeys, CtrlEndAndCtrlHomeLandTheCaretAndShowWhereItIs) {
     EXPECT_EQ(window.StatusBar->PanelText(9), QStringLiteral("行:0 桁:0"));
     EXPECT_EQ(bar->value(), 0);
     EXPECT_TRUE(barLooksPaintedWhole());
+  }
+  window.FormDestroy();
+}
+
+// A jump repaints the text, its scroll bar and the status bar's caret panel,
+// and none of the frames and panels under them; the bar and the caret panel
+// on the screen look as they do painted whole.
+TEST(LargeTextKeys, AJumpRepaintsTheTextItsBarAndTheStatusBarOnly) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, WriteLongPage(data));
+  QTest::qWait(50);  // what the open left to paint is painted
+  const QSet<QWidget *> expected{editor->viewport(), editor->verticalScrollBar(), window.StatusBar};
+  for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_End}) {
+    TPaintedWidgets watch;
+    QTest::keyClick(editor, key, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.Painted, expected) << watch.Names().join(u", ").toStdString();
+    QScrollBar *bar = editor->verticalScrollBar();
+    EXPECT_TRUE(KlTest::OnScreen(bar) == KlTest::PaintedWhole(bar)) << "key " << key;
+    const QRect caretPanel = window.StatusBar->PanelRect(9);
+    EXPECT_TRUE(KlTest::OnScreen(window.StatusBar).copy(caretPanel) ==
+                KlTest::PaintedWhole(window.StatusBar).copy(caretPanel))
+        << "key " << key;
   }
   window.FormDestroy();
 }
