@@ -2,6 +2,7 @@
 
 #include "documents/CodeconvSub.h"
 #include "documents/EncodingBytes.h"
+#include "platform/HugePages.h"
 #include "platform/WorkerPieces.h"
 
 #include <algorithm>
@@ -24,8 +25,6 @@ using EncodingBytes::InRange;
 using EncodingBytes::IsBase64;
 constexpr uint8_t SO = 0x0E;
 constexpr uint8_t SI = 0x0F;
-
-QString UninitializedText(qsizetype length) { return QString(length, Qt::Uninitialized); }
 
 // Characters that may stand outside a shift sequence in the UTF-7 text we
 // accept: letters, digits and a little punctuation.
@@ -552,7 +551,7 @@ private:
   }
 
   void StartEucText() {
-    *FEucText = UninitializedText(n);
+    *FEucText = UnfilledText(n);
     FEucBegin = FEucOut = reinterpret_cast<char16_t *>(FEucText->data());
     FEucReading = true;
   }
@@ -596,7 +595,7 @@ private:
 // Text sized once to an upper bound and cut to what was written.
 class TTextBuilder {
 public:
-  explicit TTextBuilder(qsizetype capacity) : FText(UninitializedText(capacity)), FData(FText.data()) {}
+  explicit TTextBuilder(qsizetype capacity) : FText(UnfilledText(capacity)), FData(FText.data()) {}
   void Put(char16_t c) { FData[FLength++] = QChar(c); }
   QString Take() {
     FText.truncate(FLength);
@@ -733,7 +732,7 @@ int EncodingCheck(const QByteArray &bytes, QString &eucText) {
 QString Euc2Wide(const char *data, qsizetype length) {
   if (length <= 0)
     return QString();
-  QString text = UninitializedText(length);
+  QString text = UnfilledText(length);
   char16_t *begin = reinterpret_cast<char16_t *>(text.data());
   char16_t *out = begin;
   ReadEuc(reinterpret_cast<const uint8_t *>(data), length, 0, out);
@@ -848,8 +847,12 @@ struct TDecodedPiece {
 // (a byte never gives more than one code unit); the pieces are then closed up
 // in order, up to the first one that stopped before its end.
 qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
+  // A short text is read as it is: asking the system how many processors
+  // there are costs more than reading it.
+  if (length < SharedDecodingFrom)
+    return Cp932ToWideInOneRun(data, length, out, written);
   const int threads = WorkerThreadCount();
-  if (length < SharedDecodingFrom || threads == 1)
+  if (threads == 1)
     return Cp932ToWideInOneRun(data, length, out, written);
   // Cut just after line feeds: in code page 932 a line feed is never the
   // second byte of a pair, so every piece decodes on its own exactly as
@@ -874,7 +877,7 @@ qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizety
 }
 
 qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text) {
-  QString out = UninitializedText(length);
+  QString out = UnfilledText(length);
   qsizetype written = 0;
   const qsizetype read = Cp932ToWide(data, length, reinterpret_cast<char16_t *>(out.data()), written);
   out.truncate(written);

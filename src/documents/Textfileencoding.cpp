@@ -270,42 +270,43 @@ namespace {
 
 bool IsShiftJisLead(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// A file up to this size is decoded from its whole bytes.
-constexpr qsizetype SlicedReadingFrom = 4 * 1024 * 1024 + 1;
+TShiftJisSlices ShiftJisSlices;
 
 // A large Shift-JIS file read in slices straight into its text, without a
 // buffer of all its bytes: only while the check of its start settles on
 // Shift-JIS (or Shift-JIS is asked for) and the tables read every byte, which
 // is what the whole-file reading would give. Anything else (a mark, a NUL, a
 // sequence the tables do not read, a short read) is left to that reading.
-// Slices are large enough for the decoder to share each among its threads.
+// Slices are large enough for the decoder to share each among its threads;
+// smaller files are decoded from their whole bytes.
 std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &code) {
-  constexpr qsizetype Start = 1024 * 1024;
+  const TShiftJisSlices sizes = ShiftJisSlices;
   if (code != fcNONE && code != fcANSI)
     return std::nullopt;
   QFile file;
   if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
     return std::nullopt;
   const qint64 size = file.size();
-  if (size < SlicedReadingFrom || size > MaxReadBytes)
+  if (size < sizes.From || size > MaxReadBytes)
     return std::nullopt;
-  constexpr qsizetype sliceBytes = 16 * 1024 * 1024;
   // One byte more for the lead byte of a pair that a slice cuts in two.
-  QByteArray slice(sliceBytes + 1, Qt::Uninitialized);
-  qint64 pending = file.read(slice.data(), Start);
-  if (pending != Start)
+  QByteArray slice(sizes.Slice + 1, Qt::Uninitialized);
+  AdviseHugePagesForBlock(slice.data_ptr().d_ptr());
+  qint64 pending = file.read(slice.data(), sizes.Start);
+  if (pending != sizes.Start)
     return std::nullopt;
-  const QByteArray start = slice.first(Start);
+  const QByteArray start = slice.first(sizes.Start);
   if (CodeOfMark(start) != fcNONE || start.contains('\0'))
     return std::nullopt;
   if (code == fcNONE &&
       Codeconv::EncodingCheckOfStart(start.constData(), start.size()) != Codeconv::ecShiftJis)
     return std::nullopt;
-  const qint64 rest = file.read(slice.data() + pending, sliceBytes - pending);
+  const qint64 rest = file.read(slice.data() + pending, sizes.Slice - pending);
   if (rest < 0)
     return std::nullopt;
   pending += rest;
-  QString text(size, Qt::Uninitialized);
+  // Its pages are touched once, as the threads decode into them.
+  QString text = UnfilledText(size);
   auto *out = reinterpret_cast<char16_t *>(text.data());
   qint64 total = pending;
   qsizetype written = 0;
@@ -320,7 +321,7 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
       return std::nullopt;
     if (carry == 1)
       slice[0] = slice[read];
-    const qint64 next = file.read(slice.data() + carry, sliceBytes);
+    const qint64 next = file.read(slice.data() + carry, sizes.Slice);
     if (next < 0 || (next == 0 && carry == 1))
       return std::nullopt;
     if (next == 0)
@@ -343,6 +344,8 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
 }
 
 }  // namespace
+
+void SetShiftJisSlices(const TShiftJisSlices &slices) { ShiftJisSlices = slices; }
 
 QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
                      bool &nulFound, TUndecodable *undecodable) {

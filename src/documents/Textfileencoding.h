@@ -46,6 +46,28 @@ bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes);
 std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode code,
                                                   int maxCount = -1);
 
+// How a large file that may be Shift-JIS is read: from what size it is read
+// in slices straight into its text, how much of its start settles the code,
+// and the bytes of a slice. Tests make them small, so that a small file
+// crosses many slices.
+struct TShiftJisSlices {
+  qsizetype From = 4 * 1024 * 1024 + 1;
+  qsizetype Start = 1024 * 1024;
+  qsizetype Slice = 16 * 1024 * 1024;
+};
+// Sets the sizes (Start at most Slice); a default-made one restores the
+// usual sizes.
+void SetShiftJisSlices(const TShiftJisSlices &slices);
+
+// Sets the sizes for as long as it lives.
+class TScopedShiftJisSlices {
+ public:
+  explicit TScopedShiftJisSlices(const TShiftJisSlices &slices) { SetShiftJisSlices(slices); }
+  ~TScopedShiftJisSlices() { SetShiftJisSlices({}); }
+  TScopedShiftJisSlices(const TScopedShiftJisSlices &) = delete;
+  TScopedShiftJisSlices &operator=(const TScopedShiftJisSlices &) = delete;
+};
+
 // True when the first (at most 32) bytes look like text.
 bool GetHeaderIsText(const QString &fileName);
 

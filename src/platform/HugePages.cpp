@@ -3,8 +3,15 @@
 #include <cstdint>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #endif
+
+namespace {
+
+constexpr std::uintptr_t PageSize = 4096;
+
+}  // namespace
 
 void AdviseHugePages(void *data, std::size_t size) {
 #if defined(MADV_HUGEPAGE)
@@ -18,4 +25,27 @@ void AdviseHugePages(void *data, std::size_t size) {
   (void)data;
   (void)size;
 #endif
+}
+
+void AdviseHugePagesForBlock(void *block) {
+#if defined(MADV_HUGEPAGE) && defined(__GLIBC__)
+  if (!block)
+    return;
+  // A block mapped apart starts two words into its first page (the
+  // allocator's size words) and its usable room ends with its last page.
+  const auto begin = reinterpret_cast<std::uintptr_t>(block) - 2 * sizeof(std::size_t);
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(block) + malloc_usable_size(block);
+  if (begin % PageSize != 0 || end % PageSize != 0)
+    return;
+  madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)block;
+#endif
+}
+
+QString UnfilledText(qsizetype length) {
+  QString text(length, Qt::Uninitialized);
+  // The text's header and units are one block of the allocator's.
+  AdviseHugePagesForBlock(text.data_ptr().d_ptr());
+  return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 
 // Asks the kernel to back the whole 2 MiB pages within [data, data + size)
@@ -9,3 +11,14 @@
 // no longer extend such a block where it lies, and copies it. Smaller
 // buffers, and systems without huge pages, are left as they are.
 void AdviseHugePages(void *data, std::size_t size);
+
+// The same for a whole block of the allocator's own (`malloc`'s pointer), when
+// it is a mapping of its own pages: a large block the allocator maps apart.
+// The advice then covers the whole mapping, so that growing the block later
+// still moves its pages instead of copying them. Any other block is left as
+// it is.
+void AdviseHugePagesForBlock(void *block);
+
+// A text of `length` code units left unfilled, a large one advised as above:
+// for a text decoded into at once, which may be grown later.
+QString UnfilledText(qsizetype length);

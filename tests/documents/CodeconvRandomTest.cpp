@@ -160,3 +160,62 @@ TEST(CodeconvRandomTest, EverySevenBitByteAfterDirectRunsOfEveryLength) {
             << bytes.toHex().toStdString();
       }
 }
+
+namespace {
+
+// Code page 932 decoded a line at a time: a line feed is never the second
+// byte of a pair, so this is how the whole must read. Stops at the first
+// line the decoder stops in; returns the bytes read.
+qsizetype Cp932ByLines(const QByteArray &bytes, QString &text) {
+  text.clear();
+  for (qsizetype at = 0; at < bytes.size();) {
+    const qsizetype feed = bytes.indexOf('\n', at);
+    const qsizetype end = feed < 0 ? bytes.size() : feed + 1;
+    QString line;
+    const qsizetype read = Codeconv::Cp932ToWide(bytes.constData() + at, end - at, line);
+    text += line;
+    if (read < end - at)
+      return at + read;
+    at = end;
+  }
+  return bytes.size();
+}
+
+}  // namespace
+
+// A text long enough to be shared among threads, made of pieces the tables
+// read (pairs, half-width kana, ASCII, short and long lines), with one piece
+// they stop at placed early, in the middle, late, at a line's start or end,
+// or cut off at the very end: the threads read and write what reading it a
+// line at a time does, up to the same byte.
+TEST(CodeconvRandomTest, Cp932SharedAmongThreadsReadsAsLineByLine) {
+  TByteSoup soup(932);
+  const auto readWhole = [](const QByteArray &piece) {
+    QString text;
+    return Codeconv::Cp932ToWide(piece.constData(), piece.size(), text) == piece.size();
+  };
+  QByteArray clean;
+  while (clean.size() < 9 * 1024 * 1024 / 2) {
+    QByteArray piece = soup.Make(1, 3);
+    if (!piece.contains('\0') && readWhole(piece))
+      clean += piece;
+  }
+  const QByteArray stops[] = {"\x80", "\xA0", "\xFD", "\x81\x7F", "\x85\x40", "\xF0\x40", "\x1A",
+                              "\x7F", "\x82"};
+  const qsizetype places[] = {0, 10, clean.size() / 3, clean.size() / 2, clean.size() - 5,
+                              clean.indexOf('\n', clean.size() / 2) + 1,
+                              clean.indexOf('\n', clean.size() * 7 / 8)};
+  std::vector<QByteArray> inputs{clean, clean + "\x82", clean + "\xE0"};
+  // Each stop at two of the places, each place with two or three stops.
+  for (size_t k = 0; k < 2 * std::size(stops); ++k) {
+    QByteArray bytes = clean;
+    inputs.push_back(bytes.insert(places[k % std::size(places)], stops[k % std::size(stops)]));
+  }
+  for (const QByteArray &bytes : inputs) {
+    QString expected;
+    const qsizetype expectedRead = Cp932ByLines(bytes, expected);
+    QString text;
+    ASSERT_EQ(Codeconv::Cp932ToWide(bytes.constData(), bytes.size(), text), expectedRead);
+    ASSERT_TRUE(text == expected) << expectedRead;
+  }
+}

@@ -89,6 +89,10 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
   QByteArray ragged;
   for (int line = 0; ragged.size() < 9 * 1024 * 1024; ++line)
     ragged += QByteArray("\x82\xa0" "b").repeated(line % 1500) + (line % 3 ? "\n" : "\x88\x9f\n");
+  // Pairs whose second bytes read as characters on their own too ("A", a
+  // half-width kana): a pair cut by a slice's edge and read as two would
+  // still decode.
+  const QByteArray trailsOnTheirOwn = QByteArray("\x83\x41" "\x8a\xbf" "c\r\n").repeated(800000);
   const QByteArray oneLine = QByteArray("\x82\xa0" "a" "\x88\x9f").repeated(1100000);
   const struct {
     const char *Name;
@@ -103,6 +107,7 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       {"an undecodable byte late", half + "\xff" + half, fcNONE, fcANSI},
       {"a lead byte at the very end", shiftJis + "\x82", fcNONE, fcANSI},
       {"lines of every length", ragged, fcNONE, fcANSI},
+      {"second bytes that read on their own", trailsOnTheirOwn, fcNONE, fcANSI},
       {"no line end at all", oneLine, fcNONE, fcANSI},
       {"an undecodable byte after a line end late", ragged + "\xff\n" + ragged, fcNONE, fcANSI},
       {"a NUL far on", ragged + QByteArray(1, '\0') + ragged, fcANSI, fcANSI},
@@ -115,31 +120,36 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       {"UTF-8 decided in the start, a Shift-JIS pair after the cut",
        utf8.left(1024 * 1024) + "\x82\xa0", fcNONE, fcUTF8U},
   };
-  for (const auto &c : cases) {
-    const QString path = WriteFile(u"large.txt"_qs, c.Bytes);
-    for (const bool nulToSpace : {true, false}) {
-      TFileCode loaded = c.Given;
-      bool readFailed = true, nulFound = false;
-      TUndecodable found;
-      const QString text = LoadFromFile(path, loaded, nulToSpace, readFailed, nulFound, &found);
-      TFileCode decoded = c.Given;
-      bool nulInBytes = false;
-      const QString whole = DecodeBytes(c.Bytes, decoded, nulToSpace, nulInBytes);
-      EXPECT_FALSE(readFailed) << c.Name;
-      EXPECT_EQ(loaded, decoded) << c.Name;
-      // Without blanks for NULs, a NUL leaves the code undecided.
-      if (nulToSpace) {
-        EXPECT_EQ(loaded, c.Code) << c.Name;
+  // The usual slices, and slices small enough that each case crosses
+  // hundreds of them, with pairs and CR LFs standing across their edges.
+  for (const TShiftJisSlices &sizes : {TShiftJisSlices{}, TShiftJisSlices{64 * 1024, 4096, 64 * 1024 + 3}}) {
+    const TScopedShiftJisSlices scoped(sizes);
+    for (const auto &c : cases) {
+      const QString path = WriteFile(u"large.txt"_qs, c.Bytes);
+      for (const bool nulToSpace : {true, false}) {
+        TFileCode loaded = c.Given;
+        bool readFailed = true, nulFound = false;
+        TUndecodable found;
+        const QString text = LoadFromFile(path, loaded, nulToSpace, readFailed, nulFound, &found);
+        TFileCode decoded = c.Given;
+        bool nulInBytes = false;
+        const QString whole = DecodeBytes(c.Bytes, decoded, nulToSpace, nulInBytes);
+        EXPECT_FALSE(readFailed) << c.Name;
+        EXPECT_EQ(loaded, decoded) << c.Name;
+        // Without blanks for NULs, a NUL leaves the code undecided.
+        if (nulToSpace) {
+          EXPECT_EQ(loaded, c.Code) << c.Name;
+        }
+        EXPECT_TRUE(text == whole) << c.Name << " " << nulToSpace << " " << sizes.Slice;
+        EXPECT_EQ(nulFound, nulInBytes) << c.Name;
+        const TUndecodable expected = FindUndecodable(c.Bytes, decoded);
+        EXPECT_EQ(found.Count, expected.Count) << c.Name;
+        EXPECT_EQ(found.FirstOffset, expected.FirstOffset) << c.Name;
       }
-      EXPECT_TRUE(text == whole) << c.Name << " " << nulToSpace;
-      EXPECT_EQ(nulFound, nulInBytes) << c.Name;
-      const TUndecodable expected = FindUndecodable(c.Bytes, decoded);
-      EXPECT_EQ(found.Count, expected.Count) << c.Name;
-      EXPECT_EQ(found.FirstOffset, expected.FirstOffset) << c.Name;
-    }
-    if (c.Given == fcNONE) {
-      bool readFailed = true;
-      EXPECT_EQ(DetectFileCode(path, readFailed), c.Code) << c.Name;
+      if (c.Given == fcNONE) {
+        bool readFailed = true;
+        EXPECT_EQ(DetectFileCode(path, readFailed), c.Code) << c.Name;
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "common/OnScreen.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
+#include "documents/Textfileencoding.h"
 #include "editor/view/NotePadView.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "mainwindow/CommandsTestSupport.h"
@@ -138,6 +139,51 @@ TEST(LargeTextKeys, APageHeldNarrowAnswersTheScriptTestAsAnyPage) {
   QByteArray expected = bytes;
   expected.insert(inScript, "<d");
   EXPECT_TRUE(ReadBytes(path) == expected + "<d");
+  window.FormDestroy();
+}
+
+// A Shift-JIS file read in slices, with pairs (some whose second byte reads
+// as a character on its own), a CR LF and a pair that ends there standing at
+// the slices' edges: it opens as the text its whole bytes decode to, and what
+// is typed at its end is saved after its own bytes, in Shift-JIS with its
+// CR LF line ends.
+TEST(LargeTextKeys, AShiftJisFileReadInSlicesSavesItsOwnBytesAndWhatIsTyped) {
+  KlTest::TempDataFolder data;
+  constexpr qsizetype Slice = 64 * 1024;
+  const Textfileencoding::TScopedShiftJisSlices small({Slice, 4096, Slice});
+  // What stands at each edge in turn, and how many of its bytes come before it.
+  const struct {
+    QByteArray Bytes;
+    qsizetype Before;
+  } atEdges[] = {{"\x82\xa0", 1}, {"\r\n", 1}, {"\x8a\xbf", 2}, {"\xb1\x83\x41", 2}, {"\x8a\xbf", 1}};
+  // Lines of pairs, half-width kana and ASCII, of many lengths.
+  const auto lineOf = [](int n) {
+    return QByteArray::number(n) + " " + QByteArray("\x82\xa0\x8a\xbf\xb1 ").repeated(n % 9) + "\r\n";
+  };
+  QByteArray bytes;
+  int n = 0;
+  qsizetype edge = 0;
+  for (const auto &at : atEdges) {
+    edge += Slice;
+    for (; bytes.size() + lineOf(n).size() < edge - at.Before; ++n) bytes += lineOf(n);
+    bytes += QByteArray(edge - at.Before - bytes.size(), 'a') + at.Bytes;
+  }
+  for (const int end = n + 40; n < end; ++n) bytes += lineOf(n);
+  const QString path = data.FilePath("slices.txt");
+  WriteBytes(path, bytes);
+  TFileCode code = fcANSI;
+  bool nulFound = false;
+  const QString expected =
+      Textfileencoding::DecodeBytes(bytes, code, true, nulFound).replace(u"\r\n"_qs, u"\n"_qs);
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  EXPECT_TRUE(editor->Text() == expected);
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(editor, "ab");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::sendKeyEvent(QTest::Click, editor, Qt::Key(0x5b57), u"字"_qs, Qt::NoModifier);
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == bytes + "ab\r\n\x8e\x9a");
   window.FormDestroy();
 }
 
