@@ -217,6 +217,13 @@ void TSmartEdit::KeyUp(int key, Qt::KeyboardModifiers shift) {
     key = LastTyped.unicode();
     LastTyped = QChar();
   }
+  // Shift, Ctrl and the other modifier keys type nothing: they neither open
+  // nor narrow a list, and only a list waiting for its key's release needs
+  // them. Whether the caret is in markup is asked after that: a caret key's
+  // release would read the caret's row for nothing.
+  const bool typing = Printable(key) || key == Qt::Key_Space;
+  if (!typing && PendingPopup == 0)
+    return;
   if (!Gate())
     return;
   const bool ctrl = shift.testFlag(Qt::ControlModifier) || LastShift.testFlag(Qt::ControlModifier);
@@ -230,9 +237,7 @@ void TSmartEdit::KeyUp(int key, Qt::KeyboardModifiers shift) {
     PendingPopup = 0;
     return;
   }
-  // Shift, Ctrl and the other modifier keys type nothing: they neither open
-  // nor narrow a list.
-  if (!Printable(key) && key != Qt::Key_Space)
+  if (!typing)
     return;
   const bool visible = PopupVisible();
   const bool space = key == Qt::Key_Space;
