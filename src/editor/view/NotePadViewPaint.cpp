@@ -6,12 +6,12 @@
 #include "editor/view/NotePadPaintRuns.h"
 #include "editor/text/NotePadSearch.h"
 #include "editor/highlight/TokenBuffers.h"
+#include "platform/BaselineGlyphs.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -167,19 +167,8 @@ class TLineNumberDigits {
 // every paint costs more than the whole row it ends.
 class TLaidOutText {
  public:
-  TLaidOutText(const QString &text, const QFont &font, QPaintDevice *device) {
-    QTextLayout layout(text, font, device);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const qreal ascent = line.ascent();
-    FRuns = layout.glyphRuns();
-    for (QGlyphRun &run : FRuns) {
-      QList<QPointF> positions = run.positions();
-      for (QPointF &position : positions) position.ry() -= ascent;
-      run.setPositions(positions);
-    }
-  }
+  TLaidOutText(const QString &text, const QFont &font, QPaintDevice *device)
+      : FRuns(LayOutOnBaseline(text, font, device).Runs) {}
 
   void Draw(QPainter &painter, int x, int baseline) const {
     for (const QGlyphRun &run : FRuns) painter.drawGlyphRun(QPointF(x, baseline), run);

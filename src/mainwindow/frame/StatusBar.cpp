@@ -1,10 +1,14 @@
 #include "mainwindow/frame/StatusBar.h"
 
 #include "mainwindow/menus/IconSet.h"
+#include "platform/BaselineGlyphs.h"
 #include "platform/MiddleText.h"
 
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 #include <QStyleOptionFrame>
 
 namespace StatusBarLayout {
@@ -40,6 +44,113 @@ std::pair<QString, QString> SplitLineColumn(const QString &text) {
 }  // namespace StatusBarLayout
 
 using namespace StatusBarLayout;
+
+// A few characters laid out one by one, once per font, so that a text made
+// of them (the caret panel's "行:12 " and " 桁:3", new at every caret move) is
+// drawn as their glyphs side by side, where the painter's text left-aligned
+// and centred in a rectangle puts them, without being shaped again. A font
+// that places the characters otherwise side by side than alone (kerning,
+// another font after a Han character) is found out by laying out every pair
+// of them once; its texts are then drawn as text.
+class TPanelCharacters {
+ public:
+  TPanelCharacters(const QString &characters, const QFont &font, QWidget *device)
+      : FFont(font), FLeading(QFontMetrics(font, device).leading()) {
+    for (const QChar c : characters) FLaidOut.insert(c, LayOut(QString(c), device));
+    FUsable = PiecesMatchTheWhole(ProbeText(characters), device);
+  }
+
+  const QFont &Font() const { return FFont; }
+
+  void DrawLeftCentred(QPainter &painter, const QRect &rect, const QString &text) const {
+    if (!FUsable || !Covers(text)) {
+      DrawAsText(painter, rect, text);
+      return;
+    }
+    qreal ascent = 0;
+    qreal descent = 0;
+    qreal width = 0;
+    for (const QChar c : text) {
+      ascent = std::max(ascent, FLaidOut[c].Ascent);
+      descent = std::max(descent, FLaidOut[c].Descent);
+      width += FLaidOut[c].Advance;
+    }
+    // The line's place as the painter's text puts it: below the leading,
+    // on whole pixels, the rectangle's spare height shared above and below.
+    const qreal lineTop = qCeil(qreal(FLeading));
+    const qreal height = qCeil(lineTop + ascent + descent);
+    // A text larger than its rectangle is clipped to it by the painter.
+    if (width > rect.width() || height > rect.height()) {
+      DrawAsText(painter, rect, text);
+      return;
+    }
+    const qreal baseline = rect.y() + (rect.height() - height) / 2 + lineTop + ascent;
+    qreal x = rect.x();
+    for (const QChar c : text) {
+      const TLaidOut &laid = FLaidOut[c];
+      for (const QGlyphRun &run : laid.Runs) painter.drawGlyphRun(QPointF(x, baseline), run);
+      x += laid.Advance;
+    }
+  }
+
+ private:
+  using TLaidOut = TBaselineGlyphs;
+
+  static void DrawAsText(QPainter &painter, const QRect &rect, const QString &text) {
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  }
+
+  TLaidOut LayOut(const QString &text, QWidget *device) const {
+    return LayOutOnBaseline(text, FFont, device);
+  }
+
+  // Every pair of the characters, one after the other.
+  static QString ProbeText(const QString &characters) {
+    QString probe;
+    for (const QChar first : characters)
+      for (const QChar second : characters) probe += QString(first) + second;
+    return probe;
+  }
+
+  bool Covers(const QString &text) const {
+    return std::all_of(text.begin(), text.end(), [this](QChar c) { return FLaidOut.contains(c); });
+  }
+
+  // Whether the glyphs of the text laid out whole are those of its characters
+  // laid out alone, in the same fonts and places.
+  bool PiecesMatchTheWhole(const QString &text, QWidget *device) const {
+    struct TPlaced {
+      QRawFont Font;
+      quint32 Glyph;
+      QPointF Position;
+      bool operator==(const TPlaced &) const = default;
+    };
+    QList<TPlaced> whole;
+    for (const QGlyphRun &run : LayOut(text, device).Runs)
+      for (qsizetype k = 0; k < run.glyphIndexes().size(); ++k)
+        whole.append({run.rawFont(), run.glyphIndexes()[k], run.positions()[k]});
+    QList<TPlaced> pieces;
+    qreal x = 0;
+    for (const QChar c : text) {
+      const TLaidOut &laid = FLaidOut[c];
+      for (const QGlyphRun &run : laid.Runs)
+        for (qsizetype k = 0; k < run.glyphIndexes().size(); ++k)
+          pieces.append({run.rawFont(), run.glyphIndexes()[k], run.positions()[k] + QPointF(x, 0)});
+      x += laid.Advance;
+    }
+    const auto byPlace = [](const TPlaced &a, const TPlaced &b) {
+      return std::pair(a.Position.x(), a.Glyph) < std::pair(b.Position.x(), b.Glyph);
+    };
+    std::sort(whole.begin(), whole.end(), byPlace);
+    std::sort(pieces.begin(), pieces.end(), byPlace);
+    return whole == pieces;
+  }
+
+  QFont FFont;
+  int FLeading = 0;
+  QHash<QChar, TLaidOut> FLaidOut;
+  bool FUsable = false;
+};
 
 TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);
@@ -204,9 +315,10 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       painter.setPen(Qt::black);
       const auto [first, second] = SplitLineColumn(FTexts[9]);
       const int column = CaretColumnStep(painter.font());
-      painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, first);
-      painter.drawText(QRect(r.left() + column, r.top(), column, r.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, second);
+      const TPanelCharacters &characters = CaretCharacters(painter.font());
+      characters.DrawLeftCentred(painter, r, first);
+      characters.DrawLeftCentred(painter, QRect(r.left() + column, r.top(), column, r.height()),
+                                 second);
       break;
     }
     case 10: {
@@ -224,6 +336,13 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       break;
     default: break;
   }
+}
+
+const TPanelCharacters &TStatusBar::CaretCharacters(const QFont &font) {
+  if (!FCaretCharacters || FCaretCharacters->Font() != font)
+    FCaretCharacters =
+        std::make_shared<const TPanelCharacters>(QStringLiteral("行桁: 0123456789"), font, this);
+  return *FCaretCharacters;
 }
 
 int TStatusBar::CaretColumnStep(const QFont &font) {

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class TImageList;
+class TPanelCharacters;
 
 // The state of the active document that panels 4 and 5 colour themselves by.
 struct TStatusDocumentState {
@@ -59,10 +61,14 @@ class TStatusBar : public QStatusBar {
   // in the panel's font, measured again only when that font changes.
   int CaretColumnStep(const QFont &font);
 
+  // The caret panel's characters laid out in the panel's font.
+  const TPanelCharacters &CaretCharacters(const QFont &font);
+
   QStringList FTexts;
   std::array<int, PanelCount> FWidths{};
   QFont FStepFont;
   int FColumnStep = -1;
+  std::shared_ptr<const TPanelCharacters> FCaretCharacters;
 };
 
 namespace StatusBarLayout {

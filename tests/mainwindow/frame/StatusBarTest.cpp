@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -141,4 +142,49 @@ TEST(StatusBar, CaretPanelFollowsAFontChange) {
     EXPECT_EQ(panel(*changed), panel(*made(font))) << font.pixelSize() << " px";
   }
   EXPECT_NE(before, panel(*made(large)));
+}
+
+// The caret panel looks exactly as the painter draws its two texts, the
+// line's left-aligned in the panel and the column's from one "Y:XXXXX" on,
+// both centred in the panel's height, whatever the font and the numbers.
+TEST(StatusBar, CaretPanelLooksAsItsTextsDrawnInIt) {
+  QFont proportional = QApplication::font();
+  proportional.setPixelSize(12);
+  const QFont fonts[] = {QApplication::font(), proportional, QFont(u"ＭＳ Ｐゴシック"_qs, 9),
+                         QFont(u"DejaVu Sans"_qs, 11), QFont(u"ＭＳ ゴシック"_qs, 14)};
+  const QString texts[] = {u"行:0 桁:0"_qs, u"行:3001 桁:14"_qs, u"行:123682 桁:0"_qs,
+                           u"行:7 桁:1234"_qs, u"行:1111 桁:7890"_qs, u"選択:12"_qs};
+  for (const QFont &font : fonts) {
+    TStatusBar bar;
+    for (int i = 0; i < TStatusBar::PanelCount; ++i)
+      bar.SetPanelWidth(i, DesignWidths()[size_t(i)]);
+    bar.resize(1200, 22);
+    bar.setFont(font);
+    QFont plain = font;
+    plain.setBold(false);
+    plain.setUnderline(false);
+    const QRect panel = bar.PanelRect(9);
+    const QRect inner = panel.adjusted(1, 1, -1, -1);
+    const int column = QFontMetrics(plain, &bar).horizontalAdvance(u"Y:XXXXX"_qs);
+    for (const QString &text : texts) {
+      bar.SetPanelText(9, text);
+      QImage shown(bar.size(), QImage::Format_RGB32);
+      bar.render(&shown);
+      QImage expected = shown;
+      QPainter painter(&expected);
+      painter.setClipRect(panel);
+      painter.setFont(plain);
+      painter.fillRect(inner, bar.palette().button());
+      painter.setPen(Qt::black);
+      const auto [first, second] = StatusBarLayout::SplitLineColumn(text);
+      const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+      painter.drawText(inner, flags, first);
+      painter.drawText(QRect(inner.left() + column, inner.top(), column, inner.height()), flags,
+                       second);
+      painter.end();
+      EXPECT_TRUE(shown.copy(panel) == expected.copy(panel))
+          << font.family().toStdString() << " " << font.pixelSize() << " px / "
+          << font.pointSize() << " pt: " << text.toStdString();
+    }
+  }
 }
