@@ -172,7 +172,12 @@ QString TStatusBar::PanelText(int index) const {
 }
 
 void TStatusBar::SetPanelText(int index, const QString &text) {
-  if (index < 0 || index >= PanelCount || FTexts[index] == text)
+  if (index < 0 || index >= PanelCount)
+    return;
+  // The encoding panels' colours and marks follow the document's state, which
+  // is set anew with their texts: another file may load with the same code's name.
+  const bool followsDocument = index == 4 || index == 5;
+  if (FTexts[index] == text && !followsDocument)
     return;
   FTexts[index] = text;
   update(PanelRect(index));

@@ -1,8 +1,11 @@
+#include "common/OnScreen.h"
 #include "common/TestSupport.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -187,4 +190,41 @@ TEST(StatusBar, CaretPanelLooksAsItsTextsDrawnInIt) {
           << font.pointSize() << " pt: " << text.toStdString();
     }
   }
+}
+
+// After each open, the encoding panels on the screen look as the bar painted
+// whole: their colours and warning mark follow the opened file even where the
+// code's name is the one shown before.
+TEST(StatusBar, EncodingPanelsFollowEachOpenedFile) {
+  KlTest::TempDataFolder data;
+  const auto write = [&](const QString &name, const QByteArray &bytes) {
+    const QString path = data.Path() + u'/' + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  };
+  const QStringList files = {
+      write(QStringLiteral("plain.txt"), "plain\n"),
+      write(QStringLiteral("sjis.html"), "<meta charset=\"utf-8\"><p>\x82\xa0\x82\xa2</p>\n"),
+      write(QStringLiteral("bad.txt"), "ok \xff\xfe\x80 bad\n"),
+      write(QStringLiteral("utf8.html"), "<meta charset=\"utf-8\"><p>\xe3\x81\x82</p>\n"),
+      write(QStringLiteral("plain2.txt"), "plain again\n"),
+  };
+  TKestline window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const QString &path : files) {
+    window.OpenFile(path, 2);
+    QTest::qWait(50);
+    for (const int panel : {4, 5}) {
+      const QRect r = window.StatusBar->PanelRect(panel);
+      EXPECT_TRUE(KlTest::OnScreen(window.StatusBar).copy(r) ==
+                  KlTest::PaintedWhole(window.StatusBar).copy(r))
+          << path.toStdString() << " panel " << panel << " "
+          << window.StatusBar->PanelText(panel).toStdString();
+    }
+  }
+  window.FormDestroy();
 }
