@@ -662,6 +662,10 @@ int TNotePad::Perform(int message) {
 // ---- store notifications
 
 void TNotePad::DoViewChanged() {
+  if (FKeyPressDepth > 0) {
+    FViewChangeHeld = true;
+    return;
+  }
   if (OnViewChanged)
     OnViewChanged(this);
 }

@@ -284,6 +284,8 @@ class TNotePad : public QAbstractScrollArea {
   void KeepGapNearSelection();
   void PlaceGapAtSelection();
   void DoViewChanged();
+  void HandleKeyPress(QKeyEvent *event);
+  void PaintPendingNow();
   void UpdateFontMetrics();
   void UpdateLeftBarWidth();
   void UpdateScrollBars();
@@ -413,4 +415,8 @@ class TNotePad : public QAbstractScrollArea {
   std::unique_ptr<TNotePadPanningWindow> FPanning;
   bool FSyncingScrollBars = false;
   bool FInPaint = false;  // invalidating while painting would paint forever
+  // While a key press is handled, view changes are told once, after its
+  // repaint has been flushed.
+  int FKeyPressDepth = 0;
+  bool FViewChangeHeld = false;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -176,7 +177,26 @@ void TNotePad::SetKeyRepeatAcceled(bool value) {
   KeyRepeat().Acceled = value;
 }
 
+// What a key does to the text is flushed to the screen before the listeners
+// hear of the view change: they refresh the panels around the editor (status,
+// inspector, outline, tool buttons), which the user reads after the text, and
+// the key's release would otherwise be handled before the repaint as well.
 void TNotePad::keyPressEvent(QKeyEvent *event) {
+  ++FKeyPressDepth;
+  HandleKeyPress(event);
+  --FKeyPressDepth;
+  if (FKeyPressDepth == 0 && std::exchange(FViewChangeHeld, false)) {
+    PaintPendingNow();
+    DoViewChanged();
+  }
+}
+
+void TNotePad::PaintPendingNow() {
+  if (isVisible())
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+}
+
+void TNotePad::HandleKeyPress(QKeyEvent *event) {
   WMKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
   const QString text = event->text();
   if (text.size() > 1 && text[0].isHighSurrogate() && KeyTypesText(event->modifiers())) {

@@ -250,6 +250,32 @@ class TPaintedWidgets : public QObject {
   }
 };
 
+// The editor's first paint while a key is pressed: the caret and the
+// status bar's caret panel at that moment.
+class TPaintDuringPress : public QObject {
+ public:
+  TPaintDuringPress(TNotePad *editor, TStatusBar *bar) : FEditor(editor), FBar(bar) {
+    editor->viewport()->installEventFilter(this);
+  }
+  bool Painted = false;
+  int CaretThen = -1;
+  QString PanelThen;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint && !Painted) {
+      Painted = true;
+      CaretThen = FEditor->SelectionStart();
+      PanelThen = FBar->PanelText(9);
+    }
+    return false;
+  }
+
+ private:
+  TNotePad *FEditor;
+  TStatusBar *FBar;
+};
+
 }  // namespace
 
 // Ctrl+End and Ctrl+Home in a long page: the caret lands at the end and the
@@ -301,5 +327,36 @@ TEST(LargeTextKeys, AJumpRepaintsTheTextItsBarAndTheStatusBarOnly) {
                 KlTest::PaintedWhole(window.StatusBar).copy(caretPanel))
         << "key " << key;
   }
+  window.FormDestroy();
+}
+
+// A key's text reaches the screen before its release is handled and before
+// the panels around the editor follow it: the text painted during the press
+// already shows where the key took the caret while the caret panel still says
+// where it was, and once the press is handled the panel says where it is.
+TEST(LargeTextKeys, AKeysTextIsPaintedBeforeThePanelsFollowIt) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, WriteLongPage(data));
+  QTest::qWait(50);  // what the open left to paint is painted
+  struct TCase {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    QString Panel;
+  };
+  const TCase cases[] = {{Qt::Key_End, Qt::ControlModifier, QStringLiteral("行:3001 桁:14")},
+                         {Qt::Key_X, Qt::NoModifier, QStringLiteral("行:3001 桁:15")},
+                         {Qt::Key_Home, Qt::ControlModifier, QStringLiteral("行:0 桁:0")}};
+  for (const TCase &key : cases) {
+    const QString before = window.StatusBar->PanelText(9);
+    TPaintDuringPress watch(editor, window.StatusBar);
+    QTest::keyPress(editor, key.Key, key.Modifiers);
+    EXPECT_TRUE(watch.Painted) << key.Panel.toStdString();
+    EXPECT_EQ(watch.CaretThen, editor->SelectionStart()) << key.Panel.toStdString();
+    EXPECT_EQ(watch.PanelThen, before) << key.Panel.toStdString();
+    EXPECT_EQ(window.StatusBar->PanelText(9), key.Panel);
+    QTest::keyRelease(editor, key.Key, key.Modifiers);
+  }
+  EXPECT_TRUE(editor->Text().endsWith(u"</html>x"));
   window.FormDestroy();
 }
