@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -58,15 +59,24 @@ void ReportStartupWhenSettled(const QMainWindow &window) {
   });
 }
 
-// Loads the image format plugins on a worker thread. The first icon the window
-// makes asks every plugin whether it reads its format before the built-in
-// readers are tried, which loads them all, each with its libraries; done
-// here, that runs beside the start instead of in it.
-std::future<void> LoadImageFormatsAhead() {
-  return std::async(std::launch::async, [] {
+// Loads the image format plugins on a worker thread, then draws the window
+// icon with them. The first icon the window makes asks every plugin whether
+// it reads its format before the built-in readers are tried, which loads them
+// all, each with its libraries; done here, that runs beside the start instead
+// of in it, and so does drawing the icon's sizes.
+std::future<QList<QImage>> LoadImageFormatsAhead(const QString &iconFile) {
+  return std::async(std::launch::async, [iconFile] {
     QBuffer nothing;
     QImageReader(&nothing, "png").canRead();
+    return ProgramEntry::DrawWindowIcon(iconFile);
   });
+}
+
+// The font database is filled at its first use: fontconfig lists every
+// installed font, tens of milliseconds. The splash's labels are the first to
+// need it; a worker fills it meanwhile (the database serves every thread).
+std::future<void> FillFontDatabaseAhead() {
+  return std::async(std::launch::async, [] { QFontDatabase::families(); });
 }
 
 }  // namespace
@@ -75,10 +85,11 @@ int main(int argc, char **argv) {
   // The web engine runs inside its sandbox or not at all.
   PreviewEngine::KeepSandbox();
   QApplication app(argc, argv);
-  // The splash's picture takes longer than all that comes before the splash,
-  // so it starts first.
   FontSubstitution::Install();
-  TSplashForm::PaintPictureAhead();
+  // Both are needed by the splash, the first thing shown, and neither needs
+  // what comes before it, so they start first.
+  const std::future<void> fontDatabase = FillFontDatabaseAhead();
+  TSplashForm::ReadPictureAhead();
   const QStringList arguments = app.arguments().mid(1);
 
   const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
@@ -90,7 +101,9 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  const std::future<void> imageFormats = LoadImageFormatsAhead();
+  const QString iconFile =
+      QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"));
+  std::future<QList<QImage>> imageFormats = LoadImageFormatsAhead(iconFile);
   // Qt's own texts (standard buttons, file dialogs) in Japanese, as the rest of the UI.
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -98,8 +111,6 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(QStringLiteral("Kestline5"));
   // The desktop matches the windows to the installed entry by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.kestline.Kestline"));
-  QApplication::setWindowIcon(
-      QIcon(QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"))));
   Settings().SetDataFolder(AppFolders::DefaultDataFolder());
   TKestline::PreloadStartupFiles(arguments);
 
@@ -107,6 +118,8 @@ int main(int argc, char **argv) {
   SplashForm->show();
   SplashForm->repaint();
   QApplication::processEvents();
+  // Every window from here on, and the splash, carries the icon.
+  QApplication::setWindowIcon(ProgramEntry::WindowIcon(imageFormats.get(), iconFile));
 
   try {
     TKestline window;

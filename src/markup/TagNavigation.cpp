@@ -22,10 +22,14 @@ TWindow WindowAround(const TMarkupEditor &editor, int position) {
 }
 
 // 1-based position of the last character of `text` that is any character of
-// `characters`; 0 when there is none.
+// `characters`; 0 when there is none. The quick info asks this four times at
+// every caret move, mostly of windows holding none of the characters, so the
+// sets (one or two characters) are compared directly instead of searched.
 int LastPosOfAny(QStringView characters, QStringView text) {
+  if (characters.size() == 1)
+    return static_cast<int>(text.lastIndexOf(characters.front())) + 1;
   for (qsizetype i = text.size(); i-- > 0;)
-    if (characters.contains(text[i]))
+    if (std::find(characters.begin(), characters.end(), text[i]) != characters.end())
       return static_cast<int>(i) + 1;
   return 0;
 }

@@ -64,39 +64,45 @@ QTreeWidget *ListView(QWidget *parent, const char *name) {
   return view;
 }
 
-// One page of a page control: a tool bar, optionally a search box, and the body.
+// One page of a page control: a tool bar, optionally a search box, and the
+// body that `makeBody` makes inside the page. The page joins its page control
+// while still empty and everything in it is made in its place: a widget moved
+// to another parent has its font resolved again all the way down, which for a
+// page of lists and headers cost more than making it.
+template <typename MakeBody>
 QWidget *Page(QTabWidget *pages, const char *name, const QString &caption, QToolBar **bar,
-              const char *barName, QWidget *body) {
+              const char *barName, MakeBody makeBody) {
   QWidget *page = Named(new QWidget(pages), name);
+  pages->addTab(page, caption);
   QVBoxLayout *layout = Column(page);
   if (bar) {
     *bar = ToolBar(page, barName);
     layout->addWidget(*bar);
   }
-  body->setParent(page);
-  layout->addWidget(body, 1);
-  pages->addTab(page, caption);
+  layout->addWidget(makeBody(page), 1);
   return page;
 }
 
 // A page of the tool panel: a tool bar over a list.
 QWidget *ListPage(QTabWidget *pages, const char *name, const QString &caption, QToolBar **bar,
                   const char *barName, QTreeWidget **view, const char *viewName) {
-  *view = ListView(nullptr, viewName);
-  return Page(pages, name, caption, bar, barName, *view);
+  return Page(pages, name, caption, bar, barName,
+              [&](QWidget *page) { return *view = ListView(page, viewName); });
 }
 
 // A page of the left panel: a tool bar, a search box and the panel its tool fills.
 QWidget *SearchPage(QTabWidget *pages, const char *name, const QString &caption, QToolBar **bar,
                     const char *barName, QLineEdit **search, const char *searchName,
                     QFrame **panel, const char *panelName) {
-  auto *body = new QWidget;
-  QVBoxLayout *layout = Column(body);
-  *search = SearchBox(body, searchName);
-  *panel = Panel(body, panelName);
-  layout->addWidget(*search);
-  layout->addWidget(*panel, 1);
-  return Page(pages, name, caption, bar, barName, body);
+  return Page(pages, name, caption, bar, barName, [&](QWidget *page) {
+    auto *body = new QWidget(page);
+    QVBoxLayout *layout = Column(body);
+    *search = SearchBox(body, searchName);
+    *panel = Panel(body, panelName);
+    layout->addWidget(*search);
+    layout->addWidget(*panel, 1);
+    return body;
+  });
 }
 
 }  // namespace
@@ -156,7 +162,7 @@ void TKestline::BuildLeftPanel() {
                                   "StyleInspectorListPanel");
 
   ResponsivePage = Page(LeftPanel, "ResponsivePage", QStringLiteral("レスポンシブ"), nullptr,
-                        nullptr, new QWidget);
+                        nullptr, [](QWidget *page) { return new QWidget(page); });
   LeftPanel->setTabVisible(LeftPanel->indexOf(ResponsivePage), false);
   LeftSplitter->addWidget(LeftPanel);
 }
@@ -274,9 +280,11 @@ void TKestline::BuildToolPanel() {
   ToolPageControl = Named(new QTabWidget(ToolPanel), "ToolPageControl");
   Column(ToolPanel)->addWidget(ToolPageControl);
 
-  StyleLoupeTreeView = Named(new QTreeWidget, "StyleLoupeTreeView");
   SheetStyleLoupe = Page(ToolPageControl, "SheetStyleLoupe", QStringLiteral("スタイル"),
-                         &StyleLoupeToolBar, "StyleLoupeToolBar", StyleLoupeTreeView);
+                         &StyleLoupeToolBar, "StyleLoupeToolBar", [this](QWidget *page) {
+                           return StyleLoupeTreeView =
+                                      Named(new QTreeWidget(page), "StyleLoupeTreeView");
+                         });
   SheetValidator = ListPage(ToolPageControl, "SheetValidator", QStringLiteral("整合性"),
                             &ValidatorToolBar, "ValidatorToolBar", &ValidatorListView,
                             "ValidatorListView");
@@ -296,11 +304,14 @@ void TKestline::BuildToolPanel() {
                            "SearchSensorUpperLowerChar");
   KeywordSearchToolBar->addWidget(upperLower);
   SearchSensorUpperLowerChar = upperLower;
-  GlobalOutputListView = Named(new QTreeView, "GlobalOutputListView");
-  GlobalOutputListView->setRootIsDecorated(false);
   SheetGlobalOutput = Page(ToolPageControl, "SheetGlobalOutput", QStringLiteral("通知履歴"),
                            &GlobalOutputSideToolBar, "GlobalOutputSideToolBar",
-                           GlobalOutputListView);
+                           [this](QWidget *page) {
+                             GlobalOutputListView =
+                                 Named(new QTreeView(page), "GlobalOutputListView");
+                             GlobalOutputListView->setRootIsDecorated(false);
+                             return GlobalOutputListView;
+                           });
   BottomSplitter->addWidget(ToolPanel);
 }
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -186,6 +188,28 @@ QStringList OpenableFiles(const QStringList &arguments) {
       files << info.absoluteFilePath();
   }
   return files;
+}
+
+QList<QImage> DrawWindowIcon(const QString &iconFile) {
+  QList<QImage> drawn;
+  for (const int side : {16, 32, 64, 128}) {
+    QImageReader reader(iconFile);
+    reader.setScaledSize(QSize(side, side));
+    QImage image = reader.read();
+    if (image.isNull())
+      return {};
+    drawn << image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  return drawn;
+}
+
+QIcon WindowIcon(const QList<QImage> &drawn, const QString &iconFile) {
+  if (drawn.isEmpty())
+    return QIcon(iconFile);
+  QIcon icon;
+  for (const QImage &image : drawn)
+    icon.addPixmap(QPixmap::fromImage(image));
+  return icon;
 }
 
 }  // namespace ProgramEntry

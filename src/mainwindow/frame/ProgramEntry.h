@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -59,5 +62,14 @@ bool IsDataFolderOption(const QString &argument);
 QStringList AbsoluteArguments(const QStringList &arguments, const QString &workingFolder);
 // The arguments that name existing files, in order, options left out.
 QStringList OpenableFiles(const QStringList &arguments);
+
+// The program's icon file drawn at the sizes the window system is given for
+// an icon that has none of its own (16, 32, 64 and 128 pixels square), as the
+// icon engine draws them. Runs on any thread, so the drawing can go beside
+// the start instead of into the creation of its first window; empty when the
+// file cannot be drawn.
+QList<QImage> DrawWindowIcon(const QString &iconFile);
+// The window icon: the drawn sizes, or the file itself when none was drawn.
+QIcon WindowIcon(const QList<QImage> &drawn, const QString &iconFile);
 
 }  // namespace ProgramEntry

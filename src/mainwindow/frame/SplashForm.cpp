@@ -1,6 +1,9 @@
 #include "mainwindow/frame/SplashForm.h"
 
+#include "platform/AppFolders.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -31,6 +34,8 @@ QImage PaintBackground(const QSize &size) {
   return picture;
 }
 
+// The picture drawn here when the shipped one cannot be read: the shipped
+// picture was made by this painting.
 QImage PaintProductPicture(const QSize &size) {
   const QFont title(QStringLiteral("メイリオ"), 30, QFont::Bold);
   const QString name = QStringLiteral("KEST LINE");
@@ -47,9 +52,21 @@ QImage PaintProductPicture(const QSize &size) {
   return picture;
 }
 
+// The shipped picture, in the format of an opaque pixmap. Reading it takes a
+// millisecond or two; painting it took tens, most of them loading the bold
+// title font that nothing else uses.
+QImage ProductImage(const QSize &size) {
+  QImage picture(QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("pictures/product.png")));
+  if (picture.isNull())
+    return PaintProductPicture(size);
+  if (picture.size() != size)
+    picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return picture.convertToFormat(QImage::Format_RGB32);
+}
+
 const QSize SplashSize(500, 400);
 
-// The splash's picture being painted on a worker thread, until the splash takes it.
+// The splash's picture being read on a worker thread, until the splash takes it.
 std::future<QImage> &PictureAhead() {
   static std::future<QImage> picture;
   return picture;
@@ -58,11 +75,11 @@ std::future<QImage> &PictureAhead() {
 }  // namespace
 
 QPixmap ProductPicture(const QSize &size) {
-  return QPixmap::fromImage(PaintProductPicture(size));
+  return QPixmap::fromImage(ProductImage(size));
 }
 
-void TSplashForm::PaintPictureAhead() {
-  PictureAhead() = std::async(std::launch::async, PaintProductPicture, SplashSize);
+void TSplashForm::ReadPictureAhead() {
+  PictureAhead() = std::async(std::launch::async, ProductImage, SplashSize);
 }
 
 void TSplashForm::DropPictureAhead() {

@@ -12,11 +12,11 @@ class TSplashForm : public QDialog {
  public:
   explicit TSplashForm(QWidget *parent = nullptr);
 
-  // Starts painting the picture on a worker thread, for the splash made
+  // Starts reading the picture on a worker thread, for the splash made
   // next: the start goes on meanwhile, and the splash shows the same picture.
-  static void PaintPictureAhead();
-  // Waits for that painting and drops the picture, for a start that shows no
-  // splash: the painting must end while the application still exists.
+  static void ReadPictureAhead();
+  // Waits for that reading and drops the picture, for a start that shows no
+  // splash: the reading must end while the application still exists.
   static void DropPictureAhead();
 
   // Stages 10, 30, 40, 50, 55, 58, 60 and 100 have their texts; any other

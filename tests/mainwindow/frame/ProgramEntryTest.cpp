@@ -1,11 +1,14 @@
 #include "common/TestSupport.h"
 #include "mainwindow/frame/ProgramEntry.h"
+#include "platform/AppFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 
 #include <csignal>
 #include <functional>
+#include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -217,4 +221,32 @@ TEST(ProgramEntry, SilentAndSurplusConnectionsAreCutOff) {
   TSingleInstance second(data.Path());
   EXPECT_TRUE(SendFromAThread([&] { return second.HandOver({"/after.html"}); }));
   EXPECT_EQ(received, QStringList{"/after.html"});
+}
+
+// The icon drawn beside the start looks, at every size the window system is
+// given, as the icon engine draws the file itself.
+TEST(ProgramEntry, WindowIconDrawnAheadIsTheIconOfTheFile) {
+  const QString file =
+      QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"));
+  ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  // Drawn on another thread, as the start draws it.
+  const QList<QImage> drawn =
+      std::async(std::launch::async, [&] { return ProgramEntry::DrawWindowIcon(file); }).get();
+  ASSERT_EQ(drawn.size(), 4);
+  const QIcon fromFile(file);
+  const QIcon icon = ProgramEntry::WindowIcon(drawn, file);
+  EXPECT_EQ(icon.availableSizes(),
+            (QList<QSize>{{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+  for (const int side : {16, 32, 64, 128}) {
+    const QImage expected =
+        fromFile.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(icon.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              expected)
+        << side;
+  }
+  // A file that cannot be drawn leaves the icon to the file, as before.
+  const QString missing = QStringLiteral("/nonexistent/kestline.svg");
+  EXPECT_TRUE(ProgramEntry::DrawWindowIcon(missing).isEmpty());
+  EXPECT_TRUE(ProgramEntry::WindowIcon({}, file).availableSizes().isEmpty());
+  EXPECT_FALSE(ProgramEntry::WindowIcon({}, file).isNull());
 }

@@ -511,12 +511,12 @@ TEST(TKestline, SplashStages) {
   }
 }
 
-// The start paints the splash's picture on a worker thread while it goes on:
-// the splash must show what it shows when it paints the picture itself.
-TEST(TKestline, SplashPicturePaintedAheadIsThePictureItPaintsItself) {
+// The start reads the splash's picture on a worker thread while it goes on:
+// the splash must show what it shows when it reads the picture itself.
+TEST(TKestline, SplashPictureReadAheadIsThePictureItReadsItself) {
   TSplashForm inPlace;
   inPlace.setAttribute(Qt::WA_DeleteOnClose, false);
-  TSplashForm::PaintPictureAhead();
+  TSplashForm::ReadPictureAhead();
   TSplashForm ahead;
   ahead.setAttribute(Qt::WA_DeleteOnClose, false);
   const QImage painted = inPlace.Image1->pixmap().toImage();
