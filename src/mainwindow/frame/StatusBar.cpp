@@ -7,9 +7,9 @@
 #include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
-#include <QStyleOptionFrame>
 
 namespace StatusBarLayout {
 
@@ -71,9 +71,10 @@ class TPanelCharacters {
     qreal descent = 0;
     qreal width = 0;
     for (const QChar c : text) {
-      ascent = std::max(ascent, FLaidOut[c].Ascent);
-      descent = std::max(descent, FLaidOut[c].Descent);
-      width += FLaidOut[c].Advance;
+      const TBaselineGlyphs &laid = LaidOut(c);
+      ascent = std::max(ascent, laid.Ascent);
+      descent = std::max(descent, laid.Descent);
+      width += laid.Advance;
     }
     // The line's place as the painter's text puts it: below the leading,
     // on whole pixels, the rectangle's spare height shared above and below.
@@ -87,20 +88,21 @@ class TPanelCharacters {
     const qreal baseline = rect.y() + (rect.height() - height) / 2 + lineTop + ascent;
     qreal x = rect.x();
     for (const QChar c : text) {
-      const TLaidOut &laid = FLaidOut[c];
+      const TBaselineGlyphs &laid = LaidOut(c);
       for (const QGlyphRun &run : laid.Runs) painter.drawGlyphRun(QPointF(x, baseline), run);
       x += laid.Advance;
     }
   }
 
  private:
-  using TLaidOut = TBaselineGlyphs;
+  // The laid-out character, by reference: the hash's own operator[] copies it.
+  const TBaselineGlyphs &LaidOut(QChar c) const { return *FLaidOut.constFind(c); }
 
   static void DrawAsText(QPainter &painter, const QRect &rect, const QString &text) {
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
   }
 
-  TLaidOut LayOut(const QString &text, QWidget *device) const {
+  TBaselineGlyphs LayOut(const QString &text, QWidget *device) const {
     return LayOutOnBaseline(text, FFont, device);
   }
 
@@ -132,7 +134,7 @@ class TPanelCharacters {
     QList<TPlaced> pieces;
     qreal x = 0;
     for (const QChar c : text) {
-      const TLaidOut &laid = FLaidOut[c];
+      const TBaselineGlyphs &laid = LaidOut(c);
       for (const QGlyphRun &run : laid.Runs)
         for (qsizetype k = 0; k < run.glyphIndexes().size(); ++k)
           pieces.append({run.rawFont(), run.glyphIndexes()[k], run.positions()[k] + QPointF(x, 0)});
@@ -148,7 +150,7 @@ class TPanelCharacters {
 
   QFont FFont;
   int FLeading = 0;
-  QHash<QChar, TLaidOut> FLaidOut;
+  QHash<QChar, TBaselineGlyphs> FLaidOut;
   bool FUsable = false;
 };
 
@@ -319,11 +321,10 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       painter.fillRect(r, face);
       painter.setPen(Qt::black);
       const auto [first, second] = SplitLineColumn(FTexts[9]);
-      const int column = CaretColumnStep(painter.font());
       const TPanelCharacters &characters = CaretCharacters(painter.font());
       characters.DrawLeftCentred(painter, r, first);
-      characters.DrawLeftCentred(painter, QRect(r.left() + column, r.top(), column, r.height()),
-                                 second);
+      characters.DrawLeftCentred(
+          painter, QRect(r.left() + FColumnStep, r.top(), FColumnStep, r.height()), second);
       break;
     }
     case 10: {
@@ -344,18 +345,12 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
 }
 
 const TPanelCharacters &TStatusBar::CaretCharacters(const QFont &font) {
-  if (!FCaretCharacters || FCaretCharacters->Font() != font)
+  if (!FCaretCharacters || FCaretCharacters->Font() != font) {
     FCaretCharacters =
         std::make_shared<const TPanelCharacters>(QStringLiteral("行桁: 0123456789"), font, this);
-  return *FCaretCharacters;
-}
-
-int TStatusBar::CaretColumnStep(const QFont &font) {
-  if (FColumnStep < 0 || font != FStepFont) {
-    FStepFont = font;
     FColumnStep = QFontMetrics(font, this).horizontalAdvance(QStringLiteral("Y:XXXXX"));
   }
-  return FColumnStep;
+  return *FCaretCharacters;
 }
 
 void TStatusBar::resizeEvent(QResizeEvent *event) {

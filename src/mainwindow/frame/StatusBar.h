@@ -57,17 +57,15 @@ class TStatusBar : public QStatusBar {
   void mousePressEvent(QMouseEvent *event) override;
 
  private:
-  // Where the column number of the caret panel starts: a fixed text's width
-  // in the panel's font, measured again only when that font changes.
-  int CaretColumnStep(const QFont &font);
-
-  // The caret panel's characters laid out in the panel's font.
+  // The caret panel's characters laid out in the panel's font, made again
+  // (with the column step) only when that font changes.
   const TPanelCharacters &CaretCharacters(const QFont &font);
 
   QStringList FTexts;
   std::array<int, PanelCount> FWidths{};
-  QFont FStepFont;
-  int FColumnStep = -1;
+  // Where the column number of the caret panel starts: a fixed text's width
+  // in the font of the caret panel's characters.
+  int FColumnStep = 0;
   std::shared_ptr<const TPanelCharacters> FCaretCharacters;
 };
 
