@@ -218,11 +218,29 @@ TFileSelectorPanels::TFileSelectorPanels(TKestline &form) : QObject(&form), FFor
     return index == 2 ? FForm.MiniIcons.Icon(15) : FForm.SmallIconList.Icon(0);
   };
   CreateLibrary();
+  FForm.MenuHooks.PictureBrowserVisible = [this] {
+    return PictureBrowserForm && PictureBrowserForm->isVisible();
+  };
+  SetHostHooks();
+  FForm.Memo->viewport()->installEventFilter(this);
+  connect(FForm.LeftPanel, &QTabWidget::currentChanged, this, [this] { LeftPanelChange(); });
+}
+
+// The picture browser is a window of its own that most sessions never open:
+// it is made when it is first shown.
+TPictureBrowserForm &TFileSelectorPanels::PictureBrowser() {
+  if (PictureBrowserForm)
+    return *PictureBrowserForm;
   TPictureBrowserHost pictures;
   pictures.ShellOpen = [this](const QString &path) { FForm.ShellOpen(&FForm, path, QString()); };
   pictures.MoveToTrash = [this](const QString &path) { return TrashWithQuestion(PictureBrowserForm.get(), path); };
   pictures.Renamed = [this](const QString &from, const QString &to) { RebindMovedTabs(from, to); };
-  pictures.UpdateToolButtonStates = [this] { FForm.UpdateToolButtonStates(); };
+  // Closed as the window goes, the browser must not ask the half-released
+  // window to update its buttons.
+  pictures.UpdateToolButtonStates = [this] {
+    if (!FReleasing)
+      FForm.UpdateToolButtonStates();
+  };
   pictures.RegisterFavorite = [this](QWidget *owner, const QString &folder) {
     TRegFavoriteForm form(FForm.AppInfo->FavoriteFolder, FavoritesHost(), owner);
     form.FolderPath = folder;
@@ -235,10 +253,7 @@ TFileSelectorPanels::TFileSelectorPanels(TKestline &form) : QObject(&form), FFor
   // The browser's own items run its own handlers.
   for (QAction *item : PictureBrowserForm->findChildren<QAction *>())
     MarkHandled(item);
-  FForm.MenuHooks.PictureBrowserVisible = [this] { return PictureBrowserForm->isVisible(); };
-  SetHostHooks();
-  FForm.Memo->viewport()->installEventFilter(this);
-  connect(FForm.LeftPanel, &QTabWidget::currentChanged, this, [this] { LeftPanelChange(); });
+  return *PictureBrowserForm;
 }
 
 void TFileSelectorPanels::CreateLibrary() {
@@ -430,22 +445,24 @@ TFileSelectorPanels::~TFileSelectorPanels() {
   }
   FForm.MenuHooks.IndexFileName = nullptr;
   FForm.MenuHooks.PictureBrowserVisible = nullptr;
+  FReleasing = true;
   if (PictureBrowserForm && PictureBrowserForm->isVisible())
     PictureBrowserForm->close();
 }
 
 void TFileSelectorPanels::ShowPictureExplorerClick() {
-  if (PictureBrowserForm->isVisible())
-    PictureBrowserForm->close();
+  TPictureBrowserForm &browser = PictureBrowser();
+  if (browser.isVisible())
+    browser.close();
   else
-    PictureBrowserForm->show();
+    browser.show();
   FForm.UpdateToolButtonStates();
 }
 
 void TFileSelectorPanels::ShowPicture(const QString &path, bool switchFolder) {
-  if (!PictureBrowserForm->isVisible())
+  if (!PictureBrowser().isVisible())
     ShowPictureExplorerClick();
-  PictureBrowserForm->ShowPicture(path, switchFolder);
+  PictureBrowser().ShowPicture(path, switchFolder);
 }
 
 void TFileSelectorPanels::CreateControls() {

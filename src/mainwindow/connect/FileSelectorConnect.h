@@ -48,7 +48,9 @@ class TFileSelectorPanels : public QObject {
   std::unique_ptr<TLocationBar> LocationBar;
   std::unique_ptr<TSnippet> Snippet;
   QMenu *LibraryMenu = nullptr;
+  // Made at its first use; none until then.
   std::unique_ptr<TPictureBrowserForm> PictureBrowserForm;
+  TPictureBrowserForm &PictureBrowser();
   QPushButton *RootPanel = nullptr;
   QAction *DigButton = nullptr;
   QAction *ClearButton = nullptr;
@@ -125,4 +127,5 @@ class TFileSelectorPanels : public QObject {
   TKestline &FForm;
   QAction *FMoveUp = nullptr;
   QString FListedFolder;
+  bool FReleasing = false;
 };

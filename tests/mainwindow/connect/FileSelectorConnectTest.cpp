@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -228,6 +230,31 @@ TEST_F(FileSelectorConnectTest, ANewDocumentGetsTheFirstInsertionSnippet) {
   Window->CreateNewFileClick();
   EXPECT_EQ(Window->Memo->Text(), QStringLiteral("<!DOCTYPE html>\n"));
   EXPECT_EQ(Window->Memo->SelectionStart(), 16);
+}
+
+TEST_F(FileSelectorConnectTest, ThePictureBrowserIsMadeWhenFirstShownAndShowsTheSelectedPicture) {
+  const auto browser = [this] { return Window->findChild<QWidget *>(QStringLiteral("PictureBrowserForm")); };
+  EXPECT_EQ(browser(), nullptr);
+  EXPECT_FALSE(Window->MenuHooks.PictureBrowserVisible());
+  const QString picture = Site + QStringLiteral("/photo.png");
+  QImage image(24, 16, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(picture));
+  Window->FileSelectorPanels->RefreshFileSelectorClick();
+  SelectRow(picture);
+  Run("OpenFileByPictureBrowser");
+  ASSERT_NE(browser(), nullptr);
+  EXPECT_TRUE(browser()->isVisible());
+  EXPECT_TRUE(browser()->windowTitle().startsWith(QStringLiteral("ピクチャーブラウザー")));
+  EXPECT_TRUE(Window->MenuHooks.PictureBrowserVisible());
+  const auto *size = browser()->findChild<QLabel *>(QStringLiteral("InfoImageSize"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_TRUE(size->text().startsWith(QStringLiteral("W24 x H16"))) << size->text().toStdString();
+  Run("ShowPictureExplorer");
+  EXPECT_FALSE(browser()->isVisible());
+  EXPECT_FALSE(Window->MenuHooks.PictureBrowserVisible());
+  Run("ShowPictureExplorer");
+  EXPECT_TRUE(browser()->isVisible());
 }
 
 TEST_F(FileSelectorConnectTest, TheLibraryIsBuiltWhenItsPageIsShownAndRunsASnippet) {
