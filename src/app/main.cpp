@@ -1,5 +1,6 @@
 #include "mainwindow/frame/ProgramEntry.h"
 #include "mainwindow/frame/SplashForm.h"
+#include "mainwindow/frame/StandardIconCache.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/AppFolders.h"
 #include "platform/FontSubstitution.h"
@@ -85,6 +86,7 @@ int main(int argc, char **argv) {
   // The web engine runs inside its sandbox or not at all.
   PreviewEngine::KeepSandbox();
   QApplication app(argc, argv);
+  QApplication::setStyle(new TStandardIconCacheStyle(QApplication::style()));
   FontSubstitution::Install();
   // Both are needed by the splash, the first thing shown, and neither needs
   // what comes before it, so they start first.

@@ -155,6 +155,10 @@ void TSplashForm::SetProgress(int stage) {
       Progress->setText(QString::fromUtf8(s.Progress));
       Sub->setText(QString::fromUtf8(s.Sub));
     }
-  if (isVisible())
-    repaint();
+  // Only the two lines change: the whole window (its picture sent to the
+  // display again) took a millisecond or more at each of the start's stages.
+  if (isVisible()) {
+    Progress->repaint();
+    Sub->repaint();
+  }
 }

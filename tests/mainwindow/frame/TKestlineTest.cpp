@@ -3,6 +3,7 @@
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "common/DamagedFiles.h"
+#include "common/OnScreen.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
@@ -508,6 +509,19 @@ TEST(TKestline, SplashStages) {
     splash.SetProgress(c.Stage);
     EXPECT_EQ(splash.Progress->text(), c.Progress) << c.Stage;
     EXPECT_EQ(splash.Sub->text(), c.Sub) << c.Stage;
+  }
+}
+
+// The start blocks the event loop between its stages: each stage's lines must
+// reach the screen at once, over the picture as a whole painting shows them.
+TEST(TKestline, SplashStagesReachTheScreenAsTheWholeSplashPaintsThem) {
+  TSplashForm splash;
+  splash.setAttribute(Qt::WA_DeleteOnClose, false);
+  splash.show();
+  splash.repaint();
+  for (const int stage : {10, 55, 100}) {
+    splash.SetProgress(stage);
+    EXPECT_EQ(KlTest::OnScreen(&splash), KlTest::PaintedWhole(&splash)) << stage;
   }
 }
 
