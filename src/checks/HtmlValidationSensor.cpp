@@ -76,8 +76,7 @@ void KeepOwnCopies(TValidationSensorObject &result) {
 }  // namespace
 
 THtmlValidationSensor::THtmlValidationSensor(TNotePad *editor, QTreeWidget *listView)
-    : DetailForm(std::make_unique<THtmlValidationDetailForm>(listView, editor)),
-      FEditor(editor),
+    : FEditor(editor),
       FListView(listView) {
   FListView->setColumnCount(4);
   FListView->setHeaderLabels({u"結果"_s, u"詳細"_s, u"検出値"_s, u"文字インデックス"_s});
@@ -160,7 +159,8 @@ void THtmlValidationSensor::Clear() {
   FListView->clear();
   Results.clear();
   FListView->setUpdatesEnabled(true);
-  DetailForm->ClearTrees();
+  if (DetailForm)
+    DetailForm->ClearTrees();
 }
 
 void THtmlValidationSensor::Run() {
@@ -379,13 +379,23 @@ bool THtmlValidationSensor::SelectErrorInEditor() {
   return true;
 }
 
+// A window most sessions never open: it is made when first asked for.
+THtmlValidationDetailForm &THtmlValidationSensor::Detail() {
+  if (!DetailForm)
+    DetailForm = std::make_unique<THtmlValidationDetailForm>(FListView, FEditor);
+  return *DetailForm;
+}
+
 void THtmlValidationSensor::ShowDetail() {
-  DetailForm->show();
-  DetailForm->raise();
+  Detail().show();
+  Detail().raise();
   FillDetail();
 }
 
+// Until the window is first shown there is nothing to fill: showing fills it.
 void THtmlValidationSensor::FillDetail() {
+  if (!DetailForm)
+    return;
   const int index = SelectedIndex();
   if (index >= 0 && Results[index].Severity == 1)
     DetailForm->ShowError(Results[index]);

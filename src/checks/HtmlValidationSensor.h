@@ -63,7 +63,9 @@ class THtmlValidationSensor {
   bool Busy() const { return FBusy; }
 
   std::vector<TValidationSensorObject> Results;
+  // The detail window, made at its first use (none until then).
   std::unique_ptr<THtmlValidationDetailForm> DetailForm;
+  THtmlValidationDetailForm &Detail();
   // The row pictures by index (12 errors, 8 crossings, 47 notes).
   std::function<QIcon(int)> SmallIcon;
   // Lets window events run during a long run; unset, a run guard does.

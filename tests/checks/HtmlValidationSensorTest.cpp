@@ -89,6 +89,9 @@ TEST(HtmlValidationSensor, CrossingNamesItsTagsAndTheDetailSelectsThem) {
   EXPECT_EQ(crossing.OpenTags[1].Text(), "<p>");
 
   f.SelectRow(0);
+  // The detail window is made when first shown, and filled then.
+  f.Sensor.ListClick();
+  EXPECT_EQ(f.Sensor.DetailForm, nullptr);
   f.Sensor.ShowDetail();
   THtmlValidationDetailForm &detail = *f.Sensor.DetailForm;
   EXPECT_EQ(detail.MasterTreeView->topLevelItem(0)->child(0)->text(0), "<b> (3)");

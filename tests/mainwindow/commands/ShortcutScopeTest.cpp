@@ -201,7 +201,7 @@ TEST_F(ShortcutScopeTest, ToolWindowsKeepTheirKeys) {
        }},
       {"validation detail",
        [](TKestline &window) {
-         THtmlValidationDetailForm *form = window.HtmlValidationSensor->DetailForm.get();
+         THtmlValidationDetailForm *form = &window.HtmlValidationSensor->Detail();
          return WidgetOnly(form->MasterTreeView);
        }},
       {"eyedropper",
