@@ -2,6 +2,7 @@
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StandardIconCache.h"
 #include "mainwindow/frame/TKestline.h"
+#include "mainwindow/menus/IconSet.h"
 #include "platform/AppFolders.h"
 #include "platform/FontSubstitution.h"
 #include "platform/IniSettings.h"
@@ -80,6 +81,14 @@ std::future<void> FillFontDatabaseAhead() {
   return std::async(std::launch::async, [] { QFontDatabase::families(); });
 }
 
+// The icon theme's index of folders is read at the first themed icon (the
+// clear buttons', the file selector's), several milliseconds; read here
+// beside the start instead. The icon loader serves one thread at a time: the
+// reading ends before the first widget is made.
+std::future<void> ReadIconThemeAhead() {
+  return std::async(std::launch::async, [] { QIcon::hasThemeIcon(QStringLiteral("edit-clear")); });
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -106,6 +115,8 @@ int main(int argc, char **argv) {
   const QString iconFile =
       QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"));
   std::future<QList<QImage>> imageFormats = LoadImageFormatsAhead(iconFile);
+  std::future<void> iconTheme = ReadIconThemeAhead();
+  IconSet::ReadAhead();
   // Qt's own texts (standard buttons, file dialogs) in Japanese, as the rest of the UI.
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -116,6 +127,7 @@ int main(int argc, char **argv) {
   Settings().SetDataFolder(AppFolders::DefaultDataFolder());
   TKestline::PreloadStartupFiles(arguments);
 
+  iconTheme.wait();
   SplashForm = new TSplashForm;
   SplashForm->show();
   SplashForm->repaint();

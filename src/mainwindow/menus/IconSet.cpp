@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <future>
 #include <map>
 
 namespace {
@@ -163,9 +164,30 @@ TImageList::TImageList(TIconListKind kind, int width, int height)
 
 bool TImageList::HasImage(int index) const { return !IconSet::FileOf(FKind, index).isEmpty(); }
 
+namespace {
+
+using TIconsByFile = std::map<QString, QIcon>;
+
+std::future<TIconsByFile> &IconsAhead() {
+  static std::future<TIconsByFile> icons;
+  return icons;
+}
+
+TIconsByFile MakeIcons(const std::vector<QString> &files, const QString &folder) {
+  TIconsByFile icons;
+  for (const QString &file : files) icons.emplace(file, QIcon(QDir(folder).filePath(file)));
+  return icons;
+}
+
+}  // namespace
+
+void IconSet::ReadAhead() {
+  IconsAhead() = std::async(std::launch::async, MakeIcons, AllFiles(), IconFolder());
+}
+
 QIcon TImageList::Icon(int index) const {
   // Loaded once per file: the strip and the status bar ask on every paint.
-  static std::map<QString, QIcon> cache;
+  static TIconsByFile cache = IconsAhead().valid() ? IconsAhead().get() : TIconsByFile();
   const QString file = IconSet::FileOf(FKind, index);
   if (file.isEmpty())
     return {};

@@ -36,6 +36,9 @@ QString FileOf(TIconListKind kind, int index);
 // Every file name the tables refer to, for checking the shipped set.
 std::vector<QString> AllFiles();
 QString IconFolder();
+// Starts making every icon the tables name on a worker thread (reading an
+// SVG icon parses its file); the first icon asked for takes them over.
+void ReadAhead();
 
 // Edge lengths of the standard and mini icons for a horizontal scale factor:
 // 1.25 and 1.5 have their own sets, 1.5 takes the 24-pixel mini icons, 1.75
