@@ -84,7 +84,8 @@ std::future<void> FillFontDatabaseAhead() {
 // The icon theme's index of folders is read at the first themed icon (the
 // clear buttons', the file selector's), several milliseconds; read here
 // beside the start instead. The icon loader serves one thread at a time: the
-// reading ends before the first widget is made.
+// reading ends before the main window, the first to ask for themed icons, is
+// made (the splash shows no icon of the theme).
 std::future<void> ReadIconThemeAhead() {
   return std::async(std::launch::async, [] { QIcon::hasThemeIcon(QStringLiteral("edit-clear")); });
 }
@@ -101,12 +102,14 @@ int main(int argc, char **argv) {
   // what comes before it, so they start first.
   const std::future<void> fontDatabase = FillFontDatabaseAhead();
   TSplashForm::ReadPictureAhead();
+  std::future<void> iconTheme = ReadIconThemeAhead();
   const QStringList arguments = app.arguments().mid(1);
 
   const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
   TSingleInstance instance(dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : dataFolder);
   if (!instance.Listen()) {
     // Another editor runs for this user: it opens our files and comes to the front.
+    iconTheme.wait();
     instance.HandOver(ProgramEntry::AbsoluteArguments(arguments, QDir::currentPath()));
     TSplashForm::DropPictureAhead();
     return 1;
@@ -115,7 +118,6 @@ int main(int argc, char **argv) {
   const QString iconFile =
       QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"));
   std::future<QList<QImage>> imageFormats = LoadImageFormatsAhead(iconFile);
-  std::future<void> iconTheme = ReadIconThemeAhead();
   IconSet::ReadAhead();
   // Qt's own texts (standard buttons, file dialogs) in Japanese, as the rest of the UI.
   QTranslator qtTexts;
@@ -127,7 +129,6 @@ int main(int argc, char **argv) {
   Settings().SetDataFolder(AppFolders::DefaultDataFolder());
   TKestline::PreloadStartupFiles(arguments);
 
-  iconTheme.wait();
   SplashForm = new TSplashForm;
   SplashForm->show();
   SplashForm->repaint();
@@ -135,6 +136,7 @@ int main(int argc, char **argv) {
   // Every window from here on, and the splash, carries the icon.
   QApplication::setWindowIcon(ProgramEntry::WindowIcon(imageFormats.get(), iconFile));
 
+  iconTheme.wait();
   try {
     TKestline window;
     instance.OnHandOver = [&window](const QStringList &handed) {
