@@ -115,6 +115,17 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  // Every setting and backup is written there: a folder that cannot take
+  // them stops the start with a message, before any window is half made.
+  const QString settingsFolder =
+      dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : QDir(dataFolder).absolutePath();
+  if (const QString problem = ProgramEntry::DataFolderProblem(settingsFolder); !problem.isEmpty()) {
+    iconTheme.wait();
+    TSplashForm::DropPictureAhead();
+    MessageBox(nullptr, problem, QStringLiteral("Kestline5"), MB_OK | MB_ICONERROR);
+    return 1;
+  }
+
   const QString iconFile =
       QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"));
   std::future<QList<QImage>> imageFormats = LoadImageFormatsAhead(iconFile);

@@ -5,6 +5,7 @@
 #include "checks/RunGuard.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
+#include "platform/IniSettings.h"
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
@@ -94,9 +95,11 @@ THtmlValidationSensor::THtmlValidationSensor(TNotePad *editor, QTreeWidget *list
 }
 
 THtmlValidationSensor::~THtmlValidationSensor() {
-  for (int column = 0; column < 4; ++column)
-    CheckSettings::WriteInteger(u"VALIDATOR"_s, u"ColumnWidth%1"_s.arg(column),
-                                FListView->columnWidth(column));
+  WriteWhileClosing([this] {
+    for (int column = 0; column < 4; ++column)
+      CheckSettings::WriteInteger(u"VALIDATOR"_s, u"ColumnWidth%1"_s.arg(column),
+                                  FListView->columnWidth(column));
+  });
 }
 
 void THtmlValidationSensor::ShowReadyHint() {

@@ -4,6 +4,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/CaseMapping.h"
+#include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 
@@ -123,8 +124,10 @@ TLinkSensor::TLinkSensor(TNotePad *editor, QTreeWidget *listView, const THtmlMet
 }
 
 TLinkSensor::~TLinkSensor() {
-  for (int column = 0; column < 5; ++column)
-    WriteInteger(u"LINKSENSOR"_s, u"ColumnWidth%1"_s.arg(column), FListView->columnWidth(column));
+  WriteWhileClosing([this] {
+    for (int column = 0; column < 5; ++column)
+      WriteInteger(u"LINKSENSOR"_s, u"ColumnWidth%1"_s.arg(column), FListView->columnWidth(column));
+  });
 }
 
 void TLinkSensor::LoadOptions() {

@@ -3,6 +3,7 @@
 #include "checks/CheckSettings.h"
 #include "editor/view/NotePadView.h"
 #include "platform/CaseMapping.h"
+#include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 
@@ -67,13 +68,15 @@ TSearchSensor::TSearchSensor(TNotePad *editor, QTreeWidget *listView, QComboBox 
 }
 
 TSearchSensor::~TSearchSensor() {
-  WriteString(u"SEARCHSENSOR"_s, u"LastKeyWord"_s, FKeywordBox->currentText());
-  QStringList items;
-  for (int i = 0; i < FKeywordBox->count(); ++i)
-    items << FKeywordBox->itemText(i);
-  WriteList(u"SEARCHBOXLOG"_s, items, int(items.size()));
-  for (int column = 0; column < 5; ++column)
-    WriteInteger(u"SEARCHSENSOR"_s, u"ColumnWidth%1"_s.arg(column), FListView->columnWidth(column));
+  WriteWhileClosing([this] {
+    WriteString(u"SEARCHSENSOR"_s, u"LastKeyWord"_s, FKeywordBox->currentText());
+    QStringList items;
+    for (int i = 0; i < FKeywordBox->count(); ++i)
+      items << FKeywordBox->itemText(i);
+    WriteList(u"SEARCHBOXLOG"_s, items, int(items.size()));
+    for (int column = 0; column < 5; ++column)
+      WriteInteger(u"SEARCHSENSOR"_s, u"ColumnWidth%1"_s.arg(column), FListView->columnWidth(column));
+  });
 }
 
 void TSearchSensor::LoadSettings() {

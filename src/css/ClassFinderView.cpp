@@ -163,10 +163,12 @@ TClassFinder::TClassFinder(TCssToolsHost &host, QWidget *parent, QLineEdit *sear
 
 TClassFinder::~TClassFinder() {
   ClearTree();
-  Settings().WriteIniInteger(IniName, Section, QStringLiteral("PreviewHeight"),
-                             PreviewInner->height());
-  Settings().WriteIniInteger(IniName, Section, QStringLiteral("PreviewPanel"),
-                             PreviewInner->isVisible() ? 1 : 0);
+  WriteWhileClosing([this] {
+    Settings().WriteIniInteger(IniName, Section, QStringLiteral("PreviewHeight"),
+                               PreviewInner->height());
+    Settings().WriteIniInteger(IniName, Section, QStringLiteral("PreviewPanel"),
+                               PreviewInner->isVisible() ? 1 : 0);
+  });
   delete PreviewSplitter;
 }
 

@@ -234,7 +234,7 @@ TClassSensor::TClassSensor(TCssToolsHost &host, QTreeWidget *listView)
 }
 
 TClassSensor::~TClassSensor() {
-  SensorList::SaveColumnWidths(ListView, Section);
+  WriteWhileClosing([this] { SensorList::SaveColumnWidths(ListView, Section); });
 }
 
 void TClassSensor::ResetView() {

@@ -119,7 +119,7 @@ TColorSensor::TColorSensor(TCssToolsHost &host, QTreeWidget *listView)
 }
 
 TColorSensor::~TColorSensor() {
-  SensorList::SaveColumnWidths(ListView, Section);
+  WriteWhileClosing([this] { SensorList::SaveColumnWidths(ListView, Section); });
 }
 
 void TColorSensor::ResetView() {

@@ -70,12 +70,10 @@ THtmlMethod::THtmlMethod() {
 }
 
 THtmlMethod::~THtmlMethod() {
-  try {
+  WriteWhileClosing([this] {
     Settings().WriteIniVector(IniFile, QStringLiteral("InsertTagLog"), InsertTagLog,
                               static_cast<int>(InsertTagLog.size()));
-  } catch (const TIniError &) {
-    // Closing must go on when the settings file cannot be written.
-  }
+  });
 }
 
 void THtmlMethod::Record(const QString &start, const QString &end, int kind) const {

@@ -57,6 +57,18 @@ public:
   explicit TIniError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// Runs the writes of something that closes (a destructor: an exception that
+// left one would end the program). A settings file that cannot be written
+// loses what they kept, a column's width or a list's last entries, and the
+// closing goes on.
+template <class TWrites>
+void WriteWhileClosing(TWrites &&writes) noexcept {
+  try {
+    writes();
+  } catch (const TIniError &) {
+  }
+}
+
 // The process-wide settings object; its data folder is set at start-up (and by
 // tests, to a temporary folder).
 TIniSettings &Settings();

@@ -92,11 +92,7 @@ TStyleInspector::TStyleInspector(QWidget *owner, QLineEdit *searchBox, TMarkupEd
 }
 
 TStyleInspector::~TStyleInspector() {
-  try {
-    Settings().WriteIniInteger(IniName, Section, u"SplitWidth"_s, Grid->columnWidth(0));
-  } catch (const TIniError &) {
-    // The width is a convenience.
-  }
+  WriteWhileClosing([this] { Settings().WriteIniInteger(IniName, Section, u"SplitWidth"_s, Grid->columnWidth(0)); });
   delete DropDownPanel;
 }
 

@@ -151,8 +151,10 @@ TCssTools::TCssTools(TKestline &window) : Window(window) {
 }
 
 TCssTools::~TCssTools() {
-  Settings().WriteIniInteger(IniName, u"CSSLADDER"_s, u"Visible"_s,
-                             Window.CssLadderContainer->isVisible() ? 1 : 0);
+  WriteWhileClosing([this] {
+    Settings().WriteIniInteger(IniName, u"CSSLADDER"_s, u"Visible"_s,
+                               Window.CssLadderContainer->isVisible() ? 1 : 0);
+  });
   TagEnvironment().FillClassDialogTree = nullptr;
   Window.Host->OnRefreshClassFinder = nullptr;
   CssLadder.reset();

@@ -12,6 +12,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -188,6 +189,14 @@ QStringList OpenableFiles(const QStringList &arguments) {
       files << info.absoluteFilePath();
   }
   return files;
+}
+
+QString DataFolderProblem(const QString &folder) {
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-check-XXXXXX")));
+  if (QDir().mkpath(folder) && probe.open())
+    return {};
+  return QStringLiteral("データフォルダーに書き込めません。\r\n%1\r\n書き込めるフォルダーを -d で指定してください。")
+      .arg(QDir::toNativeSeparators(folder));
 }
 
 QList<QImage> DrawWindowIcon(const QString &iconFile) {

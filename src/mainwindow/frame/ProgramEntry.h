@@ -63,6 +63,11 @@ QStringList AbsoluteArguments(const QStringList &arguments, const QString &worki
 // The arguments that name existing files, in order, options left out.
 QStringList OpenableFiles(const QStringList &arguments);
 
+// The message that stops the start when the data folder cannot be made or
+// written (every setting and backup goes there), empty when it can: the
+// folder is made with its parents, and a file is made and removed in it.
+QString DataFolderProblem(const QString &folder);
+
 // The program's icon file drawn at the sizes the window system is given for
 // an icon that has none of its own (16, 32, 64 and 128 pixels square), as the
 // icon engine draws them. Runs on any thread, so the drawing can go beside

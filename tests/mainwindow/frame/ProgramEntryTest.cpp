@@ -225,6 +225,25 @@ TEST(ProgramEntry, SilentAndSurplusConnectionsAreCutOff) {
 
 // The icon drawn beside the start looks, at every size the window system is
 // given, as the icon engine draws the file itself.
+// A data folder that cannot take the settings stops the start with a message
+// (it failed the window half made before); a missing one is made.
+TEST(ProgramEntry, ADataFolderThatCannotBeWrittenIsNamedInAMessage) {
+  QTemporaryDir root;
+  const QString existing = root.path();
+  const QString missing = root.filePath(QStringLiteral("a/b/data"));
+  QFile blocker(root.filePath(QStringLiteral("file")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString belowAFile = root.filePath(QStringLiteral("file/data"));
+  EXPECT_EQ(ProgramEntry::DataFolderProblem(existing), QString());
+  EXPECT_EQ(ProgramEntry::DataFolderProblem(missing), QString());
+  EXPECT_TRUE(QFileInfo(missing).isDir());
+  EXPECT_TRUE(QDir(existing).entryList({QStringLiteral("write-check-*")}, QDir::Files).isEmpty());
+  const QString problem = ProgramEntry::DataFolderProblem(belowAFile);
+  EXPECT_TRUE(problem.startsWith(QStringLiteral("データフォルダーに書き込めません。"))) << problem.toStdString();
+  EXPECT_TRUE(problem.contains(belowAFile)) << problem.toStdString();
+}
+
 TEST(ProgramEntry, WindowIconDrawnAheadIsTheIconOfTheFile) {
   const QString file =
       QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"));
