@@ -1,5 +1,6 @@
 #include "platform/WorkerPieces.h"
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -18,4 +19,27 @@ void RunPieces(std::size_t count, const std::function<void(std::size_t)> &work) 
     work(0);
   for (std::thread &thread : running)
     thread.join();
+}
+
+qsizetype FirstIndexOf(QStringView text, QChar unit) {
+  constexpr qsizetype SharedFrom = 1 << 20;
+  constexpr qsizetype BlockUnits = 64 * 1024;
+  const qsizetype length = text.size();
+  if (length < SharedFrom)
+    return text.indexOf(unit);
+  const int pieces = WorkerThreadCount();
+  std::atomic<qsizetype> first{length};
+  RunPieces(std::size_t(pieces), [&](std::size_t k) {
+    const qsizetype to = length * qsizetype(k + 1) / pieces;
+    for (qsizetype at = length * qsizetype(k) / pieces; at < to && at < first; at += BlockUnits) {
+      const qsizetype found = text.sliced(at, std::min(BlockUnits, to - at)).indexOf(unit);
+      if (found < 0)
+        continue;
+      qsizetype known = first;
+      while (at + found < known && !first.compare_exchange_weak(known, at + found)) {
+      }
+      return;
+    }
+  });
+  return first < length ? qsizetype(first) : -1;
 }

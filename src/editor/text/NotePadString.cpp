@@ -134,7 +134,7 @@ qsizetype ConvertToLFInPlace(char16_t *chars, qsizetype n, qsizetype firstCR, TL
 
 // Converts the text in its own storage (detached first when shared).
 qsizetype ConvertToLFInPlace(QString &text, TLineEnds &lineEnds) {
-  const qsizetype firstCR = text.indexOf(QLatin1Char('\r'));
+  const qsizetype firstCR = FirstIndexOf(text, u'\r');
   if (firstCR < 0) {
     if (text.contains(QLatin1Char('\n')))
       lineEnds = lsLF;
