@@ -196,7 +196,12 @@ TFileCode CodeOfVerdict(int verdict) {
 
 // False when the bytes hold a NUL and may not be read with spaces for it.
 bool ReplaceNulBytes(QByteArray &bytes, bool nulToSpace, bool &nulFound) {
-  if (!bytes.contains('\0'))
+  const char *data = bytes.constData();
+  const qsizetype firstNul = FirstFound(bytes.size(), [&](qsizetype from, qsizetype to) {
+    const void *nul = std::memchr(data + from, 0, size_t(to - from));
+    return nul ? static_cast<const char *>(nul) - data : -1;
+  });
+  if (firstNul < 0)
     return true;
   if (!nulToSpace)
     return false;

@@ -17,9 +17,14 @@ int WorkerThreadCount();
 // returns when all are done.
 void RunPieces(std::size_t count, const std::function<void(std::size_t)> &work);
 
-// The index of the first `unit` in the text, -1 when there is none. A long
-// text is searched by several threads, a block at a time, and none reads on
-// past a unit already found.
+// The first place in 0 … length that `find` reports, -1 when none: find(from,
+// to) gives the first in from … to, or -1. A long range is searched by
+// several threads, a block at a time, and none reads on past a place already
+// found.
+qsizetype FirstFound(qsizetype length, const std::function<qsizetype(qsizetype, qsizetype)> &find);
+
+// The index of the first `unit` in the text, -1 when there is none, as
+// FirstFound searches.
 qsizetype FirstIndexOf(QStringView text, QChar unit);
 
 // Where a text of `length` units is cut into about `pieces` pieces of whole

@@ -117,6 +117,7 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       {"a NUL far on", ragged + QByteArray(1, '\0') + ragged, fcANSI, fcANSI},
       {"UTF-8 throughout", utf8, fcNONE, fcUTF8U},
       {"numbered 7-bit lines", numbered, fcNONE, fcNONE},
+      {"a NUL far into 7-bit lines", numbered + QByteArray(1, '\0') + numbered, fcNONE, fcNONE},
       {"EUC-JP", euc, fcNONE, fcEUC},
       {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcNONE, fcANSI},
       {"7-bit start, EUC-JP after it", mib + QByteArray("\xa4\xa2\xa4\xa4"), fcNONE, fcEUC},

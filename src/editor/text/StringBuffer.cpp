@@ -352,8 +352,8 @@ void TStringBuffer::ReadPieces(const std::function<void(QStringView, QStringView
   read(QStringView(Wide(), FGapStart), QStringView(Wide() + FGapEnd, FLength - FGapStart));
 }
 
-// A long stretch is looked at by several threads, a block at a time, and all
-// stop at the first block that holds either unit.
+// A long stretch is looked at by several threads, a block at a time, as
+// FirstFound searches.
 bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {
   const auto holds = [&](int32_t place, int32_t count) {
     if (!FNarrow) {
@@ -366,17 +366,9 @@ bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {
     return byteHeld(a) || byteHeld(b);
   };
   const auto holdsShared = [&](int32_t place, int32_t count) {
-    constexpr int32_t BlockUnits = 64 * 1024;
-    std::atomic<bool> found{false};
-    const int pieces = count < SharedCopyFrom ? 1 : WorkerThreadCount();
-    RunPieces(size_t(pieces), [&](size_t k) {
-      const auto to = static_cast<int32_t>(int64_t(count) * int64_t(k + 1) / pieces);
-      for (auto at = static_cast<int32_t>(int64_t(count) * int64_t(k) / pieces); at < to && !found;
-           at += BlockUnits)
-        if (holds(place + at, std::min(BlockUnits, to - at)))
-          found = true;
-    });
-    return found.load();
+    return FirstFound(count, [&](qsizetype from, qsizetype to) {
+             return holds(place + int32_t(from), int32_t(to - from)) ? from : -1;
+           }) >= 0;
   };
   return holdsShared(0, FGapStart) || holdsShared(FGapEnd, FLength - FGapStart);
 }
