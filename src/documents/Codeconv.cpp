@@ -63,7 +63,7 @@ __m128i Utf7DirectBytes(__m128i v) {
 
 // Where the run of UTF-7 direct characters from `from` on ends, end at most;
 // sixteen bytes at a time.
-qsizetype Utf7DirectRunEnd(const uint8_t *b, qsizetype from, qsizetype end) {
+qsizetype Utf7DirectRunEndIn(const uint8_t *b, qsizetype from, qsizetype end) {
   qsizetype i = from;
 #if defined(__SSE2__)
   for (; i + 16 <= end; i += 16) {
@@ -76,6 +76,31 @@ qsizetype Utf7DirectRunEnd(const uint8_t *b, qsizetype from, qsizetype end) {
   while (i < end && IsUtf7Direct(b[i]))
     ++i;
   return i;
+}
+
+// As Utf7DirectRunEndIn, a long run followed by several threads.
+qsizetype Utf7DirectRunEnd(const uint8_t *b, qsizetype from, qsizetype end) {
+  const qsizetype found = FirstFound(end - from, [&](qsizetype f, qsizetype t) {
+    const qsizetype runEnd = Utf7DirectRunEndIn(b, from + f, from + t);
+    return runEnd < from + t ? runEnd - from : -1;
+  });
+  return found < 0 ? end : from + found;
+}
+
+// The first byte above 0x7F in from … to, or to; sixteen bytes at a time.
+qsizetype FirstEightBitIn(const uint8_t *b, qsizetype from, qsizetype to) {
+  qsizetype i = from;
+#if defined(__SSE2__)
+  for (; i + 16 <= to; i += 16) {
+    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i)));
+    if (high != 0)
+      return i + std::countr_zero(unsigned(high));
+  }
+#endif
+  for (; i < to; ++i)
+    if (b[i] > 0x7F)
+      return i;
+  return to;
 }
 
 bool IsJisEscape(uint8_t second, uint8_t third) {
@@ -441,18 +466,11 @@ public:
 
 private:
   qsizetype FirstEightBit() const {
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-      const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i)));
-      if (high != 0)
-        return i + std::countr_zero(unsigned(high));
-    }
-#endif
-    for (; i < n; ++i)
-      if (b[i] > 0x7F)
-        return i;
-    return n;
+    const qsizetype found = FirstFound(n, [&](qsizetype from, qsizetype to) {
+      const qsizetype at = FirstEightBitIn(b, from, to);
+      return at < to ? at : -1;
+    });
+    return found < 0 ? n : found;
   }
 
   // ecNone, or the verdict an escape or a second UTF-7 sequence gives.

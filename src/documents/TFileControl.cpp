@@ -5,6 +5,7 @@
 #include "documents/TGlobalOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/WorkerPieces.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -323,7 +324,7 @@ bool TFileControl::IsLocked(const QString &) {
 int TFileControl::DetectLineBreak(const QString &text) {
   // Single-character searches: a whole large document is scanned when it has
   // no CR+LF.
-  const qsizetype firstCr = text.indexOf(u'\r');
+  const qsizetype firstCr = FirstIndexOf(text, u'\r');
   for (qsizetype cr = firstCr; cr >= 0; cr = text.indexOf(u'\r', cr + 1))
     if (cr + 1 < text.size() && text[cr + 1] == u'\n')
       return lbCRLF;

@@ -3,6 +3,7 @@
 #include "documents/Codeconv.h"
 #include "platform/HugePages.h"
 #include "platform/NativePath.h"
+#include "platform/WorkerPieces.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,13 +20,42 @@ namespace {
 
 constexpr qint64 MaxReadBytes = INT_MAX;
 
+// Files of this many bytes and more are read by several threads.
+constexpr qint64 SharedReadFrom = 4 * 1024 * 1024;
+
+// The first `size` bytes of the file into data; returns how many were read
+// (fewer where the file ends), -1 on an error. A large file is read by
+// several threads, a piece each: what reading costs is mostly the first
+// touch of the buffer's pages, which threads do side by side.
+qint64 ReadInto(QFile &file, char *data, qint64 size) {
+  if (size < SharedReadFrom)
+    return file.read(data, size);
+  const int pieces = WorkerThreadCount();
+  std::vector<qint64> read(size_t(pieces), 0);
+  const auto pieceStart = [&](qint64 k) { return size * k / pieces; };
+  RunPieces(size_t(pieces), [&](size_t k) {
+    const qint64 from = pieceStart(qint64(k));
+    read[k] = NativePath::ReadAt(file, from, data + from, pieceStart(qint64(k) + 1) - from);
+  });
+  // A file that shrank meanwhile ends at the first piece read short.
+  qint64 total = 0;
+  for (int k = 0; k < pieces; ++k) {
+    if (read[size_t(k)] < 0)
+      return -1;
+    total += read[size_t(k)];
+    if (read[size_t(k)] < pieceStart(k + 1) - pieceStart(k))
+      break;
+  }
+  return total;
+}
+
 bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
   QFile file;
   if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
     return false;
   bytes = QByteArray(std::min(file.size(), maxBytes), Qt::Uninitialized);
   AdviseHugePages(bytes.data(), size_t(bytes.size()));
-  const qint64 read = file.read(bytes.data(), bytes.size());
+  const qint64 read = ReadInto(file, bytes.data(), bytes.size());
   if (read < 0)
     return false;
   bytes.truncate(read);
@@ -166,7 +196,12 @@ TFileCode CodeOfVerdict(int verdict) {
 
 // False when the bytes hold a NUL and may not be read with spaces for it.
 bool ReplaceNulBytes(QByteArray &bytes, bool nulToSpace, bool &nulFound) {
-  if (!bytes.contains('\0'))
+  const char *data = bytes.constData();
+  const qsizetype firstNul = FirstFound(bytes.size(), [&](qsizetype from, qsizetype to) {
+    const void *nul = std::memchr(data + from, 0, size_t(to - from));
+    return nul ? static_cast<const char *>(nul) - data : -1;
+  });
+  if (firstNul < 0)
     return true;
   if (!nulToSpace)
     return false;

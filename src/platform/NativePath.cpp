@@ -189,6 +189,24 @@ bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode) {
   return file.open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
+qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size) {
+  const int fd = file.handle();
+  if (fd < 0)
+    return -1;
+  qint64 done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return -1;
+    if (got == 0)
+      break;
+    done += got;
+  }
+  return done;
+}
+
 bool Rename(const QString &from, const QString &to) {
   const QByteArray source = ToNative(from);
   const QByteArray target = ToNative(to);

@@ -53,6 +53,10 @@ std::vector<TEntry> List(const QString &folder);
 
 // Opens the file by its real bytes.
 bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode);
+// Reads up to `size` bytes from `offset` of an open file without moving its
+// position, so that several threads may read one file at once: fewer only
+// where the file ends. -1 on an error.
+qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size);
 // Renames without ever replacing another file; an unchanged name is no
 // rename and fails.
 bool Rename(const QString &from, const QString &to);

@@ -1,5 +1,6 @@
 #include "platform/WorkerPieces.h"
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -18,4 +19,39 @@ void RunPieces(std::size_t count, const std::function<void(std::size_t)> &work) 
     work(0);
   for (std::thread &thread : running)
     thread.join();
+}
+
+// The start is searched alone: most searches end there, sooner than threads
+// would start.
+qsizetype FirstFound(qsizetype length, const std::function<qsizetype(qsizetype, qsizetype)> &find) {
+  constexpr qsizetype SharedFrom = 1 << 20;
+  constexpr qsizetype AloneFirst = 256 * 1024;
+  constexpr qsizetype Block = 64 * 1024;
+  if (length < SharedFrom)
+    return find(0, length);
+  if (const qsizetype early = find(0, AloneFirst); early >= 0)
+    return early;
+  const qsizetype rest = length - AloneFirst;
+  const int pieces = WorkerThreadCount();
+  std::atomic<qsizetype> first{length};
+  RunPieces(std::size_t(pieces), [&](std::size_t k) {
+    const qsizetype to = AloneFirst + rest * qsizetype(k + 1) / pieces;
+    for (qsizetype at = AloneFirst + rest * qsizetype(k) / pieces; at < to && at < first; at += Block) {
+      const qsizetype found = find(at, std::min(at + Block, to));
+      if (found < 0)
+        continue;
+      qsizetype known = first;
+      while (found < known && !first.compare_exchange_weak(known, found)) {
+      }
+      return;
+    }
+  });
+  return first < length ? qsizetype(first) : -1;
+}
+
+qsizetype FirstIndexOf(QStringView text, QChar unit) {
+  return FirstFound(text.size(), [&](qsizetype from, qsizetype to) {
+    const qsizetype found = text.sliced(from, to - from).indexOf(unit);
+    return found < 0 ? found : from + found;
+  });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -15,6 +16,16 @@ int WorkerThreadCount();
 // on the calling thread (and any piece that finds no thread to be had), and
 // returns when all are done.
 void RunPieces(std::size_t count, const std::function<void(std::size_t)> &work);
+
+// The first place in 0 … length that `find` reports, -1 when none: find(from,
+// to) gives the first in from … to, or -1. A long range is searched by
+// several threads, a block at a time, and none reads on past a place already
+// found.
+qsizetype FirstFound(qsizetype length, const std::function<qsizetype(qsizetype, qsizetype)> &find);
+
+// The index of the first `unit` in the text, -1 when there is none, as
+// FirstFound searches.
+qsizetype FirstIndexOf(QStringView text, QChar unit);
 
 // Where a text of `length` units is cut into about `pieces` pieces of whole
 // lines: the start of each piece, the first at 0, every other just after a

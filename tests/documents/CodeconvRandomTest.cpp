@@ -161,6 +161,26 @@ TEST(CodeconvRandomTest, EverySevenBitByteAfterDirectRunsOfEveryLength) {
       }
 }
 
+// A long 7-bit text is passed over by several threads, after its start
+// alone: a deciding sequence in the start, in a later piece, at a block's
+// edge or at the very end decides as byte by byte.
+TEST(CodeconvRandomTest, DecidingBytesAnywhereInALongSevenBitText) {
+  const QByteArray direct = QByteArray("Az09\t\n\r '(),-./:?").repeated(200000);
+  const QByteArray tails[] = {QByteArray("+ZeVn- y +ZeVnLIqe-"), QByteArray("\x1B$B"),
+                              QByteArray("\xE3\x81\x82"), QByteArray("!+ZeVn- +ZeVn-"),
+                              QByteArray(" +ZeVn- ")};
+  const qsizetype alone = 256 * 1024;
+  for (const qsizetype at : {qsizetype(0), qsizetype(100), alone - 1, alone, alone + 64 * 1024 - 3,
+                             direct.size() / 2 + 7, direct.size() - 20})
+    for (const QByteArray &tail : tails) {
+      QByteArray bytes = direct;
+      bytes.replace(at, tail.size(), tail);
+      ASSERT_EQ(Codeconv::EncodingCheck(bytes, bytes.size()),
+                KlDocumentsTest::Reference::EncodingCheck(bytes))
+          << at << " " << tail.toHex().toStdString();
+    }
+}
+
 namespace {
 
 // Code page 932 decoded a line at a time: a line feed is never the second

@@ -94,6 +94,10 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
   // still decode.
   const QByteArray trailsOnTheirOwn = QByteArray("\x83\x41" "\x8a\xbf" "c\r\n").repeated(800000);
   const QByteArray oneLine = QByteArray("\x82\xa0" "a" "\x88\x9f").repeated(1100000);
+  // Read by several threads, a piece each: every line names its place.
+  QByteArray numbered;
+  for (int line = 0; numbered.size() < 9 * 1024 * 1024 + 5; ++line)
+    numbered += QByteArray::number(line) + " seven-bit text\n";
   const struct {
     const char *Name;
     QByteArray Bytes;
@@ -112,6 +116,8 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       {"an undecodable byte after a line end late", ragged + "\xff\n" + ragged, fcNONE, fcANSI},
       {"a NUL far on", ragged + QByteArray(1, '\0') + ragged, fcANSI, fcANSI},
       {"UTF-8 throughout", utf8, fcNONE, fcUTF8U},
+      {"numbered 7-bit lines", numbered, fcNONE, fcNONE},
+      {"a NUL far into 7-bit lines", numbered + QByteArray(1, '\0') + numbered, fcNONE, fcNONE},
       {"EUC-JP", euc, fcNONE, fcEUC},
       {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcNONE, fcANSI},
       {"7-bit start, EUC-JP after it", mib + QByteArray("\xa4\xa2\xa4\xa4"), fcNONE, fcEUC},

@@ -134,7 +134,7 @@ qsizetype ConvertToLFInPlace(char16_t *chars, qsizetype n, qsizetype firstCR, TL
 
 // Converts the text in its own storage (detached first when shared).
 qsizetype ConvertToLFInPlace(QString &text, TLineEnds &lineEnds) {
-  const qsizetype firstCR = text.indexOf(QLatin1Char('\r'));
+  const qsizetype firstCR = FirstIndexOf(text, u'\r');
   if (firstCR < 0) {
     if (text.contains(QLatin1Char('\n')))
       lineEnds = lsLF;
@@ -1205,8 +1205,13 @@ int32_t TNotePadString::BuildRowsOfUnits(const Unit *text, int32_t length) {
   std::vector<qsizetype> bounds = LinePieceStarts(text, length, pieces);
   bounds.push_back(length);
   const size_t count = bounds.size() - 1;
-  if (count > 1 && WrapLimit() > 0)
+  // Once every unit of the text is measured, a line too short to reach the
+  // margin at the widest advance is known to fit without adding up its units.
+  int32_t widest = INT32_MAX;
+  if (count > 1 && WrapLimit() > 0) {
     MeasureUnitsOf(text, bounds);
+    widest = WidestMeasuredAdvance<Unit>();
+  }
   std::vector<std::vector<TLineData>> runs(count);
   std::vector<int32_t> breaks(count);
   RunPieces(count, [&](size_t k) {
@@ -1215,7 +1220,7 @@ int32_t TNotePadString::BuildRowsOfUnits(const Unit *text, int32_t length) {
     // Room for a row per line: grown by doubling, the rows of a large text
     // would be copied over and over.
     runs[k].reserve(static_cast<size_t>(CountOfLineFeeds(text + from, to - from)) + 1);
-    breaks[k] = LayOutLines(text, from, to, last, runs[k]);
+    breaks[k] = LayOutLines(text, from, to, last, widest, runs[k]);
     // Wrapped lines may have grown the room far past the rows: the records
     // stay where they are for as long as the text is open.
     if (runs[k].capacity() - runs[k].size() > runs[k].size() / 8)
@@ -1237,14 +1242,16 @@ int32_t TNotePadString::BuildRowsOfUnits(const Unit *text, int32_t length) {
 // code unit there was measured before, so that it may run on any thread.
 template <typename Unit>
 int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
-                                    const TLineData &last, std::vector<TLineData> &rows) const {
+                                    const TLineData &last, int32_t widest,
+                                    std::vector<TLineData> &rows) const {
   const int64_t limit = WrapLimit();
   const auto add = [&](TLineData line, int32_t start, int32_t end) {
     line.Start = start;
     line.Length = end - start;
     int64_t w = 0;
     int32_t a = 0;
-    if (limit <= 0 || FittingUnits(text + start, line.Length, limit, w, a) == line.Length)
+    if (limit <= 0 || int64_t(line.Length) * widest <= limit ||
+        FittingUnits(text + start, line.Length, limit, w, a) == line.Length)
       rows.push_back(line);
     else
       WrapLine(line, rows);
@@ -1259,6 +1266,16 @@ int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
   if (to == TextLength())
     add(last, rowStart, to);
   return breaks;
+}
+
+// A tab advances to its stop, or to the stop after when that would leave
+// less than a unit (see Advance).
+template <typename Unit>
+int32_t TNotePadString::WidestMeasuredAdvance() const {
+  constexpr size_t Units = size_t(1) << (8 * sizeof(Unit));
+  const uint16_t *cache = FontMetricsDetail::WidthCache;
+  const int32_t widestUnit = *std::max_element(cache, cache + Units);
+  return std::max(widestUnit, (FTabCount + 1) * UnitWidth());
 }
 
 // Layout threads only read the width cache: the code units of the text it

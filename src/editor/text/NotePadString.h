@@ -212,9 +212,13 @@ class TNotePadString {
   int32_t BuildRowsOfUnits(const Unit *text, int32_t length);
   template <typename Unit>
   static void MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds);
+  // No unit of the text advances further than widest pixels.
   template <typename Unit>
   int32_t LayOutLines(const Unit *text, int32_t from, int32_t to, const TLineData &last,
-                      std::vector<TLineData> &rows) const;
+                      int32_t widest, std::vector<TLineData> &rows) const;
+  // The farthest a measured unit of this type or a tab advances.
+  template <typename Unit>
+  int32_t WidestMeasuredAdvance() const;
   void InsertBox(const QString &text);
 
   // Box edits change many rows, each within itself: code units cut out of a

@@ -352,6 +352,8 @@ void TStringBuffer::ReadPieces(const std::function<void(QStringView, QStringView
   read(QStringView(Wide(), FGapStart), QStringView(Wide() + FGapEnd, FLength - FGapStart));
 }
 
+// A long stretch is looked at by several threads, a block at a time, as
+// FirstFound searches.
 bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {
   const auto holds = [&](int32_t place, int32_t count) {
     if (!FNarrow) {
@@ -363,7 +365,12 @@ bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {
     };
     return byteHeld(a) || byteHeld(b);
   };
-  return holds(0, FGapStart) || holds(FGapEnd, FLength - FGapStart);
+  const auto holdsShared = [&](int32_t place, int32_t count) {
+    return FirstFound(count, [&](qsizetype from, qsizetype to) {
+             return holds(place + int32_t(from), int32_t(to - from)) ? from : -1;
+           }) >= 0;
+  };
+  return holdsShared(0, FGapStart) || holdsShared(FGapEnd, FLength - FGapStart);
 }
 
 void TStringBuffer::ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const {

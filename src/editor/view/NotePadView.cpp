@@ -737,8 +737,19 @@ void TNotePad::RestartParsing(int fromRecord) {
   // Painting parses the rows it shows; on screen the rest waits for that
   // paint (or a moment, should none come), so a large text shows at once.
   constexpr int WaitForPaintMs = 50;
+  FParseAwaitsPaint = FParsedRows < RecordCount() && isVisible();
   if (FParsedRows < RecordCount())
-    FParseTimer.start(isVisible() ? WaitForPaintMs : 0);
+    FParseTimer.start(FParseAwaitsPaint ? WaitForPaintMs : 0);
+}
+
+// The window around the editor repaints its other parts, and handles what
+// the load left queued, right after the editor's first paint: the parse's
+// slices would hold each of them up, so the parse waits a moment more.
+void TNotePad::ParseAfterFirstPaint() {
+  constexpr int AfterPaintMs = 60;
+  FParseAwaitsPaint = false;
+  if (FParseTimer.isActive())
+    FParseTimer.start(AfterPaintMs);
 }
 
 void TNotePad::EnsureParsed(int record) {
@@ -751,6 +762,7 @@ void TNotePad::EnsureParsed(int record) {
 }
 
 void TNotePad::ParseInBackground() {
+  FParseAwaitsPaint = false;
   // A slice short enough that typing and scrolling stay smooth meanwhile.
   constexpr qint64 SliceNanoseconds = 8'000'000;
   QElapsedTimer clock;

@@ -280,6 +280,7 @@ class TNotePad : public QAbstractScrollArea {
   // background, a slice at a time.
   void EnsureParsed(int record);
   void RestartParsing(int fromRecord);
+  void ParseAfterFirstPaint();
   void ParseInBackground();
   void KeepGapNearSelection();
   void PlaceGapAtSelection();
@@ -405,6 +406,8 @@ class TNotePad : public QAbstractScrollArea {
   QTimer FParseTimer;
   QTimer FGapTimer;
   int FParsedRows = 0;
+  // The background parse of a text loaded on screen waits for its first paint.
+  bool FParseAwaitsPaint = false;
   bool FCaretBlinkOn = true;
   QString FPreedit;
   int FPreeditCursor = 0;

@@ -208,8 +208,8 @@ void TNotePad::paintEvent(QPaintEvent *event) {
   FInPaint = false;
   if (rewrapped)
     viewport()->update();
-  if (FParseTimer.isActive() && FParseTimer.interval() > 0)
-    FParseTimer.start(0);
+  if (FParseAwaitsPaint)
+    ParseAfterFirstPaint();
   KeepGapNearSelection();
 }
 

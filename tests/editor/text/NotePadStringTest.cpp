@@ -842,6 +842,11 @@ TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
   for (int i = 0; latin1.size() < size; ++i)
     latin1 += QStringLiteral("caf\u00e9\t\u00ff\u0085 na\u00efve ") + QString(i % 90, QChar(0xa0 + i % 96)) +
               QStringLiteral("\n");
+  // Few units a line, all of them narrow but the tabs, which reach past the
+  // margin of a narrow wrap.
+  QString tabs;
+  for (int i = 0; tabs.size() < size; ++i)
+    tabs += QString(i % 4, QLatin1Char('\t')) + QString(i % 3, QLatin1Char('t')) + QStringLiteral("\t\n");
   struct Case {
     const char *name;
     QString text;
@@ -855,9 +860,10 @@ TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
       {"one line, no break at all", QString(size, QLatin1Char('y'))},
       {"wide and never measured code units", wide},
       {"Latin-1 units beyond ASCII", latin1},
+      {"short lines of tabs", tabs},
   };
   for (const Case &c : cases) {
-    for (const int wrap : {80, 4000}) {
+    for (const int wrap : {20, 80, 4000}) {
       SCOPED_TRACE(c.name);
       SCOPED_TRACE(wrap);
       int offMain = 0;

@@ -326,3 +326,33 @@ TEST(StringBuffer, AGapPlacedByStepsMovesNoFurtherThanAskedEachStep) {
   buffer.Insert(7, QStringLiteral("XY"), 2);
   EXPECT_EQ(buffer.GetString(), QString(text).insert(7, QStringLiteral("XY")));
 }
+
+// A long store is searched by several threads, a block at a time, on both
+// sides of the gap: a unit is found wherever it stands, held narrow or wide.
+TEST(StringBuffer, HoldsAnyOfInALongStoreFindsAUnitWhereverItStands) {
+  constexpr int32_t Long = 3 * 1024 * 1024 + 5;
+  const struct {
+    const char *Name;
+    int32_t Place;  // -1 for nowhere
+    int32_t Gap;    // where the gap is moved to
+  } cases[] = {
+      {"nowhere", -1, Long / 3},
+      {"the first unit", 0, Long},
+      {"the last unit", Long - 1, Long},
+      {"in a later piece before the gap", Long / 2 + 1, Long - 10},
+      {"after the gap", Long - 3, Long / 4},
+      {"at a block's edge after the gap", Long / 4 + 64 * 1024, Long / 4},
+  };
+  for (const bool narrow : {true, false}) {
+    for (const auto &c : cases) {
+      QString text(Long, narrow ? u'\xe9' : u'\u65e5');
+      if (c.Place >= 0)
+        text[c.Place] = u'@';
+      TStringBuffer buffer(2);
+      buffer.Adopt(std::move(text), Long);
+      ASSERT_EQ(buffer.Narrow(), narrow) << c.Name;
+      buffer.PlaceGapAt(c.Gap);
+      EXPECT_EQ(buffer.HoldsAnyOf(u'<', u'@'), c.Place >= 0) << c.Name << " " << narrow;
+    }
+  }
+}

@@ -313,6 +313,27 @@ void DrainBackgroundParsing(TNotePad &pad, TNotePad &held) {
 
 }  // namespace
 
+// On screen, a newly loaded text is painted first, then the window handles
+// what was queued meanwhile, and only then does the background parse of the
+// rest begin.
+TEST(NotePadViewPaint, TheBackgroundParseOfALoadedTextLetsTheWindowGoFirst) {
+  TNotePadFixture pad;
+  pad->SetEditMode(hmHtml);
+  pad->LoadFromString(QStringLiteral("<p class=\"a\">row</p>\n").repeated(20000));
+  QTimer *parse = ParseTimer(*pad);
+  ASSERT_TRUE(parse->isActive());
+  pad.Render();
+  bool queuedRan = false;
+  bool parseWaited = false;
+  QTimer::singleShot(0, [&] {
+    queuedRan = true;
+    parseWaited = parse->isActive() && parse->interval() > 0;
+  });
+  while (!queuedRan) QCoreApplication::processEvents();
+  EXPECT_TRUE(parseWaited);
+  while (parse->isActive()) QCoreApplication::processEvents();
+}
+
 // An edit far below the rows parsed so far must not count the rows between
 // as parsed: they are still inside the comment that opens near the top.
 TEST(NotePadViewPaint, AnEditBelowTheParsedRowsLeavesTheRowsBetweenUnparsed) {

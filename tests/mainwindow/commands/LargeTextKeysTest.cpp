@@ -67,6 +67,32 @@ TEST(LargeTextKeys, AFileLaidOutInPiecesOpensWithItsLinesAndSavesWhatIsTypedAtTh
   window.FormDestroy();
 }
 
+// A 7-bit file of several megabytes, read by several threads a piece each
+// and laid out with rows that no line of it fills: every line is there as
+// written, and what is typed at the end is saved after it, byte for byte.
+TEST(LargeTextKeys, ASevenBitFileReadInPiecesOpensWithEveryLine) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("numbered.txt");
+  QByteArray bytes;
+  int lines = 0;
+  for (; bytes.size() < 9 * 1024 * 1024; ++lines)
+    bytes += QByteArray::number(lines) + " words of the line,\ta tab among them.\n";
+  WriteBytes(path, bytes);
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  // The last line is the empty one after the final line end.
+  ASSERT_EQ(editor->GetLineCount(), lines + 1);
+  for (const int n : {0, 1, lines / 3, lines / 2 + 1, lines - 1})
+    EXPECT_EQ(editor->GetLine(n), QString::number(n) + u" words of the line,\ta tab among them."_qs)
+        << "line " << n;
+  EXPECT_TRUE(editor->Text() == QString::fromLatin1(bytes));
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(editor, "end");
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == bytes + "end");
+  window.FormDestroy();
+}
+
 // A long Western (code page 1252) file whose characters all lie below
 // U+0100 is held one byte a character: keys typed at its end, one that
 // Latin-1 lacks among them, and their undoing save the file's own bytes

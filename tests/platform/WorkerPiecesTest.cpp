@@ -1,0 +1,34 @@
+#include "platform/WorkerPieces.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+// A long text is searched by several threads: whichever piece or block a
+// unit stands in, the first one is found, and later ones never win.
+TEST(WorkerPieces, FirstIndexOfFindsTheFirstUnitWhereverItStands) {
+  constexpr qsizetype Long = 3 * 1024 * 1024 + 7;
+  const struct {
+    const char *Name;
+    qsizetype Length;
+    std::initializer_list<qsizetype> Places;
+    qsizetype First;
+  } cases[] = {
+      {"none in a long text", Long, {}, -1},
+      {"at the very start", Long, {0, Long / 2}, 0},
+      {"at the end of the first block", Long, {64 * 1024 - 1, Long - 1}, 64 * 1024 - 1},
+      {"at the start of the second block", Long, {64 * 1024}, 64 * 1024},
+      {"in a later piece, one after it in the last", Long, {Long / 2 + 3, Long - 1}, Long / 2 + 3},
+      {"only the last unit", Long, {Long - 1}, Long - 1},
+      {"in the first and the last piece", Long, {Long - 2, 5}, 5},
+      {"a short text", 100, {40, 60}, 40},
+      {"none in a short text", 100, {}, -1},
+  };
+  for (const auto &c : cases) {
+    QString text(c.Length, u'a');
+    for (const qsizetype place : c.Places) text[place] = u'\r';
+    EXPECT_EQ(FirstIndexOf(text, u'\r'), c.First) << c.Name;
+  }
+}
