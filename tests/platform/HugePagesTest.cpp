@@ -42,6 +42,14 @@ TMapping MappingOf(const void *address) {
   return {};
 }
 
+constexpr bool AddressSanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 // A large text decoded at once and grown afterwards: the advice covers its
@@ -57,9 +65,13 @@ TEST(HugePages, ALargeTextIsAdvisedAsOneWholeMappingThatKeepsItsUnitsWhenResized
     QString text = UnfilledText(length);
     char16_t *units = reinterpret_cast<char16_t *>(text.data());
     for (qsizetype i = 0; i < length; ++i) units[i] = char16_t(i * 7 + 1);
-    const TMapping mapping = MappingOf(text.data_ptr().d_ptr());
-    EXPECT_TRUE(mapping.Flags.split(' ').contains("hg")) << length << " " << mapping.Flags.data();
-    EXPECT_GE(mapping.End, reinterpret_cast<quintptr>(units + length)) << length;
+    // The address sanitizer's allocator places blocks in mappings of its
+    // own: only the units are checked there.
+    if (!AddressSanitized()) {
+      const TMapping mapping = MappingOf(text.data_ptr().d_ptr());
+      EXPECT_TRUE(mapping.Flags.split(' ').contains("hg")) << length << " " << mapping.Flags.data();
+      EXPECT_GE(mapping.End, reinterpret_cast<quintptr>(units + length)) << length;
+    }
     text.truncate(length / 2);
     text.squeeze();
     text.resize(length * 2);
