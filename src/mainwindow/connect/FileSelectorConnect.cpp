@@ -235,12 +235,7 @@ TPictureBrowserForm &TFileSelectorPanels::PictureBrowser() {
   pictures.ShellOpen = [this](const QString &path) { FForm.ShellOpen(&FForm, path, QString()); };
   pictures.MoveToTrash = [this](const QString &path) { return TrashWithQuestion(PictureBrowserForm.get(), path); };
   pictures.Renamed = [this](const QString &from, const QString &to) { RebindMovedTabs(from, to); };
-  // Closed as the window goes, the browser must not ask the half-released
-  // window to update its buttons.
-  pictures.UpdateToolButtonStates = [this] {
-    if (!FReleasing)
-      FForm.UpdateToolButtonStates();
-  };
+  pictures.UpdateToolButtonStates = [this] { FForm.UpdateToolButtonStates(); };
   pictures.RegisterFavorite = [this](QWidget *owner, const QString &folder) {
     TRegFavoriteForm form(FForm.AppInfo->FavoriteFolder, FavoritesHost(), owner);
     form.FolderPath = folder;
@@ -445,7 +440,6 @@ TFileSelectorPanels::~TFileSelectorPanels() {
   }
   FForm.MenuHooks.IndexFileName = nullptr;
   FForm.MenuHooks.PictureBrowserVisible = nullptr;
-  FReleasing = true;
   if (PictureBrowserForm && PictureBrowserForm->isVisible())
     PictureBrowserForm->close();
 }

@@ -127,5 +127,4 @@ class TFileSelectorPanels : public QObject {
   TKestline &FForm;
   QAction *FMoveUp = nullptr;
   QString FListedFolder;
-  bool FReleasing = false;
 };

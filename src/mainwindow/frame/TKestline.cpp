@@ -326,7 +326,8 @@ void TKestline::CreateEngines() {
   };
   ConnectCssTools();
   MenuHooks.ActivateTheme = [this](const QString &name) { EditorThemes->ActivateTheme(Memo, name); };
-  MenuHooks.RelatedFilesLocked = [this] { return SmartView->IsLocked(); };
+  // Asked as long as the window lives, also after the related files are released.
+  MenuHooks.RelatedFilesLocked = [this] { return SmartView && SmartView->IsLocked(); };
   MenuHooks.LockedDocumentFamily = [this] { return LockedDocumentFamily(); };
   MenuHooks.FillRelatedFilesMenu = [this](QMenu *menu) {
     SmartView->FillRelatedFilesMenu(menu, AppInfo->GetActiveFileName());
