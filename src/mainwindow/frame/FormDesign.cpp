@@ -59,8 +59,9 @@ QHBoxLayout *Row(QWidget *widget) {
 
 QTreeWidget *ListView(QWidget *parent, const char *name) {
   QTreeWidget *view = Named(new QTreeWidget(parent), name);
+  // The header shows with the list, as it does by default: showing it here,
+  // while the page is hidden, would measure its captions for nothing.
   view->setRootIsDecorated(false);
-  view->setHeaderHidden(false);
   return view;
 }
 

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,8 @@ TEST(ChecksConnect, StructureCheckRunsFromItsPageAndSelectsTheError) {
   auto window = Start();
   Item(*window, "ShowHtmlValidationSensor")->trigger();
   EXPECT_EQ(window->ToolPageControl->currentWidget(), window->SheetValidator);
+  // The list's column captions show with the page.
+  EXPECT_TRUE(window->ValidatorListView->header()->isVisible());
   window->Memo->SetText("<div><p></div>");
   QAction *run = Item(*window, "RunValidator");
   ASSERT_TRUE(run && run->isEnabled());
