@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -191,9 +192,14 @@ void TNotePad::keyPressEvent(QKeyEvent *event) {
   }
 }
 
+// The flush wakes the display server, often on this very processor, where it
+// would wait for the rest of the key's work (the panels, the gap's idle move)
+// up to a whole scheduler slice, milliseconds, before it shows the repaint.
 void TNotePad::PaintPendingNow() {
-  if (isVisible())
-    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+  if (!isVisible())
+    return;
+  QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+  QThread::yieldCurrentThread();
 }
 
 void TNotePad::HandleKeyPress(QKeyEvent *event) {
