@@ -206,8 +206,12 @@ void TNotePad::paintEvent(QPaintEvent *event) {
     UpdateCaret();
   PaintCaretAndPreedit(painter);
   FInPaint = false;
+  // Rows wrapped anew during this paint reach only the region it may paint
+  // (the first paint of a loaded text is the whole view): the rest of the
+  // view follows at the next paint.
   if (rewrapped)
-    viewport()->update();
+    if (const QRegion rest = QRegion(viewport()->rect()) - event->region(); !rest.isEmpty())
+      viewport()->update(rest);
   if (FParseAwaitsPaint)
     ParseAfterFirstPaint();
   KeepGapNearSelection();

@@ -457,3 +457,26 @@ TEST(NotePadViewPaint, EveryWordOfARowLooksAsWhenDrawnAlone) {
     EXPECT_EQ(shown.copy(wholeRow), expected.copy(wholeRow));
   }
 }
+
+// A paint that wraps the rows anew and paints the whole view leaves nothing
+// for another paint: growing the window wraps at the new edge in one paint.
+TEST(NotePadViewPaint, RowsWrappedAnewInAWholePaintArePaintedOnce) {
+  TNotePadFixture pad(QStringLiteral("word ").repeated(400));
+  pad->SetWordWrap(wwRight);
+  pad.Render();
+  for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+  struct TPaintCount : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+      Paints += event->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  pad->viewport()->installEventFilter(&counter);
+  const int rowsBefore = pad->NotePadString()->Count();
+  pad->resize(pad->width() + 200, pad->height());
+  for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+  EXPECT_LT(pad->NotePadString()->Count(), rowsBefore);  // wrapped at the new edge
+  EXPECT_EQ(counter.Paints, 1);
+  pad->viewport()->removeEventFilter(&counter);
+}
