@@ -47,42 +47,6 @@ void WidenUnits(char16_t *out, const uint8_t *in, int32_t count) {
   for (; i < count; ++i) out[i] = in[i];
 }
 
-// Units [from, to) as bytes at the same indexes of `bytes`, which may be the
-// units' own memory: a byte lands before the unit it came from, so going
-// forward it overwrites only units already read.
-void NarrowUnits(uint8_t *bytes, const char16_t *units, int32_t from, int32_t to) {
-  int32_t i = from;
-#if defined(__SSE2__)
-  for (; i + 16 <= to; i += 16) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), _mm_packus_epi16(low, high));
-  }
-#endif
-  for (; i < to; ++i) bytes[i] = static_cast<uint8_t>(units[i]);
-}
-
-// Narrows units all below U+0100 to bytes where they lie, byte i over the
-// first half of unit i / 2. The start is narrowed by this thread alone;
-// then each next stretch [s, 2s) is shared among the threads: its bytes land
-// on units before s, all read by then, and it reads none of them.
-void NarrowInPlace(char16_t *units, int32_t length) {
-  constexpr int32_t AloneFirst = 1 << 20;
-  auto *bytes = reinterpret_cast<uint8_t *>(units);
-  int32_t done = std::min(length, AloneFirst);
-  NarrowUnits(bytes, units, 0, done);
-  const int pieces = WorkerThreadCount();
-  while (done < length) {
-    const auto end = static_cast<int32_t>(std::min<int64_t>(length, int64_t(done) * 2));
-    RunPieces(size_t(pieces), [&](size_t k) {
-      const int64_t stretch = end - done;
-      NarrowUnits(bytes, units, done + static_cast<int32_t>(stretch * int64_t(k) / pieces),
-                  done + static_cast<int32_t>(stretch * int64_t(k + 1) / pieces));
-    });
-    done = end;
-  }
-}
-
 bool AllBelow256(const char16_t *s, int32_t count) {
   return QtPrivate::isLatin1(QStringView(s, count));
 }
@@ -119,7 +83,7 @@ TStringBuffer::TStringBuffer(int32_t size)
 }
 
 void TStringBuffer::Attach() {
-  FData = reinterpret_cast<char *>(FNarrow ? FNarrowStore.data() : FStore.data());
+  FData = FNarrow ? FNarrowStore.data() : reinterpret_cast<char *>(FStore.data());
   SetUnit(FGapStart, 0);
   SetUnit(FCapacity, 0);
 }
@@ -130,13 +94,12 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
   if (narrow) {
     // The units are narrowed where they lie, whose pages are at hand, and
     // the half left over is given back without a copy.
-    NarrowInPlace(reinterpret_cast<char16_t *>(text.data()), length);
-    text.resize(NarrowStoreUnits(length));
-    text.squeeze();
-    FNarrowStore = std::move(text);
+    text.resize(length);
+    FNarrowStore = std::move(text).toLatin1();
+    FNarrowStore.squeeze();
     FStore = QString();
   } else {
-    FNarrowStore = QString();
+    FNarrowStore = QByteArray();
     FStore = std::move(text);
   }
   text = QString();
@@ -146,11 +109,11 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
 void TStringBuffer::TakeStore(bool narrow, int32_t length) {
   Touch(0, 0);
   FNarrow = narrow;
-  if (narrow && FNarrowStore.size() < 1)
-    FNarrowStore.resize(1);
+  if (narrow && FNarrowStore.size() < 2)
+    FNarrowStore.resize(2);
   if (!narrow && FStore.size() < 2)
     FStore.resize(2);
-  FCapacity = static_cast<int32_t>(narrow ? NarrowStoreBytes() : FStore.size());
+  FCapacity = static_cast<int32_t>(narrow ? FNarrowStore.size() : FStore.size());
   FLength = length;
   FGapStart = length;
   FGapEnd = FCapacity;
@@ -168,7 +131,7 @@ QString TStringBuffer::Release() {
     text.resize(FLength);
     text.squeeze();
   }
-  FNarrowStore = QString();
+  FNarrowStore = QByteArray();
   FStore = QString(2, Qt::Uninitialized);
   TakeStore(false, 0);
   return text;
@@ -180,7 +143,7 @@ void TStringBuffer::Widen() {
   WidenUnits(out, Bytes(), FGapStart);
   WidenUnits(out + FGapEnd, Bytes() + FGapEnd, FCapacity - FGapEnd);
   FNarrow = false;
-  FNarrowStore = QString();
+  FNarrowStore = QByteArray();
   FStore = std::move(wide);
   Attach();
 }
@@ -221,10 +184,9 @@ void TStringBuffer::SetCapacity(int64_t capacity) {
   // the gap moves to the new end. A text just loaded has its gap at the end,
   // so its first edit costs no more than the ones after it.
   if (FNarrow) {
-    FNarrowStore.reserve(NarrowStoreUnits(capacity));
-    FNarrowStore.resize(NarrowStoreUnits(capacity));
-    capacity = NarrowStoreBytes();
-    FData = reinterpret_cast<char *>(FNarrowStore.data());
+    FNarrowStore.reserve(static_cast<qsizetype>(capacity));
+    FNarrowStore.resize(static_cast<qsizetype>(capacity));
+    FData = FNarrowStore.data();
   } else {
     FStore.reserve(static_cast<qsizetype>(capacity));
     FStore.resize(static_cast<qsizetype>(capacity));

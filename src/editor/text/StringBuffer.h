@@ -187,12 +187,9 @@ class TStringBuffer {
 
   // The store in use holds FCapacity units and its own U+0000 terminator,
   // the sentinel; FData points at its first unit. FStore holds a wide
-  // text, FNarrowStore a narrow one, two bytes to each of its units (a
-  // loaded text is narrowed where it lies); the other is empty.
+  // text, FNarrowStore a narrow one; the other is empty.
   QString FStore;
-  QString FNarrowStore;
-  static qsizetype NarrowStoreUnits(int64_t bytes) { return static_cast<qsizetype>((bytes + 1) / 2); }
-  qsizetype NarrowStoreBytes() const { return FNarrowStore.size() * 2; }
+  QByteArray FNarrowStore;
   char *FData = nullptr;
   bool FNarrow = false;
   int32_t FCapacity = 0;
