@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,7 +25,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
