@@ -762,6 +762,10 @@ QString Euc2Wide(const QByteArray &bytes) { return Euc2Wide(bytes.constData(), b
 
 namespace {
 
+// Read by code page 932 as the unit of its own value: ASCII but the
+// controls 1A, 1C and 7F, which the converter writes back differently.
+bool IsPlainByte(uint8_t c) { return c < 0x80 && c != 0x1A && c != 0x1C && c != 0x7F; }
+
 // Code page 932 by byte: the characters of single bytes, and the double-byte
 // codes by lead (81-FC) and any trail byte, from the JIS X 0208 table through
 // the usual Shift-JIS-to-JIS arithmetic; 0 where the tables have nothing.
@@ -773,10 +777,9 @@ struct TShiftJisTable {
 
   TShiftJisTable() {
     for (int c = 0; c < 256; ++c) {
-      const bool converterControl = c == 0x1A || c == 0x1C || c == 0x7F;
       const bool halfWidth = c >= 0xA1 && c <= 0xDF;
       const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-      Kind[c] = (c < 0x80 && !converterControl) || halfWidth ? Single : lead ? Lead : Stop;
+      Kind[c] = IsPlainByte(uint8_t(c)) || halfWidth ? Single : lead ? Lead : Stop;
       SingleChar[c] = halfWidth ? Codeconvsub::JISX0201ToUTF16[c] : uint16_t(c);
     }
     for (int lead = 0x81; lead <= 0xFC; ++lead)
@@ -790,16 +793,21 @@ struct TShiftJisTable {
 };
 
 #if defined(__SSE2__)
-// Widens 16 bytes into out when code page 932 reads each as itself: ASCII
-// but the three controls the tables stop at. False, writing nothing, for any
-// other block.
-bool WidenPlainBlock(const uint8_t *b, char16_t *out) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+// Whether code page 932 reads each of the 16 bytes as itself: ASCII but the
+// three controls the tables stop at.
+bool IsPlainBlock(__m128i bytes) {
   const __m128i controls =
       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x1A)),
                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x1C))),
                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
-  if (_mm_movemask_epi8(_mm_or_si128(bytes, controls)) != 0)
+  return _mm_movemask_epi8(_mm_or_si128(bytes, controls)) == 0;
+}
+
+// Widens 16 bytes into out when they are a plain block; false, writing
+// nothing, for any other block.
+bool WidenPlainBlock(const uint8_t *b, char16_t *out) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+  if (!IsPlainBlock(bytes))
     return false;
   const __m128i zero = _mm_setzero_si128();
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
@@ -892,6 +900,34 @@ qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizety
       return starts[k] + pieces[k].Read;
   }
   return length;
+}
+
+namespace {
+
+// The offset of the first byte in from … to that is NUL or not plain, -1
+// when there is none.
+qsizetype FirstNotPlain(const uint8_t *b, qsizetype from, qsizetype to) {
+  qsizetype i = from;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= to; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+    if (!IsPlainBlock(bytes) || _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) != 0)
+      break;
+  }
+#endif
+  for (; i < to; ++i)
+    if (!IsPlainByte(b[i]) || b[i] == 0)
+      return i;
+  return -1;
+}
+
+}  // namespace
+
+bool IsPlainCp932(const char *data, qsizetype length) {
+  const auto *b = reinterpret_cast<const uint8_t *>(data);
+  return FirstFound(length,
+                    [b](qsizetype from, qsizetype to) { return FirstNotPlain(b, from, to); }) < 0;
 }
 
 qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text) {

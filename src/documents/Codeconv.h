@@ -51,6 +51,11 @@ qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text);
 // The same into `out`, which holds at least `length` code units; `written`
 // tells how many it took.
 qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written);
+// Whether Cp932ToWide reads every byte as the code unit of its own value:
+// ASCII without NUL and without the three controls above. Such bytes are
+// their own text, one byte a unit. A long run is looked at by several
+// threads.
+bool IsPlainCp932(const char *data, qsizetype length);
 
 // Characters without an EUC-JP or ISO-2022-JP code become "?".
 QByteArray Wide2Euc(const QString &text, bool crlfToLf, bool loneCrToLf);

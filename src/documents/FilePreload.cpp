@@ -38,8 +38,8 @@ void TFilePreload::ReadAll() {
       read.Before = StampOf(entry.Path);
       TFileCode code = FRequestedCode;
       bool readFailed = true;
-      read.File.Text = Textfileencoding::LoadFromFile(entry.Path, code, true, readFailed,
-                                                      read.File.NulFound, &read.File.Undecodable);
+      read.File.Text = Textfileencoding::LoadTextFromFile(
+          entry.Path, code, true, readFailed, read.File.NulFound, &read.File.Undecodable);
       read.File.Code = code;
       read.Failed = readFailed || read.Before.Size < 0;
       read.After = StampOf(entry.Path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/Textfileencoding.h"
 #include "documents/UndecodableBytes.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@
 // A file read and decoded as the reader would read it, with the code asked
 // for and the one found.
 struct TPreloadedFile {
-  QString Text;
+  Textfileencoding::TFileText Text;
   TFileCode Code = fcNONE;
   bool NulFound = false;
   TUndecodable Undecodable;

@@ -426,8 +426,7 @@ void TAppInfo::RemoveTab(TTabItem *tab, bool activateNeighbour) {
 }
 
 bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const QString &text, int variant) {
-  const bool check = variant == 0 ? UseMetaCharsetOnRead : UseMetaCharsetOnSave;
-  if (!check)
+  if (!MetaCharsetChecked(variant))
     return false;
   const int code = variant == 0 ? tab->BaseCode : tab->SaveCode;
   if (FHost.IsDeclaredCharset(text, code))
@@ -435,6 +434,15 @@ bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const QString &text, int vari
   Log(1, u"文字コード要確認"_qs, tab->FileName, u"不一致の検出"_qs,
       u"メタ要素等による文字コードと実際の文字コードが一致しませんでした。"_qs);
   return true;
+}
+
+// A text read narrow is widened only when it is to be looked at.
+bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const Textfileencoding::TFileText &text,
+                                    int variant) {
+  if (!MetaCharsetChecked(variant))
+    return false;
+  return CheckCharsetMismatch(tab, text.IsNarrow() ? QString::fromLatin1(text.Narrow) : text.Wide,
+                              variant);
 }
 
 // ---- opening ----
@@ -672,7 +680,7 @@ void TAppInfo::LoadIntoEditor(const TTabItem *shown, THeldText &&text,
     leaving->Held = std::move(previous);
 }
 
-bool TAppInfo::ReadTabFile(TTabItem *tab, int code, QString &text) {
+bool TAppInfo::ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText &text) {
   TFileLoadResult result;
   if (!FileControl->Load(tab->FullPath, text, result, false, code))
     return false;
@@ -695,7 +703,6 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
     tab->SnapshotEdits = snapshotHoldsIt ? memo->EditCount() : 0;
     tab->SnapshotModified = tab->Modified;
   };
-  QString text;
   if (!tab->Held.isNull()) {
     const bool current = tab->SnapshotCurrent;
     // Shown as if read back from its snapshot, whose breaks are CR LF.
@@ -704,6 +711,7 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
     return true;
   }
   if (SnapshotExists(tab)) {
+    QString text;
     if (ReadSnapshot(tab, text)) {
       LoadIntoEditor(tab, THeldText(std::move(text)));
       loaded(true);
@@ -718,9 +726,11 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
       return false;
   }
   if (!tab->FullPath.isEmpty()) {
-    if (!ReadTabFile(tab, code, text))
+    Textfileencoding::TFileText read;
+    if (!ReadTabFile(tab, code, read))
       return false;
-    LoadIntoEditor(tab, THeldText(std::move(text)));
+    LoadIntoEditor(tab, read.IsNarrow() ? THeldText::Narrowed(std::move(read.Narrow))
+                                        : THeldText(std::move(read.Wide)));
     loaded(false);
     return true;
   }

@@ -212,6 +212,12 @@ class TAppInfo {
   bool ActivateTab(TTabItem *tab, int code);
   void RemoveTab(TTabItem *tab, bool activateNeighbour);
   bool CheckCharsetMismatch(TTabItem *tab, const QString &text, int variant);
+  bool CheckCharsetMismatch(TTabItem *tab, const Textfileencoding::TFileText &text, int variant);
+  // Whether the charset a text declares is checked on reading (variant 0)
+  // or on saving (1).
+  bool MetaCharsetChecked(int variant) const {
+    return variant == 0 ? UseMetaCharsetOnRead : UseMetaCharsetOnSave;
+  }
 
   // Saving, reloading, closing.
   bool QuerySaveTab(TTabItem *tab);
@@ -306,7 +312,7 @@ class TAppInfo {
   QString EditorTextCRLF() const;
   bool ReadSnapshot(const TTabItem *tab, QString &text) const;
   bool WriteSnapshot(TTabItem *tab, const QString &text);
-  bool ReadTabFile(TTabItem *tab, int code, QString &text);
+  bool ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText &text);
   bool CanOpenAsText(const QString &path);
   void LoadIntoEditor(const TTabItem *shown, THeldText &&text,
                       std::optional<TLineEnds> breaks = std::nullopt);

@@ -49,8 +49,8 @@ void TFileControl::Notice(int kind, const QString &output, const QString &path, 
     FGlobalOutput->Add(kind, output, FileNameOf(path), result, hint);
 }
 
-bool TFileControl::ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound,
-                                TUndecodable *undecodable) const {
+bool TFileControl::ReadWithCode(const QString &path, Textfileencoding::TFileText &text,
+                                TFileCode &code, bool &nulFound, TUndecodable *undecodable) const {
   if (FPreload) {
     if (std::optional<TPreloadedFile> read = FPreload->Take(path, code)) {
       text = std::move(read->Text);
@@ -62,7 +62,7 @@ bool TFileControl::ReadWithCode(const QString &path, QString &text, TFileCode &c
     }
   }
   bool readFailed = false;
-  text = Textfileencoding::LoadFromFile(path, code, true, readFailed, nulFound, undecodable);
+  text = Textfileencoding::LoadTextFromFile(path, code, true, readFailed, nulFound, undecodable);
   return !readFailed;
 }
 
@@ -89,13 +89,21 @@ bool TFileControl::RunCharcodeDialog(const QString &path, TFileCode &code) {
 
 bool TFileControl::Load(const QString &path, QString &text, TFileLoadResult &result, bool silent,
                         int requestedCode) {
+  Textfileencoding::TFileText read;
+  const bool ok = Load(path, read, result, silent, requestedCode);
+  text = read.TakeWide();
+  return ok;
+}
+
+bool TFileControl::Load(const QString &path, Textfileencoding::TFileText &text,
+                        TFileLoadResult &result, bool silent, int requestedCode) {
   result.Status = lsNormal;
   bool ok = true;
   bool nulFound = false;
   TFileCode code = TFileCode(requestedCode);
   bool fallbackApplied = false;
   auto readFailed = [&] {
-    text.clear();
+    text = {};
     ok = false;
     if (!silent) {
       result.Status = lsRefused;
@@ -129,14 +137,14 @@ bool TFileControl::Load(const QString &path, QString &text, TFileLoadResult &res
         status = lsNormal;
       } else {
         reread = false;
-        text.clear();
+        text = {};
         ok = false;
         Notice(1, u"ファイル読込に関する通知"_qs, path, u"読込キャンセル"_qs,
                u"ユーザーにより読込がキャンセルされました。"_qs);
       }
     } else {
       reread = false;
-      text.clear();
+      text = {};
       ok = false;
       result.Status = lsRefused;
     }
@@ -319,6 +327,19 @@ bool TFileControl::IsLocked(const QString &) {
   // Files are not locked against other programs on this system (no mandatory
   // sharing modes), so no file is ever held exclusively.
   return false;
+}
+
+int TFileControl::DetectLineBreak(const Textfileencoding::TFileText &text) {
+  if (!text.IsNarrow())
+    return DetectLineBreak(text.Wide);
+  const QByteArrayView bytes = text.Narrow;
+  const qsizetype firstCr = FirstIndexOf(bytes, '\r');
+  for (qsizetype cr = firstCr; cr >= 0; cr = bytes.indexOf('\r', cr + 1))
+    if (cr + 1 < bytes.size() && bytes[cr + 1] == '\n')
+      return lbCRLF;
+  if (bytes.contains('\n'))
+    return lbLF;
+  return firstCr >= 0 ? lbCR : lbNone;
 }
 
 int TFileControl::DetectLineBreak(const QString &text) {

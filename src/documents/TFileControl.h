@@ -58,6 +58,9 @@ public:
   // Reads a document; requestedCode 0 detects. False: the document was not
   // read (text empty).
   bool Load(const QString &path, QString &text, TFileLoadResult &result, bool silent, int requestedCode);
+  // The same, a large plain file as its bytes (see TFileText).
+  bool Load(const QString &path, Textfileencoding::TFileText &text, TFileLoadResult &result,
+            bool silent, int requestedCode);
   // Writes a document with the given line breaks. When the code cannot hold
   // every character, an interactive save asks whether to save as UTF-8, save
   // anyway or cancel; an unattended one (auto-save) writes nothing and logs
@@ -88,6 +91,7 @@ public:
   static bool IsLocked(const QString &path);
 
   static int DetectLineBreak(const QString &text);
+  static int DetectLineBreak(const Textfileencoding::TFileText &text);
   static QString ConvertLineBreak(const QString &text, int kind);
   static QString LineBreakString(int kind);
   static QString LineBreakName(int kind);
@@ -98,8 +102,8 @@ private:
   enum class TLossAnswer { SaveAsUtf8, SaveAnyway, Cancel };
 
   bool WriteBytes(const QString &path, const QByteArray &bytes);
-  bool ReadWithCode(const QString &path, QString &text, TFileCode &code, bool &nulFound,
-                    TUndecodable *undecodable = nullptr) const;
+  bool ReadWithCode(const QString &path, Textfileencoding::TFileText &text, TFileCode &code,
+                    bool &nulFound, TUndecodable *undecodable = nullptr) const;
   bool RunCharcodeDialog(const QString &path, TFileCode &code);
   TLossAnswer AskAboutLoss(const QString &path, const QString &text, int code,
                            const std::vector<CodePage::TUnmappable> &lost) const;

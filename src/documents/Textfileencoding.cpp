@@ -53,8 +53,8 @@ bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
   QFile file;
   if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
     return false;
-  bytes = QByteArray(std::min(file.size(), maxBytes), Qt::Uninitialized);
-  AdviseHugePages(bytes.data(), size_t(bytes.size()));
+  // Advised as a whole block: a text held as these bytes may grow later.
+  bytes = UnfilledBytes(std::min(file.size(), maxBytes));
   const qint64 read = ReadInto(file, bytes.data(), bytes.size());
   if (read < 0)
     return false;
@@ -210,8 +210,18 @@ bool ReplaceNulBytes(QByteArray &bytes, bool nulToSpace, bool &nulFound) {
   return true;
 }
 
-QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound,
-                        bool *whole) {
+// The bytes as their own text when code page 932 reads them so and they are
+// many enough to be held narrow.
+std::optional<TFileText> PlainText(const QByteArray &bytes, bool *whole) {
+  if (bytes.size() < NarrowReadFrom || !Codeconv::IsPlainCp932(bytes.constData(), bytes.size()))
+    return std::nullopt;
+  if (whole)
+    *whole = true;
+  return TFileText::Narrowed(bytes);
+}
+
+TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound,
+                          bool *whole) {
   const TFileCode marked = CodeOfMark(bytes);
   if (marked != fcNONE) {
     code = marked;
@@ -238,8 +248,11 @@ QString DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, boo
   case fcJIS: return Codeconv::Jis2Wide(bytes);
   case fcUTF7: return CodePage::Decode(65000, bytes);
   case fcUTF8U: return DecodeUtf8(bytes, whole);
-  default: return ShiftJisText(bytes, whole);
+  default: break;
   }
+  if (std::optional<TFileText> plain = PlainText(bytes, whole))
+    return std::move(*plain);
+  return ShiftJisText(bytes, whole);
 }
 
 QByteArray Utf16Bytes(const QString &text, bool bigEndian, bool mark) {
@@ -284,12 +297,15 @@ namespace {
 
 // DecodeBytes; `whole`, when given, is set when the Shift-JIS tables or the
 // UTF-8 decoder read every byte, which leaves none undecodable.
-QString Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound, bool *whole) {
+TFileText Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound, bool *whole) {
   nulFound = false;
   if (bytes.isEmpty())
     return QString();
   if (code == fcNONE)
     return DetectAndDecode(bytes, code, nulToSpace, nulFound, whole);
+  if (code == fcANSI)
+    if (std::optional<TFileText> plain = PlainText(bytes, whole))
+      return std::move(*plain);
   QString text = DecodeAs(bytes, code, whole);
   ApplyNulRule(text, nulToSpace, nulFound);
   return text;
@@ -297,8 +313,20 @@ QString Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFoun
 
 }  // namespace
 
+TFileText TFileText::Narrowed(QByteArray bytes) {
+  TFileText text;
+  text.Narrow = std::move(bytes);
+  return text;
+}
+
+QString TFileText::TakeWide() {
+  QString wide = IsNarrow() ? QString::fromLatin1(Narrow) : std::move(Wide);
+  *this = TFileText();
+  return wide;
+}
+
 QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound) {
-  return Decode(std::move(bytes), code, nulToSpace, nulFound, nullptr);
+  return Decode(std::move(bytes), code, nulToSpace, nulFound, nullptr).TakeWide();
 }
 
 namespace {
@@ -382,8 +410,8 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
 
 void SetShiftJisSlices(const TShiftJisSlices &slices) { ShiftJisSlices = slices; }
 
-QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
-                     bool &nulFound, TUndecodable *undecodable) {
+TFileText LoadTextFromFile(const QString &fileName, TFileCode &code, bool nulToSpace,
+                           bool &readFailed, bool &nulFound, TUndecodable *undecodable) {
   nulFound = false;
   if (std::optional<QString> text = ReadShiftJisInSlices(fileName, code)) {
     readFailed = false;
@@ -396,14 +424,19 @@ QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, 
   if (readFailed)
     return QString();
   if (!undecodable)
-    return DecodeBytes(std::move(bytes), code, nulToSpace, nulFound);
+    return Decode(std::move(bytes), code, nulToSpace, nulFound, nullptr);
   // Shared, not copied: the decoder leaves the bytes as they are except for
   // big-endian UTF-16, which it swaps in a copy of its own.
   bool whole = false;
-  QString text = Decode(bytes, code, nulToSpace, nulFound, &whole);
+  TFileText text = Decode(bytes, code, nulToSpace, nulFound, &whole);
   // A text whose code the check left open was read as code page 932.
   *undecodable = whole ? TUndecodable() : FindUndecodable(bytes, code == fcNONE ? fcANSI : code);
   return text;
+}
+
+QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
+                     bool &nulFound, TUndecodable *undecodable) {
+  return LoadTextFromFile(fileName, code, nulToSpace, readFailed, nulFound, undecodable).TakeWide();
 }
 
 TFileCode DetectFileCode(const QString &fileName, bool &readFailed) {

@@ -16,10 +16,33 @@ namespace Textfileencoding {
 // Short names of fcNONE ... fcEUCKR (there is none for fcBIN).
 const std::array<QString, 14> &FileCodeString();
 
+// A file's text as read: UTF-16, or, for a large file whose bytes code page
+// 932 reads each as the unit of its own value (7-bit, no NUL), those bytes
+// themselves, one a code unit, which an editor can hold as they are.
+struct TFileText {
+  TFileText() = default;
+  TFileText(QString text) : Wide(std::move(text)) {}
+  static TFileText Narrowed(QByteArray bytes);
+  QString Wide;
+  // Not null when the text is held as bytes; Wide is then null.
+  QByteArray Narrow;
+  bool IsNarrow() const { return !Narrow.isNull(); }
+  qsizetype Size() const { return IsNarrow() ? Narrow.size() : Wide.size(); }
+  // The text as UTF-16, a narrow one widened; this is left empty.
+  QString TakeWide();
+};
+
+// Files of this many bytes and more whose bytes are their own text come
+// narrow.
+constexpr qsizetype NarrowReadFrom = 1024 * 1024;
+
 // Reads a whole file. `code` fcNONE asks for detection and comes back as the
 // code found (still fcNONE when nothing was decided); any other code is used
 // as given. An unreadable file sets readFailed and leaves `code` unchanged.
 // `undecodable`, when given, receives the bytes the code could not decode.
+TFileText LoadTextFromFile(const QString &fileName, TFileCode &code, bool nulToSpace,
+                           bool &readFailed, bool &nulFound, TUndecodable *undecodable = nullptr);
+// The same, always as UTF-16.
 QString LoadFromFile(const QString &fileName, TFileCode &code, bool nulToSpace, bool &readFailed,
                      bool &nulFound, TUndecodable *undecodable = nullptr);
 // The same on bytes already read.

@@ -49,3 +49,9 @@ QString UnfilledText(qsizetype length) {
   AdviseHugePagesForBlock(text.data_ptr().d_ptr());
   return text;
 }
+
+QByteArray UnfilledBytes(qsizetype length) {
+  QByteArray bytes(length, Qt::Uninitialized);
+  AdviseHugePagesForBlock(bytes.data_ptr().d_ptr());
+  return bytes;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -22,3 +23,5 @@ void AdviseHugePagesForBlock(void *block);
 // A text of `length` code units left unfilled, a large one advised as above:
 // for a text decoded into at once, which may be grown later.
 QString UnfilledText(qsizetype length);
+// The same for bytes.
+QByteArray UnfilledBytes(qsizetype length);

@@ -49,9 +49,18 @@ qsizetype FirstFound(qsizetype length, const std::function<qsizetype(qsizetype, 
   return first < length ? qsizetype(first) : -1;
 }
 
-qsizetype FirstIndexOf(QStringView text, QChar unit) {
+namespace {
+
+template <typename View, typename Unit>
+qsizetype FirstIndexIn(View text, Unit unit) {
   return FirstFound(text.size(), [&](qsizetype from, qsizetype to) {
     const qsizetype found = text.sliced(from, to - from).indexOf(unit);
     return found < 0 ? found : from + found;
   });
 }
+
+}  // namespace
+
+qsizetype FirstIndexOf(QStringView text, QChar unit) { return FirstIndexIn(text, unit); }
+
+qsizetype FirstIndexOf(QByteArrayView bytes, char byte) { return FirstIndexIn(bytes, byte); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -26,6 +27,7 @@ qsizetype FirstFound(qsizetype length, const std::function<qsizetype(qsizetype, 
 // The index of the first `unit` in the text, -1 when there is none, as
 // FirstFound searches.
 qsizetype FirstIndexOf(QStringView text, QChar unit);
+qsizetype FirstIndexOf(QByteArrayView bytes, char byte);
 
 // Where a text of `length` units is cut into about `pieces` pieces of whole
 // lines: the start of each piece, the first at 0, every other just after a

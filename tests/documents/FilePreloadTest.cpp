@@ -52,6 +52,7 @@ TEST_F(FilePreloadTest, LoadTakesWhatWasReadAheadAsItWouldReadTheFile) {
       {"UTF-8", QByteArray("<p>\xe3\x81\x82</p>\n").repeated(1000)},
       {"NUL in Shift-JIS", QByteArray("\x82\xa0\0\x82\xa0", 5)},
       {"7-bit text takes the fallback", QByteArray("plain")},
+      {"large 7-bit text with CR LF", QByteArray("a line of text\r\n").repeated(80000)},
       {"UTF-8 with a mark and a bad byte", QByteArray("\xef\xbb\xbf" "a\xff" "b\n")},
       {"empty", QByteArray()},
   };
@@ -119,6 +120,6 @@ TEST_F(FilePreloadTest, ATextIsHandedOutOnceAndOnlyForTheCodeItWasReadWith) {
   EXPECT_FALSE(preload.Take(missing, fcNONE).has_value());
   const std::optional<TPreloadedFile> first = preload.Take(page, fcNONE);
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->Text, u"<p>x</p>\n"_qs);
+  EXPECT_EQ(first->Text.Wide, u"<p>x</p>\n"_qs);
   EXPECT_FALSE(preload.Take(page, fcNONE).has_value());
 }

@@ -293,6 +293,9 @@ TEST(TFileControlLineBreakTest, DetectAndConvert) {
   };
   for (const auto &c : cases) {
     EXPECT_EQ(TFileControl::DetectLineBreak(c.Text), c.Detected);
+    EXPECT_EQ(
+        TFileControl::DetectLineBreak(Textfileencoding::TFileText::Narrowed(c.Text.toLatin1())),
+        c.Detected);
     EXPECT_EQ(TFileControl::ConvertLineBreak(c.Text, lbLF), c.AsLf);
     EXPECT_EQ(TFileControl::ConvertLineBreak(c.Text, lbCRLF), c.AsCrLf);
     EXPECT_EQ(TFileControl::ConvertLineBreak(c.Text, lbCR), c.AsCr);

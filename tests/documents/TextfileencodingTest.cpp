@@ -160,6 +160,50 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
   }
 }
 
+// A large file whose bytes code page 932 reads as themselves comes as those
+// bytes; anything else, or a small file, as UTF-16. Either way the text is
+// the one the whole bytes decode to.
+TEST_F(TextfileencodingTest, LargePlainFilesComeAsTheirOwnBytes) {
+  QByteArray lines;
+  for (int n = 0; lines.size() <= NarrowReadFrom; ++n)
+    lines += "line " + QByteArray::number(n) + " of <b>plain</b> text\r\n";
+  const QByteArray half = lines.left(lines.size() / 2);
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Given;
+    bool Narrow;
+    bool NulFound;
+  } cases[] = {
+      {"7-bit lines", lines, fcNONE, true, false},
+      {"7-bit lines, Shift-JIS asked for", lines, fcANSI, true, false},
+      {"a NUL read as a blank", half + QByteArray(1, '\0') + half, fcNONE, true, true},
+      {"a NUL, Shift-JIS asked for", half + QByteArray(1, '\0') + half, fcANSI, false, true},
+      {"DEL, which the converter reads", half + "\x7f" + half, fcNONE, false, false},
+      {"a Shift-JIS pair late", lines + "\x82\xa0", fcNONE, false, false},
+      {"UTF-8 asked for", lines, fcUTF8U, false, false},
+      {"one byte short of large", lines.left(NarrowReadFrom - 1), fcNONE, false, false},
+  };
+  for (const auto &c : cases) {
+    const QString path = WriteFile(u"plain.txt"_qs, c.Bytes);
+    TFileCode code = c.Given;
+    bool readFailed = true, nulFound = false;
+    TUndecodable found;
+    TFileText text = LoadTextFromFile(path, code, true, readFailed, nulFound, &found);
+    TFileCode decoded = c.Given;
+    bool nulInBytes = false;
+    const QString whole = DecodeBytes(c.Bytes, decoded, true, nulInBytes);
+    EXPECT_FALSE(readFailed) << c.Name;
+    EXPECT_EQ(text.IsNarrow(), c.Narrow) << c.Name;
+    EXPECT_EQ(code, decoded) << c.Name;
+    EXPECT_EQ(nulFound, c.NulFound) << c.Name;
+    EXPECT_EQ(found.Count, 0) << c.Name;
+    EXPECT_EQ(text.Size(), whole.size()) << c.Name;
+    EXPECT_TRUE(text.TakeWide() == whole) << c.Name;
+    EXPECT_FALSE(text.IsNarrow() || !text.Wide.isEmpty()) << c.Name;
+  }
+}
+
 // The decoder's own verdict spares the byte scan only when the scan would
 // find nothing: every kind of bad sequence is still counted from its place.
 TEST_F(TextfileencodingTest, Utf8UndecodableBytesAreFoundWhereverTheyStand) {

@@ -67,7 +67,7 @@ TEST(FrameEndToEnd, TheWindowTakesOverTheReadingStartedBeforeIt) {
     ASSERT_TRUE(window->StartupPreload);
     const std::optional<TPreloadedFile> read = window->StartupPreload->Take(page, fcNONE);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->Text, QStringLiteral("<p>early</p>\n"));
+    EXPECT_EQ(read->Text.Wide, QStringLiteral("<p>early</p>\n"));
   }
   auto next = std::make_unique<TKestline>();
   EXPECT_FALSE(next->StartupPreload);

@@ -108,13 +108,14 @@ std::vector<char16_t> UnmeasuredUnits(const uint8_t *bytes, qsizetype n) {
 // CR LF and lone CR become LF where they stand, the first CR being at
 // `firstCR`; returns the new length. The text between two CRs moves in one
 // piece. `lineEnds` receives the style of the last break met.
-qsizetype ConvertToLFInPlace(char16_t *chars, qsizetype n, qsizetype firstCR, TLineEnds &lineEnds) {
+template <typename Unit>
+qsizetype ConvertToLFInPlace(Unit *chars, qsizetype n, qsizetype firstCR, TLineEnds &lineEnds) {
   qsizetype length = firstCR;
   qsizetype afterLastCR = 0;
   for (qsizetype i = firstCR; i < n;) {
-    chars[length++] = u'\n';
+    chars[length++] = Unit('\n');
     ++i;
-    if (i < n && chars[i] == u'\n') {
+    if (i < n && chars[i] == Unit('\n')) {
       ++i;
       lineEnds = lsCRLF;
     } else {
@@ -122,7 +123,7 @@ qsizetype ConvertToLFInPlace(char16_t *chars, qsizetype n, qsizetype firstCR, TL
     }
     afterLastCR = length;
     const qsizetype next = Find(chars, i, n, u'\r');
-    std::memmove(chars + length, chars + i, static_cast<size_t>(next - i) * sizeof(char16_t));
+    std::memmove(chars + length, chars + i, static_cast<size_t>(next - i) * sizeof(Unit));
     length += next - i;
     i = next;
   }
@@ -141,6 +142,18 @@ qsizetype ConvertToLFInPlace(QString &text, TLineEnds &lineEnds) {
     return text.size();
   }
   return ConvertToLFInPlace(reinterpret_cast<char16_t *>(text.data()), text.size(), firstCR,
+                            lineEnds);
+}
+
+// The same for Latin-1 units held one a byte.
+qsizetype ConvertToLFInPlace(QByteArray &units, TLineEnds &lineEnds) {
+  const qsizetype firstCR = FirstIndexOf(units, '\r');
+  if (firstCR < 0) {
+    if (units.contains('\n'))
+      lineEnds = lsLF;
+    return units.size();
+  }
+  return ConvertToLFInPlace(reinterpret_cast<uint8_t *>(units.data()), units.size(), firstCR,
                             lineEnds);
 }
 
@@ -1140,6 +1153,10 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
     for (int32_t i = 0; !hasBreak && i < Count(); ++i) hasBreak = RowData(i).LineEnd == leLF;
     if (hasBreak)
       lineEnds = lsLF;
+  } else if (!value.Narrow.isNull()) {
+    const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value.Narrow, lineEnds));
+    FBuffer.AdoptNarrow(std::move(value.Narrow), length);
+    hasBreak = length > 0 && BuildRowsOfLoadedText(length) > 0;
   } else {
     const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value.Text, lineEnds));
     FBuffer.Adopt(std::move(value.Text), length);

@@ -35,14 +35,23 @@ void CopyPoint(TCaretPosition &dest, const TCaretPosition &source);
 struct THeldText {
   THeldText() = default;
   explicit THeldText(QString text) : Text(std::move(text)) {}
+  // A text to load given as Latin-1 units, one byte each, held as they are.
+  static THeldText Narrowed(QByteArray units) {
+    THeldText held;
+    held.Narrow = std::move(units);
+    return held;
+  }
   // LF line ends.
   QString Text;
+  // Not null for a narrow text to load (Text is then null). Texts handed
+  // out of the store are never narrow.
+  QByteArray Narrow;
   // Null when the rows were not final or the text is new.
   std::unique_ptr<TLineList> Rows;
   int32_t WrapByte = 0;
   int32_t TabCount = 0;
   uint64_t Metrics = 0;
-  bool isNull() const { return Text.isNull(); }
+  bool isNull() const { return Text.isNull() && Narrow.isNull(); }
 };
 
 class TNotePadString;

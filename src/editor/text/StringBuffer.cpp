@@ -106,6 +106,17 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
   TakeStore(narrow, length);
 }
 
+void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t length) {
+  if (length < NarrowFrom()) {
+    Adopt(QString::fromLatin1(units.constData(), length), length);
+  } else {
+    FNarrowStore = std::move(units);
+    FStore = QString();
+    TakeStore(true, length);
+  }
+  units = QByteArray();
+}
+
 void TStringBuffer::TakeStore(bool narrow, int32_t length) {
   Touch(0, 0);
   FNarrow = narrow;

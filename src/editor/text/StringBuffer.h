@@ -50,6 +50,9 @@ class TStringBuffer {
   // caller held the only reference, unless the text is held narrow: then its
   // units are copied into bytes and `text` is let go.
   void Adopt(QString &&text, int32_t length);
+  // As Adopt for Latin-1 units given one a byte: held narrow as they are, or
+  // widened when the text is shorter than NarrowFrom.
+  void AdoptNarrow(QByteArray &&units, int32_t length);
   // Hands the text over in its own storage (the gap closed at the end, spare
   // room given back) and starts again empty. Nothing is copied unless the
   // store was narrow.

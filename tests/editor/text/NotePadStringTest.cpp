@@ -1,3 +1,4 @@
+#include "NarrowFrom.h"
 #include "TextStoreRows.h"
 #include "editor/view/FontMetrics.h"
 #include "editor/text/NotePadString.h"
@@ -38,6 +39,27 @@ class NotePadStringTest : public ::testing::Test {
     ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart());
     const TNativePoint end = store.SelEndPos();
     ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd());
+  }
+
+  // A text given as Latin-1 bytes loads as the same text given as UTF-16, held
+  // narrow or, when short, widened; it then takes units of every kind.
+  static void ExpectNarrowLoadMatches(TNotePadString &wide, const QString &text, int wrap) {
+    for (const int32_t narrowFrom : {1, 1 << 20}) {
+      const TNarrowFrom scoped(narrowFrom);
+      TNotePadString narrow;
+      narrow.SetWrapByte(wrap);
+      narrow.SetText(QStringLiteral("old\ntext"));
+      narrow.ExchangeText(THeldText::Narrowed(text.toLatin1()), std::nullopt);
+      EXPECT_EQ(narrow.Text(), wide.Text()) << narrowFrom;
+      EXPECT_EQ(Rows(narrow), Rows(wide)) << narrowFrom;
+      EXPECT_EQ(narrow.LineEnds(), wide.LineEnds()) << narrowFrom;
+      ExpectConsistent(narrow);
+      narrow.SetSelStart(narrow.TextLength());
+      narrow.SetSelEnd(narrow.TextLength());
+      narrow.SetSelText(QStringLiteral("\u00e9\n\u5b57"));
+      EXPECT_EQ(narrow.Text(), wide.Text() + QStringLiteral("\u00e9\n\u5b57")) << narrowFrom;
+      ExpectConsistent(narrow);
+    }
   }
 
   static std::vector<int> Marks(const TNotePadString &store) {
@@ -791,6 +813,8 @@ TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
       EXPECT_EQ(loaded.Modified(), written.Modified());
       EXPECT_EQ(events[1], events[0]);
       ExpectConsistent(loaded);
+      if (QtPrivate::isLatin1(text))
+        ExpectNarrowLoadMatches(loaded, text, wrap);
       // And it edits on as usual.
       loaded.SetSelStart(loaded.TextLength());
       loaded.SetSelText(QStringLiteral("!\n"));

@@ -1,5 +1,7 @@
 #include "editor/text/StringBuffer.h"
 
+#include "NarrowFrom.h"
+
 #include <QtCore/qstringalgorithms.h>
 
 #include <gtest/gtest.h>
@@ -54,18 +56,6 @@ TEST(StringBuffer, InsertRemoveAndClearMoveTheTail) {
   buffer.ReadJoined([](QStringView text) { EXPECT_TRUE(text.isEmpty()); });
   EXPECT_EQ(buffer.Capacity(), capacity);
 }
-
-// Sets the length from which loaded texts are held narrow, for one test.
-class TNarrowFrom {
- public:
-  explicit TNarrowFrom(int32_t units) : FSaved(TStringBuffer::NarrowFrom()) {
-    TStringBuffer::SetNarrowFrom(units);
-  }
-  ~TNarrowFrom() { TStringBuffer::SetNarrowFrom(FSaved); }
-
- private:
-  int32_t FSaved;
-};
 
 // Every way of reading the whole text gives the model.
 void ExpectWholeReads(const TStringBuffer &buffer, const QString &model, int step) {

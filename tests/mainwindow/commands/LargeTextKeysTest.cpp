@@ -93,6 +93,37 @@ TEST(LargeTextKeys, ASevenBitFileReadInPiecesOpensWithEveryLine) {
   window.FormDestroy();
 }
 
+// A large 7-bit file with CR LF line ends opens as its own bytes, held one
+// a character and not modified. Keys at its start and end, one beyond
+// Latin-1 among them, save in Shift-JIS with its CR LFs, and undoing them
+// saves the file's own bytes again.
+TEST(LargeTextKeys, ASevenBitFileOpensAsItsOwnBytesAndSavesWithItsLineEnds) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("plain.txt");
+  QByteArray bytes;
+  for (int n = 0; bytes.size() < 2 * Textfileencoding::NarrowReadFrom; ++n)
+    bytes += "line " + QByteArray::number(n) + " <b>of</b> plain text\r\n";
+  WriteBytes(path, bytes);
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  const TStringBuffer &store = editor->NotePadString()->InternalSB();
+  EXPECT_TRUE(store.Narrow());
+  EXPECT_FALSE(editor->Modified());
+  EXPECT_EQ(editor->GetLine(3), u"line 3 <b>of</b> plain text"_qs);
+  EXPECT_TRUE(editor->Text() == QString::fromLatin1(bytes).replace(u"\r\n"_qs, u"\n"_qs));
+  QTest::keyClicks(editor, "x");
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::sendKeyEvent(QTest::Click, editor, Qt::Key(0x5b57), u"字"_qs, Qt::NoModifier);
+  EXPECT_FALSE(store.Narrow());
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == "x" + bytes + "\r\n\x8e\x9a");
+  for (int step = 0; step < 3; ++step) QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == bytes);
+  window.FormDestroy();
+}
+
 // A long Western (code page 1252) file whose characters all lie below
 // U+0100 is held one byte a character: keys typed at its end, one that
 // Latin-1 lacks among them, and their undoing save the file's own bytes
