@@ -38,6 +38,19 @@ QString CodePointLabel(const QString &character) {
   return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+// The kind of line break a text uses, UTF-16 or bytes alike. Single-unit
+// searches: a whole large document is scanned when it has no CR+LF.
+template <typename View, typename Unit>
+int LineBreakOf(View text, Unit cr, Unit lf) {
+  const qsizetype firstCr = FirstIndexOf(text, cr);
+  for (qsizetype at = firstCr; at >= 0; at = text.indexOf(cr, at + 1))
+    if (at + 1 < text.size() && text[at + 1] == lf)
+      return lbCRLF;
+  if (text.contains(lf))
+    return lbLF;
+  return firstCr >= 0 ? lbCR : lbNone;
+}
+
 }  // namespace
 
 TFileControl::TFileControl(TGlobalOutput *globalOutput, QWidget *owner)
@@ -330,28 +343,12 @@ bool TFileControl::IsLocked(const QString &) {
 }
 
 int TFileControl::DetectLineBreak(const Textfileencoding::TFileText &text) {
-  if (!text.IsNarrow())
-    return DetectLineBreak(text.Wide);
-  const QByteArrayView bytes = text.Narrow;
-  const qsizetype firstCr = FirstIndexOf(bytes, '\r');
-  for (qsizetype cr = firstCr; cr >= 0; cr = bytes.indexOf('\r', cr + 1))
-    if (cr + 1 < bytes.size() && bytes[cr + 1] == '\n')
-      return lbCRLF;
-  if (bytes.contains('\n'))
-    return lbLF;
-  return firstCr >= 0 ? lbCR : lbNone;
+  return text.IsNarrow() ? LineBreakOf(QByteArrayView(text.Narrow), '\r', '\n')
+                         : LineBreakOf(QStringView(text.Wide), u'\r', u'\n');
 }
 
 int TFileControl::DetectLineBreak(const QString &text) {
-  // Single-character searches: a whole large document is scanned when it has
-  // no CR+LF.
-  const qsizetype firstCr = FirstIndexOf(text, u'\r');
-  for (qsizetype cr = firstCr; cr >= 0; cr = text.indexOf(u'\r', cr + 1))
-    if (cr + 1 < text.size() && text[cr + 1] == u'\n')
-      return lbCRLF;
-  if (text.contains(u'\n'))
-    return lbLF;
-  return firstCr >= 0 ? lbCR : lbNone;
+  return LineBreakOf(QStringView(text), u'\r', u'\n');
 }
 
 QString TFileControl::ConvertLineBreak(const QString &text, int kind) {
