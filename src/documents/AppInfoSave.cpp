@@ -360,9 +360,8 @@ bool WritesAsciiAsIs(int code) {
 void TAppInfo::TellDeclaredCharset(TTabItem *tab) {
   TNotePad *memo = FHost.Memo();
   const QString text = memo->Text();
-  // Most texts declare nothing: one look spares the scan of every tag.
-  if (FUnattended || !text.contains(QLatin1String("charset"), Qt::CaseInsensitive) ||
-      FHost.IsDeclaredCharset(text, tab->SaveCode)) {
+  // The check reads the head alone: a large text costs it nothing more.
+  if (FUnattended || FHost.IsDeclaredCharset(text, tab->SaveCode)) {
     tab->DeclaredCharsetToldFor = fcNONE;
     return;
   }

@@ -2,11 +2,14 @@
 
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
+#include "platform/CharsetNames.h"
 
+#include <QStringList>
 #include <QSysInfo>
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -48,28 +51,41 @@ bool IsBlankOrQuote(QChar c) {
   return c.unicode() <= u' ' || c == u'"' || c == u'\'';
 }
 
-// The first usable @charset statement: its value without the quotes and
-// blanks around it (quotes inside are not part of the name).
+// The @charset statement at `at` when it is usable: its value without the
+// quotes and blanks around it (quotes inside are not part of the name).
+// `ends` tells whether a ";" ends it at all.
+bool ReadCharsetStatement(const QString &text, qsizetype at, QString &charset, qsizetype &start,
+                          qsizetype &length, bool &ends) {
+  constexpr qsizetype KeywordSize = 8;  // "@charset"
+  const qsizetype semicolon = text.indexOf(u';', at);
+  ends = semicolon >= 0;
+  if (!ends)
+    return false;
+  qsizetype first = std::min(at + KeywordSize + 1, semicolon);
+  qsizetype end = semicolon;
+  const QStringView statement = QStringView(text).mid(first, end - first);
+  if (statement.contains(u'\n') || statement.contains(u'\r'))
+    return false;
+  while (first < end && IsBlankOrQuote(text[first])) ++first;
+  while (end > first && IsBlankOrQuote(text[end - 1])) --end;
+  start = first;
+  length = end - first;
+  charset = text.mid(start, length);
+  charset.remove(u'"');
+  charset.remove(u'\'');
+  return true;
+}
+
+// The first usable @charset statement anywhere in the text.
 bool LocateCssCharset(const QString &text, QString &charset, qsizetype &start, qsizetype &length) {
   const QString lower = KlText::LowerCase(text);
-  const QLatin1String keyword("@charset");
-  for (qsizetype at = lower.indexOf(keyword); at >= 0; at = lower.indexOf(keyword, at + 1)) {
-    const qsizetype semicolon = text.indexOf(u';', at);
-    if (semicolon < 0)
+  for (qsizetype at = lower.indexOf(QLatin1String("@charset")); at >= 0;
+       at = lower.indexOf(QLatin1String("@charset"), at + 1)) {
+    bool ends = false;
+    if (ReadCharsetStatement(text, at, charset, start, length, ends))
+      return true;
+    if (!ends)
       return false;
-    qsizetype first = std::min(at + keyword.size() + 1, semicolon);
-    qsizetype end = semicolon;
-    const QStringView statement = QStringView(text).mid(first, end - first);
-    if (statement.contains(u'\n') || statement.contains(u'\r'))
-      continue;
-    while (first < end && IsBlankOrQuote(text[first])) ++first;
-    while (end > first && IsBlankOrQuote(text[end - 1])) --end;
-    start = first;
-    length = end - first;
-    charset = text.mid(start, length);
-    charset.remove(u'"');
-    charset.remove(u'\'');
-    return true;
   }
   return false;
 }
@@ -142,16 +158,276 @@ bool THtmlMethod::GetMetaCharset(const QString &text, QString &charset) {
   return LocateMetaCharset(text, charset, start, length);
 }
 
+namespace {
+
+bool IsHtmlBlank(QChar c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool IsNameCharacter(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool StartsAt(QStringView text, qsizetype at, QLatin1StringView word) {
+  return text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+struct TAttribute {
+  QStringView Name;
+  QStringView Value;
+  qsizetype ValueStart = -1;  // in the text
+};
+
+const TAttribute *AttributeNamed(const std::vector<TAttribute> &attributes, QLatin1StringView name) {
+  for (const TAttribute &attribute : attributes)
+    if (attribute.Name.compare(name, Qt::CaseInsensitive) == 0)
+      return &attribute;
+  return nullptr;
+}
+
+// A charset declaration as it stands in the text.
+struct TDeclaration {
+  QString Charset;
+  qsizetype Start = -1;
+  qsizetype Length = 0;
+  bool Found() const { return Start >= 0; }
+};
+
+// A value that names no encoding at all ("x", a typing slip) declares
+// nothing, as browsers pass it over.
+bool NamesEncoding(const QString &charset) {
+  bool utf8 = false;
+  return CharsetClass(charset, utf8) != fcNONE || CodePage::NamesEncoding(charset);
+}
+
+// The declaration of `length` characters at `start` when it names an
+// encoding.
+bool Declare(QStringView text, qsizetype start, qsizetype length, TDeclaration &found) {
+  const QString charset = text.mid(start, length).toString();
+  if (length <= 0 || !NamesEncoding(charset))
+    return false;
+  found = {charset, start, length};
+  return true;
+}
+
+// Reads a tag's attributes from `at` (past its name) up to its ">": returns
+// the index past the ">", -1 when the text ends first.
+qsizetype ReadAttributes(QStringView text, qsizetype at, std::vector<TAttribute> &attributes) {
+  attributes.clear();
+  const qsizetype n = text.size();
+  const auto skipBlanks = [&] {
+    while (at < n && IsHtmlBlank(text[at])) ++at;
+  };
+  while (at < n) {
+    const QChar c = text[at];
+    if (c == u'>')
+      return at + 1;
+    if (IsHtmlBlank(c) || c == u'/') {
+      ++at;
+      continue;
+    }
+    const qsizetype nameStart = at;
+    while (at < n && !IsHtmlBlank(text[at]) && text[at] != u'=' && text[at] != u'>' &&
+           text[at] != u'/')
+      ++at;
+    if (at == nameStart) {  // a stray "="
+      ++at;
+      continue;
+    }
+    TAttribute attribute{text.mid(nameStart, at - nameStart)};
+    skipBlanks();
+    if (at < n && text[at] == u'=') {
+      ++at;
+      skipBlanks();
+      if (at < n && (text[at] == u'"' || text[at] == u'\'')) {
+        const qsizetype close = text.indexOf(text[at], at + 1);
+        if (close < 0)
+          return -1;
+        attribute.ValueStart = at + 1;
+        attribute.Value = text.mid(at + 1, close - at - 1);
+        at = close + 1;
+      } else {
+        attribute.ValueStart = at;
+        while (at < n && !IsHtmlBlank(text[at]) && text[at] != u'>') ++at;
+        attribute.Value = text.mid(attribute.ValueStart, at - attribute.ValueStart);
+      }
+    }
+    attributes.push_back(attribute);
+  }
+  return -1;
+}
+
+// A value without the blanks around it: where it starts and how long it is.
+void TrimValue(QStringView text, qsizetype &start, qsizetype &length) {
+  while (length > 0 && IsHtmlBlank(text[start])) {
+    ++start;
+    --length;
+  }
+  while (length > 0 && IsHtmlBlank(text[start + length - 1])) --length;
+}
+
+// <meta charset="…">, or <meta http-equiv="Content-Type" content="…; charset=…">.
+bool MetaDeclaration(QStringView text, const std::vector<TAttribute> &attributes,
+                     TDeclaration &found) {
+  if (const TAttribute *charset = AttributeNamed(attributes, QLatin1String("charset"))) {
+    qsizetype start = charset->ValueStart;
+    qsizetype length = charset->Value.size();
+    TrimValue(text, start, length);
+    if (length > 0)
+      return Declare(text, start, length, found);
+  }
+  const TAttribute *equiv = AttributeNamed(attributes, QLatin1String("http-equiv"));
+  const TAttribute *content = AttributeNamed(attributes, QLatin1String("content"));
+  if (!equiv || !content ||
+      equiv->Value.trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) != 0)
+    return false;
+  const QStringView value = content->Value;
+  const qsizetype key = value.indexOf(QLatin1String("charset"), 0, Qt::CaseInsensitive);
+  if (key < 0)
+    return false;
+  qsizetype at = key + 7;
+  while (at < value.size() && IsHtmlBlank(value[at])) ++at;
+  if (at >= value.size() || value[at] != u'=')
+    return false;
+  ++at;
+  while (at < value.size() && (IsHtmlBlank(value[at]) || value[at] == u'"' || value[at] == u'\''))
+    ++at;
+  qsizetype end = at;
+  while (end < value.size() && !IsHtmlBlank(value[end]) && value[end] != u';' &&
+         value[end] != u'"' && value[end] != u'\'')
+    ++end;
+  return Declare(text, content->ValueStart + at, end - at, found);
+}
+
+// "@charset …;" when it is the first thing at `at`, and ends before `limit`.
+bool SheetDeclaration(const QString &text, qsizetype at, qsizetype limit, TDeclaration &found) {
+  while (at < limit && IsHtmlBlank(text[at])) ++at;
+  if (!StartsAt(text, at, QLatin1String("@charset")))
+    return false;
+  QString charset;
+  qsizetype start = 0;
+  qsizetype length = 0;
+  bool ends = false;
+  return ReadCharsetStatement(text, at, charset, start, length, ends) && start + length < limit &&
+         Declare(text, start, length, found);
+}
+
+bool IsHeadElement(const QString &name) {
+  static const QStringList names = {u"html"_qs,     u"head"_qs,  u"meta"_qs,     u"link"_qs,
+                                    u"base"_qs,     u"basefont"_qs, u"bgsound"_qs, u"style"_qs,
+                                    u"script"_qs,   u"title"_qs, u"noscript"_qs, u"template"_qs};
+  return names.contains(name);
+}
+
+// Elements whose content is text, not tags.
+bool HoldsText(const QString &name) {
+  return name == u"style" || name == u"script" || name == u"title" || name == u"noscript" ||
+         name == u"template";
+}
+
+// The declaration that decides a text's charset. Only a real one counts: a
+// style sheet's leading @charset (of the text, or of a style element in the
+// head), else the first META in the head that declares one, else an XML
+// declaration's encoding. The head ends at the first text, at the body or
+// at any element that cannot stand in a head; comments and the content of
+// scripts, styles and titles are passed over. So prose that quotes a
+// declaration, a description that mentions a charset, and a commented-out
+// META declare nothing.
+TDeclaration FindDeclaration(const QString &text) {
+  const QStringView view(text);
+  const qsizetype n = text.size();
+  qsizetype at = 0;
+  if (at < n && text[at] == QChar(0xFEFF))
+    ++at;
+  TDeclaration sheet;
+  if (SheetDeclaration(text, at, n, sheet))
+    return sheet;
+  std::vector<TAttribute> attributes;
+  while (at < n && IsHtmlBlank(text[at])) ++at;
+  TDeclaration xml;
+  if (StartsAt(view, at, QLatin1String("<?xml")) && at + 5 < n && IsHtmlBlank(text[at + 5])) {
+    at = ReadAttributes(view, at + 5, attributes);
+    if (at < 0)
+      return {};
+    if (const TAttribute *encoding = AttributeNamed(attributes, QLatin1String("encoding")))
+      Declare(view, encoding->ValueStart, encoding->Value.size(), xml);
+  }
+  TDeclaration meta;
+  while (at < n) {
+    if (IsHtmlBlank(text[at])) {
+      ++at;
+      continue;
+    }
+    if (text[at] != u'<')
+      break;
+    if (StartsAt(view, at, QLatin1String("<!--")) || StartsAt(view, at, QLatin1String("<?")) ||
+        StartsAt(view, at, QLatin1String("<!"))) {
+      const bool comment = StartsAt(view, at, QLatin1String("<!--"));
+      const QLatin1String close(comment ? "-->" : text[at + 1] == u'?' ? "?>" : ">");
+      const qsizetype end = text.indexOf(close, at + 2);
+      if (end < 0)
+        break;
+      at = end + close.size();
+      continue;
+    }
+    const bool endTag = at + 1 < n && text[at + 1] == u'/';
+    const qsizetype nameStart = at + (endTag ? 2 : 1);
+    qsizetype nameEnd = nameStart;
+    while (nameEnd < n && IsNameCharacter(text[nameEnd])) ++nameEnd;
+    if (nameEnd == nameStart)
+      break;
+    const QString name = view.mid(nameStart, nameEnd - nameStart).toString().toLower();
+    if (endTag) {
+      const qsizetype end = text.indexOf(u'>', nameEnd);
+      if (name == u"head" || name == u"body" || end < 0)
+        break;
+      at = end + 1;
+      continue;
+    }
+    if (!IsHeadElement(name))
+      break;
+    at = ReadAttributes(view, nameEnd, attributes);
+    if (at < 0)
+      break;
+    if (name == u"meta" && !meta.Found()) {
+      MetaDeclaration(view, attributes, meta);
+    } else if (HoldsText(name)) {
+      const qsizetype end = text.indexOf(u"</"_qs + name, at, Qt::CaseInsensitive);
+      if (name == u"style" && SheetDeclaration(text, at, end < 0 ? n : end, sheet))
+        return sheet;
+      if (end < 0)
+        break;
+      at = end;
+    }
+  }
+  return meta.Found() ? meta : xml;
+}
+
+}  // namespace
+
 namespace DeclaredCharset {
 
 bool Find(const QString &text, QString &charset, int &start, int &length) {
-  qsizetype at = -1;
-  qsizetype size = 0;
-  if (!LocateCssCharset(text, charset, at, size) && !LocateMetaCharset(text, charset, at, size))
+  const TDeclaration found = FindDeclaration(text);
+  if (!found.Found())
     return false;
-  start = int(at);
-  length = int(size);
-  return at >= 0;
+  charset = found.Charset;
+  start = int(found.Start);
+  length = int(found.Length);
+  return true;
+}
+
+TFileCode CodeOf(const QString &text) {
+  const TDeclaration found = FindDeclaration(text);
+  if (!found.Found())
+    return fcNONE;
+  bool utf8 = false;
+  if (const TFileCode code = CharsetClass(found.Charset, utf8); code != fcNONE)
+    return code;
+  for (const TFileCode code : {fcASCII, fcBIG5, fcGB2312, fc1251})
+    if (found.Charset.compare(NameOf(code), Qt::CaseInsensitive) == 0)
+      return code;
+  return fcNONE;
 }
 
 QString NameOf(TFileCode code) {
@@ -176,11 +452,11 @@ QString NameOf(TFileCode code) {
 }  // namespace DeclaredCharset
 
 bool THtmlMethod::IsDeclaredCharset(const QString &text, TFileCode code) {
-  QString charset;
-  if (!GetCssCharset(text, charset) && !GetMetaCharset(text, charset))
+  const TDeclaration found = FindDeclaration(text);
+  if (!found.Found())
     return true;
   bool utf8 = false;
-  const TFileCode declared = CharsetClass(charset, utf8);
+  const TFileCode declared = CharsetClass(found.Charset, utf8);
   if (declared == fcNONE)
     return true;
   // UTF-8 is UTF-8 with or without a byte-order mark.

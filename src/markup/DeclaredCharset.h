@@ -8,10 +8,13 @@
 // judges it) to the code the document is written in.
 namespace DeclaredCharset {
 
-// The deciding declaration (@charset, else META): its charset and where its
-// value stands (0-based); false when none is declared or the value cannot be
-// pointed at.
+// The deciding declaration (a style sheet's leading @charset, else a META
+// in the head, else an XML declaration): its charset and where its value
+// stands (0-based); false when none is declared.
 bool Find(const QString &text, QString &charset, int &start, int &length);
+// The file code the deciding declaration names; fcNONE when there is none or
+// it names no code the program reads.
+TFileCode CodeOf(const QString &text);
 // The name a page declares for a file code ("Shift_JIS", "UTF-8" …).
 QString NameOf(TFileCode code);
 

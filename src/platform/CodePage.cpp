@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/CharsetNames.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -226,6 +227,16 @@ std::vector<TUnmappable> FindUnmappable(int codePage, const QString &text, int m
   context.MaxCount = maxCount;
   RunEncode(converter.get(), ControlsToIcu(codePage, text), context, nullptr);
   return found;
+}
+
+bool NamesEncoding(const QString &name) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty() ||
+      !std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.unicode() < 0x80; }))
+    return false;
+  UErrorCode error = U_ZERO_ERROR;
+  const uint16_t aliases = ucnv_countAliases(trimmed.toLatin1().constData(), &error);
+  return U_SUCCESS(error) && aliases > 0;
 }
 
 }  // namespace CodePage

@@ -70,6 +70,25 @@ TEST(DeclaredCharset, DeclaredAgainstHeldEncoding) {
   EXPECT_FALSE(THtmlMethod::IsDeclaredCharset("<meta charset='Shift_JIS'>", fcUTF8U));
 }
 
+namespace {
+
+// DeclaredCharset::Find of the text names `value` (nullptr: nothing) and
+// points at it in the text.
+void ExpectDeclared(const char *source, const char *value) {
+  const QString text = QString::fromUtf8(source);
+  QString charset;
+  int start = -1;
+  int length = 0;
+  const bool found = DeclaredCharset::Find(text, charset, start, length);
+  EXPECT_EQ(found, value != nullptr) << source;
+  if (found && value) {
+    EXPECT_EQ(text.mid(start, length), QString::fromUtf8(value)) << source;
+    EXPECT_EQ(charset, QString::fromUtf8(value)) << source;
+  }
+}
+
+}  // namespace
+
 // Where the deciding declaration's value stands, so that it can be rewritten
 // in place.
 TEST(DeclaredCharset, FindsTheDecidingValueInTheText) {
@@ -87,20 +106,80 @@ TEST(DeclaredCharset, FindsTheDecidingValueInTheText) {
       {"@charset  'EUC-JP' ;", "EUC-JP"},
       {"<p>nothing declared</p>", nullptr},
   };
-  for (const auto &c : cases) {
-    const QString text = QString::fromUtf8(c.Text);
-    QString charset;
-    int start = -1;
-    int length = 0;
-    const bool found = DeclaredCharset::Find(text, charset, start, length);
-    EXPECT_EQ(found, c.Value != nullptr) << c.Text;
-    if (found && c.Value) {
-      EXPECT_EQ(text.mid(start, length), QString::fromUtf8(c.Value)) << c.Text;
-      EXPECT_EQ(charset, QString::fromUtf8(c.Value)) << c.Text;
-    }
-  }
+  for (const auto &c : cases)
+    ExpectDeclared(c.Text, c.Value);
   EXPECT_EQ(DeclaredCharset::NameOf(fcANSI), "Shift_JIS");
   EXPECT_EQ(DeclaredCharset::NameOf(fcUTF8W), "UTF-8");
+}
+
+// Only a real declaration counts: a sheet's leading @charset, a META in the
+// head outside comments, scripts and text, an XML declaration. What the
+// question rewrites is that declaration, never prose or another META that
+// happens to mention a charset.
+TEST(DeclaredCharset, OnlyARealDeclarationIsFound) {
+  const struct {
+    const char *Name;
+    const char *Text;
+    const char *Value;  // nullptr: nothing declared
+    TFileCode Code;     // what DeclaredCharset::CodeOf gives
+  } cases[] = {
+      {"prose quoting a sheet",
+       "<!DOCTYPE html>\n<html><head><meta charset=\"UTF-8\"><title>t</title></head>\n"
+       "<body><p>Write <code>@charset \"Shift_JIS\";</code> first.</p></body></html>",
+       "UTF-8", fcUTF8U},
+      {"a description before the declaration",
+       "<head>\n<meta name=\"description\" content=\"pages in charset=UTF-8 or not\">\n"
+       "<meta charset=\"Shift_JIS\">\n</head>",
+       "Shift_JIS", fcANSI},
+      {"a comment before the declaration",
+       "<html>\n<!-- <meta charset=\"UTF-8\"> -->\n<head>\n<meta http-equiv=\"Content-Type\" "
+       "content=\"text/html; charset=EUC-JP\">\n</head>",
+       "EUC-JP", fcEUC},
+      {"a script writing a META", "<head><script>document.write('<meta charset=\"EUC-JP\">');"
+       "</script><META HTTP-EQUIV=content-type CONTENT='text/html;charset=utf-8'></head>",
+       "utf-8", fcUTF8U},
+      {"a title quoting a META", "<title><meta charset=\"EUC-JP\"></title>", nullptr, fcNONE},
+      {"a META in the body", "<html><body><p>x</p><meta charset=\"EUC-JP\"></body>", nullptr,
+       fcNONE},
+      {"a META after the first element of the body", "<meta name=a><div></div><meta charset=utf-8>",
+       nullptr, fcNONE},
+      {"prose that shows a META", "Put <meta charset=\"UTF-8\"> in the head.", nullptr, fcNONE},
+      {"a description alone", "<meta name=\"description\" content=\"charset=UTF-8\">", nullptr,
+       fcNONE},
+      {"content without http-equiv", "<meta content=\"text/html; charset=EUC-JP\">", nullptr, fcNONE},
+      {"an XML declaration", "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<html><head></head>",
+       "EUC-JP", fcEUC},
+      {"a META over an XML declaration",
+       "<?xml version='1.0' encoding='Shift_JIS'?><html><head><meta charset=\"UTF-8\"/>", "UTF-8",
+       fcUTF8U},
+      {"a sheet", "@charset \"EUC-JP\";\nbody { color: red }", "EUC-JP", fcEUC},
+      {"a sheet with a mark", "\xEF\xBB\xBF@charset \"UTF-8\";", "UTF-8", fcUTF8U},
+      {"@charset after a rule", "body { }\n@charset \"EUC-JP\";", nullptr, fcNONE},
+      {"a style element's @charset",
+       "<head><style>\n@charset \"EUC-JP\";</style><meta charset=\"UTF-8\"></head>", "EUC-JP",
+       fcEUC},
+      {"a style element's later @charset",
+       "<head><style>p {} @charset \"EUC-JP\";</style><meta charset=\"UTF-8\"></head>", "UTF-8",
+       fcUTF8U},
+      {"a name no code reads", "<meta charset=\"windows-31j\">", "windows-31j", fcNONE},
+      {"a Western page", "<meta charset=\"windows-1252\">", "windows-1252", fcASCII},
+      {"a Korean page", "<meta charset=\"EUC-KR\">", "EUC-KR", fcEUCKR},
+  };
+  for (const auto &c : cases) {
+    ExpectDeclared(c.Text, c.Value);
+    EXPECT_EQ(DeclaredCharset::CodeOf(QString::fromUtf8(c.Text)), c.Code) << c.Name;
+  }
+}
+
+// The check of a held encoding reads the same declaration: prose that quotes
+// another charset does not make a UTF-8 page look mismatched.
+TEST(DeclaredCharset, CheckReadsOnlyTheRealDeclaration) {
+  const QString page = QString::fromUtf8(
+      "<html><head><meta charset=\"UTF-8\"></head><body><p>@charset \"Shift_JIS\"; "
+      "<meta charset=\"EUC-JP\"></p></body></html>");
+  EXPECT_TRUE(THtmlMethod::IsDeclaredCharset(page, fcUTF8U));
+  EXPECT_FALSE(THtmlMethod::IsDeclaredCharset(page, fcANSI));
+  EXPECT_FALSE(THtmlMethod::IsDeclaredCharset(page, fcEUC));
 }
 
 TEST(DeclaredCharset, ComputerName) {
