@@ -3,6 +3,7 @@
 #include "documents/FilePreload.h"
 #include "documents/TCharcodeSelectForm.h"
 #include "documents/TGlobalOutput.h"
+#include "markup/DeclaredCharset.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 #include "platform/WorkerPieces.h"
@@ -49,6 +50,41 @@ int LineBreakOf(View text, Unit cr, Unit lf) {
   if (text.contains(lf))
     return lbLF;
   return firstCr >= 0 ? lbCR : lbNone;
+}
+
+// How much of a text's start is searched for the charset it declares: the
+// head of any page.
+constexpr qsizetype DeclarationSearched = 1024 * 1024;
+
+// Whether a text read as code page 932 holds the characters that code page
+// gives the controls 1A, 1C and 7F, which other codes read otherwise.
+bool HoldsShiftedControls(QStringView text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() == 0x1A || c.unicode() == 0x1C || c.unicode() == 0x7F;
+  });
+}
+
+// The code a text of 7-bit bytes declares (a META, an XML declaration, a
+// sheet's @charset), fcNONE when it is not all 7-bit or declares none we
+// read. Such bytes are the same characters in every code that keeps ASCII
+// as it is, so the declaration is the only witness of the code.
+TFileCode DeclaredCodeOfSevenBit(const Textfileencoding::TFileText &text) {
+  if (text.IsNarrow())
+    return DeclaredCharset::CodeOf(QString::fromLatin1(text.Narrow.first(
+        std::min(text.Narrow.size(), DeclarationSearched))));
+  if (!Textfileencoding::IsAscii(text.Wide))
+    return fcNONE;
+  return DeclaredCharset::CodeOf(
+      text.Wide.size() > DeclarationSearched ? text.Wide.first(DeclarationSearched) : text.Wide);
+}
+
+// Whether a 7-bit text read as code page 932 is, as it stands, the text the
+// code reads: our Shift-JIS, EUC-JP and UTF-8 readers take 7-bit bytes as
+// themselves but for the three controls.
+bool ReadsAsRead(const Textfileencoding::TFileText &text, TFileCode code) {
+  if (code != fcANSI && code != fcEUC && code != fcUTF8U)
+    return false;
+  return text.IsNarrow() || !HoldsShiftedControls(text.Wide);
 }
 
 }  // namespace
@@ -135,6 +171,12 @@ bool TFileControl::Load(const QString &path, Textfileencoding::TFileText &text,
       Notice(0, CodeDetectionOutput, path, u"強制読込"_qs,
              u"エラーを検出しましたが、強制的に読込を行いました。上書き保存はしないで下さい。"_qs);
     }
+  } else if (const TFileCode declared = DeclaredCodeOfSevenBit(text); declared != fcNONE) {
+    code = declared;
+    if (ReadsAsRead(text, declared) || ReadWithCode(path, text, code, nulFound, wanted))
+      result.Code = declared;
+    else
+      readFailed();
   } else {
     TFileCode fallback = fcNONE;
     bool reread = true;

@@ -137,6 +137,55 @@ TEST_F(TFileControlTest, UndecidedTextTakenAsCodePage932IsWhatThatCodeReads) {
   }
 }
 
+// 7-bit bytes are the same characters in every code that keeps ASCII as it
+// is: the charset the page declares is then the code it is read in (and
+// written in), with no fallback and no notice; a large one is still held as
+// its bytes.
+TEST_F(TFileControlTest, SevenBitPageIsReadInTheCodeItDeclares) {
+  const QByteArray large =
+      QByteArray("<p>plain line of a large page</p>\n").repeated(Textfileencoding::NarrowReadFrom / 32);
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    int Code, Status;
+    bool Narrow;
+  } cases[] = {
+      {"UTF-8", "<meta charset=\"UTF-8\">\n<p>x</p>\n", fcUTF8U, lsNormal, false},
+      {"EUC-JP", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">",
+       fcEUC, lsNormal, false},
+      {"XML", "<?xml version=\"1.0\" encoding=\"utf-8\"?><html/>", fcUTF8U, lsNormal, false},
+      {"a sheet", "@charset \"EUC-JP\";\np { }\n", fcEUC, lsNormal, false},
+      {"Western, read again", "<meta charset=\"windows-1252\"><p>\x7f</p>", fcASCII, lsNormal,
+       false},
+      {"nothing declared", "<p>x</p>\n", fcANSI, lsFallbackApplied, false},
+      {"a description only", "<meta name=\"description\" content=\"charset=UTF-8\">", fcANSI,
+       lsFallbackApplied, false},
+      {"a code no reader keeps", "<meta charset=\"UTF-16\">", fcANSI, lsFallbackApplied, false},
+      {"controls code page 932 reads otherwise", "<meta charset=utf-8>\x1a\x1c\x7f", fcUTF8U,
+       lsNormal, false},
+      {"large", "<meta charset=\"UTF-8\">\n" + large, fcUTF8U, lsNormal, true},
+      {"large, nothing declared", large, fcANSI, lsFallbackApplied, true},
+  };
+  for (const int fallback : {0, 3}) {
+    FFileControl.SetReadFallback(fallback);
+    for (const auto &c : cases) {
+      if (fallback == 3 && c.Status != lsNormal)
+        continue;  // would ask
+      const QString path = WriteFile(u"page.html"_qs, c.Bytes);
+      Textfileencoding::TFileText text;
+      TFileLoadResult result;
+      ASSERT_TRUE(FFileControl.Load(path, text, result, false, 0)) << c.Name;
+      EXPECT_EQ(result.Code, c.Code) << c.Name;
+      EXPECT_EQ(result.Status, c.Status) << c.Name;
+      EXPECT_EQ(text.IsNarrow(), c.Narrow) << c.Name;
+      TFileCode code = TFileCode(c.Code);
+      bool nulFound = false;
+      EXPECT_TRUE(text.TakeWide() == Textfileencoding::DecodeBytes(c.Bytes, code, true, nulFound))
+          << c.Name;
+    }
+  }
+}
+
 TEST_F(TFileControlTest, NoFallbackNoticeForSnapshots) {
   QString text;
   TFileLoadResult result;

@@ -166,25 +166,37 @@ TEST(EncodingCommands, SaveInAnotherCodeThanDeclaredOffersToRewriteTheDeclaratio
   }
 }
 
-// A page of ASCII alone is read as Shift-JIS, whatever it declares: its bytes
-// are the same in UTF-8, so saving it asks nothing until a character beyond
-// ASCII is written.
-TEST(EncodingCommands, AsciiPageSavesWithoutTheCharsetQuestion) {
-  KlTest::TempDataFolder data;
-  const QString path = data.FilePath("page.html");
-  WriteBytes(path, "<meta charset=\"UTF-8\">\n<p>x</p>\n");
-  TKestline window;
-  ASSERT_TRUE(OpenInActiveWindow(window, path));
-  ASSERT_EQ(window.AppInfo->GetActiveTab()->SaveCode, fcANSI);
-  window.Memo->setFocus();
-  KlTest::MessageBoxAnswers answers(IDNO);
-  window.Memo->SetText(QStringLiteral("<meta charset=\"UTF-8\">\n<p>y</p>\n"));
-  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_TRUE(answers.Requests().empty());
-  EXPECT_EQ(ReadBytes(path), QByteArray("<meta charset=\"UTF-8\">\n<p>y</p>\n"));
-  window.Memo->SetText(QString::fromUtf8("<meta charset=\"UTF-8\">\n<p>あ</p>\n"));
-  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
-  ASSERT_EQ(answers.Requests().size(), 1u);
-  EXPECT_TRUE(answers.Requests()[0].Text.contains("Shift_JIS"));
-  window.FormDestroy();
+// A page of ASCII alone reads the same in every code that keeps ASCII as it
+// is: the code it declares is the one it is read and saved in, so Japanese
+// typed into it is written in that code, with no question; a page that
+// declares nothing takes the read fallback (Shift-JIS) and is asked about
+// nothing either.
+TEST(EncodingCommands, AsciiPageIsReadAndSavedInTheCodeItDeclares) {
+  const struct {
+    const char *Head;
+    int Code;
+    QByteArray Written;  // "あ" in that code
+  } cases[] = {
+      {"<meta charset=\"UTF-8\">", fcUTF8U, "\xe3\x81\x82"},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">", fcEUC,
+       "\xa4\xa2"},
+      {"<title>t</title>", fcANSI, "\x82\xa0"},
+  };
+  for (const auto &c : cases) {
+    KlTest::TempDataFolder data;
+    const QString path = data.FilePath("page.html");
+    const QByteArray head = c.Head;
+    WriteBytes(path, head + "\n<p>x</p>\n");
+    TKestline window;
+    ASSERT_TRUE(OpenInActiveWindow(window, path));
+    EXPECT_EQ(window.AppInfo->GetActiveTab()->BaseCode, c.Code) << c.Head;
+    EXPECT_EQ(window.AppInfo->GetActiveTab()->SaveCode, c.Code) << c.Head;
+    window.Memo->setFocus();
+    KlTest::MessageBoxAnswers answers(IDNO);
+    window.Memo->SetText(QString::fromUtf8(head + "\n<p>\xe3\x81\x82</p>\n"));
+    QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(answers.Requests().empty()) << c.Head;
+    EXPECT_EQ(ReadBytes(path), head + "\n<p>" + c.Written + "</p>\n") << c.Head;
+    window.FormDestroy();
+  }
 }
