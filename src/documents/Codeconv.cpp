@@ -407,21 +407,44 @@ void ScanShiftJis(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
   }
 }
 
+// 7-bit bytes into UTF-16, each the unit of its own value; a long run is
+// shared among threads, which fault the text's fresh pages in side by side.
+void WidenSevenBit(const uint8_t *b, qsizetype length, char16_t *out) {
+  const auto widen = [&](qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i)
+      out[i] = b[i];
+  };
+  constexpr qsizetype SharedFrom = 4 * 1024 * 1024;
+  if (length < SharedFrom) {
+    widen(0, length);
+    return;
+  }
+  const int pieces = WorkerThreadCount();
+  RunPieces(size_t(pieces), [&](size_t k) {
+    widen(length * qsizetype(k) / pieces, length * qsizetype(k + 1) / pieces);
+  });
+}
+
 class TEncodingChecker {
 public:
   TEncodingChecker(const uint8_t *data, qsizetype length) : b(data), n(length) {}
 
-  // Run, and when the verdict is EUC-JP the bytes read as EUC-JP in
-  // eucText. In 8-bit text the EUC-JP candidate reads the characters into
-  // the text while it checks the bytes, so that a winning EUC-JP needs no
-  // second pass over what it has checked.
-  int RunReadingEuc(QString &eucText) {
-    FEucText = &eucText;
+  // Run, reading the characters while it checks: the bytes before the first
+  // 8-bit one are the same characters whatever the verdict, and are widened
+  // into `text` once; from there the EUC-JP candidate reads the characters
+  // into it while it checks the bytes, so that a winning EUC-JP needs no
+  // second pass over what it has checked. With the verdict EUC-JP `text` is
+  // the whole text; otherwise its first `widened` units are the bytes before
+  // the first 8-bit one (none without an 8-bit byte: `text` is then null).
+  int RunReading(QString &text, qsizetype &widened) {
+    FText = &text;
+    *FText = QString();
     const int verdict = Run();
+    widened = FWidened;
     if (verdict == ecEucJp)
       FinishEucText();
-    else
-      eucText = QString();
+    else if (FTextBegin)
+      FText->truncate(FWidened);
     return verdict;
   }
 
@@ -438,8 +461,10 @@ public:
     // counts nothing: scanning them could not change the verdict.
     if (!eightBit)
       return DecideAtEnd(ecNone);
-    if (FEucText)
-      StartEucText();
+    // Before it every candidate reads single bytes and counts nothing.
+    FUtf8.Position = FShiftJis.Position = FEuc.Position = firstEightBit;
+    if (FText)
+      StartText(firstEightBit);
 
     constexpr qsizetype Chunk = 64 * 1024;
     for (qsizetype end = 0; end < n;) {
@@ -568,9 +593,13 @@ private:
     return verdict;
   }
 
-  void StartEucText() {
-    *FEucText = UnfilledText(n);
-    FEucBegin = FEucOut = reinterpret_cast<char16_t *>(FEucText->data());
+  void StartText(qsizetype sevenBitEnd) {
+    // One unit more than the bytes: room for a UTF-8 decoder that reserves it.
+    *FText = UnfilledText(n + 1);
+    FTextBegin = FEucOut = reinterpret_cast<char16_t *>(FText->data());
+    WidenSevenBit(b, sevenBitEnd, FTextBegin);
+    FWidened = sevenBitEnd;
+    FEucOut += sevenBitEnd;
     FEucReading = true;
   }
 
@@ -588,19 +617,20 @@ private:
   }
 
   void FinishEucText() {
-    if (!FEucBegin) {
-      *FEucText = Euc2Wide(reinterpret_cast<const char *>(b), n);
+    if (!FTextBegin) {
+      *FText = Euc2Wide(reinterpret_cast<const char *>(b), n);
       return;
     }
     ReadEuc(b, n, FEucReading ? FEuc.Position : FEucReadTo, FEucOut);
-    FEucText->truncate(FEucOut - FEucBegin);
+    FText->truncate(FEucOut - FTextBegin);
   }
 
   const uint8_t *b;
   const qsizetype n;
   qsizetype FDecidedAt = -1;
-  QString *FEucText = nullptr;
-  char16_t *FEucBegin = nullptr;
+  QString *FText = nullptr;
+  char16_t *FTextBegin = nullptr;
+  qsizetype FWidened = 0;
   char16_t *FEucOut = nullptr;
   bool FEucReading = false;
   qsizetype FEucReadTo = 0;  // where the reading stopped once it has
@@ -739,12 +769,21 @@ int EncodingCheck(const QByteArray &bytes, qsizetype length) {
   return EncodingCheck(bytes.constData(), std::min(length, bytes.size()));
 }
 
-int EncodingCheck(const QByteArray &bytes, QString &eucText) {
-  eucText = QString();
+int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened) {
+  text = QString();
+  widened = 0;
   if (bytes.isEmpty())
     return ecNone;
   const auto *b = reinterpret_cast<const uint8_t *>(bytes.constData());
-  return TEncodingChecker(b, bytes.size()).RunReadingEuc(eucText);
+  return TEncodingChecker(b, bytes.size()).RunReading(text, widened);
+}
+
+int EncodingCheck(const QByteArray &bytes, QString &eucText) {
+  qsizetype widened = 0;
+  const int verdict = EncodingCheck(bytes, eucText, widened);
+  if (verdict != ecEucJp)
+    eucText = QString();
+  return verdict;
 }
 
 QString Euc2Wide(const char *data, qsizetype length) {

@@ -33,6 +33,14 @@ int EncodingCheckOfStart(const char *data, qsizetype length);
 // EncodingCheck of all the bytes which, when the verdict is ecEucJp, leaves
 // Euc2Wide of them in eucText (empty otherwise); faster than the two calls.
 int EncodingCheck(const QByteArray &bytes, QString &eucText);
+// EncodingCheck of all the bytes that reads the text while it checks, once:
+// with the verdict ecEucJp `text` is Euc2Wide of the bytes. Otherwise, when
+// the bytes hold an 8-bit byte, the bytes before the first one are the same
+// characters in EUC-JP, UTF-8 and (but for the controls 1A, 1C and 7F)
+// Shift-JIS: `text` holds them, one unit a byte, and `widened` tells how
+// many; it has room for one unit per byte and one more, for the rest to be
+// decoded into. Without an 8-bit byte `text` is null and `widened` 0.
+int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened);
 
 // Never fail: bytes that fit no character are dropped or passed on as the
 // character of the same value.

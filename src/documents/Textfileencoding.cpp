@@ -99,16 +99,86 @@ QString UnicodeText(const QByteArray &bytes) {
   return Utf16LeText(bytes.constData() + skip, bytes.size() - skip);
 }
 
-// UTF-8 as it stands, a leading byte-order mark included.
-// `whole`, when given, is set when every byte belonged to a valid sequence
-// (the decoder rejects what RFC 3629 rejects: overlong forms, surrogates,
-// anything above U+10FFFF, a sequence cut at the end).
-QString DecodeUtf8(const QByteArray &bytes, bool *whole = nullptr) {
+// Files of this many bytes and more are decoded from UTF-8 by several threads.
+constexpr qsizetype SharedUtf8From = 4 * 1024 * 1024;
+
+// UTF-8 into `out` by one decoder, a leading byte-order mark kept as a
+// character; returns where the text ends. `whole` is set when every byte
+// belonged to a valid sequence (the decoder rejects what RFC 3629 rejects:
+// overlong forms, surrogates, anything above U+10FFFF, a sequence cut at the
+// end). `out` needs room for a unit per byte and one more.
+QChar *DecodeUtf8Serially(QByteArrayView bytes, QChar *out, bool &whole) {
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
                                                      QStringConverter::Flag::Stateless);
-  QString text = decoder.decode(bytes);
+  QChar *end = decoder.appendToBuffer(out, bytes);
+  whole = !decoder.hasError();
+  return end;
+}
+
+// The same, a long text shared among threads: each decodes a piece that
+// starts at a character into the room its bytes would take (no piece yields
+// more units than it has bytes), then the pieces close up in order. A text
+// with an invalid byte is decoded again by one decoder, which alone places
+// the replacements where a single pass puts them.
+QChar *DecodeUtf8Into(QByteArrayView bytes, QChar *out, bool &whole) {
+  const qsizetype n = bytes.size();
+  const int pieces = WorkerThreadCount();
+  if (n < SharedUtf8From || pieces < 2)
+    return DecodeUtf8Serially(bytes, out, whole);
+  std::vector<qsizetype> starts(size_t(pieces) + 1, n);
+  starts[0] = 0;
+  for (int k = 1; k < pieces; ++k) {
+    qsizetype at = std::max(starts[size_t(k) - 1], n * k / pieces);
+    // Past continuation bytes (10xxxxxx) to the start of a character.
+    for (int step = 0; step < 3 && at < n && (uchar(bytes[at]) & 0xC0) == 0x80; ++step) ++at;
+    starts[size_t(k)] = at;
+  }
+  std::vector<qsizetype> lengths(size_t(pieces), 0);
+  std::vector<char> pieceWhole(size_t(pieces), 0);
+  RunPieces(size_t(pieces), [&](size_t k) {
+    bool ok = false;
+    QChar *at = out + starts[k];
+    lengths[k] = DecodeUtf8Serially(bytes.sliced(starts[k], starts[k + 1] - starts[k]), at, ok) - at;
+    pieceWhole[k] = ok;
+  });
+  if (std::find(pieceWhole.begin(), pieceWhole.end(), 0) != pieceWhole.end())
+    return DecodeUtf8Serially(bytes, out, whole);
+  QChar *end = out + lengths[0];
+  for (int k = 1; k < pieces; ++k) {
+    std::memmove(end, out + starts[size_t(k)], size_t(lengths[size_t(k)]) * sizeof(QChar));
+    end += lengths[size_t(k)];
+  }
+  whole = true;
+  return end;
+}
+
+// UTF-8 as it stands, a leading byte-order mark included.
+// `whole`, when given, is set when every byte belonged to a valid sequence.
+QString DecodeUtf8(const QByteArray &bytes, bool *whole = nullptr) {
+  QString text = UnfilledText(bytes.size() + 1);
+  bool ok = false;
+  text.truncate(DecodeUtf8Into(bytes, text.data(), ok) - text.constData());
+  // A text of wide characters fills a part of the room: give back the rest.
+  text.squeeze();
   if (whole)
-    *whole = !decoder.hasError();
+    *whole = ok;
+  return text;
+}
+
+// DecodeUtf8 of bytes whose first `widened` are 7-bit and already stand in
+// `text` as their characters: only the rest is decoded, after them. `text`
+// has room for a unit per byte and one more.
+QString DecodeUtf8After(const QByteArray &bytes, QString text, qsizetype widened, bool *whole) {
+  if (text.isNull())
+    return DecodeUtf8(bytes, whole);
+  text.resize(bytes.size() + 1);
+  QChar *begin = text.data();
+  bool ok = false;
+  const QChar *end = DecodeUtf8Into(QByteArrayView(bytes).sliced(widened), begin + widened, ok);
+  text.truncate(end - begin);
+  text.squeeze();
+  if (whole)
+    *whole = ok;
   return text;
 }
 
@@ -141,6 +211,26 @@ QString ShiftJisText(const QByteArray &bytes, bool *whole) {
     text += CodePage::Decode(932, bytes.constData() + read, bytes.size() - read);
   if (whole)
     *whole = read == bytes.size();
+  return text;
+}
+
+// ShiftJisText of bytes whose first `widened` stand in `text` as in
+// DecodeUtf8After: when code page 932 reads them as themselves, only the
+// rest is decoded.
+QString ShiftJisTextAfter(const QByteArray &bytes, QString text, qsizetype widened, bool *whole) {
+  if (text.isNull() || !Codeconv::IsPlainCp932(bytes.constData(), widened))
+    return ShiftJisText(bytes, whole);
+  text.resize(bytes.size());
+  auto *out = reinterpret_cast<char16_t *>(text.data());
+  const char *rest = bytes.constData() + widened;
+  const qsizetype restSize = bytes.size() - widened;
+  qsizetype written = 0;
+  const qsizetype read = Codeconv::Cp932ToWide(rest, restSize, out + widened, written);
+  text.truncate(widened + written);
+  if (read < restSize)
+    text += CodePage::Decode(932, rest + read, restSize - read);
+  if (whole)
+    *whole = read == restSize;
   return text;
 }
 
@@ -238,21 +328,24 @@ TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, b
   }
   if (!ReplaceNulBytes(bytes, nulToSpace, nulFound))
     return QString();
-  QString eucText;
-  const int verdict = Codeconv::EncodingCheck(bytes, eucText);
+  // What the check reads of the text is kept: the text is decoded once.
+  QString text;
+  qsizetype widened = 0;
+  const int verdict = Codeconv::EncodingCheck(bytes, text, widened);
   const TFileCode decided = CodeOfVerdict(verdict);
   if (decided != fcNONE)
     code = decided;
   switch (decided) {
-  case fcEUC: return eucText;
+  case fcEUC: return text;
   case fcJIS: return Codeconv::Jis2Wide(bytes);
   case fcUTF7: return CodePage::Decode(65000, bytes);
-  case fcUTF8U: return DecodeUtf8(bytes, whole);
+  case fcUTF8U: return DecodeUtf8After(bytes, std::move(text), widened, whole);
   default: break;
   }
-  if (std::optional<TFileText> plain = PlainText(bytes, whole))
-    return std::move(*plain);
-  return ShiftJisText(bytes, whole);
+  if (text.isNull())
+    if (std::optional<TFileText> plain = PlainText(bytes, whole))
+      return std::move(*plain);
+  return ShiftJisTextAfter(bytes, std::move(text), widened, whole);
 }
 
 QByteArray Utf16Bytes(const QString &text, bool bigEndian, bool mark) {

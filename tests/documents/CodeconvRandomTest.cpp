@@ -92,6 +92,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What the check reads while it checks: all of EUC-JP when EUC-JP wins,
+// else the 7-bit bytes before the first 8-bit one, as themselves.
+void ExpectTextReadWhileChecking(const QByteArray &bytes, int expected, const QString &expectedEuc) {
+  QString text;
+  qsizetype widened = -1;
+  ASSERT_EQ(Codeconv::EncodingCheck(bytes, text, widened), expected) << bytes.toHex().toStdString();
+  if (expected == Codeconv::ecEucJp) {
+    ASSERT_EQ(text, expectedEuc) << bytes.toHex().toStdString();
+    return;
+  }
+  const qsizetype firstEightBit =
+      std::find_if(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; }) - bytes.cbegin();
+  const bool decidedBefore = expected == Codeconv::ecIso2022Jp || expected == Codeconv::ecUtf7;
+  if (firstEightBit == bytes.size() || (decidedBefore && text.isNull())) {
+    ASSERT_TRUE(text.isNull()) << bytes.toHex().toStdString();
+    ASSERT_EQ(widened, 0);
+    return;
+  }
+  ASSERT_EQ(widened, firstEightBit) << bytes.toHex().toStdString();
+  ASSERT_EQ(text, QString::fromLatin1(bytes.left(firstEightBit))) << bytes.toHex().toStdString();
+}
+
+}  // namespace
+
 TEST(CodeconvRandomTest, DetectionAndEucReadingAgreeWithTheReference) {
   TByteSoup soup(20261212);
   int verdicts[7] = {};
@@ -106,6 +132,7 @@ TEST(CodeconvRandomTest, DetectionAndEucReadingAgreeWithTheReference) {
     QString eucText;
     ASSERT_EQ(Codeconv::EncodingCheck(bytes, eucText), expected) << bytes.toHex().toStdString();
     ASSERT_EQ(eucText, expected == Codeconv::ecEucJp ? expectedEuc : QString()) << bytes.toHex().toStdString();
+    ExpectTextReadWhileChecking(bytes, expected, expectedEuc);
   }
   // The soup reaches every verdict often enough to mean something.
   for (int verdict = 0; verdict < 7; ++verdict)

@@ -204,6 +204,51 @@ TEST_F(TextfileencodingTest, LargePlainFilesComeAsTheirOwnBytes) {
   }
 }
 
+// The check widens the 7-bit bytes before the first 8-bit one once and keeps
+// them for whichever code wins: the text must be the one that code gives
+// when it is asked for, wherever the first 8-bit byte stands (a long start
+// is widened by several threads).
+TEST_F(TextfileencodingTest, LateEightBitBytesDecodeAsTheCodeFound) {
+  const struct {
+    const char *Name;
+    QByteArray Tail;
+    TFileCode Code;
+    bool Undecodable;
+  } tails[] = {
+      {"UTF-8", "\xe3\x81\x82 end\n", fcUTF8U, false},
+      {"UTF-8 and a bad byte after the decision", "\xe3\x81\x82 x\xff end", fcUTF8U, true},
+      {"UTF-8 cut at the end", "\xe3\x81\x82 x\xe3\x81", fcUTF8U, true},
+      {"EUC-JP", "\xa4\xa2\xa4\xa4\x8e\xb1\n", fcEUC, false},
+      {"Shift-JIS", "\x82\xa0\x88\x9f\xb1\r\n", fcANSI, false},
+      {"Shift-JIS and stray bytes", "\x82\xa0 \x88\x9f\x80\xfd", fcANSI, true},
+      {"undecided", "x\xff\xfe\xfd", fcNONE, true},
+  };
+  QByteArray longStart;
+  for (int line = 0; longStart.size() < 5 * 1024 * 1024; ++line)
+    longStart += "line " + QByteArray::number(line) + " of seven-bit text\n";
+  const QByteArray starts[] = {"", "a", QByteArray("0123456789abcdef").repeated(3) + "x",
+                               "controls \x1a \x1c \x7f", longStart,
+                               longStart + "\x7f"};
+  for (const QByteArray &start : starts)
+    for (const auto &tail : tails) {
+      const QByteArray bytes = start + tail.Tail;
+      const std::string name = tail.Name + (" after " + QByteArray::number(start.size())).toStdString();
+      TFileCode code = fcNONE;
+      bool nulFound = false;
+      const QString detected = DecodeBytes(bytes, code, true, nulFound);
+      EXPECT_EQ(code, tail.Code) << name;
+      TFileCode asked = tail.Code == fcNONE ? fcANSI : tail.Code;
+      EXPECT_TRUE(detected == DecodeBytes(bytes, asked, true, nulFound)) << name;
+      const QString path = WriteFile(u"late.txt"_qs, bytes);
+      bool readFailed = true;
+      TUndecodable found;
+      code = fcNONE;
+      EXPECT_TRUE(LoadFromFile(path, code, true, readFailed, nulFound, &found) == detected) << name;
+      EXPECT_EQ(found.Count > 0, tail.Undecodable) << name;
+      EXPECT_EQ(found.Count, FindUndecodable(bytes, asked).Count) << name;
+    }
+}
+
 // The decoder's own verdict spares the byte scan only when the scan would
 // find nothing: every kind of bad sequence is still counted from its place.
 TEST_F(TextfileencodingTest, Utf8UndecodableBytesAreFoundWhereverTheyStand) {
