@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the build as a user would, into ~/.local of a HOME of its own that already holds
+# a program of the user's and another application's entry. With no further command the
+# desktop must offer Kestline for HTML and CSS files; the uninstall target must then take
+# away all that the install wrote, the folders it made included, and leave the rest as it was.
+#   desktop_registration_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+app=org.kestline.Kestline
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v update-desktop-database >/dev/null || fail "update-desktop-database is missing"
+
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+export XDG_CACHE_HOME=$work/home/.cache
+prefix=$HOME/.local
+applications=$XDG_DATA_HOME/applications
+mkdir -p "$prefix/bin" "$applications"
+printf '#!/bin/sh\n' >"$prefix/bin/mine"
+# As the user's login profile puts an existing ~/.local/bin on the path: the desktop offers
+# only entries whose program it finds there.
+export PATH=$prefix/bin:$PATH
+cat >"$applications/other.desktop" <<'ENTRY'
+[Desktop Entry]
+Type=Application
+Name=Other
+Exec=true %F
+MimeType=text/css;
+ENTRY
+update-desktop-database "$applications"
+listing() { (cd "$HOME" && find . | LC_ALL=C sort); }
+listing >"$work/before"
+registered() { gio mime "$1" 2>&1 | sed -n '/^Registered applications:/,/^Recommended applications:/p'; }
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+for type in text/html text/css; do
+  registered "$type" | grep -qF "$app.desktop" ||
+    { gio mime "$type" >&2 || true; fail "after the install gio mime $type does not list $app"; }
+done
+registered text/css | grep -qF other.desktop || fail "the other application lost text/css"
+
+cmake --build "$build" --target uninstall >"$work/uninstall.log" ||
+  { cat "$work/uninstall.log" >&2; fail "the uninstall target failed"; }
+listing >"$work/after"
+diff -u "$work/before" "$work/after" || fail "the uninstall left the tree otherwise than it was"
+if registered text/html | grep -qF "$app.desktop"; then fail "text/html still lists $app"; fi
+registered text/css | grep -qF other.desktop || fail "the other application lost text/css"
+
+# A second install into the same prefix and its uninstall leave no trace either.
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+cmake --build "$build" --target uninstall >"$work/uninstall.log"
+[ ! -e "$prefix" ] || { find "$prefix" >&2; fail "an install into a new prefix left $prefix behind"; }
+echo "registered for HTML and CSS on install; uninstall left the home as it was"
