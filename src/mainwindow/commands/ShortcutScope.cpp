@@ -139,7 +139,9 @@ bool TShortcutScope::ChangesNoText(const QAction &command) {
 
 bool TShortcutScope::ControlKeepsKey(const QWidget *mainWindow, const QWidget *editor,
                                      const QWidget *focus, const QKeyEvent &key) {
-  if (!focus || (editor && LivesIn(focus, editor)))
+  // The window itself holds the focus only while no control of it can (no
+  // page open): there is no control to give the key to.
+  if (!focus || focus == mainWindow || (editor && LivesIn(focus, editor)))
     return false;
   const QWidget *window = focus->window();
   const bool toolWindow = IsOwnKeyWindow(window, mainWindow);
@@ -153,12 +155,17 @@ bool TShortcutScope::ControlKeepsKey(const QWidget *mainWindow, const QWidget *e
 }
 
 bool TShortcutScope::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+  if (event->type() != QEvent::ShortcutOverride)
+    return false;
+  // An override the focused control leaves open travels on to its parents;
+  // only the control itself decides.
+  QWidget *focus = QApplication::focusWidget();
+  if (watched != focus)
     return false;
   auto *key = static_cast<QKeyEvent *>(event);
   // Accepting the override hands the key to the focused control as a plain
   // key press instead of to the main window's command.
-  if (!ControlKeepsKey(FMainWindow, FEditor, static_cast<QWidget *>(watched), *key))
+  if (!ControlKeepsKey(FMainWindow, FEditor, focus, *key))
     return false;
   key->accept();
   return true;

@@ -346,6 +346,10 @@ TEST_F(ShortcutScopeTest, MainWindowShortcutsStillAct) {
   ASSERT_EQ(QApplication::focusWidget(), Window.Memo);
   QTest::keyClick(Window.Memo, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Window.Memo->SelectionLength(), Window.Memo->TextLength());
+  // A tag command's key, which the editor itself does not know.
+  QTest::keyClick(Window.Memo, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Window.Memo, Qt::Key_B, Qt::ControlModifier);
+  EXPECT_TRUE(Window.Memo->Text().endsWith(u"<b></b>"_s)) << Window.Memo->Text().toStdString();
 }
 
 TEST(ShortcutScope, OnlyToolWindowsOfTheMainWindowKeepTheirKeys) {
