@@ -191,6 +191,9 @@ class TSmartEdit {
   void KeyUp(int key, Qt::KeyboardModifiers shift);
   void AcceptCandidate();
   void ListClick();
+  // The character typed with the list open in this mode ends the text the
+  // list completes (">" a tag name, a blank or "=" an attribute name …).
+  static bool EndsCompletedText(int popupMode, QChar typed);
   bool IsLetterKey(int key) const;
   bool IsPunctuationKey(int key) const;
   bool IsWordKey(int key) const;

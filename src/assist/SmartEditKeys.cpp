@@ -79,6 +79,10 @@ void TSmartEdit::KeyPress(QChar &key) {
   LastTyped = key.unicode() > 0x20 ? key : QChar();
   if (!Gate())
     return;
+  // The character is typed as it is; what comes after it is ordinary typing
+  // that a later accept must not take for part of the name.
+  if (PopupVisible() && EndsCompletedText(PopupMode, key))
+    SetPopupVisible(false);
   const bool visible = PopupVisible();
   const bool ctrl = LastShift.testFlag(Qt::ControlModifier);
   const char16_t c = key.unicode();
@@ -102,6 +106,14 @@ void TSmartEdit::KeyPress(QChar &key) {
       key = QChar();
       AcceptCandidate();
     }
+    return;
+  }
+  // Tab never types into a name: it accepts the highlighted row, or does
+  // nothing while no row is highlighted.
+  if (c == 9 && visible) {
+    key = QChar();
+    if (PopupList->currentRow() >= 0)
+      AcceptCandidate();
     return;
   }
   if (c == u' ' && visible && !ctrl) {
@@ -186,6 +198,25 @@ void TSmartEdit::KeyPress(QChar &key) {
       }
       PendingPopup = 1;
     }
+  }
+}
+
+bool TSmartEdit::EndsCompletedText(int popupMode, QChar typed) {
+  switch (popupMode) {
+    case 1:  // a tag name
+      return typed == u'>';
+    case 2:  // an attribute name
+      return typed == u' ' || typed == u'=';
+    case 8:  // a property name
+    case 10:
+      return typed == u':';
+    case 9:  // a property value
+    case 11:
+      return typed == u';';
+    case 12:  // a selector word
+      return typed == u'{' || typed == u',';
+    default:
+      return false;
   }
 }
 

@@ -54,24 +54,40 @@ bool IsHatched(const QString &value) {
 }
 
 // The value cell's editor reports every change the user makes to its text;
-// filling it with the cell's value is no change.
+// filling it with the cell's value is no change. Escape closes the editor
+// without committing: the grid then shows the value the cell started with,
+// and the rule, which followed the typing, is given it back.
 class TValueCellDelegate : public QStyledItemDelegate {
  public:
-  TValueCellDelegate(QObject *parent, std::function<void(int row, const QString &text)> onEdit)
-      : QStyledItemDelegate(parent), FOnEdit(std::move(onEdit)) {}
+  using TEdit = std::function<void(int row, const QString &text)>;
+  TValueCellDelegate(QObject *parent, TEdit onEdit, TEdit onRevert)
+      : QStyledItemDelegate(parent), FOnEdit(std::move(onEdit)), FOnRevert(std::move(onRevert)) {
+    connect(this, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+              if (hint == QAbstractItemDelegate::RevertModelCache && editor)
+                FOnRevert(editor->property(RowProperty).toInt(),
+                          editor->property(StartProperty).toString());
+            });
+  }
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                         const QModelIndex &index) const override {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+      line->setProperty(RowProperty, index.row());
+      line->setProperty(StartProperty, index.data(Qt::EditRole).toString());
       QObject::connect(line, &QLineEdit::textEdited, line,
                        [onEdit = FOnEdit, row = index.row()](const QString &text) {
                          onEdit(row, text);
                        });
+    }
     return editor;
   }
 
  private:
-  std::function<void(int, const QString &)> FOnEdit;
+  static constexpr const char *RowProperty = "InspectorRow";
+  static constexpr const char *StartProperty = "InspectorStartValue";
+  TEdit FOnEdit;
+  TEdit FOnRevert;
 };
 
 QIcon SwatchIcon(const QString &value) {
@@ -114,9 +130,9 @@ void TStyleInspector::BuildControls(QWidget *container) {
   Grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
   Grid->setItemDelegateForColumn(
-      1, new TValueCellDelegate(Grid, [this](int row, const QString &text) {
-        GridSetEditText(row, text);
-      }));
+      1, new TValueCellDelegate(
+             Grid, [this](int row, const QString &text) { GridSetEditText(row, text); },
+             [this](int row, const QString &start) { GridRevertEdit(row, start); }));
   Grid->viewport()->installEventFilter(this);
   DescriptionPanel = new QFrame(splitter);
   DescriptionPanel->setObjectName(u"DescriptionPanel"_s);
@@ -388,6 +404,20 @@ void TStyleInspector::GridSetEditText(int row, const QString &text) {
     sheet->Value = text;
     WriteRuleBack(name, text);
   }
+}
+
+// The typed value is taken back from the rule in one step; nothing is
+// written when the typing already left the value as it was.
+void TStyleInspector::GridRevertEdit(int row, const QString &start) {
+  if (!FInRule)
+    return;
+  const QString name = RowName(row);
+  TSheet *sheet = FindSheet(name);
+  if (!sheet || sheet->Value == start)
+    return;
+  sheet->Value = start;
+  WriteRuleBack(name, start);
+  ShowRowValue(row, sheet);
 }
 
 void TStyleInspector::GridCellChanged(int row, int column) {

@@ -105,6 +105,7 @@ class TStyleInspector : public QObject {
   void AddGridRow(const TSheet &sheet);
   void ShowRowValue(int row, const TSheet *sheet);
   void GridSetEditText(int row, const QString &text);
+  void GridRevertEdit(int row, const QString &start);
   void GridCellChanged(int row, int column);
   void GridCurrentChanged(int row);
   QString DefaultValueDialog(const QString &kind, const QString &value);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 
@@ -22,9 +23,9 @@ QKeySequence SequenceOf(const QKeyEvent &key) {
   return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(code)));
 }
 
-bool LivesIn(const QObject *object, const QWidget *window) {
+bool LivesIn(const QObject *object, const QObject *owner) {
   for (const QObject *o = object; o; o = o->parent())
-    if (o == window)
+    if (o == owner)
       return true;
   return false;
 }
@@ -34,6 +35,12 @@ bool AnyMatches(const QList<QKeySequence> &shortcuts, const QKeySequence &key) {
     if (shortcut.matches(key) == QKeySequence::ExactMatch)
       return true;
   return false;
+}
+
+// A shortcut bound to a widget (and its children) is that control's own key:
+// Qt lets it act only while the focus is there.
+bool BoundToWidget(Qt::ShortcutContext context) {
+  return context == Qt::WidgetShortcut || context == Qt::WidgetWithChildrenShortcut;
 }
 
 // Alt and a letter opens the menu of the main menu bar that has it as its
@@ -52,9 +59,53 @@ bool MenuBarAccessKey(const QWidget *mainWindow, const QKeyEvent &key) {
   return false;
 }
 
+// The main menu's top-level menu that holds the item, at any depth.
+const QMenu *TopMenuOf(const QAction &item) {
+  for (const QObject *o = item.parent(); o; o = o->parent())
+    if (const auto *menu = qobject_cast<const QMenu *>(o);
+        menu && qobject_cast<const QMenuBar *>(menu->parent()))
+      return menu;
+  return nullptr;
+}
+
+// Which of the main window's shortcuts would take a key typed outside the
+// editor, and whether one of them is a command on the page.
+struct TTakers {
+  bool Any = false;
+  bool PageCommand = false;
+};
+
+TTakers MainWindowTakers(const QWidget *mainWindow, const QWidget *focusWindow,
+                         const QKeySequence &sequence) {
+  // A tool window's own actions are its keys, not the main window's.
+  const QWidget *own = focusWindow != mainWindow ? focusWindow : nullptr;
+  TTakers takers;
+  for (const QAction *action : mainWindow->findChildren<QAction *>()) {
+    if (BoundToWidget(action->shortcutContext()) || (own && LivesIn(action, own)) ||
+        !AnyMatches(action->shortcuts(), sequence))
+      continue;
+    takers.Any = true;
+    takers.PageCommand = takers.PageCommand || !TShortcutScope::ChangesNoText(*action);
+  }
+  for (const QShortcut *shortcut : mainWindow->findChildren<QShortcut *>()) {
+    if (BoundToWidget(shortcut->context()) || (own && LivesIn(shortcut, own)) ||
+        !AnyMatches(shortcut->keys(), sequence))
+      continue;
+    takers.Any = true;
+    takers.PageCommand = true;
+  }
+  return takers;
+}
+
+bool IsPaneOf(const QWidget *window, const QWidget *mainWindow) {
+  return window == mainWindow ||
+         (qobject_cast<const QDockWidget *>(window) && LivesIn(window, mainWindow));
+}
+
 }  // namespace
 
-TShortcutScope::TShortcutScope(QWidget *mainWindow) : QObject(mainWindow), FMainWindow(mainWindow) {
+TShortcutScope::TShortcutScope(QWidget *mainWindow, QWidget *editor)
+    : QObject(mainWindow), FMainWindow(mainWindow), FEditor(editor) {
   qApp->installEventFilter(this);
 }
 
@@ -72,28 +123,49 @@ bool TShortcutScope::IsOwnKeyWindow(const QWidget *focusWindow, const QWidget *m
   return focusWindow->windowType() == Qt::Tool;
 }
 
-bool TShortcutScope::MainWindowTakes(const QWidget *mainWindow, const QWidget *focusWindow,
-                                     const QKeyEvent &key) {
-  const QKeySequence sequence = SequenceOf(key);
-  for (const QAction *action : mainWindow->findChildren<QAction *>())
-    if (!LivesIn(action, focusWindow) && action->shortcutContext() != Qt::WidgetShortcut &&
-        AnyMatches(action->shortcuts(), sequence))
-      return true;
-  for (const QShortcut *shortcut : mainWindow->findChildren<QShortcut *>())
-    if (!LivesIn(shortcut, focusWindow) && shortcut->context() != Qt::WidgetShortcut &&
-        AnyMatches(shortcut->keys(), sequence))
-      return true;
-  return MenuBarAccessKey(mainWindow, key);
+bool TShortcutScope::ChangesNoText(const QAction &command) {
+  // Tool commands that only look at the page; the loupe's F2 is left to
+  // the focused control, where it opens a value cell of the inspector.
+  static const QStringList lookingTools = {QStringLiteral("RefreshCssLadderByMenu"),
+                                           QStringLiteral("ShowWordCount")};
+  static const QStringList textFreeMenus = {
+      QStringLiteral("FileMenu"), QStringLiteral("FindMenu"),   QStringLiteral("BrowseMenu"),
+      QStringLiteral("ShowMenu"), QStringLiteral("OptionMenu"), QStringLiteral("HelpMenu")};
+  if (lookingTools.contains(command.objectName()))
+    return true;
+  const QMenu *top = TopMenuOf(command);
+  return top && textFreeMenus.contains(top->objectName());
+}
+
+bool TShortcutScope::ControlKeepsKey(const QWidget *mainWindow, const QWidget *editor,
+                                     const QWidget *focus, const QKeyEvent &key) {
+  // The window itself holds the focus only while no control of it can (no
+  // page open): there is no control to give the key to.
+  if (!focus || focus == mainWindow || (editor && LivesIn(focus, editor)))
+    return false;
+  const QWidget *window = focus->window();
+  const bool toolWindow = IsOwnKeyWindow(window, mainWindow);
+  if (!toolWindow && !IsPaneOf(window, mainWindow))
+    return false;
+  const TTakers takers = MainWindowTakers(mainWindow, window, SequenceOf(key));
+  if (takers.PageCommand)
+    return true;
+  // A tool window's own access keys win over the main menu's.
+  return toolWindow && !takers.Any && MenuBarAccessKey(mainWindow, key);
 }
 
 bool TShortcutScope::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+  if (event->type() != QEvent::ShortcutOverride)
     return false;
-  const QWidget *window = static_cast<QWidget *>(watched)->window();
+  // An override the focused control leaves open travels on to its parents;
+  // only the control itself decides.
+  QWidget *focus = QApplication::focusWidget();
+  if (watched != focus)
+    return false;
   auto *key = static_cast<QKeyEvent *>(event);
   // Accepting the override hands the key to the focused control as a plain
   // key press instead of to the main window's command.
-  if (!IsOwnKeyWindow(window, FMainWindow) || !MainWindowTakes(FMainWindow, window, *key))
+  if (!ControlKeepsKey(FMainWindow, FEditor, focus, *key))
     return false;
   key->accept();
   return true;

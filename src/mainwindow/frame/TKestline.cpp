@@ -366,7 +366,7 @@ void TKestline::ListenToTheDesktop() {
           &TKestline::LogClipboardText);
   Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };
   Memo->installEventFilter(this);
-  new TShortcutScope(this);
+  new TShortcutScope(this, Memo);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive && MultiHistory && MultiHistory->IsSwitched())
       MultiHistory->SwitchHistory(false);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,37 @@ TEST_F(InspectorTest, WritesValuesBackAndClears) {
   EXPECT_FALSE(Editor.Text().contains(u"width"_s));
   EXPECT_FALSE(Editor.Text().contains(u"color"_s));
   EXPECT_TRUE(Editor.Text().contains(u"unknown"_s));
+}
+
+// Escape in a value cell gives the rule and the cell back the value the
+// cell started with, though the rule followed every key typed there.
+TEST_F(InspectorTest, EscapeInAValueCellGivesBackItsValue) {
+  auto inspector = Make();
+  Container.show();
+  CaretAt(u"p {| width: 10px; color: red }"_s);
+  inspector->RefreshFromEditor();
+  int row = 0;
+  while (row < inspector->Grid->rowCount() && inspector->RowName(row) != u"width"_s)
+    ++row;
+  ASSERT_LT(row, inspector->Grid->rowCount());
+  for (const char *typed : {"2em", ""}) {
+    inspector->Grid->setCurrentCell(row, 1);
+    inspector->Grid->editItem(inspector->Grid->item(row, 1));
+    auto *cell = inspector->Grid->findChild<QLineEdit *>();
+    ASSERT_NE(cell, nullptr) << typed;
+    QTest::keyClick(cell, Qt::Key_End);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClicks(cell, QString::fromLatin1(typed));
+    ASSERT_FALSE(Editor.Text().contains(u"10px"_s)) << "the rule did not follow the typing";
+    QTest::keyClick(cell, Qt::Key_Escape);
+    // The rule is written in the inspector's own layout, with the value
+    // the cell started with.
+    EXPECT_TRUE(Editor.Text().contains(u"width:10px;"_s)) << typed << Editor.Text().toStdString();
+    EXPECT_FALSE(Editor.Text().contains(u"2em"_s)) << typed;
+    EXPECT_EQ(ValueOf(*inspector, u"width"_s), u"10px"_s) << typed;
+    EXPECT_EQ(inspector->FindSheet(u"width"_s)->Value, u"10px"_s) << typed;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(InspectorTest, ValueKindsOpenTheirDialogs) {

@@ -19,14 +19,18 @@
 #include "script/KlsScript.h"
 #include "script/TScriptAssistForm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +228,117 @@ TEST_F(ShortcutScopeTest, ToolWindowsKeepTheirKeys) {
   }
 }
 
+QByteArray ReadBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The controls of a panel page that take the keyboard focus from a click:
+// its search boxes, lists, trees and text fields.
+QList<QWidget *> FocusableControls(QWidget *page) {
+  QList<QWidget *> controls;
+  for (QWidget *widget : page->findChildren<QWidget *>()) {
+    const bool control = qobject_cast<QLineEdit *>(widget) ||
+                         qobject_cast<QAbstractItemView *>(widget) ||
+                         qobject_cast<QComboBox *>(widget) ||
+                         qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget);
+    if (control && widget->isVisible() && widget->isEnabled() &&
+        (widget->focusPolicy() & Qt::ClickFocus) && !widget->rect().isEmpty() &&
+        !qobject_cast<QComboBox *>(widget->parentWidget()))
+      controls << widget;
+  }
+  return controls;
+}
+
+// Clicks the control where a user would: a list or tree below its rows,
+// anything else in its middle.
+void ClickInto(QWidget *control) {
+  if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
+    QWidget *viewport = view->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(viewport->width() - 3, viewport->height() - 3));
+    return;
+  }
+  QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+}
+
+void ShowPage(QTabWidget *pages, QWidget *page, QWidget *window) {
+  for (QWidget *w = pages; w && w != window; w = w->parentWidget())
+    w->show();
+  pages->setCurrentWidget(page);
+  QCoreApplication::processEvents();
+}
+
+// Every page of the side panels, and every control on it, clicked into with
+// the page's text modified in the editor: the keys that edit text or run a
+// tag or edit command act in the control or nowhere, never on the page, and
+// Ctrl+S pressed there saves the page's own text.
+TEST_F(ShortcutScopeTest, PanelsKeepTheirKeys) {
+  struct TKey {
+    Qt::Key Code;
+    Qt::KeyboardModifiers Modifiers;
+    const char *Name;
+  };
+  // Tab last: it may move the focus on, out of the control.
+  const TKey keys[] = {
+      {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},      {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+      {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},      {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
+      {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},      {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
+      {Qt::Key_B, Qt::ControlModifier, "Ctrl+B"},      {Qt::Key_P, Qt::ControlModifier, "Ctrl+P"},
+      {Qt::Key_Backspace, Qt::NoModifier, "Backspace"}, {Qt::Key_Return, Qt::ShiftModifier, "Shift+Enter"},
+      {Qt::Key_Return, Qt::NoModifier, "Enter"},       {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+      {Qt::Key_Escape, Qt::NoModifier, "Escape"},      {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+  };
+  // The file selector's own keys act on files: Enter opens the file at its
+  // cursor and Delete deletes it.
+  const auto fileKey = [&](QWidget *control, const TKey &key) {
+    return Window.FileSelectorPage->isAncestorOf(control) &&
+           (key.Code == Qt::Key_Return || key.Code == Qt::Key_Delete);
+  };
+  // Before each control the page is modified in the editor, so that a save
+  // shows what it wrote.
+  const auto modifyPage = [&] {
+    QApplication::setActiveWindow(&Window);
+    Window.Memo->setFocus();
+    QTest::keyClick(Window.Memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(Window.Memo, u"k"_s);
+    return Window.Memo->Text();
+  };
+  int checked = 0;
+  for (QTabWidget *pages : {Window.LeftPanel, Window.ToolPageControl}) {
+    for (int index = 0; index < pages->count(); ++index) {
+      QWidget *sheet = pages->widget(index);
+      ShowPage(pages, sheet, &Window);
+      for (QWidget *control : FocusableControls(sheet)) {
+        const std::string row = (sheet->objectName() + u" / "_s + control->objectName() + u" "_s +
+                                 QString::fromLatin1(control->metaObject()->className()))
+                                    .toStdString();
+        const QString page = modifyPage();
+        ShowPage(pages, sheet, &Window);
+        if (!control->isVisible())
+          continue;
+        ClickInto(control);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == control || control->isAncestorOf(focus)))
+            << row << " did not take the focus";
+        ++checked;
+        for (const TKey &key : keys) {
+          if (fileKey(control, key) || !QApplication::focusWidget() ||
+              QApplication::focusWidget() == Window.Memo)
+            continue;
+          QTest::keyClick(QApplication::focusWidget(), key.Code, key.Modifiers);
+          EXPECT_EQ(Window.Memo->Text(), page) << row << " " << key.Name;
+          EXPECT_EQ(Window.AppInfo->GetActiveFileName(), Page) << row << " " << key.Name;
+        }
+        ClickInto(control);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(ReadBytes(Page), page.toUtf8()) << row << " Ctrl+S";
+      }
+    }
+  }
+  EXPECT_GE(checked, 12) << "too few controls were found on the panels";
+}
+
 // The main window keeps its own shortcuts: in its editor Ctrl+A still
 // selects the whole page.
 TEST_F(ShortcutScopeTest, MainWindowShortcutsStillAct) {
@@ -231,6 +346,10 @@ TEST_F(ShortcutScopeTest, MainWindowShortcutsStillAct) {
   ASSERT_EQ(QApplication::focusWidget(), Window.Memo);
   QTest::keyClick(Window.Memo, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Window.Memo->SelectionLength(), Window.Memo->TextLength());
+  // A tag command's key, which the editor itself does not know.
+  QTest::keyClick(Window.Memo, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Window.Memo, Qt::Key_B, Qt::ControlModifier);
+  EXPECT_TRUE(Window.Memo->Text().endsWith(u"<b></b>"_s)) << Window.Memo->Text().toStdString();
 }
 
 TEST(ShortcutScope, OnlyToolWindowsOfTheMainWindowKeepTheirKeys) {

@@ -26,28 +26,59 @@ QByteArray ReadBytes(const QString &path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Types a sequence into the focused editor: plain characters as they are,
-// and the named keys [Esc], [Enter], [Tab], [Left], [Right], [BS].
-void Type(QWidget *target, const QString &sequence) {
+// A sequence's keys: plain characters as they are, and the named keys
+// [Esc], [Enter], [Tab], [Left], [Right], [BS].
+std::vector<std::pair<Qt::Key, QString>> KeysOf(const QString &sequence) {
   static const std::pair<const char *, Qt::Key> named[] = {
       {"[Esc]", Qt::Key_Escape}, {"[Enter]", Qt::Key_Return}, {"[Tab]", Qt::Key_Tab},
       {"[Left]", Qt::Key_Left},  {"[Right]", Qt::Key_Right},  {"[BS]", Qt::Key_Backspace}};
+  std::vector<std::pair<Qt::Key, QString>> keys;
   for (int i = 0; i < sequence.size();) {
     bool done = false;
     for (const auto &[name, key] : named) {
       const QString token = QString::fromLatin1(name);
       if (QStringView(sequence).mid(i).startsWith(token)) {
-        QTest::keyClick(target, key);
+        keys.emplace_back(key, QString());
         i += static_cast<int>(token.size());
         done = true;
         break;
       }
     }
-    if (done)
-      continue;
-    QTest::keyClicks(target, sequence.mid(i, 1));
-    ++i;
+    if (!done)
+      keys.emplace_back(Qt::Key_unknown, sequence.mid(i++, 1));
   }
+  return keys;
+}
+
+void Press(QWidget *target, const std::pair<Qt::Key, QString> &key, bool down) {
+  const char typed = key.second.isEmpty() ? 0 : key.second.at(0).toLatin1();
+  if (typed && down)
+    QTest::keyPress(target, typed);
+  else if (typed)
+    QTest::keyRelease(target, typed);
+  else if (down)
+    QTest::keyPress(target, key.first);
+  else
+    QTest::keyRelease(target, key.first);
+}
+
+// Types a sequence into the focused editor, each key released before the
+// next goes down; "[fast]" at the start rolls the keys as a quick typist
+// does: each key goes down before the one before it comes up.
+void Type(QWidget *target, QString sequence) {
+  const bool fast = sequence.startsWith(u"[fast]"_s);
+  if (fast)
+    sequence.remove(0, 6);
+  const auto keys = KeysOf(sequence);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    Press(target, keys[i], true);
+    if (!fast)
+      Press(target, keys[i], false);
+    else if (i > 0)
+      Press(target, keys[i - 1], false);
+  }
+  if (fast && !keys.empty())
+    Press(target, keys.back(), false);
 }
 
 struct TSequence {
@@ -101,6 +132,13 @@ TEST_F(AssistKeySequencesTest, ListsAndClosingHelpers) {
       {"Left and Right then letters", "page.html", "|\n", "<[Left][Right]p[Enter]", "<p\n\n"},
       {"Backspace then letters", "page.html", "|\n", "<d[BS]p[Enter]", "<p\n\n"},
       {"list open: Enter accepts", "page.html", "|\n", "<br[Enter]", "<br >\n"},
+      // ">" ends the tag name: what follows is text, and Enter breaks the line.
+      {"tag closed by >, then text", "page.html", "|\n", "<p>ab[Enter]", "<p>ab\n\n"},
+      {"quick tag, then text", "page.html", "|\n", "[fast]<p>text", "<p>text\n"},
+      {"quick tag, text, Enter", "page.html", "|\n", "[fast]<p>ab[Enter]", "<p>ab\n\n"},
+      // Tab with the list open accepts the highlighted row; no TAB in a name.
+      {"Tab accepts the tag", "page.html", "|\n", "<di[Tab]", "<div ></div>\n"},
+      {"= ends an attribute name", "page.html", "<p|>\n", "[fast] cla=[Enter]", "<p cla=\n>\n"},
       // Tab closing the word list is used up: no TAB is typed.
       {"Tab on the word list", "page.html", "|\n", " BOR[Tab]", " BOR\n"},
       {"Enter on the word list", "page.html", "|\n", " BOR[Enter]", " BORDER\n"},
@@ -108,6 +146,12 @@ TEST_F(AssistKeySequencesTest, ListsAndClosingHelpers) {
       // indented line.
       {"brace then Enter", "style.css", "p |\n", "{[Enter]x", "p {\n    x\n}\n"},
       {"brace then a property", "style.css", "p |\n", "{x", "p {\n    x\n}\n"},
+      // "{" ends a selector word on the list of the sheet's selectors.
+      {"brace after a listed selector", "style.css", "h1 { }\n|", "h1{x", "h1 { }\nh1{\n    x\n}"},
+      // ";" ends a value: the Enter typed right after it breaks the line and
+      // accepts nothing.
+      {"value, semicolon, Enter", "style.css", "p {\n    color:|\n}\n", "[fast]re;[Enter]",
+       "p {\n    color:re;\n\n}\n"},
       // The ";" written with the colon or with an accepted property is
       // stepped over, never doubled.
       {"colon, value, semicolon", "style.css", "p {\n    |\n}\n", "margin:0;",

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -149,7 +150,15 @@ TEST(EnablingRule, ItemsAddedAfterStartAreEnabledWhenTheirCommandConnects) {
   EXPECT_EQ(connected, window.findChild<QAction *>(command));
   for (QAction *action : {item, button, renamed}) EXPECT_TRUE(action->isEnabled());
   connected->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9));
+  // The key is pressed in the editor of an open page: outside it a page
+  // command's key belongs to the focused control.
+  const QString page = data.FilePath(QStringLiteral("page.html"));
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  window.OpenFile(page, 2);
   window.Memo->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), window.Memo);
   QTest::keyClick(window.Memo, Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(runs, 1);
 }
