@@ -92,7 +92,16 @@ bool IsVoidName(QStringView name) {
   return names.contains(name);
 }
 
-// SVG and MathML elements, and only they, may be closed by their own "/>".
+// A document that opens with an XML declaration is XML, whose elements all
+// close by their own "/>" (the pages XSLT writes: <a name="x"/>, <p/>).
+bool IsXmlDocument(QStringView text) {
+  qsizetype at = 0;
+  while (at < text.size() && (IsWhiteSpace(text[at]) || text[at] == QChar(0xFEFF))) ++at;
+  return text.mid(at).startsWith(u"<?xml");
+}
+
+// In HTML, SVG and MathML elements, and only they, may be closed by their own
+// "/>".
 bool IsForeignRoot(QStringView name) {
   return name == u"svg"_s || name == u"math"_s;
 }
@@ -292,6 +301,7 @@ void THtmlValidationSensor::Analyse() {
   TResultList named;
   named.reserve(tags.size());
   int foreignDepth = 0;
+  const bool xml = IsXmlDocument(text);
   for (TValidationSensorObject &entry : tags) {
     const QStringView s = entry.SubjectTag.TextView();
     if (s.startsWith(u"<!--"_s))
@@ -305,7 +315,7 @@ void THtmlValidationSensor::Analyse() {
       ++foreignDepth;
     else if (name.startsWith(u'/') && IsForeignRoot(name.mid(1)) && foreignDepth > 0)
       --foreignDepth;
-    if (IsVoidName(name) || (selfClosed && (foreignDepth > 0 || IsForeignRoot(name))))
+    if (IsVoidName(name) || (selfClosed && (xml || foreignDepth > 0 || IsForeignRoot(name))))
       continue;
     entry.SubjectTag.SetName(name);
     named.push_back(std::move(entry));

@@ -65,6 +65,9 @@ TEST(HtmlValidationSensor, ReportsStructureRowsInOrder) {
       {"<div/>",
        {"終了タグが見つかりません | 1個の<div>タグが閉じられていない可能性 | <div/> | 0",
         Unlocked}},
+      // An XML document's elements all close by their own "/>".
+      {"\n<?xml version=\"1.0\"?>\n<html><a name=\"x\"/><p/><td/></html>",
+       {"エラーは見つかりませんでした。 | 0"}},
       // A name ends at a line break as at a blank.
       {"<div\n  class=\"note\">x</div\n>", {"エラーは見つかりませんでした。 | 0"}},
       {"<svg><path d=\"M0 0\"></svg>",
