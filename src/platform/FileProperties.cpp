@@ -26,22 +26,15 @@ TFileManagerCall &CallOverride() {
   return call;
 }
 
-QString UserName(unsigned uid) {
+// The name the system's user or group database gives an id, else the id.
+template <typename TEntry, typename TLookup>
+QString NameOf(unsigned id, TLookup lookup, char *TEntry::*name) {
   std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd *found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-    return QString::fromLocal8Bit(found->pw_name);
-  return QString::number(uid);
-}
-
-QString GroupName(unsigned gid) {
-  std::vector<char> buffer(16384);
-  group entry{};
-  group *found = nullptr;
-  if (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-    return QString::fromLocal8Bit(found->gr_name);
-  return QString::number(gid);
+  TEntry entry{};
+  TEntry *found = nullptr;
+  if (lookup(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    return QString::fromLocal8Bit(found->*name);
+  return QString::number(id);
 }
 
 QString PermissionText(unsigned mode) {
@@ -82,7 +75,8 @@ TFacts ReadFacts(const QString &path) {
   facts.IsDir = stat.IsDir;
   facts.Size = stat.Size;
   facts.Modified = stat.Modified;
-  facts.Owner = UserName(stat.Uid) + u':' + GroupName(stat.Gid);
+  facts.Owner = NameOf<passwd>(stat.Uid, getpwuid_r, &passwd::pw_name) + u':' +
+                NameOf<group>(stat.Gid, getgrgid_r, &group::gr_name);
   facts.Mode = stat.Mode;
   facts.Permissions = PermissionText(stat.Mode);
   return facts;
