@@ -11,8 +11,11 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -34,19 +37,66 @@ bool MaskHasExtension(const QString &mask, const QString &extension) {
 }
 
 // The name of the attribute whose value the tag text up to the caret ends
-// in. It starts after the tag name or after a quote closing an earlier value,
-// each followed by a blank, whichever is later: a blank inside the value
-// itself (a second class) does not start it.
-QString AttributeNameBefore(const QString &head, const QString &tagName) {
-  const int afterName = static_cast<int>(head.lastIndexOf(tagName + u' ')) + 1;
-  const int nameFrom = afterName > 0 ? afterName + static_cast<int>(tagName.size()) : 0;
-  const int afterQuote = static_cast<int>(head.lastIndexOf(u"\" "_s)) + 1;
-  const int quoteFrom = afterQuote > 0 ? afterQuote + 1 : 0;
-  const int from = std::max(nameFrom, quoteFrom);
-  const int opener =
-      static_cast<int>(std::max(head.lastIndexOf(u'='), head.lastIndexOf(u'"')));
-  // The opener is the value's quote; the "=" stands before it.
-  return head.mid(from, std::max(0, opener - 1 - from));
+// in: the word before the "=" of the value's opening quote, the last quote of
+// the text. A blank inside the value (a second class) does not start it, and
+// a line break before the name (an attribute on the tag's next line) ends
+// the word before it as a blank does.
+QString AttributeNameBefore(const QString &head) {
+  const qsizetype opener = head.lastIndexOf(u'"');
+  if (opener < 1 || head[opener - 1] != u'=')
+    return QString();
+  const qsizetype end = opener - 1;
+  qsizetype start = end;
+  while (start > 0 && !head[start - 1].isSpace() && head[start - 1] != u'"' &&
+         head[start - 1] != u'\'' && head[start - 1] != u'<')
+    --start;
+  return head.mid(start, end - start);
+}
+
+qsizetype FirstWhiteSpace(const QString &text) {
+  const auto found = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+  return found == text.end() ? text.size() : found - text.begin();
+}
+
+QString WithBlanksForWhiteSpace(QString text) {
+  for (QChar &c : text)
+    if (c.isSpace())
+      c = u' ';
+  return text;
+}
+
+// The swatch of a colour value: a colour that lets the background through
+// shows over a checked ground, as colour tools show opacity.
+class TColorSwatch : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const QColor color = palette().color(QPalette::Window);
+    if (color.alpha() < 255) {
+      constexpr int Square = 4;
+      for (int y = 0; y < height(); y += Square)
+        for (int x = 0; x < width(); x += Square)
+          painter.fillRect(
+              x, y, Square, Square,
+              (x / Square + y / Square) % 2 ? QColor(204, 204, 204) : QColor(Qt::white));
+    }
+    painter.fillRect(rect(), color);
+  }
+};
+
+// The colour a value names, with its opacity; black for a value that names
+// none.
+QColor SwatchColor(const QString &value) {
+  int color = 0;
+  int alpha = 255;
+  if (!THtmlMethod::HexToColorWithAlpha(value, color, alpha))
+    color = THtmlMethod::CssToColor(value);
+  if (color < 0)
+    return Qt::black;
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, alpha);
 }
 
 const QString PictureFileMask = u"*.gif;*.bmp;*.jpg;*.jpeg;*.png;*.wmf;*.tif;*.ico;"_s;
@@ -94,8 +144,7 @@ TQuickInfo::TQuickInfo(QWidget *owner, TNotePad *editor, TSmartEdit &smartEdit)
   auto *row = new QHBoxLayout(InnerPanel);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  Swatch = new QFrame(InnerPanel);
-  Swatch->setAutoFillBackground(true);
+  Swatch = new TColorSwatch(InnerPanel);
   Swatch->setFixedSize(14, 14);
   Swatch->hide();
   InfoLabel = new QLabel(InnerPanel);
@@ -160,9 +209,14 @@ void TQuickInfo::UpdateAtCaret() {
                                     RangeText);
     if (mode != 4 && mode != 5)
       return;
+    // The context runs the name on to the first blank; a line break or TAB
+    // after it ends it as well (<link\nhref="a.css">).
+    TagName = TagName.left(FirstWhiteSpace(TagName));
     const int caret = editor.SelectionStart();
-    AttrName = AttributeNameBefore(RangeText.left(caret - RangeStart + 1), TagName);
-    Value = FSmartEdit.Html().GetTagAttribute(editor, AttrName + u'=', RangeStart, RangeLength);
+    AttrName = AttributeNameBefore(RangeText.left(caret - RangeStart + 1));
+    // An attribute at the start of a line follows a line break or a TAB, not
+    // a blank: the value is looked for with those read as blanks.
+    Value = THtmlMethod::GetTagTextAttribute(WithBlanksForWhiteSpace(RangeText), AttrName + u'=');
     ContextKind = 1;
     if (Value.isEmpty()) {
       Hide();
@@ -249,12 +303,10 @@ void TQuickInfo::ShowKind(int kind, const QString &value) {
   switch (kind) {
     case 0: {
       InfoLabel->setText(value);
-      const int color = THtmlMethod::CssToColor(value);
       QPalette palette = Swatch->palette();
-      palette.setColor(QPalette::Window, color < 0 ? QColor(Qt::black)
-                                                   : QColor(color & 0xFF, (color >> 8) & 0xFF,
-                                                            (color >> 16) & 0xFF));
+      palette.setColor(QPalette::Window, SwatchColor(value));
       Swatch->setPalette(palette);
+      Swatch->update();
       ArrangePanel(0);
       Reveal();
       break;

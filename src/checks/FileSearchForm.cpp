@@ -93,7 +93,10 @@ TFileSearchForm::TFileSearchForm(QWidget *owner, TSearchSensor *sensor)
   SpeedButton1->setText(u"参照"_s);
   dirRow->addWidget(SearchDir, 1);
   dirRow->addWidget(SpeedButton1);
-  form->addRow(u"検索フォルダ(&F):"_s, dirRow);
+  // A row of a layout gets no buddy for its label: Alt+F must reach the folder.
+  auto *dirLabel = new QLabel(u"検索フォルダ(&F):"_s, SearchPage);
+  dirLabel->setBuddy(SearchDir);
+  form->addRow(dirLabel, dirRow);
   WithinTabs = new QCheckBox(u"タブで開かれたファイルから検索(&T)"_s, SearchPage);
   WithinTabs->setObjectName(u"WithinTabs"_s);
   MatchCase = new QCheckBox(u"大文字小文字を区別(&C)"_s, SearchPage);

@@ -79,6 +79,9 @@ class THtmlMethod {
   // Vocabulary and colours. A colour is an int with red in bits 0–7, green in
   // 8–15 and blue in 16–23; −1 stands for no colour.
   static int HexToColor(const QString &text);
+  // The colour and the opacity (0 clear to 255 opaque) of "#RGBA" or
+  // "#RRGGBBAA"; false for any other text.
+  static bool HexToColorWithAlpha(const QString &text, int &color, int &alpha);
   static QString ColorToHex(int color);
   static QString ColorNameToHex(const QString &name);
   static int ColorNameToColor(const QString &name);

@@ -345,6 +345,21 @@ int THtmlMethod::HexToColor(const QString &text) {
   return blueGreenRed.toInt(nullptr, 16);
 }
 
+bool THtmlMethod::HexToColorWithAlpha(const QString &text, int &color, int &alpha) {
+  QString digits = KlText::Trim(text);
+  if (!digits.startsWith(u'#'))
+    return false;
+  digits.remove(0, 1);
+  if (digits.size() == 4)
+    digits = QString(2, digits[0]) + QString(2, digits[1]) + QString(2, digits[2]) +
+             QString(2, digits[3]);
+  if (digits.size() != 8 || !IsHexDigits(digits))
+    return false;
+  color = HexToColor(digits.left(6));
+  alpha = digits.right(2).toInt(nullptr, 16);
+  return true;
+}
+
 QString THtmlMethod::ColorToHex(int color) {
   return QStringLiteral("#%1%2%3")
       .arg(color & 0xFF, 2, 16, QLatin1Char('0'))

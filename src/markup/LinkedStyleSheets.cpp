@@ -148,17 +148,165 @@ QStringView SelectorOfLine(QStringView line) {
   return KlText::TrimmedView(line.left(marks.Brace));
 }
 
+// Whether a second "{" follows the line's first: a line that holds several
+// rules, as a minified sheet writes them.
+bool HoldsSeveralRules(QStringView line) {
+  const qsizetype first = line.indexOf(u'{');
+  return first >= 0 && line.indexOf(u'{', first + 1) >= 0;
+}
+
+// The at-rules whose blocks hold rules rather than declarations.
+bool IsGroupingAtRule(QStringView head) {
+  static const QLatin1String names[] = {
+      QLatin1String("@media"), QLatin1String("@supports"), QLatin1String("@container"),
+      QLatin1String("@layer"), QLatin1String("@document"), QLatin1String("@-moz-document"),
+      QLatin1String("@scope")};
+  for (const QLatin1String &name : names)
+    if (head.startsWith(name) &&
+        (head.size() == name.size() || !head[name.size()].isLetterOrNumber()))
+      return true;
+  return false;
+}
+
+// Whether the text before a "(" ends in a pseudo-class name (":not", "::part"),
+// the only place a selector holds parentheses.
+bool EndsInPseudoClass(QStringView before) {
+  qsizetype at = before.size();
+  while (at > 0 && (before[at - 1].isLetterOrNumber() || before[at - 1] == u'-')) --at;
+  return at < before.size() && at > 0 && before[at - 1] == u':';
+}
+
+// Whether the text before a "{" of a line holding several rules can be a
+// selector, or shows the line to be script: an assignment, a call or a
+// condition, or a keyword that opens a block.
+bool CanBeSelector(QStringView head) {
+  int inBrackets = 0;
+  for (qsizetype i = 0; i < head.size(); ++i) {
+    const QChar c = head[i];
+    if (c == u'[')
+      ++inBrackets;
+    else if (c == u']')
+      inBrackets = std::max(0, inBrackets - 1);
+    else if (c == u'=' && inBrackets == 0)
+      return false;
+    else if (c == u'(' && !EndsInPseudoClass(head.left(i)))
+      return false;
+  }
+  for (const char *keyword : {"else", "try", "finally", "do", "return"})
+    if (head == QLatin1String(keyword))
+      return false;
+  return true;
+}
+
+// The position after the closing quote of a string whose text starts at
+// `from`, or -1 when the line ends first.
+qsizetype StringEnd(QStringView line, qsizetype from, QChar quote) {
+  for (qsizetype i = from; i < line.size(); ++i) {
+    if (line[i] == u'\\')
+      ++i;
+    else if (line[i] == quote)
+      return i + 1;
+  }
+  return -1;
+}
+
+// The quote of the string still open at the end of a line that starts inside
+// a string of `quote` (none: outside any), or none when every string closes.
+QChar QuoteOpenAtEnd(QStringView line, QChar quote) {
+  qsizetype i = 0;
+  while (true) {
+    if (!quote.isNull()) {
+      const qsizetype end = StringEnd(line, i, quote);
+      if (end < 0)
+        return quote;
+      i = end;
+    }
+    while (i < line.size() && line[i] != u'"' && line[i] != u'\'') ++i;
+    if (i >= line.size())
+      return QChar();
+    quote = line[i++];
+  }
+}
+
+// Calls visit(selector) for every rule of a line that holds several, the
+// selector a view of the line. The line is read as CSS: comments and strings
+// are passed over, a grouping at-rule's block is read for its rules, any
+// other block is passed over whole. A head that cannot be a selector shows
+// the line to be script, and ends the reading.
+template <typename TVisit>
+void ForEachRuleOfLine(QStringView line, TVisit visit) {
+  qsizetype headStart = 0;
+  int blockDepth = 0;  // inside a rule's declarations
+  qsizetype i = 0;
+  while (i < line.size()) {
+    const QChar c = line[i];
+    if (c == u'/' && i + 1 < line.size() && line[i + 1] == u'*') {
+      const qsizetype end = line.indexOf(QLatin1String("*/"), i + 2);
+      if (end < 0)
+        return;
+      if (blockDepth == 0 && KlText::TrimmedView(line.mid(headStart, i - headStart)).isEmpty())
+        headStart = end + 2;
+      i = end + 2;
+      continue;
+    }
+    if (c == u'"' || c == u'\'') {
+      const qsizetype end = StringEnd(line, i + 1, c);
+      i = end < 0 ? line.size() : end;
+      continue;
+    }
+    ++i;
+    if (blockDepth > 0) {
+      blockDepth += c == u'{' ? 1 : c == u'}' ? -1 : 0;
+      if (blockDepth == 0)
+        headStart = i;
+      continue;
+    }
+    if (c == u';' || c == u'}') {
+      headStart = i;
+      continue;
+    }
+    if (c != u'{')
+      continue;
+    const QStringView head = KlText::TrimmedView(line.mid(headStart, i - 1 - headStart));
+    headStart = i;
+    if (IsGroupingAtRule(head))
+      continue;
+    if (!head.startsWith(u'@') && !CanBeSelector(head))
+      return;
+    if (!head.isEmpty())
+      visit(head);
+    blockDepth = 1;
+  }
+}
+
 // Calls visit(selector, position from 1, line from 1) for every selector
-// line of text, the selector a view of its line.
+// of text, the selector a view of its line: the selector of each line that
+// opens a rule, and every rule of a line that holds several. A string that a
+// backslash continues onto the next lines (an SVG picture written into a
+// sheet) hides what it holds: the rules go on after its end.
 template <typename TVisit>
 void ForEachSelector(QStringView text, TVisit visit) {
   int offset = 0;
   int number = 0;
+  QChar carriedQuote;
   ForEachLine(text, [&](QStringView line) {
     ++number;
-    const QStringView selector = SelectorOfLine(line);
-    if (!selector.isEmpty())
+    const QChar openQuote = carriedQuote;
+    carriedQuote = line.endsWith(u'\\') ? QuoteOpenAtEnd(line, openQuote) : QChar();
+    const auto visitOnLine = [&](QStringView selector) {
       visit(selector, offset + static_cast<int>(selector.data() - line.data()) + 1, number);
+    };
+    if (!openQuote.isNull()) {
+      const qsizetype end = StringEnd(line, 0, openQuote);
+      if (end >= 0)
+        ForEachRuleOfLine(line.mid(end), visitOnLine);
+    } else if (HoldsSeveralRules(line)) {
+      ForEachRuleOfLine(line, visitOnLine);
+    } else {
+      const QStringView selector = SelectorOfLine(line);
+      if (!selector.isEmpty())
+        visitOnLine(selector);
+    }
     offset += static_cast<int>(line.size()) + 1;
   });
 }

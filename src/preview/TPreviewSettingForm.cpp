@@ -276,8 +276,10 @@ TPreviewSettingForm::TPreviewSettingForm(QWidget *owner, const QString &resource
   body->addWidget(layoutGroup);
   auto *other = new QGroupBox(QStringLiteral("その他"), this);
   auto *otherLayout = new QGridLayout(other);
-  otherLayout->addWidget(new QLabel(QStringLiteral("プレビュー対象の拡張子(&E):"), other), 0, 0);
+  auto *targetExtLabel = new QLabel(QStringLiteral("プレビュー対象の拡張子(&E):"), other);
+  otherLayout->addWidget(targetExtLabel, 0, 0);
   TargetExt = Named(new QLineEdit(other), "TargetExt");
+  targetExtLabel->setBuddy(TargetExt);
   TargetExt->setToolTip(QStringLiteral("内蔵ブラウザで表示する対象拡張子を設定できます。拡張子は *.htm のように記入し、; で区切ります。"));
   otherLayout->addWidget(TargetExt, 0, 1);
   ReloadWhenSaving = Named(new QCheckBox(QStringLiteral("ファイル保存時にプレビューを更新する(&R)"), other), "ReloadWhenSaving");

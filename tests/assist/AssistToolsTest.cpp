@@ -94,6 +94,9 @@ TEST(QuickInfo, Classification) {
     const char *Text;
     int Kind;  // -1: the panel stays hidden
     const char *Label;
+    // The colour a colour's swatch holds, its opacity included (not checked
+    // when invalid).
+    QColor Swatch = QColor();
   };
   const TCase cases[] = {
       {"<body bgcolor=\"#ff0|000\">", 0, "#ff0000"},
@@ -116,6 +119,16 @@ TEST(QuickInfo, Classification) {
       {"<p class=\"note wi|de\">", 1, ""},
       {"<p id=\"x\" class=\"a b|\">", 1, ""},
       {"a{color: cri|mson;}", 0, "crimson"},
+      // An attribute on the tag's next line.
+      {"<div\n  class=\"note wi|de\">", 1, ""},
+      {"<div\n\tid=\"ma|in\"\n  class=\"x\">", 2, ""},
+      {"<font\r\ncolor=\"#00|f\">", 0, "#00f", QColor(0, 0, 255)},
+      {"<link\n\thref=\"t|op\">", 4, ""},
+      // Hex colours that carry an opacity.
+      {"<p color=\"#ff00|0080\">", 0, "#ff000080", QColor(255, 0, 0, 0x80)},
+      {"<p color=\"#f0|08\">", 0, "#f008", QColor(255, 0, 0, 0x88)},
+      {"a{color:#00ff0|0ff;}", 0, "#00ff00ff", QColor(0, 255, 0)},
+      {"a{background-color:#0000f|f00;}", 0, "#0000ff00", QColor(0, 0, 255, 0)},
   };
   for (const TCase &c : cases) {
     TQuickFixture f;
@@ -132,6 +145,16 @@ TEST(QuickInfo, Classification) {
       // A colour the notation names is never drawn black.
       if (c.Kind == 0 && QColor::isValidColorName(QString::fromUtf8(c.Label))) {
         EXPECT_NE(info.Swatch->palette().color(QPalette::Window), QColor(Qt::black)) << c.Text;
+      }
+      if (c.Swatch.isValid()) {
+        EXPECT_EQ(info.Swatch->palette().color(QPalette::Window), c.Swatch) << c.Text;
+        // What is drawn: the colour over the white of the checked ground,
+        // never black.
+        const QColor corner = info.Swatch->grab().toImage().pixelColor(0, 0);
+        const double a = c.Swatch.alphaF();
+        EXPECT_NEAR(corner.red(), c.Swatch.red() * a + 255 * (1 - a), 2) << c.Text;
+        EXPECT_NEAR(corner.green(), c.Swatch.green() * a + 255 * (1 - a), 2) << c.Text;
+        EXPECT_NEAR(corner.blue(), c.Swatch.blue() * a + 255 * (1 - a), 2) << c.Text;
       }
     }
   }

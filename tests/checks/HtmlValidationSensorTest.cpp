@@ -50,13 +50,32 @@ TEST(HtmlValidationSensor, ReportsStructureRowsInOrder) {
       {"<br><br/><img src=a.png><!DOCTYPE html><?xml version=1.0?><!-- c --><hr />",
        {"エラーは見つかりませんでした。 | 0"}},
       {"<DIV>x</div>", {"エラーは見つかりませんでした。 | 0"}},
-      {"<svg><path d=\"M0 0\"/><circle r=\"2\" /><g><use href=\"#a\"/></g></svg><div/>",
+      {"<svg><path d=\"M0 0\"/><circle r=\"2\" /><g><use href=\"#a\"/><path/></g></svg>"
+       "<math><mspace width=\"1em\"/></math><svg viewBox='0 0 1 1'/>",
        {"エラーは見つかりませんでした。 | 0"}},
-      {"<svg><path d=\"M0 0\"></svg>",
-       {"終了タグが見つかりません | 1個の<path>タグが閉じられていない可能性 | <path d=\"m0 0\"> | 5",
+      // A "/" that ends an unquoted value is the value's: the tag stays open.
+      {"<a href=https://example.com/>give</a><a href=/top/ >up</a>",
+       {"エラーは見つかりませんでした。 | 0"}},
+      {"<svg><use href=#a/></svg>",
+       {"終了タグが見つかりません | 1個の<use>タグが閉じられていない可能性 | <use href=#a/> | 5",
         Unlocked}},
-      {"<p><p></p>", {"終了タグが見つかりません | 1個の<p>タグが閉じられていない可能性 | <p> | 0",
-                      Unlocked}},
+      // Outside SVG and MathML "/>" closes only elements that take no end tag.
+      {"<div/>text</div><p class=\"x\"/></p><br/><wbr><source src=a.webm>",
+       {"エラーは見つかりませんでした。 | 0"}},
+      {"<div/>",
+       {"終了タグが見つかりません | 1個の<div>タグが閉じられていない可能性 | <div/> | 0",
+        Unlocked}},
+      // An XML document's elements all close by their own "/>".
+      {"\n<?xml version=\"1.0\"?>\n<html><a name=\"x\"/><p/><td/></html>",
+       {"エラーは見つかりませんでした。 | 0"}},
+      // A name ends at a line break as at a blank.
+      {"<div\n  class=\"note\">x</div\n>", {"エラーは見つかりませんでした。 | 0"}},
+      {"<svg><path d=\"M0 0\"></svg>",
+       {"終了タグが見つかりません | 1個の<path>タグが閉じられていない可能性 | <path d=\"m0 0\"> | "
+        "5",
+        Unlocked}},
+      {"<p><p></p>",
+       {"終了タグが見つかりません | 1個の<p>タグが閉じられていない可能性 | <p> | 0", Unlocked}},
       {"<div><div></div>",
        {"終了タグが見つかりません | 1個の<div>タグが閉じられていない可能性 | <div> | 0", Unlocked}},
       {"<ul><li><li><li></ul>",

@@ -46,6 +46,11 @@ TEST_F(ClassFinderReading, LineTableOfSelectors) {
       {"a selector list stays whole", "h1, h2 {", {"h1, h2"}, {1}, {1}},
       {"CR LF counts once", "p {}\r\ndiv {}\r\n  .c {", {"p", "div", ".c"}, {1, 6, 15}, {1, 2, 3}},
       {"lone CR breaks a line", "p {}\r.c {", {"p", ".c"}, {1, 6}, {1, 2}},
+      {"several rules on a line, in @media too",
+       ".a{x:y}.b{}\n@media print{.c{}}",
+       {".a", ".b", ".c"},
+       {1, 8, 26},
+       {1, 1, 2}},
       {"empty sheet", "", {"NO_SELECTORS"}, {-200}, {0}},
   };
   for (const TRowCase &c : cases) {

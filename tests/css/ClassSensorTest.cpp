@@ -84,6 +84,36 @@ TEST_F(ClassSensor, StatusesFromTheSheetsInLinkOrder) {
   EXPECT_EQ(List.topLevelItem(5)->background(0).color(), QColor(238, 253, 250));
 }
 
+// A minified sheet writes many rules on each line, inside @media and
+// @supports blocks too; a comment or a string that holds braces defines
+// nothing, and a picture written into a string over several lines hides no
+// rule after it.
+TEST_F(ClassSensor, FindsEveryClassOfAMinifiedSheet) {
+  QFile fixture(QStringLiteral(KL_TEST_DATA_DIR "/minified.css"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  Write(u"site.min.css"_qs, QString::fromUtf8(fixture.readAll()));
+  RunOn(
+      u"<link rel=\"stylesheet\" href=\"site.min.css\">\n"
+      u"<div class=\"sidebar warning wrapper footer note no-print spinner cards "
+      u"card nav sidebar-toggle active commented-out\" id=\"top-link\">"_qs);
+  EXPECT_EQ(Rows(), (QStringList{
+                        "sidebar|CLASS|div|2|定義済",
+                        "warning|CLASS|div|2|定義済",
+                        "wrapper|CLASS|div|2|定義済",
+                        "footer|CLASS|div|2|定義済",
+                        "note|CLASS|div|2|定義済",
+                        "no-print|CLASS|div|2|定義済",
+                        "spinner|CLASS|div|2|定義済",
+                        "cards|CLASS|div|2|定義済",
+                        "card|CLASS|div|2|定義済",
+                        "nav|CLASS|div|2|定義済",
+                        "sidebar-toggle|CLASS|div|2|定義済",
+                        "active|CLASS|div|2|見つかりません",
+                        "commented-out|CLASS|div|2|見つかりません",
+                        "top-link|ID|div|2|定義済",
+                    }));
+}
+
 // A piece without a class that defines an id decides before any piece with
 // a class, whichever sheet comes first.
 TEST_F(ClassSensor, IdPiecesDecideBeforeClassPieces) {

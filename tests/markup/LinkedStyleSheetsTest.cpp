@@ -165,7 +165,46 @@ TEST_F(LinkedStyleSheets, SelectorLines) {
   TTextEditor heads("@media screen {\n  .m = 1 {\n.n:not(.a)\t {\n} .o {\n.p {} .q {\n@page :first {");
   names.clear();
   EXPECT_TRUE(THtmlMethod::GetEditorSelectorNames(names, heads));
-  EXPECT_EQ(names, std::vector<QString>({".p", "@page :first"}));
+  EXPECT_EQ(names, std::vector<QString>({".p", ".q", "@page :first"}));
+}
+
+// A line that holds several rules gives every one of them; a script line
+// among them gives none after its first head that no selector can be.
+TEST_F(LinkedStyleSheets, EveryRuleOfALine) {
+  struct TCase {
+    const char *Line;
+    std::vector<QString> Selectors;
+  } cases[] = {
+      {"a{color:red}.b,.c{x:y} #d { }", {"a", ".b,.c", "#d"}},
+      {"@media (max-width:600px){.m{x:y}.n{x:y}}.o{x:y}", {".m", ".n", ".o"}},
+      {"@supports (display:grid){@media print{.p{}}}.q{}", {".p", ".q"}},
+      {"@charset \"UTF-8\";@import url(x.css);/*! v1 */.r{}.s{}", {".r", ".s"}},
+      {".t::before{content:\"} .u{\"}.v{}/* .w{} */.x{}", {".t::before", ".v", ".x"}},
+      {"@font-face{src:url(a.woff)}@keyframes k{from{a:b}to{a:c}}.y{}",
+       {"@font-face", "@keyframes k", ".y"}},
+      {"a:not(.z):nth-child(2n){}input[type=text]{}",
+       {"a:not(.z):nth-child(2n)", "input[type=text]"}},
+      {"color:red}.after{x:y}.more{}", {".after", ".more"}},
+      {"<style>.in{a:b}.page{c:d}</style>", {"<style>.in", ".page"}},
+      {".a{b:url('x\\\n<svg>{\\\n</svg>');c:d}.e{}\n.f{}", {".a", ".e", ".f"}},
+      {"if(a){b()}else{c()}", {}},
+      {"}else{if(a){b}}", {}},
+      {"$(function(){$('.x').show()});var o={a:{b:1}};", {}},
+      {"<p>{{a}}</p><div onclick=\"f({x:1})\">{y}</div>", {"<p>"}},
+  };
+  for (const TCase &c : cases) {
+    TTextEditor editor(QString::fromUtf8(c.Line));
+    std::vector<QString> names;
+    THtmlMethod::GetEditorSelectorNames(names, editor);
+    EXPECT_EQ(names, c.Selectors) << c.Line;
+  }
+  // Positions count from the text's start, lines from 1.
+  std::vector<TSelectorNameItem> items;
+  THtmlMethod::GetSelectorItems("p {}\n.a{}\t.b{}", items);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[2].Selector, QString(".b"));
+  EXPECT_EQ(items[2].Position, 11);
+  EXPECT_EQ(items[2].Line, 2);
 }
 
 TEST_F(LinkedStyleSheets, SelectorTextSources) {

@@ -19,6 +19,7 @@
 #include "markup/NotePadMarkupEditor.h"
 #include "panels/FileDialogs.h"
 #include "panels/Favorites.h"
+#include "panels/FilePropertiesForm.h"
 #include "panels/FileSelector.h"
 #include "panels/LocationBar.h"
 #include "panels/PictureBrowser.h"
@@ -138,7 +139,7 @@ const TMenuItemDef FileSelectorMenuDef = {
         {"RegNewFavoriteMenu", "お気に入りに追加(&F)"},
         {"R1", "お気に入りの整理(&R)"},
         {"", "-"},
-        {"ShowSelectedFileProperty", "ファイルのプロパティ(&P)", 0, mfDisabled | mfHidden},
+        {"ShowSelectedFileProperty", "ファイルのプロパティ(&P)"},
         {"O2", "設定(&O)"},
     },
 };
@@ -615,6 +616,7 @@ void TFileSelectorPanels::ConnectFileSelectorMenu() {
   on("InsertRelativePath", [this] { InsertRelativePathClick(); });
   on("DeleteSelectedFile", [this] { DeleteSelectedFileClick(); });
   on("RenameSelectedFile", [this] { RenameSelectedFileClick(); });
+  on("ShowSelectedFileProperty", [this] { ShowSelectedFilePropertyClick(); });
   on("CreateNewDirectory", [this] { CreateNewDirectoryClick(); });
   on("CopyDocument", [this] { CopyDocumentClick(); });
   on("CopyFilename", [this] { CopyFilenameClick(); });
@@ -665,9 +667,9 @@ void TFileSelectorPanels::FileSelectorMenuPopup() {
   const TFileItem *item = FileSelector->GetSelectedItem();
   const bool selected = item != nullptr;
   for (const char *name :
-       {"DeleteSelectedFile", "RenameSelectedFile", "OpenSelectedFile", "OpenSelectedFileAsTab",
-        "OpenSelectedFileOnBackground", "CopyDocument", "CopyFilename", "CopyFullPath",
-        "CopyFolderPath", "InsertFilePath", "InsertImgTag", "InsertClickableMap",
+       {"DeleteSelectedFile", "RenameSelectedFile", "ShowSelectedFileProperty", "OpenSelectedFile",
+        "OpenSelectedFileAsTab", "OpenSelectedFileOnBackground", "CopyDocument", "CopyFilename",
+        "CopyFullPath", "CopyFolderPath", "InsertFilePath", "InsertImgTag", "InsertClickableMap",
         "ExecuteFileByApp2", "OpenFileByBrowser", "DuplicateSelectedFile",
         "BrowseThisFileByLocalBrowser"})
     SetItem(FForm, name, selected);
@@ -826,6 +828,11 @@ void TFileSelectorPanels::InsertRelativePathClick() {
   if (!dialog.DlgResult.isEmpty())
     FForm.Memo->SetSelectedText(dialog.DlgResult);
   FForm.Memo->setFocus();
+}
+
+void TFileSelectorPanels::ShowSelectedFilePropertyClick() {
+  if (FileSelector->GetSelectedItem())
+    ShowFileProperties(&FForm, SelectedPath());
 }
 
 void TFileSelectorPanels::DeleteSelectedFileClick() {

@@ -72,6 +72,7 @@ class TFileSelectorPanels : public QObject {
   void OpenFolderClick();
   void InsertFilePathClick();
   void DeleteSelectedFileClick();
+  void ShowSelectedFilePropertyClick();
   void RenameSelectedFileClick();
   void CreateNewDirectoryClick();
   void CopyDocumentClick();

@@ -181,7 +181,9 @@ TBuildDocumentForm::TBuildDocumentForm(QWidget *owner) : TFormDialog(owner) {
   Charset->addItems(CharsetItems);
   CssText = new QCheckBox(QStringLiteral("CSSを使用(&S)"), info);
   JavaScriptText = new QCheckBox(QStringLiteral("JavaScriptを使用(&J)"), info);
-  infoGrid->addWidget(new QLabel(QStringLiteral("タイトル(&T):"), info), 0, 0);
+  auto *titleLabel = new QLabel(QStringLiteral("タイトル(&T):"), info);
+  titleLabel->setBuddy(Title);
+  infoGrid->addWidget(titleLabel, 0, 0);
   infoGrid->addWidget(Title, 0, 1, 1, 2);
   infoGrid->addWidget(new QLabel(QStringLiteral("DOCTYPE:"), info), 1, 0);
   infoGrid->addWidget(Doctype, 1, 1);

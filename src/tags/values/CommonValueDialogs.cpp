@@ -210,7 +210,9 @@ TCommonJavaFuncDlgForm::TCommonJavaFuncDlgForm(QWidget *owner) : TCommonDlgBase(
   Button1 = DialogButtons::Ok(this);
   Button2 = DialogButtons::Cancel(this);
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("発見された関数(&F):"), this));
+  auto *funcListLabel = new QLabel(QStringLiteral("発見された関数(&F):"), this);
+  funcListLabel->setBuddy(FuncList);
+  layout->addWidget(funcListLabel);
   layout->addWidget(FuncList);
   auto *label = new QLabel(QStringLiteral("関数(&L):"), this);
   label->setBuddy(ValueBox);

@@ -8,6 +8,7 @@
 #include "panels/FileDialogs.h"
 #include "panels/FileSelector.h"
 #include "panels/Snippet.h"
+#include "platform/FileProperties.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
@@ -203,6 +204,33 @@ TEST_F(FileSelectorConnectTest, CreatesAFolderFromTheMenu) {
                                    form->Button1Click();
                                  }));
   EXPECT_TRUE(QDir(Site + QStringLiteral("/made")).exists());
+}
+
+// The properties item shows with a selected row and hands the entry to the
+// desktop's file manager.
+TEST_F(FileSelectorConnectTest, ShowsThePropertiesOfTheSelectedEntry) {
+  QStringList asked;
+  FileProperties::SetFileManagerCall([&](const QStringList &addresses) {
+    asked << addresses;
+    return true;
+  });
+  QAction *item = Window->FindMenuItem(QStringLiteral("ShowSelectedFileProperty"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isVisible());
+  EXPECT_EQ(item->text(), QStringLiteral("ファイルのプロパティ(&P)"));
+  Selector().ListBox->setCurrentRow(-1);
+  Window->FileSelectorPanels->FileSelectorMenuPopup();
+  EXPECT_FALSE(item->isEnabled());
+  for (const QString &entry :
+       {Site + QStringLiteral("/page.html"), Site + QStringLiteral("/sub")}) {
+    SelectRow(entry);
+    Window->FileSelectorPanels->FileSelectorMenuPopup();
+    Run("ShowSelectedFileProperty");
+  }
+  FileProperties::SetFileManagerCall(nullptr);
+  EXPECT_EQ(asked,
+            (QStringList{FileProperties::FileManagerAddress(Site + QStringLiteral("/page.html")),
+                         FileProperties::FileManagerAddress(Site + QStringLiteral("/sub"))}));
 }
 
 TEST_F(FileSelectorConnectTest, TheDigBannerLeavesDigMode) {
