@@ -470,6 +470,9 @@ TFileCode DetectFileCode(const QString &fileName, bool &readFailed) {
     const int verdict = Codeconv::EncodingCheckOfStart(bytes.constData(), bytes.size());
     if (verdict >= 0)
       return CodeOfVerdict(verdict);
+    // A file no one may open is not read whole to name its code.
+    if (IsTooLargeToRead(fileName))
+      return fcNONE;
     readFailed = !ReadBytes(fileName, MaxReadBytes, bytes);
     if (readFailed)
       return fcNONE;

@@ -20,9 +20,6 @@
 
 #include <functional>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -168,29 +165,14 @@ TEST_F(DataFilesTest, ReportsOfOneTurnArriveAsOneNoticeEachFileOnce) {
 // a writer of a FIFO, nothing is written through to a device, a folder stays
 // a folder; each is reported once, with no copy.
 TEST_F(DataFilesTest, OnlyRegularFilesAreReadOrWritten) {
-  const QString device = Data.FilePath(u"null-device"_s);
-  const bool ownDevice = mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   const struct {
     const char *Name;
     std::function<void(const QString &path)> Make;
     std::function<bool(const QString &path)> StillThere;
   } cases[] = {
-      {"FIFO", [](const QString &path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
-       [](const QString &path) {
-         struct stat info {};
-         return stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
-       }},
-      {"link to a device",
-       [&](const QString &path) {
-         // Our own node when we may make one: a failing test must not replace the system's.
-         const QByteArray target = ownDevice ? QFile::encodeName(device) : QByteArray("/dev/null");
-         ASSERT_EQ(symlink(target.constData(), QFile::encodeName(path).constData()), 0);
-       },
-       [](const QString &path) {
-         struct stat info {};
-         return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
-                stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
-       }},
+      {"FIFO", &KlTest::MakeFifo, &KlTest::IsFifo},
+      {"link to a device", [&](const QString &path) { KlTest::MakeDeviceLink(path, Data.Path()); },
+       &KlTest::IsDeviceLink},
       {"folder", [](const QString &path) { ASSERT_TRUE(QDir().mkdir(path)); },
        [](const QString &path) { return QFileInfo(path).isDir(); }},
   };

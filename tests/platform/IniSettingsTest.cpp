@@ -1,3 +1,4 @@
+#include "common/DamagedFiles.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 #include "platform/RefusedWrites.h"
@@ -64,16 +65,7 @@ TEST_F(IniSettingsTest, WriteToAnUnwritablePlaceThrows) {
 // read whole): while the main window is built the refusal is noted, not
 // thrown, and the values read stay.
 TEST_F(IniSettingsTest, RefusedWritesAreNotedWhileKept) {
-  QByteArray bytes;
-  for (int section = 0; section < 1000; ++section) {
-    bytes += "[S" + QByteArray::number(section) + "]\n";
-    for (int key = 0; key < 99; ++key) bytes += "K" + QByteArray::number(key) + "=v\n";
-  }
-  {
-    QFile file(FDir.filePath("Kestline.ini"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
+  ASSERT_TRUE(KlTest::WriteBytes(FDir.filePath("Kestline.ini"), KlTest::CrowdedIni()));
   EXPECT_EQ(FSettings.ReadIniString("Kestline.ini", "S999", "K98", ""), "v");
   EXPECT_THROW(FSettings.WriteIniInteger("Kestline.ini", "MAIN", "Width", 700), TIniError);
   {
