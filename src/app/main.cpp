@@ -7,6 +7,7 @@
 #include "platform/FontSubstitution.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "preview/PreviewEngine.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ int main(int argc, char **argv) {
   // The web engine runs inside its sandbox or not at all.
   PreviewEngine::KeepSandbox();
   QApplication app(argc, argv);
+  NativePath::KeepArguments(argc, argv);
   QApplication::setStyle(new TStandardIconCacheStyle(QApplication::style()));
   FontSubstitution::Install();
   // Both are needed by the splash, the first thing shown, and neither needs
@@ -103,7 +105,7 @@ int main(int argc, char **argv) {
   const std::future<void> fontDatabase = FillFontDatabaseAhead();
   TSplashForm::ReadPictureAhead();
   std::future<void> iconTheme = ReadIconThemeAhead();
-  const QStringList arguments = app.arguments().mid(1);
+  const QStringList arguments = NativePath::Arguments().mid(1);
 
   const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
   TSingleInstance instance(dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : dataFolder);

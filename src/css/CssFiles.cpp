@@ -1,5 +1,6 @@
 #include "css/CssFiles.h"
 
+#include "platform/DataFiles.h"
 #include "platform/DataLines.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ bool ReadText(const QString &path, QString &text) {
 
 bool WriteText(const QString &path, const QString &text) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!DataFiles::MayWrite(path) || !file.open(QIODevice::WriteOnly))
     return false;
   file.write(text.toUtf8());
   return file.commit();

@@ -27,6 +27,20 @@ const QString SaveDialogFilter =
     u"HTML ファイル (*.html;*.htm)|*.html;*.htm|CSS ファイル (*.css)|*.css|"_qs
     "テキスト ファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"_qs;
 
+// Where the old text of a file goes before the file is written in place.
+QString SafetyCopyPath(const QString &tempFolder, const QString &path) {
+  return tempFolder + u"/"_qs + TAppInfo::PathDigest(path) + u"~safety.bak"_qs;
+}
+
+// The failure message; when the save had made a safety copy (it was writing
+// the file in place), it also names where the old text is.
+QString SaveFailedMessage(const QString &safetyCopy, const QDateTime &saveStarted) {
+  const QFileInfo copy(safetyCopy);
+  if (!copy.isFile() || copy.lastModified() < saveStarted)
+    return SaveFailedText;
+  return SaveFailedText + u"\r\n元の内容の控え: "_qs + NativePath::Shown(safetyCopy);
+}
+
 }  // namespace
 
 // Read where the editor holds it, run by run: a large text is not copied on
@@ -161,10 +175,12 @@ bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &tex
   if (!MayWriteOver(tab, path))
     return false;
   int written = tab->SaveCode;
+  // Whole seconds: a file system may keep no finer times.
+  const QDateTime started = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
   if (!FileControl->Save(path, text, tab->SaveCode, tab->LineBreak, FUnattended, &written)) {
     // The reason is in the log; a cancelled save is no failure.
     if (!FUnattended && !FileControl->LastSaveCancelled())
-      Warn(SaveFailedText);
+      Warn(SaveFailedMessage(SafetyCopyPath(TempFolder, path), started));
     return false;
   }
   tab->SaveCode = written;
@@ -189,7 +205,7 @@ bool TAppInfo::WroteWholeText(TTabItem *tab) {
 // temporary folder, named after the document. Answers the copy's path.
 QString TAppInfo::KeepSafetyCopy(const QString &path) {
   QDir().mkpath(TempFolder);
-  const QString copy = TempFolder + u"/"_qs + PathDigest(path) + u"~safety.bak"_qs;
+  const QString copy = SafetyCopyPath(TempFolder, path);
   QFile::remove(copy);
   if (!NativePath::CopyFile(path, copy)) {
     Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs,

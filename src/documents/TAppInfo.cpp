@@ -3,6 +3,7 @@
 #include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
+#include "documents/TextFileSize.h"
 #include "editor/view/NotePadView.h"
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
@@ -453,9 +454,17 @@ bool TAppInfo::CanOpenAsText(const QString &path) {
   const QString name = QFileInfo(path).fileName();
   QString hint;
   QString result;
-  if (NativePath::Stat(path).IsDir) {
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (stat.IsDir) {
     result = u"フォルダーは開けません"_qs;
     hint = u"ファイルを指定してください"_qs;
+  } else if (stat.Exists && !stat.IsFile) {
+    // A FIFO would hold the program waiting for a writer; a device is no text.
+    result = u"通常のファイルではないため開けません"_qs;
+    hint = u"ファイルを指定してください"_qs;
+  } else if (Textfileencoding::IsTooLargeToRead(path)) {
+    result = u"ファイルが大きすぎるため開けません"_qs;
+    hint = Textfileencoding::TooLargeHint(path);
   } else {
     switch (TFileControl::IsBinaryFile(path)) {
     case 0: return true;
@@ -684,6 +693,8 @@ bool TAppInfo::ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText 
   TFileLoadResult result;
   if (!FileControl->Load(tab->FullPath, text, result, false, code))
     return false;
+  // New files of a save or a "~" copy that was stopped before it ended.
+  NativePath::RemoveLeftoverCopies(tab->FullPath.left(tab->FullPath.lastIndexOf(u'/')));
   tab->BaseCode = result.Code;
   tab->SaveCode = FileControl->SaveAsCodeFor(result.Code);
   tab->LineBreak = result.LineBreak;

@@ -4,6 +4,7 @@
 #include "documents/TCharcodeSelectForm.h"
 #include "documents/TGlobalOutput.h"
 #include "markup/DeclaredCharset.h"
+#include "documents/TextFileSize.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 #include "platform/WorkerPieces.h"
@@ -87,6 +88,52 @@ bool ReadsAsRead(const Textfileencoding::TFileText &text, TFileCode code) {
   return text.IsNarrow() || !HoldsShiftedControls(text.Wide);
 }
 
+enum class TReadOnlyAnswer { Write, Cancel, NotUnattended };
+
+// A file without a write bit for anyone is read-only by its owner's choice:
+// written over only when the user says so, and never unattended. It stays
+// read-only afterwards.
+TReadOnlyAnswer AskWriteReadOnly(QWidget *owner, const QString &path, bool unattended) {
+  if (HasTmpExtension(path) || !NativePath::Stat(path).IsReadOnly())
+    return TReadOnlyAnswer::Write;
+  if (unattended)
+    return TReadOnlyAnswer::NotUnattended;
+  const QString message =
+      u"「%1」は読み取り専用です。\n\n上書きしますか？（ファイルは読み取り専用のままです）"_qs.arg(FileNameOf(path));
+  return MessageBox(owner, message, u"Kestline5"_qs, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES
+             ? TReadOnlyAnswer::Write
+             : TReadOnlyAnswer::Cancel;
+}
+
+struct TInPlaceReport {
+  bool Written = false;
+  QString Result;
+  QString Hint;
+};
+
+// Writes the file itself once `copy` holds its old text; a failure says
+// what became of the file and where the old text is.
+TInPlaceReport WriteInPlace(const QString &path, const QByteArray &bytes, const QString &copy,
+                            const QString &why) {
+  const QString shownCopy = NativePath::Shown(copy);
+  QString state;
+  switch (NativePath::WriteInPlace(path, bytes)) {
+  case NativePath::TInPlaceOutcome::Written:
+    return {true, u"直接書き込み"_qs, why + u"、控えを "_qs + shownCopy + u" に取ってから直接書き込みました。"_qs};
+  case NativePath::TInPlaceOutcome::Untouched:
+    state = u"元のファイルは変更していません。"_qs;
+    break;
+  case NativePath::TInPlaceOutcome::Restored:
+    state = u"書き込めなかったため、元のファイルを元の内容に戻しました。"_qs;
+    break;
+  case NativePath::TInPlaceOutcome::Torn:
+    state = u"元のファイルは途中まで書き換わっています。"_qs;
+    break;
+  }
+  return {false, u"保存失敗"_qs,
+          NativePath::LastError() + u"。"_qs + state + u"元の内容の控え: "_qs + shownCopy};
+}
+
 }  // namespace
 
 TFileControl::TFileControl(TGlobalOutput *globalOutput, QWidget *owner)
@@ -162,7 +209,14 @@ bool TFileControl::Load(const QString &path, Textfileencoding::TFileText &text,
 
   TUndecodable undecodable;
   TUndecodable *wanted = silent ? nullptr : &undecodable;
-  if (!ReadWithCode(path, text, code, nulFound, wanted)) {
+  if (Textfileencoding::IsTooLargeToRead(path)) {
+    text = {};
+    ok = false;
+    if (!silent) {
+      result.Status = lsRefused;
+      Notice(1, CodeDetectionOutput, path, u"読込エラー"_qs, Textfileencoding::TooLargeHint(path));
+    }
+  } else if (!ReadWithCode(path, text, code, nulFound, wanted)) {
     readFailed();
   } else if (code != fcNONE) {
     result.Code = code;
@@ -273,6 +327,17 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
       Notice(1, SaveNoticeOutput, path, u"保存失敗"_qs, u"ファイルが他のアプリで使用されています"_qs);
     return false;
   }
+  switch (AskWriteReadOnly(FOwner, path, unattended)) {
+  case TReadOnlyAnswer::Write:
+    break;
+  case TReadOnlyAnswer::Cancel:
+    FLastCancelled = true;
+    Notice(1, SaveNoticeOutput, path, u"保存キャンセル"_qs, u"ユーザーにより保存がキャンセルされました。"_qs);
+    return false;
+  case TReadOnlyAnswer::NotUnattended:
+    Notice(1, SaveNoticeOutput, path, u"保存中止"_qs, u"読み取り専用のファイルのため、自動保存しませんでした。"_qs);
+    return false;
+  }
   const auto lost = Textfileencoding::FindUnmappable(text, TFileCode(code), UnmappableShown + 1);
   if (!lost.empty()) {
     if (unattended) {
@@ -305,10 +370,22 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
 
 // A new file takes the old one's place once it is complete on disk, with the
 // old one's mode, owner and group. Where the folder takes no new file (a
-// shared web folder), or the new file could not keep the owner or group, the
-// file is written in place, once a safety copy of it exists elsewhere.
+// shared web folder), the new file could not keep the owner or group, or the
+// file has other names (hard links) that must go on naming it, the file is
+// written in place, once a safety copy of it exists elsewhere.
 bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
   const bool quiet = HasTmpExtension(path);
+  const auto writeWithSafetyCopy = [&](const QString &why) {
+    const QString copy = OnBeforeWriteInPlace(path);
+    if (copy.isEmpty())
+      return false;  // the safety copy's failure is in the log
+    const TInPlaceReport report = WriteInPlace(path, bytes, copy, why);
+    Notice(report.Written ? 1 : 0, SaveNoticeOutput, path, report.Result, report.Hint);
+    return report.Written;
+  };
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (stat.IsFile && stat.Links > 1 && OnBeforeWriteInPlace)
+    return writeWithSafetyCopy(u"ほかの名前（ハードリンク）を保つため"_qs);
   const NativePath::TWriteOutcome outcome = NativePath::ReplaceFile(path, bytes);
   if (outcome == NativePath::TWriteOutcome::Replaced) {
     if (!quiet)
@@ -316,25 +393,14 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
              u"新しいファイルに書いてから元のファイルと置き換えました（属性・グループは元のまま）。"_qs);
     return true;
   }
-  QString error = NativePath::LastError();
   const bool inPlaceWay = outcome == NativePath::TWriteOutcome::NoNewFile ||
                           outcome == NativePath::TWriteOutcome::CannotKeepOwner;
-  if (inPlaceWay && NativePath::Stat(path).IsFile && NativePath::IsWritable(path) && OnBeforeWriteInPlace) {
-    const QString copy = OnBeforeWriteInPlace(path);
-    if (copy.isEmpty())
-      return false;  // the safety copy's failure is in the log
-    if (NativePath::WriteInPlace(path, bytes)) {
-      const QString why = outcome == NativePath::TWriteOutcome::NoNewFile
-                              ? u"フォルダーに新しいファイルを作れないため"_qs
-                              : u"置き換えると所有者・グループを保てないため"_qs;
-      Notice(1, SaveNoticeOutput, path, u"直接書き込み"_qs,
-             why + u"、控えを "_qs + NativePath::Shown(copy) + u" に取ってから直接書き込みました。"_qs);
-      return true;
-    }
-    error = NativePath::LastError();
-  }
+  if (inPlaceWay && stat.IsFile && NativePath::IsWritable(path) && OnBeforeWriteInPlace)
+    return writeWithSafetyCopy(outcome == NativePath::TWriteOutcome::NoNewFile
+                                   ? u"フォルダーに新しいファイルを作れないため"_qs
+                                   : u"置き換えると所有者・グループを保てないため"_qs);
   if (!quiet)
-    Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, error);
+    Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, NativePath::LastError());
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "documents/Codeconv.h"
 #include "platform/HugePages.h"
+#include "documents/TextFileSize.h"
 #include "platform/NativePath.h"
 #include "platform/WorkerPieces.h"
 
@@ -18,7 +19,7 @@ namespace Textfileencoding {
 
 namespace {
 
-constexpr qint64 MaxReadBytes = INT_MAX;
+constexpr qint64 MaxReadBytes = MaxTextFileBytes;
 
 // Files of this many bytes and more are read by several threads.
 constexpr qint64 SharedReadFrom = 4 * 1024 * 1024;
@@ -503,9 +504,21 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
 
 void SetShiftJisSlices(const TShiftJisSlices &slices) { ShiftJisSlices = slices; }
 
+bool IsTooLargeToRead(const QString &fileName) { return NativePath::Stat(fileName).Size > MaxTextFileBytes; }
+
+QString TooLargeHint(const QString &fileName) {
+  return QStringLiteral("ファイルが大きすぎるため開きませんでした（%1 バイト）。開けるのは %2 バイト（1 GB）までです。")
+      .arg(NativePath::Stat(fileName).Size)
+      .arg(MaxTextFileBytes);
+}
+
 TFileText LoadTextFromFile(const QString &fileName, TFileCode &code, bool nulToSpace,
                            bool &readFailed, bool &nulFound, TUndecodable *undecodable) {
   nulFound = false;
+  if (IsTooLargeToRead(fileName)) {
+    readFailed = true;
+    return QString();
+  }
   if (std::optional<QString> text = ReadShiftJisInSlices(fileName, code)) {
     readFailed = false;
     if (undecodable)
@@ -550,6 +563,9 @@ TFileCode DetectFileCode(const QString &fileName, bool &readFailed) {
     const int verdict = Codeconv::EncodingCheckOfStart(bytes.constData(), bytes.size());
     if (verdict >= 0)
       return CodeOfVerdict(verdict);
+    // A file no one may open is not read whole to name its code.
+    if (IsTooLargeToRead(fileName))
+      return fcNONE;
     readFailed = !ReadBytes(fileName, MaxReadBytes, bytes);
     if (readFailed)
       return fcNONE;

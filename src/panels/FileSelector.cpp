@@ -472,8 +472,13 @@ void TFileSelector::FilterChange(const QString &text, TFileSelectorSearchMode mo
   EndUpdate();
 }
 
+void TFileSelector::RelistAfterChange() {
+  if (IsDigging())
+    Reload();
+}
+
 void TFileSelector::ResetSearch() {
-  const bool digging = FDigButton || SearchMode.DigMode;
+  const bool digging = IsDigging();
   SearchMode = TFileSelectorSearchMode();
   // The dig button goes with the mode, so the emptied box does not dig the
   // whole tree below the next folder.

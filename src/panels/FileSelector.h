@@ -190,6 +190,11 @@ class TFileSelector : public QObject {
   void SetSearchMode(TFileSelectorSearchMode mode) { SearchMode = mode; }
   TFileSelectorSearchMode GetSearchMode() const { return SearchMode; }
   bool IsDigButtonVisible() const { return FDigButton; }
+  // The rows are what a dig found below the folder.
+  bool IsDigging() const { return FDigButton || SearchMode.DigMode; }
+  // After a file was renamed or made from the selector: in dig mode no
+  // watcher sees the sub-folders, so the dig runs again.
+  void RelistAfterChange();
   void SetDigButtonVisible(bool visible);
 
   int ListFolder(const QString &folder, const QString &visibleList, const QString &backupList,

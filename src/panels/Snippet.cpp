@@ -2,6 +2,7 @@
 
 #include "documents/TAppInfo.h"
 #include "panels/FileDialogs.h"
+#include "platform/DataFiles.h"
 #include "platform/DataLines.h"
 #include "platform/IniFile.h"
 
@@ -59,7 +60,7 @@ bool WriteSnippet(const QString &path, const QString &text) {
   for (const QString &line : lines)
     bytes += line.toUtf8() + "\r\n";
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!DataFiles::MayWrite(path) || !file.open(QIODevice::WriteOnly))
     return false;
   file.write(bytes);
   return file.commit();

@@ -1,10 +1,18 @@
 #include "platform/DataFiles.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QTimer>
+
+#include <optional>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +23,10 @@ namespace {
 struct TRecord {
   QMutex Lock;
   QSet<QString> Seen;
+  // Files as they were before this start first wrote them, and the digest
+  // of what it wrote last.
+  QHash<QString, QByteArray> BeforeWrite;
+  QHash<QString, QByteArray> LastWritten;
   QList<TReport> All;
   QList<TReport> Pending;
   TNotifier Notifier;
@@ -26,10 +38,64 @@ TRecord &Record() {
   return record;
 }
 
-void KeepCopy(const QString &path) {
-  const QString copy = DamagedCopyPath(path);
+QByteArray Digest(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
+
+enum class TKind { Missing, Regular, Other, Unknown };
+
+TKind KindOf(const QString &path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? TKind::Missing : TKind::Unknown;
+  return S_ISREG(info.st_mode) ? TKind::Regular : TKind::Other;
+}
+
+// Non-blocking open, checked again on the very file opened: a FIFO put in
+// place meanwhile is not waited for either.
+bool OpenForReadingQuietly(QFile &file, const QString &path) {
+  if (KindOf(path) != TKind::Regular)
+    return false;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat info {};
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, 0) == 0;
+  if (regular && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return true;
+  ::close(fd);
+  return false;
+}
+
+// The start of a file, at most `limit` bytes; `cut` tells that it went on.
+std::optional<QByteArray> StartOf(const QString &path, qint64 limit, bool &cut) {
+  QFile file;
+  cut = false;
+  if (!OpenForReadingQuietly(file, path))
+    return std::nullopt;
+  QByteArray bytes = file.read(limit + 1);
+  if (bytes.size() > limit) {
+    bytes.truncate(limit);
+    cut = true;
+  }
+  return bytes;
+}
+
+// Keeps the file as it was when this start first met it: the bytes kept
+// before its first write, else the start of the file as it is now (the
+// whole of what a reader could have taken, not gigabytes of a file that
+// was never a data file).
+void KeepCopy(TReport &report, const std::optional<QByteArray> &before) {
+  bool cut = false;
+  const std::optional<QByteArray> bytes =
+      before ? before : StartOf(report.Path, MaxDamagedCopyBytes, cut);
+  const QString copy = DamagedCopyPath(report.Path);
   QFile::remove(copy);
-  QFile::copy(path, copy);
+  QFile target(copy);
+  report.CopyCut = cut;
+  report.NoCopy = !bytes || !target.open(QIODevice::WriteOnly) || target.write(*bytes) != bytes->size();
+  if (report.NoCopy && target.isOpen()) {
+    target.close();
+    QFile::remove(copy);
+  }
 }
 
 void Deliver() {
@@ -65,15 +131,16 @@ QString DamageText(TDamage damage) {
     case TDamage::TooManyEntries: return u"項目が多すぎるため途中まで"_s;
     case TDamage::Binary: return u"テキストでない部分の手前まで"_s;
     case TDamage::Unreadable: return u"読めない行を除いて"_s;
+    case TDamage::NotRegular: return u"通常のファイルでないため使わずに"_s;
     case TDamage::None: break;
   }
   return QString();
 }
 
 bool ReadBytes(const QString &path, const TBounds &bounds, QByteArray &bytes, bool &cut) {
-  QFile file(path);
+  QFile file;
   cut = false;
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!OpenForReading(file, path)) {
     bytes.clear();
     return false;
   }
@@ -102,12 +169,65 @@ void ReportDamaged(const QString &path, TDamage damage) {
       return;
     record.Seen.insert(path);
   }
+  TReport report{path, damage};
+  std::optional<QByteArray> before;
+  {
+    QMutexLocker lock(&record.Lock);
+    const auto kept = record.BeforeWrite.constFind(path);
+    if (kept != record.BeforeWrite.constEnd() && record.LastWritten.contains(path)) {
+      // Only while the file is still what this start wrote: another
+      // program's version of it is the one to keep.
+      bool cut = false;
+      const std::optional<QByteArray> now = StartOf(path, IniBounds.MaxBytes, cut);
+      if (now && !cut && Digest(*now) == record.LastWritten.value(path))
+        before = *kept;
+    }
+  }
   // Before the reader returns, so no later write can replace the original.
-  KeepCopy(path);
+  if (damage == TDamage::NotRegular)
+    report.NoCopy = true;
+  else
+    KeepCopy(report, before);
   QMutexLocker lock(&record.Lock);
-  record.All.append({path, damage});
-  record.Pending.append({path, damage});
+  record.All.append(report);
+  record.Pending.append(report);
   QueueDelivery(record);
+}
+
+bool OpenForReading(QFile &file, const QString &path) {
+  if (KindOf(path) == TKind::Other) {
+    ReportDamaged(path, TDamage::NotRegular);
+    return false;
+  }
+  return OpenForReadingQuietly(file, path);
+}
+
+void NoteWritten(const QString &path, const QByteArray &bytes) {
+  TRecord &record = Record();
+  QMutexLocker lock(&record.Lock);
+  if (record.BeforeWrite.contains(path))
+    record.LastWritten.insert(path, Digest(bytes));
+}
+
+void KeepBeforeFirstWrite(const QString &path) {
+  TRecord &record = Record();
+  {
+    QMutexLocker lock(&record.Lock);
+    if (record.Seen.contains(path) || record.BeforeWrite.contains(path))
+      return;
+  }
+  bool cut = false;
+  const std::optional<QByteArray> bytes = StartOf(path, IniBounds.MaxBytes, cut);
+  // A larger file is found damaged by its first read, before any write.
+  if (!bytes || cut)
+    return;
+  QMutexLocker lock(&record.Lock);
+  record.BeforeWrite.insert(path, *bytes);
+}
+
+bool MayWrite(const QString &path) {
+  const TKind kind = KindOf(path);
+  return kind == TKind::Missing || kind == TKind::Regular;
 }
 
 void SetNotifier(TNotifier notifier) {
@@ -128,6 +248,8 @@ void ResetReports() {
   TRecord &record = Record();
   QMutexLocker lock(&record.Lock);
   record.Seen.clear();
+  record.BeforeWrite.clear();
+  record.LastWritten.clear();
   record.All.clear();
   record.Pending.clear();
 }

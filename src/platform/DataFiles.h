@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -48,12 +49,34 @@ inline constexpr int MaxScriptMenuItems = 1000;  // one menu of a .kls file
 inline constexpr qsizetype MaxScriptLogLines = 20000;  // the script error log, newest first
 
 // The kinds of damage a reader reports.
-enum class TDamage { None, TooLarge, LineTooLong, TooManyEntries, Binary, Unreadable };
+// NotRegular: a folder, a FIFO, a device … stands where the file should be;
+// it is neither read nor written.
+enum class TDamage { None, TooLarge, LineTooLong, TooManyEntries, Binary, Unreadable, NotRegular };
 QString DamageText(TDamage damage);
 
 // The bytes of a file, at most `bounds.MaxBytes` of them; `cut` tells that
 // the file went on. False when it cannot be opened.
 bool ReadBytes(const QString &path, const TBounds &bounds, QByteArray &bytes, bool &cut);
+
+// Opens a data file for reading, only when a regular file is there (links
+// followed): a FIFO would stop the start waiting for a writer, a device is
+// no data file. Anything else is reported as NotRegular and not opened.
+bool OpenForReading(QFile &file, const QString &path);
+// Writers call this before they replace a data file: the first time in a
+// start, its bytes are kept, so that damage a later read finds is kept as
+// .damaged as it was, not as this start rewrote it.
+void KeepBeforeFirstWrite(const QString &path);
+// Writers call this once they wrote a file: the bytes kept before its first
+// write stand for it only while it still holds what was written last.
+void NoteWritten(const QString &path, const QByteArray &bytes);
+// Whether a data file may be written at `path`: nothing is there yet, or a
+// regular file (links followed). A writer that replaced a device or a FIFO
+// would change the system, not a setting.
+bool MayWrite(const QString &path);
+
+// The .damaged copy holds the start of a file, up to this many bytes: more
+// than any reader takes, so that the copy holds all that was read.
+inline constexpr qint64 MaxDamagedCopyBytes = qint64(32) << 20;
 
 // Records `path` as damaged: the first report of a path in this start copies
 // the file to "<path>.damaged" (a file the program never writes may fail to
@@ -66,6 +89,10 @@ QString DamagedCopyPath(const QString &path);
 struct TReport {
   QString Path;
   TDamage Damage;
+  // The .damaged copy holds only the first MaxDamagedCopyBytes.
+  bool CopyCut = false;
+  // No copy was made (nothing regular to copy, or the copy failed).
+  bool NoCopy = false;
 };
 // Receives the reports not yet shown, gathered into one call per turn of
 // the event loop; reports made before a receiver is set wait for it. The

@@ -1,6 +1,7 @@
 #include "platform/DataLines.h"
 
 #include "platform/CodePage.h"
+#include "platform/DataFiles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -252,6 +253,11 @@ bool Read(const QString &path, QStringList &lines, const DataFiles::TBounds &bou
 }
 
 bool Write(const QString &path, const QStringList &lines, QString *error) {
+  if (!DataFiles::MayWrite(path)) {
+    if (error)
+      *error = QStringLiteral("通常のファイルではありません");
+    return false;
+  }
   QSaveFile file(path);
   QByteArray bytes;
   for (const QString &line : lines) bytes += (line + u'\n').toUtf8();

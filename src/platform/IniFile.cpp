@@ -356,8 +356,8 @@ std::shared_ptr<const TIniFile::Document> TIniFile::Load() const {
     return EmptyDocument();
   if (cached && cached->Stamp == *seen)
     return cached->Document;
-  QFile file(FFileName);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!DataFiles::OpenForReading(file, FFileName))
     return EmptyDocument();
   // The stamp of the very file read, taken before reading it: a change made
   // meanwhile leaves a newer stamp on the file, so the copy is read again.
@@ -382,6 +382,9 @@ bool TIniFile::Store(const Document &doc) {
   const DataFiles::TBounds &bounds = DataFiles::IniBoundsFor(FFileName);
   if (bytes.size() > bounds.MaxBytes || doc.LineCount() > bounds.MaxEntries)
     return false;
+  if (!DataFiles::MayWrite(FFileName))
+    return false;
+  DataFiles::KeepBeforeFirstWrite(FFileName);
   QSaveFile file(FFileName);
   if (!file.open(QIODevice::WriteOnly))
     return false;
@@ -390,6 +393,7 @@ bool TIniFile::Store(const Document &doc) {
   const std::optional<TFileStamp> written = StampOfHandle(file.handle());
   if (!file.commit())
     return false;
+  DataFiles::NoteWritten(FFileName, bytes);
   // Keep the copy only when the file now in place is still the one written.
   const QByteArray nativePath = QFile::encodeName(FFileName);
   const std::optional<TFileStamp> now = StampOfPath(nativePath);

@@ -3,6 +3,7 @@
 #include "DataFiles.h"
 #include "IniFile.h"
 #include "MiddleText.h"
+#include "RefusedWrites.h"
 
 #include <QDir>
 
@@ -12,11 +13,31 @@ namespace {
 
 void WriteValues(const QString &path, const QString &section,
                  const std::vector<std::pair<QString, QString>> &values) {
-  if (!TIniFile(path).WriteStrings(section, values))
-    throw TIniError(QStringLiteral("設定ファイルに書き込めません: %1").arg(path));
+  if (TIniFile(path).WriteStrings(section, values))
+    return;
+  if (TRefusedWritesKept *refused = TRefusedWritesKept::Current()) {
+    refused->Note(path);
+    return;
+  }
+  throw TIniError(QStringLiteral("設定ファイルに書き込めません: %1").arg(path));
 }
 
 }  // namespace
+
+namespace {
+thread_local TRefusedWritesKept *RefusedWrites = nullptr;
+}  // namespace
+
+TRefusedWritesKept::TRefusedWritesKept() : FOuter(RefusedWrites) { RefusedWrites = this; }
+
+TRefusedWritesKept::~TRefusedWritesKept() { RefusedWrites = FOuter; }
+
+TRefusedWritesKept *TRefusedWritesKept::Current() { return RefusedWrites; }
+
+void TRefusedWritesKept::Note(const QString &path) {
+  if (!FFiles.contains(path))
+    FFiles.append(path);
+}
 
 TIniSettings::TIniSettings(QString dataFolder) : FDataFolder(std::move(dataFolder)) {}
 

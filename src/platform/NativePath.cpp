@@ -1,11 +1,17 @@
 #include "platform/NativePath.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <ctime>
 #include <dirent.h>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -72,6 +78,7 @@ TFileStat StatOf(int result, const struct stat &info, bool link) {
   stat.Uid = info.st_uid;
   stat.Gid = info.st_gid;
   stat.Device = info.st_dev;
+  stat.Links = unsigned(info.st_nlink);
   stat.Size = stat.IsDir ? -1 : qint64(info.st_size);
   stat.Modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
   return stat;
@@ -116,6 +123,24 @@ QByteArray ToNative(const QString &path) {
   bytes += QStringView(path).mid(runStart).toUtf8();
   return bytes;
 }
+
+namespace {
+std::optional<QStringList> &KeptArguments() {
+  static std::optional<QStringList> arguments;
+  return arguments;
+}
+}  // namespace
+
+void KeepArguments(int argc, const char *const *argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << FromNative(QByteArray(argv[i]));
+  KeptArguments() = arguments;
+}
+
+void ForgetArguments() { KeptArguments().reset(); }
+
+QStringList Arguments() { return KeptArguments().value_or(QCoreApplication::arguments()); }
 
 bool HasRawBytes(const QString &text) {
   for (qsizetype i = 0; i < text.size(); ++i)
@@ -280,6 +305,38 @@ bool WriteAll(int fd, const QByteArray &bytes) {
   return true;
 }
 
+bool ReadAll(int fd, QByteArray &bytes) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0)
+    return false;
+  bytes.resize(qsizetype(info.st_size));
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return false;
+    if (got == 0)
+      break;
+    done += got;
+  }
+  bytes.truncate(done);
+  return true;
+}
+
+// The file holds exactly these bytes.
+bool Holds(int fd, const QByteArray &bytes) {
+  QByteArray found;
+  if (!ReadAll(fd, found))
+    return false;
+  if (found != bytes) {
+    errno = EIO;
+    return false;
+  }
+  return true;
+}
+
 // The file a path names, links followed; the path itself when it does not
 // exist yet.
 QByteArray RealTarget(const QByteArray &native) {
@@ -301,7 +358,7 @@ int CreateBeside(const QByteArray &target, QByteArray &temporary) {
     temporary = folder + "/." + name + ".kl" + QByteArray::number(getpid()) + '-' +
                 QByteArray::number(attempt);
     // 0666 less the user's umask: what a new file of the user would get.
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
       return fd;
   }
@@ -343,7 +400,7 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
   };
   if (exists && !TakeOwnership(fd, old))
     return abandon(TWriteOutcome::CannotKeepOwner);
-  if (!WriteAll(fd, bytes) || fsync(fd) != 0)
+  if (!WriteAll(fd, bytes) || fsync(fd) != 0 || !Holds(fd, bytes))
     return abandon(TWriteOutcome::Failed);
   if (::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
     Fail();
@@ -353,14 +410,128 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
   return TWriteOutcome::Replaced;
 }
 
-bool WriteInPlace(const QString &path, const QByteArray &bytes) {
-  const int fd = ::open(ToNative(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0)
+namespace {
+
+// Where a simulated full disk ends (-1: none).
+thread_local qint64 SimulatedEnd = -1;
+
+bool WriteAllAt(int fd, const QByteArray &bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    qsizetype chunk = bytes.size() - done;
+    if (SimulatedEnd >= 0 && done + chunk > SimulatedEnd) {
+      chunk = std::max<qsizetype>(0, SimulatedEnd - done);
+      if (chunk == 0) {
+        errno = ENOSPC;
+        return false;
+      }
+    }
+    const ssize_t written = ::pwrite(fd, bytes.constData() + done, size_t(chunk), off_t(done));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    done += written;
+  }
+  return true;
+}
+
+bool WriteWhole(int fd, const QByteArray &bytes) {
+  return WriteAllAt(fd, bytes) && ftruncate(fd, off_t(bytes.size())) == 0 && fsync(fd) == 0 && Holds(fd, bytes);
+}
+
+// Reserves the blocks the new bytes need beyond the old end, so that a full
+// disk is found before the file changes. False only when the room is
+// missing; a file system without reservation is written all the same (the
+// old bytes are then put back if the write fails).
+bool ReserveRoom(int fd, qint64 oldSize, qint64 newSize) {
+  if (newSize <= oldSize || SimulatedEnd >= 0)
+    return true;
+  const int result = posix_fallocate(fd, off_t(oldSize), off_t(newSize - oldSize));
+  if (result == 0 || result == EOPNOTSUPP || result == EINVAL)
+    return true;
+  // A reservation that failed half way may have moved the end.
+  [[maybe_unused]] const int truncated = ftruncate(fd, off_t(oldSize));
+  errno = result;
+  return Fail();
+}
+
+// The file's present bytes; only a regular file is written in place.
+bool ReadOld(int fd, QByteArray &old) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0)
     return Fail();
-  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (!written)
+  if (!S_ISREG(info.st_mode)) {
+    errno = EINVAL;
+    return Fail();
+  }
+  return ReadAll(fd, old) || Fail();
+}
+
+}  // namespace
+
+void SimulateFullDiskAt(qint64 end) { SimulatedEnd = end; }
+
+TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
+  const int fd = ::open(ToNative(path).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
     Fail();
-  return ::close(fd) == 0 && written;
+    return TInPlaceOutcome::Untouched;
+  }
+  QByteArray old;
+  if (!ReadOld(fd, old) || !ReserveRoom(fd, old.size(), bytes.size())) {
+    ::close(fd);
+    return TInPlaceOutcome::Untouched;
+  }
+  if (WriteWhole(fd, bytes)) {
+    if (::close(fd) == 0)
+      return TInPlaceOutcome::Written;
+    Fail();
+    return TInPlaceOutcome::Torn;
+  }
+  Fail();
+  const int writeError = LastErrno == 0 ? EIO : LastErrno;
+  // The old bytes fit into the blocks they had.
+  const bool restored = WriteWhole(fd, old);
+  ::close(fd);
+  LastErrno = writeError;
+  return restored ? TInPlaceOutcome::Restored : TInPlaceOutcome::Torn;
+}
+
+namespace {
+
+// The process that named a leftover: its pid, when the name is one of ours.
+std::optional<pid_t> LeftoverOwner(const QByteArray &entry) {
+  static const QRegularExpression pattern(QStringLiteral("^\\..+\\.kl([0-9]{1,9})-[0-9]{1,3}$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(entry));
+  if (!match.hasMatch())
+    return std::nullopt;
+  return pid_t(match.capturedView(1).toInt());
+}
+
+bool IsRunning(pid_t pid) { return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+int RemoveLeftoverCopies(const QString &folder) {
+  constexpr time_t QuietSeconds = 60;
+  DIR *dir = opendir(ToNative(folder).constData());
+  if (!dir)
+    return 0;
+  const int fd = dirfd(dir);
+  int removed = 0;
+  while (const dirent *entry = readdir(dir)) {
+    const std::optional<pid_t> pid = LeftoverOwner(QByteArray(entry->d_name));
+    struct stat info {};
+    if (!pid || fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != getuid() || info.st_mtime > time(nullptr) - QuietSeconds || IsRunning(*pid))
+      continue;
+    if (unlinkat(fd, entry->d_name, 0) == 0)
+      ++removed;
+  }
+  closedir(dir);
+  return removed;
 }
 
 bool IsWritable(const QString &path) { return access(ToNative(path).constData(), W_OK) == 0; }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -18,6 +19,14 @@ namespace NativePath {
 
 QString FromNative(const QByteArray &bytes);
 QByteArray ToNative(const QString &path);
+// The program's arguments with their exact bytes: the application object
+// decodes them with the locale, which loses the bytes of a name that is not
+// UTF-8. Kept from main()'s argv once the application took out its own
+// options; without them, the application's list.
+void KeepArguments(int argc, const char *const *argv);
+QStringList Arguments();
+// Tests: back to the application's list.
+void ForgetArguments();
 // The text holds bytes that are no UTF-8.
 bool HasRawBytes(const QString &text);
 // The text as it is shown: each raw byte as U+FFFD.
@@ -33,6 +42,8 @@ struct TFileStat {
   unsigned Gid = 0;
   qint64 Size = -1;
   quint64 Device = 0;
+  // Names the file has (hard links).
+  unsigned Links = 0;
   QDateTime Modified;
   // No write bit for anyone: the file's own read-only state, whoever asks.
   bool IsReadOnly() const { return Exists && (Mode & 0222) == 0; }
@@ -78,8 +89,31 @@ enum class TWriteOutcome {
 // Writes the bytes to a new file in the folder of the path (of the file a
 // link leads to) and renames it over the old one once it is on disk.
 TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes);
-// Writes the bytes into the file itself (truncating it first).
-bool WriteInPlace(const QString &path, const QByteArray &bytes);
+// How a write into the file itself ended.
+enum class TInPlaceOutcome {
+  Written,
+  // Nothing was changed (the room for the new bytes could not be had, or
+  // the file could not be opened).
+  Untouched,
+  // Writing failed part way; the old bytes were put back and read back whole.
+  Restored,
+  // Writing failed and the old bytes could not be put back: the file is torn.
+  Torn,
+};
+// Writes the bytes into the file itself, so that it keeps its inode, and with
+// it its other names, owner, group and mode. The room for the new bytes is
+// reserved before anything is written, and what was written is read back;
+// a failure puts the old bytes back.
+TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes);
+// Tests: WriteInPlace on this thread acts as on a file system that reserves
+// no room and whose disk is full past `end` bytes of the file (-1: off).
+void SimulateFullDiskAt(qint64 end);
+// Removes the new files that ReplaceFile left in `folder` when its process
+// ended before it could rename them (".<name>.kl<pid>-<n>"): only this
+// user's, only of processes no longer running, and only when untouched for a
+// minute (a save of a running program on another computer goes on writing).
+// Answers how many went.
+int RemoveLeftoverCopies(const QString &folder);
 // The user may write into the file.
 bool IsWritable(const QString &path);
 

@@ -35,11 +35,13 @@ bool LStat(const QString &path, struct stat &info) {
   return lstat(NativePath::ToNative(path).constData(), &info) == 0;
 }
 
-// A folder of the trash, made for this user alone when missing.
+// A folder of the trash, made for this user alone when missing. One that
+// another user owns is not used: its owner could read, or swap, what is put
+// in it.
 bool MakePrivateFolder(const QString &path) {
   struct stat info {};
   if (LStat(path, info))
-    return S_ISDIR(info.st_mode);
+    return S_ISDIR(info.st_mode) && info.st_uid == getuid();
   return mkdir(NativePath::ToNative(path).constData(), 0700) == 0;
 }
 
@@ -89,7 +91,7 @@ bool VolumeTrash(const QString &top, TTrash &trash) {
     return true;
   }
   const QString own = top + u"/.Trash-"_s + uid;
-  if (MakeTrash(own) && LStat(own, info) && S_ISDIR(info.st_mode) && info.st_uid == getuid()) {
+  if (MakeTrash(own)) {
     trash = {own, top};
     return true;
   }

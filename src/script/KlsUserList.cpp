@@ -1,6 +1,7 @@
 #include "script/KlsUserList.h"
 
 #include "script/KlsTextFile.h"
+#include "platform/DataFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ QStringList Load(const QString &scriptsFolder) {
 
 bool Save(const QString &scriptsFolder, const QStringList &names) {
   QSaveFile file(ListPath(scriptsFolder));
-  if (!file.open(QIODevice::WriteOnly))
+  if (!DataFiles::MayWrite(ListPath(scriptsFolder)) || !file.open(QIODevice::WriteOnly))
     return false;
   for (const QString &name : names) file.write((name + QStringLiteral("\r\n")).toUtf8());
   return file.commit();

@@ -2,6 +2,11 @@
 
 #include <QFile>
 
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace KlTest {
 
 std::vector<TDamagedFile> DamagedFiles(const QByteArray &head, const QByteArray &entry,
@@ -26,6 +31,36 @@ std::vector<TDamagedFile> DamagedFiles(const QByteArray &head, const QByteArray 
       {"huge count", hugeCount, true},
       {"invalid UTF-8", notUtf8, true},
   };
+}
+
+void MakeFifo(const QString &path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }
+
+void MakeDeviceLink(const QString &path, const QString &folder) {
+  const QByteArray device = QFile::encodeName(folder + QStringLiteral("/null-device"));
+  struct stat info {};
+  const bool own = mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 ||
+                   (stat(device.constData(), &info) == 0 && S_ISCHR(info.st_mode));
+  ASSERT_EQ(symlink(own ? device.constData() : "/dev/null", QFile::encodeName(path).constData()), 0);
+}
+
+bool IsFifo(const QString &path) {
+  struct stat info {};
+  return stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+bool IsDeviceLink(const QString &path) {
+  struct stat info {};
+  return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
+         stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+QByteArray CrowdedIni() {
+  QByteArray bytes;
+  for (int section = 0; section < 1000; ++section) {
+    bytes += "[S" + QByteArray::number(section) + "]\n";
+    for (int key = 0; key < 99; ++key) bytes += "K" + QByteArray::number(key) + "=v\n";
+  }
+  return bytes;
 }
 
 bool WriteBytes(const QString &path, const QByteArray &bytes) {

@@ -32,6 +32,18 @@ QByteArray ReadBytes(const QString &path);
 // neither when it was sound. Empty when all holds, else what did not.
 QString CheckDamageHandled(const QString &path, const QByteArray &original, bool damaged);
 
+// Things that are no file where a data file belongs. A link to a device
+// leads to a null device of the test's own in `folder` when the test may
+// make one (root), so that a failing test replaces no node of the system.
+void MakeFifo(const QString &path);
+void MakeDeviceLink(const QString &path, const QString &folder);
+bool IsFifo(const QString &path);
+bool IsDeviceLink(const QString &path);
+
+// A settings file inside every read bound that the writer cannot grow:
+// 1,000 sections of 99 keys.
+QByteArray CrowdedIni();
+
 // The most a reader may take for one damaged file (generous: sanitizer
 // builds are slow; a quadratic reader takes minutes).
 constexpr int ReaderCeilingMs = 20000;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace KlDocumentsTest {
 
@@ -32,6 +34,31 @@ TFileSizeLimit::TFileSizeLimit(rlim_t bytes) {
 TFileSizeLimit::~TFileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &FPrevious);
   std::signal(SIGXFSZ, FPreviousHandler);
+}
+
+TSmallDisk::TSmallDisk(qint64 bytes) {
+  const QByteArray options = "size=" + QByteArray::number(bytes);
+  FMounted = FDir.isValid() && mount("tmpfs", QFile::encodeName(FDir.path()).constData(), "tmpfs", 0,
+                                     options.constData()) == 0;
+}
+
+TSmallDisk::~TSmallDisk() {
+  if (FMounted)
+    umount2(QFile::encodeName(FDir.path()).constData(), MNT_DETACH);
+}
+
+void TSmallDisk::LeaveFree(qint64 left) {
+  const QString filler = FDir.filePath(QStringLiteral(".filler"));
+  QFile::remove(filler);
+  if (left <= 0)
+    return;
+  struct statvfs room {};
+  ASSERT_EQ(statvfs(QFile::encodeName(FDir.path()).constData(), &room), 0);
+  const qint64 free = qint64(room.f_bavail) * qint64(room.f_frsize);
+  ASSERT_GT(free, left);
+  QFile file(filler);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(QByteArray(free - left, 'f')), free - left);
 }
 
 }  // namespace KlDocumentsTest

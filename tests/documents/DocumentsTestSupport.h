@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -24,6 +25,24 @@ public:
 private:
   rlimit FPrevious{};
   void (*FPreviousHandler)(int) = nullptr;
+};
+
+// A small file system of its own (a tmpfs, mounted when the test may mount:
+// root, in a namespace that allows it), to be filled up for real.
+class TSmallDisk {
+public:
+  explicit TSmallDisk(qint64 bytes);
+  ~TSmallDisk();
+  TSmallDisk(const TSmallDisk &) = delete;
+  TSmallDisk &operator=(const TSmallDisk &) = delete;
+  bool Mounted() const { return FMounted; }
+  QString Path() const { return FDir.path(); }
+  // Takes all the free room but `left` bytes with a file of its own; 0 frees it again.
+  void LeaveFree(qint64 left);
+
+private:
+  QTemporaryDir FDir;
+  bool FMounted = false;
 };
 
 }  // namespace KlDocumentsTest

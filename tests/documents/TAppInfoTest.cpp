@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace KlDocumentsTest;
 
 namespace {
@@ -172,6 +174,27 @@ TEST_F(TAppInfoTest, RefusedFiles) {
   QDir(FData.Path()).mkdir(u"folder.html"_qs);
   App().OpenFile(FData.FilePath(u"folder.html"_qs), omOpenOrActivate, 0, true);
   EXPECT_EQ(F.Host.GlobalOutput()->Items(0).Target, u"folder.html"_qs);
+  EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
+
+  // A FIFO is refused before anything waits for a writer.
+  const QString fifo = FData.FilePath(u"pipe.html"_qs);
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  App().OpenFile(fifo, omOpenOrActivate, 0, true);
+  EXPECT_EQ(F.Host.GlobalOutput()->Items(0).Result, u"通常のファイルではないため開けません"_qs);
+  EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
+
+  // A text past the largest the editor holds (a sparse file: nothing of it
+  // is read) is refused with its size.
+  const QString huge = FData.FilePath(u"huge.txt"_qs);
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<script>\n");
+    ASSERT_TRUE(file.resize(qint64(2200) * 1000 * 1000));
+  }
+  App().OpenFile(huge, omOpenOrActivate, 0, true);
+  EXPECT_EQ(F.Host.GlobalOutput()->Items(0).Result, u"ファイルが大きすぎるため開けません"_qs);
+  EXPECT_TRUE(F.Host.GlobalOutput()->Items(0).Hint.contains(u"2200000000 バイト"_qs));
   EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
 
   // A missing file is reported as missing, not as binary.

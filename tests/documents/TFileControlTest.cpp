@@ -5,11 +5,13 @@
 #include "documents/TCharcodeSelectForm.h"
 #include "documents/TGlobalOutput.h"
 #include "documents/Textfileencoding.h"
+#include "documents/TextFileSize.h"
 #include "documents/UndecodableBytes.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -293,6 +295,55 @@ TEST_F(TFileControlTest, FailedSaveReportsFailureAndKeepsTheOriginal) {
   EXPECT_EQ(ReadBytes(path), "original");
 }
 
+// A file nobody may write is read-only by its owner's choice: written over
+// only when the user says so, never by an auto-save; it stays read-only.
+TEST_F(TFileControlTest, AFileWithoutAWriteBitIsWrittenOnlyWhenTheUserSaysSo) {
+  const struct {
+    const char *Name;
+    bool Unattended;
+    int Answer;
+    bool Saved;
+    size_t Questions;
+    const char *Notice;
+  } cases[] = {
+      {"yes", false, IDYES, true, 1, "4 locked.html 置き換え保存"},
+      {"no", false, IDNO, false, 1, "1 locked.html 保存キャンセル"},
+      {"auto-save", true, IDYES, false, 0, "1 locked.html 保存中止"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = WriteFile(u"locked.html"_qs, "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    KlTest::MessageBoxAnswers answers(c.Answer);
+    EXPECT_EQ(FFileControl.Save(path, u"new"_qs, fcUTF8U, lbLF, c.Unattended), c.Saved);
+    EXPECT_EQ(answers.Requests().size(), c.Questions);
+    EXPECT_EQ(ReadBytes(path), c.Saved ? QByteArray("new") : QByteArray("old"));
+    EXPECT_EQ(LastNotice(), QString::fromUtf8(c.Notice));
+    EXPECT_FALSE(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(path);
+  }
+}
+
+// Any reader of texts (the style-sheet tools, insert-file, reload) refuses a
+// text past the largest the editor holds, before reading any of it.
+TEST_F(TFileControlTest, ATextTooLargeForTheEditorIsRefused) {
+  const QString path = FDir.filePath(u"huge.html"_qs);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<script>\n");
+    ASSERT_TRUE(file.resize(Textfileencoding::MaxTextFileBytes + 1));
+  }
+  Textfileencoding::TFileText text;
+  TFileLoadResult result;
+  EXPECT_FALSE(FFileControl.Load(path, text, result, false, 0));
+  EXPECT_EQ(result.Status, lsRefused);
+  EXPECT_EQ(text.Size(), 0);
+  EXPECT_EQ(LastNotice(), u"1 huge.html 読込エラー"_qs);
+  EXPECT_TRUE(FLog.Items(0).Hint.contains(u"大きすぎる"_qs));
+}
+
 TEST_F(TFileControlTest, IsBinaryFile) {
   const QString dataDir = QStringLiteral(KL_TEST_DATA_DIR);
   struct {
@@ -514,6 +565,104 @@ TEST(TFileControlOwnershipTest, RootKeepsAnotherUsersOwnership) {
   EXPECT_EQ(after.Mode, 0640u);
   EXPECT_EQ(after.Uid, user.Uid);
   EXPECT_EQ(after.Gid, user.Gid);
+}
+
+// Every way a save writes, on a disk with room and on a full one, for a plain
+// file and one without a write bit: afterwards the file holds exactly the old
+// or exactly the new bytes, keeps its mode and its other name, and a write in
+// place that failed names the copy that holds the old text.
+TEST(TFileControlSaveTableTest, EverySaveLeavesTheOldOrTheNewFileWhole) {
+  TOrdinaryUser user;
+  if (!OrdinaryUser(user))
+    GTEST_SKIP() << "needs root, to act as an ordinary user and to mount";
+  TSmallDisk disk(512 * 1024);
+  if (!disk.Mounted())
+    GTEST_SKIP() << "no file system may be mounted here";
+  KlTest::TempDataFolder data;
+  const QByteArray oldBytes = QByteArray("old line\n").repeated(1000);
+  const QString newText = u"new line\n"_qs.repeated(20000);
+  const QByteArray newBytes = newText.toUtf8();
+  enum class TWay { Replace, InPlace, HardLinked };
+  const struct {
+    const char *Name;
+    TWay Way;
+    bool Full;
+    bool NoWriteBit;
+    bool New;
+  } cases[] = {
+      {"replace, room", TWay::Replace, false, false, true},
+      {"replace, room, no write bit", TWay::Replace, false, true, true},
+      {"replace, full", TWay::Replace, true, false, false},
+      {"replace, full, no write bit", TWay::Replace, true, true, false},
+      // The folder takes no new file from the ordinary user.
+      {"in place, room", TWay::InPlace, false, false, true},
+      {"in place, room, no write bit", TWay::InPlace, false, true, false},
+      {"in place, full", TWay::InPlace, true, false, false},
+      {"in place, full, no write bit", TWay::InPlace, true, true, false},
+      {"hard-linked, room", TWay::HardLinked, false, false, true},
+      {"hard-linked, room, no write bit", TWay::HardLinked, false, true, true},
+      {"hard-linked, full", TWay::HardLinked, true, false, false},
+      {"hard-linked, full, no write bit", TWay::HardLinked, true, true, false},
+  };
+  QTemporaryDir top;
+  SetOwner(top.path(), 0755, 0, 0);
+  const QString copies = top.filePath(u"copies"_qs);
+  QDir().mkdir(copies);
+  SetOwner(copies, 0777, 0, 0);
+  const QString copy = copies + u"/page.bak"_qs;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString folder = disk.Path() + u"/site"_qs;
+    QDir(folder).removeRecursively();
+    QFile::remove(copy);
+    disk.LeaveFree(0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    SetOwner(folder, 0755, 0, 0);
+    const QString path = folder + u"/page.html"_qs;
+    const QString other = folder + u"/other.html"_qs;
+    WriteBytes(path, oldBytes);
+    const unsigned mode = c.NoWriteBit ? 0444 : 0666;
+    SetOwner(path, mode, 0, 0);
+    if (c.Way == TWay::HardLinked) {
+      ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    }
+    disk.LeaveFree(c.Full ? 64 * 1024 : 0);
+    const auto save = [&] {
+      TGlobalOutput log(nullptr, nullptr);
+      log.ShowNoticeHint = [](const QString &, const QString &, QPoint) {};
+      KlTest::MessageBoxAnswers answers(IDYES);
+      TFileControl control(&log, nullptr);
+      control.OnBeforeWriteInPlace = [&copy](const QString &file) {
+        return QFile::copy(file, copy) ? copy : QString();
+      };
+      const bool saved = control.Save(path, newText, fcUTF8U, lbLF);
+      const QString hint = log.Count() > 0 ? log.Items(0).Hint : QString();
+      return u"%1|%2|%3"_qs.arg(saved ? 1 : 0).arg(answers.Requests().size()).arg(hint);
+    };
+    const QStringList answer = (c.Way == TWay::InPlace ? RunAsOrdinaryUser(user, save) : save()).split(u'|');
+    ASSERT_EQ(answer.size(), 3) << answer.join(u'|').toStdString();
+    EXPECT_EQ(answer[0], c.New ? u"1"_qs : u"0"_qs) << answer[2].toStdString();
+    EXPECT_EQ(answer[1], c.NoWriteBit ? u"1"_qs : u"0"_qs) << "questions asked";
+    const QByteArray after = ReadBytes(path);
+    EXPECT_TRUE(after == (c.New ? newBytes : oldBytes))
+        << after.size() << " bytes, starting " << after.left(20).toStdString();
+    EXPECT_EQ(OwnerOf(path).Mode, mode);
+    if (c.Way == TWay::HardLinked) {
+      struct stat one {}, two {};
+      stat(QFile::encodeName(path).constData(), &one);
+      stat(QFile::encodeName(other).constData(), &two);
+      EXPECT_EQ(one.st_ino, two.st_ino) << "the link is kept";
+    }
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.size(), c.Way == TWay::HardLinked ? 2 : 1) << left.join(u' ').toStdString();
+    // The way in place was taken (the ordinary user could not open a file
+    // without a write bit): its failure says where the old text is.
+    const bool wroteInPlace = c.Way == TWay::HardLinked || (c.Way == TWay::InPlace && !c.NoWriteBit);
+    if (!c.New && wroteInPlace) {
+      EXPECT_TRUE(answer[2].contains(u"元の内容の控え: "_qs + copy)) << answer[2].toStdString();
+      EXPECT_EQ(ReadBytes(copy), oldBytes);
+    }
+  }
 }
 
 }  // namespace

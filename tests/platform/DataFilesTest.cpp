@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -155,6 +159,88 @@ TEST_F(DataFilesTest, ReportsOfOneTurnArriveAsOneNoticeEachFileOnce) {
   EXPECT_EQ(KlTest::ReadBytes(DataFiles::DamagedCopyPath(b)), QByteArray("b"));
   QCoreApplication::processEvents();
   EXPECT_EQ(notices.size(), 1);
+}
+
+// Something other than a file where a data file belongs: nothing waits for
+// a writer of a FIFO, nothing is written through to a device, a folder stays
+// a folder; each is reported once, with no copy.
+TEST_F(DataFilesTest, OnlyRegularFilesAreReadOrWritten) {
+  const struct {
+    const char *Name;
+    std::function<void(const QString &path)> Make;
+    std::function<bool(const QString &path)> StillThere;
+  } cases[] = {
+      {"FIFO", &KlTest::MakeFifo, &KlTest::IsFifo},
+      {"link to a device", [&](const QString &path) { KlTest::MakeDeviceLink(path, Data.Path()); },
+       &KlTest::IsDeviceLink},
+      {"folder", [](const QString &path) { ASSERT_TRUE(QDir().mkdir(path)); },
+       [](const QString &path) { return QFileInfo(path).isDir(); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const QString &name : {u"tabs.dat"_s, u"history.dat"_s}) {
+      DataFiles::ResetReports();
+      const QString path = Data.FilePath(name);
+      c.Make(path);
+      QElapsedTimer timer;
+      timer.start();
+      QStringList lines;
+      if (name == u"tabs.dat"_s) {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(u"ORDER"_s, u"total"_s, u"none"_s), u"none"_s);
+        EXPECT_FALSE(ini.WriteString(u"ORDER"_s, u"total"_s, u"0"_s));
+      } else {
+        EXPECT_FALSE(DataLines::Read(path, lines, DataFiles::ColorHistoryBounds));
+        EXPECT_FALSE(DataLines::Write(path, {u"#ff0000"_s}));
+      }
+      EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);
+      EXPECT_TRUE(c.StillThere(path));
+      const QList<DataFiles::TReport> reports = DataFiles::ReportedThisStart();
+      ASSERT_EQ(reports.size(), 1);
+      EXPECT_EQ(reports[0].Damage, DataFiles::TDamage::NotRegular);
+      EXPECT_TRUE(reports[0].NoCopy);
+      EXPECT_FALSE(QFileInfo::exists(DataFiles::DamagedCopyPath(path)));
+      QFile::remove(path);
+      QDir(path).removeRecursively();
+    }
+  }
+}
+
+// A damaged file of a gigabyte is kept as its first bytes, and says so.
+TEST_F(DataFilesTest, TheCopyOfAHugeDamagedFileIsItsStart) {
+  const QString path = Data.FilePath(u"Kestline.ini"_s);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[MAIN]\nKey=1\n");
+    ASSERT_TRUE(file.resize(qint64(1) << 30));  // sparse: no gigabyte on the disk
+  }
+  EXPECT_EQ(TIniFile(path).ReadString(u"MAIN"_s, u"Key"_s, QString()), u"1"_s);
+  const QList<DataFiles::TReport> reports = DataFiles::ReportedThisStart();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].CopyCut);
+  const QFileInfo copy(DataFiles::DamagedCopyPath(path));
+  EXPECT_EQ(copy.size(), DataFiles::MaxDamagedCopyBytes);
+}
+
+// Damage that a read finds only after this start wrote the file is kept as
+// the file was before that write; a version another program wrote meanwhile
+// is kept as it is.
+TEST_F(DataFilesTest, DamageFoundAfterAWriteIsKeptAsTheFileWasBefore) {
+  const QString path = Data.FilePath(u"Kestline.ini"_s);
+  const QByteArray original = "[LIST]\ntotal=x\n0=first\n";
+  ASSERT_TRUE(KlTest::WriteBytes(path, original));
+  Settings().WriteIniString(u"Kestline.ini"_s, u"MAIN"_s, u"Width"_s, u"700"_s);
+  QStringList list;
+  EXPECT_THROW(Settings().ReadIniList(u"Kestline.ini"_s, u"LIST"_s, list), TIniError);
+  EXPECT_EQ(KlTest::ReadBytes(DataFiles::DamagedCopyPath(path)), original);
+
+  DataFiles::ResetReports();
+  Settings().WriteIniString(u"Kestline.ini"_s, u"MAIN"_s, u"Width"_s, u"600"_s);
+  const QByteArray edited = "[LIST]\ntotal=y\n";
+  ASSERT_TRUE(KlTest::WriteBytes(path, edited));
+  EXPECT_THROW(Settings().ReadIniList(u"Kestline.ini"_s, u"LIST"_s, list), TIniError);
+  EXPECT_EQ(KlTest::ReadBytes(DataFiles::DamagedCopyPath(path)), edited);
 }
 
 TEST(MiddleText, ShortensInTheMiddleKeepingCharactersWhole) {

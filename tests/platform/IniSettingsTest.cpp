@@ -1,6 +1,9 @@
+#include "common/DamagedFiles.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
+#include "platform/RefusedWrites.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -56,6 +59,24 @@ TEST_F(IniSettingsTest, WriteToAnUnwritablePlaceThrows) {
   EXPECT_THROW(FSettings.WriteIniString("no/such/folder/x.ini", "S", "k", "v"), TIniError);
   QStringList list = Items(2);
   EXPECT_THROW(FSettings.WriteIniList("no/such/folder/x.ini", "S", list, 10), TIniError);
+}
+
+// A settings file the writer refuses to grow (1,000 sections of 99 keys,
+// read whole): while the main window is built the refusal is noted, not
+// thrown, and the values read stay.
+TEST_F(IniSettingsTest, RefusedWritesAreNotedWhileKept) {
+  ASSERT_TRUE(KlTest::WriteBytes(FDir.filePath("Kestline.ini"), KlTest::CrowdedIni()));
+  EXPECT_EQ(FSettings.ReadIniString("Kestline.ini", "S999", "K98", ""), "v");
+  EXPECT_THROW(FSettings.WriteIniInteger("Kestline.ini", "MAIN", "Width", 700), TIniError);
+  {
+    TRefusedWritesKept refused;
+    EXPECT_NO_THROW(FSettings.WriteIniInteger("Kestline.ini", "MAIN", "Width", 700));
+    QStringList list = Items(3);
+    EXPECT_NO_THROW(FSettings.WriteIniList("Kestline.ini", "LIST", list, 10));
+    EXPECT_EQ(refused.Files(), QStringList{FDir.filePath("Kestline.ini")});
+  }
+  EXPECT_THROW(FSettings.WriteIniInteger("Kestline.ini", "MAIN", "Width", 700), TIniError);
+  EXPECT_EQ(FSettings.ReadIniString("Kestline.ini", "S0", "K0", ""), "v");
 }
 
 TEST_F(IniSettingsTest, WritingTwelveItemsWithMaximumTenCutsTheCallersList) {

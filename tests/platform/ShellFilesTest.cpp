@@ -3,6 +3,7 @@
 #include "platform/NativePath.h"
 #include "platform/ShellFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +107,113 @@ TEST(NativePath, ReadOnlyMeansNoWriteBitForAnyone) {
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
     EXPECT_EQ(NativePath::Stat(path).IsReadOnly(), readOnly) << std::oct << mode;
   }
+}
+
+// Written into the file itself, on a file system that reserves no room and
+// whose disk ends at a given byte: the file holds the new bytes or, when the
+// disk ran out part way, the old ones again; its inode, and so its other
+// name, stays.
+TEST(NativePath, AWriteInPlaceLeavesTheOldOrTheNewBytes) {
+  QTemporaryDir dir;
+  const QByteArray small = "old text\n";
+  const QByteArray large = QByteArray("new line\n").repeated(5000);
+  const struct {
+    const char *Name;
+    QByteArray Old, New;
+    qint64 DiskEnd;
+    NativePath::TInPlaceOutcome Outcome;
+    bool HoldsNew;
+  } cases[] = {
+      {"grows", small, large, -1, NativePath::TInPlaceOutcome::Written, true},
+      {"shrinks", large, small, -1, NativePath::TInPlaceOutcome::Written, true},
+      {"the disk ends part way", small, large, 4096, NativePath::TInPlaceOutcome::Restored, false},
+      {"the disk ends at the old end", small, large, small.size(), NativePath::TInPlaceOutcome::Restored, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    const QString other = dir.filePath(QStringLiteral("other.html"));
+    QFile::remove(path);
+    QFile::remove(other);
+    Touch(path, c.Old);
+    ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    NativePath::SimulateFullDiskAt(c.DiskEnd);
+    const NativePath::TInPlaceOutcome outcome = NativePath::WriteInPlace(path, c.New);
+    NativePath::SimulateFullDiskAt(-1);
+    EXPECT_EQ(outcome, c.Outcome);
+    EXPECT_TRUE(ReadAll(path) == (c.HoldsNew ? c.New : c.Old)) << ReadAll(path).size() << " bytes";
+    EXPECT_EQ(ReadAll(other), ReadAll(path));
+    EXPECT_EQ(NativePath::Stat(path).Links, 2u);
+    if (!c.HoldsNew) {
+      EXPECT_FALSE(NativePath::LastError().isEmpty());
+    }
+  }
+}
+
+TEST(NativePath, AWriteInPlaceTouchesNothingButARegularFile) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_EQ(NativePath::WriteInPlace(fifo, "x"), NativePath::TInPlaceOutcome::Untouched);
+  EXPECT_EQ(NativePath::WriteInPlace(dir.filePath(QStringLiteral("missing")), "x"),
+            NativePath::TInPlaceOutcome::Untouched);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+// The new files a save leaves when its program is stopped before renaming
+// them: only those of programs that no longer run, untouched for a while,
+// and named as ours, go.
+TEST(NativePath, LeftoversOfEndedSavesGoAndNothingElse) {
+  QTemporaryDir dir;
+  const pid_t ended = fork();
+  if (ended == 0)
+    _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const QByteArray dead = QByteArray::number(ended);
+  const QByteArray running = QByteArray::number(getpid());
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+  const struct {
+    QByteArray Name;
+    bool Old;
+    bool Goes;
+  } cases[] = {
+      {".page.html.kl" + dead + "-0", true, true},
+      {".1.tmp.kl" + dead + "-12", true, true},
+      {".\xff\xfe.html.kl" + dead + "-0", true, true},
+      {".page.html.kl" + dead + "-1", false, false},  // written a moment ago
+      {".page.html.kl" + running + "-0", true, false},
+      {".page.html.kl1-0", true, false},  // the init process runs
+      {"page.html.kl" + dead + "-0", true, false},
+      {".page.html.kl" + dead, true, false},
+      {".page.html", true, false},
+  };
+  for (const auto &c : cases) {
+    const QString path = dir.path() + u'/' + NativePath::FromNative(c.Name);
+    Touch(path);
+    if (c.Old) {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, path, QIODevice::ReadWrite));
+      file.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+  }
+  // A link by that name leads elsewhere: it is not ours to remove.
+  const QString link = dir.path() + QStringLiteral("/.link.html.kl") + QString::fromLatin1(dead) + QStringLiteral("-0");
+  ASSERT_EQ(symlink("/etc/hostname", QFile::encodeName(link).constData()), 0);
+  EXPECT_EQ(NativePath::RemoveLeftoverCopies(dir.path()), 3);
+  for (const auto &c : cases)
+    EXPECT_EQ(NativePath::Exists(dir.path() + u'/' + NativePath::FromNative(c.Name)), !c.Goes) << c.Name.constData();
+  EXPECT_TRUE(NativePath::Stat(link).IsSymLink);
+}
+
+TEST(NativePath, ArgumentsKeepTheirBytes) {
+  const char *argv[] = {"kestline", "caf\xe9.html", "-d:/tmp/data"};
+  NativePath::KeepArguments(3, argv);
+  const QStringList arguments = NativePath::Arguments();
+  NativePath::ForgetArguments();
+  ASSERT_EQ(arguments.size(), 3);
+  EXPECT_EQ(NativePath::ToNative(arguments[1]), QByteArray("caf\xe9.html"));
+  EXPECT_EQ(arguments[2], QStringLiteral("-d:/tmp/data"));
 }
 
 TEST(ShellFiles, MovesNeverReplaceAndNeverPutAFolderIntoItself) {
@@ -202,6 +311,24 @@ TEST_F(SecondVolume, AFileGoesToItsVolumesTrash) {
   Touch(At(QStringLiteral("shared.html")), "shared");
   ASSERT_TRUE(ShellFiles::MoveToTrash(At(QStringLiteral("shared.html"))).Trashed());
   EXPECT_EQ(ReadAll(At(QStringLiteral(".Trash/") + uid + QStringLiteral("/files/shared.html"))), QByteArray("shared"));
+}
+
+// A user's folder in the shared trash that another user owns (made there
+// before, or planted): nothing is put in it, the volume's own trash of the
+// user is taken instead.
+TEST_F(SecondVolume, ATrashFolderOfAnotherUserIsNotUsed) {
+  const QString uid = QString::number(getuid());
+  QDir().mkdir(At(QStringLiteral(".Trash")));
+  chmod(QFile::encodeName(At(QStringLiteral(".Trash"))).constData(), 01777);
+  const QString theirs = At(QStringLiteral(".Trash/") + uid);
+  for (const QString &folder : {theirs, theirs + QStringLiteral("/files"), theirs + QStringLiteral("/info")}) {
+    QDir().mkdir(folder);
+    ASSERT_EQ(chown(QFile::encodeName(folder).constData(), getuid() + 1000, getgid()), 0);
+  }
+  Touch(At(QStringLiteral("page.html")), "page");
+  ASSERT_TRUE(ShellFiles::MoveToTrash(At(QStringLiteral("page.html"))).Trashed());
+  EXPECT_TRUE(QDir(theirs + QStringLiteral("/files")).isEmpty());
+  EXPECT_EQ(ReadAll(At(QStringLiteral(".Trash-") + uid + QStringLiteral("/files/page.html"))), QByteArray("page"));
 }
 
 TEST_F(SecondVolume, AVolumeWithoutAUsableTrashSaysSoAndDeletesNothing) {

@@ -108,7 +108,8 @@ TStyleInspector::TStyleInspector(QWidget *owner, QLineEdit *searchBox, TMarkupEd
 }
 
 TStyleInspector::~TStyleInspector() {
-  WriteWhileClosing([this] { Settings().WriteIniInteger(IniName, Section, u"SplitWidth"_s, Grid->columnWidth(0)); });
+  if (Grid)
+    WriteWhileClosing([this] { Settings().WriteIniInteger(IniName, Section, u"SplitWidth"_s, Grid->columnWidth(0)); });
   delete DropDownPanel;
 }
 
@@ -121,6 +122,8 @@ void TStyleInspector::BuildControls(QWidget *container) {
   auto *splitter = new QSplitter(Qt::Vertical, container);
   splitter->setObjectName(u"DescriptionSplitter"_s);
   Grid = new QTableWidget(0, 2, splitter);
+  // The container may go first (a window whose building failed half way).
+  connect(Grid, &QObject::destroyed, this, [this] { Grid = nullptr; });
   Grid->setObjectName(u"StyleInspector"_s);
   Grid->horizontalHeader()->hide();
   Grid->verticalHeader()->hide();

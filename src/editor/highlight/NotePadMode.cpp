@@ -196,7 +196,7 @@ bool ScriptOpenAfter(const char16_t *text, int32_t base, int32_t from, int32_t e
   constexpr std::u16string_view closer = u"</script>";
   static_assert(closer.size() <= ScriptLookBehind);
   const auto endsAt = [&](int32_t at, std::u16string_view what) {
-    const int32_t stop = at + static_cast<int32_t>(what.size());
+    const int64_t stop = int64_t(at) + int64_t(what.size());
     return stop > from && stop <= end &&
            std::u16string_view(text + (at - base), what.size()) == what;
   };

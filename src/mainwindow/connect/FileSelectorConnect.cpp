@@ -948,8 +948,10 @@ void TFileSelectorPanels::RenameSelectedFileClick() {
   form.IsFolder = folder;
   form.FilePath = path;
   form.exec();
-  if (!form.NewPath.isEmpty())
-    RebindMovedTabs(path, form.NewPath);
+  if (form.NewPath.isEmpty())
+    return;
+  RebindMovedTabs(path, form.NewPath);
+  FileSelector->RelistAfterChange();
 }
 
 void TFileSelectorPanels::CreateNewDirectoryClick() {
@@ -1014,6 +1016,7 @@ void TFileSelectorPanels::DuplicateSelectedFileClick() {
   if (!item || item->IsFolder || item->IsDrive || FileSelector->IsPictureFileItem(*item))
     return;
   FileCommands::DuplicateFile(SelectedPath());
+  FileSelector->RelistAfterChange();
 }
 
 void TFileSelectorPanels::FileSelectorAdditionalMenuPopup() {

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/ProgramEntry.h"
 
 #include "platform/LocalUser.h"
+#include "platform/NativePath.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -184,9 +185,9 @@ QStringList OpenableFiles(const QStringList &arguments) {
   for (const QString &argument : arguments) {
     if (argument.isEmpty() || IsDataFolderOption(argument))
       continue;
-    const QFileInfo info(argument);
-    if (info.exists() && info.isFile())
-      files << info.absoluteFilePath();
+    // By its bytes: a name that is not UTF-8 opens as it does from the file selector.
+    if (NativePath::Stat(argument).IsFile)
+      files << QDir::cleanPath(QDir::current().absoluteFilePath(argument));
   }
   return files;
 }

@@ -21,8 +21,8 @@ bool IsReadable(const QByteArray &raw) {
 
 TIgnoredLines Scan(const QString &path) {
   TIgnoredLines ignored;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!DataFiles::OpenForReading(file, path))
     return ignored;
   int number = 0;
   // Past the bound of the reader nothing is read, so nothing is looked at.

@@ -41,6 +41,7 @@
 #include "platform/LockKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/RefusedWrites.h"
 #include "platform/ScreenScale.h"
 #include "preview/PreviewControl.h"
 #include "settings/EditorThemes.h"
@@ -85,17 +86,40 @@ void ShowDamagedFilesNotice(TGlobalOutput &log, TKestlineHost &host,
                             const QList<DataFiles::TReport> &reports) {
   QStringList names;
   QStringList details;
+  bool copied = false;
   for (const DataFiles::TReport &report : reports) {
     const QString name = MiddleText::Shorten(QFileInfo(report.Path).fileName(), 60);
     names << name;
-    details << QStringLiteral("%1（%2）").arg(MiddleText::Shorten(report.Path),
-                                              DataFiles::DamageText(report.Damage));
+    QString detail = DataFiles::DamageText(report.Damage);
+    if (report.CopyCut)
+      detail += QStringLiteral("、控えは先頭 %1 MB のみ").arg(DataFiles::MaxDamagedCopyBytes >> 20);
+    details << QStringLiteral("%1（%2）").arg(MiddleText::Shorten(report.Path), detail);
+    copied = copied || !report.NoCopy;
   }
+  const QString kept = copied ? QStringLiteral("元のファイルは名前に .damaged を付けて残しました。") : QString();
   log.Add(0, QStringLiteral("データファイルの読み込み"), names.join(QStringLiteral(", ")),
           QStringLiteral("一部だけを使用"),
-          QStringLiteral("壊れた部分のあるファイルを読めた範囲だけで使いました: %1。"
-                         "元のファイルは名前に .damaged を付けて残しました。")
-              .arg(details.join(QStringLiteral("、"))));
+          QStringLiteral("壊れた部分のあるファイルを読めた範囲だけで使いました: %1。%2")
+              .arg(details.join(QStringLiteral("、")), kept));
+  host.ShowLogPane();
+}
+
+// The window started with the settings it could read; what it would have
+// written back (sizes, lists, first-start defaults) is lost at this start.
+void ReportRefusedSettingsWrites(TGlobalOutput &log, TKestlineHost &host, QStringList files) {
+  // A file that is no file was named by the notice of the damaged files.
+  for (const DataFiles::TReport &report : DataFiles::ReportedThisStart())
+    if (report.Damage == DataFiles::TDamage::NotRegular)
+      files.removeAll(report.Path);
+  if (files.isEmpty())
+    return;
+  QStringList names;
+  for (const QString &file : files)
+    names << MiddleText::Shorten(QFileInfo(file).fileName(), 60);
+  log.Add(0, QStringLiteral("設定の保存"), names.join(QStringLiteral(", ")), QStringLiteral("書き込み失敗"),
+          QStringLiteral("設定ファイルに書き込めないため、読めた設定のまま起動しました"
+                         "（起動中の変更は保存されていません）: %1")
+              .arg(MiddleText::Shorten(files.join(QStringLiteral("、")))));
   host.ShowLogPane();
 }
 
@@ -166,7 +190,7 @@ TKestline::TKestline(QWidget *parent)
       TextFileMask(
           QStringLiteral("*.htm;*.html;*.shtml;*.shtm;*.css;*.js;*.txt;*.dat;*.pl;*.cgi;*.php;")) {
   Kestline = this;
-  CommandLineArguments = QCoreApplication::arguments().mid(1);
+  CommandLineArguments = NativePath::Arguments().mid(1);
   // The read-ahead already reads the data folder's list of tabs.
   UseDataFolderOfArguments(CommandLineArguments);
   StartPreload();
@@ -180,7 +204,9 @@ TKestline::TKestline(QWidget *parent)
     StatusPanelWidths[i] = int(ScaleX(StatusPanelDesignWidths[i]));
     StatusBar->SetPanelWidth(int(i), StatusPanelWidths[i]);
   }
+  TRefusedWritesKept refused;
   FormCreate();
+  ReportRefusedSettingsWrites(*GlobalOutput, *Host, refused.Files());
 }
 
 
@@ -290,6 +316,8 @@ void TKestline::CreateEngines() {
   // could be kept (a fresh account may have no documents folder yet).
   QDir().mkpath(AppInfo->DataFolder);
   AppInfo->CreateFolders();
+  // Snapshots of a program that was stopped while writing one.
+  NativePath::RemoveLeftoverCopies(AppInfo->TempFolder);
 
   ChooseIconSets();
   GlobalOutput = std::make_unique<TGlobalOutput>(Memo, GlobalOutputListView);

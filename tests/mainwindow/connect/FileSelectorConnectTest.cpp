@@ -430,6 +430,13 @@ TEST_F(FileCommandTableTest, EveryCommandActsOnTheSelectedEntryAndKeepsEveryTab)
         } else if (cmd == u"CopyDocument") {
           EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("<p>target</p>\n"));
         }
+        // No watcher sees the sub-folders a dig lists: the rows follow all the same.
+        if (dig && cmd == u"RenameSelectedFile") {
+          EXPECT_LT(Selector().IndexOfPath(Target), 0);
+        }
+        if (dig && cmd == u"DuplicateSelectedFile") {
+          EXPECT_GE(Selector().IndexOfPath(Nested + QStringLiteral("/index ～ コピー(1).html")), 0);
+        }
         EXPECT_TRUE(QFile::exists(Decoy));
         if (cmd != u"OpenSelectedFile" && cmd != u"DeleteSelectedFile")
           EXPECT_TRUE(answers.Requests().empty());

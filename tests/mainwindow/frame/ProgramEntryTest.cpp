@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "mainwindow/frame/ProgramEntry.h"
 #include "platform/AppFolders.h"
+#include "platform/NativePath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +70,27 @@ TEST(ProgramEntry, OpenableFilesKeepOrderAndSkipOptionsAndMissingPaths) {
                               dir.path()};
   // A folder with "-d" in its name is an ordinary path; a folder is not a file.
   EXPECT_EQ(ProgramEntry::OpenableFiles(arguments), (QStringList{first, hyphen}));
+}
+
+// A name that is not UTF-8, as the command line gives it (its bytes), opens
+// as the file selector opens it; relative names are taken from the working
+// folder.
+TEST(ProgramEntry, AnArgumentThatIsNotUtf8NamesItsFile) {
+  QTemporaryDir dir;
+  const QByteArray name = "\x93\xfa\x96\x7b.html";  // Shift-JIS bytes
+  const QString path = dir.path() + u'/' + NativePath::FromNative(name);
+  {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly));
+  }
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  const char *argv[] = {"kestline", name.constData()};
+  NativePath::KeepArguments(2, argv);
+  const QStringList files = ProgramEntry::OpenableFiles(NativePath::Arguments().mid(1));
+  NativePath::ForgetArguments();
+  QDir::setCurrent(previous);
+  EXPECT_EQ(files, QStringList{path});
 }
 
 TEST(ProgramEntry, RelativeArgumentsBecomeAbsoluteForTheReceiver) {

@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(TKestline, GlobalPointerCaptionAndFont) {
   EXPECT_EQ(Kestline, nullptr);
   {
@@ -246,6 +248,67 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   EXPECT_EQ(KlTest::ReadBytes(data.FilePath("tabs.dat.damaged")), tabsBytes);
   EXPECT_EQ(KlTest::ReadBytes(data.FilePath("colors/history.dat.damaged")), historyBytes);
   DataFiles::ResetReports();
+}
+
+// Data files that are no files, or that the writer cannot grow: a FIFO as
+// tabs.dat, Kestline.ini a link to a device, history.dat a folder, a
+// Kestline.ini of 1,000 sections of 99 keys. Each start ends with the window
+// shown and one notice naming the file, and the exit leaves the thing as it
+// was.
+TEST(TKestline, HostileDataFilesStopNothing) {
+  const QByteArray crowded = KlTest::CrowdedIni();
+  const struct {
+    const char *Name;
+    const char *File;
+    const char *Output;
+  } cases[] = {
+      {"a FIFO", "tabs.dat", "データファイルの読み込み"},
+      {"a link to a device", "Kestline.ini", "データファイルの読み込み"},
+      {"a folder", "colors/history.dat", "データファイルの読み込み"},
+      {"too crowded to grow", "Kestline.ini", "設定の保存"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    KlTest::TempDataFolder data;
+    DataFiles::ResetReports();
+    const QString path = data.FilePath(c.File);
+    QDir().mkpath(QFileInfo(path).path());
+    std::function<bool()> unchanged;
+    if (QByteArray(c.Name) == "a FIFO") {
+      KlTest::MakeFifo(path);
+      unchanged = [&] { return KlTest::IsFifo(path); };
+    } else if (QByteArray(c.Name) == "a link to a device") {
+      KlTest::MakeDeviceLink(path, data.Path());
+      unchanged = [&] { return KlTest::IsDeviceLink(path); };
+    } else if (QByteArray(c.Name) == "a folder") {
+      ASSERT_TRUE(QDir().mkpath(path));
+      unchanged = [&] { return QFileInfo(path).isDir(); };
+    } else {
+      ASSERT_TRUE(KlTest::WriteBytes(path, crowded));
+      unchanged = [&] { return KlTest::ReadBytes(path) == crowded; };
+    }
+    KlTest::MessageBoxAnswers answers(IDOK);
+    QElapsedTimer timer;
+    timer.start();
+    auto window = std::make_unique<TKestline>();
+    window->show();
+    EXPECT_FALSE(window->StartupRunning);
+    QCoreApplication::processEvents();
+    EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);
+    QStringList notices;
+    for (int i = 0; i < window->GlobalOutput->Count(); ++i) {
+      const TLogItem &item = window->GlobalOutput->Items(i);
+      if (item.Output == "データファイルの読み込み" || item.Output == "設定の保存")
+        notices << item.Output + ": " + item.Target;
+    }
+    ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+    EXPECT_TRUE(notices[0].startsWith(QString::fromUtf8(c.Output))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QFileInfo(path).fileName())) << notices[0].toStdString();
+    window->close();
+    window.reset();
+    EXPECT_TRUE(unchanged());
+    DataFiles::ResetReports();
+  }
 }
 
 // Values at the ends of int in settings and lists: the window starts on the
