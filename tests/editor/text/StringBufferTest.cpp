@@ -430,7 +430,8 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
     for (const int at : {0, anchor - 2, anchor, anchor + 1, int(model.size()) - 1})
       ASSERT_EQ(buffer.Get(at), model[at].unicode()) << at;
     ASSERT_EQ(buffer.Get(int(model.size())), 0);
-    ASSERT_EQ(buffer.GetString(anchor - 7, 20), model.mid(anchor - 7, 20));
+    const int around = std::min(20, int(model.size()) - (anchor - 7));
+    ASSERT_EQ(buffer.GetString(anchor - 7, around), model.mid(anchor - 7, around));
     TStringBuffer::TScratch scratch;
     const TStringBuffer::TReadRun run = buffer.ReadRun(anchor - 4, anchor + 4, scratch);
     ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
