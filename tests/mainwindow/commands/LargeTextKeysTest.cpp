@@ -437,8 +437,7 @@ TEST(LargeTextKeys, AKeyBeyondLatin1InASevenBitFileIsSeenByEveryReader) {
     const QString path = data.FilePath("plain.txt");
     WriteBytes(path, bytes);
     TKestline window;
-    TNotePad *editor = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenInShownWindow(window, path, editor));
+    TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
     const TStringBuffer &store = editor->NotePadString()->InternalSB();
     ASSERT_TRUE(store.Narrow());
     editor->Select(place, 0);
