@@ -40,6 +40,7 @@ class TBenchDesk {
 
   TAppInfo &AppInfo() { return *FWindow->AppInfo; }
   TNotePad *Memo() { return FWindow->Memo; }
+  TKestline &Window() { return *FWindow; }
   QString TempPath(const QString &name) const { return FDir.filePath(name); }
   // Types into the editor as a user would (the tab becomes modified).
   void Type(const QString &text) {

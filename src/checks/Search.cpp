@@ -10,13 +10,59 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 // Upper-casing keeps every code unit in place, so a position found in the
 // folded copies is the position in the original.
-QString Folded(QStringView text, bool matchCase) {
-  return matchCase ? text.toString() : CaseMapping::UpperCase(text);
+QString Folded(QString text, bool matchCase) {
+  return matchCase ? text : CaseMapping::UpperCase(text);
+}
+
+// A search reads the text in windows that double as it goes on, so that a
+// match near the caret costs a small window and a far one about twice its
+// distance: a replace run reads the text about once, not once a match.
+constexpr qsizetype FirstWindow = 256;
+
+qsizetype FirstWindowFor(qsizetype keyLength) {
+  return std::max(FirstWindow, 4 * keyLength);
+}
+
+// The first match of the folded key inside [from, to), or -1.
+qsizetype FindDown(const TNotePadMarkupEditor &text, const QString &foldedKey, bool matchCase,
+                   qsizetype from, qsizetype to) {
+  const qsizetype keyLength = foldedKey.size();
+  for (qsizetype window = FirstWindowFor(keyLength); to - from >= keyLength; window *= 2) {
+    const qsizetype end = std::min(to, from + window);
+    const qsizetype found =
+        Folded(text.TextRange(int(from), int(end - from)), matchCase).indexOf(foldedKey);
+    if (found >= 0)
+      return from + found;
+    if (end == to)
+      break;
+    // A match that the window's end cuts starts in the next window.
+    from = end - keyLength + 1;
+  }
+  return -1;
+}
+
+// The last match of the folded key inside [from, to), or -1.
+qsizetype FindUp(const TNotePadMarkupEditor &text, const QString &foldedKey, bool matchCase,
+                 qsizetype from, qsizetype to) {
+  const qsizetype keyLength = foldedKey.size();
+  for (qsizetype window = FirstWindowFor(keyLength); to - from >= keyLength; window *= 2) {
+    const qsizetype start = std::max(from, to - window);
+    const qsizetype found =
+        Folded(text.TextRange(int(start), int(to - start)), matchCase).lastIndexOf(foldedKey);
+    if (found >= 0)
+      return start + found;
+    if (start == from)
+      break;
+    to = start + keyLength - 1;
+  }
+  return -1;
 }
 }  // namespace
 
@@ -41,7 +87,7 @@ QString TSearch::DecodeSearchEscapes(const QString &text) {
 
 TSearch::TRegion TSearch::GetSearchRegion() {
   TRegion region;
-  const QString text = FEditor->Text();
+  const int length = FEditor->TextLength();
   TNotePadMarkupEditor markupEditor(*FEditor);
   THtmlMethod::NormalizeSelection(markupEditor);
   int caret = FEditor->SelectionStart();
@@ -50,16 +96,15 @@ TSearch::TRegion TSearch::GetSearchRegion() {
   FEditor->Select(caret, 0);
   region.Caret = caret;
   if (FOptions->StartPos != 0) {
-    region.Text = text;
     region.Start = 1;
+    region.Length = length;
   } else if (FOptions->Direction == 0) {
-    region.Text = text.mid(caret);
-    region.Start = caret + 1;
+    region.Start = std::clamp(caret, 0, length) + 1;
+    region.Length = length - (region.Start - 1);
   } else {
-    region.Text = text.left(caret);
     region.Start = 1;
+    region.Length = std::clamp(caret, 0, length);
   }
-  region.Length = int(region.Text.size());
   return region;
 }
 
@@ -68,13 +113,15 @@ bool TSearch::MatchAndSelect(const TRegion &region) {
   qsizetype found = -1;
   // An empty text would match everywhere; it finds nothing.
   if (!key.isEmpty()) {
+    const TNotePadMarkupEditor text(*FEditor);
     const QString foldedKey = Folded(key, FOptions->MatchCase);
-    const QString foldedRegion = Folded(region.Text, FOptions->MatchCase);
-    found = FOptions->Direction == 0 ? foldedRegion.indexOf(foldedKey)
-                                     : foldedRegion.lastIndexOf(foldedKey);
+    const qsizetype from = region.Start - 1;
+    const qsizetype to = from + region.Length;
+    found = FOptions->Direction == 0 ? FindDown(text, foldedKey, FOptions->MatchCase, from, to)
+                                     : FindUp(text, foldedKey, FOptions->MatchCase, from, to);
   }
   if (found >= 0) {
-    FEditor->Select(region.Start - 1 + int(found), int(key.size()));
+    FEditor->Select(int(found), int(key.size()));
   }
   FEditor->ScrollToCaret();
   return found >= 0;
@@ -146,24 +193,26 @@ void TSearch::ReplaceAllFast() {
   const QString &key = options.SearchText;
   if (key.isEmpty() || options.Cancel)
     return;
+  const QString regionText =
+      TNotePadMarkupEditor(*FEditor).TextRange(region.Start - 1, region.Length);
   const QString foldedKey = Folded(key, options.MatchCase);
-  const QString foldedRegion = Folded(region.Text, options.MatchCase);
+  const QString foldedRegion = Folded(regionText, options.MatchCase);
   // Text that a replacement produces is never searched again, so one pass
   // over the region builds the result.
   QString result;
-  result.reserve(region.Text.size());
+  result.reserve(regionText.size());
   qsizetype from = 0;
   int count = 0;
   for (qsizetype at = foldedRegion.indexOf(foldedKey); at >= 0;
        at = foldedRegion.indexOf(foldedKey, from)) {
-    result.append(QStringView(region.Text).mid(from, at - from));
+    result.append(QStringView(regionText).mid(from, at - from));
     result.append(options.ReplaceText);
     from = at + key.size();
     ++count;
   }
   if (count == 0)
     return;
-  result.append(QStringView(region.Text).mid(from));
+  result.append(QStringView(regionText).mid(from));
   FOptions->Count += count;
   QString text = FEditor->Text();
   text.replace(region.Start - 1, region.Length, result);

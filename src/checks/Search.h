@@ -79,10 +79,10 @@ class TSearch {
   // Unset, a run guard lets only Escape through, which cancels the run.
   std::function<void()> ProcessMessages;
 
-  // The steps of a search, public for their tests. The region's start is
-  // 1-based; `Caret` is the 0-based caret the region was taken from.
+  // The steps of a search, public for their tests. The region is the part
+  // of the text searched: its start is 1-based; `Caret` is the 0-based caret
+  // the region was taken from.
   struct TRegion {
-    QString Text;
     int Start = 1;
     int Length = 0;
     int Caret = 0;

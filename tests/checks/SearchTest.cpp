@@ -2,6 +2,7 @@
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
 #include "editor/view/NotePadView.h"
+#include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -216,6 +219,107 @@ TEST(Search, ReplaceDialogRunsUntilTheAnswersEndIt) {
     for (int i = 0; i < c.UndoSteps; ++i)
       f.Editor.Undo();
     EXPECT_EQ(f.Editor.Text(), c.Text);
+  }
+}
+
+namespace {
+
+struct TReplaced {
+  QString Text;
+  int Count = 0;
+};
+
+// Replace-all as it was first written: for every match, the whole text from
+// the caret (or up to it) is copied, folded and searched again.
+TReplaced ReplaceAllOnWholeCopies(QString text, int caret, const QString &key,
+                                  const QString &replacement, bool matchCase, int direction,
+                                  bool wholeText) {
+  const auto fold = [&](const QString &s) { return matchCase ? s : CaseMapping::UpperCase(s); };
+  TReplaced result;
+  for (bool whole = wholeText;; whole = false) {
+    const int start = whole || direction == 1 ? 0 : caret;
+    const QString region =
+        whole ? text : direction == 0 ? text.mid(caret) : text.left(caret);
+    const qsizetype found = direction == 0 ? fold(region).indexOf(fold(key))
+                                           : fold(region).lastIndexOf(fold(key));
+    if (found < 0)
+      break;
+    text.replace(start + int(found), int(key.size()), replacement);
+    ++result.Count;
+    caret = start + int(found) + (direction == 0 ? int(replacement.size()) : 0);
+  }
+  result.Text = text;
+  return result;
+}
+
+QString Repeated(const QString &piece, int times) {
+  QString text;
+  for (int i = 0; i < times; ++i) text += piece + QString::number(i % 10);
+  return text;
+}
+
+}  // namespace
+
+// Texts far longer than the windows a search reads, with matches across
+// every window's edge, in both directions, folded and not.
+TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
+  const QString words = Repeated(u"the Cat saw THE dog; "_s, 1500);
+  const QString period = Repeated(u"abcdefg"_s, 9000);
+  const QString runOfA = QString(9999, u'a');
+  const QString wide = Repeated(QString::fromUtf8("日本語のテキスト𐐨ǆ "), 3000);
+  const QString longKey = QString(3000, u'k') + u"!"_s;
+  const QString longKeyText = Repeated(longKey + u" x "_s + longKey.left(2000), 20);
+  struct Case {
+    const char *Name;
+    QString Text;
+    int Caret;
+    QString Key;
+    QString To;
+    bool MatchCase;
+    int Direction;
+    bool WholeText;
+  } cases[] = {
+      {"common word down", words, 0, u"the"_s, u"a"_s, false, 0, false},
+      {"common word, case kept", words, 0, u"the"_s, u"a"_s, true, 0, false},
+      {"common word up from the end", words, int(words.size()), u"the"_s, u"ONE"_s, false, 1,
+       false},
+      {"from the middle down", words, 15001, u"dog"_s, u"hound"_s, false, 0, false},
+      {"from the middle up", words, 15001, u"dog"_s, u""_s, false, 1, false},
+      {"whole text from the middle, down", words, 15001, u"saw"_s, u"s"_s, false, 0, true},
+      {"whole text from the middle, up", words, 15001, u"saw"_s, u"s"_s, false, 1, true},
+      {"key across the period", period, 0, u"fg0ab"_s, u"-"_s, true, 0, false},
+      {"key across the period, up", period, int(period.size()), u"g5abc"_s, u"--"_s, true, 1,
+       false},
+      {"overlapping runs down", runOfA, 0, u"aa"_s, u"b"_s, true, 0, false},
+      {"overlapping runs up", runOfA, int(runOfA.size()), u"aa"_s, u"b"_s, true, 1, false},
+      {"the replacement holds the key", runOfA, 0, u"a"_s, u"aa"_s, true, 0, false},
+      {"the replacement holds the key, up", runOfA, int(runOfA.size()), u"a"_s, u"Aa"_s, false,
+       1, false},
+      {"wide units and pairs", wide, 0, QString::fromUtf8("ǅ"), QString::fromUtf8("字"), false, 0,
+       false},
+      {"a pair as the key", wide, 0, QString::fromUtf8("𐐨"), u"?"_s, false, 0, false},
+      {"a key longer than the first window", longKeyText, 0, longKey, u"K"_s, true, 0, false},
+      {"no match", words, 0, u"zebra"_s, u"x"_s, false, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TReplaced expected = ReplaceAllOnWholeCopies(c.Text, c.Caret, c.Key, c.To, c.MatchCase,
+                                                       c.Direction, c.WholeText);
+    SearchFixture f(c.Text);
+    f.SetCaret(c.Caret);
+    f.PrepareReplace(c.Key, c.To);
+    TSearchOptions &options = f.Search.Options();
+    options.MatchCase = c.MatchCase;
+    options.Direction = c.Direction;
+    options.StartPos = c.WholeText ? 1 : 0;
+    f.Answers = {caReplaceAll};
+    // The dialog's run: one step after another while replace-all is on.
+    while (f.Search.FindAndReplaceOnce() && options.ReplaceAll) {
+    }
+    EXPECT_EQ(options.Count, expected.Count);
+    ASSERT_TRUE(f.Editor.Text() == expected.Text);
+    for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
+    EXPECT_TRUE(f.Editor.Text() == c.Text);
   }
 }
 

@@ -130,7 +130,7 @@ TNotePadParser::TNotePadParser(TNotePadString *ANotePadString, TNotePadMode *AMo
       FNotePadString(ANotePadString),
       FSb(&ANotePadString->InternalSB()),
       FText(FSb->Base()),
-      FReadable(FSb->Narrow() ? 0 : FSb->ReadableEnd()),
+      FReadable(FText ? FSb->ReadableEnd() : 0),
       FTextLength(FSb->StringLength()),
       FClasses(CharClassTable()) {}
 

@@ -1,5 +1,7 @@
 #include "editor/text/StringBuffer.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QtCore/qstringalgorithms.h>
 #include <QtGlobal>
 
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,6 +50,23 @@ void WidenUnits(char16_t *out, const uint8_t *in, int32_t count) {
   for (; i < count; ++i) out[i] = in[i];
 }
 
+// How far from the wide window of a widening store an edit may reach and
+// still be taken into it, widened there: about a millisecond's work. An edit
+// farther away waits for the widening to end.
+constexpr int32_t WindowReach = 256 * 1024;
+
+// Widens count units by several threads, a block at a time, until `stop`.
+void WidenShared(char16_t *out, const uint8_t *in, int32_t count, const std::atomic<bool> &stop) {
+  constexpr int32_t BlockUnits = 1 << 20;
+  const int pieces = count < SharedCopyFrom ? 1 : WorkerThreadCount();
+  RunPieces(size_t(pieces), [&](size_t k) {
+    const auto to = static_cast<int32_t>(int64_t(count) * int64_t(k + 1) / pieces);
+    for (auto at = static_cast<int32_t>(int64_t(count) * int64_t(k) / pieces); at < to && !stop;
+         at += BlockUnits)
+      WidenUnits(out + at, in + at, std::min(BlockUnits, to - at));
+  });
+}
+
 bool AllBelow256(const char16_t *s, int32_t count) {
   return QtPrivate::isLatin1(QStringView(s, count));
 }
@@ -69,6 +89,22 @@ bool AllBelow256Shared(const char16_t *units, int32_t length) {
 
 }  // namespace
 
+// The wide copy of a narrow store, made by a thread of its own. Its owner
+// is the store on the user-interface thread; the thread's last word, posted
+// there, finishes the widening unless the store has let go of it meanwhile.
+struct TStringBuffer::TWidening {
+  QString Wide;
+  std::thread Worker;
+  std::atomic<bool> Stop{false};
+  TStringBuffer *Owner = nullptr;
+
+  void Join() {
+    if (Worker.joinable())
+      Worker.join();
+    Owner = nullptr;
+  }
+};
+
 int32_t TStringBuffer::NarrowFrom() { return NarrowThreshold.load(std::memory_order_relaxed); }
 
 void TStringBuffer::SetNarrowFrom(int32_t units) {
@@ -82,6 +118,8 @@ TStringBuffer::TStringBuffer(int32_t size)
   Attach();
 }
 
+TStringBuffer::~TStringBuffer() { CancelWidening(); }
+
 void TStringBuffer::Attach() {
   FData = FNarrow ? FNarrowStore.data() : reinterpret_cast<char *>(FStore.data());
   SetUnit(FGapStart, 0);
@@ -89,6 +127,7 @@ void TStringBuffer::Attach() {
 }
 
 void TStringBuffer::Adopt(QString &&text, int32_t length) {
+  CancelWidening();
   const bool narrow = length >= NarrowFrom() &&
                       AllBelow256Shared(reinterpret_cast<const char16_t *>(text.constData()), length);
   if (narrow) {
@@ -107,6 +146,7 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
 }
 
 void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t length) {
+  CancelWidening();
   if (length < NarrowFrom()) {
     Adopt(QString::fromLatin1(units.constData(), length), length);
   } else {
@@ -132,6 +172,7 @@ void TStringBuffer::TakeStore(bool narrow, int32_t length) {
 }
 
 QString TStringBuffer::Release() {
+  FinishWidening();
   Touch(0, 0);
   MoveGap(FLength);
   QString text;
@@ -149,6 +190,10 @@ QString TStringBuffer::Release() {
 }
 
 void TStringBuffer::Widen() {
+  if (FWidening) {
+    FinishWidening();
+    return;
+  }
   QString wide(FCapacity, Qt::Uninitialized);
   char16_t *out = reinterpret_cast<char16_t *>(wide.data());
   WidenUnits(out, Bytes(), FGapStart);
@@ -157,6 +202,83 @@ void TStringBuffer::Widen() {
   FNarrowStore = QByteArray();
   FStore = std::move(wide);
   Attach();
+}
+
+void TStringBuffer::StartWidening() {
+  auto widening = std::make_shared<TWidening>();
+  widening->Owner = this;
+  widening->Wide = QString(FCapacity, Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(widening->Wide.data());
+  const uint8_t *in = Bytes();
+  const int32_t head = FGapStart;
+  const int32_t tail = FGapEnd;
+  const int32_t capacity = FCapacity;
+  TWidening *work = widening.get();
+  widening->Worker = std::thread([work, out, in, head, tail, capacity,
+                                  posted = std::weak_ptr<TWidening>(widening)] {
+    WidenShared(out, in, head, work->Stop);
+    WidenShared(out + tail, in + tail, capacity - tail, work->Stop);
+    if (QCoreApplication *application = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          application,
+          [posted] {
+            if (const std::shared_ptr<TWidening> widening = posted.lock(); widening && widening->Owner)
+              widening->Owner->FinishWidening();
+          },
+          Qt::QueuedConnection);
+  });
+  FWidening = std::move(widening);
+}
+
+void TStringBuffer::FinishWidening() {
+  if (!FWidening)
+    return;
+  const std::shared_ptr<TWidening> widening = std::exchange(FWidening, nullptr);
+  widening->Join();
+  const std::u16string window = std::exchange(FWindow, std::u16string());
+  FNarrow = false;
+  FNarrowStore = QByteArray();
+  FStore = std::move(widening->Wide);
+  Attach();
+  FLength -= static_cast<int32_t>(window.size());
+  InsertUnits(FGapStart, window.data(), static_cast<int32_t>(window.size()));
+}
+
+void TStringBuffer::CancelWidening() {
+  if (!FWidening)
+    return;
+  const std::shared_ptr<TWidening> widening = std::exchange(FWidening, nullptr);
+  widening->Stop = true;
+  widening->Join();
+  FWindow.clear();
+}
+
+bool TStringBuffer::TakeIntoWindow(int32_t from, int32_t to) {
+  if (!FWidening) {
+    // The narrow store stands still while it widens: its gap goes where the
+    // window starts, as an edit there would move it.
+    PlaceGapAt(from);
+    StartWidening();
+  }
+  const int32_t before = std::max(0, FGapStart - from);
+  const int32_t after = std::max(0, to - (FGapStart + WindowLength()));
+  if (int64_t(before) + after > WindowReach) {
+    FinishWidening();
+    return false;
+  }
+  if (before > 0) {
+    std::u16string head(static_cast<size_t>(before), u'\0');
+    WidenUnits(head.data(), Bytes() + from, before);
+    FWindow.insert(0, head);
+    FGapStart = from;
+  }
+  if (after > 0) {
+    const size_t held = FWindow.size();
+    FWindow.resize(held + static_cast<size_t>(after));
+    WidenUnits(FWindow.data() + held, Bytes() + FGapEnd, after);
+    FGapEnd += after;
+  }
+  return true;
 }
 
 void TStringBuffer::MoveUnits(int32_t to, int32_t from, int32_t count) const {
@@ -212,6 +334,9 @@ void TStringBuffer::SetCapacity(int64_t capacity) {
 void TStringBuffer::PlaceGapAt(int32_t position) { PlaceGapToward(position, INT32_MAX); }
 
 bool TStringBuffer::PlaceGapToward(int32_t position, int32_t most) {
+  // A widening store's edits go into its window, wherever its gap lies.
+  if (FWidening)
+    return true;
   // A gap of nothing has no room for the terminator a moved gap starts with.
   // It gets a small one: doubling the store here, as an edit's growth does,
   // would double the memory of a text that is only read.
@@ -234,9 +359,16 @@ void TStringBuffer::Append(const QString &s) {
 void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(FLength, p, ALen); }
 
 void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
-  if (FNarrow && !AllBelow256(s, ALen))
-    Widen();
   Touch(index, FLength - index);
+  if (FNarrow && (FWidening || !AllBelow256(s, ALen)) && TakeIntoWindow(index, index)) {
+    FWindow.insert(static_cast<size_t>(index - FGapStart), s, static_cast<size_t>(ALen));
+    FLength += ALen;
+    return;
+  }
+  InsertUnits(index, s, ALen);
+}
+
+void TStringBuffer::InsertUnits(int32_t index, const char16_t *s, int32_t ALen) {
   Grow(ALen);
   MoveGap(index);
   if (FNarrow)
@@ -250,6 +382,11 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
 
 void TStringBuffer::Remove(int32_t index, int32_t len) {
   Touch(index, FLength - index - len);
+  if (FWidening && TakeIntoWindow(index, index + len)) {
+    FWindow.erase(static_cast<size_t>(index - FGapStart), static_cast<size_t>(len));
+    FLength -= len;
+    return;
+  }
   MoveGap(index);
   FGapEnd += len;
   FLength -= len;
@@ -257,10 +394,17 @@ void TStringBuffer::Remove(int32_t index, int32_t len) {
 }
 
 void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
-  for (int32_t i = 0; i < len; ++i) Put(index + i, s[i]);
+  Touch(index, FLength - index - len);
+  if (FNarrow && (FWidening || !AllBelow256(s, len)) && TakeIntoWindow(index, index + len)) {
+    std::copy(s, s + len, FWindow.begin() + (index - FGapStart));
+    return;
+  }
+  for (int32_t i = 0; i < len; ++i)
+    SetUnit(index + i < FGapStart ? index + i : index + i + GapSize(), s[i]);
 }
 
 void TStringBuffer::Clear() {
+  CancelWidening();
   Touch(0, 0);
   FLength = 0;
   FGapStart = 0;
@@ -276,16 +420,21 @@ TStringBuffer::TUntouched TStringBuffer::TakeUntouched() const {
 }
 
 void TStringBuffer::CopySpan(char16_t *out, int32_t start, int32_t end) const {
+  const auto copyStored = [&](char16_t *to, int32_t place, int32_t count) {
+    if (FNarrow)
+      WidenUnits(to, Bytes() + place, count);
+    else
+      std::memcpy(to, Wide() + place, static_cast<size_t>(count) * sizeof(char16_t));
+  };
+  const int32_t windowEnd = FGapStart + WindowLength();
   const int32_t before = std::clamp(FGapStart - start, 0, end - start);
-  const int32_t from = start + before + GapSize();
-  const int32_t after = end - start - before;
-  if (FNarrow) {
-    WidenUnits(out, Bytes() + start, before);
-    WidenUnits(out + before, Bytes() + from, after);
-  } else {
-    std::memcpy(out, Wide() + start, static_cast<size_t>(before) * sizeof(char16_t));
-    std::memcpy(out + before, Wide() + from, static_cast<size_t>(after) * sizeof(char16_t));
-  }
+  copyStored(out, start, before);
+  const int32_t windowFrom = start + before;
+  const int32_t inWindow = std::clamp(windowEnd - windowFrom, 0, end - windowFrom);
+  if (inWindow > 0)
+    std::copy_n(FWindow.data() + (windowFrom - FGapStart), inWindow, out + before);
+  const int32_t afterFrom = windowFrom + inWindow;
+  copyStored(out + before + inWindow, afterFrom - WindowLength() + GapSize(), end - afterFrom);
 }
 
 // A long span is copied by several threads: the first touches of the new
@@ -341,6 +490,9 @@ TStringBuffer::TReadRun TStringBuffer::ReadRun(int32_t start, int32_t end, TScra
 }
 
 void TStringBuffer::EnsureReadable(int32_t end) const {
+  // The text in one piece in place is the wide copy's. Like a move of the
+  // gap, ending a widening does not change the text.
+  const_cast<TStringBuffer *>(this)->FinishWidening();
   end = std::min(end, FLength);
   if (end > FGapStart)
     MoveGap(end);
@@ -381,7 +533,11 @@ bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {
              return holds(place + int32_t(from), int32_t(to - from)) ? from : -1;
            }) >= 0;
   };
-  return holdsShared(0, FGapStart) || holdsShared(FGapEnd, FLength - FGapStart);
+  const auto windowHolds = [&] {
+    return FWindow.find_first_of(std::u16string{a, b}) != std::u16string::npos;
+  };
+  return holdsShared(0, FGapStart) || windowHolds() ||
+         holdsShared(FGapEnd, FLength - FGapStart - WindowLength());
 }
 
 void TStringBuffer::ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // The whole text of an editor as UTF-16 code units in one allocation with a
@@ -14,9 +15,14 @@
 //
 // A long loaded text whose code units are all below U+0100 is held narrow,
 // one byte a code unit, which halves the memory of a large plain file. The
-// first edit that brings a unit at or above U+0100 widens the whole store
-// once; it stays wide until another text is loaded. Readers that need UTF-16
-// in one piece get a narrow store's units widened into a scratch string.
+// first edit that brings a unit at or above U+0100 starts widening the store
+// on worker threads and returns at once: until the wide copy is ready, the
+// narrow store stands still and every edit goes into a small wide window
+// that lies in its gap, so the text reads as the bytes before the gap, the
+// window, and the bytes after the gap. Once ready, the window is put into
+// the wide copy, which holds the text from then on, until another text is
+// loaded. Readers that need UTF-16 in one piece get a narrow store's units
+// (the window's among them) widened into a scratch string.
 //
 // Positions are logical (the gap is invisible). The first code unit of the
 // gap is always U+0000, and so is the unit after the allocation's end, so a
@@ -25,12 +31,19 @@
 class TStringBuffer {
  public:
   explicit TStringBuffer(int32_t size);
+  ~TStringBuffer();
   TStringBuffer(const TStringBuffer &) = delete;
   TStringBuffer &operator=(const TStringBuffer &) = delete;
 
   int32_t Capacity() const { return FCapacity; }
   int32_t StringLength() const { return FLength; }
-  bool Narrow() const { return FNarrow; }
+  // Whether the whole text is held one byte a unit (not while it widens).
+  bool Narrow() const { return FNarrow && !FWidening; }
+  // Whether the store is widening on worker threads, its edits meanwhile
+  // held in the wide window.
+  bool Widening() const { return FWidening != nullptr; }
+  // Waits for a widening under way to end and holds the text wide.
+  void FinishWidening();
 
   // Loaded texts of at least this many code units, all below U+0100, are
   // held narrow. Tests lower it to run every text through the narrow store.
@@ -109,8 +122,8 @@ class TStringBuffer {
   int32_t ReadableEnd() const { return FGapStart; }
   // The first unit of a wide store; null when it is narrow.
   const char16_t *Base() const { return FNarrow ? nullptr : Wide(); }
-  // The first unit of a narrow store; null when it is wide.
-  const uint8_t *NarrowBase() const { return FNarrow ? Bytes() : nullptr; }
+  // The first unit of a narrow store; null when it is wide or widening.
+  const uint8_t *NarrowBase() const { return Narrow() ? Bytes() : nullptr; }
   // Hands the whole text to `read` as one run, valid during the call: in
   // place (the gap moved to the end), or from a narrow store widened.
   void ReadJoined(const std::function<void(QStringView)> &read) const;
@@ -121,7 +134,9 @@ class TStringBuffer {
   // Holds the text as UTF-16 from now on (it stays the same text), for a
   // reader that comes back for the whole text in place key after key.
   void HoldWide() {
-    if (FNarrow)
+    if (FWidening)
+      FinishWidening();
+    else if (FNarrow)
       Widen();
   }
   // Hands the text to `read` in order, in runs of at most `most` code units,
@@ -143,18 +158,17 @@ class TStringBuffer {
   char16_t Get(int32_t Index) const {
     if (Index < FGapStart)
       return UnitAt(Index);
-    return Index < FLength ? UnitAt(Index + GapSize()) : char16_t(0);
+    if (static_cast<size_t>(Index - FGapStart) < FWindow.size())
+      return FWindow[static_cast<size_t>(Index - FGapStart)];
+    return Index < FLength ? UnitAt(Index - WindowLength() + GapSize()) : char16_t(0);
   }
-  void Put(int32_t Index, char16_t C) {
-    if (FNarrow && C >= 0x100)
-      Widen();
-    Touch(Index, FLength - Index - 1);
-    SetUnit(Index < FGapStart ? Index : Index + GapSize(), C);
-  }
+  void Put(int32_t Index, char16_t C) { Overwrite(Index, &C, 1); }
   char16_t Chars(int32_t Index) const { return Get(Index); }
 
  private:
+  struct TWidening;
   int32_t GapSize() const { return FGapEnd - FGapStart; }
+  int32_t WindowLength() const { return static_cast<int32_t>(FWindow.size()); }
   int32_t UnitSize() const { return FNarrow ? 1 : 2; }
   char16_t *Wide() const { return reinterpret_cast<char16_t *>(FData); }
   uint8_t *Bytes() const { return reinterpret_cast<uint8_t *>(FData); }
@@ -173,6 +187,15 @@ class TStringBuffer {
   const char16_t *WidenSpan(int32_t start, int32_t end, TScratch &scratch) const;
   // Makes the store wide, keeping the text and the gap where they are.
   void Widen();
+  // Makes the units from … to (an edit's span) part of the wide window of a
+  // narrow store, starting the widening when none is under way. False when
+  // the store was made wide instead: the span lies too far from the window.
+  bool TakeIntoWindow(int32_t from, int32_t to);
+  void StartWidening();
+  // Stops a widening under way and drops its window.
+  void CancelWidening();
+  // Inserts the units at index, the window aside.
+  void InsertUnits(int32_t index, const char16_t *s, int32_t ALen);
   // Starts on the store just put in place (narrow or wide), whose first
   // `length` units are the text and the rest the gap.
   void TakeStore(bool narrow, int32_t length);
@@ -193,6 +216,10 @@ class TStringBuffer {
   // text, FNarrowStore a narrow one; the other is empty.
   QString FStore;
   QByteArray FNarrowStore;
+  // While a narrow store widens: the text between its gap's two sides, and
+  // the work under way.
+  std::u16string FWindow;
+  std::shared_ptr<TWidening> FWidening;
   char *FData = nullptr;
   bool FNarrow = false;
   int32_t FCapacity = 0;

@@ -768,12 +768,16 @@ void TNotePad::ParseInBackground() {
   QElapsedTimer clock;
   clock.start();
   const int count = RecordCount();
+  const int before = FParsedRows;
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   while (FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
     const int end = std::min(FParsedRows + 512, count);
     for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
     FParsedRows = end;
   }
+  // Rows shown before their turn came were coloured from a guessed state.
+  if (before < FFirstVisibleLine + FVisibleLineCount && FParsedRows > FFirstVisibleLine)
+    InvalidateAll();
   if (FParsedRows < count)
     FParseTimer.start(0);
   KeepGapNearSelection();

@@ -250,8 +250,18 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
 
   const int count = RecordCount();
   const int top = FFirstVisibleLine;
-  // Rows are coloured from the state the rows above them end in.
-  EnsureParsed(top + FVisibleLineCount - 1);
+  // Rows are coloured from the state the rows above them end in. Rows shown
+  // far below the parsed ones (a jump to the end of a large text just
+  // loaded) are parsed from the state that the row above them holds, not
+  // after every row between: the jump shows at once, and the background
+  // parse gives them their own states, and repaints them, when it comes by.
+  constexpr int FarRows = 32 * 1024;
+  if (top - FParsedRows < FarRows) {
+    EnsureParsed(top + FVisibleLineCount - 1);
+  } else {
+    std::unique_ptr<TNotePadParser> guess = FCurrentMode->NewParser(FStr);
+    for (int r = top; r < std::min(top + FVisibleLineCount, count); ++r) guess->ParseLine(r);
+  }
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   int logicalNumber = 1;
   if (!FOptions.LeftBarCountWrap)

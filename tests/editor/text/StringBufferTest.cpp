@@ -2,6 +2,7 @@
 
 #include "NarrowFrom.h"
 
+#include <QCoreApplication>
 #include <QtCore/qstringalgorithms.h>
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <utility>
+#include <vector>
 
 TEST(StringBuffer, GrowsByDoublingAndKeepsTheTerminator) {
   struct Case {
@@ -344,5 +347,131 @@ TEST(StringBuffer, HoldsAnyOfInALongStoreFindsAUnitWhereverItStands) {
       buffer.PlaceGapAt(c.Gap);
       EXPECT_EQ(buffer.HoldsAnyOf(u'<', u'@'), c.Place >= 0) << c.Name << " " << narrow;
     }
+  }
+}
+
+namespace {
+
+// One edit of a store and of its model.
+struct TEdit {
+  enum { Insert, Remove, Overwrite, FarInsert } Kind;
+  int At;  // from the first wide key's place; FarInsert: from the text's start
+  int Count = 0;
+  QString Text = {};
+};
+
+void Apply(const TEdit &edit, int anchor, TStringBuffer &buffer, QString &model) {
+  const int at = edit.Kind == TEdit::FarInsert ? edit.At : anchor + edit.At;
+  const auto units = reinterpret_cast<const char16_t *>(edit.Text.constData());
+  switch (edit.Kind) {
+    case TEdit::Insert:
+    case TEdit::FarInsert:
+      buffer.Insert(at, edit.Text, int(edit.Text.size()));
+      model.insert(at, edit.Text);
+      break;
+    case TEdit::Remove:
+      buffer.Remove(at, edit.Count);
+      model.remove(at, edit.Count);
+      break;
+    case TEdit::Overwrite:
+      buffer.Overwrite(at, units, int(edit.Text.size()));
+      model.replace(at, edit.Text.size(), edit.Text);
+      break;
+  }
+}
+
+}  // namespace
+
+// A key beyond Latin-1 in a long narrow store starts its widening and lands
+// at once in a wide window; the edits that follow, inside the window, across
+// either of its edges or far from it, give the text of a plain string, read
+// in every way, while it widens and once it is wide.
+TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
+  const TNarrowFrom narrowFrom(1024);
+  const int length = 600 * 1024;  // farther than an edit may reach from the window
+  QString text;
+  for (int n = 0; text.size() < length; ++n) text += u"line "_qs + QString::number(n) + u"\n"_qs;
+  const int anchor = int(text.size()) / 2 + 3;
+  const QString wide = u"\u65e5\u672c"_qs;
+  const struct {
+    const char *Name;
+    std::vector<TEdit> Edits;
+    bool StillWidening;
+  } cases[] = {
+      {"keys after the wide one", {{TEdit::Insert, 2, 0, u"ab"_qs}, {TEdit::Insert, 4, 0, u"\xe9\n"_qs}},
+       true},
+      {"a backspace over the unit before the window",
+       {{TEdit::Remove, -1, 1}, {TEdit::Remove, -2, 1}, {TEdit::Insert, -2, 0, u"x"_qs}}, true},
+      {"a removal across both edges", {{TEdit::Remove, -5, 10}}, true},
+      {"an overwrite across the window's end", {{TEdit::Overwrite, 1, 0, u"\u00c0\u0100\u0101z"_qs}},
+       true},
+      {"keys a little way off on either side",
+       {{TEdit::Insert, -3000, 0, u"<"_qs}, {TEdit::Insert, 9000, 0, u">"_qs},
+        {TEdit::Overwrite, -100, 0, u"\u3042"_qs}},
+       true},
+      {"a removal of everything behind the window", {{TEdit::Remove, 2, length - anchor - 2}},
+       false},
+      {"a key far off", {{TEdit::Insert, 1, 0, u"q"_qs}, {TEdit::FarInsert, 10, 0, u"z"_qs}}, false},
+      {"a wide key far off", {{TEdit::FarInsert, 0, 0, u"\u3042"_qs}}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStringBuffer buffer(2);
+    buffer.Adopt(QString(text), int(text.size()));
+    ASSERT_TRUE(buffer.Narrow());
+    QString model = text;
+    Apply({TEdit::Insert, 0, 0, wide}, anchor, buffer, model);
+    EXPECT_TRUE(buffer.Widening());
+    EXPECT_FALSE(buffer.Narrow());
+    for (const TEdit &edit : c.Edits) Apply(edit, anchor, buffer, model);
+    EXPECT_EQ(buffer.Widening(), c.StillWidening);
+    ASSERT_EQ(buffer.StringLength(), model.size());
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
+    for (const int at : {0, anchor - 2, anchor, anchor + 1, int(model.size()) - 1})
+      ASSERT_EQ(buffer.Get(at), model[at].unicode()) << at;
+    ASSERT_EQ(buffer.Get(int(model.size())), 0);
+    const int around = std::min(20, int(model.size()) - (anchor - 7));
+    ASSERT_EQ(buffer.GetString(anchor - 7, around), model.mid(anchor - 7, around));
+    TStringBuffer::TScratch scratch;
+    const TStringBuffer::TReadRun run = buffer.ReadRun(anchor - 4, anchor + 4, scratch);
+    ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
+              QStringView(model).mid(run.From, run.To - run.From));
+    // The worker's own word ends the widening on the event loop.
+    for (int turn = 0; buffer.Widening() && turn < 1000; ++turn)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(buffer.Widening());
+    EXPECT_FALSE(buffer.Narrow());
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 1));
+    Apply({TEdit::Insert, 0, 0, u"!"_qs}, anchor, buffer, model);
+    EXPECT_TRUE(buffer.Release() == model);
+  }
+}
+
+// A store let go of while it widens (cleared, given another text or
+// destroyed) drops its window and waits for nothing it no longer needs.
+TEST(StringBuffer, AWideningStoreGivenAnotherTextHoldsThatText) {
+  const QString text = QString(1 << 21, u'a') + u"\n"_qs;
+  const QString wide = u"\u65e5"_qs;
+  for (const int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    auto buffer = std::make_unique<TStringBuffer>(2);
+    buffer->Adopt(QString(text), int(text.size()));
+    buffer->Insert(5, wide, 1);
+    ASSERT_TRUE(buffer->Widening());
+    if (way == 0) {
+      buffer->Clear();
+      EXPECT_EQ(buffer->StringLength(), 0);
+      buffer->Append(u"new"_qs);
+      EXPECT_EQ(buffer->GetString(), u"new"_qs);
+    } else if (way == 1) {
+      buffer->AdoptNarrow(QByteArray(3 << 20, 'b'), 3 << 20);
+      EXPECT_TRUE(buffer->Narrow());
+      EXPECT_EQ(buffer->GetString(7, 3), u"bbb"_qs);
+    }
+    if (way < 2) {
+      EXPECT_FALSE(buffer->Widening());
+    }
+    buffer.reset();
+    QCoreApplication::processEvents();
   }
 }

@@ -311,6 +311,20 @@ void DrainBackgroundParsing(TNotePad &pad, TNotePad &held) {
   ParseTimer(held)->stop();
 }
 
+// Loads the page into both editors as HTML; `whole` parses all of it in the
+// background, `lazy` only its first screen, painted.
+void LoadWithOnlyTheFirstScreenParsed(TNotePadFixture &whole, TNotePadFixture &lazy,
+                                      const QString &page, const TNotePadOptions &options) {
+  for (TNotePadFixture *pad : {&whole, &lazy}) {
+    (*pad)->SetOptions(options);
+    (*pad)->LoadFromString(page);
+    (*pad)->SetEditMode(hmHtml);
+    (*pad)->clearFocus();
+  }
+  DrainBackgroundParsing(*whole, *lazy);
+  lazy.Render();
+}
+
 }  // namespace
 
 // On screen, a newly loaded text is painted first, then the window handles
@@ -343,14 +357,7 @@ TEST(NotePadViewPaint, AnEditBelowTheParsedRowsLeavesTheRowsBetweenUnparsed) {
   TNotePadFixture lazy(QString(), QSize(480, 320));
   TNotePadOptions options = whole->Options();
   options.ColorComment_Html = 0x00FFFF;
-  for (TNotePadFixture *pad : {&whole, &lazy}) {
-    (*pad)->SetOptions(options);
-    (*pad)->LoadFromString(page);
-    (*pad)->SetEditMode(hmHtml);
-    (*pad)->clearFocus();
-  }
-  DrainBackgroundParsing(*whole, *lazy);
-  lazy.Render();  // parses the first screen only
+  LoadWithOnlyTheFirstScreenParsed(whole, lazy, page, options);
   for (TNotePadFixture *pad : {&whole, &lazy}) {
     (*pad)->Select((*pad)->GetLinePos(5000), 0);
     (*pad)->SetSelectedText(QStringLiteral("x"));
@@ -479,4 +486,28 @@ TEST(NotePadViewPaint, RowsWrappedAnewInAWholePaintArePaintedOnce) {
   EXPECT_LT(pad->NotePadString()->Count(), rowsBefore);  // wrapped at the new edge
   EXPECT_EQ(counter.Paints, 1);
   pad->viewport()->removeEventFilter(&counter);
+}
+
+// A jump far below the rows parsed so far (the end of a long text just
+// loaded) colours the rows shown before the background parse reaches them;
+// once it has come by, they show the colours of a parse of the whole text,
+// here those of a comment that opens at the top.
+TEST(NotePadViewPaint, AFarJumpShowsTheWholeParsesColoursOnceTheBackgroundParseComesBy) {
+  const QString page = QStringLiteral("<!--\n") + QStringLiteral("commented line\n").repeated(40000) +
+                       QStringLiteral("-->\n<p>end</p>\n");
+  TNotePadFixture whole(QString(), QSize(480, 320));
+  TNotePadFixture lazy(QString(), QSize(480, 320));
+  TNotePadOptions options = whole->Options();
+  options.ColorComment_Html = 0x00FFFF;
+  options.ColorHtmlTag = 0x00FF00;
+  LoadWithOnlyTheFirstScreenParsed(whole, lazy, page, options);
+  for (TNotePadFixture *pad : {&whole, &lazy}) {
+    (*pad)->SetCaretLine((*pad)->GetLineCount() - 3);
+    (*pad)->ScrollToCaret();
+  }
+  const QImage expected = whole.Render();
+  lazy.Render();
+  ParseTimer(*lazy)->start(0);
+  DrainBackgroundParsing(*lazy, *whole);
+  EXPECT_EQ(lazy.Render(), expected);
 }

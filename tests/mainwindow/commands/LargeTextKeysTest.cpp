@@ -2,6 +2,7 @@
 // caret over several idle turns: what the keys type lands where the caret is,
 // and the file saved holds exactly that.
 #include "assist/SmartEdit.h"
+#include "checks/Search.h"
 #include "common/OnScreen.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using KlCommandsTest::ReadBytes;
 using KlCommandsTest::WriteBytes;
@@ -416,4 +419,47 @@ TEST(LargeTextKeys, AKeysTextIsPaintedBeforeThePanelsFollowIt) {
   }
   EXPECT_TRUE(editor->Text().endsWith(u"</html>x"));
   window.FormDestroy();
+}
+
+// A large 7-bit file takes a key beyond Latin-1 at its start, in its middle
+// or at its end while its store is widened beside the keys. Keys after it,
+// Backspaces back over it and a unit before it, a search across it, a save
+// and the undoing of every key all see the one text the keys made.
+TEST(LargeTextKeys, AKeyBeyondLatin1InASevenBitFileIsSeenByEveryReader) {
+  QByteArray bytes;
+  for (int n = 0; bytes.size() < 2 * Textfileencoding::NarrowReadFrom; ++n)
+    bytes += "line " + QByteArray::number(n) + " of plain text\n";
+  const QString wideKey = u"字"_qs;
+  const QByteArray wideBytes = "\x8e\x9a";  // the key in the file's code
+  for (const int place : {1, int(bytes.size() / 2), int(bytes.size())}) {
+    SCOPED_TRACE(place);
+    KlTest::TempDataFolder data;
+    const QString path = data.FilePath("plain.txt");
+    WriteBytes(path, bytes);
+    TKestline window;
+    TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+    const TStringBuffer &store = editor->NotePadString()->InternalSB();
+    ASSERT_TRUE(store.Narrow());
+    editor->Select(place, 0);
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key(0x5b57), wideKey, Qt::NoModifier);
+    EXPECT_FALSE(store.Narrow());
+    QTest::keyClicks(editor, "ab");
+    for (int key = 0; key < 4; ++key) QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key(0x5b57), wideKey, Qt::NoModifier);
+    const QString expected =
+        QString::fromLatin1(bytes).replace(place - 1, 1, wideKey);
+    ASSERT_TRUE(editor->Text() == expected);
+    const QString around = expected.mid(std::max(0, place - 8), 8 + 3);
+    editor->Select(0, 0);
+    window.Search->QuickSearch(around);
+    EXPECT_EQ(editor->SelectionStart(), std::max(0, place - 8));
+    EXPECT_EQ(editor->SelectionLength(), around.size());
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ReadBytes(path) == QByteArray(bytes).replace(place - 1, 1, wideBytes));
+    for (int step = 0; step < 20 && editor->CanUndo(); ++step)
+      QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ReadBytes(path) == bytes);
+    window.FormDestroy();
+  }
 }
