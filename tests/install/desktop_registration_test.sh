@@ -18,9 +18,10 @@ prefix=$HOME/.local
 applications=$XDG_DATA_HOME/applications
 mkdir -p "$prefix/bin" "$applications"
 printf '#!/bin/sh\n' >"$prefix/bin/mine"
-# As the user's login profile puts an existing ~/.local/bin on the path: the desktop offers
-# only entries whose program it finds there.
-export PATH=$prefix/bin:$PATH
+# A first install: ~/.local/bin was not there at login, so it is not on the path, and the
+# desktop offers only entries whose program it finds.
+PATH=$(printf '%s' "$PATH" | tr ':' '\n' | grep -vxF "$prefix/bin" | paste -sd: -)
+export PATH
 cat >"$applications/other.desktop" <<'ENTRY'
 [Desktop Entry]
 Type=Application
@@ -53,4 +54,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 cmake --build "$build" --target uninstall >"$work/uninstall.log"
 [ ! -e "$prefix" ] || { find "$prefix" >&2; fail "an install into a new prefix left $prefix behind"; }
+# A prefix with a blank: the entry quotes the program's path as the desktop reads it.
+spaced="$work/with blank"
+cmake --install "$build" --prefix "$spaced" >"$work/install.log"
+entry=$spaced/share/applications/$app.desktop
+desktop-file-validate "$entry" || fail "the entry of a prefix with a blank does not validate"
+grep -qxF "Exec=\"$spaced/bin/kestline\" %F" "$entry" || { grep Exec "$entry" >&2; fail "the program's path is not quoted"; }
+cmake --build "$build" --target uninstall >"$work/uninstall.log"
+[ ! -e "$spaced" ] || { find "$spaced" >&2; fail "the uninstall left $spaced behind"; }
 echo "registered for HTML and CSS on install; uninstall left the home as it was"

@@ -23,7 +23,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 desktop=$prefix/share/applications/$app.desktop
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" || fail "metainfo does not validate"
-grep -qx "Exec=kestline %F" "$desktop" || fail "the entry does not start kestline with its files"
+grep -qx "Exec=$prefix/bin/kestline %F" "$desktop" || fail "the entry does not start the installed kestline with its files"
 grep -qx "Icon=$app" "$desktop" || fail "the entry names another icon"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$app.svg" ] || fail "no scalable icon"
 for size in 16 22 24 32 48 64 128 256; do
