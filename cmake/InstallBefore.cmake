@@ -29,3 +29,7 @@ foreach(folder IN LISTS KL_INSTALL_FOLDERS)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES KL_FOLDERS_BEFORE)
+# The manifest names files without the staging folder (DESTDIR); the
+# uninstall reads the folder back from here, so that it removes the staged
+# copies and never the files of the same names at the real prefix.
+file(WRITE "${KL_STAGING_RECORD}" "$ENV{DESTDIR}")

@@ -1,17 +1,26 @@
 # Removes what `cmake --install` wrote, as its manifest lists it, then the
 # folders that install made and that are empty now; the desktop's cache of
 # file types forgets the program.
-#   [DESTDIR=...] cmake -DKL_MANIFEST=<build>/install_manifest.txt -P Uninstall.cmake
+#   cmake -DKL_MANIFEST=<build>/install_manifest.txt
+#         -DKL_STAGING_RECORD=<build>/install_destdir.txt -P Uninstall.cmake
 cmake_policy(VERSION 3.25)
 if(NOT EXISTS "${KL_MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: no ${KL_MANIFEST} (install first)")
 endif()
 file(STRINGS "${KL_MANIFEST}" listed ENCODING UTF-8)
-# The manifest names the files without a staging folder; one given now
-# (DESTDIR) is where they are.
+# The manifest names the files without the staging folder the install used
+# (DESTDIR), which the install wrote down beside it: the files are there, and
+# not at the real prefix, whatever DESTDIR the uninstall is given.
+set(staging "")
+if(EXISTS "${KL_STAGING_RECORD}")
+  file(READ "${KL_STAGING_RECORD}" staging)
+endif()
+if(NOT "$ENV{DESTDIR}" STREQUAL "" AND NOT "$ENV{DESTDIR}" STREQUAL staging)
+  message(FATAL_ERROR "The last install was staged in \"${staging}\", not in DESTDIR=$ENV{DESTDIR}: nothing removed")
+endif()
 set(files "")
 foreach(file IN LISTS listed)
-  list(APPEND files "$ENV{DESTDIR}${file}")
+  list(APPEND files "${staging}${file}")
 endforeach()
 set(folders "")
 set(applications "")

@@ -62,4 +62,19 @@ desktop-file-validate "$entry" || fail "the entry of a prefix with a blank does 
 grep -qxF "Exec=\"$spaced/bin/kestline\" %F" "$entry" || { grep Exec "$entry" >&2; fail "the program's path is not quoted"; }
 cmake --build "$build" --target uninstall >"$work/uninstall.log"
 [ ! -e "$spaced" ] || { find "$spaced" >&2; fail "the uninstall left $spaced behind"; }
+# A staged install (DESTDIR) while the real prefix holds a packaged copy: the uninstall
+# removes the staged files, never the real ones of the same names.
+real=$work/real
+mkdir -p "$real/bin" "$real/share/applications"
+echo packaged >"$real/bin/kestline"
+echo packaged >"$real/share/applications/$app.desktop"
+DESTDIR=$work/stage cmake --install "$build" --prefix "$real" >"$work/install.log"
+[ -f "$work/stage$real/bin/kestline" ] || fail "the staged install wrote no program"
+cmake --build "$build" --target uninstall >"$work/uninstall.log"
+[ "$(cat "$real/bin/kestline")" = packaged ] || fail "the uninstall removed the real prefix's program"
+[ "$(cat "$real/share/applications/$app.desktop")" = packaged ] || fail "the uninstall removed the real entry"
+[ ! -e "$work/stage$real/bin/kestline" ] || fail "the uninstall left the staged program"
+if DESTDIR=$work/elsewhere cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1; then
+  fail "an uninstall given another staging folder than the install's went ahead"
+fi
 echo "registered for HTML and CSS on install; uninstall left the home as it was"
