@@ -243,7 +243,10 @@ void TPreviewFileServer::Accept() {
 
 QUrl TPreviewFileServer::Issue(const QString &path, TKind kind, const QString &query) {
   const QString file = QDir::cleanPath(path);
-  if (!IsListening() || !QDir::isAbsolutePath(file) || file.contains(QChar(u'\0')))
+  // Only files that are there get a key, so a page asking for endless
+  // names makes the table no longer.
+  if (!IsListening() || !QDir::isAbsolutePath(file) || file.contains(QChar(u'\0')) ||
+      !QFileInfo(file).isFile())
     return QUrl();
   const QPair<QString, int> entry(file, int(kind));
   QByteArray key = FKeyOf.value(entry);

@@ -41,8 +41,8 @@ class TPreviewFileServer : public QObject {
   bool IsListening() const { return FServer.isListening(); }
   quint16 Port() const { return FServer.serverPort(); }
   // The address of a local file for one kind of load (with the query of the
-  // page's link), the same for the same file and kind; empty when the server
-  // does not listen.
+  // page's link), the same for the same file and kind; empty for a path that
+  // is no regular file, and when the server does not listen.
   QUrl Issue(const QString &path, TKind kind, const QString &query = QString());
   // The file and kind an issued address names; none for any other URL.
   std::optional<TIssued> IssuedAt(const QUrl &url) const;

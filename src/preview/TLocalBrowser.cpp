@@ -259,6 +259,9 @@ void TLocalBrowser::ShowFile(const QString &path) {
 }
 
 void TLocalBrowser::Reload() {
+  // A navigation waiting for the page's answer loads under the new settings.
+  if (FAfterAnswer)
+    return;
   FAwaitingStart = true;
   WhenAnswering([this](const QVariant &) {
     // A page put in place of one that did not answer has nothing to reload.
@@ -280,6 +283,10 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   FNavigated = true;
   FRefusedWhileLoading = false;
   FShownUrl = CurrentUrl;
+  // A navigation sent while another load runs would join that load, and the
+  // engine would report no start of its own: the load under way ends first.
+  if (WebBrowser->Page()->isLoading())
+    WebBrowser->stop();
   WebBrowser->load(url);
 }
 

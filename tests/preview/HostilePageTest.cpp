@@ -448,7 +448,16 @@ TEST_F(HostilePageTest, APageThatLeavesBeforeItsBodyShowsEmptyAtItsOwnAddress) {
 }
 
 TEST_F(HostilePageTest, ASubFoldersPageGetsItsSiteSheetScriptAndPicture) {
-  WriteText(Path("site/css/site.css"), ":root{--accent:rgb(4,5,6)}p{color:var(--accent)}");
+  // The sheet's own links (an imported sheet, a background, a font) resolve
+  // against its address on the file server and load too.
+  WriteText(Path("site/css/site.css"),
+            "@import url(more.css);:root{--accent:rgb(4,5,6)}p{color:var(--accent)}"
+            "html{background:url(../img/tile.png)}@font-face{font-family:site;src:url(../fonts/site.ttf)}");
+  WriteText(Path("site/css/more.css"), "h1{color:rgb(7,8,9)}");
+  ASSERT_TRUE(QDir().mkpath(Path("site/fonts")) && QFile::copy(SystemFont, Path("site/fonts/site.ttf")));
+  QImage tile(2, 2, QImage::Format_RGB32);
+  tile.fill(QColor(0x00, 0x80, 0x40));
+  ASSERT_TRUE(QDir().mkpath(Path("site/img")) && tile.save(Path("site/img/tile.png")));
   WriteText(Path("site/js/site.js"), "window.siteValue = 42;");
   QImage picture(7, 2, QImage::Format_RGB32);
   picture.fill(Qt::blue);
@@ -456,12 +465,18 @@ TEST_F(HostilePageTest, ASubFoldersPageGetsItsSiteSheetScriptAndPicture) {
   ASSERT_TRUE(picture.save(Path("site/img/logo.png")));
   WriteText(Path("site/sub/page.html"),
             "<html><head><link rel='stylesheet' href='../css/site.css'><script src='../js/site.js'></script>"
-            "</head><body><p id='p'>text</p><img id='i' src='../img/logo.png'></body></html>");
+            "</head><body><h1 id='h'>title</h1><p id='p'>text</p><img id='i' src='../img/logo.png'>"
+            "</body></html>");
   ASSERT_TRUE(Show(Path("site/sub/page.html")));
   EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').naturalWidth === 7")));
   EXPECT_EQ(Eval(QStringLiteral("getComputedStyle(document.getElementById('p')).color")).toString(),
             QStringLiteral("rgb(4, 5, 6)"));
   EXPECT_EQ(Eval(QStringLiteral("window.siteValue")).toInt(), 42);
+  EXPECT_TRUE(WaitFor(QStringLiteral("getComputedStyle(document.getElementById('h')).color === 'rgb(7, 8, 9)'")));
+  EXPECT_TRUE(WaitFor(QStringLiteral(
+      "document.fonts.load('16px site').then(f => window.fontLoaded = f.length > 0), window.fontLoaded === true")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0x80, 0x40); }, 5000))
+      << CentreColour().name().toStdString();
 }
 
 }  // namespace

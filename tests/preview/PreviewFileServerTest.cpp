@@ -176,6 +176,8 @@ TEST_F(PreviewFileServerTest, RefusesEveryAddressItDidNotIssueAndEveryOtherKindO
   EXPECT_EQ(Ask(get(goneAddress, "style")).Status, "404 Not Found");
   EXPECT_FALSE(Server.IssuedAt(QUrl::fromLocalFile(file)));
   EXPECT_FALSE(Server.Issue("relative/x.css", Kind::Sheet).isValid());
+  EXPECT_FALSE(Server.Issue(file + ".gone", Kind::Sheet).isValid());
+  EXPECT_FALSE(Server.Issue(folder, Kind::Sheet).isValid());
 }
 
 // A sheet's relative links resolve against its address: with the sheet's key
