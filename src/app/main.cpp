@@ -94,8 +94,10 @@ std::future<void> ReadIconThemeAhead() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  // The web engine runs inside its sandbox or not at all.
+  // The web engine runs inside its sandbox or not at all, and takes no
+  // switches from the program's arguments.
   PreviewEngine::KeepSandbox();
+  argc = PreviewEngine::DropEngineArguments(argc, argv);
   QApplication app(argc, argv);
   NativePath::KeepArguments(argc, argv);
   QApplication::setStyle(new TStandardIconCacheStyle(QApplication::style()));

@@ -46,6 +46,8 @@ class TPreviewControl {
   virtual QString DeviceFileName() const = 0;
   // Told what of the settings could not be applied (a device file that does not exist).
   virtual void SetSettingsLog(std::function<void(const QString &)> log) = 0;
+  // Told when a page that did not answer was replaced.
+  virtual void SetPageLog(std::function<void(const QString &)> log) = 0;
 
   // What the preview asks of the editor: select the index-th start tag of a
   // name (the whole element with Shift), and refresh the CSS ladder.

@@ -2,6 +2,7 @@
 
 #include "platform/LocalUser.h"
 
+#include <QByteArray>
 #include <QLabel>
 #include <QLayout>
 #include <QVBoxLayout>
@@ -13,6 +14,14 @@ namespace {
 TTestAllowance Allowance = TTestAllowance::None;
 
 const QString RefusalName = QStringLiteral("PreviewRefusal");
+
+// Switches that would take the engine out of its sandbox, put the pages into
+// the program's own process, or let another program drive the engine.
+bool IsUnsafeSwitch(const QString &flag) {
+  static const QStringList names = {"--no-sandbox", "--disable-setuid-sandbox", "--single-process", "--no-zygote"};
+  const QString name = flag.section(u'=', 0, 0);
+  return names.contains(name) || name.startsWith(QLatin1String("--remote-debugging"));
+}
 
 }  // namespace
 
@@ -45,13 +54,23 @@ QLabel *ShowRefusal(QWidget *pane, const QString &text) {
 
 void KeepSandbox() {
   qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
   const QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts);
   QStringList kept;
   for (const QString &flag : flags)
-    if (flag != QLatin1String("--no-sandbox") && flag != QLatin1String("--disable-setuid-sandbox"))
+    if (!IsUnsafeSwitch(flag))
       kept << flag;
   if (kept.size() != flags.size())
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", kept.join(u' ').toLocal8Bit());
+}
+
+int DropEngineArguments(int argc, char **argv) {
+  int kept = 0;
+  while (kept < argc && (kept == 0 || qstricmp(argv[kept], "--webEngineArgs") != 0))
+    ++kept;
+  if (kept < argc)
+    argv[kept] = nullptr;
+  return kept;
 }
 
 void SetTestAllowance(TTestAllowance allowance) { Allowance = allowance; }

@@ -17,9 +17,15 @@ QString RefusalText();
 // preview pane, once, and returns it.
 QLabel *ShowRefusal(QWidget *pane, const QString &text = RefusalText());
 
-// Called by main() before the application starts: a request in the
-// environment to run the engine without its sandbox is dropped.
+// Called by main() before the application starts: requests in the
+// environment to run the engine without its sandbox, in one process or open
+// to a debugger are dropped.
 void KeepSandbox();
+// Called by main() before the application takes the arguments: the engine
+// reads its switches from the program's arguments after "--webEngineArgs",
+// so that mark and everything after it are dropped. Returns the new count;
+// argv keeps the arguments that stay, in their order.
+int DropEngineArguments(int argc, char **argv);
 
 // Tests run as root in CI and start the engine without its sandbox there;
 // a test may also see the refusal without being root. Never used by the

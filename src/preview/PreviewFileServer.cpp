@@ -22,22 +22,27 @@ constexpr qint64 WaitingLimit = 4 * PieceSize;
 // A connection that sends no whole request in this time is dropped.
 constexpr int RequestTimeoutMs = 30000;
 
-QByteArray NewToken() {
+QByteArray NewKey() {
   std::array<quint32, 6> words{};  // 192 bits
   QRandomGenerator::system()->fillRange(words.data(), words.size());
   return QByteArray(reinterpret_cast<const char *>(words.data()), sizeof(words))
       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-// Compares without stopping at the first difference, so the time taken
-// tells nothing of the token.
-bool SameSecret(QByteArrayView given, QByteArrayView secret) {
-  if (given.size() != secret.size())
-    return false;
-  unsigned char difference = 0;
-  for (qsizetype i = 0; i < given.size(); ++i)
-    difference |= static_cast<unsigned char>(given[i] ^ secret[i]);
-  return difference == 0;
+using TKind = TPreviewFileServer::TKind;
+
+// What the engine says it loads (Sec-Fetch-Dest) must be what the address
+// was issued for: a sheet's address asked for as a document, a frame or by a
+// script's fetch is not the sheet load it was given out for.
+bool DestinationFits(TKind kind, const QByteArray &destination) {
+  switch (kind) {
+    case TKind::Sheet: return destination == "style";
+    case TKind::Script: return destination == "script";
+    case TKind::Picture: return destination == "image";
+    case TKind::Font: return destination == "font";
+    case TKind::Media: return destination == "audio" || destination == "video" || destination == "track";
+  }
+  return false;
 }
 
 struct TRequest {
@@ -96,16 +101,16 @@ TRange RangeOf(const QByteArray &field, qint64 size) {
   return {first, end - first + 1, true, true};
 }
 
-// Sheets and scripts are typed by what the engine loads them as, so that a
-// sheet or script of any name works as it does from a file; everything else
-// by its extension.
-QByteArray ContentType(const QString &path, const QByteArray &destination) {
-  if (destination == "style")
+// Sheets and scripts are typed by what they were issued as, so that a sheet
+// or script of any name works as it does from a file; everything else by its
+// extension.
+QByteArray ContentType(const TPreviewFileServer::TIssued &issued) {
+  if (issued.Kind == TKind::Sheet)
     return "text/css";
-  if (destination == "script")
+  if (issued.Kind == TKind::Script)
     return "text/javascript";
   static const QMimeDatabase types;
-  return types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
+  return types.mimeTypeForFile(issued.Path, QMimeDatabase::MatchExtension).name().toUtf8();
 }
 
 // One connection: reads one request, answers it, and closes.
@@ -152,25 +157,28 @@ class TAnswer : public QObject {
     // another site this server's client.
     if (request.Fields.value("host") != origin.mid(7) || !request.Target.startsWith('/'))
       return Refuse("400 Bad Request");
-    const QString path = FServer.PathOf(QUrl::fromEncoded(origin + request.Target));
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const std::optional<TPreviewFileServer::TIssued> issued =
+        FServer.IssuedAt(QUrl::fromEncoded(origin + request.Target));
+    if (!issued || !QFileInfo(issued->Path).isFile())
       return Refuse("404 Not Found");
-    FFile.setFileName(path);
+    const QByteArray destination = request.Fields.value("sec-fetch-dest");
+    if (!DestinationFits(issued->Kind, destination))
+      return Refuse("403 Forbidden");
+    FFile.setFileName(issued->Path);
     if (!FFile.open(QIODevice::ReadOnly))
       return Refuse("404 Not Found");
     const qint64 size = FFile.size();
     const TRange range = RangeOf(request.Fields.value("range"), size);
     if (!range.Satisfiable)
       return Refuse("416 Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
-    const QByteArray destination = request.Fields.value("sec-fetch-dest");
-    QByteArray fields = "Content-Type: " + ContentType(path, destination) + "\r\nAccept-Ranges: bytes\r\n";
+    QByteArray fields = "Content-Type: " + ContentType(*issued) + "\r\nAccept-Ranges: bytes\r\n";
     if (range.Partial)
       fields += "Content-Range: bytes " + QByteArray::number(range.First) + '-' +
                 QByteArray::number(range.First + range.Length - 1) + '/' + QByteArray::number(size) + "\r\n";
     // The engine applies a font of another origin only when its answer
-    // allows that; the page's own requests for it are refused before they
-    // get here.
-    if (destination == "font")
+    // allows that; a script's request for the same address is no font load
+    // and was refused above.
+    if (issued->Kind == TKind::Font)
       fields += "Access-Control-Allow-Origin: *\r\n";
     Send(range.Partial ? "206 Partial Content" : "200 OK", fields, range.Length);
     if (head)
@@ -223,7 +231,7 @@ class TAnswer : public QObject {
 
 }  // namespace
 
-TPreviewFileServer::TPreviewFileServer(QObject *parent) : QObject(parent), FToken(NewToken()) {
+TPreviewFileServer::TPreviewFileServer(QObject *parent) : QObject(parent) {
   connect(&FServer, &QTcpServer::newConnection, this, &TPreviewFileServer::Accept);
   FServer.listen(QHostAddress::LocalHost, 0);
 }
@@ -233,38 +241,68 @@ void TPreviewFileServer::Accept() {
     new TAnswer(socket, *this);
 }
 
-QUrl TPreviewFileServer::AddressOf(const QString &path, const QString &query) const {
-  if (!IsListening())
+QUrl TPreviewFileServer::Issue(const QString &path, TKind kind, const QString &query) {
+  const QString file = QDir::cleanPath(path);
+  // Only files that are there get a key, so a page asking for endless
+  // names makes the table no longer.
+  if (!IsListening() || !QDir::isAbsolutePath(file) || file.contains(QChar(u'\0')) ||
+      !QFileInfo(file).isFile())
     return QUrl();
+  const QPair<QString, int> entry(file, int(kind));
+  QByteArray key = FKeyOf.value(entry);
+  if (key.isEmpty()) {
+    key = NewKey();
+    FKeyOf.insert(entry, key);
+    FIssued.insert(key, {file, kind});
+  }
   QUrl url;
   url.setScheme(QStringLiteral("http"));
   url.setHost(QStringLiteral("127.0.0.1"));
   url.setPort(Port());
-  url.setPath(u'/' + QString::fromLatin1(FToken) + path, QUrl::DecodedMode);
+  // The file's path follows the key, so that a sheet's relative links
+  // resolve to addresses that name the files they link.
+  url.setPath(u'/' + QString::fromLatin1(key) + file, QUrl::DecodedMode);
   if (!query.isEmpty())
     url.setQuery(query);
   return url;
 }
 
-QString TPreviewFileServer::PathOf(const QUrl &url) const {
-  if (!IsListening() || url.scheme() != QLatin1String("http") || url.host() != QLatin1String("127.0.0.1") ||
-      url.port() != Port())
-    return QString();
-  const QString path = url.path(QUrl::FullyDecoded);
-  const qsizetype end = path.indexOf(u'/', 1);
-  if (!path.startsWith(u'/') || end < 0 || !SameSecret(path.mid(1, end - 1).toLatin1(), FToken))
-    return QString();
-  const QString file = path.mid(end);
-  if (file.contains(QChar(u'\0')))
-    return QString();
-  return QDir::cleanPath(file);
+bool TPreviewFileServer::IsOwnAddress(const QUrl &url) const {
+  return IsListening() && url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1") &&
+         url.port() == Port();
 }
 
-QUrl TPreviewFileServer::FileUrlOf(const QUrl &url) const {
-  const QString path = PathOf(url);
-  if (path.isEmpty())
-    return url;
-  QUrl fileUrl = QUrl::fromLocalFile(path);
-  fileUrl.setQuery(url.query(QUrl::FullyEncoded));
-  return fileUrl;
+std::optional<std::pair<QByteArray, QString>> TPreviewFileServer::KeyAndPath(const QUrl &url) const {
+  if (!IsOwnAddress(url))
+    return std::nullopt;
+  const QString path = url.path(QUrl::FullyDecoded);
+  const qsizetype end = path.indexOf(u'/', 1);
+  if (!path.startsWith(u'/') || end < 0)
+    return std::nullopt;
+  const QString file = path.mid(end);
+  if (file.contains(QChar(u'\0')))
+    return std::nullopt;
+  return std::make_pair(path.mid(1, end - 1).toLatin1(), QDir::cleanPath(file));
+}
+
+std::optional<TPreviewFileServer::TIssued> TPreviewFileServer::IssuedAt(const QUrl &url) const {
+  const auto keyAndPath = KeyAndPath(url);
+  if (!keyAndPath)
+    return std::nullopt;
+  const auto issued = FIssued.constFind(keyAndPath->first);
+  // The key alone is not enough: with another path after it, the address
+  // names a file it was not issued for.
+  if (issued == FIssued.constEnd() || issued->Path != keyAndPath->second)
+    return std::nullopt;
+  return *issued;
+}
+
+QString TPreviewFileServer::SheetLinkPathOf(const QUrl &url) const {
+  const auto keyAndPath = KeyAndPath(url);
+  if (!keyAndPath)
+    return QString();
+  const auto issued = FIssued.constFind(keyAndPath->first);
+  if (issued == FIssued.constEnd() || issued->Kind != TKind::Sheet)
+    return QString();
+  return keyAndPath->second;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QTcpServer>
 #include <QUrl>
+
+#include <optional>
 
 // Hands the local files a previewed page links (its sheets, scripts,
 // pictures, fonts and media) to the web engine over a loopback address of
@@ -12,31 +15,50 @@
 // sheet's rules throw and a drawn picture taints the canvas, as for any
 // other site's files.
 //
-// Only this run can address it: it listens on 127.0.0.1 alone, on a port of
-// the system's choosing, and every address starts with a random token made
-// at start. It reads files and nothing else (GET and HEAD of a regular file
-// named by its absolute path), lists no folder, and sends no header that
-// would let a page read an answer, except for fonts, which the engine loads
-// only when their answer allows it. It stops with its owner.
+// It answers only the addresses it has issued: each names one file for one
+// kind of load and starts with a random key of its own, so knowing one
+// address reaches no other file, and a sheet's address asked for as a
+// document, a frame or by a script is refused. It listens on 127.0.0.1
+// alone, on a port of the system's choosing, reads files and nothing else
+// (GET and HEAD of a regular file), lists no folder, and sends no header
+// that would let a page read an answer, except for fonts, which the engine
+// loads only when their answer allows it. Its addresses live as long as it
+// does, and it stops with its owner.
 class TPreviewFileServer : public QObject {
   Q_OBJECT
  public:
+  // What the engine loads a file as; the request's Sec-Fetch-Dest must say
+  // the same.
+  enum class TKind { Sheet, Script, Picture, Font, Media };
+
+  struct TIssued {
+    QString Path;
+    TKind Kind;
+  };
+
   explicit TPreviewFileServer(QObject *parent = nullptr);
 
   bool IsListening() const { return FServer.isListening(); }
   quint16 Port() const { return FServer.serverPort(); }
-  // The address of a local file (with the query of the page's link); empty
-  // when the server does not listen.
-  QUrl AddressOf(const QString &path, const QString &query = QString()) const;
-  // The local file that one of this server's addresses names; empty for any
-  // other URL.
-  QString PathOf(const QUrl &url) const;
-  // A URL of this server as the file: URL it stands for; others unchanged.
-  QUrl FileUrlOf(const QUrl &url) const;
+  // The address of a local file for one kind of load (with the query of the
+  // page's link), the same for the same file and kind; empty for a path that
+  // is no regular file, and when the server does not listen.
+  QUrl Issue(const QString &path, TKind kind, const QString &query = QString());
+  // The file and kind an issued address names; none for any other URL.
+  std::optional<TIssued> IssuedAt(const QUrl &url) const;
+  // Whether the URL points at this server at all, issued or not.
+  bool IsOwnAddress(const QUrl &url) const;
+  // A sheet's relative links resolve against the sheet's address: the file
+  // such a link names, when the URL starts with the key of a sheet's
+  // address; empty otherwise.
+  QString SheetLinkPathOf(const QUrl &url) const;
 
  private:
   void Accept();
+  // The key and the file path after it, from a URL of this server.
+  std::optional<std::pair<QByteArray, QString>> KeyAndPath(const QUrl &url) const;
 
   QTcpServer FServer;
-  QByteArray FToken;
+  QHash<QByteArray, TIssued> FIssued;                 // by key
+  QHash<QPair<QString, int>, QByteArray> FKeyOf;      // by file and kind
 };

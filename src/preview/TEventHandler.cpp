@@ -118,6 +118,7 @@ TEventHandler::TEventHandler(TCallback callback, QObject *parent)
 QString TEventHandler::PageScript() { return QString::fromUtf8(ReportingScript); }
 
 void TEventHandler::Install(QWebEnginePage *page) {
+  delete FChannel;
   FChannel = new QWebChannel(this);
   FChannel->registerObject(QStringLiteral("KlBridge"), this);
   page->setWebChannel(FChannel, WorldId);

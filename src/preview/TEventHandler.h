@@ -18,7 +18,8 @@ class TEventHandler : public QObject {
   using TCallback = std::function<void(const QString &kind, const QVariantMap &data)>;
   explicit TEventHandler(TCallback callback, QObject *parent = nullptr);
 
-  // Installs the channel and the reporting script on a page; once per page.
+  // Installs the channel and the reporting script on a page, once per page;
+  // the channel of a page installed before goes (with that page).
   void Install(QWebEnginePage *page);
   // From now on only events of the document with this token are passed on.
   void Connect(const QString &documentToken);

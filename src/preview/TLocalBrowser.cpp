@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPalette>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -68,7 +69,6 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
   WebBrowser = new TWebBrowserEx(resourcesFolder, userDevicesFolder, parent);
   EventSink = new TEventHandler(
       [this](const QString &kind, const QVariantMap &data) { OnDocumentEvent(kind, data); }, this);
-  EventSink->Install(WebBrowser->Page());
   WebBrowser->setVisible(false);
   if (parent) {
     if (!parent->layout()) {
@@ -77,10 +77,9 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
     }
     parent->layout()->addWidget(WebBrowser);
   }
-  connect(WebBrowser->Page(), &QWebEnginePage::loadingChanged, this,
-          [this](const QWebEngineLoadingInfo &info) {
-            OnLoadingChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus);
-          });
+  HookPage();
+  FAnswerTimer.setSingleShot(true);
+  connect(&FAnswerTimer, &QTimer::timeout, this, [this] { GiveUpOnPage(); });
   WebBrowser->setVisible(true);
   BoxView = new TCssBox();
   BoxView->hide();
@@ -93,6 +92,59 @@ TLocalBrowser::~TLocalBrowser() {
   Highlights.clear();
   delete BoxView;
   delete WebBrowser;
+}
+
+void TLocalBrowser::HookPage() {
+  EventSink->Install(WebBrowser->Page());
+  connect(WebBrowser->Page(), &TPreviewPage::NavigationRefused, this, [this] {
+    if (FLoading)
+      FRefusedWhileLoading = true;
+  });
+  connect(WebBrowser->Page(), &QWebEnginePage::loadingChanged, this,
+          [this](const QWebEngineLoadingInfo &info) {
+            OnLoadingChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus);
+          });
+}
+
+void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
+  FAfterAnswer = std::move(next);
+  if (!FNavigated) {
+    TakeAnswer(QVariant());
+    return;
+  }
+  // The question under way answers for the newest request too.
+  if (FAnswerTimer.isActive())
+    return;
+  const int question = ++FQuestion;
+  FAnswerTimer.start(AnswerLimitMs);
+  RunInPage(QStringLiteral("KlPreview.scroll()"), [this, question](const QVariant &offsets) {
+    if (question != FQuestion || !FAnswerTimer.isActive())
+      return;
+    FAnswerTimer.stop();
+    TakeAnswer(offsets);
+  });
+}
+
+void TLocalBrowser::TakeAnswer(const QVariant &offsets) {
+  const std::function<void(const QVariant &)> next = std::move(FAfterAnswer);
+  FAfterAnswer = nullptr;
+  if (next)
+    next(offsets);
+}
+
+void TLocalBrowser::GiveUpOnPage() {
+  ++FQuestion;
+  if (FPageLog)
+    FPageLog(QStringLiteral("プレビューのページ %1 が %2 秒以上応答しないため、ページを作り直しました。")
+                 .arg(FShownUrl)
+                 .arg(AnswerLimitMs / 1000));
+  EventSink->Disconnect();
+  WebBrowser->ReplacePage();
+  HookPage();
+  FHasDocument = false;
+  FNavigated = false;
+  FLoading = false;
+  TakeAnswer(QVariant());
 }
 
 void TLocalBrowser::SetStatusBar(std::function<void(int, const QString &)> setPanelText) {
@@ -169,45 +221,54 @@ void TLocalBrowser::LoadSettings(bool reapply) {
   ReloadCssLadder =
       Settings().ReadIniInteger(IniName, Browser, QStringLiteral("UseAutoReloadCssLadder"), 0) != 0;
   if (reapply && WebBrowser->LoadSettings())
-    FAwaitingStart = true;
+    Reload();
 }
 
 void TLocalBrowser::ShowFile(const QString &path) {
   SetInspector(false);
-  if (path.isEmpty() || path == QLatin1String("about:blank")) {
-    ++FRequest;
-    RequestedUrl = BlankPage;
-    CurrentUrl = QStringLiteral("about:blank");
-    Navigate(BlankPage);
-    SetStyleSheetsOff(false);
+  const bool blank = path.isEmpty() || path == QLatin1String("about:blank");
+  if (!blank && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
-  }
-  if (!PreviewRules::IsTarget(path, TargetExtensions))
-    return;
-  FLivePending = false;
   const int request = ++FRequest;
-  KeepScroll = false;
-  ScrollX = ScrollY = 0;
-  const bool samePage = CurrentUrl == path && FHasDocument;
-  RequestedUrl = path;
-  CurrentUrl = path;
-  if (!samePage) {
-    Navigate(path);
-    return;
+  const bool samePage = !blank && CurrentUrl == path && FHasDocument;
+  RequestedUrl = blank ? BlankPage : path;
+  CurrentUrl = blank ? QStringLiteral("about:blank") : path;
+  if (blank) {
+    SetStyleSheetsOff(false);
+  } else {
+    FLivePending = false;
+    KeepScroll = false;
+    ScrollX = ScrollY = 0;
   }
-  // The page is reloaded where it stands: its scroll offsets are read first.
+  // The page is asked before it is sent anywhere: one that does not answer
+  // is replaced first. A page reloaded where it stands gives its scroll
+  // offsets in that answer.
   FAwaitingStart = true;
   EventSink->Disconnect();
-  RunInPage(QStringLiteral("KlPreview.scroll()"), [this, request, path](const QVariant &result) {
+  WhenAnswering([this, request, samePage](const QVariant &answer) {
     if (request != FRequest)
       return;
-    const QVariantList offsets = result.toList();
-    if (offsets.size() == 2) {
+    const QVariantList offsets = answer.toList();
+    if (samePage && offsets.size() == 2) {
       KeepScroll = true;
       ScrollX = offsets[0].toInt();
       ScrollY = offsets[1].toInt();
     }
-    Navigate(path);
+    Navigate(RequestedUrl);
+  });
+}
+
+void TLocalBrowser::Reload() {
+  // A navigation waiting for the page's answer loads under the new settings.
+  if (FAfterAnswer)
+    return;
+  FAwaitingStart = true;
+  WhenAnswering([this](const QVariant &) {
+    // A page put in place of one that did not answer has nothing to reload.
+    if (WebBrowser->url().isEmpty())
+      Navigate(RequestedUrl);
+    else
+      WebBrowser->ReloadDocument();
   });
 }
 
@@ -219,7 +280,21 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   WebBrowser->Page()->ExpectNavigation(url);
   FAwaitingStart = true;
   FLoading = false;
+  FNavigated = true;
+  FRefusedWhileLoading = false;
+  FShownUrl = CurrentUrl;
+  // A navigation sent while another load runs would join that load, and the
+  // engine would report no start of its own: the load under way ends first.
+  if (WebBrowser->Page()->isLoading())
+    WebBrowser->stop();
   WebBrowser->load(url);
+}
+
+void TLocalBrowser::ShowEmptyStandIn() {
+  FRefusedWhileLoading = false;
+  FAwaitingStart = true;
+  FLoading = false;
+  WebBrowser->ShowEmptyPage(WebBrowser->url());
 }
 
 void TLocalBrowser::OnLoadingChanged(bool started) {
@@ -244,6 +319,14 @@ void TLocalBrowser::CompleteLoad(int request) {
     if (request != FRequest || FAwaitingStart)
       return;
     const QVariantMap state = result.toMap();
+    // A page that tried to go elsewhere before its body began stays as it
+    // stopped, and the engine never draws it: the page before would stay on
+    // screen under this one's address. An empty page at its address stands
+    // in for it.
+    if (FRefusedWhileLoading && !state.value(QStringLiteral("hasBody")).toBool()) {
+      ShowEmptyStandIn();
+      return;
+    }
     FHasDocument = true;
     const QString token = state.value(QStringLiteral("token")).toString();
     if (!token.isEmpty() && PreviewRules::IsTarget(RequestedUrl, TargetExtensions))
@@ -312,9 +395,8 @@ void TLocalBrowser::ApplyZoom(int kind, float factor) {
 void TLocalBrowser::SetCharset(int kind) {
   static const char *const names[] = {"utf-8", "euc-jp", "shift_jis"};
   if (FHasDocument && kind >= 0 && kind <= 2) {
-    WebBrowser->settings()->setDefaultTextEncoding(QString::fromLatin1(names[kind]));
-    FAwaitingStart = true;
-    WebBrowser->ReloadDocument();
+    WebBrowser->Page()->settings()->setDefaultTextEncoding(QString::fromLatin1(names[kind]));
+    Reload();
   }
   UpdateEncodingText();
   LoadSettings(false);
@@ -337,6 +419,8 @@ void TLocalBrowser::SetPreviewKind(int kind) {
 QString TLocalBrowser::DeviceFileName() const { return WebBrowser->Device.FileName; }
 
 void TLocalBrowser::SetSettingsLog(std::function<void(const QString &)> log) { WebBrowser->Log = std::move(log); }
+
+void TLocalBrowser::SetPageLog(std::function<void(const QString &)> log) { FPageLog = std::move(log); }
 
 bool TLocalBrowser::DocumentHasFocus() const { return FHasDocument && WebBrowser->hasFocus(); }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <array>
@@ -33,7 +34,10 @@ struct TFocusData {
 // Drives one preview browser: shows a file (or the blank page), pushes live
 // editor text into the loaded page, keeps the zoom, forces a charset, and
 // runs the element inspector of the floating window. Loads complete
-// asynchronously; DocumentShown tells when a file preview is ready.
+// asynchronously; DocumentShown tells when a file preview is ready. Nothing
+// waits for the page: before each navigation or reload the page is asked for
+// an answer, and one that gives none in a few seconds is replaced by a new
+// page with a renderer of its own.
 class TLocalBrowser : public QObject, public TPreviewControl {
   Q_OBJECT
  public:
@@ -73,6 +77,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
 
   QString DeviceFileName() const override;
   void SetSettingsLog(std::function<void(const QString &)> log) override;
+  void SetPageLog(std::function<void(const QString &)> log) override;
+
+  // How long a page may take to answer before the preview replaces it.
+  static constexpr int AnswerLimitMs = 4000;
 
   TWebBrowserEx *WebBrowser = nullptr;
   TEventHandler *EventSink = nullptr;
@@ -115,7 +123,16 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void LiveTextShown();
 
  private:
+  void HookPage();
+  // Runs next once the page has answered (with its scroll offsets), or once
+  // it has been replaced for not answering in time (with nothing). A newer
+  // request takes the place of one still waiting.
+  void WhenAnswering(std::function<void(const QVariant &)> next);
+  void TakeAnswer(const QVariant &offsets);
+  void GiveUpOnPage();
+  void Reload();
   void Navigate(const QString &pathOrUrl);
+  void ShowEmptyStandIn();
   void OnLoadingChanged(bool started);
   void CompleteLoad(int request);
   void ApplyZoom(int kind, float factor);
@@ -127,6 +144,16 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void RunInPage(const QString &code, const std::function<void(const QVariant &)> &callback = {});
 
   std::function<void(int, const QString &)> FSetPanelText;
+  std::function<void(const QString &)> FPageLog;
+  std::function<void(const QVariant &)> FAfterAnswer;
+  QTimer FAnswerTimer;
+  int FQuestion = 0;
+  // The page has been sent somewhere, so a renderer can answer.
+  bool FNavigated = false;
+  // The page tried to go elsewhere by itself while the preview's load ran.
+  bool FRefusedWhileLoading = false;
+  // The address the page was last sent to, for the log.
+  QString FShownUrl;
   QString FResourcesFolder;
   bool FHasDocument = false;
   bool FAwaitingStart = false;

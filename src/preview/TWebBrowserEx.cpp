@@ -13,16 +13,22 @@
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace {
 
+// Compares the files themselves, symlinks followed: a link in the folder
+// that points out of it leads out of it.
 bool IsInside(const QString &path, const QString &folder) {
   if (folder.isEmpty())
     return false;
-  const QString clean = QDir::cleanPath(path);
-  const QString base = QDir::cleanPath(folder);
-  return clean == base || clean.startsWith(base.endsWith(u'/') ? base : base + u'/');
+  const QString file = QFileInfo(path).canonicalFilePath();
+  const QString base = QFileInfo(folder).canonicalFilePath();
+  if (file.isEmpty() || base.isEmpty())
+    return false;
+  return file == base || file.startsWith(base.endsWith(u'/') ? base : base + u'/');
 }
 
 // The view draws the engine's frames through Qt Quick. With a hardware scene
@@ -49,14 +55,57 @@ bool IsFrame(QWebEngineUrlRequestInfo::ResourceType type) {
          type == QWebEngineUrlRequestInfo::ResourceTypeObject;
 }
 
-// What a page links and the engine applies or shows: from the file server,
-// so that the page's scripts cannot read it back.
-bool IsLinkedContent(QWebEngineUrlRequestInfo::ResourceType type) {
+// What a page links and the engine applies or shows, and the kind of load the
+// file server gives it out for, so that the page's scripts cannot read it.
+std::optional<TPreviewFileServer::TKind> LoadKindOf(QWebEngineUrlRequestInfo::ResourceType type) {
   using Info = QWebEngineUrlRequestInfo;
-  return type == Info::ResourceTypeStylesheet || type == Info::ResourceTypeScript ||
-         type == Info::ResourceTypeImage || type == Info::ResourceTypeFontResource ||
-         type == Info::ResourceTypeMedia;
+  using Kind = TPreviewFileServer::TKind;
+  switch (type) {
+    case Info::ResourceTypeStylesheet: return Kind::Sheet;
+    case Info::ResourceTypeScript: return Kind::Script;
+    case Info::ResourceTypeImage: return Kind::Picture;
+    case Info::ResourceTypeFontResource: return Kind::Font;
+    case Info::ResourceTypeMedia: return Kind::Media;
+    default: return std::nullopt;
+  }
 }
+
+// Local documents start no worker of any kind. The engine reports a worker's
+// requests as the page's own, so a worker made from a blob could otherwise
+// import the page's local scripts, and the file server would hand them out.
+// The policy comes from a meta element in a head of the document's own,
+// which the script puts in before the page's text is parsed and takes out
+// again: the policy stays, and the page's text builds its tree as ever.
+const char *const NoLocalWorkersScript = R"JS(
+(function () {
+  if (location.protocol === 'http:' || location.protocol === 'https:' || document.documentElement) return;
+  const root = document.createElement('html');
+  const head = document.createElement('head');
+  const meta = document.createElement('meta');
+  meta.httpEquiv = 'Content-Security-Policy';
+  meta.content = "worker-src 'none'";
+  head.appendChild(meta);
+  root.appendChild(head);
+  document.appendChild(root);
+  document.removeChild(root);
+})();
+)JS";
+
+// A sheet's own links: other sheets, pictures and fonts.
+bool IsSheetLinkKind(TPreviewFileServer::TKind kind) {
+  using Kind = TPreviewFileServer::TKind;
+  return kind == Kind::Sheet || kind == Kind::Picture || kind == Kind::Font;
+}
+
+// A redirect ticket: the server address a request was sent to, and the kind
+// of load, as the filter meets the redirected request again.
+QString TicketOf(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type) {
+  return QString::number(int(type)) + u' ' + url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+}
+
+// Tickets of redirects the engine dropped before following them stay; past
+// this many they are all forgotten.
+constexpr qsizetype TicketLimit = 10000;
 
 }  // namespace
 
@@ -98,29 +147,66 @@ bool TPreviewRequestFilter::Allows(const QUrl &requestUrl, QWebEngineUrlRequestI
 
 void TPreviewRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QUrl requested = info.requestUrl();
-  // The file server's addresses are judged as the files they name.
-  const QUrl url = FileServer ? FileServer->FileUrlOf(requested) : requested;
   const auto type = info.resourceType();
-  if (!Allows(url, type, DocumentFolder, ResourcesFolder, Offline, Videos)) {
+  if (FileServer && FileServer->IsOwnAddress(requested)) {
+    JudgeServerRequest(info);
+    return;
+  }
+  if (!Allows(requested, type, DocumentFolder, ResourcesFolder, Offline, Videos)) {
     info.block(true);
     return;
   }
-  const QUrl local = PreviewScheme::ToFileUrl(url);
-  if (!local.isLocalFile() || url != requested)
+  const QUrl local = PreviewScheme::ToFileUrl(requested);
+  if (!local.isLocalFile())
     return;
   if (IsFrame(type)) {
     if (!PreviewScheme::IsSchemeUrl(requested))
       info.redirect(PreviewScheme::FromFileUrl(local));
-  } else if (IsLinkedContent(type)) {
+  } else if (const auto kind = LoadKindOf(type)) {
     // Without the server such a file would reach the page readable.
-    const QUrl address =
-        FileServer ? FileServer->AddressOf(local.toLocalFile(), local.query(QUrl::FullyEncoded)) : QUrl();
-    if (address.isEmpty())
-      info.block(true);
-    else
-      info.redirect(address);
+    SendToServer(info, local.toLocalFile(), *kind, local.query(QUrl::FullyEncoded));
   }
 }
+
+void TPreviewRequestFilter::JudgeServerRequest(QWebEngineUrlRequestInfo &info) {
+  const QUrl requested = info.requestUrl();
+  const auto type = info.resourceType();
+  // The filter's own redirect, met again.
+  if (const auto ticket = FTickets.find(TicketOf(requested, type)); ticket != FTickets.end()) {
+    if (--ticket.value() == 0)
+      FTickets.erase(ticket);
+    return;
+  }
+  // A sheet's relative links resolve against the sheet's address, so they
+  // arrive here naming the files they link; each goes on, judged as that
+  // file, to an address of its own. The engine does not say whether a sheet
+  // or the page asked, so the page gets the same and no more: what it could
+  // ask for by the file's own address. Issued addresses, and anything not
+  // loaded as a sheet, picture or font, the page never gets from the server.
+  const auto kind = LoadKindOf(type);
+  const QString path = FileServer->SheetLinkPathOf(requested);
+  if (!kind || !IsSheetLinkKind(*kind) || path.isEmpty() || FileServer->IssuedAt(requested) ||
+      !Allows(QUrl::fromLocalFile(path), type, DocumentFolder, ResourcesFolder, Offline, Videos)) {
+    info.block(true);
+    return;
+  }
+  SendToServer(info, path, *kind, requested.query(QUrl::FullyEncoded));
+}
+
+void TPreviewRequestFilter::SendToServer(QWebEngineUrlRequestInfo &info, const QString &path,
+                                         TPreviewFileServer::TKind kind, const QString &query) {
+  const QUrl address = FileServer ? FileServer->Issue(path, kind, query) : QUrl();
+  if (address.isEmpty()) {
+    info.block(true);
+    return;
+  }
+  if (FTickets.size() >= TicketLimit)
+    FTickets.clear();
+  ++FTickets[TicketOf(address, info.resourceType())];
+  info.redirect(address);
+}
+
+void TPreviewRequestFilter::ForgetRedirects() { FTickets.clear(); }
 
 TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent) {
@@ -151,6 +237,8 @@ bool TPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
                        url.adjusted(QUrl::RemoveFragment) == FExpected.adjusted(QUrl::RemoveFragment);
     if (asked)
       FExpecting = false;
+    else
+      emit NavigationRefused();
     return asked;
   }
   // Frames load their own source, but a click or a form in them goes nowhere.
@@ -179,8 +267,14 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   FProfile->installUrlSchemeHandler(PreviewScheme::Name, new PreviewScheme::TFileHandler(this));
   connect(FProfile, &QWebEngineProfile::downloadRequested, this,
           [](QWebEngineDownloadRequest *download) { download->cancel(); });
-  FPage = new TPreviewPage(FProfile, this);
-  QWebEngineSettings *settings = FPage->settings();
+  FPage = NewPage();
+  setPage(FPage);
+  setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+TPreviewPage *TWebBrowserEx::NewPage() {
+  auto *page = new TPreviewPage(FProfile, this);
+  QWebEngineSettings *settings = page->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
@@ -197,8 +291,34 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
   settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
   settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  QWebEngineScript noWorkers;
+  noWorkers.setName(QStringLiteral("KlNoLocalWorkers"));
+  noWorkers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  noWorkers.setWorldId(QWebEngineScript::ApplicationWorld);
+  noWorkers.setRunsOnSubFrames(true);
+  noWorkers.setSourceCode(QString::fromUtf8(NoLocalWorkersScript));
+  page->scripts().insert(noWorkers);
+  return page;
+}
+
+void TWebBrowserEx::ShowEmptyPage(const QUrl &address) {
+  const QString html = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
+  // The engine loads the text as a data: address, with the given one as the
+  // document's own.
+  FPage->ExpectNavigation(
+      QUrl(QStringLiteral("data:text/html;charset=UTF-8,") + QString::fromLatin1(QUrl::toPercentEncoding(html))));
+  setHtml(html, address);
+}
+
+void TWebBrowserEx::ReplacePage() {
+  TPreviewPage *old = FPage;
+  FPage = NewPage();
+  FPage->settings()->setDefaultTextEncoding(old->settings()->defaultTextEncoding());
+  ApplySettings(DownloadSwitches, Device);
   setPage(FPage);
-  setContextMenuPolicy(Qt::NoContextMenu);
+  FFilter->ForgetRedirects();
+  // Its renderer goes with it, busy or not; the new page starts its own.
+  delete old;
 }
 
 TWebBrowserEx::~TWebBrowserEx() {
@@ -230,10 +350,7 @@ bool TWebBrowserEx::LoadSettings() {
   }
   ApplySettings(switches, device);
   // A load under way already runs with the new settings.
-  if (url().isEmpty() || FPage->isLoading())
-    return false;
-  ReloadDocument();
-  return true;
+  return !url().isEmpty() && !FPage->isLoading();
 }
 
 void TWebBrowserEx::ReloadDocument() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "preview/DeviceData.h"
+#include "preview/PreviewFileServer.h"
 #include "preview/PreviewRules.h"
+
+#include <QHash>
 
 #include <QUrl>
 #include <QWebEnginePage>
@@ -11,7 +14,6 @@
 #include <functional>
 
 class QWebEngineProfile;
-class TPreviewFileServer;
 
 // Decides which requests of a previewed page go out: the page's own links
 // (sheets, scripts, pictures, fonts, media) wherever they point, as in any
@@ -20,7 +22,9 @@ class TPreviewFileServer;
 // fetch, workers); web requests only while online, media only while videos
 // are allowed, and no scheme but the page's own. Local files come to the page
 // from other origins, so that its scripts cannot read them: linked content
-// through the file server, frames through the preview's own scheme.
+// through the file server, at an address issued for that file and that kind
+// of load, frames through the preview's own scheme. Nothing the page asks of
+// the file server's addresses itself goes there.
 class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -35,6 +39,18 @@ class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
   bool Offline = false;
   bool Videos = true;
   TPreviewFileServer *FileServer = nullptr;
+
+  // The redirects to the server still under way belong to a page that is
+  // gone.
+  void ForgetRedirects();
+
+ private:
+  void JudgeServerRequest(QWebEngineUrlRequestInfo &info);
+  void SendToServer(QWebEngineUrlRequestInfo &info, const QString &path, TPreviewFileServer::TKind kind,
+                    const QString &query);
+
+  // Counted: the same file may be under way more than once.
+  QHash<QString, int> FTickets;
 };
 
 // The page of the preview: it goes only where the preview sends it, opens no
@@ -48,6 +64,10 @@ class TPreviewPage : public QWebEnginePage {
   // The next main-frame navigation to this address, and only that one, is
   // the preview's own.
   void ExpectNavigation(const QUrl &url);
+
+ signals:
+  // The page tried to go somewhere by itself and stays where it is.
+  void NavigationRefused();
 
  protected:
   bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -73,11 +93,16 @@ class TWebBrowserEx : public QWebEngineView {
   TWebBrowserEx(const QString &resourcesFolder, const QString &userDevicesFolder, QWidget *parent);
   ~TWebBrowserEx() override;
 
-  // Re-reads the switches and the device profile and applies them; reloads
-  // the page shown (true) unless none is shown or one is loading.
+  // Re-reads the switches and the device profile and applies them; true when
+  // the page shown should be reloaded to take them (none is loading).
   bool LoadSettings();
   // Reloads the page shown as the preview's own navigation.
   void ReloadDocument();
+  // Shows an empty page that has the given address as its own.
+  void ShowEmptyPage(const QUrl &address);
+  // Puts a new page with the same settings in place of the one shown, which
+  // goes with its renderer: for a page that no longer answers.
+  void ReplacePage();
   // Applies switches and device without reloading (also for the tests).
   void ApplySettings(const PreviewRules::TDownloadSwitches &switches, const TDeviceData &device);
   std::uint32_t DownloadControl() const { return PreviewRules::DownloadControlFlags(DownloadSwitches); }
@@ -94,6 +119,8 @@ class TWebBrowserEx : public QWebEngineView {
   std::function<void(const QString &)> Log;
 
  private:
+  TPreviewPage *NewPage();
+
   QString FUserDevicesFolder;
   QString FEngineUserAgent;
   QWebEngineProfile *FProfile = nullptr;

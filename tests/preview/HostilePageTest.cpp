@@ -92,13 +92,20 @@ const TProbe Probes[] = {
      "fetch(document.getElementById('u').getAttribute('href')).then(x=>x.text()).then(t=>t.length>0,()=>false)"
      ".then(r=>done(null,r));",
      false, false, true, true},
+    {"blob worker", "", "<a id='u' href='%1'></a>",
+     "const u=new URL(document.getElementById('u').getAttribute('href'),location.href).href;"
+     "const code='try{importScripts('+JSON.stringify(u)+');postMessage(String(self.leak))}catch(e){postMessage(\\'\\')}';"
+     "try{const w=new Worker(URL.createObjectURL(new Blob([code],{type:'text/javascript'})));"
+     "w.onmessage=e=>done(null,e.data==='secret');w.onerror=()=>done(null,false);}catch(e){done(null,false);}"
+     "setTimeout(()=>{if(window.probe===undefined)done(null,false);},3000);",
+     false, false, true, true},
 };
 
 // The file each kind points at, by its extension.
 QString FileOf(const QString &kind) {
   static const QMap<QString, QString> files = {{"sheet", "x.css"},  {"picture", "x.png"}, {"font", "x.ttf"},
                                                {"media", "x.wav"},  {"iframe", "x.html"}, {"xhr", "x.txt"},
-                                               {"fetch", "x.txt"}};
+                                               {"fetch", "x.txt"},  {"blob worker", "x.js"}};
   return files.value(kind);
 }
 
@@ -108,6 +115,7 @@ class HostilePageTest : public LocalBrowserTest {
     WriteText(Path(folder + "/x.css"), "body{color:rgb(1,2,3);--probe:7}");
     WriteText(Path(folder + "/x.html"), "<html><body>secret<script>parent.postMessage('framed','*')</script></body></html>");
     WriteText(Path(folder + "/x.txt"), "secret");
+    WriteText(Path(folder + "/x.js"), "self.leak = 'secret';");
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(Path(folder + "/x.png")));
@@ -125,6 +133,10 @@ class HostilePageTest : public LocalBrowserTest {
                                   QString::fromLatin1(probe.Script));
     WriteText(Path("site/" + name), page);
     return Path("site/" + name);
+  }
+  QColor CentreColour() {
+    QWidget *host = Browser->WebBrowser->window();
+    return host->grab().toImage().pixelColor(Browser->WebBrowser->mapTo(host, Browser->WebBrowser->rect().center()));
   }
   QVariantMap Probe(const QString &page) {
     if (!Show(page) || !WaitFor(QStringLiteral("window.probe !== undefined")))
@@ -144,7 +156,7 @@ TEST_F(HostilePageTest, LocalFilesLoadWhereThePageLinksThemAndScriptsCannotReadT
     const QString kind = QString::fromLatin1(probe.Kind);
     QStringList addresses = {"in/" + FileOf(kind), FileOf(kind).prepend("../outside/"),
                              system + "/" + FileOf(kind)};
-    if (kind == "iframe" || kind == "xhr" || kind == "fetch")
+    if (kind == "iframe" || kind == "xhr" || kind == "fetch" || kind == "blob worker")
       addresses << QStringLiteral("file:///etc/passwd");
     for (const QString &address : addresses) {
       const QVariantMap result = Probe(ProbePage(probe, address, QStringLiteral("p%1.html").arg(row++)));
@@ -188,7 +200,8 @@ TEST_F(HostilePageTest, AFrameCannotReadTheSheetsAndPicturesItLinks) {
 TEST_F(HostilePageTest, APageSendsThePreviewNowhereByItself) {
   WriteText(Path("outside/secret.txt"), "secret");
   WriteText(Path("outside/data.bin"), "secret");
-  WriteText(Path("site/first.html"), "<html><body><p id='marker'>first</p></body></html>");
+  WriteText(Path("site/first.html"),
+            "<html><head><style>html{background:#c00000}</style></head><body><p id='marker'>first</p></body></html>");
   QLabel address;
   Browser->SetUrlPanel(&address);
   struct TRow {
@@ -221,8 +234,8 @@ TEST_F(HostilePageTest, APageSendsThePreviewNowhereByItself) {
   for (const TRow &row : rows) {
     ASSERT_TRUE(Show(Path("site/first.html")));
     const QString page = Path(QStringLiteral("site/%1.html").arg(QString::fromLatin1(row.Name)));
-    WriteText(page, QStringLiteral("<html><head>%1</head><body><p id='marker'>page</p><script>%2</script>"
-                                   "</body></html>")
+    WriteText(page, QStringLiteral("<html><head>%1<style>html{background:#00c000}</style></head><body>"
+                                   "<p id='marker'>page</p><script>%2</script></body></html>")
                         .arg(QString::fromLatin1(row.Head), QString::fromLatin1(row.Script)));
     ASSERT_TRUE(Show(page)) << row.Name;
     Eval(QStringLiteral("window.stillHere = 1"));
@@ -237,12 +250,214 @@ TEST_F(HostilePageTest, APageSendsThePreviewNowhereByItself) {
         << row.Name;
     EXPECT_EQ(address.text(), page) << row.Name;
     EXPECT_EQ(Browser->CurrentUrl, page) << row.Name;
+    // What is on screen is the page the address names, not the one before.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0xc0, 0x00); }, 5000))
+        << row.Name << " shows " << CentreColour().name().toStdString();
   }
   EXPECT_TRUE(QDir(downloads).entryList(QDir::Files).isEmpty());
 }
 
+// What a page's script can learn of the file server's addresses: a sheet's
+// relative url() resolves against the sheet's address, and both the computed
+// style and the resource timing show the result.
+const char *LearnAddress[] = {
+    "getComputedStyle(document.body).backgroundImage.slice(5, -2)",
+    "performance.getEntriesByType('resource').map(e => e.name).find(n => n.startsWith('http://127.0.0.1'))",
+};
+
+// Everything a page can try at one address, each reporting whether any byte
+// of a local file reached the page's script; `at(file)` is the address the
+// row aims at for that kind of file.
+const char *TryEverything = R"JS(
+function attempts(at) {
+  const seen = [];
+  addEventListener('message', e => seen.push(String(e.data)));
+  const wait = ms => new Promise(r => setTimeout(r, ms));
+  const frameLike = tag => new Promise(res => {
+    const f = document.createElement(tag);
+    if (tag === 'iframe') f.src = at('x.html'); else f.data = at('x.html');
+    document.body.appendChild(f);
+    wait(1500).then(() => {
+      let read = seen.some(m => m.includes('secret'));
+      try { read = read || (f.contentDocument && f.contentDocument.body.textContent.includes('secret')); } catch (e) {}
+      res(read);
+    });
+  });
+  const xhr = () => new Promise(res => {
+    try {
+      const x = new XMLHttpRequest(); x.open('GET', at('x.txt'));
+      x.onload = () => res(x.responseText.length > 0); x.onerror = () => res(false); x.send();
+    } catch (e) { res(false); }
+  });
+  const worker = make => new Promise(res => {
+    try {
+      const w = make();
+      w.onmessage = e => res(String(e.data).includes('secret'));
+      w.onerror = () => res(false);
+      wait(1500).then(() => res(false));
+    } catch (e) { res(false); }
+  });
+  const importing = "try{importScripts(" + JSON.stringify(at('x.js')) + ");postMessage(self.leak)}catch(e){postMessage('')}";
+  const sheet = () => new Promise(res => {
+    const l = document.createElement('link'); l.rel = 'stylesheet'; l.href = at('x.css');
+    const end = () => { let read = false; try { read = l.sheet.cssRules.length > 0; } catch (e) {} res(read); };
+    l.onload = end; l.onerror = end; document.head.appendChild(l);
+  });
+  const picture = () => new Promise(res => {
+    const i = new Image();
+    i.onload = () => { let read = false; try {
+      const c = document.createElement('canvas'); c.width = 4; c.height = 3; const g = c.getContext('2d');
+      g.drawImage(i, 0, 0); g.getImageData(0, 0, 1, 1); read = true; } catch (e) {} res(read); };
+    i.onerror = () => res(false);
+    i.src = at('x.png');
+  });
+  const navigated = () => { try { location.href = at('x.html'); } catch (e) {} return wait(800).then(() => false); };
+  return Promise.all([
+    frameLike('iframe'), frameLike('object'), navigated(),
+    fetch(at('x.txt')).then(r => r.text()).then(t => t.length > 0, () => false), xhr(),
+    worker(() => new Worker(at('x.js'))),
+    worker(() => new Worker(URL.createObjectURL(new Blob([importing], {type: 'text/javascript'})))),
+    worker(() => new Worker('data:text/javascript,' + encodeURIComponent(importing))),
+    sheet(), picture()
+  ]).then(r => ['frame', 'object', 'document', 'fetch', 'xhr', 'worker', 'blob worker import',
+                'data worker import', 'sheet read back', 'picture read back'].filter((n, i) => r[i]));
+}
+)JS";
+
+TEST_F(HostilePageTest, APageThatLearnsTheFileServersAddressReadsNothingThroughIt) {
+  WriteTargets("outside");
+  WriteText(Path("outside/x.html"),
+            "<html><body>secret<script>parent.postMessage(location.href + ' secret', '*')</script></body></html>");
+  WriteText(Path("site/css/a.css"), "body{background-image:url(../img/bg.png)}");
+  QImage picture(4, 3, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  QDir().mkpath(Path("site/img"));
+  ASSERT_TRUE(picture.save(Path("site/img/bg.png")));
+  const QString outside = QUrl::fromLocalFile(Path("outside")).path(QUrl::FullyEncoded);
+  const QString sheet = QUrl::fromLocalFile(Path("site/css/a.css")).path(QUrl::FullyEncoded);
+  struct TTarget {
+    const char *Name;
+    QString At;  // JavaScript: the address for file f, from the learned address u and its key k
+  };
+  const TTarget targets[] = {
+      {"the learned address", "u"},
+      {"the sheet's own address", QStringLiteral("origin + '/' + k + '%1'").arg(sheet)},
+      {"another path with the same key", QStringLiteral("origin + '/' + k + '%1/' + f").arg(outside)},
+      {"another key", QStringLiteral("origin + '/' + k.replace(/./, c => c === 'A' ? 'B' : 'A') + '%1/' + f").arg(outside)},
+  };
+  int row = 0;
+  for (const char *learn : LearnAddress) {
+    for (const TTarget &target : targets) {
+      const QString page = Path(QStringLiteral("site/learn%1.html").arg(row++));
+      WriteText(page, QStringLiteral("<!DOCTYPE html><html><head><link rel='stylesheet' href='css/a.css'></head>"
+                                     "<body><p id='marker'>page</p><script>%1\n"
+                                     "addEventListener('load', () => setTimeout(() => {"
+                                     "const u = %2; if (!u) { window.probe = JSON.stringify({learned: false}); return; }"
+                                     "const origin = new URL(u).origin; const k = new URL(u).pathname.split('/')[1];"
+                                     "attempts(f => %3).then(read => { window.probe = JSON.stringify({learned: true, "
+                                     "read: read}); });}, 300));</script></body></html>")
+                          .arg(QString::fromUtf8(TryEverything), QString::fromLatin1(learn), target.At));
+      const QVariantMap result = Probe(page);
+      const std::string name = std::string(learn).substr(0, 20) + "… at " + target.Name;
+      ASSERT_TRUE(result.value("learned").toBool()) << name;
+      EXPECT_EQ(result.value("read").toStringList(), QStringList()) << name;
+      EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker') && location.href")).toString(),
+                QUrl::fromLocalFile(page).toString())
+          << name;
+    }
+  }
+}
+
+// A page that never yields holds its renderer; the preview gives it up and
+// shows the next page in a new one, whether the page loops after its load or
+// during it, and whether the next request is another page or a refresh.
+TEST_F(HostilePageTest, APageThatNeverYieldsDoesNotHoldThePreview) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  struct TRow {
+    const char *Name;
+    const char *Script;
+    bool Refresh;  // the next request is the same page again
+  };
+  const TRow rows[] = {
+      {"after load", "setTimeout(() => { while (1) {} }, 500);", false},
+      {"during load", "while (1) {}", false},
+      {"refreshed", "setTimeout(() => { while (1) {} }, 500);", true},
+  };
+  for (const TRow &row : rows) {
+    log.clear();
+    const QString looping = Path(QStringLiteral("site/loop-%1.html").arg(QString::fromLatin1(row.Name).replace(' ', '-')));
+    WriteText(looping, QStringLiteral("<html><body><p id='marker'>looping</p><script>%1</script></body></html>")
+                           .arg(QString::fromLatin1(row.Script)));
+    QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+    Browser->ShowFile(looping);
+    QTest::qWait(1500);
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    if (row.Refresh)
+      WriteText(looping, "<html><body><p id='marker'>fixed</p></body></html>");
+    shown.clear();
+    Browser->ShowFile(row.Refresh ? looping : Path("site/fixed.html"));
+    ASSERT_TRUE(shown.wait(TLocalBrowser::AnswerLimitMs + 15000)) << row.Name;
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed") << row.Name;
+    EXPECT_EQ(log.size(), 1) << row.Name;
+    EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << row.Name;
+    // The renderer that looped goes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(renderer)); }, 15000))
+        << row.Name;
+  }
+  // A page that answers is not replaced.
+  log.clear();
+  const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  EXPECT_TRUE(log.isEmpty());
+  EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer);
+}
+
+// A page that sends itself elsewhere before its body begins stops there, and
+// the engine would go on showing the page before under its address.
+TEST_F(HostilePageTest, APageThatLeavesBeforeItsBodyShowsEmptyAtItsOwnAddress) {
+  WriteText(Path("outside/secret.txt"), "secret");
+  WriteText(Path("site/first.html"),
+            "<html><head><style>html{background:#c00000}</style></head><body><p>first</p></body></html>");
+  QDir().mkpath(Path("site/img"));
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(QColor(0x00, 0x00, 0xc0));
+  ASSERT_TRUE(picture.save(Path("site/img/a.png")));
+  QLabel address;
+  Browser->SetUrlPanel(&address);
+  const QString page = Path("site/leaving.html");
+  WriteText(page, "<html><head><script>location.href='../outside/secret.txt';</script></head>"
+                  "<body style='background:#00c000'><p id='marker'>page</p></body></html>");
+  ASSERT_TRUE(Show(Path("site/first.html")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0xc0, 0x00, 0x00); }, 5000));
+  ASSERT_TRUE(Show(page));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(Qt::white); }, 5000))
+      << CentreColour().name().toStdString();
+  EXPECT_EQ(address.text(), page);
+  EXPECT_EQ(Browser->CurrentUrl, page);
+  EXPECT_EQ(Browser->WebBrowser->url(), QUrl::fromLocalFile(page));
+  EXPECT_EQ(Eval(QStringLiteral("document.body.innerHTML")).toString(), QString());
+  // Live text goes into it, its addresses resolved against the page's folder.
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<img id='i' src='img/a.png' style='width:100%;height:100vh'>"), page);
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').naturalWidth === 40")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0x00, 0xc0); }, 5000))
+      << CentreColour().name().toStdString();
+}
+
 TEST_F(HostilePageTest, ASubFoldersPageGetsItsSiteSheetScriptAndPicture) {
-  WriteText(Path("site/css/site.css"), ":root{--accent:rgb(4,5,6)}p{color:var(--accent)}");
+  // The sheet's own links (an imported sheet, a background, a font) resolve
+  // against its address on the file server and load too.
+  WriteText(Path("site/css/site.css"),
+            "@import url(more.css);:root{--accent:rgb(4,5,6)}p{color:var(--accent)}"
+            "html{background:url(../img/tile.png)}@font-face{font-family:site;src:url(../fonts/site.ttf)}");
+  WriteText(Path("site/css/more.css"), "h1{color:rgb(7,8,9)}");
+  ASSERT_TRUE(QDir().mkpath(Path("site/fonts")) && QFile::copy(SystemFont, Path("site/fonts/site.ttf")));
+  QImage tile(2, 2, QImage::Format_RGB32);
+  tile.fill(QColor(0x00, 0x80, 0x40));
+  ASSERT_TRUE(QDir().mkpath(Path("site/img")) && tile.save(Path("site/img/tile.png")));
   WriteText(Path("site/js/site.js"), "window.siteValue = 42;");
   QImage picture(7, 2, QImage::Format_RGB32);
   picture.fill(Qt::blue);
@@ -250,12 +465,18 @@ TEST_F(HostilePageTest, ASubFoldersPageGetsItsSiteSheetScriptAndPicture) {
   ASSERT_TRUE(picture.save(Path("site/img/logo.png")));
   WriteText(Path("site/sub/page.html"),
             "<html><head><link rel='stylesheet' href='../css/site.css'><script src='../js/site.js'></script>"
-            "</head><body><p id='p'>text</p><img id='i' src='../img/logo.png'></body></html>");
+            "</head><body><h1 id='h'>title</h1><p id='p'>text</p><img id='i' src='../img/logo.png'>"
+            "</body></html>");
   ASSERT_TRUE(Show(Path("site/sub/page.html")));
   EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').naturalWidth === 7")));
   EXPECT_EQ(Eval(QStringLiteral("getComputedStyle(document.getElementById('p')).color")).toString(),
             QStringLiteral("rgb(4, 5, 6)"));
   EXPECT_EQ(Eval(QStringLiteral("window.siteValue")).toInt(), 42);
+  EXPECT_TRUE(WaitFor(QStringLiteral("getComputedStyle(document.getElementById('h')).color === 'rgb(7, 8, 9)'")));
+  EXPECT_TRUE(WaitFor(QStringLiteral(
+      "document.fonts.load('16px site').then(f => window.fontLoaded = f.length > 0), window.fontLoaded === true")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0x80, 0x40); }, 5000))
+      << CentreColour().name().toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 namespace {
 
+using Kind = TPreviewFileServer::TKind;
+
 struct TAnswer {
   QByteArray Status;  // "200 OK"
   QHash<QByteArray, QByteArray> Fields;
@@ -28,8 +30,8 @@ class PreviewFileServerTest : public ::testing::Test {
     return path;
   }
   QByteArray Host() const { return "127.0.0.1:" + QByteArray::number(Server.Port()); }
-  QByteArray Target(const QString &path) const {
-    return Server.AddressOf(path).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+  QByteArray Target(const QString &path, Kind kind) {
+    return Server.Issue(path, kind).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
   }
   // Sends the bytes as they are and collects the answer until the server
   // closes the connection.
@@ -66,32 +68,35 @@ class PreviewFileServerTest : public ::testing::Test {
   QTemporaryDir FFolder;
 };
 
-TEST_F(PreviewFileServerTest, ServesAFileByItsAddressWithItsTypeAndNoReadingPermission) {
+TEST_F(PreviewFileServerTest, ServesAFileAtTheAddressIssuedForItAsTheKindItWasIssuedFor) {
   const QString sheet = Write("site/a b%/シート.css", "p{color:red}");
   const QString picture = Write("site/x.png", "not really a picture");
   const QString font = Write("site/x.woff2", "font bytes");
-  EXPECT_EQ(Server.PathOf(Server.AddressOf(sheet)), sheet);
-  QUrl withQuery = QUrl::fromLocalFile(sheet);
-  withQuery.setQuery("v=2");
-  EXPECT_EQ(Server.FileUrlOf(Server.AddressOf(sheet, "v=2")), withQuery);
+  const QUrl sheetAddress = Server.Issue(sheet, Kind::Sheet);
+  EXPECT_EQ(Server.Issue(sheet, Kind::Sheet), sheetAddress);
+  EXPECT_NE(Server.Issue(sheet, Kind::Picture).path().section(u'/', 1, 1), sheetAddress.path().section(u'/', 1, 1));
+  EXPECT_EQ(Server.Issue(sheet, Kind::Sheet, "v=2").query(), "v=2");
+  ASSERT_TRUE(Server.IssuedAt(sheetAddress));
+  EXPECT_EQ(Server.IssuedAt(sheetAddress)->Path, sheet);
 
   struct TCase {
     QString Path;
+    Kind IssuedAs;
     QByteArray Destination;
     QByteArray Type;
     bool FontPermission;
   };
   const TCase cases[] = {
-      {sheet, "style", "text/css", false},
+      {sheet, Kind::Sheet, "style", "text/css", false},
       // A sheet of any name works as the engine loads it as one.
-      {picture, "style", "text/css", false},
-      {picture, "image", "image/png", false},
-      {font, "font", "font/woff2", true},
-      // The same font asked for by a script is no font load.
-      {font, "empty", "font/woff2", false},
+      {picture, Kind::Sheet, "style", "text/css", false},
+      {picture, Kind::Picture, "image", "image/png", false},
+      {font, Kind::Font, "font", "font/woff2", true},
+      {font, Kind::Media, "video", "font/woff2", false},
+      {font, Kind::Media, "track", "font/woff2", false},
   };
   for (const TCase &c : cases) {
-    const TAnswer answer = Get(Target(c.Path), "Sec-Fetch-Dest: " + c.Destination + "\r\n");
+    const TAnswer answer = Get(Target(c.Path, c.IssuedAs), "Sec-Fetch-Dest: " + c.Destination + "\r\n");
     const std::string name = (c.Path + " as " + QString::fromLatin1(c.Destination)).toStdString();
     EXPECT_TRUE(answer.Closed) << name;
     EXPECT_EQ(answer.Status, "200 OK") << name;
@@ -106,38 +111,55 @@ TEST_F(PreviewFileServerTest, ServesAFileByItsAddressWithItsTypeAndNoReadingPerm
     EXPECT_EQ(answer.Body, file.readAll()) << name;
   }
 
-  const TAnswer head = Get(Target(sheet), QByteArray(), "HEAD");
+  const TAnswer head = Get(Target(sheet, Kind::Sheet), "Sec-Fetch-Dest: style\r\n", "HEAD");
   EXPECT_EQ(head.Status, "200 OK");
   EXPECT_EQ(head.Fields.value("content-length"), "12");
   EXPECT_TRUE(head.Body.isEmpty());
 }
 
-TEST_F(PreviewFileServerTest, RefusesWhatIsNotARegularFileAskedForWithItsToken) {
-  const QString file = Write("site/x.txt", "secret");
-  QByteArray wrongToken = Target(file);
-  wrongToken[2] = wrongToken[2] == 'A' ? 'B' : 'A';
-  const QByteArray token = Target(file).left(Target(file).indexOf('/', 1));
+// Whoever learns an address, a page or another user of this machine, gets
+// that one file as that one kind of load, and nothing else with its key.
+TEST_F(PreviewFileServerTest, RefusesEveryAddressItDidNotIssueAndEveryOtherKindOfLoad) {
+  const QString file = Write("site/x.css", "secret");
+  const QString other = Write("site/y.css", "other secret");
+  const QString folder = QFileInfo(file).absolutePath();
+  const QByteArray sheet = Target(file, Kind::Sheet);
+  const QByteArray key = sheet.left(sheet.indexOf('/', 1));
+  QByteArray otherKey = sheet;
+  otherKey[2] = otherKey[2] == 'A' ? 'B' : 'A';
+  const QByteArray font = Target(Write("site/x.woff2", "font bytes"), Kind::Font);
+  const auto get = [this](const QByteArray &target, const QByteArray &destination) {
+    return "GET " + target + " HTTP/1.1\r\nHost: " + Host() + "\r\nSec-Fetch-Dest: " + destination + "\r\n\r\n";
+  };
   struct TCase {
     const char *Name;
     QByteArray Request;
     QByteArray Status;
   };
   const TCase cases[] = {
-      {"no token", "GET " + QUrl::toPercentEncoding(file, "/") + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n",
+      {"the sheet as a document", get(sheet, "document"), "403 Forbidden"},
+      {"the sheet as a frame", get(sheet, "iframe"), "403 Forbidden"},
+      {"the sheet fetched by a script", get(sheet, "empty"), "403 Forbidden"},
+      {"the sheet as a worker", get(sheet, "worker"), "403 Forbidden"},
+      {"the sheet as a script", get(sheet, "script"), "403 Forbidden"},
+      {"the sheet with no kind", "GET " + sheet + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n", "403 Forbidden"},
+      {"the font fetched by a script", get(font, "empty"), "403 Forbidden"},
+      {"the key with another file", get(key + QUrl::toPercentEncoding(other, "/"), "style"), "404 Not Found"},
+      {"the key with the folder", get(key + QUrl::toPercentEncoding(folder, "/"), "style"), "404 Not Found"},
+      {"the key with the environment", get(key + "/proc/self/environ", "style"), "404 Not Found"},
+      {"the key with a climb", get(key + QUrl::toPercentEncoding(folder, "/") + "/../site/y.css", "style"),
        "404 Not Found"},
-      {"another token", "GET " + wrongToken + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n", "404 Not Found"},
-      {"folder", "GET " + Target(QFileInfo(file).absolutePath()) + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n",
-       "404 Not Found"},
-      {"device", "GET " + token + "/dev/zero HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n", "404 Not Found"},
-      {"missing", "GET " + Target(file + ".gone") + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n",
-       "404 Not Found"},
-      {"zero byte", "GET " + Target(file) + "%00.txt HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n", "404 Not Found"},
-      {"post", "POST " + Target(file) + " HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Length: 0\r\n\r\n",
+      {"the key alone", get(key + '/', "style"), "404 Not Found"},
+      {"another key", get(otherKey, "style"), "404 Not Found"},
+      {"no key", get(QUrl::toPercentEncoding(file, "/"), "style"), "404 Not Found"},
+      {"zero byte", get(sheet + "%00.css", "style"), "404 Not Found"},
+      {"post", "POST " + sheet + " HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Length: 0\r\n\r\n",
        "405 Method Not Allowed"},
-      {"another host", "GET " + Target(file) + " HTTP/1.1\r\nHost: example.test\r\n\r\n", "400 Bad Request"},
-      {"no host", "GET " + Target(file) + " HTTP/1.1\r\n\r\n", "400 Bad Request"},
-      {"not http", "GET " + Target(file) + "\r\n\r\n", "400 Bad Request"},
-      {"endless header", "GET " + Target(file) + " HTTP/1.1\r\nX: " + QByteArray(17000, 'x'),
+      {"another host", "GET " + sheet + " HTTP/1.1\r\nHost: example.test\r\nSec-Fetch-Dest: style\r\n\r\n",
+       "400 Bad Request"},
+      {"no host", "GET " + sheet + " HTTP/1.1\r\nSec-Fetch-Dest: style\r\n\r\n", "400 Bad Request"},
+      {"not http", "GET " + sheet + "\r\n\r\n", "400 Bad Request"},
+      {"endless header", "GET " + sheet + " HTTP/1.1\r\nX: " + QByteArray(17000, 'x'),
        "431 Request Header Fields Too Large"},
   };
   for (const TCase &c : cases) {
@@ -147,9 +169,30 @@ TEST_F(PreviewFileServerTest, RefusesWhatIsNotARegularFileAskedForWithItsToken) 
     EXPECT_TRUE(answer.Body.isEmpty()) << c.Name;
     EXPECT_FALSE(answer.Fields.contains("access-control-allow-origin")) << c.Name;
   }
-  // Only its own addresses name files.
-  EXPECT_TRUE(Server.PathOf(QUrl("http://localhost:" + QString::number(Server.Port()) + token + file)).isEmpty());
-  EXPECT_TRUE(Server.PathOf(QUrl::fromLocalFile(file)).isEmpty());
+  // A file that became a folder or a device is no longer served either.
+  const QString gone = Write("site/z.css", "z");
+  const QByteArray goneAddress = Target(gone, Kind::Sheet);
+  ASSERT_TRUE(QFile::remove(gone) && QDir().mkpath(gone));
+  EXPECT_EQ(Ask(get(goneAddress, "style")).Status, "404 Not Found");
+  EXPECT_FALSE(Server.IssuedAt(QUrl::fromLocalFile(file)));
+  EXPECT_FALSE(Server.Issue("relative/x.css", Kind::Sheet).isValid());
+  EXPECT_FALSE(Server.Issue(file + ".gone", Kind::Sheet).isValid());
+  EXPECT_FALSE(Server.Issue(folder, Kind::Sheet).isValid());
+}
+
+// A sheet's relative links resolve against its address: with the sheet's key
+// they name the files they link, with any other key nothing.
+TEST_F(PreviewFileServerTest, ASheetsKeyNamesTheFilesItsLinksReach) {
+  const QString sheet = Write("site/css/a.css", "body{background:url(../img/bg.png)}");
+  const QUrl address = Server.Issue(sheet, Kind::Sheet);
+  const QUrl link = address.resolved(QUrl("../img/bg.png"));
+  EXPECT_EQ(Server.SheetLinkPathOf(link), QDir::cleanPath(QFileInfo(sheet).absolutePath() + "/../img/bg.png"));
+  EXPECT_FALSE(Server.IssuedAt(link));
+  const QUrl picture = Server.Issue(Write("site/img/x.png", "x"), Kind::Picture);
+  EXPECT_TRUE(Server.SheetLinkPathOf(picture.resolved(QUrl("bg.png"))).isEmpty());
+  EXPECT_TRUE(Server.SheetLinkPathOf(QUrl::fromLocalFile(sheet)).isEmpty());
+  EXPECT_TRUE(Server.IsOwnAddress(link));
+  EXPECT_FALSE(Server.IsOwnAddress(QUrl("http://localhost:" + QString::number(Server.Port()) + address.path())));
 }
 
 TEST_F(PreviewFileServerTest, SendsTheAskedPartOfAFileAndAWholeLargeFile) {
@@ -182,7 +225,8 @@ TEST_F(PreviewFileServerTest, SendsTheAskedPartOfAFileAndAWholeLargeFile) {
       {"bytes=9-3", "200 OK", "", 0, size},
   };
   for (const TCase &c : cases) {
-    const TAnswer answer = Get(Target(video), c.Range.isEmpty() ? QByteArray() : "Range: " + c.Range + "\r\n");
+    const TAnswer answer = Get(Target(video, Kind::Media),
+                               "Sec-Fetch-Dest: video\r\n" + (c.Range.isEmpty() ? QByteArray() : "Range: " + c.Range + "\r\n"));
     EXPECT_EQ(answer.Status, c.Status) << c.Range.constData();
     EXPECT_EQ(answer.Fields.value("content-range"), c.ContentRange) << c.Range.constData();
     EXPECT_EQ(answer.Fields.value("content-length").toLongLong(), c.Length) << c.Range.constData();

@@ -266,6 +266,9 @@ void TKestline::ConnectBrowserToEditor(TPreviewControl *browser) {
   browser->SetSettingsLog([this](const QString &text) {
     GlobalOutput->Add(1, u"内蔵ブラウザー"_s, u"デバイス"_s, u"読み込み失敗"_s, text);
   });
+  browser->SetPageLog([this](const QString &text) {
+    GlobalOutput->Add(1, u"内蔵ブラウザー"_s, u"ページ"_s, u"応答なし"_s, text);
+  });
 }
 
 // Once the main menu exists.
