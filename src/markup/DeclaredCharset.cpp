@@ -8,38 +8,56 @@
 #include <QSysInfo>
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 namespace {
 
-bool EqualsAny(const QString &text, std::initializer_list<const char *> values) {
-  for (const char *value : values)
-    if (text == QLatin1String(value))
-      return true;
-  return false;
-}
+struct TLabel {
+  const char *Name;  // lower case
+  TFileCode Code;
+};
 
-// The file code a declared charset stands for; fcNONE when it names none
-// that the check knows.
-TFileCode CharsetClass(const QString &charset, bool &utf8) {
-  const QString upper = KlText::UpperCase(charset);
-  utf8 = false;
-  if (EqualsAny(upper, {"SJIS", "SHIFT_JIS", "SHIFT-JIS", "S_JIS", "S-JIS"}) ||
-      upper.contains(QLatin1String("SJIS")))
-    return fcANSI;
-  // Korean before the "contains EUC" rule, which would take it for Japanese.
-  if (upper.contains(QLatin1String("EUC")) && upper.contains(QLatin1String("KR")))
-    return fcEUCKR;
-  if (EqualsAny(upper, {"EUCJP", "EUC-JP", "EUC_JP", "EUC"}) ||
-      upper.contains(QLatin1String("EUC")))
-    return fcEUC;
-  if (EqualsAny(upper, {"UTF8", "UTF-8"})) {
-    utf8 = true;
-    return fcUTF8U;
-  }
-  if (upper == QLatin1String("ISO-2022-JP"))
-    return fcJIS;
+// The names browsers read as a code the program has (the web's encoding
+// labels), and a few older names for the Japanese codes that pages still
+// carry. Browsers read ASCII and Latin-1 as windows-1252, Shift_JIS as code
+// page 932, GB2312 as GBK. Big5-HKSCS holds characters code page 950 lacks,
+// and EUC-TW is not Japanese: neither is here.
+constexpr TLabel Labels[] = {
+    {"shift_jis", fcANSI},  {"shift-jis", fcANSI},     {"sjis", fcANSI},
+    {"x-sjis", fcANSI},     {"csshiftjis", fcANSI},    {"ms932", fcANSI},
+    {"ms_kanji", fcANSI},   {"windows-31j", fcANSI},   {"cp932", fcANSI},
+    {"s_jis", fcANSI},      {"s-jis", fcANSI},
+    {"euc-jp", fcEUC},      {"x-euc-jp", fcEUC},       {"cseucpkdfmtjapanese", fcEUC},
+    {"eucjp", fcEUC},       {"euc_jp", fcEUC},         {"euc", fcEUC},
+    {"x-euc", fcEUC},
+    {"iso-2022-jp", fcJIS}, {"csiso2022jp", fcJIS},
+    {"utf-8", fcUTF8U},     {"utf8", fcUTF8U},         {"unicode-1-1-utf-8", fcUTF8U},
+    {"unicode11utf8", fcUTF8U}, {"unicode20utf8", fcUTF8U}, {"x-unicode20utf8", fcUTF8U},
+    {"windows-1252", fcASCII}, {"x-cp1252", fcASCII}, {"cp1252", fcASCII},
+    {"iso-8859-1", fcASCII}, {"iso8859-1", fcASCII},  {"iso88591", fcASCII},
+    {"iso_8859-1", fcASCII}, {"iso_8859-1:1987", fcASCII}, {"iso-ir-100", fcASCII},
+    {"csisolatin1", fcASCII}, {"latin1", fcASCII},    {"l1", fcASCII},
+    {"cp819", fcASCII},     {"ibm819", fcASCII},       {"us-ascii", fcASCII},
+    {"ascii", fcASCII},     {"ansi_x3.4-1968", fcASCII},
+    {"windows-1251", fc1251}, {"cp1251", fc1251},      {"x-cp1251", fc1251},
+    {"big5", fcBIG5},       {"cn-big5", fcBIG5},       {"csbig5", fcBIG5},
+    {"x-x-big5", fcBIG5},
+    {"gbk", fcGB2312},      {"x-gbk", fcGB2312},       {"gb2312", fcGB2312},
+    {"gb_2312", fcGB2312},  {"gb_2312-80", fcGB2312},  {"csgb2312", fcGB2312},
+    {"csiso58gb231280", fcGB2312}, {"iso-ir-58", fcGB2312}, {"chinese", fcGB2312},
+    {"euc-kr", fcEUCKR},    {"cseuckr", fcEUCKR},      {"korean", fcEUCKR},
+    {"ks_c_5601-1987", fcEUCKR}, {"ks_c_5601-1989", fcEUCKR}, {"ksc5601", fcEUCKR},
+    {"ksc_5601", fcEUCKR},  {"csksc56011987", fcEUCKR}, {"iso-ir-149", fcEUCKR},
+    {"windows-949", fcEUCKR},
+};
+
+// The file code a declared charset names; fcNONE when it names none the
+// program reads.
+TFileCode CodeNamed(const QString &charset) {
+  const QString name = charset.trimmed();
+  for (const TLabel &label : Labels)
+    if (name.compare(QLatin1String(label.Name), Qt::CaseInsensitive) == 0)
+      return label.Code;
   return fcNONE;
 }
 
@@ -196,8 +214,7 @@ struct TDeclaration {
 // A value that names no encoding at all ("x", a typing slip) declares
 // nothing, as browsers pass it over.
 bool NamesEncoding(const QString &charset) {
-  bool utf8 = false;
-  return CharsetClass(charset, utf8) != fcNONE || CodePage::NamesEncoding(charset);
+  return CodeNamed(charset) != fcNONE || CodePage::NamesEncoding(charset);
 }
 
 // The declaration of `length` characters at `start` when it names an
@@ -326,9 +343,10 @@ bool HoldsText(const QString &name) {
 }
 
 // The declaration that decides a text's charset. Only a real one counts: a
-// style sheet's leading @charset (of the text, or of a style element in the
-// head), else the first META in the head that declares one, else an XML
-// declaration's encoding. The head ends at the first text, at the body or
+// style sheet's leading @charset, else the first META in the head that
+// declares one, else an XML declaration's encoding. An @charset inside a
+// style element declares nothing: browsers take it only as the first rule
+// of a sheet file. The head ends at the first text, at the body or
 // at any element that cannot stand in a head; comments and the content of
 // scripts, styles and titles are passed over. So prose that quotes a
 // declaration, a description that mentions a charset, and a commented-out
@@ -393,8 +411,6 @@ TDeclaration FindDeclaration(const QString &text) {
       MetaDeclaration(view, attributes, meta);
     } else if (HoldsText(name)) {
       const qsizetype end = text.indexOf(u"</"_qs + name, at, Qt::CaseInsensitive);
-      if (name == u"style" && SheetDeclaration(text, at, end < 0 ? n : end, sheet))
-        return sheet;
       if (end < 0)
         break;
       at = end;
@@ -421,13 +437,7 @@ TFileCode CodeOf(const QString &text) {
   const TDeclaration found = FindDeclaration(text);
   if (!found.Found())
     return fcNONE;
-  bool utf8 = false;
-  if (const TFileCode code = CharsetClass(found.Charset, utf8); code != fcNONE)
-    return code;
-  for (const TFileCode code : {fcASCII, fcBIG5, fcGB2312, fc1251})
-    if (found.Charset.compare(NameOf(code), Qt::CaseInsensitive) == 0)
-      return code;
-  return fcNONE;
+  return CodeNamed(found.Charset);
 }
 
 QString NameOf(TFileCode code) {
@@ -455,12 +465,11 @@ bool THtmlMethod::IsDeclaredCharset(const QString &text, TFileCode code) {
   const TDeclaration found = FindDeclaration(text);
   if (!found.Found())
     return true;
-  bool utf8 = false;
-  const TFileCode declared = CharsetClass(found.Charset, utf8);
+  const TFileCode declared = CodeNamed(found.Charset);
   if (declared == fcNONE)
     return true;
   // UTF-8 is UTF-8 with or without a byte-order mark.
-  if (utf8)
+  if (declared == fcUTF8U)
     return code == fcUTF8U || code == fcUTF8W;
   return code == declared;
 }

@@ -9,7 +9,7 @@
 namespace DeclaredCharset {
 
 // The deciding declaration (a style sheet's leading @charset, else a META
-// in the head, else an XML declaration): its charset and where its value
+// in the head, else an XML declaration; a style element's @charset is none): its charset and where its value
 // stands (0-based); false when none is declared.
 bool Find(const QString &text, QString &charset, int &start, int &length);
 // The file code the deciding declaration names; fcNONE when there is none or

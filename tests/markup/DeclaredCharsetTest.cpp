@@ -54,7 +54,7 @@ TEST(DeclaredCharset, DeclaredAgainstHeldEncoding) {
       {"utf-8", fcUTF8W, true},  // with a byte-order mark is still UTF-8
       {"UTF8", fcANSI, false},      {"EUC-KR", fcEUCKR, true},  // Korean, not Japanese
       {"euc-kr", fcEUC, false},     {"UTF-16", fcANSI, true},   // not checked
-      {"windows-31j", fcEUC, true},
+      {"windows-31j", fcANSI, true}, {"windows-31j", fcEUC, false},
   };
   for (const auto &c : cases) {
     const QString page = QString("<meta charset=\"%1\">").arg(c.Charset);
@@ -62,10 +62,10 @@ TEST(DeclaredCharset, DeclaredAgainstHeldEncoding) {
         << c.Charset << " held as " << c.Held;
   }
   EXPECT_TRUE(THtmlMethod::IsDeclaredCharset("<p>nothing declared</p>", fcEUC));
-  // The @charset rule decides over a meta charset.
+  // A style element's @charset declares nothing: the META decides.
   const QString both = "<style>@charset \"UTF-8\";</style><meta charset=\"Shift_JIS\">";
-  EXPECT_TRUE(THtmlMethod::IsDeclaredCharset(both, fcUTF8U));
-  EXPECT_FALSE(THtmlMethod::IsDeclaredCharset(both, fcANSI));
+  EXPECT_FALSE(THtmlMethod::IsDeclaredCharset(both, fcUTF8U));
+  EXPECT_TRUE(THtmlMethod::IsDeclaredCharset(both, fcANSI));
   // A value in single quotes is checked like one in double quotes.
   EXPECT_FALSE(THtmlMethod::IsDeclaredCharset("<meta charset='Shift_JIS'>", fcUTF8U));
 }
@@ -102,7 +102,7 @@ TEST(DeclaredCharset, FindsTheDecidingValueInTheText) {
       {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
        "Shift_JIS"},
       {"<!-- <meta charset=\"x\"> --><meta charset='utf-8'>", "utf-8"},
-      {"<style>@charset \"UTF-8\";</style><meta charset=\"Shift_JIS\">", "UTF-8"},
+      {"<style>@charset \"UTF-8\";</style><meta charset=\"Shift_JIS\">", "Shift_JIS"},
       {"@charset  'EUC-JP' ;", "EUC-JP"},
       {"<p>nothing declared</p>", nullptr},
   };
@@ -156,12 +156,17 @@ TEST(DeclaredCharset, OnlyARealDeclarationIsFound) {
       {"a sheet with a mark", "\xEF\xBB\xBF@charset \"UTF-8\";", "UTF-8", fcUTF8U},
       {"@charset after a rule", "body { }\n@charset \"EUC-JP\";", nullptr, fcNONE},
       {"a style element's @charset",
-       "<head><style>\n@charset \"EUC-JP\";</style><meta charset=\"UTF-8\"></head>", "EUC-JP",
+       "<head><style>\n@charset \"EUC-JP\";</style><meta charset=\"UTF-8\"></head>", "UTF-8",
+       fcUTF8U},
+      {"a style element's @charset after the META",
+       "<head><meta charset=\"EUC-JP\"><style>\n@charset \"UTF-8\";\n</style></head>", "EUC-JP",
        fcEUC},
+      {"a style element's @charset alone",
+       "<head><style>@charset \"UTF-8\";</style></head><body>x</body>", nullptr, fcNONE},
       {"a style element's later @charset",
        "<head><style>p {} @charset \"EUC-JP\";</style><meta charset=\"UTF-8\"></head>", "UTF-8",
        fcUTF8U},
-      {"a name no code reads", "<meta charset=\"windows-31j\">", "windows-31j", fcNONE},
+      {"a name no code reads", "<meta charset=\"ISO-8859-5\">", "ISO-8859-5", fcNONE},
       {"a Western page", "<meta charset=\"windows-1252\">", "windows-1252", fcASCII},
       {"a Korean page", "<meta charset=\"EUC-KR\">", "EUC-KR", fcEUCKR},
   };
@@ -169,6 +174,39 @@ TEST(DeclaredCharset, OnlyARealDeclarationIsFound) {
     ExpectDeclared(c.Text, c.Value);
     EXPECT_EQ(DeclaredCharset::CodeOf(QString::fromUtf8(c.Text)), c.Code) << c.Name;
   }
+}
+
+// The names browsers give the codes the program reads: a page that declares
+// one is read in that code, and a save in another code is a mismatch that
+// the question mends by rewriting the name.
+TEST(DeclaredCharset, BrowserLabelsNameTheCodesTheyStandFor) {
+  const struct {
+    const char *Label;
+    TFileCode Code;  // fcNONE: a code the program does not read
+  } cases[] = {
+      {"iso-8859-1", fcASCII},  {"latin1", fcASCII},        {"us-ascii", fcASCII},
+      {"ascii", fcASCII},       {"cp1252", fcASCII},        {"windows-1252", fcASCII},
+      {"windows-31j", fcANSI},  {"ms932", fcANSI},          {"cp932", fcANSI},
+      {"x-sjis", fcANSI},       {"shift-jis", fcANSI},      {"csshiftjis", fcANSI},
+      {"SJIS", fcANSI},         {"GBK", fcGB2312},          {"x-gbk", fcGB2312},
+      {"gb2312", fcGB2312},     {"x-euc-jp", fcEUC},        {"cseucpkdfmtjapanese", fcEUC},
+      {"ks_c_5601-1987", fcEUCKR}, {"korean", fcEUCKR},     {"cp1251", fc1251},
+      {"x-cp1251", fc1251},     {"Big5", fcBIG5},           {"csiso2022jp", fcJIS},
+      {"unicode-1-1-utf-8", fcUTF8U},
+      {"x-euc-tw", fcNONE},  // Taiwanese, not Japanese
+      {"big5-hkscs", fcNONE},  // holds characters code page 950 lacks
+  };
+  for (const auto &c : cases) {
+    const QString page = u"<head><meta charset=\"%1\"></head>"_qs.arg(QLatin1String(c.Label));
+    EXPECT_EQ(DeclaredCharset::CodeOf(page), c.Code) << c.Label;
+    const TFileCode other = c.Code == fcUTF8U ? fcANSI : fcUTF8U;
+    // A name the program does not read is not judged at all.
+    EXPECT_EQ(THtmlMethod::IsDeclaredCharset(page, other), c.Code == fcNONE) << c.Label;
+    if (c.Code != fcNONE)
+      EXPECT_TRUE(THtmlMethod::IsDeclaredCharset(page, c.Code)) << c.Label;
+  }
+  ExpectDeclared("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=latin1\">",
+                 "latin1");
 }
 
 // The check of a held encoding reads the same declaration: prose that quotes
