@@ -142,7 +142,7 @@ QStringView SelectorOfLine(QStringView line) {
     return {};
   const TLineMarks marks = MarksOf(line);
   if (marks.Brace < 0 || marks.ClosesOrAssigns || marks.ParenthesisBeforeBrace ||
-      (marks.HasAt && line.contains(QLatin1String("@media"))) ||
+      (marks.HasAt && line.contains(QLatin1String("@media"), Qt::CaseInsensitive)) ||
       HasFunctionWord(line, marks.Brace))
     return {};
   return KlText::TrimmedView(line.left(marks.Brace));
@@ -160,9 +160,9 @@ bool IsGroupingAtRule(QStringView head) {
   static const QLatin1String names[] = {
       QLatin1String("@media"), QLatin1String("@supports"), QLatin1String("@container"),
       QLatin1String("@layer"), QLatin1String("@document"), QLatin1String("@-moz-document"),
-      QLatin1String("@scope")};
+      QLatin1String("@scope"), QLatin1String("@starting-style")};
   for (const QLatin1String &name : names)
-    if (head.startsWith(name) &&
+    if (head.startsWith(name, Qt::CaseInsensitive) &&
         (head.size() == name.size() || !head[name.size()].isLetterOrNumber()))
       return true;
   return false;
@@ -176,28 +176,6 @@ bool EndsInPseudoClass(QStringView before) {
   return at < before.size() && at > 0 && before[at - 1] == u':';
 }
 
-// Whether the text before a "{" of a line holding several rules can be a
-// selector, or shows the line to be script: an assignment, a call or a
-// condition, or a keyword that opens a block.
-bool CanBeSelector(QStringView head) {
-  int inBrackets = 0;
-  for (qsizetype i = 0; i < head.size(); ++i) {
-    const QChar c = head[i];
-    if (c == u'[')
-      ++inBrackets;
-    else if (c == u']')
-      inBrackets = std::max(0, inBrackets - 1);
-    else if (c == u'=' && inBrackets == 0)
-      return false;
-    else if (c == u'(' && !EndsInPseudoClass(head.left(i)))
-      return false;
-  }
-  for (const char *keyword : {"else", "try", "finally", "do", "return"})
-    if (head == QLatin1String(keyword))
-      return false;
-  return true;
-}
-
 // The position after the closing quote of a string whose text starts at
 // `from`, or -1 when the line ends first.
 qsizetype StringEnd(QStringView line, qsizetype from, QChar quote) {
@@ -208,6 +186,37 @@ qsizetype StringEnd(QStringView line, qsizetype from, QChar quote) {
       return i + 1;
   }
   return -1;
+}
+
+// Whether the text before a "{" of a line holding several rules can be a
+// selector, or shows the line to be script: an assignment, a call or a
+// condition, or a keyword that opens a block. An escaped character
+// (.w-\[calc\(1rem\)\]) and a quoted attribute value ([alt*="(1)"])
+// are part of a selector whatever they hold.
+bool CanBeSelector(QStringView head) {
+  int inBrackets = 0;
+  for (qsizetype i = 0; i < head.size(); ++i) {
+    const QChar c = head[i];
+    if (c == u'\\') {
+      ++i;
+    } else if (c == u'"' || c == u'\'') {
+      const qsizetype end = StringEnd(head, i + 1, c);
+      if (end < 0)
+        return false;
+      i = end - 1;
+    } else if (c == u'[') {
+      ++inBrackets;
+    } else if (c == u']') {
+      inBrackets = std::max(0, inBrackets - 1);
+    } else if ((c == u'=' && inBrackets == 0) ||
+               (c == u'(' && !EndsInPseudoClass(head.left(i)))) {
+      return false;
+    }
+  }
+  for (const char *keyword : {"else", "try", "finally", "do", "return"})
+    if (head == QLatin1String(keyword))
+      return false;
+  return true;
 }
 
 // The quote of the string still open at the end of a line that starts inside

@@ -114,6 +114,15 @@ TEST_F(ClassSensor, FindsEveryClassOfAMinifiedSheet) {
                     }));
 }
 
+// An escaped or quoted "(" in a selector hides no rule after it.
+TEST_F(ClassSensor, MinifiedLineWithEscapedParenthesesDefinesItsClasses) {
+  Write(u"s.min.css"_qs,
+        u".w-\\[calc\\(100\\%-1rem\\)\\]{width:calc(100% - 1rem)}.sidebar{float:right}"
+        u"img[alt*=\"(1)\"]{}.warning{color:red}"_qs);
+  RunOn(u"<link rel=\"stylesheet\" href=\"s.min.css\">\n<div class=\"sidebar warning\">"_qs);
+  EXPECT_EQ(Rows(), (QStringList{"sidebar|CLASS|div|2|定義済", "warning|CLASS|div|2|定義済"}));
+}
+
 // A piece without a class that defines an id decides before any piece with
 // a class, whichever sheet comes first.
 TEST_F(ClassSensor, IdPiecesDecideBeforeClassPieces) {

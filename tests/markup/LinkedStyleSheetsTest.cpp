@@ -191,6 +191,13 @@ TEST_F(LinkedStyleSheets, EveryRuleOfALine) {
       {"}else{if(a){b}}", {}},
       {"$(function(){$('.x').show()});var o={a:{b:1}};", {}},
       {"<p>{{a}}</p><div onclick=\"f({x:1})\">{y}</div>", {"<p>"}},
+      // An escaped or quoted "(" or "=" belongs to the selector.
+      {".w-\\[calc\\(100\\%-1rem\\)\\]{width:calc(100% - 1rem)}.sidebar{float:right}.warning{}",
+       {".w-\\[calc\\(100\\%-1rem\\)\\]", ".sidebar", ".warning"}},
+      {"img[alt*=\"(1)\"]{}a[href$=\".pdf\"]::after{content:\" (PDF)\"}.sidebar{}",
+       {"img[alt*=\"(1)\"]", "a[href$=\".pdf\"]::after", ".sidebar"}},
+      {"a[onclick*='f(']{}.b\\=c{}.sidebar{}", {"a[onclick*='f(']", ".b\\=c", ".sidebar"}},
+      {"@MEDIA print{.p{}}@starting-style{.s{}}.q{}", {".p", ".s", ".q"}},
   };
   for (const TCase &c : cases) {
     TTextEditor editor(QString::fromUtf8(c.Line));
