@@ -7,6 +7,7 @@
 #include "css/style/BuildStyleSheetForm.h"
 #include "css/style/StyleApplyForm.h"
 #include "documents/TAppInfo.h"
+#include "editor/view/NotePadView.h"
 #include "mainwindow/menus/MainMenu.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -37,6 +38,8 @@ void TKestline::ConnectStyleTools() {
 }
 
 void TKestline::ReleaseStyleTools() {
+  inspector->UndoMark = [this] { return Memo->NotePadString()->UndoCount(); };
+  inspector->RollBackTo = [this](int undoCount) { Memo->NotePadString()->RollBackTo(undoCount); };
   MenuHooks.StyleInspectorWritingBack = nullptr;
   delete StyleInspector;
   StyleInspector = nullptr;
