@@ -38,8 +38,6 @@ void TKestline::ConnectStyleTools() {
 }
 
 void TKestline::ReleaseStyleTools() {
-  inspector->UndoMark = [this] { return Memo->NotePadString()->UndoCount(); };
-  inspector->RollBackTo = [this](int undoCount) { Memo->NotePadString()->RollBackTo(undoCount); };
   MenuHooks.StyleInspectorWritingBack = nullptr;
   delete StyleInspector;
   StyleInspector = nullptr;
@@ -91,6 +89,8 @@ void TKestline::ConnectStyleInspector() {
       LeftPanel->setCurrentIndex(inspector->SavedLeftPanelTab);
     UpdateToolButtonStates();
   };
+  inspector->UndoMark = [this] { return Memo->NotePadString()->UndoCount(); };
+  inspector->RollBackTo = [this](int undoCount) { Memo->NotePadString()->RollBackTo(undoCount); };
   MenuHooks.StyleInspectorWritingBack = [this] { return StyleInspector && StyleInspector->Writing; };
   // The grid's own menu runs the inspector's commands.
   for (QAction *item : inspector->PopupMenu->actions()) MarkHandled(item);
