@@ -157,6 +157,14 @@ class TSmartEdit {
   // Where the caret was left on the empty line of a rule block just closed,
   // until the next key press; -1 when none.
   int BraceLineCaret = -1;
+  // Set while a key in the editor or an accept is being handled, until the
+  // event loop runs again: the caret moves it makes stay with the list.
+  bool FCaretMovesExpected = false;
+  // The closing texts the last finished start tag wrote after the caret: its
+  // own close (">", " />" or "-->") and its end tag ("</a>"), each empty once
+  // typed over.
+  QString WrittenTagClose;
+  QString WrittenEndTag;
   bool Navigating = false;
   bool OpenedExplicitly = false;
   int PendingPopup = 0;
@@ -191,6 +199,11 @@ class TSmartEdit {
   void KeyUp(int key, Qt::KeyboardModifiers shift);
   void AcceptCandidate();
   void ListClick();
+  // The list belongs to the place where it opened: the editor's focus moving
+  // elsewhere, or a caret move no key in the editor made (a click, a search
+  // jump, a command), closes it, so that no accept writes far from the caret.
+  void EditorFocusLost();
+  void CaretMoved();
   // The character typed with the list open in this mode ends the text the
   // list completes (">" a tag name, a blank or "=" an attribute name …).
   static bool EndsCompletedText(int popupMode, QChar typed);
@@ -282,6 +295,9 @@ class TSmartEdit {
   bool InBanner() const;
   bool AtAttributeGap() const;
   bool StepOverSemicolon();
+  void ExpectCaretMoves();
+  bool TypeOverWrittenClose();
+  bool TypeOverWritten(QString &written);
   void ListKeyDown(int &key);
   bool Gate();
   void CollectSection(const QString &section, const QString &tagName, const QString &tagText,

@@ -31,18 +31,45 @@ bool TSmartEdit::FinishStartTag(bool closeTag) {
   if (typed.contains(u' ') || typed.contains(u'\n') || THtmlMethod::FindFirstFullWidth(typed) >= 0)
     return false;
   const QString name = typed.mid(1);
-  QString insert;
+  WrittenEndTag.clear();
   if (name.startsWith(u"!--"_s)) {
-    insert = u"-->"_s;
+    WrittenTagClose = u"-->"_s;
   } else {
     const bool isVoid = THtmlMethod::IsVoidElement(name);
-    insert = isVoid && FHtml.IsXhtmlOutput(FMarkup) ? u" />"_s : u">"_s;
+    WrittenTagClose = isVoid && FHtml.IsXhtmlOutput(FMarkup) ? u" />"_s : u">"_s;
     if (closeTag && !isVoid)
-      insert += u"</"_s + name + u'>';
+      WrittenEndTag = u"</"_s + name + u'>';
   }
   FMarkup.SetSelectionLength(0);
-  Write(insert);
+  Write(WrittenTagClose + WrittenEndTag);
   FMarkup.SetSelectionStart(caret);
+  return true;
+}
+
+// A ">" that ends, by hand, a closing text the finished start tag wrote right
+// after the caret takes the written one's place, so that typing the whole tag
+// and its end tag leaves exactly the characters typed. The tag's own close
+// counts only while the caret is still in that tag; an end tag only when the
+// rest of it was just typed before the caret.
+bool TSmartEdit::TypeOverWrittenClose() {
+  if (FMarkup.SelectionLength() != 0)
+    return false;
+  if (!WrittenTagClose.isEmpty() && (WrittenTagClose != u">"_s || InTag()) &&
+      TypeOverWritten(WrittenTagClose))
+    return true;
+  return !WrittenEndTag.isEmpty() && TypeOverWritten(WrittenEndTag);
+}
+
+bool TSmartEdit::TypeOverWritten(QString &written) {
+  const int caret = Caret();
+  const int length = static_cast<int>(written.size());
+  const QString typedPart = written.chopped(1).trimmed();
+  const int typedLength = static_cast<int>(typedPart.size());
+  if (Window(caret, length) != written || Window(caret - typedLength, typedLength) != typedPart)
+    return false;
+  FMarkup.SetSelectionLength(length);
+  Write(QString());
+  written.clear();
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +35,25 @@ void TSmartEdit::MoveKeySelection(int key) {
   PopupList->viewport()->update();
 }
 
+void TSmartEdit::ExpectCaretMoves() {
+  if (FCaretMovesExpected)
+    return;
+  FCaretMovesExpected = true;
+  QTimer::singleShot(0, PopupList, [this] { FCaretMovesExpected = false; });
+}
+
+void TSmartEdit::EditorFocusLost() {
+  if (PopupVisible())
+    SetPopupVisible(false);
+}
+
+void TSmartEdit::CaretMoved() {
+  if (!FCaretMovesExpected && PopupVisible())
+    SetPopupVisible(false);
+}
+
 void TSmartEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
+  ExpectCaretMoves();
   LastShift = shift;
   if (Printable(key))
     LastTyped = QChar();
@@ -71,6 +90,7 @@ void TSmartEdit::ListKeyDown(int &key) {
 }
 
 void TSmartEdit::KeyPress(QChar &key) {
+  ExpectCaretMoves();
   if (FSwallowed.TakeChar()) {
     key = QChar();
     LastTyped = QChar();
@@ -93,6 +113,10 @@ void TSmartEdit::KeyPress(QChar &key) {
   if (c == 13 && onFreshBraceLine) {
     SetPopupVisible(false);
     key = QChar();
+    return;
+  }
+  if (c == u'>' && TypeOverWrittenClose()) {
+    SetPopupVisible(false);
     return;
   }
   if (c == u';' && StepOverSemicolon()) {
@@ -239,6 +263,7 @@ bool TSmartEdit::StepOverSemicolon() {
 }
 
 void TSmartEdit::KeyUp(int key, Qt::KeyboardModifiers shift) {
+  ExpectCaretMoves();
   if (FSwallowed.TakeRelease(key))
     return;
   // A key's release names the key, not what it typed ("," for the "<" of
@@ -335,6 +360,7 @@ void TSmartEdit::SetAttributeValue(const QString &name, const QString &value) {
 }
 
 void TSmartEdit::AcceptCandidate() {
+  ExpectCaretMoves();
   const int index = PopupList->currentRow();
   if (index < 0 || index >= static_cast<int>(ShownCandidates.size())) {
     Editor->setFocus();

@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -53,15 +54,18 @@ bool IsHatched(const QString &value) {
   return value == u"transparent"_s || value == u"none"_s || value == u"inherit"_s;
 }
 
-// The value cell's editor reports every change the user makes to its text;
-// filling it with the cell's value is no change. Escape closes the editor
-// without committing: the grid then shows the value the cell started with,
-// and the rule, which followed the typing, is given it back.
+// The value cell's editor reports when it opens and every change the user
+// makes to its text; filling it with the cell's value is no change. Escape
+// closes the editor without committing: the grid then shows the value the
+// cell started with, and the rule, which followed the typing, is given it
+// back.
 class TValueCellDelegate : public QStyledItemDelegate {
  public:
   using TEdit = std::function<void(int row, const QString &text)>;
-  TValueCellDelegate(QObject *parent, TEdit onEdit, TEdit onRevert)
-      : QStyledItemDelegate(parent), FOnEdit(std::move(onEdit)), FOnRevert(std::move(onRevert)) {
+  TValueCellDelegate(QObject *parent, std::function<void()> onBegin, TEdit onEdit,
+                     TEdit onRevert)
+      : QStyledItemDelegate(parent), FOnBegin(std::move(onBegin)), FOnEdit(std::move(onEdit)),
+        FOnRevert(std::move(onRevert)) {
     connect(this, &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
               if (hint == QAbstractItemDelegate::RevertModelCache && editor)
@@ -73,6 +77,7 @@ class TValueCellDelegate : public QStyledItemDelegate {
                         const QModelIndex &index) const override {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+      FOnBegin();
       line->setProperty(RowProperty, index.row());
       line->setProperty(StartProperty, index.data(Qt::EditRole).toString());
       QObject::connect(line, &QLineEdit::textEdited, line,
@@ -86,6 +91,7 @@ class TValueCellDelegate : public QStyledItemDelegate {
  private:
   static constexpr const char *RowProperty = "InspectorRow";
   static constexpr const char *StartProperty = "InspectorStartValue";
+  std::function<void()> FOnBegin;
   TEdit FOnEdit;
   TEdit FOnRevert;
 };
@@ -134,7 +140,8 @@ void TStyleInspector::BuildControls(QWidget *container) {
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
   Grid->setItemDelegateForColumn(
       1, new TValueCellDelegate(
-             Grid, [this](int row, const QString &text) { GridSetEditText(row, text); },
+             Grid, [this] { FEditUndoMark = UndoMark ? UndoMark() : -1; },
+             [this](int row, const QString &text) { GridSetEditText(row, text); },
              [this](int row, const QString &start) { GridRevertEdit(row, start); }));
   Grid->viewport()->installEventFilter(this);
   DescriptionPanel = new QFrame(splitter);
@@ -409,17 +416,26 @@ void TStyleInspector::GridSetEditText(int row, const QString &text) {
   }
 }
 
-// The typed value is taken back from the rule in one step; nothing is
+// The editor's text goes back to what it was when the cell opened, and the
+// steps the typing wrote leave its undo history. Without an editor history
+// the typed value is taken back from the rule in one step; nothing is
 // written when the typing already left the value as it was.
 void TStyleInspector::GridRevertEdit(int row, const QString &start) {
-  if (!FInRule)
+  const int undoMark = std::exchange(FEditUndoMark, -1);
+  if (!FInRule && undoMark < 0)
     return;
   const QString name = RowName(row);
   TSheet *sheet = FindSheet(name);
-  if (!sheet || sheet->Value == start)
+  if (!sheet)
     return;
+  if (undoMark >= 0 && RollBackTo) {
+    Writing = true;
+    RollBackTo(undoMark);
+    Writing = false;
+  } else if (sheet->Value != start) {
+    WriteRuleBack(name, start);
+  }
   sheet->Value = start;
-  WriteRuleBack(name, start);
   ShowRowValue(row, sheet);
 }
 

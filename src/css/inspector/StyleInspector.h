@@ -64,6 +64,10 @@ class TStyleInspector : public QObject {
   // cancelled. Tests replace it.
   std::function<QString(const QString &kind, const QString &value)> RunValueDialog;
   std::function<QStringList()> ListFonts;
+  // The editor's undo history: its depth, and taking it back to a depth and
+  // forgetting the steps after it.
+  std::function<int()> UndoMark;
+  std::function<void(int)> RollBackTo;
 
   // Loads the definitions named by the settings and reads the rule.
   void Start() { LoadInspectorFile(QStringLiteral("0")); }
@@ -115,6 +119,8 @@ class TStyleInspector : public QObject {
   QWidget *FOwner;
   QString FInspectorFolder;
   bool FInRule = false;
+  // The editor's undo depth when the open value cell began; -1 when unknown.
+  int FEditUndoMark = -1;
   bool FFilling = false;
   bool FValuesShown = false;  // a value cell may show a value since the last clearing
 };

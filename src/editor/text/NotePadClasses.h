@@ -118,6 +118,7 @@ class TUndoList {
   TUndoData GetLastUndo() const;
   TUndoData GetLastRedo() const;
   void Clear();
+  void ClearRedo() { ClearStack(FRedoData); }
 
  private:
   static void ClearStack(TPointerList &stack);

@@ -1346,6 +1346,16 @@ void TNotePadString::Redo() {
   EndUpdate();
 }
 
+void TNotePadString::RollBackTo(int undoCount) {
+  if (UndoCount() <= undoCount)
+    return;
+  BeginUpdate();
+  while (UndoCount() > undoCount)
+    ApplyStep(FUndoList.GetLastUndo(), true);
+  FUndoList.ClearRedo();
+  EndUpdate();
+}
+
 void TNotePadString::ClearAll() {
   BeginUpdate();
   ClearText();

@@ -159,6 +159,10 @@ class TNotePadString {
   void Undo();
   void Redo();
   void ClearUndo() { FUndoList.Clear(); }
+  int UndoCount() const { return FUndoList.UndoCount(); }
+  // Takes back every step after the first undoCount ones and forgets them:
+  // no redo brings them back.
+  void RollBackTo(int undoCount);
   bool Modified() const { return FModified; }
   void ClearModified() { FModified = false; }
 

@@ -18,6 +18,7 @@
 #include "tags/values/CommonPathDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 
 using namespace Qt::StringLiterals;
@@ -115,6 +116,14 @@ void TKestline::ConnectAssistCommands() {
   ConnectMenuItem(u"DoZenExpand"_s, [this] { DoZenExpandClick(); });
   ConnectMenuItem(u"DoZenUpdateImageSize"_s, [this] { DoZenUpdateImageSizeClick(); });
   ConnectMenuItem(u"DoZenToggleComment"_s, [this] { DoZenToggleCommentClick(); });
+  Memo->OnSelectionChanged = [this](TNotePad *) {
+    if (SmartEdit)
+      SmartEdit->CaretMoved();
+  };
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+    if (SmartEdit && old == Memo)
+      SmartEdit->EditorFocusLost();
+  });
   auto previous = Memo->OnMouseUp;
   Memo->OnMouseUp = [this, previous](TNotePad *sender, Qt::MouseButton button,
                                      Qt::KeyboardModifiers shift, QPoint point) {

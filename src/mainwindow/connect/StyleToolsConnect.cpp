@@ -7,6 +7,7 @@
 #include "css/style/BuildStyleSheetForm.h"
 #include "css/style/StyleApplyForm.h"
 #include "documents/TAppInfo.h"
+#include "editor/view/NotePadView.h"
 #include "mainwindow/menus/MainMenu.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -88,6 +89,8 @@ void TKestline::ConnectStyleInspector() {
       LeftPanel->setCurrentIndex(inspector->SavedLeftPanelTab);
     UpdateToolButtonStates();
   };
+  inspector->UndoMark = [this] { return Memo->NotePadString()->UndoCount(); };
+  inspector->RollBackTo = [this](int undoCount) { Memo->NotePadString()->RollBackTo(undoCount); };
   MenuHooks.StyleInspectorWritingBack = [this] { return StyleInspector && StyleInspector->Writing; };
   // The grid's own menu runs the inspector's commands.
   for (QAction *item : inspector->PopupMenu->actions()) MarkHandled(item);

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -161,6 +163,73 @@ TEST_F(AssistKeySequencesTest, ListsAndClosingHelpers) {
   };
   for (const TSequence &row : rows)
     Run(row);
+}
+
+// A tag and its end tag typed whole by hand are saved exactly as typed: the
+// blank after the name writes the close and the end tag, and typing them
+// again takes their place instead of doubling them.
+TEST_F(AssistKeySequencesTest, TagTypedByHandIsSavedAsTyped) {
+  const TSequence rows[] = {
+      {"link", "page.html", "|\n", "<a href=\"x\">link</a>", "<a href=\"x\">link</a>\n"},
+      {"span", "page.html", "|\n", "<span class=\"box\">z</span>", "<span class=\"box\">z</span>\n"},
+      {"empty element", "page.html", "|\n", "<img src=\"a.png\">", "<img src=\"a.png\">\n"},
+      {"link, quick", "page.html", "|\n", "[fast]<a href=\"x\">link</a>", "<a href=\"x\">link</a>\n"},
+      {"span, quick", "page.html", "|\n", "[fast]<span class=\"box\">z</span>",
+       "<span class=\"box\">z</span>\n"},
+      {"empty element, quick", "page.html", "|\n", "[fast]<img src=\"a.png\">",
+       "<img src=\"a.png\">\n"},
+      // Another tag inside keeps the outer end tag the blank wrote.
+      {"nested tag", "page.html", "|\n", "<p x>a<b>c</b>d", "<p x>a<b>c</b>d</p>\n"},
+      // Before an end tag that was there already, a typed end tag is text.
+      {"end tag of the file's own", "page.html", "<p>a|</p>\n", "</p>", "<p>a</p></p>\n"},
+  };
+  for (const TSequence &row : rows)
+    Run(row);
+}
+
+// A list left open when the caret or the focus moves elsewhere closes: the
+// Enter pressed afterwards breaks the line at the caret and accepts nothing
+// at the place where the list had opened.
+TEST_F(AssistKeySequencesTest, ListClosesWhenTheCaretOrFocusMovesAway) {
+  struct TMove {
+    const char *Name;
+    std::function<void(TKestline &)> Move;
+    const char *Saved;
+  };
+  const TMove moves[] = {
+      {"caret moved by the program", [](TKestline &window) { window.Memo->SetSelectionStart(0); },
+       "\np {\n    co\n}\n"},
+      {"focus in the quick search box and back",
+       [](TKestline &window) {
+         window.QuickSearchBox->setFocus();
+         QCoreApplication::processEvents();
+         window.Memo->setFocus();
+       },
+       "p {\n    co\n    \n}\n"},
+  };
+  for (const TMove &move : moves) {
+    KlTest::TempDataFolder data;
+    const QString path = data.FilePath(u"style.css"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("p {\n    \n}\n");
+    file.close();
+    TKestline window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.OpenFile(path, 2);
+    window.Memo->SetSelectionStart(8);
+    window.Memo->setFocus();
+    Type(window.Memo, u"co"_s);
+    ASSERT_TRUE(window.SmartEdit->PopupVisible()) << move.Name;
+    QCoreApplication::processEvents();
+    move.Move(window);
+    EXPECT_FALSE(window.SmartEdit->PopupVisible()) << move.Name;
+    Type(window.Memo, u"[Enter]"_s);
+    window.FindMenuItem(u"AddSave"_s)->trigger();
+    EXPECT_EQ(ReadBytes(path), QByteArray(move.Saved)) << move.Name;
+    window.FormDestroy();
+  }
 }
 
 }  // namespace

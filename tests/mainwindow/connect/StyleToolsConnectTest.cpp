@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -74,6 +75,45 @@ TEST(StyleToolsConnect, InspectorFollowsTheCaretIntoStyleRules) {
   EXPECT_FALSE(window.StyleInspector->InRule());
   window.FormDestroy();
   EXPECT_FALSE(window.StyleInspector);
+}
+
+// Escape in a value cell cancels the typing the rule followed: the page's
+// text is what it was before the cell opened, byte for byte (the one-line
+// rule is not laid out again), and neither undo nor redo brings the
+// cancelled value back.
+TEST(StyleToolsConnect, EscapeInAValueCellLeavesThePageAndItsHistoryAsBefore) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  const QString page = u"<style>\n.box { color: red; font-family: serif; }\n</style>\n"_s;
+  window.Memo->SetText(page);
+  window.Memo->SetSelectionStart(15);
+  window.MemoViewChanged(window.Memo);
+  TStyleInspector &inspector = *window.StyleInspector;
+  ASSERT_TRUE(inspector.InRule());
+  int row = 0;
+  while (row < inspector.Grid->rowCount() && inspector.RowName(row) != u"font-family"_s)
+    ++row;
+  ASSERT_LT(row, inspector.Grid->rowCount());
+  inspector.Grid->setCurrentCell(row, 1);
+  inspector.Grid->editItem(inspector.Grid->item(row, 1));
+  auto *cell = inspector.Grid->findChild<QLineEdit *>();
+  ASSERT_NE(cell, nullptr);
+  cell->selectAll();
+  QTest::keyClicks(cell, u"ab"_s);
+  ASSERT_TRUE(window.Memo->Text().contains(u":ab;"_s)) << "the rule did not follow the typing";
+  QTest::keyClick(cell, Qt::Key_Escape);
+  EXPECT_EQ(window.Memo->Text(), page);
+  EXPECT_EQ(ShownValues(inspector)[u"font-family"_s], u"serif"_s);
+  for (int step = 0; step < 4; ++step) {
+    window.Memo->Undo();
+    EXPECT_FALSE(window.Memo->Text().contains(u"ab;"_s)) << "undo " << step + 1;
+  }
+  for (int step = 0; step < 4; ++step) {
+    window.Memo->Redo();
+    EXPECT_FALSE(window.Memo->Text().contains(u"ab;"_s)) << "redo " << step + 1;
+  }
+  window.FormDestroy();
 }
 
 // Caret keys in a page: the grid shows the rule the caret is in, and nothing
