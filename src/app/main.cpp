@@ -96,6 +96,7 @@ std::future<void> ReadIconThemeAhead() {
 int main(int argc, char **argv) {
   // The web engine runs inside its sandbox or not at all.
   PreviewEngine::KeepSandbox();
+  NativePath::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   NativePath::KeepArguments(argc, argv);
   QApplication::setStyle(new TStandardIconCacheStyle(QApplication::style()));

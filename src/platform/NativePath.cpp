@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <optional>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -440,11 +441,23 @@ bool WriteWhole(int fd, const QByteArray &bytes) {
   return WriteAllAt(fd, bytes) && ftruncate(fd, off_t(bytes.size())) == 0 && fsync(fd) == 0 && Holds(fd, bytes);
 }
 
+// The user's file-size limit lets a file grow to `size` bytes; a file
+// already past it could not have its old bytes put back either.
+bool WithinFileSizeLimit(qint64 size) {
+  rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || rlim_t(size) <= limit.rlim_cur)
+    return true;
+  errno = EFBIG;
+  return false;
+}
+
 // Reserves the blocks the new bytes need beyond the old end, so that a full
 // disk is found before the file changes. False only when the room is
 // missing; a file system without reservation is written all the same (the
 // old bytes are then put back if the write fails).
 bool ReserveRoom(int fd, qint64 oldSize, qint64 newSize) {
+  if (!WithinFileSizeLimit(newSize))
+    return Fail();
   if (newSize <= oldSize || SimulatedEnd >= 0)
     return true;
   const int result = posix_fallocate(fd, off_t(oldSize), off_t(newSize - oldSize));
@@ -533,6 +546,8 @@ int RemoveLeftoverCopies(const QString &folder) {
   closedir(dir);
   return removed;
 }
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool IsWritable(const QString &path) { return access(ToNative(path).constData(), W_OK) == 0; }
 

@@ -114,6 +114,10 @@ void SimulateFullDiskAt(qint64 end);
 // minute (a save of a running program on another computer goes on writing).
 // Answers how many went.
 int RemoveLeftoverCopies(const QString &folder);
+// A write past the user's file-size limit fails with EFBIG instead of
+// ending the program by signal, so that a save that cannot be whole reports
+// and puts the old bytes back. Called once at the start.
+void IgnoreFileSizeSignal();
 // The user may write into the file.
 bool IsWritable(const QString &path);
 

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,6 +161,46 @@ TEST(NativePath, AWriteInPlaceTouchesNothingButARegularFile) {
   EXPECT_EQ(NativePath::WriteInPlace(dir.filePath(QStringLiteral("missing")), "x"),
             NativePath::TInPlaceOutcome::Untouched);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+// Under a file-size limit a save that cannot be whole fails with a reason
+// and leaves the old bytes; the limit's signal ends nothing (the program
+// ignores it from its start, as the child here does).
+TEST(NativePath, FileSizeLimitFailsTheWriteAndKillsNothing) {
+  QTemporaryDir dir;
+  constexpr rlim_t Limit = 600 * 1024;
+  const struct {
+    const char *Name;
+    bool InPlace;
+    int OldSize;
+  } cases[] = {
+      {"in place, the old file past the limit", true, 900000},
+      {"in place, the old file within it", true, 400000},
+      {"beside it", false, 900000},
+  };
+  const QByteArray newText(673000, 'n');
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    const QByteArray oldText(c.OldSize, 'o');
+    Touch(path, oldText);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      NativePath::IgnoreFileSizeSignal();
+      const rlimit limit{Limit, Limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const bool failed = c.InPlace ? NativePath::WriteInPlace(path, newText) == NativePath::TInPlaceOutcome::Untouched
+                                    : NativePath::ReplaceFile(path, newText) == NativePath::TWriteOutcome::Failed;
+      _exit(failed && NativePath::LastError() == QString::fromLocal8Bit(strerror(EFBIG)) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail with EFBIG";
+    EXPECT_TRUE(ReadAll(path) == oldText);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
 }
 
 // The new files a save leaves when its program is stopped before renaming
