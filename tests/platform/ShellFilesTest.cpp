@@ -240,6 +240,9 @@ TEST(NativePath, LeftoversOfEndedSavesGoAndNothingElse) {
       file.setFileTime(old, QFileDevice::FileModificationTime);
     }
   }
+  // The files the saves were to replace.
+  for (const QByteArray &saved : {QByteArray("page.html"), QByteArray("1.tmp"), QByteArray("\xff\xfe.html")})
+    Touch(dir.path() + u'/' + NativePath::FromNative(saved));
   // A link by that name leads elsewhere: it is not ours to remove.
   const QString link = dir.path() + QStringLiteral("/.link.html.kl") + QString::fromLatin1(dead) + QStringLiteral("-0");
   ASSERT_EQ(symlink("/etc/hostname", QFile::encodeName(link).constData()), 0);
@@ -247,6 +250,41 @@ TEST(NativePath, LeftoversOfEndedSavesGoAndNothingElse) {
   for (const auto &c : cases)
     EXPECT_EQ(NativePath::Exists(dir.path() + u'/' + NativePath::FromNative(c.Name)), !c.Goes) << c.Name.constData();
   EXPECT_TRUE(NativePath::Stat(link).IsSymLink);
+}
+
+// A file of the user's that merely looks like a leftover (nothing of its
+// name beside it) stays; in the program's own folder a snapshot's first save
+// may have ended before the snapshot had its name, and its leftover goes.
+TEST(NativePath, LeftoverRemovalKeepsFilesNoSaveLeft) {
+  const pid_t ended = fork();
+  if (ended == 0)
+    _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const struct {
+    const char *Name;
+    NativePath::TLeftoverFolder Kind;
+    bool SavedFileBeside;
+    bool Goes;
+  } cases[] = {
+      {"the user's own notes", NativePath::TLeftoverFolder::Users, false, false},
+      {"a save's leftover", NativePath::TLeftoverFolder::Users, true, true},
+      {"a first snapshot's leftover", NativePath::TLeftoverFolder::Programs, false, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString leftover = dir.filePath(QStringLiteral(".notes.kl%1-0").arg(ended));
+    Touch(leftover, "the user's own notes");
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, leftover, QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime);
+    file.close();
+    if (c.SavedFileBeside)
+      Touch(dir.filePath(QStringLiteral("notes")));
+    EXPECT_EQ(NativePath::RemoveLeftoverCopies(dir.path(), c.Kind), c.Goes ? 1 : 0);
+    EXPECT_EQ(ReadAll(leftover), c.Goes ? QByteArray() : QByteArray("the user's own notes"));
+  }
 }
 
 TEST(NativePath, ArgumentsKeepTheirBytes) {

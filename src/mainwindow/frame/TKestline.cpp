@@ -317,7 +317,7 @@ void TKestline::CreateEngines() {
   QDir().mkpath(AppInfo->DataFolder);
   AppInfo->CreateFolders();
   // Snapshots of a program that was stopped while writing one.
-  NativePath::RemoveLeftoverCopies(AppInfo->TempFolder);
+  NativePath::RemoveLeftoverCopies(AppInfo->TempFolder, NativePath::TLeftoverFolder::Programs);
 
   ChooseIconSets();
   GlobalOutput = std::make_unique<TGlobalOutput>(Memo, GlobalOutputListView);
