@@ -325,6 +325,7 @@ void TKestline::CreateEngines() {
   // The document manager's reader was made before the log pane existed: it
   // reports there from now on (replacing it would drop the hooks it was given).
   AppInfo->FileControl->SetOutput(GlobalOutput.get(), this);
+  AppInfo->ReportUnfinishedWritesInPlace();
   AppInfo->FileControl->SetPreload(StartupPreload.get());
   AppInfo->LoadSettings();
   // Before anything writes the settings back and drops what it could not read.
