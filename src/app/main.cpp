@@ -98,6 +98,7 @@ int main(int argc, char **argv) {
   // switches from the program's arguments.
   PreviewEngine::KeepSandbox();
   argc = PreviewEngine::DropEngineArguments(argc, argv);
+  NativePath::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   NativePath::KeepArguments(argc, argv);
   QApplication::setStyle(new TStandardIconCacheStyle(QApplication::style()));

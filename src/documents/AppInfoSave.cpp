@@ -32,6 +32,22 @@ QString SafetyCopyPath(const QString &tempFolder, const QString &path) {
   return tempFolder + u"/"_qs + TAppInfo::PathDigest(path) + u"~safety.bak"_qs;
 }
 
+// Lies beside a safety copy while its file is being written in place, and
+// holds the file's path: found later, that write never ended.
+const QString PendingSuffix = u"~safety.pending"_qs;
+
+QString PendingMarkerPath(const QString &safetyCopy) {
+  return safetyCopy.chopped(QStringView(u"~safety.bak").size()) + PendingSuffix;
+}
+
+// A name no file has yet for a safety copy kept aside.
+QString FreeKeptCopyPath(const QString &safetyCopy) {
+  const QString stem = safetyCopy.chopped(QStringView(u".bak").size());
+  for (int n = 1;; ++n)
+    if (const QString kept = stem + u"-"_qs + QString::number(n) + u".bak"_qs; !NativePath::Exists(kept))
+      return kept;
+}
+
 // The failure message; when the save had made a safety copy (it was writing
 // the file in place), it also names where the old text is.
 QString SaveFailedMessage(const QString &safetyCopy, const QDateTime &saveStarted) {
@@ -206,13 +222,51 @@ bool TAppInfo::WroteWholeText(TTabItem *tab) {
 QString TAppInfo::KeepSafetyCopy(const QString &path) {
   QDir().mkpath(TempFolder);
   const QString copy = SafetyCopyPath(TempFolder, path);
-  QFile::remove(copy);
-  if (!NativePath::CopyFile(path, copy)) {
+  const auto refuse = [&] {
     Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs,
         u"元のファイルに直接書き込む前の控えを作れなかったため保存しませんでした。"_qs);
     return QString();
-  }
+  };
+  if (!SetAsideUnfinishedCopy(path, copy))
+    return refuse();
+  QFile::remove(copy);
+  if (!NativePath::CopyFile(path, copy) ||
+      NativePath::ReplaceFile(PendingMarkerPath(copy), NativePath::ToNative(path)) != NativePath::TWriteOutcome::Replaced)
+    return refuse();
   return copy;
+}
+
+// A safety copy whose write never ended holds the only whole old text: it
+// moves to a name of its own before a new copy is made. False when it could
+// not (nothing is written then).
+bool TAppInfo::SetAsideUnfinishedCopy(const QString &path, const QString &copy) {
+  const QString marker = PendingMarkerPath(copy);
+  if (!NativePath::Exists(marker))
+    return true;
+  if (NativePath::Exists(copy)) {
+    const QString kept = FreeKeptCopyPath(copy);
+    if (!NativePath::Rename(copy, kept))
+      return false;
+    Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"控えを保存"_qs,
+        u"前回の直接書き込みが途中で止まったため、ファイルが途中まで書き換わっている可能性があります。"
+        "そのときの元の内容の控えを残しました: "_qs + NativePath::Shown(kept));
+  }
+  return QFile::remove(marker);
+}
+
+void TAppInfo::EndPendingWrite(const QString &path) { QFile::remove(PendingMarkerPath(SafetyCopyPath(TempFolder, path))); }
+
+void TAppInfo::ReportUnfinishedWritesInPlace() const {
+  for (const QFileInfo &marker : QDir(TempFolder).entryInfoList({u"*"_qs + PendingSuffix}, QDir::Files)) {
+    QFile file;
+    if (!NativePath::Open(file, marker.filePath(), QIODevice::ReadOnly))
+      continue;
+    const QString path = NativePath::FromNative(file.readAll());
+    const QString copy = marker.filePath().chopped(PendingSuffix.size()) + u"~safety.bak"_qs;
+    Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"書き込み中断"_qs,
+        NativePath::Shown(path) + u" への直接書き込みが途中で止まりました。ファイルが途中まで書き換わっている可能性があります。"
+                                  "元の内容の控え: "_qs + NativePath::Shown(copy));
+  }
 }
 
 void TAppInfo::AfterSuccessfulWrite(TTabItem *tab, const QString &text) {

@@ -83,6 +83,7 @@ TAppInfo::TAppInfo(TAppInfoHost &host) : FHost(host) {
   NoticePath = u"/istore/notice.dat"_qs;
   FileControl = std::make_unique<TFileControl>(FHost.GlobalOutput(), FHost.DialogOwner());
   FileControl->OnBeforeWriteInPlace = [this](const QString &path) { return KeepSafetyCopy(path); };
+  FileControl->OnFileWholeAfterWriteInPlace = [this](const QString &path) { EndPendingWrite(path); };
   FSnapshotWriter = std::make_unique<TSnapshotWriter>();
 }
 

@@ -303,6 +303,11 @@ class TAppInfo {
   static QDateTime ParseRecordTime(const QString &text);
   static QString TildeCopyName(const QString &path);
 
+  // Says in the log, for each write into a file itself that never ended (the
+  // program was stopped during it), that the file may be torn and where its
+  // old text is.
+  void ReportUnfinishedWritesInPlace() const;
+
  private:
   QString NewTabId(bool first);
   bool CreateNewDocument(bool first);
@@ -349,6 +354,8 @@ class TAppInfo {
   bool SnapshotExists(const TTabItem *tab) const;
   QString NextFileLogGeneration(TTabItem *tab);
   QString KeepSafetyCopy(const QString &path);
+  bool SetAsideUnfinishedCopy(const QString &path, const QString &copy);
+  void EndPendingWrite(const QString &path);
   QString TrimmedForSave(TTabItem *tab, const QString &text);
   bool ConfirmOverwrite(const QString &path, TTabItem *other);
   void CloseDuplicateAfterSaveAs(TTabItem *saved, TTabItem *other);

@@ -107,6 +107,7 @@ TReadOnlyAnswer AskWriteReadOnly(QWidget *owner, const QString &path, bool unatt
 
 struct TInPlaceReport {
   bool Written = false;
+  bool Torn = false;
   QString Result;
   QString Hint;
 };
@@ -119,7 +120,7 @@ TInPlaceReport WriteInPlace(const QString &path, const QByteArray &bytes, const 
   QString state;
   switch (NativePath::WriteInPlace(path, bytes)) {
   case NativePath::TInPlaceOutcome::Written:
-    return {true, u"直接書き込み"_qs, why + u"、控えを "_qs + shownCopy + u" に取ってから直接書き込みました。"_qs};
+    return {true, false, u"直接書き込み"_qs, why + u"、控えを "_qs + shownCopy + u" に取ってから直接書き込みました。"_qs};
   case NativePath::TInPlaceOutcome::Untouched:
     state = u"元のファイルは変更していません。"_qs;
     break;
@@ -127,10 +128,10 @@ TInPlaceReport WriteInPlace(const QString &path, const QByteArray &bytes, const 
     state = u"書き込めなかったため、元のファイルを元の内容に戻しました。"_qs;
     break;
   case NativePath::TInPlaceOutcome::Torn:
-    state = u"元のファイルは途中まで書き換わっています。"_qs;
-    break;
+    return {false, true, u"保存失敗"_qs,
+            NativePath::LastError() + u"。元のファイルは途中まで書き換わっています。元の内容の控え: "_qs + shownCopy};
   }
-  return {false, u"保存失敗"_qs,
+  return {false, false, u"保存失敗"_qs,
           NativePath::LastError() + u"。"_qs + state + u"元の内容の控え: "_qs + shownCopy};
 }
 
@@ -380,6 +381,8 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
     if (copy.isEmpty())
       return false;  // the safety copy's failure is in the log
     const TInPlaceReport report = WriteInPlace(path, bytes, copy, why);
+    if (!report.Torn && OnFileWholeAfterWriteInPlace)
+      OnFileWholeAfterWriteInPlace(path);
     Notice(report.Written ? 1 : 0, SaveNoticeOutput, path, report.Result, report.Hint);
     return report.Written;
   };

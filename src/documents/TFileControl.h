@@ -76,6 +76,9 @@ public:
   // or a new file could not keep its owner or group); answers where it put a
   // safety copy of the file, "" when it could not (nothing is written then).
   std::function<QString(const QString &path)> OnBeforeWriteInPlace;
+  // Called after such a write when the file is whole again (the new text, or
+  // the old one untouched or put back); not when it is torn.
+  std::function<void(const QString &path)> OnFileWholeAfterWriteInPlace;
   // The error an unattended save logs when the code cannot hold a character
   // of the text (`first` is the first such character).
   void ReportUnattendedLoss(const QString &path, const QString &text, int code,

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <optional>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -440,11 +441,23 @@ bool WriteWhole(int fd, const QByteArray &bytes) {
   return WriteAllAt(fd, bytes) && ftruncate(fd, off_t(bytes.size())) == 0 && fsync(fd) == 0 && Holds(fd, bytes);
 }
 
+// The user's file-size limit lets a file grow to `size` bytes; a file
+// already past it could not have its old bytes put back either.
+bool WithinFileSizeLimit(qint64 size) {
+  rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || rlim_t(size) <= limit.rlim_cur)
+    return true;
+  errno = EFBIG;
+  return false;
+}
+
 // Reserves the blocks the new bytes need beyond the old end, so that a full
 // disk is found before the file changes. False only when the room is
 // missing; a file system without reservation is written all the same (the
 // old bytes are then put back if the write fails).
 bool ReserveRoom(int fd, qint64 oldSize, qint64 newSize) {
+  if (!WithinFileSizeLimit(newSize))
+    return Fail();
   if (newSize <= oldSize || SimulatedEnd >= 0)
     return true;
   const int result = posix_fallocate(fd, off_t(oldSize), off_t(newSize - oldSize));
@@ -500,21 +513,28 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
 
 namespace {
 
-// The process that named a leftover: its pid, when the name is one of ours.
-std::optional<pid_t> LeftoverOwner(const QByteArray &entry) {
-  static const QRegularExpression pattern(QStringLiteral("^\\..+\\.kl([0-9]{1,9})-[0-9]{1,3}$"),
+struct TLeftoverName {
+  // The file whose save left it.
+  QByteArray Of;
+  pid_t Pid = 0;
+};
+
+// What a leftover's name tells, when the name is one of ours.
+std::optional<TLeftoverName> ParseLeftover(const QByteArray &entry) {
+  static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.kl([0-9]{1,9})-[0-9]{1,3}$"),
                                           QRegularExpression::DotMatchesEverythingOption);
+  // Latin-1 keeps each byte as one character, and so gives the bytes back.
   const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(entry));
   if (!match.hasMatch())
     return std::nullopt;
-  return pid_t(match.capturedView(1).toInt());
+  return TLeftoverName{match.captured(1).toLatin1(), pid_t(match.capturedView(2).toInt())};
 }
 
 bool IsRunning(pid_t pid) { return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
-int RemoveLeftoverCopies(const QString &folder) {
+int RemoveLeftoverCopies(const QString &folder, TLeftoverFolder kind) {
   constexpr time_t QuietSeconds = 60;
   DIR *dir = opendir(ToNative(folder).constData());
   if (!dir)
@@ -522,10 +542,13 @@ int RemoveLeftoverCopies(const QString &folder) {
   const int fd = dirfd(dir);
   int removed = 0;
   while (const dirent *entry = readdir(dir)) {
-    const std::optional<pid_t> pid = LeftoverOwner(QByteArray(entry->d_name));
+    const std::optional<TLeftoverName> leftover = ParseLeftover(QByteArray(entry->d_name));
     struct stat info {};
-    if (!pid || fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != getuid() || info.st_mtime > time(nullptr) - QuietSeconds || IsRunning(*pid))
+    if (!leftover || fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != getuid() || info.st_mtime > time(nullptr) - QuietSeconds || IsRunning(leftover->Pid))
+      continue;
+    struct stat saved {};
+    if (kind == TLeftoverFolder::Users && fstatat(fd, leftover->Of.constData(), &saved, 0) != 0)
       continue;
     if (unlinkat(fd, entry->d_name, 0) == 0)
       ++removed;
@@ -533,6 +556,8 @@ int RemoveLeftoverCopies(const QString &folder) {
   closedir(dir);
   return removed;
 }
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool IsWritable(const QString &path) { return access(ToNative(path).constData(), W_OK) == 0; }
 

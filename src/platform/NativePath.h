@@ -108,12 +108,24 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes);
 // Tests: WriteInPlace on this thread acts as on a file system that reserves
 // no room and whose disk is full past `end` bytes of the file (-1: off).
 void SimulateFullDiskAt(qint64 end);
+enum class TLeftoverFolder {
+  // A folder of the user's: a leftover goes only when the file it was to
+  // become is beside it (a file of the user may look like one).
+  Users,
+  // A folder only this program writes into: the first file of a name may
+  // have been stopped before it ever got its name.
+  Programs,
+};
 // Removes the new files that ReplaceFile left in `folder` when its process
 // ended before it could rename them (".<name>.kl<pid>-<n>"): only this
 // user's, only of processes no longer running, and only when untouched for a
 // minute (a save of a running program on another computer goes on writing).
 // Answers how many went.
-int RemoveLeftoverCopies(const QString &folder);
+int RemoveLeftoverCopies(const QString &folder, TLeftoverFolder kind = TLeftoverFolder::Users);
+// A write past the user's file-size limit fails with EFBIG instead of
+// ending the program by signal, so that a save that cannot be whole reports
+// and puts the old bytes back. Called once at the start.
+void IgnoreFileSizeSignal();
 // The user may write into the file.
 bool IsWritable(const QString &path);
 

@@ -147,6 +147,50 @@ TEST_F(AppInfoSaveTest, AFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
   EXPECT_EQ(log->Items(0).Result, u"直接書き込み"_qs);
 }
 
+// A program stopped while it wrote a file in place leaves the file torn and
+// its old text only in the safety copy, with a note that the write is
+// pending: the next start says so, and the next save keeps that copy under a
+// name of its own instead of copying the torn file over it.
+TEST_F(AppInfoSaveTest, ACopyOfAWriteThatNeverEndedIsKept) {
+  const QString path = File(u"page.html"_qs, "old text");
+  // A second name: the file is written in place.
+  ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(FData.FilePath(u"other.html"_qs)).constData()), 0);
+  const QString stem = App().TempFolder + u"/"_qs + TAppInfo::PathDigest(path);
+  QDir().mkpath(App().TempFolder);
+  WriteBytes(stem + u"~safety.bak"_qs, "old text");
+  WriteBytes(stem + u"~safety.pending"_qs, QFile::encodeName(path));
+  WriteBytes(path, "torn");
+
+  App().ReportUnfinishedWritesInPlace();
+  const TGlobalOutput *log = F.Host.GlobalOutput();
+  ASSERT_EQ(log->Count(), 1);
+  EXPECT_EQ(log->Items(0).Result, u"書き込み中断"_qs);
+  EXPECT_TRUE(log->Items(0).Hint.contains(stem + u"~safety.bak"_qs)) << log->Items(0).Hint.toStdString();
+
+  TTabItem *tab = Open(path);
+  F.Type(u"new "_qs);
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(path), QByteArray("new torn"));
+  EXPECT_EQ(ReadBytes(stem + u"~safety-1.bak"_qs), QByteArray("old text"));
+  EXPECT_EQ(ReadBytes(stem + u"~safety.bak"_qs), QByteArray("torn"));
+  EXPECT_FALSE(QFile::exists(stem + u"~safety.pending"_qs));
+  bool named = false;
+  for (int i = 0; i < log->Count(); ++i)
+    named = named || log->Items(i).Hint.contains(stem + u"~safety-1.bak"_qs);
+  EXPECT_TRUE(named);
+}
+
+// A write in place that ends leaves no pending note: the next start is quiet.
+TEST_F(AppInfoSaveTest, AWriteInPlaceThatEndedLeavesNothingPending) {
+  const QString path = File(u"page.html"_qs, "old");
+  ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(FData.FilePath(u"other.html"_qs)).constData()), 0);
+  TTabItem *tab = Open(path);
+  F.Type(u"new "_qs);
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(path), QByteArray("new old"));
+  EXPECT_TRUE(QDir(App().TempFolder).entryList({u"*.pending"_qs}, QDir::Files).isEmpty());
+}
+
 // Another program wrote the file after it was read: the save asks first.
 TEST_F(AppInfoSaveTest, AFileChangedOnDiskIsNotOverwrittenUnasked) {
   const struct {

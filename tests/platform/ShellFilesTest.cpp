@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,6 +163,46 @@ TEST(NativePath, AWriteInPlaceTouchesNothingButARegularFile) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
+// Under a file-size limit a save that cannot be whole fails with a reason
+// and leaves the old bytes; the limit's signal ends nothing (the program
+// ignores it from its start, as the child here does).
+TEST(NativePath, FileSizeLimitFailsTheWriteAndKillsNothing) {
+  QTemporaryDir dir;
+  constexpr rlim_t Limit = 600 * 1024;
+  const struct {
+    const char *Name;
+    bool InPlace;
+    int OldSize;
+  } cases[] = {
+      {"in place, the old file past the limit", true, 900000},
+      {"in place, the old file within it", true, 400000},
+      {"beside it", false, 900000},
+  };
+  const QByteArray newText(673000, 'n');
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    const QByteArray oldText(c.OldSize, 'o');
+    Touch(path, oldText);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      NativePath::IgnoreFileSizeSignal();
+      const rlimit limit{Limit, Limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const bool failed = c.InPlace ? NativePath::WriteInPlace(path, newText) == NativePath::TInPlaceOutcome::Untouched
+                                    : NativePath::ReplaceFile(path, newText) == NativePath::TWriteOutcome::Failed;
+      _exit(failed && NativePath::LastError() == QString::fromLocal8Bit(strerror(EFBIG)) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail with EFBIG";
+    EXPECT_TRUE(ReadAll(path) == oldText);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
+}
+
 // The new files a save leaves when its program is stopped before renaming
 // them: only those of programs that no longer run, untouched for a while,
 // and named as ours, go.
@@ -197,6 +240,9 @@ TEST(NativePath, LeftoversOfEndedSavesGoAndNothingElse) {
       file.setFileTime(old, QFileDevice::FileModificationTime);
     }
   }
+  // The files the saves were to replace.
+  for (const QByteArray &saved : {QByteArray("page.html"), QByteArray("1.tmp"), QByteArray("\xff\xfe.html")})
+    Touch(dir.path() + u'/' + NativePath::FromNative(saved));
   // A link by that name leads elsewhere: it is not ours to remove.
   const QString link = dir.path() + QStringLiteral("/.link.html.kl") + QString::fromLatin1(dead) + QStringLiteral("-0");
   ASSERT_EQ(symlink("/etc/hostname", QFile::encodeName(link).constData()), 0);
@@ -204,6 +250,41 @@ TEST(NativePath, LeftoversOfEndedSavesGoAndNothingElse) {
   for (const auto &c : cases)
     EXPECT_EQ(NativePath::Exists(dir.path() + u'/' + NativePath::FromNative(c.Name)), !c.Goes) << c.Name.constData();
   EXPECT_TRUE(NativePath::Stat(link).IsSymLink);
+}
+
+// A file of the user's that merely looks like a leftover (nothing of its
+// name beside it) stays; in the program's own folder a snapshot's first save
+// may have ended before the snapshot had its name, and its leftover goes.
+TEST(NativePath, LeftoverRemovalKeepsFilesNoSaveLeft) {
+  const pid_t ended = fork();
+  if (ended == 0)
+    _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const struct {
+    const char *Name;
+    NativePath::TLeftoverFolder Kind;
+    bool SavedFileBeside;
+    bool Goes;
+  } cases[] = {
+      {"the user's own notes", NativePath::TLeftoverFolder::Users, false, false},
+      {"a save's leftover", NativePath::TLeftoverFolder::Users, true, true},
+      {"a first snapshot's leftover", NativePath::TLeftoverFolder::Programs, false, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString leftover = dir.filePath(QStringLiteral(".notes.kl%1-0").arg(ended));
+    Touch(leftover, "the user's own notes");
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, leftover, QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime);
+    file.close();
+    if (c.SavedFileBeside)
+      Touch(dir.filePath(QStringLiteral("notes")));
+    EXPECT_EQ(NativePath::RemoveLeftoverCopies(dir.path(), c.Kind), c.Goes ? 1 : 0);
+    EXPECT_EQ(ReadAll(leftover), c.Goes ? QByteArray() : QByteArray("the user's own notes"));
+  }
 }
 
 TEST(NativePath, ArgumentsKeepTheirBytes) {

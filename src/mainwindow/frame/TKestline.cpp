@@ -317,7 +317,7 @@ void TKestline::CreateEngines() {
   QDir().mkpath(AppInfo->DataFolder);
   AppInfo->CreateFolders();
   // Snapshots of a program that was stopped while writing one.
-  NativePath::RemoveLeftoverCopies(AppInfo->TempFolder);
+  NativePath::RemoveLeftoverCopies(AppInfo->TempFolder, NativePath::TLeftoverFolder::Programs);
 
   ChooseIconSets();
   GlobalOutput = std::make_unique<TGlobalOutput>(Memo, GlobalOutputListView);
@@ -325,6 +325,7 @@ void TKestline::CreateEngines() {
   // The document manager's reader was made before the log pane existed: it
   // reports there from now on (replacing it would drop the hooks it was given).
   AppInfo->FileControl->SetOutput(GlobalOutput.get(), this);
+  AppInfo->ReportUnfinishedWritesInPlace();
   AppInfo->FileControl->SetPreload(StartupPreload.get());
   AppInfo->LoadSettings();
   // Before anything writes the settings back and drops what it could not read.
