@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace PreviewEngine {
@@ -15,12 +16,22 @@ TTestAllowance Allowance = TTestAllowance::None;
 
 const QString RefusalName = QStringLiteral("PreviewRefusal");
 
+// The switch's name as the engine reads it: the engine removes quotes and
+// takes one dash as well as two, so "--no-sandbox" (quoted) and -no-sandbox
+// are the same switch as --no-sandbox.
+QString SwitchName(QString flag) {
+  flag.remove(u'"').remove(u'\'');
+  if (flag.startsWith(u'-'))
+    flag.remove(0, flag.startsWith(QLatin1String("--")) ? 2 : 1);
+  return flag.section(u'=', 0, 0).toLower();
+}
+
 // Switches that would take the engine out of its sandbox, put the pages into
 // the program's own process, or let another program drive the engine.
 bool IsUnsafeSwitch(const QString &flag) {
-  static const QStringList names = {"--no-sandbox", "--disable-setuid-sandbox", "--single-process", "--no-zygote"};
-  const QString name = flag.section(u'=', 0, 0);
-  return names.contains(name) || name.startsWith(QLatin1String("--remote-debugging"));
+  static const QStringList names = {"no-sandbox", "disable-setuid-sandbox", "single-process", "no-zygote"};
+  const QString name = SwitchName(flag);
+  return names.contains(name) || name.startsWith(QLatin1String("remote-debugging"));
 }
 
 }  // namespace
@@ -55,7 +66,8 @@ QLabel *ShowRefusal(QWidget *pane, const QString &text) {
 void KeepSandbox() {
   qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
   qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
-  const QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts);
+  static const QRegularExpression spaces(QStringLiteral("\\s+"));
+  const QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(spaces, Qt::SkipEmptyParts);
   QStringList kept;
   for (const QString &flag : flags)
     if (!IsUnsafeSwitch(flag))

@@ -73,3 +73,25 @@ TEST(EngineSwitches, TheEnvironmentKeepsTheSandboxOneProcessPerPageAndNoDebugger
   EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
   EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
 }
+
+TEST(EngineSwitches, TheEnvironmentsSwitchesAreReadAsTheEngineReadsThem) {
+  TSavedVariable flags("QTWEBENGINE_CHROMIUM_FLAGS");
+  struct TCase {
+    QByteArray Given;
+    QByteArray Kept;
+  };
+  const TCase cases[] = {
+      {"\"--no-sandbox\" --disable-gpu", "--disable-gpu"},
+      {"'--single-process' \"--no-zygote\" --lang=ja", "--lang=ja"},
+      {"-no-sandbox -single-process -remote-debugging-port=9223 -disable-gpu", "-disable-gpu"},
+      {"-disable-setuid-sandbox\t-no-zygote\t--disable-gpu", "--disable-gpu"},
+      {"--no-\"sand\"box --NO-SANDBOX \"-remote-debugging-pipe\" --lang=ja", "--lang=ja"},
+      {"--no-sandbox=1 -single-process= --disable-gpu", "--disable-gpu"},
+      {"\"--disable-gpu\" -lang=ja", "\"--disable-gpu\" -lang=ja"},
+  };
+  for (const TCase &c : cases) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", c.Given);
+    PreviewEngine::KeepSandbox();
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), c.Kept) << c.Given.constData();
+  }
+}
