@@ -286,6 +286,9 @@ class TSmartEdit {
  private:
   QString Window(int start, int length) const;
   int Caret() const;
+  // Whether the caret has left the word the open list completes (a click,
+  // a jump, a command): an accept there would write over other text.
+  bool CaretLeftList() const;
   void Write(const QString &text);
   bool CaretBetween(const QString &open, const QString &close) const;
   bool InTag() const;

@@ -101,7 +101,7 @@ void TSmartEdit::KeyPress(QChar &key) {
     return;
   // The character is typed as it is; what comes after it is ordinary typing
   // that a later accept must not take for part of the name.
-  if (PopupVisible() && EndsCompletedText(PopupMode, key))
+  if (PopupVisible() && (EndsCompletedText(PopupMode, key) || CaretLeftList()))
     SetPopupVisible(false);
   const bool visible = PopupVisible();
   const bool ctrl = LastShift.testFlag(Qt::ControlModifier);
@@ -359,7 +359,16 @@ void TSmartEdit::SetAttributeValue(const QString &name, const QString &value) {
   FHtml.SetTagAttribute(FMarkup, name + u'=', value, tagStart, tagLength);
 }
 
+bool TSmartEdit::CaretLeftList() const {
+  const int from = OpenedExplicitly ? OpenCaret : OpenCaret - 1;
+  return Caret() < from || FMarkup.SelectionLength() != 0;
+}
+
 void TSmartEdit::AcceptCandidate() {
+  if (CaretLeftList()) {
+    SetPopupVisible(false);
+    return;
+  }
   ExpectCaretMoves();
   const int index = PopupList->currentRow();
   if (index < 0 || index >= static_cast<int>(ShownCandidates.size())) {

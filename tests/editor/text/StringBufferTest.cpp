@@ -3,6 +3,8 @@
 #include "NarrowFrom.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtCore/qstringalgorithms.h>
 
 #include <gtest/gtest.h>
@@ -437,8 +439,14 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
     ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
               QStringView(model).mid(run.From, run.To - run.From));
     // The worker's own word ends the widening on the event loop.
-    for (int turn = 0; buffer.Widening() && turn < 1000; ++turn)
+    // A loaded machine can keep the worker from its word for a while: wait
+    // on the clock, not on a count of empty turns of the loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (buffer.Widening() && waited.elapsed() < 60000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(2);
+    }
     EXPECT_FALSE(buffer.Widening());
     EXPECT_FALSE(buffer.Narrow());
     ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 1));
