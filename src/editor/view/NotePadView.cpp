@@ -763,22 +763,28 @@ void TNotePad::EnsureParsed(int record) {
 
 void TNotePad::ParseInBackground() {
   FParseAwaitsPaint = false;
-  // A slice short enough that typing and scrolling stay smooth meanwhile.
-  constexpr qint64 SliceNanoseconds = 8'000'000;
+  // A key that comes during a slice waits for its end: a slice of a few
+  // milliseconds is not felt, in typing or in a jump.
+  constexpr qint64 SliceNanoseconds = 3'000'000;
+  constexpr int RowsBetweenClockReads = 64;
+  // The line numbers shown at the text's far end come from the line index:
+  // built here a piece at a time, the first jump there walks no rows.
+  constexpr int32_t IndexedRowsPerSlice = 64 * 1024;
   QElapsedTimer clock;
   clock.start();
+  const bool indexed = FStr->ExtendLineIndex(IndexedRowsPerSlice);
   const int count = RecordCount();
   const int before = FParsedRows;
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   while (FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
-    const int end = std::min(FParsedRows + 512, count);
+    const int end = std::min(FParsedRows + RowsBetweenClockReads, count);
     for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
     FParsedRows = end;
   }
   // Rows shown before their turn came were coloured from a guessed state.
   if (before < FFirstVisibleLine + FVisibleLineCount && FParsedRows > FFirstVisibleLine)
     InvalidateAll();
-  if (FParsedRows < count)
+  if (FParsedRows < count || !indexed)
     FParseTimer.start(0);
   KeepGapNearSelection();
 }
