@@ -133,6 +133,13 @@ void TSearch::ReplaceSelection() {
 }
 
 int TSearch::AskConfirm() {
+  // The question waits for the user while the window's events run.
+  const uint64_t textBefore = FEditor->EditCount();
+  const int answer = ConfirmAnswer();
+  return StopIfTextChangedElsewhere(textBefore) ? int(caEnd) : answer;
+}
+
+int TSearch::ConfirmAnswer() {
   const bool replaceAllEnabled = !FOptions->ReplaceAll;
   if (ConfirmReplace)
     return ConfirmReplace(replaceAllEnabled);
@@ -268,13 +275,26 @@ void TSearch::LetMessagesRun() {
   if (FMessagesClock.isValid() && !FMessagesClock.hasExpired(TurnIntervalMs))
     return;
   FMessagesClock.start();
+  const uint64_t textBefore = FEditor->EditCount();
   if (ProcessMessages) {
     ProcessMessages();
-    return;
+  } else {
+    TRunGuard guard;
+    guard.OnEscape = [this] { FOptions->Cancel = true; };
+    guard.ProcessMessages();
   }
-  TRunGuard guard;
-  guard.OnEscape = [this] { FOptions->Cancel = true; };
-  guard.ProcessMessages();
+  StopIfTextChangedElsewhere(textBefore);
+}
+
+// Events run inside a run may hand the editor another document (a file
+// handed over or dropped, a tab switch or close) or change its text (a
+// reload): the run stops as Escape stops it, never going on in a text it did
+// not start in.
+bool TSearch::StopIfTextChangedElsewhere(uint64_t textBefore) {
+  if (FEditor->EditCount() == textBefore)
+    return false;
+  FOptions->Cancel = true;
+  return true;
 }
 
 void TSearch::ShowSearchDialog(const std::optional<QString> &text) {

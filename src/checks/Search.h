@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,7 +101,9 @@ class TSearch {
   void CollapseSelectionForRun();
   void RunReplaceLoop(bool fromDialog);
   void LetMessagesRun();
+  bool StopIfTextChangedElsewhere(uint64_t textBefore);
   int AskConfirm();
+  int ConfirmAnswer();
   void ReplaceSelection();
 
   TNotePad *FEditor;
