@@ -346,6 +346,38 @@ TEST(Search, ReplaceAllLetsTheWindowRunAFewTimesNotOnceAMatch) {
   EXPECT_FALSE(f.Search.Options().Replacing);
 }
 
+// Events run inside a run can put another text in the editor (another tab,
+// a reload): the run stops there, counting what it did, whether the text came
+// between its steps or while its question waited.
+TEST(Search, ARunStopsWhenTheEditorGetsAnotherTextWhileEventsRun) {
+  const QString other = u"a text of another tab"_s;
+  {
+    SCOPED_TRACE("between the steps of a repeat");
+    SearchFixture f("a a a");
+    f.Search.ProcessMessages = [&] { f.Editor.LoadFromString(other); };
+    f.PrepareReplace(u"a"_s, u"b"_s);
+    f.Answers = {caReplaceAll};
+    f.Search.FindNext();
+    EXPECT_EQ(f.Editor.Text(), other);
+    EXPECT_EQ(f.Search.Options().Count, 0);
+  }
+  {
+    SCOPED_TRACE("while the dialog's run asks");
+    KlTest::TempDataFolder data;
+    SearchFixture f("a a a");
+    f.Search.ConfirmReplace = [&, asked = 0](bool) mutable {
+      if (++asked == 2)
+        f.Editor.LoadFromString(other);
+      return int(caReplaceAndNext);
+    };
+    WithSearchForm([&] { f.Search.ShowReplaceDialog(u"a"_s, u"b"_s); },
+                   [](TSearchForm &) {}, "GoDown");
+    EXPECT_EQ(f.Editor.Text(), other);
+    EXPECT_EQ(f.Search.Options().Count, 1);
+    EXPECT_FALSE(f.Search.Options().Busy);
+  }
+}
+
 TEST(Search, ReplaceAllIsOfferedOnlyUntilChosen) {
   SearchFixture f("a a a");
   f.PrepareReplace("a", "b");
