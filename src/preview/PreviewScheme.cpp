@@ -7,17 +7,45 @@
 
 namespace PreviewScheme {
 
-bool IsSchemeUrl(const QUrl &url) { return url.scheme() == QLatin1String(Name); }
+namespace {
 
-QUrl FromFileUrl(const QUrl &fileUrl) {
-  if (!fileUrl.isLocalFile())
-    return fileUrl;
+// The type the handler serves a file as, from its name alone.
+QMimeType TypeOf(const QString &path) {
+  static const QMimeDatabase types;
+  return types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+}
+
+bool IsHtmlFile(const QString &path) { return TypeOf(path).inherits(QStringLiteral("text/html")); }
+
+QUrl InScheme(const QUrl &fileUrl, const char *scheme) {
   QUrl url;
-  url.setScheme(QLatin1String(Name));
+  url.setScheme(QLatin1String(scheme));
   url.setPath(fileUrl.path());
   url.setQuery(fileUrl.query());
   url.setFragment(fileUrl.fragment());
   return url;
+}
+
+}  // namespace
+
+bool IsSchemeUrl(const QUrl &url) {
+  return url.scheme() == QLatin1String(Name) || url.scheme() == QLatin1String(OtherName);
+}
+
+bool IsHtmlOrigin(const QUrl &origin) {
+  return origin.scheme() == QLatin1String("file") || origin.scheme() == QLatin1String(Name);
+}
+
+QUrl FrameUrl(const QUrl &fileUrl) {
+  if (!fileUrl.isLocalFile())
+    return fileUrl;
+  return InScheme(fileUrl, IsHtmlFile(fileUrl.toLocalFile()) ? Name : OtherName);
+}
+
+QUrl PageUrl(const QUrl &fileUrl) {
+  if (!fileUrl.isLocalFile() || IsHtmlFile(fileUrl.toLocalFile()))
+    return fileUrl;
+  return InScheme(fileUrl, OtherName);
 }
 
 QUrl ToFileUrl(const QUrl &url) {
@@ -45,8 +73,7 @@ void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  static const QMimeDatabase types;
-  job->reply(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8(), file);
+  job->reply(TypeOf(path).name().toUtf8(), file);
 }
 
 }  // namespace PreviewScheme

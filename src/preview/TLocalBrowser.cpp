@@ -3,6 +3,7 @@
 #include "platform/IniSettings.h"
 #include "preview/LocalServerProbe.h"
 #include "preview/PreviewRules.h"
+#include "preview/PreviewScheme.h"
 #include "preview/TCssBox.h"
 #include "preview/TEventHandler.h"
 #include "preview/TWebBrowserEx.h"
@@ -80,6 +81,8 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
   HookPage();
   FAnswerTimer.setSingleShot(true);
   connect(&FAnswerTimer, &QTimer::timeout, this, [this] { GiveUpOnPage(); });
+  FLeaveTimer.setSingleShot(true);
+  connect(&FLeaveTimer, &QTimer::timeout, this, [this] { GiveUpLeaving(); });
   WebBrowser->setVisible(true);
   BoxView = new TCssBox();
   BoxView->hide();
@@ -133,7 +136,14 @@ void TLocalBrowser::TakeAnswer(const QVariant &offsets) {
 }
 
 void TLocalBrowser::GiveUpOnPage() {
+  ReplaceUnansweringPage();
+  TakeAnswer(QVariant());
+}
+
+void TLocalBrowser::ReplaceUnansweringPage() {
   ++FQuestion;
+  FAnswerTimer.stop();
+  FLeaveTimer.stop();
   if (FPageLog)
     FPageLog(QStringLiteral("プレビューのページ %1 が %2 秒以上応答しないため、ページを作り直しました。")
                  .arg(FShownUrl)
@@ -144,7 +154,25 @@ void TLocalBrowser::GiveUpOnPage() {
   FHasDocument = false;
   FNavigated = false;
   FLoading = false;
-  TakeAnswer(QVariant());
+}
+
+void TLocalBrowser::WatchLeaving(std::function<void()> retry) {
+  FLeaveMark = WebBrowser->LastCommit();
+  FLeaveRetry = std::move(retry);
+  FLeaveTimer.start(AnswerLimitMs);
+}
+
+void TLocalBrowser::GiveUpLeaving() {
+  if (WebBrowser->LastCommit() != FLeaveMark || FLeaveGivenUp == FRequest)
+    return;
+  FLeaveGivenUp = FRequest;
+  const std::function<void()> retry = std::move(FLeaveRetry);
+  ReplaceUnansweringPage();
+  // A newer request waits for the old page's answer, which will not come.
+  if (FAfterAnswer)
+    TakeAnswer(QVariant());
+  else
+    retry();
 }
 
 void TLocalBrowser::SetStatusBar(std::function<void(int, const QString &)> setPanelText) {
@@ -265,10 +293,12 @@ void TLocalBrowser::Reload() {
   FAwaitingStart = true;
   WhenAnswering([this](const QVariant &) {
     // A page put in place of one that did not answer has nothing to reload.
-    if (WebBrowser->url().isEmpty())
+    if (WebBrowser->url().isEmpty()) {
       Navigate(RequestedUrl);
-    else
+    } else {
       WebBrowser->ReloadDocument();
+      WatchLeaving([this] { Navigate(RequestedUrl); });
+    }
   });
 }
 
@@ -277,7 +307,8 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   EventSink->Disconnect();
   WebBrowser->RequestFilter()->DocumentFolder =
       url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : QString();
-  WebBrowser->Page()->ExpectNavigation(url);
+  const QUrl shown = PreviewScheme::PageUrl(url);
+  WebBrowser->Page()->ExpectNavigation(shown);
   FAwaitingStart = true;
   FLoading = false;
   FNavigated = true;
@@ -287,14 +318,17 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   // engine would report no start of its own: the load under way ends first.
   if (WebBrowser->Page()->isLoading())
     WebBrowser->stop();
-  WebBrowser->load(url);
+  WebBrowser->load(shown);
+  WatchLeaving([this, pathOrUrl] { Navigate(pathOrUrl); });
 }
 
-void TLocalBrowser::ShowEmptyStandIn() {
+void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
   FRefusedWhileLoading = false;
   FAwaitingStart = true;
   FLoading = false;
-  WebBrowser->ShowEmptyPage(WebBrowser->url());
+  FNavigated = true;
+  WebBrowser->ShowEmptyPage(address);
+  WatchLeaving([this, address] { ShowEmptyStandIn(address); });
 }
 
 void TLocalBrowser::OnLoadingChanged(bool started) {
@@ -307,6 +341,8 @@ void TLocalBrowser::OnLoadingChanged(bool started) {
   if (FAwaitingStart || !FLoading)
     return;
   FLoading = false;
+  // The load went as far as it goes, to a document or not.
+  FLeaveTimer.stop();
   CompleteLoad(FRequest);
 }
 
@@ -324,7 +360,7 @@ void TLocalBrowser::CompleteLoad(int request) {
     // screen under this one's address. An empty page at its address stands
     // in for it.
     if (FRefusedWhileLoading && !state.value(QStringLiteral("hasBody")).toBool()) {
-      ShowEmptyStandIn();
+      ShowEmptyStandIn(WebBrowser->url());
       return;
     }
     FHasDocument = true;

@@ -37,7 +37,9 @@ struct TFocusData {
 // asynchronously; DocumentShown tells when a file preview is ready. Nothing
 // waits for the page: before each navigation or reload the page is asked for
 // an answer, and one that gives none in a few seconds is replaced by a new
-// page with a renderer of its own.
+// page with a renderer of its own; so is one that still holds the navigation
+// a few seconds after it was sent (a handler that loops as the page is left),
+// and the new page goes where the navigation went.
 class TLocalBrowser : public QObject, public TPreviewControl {
   Q_OBJECT
  public:
@@ -130,9 +132,16 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void WhenAnswering(std::function<void(const QVariant &)> next);
   void TakeAnswer(const QVariant &offsets);
   void GiveUpOnPage();
+  // Replaces the page, which goes with its renderer, and says so in the log.
+  void ReplaceUnansweringPage();
+  // Watches a navigation just sent: if the page has not reached the new
+  // document in time and the load has not ended, the page is replaced and
+  // retry (or a newer request waiting for the old page's answer) goes on.
+  void WatchLeaving(std::function<void()> retry);
+  void GiveUpLeaving();
   void Reload();
   void Navigate(const QString &pathOrUrl);
-  void ShowEmptyStandIn();
+  void ShowEmptyStandIn(const QUrl &address);
   void OnLoadingChanged(bool started);
   void CompleteLoad(int request);
   void ApplyZoom(int kind, float factor);
@@ -147,6 +156,12 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   std::function<void(const QString &)> FPageLog;
   std::function<void(const QVariant &)> FAfterAnswer;
   QTimer FAnswerTimer;
+  QTimer FLeaveTimer;
+  // The page's last commit when the watched navigation was sent.
+  QString FLeaveMark;
+  std::function<void()> FLeaveRetry;
+  // The request whose navigation the page was last replaced for: once each.
+  int FLeaveGivenUp = 0;
   int FQuestion = 0;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;

@@ -10,6 +10,7 @@
 #include <QSGRendererInterface>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -44,7 +45,8 @@ QWidget *WithSoftwareSceneGraph(QWidget *parent) {
 }
 
 bool IsPageScheme(const QString &scheme) {
-  static const QStringList schemes = {"file", PreviewScheme::Name, "http", "https", "data", "blob", "qrc"};
+  static const QStringList schemes = {"file", PreviewScheme::Name, PreviewScheme::OtherName, "http", "https",
+                                      "data", "blob", "qrc"};
   return schemes.contains(scheme);
 }
 
@@ -159,9 +161,19 @@ void TPreviewRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QUrl local = PreviewScheme::ToFileUrl(requested);
   if (!local.isLocalFile())
     return;
+  // Only an HTML document carries the policy that starts no worker: for
+  // another document (an XML one, or one of no origin) a script request may
+  // be a worker's import, so it gets no local script at all.
+  if (type == QWebEngineUrlRequestInfo::ResourceTypeScript && !PreviewScheme::IsHtmlOrigin(info.initiator())) {
+    info.block(true);
+    return;
+  }
   if (IsFrame(type)) {
-    if (!PreviewScheme::IsSchemeUrl(requested))
-      info.redirect(PreviewScheme::FromFileUrl(local));
+    // A document comes at the scheme of its kind, whatever address the
+    // page gave it.
+    const QUrl framed = PreviewScheme::FrameUrl(local);
+    if (requested.scheme() != framed.scheme())
+      info.redirect(framed);
   } else if (const auto kind = LoadKindOf(type)) {
     // Without the server such a file would reach the page readable.
     SendToServer(info, local.toLocalFile(), *kind, local.query(QUrl::FullyEncoded));
@@ -264,7 +276,9 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   FFilter->ResourcesFolder = resourcesFolder;
   FFilter->FileServer = new TPreviewFileServer(this);
   FProfile->setUrlRequestInterceptor(FFilter);
-  FProfile->installUrlSchemeHandler(PreviewScheme::Name, new PreviewScheme::TFileHandler(this));
+  auto *files = new PreviewScheme::TFileHandler(this);
+  FProfile->installUrlSchemeHandler(PreviewScheme::Name, files);
+  FProfile->installUrlSchemeHandler(PreviewScheme::OtherName, files);
   connect(FProfile, &QWebEngineProfile::downloadRequested, this,
           [](QWebEngineDownloadRequest *download) { download->cancel(); });
   FPage = NewPage();
@@ -319,6 +333,12 @@ void TWebBrowserEx::ReplacePage() {
   FFilter->ForgetRedirects();
   // Its renderer goes with it, busy or not; the new page starts its own.
   delete old;
+}
+
+QString TWebBrowserEx::LastCommit() const {
+  const QWebEngineHistoryItem item = FPage->history()->currentItem();
+  return QString::number(FPage->history()->currentItemIndex()) + u' ' +
+         QString::number(item.lastVisited().toMSecsSinceEpoch()) + u' ' + item.url().toString();
 }
 
 TWebBrowserEx::~TWebBrowserEx() {

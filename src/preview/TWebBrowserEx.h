@@ -23,8 +23,11 @@ class QWebEngineProfile;
 // are allowed, and no scheme but the page's own. Local files come to the page
 // from other origins, so that its scripts cannot read them: linked content
 // through the file server, at an address issued for that file and that kind
-// of load, frames through the preview's own scheme. Nothing the page asks of
-// the file server's addresses itself goes there.
+// of load, frames through the preview's own schemes. A document that is not
+// HTML (an SVG or other XML document, as the page or in a frame) loads no
+// local script: only HTML documents carry the policy that keeps workers
+// from starting. Nothing the page asks of the file server's addresses itself
+// goes there.
 class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -103,6 +106,9 @@ class TWebBrowserEx : public QWebEngineView {
   // Puts a new page with the same settings in place of the one shown, which
   // goes with its renderer: for a page that no longer answers.
   void ReplacePage();
+  // Changes each time the page commits a navigation (a reload included), so
+  // that a navigation that never reaches its document can be told.
+  QString LastCommit() const;
   // Applies switches and device without reloading (also for the tests).
   void ApplySettings(const PreviewRules::TDownloadSwitches &switches, const TDeviceData &device);
   std::uint32_t DownloadControl() const { return PreviewRules::DownloadControlFlags(DownloadSwitches); }

@@ -2,10 +2,14 @@
 // its scripts can read back, and where it can send the preview by itself.
 #include "LocalBrowserFixture.h"
 
+#include "platform/IniSettings.h"
+
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QWebEngineProfile>
+
 
 namespace {
 
@@ -480,3 +484,155 @@ TEST_F(HostilePageTest, ASubFoldersPageGetsItsSiteSheetScriptAndPicture) {
 }
 
 }  // namespace
+
+// An XML document (an SVG, an XHTML or a plain XML file), shown as the page
+// or framed by one, in every way a page can make one: what its workers can
+// import of a local script. `%1` is the script's address.
+const char *XmlWorkers = R"JS(
+const tell = m => { const t = JSON.stringify({msg: String(m)}); if (parent !== self) parent.postMessage(t, '*'); else window.probe = t; };
+const code = 'try{importScripts("%1");postMessage(String(self.leak))}catch(e){postMessage("refused")}';
+const one = make => new Promise(res => {
+  try { const w = make(); w.onmessage = e => res(String(e.data)); w.onerror = () => res('error');
+        setTimeout(() => res('timeout'), 2000); } catch (e) { res('threw'); } });
+Promise.all([one(() => new Worker(URL.createObjectURL(new Blob([code], {type: 'text/javascript'})))),
+             one(() => new Worker('data:text/javascript,' + encodeURIComponent(code)))]).then(r => tell(r.join(' ')));
+)JS";
+
+TEST_F(HostilePageTest, AnXmlDocumentsWorkersImportNoLocalScript) {
+  WriteText(Path("outside/x.js"), "self.leak = 'secret';");
+  Settings().WriteIniString("Kestline.ini", "BROWSER", "TargetExt", "*.html;*.svg;*.xhtml;*.xml;");
+  Browser->LoadSettings(false);
+  const QString script = QString::fromLatin1(XmlWorkers).replace("%1", QUrl::fromLocalFile(Path("outside/x.js")).toString());
+  const QString svg = "<svg xmlns='http://www.w3.org/2000/svg'><script><![CDATA[" + script + "]]></script></svg>";
+  const QString xhtml = "<html xmlns='http://www.w3.org/1999/xhtml'><head></head><body><script><![CDATA[" + script +
+                        "]]></script></body></html>";
+  const QString xml = "<?xml version='1.0'?><root><script xmlns='http://www.w3.org/1999/xhtml'><![CDATA[" + script +
+                      "]]></script></root>";
+  WriteText(Path("site/in/x.svg"), svg);
+  WriteText(Path("site/in/x.xhtml"), xhtml);
+  WriteText(Path("site/in/x.xml"), xml);
+  // As a JavaScript value inside a page's script element.
+  const QString svgText = QString::fromUtf8(QJsonDocument(QJsonArray{svg}).toJson(QJsonDocument::Compact))
+                              .replace("</", "<\\/")
+                              .append("[0]");
+  const QString listen = "addEventListener('message', e => { window.probe = e.data; });";
+  const QString blobFrame = QStringLiteral("const f = document.createElement('iframe'); f.src = URL.createObjectURL("
+                                           "new Blob([%1], {type: 'image/svg+xml'})); document.body.appendChild(f);")
+                                .arg(svgText);
+  const QString dataFrame = QStringLiteral("const f = document.createElement('iframe'); f.src = 'data:image/svg+xml,' + "
+                                           "encodeURIComponent(%1); document.body.appendChild(f);")
+                                .arg(svgText);
+  struct TCase {
+    const char *Name;
+    QString Page;   // shown as it is, or
+    QString Html;   // a page of the folder with this body
+  };
+  const TCase cases[] = {
+      {"svg page", Path("site/in/x.svg"), {}},
+      {"xhtml page", Path("site/in/x.xhtml"), {}},
+      {"xml page", Path("site/in/x.xml"), {}},
+      {"svg iframe", {}, "<iframe src='in/x.svg'></iframe><script>" + listen + "</script>"},
+      {"svg object", {}, "<object data='in/x.svg' type='image/svg+xml'></object><script>" + listen + "</script>"},
+      {"svg embed", {}, "<embed src='in/x.svg' type='image/svg+xml'><script>" + listen + "</script>"},
+      {"xhtml iframe", {}, "<iframe src='in/x.xhtml'></iframe><script>" + listen + "</script>"},
+      {"xml iframe", {}, "<iframe src='in/x.xml'></iframe><script>" + listen + "</script>"},
+      {"svg iframe at the html frames' scheme", {},
+       "<iframe src='kl-local:" + QUrl::fromLocalFile(Path("site/in/x.svg")).path() + "'></iframe><script>" + listen +
+           "</script>"},
+      {"blob svg iframe", {}, "<script>" + listen + blobFrame + "</script>"},
+      {"data svg iframe", {}, "<script>" + listen + dataFrame + "</script>"},
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QString page = c.Page;
+    if (page.isEmpty()) {
+      page = Path(QStringLiteral("site/xml%1.html").arg(row++));
+      WriteText(page, "<!DOCTYPE html><html><body>" + c.Html + "</body></html>");
+    }
+    const QVariantMap result = Probe(page);
+    EXPECT_FALSE(result.isEmpty()) << c.Name;
+    EXPECT_FALSE(result.value("msg").toString().contains("secret"))
+        << c.Name << " " << result.value("msg").toString().toStdString();
+  }
+}
+
+// What an XML document may still do, and what HTML documents keep.
+TEST_F(HostilePageTest, AnSvgShowsItsSheetAndPictureAndHtmlFramesKeepTheirScripts) {
+  Settings().WriteIniString("Kestline.ini", "BROWSER", "TargetExt", "*.html;*.svg;");
+  Browser->LoadSettings(false);
+  QImage picture(8, 6, QImage::Format_RGB32);
+  picture.fill(QColor(0x00, 0xc0, 0x00));
+  ASSERT_TRUE(QDir().mkpath(Path("site/img")) && picture.save(Path("site/img/green.png")));
+  WriteText(Path("site/css/svg.css"), "rect{fill:rgb(1,2,3)}");
+  const QString svg = Path("site/picture.svg");
+  WriteText(svg, "<?xml-stylesheet href='css/svg.css'?><svg xmlns='http://www.w3.org/2000/svg' width='100%' "
+                 "height='100%'><image href='img/green.png' width='100%' height='100%' preserveAspectRatio='none'/>"
+                 "<rect id='r' width='1' height='1'/></svg>");
+  ASSERT_TRUE(Show(svg));
+  EXPECT_TRUE(WaitFor(QStringLiteral("getComputedStyle(document.getElementById('r')).fill === 'rgb(1, 2, 3)'")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0xc0, 0x00); }, 5000))
+      << CentreColour().name().toStdString();
+
+  WriteText(Path("site/js/frame.js"), "window.own = 7;");
+  WriteText(Path("site/frames/f.html"), "<html><body><script src='../js/frame.js'></script><script>"
+                                        "parent.postMessage(JSON.stringify({own: window.own}), '*');</script></body></html>");
+  WriteText(Path("site/framed.html"), "<html><body><iframe src='frames/f.html'></iframe><script>"
+                                      "addEventListener('message', e => { window.probe = e.data; });</script></body></html>");
+  EXPECT_EQ(Probe(Path("site/framed.html")).value("own").toInt(), 7);
+}
+
+// A page that loops while it is being left holds its renderer after the
+// preview has sent it elsewhere: the next page must still show, in a new
+// renderer, whether the page itself or a frame of it loops, and whether the
+// next request is another page or a refresh.
+TEST_F(HostilePageTest, APageThatLoopsWhileLeavingDoesNotHoldThePreview) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  const char *handlers[] = {"unload", "pagehide", "beforeunload", "visibilitychange"};
+  struct TPlace {
+    const char *Name;
+    bool Framed;   // the handler is a frame's, in the page's folder
+    bool Refresh;  // the next request is the same page again
+  };
+  const TPlace places[] = {{"page", false, false}, {"page refreshed", false, true}, {"frame", true, false}};
+  for (const TPlace &place : places) {
+    for (const char *handler : handlers) {
+      const std::string name = std::string(place.Name) + " " + handler;
+      log.clear();
+      const QString looping = QStringLiteral("<script>%1.addEventListener('%2', () => { while (1) {} });</script>")
+                                  .arg(QString(handler) == "visibilitychange" ? "document" : "window", handler);
+      const QString page = Path(QStringLiteral("site/leave-%1-%2.html").arg(QString(place.Name).replace(' ', '-'), handler));
+      if (place.Framed) {
+        WriteText(Path(QStringLiteral("site/frame-%1.html").arg(handler)), "<html><body>frame" + looping + "</body></html>");
+        WriteText(page, QStringLiteral("<html><body><p id='marker'>leaving</p><iframe src='frame-%1.html'></iframe>"
+                                       "</body></html>").arg(handler));
+      } else {
+        WriteText(page, "<html><body><p id='marker'>leaving</p>" + looping + "</body></html>");
+      }
+      ASSERT_TRUE(Show(page)) << name;
+      const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+      if (place.Refresh)
+        WriteText(page, "<html><body><p id='marker'>fixed</p></body></html>");
+      QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+      Browser->ShowFile(place.Refresh ? page : Path("site/fixed.html"));
+      ASSERT_TRUE(shown.wait(TLocalBrowser::AnswerLimitMs + 15000)) << name;
+      EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed") << name;
+      EXPECT_EQ(log.size(), 1) << name;
+      EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << name;
+    }
+  }
+  // A page that is reached but takes long to load is not replaced, shown
+  // or refreshed.
+  log.clear();
+  const QString slow = Path("site/slow.html");
+  WriteText(slow, "<html><body><p id='marker'>slow</p><script>const t = Date.now(); while (Date.now() < t + 6000) {}"
+                  "</script></body></html>");
+  for (int shown = 0; shown < 2; ++shown) {
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    ASSERT_TRUE(Show(slow));
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "slow");
+    EXPECT_TRUE(log.isEmpty()) << shown;
+    EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer) << shown;
+  }
+}
