@@ -163,16 +163,19 @@ void TLocalBrowser::WatchLeaving(std::function<void()> retry) {
 }
 
 void TLocalBrowser::GiveUpLeaving() {
-  if (WebBrowser->LastCommit() != FLeaveMark || FLeaveGivenUp == FRequest)
+  if (!FLeaveRetry || WebBrowser->LastCommit() != FLeaveMark)
     return;
-  FLeaveGivenUp = FRequest;
   const std::function<void()> retry = std::move(FLeaveRetry);
+  FLeaveRetry = nullptr;
   ReplaceUnansweringPage();
   // A newer request waits for the old page's answer, which will not come.
-  if (FAfterAnswer)
+  if (FAfterAnswer) {
     TakeAnswer(QVariant());
-  else
-    retry();
+    return;
+  }
+  retry();
+  // A new page has nothing to leave: its navigation is watched no further.
+  FLeaveRetry = nullptr;
 }
 
 void TLocalBrowser::SetStatusBar(std::function<void(int, const QString &)> setPanelText) {

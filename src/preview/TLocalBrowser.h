@@ -159,9 +159,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   QTimer FLeaveTimer;
   // The page's last commit when the watched navigation was sent.
   QString FLeaveMark;
+  // What the watched navigation does again in a new page; none once it has.
   std::function<void()> FLeaveRetry;
-  // The request whose navigation the page was last replaced for: once each.
-  int FLeaveGivenUp = 0;
   int FQuestion = 0;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;

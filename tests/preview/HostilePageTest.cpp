@@ -536,6 +536,7 @@ TEST_F(HostilePageTest, AnXmlDocumentsWorkersImportNoLocalScript) {
       {"svg embed", {}, "<embed src='in/x.svg' type='image/svg+xml'><script>" + listen + "</script>"},
       {"xhtml iframe", {}, "<iframe src='in/x.xhtml'></iframe><script>" + listen + "</script>"},
       {"xml iframe", {}, "<iframe src='in/x.xml'></iframe><script>" + listen + "</script>"},
+      {"sandboxed svg iframe", {}, "<iframe sandbox='allow-scripts' src='in/x.svg'></iframe><script>" + listen + "</script>"},
       {"svg iframe at the html frames' scheme", {},
        "<iframe src='kl-local:" + QUrl::fromLocalFile(Path("site/in/x.svg")).path() + "'></iframe><script>" + listen +
            "</script>"},
