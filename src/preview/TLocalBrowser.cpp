@@ -82,7 +82,7 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
   FAnswerTimer.setSingleShot(true);
   connect(&FAnswerTimer, &QTimer::timeout, this, [this] { GiveUpOnPage(); });
   FLeaveTimer.setSingleShot(true);
-  connect(&FLeaveTimer, &QTimer::timeout, this, [this] { GiveUpLeaving(); });
+  connect(&FLeaveTimer, &QTimer::timeout, this, [this] { CheckLeaving(); });
   WebBrowser->setVisible(true);
   BoxView = new TCssBox();
   BoxView->hide();
@@ -115,6 +115,10 @@ void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
     TakeAnswer(QVariant());
     return;
   }
+  AskPage();
+}
+
+void TLocalBrowser::AskPage() {
   // The question under way answers for the newest request too.
   if (FAnswerTimer.isActive())
     return;
@@ -124,6 +128,8 @@ void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
     if (question != FQuestion || !FAnswerTimer.isActive())
       return;
     FAnswerTimer.stop();
+    // A page that answers is slow to load at most: it is not left looping.
+    FLeaveRetry = nullptr;
     TakeAnswer(offsets);
   });
 }
@@ -136,17 +142,29 @@ void TLocalBrowser::TakeAnswer(const QVariant &offsets) {
 }
 
 void TLocalBrowser::GiveUpOnPage() {
-  ReplaceUnansweringPage();
-  TakeAnswer(QVariant());
+  // While a navigation has not loaded, what does not answer is the page it
+  // leaves, looping in its handlers, which still holds the view.
+  const std::function<void()> retry = std::move(FLeaveRetry);
+  FLeaveRetry = nullptr;
+  ReplaceUnansweringPage(retry ? FLeftUrl : FShownUrl);
+  // A newer request waiting for the answer goes on in the new page, in
+  // place of the navigation that was leaving.
+  if (FAfterAnswer || !retry) {
+    TakeAnswer(QVariant());
+    return;
+  }
+  retry();
+  // A new page has nothing to leave: its navigation is watched no further.
+  FLeaveRetry = nullptr;
 }
 
-void TLocalBrowser::ReplaceUnansweringPage() {
+void TLocalBrowser::ReplaceUnansweringPage(const QString &name) {
   ++FQuestion;
   FAnswerTimer.stop();
   FLeaveTimer.stop();
   if (FPageLog)
     FPageLog(QStringLiteral("プレビューのページ %1 が %2 秒以上応答しないため、ページを作り直しました。")
-                 .arg(FShownUrl)
+                 .arg(name)
                  .arg(AnswerLimitMs / 1000));
   EventSink->Disconnect();
   WebBrowser->ReplacePage();
@@ -156,26 +174,15 @@ void TLocalBrowser::ReplaceUnansweringPage() {
   FLoading = false;
 }
 
-void TLocalBrowser::WatchLeaving(std::function<void()> retry) {
-  FLeaveMark = WebBrowser->LastCommit();
+void TLocalBrowser::WatchLeaving(const QString &left, std::function<void()> retry) {
+  FLeftUrl = left;
   FLeaveRetry = std::move(retry);
   FLeaveTimer.start(AnswerLimitMs);
 }
 
-void TLocalBrowser::GiveUpLeaving() {
-  if (!FLeaveRetry || WebBrowser->LastCommit() != FLeaveMark)
-    return;
-  const std::function<void()> retry = std::move(FLeaveRetry);
-  FLeaveRetry = nullptr;
-  ReplaceUnansweringPage();
-  // A newer request waits for the old page's answer, which will not come.
-  if (FAfterAnswer) {
-    TakeAnswer(QVariant());
-    return;
-  }
-  retry();
-  // A new page has nothing to leave: its navigation is watched no further.
-  FLeaveRetry = nullptr;
+void TLocalBrowser::CheckLeaving() {
+  if (FLeaveRetry)
+    AskPage();
 }
 
 void TLocalBrowser::SetStatusBar(std::function<void(int, const QString &)> setPanelText) {
@@ -300,7 +307,7 @@ void TLocalBrowser::Reload() {
       Navigate(RequestedUrl);
     } else {
       WebBrowser->ReloadDocument();
-      WatchLeaving([this] { Navigate(RequestedUrl); });
+      WatchLeaving(FShownUrl, [this] { Navigate(RequestedUrl); });
     }
   });
 }
@@ -316,13 +323,14 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   FLoading = false;
   FNavigated = true;
   FRefusedWhileLoading = false;
+  const QString left = FShownUrl;
   FShownUrl = CurrentUrl;
   // A navigation sent while another load runs would join that load, and the
   // engine would report no start of its own: the load under way ends first.
   if (WebBrowser->Page()->isLoading())
     WebBrowser->stop();
   WebBrowser->load(shown);
-  WatchLeaving([this, pathOrUrl] { Navigate(pathOrUrl); });
+  WatchLeaving(left, [this, pathOrUrl] { Navigate(pathOrUrl); });
 }
 
 void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
@@ -331,7 +339,7 @@ void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
   FLoading = false;
   FNavigated = true;
   WebBrowser->ShowEmptyPage(address);
-  WatchLeaving([this, address] { ShowEmptyStandIn(address); });
+  WatchLeaving(FShownUrl, [this, address] { ShowEmptyStandIn(address); });
 }
 
 void TLocalBrowser::OnLoadingChanged(bool started) {
@@ -346,6 +354,7 @@ void TLocalBrowser::OnLoadingChanged(bool started) {
   FLoading = false;
   // The load went as far as it goes, to a document or not.
   FLeaveTimer.stop();
+  FLeaveRetry = nullptr;
   CompleteLoad(FRequest);
 }
 

@@ -37,9 +37,10 @@ struct TFocusData {
 // asynchronously; DocumentShown tells when a file preview is ready. Nothing
 // waits for the page: before each navigation or reload the page is asked for
 // an answer, and one that gives none in a few seconds is replaced by a new
-// page with a renderer of its own; so is one that still holds the navigation
-// a few seconds after it was sent (a handler that loops as the page is left),
-// and the new page goes where the navigation went.
+// page with a renderer of its own; so is one whose next load has not ended a
+// few seconds after it was sent and that then gives no answer either (a
+// handler that loops as the page is left), and the new page goes where the
+// navigation went.
 class TLocalBrowser : public QObject, public TPreviewControl {
   Q_OBJECT
  public:
@@ -130,15 +131,19 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // it has been replaced for not answering in time (with nothing). A newer
   // request takes the place of one still waiting.
   void WhenAnswering(std::function<void(const QVariant &)> next);
+  // Asks the page for its scroll offsets, unless a question is under way.
+  void AskPage();
   void TakeAnswer(const QVariant &offsets);
   void GiveUpOnPage();
-  // Replaces the page, which goes with its renderer, and says so in the log.
-  void ReplaceUnansweringPage();
-  // Watches a navigation just sent: if the page has not reached the new
-  // document in time and the load has not ended, the page is replaced and
-  // retry (or a newer request waiting for the old page's answer) goes on.
-  void WatchLeaving(std::function<void()> retry);
-  void GiveUpLeaving();
+  // Replaces the page, which goes with its renderer, and says in the log
+  // that the page named did not answer.
+  void ReplaceUnansweringPage(const QString &name);
+  // Watches a navigation just sent from the page named left: if its load has
+  // not ended in time, the page is asked for an answer, and one that gives
+  // none is replaced and retry (or a newer request waiting for the answer)
+  // goes on in the new page. A page that answers is only slow.
+  void WatchLeaving(const QString &left, std::function<void()> retry);
+  void CheckLeaving();
   void Reload();
   void Navigate(const QString &pathOrUrl);
   void ShowEmptyStandIn(const QUrl &address);
@@ -157,9 +162,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   std::function<void(const QVariant &)> FAfterAnswer;
   QTimer FAnswerTimer;
   QTimer FLeaveTimer;
-  // The page's last commit when the watched navigation was sent.
-  QString FLeaveMark;
-  // What the watched navigation does again in a new page; none once it has.
+  // The page the watched navigation leaves, for the log.
+  QString FLeftUrl;
+  // What the watched navigation does again in a new page; none once it has,
+  // or once its load ended or the page answered.
   std::function<void()> FLeaveRetry;
   int FQuestion = 0;
   // The page has been sent somewhere, so a renderer can answer.

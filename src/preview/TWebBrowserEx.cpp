@@ -10,7 +10,7 @@
 #include <QSGRendererInterface>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
-#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -232,11 +232,16 @@ TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
           [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
   connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
           [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+      FLeaving = false;
+  });
 }
 
 void TPreviewPage::ExpectNavigation(const QUrl &url) {
   FExpected = url;
   FExpecting = true;
+  FLeaving = true;
 }
 
 bool TPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
@@ -259,7 +264,10 @@ bool TPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
 
 QWebEnginePage *TPreviewPage::createWindow(WebWindowType) { return nullptr; }
 void TPreviewPage::javaScriptAlert(const QUrl &, const QString &) {}
-bool TPreviewPage::javaScriptConfirm(const QUrl &, const QString &) { return false; }
+// The engine asks here too whether the page may be left when its
+// beforeunload handler asks to stay: the preview's own navigation always
+// leaves, a page's own question is answered no.
+bool TPreviewPage::javaScriptConfirm(const QUrl &, const QString &) { return FLeaving; }
 bool TPreviewPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) {
   return false;
 }
@@ -333,12 +341,6 @@ void TWebBrowserEx::ReplacePage() {
   FFilter->ForgetRedirects();
   // Its renderer goes with it, busy or not; the new page starts its own.
   delete old;
-}
-
-QString TWebBrowserEx::LastCommit() const {
-  const QWebEngineHistoryItem item = FPage->history()->currentItem();
-  return QString::number(FPage->history()->currentItemIndex()) + u' ' +
-         QString::number(item.lastVisited().toMSecsSinceEpoch()) + u' ' + item.url().toString();
 }
 
 TWebBrowserEx::~TWebBrowserEx() {

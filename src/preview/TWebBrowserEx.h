@@ -65,7 +65,9 @@ class TPreviewPage : public QWebEnginePage {
  public:
   TPreviewPage(QWebEngineProfile *profile, QObject *parent);
   // The next main-frame navigation to this address, and only that one, is
-  // the preview's own.
+  // the preview's own; until its load starts, the engine's question whether
+  // to leave the page (a beforeunload handler that asks to stay) is answered
+  // yes.
   void ExpectNavigation(const QUrl &url);
 
  signals:
@@ -85,6 +87,8 @@ class TPreviewPage : public QWebEnginePage {
  private:
   QUrl FExpected;
   bool FExpecting = false;
+  // The preview's navigation is leaving the page: its load has not started.
+  bool FLeaving = false;
 };
 
 // The browser control of the preview: a web view on a profile of its own,
@@ -106,9 +110,6 @@ class TWebBrowserEx : public QWebEngineView {
   // Puts a new page with the same settings in place of the one shown, which
   // goes with its renderer: for a page that no longer answers.
   void ReplacePage();
-  // Changes each time the page commits a navigation (a reload included), so
-  // that a navigation that never reaches its document can be told.
-  QString LastCommit() const;
   // Applies switches and device without reloading (also for the tests).
   void ApplySettings(const PreviewRules::TDownloadSwitches &switches, const TDeviceData &device);
   std::uint32_t DownloadControl() const { return PreviewRules::DownloadControlFlags(DownloadSwitches); }

@@ -4,12 +4,12 @@
 
 #include "platform/IniSettings.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QWebEngineProfile>
-
 
 namespace {
 
@@ -146,6 +146,23 @@ class HostilePageTest : public LocalBrowserTest {
     if (!Show(page) || !WaitFor(QStringLiteral("window.probe !== undefined")))
       return {};
     return QJsonDocument::fromJson(Eval(QStringLiteral("window.probe")).toString().toUtf8()).toVariant().toMap();
+  }
+  // Whether the page shown gets the marker's text within the limit: asked
+  // again and again, since a page that does not answer may be replaced.
+  bool WaitForMarker(const QString &marker, int limitMs) {
+    auto text = std::make_shared<QString>();
+    QElapsedTimer asked;
+    return QTest::qWaitFor(
+        [&] {
+          if (!asked.isValid() || asked.elapsed() > 300) {
+            asked.start();
+            Browser->WebBrowser->page()->runJavaScript(
+                QStringLiteral("(document.getElementById('marker') || {}).textContent"), 0,
+                [text](const QVariant &value) { *text = value.toString(); });
+          }
+          return *text == marker;
+        },
+        limitMs);
   }
 };
 
@@ -620,6 +637,7 @@ TEST_F(HostilePageTest, APageThatLoopsWhileLeavingDoesNotHoldThePreview) {
       ASSERT_TRUE(shown.wait(TLocalBrowser::AnswerLimitMs + 15000)) << name;
       EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed") << name;
       EXPECT_EQ(log.size(), 1) << name;
+      EXPECT_TRUE(log.value(0).contains(QFileInfo(page).fileName())) << name << ": " << log.value(0).toStdString();
       EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << name;
     }
   }
@@ -635,5 +653,115 @@ TEST_F(HostilePageTest, APageThatLoopsWhileLeavingDoesNotHoldThePreview) {
     EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "slow");
     EXPECT_TRUE(log.isEmpty()) << shown;
     EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer) << shown;
+  }
+}
+
+// A page or frame named as HTML that is a symbolic link to another kind of
+// document: the engine takes the kind from the file the link leads to, so
+// the document is XML all the same, and its workers import no local script.
+TEST_F(HostilePageTest, ALinkNamedAsHtmlToAnXmlDocumentImportsNoLocalScript) {
+  WriteText(Path("outside/x.js"), "self.leak = 'secret';");
+  const QString script = QString::fromLatin1(XmlWorkers).replace("%1", QUrl::fromLocalFile(Path("outside/x.js")).toString());
+  const QString svg = "<svg xmlns='http://www.w3.org/2000/svg'><script><![CDATA[" + script + "]]></script></svg>";
+  const QString xhtml = "<html xmlns='http://www.w3.org/1999/xhtml'><head></head><body><script><![CDATA[" + script +
+                        "]]></script></body></html>";
+  struct TCase {
+    const char *Link;
+    const char *Target;
+    QString Text;
+  };
+  const TCase cases[] = {
+      {"svg.html", "real.svg", svg},
+      {"xhtml.htm", "real.xhtml", xhtml},
+      {"xml.html", "real.xml", "<?xml version='1.0'?>" + xhtml},
+      {"bare.html", "bare", "<?xml version='1.0'?>" + svg},
+  };
+  const QString listen = "<script>addEventListener('message', e => { window.probe = e.data; });</script>";
+  int row = 0;
+  for (const TCase &c : cases) {
+    WriteText(Path(QStringLiteral("site/links/") + c.Target), c.Text);
+    const QString link = Path(QStringLiteral("site/") + c.Link);
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("site/links/") + c.Target), link)) << c.Link;
+    const QString framing = Path(QStringLiteral("site/framing%1.html").arg(row++));
+    WriteText(framing, QStringLiteral("<!DOCTYPE html><html><body><iframe src='%1'></iframe>%2</body></html>")
+                           .arg(QString::fromLatin1(c.Link), listen));
+    for (const QString &page : {link, framing}) {
+      const QVariantMap result = Probe(page);
+      const QString msg = result.value("msg").toString();
+      EXPECT_FALSE(msg.contains("secret")) << c.Link << " in " << page.toStdString() << ": " << msg.toStdString();
+      EXPECT_FALSE(msg.isEmpty()) << c.Link << " in " << page.toStdString();
+    }
+  }
+}
+
+// The engine's HTML names all show as HTML pages and frames, at their own
+// address as the page.
+TEST_F(HostilePageTest, PagesOfEveryHtmlNameShowAsHtml) {
+  for (const char *name : {"a.html", "a.htm", "a.shtml", "a.shtm"}) {
+    const QString page = Path(QStringLiteral("site/") + name);
+    WriteText(page, "<!DOCTYPE html><html><body><script>const kind = JSON.stringify({kind: document.contentType, "
+                    "url: location.href}); if (parent !== self) parent.postMessage(kind, '*'); else window.probe = kind;"
+                    "</script></body></html>");
+    QVariantMap result = Probe(page);
+    EXPECT_EQ(result.value("kind").toString(), "text/html") << name;
+    EXPECT_EQ(QUrl(result.value("url").toString()), QUrl::fromLocalFile(page)) << name;
+    const QString framing = Path(QStringLiteral("site/frames-%1.html").arg(QString::fromLatin1(name).replace('.', '-')));
+    WriteText(framing, QStringLiteral("<!DOCTYPE html><html><body><iframe src='%1'></iframe><script>"
+                                      "addEventListener('message', e => { window.probe = e.data; });</script></body></html>")
+                           .arg(QString::fromLatin1(name)));
+    result = Probe(framing);
+    EXPECT_EQ(result.value("kind").toString(), "text/html") << name << " framed";
+  }
+}
+
+// A page whose unload loops, with a frame in another renderer that keeps
+// adding history entries: the entries do not pass for the next page, which
+// shows once the page is replaced. The log names the page that looped.
+TEST_F(HostilePageTest, AFramesHistoryEntriesDoNotHideAPageThatLoopsAsItIsLeft) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  WriteText(Path("site/ticker.html"), "<html><body><script>let n = 0;"
+                                      "setInterval(() => history.pushState(null, '', '#' + n++), 200);</script></body></html>");
+  WriteText(Path("site/loop.html"), "<html><body><p id='marker'>loop</p><iframe src='ticker.html'></iframe>"
+                                    "<script>addEventListener('unload', () => { while (1) {} });</script></body></html>");
+  ASSERT_TRUE(Show(Path("site/loop.html")));
+  QTest::qWait(1000);
+  Browser->ShowFile(Path("site/fixed.html"));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"), 2 * TLocalBrowser::AnswerLimitMs + 10000));
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains("loop.html")) << log[0].toStdString();
+  EXPECT_FALSE(log[0].contains("fixed.html")) << log[0].toStdString();
+}
+
+// A healthy page that guards unsaved changes (its beforeunload asks to stay,
+// and the user has clicked in it) is left at once, for another page or a
+// refresh, and is not taken for a page that does not answer. Its own
+// confirm() is still answered no.
+TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  const QString guard = Path("site/guard.html");
+  WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
+                   "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; });"
+                   "</script></body></html>");
+  for (const bool refresh : {false, true}) {
+    ASSERT_TRUE(Show(guard));
+    EXPECT_EQ(Eval(QStringLiteral("confirm('?')")), QVariant(false));
+    // The user has clicked in the page, as to jump to its source.
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, CentreOf("#marker"));
+    QTest::qWait(300);
+    if (refresh)
+      WriteText(guard, "<html><body><p id='marker'>fixed</p></body></html>");
+    QElapsedTimer clock;
+    clock.start();
+    Browser->ShowFile(refresh ? guard : Path("site/fixed.html"));
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"), TLocalBrowser::AnswerLimitMs + 10000)) << refresh;
+    EXPECT_LT(clock.elapsed(), TLocalBrowser::AnswerLimitMs) << refresh;
+    EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
+    WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
+                     "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; });"
+                     "</script></body></html>");
   }
 }
