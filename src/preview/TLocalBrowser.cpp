@@ -142,10 +142,15 @@ void TLocalBrowser::TakeAnswer(const QVariant &offsets) {
 }
 
 void TLocalBrowser::GiveUpOnPage() {
-  // While a navigation has not loaded, what does not answer is the page it
-  // leaves, looping in its handlers, which still holds the view.
-  const std::function<void()> retry = std::move(FLeaveRetry);
+  std::function<void()> retry = std::move(FLeaveRetry);
   FLeaveRetry = nullptr;
+  // While a navigation has not loaded, what does not answer is the page it
+  // leaves, looping in its handlers and holding the view, unless the view
+  // has reached the new document: a local page can change no more than the
+  // query and fragment of its own address.
+  const QUrl::FormattingOptions document = QUrl::RemoveQuery | QUrl::RemoveFragment;
+  if (retry && WebBrowser->url().adjusted(document) != FLeftAddress.adjusted(document))
+    retry = nullptr;
   ReplaceUnansweringPage(retry ? FLeftUrl : FShownUrl);
   // A newer request waiting for the answer goes on in the new page, in
   // place of the navigation that was leaving.
@@ -174,8 +179,9 @@ void TLocalBrowser::ReplaceUnansweringPage(const QString &name) {
   FLoading = false;
 }
 
-void TLocalBrowser::WatchLeaving(const QString &left, std::function<void()> retry) {
+void TLocalBrowser::WatchLeaving(const QString &left, const QUrl &leftAddress, std::function<void()> retry) {
   FLeftUrl = left;
+  FLeftAddress = leftAddress;
   FLeaveRetry = std::move(retry);
   FLeaveTimer.start(AnswerLimitMs);
 }
@@ -306,8 +312,9 @@ void TLocalBrowser::Reload() {
     if (WebBrowser->url().isEmpty()) {
       Navigate(RequestedUrl);
     } else {
+      const QUrl left = WebBrowser->url();
       WebBrowser->ReloadDocument();
-      WatchLeaving(FShownUrl, [this] { Navigate(RequestedUrl); });
+      WatchLeaving(FShownUrl, left, [this] { Navigate(RequestedUrl); });
     }
   });
 }
@@ -329,8 +336,9 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   // engine would report no start of its own: the load under way ends first.
   if (WebBrowser->Page()->isLoading())
     WebBrowser->stop();
+  const QUrl leftAddress = WebBrowser->url();
   WebBrowser->load(shown);
-  WatchLeaving(left, [this, pathOrUrl] { Navigate(pathOrUrl); });
+  WatchLeaving(left, leftAddress, [this, pathOrUrl] { Navigate(pathOrUrl); });
 }
 
 void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
@@ -338,8 +346,9 @@ void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
   FAwaitingStart = true;
   FLoading = false;
   FNavigated = true;
+  const QUrl left = WebBrowser->url();
   WebBrowser->ShowEmptyPage(address);
-  WatchLeaving(FShownUrl, [this, address] { ShowEmptyStandIn(address); });
+  WatchLeaving(FShownUrl, left, [this, address] { ShowEmptyStandIn(address); });
 }
 
 void TLocalBrowser::OnLoadingChanged(bool started) {

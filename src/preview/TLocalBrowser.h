@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <array>
@@ -138,11 +139,13 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // Replaces the page, which goes with its renderer, and says in the log
   // that the page named did not answer.
   void ReplaceUnansweringPage(const QString &name);
-  // Watches a navigation just sent from the page named left: if its load has
-  // not ended in time, the page is asked for an answer, and one that gives
-  // none is replaced and retry (or a newer request waiting for the answer)
-  // goes on in the new page. A page that answers is only slow.
-  void WatchLeaving(const QString &left, std::function<void()> retry);
+  // Watches a navigation just sent from the page named left, at leftAddress:
+  // if its load has not ended in time, the page is asked for an answer, and
+  // one that gives none is replaced and retry (or a newer request waiting
+  // for the answer) goes on in the new page; if the new document was reached
+  // and is the one that gives none, it is replaced and not loaded again. A
+  // page that answers is only slow.
+  void WatchLeaving(const QString &left, const QUrl &leftAddress, std::function<void()> retry);
   void CheckLeaving();
   void Reload();
   void Navigate(const QString &pathOrUrl);
@@ -162,8 +165,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   std::function<void(const QVariant &)> FAfterAnswer;
   QTimer FAnswerTimer;
   QTimer FLeaveTimer;
-  // The page the watched navigation leaves, for the log.
+  // The page the watched navigation leaves, for the log, and its address.
   QString FLeftUrl;
+  QUrl FLeftAddress;
   // What the watched navigation does again in a new page; none once it has,
   // or once its load ended or the page answered.
   std::function<void()> FLeaveRetry;

@@ -765,3 +765,22 @@ TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
                      "</script></body></html>");
   }
 }
+
+// A page that never yields in its own load, once reached, is the page the
+// log names, and it is not loaded again; the next page shows.
+TEST_F(HostilePageTest, APageThatLoopsInItsLoadIsTheOneNamed) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  WriteText(Path("site/busy.html"), "<html><body><p id='marker'>busy</p><script>while (1) {}</script></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  Browser->ShowFile(Path("site/busy.html"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 2 * TLocalBrowser::AnswerLimitMs + 5000));
+  EXPECT_TRUE(log[0].contains("busy.html")) << log[0].toStdString();
+  EXPECT_FALSE(log[0].contains("fixed.html")) << log[0].toStdString();
+  QTest::qWait(TLocalBrowser::AnswerLimitMs);
+  EXPECT_EQ(log.size(), 1);
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed");
+  EXPECT_EQ(log.size(), 1);
+}
