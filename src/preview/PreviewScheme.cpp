@@ -7,17 +7,62 @@
 
 namespace PreviewScheme {
 
-bool IsSchemeUrl(const QUrl &url) { return url.scheme() == QLatin1String(Name); }
+namespace {
 
-QUrl FromFileUrl(const QUrl &fileUrl) {
-  if (!fileUrl.isLocalFile())
-    return fileUrl;
+// The file a path names, symbolic links followed, as the engine reads it:
+// the engine takes a document's kind from this file's name.
+QString ResolvedPath(const QString &path) {
+  const QString resolved = QFileInfo(path).canonicalFilePath();
+  return resolved.isEmpty() ? path : resolved;
+}
+
+// The names the engine makes an HTML document of; every other local document
+// may become an XML one (or, with no extension, whatever its content looks
+// like).
+bool IsHtmlFile(const QString &path) {
+  static const QStringList htmlSuffixes = {"html", "htm", "shtml", "shtm"};
+  return htmlSuffixes.contains(QFileInfo(ResolvedPath(path)).suffix(), Qt::CaseInsensitive);
+}
+
+// The type the handler serves a document of the second scheme as, from the
+// name of the file it reads, or, when the name says nothing, from what the
+// file holds, as the engine tells a local file's type.
+QMimeType TypeOf(const QString &path) {
+  static const QMimeDatabase types;
+  const QString resolved = ResolvedPath(path);
+  const QMimeType named = types.mimeTypeForFile(resolved, QMimeDatabase::MatchExtension);
+  return named.isDefault() ? types.mimeTypeForFile(resolved, QMimeDatabase::MatchContent) : named;
+}
+
+QUrl InScheme(const QUrl &fileUrl, const char *scheme) {
   QUrl url;
-  url.setScheme(QLatin1String(Name));
+  url.setScheme(QLatin1String(scheme));
   url.setPath(fileUrl.path());
   url.setQuery(fileUrl.query());
   url.setFragment(fileUrl.fragment());
   return url;
+}
+
+}  // namespace
+
+bool IsSchemeUrl(const QUrl &url) {
+  return url.scheme() == QLatin1String(Name) || url.scheme() == QLatin1String(OtherName);
+}
+
+bool IsHtmlOrigin(const QUrl &origin) {
+  return origin.scheme() == QLatin1String("file") || origin.scheme() == QLatin1String(Name);
+}
+
+QUrl FrameUrl(const QUrl &fileUrl) {
+  if (!fileUrl.isLocalFile())
+    return fileUrl;
+  return InScheme(fileUrl, IsHtmlFile(fileUrl.toLocalFile()) ? Name : OtherName);
+}
+
+QUrl PageUrl(const QUrl &fileUrl) {
+  if (!fileUrl.isLocalFile() || IsHtmlFile(fileUrl.toLocalFile()))
+    return fileUrl;
+  return InScheme(fileUrl, OtherName);
 }
 
 QUrl ToFileUrl(const QUrl &url) {
@@ -31,7 +76,9 @@ QUrl ToFileUrl(const QUrl &url) {
 
 void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
   const QString path = ToFileUrl(job->requestUrl()).toLocalFile();
-  if (job->requestMethod() != "GET" || path.isEmpty()) {
+  // The first scheme serves only what the filter judged HTML, as HTML.
+  const bool html = job->requestUrl().scheme() == QLatin1String(Name);
+  if (job->requestMethod() != "GET" || path.isEmpty() || (html && !IsHtmlFile(path))) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
@@ -45,8 +92,7 @@ void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  static const QMimeDatabase types;
-  job->reply(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8(), file);
+  job->reply(html ? QByteArrayLiteral("text/html") : TypeOf(path).name().toUtf8(), file);
 }
 
 }  // namespace PreviewScheme

@@ -7,23 +7,35 @@
 // The local documents a previewed page frames reach it through a scheme of
 // their own, so that they come from another origin than the page (a file:
 // document): they load and show, but the page's scripts cannot read them.
+// Documents that are not HTML (SVG and other XML) come through a second
+// scheme, as pages and as frames: they take no worker policy from the
+// preview's script, so no local script loads for a document of theirs, and
+// the request filter tells them from HTML documents by this origin.
 namespace PreviewScheme {
 
 inline constexpr char Name[] = "kl-local";
+inline constexpr char OtherName[] = "kl-other";
 
-// Makes the scheme known to the web engine: a local scheme with a path and no
-// host, so each document it serves is an origin of its own. Runs as the
+// Makes the schemes known to the web engine: local schemes with a path and
+// no host, so each document they serve is an origin of its own. Runs as the
 // preview library loads, before the engine makes its first profile.
 inline void Register() {
-  QWebEngineUrlScheme scheme(Name);
-  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-  scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
-  QWebEngineUrlScheme::registerScheme(scheme);
+  for (const char *name : {Name, OtherName}) {
+    QWebEngineUrlScheme scheme(name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
+  }
 }
 
 bool IsSchemeUrl(const QUrl &url);
-// The scheme's address of a local file and back; other URLs stay as they are.
-QUrl FromFileUrl(const QUrl &fileUrl);
+// Whether a document from this address may load local scripts: an HTML
+// document, local (a file: page or a frame of the first scheme) or not.
+bool IsHtmlOrigin(const QUrl &origin);
+// The address a local file is framed at, and the one it is shown at as the
+// page (an HTML file as itself); other URLs stay as they are.
+QUrl FrameUrl(const QUrl &fileUrl);
+QUrl PageUrl(const QUrl &fileUrl);
 QUrl ToFileUrl(const QUrl &url);
 
 // Serves a local file by its path: only a regular file, read as it is, to a

@@ -3,6 +3,7 @@
 #include "platform/IniSettings.h"
 #include "preview/LocalServerProbe.h"
 #include "preview/PreviewRules.h"
+#include "preview/PreviewScheme.h"
 #include "preview/TCssBox.h"
 #include "preview/TEventHandler.h"
 #include "preview/TWebBrowserEx.h"
@@ -80,6 +81,8 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
   HookPage();
   FAnswerTimer.setSingleShot(true);
   connect(&FAnswerTimer, &QTimer::timeout, this, [this] { GiveUpOnPage(); });
+  FLeaveTimer.setSingleShot(true);
+  connect(&FLeaveTimer, &QTimer::timeout, this, [this] { CheckLeaving(); });
   WebBrowser->setVisible(true);
   BoxView = new TCssBox();
   BoxView->hide();
@@ -112,6 +115,10 @@ void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
     TakeAnswer(QVariant());
     return;
   }
+  AskPage();
+}
+
+void TLocalBrowser::AskPage() {
   // The question under way answers for the newest request too.
   if (FAnswerTimer.isActive())
     return;
@@ -121,6 +128,8 @@ void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
     if (question != FQuestion || !FAnswerTimer.isActive())
       return;
     FAnswerTimer.stop();
+    // A page that answers is slow to load at most: it is not left looping.
+    FLeaveRetry = nullptr;
     TakeAnswer(offsets);
   });
 }
@@ -133,10 +142,34 @@ void TLocalBrowser::TakeAnswer(const QVariant &offsets) {
 }
 
 void TLocalBrowser::GiveUpOnPage() {
+  std::function<void()> retry = std::move(FLeaveRetry);
+  FLeaveRetry = nullptr;
+  // While a navigation has not loaded, what does not answer is the page it
+  // leaves, looping in its handlers and holding the view, unless the view
+  // has reached the new document: a local page can change no more than the
+  // query and fragment of its own address.
+  const QUrl::FormattingOptions document = QUrl::RemoveQuery | QUrl::RemoveFragment;
+  if (retry && WebBrowser->url().adjusted(document) != FLeftAddress.adjusted(document))
+    retry = nullptr;
+  ReplaceUnansweringPage(retry ? FLeftUrl : FShownUrl);
+  // A newer request waiting for the answer goes on in the new page, in
+  // place of the navigation that was leaving.
+  if (FAfterAnswer || !retry) {
+    TakeAnswer(QVariant());
+    return;
+  }
+  retry();
+  // A new page has nothing to leave: its navigation is watched no further.
+  FLeaveRetry = nullptr;
+}
+
+void TLocalBrowser::ReplaceUnansweringPage(const QString &name) {
   ++FQuestion;
+  FAnswerTimer.stop();
+  FLeaveTimer.stop();
   if (FPageLog)
     FPageLog(QStringLiteral("プレビューのページ %1 が %2 秒以上応答しないため、ページを作り直しました。")
-                 .arg(FShownUrl)
+                 .arg(name)
                  .arg(AnswerLimitMs / 1000));
   EventSink->Disconnect();
   WebBrowser->ReplacePage();
@@ -144,7 +177,18 @@ void TLocalBrowser::GiveUpOnPage() {
   FHasDocument = false;
   FNavigated = false;
   FLoading = false;
-  TakeAnswer(QVariant());
+}
+
+void TLocalBrowser::WatchLeaving(const QString &left, const QUrl &leftAddress, std::function<void()> retry) {
+  FLeftUrl = left;
+  FLeftAddress = leftAddress;
+  FLeaveRetry = std::move(retry);
+  FLeaveTimer.start(AnswerLimitMs);
+}
+
+void TLocalBrowser::CheckLeaving() {
+  if (FLeaveRetry)
+    AskPage();
 }
 
 void TLocalBrowser::SetStatusBar(std::function<void(int, const QString &)> setPanelText) {
@@ -265,10 +309,13 @@ void TLocalBrowser::Reload() {
   FAwaitingStart = true;
   WhenAnswering([this](const QVariant &) {
     // A page put in place of one that did not answer has nothing to reload.
-    if (WebBrowser->url().isEmpty())
+    if (WebBrowser->url().isEmpty()) {
       Navigate(RequestedUrl);
-    else
+    } else {
+      const QUrl left = WebBrowser->url();
       WebBrowser->ReloadDocument();
+      WatchLeaving(FShownUrl, left, [this] { Navigate(RequestedUrl); });
+    }
   });
 }
 
@@ -277,24 +324,31 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   EventSink->Disconnect();
   WebBrowser->RequestFilter()->DocumentFolder =
       url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : QString();
-  WebBrowser->Page()->ExpectNavigation(url);
+  const QUrl shown = PreviewScheme::PageUrl(url);
+  WebBrowser->Page()->ExpectNavigation(shown);
   FAwaitingStart = true;
   FLoading = false;
   FNavigated = true;
   FRefusedWhileLoading = false;
+  const QString left = FShownUrl;
   FShownUrl = CurrentUrl;
   // A navigation sent while another load runs would join that load, and the
   // engine would report no start of its own: the load under way ends first.
   if (WebBrowser->Page()->isLoading())
     WebBrowser->stop();
-  WebBrowser->load(url);
+  const QUrl leftAddress = WebBrowser->url();
+  WebBrowser->load(shown);
+  WatchLeaving(left, leftAddress, [this, pathOrUrl] { Navigate(pathOrUrl); });
 }
 
-void TLocalBrowser::ShowEmptyStandIn() {
+void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
   FRefusedWhileLoading = false;
   FAwaitingStart = true;
   FLoading = false;
-  WebBrowser->ShowEmptyPage(WebBrowser->url());
+  FNavigated = true;
+  const QUrl left = WebBrowser->url();
+  WebBrowser->ShowEmptyPage(address);
+  WatchLeaving(FShownUrl, left, [this, address] { ShowEmptyStandIn(address); });
 }
 
 void TLocalBrowser::OnLoadingChanged(bool started) {
@@ -307,6 +361,9 @@ void TLocalBrowser::OnLoadingChanged(bool started) {
   if (FAwaitingStart || !FLoading)
     return;
   FLoading = false;
+  // The load went as far as it goes, to a document or not.
+  FLeaveTimer.stop();
+  FLeaveRetry = nullptr;
   CompleteLoad(FRequest);
 }
 
@@ -324,7 +381,7 @@ void TLocalBrowser::CompleteLoad(int request) {
     // screen under this one's address. An empty page at its address stands
     // in for it.
     if (FRefusedWhileLoading && !state.value(QStringLiteral("hasBody")).toBool()) {
-      ShowEmptyStandIn();
+      ShowEmptyStandIn(WebBrowser->url());
       return;
     }
     FHasDocument = true;

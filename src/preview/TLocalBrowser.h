@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <array>
@@ -37,7 +38,10 @@ struct TFocusData {
 // asynchronously; DocumentShown tells when a file preview is ready. Nothing
 // waits for the page: before each navigation or reload the page is asked for
 // an answer, and one that gives none in a few seconds is replaced by a new
-// page with a renderer of its own.
+// page with a renderer of its own; so is one whose next load has not ended a
+// few seconds after it was sent and that then gives no answer either (a
+// handler that loops as the page is left), and the new page goes where the
+// navigation went.
 class TLocalBrowser : public QObject, public TPreviewControl {
   Q_OBJECT
  public:
@@ -128,11 +132,24 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // it has been replaced for not answering in time (with nothing). A newer
   // request takes the place of one still waiting.
   void WhenAnswering(std::function<void(const QVariant &)> next);
+  // Asks the page for its scroll offsets, unless a question is under way.
+  void AskPage();
   void TakeAnswer(const QVariant &offsets);
   void GiveUpOnPage();
+  // Replaces the page, which goes with its renderer, and says in the log
+  // that the page named did not answer.
+  void ReplaceUnansweringPage(const QString &name);
+  // Watches a navigation just sent from the page named left, at leftAddress:
+  // if its load has not ended in time, the page is asked for an answer, and
+  // one that gives none is replaced and retry (or a newer request waiting
+  // for the answer) goes on in the new page; if the new document was reached
+  // and is the one that gives none, it is replaced and not loaded again. A
+  // page that answers is only slow.
+  void WatchLeaving(const QString &left, const QUrl &leftAddress, std::function<void()> retry);
+  void CheckLeaving();
   void Reload();
   void Navigate(const QString &pathOrUrl);
-  void ShowEmptyStandIn();
+  void ShowEmptyStandIn(const QUrl &address);
   void OnLoadingChanged(bool started);
   void CompleteLoad(int request);
   void ApplyZoom(int kind, float factor);
@@ -147,6 +164,13 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   std::function<void(const QString &)> FPageLog;
   std::function<void(const QVariant &)> FAfterAnswer;
   QTimer FAnswerTimer;
+  QTimer FLeaveTimer;
+  // The page the watched navigation leaves, for the log, and its address.
+  QString FLeftUrl;
+  QUrl FLeftAddress;
+  // What the watched navigation does again in a new page; none once it has,
+  // or once its load ended or the page answered.
+  std::function<void()> FLeaveRetry;
   int FQuestion = 0;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;

@@ -10,6 +10,7 @@
 #include <QSGRendererInterface>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -44,7 +45,8 @@ QWidget *WithSoftwareSceneGraph(QWidget *parent) {
 }
 
 bool IsPageScheme(const QString &scheme) {
-  static const QStringList schemes = {"file", PreviewScheme::Name, "http", "https", "data", "blob", "qrc"};
+  static const QStringList schemes = {"file", PreviewScheme::Name, PreviewScheme::OtherName, "http", "https",
+                                      "data", "blob", "qrc"};
   return schemes.contains(scheme);
 }
 
@@ -159,9 +161,19 @@ void TPreviewRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QUrl local = PreviewScheme::ToFileUrl(requested);
   if (!local.isLocalFile())
     return;
+  // Only an HTML document carries the policy that starts no worker: for
+  // another document (an XML one, or one of no origin) a script request may
+  // be a worker's import, so it gets no local script at all.
+  if (type == QWebEngineUrlRequestInfo::ResourceTypeScript && !PreviewScheme::IsHtmlOrigin(info.initiator())) {
+    info.block(true);
+    return;
+  }
   if (IsFrame(type)) {
-    if (!PreviewScheme::IsSchemeUrl(requested))
-      info.redirect(PreviewScheme::FromFileUrl(local));
+    // A document comes at the scheme of its kind, whatever address the
+    // page gave it.
+    const QUrl framed = PreviewScheme::FrameUrl(local);
+    if (requested.scheme() != framed.scheme())
+      info.redirect(framed);
   } else if (const auto kind = LoadKindOf(type)) {
     // Without the server such a file would reach the page readable.
     SendToServer(info, local.toLocalFile(), *kind, local.query(QUrl::FullyEncoded));
@@ -220,11 +232,16 @@ TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
           [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
   connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
           [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+      FLeaving = false;
+  });
 }
 
 void TPreviewPage::ExpectNavigation(const QUrl &url) {
   FExpected = url;
   FExpecting = true;
+  FLeaving = true;
 }
 
 bool TPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
@@ -247,7 +264,10 @@ bool TPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
 
 QWebEnginePage *TPreviewPage::createWindow(WebWindowType) { return nullptr; }
 void TPreviewPage::javaScriptAlert(const QUrl &, const QString &) {}
-bool TPreviewPage::javaScriptConfirm(const QUrl &, const QString &) { return false; }
+// The engine asks here too whether the page may be left when its
+// beforeunload handler asks to stay: the preview's own navigation always
+// leaves, a page's own question is answered no.
+bool TPreviewPage::javaScriptConfirm(const QUrl &, const QString &) { return FLeaving; }
 bool TPreviewPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) {
   return false;
 }
@@ -264,7 +284,9 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   FFilter->ResourcesFolder = resourcesFolder;
   FFilter->FileServer = new TPreviewFileServer(this);
   FProfile->setUrlRequestInterceptor(FFilter);
-  FProfile->installUrlSchemeHandler(PreviewScheme::Name, new PreviewScheme::TFileHandler(this));
+  auto *files = new PreviewScheme::TFileHandler(this);
+  FProfile->installUrlSchemeHandler(PreviewScheme::Name, files);
+  FProfile->installUrlSchemeHandler(PreviewScheme::OtherName, files);
   connect(FProfile, &QWebEngineProfile::downloadRequested, this,
           [](QWebEngineDownloadRequest *download) { download->cancel(); });
   FPage = NewPage();

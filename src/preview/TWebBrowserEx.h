@@ -23,8 +23,11 @@ class QWebEngineProfile;
 // are allowed, and no scheme but the page's own. Local files come to the page
 // from other origins, so that its scripts cannot read them: linked content
 // through the file server, at an address issued for that file and that kind
-// of load, frames through the preview's own scheme. Nothing the page asks of
-// the file server's addresses itself goes there.
+// of load, frames through the preview's own schemes. A document that is not
+// HTML (an SVG or other XML document, as the page or in a frame) loads no
+// local script: only HTML documents carry the policy that keeps workers
+// from starting. Nothing the page asks of the file server's addresses itself
+// goes there.
 class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -62,7 +65,9 @@ class TPreviewPage : public QWebEnginePage {
  public:
   TPreviewPage(QWebEngineProfile *profile, QObject *parent);
   // The next main-frame navigation to this address, and only that one, is
-  // the preview's own.
+  // the preview's own; until its load starts, the engine's question whether
+  // to leave the page (a beforeunload handler that asks to stay) is answered
+  // yes.
   void ExpectNavigation(const QUrl &url);
 
  signals:
@@ -82,6 +87,8 @@ class TPreviewPage : public QWebEnginePage {
  private:
   QUrl FExpected;
   bool FExpecting = false;
+  // The preview's navigation is leaving the page: its load has not started.
+  bool FLeaving = false;
 };
 
 // The browser control of the preview: a web view on a profile of its own,

@@ -2,7 +2,11 @@
 // its scripts can read back, and where it can send the preview by itself.
 #include "LocalBrowserFixture.h"
 
+#include "platform/IniSettings.h"
+
+#include <QElapsedTimer>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QWebEngineProfile>
@@ -142,6 +146,23 @@ class HostilePageTest : public LocalBrowserTest {
     if (!Show(page) || !WaitFor(QStringLiteral("window.probe !== undefined")))
       return {};
     return QJsonDocument::fromJson(Eval(QStringLiteral("window.probe")).toString().toUtf8()).toVariant().toMap();
+  }
+  // Whether the page shown gets the marker's text within the limit: asked
+  // again and again, since a page that does not answer may be replaced.
+  bool WaitForMarker(const QString &marker, int limitMs) {
+    auto text = std::make_shared<QString>();
+    QElapsedTimer asked;
+    return QTest::qWaitFor(
+        [&] {
+          if (!asked.isValid() || asked.elapsed() > 300) {
+            asked.start();
+            Browser->WebBrowser->page()->runJavaScript(
+                QStringLiteral("(document.getElementById('marker') || {}).textContent"), 0,
+                [text](const QVariant &value) { *text = value.toString(); });
+          }
+          return *text == marker;
+        },
+        limitMs);
   }
 };
 
@@ -480,3 +501,286 @@ TEST_F(HostilePageTest, ASubFoldersPageGetsItsSiteSheetScriptAndPicture) {
 }
 
 }  // namespace
+
+// An XML document (an SVG, an XHTML or a plain XML file), shown as the page
+// or framed by one, in every way a page can make one: what its workers can
+// import of a local script. `%1` is the script's address.
+const char *XmlWorkers = R"JS(
+const tell = m => { const t = JSON.stringify({msg: String(m)}); if (parent !== self) parent.postMessage(t, '*'); else window.probe = t; };
+const code = 'try{importScripts("%1");postMessage(String(self.leak))}catch(e){postMessage("refused")}';
+const one = make => new Promise(res => {
+  try { const w = make(); w.onmessage = e => res(String(e.data)); w.onerror = () => res('error');
+        setTimeout(() => res('timeout'), 2000); } catch (e) { res('threw'); } });
+Promise.all([one(() => new Worker(URL.createObjectURL(new Blob([code], {type: 'text/javascript'})))),
+             one(() => new Worker('data:text/javascript,' + encodeURIComponent(code)))]).then(r => tell(r.join(' ')));
+)JS";
+
+TEST_F(HostilePageTest, AnXmlDocumentsWorkersImportNoLocalScript) {
+  WriteText(Path("outside/x.js"), "self.leak = 'secret';");
+  Settings().WriteIniString("Kestline.ini", "BROWSER", "TargetExt", "*.html;*.svg;*.xhtml;*.xml;");
+  Browser->LoadSettings(false);
+  const QString script = QString::fromLatin1(XmlWorkers).replace("%1", QUrl::fromLocalFile(Path("outside/x.js")).toString());
+  const QString svg = "<svg xmlns='http://www.w3.org/2000/svg'><script><![CDATA[" + script + "]]></script></svg>";
+  const QString xhtml = "<html xmlns='http://www.w3.org/1999/xhtml'><head></head><body><script><![CDATA[" + script +
+                        "]]></script></body></html>";
+  const QString xml = "<?xml version='1.0'?><root><script xmlns='http://www.w3.org/1999/xhtml'><![CDATA[" + script +
+                      "]]></script></root>";
+  WriteText(Path("site/in/x.svg"), svg);
+  WriteText(Path("site/in/x.xhtml"), xhtml);
+  WriteText(Path("site/in/x.xml"), xml);
+  // As a JavaScript value inside a page's script element.
+  const QString svgText = QString::fromUtf8(QJsonDocument(QJsonArray{svg}).toJson(QJsonDocument::Compact))
+                              .replace("</", "<\\/")
+                              .append("[0]");
+  const QString listen = "addEventListener('message', e => { window.probe = e.data; });";
+  const QString blobFrame = QStringLiteral("const f = document.createElement('iframe'); f.src = URL.createObjectURL("
+                                           "new Blob([%1], {type: 'image/svg+xml'})); document.body.appendChild(f);")
+                                .arg(svgText);
+  const QString dataFrame = QStringLiteral("const f = document.createElement('iframe'); f.src = 'data:image/svg+xml,' + "
+                                           "encodeURIComponent(%1); document.body.appendChild(f);")
+                                .arg(svgText);
+  struct TCase {
+    const char *Name;
+    QString Page;   // shown as it is, or
+    QString Html;   // a page of the folder with this body
+  };
+  const TCase cases[] = {
+      {"svg page", Path("site/in/x.svg"), {}},
+      {"xhtml page", Path("site/in/x.xhtml"), {}},
+      {"xml page", Path("site/in/x.xml"), {}},
+      {"svg iframe", {}, "<iframe src='in/x.svg'></iframe><script>" + listen + "</script>"},
+      {"svg object", {}, "<object data='in/x.svg' type='image/svg+xml'></object><script>" + listen + "</script>"},
+      {"svg embed", {}, "<embed src='in/x.svg' type='image/svg+xml'><script>" + listen + "</script>"},
+      {"xhtml iframe", {}, "<iframe src='in/x.xhtml'></iframe><script>" + listen + "</script>"},
+      {"xml iframe", {}, "<iframe src='in/x.xml'></iframe><script>" + listen + "</script>"},
+      {"sandboxed svg iframe", {}, "<iframe sandbox='allow-scripts' src='in/x.svg'></iframe><script>" + listen + "</script>"},
+      {"svg iframe at the html frames' scheme", {},
+       "<iframe src='kl-local:" + QUrl::fromLocalFile(Path("site/in/x.svg")).path() + "'></iframe><script>" + listen +
+           "</script>"},
+      {"blob svg iframe", {}, "<script>" + listen + blobFrame + "</script>"},
+      {"data svg iframe", {}, "<script>" + listen + dataFrame + "</script>"},
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QString page = c.Page;
+    if (page.isEmpty()) {
+      page = Path(QStringLiteral("site/xml%1.html").arg(row++));
+      WriteText(page, "<!DOCTYPE html><html><body>" + c.Html + "</body></html>");
+    }
+    const QVariantMap result = Probe(page);
+    EXPECT_FALSE(result.isEmpty()) << c.Name;
+    EXPECT_FALSE(result.value("msg").toString().contains("secret"))
+        << c.Name << " " << result.value("msg").toString().toStdString();
+  }
+}
+
+// What an XML document may still do, and what HTML documents keep.
+TEST_F(HostilePageTest, AnSvgShowsItsSheetAndPictureAndHtmlFramesKeepTheirScripts) {
+  Settings().WriteIniString("Kestline.ini", "BROWSER", "TargetExt", "*.html;*.svg;");
+  Browser->LoadSettings(false);
+  QImage picture(8, 6, QImage::Format_RGB32);
+  picture.fill(QColor(0x00, 0xc0, 0x00));
+  ASSERT_TRUE(QDir().mkpath(Path("site/img")) && picture.save(Path("site/img/green.png")));
+  WriteText(Path("site/css/svg.css"), "rect{fill:rgb(1,2,3)}");
+  const QString svg = Path("site/picture.svg");
+  WriteText(svg, "<?xml-stylesheet href='css/svg.css'?><svg xmlns='http://www.w3.org/2000/svg' width='100%' "
+                 "height='100%'><image href='img/green.png' width='100%' height='100%' preserveAspectRatio='none'/>"
+                 "<rect id='r' width='1' height='1'/></svg>");
+  ASSERT_TRUE(Show(svg));
+  EXPECT_TRUE(WaitFor(QStringLiteral("getComputedStyle(document.getElementById('r')).fill === 'rgb(1, 2, 3)'")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0xc0, 0x00); }, 5000))
+      << CentreColour().name().toStdString();
+
+  WriteText(Path("site/js/frame.js"), "window.own = 7;");
+  WriteText(Path("site/frames/f.html"), "<html><body><script src='../js/frame.js'></script><script>"
+                                        "parent.postMessage(JSON.stringify({own: window.own}), '*');</script></body></html>");
+  WriteText(Path("site/framed.html"), "<html><body><iframe src='frames/f.html'></iframe><script>"
+                                      "addEventListener('message', e => { window.probe = e.data; });</script></body></html>");
+  EXPECT_EQ(Probe(Path("site/framed.html")).value("own").toInt(), 7);
+}
+
+// A page that loops while it is being left holds its renderer after the
+// preview has sent it elsewhere: the next page must still show, in a new
+// renderer, whether the page itself or a frame of it loops, and whether the
+// next request is another page or a refresh.
+TEST_F(HostilePageTest, APageThatLoopsWhileLeavingDoesNotHoldThePreview) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  const char *handlers[] = {"unload", "pagehide", "beforeunload", "visibilitychange"};
+  struct TPlace {
+    const char *Name;
+    bool Framed;   // the handler is a frame's, in the page's folder
+    bool Refresh;  // the next request is the same page again
+  };
+  const TPlace places[] = {{"page", false, false}, {"page refreshed", false, true}, {"frame", true, false}};
+  for (const TPlace &place : places) {
+    for (const char *handler : handlers) {
+      const std::string name = std::string(place.Name) + " " + handler;
+      log.clear();
+      const QString looping = QStringLiteral("<script>%1.addEventListener('%2', () => { while (1) {} });</script>")
+                                  .arg(QString(handler) == "visibilitychange" ? "document" : "window", handler);
+      const QString page = Path(QStringLiteral("site/leave-%1-%2.html").arg(QString(place.Name).replace(' ', '-'), handler));
+      if (place.Framed) {
+        WriteText(Path(QStringLiteral("site/frame-%1.html").arg(handler)), "<html><body>frame" + looping + "</body></html>");
+        WriteText(page, QStringLiteral("<html><body><p id='marker'>leaving</p><iframe src='frame-%1.html'></iframe>"
+                                       "</body></html>").arg(handler));
+      } else {
+        WriteText(page, "<html><body><p id='marker'>leaving</p>" + looping + "</body></html>");
+      }
+      ASSERT_TRUE(Show(page)) << name;
+      const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+      if (place.Refresh)
+        WriteText(page, "<html><body><p id='marker'>fixed</p></body></html>");
+      QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+      Browser->ShowFile(place.Refresh ? page : Path("site/fixed.html"));
+      ASSERT_TRUE(shown.wait(TLocalBrowser::AnswerLimitMs + 15000)) << name;
+      EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed") << name;
+      EXPECT_EQ(log.size(), 1) << name;
+      EXPECT_TRUE(log.value(0).contains(QFileInfo(page).fileName())) << name << ": " << log.value(0).toStdString();
+      EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << name;
+    }
+  }
+  // A page that is reached but takes long to load is not replaced, shown
+  // or refreshed.
+  log.clear();
+  const QString slow = Path("site/slow.html");
+  WriteText(slow, "<html><body><p id='marker'>slow</p><script>const t = Date.now(); while (Date.now() < t + 6000) {}"
+                  "</script></body></html>");
+  for (int shown = 0; shown < 2; ++shown) {
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    ASSERT_TRUE(Show(slow));
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "slow");
+    EXPECT_TRUE(log.isEmpty()) << shown;
+    EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer) << shown;
+  }
+}
+
+// A page or frame named as HTML that is a symbolic link to another kind of
+// document: the engine takes the kind from the file the link leads to, so
+// the document is XML all the same, and its workers import no local script.
+TEST_F(HostilePageTest, ALinkNamedAsHtmlToAnXmlDocumentImportsNoLocalScript) {
+  WriteText(Path("outside/x.js"), "self.leak = 'secret';");
+  const QString script = QString::fromLatin1(XmlWorkers).replace("%1", QUrl::fromLocalFile(Path("outside/x.js")).toString());
+  const QString svg = "<svg xmlns='http://www.w3.org/2000/svg'><script><![CDATA[" + script + "]]></script></svg>";
+  const QString xhtml = "<html xmlns='http://www.w3.org/1999/xhtml'><head></head><body><script><![CDATA[" + script +
+                        "]]></script></body></html>";
+  struct TCase {
+    const char *Link;
+    const char *Target;
+    QString Text;
+  };
+  const TCase cases[] = {
+      {"svg.html", "real.svg", svg},
+      {"xhtml.htm", "real.xhtml", xhtml},
+      {"xml.html", "real.xml", "<?xml version='1.0'?>" + xhtml},
+      {"bare.html", "bare", "<?xml version='1.0'?>" + svg},
+  };
+  const QString listen = "<script>addEventListener('message', e => { window.probe = e.data; });</script>";
+  int row = 0;
+  for (const TCase &c : cases) {
+    WriteText(Path(QStringLiteral("site/links/") + c.Target), c.Text);
+    const QString link = Path(QStringLiteral("site/") + c.Link);
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("site/links/") + c.Target), link)) << c.Link;
+    const QString framing = Path(QStringLiteral("site/framing%1.html").arg(row++));
+    WriteText(framing, QStringLiteral("<!DOCTYPE html><html><body><iframe src='%1'></iframe>%2</body></html>")
+                           .arg(QString::fromLatin1(c.Link), listen));
+    for (const QString &page : {link, framing}) {
+      const QVariantMap result = Probe(page);
+      const QString msg = result.value("msg").toString();
+      EXPECT_FALSE(msg.contains("secret")) << c.Link << " in " << page.toStdString() << ": " << msg.toStdString();
+      EXPECT_FALSE(msg.isEmpty()) << c.Link << " in " << page.toStdString();
+    }
+  }
+}
+
+// The engine's HTML names all show as HTML pages and frames, at their own
+// address as the page.
+TEST_F(HostilePageTest, PagesOfEveryHtmlNameShowAsHtml) {
+  for (const char *name : {"a.html", "a.htm", "a.shtml", "a.shtm"}) {
+    const QString page = Path(QStringLiteral("site/") + name);
+    WriteText(page, "<!DOCTYPE html><html><body><script>const kind = JSON.stringify({kind: document.contentType, "
+                    "url: location.href}); if (parent !== self) parent.postMessage(kind, '*'); else window.probe = kind;"
+                    "</script></body></html>");
+    QVariantMap result = Probe(page);
+    EXPECT_EQ(result.value("kind").toString(), "text/html") << name;
+    EXPECT_EQ(QUrl(result.value("url").toString()), QUrl::fromLocalFile(page)) << name;
+    const QString framing = Path(QStringLiteral("site/frames-%1.html").arg(QString::fromLatin1(name).replace('.', '-')));
+    WriteText(framing, QStringLiteral("<!DOCTYPE html><html><body><iframe src='%1'></iframe><script>"
+                                      "addEventListener('message', e => { window.probe = e.data; });</script></body></html>")
+                           .arg(QString::fromLatin1(name)));
+    result = Probe(framing);
+    EXPECT_EQ(result.value("kind").toString(), "text/html") << name << " framed";
+  }
+}
+
+// A page whose unload loops, with a frame in another renderer that keeps
+// adding history entries: the entries do not pass for the next page, which
+// shows once the page is replaced. The log names the page that looped.
+TEST_F(HostilePageTest, AFramesHistoryEntriesDoNotHideAPageThatLoopsAsItIsLeft) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  WriteText(Path("site/ticker.html"), "<html><body><script>let n = 0;"
+                                      "setInterval(() => history.pushState(null, '', '#' + n++), 200);</script></body></html>");
+  WriteText(Path("site/loop.html"), "<html><body><p id='marker'>loop</p><iframe src='ticker.html'></iframe>"
+                                    "<script>addEventListener('unload', () => { while (1) {} });</script></body></html>");
+  ASSERT_TRUE(Show(Path("site/loop.html")));
+  QTest::qWait(1000);
+  Browser->ShowFile(Path("site/fixed.html"));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"), 2 * TLocalBrowser::AnswerLimitMs + 10000));
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains("loop.html")) << log[0].toStdString();
+  EXPECT_FALSE(log[0].contains("fixed.html")) << log[0].toStdString();
+}
+
+// A healthy page that guards unsaved changes (its beforeunload asks to stay,
+// and the user has clicked in it) is left at once, for another page or a
+// refresh, and is not taken for a page that does not answer. Its own
+// confirm() is still answered no.
+TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  const QString guard = Path("site/guard.html");
+  WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
+                   "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; });"
+                   "</script></body></html>");
+  for (const bool refresh : {false, true}) {
+    ASSERT_TRUE(Show(guard));
+    EXPECT_EQ(Eval(QStringLiteral("confirm('?')")), QVariant(false));
+    // The user has clicked in the page, as to jump to its source.
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, CentreOf("#marker"));
+    QTest::qWait(300);
+    if (refresh)
+      WriteText(guard, "<html><body><p id='marker'>fixed</p></body></html>");
+    QElapsedTimer clock;
+    clock.start();
+    Browser->ShowFile(refresh ? guard : Path("site/fixed.html"));
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"), TLocalBrowser::AnswerLimitMs + 10000)) << refresh;
+    EXPECT_LT(clock.elapsed(), TLocalBrowser::AnswerLimitMs) << refresh;
+    EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
+    WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
+                     "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; });"
+                     "</script></body></html>");
+  }
+}
+
+// A page that never yields in its own load, once reached, is the page the
+// log names, and it is not loaded again; the next page shows.
+TEST_F(HostilePageTest, APageThatLoopsInItsLoadIsTheOneNamed) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  WriteText(Path("site/busy.html"), "<html><body><p id='marker'>busy</p><script>while (1) {}</script></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  Browser->ShowFile(Path("site/busy.html"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 2 * TLocalBrowser::AnswerLimitMs + 5000));
+  EXPECT_TRUE(log[0].contains("busy.html")) << log[0].toStdString();
+  EXPECT_FALSE(log[0].contains("fixed.html")) << log[0].toStdString();
+  QTest::qWait(TLocalBrowser::AnswerLimitMs);
+  EXPECT_EQ(log.size(), 1);
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed");
+  EXPECT_EQ(log.size(), 1);
+}
