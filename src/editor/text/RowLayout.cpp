@@ -93,10 +93,22 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
   // Before a font was measured there is no width to wrap at.
   if (limit <= 0)
     return false;
-  const char16_t *text = FBuffer.Range(s, n);
+  // Only as much of the line's rest is read as the row can take: a window
+  // of a row's width in narrow units, doubled while the whole of it fits.
+  // Reading the whole rest for every row would cost the square of a long
+  // line's length.
+  int32_t window = std::min<int64_t>(n, int64_t(FWrapByte) + 1);
+  const char16_t *text = nullptr;
   int64_t w = 0;
   int32_t a = 0;
-  const int32_t k = FittingUnits(text, n, limit, w, a);
+  int32_t k = 0;
+  for (;;) {
+    text = FBuffer.Range(s, window);
+    k = FittingUnits(text, window, limit, w, a);
+    if (k < window || window == n)
+      break;
+    window = int32_t(std::min<int64_t>(n, int64_t(window) * 2));
+  }
   if (k == n)
     return false;
   if (IsHangingPunctuation(text[k])) {
@@ -190,6 +202,24 @@ void TNotePadString::WrapSegment(int32_t first, int32_t last) {
   InsertRows(first, rows.data(), static_cast<int32_t>(rows.size()));
 }
 
+// Which of the `merged` rows taken into row i (whose own length was
+// ownLength) may stay as they are when the new row i ends at `restStart`:
+// the one that starts there, when neither it nor any taken in after it
+// changed, since a row's end depends only on where it starts and the text
+// from there. Its offset from i, or 0 when none may stay.
+int32_t TNotePadString::FirstRowKept(int32_t i, int32_t ownLength, int32_t merged,
+                                     int32_t restStart) {
+  int32_t boundary = RowData(i).Start + ownLength;
+  int32_t m = 1;
+  for (; m <= merged && boundary < restStart; ++m) boundary += Row(i + m)->Length;
+  if (m > merged || boundary != restStart)
+    return 0;
+  for (int32_t j = m; j <= merged; ++j)
+    if (Row(i + j)->NeedWrap)
+      return 0;
+  return m;
+}
+
 void TNotePadString::WrapChanged() {
   // Beyond this many rows to wrap, the rows are rebuilt as one run.
   constexpr int32_t SegmentThreshold = 64;
@@ -233,16 +263,32 @@ void TNotePadString::WrapChanged() {
       continue;
     row->NeedWrap = false;
     InvalidateLineIndex(i);
+    const int32_t ownLength = row->Length;
+    // The rows after it in its line are taken in one at a time, only while
+    // the row could still reach into them: taking in the whole rest of a
+    // long line would make every key cost the line's length. A row that
+    // ends within what it has taken in ends there whatever follows.
     int32_t merged = 0;
-    while (row->LineEnd == leWrap && i + merged + 1 < Count()) {
+    int32_t b = 0;
+    bool split = false;
+    while (!(split = FindRowEnd(row->Start, row->Length, b)) && row->LineEnd == leWrap &&
+           i + merged + 1 < Count()) {
       const TLineData &next = *Row(i + merged + 1);
       row->Length += next.Length;
       row->LineEnd = next.LineEnd;
       ++merged;
     }
-    int32_t b = 0;
     int32_t removeFrom = i + 1;
-    if (FindRowEnd(row->Start, row->Length, b)) {
+    if (const int32_t kept = split ? FirstRowKept(i, ownLength, merged, row->Start + b + 1) : 0) {
+      // From that row on the line is laid out as it was.
+      row->Length = b + 1;
+      row->LineEnd = leWrap;
+      RemoveRows(i + 1, kept - 1);
+      Row(i + 1)->Start = row->Start + row->Length;
+      processed = true;
+      continue;
+    }
+    if (split) {
       TLineData rest;
       rest.NeedWrap = true;
       rest.LineEnd = row->LineEnd;
@@ -257,6 +303,8 @@ void TNotePadString::WrapChanged() {
         InsertRows(i + 1, &rest, 1);
         ++last;
       }
+      // The rest is wrapped in turn, however far the line goes on.
+      last = std::max(last, i);
       removeFrom = i + 2;
     }
     RemoveRows(removeFrom, merged);

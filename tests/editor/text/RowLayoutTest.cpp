@@ -1,4 +1,5 @@
 #include "TextStoreRows.h"
+#include "NarrowFrom.h"
 #include "editor/view/FontMetrics.h"
 #include "editor/text/LineBreak.h"
 #include "editor/text/NotePadString.h"
@@ -426,4 +427,120 @@ TEST_F(RowLayoutTest, LogicalLinesFromTheIndexMatchCountingFromTheTop) {
   }
   const int lines = countedLine(store.Count() - 1) + 1;
   EXPECT_EQ(store.LinesPosToWrapPos(3, lines + 5).Y, store.Count() - 1);
+}
+
+namespace {
+
+// The rows the plain greedy wrap gives, reading the whole rest of each line
+// for every row, as "start+length" joined like Rows(): the layout the store
+// must keep however little of a line it reads for a row.
+std::string SimpleRows(const QString &text, int wrapByte, int tabCount) {
+  const int unit = 8;
+  const int64_t limit = int64_t(wrapByte) * unit;
+  const auto advance = [&](char16_t c, int64_t w) -> int64_t {
+    if (c != u'\t')
+      return CharWidth(c);
+    const int64_t stop = int64_t(tabCount) * unit;
+    int64_t a = stop - w % stop;
+    return a < unit ? a + stop : a;
+  };
+  std::string rows;
+  const auto add = [&rows](int start, int length, const char *end) {
+    rows += (rows.empty() ? "" : " ") + std::to_string(start) + "+" + std::to_string(length) + end;
+  };
+  const int size = int(text.size());
+  for (int lineStart = 0; lineStart <= size;) {
+    int lineEnd = int(text.indexOf(QLatin1Char('\n'), lineStart));
+    const char *end = "|";
+    if (lineEnd < 0) {
+      lineEnd = size;
+      end = "";
+    }
+    for (int s = lineStart;;) {
+      const int n = lineEnd - s;
+      int64_t w = 0;
+      int64_t a = 0;
+      int k = 0;
+      for (; k < n && (w += (a = advance(text[s + k].unicode(), w))) <= limit; ++k) {
+      }
+      if (k == n) {
+        add(s, n, end);
+        break;
+      }
+      int b = k;
+      if (!IsHangingPunctuation(text[s + k].unicode())) {
+        w -= a;
+        b = k - 1;
+      }
+      const int kept = b;
+      if (s + b + 1 < size) {
+        for (;; --b) {
+          if (w <= limit / 2 || b < 0) {
+            b = kept;
+            break;
+          }
+          if (IsBreakAllowed(text[s + b].unicode(), text[s + b + 1].unicode()))
+            break;
+          w -= advance(text[s + b].unicode(), w);
+        }
+      }
+      b = std::max(b, 0);
+      if (b >= n - 1) {
+        add(s, n, end);
+        break;
+      }
+      add(s, b + 1, "/");
+      s += b + 1;
+    }
+    lineStart = lineEnd + 1;
+  }
+  return rows;
+}
+
+}  // namespace
+
+// Long lines laid out and edited, in a narrow store and a wide one: the rows
+// match the plain wrap of the whole text after every edit, whatever part of
+// a line the layout read for a row (narrow and wide units, tabs, surrogate
+// pairs, the wide window of a narrow store's first wide edit, a break right
+// at the edge of what a row reads first).
+TEST_F(RowLayoutTest, LongLinesWrapAsThePlainWrapOfTheWholeText) {
+  const TNarrowFrom narrowAlways(1);
+  const QString x20 = Repeat(QStringLiteral("x"), 20);
+  struct Case {
+    const char *name;
+    QString piece;
+  };
+  const Case cases[] = {
+      {"half-width units: more than a row's width of units fit", QStringLiteral("iiiiiiiiii ")},
+      {"a break right after the first units read", x20 + QStringLiteral(" ") + x20 + QStringLiteral("(yy")},
+      {"a break one unit before that edge", Repeat(QStringLiteral("x"), 19) + QStringLiteral(" ab")},
+      {"tabs", QStringLiteral("a\tbb\t\tccc \t")},
+      {"no break anywhere", QStringLiteral("abcdefghijklmnopq")},
+      {"minified script", QStringLiteral("function f(a,b){return a+b*3};var x=\"click\";")},
+      {"wide characters and hanging punctuation", QStringLiteral("あいう、えお。かき」くゃ a")},
+      {"surrogate pairs", QStringLiteral("\U00020B9F\U00020B9Fa b\U0001F600")},
+  };
+  for (const Case &c : cases) {
+    QString text = Repeat(c.piece, 4000 / int(c.piece.size()));
+    text.insert(text.size() / 3, QLatin1Char('\n'));
+    for (const int wrapByte : {20, 57}) {
+      TNotePadString store;
+      store.SetWrapByte(wrapByte);
+      store.LoadText(QString(text));
+      ASSERT_EQ(Rows(store), SimpleRows(store.Text(), wrapByte, 8)) << c.name << " loaded";
+      std::mt19937 random(7);
+      const QString inserts[] = {QStringLiteral("あ"), QStringLiteral("q"), QStringLiteral(" "),
+                                 QStringLiteral("\t"), QStringLiteral("zz\nzz"), QString()};
+      for (int round = 0; round < 24; ++round) {
+        const int at = std::uniform_int_distribution<int>(0, store.TextLength())(random);
+        const QString &insert = inserts[round % 6];
+        store.SetSelStart(at);
+        store.SetSelEnd(insert.isEmpty() ? std::min(store.TextLength(), at + round * 7) : at);
+        store.SetSelText(insert);
+        ASSERT_EQ(Rows(store), SimpleRows(store.Text(), wrapByte, 8))
+            << c.name << " width " << wrapByte << " round " << round;
+      }
+    }
+  }
 }
