@@ -109,8 +109,27 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
       break;
     window = int32_t(std::min<int64_t>(n, int64_t(window) * 2));
   }
-  if (k == n)
+  return k < n && CutRow(text, s, n, k, w, a, b);
+}
+
+// As FindRowEnd, reading the text in place: text[0] is the unit at s.
+template <typename Unit>
+bool TNotePadString::FindRowEndIn(const Unit *text, int32_t s, int32_t n, int32_t &b) const {
+  const int64_t limit = WrapLimit();
+  if (limit <= 0)
     return false;
+  int64_t w = 0;
+  int32_t a = 0;
+  const int32_t k = FittingUnits(text, n, limit, w, a);
+  return k < n && CutRow(text, s, n, k, w, a, b);
+}
+
+// The cut of a row whose first k of n units fit, as FittingUnits left w and
+// a; text[0] is the unit at s, and text[k] is read.
+template <typename Unit>
+bool TNotePadString::CutRow(const Unit *text, int32_t s, int32_t n, int32_t k, int64_t w,
+                            int32_t a, int32_t &b) const {
+  const int64_t limit = WrapLimit();
   if (IsHangingPunctuation(text[k])) {
     b = k;
   } else {
@@ -136,6 +155,44 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
   return b < n - 1;
 }
 
+namespace {
+
+// Cuts one logical line into rows where rowEnd(start, length, b) says, and
+// appends them; the first keeps the highlighter state, the others start
+// empty.
+template <typename RowEnd>
+void CutIntoRows(TLineData line, std::vector<TLineData> &rows, const RowEnd &rowEnd) {
+  int32_t b = 0;
+  while (rowEnd(line.Start, line.Length, b)) {
+    TLineData rest;
+    rest.LineEnd = line.LineEnd;
+    rest.Start = line.Start + b + 1;
+    rest.Length = line.Length - b - 1;
+    line.Length = b + 1;
+    line.LineEnd = leWrap;
+    rows.push_back(line);
+    line = rest;
+  }
+  rows.push_back(line);
+}
+
+}  // namespace
+
+// Cuts one logical line (its rows merged into `line`) into rows.
+void TNotePadString::WrapLine(TLineData line, std::vector<TLineData> &rows) const {
+  CutIntoRows(line, rows, [this](int32_t s, int32_t n, int32_t &b) { return FindRowEnd(s, n, b); });
+}
+
+template <typename Unit>
+void TNotePadString::WrapLineIn(const Unit *text, TLineData line,
+                                std::vector<TLineData> &rows) const {
+  CutIntoRows(line, rows,
+              [&](int32_t s, int32_t n, int32_t &b) { return FindRowEndIn(text + s, s, n, b); });
+}
+
+template void TNotePadString::WrapLineIn(const char16_t *, TLineData, std::vector<TLineData> &) const;
+template void TNotePadString::WrapLineIn(const uint8_t *, TLineData, std::vector<TLineData> &) const;
+
 void TNotePadString::PlaceEndsFromPositions() {
   const bool same = FStart.Position == FEnd.Position;
   PlaceCaret(FStart, FStart.Position);
@@ -150,23 +207,6 @@ void TNotePadString::FinishWrap() {
   WidenChanged(FEnd.Y);
   Fire(OnNeedParse);
   FParseDone = true;
-}
-
-// Cuts one logical line (its rows merged into `line`) into rows and appends
-// them; the first keeps the highlighter state, the others start empty.
-void TNotePadString::WrapLine(TLineData line, std::vector<TLineData> &rows) const {
-  int32_t b = 0;
-  while (FindRowEnd(line.Start, line.Length, b)) {
-    TLineData rest;
-    rest.LineEnd = line.LineEnd;
-    rest.Start = line.Start + b + 1;
-    rest.Length = line.Length - b - 1;
-    line.Length = b + 1;
-    line.LineEnd = leWrap;
-    rows.push_back(line);
-    line = rest;
-  }
-  rows.push_back(line);
 }
 
 // Re-wraps the rows from first up to the end of the logical line after row

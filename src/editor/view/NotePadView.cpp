@@ -720,8 +720,11 @@ void TNotePad::StringNeedParse() {
   const int delta = count - FStr->CountBeforeChanged();
   const int limit = FParsedRows > last - delta ? FParsedRows + delta : last + 1;
   // A large change (a load, a re-wrap, a long paste) is parsed as it is shown.
+  // So is one in a long line, whose rows are long: counted in units too.
   constexpr int EagerRows = 2000;
-  if (last - first > EagerRows) {
+  constexpr int EagerUnits = 256 * 1024;
+  if (last - first > EagerRows ||
+      FStr->GetItems(last)->Start - FStr->GetItems(first)->Start > EagerUnits) {
     RestartParsing(first);
     InvalidateAll();
     return;
@@ -770,9 +773,16 @@ void TNotePad::ParseInBackground() {
   const int count = RecordCount();
   const int before = FParsedRows;
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
+  // The clock is read after a batch of rows short in number and in units:
+  // the rows of a long line are long.
+  constexpr int BatchRows = 512;
+  constexpr int BatchUnits = 64 * 1024;
   while (FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
-    const int end = std::min(FParsedRows + 512, count);
-    for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
+    int end = FParsedRows;
+    for (int units = 0; end < count && end - FParsedRows < BatchRows && units < BatchUnits; ++end) {
+      units += FStr->GetItems(end)->Length;
+      parser->ParseLine(end);
+    }
     FParsedRows = end;
   }
   // Rows shown before their turn came were coloured from a guessed state.
