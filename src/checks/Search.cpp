@@ -261,6 +261,13 @@ void TSearch::CollapseSelectionForRun() {
 }
 
 void TSearch::LetMessagesRun() {
+  // Each turn of the window's events repaints the editor and may run a slice
+  // of its background work: milliseconds, far more than a replacement takes.
+  // A few turns a second keep the window alive and Escape heard.
+  constexpr qint64 TurnIntervalMs = 50;
+  if (FMessagesClock.isValid() && !FMessagesClock.hasExpired(TurnIntervalMs))
+    return;
+  FMessagesClock.start();
   if (ProcessMessages) {
     ProcessMessages();
     return;
@@ -332,11 +339,13 @@ void TSearch::FindNext() {
     options.HighSpeed = false;
     options.Skip = false;
     options.Cancel = false;
+    options.Replacing = true;
     bool found = false;
     do {
       LetMessagesRun();
       found = !options.Cancel && FindAndReplaceOnce();
     } while (found && options.ReplaceAll);
+    options.Replacing = false;
     ReportReplaceCount();
   } else {
     FindAndReplaceOnce();

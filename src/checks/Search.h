@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -105,4 +106,6 @@ class TSearch {
   TNotePad *FEditor;
   QWidget *FMainForm;
   std::unique_ptr<TSearchOptions> FOptions;
+  // When the window's events last ran during a run.
+  QElapsedTimer FMessagesClock;
 };

@@ -323,6 +323,29 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
   }
 }
 
+// A turn of the window's events repaints and may run background work, far
+// more than a replacement costs: a run of thousands lets them run a few
+// times, not once a replacement, and the caret display waits for its end.
+TEST(Search, ReplaceAllLetsTheWindowRunAFewTimesNotOnceAMatch) {
+  const int matches = 5000;
+  SearchFixture f(u"a "_s.repeated(matches));
+  int turns = 0;
+  bool replacingMeanwhile = true;
+  f.Search.ProcessMessages = [&] {
+    ++turns;
+    replacingMeanwhile = replacingMeanwhile && f.Search.Options().Replacing;
+  };
+  f.PrepareReplace(u"a"_s, u"b"_s);
+  f.Answers = {caReplaceAll};
+  f.Search.FindNext();
+  EXPECT_EQ(f.Search.Options().Count, matches);
+  EXPECT_TRUE(f.Editor.Text() == u"b "_s.repeated(matches));
+  EXPECT_GE(turns, 1);
+  EXPECT_LT(turns, matches / 10);
+  EXPECT_TRUE(replacingMeanwhile);
+  EXPECT_FALSE(f.Search.Options().Replacing);
+}
+
 TEST(Search, ReplaceAllIsOfferedOnlyUntilChosen) {
   SearchFixture f("a a a");
   f.PrepareReplace("a", "b");

@@ -291,6 +291,14 @@ int32_t TNotePadString::LineCheckpoint(int32_t k) {
   return FLineCheckpoints[static_cast<size_t>(k)];
 }
 
+bool TNotePadString::ExtendLineIndex(int32_t rows) {
+  const int32_t last = (Count() - 1) / LineIndexStep;
+  const int32_t next =
+      static_cast<int32_t>(FLineCheckpoints.size()) - 1 + std::max(rows / LineIndexStep, 1);
+  LineCheckpoint(std::min(next, last));
+  return next >= last;
+}
+
 int32_t TNotePadString::LogicalLineOfRow(int32_t row) {
   row = std::clamp(row, 0, Count());
   const int32_t k = row / LineIndexStep;

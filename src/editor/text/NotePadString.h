@@ -112,6 +112,10 @@ class TNotePadString {
   // The logical line (from 0) that a row belongs to, from a cached index of
   // every 1024th row, so that it costs the same anywhere in a long text.
   int32_t LogicalLineOfRow(int32_t row);
+  // Extends the index LogicalLineOfRow reads by at most `rows` rows, so that
+  // idle turns can build it ahead of a jump to the text's far end; true once
+  // it covers every row.
+  bool ExtendLineIndex(int32_t rows);
   // The first row of a logical line, -1 when the text has fewer lines.
   int32_t FirstRowOfLine(int32_t line);
   // The first row whose end reaches the offset.

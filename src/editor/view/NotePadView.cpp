@@ -766,20 +766,27 @@ void TNotePad::EnsureParsed(int record) {
 
 void TNotePad::ParseInBackground() {
   FParseAwaitsPaint = false;
-  // A slice short enough that typing and scrolling stay smooth meanwhile.
-  constexpr qint64 SliceNanoseconds = 8'000'000;
+  // A key that comes during a slice waits for its end: a slice of a few
+  // milliseconds is not felt, in typing or in a jump.
+  constexpr qint64 SliceNanoseconds = 3'000'000;
+  // The clock is read after a batch of rows short in number and in units:
+  // the rows of a long line are long.
+  constexpr int RowsBetweenClockReads = 64;
+  constexpr int UnitsBetweenClockReads = 64 * 1024;
+  // The line numbers shown at the text's far end come from the line index:
+  // built here a piece at a time, the first jump there walks no rows.
+  constexpr int32_t IndexedRowsPerSlice = 64 * 1024;
   QElapsedTimer clock;
   clock.start();
+  const bool indexed = FStr->ExtendLineIndex(IndexedRowsPerSlice);
   const int count = RecordCount();
   const int before = FParsedRows;
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
-  // The clock is read after a batch of rows short in number and in units:
-  // the rows of a long line are long.
-  constexpr int BatchRows = 512;
-  constexpr int BatchUnits = 64 * 1024;
   while (FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
     int end = FParsedRows;
-    for (int units = 0; end < count && end - FParsedRows < BatchRows && units < BatchUnits; ++end) {
+    for (int units = 0; end < count && end - FParsedRows < RowsBetweenClockReads &&
+                        units < UnitsBetweenClockReads;
+         ++end) {
       units += FStr->GetItems(end)->Length;
       parser->ParseLine(end);
     }
@@ -788,7 +795,7 @@ void TNotePad::ParseInBackground() {
   // Rows shown before their turn came were coloured from a guessed state.
   if (before < FFirstVisibleLine + FVisibleLineCount && FParsedRows > FFirstVisibleLine)
     InvalidateAll();
-  if (FParsedRows < count)
+  if (FParsedRows < count || !indexed)
     FParseTimer.start(0);
   KeepGapNearSelection();
 }

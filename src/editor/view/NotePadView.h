@@ -240,8 +240,10 @@ class TNotePad : public QAbstractScrollArea {
 
   // The most text (code units) one idle turn moves to bring the store's gap
   // to the selection: far moves are spread over turns, so a key or a repaint
-  // never waits for the whole text to move.
-  static constexpr int32_t IdleGapSlice = 512 * 1024;
+  // never waits for the whole text to move. Moving memory costs more on some
+  // machines than a plain copy suggests (up to milliseconds for half a
+  // megabyte), so a turn moves little.
+  static constexpr int32_t IdleGapSlice = 64 * 1024;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -386,11 +386,18 @@ void TKestline::FindMenuClick() {
       item->setEnabled(searched);
 }
 
-void TKestline::FindNextClick() { Search->FindNext(); }
+void TKestline::FindNextClick() { RepeatSearch(&TSearch::FindNext); }
 
-void TKestline::FindToTopClick() { Search->FindToTop(); }
+void TKestline::FindToTopClick() { RepeatSearch(&TSearch::FindToTop); }
 
-void TKestline::FindToBottomClick() { Search->FindToBottom(); }
+void TKestline::FindToBottomClick() { RepeatSearch(&TSearch::FindToBottom); }
+
+void TKestline::RepeatSearch(void (TSearch::*repeat)()) {
+  (Search.get()->*repeat)();
+  // A repeat in replace mode is a replace run: the caret display waited for its end.
+  if (Search->Options().ReplaceMode)
+    MemoViewChanged(Memo);
+}
 
 void TKestline::LineJumpClick() {
   TLineJumpForm form(this, Memo);

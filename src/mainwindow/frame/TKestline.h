@@ -378,6 +378,7 @@ class TKestline : public QMainWindow {
   void FindNextClick();
   void FindToTopClick();
   void FindToBottomClick();
+  void RepeatSearch(void (TSearch::*repeat)());
   void LineJumpClick();
   // The structure check on the tool panel's "整合性" page.
   std::unique_ptr<class THtmlValidationSensor> HtmlValidationSensor;

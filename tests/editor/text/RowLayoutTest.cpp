@@ -391,6 +391,30 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
   }
 }
 
+// Built ahead a piece at a time, the line index says when it covers every
+// row, and an edit takes back only what lies after it.
+TEST_F(RowLayoutTest, TheLineIndexBuiltAheadSaysWhenItIsWhole) {
+  QString text;
+  for (int line = 0; line < 5000; ++line) text += QString(line % 97, QLatin1Char('w')) + u'\n';
+  TNotePadString store;
+  Load(store, text);
+  const int checkpoints = (store.Count() - 1) / 1024;
+  ASSERT_GE(checkpoints, 4);
+  int pieces = 1;
+  while (!store.ExtendLineIndex(1024)) ++pieces;
+  EXPECT_EQ(pieces, checkpoints);
+  EXPECT_TRUE(store.ExtendLineIndex(1024));
+  store.SetSelStart(store.GetItems(2 * 1024 + 5)->Start);
+  store.SetSelText(QStringLiteral("a\nb"));
+  EXPECT_FALSE(store.ExtendLineIndex(1024));
+  EXPECT_TRUE(store.ExtendLineIndex(1024 * 1024));
+  int line = 0;
+  for (int y = 0; y < store.Count() - 1; ++y)
+    if (store.GetItems(y)->LineEnd != leWrap)
+      ++line;
+  EXPECT_EQ(store.LogicalLineOfRow(store.Count() - 1), line);
+}
+
 // The cached logical-line index agrees with counting rows from the top,
 // through edits that add, remove and re-wrap rows across its checkpoints.
 TEST_F(RowLayoutTest, LogicalLinesFromTheIndexMatchCountingFromTheTop) {
