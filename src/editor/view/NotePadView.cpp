@@ -503,24 +503,36 @@ void TNotePad::CaretToRowCol(int &aRow, int &aCol) const {
   aCol = caret.X;
 }
 
+// The word at column x of row y, read from a window of the logical line
+// around it: a copy of a whole long line, and a walk over all its rows, for
+// every word move would freeze the window. Within an ordinary line the
+// window is the whole line. A word that reaches past the window's edge is
+// cut there, and the words are found from the window's start as if the line
+// began there, so a word longer than the window may split differently
+// where the window starts.
 void TNotePad::GetWordAt(int x, int y, bool &canJump, int &length, int &start, int &prev) const {
+  constexpr int WordWindow = 4096;
+  const int position = FStr->GetItems(y)->Start + x;
   int firstRecord = y;
-  int column = x;
-  while (firstRecord > 0 && FStr->GetItems(firstRecord - 1)->LineEnd == leWrap) {
+  while (firstRecord > 0 && FStr->GetItems(firstRecord - 1)->LineEnd == leWrap &&
+         FStr->GetItems(firstRecord)->Start > position - WordWindow)
     --firstRecord;
-    column += FStr->GetItems(firstRecord)->Length;
-  }
-  const int lineStart = FStr->GetItems(firstRecord)->Start;
+  const int windowStart = std::max(FStr->GetItems(firstRecord)->Start, position - WordWindow);
   int lastRecord = y;
-  while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap) ++lastRecord;
-  const TLineData *last = FStr->GetItems(lastRecord);
-  const QString line =
-      FStr->InternalSB().GetString(lineStart, last->Start + last->Length - lineStart);
-  const TLineParser parser(line, column);
+  const auto rowEnd = [this](int record) {
+    const TLineData *row = FStr->GetItems(record);
+    return row->Start + row->Length;
+  };
+  while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap &&
+         rowEnd(lastRecord) < position + WordWindow)
+    ++lastRecord;
+  const int windowEnd = std::min(rowEnd(lastRecord), position + WordWindow);
+  const QString line = FStr->InternalSB().GetString(windowStart, windowEnd - windowStart);
+  const TLineParser parser(line, position - windowStart);
   canJump = parser.CanJump();
   length = parser.Count();
-  start = parser.Start() + lineStart;
-  prev = parser.Previous() + lineStart;
+  start = parser.Start() + windowStart;
+  prev = parser.Previous() + windowStart;
 }
 
 QString TNotePad::GetWordFromCaret() const {
@@ -606,7 +618,13 @@ bool TNotePad::ScriptOpenAt(int position) {
   const int record = FStr->RowOfPosition(position);
   bool open = false;
   if (record > 0) {
-    EnsureParsed(record - 1);
+    // Far beyond the parsed rows (after an edit far along a long line) the
+    // row above is parsed from the state it holds, as a far jump paints,
+    // and the background parse settles it.
+    if (FarBeyondParsed(record))
+      FCurrentMode->NewParser(FStr)->ParseLine(record - 1);
+    else
+      EnsureParsed(record - 1);
     open = FStr->GetItems(record - 1)->ScriptOpen;
   }
   // A copy of the row's part before the offset: asking moves no text.
@@ -762,6 +780,17 @@ void TNotePad::EnsureParsed(int record) {
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   for (int i = FParsedRows; i <= record; ++i) parser->ParseLine(i);
   FParsedRows = record + 1;
+}
+
+// Whether the rows before `record` are too far beyond the parsed ones to be
+// parsed while a key or a paint waits: far counts in rows and in code units,
+// since the rows of one long line are few and long.
+bool TNotePad::FarBeyondParsed(int record) const {
+  constexpr int FarRows = 32 * 1024;
+  constexpr int FarUnits = 1 << 20;
+  return record - FParsedRows >= FarRows ||
+         (record > FParsedRows &&
+          FStr->GetItems(record)->Start - FStr->GetItems(FParsedRows)->Start >= FarUnits);
 }
 
 void TNotePad::ParseInBackground() {

@@ -255,14 +255,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
   // loaded) are parsed from the state that the row above them holds, not
   // after every row between: the jump shows at once, and the background
   // parse gives them their own states, and repaints them, when it comes by.
-  // Far counts in rows and in code units: the rows of one long line are
-  // few and long, and parsing them all would hold the jump up as long.
-  constexpr int FarRows = 32 * 1024;
-  constexpr int FarUnits = 1 << 20;
-  const bool far = top - FParsedRows >= FarRows ||
-                   (top > FParsedRows &&
-                    FStr->GetItems(top)->Start - FStr->GetItems(FParsedRows)->Start >= FarUnits);
-  if (!far) {
+  if (!FarBeyondParsed(top)) {
     EnsureParsed(top + FVisibleLineCount - 1);
   } else {
     std::unique_ptr<TNotePadParser> guess = FCurrentMode->NewParser(FStr);
