@@ -1279,7 +1279,7 @@ int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
         FittingUnits(text + start, line.Length, limit, w, a) == line.Length)
       rows.push_back(line);
     else
-      WrapLine(line, rows);
+      WrapLineIn(text, line, rows);
   };
   TLineData line;
   line.LineEnd = leLF;

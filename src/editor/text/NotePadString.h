@@ -300,9 +300,19 @@ class TNotePadString {
   template <typename Unit>
   int32_t FittingUnits(const Unit *text, int32_t n, int64_t limit, int64_t &w, int32_t &a) const;
   bool FindRowEnd(int32_t s, int32_t n, int32_t &b) const;
+  template <typename Unit>
+  bool FindRowEndIn(const Unit *text, int32_t s, int32_t n, int32_t &b) const;
+  template <typename Unit>
+  bool CutRow(const Unit *text, int32_t s, int32_t n, int32_t k, int64_t w, int32_t a,
+              int32_t &b) const;
   void WrapChanged();
+  int32_t FirstRowKept(int32_t i, int32_t ownLength, int32_t merged, int32_t restStart);
   void WrapSegment(int32_t first, int32_t last);
   void WrapLine(TLineData line, std::vector<TLineData> &rows) const;
+  // As WrapLine, reading the text in place: text[position] is the unit at
+  // position.
+  template <typename Unit>
+  void WrapLineIn(const Unit *text, TLineData line, std::vector<TLineData> &rows) const;
   void WrapAll();
   bool WrapAllChangesRows() const;
   void PlaceEndsFromPositions();

@@ -93,12 +93,43 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
   // Before a font was measured there is no width to wrap at.
   if (limit <= 0)
     return false;
-  const char16_t *text = FBuffer.Range(s, n);
+  // Only as much of the line's rest is read as the row can take: a window
+  // of a row's width in narrow units, doubled while the whole of it fits.
+  // Reading the whole rest for every row would cost the square of a long
+  // line's length.
+  int32_t window = std::min<int64_t>(n, int64_t(FWrapByte) + 1);
+  const char16_t *text = nullptr;
+  int64_t w = 0;
+  int32_t a = 0;
+  int32_t k = 0;
+  for (;;) {
+    text = FBuffer.Range(s, window);
+    k = FittingUnits(text, window, limit, w, a);
+    if (k < window || window == n)
+      break;
+    window = int32_t(std::min<int64_t>(n, int64_t(window) * 2));
+  }
+  return k < n && CutRow(text, s, n, k, w, a, b);
+}
+
+// As FindRowEnd, reading the text in place: text[0] is the unit at s.
+template <typename Unit>
+bool TNotePadString::FindRowEndIn(const Unit *text, int32_t s, int32_t n, int32_t &b) const {
+  const int64_t limit = WrapLimit();
+  if (limit <= 0)
+    return false;
   int64_t w = 0;
   int32_t a = 0;
   const int32_t k = FittingUnits(text, n, limit, w, a);
-  if (k == n)
-    return false;
+  return k < n && CutRow(text, s, n, k, w, a, b);
+}
+
+// The cut of a row whose first k of n units fit, as FittingUnits left w and
+// a; text[0] is the unit at s, and text[k] is read.
+template <typename Unit>
+bool TNotePadString::CutRow(const Unit *text, int32_t s, int32_t n, int32_t k, int64_t w,
+                            int32_t a, int32_t &b) const {
+  const int64_t limit = WrapLimit();
   if (IsHangingPunctuation(text[k])) {
     b = k;
   } else {
@@ -124,6 +155,44 @@ bool TNotePadString::FindRowEnd(int32_t s, int32_t n, int32_t &b) const {
   return b < n - 1;
 }
 
+namespace {
+
+// Cuts one logical line into rows where rowEnd(start, length, b) says, and
+// appends them; the first keeps the highlighter state, the others start
+// empty.
+template <typename RowEnd>
+void CutIntoRows(TLineData line, std::vector<TLineData> &rows, const RowEnd &rowEnd) {
+  int32_t b = 0;
+  while (rowEnd(line.Start, line.Length, b)) {
+    TLineData rest;
+    rest.LineEnd = line.LineEnd;
+    rest.Start = line.Start + b + 1;
+    rest.Length = line.Length - b - 1;
+    line.Length = b + 1;
+    line.LineEnd = leWrap;
+    rows.push_back(line);
+    line = rest;
+  }
+  rows.push_back(line);
+}
+
+}  // namespace
+
+// Cuts one logical line (its rows merged into `line`) into rows.
+void TNotePadString::WrapLine(TLineData line, std::vector<TLineData> &rows) const {
+  CutIntoRows(line, rows, [this](int32_t s, int32_t n, int32_t &b) { return FindRowEnd(s, n, b); });
+}
+
+template <typename Unit>
+void TNotePadString::WrapLineIn(const Unit *text, TLineData line,
+                                std::vector<TLineData> &rows) const {
+  CutIntoRows(line, rows,
+              [&](int32_t s, int32_t n, int32_t &b) { return FindRowEndIn(text + s, s, n, b); });
+}
+
+template void TNotePadString::WrapLineIn(const char16_t *, TLineData, std::vector<TLineData> &) const;
+template void TNotePadString::WrapLineIn(const uint8_t *, TLineData, std::vector<TLineData> &) const;
+
 void TNotePadString::PlaceEndsFromPositions() {
   const bool same = FStart.Position == FEnd.Position;
   PlaceCaret(FStart, FStart.Position);
@@ -138,23 +207,6 @@ void TNotePadString::FinishWrap() {
   WidenChanged(FEnd.Y);
   Fire(OnNeedParse);
   FParseDone = true;
-}
-
-// Cuts one logical line (its rows merged into `line`) into rows and appends
-// them; the first keeps the highlighter state, the others start empty.
-void TNotePadString::WrapLine(TLineData line, std::vector<TLineData> &rows) const {
-  int32_t b = 0;
-  while (FindRowEnd(line.Start, line.Length, b)) {
-    TLineData rest;
-    rest.LineEnd = line.LineEnd;
-    rest.Start = line.Start + b + 1;
-    rest.Length = line.Length - b - 1;
-    line.Length = b + 1;
-    line.LineEnd = leWrap;
-    rows.push_back(line);
-    line = rest;
-  }
-  rows.push_back(line);
 }
 
 // Re-wraps the rows from first up to the end of the logical line after row
@@ -188,6 +240,24 @@ void TNotePadString::WrapSegment(int32_t first, int32_t last) {
   }
   RemoveRows(first, end - first);
   InsertRows(first, rows.data(), static_cast<int32_t>(rows.size()));
+}
+
+// Which of the `merged` rows taken into row i (whose own length was
+// ownLength) may stay as they are when the new row i ends at `restStart`:
+// the one that starts there, when neither it nor any taken in after it
+// changed, since a row's end depends only on where it starts and the text
+// from there. Its offset from i, or 0 when none may stay.
+int32_t TNotePadString::FirstRowKept(int32_t i, int32_t ownLength, int32_t merged,
+                                     int32_t restStart) {
+  int32_t boundary = RowData(i).Start + ownLength;
+  int32_t m = 1;
+  for (; m <= merged && boundary < restStart; ++m) boundary += Row(i + m)->Length;
+  if (m > merged || boundary != restStart)
+    return 0;
+  for (int32_t j = m; j <= merged; ++j)
+    if (Row(i + j)->NeedWrap)
+      return 0;
+  return m;
 }
 
 void TNotePadString::WrapChanged() {
@@ -233,16 +303,32 @@ void TNotePadString::WrapChanged() {
       continue;
     row->NeedWrap = false;
     InvalidateLineIndex(i);
+    const int32_t ownLength = row->Length;
+    // The rows after it in its line are taken in one at a time, only while
+    // the row could still reach into them: taking in the whole rest of a
+    // long line would make every key cost the line's length. A row that
+    // ends within what it has taken in ends there whatever follows.
     int32_t merged = 0;
-    while (row->LineEnd == leWrap && i + merged + 1 < Count()) {
+    int32_t b = 0;
+    bool split = false;
+    while (!(split = FindRowEnd(row->Start, row->Length, b)) && row->LineEnd == leWrap &&
+           i + merged + 1 < Count()) {
       const TLineData &next = *Row(i + merged + 1);
       row->Length += next.Length;
       row->LineEnd = next.LineEnd;
       ++merged;
     }
-    int32_t b = 0;
     int32_t removeFrom = i + 1;
-    if (FindRowEnd(row->Start, row->Length, b)) {
+    if (const int32_t kept = split ? FirstRowKept(i, ownLength, merged, row->Start + b + 1) : 0) {
+      // From that row on the line is laid out as it was.
+      row->Length = b + 1;
+      row->LineEnd = leWrap;
+      RemoveRows(i + 1, kept - 1);
+      Row(i + 1)->Start = row->Start + row->Length;
+      processed = true;
+      continue;
+    }
+    if (split) {
       TLineData rest;
       rest.NeedWrap = true;
       rest.LineEnd = row->LineEnd;
@@ -257,6 +343,8 @@ void TNotePadString::WrapChanged() {
         InsertRows(i + 1, &rest, 1);
         ++last;
       }
+      // The rest is wrapped in turn, however far the line goes on.
+      last = std::max(last, i);
       removeFrom = i + 2;
     }
     RemoveRows(removeFrom, merged);

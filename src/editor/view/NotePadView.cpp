@@ -503,24 +503,36 @@ void TNotePad::CaretToRowCol(int &aRow, int &aCol) const {
   aCol = caret.X;
 }
 
+// The word at column x of row y, read from a window of the logical line
+// around it: a copy of a whole long line, and a walk over all its rows, for
+// every word move would freeze the window. Within an ordinary line the
+// window is the whole line. A word that reaches past the window's edge is
+// cut there, and the words are found from the window's start as if the line
+// began there, so a word longer than the window may split differently
+// where the window starts.
 void TNotePad::GetWordAt(int x, int y, bool &canJump, int &length, int &start, int &prev) const {
+  constexpr int WordWindow = 4096;
+  const int position = FStr->GetItems(y)->Start + x;
   int firstRecord = y;
-  int column = x;
-  while (firstRecord > 0 && FStr->GetItems(firstRecord - 1)->LineEnd == leWrap) {
+  while (firstRecord > 0 && FStr->GetItems(firstRecord - 1)->LineEnd == leWrap &&
+         FStr->GetItems(firstRecord)->Start > position - WordWindow)
     --firstRecord;
-    column += FStr->GetItems(firstRecord)->Length;
-  }
-  const int lineStart = FStr->GetItems(firstRecord)->Start;
+  const int windowStart = std::max(FStr->GetItems(firstRecord)->Start, position - WordWindow);
   int lastRecord = y;
-  while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap) ++lastRecord;
-  const TLineData *last = FStr->GetItems(lastRecord);
-  const QString line =
-      FStr->InternalSB().GetString(lineStart, last->Start + last->Length - lineStart);
-  const TLineParser parser(line, column);
+  const auto rowEnd = [this](int record) {
+    const TLineData *row = FStr->GetItems(record);
+    return row->Start + row->Length;
+  };
+  while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap &&
+         rowEnd(lastRecord) < position + WordWindow)
+    ++lastRecord;
+  const int windowEnd = std::min(rowEnd(lastRecord), position + WordWindow);
+  const QString line = FStr->InternalSB().GetString(windowStart, windowEnd - windowStart);
+  const TLineParser parser(line, position - windowStart);
   canJump = parser.CanJump();
   length = parser.Count();
-  start = parser.Start() + lineStart;
-  prev = parser.Previous() + lineStart;
+  start = parser.Start() + windowStart;
+  prev = parser.Previous() + windowStart;
 }
 
 QString TNotePad::GetWordFromCaret() const {
@@ -606,7 +618,13 @@ bool TNotePad::ScriptOpenAt(int position) {
   const int record = FStr->RowOfPosition(position);
   bool open = false;
   if (record > 0) {
-    EnsureParsed(record - 1);
+    // Far beyond the parsed rows (after an edit far along a long line) the
+    // row above is parsed from the state it holds, as a far jump paints,
+    // and the background parse settles it.
+    if (FarBeyondParsed(record))
+      FCurrentMode->NewParser(FStr)->ParseLine(record - 1);
+    else
+      EnsureParsed(record - 1);
     open = FStr->GetItems(record - 1)->ScriptOpen;
   }
   // A copy of the row's part before the offset: asking moves no text.
@@ -720,8 +738,11 @@ void TNotePad::StringNeedParse() {
   const int delta = count - FStr->CountBeforeChanged();
   const int limit = FParsedRows > last - delta ? FParsedRows + delta : last + 1;
   // A large change (a load, a re-wrap, a long paste) is parsed as it is shown.
+  // So is one in a long line, whose rows are long: counted in units too.
   constexpr int EagerRows = 2000;
-  if (last - first > EagerRows) {
+  constexpr int EagerUnits = 256 * 1024;
+  if (last - first > EagerRows ||
+      FStr->GetItems(last)->Start - FStr->GetItems(first)->Start > EagerUnits) {
     RestartParsing(first);
     InvalidateAll();
     return;
@@ -761,12 +782,26 @@ void TNotePad::EnsureParsed(int record) {
   FParsedRows = record + 1;
 }
 
+// Whether the rows before `record` are too far beyond the parsed ones to be
+// parsed while a key or a paint waits: far counts in rows and in code units,
+// since the rows of one long line are few and long.
+bool TNotePad::FarBeyondParsed(int record) const {
+  constexpr int FarRows = 32 * 1024;
+  constexpr int FarUnits = 1 << 20;
+  return record - FParsedRows >= FarRows ||
+         (record > FParsedRows &&
+          FStr->GetItems(record)->Start - FStr->GetItems(FParsedRows)->Start >= FarUnits);
+}
+
 void TNotePad::ParseInBackground() {
   FParseAwaitsPaint = false;
   // A key that comes during a slice waits for its end: a slice of a few
   // milliseconds is not felt, in typing or in a jump.
   constexpr qint64 SliceNanoseconds = 3'000'000;
+  // The clock is read after a batch of rows short in number and in units:
+  // the rows of a long line are long.
   constexpr int RowsBetweenClockReads = 64;
+  constexpr int UnitsBetweenClockReads = 64 * 1024;
   // The line numbers shown at the text's far end come from the line index:
   // built here a piece at a time, the first jump there walks no rows.
   constexpr int32_t IndexedRowsPerSlice = 64 * 1024;
@@ -777,8 +812,13 @@ void TNotePad::ParseInBackground() {
   const int before = FParsedRows;
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   while (FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
-    const int end = std::min(FParsedRows + RowsBetweenClockReads, count);
-    for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
+    int end = FParsedRows;
+    for (int units = 0; end < count && end - FParsedRows < RowsBetweenClockReads &&
+                        units < UnitsBetweenClockReads;
+         ++end) {
+      units += FStr->GetItems(end)->Length;
+      parser->ParseLine(end);
+    }
     FParsedRows = end;
   }
   // Rows shown before their turn came were coloured from a guessed state.

@@ -175,6 +175,8 @@ class TNotePad : public QAbstractScrollArea {
   // after it up to the offset; read from the highlighter's row states, so
   // that the answer costs the same anywhere in a long text.
   bool ScriptOpenAt(int position);
+  // How many rows from the top carry the state of a parse from the top.
+  int ParsedRowCount() const { return FParsedRows; }
   // Run the key-down or character handling with a copy of a key.
   void InputKey(int key, Qt::KeyboardModifiers shift, bool autoRepeat = false);
   void InputKeyChar(QChar key, Qt::KeyboardModifiers shift = Qt::NoModifier);
@@ -281,6 +283,7 @@ class TNotePad : public QAbstractScrollArea {
   // scanner state. Painting parses what it shows; the rest follows in the
   // background, a slice at a time.
   void EnsureParsed(int record);
+  bool FarBeyondParsed(int record) const;
   void RestartParsing(int fromRecord);
   void ParseAfterFirstPaint();
   void ParseInBackground();

@@ -255,8 +255,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
   // loaded) are parsed from the state that the row above them holds, not
   // after every row between: the jump shows at once, and the background
   // parse gives them their own states, and repaints them, when it comes by.
-  constexpr int FarRows = 32 * 1024;
-  if (top - FParsedRows < FarRows) {
+  if (!FarBeyondParsed(top)) {
     EnsureParsed(top + FVisibleLineCount - 1);
   } else {
     std::unique_ptr<TNotePadParser> guess = FCurrentMode->NewParser(FStr);

@@ -1,4 +1,5 @@
 #include "TextStoreRows.h"
+#include "NarrowFrom.h"
 #include "editor/view/FontMetrics.h"
 #include "editor/text/LineBreak.h"
 #include "editor/text/NotePadString.h"
@@ -450,4 +451,269 @@ TEST_F(RowLayoutTest, LogicalLinesFromTheIndexMatchCountingFromTheTop) {
   }
   const int lines = countedLine(store.Count() - 1) + 1;
   EXPECT_EQ(store.LinesPosToWrapPos(3, lines + 5).Y, store.Count() - 1);
+}
+
+namespace {
+
+// The rows the plain greedy wrap gives, reading the whole rest of each line
+// for every row, as "start+length" joined like Rows(): the layout the store
+// must keep however little of a line it reads for a row.
+std::string SimpleRows(const QString &text, int wrapByte, int tabCount) {
+  const int unit = 8;
+  const int64_t limit = int64_t(wrapByte) * unit;
+  const auto advance = [&](char16_t c, int64_t w) -> int64_t {
+    if (c != u'\t')
+      return CharWidth(c);
+    const int64_t stop = int64_t(tabCount) * unit;
+    int64_t a = stop - w % stop;
+    return a < unit ? a + stop : a;
+  };
+  std::string rows;
+  const auto add = [&rows](int start, int length, const char *end) {
+    rows += (rows.empty() ? "" : " ") + std::to_string(start) + "+" + std::to_string(length) + end;
+  };
+  const int size = int(text.size());
+  for (int lineStart = 0; lineStart <= size;) {
+    int lineEnd = int(text.indexOf(QLatin1Char('\n'), lineStart));
+    const char *end = "|";
+    if (lineEnd < 0) {
+      lineEnd = size;
+      end = "";
+    }
+    for (int s = lineStart;;) {
+      const int n = lineEnd - s;
+      int64_t w = 0;
+      int64_t a = 0;
+      int k = 0;
+      for (; k < n && (w += (a = advance(text[s + k].unicode(), w))) <= limit; ++k) {
+      }
+      if (k == n) {
+        add(s, n, end);
+        break;
+      }
+      int b = k;
+      if (!IsHangingPunctuation(text[s + k].unicode())) {
+        w -= a;
+        b = k - 1;
+      }
+      const int kept = b;
+      if (s + b + 1 < size) {
+        for (;; --b) {
+          if (w <= limit / 2 || b < 0) {
+            b = kept;
+            break;
+          }
+          if (IsBreakAllowed(text[s + b].unicode(), text[s + b + 1].unicode()))
+            break;
+          w -= advance(text[s + b].unicode(), w);
+        }
+      }
+      b = std::max(b, 0);
+      if (b >= n - 1) {
+        add(s, n, end);
+        break;
+      }
+      add(s, b + 1, "/");
+      s += b + 1;
+    }
+    lineStart = lineEnd + 1;
+  }
+  return rows;
+}
+
+}  // namespace
+
+// Long lines laid out and edited, in a narrow store and a wide one: the rows
+// match the plain wrap of the whole text after every edit, whatever part of
+// a line the layout read for a row (narrow and wide units, tabs, surrogate
+// pairs, the wide window of a narrow store's first wide edit, a break right
+// at the edge of what a row reads first).
+TEST_F(RowLayoutTest, LongLinesWrapAsThePlainWrapOfTheWholeText) {
+  const TNarrowFrom narrowAlways(1);
+  const QString x20 = Repeat(QStringLiteral("x"), 20);
+  struct Case {
+    const char *name;
+    QString piece;
+  };
+  const Case cases[] = {
+      {"half-width units: more than a row's width of units fit", QStringLiteral("iiiiiiiiii ")},
+      {"a break right after the first units read", x20 + QStringLiteral(" ") + x20 + QStringLiteral("(yy")},
+      {"a break one unit before that edge", Repeat(QStringLiteral("x"), 19) + QStringLiteral(" ab")},
+      {"tabs", QStringLiteral("a\tbb\t\tccc \t")},
+      {"no break anywhere", QStringLiteral("abcdefghijklmnopq")},
+      {"minified script", QStringLiteral("function f(a,b){return a+b*3};var x=\"click\";")},
+      {"wide characters and hanging punctuation", QStringLiteral("あいう、えお。かき」くゃ a")},
+      {"surrogate pairs", QStringLiteral("\U00020B9F\U00020B9Fa b\U0001F600")},
+  };
+  for (const Case &c : cases) {
+    QString text = Repeat(c.piece, 4000 / int(c.piece.size()));
+    text.insert(text.size() / 3, QLatin1Char('\n'));
+    for (const int wrapByte : {20, 57}) {
+      TNotePadString store;
+      store.SetWrapByte(wrapByte);
+      store.LoadText(QString(text));
+      ASSERT_EQ(Rows(store), SimpleRows(store.Text(), wrapByte, 8)) << c.name << " loaded";
+      std::mt19937 random(7);
+      const QString inserts[] = {QStringLiteral("あ"), QStringLiteral("q"), QStringLiteral(" "),
+                                 QStringLiteral("\t"), QStringLiteral("zz\nzz"), QString()};
+      for (int round = 0; round < 24; ++round) {
+        const int at = std::uniform_int_distribution<int>(0, store.TextLength())(random);
+        const QString &insert = inserts[round % 6];
+        store.SetSelStart(at);
+        store.SetSelEnd(insert.isEmpty() ? std::min(store.TextLength(), at + round * 7) : at);
+        store.SetSelText(insert);
+        ASSERT_EQ(Rows(store), SimpleRows(store.Text(), wrapByte, 8))
+            << c.name << " width " << wrapByte << " round " << round;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Random text: narrow and wide units, tabs, spaces, punctuation, surrogate
+// pairs, now and then a line end.
+QString RandomPiece(std::mt19937 &r, int len) {
+  static const QString alphabet = QStringLiteral(
+      "aaaaabbbcccxyzi      \t\t(){};,.=+\"'あいうえおかき、。」ゃー（）%$0123456789");
+  QString s;
+  for (int i = 0; i < len; ++i) {
+    int k = std::uniform_int_distribution<int>(0, alphabet.size() + 2)(r);
+    if (k == alphabet.size())
+      s += QStringLiteral("\U00020B9F");
+    else if (k == alphabet.size() + 1)
+      s += QStringLiteral("\U0001F600");
+    else if (k == alphabet.size() + 2)
+      s += (std::uniform_int_distribution<int>(0, 30)(r) == 0) ? QStringLiteral("\n") : QStringLiteral("q");
+    else
+      s += alphabet[k];
+  }
+  return s;
+}
+
+}  // namespace
+
+// Random edits of every kind (typing, pastes, deletions, undo, redo, box
+// edits, width and tab changes) in long lines, narrow and wide, made at
+// random places and at row ends: the rows match the plain wrap of the whole
+// text after each, and the caret's row holds the caret.
+TEST_F(RowLayoutTest, RandomEditsInLongLinesKeepThePlainWrap) {
+  constexpr int Seeds = 600;
+  for (int seed = 1; seed <= Seeds; ++seed) {
+    std::mt19937 r(seed);
+    const bool narrow = seed % 2 == 0;
+    const TNarrowFrom narrowAlways(narrow ? 1 : 1 << 30);
+    QString text;
+    // A long line made of one of a few pieces, sometimes with short lines.
+    const int kind = seed % 5;
+    if (kind == 0)
+      text = QStringLiteral("function f(a,b){return a+b*3};var x=\"click\";").repeated(120);
+    else if (kind == 1)
+      text = QStringLiteral("x").repeated(5000);
+    else if (kind == 2)
+      text = QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiii ").repeated(150);
+    else if (kind == 3)
+      text = QStringLiteral("a\r\nshort\n") + QStringLiteral(".k{color:#fff;margin:0 1px}").repeated(200) + QStringLiteral("\nend");
+    else
+      text = RandomPiece(r, 5000);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    int wrapByte = std::uniform_int_distribution<int>(20, 90)(r);
+    int tabCount = 8;
+    TNotePadString store;
+    store.SetWrapByte(wrapByte);
+    if (narrow) {
+      bool latin = true;
+      for (QChar c : text) latin = latin && c.unicode() < 256;
+      if (latin)
+        store.ExchangeText(THeldText::Narrowed(text.toLatin1()), std::nullopt);
+      else
+        store.LoadText(QString(text));
+    } else {
+      store.LoadText(QString(text));
+    }
+    ASSERT_EQ(Rows(store), SimpleRows(store.Text(), wrapByte, tabCount)) << "seed " << seed << " loaded";
+    for (int round = 0; round < 60; ++round) {
+      const int op = std::uniform_int_distribution<int>(0, 13)(r);
+      const int len = store.TextLength();
+      int at = std::uniform_int_distribution<int>(0, len)(r);
+      if (std::uniform_int_distribution<int>(0, 2)(r) == 0 && store.Count() > 1) {
+        // an edit at a row end / row start
+        int row = std::uniform_int_distribution<int>(0, store.Count() - 1)(r);
+        const TLineData &d = *store.GetItems(row);
+        at = d.Start + (std::uniform_int_distribution<int>(0, 1)(r) ? d.Length : 0);
+        at += std::uniform_int_distribution<int>(-1, 1)(r);
+        at = std::clamp(at, 0, len);
+      }
+      std::string what;
+      if (op <= 3) {
+        const int n = op == 3 ? std::uniform_int_distribution<int>(50, 3000)(r) : std::uniform_int_distribution<int>(1, 3)(r);
+        store.SetSelStart(at);
+        store.SetSelEnd(at);
+        store.SetSelText(RandomPiece(r, n));
+        what = "insert";
+      } else if (op <= 5) {
+        const int n = op == 5 ? std::uniform_int_distribution<int>(20, 2500)(r) : std::uniform_int_distribution<int>(1, 3)(r);
+        store.SetSelStart(at);
+        store.SetSelEnd(std::min(len, at + n));
+        store.SetSelText(QString());
+        what = "delete";
+      } else if (op == 6) {
+        store.SetSelStart(at);
+        store.SetSelEnd(at);
+        store.InputBackKey();
+        what = "back";
+      } else if (op == 7) {
+        store.SetSelStart(at);
+        store.SetSelEnd(at);
+        store.InputDelKey();
+        what = "del";
+      } else if (op == 8) {
+        if (store.CanUndo()) store.Undo();
+        what = "undo";
+      } else if (op == 9) {
+        if (store.CanRedo()) store.Redo();
+        what = "redo";
+      } else if (op == 10) {
+        store.SetSelStart(at);
+        store.SetSelEnd(std::min(len, at + std::uniform_int_distribution<int>(0, 400)(r)));
+        store.SetSelText(RandomPiece(r, std::uniform_int_distribution<int>(0, 400)(r)));
+        what = "replace";
+      } else if (op >= 12) {
+        // a box (rectangle) edit over rows of the long line
+        const int y0 = std::uniform_int_distribution<int>(0, store.Count() - 1)(r);
+        const int y1 = std::min(store.Count() - 1, y0 + std::uniform_int_distribution<int>(0, 6)(r));
+        const int x0 = std::uniform_int_distribution<int>(0, wrapByte)(r);
+        const int x1 = std::uniform_int_distribution<int>(0, wrapByte)(r);
+        store.SetBoxMode(true);
+        store.SetSelStartPos(NativePoint(x0, y0));
+        store.SetSelEndPos(NativePoint(x1, y1));
+        if (op == 12) {
+          store.SetSelTextBox(QString());
+          what = "box delete";
+        } else {
+          store.SetSelTextBox(RandomPiece(r, std::uniform_int_distribution<int>(1, 5)(r)));
+          what = "box insert";
+        }
+        store.SetBoxMode(false);
+      } else {
+        if (std::uniform_int_distribution<int>(0, 3)(r) == 0) {
+          wrapByte = std::uniform_int_distribution<int>(20, 90)(r);
+          store.SetWrapByte(wrapByte);
+          what = "wrap";
+        } else {
+          const int tabs[] = {2, 4, 6, 8};
+          tabCount = tabs[std::uniform_int_distribution<int>(0, 3)(r)];
+          store.SetTabCount(tabCount);
+          what = "tab";
+        }
+      }
+      const std::string got = Rows(store);
+      const std::string want = SimpleRows(store.Text(), wrapByte, tabCount);
+      ASSERT_EQ(got, want) << "seed " << seed << " round " << round << " op " << what << " at " << at;
+      // The caret's row contains its position.
+      const TNativePoint caret = store.SelEndPos();
+      const TLineData &row = *store.GetItems(caret.Y);
+      ASSERT_EQ(row.Start + caret.X, store.SelEnd()) << "seed " << seed << " round " << round << " caret";
+    }
+  }
 }

@@ -1,0 +1,147 @@
+#include "editor/NotePadTestSupport.h"
+
+#include <QImage>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QTimer *ParseTimer(TNotePad &pad) { return pad.findChild<QTimer *>(QStringLiteral("ParseTimer")); }
+
+// Runs the background parse of `pad` to its end while that of `held` waits.
+void DrainBackgroundParsing(TNotePad &pad, TNotePad &held) {
+  do {
+    ParseTimer(held)->stop();
+    QCoreApplication::processEvents();
+  } while (ParseTimer(pad)->isActive());
+  ParseTimer(held)->stop();
+}
+
+QString OneLinePage(int units) {
+  const QString piece =
+      QStringLiteral("<div class=\"c\"><a href=\"p.html\">item</a><span>text</span></div>");
+  return QStringLiteral("<html><body>") + piece.repeated(units / int(piece.size())) +
+         QStringLiteral("</body></html>");
+}
+
+}  // namespace
+
+// Every key up in an HTML or CSS page asks whether a script is open at the
+// caret. After an edit far along a long line, whose parse waits for the
+// background, the ask parses no rows: it answers from the state the row
+// above holds, as a far jump paints.
+TEST(LongLineParse, AnOpenScriptAskedAfterAnEditFarAlongALongLineParsesNoRows) {
+  TNotePadFixture pad(QString(), QSize(480, 320));
+  pad->SetEditMode(hmHtml);
+  QString page = OneLinePage(4 * 1000 * 1000);
+  page.insert(page.size() / 2, QStringLiteral("<script>var a=1;</script>"));
+  pad->LoadFromString(page);
+  pad.Render();
+  while (ParseTimer(*pad)->isActive()) QCoreApplication::processEvents();
+  const int end = pad->TextLength();
+  EXPECT_FALSE(pad->ScriptOpenAt(end));
+  pad->Select(end, 0);
+  pad->SetSelectedText(QStringLiteral("x"));
+  const int parsed = pad->ParsedRowCount();
+  ASSERT_LT(parsed, pad->NotePadString()->Count() - 1) << "the edit's parse was not deferred";
+  EXPECT_FALSE(pad->ScriptOpenAt(end));
+  EXPECT_EQ(pad->ParsedRowCount(), parsed);
+  // An unclosed script before the caret in the same row is still seen.
+  pad->SetSelectedText(QStringLiteral("<script>"));
+  EXPECT_TRUE(pad->ScriptOpenAt(pad->TextLength()));
+}
+
+// A far jump along a long line shows guessed colours at once; once the
+// background parse came by, the rows show what a parse of the whole text
+// shows, also after an edit in the line before them.
+TEST(LongLineParse, ColoursAfterAFarJumpAlongALongLineSettleToTheWholeParse) {
+  QString page = OneLinePage(3 * 1000 * 1000);
+  page.insert(page.size() / 3, QStringLiteral("<!-- a comment over a million units "));
+  page.insert(page.size() * 3 / 4, QStringLiteral(" end of it -->"));
+  TNotePadFixture whole(QString(), QSize(480, 320));
+  TNotePadFixture lazy(QString(), QSize(480, 320));
+  TNotePadOptions options = whole->Options();
+  options.ColorComment_Html = 0x00FFFF;
+  options.ColorHtmlTag = 0x00FF00;
+  for (TNotePadFixture *pad : {&whole, &lazy}) {
+    (*pad)->SetOptions(options);
+    (*pad)->SetWordWrapCount(80);
+    (*pad)->SetWordWrap(wwCount);
+    (*pad)->LoadFromString(page);
+    (*pad)->SetEditMode(hmHtml);
+    (*pad)->clearFocus();
+  }
+  DrainBackgroundParsing(*whole, *lazy);
+  lazy.Render();
+  for (const double at : {0.5, 0.9, 0.6}) {
+    const int position = int(page.size() * at);
+    for (TNotePadFixture *pad : {&whole, &lazy}) {
+      (*pad)->Select(position, 0);
+      (*pad)->SetSelectedText(QStringLiteral("y"));
+      (*pad)->ScrollToCaret();
+    }
+    DrainBackgroundParsing(*whole, *lazy);
+    lazy.Render();                // guessed
+    ParseTimer(*lazy)->start(0);  // held by the drain above: the application would run it
+    DrainBackgroundParsing(*lazy, *whole);
+    ASSERT_EQ(whole->FirstVisibleLine(), lazy->FirstVisibleLine());
+    EXPECT_EQ(whole.Render(), lazy.Render()) << "at " << at;
+  }
+}
+
+// The words at and before the caret, found by Ctrl+Right, Ctrl+Left, the
+// word at the caret and a double-click's selection, are the same within an
+// ordinary line wherever it stands: in the middle of a long line of the same
+// words, and in the rows of a wrapped long line.
+TEST(LongLineParse, WordsAroundTheCaretInALongLineAreThoseOfAShortOne) {
+  const QString piece = QStringLiteral("var a=1;function f(b){return b+2};");
+  struct Found {
+    int Right = 0, Left = 0, SelectStart = 0, SelectLength = 0;
+    QString Word;
+    bool operator==(const Found &) const = default;
+  };
+  // The caret at `offset` into the piece at `from`, all positions given
+  // from that piece's start.
+  const auto find = [&](TNotePadFixture &pad, int from, int offset) {
+    Found found;
+    pad->Select(from + offset, 0);
+    pad.Key(Qt::Key_Right, Qt::ControlModifier);
+    found.Right = pad->SelectionStart() - from;
+    pad->Select(from + offset, 0);
+    pad.Key(Qt::Key_Left, Qt::ControlModifier);
+    found.Left = pad->SelectionStart() - from;
+    pad->Select(from + offset, 0);
+    found.Word = pad->GetWordFromCaret();
+    pad->SelectWordFromCaret();
+    found.SelectStart = pad->SelectionStart() - from;
+    found.SelectLength = pad->SelectionLength();
+    return found;
+  };
+  TNotePadFixture shortLine(piece.repeated(3));
+  for (const bool wrapped : {false, true}) {
+    TNotePadFixture longLine(piece.repeated(200 * 1000));
+    if (wrapped) {
+      longLine->SetWordWrapCount(20);
+      longLine->SetWordWrap(wwCount);
+    }
+    const int from = int(piece.size()) * 100 * 1000;
+    for (int offset = 0; offset < piece.size(); ++offset)
+      ASSERT_EQ(find(longLine, from, offset), find(shortLine, int(piece.size()), offset))
+          << "offset " << offset << (wrapped ? " wrapped" : "");
+  }
+}
+
+// Only a window of a long line around the caret is read for its word: a
+// word longer than that window is cut at the window's edges.
+TEST(LongLineParse, AWordLongerThanTheWindowReadIsCutAtItsEdges) {
+  const int size = 4 * 1000 * 1000;
+  TNotePadFixture pad(QStringLiteral("a ") + QString(size, QLatin1Char('w')) + QStringLiteral(" z"));
+  pad->Select(size / 2, 0);
+  const QString word = pad->GetWordFromCaret();
+  EXPECT_GT(word.size(), 0);
+  EXPECT_LT(word.size(), 64 * 1024);
+  pad->Select(1, 0);
+  pad.Key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(pad->SelectionStart(), 2);
+}
