@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -416,14 +417,28 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
       {"a key far off", {{TEdit::Insert, 1, 0, u"q"_qs}, {TEdit::FarInsert, 10, 0, u"z"_qs}}, false},
       {"a wide key far off", {{TEdit::FarInsert, 0, 0, u"\u3042"_qs}}, false},
   };
+  // The window is typed, or comes with the text loaded, standing in for
+  // bytes of another length; a loaded one starts widening at the first edit.
+  for (const bool loaded : {false, true})
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(c.Name + std::string(loaded ? ", loaded" : ", typed"));
     TStringBuffer buffer(2);
-    buffer.Adopt(QString(text), int(text.size()));
-    ASSERT_TRUE(buffer.Narrow());
     QString model = text;
-    Apply({TEdit::Insert, 0, 0, wide}, anchor, buffer, model);
-    EXPECT_TRUE(buffer.Widening());
+    if (loaded) {
+      const QByteArray bytes = text.left(anchor).toLatin1() + "\xe6\x97\xa5\xe6\x9c\xac" +
+                               text.mid(anchor).toLatin1();
+      buffer.AdoptNarrow(QByteArray(bytes), anchor, anchor + 6, std::u16string(u"\u65e5\u672c"));
+      model.insert(anchor, wide);
+      EXPECT_TRUE(buffer.HoldsWindow());
+      EXPECT_FALSE(buffer.Widening());
+      ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
+      ASSERT_TRUE(buffer.HoldsWindow());
+    } else {
+      buffer.Adopt(QString(text), int(text.size()));
+      ASSERT_TRUE(buffer.Narrow());
+      Apply({TEdit::Insert, 0, 0, wide}, anchor, buffer, model);
+      EXPECT_TRUE(buffer.Widening());
+    }
     EXPECT_FALSE(buffer.Narrow());
     for (const TEdit &edit : c.Edits) Apply(edit, anchor, buffer, model);
     EXPECT_EQ(buffer.Widening(), c.StillWidening);
