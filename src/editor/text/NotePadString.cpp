@@ -1160,6 +1160,9 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   } else if (!value.Narrow.isNull() && !value.Window.isNull()) {
     const int32_t length = AdoptWindowed(value, lineEnds);
     hasBreak = length > 0 && BuildRowsOfLoadedText(length) > 0;
+    // Laid out from the narrow parts, the text widens behind the first
+    // paint, so that no key far from the window waits for it.
+    FBuffer.WidenLoadedWindow();
   } else if (!value.Narrow.isNull()) {
     const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value.Narrow, lineEnds));
     FBuffer.AdoptNarrow(std::move(value.Narrow), length);

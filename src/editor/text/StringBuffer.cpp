@@ -96,6 +96,7 @@ struct TStringBuffer::TWidening {
   QString Wide;
   std::thread Worker;
   std::atomic<bool> Stop{false};
+  std::atomic<bool> Ready{false};
   TStringBuffer *Owner = nullptr;
 
   void Join() {
@@ -248,6 +249,7 @@ void TStringBuffer::StartWidening() {
                                   posted = std::weak_ptr<TWidening>(widening)] {
     WidenShared(out, in, head, work->Stop);
     WidenShared(out + tail, in + tail, capacity - tail, work->Stop);
+    work->Ready = true;
     if (QCoreApplication *application = QCoreApplication::instance())
       QMetaObject::invokeMethod(
           application,
@@ -259,6 +261,13 @@ void TStringBuffer::StartWidening() {
   });
   FWidening = std::move(widening);
 }
+
+void TStringBuffer::WidenLoadedWindow() {
+  if (HoldsWindow() && !FWidening)
+    StartWidening();
+}
+
+bool TStringBuffer::WideningReady() const { return FWidening && FWidening->Ready; }
 
 void TStringBuffer::FinishWidening() {
   if (!FWidening)

@@ -23,7 +23,7 @@
 // the wide copy, which holds the text from then on, until another text is
 // loaded. A loaded text that is mostly Latin-1 can come with such a window
 // already (AdoptNarrow with a window): it is held so, with no widening under
-// way, until its first edit starts one. Readers that need UTF-16 in one
+// way, until WidenLoadedWindow or its first edit starts one. Readers that need UTF-16 in one
 // piece get a narrow store's units (the window's among them) widened into a
 // scratch string.
 //
@@ -48,8 +48,15 @@ class TStringBuffer {
   // Whether the store is widening on worker threads, its edits meanwhile
   // held in the wide window.
   bool Widening() const { return FWidening != nullptr; }
+  // Whether the worker threads of a widening under way are done: finishing
+  // it then waits for nothing.
+  bool WideningReady() const;
   // Waits for a widening under way to end and holds the text wide.
   void FinishWidening();
+  // Starts widening a store that holds the window it was loaded with, so
+  // that an edit far from the window, which needs the whole text wide,
+  // finds it ready instead of waiting for it.
+  void WidenLoadedWindow();
 
   // Loaded texts of at least this many code units, all below U+0100, are
   // held narrow. Tests lower it to run every text through the narrow store.

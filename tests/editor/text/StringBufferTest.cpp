@@ -470,6 +470,38 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
   }
 }
 
+// A text loaded with a window starts widening at once, not at its first
+// edit: keys by the window go into it meanwhile, and a key far from the
+// window (at the start, in the middle) that comes once the workers are done
+// takes the wide copy over, waiting for no widening, and lands in it.
+TEST(StringBuffer, ALoadedWindowWidensBeforeAnyFarKey) {
+  const TNarrowFrom narrowFrom(1024);
+  QByteArray bytes;
+  for (int n = 0; bytes.size() < 1200 * 1024; ++n) bytes += "line " + QByteArray::number(n) + "\n";
+  const int anchor = int(bytes.size()) - 5000;
+  QString model = QString::fromLatin1(bytes);
+  model.insert(anchor, u"\u65e5\u672c"_qs);
+  bytes.insert(anchor, "\xe6\x97\xa5\xe6\x9c\xac");
+  for (const int far : {0, anchor / 2}) {
+    SCOPED_TRACE(far);
+    TStringBuffer buffer(2);
+    QString expected = model;
+    buffer.AdoptNarrow(QByteArray(bytes), anchor, anchor + 6, std::u16string(u"\u65e5\u672c"));
+    buffer.WidenLoadedWindow();
+    ASSERT_TRUE(buffer.Widening());
+    Apply({TEdit::Insert, 2, 0, u"ab"_qs}, anchor, buffer, expected);
+    QElapsedTimer waited;
+    waited.start();
+    while (!buffer.WideningReady() && waited.elapsed() < 60000) QThread::msleep(2);
+    ASSERT_TRUE(buffer.WideningReady());
+    Apply({TEdit::FarInsert, far, 0, u"x"_qs}, anchor, buffer, expected);
+    EXPECT_FALSE(buffer.Widening());
+    EXPECT_FALSE(buffer.Narrow());
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, expected, 0));
+    EXPECT_TRUE(buffer.Release() == expected);
+  }
+}
+
 // A store let go of while it widens (cleared, given another text or
 // destroyed) drops its window and waits for nothing it no longer needs.
 TEST(StringBuffer, AWideningStoreGivenAnotherTextHoldsThatText) {

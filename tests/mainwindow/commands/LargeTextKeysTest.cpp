@@ -143,8 +143,8 @@ TEST(LargeTextKeys, ASevenBitFileWithALateJapaneseLineOpensAsItsOwnBytes) {
   TKestline window;
   TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
   const TStringBuffer &store = editor->NotePadString()->InternalSB();
-  EXPECT_TRUE(store.HoldsWindow());
-  EXPECT_FALSE(store.Widening());
+  // It widens behind the open, so no window waits for a key to start that.
+  EXPECT_TRUE(store.Widening() || store.Base() != nullptr);
   EXPECT_FALSE(editor->Modified());
   const int japaneseLine = int(lines.count('\n'));
   EXPECT_EQ(editor->GetLine(japaneseLine), u"日本語の一行。"_qs);
