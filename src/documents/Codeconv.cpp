@@ -436,7 +436,8 @@ public:
   // second pass over what it has checked. With the verdict EUC-JP `text` is
   // the whole text; otherwise its first `widened` units are the bytes before
   // the first 8-bit one (none without an 8-bit byte: `text` is then null).
-  int RunReading(QString &text, qsizetype &widened) {
+  int RunReading(QString &text, qsizetype &widened, bool fillStart) {
+    FFillStart = fillStart;
     FText = &text;
     *FText = QString();
     const int verdict = Run();
@@ -597,7 +598,8 @@ private:
     // One unit more than the bytes: room for a UTF-8 decoder that reserves it.
     *FText = UnfilledText(n + 1);
     FTextBegin = FEucOut = reinterpret_cast<char16_t *>(FText->data());
-    WidenSevenBit(b, sevenBitEnd, FTextBegin);
+    if (FFillStart)
+      WidenSevenBit(b, sevenBitEnd, FTextBegin);
     FWidened = sevenBitEnd;
     FEucOut += sevenBitEnd;
     FEucReading = true;
@@ -629,6 +631,7 @@ private:
   const qsizetype n;
   qsizetype FDecidedAt = -1;
   QString *FText = nullptr;
+  bool FFillStart = true;
   char16_t *FTextBegin = nullptr;
   qsizetype FWidened = 0;
   char16_t *FEucOut = nullptr;
@@ -769,13 +772,18 @@ int EncodingCheck(const QByteArray &bytes, qsizetype length) {
   return EncodingCheck(bytes.constData(), std::min(length, bytes.size()));
 }
 
-int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened) {
+int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened, bool fillStart) {
   text = QString();
   widened = 0;
   if (bytes.isEmpty())
     return ecNone;
   const auto *b = reinterpret_cast<const uint8_t *>(bytes.constData());
-  return TEncodingChecker(b, bytes.size()).RunReading(text, widened);
+  return TEncodingChecker(b, bytes.size()).RunReading(text, widened, fillStart);
+}
+
+void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened) {
+  WidenSevenBit(reinterpret_cast<const uint8_t *>(bytes.constData()), widened,
+                reinterpret_cast<char16_t *>(text.data()));
 }
 
 int EncodingCheck(const QByteArray &bytes, QString &eucText) {

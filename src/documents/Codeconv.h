@@ -40,7 +40,10 @@ int EncodingCheck(const QByteArray &bytes, QString &eucText);
 // Shift-JIS: `text` holds them, one unit a byte, and `widened` tells how
 // many; it has room for one unit per byte and one more, for the rest to be
 // decoded into. Without an 8-bit byte `text` is null and `widened` 0.
-int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened);
+// With `fillStart` false those first `widened` units are left unfilled, for
+// a caller that may not need them widened: FillSevenBitStart fills them.
+int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened, bool fillStart = true);
+void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened);
 
 // Never fail: bytes that fit no character are dropped or passed on as the
 // character of the same value.

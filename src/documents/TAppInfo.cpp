@@ -443,8 +443,7 @@ bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const Textfileencoding::TFile
                                     int variant) {
   if (!MetaCharsetChecked(variant))
     return false;
-  return CheckCharsetMismatch(tab, text.IsNarrow() ? QString::fromLatin1(text.Narrow) : text.Wide,
-                              variant);
+  return CheckCharsetMismatch(tab, text.WideCopy(), variant);
 }
 
 // ---- opening ----
@@ -705,6 +704,19 @@ bool TAppInfo::ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText 
   return true;
 }
 
+namespace {
+
+THeldText HeldTextOf(Textfileencoding::TFileText &&read) {
+  if (!read.IsNarrow())
+    return THeldText(std::move(read.Wide));
+  if (!read.HasWindow())
+    return THeldText::Narrowed(std::move(read.Narrow));
+  return THeldText::Narrowed(std::move(read.Narrow), std::move(read.Window),
+                             static_cast<int32_t>(read.WindowFrom), static_cast<int32_t>(read.WindowTo));
+}
+
+}  // namespace
+
 // Puts the tab's text into the editor: its snapshot, else its file, else an
 // empty text. False when nothing was put there.
 bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
@@ -741,8 +753,7 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
     Textfileencoding::TFileText read;
     if (!ReadTabFile(tab, code, read))
       return false;
-    LoadIntoEditor(tab, read.IsNarrow() ? THeldText::Narrowed(std::move(read.Narrow))
-                                        : THeldText(std::move(read.Wide)));
+    LoadIntoEditor(tab, HeldTextOf(std::move(read)));
     loaded(false);
     return true;
   }

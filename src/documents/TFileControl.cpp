@@ -70,6 +70,8 @@ bool HoldsShiftedControls(QStringView text) {
 // read. Such bytes are the same characters in every code that keeps ASCII
 // as it is, so the declaration is the only witness of the code.
 TFileCode DeclaredCodeOfSevenBit(const Textfileencoding::TFileText &text) {
+  if (text.HasWindow())
+    return fcNONE;
   if (text.IsNarrow())
     return DeclaredCharset::CodeOf(QString::fromLatin1(text.Narrow.first(
         std::min(text.Narrow.size(), DeclarationSearched))));
@@ -454,8 +456,20 @@ bool TFileControl::IsLocked(const QString &) {
 }
 
 int TFileControl::DetectLineBreak(const Textfileencoding::TFileText &text) {
-  return text.IsNarrow() ? LineBreakOf(QByteArrayView(text.Narrow), '\r', '\n')
-                         : LineBreakOf(QStringView(text.Wide), u'\r', u'\n');
+  if (!text.IsNarrow())
+    return LineBreakOf(QStringView(text.Wide), u'\r', u'\n');
+  const QByteArrayView bytes(text.Narrow);
+  if (!text.HasWindow())
+    return LineBreakOf(bytes, '\r', '\n');
+  // The parts end after whole line breaks: the text has the kind that the
+  // first of CR LF, LF and CR that a part has.
+  const int kinds[] = {LineBreakOf(bytes.first(text.WindowFrom), '\r', '\n'),
+                       LineBreakOf(QStringView(text.Window), u'\r', u'\n'),
+                       LineBreakOf(bytes.sliced(text.WindowTo), '\r', '\n')};
+  for (const int kind : {lbCRLF, lbLF, lbCR})
+    if (std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds))
+      return kind;
+  return lbNone;
 }
 
 int TFileControl::DetectLineBreak(const QString &text) {

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Textfileencoding {
 
 namespace {
@@ -311,6 +315,74 @@ std::optional<TFileText> PlainText(const QByteArray &bytes, bool *whole) {
   return TFileText::Narrowed(bytes);
 }
 
+// Where the last 8-bit byte from `from` on lies; sixteen bytes at a time,
+// from the end back.
+qsizetype LastEightBit(const QByteArray &bytes, qsizetype from) {
+  const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+  qsizetype i = bytes.size();
+#if defined(__SSE2__)
+  for (; i - 16 >= from; i -= 16)
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i - 16))) != 0)
+      break;
+#endif
+  while (--i >= from)
+    if (b[i] >= 0x80)
+      return i;
+  return -1;
+}
+
+bool IsLineBreakByte(char c) { return c == '\n' || c == '\r'; }
+
+// A text of mostly 7-bit bytes whose 8-bit ones lie close together is held
+// as its bytes, but for the lines that hold those, read into a window of
+// at most this many bytes.
+constexpr qsizetype WindowBytesMost = 1024 * 1024;
+
+// The bytes as their own text but for the whole lines from the first 8-bit
+// byte (at `firstEightBit`, the bytes before it 7-bit) to the last, decoded
+// in `code`, when code page 932 or the code reads the bytes outside those
+// lines as themselves, the lines are few enough, and their bytes decode
+// without a fault in a code that tells (EUC-JP reads every byte somehow).
+// The text is the one decoding all the bytes gives: the window starts and
+// ends at a character, since 7-bit bytes are never part of a sequence in
+// UTF-8 and EUC-JP, and a line break never in Shift-JIS.
+std::optional<TFileText> WindowedText(const QByteArray &bytes, TFileCode code,
+                                      qsizetype firstEightBit, bool *whole) {
+  const qsizetype n = bytes.size();
+  if (n < NarrowReadFrom || (code != fcUTF8U && code != fcEUC && code != fcANSI))
+    return std::nullopt;
+  const char *b = bytes.constData();
+  qsizetype from = firstEightBit;
+  while (from > 0 && !IsLineBreakByte(b[from - 1]) && firstEightBit - from <= WindowBytesMost) --from;
+  qsizetype to = LastEightBit(bytes, firstEightBit) + 1;
+  while (to < n && !IsLineBreakByte(b[to]) && to - from <= WindowBytesMost) ++to;
+  if (to < n && b[to] == '\r' && to + 1 < n && b[to + 1] == '\n')
+    ++to;
+  if (to < n)
+    ++to;
+  if (to - from > WindowBytesMost)
+    return std::nullopt;
+  if (code == fcANSI && !(Codeconv::IsPlainCp932(b, from) && Codeconv::IsPlainCp932(b + to, n - to)))
+    return std::nullopt;
+  const QByteArray lines = QByteArray::fromRawData(b + from, to - from);
+  bool read = true;
+  QString window;
+  if (code == fcUTF8U)
+    window = DecodeUtf8(lines, &read);
+  else if (code == fcEUC)
+    window = Codeconv::Euc2Wide(lines);
+  else
+    read = Codeconv::Cp932ToWide(lines.constData(), lines.size(), window) == lines.size();
+  // EUC-JP may drop the bytes between a CR and an LF: the pair would then
+  // lie across the window's edge.
+  const bool crlfCut = from > 0 && b[from - 1] == '\r' && window.startsWith(u'\n');
+  if (!read || window.isEmpty() || crlfCut)
+    return std::nullopt;
+  if (whole && code != fcEUC)
+    *whole = true;
+  return TFileText::Narrowed(bytes, std::move(window), from, to);
+}
+
 TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound,
                           bool *whole) {
   const TFileCode marked = CodeOfMark(bytes);
@@ -332,10 +404,15 @@ TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, b
   // What the check reads of the text is kept: the text is decoded once.
   QString text;
   qsizetype widened = 0;
-  const int verdict = Codeconv::EncodingCheck(bytes, text, widened);
+  const int verdict = Codeconv::EncodingCheck(bytes, text, widened, false);
   const TFileCode decided = CodeOfVerdict(verdict);
   if (decided != fcNONE)
     code = decided;
+  if (!text.isNull()) {
+    if (std::optional<TFileText> windowed = WindowedText(bytes, decided, widened, whole))
+      return std::move(*windowed);
+    Codeconv::FillSevenBitStart(bytes, text, widened);
+  }
   switch (decided) {
   case fcEUC: return text;
   case fcJIS: return Codeconv::Jis2Wide(bytes);
@@ -413,8 +490,27 @@ TFileText TFileText::Narrowed(QByteArray bytes) {
   return text;
 }
 
+TFileText TFileText::Narrowed(QByteArray bytes, QString window, qsizetype windowFrom,
+                              qsizetype windowTo) {
+  TFileText text = Narrowed(std::move(bytes));
+  text.Window = std::move(window);
+  text.WindowFrom = windowFrom;
+  text.WindowTo = windowTo;
+  return text;
+}
+
+QString TFileText::WideCopy() const {
+  if (!IsNarrow())
+    return Wide;
+  if (!HasWindow())
+    return QString::fromLatin1(Narrow);
+  const QByteArrayView bytes(Narrow);
+  return QString::fromLatin1(bytes.first(WindowFrom)) + Window +
+         QString::fromLatin1(bytes.sliced(WindowTo));
+}
+
 QString TFileText::TakeWide() {
-  QString wide = IsNarrow() ? QString::fromLatin1(Narrow) : std::move(Wide);
+  QString wide = IsNarrow() ? WideCopy() : std::move(Wide);
   *this = TFileText();
   return wide;
 }

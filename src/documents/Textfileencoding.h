@@ -23,11 +23,25 @@ struct TFileText {
   TFileText() = default;
   TFileText(QString text) : Wide(std::move(text)) {}
   static TFileText Narrowed(QByteArray bytes);
+  // Bytes whose own units are the text but for those from windowFrom to
+  // windowTo, which read as `window`; each part ends after a line break or
+  // at the end.
+  static TFileText Narrowed(QByteArray bytes, QString window, qsizetype windowFrom,
+                            qsizetype windowTo);
   QString Wide;
   // Not null when the text is held as bytes; Wide is then null.
   QByteArray Narrow;
+  // Not null when part of a narrow text is wide (see Narrowed).
+  QString Window;
+  qsizetype WindowFrom = 0;
+  qsizetype WindowTo = 0;
   bool IsNarrow() const { return !Narrow.isNull(); }
-  qsizetype Size() const { return IsNarrow() ? Narrow.size() : Wide.size(); }
+  bool HasWindow() const { return !Window.isNull(); }
+  qsizetype Size() const {
+    return IsNarrow() ? Narrow.size() - (WindowTo - WindowFrom) + Window.size() : Wide.size();
+  }
+  // The text as UTF-16, left as it is.
+  QString WideCopy() const;
   // The text as UTF-16, a narrow one widened; this is left empty.
   QString TakeWide();
 };

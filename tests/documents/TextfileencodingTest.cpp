@@ -1,5 +1,7 @@
 #include "documents/Textfileencoding.h"
 
+#include "documents/TFileControl.h"
+
 #include "DocumentsTestSupport.h"
 
 #include <QByteArray>
@@ -180,7 +182,8 @@ TEST_F(TextfileencodingTest, LargePlainFilesComeAsTheirOwnBytes) {
       {"a NUL read as a blank", half + QByteArray(1, '\0') + half, fcNONE, true, true},
       {"a NUL, Shift-JIS asked for", half + QByteArray(1, '\0') + half, fcANSI, false, true},
       {"DEL, which the converter reads", half + "\x7f" + half, fcNONE, false, false},
-      {"a Shift-JIS pair late", lines + "\x82\xa0", fcNONE, false, false},
+      // Held as its bytes but for its last line (see the next test).
+      {"a Shift-JIS pair late", lines + "\x82\xa0", fcNONE, true, false},
       {"UTF-8 asked for", lines, fcUTF8U, false, false},
       {"one byte short of large", lines.left(NarrowReadFrom - 1), fcNONE, false, false},
   };
@@ -201,6 +204,91 @@ TEST_F(TextfileencodingTest, LargePlainFilesComeAsTheirOwnBytes) {
     EXPECT_EQ(text.Size(), whole.size()) << c.Name;
     EXPECT_TRUE(text.TakeWide() == whole) << c.Name;
     EXPECT_FALSE(text.IsNarrow() || !text.Wide.isEmpty()) << c.Name;
+  }
+}
+
+// A large file of 7-bit lines with a few lines of characters beyond them
+// close together comes as its bytes with those lines decoded apart; any
+// other comes whole. Either way the text, its line breaks and its
+// undecodable bytes are those that decoding all the bytes in the code found
+// gives, and the text saves as the same bytes.
+TEST_F(TextfileencodingTest, MostlySevenBitFilesHoldTheirFewWideLinesApart) {
+  QByteArray lf, crlf;
+  for (int n = 0; lf.size() <= 5 * 1024 * 1024; ++n) {
+    lf += "line " + QByteArray::number(n) + " of <b>plain</b> text\n";
+    crlf += "line " + QByteArray::number(n) + " of <b>plain</b> text\r\n";
+  }
+  const QByteArray japanese = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";  // three characters in UTF-8
+  const qsizetype mib = 1024 * 1024;
+  // Lines of the text cut so that a character stands across `at`.
+  const auto across = [&](const QByteArray &lines, qsizetype at) {
+    return lines.left(at - 1) + japanese + lines.mid(at - 1);
+  };
+  QByteArray scattered = lf;
+  for (qsizetype at = 1000; at < scattered.size(); at += 64 * 1024) scattered.insert(at, japanese);
+  const QByteArray half = lf.left(lf.size() / 2);
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Code;
+    bool Windowed;
+  } cases[] = {
+      {"a wide line at the start", japanese + "\n" + lf, fcUTF8U, true},
+      {"wide characters opening the first line", japanese + lf, fcUTF8U, true},
+      {"a wide line in the middle", half + japanese + "\n" + half, fcUTF8U, true},
+      {"a wide line late", lf + japanese + "\n" + lf.left(5000), fcUTF8U, true},
+      {"wide characters at the very end", lf + japanese, fcUTF8U, true},
+      {"across the first MiB", across(lf, mib), fcUTF8U, true},
+      {"across the middle, where reading pieces meet", across(lf, lf.size() / 2), fcUTF8U, true},
+      {"across a quarter", across(lf, lf.size() / 4), fcUTF8U, true},
+      {"wide lines a few lines apart", half + japanese + "\n" + lf.left(300) + japanese + half, fcUTF8U,
+       true},
+      {"scattered all over", scattered, fcUTF8U, false},
+      {"CR LF lines around a wide one", crlf + "\r\n" + japanese + "\r\n\r\n" + crlf.left(9000),
+       fcUTF8U, true},
+      {"a wide line ending in a CR before CR LF lines", crlf + japanese + "\r" + crlf, fcUTF8U, true},
+      {"lone CR line ends", QByteArray(lf).replace('\n', '\r') + japanese + "\r" + "tail\r", fcUTF8U,
+       true},
+      {"controls the 932 code page reads otherwise, in UTF-8", half + "\x7f\x1a\n" + japanese + half,
+       fcUTF8U, true},
+      {"a NUL before the wide line", half + QByteArray(1, '\0') + half + japanese, fcUTF8U, true},
+      {"a bad byte beside the wide line", lf + japanese + "\xff\n" + lf.left(100), fcUTF8U, false},
+      {"a cut character at the end, Shift-JIS the tables do not read", lf + japanese + "\xe6\x97", fcANSI,
+       false},
+      {"Shift-JIS late", crlf + "\x82\xa0\x88\x9f\xb1\r\n" + crlf.left(5000), fcANSI, true},
+      {"Shift-JIS with a second byte in 7-bit range", lf + "\x83\x41\x83\x42\n" + lf.left(99), fcANSI,
+       true},
+      {"Shift-JIS after a DEL", half + "\x7f" + half + "\x82\xa0\n", fcANSI, false},
+      {"EUC-JP late", lf + "\xa4\xa2\xa4\xa4\x8e\xb1\n" + lf.left(5000), fcEUC, true},
+      {"EUC-JP at the start", "\xa4\xa2\xa4\xa4\r\n" + crlf, fcEUC, true},
+      {"small", lf.left(1000) + japanese, fcUTF8U, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = WriteFile(u"mostly.txt"_qs, c.Bytes);
+    TFileCode code = fcNONE;
+    bool readFailed = true, nulFound = false;
+    TUndecodable found;
+    TFileText text = LoadTextFromFile(path, code, true, readFailed, nulFound, &found);
+    ASSERT_FALSE(readFailed);
+    EXPECT_EQ(code, c.Code);
+    EXPECT_EQ(text.HasWindow(), c.Windowed);
+    TFileCode asked = code;
+    bool nulInBytes = false;
+    const QString whole = DecodeBytes(c.Bytes, asked, true, nulInBytes);
+    EXPECT_EQ(nulFound, nulInBytes);
+    const TUndecodable expected = FindUndecodable(c.Bytes, code);
+    EXPECT_EQ(found.Count, expected.Count);
+    EXPECT_EQ(found.FirstOffset, expected.FirstOffset);
+    EXPECT_EQ(TFileControl::DetectLineBreak(text), TFileControl::DetectLineBreak(whole));
+    EXPECT_EQ(text.Size(), whole.size());
+    const QString read = text.TakeWide();
+    EXPECT_TRUE(read == whole);
+    QByteArray saved;
+    ASSERT_TRUE(EncodeText(read, code, saved));
+    if (expected.Count == 0 && !nulInBytes) {
+      EXPECT_TRUE(saved == c.Bytes);
+    }
   }
 }
 

@@ -146,15 +146,19 @@ qsizetype ConvertToLFInPlace(QString &text, TLineEnds &lineEnds) {
 }
 
 // The same for Latin-1 units held one a byte.
-qsizetype ConvertToLFInPlace(QByteArray &units, TLineEnds &lineEnds) {
-  const qsizetype firstCR = FirstIndexOf(units, '\r');
+qsizetype ConvertToLFInPlace(uint8_t *units, qsizetype n, TLineEnds &lineEnds) {
+  const QByteArrayView view(units, n);
+  const qsizetype firstCR = FirstIndexOf(view, '\r');
   if (firstCR < 0) {
-    if (units.contains('\n'))
+    if (view.contains('\n'))
       lineEnds = lsLF;
-    return units.size();
+    return n;
   }
-  return ConvertToLFInPlace(reinterpret_cast<uint8_t *>(units.data()), units.size(), firstCR,
-                            lineEnds);
+  return ConvertToLFInPlace(units, n, firstCR, lineEnds);
+}
+
+qsizetype ConvertToLFInPlace(QByteArray &units, TLineEnds &lineEnds) {
+  return ConvertToLFInPlace(reinterpret_cast<uint8_t *>(units.data()), units.size(), lineEnds);
 }
 
 }  // namespace
@@ -1161,6 +1165,12 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
     for (int32_t i = 0; !hasBreak && i < Count(); ++i) hasBreak = RowData(i).LineEnd == leLF;
     if (hasBreak)
       lineEnds = lsLF;
+  } else if (!value.Narrow.isNull() && !value.Window.isNull()) {
+    const int32_t length = AdoptWindowed(value, lineEnds);
+    hasBreak = length > 0 && BuildRowsOfLoadedText(length) > 0;
+    // Laid out from the narrow parts, the text widens behind the first
+    // paint, so that no key far from the window waits for it.
+    FBuffer.WidenLoadedWindow();
   } else if (!value.Narrow.isNull()) {
     const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value.Narrow, lineEnds));
     FBuffer.AdoptNarrow(std::move(value.Narrow), length);
@@ -1179,6 +1189,24 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   FRowsMetrics = MetricsGeneration();
   EndUpdate();
   return previous;
+}
+
+// The narrow head and tail get LF line ends where they lie, and so does the
+// window; the bytes the window stands for, and what the head gives up, are
+// the store's gap. Each part ends after a line break (or at the text's end),
+// so no CR LF lies across two of them. Returns the text's length.
+int32_t TNotePadString::AdoptWindowed(THeldText &value, TLineEnds &lineEnds) {
+  auto *bytes = reinterpret_cast<uint8_t *>(value.Narrow.data());
+  const qsizetype head = ConvertToLFInPlace(bytes, value.WindowFrom, lineEnds);
+  const qsizetype window = ConvertToLFInPlace(value.Window, lineEnds);
+  const qsizetype tail =
+      ConvertToLFInPlace(bytes + value.WindowTo, value.Narrow.size() - value.WindowTo, lineEnds);
+  value.Narrow.truncate(value.WindowTo + tail);
+  const auto *units = reinterpret_cast<const char16_t *>(value.Window.constData());
+  FBuffer.AdoptNarrow(std::move(value.Narrow), static_cast<int32_t>(head), value.WindowTo,
+                      std::u16string(units, static_cast<size_t>(window)));
+  value.Window = QString();
+  return FBuffer.StringLength();
 }
 
 // The text leaves with its rows when they are final: no edit inside an open
@@ -1216,19 +1244,42 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
 // lines each, and the pieces' rows are taken over as they are. Returns the
 // number of line breaks.
 int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
-  FBuffer.EnsureReadable(length);
-  if (FBuffer.Narrow())
-    return BuildRowsOfUnits(FBuffer.NarrowBase(), length);
-  return BuildRowsOfUnits(FBuffer.Base(), length);
+  std::vector<std::vector<TLineData>> runs;
+  int32_t lines = 0;
+  if (FBuffer.HoldsWindow() && !FBuffer.Widening()) {
+    // A text loaded with a wide window: its narrow head, the window and its
+    // narrow tail are laid out where they lie, each of whole lines.
+    const TStringBuffer::TWindowedRuns parts = FBuffer.WindowedRuns();
+    if (parts.WindowFrom > 0)
+      lines += LayOutSpan(parts.Head, 0, parts.WindowFrom, runs);
+    lines += LayOutSpan(parts.Window, parts.WindowFrom, parts.WindowTo, runs);
+    if (parts.WindowTo < length)
+      lines += LayOutSpan(parts.Tail, parts.WindowTo, length, runs);
+  } else {
+    FBuffer.EnsureReadable(length);
+    lines += FBuffer.Narrow() ? LayOutSpan(FBuffer.NarrowBase(), 0, length, runs)
+                              : LayOutSpan(FBuffer.Base(), 0, length, runs);
+  }
+  FStrings = std::make_unique<TLineList>(std::move(runs));
+  InvalidateLineIndex(0);
+  if (FChangedEnd > 0)
+    FChangedEnd += lines;
+  FChangedEnd = std::max(FChangedEnd, lines);
+  return lines;
 }
 
+// The rows of the lines in [from, to), where text[position] reads the unit
+// at position, appended to `runs` a piece each; returns the line breaks.
+// `to` is just after a line feed, or the text's end.
 template <typename Unit>
-int32_t TNotePadString::BuildRowsOfUnits(const Unit *text, int32_t length) {
+int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
+                                   std::vector<std::vector<TLineData>> &runs) {
   const TLineData last = *Row(0);
-  const int pieces = length < SharedLayoutFrom ? 1 : WorkerThreadCount();
+  const int pieces = to - from < SharedLayoutFrom ? 1 : WorkerThreadCount();
   // Piece k is [bounds[k], bounds[k + 1]).
-  std::vector<qsizetype> bounds = LinePieceStarts(text, length, pieces);
-  bounds.push_back(length);
+  std::vector<qsizetype> bounds = LinePieceStarts(text + from, to - from, pieces);
+  for (qsizetype &bound : bounds) bound += from;
+  bounds.push_back(to);
   const size_t count = bounds.size() - 1;
   // Once every unit of the text is measured, a line too short to reach the
   // margin at the widest advance is known to fit without adding up its units.
@@ -1237,27 +1288,24 @@ int32_t TNotePadString::BuildRowsOfUnits(const Unit *text, int32_t length) {
     MeasureUnitsOf(text, bounds);
     widest = WidestMeasuredAdvance<Unit>();
   }
-  std::vector<std::vector<TLineData>> runs(count);
+  const size_t first = runs.size();
+  runs.resize(first + count);
   std::vector<int32_t> breaks(count);
   RunPieces(count, [&](size_t k) {
-    const auto from = static_cast<int32_t>(bounds[k]);
-    const auto to = static_cast<int32_t>(bounds[k + 1]);
+    const auto pieceFrom = static_cast<int32_t>(bounds[k]);
+    const auto pieceTo = static_cast<int32_t>(bounds[k + 1]);
+    std::vector<TLineData> &rows = runs[first + k];
     // Room for a row per line: grown by doubling, the rows of a large text
     // would be copied over and over.
-    runs[k].reserve(static_cast<size_t>(CountOfLineFeeds(text + from, to - from)) + 1);
-    breaks[k] = LayOutLines(text, from, to, last, widest, runs[k]);
+    rows.reserve(static_cast<size_t>(CountOfLineFeeds(text + pieceFrom, pieceTo - pieceFrom)) + 1);
+    breaks[k] = LayOutLines(text, pieceFrom, pieceTo, last, widest, rows);
     // Wrapped lines may have grown the room far past the rows: the records
     // stay where they are for as long as the text is open.
-    if (runs[k].capacity() - runs[k].size() > runs[k].size() / 8)
-      runs[k].shrink_to_fit();
+    if (rows.capacity() - rows.size() > rows.size() / 8)
+      rows.shrink_to_fit();
   });
-  FStrings = std::make_unique<TLineList>(std::move(runs));
   int32_t lines = 0;
   for (const int32_t n : breaks) lines += n;
-  InvalidateLineIndex(0);
-  if (FChangedEnd > 0)
-    FChangedEnd += lines;
-  FChangedEnd = std::max(FChangedEnd, lines);
   return lines;
 }
 

@@ -41,11 +41,24 @@ struct THeldText {
     held.Narrow = std::move(units);
     return held;
   }
+  // The same with the units from windowFrom to windowTo standing for
+  // `window`: each part ends after a line break or at the text's end.
+  static THeldText Narrowed(QByteArray units, QString window, int32_t windowFrom, int32_t windowTo) {
+    THeldText held = Narrowed(std::move(units));
+    held.Window = std::move(window);
+    held.WindowFrom = windowFrom;
+    held.WindowTo = windowTo;
+    return held;
+  }
   // LF line ends.
   QString Text;
   // Not null for a narrow text to load (Text is then null). Texts handed
   // out of the store are never narrow.
   QByteArray Narrow;
+  // Not null when part of a narrow text is wide (see Narrowed).
+  QString Window;
+  int32_t WindowFrom = 0;
+  int32_t WindowTo = 0;
   // Null when the rows were not final or the text is new.
   std::unique_ptr<TLineList> Rows;
   int32_t WrapByte = 0;
@@ -224,9 +237,11 @@ class TNotePadString {
   void InsertText(const QString &text, bool box);
   void InsertLine(const QString &text);
   int32_t BuildRowsOfLoadedText(int32_t length);
+  int32_t AdoptWindowed(THeldText &value, TLineEnds &lineEnds);
   // The units of a wide store are char16_t, of a narrow one uint8_t.
   template <typename Unit>
-  int32_t BuildRowsOfUnits(const Unit *text, int32_t length);
+  int32_t LayOutSpan(const Unit *text, int32_t from, int32_t to,
+                     std::vector<std::vector<TLineData>> &runs);
   template <typename Unit>
   static void MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds);
   // No unit of the text advances further than widest pixels.

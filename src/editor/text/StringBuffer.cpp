@@ -96,6 +96,7 @@ struct TStringBuffer::TWidening {
   QString Wide;
   std::thread Worker;
   std::atomic<bool> Stop{false};
+  std::atomic<bool> Ready{false};
   TStringBuffer *Owner = nullptr;
 
   void Join() {
@@ -157,6 +158,34 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t length) {
   units = QByteArray();
 }
 
+void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t gapEnd,
+                                std::u16string &&window) {
+  const auto length = static_cast<int32_t>(gapStart + int64_t(window.size()) + units.size() - gapEnd);
+  if (length < NarrowFrom()) {
+    QString text(length, Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *bytes = reinterpret_cast<const uint8_t *>(units.constData());
+    WidenUnits(out, bytes, gapStart);
+    std::copy(window.begin(), window.end(), out + gapStart);
+    WidenUnits(out + gapStart + window.size(), bytes + gapEnd, static_cast<int32_t>(units.size()) - gapEnd);
+    units = QByteArray();
+    Adopt(std::move(text), length);
+    return;
+  }
+  CancelWidening();
+  FNarrowStore = std::move(units);
+  FStore = QString();
+  TakeStore(true, gapStart);
+  FGapEnd = gapEnd;
+  FLength = length;
+  FWindow = std::move(window);
+}
+
+TStringBuffer::TWindowedRuns TStringBuffer::WindowedRuns() const {
+  const int32_t windowTo = FGapStart + WindowLength();
+  return {Bytes(), FWindow.data() - FGapStart, Bytes() + FGapEnd - windowTo, FGapStart, windowTo};
+}
+
 void TStringBuffer::TakeStore(bool narrow, int32_t length) {
   Touch(0, 0);
   FNarrow = narrow;
@@ -174,11 +203,11 @@ void TStringBuffer::TakeStore(bool narrow, int32_t length) {
 QString TStringBuffer::Release() {
   FinishWidening();
   Touch(0, 0);
-  MoveGap(FLength);
   QString text;
   if (FNarrow) {
     text = GetString();
   } else {
+    MoveGap(FLength);
     text = std::move(FStore);
     text.resize(FLength);
     text.squeeze();
@@ -190,7 +219,9 @@ QString TStringBuffer::Release() {
 }
 
 void TStringBuffer::Widen() {
-  if (FWidening) {
+  if (HoldsWindow()) {
+    if (!FWidening)
+      StartWidening();
     FinishWidening();
     return;
   }
@@ -218,6 +249,7 @@ void TStringBuffer::StartWidening() {
                                   posted = std::weak_ptr<TWidening>(widening)] {
     WidenShared(out, in, head, work->Stop);
     WidenShared(out + tail, in + tail, capacity - tail, work->Stop);
+    work->Ready = true;
     if (QCoreApplication *application = QCoreApplication::instance())
       QMetaObject::invokeMethod(
           application,
@@ -229,6 +261,13 @@ void TStringBuffer::StartWidening() {
   });
   FWidening = std::move(widening);
 }
+
+void TStringBuffer::WidenLoadedWindow() {
+  if (HoldsWindow() && !FWidening)
+    StartWidening();
+}
+
+bool TStringBuffer::WideningReady() const { return FWidening && FWidening->Ready; }
 
 void TStringBuffer::FinishWidening() {
   if (!FWidening)
@@ -245,19 +284,21 @@ void TStringBuffer::FinishWidening() {
 }
 
 void TStringBuffer::CancelWidening() {
+  FWindow.clear();
   if (!FWidening)
     return;
   const std::shared_ptr<TWidening> widening = std::exchange(FWidening, nullptr);
   widening->Stop = true;
   widening->Join();
-  FWindow.clear();
 }
 
 bool TStringBuffer::TakeIntoWindow(int32_t from, int32_t to) {
   if (!FWidening) {
     // The narrow store stands still while it widens: its gap goes where the
-    // window starts, as an edit there would move it.
-    PlaceGapAt(from);
+    // window starts, as an edit there would move it. A window loaded with
+    // the text stays where it is.
+    if (FWindow.empty())
+      PlaceGapAt(from);
     StartWidening();
   }
   const int32_t before = std::max(0, FGapStart - from);
@@ -335,7 +376,7 @@ void TStringBuffer::PlaceGapAt(int32_t position) { PlaceGapToward(position, INT3
 
 bool TStringBuffer::PlaceGapToward(int32_t position, int32_t most) {
   // A widening store's edits go into its window, wherever its gap lies.
-  if (FWidening)
+  if (HoldsWindow())
     return true;
   // A gap of nothing has no room for the terminator a moved gap starts with.
   // It gets a small one: doubling the store here, as an edit's growth does,
@@ -360,7 +401,7 @@ void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(FLength, p,
 
 void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
   Touch(index, FLength - index);
-  if (FNarrow && (FWidening || !AllBelow256(s, ALen)) && TakeIntoWindow(index, index)) {
+  if (FNarrow && (HoldsWindow() || !AllBelow256(s, ALen)) && TakeIntoWindow(index, index)) {
     FWindow.insert(static_cast<size_t>(index - FGapStart), s, static_cast<size_t>(ALen));
     FLength += ALen;
     return;
@@ -382,7 +423,7 @@ void TStringBuffer::InsertUnits(int32_t index, const char16_t *s, int32_t ALen) 
 
 void TStringBuffer::Remove(int32_t index, int32_t len) {
   Touch(index, FLength - index - len);
-  if (FWidening && TakeIntoWindow(index, index + len)) {
+  if (HoldsWindow() && TakeIntoWindow(index, index + len)) {
     FWindow.erase(static_cast<size_t>(index - FGapStart), static_cast<size_t>(len));
     FLength -= len;
     return;
@@ -395,7 +436,7 @@ void TStringBuffer::Remove(int32_t index, int32_t len) {
 
 void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
   Touch(index, FLength - index - len);
-  if (FNarrow && (FWidening || !AllBelow256(s, len)) && TakeIntoWindow(index, index + len)) {
+  if (FNarrow && (HoldsWindow() || !AllBelow256(s, len)) && TakeIntoWindow(index, index + len)) {
     std::copy(s, s + len, FWindow.begin() + (index - FGapStart));
     return;
   }
@@ -492,7 +533,8 @@ TStringBuffer::TReadRun TStringBuffer::ReadRun(int32_t start, int32_t end, TScra
 void TStringBuffer::EnsureReadable(int32_t end) const {
   // The text in one piece in place is the wide copy's. Like a move of the
   // gap, ending a widening does not change the text.
-  const_cast<TStringBuffer *>(this)->FinishWidening();
+  if (HoldsWindow())
+    const_cast<TStringBuffer *>(this)->Widen();
   end = std::min(end, FLength);
   if (end > FGapStart)
     MoveGap(end);

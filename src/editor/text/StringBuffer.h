@@ -21,8 +21,11 @@
 // that lies in its gap, so the text reads as the bytes before the gap, the
 // window, and the bytes after the gap. Once ready, the window is put into
 // the wide copy, which holds the text from then on, until another text is
-// loaded. Readers that need UTF-16 in one piece get a narrow store's units
-// (the window's among them) widened into a scratch string.
+// loaded. A loaded text that is mostly Latin-1 can come with such a window
+// already (AdoptNarrow with a window): it is held so, with no widening under
+// way, until WidenLoadedWindow or its first edit starts one. Readers that need UTF-16 in one
+// piece get a narrow store's units (the window's among them) widened into a
+// scratch string.
 //
 // Positions are logical (the gap is invisible). The first code unit of the
 // gap is always U+0000, and so is the unit after the allocation's end, so a
@@ -38,12 +41,22 @@ class TStringBuffer {
   int32_t Capacity() const { return FCapacity; }
   int32_t StringLength() const { return FLength; }
   // Whether the whole text is held one byte a unit (not while it widens).
-  bool Narrow() const { return FNarrow && !FWidening; }
+  bool Narrow() const { return FNarrow && !HoldsWindow(); }
+  // Whether a narrow store holds a wide window: while it widens, or as it
+  // was loaded.
+  bool HoldsWindow() const { return FNarrow && (FWidening || !FWindow.empty()); }
   // Whether the store is widening on worker threads, its edits meanwhile
   // held in the wide window.
   bool Widening() const { return FWidening != nullptr; }
+  // Whether the worker threads of a widening under way are done: finishing
+  // it then waits for nothing.
+  bool WideningReady() const;
   // Waits for a widening under way to end and holds the text wide.
   void FinishWidening();
+  // Starts widening a store that holds the window it was loaded with, so
+  // that an edit far from the window, which needs the whole text wide,
+  // finds it ready instead of waiting for it.
+  void WidenLoadedWindow();
 
   // Loaded texts of at least this many code units, all below U+0100, are
   // held narrow. Tests lower it to run every text through the narrow store.
@@ -66,6 +79,21 @@ class TStringBuffer {
   // As Adopt for Latin-1 units given one a byte: held narrow as they are, or
   // widened when the text is shorter than NarrowFrom.
   void AdoptNarrow(QByteArray &&units, int32_t length);
+  // As AdoptNarrow for a text that is the units before `gapStart`, then
+  // `window`, then the units from `gapEnd` to the end of `units`
+  // (gapStart < gapEnd): held narrow with the window in its gap.
+  void AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t gapEnd, std::u16string &&window);
+  // The text of a store that HoldsWindow and is not widening, as three
+  // runs read in place: Head[position] for positions before WindowFrom,
+  // Window[position] up to WindowTo, Tail[position] from there to the end.
+  struct TWindowedRuns {
+    const uint8_t *Head = nullptr;
+    const char16_t *Window = nullptr;
+    const uint8_t *Tail = nullptr;
+    int32_t WindowFrom = 0;
+    int32_t WindowTo = 0;
+  };
+  TWindowedRuns WindowedRuns() const;
   // Hands the text over in its own storage (the gap closed at the end, spare
   // room given back) and starts again empty. Nothing is copied unless the
   // store was narrow.
@@ -134,9 +162,7 @@ class TStringBuffer {
   // Holds the text as UTF-16 from now on (it stays the same text), for a
   // reader that comes back for the whole text in place key after key.
   void HoldWide() {
-    if (FWidening)
-      FinishWidening();
-    else if (FNarrow)
+    if (FNarrow)
       Widen();
   }
   // Hands the text to `read` in order, in runs of at most `most` code units,
@@ -185,7 +211,8 @@ class TStringBuffer {
   void CopySpan(char16_t *out, int32_t start, int32_t end) const;
   // The units start … end widened into scratch, then U+0000.
   const char16_t *WidenSpan(int32_t start, int32_t end, TScratch &scratch) const;
-  // Makes the store wide, keeping the text and the gap where they are.
+  // Makes the store wide, keeping the text and the gap where they are (a
+  // window is widened with the rest and put in place).
   void Widen();
   // Makes the units from … to (an edit's span) part of the wide window of a
   // narrow store, starting the widening when none is under way. False when

@@ -62,6 +62,56 @@ class NotePadStringTest : public ::testing::Test {
     }
   }
 
+  // A text loaded as Latin-1 bytes but for the whole lines from its first
+  // unit beyond Latin-1 to its last, given apart as a window (the bytes
+  // they stand for being any), loads as the same text given as UTF-16; it
+  // then edits, and undoes, as that one does.
+  static void ExpectWindowedLoadMatches(TNotePadString &wide, const QString &text, int wrap) {
+    const auto isBreak = [&](qsizetype at) { return text[at] == u'\r' || text[at] == u'\n'; };
+    const auto beyondLatin1 = [](QChar c) { return c.unicode() > 0xFF; };
+    qsizetype from = std::find_if(text.begin(), text.end(), beyondLatin1) - text.begin();
+    qsizetype to = text.size() - (std::find_if(text.rbegin(), text.rend(), beyondLatin1) - text.rbegin());
+    while (from > 0 && !isBreak(from - 1)) --from;
+    while (to < text.size() && !isBreak(to)) ++to;
+    if (to + 1 < text.size() && text[to] == u'\r' && text[to + 1] == u'\n')
+      ++to;
+    to = std::min(to + 1, text.size());
+    const QByteArray standIn(3 * int(to - from), '\xff');
+    const QByteArray bytes = text.left(from).toLatin1() + standIn + text.mid(to).toLatin1();
+    for (const int32_t narrowFrom : {1, 1 << 20}) {
+      const TNarrowFrom scoped(narrowFrom);
+      TNotePadString narrow;
+      narrow.SetWrapByte(wrap);
+      narrow.SetText(QStringLiteral("old\ntext"));
+      narrow.ExchangeText(THeldText::Narrowed(bytes, text.mid(from, to - from), int32_t(from),
+                                              int32_t(from + standIn.size())),
+                          std::nullopt);
+      EXPECT_EQ(narrow.Text(), wide.Text()) << narrowFrom;
+      EXPECT_EQ(Rows(narrow), Rows(wide)) << narrowFrom;
+      EXPECT_EQ(narrow.LineEnds(), wide.LineEnds()) << narrowFrom;
+      ExpectConsistent(narrow);
+      for (const bool atEnd : {false, true}) {
+        const int32_t at = atEnd ? narrow.TextLength() : 0;
+        narrow.SetSelStart(at);
+        narrow.SetSelEnd(at);
+        narrow.SetSelText(QStringLiteral("\u00e9\n\u5b57"));
+        ExpectConsistent(narrow);
+      }
+      EXPECT_EQ(narrow.Text(), QStringLiteral("\u00e9\n\u5b57") + wide.Text() +
+                                   QStringLiteral("\u00e9\n\u5b57")) << narrowFrom;
+      narrow.Undo();
+      narrow.Undo();
+      EXPECT_EQ(narrow.Text(), wide.Text()) << narrowFrom;
+      ExpectConsistent(narrow);
+      // Loaded again and handed out whole before any edit, as a tab left.
+      narrow.ExchangeText(THeldText::Narrowed(bytes, text.mid(from, to - from), int32_t(from),
+                                              int32_t(from + standIn.size())),
+                          std::nullopt);
+      EXPECT_EQ(narrow.ExchangeText(THeldText(QStringLiteral("other")), std::nullopt).Text,
+                wide.Text()) << narrowFrom;
+    }
+  }
+
   static std::vector<int> Marks(const TNotePadString &store) {
     std::vector<int> result;
     for (int i = 0; i < store.MarkCount(); ++i) result.push_back(store.GetMarks(i));
@@ -815,6 +865,8 @@ TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
       ExpectConsistent(loaded);
       if (QtPrivate::isLatin1(text))
         ExpectNarrowLoadMatches(loaded, text, wrap);
+      else
+        ExpectWindowedLoadMatches(loaded, text, wrap);
       // And it edits on as usual.
       loaded.SetSelStart(loaded.TextLength());
       loaded.SetSelText(QStringLiteral("!\n"));

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -416,14 +417,28 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
       {"a key far off", {{TEdit::Insert, 1, 0, u"q"_qs}, {TEdit::FarInsert, 10, 0, u"z"_qs}}, false},
       {"a wide key far off", {{TEdit::FarInsert, 0, 0, u"\u3042"_qs}}, false},
   };
+  // The window is typed, or comes with the text loaded, standing in for
+  // bytes of another length; a loaded one starts widening at the first edit.
+  for (const bool loaded : {false, true})
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(c.Name + std::string(loaded ? ", loaded" : ", typed"));
     TStringBuffer buffer(2);
-    buffer.Adopt(QString(text), int(text.size()));
-    ASSERT_TRUE(buffer.Narrow());
     QString model = text;
-    Apply({TEdit::Insert, 0, 0, wide}, anchor, buffer, model);
-    EXPECT_TRUE(buffer.Widening());
+    if (loaded) {
+      const QByteArray bytes = text.left(anchor).toLatin1() + "\xe6\x97\xa5\xe6\x9c\xac" +
+                               text.mid(anchor).toLatin1();
+      buffer.AdoptNarrow(QByteArray(bytes), anchor, anchor + 6, std::u16string(u"\u65e5\u672c"));
+      model.insert(anchor, wide);
+      EXPECT_TRUE(buffer.HoldsWindow());
+      EXPECT_FALSE(buffer.Widening());
+      ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
+      ASSERT_TRUE(buffer.HoldsWindow());
+    } else {
+      buffer.Adopt(QString(text), int(text.size()));
+      ASSERT_TRUE(buffer.Narrow());
+      Apply({TEdit::Insert, 0, 0, wide}, anchor, buffer, model);
+      EXPECT_TRUE(buffer.Widening());
+    }
     EXPECT_FALSE(buffer.Narrow());
     for (const TEdit &edit : c.Edits) Apply(edit, anchor, buffer, model);
     EXPECT_EQ(buffer.Widening(), c.StillWidening);
@@ -452,6 +467,38 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
     ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 1));
     Apply({TEdit::Insert, 0, 0, u"!"_qs}, anchor, buffer, model);
     EXPECT_TRUE(buffer.Release() == model);
+  }
+}
+
+// A text loaded with a window starts widening at once, not at its first
+// edit: keys by the window go into it meanwhile, and a key far from the
+// window (at the start, in the middle) that comes once the workers are done
+// takes the wide copy over, waiting for no widening, and lands in it.
+TEST(StringBuffer, ALoadedWindowWidensBeforeAnyFarKey) {
+  const TNarrowFrom narrowFrom(1024);
+  QByteArray bytes;
+  for (int n = 0; bytes.size() < 1200 * 1024; ++n) bytes += "line " + QByteArray::number(n) + "\n";
+  const int anchor = int(bytes.size()) - 5000;
+  QString model = QString::fromLatin1(bytes);
+  model.insert(anchor, u"\u65e5\u672c"_qs);
+  bytes.insert(anchor, "\xe6\x97\xa5\xe6\x9c\xac");
+  for (const int far : {0, anchor / 2}) {
+    SCOPED_TRACE(far);
+    TStringBuffer buffer(2);
+    QString expected = model;
+    buffer.AdoptNarrow(QByteArray(bytes), anchor, anchor + 6, std::u16string(u"\u65e5\u672c"));
+    buffer.WidenLoadedWindow();
+    ASSERT_TRUE(buffer.Widening());
+    Apply({TEdit::Insert, 2, 0, u"ab"_qs}, anchor, buffer, expected);
+    QElapsedTimer waited;
+    waited.start();
+    while (!buffer.WideningReady() && waited.elapsed() < 60000) QThread::msleep(2);
+    ASSERT_TRUE(buffer.WideningReady());
+    Apply({TEdit::FarInsert, far, 0, u"x"_qs}, anchor, buffer, expected);
+    EXPECT_FALSE(buffer.Widening());
+    EXPECT_FALSE(buffer.Narrow());
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, expected, 0));
+    EXPECT_TRUE(buffer.Release() == expected);
   }
 }
 

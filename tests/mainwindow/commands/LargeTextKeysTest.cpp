@@ -127,6 +127,42 @@ TEST(LargeTextKeys, ASevenBitFileOpensAsItsOwnBytesAndSavesWithItsLineEnds) {
   window.FormDestroy();
 }
 
+// A large 7-bit file with CR LF line ends and one line of Japanese in UTF-8
+// near its end opens as its own bytes with that line held apart, not
+// modified. Keys by that line and far from it at the start save in UTF-8
+// with its CR LFs, and undoing them saves the file's own bytes again.
+TEST(LargeTextKeys, ASevenBitFileWithALateJapaneseLineOpensAsItsOwnBytes) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("late.txt");
+  QByteArray lines;
+  for (int n = 0; lines.size() < 2 * Textfileencoding::NarrowReadFrom; ++n)
+    lines += "line " + QByteArray::number(n) + " <b>of</b> plain text\r\n";
+  const QByteArray japanese = u"日本語の一行。"_qs.toUtf8();
+  const QByteArray bytes = lines + japanese + "\r\n" + lines.left(5000);
+  WriteBytes(path, bytes);
+  TKestline window;
+  TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  const TStringBuffer &store = editor->NotePadString()->InternalSB();
+  // It widens behind the open, so no window waits for a key to start that.
+  EXPECT_TRUE(store.Widening() || store.Base() != nullptr);
+  EXPECT_FALSE(editor->Modified());
+  const int japaneseLine = int(lines.count('\n'));
+  EXPECT_EQ(editor->GetLine(japaneseLine), u"日本語の一行。"_qs);
+  EXPECT_EQ(editor->GetLine(japaneseLine + 1), u"line 0 <b>of</b> plain text"_qs);
+  EXPECT_TRUE(editor->Text() == QString::fromUtf8(bytes).replace(u"\r\n"_qs, u"\n"_qs));
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::sendKeyEvent(QTest::Click, editor, Qt::Key(0x5b57), u"字"_qs, Qt::NoModifier);
+  QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClicks(editor, "x");
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == "x" + bytes + "\r\n" + u"字"_qs.toUtf8());
+  for (int step = 0; step < 3; ++step) QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ReadBytes(path) == bytes);
+  window.FormDestroy();
+}
+
 // A long Western (code page 1252) file whose characters all lie below
 // U+0100 is held one byte a character: keys typed at its end, one that
 // Latin-1 lacks among them, and their undoing save the file's own bytes
