@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -79,3 +80,17 @@ struct TNotePadFixture {
         (record - Pad->FirstVisibleLine() + ruler) * Pad->LineHeight() + Pad->LineHeight() / 2);
   }
 };
+
+inline QTimer *ParseTimer(TNotePad &pad) {
+  return pad.findChild<QTimer *>(QStringLiteral("ParseTimer"));
+}
+
+// Runs the background parse of `pad` to its end while the other editor's
+// background parse is held, so that one shows only what it parsed on demand.
+inline void DrainBackgroundParsing(TNotePad &pad, TNotePad &held) {
+  do {
+    ParseTimer(held)->stop();
+    QCoreApplication::processEvents();
+  } while (ParseTimer(pad)->isActive());
+  ParseTimer(held)->stop();
+}

@@ -7,17 +7,6 @@
 
 namespace {
 
-QTimer *ParseTimer(TNotePad &pad) { return pad.findChild<QTimer *>(QStringLiteral("ParseTimer")); }
-
-// Runs the background parse of `pad` to its end while that of `held` waits.
-void DrainBackgroundParsing(TNotePad &pad, TNotePad &held) {
-  do {
-    ParseTimer(held)->stop();
-    QCoreApplication::processEvents();
-  } while (ParseTimer(pad)->isActive());
-  ParseTimer(held)->stop();
-}
-
 QString OneLinePage(int units) {
   const QString piece =
       QStringLiteral("<div class=\"c\"><a href=\"p.html\">item</a><span>text</span></div>");

@@ -299,18 +299,6 @@ QString StatefulPage(std::mt19937 &random, int lines) {
   return text;
 }
 
-QTimer *ParseTimer(TNotePad &pad) { return pad.findChild<QTimer *>(QStringLiteral("ParseTimer")); }
-
-// Runs the background parse of `pad` to its end while the other editor's
-// background parse is held, so that one shows only what it parsed on demand.
-void DrainBackgroundParsing(TNotePad &pad, TNotePad &held) {
-  do {
-    ParseTimer(held)->stop();
-    QCoreApplication::processEvents();
-  } while (ParseTimer(pad)->isActive());
-  ParseTimer(held)->stop();
-}
-
 // Loads the page into both editors as HTML; `whole` parses all of it in the
 // background, `lazy` only its first screen, painted.
 void LoadWithOnlyTheFirstScreenParsed(TNotePadFixture &whole, TNotePadFixture &lazy,
