@@ -2,14 +2,20 @@
 #include "../CommentScriptSample.h"
 #include "../HighlightSample.h"
 
+#include "checks/Outline.h"
+#include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QWidget>
 
 #include <algorithm>
 #include <vector>
@@ -219,4 +225,48 @@ KL_BENCH_TASK(LinkedStyleSheetsTask, "linked-sheets",
   }
   Settings().SetDataFolder(previous);
   return QStringLiteral("%1 files, %2 style sheets").arg(files.size()).arg(sheets);
+}
+
+// Builds each view of the outline on each page (or the generated 6 MB pages)
+// as the side panel does, beside grep -c "<" reading the same file.
+KL_BENCH_TASK(OutlineViewsTask, "outline-views",
+              "build the outline's HTML-structure, selector, comment and function views of HTML "
+              "files (or the generated 6 MB pages), beside grep -c \"<\" on the same file") {
+  QTemporaryDir folder;
+  QStringList lines;
+  for (const TSamplePage &page : SamplePages(files, folder)) {
+    const std::optional<QString> text = ReadUtf8File(page.Path);
+    if (!text)
+      return QStringLiteral("cannot read %1").arg(page.Path);
+    QWidget panel;
+    QLineEdit filter;
+    TNotePad editor;
+    editor.SetText(*text);
+    TOutline outline(&panel, &filter, &editor, [&] { return page.Path; }, [](int) { return QIcon(); });
+    QStringList views;
+    static const std::pair<int, const char *> modes[] = {
+        {1, "structure"}, {4, "selectors"}, {5, "comments"}, {0, "functions"}};
+    for (const auto &[mode, name] : modes) {
+      QElapsedTimer clock;
+      clock.start();
+      outline.Build(mode);
+      views << QStringLiteral("%1 %2 ms (%3 nodes)")
+                   .arg(QLatin1String(name))
+                   .arg(clock.nsecsElapsed() / 1e6, 0, 'f', 1)
+                   .arg(outline.Tree()->topLevelItemCount());
+    }
+    QElapsedTimer grepClock;
+    grepClock.start();
+    QProcess grep;
+    grep.setStandardOutputFile(QProcess::nullDevice());
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("<"), page.Path});
+    const bool grepRan = grep.waitForFinished(-1) && grep.exitStatus() == QProcess::NormalExit;
+    lines << QStringLiteral("%1 (%2 bytes): %3; grep -c %4")
+                 .arg(page.Name)
+                 .arg(FileBytes(page.Path))
+                 .arg(views.join(QStringLiteral(", ")))
+                 .arg(grepRan ? QStringLiteral("%1 ms").arg(grepClock.nsecsElapsed() / 1e6, 0, 'f', 1)
+                              : QStringLiteral("did not run"));
+  }
+  return lines.join(QStringLiteral("\n"));
 }

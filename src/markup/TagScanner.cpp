@@ -1,6 +1,8 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -265,6 +267,55 @@ bool KeepToken(TTagData &token, bool dropComments, bool dropVoidElements, bool d
   return NameToken(token);
 }
 
+// For each token that FindMatchingTag would match forward, the index of its partner, else -1.
+// A forward match is the same-name closer where the depth of that name first returns to
+// zero, which is what a stack per name gives in one pass; void elements and closers open
+// nothing, though a void name still counts in its name's depth.
+std::vector<int> ForwardMatches(const TTagList &list) {
+  std::vector<int> matches(list.size(), -1);
+  QHash<QStringView, std::vector<int>> open;
+  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+    const QStringView name = list[i].NameView();
+    if (!name.startsWith(u'/')) {
+      open[name].push_back(i);
+      continue;
+    }
+    const auto stack = open.find(name.mid(1));
+    if (stack == open.end() || stack->empty())
+      continue;
+    const int opener = stack->back();
+    stack->pop_back();
+    if (!THtmlMethod::IsVoidElement(list[opener].NameView()))
+      matches[opener] = i;
+  }
+  return matches;
+}
+
+void EraseMarked(TTagList &list, const std::vector<bool> &removed) {
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (removed[i])
+      continue;
+    if (kept != i)
+      list[kept] = std::move(list[i]);
+    ++kept;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+// Removes every start tag that has an end tag, with that end tag; what they enclose stays.
+void RemoveMatchedTags(TTagList &list) {
+  const std::vector<int> matches = ForwardMatches(list);
+  std::vector<bool> removed(list.size(), false);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (matches[i] < 0 || list[i].Kind != ttTag)
+      continue;
+    removed[i] = true;
+    removed[static_cast<size_t>(matches[i])] = true;
+  }
+  EraseMarked(list, removed);
+}
+
 }  // namespace
 
 void THtmlMethod::FilterTagList(TTagList &list, bool dropComments, bool dropVoidElements,
@@ -278,17 +329,8 @@ void THtmlMethod::FilterTagList(TTagList &list, bool dropComments, bool dropVoid
     ++kept;
   }
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
-  if (!removeMatchedTags)
-    return;
-  for (size_t i = 0; i < list.size();) {
-    int match = 0;
-    if (list[i].Kind == ttTag && FindMatchingTag(list, static_cast<int>(i), match, false)) {
-      list.erase(list.begin() + match);
-      list.erase(list.begin() + i);
-      continue;
-    }
-    ++i;
-  }
+  if (removeMatchedTags)
+    RemoveMatchedTags(list);
 }
 
 bool THtmlMethod::FindMatchingTag(const TTagList &list, int index, int &match, bool backward) {
@@ -321,12 +363,17 @@ bool THtmlMethod::FindMatchingTag(const TTagList &list, int index, int &match, b
 }
 
 void THtmlMethod::RemoveMatchedPairs(TTagList &list) {
+  const std::vector<int> matches = ForwardMatches(list);
+  std::vector<bool> removed(list.size(), false);
   for (size_t i = 0; i < list.size();) {
-    int match = 0;
-    if (FindMatchingTag(list, static_cast<int>(i), match, false) && match >= static_cast<int>(i)) {
-      list.erase(list.begin() + i, list.begin() + match + 1);
+    if (matches[i] < 0) {
+      ++i;
       continue;
     }
-    ++i;
+    const auto end = static_cast<size_t>(matches[i]) + 1;
+    std::fill(removed.begin() + static_cast<std::ptrdiff_t>(i),
+              removed.begin() + static_cast<std::ptrdiff_t>(end), true);
+    i = end;
   }
+  EraseMarked(list, removed);
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using KlMarkupTest::LoadFixture;
 
 namespace {
@@ -240,4 +243,66 @@ TEST(TagScanner, MatchingAndRemovingPairs) {
   TTagList unbalanced = NamedTags("<ul><li>a<li>b</ul>");
   THtmlMethod::RemoveMatchedPairs(unbalanced);
   EXPECT_EQ(Names(unbalanced), QStringList({}));
+}
+
+namespace {
+
+// The one-pair-at-a-time readings, kept here as the meaning the one-pass filters must give.
+void RemoveMatchedTagsOneByOne(TTagList &list) {
+  for (size_t i = 0; i < list.size();) {
+    int match = 0;
+    if (list[i].Kind == ttTag && THtmlMethod::FindMatchingTag(list, int(i), match, false)) {
+      list.erase(list.begin() + match);
+      list.erase(list.begin() + i);
+      continue;
+    }
+    ++i;
+  }
+}
+
+void RemoveMatchedPairsOneByOne(TTagList &list) {
+  for (size_t i = 0; i < list.size();) {
+    int match = 0;
+    if (THtmlMethod::FindMatchingTag(list, int(i), match, false) && match >= int(i)) {
+      list.erase(list.begin() + i, list.begin() + match + 1);
+      continue;
+    }
+    ++i;
+  }
+}
+
+QString RandomTagSoup(std::mt19937 &random) {
+  static const char *const pieces[] = {"<a>", "</a>", "<b x=1>", "</b>", "<br>", "</br>",
+                                       "<p>",  "</p>", "a",       "/a",   "<!-- c -->", "<i>",
+                                       "</i>", "t"};
+  std::uniform_int_distribution<int> pick(0, int(std::size(pieces)) - 1);
+  QString text;
+  const int count = std::uniform_int_distribution<int>(0, 40)(random);
+  for (int i = 0; i < count; ++i) text += QString::fromLatin1(pieces[pick(random)]);
+  return text;
+}
+
+}  // namespace
+
+TEST(TagScanner, OnePassPairRemovalGivesThePairwiseResult) {
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 3000; ++round) {
+    const QString text = RandomTagSoup(random);
+    TTagList scanned;
+    THtmlMethod::ScanTags(text, scanned, true);
+    for (const bool dropText : {false, true})
+    for (const bool dropVoid : {false, true}) {
+      TTagList expected = scanned;
+      THtmlMethod::FilterTagList(expected, false, dropVoid, false, dropText);
+      TTagList pairs = expected;
+      RemoveMatchedTagsOneByOne(expected);
+      TTagList actual = scanned;
+      THtmlMethod::FilterTagList(actual, false, dropVoid, true, dropText);
+      ASSERT_EQ(Names(actual), Names(expected)) << text.toStdString();
+
+      RemoveMatchedPairsOneByOne(expected = pairs);
+      THtmlMethod::RemoveMatchedPairs(pairs);
+      ASSERT_EQ(Names(pairs), Names(expected)) << text.toStdString();
+    }
+  }
 }
