@@ -245,6 +245,56 @@ TEST(ProgramEntry, SilentAndSurplusConnectionsAreCutOff) {
   EXPECT_EQ(received, QStringList{"/after.html"});
 }
 
+// Eight connections that never say anything fill every place the editor
+// serves at once; a real second start coming right after still hands over
+// at once, without waiting for them to be timed out.
+TEST(ProgramEntry, IdleConnectionsNeverKeepASecondStartOut) {
+  KlTest::TempDataFolder data;
+  TSingleInstance first(data.Path());
+  ASSERT_TRUE(first.Listen());
+  QStringList received;
+  first.OnHandOver = [&](const QStringList &arguments) { received = arguments; };
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < TSingleInstance::MaxConnections; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(first.Name());
+    ASSERT_TRUE(idle.back()->waitForConnected(1000));
+  }
+  QCoreApplication::processEvents();  // the editor takes them all in
+  const auto connected = [&] {
+    return std::count_if(idle.begin(), idle.end(), [](const auto &socket) {
+      return socket->state() == QLocalSocket::ConnectedState;
+    });
+  };
+  ASSERT_EQ(connected(), TSingleInstance::MaxConnections);
+  TSingleInstance second(data.Path());
+  EXPECT_FALSE(second.Listen());
+  EXPECT_TRUE(SendFromAThread([&] { return second.HandOver({"/handed.html"}); }));
+  EXPECT_EQ(received, QStringList{"/handed.html"});
+  // The oldest silent ones made room (one for the start's probe, one for its
+  // hand-over); the others were not timed out first.
+  QElapsedTimer clock;
+  clock.start();
+  while (idle.front()->state() != QLocalSocket::UnconnectedState && clock.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(idle.front()->state(), QLocalSocket::UnconnectedState);
+  EXPECT_GE(connected(), TSingleInstance::MaxConnections - 2);
+}
+
+TEST(ProgramEntry, AStartThatCouldNotHandOverNamesWhatItDidNotOpen) {
+  EXPECT_EQ(ProgramEntry::HandOverFailedText({}),
+            "すでに起動している Kestline が応答しなかったため、引き継げませんでした。");
+  QStringList many;
+  for (int i = 0; i < 12; ++i)
+    many << QStringLiteral("/site/page%1.html").arg(i);
+  const QString text = ProgramEntry::HandOverFailedText(many);
+  EXPECT_TRUE(text.contains("開かれていません"));
+  EXPECT_TRUE(text.contains("/site/page0.html"));
+  EXPECT_TRUE(text.contains("/site/page9.html"));
+  EXPECT_FALSE(text.contains("/site/page10.html"));
+  EXPECT_TRUE(text.endsWith("ほか 2 個"));
+}
+
 // The icon drawn beside the start looks, at every size the window system is
 // given, as the icon engine draws the file itself.
 // A data folder that cannot take the settings stops the start with a message
