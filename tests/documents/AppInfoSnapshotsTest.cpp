@@ -650,8 +650,9 @@ TEST_F(AppInfoSnapshotsTest, SnapshotsFollowTheTabToItsNewFileThroughACrash) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const QString dataFolder = FData.Path();
+    F.reset();
     F = std::make_unique<TAppInfoFixture>(dataFolder);
-    QDir(App().TempFolder).removeRecursively();
+    QDir(App().TempFolder).removeRecursively();  // what the last row's crash left
     const QString a = File(u"a.txt"_qs, "alpha");
     const QString b = File(u"b.txt"_qs, "beta");
     const QString saved = FData.FilePath(u"saved.txt"_qs);
@@ -701,7 +702,6 @@ TEST_F(AppInfoSnapshotsTest, SnapshotsFollowTheTabToItsNewFileThroughACrash) {
       offered << restore.ReadString(snapshot, u"FullPath"_qs, QString()) + u" <- "_qs +
                      QString::fromUtf8(ReadBytes(snapshot));
     EXPECT_EQ(offered, QStringList{target + u" <- "_qs + editorText});
-    F.reset();
   }
 }
 
