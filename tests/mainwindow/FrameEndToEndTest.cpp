@@ -186,10 +186,11 @@ TEST(FrameEndToEnd, AnUnwritableTabListNeverCostsUnsavedText) {
     ini.WriteInteger("BOOT", "RestoreTabs", 1);
     ini.WriteInteger("BOOT", "RestoreLastTab", c.LastTabOnly);
     const QString tabs = data.FilePath("tabs.dat");
-    if (c.Fifo)
+    if (c.Fifo) {
       KlTest::MakeFifo(tabs);
-    else
+    } else {
       ASSERT_TRUE(QDir().mkpath(tabs));
+    }
     const QString page = Write(data.FilePath("site/page.html"), "<p>page</p>\n");
     KlTest::MessageBoxAnswers atStart(IDOK);
     auto window = Start({page});
