@@ -114,9 +114,14 @@ int main(int argc, char **argv) {
   TSingleInstance instance(dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : dataFolder);
   if (!instance.Listen()) {
     // Another editor runs for this user: it opens our files and comes to the front.
+    // A second editor on the same data folder would write over the first
+    // one's settings: a start that cannot hand over says so instead.
     iconTheme.wait();
-    instance.HandOver(ProgramEntry::AbsoluteArguments(arguments, QDir::currentPath()));
+    const bool handed = instance.HandOver(ProgramEntry::AbsoluteArguments(arguments, QDir::currentPath()));
     TSplashForm::DropPictureAhead();
+    if (!handed)
+      MessageBox(nullptr, ProgramEntry::HandOverFailedText(ProgramEntry::OpenableFiles(arguments)),
+                 QStringLiteral("Kestline5"), MB_OK | MB_ICONWARNING);
     return 1;
   }
 

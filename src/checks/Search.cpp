@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -229,6 +230,16 @@ void TSearch::ReplaceAllFast() {
 }
 
 void TSearch::ReportReplaceCount() {
+  // A run stopped by a change the user did not make in it leaves the text
+  // partly replaced: that is told whatever the result setting.
+  if (std::exchange(FStoppedByOtherChange, false)) {
+    MessageBox(FMainForm,
+               u"置換の途中で編集中のテキストがほかの操作で変わったため、置換を中断しました。\r\n"_s
+               u"中断までに "_s +
+                   QString::number(FOptions->Count) + u" 個の置換を行いました。"_s,
+               u"KEST LINE"_s, MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (FOptions->ShowResult && FOptions->ReplaceAll)
     MessageBox(FMainForm, QString::number(FOptions->Count) + u" 個の置換を行いました。"_s,
                u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
@@ -294,6 +305,7 @@ bool TSearch::StopIfTextChangedElsewhere(uint64_t textBefore) {
   if (FEditor->EditCount() == textBefore)
     return false;
   FOptions->Cancel = true;
+  FStoppedByOtherChange = true;
   return true;
 }
 
@@ -331,6 +343,7 @@ void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
   TSearchOptions &options = *FOptions;
   options.Busy = true;
   options.Replacing = true;
+  FStoppedByOtherChange = false;
   bool found = false;
   do {
     LetMessagesRun();
@@ -360,6 +373,7 @@ void TSearch::FindNext() {
     options.Skip = false;
     options.Cancel = false;
     options.Replacing = true;
+    FStoppedByOtherChange = false;
     bool found = false;
     do {
       LetMessagesRun();

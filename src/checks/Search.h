@@ -111,4 +111,6 @@ class TSearch {
   std::unique_ptr<TSearchOptions> FOptions;
   // When the window's events last ran during a run.
   QElapsedTimer FMessagesClock;
+  // The run was stopped because the text changed under it, not by the user.
+  bool FStoppedByOtherChange = false;
 };

@@ -320,6 +320,9 @@ void TAppInfo::CloseDuplicateAfterSaveAs(TTabItem *saved, TTabItem *other) {
     if (answer != IDYES)
       return;
   }
+  // Its file now holds the saved tab's text: its own snapshot is dropped
+  // with it, so that a crash never offers it back over that text.
+  DropSnapshot(other);
   RemoveTab(other, true);
 }
 

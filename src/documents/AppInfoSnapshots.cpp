@@ -107,6 +107,17 @@ void TAppInfo::WriteRestoreSection(const TTabItem *tab, bool modified) {
                                         {u"LineBreak"_qs, QString::number(tab->LineBreak)}});
 }
 
+void TAppInfo::DropSnapshot(const TTabItem *tab) {
+  if (FCapture && FCapture->Id == tab->Id)
+    FCapture.reset();
+  const QString path = SnapshotPath(tab);
+  // A write still under way would put the file back after its removal.
+  FSnapshotWriter->Wait(path);
+  QFile::remove(path);
+  FOwnSnapshots.remove(path);
+  TIniFile(RestoreDatPath()).EraseSection(path);
+}
+
 bool TAppInfo::IsUnsavedSnapshot(const TIniFile &restore, const QString &snapshot) {
   // A missing or unreadable record is what a crash between writing the
   // snapshot and its record leaves: the text may be the only copy.

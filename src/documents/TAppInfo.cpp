@@ -353,6 +353,9 @@ void TAppInfo::InsertTab(std::unique_ptr<TTabItem> tab) {
 
 void TAppInfo::SetTabFile(TTabItem *tab, const QString &path) {
   const bool active = tab->Id == ActiveTabId;
+  // The old id's snapshot holds a text typed for the file the tab leaves (or
+  // for no file): after a crash it would be offered back for the wrong one.
+  DropSnapshot(tab);
   tab->Id = NewTabId(false);
   BindTabToPath(tab, path);
   tab->SelStart = 0;

@@ -365,6 +365,9 @@ class TAppInfo {
   void SetButtonMarked(const TTabItem *tab, bool marked);
   void ActivateTabById(const QString &id);
   void WriteRestoreSection(const TTabItem *tab, bool modified);
+  // Removes the tab's snapshot and its restore record: the text they hold no
+  // longer belongs to the tab under its present id and file.
+  void DropSnapshot(const TTabItem *tab);
   void FillFolderMenu(QMenu *menu, const std::vector<int> &entries);
   void RestoreSnapshotsOneByOne(const QStringList &snapshots);
   void RemoveSnapshotsAtNormalEnd();

@@ -635,6 +635,76 @@ TEST_F(AppInfoSnapshotsTest, ABackgroundSnapshotOfALoneSurrogateIsRefusedAndShow
   EXPECT_TRUE(answers.Requests()[0].Text.contains(u"復元用の控えを書き込めませんでした"_qs));
 }
 
+// A tab that takes another file (saved under a new name, reloaded, written
+// over another open tab) leaves no snapshot behind for the file it left:
+// after a crash, every text offered is offered for the file it was typed for.
+TEST_F(AppInfoSnapshotsTest, SnapshotsFollowTheTabToItsNewFileThroughACrash) {
+  enum class TOp { SaveAsNewName, SaveAsUntitled, SaveAsOverOpenTab, Reload };
+  const struct {
+    TOp op;
+    const char *name;
+  } cases[] = {{TOp::SaveAsNewName, "save as a new name"},
+               {TOp::SaveAsUntitled, "save as of an untitled tab"},
+               {TOp::SaveAsOverOpenTab, "save as over an open modified tab"},
+               {TOp::Reload, "reload dropping the edits"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString dataFolder = FData.Path();
+    F.reset();
+    F = std::make_unique<TAppInfoFixture>(dataFolder);
+    QDir(App().TempFolder).removeRecursively();  // what the last row's crash left
+    const QString a = File(u"a.txt"_qs, "alpha");
+    const QString b = File(u"b.txt"_qs, "beta");
+    const QString saved = FData.FilePath(u"saved.txt"_qs);
+    QFile::remove(saved);
+    QString target = a;  // the file the tab shows after the operation
+    KlTest::MessageBoxAnswers answers(c.op == TOp::Reload ? IDNO : IDYES);
+    if (c.op == TOp::SaveAsOverOpenTab) {
+      Open(b);
+      F->Type(u"typed for b "_qs);
+      App().RunAutoBackup();
+    }
+    if (c.op == TOp::SaveAsUntitled)
+      App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
+    else
+      Open(a);
+    F->Type(u"typed "_qs);
+    App().RunAutoBackup();
+    switch (c.op) {
+      case TOp::SaveAsNewName:
+      case TOp::SaveAsUntitled:
+        F->Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return saved; };
+        App().SaveTabAs(App().GetActiveTab());
+        target = saved;
+        break;
+      case TOp::SaveAsOverOpenTab:
+        F->Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return b; };
+        App().SaveTabAs(App().GetActiveTab());
+        ASSERT_EQ(App().TabCount(), 1);
+        target = b;
+        break;
+      case TOp::Reload:
+        App().ReopenFile(a, 0);
+        break;
+    }
+    ASSERT_EQ(App().GetActiveTab()->FullPath, target);
+    F->Type(u"then "_qs);
+    App().RunAutoBackup();
+    const QString editorText = Memo()->Text();
+    Crash();
+
+    F = std::make_unique<TAppInfoFixture>(dataFolder);
+    F->Host.HasWizard = true;
+    App().OfferRestore();
+    QStringList offered;
+    const TIniFile restore(App().RestoreDatPath());
+    for (const QString &snapshot : F->Host.WizardSnapshots)
+      offered << restore.ReadString(snapshot, u"FullPath"_qs, QString()) + u" <- "_qs +
+                     QString::fromUtf8(ReadBytes(snapshot));
+    EXPECT_EQ(offered, QStringList{target + u" <- "_qs + editorText});
+  }
+}
+
 // Records hold "yy/MM/dd HH:mm:ss" whatever the user's locale; older ones a four-digit year.
 TEST(AppInfoRecordTime, IsReadInTheWrittenForm) {
   EXPECT_EQ(TAppInfo::ParseRecordTime(u"26/12/01 09:05:07"_qs),

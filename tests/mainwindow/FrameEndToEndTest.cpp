@@ -1,5 +1,6 @@
 // The real main window, offscreen, driven as a user would: start, open,
 // type, switch tabs, save, close, and start again.
+#include "../common/DamagedFiles.h"
 #include "../common/TestSupport.h"
 #include "documents/FilePreload.h"
 #include "documents/TAppInfo.h"
@@ -167,6 +168,46 @@ TEST(FrameEndToEnd, PostedIndexesOutsideTheListsAreIgnored) {
   EXPECT_EQ(window->AppInfo->TabCount(), 1);
   KlTest::MessageBoxAnswers answers(IDNO);
   window->close();
+}
+
+// A tab list that cannot be written (a folder or a FIFO where tabs.dat
+// goes) never stops the close before the save question: the question is
+// asked, the text saved, and the failure told after it.
+TEST(FrameEndToEnd, AnUnwritableTabListNeverCostsUnsavedText) {
+  const struct {
+    const char *Name;
+    bool Fifo;
+    int LastTabOnly;
+  } cases[] = {{"a folder, every tab", false, 0}, {"a folder, the active tab", false, 1}, {"a FIFO, every tab", true, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    KlTest::TempDataFolder data;
+    TIniFile ini(data.FilePath("Kestline.ini"));
+    ini.WriteInteger("BOOT", "RestoreTabs", 1);
+    ini.WriteInteger("BOOT", "RestoreLastTab", c.LastTabOnly);
+    const QString tabs = data.FilePath("tabs.dat");
+    if (c.Fifo) {
+      KlTest::MakeFifo(tabs);
+    } else {
+      ASSERT_TRUE(QDir().mkpath(tabs));
+    }
+    const QString page = Write(data.FilePath("site/page.html"), "<p>page</p>\n");
+    KlTest::MessageBoxAnswers atStart(IDOK);
+    auto window = Start({page});
+    ASSERT_EQ(window->AppInfo->GetActiveFileName(), page);
+    window->Memo->SetSelectedText("typed ");
+    ASSERT_TRUE(window->AppInfo->GetActiveTab()->Modified);
+
+    KlTest::MessageBoxAnswers answers(IDYES);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Read(page), QByteArray("typed <p>page</p>\n"));
+    EXPECT_EQ(window->AppInfo->TabCount(), 0);
+    ASSERT_EQ(answers.Requests().size(), 2u);
+    EXPECT_TRUE(answers.Requests()[0].Text.contains(QStringLiteral("保存しますか")));
+    EXPECT_TRUE(answers.Requests()[1].Text.contains(QStringLiteral("タブの一覧")));
+    EXPECT_TRUE(answers.Requests()[1].Text.contains(tabs));
+    EXPECT_TRUE(c.Fifo ? KlTest::IsFifo(tabs) : QFileInfo(tabs).isDir());
+  }
 }
 
 TEST(FrameEndToEnd, MissingRestoredTabsStillOpenTheOthers) {

@@ -26,7 +26,9 @@ QString Write(const QString &path, const QByteArray &text) {
 // or while the question about a replacement waits for the user.
 enum class THandOverAt { EventsTurn, ConfirmQuestion };
 
-void ExpectTheHandedOverFileUntouched(THandOverAt at) {
+// `hitsBefore` replacements are made one question at a time before the
+// hand-over; the run then stops and says so with that count.
+void ExpectTheHandedOverFileUntouched(THandOverAt at, int hitsBefore) {
   KlTest::TempDataFolder data;
   const QString a = Write(data.FilePath("a.txt"), QByteArray("the cat\n").repeated(20000));
   const QByteArray other = "keep the bytes of the other file\n";
@@ -47,7 +49,10 @@ void ExpectTheHandedOverFileUntouched(THandOverAt at) {
     if (at == THandOverAt::EventsTurn)
       handOver();
   };
+  int questions = 0;
   search.ConfirmReplace = [&](bool) {
+    if (questions++ < hitsBefore)
+      return int(caReplaceAndNext);
     if (at == THandOverAt::ConfirmQuestion)
       handOver();
     return int(caReplaceAll);
@@ -58,18 +63,29 @@ void ExpectTheHandedOverFileUntouched(THandOverAt at) {
   options.ReplaceText = QStringLiteral("THE");
   options.ReplaceMode = true;
   window->Memo->Select(0, 0);
-  search.FindNext();
+  KlTest::MessageBoxAnswers told(IDOK);
+  for (int step = 0; step <= hitsBefore; ++step)
+    search.FindNext();
   ASSERT_TRUE(handed);
   ASSERT_EQ(window->AppInfo->GetActiveFileName(), b);
   EXPECT_EQ(window->Memo->Text(), QString::fromLatin1(other));
   EXPECT_FALSE(window->Memo->Modified());
-  EXPECT_EQ(options.Count, 0);
+  EXPECT_EQ(options.Count, hitsBefore);
+  ASSERT_EQ(told.Requests().size(), 1u);
+  EXPECT_TRUE(told.Requests()[0].Text.contains(QStringLiteral("置換を中断しました")));
+  EXPECT_TRUE(told.Requests()[0].Text.contains(QString::number(hitsBefore) + QStringLiteral(" 個の置換")));
   KlTest::MessageBoxAnswers answers(IDNO);
   window->close();
 }
 }  // namespace
 
 TEST(FrameEndToEnd, AReplaceRunNeverEditsAFileHandedOverWhileItRuns) {
-  ExpectTheHandedOverFileUntouched(THandOverAt::EventsTurn);
-  ExpectTheHandedOverFileUntouched(THandOverAt::ConfirmQuestion);
+  const struct {
+    THandOverAt At;
+    int HitsBefore;
+  } cases[] = {{THandOverAt::EventsTurn, 0}, {THandOverAt::ConfirmQuestion, 0}, {THandOverAt::ConfirmQuestion, 3}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.HitsBefore);
+    ExpectTheHandedOverFileUntouched(c.At, c.HitsBefore);
+  }
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/ProgramEntry.h"
 
 #include "platform/LocalUser.h"
+#include "platform/MiddleText.h"
 #include "platform/NativePath.h"
 
 #include <QCryptographicHash>
@@ -92,56 +93,79 @@ bool TSingleInstance::StartServer() {
 void TSingleInstance::Accept() {
   while (QLocalSocket *socket = FServer->nextPendingConnection()) {
     // A hand-over is a few short lines from this user's own program: other
-    // users, crowds and idle connections are cut off.
-    if (FOpenConnections >= MaxConnections || !LocalUser::PeerIsSameUser(socket->socketDescriptor())) {
+    // users are cut off. A crowd of connections that never finish a message
+    // must not keep a real start out: the oldest of them makes room.
+    if (!LocalUser::PeerIsSameUser(socket->socketDescriptor()) ||
+        (FOpenConnections >= MaxConnections && !DropOldestUnheard())) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    ++FOpenConnections;
-    connect(socket, &QObject::destroyed, this, [this] { --FOpenConnections; });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto *idle = new QTimer(socket);
-    idle->setSingleShot(true);
-    connect(idle, &QTimer::timeout, socket, [socket] {
-      socket->abort();
-      socket->deleteLater();
-    });
-    idle->start(IdleTimeoutMs);
-    auto buffer = std::make_shared<QByteArray>();
-    QPointer<QLocalSocket> guarded(socket);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, guarded, buffer, idle] {
-      if (!guarded)
-        return;
-      idle->start(IdleTimeoutMs);
-      buffer->append(guarded->readAll());
-      if (buffer->size() < qsizetype(sizeof(qint64)))
-        return;
-      qint64 length = 0;
-      QDataStream header(*buffer);
-      header >> length;
-      if (length < 0 || length > MaxMessageBytes) {
-        guarded->abort();
-        return;
-      }
-      if (buffer->size() < qsizetype(sizeof(qint64)) + length)
-        return;
-      QStringList arguments;
-      QDataStream body(buffer->mid(sizeof(qint64), length));
-      body >> arguments;
-      if (body.status() != QDataStream::Ok) {
-        guarded->abort();
-        return;
-      }
-      buffer->clear();
-      if (OnHandOver)
-        OnHandOver(arguments);
-      if (guarded) {
-        guarded->write(&HandledReply, 1);
-        guarded->flush();
-      }
-    });
+    Serve(socket);
   }
+}
+
+bool TSingleInstance::DropOldestUnheard() {
+  FUnheard.removeIf([](const QPointer<QLocalSocket> &socket) { return socket.isNull(); });
+  if (FUnheard.isEmpty())
+    return false;
+  QLocalSocket *oldest = FUnheard.takeFirst();
+  oldest->abort();
+  delete oldest;  // its place is free now, not at the next turn of events
+  return true;
+}
+
+void TSingleInstance::Serve(QLocalSocket *socket) {
+  ++FOpenConnections;
+  FUnheard.append(socket);
+  connect(socket, &QObject::destroyed, this, [this] { --FOpenConnections; });
+  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  auto *idle = new QTimer(socket);
+  idle->setSingleShot(true);
+  connect(idle, &QTimer::timeout, socket, [socket] {
+    socket->abort();
+    socket->deleteLater();
+  });
+  idle->start(IdleTimeoutMs);
+  auto buffer = std::make_shared<QByteArray>();
+  QPointer<QLocalSocket> guarded(socket);
+  connect(socket, &QLocalSocket::readyRead, socket, [this, guarded, buffer, idle] {
+    if (!guarded)
+      return;
+    idle->start(IdleTimeoutMs);
+    buffer->append(guarded->readAll());
+    if (buffer->size() < qsizetype(sizeof(qint64)))
+      return;
+    qint64 length = 0;
+    QDataStream header(*buffer);
+    header >> length;
+    if (length < 0 || length > MaxMessageBytes) {
+      guarded->abort();
+      return;
+    }
+    if (buffer->size() < qsizetype(sizeof(qint64)) + length)
+      return;
+    QStringList arguments;
+    QDataStream body(buffer->mid(sizeof(qint64), length));
+    body >> arguments;
+    if (body.status() != QDataStream::Ok) {
+      guarded->abort();
+      return;
+    }
+    buffer->clear();
+    // Opening the files may ask the user and take long: the sender waits for
+    // the answer meanwhile, and is neither timed out nor made room of.
+    idle->stop();
+    FUnheard.removeAll(guarded);
+    if (OnHandOver)
+      OnHandOver(arguments);
+    if (guarded) {
+      guarded->write(&HandledReply, 1);
+      guarded->flush();
+      FUnheard.append(guarded);
+      idle->start(IdleTimeoutMs);
+    }
+  });
 }
 
 bool TSingleInstance::HandOver(const QStringList &arguments, int timeoutMs) const {
@@ -190,6 +214,19 @@ QStringList OpenableFiles(const QStringList &arguments) {
       files << QDir::cleanPath(QDir::current().absoluteFilePath(argument));
   }
   return files;
+}
+
+QString HandOverFailedText(const QStringList &files) {
+  QString text = QStringLiteral("すでに起動している Kestline が応答しなかったため、引き継げませんでした。");
+  if (files.isEmpty())
+    return text;
+  text += QStringLiteral("\r\n次のファイルは開かれていません。起動中の Kestline で開き直してください。");
+  constexpr qsizetype ListedFiles = 10;
+  for (const QString &file : files.mid(0, ListedFiles))
+    text += QStringLiteral("\r\n") + MiddleText::Shorten(QDir::toNativeSeparators(file));
+  if (files.size() > ListedFiles)
+    text += QStringLiteral("\r\nほか %1 個").arg(files.size() - ListedFiles);
+  return text;
 }
 
 QString DataFolderProblem(const QString &folder) {

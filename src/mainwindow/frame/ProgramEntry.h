@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One editor per user, data folder and display: the first process listens
 // on a local socket in the user's private runtime folder; a later one hands
@@ -39,18 +41,25 @@ class TSingleInstance : public QObject {
 
   // Longest hand-over accepted: anything larger is dropped unread.
   static constexpr qint64 MaxMessageBytes = 4 * 1024 * 1024;
-  // Connections served at once, and how long one may stay silent.
+  // Connections served at once (past it, the oldest not yet heard out is
+  // closed), and how long one may stay silent.
   static constexpr int MaxConnections = 8;
   static constexpr int IdleTimeoutMs = 5000;
 
  private:
   void Accept();
+  void Serve(QLocalSocket *socket);
+  // Closes the oldest connection that has not sent a whole hand-over; false
+  // when every connection is being served.
+  bool DropOldestUnheard();
   bool ListenWithout();
   bool StartServer();
 
   QString FServerName;
   QLocalServer *FServer = nullptr;
   int FOpenConnections = 0;
+  // Connections not yet heard out, oldest first.
+  QList<QPointer<QLocalSocket>> FUnheard;
 };
 
 namespace ProgramEntry {
@@ -62,6 +71,10 @@ bool IsDataFolderOption(const QString &argument);
 QStringList AbsoluteArguments(const QStringList &arguments, const QString &workingFolder);
 // The arguments that name existing files, in order, options left out.
 QStringList OpenableFiles(const QStringList &arguments);
+
+// What a second start says when the running editor did not take its
+// command line: that nothing was handed over, and the files not opened.
+QString HandOverFailedText(const QStringList &files);
 
 // The message that stops the start when the data folder cannot be made or
 // written (every setting and backup goes there), empty when it can: the

@@ -10,6 +10,7 @@
 #include "mainwindow/frame/MessageDispatch.h"
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
+#include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "settings/EditorThemes.h"
 
@@ -38,17 +39,34 @@ void WriteInt(const TKestline &form, const char *section, const char *key, int v
 }  // namespace
 
 void TKestline::closeEvent(QCloseEvent *event) {
-  if (FClosing || FormCloseQuery()) {
-    FClosing = true;
-    try {
-      FormClose();
-    } catch (const TIniError &error) {
-      MessageBox(this, QString::fromStdString(error.what()), QStringLiteral("KEST LINE"),
-                 MB_OK | MB_ICONWARNING);
-    }
-    event->accept();
-  } else {
+  if (!FClosing && !CloseQueryOrStayOpen()) {
     event->ignore();
+    return;
+  }
+  FClosing = true;
+  // Every document is closed by now: a layout setting that cannot be written
+  // is told, and the window still goes.
+  try {
+    FormClose();
+  } catch (const std::exception &error) {
+    MessageBox(this, QString::fromStdString(error.what()), QStringLiteral("KEST LINE"),
+               MB_OK | MB_ICONWARNING);
+  }
+  event->accept();
+}
+
+// An exception out of a close step would leave the event handler and end
+// the program with the documents not yet asked about: the window stays open
+// instead, with every tab not yet closed and its text.
+bool TKestline::CloseQueryOrStayOpen() {
+  try {
+    return FormCloseQuery();
+  } catch (const std::exception &error) {
+    MessageBox(this,
+               QStringLiteral("終了の処理中にエラーが発生したため、終了を中止しました。\r\n") +
+                   QString::fromStdString(error.what()),
+               QStringLiteral("KEST LINE"), MB_OK | MB_ICONWARNING);
+    return false;
   }
 }
 
@@ -68,9 +86,24 @@ bool TKestline::FormCloseQuery() {
     return refuse(QStringLiteral("ファイルセレクタの構築中です。\r\n構築が完了した後で、終了させて下さい。"));
   if (StartupRunning)
     return refuse(QStringLiteral("Kestlineの起動処理中です。\r\n起動が完了した後で、終了させて下さい。"));
-  WriteTabsFile();
+  // The list is taken while the tabs are open; a list that cannot be written
+  // is told only after the save questions, never instead of them.
+  const QString tabsProblem = WriteTabsFileOrSayWhy();
   // A save prompt the user cancelled keeps the window open.
-  return AppInfo->CloseAllTabs(false, false) == 0;
+  const bool allClosed = AppInfo->CloseAllTabs(false, false) == 0;
+  if (allClosed && !tabsProblem.isEmpty())
+    MessageBox(this, tabsProblem, QStringLiteral("KEST LINE"), MB_OK | MB_ICONWARNING);
+  return allClosed;
+}
+
+QString TKestline::WriteTabsFileOrSayWhy() {
+  try {
+    WriteTabsFile();
+    return {};
+  } catch (const TIniError &error) {
+    return QStringLiteral("開いていたタブの一覧を保存できませんでした。次回の起動ではタブを復元できません。\r\n") +
+           QString::fromStdString(error.what());
+  }
 }
 
 void TKestline::WriteTabsFile() {

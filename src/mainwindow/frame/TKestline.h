@@ -850,6 +850,9 @@ class TKestline : public QMainWindow {
   void ReportDamagedSettingsFiles();
   void OpenCommandLineFiles();
   void WriteTabsFile();
+  // Empty when the tab list was written (or is not kept), else the message.
+  QString WriteTabsFileOrSayWhy();
+  bool CloseQueryOrStayOpen();
 
   bool FFirstShown = false;
   bool FClosing = false;

@@ -98,6 +98,27 @@ TEST(ProgramEntry, RelativeArgumentsBecomeAbsoluteForTheReceiver) {
             (QStringList{"/work/here/a.html", "/x/b.css", "-d:rel"}));
 }
 
+namespace {
+
+// A first instance of the data folder that keeps what is handed to it.
+struct TListeningFirst {
+  explicit TListeningFirst(const QString &dataFolder) : Instance(dataFolder) {
+    Listening = Instance.Listen();
+    Instance.OnHandOver = [this](const QStringList &arguments) { Received = arguments; };
+  }
+  TSingleInstance Instance;
+  bool Listening = false;
+  QStringList Received;
+};
+
+qsizetype ConnectedCount(const std::vector<std::unique_ptr<QLocalSocket>> &sockets) {
+  return std::count_if(sockets.begin(), sockets.end(), [](const auto &socket) {
+    return socket->state() == QLocalSocket::ConnectedState;
+  });
+}
+
+}  // namespace
+
 // Runs `send` on a thread (it blocks until the first instance has handled the
 // list) while this thread serves the events.
 bool SendFromAThread(const std::function<bool()> &send) {
@@ -215,23 +236,17 @@ TEST(ProgramEntry, ASocketOfAnotherUserIsNeverTrusted) {
 // hand-over afterwards.
 TEST(ProgramEntry, SilentAndSurplusConnectionsAreCutOff) {
   KlTest::TempDataFolder data;
-  TSingleInstance first(data.Path());
-  ASSERT_TRUE(first.Listen());
-  QStringList received;
-  first.OnHandOver = [&](const QStringList &arguments) { received = arguments; };
+  TListeningFirst first(data.Path());
+  ASSERT_TRUE(first.Listening);
   std::vector<std::unique_ptr<QLocalSocket>> crowd;
   for (int i = 0; i < TSingleInstance::MaxConnections + 20; ++i) {
     crowd.push_back(std::make_unique<QLocalSocket>());
-    crowd.back()->connectToServer(first.Name());
+    crowd.back()->connectToServer(first.Instance.Name());
     crowd.back()->write("\0\0\0\0", 4);  // a length that never finishes
   }
   QElapsedTimer clock;
   clock.start();
-  const auto connected = [&] {
-    return std::count_if(crowd.begin(), crowd.end(), [](const auto &socket) {
-      return socket->state() == QLocalSocket::ConnectedState;
-    });
-  };
+  const auto connected = [&] { return ConnectedCount(crowd); };
   while (clock.elapsed() < 1000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_LE(connected(), TSingleInstance::MaxConnections);
@@ -242,7 +257,51 @@ TEST(ProgramEntry, SilentAndSurplusConnectionsAreCutOff) {
   QCoreApplication::processEvents();
   TSingleInstance second(data.Path());
   EXPECT_TRUE(SendFromAThread([&] { return second.HandOver({"/after.html"}); }));
-  EXPECT_EQ(received, QStringList{"/after.html"});
+  EXPECT_EQ(first.Received, QStringList{"/after.html"});
+}
+
+// Eight connections that never say anything fill every place the editor
+// serves at once; a real second start coming right after still hands over
+// at once, without waiting for them to be timed out.
+TEST(ProgramEntry, IdleConnectionsNeverKeepASecondStartOut) {
+  KlTest::TempDataFolder data;
+  TListeningFirst first(data.Path());
+  ASSERT_TRUE(first.Listening);
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < TSingleInstance::MaxConnections; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(first.Instance.Name());
+    ASSERT_TRUE(idle.back()->waitForConnected(1000));
+  }
+  QCoreApplication::processEvents();  // the editor takes them all in
+  const auto connected = [&] { return ConnectedCount(idle); };
+  ASSERT_EQ(connected(), TSingleInstance::MaxConnections);
+  TSingleInstance second(data.Path());
+  EXPECT_FALSE(second.Listen());
+  EXPECT_TRUE(SendFromAThread([&] { return second.HandOver({"/handed.html"}); }));
+  EXPECT_EQ(first.Received, QStringList{"/handed.html"});
+  // The oldest silent ones made room (one for the start's probe, one for its
+  // hand-over); the others were not timed out first.
+  QElapsedTimer clock;
+  clock.start();
+  while (idle.front()->state() != QLocalSocket::UnconnectedState && clock.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(idle.front()->state(), QLocalSocket::UnconnectedState);
+  EXPECT_GE(connected(), TSingleInstance::MaxConnections - 2);
+}
+
+TEST(ProgramEntry, AStartThatCouldNotHandOverNamesWhatItDidNotOpen) {
+  EXPECT_EQ(ProgramEntry::HandOverFailedText({}),
+            "すでに起動している Kestline が応答しなかったため、引き継げませんでした。");
+  QStringList many;
+  for (int i = 0; i < 12; ++i)
+    many << QStringLiteral("/site/page%1.html").arg(i);
+  const QString text = ProgramEntry::HandOverFailedText(many);
+  EXPECT_TRUE(text.contains("開かれていません"));
+  EXPECT_TRUE(text.contains("/site/page0.html"));
+  EXPECT_TRUE(text.contains("/site/page9.html"));
+  EXPECT_FALSE(text.contains("/site/page10.html"));
+  EXPECT_TRUE(text.endsWith("ほか 2 個"));
 }
 
 // The icon drawn beside the start looks, at every size the window system is
