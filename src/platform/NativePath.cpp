@@ -215,6 +215,40 @@ bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode) {
   return file.open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
+std::optional<TFileIdentity> IdentifyRegularFile(const QString &path) {
+  char *resolved = ::realpath(ToNative(path).constData(), nullptr);
+  if (!resolved) {
+    Fail();
+    return std::nullopt;
+  }
+  const QByteArray native(resolved);
+  std::free(resolved);
+  // The resolved name holds no link; one put there meanwhile is no file of
+  // the path's.
+  struct stat info {};
+  if (::lstat(native.constData(), &info) != 0) {
+    Fail();
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode))
+    return std::nullopt;
+  return TFileIdentity{FromNative(native), quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+bool OpenIdentified(QFile &file, const TFileIdentity &identity) {
+  // Not blocking, so that a pipe put in the file's place is not waited for.
+  const int fd = ::open(ToNative(identity.Resolved).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return Fail();
+  struct stat info {};
+  const bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && quint64(info.st_dev) == identity.Device &&
+                    quint64(info.st_ino) == identity.Inode && ::fcntl(fd, F_SETFL, 0) == 0;
+  if (same && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return true;
+  ::close(fd);
+  return false;
+}
+
 qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size) {
   const int fd = file.handle();
   if (fd < 0)

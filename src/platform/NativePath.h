@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QFile;
@@ -61,6 +62,23 @@ struct TEntry {
 // The entries of a folder in the order the file system gives them, without
 // "." and ".."; empty when the folder cannot be read.
 std::vector<TEntry> List(const QString &folder);
+
+// Which file a path names: the path with every link resolved, and the
+// file's device and inode there, so that a later open can tell whether the
+// name still leads to the same file.
+struct TFileIdentity {
+  QString Resolved;
+  quint64 Device = 0;
+  quint64 Inode = 0;
+  bool operator==(const TFileIdentity &) const = default;
+};
+// The identity of the regular file the path leads to; none for a folder, a
+// device, a pipe, a missing file or a path that cannot be resolved.
+std::optional<TFileIdentity> IdentifyRegularFile(const QString &path);
+// Opens for reading the file at the resolved path, following no link in its
+// last name, and keeps it open only when it is the very file identified:
+// the same regular file, not one put in its place since.
+bool OpenIdentified(QFile &file, const TFileIdentity &identity);
 
 // Opens the file by its real bytes.
 bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode);

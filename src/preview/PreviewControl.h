@@ -53,4 +53,8 @@ class TPreviewControl {
   // name (the whole element with Shift), and refresh the CSS ladder.
   std::function<void(int index, const QString &tag, bool shift)> SelectElementByIndex;
   std::function<void()> RefreshCssLadder;
+  // The file code a file is read in when it is open in the editor (a
+  // TFileCode; fcNONE when it is not open), so that a framed document is
+  // decoded as the editor reads it.
+  std::function<int(const QString &path)> OpenDocumentCode;
 };

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
@@ -159,13 +158,14 @@ class TAnswer : public QObject {
       return Refuse("400 Bad Request");
     const std::optional<TPreviewFileServer::TIssued> issued =
         FServer.IssuedAt(QUrl::fromEncoded(origin + request.Target));
-    if (!issued || !QFileInfo(issued->Path).isFile())
+    if (!issued)
       return Refuse("404 Not Found");
     const QByteArray destination = request.Fields.value("sec-fetch-dest");
     if (!DestinationFits(issued->Kind, destination))
       return Refuse("403 Forbidden");
-    FFile.setFileName(issued->Path);
-    if (!FFile.open(QIODevice::ReadOnly))
+    // Whatever now stands at the name, a link or another file, is not
+    // what the address was issued for.
+    if (!NativePath::OpenIdentified(FFile, issued->File))
       return Refuse("404 Not Found");
     const qint64 size = FFile.size();
     const TRange range = RangeOf(request.Fields.value("range"), size);
@@ -245,15 +245,23 @@ QUrl TPreviewFileServer::Issue(const QString &path, TKind kind, const QString &q
   const QString file = QDir::cleanPath(path);
   // Only files that are there get a key, so a page asking for endless
   // names makes the table no longer.
-  if (!IsListening() || !QDir::isAbsolutePath(file) || file.contains(QChar(u'\0')) ||
-      !QFileInfo(file).isFile())
+  if (!IsListening() || !QDir::isAbsolutePath(file) || file.contains(QChar(u'\0')))
+    return QUrl();
+  const std::optional<NativePath::TFileIdentity> identity = NativePath::IdentifyRegularFile(file);
+  if (!identity)
     return QUrl();
   const QPair<QString, int> entry(file, int(kind));
   QByteArray key = FKeyOf.value(entry);
+  // A name that leads to another file than before (saved anew, moved, made
+  // a link) gets a new address; the old one could serve nothing any more.
+  if (!key.isEmpty() && FIssued.value(key).File != *identity) {
+    FIssued.remove(key);
+    key.clear();
+  }
   if (key.isEmpty()) {
     key = NewKey();
     FKeyOf.insert(entry, key);
-    FIssued.insert(key, {file, kind});
+    FIssued.insert(key, {file, kind, *identity});
   }
   QUrl url;
   url.setScheme(QStringLiteral("http"));
@@ -265,6 +273,11 @@ QUrl TPreviewFileServer::Issue(const QString &path, TKind kind, const QString &q
   if (!query.isEmpty())
     url.setQuery(query);
   return url;
+}
+
+void TPreviewFileServer::RevokeAll() {
+  FIssued.clear();
+  FKeyOf.clear();
 }
 
 bool TPreviewFileServer::IsOwnAddress(const QUrl &url) const {

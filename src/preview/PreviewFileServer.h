@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include "platform/NativePath.h"
+
 #include <optional>
 
 // Hands the local files a previewed page links (its sheets, scripts,
@@ -22,8 +24,16 @@
 // alone, on a port of the system's choosing, reads files and nothing else
 // (GET and HEAD of a regular file), lists no folder, and sends no header
 // that would let a page read an answer, except for fonts, which the engine
-// loads only when their answer allows it. Its addresses live as long as it
-// does, and it stops with its owner.
+// loads only when their answer allows it.
+//
+// An address names the very file it was issued for, not whatever its name
+// leads to later: the file is identified (links resolved, device and inode)
+// when the address is issued, and served only while the name, opened without
+// following a link, still is that file. Whoever can write the page's folder
+// could otherwise put a link to any file of the user's in a sheet's place
+// and read it through an address the page gave away. Addresses live until
+// the page that got them is left (RevokeAll), and the server stops with its
+// owner.
 class TPreviewFileServer : public QObject {
   Q_OBJECT
  public:
@@ -32,8 +42,9 @@ class TPreviewFileServer : public QObject {
   enum class TKind { Sheet, Script, Picture, Font, Media };
 
   struct TIssued {
-    QString Path;
+    QString Path;  // as the page linked it
     TKind Kind;
+    NativePath::TFileIdentity File;
   };
 
   explicit TPreviewFileServer(QObject *parent = nullptr);
@@ -44,6 +55,8 @@ class TPreviewFileServer : public QObject {
   // page's link), the same for the same file and kind; empty for a path that
   // is no regular file, and when the server does not listen.
   QUrl Issue(const QString &path, TKind kind, const QString &query = QString());
+  // Ends every address issued so far: the page they were issued to is gone.
+  void RevokeAll();
   // The file and kind an issued address names; none for any other URL.
   std::optional<TIssued> IssuedAt(const QUrl &url) const;
   // Whether the URL points at this server at all, issued or not.

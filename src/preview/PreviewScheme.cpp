@@ -1,5 +1,7 @@
 #include "preview/PreviewScheme.h"
 
+#include "preview/LocalCharset.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -32,6 +34,12 @@ QMimeType TypeOf(const QString &path) {
   const QString resolved = ResolvedPath(path);
   const QMimeType named = types.mimeTypeForFile(resolved, QMimeDatabase::MatchExtension);
   return named.isDefault() ? types.mimeTypeForFile(resolved, QMimeDatabase::MatchContent) : named;
+}
+
+// Text the engine decodes: HTML, XML and other text types. A picture or a
+// font takes no charset.
+bool IsTextType(const QByteArray &type) {
+  return type.startsWith("text/") || type.endsWith("+xml") || type.endsWith("/xml");
 }
 
 QUrl InScheme(const QUrl &fileUrl, const char *scheme) {
@@ -92,7 +100,13 @@ void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  job->reply(html ? QByteArrayLiteral("text/html") : TypeOf(path).name().toUtf8(), file);
+  QByteArray type = html ? QByteArrayLiteral("text/html") : TypeOf(path).name().toUtf8();
+  if (IsTextType(type)) {
+    const TFileCode known = OpenDocumentCode ? OpenDocumentCode(path) : fcNONE;
+    if (const QByteArray charset = LocalCharset::Of(path, known); !charset.isEmpty())
+      type += "; charset=" + charset;
+  }
+  job->reply(type, file);
 }
 
 }  // namespace PreviewScheme

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/FileCode.h"
+
 #include <QUrl>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+
+#include <functional>
 
 // The local documents a previewed page frames reach it through a scheme of
 // their own, so that they come from another origin than the page (a file:
@@ -40,10 +44,15 @@ QUrl ToFileUrl(const QUrl &url);
 
 // Serves a local file by its path: only a regular file, read as it is, to a
 // GET request. What may load at all, the request filter has decided.
+// A text document comes with the charset the editor reads it in, unless it
+// declares its own.
 class TFileHandler : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
   void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+  // The code of the file when it is open in the editor; fcNONE otherwise.
+  std::function<TFileCode(const QString &path)> OpenDocumentCode;
 };
 
 }  // namespace PreviewScheme

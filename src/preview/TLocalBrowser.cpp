@@ -68,6 +68,9 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
                              const QString &userDevicesFolder)
     : Owner(owner), FResourcesFolder(resourcesFolder) {
   WebBrowser = new TWebBrowserEx(resourcesFolder, userDevicesFolder, parent);
+  WebBrowser->FileHandler()->OpenDocumentCode = [this](const QString &path) {
+    return OpenDocumentCode ? TFileCode(OpenDocumentCode(path)) : fcNONE;
+  };
   EventSink = new TEventHandler(
       [this](const QString &kind, const QVariantMap &data) { OnDocumentEvent(kind, data); }, this);
   WebBrowser->setVisible(false);

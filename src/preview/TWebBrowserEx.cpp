@@ -218,7 +218,11 @@ void TPreviewRequestFilter::SendToServer(QWebEngineUrlRequestInfo &info, const Q
   info.redirect(address);
 }
 
-void TPreviewRequestFilter::ForgetRedirects() { FTickets.clear(); }
+void TPreviewRequestFilter::ForgetPage() {
+  FTickets.clear();
+  if (FileServer)
+    FileServer->RevokeAll();
+}
 
 TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent) {
@@ -252,10 +256,12 @@ bool TPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     // address, would show what the address panel does not name.
     const bool asked = FExpecting && type != NavigationTypeRedirect &&
                        url.adjusted(QUrl::RemoveFragment) == FExpected.adjusted(QUrl::RemoveFragment);
-    if (asked)
+    if (asked) {
       FExpecting = false;
-    else
+      emit Leaving();
+    } else {
       emit NavigationRefused();
+    }
     return asked;
   }
   // Frames load their own source, but a click or a form in them goes nowhere.
@@ -284,9 +290,9 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   FFilter->ResourcesFolder = resourcesFolder;
   FFilter->FileServer = new TPreviewFileServer(this);
   FProfile->setUrlRequestInterceptor(FFilter);
-  auto *files = new PreviewScheme::TFileHandler(this);
-  FProfile->installUrlSchemeHandler(PreviewScheme::Name, files);
-  FProfile->installUrlSchemeHandler(PreviewScheme::OtherName, files);
+  FFiles = new PreviewScheme::TFileHandler(this);
+  FProfile->installUrlSchemeHandler(PreviewScheme::Name, FFiles);
+  FProfile->installUrlSchemeHandler(PreviewScheme::OtherName, FFiles);
   connect(FProfile, &QWebEngineProfile::downloadRequested, this,
           [](QWebEngineDownloadRequest *download) { download->cancel(); });
   FPage = NewPage();
@@ -296,6 +302,7 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
 
 TPreviewPage *TWebBrowserEx::NewPage() {
   auto *page = new TPreviewPage(FProfile, this);
+  connect(page, &TPreviewPage::Leaving, FFilter, &TPreviewRequestFilter::ForgetPage);
   QWebEngineSettings *settings = page->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -338,7 +345,7 @@ void TWebBrowserEx::ReplacePage() {
   FPage->settings()->setDefaultTextEncoding(old->settings()->defaultTextEncoding());
   ApplySettings(DownloadSwitches, Device);
   setPage(FPage);
-  FFilter->ForgetRedirects();
+  FFilter->ForgetPage();
   // Its renderer goes with it, busy or not; the new page starts its own.
   delete old;
 }

@@ -3,6 +3,7 @@
 #include "preview/DeviceData.h"
 #include "preview/PreviewFileServer.h"
 #include "preview/PreviewRules.h"
+#include "preview/PreviewScheme.h"
 
 #include <QHash>
 
@@ -43,9 +44,9 @@ class TPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
   bool Videos = true;
   TPreviewFileServer *FileServer = nullptr;
 
-  // The redirects to the server still under way belong to a page that is
-  // gone.
-  void ForgetRedirects();
+  // The page is left: the redirects to the server still under way and the
+  // addresses issued to it belong to a page that is gone.
+  void ForgetPage();
 
  private:
   void JudgeServerRequest(QWebEngineUrlRequestInfo &info);
@@ -73,6 +74,8 @@ class TPreviewPage : public QWebEnginePage {
  signals:
   // The page tried to go somewhere by itself and stays where it is.
   void NavigationRefused();
+  // The preview's own navigation leaves the page shown.
+  void Leaving();
 
  protected:
   bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -119,6 +122,7 @@ class TWebBrowserEx : public QWebEngineView {
   TPreviewPage *Page() const { return FPage; }
   TPreviewRequestFilter *RequestFilter() const { return FFilter; }
   QWebEngineProfile *Profile() const { return FProfile; }
+  PreviewScheme::TFileHandler *FileHandler() const { return FFiles; }
 
   TDeviceData Device;
   PreviewRules::TDownloadSwitches DownloadSwitches{};
@@ -132,5 +136,6 @@ class TWebBrowserEx : public QWebEngineView {
   QString FEngineUserAgent;
   QWebEngineProfile *FProfile = nullptr;
   TPreviewRequestFilter *FFilter = nullptr;
+  PreviewScheme::TFileHandler *FFiles = nullptr;
   TPreviewPage *FPage = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "LocalBrowserFixture.h"
 
 #include "common/TestSupport.h"
+#include "documents/Textfileencoding.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
@@ -188,6 +189,55 @@ TEST_F(LocalBrowserTest, ZoomIsSetOnTheEngineWithItsFloor) {
   Browser->SetZoom(2, 0.1f, false);
   EXPECT_EQ(Browser->ZoomPercent, 10);
   EXPECT_DOUBLE_EQ(Browser->WebBrowser->zoomFactor(), 0.25);
+}
+
+// A frame is decoded as the page itself would be: a file that declares no
+// charset in the code the editor detects (or reads the open document in),
+// one that declares its own as it says. The frame tells its own text and
+// charset to the page, which cannot read it otherwise.
+TEST_F(LocalBrowserTest, AFrameWithoutACharsetDeclarationIsDecodedAsTheEditorReadsIt) {
+  const QString japanese = QStringLiteral("日本語の本文です。内容を確かめます。");
+  const auto frameBytes = [](const QString &head, const QString &body, TFileCode code) {
+    QByteArray bytes;
+    EXPECT_TRUE(Textfileencoding::EncodeText(
+        "<html><head>" + head + "</head><body><p id='t'>" + body +
+            "</p><script>parent.postMessage([document.characterSet, "
+            "document.getElementById('t').textContent], '*')</script></body></html>",
+        code, bytes));
+    return bytes;
+  };
+  Browser->OpenDocumentCode = [this](const QString &path) {
+    return path == Path("site/open.html") ? int(fcUTF8U) : int(fcNONE);
+  };
+  struct TRow {
+    const char *Name;
+    QByteArray Bytes;
+    QString Charset;
+    QString Text;
+  };
+  const TRow rows[] = {
+      {"utf8.html", frameBytes({}, japanese, fcUTF8U), "UTF-8", japanese},
+      {"sjis.html", frameBytes({}, japanese, fcANSI), "Shift_JIS", japanese},
+      // Plain ASCII, which detection leaves open, in the open document's code.
+      {"open.html", frameBytes({}, "plain", fcASCII), "UTF-8", "plain"},
+      {"declared.html", frameBytes("<meta charset='euc-jp'>", japanese, fcEUC), "EUC-JP", japanese},
+  };
+  for (const TRow &row : rows) {
+    QFile file(Path(QStringLiteral("site/") + row.Name));
+    ASSERT_TRUE(QDir().mkpath(Path("site")) && file.open(QIODevice::WriteOnly));
+    file.write(row.Bytes);
+    file.close();
+    WriteText(Path("site/page.html"),
+              QStringLiteral("<html><head><meta charset='utf-8'></head><body><iframe src='%1'></iframe><script>"
+                             "addEventListener('message', e => { window.told = e.data; });</script></body></html>")
+                  .arg(row.Name));
+    ASSERT_TRUE(Show(Path("site/page.html"))) << row.Name;
+    ASSERT_TRUE(WaitFor(QStringLiteral("Array.isArray(window.told)"))) << row.Name;
+    const QVariantList told = Eval(QStringLiteral("window.told")).toList();
+    ASSERT_EQ(told.size(), 2) << row.Name;
+    EXPECT_EQ(told[0].toString(), row.Charset) << row.Name;
+    EXPECT_EQ(told[1].toString(), row.Text) << row.Name;
+  }
 }
 
 }  // namespace

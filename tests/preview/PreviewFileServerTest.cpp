@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QTcpSocket>
 
+#include <cstdio>
+#include <functional>
+
 namespace {
 
 using Kind = TPreviewFileServer::TKind;
@@ -178,6 +181,70 @@ TEST_F(PreviewFileServerTest, RefusesEveryAddressItDidNotIssueAndEveryOtherKindO
   EXPECT_FALSE(Server.Issue("relative/x.css", Kind::Sheet).isValid());
   EXPECT_FALSE(Server.Issue(file + ".gone", Kind::Sheet).isValid());
   EXPECT_FALSE(Server.Issue(folder, Kind::Sheet).isValid());
+}
+
+// Another user who can write the page's folder learns a sheet's address and
+// puts something else at the sheet's name: the address still names the file
+// it was issued for, and serves nothing else.
+TEST_F(PreviewFileServerTest, ServesOnlyTheVeryFileAnAddressWasIssuedFor) {
+  const QString secret = Write("private/secret.txt", "the previewing user's secret");
+  const QString otherFolder = QFileInfo(Write("elsewhere/a.css", "elsewhere")).absolutePath();
+  const auto replaceBy = [](const QString &path, const std::function<bool(const QString &)> &put) {
+    const QString moved = path + ".old";
+    return QFile::rename(path, moved) && put(path);
+  };
+  struct TCase {
+    const char *Name;
+    std::function<bool(const QString &sheet)> Change;
+    QByteArray Status;
+  };
+  const TCase cases[] = {
+      {"untouched", [](const QString &) { return true; }, "200 OK"},
+      {"replaced by a link to a private file",
+       [&](const QString &sheet) { return replaceBy(sheet, [&](const QString &p) { return QFile::link(secret, p); }); },
+       "404 Not Found"},
+      {"replaced by another regular file",
+       [&](const QString &sheet) {
+         return replaceBy(sheet, [&](const QString &p) { return QFile::copy(secret, p); });
+       },
+       "404 Not Found"},
+      {"its folder replaced by a link to a folder with a file of that name",
+       [&](const QString &sheet) {
+         const QString folder = QFileInfo(sheet).absolutePath();
+         return QFile::rename(folder, folder + ".old") && QFile::link(otherFolder, folder);
+       },
+       "404 Not Found"},
+  };
+  int n = 0;
+  for (const TCase &c : cases) {
+    const QString sheet = Write(QStringLiteral("site%1/a.css").arg(++n), "p{color:red}");
+    const QByteArray address = Target(sheet, Kind::Sheet);
+    ASSERT_TRUE(c.Change(sheet)) << c.Name;
+    const TAnswer answer = Get(address, "Sec-Fetch-Dest: style\r\n");
+    EXPECT_EQ(answer.Status, c.Status) << c.Name;
+    EXPECT_EQ(answer.Body, c.Status == "200 OK" ? QByteArray("p{color:red}") : QByteArray()) << c.Name;
+  }
+}
+
+// A page that is left takes its addresses with it; the next page's are new.
+TEST_F(PreviewFileServerTest, AddressesEndWhenRevokedAndTheFileGetsANewOne) {
+  const QString sheet = Write("site/a.css", "p{color:red}");
+  const QByteArray address = Target(sheet, Kind::Sheet);
+  Server.RevokeAll();
+  EXPECT_FALSE(Server.IssuedAt(QUrl::fromEncoded("http://" + Host() + address)));
+  EXPECT_EQ(Get(address, "Sec-Fetch-Dest: style\r\n").Status, "404 Not Found");
+  const QByteArray renewed = Target(sheet, Kind::Sheet);
+  EXPECT_NE(renewed, address);
+  EXPECT_EQ(Get(renewed, "Sec-Fetch-Dest: style\r\n").Body, "p{color:red}");
+
+  // A file saved anew under its name (a new inode) is issued a new address
+  // for the new file, and the old address is gone.
+  const QString newer = Write("site/a.css.new", "p{color:blue}");
+  ASSERT_EQ(::rename(QFile::encodeName(newer).constData(), QFile::encodeName(sheet).constData()), 0);
+  const QByteArray saved = Target(sheet, Kind::Sheet);
+  EXPECT_NE(saved, renewed);
+  EXPECT_EQ(Get(saved, "Sec-Fetch-Dest: style\r\n").Body, "p{color:blue}");
+  EXPECT_EQ(Get(renewed, "Sec-Fetch-Dest: style\r\n").Status, "404 Not Found");
 }
 
 // A sheet's relative links resolve against its address: with the sheet's key

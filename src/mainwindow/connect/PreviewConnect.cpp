@@ -259,6 +259,10 @@ void TKestline::ConnectBrowserToEditor(TPreviewControl *browser) {
     TNotePadMarkupEditor editor(*Memo);
     THtmlMethod::SelectElementByIndex(editor, index, tag, shift);
   };
+  browser->OpenDocumentCode = [this](const QString &path) {
+    const TTabItem *tab = AppInfo->FindTabByPath(path);
+    return tab ? tab->BaseCode : int(fcNONE);
+  };
   browser->RefreshCssLadder = [this] {
     if (QAction *ladder = FindMenuItem(u"RefreshCssLadderByMenu"_s); ladder && ladder->isEnabled())
       ladder->trigger();
