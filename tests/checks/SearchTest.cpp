@@ -357,9 +357,12 @@ TEST(Search, ARunStopsWhenTheEditorGetsAnotherTextWhileEventsRun) {
     f.Search.ProcessMessages = [&] { f.Editor.LoadFromString(other); };
     f.PrepareReplace(u"a"_s, u"b"_s);
     f.Answers = {caReplaceAll};
+    KlTest::MessageBoxAnswers boxes(IDOK);
     f.Search.FindNext();
     EXPECT_EQ(f.Editor.Text(), other);
     EXPECT_EQ(f.Search.Options().Count, 0);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_TRUE(boxes.Requests()[0].Text.contains(u"中断までに 0 個の置換"_s));
   }
   {
     SCOPED_TRACE("while the dialog's run asks");
@@ -370,10 +373,13 @@ TEST(Search, ARunStopsWhenTheEditorGetsAnotherTextWhileEventsRun) {
         f.Editor.LoadFromString(other);
       return int(caReplaceAndNext);
     };
+    KlTest::MessageBoxAnswers boxes(IDOK);
     WithSearchForm([&] { f.Search.ShowReplaceDialog(u"a"_s, u"b"_s); },
                    [](TSearchForm &) {}, "GoDown");
     EXPECT_EQ(f.Editor.Text(), other);
     EXPECT_EQ(f.Search.Options().Count, 1);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_TRUE(boxes.Requests()[0].Text.contains(u"中断までに 1 個の置換"_s));
     EXPECT_FALSE(f.Search.Options().Busy);
   }
 }
