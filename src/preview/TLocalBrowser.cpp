@@ -415,15 +415,16 @@ void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
 }
 
 void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
-  // Loads of an earlier request, or the page's own, complete nothing.
-  if (!IsOwnLoad(info.url()))
-    return;
+  // Loads of an earlier request, or the page's own, complete nothing; but the
+  // engine reports the end of a load the page tried to leave under the
+  // address it was refused.
+  const bool own = IsOwnLoad(info.url());
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-    if (FNav.Phase == TNavigation::Sent)
+    if (own && FNav.Phase == TNavigation::Sent)
       FNav.Phase = TNavigation::Loading;
     return;
   }
-  if (FNav.Phase != TNavigation::Loading)
+  if (FNav.Phase != TNavigation::Loading || !(own || FRefusedWhileLoading))
     return;
   // The load went as far as it goes, to a document or not.
   FNav.Phase = TNavigation::Preparing;
