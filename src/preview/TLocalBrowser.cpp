@@ -84,8 +84,8 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
   HookPage();
   FAnswerTimer.setSingleShot(true);
   connect(&FAnswerTimer, &QTimer::timeout, this, [this] { GiveUpOnPage(); });
-  FLeaveTimer.setSingleShot(true);
-  connect(&FLeaveTimer, &QTimer::timeout, this, [this] { CheckLeaving(); });
+  FLiveTimer.setSingleShot(true);
+  connect(&FLiveTimer, &QTimer::timeout, this, [this] { GiveUpOnLiveText(); });
   WebBrowser->setVisible(true);
   BoxView = new TCssBox();
   BoxView->hide();
@@ -103,17 +103,54 @@ TLocalBrowser::~TLocalBrowser() {
 void TLocalBrowser::HookPage() {
   EventSink->Install(WebBrowser->Page());
   connect(WebBrowser->Page(), &TPreviewPage::NavigationRefused, this, [this] {
-    if (FLoading)
+    if (FNav.Phase == TNavigation::Loading)
       FRefusedWhileLoading = true;
   });
   connect(WebBrowser->Page(), &QWebEnginePage::loadingChanged, this,
-          [this](const QWebEngineLoadingInfo &info) {
-            OnLoadingChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus);
+          [this](const QWebEngineLoadingInfo &info) { OnLoadingChanged(info); });
+  connect(WebBrowser->Page(), &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+            if (status != QWebEnginePage::NormalTerminationStatus)
+              FRendererGone = true;
           });
 }
 
+int TLocalBrowser::BeginNavigation(TNavigation::TPhase phase) {
+  FNav = TNavigation();
+  FNav.Id = ++FNavigations;
+  FNav.Phase = phase;
+  FNav.Name = CurrentUrl;
+  FWatchingLeave = false;
+  // Live text under way went into the document that is being left.
+  FLiveTimer.stop();
+  return FNav.Id;
+}
+
+namespace {
+
+// A document's address: a page may change its query and fragment itself.
+QString DocumentOf(const QUrl &url) {
+  return url
+      .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::NormalizePathSegments | QUrl::StripTrailingSlash)
+      .toString(QUrl::FullyEncoded);
+}
+
+}  // namespace
+
+bool TLocalBrowser::IsOwnLoad(const QUrl &url) const {
+  const QString document = DocumentOf(url);
+  return document == DocumentOf(FNav.Address) || document == DocumentOf(FNav.LoadAddress);
+}
+
+bool TLocalBrowser::ViewAt(const QUrl &address) const { return DocumentOf(WebBrowser->url()) == DocumentOf(address); }
+
 void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
   FAfterAnswer = std::move(next);
+  if (FRendererGone) {
+    ReplacePage(QStringLiteral("プレビューのページ %1 の表示プロセスが終了したため、ページを作り直しました。").arg(FShownUrl));
+    TakeAnswer(QVariant());
+    return;
+  }
   if (!FNavigated) {
     TakeAnswer(QVariant());
     return;
@@ -126,13 +163,13 @@ void TLocalBrowser::AskPage() {
   if (FAnswerTimer.isActive())
     return;
   const int question = ++FQuestion;
-  FAnswerTimer.start(AnswerLimitMs);
+  FAnswerTimer.start(FAnswerLimit);
   RunInPage(QStringLiteral("KlPreview.scroll()"), [this, question](const QVariant &offsets) {
     if (question != FQuestion || !FAnswerTimer.isActive())
       return;
     FAnswerTimer.stop();
     // A page that answers is slow to load at most: it is not left looping.
-    FLeaveRetry = nullptr;
+    FWatchingLeave = false;
     TakeAnswer(offsets);
   });
 }
@@ -145,53 +182,74 @@ void TLocalBrowser::TakeAnswer(const QVariant &offsets) {
 }
 
 void TLocalBrowser::GiveUpOnPage() {
-  std::function<void()> retry = std::move(FLeaveRetry);
-  FLeaveRetry = nullptr;
-  // While a navigation has not loaded, what does not answer is the page it
-  // leaves, looping in its handlers and holding the view, unless the view
-  // has reached the new document: a local page can change no more than the
-  // query and fragment of its own address.
-  const QUrl::FormattingOptions document = QUrl::RemoveQuery | QUrl::RemoveFragment;
-  if (retry && WebBrowser->url().adjusted(document) != FLeftAddress.adjusted(document))
-    retry = nullptr;
-  ReplaceUnansweringPage(retry ? FLeftUrl : FShownUrl);
-  // A newer request waiting for the answer goes on in the new page, in
-  // place of the navigation that was leaving.
-  if (FAfterAnswer || !retry) {
+  const bool leaving = FWatchingLeave;
+  FWatchingLeave = false;
+  // A newer request waiting for the answer goes on in a new page, in place
+  // of the navigation that was leaving.
+  if (FAfterAnswer) {
+    ReplaceUnansweringPage(leaving ? FLeftUrl : FShownUrl);
     TakeAnswer(QVariant());
     return;
   }
-  retry();
-  // A new page has nothing to leave: its navigation is watched no further.
-  FLeaveRetry = nullptr;
+  // A new page left nothing; otherwise, once the document has been
+  // reached, it is its own load that keeps the renderer busy: it is slow,
+  // not stuck in the page it left.
+  if (!leaving || FLeftAddress.isEmpty() || !ViewAt(FLeftAddress))
+    return;
+  ReplaceUnansweringPage(FLeftUrl);
+  // The navigation goes again, in the new page, where nothing is left.
+  if (FNav.LoadAddress != FNav.Address)
+    ShowEmptyStandIn(FNav.Address);
+  else
+    Navigate(RequestedUrl);
 }
 
-void TLocalBrowser::ReplaceUnansweringPage(const QString &name) {
+void TLocalBrowser::ReplacePage(const QString &logLine) {
   ++FQuestion;
   FAnswerTimer.stop();
-  FLeaveTimer.stop();
+  FLiveTimer.stop();
+  FWatchingLeave = false;
   if (FPageLog)
-    FPageLog(QStringLiteral("プレビューのページ %1 が %2 秒以上応答しないため、ページを作り直しました。")
-                 .arg(name)
-                 .arg(AnswerLimitMs / 1000));
+    FPageLog(logLine);
   EventSink->Disconnect();
   WebBrowser->ReplacePage();
   HookPage();
   FHasDocument = false;
   FNavigated = false;
-  FLoading = false;
+  FRendererGone = false;
 }
 
-void TLocalBrowser::WatchLeaving(const QString &left, const QUrl &leftAddress, std::function<void()> retry) {
+void TLocalBrowser::ReplaceUnansweringPage(const QString &name) {
+  ReplacePage(QStringLiteral("プレビューのページ %1 が %2 秒以上応答しないため、ページを作り直しました。")
+                  .arg(name)
+                  .arg(qMax(1, FAnswerLimit / 1000)));
+}
+
+void TLocalBrowser::LoadAgain() {
+  FLivePending = true;
+  FPendingLiveText = FLiveText;
+  FPendingLivePath = QString();
+  BeginNavigation(TNavigation::Sent);
+  Navigate(RequestedUrl);
+}
+
+void TLocalBrowser::WatchLeaving(const QString &left, const QUrl &leftAddress) {
   FLeftUrl = left;
   FLeftAddress = leftAddress;
-  FLeaveRetry = std::move(retry);
-  FLeaveTimer.start(AnswerLimitMs);
+  FWatchingLeave = true;
+  FNav.Deadline.setRemainingTime(FAnswerLimit);
+  const int id = FNav.Id;
+  QTimer::singleShot(FAnswerLimit, Qt::PreciseTimer, this, [this, id] { CheckLeaving(id); });
 }
 
-void TLocalBrowser::CheckLeaving() {
-  if (FLeaveRetry)
-    AskPage();
+void TLocalBrowser::CheckLeaving(int id) {
+  if (id != FNav.Id || !FWatchingLeave || !FNav.Deadline.hasExpired())
+    return;
+  if (FNav.Phase != TNavigation::Sent && FNav.Phase != TNavigation::Loading) {
+    FWatchingLeave = false;
+    return;
+  }
+  AskPage();
 }
 
 void TLocalBrowser::SetStatusBar(std::function<void(int, const QString &)> setPanelText) {
@@ -276,7 +334,6 @@ void TLocalBrowser::ShowFile(const QString &path) {
   const bool blank = path.isEmpty() || path == QLatin1String("about:blank");
   if (!blank && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
-  const int request = ++FRequest;
   const bool samePage = !blank && CurrentUrl == path && FHasDocument;
   RequestedUrl = blank ? BlankPage : path;
   CurrentUrl = blank ? QStringLiteral("about:blank") : path;
@@ -287,13 +344,13 @@ void TLocalBrowser::ShowFile(const QString &path) {
     KeepScroll = false;
     ScrollX = ScrollY = 0;
   }
+  const int id = BeginNavigation(TNavigation::Asking);
   // The page is asked before it is sent anywhere: one that does not answer
   // is replaced first. A page reloaded where it stands gives its scroll
   // offsets in that answer.
-  FAwaitingStart = true;
   EventSink->Disconnect();
-  WhenAnswering([this, request, samePage](const QVariant &answer) {
-    if (request != FRequest)
+  WhenAnswering([this, id, samePage](const QVariant &answer) {
+    if (id != FNav.Id)
       return;
     const QVariantList offsets = answer.toList();
     if (samePage && offsets.size() == 2) {
@@ -309,16 +366,22 @@ void TLocalBrowser::Reload() {
   // A navigation waiting for the page's answer loads under the new settings.
   if (FAfterAnswer)
     return;
-  FAwaitingStart = true;
-  WhenAnswering([this](const QVariant &) {
+  const int id = BeginNavigation(TNavigation::Asking);
+  WhenAnswering([this, id](const QVariant &) {
+    if (id != FNav.Id)
+      return;
     // A page put in place of one that did not answer has nothing to reload.
     if (WebBrowser->url().isEmpty()) {
       Navigate(RequestedUrl);
-    } else {
-      const QUrl left = WebBrowser->url();
-      WebBrowser->ReloadDocument();
-      WatchLeaving(FShownUrl, left, [this] { Navigate(RequestedUrl); });
+      return;
     }
+    const QUrl left = WebBrowser->url();
+    EventSink->Disconnect();
+    FNav.Phase = TNavigation::Sent;
+    FNav.Address = FNav.LoadAddress = left;
+    FRefusedWhileLoading = false;
+    WebBrowser->ReloadDocument();
+    WatchLeaving(FShownUrl, left);
   });
 }
 
@@ -329,8 +392,8 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
       url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : QString();
   const QUrl shown = PreviewScheme::PageUrl(url);
   WebBrowser->Page()->ExpectNavigation(shown);
-  FAwaitingStart = true;
-  FLoading = false;
+  FNav.Phase = TNavigation::Sent;
+  FNav.Address = FNav.LoadAddress = shown;
   FNavigated = true;
   FRefusedWhileLoading = false;
   const QString left = FShownUrl;
@@ -341,52 +404,58 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
     WebBrowser->stop();
   const QUrl leftAddress = WebBrowser->url();
   WebBrowser->load(shown);
-  WatchLeaving(left, leftAddress, [this, pathOrUrl] { Navigate(pathOrUrl); });
+  WatchLeaving(left, leftAddress);
 }
 
 void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
   FRefusedWhileLoading = false;
-  FAwaitingStart = true;
-  FLoading = false;
   FNavigated = true;
   const QUrl left = WebBrowser->url();
-  WebBrowser->ShowEmptyPage(address);
-  WatchLeaving(FShownUrl, left, [this, address] { ShowEmptyStandIn(address); });
+  FNav.Phase = TNavigation::Sent;
+  FNav.Address = address;
+  FNav.LoadAddress = WebBrowser->ShowEmptyPage(address);
+  WatchLeaving(FShownUrl, left);
 }
 
-void TLocalBrowser::OnLoadingChanged(bool started) {
-  if (started) {
-    FAwaitingStart = false;
-    FLoading = true;
+void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
+  // Loads of an earlier request, or the page's own, complete nothing; but the
+  // engine reports the end of a load the page tried to leave under the
+  // address it was refused.
+  const bool own = IsOwnLoad(info.url());
+  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    if (own && FNav.Phase == TNavigation::Sent)
+      FNav.Phase = TNavigation::Loading;
     return;
   }
-  // The end of a load that a newer request has replaced.
-  if (FAwaitingStart || !FLoading)
+  if (FNav.Phase != TNavigation::Loading || !(own || FRefusedWhileLoading))
     return;
-  FLoading = false;
   // The load went as far as it goes, to a document or not.
-  FLeaveTimer.stop();
-  FLeaveRetry = nullptr;
-  CompleteLoad(FRequest);
+  FNav.Phase = TNavigation::Preparing;
+  FWatchingLeave = false;
+  CompleteLoad(FNav.Id);
 }
 
-void TLocalBrowser::CompleteLoad(int request) {
+void TLocalBrowser::CompleteLoad(int id) {
   const QString code = QStringLiteral("KlPreview.prepare(%1, %2, %3)")
                            .arg(KeepScroll && CurrentUrl == RequestedUrl ? "true" : "false")
                            .arg(ScrollX)
                            .arg(ScrollY);
-  RunInPage(code, [this, request](const QVariant &result) {
-    if (request != FRequest || FAwaitingStart)
+  RunInPage(code, [this, id](const QVariant &result) {
+    if (id != FNav.Id || FNav.Phase != TNavigation::Preparing)
       return;
     const QVariantMap state = result.toMap();
     // A page that tried to go elsewhere before its body began stays as it
-    // stopped, and the engine never draws it: the page before would stay on
-    // screen under this one's address. An empty page at its address stands
-    // in for it.
-    if (FRefusedWhileLoading && !state.value(QStringLiteral("hasBody")).toBool()) {
-      ShowEmptyStandIn(WebBrowser->url());
+    // stopped, and the engine never draws it; an address the engine does
+    // not show (a download) leaves the page before in the view. Either way
+    // the page before would stay on screen under this one's name: an empty
+    // page at the address asked for stands in for it.
+    const bool standIn = FNav.LoadAddress != FNav.Address;
+    if (!standIn && (!ViewAt(FNav.Address) ||
+                     (FRefusedWhileLoading && !state.value(QStringLiteral("hasBody")).toBool()))) {
+      ShowEmptyStandIn(FNav.Address);
       return;
     }
+    FNav.Phase = TNavigation::Shown;
     FHasDocument = true;
     const QString token = state.value(QStringLiteral("token")).toString();
     if (!token.isEmpty() && PreviewRules::IsTarget(RequestedUrl, TargetExtensions))
@@ -397,7 +466,7 @@ void TLocalBrowser::CompleteLoad(int request) {
     UpdateEncodingText();
     SetStyleSheetsOff(false);
     if (UrlPanel)
-      UrlPanel->setText(CurrentUrl);
+      UrlPanel->setText(FNav.Name);
     SetPreviewKind(1);
     emit DocumentShown();
     if (FLivePending) {
@@ -410,6 +479,13 @@ void TLocalBrowser::CompleteLoad(int request) {
 void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
   if (!path.isEmpty() && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
+  FLiveText = text;
+  // A renderer that ended is made again, with the document and this text.
+  if (FRendererGone && FNavigated) {
+    ReplacePage(QStringLiteral("プレビューのページ %1 の表示プロセスが終了したため、ページを作り直しました。").arg(FShownUrl));
+    LoadAgain();
+    return;
+  }
   if (!FHasDocument) {
     if (Loading()) {
       FLivePending = true;
@@ -418,14 +494,36 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
     }
     return;
   }
-  const int request = FRequest;
-  RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(text)),
-            [this, request](const QVariant &done) {
-              if (request != FRequest || !done.toBool())
-                return;
-              SetPreviewKind(0);
-              emit LiveTextShown();
-            });
+  PutLiveText(text);
+}
+
+void TLocalBrowser::PutLiveText(const QString &text) {
+  const int id = FNav.Id;
+  const int question = ++FLiveQuestion;
+  // The page gets the limit to take the text, counted from the oldest text
+  // it has not taken yet.
+  if (!FLiveTimer.isActive())
+    FLiveTimer.start(FAnswerLimit);
+  RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(text)), [this, id, question](const QVariant &done) {
+    if (id != FNav.Id)
+      return;
+    if (question != FLiveQuestion) {
+      FLiveTimer.start(FAnswerLimit);
+      return;
+    }
+    FLiveTimer.stop();
+    if (!done.toBool())
+      return;
+    SetPreviewKind(0);
+    emit LiveTextShown();
+  });
+}
+
+void TLocalBrowser::GiveUpOnLiveText() {
+  if (!FHasDocument)
+    return;
+  ReplaceUnansweringPage(FShownUrl);
+  LoadAgain();
 }
 
 void TLocalBrowser::SetZoom(int kind, float factor, bool remeasure) {

@@ -2,6 +2,7 @@
 
 #include "preview/PreviewControl.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -16,6 +17,7 @@ class QAbstractButton;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWebEngineLoadingInfo;
 class QWidget;
 class TCssBox;
 class TEventHandler;
@@ -37,11 +39,14 @@ struct TFocusData {
 // runs the element inspector of the floating window. Loads complete
 // asynchronously; DocumentShown tells when a file preview is ready. Nothing
 // waits for the page: before each navigation or reload the page is asked for
-// an answer, and one that gives none in a few seconds is replaced by a new
-// page with a renderer of its own; so is one whose next load has not ended a
-// few seconds after it was sent and that then gives no answer either (a
-// handler that loops as the page is left), and the new page goes where the
-// navigation went.
+// an answer, and so is the page live text goes into; one that gives none
+// within the limit is replaced by a new page with a renderer of its own, and
+// the request goes on there. A navigation whose document has not been
+// reached within the limit asks the page it leaves too (a handler that loops
+// as the page is left), and goes again in a new page if it gives no answer.
+// A document that has been reached and is busy in its own load is only slow:
+// it is never replaced for that. A renderer that ended is made again at the
+// next request, which shows the current text.
 class TLocalBrowser : public QObject, public TPreviewControl {
   Q_OBJECT
  public:
@@ -85,6 +90,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
 
   // How long a page may take to answer before the preview replaces it.
   static constexpr int AnswerLimitMs = 4000;
+  int AnswerLimit() const { return FAnswerLimit; }
+  // A shorter limit lets the tests watch pages without waiting long.
+  void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
 
   TWebBrowserEx *WebBrowser = nullptr;
   TEventHandler *EventSink = nullptr;
@@ -118,7 +126,7 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The charset the loaded document was decoded with ("UTF-8", "SHIFT_JIS").
   QString DocumentCharset;
   bool HasDocument() const { return FHasDocument; }
-  bool Loading() const { return FAwaitingStart || FLoading; }
+  bool Loading() const { return FNav.Phase != TNavigation::Shown; }
 
  signals:
   // A file preview (or a reload) has loaded and been set up.
@@ -127,7 +135,29 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void LiveTextShown();
 
  private:
+  // One request to show a document (a file, a reload, an empty stand-in or
+  // the same document again in a new page). Every callback carries its id,
+  // so that an answer or the end of a load that belongs to an earlier
+  // request completes nothing.
+  struct TNavigation {
+    enum TPhase { Asking, Sent, Loading, Preparing, Shown };
+    int Id = 0;
+    TPhase Phase = Shown;
+    // What the address panel names once the document is shown.
+    QString Name;
+    // Where the view stands once the document is reached, and what the
+    // engine loads to get there (another address for a stand-in's text).
+    QUrl Address;
+    QUrl LoadAddress;
+    // Until then the page left is watched: it is asked for an answer.
+    QDeadlineTimer Deadline;
+  };
+
   void HookPage();
+  int BeginNavigation(TNavigation::TPhase phase);
+  // Whether a load the engine reports belongs to the navigation under way.
+  bool IsOwnLoad(const QUrl &url) const;
+  bool ViewAt(const QUrl &address) const;
   // Runs next once the page has answered (with its scroll offsets), or once
   // it has been replaced for not answering in time (with nothing). A newer
   // request takes the place of one still waiting.
@@ -136,22 +166,26 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void AskPage();
   void TakeAnswer(const QVariant &offsets);
   void GiveUpOnPage();
-  // Replaces the page, which goes with its renderer, and says in the log
-  // that the page named did not answer.
+  // Replaces the page, which goes with its renderer, and says why in the log.
+  void ReplacePage(const QString &logLine);
   void ReplaceUnansweringPage(const QString &name);
-  // Watches a navigation just sent from the page named left, at leftAddress:
-  // if its load has not ended in time, the page is asked for an answer, and
-  // one that gives none is replaced and retry (or a newer request waiting
-  // for the answer) goes on in the new page; if the new document was reached
-  // and is the one that gives none, it is replaced and not loaded again. A
-  // page that answers is only slow.
-  void WatchLeaving(const QString &left, const QUrl &leftAddress, std::function<void()> retry);
-  void CheckLeaving();
+  // The document shown, loaded again in a page of its own, with the newest
+  // live text put in once it has loaded.
+  void LoadAgain();
+  // Watches the navigation just sent from the page named left, at
+  // leftAddress: if its document has not been reached by the deadline, the
+  // page left is asked for an answer, and one that gives none is replaced
+  // and the navigation (or a newer request waiting for the answer) goes on
+  // in the new page.
+  void WatchLeaving(const QString &left, const QUrl &leftAddress);
+  void CheckLeaving(int id);
   void Reload();
   void Navigate(const QString &pathOrUrl);
   void ShowEmptyStandIn(const QUrl &address);
-  void OnLoadingChanged(bool started);
-  void CompleteLoad(int request);
+  void OnLoadingChanged(const QWebEngineLoadingInfo &info);
+  void CompleteLoad(int id);
+  void PutLiveText(const QString &text);
+  void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
   void UpdateEncodingText();
   void Inspect(const QVariantMap &data);
@@ -163,26 +197,32 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   std::function<void(int, const QString &)> FSetPanelText;
   std::function<void(const QString &)> FPageLog;
   std::function<void(const QVariant &)> FAfterAnswer;
+  int FAnswerLimit = AnswerLimitMs;
   QTimer FAnswerTimer;
-  QTimer FLeaveTimer;
-  // The page the watched navigation leaves, for the log, and its address.
+  QTimer FLiveTimer;
+  TNavigation FNav;
+  int FNavigations = 0;
+  // The page the watched navigation leaves, for the log, and its address;
+  // the watch ends once the document is reached, the load ended or the page
+  // answered.
   QString FLeftUrl;
   QUrl FLeftAddress;
-  // What the watched navigation does again in a new page; none once it has,
-  // or once its load ended or the page answered.
-  std::function<void()> FLeaveRetry;
+  bool FWatchingLeave = false;
   int FQuestion = 0;
+  // Live texts sent to the page, counted; the newest is put in again if the
+  // page has to be made again.
+  int FLiveQuestion = 0;
+  QString FLiveText;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;
+  // The page's renderer ended (killed, crashed): nothing in it answers.
+  bool FRendererGone = false;
   // The page tried to go elsewhere by itself while the preview's load ran.
   bool FRefusedWhileLoading = false;
   // The address the page was last sent to, for the log.
   QString FShownUrl;
   QString FResourcesFolder;
   bool FHasDocument = false;
-  bool FAwaitingStart = false;
-  bool FLoading = false;
-  int FRequest = 0;
   bool FLivePending = false;
   QString FPendingLiveText;
   QString FPendingLivePath;

@@ -330,13 +330,14 @@ TPreviewPage *TWebBrowserEx::NewPage() {
   return page;
 }
 
-void TWebBrowserEx::ShowEmptyPage(const QUrl &address) {
+QUrl TWebBrowserEx::ShowEmptyPage(const QUrl &address) {
   const QString html = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
   // The engine loads the text as a data: address, with the given one as the
   // document's own.
-  FPage->ExpectNavigation(
-      QUrl(QStringLiteral("data:text/html;charset=UTF-8,") + QString::fromLatin1(QUrl::toPercentEncoding(html))));
+  const QUrl loaded(QStringLiteral("data:text/html;charset=UTF-8,") + QString::fromLatin1(QUrl::toPercentEncoding(html)));
+  FPage->ExpectNavigation(loaded);
   setHtml(html, address);
+  return loaded;
 }
 
 void TWebBrowserEx::ReplacePage() {

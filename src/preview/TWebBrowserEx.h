@@ -108,8 +108,9 @@ class TWebBrowserEx : public QWebEngineView {
   bool LoadSettings();
   // Reloads the page shown as the preview's own navigation.
   void ReloadDocument();
-  // Shows an empty page that has the given address as its own.
-  void ShowEmptyPage(const QUrl &address);
+  // Shows an empty page that has the given address as its own; returns the
+  // address the engine loads it from.
+  QUrl ShowEmptyPage(const QUrl &address);
   // Puts a new page with the same settings in place of the one shown, which
   // goes with its renderer: for a page that no longer answers.
   void ReplacePage();

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QProcess>
 #include <QWebEngineProfile>
 
 namespace {
@@ -766,21 +767,76 @@ TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
   }
 }
 
-// A page that never yields in its own load, once reached, is the page the
-// log names, and it is not loaded again; the next page shows.
+// A page that never yields in its own load, once reached, is only busy until
+// something is asked of it: nothing replaces it by itself. The next request
+// finds it not answering, replaces it, and the log names it; the next page
+// shows.
 TEST_F(HostilePageTest, APageThatLoopsInItsLoadIsTheOneNamed) {
   QStringList log;
   Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
   WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
   WriteText(Path("site/busy.html"), "<html><body><p id='marker'>busy</p><script>while (1) {}</script></body></html>");
   ASSERT_TRUE(Show(Path("site/fixed.html")));
   Browser->ShowFile(Path("site/busy.html"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 2 * TLocalBrowser::AnswerLimitMs + 5000));
-  EXPECT_TRUE(log[0].contains("busy.html")) << log[0].toStdString();
-  EXPECT_FALSE(log[0].contains("fixed.html")) << log[0].toStdString();
-  QTest::qWait(TLocalBrowser::AnswerLimitMs);
-  EXPECT_EQ(log.size(), 1);
+  QTest::qWait(4 * Browser->AnswerLimit());
+  EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
   ASSERT_TRUE(Show(Path("site/fixed.html")));
   EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed");
-  EXPECT_EQ(log.size(), 1);
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains("busy.html")) << log[0].toStdString();
+  EXPECT_FALSE(log[0].contains("fixed.html")) << log[0].toStdString();
+}
+
+// A page whose script keeps its renderer busy in its load for many times the
+// limit (as a large page does on a loaded machine) is slow, not looping: it is
+// shown in its own renderer, and the log says nothing.
+TEST_F(HostilePageTest, APageBusyInItsLoadForLongIsShownAndNotReplaced) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  const QString busy = Path("site/busy.html");
+  WriteText(busy, "<html><body><p id='marker'>busy</p><script>const t = Date.now(); while (Date.now() < t + 10000) {}"
+                  "</script><p id='after'>after</p></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+  ASSERT_TRUE(Show(busy));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('after').textContent")).toString(), "after");
+  EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
+  EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer);
+}
+
+// Live text is guarded as navigations are: a page that loops in a timer is
+// replaced when it does not take the text, and a renderer that ended is made
+// again; either way the document is loaded again with the text in it, and
+// the log has one line.
+TEST_F(HostilePageTest, LiveTextReachesAPageThatLoopsOrWhoseRendererEnded) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1500);
+  // The timer loops only while the page's own text is shown.
+  const QString page = Path("site/page.html");
+  WriteText(page, "<html><body><p id='marker'>page</p><script>setTimeout(() => {"
+                  "if (document.getElementById('marker').textContent === 'page') while (1) {} }, 800);"
+                  "</script></body></html>");
+  for (const bool kill : {false, true}) {
+    log.clear();
+    ASSERT_TRUE(Show(page)) << kill;
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    if (kill) {
+      Eval(QStringLiteral("document.getElementById('marker').textContent = 'calm'"));
+      QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+      ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
+      ASSERT_TRUE(ended.wait(LoadTimeout));
+    } else {
+      QTest::qWait(1500);
+    }
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+    ASSERT_TRUE(live.wait(Browser->AnswerLimit() + 15000)) << kill;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000)) << kill;
+    EXPECT_EQ(log.size(), 1) << kill;
+    EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << kill;
+  }
 }

@@ -5,6 +5,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
+#include "preview/PreviewScheme.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,63 @@ TEST_F(LocalBrowserTest, AMouseDownOnTheThirdParagraphSelectsTheThirdStartTag) {
   TTextEditor editor(source);
   ASSERT_TRUE(THtmlMethod::SelectElementByIndex(editor, index, tag, false));
   EXPECT_TRUE(editor.SelectedText().startsWith(QStringLiteral("<p style='height:80px'>")));
+}
+
+// A reload still under way when the next page is asked for: the late end of
+// the reload completes nothing, and the address panel, the charset button and
+// a click in the page all belong to the page shown.
+TEST_F(LocalBrowserTest, AReloadFollowedAtOnceByAnotherPageLeavesEverythingToThatPage) {
+  QString rows;
+  for (int i = 0; i < 20000; ++i)
+    rows += QStringLiteral("<div>row %1</div>").arg(i);
+  WriteText(Path("site/large.html"),
+            "<html><head><meta charset='euc-jp'></head><body>" + rows + "</body></html>");
+  const QString next = Path("site/next.html");
+  WriteText(next, "<html><head><meta charset='utf-8'></head><body><p>one</p><p>two</p>"
+                  "<p id='marker' style='height:80px'>three</p></body></html>");
+  QLabel address;
+  QToolButton charset;
+  Browser->SetUrlPanel(&address);
+  Browser->SetEncodingButton(&charset);
+  int index = -1;
+  Browser->SelectElementByIndex = [&](int i, const QString &, bool) { index = i; };
+  ASSERT_TRUE(Show(Path("site/large.html")));
+  EXPECT_EQ(charset.text(), QStringLiteral("EUC-JP"));
+  Browser->LoadSettings(true);
+  Browser->ShowFile(next);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Browser->Loading() && Browser->HasDocument(); }, LoadTimeout));
+  // Whatever of the reload still arrives.
+  QTest::qWait(1500);
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "three");
+  EXPECT_EQ(address.text(), next);
+  EXPECT_EQ(charset.text(), QStringLiteral("UTF-8"));
+  const QPoint point = CentreOf(QStringLiteral("#marker"));
+  QTest::mouseMove(Input(), point);
+  QTest::mousePress(Input(), Qt::LeftButton, {}, point);
+  QTest::mouseRelease(Input(), Qt::LeftButton, {}, point);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return index != -1; }, LoadTimeout));
+  EXPECT_EQ(index, 2);
+}
+
+// The engine does not show a .php file (it would download it): the page
+// before must not stay on screen under the new name.
+TEST_F(LocalBrowserTest, AnAddressTheEngineDoesNotShowStandsInEmptyUnderItsOwnName) {
+  WriteText(Path("site/first.html"), "<html><body><p id='marker'>first</p></body></html>");
+  const QString script = Path("site/index.php");
+  WriteText(script, "<?php echo 'server side'; ?>");
+  QLabel address;
+  Browser->SetUrlPanel(&address);
+  ASSERT_TRUE(Show(Path("site/first.html")));
+  ASSERT_TRUE(Show(script));
+  EXPECT_EQ(address.text(), script);
+  EXPECT_EQ(Browser->CurrentUrl, script);
+  EXPECT_EQ(PreviewScheme::ToFileUrl(Browser->WebBrowser->url()), QUrl::fromLocalFile(script));
+  EXPECT_EQ(Eval(QStringLiteral("document.body.innerHTML")).toString(), QString());
+  // Live text goes into the stand-in.
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), script);
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "typed");
 }
 
 TEST_F(LocalBrowserTest, TheInspectorHighlightsOnlyTheBackgroundAndShowsThePath) {

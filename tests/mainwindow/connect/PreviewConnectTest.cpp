@@ -151,7 +151,7 @@ TEST(PreviewConnect, F10PreviewsThePageAndFollowsTyping) {
   {
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<p>hello</p>\n");
+    file.write("<meta charset='euc-jp'><p id='c' style='color:#0000ff'>hello</p>\n");
   }
   TKestline window;
   window.show();
@@ -173,12 +173,24 @@ TEST(PreviewConnect, F10PreviewsThePageAndFollowsTyping) {
       },
       Timeout));
   EXPECT_EQ(Eval(Controller(form->Browser), "document.body.textContent").trimmed(), QStringLiteral("hello"));
+  // The captions are the document's, not the window's first texts.
+  EXPECT_EQ(form->urlPanel->text(), page);
+  EXPECT_EQ(form->ShowEncodingMenu->text(), QStringLiteral("EUC-JP"));
+  EXPECT_EQ(window.LocalBrowser, nullptr);
 
   window.activateWindow();
   window.Memo->setFocus();
   QTest::keyClicks(window.Memo, "<b>typed</b>");
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return Eval(Controller(form->Browser), "document.body.innerHTML").contains("<b>typed</b>"); }, Timeout));
+  // A changed colour shows too.
+  window.Memo->SetText(window.Memo->Text().replace("#0000ff", "#ff00ff"));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Eval(Controller(form->Browser), "getComputedStyle(document.getElementById('c')).color") ==
+               QStringLiteral("rgb(255, 0, 255)");
+      },
+      Timeout));
 
   // A close hides the window; the view menu shows its state.
   form->close();
