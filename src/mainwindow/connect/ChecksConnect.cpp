@@ -75,7 +75,7 @@ void TieToDocuments(TResultOrigin &origin, TKestline &window) {
   origin.ActivateDocument = [&window](const QString &id) {
     if (!window.AppInfo->FindTabById(id))
       return false;
-    window.AppInfo->ActivateTabById(id);
+    window.AppInfo->OpenFile(id, omOpenOrActivate, 0, true);
     return window.AppInfo->ActiveTabId == id;
   };
 }
