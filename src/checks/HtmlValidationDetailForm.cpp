@@ -161,7 +161,10 @@ void THtmlValidationDetailForm::MasterTreeViewMouseDown(QTreeWidgetItem *node) {
   const TTagData *tag = TagOf(node);
   if (!tag || tag->TextView().isEmpty() || !FEditor)
     return;
-  FEditor->Select(tag->Position, tag->Length);
+  int position = tag->Position;
+  if (LocateTag && !LocateTag(position, tag->Length))
+    return;
+  FEditor->Select(position, tag->Length);
   FEditor->ScrollToCaret();
 }
 

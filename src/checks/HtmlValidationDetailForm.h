@@ -32,6 +32,9 @@ class THtmlValidationDetailForm : public QWidget {
   void MasterTreeViewMouseDown(QTreeWidgetItem *node);
   void CloseButtonClick();
   const TValidationSensorObject &Shown() const { return FResult; }
+  // Brings a tag's place in the checked text to where it stands in the
+  // editor now, making its document active; false when it is gone.
+  std::function<bool(int &position, int length)> LocateTag;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

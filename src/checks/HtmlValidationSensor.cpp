@@ -6,6 +6,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
+#include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
@@ -283,6 +284,7 @@ void THtmlValidationSensor::Analyse() {
 
   // 1. The tags of the text as it is now, lower-cased.
   const QString text = FEditor->Text();
+  Origin.Take(text);
   const TTagSource lowered = MakeTagSource(text, true);
   TResultList tags;
   TLineCounter lines(text);
@@ -448,16 +450,30 @@ bool THtmlValidationSensor::SelectErrorInEditor() {
   const TValidationSensorObject &result = Results[index];
   if (result.Severity == 3 || result.Severity == 4)
     return false;
-  FEditor->Select(result.SubjectTag.Position, result.SubjectTag.Length);
+  int position = result.SubjectTag.Position;
+  if (!LocateInEditor(position, result.SubjectTag.Length))
+    return false;
+  FEditor->Select(position, result.SubjectTag.Length);
   FEditor->ScrollToCaret();
   FEditor->setFocus();
   return true;
 }
 
+bool THtmlValidationSensor::LocateInEditor(int &position, int length) {
+  if (Origin.Activate() && Origin.Follow(FEditor->Text(), position, length))
+    return true;
+  MessageBox(FListView->window(), ChangedResultText, u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
+  return false;
+}
+
 // A window most sessions never open: it is made when first asked for.
 THtmlValidationDetailForm &THtmlValidationSensor::Detail() {
-  if (!DetailForm)
+  if (!DetailForm) {
     DetailForm = std::make_unique<THtmlValidationDetailForm>(FListView, FEditor);
+    DetailForm->LocateTag = [this](int &position, int length) {
+      return LocateInEditor(position, length);
+    };
+  }
   return *DetailForm;
 }
 

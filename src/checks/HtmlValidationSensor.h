@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checks/ResultOrigin.h"
 #include "markup/TagData.h"
 
 #include <QIcon>
@@ -54,6 +55,10 @@ class THtmlValidationSensor {
                              int &found);
   void ShowReadyHint();
   bool SelectErrorInEditor();
+  // A place in the checked text as it stands in the editor now, its
+  // document made active first; says so and answers false when the text
+  // there was changed or the document closed.
+  bool LocateInEditor(int &position, int length);
   void ShowDetail();
   void FillDetail();
   // The list's double click on a row and its left click.
@@ -63,6 +68,8 @@ class THtmlValidationSensor {
   bool Busy() const { return FBusy; }
 
   std::vector<TValidationSensorObject> Results;
+  // The document the results were found in.
+  TResultOrigin Origin;
   // The detail window, made at its first use (none until then).
   std::unique_ptr<THtmlValidationDetailForm> DetailForm;
   THtmlValidationDetailForm &Detail();

@@ -46,6 +46,35 @@ QString WithoutTabs(QString line) {
   return QString(tabs, u' ') + line;
 }
 
+// The offset in the document's own line of a scanned line's unit: the
+// scanned line has a blank at its start for each TAB it lost. -1 for one of
+// those blanks.
+qsizetype UnscannedOffset(const QString &line, qsizetype tabs, qsizetype scanned) {
+  qsizetype kept = scanned - tabs;
+  if (tabs == 0 || kept < 0)
+    return tabs == 0 ? scanned : -1;
+  for (qsizetype at = 0; at < line.size(); ++at) {
+    if (line[at] == u'\t')
+      continue;
+    if (kept-- == 0)
+      return at;
+  }
+  return line.size();
+}
+
+// Where a cleaned value stands in the document, found within the raw span
+// it was cleaned from; -1 when cleaning took characters from its middle.
+int ValuePosition(const QString &line, int lineStart, const QString &scanned, qsizetype rawStart,
+                  qsizetype rawLength, const QString &value) {
+  const qsizetype inScanned = scanned.indexOf(value, rawStart);
+  if (value.isEmpty() || inScanned < 0 || inScanned + value.size() > rawStart + rawLength)
+    return -1;
+  const qsizetype at = UnscannedOffset(line, line.count(u'\t'), inScanned);
+  if (at < 0 || QStringView(line).mid(at, value.size()) != value)
+    return -1;
+  return lineStart + int(at);
+}
+
 QString CleanValue(QString value) {
   value.remove(u"\\\""_s);
   value.remove(u'\'');
@@ -251,9 +280,10 @@ QString TLinkSensor::ProcessedPath(const QString &value, bool local, bool useRoo
   return QString();
 }
 
-void TLinkSensor::ScanAttribute(QString line, const QString &attribute,
-                                std::vector<TLinkItemInfo> &list, int lineIndex) const {
-  line = WithoutTabs(line);
+void TLinkSensor::ScanAttribute(const QString &written, const QString &attribute,
+                                std::vector<TLinkItemInfo> &list, int lineIndex,
+                                int lineStart) const {
+  const QString line = WithoutTabs(written);
   const QString upper = CaseMapping::UpperCase(line);
   const QString key = u' ' + attribute;
   for (qsizetype at = upper.indexOf(key); at >= 0; at = upper.indexOf(key, at + 1)) {
@@ -267,7 +297,10 @@ void TLinkSensor::ScanAttribute(QString line, const QString &attribute,
       return;
     const int from = int(attribute.size()) + quoted;
     TLinkItemInfo item;
-    item.Value = CleanValue(line.mid(at + 1 + from, std::max(0, end - from)));
+    const qsizetype rawStart = at + 1 + from;
+    const qsizetype rawLength = std::max(0, end - from);
+    item.Value = CleanValue(line.mid(rawStart, rawLength));
+    item.Position = ValuePosition(written, lineStart, line, rawStart, rawLength, item.Value);
     item.ProcessedValue = ProcessedPath(item.Value, IsLocalPath(item.Value), true);
     item.Attribute = attribute.chopped(1);
     item.Line = lineIndex + 1;
@@ -275,9 +308,10 @@ void TLinkSensor::ScanAttribute(QString line, const QString &attribute,
   }
 }
 
-void TLinkSensor::ScanCssUrl(QString line, const QString &property,
-                             std::vector<TLinkItemInfo> &list, int lineIndex) const {
-  line = WithoutTabs(line);
+void TLinkSensor::ScanCssUrl(const QString &written, const QString &property,
+                             std::vector<TLinkItemInfo> &list, int lineIndex,
+                             int lineStart) const {
+  const QString line = WithoutTabs(written);
   qsizetype from = 0;
   while (true) {
     const auto find = [&](QChar before) {
@@ -293,12 +327,14 @@ void TLinkSensor::ScanCssUrl(QString line, const QString &property,
     if (!THtmlMethod::FindPropertyValueEnd(rest, property, end))
       return;
     const qsizetype valueStart = property.size() + 1;
-    QString value = rest.mid(valueStart, std::max<qsizetype>(0, end - 1 - valueStart)).trimmed();
+    const qsizetype rawLength = std::max<qsizetype>(0, end - 1 - valueStart);
+    QString value = rest.mid(valueStart, rawLength).trimmed();
     if (!value.contains(u"url("_s) || !value.endsWith(u')'))
       continue;
     value = CleanValue(value.mid(4).chopped(1));
     TLinkItemInfo item;
     item.Value = value;
+    item.Position = ValuePosition(written, lineStart, line, at + 1 + valueStart, rawLength, value);
     item.ProcessedValue = ProcessedPath(value, IsLocalPath(value), false);
     item.Attribute = property;
     item.Line = lineIndex + 1;
@@ -318,14 +354,18 @@ void TLinkSensor::ScanLinks() {
       {&CssCueBefore, "cue-before"},            {&CssPlayDuring, "play-during"}};
   // Whole lines: with soft wrap on, a wrapped line is still scanned once and
   // its rows carry its line number.
-  const QStringList lines = FEditor->Text().split(u'\n');
+  const QString text = FEditor->Text();
+  Origin.Take(text);
+  const QStringList lines = text.split(u'\n');
+  int lineStart = 0;
   for (int i = 0; i < int(lines.size()); ++i) {
     for (const auto &[on, attribute] : attributes)
       if (*on)
-        ScanAttribute(lines[i], QString::fromLatin1(attribute), candidates, i);
+        ScanAttribute(lines[i], QString::fromLatin1(attribute), candidates, i, lineStart);
     for (const auto &[on, property] : properties)
       if (*on)
-        ScanCssUrl(lines[i], QString::fromLatin1(property), candidates, i);
+        ScanCssUrl(lines[i], QString::fromLatin1(property), candidates, i, lineStart);
+    lineStart += int(lines[i].size()) + 1;
   }
   std::vector<QString> anchors;
   for (TLinkItemInfo &candidate : candidates)
@@ -436,38 +476,24 @@ TLinkItemInfo TLinkSensor::GetSelectedItem() const {
   return index >= 0 ? Items[index] : TLinkItemInfo();
 }
 
+// The row's own value, followed through the edits since the run: a line
+// holding the value twice is repaired at the row's place only.
 bool TLinkSensor::SelectItemInEditor() {
   const int index = SelectedIndex();
   if (index < 0)
     return false;
   const TLinkItemInfo &item = Items[index];
-  const int lineIndex = item.Line - 1;
-  const QString line =
-      lineIndex >= 0 ? FEditor->Text().section(u'\n', lineIndex, lineIndex) : QString();
-  if (item.Value.isEmpty() || !line.contains(item.Value)) {
-    MessageBox(FListView->window(),
-               u"項目が見つかりませんでした。\r\nファイル内容が書きかえられた可能性があります。\r\n"
-               u"解析結果に現在の状態を反映するには\r\n最新の情報に更新してください。"_s,
-               u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
+  const int length = int(item.Value.size());
+  int position = item.Position;
+  const bool found = position >= 0 && Origin.Activate() && [&] {
+    const QString text = FEditor->Text();
+    return Origin.Follow(text, position, length) && text.mid(position, length) == item.Value;
+  }();
+  if (!found) {
+    MessageBox(FListView->window(), ChangedResultText, u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
     return false;
   }
-  int earlier = 0;
-  for (int i = 0; i < index; ++i)
-    if (Items[i].Value == item.Value && Items[i].Line == item.Line)
-      ++earlier;
-  qsizetype at = -1;
-  qsizetype from = 0;
-  for (int n = 0; n <= earlier; ++n) {
-    const qsizetype found = line.indexOf(item.Value, from);
-    if (found < 0) {
-      // Fewer occurrences than rows: the selection starts after the last one.
-      at = from;
-      break;
-    }
-    at = found;
-    from = found + item.Value.size();
-  }
-  FEditor->Select(FEditor->GetLinePos(lineIndex) + int(at), int(item.Value.size()));
+  FEditor->Select(position, length);
   FEditor->ScrollToCaret();
   FEditor->setFocus();
   return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checks/ResultOrigin.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -21,6 +23,8 @@ struct TLinkItemInfo {
   int ImageIndex = 0;
   // From 1; 0 for message rows.
   int Line = 0;
+  // Where the value stood in the document at the run; -1 for none.
+  int Position = -1;
   // 100: nothing selected.
   int Status = 100;
   // 0 a problem, 1 normal or informational, 2 a message row.
@@ -55,16 +59,19 @@ class TLinkSensor {
   void RepairSelected();
 
   void ScanLinks();
-  void ScanAttribute(QString line, const QString &attribute, std::vector<TLinkItemInfo> &list,
-                     int lineIndex) const;
-  void ScanCssUrl(QString line, const QString &property, std::vector<TLinkItemInfo> &list,
-                  int lineIndex) const;
+  // `lineStart` is the line's offset in the document.
+  void ScanAttribute(const QString &line, const QString &attribute, std::vector<TLinkItemInfo> &list,
+                     int lineIndex, int lineStart) const;
+  void ScanCssUrl(const QString &line, const QString &property, std::vector<TLinkItemInfo> &list,
+                  int lineIndex, int lineStart) const;
   void CollectAnchors(const QString &path, std::vector<QString> &anchors) const;
   static bool IsExactCase(const QString &path);
   // The value as the list shows it: a javascript: value only by its scheme.
   static QString DisplayValue(const TLinkItemInfo &item);
 
   std::vector<TLinkItemInfo> Items;
+  // The document the rows were found in.
+  TResultOrigin Origin;
   bool Taghref = true, TagBackGround = false, TagSrc = true, TagDynsrc = true, TagAction = true;
   bool CssBackGroundImage = false, CssListStyleImage = false, CssCursor = false,
        CssContent = false, CssBehavior = false, CssCueAfter = false, CssCueBefore = false,

@@ -18,6 +18,8 @@ using namespace CheckSettings;
 
 namespace {
 constexpr int MessageRole = Qt::UserRole + 1;
+// A hit of the keyword search: where its line stood in the searched text.
+constexpr int LineStartRole = Qt::UserRole + 2;
 const QColor ShadedRow(240, 241, 251);
 const QColor MessageText(128, 128, 128);
 
@@ -148,6 +150,7 @@ void TSearchSensor::SearchDocument(const QString &keyword) {
   QString fileName;
   SplitHitPath(ActiveFileName ? ActiveFileName() : QString(), folder, fileName);
   const QString text = FEditor->Text();
+  Origin.Take(text);
   const QString key = Fold(keyword, UpperLowerChar);
   const int before = RowCount();
   qsizetype start = 0;
@@ -156,12 +159,39 @@ void TSearchSensor::SearchDocument(const QString &keyword) {
     if (end < 0)
       end = text.size();
     const QString line = text.mid(start, end - start);
-    if (Fold(line, UpperLowerChar).contains(key))
+    if (Fold(line, UpperLowerChar).contains(key)) {
       AddHit(line, fileName, keyword, index + 1, folder);
+      FListView->topLevelItem(RowCount() - 1)->setData(0, LineStartRole, int(start));
+    }
     start = end + 1;
   }
   if (RowCount() == before)
     AddMessage(u"見つかりませんでした"_s);
+}
+
+void TSearchSensor::SayKeywordMissing() const {
+  MessageBox(FListView->window(),
+             u"キーワードが見つかりませんでした。ファイル内容が書きかえられた可能性があります。\r\n"
+             u"サーチセンサに現在の状態を反映するには最新の情報に更新してください。"_s,
+             u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
+}
+
+// The keyword on the row's line in the searched document, the line followed
+// through the edits since the search.
+bool TSearchSensor::SelectSearchedHit(const QTreeWidgetItem *row) {
+  const QString line = row->text(0);
+  int position = row->data(0, LineStartRole).toInt();
+  const QString text = FEditor->Text();
+  const qsizetype at = Fold(line, UpperLowerChar).indexOf(Fold(row->text(2), UpperLowerChar));
+  if (at < 0 || !Origin.Follow(text, position, int(line.size())) ||
+      QStringView(text).mid(position, line.size()) != line) {
+    SayKeywordMissing();
+    return false;
+  }
+  FEditor->Select(position + int(at), int(row->text(2).size()));
+  FEditor->ScrollToCaret();
+  FEditor->setFocus();
+  return true;
 }
 
 bool TSearchSensor::JumpToSelected() {
@@ -170,6 +200,16 @@ bool TSearchSensor::JumpToSelected() {
     return false;
   const QString untitled = UnknownFolder + u'/' + UnsavedFile;
   const QString path = row->text(4) + u'/' + row->text(1);
+  // A hit of the keyword search acts on its own document; once that is
+  // closed, a saved one is opened again by its path.
+  if (row->data(0, LineStartRole).isValid()) {
+    if (Origin.Activate())
+      return SelectSearchedHit(row);
+    if (path == untitled) {
+      SayKeywordMissing();
+      return false;
+    }
+  }
   const QString keyword = Fold(row->text(2), UpperLowerChar);
   const QString caption = Fold(row->text(0), UpperLowerChar);
   if (path != untitled && !QFileInfo::exists(path)) {
@@ -192,10 +232,7 @@ bool TSearchSensor::JumpToSelected() {
           : QString();
   const qsizetype at = line.indexOf(keyword);
   if (lineIndex < 0 || !line.contains(caption) || at < 0) {
-    MessageBox(FListView->window(),
-               u"キーワードが見つかりませんでした。ファイル内容が書きかえられた可能性があります。\r\n"
-               u"サーチセンサに現在の状態を反映するには最新の情報に更新してください。"_s,
-               u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
+    SayKeywordMissing();
     return false;
   }
   FEditor->Select(FEditor->GetLinePos(lineIndex) + int(at), int(row->text(2).size()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checks/ResultOrigin.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -52,8 +54,12 @@ class TSearchSensor {
   // Opens a file in a new tab or activates its tab.
   std::function<void(const QString &path)> OpenFile;
   std::function<QIcon(int)> SmallIcon;
+  // The document the keyword search went through.
+  TResultOrigin Origin;
 
  private:
+  bool SelectSearchedHit(const QTreeWidgetItem *row);
+  void SayKeywordMissing() const;
   void Shade(QTreeWidgetItem *row) const;
   TNotePad *FEditor;
   QTreeWidget *FListView;

@@ -425,6 +425,14 @@ bool WritesAsciiAsIs(int code) {
   }
 }
 
+// Whether a browser reads the text, written in `code`, in the code it
+// declares: the bytes fit that code as a whole.
+bool DeclarationFitsWritten(const QString &text, int code) {
+  QByteArray bytes;
+  return Textfileencoding::EncodeText(text, TFileCode(code), bytes) &&
+         FitsCode(bytes, DeclaredCharset::CodeOf(text));
+}
+
 }  // namespace
 
 // A page written in one code that declares another shows garbled in every
@@ -454,7 +462,9 @@ void TAppInfo::TellDeclaredCharset(TTabItem *tab) {
   const QString told = tab->FileName + u" を "_qs + TFileControl::CodeName(tab->SaveCode) +
                        u" で保存しましたが、文書は文字コードを「"_qs + declared +
                        u"」と宣言しています。\r\nこのままではブラウザーで文字化けします。"_qs;
-  if (!found || written.isEmpty()) {
+  // Naming the written code would have browsers read the page otherwise than
+  // they read it now, in the declared code its bytes fit.
+  if (!found || written.isEmpty() || DeclarationFitsWritten(text, tab->SaveCode)) {
     Warn(told);
     return;
   }

@@ -3,6 +3,7 @@
 #include "documents/Codeconv.h"
 #include "platform/HugePages.h"
 #include "documents/TextFileSize.h"
+#include "markup/DeclaredCharset.h"
 #include "platform/NativePath.h"
 #include "platform/WorkerPieces.h"
 
@@ -289,6 +290,50 @@ TFileCode CodeOfVerdict(int verdict) {
   }
 }
 
+// How much of a file's start is searched for the charset it declares: the
+// head of any page.
+constexpr qsizetype DeclarationSearched = 1024 * 1024;
+
+// The code the file's start declares (a META, an XML declaration, a sheet's
+// @charset); fcNONE for none. Most files name no charset at all: those are
+// passed over without widening their start.
+TFileCode DeclaredCodeOf(QByteArrayView bytes) {
+  const QLatin1StringView head(bytes.first(std::min(bytes.size(), DeclarationSearched)));
+  if (!head.contains(QLatin1StringView("charset"), Qt::CaseInsensitive) &&
+      !head.contains(QLatin1StringView("encoding"), Qt::CaseInsensitive))
+    return fcNONE;
+  return DeclaredCharset::CodeOf(QString(head));
+}
+
+bool HoldsEightBitBytes(QByteArrayView bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+}
+
+// A page is read in the code it declares when its bytes fit that code, as a
+// browser reads it, though detection found another code the bytes also
+// fit (EUC-JP half-width kana are Shift-JIS kanji too). Detection stands for
+// a page that declares nothing or a code its bytes break. Seven-bit bytes
+// are the same text in every code that keeps ASCII; the document reader
+// takes their declaration itself. fcNONE when detection stands.
+TFileCode DeclaredCodeTheBytesFit(const QByteArray &bytes, TFileCode detected) {
+  const TFileCode declared = DeclaredCodeOf(bytes);
+  if (declared == fcNONE || declared == detected || !HoldsEightBitBytes(bytes))
+    return fcNONE;
+  return FitsCode(bytes, declared) ? declared : fcNONE;
+}
+
+bool DeclaresNoneOr(QByteArrayView bytes, TFileCode code) {
+  const TFileCode declared = DeclaredCodeOf(bytes);
+  return declared == fcNONE || declared == code;
+}
+
+// The code of bytes without a mark, as reading them decides it.
+TFileCode DetectedOrDeclared(const QByteArray &bytes) {
+  const TFileCode detected = CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
+  const TFileCode declared = DeclaredCodeTheBytesFit(bytes, detected);
+  return declared != fcNONE ? declared : detected;
+}
+
 // False when the bytes hold a NUL and may not be read with spaces for it.
 bool ReplaceNulBytes(QByteArray &bytes, bool nulToSpace, bool &nulFound) {
   const char *data = bytes.constData();
@@ -406,6 +451,10 @@ TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, b
   qsizetype widened = 0;
   const int verdict = Codeconv::EncodingCheck(bytes, text, widened, false);
   const TFileCode decided = CodeOfVerdict(verdict);
+  if (const TFileCode declared = DeclaredCodeTheBytesFit(bytes, decided); declared != fcNONE) {
+    code = declared;
+    return DecodeAs(bytes, declared, whole);
+  }
   if (decided != fcNONE)
     code = decided;
   if (!text.isNull()) {
@@ -552,7 +601,8 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
   if (CodeOfMark(start) != fcNONE || start.contains('\0'))
     return std::nullopt;
   if (code == fcNONE &&
-      Codeconv::EncodingCheckOfStart(start.constData(), start.size()) != Codeconv::ecShiftJis)
+      (Codeconv::EncodingCheckOfStart(start.constData(), start.size()) != Codeconv::ecShiftJis ||
+       !DeclaresNoneOr(start, fcANSI)))
     return std::nullopt;
   const qint64 rest = file.read(slice.data() + pending, sizes.Slice - pending);
   if (rest < 0)
@@ -657,7 +707,8 @@ TFileCode DetectFileCode(const QString &fileName, bool &readFailed) {
     bytes.truncate(StartBytes);
     ReplaceNulBytes(bytes, true, nulFound);
     const int verdict = Codeconv::EncodingCheckOfStart(bytes.constData(), bytes.size());
-    if (verdict >= 0)
+    // Another declared code is judged on the whole file, as its reading is.
+    if (verdict >= 0 && DeclaresNoneOr(bytes, CodeOfVerdict(verdict)))
       return CodeOfVerdict(verdict);
     // A file no one may open is not read whole to name its code.
     if (IsTooLargeToRead(fileName))
@@ -667,15 +718,14 @@ TFileCode DetectFileCode(const QString &fileName, bool &readFailed) {
       return fcNONE;
   }
   ReplaceNulBytes(bytes, true, nulFound);
-  return CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
+  return DetectedOrDeclared(bytes);
 }
 
 TFileCode DetectCode(const QByteArray &bytes) {
   if (bytes.isEmpty())
     return fcNONE;
   const TFileCode marked = CodeOfMark(bytes);
-  return marked != fcNONE ? marked
-                          : CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
+  return marked != fcNONE ? marked : DetectedOrDeclared(bytes);
 }
 
 bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes) {

@@ -174,3 +174,11 @@ TUndecodable FindUndecodableBytes(const QByteArray &bytes, TFileCode code) {
   default: return {};
   }
 }
+
+bool FitsCode(const QByteArray &bytes, TFileCode code) {
+  switch (code) {
+  case fcUTF8U: case fcANSI: case fcEUC: case fcJIS:
+    return FindUndecodableBytes(bytes, code).Count == 0;
+  default: return false;
+  }
+}

@@ -17,3 +17,8 @@ struct TUndecodable {
 // UTF-16, Shift-JIS and EUC-JP bytes outside their sequences, ISO-2022-JP
 // bytes outside its escapes and modes. Codes of one byte per character have none.
 TUndecodable FindUndecodable(const QByteArray &bytes, TFileCode code);
+
+// True when the code has byte sequences the bytes break nowhere, so that they
+// witness being in it: UTF-8, Shift-JIS, EUC-JP and ISO-2022-JP. Every byte
+// reads as something in the other codes, which the bytes thus never witness.
+bool FitsCode(const QByteArray &bytes, TFileCode code);

@@ -1,5 +1,6 @@
 #include "../common/TestSupport.h"
 #include "ListRows.h"
+#include "TwoDocuments.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
 #include "editor/view/NotePadView.h"
@@ -165,4 +166,47 @@ TEST(HtmlValidationSensor, KeepsColumnWidths) {
   QTreeWidget list;
   THtmlValidationSensor sensor(&editor, &list);
   EXPECT_EQ(list.columnWidth(2), 240);
+}
+
+// Double-clicked while another page is active, a row selects its tag in its
+// own page, found again after edits before it; the detail window's tags
+// too. Once the page is closed the row says so and selects nothing.
+TEST(HtmlValidationSensor, RowActsOnItsOwnPageOrSaysItIsStale) {
+  ValidatorFixture f;
+  TwoDocuments tabs(f.Editor, f.Sensor.Origin);
+  tabs.Show("a", "x <div><p></div>");
+  f.Sensor.Run();
+  f.Editor.Select(0, 0);
+  f.Editor.SetSelectedText("moved ");
+  tabs.Show("b", "the following text");
+  f.SelectRow(0);
+  f.Sensor.ListDoubleClick();
+  EXPECT_EQ(tabs.Active, "a");
+  EXPECT_EQ(f.Editor.SelectionStart(), 13);
+  EXPECT_EQ(f.Editor.SelectedText(), "<p>");
+
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  tabs.Show("b", tabs.Held.take("b"));
+  tabs.Held.remove("a");
+  f.Editor.Select(4, 3);
+  EXPECT_FALSE(f.Sensor.SelectErrorInEditor());
+  EXPECT_EQ(tabs.Active, "b");
+  EXPECT_EQ(f.Editor.SelectionStart(), 4);
+  EXPECT_EQ(f.Editor.SelectedText(), "fol");
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+}
+
+TEST(HtmlValidationSensor, DetailTagsSelectInTheirOwnPage) {
+  ValidatorFixture f;
+  TwoDocuments tabs(f.Editor, f.Sensor.Origin);
+  tabs.Show("a", "<p><b>text</p></b>");
+  f.Sensor.Run();
+  f.SelectRow(0);
+  f.Sensor.ShowDetail();
+  THtmlValidationDetailForm &detail = *f.Sensor.DetailForm;
+  tabs.Show("b", "the following text");
+  detail.MasterTreeViewMouseDown(detail.HistoryTreeView->topLevelItem(0)->child(1));
+  EXPECT_EQ(tabs.Active, "a");
+  EXPECT_EQ(f.Editor.SelectedText(), "<p>");
+  detail.hide();
 }

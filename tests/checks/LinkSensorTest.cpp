@@ -1,5 +1,6 @@
 #include "../common/TestSupport.h"
 #include "ListRows.h"
+#include "TwoDocuments.h"
 #include "checks/LinkSensor.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
@@ -183,4 +184,72 @@ TEST(LinkSensor, CaseCheckComparesWithTheListedNames) {
   WriteFile(data.FilePath("Name.html"), "x");
   EXPECT_TRUE(TLinkSensor::IsExactCase(data.FilePath("Name.html")));
   EXPECT_TRUE(TLinkSensor::IsExactCase(data.FilePath("missing.html#top")));
+}
+
+// Each row stands for its own value, whatever else on its line reads the
+// same: an earlier value holding it, or the same value in an attribute
+// scanned before it.
+TEST(LinkSensor, LocatesItsOwnValueAmongOthersThatHoldIt) {
+  struct Case {
+    const char *Text;
+    int Row;
+    int Start;
+  } cases[] = {
+      {"<a href=\"sub/\">x</a> <a href=\"sub\">y</a>", 1, 30},
+      {"<img src=\"a.png\"> <a href=\"a.png\">", 0, 27},
+      {"<img src=\"a.png\"> <a href=\"a.png\">", 1, 10},
+      {"\t<a href=\"a.png\">\t<a href=\"a.png\">", 1, 27},
+  };
+  for (const Case &c : cases) {
+    LinkFixture f;
+    f.Check(c.Text);
+    SelectListRow(f.List, c.Row);
+    EXPECT_TRUE(f.Sensor.SelectItemInEditor()) << c.Text;
+    EXPECT_EQ(f.Editor.SelectionStart(), c.Start) << c.Text;
+    EXPECT_EQ(f.Editor.SelectedText(), f.Sensor.Items[size_t(c.Row)].Value) << c.Text;
+  }
+}
+
+TEST(LinkSensor, RepairRewritesItsRowsValueAloneWhereTheLineHoldsItTwice) {
+  LinkFixture f;
+  Settings().WriteIniInteger("Kestline.ini", "LINKSENSOR", "AutoRecheckAfter", 0);
+  f.Check("<a href=\"sub/\">x</a> <a href=\"sub\">y</a>");
+  ASSERT_EQ(f.Sensor.Items[1].Value, "sub");
+  f.Sensor.AskValue = [](TLinkValueDialog, const QString &, const QString &, const QString &) {
+    return QString("sub/index.html");
+  };
+  SelectListRow(f.List, 1);
+  f.Sensor.ListDoubleClick(true);
+  EXPECT_EQ(f.Editor.Text(), "<a href=\"sub/\">x</a> <a href=\"sub/index.html\">y</a>");
+}
+
+// A row of one page used while another is active acts on its own page,
+// found again after edits elsewhere; once its page is closed, or its value
+// was changed, it says so and leaves the active page as it was.
+TEST(LinkSensor, RowActsOnItsOwnPageOrSaysItIsStale) {
+  LinkFixture f;
+  TwoDocuments tabs(f.Editor, f.Sensor.Origin);
+  tabs.Show("a", "<a href=\"pic.png\">");
+  f.Sensor.Run();
+  f.Editor.Select(0, 0);
+  f.Editor.SetSelectedText("new\n");
+  tabs.Show("b", "the following text");
+  SelectListRow(f.List, 0);
+  EXPECT_TRUE(f.Sensor.SelectItemInEditor());
+  EXPECT_EQ(tabs.Active, "a");
+  EXPECT_EQ(f.Editor.SelectionStart(), 13);
+  EXPECT_EQ(f.Editor.SelectedText(), "pic.png");
+
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  f.Editor.Select(13, 3);
+  f.Editor.SetSelectedText("img");
+  f.Editor.Select(0, 0);
+  EXPECT_FALSE(f.Sensor.SelectItemInEditor());
+  EXPECT_EQ(f.Editor.SelectionLength(), 0);
+  tabs.Show("b", tabs.Held.take("b"));
+  tabs.Held.remove("a");
+  EXPECT_FALSE(f.Sensor.SelectItemInEditor());
+  EXPECT_EQ(tabs.Active, "b");
+  EXPECT_EQ(f.Editor.SelectionLength(), 0);
+  EXPECT_EQ(boxes.Requests().size(), 2u);
 }

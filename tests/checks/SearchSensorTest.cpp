@@ -1,5 +1,6 @@
 #include "../common/TestSupport.h"
 #include "ListRows.h"
+#include "TwoDocuments.h"
 #include "checks/FileSearchForm.h"
 #include "checks/SearchSensor.h"
 #include "editor/view/NotePadView.h"
@@ -221,4 +222,32 @@ TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
   empty.FormShow();
   empty.SearchWord->setEditText("");
   EXPECT_FALSE(empty.Next->isEnabled());
+}
+
+// A hit of an untitled page used while another page is active selects the
+// keyword in its own page, its line found again after edits before it; once
+// the page is closed the row says so.
+TEST(SearchSensor, HitActsOnItsOwnPageOrSaysItIsStale) {
+  SensorFixture f;
+  TwoDocuments tabs(f.Editor, f.Sensor.Origin);
+  tabs.Show("a", "one\ntwo key");
+  f.Run("key");
+  f.Editor.Select(0, 0);
+  f.Editor.SetSelectedText("zero\n");
+  tabs.Show("b", "key key key");
+  f.SelectRow(0);
+  EXPECT_TRUE(f.Sensor.JumpToSelected());
+  EXPECT_EQ(tabs.Active, "a");
+  EXPECT_EQ(f.Editor.SelectionStart(), 13);
+  EXPECT_EQ(f.Editor.SelectedText(), "key");
+
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  tabs.Show("b", tabs.Held.take("b"));
+  tabs.Held.remove("a");
+  f.Editor.Select(0, 0);
+  EXPECT_FALSE(f.Sensor.JumpToSelected());
+  EXPECT_EQ(tabs.Active, "b");
+  EXPECT_EQ(f.Editor.SelectionLength(), 0);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_TRUE(boxes.Requests()[0].Text.startsWith("キーワードが見つかりませんでした。"));
 }

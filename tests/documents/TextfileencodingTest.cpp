@@ -56,6 +56,18 @@ TEST_F(TextfileencodingTest, DetectionOnLoad) {
       {"UTF-7", QByteArray("a +MEI- b +MEI-"), u"a あ b あ"_qs, fcUTF7, false},
       {"plain text stays undecided", QByteArray("plain\r\n"), u"plain\r\n"_qs, fcNONE, false},
       {"8-bit text without a decision", QByteArray("\xfd"), QString(), fcNONE, false},
+      {"half-width kana read as the EUC-JP the page declares",
+       QByteArray("<meta charset=\"EUC-JP\">\x8e\xb1\x8e\xb2\x8e\xb3"),
+       u"<meta charset=\"EUC-JP\">ｱｲｳ"_qs, fcEUC, false},
+      {"the same bytes declaring nothing", QByteArray("<p>\x8e\xb1\x8e\xb2\x8e\xb3"),
+       u"<p>竺軸宍"_qs, fcANSI, false},
+      {"a declared Shift_JIS the bytes fit", QByteArray("@charset \"Shift_JIS\";\xa4\xa2\xa4\xa4"),
+       u"@charset \"Shift_JIS\";､｢､､"_qs, fcANSI, false},
+      {"a declared code the bytes break", QByteArray("<meta charset=\"UTF-8\">\x82\xa0\x82\xa2"),
+       u"<meta charset=\"UTF-8\">あい"_qs, fcANSI, false},
+      {"a declared code in 7-bit bytes is left to the reader",
+       QByteArray("<meta charset=\"EUC-JP\">plain"), u"<meta charset=\"EUC-JP\">plain"_qs, fcNONE,
+       false},
   };
   for (const TDetectCase &c : cases) {
     TFileCode code = fcNONE;

@@ -68,6 +68,18 @@ void AttachContextMenu(QTreeWidget *list, QMenu *menu) {
   });
 }
 
+// Rows of a result list act on the document they were found in, which is
+// made active first, whichever tab is active when they are used.
+void TieToDocuments(TResultOrigin &origin, TKestline &window) {
+  origin.ActiveDocument = [&window] { return window.AppInfo->ActiveTabId; };
+  origin.ActivateDocument = [&window](const QString &id) {
+    if (!window.AppInfo->FindTabById(id))
+      return false;
+    window.AppInfo->OpenFile(id, omOpenOrActivate, 0, true);
+    return window.AppInfo->ActiveTabId == id;
+  };
+}
+
 }  // namespace
 
 // Runs while the engines are made, after the markup library.
@@ -78,6 +90,7 @@ void TKestline::ConnectChecks() {
 
   HtmlValidationSensor = std::make_unique<THtmlValidationSensor>(Memo, ValidatorListView);
   HtmlValidationSensor->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  TieToDocuments(HtmlValidationSensor->Origin, *this);
   HtmlValidationSensor->ShowReadyHint();
   AddPageButton(ValidatorToolBar, "RunValidator", u"最新の情報に更新"_s,
                 SmallIconList.Icon(RunCheckIcon));
@@ -187,6 +200,7 @@ void TKestline::SyncOutlineWithCaret() {
 void TKestline::ConnectLinkSensor() {
   LinkSensor = std::make_unique<TLinkSensor>(Memo, LinkSensorListView, HtmlMethod.get());
   LinkSensor->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  TieToDocuments(LinkSensor->Origin, *this);
   LinkSensor->LoadOptions();
   LinkSensor->PictureFileMask = PictureFileMask;
   LinkSensor->ActiveFileName = [this] { return AppInfo->GetActiveFileName(); };
@@ -264,6 +278,7 @@ void TKestline::ConnectSearchSensor() {
 
   SearchSensor = std::make_unique<TSearchSensor>(Memo, KeywordSearchListView, KeywordSearchBox);
   SearchSensor->SmallIcon = [this](int index) { return SmallIconList.Icon(index); };
+  TieToDocuments(SearchSensor->Origin, *this);
   SearchSensor->ActiveFileName = [this] { return AppInfo->GetActiveFileName(); };
   SearchSensor->OpenFile = [this](const QString &path) { OpenFile(path, omOpenOrActivate); };
   connect(KeywordSearchBox->lineEdit(), &QLineEdit::returnPressed, this,

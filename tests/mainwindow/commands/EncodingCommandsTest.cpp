@@ -200,3 +200,34 @@ TEST(EncodingCommands, AsciiPageIsReadAndSavedInTheCodeItDeclares) {
     window.FormDestroy();
   }
 }
+
+// EUC-JP half-width kana are Shift-JIS kanji too: the page's own declaration
+// decides, as in a browser. Saved as read, nothing is asked; read as Shift-JIS
+// by hand and saved so, the save warns but never offers to name Shift_JIS,
+// under which browsers would stop reading the kana the bytes still are.
+TEST(EncodingCommands, HalfWidthKanaPageIsReadInTheEucJpItDeclares) {
+  const QByteArray page = "<meta charset=\"EUC-JP\">\n<p>\x8e\xb1\x8e\xb2\x8e\xb3</p>\n";
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("kana.html");
+  WriteBytes(path, page);
+  TKestline window;
+  ASSERT_TRUE(OpenInActiveWindow(window, path));
+  EXPECT_EQ(window.Memo->Text(), QString::fromUtf8("<meta charset=\"EUC-JP\">\n<p>ｱｲｳ</p>\n"));
+  EXPECT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcEUC);
+  window.Memo->setFocus();
+  KlTest::MessageBoxAnswers answers(IDYES);
+  window.Memo->SetText(window.Memo->Text());
+  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(answers.Requests().empty());
+  EXPECT_EQ(ReadBytes(path).toHex(' '), page.toHex(' '));
+
+  Item(window, "ReadAsSjis")->trigger();
+  EXPECT_EQ(window.Memo->Text(), QString::fromUtf8("<meta charset=\"EUC-JP\">\n<p>竺軸宍</p>\n"));
+  window.Memo->setFocus();
+  window.Memo->SetText(window.Memo->Text());
+  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_EQ(answers.Requests()[0].Flags & 0xF, unsigned(MB_OK));
+  EXPECT_EQ(ReadBytes(path).toHex(' '), page.toHex(' '));
+  window.FormDestroy();
+}

@@ -7,6 +7,7 @@
 #include "checks/Search.h"
 #include "checks/SearchForms.h"
 #include "common/TestSupport.h"
+#include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/CommandsTestSupport.h"
 #include "mainwindow/frame/TKestline.h"
@@ -335,5 +336,31 @@ TEST(ChecksConnect, ClipboardHistoryMarkGoesOffWhenEscapeClosesThePanel) {
   EXPECT_TRUE(item->isChecked());
   window->ClipDetailForm->CloseLog->click();
   EXPECT_FALSE(item->isChecked());
+  window->FormDestroy();
+}
+
+// A structure-check row of one tab, used while another tab is active, makes
+// its own tab active and selects its tag there; the other page keeps its
+// text and its caret.
+TEST(ChecksConnect, StructureRowUsedFromAnotherTabActsOnItsOwnPage) {
+  KlTest::TempDataFolder data;
+  const QString checked = data.FilePath("checked.html");
+  const QString other = data.FilePath("other.html");
+  WriteBytes(checked, "x <div><p></div>\n");
+  WriteBytes(other, "the following text\n");
+  auto window = Start();
+  window->OpenFile(checked, 2);
+  Item(*window, "RunValidator")->trigger();
+  QTreeWidget *list = window->ValidatorListView;
+  ASSERT_EQ(list->topLevelItem(0)->text(2), "<p>");
+  window->OpenFile(other, 2);
+  ASSERT_EQ(window->AppInfo->GetActiveFileName(), other);
+  list->setCurrentItem(list->topLevelItem(0));
+  Item(*window, "ValidatorSelectError")->trigger();
+  EXPECT_EQ(window->AppInfo->GetActiveFileName(), checked);
+  EXPECT_EQ(window->Memo->SelectedText(), "<p>");
+  EXPECT_EQ(window->Memo->SelectionStart(), 7);
+  window->OpenFile(other, 2);
+  EXPECT_EQ(window->Memo->Text(), "the following text\n");
   window->FormDestroy();
 }
