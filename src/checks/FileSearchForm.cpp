@@ -309,10 +309,8 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry) con
   // A snapshot stands for its file only while that file is there.
   if (!entry.Snapshot.isEmpty() && !QFileInfo(entry.Path).isFile())
     return result;
-  TSearchedFile file;
-  result.Read = ReadSearchedFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback, file);
-  if (result.Read)
-    FFileKeyword.ForEachLine(file, keep);
+  result.Read = SearchFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback,
+                           FFileKeyword, keep);
   return result;
 }
 

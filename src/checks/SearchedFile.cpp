@@ -1,6 +1,7 @@
 #include "checks/SearchedFile.h"
 
 #include "checks/FileSearchForm.h"
+#include "documents/Codeconv.h"
 #include "documents/TFileControl.h"
 #include "documents/Textfileencoding.h"
 #include "platform/CaseMapping.h"
@@ -89,11 +90,10 @@ QString DecodeLine(const TSearchedFile &file, qsizetype from, qsizetype to) {
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
-}  // namespace
-
-bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSearchedFile &file) {
-  if (!ReadTextBytes(path, file.Bytes))
-    return false;
+// The code of bytes read whole, as the document reader detects it; the text
+// decoded when the code does not keep it as bytes. False where the fallback
+// refuses bytes that detection leaves open.
+bool DecideCode(const TSearchFallback &fallback, TSearchedFile &file) {
   file.Code = Textfileencoding::DetectCode(file.Bytes);
   if (file.Code == fcNONE && !file.Bytes.isEmpty())
     file.Code = FallbackCode(fallback);
@@ -105,6 +105,27 @@ bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSea
     file.Text = Textfileencoding::DecodeBytes(std::move(file.Bytes), file.Code, true, nulFound);
     file.Bytes.clear();
   }
+  return true;
+}
+
+}  // namespace
+
+bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSearchedFile &file) {
+  return ReadTextBytes(path, file.Bytes) && DecideCode(fallback, file);
+}
+
+bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
+                const std::function<bool(int line, QStringView text)> &hit) {
+  TSearchedFile file;
+  if (!ReadTextBytes(path, file.Bytes))
+    return false;
+  // Most files of a search hold no hit: detecting their code would cost more
+  // than finding that their bytes do not hold the keyword.
+  if (keyword.RuledOutByBytes(file.Bytes, FallbackCode(fallback)))
+    return true;
+  if (!DecideCode(fallback, file))
+    return false;
+  keyword.ForEachLine(file, hit);
   return true;
 }
 
@@ -136,7 +157,29 @@ TFileKeyword::TFileKeyword(const QString &keyword, bool matchCase)
           Textfileencoding::EncodeText(QString(other), IsUtf8(c) ? fcUTF8U : c, bytes))
         FFoldingOthers[size_t(code)].push_back(bytes);
     }
+    FFoldsOthers = FFoldsOthers || !FFoldingOthers[size_t(code)].empty();
   }
+  if (ascii)
+    FAsciiBytes = FBytes[size_t(fcUTF8U)];
+}
+
+bool TFileKeyword::RuledOutByBytes(const QByteArray &bytes, TFileCode undecidedCode) const {
+  if (!FAsciiBytes)
+    return false;
+  if (bytes.isEmpty())
+    return true;
+  const char *data = bytes.constData();
+  const qsizetype size = bytes.size();
+  // UTF-16 and the codes of 7-bit sequences read ASCII bytes as something
+  // else; undecided bytes are read in the fallback's code, or not at all.
+  if (TFileControl::StartsLikeUtf16(QByteArrayView(data, size)) || !KeepsAsciiBytes(undecidedCode) ||
+      Codeconv::MayBeSevenBitCode(data, size))
+    return false;
+  if (Find(bytes, *FAsciiBytes, 0) >= 0)
+    return false;
+  // Characters beyond ASCII that upper-case into the keyword have bytes
+  // above 0x7F in every code.
+  return !FFoldsOthers || Codeconv::IsSevenBit(data, size);
 }
 
 const std::optional<QByteArray> &TFileKeyword::BytesIn(TFileCode code) const {

@@ -33,6 +33,15 @@ struct TSearchedFile {
 // whose code is left open where the fallback refuses them.
 bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSearchedFile &file);
 
+class TFileKeyword;
+
+// Reads a file and calls hit for each line holding the keyword, as
+// ReadSearchedFile and TFileKeyword::ForEachLine do together, with the same
+// result; a file whose bytes rule the keyword out is not decoded, nor is its
+// code detected. False for a file that ReadSearchedFile does not read.
+bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
+                const std::function<bool(int line, QStringView text)> &hit);
+
 // The keyword of a search in files. Files read as bytes are searched as
 // bytes, and only the lines where the keyword's bytes occur are decoded and
 // checked as ForEachLineHolding checks them; the lines found are the same.
@@ -41,6 +50,12 @@ class TFileKeyword {
   TFileKeyword(const QString &keyword, bool matchCase);
   void ForEachLine(const TSearchedFile &file,
                    const std::function<bool(int line, QStringView text)> &hit) const;
+  // Whether a file's bytes, read as text, hold no line with the keyword
+  // whatever code detection finds for them, given the code it reads
+  // undecided bytes in: the keyword is ASCII, its bytes are not among
+  // them, and every code they may be read in keeps ASCII bytes. False when
+  // that takes detection to tell.
+  bool RuledOutByBytes(const QByteArray &bytes, TFileCode undecidedCode) const;
 
  private:
   // The keyword's bytes in a code; none when that code's bytes cannot be
@@ -58,4 +73,7 @@ class TFileKeyword {
   // of the keyword (dotless i, long s), by code; a file holding one is
   // decoded whole.
   std::array<std::vector<QByteArray>, FileCodeCount> FFoldingOthers;
+  // The keyword's bytes in every code that keeps ASCII bytes, when it is ASCII.
+  std::optional<QByteArray> FAsciiBytes;
+  bool FFoldsOthers = false;
 };

@@ -781,6 +781,20 @@ int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened, bo
   return TEncodingChecker(b, bytes.size()).RunReading(text, widened, fillStart);
 }
 
+bool MayBeSevenBitCode(const char *data, qsizetype length) {
+  const auto *b = reinterpret_cast<const uint8_t *>(data);
+  if (std::memchr(b, ESC, size_t(length)))
+    return true;
+  // The UTF-7 reading lives from the start through direct characters only;
+  // it counts a sequence only at a "+".
+  const qsizetype end = Utf7DirectRunEndIn(b, 0, length);
+  return end < length && b[end] == '+';
+}
+
+bool IsSevenBit(const char *data, qsizetype length) {
+  return FirstEightBitIn(reinterpret_cast<const uint8_t *>(data), 0, length) == length;
+}
+
 void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened) {
   WidenSevenBit(reinterpret_cast<const uint8_t *>(bytes.constData()), widened,
                 reinterpret_cast<char16_t *>(text.data()));

@@ -44,6 +44,13 @@ int EncodingCheck(const QByteArray &bytes, QString &eucText);
 // a caller that may not need them widened: FillSevenBitStart fills them.
 int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened, bool fillStart = true);
 void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened);
+// Whether EncodingCheck may read the bytes as a code written in 7-bit
+// sequences, ISO-2022-JP or UTF-7: false when they hold no ESC and the
+// UTF-7 reading ends before its first "+". Every other verdict reads bytes
+// below 0x80 as ASCII.
+bool MayBeSevenBitCode(const char *data, qsizetype length);
+// Whether no byte is above 0x7F.
+bool IsSevenBit(const char *data, qsizetype length);
 
 // Never fail: bytes that fit no character are dropped or passed on as the
 // character of the same value.

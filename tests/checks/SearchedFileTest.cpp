@@ -17,17 +17,33 @@ struct TFileCase {
   const char *Lines;  // "index:line" joined by "/"; "-" when the file is not read
 };
 
+// The lines found by reading the file with its code detected, then searching
+// it; and by the search that may rule the file out by its bytes first. Both
+// must agree: the second is only a shorter way to the first's result.
 std::string LinesFound(const QString &path, const QString &key, bool matchCase,
                        const TSearchFallback &fallback = {}) {
-  TSearchedFile file;
-  if (!ReadSearchedFile(path, fallback, file))
-    return "-";
+  const TFileKeyword keyword(key, matchCase);
   QStringList lines;
-  TFileKeyword(key, matchCase).ForEachLine(file, [&](int line, QStringView text) {
+  const auto keep = [&](int line, QStringView text) {
     lines << QString::number(line) + u':' + text.toString();
     return true;
-  });
-  return lines.join(u'/').toStdString();
+  };
+  TSearchedFile file;
+  const bool read = ReadSearchedFile(path, fallback, file);
+  if (read)
+    keyword.ForEachLine(file, keep);
+  const std::string detected = read ? lines.join(u'/').toStdString() : "-";
+  lines.clear();
+  const std::string searched =
+      SearchFile(path, fallback, keyword, keep) ? lines.join(u'/').toStdString() : "-";
+  EXPECT_EQ(searched, detected) << "the search of the bytes differs from the detected text's";
+  return searched;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
 }
 
 }  // namespace
@@ -59,11 +75,51 @@ TEST(SearchedFile, FindsTheLinesOfTheDecodedText) {
   KlTest::TempDataFolder data;
   for (const TFileCase &c : cases) {
     const QString path = data.FilePath("file.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(c.Bytes);
-    file.close();
+    WriteFile(path, c.Bytes);
     EXPECT_EQ(LinesFound(path, QString::fromUtf8(c.Key), c.MatchCase), c.Lines) << c.Name;
+  }
+}
+
+// An ASCII keyword is looked for in the bytes before the code is detected:
+// codes that read ASCII bytes as other characters (UTF-16 without a mark,
+// UTF-7, ISO-2022-JP), characters beyond ASCII that upper-case into the
+// keyword, and the fallback's code for undecided bytes still give the lines
+// of the decoded text.
+TEST(SearchedFile, AnAsciiKeywordFindsTheDecodedLinesInEveryCode) {
+  struct TCodeCase {
+    const char *Name;
+    QByteArray Bytes;
+    const char *Key;
+    bool MatchCase;
+    TSearchFallback Fallback;
+    const char *Lines;
+  };
+  const TCodeCase cases[] = {
+      {"UTF-16 without a mark", QByteArray("k\0e\0y\0\n\0", 8), "key", true, {}, "0:key"},
+      {"UTF-16 big-endian with a mark", QByteArray("\xFE\xFF\0k\0e\0y", 8), "KEY", false, {},
+       "0:key"},
+      {"UTF-7 sequence", "a +AGsAZQB5- b\n", "key", true, {}, "0:a key b"},
+      {"UTF-7 sequence, keyword elsewhere", "a +AGsAZQB5- b\n", "abc", true, {}, ""},
+      {"ISO-2022-JP", "\x1B$B$\"\x1B(B key\nx\n", "key", true, {}, "0:\xE3\x81\x82 key"},
+      {"ISO-2022-JP, keyword elsewhere", "\x1B$B$\"\x1B(B key\n", "xyz", true, {}, ""},
+      {"Shift-JIS, keyword elsewhere", "\x83\x41\x83\x43\r\nabc\r\n", "xyz", false, {}, ""},
+      {"EUC-JP", "\xA4\xA2\xA4\xA4\xA4\xA6\xA4\xA8\xA4\xAA key\n", "KEY", false, {},
+       "0:\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A key"},
+      {"UTF-8, keyword elsewhere", "caf\xC3\xA9\nna\xC3\xAFve\n", "key", false, {}, ""},
+      {"dotless i beyond ASCII", "th\xC4\xB1s\nthat", "IS", false, {}, "0:th\xC4\xB1s"},
+      {"long s beyond ASCII", "\xC5\xBFun\n", "sun", false, {}, "0:\xC5\xBFun"},
+      {"7-bit with a plus, keyword elsewhere", "a+b=c\n", "key", true, {}, ""},
+      {"7-bit, the fallback refuses", "one\ntwo\n", "key", true, {4, fcANSI}, "-"},
+      {"UTF-8, the fallback refuses", "caf\xC3\xA9\n", "key", true, {4, fcANSI}, ""},
+      {"7-bit read as UTF-16", "abcd", "xyz", true, {3, fcUNICODE}, ""},
+      {"empty, the fallback refuses", "", "key", true, {4, fcANSI}, ""},
+  };
+  KlTest::TempDataFolder data;
+  for (const TCodeCase &c : cases) {
+    const QString path = data.FilePath("file.txt");
+    WriteFile(path, c.Bytes);
+    EXPECT_EQ(LinesFound(path, QString::fromUtf8(c.Key), c.MatchCase, c.Fallback), c.Lines)
+        << c.Name;
   }
 }
 
@@ -72,10 +128,7 @@ TEST(SearchedFile, FindsTheLinesOfTheDecodedText) {
 TEST(SearchedFile, UndecidedBytesFollowTheFallback) {
   KlTest::TempDataFolder data;
   const QString path = data.FilePath("plain.txt");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("one\ntwo key\n");
-  file.close();
+  WriteFile(path, "one\ntwo key\n");
   EXPECT_EQ(LinesFound(path, "key", true, {0, fcANSI}), "1:two key");
   EXPECT_EQ(LinesFound(path, "key", true, {2, fcANSI}), "1:two key");
   EXPECT_EQ(LinesFound(path, "key", true, {4, fcANSI}), "-");
