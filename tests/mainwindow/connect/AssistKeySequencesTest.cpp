@@ -285,6 +285,9 @@ TEST_F(AssistKeySequencesTest, CssClosedByHandIsSavedAsTyped) {
        "h2 {\n    margin: 0;\n}\n"},
       {"block closed on the declaration's line", "style.css", "|\n", "h2 {margin: 0; }",
        "h2 {\n    margin: 0; \n}\n"},
+      // Opened alone, the comment gets its closer written.
+      {"comment opened", "style.css", "p {\n    color: red;|\n}\n", " /*",
+       "p {\n    color: red; /*  */\n}\n"},
       {"comment", "style.css", "p {\n    color: red;|\n}\n", " /* x */",
        "p {\n    color: red; /* x */\n}\n"},
       {"comment, quick", "style.css", "p {\n    color: red;|\n}\n", "[fast] /* x */",
