@@ -31,7 +31,8 @@ TSmartEdit::TSmartEdit(QWidget *owner, TNotePad *editor, THtmlMethod &html, TAss
       FHtml(html),
       FHost(host),
       FFolder(std::move(smartEditFolder)),
-      FMarkup(*editor) {
+      FMarkup(*editor),
+      FEditorAlive(editor) {
   PopupPanel = new QFrame(owner);
   PopupPanel->setObjectName(u"SmartEditPopupPanel"_s);
   PopupPanel->setFrameShape(QFrame::NoFrame);
@@ -50,11 +51,18 @@ TSmartEdit::TSmartEdit(QWidget *owner, TNotePad *editor, THtmlMethod &html, TAss
   PopupList->setGeometry(1, 1, PopupPanel->width() - 2, PopupPanel->height() - 2);
   PopupList->setToolTip(u"次項目選択：↓\n上項目選択：次項目選択後に↑\n決定：Enter"_s);
   PlacePopup(nullptr, false);  // installs the row drawing
+  // The written closers keep their places through every edit of the text.
+  editor->NotePadString()->OnSpanChanged = [this](int32_t position, int32_t removed,
+                                                  int32_t inserted) {
+    WrittenClosers.SpanChanged(position, removed, inserted);
+  };
   LoadSettings();
   BuildCssUnits();
 }
 
 TSmartEdit::~TSmartEdit() {
+  if (FEditorAlive)
+    FEditorAlive->NotePadString()->OnSpanChanged = nullptr;
   FreeCssUnits();
   delete PopupPanel;
 }
@@ -209,6 +217,10 @@ QString TSmartEdit::Window(int start, int length) const {
   const int from = std::clamp(start, 0, total);
   const int to = std::clamp(start + length, from, total);
   return FMarkup.TextRange(from, to - from);
+}
+
+QString TSmartEdit::DocumentId() const {
+  return FHost.ActiveDocumentId ? FHost.ActiveDocumentId() : QString();
 }
 
 int TSmartEdit::Caret() const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "assist/AssistKeys.h"
+#include "assist/WrittenClosers.h"
 #include "markup/NotePadMarkupEditor.h"
 
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -81,6 +83,8 @@ extern const QString VendorPrefixes;
 // (tests, or a tool that has not landed), and then its feature offers nothing.
 struct TAssistHost {
   std::function<QString()> ActiveFileName;
+  // Names the document in the editor, apart from every other open one.
+  std::function<QString()> ActiveDocumentId;
   std::function<QString()> CurrentFolder;
   std::function<void(int kind, const QString &output, const QString &target,
                      const QString &result, const QString &hint)>
@@ -160,11 +164,10 @@ class TSmartEdit {
   // Set while a key in the editor or an accept is being handled, until the
   // event loop runs again: the caret moves it makes stay with the list.
   bool FCaretMovesExpected = false;
-  // The closing texts the last finished start tag wrote after the caret: its
-  // own close (">", " />" or "-->") and its end tag ("</a>"), each empty once
-  // typed over.
-  QString WrittenTagClose;
-  QString WrittenEndTag;
+  // The closing texts written after the caret (a start tag's close and end
+  // tag, a rule block's "}", a comment's "*/"), each until typed over or
+  // reached by an edit.
+  TWrittenClosers WrittenClosers;
   bool Navigating = false;
   bool OpenedExplicitly = false;
   int PendingPopup = 0;
@@ -299,8 +302,17 @@ class TSmartEdit {
   bool AtAttributeGap() const;
   bool StepOverSemicolon();
   void ExpectCaretMoves();
+  QString DocumentId() const;
+  void RememberWritten(TCloserKind kind, int position, const QString &text, int openPosition,
+                       const QString &element = QString());
   bool TypeOverWrittenClose();
-  bool TypeOverWritten(QString &written);
+  bool TypeOverWritten(const TWrittenCloser *written);
+  bool ClosesWrittenElement(const TWrittenCloser &endTag) const;
+  bool StepOverWrittenBrace();
+  bool CompleteWrittenComment();
+  bool StepOverCommentBlank();
+  const TWrittenCloser *WrittenCssCloserAfterGap(TCloserKind kind, int from, int &lineEnd) const;
+  void TakeWrittenCssCloser(const TWrittenCloser *closer, int typedFrom, int lineEnd);
   void ListKeyDown(int &key);
   bool Gate();
   void CollectSection(const QString &section, const QString &tagName, const QString &tagText,
@@ -327,6 +339,7 @@ class TSmartEdit {
   TAssistHost &FHost;
   QString FFolder;
   TNotePadMarkupEditor FMarkup;
+  QPointer<TNotePad> FEditorAlive;
   bool FExpansionTooLarge = false;
   AssistKeys::TSwallowedKey FSwallowed;
 };

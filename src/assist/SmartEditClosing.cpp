@@ -2,6 +2,7 @@
 #include "assist/SmartEdit.h"
 
 #include "markup/HtmlMethod.h"
+#include "markup/TagData.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,46 +32,80 @@ bool TSmartEdit::FinishStartTag(bool closeTag) {
   if (typed.contains(u' ') || typed.contains(u'\n') || THtmlMethod::FindFirstFullWidth(typed) >= 0)
     return false;
   const QString name = typed.mid(1);
-  WrittenEndTag.clear();
+  QString tagClose;
+  QString endTag;
   if (name.startsWith(u"!--"_s)) {
-    WrittenTagClose = u"-->"_s;
+    tagClose = u"-->"_s;
   } else {
     const bool isVoid = THtmlMethod::IsVoidElement(name);
-    WrittenTagClose = isVoid && FHtml.IsXhtmlOutput(FMarkup) ? u" />"_s : u">"_s;
+    tagClose = isVoid && FHtml.IsXhtmlOutput(FMarkup) ? u" />"_s : u">"_s;
     if (closeTag && !isVoid)
-      WrittenEndTag = u"</"_s + name + u'>';
+      endTag = u"</"_s + name + u'>';
   }
   FMarkup.SetSelectionLength(0);
-  Write(WrittenTagClose + WrittenEndTag);
+  Write(tagClose + endTag);
+  const int open = from + lt;
+  RememberWritten(TCloserKind::TagClose, caret, tagClose, open);
+  if (!endTag.isEmpty())
+    RememberWritten(TCloserKind::EndTag, caret + static_cast<int>(tagClose.size()), endTag, open,
+                    name);
   FMarkup.SetSelectionStart(caret);
   return true;
+}
+
+void TSmartEdit::RememberWritten(TCloserKind kind, int position, const QString &text,
+                                 int openPosition, const QString &element) {
+  WrittenClosers.Remember(
+      TWrittenCloser{DocumentId(), kind, position, text, openPosition, element});
 }
 
 // A ">" that ends, by hand, a closing text the finished start tag wrote right
 // after the caret takes the written one's place, so that typing the whole tag
 // and its end tag leaves exactly the characters typed. The tag's own close
 // counts only while the caret is still in that tag; an end tag only when the
-// rest of it was just typed before the caret.
+// rest of it was just typed before the caret and closes the very element the
+// end tag was written for, not one of the same name inside it.
 bool TSmartEdit::TypeOverWrittenClose() {
   if (FMarkup.SelectionLength() != 0)
     return false;
-  if (!WrittenTagClose.isEmpty() && (WrittenTagClose != u">"_s || InTag()) &&
-      TypeOverWritten(WrittenTagClose))
+  const QString document = DocumentId();
+  const int caret = Caret();
+  if (const TWrittenCloser *close = WrittenClosers.At(document, TCloserKind::TagClose, caret);
+      close && (close->Text != u">"_s || InTag()) && TypeOverWritten(close))
     return true;
-  return !WrittenEndTag.isEmpty() && TypeOverWritten(WrittenEndTag);
+  const TWrittenCloser *endTag = WrittenClosers.At(document, TCloserKind::EndTag, caret);
+  return endTag && ClosesWrittenElement(*endTag) && TypeOverWritten(endTag);
 }
 
-bool TSmartEdit::TypeOverWritten(QString &written) {
+bool TSmartEdit::TypeOverWritten(const TWrittenCloser *written) {
   const int caret = Caret();
-  const int length = static_cast<int>(written.size());
-  const QString typedPart = written.chopped(1).trimmed();
+  const int length = static_cast<int>(written->Text.size());
+  const QString typedPart = written->Text.chopped(1).trimmed();
   const int typedLength = static_cast<int>(typedPart.size());
-  if (Window(caret, length) != written || Window(caret - typedLength, typedLength) != typedPart)
+  if (Window(caret, length) != written->Text ||
+      Window(caret - typedLength, typedLength) != typedPart)
     return false;
+  WrittenClosers.Forget(written);
   FMarkup.SetSelectionLength(length);
   Write(QString());
-  written.clear();
   return true;
+}
+
+// The end tag being typed before the caret, with the ">" about to be typed,
+// is the partner of the start tag the written end tag belongs to.
+bool TSmartEdit::ClosesWrittenElement(const TWrittenCloser &endTag) const {
+  const int caret = Caret();
+  if (endTag.OpenPosition >= caret)
+    return false;
+  const QString span = Window(endTag.OpenPosition, caret - endTag.OpenPosition) + u'>';
+  TTagList tags;
+  THtmlMethod::ListTagsNamed(span, tags, endTag.Element);
+  THtmlMethod::FilterTagList(tags, false, true, false, false);
+  int match = 0;
+  if (tags.empty() || tags.front().Position != 0 ||
+      !THtmlMethod::FindMatchingTag(tags, 0, match, false))
+    return false;
+  return tags[match].Position + tags[match].Length == span.size();
 }
 
 bool TSmartEdit::CloseCssBrace() {
@@ -85,7 +120,10 @@ bool TSmartEdit::CloseCssBrace() {
   const QString lineIndent = THtmlMethod::GetLineIndent(FMarkup, caret);
   const QString declarationIndent =
       FHtml.GetDeclarationIndent(FMarkup, from + open + 1, caret - (from + open));
-  Write(u'\n' + declarationIndent + u'\n' + lineIndent + u'}');
+  const QString block = u'\n' + declarationIndent + u'\n' + lineIndent + u'}';
+  Write(block);
+  RememberWritten(TCloserKind::CssBlock, caret + static_cast<int>(block.size()) - 1, u"}"_s,
+                  from + open);
   FMarkup.SetSelectionStart(caret + 1 + static_cast<int>(declarationIndent.size()));
   return true;
 }
@@ -100,7 +138,100 @@ bool TSmartEdit::CloseCssComment() {
   if (open < 0 || window.lastIndexOf(u"*/"_s) > open || open + 2 != window.size())
     return false;
   Write(u"  */"_s);
+  RememberWritten(TCloserKind::CommentBlank, caret, u" "_s, from + open);
+  RememberWritten(TCloserKind::CssComment, caret + 2, u"*/"_s, from + open);
   FMarkup.SetSelectionStart(caret + 1);
+  return true;
+}
+
+// The written closer of this kind that follows `from` with nothing but
+// blanks and at most one line break between; lineEnd is the offset right
+// after that line break (the closer's own indent follows it), -1 without one.
+const TWrittenCloser *TSmartEdit::WrittenCssCloserAfterGap(TCloserKind kind, int from,
+                                                           int &lineEnd) const {
+  const TWrittenCloser *closer = WrittenClosers.NextFrom(DocumentId(), kind, from);
+  if (!closer || closer->Text != Window(closer->Position, static_cast<int>(closer->Text.size())))
+    return nullptr;
+  if (closer->Position - from > LookBack)
+    return nullptr;
+  const QString gap = Window(from, closer->Position - from);
+  if (gap.count(u'\n') > 1 || !OnlyBlanks(QString(gap).remove(u'\t'), true))
+    return nullptr;
+  const int lineBreak = static_cast<int>(gap.indexOf(u'\n'));
+  lineEnd = lineBreak < 0 ? -1 : from + lineBreak + 1;
+  return closer;
+}
+
+// The closer typed by hand lands on the written one and the caret moves past
+// it. Blanks between the two on one line go. Across the line break, a typed
+// closer that began a line of its own takes that line with it (the written
+// closer keeps its own line and indent); one typed after other text only
+// goes itself.
+void TSmartEdit::TakeWrittenCssCloser(const TWrittenCloser *closer, int typedFrom, int lineEnd) {
+  const int caret = Caret();
+  const int after = closer->End();
+  int removeFrom = typedFrom;
+  int removeTo = closer->Position;
+  if (lineEnd >= 0) {
+    const int from = std::max(0, typedFrom - LookBack);
+    const QString before = Window(from, typedFrom - from);
+    const int lineBreak = static_cast<int>(before.lastIndexOf(u'\n'));
+    const bool blankLine = (lineBreak >= 0 || from == 0) &&
+                           OnlyBlanks(before.mid(lineBreak + 1).remove(u'\t'), false);
+    const int lineStart = from + lineBreak + 1;
+    removeFrom = blankLine ? lineStart : typedFrom;
+    removeTo = blankLine ? lineEnd : caret;
+  }
+  WrittenClosers.Forget(closer);
+  FMarkup.SetSelectionStart(removeFrom);
+  FMarkup.SetSelectionLength(removeTo - removeFrom);
+  Write(QString());
+  FMarkup.SetSelectionStart(after - (removeTo - removeFrom));
+}
+
+// The text between the block's "{" and the caret holds as many "}" as "{":
+// the "}" typed closes that block, not one inside it.
+bool TSmartEdit::StepOverWrittenBrace() {
+  if (FMarkup.SelectionLength() != 0)
+    return false;
+  const int caret = Caret();
+  int lineEnd = -1;
+  const TWrittenCloser *closer = WrittenCssCloserAfterGap(TCloserKind::CssBlock, caret, lineEnd);
+  if (!closer || closer->OpenPosition >= caret)
+    return false;
+  const QString inside = Window(closer->OpenPosition + 1, caret - closer->OpenPosition - 1);
+  if (inside.count(u'{') != inside.count(u'}'))
+    return false;
+  TakeWrittenCssCloser(closer, caret, lineEnd);
+  return true;
+}
+
+// "/" typed after a "*" inside the written comment ends it on the written "*/".
+bool TSmartEdit::CompleteWrittenComment() {
+  if (FMarkup.SelectionLength() != 0)
+    return false;
+  const int caret = Caret();
+  if (Window(caret - 1, 1) != u"*"_s)
+    return false;
+  int lineEnd = -1;
+  const TWrittenCloser *closer = WrittenCssCloserAfterGap(TCloserKind::CssComment, caret, lineEnd);
+  if (!closer || closer->OpenPosition + 2 > caret - 1)
+    return false;
+  if (Window(closer->OpenPosition + 2, caret - 1 - (closer->OpenPosition + 2)).contains(u"*/"_s))
+    return false;
+  TakeWrittenCssCloser(closer, caret - 1, lineEnd);
+  return true;
+}
+
+// A blank typed right where the comment's written blank put the caret is
+// that blank: "/* x */" typed whole stays as typed.
+bool TSmartEdit::StepOverCommentBlank() {
+  const int caret = Caret();
+  const TWrittenCloser *blank =
+      WrittenClosers.At(DocumentId(), TCloserKind::CommentBlank, caret - 1);
+  if (!blank || FMarkup.SelectionLength() != 0 || Window(caret - 1, 1) != u" "_s)
+    return false;
+  WrittenClosers.Forget(blank);
   return true;
 }
 

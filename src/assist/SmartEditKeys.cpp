@@ -119,6 +119,19 @@ void TSmartEdit::KeyPress(QChar &key) {
     SetPopupVisible(false);
     return;
   }
+  if ((c == u'}' && StepOverWrittenBrace()) || (c == u'/' && CompleteWrittenComment())) {
+    SetPopupVisible(false);
+    key = QChar();
+    return;
+  }
+  // The comment's written blank is the one to type over only as the very
+  // next key.
+  const bool onCommentBlank = c == u' ' && StepOverCommentBlank();
+  WrittenClosers.ForgetKind(TCloserKind::CommentBlank);
+  if (onCommentBlank) {
+    key = QChar();
+    return;
+  }
   if (c == u';' && StepOverSemicolon()) {
     key = QChar();
     return;

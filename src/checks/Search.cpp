@@ -368,6 +368,9 @@ void TSearch::FindNext() {
   options.Busy = true;
   options.StartPos = 0;
   if (options.ReplaceMode) {
+    // "Replace all" answered one run; a repeat is a new run, pressed maybe
+    // far from the editor, and asks again before its first replacement.
+    options.Confirm = true;
     options.ReplaceAll = false;
     options.HighSpeed = false;
     options.Skip = false;

@@ -196,9 +196,11 @@ void TSnippetEditor::ConnectPane(TNotePad *pane) {
       FHost.FireEvent(sender, 1, 0, 0, Qt::RightButton, shift);
     else if (key == Qt::Key_Escape && Memo->SelectionLength() > 0)
       Memo->SetSelectionLength(0);
-    else if (key == Qt::Key_Insert && shift == Qt::ShiftModifier)
+    else if (key == Qt::Key_Insert && shift == Qt::ShiftModifier) {
+      // Used up here: the focused pane would paste it a second time.
       Memo->Paste();
-    else if (key == Qt::Key_Delete && shift.testFlag(Qt::ShiftModifier) &&
+      key = 0;
+    } else if (key == Qt::Key_Delete && shift.testFlag(Qt::ShiftModifier) &&
              !shift.testFlag(Qt::ControlModifier) && Memo->SelectionLength() > 0) {
       Memo->Cut();
       key = 0;

@@ -392,6 +392,21 @@ TEST(Search, ReplaceAllIsOfferedOnlyUntilChosen) {
   EXPECT_EQ(f.AllEnabled, std::vector<bool>{true});
 }
 
+// "Replace all" answers its own run: the next repeat asks again before it
+// replaces anything.
+TEST(Search, ARepeatAfterReplaceAllAsksAgain) {
+  SearchFixture f("a a");
+  f.PrepareReplace("a", "b");
+  f.Answers = {caReplaceAll};
+  f.Search.FindNext();
+  ASSERT_EQ(f.Editor.Text(), "b b");
+  f.Editor.SetText("a a");
+  f.SetCaret(0);
+  f.Search.FindNext();  // answered with end
+  EXPECT_EQ(f.Editor.Text(), "a a");
+  EXPECT_EQ(f.AllEnabled.size(), 2u);
+}
+
 TEST(Search, UpwardNextCandidateLeavesTheCaretOnTheSkippedMatch) {
   SearchFixture f("a a a");
   f.SetCaret(5);

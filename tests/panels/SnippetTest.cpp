@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -221,6 +224,22 @@ TEST_F(SnippetTest, EditorSavesANewSnippetAndRefusesATakenName) {
   EXPECT_EQ(editor.FileName, Snp(QStringLiteral("g/fresh.snp")));
   EXPECT_EQ(Bytes(editor.FileName), QByteArray("<p>\xE2\x82\xAC</p>\r\n"));
   EXPECT_EQ(SnippetFiles::FirstInsertionSnippets(Folder), QStringList({"g/fresh.snp"}));
+}
+
+// Shift+Insert pastes the clipboard once into the snippet pane, from
+// either pane.
+TEST_F(SnippetTest, EditorShiftInsertPastesOnceIntoTheSnippetPane) {
+  TSnippetEditor editor(*F->AppInfo, TSnippetEditorHost());
+  editor.IsNew = true;
+  editor.FileName = Folder;
+  editor.show();
+  QApplication::clipboard()->setText(QStringLiteral("ab"));
+  QTest::keyClick(editor.Memo, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(editor.Memo->Text(), QStringLiteral("ab"));
+  QTest::keyClick(editor.Output, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(editor.Memo->Text(), QStringLiteral("abab"));
+  EXPECT_EQ(editor.Output->Text(), QString());
+  editor.Memo->SetModified(false);
 }
 
 TEST_F(SnippetTest, EditorTestOutputAccumulatesTheExpansion) {

@@ -645,6 +645,7 @@ void TNotePadString::ClearText() {
   FMarks.clear();
   FStrings->Add(TLineData{});
   MarkEdited();
+  ReportSpan(0, WholeText, 0);
 }
 
 void TNotePadString::DeleteSelection(bool box) {
@@ -701,6 +702,11 @@ void TNotePadString::CutRows(const std::vector<TRowEdit> &cuts) {
   }
   ReplaceSpan(spanStart, spanEnd - spanStart, kept);
   MarksCut(cuts);
+  int32_t cutBefore = 0;
+  for (const TRowEdit &cut : cuts) {
+    ReportSpan(cut.Position - cutBefore, cut.Count, 0);
+    cutBefore += cut.Count;
+  }
   ResizeRows(cuts, -1);
   int32_t removed = 0;
   for (const TRowEdit &cut : cuts) {
@@ -731,6 +737,11 @@ void TNotePadString::PutIntoRows(const std::vector<TRowEdit> &puts) {
   }
   ReplaceSpan(spanStart, spanEnd - spanStart, span);
   MarksPut(puts);
+  int32_t putBefore = 0;
+  for (const TRowEdit &put : puts) {
+    ReportSpan(put.Position + putBefore, 0, put.Count);
+    putBefore += put.Count;
+  }
   ResizeRows(puts, 1);
   WidenChanged(puts.front().Row);
   WidenChanged(puts.back().Row);
@@ -780,6 +791,7 @@ void TNotePadString::DeleteLine() {
   const int32_t count = FEnd.Position - FStart.Position;
   FBuffer.Remove(FStart.Position, count);
   MarksDeleted(FStart.Position, count);
+  ReportSpan(FStart.Position, count, 0);
   WidenChanged(FStart.Y);
   WidenChanged(FEnd.Y);
   if (FStart.Y == FEnd.Y) {
@@ -819,6 +831,7 @@ void TNotePadString::InsertLine(const QString &text) {
   const int32_t at = FStart.Position;
   FBuffer.Insert(at, text, length);
   MarksInserted(at, length);
+  ReportSpan(at, 0, length);
   FChangedStart = std::min(FChangedStart, FStart.Y);
   PLineData current = Row(FStart.Y);
   current->NeedWrap = true;

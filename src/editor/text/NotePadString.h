@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -215,6 +216,12 @@ class TNotePadString {
   TNotePadStringEvent OnEdited;
   TNotePadStringEvent OnSelectionChanged;
   TNotePadStringEvent OnNeedParse;
+  // Each change of the text as the span it replaced, so that a place kept
+  // outside the store can move with the text: `removed` code units at
+  // `position` gave way to `inserted` ones. A new text as a whole (a load, a
+  // tab's text exchanged, a clear) reports WholeText removed at 0.
+  std::function<void(int32_t position, int32_t removed, int32_t inserted)> OnSpanChanged;
+  static constexpr int32_t WholeText = INT32_MAX;
 
  private:
   // Update bracket and events
@@ -283,6 +290,10 @@ class TNotePadString {
   void RemoveMarks(int32_t index, int32_t count);
   void MarksInserted(int32_t at, int32_t count);
   void MarksDeleted(int32_t at, int32_t count);
+  void ReportSpan(int32_t at, int32_t removed, int32_t inserted) {
+    if (OnSpanChanged)
+      OnSpanChanged(at, removed, inserted);
+  }
 
   // Positions
   void MoveCaret(TCaretPosition &caret, const TCaretPosition &other, int32_t value);

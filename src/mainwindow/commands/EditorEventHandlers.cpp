@@ -36,6 +36,9 @@ void TKestline::MemoKeyDown(TNotePad *, int &key, Qt::KeyboardModifiers shift) {
       StatusBar->update();
       break;
     case TKeyDownAction::Paste:
+      // The editor pastes on Shift+Insert by itself too: the key is used up
+      // here, or the clipboard lands twice.
+      key = 0;
       EditPasteClick();
       break;
     case TKeyDownAction::CutSelection:

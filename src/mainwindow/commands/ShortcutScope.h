@@ -18,7 +18,8 @@ class QWidget;
 // commands) would take goes to the focused control instead, as a plain key
 // press; the control's own keys (an insert action of its own, Enter on a row
 // that inserts) still act. Commands that change no text (files, search,
-// preview, view, settings, help) act from anywhere. Chosen from a menu or a
+// preview, view, settings, help) act from anywhere; a search repeat that
+// replaces asks before each run's first replacement, as from the editor. Chosen from a menu or a
 // tool button every command acts, wherever the focus was.
 class TShortcutScope : public QObject {
  public:

@@ -27,6 +27,10 @@ void TKestline::ConnectAssist() {
   AssistHost = std::make_unique<TAssistHost>();
   TAssistHost &host = *AssistHost;
   host.ActiveFileName = [this] { return AppInfo->GetActiveFileName(); };
+  host.ActiveDocumentId = [this] {
+    const TTabItem *tab = AppInfo->GetActiveTab();
+    return tab ? tab->Id : QString();
+  };
   host.CurrentFolder = [this] { return AppInfo->CurrentFolder; };
   host.Log = [this](int kind, const QString &output, const QString &target, const QString &result,
                     const QString &hint) {

@@ -6,6 +6,7 @@
 #include "checks/ClipDetailForm.h"
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/Search.h"
 #include "css/ClassFinder.h"
 #include "css/colors/SpoitColorFocusForm.h"
 #include "css/colors/SwatchForm.h"
@@ -337,6 +338,38 @@ TEST_F(ShortcutScopeTest, PanelsKeepTheirKeys) {
     }
   }
   EXPECT_GE(checked, 12) << "too few controls were found on the panels";
+}
+
+// F3 pressed in a panel after a run ended with "replace all" repeats the
+// replace as from the editor: it asks first, and answered with end the page
+// stays as it was, on screen and on disk.
+TEST_F(ShortcutScopeTest, FindNextFromAPanelAfterReplaceAllAsksFirst) {
+  TSearch &search = *Window.Search;
+  int asked = 0;
+  search.ConfirmReplace = [&](bool) { return ++asked == 1 ? int(caReplaceAll) : int(caEnd); };
+  TSearchOptions &options = search.Options();
+  options = TSearchOptions();
+  options.SearchText = u"o"_s;
+  options.ReplaceText = u"oo"_s;
+  options.ReplaceMode = true;
+  Window.Memo->Select(0, 0);
+  search.FindNext();
+  ASSERT_EQ(asked, 1);
+  Window.FindMenuItem(u"AddSave"_s)->trigger();
+  const QByteArray saved = ReadBytes(Page);
+  const QString page = Window.Memo->Text();
+  Window.Memo->Select(0, 0);
+
+  ShowPage(Window.LeftPanel, Window.LeftPanel->currentWidget(), &Window);
+  const QList<QWidget *> controls = FocusableControls(Window.LeftPanel->currentWidget());
+  ASSERT_FALSE(controls.isEmpty());
+  ClickInto(controls.front());
+  ASSERT_NE(QApplication::focusWidget(), Window.Memo);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Window.Memo->Text(), page);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadBytes(Page), saved);
 }
 
 // The main window keeps its own shortcuts: in its editor Ctrl+A still

@@ -12,11 +12,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -29,40 +31,53 @@ QByteArray ReadBytes(const QString &path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+struct TKey {
+  Qt::Key Code = Qt::Key_unknown;
+  QString Typed;
+  Qt::KeyboardModifiers Modifiers;
+};
+
 // A sequence's keys: plain characters as they are, and the named keys
-// [Esc], [Enter], [Tab], [Left], [Right], [BS].
-std::vector<std::pair<Qt::Key, QString>> KeysOf(const QString &sequence) {
-  static const std::pair<const char *, Qt::Key> named[] = {
-      {"[Esc]", Qt::Key_Escape}, {"[Enter]", Qt::Key_Return}, {"[Tab]", Qt::Key_Tab},
-      {"[Left]", Qt::Key_Left},  {"[Right]", Qt::Key_Right},  {"[BS]", Qt::Key_Backspace}};
-  std::vector<std::pair<Qt::Key, QString>> keys;
+// [Esc], [Enter], [Tab], [Left], [Right], [BS], [S-Ins] (Shift+Insert) and
+// [C-V] (Ctrl+V).
+std::vector<TKey> KeysOf(const QString &sequence) {
+  static const std::tuple<const char *, Qt::Key, Qt::KeyboardModifiers> named[] = {
+      {"[Esc]", Qt::Key_Escape, Qt::NoModifier},      {"[Enter]", Qt::Key_Return, Qt::NoModifier},
+      {"[Tab]", Qt::Key_Tab, Qt::NoModifier},         {"[Left]", Qt::Key_Left, Qt::NoModifier},
+      {"[Right]", Qt::Key_Right, Qt::NoModifier},     {"[BS]", Qt::Key_Backspace, Qt::NoModifier},
+      {"[S-Ins]", Qt::Key_Insert, Qt::ShiftModifier}, {"[C-V]", Qt::Key_V, Qt::ControlModifier}};
+  std::vector<TKey> keys;
   for (int i = 0; i < sequence.size();) {
     bool done = false;
-    for (const auto &[name, key] : named) {
+    for (const auto &[name, key, modifiers] : named) {
       const QString token = QString::fromLatin1(name);
       if (QStringView(sequence).mid(i).startsWith(token)) {
-        keys.emplace_back(key, QString());
+        keys.push_back({key, QString(), modifiers});
         i += static_cast<int>(token.size());
         done = true;
         break;
       }
     }
     if (!done)
-      keys.emplace_back(Qt::Key_unknown, sequence.mid(i++, 1));
+      keys.push_back({Qt::Key_unknown, sequence.mid(i++, 1), Qt::NoModifier});
   }
   return keys;
 }
 
-void Press(QWidget *target, const std::pair<Qt::Key, QString> &key, bool down) {
-  const char typed = key.second.isEmpty() ? 0 : key.second.at(0).toLatin1();
+void Press(QWidget *target, const TKey &key, bool down) {
+  const char typed = key.Typed.isEmpty() ? 0 : key.Typed.at(0).toLatin1();
   if (typed && down)
     QTest::keyPress(target, typed);
   else if (typed)
     QTest::keyRelease(target, typed);
   else if (down)
-    QTest::keyPress(target, key.first);
+    QTest::keyPress(target, key.Code, key.Modifiers);
   else
-    QTest::keyRelease(target, key.first);
+    QTest::keyRelease(target, key.Code, key.Modifiers);
+  // The modifier comes up after the key: the application's modifier state,
+  // which the next window's start reads, holds none again.
+  if (!down && key.Modifiers != Qt::NoModifier)
+    QTest::keyRelease(target, key.Modifiers == Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control);
 }
 
 // Types a sequence into the focused editor, each key released before the
@@ -120,6 +135,7 @@ class AssistKeySequencesTest : public ::testing::Test {
     window.Memo->SetSelectionStart(caret);
     window.Memo->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), window.Memo) << row.Name;
+    QApplication::clipboard()->setText(u"ab"_s);
     Type(window.Memo, QString::fromUtf8(row.Keys));
     window.FindMenuItem(u"AddSave"_s)->trigger();
     EXPECT_EQ(ReadBytes(path), QByteArray(row.Saved)) << row.Name;
@@ -161,6 +177,9 @@ TEST_F(AssistKeySequencesTest, ListsAndClosingHelpers) {
        "p {\n    margin:0;\n}\n"},
       {"accepted property, value, semicolon", "style.css", "p {\n    |\n}\n",
        "z-index[Enter]5;", "p {\n    z-index:5;\n}\n"},
+      // The clipboard ("ab") lands once, whichever paste key.
+      {"Shift+Insert", "page.html", "<p>|</p>\n", "[S-Ins]", "<p>ab</p>\n"},
+      {"Ctrl+V", "page.html", "<p>|</p>\n", "[C-V]", "<p>ab</p>\n"},
   };
   for (const TSequence &row : rows)
     Run(row);
@@ -183,6 +202,17 @@ TEST_F(AssistKeySequencesTest, TagTypedByHandIsSavedAsTyped) {
       {"nested tag", "page.html", "|\n", "<p x>a<b>c</b>d", "<p x>a<b>c</b>d</p>\n"},
       // Before an end tag that was there already, a typed end tag is text.
       {"end tag of the file's own", "page.html", "<p>a|</p>\n", "</p>", "<p>a</p></p>\n"},
+      // An inner element of the same name closes itself; the outer end tag
+      // the blank wrote stays.
+      {"same name inside", "page.html", "|\n", "<span >a<span>b</span>c",
+       "<span >a<span>b</span>c</span>\n"},
+      {"same name inside, next line", "page.html", "|\n", "<div >[Enter]<div>x</div>",
+       "<div >\n<div>x</div></div>\n"},
+      {"same name inside, quick", "page.html", "|\n", "[fast]<span >a<span>b</span>c",
+       "<span >a<span>b</span>c</span>\n"},
+      // The written end tag moved down with the line break typed before it.
+      {"own end tag on the next line", "page.html", "|\n", "<p >x[Enter]</p>",
+       "<p >x\n</p>\n"},
   };
   for (const TSequence &row : rows)
     Run(row);
@@ -244,6 +274,63 @@ TEST_F(AssistKeySequencesTest, ListClosesWhenTheCaretOrFocusMovesAway) {
     }
     window.FormDestroy();
   }
+}
+
+// A rule block or comment closed by hand ends on the closer the program
+// wrote: one "}" and one "*/", at normal speed and quick.
+TEST_F(AssistKeySequencesTest, CssClosedByHandIsSavedAsTyped) {
+  const TSequence rows[] = {
+      {"block", "style.css", "|\n", "h2 {[Enter]margin: 0;[Enter]}", "h2 {\n    margin: 0;\n}\n"},
+      {"block, quick", "style.css", "|\n", "[fast]h2 {[Enter]margin: 0;[Enter]}",
+       "h2 {\n    margin: 0;\n}\n"},
+      {"block closed on the declaration's line", "style.css", "|\n", "h2 {margin: 0; }",
+       "h2 {\n    margin: 0; \n}\n"},
+      // Opened alone, the comment gets its closer written.
+      {"comment opened", "style.css", "p {\n    color: red;|\n}\n", " /*",
+       "p {\n    color: red; /*  */\n}\n"},
+      {"comment", "style.css", "p {\n    color: red;|\n}\n", " /* x */",
+       "p {\n    color: red; /* x */\n}\n"},
+      {"comment, quick", "style.css", "p {\n    color: red;|\n}\n", "[fast] /* x */",
+       "p {\n    color: red; /* x */\n}\n"},
+      {"comment with no blanks", "style.css", "p {\n    color: red;|\n}\n", " /*x*/",
+       "p {\n    color: red; /* x*/\n}\n"},
+      // A block typed inside the written one closes itself first.
+      {"inner block", "style.css", "|\n", "@media print {[Enter]p {}[Enter]}",
+       "@media print {\n    p {}\n}\n"},
+  };
+  for (const TSequence &row : rows)
+    Run(row);
+}
+
+// The end tag written in one page is not in another: typed there before
+// that page's own end tag, an end tag is text.
+TEST_F(AssistKeySequencesTest, AnEndTagWrittenInOnePageLeavesAnotherAsTyped) {
+  KlTest::TempDataFolder data;
+  const QString a = data.FilePath(u"a.html"_s);
+  const QString b = data.FilePath(u"b.html"_s);
+  for (const auto &[path, text] : {std::pair{a, "\n"}, std::pair{b, "<p>a</p>\n"}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  TKestline window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.OpenFile(b, 2);
+  window.OpenFile(a, 2);
+  ASSERT_EQ(window.AppInfo->GetActiveFileName(), a);
+  window.Memo->setFocus();
+  Type(window.Memo, u"<p >x"_s);
+  window.FindMenuItem(u"AddSave"_s)->trigger();
+  window.OpenFile(b, 2);
+  ASSERT_EQ(window.AppInfo->GetActiveFileName(), b);
+  window.Memo->SetSelectionStart(4);
+  window.Memo->setFocus();
+  Type(window.Memo, u"</p>"_s);
+  window.FindMenuItem(u"AddSave"_s)->trigger();
+  EXPECT_EQ(ReadBytes(a), QByteArray("<p >x</p>\n"));
+  EXPECT_EQ(ReadBytes(b), QByteArray("<p>a</p></p>\n"));
+  window.FormDestroy();
 }
 
 }  // namespace
