@@ -235,9 +235,33 @@ std::optional<TFileIdentity> IdentifyRegularFile(const QString &path) {
   return TFileIdentity{FromNative(native), quint64(info.st_dev), quint64(info.st_ino)};
 }
 
+namespace {
+
+// Opens an absolute path that holds no link, one name at a time from the
+// root, following a link at none of them: a folder on the way replaced by a
+// link fails the open instead of leading elsewhere.
+int OpenFollowingNoLink(const QByteArray &resolved, int flags) {
+  const QList<QByteArray> names = resolved.split('/');
+  int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (qsizetype i = 1; folder >= 0 && i + 1 < names.size(); ++i) {
+    const int next = ::openat(folder, names[i].constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
+  }
+  if (folder < 0)
+    return -1;
+  const int fd = ::openat(folder, names.last().constData(), flags | O_NOFOLLOW | O_CLOEXEC);
+  const int error = errno;
+  ::close(folder);
+  errno = error;
+  return fd;
+}
+
+}  // namespace
+
 bool OpenIdentified(QFile &file, const TFileIdentity &identity) {
   // Not blocking, so that a pipe put in the file's place is not waited for.
-  const int fd = ::open(ToNative(identity.Resolved).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenFollowingNoLink(ToNative(identity.Resolved), O_RDONLY | O_NONBLOCK);
   if (fd < 0)
     return Fail();
   struct stat info {};

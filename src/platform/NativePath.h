@@ -75,8 +75,8 @@ struct TFileIdentity {
 // The identity of the regular file the path leads to; none for a folder, a
 // device, a pipe, a missing file or a path that cannot be resolved.
 std::optional<TFileIdentity> IdentifyRegularFile(const QString &path);
-// Opens for reading the file at the resolved path, following no link in its
-// last name, and keeps it open only when it is the very file identified:
+// Opens for reading the file at the resolved path, following no link at any
+// name on it, and keeps it open only when it is the very file identified:
 // the same regular file, not one put in its place since.
 bool OpenIdentified(QFile &file, const TFileIdentity &identity);
 

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -212,6 +213,32 @@ TEST_F(PreviewFileServerTest, ServesOnlyTheVeryFileAnAddressWasIssuedFor) {
        [&](const QString &sheet) {
          const QString folder = QFileInfo(sheet).absolutePath();
          return QFile::rename(folder, folder + ".old") && QFile::link(otherFolder, folder);
+       },
+       "404 Not Found"},
+      // The same file reached through a link on the way is not the name
+      // the address was issued for: had the file been deleted, its inode
+      // could be any file's now.
+      {"its folder replaced by a link to a folder where the same file has that name",
+       [&](const QString &sheet) {
+         const QString folder = QFileInfo(sheet).absolutePath();
+         const QString sameFile = Write("hardlinked/keep", "");
+         const QString linkedFolder = QFileInfo(sameFile).absolutePath();
+         return ::link(QFile::encodeName(sheet).constData(), QFile::encodeName(linkedFolder + "/a.css").constData()) ==
+                    0 &&
+                QFile::rename(folder, folder + ".old") && QFile::link(linkedFolder, folder);
+       },
+       "404 Not Found"},
+      // Deleted, its inode number goes at once to the next file made on
+      // the device: here a private file of the same name, whose folder the
+      // other user then puts in the page folder's place.
+      {"deleted, its inode given to a private file whose folder takes the page folder's place",
+       [&](const QString &sheet) {
+         const QString folder = QFileInfo(sheet).absolutePath();
+         const QString reused = QFileInfo(folder + "/../private2").absoluteFilePath();
+         if (!QDir().mkpath(reused) || !QFile::remove(sheet))
+           return false;
+         Write("private2/a.css", "the previewing user's secret");
+         return QFile::rename(folder, folder + ".old") && QFile::link(reused, folder);
        },
        "404 Not Found"},
   };
