@@ -1,6 +1,7 @@
 // Saving, saving under a new name, auto-save, reload and closing tabs.
 
 #include "documents/TAppInfo.h"
+#include "platform/DataFiles.h"
 
 #include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
@@ -108,6 +109,8 @@ bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
   if (tab != GetActiveTab())
     tab->Held = THeldText();
   const QString path = FinishedSnapshotPath(tab);
+  if (!DataFiles::MayWrite(path))
+    return false;
   FOwnSnapshots.insert(path);
   return FileControl->Save(path, text, fcUTF8U, lbNone, true);
 }
@@ -130,7 +133,24 @@ bool TAppInfo::TabText(TTabItem *tab, QString &text) {
 void TAppInfo::RememberDiskState(TTabItem *tab, const QString &path) {
   const NativePath::TFileStat file = NativePath::Stat(path);
   tab->DiskSize = file.IsFile ? file.Size : -1;
-  tab->DiskTime = file.IsFile ? QFileInfo(path).lastModified() : QDateTime();
+  tab->DiskTime = file.IsFile ? file.Modified : QDateTime();
+}
+
+// The file is as the tab last knew it: nobody wrote it since.
+bool TAppInfo::IsAsKnown(const TTabItem *tab, const NativePath::TFileStat &file) {
+  return tab->DiskSize >= 0 && file.IsFile && file.Size == tab->DiskSize && file.Modified == tab->DiskTime;
+}
+
+// A document is never written through to a device, a FIFO, a socket or a
+// folder: such a name is refused before anything is asked about it.
+bool TAppInfo::RefuseNonFile(const QString &path) {
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (!stat.Exists || stat.IsFile)
+    return false;
+  const QString reason = TFileControl::NotAFileText(path, stat.Kind);
+  Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs, reason);
+  Warn(reason);
+  return true;
 }
 
 // Before a tab's own file is written over: another program may have changed
@@ -139,10 +159,9 @@ void TAppInfo::RememberDiskState(TTabItem *tab, const QString &path) {
 bool TAppInfo::MayWriteOver(TTabItem *tab, const QString &path) {
   if (path != tab->FullPath)
     return true;
-  const QString name = QFileInfo(path).fileName();
-  const QFileInfo file(path);
-  const bool changed = tab->DiskSize >= 0 && file.isFile() &&
-                       (file.size() != tab->DiskSize || file.lastModified() != tab->DiskTime);
+  const QString name = NativePath::Shown(QFileInfo(path).fileName());
+  const NativePath::TFileStat file = NativePath::Stat(path);
+  const bool changed = tab->DiskSize >= 0 && file.IsFile && !IsAsKnown(tab, file);
   if (changed) {
     if (FUnattended) {
       Log(1, u"ファイル保存に関する通知"_qs, name, u"保存中止"_qs,
@@ -193,7 +212,13 @@ bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &tex
   int written = tab->SaveCode;
   // Whole seconds: a file system may keep no finer times.
   const QDateTime started = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+  const bool asKnown = path == tab->FullPath && IsAsKnown(tab, NativePath::Stat(path));
   if (!FileControl->Save(path, text, tab->SaveCode, tab->LineBreak, FUnattended, &written)) {
+    // A failed write that left the old bytes may still have touched the
+    // file's time: what is on disk is what the tab knew, and the next save
+    // must not take it for another program's change.
+    if (asKnown && FileControl->LastSaveLeftFileAsItWas())
+      RememberDiskState(tab, path);
     // The reason is in the log; a cancelled save is no failure.
     if (!FUnattended && !FileControl->LastSaveCancelled())
       Warn(SaveFailedMessage(SafetyCopyPath(TempFolder, path), started));
@@ -256,7 +281,9 @@ bool TAppInfo::SetAsideUnfinishedCopy(const QString &path, const QString &copy) 
 
 void TAppInfo::EndPendingWrite(const QString &path) { QFile::remove(PendingMarkerPath(SafetyCopyPath(TempFolder, path))); }
 
+// A torn file is what the user must hear of at once: the log pane opens.
 void TAppInfo::ReportUnfinishedWritesInPlace() const {
+  bool reported = false;
   for (const QFileInfo &marker : QDir(TempFolder).entryInfoList({u"*"_qs + PendingSuffix}, QDir::Files)) {
     QFile file;
     if (!NativePath::Open(file, marker.filePath(), QIODevice::ReadOnly))
@@ -266,7 +293,10 @@ void TAppInfo::ReportUnfinishedWritesInPlace() const {
     Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"書き込み中断"_qs,
         NativePath::Shown(path) + u" への直接書き込みが途中で止まりました。ファイルが途中まで書き換わっている可能性があります。"
                                   "元の内容の控え: "_qs + NativePath::Shown(copy));
+    reported = true;
   }
+  if (reported)
+    FHost.ShowLogPane();
 }
 
 void TAppInfo::AfterSuccessfulWrite(TTabItem *tab, const QString &text) {
@@ -353,7 +383,9 @@ bool TAppInfo::QuerySaveTab(TTabItem *tab) {
         TTabItem *other = FindTabByPath(chosen);
         if (other == GetActiveTab())
           other = nullptr;
-        if (!QFileInfo::exists(chosen) || (GetActiveFileName() == chosen && !other) ||
+        if (RefuseNonFile(chosen)) {
+          result = false;
+        } else if (!QFileInfo::exists(chosen) || (GetActiveFileName() == chosen && !other) ||
             ConfirmOverwrite(chosen, other)) {
           result = WriteTabTo(tab, chosen, text);
           if (result)
@@ -379,7 +411,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
   QString text;
   if (!active && !hasSnapshot)
     return;  // nothing unsaved: its text is its file
-  if (!TabText(tab, text))
+  if (!TabText(tab, text) || RefuseNonFile(tab->FullPath))
     return;
   try {
     WriteBackupFile(tab, tab->FullPath);
@@ -526,7 +558,7 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
   TTabItem *other = FindTabByPath(chosen);
   if (other == tab)
     other = nullptr;
-  if (QFileInfo::exists(chosen) && !ConfirmOverwrite(chosen, other))
+  if (RefuseNonFile(chosen) || (NativePath::Exists(chosen) && !ConfirmOverwrite(chosen, other)))
     return;
   bool written = false;
   Ready = false;

@@ -2,6 +2,7 @@
 // copies beside documents.
 
 #include "documents/TAppInfo.h"
+#include "platform/DataFiles.h"
 
 #include "documents/SnapshotWriter.h"
 #include "documents/TFileBar.h"
@@ -42,6 +43,8 @@ bool ReadAllBytes(const QString &path, QByteArray &bytes) {
 // Written beside the target and renamed over it: a crash leaves the old file
 // or the new one, never a part of either.
 bool WriteBytesAtomically(const QString &path, const QByteArray &bytes) {
+  if (!DataFiles::MayWrite(path))
+    return false;
   QSaveFile file(path);
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -1,4 +1,5 @@
 #include "documents/SnapshotWriter.h"
+#include "platform/DataFiles.h"
 
 #include "documents/Textfileencoding.h"
 
@@ -158,6 +159,8 @@ TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job) {
     return result;
   // Unbuffered: a write that fails only when commit() flushes it would still
   // let the short file replace the old one.
+  if (!DataFiles::MayWrite(job.Path))
+    return result;
   QSaveFile file(job.Path);
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -115,6 +115,9 @@ void TAppInfo::SetDataFolder(const QString &folder) {
   SnippetFolder = folder + u"/snippet"_qs;
   // A dot folder: hidden, as the snapshots are no business of the user.
   TempFolder = folder + u"/.temp"_qs;
+  // Every new file a save makes is noted there until it has its name, so
+  // that a later start removes what a stopped save left, and nothing else.
+  NativePath::SetSaveRecordFolder(TempFolder + u"/saving"_qs);
   ScriptsFolder = folder + u"/scripts"_qs;
   EditorFolder = folder + u"/editor"_qs;
   NetworkFolder = folder + u"/network"_qs;
@@ -697,7 +700,7 @@ bool TAppInfo::ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText 
   if (!FileControl->Load(tab->FullPath, text, result, false, code))
     return false;
   // New files of a save or a "~" copy that was stopped before it ended.
-  NativePath::RemoveLeftoverCopies(tab->FullPath.left(tab->FullPath.lastIndexOf(u'/')));
+  NativePath::RemoveRecordedLeftovers();
   tab->BaseCode = result.Code;
   tab->SaveCode = FileControl->SaveAsCodeFor(result.Code);
   tab->LineBreak = result.LineBreak;

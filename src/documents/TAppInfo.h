@@ -340,6 +340,8 @@ class TAppInfo {
   bool WroteWholeText(TTabItem *tab);
   void TellDeclaredCharset(TTabItem *tab);
   static void RememberDiskState(TTabItem *tab, const QString &path);
+  static bool IsAsKnown(const TTabItem *tab, const NativePath::TFileStat &file);
+  bool RefuseNonFile(const QString &path);
   bool MayWriteOver(TTabItem *tab, const QString &path);
   void ReloadFromDisk(TTabItem *tab);
   void ReportSnapshotResult(TTabItem *tab, bool written);

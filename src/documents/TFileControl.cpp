@@ -107,6 +107,14 @@ TReadOnlyAnswer AskWriteReadOnly(QWidget *owner, const QString &path, bool unatt
              : TReadOnlyAnswer::Cancel;
 }
 
+QString InPlaceReason(NativePath::TWriteOutcome outcome) {
+  switch (outcome) {
+  case NativePath::TWriteOutcome::NoNewFile: return u"フォルダーに新しいファイルを作れないため"_qs;
+  case NativePath::TWriteOutcome::CannotKeepAttributes: return u"置き換えると ACL・拡張属性を保てないため"_qs;
+  default: return u"置き換えると所有者・グループを保てないため"_qs;
+  }
+}
+
 struct TInPlaceReport {
   bool Written = false;
   bool Torn = false;
@@ -323,6 +331,7 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
                         int *savedCode) {
   FLastCancelled = false;
   FLastReplaced = 0;
+  FLastLeftFileAsItWas = true;
   if (savedCode)
     *savedCode = code;
   if (IsLocked(path)) {
@@ -372,41 +381,71 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
 }
 
 // A new file takes the old one's place once it is complete on disk, with the
-// old one's mode, owner and group. Where the folder takes no new file (a
-// shared web folder), the new file could not keep the owner or group, or the
-// file has other names (hard links) that must go on naming it, the file is
-// written in place, once a safety copy of it exists elsewhere.
+// old one's mode, owner, group, ACL and extended attributes. Where the folder
+// takes no new file (a shared web folder), the new file could not keep one of
+// those, or the file has other names (hard links) that must go on naming it,
+// the file is written in place, once a safety copy of it exists elsewhere.
+// A name that stands for no regular file is never written through.
 bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
   const bool quiet = HasTmpExtension(path);
+  FLastLeftFileAsItWas = false;
   const auto writeWithSafetyCopy = [&](const QString &why) {
     const QString copy = OnBeforeWriteInPlace(path);
-    if (copy.isEmpty())
+    if (copy.isEmpty()) {
+      FLastLeftFileAsItWas = true;
       return false;  // the safety copy's failure is in the log
+    }
     const TInPlaceReport report = WriteInPlace(path, bytes, copy, why);
+    FLastLeftFileAsItWas = !report.Written && !report.Torn;
     if (!report.Torn && OnFileWholeAfterWriteInPlace)
       OnFileWholeAfterWriteInPlace(path);
     Notice(report.Written ? 1 : 0, SaveNoticeOutput, path, report.Result, report.Hint);
     return report.Written;
   };
   const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (stat.Exists && !stat.IsFile) {
+    FLastLeftFileAsItWas = true;
+    Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, NotAFileText(path, stat.Kind));
+    return false;
+  }
   if (stat.IsFile && stat.Links > 1 && OnBeforeWriteInPlace)
     return writeWithSafetyCopy(u"ほかの名前（ハードリンク）を保つため"_qs);
   const NativePath::TWriteOutcome outcome = NativePath::ReplaceFile(path, bytes);
   if (outcome == NativePath::TWriteOutcome::Replaced) {
     if (!quiet)
-      Notice(4, SaveNoticeOutput, path, u"置き換え保存"_qs,
-             u"新しいファイルに書いてから元のファイルと置き換えました（属性・グループは元のまま）。"_qs);
+      Notice(4, SaveNoticeOutput, path, stat.Exists ? u"置き換え保存"_qs : u"新規保存"_qs,
+             stat.Exists ? u"新しいファイルに書いてから元のファイルと置き換えました"
+                           "（所有者・グループ・アクセス権・ACL・拡張属性は元のまま）。"_qs
+                         : u"新しいファイルに書いてから、この名前を付けました。"_qs);
     return true;
   }
+  // Nothing was written: the file is as it was.
+  FLastLeftFileAsItWas = true;
   const bool inPlaceWay = outcome == NativePath::TWriteOutcome::NoNewFile ||
-                          outcome == NativePath::TWriteOutcome::CannotKeepOwner;
+                          outcome == NativePath::TWriteOutcome::CannotKeepOwner ||
+                          outcome == NativePath::TWriteOutcome::CannotKeepAttributes;
   if (inPlaceWay && stat.IsFile && NativePath::IsWritable(path) && OnBeforeWriteInPlace)
-    return writeWithSafetyCopy(outcome == NativePath::TWriteOutcome::NoNewFile
-                                   ? u"フォルダーに新しいファイルを作れないため"_qs
-                                   : u"置き換えると所有者・グループを保てないため"_qs);
+    return writeWithSafetyCopy(InPlaceReason(outcome));
   if (!quiet)
-    Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, NativePath::LastError());
+    Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs,
+           outcome == NativePath::TWriteOutcome::NotAFile ? NotAFileText(path, NativePath::Stat(path).Kind)
+                                                          : NativePath::LastError());
   return false;
+}
+
+QString TFileControl::NotAFileText(const QString &path, NativePath::TNodeKind kind) {
+  QString what;
+  switch (kind) {
+  case NativePath::TNodeKind::Folder: what = u"フォルダー"_qs; break;
+  case NativePath::TNodeKind::Device: what = u"デバイス"_qs; break;
+  case NativePath::TNodeKind::Fifo: what = u"名前付きパイプ（FIFO）"_qs; break;
+  case NativePath::TNodeKind::Socket: what = u"ソケット"_qs; break;
+  case NativePath::TNodeKind::Other: what = u"特殊なファイル"_qs; break;
+  case NativePath::TNodeKind::File:
+  case NativePath::TNodeKind::None: return QString();
+  }
+  return u"「%1」は通常のファイルではなく%2のため、保存できません。別の名前を指定してください。"_qs.arg(
+      FileNameOf(path), what);
 }
 
 void TFileControl::ReportUnattendedLoss(const QString &path, const QString &text, int code,

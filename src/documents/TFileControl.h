@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/Textfileencoding.h"
+#include "platform/NativePath.h"
 
 #include <QString>
 
@@ -72,6 +73,12 @@ public:
   // it (no failure), or this many characters were written as "?".
   bool LastSaveCancelled() const { return FLastCancelled; }
   int LastSaveReplaced() const { return FLastReplaced; }
+  // The last Save failed and left the file with the bytes it had (nothing
+  // written, or the old bytes put back and read back whole).
+  bool LastSaveLeftFileAsItWas() const { return FLastLeftFileAsItWas; }
+  // Why a document cannot be written at a name that stands for `kind`, a
+  // node that is no regular file; "" for a regular file or nothing.
+  static QString NotAFileText(const QString &path, NativePath::TNodeKind kind);
   // Called before a file is written in place (its folder takes no new file,
   // or a new file could not keep its owner or group); answers where it put a
   // safety copy of the file, "" when it could not (nothing is written then).
@@ -119,6 +126,7 @@ private:
   int FNewFileLineBreak = lbCRLF;
   int FReadFallback = 0;
   bool FLastCancelled = false;
+  bool FLastLeftFileAsItWas = false;
   int FLastReplaced = 0;
   TGlobalOutput *FGlobalOutput;
   QWidget *FOwner;

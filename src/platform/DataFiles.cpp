@@ -1,7 +1,10 @@
 #include "platform/DataFiles.h"
 
+#include "platform/IniSettings.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -10,6 +13,7 @@
 
 #include <optional>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,6 +136,7 @@ QString DamageText(TDamage damage) {
     case TDamage::Binary: return u"テキストでない部分の手前まで"_s;
     case TDamage::Unreadable: return u"読めない行を除いて"_s;
     case TDamage::NotRegular: return u"通常のファイルでないため使わずに"_s;
+    case TDamage::OutsideDataFolder: return u"データフォルダーの外を指すリンクのため書き込まずに"_s;
     case TDamage::None: break;
   }
   return QString();
@@ -184,7 +189,7 @@ void ReportDamaged(const QString &path, TDamage damage) {
     }
   }
   // Before the reader returns, so no later write can replace the original.
-  if (damage == TDamage::NotRegular)
+  if (damage == TDamage::NotRegular || damage == TDamage::OutsideDataFolder)
     report.NoCopy = true;
   else
     KeepCopy(report, before);
@@ -225,9 +230,57 @@ void KeepBeforeFirstWrite(const QString &path) {
   record.BeforeWrite.insert(path, *bytes);
 }
 
+namespace {
+
+// The real place of a name: the file a link leads to, or, for a name that
+// does not exist yet, its folder's real place and the name. Empty when
+// neither is known, or when the name is a link that leads nowhere.
+QByteArray RealPlace(const QByteArray &native) {
+  if (char *real = realpath(native.constData(), nullptr)) {
+    const QByteArray place(real);
+    free(real);
+    return place;
+  }
+  struct stat info {};
+  if (lstat(native.constData(), &info) == 0)
+    return {};  // a link to nothing: where it would write is not known
+  const qsizetype slash = native.lastIndexOf('/');
+  if (slash <= 0)
+    return {};
+  const QByteArray folder = RealPlace(native.left(slash));
+  return folder.isEmpty() ? QByteArray() : folder + native.mid(slash);
+}
+
+bool IsWithin(const QByteArray &path, const QByteArray &folder) {
+  return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+// A name inside the data folder is written only where it really stays
+// inside: a link from there to a file of the system or of another folder
+// would have the program rewrite that file.
+bool StaysInDataFolder(const QString &path) {
+  const QString dataFolder = Settings().DataFolder();
+  if (dataFolder.isEmpty())
+    return true;
+  const QByteArray named = QFile::encodeName(QDir::cleanPath(path));
+  const QByteArray folder = QFile::encodeName(QDir::cleanPath(dataFolder));
+  if (!IsWithin(named, folder))
+    return true;  // not a data file
+  const QByteArray realFolder = RealPlace(folder);
+  const QByteArray place = RealPlace(named);
+  return !realFolder.isEmpty() && !place.isEmpty() && IsWithin(place, realFolder);
+}
+
+}  // namespace
+
 bool MayWrite(const QString &path) {
   const TKind kind = KindOf(path);
-  return kind == TKind::Missing || kind == TKind::Regular;
+  if (kind != TKind::Missing && kind != TKind::Regular)
+    return false;
+  if (StaysInDataFolder(path))
+    return true;
+  ReportDamaged(path, TDamage::OutsideDataFolder);
+  return false;
 }
 
 void SetNotifier(TNotifier notifier) {

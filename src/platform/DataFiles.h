@@ -51,7 +51,9 @@ inline constexpr qsizetype MaxScriptLogLines = 20000;  // the script error log, 
 // The kinds of damage a reader reports.
 // NotRegular: a folder, a FIFO, a device … stands where the file should be;
 // it is neither read nor written.
-enum class TDamage { None, TooLarge, LineTooLong, TooManyEntries, Binary, Unreadable, NotRegular };
+// OutsideDataFolder: a name in the data folder leads (by a link) out of it;
+// it is not written, and the file it leads to is left alone.
+enum class TDamage { None, TooLarge, LineTooLong, TooManyEntries, Binary, Unreadable, NotRegular, OutsideDataFolder };
 QString DamageText(TDamage damage);
 
 // The bytes of a file, at most `bounds.MaxBytes` of them; `cut` tells that
@@ -71,7 +73,9 @@ void KeepBeforeFirstWrite(const QString &path);
 void NoteWritten(const QString &path, const QByteArray &bytes);
 // Whether a data file may be written at `path`: nothing is there yet, or a
 // regular file (links followed). A writer that replaced a device or a FIFO
-// would change the system, not a setting.
+// would change the system, not a setting. A name inside the data folder is
+// written only when it stays there with links followed; otherwise it is
+// reported (OutsideDataFolder) and refused.
 bool MayWrite(const QString &path);
 
 // The .damaged copy holds the start of a file, up to this many bytes: more

@@ -2,20 +2,25 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <optional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace NativePath {
@@ -67,6 +72,20 @@ int Utf8Sequence(const QByteArray &bytes, qsizetype at, char32_t &code) {
   return length;
 }
 
+TNodeKind KindOf(mode_t mode) {
+  if (S_ISREG(mode))
+    return TNodeKind::File;
+  if (S_ISDIR(mode))
+    return TNodeKind::Folder;
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return TNodeKind::Device;
+  if (S_ISFIFO(mode))
+    return TNodeKind::Fifo;
+  if (S_ISSOCK(mode))
+    return TNodeKind::Socket;
+  return TNodeKind::Other;
+}
+
 TFileStat StatOf(int result, const struct stat &info, bool link) {
   TFileStat stat;
   stat.IsSymLink = link;
@@ -75,19 +94,31 @@ TFileStat StatOf(int result, const struct stat &info, bool link) {
   stat.Exists = true;
   stat.IsDir = S_ISDIR(info.st_mode);
   stat.IsFile = S_ISREG(info.st_mode);
+  stat.Kind = KindOf(info.st_mode);
   stat.Mode = info.st_mode & 07777;
   stat.Uid = info.st_uid;
   stat.Gid = info.st_gid;
   stat.Device = info.st_dev;
   stat.Links = unsigned(info.st_nlink);
   stat.Size = stat.IsDir ? -1 : qint64(info.st_size);
-  stat.Modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+  // Milliseconds, as the change checks compare them.
+  stat.Modified = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
   return stat;
 }
 
 bool IsLink(int folder, const char *name) {
   struct stat info {};
   return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+// When the file was made, in nanoseconds; 0 where the file system keeps no
+// such time. With the inode it tells a file from a later one that got the
+// freed inode number.
+qint64 BirthOf(int folder, const char *name, int flags) {
+  struct statx info {};
+  if (statx(folder, name, flags, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+    return 0;
+  return qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
 }
 
 }  // namespace
@@ -407,6 +438,18 @@ QByteArray RealTarget(const QByteArray &native) {
   return target;
 }
 
+// The name cut to at most `room` bytes, never inside a UTF-8 sequence: a
+// name that fits the file system leaves a new file's name room for its
+// suffix.
+QByteArray FittingStem(const QByteArray &name, qsizetype room) {
+  if (name.size() <= room)
+    return name;
+  qsizetype end = std::max<qsizetype>(room, 0);
+  while (end > 0 && (uchar(name[end]) & 0xC0) == 0x80)
+    --end;
+  return name.left(end);
+}
+
 // A new, empty file beside the target, with a name of its own; -1 when the
 // folder takes none.
 int CreateBeside(const QByteArray &target, QByteArray &temporary) {
@@ -414,8 +457,8 @@ int CreateBeside(const QByteArray &target, QByteArray &temporary) {
   const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash);
   const QByteArray name = target.mid(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder + "/." + name + ".kl" + QByteArray::number(getpid()) + '-' +
-                QByteArray::number(attempt);
+    const QByteArray suffix = ".kl" + QByteArray::number(getpid()) + '-' + QByteArray::number(attempt);
+    temporary = folder + "/." + FittingStem(name, NAME_MAX - 1 - suffix.size()) + suffix;
     // 0666 less the user's umask: what a new file of the user would get.
     const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
@@ -424,26 +467,152 @@ int CreateBeside(const QByteArray &target, QByteArray &temporary) {
   return -1;
 }
 
-// Gives the new file the old one's owner, group and mode; false when the
-// user may not.
-bool TakeOwnership(int fd, const struct stat &old) {
+// Gives the new file the old one's owner and group; false when the user
+// may not.
+bool TakeOwner(int fd, const struct stat &old) {
   struct stat own {};
   if (fstat(fd, &own) != 0)
     return false;
-  if ((own.st_uid != old.st_uid || own.st_gid != old.st_gid) &&
-      fchown(fd, own.st_uid == old.st_uid ? uid_t(-1) : old.st_uid,
-             own.st_gid == old.st_gid ? gid_t(-1) : old.st_gid) != 0)
+  return (own.st_uid == old.st_uid && own.st_gid == old.st_gid) ||
+         fchown(fd, own.st_uid == old.st_uid ? uid_t(-1) : old.st_uid,
+                own.st_gid == old.st_gid ? gid_t(-1) : old.st_gid) == 0;
+}
+
+// The names of a file's extended attributes (its POSIX ACLs among them);
+// none on a file system without them.
+std::optional<std::vector<QByteArray>> AttributeNames(const std::function<ssize_t(char *, size_t)> &list) {
+  std::vector<QByteArray> names;
+  for (;;) {
+    const ssize_t size = list(nullptr, 0);
+    if (size < 0)
+      return errno == ENOTSUP ? std::optional(names) : std::nullopt;
+    QByteArray buffer(size, '\0');
+    const ssize_t got = list(buffer.data(), size_t(buffer.size()));
+    if (got < 0 && errno == ERANGE)
+      continue;  // grown meanwhile
+    if (got < 0)
+      return std::nullopt;
+    for (const QByteArray &name : buffer.left(got).split('\0'))
+      if (!name.isEmpty())
+        names.push_back(name);
+    return names;
+  }
+}
+
+std::optional<QByteArray> AttributeValue(const std::function<ssize_t(const char *, void *, size_t)> &get,
+                                         const QByteArray &name) {
+  for (;;) {
+    const ssize_t size = get(name.constData(), nullptr, 0);
+    if (size < 0)
+      return std::nullopt;
+    QByteArray value(size, '\0');
+    const ssize_t got = get(name.constData(), value.data(), size_t(value.size()));
+    if (got < 0 && errno == ERANGE)
+      continue;
+    if (got < 0)
+      return std::nullopt;
+    value.truncate(got);
+    return value;
+  }
+}
+
+// Gives the new file exactly the old one's extended attributes and ACLs:
+// each value the new file lacks is set, and what it got from its folder
+// (a default ACL) but the old file had not is removed. False when one could
+// not be.
+bool TakeAttributes(int fd, const QByteArray &oldPath) {
+  const auto oldNames = AttributeNames([&](char *list, size_t size) { return listxattr(oldPath.constData(), list, size); });
+  const auto newNames = AttributeNames([&](char *list, size_t size) { return flistxattr(fd, list, size); });
+  if (!oldNames || !newNames)
     return false;
-  // After the owner: a change of owner clears the set-id bits.
-  return fchmod(fd, old.st_mode & 07777) == 0;
+  const auto getOld = [&](const char *name, void *value, size_t size) { return getxattr(oldPath.constData(), name, value, size); };
+  const auto getNew = [&](const char *name, void *value, size_t size) { return fgetxattr(fd, name, value, size); };
+  for (const QByteArray &name : *oldNames) {
+    const std::optional<QByteArray> value = AttributeValue(getOld, name);
+    if (!value)
+      return false;
+    if (AttributeValue(getNew, name) != value &&
+        fsetxattr(fd, name.constData(), value->constData(), size_t(value->size()), 0) != 0)
+      return false;
+  }
+  for (const QByteArray &name : *newNames)
+    if (std::find(oldNames->begin(), oldNames->end(), name) == oldNames->end() &&
+        fremovexattr(fd, name.constData()) != 0)
+      return false;
+  return true;
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<unsigned> RecordCount{0};
+thread_local bool StopBeforeRename = false;
+
+QMutex &RecordFolderLock() {
+  static QMutex lock;
+  return lock;
+}
+
+QByteArray &RecordFolder() {
+  static QByteArray folder;
+  return folder;
+}
+
+QByteArray CurrentRecordFolder() {
+  QMutexLocker lock(&RecordFolderLock());
+  return RecordFolder();
+}
+
+// Notes the new file a save made, before anything is written into it; the
+// record's path, "" when none could be written (the file is then never
+// removed by another start, which is the safe way to fail).
+QByteArray RecordNewFile(int fd, const QByteArray &temporary) {
+  const QByteArray folder = CurrentRecordFolder();
+  struct stat info {};
+  if (folder.isEmpty() || fstat(fd, &info) != 0)
+    return {};
+  mkdir(folder.constData(), 0700);
+  const QByteArray record = folder + '/' + QByteArray::number(getpid()) + '-' +
+                            QByteArray::number(RecordCount.fetch_add(1)) + ".saving";
+  const int out = ::open(record.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0)
+    return {};
+  const QByteArray text = temporary + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' +
+                          QByteArray::number(quint64(info.st_ino)) + '\n' +
+                          QByteArray::number(BirthOf(fd, "", AT_EMPTY_PATH)) + '\n';
+  const bool written = WriteAll(out, text);
+  ::close(out);
+  if (!written) {
+    unlink(record.constData());
+    return {};
+  }
+  return record;
+}
+
+void DropRecord(const QByteArray &record) {
+  if (!record.isEmpty())
+    unlink(record.constData());
+}
+
+}  // namespace
+
+void SetSaveRecordFolder(const QString &folder) {
+  QMutexLocker lock(&RecordFolderLock());
+  RecordFolder() = folder.isEmpty() ? QByteArray() : ToNative(folder);
+}
+
+void SimulateStopBeforeRename(bool stop) { StopBeforeRename = stop; }
 
 TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
   const QByteArray target = RealTarget(ToNative(path));
   struct stat old {};
   const bool exists = ::stat(target.constData(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    Fail();
+    return TWriteOutcome::NotAFile;
+  }
   QByteArray temporary;
   const int fd = CreateBeside(target, temporary);
   if (fd < 0) {
@@ -451,21 +620,33 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
     return LastErrno == EACCES || LastErrno == EPERM || LastErrno == EROFS ? TWriteOutcome::NoNewFile
                                                                           : TWriteOutcome::Failed;
   }
+  const QByteArray record = RecordNewFile(fd, temporary);
   const auto abandon = [&](TWriteOutcome outcome) {
     Fail();
     ::close(fd);
     unlink(temporary.constData());
+    DropRecord(record);
     return outcome;
   };
-  if (exists && !TakeOwnership(fd, old))
+  if (exists && !TakeOwner(fd, old))
+    return abandon(TWriteOutcome::CannotKeepOwner);
+  if (exists && !TakeAttributes(fd, target))
+    return abandon(TWriteOutcome::CannotKeepAttributes);
+  // After the owner and the ACL: a change of owner clears the set-id bits,
+  // and an ACL sets the group bits from its mask.
+  if (exists && fchmod(fd, old.st_mode & 07777) != 0)
     return abandon(TWriteOutcome::CannotKeepOwner);
   if (!WriteAll(fd, bytes) || fsync(fd) != 0 || !Holds(fd, bytes))
     return abandon(TWriteOutcome::Failed);
+  if (StopBeforeRename)
+    _exit(0);
   if (::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
     Fail();
     unlink(temporary.constData());
+    DropRecord(record);
     return TWriteOutcome::Failed;
   }
+  DropRecord(record);
   return TWriteOutcome::Replaced;
 }
 
@@ -539,6 +720,16 @@ bool ReadOld(int fd, QByteArray &old) {
   return ReadAll(fd, old) || Fail();
 }
 
+// A failed write that left the old bytes gives the file back its time too,
+// so that nothing that compares times takes it for changed. Only the owner
+// may set a time: others are told by the outcome.
+void KeepTimes(int fd, const struct stat &before) {
+  const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  const int saved = errno;
+  futimens(fd, times);
+  errno = saved;
+}
+
 }  // namespace
 
 void SimulateFullDiskAt(qint64 end) { SimulatedEnd = end; }
@@ -550,7 +741,13 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
     return TInPlaceOutcome::Untouched;
   }
   QByteArray old;
-  if (!ReadOld(fd, old) || !ReserveRoom(fd, old.size(), bytes.size())) {
+  struct stat before {};
+  if (!ReadOld(fd, old) || fstat(fd, &before) != 0) {
+    ::close(fd);
+    return TInPlaceOutcome::Untouched;
+  }
+  if (!ReserveRoom(fd, old.size(), bytes.size())) {
+    KeepTimes(fd, before);
     ::close(fd);
     return TInPlaceOutcome::Untouched;
   }
@@ -564,6 +761,8 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
   const int writeError = LastErrno == 0 ? EIO : LastErrno;
   // The old bytes fit into the blocks they had.
   const bool restored = WriteWhole(fd, old);
+  if (restored)
+    KeepTimes(fd, before);
   ::close(fd);
   LastErrno = writeError;
   return restored ? TInPlaceOutcome::Restored : TInPlaceOutcome::Torn;
@@ -571,45 +770,75 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
 
 namespace {
 
-struct TLeftoverName {
-  // The file whose save left it.
-  QByteArray Of;
-  pid_t Pid = 0;
+bool IsRunning(pid_t pid) { return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM; }
+
+struct TRecordedFile {
+  QByteArray Path;
+  quint64 Device = 0;
+  quint64 Inode = 0;
+  qint64 Birth = 0;
 };
 
-// What a leftover's name tells, when the name is one of ours.
-std::optional<TLeftoverName> ParseLeftover(const QByteArray &entry) {
-  static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.kl([0-9]{1,9})-[0-9]{1,3}$"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-  // Latin-1 keeps each byte as one character, and so gives the bytes back.
-  const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(entry));
-  if (!match.hasMatch())
+std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
+  const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
     return std::nullopt;
-  return TLeftoverName{match.captured(1).toLatin1(), pid_t(match.capturedView(2).toInt())};
+  QByteArray text;
+  const bool read = ReadAll(fd, text);
+  ::close(fd);
+  const QList<QByteArray> lines = text.split('\n');
+  if (!read || lines.size() < 4 || lines[0].isEmpty())
+    return std::nullopt;
+  bool deviceOk = false;
+  bool inodeOk = false;
+  bool birthOk = false;
+  TRecordedFile file{lines[0], lines[1].toULongLong(&deviceOk), lines[2].toULongLong(&inodeOk),
+                     lines[3].toLongLong(&birthOk)};
+  if (!deviceOk || !inodeOk || !birthOk)
+    return std::nullopt;
+  return file;
 }
 
-bool IsRunning(pid_t pid) { return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM; }
+// The process that wrote a record, from its name "<pid>-<n>.saving"; 0 when
+// the name is no record's.
+pid_t RecordOwner(const QByteArray &name) {
+  static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,9})-[0-9]{1,10}\\.saving$"));
+  const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(name));
+  return match.hasMatch() ? pid_t(match.capturedView(1).toInt()) : 0;
+}
+
+enum class TRecordState { Stale, Removable, Busy };
+
+TRecordState StateOf(const TRecordedFile &file) {
+  constexpr time_t QuietSeconds = 60;
+  struct stat info {};
+  if (lstat(file.Path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || quint64(info.st_dev) != file.Device ||
+      quint64(info.st_ino) != file.Inode || info.st_uid != getuid() ||
+      BirthOf(AT_FDCWD, file.Path.constData(), AT_SYMLINK_NOFOLLOW) != file.Birth)
+    return TRecordState::Stale;
+  return info.st_mtime > time(nullptr) - QuietSeconds ? TRecordState::Busy : TRecordState::Removable;
+}
 
 }  // namespace
 
-int RemoveLeftoverCopies(const QString &folder, TLeftoverFolder kind) {
-  constexpr time_t QuietSeconds = 60;
-  DIR *dir = opendir(ToNative(folder).constData());
+int RemoveRecordedLeftovers() {
+  const QByteArray folder = CurrentRecordFolder();
+  DIR *dir = folder.isEmpty() ? nullptr : opendir(folder.constData());
   if (!dir)
     return 0;
   const int fd = dirfd(dir);
   int removed = 0;
   while (const dirent *entry = readdir(dir)) {
-    const std::optional<TLeftoverName> leftover = ParseLeftover(QByteArray(entry->d_name));
-    struct stat info {};
-    if (!leftover || fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != getuid() || info.st_mtime > time(nullptr) - QuietSeconds || IsRunning(leftover->Pid))
+    const pid_t owner = RecordOwner(QByteArray(entry->d_name));
+    if (owner <= 0 || IsRunning(owner))
       continue;
-    struct stat saved {};
-    if (kind == TLeftoverFolder::Users && fstatat(fd, leftover->Of.constData(), &saved, 0) != 0)
+    const std::optional<TRecordedFile> file = ReadRecord(fd, entry->d_name);
+    const TRecordState state = file ? StateOf(*file) : TRecordState::Stale;
+    if (state == TRecordState::Busy)
       continue;
-    if (unlinkat(fd, entry->d_name, 0) == 0)
+    if (state == TRecordState::Removable && unlink(file->Path.constData()) == 0)
       ++removed;
+    unlinkat(fd, entry->d_name, 0);
   }
   closedir(dir);
   return removed;

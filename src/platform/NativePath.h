@@ -33,8 +33,12 @@ bool HasRawBytes(const QString &text);
 // The text as it is shown: each raw byte as U+FFFD.
 QString Shown(const QString &text);
 
+// What a name stands for.
+enum class TNodeKind { None, File, Folder, Device, Fifo, Socket, Other };
+
 struct TFileStat {
   bool Exists = false;
+  TNodeKind Kind = TNodeKind::None;
   bool IsDir = false;
   bool IsFile = false;
   bool IsSymLink = false;
@@ -95,12 +99,19 @@ bool CopyFile(const QString &from, const QString &to);
 bool RemoveAll(const QString &path);
 // How a file was written.
 enum class TWriteOutcome {
-  // A new file beside it, with the old one's mode, owner and group, took its place.
+  // A new file beside it, with the old one's mode, owner, group, ACL and
+  // extended attributes, took its place (or the file is new).
   Replaced,
+  // Something else than a regular file (a device, a FIFO, a socket, a
+  // folder) has the name: nothing was written, the node is untouched.
+  NotAFile,
   // The folder takes no new file: nothing was written.
   NoNewFile,
   // The new file could not take the old one's owner or group: nothing was written.
   CannotKeepOwner,
+  // The new file could not take the old one's ACL or extended attributes:
+  // nothing was written.
+  CannotKeepAttributes,
   // Writing failed: the old file is as it was.
   Failed,
 };
@@ -126,20 +137,20 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes);
 // Tests: WriteInPlace on this thread acts as on a file system that reserves
 // no room and whose disk is full past `end` bytes of the file (-1: off).
 void SimulateFullDiskAt(qint64 end);
-enum class TLeftoverFolder {
-  // A folder of the user's: a leftover goes only when the file it was to
-  // become is beside it (a file of the user may look like one).
-  Users,
-  // A folder only this program writes into: the first file of a name may
-  // have been stopped before it ever got its name.
-  Programs,
-};
-// Removes the new files that ReplaceFile left in `folder` when its process
-// ended before it could rename them (".<name>.kl<pid>-<n>"): only this
-// user's, only of processes no longer running, and only when untouched for a
+// Where ReplaceFile keeps a record of each new file it made, until the
+// file is renamed or removed (none: no records are kept). A record holds the
+// file's path, device and inode, so that what a stopped save left can be
+// told from a file of the user's that merely looks like it.
+void SetSaveRecordFolder(const QString &folder);
+// Removes the new files that recorded saves of processes no longer running
+// left behind, when the file at the recorded path is still the one made
+// (same device and inode, a regular file of this user) and untouched for a
 // minute (a save of a running program on another computer goes on writing).
-// Answers how many went.
-int RemoveLeftoverCopies(const QString &folder, TLeftoverFolder kind = TLeftoverFolder::Users);
+// Records that name nothing left are dropped. Answers how many files went.
+int RemoveRecordedLeftovers();
+// Tests: ReplaceFile on this thread ends the process once its new file is
+// written, before the rename, as a program killed there would.
+void SimulateStopBeforeRename(bool stop);
 // A write past the user's file-size limit fails with EFBIG instead of
 // ending the program by signal, so that a save that cannot be whole reports
 // and puts the old bytes back. Called once at the start.

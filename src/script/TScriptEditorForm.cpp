@@ -1,4 +1,5 @@
 #include "script/TScriptEditorForm.h"
+#include "platform/DataFiles.h"
 
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
@@ -79,7 +80,7 @@ bool WriteScriptText(const QString &path, const QString &text, TKlsFileEncoding 
       bytes = joined.toUtf8();
   }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!DataFiles::MayWrite(path) || !file.open(QIODevice::WriteOnly))
     return false;
   file.write(bytes);
   return file.commit();

@@ -4,6 +4,7 @@
 #include "DocumentsTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QDialog>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -193,25 +195,29 @@ TEST_F(AppInfoSaveTest, AWriteInPlaceThatEndedLeavesNothingPending) {
 
 // Another program wrote the file after it was read: the save asks first.
 TEST_F(AppInfoSaveTest, AFileChangedOnDiskIsNotOverwrittenUnasked) {
+  // A name that is no UTF-8 is watched by its own bytes.
+  const QString rawName = NativePath::FromNative("\x93\xfa\x96\x7b.html");
   const struct {
     int Answer;
     QByteArray File;
     QString Editor;
     bool Modified;
+    QString Name;
   } cases[] = {
-      {IDCANCEL, "theirs", u"mine old"_qs, true},
-      {IDYES, "mine old", u"mine old"_qs, false},
-      {IDNO, "theirs", u"theirs"_qs, false},
+      {IDCANCEL, "theirs", u"mine old"_qs, true, rawName},
+      {IDCANCEL, "theirs", u"mine old"_qs, true, u"shared.html"_qs},
+      {IDYES, "mine old", u"mine old"_qs, false, u"shared.html"_qs},
+      {IDNO, "theirs", u"theirs"_qs, false, u"shared.html"_qs},
   };
   for (const auto &c : cases) {
     App().CloseAllTabs(true, false);
-    const QString path = File(u"shared.html"_qs, "old");
+    const QString path = File(c.Name, "old");
     TTabItem *tab = Open(path);
     F.Type(u"mine "_qs);
-    File(u"shared.html"_qs, "theirs");
+    File(c.Name, "theirs");
     {
-      QFile touched(path);
-      touched.open(QIODevice::ReadWrite);
+      QFile touched;
+      NativePath::Open(touched, path, QIODevice::ReadWrite);
       touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
     }
     KlTest::MessageBoxAnswers answers(c.Answer);
@@ -549,6 +555,68 @@ TEST_F(AppInfoSaveTest, CloseVariantsWithAnIdNoTabHasCloseNothing) {
     EXPECT_EQ(App().ActiveTabId, active);
     App().CloseAllTabs(true, false);
   }
+}
+
+// A name that stands for a FIFO, a socket or a folder, or a link to one, is
+// refused with a message before the overwrite question, and left as it was.
+TEST_F(AppInfoSaveTest, SaveAsRefusesANameThatIsNoRegularFile) {
+  const QString fifo = FData.FilePath(u"pipe.html"_qs);
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  const QString link = FData.FilePath(u"link.html"_qs);
+  ASSERT_EQ(symlink(QFile::encodeName(fifo).constData(), QFile::encodeName(link).constData()), 0);
+  QDir(FData.Path()).mkdir(u"folder.html"_qs);
+  const QString folder = FData.FilePath(u"folder.html"_qs);
+  TTabItem *tab = Open(File(u"page.html"_qs, "old"));
+  F.Type(u"new "_qs);
+  for (const QString &target : {fifo, link, folder}) {
+    SCOPED_TRACE(target.toStdString());
+    F.Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return target; };
+    KlTest::MessageBoxAnswers answers(IDYES);
+    App().SaveTabAs(tab);
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(answers.Requests()[0].Text.contains(u"通常のファイルではなく"_qs))
+        << answers.Requests()[0].Text.toStdString();
+    EXPECT_EQ(tab->FullPath, FData.FilePath(u"page.html"_qs));
+    EXPECT_TRUE(tab->Modified);
+  }
+  EXPECT_TRUE(NativePath::Stat(fifo).Kind == NativePath::TNodeKind::Fifo);
+  EXPECT_TRUE(NativePath::Stat(link).IsSymLink);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// A save that failed (the disk full part way through a write in place) puts
+// the old bytes and their time back: the next save, and auto-save, write
+// without asking whether another program changed the file.
+TEST_F(AppInfoSaveTest, AFailedSaveLeavesNothingThatTheNextSaveTakesForAChange) {
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"SAVE"_qs, u"UseAutoSave"_qs, 1);
+  App().LoadSettings();
+  const QString path = File(u"page.html"_qs, "old");
+  // A second name: the file is written in place.
+  ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(FData.FilePath(u"other.html"_qs)).constData()), 0);
+  TTabItem *tab = Open(path);
+  F.Type(QString(200, u'x'));
+  const QDateTime before = NativePath::Stat(path).Modified;
+  {
+    KlTest::MessageBoxAnswers failed(IDOK);
+    NativePath::SimulateFullDiskAt(3);  // past the old bytes only
+    App().SaveTab(tab);
+    NativePath::SimulateFullDiskAt(-1);
+    ASSERT_EQ(failed.Requests().size(), 1u);
+    EXPECT_TRUE(failed.Requests()[0].Text.contains(u"保存できませんでした"_qs));
+  }
+  EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+  EXPECT_EQ(NativePath::Stat(path).Modified, before);
+  EXPECT_TRUE(tab->Modified);
+  KlTest::MessageBoxAnswers none([](const TMessageBoxRequest &request) -> int {
+    ADD_FAILURE() << request.Text.toStdString();
+    return IDCANCEL;
+  });
+  App().AutoSave();
+  EXPECT_EQ(ReadBytes(path), QString(200, u'x').toUtf8() + "old");
+  EXPECT_FALSE(tab->Modified);
+  F.Type(u"y"_qs);
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(path), QString(200, u'x').toUtf8() + "yold");
 }
 
 }  // namespace

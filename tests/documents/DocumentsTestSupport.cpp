@@ -1,5 +1,7 @@
 #include "DocumentsTestSupport.h"
 
+#include "platform/NativePath.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -10,16 +12,17 @@
 
 namespace KlDocumentsTest {
 
+// Through the native path: a name that is no UTF-8 keeps its bytes.
 QString WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  QFile file;
+  EXPECT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
   file.write(bytes);
   return path;
 }
 
 QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  QFile file;
+  return NativePath::Open(file, path, QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 TFileSizeLimit::TFileSizeLimit(rlim_t bytes) {

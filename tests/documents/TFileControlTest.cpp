@@ -18,9 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <cstring>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -667,6 +674,147 @@ TEST(TFileControlSaveTableTest, EverySaveLeavesTheOldOrTheNewFileWhole) {
       EXPECT_TRUE(answer[2].contains(u"元の内容の控え: "_qs + copy)) << answer[2].toStdString();
       EXPECT_EQ(ReadBytes(copy), oldBytes);
     }
+  }
+}
+
+// The extended attributes of a file, ACLs among them, with their values.
+std::map<QByteArray, QByteArray> AttributesOf(const QString &path) {
+  const QByteArray native = QFile::encodeName(path);
+  std::map<QByteArray, QByteArray> attributes;
+  QByteArray names(65536, '\0');
+  const ssize_t size = listxattr(native.constData(), names.data(), size_t(names.size()));
+  for (const QByteArray &name : names.left(std::max<ssize_t>(size, 0)).split('\0')) {
+    if (name.isEmpty())
+      continue;
+    QByteArray value(65536, '\0');
+    const ssize_t got = getxattr(native.constData(), name.constData(), value.data(), size_t(value.size()));
+    attributes[name] = value.left(std::max<ssize_t>(got, 0));
+  }
+  return attributes;
+}
+
+// An access ACL as the kernel keeps it: user::rw-, user:<uid>:rw-,
+// group::r--, mask::rw-, other::r--.
+QByteArray AccessAcl(uid_t named) {
+  QByteArray acl;
+  const auto put32 = [&](quint32 v) { acl.append(reinterpret_cast<const char *>(&v), 4); };
+  const auto put16 = [&](quint16 v) { acl.append(reinterpret_cast<const char *>(&v), 2); };
+  const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+    put16(tag);
+    put16(perm);
+    put32(id);
+  };
+  put32(2);
+  entry(0x01, 6, 0xFFFFFFFF);
+  entry(0x02, 6, named);
+  entry(0x04, 4, 0xFFFFFFFF);
+  entry(0x10, 6, 0xFFFFFFFF);
+  entry(0x20, 4, 0xFFFFFFFF);
+  return acl;
+}
+
+// What a name stands for, links followed.
+mode_t NodeType(const QString &path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+// A save writes only a regular file, and keeps what the file was besides its
+// bytes: its exact mode, its ACL and its extended attributes; a device, a
+// FIFO, a socket or a folder at the name (or at the end of a link) is left as
+// it was, and the log says which.
+TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
+  enum class TNode { File, Acl, Fifo, Socket, Device, Folder, LinkToFifo };
+  const QString longName = QString(80, QChar(u'あ')) + u".html"_qs;
+  const struct {
+    const char *Name;
+    TNode Node;
+    unsigned Mode;
+    QString FileName;
+    bool Saved;
+  } cases[] = {
+      {"0644", TNode::File, 0644, u"page.html"_qs, true},
+      {"0640", TNode::File, 0640, u"page.html"_qs, true},
+      {"0600", TNode::File, 0600, u"page.html"_qs, true},
+      {"0755 with set-group-id", TNode::File, 02755, u"page.html"_qs, true},
+      {"80 Japanese characters", TNode::File, 0644, longName, true},
+      {"FIFO", TNode::Fifo, 0644, u"page.html"_qs, false},
+      {"socket", TNode::Socket, 0644, u"page.html"_qs, false},
+      {"device", TNode::Device, 0644, u"page.html"_qs, false},
+      {"folder", TNode::Folder, 0755, u"page.html"_qs, false},
+      {"link to a FIFO", TNode::LinkToFifo, 0644, u"page.html"_qs, false},
+      // Last: a file system without them skips only this row.
+      {"ACL and user attribute", TNode::Acl, 0644, u"page.html"_qs, true},
+  };
+  // A new file of the user's would be 0664.
+  struct TUmask {
+    mode_t Before = umask(002);
+    ~TUmask() { umask(Before); }
+  } userMask;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(c.FileName);
+    const QByteArray native = QFile::encodeName(path);
+    const QString fifo = dir.filePath(u"pipe"_qs);
+    switch (c.Node) {
+    case TNode::File:
+    case TNode::Acl:
+      WriteBytes(path, "old");
+      ASSERT_EQ(chmod(native.constData(), c.Mode), 0);
+      break;
+    case TNode::Fifo:
+      ASSERT_EQ(mkfifo(native.constData(), c.Mode), 0);
+      break;
+    case TNode::Socket: {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address {};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(size_t(native.size()), sizeof address.sun_path);
+      std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+      ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+      close(fd);
+      break;
+    }
+    case TNode::Device:
+      // The null device's numbers, made in the test's own folder.
+      if (mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        continue;  // only root may make a device node
+      break;
+    case TNode::Folder:
+      ASSERT_TRUE(QDir().mkdir(path));
+      break;
+    case TNode::LinkToFifo:
+      ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+      ASSERT_EQ(symlink(QFile::encodeName(fifo).constData(), native.constData()), 0);
+      break;
+    }
+    if (c.Node == TNode::Acl) {
+      const QByteArray acl = AccessAcl(65534);
+      if (setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0 ||
+          setxattr(native.constData(), "user.origin", "site", 4, 0) != 0)
+        GTEST_SKIP() << "the file system here takes no ACL or user attribute";
+    }
+    const auto attributes = AttributesOf(path);
+    const mode_t type = NodeType(path);
+    struct stat before {};
+    ::stat(native.constData(), &before);
+    KlTest::MessageBoxAnswers answers(IDYES);
+    EXPECT_EQ(FFileControl.Save(path, u"new"_qs, fcUTF8U, lbLF), c.Saved);
+    EXPECT_EQ(NodeType(path), type) << "the node keeps its kind";
+    EXPECT_EQ(AttributesOf(path), attributes);
+    struct stat after {};
+    ::stat(native.constData(), &after);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << std::oct << (after.st_mode & 07777);
+    if (c.Saved) {
+      EXPECT_EQ(ReadBytes(path), QByteArray("new"));
+      EXPECT_TRUE(LastNotice().endsWith(u"置き換え保存"_qs)) << LastNotice().toStdString();
+    } else {
+      EXPECT_TRUE(LastNotice().endsWith(u"保存失敗"_qs)) << LastNotice().toStdString();
+      EXPECT_TRUE(FLog.Items(0).Hint.contains(u"通常のファイルではなく"_qs)) << FLog.Items(0).Hint.toStdString();
+    }
+    // No new file of the save is left beside it.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(u".kl"_qs).isEmpty());
   }
 }
 

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <functional>
 
@@ -204,6 +207,59 @@ TEST_F(DataFilesTest, OnlyRegularFilesAreReadOrWritten) {
       QDir(path).removeRecursively();
     }
   }
+}
+
+// A data file that is a link is written only when it leads to a file inside
+// the data folder; a link out of it (or to nothing) is refused, reported,
+// and the file it leads to is left untouched.
+TEST_F(DataFilesTest, ALinkOutOfTheDataFolderIsNeverWrittenThrough) {
+  QTemporaryDir outside;
+  const QString theirs = outside.filePath(u"theirs.txt"_s);
+  ASSERT_TRUE(KlTest::WriteBytes(theirs, "keep me\n"));
+  QDir(Data.Path()).mkdir(u"colors"_s);
+  const QString inside = Data.FilePath(u"colors/own.dat"_s);
+  ASSERT_TRUE(KlTest::WriteBytes(inside, "#000000\n"));
+  const struct {
+    const char *Name;
+    QString Target;
+    bool Written;
+  } cases[] = {
+      {"to a file outside", theirs, false},
+      {"to a folder outside", outside.path() + u"/new.dat"_s, false},
+      {"to nothing", Data.FilePath(u"missing/none.dat"_s), false},
+      {"to a file inside", inside, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    DataFiles::ResetReports();
+    const QString link = Data.FilePath(u"colors/history.dat"_s);
+    QFile::remove(link);
+    ASSERT_EQ(symlink(QFile::encodeName(c.Target).constData(), QFile::encodeName(link).constData()), 0);
+    EXPECT_EQ(DataLines::Write(link, {u"#ff0000"_s}), c.Written);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QList<DataFiles::TReport> reports = DataFiles::ReportedThisStart();
+    if (c.Written) {
+      EXPECT_TRUE(reports.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].Damage, DataFiles::TDamage::OutsideDataFolder);
+    EXPECT_TRUE(reports[0].NoCopy);
+  }
+  // The settings writer too.
+  DataFiles::ResetReports();
+  const QString theirIni = outside.filePath(u"their.ini"_s);
+  ASSERT_TRUE(KlTest::WriteBytes(theirIni, "[S]\nk=old\n"));
+  const QString iniLink = Data.FilePath(u"tabs.dat"_s);
+  ASSERT_EQ(symlink(QFile::encodeName(theirIni).constData(), QFile::encodeName(iniLink).constData()), 0);
+  EXPECT_FALSE(TIniFile(iniLink).WriteString(u"S"_s, u"k"_s, u"new"_s));
+  EXPECT_EQ(DataFiles::ReportedThisStart().size(), 1);
+  for (const auto &[path, bytes] : {std::pair{theirs, QByteArray("keep me\n")}, {theirIni, QByteArray("[S]\nk=old\n")}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+  }
+  EXPECT_FALSE(QFileInfo::exists(outside.path() + u"/new.dat"_s));
 }
 
 // A damaged file of a gigabyte is kept as its first bytes, and says so.

@@ -203,88 +203,98 @@ TEST(NativePath, FileSizeLimitFailsTheWriteAndKillsNothing) {
   }
 }
 
-// The new files a save leaves when its program is stopped before renaming
-// them: only those of programs that no longer run, untouched for a while,
-// and named as ours, go.
-TEST(NativePath, LeftoversOfEndedSavesGoAndNothingElse) {
-  QTemporaryDir dir;
-  const pid_t ended = fork();
-  if (ended == 0)
-    _exit(0);
-  ASSERT_GT(ended, 0);
-  waitpid(ended, nullptr, 0);
-  const QByteArray dead = QByteArray::number(ended);
-  const QByteArray running = QByteArray::number(getpid());
-  const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
-  const struct {
-    QByteArray Name;
-    bool Old;
-    bool Goes;
-  } cases[] = {
-      {".page.html.kl" + dead + "-0", true, true},
-      {".1.tmp.kl" + dead + "-12", true, true},
-      {".\xff\xfe.html.kl" + dead + "-0", true, true},
-      {".page.html.kl" + dead + "-1", false, false},  // written a moment ago
-      {".page.html.kl" + running + "-0", true, false},
-      {".page.html.kl1-0", true, false},  // the init process runs
-      {"page.html.kl" + dead + "-0", true, false},
-      {".page.html.kl" + dead, true, false},
-      {".page.html", true, false},
-  };
-  for (const auto &c : cases) {
-    const QString path = dir.path() + u'/' + NativePath::FromNative(c.Name);
-    Touch(path);
-    if (c.Old) {
-      QFile file;
-      ASSERT_TRUE(NativePath::Open(file, path, QIODevice::ReadWrite));
-      file.setFileTime(old, QFileDevice::FileModificationTime);
-    }
+// Runs ReplaceFile in a child that ends before the rename, as a program
+// killed there would: its new file stays, with the record of it.
+void SaveStoppedBeforeRename(const QString &path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    NativePath::SimulateStopBeforeRename(true);
+    NativePath::ReplaceFile(path, "new");
+    _exit(1);
   }
-  // The files the saves were to replace.
-  for (const QByteArray &saved : {QByteArray("page.html"), QByteArray("1.tmp"), QByteArray("\xff\xfe.html")})
-    Touch(dir.path() + u'/' + NativePath::FromNative(saved));
-  // A link by that name leads elsewhere: it is not ours to remove.
-  const QString link = dir.path() + QStringLiteral("/.link.html.kl") + QString::fromLatin1(dead) + QStringLiteral("-0");
-  ASSERT_EQ(symlink("/etc/hostname", QFile::encodeName(link).constData()), 0);
-  EXPECT_EQ(NativePath::RemoveLeftoverCopies(dir.path()), 3);
-  for (const auto &c : cases)
-    EXPECT_EQ(NativePath::Exists(dir.path() + u'/' + NativePath::FromNative(c.Name)), !c.Goes) << c.Name.constData();
-  EXPECT_TRUE(NativePath::Stat(link).IsSymLink);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
 }
 
-// A file of the user's that merely looks like a leftover (nothing of its
-// name beside it) stays; in the program's own folder a snapshot's first save
-// may have ended before the snapshot had its name, and its leftover goes.
-TEST(NativePath, LeftoverRemovalKeepsFilesNoSaveLeft) {
-  const pid_t ended = fork();
-  if (ended == 0)
-    _exit(0);
-  ASSERT_GT(ended, 0);
-  waitpid(ended, nullptr, 0);
+// Hidden files beside `path` other than `path` itself.
+QStringList NewFilesBeside(const QString &folder) {
+  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  names.removeIf([](const QString &name) { return !name.startsWith(u'.'); });
+  return names;
+}
+
+void MakeOld(const QString &path) {
+  QFile file;
+  ASSERT_TRUE(NativePath::Open(file, path, QIODevice::ReadWrite));
+  file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
+// Only what a save recorded as its own new file goes, and only while that
+// very file is still there and untouched for a while; a file of the user's
+// that looks like a leftover, beside the file it seems to belong to, stays.
+TEST(NativePath, OnlyRecordedLeftoversOfEndedSavesGo) {
+  enum class TAfter { Nothing, Recent, ReplacedByAnother, NoStop };
   const struct {
     const char *Name;
-    NativePath::TLeftoverFolder Kind;
-    bool SavedFileBeside;
+    bool Stopped;
+    TAfter After;
     bool Goes;
   } cases[] = {
-      {"the user's own notes", NativePath::TLeftoverFolder::Users, false, false},
-      {"a save's leftover", NativePath::TLeftoverFolder::Users, true, true},
-      {"a first snapshot's leftover", NativePath::TLeftoverFolder::Programs, false, true},
+      {"a stopped save's new file", true, TAfter::Nothing, true},
+      {"a stopped save's new file, touched a moment ago", true, TAfter::Recent, false},
+      {"another file now has the recorded name", true, TAfter::ReplacedByAnother, false},
+      {"the user's look-alike beside its file", false, TAfter::NoStop, false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     QTemporaryDir dir;
-    const QString leftover = dir.filePath(QStringLiteral(".notes.kl%1-0").arg(ended));
-    Touch(leftover, "the user's own notes");
-    QFile file;
-    ASSERT_TRUE(NativePath::Open(file, leftover, QIODevice::ReadWrite));
-    file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime);
-    file.close();
-    if (c.SavedFileBeside)
-      Touch(dir.filePath(QStringLiteral("notes")));
-    EXPECT_EQ(NativePath::RemoveLeftoverCopies(dir.path(), c.Kind), c.Goes ? 1 : 0);
-    EXPECT_EQ(ReadAll(leftover), c.Goes ? QByteArray() : QByteArray("the user's own notes"));
+    NativePath::SetSaveRecordFolder(dir.filePath(QStringLiteral("records")));
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    Touch(page, "old");
+    QString leftover;
+    if (c.Stopped) {
+      SaveStoppedBeforeRename(page);
+      const QStringList made = NewFilesBeside(dir.path());
+      ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+      leftover = dir.filePath(made[0]);
+    } else {
+      const pid_t ended = fork();
+      if (ended == 0)
+        _exit(0);
+      waitpid(ended, nullptr, 0);
+      leftover = dir.filePath(QStringLiteral(".page.html.kl%1-0").arg(ended));
+      Touch(leftover, "the user's own notes");
+    }
+    if (c.After == TAfter::ReplacedByAnother) {
+      QFile::remove(leftover);
+      Touch(leftover, "the user's own notes");
+    }
+    if (c.After != TAfter::Recent)
+      MakeOld(leftover);
+    const QByteArray before = ReadAll(leftover);
+    EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), c.Goes ? 1 : 0);
+    EXPECT_EQ(QFile::exists(leftover), !c.Goes);
+    if (!c.Goes) {
+      EXPECT_EQ(ReadAll(leftover), before);
+    }
+    EXPECT_EQ(ReadAll(page), QByteArray("old"));
+    // A record is dropped once it names nothing left to remove.
+    const int records = int(QDir(dir.filePath(QStringLiteral("records"))).entryList(QDir::Files).size());
+    EXPECT_EQ(records, c.After == TAfter::Recent ? 1 : 0);
+    NativePath::SetSaveRecordFolder(QString());
   }
+}
+
+// A save that ends leaves neither a new file nor a record behind.
+TEST(NativePath, ASaveThatEndsLeavesNoRecord) {
+  QTemporaryDir dir;
+  NativePath::SetSaveRecordFolder(dir.filePath(QStringLiteral("records")));
+  const QString page = dir.filePath(QStringLiteral("page.html"));
+  Touch(page, "old");
+  EXPECT_EQ(NativePath::ReplaceFile(page, "new"), NativePath::TWriteOutcome::Replaced);
+  EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("records"))).isEmpty());
+  EXPECT_TRUE(NewFilesBeside(dir.path()).isEmpty());
+  NativePath::SetSaveRecordFolder(QString());
 }
 
 TEST(NativePath, ArgumentsKeepTheirBytes) {

@@ -207,6 +207,8 @@ TKestline::TKestline(QWidget *parent)
   TRefusedWritesKept refused;
   FormCreate();
   ReportRefusedSettingsWrites(*GlobalOutput, *Host, refused.Files());
+  // Once the panels have their places: the notice opens the log pane.
+  AppInfo->ReportUnfinishedWritesInPlace();
 }
 
 
@@ -316,8 +318,8 @@ void TKestline::CreateEngines() {
   // could be kept (a fresh account may have no documents folder yet).
   QDir().mkpath(AppInfo->DataFolder);
   AppInfo->CreateFolders();
-  // Snapshots of a program that was stopped while writing one.
-  NativePath::RemoveLeftoverCopies(AppInfo->TempFolder, NativePath::TLeftoverFolder::Programs);
+  // New files of saves and snapshots of a program that was stopped while writing one.
+  NativePath::RemoveRecordedLeftovers();
 
   ChooseIconSets();
   GlobalOutput = std::make_unique<TGlobalOutput>(Memo, GlobalOutputListView);
@@ -325,7 +327,6 @@ void TKestline::CreateEngines() {
   // The document manager's reader was made before the log pane existed: it
   // reports there from now on (replacing it would drop the hooks it was given).
   AppInfo->FileControl->SetOutput(GlobalOutput.get(), this);
-  AppInfo->ReportUnfinishedWritesInPlace();
   AppInfo->FileControl->SetPreload(StartupPreload.get());
   AppInfo->LoadSettings();
   // Before anything writes the settings back and drops what it could not read.
