@@ -485,9 +485,16 @@ bool TLinkSensor::SelectItemInEditor() {
   const TLinkItemInfo &item = Items[index];
   const int length = int(item.Value.size());
   int position = item.Position;
-  const bool found = position >= 0 && Origin.Activate() && [&] {
+  // The value is followed with a unit on each side of it (its quote, "=",
+  // a blank), so that text typed against either end, which lengthens the
+  // value into another one, leaves the row stale.
+  const bool found = position >= 1 && Origin.Activate() && [&] {
     const QString text = FEditor->Text();
-    return Origin.Follow(text, position, length) && text.mid(position, length) == item.Value;
+    int around = position - 1;
+    if (!Origin.Follow(text, around, length + 2))
+      return false;
+    position = around + 1;
+    return text.mid(position, length) == item.Value;
   }();
   if (!found) {
     MessageBox(FListView->window(), ChangedResultText, u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);

@@ -210,6 +210,28 @@ TEST(LinkSensor, LocatesItsOwnValueAmongOthersThatHoldIt) {
   }
 }
 
+// A value lengthened or shortened at either end since the run is another
+// link: its row says it is stale instead of selecting the part still alike.
+TEST(LinkSensor, RowOfAValueChangedAtItsEndsIsStale) {
+  const char *edited[] = {
+      "<a href=\"subdir\">x</a>",
+      "<a href=\"../sub\">x</a>",
+      "<a href=\"su\">x</a>",
+  };
+  for (const char *text : edited) {
+    LinkFixture f;
+    f.Check("<a href=\"sub\">x</a>");
+    ASSERT_EQ(f.Sensor.Items[0].Value, "sub");
+    f.Editor.SetText(QString::fromUtf8(text));
+    f.Editor.Select(0, 0);
+    KlTest::MessageBoxAnswers boxes(IDOK);
+    SelectListRow(f.List, 0);
+    EXPECT_FALSE(f.Sensor.SelectItemInEditor()) << text;
+    EXPECT_EQ(f.Editor.SelectionLength(), 0) << text;
+    EXPECT_EQ(boxes.Requests().size(), 1u) << text;
+  }
+}
+
 TEST(LinkSensor, RepairRewritesItsRowsValueAloneWhereTheLineHoldsItTwice) {
   LinkFixture f;
   Settings().WriteIniInteger("Kestline.ini", "LINKSENSOR", "AutoRecheckAfter", 0);
