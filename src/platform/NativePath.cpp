@@ -111,6 +111,17 @@ bool IsLink(int folder, const char *name) {
   return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
 }
 
+// The path with every link and "." or ".." resolved; none when a name on it
+// does not exist.
+std::optional<QByteArray> RealPath(const QByteArray &native) {
+  char *real = ::realpath(native.constData(), nullptr);
+  if (!real)
+    return std::nullopt;
+  const QByteArray path(real);
+  std::free(real);
+  return path;
+}
+
 // When the file was made, in nanoseconds; 0 where the file system keeps no
 // such time. With the inode it tells a file from a later one that got the
 // freed inode number.
@@ -247,13 +258,12 @@ bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode) {
 }
 
 std::optional<TFileIdentity> IdentifyRegularFile(const QString &path) {
-  char *resolved = ::realpath(ToNative(path).constData(), nullptr);
+  const std::optional<QByteArray> resolved = RealPath(ToNative(path));
   if (!resolved) {
     Fail();
     return std::nullopt;
   }
-  const QByteArray native(resolved);
-  std::free(resolved);
+  const QByteArray &native = *resolved;
   // The resolved name holds no link; one put there meanwhile is no file of
   // the path's.
   struct stat info {};
@@ -430,12 +440,7 @@ bool Holds(int fd, const QByteArray &bytes) {
 // The file a path names, links followed; the path itself when it does not
 // exist yet.
 QByteArray RealTarget(const QByteArray &native) {
-  char *real = realpath(native.constData(), nullptr);
-  if (!real)
-    return native;
-  const QByteArray target(real);
-  free(real);
-  return target;
+  return RealPath(native).value_or(native);
 }
 
 // The name cut to at most `room` bytes, never inside a UTF-8 sequence: a
@@ -478,35 +483,15 @@ bool TakeOwner(int fd, const struct stat &old) {
                 own.st_gid == old.st_gid ? gid_t(-1) : old.st_gid) == 0;
 }
 
-// The names of a file's extended attributes (its POSIX ACLs among them);
-// none on a file system without them.
-std::optional<std::vector<QByteArray>> AttributeNames(const std::function<ssize_t(char *, size_t)> &list) {
-  std::vector<QByteArray> names;
+// What a call that fills a buffer of the size it first reports gives: the
+// size is asked anew when the value grew between the two calls.
+std::optional<QByteArray> ReadSized(const std::function<ssize_t(char *, size_t)> &read) {
   for (;;) {
-    const ssize_t size = list(nullptr, 0);
-    if (size < 0)
-      return errno == ENOTSUP ? std::optional(names) : std::nullopt;
-    QByteArray buffer(size, '\0');
-    const ssize_t got = list(buffer.data(), size_t(buffer.size()));
-    if (got < 0 && errno == ERANGE)
-      continue;  // grown meanwhile
-    if (got < 0)
-      return std::nullopt;
-    for (const QByteArray &name : buffer.left(got).split('\0'))
-      if (!name.isEmpty())
-        names.push_back(name);
-    return names;
-  }
-}
-
-std::optional<QByteArray> AttributeValue(const std::function<ssize_t(const char *, void *, size_t)> &get,
-                                         const QByteArray &name) {
-  for (;;) {
-    const ssize_t size = get(name.constData(), nullptr, 0);
+    const ssize_t size = read(nullptr, 0);
     if (size < 0)
       return std::nullopt;
     QByteArray value(size, '\0');
-    const ssize_t got = get(name.constData(), value.data(), size_t(value.size()));
+    const ssize_t got = read(value.data(), size_t(value.size()));
     if (got < 0 && errno == ERANGE)
       continue;
     if (got < 0)
@@ -514,6 +499,24 @@ std::optional<QByteArray> AttributeValue(const std::function<ssize_t(const char 
     value.truncate(got);
     return value;
   }
+}
+
+// The names of a file's extended attributes (its POSIX ACLs among them);
+// none on a file system without them.
+std::optional<std::vector<QByteArray>> AttributeNames(const std::function<ssize_t(char *, size_t)> &list) {
+  const std::optional<QByteArray> buffer = ReadSized(list);
+  if (!buffer)
+    return errno == ENOTSUP ? std::optional(std::vector<QByteArray>{}) : std::nullopt;
+  std::vector<QByteArray> names;
+  for (const QByteArray &name : buffer->split('\0'))
+    if (!name.isEmpty())
+      names.push_back(name);
+  return names;
+}
+
+std::optional<QByteArray> AttributeValue(const std::function<ssize_t(const char *, void *, size_t)> &get,
+                                         const QByteArray &name) {
+  return ReadSized([&](char *value, size_t size) { return get(name.constData(), value, size); });
 }
 
 // Gives the new file exactly the old one's extended attributes and ACLs:
