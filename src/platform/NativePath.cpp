@@ -360,20 +360,30 @@ bool CopyFile(const QString &from, const QString &to) {
   QFile target;
   if (!Open(source, from, QIODevice::ReadOnly) || !Open(target, to, QIODevice::WriteOnly))
     return Fail();
+  // A copy cut short (a full disk, a size limit) is no copy: it goes.
+  const auto abandon = [&] {
+    Fail();
+    target.close();
+    unlink(ToNative(to).constData());
+    errno = LastErrno;
+    return false;
+  };
   char buffer[65536];
   for (;;) {
     const qint64 read = source.read(buffer, sizeof buffer);
     if (read < 0)
-      return Fail();
+      return abandon();
     if (read == 0)
       break;
     if (target.write(buffer, read) != read)
-      return Fail();
+      return abandon();
   }
   struct stat info {};
   if (fstat(source.handle(), &info) == 0)
     fchmod(target.handle(), info.st_mode & 07777);
-  return target.flush() && fsync(target.handle()) == 0;
+  if (!target.flush() || fsync(target.handle()) != 0)
+    return abandon();
+  return true;
 }
 
 bool RemoveAll(const QString &path) {

@@ -93,7 +93,8 @@ qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size);
 // Renames without ever replacing another file; an unchanged name is no
 // rename and fails.
 bool Rename(const QString &from, const QString &to);
-// Copies a file's bytes and mode to a new file.
+// Copies a file's bytes and mode to a new file; a copy that fails part way
+// is removed.
 bool CopyFile(const QString &from, const QString &to);
 // Removes a file, or a folder with everything in it.
 bool RemoveAll(const QString &path);

@@ -167,6 +167,7 @@ TEST_F(AppInfoSaveTest, ACopyOfAWriteThatNeverEndedIsKept) {
   const TGlobalOutput *log = F.Host.GlobalOutput();
   ASSERT_EQ(log->Count(), 1);
   EXPECT_EQ(log->Items(0).Result, u"書き込み中断"_qs);
+  EXPECT_EQ(F.Host.LogPaneShown, 1);  // a torn file is told, not only logged
   EXPECT_TRUE(log->Items(0).Hint.contains(stem + u"~safety.bak"_qs)) << log->Items(0).Hint.toStdString();
 
   TTabItem *tab = Open(path);
@@ -191,6 +192,8 @@ TEST_F(AppInfoSaveTest, AWriteInPlaceThatEndedLeavesNothingPending) {
   App().SaveTab(tab);
   EXPECT_EQ(ReadBytes(path), QByteArray("new old"));
   EXPECT_TRUE(QDir(App().TempFolder).entryList({u"*.pending"_qs}, QDir::Files).isEmpty());
+  App().ReportUnfinishedWritesInPlace();
+  EXPECT_EQ(F.Host.LogPaneShown, 0);
 }
 
 // Another program wrote the file after it was read: the save asks first.

@@ -203,6 +203,30 @@ TEST(NativePath, FileSizeLimitFailsTheWriteAndKillsNothing) {
   }
 }
 
+// A copy that cannot be whole (here: past the file-size limit, as on a full
+// disk) leaves no cut-off file at the target, and says why.
+TEST(NativePath, ACopyThatFailsPartWayLeavesNoTarget) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath(QStringLiteral("page.html"));
+  const QString target = dir.filePath(QStringLiteral("copy.html"));
+  Touch(source, QByteArray(300000, 's'));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NativePath::IgnoreFileSizeSignal();
+    const rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool copied = NativePath::CopyFile(source, target);
+    _exit(!copied && !NativePath::Exists(target) && NativePath::LastError() == QString::fromLocal8Bit(strerror(EFBIG)) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(NativePath::Exists(target));
+  EXPECT_EQ(ReadAll(source).size(), 300000);
+}
+
 // Runs ReplaceFile in a child that ends before the rename, as a program
 // killed there would: its new file stays, with the record of it.
 void SaveStoppedBeforeRename(const QString &path) {

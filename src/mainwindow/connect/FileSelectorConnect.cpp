@@ -26,6 +26,7 @@
 #include "panels/Snippet.h"
 #include "panels/SnippetForms.h"
 #include "platform/MessageBox.h"
+#include "platform/MiddleText.h"
 #include "platform/NativePath.h"
 #include "platform/ShellFiles.h"
 #include "script/KlsScript.h"
@@ -1015,7 +1016,12 @@ void TFileSelectorPanels::DuplicateSelectedFileClick() {
   const TFileItem *item = FileSelector->GetSelectedItem();
   if (!item || item->IsFolder || item->IsDrive || FileSelector->IsPictureFileItem(*item))
     return;
-  FileCommands::DuplicateFile(SelectedPath());
+  const QString source = SelectedPath();
+  if (FileCommands::DuplicateFile(source).isEmpty())
+    MessageBox(&FForm,
+               u"「%1」を複製できませんでした（%2）。複製先にファイルは残していません。"_s.arg(
+                   MiddleText::Shorten(NativePath::Shown(QFileInfo(source).fileName()), 60), NativePath::LastError()),
+               u"Kestline5"_s, MB_OK | MB_ICONWARNING);
   FileSelector->RelistAfterChange();
 }
 
