@@ -2,6 +2,7 @@
 
 #include "assist/SmartEdit.h"
 #include "editor/view/NotePadView.h"
+#include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
 
@@ -92,9 +93,7 @@ class TColorSwatch : public QFrame {
 QColor SwatchColor(const QString &value) {
   int color = 0;
   int alpha = 255;
-  if (!THtmlMethod::HexToColorWithAlpha(value, color, alpha))
-    color = THtmlMethod::CssToColor(value);
-  if (color < 0)
+  if (!CssColor::Read(value, color, alpha))
     return Qt::black;
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, alpha);
 }

@@ -205,7 +205,9 @@ bool TColorSensor::AskNewColor(QString &newText) {
   if (!item || !PickColorFromText || !SelectOccurrence())
     return false;
   int color = 0;
-  if (!PickColorFromText(item->Value, color))
+  // The colour the value already names, confirmed unchanged, keeps the
+  // value as written.
+  if (!PickColorFromText(item->Value, color) || color == THtmlMethod::CssToColor(item->Value))
     return false;
   QString name;
   if (Settings().ReadIniInteger(IniName, QStringLiteral("HTML"), QStringLiteral("UseColorName"),

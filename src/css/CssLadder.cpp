@@ -21,6 +21,8 @@ class TLadderButton : public QToolButton {
       : QToolButton(parent), FLadder(ladder), FIndex(index) {
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // A click selects a start tag in the editor; the keys stay with it.
+    setFocusPolicy(Qt::NoFocus);
   }
 
   QSize sizeHint() const override {

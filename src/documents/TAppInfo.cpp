@@ -808,6 +808,9 @@ bool TAppInfo::ActivateTab(TTabItem *tab, int code) {
       memo->SetModeFromPath(tab->FullPath);
     memo->SetSelectionStart(tab->SelStart);
     memo->SetSelectionLength(tab->SelLength);
+    // The view follows the caret even while the focus is elsewhere (the file
+    // selector): never the scroll position of the tab shown before.
+    memo->ScrollToCaret();
     memo->setFocus();
     ShowCodesInStatusBar(tab);
     ActiveTabId = tab->Id;

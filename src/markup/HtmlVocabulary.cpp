@@ -1,6 +1,8 @@
 #include "markup/HtmlMethod.h"
+#include "markup/CssColor.h"
 #include "markup/MarkupText.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -299,32 +301,112 @@ std::optional<int> IdentToColor(const QString &text) {
   return std::nullopt;
 }
 
-// rgb(r,g,b) with numbers 0–255, or with percentages when `percent`; each
-// channel is clamped. No colour when the shape is not exactly that.
-int RgbToColor(const QString &trimmed, bool percent) {
+// The arguments of a colour function: three channels separated by commas
+// (a fourth is the opacity), or by blanks with the opacity after a "/".
+struct TColorArguments {
+  QStringList Channels;
+  QString Alpha;
+};
+
+std::optional<TColorArguments> ColorArguments(const QString &inner) {
+  TColorArguments arguments;
+  if (inner.contains(u',')) {
+    for (const QString &part : inner.split(u',')) arguments.Channels << KlText::Trim(part);
+    if (arguments.Channels.size() == 4)
+      arguments.Alpha = arguments.Channels.takeLast();
+  } else {
+    QString channels = inner;
+    if (const qsizetype slash = inner.indexOf(u'/'); slash >= 0) {
+      arguments.Alpha = KlText::Trim(inner.mid(slash + 1));
+      channels = inner.left(slash);
+    }
+    arguments.Channels = channels.simplified().split(u' ', Qt::SkipEmptyParts);
+  }
+  if (arguments.Channels.size() != 3 || (inner.contains(u'/') && arguments.Alpha.isEmpty()))
+    return std::nullopt;
+  return arguments;
+}
+
+// A number, ending in "%" exactly when `percent`.
+std::optional<double> ColorNumber(QString part, bool percent) {
+  if (part.endsWith(u'%') != percent)
+    return std::nullopt;
+  if (percent)
+    part = KlText::Trim(part.chopped(1));
+  bool ok = false;
+  const double number = part.toDouble(&ok);
+  if (!ok || !std::isfinite(number))
+    return std::nullopt;
+  return number;
+}
+
+int Channel(double value) {
+  return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
+}
+
+// The opacity 0–255 of "0.5" or "50%"; opaque when none is written.
+std::optional<int> ColorAlpha(const QString &text) {
+  if (text.isEmpty())
+    return 255;
+  const bool percent = text.endsWith(u'%');
+  const std::optional<double> number = ColorNumber(text, percent);
+  if (!number)
+    return std::nullopt;
+  return Channel(*number * 255.0 / (percent ? 100.0 : 1.0));
+}
+
+// rgb() with numbers 0–255 or with percentages throughout; channels clamp.
+std::optional<int> RgbChannelsToColor(const QStringList &channels) {
+  const bool percent = channels.first().endsWith(u'%');
+  int values[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<double> number = ColorNumber(channels[i], percent);
+    if (!number)
+      return std::nullopt;
+    values[i] = Channel(percent ? *number * 255.0 / 100.0 : *number);
+  }
+  return MakeColor(values[0], values[1], values[2]);
+}
+
+// hsl() with the hue in degrees ("deg" may follow) and saturation and
+// lightness in percent.
+std::optional<int> HslChannelsToColor(const QStringList &channels) {
+  QString hueText = channels[0];
+  if (hueText.endsWith(QLatin1String("deg"), Qt::CaseInsensitive))
+    hueText.chop(3);
+  const std::optional<double> hue = ColorNumber(hueText, false);
+  const std::optional<double> saturation = ColorNumber(channels[1], true);
+  const std::optional<double> lightness = ColorNumber(channels[2], true);
+  if (!hue || !saturation || !lightness)
+    return std::nullopt;
+  const double turn = std::fmod(std::fmod(*hue, 360.0) + 360.0, 360.0) / 360.0;
+  return FromQColor(QColor::fromHslF(static_cast<float>(turn),
+                                     static_cast<float>(std::clamp(*saturation / 100.0, 0.0, 1.0)),
+                                     static_cast<float>(std::clamp(*lightness / 100.0, 0.0, 1.0))));
+}
+
+// rgb(), rgba(), hsl() and hsla() in either argument style.
+bool FunctionToColor(const QString &trimmed, int &color, int &alpha) {
   const qsizetype open = trimmed.indexOf(u'(');
   if (open < 0 || !trimmed.endsWith(u')'))
-    return -1;
-  const QStringList parts = trimmed.mid(open + 1, trimmed.size() - open - 2).split(u',');
-  if (parts.size() != 3)
-    return -1;
-  int channels[3];
-  for (int i = 0; i < 3; ++i) {
-    QString part = KlText::Trim(parts[i]);
-    if (percent) {
-      if (!part.endsWith(u'%'))
-        return -1;
-      part = KlText::Trim(part.chopped(1));
-    }
-    bool ok = false;
-    double number = part.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-      return -1;
-    if (percent)
-      number = number * 255.0 / 100.0;
-    channels[i] = static_cast<int>(std::lround(std::clamp(number, 0.0, 255.0)));
-  }
-  return MakeColor(channels[0], channels[1], channels[2]);
+    return false;
+  const QString name = KlText::LowerCase(KlText::Trim(trimmed.left(open)));
+  const bool rgb = name == QLatin1String("rgb") || name == QLatin1String("rgba");
+  const bool hsl = name == QLatin1String("hsl") || name == QLatin1String("hsla");
+  if (!rgb && !hsl)
+    return false;
+  const std::optional<TColorArguments> arguments =
+      ColorArguments(trimmed.mid(open + 1, trimmed.size() - open - 2));
+  if (!arguments)
+    return false;
+  const std::optional<int> opacity = ColorAlpha(arguments->Alpha);
+  const std::optional<int> value =
+      rgb ? RgbChannelsToColor(arguments->Channels) : HslChannelsToColor(arguments->Channels);
+  if (!opacity || !value)
+    return false;
+  color = *value;
+  alpha = *opacity;
+  return true;
 }
 
 bool ListHas(const QStringList &list, const QString &name) {
@@ -426,23 +508,25 @@ bool THtmlMethod::IsHexColorText(const QString &text) {
 }
 
 int THtmlMethod::CssToColor(const QString &text) {
-  QString label;
-  switch (GetColorNotation(text, label)) {
-    case 3:
-      return RgbToColor(KlText::Trim(text), true);
-    case 2:
-      return RgbToColor(KlText::Trim(text), false);
-    case 0:
-    case 1:
-      return HexToColor(text);
-    default:
-      break;
-  }
-  if (KlText::Trim(text).startsWith(u'#'))
-    return -1;
-  if (const std::optional<int> color = IdentToColor(text))
-    return *color;
-  return ColorNameToColor(text);
+  int color = -1;
+  int alpha = 255;
+  return CssColor::Read(text, color, alpha) ? color : -1;
+}
+
+bool CssColor::Read(const QString &text, int &color, int &alpha) {
+  const QString trimmed = KlText::Trim(text);
+  alpha = 255;
+  if (THtmlMethod::HexToColorWithAlpha(trimmed, color, alpha) ||
+      FunctionToColor(trimmed, color, alpha))
+    return true;
+  alpha = 255;
+  if (trimmed.startsWith(u'#') || THtmlMethod::IsHexColorText(trimmed))
+    color = THtmlMethod::HexToColor(trimmed);
+  else if (const std::optional<int> ident = IdentToColor(trimmed))
+    color = *ident;
+  else
+    color = THtmlMethod::ColorNameToColor(trimmed);
+  return color >= 0;
 }
 
 QStringList THtmlMethod::GetTagNames() {

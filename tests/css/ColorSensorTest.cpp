@@ -77,6 +77,20 @@ TEST_F(ColorSensor, ModifyWritesTheChosenColourOverItsOccurrence) {
   EXPECT_EQ(Editor.Text(), u"a{color:red;} b{color:#ff0000;}"_qs);
 }
 
+// The colour the value already names, confirmed unchanged, leaves the value
+// in its own notation.
+TEST_F(ColorSensor, ModifyConfirmedOnTheSameColourKeepsTheValueAsWritten) {
+  RunOn(u"a{color:#f00;}"_qs);
+  Sensor.PickColorFromText = [](const QString &, int &color) {
+    color = 0x0000FF;
+    return true;
+  };
+  WriteSetting("COLORSENSOR", "AutoRecheckAfter", 0);
+  SelectRow(0);
+  Sensor.Modify();
+  EXPECT_EQ(Editor.Text(), u"a{color:#f00;}"_qs);
+}
+
 TEST_F(ColorSensor, AutoRecheckOffKeepsTheListUntilTheUserRefreshes) {
   WriteSetting("COLORSENSOR", "AutoRecheck", 0);
   Sensor.ResetView();

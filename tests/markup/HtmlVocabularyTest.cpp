@@ -1,4 +1,5 @@
 #include "MarkupTestSupport.h"
+#include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,52 @@ TEST(HtmlVocabulary, CssToColor) {
   };
   for (const auto &[text, color] : cases) EXPECT_EQ(THtmlMethod::CssToColor(text), color) << text;
   EXPECT_GE(THtmlMethod::CssToColor("clBtnFace"), 0);
+}
+
+// Every notation gives its colour and its opacity; a malformed one gives none.
+TEST(HtmlVocabulary, CssColorReadsEveryNotationWithItsOpacity) {
+  struct TCase {
+    const char *Text;
+    bool Read;
+    int Color;
+    int Alpha;
+  };
+  const TCase cases[] = {
+      {"#ff000080", true, 255, 128},
+      {"#F008", true, 255, 136},
+      {"#369", true, Rgb(51, 102, 153), 255},
+      {"rgb(255 0 0)", true, 255, 255},
+      {"rgb(255 0 0 / 50%)", true, 255, 128},
+      {"RGBA(0, 128, 255, 0.25)", true, Rgb(0, 128, 255), 64},
+      {"rgba(0 128 255)", true, Rgb(0, 128, 255), 255},
+      {"rgb(100% 50% 0%)", true, Rgb(255, 128, 0), 255},
+      {"hsl(120, 100%, 50%)", true, Rgb(0, 255, 0), 255},
+      {"hsl(240deg 100% 50% / .5)", true, Rgb(0, 0, 255), 128},
+      {"hsla(-120, 100%, 25%, 1)", true, Rgb(0, 0, 128), 255},
+      {"hsl(0 0% 100%)", true, Rgb(255, 255, 255), 255},
+      {"  navy ", true, Rgb(0, 0, 128), 255},
+      {"rgb(255 0)", false, 0, 0},
+      {"rgb(255 0 0 /)", false, 0, 0},
+      {"rgb(255, 0 0)", false, 0, 0},
+      {"hsl(120 100 50)", false, 0, 0},
+      {"hsl(a 1% 1%)", false, 0, 0},
+      {"rgb(1 2 3", false, 0, 0},
+      {"cmyk(1 2 3)", false, 0, 0},
+      {"#12345", false, 0, 0},
+      {"inherit", false, 0, 0},
+  };
+  for (const TCase &c : cases) {
+    int color = -1;
+    int alpha = -1;
+    EXPECT_EQ(CssColor::Read(c.Text, color, alpha), c.Read) << c.Text;
+    if (c.Read) {
+      EXPECT_EQ(color, c.Color) << c.Text;
+      EXPECT_EQ(alpha, c.Alpha) << c.Text;
+      EXPECT_EQ(THtmlMethod::CssToColor(c.Text), c.Color) << c.Text;
+    } else {
+      EXPECT_EQ(THtmlMethod::CssToColor(c.Text), -1) << c.Text;
+    }
+  }
 }
 
 TEST(HtmlVocabulary, Membership) {

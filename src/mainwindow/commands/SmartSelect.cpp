@@ -96,7 +96,16 @@ bool SelectCssPart(TMarkupEditor &editor, int caret) {
   const TKlString token = parser.GetTokenAt(caret - block.P + 2);
   if (token.Kind != tkCssName && token.Kind != tkCssValue)
     return false;
-  Select(editor, block.P + token.Position - 2, token.Length - 1);
+  // A value token starts with the blanks after its colon; the selection is
+  // the value alone, as the colour tools read and replace it.
+  const int start = block.P + token.Position - 2;
+  const int length = token.Length - 1;
+  const QString text = editor.TextRange(start, length);
+  int leading = 0;
+  while (leading < length && text[leading].isSpace()) ++leading;
+  int trailing = 0;
+  while (trailing < length - leading && text[length - 1 - trailing].isSpace()) ++trailing;
+  Select(editor, start + leading, length - leading - trailing);
   return true;
 }
 

@@ -124,12 +124,15 @@ bool TKestline::PickColorFromText(QWidget *owner, const QString &text, int &colo
   return true;
 }
 
-// A selection that is no colour starts the dialog from black.
+// A selection that is no colour starts the dialog from black. OK on the
+// colour the selection already names leaves it as written: its notation and
+// its opacity, which the dialog does not hold.
 void TKestline::GetColorCodeClick() {
   if (!ColorToolsEditor)
     return;
-  int color = std::max(0, THtmlMethod::CssToColor(ColorToolsEditor->SelectedText()));
-  if (!PickColor(this, color))
+  const int start = THtmlMethod::CssToColor(ColorToolsEditor->SelectedText());
+  int color = std::max(0, start);
+  if (!PickColor(this, color) || color == start)
     return;
   ColorToolsEditor->SetSelectedText(TFavoriteColor::PickedColorText(color));
 }

@@ -28,6 +28,15 @@ T *Named(T *widget, const char *name) {
   return widget;
 }
 
+// A control that acts on the editor leaves the focus where it is when
+// clicked, so that the edit keys still reach the editor after it; Qt would
+// otherwise hand a click's focus to the first ancestor taking it (a scroll
+// area).
+void LeaveFocusOnClick(QWidget *widget) {
+  widget->setFocusPolicy(Qt::NoFocus);
+  for (QWidget *child : widget->findChildren<QWidget *>()) child->setFocusPolicy(Qt::NoFocus);
+}
+
 QFrame *Panel(QWidget *parent, const char *name) { return Named(new QFrame(parent), name); }
 
 QToolBar *ToolBar(QWidget *parent, const char *name) {
@@ -136,6 +145,9 @@ void TKestline::BuildFormDesign() {
   MultiHistoryView = Named(new THeaderControl(central), "MultiHistoryView");
   MultiHistoryView->setFixedHeight(21);
   layout->addWidget(MultiHistoryView);
+  for (QWidget *bar : std::initializer_list<QWidget *>{RelativeFilesPanel, CssLadderContainer,
+                                                       ToolPalettePanel, MultiHistoryView})
+    LeaveFocusOnClick(bar);
   setCentralWidget(central);
   BuildStatusBar();
 }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -250,8 +251,46 @@ void TTagDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (!FShown) {
     FShown = true;
+    PutButtonsLastInTabOrder();
     FormShow();
+    FocusFirstFieldUnlessChosen();
   }
+}
+
+// OK and Cancel are made before any field, so the creation order would lead
+// Tab (and the first focus) to them; the fields come first, in their order.
+void TTagDialog::PutButtonsLastInTabOrder() {
+  QList<QWidget *> order;
+  for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain())
+    if (widget != Button1 && widget != Button2 && isAncestorOf(widget) && !widget->focusProxy() &&
+        (widget->focusPolicy() & Qt::TabFocus))
+      order << widget;
+  order << Button1 << Button2;
+  for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+// Typing starts in the first field that takes Tab, unless the dialog's own
+// show handler already chose a field.
+void TTagDialog::FocusFirstFieldUnlessChosen() {
+  QWidget *chosen = focusWidget();
+  if (chosen && chosen != Button1 && chosen != Button2)
+    return;
+  for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain())
+    if (IsField(widget) && TakesTabFocus(widget)) {
+      widget->setFocus(Qt::TabFocusReason);
+      return;
+    }
+}
+
+// Page tabs and the "参照"/"作成" buttons lead nowhere to type into.
+bool TTagDialog::IsField(const QWidget *widget) {
+  return !qobject_cast<const QTabBar *>(widget) && !qobject_cast<const QPushButton *>(widget) &&
+         !qobject_cast<const QToolButton *>(widget);
+}
+
+bool TTagDialog::TakesTabFocus(const QWidget *widget) const {
+  return isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() &&
+         (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
 void TTagDialog::keyPressEvent(QKeyEvent *event) {

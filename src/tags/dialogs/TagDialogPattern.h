@@ -135,6 +135,11 @@ class TTagDialog : public QDialog {
   void keyPressEvent(QKeyEvent *event) override;
 
  private:
+  void PutButtonsLastInTabOrder();
+  void FocusFirstFieldUnlessChosen();
+  bool TakesTabFocus(const QWidget *widget) const;
+  static bool IsField(const QWidget *widget);
+
   QString FElement;
   bool FShown = false;
   std::vector<QComboBox *> FColorCombos;

@@ -33,7 +33,7 @@ std::unique_ptr<TKestline> Start() {
 
 }  // namespace
 
-TEST(CssColorConnect, InsertColourCodeOnASelectedRedWritesItsHexCode) {
+TEST(CssColorConnect, InsertColourCodeOnASelectedRedWritesTheChosenHexCode) {
   KlTest::TempDataFolder data;
   auto window = Start();
   QAction *item = window->FindMenuItem(u"GetColorCode"_s);
@@ -49,14 +49,55 @@ TEST(CssColorConnect, InsertColourCodeOnASelectedRedWritesItsHexCode) {
                                    auto *form = qobject_cast<TCommonColorDlgForm *>(dialog);
                                    ASSERT_TRUE(form);
                                    startColor = form->GetCurrentColor();
+                                   form->HexValue->setText(u"00ff00"_s);
                                    form->Button1->click();
                                  }));
   EXPECT_EQ(startColor, 0x0000FF);
-  EXPECT_EQ(window->Memo->Text(), u"p { color: #ff0000; }"_s);
+  EXPECT_EQ(window->Memo->Text(), u"p { color: #00ff00; }"_s);
   ASSERT_FALSE(window->FavoriteColor->History.empty());
-  EXPECT_EQ(window->FavoriteColor->History[0], u"#ff0000"_s);
+  EXPECT_EQ(window->FavoriteColor->History[0], u"#00ff00"_s);
   window->FormDestroy();
   EXPECT_FALSE(ColorServices().FavoriteColor);
+}
+
+// The dialog opens on the colour of the selected value in every notation the
+// quick info reads, and OK without a change keeps the value as written.
+TEST(CssColorConnect, InsertColourCodeStartsFromEveryNotationAndOkUnchangedKeepsTheText) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = window->FindMenuItem(u"GetColorCode"_s);
+  ASSERT_TRUE(item && item->isEnabled());
+  const std::pair<QString, int> cases[] = {
+      {u"#ff000080"_s, 0x0000FF},
+      {u"#f008"_s, 0x0000FF},
+      {u"#336699"_s, 0x996633},
+      {u"#369"_s, 0x996633},
+      {u"rgb(255 0 0)"_s, 0x0000FF},
+      {u"rgb(0, 128, 255)"_s, 0xFF8000},
+      {u"rgba(0,128,255,0.5)"_s, 0xFF8000},
+      {u"rgb(0 128 255 / 50%)"_s, 0xFF8000},
+      {u"hsl(120, 100%, 50%)"_s, 0x00FF00},
+      {u"hsl(240deg 100% 50% / 0.3)"_s, 0xFF0000},
+      {u"hsla(0,100%,50%,.5)"_s, 0x0000FF},
+      {u"navy"_s, 0x800000},
+  };
+  for (const auto &[value, expected] : cases) {
+    const QString text = u"p { color: "_s + value + u"; }"_s;
+    window->Memo->SetText(text);
+    window->Memo->SetSelectionStart(11);
+    window->Memo->SetSelectionLength(int(value.size()));
+    int startColor = -1;
+    EXPECT_TRUE(KlTest::ActOnModal([&] { item->trigger(); },
+                                   [&](QWidget *dialog) {
+                                     auto *form = qobject_cast<TCommonColorDlgForm *>(dialog);
+                                     ASSERT_TRUE(form);
+                                     startColor = form->GetCurrentColor();
+                                     form->Button1->click();
+                                   }))
+        << value.toStdString();
+    EXPECT_EQ(startColor, expected) << value.toStdString();
+    EXPECT_EQ(window->Memo->Text(), text) << value.toStdString();
+  }
 }
 
 TEST(CssColorConnect, TagDialogColourCombosListTheFavouriteColours) {

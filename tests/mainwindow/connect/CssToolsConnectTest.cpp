@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -54,6 +55,33 @@ TEST(CssToolsConnect, F1BuildsTheLadderAndItsLastButtonSelectsTheStartTag) {
   ASSERT_TRUE(last);
   QTest::mouseClick(last, Qt::LeftButton);
   EXPECT_EQ(window->Memo->SelectedText(), u"<p>"_qs);
+}
+
+// A ladder click selects the start tag and leaves the keys with the editor:
+// Ctrl+C right after it copies that tag.
+TEST(CssToolsConnect, ALadderClickKeepsTheFocusSoCtrlCCopiesTheSelectedStartTag) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const QString page = data.FilePath(u"page.html"_qs);
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  window->OpenFile(page, 2);
+  const QString text = u"<div class=\"box\">\n<p>caret here</p>\n</div>"_qs;
+  TypeAndPlaceCaret(*window, text, static_cast<int>(text.indexOf(u"here")));
+  window->FindMenuItem(u"RefreshCssLadderByMenu"_qs)->trigger();
+  window->Memo->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), window->Memo);
+  QToolButton *outer =
+      window->CssTools->CssLadder->Bar->findChild<QToolButton *>(u"CssLadderButton0"_qs);
+  ASSERT_TRUE(outer);
+  QApplication::clipboard()->clear();
+  QTest::mouseClick(outer, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), window->Memo);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), u"<div class=\"box\">"_qs);
 }
 
 TEST(CssToolsConnect, F2RunsTheLoupeOnItsPage) {

@@ -509,6 +509,35 @@ TEST_F(FileSelectorConnectTest, ANameThatIsNotUtf8IsListedOpenedRenamedAndDelete
   EXPECT_EQ(Window->AppInfo->FindTabByPath(renamed), nullptr);
 }
 
+// A file opened from the selector shows its first line at the top, not the
+// scroll position of the tab shown before, and the tab left shows its own
+// caret's place again when it comes back.
+TEST_F(FileSelectorConnectTest, AFileOpenedFromTheSelectorShowsItsOwnTopAndTheTabLeftItsCaret) {
+  QByteArray lines;
+  for (int i = 0; i < 300; ++i) lines += "<p>line " + QByteArray::number(i) + "</p>\n";
+  const QString first = Site + QStringLiteral("/long.html");
+  const QString second = Site + QStringLiteral("/other.html");
+  Touch(first, lines);
+  Touch(second, lines);
+  Window->resize(900, 600);
+  Window->OpenFile(first, omOpenOrActivate);
+  Window->Memo->SetCaretLine(250);
+  Window->Memo->ScrollToCaret();
+  const int leftTop = Window->Memo->FirstVisibleLine();
+  ASSERT_GT(leftTop, 200);
+  Selector().Reload();
+  SelectRow(second);
+  Selector().ListBox->setFocus();
+  Run("OpenSelectedFile");
+  ASSERT_EQ(Window->AppInfo->GetActiveTab()->FullPath, second);
+  EXPECT_EQ(Window->Memo->CaretLine(), 0);
+  EXPECT_EQ(Window->Memo->FirstVisibleLine(), 0);
+  Window->OpenFile(first, omOpenOrActivate);
+  EXPECT_EQ(Window->Memo->CaretLine(), 250);
+  EXPECT_LE(Window->Memo->FirstVisibleLine(), 250);
+  EXPECT_GE(Window->Memo->FirstVisibleLine(), leftTop - 2);
+}
+
 // The main window's reader keeps the hook that writes a file in place when
 // its folder takes no new file (the window once replaced the reader and the
 // hook was lost).

@@ -17,6 +17,11 @@
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 
+#include <QTest>
+#include <QToolButton>
+#include <QScrollArea>
+#include <QApplication>
+#include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -129,6 +134,39 @@ TEST(TKestline, NamedWidgetTree) {
     tools << window.ToolPageControl->tabText(i);
   EXPECT_EQ(tools, (QStringList{"スタイル", "整合性", "ID&&CLASS", "リンク", "カラー", "キーワード",
                                 "通知履歴"}));
+}
+
+// The bars above, beside and below the editor act on it: a click on them,
+// their buttons or their empty space leaves the keyboard with the editor.
+TEST(TKestline, ClicksOnTheBarsAroundTheEditorLeaveTheFocusInIt) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.CssLadderContainer->show();
+  window.RelativeFilesPanel->show();
+  window.ToolPalettePanel->show();
+  window.MultiHistoryView->show();
+  const auto paletteButton = [&window] {
+    QAction *refresh = window.ToolPaletteBar->findChild<QAction *>("RefreshCssLadderByToolPalette");
+    return refresh ? window.ToolPaletteBar->widgetForAction(refresh) : nullptr;
+  };
+  const std::pair<const char *, std::function<QWidget *()>> cases[] = {
+      {"ladder", [&window] { return static_cast<QWidget *>(window.CssLadderScroller); }},
+      {"ladder refresh", [&window] { return window.CssLadderContainer->findChild<QToolButton *>(); }},
+      {"palette button", paletteButton},
+      {"related files", [&window] { return static_cast<QWidget *>(window.RelativeFileBar); }},
+      {"history strip", [&window] { return static_cast<QWidget *>(window.MultiHistoryView); }},
+  };
+  for (const auto &[name, target] : cases) {
+    window.Memo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window.Memo) << name;
+    QWidget *clicked = target();
+    ASSERT_NE(clicked, nullptr) << name;
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
+    EXPECT_EQ(QApplication::focusWidget(), window.Memo) << name;
+  }
 }
 
 // Every default of the start-up when Kestline.ini is absent.

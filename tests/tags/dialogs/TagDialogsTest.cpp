@@ -1,4 +1,7 @@
 #include "tags/TagDialogTestSupport.h"
+#include "tags/dialogs/AreaDialog.h"
+#include "tags/dialogs/DoctypeDialog.h"
+#include "tags/dialogs/HeadElementDialogs.h"
 #include "tags/dialogs/TagAForm.h"
 #include "tags/dialogs/TagFontDialogs.h"
 #include "tags/dialogs/TagFormDialogs.h"
@@ -15,8 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace KlTagsTest;
 using namespace Qt::StringLiterals;
@@ -525,6 +532,110 @@ TEST_F(TagDialogsTest, EveryDialogOpensModallyAndConfirms) {
     EXPECT_TRUE(opened) << dialog->windowTitle().toStdString();
     EXPECT_TRUE(dialog->TagText.startsWith(u'<')) << dialog->windowTitle().toStdString();
     EXPECT_FALSE(dialog->isVisible());
+  }
+}
+
+namespace {
+
+// The widgets Tab visits from the dialog's first focus until it comes round.
+std::vector<QWidget *> TabCycle(QDialog &dialog) {
+  std::vector<QWidget *> cycle{dialog.focusWidget()};
+  for (int step = 0; step < 100; ++step) {
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+    if (dialog.focusWidget() == cycle.front())
+      break;
+    cycle.push_back(dialog.focusWidget());
+  }
+  return cycle;
+}
+
+QLineEdit *TypingTarget(QWidget *focus) {
+  if (auto *edit = qobject_cast<QLineEdit *>(focus))
+    return edit;
+  auto *combo = qobject_cast<QComboBox *>(focus);
+  return combo && combo->isEditable() ? combo->lineEdit() : nullptr;
+}
+
+}  // namespace
+
+// Keys typed as soon as a dialog opens land in its first field, and Tab
+// reaches OK and Cancel only after every field.
+TEST_F(TagDialogsTest, EveryDialogTakesTypingInItsFirstFieldAndTabsToTheButtonsLast) {
+  const std::vector<std::function<TTagDialog *()>> makers = {
+      [] { return new TTagAForm(nullptr); },
+      [] { return new TTagImgForm(nullptr); },
+      [] { return new TTagOptionForm(nullptr); },
+      [] { return new TTagSelectForm(nullptr); },
+      [] { return new TTagAppletForm(nullptr); },
+      [] { return new TTagButtonForm(nullptr); },
+      [] { return new TTagFormForm(nullptr); },
+      [] { return new TTagTextareaForm(nullptr); },
+      [] { return new TTagFrameForm(nullptr); },
+      [] { return new TTagFramesetForm(nullptr); },
+      [] { return new TTagIframeForm(nullptr); },
+      [] { return new TTagFontForm(nullptr); },
+      [] { return new TTagHForm(nullptr); },
+      [] { return new TTagHRForm(nullptr); },
+      [] { return new TTagRubyForm(nullptr); },
+      [] { return new TTagInputButtonsForm(nullptr); },
+      [] { return new TTagInputCheckboxForm(nullptr); },
+      [] { return new TTagInputImageForm(nullptr); },
+      [] { return new TTagInputTextForm(nullptr); },
+      [] { return new TTagTableForm(nullptr); },
+      [] { return new TTagTrForm(nullptr); },
+      [] { return new TTagTdForm(nullptr); },
+      [] { return new TTagBaseForm(nullptr); },
+      [] { return new TTagLinkForm(nullptr); },
+      [] { return new TTagMetaForm(nullptr); },
+      [] { return new TTagMetaCharsetForm(nullptr); },
+      [] { return new TTagMetaReloadForm(nullptr); },
+      [] { return new TTagAreaForm(nullptr); },
+      [] { return new TTagDoctypeForm(nullptr); },
+  };
+  for (const auto &make : makers) {
+    std::unique_ptr<TTagDialog> dialog(make());
+    const std::string name = dialog->windowTitle().toStdString();
+    QWidget *first = nullptr;
+    std::vector<QWidget *> cycle;
+    QString typed;
+    const bool opened = KlTest::ActOnModal([&] { dialog->exec(); }, [&](QWidget *) {
+      first = dialog->focusWidget();
+      cycle = TabCycle(*dialog);
+      QLineEdit *target = TypingTarget(first);
+      if (!target || dialog->focusWidget() != first) {
+        dialog->reject();
+        return;
+      }
+      QTest::keyClicks(first, u"kx9"_s);
+      typed = target->text();
+      dialog->reject();
+    });
+    ASSERT_TRUE(opened) << name;
+    ASSERT_NE(first, nullptr) << name;
+    EXPECT_NE(first, dialog->Button1) << name;
+    EXPECT_NE(first, dialog->Button2) << name;
+    // From the first field of the dialog (the focus may start on a later one
+    // its show handler chose) Tab runs through the fields, then OK and
+    // Cancel; only a page tab may follow them before the first field again.
+    const auto firstField = std::find_if(cycle.begin(), cycle.end(), [&](QWidget *widget) {
+      return widget != dialog->Button1 && widget != dialog->Button2 && !qobject_cast<QTabBar *>(widget);
+    });
+    ASSERT_NE(firstField, cycle.end()) << name;
+    for (QWidget *widget = dialog->nextInFocusChain(); widget != dialog.get();
+         widget = widget->nextInFocusChain())
+      if (std::find(cycle.begin(), cycle.end(), widget) != cycle.end() && !qobject_cast<QTabBar *>(widget) &&
+          widget != dialog->Button1 && widget != dialog->Button2) {
+        std::rotate(cycle.begin(), std::find(cycle.begin(), cycle.end(), widget), cycle.end());
+        break;
+      }
+    const auto ok = std::find(cycle.begin(), cycle.end(), dialog->Button1);
+    ASSERT_NE(ok, cycle.end()) << name;
+    ASSERT_NE(ok + 1, cycle.end()) << name;
+    EXPECT_EQ(*(ok + 1), dialog->Button2) << name;
+    for (auto after = ok + 2; after != cycle.end(); ++after)
+      EXPECT_TRUE(qobject_cast<QTabBar *>(*after)) << name << " " << (*after)->metaObject()->className();
+    if (TypingTarget(first))
+      EXPECT_TRUE(typed.endsWith(u"kx9"_s)) << name << " " << typed.toStdString();
   }
 }
 
