@@ -346,6 +346,40 @@ TEST(Search, ReplaceAllLetsTheWindowRunAFewTimesNotOnceAMatch) {
   EXPECT_FALSE(f.Search.Options().Replacing);
 }
 
+// The view follows a replace-all run, from the dialog or repeated, when the
+// run ends, not after each replacement: from the first question on, its
+// owner hears of a view change once, and then the view shows the caret
+// after the last replacement.
+TEST(Search, AReplaceAllRunRefreshesTheViewOnceAtItsEnd) {
+  const int matches = 400;
+  const QString text = u"a line\n"_s.repeated(matches);
+  for (const bool fromDialog : {false, true}) {
+    SCOPED_TRACE(fromDialog ? "the dialog's run" : "a repeat");
+    KlTest::TempDataFolder data;
+    SearchFixture f(text);
+    f.Editor.resize(400, 200);
+    int viewChanges = 0;
+    f.Editor.OnViewChanged = [&](TNotePad *) { ++viewChanges; };
+    f.Search.ConfirmReplace = [&](bool) {
+      viewChanges = 0;
+      return int(caReplaceAll);
+    };
+    if (fromDialog) {
+      WithSearchForm([&] { f.Search.ShowReplaceDialog(u"line"_s, u"row"_s); },
+                     [](TSearchForm &) {}, "GoDown");
+    } else {
+      f.PrepareReplace(u"line"_s, u"row"_s);
+      f.Search.FindNext();
+    }
+    ASSERT_EQ(f.Search.Options().Count, matches);
+    EXPECT_EQ(viewChanges, 1);
+    const int caretRow = f.Editor.NotePadString()->SelEndPos().Y;
+    EXPECT_GT(caretRow, f.Editor.VisibleLineCount());
+    EXPECT_GE(caretRow, f.Editor.FirstVisibleLine());
+    EXPECT_LT(caretRow, f.Editor.FirstVisibleLine() + f.Editor.VisibleLineCount());
+  }
+}
+
 // Events run inside a run can put another text in the editor (another tab,
 // a reload): the run stops there, counting what it did, whether the text came
 // between its steps or while its question waited.

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -417,6 +418,24 @@ void TNotePad::ScrollToCaret() {
   FForceScroll = true;
   FStr->BeginUpdate();
   FStr->EndUpdate();
+}
+
+void TNotePad::HoldView() {
+  ++FViewHoldDepth;
+}
+
+void TNotePad::ReleaseView() {
+  if (FViewHoldDepth > 0 && --FViewHoldDepth == 0)
+    FlushHeldView();
+}
+
+void TNotePad::FlushHeldView() {
+  if (!std::exchange(FHeldViewChanged, false))
+    return;
+  const int depth = std::exchange(FViewHoldDepth, 0);
+  FRefreshWholeView = true;
+  StringChanged();
+  FViewHoldDepth = depth;
 }
 
 void TNotePad::LoadFromString(const QString &value) {
@@ -912,10 +931,15 @@ void TNotePad::ParseInBackground() {
 }
 
 void TNotePad::StringChanged() {
+  if (FViewHoldDepth > 0) {
+    FHeldViewChanged = true;
+    return;
+  }
   const int count = RecordCount();
   if (FShowRuler)
     InvalidateRect(QRect(0, 0, ClientWidth(), FLineHeight));
-  const bool countChanged = count != FStr->CountBeforeChanged();
+  const bool countChanged =
+      std::exchange(FRefreshWholeView, false) || count != FStr->CountBeforeChanged();
   if (countChanged)
     UpdateLeftBarWidth();
   UpdateScrollBars();

@@ -138,6 +138,12 @@ class TNotePad : public QAbstractScrollArea {
   void SelectAll();
   void Select(int start, int len);
   void ScrollToCaret();
+  // Over a run of many edits (a replace run) the view follows the text once,
+  // when the outermost hold ends or at a FlushHeldView, not after every edit;
+  // each edit is still its own undo step.
+  void HoldView();
+  void ReleaseView();
+  void FlushHeldView();
   void LoadFromString(const QString &value);
   // The same, taking over the text: a large document is not held twice.
   void LoadFromString(QString &&value);
@@ -435,5 +441,11 @@ class TNotePad : public QAbstractScrollArea {
   // While a key press is handled, view changes are told once, after its
   // repaint has been flushed.
   int FKeyPressDepth = 0;
+  int FViewHoldDepth = 0;
+  // The text or the selection changed while the view was held.
+  bool FHeldViewChanged = false;
+  // The next view refresh takes in the whole text, as after a change in the
+  // number of rows.
+  bool FRefreshWholeView = false;
   bool FViewChangeHeld = false;
 };
