@@ -391,9 +391,13 @@ TEST(Search, ARunStopsWhenTheEditorGetsAnotherTextWhileEventsRun) {
     f.Search.ProcessMessages = [&] { f.Editor.LoadFromString(other); };
     f.PrepareReplace(u"a"_s, u"b"_s);
     f.Answers = {caReplaceAll};
+    KlTest::MessageBoxAnswers told(IDOK);
     f.Search.FindNext();
     EXPECT_EQ(f.Editor.Text(), other);
     EXPECT_EQ(f.Search.Options().Count, 0);
+    ASSERT_EQ(told.Requests().size(), 1u);
+    EXPECT_TRUE(told.Requests()[0].Text.contains(u"置換を中断しました"_s));
+    EXPECT_TRUE(told.Requests()[0].Text.contains(u" 0 個の置換"_s));
   }
   {
     SCOPED_TRACE("while the dialog's run asks");
@@ -404,11 +408,14 @@ TEST(Search, ARunStopsWhenTheEditorGetsAnotherTextWhileEventsRun) {
         f.Editor.LoadFromString(other);
       return int(caReplaceAndNext);
     };
+    KlTest::MessageBoxAnswers told(IDOK);
     WithSearchForm([&] { f.Search.ShowReplaceDialog(u"a"_s, u"b"_s); },
                    [](TSearchForm &) {}, "GoDown");
     EXPECT_EQ(f.Editor.Text(), other);
     EXPECT_EQ(f.Search.Options().Count, 1);
     EXPECT_FALSE(f.Search.Options().Busy);
+    ASSERT_EQ(told.Requests().size(), 1u);
+    EXPECT_TRUE(told.Requests()[0].Text.contains(u" 1 個の置換"_s));
   }
 }
 
