@@ -6,12 +6,17 @@
 #include "checks/Search.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -125,4 +130,126 @@ KL_BENCH_TASK(LongLineTask, "long-line",
       summary += line;
     }
   return summary;
+}
+
+namespace {
+
+// A minified script of about `bytes` bytes: one line, or a line every three
+// statements. A quarter of the way in, a "//" comments out the rest of its
+// line, as a stray one does in a minified file.
+QByteArray MinifiedScript(qint64 bytes, bool shortLines) {
+  QByteArray text;
+  text.reserve(bytes + 256);
+  bool commented = false;
+  for (int n = 0; text.size() < bytes; ++n) {
+    const QByteArray id = QByteArray::number(n);
+    text += "var a" + id + "=b(\"s" + id + "\",2)+c[3];function f" + id +
+            "(x,y){if(x<y)return x*2;return y/3}q.on(\"k\",function(e){e.p()});";
+    if (!commented && text.size() >= bytes / 4) {
+      text += "//farHitMarker65 ";
+      commented = true;
+    }
+    if (shortLines && n % 3 == 2)
+      text += '\n';
+  }
+  return text;
+}
+
+QTimer *ParseTimerOf(TNotePad &memo) {
+  return memo.findChild<QTimer *>(QStringLiteral("ParseTimer"));
+}
+
+// Lets the window's events run until the editor's background parse is idle.
+void DrainParse(TNotePad &memo) {
+  QTimer *timer = ParseTimerOf(memo);
+  while (timer && timer->isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+struct TKeyTimes {
+  double First = 0;       // the first key, up to the repainted editor
+  double Repaint = 0;     // the median of the keys after it
+  double WithParse = 0;   // the same with the background parse each leaves
+};
+
+// Opens the file, waits for its whole parse, puts the caret in the middle of
+// the text and types `keys` letters there.
+std::optional<TKeyTimes> TimeKeysInTheMiddle(const QString &path, int keys) {
+  TBenchDesk desk;
+  TNotePad &memo = *desk.Memo();
+  memo.SetWordWrap(wwNone);
+  desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
+  if (!desk.AppInfo().GetActiveTab() || memo.TextLength() == 0)
+    return std::nullopt;
+  DrainParse(memo);
+  memo.SetSelectionStart(memo.TextLength() / 2);
+  memo.ScrollToCaret();
+  DrainParse(memo);
+  TKeyTimes times;
+  times.First = StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_A, Qt::NoModifier, u"a"_qs); });
+  DrainParse(memo);
+  std::vector<double> repaint;
+  std::vector<double> withParse;
+  for (int i = 0; i < keys; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    repaint.push_back(
+        StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_B, Qt::NoModifier, u"b"_qs); }));
+    DrainParse(memo);
+    withParse.push_back(double(clock.nsecsElapsed()) / 1e6);
+  }
+  times.Repaint = Median(repaint);
+  times.WithParse = Median(withParse);
+  return times;
+}
+
+QString KeyTimesText(const TKeyTimes &t) {
+  return u"%1 / %2 (first %3)"_qs.arg(t.Repaint, 0, 'f', 2).arg(t.WithParse, 0, 'f', 2)
+      .arg(t.First, 0, 'f', 1);
+}
+
+}  // namespace
+
+KL_BENCH_TASK(LongLineKeysTask, "long-line-keys",
+              "[SMALL_MB LARGE_MB] (default 25 200): a minified script on one line of each size, "
+              "with a \"//\" a quarter of the way in, and the large size in short lines as the "
+              "reference; each opened in the program's window (wrap off) and parsed whole, then "
+              "20 keys typed in the middle: the median key in milliseconds to the repainted "
+              "editor / with the background parse it leaves, and the first key apart. A key on "
+              "the long line should cost the same at both sizes") {
+  const qint64 small = files.size() == 2 ? files[0].toLongLong() : 25;
+  const qint64 large = files.size() == 2 ? files[1].toLongLong() : 200;
+  if (small <= 0 || large <= 0)
+    return u"give two sizes in MB"_qs;
+  QTemporaryDir folder;
+  struct TCase {
+    QString Name;
+    qint64 Megabytes;
+    bool ShortLines;
+  };
+  const std::vector<TCase> cases = {{u"one line"_qs, small, false},
+                                    {u"one line"_qs, large, false},
+                                    {u"short lines (reference)"_qs, large, true}};
+  std::vector<TKeyTimes> measured;
+  for (const TCase &c : cases) {
+    const QString path =
+        folder.filePath(u"%1-%2mb.js"_qs.arg(c.ShortLines ? u"lines"_qs : u"one"_qs).arg(c.Megabytes));
+    QFile file(path);
+    const QByteArray text = MinifiedScript(c.Megabytes * 1000 * 1000, c.ShortLines);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+      return u"cannot write %1"_qs.arg(path);
+    file.close();
+    const std::optional<TKeyTimes> times = TimeKeysInTheMiddle(path, 20);
+    if (!times)
+      return u"cannot open %1"_qs.arg(path);
+    measured.push_back(*times);
+    QFile::remove(path);
+  }
+  const auto ratio = [](double a, double b) { return QString::number(a / std::max(b, 1e-3), 'f', 2); };
+  return u"\n  a key, ms to the repaint / with its parse (first key): %1 MB %2: %3 | %4 MB %5: %6 | "
+         u"%7 MB %8: %9\n  %4 MB over %1 MB on one line: %10 / %11 (goal: 0.5 to 1.5)"_qs
+      .arg(cases[0].Megabytes).arg(cases[0].Name, KeyTimesText(measured[0]))
+      .arg(cases[1].Megabytes).arg(cases[1].Name, KeyTimesText(measured[1]))
+      .arg(cases[2].Megabytes).arg(cases[2].Name, KeyTimesText(measured[2]))
+      .arg(ratio(measured[1].Repaint, measured[0].Repaint))
+      .arg(ratio(measured[1].WithParse, measured[0].WithParse));
 }

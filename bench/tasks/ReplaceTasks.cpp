@@ -7,12 +7,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
+
+QString ReplacementFor(const QString &word) {
+  return word.toUpper() + QStringLiteral("_");
+}
 
 struct TReplaceRun {
   double Milliseconds = 0;
@@ -33,7 +38,7 @@ std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word
   TSearchOptions &options = search.Options();
   options = TSearchOptions();
   options.SearchText = word;
-  options.ReplaceText = word.toUpper() + QStringLiteral("_");
+  options.ReplaceText = ReplacementFor(word);
   options.ReplaceMode = true;
   desk.Memo()->Select(0, 0);
   QElapsedTimer clock;
@@ -42,12 +47,53 @@ std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word
   return TReplaceRun{clock.nsecsElapsed() / 1e6, options.Count};
 }
 
+// `vim -es` loading a copy of the file, replacing every `word` (case folded)
+// as the task does and writing it: the time in milliseconds, or nullopt when
+// vim is not installed or failed.
+std::optional<double> VimReplaceAll(const QString &path, const QString &word,
+                                    const QString &replacement) {
+  QTemporaryDir folder;
+  const QString copy = folder.filePath(QFileInfo(path).fileName());
+  if (!QFile::copy(path, copy))
+    return std::nullopt;
+  // Neither the user's settings nor a swap or viminfo file.
+  const QStringList arguments = {QStringLiteral("-es"), QStringLiteral("-u"), QStringLiteral("NONE"),
+                                 QStringLiteral("-i"), QStringLiteral("NONE"), QStringLiteral("-n"),
+                                 QStringLiteral("-c"),
+                                 QStringLiteral("%s/\\V%1/%2/gi").arg(word, replacement),
+                                 QStringLiteral("-c"), QStringLiteral("wq"), copy};
+  QElapsedTimer clock;
+  clock.start();
+  QProcess vim;
+  vim.setStandardOutputFile(QProcess::nullDevice());
+  vim.setStandardErrorFile(QProcess::nullDevice());
+  vim.start(QStringLiteral("vim"), arguments);
+  if (!vim.waitForFinished(-1) || vim.exitStatus() != QProcess::NormalExit || vim.exitCode() != 0)
+    return std::nullopt;
+  return clock.nsecsElapsed() / 1e6;
+}
+
+QString VimText(const QString &path, const QString &twice, const QString &word,
+                const QString &replacement, double own, double ownTwice) {
+  const std::optional<double> vim = VimReplaceAll(path, word, replacement);
+  const std::optional<double> vimTwice = VimReplaceAll(twice, word, replacement);
+  if (!vim || !vimTwice)
+    return QStringLiteral("; vim -es did not run (not installed?)");
+  return QStringLiteral("; vim -es loading, replacing and writing: %1 ms, twice over %2 ms; "
+                        "over vim: %3, twice over %4 (goal: at most 1)")
+      .arg(*vim, 0, 'f', 0)
+      .arg(*vimTwice, 0, 'f', 0)
+      .arg(own / std::max(*vim, 1e-3), 0, 'f', 2)
+      .arg(ownTwice / std::max(*vimTwice, 1e-3), 0, 'f', 2);
+}
+
 }  // namespace
 
 KL_BENCH_TASK(ReplaceAllTask, "replace-all",
               "FILE WORD: the ordinary replace-all of WORD (case folded) in FILE and in FILE "
               "twice over, each opened in the program's main window; the time of the second "
-              "over the first shows whether the work grows with the text") {
+              "over the first shows whether the work grows with the text; beside it, when vim is "
+              "installed, vim -es loading, replacing and writing the same files") {
   if (files.size() != 2)
     return QStringLiteral("give a file and a word");
   const QString &path = files[0];
@@ -67,12 +113,14 @@ KL_BENCH_TASK(ReplaceAllTask, "replace-all",
   if (!once || !both)
     return QStringLiteral("cannot open the texts");
   return QStringLiteral("%1 (%2 MB): %3 replaced in %4 ms; twice over: %5 replaced in %6 ms; "
-                       "ratio %7 (linear: 2)")
+                       "ratio %7 (linear: 2)%8")
       .arg(QFileInfo(path).fileName())
       .arg(bytes.size() / 1e6, 0, 'f', 1)
       .arg(once->Count)
       .arg(once->Milliseconds, 0, 'f', 0)
       .arg(both->Count)
       .arg(both->Milliseconds, 0, 'f', 0)
-      .arg(both->Milliseconds / std::max(once->Milliseconds, 1e-3), 0, 'f', 2);
+      .arg(both->Milliseconds / std::max(once->Milliseconds, 1e-3), 0, 'f', 2)
+      .arg(VimText(path, twice, word, ReplacementFor(word), once->Milliseconds,
+                   both->Milliseconds));
 }

@@ -286,6 +286,8 @@ void TSearch::LetMessagesRun() {
   if (FMessagesClock.isValid() && !FMessagesClock.hasExpired(TurnIntervalMs))
     return;
   FMessagesClock.start();
+  // The window shows how far the run got.
+  FEditor->FlushHeldView();
   const uint64_t textBefore = FEditor->EditCount();
   if (ProcessMessages) {
     ProcessMessages();
@@ -344,6 +346,7 @@ void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
   options.Busy = true;
   options.Replacing = true;
   FStoppedByOtherChange = false;
+  FEditor->HoldView();
   bool found = false;
   do {
     LetMessagesRun();
@@ -358,6 +361,8 @@ void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
   } while (found && (options.ReplaceAll || options.Skip));
   options.Replacing = false;
   options.Busy = false;
+  // With the run over, the view and the panels follow its last state.
+  FEditor->ReleaseView();
   ReportReplaceCount();
 }
 
@@ -377,12 +382,14 @@ void TSearch::FindNext() {
     options.Cancel = false;
     options.Replacing = true;
     FStoppedByOtherChange = false;
+    FEditor->HoldView();
     bool found = false;
     do {
       LetMessagesRun();
       found = !options.Cancel && FindAndReplaceOnce();
     } while (found && options.ReplaceAll);
     options.Replacing = false;
+    FEditor->ReleaseView();
     ReportReplaceCount();
   } else {
     FindAndReplaceOnce();

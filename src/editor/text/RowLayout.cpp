@@ -240,6 +240,8 @@ void TNotePadString::WrapSegment(int32_t first, int32_t last) {
   }
   RemoveRows(first, end - first);
   InsertRows(first, rows.data(), static_cast<int32_t>(rows.size()));
+  // The new rows hold no highlighter state yet: all of them are changed.
+  FChangedEnd = std::max(FChangedEnd, first + static_cast<int32_t>(rows.size()) - 1);
 }
 
 // Which of the `merged` rows taken into row i (whose own length was
@@ -303,6 +305,9 @@ void TNotePadString::WrapChanged() {
       continue;
     row->NeedWrap = false;
     InvalidateLineIndex(i);
+    // A row cut anew holds no highlighter state until it is parsed: the
+    // change reaches at least to it, wherever the edit was.
+    FChangedEnd = std::max(FChangedEnd, i);
     const int32_t ownLength = row->Length;
     // The rows after it in its line are taken in one at a time, only while
     // the row could still reach into them: taking in the whole rest of a
@@ -342,6 +347,8 @@ void TNotePadString::WrapChanged() {
       } else {
         InsertRows(i + 1, &rest, 1);
         ++last;
+        if (FChangedEnd > i)
+          ++FChangedEnd;
       }
       // The rest is wrapped in turn, however far the line goes on.
       last = std::max(last, i);

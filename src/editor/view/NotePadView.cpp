@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -419,6 +420,24 @@ void TNotePad::ScrollToCaret() {
   FStr->EndUpdate();
 }
 
+void TNotePad::HoldView() {
+  ++FViewHoldDepth;
+}
+
+void TNotePad::ReleaseView() {
+  if (FViewHoldDepth > 0 && --FViewHoldDepth == 0)
+    FlushHeldView();
+}
+
+void TNotePad::FlushHeldView() {
+  if (!std::exchange(FHeldViewChanged, false))
+    return;
+  const int depth = std::exchange(FViewHoldDepth, 0);
+  FRefreshWholeView = true;
+  StringChanged();
+  FViewHoldDepth = depth;
+}
+
 void TNotePad::LoadFromString(const QString &value) {
   LoadFromString(QString(value));
 }
@@ -723,38 +742,119 @@ void TNotePad::PlaceGapAtSelection() {
     FGapTimer.start(0);
 }
 
+namespace {
+// A change larger than this, or the rows after a change as far as this, are
+// parsed at once; beyond it they wait for the background parse.
+constexpr int EagerRows = 2000;
+constexpr int EagerUnits = 256 * 1024;
+}  // namespace
+
 void TNotePad::StringNeedParse() {
   const int count = RecordCount();
-  int first = std::max(FStr->ChangedStart(), 0);
-  while (first > 0 && FStr->GetItems(first - 1)->LineEnd == leWrap) --first;
-  int last = std::min(FStr->ChangedEnd(), count - 1);
-  while (last < count - 1 && FStr->GetItems(last)->LineEnd == leWrap) ++last;
+  const int first = FirstRowReadingChange(std::max(FStr->ChangedStart(), 0));
+  const int last = std::min(FStr->ChangedEnd(), count - 1);
+  // Rows after the edit moved by the change in the row count.
+  const int delta = count - FStr->CountBeforeChanged();
+  MoveSettleFront(first, last, delta);
   // An edit beyond the parsed rows changes nothing that has a state yet.
   if (first >= FParsedRows) {
     FParsedRows = std::min(FParsedRows, count);
     return;
   }
-  // Rows after the edit moved by the change in the row count.
-  const int delta = count - FStr->CountBeforeChanged();
   const int limit = FParsedRows > last - delta ? FParsedRows + delta : last + 1;
   // A large change (a load, a re-wrap, a long paste) is parsed as it is shown.
   // So is one in a long line, whose rows are long: counted in units too.
-  constexpr int EagerRows = 2000;
-  constexpr int EagerUnits = 256 * 1024;
   if (last - first > EagerRows ||
       FStr->GetItems(last)->Start - FStr->GetItems(first)->Start > EagerUnits) {
     RestartParsing(first);
     InvalidateAll();
     return;
   }
-  const int stop = FCurrentMode->NewParser(FStr)->ParseRange(first, last, std::max(limit, last + 1));
+  // The rows after the change are parsed at once only as far as a key may
+  // take; where their states still come out changed there, the background
+  // parse goes on from that row until they come out as they were.
+  int stopAt = std::max(limit, last + 1);
+  if (FSettleFrom >= 0)
+    stopAt = std::min(stopAt, FSettleFrom);
+  const int eagerEnd = BatchEnd(last + 1, EagerRows, EagerUnits);
+  const bool cut = eagerEnd < stopAt;
+  stopAt = std::min(stopAt, eagerEnd);
+  const int stop = FCurrentMode->NewParser(FStr)->ParseRange(first, last, stopAt);
   FParsedRows = std::min(std::max(limit, stop + 1), count);
+  if (cut && stop + 1 >= stopAt && stopAt < FParsedRows) {
+    FSettleFrom = FSettleFrom >= 0 ? std::min(FSettleFrom, stopAt) : stopAt;
+    FParseTimer.start(0);
+  }
   if (stop > last + 1)
     InvalidateAll();
 }
 
+// The end of a batch of rows from `from`: at most `rows` rows, and the row
+// that reaches `units` units is the last. The rows of a long line are long.
+int TNotePad::BatchEnd(int from, int rows, int units) {
+  const int count = RecordCount();
+  int end = from;
+  for (int taken = 0; end < count && end - from < rows && taken < units; ++end)
+    taken += FStr->GetItems(end)->Length;
+  return end;
+}
+
+// Keeps the rows still settling after an earlier edit right under this edit
+// of rows first..last (`delta` rows added). After it they move with the
+// rows. Among them, the rows before it keep their old states to meet, and
+// the rows from it on hold none: they are parsed anew.
+void TNotePad::MoveSettleFront(int first, int last, int delta) {
+  if (FSettleFrom < 0 || first >= FParsedRows)
+    return;
+  if (FSettleFrom > last - delta) {
+    FSettleFrom += delta;
+    return;
+  }
+  FParsedRows = first;
+  if (FSettleFrom >= first)
+    FSettleFrom = -1;
+}
+
+// Parses on from the settling front while the rows come out in other states
+// than they held, up to `end` at most; the rows from the first that comes out
+// as it was carry their states again.
+void TNotePad::SettleRows(TNotePadParser &parser, int end) {
+  end = std::min(end, FParsedRows);
+  if (FSettleFrom < 0 || FSettleFrom >= end) {
+    if (FSettleFrom >= FParsedRows)
+      FSettleFrom = -1;
+    return;
+  }
+  const int stop = parser.ParseRange(FSettleFrom, FSettleFrom - 1, end);
+  if (stop + 1 < end || end >= FParsedRows)
+    FSettleFrom = -1;
+  else
+    FSettleFrom = end;
+}
+
+int TNotePad::ParsedRowCount() const {
+  return FSettleFrom >= 0 ? FSettleFrom : FParsedRows;
+}
+
+// A row's scan reads a few units past its end when it ends inside its
+// logical line (a link's scheme, a comment's closer cut by the wrap), so the
+// rows just before a change in the same line are parsed again too. The rest
+// of a long line keeps the states its rows hold: the parse goes on from the
+// change only until they come out as they were.
+int TNotePad::FirstRowReadingChange(int changed) const {
+  constexpr int ReadPastRowEnd = 256;
+  const int32_t changeStart = FStr->GetItems(changed)->Start;
+  int first = changed;
+  while (first > 0 && FStr->GetItems(first - 1)->LineEnd == leWrap &&
+         (first == changed || changeStart - FStr->GetItems(first)->Start < ReadPastRowEnd))
+    --first;
+  return first;
+}
+
 void TNotePad::RestartParsing(int fromRecord) {
   FParsedRows = std::clamp(fromRecord, 0, RecordCount());
+  if (FSettleFrom >= FParsedRows)
+    FSettleFrom = -1;
   // Painting parses the rows it shows; on screen the rest waits for that
   // paint (or a moment, should none come), so a large text shows at once.
   constexpr int WaitForPaintMs = 50;
@@ -775,9 +875,12 @@ void TNotePad::ParseAfterFirstPaint() {
 
 void TNotePad::EnsureParsed(int record) {
   record = std::min(record, RecordCount() - 1);
-  if (record < FParsedRows)
+  if (record < ParsedRowCount())
     return;
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
+  SettleRows(*parser, record + 1);
+  if (record < FParsedRows)
+    return;
   for (int i = FParsedRows; i <= record; ++i) parser->ParseLine(i);
   FParsedRows = record + 1;
 }
@@ -788,9 +891,10 @@ void TNotePad::EnsureParsed(int record) {
 bool TNotePad::FarBeyondParsed(int record) const {
   constexpr int FarRows = 32 * 1024;
   constexpr int FarUnits = 1 << 20;
-  return record - FParsedRows >= FarRows ||
-         (record > FParsedRows &&
-          FStr->GetItems(record)->Start - FStr->GetItems(FParsedRows)->Start >= FarUnits);
+  const int parsed = ParsedRowCount();
+  return record - parsed >= FarRows ||
+         (record > parsed &&
+          FStr->GetItems(record)->Start - FStr->GetItems(parsed)->Start >= FarUnits);
 }
 
 void TNotePad::ParseInBackground() {
@@ -809,31 +913,33 @@ void TNotePad::ParseInBackground() {
   clock.start();
   const bool indexed = FStr->ExtendLineIndex(IndexedRowsPerSlice);
   const int count = RecordCount();
-  const int before = FParsedRows;
+  const int before = ParsedRowCount();
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
-  while (FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
-    int end = FParsedRows;
-    for (int units = 0; end < count && end - FParsedRows < RowsBetweenClockReads &&
-                        units < UnitsBetweenClockReads;
-         ++end) {
-      units += FStr->GetItems(end)->Length;
-      parser->ParseLine(end);
-    }
+  while (FSettleFrom >= 0 && clock.nsecsElapsed() < SliceNanoseconds)
+    SettleRows(*parser, BatchEnd(FSettleFrom, RowsBetweenClockReads, UnitsBetweenClockReads));
+  while (FSettleFrom < 0 && FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
+    const int end = BatchEnd(FParsedRows, RowsBetweenClockReads, UnitsBetweenClockReads);
+    for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
     FParsedRows = end;
   }
   // Rows shown before their turn came were coloured from a guessed state.
-  if (before < FFirstVisibleLine + FVisibleLineCount && FParsedRows > FFirstVisibleLine)
+  if (before < FFirstVisibleLine + FVisibleLineCount && ParsedRowCount() > FFirstVisibleLine)
     InvalidateAll();
-  if (FParsedRows < count || !indexed)
+  if (FSettleFrom >= 0 || FParsedRows < count || !indexed)
     FParseTimer.start(0);
   KeepGapNearSelection();
 }
 
 void TNotePad::StringChanged() {
+  if (FViewHoldDepth > 0) {
+    FHeldViewChanged = true;
+    return;
+  }
   const int count = RecordCount();
   if (FShowRuler)
     InvalidateRect(QRect(0, 0, ClientWidth(), FLineHeight));
-  const bool countChanged = count != FStr->CountBeforeChanged();
+  const bool countChanged =
+      std::exchange(FRefreshWholeView, false) || count != FStr->CountBeforeChanged();
   if (countChanged)
     UpdateLeftBarWidth();
   UpdateScrollBars();

@@ -138,6 +138,12 @@ class TNotePad : public QAbstractScrollArea {
   void SelectAll();
   void Select(int start, int len);
   void ScrollToCaret();
+  // Over a run of many edits (a replace run) the view follows the text once,
+  // when the outermost hold ends or at a FlushHeldView, not after every edit;
+  // each edit is still its own undo step.
+  void HoldView();
+  void ReleaseView();
+  void FlushHeldView();
   void LoadFromString(const QString &value);
   // The same, taking over the text: a large document is not held twice.
   void LoadFromString(QString &&value);
@@ -176,7 +182,7 @@ class TNotePad : public QAbstractScrollArea {
   // that the answer costs the same anywhere in a long text.
   bool ScriptOpenAt(int position);
   // How many rows from the top carry the state of a parse from the top.
-  int ParsedRowCount() const { return FParsedRows; }
+  int ParsedRowCount() const;
   // Run the key-down or character handling with a copy of a key.
   void InputKey(int key, Qt::KeyboardModifiers shift, bool autoRepeat = false);
   void InputKeyChar(QChar key, Qt::KeyboardModifiers shift = Qt::NoModifier);
@@ -284,6 +290,10 @@ class TNotePad : public QAbstractScrollArea {
   // background, a slice at a time.
   void EnsureParsed(int record);
   bool FarBeyondParsed(int record) const;
+  int FirstRowReadingChange(int changed) const;
+  int BatchEnd(int from, int rows, int units);
+  void MoveSettleFront(int first, int last, int delta);
+  void SettleRows(TNotePadParser &parser, int end);
   void RestartParsing(int fromRecord);
   void ParseAfterFirstPaint();
   void ParseInBackground();
@@ -411,6 +421,11 @@ class TNotePad : public QAbstractScrollArea {
   QTimer FParseTimer;
   QTimer FGapTimer;
   int FParsedRows = 0;
+  // After an edit whose new states ran on past what a key parses at once,
+  // the rows from here up to FParsedRows still hold their states from before
+  // it; the background parse goes on from here until they come out the same.
+  // -1: none.
+  int FSettleFrom = -1;
   // The background parse of a text loaded on screen waits for its first paint.
   bool FParseAwaitsPaint = false;
   bool FCaretBlinkOn = true;
@@ -426,5 +441,11 @@ class TNotePad : public QAbstractScrollArea {
   // While a key press is handled, view changes are told once, after its
   // repaint has been flushed.
   int FKeyPressDepth = 0;
+  int FViewHoldDepth = 0;
+  // The text or the selection changed while the view was held.
+  bool FHeldViewChanged = false;
+  // The next view refresh takes in the whole text, as after a change in the
+  // number of rows.
+  bool FRefreshWholeView = false;
   bool FViewChangeHeld = false;
 };

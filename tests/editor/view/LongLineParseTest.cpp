@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QTimer>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,8 +20,8 @@ QString OneLinePage(int units) {
 
 // Every key up in an HTML or CSS page asks whether a script is open at the
 // caret. After an edit far along a long line, whose parse waits for the
-// background, the ask parses no rows: it answers from the state the row
-// above holds, as a far jump paints.
+// background (a paste of more than a key's share), the ask parses no rows:
+// it answers from the state the row above holds, as a far jump paints.
 TEST(LongLineParse, AnOpenScriptAskedAfterAnEditFarAlongALongLineParsesNoRows) {
   TNotePadFixture pad(QString(), QSize(480, 320));
   pad->SetEditMode(hmHtml);
@@ -28,10 +30,10 @@ TEST(LongLineParse, AnOpenScriptAskedAfterAnEditFarAlongALongLineParsesNoRows) {
   pad->LoadFromString(page);
   pad.Render();
   while (ParseTimer(*pad)->isActive()) QCoreApplication::processEvents();
+  EXPECT_FALSE(pad->ScriptOpenAt(pad->TextLength()));
+  pad->Select(pad->TextLength(), 0);
+  pad->SetSelectedText(QString(1200 * 1000, QLatin1Char('x')));
   const int end = pad->TextLength();
-  EXPECT_FALSE(pad->ScriptOpenAt(end));
-  pad->Select(end, 0);
-  pad->SetSelectedText(QStringLiteral("x"));
   const int parsed = pad->ParsedRowCount();
   ASSERT_LT(parsed, pad->NotePadString()->Count() - 1) << "the edit's parse was not deferred";
   EXPECT_FALSE(pad->ScriptOpenAt(end));
@@ -39,6 +41,70 @@ TEST(LongLineParse, AnOpenScriptAskedAfterAnEditFarAlongALongLineParsesNoRows) {
   // An unclosed script before the caret in the same row is still seen.
   pad->SetSelectedText(QStringLiteral("<script>"));
   EXPECT_TRUE(pad->ScriptOpenAt(pad->TextLength()));
+}
+
+// A key in a long line parses the rows it touched and the rows after them
+// until they end in their old states; an edit whose new states run on
+// further leaves the rest to the background parse, which stops where the
+// states meet again. Either way every row ends as a parse of the whole new
+// text leaves it, with the text wrapped and not, and after edits that
+// follow one another.
+TEST(LongLineParse, RowsAfterAnEditInALongLineEndAsAWholeParseLeavesThem) {
+  struct TEdit {
+    double At;  // the edit's place, as a part of the text's length
+    int Remove;
+    QString Insert;
+  };
+  struct TCase {
+    const char *Name;
+    std::vector<TEdit> Edits;
+  };
+  const std::vector<TCase> cases = {
+      {"a key", {{0.5, 0, QStringLiteral("y")}}},
+      {"a comment that an old closer ends", {{0.1, 0, QStringLiteral("<!--")}}},
+      {"a comment that runs to the end", {{0.95, 0, QStringLiteral("<!--")}}},
+      {"the closer taken away", {{0.7, 3, QString()}}},
+      {"a key before the settling rows", {{0.1, 0, QStringLiteral("<!--")}, {0.05, 0, QStringLiteral("z")}}},
+      {"a key among the settling rows", {{0.1, 0, QStringLiteral("<!--")}, {0.5, 0, QStringLiteral("z")}}},
+      {"a second opener after them", {{0.1, 0, QStringLiteral("<!--")}, {0.8, 0, QStringLiteral("<!--")}}},
+  };
+  QString page = OneLinePage(1200 * 1000);
+  page.insert(int(page.size() * 0.7), QStringLiteral("-->"));
+  for (const bool wrapped : {false, true})
+    for (const TCase &c : cases) {
+      TNotePadFixture edited(QString(), QSize(480, 320));
+      TNotePadFixture whole(QString(), QSize(480, 320));
+      QString text = page;
+      for (TNotePadFixture *pad : {&edited, &whole}) {
+        if (wrapped) {
+          (*pad)->SetWordWrapCount(80);
+          (*pad)->SetWordWrap(wwCount);
+        }
+        (*pad)->SetEditMode(hmHtml);
+      }
+      edited->LoadFromString(text);
+      DrainBackgroundParsing(*edited, *whole);
+      for (const TEdit &edit : c.Edits) {
+        const int at = int(text.size() * edit.At);
+        text.replace(at, edit.Remove, edit.Insert);
+        edited->Select(at, edit.Remove);
+        edited->SetSelectedText(edit.Insert);
+      }
+      DrainBackgroundParsing(*edited, *whole);
+      whole->LoadFromString(text);
+      DrainBackgroundParsing(*whole, *edited);
+      TNotePadString &a = *edited->NotePadString();
+      TNotePadString &b = *whole->NotePadString();
+      ASSERT_EQ(a.Count(), b.Count()) << c.Name;
+      for (int i = 0; i < a.Count(); ++i) {
+        const TLineData &x = *a.GetItems(i);
+        const TLineData &y = *b.GetItems(i);
+        ASSERT_TRUE(x.Start == y.Start && x.EndToken == y.EndToken &&
+                    x.EndElement == y.EndElement && x.PrevToken == y.PrevToken &&
+                    x.ScriptOpen == y.ScriptOpen && x.ParseDataKey == y.ParseDataKey)
+            << c.Name << (wrapped ? ", wrapped" : "") << ": row " << i << " of " << a.Count();
+      }
+    }
 }
 
 // A far jump along a long line shows guessed colours at once; once the
