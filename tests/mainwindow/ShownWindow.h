@@ -31,7 +31,7 @@ inline void SaveActiveTabAs(TKestline &window, const QString &path) {
       [&](QWidget *modal) {
         auto *dialog = static_cast<QFileDialog *>(modal);
         dialog->selectFile(path);
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();  // the dialog's own accept reads the name
       });
   ASSERT_TRUE(asked);
   ASSERT_EQ(window.AppInfo->GetActiveFileName(), path);

@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -404,22 +403,17 @@ TEST(ChecksConnect, StructureRowFollowsItsPageSavedUnderAnotherNameUntilItIsClos
     window->Memo->SetSelectionStart(4);
     ASSERT_EQ(window->AppInfo->GetActiveFileName(), other) << c.Name;
     list->setCurrentItem(list->topLevelItem(0));
-    QString said;
-    const bool told = KlTest::ActOnModal(
-        [&] { Item(*window, "ValidatorSelectError")->trigger(); },
-        [&](QWidget *modal) {
-          said = static_cast<QMessageBox *>(modal)->text();
-          static_cast<QDialog *>(modal)->accept();
-        });
+    KlTest::MessageBoxAnswers answers(IDOK);
+    Item(*window, "ValidatorSelectError")->trigger();
     if (c.Closed) {
-      EXPECT_TRUE(told) << c.Name;
-      EXPECT_EQ(said, ChangedResultText) << c.Name;
+      ASSERT_EQ(answers.Requests().size(), 1u) << c.Name;
+      EXPECT_EQ(answers.Requests()[0].Text, ChangedResultText) << c.Name;
       EXPECT_EQ(window->AppInfo->GetActiveFileName(), other) << c.Name;
       EXPECT_EQ(window->Memo->Text(), "the following text\n") << c.Name;
       EXPECT_EQ(window->Memo->SelectionStart(), 4) << c.Name;
       EXPECT_EQ(window->Memo->SelectionLength(), 0) << c.Name;
     } else {
-      EXPECT_FALSE(told) << c.Name << ": " << said.toStdString();
+      EXPECT_TRUE(answers.Requests().empty()) << c.Name;
       EXPECT_EQ(window->AppInfo->GetActiveFileName(), page) << c.Name;
       EXPECT_EQ(window->Memo->SelectedText(), "<p>") << c.Name;
       EXPECT_EQ(window->Memo->SelectionStart(), 7) << c.Name;
