@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/TestSupport.h"
+#include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 
+#include <QFileDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,19 @@ inline TNotePad *ShowAndOpen(TKestline &window, const QString &path) {
   window.OpenFile(path, 2);
   window.Memo->setFocus();
   return window.Memo;
+}
+
+// Saves the active tab under `path` as the save dialog's user does.
+inline void SaveActiveTabAs(TKestline &window, const QString &path) {
+  const bool asked = KlTest::ActOnModal(
+      [&] { window.AppInfo->SaveTabAs(window.AppInfo->GetActiveTab()); },
+      [&](QWidget *modal) {
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();  // the dialog's own accept reads the name
+      });
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(window.AppInfo->GetActiveFileName(), path);
 }
 
 }  // namespace KlCommandsTest
