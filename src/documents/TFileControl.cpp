@@ -403,7 +403,7 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
     return report.Written;
   };
   const NativePath::TFileStat stat = NativePath::Stat(path);
-  if (stat.Exists && !stat.IsFile) {
+  if (stat.IsNoFileNode()) {
     FLastLeftFileAsItWas = true;
     Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, NotAFileText(path, stat.Kind));
     return false;
@@ -441,6 +441,7 @@ QString TFileControl::NotAFileText(const QString &path, NativePath::TNodeKind ki
   case NativePath::TNodeKind::Fifo: what = u"名前付きパイプ（FIFO）"_qs; break;
   case NativePath::TNodeKind::Socket: what = u"ソケット"_qs; break;
   case NativePath::TNodeKind::Other: what = u"特殊なファイル"_qs; break;
+  case NativePath::TNodeKind::LinkToNothing: what = u"行き先のないシンボリックリンク"_qs; break;
   case NativePath::TNodeKind::File:
   case NativePath::TNodeKind::None: return QString();
   }

@@ -89,8 +89,11 @@ TNodeKind KindOf(mode_t mode) {
 TFileStat StatOf(int result, const struct stat &info, bool link) {
   TFileStat stat;
   stat.IsSymLink = link;
-  if (result != 0)
+  if (result != 0) {
+    if (link)
+      stat.Kind = TNodeKind::LinkToNothing;
     return stat;
+  }
   stat.Exists = true;
   stat.IsDir = S_ISDIR(info.st_mode);
   stat.IsFile = S_ISREG(info.st_mode);
@@ -623,6 +626,13 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
   const bool exists = ::stat(target.constData(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
     errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    Fail();
+    return TWriteOutcome::NotAFile;
+  }
+  // A link that leads nowhere stays the user's link: the rename would put a
+  // file in its place, apart from the file it was made for.
+  if (!exists && IsLink(AT_FDCWD, target.constData())) {
+    errno = ENOENT;
     Fail();
     return TWriteOutcome::NotAFile;
   }

@@ -560,8 +560,9 @@ TEST_F(AppInfoSaveTest, CloseVariantsWithAnIdNoTabHasCloseNothing) {
   }
 }
 
-// A name that stands for a FIFO, a socket or a folder, or a link to one, is
-// refused with a message before the overwrite question, and left as it was.
+// A name that stands for a FIFO, a socket or a folder, a link to one, or a
+// link that leads nowhere, is refused with a message before the overwrite
+// question, and left as it was.
 TEST_F(AppInfoSaveTest, SaveAsRefusesANameThatIsNoRegularFile) {
   const QString fifo = FData.FilePath(u"pipe.html"_qs);
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
@@ -569,9 +570,13 @@ TEST_F(AppInfoSaveTest, SaveAsRefusesANameThatIsNoRegularFile) {
   ASSERT_EQ(symlink(QFile::encodeName(fifo).constData(), QFile::encodeName(link).constData()), 0);
   QDir(FData.Path()).mkdir(u"folder.html"_qs);
   const QString folder = FData.FilePath(u"folder.html"_qs);
+  const QString dangling = FData.FilePath(u"dangling.html"_qs);
+  ASSERT_EQ(symlink("unmounted/page.html", QFile::encodeName(dangling).constData()), 0);
+  const QString loop = FData.FilePath(u"loop.html"_qs);
+  ASSERT_EQ(symlink("loop.html", QFile::encodeName(loop).constData()), 0);
   TTabItem *tab = Open(File(u"page.html"_qs, "old"));
   F.Type(u"new "_qs);
-  for (const QString &target : {fifo, link, folder}) {
+  for (const QString &target : {fifo, link, folder, dangling, loop}) {
     SCOPED_TRACE(target.toStdString());
     F.Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return target; };
     KlTest::MessageBoxAnswers answers(IDYES);
@@ -583,7 +588,8 @@ TEST_F(AppInfoSaveTest, SaveAsRefusesANameThatIsNoRegularFile) {
     EXPECT_TRUE(tab->Modified);
   }
   EXPECT_TRUE(NativePath::Stat(fifo).Kind == NativePath::TNodeKind::Fifo);
-  EXPECT_TRUE(NativePath::Stat(link).IsSymLink);
+  for (const QString &kept : {link, dangling, loop})
+    EXPECT_TRUE(NativePath::Stat(kept).IsSymLink) << kept.toStdString();
   EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 

@@ -722,9 +722,10 @@ mode_t NodeType(const QString &path) {
 // A save writes only a regular file, and keeps what the file was besides its
 // bytes: its exact mode, its ACL and its extended attributes; a device, a
 // FIFO, a socket or a folder at the name (or at the end of a link) is left as
-// it was, and the log says which.
+// it was, and so is a link that leads to nothing (a removed or unmounted
+// target, a loop); the log says which.
 TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
-  enum class TNode { File, Acl, Fifo, Socket, Device, Folder, LinkToFifo };
+  enum class TNode { File, Acl, Fifo, Socket, Device, Folder, LinkToFifo, LinkToNothing, LinkLoop };
   const QString longName = QString(80, QChar(u'あ')) + u".html"_qs;
   const struct {
     const char *Name;
@@ -743,6 +744,8 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
       {"device", TNode::Device, 0644, u"page.html"_qs, false},
       {"folder", TNode::Folder, 0755, u"page.html"_qs, false},
       {"link to a FIFO", TNode::LinkToFifo, 0644, u"page.html"_qs, false},
+      {"link to nothing", TNode::LinkToNothing, 0644, u"page.html"_qs, false},
+      {"link to itself", TNode::LinkLoop, 0644, u"page.html"_qs, false},
       // Last: a file system without them skips only this row.
       {"ACL and user attribute", TNode::Acl, 0644, u"page.html"_qs, true},
   };
@@ -788,6 +791,12 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
       ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
       ASSERT_EQ(symlink(QFile::encodeName(fifo).constData(), native.constData()), 0);
       break;
+    case TNode::LinkToNothing:
+      ASSERT_EQ(symlink("gone/page.html", native.constData()), 0);
+      break;
+    case TNode::LinkLoop:
+      ASSERT_EQ(symlink("page.html", native.constData()), 0);
+      break;
     }
     if (c.Node == TNode::Acl) {
       const QByteArray acl = AccessAcl(65534);
@@ -802,6 +811,7 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
     KlTest::MessageBoxAnswers answers(IDYES);
     EXPECT_EQ(FFileControl.Save(path, u"new"_qs, fcUTF8U, lbLF), c.Saved);
     EXPECT_EQ(NodeType(path), type) << "the node keeps its kind";
+    EXPECT_EQ(QFileInfo(path).isSymLink(), c.Node >= TNode::LinkToFifo) << "a link stays a link";
     EXPECT_EQ(AttributesOf(path), attributes);
     struct stat after {};
     ::stat(native.constData(), &after);
