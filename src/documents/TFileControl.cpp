@@ -415,7 +415,7 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
     if (!quiet)
       Notice(4, SaveNoticeOutput, path, stat.Exists ? u"置き換え保存"_qs : u"新規保存"_qs,
              stat.Exists ? u"新しいファイルに書いてから元のファイルと置き換えました"
-                           "（所有者・グループ・アクセス権・ACL・拡張属性は元のまま）。"_qs
+                           "（所有者・グループ・アクセス権と、このユーザーが読めるACL・拡張属性は元のまま）。"_qs
                          : u"新しいファイルに書いてから、この名前を付けました。"_qs);
     return true;
   }

@@ -580,6 +580,13 @@ QByteArray CurrentRecordFolder() {
   return RecordFolder();
 }
 
+// The record folder as a folder of its own: a link in its place (to another
+// folder, out of the data folder) is not used, so that records are neither
+// written nor removed anywhere else.
+int OpenRecordFolder(const QByteArray &folder) {
+  return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 // Notes the new file a save made, before anything is written into it; the
 // record's path, "" when none could be written (the file is then never
 // removed by another start, which is the safe way to fail).
@@ -589,11 +596,15 @@ QByteArray RecordNewFile(int fd, const QByteArray &temporary) {
   if (folder.isEmpty() || fstat(fd, &info) != 0)
     return {};
   mkdir(folder.constData(), 0700);
-  const QByteArray record = folder + '/' + QByteArray::number(getpid()) + '-' +
-                            QByteArray::number(RecordCount.fetch_add(1)) + ".saving";
-  const int out = ::open(record.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int records = OpenRecordFolder(folder);
+  if (records < 0)
+    return {};
+  const QByteArray name = QByteArray::number(getpid()) + '-' + QByteArray::number(RecordCount.fetch_add(1)) + ".saving";
+  const int out = openat(records, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  ::close(records);
   if (out < 0)
     return {};
+  const QByteArray record = folder + '/' + name;
   const QByteArray text = temporary + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' +
                           QByteArray::number(quint64(info.st_ino)) + '\n' +
                           QByteArray::number(BirthOf(fd, "", AT_EMPTY_PATH)) + '\n';
@@ -846,9 +857,13 @@ TRecordState StateOf(const TRecordedFile &file) {
 
 int RemoveRecordedLeftovers() {
   const QByteArray folder = CurrentRecordFolder();
-  DIR *dir = folder.isEmpty() ? nullptr : opendir(folder.constData());
-  if (!dir)
+  const int records = folder.isEmpty() ? -1 : OpenRecordFolder(folder);
+  DIR *dir = records < 0 ? nullptr : fdopendir(records);
+  if (!dir) {
+    if (records >= 0)
+      ::close(records);
     return 0;
+  }
   const int fd = dirfd(dir);
   int removed = 0;
   while (const dirent *entry = readdir(dir)) {

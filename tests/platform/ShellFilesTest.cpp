@@ -321,6 +321,34 @@ TEST(NativePath, ASaveThatEndsLeavesNoRecord) {
   NativePath::SetSaveRecordFolder(QString());
 }
 
+// A link standing for the record folder leads elsewhere: no record is written
+// there, and no file there is taken for a record and removed.
+TEST(NativePath, ALinkInThePlaceOfTheRecordFolderIsNotUsed) {
+  QTemporaryDir dir;
+  const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  const QString page = dir.filePath(QStringLiteral("page.html"));
+  Touch(page, "old");
+  NativePath::SetSaveRecordFolder(elsewhere);
+  SaveStoppedBeforeRename(page);
+  const QStringList made = NewFilesBeside(dir.path());
+  ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+  const QString leftover = dir.filePath(made[0]);
+  MakeOld(leftover);
+  ASSERT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), 1);
+
+  const QString records = dir.filePath(QStringLiteral("records"));
+  ASSERT_TRUE(QFile::link(elsewhere, records));
+  NativePath::SetSaveRecordFolder(records);
+  EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), 0);
+  EXPECT_TRUE(QFile::exists(leftover));
+  EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(NativePath::ReplaceFile(page, "new"), NativePath::TWriteOutcome::Replaced);
+  EXPECT_EQ(ReadAll(page), QByteArray("new"));
+  EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), 1);
+  NativePath::SetSaveRecordFolder(QString());
+}
+
 TEST(NativePath, ArgumentsKeepTheirBytes) {
   const char *argv[] = {"kestline", "caf\xe9.html", "-d:/tmp/data"};
   NativePath::KeepArguments(3, argv);
