@@ -580,11 +580,36 @@ QByteArray CurrentRecordFolder() {
   return RecordFolder();
 }
 
-// The record folder as a folder of its own: a link in its place (to another
-// folder, out of the data folder) is not used, so that records are neither
-// written nor removed anywhere else.
-int OpenRecordFolder(const QByteArray &folder) {
-  return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// The record folder, made when `create` and missing. It and the folder it
+// lies in are taken only as folders of their own, and only as this user's
+// alone: a link at either (out of the data folder, to a shared folder) or a
+// folder others may write into is not used, so that records are neither
+// written nor read anywhere a file not made by a save could be named.
+int OpenRecordFolder(const QByteArray &folder, bool create) {
+  const qsizetype slash = folder.lastIndexOf('/');
+  const qsizetype above = slash > 0 ? folder.lastIndexOf('/', slash - 1) : -1;
+  if (above < 0)
+    return -1;
+  const QByteArray outer = above == 0 ? QByteArray("/") : folder.left(above);
+  const int start = ::open(outer.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int parent = start < 0 ? -1
+                               : ::openat(start, folder.mid(above + 1, slash - above - 1).constData(),
+                                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (start >= 0)
+    ::close(start);
+  if (parent < 0)
+    return -1;
+  const QByteArray name = folder.mid(slash + 1);
+  if (create)
+    mkdirat(parent, name.constData(), 0700);
+  const int records = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  ::close(parent);
+  struct stat info {};
+  if (records >= 0 && (fstat(records, &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 022) != 0)) {
+    ::close(records);
+    return -1;
+  }
+  return records;
 }
 
 // Notes the new file a save made, before anything is written into it; the
@@ -595,8 +620,7 @@ QByteArray RecordNewFile(int fd, const QByteArray &temporary) {
   struct stat info {};
   if (folder.isEmpty() || fstat(fd, &info) != 0)
     return {};
-  mkdir(folder.constData(), 0700);
-  const int records = OpenRecordFolder(folder);
+  const int records = OpenRecordFolder(folder, true);
   if (records < 0)
     return {};
   const QByteArray name = QByteArray::number(getpid()) + '-' + QByteArray::number(RecordCount.fetch_add(1)) + ".saving";
@@ -857,7 +881,7 @@ TRecordState StateOf(const TRecordedFile &file) {
 
 int RemoveRecordedLeftovers() {
   const QByteArray folder = CurrentRecordFolder();
-  const int records = folder.isEmpty() ? -1 : OpenRecordFolder(folder);
+  const int records = folder.isEmpty() ? -1 : OpenRecordFolder(folder, false);
   DIR *dir = records < 0 ? nullptr : fdopendir(records);
   if (!dir) {
     if (records >= 0)
