@@ -150,7 +150,9 @@ bool TAppInfo::RefuseNonFile(const QString &path) {
     return false;
   const QString reason = TFileControl::NotAFileText(path, stat.Kind);
   Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs, reason);
-  Warn(reason);
+  // Auto-save asks nothing: the log tells why the text is still unsaved.
+  if (!FUnattended)
+    Warn(reason);
   return true;
 }
 

@@ -441,7 +441,7 @@ QString TFileControl::NotAFileText(const QString &path, NativePath::TNodeKind ki
   case NativePath::TNodeKind::Fifo: what = u"名前付きパイプ（FIFO）"_qs; break;
   case NativePath::TNodeKind::Socket: what = u"ソケット"_qs; break;
   case NativePath::TNodeKind::Other: what = u"特殊なファイル"_qs; break;
-  case NativePath::TNodeKind::LinkToNothing: what = u"行き先のないシンボリックリンク"_qs; break;
+  case NativePath::TNodeKind::LinkToNothing: what = u"行き先をたどれないシンボリックリンク"_qs; break;
   case NativePath::TNodeKind::File:
   case NativePath::TNodeKind::None: return QString();
   }

@@ -725,7 +725,10 @@ mode_t NodeType(const QString &path) {
 // it was, and so is a link that leads to nothing (a removed or unmounted
 // target, a loop); the log says which.
 TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
-  enum class TNode { File, Acl, Fifo, Socket, Device, Folder, LinkToFifo, LinkToNothing, LinkLoop };
+  enum class TNode {
+    File, Acl, Fifo, Socket, Device, Folder, LinkToFifo, LinkToNothing, LinkLoop, LinkToLinkToNothing,
+    LinkToMissingFile, LongLinkChain
+  };
   const QString longName = QString(80, QChar(u'あ')) + u".html"_qs;
   const struct {
     const char *Name;
@@ -746,6 +749,11 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
       {"link to a FIFO", TNode::LinkToFifo, 0644, u"page.html"_qs, false},
       {"link to nothing", TNode::LinkToNothing, 0644, u"page.html"_qs, false},
       {"link to itself", TNode::LinkLoop, 0644, u"page.html"_qs, false},
+      {"link to a link to nothing", TNode::LinkToLinkToNothing, 0644, u"page.html"_qs, false},
+      // The folder is there: writing through the link would make a file
+      // apart from the one the link was opened as.
+      {"link to a missing file in a folder that is there", TNode::LinkToMissingFile, 0644, u"page.html"_qs, false},
+      {"41 links to a file, past what the system follows", TNode::LongLinkChain, 0644, u"page.html"_qs, false},
       // Last: a file system without them skips only this row.
       {"ACL and user attribute", TNode::Acl, 0644, u"page.html"_qs, true},
   };
@@ -797,6 +805,23 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
     case TNode::LinkLoop:
       ASSERT_EQ(symlink("page.html", native.constData()), 0);
       break;
+    case TNode::LinkToLinkToNothing:
+      ASSERT_EQ(symlink("gone/page.html", QFile::encodeName(fifo).constData()), 0);
+      ASSERT_EQ(symlink("pipe", native.constData()), 0);
+      break;
+    case TNode::LinkToMissingFile:
+      ASSERT_EQ(symlink(QFile::encodeName(dir.filePath(u"missing.html"_qs)).constData(), native.constData()), 0);
+      break;
+    case TNode::LongLinkChain: {
+      WriteBytes(dir.filePath(u"end.html"_qs), "old");
+      QString next = dir.filePath(u"end.html"_qs);
+      for (int i = 0; i < 41; ++i) {
+        const QString link = i == 40 ? path : dir.filePath(u"link%1"_qs.arg(i));
+        ASSERT_EQ(symlink(QFile::encodeName(next).constData(), QFile::encodeName(link).constData()), 0);
+        next = link;
+      }
+      break;
+    }
     }
     if (c.Node == TNode::Acl) {
       const QByteArray acl = AccessAcl(65534);
@@ -806,6 +831,9 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
     }
     const auto attributes = AttributesOf(path);
     const mode_t type = NodeType(path);
+    const auto names = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    const QStringList namesBefore = names();
+    const QByteArray endBefore = ReadBytes(dir.filePath(u"end.html"_qs));
     struct stat before {};
     ::stat(native.constData(), &before);
     KlTest::MessageBoxAnswers answers(IDYES);
@@ -823,8 +851,11 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
       EXPECT_TRUE(LastNotice().endsWith(u"保存失敗"_qs)) << LastNotice().toStdString();
       EXPECT_TRUE(FLog.Items(0).Hint.contains(u"通常のファイルではなく"_qs)) << FLog.Items(0).Hint.toStdString();
     }
-    // No new file of the save is left beside it.
+    // No new file of the save is left beside it, none is made where a link
+    // points, and the file at the end of a link chain is as it was.
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(u".kl"_qs).isEmpty());
+    EXPECT_EQ(names(), namesBefore);
+    EXPECT_EQ(ReadBytes(dir.filePath(u"end.html"_qs)), endBefore);
   }
 }
 
