@@ -142,14 +142,17 @@ bool TAppInfo::IsAsKnown(const TTabItem *tab, const NativePath::TFileStat &file)
 }
 
 // A document is never written through to a device, a FIFO, a socket or a
-// folder: such a name is refused before anything is asked about it.
+// folder, nor in the place of a link that leads nowhere: such a name is
+// refused before anything is asked about it.
 bool TAppInfo::RefuseNonFile(const QString &path) {
   const NativePath::TFileStat stat = NativePath::Stat(path);
-  if (!stat.Exists || stat.IsFile)
+  if (!stat.IsNoFileNode())
     return false;
   const QString reason = TFileControl::NotAFileText(path, stat.Kind);
   Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs, reason);
-  Warn(reason);
+  // Auto-save asks nothing: the log tells why the text is still unsaved.
+  if (!FUnattended)
+    Warn(reason);
   return true;
 }
 
