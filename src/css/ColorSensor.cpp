@@ -2,6 +2,7 @@
 
 #include "css/SensorList.h"
 #include "css/colors/SwatchPaint.h"
+#include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
@@ -205,9 +206,7 @@ bool TColorSensor::AskNewColor(QString &newText) {
   if (!item || !PickColorFromText || !SelectOccurrence())
     return false;
   int color = 0;
-  // The colour the value already names, confirmed unchanged, keeps the
-  // value as written.
-  if (!PickColorFromText(item->Value, color) || color == THtmlMethod::CssToColor(item->Value))
+  if (!PickColorFromText(item->Value, color) || CssColor::ConfirmedUnchanged(item->Value, color))
     return false;
   QString name;
   if (Settings().ReadIniInteger(IniName, QStringLiteral("HTML"), QStringLiteral("UseColorName"),

@@ -529,6 +529,19 @@ bool CssColor::Read(const QString &text, int &color, int &alpha) {
   return color >= 0;
 }
 
+int CssColor::StartColor(const QString &value) {
+  return std::max(0, THtmlMethod::CssToColor(value));
+}
+
+bool CssColor::ConfirmedUnchanged(const QString &value, int chosen) {
+  if (chosen != StartColor(value))
+    return false;
+  const QString trimmed = KlText::Trim(value);
+  return THtmlMethod::CssToColor(trimmed) >= 0 ||
+         trimmed.compare(u"transparent", Qt::CaseInsensitive) == 0 ||
+         trimmed.compare(u"currentColor", Qt::CaseInsensitive) == 0;
+}
+
 QStringList THtmlMethod::GetTagNames() {
   return KnownTagNames();
 }

@@ -1,6 +1,7 @@
 #include "CssTestSupport.h"
 
 #include "css/ColorSensor.h"
+#include "markup/CssColor.h"
 
 using namespace KlCssTest;
 
@@ -89,6 +90,24 @@ TEST_F(ColorSensor, ModifyConfirmedOnTheSameColourKeepsTheValueAsWritten) {
   SelectRow(0);
   Sensor.Modify();
   EXPECT_EQ(Editor.Text(), u"a{color:#f00;}"_qs);
+}
+
+// "transparent" opens the dialog at black; OK on that black keeps the keyword
+// instead of making the colour opaque.
+TEST_F(ColorSensor, ModifyConfirmedUnchangedOnTransparentKeepsTheKeyword) {
+  RunOn(u"a{color:transparent;}"_qs);
+  ASSERT_EQ(Sensor.Items.size(), 1u);
+  int start = -1;
+  Sensor.PickColorFromText = [&start](const QString &text, int &color) {
+    start = CssColor::StartColor(text);
+    color = start;
+    return true;
+  };
+  WriteSetting("COLORSENSOR", "AutoRecheckAfter", 0);
+  SelectRow(0);
+  Sensor.Modify();
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(Editor.Text(), u"a{color:transparent;}"_qs);
 }
 
 TEST_F(ColorSensor, AutoRecheckOffKeepsTheListUntilTheUserRefreshes) {

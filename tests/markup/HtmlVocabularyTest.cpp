@@ -156,6 +156,35 @@ TEST(HtmlVocabulary, CssColorReadsEveryNotationWithItsOpacity) {
   }
 }
 
+// A colour dialog opens at the colour a value names (black for anything
+// else); coming back with that same colour leaves a colour or a colour keyword
+// as written, while any other value still takes the colour chosen.
+TEST(HtmlVocabulary, ColourDialogStartAndUnchangedConfirmation) {
+  struct TCase {
+    const char *Value;
+    int Start;
+    int Chosen;
+    bool Unchanged;
+  };
+  const TCase cases[] = {
+      {"#ff000080", 255, 255, true},
+      {" #ABC ", Rgb(0xAA, 0xBB, 0xCC), Rgb(0xAA, 0xBB, 0xCC), true},
+      {"rgb( 1, 2, 3 )", Rgb(1, 2, 3), Rgb(1, 2, 3), true},
+      {"SteelBlue", Rgb(0x46, 0x82, 0xB4), Rgb(0x46, 0x82, 0xB4), true},
+      {"#ff000080", 255, Rgb(0, 255, 0), false},
+      {"transparent", 0, 0, true},
+      {"currentColor", 0, 0, true},
+      {"TRANSPARENT", 0, Rgb(1, 1, 1), false},
+      {"black", 0, 0, true},
+      {"10px", 0, 0, false},
+      {"", 0, 0, false},
+  };
+  for (const TCase &c : cases) {
+    EXPECT_EQ(CssColor::StartColor(c.Value), c.Start) << c.Value;
+    EXPECT_EQ(CssColor::ConfirmedUnchanged(c.Value, c.Chosen), c.Unchanged) << c.Value;
+  }
+}
+
 TEST(HtmlVocabulary, Membership) {
   EXPECT_TRUE(THtmlMethod::IsVoidElement("BR"));
   EXPECT_TRUE(THtmlMethod::IsVoidElement("!DOCTYPE"));

@@ -4,6 +4,8 @@
 #include "markup/KlParser.h"
 #include "platform/IniSettings.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 void Select(TMarkupEditor &editor, int start, int length) {
@@ -86,6 +88,15 @@ bool SelectInTag(TMarkupEditor &editor, int caret, bool ctrl, const TSmartSelect
   return SelectWholeTag(editor, caret, tag, tagText);
 }
 
+// Where a value's trailing "!important" flag starts ("!" and the blanks
+// allowed after it); the value's length when it has none.
+int ImportantFlagStart(const QString &value) {
+  static const QRegularExpression flag(QStringLiteral("!\\s*important\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = flag.match(value);
+  return match.hasMatch() ? int(match.capturedStart()) : int(value.size());
+}
+
 bool SelectCssPart(TMarkupEditor &editor, int caret) {
   TPair block;
   if (!EnclosingPair(editor, QStringLiteral("{"), QStringLiteral("}"), block))
@@ -96,11 +107,17 @@ bool SelectCssPart(TMarkupEditor &editor, int caret) {
   const TKlString token = parser.GetTokenAt(caret - block.P + 2);
   if (token.Kind != tkCssName && token.Kind != tkCssValue)
     return false;
-  // A value token starts with the blanks after its colon; the selection is
-  // the value alone, as the colour tools read and replace it.
+  // A value token starts with the blanks after its colon and may end with
+  // the "!important" flag; the selection is the value alone, as the colour
+  // tools read and replace it (the flag itself when the caret is on it).
   const int start = block.P + token.Position - 2;
-  const int length = token.Length - 1;
+  int length = token.Length - 1;
   const QString text = editor.TextRange(start, length);
+  if (token.Kind == tkCssValue) {
+    const int flag = ImportantFlagStart(text);
+    if (caret < start + flag)
+      length = flag;
+  }
   int leading = 0;
   while (leading < length && text[leading].isSpace()) ++leading;
   int trailing = 0;

@@ -80,6 +80,11 @@ TEST(CssColorConnect, InsertColourCodeStartsFromEveryNotationAndOkUnchangedKeeps
       {u"hsl(240deg 100% 50% / 0.3)"_s, 0xFF0000},
       {u"hsla(0,100%,50%,.5)"_s, 0x0000FF},
       {u"navy"_s, 0x800000},
+      {u"SteelBlue"_s, 0xB48246},
+      {u"#ABC"_s, 0xCCBBAA},
+      {u"rgb( 1, 2, 3 )"_s, 0x030201},
+      {u"transparent"_s, 0x000000},
+      {u"currentColor"_s, 0x000000},
   };
   for (const auto &[value, expected] : cases) {
     const QString text = u"p { color: "_s + value + u"; }"_s;
