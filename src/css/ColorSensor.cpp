@@ -85,7 +85,10 @@ void ScanDeclaration(const QString &wide, const QString &upper, const QString &p
     if (!rest.startsWith(key + u':') || !THtmlMethod::FindPropertyValueEnd(rest, key, end))
       continue;
     const int start = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + 1;
-    const QString raw = wide.mid(start, end - key.size() - 2);
+    // The flag and comments after the value are no part of the colour: a new
+    // colour replaces the value alone and keeps them.
+    QString raw = wide.mid(start, end - key.size() - 2);
+    raw.truncate(CssColor::BareValueLength(raw));
     const int lead = static_cast<int>(raw.size() - KlText::TrimLeft(raw).size());
     found.push_back(Unquoted(KlText::Trim(raw), start + lead, property, line));
   }

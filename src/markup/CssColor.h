@@ -22,4 +22,10 @@ int StartColor(const QString &value);
 // change the value's notation, drop its opacity or make a keyword black.
 bool ConfirmedUnchanged(const QString &value, int chosen);
 
+// The length of a declaration's value without what trails it and is no part
+// of the colour: the "!important" flag and comments, with the blanks before
+// them ("red /* x */ ! important" gives 3). The value's length when nothing
+// trails it.
+int BareValueLength(const QString &value);
+
 }  // namespace CssColor

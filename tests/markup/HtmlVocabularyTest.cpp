@@ -177,6 +177,21 @@ TEST(HtmlVocabulary, ColourDialogStartAndUnchangedConfirmation) {
       {"TRANSPARENT", 0, Rgb(1, 1, 1), false},
       {"black", 0, 0, true},
       {"10px", 0, 0, false},
+      // Upper case, percentages, angle units and numbers out of range.
+      {"RGB(100%,0%,0%)", 255, 255, true},
+      {"Red", 255, 255, true},
+      {"rgb(300, -5, 0)", 255, 255, true},
+      {"hsla(0.5TURN, 100%, 50%, .5)", Rgb(0, 255, 255), Rgb(0, 255, 255), true},
+      {"hsl(200grad 100% 50%)", Rgb(0, 255, 255), Rgb(0, 255, 255), true},
+      {"hsl(0rad 100% 50%)", 255, 255, true},
+      {"hsl(-120deg, 150%, 50%)", Rgb(0, 0, 255), Rgb(0, 0, 255), true},
+      {"#ff000000", 255, 255, true},
+      // Values that may name a colour the dialog cannot show open at black;
+      // OK on that black keeps them, another colour replaces them.
+      {"var(--x)", 0, 0, true},
+      {"color-mix(in srgb, red, blue)", 0, 0, true},
+      {"inherit", 0, 0, true},
+      {"var(--x)", 0, Rgb(1, 2, 3), false},
       {"", 0, 0, false},
   };
   for (const TCase &c : cases) {

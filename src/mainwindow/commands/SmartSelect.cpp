@@ -1,10 +1,9 @@
 #include "mainwindow/commands/SmartSelect.h"
 
+#include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
 #include "platform/IniSettings.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -88,15 +87,6 @@ bool SelectInTag(TMarkupEditor &editor, int caret, bool ctrl, const TSmartSelect
   return SelectWholeTag(editor, caret, tag, tagText);
 }
 
-// Where a value's trailing "!important" flag starts ("!" and the blanks
-// allowed after it); the value's length when it has none.
-int ImportantFlagStart(const QString &value) {
-  static const QRegularExpression flag(QStringLiteral("!\\s*important\\s*$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = flag.match(value);
-  return match.hasMatch() ? int(match.capturedStart()) : int(value.size());
-}
-
 bool SelectCssPart(TMarkupEditor &editor, int caret) {
   TPair block;
   if (!EnclosingPair(editor, QStringLiteral("{"), QStringLiteral("}"), block))
@@ -107,16 +97,21 @@ bool SelectCssPart(TMarkupEditor &editor, int caret) {
   const TKlString token = parser.GetTokenAt(caret - block.P + 2);
   if (token.Kind != tkCssName && token.Kind != tkCssValue)
     return false;
-  // A value token starts with the blanks after its colon and may end with
-  // the "!important" flag; the selection is the value alone, as the colour
-  // tools read and replace it (the flag itself when the caret is on it).
+  // A name token ends with its colon; a value token with its semicolon, or
+  // with its last character where the block's "}" or the line's end closes
+  // it. A value starts with the blanks after its colon and may end with the
+  // "!important" flag and comments; the selection is the value alone, as the
+  // colour tools read and replace it (the whole of it when the caret is on
+  // what trails it).
   const int start = block.P + token.Position - 2;
-  int length = token.Length - 1;
+  int length = token.Length;
+  if (token.Kind == tkCssName || token.Text.endsWith(u';'))
+    --length;
   const QString text = editor.TextRange(start, length);
   if (token.Kind == tkCssValue) {
-    const int flag = ImportantFlagStart(text);
-    if (caret < start + flag)
-      length = flag;
+    const int bare = CssColor::BareValueLength(text);
+    if (caret < start + bare)
+      length = bare;
   }
   int leading = 0;
   while (leading < length && text[leading].isSpace()) ++leading;
