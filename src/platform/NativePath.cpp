@@ -838,9 +838,15 @@ struct TRecordedFile {
 };
 
 std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
-  const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Non-blocking: a FIFO named like a record must not hold up the start.
+  const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   QByteArray text;
   const bool read = ReadAll(fd, text);
   ::close(fd);

@@ -326,6 +326,32 @@ TEST(NativePath, ASaveThatEndsLeavesNoRecord) {
 // data folder), or a file, a FIFO or a folder others may write into in its
 // place, no record is written, no record found there is taken for one, and a
 // save still goes through.
+// A FIFO named like a record of an ended save is no record: reading it
+// would hold up the start until some writer came.
+TEST(NativePath, AFifoNamedLikeARecordIsSkippedAtOnce) {
+  QTemporaryDir dir;
+  const QString records = dir.filePath(QStringLiteral("records"));
+  ASSERT_TRUE(QDir().mkpath(records));
+  ASSERT_TRUE(QFile::setPermissions(records, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const pid_t ended = fork();
+  if (ended == 0)
+    _exit(0);
+  waitpid(ended, nullptr, 0);
+  const QString fifo = records + QStringLiteral("/%1-1.saving").arg(ended);
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  NativePath::SetSaveRecordFolder(records);
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    _exit(NativePath::RemoveRecordedLeftovers() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  NativePath::SetSaveRecordFolder(QString());
+  ASSERT_TRUE(WIFEXITED(status)) << "the clean-up waited on the FIFO";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(NativePath, ARecordFolderNotOfItsOwnIsNotUsed) {
   enum class TPlace { RecordLink, ParentLink, File, Fifo, SharedFolder };
   const struct {
