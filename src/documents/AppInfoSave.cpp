@@ -103,16 +103,22 @@ bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int sel
 }
 
 // Whoever writes a snapshot other than the switch itself gives the tab a new
-// text: what it held and what it knew of its snapshot no longer count.
-bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
+// text: what it held and what it knew of its snapshot no longer count. A
+// tab saved as it is while another is active keeps the text it holds, and
+// with it the places kept in that text (the closers the assistant wrote).
+bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text, bool heldAsItIs) {
   tab->SnapshotEdits = 0;
-  if (tab != GetActiveTab())
+  const bool keepsHeld = heldAsItIs && tab != GetActiveTab() && !tab->Held.isNull();
+  if (tab != GetActiveTab() && !keepsHeld)
     tab->Held = THeldText();
   const QString path = FinishedSnapshotPath(tab);
   if (!DataFiles::MayWrite(path))
     return false;
   FOwnSnapshots.insert(path);
-  return FileControl->Save(path, text, fcUTF8U, lbNone, true);
+  const bool written = FileControl->Save(path, text, fcUTF8U, lbNone, true);
+  if (keepsHeld)
+    tab->SnapshotCurrent = written;
+  return written;
 }
 
 // The text to write: the editor's for the active tab, else the one the tab
@@ -415,6 +421,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     return;
   try {
     WriteBackupFile(tab, tab->FullPath);
+    const QString untrimmed = text;
     text = TrimmedForSave(tab, text);
     WriteFileLog(tab);
     if (!WriteTabTo(tab, tab->FullPath, text))
@@ -422,7 +429,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     tab->Modified = false;
     const bool whole = WroteWholeText(tab);
     WriteRestoreSection(tab, !whole);
-    if (WriteSnapshot(tab, text) && active)
+    if (WriteSnapshot(tab, text, text == untrimmed) && active)
       MarkEditorTextStored(tab, !whole);
     if (active) {
       TNotePad *memo = FHost.Memo();
@@ -564,6 +571,7 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
   Ready = false;
   try {
     WriteBackupFile(tab, chosen);
+    const QString untrimmed = text;
     text = TrimmedForSave(tab, text);
     WriteFileLog(tab);
     if (WriteTabTo(tab, chosen, text)) {
@@ -573,7 +581,7 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
       if (whole)
         tab->Modified = false;
       WriteRestoreSection(tab, !whole);
-      if (WriteSnapshot(tab, text) && tab == GetActiveTab())
+      if (WriteSnapshot(tab, text, text == untrimmed) && tab == GetActiveTab())
         MarkEditorTextStored(tab, !whole);
       if (tab == GetActiveTab()) {
         TNotePad *memo = FHost.Memo();
