@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -102,23 +103,35 @@ bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int sel
   return true;
 }
 
+namespace {
+
+// Saved as it is while another tab is active, a tab keeps the text it holds,
+// and with it the places kept in that text (the closers the assistant
+// wrote): the snapshot `write` stores is that very text.
+template <class TWrite>
+bool KeepingHeldText(TTabItem *tab, bool asItIs, TWrite write) {
+  THeldText held = asItIs ? std::exchange(tab->Held, THeldText()) : THeldText();
+  const bool written = write();
+  if (!held.isNull()) {
+    tab->Held = std::move(held);
+    tab->SnapshotCurrent = written;
+  }
+  return written;
+}
+
+}  // namespace
+
 // Whoever writes a snapshot other than the switch itself gives the tab a new
-// text: what it held and what it knew of its snapshot no longer count. A
-// tab saved as it is while another is active keeps the text it holds, and
-// with it the places kept in that text (the closers the assistant wrote).
-bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text, bool heldAsItIs) {
+// text: what it held and what it knew of its snapshot no longer count.
+bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
   tab->SnapshotEdits = 0;
-  const bool keepsHeld = heldAsItIs && tab != GetActiveTab() && !tab->Held.isNull();
-  if (tab != GetActiveTab() && !keepsHeld)
+  if (tab != GetActiveTab())
     tab->Held = THeldText();
   const QString path = FinishedSnapshotPath(tab);
   if (!DataFiles::MayWrite(path))
     return false;
   FOwnSnapshots.insert(path);
-  const bool written = FileControl->Save(path, text, fcUTF8U, lbNone, true);
-  if (keepsHeld)
-    tab->SnapshotCurrent = written;
-  return written;
+  return FileControl->Save(path, text, fcUTF8U, lbNone, true);
 }
 
 // The text to write: the editor's for the active tab, else the one the tab
@@ -429,7 +442,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     tab->Modified = false;
     const bool whole = WroteWholeText(tab);
     WriteRestoreSection(tab, !whole);
-    if (WriteSnapshot(tab, text, text == untrimmed) && active)
+    if (KeepingHeldText(tab, text == untrimmed, [&] { return WriteSnapshot(tab, text); }) && active)
       MarkEditorTextStored(tab, !whole);
     if (active) {
       TNotePad *memo = FHost.Memo();
@@ -581,7 +594,8 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
       if (whole)
         tab->Modified = false;
       WriteRestoreSection(tab, !whole);
-      if (WriteSnapshot(tab, text, text == untrimmed) && tab == GetActiveTab())
+      if (KeepingHeldText(tab, text == untrimmed, [&] { return WriteSnapshot(tab, text); }) &&
+          tab == GetActiveTab())
         MarkEditorTextStored(tab, !whole);
       if (tab == GetActiveTab()) {
         TNotePad *memo = FHost.Memo();

@@ -328,8 +328,7 @@ class TAppInfo {
   void BindTabToPath(TTabItem *tab, const QString &path);
   QString EditorTextCRLF() const;
   bool ReadSnapshot(const TTabItem *tab, QString &text) const;
-  // `heldAsItIs`: the text is the one the tab holds, unchanged.
-  bool WriteSnapshot(TTabItem *tab, const QString &text, bool heldAsItIs = false);
+  bool WriteSnapshot(TTabItem *tab, const QString &text);
   bool ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText &text);
   bool CanOpenAsText(const QString &path);
   void LoadIntoEditor(const TTabItem *shown, THeldText &&text,
