@@ -336,8 +336,8 @@ TEST_F(AssistKeySequencesTest, AnEndTagWrittenInOnePageLeavesAnotherAsTyped) {
 }
 
 // The end tag the blank wrote in a page stays the written one while the page
-// is left for another tab or a new document and comes back, and when it is
-// saved under another name: the end tag typed over it is saved once. Closed
+// is left for another tab or a new document and comes back, when it is saved
+// from there (as the timed save does) and when it is saved under another name: the end tag typed over it is saved once. Closed
 // and opened again, or read again from its file after another program wrote
 // it, the page is another text, where a typed end tag is text.
 TEST_F(AssistKeySequencesTest, AWrittenEndTagStaysWithItsPage) {
@@ -351,6 +351,15 @@ TEST_F(AssistKeySequencesTest, AWrittenEndTagStaysWithItsPage) {
       {"another tab and back",
        [](TKestline &window, const QString &page, const QString &other) {
          window.OpenFile(other, 2);
+         window.OpenFile(page, 2);
+         return page;
+       },
+       "<p >x</p>\n"},
+      {"another tab, where every page is saved, and back",
+       [](TKestline &window, const QString &page, const QString &other) {
+         window.Memo->SetModified(true);
+         window.OpenFile(other, 2);
+         window.AppInfo->SaveAllTabs(false);
          window.OpenFile(page, 2);
          return page;
        },
@@ -427,6 +436,39 @@ TEST_F(AssistKeySequencesTest, AWrittenEndTagStaysWithItsPage) {
     EXPECT_EQ(ReadBytes(typedIn), QByteArray(row.Saved)) << row.Name;
     window.FormDestroy();
   }
+}
+
+// Two pages each with an end tag the blank wrote, left for each other
+// before either is typed over: each typed end tag takes the place of its own
+// page's written one, whichever page is typed first.
+TEST_F(AssistKeySequencesTest, WrittenEndTagsOfTwoPagesStayWithTheirPages) {
+  KlTest::TempDataFolder data;
+  const QString first = data.FilePath(u"a.html"_s);
+  const QString second = data.FilePath(u"b.html"_s);
+  for (const QString &path : {first, second}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\n");
+  }
+  TKestline window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  const auto typeIn = [&](const QString &path, int caret, const QString &text) {
+    window.OpenFile(path, 2);
+    ASSERT_EQ(window.AppInfo->GetActiveFileName(), path);
+    if (caret >= 0)
+      window.Memo->SetSelectionStart(caret);
+    window.Memo->setFocus();
+    Type(window.Memo, text);
+  };
+  typeIn(first, -1, u"<p >x"_s);
+  typeIn(second, -1, u"<div >yy"_s);
+  typeIn(first, 5, u"</p>"_s);
+  typeIn(second, 8, u"</div>"_s);
+  window.AppInfo->SaveAllTabs(false);
+  EXPECT_EQ(ReadBytes(first), QByteArray("<p >x</p>\n"));
+  EXPECT_EQ(ReadBytes(second), QByteArray("<div >yy</div>\n"));
+  window.FormDestroy();
 }
 
 }  // namespace
