@@ -121,6 +121,7 @@ int TLocalBrowser::BeginNavigation(TNavigation::TPhase phase) {
   FNav.Phase = phase;
   FNav.Name = CurrentUrl;
   FWatchingLeave = false;
+  FLoadAfterStop = nullptr;
   // Live text under way went into the document that is being left.
   FLiveTimer.stop();
   return FNav.Id;
@@ -398,13 +399,35 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   FRefusedWhileLoading = false;
   const QString left = FShownUrl;
   FShownUrl = CurrentUrl;
-  // A navigation sent while another load runs would join that load, and the
-  // engine would report no start of its own: the load under way ends first.
-  if (WebBrowser->Page()->isLoading())
-    WebBrowser->stop();
   const QUrl leftAddress = WebBrowser->url();
-  WebBrowser->load(shown);
+  SendLoad([this, shown] { WebBrowser->load(shown); });
   WatchLeaving(left, leftAddress);
+}
+
+void TLocalBrowser::SendLoad(std::function<void()> send) {
+  FLoadAfterStop = nullptr;
+  if (!WebBrowser->Page()->isLoading()) {
+    send();
+    return;
+  }
+  // A load sent while another runs joins it, and one sent before the engine
+  // has reported the stop of the other may have neither its start nor its
+  // end reported: the load under way is stopped, and this one goes when the
+  // engine says so (or after a moment, should it say nothing).
+  FLoadAfterStop = std::move(send);
+  WebBrowser->stop();
+  const int id = FNav.Id;
+  QTimer::singleShot(StopReportWait, this, [this, id] {
+    if (id == FNav.Id)
+      SendWaitingLoad();
+  });
+}
+
+void TLocalBrowser::SendWaitingLoad() {
+  const std::function<void()> send = std::move(FLoadAfterStop);
+  FLoadAfterStop = nullptr;
+  if (send)
+    send();
 }
 
 void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
@@ -413,7 +436,8 @@ void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
   const QUrl left = WebBrowser->url();
   FNav.Phase = TNavigation::Sent;
   FNav.Address = address;
-  FNav.LoadAddress = WebBrowser->ShowEmptyPage(address);
+  FNav.LoadAddress = WebBrowser->EmptyPageAddress();
+  SendLoad([this, address] { WebBrowser->ShowEmptyPage(address); });
   WatchLeaving(FShownUrl, left);
 }
 
@@ -422,6 +446,10 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
   // engine reports the end of a load the page tried to leave under the
   // address it was refused.
   const bool own = IsOwnLoad(info.url());
+  if (FLoadAfterStop && info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+    SendWaitingLoad();
+    return;
+  }
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
     if (own && FNav.Phase == TNavigation::Sent)
       FNav.Phase = TNavigation::Loading;

@@ -90,6 +90,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
 
   // How long a page may take to answer before the preview replaces it.
   static constexpr int AnswerLimitMs = 4000;
+  // How long a stopped load may go unreported before the next is sent.
+  static constexpr int StopReportWait = 1000;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
@@ -182,6 +184,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void Reload();
   void Navigate(const QString &pathOrUrl);
   void ShowEmptyStandIn(const QUrl &address);
+  // Sends a load once the load under way, if any, has been stopped.
+  void SendLoad(std::function<void()> send);
+  void SendWaitingLoad();
   void OnLoadingChanged(const QWebEngineLoadingInfo &info);
   void CompleteLoad(int id);
   void PutLiveText(const QString &text);
@@ -219,6 +224,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   bool FRendererGone = false;
   // The page tried to go elsewhere by itself while the preview's load ran.
   bool FRefusedWhileLoading = false;
+  // A load held until the engine reports the end of the one it stopped.
+  std::function<void()> FLoadAfterStop;
   // The address the page was last sent to, for the log.
   QString FShownUrl;
   QString FResourcesFolder;

@@ -152,6 +152,47 @@ TEST_F(LocalBrowserTest, AReloadFollowedAtOnceByAnotherPageLeavesEverythingToTha
   EXPECT_EQ(index, 2);
 }
 
+// A controller made and handed its page at once (as the floating preview is
+// at F10) asks for the page while its blank page still loads: the page's own
+// load must still complete, with its captions and live text.
+TEST_F(LocalBrowserTest, APageHandedToANewControllerAtOnceCompletesWithItsCaptionsAndLiveText) {
+  QString rows;
+  for (int i = 0; i < 50000; ++i)
+    rows += QStringLiteral("<div>blank %1</div>").arg(i);
+  WriteText(Path("res/blank.html"), "<!DOCTYPE html><html><body>" + rows + "</body></html>");
+  const QString page = Path("site/page.html");
+  WriteText(page, "<html><head><meta charset='euc-jp'></head><body><p id='c'>page</p></body></html>");
+  QWidget host;
+  host.resize(400, 300);
+  host.show();
+  TLocalBrowser fresh(&host, &host, Path("res"), Path("devices"));
+  QLabel address;
+  QToolButton charset;
+  fresh.SetUrlPanel(&address);
+  fresh.SetEncodingButton(&charset);
+  // The blank page has reached its document, and its load still runs.
+  const auto blankStillLoading = [&] {
+    QVariant state;
+    bool done = false;
+    fresh.WebBrowser->page()->runJavaScript(
+        QStringLiteral("location.href.endsWith('blank.html') && document.readyState !== 'complete'"), 0,
+        [&](const QVariant &value) {
+          state = value;
+          done = true;
+        });
+    (void)QTest::qWaitFor([&] { return done; }, LoadTimeout);
+    return state.toBool();
+  };
+  ASSERT_TRUE(QTest::qWaitFor(blankStillLoading, LoadTimeout));
+  fresh.ShowFile(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.HasDocument() && !fresh.Loading(); }, LoadTimeout));
+  EXPECT_EQ(address.text(), page);
+  EXPECT_EQ(charset.text(), QStringLiteral("EUC-JP"));
+  QSignalSpy live(&fresh, &TLocalBrowser::LiveTextShown);
+  fresh.ShowLiveText(QStringLiteral("<p id='c'>typed</p>"), page);
+  EXPECT_TRUE(live.wait(LoadTimeout));
+}
+
 // The engine does not show a .php file (it would download it): the page
 // before must not stay on screen under the new name.
 TEST_F(LocalBrowserTest, AnAddressTheEngineDoesNotShowStandsInEmptyUnderItsOwnName) {
