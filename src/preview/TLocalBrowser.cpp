@@ -451,8 +451,10 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
     return;
   }
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-    if (own && FNav.Phase == TNavigation::Sent)
+    if (own && FNav.Phase == TNavigation::Sent) {
       FNav.Phase = TNavigation::Loading;
+      WatchReadiness(FNav.Id, ReadyWait);
+    }
     return;
   }
   if (FNav.Phase != TNavigation::Loading || !(own || FRefusedWhileLoading))
@@ -461,6 +463,35 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
   FNav.Phase = TNavigation::Preparing;
   FWatchingLeave = false;
   CompleteLoad(FNav.Id);
+}
+
+void TLocalBrowser::WatchReadiness(int id, int wait) {
+  // The engine ends a load only once the whole document has been parsed and
+  // every part of it has come; a large page with many scripts is drawn from
+  // its first screen on, yet parsed over minutes, and the captions and the
+  // click to the source would wait that long. The document asked for, once
+  // its body has begun, is the page shown.
+  QTimer::singleShot(wait, this, [this, id] {
+    if (id != FNav.Id || FNav.Phase != TNavigation::Loading)
+      return;
+    RunInPage(QStringLiteral("KlPreview.readiness()"), [this, id](const QVariant &result) {
+      if (id != FNav.Id || FNav.Phase != TNavigation::Loading)
+        return;
+      const QVariantMap state = result.toMap();
+      const QString token = state.value(QStringLiteral("token")).toString();
+      const bool ready = state.value(QStringLiteral("hasBody")).toBool();
+      // Only the very document asked for: not the one being left, not a
+      // stand-in's text, not a page that tried to go elsewhere.
+      if (!ready || token.isEmpty() || token == FShownToken || FNav.LoadAddress != FNav.Address ||
+          FRefusedWhileLoading || !ViewAt(FNav.Address)) {
+        WatchReadiness(id, ReadyPoll);
+        return;
+      }
+      FNav.Phase = TNavigation::Preparing;
+      FWatchingLeave = false;
+      CompleteLoad(id);
+    });
+  });
 }
 
 void TLocalBrowser::CompleteLoad(int id) {
@@ -486,6 +517,7 @@ void TLocalBrowser::CompleteLoad(int id) {
     FNav.Phase = TNavigation::Shown;
     FHasDocument = true;
     const QString token = state.value(QStringLiteral("token")).toString();
+    FShownToken = token;
     if (!token.isEmpty() && PreviewRules::IsTarget(RequestedUrl, TargetExtensions))
       EventSink->Connect(token);
     DocumentCharset = state.value(QStringLiteral("charset")).toString().toUpper();

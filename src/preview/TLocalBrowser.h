@@ -92,6 +92,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   static constexpr int AnswerLimitMs = 4000;
   // How long a stopped load may go unreported before the next is sent.
   static constexpr int StopReportWait = 1000;
+  // How long a load may run before the preview looks whether its document
+  // has begun all the same, and how often it looks again.
+  static constexpr int ReadyWait = 1000;
+  static constexpr int ReadyPoll = 250;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
@@ -189,6 +193,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void SendWaitingLoad();
   void OnLoadingChanged(const QWebEngineLoadingInfo &info);
   void CompleteLoad(int id);
+  // Completes the navigation once its document's body has begun, should the
+  // engine not report the end of its load by then.
+  void WatchReadiness(int id, int wait);
   void PutLiveText(const QString &text);
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
@@ -224,6 +231,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   bool FRendererGone = false;
   // The page tried to go elsewhere by itself while the preview's load ran.
   bool FRefusedWhileLoading = false;
+  // The token of the document last shown: a document answering with it is
+  // the one being left, not the one loading.
+  QString FShownToken;
   // A load held until the engine reports the end of the one it stopped.
   std::function<void()> FLoadAfterStop;
   // The address the page was last sent to, for the log.

@@ -340,3 +340,42 @@ TEST_F(LocalBrowserTest, AFrameWithoutACharsetDeclarationIsDecodedAsTheEditorRea
 }
 
 }  // namespace
+
+// A large page of cards, each with its own sheet, picture and script: the
+// engine draws it at once, but parses it (and ends its load) over minutes.
+// It is the page shown all the same: its address, its charset, a click that
+// leads to its source and the next page all follow it.
+TEST_F(LocalBrowserTest, ALargePageTheEngineParsesForMinutesIsThePageShownFromItsFirstScreen) {
+  const QString card = QStringLiteral(
+      "<style>.card { margin: 0 auto; }</style>\n"
+      "<div class='card'><h2><a href='https://example.com/detail.html'>news</a></h2>"
+      "<img src='img/photo.jpg' width=120 height=90></div>\n"
+      "<script>function toggle(id) { return 1; }</script>\n<p>Visit for more.</p>\n");
+  QString cards;
+  for (int i = 0; i < 5400; ++i)
+    cards += card;
+  const QString large = Path("site/large.html");
+  WriteText(large, "<!DOCTYPE html><html><head><meta charset='euc-jp'></head><body>"
+                   "<p>one</p><p id='marker' style='height:80px'>two</p>" + cards + "</body></html>");
+  const QString next = Path("site/next.html");
+  WriteText(next, "<html><head><meta charset='utf-8'></head><body><p id='marker'>next</p></body></html>");
+  QLabel address;
+  QToolButton charset;
+  Browser->SetUrlPanel(&address);
+  Browser->SetEncodingButton(&charset);
+  int index = -1;
+  Browser->SelectElementByIndex = [&](int i, const QString &, bool) { index = i; };
+  ASSERT_TRUE(Show(large));
+  EXPECT_EQ(address.text(), large);
+  EXPECT_EQ(charset.text(), QStringLiteral("EUC-JP"));
+  const QPoint point = CentreOf(QStringLiteral("#marker"));
+  QTest::mouseMove(Input(), point);
+  QTest::mousePress(Input(), Qt::LeftButton, {}, point);
+  QTest::mouseRelease(Input(), Qt::LeftButton, {}, point);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return index != -1; }, LoadTimeout));
+  EXPECT_EQ(index, 1);
+  ASSERT_TRUE(Show(next));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "next");
+  EXPECT_EQ(address.text(), next);
+  EXPECT_EQ(charset.text(), QStringLiteral("UTF-8"));
+}
