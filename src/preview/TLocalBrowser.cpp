@@ -546,15 +546,16 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
     LoadAgain();
     return;
   }
-  if (!FHasDocument) {
-    if (Loading()) {
-      FLivePending = true;
-      FPendingLiveText = text;
-      FPendingLivePath = path;
-    }
+  // While a document loads, the page holds the one being left: the text goes
+  // into the document it belongs to once that has loaded.
+  if (Loading()) {
+    FLivePending = true;
+    FPendingLiveText = text;
+    FPendingLivePath = path;
     return;
   }
-  PutLiveText(text);
+  if (FHasDocument)
+    PutLiveText(text);
 }
 
 void TLocalBrowser::PutLiveText(const QString &text) {

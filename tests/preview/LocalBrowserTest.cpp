@@ -379,3 +379,21 @@ TEST_F(LocalBrowserTest, ALargePageTheEngineParsesForMinutesIsThePageShownFromIt
   EXPECT_EQ(address.text(), next);
   EXPECT_EQ(charset.text(), QStringLiteral("UTF-8"));
 }
+
+// Text typed in a document just made active reaches the preview while that
+// document still loads: it must show once the document has, not go into the
+// page being left.
+TEST_F(LocalBrowserTest, LiveTextSentWhileTheDocumentLoadsShowsOnceItHas) {
+  const QString first = Path("site/first.html");
+  const QString second = Path("site/second.html");
+  WriteText(first, "<html><body><p id='marker'>first</p></body></html>");
+  WriteText(second, "<html><body><p id='marker'>second</p></body></html>");
+  ASSERT_TRUE(Show(first));
+  QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+  Browser->ShowFile(second);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), second);
+  ASSERT_TRUE(shown.wait(LoadTimeout));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Eval(QStringLiteral("document.getElementById('marker').textContent")).toString() == "typed"; },
+      5000));
+}
