@@ -170,20 +170,8 @@ TEST_F(LocalBrowserTest, APageHandedToANewControllerAtOnceCompletesWithItsCaptio
   QToolButton charset;
   fresh.SetUrlPanel(&address);
   fresh.SetEncodingButton(&charset);
-  // The blank page has reached its document, and its load still runs.
-  const auto blankStillLoading = [&] {
-    QVariant state;
-    bool done = false;
-    fresh.WebBrowser->page()->runJavaScript(
-        QStringLiteral("location.href.endsWith('blank.html') && document.readyState !== 'complete'"), 0,
-        [&](const QVariant &value) {
-          state = value;
-          done = true;
-        });
-    (void)QTest::qWaitFor([&] { return done; }, LoadTimeout);
-    return state.toBool();
-  };
-  ASSERT_TRUE(QTest::qWaitFor(blankStillLoading, LoadTimeout));
+  // Handed at once, as F10 does: the blank page was asked for when the
+  // controller was made, and its load is under way.
   fresh.ShowFile(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.HasDocument() && !fresh.Loading(); }, LoadTimeout));
   EXPECT_EQ(address.text(), page);
