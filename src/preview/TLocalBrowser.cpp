@@ -559,6 +559,11 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
 }
 
 void TLocalBrowser::PutLiveText(const QString &text) {
+  // A page shown from its first screen may still be parsed: the rest of its
+  // file would be added after the text put in. The text stands for the whole
+  // file, so the parse ends here.
+  if (WebBrowser->Page()->isLoading())
+    WebBrowser->stop();
   const int id = FNav.Id;
   const int question = ++FLiveQuestion;
   // The page gets the limit to take the text, counted from the oldest text

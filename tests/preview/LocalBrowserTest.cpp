@@ -368,6 +368,30 @@ TEST_F(LocalBrowserTest, ALargePageTheEngineParsesForMinutesIsThePageShownFromIt
   EXPECT_EQ(charset.text(), QStringLiteral("UTF-8"));
 }
 
+// Text typed while the engine still parses a page shown from its first
+// screen stands for the whole file: the rest of the file is not added after it.
+TEST_F(LocalBrowserTest, LiveTextIntoAPageStillParsedIsTheWholePage) {
+  const QString card = QStringLiteral(
+      "<style>.card { margin: 0 auto; }</style>\n"
+      "<div class='card'><h2><a href='https://example.com/detail.html'>news</a></h2>"
+      "<img src='img/photo.jpg' width=120 height=90></div>\n"
+      "<script>function toggle(id) { return 1; }</script>\n<p>Visit for more.</p>\n");
+  QString cards;
+  for (int i = 0; i < 5400; ++i)
+    cards += card;
+  const QString large = Path("site/large.html");
+  WriteText(large, "<!DOCTYPE html><html><body><p>head</p>" + cards + "<p class='tail'>tail</p></body></html>");
+  ASSERT_TRUE(Show(large));
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p>head</p><p id='typed'>typed</p><p class='tail'>tail</p>"), large);
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Browser->WebBrowser->page()->isLoading(); }, LoadTimeout));
+  QTest::qWait(500);
+  EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.tail').length")).toInt(), 1);
+  EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.card').length")).toInt(), 0);
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('typed').textContent")).toString(), "typed");
+}
+
 // Text typed in a document just made active reaches the preview while that
 // document still loads: it must show once the document has, not go into the
 // page being left.
