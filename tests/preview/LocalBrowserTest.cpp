@@ -329,19 +329,30 @@ TEST_F(LocalBrowserTest, AFrameWithoutACharsetDeclarationIsDecodedAsTheEditorRea
 
 }  // namespace
 
-// A large page of cards, each with its own sheet, picture and script: the
-// engine draws it at once, but parses it (and ends its load) over minutes.
-// It is the page shown all the same: its address, its charset, a click that
-// leads to its source and the next page all follow it.
-TEST_F(LocalBrowserTest, ALargePageTheEngineParsesForMinutesIsThePageShownFromItsFirstScreen) {
+namespace {
+
+// Cards, each with its own sheet, picture and script: the engine draws a page
+// of them at once, but parses it (and ends its load) over minutes.
+QString SlowlyParsedCards(int count) {
   const QString card = QStringLiteral(
       "<style>.card { margin: 0 auto; }</style>\n"
       "<div class='card'><h2><a href='https://example.com/detail.html'>news</a></h2>"
       "<img src='img/photo.jpg' width=120 height=90></div>\n"
       "<script>function toggle(id) { return 1; }</script>\n<p>Visit for more.</p>\n");
   QString cards;
-  for (int i = 0; i < 5400; ++i)
+  for (int i = 0; i < count; ++i)
     cards += card;
+  return cards;
+}
+
+}  // namespace
+
+// A large page of cards, each with its own sheet, picture and script: the
+// engine draws it at once, but parses it (and ends its load) over minutes.
+// It is the page shown all the same: its address, its charset, a click that
+// leads to its source and the next page all follow it.
+TEST_F(LocalBrowserTest, ALargePageTheEngineParsesForMinutesIsThePageShownFromItsFirstScreen) {
+  const QString cards = SlowlyParsedCards(5400);
   const QString large = Path("site/large.html");
   WriteText(large, "<!DOCTYPE html><html><head><meta charset='euc-jp'></head><body>"
                    "<p>one</p><p id='marker' style='height:80px'>two</p>" + cards + "</body></html>");
@@ -371,14 +382,7 @@ TEST_F(LocalBrowserTest, ALargePageTheEngineParsesForMinutesIsThePageShownFromIt
 // Text typed while the engine still parses a page shown from its first
 // screen stands for the whole file: the rest of the file is not added after it.
 TEST_F(LocalBrowserTest, LiveTextIntoAPageStillParsedIsTheWholePage) {
-  const QString card = QStringLiteral(
-      "<style>.card { margin: 0 auto; }</style>\n"
-      "<div class='card'><h2><a href='https://example.com/detail.html'>news</a></h2>"
-      "<img src='img/photo.jpg' width=120 height=90></div>\n"
-      "<script>function toggle(id) { return 1; }</script>\n<p>Visit for more.</p>\n");
-  QString cards;
-  for (int i = 0; i < 5400; ++i)
-    cards += card;
+  const QString cards = SlowlyParsedCards(5400);
   const QString large = Path("site/large.html");
   WriteText(large, "<!DOCTYPE html><html><body><p>head</p>" + cards + "<p class='tail'>tail</p></body></html>");
   ASSERT_TRUE(Show(large));
