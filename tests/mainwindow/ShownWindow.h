@@ -29,9 +29,9 @@ inline void SaveActiveTabAs(TKestline &window, const QString &path) {
   const bool asked = KlTest::ActOnModal(
       [&] { window.AppInfo->SaveTabAs(window.AppInfo->GetActiveTab()); },
       [&](QWidget *modal) {
-        auto *dialog = static_cast<QFileDialog *>(modal);
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();  // the dialog's own accept reads the name
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        KlTest::ChooseFile(*dialog, path);
       });
   ASSERT_TRUE(asked);
   ASSERT_EQ(window.AppInfo->GetActiveFileName(), path);
