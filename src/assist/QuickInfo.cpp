@@ -243,9 +243,10 @@ void TQuickInfo::UpdateAtCaret() {
         FSmartEdit.Html().GetRuleProperty(editor, property, RangeStart, RangeLength).trimmed();
     // The "!important" flag and comments after the value are no part of it:
     // the swatch reads the value alone, and the colour tools replace it alone.
-    Value = KlText::TrimRight(Value.left(CssColor::BareValueLength(Value)));
+    Value = CssColor::BareValue(Value).toString();
     const QString span = editor.TextRange(ValueOffset - 1, ValueLength);
-    ValueLength = int(KlText::TrimRight(span.left(CssColor::BareValueLength(span))).size());
+    const QStringView bare = CssColor::BareValue(span);
+    ValueLength = bare.isEmpty() ? 0 : int(bare.constData() + bare.size() - span.constData());
     ContextKind = 0;
     if (Value.isEmpty()) {
       Hide();

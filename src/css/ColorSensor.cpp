@@ -87,10 +87,10 @@ void ScanDeclaration(const QString &wide, const QString &upper, const QString &p
     const int start = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + 1;
     // The flag and comments after the value are no part of the colour: a new
     // colour replaces the value alone and keeps them.
-    QString raw = wide.mid(start, end - key.size() - 2);
-    raw.truncate(CssColor::BareValueLength(raw));
-    const int lead = static_cast<int>(raw.size() - KlText::TrimLeft(raw).size());
-    found.push_back(Unquoted(KlText::Trim(raw), start + lead, property, line));
+    const QString raw = wide.mid(start, end - key.size() - 2);
+    const QStringView bare = CssColor::BareValue(raw);
+    const int lead = static_cast<int>(bare.constData() - raw.constData());
+    found.push_back(Unquoted(bare.toString(), start + lead, property, line));
   }
 }
 

@@ -103,30 +103,23 @@ bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int sel
   return true;
 }
 
-namespace {
-
-// Saved as it is while another tab is active, a tab keeps the text it holds,
-// and with it the places kept in that text (the closers the assistant
-// wrote): the snapshot `write` stores is that very text.
-template <class TWrite>
-bool KeepingHeldText(TTabItem *tab, bool asItIs, TWrite write) {
-  THeldText held = asItIs ? std::exchange(tab->Held, THeldText()) : THeldText();
-  const bool written = write();
-  if (!held.isNull()) {
-    tab->Held = std::move(held);
+// Whoever writes a snapshot other than the switch itself gives the tab a new
+// text: what it held and what it knew of its snapshot no longer count. A tab
+// saved as it is while another tab is active is the exception: the snapshot
+// is the very text it holds, so it keeps that text and the places kept in it
+// (the closers the assistant wrote).
+bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text, bool isHeldText) {
+  tab->SnapshotEdits = 0;
+  const bool keepsHeld = isHeldText && !tab->Held.isNull();
+  if (tab != GetActiveTab() && !keepsHeld)
+    tab->Held = THeldText();
+  const bool written = WriteSnapshotFile(tab, text);
+  if (keepsHeld)
     tab->SnapshotCurrent = written;
-  }
   return written;
 }
 
-}  // namespace
-
-// Whoever writes a snapshot other than the switch itself gives the tab a new
-// text: what it held and what it knew of its snapshot no longer count.
-bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
-  tab->SnapshotEdits = 0;
-  if (tab != GetActiveTab())
-    tab->Held = THeldText();
+bool TAppInfo::WriteSnapshotFile(TTabItem *tab, const QString &text) {
   const QString path = FinishedSnapshotPath(tab);
   if (!DataFiles::MayWrite(path))
     return false;
@@ -328,17 +321,22 @@ void TAppInfo::AfterSuccessfulWrite(TTabItem *tab, const QString &text) {
   tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 1);
 }
 
-QString TAppInfo::TrimmedForSave(TTabItem *tab, const QString &text) {
+// Trims the blanks at line ends when the settings ask for it, in the editor
+// too for the active tab. True when that changed the text.
+bool TAppInfo::TrimForSave(TTabItem *tab, QString &text) {
   if (!Trim)
-    return text;
-  const QString trimmed = THtmlMethod::TrimLineEnds(text);
-  if (tab == GetActiveTab() && trimmed != text) {
+    return false;
+  QString trimmed = THtmlMethod::TrimLineEnds(text);
+  if (trimmed == text)
+    return false;
+  if (tab == GetActiveTab()) {
     TNotePad *memo = FHost.Memo();
     const int line = memo->CaretLine();
     memo->SetText(TFileControl::ConvertLineBreak(trimmed, lbLF));
     memo->SetCaretLine(line);
   }
-  return trimmed;
+  text = std::move(trimmed);
+  return true;
 }
 
 // Asks before a file that exists is overwritten; `other` is another tab that
@@ -437,15 +435,14 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     return;
   try {
     WriteBackupFile(tab, tab->FullPath);
-    const QString untrimmed = text;
-    text = TrimmedForSave(tab, text);
+    const bool trimmed = TrimForSave(tab, text);
     WriteFileLog(tab);
     if (!WriteTabTo(tab, tab->FullPath, text))
       return;
     tab->Modified = false;
     const bool whole = WroteWholeText(tab);
     WriteRestoreSection(tab, !whole);
-    if (KeepingHeldText(tab, text == untrimmed, [&] { return WriteSnapshot(tab, text); }) && active)
+    if (WriteSnapshot(tab, text, !trimmed) && active)
       MarkEditorTextStored(tab, !whole);
     if (active) {
       TNotePad *memo = FHost.Memo();
@@ -587,8 +584,7 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
   Ready = false;
   try {
     WriteBackupFile(tab, chosen);
-    const QString untrimmed = text;
-    text = TrimmedForSave(tab, text);
+    const bool trimmed = TrimForSave(tab, text);
     WriteFileLog(tab);
     if (WriteTabTo(tab, chosen, text)) {
       written = true;
@@ -597,8 +593,7 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
       if (whole)
         tab->Modified = false;
       WriteRestoreSection(tab, !whole);
-      if (KeepingHeldText(tab, text == untrimmed, [&] { return WriteSnapshot(tab, text); }) &&
-          tab == GetActiveTab())
+      if (WriteSnapshot(tab, text, !trimmed) && tab == GetActiveTab())
         MarkEditorTextStored(tab, !whole);
       if (tab == GetActiveTab()) {
         TNotePad *memo = FHost.Memo();

@@ -328,7 +328,8 @@ class TAppInfo {
   void BindTabToPath(TTabItem *tab, const QString &path);
   QString EditorTextCRLF() const;
   bool ReadSnapshot(const TTabItem *tab, QString &text) const;
-  bool WriteSnapshot(TTabItem *tab, const QString &text);
+  bool WriteSnapshot(TTabItem *tab, const QString &text, bool isHeldText = false);
+  bool WriteSnapshotFile(TTabItem *tab, const QString &text);
   bool ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText &text);
   bool CanOpenAsText(const QString &path);
   void LoadIntoEditor(const TTabItem *shown, THeldText &&text,
@@ -370,7 +371,7 @@ class TAppInfo {
   QString KeepSafetyCopy(const QString &path);
   bool SetAsideUnfinishedCopy(const QString &path, const QString &copy);
   void EndPendingWrite(const QString &path);
-  QString TrimmedForSave(TTabItem *tab, const QString &text);
+  bool TrimForSave(TTabItem *tab, QString &text);
   bool ConfirmOverwrite(const QString &path, TTabItem *other);
   void CloseDuplicateAfterSaveAs(TTabItem *saved, TTabItem *other);
   QString ProposedUntitledName() const;

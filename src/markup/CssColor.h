@@ -28,4 +28,8 @@ bool ConfirmedUnchanged(const QString &value, int chosen);
 // trails it.
 int BareValueLength(const QString &value);
 
+// The colour part of a declaration's value, in `value` itself: what trails
+// it (see BareValueLength) and the blanks around it left out.
+QStringView BareValue(const QString &value);
+
 }  // namespace CssColor

@@ -576,6 +576,10 @@ int CssColor::BareValueLength(const QString &value) {
   return match.hasMatch() ? int(match.capturedStart()) : int(value.size());
 }
 
+QStringView CssColor::BareValue(const QString &value) {
+  return KlText::TrimmedView(QStringView(value).left(BareValueLength(value)));
+}
+
 QStringList THtmlMethod::GetTagNames() {
   return KnownTagNames();
 }

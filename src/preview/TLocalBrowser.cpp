@@ -405,6 +405,8 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
 }
 
 void TLocalBrowser::SendLoad(std::function<void()> send) {
+  // A load still waiting for a stop is replaced by this one: the stand-in
+  // sent from the readiness check comes without a new navigation.
   FLoadAfterStop = nullptr;
   if (!WebBrowser->Page()->isLoading()) {
     send();
@@ -424,8 +426,7 @@ void TLocalBrowser::SendLoad(std::function<void()> send) {
 }
 
 void TLocalBrowser::SendWaitingLoad() {
-  const std::function<void()> send = std::move(FLoadAfterStop);
-  FLoadAfterStop = nullptr;
+  const std::function<void()> send = std::exchange(FLoadAfterStop, nullptr);
   if (send)
     send();
 }

@@ -3,6 +3,7 @@
 #include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
+#include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
 
 namespace {
@@ -108,16 +109,10 @@ bool SelectCssPart(TMarkupEditor &editor, int caret) {
   if (token.Kind == tkCssName || token.Text.endsWith(u';'))
     --length;
   const QString text = editor.TextRange(start, length);
-  if (token.Kind == tkCssValue) {
-    const int bare = CssColor::BareValueLength(text);
-    if (caret < start + bare)
-      length = bare;
-  }
-  int leading = 0;
-  while (leading < length && text[leading].isSpace()) ++leading;
-  int trailing = 0;
-  while (trailing < length - leading && text[length - 1 - trailing].isSpace()) ++trailing;
-  Select(editor, start + leading, length - leading - trailing);
+  const bool onColour =
+      token.Kind == tkCssValue && caret < start + CssColor::BareValueLength(text);
+  const QStringView part = onColour ? CssColor::BareValue(text) : KlText::TrimmedView(text);
+  Select(editor, start + int(part.constData() - text.constData()), int(part.size()));
   return true;
 }
 
