@@ -76,7 +76,14 @@ const char *const ReportingScript = R"JS(
   document.addEventListener('mouseout', function (ev) { if (ev.isTrusted) report('mouseout', {}); }, true);
   window.KlPreview = {
     token: token,
-    setBody: function (text) { if (document.body) { document.body.innerHTML = text; return true; } return false; },
+    // The answer comes once the text is laid out, so that the time it takes
+    // tells how long the page works on a text of its own.
+    setBody: function (text) {
+      if (!document.body) return false;
+      document.body.innerHTML = text;
+      void document.body.offsetHeight;
+      return true;
+    },
     scroll: function () { return [window.scrollX | 0, window.scrollY | 0]; },
     readiness: function () { return { token: token, hasBody: !!document.body }; },
     prepare: function (keep, x, y) {

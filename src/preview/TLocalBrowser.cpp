@@ -21,6 +21,9 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString IniName = QStringLiteral("Kestline.ini");
@@ -454,10 +457,15 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
     if (own && FNav.Phase == TNavigation::Sent) {
       FNav.Phase = TNavigation::Loading;
+      FNav.LoadClock.start();
       WatchReadiness(FNav.Id, ReadyWait);
     }
     return;
   }
+  // The renderer went through the whole load: it worked that long. A load
+  // stopped says nothing of it: the renderer may loop while the engine stops.
+  if (own && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && FNav.LoadClock.isValid())
+    SeenWorkingFor(FNav.LoadClock.elapsed());
   if (FNav.Phase != TNavigation::Loading || !(own || FRefusedWhileLoading))
     return;
   // The load went as far as it goes, to a document or not.
@@ -478,6 +486,7 @@ void TLocalBrowser::WatchReadiness(int id, int wait) {
     RunInPage(QStringLiteral("KlPreview.readiness()"), [this, id](const QVariant &result) {
       if (id != FNav.Id || FNav.Phase != TNavigation::Loading)
         return;
+      SeenWorkingFor(FNav.LoadClock.elapsed());
       const QVariantMap state = result.toMap();
       const QString token = state.value(QStringLiteral("token")).toString();
       const bool ready = state.value(QStringLiteral("hasBody")).toBool();
@@ -530,6 +539,8 @@ void TLocalBrowser::CompleteLoad(int id) {
       UrlPanel->setText(FNav.Name);
     SetPreviewKind(1);
     emit DocumentShown();
+    if (WebBrowser->Page()->isLoading())
+      FollowSlowLoad(id);
     if (FLivePending) {
       FLivePending = false;
       ShowLiveText(FPendingLiveText, FPendingLivePath);
@@ -567,15 +578,20 @@ void TLocalBrowser::PutLiveText(const QString &text) {
     WebBrowser->stop();
   const int id = FNav.Id;
   const int question = ++FLiveQuestion;
-  // The page gets the limit to take the text, counted from the oldest text
+  // The page gets its limit to take the text, counted from the oldest text
   // it has not taken yet.
   if (!FLiveTimer.isActive())
-    FLiveTimer.start(FAnswerLimit);
-  RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(text)), [this, id, question](const QVariant &done) {
+    FLiveTimer.start(LiveTextLimit());
+  QElapsedTimer sent;
+  sent.start();
+  RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(text)), [this, id, question, sent](const QVariant &done) {
     if (id != FNav.Id)
       return;
+    // The text before this one was drawn meanwhile: so long does the page
+    // work on a text of its own.
+    SeenWorkingFor(sent.elapsed());
     if (question != FLiveQuestion) {
-      FLiveTimer.start(FAnswerLimit);
+      FLiveTimer.start(LiveTextLimit());
       return;
     }
     FLiveTimer.stop();
@@ -584,6 +600,25 @@ void TLocalBrowser::PutLiveText(const QString &text) {
     SetPreviewKind(0);
     emit LiveTextShown();
   });
+}
+
+void TLocalBrowser::FollowSlowLoad(int id) {
+  QTimer::singleShot(ReadyWait, this, [this, id] {
+    if (id != FNav.Id || FNav.Phase != TNavigation::Shown || !WebBrowser->Page()->isLoading())
+      return;
+    RunInPage(QStringLiteral("0"), [this, id](const QVariant &) {
+      if (id != FNav.Id)
+        return;
+      SeenWorkingFor(FNav.LoadClock.elapsed());
+      FollowSlowLoad(id);
+    });
+  });
+}
+
+void TLocalBrowser::SeenWorkingFor(qint64 ms) { FNav.SeenWorking = std::max(FNav.SeenWorking, ms); }
+
+int TLocalBrowser::LiveTextLimit() const {
+  return int(std::min<qint64>(FAnswerLimit + 2 * FNav.SeenWorking, std::numeric_limits<int>::max()));
 }
 
 void TLocalBrowser::GiveUpOnLiveText() {

@@ -3,6 +3,7 @@
 #include "preview/PreviewControl.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -157,6 +158,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
     QUrl LoadAddress;
     // Until then the page left is watched: it is asked for an answer.
     QDeadlineTimer Deadline;
+    // From the start of the document's load: how long the page was seen
+    // at work and still answering (its load, a text put in), so how long a
+    // healthy page of this weight keeps its renderer busy.
+    QElapsedTimer LoadClock;
+    qint64 SeenWorking = 0;
   };
 
   void HookPage();
@@ -197,6 +203,14 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // engine not report the end of its load by then.
   void WatchReadiness(int id, int wait);
   void PutLiveText(const QString &text);
+  // While the engine still loads a document already shown, the page is
+  // asked now and then whether it answers, which tells a slow page from a
+  // looping one.
+  void FollowSlowLoad(int id);
+  void SeenWorkingFor(qint64 ms);
+  // How long the page may take to take a live text: the limit, and twice
+  // what the page was seen working for.
+  int LiveTextLimit() const;
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
   void UpdateEncodingText();
