@@ -2,6 +2,7 @@
 // sparsely, in the program's own window, beside a plain memmove of the text's
 // size run in the same task; and what the text costs in memory per byte.
 #include "../BenchDesk.h"
+#include "../BenchKeys.h"
 #include "../BenchTask.h"
 
 #include <QElapsedTimer>
@@ -41,38 +42,6 @@ bool WriteFile(const QString &path, const QByteArray &bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-void PressKey(TNotePad &memo, int key, Qt::KeyboardModifiers modifiers, const QString &text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-  QCoreApplication::sendEvent(&memo, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-  QCoreApplication::sendEvent(&memo, &release);
-}
-
-// A step up to the repainted editor, with what it posted meanwhile.
-double StepMilliseconds(TNotePad &memo, const std::function<void()> &step) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  QCoreApplication::sendPostedEvents();
-  memo.viewport()->repaint();
-  return double(clock.nsecsElapsed()) / 1e6;
-}
-
-// The event loop's turns over `ms` milliseconds, as a user pausing between
-// keys gives them; the longest one, which a key then would have waited for.
-double IdleMilliseconds(int ms) {
-  QElapsedTimer total;
-  total.start();
-  double longest = 0;
-  while (total.elapsed() < ms) {
-    QElapsedTimer turn;
-    turn.start();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
-  }
-  return longest;
-}
-
 // The reference: one memmove over the text's size in UTF-16, pages present.
 double MemmoveMilliseconds(qint64 units) {
   std::vector<char16_t> block(static_cast<size_t>(units) + 64, u'x');
@@ -93,7 +62,7 @@ TOpened Open(TBenchDesk &desk, const QString &path, qint64 size) {
   desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
   if (!desk.AppInfo().GetActiveTab() || desk.Memo()->TextLength() == 0)
     return {0, u"cannot open %1"_qs.arg(path)};
-  IdleMilliseconds(300);
+  LongestTurnMilliseconds(300);
   return {double(ProcessMemory("VmRSS:") - emptyResident) / double(size), {}};
 }
 
@@ -101,33 +70,41 @@ TOpened Open(TBenchDesk &desk, const QString &path, qint64 size) {
 QString JapaneseKeyInto7Bit(TBenchDesk &desk) {
   TNotePad &memo = *desk.Memo();
   StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_End, Qt::ControlModifier); });
-  IdleMilliseconds(200);
+  LongestTurnMilliseconds(200);
   const double key = StepMilliseconds(memo, [&] { PressKey(memo, 0, Qt::NoModifier, u"あ"_qs); });
-  const double after = IdleMilliseconds(500);
+  const double after = LongestTurnMilliseconds(500);
   const double next = StepMilliseconds(memo, [&] { PressKey(memo, 0, Qt::NoModifier, u"い"_qs); });
   return u"japanese-key-into-7bit %1 ms (longest turn after it %2 ms, next key %3 ms)"_qs.arg(key, 0, 'f', 2)
       .arg(after, 0, 'f', 2)
       .arg(next, 0, 'f', 2);
 }
 
-// A key on the Japanese line near the end, a pause, Ctrl+Home, a pause, and
-// the first key there: far from the edit, in a text that was narrow.
+// A key at the end, after the Japanese line, a pause, Ctrl+Home, a pause,
+// and the first key there: far from the edit, in a text that was narrow.
 QString FarKeyAfterEditLateJapanese(TBenchDesk &desk) {
   TNotePad &memo = *desk.Memo();
   StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_End, Qt::ControlModifier); });
   const double edit = StepMilliseconds(memo, [&] { PressKey(memo, 0, Qt::NoModifier, u"う"_qs); });
-  IdleMilliseconds(1000);
+  LongestTurnMilliseconds(1000);
   StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_Home, Qt::ControlModifier); });
-  IdleMilliseconds(200);
+  LongestTurnMilliseconds(200);
   const qint64 before = ProcessMemory("VmRSS:");
   const double far = StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_A, Qt::NoModifier, u"a"_qs); });
   const double grown = double(ProcessMemory("VmRSS:") - before) / 1e6;
   const double next = StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_B, Qt::NoModifier, u"b"_qs); });
-  return u"far-key-after-edit-late-japanese %1 ms (the edit %2 ms, next key %3 ms, resident +%4 MB)"_qs
+  // Again, the key coming at once after Ctrl+Home, as a user types on
+  // without a pause the idle editor could use.
+  StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_End, Qt::ControlModifier); });
+  StepMilliseconds(memo, [&] { PressKey(memo, 0, Qt::NoModifier, u"え"_qs); });
+  StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_Home, Qt::ControlModifier); });
+  const double atOnce = StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_C, Qt::NoModifier, u"c"_qs); });
+  return u"far-key-after-edit-late-japanese %1 ms (the edit %2 ms, next key %3 ms, resident +%4 MB; "
+         u"with no pause after Ctrl+Home %5 ms)"_qs
       .arg(far, 0, 'f', 2)
       .arg(edit, 0, 'f', 2)
       .arg(next, 0, 'f', 2)
-      .arg(grown, 0, 'f', 1);
+      .arg(grown, 0, 'f', 1)
+      .arg(atOnce, 0, 'f', 2);
 }
 
 }  // namespace
@@ -164,7 +141,7 @@ KL_BENCH_TASK(TextStoreGrowthTask, "text-store-growth",
     else if (sample.Every == 0)
       row += FarKeyAfterEditLateJapanese(desk);
     desk.AppInfo().CloseAllTabs(true, false);
-    IdleMilliseconds(100);
+    LongestTurnMilliseconds(100);
     summary += u"  %1\n"_qs.arg(row);
     std::fprintf(stderr, "  %s\n", row.toUtf8().constData());
   }

@@ -51,20 +51,42 @@ bool AllBelow256(const char16_t *s, int32_t count) {
   return QtPrivate::isLatin1(QStringView(s, count));
 }
 
-// Whether every unit lies below U+0100. A long text is looked at by several
-// threads, a block at a time, and all stop at the first block that holds a
-// unit above.
-bool AllBelow256Shared(const char16_t *units, int32_t length) {
-  constexpr qsizetype BlockUnits = 64 * 1024;
-  std::atomic<bool> wide{false};
+// A loaded text is looked at in stretches of this many units: those with a
+// unit at or above U+0100 are held wide, a piece each, the others narrow.
+constexpr int32_t StretchUnits = 64 * 1024;
+
+// Whether each stretch holds a unit at or above U+0100, looked at by several
+// threads in a long text.
+std::vector<uint8_t> WideStretches(const char16_t *units, int32_t length) {
+  const int32_t count = (length + StretchUnits - 1) / StretchUnits;
+  std::vector<uint8_t> wide(static_cast<size_t>(count));
   const int pieces = length < SharedCopyFrom ? 1 : WorkerThreadCount();
   RunPieces(size_t(pieces), [&](size_t k) {
-    const qsizetype to = qsizetype(length) * qsizetype(k + 1) / pieces;
-    for (qsizetype at = qsizetype(length) * qsizetype(k) / pieces; at < to && !wide; at += BlockUnits)
-      if (!QtPrivate::isLatin1(QStringView(units + at, std::min(BlockUnits, to - at))))
-        wide = true;
+    const auto to = static_cast<int32_t>(int64_t(count) * int64_t(k + 1) / pieces);
+    for (auto i = static_cast<int32_t>(int64_t(count) * int64_t(k) / pieces); i < to; ++i) {
+      const int32_t from = i * StretchUnits;
+      wide[size_t(i)] = !AllBelow256(units + from, std::min(StretchUnits, length - from));
+    }
   });
-  return !wide;
+  return wide;
+}
+
+// Adds `count` loaded bytes from `offset` as a narrow piece, joined to the
+// last piece when that one ends where they start.
+template <typename Piece>
+void AddLoadedBytes(std::vector<Piece> &pieces, int32_t offset, int32_t count) {
+  if (count <= 0)
+    return;
+  if (!pieces.empty() && pieces.back().Loaded && pieces.back().Offset + pieces.back().Length == offset) {
+    pieces.back().Length += count;
+    return;
+  }
+  Piece piece;
+  piece.Narrow = true;
+  piece.Loaded = true;
+  piece.Offset = offset;
+  piece.Length = count;
+  pieces.push_back(std::move(piece));
 }
 
 }  // namespace
@@ -100,8 +122,15 @@ size_t TStringBuffer::PieceAt(int32_t position) const {
   const auto pieces = FPieces.size();
   if (pieces < 2)
     return 0;
+  // Readers step through the text unit by unit: the piece found last, or the
+  // one after it, holds the next position far more often than not.
+  thread_local size_t last = 0;
+  for (const size_t near : {last, last + 1})
+    if (near < pieces && FStarts[near] <= position && position < FStarts[near + 1])
+      return last = near;
   const auto after = std::upper_bound(FStarts.begin(), FStarts.begin() + static_cast<ptrdiff_t>(pieces), position);
-  return static_cast<size_t>(std::max<ptrdiff_t>(after - FStarts.begin() - 1, 0));
+  last = static_cast<size_t>(std::max<ptrdiff_t>(after - FStarts.begin() - 1, 0));
+  return last;
 }
 
 void TStringBuffer::Restart(size_t from) {
@@ -125,24 +154,53 @@ void TStringBuffer::StartLoaded(int32_t length, bool narrow) {
   Restart(0);
 }
 
+// A long text held mostly below U+0100 is held narrow but for its stretches
+// with other units: those are taken out wide first, then the text is
+// narrowed where it lies (the units of those stretches with it, unread from
+// then on) and the half left over given back without a copy.
 void TStringBuffer::Adopt(QString &&text, int32_t length) {
-  const bool narrow = length >= NarrowFrom() &&
-                      AllBelow256Shared(reinterpret_cast<const char16_t *>(text.constData()), length);
-  if (narrow) {
-    // The units are narrowed where they lie, whose pages are at hand, and
-    // the half left over is given back without a copy.
-    text.resize(length);
-    FLoadedBytes = std::move(text).toLatin1();
-    FLoadedBytes.squeeze();
-    FLoadedWide = QString();
-  } else {
+  const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+  std::vector<uint8_t> wide;
+  int64_t wideUnits = 0;
+  if (length >= NarrowFrom()) {
+    wide = WideStretches(units, length);
+    for (size_t i = 0; i < wide.size(); ++i)
+      if (wide[i])
+        wideUnits += std::min<int64_t>(StretchUnits, length - int64_t(i) * StretchUnits);
+  }
+  const bool narrow = length >= NarrowFrom() && 2 * wideUnits < length;
+  if (!narrow) {
     FLoadedBytes = QByteArray();
     FLoadedWide = std::move(text);
     FLoadedWide.data();  // edits write into it: it must be the store's own
+    text = QString();
+    StartLoaded(length, false);
+    return;
   }
+  StartLoaded(0, true);
+  std::vector<TPiece> widePieces;
+  for (size_t i = 0; i < wide.size(); ++i)
+    if (wide[i]) {
+      const auto from = static_cast<int32_t>(i) * StretchUnits;
+      widePieces.emplace_back();
+      MakeOwn(widePieces.back(), units + from, std::min(StretchUnits, length - from));
+    }
+  text.resize(length);
+  FLoadedBytes = std::move(text).toLatin1();
+  FLoadedBytes.squeeze();
+  FLoadedWide = QString();
   text = QString();
-  StartLoaded(length, narrow);
+  auto widePiece = widePieces.begin();
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const auto from = static_cast<int32_t>(i) * StretchUnits;
+    if (wide[i])
+      FPieces.push_back(std::move(*widePiece++));
+    else
+      AddLoadedBytes(FPieces, from, std::min(StretchUnits, length - from));
+  }
+  Restart(0);
 }
+
 
 void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t length) {
   if (length < NarrowFrom()) {
@@ -176,34 +234,17 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t ga
   units = QByteArray();
   StartLoaded(0, true);
   auto *bytes = reinterpret_cast<uint8_t *>(FLoadedBytes.data());
-  // A stretch of the loaded bytes, joined to the piece before it when it
-  // follows that piece in the storage.
-  const auto addLoaded = [&](int32_t offset, int32_t count) {
-    if (count <= 0)
-      return;
-    if (!FPieces.empty() && FPieces.back().Loaded && FPieces.back().Offset + FPieces.back().Length == offset) {
-      FPieces.back().Length += count;
-      return;
-    }
-    TPiece piece;
-    piece.Narrow = true;
-    piece.Loaded = true;
-    piece.Offset = offset;
-    piece.Length = count;
-    FPieces.push_back(std::move(piece));
-  };
-  addLoaded(0, gapStart);
+  AddLoadedBytes(FPieces, 0, gapStart);
   // The window's Latin-1 stretches go back into the bytes it was decoded
   // from, which hold at least as many bytes as it has units; the rest is
   // held wide, a piece a stretch.
-  constexpr int32_t WindowStretch = 64 * 1024;
   const auto windowLength = static_cast<int32_t>(window.size());
-  for (int32_t at = 0; at < windowLength; at += WindowStretch) {
-    const int32_t count = std::min(WindowStretch, windowLength - at);
+  for (int32_t at = 0; at < windowLength; at += StretchUnits) {
+    const int32_t count = std::min(StretchUnits, windowLength - at);
     const char16_t *stretch = window.data() + at;
     if (AllBelow256(stretch, count) && gapStart + at + count <= gapEnd) {
       std::transform(stretch, stretch + count, bytes + gapStart + at, [](char16_t c) { return uint8_t(c); });
-      addLoaded(gapStart + at, count);
+      AddLoadedBytes(FPieces, gapStart + at, count);
     } else {
       TPiece piece;
       MakeOwn(piece, stretch, count);
@@ -211,7 +252,7 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t ga
     }
   }
   window = std::u16string();
-  addLoaded(gapEnd, tail);
+  AddLoadedBytes(FPieces, gapEnd, tail);
   Restart(0);
 }
 

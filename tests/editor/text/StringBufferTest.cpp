@@ -490,37 +490,54 @@ TEST(StringBuffer, EditsAndReadsAcrossPieceEdges) {
 }
 
 // A long text with a line beyond Latin-1 every so often, loaded with a
-// window over all of them, holds only the stretches with such units wide.
-TEST(StringBuffer, ALoadedWindowHoldsItsLatin1StretchesNarrow) {
+// window over all of them or decoded whole, holds only the stretches with
+// such units wide; a mostly wide text is held wide.
+TEST(StringBuffer, ALoadedTextHoldsItsLatin1StretchesNarrow) {
   const TNarrowFrom narrowFrom(1024);
   const QByteArray line = QByteArray(63, 'x') + '\n';
   const QString japanese = u"\u65e5\u672c\u8a9e\u306e\u884c\n"_qs;
-  QByteArray bytes;
-  QString model;
-  std::u16string window;
-  const int every = 1 << 18;
-  int gapStart = -1;
-  while (bytes.size() < 8 * every) {
-    if (bytes.size() % every < line.size()) {
-      if (gapStart < 0)
-        gapStart = int(bytes.size());
-      bytes += japanese.toUtf8();
-      model += japanese;
-    } else {
-      bytes += line;
-      model += QString::fromLatin1(line);
+  // A Japanese line every `every` bytes, in 2 MB.
+  const auto sample = [&](int every, QByteArray &bytes, QString &model) {
+    while (bytes.size() < 2 * 1024 * 1024) {
+      const bool wide = bytes.size() % every < line.size();
+      bytes += wide ? japanese.toUtf8() : line;
+      model += wide ? japanese : QString::fromLatin1(line);
     }
+  };
+  const struct {
+    const char *Name;
+    int Every;
+    bool Window;
+    int64_t MostWide;
+  } cases[] = {{"a window", 1 << 18, true, 2 * 8 * 64 * 1024},
+               {"decoded whole", 1 << 18, false, 2 * 8 * 64 * 1024},
+               {"decoded whole, mostly wide", 64, false, 1 << 30}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray bytes;
+    QString model;
+    sample(c.Every, bytes, model);
+    TStringBuffer buffer(2);
+    if (c.Window) {
+      const int gapStart = int(bytes.indexOf(japanese.toUtf8()));
+      const int gapEnd = int(bytes.size()) - 5 * int(line.size());
+      const QString window = model.mid(gapStart, model.size() - (bytes.size() - gapEnd) - gapStart);
+      buffer.AdoptNarrow(QByteArray(bytes), gapStart, gapEnd, window.toStdU16String());
+    } else {
+      buffer.Adopt(QString(model), int(model.size()));
+    }
+    ASSERT_TRUE(buffer.GetString() == model);
+    EXPECT_LE(WideUnits(buffer), c.MostWide);
+    if (c.MostWide > model.size()) {
+      EXPECT_EQ(WideUnits(buffer), model.size());
+    }
+    EXPECT_FALSE(buffer.Narrow());
+    for (const int at : {5, int(model.size()) / 2, int(model.size())}) {
+      buffer.Insert(at, u"\u3042\xe9", 2);
+      model.insert(at, u"\u3042\xe9"_qs);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
   }
-  const int gapEnd = int(bytes.size()) - 5 * int(line.size());
-  window = model.mid(gapStart, model.size() - (bytes.size() - gapEnd) - gapStart).toStdU16String();
-  TStringBuffer buffer(2);
-  buffer.AdoptNarrow(QByteArray(bytes), gapStart, gapEnd, std::move(window));
-  ASSERT_TRUE(buffer.GetString() == model);
-  EXPECT_LE(WideUnits(buffer), 8 * 64 * 1024) << "a stretch a Japanese line";
-  EXPECT_FALSE(buffer.Narrow());
-  buffer.Insert(5, u"\u3042", 1);
-  model.insert(5, u"\u3042"_qs);
-  EXPECT_TRUE(buffer.GetString() == model);
 }
 
 // A store given another text (cleared, loaded again or destroyed) after a
