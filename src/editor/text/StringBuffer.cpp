@@ -168,7 +168,7 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
       if (wide[i])
         wideUnits += std::min<int64_t>(StretchUnits, length - int64_t(i) * StretchUnits);
   }
-  const bool narrow = length >= NarrowFrom() && 2 * wideUnits < length;
+  const bool narrow = length >= NarrowFrom() && (wideUnits == 0 || 2 * wideUnits < length);
   if (!narrow) {
     FLoadedBytes = QByteArray();
     FLoadedWide = std::move(text);
