@@ -14,9 +14,10 @@
 // no edit moves, copies or widens more than the piece it lands in.
 //
 // A loaded text stays in the storage it came in (bytes one a unit for a
-// long text of units below U+0100, else UTF-16) and is read there: a piece
-// of it is a stretch of that storage, and an edit cuts the stretch where it
-// lands. What edits bring goes into small pieces of their own, at most
+// long text mostly below U+0100, else UTF-16) and is read there: a piece of
+// it is a stretch of that storage, and an edit cuts the stretch where it
+// lands. The stretches of such a text with other units are held wide, a
+// piece each. What edits bring goes into small pieces of their own, at most
 // MaxPieceUnits long, each held one byte a unit while its units allow and
 // the store is narrow, else UTF-16: a unit beyond Latin-1 widens only its
 // own piece. A loaded text that is mostly Latin-1 can come with a wide
