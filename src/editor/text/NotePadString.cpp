@@ -1203,7 +1203,7 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
 
 // The narrow head and tail get LF line ends where they lie, and so does the
 // window; the bytes the window stands for, and what the head gives up, are
-// the store's gap. Each part ends after a line break (or at the text's end),
+// room for the window's Latin-1 stretches, narrowed. Each part ends after a line break (or at the text's end),
 // so no CR LF lies across two of them. Returns the text's length.
 int32_t TNotePadString::AdoptWindowed(THeldText &value, TLineEnds &lineEnds) {
   auto *bytes = reinterpret_cast<uint8_t *>(value.Narrow.data());
