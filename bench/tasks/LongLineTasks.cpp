@@ -1,6 +1,7 @@
 // A text on one long line (a minified script or sheet, a data dump) in the
 // program's own window, beside a reference of the same size in short lines.
 #include "../BenchDesk.h"
+#include "../BenchKeys.h"
 #include "../BenchTask.h"
 
 #include "checks/Search.h"
@@ -19,38 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The longest single turn of the event loop over the next `ms` milliseconds:
-// the work a step left for later, as a user's next key would wait for it.
-double LongestTurnMilliseconds(int ms) {
-  QElapsedTimer total;
-  total.start();
-  double longest = 0;
-  while (total.elapsed() < ms) {
-    QElapsedTimer turn;
-    turn.start();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
-  }
-  return longest;
-}
-
-// A step up to the repainted editor, with what it posted meanwhile.
-double StepMilliseconds(TNotePad &memo, const std::function<void()> &step) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  QCoreApplication::sendPostedEvents();
-  memo.viewport()->repaint();
-  return double(clock.nsecsElapsed()) / 1e6;
-}
-
-void PressKey(TNotePad &memo, int key, Qt::KeyboardModifiers modifiers, const QString &text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-  QCoreApplication::sendEvent(&memo, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-  QCoreApplication::sendEvent(&memo, &release);
-}
 
 // Each step's time and the longest turn of the loop after it.
 class TStepLog {

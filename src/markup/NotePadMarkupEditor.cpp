@@ -18,9 +18,6 @@ QString TNotePadMarkupEditor::TextRange(int start, int length) const {
 
 void TNotePadMarkupEditor::ReadText(
     const std::function<void(const TTextPieces &)> &read) const {
-  // Its readers come back on every typed key (the script test of smart
-  // edit): a text held narrow is held wide once, not widened whole for each.
-  FNotePad.NotePadString()->HoldTextWide();
   const TStringBuffer &buffer = FNotePad.NotePadString()->InternalSB();
   buffer.ReadPieces([&](QStringView first, QStringView second) { read(TTextPieces{first, second}); });
 }

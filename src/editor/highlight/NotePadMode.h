@@ -343,9 +343,9 @@ class TNotePadParser {
   TNotePadString *FNotePadString;
   const TStringBuffer *FSb;
   // FText[position] reads the text for positions from FReadFrom up to
-  // FReadable: the run of the store's text on one side of its edit gap, or
-  // a narrow store's stretch widened into FScratch. Other positions are read
-  // one by one, without moving the gap.
+  // FReadable: the wide piece of the store that holds them, read in place,
+  // or a stretch gathered and widened into FScratch. Other positions are
+  // read one by one.
   mutable const char16_t *FText;
   mutable int32_t FReadFrom = 0;
   mutable int32_t FReadable;

@@ -1181,9 +1181,6 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   } else if (!value.Narrow.isNull() && !value.Window.isNull()) {
     const int32_t length = AdoptWindowed(value, lineEnds);
     hasBreak = length > 0 && BuildRowsOfLoadedText(length) > 0;
-    // Laid out from the narrow parts, the text widens behind the first
-    // paint, so that no key far from the window waits for it.
-    FBuffer.WidenLoadedWindow();
   } else if (!value.Narrow.isNull()) {
     const int32_t length = static_cast<int32_t>(ConvertToLFInPlace(value.Narrow, lineEnds));
     FBuffer.AdoptNarrow(std::move(value.Narrow), length);
@@ -1206,7 +1203,7 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
 
 // The narrow head and tail get LF line ends where they lie, and so does the
 // window; the bytes the window stands for, and what the head gives up, are
-// the store's gap. Each part ends after a line break (or at the text's end),
+// room for the window's Latin-1 stretches, narrowed. Each part ends after a line break (or at the text's end),
 // so no CR LF lies across two of them. Returns the text's length.
 int32_t TNotePadString::AdoptWindowed(THeldText &value, TLineEnds &lineEnds) {
   auto *bytes = reinterpret_cast<uint8_t *>(value.Narrow.data());
@@ -1259,20 +1256,38 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
 int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
   std::vector<std::vector<TLineData>> runs;
   int32_t lines = 0;
-  if (FBuffer.HoldsWindow() && !FBuffer.Widening()) {
-    // A text loaded with a wide window: its narrow head, the window and its
-    // narrow tail are laid out where they lie, each of whole lines.
-    const TStringBuffer::TWindowedRuns parts = FBuffer.WindowedRuns();
-    if (parts.WindowFrom > 0)
-      lines += LayOutSpan(parts.Head, 0, parts.WindowFrom, runs);
-    lines += LayOutSpan(parts.Window, parts.WindowFrom, parts.WindowTo, runs);
-    if (parts.WindowTo < length)
-      lines += LayOutSpan(parts.Tail, parts.WindowTo, length, runs);
-  } else {
-    FBuffer.EnsureReadable(length);
-    lines += FBuffer.Narrow() ? LayOutSpan(FBuffer.NarrowBase(), 0, length, runs)
-                              : LayOutSpan(FBuffer.Base(), 0, length, runs);
-  }
+  // Whole lines are laid out where their piece holds them; a line that runs
+  // from one piece into the next is gathered apart.
+  int32_t from = 0;
+  TStringBuffer::TScratch seam;
+  const auto layOutGathered = [&](int32_t to) {
+    const TStringBuffer::TReadRun run = FBuffer.ReadRun(from, to, seam);
+    lines += LayOutSpan(run.Text, from, to, runs);
+    from = to;
+  };
+  FBuffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+    const auto lineAfter = [&](int32_t at) {
+      return piece.Bytes ? piece.Bytes[at] == '\n' : piece.Wide[at] == u'\n';
+    };
+    // The text's end ends its last line.
+    int32_t lastBreak = piece.To;
+    if (piece.To < length)
+      while (lastBreak > std::max(from, piece.From) && !lineAfter(lastBreak - 1)) --lastBreak;
+    if (lastBreak <= std::max(from, piece.From))
+      return;  // the line goes on into the next piece
+    if (from < piece.From) {
+      int32_t firstBreak = piece.From;
+      while (firstBreak < piece.To && !lineAfter(firstBreak)) ++firstBreak;
+      layOutGathered(std::min(firstBreak + 1, piece.To));
+    }
+    if (lastBreak > from) {
+      lines += piece.Bytes ? LayOutSpan(piece.Bytes, from, lastBreak, runs)
+                           : LayOutSpan(piece.Wide, from, lastBreak, runs);
+      from = lastBreak;
+    }
+  });
+  if (from < length)
+    layOutGathered(length);
   FStrings = std::make_unique<TLineList>(std::move(runs));
   InvalidateLineIndex(0);
   if (FChangedEnd > 0)

@@ -106,13 +106,6 @@ class TNotePadString {
   QString GetTextCRLF() const;
   QString GetReturnedString();
   const TStringBuffer &InternalSB() const { return FBuffer; }
-  void HoldTextWide() { FBuffer.HoldWide(); }
-  // Readies the store for an edit at the selection's start, moving at most
-  // `most` code units of text; true once it is ready (see
-  // TStringBuffer::PlaceGapToward).
-  bool PlaceGapAtSelection(int32_t most) {
-    return FBuffer.PlaceGapToward(std::min(FStart.Position, FEnd.Position), most);
-  }
 
   // Rows
   int32_t Count() const { return FStrings->Count(); }

@@ -1,7 +1,5 @@
 #include "editor/text/StringBuffer.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QtCore/qstringalgorithms.h>
 #include <QtGlobal>
 
@@ -11,7 +9,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,61 +47,49 @@ void WidenUnits(char16_t *out, const uint8_t *in, int32_t count) {
   for (; i < count; ++i) out[i] = in[i];
 }
 
-// How far from the wide window of a widening store an edit may reach and
-// still be taken into it, widened there: about a millisecond's work. An edit
-// farther away waits for the widening to end.
-constexpr int32_t WindowReach = 256 * 1024;
-
-// Widens count units by several threads, a block at a time, until `stop`.
-void WidenShared(char16_t *out, const uint8_t *in, int32_t count, const std::atomic<bool> &stop) {
-  constexpr int32_t BlockUnits = 1 << 20;
-  const int pieces = count < SharedCopyFrom ? 1 : WorkerThreadCount();
-  RunPieces(size_t(pieces), [&](size_t k) {
-    const auto to = static_cast<int32_t>(int64_t(count) * int64_t(k + 1) / pieces);
-    for (auto at = static_cast<int32_t>(int64_t(count) * int64_t(k) / pieces); at < to && !stop;
-         at += BlockUnits)
-      WidenUnits(out + at, in + at, std::min(BlockUnits, to - at));
-  });
-}
-
 bool AllBelow256(const char16_t *s, int32_t count) {
   return QtPrivate::isLatin1(QStringView(s, count));
 }
 
-// Whether every unit lies below U+0100. A long text is looked at by several
-// threads, a block at a time, and all stop at the first block that holds a
-// unit above.
-bool AllBelow256Shared(const char16_t *units, int32_t length) {
-  constexpr qsizetype BlockUnits = 64 * 1024;
-  std::atomic<bool> wide{false};
+// A loaded text is looked at in stretches of this many units: those with a
+// unit at or above U+0100 are held wide, a piece each, the others narrow.
+constexpr int32_t StretchUnits = 64 * 1024;
+
+// Whether each stretch holds a unit at or above U+0100, looked at by several
+// threads in a long text.
+std::vector<uint8_t> WideStretches(const char16_t *units, int32_t length) {
+  const int32_t count = (length + StretchUnits - 1) / StretchUnits;
+  std::vector<uint8_t> wide(static_cast<size_t>(count));
   const int pieces = length < SharedCopyFrom ? 1 : WorkerThreadCount();
   RunPieces(size_t(pieces), [&](size_t k) {
-    const qsizetype to = qsizetype(length) * qsizetype(k + 1) / pieces;
-    for (qsizetype at = qsizetype(length) * qsizetype(k) / pieces; at < to && !wide; at += BlockUnits)
-      if (!QtPrivate::isLatin1(QStringView(units + at, std::min(BlockUnits, to - at))))
-        wide = true;
+    const auto to = static_cast<int32_t>(int64_t(count) * int64_t(k + 1) / pieces);
+    for (auto i = static_cast<int32_t>(int64_t(count) * int64_t(k) / pieces); i < to; ++i) {
+      const int32_t from = i * StretchUnits;
+      wide[size_t(i)] = !AllBelow256(units + from, std::min(StretchUnits, length - from));
+    }
   });
-  return !wide;
+  return wide;
+}
+
+// Adds `count` loaded bytes from `offset` as a narrow piece, joined to the
+// last piece when that one ends where they start.
+template <typename Piece>
+void AddLoadedBytes(std::vector<Piece> &pieces, int32_t offset, int32_t count) {
+  if (count <= 0)
+    return;
+  if (!pieces.empty() && pieces.back().Loaded && pieces.back().Offset + pieces.back().Length == offset) {
+    pieces.back().Length += count;
+    return;
+  }
+  Piece piece;
+  piece.Narrow = true;
+  piece.Loaded = true;
+  piece.Offset = offset;
+  piece.Length = count;
+  pieces.push_back(std::move(piece));
 }
 
 }  // namespace
-
-// The wide copy of a narrow store, made by a thread of its own. Its owner
-// is the store on the user-interface thread; the thread's last word, posted
-// there, finishes the widening unless the store has let go of it meanwhile.
-struct TStringBuffer::TWidening {
-  QString Wide;
-  std::thread Worker;
-  std::atomic<bool> Stop{false};
-  std::atomic<bool> Ready{false};
-  TStringBuffer *Owner = nullptr;
-
-  void Join() {
-    if (Worker.joinable())
-      Worker.join();
-    Owner = nullptr;
-  }
-};
 
 int32_t TStringBuffer::NarrowFrom() { return NarrowThreshold.load(std::memory_order_relaxed); }
 
@@ -112,48 +97,119 @@ void TStringBuffer::SetNarrowFrom(int32_t units) {
   NarrowThreshold.store(units, std::memory_order_relaxed);
 }
 
-TStringBuffer::TStringBuffer(int32_t size)
-    : FStore(std::max<int32_t>(size, 2), Qt::Uninitialized),
-      FCapacity(std::max<int32_t>(size, 2)),
-      FGapEnd(FCapacity) {
-  Attach();
+TStringBuffer::TStringBuffer(int32_t) {}
+
+TStringBuffer::~TStringBuffer() = default;
+
+const uint8_t *TStringBuffer::BytesOf(const TPiece &piece) const {
+  if (!piece.Loaded)
+    return reinterpret_cast<const uint8_t *>(piece.OwnBytes.data());
+  return reinterpret_cast<const uint8_t *>(FLoadedBytes.constData()) + piece.Offset;
 }
 
-TStringBuffer::~TStringBuffer() { CancelWidening(); }
-
-void TStringBuffer::Attach() {
-  FData = FNarrow ? FNarrowStore.data() : reinterpret_cast<char *>(FStore.data());
-  SetUnit(FGapStart, 0);
-  SetUnit(FCapacity, 0);
+const char16_t *TStringBuffer::WideOf(const TPiece &piece) const {
+  if (!piece.Loaded)
+    return piece.OwnWide.data();
+  return reinterpret_cast<const char16_t *>(FLoadedWide.constData()) + piece.Offset;
 }
 
-void TStringBuffer::Adopt(QString &&text, int32_t length) {
-  CancelWidening();
-  const bool narrow = length >= NarrowFrom() &&
-                      AllBelow256Shared(reinterpret_cast<const char16_t *>(text.constData()), length);
-  if (narrow) {
-    // The units are narrowed where they lie, whose pages are at hand, and
-    // the half left over is given back without a copy.
-    text.resize(length);
-    FNarrowStore = std::move(text).toLatin1();
-    FNarrowStore.squeeze();
-    FStore = QString();
-  } else {
-    FNarrowStore = QByteArray();
-    FStore = std::move(text);
+bool TStringBuffer::Narrow() const {
+  return FNarrowText &&
+         std::all_of(FPieces.begin(), FPieces.end(), [](const TPiece &piece) { return piece.Narrow; });
+}
+
+size_t TStringBuffer::PieceAt(int32_t position) const {
+  const auto pieces = FPieces.size();
+  if (pieces < 2)
+    return 0;
+  // Readers step through the text unit by unit: the piece found last, or the
+  // one after it, holds the next position far more often than not.
+  thread_local size_t last = 0;
+  for (const size_t near : {last, last + 1})
+    if (near < pieces && FStarts[near] <= position && position < FStarts[near + 1])
+      return last = near;
+  const auto after = std::upper_bound(FStarts.begin(), FStarts.begin() + static_cast<ptrdiff_t>(pieces), position);
+  last = static_cast<size_t>(std::max<ptrdiff_t>(after - FStarts.begin() - 1, 0));
+  return last;
+}
+
+void TStringBuffer::Restart(size_t from) {
+  FStarts.resize(FPieces.size() + 1);
+  FStarts[0] = 0;
+  for (size_t i = from; i < FPieces.size(); ++i) FStarts[i + 1] = FStarts[i] + FPieces[i].Length;
+  FLength = FStarts.back();
+}
+
+void TStringBuffer::StartLoaded(int32_t length, bool narrow) {
+  Touch(0, 0);
+  FNarrowText = narrow;
+  FPieces.clear();
+  if (length > 0) {
+    TPiece piece;
+    piece.Narrow = narrow;
+    piece.Loaded = true;
+    piece.Length = length;
+    FPieces.push_back(std::move(piece));
   }
-  text = QString();
-  TakeStore(narrow, length);
+  Restart(0);
 }
+
+// A long text held mostly below U+0100 is held narrow but for its stretches
+// with other units: those are taken out wide first, then the text is
+// narrowed where it lies (the units of those stretches with it, unread from
+// then on) and the half left over given back without a copy.
+void TStringBuffer::Adopt(QString &&text, int32_t length) {
+  const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+  std::vector<uint8_t> wide;
+  int64_t wideUnits = 0;
+  if (length >= NarrowFrom()) {
+    wide = WideStretches(units, length);
+    for (size_t i = 0; i < wide.size(); ++i)
+      if (wide[i])
+        wideUnits += std::min<int64_t>(StretchUnits, length - int64_t(i) * StretchUnits);
+  }
+  const bool narrow = length >= NarrowFrom() && (wideUnits == 0 || 2 * wideUnits < length);
+  if (!narrow) {
+    FLoadedBytes = QByteArray();
+    FLoadedWide = std::move(text);
+    FLoadedWide.data();  // edits write into it: it must be the store's own
+    text = QString();
+    StartLoaded(length, false);
+    return;
+  }
+  StartLoaded(0, true);
+  std::vector<TPiece> widePieces;
+  for (size_t i = 0; i < wide.size(); ++i)
+    if (wide[i]) {
+      const auto from = static_cast<int32_t>(i) * StretchUnits;
+      widePieces.emplace_back();
+      MakeOwn(widePieces.back(), units + from, std::min(StretchUnits, length - from));
+    }
+  text.resize(length);
+  FLoadedBytes = std::move(text).toLatin1();
+  FLoadedBytes.squeeze();
+  FLoadedWide = QString();
+  text = QString();
+  auto widePiece = widePieces.begin();
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const auto from = static_cast<int32_t>(i) * StretchUnits;
+    if (wide[i])
+      FPieces.push_back(std::move(*widePiece++));
+    else
+      AddLoadedBytes(FPieces, from, std::min(StretchUnits, length - from));
+  }
+  Restart(0);
+}
+
 
 void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t length) {
-  CancelWidening();
   if (length < NarrowFrom()) {
     Adopt(QString::fromLatin1(units.constData(), length), length);
   } else {
-    FNarrowStore = std::move(units);
-    FStore = QString();
-    TakeStore(true, length);
+    FLoadedBytes = std::move(units);
+    FLoadedBytes.data();
+    FLoadedWide = QString();
+    StartLoaded(length, true);
   }
   units = QByteArray();
 }
@@ -172,225 +228,142 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t ga
     Adopt(std::move(text), length);
     return;
   }
-  CancelWidening();
-  FNarrowStore = std::move(units);
-  FStore = QString();
-  TakeStore(true, gapStart);
-  FGapEnd = gapEnd;
-  FLength = length;
-  FWindow = std::move(window);
-}
-
-TStringBuffer::TWindowedRuns TStringBuffer::WindowedRuns() const {
-  const int32_t windowTo = FGapStart + WindowLength();
-  return {Bytes(), FWindow.data() - FGapStart, Bytes() + FGapEnd - windowTo, FGapStart, windowTo};
-}
-
-void TStringBuffer::TakeStore(bool narrow, int32_t length) {
-  Touch(0, 0);
-  FNarrow = narrow;
-  if (narrow && FNarrowStore.size() < 2)
-    FNarrowStore.resize(2);
-  if (!narrow && FStore.size() < 2)
-    FStore.resize(2);
-  FCapacity = static_cast<int32_t>(narrow ? FNarrowStore.size() : FStore.size());
-  FLength = length;
-  FGapStart = length;
-  FGapEnd = FCapacity;
-  Attach();  // detaches a shared text
+  const auto tail = static_cast<int32_t>(units.size()) - gapEnd;
+  FLoadedBytes = std::move(units);
+  FLoadedWide = QString();
+  units = QByteArray();
+  StartLoaded(0, true);
+  auto *bytes = reinterpret_cast<uint8_t *>(FLoadedBytes.data());
+  AddLoadedBytes(FPieces, 0, gapStart);
+  // The window's Latin-1 stretches go back into the bytes it was decoded
+  // from, which hold at least as many bytes as it has units; the rest is
+  // held wide, a piece a stretch.
+  const auto windowLength = static_cast<int32_t>(window.size());
+  for (int32_t at = 0; at < windowLength; at += StretchUnits) {
+    const int32_t count = std::min(StretchUnits, windowLength - at);
+    const char16_t *stretch = window.data() + at;
+    if (AllBelow256(stretch, count) && gapStart + at + count <= gapEnd) {
+      std::transform(stretch, stretch + count, bytes + gapStart + at, [](char16_t c) { return uint8_t(c); });
+      AddLoadedBytes(FPieces, gapStart + at, count);
+    } else {
+      TPiece piece;
+      MakeOwn(piece, stretch, count);
+      FPieces.push_back(std::move(piece));
+    }
+  }
+  window = std::u16string();
+  AddLoadedBytes(FPieces, gapEnd, tail);
+  Restart(0);
 }
 
 QString TStringBuffer::Release() {
-  FinishWidening();
   Touch(0, 0);
   QString text;
-  if (FNarrow) {
-    text = GetString();
-  } else {
-    MoveGap(FLength);
-    text = std::move(FStore);
+  if (FPieces.size() == 1 && FPieces[0].Loaded && !FPieces[0].Narrow && FPieces[0].Offset == 0) {
+    text = std::move(FLoadedWide);
     text.resize(FLength);
     text.squeeze();
+  } else {
+    text = GetString();
   }
-  FNarrowStore = QByteArray();
-  FStore = QString(2, Qt::Uninitialized);
-  TakeStore(false, 0);
+  Clear();
   return text;
 }
 
-void TStringBuffer::Widen() {
-  if (HoldsWindow()) {
-    if (!FWidening)
-      StartWidening();
-    FinishWidening();
-    return;
-  }
-  QString wide(FCapacity, Qt::Uninitialized);
-  char16_t *out = reinterpret_cast<char16_t *>(wide.data());
-  WidenUnits(out, Bytes(), FGapStart);
-  WidenUnits(out + FGapEnd, Bytes() + FGapEnd, FCapacity - FGapEnd);
-  FNarrow = false;
-  FNarrowStore = QByteArray();
-  FStore = std::move(wide);
-  Attach();
-}
-
-void TStringBuffer::StartWidening() {
-  auto widening = std::make_shared<TWidening>();
-  widening->Owner = this;
-  widening->Wide = QString(FCapacity, Qt::Uninitialized);
-  char16_t *out = reinterpret_cast<char16_t *>(widening->Wide.data());
-  const uint8_t *in = Bytes();
-  const int32_t head = FGapStart;
-  const int32_t tail = FGapEnd;
-  const int32_t capacity = FCapacity;
-  TWidening *work = widening.get();
-  widening->Worker = std::thread([work, out, in, head, tail, capacity,
-                                  posted = std::weak_ptr<TWidening>(widening)] {
-    WidenShared(out, in, head, work->Stop);
-    WidenShared(out + tail, in + tail, capacity - tail, work->Stop);
-    work->Ready = true;
-    if (QCoreApplication *application = QCoreApplication::instance())
-      QMetaObject::invokeMethod(
-          application,
-          [posted] {
-            if (const std::shared_ptr<TWidening> widening = posted.lock(); widening && widening->Owner)
-              widening->Owner->FinishWidening();
-          },
-          Qt::QueuedConnection);
-  });
-  FWidening = std::move(widening);
-}
-
-void TStringBuffer::WidenLoadedWindow() {
-  if (HoldsWindow() && !FWidening)
-    StartWidening();
-}
-
-bool TStringBuffer::WideningReady() const { return FWidening && FWidening->Ready; }
-
-void TStringBuffer::FinishWidening() {
-  if (!FWidening)
-    return;
-  const std::shared_ptr<TWidening> widening = std::exchange(FWidening, nullptr);
-  widening->Join();
-  const std::u16string window = std::exchange(FWindow, std::u16string());
-  FNarrow = false;
-  FNarrowStore = QByteArray();
-  FStore = std::move(widening->Wide);
-  Attach();
-  FLength -= static_cast<int32_t>(window.size());
-  InsertUnits(FGapStart, window.data(), static_cast<int32_t>(window.size()));
-}
-
-void TStringBuffer::CancelWidening() {
-  FWindow.clear();
-  if (!FWidening)
-    return;
-  const std::shared_ptr<TWidening> widening = std::exchange(FWidening, nullptr);
-  widening->Stop = true;
-  widening->Join();
-}
-
-bool TStringBuffer::TakeIntoWindow(int32_t from, int32_t to) {
-  if (!FWidening) {
-    // The narrow store stands still while it widens: its gap goes where the
-    // window starts, as an edit there would move it. A window loaded with
-    // the text stays where it is.
-    if (FWindow.empty())
-      PlaceGapAt(from);
-    StartWidening();
-  }
-  const int32_t before = std::max(0, FGapStart - from);
-  const int32_t after = std::max(0, to - (FGapStart + WindowLength()));
-  if (int64_t(before) + after > WindowReach) {
-    FinishWidening();
-    return false;
-  }
-  if (before > 0) {
-    std::u16string head(static_cast<size_t>(before), u'\0');
-    WidenUnits(head.data(), Bytes() + from, before);
-    FWindow.insert(0, head);
-    FGapStart = from;
-  }
-  if (after > 0) {
-    const size_t held = FWindow.size();
-    FWindow.resize(held + static_cast<size_t>(after));
-    WidenUnits(FWindow.data() + held, Bytes() + FGapEnd, after);
-    FGapEnd += after;
-  }
-  return true;
-}
-
-void TStringBuffer::MoveUnits(int32_t to, int32_t from, int32_t count) const {
-  const size_t unit = static_cast<size_t>(UnitSize());
-  std::memmove(FData + to * unit, FData + from * unit, static_cast<size_t>(count) * unit);
-}
-
-void TStringBuffer::MoveGap(int32_t position) const {
-  if (position == FGapStart)
-    return;
-  const int32_t gap = GapSize();
-  if (position < FGapStart) {
-    const int32_t count = FGapStart - position;
-    MoveUnits(FGapEnd - count, position, count);
+void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count) const {
+  piece.Loaded = false;
+  piece.Offset = 0;
+  piece.Length = count;
+  piece.Narrow = FNarrowText && AllBelow256(units, count);
+  if (piece.Narrow) {
+    piece.OwnBytes.resize(static_cast<size_t>(count));
+    std::transform(units, units + count, piece.OwnBytes.begin(), [](char16_t c) { return char(uint8_t(c)); });
   } else {
-    const int32_t count = position - FGapStart;
-    MoveUnits(FGapStart, FGapEnd, count);
+    piece.OwnWide.assign(units, static_cast<size_t>(count));
   }
-  FGapStart = position;
-  FGapEnd = position + gap;
-  SetUnit(FGapStart, 0);
 }
 
-void TStringBuffer::Grow(int32_t added) {
-  int64_t capacity = FCapacity;
-  const int64_t needed = static_cast<int64_t>(FLength) + added + 1;
-  while (capacity < needed) capacity *= 2;
-  if (capacity != FCapacity)
-    SetCapacity(capacity);
+void TStringBuffer::Widen(TPiece &piece) {
+  if (!piece.Narrow)
+    return;
+  if (piece.Loaded)
+    Own(static_cast<size_t>(&piece - FPieces.data()));
+  piece.OwnWide.resize(piece.OwnBytes.size());
+  WidenUnits(piece.OwnWide.data(), reinterpret_cast<const uint8_t *>(piece.OwnBytes.data()), piece.Length);
+  piece.OwnBytes = std::string();
+  piece.Narrow = false;
 }
 
-void TStringBuffer::SetCapacity(int64_t capacity) {
-  const int32_t tail = FCapacity - FGapEnd;
-  // The allocator extends a large block where it lies or maps its pages
-  // elsewhere, so the text before the gap is not copied: only the text after
-  // the gap moves to the new end. A text just loaded has its gap at the end,
-  // so its first edit costs no more than the ones after it.
-  if (FNarrow) {
-    FNarrowStore.reserve(static_cast<qsizetype>(capacity));
-    FNarrowStore.resize(static_cast<qsizetype>(capacity));
-    FData = FNarrowStore.data();
+void TStringBuffer::Own(size_t index) {
+  TPiece &piece = FPieces[index];
+  if (!piece.Loaded)
+    return;
+  if (piece.Narrow) {
+    const uint8_t *units = BytesOf(piece);
+    piece.OwnBytes.assign(reinterpret_cast<const char *>(units), static_cast<size_t>(piece.Length));
+    // No piece reads these bytes any longer; a run read in place up to here
+    // finds its end marked.
+    FLoadedBytes.data()[piece.Offset] = 0;
   } else {
-    FStore.reserve(static_cast<qsizetype>(capacity));
-    FStore.resize(static_cast<qsizetype>(capacity));
-    FData = reinterpret_cast<char *>(FStore.data());
+    piece.OwnWide.assign(WideOf(piece), static_cast<size_t>(piece.Length));
+    FLoadedWide.data()[piece.Offset] = u'\0';
   }
-  MoveUnits(static_cast<int32_t>(capacity) - tail, FGapEnd, tail);
-  FCapacity = static_cast<int32_t>(capacity);
-  FGapEnd = FCapacity - tail;
-  Attach();
+  piece.Loaded = false;
+  piece.Offset = 0;
 }
 
-void TStringBuffer::PlaceGapAt(int32_t position) { PlaceGapToward(position, INT32_MAX); }
+size_t TStringBuffer::CutAt(int32_t position) {
+  if (position >= FLength)
+    return FPieces.size();
+  const size_t index = PieceAt(position);
+  const int32_t at = position - StartOf(index);
+  if (at == 0)
+    return index;
+  TPiece &piece = FPieces[index];
+  TPiece after;
+  after.Narrow = piece.Narrow;
+  after.Loaded = piece.Loaded;
+  after.Length = piece.Length - at;
+  if (piece.Loaded) {
+    after.Offset = piece.Offset + at;
+  } else if (piece.Narrow) {
+    after.OwnBytes = piece.OwnBytes.substr(static_cast<size_t>(at));
+    piece.OwnBytes.resize(static_cast<size_t>(at));
+  } else {
+    after.OwnWide = piece.OwnWide.substr(static_cast<size_t>(at));
+    piece.OwnWide.resize(static_cast<size_t>(at));
+  }
+  piece.Length = at;
+  FPieces.insert(FPieces.begin() + static_cast<ptrdiff_t>(index) + 1, std::move(after));
+  Restart(index);
+  return index + 1;
+}
 
-bool TStringBuffer::PlaceGapToward(int32_t position, int32_t most) {
-  // A widening store's edits go into its window, wherever its gap lies.
-  if (HoldsWindow())
+void TStringBuffer::JoinShort(size_t index) {
+  const auto joins = [&](size_t first) {
+    if (first + 1 >= FPieces.size())
+      return false;
+    TPiece &a = FPieces[first];
+    TPiece &b = FPieces[first + 1];
+    if (a.Loaded || b.Loaded || a.Length + b.Length > MaxPieceUnits / 2)
+      return false;
+    if (a.Narrow != b.Narrow) {
+      Widen(a);
+      Widen(b);
+    }
+    if (a.Narrow)
+      a.OwnBytes += b.OwnBytes;
+    else
+      a.OwnWide += b.OwnWide;
+    a.Length += b.Length;
+    FPieces.erase(FPieces.begin() + static_cast<ptrdiff_t>(first) + 1);
     return true;
-  // A gap of nothing has no room for the terminator a moved gap starts with.
-  // It gets a small one: doubling the store here, as an edit's growth does,
-  // would double the memory of a text that is only read.
-  constexpr int64_t SmallGap = 64 * 1024;
-  if (GapSize() == 0)
-    SetCapacity(std::min<int64_t>(int64_t(FCapacity) + SmallGap, INT32_MAX - 1));
-  if (GapSize() == 0)
-    return true;  // a store at its largest size
-  const int32_t target = std::clamp(position, 0, FLength);
-  const int64_t distance = int64_t(target) - FGapStart;
-  const bool arrives = std::abs(distance) <= most;
-  MoveGap(arrives ? target : FGapStart + static_cast<int32_t>(distance < 0 ? -most : most));
-  return arrives;
+  };
+  size_t first = std::min(index, FPieces.size());
+  if (first > 0 && joins(first - 1))
+    --first;
+  joins(first);
+  Restart(first > 0 ? first - 1 : 0);
 }
 
 void TStringBuffer::Append(const QString &s) {
@@ -401,56 +374,95 @@ void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(FLength, p,
 
 void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
   Touch(index, FLength - index);
-  if (FNarrow && (HoldsWindow() || !AllBelow256(s, ALen)) && TakeIntoWindow(index, index)) {
-    FWindow.insert(static_cast<size_t>(index - FGapStart), s, static_cast<size_t>(ALen));
-    FLength += ALen;
+  if (ALen <= 0)
+    return;
+  // A key goes into the own piece that ends where it lands, or holds that
+  // place, while it has room; else into pieces of its own.
+  size_t own = FPieces.size();
+  if (index > 0 && !FPieces[PieceAt(index - 1)].Loaded)
+    own = PieceAt(index - 1);
+  else if (index < FLength && !FPieces[PieceAt(index)].Loaded)
+    own = PieceAt(index);
+  if (own < FPieces.size() && FPieces[own].Length + ALen <= MaxPieceUnits) {
+    TPiece &piece = FPieces[own];
+    const auto at = static_cast<size_t>(index - StartOf(own));
+    if (piece.Narrow && (!FNarrowText || !AllBelow256(s, ALen)))
+      Widen(piece);
+    if (piece.Narrow) {
+      std::string bytes(static_cast<size_t>(ALen), '\0');
+      std::transform(s, s + ALen, bytes.begin(), [](char16_t c) { return char(uint8_t(c)); });
+      piece.OwnBytes.insert(at, bytes);
+    } else {
+      piece.OwnWide.insert(at, s, static_cast<size_t>(ALen));
+    }
+    piece.Length += ALen;
+    Restart(own);
     return;
   }
-  InsertUnits(index, s, ALen);
-}
-
-void TStringBuffer::InsertUnits(int32_t index, const char16_t *s, int32_t ALen) {
-  Grow(ALen);
-  MoveGap(index);
-  if (FNarrow)
-    std::transform(s, s + ALen, Bytes() + FGapStart, [](char16_t c) { return uint8_t(c); });
-  else
-    std::memcpy(Wide() + FGapStart, s, static_cast<size_t>(ALen) * sizeof(char16_t));
-  FGapStart += ALen;
-  FLength += ALen;
-  SetUnit(FGapStart, 0);
+  size_t place = CutAt(index);
+  const size_t first = place;
+  for (int32_t done = 0; done < ALen; ++place) {
+    const int32_t count = std::min(MaxPieceUnits / 2, ALen - done);
+    TPiece piece;
+    MakeOwn(piece, s + done, count);
+    FPieces.insert(FPieces.begin() + static_cast<ptrdiff_t>(place), std::move(piece));
+    done += count;
+  }
+  Restart(first);
 }
 
 void TStringBuffer::Remove(int32_t index, int32_t len) {
   Touch(index, FLength - index - len);
-  if (HoldsWindow() && TakeIntoWindow(index, index + len)) {
-    FWindow.erase(static_cast<size_t>(index - FGapStart), static_cast<size_t>(len));
-    FLength -= len;
+  if (len <= 0)
     return;
+  const size_t first = CutAt(index);
+  const size_t end = CutAt(index + len);
+  for (size_t i = first; i < end; ++i) {
+    // No piece reads the removed units any longer.
+    const TPiece &piece = FPieces[i];
+    if (piece.Loaded && piece.Narrow)
+      FLoadedBytes.data()[piece.Offset] = 0;
+    else if (piece.Loaded)
+      FLoadedWide.data()[piece.Offset] = u'\0';
   }
-  MoveGap(index);
-  FGapEnd += len;
-  FLength -= len;
-  SetUnit(FGapStart, 0);
+  FPieces.erase(FPieces.begin() + static_cast<ptrdiff_t>(first), FPieces.begin() + static_cast<ptrdiff_t>(end));
+  Restart(first);
+  JoinShort(first);
 }
 
 void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
   Touch(index, FLength - index - len);
-  if (FNarrow && (HoldsWindow() || !AllBelow256(s, len)) && TakeIntoWindow(index, index + len)) {
-    std::copy(s, s + len, FWindow.begin() + (index - FGapStart));
-    return;
+  for (int32_t done = 0; done < len;) {
+    size_t at = PieceAt(index + done);
+    int32_t count = std::min(len - done, StartOf(at + 1) - (index + done));
+    if (FPieces[at].Narrow && !AllBelow256(s + done, count)) {
+      // Only the units overwritten are taken out of a loaded piece.
+      at = CutAt(index + done);
+      CutAt(index + done + count);
+      Own(at);
+      Widen(FPieces[at]);
+    }
+    TPiece &piece = FPieces[at];
+    const int32_t from = index + done - StartOf(at);
+    for (int32_t i = 0; i < count; ++i) {
+      const char16_t unit = s[done + i];
+      if (piece.Narrow)
+        const_cast<uint8_t *>(BytesOf(piece))[from + i] = static_cast<uint8_t>(unit);
+      else
+        const_cast<char16_t *>(WideOf(piece))[from + i] = unit;
+    }
+    done += count;
+    if (!piece.Loaded)
+      JoinShort(at);
   }
-  for (int32_t i = 0; i < len; ++i)
-    SetUnit(index + i < FGapStart ? index + i : index + i + GapSize(), s[i]);
 }
 
 void TStringBuffer::Clear() {
-  CancelWidening();
   Touch(0, 0);
-  FLength = 0;
-  FGapStart = 0;
-  FGapEnd = FCapacity;
-  SetUnit(0, 0);
+  FPieces.clear();
+  FLoadedBytes = QByteArray();
+  FLoadedWide = QString();
+  Restart(0);
 }
 
 TStringBuffer::TUntouched TStringBuffer::TakeUntouched() const {
@@ -460,22 +472,25 @@ TStringBuffer::TUntouched TStringBuffer::TakeUntouched() const {
   return untouched;
 }
 
+char16_t TStringBuffer::Get(int32_t Index) const {
+  if (Index < 0 || Index >= FLength)
+    return 0;
+  const size_t piece = PieceAt(Index);
+  return UnitOf(FPieces[piece], Index - StartOf(piece));
+}
+
 void TStringBuffer::CopySpan(char16_t *out, int32_t start, int32_t end) const {
-  const auto copyStored = [&](char16_t *to, int32_t place, int32_t count) {
-    if (FNarrow)
-      WidenUnits(to, Bytes() + place, count);
+  for (size_t index = PieceAt(start); start < end; ++index) {
+    const TPiece &piece = FPieces[index];
+    const int32_t at = start - StartOf(index);
+    const int32_t count = std::min(end, StartOf(index + 1)) - start;
+    if (piece.Narrow)
+      WidenUnits(out, BytesOf(piece) + at, count);
     else
-      std::memcpy(to, Wide() + place, static_cast<size_t>(count) * sizeof(char16_t));
-  };
-  const int32_t windowEnd = FGapStart + WindowLength();
-  const int32_t before = std::clamp(FGapStart - start, 0, end - start);
-  copyStored(out, start, before);
-  const int32_t windowFrom = start + before;
-  const int32_t inWindow = std::clamp(windowEnd - windowFrom, 0, end - windowFrom);
-  if (inWindow > 0)
-    std::copy_n(FWindow.data() + (windowFrom - FGapStart), inWindow, out + before);
-  const int32_t afterFrom = windowFrom + inWindow;
-  copyStored(out + before + inWindow, afterFrom - WindowLength() + GapSize(), end - afterFrom);
+      std::memcpy(out, WideOf(piece) + at, static_cast<size_t>(count) * sizeof(char16_t));
+    out += count;
+    start += count;
+  }
 }
 
 // A long span is copied by several threads: the first touches of the new
@@ -492,7 +507,7 @@ QString TStringBuffer::GetString(int32_t start, int32_t len) const {
   return result;
 }
 
-const char16_t *TStringBuffer::WidenSpan(int32_t start, int32_t end, TScratch &scratch) const {
+const char16_t *TStringBuffer::GatherSpan(int32_t start, int32_t end, TScratch &scratch) const {
   const size_t size = static_cast<size_t>(end - start) + 1;
   // A scratch that once held a long run gives its room back.
   if (scratch.capacity() > 4 * size && scratch.capacity() > size_t(NarrowRunUnits) * 4)
@@ -509,89 +524,99 @@ const char16_t *TStringBuffer::Range(int32_t start, int32_t len) const {
 }
 
 const char16_t *TStringBuffer::Range(int32_t start, int32_t len, TScratch &scratch) const {
-  const int32_t end = std::min(start + len + 1, FLength);
-  if (FNarrow)
-    return WidenSpan(start, end, scratch);
-  return ReadRun(start, end, scratch).Text + start;
+  if (start < FLength) {
+    // In place when the unit after the span is the same piece's, or the
+    // terminator of the last piece's own units.
+    const size_t index = PieceAt(start);
+    const TPiece &piece = FPieces[index];
+    const bool lastOwn = !piece.Loaded && index + 1 == FPieces.size();
+    if (!piece.Narrow && (start + len < StartOf(index + 1) || (lastOwn && start + len == FLength)))
+      return WideOf(piece) + (start - StartOf(index));
+  }
+  return GatherSpan(start, std::min(start + len + 1, FLength), scratch);
 }
 
 TStringBuffer::TReadRun TStringBuffer::ReadRun(int32_t start, int32_t end, TScratch &scratch) const {
-  if (FNarrow) {
-    const int32_t to = std::min(FLength, std::max(end, start + NarrowRunUnits));
-    // Text[position] reads scratch[position - start].
-    return {WidenSpan(start, to, scratch) - start, start, to};
+  if (start < FLength) {
+    const size_t index = PieceAt(start);
+    const TPiece &piece = FPieces[index];
+    if (!piece.Narrow && end <= StartOf(index + 1))
+      return {WideOf(piece) - StartOf(index), StartOf(index), StartOf(index + 1)};
   }
-  if (GapSize() == 0)
-    return {Wide(), 0, FLength};
-  if (start < FGapStart && end > FGapStart)
-    MoveGap(FGapStart - start <= end - FGapStart ? start : end);
-  if (start >= FGapStart)
-    return {Wide() + GapSize(), FGapStart, FLength};
-  return {Wide(), 0, FGapStart};
+  const int32_t to = std::min(FLength, std::max(end, start + NarrowRunUnits));
+  // Text[position] reads scratch[position - start].
+  return {GatherSpan(start, to, scratch) - start, start, to};
 }
 
-void TStringBuffer::EnsureReadable(int32_t end) const {
-  // The text in one piece in place is the wide copy's. Like a move of the
-  // gap, ending a widening does not change the text.
-  if (HoldsWindow())
-    const_cast<TStringBuffer *>(this)->Widen();
-  end = std::min(end, FLength);
-  if (end > FGapStart)
-    MoveGap(end);
+int32_t TStringBuffer::ReadableEnd() const { return Base() ? StartOf(1) : 0; }
+
+const char16_t *TStringBuffer::Base() const {
+  return FPieces.empty() || FPieces[0].Narrow ? nullptr : WideOf(FPieces[0]);
 }
 
 void TStringBuffer::ReadJoined(const std::function<void(QStringView)> &read) const {
-  if (FNarrow) {
+  if (FPieces.size() == 1 && !FPieces[0].Narrow)
+    read(QStringView(WideOf(FPieces[0]), FLength));
+  else
     read(GetString());
-    return;
-  }
-  MoveGap(FLength);
-  read(QStringView(Wide(), FLength));
 }
 
 void TStringBuffer::ReadPieces(const std::function<void(QStringView, QStringView)> &read) const {
-  if (FNarrow) {
-    read(GetString(), QStringView());
-    return;
-  }
-  read(QStringView(Wide(), FGapStart), QStringView(Wide() + FGapEnd, FLength - FGapStart));
+  ReadJoined([&](QStringView text) { read(text, QStringView()); });
 }
 
-// A long stretch is looked at by several threads, a block at a time, as
+void TStringBuffer::ForEachPiece(const std::function<void(const TPieceRun &)> &read) const {
+  for (size_t index = 0; index < FPieces.size(); ++index) {
+    const TPiece &piece = FPieces[index];
+    const int32_t from = StartOf(index);
+    TPieceRun run;
+    if (piece.Narrow)
+      run.Bytes = BytesOf(piece) - from;
+    else
+      run.Wide = WideOf(piece) - from;
+    run.From = from;
+    run.To = StartOf(index + 1);
+    read(run);
+  }
+}
+
+// A long piece is looked at by several threads, a block at a time, as
 // FirstFound searches.
 bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {
-  const auto holds = [&](int32_t place, int32_t count) {
-    if (!FNarrow) {
-      const QStringView units(Wide() + place, count);
+  bool found = false;
+  const auto holds = [&](const TPiece &piece, int32_t from, int32_t count) {
+    if (!piece.Narrow) {
+      const QStringView units(WideOf(piece) + from, count);
       return units.contains(QChar(a)) || units.contains(QChar(b));
     }
     const auto byteHeld = [&](char16_t c) {
-      return c < 0x100 && std::memchr(Bytes() + place, c, static_cast<size_t>(count)) != nullptr;
+      return c < 0x100 && std::memchr(BytesOf(piece) + from, c, static_cast<size_t>(count)) != nullptr;
     };
     return byteHeld(a) || byteHeld(b);
   };
-  const auto holdsShared = [&](int32_t place, int32_t count) {
-    return FirstFound(count, [&](qsizetype from, qsizetype to) {
-             return holds(place + int32_t(from), int32_t(to - from)) ? from : -1;
-           }) >= 0;
-  };
-  const auto windowHolds = [&] {
-    return FWindow.find_first_of(std::u16string{a, b}) != std::u16string::npos;
-  };
-  return holdsShared(0, FGapStart) || windowHolds() ||
-         holdsShared(FGapEnd, FLength - FGapStart - WindowLength());
+  for (const TPiece &piece : FPieces) {
+    found = FirstFound(piece.Length, [&](qsizetype from, qsizetype to) {
+              return holds(piece, int32_t(from), int32_t(to - from)) ? from : -1;
+            }) >= 0;
+    if (found)
+      break;
+  }
+  return found;
 }
 
 void TStringBuffer::ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const {
   TScratch scratch;
-  for (int32_t start = 0; start < FLength;) {
-    int32_t end = std::min(FLength, start + most);
-    if (!FNarrow && start < FGapStart)
-      end = std::min(end, FGapStart);
-    if (FNarrow)
-      read(QStringView(WidenSpan(start, end, scratch), end - start));
-    else
-      read(QStringView(start < FGapStart ? Wide() + start : Wide() + start + GapSize(), end - start));
-    start = end;
+  for (size_t index = 0; index < FPieces.size(); ++index) {
+    const TPiece &piece = FPieces[index];
+    for (int32_t at = 0; at < piece.Length;) {
+      const int32_t count = std::min(most, piece.Length - at);
+      if (piece.Narrow) {
+        const int32_t from = StartOf(index) + at;
+        read(QStringView(GatherSpan(from, from + count, scratch), count));
+      } else {
+        read(QStringView(WideOf(piece) + at, count));
+      }
+      at += count;
+    }
   }
 }

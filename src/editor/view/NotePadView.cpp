@@ -78,10 +78,6 @@ TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
   FParseTimer.setObjectName(QStringLiteral("ParseTimer"));
   FParseTimer.setSingleShot(true);
   connect(&FParseTimer, &QTimer::timeout, this, &TNotePad::ParseInBackground);
-  FGapTimer.setParent(this);
-  FGapTimer.setObjectName(QStringLiteral("GapTimer"));
-  FGapTimer.setSingleShot(true);
-  connect(&FGapTimer, &QTimer::timeout, this, &TNotePad::PlaceGapAtSelection);
   FHoverTimer.setParent(this);
   FHoverTimer.setObjectName(QStringLiteral("HoverTimer"));
   FHoverTimer.setInterval(400);  // the usual system mouse-hover time
@@ -721,25 +717,8 @@ void TNotePad::StringModified() {
 }
 
 void TNotePad::StringSelectionChanged() {
-  KeepGapNearSelection();
   if (OnSelectionChanged)
     OnSelectionChanged(this);
-}
-
-// An edit moves the text between the store's gap and the selection, and
-// reading (painting, background parsing) pushes the gap forward: in a large
-// text that can be milliseconds. Moved back while the editor idles, the
-// edit itself moves next to nothing.
-void TNotePad::KeepGapNearSelection() {
-  constexpr int32_t NearGap = 64 * 1024;
-  const int32_t edit = std::min(FStr->SelStart(), FStr->SelEnd());
-  if (std::abs(FStr->InternalSB().ReadableEnd() - edit) > NearGap && !FGapTimer.isActive())
-    FGapTimer.start(0);
-}
-
-void TNotePad::PlaceGapAtSelection() {
-  if (!FStr->PlaceGapAtSelection(IdleGapSlice))
-    FGapTimer.start(0);
 }
 
 namespace {
@@ -927,7 +906,6 @@ void TNotePad::ParseInBackground() {
     InvalidateAll();
   if (FSettleFrom >= 0 || FParsedRows < count || !indexed)
     FParseTimer.start(0);
-  KeepGapNearSelection();
 }
 
 void TNotePad::StringChanged() {

@@ -246,13 +246,6 @@ class TNotePad : public QAbstractScrollArea {
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TMouseWheelUpDownEvent OnMouseWheelDown;
 
-  // The most text (code units) one idle turn moves to bring the store's gap
-  // to the selection: far moves are spread over turns, so a key or a repaint
-  // never waits for the whole text to move. Moving memory costs more on some
-  // machines than a plain copy suggests (up to milliseconds for half a
-  // megabyte), so a turn moves little.
-  static constexpr int32_t IdleGapSlice = 64 * 1024;
-
  protected:
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
@@ -297,8 +290,6 @@ class TNotePad : public QAbstractScrollArea {
   void RestartParsing(int fromRecord);
   void ParseAfterFirstPaint();
   void ParseInBackground();
-  void KeepGapNearSelection();
-  void PlaceGapAtSelection();
   void DoViewChanged();
   void HandleKeyPress(QKeyEvent *event);
   void PaintPendingNow();
@@ -419,7 +410,6 @@ class TNotePad : public QAbstractScrollArea {
   QRect FCaretRect;
   QTimer FCaretBlinkTimer;
   QTimer FParseTimer;
-  QTimer FGapTimer;
   int FParsedRows = 0;
   // After an edit whose new states ran on past what a key parses at once,
   // the rows from here up to FParsedRows still hold their states from before

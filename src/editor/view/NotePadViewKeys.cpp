@@ -193,7 +193,7 @@ void TNotePad::keyPressEvent(QKeyEvent *event) {
 }
 
 // The flush wakes the display server, often on this very processor, where it
-// would wait for the rest of the key's work (the panels, the gap's idle move)
+// would wait for the rest of the key's work (the panels, the background parse)
 // up to a whole scheduler slice, milliseconds, before it shows the repaint.
 void TNotePad::PaintPendingNow() {
   if (!isVisible())

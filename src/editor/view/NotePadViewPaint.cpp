@@ -214,7 +214,6 @@ void TNotePad::paintEvent(QPaintEvent *event) {
       viewport()->update(rest);
   if (FParseAwaitsPaint)
     ParseAfterFirstPaint();
-  KeepGapNearSelection();
 }
 
 void TNotePad::BuildBackground() {

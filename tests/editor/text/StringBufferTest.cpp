@@ -18,20 +18,24 @@
 #include <utility>
 #include <vector>
 
-TEST(StringBuffer, GrowsByDoublingAndKeepsTheTerminator) {
-  struct Case {
-    int size;
-    int appended;
-    int capacity;
-  };
-  const Case cases[] = {{0, 0, 2}, {1, 0, 2}, {2, 1, 2},   {2, 2, 4},
-                        {2, 5, 8}, {3, 5, 6}, {10, 40, 80}};
-  for (const Case &c : cases) {
-    TStringBuffer buffer(c.size);
-    buffer.Append(QString(c.appended, QLatin1Char('x')));
-    EXPECT_EQ(buffer.Capacity(), c.capacity) << c.size << "+" << c.appended;
-    EXPECT_EQ(buffer.StringLength(), c.appended);
-    EXPECT_EQ(buffer.Get(c.appended), 0);
+// Whatever was written, the unit after the text reads U+0000, and pieces
+// made by edits stay within their bound however much is written at once.
+TEST(StringBuffer, WritingKeepsTheTerminatorAndBoundedPieces) {
+  const int most = TStringBuffer::MaxPieceUnits;
+  const struct {
+    int Appended;
+    int Times;
+  } cases[] = {{0, 1}, {1, 1}, {5, 3}, {most, 1}, {most + 1, 1}, {3 * most + 7, 1}, {1000, 300}};
+  for (const auto &c : cases) {
+    TStringBuffer buffer(2);
+    for (int i = 0; i < c.Times; ++i) buffer.Append(QString(c.Appended, QLatin1Char('x')));
+    const int length = c.Appended * c.Times;
+    EXPECT_EQ(buffer.StringLength(), length);
+    EXPECT_EQ(buffer.Get(length), 0);
+    EXPECT_EQ(buffer.Range(length, 0)[0], 0);
+    buffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+      EXPECT_LE(piece.To - piece.From, most) << c.Appended << " x " << c.Times;
+    });
   }
 }
 
@@ -48,11 +52,9 @@ TEST(StringBuffer, InsertRemoveAndClearMoveTheTail) {
   EXPECT_EQ(buffer.GetString(1, 2), QStringLiteral("ld"));
   EXPECT_EQ(buffer.Get(4), 0);
 
-  const int capacity = buffer.Capacity();
   buffer.Remove(0, buffer.StringLength());
   EXPECT_EQ(buffer.GetString(), QString());
   EXPECT_EQ(buffer.Get(0), 0);
-  EXPECT_EQ(buffer.Capacity(), capacity);
 
   buffer.Append(u"ab", 2);
   buffer.Put(1, u'z');
@@ -60,7 +62,6 @@ TEST(StringBuffer, InsertRemoveAndClearMoveTheTail) {
   buffer.Clear();
   EXPECT_EQ(buffer.StringLength(), 0);
   buffer.ReadJoined([](QStringView text) { EXPECT_TRUE(text.isEmpty()); });
-  EXPECT_EQ(buffer.Capacity(), capacity);
 }
 
 // Every way of reading the whole text gives the model.
@@ -81,18 +82,20 @@ void ExpectWholeReads(const TStringBuffer &buffer, const QString &model, int ste
 }
 
 // Edits at random places, each checked against a plain string, with reads
-// through every accessor in between (reads move the edit gap about). The
+// through every accessor in between. The
 // text starts written into an empty store, or loaded and held narrow; a
 // narrow store gets units at and above U+0100 half-way, which widen it.
 TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
-  for (const bool loaded : {false, true}) {
-    SCOPED_TRACE(loaded ? "loaded narrow" : "written");
+  // A long loaded text is cut into many pieces by the edits.
+  for (const int loadedLength : {0, 300, 3 * TStringBuffer::MaxPieceUnits + 17}) {
+    const bool loaded = loadedLength > 0;
+    SCOPED_TRACE(loaded ? "loaded narrow " + std::to_string(loadedLength) : "written");
     const TNarrowFrom narrowFrom(0);
     std::mt19937 random(loaded ? 11 : 7);
     TStringBuffer buffer(4);
     QString model;
     if (loaded) {
-      for (int i = 0; i < 300; ++i) model += QChar(char16_t(random() % 0x100));
+      for (int i = 0; i < loadedLength; ++i) model += QChar(char16_t(random() % 0x100));
       buffer.Adopt(QString(model), int(model.size()));
       EXPECT_TRUE(buffer.Narrow());
     }
@@ -145,14 +148,17 @@ TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
           break;
         }
         case 4: {
-          const int end = pick(length);
-          buffer.EnsureReadable(end);
-          ASSERT_GE(buffer.ReadableEnd(), end);
-          const QString readable =
-              buffer.Narrow()
-                  ? QString::fromLatin1(reinterpret_cast<const char *>(buffer.NarrowBase()), end)
-                  : QStringView(buffer.Base(), end).toString();
-          ASSERT_EQ(readable, model.left(end)) << step;
+          // The pieces read in place, in order, make the text.
+          QString pieces;
+          int from = 0;
+          buffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+            ASSERT_EQ(piece.From, from) << step;
+            ASSERT_LT(piece.From, piece.To) << step;
+            for (int at = piece.From; at < piece.To; ++at)
+              pieces += QChar(piece.Bytes ? char16_t(piece.Bytes[at]) : piece.Wide[at]);
+            from = piece.To;
+          });
+          ASSERT_EQ(pieces, model) << step;
           break;
         }
         case 5:
@@ -176,31 +182,28 @@ TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
           break;
         }
         case 7: {
-          // A span on one side of the gap is read where it lies; one the gap
-          // lies inside moves it by no more than the span. A narrow store
-          // never moves it.
           const int at = pick(length);
           const int end = at + pick(length - at);
-          const int gap = buffer.ReadableEnd();
-          const bool narrow = buffer.Narrow();
           const TStringBuffer::TReadRun run = buffer.ReadRun(at, end, scratch);
           ASSERT_LE(run.From, at) << step;
           ASSERT_GE(run.To, end) << step;
           ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
                     QStringView(model).mid(run.From, run.To - run.From)) << step;
-          if (narrow || gap <= at || gap >= end)
-            ASSERT_EQ(buffer.ReadableEnd(), gap) << step;
-          else
-            ASSERT_LE(std::abs(buffer.ReadableEnd() - gap), end - at) << step;
           break;
         }
         case 8:
           if (step % 40 == 0)
             ExpectWholeReads(buffer, model, step);
           break;
-        case 9:
-          buffer.PlaceGapToward(pick(length), pick(length));
+        case 9: {
+          // Base() reads the text's start in place up to ReadableEnd().
+          const int end = buffer.ReadableEnd();
+          ASSERT_LE(end, length) << step;
+          if (end > 0) {
+            ASSERT_EQ(QStringView(buffer.Base(), end), QStringView(model).left(end)) << step;
+          }
           break;
+        }
         default: {
           const int at = pick(length);
           const int count = pick(length - at);
@@ -263,16 +266,17 @@ TEST(StringBuffer, OnlyLongLatin1TextsAreHeldNarrow) {
   }
 }
 
-// Pointers into text already readable stay valid while later reads move the
-// gap further on: a reader may hold one while others read.
+// Pointers into text read in place stay valid while later reads go on: a
+// reader may hold one while others read.
 TEST(StringBuffer, ReadsNeverMoveTextThatIsAlreadyReadable) {
   TStringBuffer buffer(8);
   buffer.Append(QStringLiteral("0123456789abcdef"));
-  buffer.Insert(4, QStringLiteral("XY"), 2);  // the gap now follows "XY"
+  buffer.Insert(4, QStringLiteral("XY"), 2);
   const char16_t *early = buffer.Range(0, 5);
   EXPECT_EQ(QStringView(early, 5), QStringLiteral("0123X"));
   buffer.Range(10, 6);
-  buffer.EnsureReadable(buffer.StringLength());
+  TStringBuffer::TScratch scratch;
+  buffer.ReadRun(0, buffer.StringLength(), scratch);
   EXPECT_EQ(QStringView(early, 5), QStringLiteral("0123X"));
   EXPECT_EQ(early, buffer.Base());
 }
@@ -297,47 +301,21 @@ TEST(StringBuffer, AdoptedTextGrowsAndIsHandedBackWhole) {
   }
 }
 
-// The gap brought to a place by steps: each step moves it no further than
-// asked (toward the place, never past it), and the text reads the same
-// throughout; an edit after any step lands where it is made.
-TEST(StringBuffer, AGapPlacedByStepsMovesNoFurtherThanAskedEachStep) {
-  const QString text = QStringLiteral("0123456789").repeated(10);
-  TStringBuffer buffer(2);
-  buffer.Adopt(QString(text), int(text.size()));  // no gap yet: the first step makes one
-  const struct {
-    int Target;
-    int Most;
-    int Gap;
-    bool Arrived;
-  } steps[] = {{0, 30, 70, false},  {0, 30, 40, false},  {0, 30, 10, false},
-               {0, 30, 0, true},    {100, 1000, 100, true}, {55, 45, 55, true},
-               {-5, 10, 45, false}, {200, INT32_MAX, 100, true}, {100, 0, 100, true}};
-  for (const auto &s : steps) {
-    EXPECT_EQ(buffer.PlaceGapToward(s.Target, s.Most), s.Arrived) << s.Target << " by " << s.Most;
-    EXPECT_EQ(buffer.ReadableEnd(), s.Gap) << s.Target << " by " << s.Most;
-    ASSERT_EQ(buffer.GetString(), text);
-    EXPECT_EQ(buffer.Get(int(text.size())), 0);
-  }
-  buffer.PlaceGapToward(0, 50);
-  buffer.Insert(7, QStringLiteral("XY"), 2);
-  EXPECT_EQ(buffer.GetString(), QString(text).insert(7, QStringLiteral("XY")));
-}
-
-// A long store is searched by several threads, a block at a time, on both
-// sides of the gap: a unit is found wherever it stands, held narrow or wide.
+// A long store is searched by several threads, a block at a time, in every
+// piece: a unit is found wherever it stands, held narrow or wide.
 TEST(StringBuffer, HoldsAnyOfInALongStoreFindsAUnitWhereverItStands) {
   constexpr int32_t Long = 3 * 1024 * 1024 + 5;
   const struct {
     const char *Name;
     int32_t Place;  // -1 for nowhere
-    int32_t Gap;    // where the gap is moved to
+    int32_t Cut;    // where a key cuts the loaded text
   } cases[] = {
       {"nowhere", -1, Long / 3},
       {"the first unit", 0, Long},
       {"the last unit", Long - 1, Long},
-      {"in a later piece before the gap", Long / 2 + 1, Long - 10},
-      {"after the gap", Long - 3, Long / 4},
-      {"at a block's edge after the gap", Long / 4 + 64 * 1024, Long / 4},
+      {"in a later piece before the cut", Long / 2 + 1, Long - 10},
+      {"after the cut", Long - 3, Long / 4},
+      {"at a block's edge after the cut", Long / 4 + 64 * 1024, Long / 4},
   };
   for (const bool narrow : {true, false}) {
     for (const auto &c : cases) {
@@ -347,7 +325,7 @@ TEST(StringBuffer, HoldsAnyOfInALongStoreFindsAUnitWhereverItStands) {
       TStringBuffer buffer(2);
       buffer.Adopt(std::move(text), Long);
       ASSERT_EQ(buffer.Narrow(), narrow) << c.Name;
-      buffer.PlaceGapAt(c.Gap);
+      buffer.Insert(c.Cut, u"x", 1);
       EXPECT_EQ(buffer.HoldsAnyOf(u'<', u'@'), c.Place >= 0) << c.Name << " " << narrow;
     }
   }
@@ -385,13 +363,23 @@ void Apply(const TEdit &edit, int anchor, TStringBuffer &buffer, QString &model)
 
 }  // namespace
 
-// A key beyond Latin-1 in a long narrow store starts its widening and lands
-// at once in a wide window; the edits that follow, inside the window, across
-// either of its edges or far from it, give the text of a plain string, read
-// in every way, while it widens and once it is wide.
-TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
+// The units held two bytes each.
+int64_t WideUnits(const TStringBuffer &buffer) {
+  int64_t wide = 0;
+  buffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+    if (piece.Wide)
+      wide += piece.To - piece.From;
+  });
+  return wide;
+}
+
+// A key beyond Latin-1 in a long narrow text widens only the piece it lands
+// in; the edits that follow, inside that piece, across either of its edges
+// or far from it, give the text of a plain string, read in every way, and
+// the rest of the text stays narrow.
+TEST(StringBuffer, AWideKeyInANarrowTextWidensOnlyItsPiece) {
   const TNarrowFrom narrowFrom(1024);
-  const int length = 600 * 1024;  // farther than an edit may reach from the window
+  const int length = 600 * 1024;
   QString text;
   for (int n = 0; text.size() < length; ++n) text += u"line "_qs + QString::number(n) + u"\n"_qs;
   const int anchor = int(text.size()) / 2 + 3;
@@ -399,26 +387,21 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
   const struct {
     const char *Name;
     std::vector<TEdit> Edits;
-    bool StillWidening;
   } cases[] = {
-      {"keys after the wide one", {{TEdit::Insert, 2, 0, u"ab"_qs}, {TEdit::Insert, 4, 0, u"\xe9\n"_qs}},
-       true},
-      {"a backspace over the unit before the window",
-       {{TEdit::Remove, -1, 1}, {TEdit::Remove, -2, 1}, {TEdit::Insert, -2, 0, u"x"_qs}}, true},
-      {"a removal across both edges", {{TEdit::Remove, -5, 10}}, true},
-      {"an overwrite across the window's end", {{TEdit::Overwrite, 1, 0, u"\u00c0\u0100\u0101z"_qs}},
-       true},
+      {"keys after the wide one", {{TEdit::Insert, 2, 0, u"ab"_qs}, {TEdit::Insert, 4, 0, u"\xe9\n"_qs}}},
+      {"a backspace over the unit before it",
+       {{TEdit::Remove, -1, 1}, {TEdit::Remove, -2, 1}, {TEdit::Insert, -2, 0, u"x"_qs}}},
+      {"a removal across both its edges", {{TEdit::Remove, -5, 10}}},
+      {"an overwrite across its end", {{TEdit::Overwrite, 1, 0, u"\u00c0\u0100\u0101z"_qs}}},
       {"keys a little way off on either side",
        {{TEdit::Insert, -3000, 0, u"<"_qs}, {TEdit::Insert, 9000, 0, u">"_qs},
-        {TEdit::Overwrite, -100, 0, u"\u3042"_qs}},
-       true},
-      {"a removal of everything behind the window", {{TEdit::Remove, 2, length - anchor - 2}},
-       false},
-      {"a key far off", {{TEdit::Insert, 1, 0, u"q"_qs}, {TEdit::FarInsert, 10, 0, u"z"_qs}}, false},
-      {"a wide key far off", {{TEdit::FarInsert, 0, 0, u"\u3042"_qs}}, false},
+        {TEdit::Overwrite, -100, 0, u"\u3042"_qs}}},
+      {"a removal of everything after it", {{TEdit::Remove, 2, length - anchor - 2}}},
+      {"a key far off", {{TEdit::Insert, 1, 0, u"q"_qs}, {TEdit::FarInsert, 10, 0, u"z"_qs}}},
+      {"a wide key far off", {{TEdit::FarInsert, 0, 0, u"\u3042"_qs}}},
   };
-  // The window is typed, or comes with the text loaded, standing in for
-  // bytes of another length; a loaded one starts widening at the first edit.
+  // The wide units are typed, or come with the text loaded, standing in for
+  // bytes of another length.
   for (const bool loaded : {false, true})
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name + std::string(loaded ? ", loaded" : ", typed"));
@@ -429,20 +412,16 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
                                text.mid(anchor).toLatin1();
       buffer.AdoptNarrow(QByteArray(bytes), anchor, anchor + 6, std::u16string(u"\u65e5\u672c"));
       model.insert(anchor, wide);
-      EXPECT_TRUE(buffer.HoldsWindow());
-      EXPECT_FALSE(buffer.Widening());
       ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
-      ASSERT_TRUE(buffer.HoldsWindow());
     } else {
       buffer.Adopt(QString(text), int(text.size()));
       ASSERT_TRUE(buffer.Narrow());
       Apply({TEdit::Insert, 0, 0, wide}, anchor, buffer, model);
-      EXPECT_TRUE(buffer.Widening());
     }
     EXPECT_FALSE(buffer.Narrow());
     for (const TEdit &edit : c.Edits) Apply(edit, anchor, buffer, model);
-    EXPECT_EQ(buffer.Widening(), c.StillWidening);
     ASSERT_EQ(buffer.StringLength(), model.size());
+    EXPECT_LE(WideUnits(buffer), 2 * TStringBuffer::MaxPieceUnits);
     ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
     for (const int at : {0, anchor - 2, anchor, anchor + 1, int(model.size()) - 1})
       ASSERT_EQ(buffer.Get(at), model[at].unicode()) << at;
@@ -453,58 +432,117 @@ TEST(StringBuffer, AWideningStoreTakesEditsAroundItsWindow) {
     const TStringBuffer::TReadRun run = buffer.ReadRun(anchor - 4, anchor + 4, scratch);
     ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
               QStringView(model).mid(run.From, run.To - run.From));
-    // The worker's own word ends the widening on the event loop.
-    // A loaded machine can keep the worker from its word for a while: wait
-    // on the clock, not on a count of empty turns of the loop.
-    QElapsedTimer waited;
-    waited.start();
-    while (buffer.Widening() && waited.elapsed() < 60000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      QThread::msleep(2);
-    }
-    EXPECT_FALSE(buffer.Widening());
-    EXPECT_FALSE(buffer.Narrow());
-    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 1));
     Apply({TEdit::Insert, 0, 0, u"!"_qs}, anchor, buffer, model);
     EXPECT_TRUE(buffer.Release() == model);
   }
 }
 
-// A text loaded with a window starts widening at once, not at its first
-// edit: keys by the window go into it meanwhile, and a key far from the
-// window (at the start, in the middle) that comes once the workers are done
-// takes the wide copy over, waiting for no widening, and lands in it.
-TEST(StringBuffer, ALoadedWindowWidensBeforeAnyFarKey) {
+// Edits and reads where pieces meet: a loaded narrow text, a wide piece of
+// edits in it and the loaded text after; every span read over an edge, in
+// place or gathered, gives the plain string's units and the one after.
+TEST(StringBuffer, EditsAndReadsAcrossPieceEdges) {
   const TNarrowFrom narrowFrom(1024);
-  QByteArray bytes;
-  for (int n = 0; bytes.size() < 1200 * 1024; ++n) bytes += "line " + QByteArray::number(n) + "\n";
-  const int anchor = int(bytes.size()) - 5000;
-  QString model = QString::fromLatin1(bytes);
-  model.insert(anchor, u"\u65e5\u672c"_qs);
-  bytes.insert(anchor, "\xe6\x97\xa5\xe6\x9c\xac");
-  for (const int far : {0, anchor / 2}) {
-    SCOPED_TRACE(far);
+  const int most = TStringBuffer::MaxPieceUnits;
+  QString text;
+  for (int n = 0; text.size() < 3 * most; ++n) text += u"row "_qs + QString::number(n) + u"\n"_qs;
+  const int edge = most + 11;  // where the wide key cuts the loaded text
+  const struct {
+    const char *Name;
+    std::vector<TEdit> Edits;
+  } cases[] = {
+      {"a removal from the narrow text into the wide piece", {{TEdit::Remove, -20, 21}}},
+      {"a removal from the wide piece into the narrow text", {{TEdit::Remove, 1, 30}}},
+      {"a removal over the whole wide piece", {{TEdit::Remove, -3, 9}}},
+      {"a Latin-1 key just before the wide piece", {{TEdit::Insert, 0, 0, u"\xe9"_qs}}},
+      {"a Japanese key in the narrow text next to the wide piece",
+       {{TEdit::Insert, 2, 0, u"\u3042"_qs}, {TEdit::Insert, -1, 0, u"\u3044"_qs}}},
+      {"an overwrite over both edges", {{TEdit::Overwrite, -2, 0, u"ab\u3046cd\u3048"_qs}}},
+      {"a paste longer than a piece", {{TEdit::Insert, 1, 0, QString(2 * most + 5, u'\u30a2')}}},
+      {"a removal of many pieces", {{TEdit::Insert, 1, 0, QString(2 * most + 5, u'\u30a2')},
+                                    {TEdit::Remove, -most, 3 * most}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
     TStringBuffer buffer(2);
-    QString expected = model;
-    buffer.AdoptNarrow(QByteArray(bytes), anchor, anchor + 6, std::u16string(u"\u65e5\u672c"));
-    buffer.WidenLoadedWindow();
-    ASSERT_TRUE(buffer.Widening());
-    Apply({TEdit::Insert, 2, 0, u"ab"_qs}, anchor, buffer, expected);
-    QElapsedTimer waited;
-    waited.start();
-    while (!buffer.WideningReady() && waited.elapsed() < 60000) QThread::msleep(2);
-    ASSERT_TRUE(buffer.WideningReady());
-    Apply({TEdit::FarInsert, far, 0, u"x"_qs}, anchor, buffer, expected);
-    EXPECT_FALSE(buffer.Widening());
-    EXPECT_FALSE(buffer.Narrow());
-    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, expected, 0));
-    EXPECT_TRUE(buffer.Release() == expected);
+    buffer.Adopt(QString(text), int(text.size()));
+    QString model = text;
+    Apply({TEdit::Insert, 0, 0, u"\u65e5"_qs}, edge, buffer, model);
+    for (const TEdit &edit : c.Edits) Apply(edit, edge, buffer, model);
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
+    int pieceEdges = 0;
+    TStringBuffer::TScratch scratch;
+    buffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+      for (const int from : {piece.From - 3, piece.To - 2}) {
+        const int at = std::clamp(from, 0, int(model.size()));
+        const int count = std::min(5, int(model.size()) - at);
+        const char16_t *range = buffer.Range(at, count, scratch);
+        ASSERT_EQ(QStringView(range, count), QStringView(model).mid(at, count)) << at;
+        ASSERT_EQ(range[count], at + count < model.size() ? model[at + count].unicode() : 0) << at;
+        const TStringBuffer::TReadRun run = buffer.ReadRun(at, at + count, scratch);
+        ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
+                  QStringView(model).mid(run.From, run.To - run.From)) << at;
+      }
+      ++pieceEdges;
+    });
+    EXPECT_GE(pieceEdges, 2);
+    EXPECT_LE(WideUnits(buffer), 3 * most) << "only pieces with wide units are wide";
   }
 }
 
-// A store let go of while it widens (cleared, given another text or
-// destroyed) drops its window and waits for nothing it no longer needs.
-TEST(StringBuffer, AWideningStoreGivenAnotherTextHoldsThatText) {
+// A long text with a line beyond Latin-1 every so often, loaded with a
+// window over all of them or decoded whole, holds only the stretches with
+// such units wide; a mostly wide text is held wide.
+TEST(StringBuffer, ALoadedTextHoldsItsLatin1StretchesNarrow) {
+  const TNarrowFrom narrowFrom(1024);
+  const QByteArray line = QByteArray(63, 'x') + '\n';
+  const QString japanese = u"\u65e5\u672c\u8a9e\u306e\u884c\n"_qs;
+  // A Japanese line every `every` bytes, in 2 MB.
+  const auto sample = [&](int every, QByteArray &bytes, QString &model) {
+    while (bytes.size() < 2 * 1024 * 1024) {
+      const bool wide = bytes.size() % every < line.size();
+      bytes += wide ? japanese.toUtf8() : line;
+      model += wide ? japanese : QString::fromLatin1(line);
+    }
+  };
+  const struct {
+    const char *Name;
+    int Every;
+    bool Window;
+    int64_t MostWide;
+  } cases[] = {{"a window", 1 << 18, true, 2 * 8 * 64 * 1024},
+               {"decoded whole", 1 << 18, false, 2 * 8 * 64 * 1024},
+               {"decoded whole, mostly wide", 64, false, 1 << 30}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray bytes;
+    QString model;
+    sample(c.Every, bytes, model);
+    TStringBuffer buffer(2);
+    if (c.Window) {
+      const int gapStart = int(bytes.indexOf(japanese.toUtf8()));
+      const int gapEnd = int(bytes.size()) - 5 * int(line.size());
+      const QString window = model.mid(gapStart, model.size() - (bytes.size() - gapEnd) - gapStart);
+      buffer.AdoptNarrow(QByteArray(bytes), gapStart, gapEnd, window.toStdU16String());
+    } else {
+      buffer.Adopt(QString(model), int(model.size()));
+    }
+    ASSERT_TRUE(buffer.GetString() == model);
+    EXPECT_LE(WideUnits(buffer), c.MostWide);
+    if (c.MostWide > model.size()) {
+      EXPECT_EQ(WideUnits(buffer), model.size());
+    }
+    EXPECT_FALSE(buffer.Narrow());
+    for (const int at : {5, int(model.size()) / 2, int(model.size())}) {
+      buffer.Insert(at, u"\u3042\xe9", 2);
+      model.insert(at, u"\u3042\xe9"_qs);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
+  }
+}
+
+// A store given another text (cleared, loaded again or destroyed) after a
+// wide key holds that text.
+TEST(StringBuffer, AStoreGivenAnotherTextHoldsThatText) {
   const QString text = QString(1 << 21, u'a') + u"\n"_qs;
   const QString wide = u"\u65e5"_qs;
   for (const int way : {0, 1, 2}) {
@@ -512,7 +550,7 @@ TEST(StringBuffer, AWideningStoreGivenAnotherTextHoldsThatText) {
     auto buffer = std::make_unique<TStringBuffer>(2);
     buffer->Adopt(QString(text), int(text.size()));
     buffer->Insert(5, wide, 1);
-    ASSERT_TRUE(buffer->Widening());
+    ASSERT_FALSE(buffer->Narrow());
     if (way == 0) {
       buffer->Clear();
       EXPECT_EQ(buffer->StringLength(), 0);
@@ -523,10 +561,6 @@ TEST(StringBuffer, AWideningStoreGivenAnotherTextHoldsThatText) {
       EXPECT_TRUE(buffer->Narrow());
       EXPECT_EQ(buffer->GetString(7, 3), u"bbb"_qs);
     }
-    if (way < 2) {
-      EXPECT_FALSE(buffer->Widening());
-    }
     buffer.reset();
-    QCoreApplication::processEvents();
   }
 }

@@ -341,71 +341,43 @@ TEST(NotePadView, APaintWrapsTheWholeTextOnlyWhenTheLayoutChangedSinceTheLoad) {
   }
 }
 
-// Once the editor idles after the caret moved, the store's gap waits near the
-// caret (or the start of a selection): typing there moves little text, and
-// the text stays what was typed (a text loaded whole has no gap to move).
-TEST(NotePadView, AnIdleEditorWaitsForTheEditWithItsGapAtTheSelection) {
+// Edits at selections all over a text held in pieces (the start, the
+// middle, the end, a selection) land where they are made, right after a far
+// caret jump as after an idle pause, and undoing them gives back the very
+// text loaded, wide keys among them.
+TEST(NotePadView, EditsAllOverAPiecedTextLandWhereMadeAndUndo) {
   TNotePadFixture pad;
-  const QString line = QStringLiteral("<p>本文 text</p>\n");
-  QString expected = line.repeated(20000);
-  pad->LoadFromString(expected);
-  const TStringBuffer &buffer = pad->NotePadString()->InternalSB();
-  const int middle = 10000 * int(line.size()) + 3;
+  const QString line = QStringLiteral("<p>text of a line</p>\n");
+  const QString loaded = line.repeated(3 * TStringBuffer::MaxPieceUnits / int(line.size()) + 7);
+  pad->LoadFromString(loaded);
+  pad.Render();
+  const int middle = int(loaded.size()) / 2 + 3;
   const struct {
     const char *Name;
     int Start;
     int Length;
-  } cases[] = {{"caret in the middle", middle, 0},
-               {"caret at the start", 0, 0},
-               {"selection", 300, 40},
-               {"caret at the end", -1, 0},
-               {"caret in the middle again", middle, 0}};
+    QString Typed;
+    bool Idle;
+  } cases[] = {{"caret in the middle", middle, 0, u"x"_qs, false},
+               {"caret at the start", 0, 0, u"\u65e5"_qs, false},
+               {"selection over a piece's edge", middle - 3, 7, u"ab"_qs, true},
+               {"caret at the end", -1, 0, u"z\u3042"_qs, false},
+               {"caret in the middle again", middle + 1, 0, u"\u3044"_qs, true}};
+  QString expected = loaded;
+  int edits = 0;
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
     const int start = c.Start < 0 ? int(expected.size()) : c.Start;
     pad->SetSelectionStart(start);
     pad->SetSelectionLength(c.Length);
-    for (int turn = 0; turn < 100; ++turn) QCoreApplication::processEvents();
-    // Near the selection: the edit moves at most a little text.
-    EXPECT_LT(std::abs(buffer.ReadableEnd() - start), 64 * 1024) << c.Name;
-    pad.Type(QStringLiteral("x"));
-    expected.replace(start, c.Length, QStringLiteral("x"));
-    EXPECT_TRUE(pad->GetTextLF() == expected) << c.Name;
+    if (c.Idle)
+      for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+    pad.Type(c.Typed);
+    expected.replace(start, c.Length, c.Typed);
+    edits += int(c.Typed.size());
+    EXPECT_TRUE(pad->GetTextLF() == expected);
   }
-}
-
-// In a text many slices long, Ctrl+Home and Ctrl+End bring the gap to the
-// caret a slice per idle turn, never the whole text in one turn; keys typed
-// before it arrives, or while it is on its way, land where the caret is, and
-// undoing them gives back the very text loaded.
-TEST(NotePadView, TheGapFollowsAFarCaretJumpASliceAtATime) {
-  TNotePadFixture pad;
-  const QString loaded = QStringLiteral("line of text\n").repeated(100000);
-  const int slices = int(loaded.size()) / TNotePad::IdleGapSlice;
-  ASSERT_GE(slices, 2);
-  pad->LoadFromString(loaded);
-  pad.Render();
-  const TStringBuffer &buffer = pad->NotePadString()->InternalSB();
-  const auto idleUntilNear = [&](int target) {
-    int turns = 0;
-    while (std::abs(buffer.ReadableEnd() - target) > 64 * 1024 && turns <= 4 * slices) {
-      const int before = buffer.ReadableEnd();
-      QCoreApplication::processEvents();
-      EXPECT_LE(std::abs(buffer.ReadableEnd() - before), TNotePad::IdleGapSlice);
-      ++turns;
-    }
-    return turns;
-  };
-  pad.Key(Qt::Key_Home, Qt::ControlModifier);
-  EXPECT_GE(idleUntilNear(0), slices);
-  EXPECT_LE(std::abs(buffer.ReadableEnd()), 64 * 1024);
-  pad.Type(QStringLiteral("a"));
-  pad.Key(Qt::Key_End, Qt::ControlModifier);
-  QCoreApplication::processEvents();  // one slice of the way, then a key
-  pad.Type(QStringLiteral("z"));
-  pad.Key(Qt::Key_Home, Qt::ControlModifier);
-  pad.Type(QStringLiteral("b"));  // before any idle turn
-  EXPECT_TRUE(pad->GetTextLF() == QStringLiteral("ba") + loaded + QStringLiteral("z"));
-  for (int step = 0; step < 3; ++step) pad->Undo();
-  idleUntilNear(pad->SelectionStart());
+  for (int step = 0; step < edits && pad->GetTextLF() != loaded; ++step) pad->Undo();
   EXPECT_TRUE(pad->GetTextLF() == loaded);
 }
+

@@ -1,6 +1,6 @@
-// Keys in a text long enough that the editor's store moves its gap to the
-// caret over several idle turns: what the keys type lands where the caret is,
-// and the file saved holds exactly that.
+// Keys in a text long enough that the editor's store holds it in several
+// pieces: what the keys type lands where the caret is, and the file saved
+// holds exactly that.
 #include "assist/SmartEdit.h"
 #include "checks/Search.h"
 #include "common/OnScreen.h"
@@ -143,8 +143,15 @@ TEST(LargeTextKeys, ASevenBitFileWithALateJapaneseLineOpensAsItsOwnBytes) {
   TKestline window;
   TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
   const TStringBuffer &store = editor->NotePadString()->InternalSB();
-  // It widens behind the open, so no window waits for a key to start that.
-  EXPECT_TRUE(store.Widening() || store.Base() != nullptr);
+  // Only the stretch around the Japanese line is held wide: no key far from
+  // it waits for the rest to widen.
+  int64_t wideUnits = 0;
+  store.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+    if (piece.Wide)
+      wideUnits += piece.To - piece.From;
+  });
+  EXPECT_GT(wideUnits, 0);
+  EXPECT_LE(wideUnits, 64 * 1024);
   EXPECT_FALSE(editor->Modified());
   const int japaneseLine = int(lines.count('\n'));
   EXPECT_EQ(editor->GetLine(japaneseLine), u"日本語の一行。"_qs);
@@ -198,9 +205,8 @@ TEST(LargeTextKeys, ALatin1FileTakesKeysBeyondLatin1AndSavesItsOwnBytes) {
 }
 
 // A large plain-ASCII page is held one byte a character. Smart edit asks on
-// every key whether the caret is inside a script element, reading the whole
-// text in place: the page is then held wide for good, so no key widens it
-// again, and the answers are those of any page.
+// a key whether the caret is inside a script element, reading the whole
+// text: the page stays narrow, and the answers are those of any page.
 TEST(LargeTextKeys, APageHeldNarrowAnswersTheScriptTestAsAnyPage) {
   KlTest::TempDataFolder data;
   const QString path = data.FilePath("large.html");
@@ -219,7 +225,7 @@ TEST(LargeTextKeys, APageHeldNarrowAnswersTheScriptTestAsAnyPage) {
   markup.ReadText([&](const TTextPieces &text) {
     EXPECT_EQ(text.First.toString().append(text.Second), editor->Text());
   });
-  EXPECT_FALSE(store.Narrow());
+  EXPECT_TRUE(store.Narrow());
   EXPECT_EQ(editor->Text().toLatin1(), bytes);
   // Inside the script: no tag list.
   const int inScript = int(bytes.size() - QByteArray("\n</script>\n<p>end</p>\n").size());
@@ -287,22 +293,22 @@ TEST(LargeTextKeys, FarCaretJumpsThenKeysSaveExactlyWhatWasTyped) {
   KlTest::TempDataFolder data;
   const QString path = data.FilePath("large.txt");
   QByteArray lines;
-  for (int n = 0; lines.size() < 3 * TNotePad::IdleGapSlice; ++n)
+  for (int n = 0; lines.size() < 3 * TStringBuffer::MaxPieceUnits; ++n)
     lines += "line " + QByteArray::number(n) + " of the text\r\n";
   WriteBytes(path, lines);
   TKestline window;
   TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
   QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClick(editor, Qt::Key_Z);  // the gap is where the load left it
+  QTest::keyClick(editor, Qt::Key_Z);
   QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
-  QCoreApplication::processEvents();  // one slice of the way to the start
+  QCoreApplication::processEvents();
   QTest::keyClick(editor, Qt::Key_A);
   QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_Backspace);  // before any idle turn
   QTest::keyClick(editor, Qt::Key_Y);
   QTest::qWait(50);
   QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
-  QTest::qWait(50);  // the gap is back at the start
+  QTest::qWait(50);
   QTest::keyClick(editor, Qt::Key_B);
   QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(ReadBytes(path) == "ba" + lines + "y");
