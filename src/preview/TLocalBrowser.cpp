@@ -1,6 +1,7 @@
 #include "preview/TLocalBrowser.h"
 
 #include "platform/IniSettings.h"
+#include "platform/ProcessTimes.h"
 #include "preview/LocalServerProbe.h"
 #include "preview/PreviewRules.h"
 #include "preview/PreviewScheme.h"
@@ -22,7 +23,6 @@
 #include <QWebEngineSettings>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -457,15 +457,17 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
     if (own && FNav.Phase == TNavigation::Sent) {
       FNav.Phase = TNavigation::Loading;
-      FNav.LoadClock.start();
+      FNav.LoadStarted = true;
+      FNav.LoadRenderer = WebBrowser->Page()->renderProcessPid();
+      FNav.LoadCpuStart = ProcessTimes::CpuMilliseconds(FNav.LoadRenderer);
       WatchReadiness(FNav.Id, ReadyWait);
     }
     return;
   }
   // The renderer went through the whole load: it worked that long. A load
   // stopped says nothing of it: the renderer may loop while the engine stops.
-  if (own && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && FNav.LoadClock.isValid())
-    SeenWorkingFor(FNav.LoadClock.elapsed());
+  if (own && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && FNav.LoadStarted)
+    SeenWorkingInLoad();
   if (FNav.Phase != TNavigation::Loading || !(own || FRefusedWhileLoading))
     return;
   // The load went as far as it goes, to a document or not.
@@ -486,7 +488,7 @@ void TLocalBrowser::WatchReadiness(int id, int wait) {
     RunInPage(QStringLiteral("KlPreview.readiness()"), [this, id](const QVariant &result) {
       if (id != FNav.Id || FNav.Phase != TNavigation::Loading)
         return;
-      SeenWorkingFor(FNav.LoadClock.elapsed());
+      SeenWorkingInLoad();
       const QVariantMap state = result.toMap();
       const QString token = state.value(QStringLiteral("token")).toString();
       const bool ready = state.value(QStringLiteral("hasBody")).toBool();
@@ -609,16 +611,25 @@ void TLocalBrowser::FollowSlowLoad(int id) {
     RunInPage(QStringLiteral("0"), [this, id](const QVariant &) {
       if (id != FNav.Id)
         return;
-      SeenWorkingFor(FNav.LoadClock.elapsed());
+      SeenWorkingInLoad();
       FollowSlowLoad(id);
     });
   });
 }
 
+void TLocalBrowser::SeenWorkingInLoad() {
+  // The engine may have moved the document into a renderer of its own.
+  const qint64 renderer = WebBrowser->Page()->renderProcessPid();
+  const qint64 start = renderer == FNav.LoadRenderer ? FNav.LoadCpuStart : 0;
+  const qint64 now = ProcessTimes::CpuMilliseconds(renderer);
+  if (now >= 0 && start >= 0)
+    SeenWorkingFor(now - start);
+}
+
 void TLocalBrowser::SeenWorkingFor(qint64 ms) { FNav.SeenWorking = std::max(FNav.SeenWorking, ms); }
 
 int TLocalBrowser::LiveTextLimit() const {
-  return int(std::min<qint64>(FAnswerLimit + 2 * FNav.SeenWorking, std::numeric_limits<int>::max()));
+  return FAnswerLimit + int(std::min<qint64>(2 * FNav.SeenWorking, MaxLiveTextGrace));
 }
 
 void TLocalBrowser::GiveUpOnLiveText() {

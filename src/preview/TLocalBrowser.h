@@ -97,6 +97,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // has begun all the same, and how often it looks again.
   static constexpr int ReadyWait = 1000;
   static constexpr int ReadyPoll = 250;
+  // However heavy a page, a live text it does not take in this much more
+  // than the limit is taken for a page that loops.
+  static constexpr int MaxLiveTextGrace = 60000;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
@@ -158,10 +161,13 @@ class TLocalBrowser : public QObject, public TPreviewControl {
     QUrl LoadAddress;
     // Until then the page left is watched: it is asked for an answer.
     QDeadlineTimer Deadline;
-    // From the start of the document's load: how long the page was seen
-    // at work and still answering (its load, a text put in), so how long a
-    // healthy page of this weight keeps its renderer busy.
-    QElapsedTimer LoadClock;
+    // How long the page was seen at work and still answering (the
+    // processor time its load took until its last answer, a text put in),
+    // so how long a healthy page of this weight keeps its renderer busy.
+    // A load that waits on the network does no work.
+    bool LoadStarted = false;
+    qint64 LoadRenderer = 0;
+    qint64 LoadCpuStart = 0;
     qint64 SeenWorking = 0;
   };
 
@@ -207,9 +213,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // asked now and then whether it answers, which tells a slow page from a
   // looping one.
   void FollowSlowLoad(int id);
+  // The page answered during its load: the work its load did so far counts.
+  void SeenWorkingInLoad();
   void SeenWorkingFor(qint64 ms);
   // How long the page may take to take a live text: the limit, and twice
-  // what the page was seen working for.
+  // what the page was seen working for, up to MaxLiveTextGrace more.
   int LiveTextLimit() const;
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);

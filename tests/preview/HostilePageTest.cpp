@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QProcess>
+#include <QTcpServer>
 #include <QWebEngineProfile>
 
 namespace {
@@ -805,6 +806,37 @@ TEST_F(HostilePageTest, APageBusyInItsLoadForLongIsShownAndNotReplaced) {
   EXPECT_EQ(Eval(QStringLiteral("document.getElementById('after').textContent")).toString(), "after");
   EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
   EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer);
+}
+
+// A page whose load waits on a picture from a server that never answers is
+// idle, not at work: it answers every question at once. The wait earns it no
+// more time to take live text, so once it loops on a text typed into it, the
+// next text has it replaced within the limit, not within twice the wait,
+// and the new page shows that text.
+TEST_F(HostilePageTest, APageIdleInALongLoadThatLoopsOnTypingIsReplacedWithinTheLimit) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  const QString page = Path("site/page.html");
+  WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><img src='http://127.0.0.1:%1/slow.png'>"
+                                 "<script>setInterval(() => {"
+                                 "if (document.getElementById('marker').textContent === 'typed') while (1) {} }, 100);"
+                                 "</script></body></html>")
+                      .arg(silent.serverPort()));
+  ASSERT_TRUE(Show(page));
+  QTest::qWait(8000);
+  ASSERT_TRUE(Browser->WebBrowser->page()->isLoading());
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  ASSERT_TRUE(live.wait(5000));
+  QTest::qWait(500);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed again</p>"), page);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 4 * Browser->AnswerLimit() + 2000))
+      << "the looping page was not replaced in time";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, 30000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
 }
 
 // Live text is guarded as navigations are: a page that loops in a timer is

@@ -1,0 +1,37 @@
+#include "platform/ProcessTimes.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+#include <unistd.h>
+
+namespace ProcessTimes {
+
+qint64 CpuMilliseconds(qint64 pid) {
+  if (pid <= 0)
+    return -1;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly))
+    return -1;
+  const QByteArray line = stat.readAll();
+  // The name in parentheses may hold blanks and parentheses of its own: the
+  // fields are counted from the last closing one, the state first.
+  const qsizetype nameEnd = line.lastIndexOf(')');
+  if (nameEnd < 0)
+    return -1;
+  const QList<QByteArray> fields = line.mid(nameEnd + 1).simplified().split(' ');
+  constexpr int UserTime = 11;
+  constexpr int SystemTime = 12;
+  if (fields.size() <= SystemTime)
+    return -1;
+  bool userRead = false;
+  bool systemRead = false;
+  const qint64 ticks = fields[UserTime].toLongLong(&userRead) + fields[SystemTime].toLongLong(&systemRead);
+  const long perSecond = sysconf(_SC_CLK_TCK);
+  if (!userRead || !systemRead || perSecond <= 0)
+    return -1;
+  return ticks * 1000 / perSecond;
+}
+
+}  // namespace ProcessTimes
