@@ -76,15 +76,23 @@ TEST(FrameEndToEnd, TheWindowTakesOverTheReadingStartedBeforeIt) {
 
 // main() also reads the shipped completion data and the style inspector's
 // definitions ahead: the shown window has taken every one of those readings
-// (none is left over, so none was read twice) and works from them.
+// (none is left over, so none was read twice) and works from them. The
+// completion data is taken while the window is built; the inspector, whose
+// page is not shown at start, takes its definitions once the window has been
+// painted.
 TEST(FrameEndToEnd, TheShownWindowTakesTheDataReadAheadForIt) {
   KlTest::TempDataFolder data;
   TKestline::PreloadStartupFiles({});
   EXPECT_EQ(DataLines::ReadAheadWaiting().size(), 5);
   auto window = std::make_unique<TKestline>();
-  EXPECT_TRUE(DataLines::ReadAheadWaiting().isEmpty());
+  const QStringList waiting = DataLines::ReadAheadWaiting();
+  ASSERT_EQ(waiting.size(), 1);
+  EXPECT_TRUE(waiting.first().endsWith(QStringLiteral("/inspector/CSS3.si"))) << waiting.first().toStdString();
+  EXPECT_FALSE(window->StyleInspector);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->StyleInspector != nullptr; }));
+  EXPECT_TRUE(DataLines::ReadAheadWaiting().isEmpty());
   EXPECT_TRUE(window->SmartEdit->HtmlDataLoaded);
   EXPECT_TRUE(window->SmartEdit->CssDataLoaded);
   EXPECT_FALSE(window->StyleInspector->Unavailable);

@@ -3,6 +3,7 @@
 // tag dialogs' "作成" buttons open.
 #include "mainwindow/frame/TKestline.h"
 
+#include "css/inspector/InspectorRule.h"
 #include "css/inspector/StyleInspector.h"
 #include "css/style/BuildStyleSheetForm.h"
 #include "css/style/StyleApplyForm.h"
@@ -34,7 +35,10 @@ void TKestline::ConnectStyleTools() {
     OpenBuildStyleSheetDialog(owner ? owner : this, text);
     return text;
   };
-  ConnectStyleInspector();
+  // The inspector's grid and definitions take a good part of the window's
+  // building; its page is rarely shown at start, so the inspector is made
+  // when the page is first shown, however that comes (eventFilter).
+  StyleInspectorPage->installEventFilter(this);
 }
 
 void TKestline::ReleaseStyleTools() {
@@ -54,6 +58,20 @@ bool TKestline::OpenBuildStyleSheetDialog(QWidget *owner, QString &text) {
   return ::OpenBuildStyleSheetDialog(owner, text);
 }
 
+namespace {
+
+bool IsStyleSheetPath(const QString &path) {
+  return path.endsWith(u".css"_s, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void TKestline::EnsureStyleInspector() {
+  // Not after the window let its tools go (FormDestroy).
+  if (!StyleInspector && HtmlMethod && AppInfo)
+    ConnectStyleInspector();
+}
+
 // Once the window's controls and the colour tools exist.
 void TKestline::ConnectStyleInspector() {
   if (!Memo || !StyleInspectorListPanel || !ColorToolsEditor)
@@ -66,9 +84,7 @@ void TKestline::ConnectStyleInspector() {
                                         *HtmlMethod, StyleInspectorListPanel,
                                         AppInfo->InspectorFolder);
   StyleInspector = inspector;
-  inspector->IsStyleSheet = [this] {
-    return AppInfo->GetActiveFileName().endsWith(u".css"_s, Qt::CaseInsensitive);
-  };
+  inspector->IsStyleSheet = [this] { return IsStyleSheetPath(AppInfo->GetActiveFileName()); };
   inspector->ShowTitle = [this](const QString &title) {
     StyleInspectorTitleLabel->setText(title);
   };
@@ -84,20 +100,32 @@ void TKestline::ConnectStyleInspector() {
     }
     UpdateToolButtonStates();
   };
-  inspector->AutoRestore = [this, inspector] {
-    if (LeftPanel->currentWidget() == StyleInspectorPage)
-      LeftPanel->setCurrentIndex(inspector->SavedLeftPanelTab);
-    UpdateToolButtonStates();
-  };
   inspector->UndoMark = [this] { return Memo->NotePadString()->UndoCount(); };
   inspector->RollBackTo = [this](int undoCount) { Memo->NotePadString()->RollBackTo(undoCount); };
   MenuHooks.StyleInspectorWritingBack = [this] { return StyleInspector && StyleInspector->Writing; };
   // The grid's own menu runs the inspector's commands.
   for (QAction *item : inspector->PopupMenu->actions()) MarkHandled(item);
   inspector->Start();
+  // Given after the first load: made because its page was just shown, the
+  // inspector must not take that page away again for a caret outside rules.
+  inspector->AutoRestore = [this, inspector] {
+    if (LeftPanel->currentWidget() == StyleInspectorPage)
+      LeftPanel->setCurrentIndex(inspector->SavedLeftPanelTab);
+    UpdateToolButtonStates();
+  };
 }
 
 void TKestline::RefreshStyleInspector() {
+  if (!StyleInspector) {
+    // Until it exists only a caret entering a rule needs it (to show it);
+    // made, it reads the rule at the caret itself.
+    TRuleBlock block;
+    if (ColorToolsEditor &&
+        InspectorRule::FindRule(*ColorToolsEditor, IsStyleSheetPath(AppInfo->GetActiveFileName()),
+                                block))
+      EnsureStyleInspector();
+    return;
+  }
   if (StyleInspector && HtmlMethod && !HtmlMethod->WritingRule && !StyleInspector->Writing)
     StyleInspector->RefreshFromEditor();
 }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -144,6 +145,10 @@ bool TKestline::event(QEvent *event) {
     auto *message = static_cast<TPrivateMessageEvent *>(event);
     Dispatch(message->Message(), message->WParam(), message->LParam());
     return true;
+  }
+  if (event->type() == QEvent::Paint && FFirstShown && !FFirstPainted) {
+    FFirstPainted = true;
+    QTimer::singleShot(0, this, [this] { FinishStartAfterFirstPaint(); });
   }
   return QMainWindow::event(event);
 }

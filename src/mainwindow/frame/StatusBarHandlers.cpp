@@ -126,5 +126,7 @@ bool TKestline::eventFilter(QObject *watched, QEvent *event) {
       return true;
     }
   }
+  if (watched == StyleInspectorPage && event->type() == QEvent::Show)
+    EnsureStyleInspector();
   return QMainWindow::eventFilter(watched, event);
 }

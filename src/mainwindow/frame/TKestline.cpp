@@ -149,9 +149,10 @@ std::unique_ptr<TFilePreload> &EarlyPreload() {
   return preload;
 }
 
-// The shipped data that building the window reads (the completion data and the
-// style inspector's definitions), read and split on worker threads from the
-// start so that the window does not wait for it.
+// The shipped data that the window reads at start (the completion data while
+// it is built, the style inspector's definitions once it has been painted),
+// read and split on worker threads from the start so that the window does not
+// wait for it.
 void ReadShippedDataAhead() {
   const QString resources = AppFolders::ResourcesFolder();
   QStringList completion;
@@ -215,6 +216,8 @@ TKestline::TKestline(QWidget *parent)
 TKestline::~TKestline() {
   DataFiles::SetNotifier(nullptr);
   FormDestroy();
+  // A window that was never painted leaves its inspector's reading waiting.
+  DataLines::ForgetReadAhead();
   if (Kestline == this)
     Kestline = nullptr;
 }
@@ -625,7 +628,6 @@ void TKestline::FormShow() {
   // What was read ahead and not opened goes now.
   AppInfo->FileControl->SetPreload(nullptr);
   StartupPreload.reset();
-  DataLines::ForgetReadAhead();
   std::vector<QString> closedFiles;
   try {
     ReadIniVector(IniName, QStringLiteral("ClosedFileList"), closedFiles);
@@ -645,6 +647,15 @@ void TKestline::FormShow() {
   DataFiles::SetNotifier([this](const QList<DataFiles::TReport> &reports) {
     ShowDamagedFilesNotice(*GlobalOutput, *Host, reports);
   });
+}
+
+void TKestline::FinishStartAfterFirstPaint() {
+  // Made now, the inspector still reports missing or damaged definitions at
+  // start, and it is ready before the user can reach it.
+  EnsureStyleInspector();
+  // The shipped data read ahead that nothing took (the inspector's, when it
+  // could not be made) is dropped.
+  DataLines::ForgetReadAhead();
 }
 
 TKestline::TTabsToRestore TKestline::TabsToRestore() {

@@ -350,10 +350,13 @@ class TKestline : public QMainWindow {
                             const QString &tagName);
   bool OpenBuildStyleSheetDialog(QWidget *owner, QString &text);
   // The style inspector on StyleInspectorPage, following the editor's caret.
+  // Made when it is first needed (its page shown, the caret in a rule) or
+  // right after the window's first paint, whichever comes first; null before.
   class TStyleInspector *StyleInspector = nullptr;
   QLabel *StyleInspectorTitleLabel = nullptr;
   void RefreshStyleInspector();
   void ConnectStyleInspector();
+  void EnsureStyleInspector();
 
   // File selector and side panels (FileSelectorConnect.cpp): the file
   // selector with its menu and commands, made with the engines.
@@ -855,6 +858,9 @@ class TKestline : public QMainWindow {
   bool CloseQueryOrStayOpen();
 
   bool FFirstShown = false;
+  bool FFirstPainted = false;
+  // What the start leaves until the window has been painted once.
+  void FinishStartAfterFirstPaint();
   bool FClosing = false;
   TGetInternetData *FUpdateDownload = nullptr;
 };

@@ -177,6 +177,9 @@ TEST(SettingsConnect, EnvironmentOptionsApplyTheFeaturePagesAtOnce) {
   auto window = Start();
   EXPECT_FALSE(window->BackUpTimer->isActive());
   EXPECT_FALSE(window->FileBarToolBar->isVisible());
+  // The inspector's page, opened as the user does, has its inspector.
+  ASSERT_TRUE(Item(*window, "ShowStyleInspector"));
+  Item(*window, "ShowStyleInspector")->trigger();
   ASSERT_TRUE(window->StyleInspector);
   window->StyleInspector->SearchBox->setText(u"color"_s);
   QAction *item = Item(*window, "OptionEnvironment");

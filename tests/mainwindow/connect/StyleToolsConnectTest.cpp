@@ -6,6 +6,8 @@
 #include "mainwindow/CommandsTestSupport.h"
 #include "mainwindow/ShownWindow.h"
 #include "mainwindow/frame/TKestline.h"
+#include "platform/IniSettings.h"
+#include "platform/MessageBox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,7 +18,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,11 +65,11 @@ TEST(StyleToolsConnect, InspectorFollowsTheCaretIntoStyleRules) {
   KlTest::TempDataFolder data;
   TKestline window;
   window.show();
-  ASSERT_TRUE(window.StyleInspector);
-  EXPECT_EQ(window.StyleInspectorTitleLabel->text(), u" CSS3"_s);
   window.Memo->SetText(u"<style>\np { color: red; }\n</style>"_s);
   window.Memo->SetSelectionStart(14);
   window.MemoViewChanged(window.Memo);
+  ASSERT_TRUE(window.StyleInspector);
+  EXPECT_EQ(window.StyleInspectorTitleLabel->text(), u" CSS3"_s);
   EXPECT_TRUE(window.StyleInspector->InRule());
   EXPECT_EQ(window.LeftPanel->currentWidget(), window.StyleInspectorPage);
   EXPECT_TRUE(window.StyleInspector->WriteRuleBack(u"color"_s, u"blue"_s));
@@ -125,6 +129,8 @@ TEST(StyleToolsConnect, InspectorValuesFollowCaretKeysInAndOutOfRules) {
       path, "<style>\np { color: red; }\ndiv { margin: 0; }\n</style>\n<p>text</p>\n");
   TKestline window;
   TNotePad *editor = KlCommandsTest::ShowAndOpen(window, path);
+  window.ShowStyleInspectorClick();
+  ASSERT_TRUE(window.StyleInspector);
   const auto keys = [&](std::initializer_list<int> list) {
     for (const int key : list) QTest::keyClick(editor, Qt::Key(key));
   };
@@ -147,5 +153,76 @@ TEST(StyleToolsConnect, InspectorValuesFollowCaretKeysInAndOutOfRules) {
   EXPECT_EQ(ShownValues(*window.StyleInspector), p);
   QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(ShownValues(*window.StyleInspector), none);
+  window.FormDestroy();
+}
+
+// The inspector is made when its page is first shown, whether the window
+// opens on that page, the user opens it before the start has settled, or the
+// left panel comes back with that page current; made with the caret outside
+// every rule, it leaves its page shown, and its grid lists the definitions.
+TEST(StyleToolsConnect, TheInspectorPageShowsItsInspectorHoweverItIsFirstShown) {
+  struct TCase {
+    const char *Name;
+    std::function<void(TKestline &)> Show;
+    // The start's own empty document moves the caret after the window opens
+    // on the page, and a caret outside every rule gives the panel back.
+    bool PageStays;
+  };
+  const std::vector<TCase> cases = {
+      {"the window shown on the page",
+       [](TKestline &window) {
+         window.LeftPanel->setCurrentWidget(window.StyleInspectorPage);
+         window.show();
+       },
+       false},
+      {"the menu command after the show",
+       [](TKestline &window) {
+         window.show();
+         window.ShowStyleInspectorClick();
+       },
+       true},
+      {"the hidden panel shown again on the page",
+       [](TKestline &window) {
+         window.LeftPanel->setCurrentWidget(window.StyleInspectorPage);
+         window.LeftPanel->hide();
+         window.show();
+         ASSERT_FALSE(window.StyleInspector);
+         window.ShowStyleInspectorClick();
+       },
+       true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    KlTest::TempDataFolder data;
+    TKestline window;
+    window.Memo->SetText(u"<p>text</p>"_s);
+    c.Show(window);
+    ASSERT_TRUE(window.StyleInspector);
+    EXPECT_EQ(window.LeftPanel->currentWidget() == window.StyleInspectorPage, c.PageStays);
+    EXPECT_EQ(window.StyleInspectorTitleLabel->text(), u" CSS3"_s);
+    EXPECT_GT(window.StyleInspector->Grid->rowCount(), 10);
+    // Made while its page was being shown, its controls show with the page.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.LeftPanel->setCurrentWidget(window.StyleInspectorPage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StyleInspector->Grid->isVisible(); }));
+    EXPECT_TRUE(window.StyleInspectorTitleLabel->isVisible());
+    window.FormDestroy();
+  }
+}
+
+// Definitions that cannot be read are still reported at start, with the
+// inspector's page never shown.
+TEST(StyleToolsConnect, MissingDefinitionsAreReportedAtStart) {
+  KlTest::TempDataFolder data;
+  Settings().WriteIniString(u"Kestline.ini"_s, u"STYLEINSPECTOR"_s, u"InspectorFile"_s, u"None"_s);
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TKestline window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.Requests().empty(); }));
+  EXPECT_TRUE(answers.Requests().front().Text.startsWith(u"スタイルインスペクタを定義する None.si "_s));
+  ASSERT_TRUE(window.StyleInspector);
+  EXPECT_TRUE(window.StyleInspector->Unavailable);
+  EXPECT_EQ(window.StyleInspectorTitleLabel->text(), u" - Unloaded"_s);
   window.FormDestroy();
 }
