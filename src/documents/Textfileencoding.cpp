@@ -334,19 +334,16 @@ bool IsCheckedCode(TFileCode code) { return code == fcANSI || code == fcEUC || c
 // The check settles on the one code still alive when it stops, which may be
 // long before the bytes that code cannot read (Latin-1 text: an accented
 // letter before a letter reads as a Shift-JIS pair, a later one does not).
-// A code that cannot read every byte would write replacements over them on
-// the next save: another code the check weighs that reads them all is taken
-// instead; without one the code is left open, as for text the check could
-// not decide, so that the reader's fallback or the user chooses, and the
-// text is the code page 932 reading such text gets.
-// fcNONE stands for that open code.
+// Another code the check weighs that reads every byte is taken instead.
+// Without one the code found stays (a UTF-8 text cut short is still UTF-8),
+// and the save asks before it writes replacements over the bytes it lost.
 TFileCode ExactCodeFor(const QByteArray &bytes, TFileCode detected) {
   if (!IsCheckedCode(detected) || FindUndecodable(bytes, detected).Count == 0)
     return detected;
   for (const TFileCode other : {fcUTF8U, fcANSI, fcEUC})
     if (other != detected && FindUndecodable(bytes, other).Count == 0)
       return other;
-  return fcNONE;
+  return detected;
 }
 
 // The code of bytes without a mark, as reading them decides it.
@@ -553,16 +550,10 @@ TFileText Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFo
     const TFileCode exact = decodedWhole ? code : ExactCodeFor(read, code);
     if (exact == code)
       return text;
-    const TFileCode detected = code;
     code = exact;
     if (whole)
       *whole = false;
-    // Left open, the text is the code page 932 reading, which a Shift-JIS
-    // verdict has already given.
-    if (exact == fcNONE && detected == fcANSI)
-      return text;
-    TFileCode asked = exact == fcNONE ? fcANSI : exact;
-    return Decode(read, asked, nulToSpace, nulFound, nullptr);
+    return Decode(read, code, nulToSpace, nulFound, nullptr);
   }
   if (code == fcANSI)
     if (std::optional<TFileText> plain = PlainText(bytes, whole))

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 using namespace Textfileencoding;
 using namespace KlDocumentsTest;
 
@@ -120,20 +118,17 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
     QByteArray Bytes;
     TFileCode Given;
     TFileCode Code;
-    // What the file selector names when the file's start settles the code
-    // and the bytes the code cannot read lie beyond it; else Code.
-    std::optional<TFileCode> Listed = std::nullopt;
   } cases[] = {
       {"Shift-JIS throughout", shiftJis, fcNONE, fcANSI},
       {"Shift-JIS asked for", shiftJis, fcANSI, fcANSI},
       {"a NUL late in the file", half + QByteArray(1, '\0') + half, fcNONE, fcANSI},
       {"a NUL late, Shift-JIS asked for", half + QByteArray(1, '\0') + half, fcANSI, fcANSI},
-      {"an undecodable byte late", half + "\xff" + half, fcNONE, fcNONE, fcANSI},
-      {"a lead byte at the very end", shiftJis + "\x82", fcNONE, fcNONE, fcANSI},
+      {"an undecodable byte late", half + "\xff" + half, fcNONE, fcANSI},
+      {"a lead byte at the very end", shiftJis + "\x82", fcNONE, fcANSI},
       {"lines of every length", ragged, fcNONE, fcANSI},
       {"second bytes that read on their own", trailsOnTheirOwn, fcNONE, fcANSI},
       {"no line end at all", oneLine, fcNONE, fcANSI},
-      {"an undecodable byte after a line end late", ragged + "\xff\n" + ragged, fcNONE, fcNONE, fcANSI},
+      {"an undecodable byte after a line end late", ragged + "\xff\n" + ragged, fcNONE, fcANSI},
       {"a NUL far on", ragged + QByteArray(1, '\0') + ragged, fcANSI, fcANSI},
       {"UTF-8 throughout", utf8, fcNONE, fcUTF8U},
       {"numbered 7-bit lines", numbered, fcNONE, fcNONE},
@@ -142,7 +137,7 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcNONE, fcANSI},
       {"7-bit start, EUC-JP after it", mib + QByteArray("\xa4\xa2\xa4\xa4"), fcNONE, fcEUC},
       {"Shift-JIS and UTF-8 both alive at the cut",
-       mib.left(mib.size() - 2) + "\xe3\x81\x82\xe3\x81\xff", fcNONE, fcNONE},
+       mib.left(mib.size() - 2) + "\xe3\x81\x82\xe3\x81\xff", fcNONE, fcANSI},
       {"UTF-8 decided in the start, a Shift-JIS pair after the cut",
        utf8.left(1024 * 1024) + "\x82\xa0", fcNONE, fcUTF8U},
   };
@@ -168,13 +163,13 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
         }
         EXPECT_TRUE(text == whole) << c.Name << " " << nulToSpace << " " << sizes.Slice;
         EXPECT_EQ(nulFound, nulInBytes) << c.Name;
-        const TUndecodable expected = FindUndecodable(c.Bytes, decoded == fcNONE ? fcANSI : decoded);
+        const TUndecodable expected = FindUndecodable(c.Bytes, decoded);
         EXPECT_EQ(found.Count, expected.Count) << c.Name;
         EXPECT_EQ(found.FirstOffset, expected.FirstOffset) << c.Name;
       }
       if (c.Given == fcNONE) {
         bool readFailed = true;
-        EXPECT_EQ(DetectFileCode(path, readFailed), c.Listed.value_or(c.Code)) << c.Name;
+        EXPECT_EQ(DetectFileCode(path, readFailed), c.Code) << c.Name;
       }
     }
   }
@@ -270,8 +265,8 @@ TEST_F(TextfileencodingTest, MostlySevenBitFilesHoldTheirFewWideLinesApart) {
       {"controls the 932 code page reads otherwise, in UTF-8", half + "\x7f\x1a\n" + japanese + half,
        fcUTF8U, true},
       {"a NUL before the wide line", half + QByteArray(1, '\0') + half + japanese, fcUTF8U, true},
-      {"a bad byte beside the wide line", lf + japanese + "\xff\n" + lf.left(100), fcNONE, false},
-      {"a cut character at the end, Shift-JIS the tables do not read", lf + japanese + "\xe6\x97", fcNONE,
+      {"a bad byte beside the wide line", lf + japanese + "\xff\n" + lf.left(100), fcUTF8U, false},
+      {"a cut character at the end, Shift-JIS the tables do not read", lf + japanese + "\xe6\x97", fcANSI,
        false},
       {"Shift-JIS late", crlf + "\x82\xa0\x88\x9f\xb1\r\n" + crlf.left(5000), fcANSI, true},
       {"Shift-JIS with a second byte in 7-bit range", lf + "\x83\x41\x83\x42\n" + lf.left(99), fcANSI,
@@ -295,8 +290,7 @@ TEST_F(TextfileencodingTest, MostlySevenBitFilesHoldTheirFewWideLinesApart) {
     bool nulInBytes = false;
     const QString whole = DecodeBytes(c.Bytes, asked, true, nulInBytes);
     EXPECT_EQ(nulFound, nulInBytes);
-    // A code left open reads as code page 932.
-    const TUndecodable expected = FindUndecodable(c.Bytes, code == fcNONE ? fcANSI : code);
+    const TUndecodable expected = FindUndecodable(c.Bytes, code);
     EXPECT_EQ(found.Count, expected.Count);
     EXPECT_EQ(found.FirstOffset, expected.FirstOffset);
     EXPECT_EQ(TFileControl::DetectLineBreak(text), TFileControl::DetectLineBreak(whole));
@@ -312,10 +306,11 @@ TEST_F(TextfileencodingTest, MostlySevenBitFilesHoldTheirFewWideLinesApart) {
 }
 
 // Latin-1 text: an accented letter before a letter may read as a Shift-JIS
-// pair, so the check settles on Shift-JIS at the first one; a later one that
-// code page 932 cannot read must not be taken for Shift-JIS, wherever it
-// stands (in the start that settles a large file, or far beyond it). Read in
-// a code that holds every byte, the text saves as the same bytes.
+// pair, so the check settles on Shift-JIS at the first one. A later one that
+// code page 932 cannot read, wherever it stands (in the start that settles a
+// large file, or far beyond it), is counted as a byte the text lost, so that
+// no save writes replacements over it unasked; read as the Western code it
+// is written in, the text saves as the same bytes.
 TEST_F(TextfileencodingTest, LatinOneTextIsNotTakenForACodeThatLosesItsBytes) {
   const QByteArray pairs = "Caf\xe9s et cr\xe8mes ang\xe9liques\n";  // E9 73, E8 6D, E9 6C: kanji
   const QByteArray kana = "\xa1Hola! \xbfQue tal? \xc0 \xdf\n";       // A1-DF: half-width kana
@@ -332,11 +327,11 @@ TEST_F(TextfileencodingTest, LatinOneTextIsNotTakenForACodeThatLosesItsBytes) {
   } cases[] = {
       {"pairs only, small", pairs, fcANSI, true},
       {"half-width kana range, small", kana, fcANSI, true},
-      {"an unassigned pair, small", pairs + unassigned, fcNONE, false},
-      {"a broken pair, small", pairs + brokenPair, fcNONE, false},
-      {"pairs at the start, an unassigned pair far on", pairs + filler + unassigned, fcNONE, false},
-      {"an unassigned pair in the middle", filler + pairs + unassigned + filler, fcNONE, false},
-      {"a broken pair at the very end", kana + filler + filler + brokenPair, fcNONE, false},
+      {"an unassigned pair, small", pairs + unassigned, fcANSI, false},
+      {"a broken pair, small", pairs + brokenPair, fcANSI, false},
+      {"pairs at the start, an unassigned pair far on", pairs + filler + unassigned, fcANSI, false},
+      {"an unassigned pair in the middle", filler + pairs + unassigned + filler, fcANSI, false},
+      {"a broken pair at the very end", kana + filler + filler + brokenPair, fcANSI, false},
       {"pairs and kana throughout a large file", pairs + filler + kana + filler + pairs, fcANSI, true},
   };
   for (const TShiftJisSlices &sizes : {TShiftJisSlices{}, TShiftJisSlices{64 * 1024, 4096, 64 * 1024 + 3}}) {
@@ -353,7 +348,7 @@ TEST_F(TextfileencodingTest, LatinOneTextIsNotTakenForACodeThatLosesItsBytes) {
       EXPECT_EQ(found.Count == 0, c.Lossless);
       EXPECT_EQ(text.contains(QChar::ReplacementCharacter), !c.Lossless);
       QByteArray saved;
-      ASSERT_TRUE(EncodeText(text, code == fcNONE ? fcANSI : code, saved));
+      ASSERT_TRUE(EncodeText(text, code, saved));
       EXPECT_EQ(saved == c.Bytes, c.Lossless);
       // The same bytes read as the Western code they are written in.
       TFileCode western = fcASCII;
@@ -376,11 +371,11 @@ TEST_F(TextfileencodingTest, LateEightBitBytesDecodeAsTheCodeFound) {
     bool Undecodable;
   } tails[] = {
       {"UTF-8", "\xe3\x81\x82 end\n", fcUTF8U, false},
-      {"UTF-8 and a bad byte after the decision", "\xe3\x81\x82 x\xff end", fcNONE, true},
-      {"UTF-8 cut at the end", "\xe3\x81\x82 x\xe3\x81", fcNONE, true},
+      {"UTF-8 and a bad byte after the decision", "\xe3\x81\x82 x\xff end", fcUTF8U, true},
+      {"UTF-8 cut at the end", "\xe3\x81\x82 x\xe3\x81", fcUTF8U, true},
       {"EUC-JP", "\xa4\xa2\xa4\xa4\x8e\xb1\n", fcEUC, false},
       {"Shift-JIS", "\x82\xa0\x88\x9f\xb1\r\n", fcANSI, false},
-      {"Shift-JIS and stray bytes", "\x82\xa0 \x88\x9f\x80\xfd", fcNONE, true},
+      {"Shift-JIS and stray bytes", "\x82\xa0 \x88\x9f\x80\xfd", fcANSI, true},
       {"undecided", "x\xff\xfe\xfd", fcNONE, true},
   };
   QByteArray longStart;
