@@ -659,3 +659,34 @@ TEST_F(TextfileencodingTest, ShiftJisWithAStrayByteKeepsWhatComesBefore) {
   EXPECT_EQ(DecodeBytes(bytes, code, true, nulFound), CodePage::Decode(932, bytes));
   EXPECT_TRUE(DecodeBytes(bytes, code, true, nulFound).startsWith(u"あ①"_qs));
 }
+
+// EUC-JP kana and kanji whose both bytes lie in A1-DF read as Shift-JIS
+// half-width kana too, one byte a character, so a Shift-JIS reading can hold
+// every byte of such a text. One pair the EUC-JP tables leave empty (a
+// user-defined character) must not hand the whole text to that reading:
+// the text stays EUC-JP, and the lost pair is counted for the save.
+TEST_F(TextfileencodingTest, EucTextWithOneEmptyPairStaysEuc) {
+  const QByteArray kana = "\xa5\xab\xa5\xbf\xa5\xab\xa5\xca\xa4\xce\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8";  // カタカナのテキスト
+  const QByteArray kanji = "\xb4\xc1\xbb\xfa";                                                      // 漢字
+  const QByteArray userDefined = "\xf5\xa1";
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+  } cases[] = {
+      {"kana, a user-defined pair between", "<p>" + kana + userDefined + kana + "</p>\n"},
+      {"kanji and kana, a user-defined pair at the end", "<p>" + kanji + kana + "</p>" + userDefined + "\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = WriteFile(u"gaiji.html"_qs, c.Bytes);
+    TFileCode code = fcNONE;
+    bool readFailed = true, nulFound = false;
+    TUndecodable found;
+    const QString text = LoadFromFile(path, code, true, readFailed, nulFound, &found);
+    ASSERT_FALSE(readFailed);
+    EXPECT_EQ(code, fcEUC);
+    EXPECT_TRUE(text.contains(u"カタカナのテキスト"_qs));
+    EXPECT_EQ(found.Count, 1);
+    EXPECT_EQ(DetectFileCode(path, readFailed), fcEUC);
+  }
+}
