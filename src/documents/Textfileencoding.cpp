@@ -334,13 +334,16 @@ bool IsCheckedCode(TFileCode code) { return code == fcANSI || code == fcEUC || c
 // The check settles on the one code still alive when it stops, which may be
 // long before the bytes that code cannot read (Latin-1 text: an accented
 // letter before a letter reads as a Shift-JIS pair, a later one does not).
-// Another code the check weighs that reads every byte is taken instead.
-// Without one the code found stays (a UTF-8 text cut short is still UTF-8),
-// and the save asks before it writes replacements over the bytes it lost.
+// Another code the check weighs that reads every byte is taken instead, if
+// it is a strict one: UTF-8 or EUC-JP. Shift-JIS reads nearly any byte, one
+// in A1-DF alone as a half-width kana, so that it reads every byte of an
+// EUC-JP text says nothing of the text. Without one the code found stays (a
+// UTF-8 text cut short is still UTF-8), and the save asks before it writes
+// replacements over the bytes it lost.
 TFileCode ExactCodeFor(const QByteArray &bytes, TFileCode detected) {
   if (!IsCheckedCode(detected) || FindUndecodable(bytes, detected).Count == 0)
     return detected;
-  for (const TFileCode other : {fcUTF8U, fcANSI, fcEUC})
+  for (const TFileCode other : {fcUTF8U, fcEUC})
     if (other != detected && FindUndecodable(bytes, other).Count == 0)
       return other;
   return detected;
