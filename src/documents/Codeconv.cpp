@@ -881,8 +881,13 @@ bool WidenPlainBlock(const uint8_t *b, char16_t *out) {
 
 namespace {
 
-qsizetype Cp932ToWideInOneRun(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
+const TShiftJisTable &ShiftJisTable() {
   static const TShiftJisTable table;
+  return table;
+}
+
+qsizetype Cp932ToWideInOneRun(const char *data, qsizetype length, char16_t *out, qsizetype &written) {
+  const TShiftJisTable &table = ShiftJisTable();
   constexpr qsizetype Block = 16;
   const auto *b = reinterpret_cast<const uint8_t *>(data);
   qsizetype i = 0;
@@ -919,6 +924,15 @@ qsizetype Cp932ToWideInOneRun(const char *data, qsizetype length, char16_t *out,
   written = k;
   return i;
 }
+
+}  // namespace
+
+uint16_t Cp932PairChar(uint8_t lead, uint8_t trail) {
+  const TShiftJisTable &table = ShiftJisTable();
+  return table.Kind[lead] == TShiftJisTable::Lead ? table.Codes[size_t((lead - 0x81) * 256 + trail)] : 0;
+}
+
+namespace {
 
 // A text this long is decoded by several threads at once.
 constexpr qsizetype SharedDecodingFrom = 4 * 1024 * 1024;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 // Japanese encoding detection, and EUC-JP / ISO-2022-JP conversion with the
@@ -69,6 +70,9 @@ qsizetype Cp932ToWide(const char *data, qsizetype length, QString &text);
 // The same into `out`, which holds at least `length` code units; `written`
 // tells how many it took.
 qsizetype Cp932ToWide(const char *data, qsizetype length, char16_t *out, qsizetype &written);
+// The character code page 932 gives the double-byte code lead, trail; 0 when
+// the code holds none (the converter replaces such a pair).
+uint16_t Cp932PairChar(uint8_t lead, uint8_t trail);
 // Whether Cp932ToWide reads every byte as the code unit of its own value:
 // ASCII without NUL and without the three controls above. Such bytes are
 // their own text, one byte a unit. A long run is looked at by several

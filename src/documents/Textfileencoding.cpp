@@ -327,11 +327,33 @@ bool DeclaresNoneOr(QByteArrayView bytes, TFileCode code) {
   return declared == fcNONE || declared == code;
 }
 
+// The codes the check weighs by their 8-bit sequences (a mark or an escape
+// decides the others).
+bool IsCheckedCode(TFileCode code) { return code == fcANSI || code == fcEUC || code == fcUTF8U; }
+
+// The check settles on the one code still alive when it stops, which may be
+// long before the bytes that code cannot read (Latin-1 text: an accented
+// letter before a letter reads as a Shift-JIS pair, a later one does not).
+// Another code the check weighs that reads every byte is taken instead, if
+// it is a strict one: UTF-8 or EUC-JP. Shift-JIS reads nearly any byte, one
+// in A1-DF alone as a half-width kana, so that it reads every byte of an
+// EUC-JP text says nothing of the text. Without one the code found stays (a
+// UTF-8 text cut short is still UTF-8), and the save asks before it writes
+// replacements over the bytes it lost.
+TFileCode ExactCodeFor(const QByteArray &bytes, TFileCode detected) {
+  if (!IsCheckedCode(detected) || FindUndecodable(bytes, detected).Count == 0)
+    return detected;
+  for (const TFileCode other : {fcUTF8U, fcEUC})
+    if (other != detected && FindUndecodable(bytes, other).Count == 0)
+      return other;
+  return detected;
+}
+
 // The code of bytes without a mark, as reading them decides it.
 TFileCode DetectedOrDeclared(const QByteArray &bytes) {
   const TFileCode detected = CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
   const TFileCode declared = DeclaredCodeTheBytesFit(bytes, detected);
-  return declared != fcNONE ? declared : detected;
+  return declared != fcNONE ? declared : ExactCodeFor(bytes, detected);
 }
 
 // False when the bytes hold a NUL and may not be read with spaces for it.
@@ -521,8 +543,21 @@ TFileText Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFo
   nulFound = false;
   if (bytes.isEmpty())
     return QString();
-  if (code == fcNONE)
-    return DetectAndDecode(bytes, code, nulToSpace, nulFound, whole);
+  if (code == fcNONE) {
+    // Read through a constant copy: the detection may change its own.
+    const QByteArray read = bytes;
+    bool decodedWhole = false;
+    TFileText text = DetectAndDecode(bytes, code, nulToSpace, nulFound, &decodedWhole);
+    if (whole)
+      *whole = decodedWhole;
+    const TFileCode exact = decodedWhole ? code : ExactCodeFor(read, code);
+    if (exact == code)
+      return text;
+    code = exact;
+    if (whole)
+      *whole = false;
+    return Decode(read, code, nulToSpace, nulFound, nullptr);
+  }
   if (code == fcANSI)
     if (std::optional<TFileText> plain = PlainText(bytes, whole))
       return std::move(*plain);

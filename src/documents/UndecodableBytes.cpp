@@ -1,5 +1,8 @@
 #include "documents/UndecodableBytes.h"
 
+#include "documents/Codeconv.h"
+#include "documents/CodeconvSub.h"
+
 namespace {
 
 class TCounter {
@@ -56,6 +59,8 @@ TUndecodable ScanUtf8(const uchar *b, qsizetype n) {
   return counter.Result();
 }
 
+// A well-formed pair that code page 932 leaves unassigned (a lead EB, or
+// FC 72, as Latin-1 "ë" or "ü" before a letter gives) is replaced too.
 TUndecodable ScanShiftJis(const uchar *b, qsizetype n) {
   TCounter counter;
   for (qsizetype p = 0; p < n;) {
@@ -64,6 +69,8 @@ TUndecodable ScanShiftJis(const uchar *b, qsizetype n) {
       ++p;
     } else if ((InRange(c, 0x81, 0x9F) || InRange(c, 0xE0, 0xFC)) && p + 1 < n &&
                (InRange(b[p + 1], 0x40, 0x7E) || InRange(b[p + 1], 0x80, 0xFC))) {
+      if (Codeconv::Cp932PairChar(c, b[p + 1]) == 0)
+        counter.Bad(p);
       p += 2;
     } else {
       counter.Bad(p);
@@ -73,6 +80,8 @@ TUndecodable ScanShiftJis(const uchar *b, qsizetype n) {
   return counter.Result();
 }
 
+// A pair or a JIS X 0212 triple that the tables leave empty loses its
+// first byte in the decoder, which reads on after it.
 TUndecodable ScanEuc(const uchar *b, qsizetype n) {
   TCounter counter;
   const auto pairByte = [&](qsizetype k) { return k < n && InRange(b[k], 0xA1, 0xFE); };
@@ -82,9 +91,11 @@ TUndecodable ScanEuc(const uchar *b, qsizetype n) {
       ++p;
     } else if (c == 0x8E && p + 1 < n && InRange(b[p + 1], 0xA1, 0xDF)) {
       p += 2;
-    } else if (c == 0x8F && pairByte(p + 1) && pairByte(p + 2)) {
+    } else if (c == 0x8F && pairByte(p + 1) && pairByte(p + 2) &&
+               Codeconvsub::JISX0212(b[p + 1] - 0x80, b[p + 2] - 0x80) != 0) {
       p += 3;
-    } else if (InRange(c, 0xA1, 0xFE) && pairByte(p + 1)) {
+    } else if (InRange(c, 0xA1, 0xFE) && pairByte(p + 1) &&
+               Codeconvsub::JISX0208(c - 0x80, b[p + 1] - 0x80) != 0) {
       p += 2;
     } else {
       counter.Bad(p);

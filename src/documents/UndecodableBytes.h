@@ -14,7 +14,8 @@ struct TUndecodable {
 
 // Counts the malformed sequences of the file's bytes read in `code`, one per
 // byte that starts no valid sequence: invalid or cut UTF-8, a last odd byte of
-// UTF-16, Shift-JIS and EUC-JP bytes outside their sequences, ISO-2022-JP
+// UTF-16, Shift-JIS and EUC-JP bytes outside their sequences or starting one
+// their tables leave unassigned, ISO-2022-JP
 // bytes outside its escapes and modes. Codes of one byte per character have none.
 TUndecodable FindUndecodable(const QByteArray &bytes, TFileCode code);
 

@@ -270,6 +270,24 @@ TEST_F(AppInfoSaveTest, UndecodableBytesAreReportedAndAskedAbout) {
   EXPECT_EQ(yes.Requests().size(), 1u);  // asked once only
 }
 
+// A Latin-1 file whose accented letters code page 932 partly reads as
+// kanji and partly cannot read: saving it, even untouched, would write
+// replacements over those bytes, so the save asks first.
+TEST_F(AppInfoSaveTest, LatinOneTextSavedUntouchedIsAskedAboutBeforeItsBytesAreReplaced) {
+  const QByteArray bytes = "<p>Caf\xe9s f\xfcr No\xebl</p>\n";
+  const QString path = File(u"latin1.html"_qs, bytes);
+  TTabItem *tab = Open(path);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_GT(tab->LoadResult.Undecodable.Count, 0);
+  {
+    KlTest::MessageBoxAnswers no(IDNO);
+    App().SaveTab(tab);
+    ASSERT_EQ(no.Requests().size(), 1u);
+    EXPECT_TRUE(no.Requests()[0].Text.contains(u"読み込めなかったバイト"_qs));
+  }
+  EXPECT_EQ(ReadBytes(path), bytes);
+}
+
 // Every failure leaves its reason in the log; the box points there.
 TEST_F(AppInfoSaveTest, AFailedSaveLogsTheSystemsReason) {
   const QString path = File(u"locked.txt"_qs, "old");

@@ -46,7 +46,8 @@ TEST_F(TextfileencodingTest, DetectionOnLoad) {
       {"odd last byte ignored", Bytes("a\0b", 3), u"a"_qs, fcUNICODE, false},
       {"UTF-16 with a NUL character", Bytes("a\0\0\0b\0", 6), u"a b"_qs, fcUNICODE, true},
       {"UTF-8 mark", Bytes("\xEF\xBB\xBF" "A", 4), u"A"_qs, fcUTF8W, false},
-      {"two bytes of a mark are not one", Bytes("\xEF\xBB" "A", 3), QString(), fcANSI, false},
+      // EF BB is no Shift-JIS character, but an EUC-JP one.
+      {"two bytes of a mark are not one", Bytes("\xEF\xBB" "A", 3), QString(), fcEUC, false},
       {"empty file", QByteArray(), QString(), fcNONE, false},
       {"NUL bytes in 7-bit text", Bytes("abc\0def", 7), u"abc def"_qs, fcNONE, true},
       {"ISO-2022-JP", QByteArray("\x1b$B$\"\x1b(B"), u"あ"_qs, fcJIS, false},
@@ -299,6 +300,60 @@ TEST_F(TextfileencodingTest, MostlySevenBitFilesHoldTheirFewWideLinesApart) {
     QByteArray saved;
     ASSERT_TRUE(EncodeText(read, code, saved));
     if (expected.Count == 0 && !nulInBytes) {
+      EXPECT_TRUE(saved == c.Bytes);
+    }
+  }
+}
+
+// Latin-1 text: an accented letter before a letter may read as a Shift-JIS
+// pair, so the check settles on Shift-JIS at the first one. A later one that
+// code page 932 cannot read, wherever it stands (in the start that settles a
+// large file, or far beyond it), is counted as a byte the text lost, so that
+// no save writes replacements over it unasked; read as the Western code it
+// is written in, the text saves as the same bytes.
+TEST_F(TextfileencodingTest, LatinOneTextIsNotTakenForACodeThatLosesItsBytes) {
+  const QByteArray pairs = "Caf\xe9s et cr\xe8mes ang\xe9liques\n";  // E9 73, E8 6D, E9 6C: kanji
+  const QByteArray kana = "\xa1Hola! \xbfQue tal? \xc0 \xdf\n";       // A1-DF: half-width kana
+  const QByteArray unassigned = "f\xfcr No\xebl\n";                       // FC 72, EB 6C: no character
+  const QByteArray brokenPair = "caf\xe9.\n";                              // E9 2E: no pair at all
+  QByteArray filler;
+  for (int line = 0; filler.size() < 1200 * 1024; ++line)
+    filler += "line " + QByteArray::number(line) + " of plain text\n";
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Code;
+    bool Lossless;
+  } cases[] = {
+      {"pairs only, small", pairs, fcANSI, true},
+      {"half-width kana range, small", kana, fcANSI, true},
+      {"an unassigned pair, small", pairs + unassigned, fcANSI, false},
+      {"a broken pair, small", pairs + brokenPair, fcANSI, false},
+      {"pairs at the start, an unassigned pair far on", pairs + filler + unassigned, fcANSI, false},
+      {"an unassigned pair in the middle", filler + pairs + unassigned + filler, fcANSI, false},
+      {"a broken pair at the very end", kana + filler + filler + brokenPair, fcANSI, false},
+      {"pairs and kana throughout a large file", pairs + filler + kana + filler + pairs, fcANSI, true},
+  };
+  for (const TShiftJisSlices &sizes : {TShiftJisSlices{}, TShiftJisSlices{64 * 1024, 4096, 64 * 1024 + 3}}) {
+    const TScopedShiftJisSlices scoped(sizes);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Name);
+      const QString path = WriteFile(u"latin1.txt"_qs, c.Bytes);
+      TFileCode code = fcNONE;
+      bool readFailed = true, nulFound = false;
+      TUndecodable found;
+      const QString text = LoadFromFile(path, code, true, readFailed, nulFound, &found);
+      ASSERT_FALSE(readFailed);
+      EXPECT_EQ(code, c.Code);
+      EXPECT_EQ(found.Count == 0, c.Lossless);
+      EXPECT_EQ(text.contains(QChar::ReplacementCharacter), !c.Lossless);
+      QByteArray saved;
+      ASSERT_TRUE(EncodeText(text, code, saved));
+      EXPECT_EQ(saved == c.Bytes, c.Lossless);
+      // The same bytes read as the Western code they are written in.
+      TFileCode western = fcASCII;
+      const QString latin = LoadFromFile(path, western, true, readFailed, nulFound, &found);
+      ASSERT_TRUE(EncodeText(latin, fcASCII, saved));
       EXPECT_TRUE(saved == c.Bytes);
     }
   }
@@ -603,4 +658,37 @@ TEST_F(TextfileencodingTest, ShiftJisWithAStrayByteKeepsWhatComesBefore) {
   bool nulFound = false;
   EXPECT_EQ(DecodeBytes(bytes, code, true, nulFound), CodePage::Decode(932, bytes));
   EXPECT_TRUE(DecodeBytes(bytes, code, true, nulFound).startsWith(u"あ①"_qs));
+}
+
+// EUC-JP kana and kanji whose both bytes lie in A1-DF read as Shift-JIS
+// half-width kana too, one byte a character, so a Shift-JIS reading can hold
+// every byte of such a text. One pair the EUC-JP tables leave empty (a
+// user-defined character) must not hand the whole text to that reading:
+// the text stays EUC-JP, and the lost pair is counted for the save.
+TEST_F(TextfileencodingTest, EucTextWithOneEmptyPairStaysEuc) {
+  const QByteArray kana = "\xa5\xab\xa5\xbf\xa5\xab\xa5\xca\xa4\xce\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8";  // カタカナのテキスト
+  const QByteArray kanji = "\xb4\xc1\xbb\xfa";                                                      // 漢字
+  const QByteArray userDefined = "\xf5\xa1";
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+  } cases[] = {
+      {"kana, a user-defined pair between", "<p>" + kana + userDefined + kana + "</p>\n"},
+      {"kanji and kana, a user-defined pair at the end", "<p>" + kanji + kana + "</p>" + userDefined + "\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = WriteFile(u"gaiji.html"_qs, c.Bytes);
+    TFileCode code = fcNONE;
+    bool readFailed = true, nulFound = false;
+    TUndecodable found;
+    const QString text = LoadFromFile(path, code, true, readFailed, nulFound, &found);
+    ASSERT_FALSE(readFailed);
+    EXPECT_EQ(code, fcEUC);
+    EXPECT_TRUE(text.contains(u"カタカナのテキスト"_qs));
+    // The decoder drops the empty pair's first byte and reads on from its
+    // second, which may start another sequence that fails.
+    EXPECT_GE(found.Count, 1);
+    EXPECT_EQ(DetectFileCode(path, readFailed), fcEUC);
+  }
 }
