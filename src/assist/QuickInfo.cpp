@@ -4,6 +4,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
+#include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
 
 #include <QEvent>
@@ -240,6 +241,11 @@ void TQuickInfo::UpdateAtCaret() {
     // The value as the rule holds it may keep the blank after its colon.
     Value =
         FSmartEdit.Html().GetRuleProperty(editor, property, RangeStart, RangeLength).trimmed();
+    // The "!important" flag and comments after the value are no part of it:
+    // the swatch reads the value alone, and the colour tools replace it alone.
+    Value = KlText::TrimRight(Value.left(CssColor::BareValueLength(Value)));
+    const QString span = editor.TextRange(ValueOffset - 1, ValueLength);
+    ValueLength = int(KlText::TrimRight(span.left(CssColor::BareValueLength(span))).size());
     ContextKind = 0;
     if (Value.isEmpty()) {
       Hide();
@@ -258,8 +264,9 @@ void TQuickInfo::UpdateAtCaret() {
 // Extensions compare without case: photo.PNG is a picture like photo.png.
 int TQuickInfo::ClassifyValue(const QString &name, const QString &value) const {
   if (THtmlMethod::IsColorAttribute(name)) {
-    QString label;
-    return EnabledColorPreview && THtmlMethod::GetColorNotation(value, label) != 5 ? 0 : 5;
+    int color = 0;
+    int alpha = 0;
+    return EnabledColorPreview && CssColor::Read(value, color, alpha) ? 0 : 5;
   }
   const bool loupe = static_cast<bool>(FSmartEdit.Host().StyleLoupeAction);
   if (THtmlMethod::IsClassAttribute(name))

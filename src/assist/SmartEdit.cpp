@@ -51,10 +51,11 @@ TSmartEdit::TSmartEdit(QWidget *owner, TNotePad *editor, THtmlMethod &html, TAss
   PopupList->setGeometry(1, 1, PopupPanel->width() - 2, PopupPanel->height() - 2);
   PopupList->setToolTip(u"次項目選択：↓\n上項目選択：次項目選択後に↑\n決定：Enter"_s);
   PlacePopup(nullptr, false);  // installs the row drawing
-  // The written closers keep their places through every edit of the text.
+  // The written closers keep their places through every edit of the text
+  // shown, which is the active document's.
   editor->NotePadString()->OnSpanChanged = [this](int32_t position, int32_t removed,
                                                   int32_t inserted) {
-    WrittenClosers.SpanChanged(position, removed, inserted);
+    WrittenClosers.SpanChanged(DocumentId(), position, removed, inserted);
   };
   LoadSettings();
   BuildCssUnits();

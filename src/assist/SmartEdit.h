@@ -83,7 +83,8 @@ extern const QString VendorPrefixes;
 // (tests, or a tool that has not landed), and then its feature offers nothing.
 struct TAssistHost {
   std::function<QString()> ActiveFileName;
-  // Names the document in the editor, apart from every other open one.
+  // Names the text in the editor apart from every other open one and from
+  // what the same tab held before it was read anew.
   std::function<QString()> ActiveDocumentId;
   std::function<QString()> CurrentFolder;
   std::function<void(int kind, const QString &output, const QString &target,

@@ -27,16 +27,17 @@ void TWrittenClosers::Remember(TWrittenCloser closer) {
   FClosers.push_back(std::move(closer));
 }
 
-void TWrittenClosers::SpanChanged(int position, int removed, int inserted) {
-  if (removed == INT_MAX) {
-    FClosers.clear();
-    return;
-  }
+void TWrittenClosers::SpanChanged(const QString &document, int position, int removed,
+                                  int inserted) {
   std::erase_if(FClosers, [&](const TWrittenCloser &closer) {
-    return Reaches(position, removed, closer.Position, closer.End()) ||
-           (removed > 0 && Reaches(position, removed, closer.OpenPosition, closer.OpenPosition + 1));
+    return closer.Document == document &&
+           (removed == INT_MAX || Reaches(position, removed, closer.Position, closer.End()) ||
+            (removed > 0 &&
+             Reaches(position, removed, closer.OpenPosition, closer.OpenPosition + 1)));
   });
   for (TWrittenCloser &closer : FClosers) {
+    if (closer.Document != document)
+      continue;
     closer.Position = Moved(closer.Position, position, removed, inserted);
     closer.OpenPosition = Moved(closer.OpenPosition, position, removed, inserted);
   }

@@ -14,7 +14,8 @@ enum class TCloserKind {
 };
 
 // A closing text the assistant wrote into a document. It belongs to that
-// document, moves with the edits before it and is forgotten by an edit that
+// document's text (a tab's text read anew is another one, a tab saved under
+// another name keeps it), moves with the edits before it and is forgotten by an edit that
 // reaches into it or into what it closes, so that a closer the user types
 // takes its place only where it still stands as written.
 struct TWrittenCloser {
@@ -33,9 +34,10 @@ struct TWrittenCloser {
 class TWrittenClosers {
  public:
   void Remember(TWrittenCloser closer);
-  // `removed` code units at `position` gave way to `inserted` ones; a
-  // removal of the whole text forgets everything.
-  void SpanChanged(int position, int removed, int inserted);
+  // `removed` code units at `position` of the document's text gave way to
+  // `inserted` ones; a removal of the whole text forgets its closers. The
+  // closers of other documents stay as they are.
+  void SpanChanged(const QString &document, int position, int removed, int inserted);
   // The closer of this kind in the document that stands exactly at the
   // position, or the nearest one after it; nullptr when there is none.
   const TWrittenCloser *At(const QString &document, TCloserKind kind, int position) const;

@@ -9,6 +9,12 @@
 // acts on that document alone: it is made active first, and a place found
 // in the text of the run is followed into the text as it is now. Text that
 // was changed at that place leaves the row stale.
+// Rows are followed by comparing texts when one is used, not edit by edit as
+// the assistant's written closers are: a run may leave thousands of rows and
+// each would move on every key, while a row is used seldom. The closers are
+// few, asked on every key, and need each edit's own place, which a comparison
+// cannot give where the text repeats (a "</p>" typed right before a "</p>").
+// Both name their document by the keys of its tab.
 // Said when a row's place in its document was changed since the run.
 inline const QString ChangedResultText = QStringLiteral(
     "項目が見つかりませんでした。\r\nファイル内容が書きかえられた可能性があります。\r\n"
@@ -16,9 +22,10 @@ inline const QString ChangedResultText = QStringLiteral(
 
 class TResultOrigin {
  public:
-  // The id of the active document; empty when there is none.
+  // Names the active document (kept when it is saved under another name);
+  // empty when there is none.
   std::function<QString()> ActiveDocument;
-  // Makes the document of that id active; false when it is closed.
+  // Makes the document of that name active; false when it is closed.
   std::function<bool(const QString &id)> ActivateDocument;
 
   // Made from the active document's text.

@@ -2,6 +2,7 @@
 
 #include "css/SensorList.h"
 #include "css/colors/SwatchPaint.h"
+#include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
@@ -84,7 +85,10 @@ void ScanDeclaration(const QString &wide, const QString &upper, const QString &p
     if (!rest.startsWith(key + u':') || !THtmlMethod::FindPropertyValueEnd(rest, key, end))
       continue;
     const int start = static_cast<int>(at) + 1 + static_cast<int>(key.size()) + 1;
-    const QString raw = wide.mid(start, end - key.size() - 2);
+    // The flag and comments after the value are no part of the colour: a new
+    // colour replaces the value alone and keeps them.
+    QString raw = wide.mid(start, end - key.size() - 2);
+    raw.truncate(CssColor::BareValueLength(raw));
     const int lead = static_cast<int>(raw.size() - KlText::TrimLeft(raw).size());
     found.push_back(Unquoted(KlText::Trim(raw), start + lead, property, line));
   }
@@ -205,9 +209,7 @@ bool TColorSensor::AskNewColor(QString &newText) {
   if (!item || !PickColorFromText || !SelectOccurrence())
     return false;
   int color = 0;
-  // The colour the value already names, confirmed unchanged, keeps the
-  // value as written.
-  if (!PickColorFromText(item->Value, color) || color == THtmlMethod::CssToColor(item->Value))
+  if (!PickColorFromText(item->Value, color) || CssColor::ConfirmedUnchanged(item->Value, color))
     return false;
   QString name;
   if (Settings().ReadIniInteger(IniName, QStringLiteral("HTML"), QStringLiteral("UseColorName"),

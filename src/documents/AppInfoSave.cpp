@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -102,6 +103,24 @@ bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int sel
   return true;
 }
 
+namespace {
+
+// Saved as it is while another tab is active, a tab keeps the text it holds,
+// and with it the places kept in that text (the closers the assistant
+// wrote): the snapshot `write` stores is that very text.
+template <class TWrite>
+bool KeepingHeldText(TTabItem *tab, bool asItIs, TWrite write) {
+  THeldText held = asItIs ? std::exchange(tab->Held, THeldText()) : THeldText();
+  const bool written = write();
+  if (!held.isNull()) {
+    tab->Held = std::move(held);
+    tab->SnapshotCurrent = written;
+  }
+  return written;
+}
+
+}  // namespace
+
 // Whoever writes a snapshot other than the switch itself gives the tab a new
 // text: what it held and what it knew of its snapshot no longer count.
 bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text) {
@@ -142,14 +161,17 @@ bool TAppInfo::IsAsKnown(const TTabItem *tab, const NativePath::TFileStat &file)
 }
 
 // A document is never written through to a device, a FIFO, a socket or a
-// folder: such a name is refused before anything is asked about it.
+// folder, nor in the place of a link that leads nowhere: such a name is
+// refused before anything is asked about it.
 bool TAppInfo::RefuseNonFile(const QString &path) {
   const NativePath::TFileStat stat = NativePath::Stat(path);
-  if (!stat.Exists || stat.IsFile)
+  if (!stat.IsNoFileNode())
     return false;
   const QString reason = TFileControl::NotAFileText(path, stat.Kind);
   Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs, reason);
-  Warn(reason);
+  // Auto-save asks nothing: the log tells why the text is still unsaved.
+  if (!FUnattended)
+    Warn(reason);
   return true;
 }
 
@@ -415,6 +437,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     return;
   try {
     WriteBackupFile(tab, tab->FullPath);
+    const QString untrimmed = text;
     text = TrimmedForSave(tab, text);
     WriteFileLog(tab);
     if (!WriteTabTo(tab, tab->FullPath, text))
@@ -422,7 +445,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     tab->Modified = false;
     const bool whole = WroteWholeText(tab);
     WriteRestoreSection(tab, !whole);
-    if (WriteSnapshot(tab, text) && active)
+    if (KeepingHeldText(tab, text == untrimmed, [&] { return WriteSnapshot(tab, text); }) && active)
       MarkEditorTextStored(tab, !whole);
     if (active) {
       TNotePad *memo = FHost.Memo();
@@ -564,6 +587,7 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
   Ready = false;
   try {
     WriteBackupFile(tab, chosen);
+    const QString untrimmed = text;
     text = TrimmedForSave(tab, text);
     WriteFileLog(tab);
     if (WriteTabTo(tab, chosen, text)) {
@@ -573,7 +597,8 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
       if (whole)
         tab->Modified = false;
       WriteRestoreSection(tab, !whole);
-      if (WriteSnapshot(tab, text) && tab == GetActiveTab())
+      if (KeepingHeldText(tab, text == untrimmed, [&] { return WriteSnapshot(tab, text); }) &&
+          tab == GetActiveTab())
         MarkEditorTextStored(tab, !whole);
       if (tab == GetActiveTab()) {
         TNotePad *memo = FHost.Memo();

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -211,9 +212,15 @@ TTabItem *TAppInfo::FindTabByPath(const QString &path) const {
   return nullptr;
 }
 
-TTabItem *TAppInfo::FindTabById(const QString &id) const {
+TTabItem *TAppInfo::FindTabById(const QString &id) const { return FindTabBy(&TTabItem::Id, id); }
+
+TTabItem *TAppInfo::FindTabByDocumentKey(const QString &key) const {
+  return FindTabBy(&TTabItem::DocumentKey, key);
+}
+
+TTabItem *TAppInfo::FindTabBy(QString TTabItem::*field, const QString &value) const {
   for (const auto &tab : Tabs)
-    if (tab->Id == id)
+    if ((*tab).*field == value)
       return tab.get();
   return nullptr;
 }
@@ -290,6 +297,11 @@ void TAppInfo::SetButtonMarked(const TTabItem *tab, bool marked) {
 }
 
 // ---- tabs ----
+
+QString NewTabKey() {
+  static std::atomic<quint64> issued = 0;
+  return u"k"_qs + QString::number(++issued);
+}
 
 QString TAppInfo::NewTabId(bool first) {
   const QString stamp = QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_qs);
@@ -584,6 +596,8 @@ bool TAppInfo::OpenInCurrentTab(const QString &path, int code) {
   }
   Ready = false;
   SetTabFile(active, path);
+  // Another file in the same tab: what was found in the one it showed is gone.
+  active->DocumentKey = NewTabKey();
   const bool result = ActivateTab(active, code);
   Ready = true;
   return result;
@@ -740,6 +754,9 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
     loaded(current);
     return true;
   }
+  // Only the text the tab held when it was left is the text places were
+  // kept in; a snapshot written since, or the file, may hold another.
+  tab->TextKey = NewTabKey();
   if (SnapshotExists(tab)) {
     QString text;
     if (ReadSnapshot(tab, text)) {

@@ -26,6 +26,9 @@ struct TSnapshotCapture;
 struct TEncodedParts;
 
 // One open document, shown as one button of the file bar.
+// A name no other tab or text of this run has had.
+QString NewTabKey();
+
 struct TTabItem {
   int SelStart = 0;
   int SelLength = 0;
@@ -45,6 +48,13 @@ struct TTabItem {
   QDateTime DiskTime;
   // Also names the tab's snapshot, Id + ".tmp" in the temporary folder.
   QString Id;
+  // What follows the document rather than its snapshot: results found in it
+  // key on DocumentKey, which a save under another name keeps and another
+  // file opened in the tab replaces; places kept in its text key on TextKey,
+  // which is also replaced whenever the tab's text is read anew (a reload,
+  // a snapshot written by anyone but a tab switch).
+  QString DocumentKey = NewTabKey();
+  QString TextKey = DocumentKey;
   QString FileName;
   QString Folder;
   QString FullPath;
@@ -178,6 +188,7 @@ class TAppInfo {
   // tab is marked modified; the file stays as it is until the user saves.
   bool ReplaceBackgroundText(TTabItem *tab, const QString &text, int selStart, int selLength);
   TTabItem *FindTabById(const QString &id) const;
+  TTabItem *FindTabByDocumentKey(const QString &key) const;
   TTabItem *GetTabAt(int index) const;
   bool IsFileOpen(const QString &path) const;
   // Reads a file's text as opening it would, with the same notices for a
@@ -310,6 +321,7 @@ class TAppInfo {
 
  private:
   QString NewTabId(bool first);
+  TTabItem *FindTabBy(QString TTabItem::*field, const QString &value) const;
   bool CreateNewDocument(bool first);
   void MarkNeighbourTab(int step);
   std::unique_ptr<TTabItem> MakeFileTab(const QString &path);

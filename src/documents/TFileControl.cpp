@@ -403,7 +403,7 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
     return report.Written;
   };
   const NativePath::TFileStat stat = NativePath::Stat(path);
-  if (stat.Exists && !stat.IsFile) {
+  if (stat.IsNoFileNode()) {
     FLastLeftFileAsItWas = true;
     Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, NotAFileText(path, stat.Kind));
     return false;
@@ -415,7 +415,7 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
     if (!quiet)
       Notice(4, SaveNoticeOutput, path, stat.Exists ? u"置き換え保存"_qs : u"新規保存"_qs,
              stat.Exists ? u"新しいファイルに書いてから元のファイルと置き換えました"
-                           "（所有者・グループ・アクセス権・ACL・拡張属性は元のまま）。"_qs
+                           "（所有者・グループ・アクセス権と、このユーザーが読めるACL・拡張属性は元のまま）。"_qs
                          : u"新しいファイルに書いてから、この名前を付けました。"_qs);
     return true;
   }
@@ -441,6 +441,7 @@ QString TFileControl::NotAFileText(const QString &path, NativePath::TNodeKind ki
   case NativePath::TNodeKind::Fifo: what = u"名前付きパイプ（FIFO）"_qs; break;
   case NativePath::TNodeKind::Socket: what = u"ソケット"_qs; break;
   case NativePath::TNodeKind::Other: what = u"特殊なファイル"_qs; break;
+  case NativePath::TNodeKind::LinkToNothing: what = u"行き先をたどれないシンボリックリンク"_qs; break;
   case NativePath::TNodeKind::File:
   case NativePath::TNodeKind::None: return QString();
   }

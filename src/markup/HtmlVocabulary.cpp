@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -368,13 +370,21 @@ std::optional<int> RgbChannelsToColor(const QStringList &channels) {
   return MakeColor(values[0], values[1], values[2]);
 }
 
-// hsl() with the hue in degrees ("deg" may follow) and saturation and
-// lightness in percent.
+// A hue in degrees: a bare number, or a number with its angle unit.
+std::optional<double> HueDegrees(const QString &text) {
+  static const std::pair<const char *, double> units[] = {
+      {"deg", 1.0}, {"grad", 0.9}, {"rad", 180.0 / std::numbers::pi}, {"turn", 360.0}};
+  for (const auto &[unit, degrees] : units)
+    if (text.endsWith(QLatin1String(unit), Qt::CaseInsensitive)) {
+      const std::optional<double> number = ColorNumber(text.chopped(QLatin1String(unit).size()), false);
+      return number ? std::optional<double>(*number * degrees) : std::nullopt;
+    }
+  return ColorNumber(text, false);
+}
+
+// hsl() with the hue as an angle and saturation and lightness in percent.
 std::optional<int> HslChannelsToColor(const QStringList &channels) {
-  QString hueText = channels[0];
-  if (hueText.endsWith(QLatin1String("deg"), Qt::CaseInsensitive))
-    hueText.chop(3);
-  const std::optional<double> hue = ColorNumber(hueText, false);
+  const std::optional<double> hue = HueDegrees(channels[0]);
   const std::optional<double> saturation = ColorNumber(channels[1], true);
   const std::optional<double> lightness = ColorNumber(channels[2], true);
   if (!hue || !saturation || !lightness)
@@ -527,6 +537,43 @@ bool CssColor::Read(const QString &text, int &color, int &alpha) {
   else
     color = THtmlMethod::ColorNameToColor(trimmed);
   return color >= 0;
+}
+
+int CssColor::StartColor(const QString &value) {
+  return std::max(0, THtmlMethod::CssToColor(value));
+}
+
+namespace {
+
+// A value that may name a colour the dialog cannot show: a keyword the
+// dialog opens at black for, or a function it does not read (var(),
+// color-mix(), a colour function with numbers it cannot take).
+bool NamesAnUnreadColour(const QString &trimmed) {
+  static const QRegularExpression function(QStringLiteral("^[-a-z0-9]+\\(.*\\)$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+  for (const char *keyword : {"transparent", "currentColor", "inherit", "initial", "unset",
+                              "revert"})
+    if (trimmed.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+      return true;
+  return function.match(trimmed).hasMatch();
+}
+
+}  // namespace
+
+bool CssColor::ConfirmedUnchanged(const QString &value, int chosen) {
+  if (chosen != StartColor(value))
+    return false;
+  const QString trimmed = KlText::Trim(value);
+  return THtmlMethod::CssToColor(trimmed) >= 0 || NamesAnUnreadColour(trimmed);
+}
+
+int CssColor::BareValueLength(const QString &value) {
+  static const QRegularExpression trail(
+      QStringLiteral("(\\s*(/\\*((?!\\*/).)*\\*/|!\\s*important))+\\s*$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = trail.match(value);
+  return match.hasMatch() ? int(match.capturedStart()) : int(value.size());
 }
 
 QStringList THtmlMethod::GetTagNames() {

@@ -25,6 +25,31 @@ bool IsBlankOrBrace(QChar c, QChar brace) {
 
 // Cuts every token at each occurrence of `separator`, keeping the separator at
 // the end of its piece.
+// The first ";" that ends a statement: one inside a quoted string or inside
+// parentheses (a url() holding a data URL) is part of the value.
+qsizetype StatementEnd(const QString &text) {
+  QChar quote;
+  int depth = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!quote.isNull()) {
+      if (c == u'\\')
+        ++i;
+      else if (c == quote)
+        quote = QChar();
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'(') {
+      ++depth;
+    } else if (c == u')' && depth > 0) {
+      --depth;
+    } else if (c == u';' && depth == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 std::vector<TKlString> SplitStatements(const std::vector<TKlString> &tokens) {
   std::vector<TKlString> result;
   for (const TKlString &token : tokens) {
@@ -32,7 +57,7 @@ std::vector<TKlString> SplitStatements(const std::vector<TKlString> &tokens) {
     int offset = 0;
     bool cut = false;
     qsizetype semicolon;
-    while ((semicolon = rest.indexOf(u';')) >= 0) {
+    while ((semicolon = StatementEnd(rest)) >= 0) {
       const QString piece = rest.left(semicolon + 1);
       rest.remove(0, semicolon + 1);
       result.push_back(

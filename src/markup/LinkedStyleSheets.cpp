@@ -104,55 +104,60 @@ bool HasFunctionWord(QStringView line, qsizetype from) {
 struct TLineMarks {
   // The first "{".
   qsizetype Brace = -1;
-  // A "}" or "=" before it.
+  // A second "{": the line holds several rules, as a minified sheet writes
+  // them. The pass ends there; the rules are read one by one.
+  bool SecondBrace = false;
+  // A "}" or "=" before the first "{".
   bool ClosesOrAssigns = false;
   bool HasAt = false;
-  // A ")" right before a "{", blanks and TABs left out.
+  // A ")" right before the first "{", blanks and TABs left out.
   bool ParenthesisBeforeBrace = false;
 };
 
+bool IsBlankOrTab(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
+
+// Whether the last character before `at` that is not a blank or TAB is ")".
+bool ParenthesisBefore(QStringView line, qsizetype at) {
+  while (at > 0 && IsBlankOrTab(line[at - 1].unicode())) --at;
+  return at > 0 && line[at - 1] == u')';
+}
+
+// One pass over the line that stops only at the few characters that decide,
+// so that the selectors of a sheet cost a comparison or two per character.
 TLineMarks MarksOf(QStringView line) {
   TLineMarks marks;
-  QChar last;
+  const char16_t *units = line.utf16();
   for (qsizetype i = 0; i < line.size(); ++i) {
-    const QChar c = line[i];
-    if (c == u' ' || c == u'\t')
+    const char16_t c = units[i];
+    if (c != u'{' && c != u'}' && c != u'=' && c != u'@')
       continue;
     if (c == u'{') {
-      if (marks.Brace < 0)
-        marks.Brace = i;
-      marks.ParenthesisBeforeBrace = marks.ParenthesisBeforeBrace || last == u')';
+      if (marks.Brace >= 0) {
+        marks.SecondBrace = true;
+        return marks;
+      }
+      marks.Brace = i;
+      marks.ParenthesisBeforeBrace = ParenthesisBefore(line, i);
     } else if (c == u'@') {
       marks.HasAt = true;
-    } else if (marks.Brace < 0 && (c == u'}' || c == u'=')) {
+    } else if (marks.Brace < 0) {
       marks.ClosesOrAssigns = true;
     }
-    last = c;
   }
   return marks;
 }
 
-// The selector of one line of a style sheet, as a view of the line, empty
-// when the line opens no rule on that line (no "{", an @media head, a
-// function, an assignment, a closing brace first).
-QStringView SelectorOfLine(QStringView line) {
-  // Most lines of a sheet are declarations: a search that compares many
-  // characters at once rules them out.
-  if (!line.contains(u'{'))
-    return {};
-  const TLineMarks marks = MarksOf(line);
+// The selector of a line of a style sheet that holds at most one "{", as a
+// view of the line, empty when the line opens no rule (no "{", an @media
+// head, a function, an assignment, a closing brace first).
+QStringView SelectorOfLine(QStringView line, const TLineMarks &marks) {
   if (marks.Brace < 0 || marks.ClosesOrAssigns || marks.ParenthesisBeforeBrace ||
       (marks.HasAt && line.contains(QLatin1String("@media"), Qt::CaseInsensitive)) ||
       HasFunctionWord(line, marks.Brace))
     return {};
   return KlText::TrimmedView(line.left(marks.Brace));
-}
-
-// Whether a second "{" follows the line's first: a line that holds several
-// rules, as a minified sheet writes them.
-bool HoldsSeveralRules(QStringView line) {
-  const qsizetype first = line.indexOf(u'{');
-  return first >= 0 && line.indexOf(u'{', first + 1) >= 0;
 }
 
 // The at-rules whose blocks hold rules rather than declarations.
@@ -309,12 +314,15 @@ void ForEachSelector(QStringView text, TVisit visit) {
       const qsizetype end = StringEnd(line, 0, openQuote);
       if (end >= 0)
         ForEachRuleOfLine(line.mid(end), visitOnLine);
-    } else if (HoldsSeveralRules(line)) {
-      ForEachRuleOfLine(line, visitOnLine);
-    } else {
-      const QStringView selector = SelectorOfLine(line);
-      if (!selector.isEmpty())
+    } else if (line.contains(u'{')) {
+      // Most lines of a sheet are declarations without a "{": one search
+      // that compares many characters at once passes over each of them.
+      const TLineMarks marks = MarksOf(line);
+      if (marks.SecondBrace) {
+        ForEachRuleOfLine(line, visitOnLine);
+      } else if (const QStringView selector = SelectorOfLine(line, marks); !selector.isEmpty()) {
         visitOnLine(selector);
+      }
     }
     offset += static_cast<int>(line.size()) + 1;
   });

@@ -89,8 +89,11 @@ TNodeKind KindOf(mode_t mode) {
 TFileStat StatOf(int result, const struct stat &info, bool link) {
   TFileStat stat;
   stat.IsSymLink = link;
-  if (result != 0)
+  if (result != 0) {
+    if (link)
+      stat.Kind = TNodeKind::LinkToNothing;
     return stat;
+  }
   stat.Exists = true;
   stat.IsDir = S_ISDIR(info.st_mode);
   stat.IsFile = S_ISREG(info.st_mode);
@@ -577,6 +580,38 @@ QByteArray CurrentRecordFolder() {
   return RecordFolder();
 }
 
+// The record folder, made when `create` and missing. It and the folder it
+// lies in are taken only as folders of their own, and only as this user's
+// alone: a link at either (out of the data folder, to a shared folder) or a
+// folder others may write into is not used, so that records are neither
+// written nor read anywhere a file not made by a save could be named.
+int OpenRecordFolder(const QByteArray &folder, bool create) {
+  const qsizetype slash = folder.lastIndexOf('/');
+  const qsizetype above = slash > 0 ? folder.lastIndexOf('/', slash - 1) : -1;
+  if (above < 0)
+    return -1;
+  const QByteArray outer = above == 0 ? QByteArray("/") : folder.left(above);
+  const int start = ::open(outer.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int parent = start < 0 ? -1
+                               : ::openat(start, folder.mid(above + 1, slash - above - 1).constData(),
+                                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (start >= 0)
+    ::close(start);
+  if (parent < 0)
+    return -1;
+  const QByteArray name = folder.mid(slash + 1);
+  if (create)
+    mkdirat(parent, name.constData(), 0700);
+  const int records = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  ::close(parent);
+  struct stat info {};
+  if (records >= 0 && (fstat(records, &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 022) != 0)) {
+    ::close(records);
+    return -1;
+  }
+  return records;
+}
+
 // Notes the new file a save made, before anything is written into it; the
 // record's path, "" when none could be written (the file is then never
 // removed by another start, which is the safe way to fail).
@@ -585,12 +620,15 @@ QByteArray RecordNewFile(int fd, const QByteArray &temporary) {
   struct stat info {};
   if (folder.isEmpty() || fstat(fd, &info) != 0)
     return {};
-  mkdir(folder.constData(), 0700);
-  const QByteArray record = folder + '/' + QByteArray::number(getpid()) + '-' +
-                            QByteArray::number(RecordCount.fetch_add(1)) + ".saving";
-  const int out = ::open(record.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int records = OpenRecordFolder(folder, true);
+  if (records < 0)
+    return {};
+  const QByteArray name = QByteArray::number(getpid()) + '-' + QByteArray::number(RecordCount.fetch_add(1)) + ".saving";
+  const int out = openat(records, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  ::close(records);
   if (out < 0)
     return {};
+  const QByteArray record = folder + '/' + name;
   const QByteArray text = temporary + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' +
                           QByteArray::number(quint64(info.st_ino)) + '\n' +
                           QByteArray::number(BirthOf(fd, "", AT_EMPTY_PATH)) + '\n';
@@ -623,6 +661,13 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
   const bool exists = ::stat(target.constData(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
     errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    Fail();
+    return TWriteOutcome::NotAFile;
+  }
+  // A link that leads nowhere stays the user's link: the rename would put a
+  // file in its place, apart from the file it was made for.
+  if (!exists && IsLink(AT_FDCWD, target.constData())) {
+    errno = ENOENT;
     Fail();
     return TWriteOutcome::NotAFile;
   }
@@ -793,9 +838,15 @@ struct TRecordedFile {
 };
 
 std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
-  const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Non-blocking: a FIFO named like a record must not hold up the start.
+  const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   QByteArray text;
   const bool read = ReadAll(fd, text);
   ::close(fd);
@@ -836,9 +887,13 @@ TRecordState StateOf(const TRecordedFile &file) {
 
 int RemoveRecordedLeftovers() {
   const QByteArray folder = CurrentRecordFolder();
-  DIR *dir = folder.isEmpty() ? nullptr : opendir(folder.constData());
-  if (!dir)
+  const int records = folder.isEmpty() ? -1 : OpenRecordFolder(folder, false);
+  DIR *dir = records < 0 ? nullptr : fdopendir(records);
+  if (!dir) {
+    if (records >= 0)
+      ::close(records);
     return 0;
+  }
   const int fd = dirfd(dir);
   int removed = 0;
   while (const dirent *entry = readdir(dir)) {

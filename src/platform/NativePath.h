@@ -33,8 +33,9 @@ bool HasRawBytes(const QString &text);
 // The text as it is shown: each raw byte as U+FFFD.
 QString Shown(const QString &text);
 
-// What a name stands for.
-enum class TNodeKind { None, File, Folder, Device, Fifo, Socket, Other };
+// What a name stands for. LinkToNothing: a link whose target is missing
+// (removed, on a share not mounted now) or that leads round in a loop.
+enum class TNodeKind { None, File, Folder, Device, Fifo, Socket, Other, LinkToNothing };
 
 struct TFileStat {
   bool Exists = false;
@@ -52,6 +53,9 @@ struct TFileStat {
   QDateTime Modified;
   // No write bit for anyone: the file's own read-only state, whoever asks.
   bool IsReadOnly() const { return Exists && (Mode & 0222) == 0; }
+  // Something other than a regular file stands at the name: a save would
+  // put a file in the place of a device, a folder or the user's link.
+  bool IsNoFileNode() const { return (Exists && !IsFile) || Kind == TNodeKind::LinkToNothing; }
 };
 
 // What the path names, links followed; IsSymLink tells whether the path
@@ -104,7 +108,8 @@ enum class TWriteOutcome {
   // extended attributes, took its place (or the file is new).
   Replaced,
   // Something else than a regular file (a device, a FIFO, a socket, a
-  // folder) has the name: nothing was written, the node is untouched.
+  // folder, a link that leads nowhere) has the name: nothing was written,
+  // the node is untouched.
   NotAFile,
   // The folder takes no new file: nothing was written.
   NoNewFile,

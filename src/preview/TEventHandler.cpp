@@ -78,6 +78,7 @@ const char *const ReportingScript = R"JS(
     token: token,
     setBody: function (text) { if (document.body) { document.body.innerHTML = text; return true; } return false; },
     scroll: function () { return [window.scrollX | 0, window.scrollY | 0]; },
+    readiness: function () { return { token: token, hasBody: !!document.body }; },
     prepare: function (keep, x, y) {
       const body = document.body;
       if (body) body.style.borderStyle = 'none';

@@ -121,6 +121,7 @@ int TLocalBrowser::BeginNavigation(TNavigation::TPhase phase) {
   FNav.Phase = phase;
   FNav.Name = CurrentUrl;
   FWatchingLeave = false;
+  FLoadAfterStop = nullptr;
   // Live text under way went into the document that is being left.
   FLiveTimer.stop();
   return FNav.Id;
@@ -398,13 +399,35 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   FRefusedWhileLoading = false;
   const QString left = FShownUrl;
   FShownUrl = CurrentUrl;
-  // A navigation sent while another load runs would join that load, and the
-  // engine would report no start of its own: the load under way ends first.
-  if (WebBrowser->Page()->isLoading())
-    WebBrowser->stop();
   const QUrl leftAddress = WebBrowser->url();
-  WebBrowser->load(shown);
+  SendLoad([this, shown] { WebBrowser->load(shown); });
   WatchLeaving(left, leftAddress);
+}
+
+void TLocalBrowser::SendLoad(std::function<void()> send) {
+  FLoadAfterStop = nullptr;
+  if (!WebBrowser->Page()->isLoading()) {
+    send();
+    return;
+  }
+  // A load sent while another runs joins it, and one sent before the engine
+  // has reported the stop of the other may have neither its start nor its
+  // end reported: the load under way is stopped, and this one goes when the
+  // engine says so (or after a moment, should it say nothing).
+  FLoadAfterStop = std::move(send);
+  WebBrowser->stop();
+  const int id = FNav.Id;
+  QTimer::singleShot(StopReportWait, this, [this, id] {
+    if (id == FNav.Id)
+      SendWaitingLoad();
+  });
+}
+
+void TLocalBrowser::SendWaitingLoad() {
+  const std::function<void()> send = std::move(FLoadAfterStop);
+  FLoadAfterStop = nullptr;
+  if (send)
+    send();
 }
 
 void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
@@ -413,7 +436,8 @@ void TLocalBrowser::ShowEmptyStandIn(const QUrl &address) {
   const QUrl left = WebBrowser->url();
   FNav.Phase = TNavigation::Sent;
   FNav.Address = address;
-  FNav.LoadAddress = WebBrowser->ShowEmptyPage(address);
+  FNav.LoadAddress = WebBrowser->EmptyPageAddress();
+  SendLoad([this, address] { WebBrowser->ShowEmptyPage(address); });
   WatchLeaving(FShownUrl, left);
 }
 
@@ -422,9 +446,15 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
   // engine reports the end of a load the page tried to leave under the
   // address it was refused.
   const bool own = IsOwnLoad(info.url());
+  if (FLoadAfterStop && info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+    SendWaitingLoad();
+    return;
+  }
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-    if (own && FNav.Phase == TNavigation::Sent)
+    if (own && FNav.Phase == TNavigation::Sent) {
       FNav.Phase = TNavigation::Loading;
+      WatchReadiness(FNav.Id, ReadyWait);
+    }
     return;
   }
   if (FNav.Phase != TNavigation::Loading || !(own || FRefusedWhileLoading))
@@ -433,6 +463,35 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
   FNav.Phase = TNavigation::Preparing;
   FWatchingLeave = false;
   CompleteLoad(FNav.Id);
+}
+
+void TLocalBrowser::WatchReadiness(int id, int wait) {
+  // The engine ends a load only once the whole document has been parsed and
+  // every part of it has come; a large page with many scripts is drawn from
+  // its first screen on, yet parsed over minutes, and the captions and the
+  // click to the source would wait that long. The document asked for, once
+  // its body has begun, is the page shown.
+  QTimer::singleShot(wait, this, [this, id] {
+    if (id != FNav.Id || FNav.Phase != TNavigation::Loading)
+      return;
+    RunInPage(QStringLiteral("KlPreview.readiness()"), [this, id](const QVariant &result) {
+      if (id != FNav.Id || FNav.Phase != TNavigation::Loading)
+        return;
+      const QVariantMap state = result.toMap();
+      const QString token = state.value(QStringLiteral("token")).toString();
+      const bool ready = state.value(QStringLiteral("hasBody")).toBool();
+      // Only the very document asked for: not the one being left, not a
+      // stand-in's text, not a page that tried to go elsewhere.
+      if (!ready || token.isEmpty() || token == FShownToken || FNav.LoadAddress != FNav.Address ||
+          FRefusedWhileLoading || !ViewAt(FNav.Address)) {
+        WatchReadiness(id, ReadyPoll);
+        return;
+      }
+      FNav.Phase = TNavigation::Preparing;
+      FWatchingLeave = false;
+      CompleteLoad(id);
+    });
+  });
 }
 
 void TLocalBrowser::CompleteLoad(int id) {
@@ -458,6 +517,7 @@ void TLocalBrowser::CompleteLoad(int id) {
     FNav.Phase = TNavigation::Shown;
     FHasDocument = true;
     const QString token = state.value(QStringLiteral("token")).toString();
+    FShownToken = token;
     if (!token.isEmpty() && PreviewRules::IsTarget(RequestedUrl, TargetExtensions))
       EventSink->Connect(token);
     DocumentCharset = state.value(QStringLiteral("charset")).toString().toUpper();
@@ -486,18 +546,24 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
     LoadAgain();
     return;
   }
-  if (!FHasDocument) {
-    if (Loading()) {
-      FLivePending = true;
-      FPendingLiveText = text;
-      FPendingLivePath = path;
-    }
+  // While a document loads, the page holds the one being left: the text goes
+  // into the document it belongs to once that has loaded.
+  if (Loading()) {
+    FLivePending = true;
+    FPendingLiveText = text;
+    FPendingLivePath = path;
     return;
   }
-  PutLiveText(text);
+  if (FHasDocument)
+    PutLiveText(text);
 }
 
 void TLocalBrowser::PutLiveText(const QString &text) {
+  // A page shown from its first screen may still be parsed: the rest of its
+  // file would be added after the text put in. The text stands for the whole
+  // file, so the parse ends here.
+  if (WebBrowser->Page()->isLoading())
+    WebBrowser->stop();
   const int id = FNav.Id;
   const int question = ++FLiveQuestion;
   // The page gets the limit to take the text, counted from the oldest text

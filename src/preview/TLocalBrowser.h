@@ -90,6 +90,12 @@ class TLocalBrowser : public QObject, public TPreviewControl {
 
   // How long a page may take to answer before the preview replaces it.
   static constexpr int AnswerLimitMs = 4000;
+  // How long a stopped load may go unreported before the next is sent.
+  static constexpr int StopReportWait = 1000;
+  // How long a load may run before the preview looks whether its document
+  // has begun all the same, and how often it looks again.
+  static constexpr int ReadyWait = 1000;
+  static constexpr int ReadyPoll = 250;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
@@ -182,8 +188,14 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void Reload();
   void Navigate(const QString &pathOrUrl);
   void ShowEmptyStandIn(const QUrl &address);
+  // Sends a load once the load under way, if any, has been stopped.
+  void SendLoad(std::function<void()> send);
+  void SendWaitingLoad();
   void OnLoadingChanged(const QWebEngineLoadingInfo &info);
   void CompleteLoad(int id);
+  // Completes the navigation once its document's body has begun, should the
+  // engine not report the end of its load by then.
+  void WatchReadiness(int id, int wait);
   void PutLiveText(const QString &text);
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
@@ -219,6 +231,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   bool FRendererGone = false;
   // The page tried to go elsewhere by itself while the preview's load ran.
   bool FRefusedWhileLoading = false;
+  // The token of the document last shown: a document answering with it is
+  // the one being left, not the one loading.
+  QString FShownToken;
+  // A load held until the engine reports the end of the one it stopped.
+  std::function<void()> FLoadAfterStop;
   // The address the page was last sent to, for the log.
   QString FShownUrl;
   QString FResourcesFolder;

@@ -330,13 +330,23 @@ TPreviewPage *TWebBrowserEx::NewPage() {
   return page;
 }
 
-QUrl TWebBrowserEx::ShowEmptyPage(const QUrl &address) {
-  const QString html = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
+namespace {
+
+const QString EmptyPageHtml = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
+
+}  // namespace
+
+QUrl TWebBrowserEx::EmptyPageAddress() {
   // The engine loads the text as a data: address, with the given one as the
   // document's own.
-  const QUrl loaded(QStringLiteral("data:text/html;charset=UTF-8,") + QString::fromLatin1(QUrl::toPercentEncoding(html)));
+  return QUrl(QStringLiteral("data:text/html;charset=UTF-8,") +
+              QString::fromLatin1(QUrl::toPercentEncoding(EmptyPageHtml)));
+}
+
+QUrl TWebBrowserEx::ShowEmptyPage(const QUrl &address) {
+  const QUrl loaded = EmptyPageAddress();
   FPage->ExpectNavigation(loaded);
-  setHtml(html, address);
+  setHtml(EmptyPageHtml, address);
   return loaded;
 }
 

@@ -111,6 +111,8 @@ class TWebBrowserEx : public QWebEngineView {
   // Shows an empty page that has the given address as its own; returns the
   // address the engine loads it from.
   QUrl ShowEmptyPage(const QUrl &address);
+  // The address the engine reports for the empty page.
+  static QUrl EmptyPageAddress();
   // Puts a new page with the same settings in place of the one shown, which
   // goes with its renderer: for a page that no longer answers.
   void ReplacePage();

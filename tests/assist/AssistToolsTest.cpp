@@ -129,6 +129,14 @@ TEST(QuickInfo, Classification) {
       {"<p color=\"#f0|08\">", 0, "#f008", QColor(255, 0, 0, 0x88)},
       {"a{color:#00ff0|0ff;}", 0, "#00ff00ff", QColor(0, 255, 0)},
       {"a{background-color:#0000f|f00;}", 0, "#0000ff00", QColor(0, 0, 255, 0)},
+      // Every notation the colour reader reads, in any case.
+      {"a{color:hsl(120, 100%, 5|0%);}", 0, "hsl(120, 100%, 50%)", QColor(0, 255, 0)},
+      {"<font color=\"hsla(0.5turn 100% 50% / .|5)\">", 0, "hsla(0.5turn 100% 50% / .5)",
+       QColor(0, 255, 255, 128)},
+      {"a{color:RGBA(0,0,255,|0);}", 0, "RGBA(0,0,255,0)", QColor(0, 0, 255, 0)},
+      // The flag and a comment after the value are no part of the colour.
+      {"a{color: Re|d ! IMPORTANT;}", 0, "Red", QColor(255, 0, 0)},
+      {"a{color:#00f /* x|y */;}", 0, "#00f", QColor(0, 0, 255)},
   };
   for (const TCase &c : cases) {
     TQuickFixture f;
@@ -157,6 +165,27 @@ TEST(QuickInfo, Classification) {
         EXPECT_NEAR(corner.blue(), c.Swatch.blue() * a + 255 * (1 - a), 2) << c.Text;
       }
     }
+  }
+}
+
+// A click on a colour's label hands the colour tool the value alone: what the
+// tool writes keeps the flag and the comment after it.
+TEST(QuickInfo, ColourLabelSelectsTheValueAlone) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"a{color: #f0|0 !important;}", "#f00"},
+      {"a{color:hsl(0 100% 5|0%) /* x */ ! IMPORTANT ;}", "hsl(0 100% 50%)"},
+  };
+  for (const auto &[text, selected] : cases) {
+    TQuickFixture f;
+    QString chosen;
+    f.Host.GetColorCode = [&] { chosen = f.Editor->SelectedText(); };
+    TSmartEdit &edit = f.Make();
+    TQuickInfo info(&f.Form, f.Editor, edit);
+    f.SetText(QString::fromUtf8(text));
+    info.UpdateAtCaret();
+    ASSERT_TRUE(info.IsVisible()) << text;
+    info.InfoLabelClick();
+    EXPECT_EQ(chosen, QString::fromUtf8(selected)) << text;
   }
 }
 

@@ -40,7 +40,7 @@ TEST(WrittenClosers, MoveWithEditsBeforeThemAndAreForgottenByEditsIntoThem) {
   for (const TCase &c : cases) {
     TWrittenClosers closers;
     closers.Remember(EndTagInA());
-    closers.SpanChanged(c.Position, c.Removed, c.Inserted);
+    closers.SpanChanged(u"a"_s, c.Position, c.Removed, c.Inserted);
     const TWrittenCloser *found = closers.NextFrom(u"a"_s, TCloserKind::EndTag, 0);
     if (c.Closer < 0) {
       EXPECT_EQ(found, nullptr) << c.Name;
@@ -49,6 +49,28 @@ TEST(WrittenClosers, MoveWithEditsBeforeThemAndAreForgottenByEditsIntoThem) {
     ASSERT_NE(found, nullptr) << c.Name;
     EXPECT_EQ(found->Position, c.Closer) << c.Name;
     EXPECT_EQ(found->OpenPosition, c.Open) << c.Name;
+  }
+}
+
+// Another document's edits, its whole text replaced included, neither move
+// nor forget them.
+TEST(WrittenClosers, StayAsTheyAreThroughAnotherDocumentsEdits) {
+  struct TCase {
+    const char *Name;
+    int Position, Removed, Inserted;
+  };
+  const TCase cases[] = {
+      {"insert before", 5, 0, 3},
+      {"delete across it", 8, 6, 0},
+      {"a new whole text", 0, INT_MAX, 0},
+  };
+  for (const TCase &c : cases) {
+    TWrittenClosers closers;
+    closers.Remember(EndTagInA());
+    closers.SpanChanged(u"b"_s, c.Position, c.Removed, c.Inserted);
+    const TWrittenCloser *found = closers.At(u"a"_s, TCloserKind::EndTag, 10);
+    ASSERT_NE(found, nullptr) << c.Name;
+    EXPECT_EQ(found->OpenPosition, 2) << c.Name;
   }
 }
 

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +35,7 @@ MessageBoxAnswers::~MessageBoxAnswers() { SetMessageBoxAnswerer(FPrevious); }
 bool ActOnModal(const std::function<void()> &trigger, const std::function<void(QWidget *)> &action,
                 int timeoutMs) {
   bool acted = false;
+  QObject whileRunning;  // a pending action is dropped once this returns
   QElapsedTimer clock;
   clock.start();
   QTimer poll;
@@ -39,11 +44,17 @@ bool ActOnModal(const std::function<void()> &trigger, const std::function<void(Q
   // busy machine) is still acted on, and past the timeout a modal dialog still
   // up (one the action left open) is closed, so that a failing test ends
   // instead of waiting for a user.
+  // The action runs outside the poll's own slot: an action that opens a
+  // nested modal (a question on accept) must not stop the poll that closes it.
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal->isVisible() && !acted) {
       acted = true;
-      action(modal);
+      QPointer<QWidget> target(modal);
+      QTimer::singleShot(0, &whileRunning, [&action, target] {
+        if (target)
+          action(target);
+      });
     } else if (modal && clock.elapsed() > timeoutMs) {
       modal->close();
     }
@@ -52,6 +63,17 @@ bool ActOnModal(const std::function<void()> &trigger, const std::function<void(Q
   trigger();
   poll.stop();
   return acted;
+}
+
+void ChooseFile(QFileDialog &dialog, const QString &path) {
+  const QFileInfo chosen(path);
+  dialog.setDirectory(chosen.absolutePath());
+  auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+  if (name)
+    name->setText(chosen.fileName());
+  else
+    dialog.selectFile(path);
+  QMetaObject::invokeMethod(&dialog, "accept");
 }
 
 QString DataFile(const QString &dataDir, const QString &name) { return QDir(dataDir).filePath(name); }

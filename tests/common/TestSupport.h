@@ -9,6 +9,7 @@
 #include <vector>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace KlTest {
@@ -47,6 +48,12 @@ private:
 // still up after the timeout is closed.
 bool ActOnModal(const std::function<void()> &trigger, const std::function<void(QWidget *)> &action,
                 int timeoutMs = 5000);
+
+// Chooses `path` in a shown file dialog and presses its accept button, as a
+// user typing the name would. The dialog's own selectFile leaves the name
+// field alone while that field has the focus, which a shown dialog gives it
+// sooner or later; the name is therefore typed into the field itself.
+void ChooseFile(QFileDialog &dialog, const QString &path);
 
 // The folder of a test's fixture files (tests/<subsystem>/data).
 QString DataFile(const QString &dataDir, const QString &name);

@@ -1,6 +1,7 @@
 #include "CssTestSupport.h"
 
 #include "css/ColorSensor.h"
+#include "markup/CssColor.h"
 
 using namespace KlCssTest;
 
@@ -89,6 +90,50 @@ TEST_F(ColorSensor, ModifyConfirmedOnTheSameColourKeepsTheValueAsWritten) {
   SelectRow(0);
   Sensor.Modify();
   EXPECT_EQ(Editor.Text(), u"a{color:#f00;}"_qs);
+}
+
+// A new colour replaces the value and keeps the flag and comment after it;
+// the dialog opens at the value's colour.
+TEST_F(ColorSensor, ModifyKeepsTheFlagAndCommentAfterTheValue) {
+  const std::pair<QString, QString> cases[] = {
+      {u"a{color:red !important;}"_qs, u"a{color:#00ff00 !important;}"_qs},
+      {u"a{color: #F00!IMPORTANT}"_qs, u"a{color: #00ff00!IMPORTANT}"_qs},
+      {u"a{color:RGB(255,0,0) /* x */ ! important;}"_qs,
+       u"a{color:#00ff00 /* x */ ! important;}"_qs},
+  };
+  WriteSetting("COLORSENSOR", "AutoRecheckAfter", 0);
+  for (const auto &[text, written] : cases) {
+    RunOn(text);
+    ASSERT_EQ(Sensor.Items.size(), 1u) << text.toStdString();
+    int start = -1;
+    Sensor.PickColorFromText = [&start](const QString &value, int &color) {
+      start = CssColor::StartColor(value);
+      color = 0x00FF00;
+      return true;
+    };
+    SelectRow(0);
+    Sensor.Modify();
+    EXPECT_EQ(start, 0x0000FF) << text.toStdString();
+    EXPECT_EQ(Editor.Text(), written) << text.toStdString();
+  }
+}
+
+// "transparent" opens the dialog at black; OK on that black keeps the keyword
+// instead of making the colour opaque.
+TEST_F(ColorSensor, ModifyConfirmedUnchangedOnTransparentKeepsTheKeyword) {
+  RunOn(u"a{color:transparent;}"_qs);
+  ASSERT_EQ(Sensor.Items.size(), 1u);
+  int start = -1;
+  Sensor.PickColorFromText = [&start](const QString &text, int &color) {
+    start = CssColor::StartColor(text);
+    color = start;
+    return true;
+  };
+  WriteSetting("COLORSENSOR", "AutoRecheckAfter", 0);
+  SelectRow(0);
+  Sensor.Modify();
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(Editor.Text(), u"a{color:transparent;}"_qs);
 }
 
 TEST_F(ColorSensor, AutoRecheckOffKeepsTheListUntilTheUserRefreshes) {

@@ -560,8 +560,9 @@ TEST_F(AppInfoSaveTest, CloseVariantsWithAnIdNoTabHasCloseNothing) {
   }
 }
 
-// A name that stands for a FIFO, a socket or a folder, or a link to one, is
-// refused with a message before the overwrite question, and left as it was.
+// A name that stands for a FIFO, a socket or a folder, a link to one, or a
+// link that leads nowhere, is refused with a message before the overwrite
+// question, and left as it was.
 TEST_F(AppInfoSaveTest, SaveAsRefusesANameThatIsNoRegularFile) {
   const QString fifo = FData.FilePath(u"pipe.html"_qs);
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
@@ -569,22 +570,86 @@ TEST_F(AppInfoSaveTest, SaveAsRefusesANameThatIsNoRegularFile) {
   ASSERT_EQ(symlink(QFile::encodeName(fifo).constData(), QFile::encodeName(link).constData()), 0);
   QDir(FData.Path()).mkdir(u"folder.html"_qs);
   const QString folder = FData.FilePath(u"folder.html"_qs);
-  TTabItem *tab = Open(File(u"page.html"_qs, "old"));
-  F.Type(u"new "_qs);
-  for (const QString &target : {fifo, link, folder}) {
-    SCOPED_TRACE(target.toStdString());
-    F.Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return target; };
-    KlTest::MessageBoxAnswers answers(IDYES);
-    App().SaveTabAs(tab);
-    ASSERT_EQ(answers.Requests().size(), 1u);
-    EXPECT_TRUE(answers.Requests()[0].Text.contains(u"通常のファイルではなく"_qs))
-        << answers.Requests()[0].Text.toStdString();
-    EXPECT_EQ(tab->FullPath, FData.FilePath(u"page.html"_qs));
-    EXPECT_TRUE(tab->Modified);
+  const QString dangling = FData.FilePath(u"dangling.html"_qs);
+  ASSERT_EQ(symlink("unmounted/page.html", QFile::encodeName(dangling).constData()), 0);
+  const QString loop = FData.FilePath(u"loop.html"_qs);
+  ASSERT_EQ(symlink("loop.html", QFile::encodeName(loop).constData()), 0);
+  const QString toDangling = FData.FilePath(u"to-dangling.html"_qs);
+  ASSERT_EQ(symlink("dangling.html", QFile::encodeName(toDangling).constData()), 0);
+  // Its folder is there: the save would make the file the link points to.
+  QDir(FData.Path()).mkdir(u"sub"_qs);
+  const QString toMissing = FData.FilePath(u"to-missing.html"_qs);
+  ASSERT_EQ(symlink("sub/missing.html", QFile::encodeName(toMissing).constData()), 0);
+  const QString page = File(u"page.html"_qs, "old");
+  for (const bool untitled : {false, true}) {
+    SCOPED_TRACE(untitled ? "untitled" : "opened");
+    TTabItem *tab = untitled ? (App().OpenFile(QString(), omNewDocument, 0, true), App().GetActiveTab()) : Open(page);
+    ASSERT_NE(tab, nullptr);
+    F.Type(u"new "_qs);
+    for (const QString &target : {fifo, link, folder, dangling, loop, toDangling, toMissing}) {
+      SCOPED_TRACE(target.toStdString());
+      F.Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return target; };
+      KlTest::MessageBoxAnswers answers(IDYES);
+      App().SaveTabAs(tab);
+      ASSERT_EQ(answers.Requests().size(), 1u);
+      EXPECT_TRUE(answers.Requests()[0].Text.contains(u"通常のファイルではなく"_qs))
+          << answers.Requests()[0].Text.toStdString();
+      EXPECT_EQ(tab->FullPath, untitled ? QString() : page);
+      EXPECT_TRUE(tab->Modified);
+    }
   }
   EXPECT_TRUE(NativePath::Stat(fifo).Kind == NativePath::TNodeKind::Fifo);
-  EXPECT_TRUE(NativePath::Stat(link).IsSymLink);
+  for (const QString &kept : {link, dangling, loop, toDangling, toMissing})
+    EXPECT_TRUE(NativePath::Stat(kept).IsSymLink) << kept.toStdString();
   EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_TRUE(QDir(FData.FilePath(u"sub"_qs)).isEmpty());
+  EXPECT_EQ(ReadBytes(page), QByteArray("old"));
+}
+
+// A tab whose file became a link that leads nowhere, or a FIFO, after it was
+// opened: Save All says why and keeps the text; auto-save asks nothing and
+// logs why. The node stays as it is.
+TEST_F(AppInfoSaveTest, ANodeInPlaceOfTheOpenFileKeepsTheTextUnsaved) {
+  Settings().WriteIniInteger(u"Kestline.ini"_qs, u"SAVE"_qs, u"UseAutoSave"_qs, 1);
+  App().LoadSettings();
+  const struct {
+    const char *Name;
+    bool Fifo;
+    bool Auto;
+  } cases[] = {
+      {"link to nothing, Save All", false, false},
+      {"link to nothing, auto-save", false, true},
+      {"FIFO, auto-save", true, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = File(u"page%1.html"_qs.arg(int(&c - cases)), "old");
+    TTabItem *tab = Open(path);
+    Memo()->SetText(u"typed"_qs);
+    tab->Modified = true;
+    ASSERT_TRUE(QFile::remove(path));
+    if (c.Fifo) {
+      ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else {
+      ASSERT_EQ(symlink("unmounted/page.html", QFile::encodeName(path).constData()), 0);
+    }
+    KlTest::MessageBoxAnswers answers(IDOK);
+    if (c.Auto)
+      App().AutoSave();
+    else
+      App().SaveAllTabs(false);
+    EXPECT_EQ(answers.Requests().size(), c.Auto ? 0u : 1u);
+    EXPECT_TRUE(tab->Modified);
+    EXPECT_EQ(Memo()->Text(), u"typed"_qs);
+    EXPECT_EQ(NativePath::Stat(path).IsSymLink, !c.Fifo);
+    EXPECT_EQ(NativePath::Stat(path).Kind == NativePath::TNodeKind::Fifo, c.Fifo);
+    bool told = false;
+    for (int i = 0; i < F.Host.GlobalOutput()->Count(); ++i)
+      told = told || F.Host.GlobalOutput()->Items(i).Hint.contains(u"通常のファイルではなく"_qs);
+    EXPECT_TRUE(told) << "the log says why";
+    KlTest::MessageBoxAnswers no(IDNO);
+    App().CloseAllTabs(false, false);
+  }
 }
 
 // A save that failed (the disk full part way through a write in place) puts

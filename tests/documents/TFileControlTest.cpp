@@ -722,9 +722,13 @@ mode_t NodeType(const QString &path) {
 // A save writes only a regular file, and keeps what the file was besides its
 // bytes: its exact mode, its ACL and its extended attributes; a device, a
 // FIFO, a socket or a folder at the name (or at the end of a link) is left as
-// it was, and the log says which.
+// it was, and so is a link that leads to nothing (a removed or unmounted
+// target, a loop); the log says which.
 TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
-  enum class TNode { File, Acl, Fifo, Socket, Device, Folder, LinkToFifo };
+  enum class TNode {
+    File, Acl, Fifo, Socket, Device, Folder, LinkToFifo, LinkToNothing, LinkLoop, LinkToLinkToNothing,
+    LinkToMissingFile, LongLinkChain
+  };
   const QString longName = QString(80, QChar(u'あ')) + u".html"_qs;
   const struct {
     const char *Name;
@@ -743,6 +747,13 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
       {"device", TNode::Device, 0644, u"page.html"_qs, false},
       {"folder", TNode::Folder, 0755, u"page.html"_qs, false},
       {"link to a FIFO", TNode::LinkToFifo, 0644, u"page.html"_qs, false},
+      {"link to nothing", TNode::LinkToNothing, 0644, u"page.html"_qs, false},
+      {"link to itself", TNode::LinkLoop, 0644, u"page.html"_qs, false},
+      {"link to a link to nothing", TNode::LinkToLinkToNothing, 0644, u"page.html"_qs, false},
+      // The folder is there: writing through the link would make a file
+      // apart from the one the link was opened as.
+      {"link to a missing file in a folder that is there", TNode::LinkToMissingFile, 0644, u"page.html"_qs, false},
+      {"41 links to a file, past what the system follows", TNode::LongLinkChain, 0644, u"page.html"_qs, false},
       // Last: a file system without them skips only this row.
       {"ACL and user attribute", TNode::Acl, 0644, u"page.html"_qs, true},
   };
@@ -788,6 +799,29 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
       ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
       ASSERT_EQ(symlink(QFile::encodeName(fifo).constData(), native.constData()), 0);
       break;
+    case TNode::LinkToNothing:
+      ASSERT_EQ(symlink("gone/page.html", native.constData()), 0);
+      break;
+    case TNode::LinkLoop:
+      ASSERT_EQ(symlink("page.html", native.constData()), 0);
+      break;
+    case TNode::LinkToLinkToNothing:
+      ASSERT_EQ(symlink("gone/page.html", QFile::encodeName(fifo).constData()), 0);
+      ASSERT_EQ(symlink("pipe", native.constData()), 0);
+      break;
+    case TNode::LinkToMissingFile:
+      ASSERT_EQ(symlink(QFile::encodeName(dir.filePath(u"missing.html"_qs)).constData(), native.constData()), 0);
+      break;
+    case TNode::LongLinkChain: {
+      WriteBytes(dir.filePath(u"end.html"_qs), "old");
+      QString next = dir.filePath(u"end.html"_qs);
+      for (int i = 0; i < 41; ++i) {
+        const QString link = i == 40 ? path : dir.filePath(u"link%1"_qs.arg(i));
+        ASSERT_EQ(symlink(QFile::encodeName(next).constData(), QFile::encodeName(link).constData()), 0);
+        next = link;
+      }
+      break;
+    }
     }
     if (c.Node == TNode::Acl) {
       const QByteArray acl = AccessAcl(65534);
@@ -797,11 +831,15 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
     }
     const auto attributes = AttributesOf(path);
     const mode_t type = NodeType(path);
+    const auto names = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    const QStringList namesBefore = names();
+    const QByteArray endBefore = ReadBytes(dir.filePath(u"end.html"_qs));
     struct stat before {};
     ::stat(native.constData(), &before);
     KlTest::MessageBoxAnswers answers(IDYES);
     EXPECT_EQ(FFileControl.Save(path, u"new"_qs, fcUTF8U, lbLF), c.Saved);
     EXPECT_EQ(NodeType(path), type) << "the node keeps its kind";
+    EXPECT_EQ(QFileInfo(path).isSymLink(), c.Node >= TNode::LinkToFifo) << "a link stays a link";
     EXPECT_EQ(AttributesOf(path), attributes);
     struct stat after {};
     ::stat(native.constData(), &after);
@@ -813,8 +851,11 @@ TEST_F(TFileControlTest, ASaveKeepsWhatTheFileIsAndWritesOnlyRegularFiles) {
       EXPECT_TRUE(LastNotice().endsWith(u"保存失敗"_qs)) << LastNotice().toStdString();
       EXPECT_TRUE(FLog.Items(0).Hint.contains(u"通常のファイルではなく"_qs)) << FLog.Items(0).Hint.toStdString();
     }
-    // No new file of the save is left beside it.
+    // No new file of the save is left beside it, none is made where a link
+    // points, and the file at the end of a link chain is as it was.
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(u".kl"_qs).isEmpty());
+    EXPECT_EQ(names(), namesBefore);
+    EXPECT_EQ(ReadBytes(dir.filePath(u"end.html"_qs)), endBefore);
   }
 }
 

@@ -210,6 +210,78 @@ TEST(FrameEndToEnd, AnUnwritableTabListNeverCostsUnsavedText) {
   }
 }
 
+// Two modified tabs and a tab list that cannot be written: a cancelled save
+// question, or a save that fails (the tab's file replaced by a FIFO), keeps
+// the window open with every text not saved; the other tab is still saved.
+TEST(FrameEndToEnd, AStoppedQuitKeepsEveryUnsavedText) {
+  enum { None = -1, First = 0, Second = 1 };
+  const struct {
+    const char *Name;
+    bool TabsFifo;
+    int Answer;
+    int Failing;  // the tab whose file becomes a FIFO
+  } cases[] = {
+      {"cancel, tab list a folder", false, IDCANCEL, None},
+      {"cancel, tab list a FIFO", true, IDCANCEL, None},
+      {"yes, the inactive tab's file a FIFO", true, IDYES, First},
+      {"yes, the active tab's file a FIFO", false, IDYES, Second},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    KlTest::TempDataFolder data;
+    TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BOOT", "RestoreTabs", 1);
+    const QString tabs = data.FilePath("tabs.dat");
+    if (c.TabsFifo) {
+      KlTest::MakeFifo(tabs);
+    } else {
+      ASSERT_TRUE(QDir().mkpath(tabs));
+    }
+    const QString pages[] = {Write(data.FilePath("site/a.html"), "<p>a</p>\n"),
+                             Write(data.FilePath("site/b.html"), "<p>b</p>\n")};
+    const QByteArray old[] = {"<p>a</p>\n", "<p>b</p>\n"};
+    const QString typed[] = {QStringLiteral("typed a <p>a</p>\n"), QStringLiteral("typed b <p>b</p>\n")};
+    KlTest::MessageBoxAnswers atStart(IDOK);
+    auto window = Start({pages[First], pages[Second]});
+    TTabItem *tab[] = {window->AppInfo->FindTabByPath(pages[First]), window->AppInfo->FindTabByPath(pages[Second])};
+    ASSERT_TRUE(tab[First] && tab[Second]);
+    for (int i : {First, Second}) {
+      window->AppInfo->OpenFile(tab[i]->Id, omOpenOrActivate, 0, true);
+      window->Memo->SetSelectedText(i == First ? "typed a " : "typed b ");
+      ASSERT_TRUE(tab[i]->Modified);
+    }
+    if (c.Failing != None) {
+      ASSERT_TRUE(QFile::remove(pages[c.Failing]));
+      KlTest::MakeFifo(pages[c.Failing]);
+    }
+
+    KlTest::MessageBoxAnswers answers(c.Answer);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(answers.Requests().empty());
+    for (int i : {First, Second}) {
+      SCOPED_TRACE(i == First ? "a.html" : "b.html");
+      const bool saved = c.Answer == IDYES && i != c.Failing;
+      if (i == c.Failing) {
+        EXPECT_TRUE(KlTest::IsFifo(pages[i]));
+      } else {
+        EXPECT_EQ(Read(pages[i]), saved ? typed[i].toUtf8() : old[i]);
+      }
+      if (saved)
+        continue;
+      TTabItem *kept = window->AppInfo->FindTabByPath(pages[i]);
+      ASSERT_NE(kept, nullptr) << "the tab not saved stays open";
+      EXPECT_TRUE(kept->Modified);
+      window->AppInfo->OpenFile(kept->Id, omOpenOrActivate, 0, true);
+      EXPECT_EQ(window->Memo->Text(), typed[i]);
+    }
+    EXPECT_TRUE(c.TabsFifo ? KlTest::IsFifo(tabs) : QFileInfo(tabs).isDir());
+    if (c.Failing != None)
+      QFile::remove(pages[c.Failing]);
+    KlTest::MessageBoxAnswers no(IDNO);
+    window->close();
+  }
+}
+
 TEST(FrameEndToEnd, MissingRestoredTabsStillOpenTheOthers) {
   KlTest::TempDataFolder data;
   TIniFile ini(data.FilePath("Kestline.ini"));

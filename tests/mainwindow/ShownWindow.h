@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/TestSupport.h"
+#include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 
+#include <QFileDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,19 @@ inline TNotePad *ShowAndOpen(TKestline &window, const QString &path) {
   window.OpenFile(path, 2);
   window.Memo->setFocus();
   return window.Memo;
+}
+
+// Saves the active tab under `path` as the save dialog's user does.
+inline void SaveActiveTabAs(TKestline &window, const QString &path) {
+  const bool asked = KlTest::ActOnModal(
+      [&] { window.AppInfo->SaveTabAs(window.AppInfo->GetActiveTab()); },
+      [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        KlTest::ChooseFile(*dialog, path);
+      });
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(window.AppInfo->GetActiveFileName(), path);
 }
 
 }  // namespace KlCommandsTest

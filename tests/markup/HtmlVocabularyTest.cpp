@@ -156,6 +156,50 @@ TEST(HtmlVocabulary, CssColorReadsEveryNotationWithItsOpacity) {
   }
 }
 
+// A colour dialog opens at the colour a value names (black for anything
+// else); coming back with that same colour leaves a colour or a colour keyword
+// as written, while any other value still takes the colour chosen.
+TEST(HtmlVocabulary, ColourDialogStartAndUnchangedConfirmation) {
+  struct TCase {
+    const char *Value;
+    int Start;
+    int Chosen;
+    bool Unchanged;
+  };
+  const TCase cases[] = {
+      {"#ff000080", 255, 255, true},
+      {" #ABC ", Rgb(0xAA, 0xBB, 0xCC), Rgb(0xAA, 0xBB, 0xCC), true},
+      {"rgb( 1, 2, 3 )", Rgb(1, 2, 3), Rgb(1, 2, 3), true},
+      {"SteelBlue", Rgb(0x46, 0x82, 0xB4), Rgb(0x46, 0x82, 0xB4), true},
+      {"#ff000080", 255, Rgb(0, 255, 0), false},
+      {"transparent", 0, 0, true},
+      {"currentColor", 0, 0, true},
+      {"TRANSPARENT", 0, Rgb(1, 1, 1), false},
+      {"black", 0, 0, true},
+      {"10px", 0, 0, false},
+      // Upper case, percentages, angle units and numbers out of range.
+      {"RGB(100%,0%,0%)", 255, 255, true},
+      {"Red", 255, 255, true},
+      {"rgb(300, -5, 0)", 255, 255, true},
+      {"hsla(0.5TURN, 100%, 50%, .5)", Rgb(0, 255, 255), Rgb(0, 255, 255), true},
+      {"hsl(200grad 100% 50%)", Rgb(0, 255, 255), Rgb(0, 255, 255), true},
+      {"hsl(0rad 100% 50%)", 255, 255, true},
+      {"hsl(-120deg, 150%, 50%)", Rgb(0, 0, 255), Rgb(0, 0, 255), true},
+      {"#ff000000", 255, 255, true},
+      // Values that may name a colour the dialog cannot show open at black;
+      // OK on that black keeps them, another colour replaces them.
+      {"var(--x)", 0, 0, true},
+      {"color-mix(in srgb, red, blue)", 0, 0, true},
+      {"inherit", 0, 0, true},
+      {"var(--x)", 0, Rgb(1, 2, 3), false},
+      {"", 0, 0, false},
+  };
+  for (const TCase &c : cases) {
+    EXPECT_EQ(CssColor::StartColor(c.Value), c.Start) << c.Value;
+    EXPECT_EQ(CssColor::ConfirmedUnchanged(c.Value, c.Chosen), c.Unchanged) << c.Value;
+  }
+}
+
 TEST(HtmlVocabulary, Membership) {
   EXPECT_TRUE(THtmlMethod::IsVoidElement("BR"));
   EXPECT_TRUE(THtmlMethod::IsVoidElement("!DOCTYPE"));

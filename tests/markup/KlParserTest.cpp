@@ -100,6 +100,16 @@ TEST(KlParser, SplitCssTokens) {
         {"1;", 3, tkCssValue, false},
         {"b:", 5, tkCssName, false},
         {"2", 7, tkCssValue, true}}},
+      // A ";" in a string or in parentheses does not end the statement.
+      {"content:\"a;b\";x:'c;\\'';y:url(d;e);z:1",
+       {{"content:", 1, tkCssName, false},
+        {"\"a;b\";", 9, tkCssValue, false},
+        {"x:", 15, tkCssName, false},
+        {"'c;\\'';", 17, tkCssValue, false},
+        {"y:", 24, tkCssName, false},
+        {"url(d;e);", 26, tkCssValue, false},
+        {"z:", 35, tkCssName, false},
+        {"1", 37, tkCssValue, true}}},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Text);

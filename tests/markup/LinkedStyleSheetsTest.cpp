@@ -161,11 +161,14 @@ TEST_F(LinkedStyleSheets, SelectorLines) {
 
   // Lines that open no rule: an @media head, an assignment, a ")" right
   // before a "{", a closing brace first; other at-rules and a second rule on
-  // the line do not hide the first.
-  TTextEditor heads("@media screen {\n  .m = 1 {\n.n:not(.a)\t {\n} .o {\n.p {} .q {\n@page :first {");
+  // the line do not hide the first, nor does a ")" with a compound after it
+  // or an "@" in the declarations.
+  TTextEditor heads(
+      "@media screen {\n  .m = 1 {\n.n:not(.a)\t {\n} .o {\n.p {} .q {\n@page :first {\n"
+      "p:is(.a, .b) q {\n.r { background: url(a@2x.png) }\n.s { /* @media */");
   names.clear();
   EXPECT_TRUE(THtmlMethod::GetEditorSelectorNames(names, heads));
-  EXPECT_EQ(names, std::vector<QString>({".p", ".q", "@page :first"}));
+  EXPECT_EQ(names, std::vector<QString>({".p", ".q", "@page :first", "p:is(.a, .b) q", ".r"}));
 }
 
 // A line that holds several rules gives every one of them; a script line

@@ -321,6 +321,106 @@ TEST(NativePath, ASaveThatEndsLeavesNoRecord) {
   NativePath::SetSaveRecordFolder(QString());
 }
 
+// Records are kept only in a folder of this user's own, reached by no link:
+// with a link at the record folder or at the folder above it (out of the
+// data folder), or a file, a FIFO or a folder others may write into in its
+// place, no record is written, no record found there is taken for one, and a
+// save still goes through.
+// A FIFO named like a record of an ended save is no record: reading it
+// would hold up the start until some writer came.
+TEST(NativePath, AFifoNamedLikeARecordIsSkippedAtOnce) {
+  QTemporaryDir dir;
+  const QString records = dir.filePath(QStringLiteral("records"));
+  ASSERT_TRUE(QDir().mkpath(records));
+  ASSERT_TRUE(QFile::setPermissions(records, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const pid_t ended = fork();
+  if (ended == 0)
+    _exit(0);
+  waitpid(ended, nullptr, 0);
+  const QString fifo = records + QStringLiteral("/%1-1.saving").arg(ended);
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  NativePath::SetSaveRecordFolder(records);
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    _exit(NativePath::RemoveRecordedLeftovers() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  NativePath::SetSaveRecordFolder(QString());
+  ASSERT_TRUE(WIFEXITED(status)) << "the clean-up waited on the FIFO";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(NativePath, ARecordFolderNotOfItsOwnIsNotUsed) {
+  enum class TPlace { RecordLink, ParentLink, File, Fifo, SharedFolder };
+  const struct {
+    const char *Name;
+    TPlace Place;
+  } cases[] = {
+      {"a link in place of the record folder", TPlace::RecordLink},
+      {"a link in place of the folder above it", TPlace::ParentLink},
+      {"a file in its place", TPlace::File},
+      {"a FIFO in its place", TPlace::Fifo},
+      {"a folder others may write into", TPlace::SharedFolder},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    // A stopped save's record, elsewhere: a record folder that led there
+    // would have its new file removed.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/saving"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    Touch(page, "old");
+    NativePath::SetSaveRecordFolder(elsewhere);
+    SaveStoppedBeforeRename(page);
+    const QStringList made = NewFilesBeside(dir.path());
+    ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+    const QString leftover = dir.filePath(made[0]);
+    MakeOld(leftover);
+    const QStringList recorded = QDir(elsewhere).entryList(QDir::Files);
+    ASSERT_EQ(recorded.size(), 1);
+
+    const QString temp = dir.filePath(QStringLiteral("data/.temp"));
+    const QString records = temp + QStringLiteral("/saving");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("data"))));
+    if (c.Place == TPlace::ParentLink) {
+      ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), temp));
+    } else {
+      ASSERT_TRUE(QDir().mkpath(temp));
+    }
+    switch (c.Place) {
+    case TPlace::RecordLink: ASSERT_TRUE(QFile::link(elsewhere, records)); break;
+    case TPlace::ParentLink: break;
+    case TPlace::File: Touch(records, "notes"); break;
+    case TPlace::Fifo: ASSERT_EQ(mkfifo(QFile::encodeName(records).constData(), 0600), 0); break;
+    case TPlace::SharedFolder:
+      ASSERT_TRUE(QDir().mkpath(records));
+      ASSERT_EQ(chmod(QFile::encodeName(records).constData(), 01777), 0);
+      ASSERT_TRUE(QFile::copy(elsewhere + u'/' + recorded[0], records + u'/' + recorded[0]));
+      break;
+    }
+    const QFileInfo placeBefore(records);
+    NativePath::SetSaveRecordFolder(records);
+    EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), 0);
+    EXPECT_TRUE(QFile::exists(leftover));
+    EXPECT_EQ(NativePath::ReplaceFile(page, "new"), NativePath::TWriteOutcome::Replaced);
+    EXPECT_EQ(ReadAll(page), QByteArray("new"));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), recorded);
+    const QFileInfo placeAfter(records);
+    EXPECT_EQ(placeAfter.isSymLink(), placeBefore.isSymLink());
+    EXPECT_EQ(placeAfter.isFile(), placeBefore.isFile());
+    struct stat node {};
+    EXPECT_EQ(lstat(QFile::encodeName(records).constData(), &node) == 0 && S_ISFIFO(node.st_mode),
+              c.Place == TPlace::Fifo);
+    if (c.Place == TPlace::SharedFolder) {
+      EXPECT_EQ(QDir(records).entryList(QDir::Files), recorded);
+    }
+    NativePath::SetSaveRecordFolder(QString());
+  }
+}
+
 TEST(NativePath, ArgumentsKeepTheirBytes) {
   const char *argv[] = {"kestline", "caf\xe9.html", "-d:/tmp/data"};
   NativePath::KeepArguments(3, argv);

@@ -152,6 +152,35 @@ TEST_F(LocalBrowserTest, AReloadFollowedAtOnceByAnotherPageLeavesEverythingToTha
   EXPECT_EQ(index, 2);
 }
 
+// A controller made and handed its page at once (as the floating preview is
+// at F10) asks for the page while its blank page still loads: the page's own
+// load must still complete, with its captions and live text.
+TEST_F(LocalBrowserTest, APageHandedToANewControllerAtOnceCompletesWithItsCaptionsAndLiveText) {
+  QString rows;
+  for (int i = 0; i < 50000; ++i)
+    rows += QStringLiteral("<div>blank %1</div>").arg(i);
+  WriteText(Path("res/blank.html"), "<!DOCTYPE html><html><body>" + rows + "</body></html>");
+  const QString page = Path("site/page.html");
+  WriteText(page, "<html><head><meta charset='euc-jp'></head><body><p id='c'>page</p></body></html>");
+  QWidget host;
+  host.resize(400, 300);
+  host.show();
+  TLocalBrowser fresh(&host, &host, Path("res"), Path("devices"));
+  QLabel address;
+  QToolButton charset;
+  fresh.SetUrlPanel(&address);
+  fresh.SetEncodingButton(&charset);
+  // Handed at once, as F10 does: the blank page was asked for when the
+  // controller was made, and its load is under way.
+  fresh.ShowFile(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.HasDocument() && !fresh.Loading(); }, LoadTimeout));
+  EXPECT_EQ(address.text(), page);
+  EXPECT_EQ(charset.text(), QStringLiteral("EUC-JP"));
+  QSignalSpy live(&fresh, &TLocalBrowser::LiveTextShown);
+  fresh.ShowLiveText(QStringLiteral("<p id='c'>typed</p>"), page);
+  EXPECT_TRUE(live.wait(LoadTimeout));
+}
+
 // The engine does not show a .php file (it would download it): the page
 // before must not stay on screen under the new name.
 TEST_F(LocalBrowserTest, AnAddressTheEngineDoesNotShowStandsInEmptyUnderItsOwnName) {
@@ -299,3 +328,88 @@ TEST_F(LocalBrowserTest, AFrameWithoutACharsetDeclarationIsDecodedAsTheEditorRea
 }
 
 }  // namespace
+
+namespace {
+
+// Cards, each with its own sheet, picture and script: the engine draws a page
+// of them at once, but parses it (and ends its load) over minutes.
+QString SlowlyParsedCards(int count) {
+  const QString card = QStringLiteral(
+      "<style>.card { margin: 0 auto; }</style>\n"
+      "<div class='card'><h2><a href='https://example.com/detail.html'>news</a></h2>"
+      "<img src='img/photo.jpg' width=120 height=90></div>\n"
+      "<script>function toggle(id) { return 1; }</script>\n<p>Visit for more.</p>\n");
+  QString cards;
+  for (int i = 0; i < count; ++i)
+    cards += card;
+  return cards;
+}
+
+}  // namespace
+
+// A large page of cards, each with its own sheet, picture and script: the
+// engine draws it at once, but parses it (and ends its load) over minutes.
+// It is the page shown all the same: its address, its charset, a click that
+// leads to its source and the next page all follow it.
+TEST_F(LocalBrowserTest, ALargePageTheEngineParsesForMinutesIsThePageShownFromItsFirstScreen) {
+  const QString cards = SlowlyParsedCards(5400);
+  const QString large = Path("site/large.html");
+  WriteText(large, "<!DOCTYPE html><html><head><meta charset='euc-jp'></head><body>"
+                   "<p>one</p><p id='marker' style='height:80px'>two</p>" + cards + "</body></html>");
+  const QString next = Path("site/next.html");
+  WriteText(next, "<html><head><meta charset='utf-8'></head><body><p id='marker'>next</p></body></html>");
+  QLabel address;
+  QToolButton charset;
+  Browser->SetUrlPanel(&address);
+  Browser->SetEncodingButton(&charset);
+  int index = -1;
+  Browser->SelectElementByIndex = [&](int i, const QString &, bool) { index = i; };
+  ASSERT_TRUE(Show(large));
+  EXPECT_EQ(address.text(), large);
+  EXPECT_EQ(charset.text(), QStringLiteral("EUC-JP"));
+  const QPoint point = CentreOf(QStringLiteral("#marker"));
+  QTest::mouseMove(Input(), point);
+  QTest::mousePress(Input(), Qt::LeftButton, {}, point);
+  QTest::mouseRelease(Input(), Qt::LeftButton, {}, point);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return index != -1; }, LoadTimeout));
+  EXPECT_EQ(index, 1);
+  ASSERT_TRUE(Show(next));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "next");
+  EXPECT_EQ(address.text(), next);
+  EXPECT_EQ(charset.text(), QStringLiteral("UTF-8"));
+}
+
+// Text typed while the engine still parses a page shown from its first
+// screen stands for the whole file: the rest of the file is not added after it.
+TEST_F(LocalBrowserTest, LiveTextIntoAPageStillParsedIsTheWholePage) {
+  const QString cards = SlowlyParsedCards(5400);
+  const QString large = Path("site/large.html");
+  WriteText(large, "<!DOCTYPE html><html><body><p>head</p>" + cards + "<p class='tail'>tail</p></body></html>");
+  ASSERT_TRUE(Show(large));
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p>head</p><p id='typed'>typed</p><p class='tail'>tail</p>"), large);
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Browser->WebBrowser->page()->isLoading(); }, LoadTimeout));
+  QTest::qWait(500);
+  EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.tail').length")).toInt(), 1);
+  EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.card').length")).toInt(), 0);
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('typed').textContent")).toString(), "typed");
+}
+
+// Text typed in a document just made active reaches the preview while that
+// document still loads: it must show once the document has, not go into the
+// page being left.
+TEST_F(LocalBrowserTest, LiveTextSentWhileTheDocumentLoadsShowsOnceItHas) {
+  const QString first = Path("site/first.html");
+  const QString second = Path("site/second.html");
+  WriteText(first, "<html><body><p id='marker'>first</p></body></html>");
+  WriteText(second, "<html><body><p id='marker'>second</p></body></html>");
+  ASSERT_TRUE(Show(first));
+  QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+  Browser->ShowFile(second);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), second);
+  ASSERT_TRUE(shown.wait(LoadTimeout));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Eval(QStringLiteral("document.getElementById('marker').textContent")).toString() == "typed"; },
+      5000));
+}

@@ -3,6 +3,7 @@
 #include "css/colors/ColorServices.h"
 #include "css/colors/CommonColorDlgForm.h"
 #include "css/colors/FavoriteColor.h"
+#include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
@@ -683,8 +684,8 @@ QString TStyleInspector::EditValueByKind(const QString &kind, const QString &val
       Settings().ReadIniInteger(IniName, u"STYLESHEET"_s, u"InsertQuoteInUrlFunc"_s, 1) != 0;
   const QString stripped = THtmlMethod::StripCssUrl(value);
   if (kind == u"%color"_s) {
-    int color = std::max(0, THtmlMethod::HexToColor(stripped));
-    if (ColorDialog::PickColor(FOwner, color))
+    int color = CssColor::StartColor(stripped);
+    if (ColorDialog::PickColor(FOwner, color) && !CssColor::ConfirmedUnchanged(stripped, color))
       return THtmlMethod::ColorToHex(color);
     return value;
   }

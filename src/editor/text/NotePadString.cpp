@@ -645,7 +645,6 @@ void TNotePadString::ClearText() {
   FMarks.clear();
   FStrings->Add(TLineData{});
   MarkEdited();
-  ReportSpan(0, WholeText, 0);
 }
 
 void TNotePadString::DeleteSelection(bool box) {
@@ -1145,6 +1144,7 @@ void TNotePadString::SetText(const QString &value) {
   step.MarksBefore = FMarks;
   step.LineEndBefore = FLineEnds;
   ClearText();
+  ReportSpan(0, WholeText, 0);
   InsertText(text, false);
   FStart = TCaretPosition{};
   FEnd = TCaretPosition{};
@@ -1443,6 +1443,7 @@ void TNotePadString::RollBackTo(int undoCount) {
 void TNotePadString::ClearAll() {
   BeginUpdate();
   ClearText();
+  ReportSpan(0, WholeText, 0);
   ClearUndo();
   FModified = false;
   EndUpdate();

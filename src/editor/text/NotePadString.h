@@ -211,8 +211,11 @@ class TNotePadString {
   TNotePadStringEvent OnNeedParse;
   // Each change of the text as the span it replaced, so that a place kept
   // outside the store can move with the text: `removed` code units at
-  // `position` gave way to `inserted` ones. A new text as a whole (a load, a
-  // tab's text exchanged, a clear) reports WholeText removed at 0.
+  // `position` gave way to `inserted` ones. A text replaced or cleared as a
+  // whole reports WholeText removed at 0. A text exchanged for another
+  // (ExchangeText: a load, a tab switch) reports nothing: the text that
+  // leaves lives on with whoever took it, and places kept in it stay valid
+  // there; the one that comes in is another text.
   std::function<void(int32_t position, int32_t removed, int32_t inserted)> OnSpanChanged;
   static constexpr int32_t WholeText = INT32_MAX;
 

@@ -14,7 +14,13 @@ QString DuplicateTarget(const QString &sourcePath) {
   const QString extension = dot < 0 ? QString() : name.mid(dot);
   const QString folder = source.path();
   QString target = sourcePath;
-  for (int n = 1; NativePath::Exists(target); ++n)
+  // A link that leads nowhere has its name too: the copy would be written
+  // where it points, and a failed copy would remove the link.
+  const auto taken = [](const QString &path) {
+    const NativePath::TFileStat stat = NativePath::Stat(path);
+    return stat.Exists || stat.IsSymLink;
+  };
+  for (int n = 1; taken(target); ++n)
     target = folder + u'/' + stem + QStringLiteral(" ～ コピー(") + QString::number(n) + u')' +
              extension;
   return target;

@@ -1,5 +1,6 @@
 #include "mainwindow/commands/SmartSelect.h"
 
+#include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
 #include "platform/IniSettings.h"
@@ -96,11 +97,22 @@ bool SelectCssPart(TMarkupEditor &editor, int caret) {
   const TKlString token = parser.GetTokenAt(caret - block.P + 2);
   if (token.Kind != tkCssName && token.Kind != tkCssValue)
     return false;
-  // A value token starts with the blanks after its colon; the selection is
-  // the value alone, as the colour tools read and replace it.
+  // A name token ends with its colon; a value token with its semicolon, or
+  // with its last character where the block's "}" or the line's end closes
+  // it. A value starts with the blanks after its colon and may end with the
+  // "!important" flag and comments; the selection is the value alone, as the
+  // colour tools read and replace it (the whole of it when the caret is on
+  // what trails it).
   const int start = block.P + token.Position - 2;
-  const int length = token.Length - 1;
+  int length = token.Length;
+  if (token.Kind == tkCssName || token.Text.endsWith(u';'))
+    --length;
   const QString text = editor.TextRange(start, length);
+  if (token.Kind == tkCssValue) {
+    const int bare = CssColor::BareValueLength(text);
+    if (caret < start + bare)
+      length = bare;
+  }
   int leading = 0;
   while (leading < length && text[leading].isSpace()) ++leading;
   int trailing = 0;

@@ -29,7 +29,7 @@ void TKestline::ConnectAssist() {
   host.ActiveFileName = [this] { return AppInfo->GetActiveFileName(); };
   host.ActiveDocumentId = [this] {
     const TTabItem *tab = AppInfo->GetActiveTab();
-    return tab ? tab->Id : QString();
+    return tab ? tab->TextKey : QString();
   };
   host.CurrentFolder = [this] { return AppInfo->CurrentFolder; };
   host.Log = [this](int kind, const QString &output, const QString &target, const QString &result,

@@ -69,12 +69,18 @@ void AttachContextMenu(QTreeWidget *list, QMenu *menu) {
 }
 
 // Rows of a result list act on the document they were found in, which is
-// made active first, whichever tab is active when they are used.
+// made active first, whichever tab is active when they are used; saved under
+// another name it is still that document.
 void TieToDocuments(TResultOrigin &origin, TKestline &window) {
-  origin.ActiveDocument = [&window] { return window.AppInfo->ActiveTabId; };
-  origin.ActivateDocument = [&window](const QString &id) {
-    if (!window.AppInfo->FindTabById(id))
+  origin.ActiveDocument = [&window] {
+    const TTabItem *tab = window.AppInfo->GetActiveTab();
+    return tab ? tab->DocumentKey : QString();
+  };
+  origin.ActivateDocument = [&window](const QString &key) {
+    const TTabItem *tab = window.AppInfo->FindTabByDocumentKey(key);
+    if (!tab)
       return false;
+    const QString id = tab->Id;
     window.AppInfo->OpenFile(id, omOpenOrActivate, 0, true);
     return window.AppInfo->ActiveTabId == id;
   };

@@ -11,6 +11,7 @@
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
 #include "editor/view/NotePadView.h"
+#include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "tags/dialogs/TagDialogPattern.h"
@@ -117,7 +118,7 @@ bool TKestline::PickColor(QWidget *owner, int &color) {
 }
 
 bool TKestline::PickColorFromText(QWidget *owner, const QString &text, int &color) {
-  int start = THtmlMethod::CssToColor(text);
+  int start = CssColor::StartColor(text);
   if (!PickColor(owner, start))
     return false;
   color = start;
@@ -125,14 +126,14 @@ bool TKestline::PickColorFromText(QWidget *owner, const QString &text, int &colo
 }
 
 // A selection that is no colour starts the dialog from black. OK on the
-// colour the selection already names leaves it as written: its notation and
-// its opacity, which the dialog does not hold.
+// colour the selection already names (or on "transparent") leaves it as
+// written: its notation and its opacity, which the dialog does not hold.
 void TKestline::GetColorCodeClick() {
   if (!ColorToolsEditor)
     return;
-  const int start = THtmlMethod::CssToColor(ColorToolsEditor->SelectedText());
-  int color = std::max(0, start);
-  if (!PickColor(this, color) || color == start)
+  const QString selected = ColorToolsEditor->SelectedText();
+  int color = CssColor::StartColor(selected);
+  if (!PickColor(this, color) || CssColor::ConfirmedUnchanged(selected, color))
     return;
   ColorToolsEditor->SetSelectedText(TFavoriteColor::PickedColorText(color));
 }

@@ -245,4 +245,18 @@ TEST_F(InspectorTest, ValueKindsOpenTheirDialogs) {
     return true;
   };
   EXPECT_EQ(inspector->EditValueByKind(u"%color"_s, u"#ff0000"_s), u"#00ff00"_s);
+  // The dialog opens at the colour of the value in any notation; OK on that
+  // colour keeps the value as written.
+  const std::pair<QString, int> unchanged[] = {
+      {u"rgb(255 0 0 / 50%)"_s, 0x0000FF}, {u"#f008"_s, 0x0000FF}, {u"navy"_s, 0x800000},
+      {u"hsl(120deg 100% 50%)"_s, 0x00FF00}, {u"transparent"_s, 0}};
+  for (const auto &[value, start] : unchanged) {
+    int opened = -1;
+    ColorServices().PickColor = [&opened](QWidget *, int &color) {
+      opened = color;
+      return true;
+    };
+    EXPECT_EQ(inspector->EditValueByKind(u"%color"_s, value), value) << value.toStdString();
+    EXPECT_EQ(opened, start) << value.toStdString();
+  }
 }

@@ -269,9 +269,7 @@ TEST(EditorHelpers, PasteFromFileReadsAsOpeningDoes) {
         [&](QWidget *dialog) {
           auto *files = qobject_cast<QFileDialog *>(dialog);
           ASSERT_TRUE(files);
-          files->selectFile(path);
-          // What the open button does.
-          QMetaObject::invokeMethod(files, "accept");
+          KlTest::ChooseFile(*files, path);
         });
   };
   ASSERT_TRUE(paste(binary));

@@ -56,6 +56,24 @@ TEST(FileCommands, NothingToDuplicate) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
 }
 
+// A free name for the copy is one no link has either: a link that leads
+// nowhere (to a file not made yet, round in a loop) keeps its name and leads
+// where it led, and nothing is written where it points.
+TEST(FileCommands, DuplicateSkipsTheNameOfALinkThatLeadsNowhere) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath("a.html");
+  WriteBytes(source, "x");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+  const QString toMissing = dir.filePath("a ～ コピー(1).html");
+  const QString loop = dir.filePath("a ～ コピー(2).html");
+  ASSERT_TRUE(QFile::link(dir.filePath("out/new.html"), toMissing));
+  ASSERT_TRUE(QFile::link(loop, loop));
+  EXPECT_EQ(DuplicateFile(source), dir.filePath("a ～ コピー(3).html"));
+  EXPECT_EQ(QFileInfo(toMissing).symLinkTarget(), dir.filePath("out/new.html"));
+  EXPECT_TRUE(QFileInfo(loop).isSymLink());
+  EXPECT_TRUE(QDir(dir.filePath("out")).isEmpty());
+}
+
 TEST(FileCommands, FileBarScrollSteps) {
   EXPECT_EQ(FileBarScrollStep(-3, false, 600), -15);
   EXPECT_EQ(FileBarScrollStep(3, false, 600), 15);

@@ -7,6 +7,7 @@
 #include "assist/SmartEdit.h"
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/ShownWindow.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -330,6 +332,142 @@ TEST_F(AssistKeySequencesTest, AnEndTagWrittenInOnePageLeavesAnotherAsTyped) {
   window.FindMenuItem(u"AddSave"_s)->trigger();
   EXPECT_EQ(ReadBytes(a), QByteArray("<p >x</p>\n"));
   EXPECT_EQ(ReadBytes(b), QByteArray("<p>a</p></p>\n"));
+  window.FormDestroy();
+}
+
+// The end tag the blank wrote in a page stays the written one while the page
+// is left for another tab or a new document and comes back, when it is saved
+// from there (as the timed save does) and when it is saved under another name: the end tag typed over it is saved once. Closed
+// and opened again, or read again from its file after another program wrote
+// it, the page is another text, where a typed end tag is text.
+TEST_F(AssistKeySequencesTest, AWrittenEndTagStaysWithItsPage) {
+  struct TRow {
+    const char *Name;
+    // Done between the written end tag and the typed one; returns the page.
+    std::function<QString(TKestline &, const QString &page, const QString &other)> Between;
+    const char *Saved;
+  };
+  const TRow rows[] = {
+      {"another tab and back",
+       [](TKestline &window, const QString &page, const QString &other) {
+         window.OpenFile(other, 2);
+         window.OpenFile(page, 2);
+         return page;
+       },
+       "<p >x</p>\n"},
+      {"another tab, where every page is saved, and back",
+       [](TKestline &window, const QString &page, const QString &other) {
+         window.Memo->SetModified(true);
+         window.OpenFile(other, 2);
+         window.AppInfo->SaveAllTabs(false);
+         window.OpenFile(page, 2);
+         return page;
+       },
+       "<p >x</p>\n"},
+      {"a new document and back",
+       [](TKestline &window, const QString &page, const QString &) {
+         window.AppInfo->OpenFile(QString(), omNewDocument, 0, true);
+         window.OpenFile(page, 2);
+         return page;
+       },
+       "<p >x</p>\n"},
+      {"saved under another name",
+       [](TKestline &window, const QString &page, const QString &) {
+         const QString renamed = QFileInfo(page).path() + u"/renamed.html"_s;
+         KlCommandsTest::SaveActiveTabAs(window, renamed);
+         return renamed;
+       },
+       "<p >x</p>\n"},
+      {"saved under another name, another tab and back",
+       [](TKestline &window, const QString &page, const QString &other) {
+         const QString renamed = QFileInfo(page).path() + u"/renamed.html"_s;
+         KlCommandsTest::SaveActiveTabAs(window, renamed);
+         window.OpenFile(other, 2);
+         window.OpenFile(renamed, 2);
+         return renamed;
+       },
+       "<p >x</p>\n"},
+      {"closed and opened again",
+       [](TKestline &window, const QString &page, const QString &) {
+         window.AppInfo->CloseTab(window.AppInfo->GetActiveTab()->Id, true, true);
+         window.OpenFile(page, 2);
+         return page;
+       },
+       "<p >x</p></p>\n"},
+      {"read again from its file",
+       [](TKestline &window, const QString &page, const QString &) {
+         window.AppInfo->ReopenFile(page, 0);
+         return page;
+       },
+       "<p >x</p></p>\n"},
+      {"read again from its file while another tab is active",
+       [](TKestline &window, const QString &page, const QString &other) {
+         window.OpenFile(other, 2);
+         window.AppInfo->ReopenFile(page, 0);
+         window.OpenFile(page, 2);
+         return page;
+       },
+       "<p >x</p></p>\n"},
+  };
+  for (const TRow &row : rows) {
+    KlTest::TempDataFolder data;
+    const QString page = data.FilePath(u"a.html"_s);
+    const QString other = data.FilePath(u"b.html"_s);
+    for (const QString &path : {page, other}) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("\n");
+    }
+    TKestline window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.OpenFile(other, 2);
+    window.OpenFile(page, 2);
+    window.Memo->setFocus();
+    Type(window.Memo, u"<p >x"_s);
+    window.FindMenuItem(u"AddSave"_s)->trigger();
+    ASSERT_EQ(ReadBytes(page), QByteArray("<p >x</p>\n")) << row.Name;
+    const QString typedIn = row.Between(window, page, other);
+    ASSERT_EQ(window.AppInfo->GetActiveFileName(), typedIn) << row.Name;
+    window.Memo->SetSelectionStart(5);
+    window.Memo->setFocus();
+    Type(window.Memo, u"</p>"_s);
+    window.FindMenuItem(u"AddSave"_s)->trigger();
+    EXPECT_EQ(ReadBytes(typedIn), QByteArray(row.Saved)) << row.Name;
+    window.FormDestroy();
+  }
+}
+
+// Two pages each with an end tag the blank wrote, left for each other
+// before either is typed over: each typed end tag takes the place of its own
+// page's written one, whichever page is typed first.
+TEST_F(AssistKeySequencesTest, WrittenEndTagsOfTwoPagesStayWithTheirPages) {
+  KlTest::TempDataFolder data;
+  const QString first = data.FilePath(u"a.html"_s);
+  const QString second = data.FilePath(u"b.html"_s);
+  for (const QString &path : {first, second}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\n");
+  }
+  TKestline window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  const auto typeIn = [&](const QString &path, int caret, const QString &text) {
+    window.OpenFile(path, 2);
+    ASSERT_EQ(window.AppInfo->GetActiveFileName(), path);
+    if (caret >= 0)
+      window.Memo->SetSelectionStart(caret);
+    window.Memo->setFocus();
+    Type(window.Memo, text);
+  };
+  typeIn(first, -1, u"<p >x"_s);
+  typeIn(second, -1, u"<div >yy"_s);
+  typeIn(first, 5, u"</p>"_s);
+  typeIn(second, 8, u"</div>"_s);
+  window.AppInfo->SaveAllTabs(false);
+  EXPECT_EQ(ReadBytes(first), QByteArray("<p >x</p>\n"));
+  EXPECT_EQ(ReadBytes(second), QByteArray("<div >yy</div>\n"));
   window.FormDestroy();
 }
 

@@ -10,6 +10,7 @@
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/CommandsTestSupport.h"
+#include "mainwindow/ShownWindow.h"
 #include "mainwindow/frame/TKestline.h"
 #include "tags/values/CommonValueDialogs.h"
 
@@ -363,4 +364,60 @@ TEST(ChecksConnect, StructureRowUsedFromAnotherTabActsOnItsOwnPage) {
   window->OpenFile(other, 2);
   EXPECT_EQ(window->Memo->Text(), "the following text\n");
   window->FormDestroy();
+}
+
+// The tab a structure-check row came from stays its document when it is
+// saved under another name: the row used from another tab selects its tag
+// in the renamed page. Once that tab is closed the row says so and the
+// active page keeps its text and caret.
+TEST(ChecksConnect, StructureRowFollowsItsPageSavedUnderAnotherNameUntilItIsClosed) {
+  struct TCase {
+    const char *Name;
+    bool SavedAs;
+    bool Closed;
+  };
+  const TCase cases[] = {
+      {"saved under another name", true, false},
+      {"closed", false, true},
+      {"saved under another name, then closed", true, true},
+  };
+  for (const TCase &c : cases) {
+    KlTest::TempDataFolder data;
+    const QString checked = data.FilePath("checked.html");
+    const QString renamed = data.FilePath("renamed.html");
+    const QString other = data.FilePath("other.html");
+    WriteBytes(checked, "x <div><p></div>\n");
+    WriteBytes(other, "the following text\n");
+    auto window = Start();
+    window->OpenFile(other, 2);
+    window->OpenFile(checked, 2);
+    Item(*window, "RunValidator")->trigger();
+    QTreeWidget *list = window->ValidatorListView;
+    ASSERT_EQ(list->topLevelItem(0)->text(2), "<p>") << c.Name;
+    if (c.SavedAs)
+      KlCommandsTest::SaveActiveTabAs(*window, renamed);
+    const QString page = c.SavedAs ? renamed : checked;
+    if (c.Closed)
+      window->AppInfo->CloseTab(window->AppInfo->FindTabByPath(page)->Id, true, true);
+    window->OpenFile(other, 2);
+    window->Memo->SetSelectionStart(4);
+    ASSERT_EQ(window->AppInfo->GetActiveFileName(), other) << c.Name;
+    list->setCurrentItem(list->topLevelItem(0));
+    KlTest::MessageBoxAnswers answers(IDOK);
+    Item(*window, "ValidatorSelectError")->trigger();
+    if (c.Closed) {
+      ASSERT_EQ(answers.Requests().size(), 1u) << c.Name;
+      EXPECT_EQ(answers.Requests()[0].Text, ChangedResultText) << c.Name;
+      EXPECT_EQ(window->AppInfo->GetActiveFileName(), other) << c.Name;
+      EXPECT_EQ(window->Memo->Text(), "the following text\n") << c.Name;
+      EXPECT_EQ(window->Memo->SelectionStart(), 4) << c.Name;
+      EXPECT_EQ(window->Memo->SelectionLength(), 0) << c.Name;
+    } else {
+      EXPECT_TRUE(answers.Requests().empty()) << c.Name;
+      EXPECT_EQ(window->AppInfo->GetActiveFileName(), page) << c.Name;
+      EXPECT_EQ(window->Memo->SelectedText(), "<p>") << c.Name;
+      EXPECT_EQ(window->Memo->SelectionStart(), 7) << c.Name;
+    }
+    window->FormDestroy();
+  }
 }

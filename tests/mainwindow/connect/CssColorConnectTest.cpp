@@ -80,6 +80,16 @@ TEST(CssColorConnect, InsertColourCodeStartsFromEveryNotationAndOkUnchangedKeeps
       {u"hsl(240deg 100% 50% / 0.3)"_s, 0xFF0000},
       {u"hsla(0,100%,50%,.5)"_s, 0x0000FF},
       {u"navy"_s, 0x800000},
+      {u"SteelBlue"_s, 0xB48246},
+      {u"#ABC"_s, 0xCCBBAA},
+      {u"rgb( 1, 2, 3 )"_s, 0x030201},
+      {u"transparent"_s, 0x000000},
+      {u"currentColor"_s, 0x000000},
+      {u"RGB(100%,0%,0%)"_s, 0x0000FF},
+      {u"#ff000000"_s, 0x0000FF},
+      {u"hsla(0.5turn 100% 50% / 0)"_s, 0xFFFF00},
+      {u"var(--x)"_s, 0x000000},
+      {u"inherit"_s, 0x000000},
   };
   for (const auto &[value, expected] : cases) {
     const QString text = u"p { color: "_s + value + u"; }"_s;
@@ -98,6 +108,49 @@ TEST(CssColorConnect, InsertColourCodeStartsFromEveryNotationAndOkUnchangedKeeps
     EXPECT_EQ(startColor, expected) << value.toStdString();
     EXPECT_EQ(window->Memo->Text(), text) << value.toStdString();
   }
+}
+
+// A double click on a value hands the colour tool the value alone: OK
+// unchanged leaves the text byte for byte, another colour replaces the value
+// and keeps the "}" or line end after it, the flag and the comment.
+TEST(CssColorConnect, DoubleClickThenInsertColourCodeReplacesTheValueAlone) {
+  KlTest::TempDataFolder data;
+  auto window = Start();
+  QAction *item = window->FindMenuItem(u"GetColorCode"_s);
+  ASSERT_TRUE(item && item->isEnabled());
+  struct TCase {
+    QString Text;
+    QString Anchor;  // the double click lands on its second character
+    QString Written;
+  };
+  const TCase cases[] = {
+      {u"p{color:#FF0000!IMPORTANT}"_s, u"F00"_s, u"p{color:#00ff00!IMPORTANT}"_s},
+      {u"p { color: red /* x */ ! important; }"_s, u"red"_s,
+       u"p { color: #00ff00 /* x */ ! important; }"_s},
+      {u"a{margin:0}b{color:Red}"_s, u"Red"_s, u"a{margin:0}b{color:#00ff00}"_s},
+      {u"p {\n  color:  RGB(255, 0, 0)\n}"_s, u"GB("_s, u"p {\n  color:  #00ff00\n}"_s},
+  };
+  for (const TCase &c : cases) {
+    for (const bool change : {false, true}) {
+      window->Memo->SetText(c.Text);
+      window->Memo->SetSelectionStart(int(c.Text.indexOf(c.Anchor)) + 1);
+      window->SmartSelectAtCaret(window->Memo, Qt::NoModifier);
+      int startColor = -1;
+      EXPECT_TRUE(KlTest::ActOnModal([&] { item->trigger(); },
+                                     [&](QWidget *dialog) {
+                                       auto *form = qobject_cast<TCommonColorDlgForm *>(dialog);
+                                       ASSERT_TRUE(form);
+                                       startColor = form->GetCurrentColor();
+                                       if (change)
+                                         form->HexValue->setText(u"00ff00"_s);
+                                       form->Button1->click();
+                                     }))
+          << c.Text.toStdString();
+      EXPECT_EQ(startColor, 0x0000FF) << c.Text.toStdString();
+      EXPECT_EQ(window->Memo->Text(), change ? c.Written : c.Text) << c.Text.toStdString();
+    }
+  }
+  window->FormDestroy();
 }
 
 TEST(CssColorConnect, TagDialogColourCombosListTheFavouriteColours) {
