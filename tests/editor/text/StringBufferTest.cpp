@@ -564,3 +564,150 @@ TEST(StringBuffer, AStoreGivenAnotherTextHoldsThatText) {
     buffer.reset();
   }
 }
+
+namespace {
+
+enum class TShape { Written, LoadedWide, LoadedNarrow, LoadedSparse, Windowed };
+
+// A text of about `units` code units in the given shape, loaded into
+// `buffer` the way the loader hands it over; returns the text.
+QString LoadShape(TShape shape, int units, TStringBuffer &buffer) {
+  const QString ascii = u"const x = 1;\r\n"_qs;
+  const QString japanese = u"\u65e5\u672c\u8a9e\U0001F600\xe9\n"_qs;
+  QString model;
+  QByteArray bytes;
+  while (model.size() < units) {
+    const bool wide = shape == TShape::LoadedWide ||
+                      (shape != TShape::LoadedNarrow && model.size() % (60 * 1024) < ascii.size());
+    const QString &line = wide ? japanese : ascii;
+    model += line;
+    bytes += line.toUtf8();
+  }
+  switch (shape) {
+    case TShape::Written:
+      buffer.Append(model);
+      break;
+    case TShape::LoadedNarrow:
+      buffer.AdoptNarrow(QByteArray(bytes), int(bytes.size()));
+      break;
+    case TShape::Windowed: {
+      // The window runs from the first wide line to a little before the end.
+      const int gapStart = int(bytes.indexOf(japanese.toUtf8()));
+      const int gapEnd = int(bytes.size()) - 7 * int(ascii.size());
+      const QString window = model.mid(gapStart, model.size() - (bytes.size() - gapEnd) - gapStart);
+      buffer.AdoptNarrow(QByteArray(bytes), gapStart, gapEnd, window.toStdU16String());
+      break;
+    }
+    default:
+      buffer.Adopt(QString(model), int(model.size()));
+  }
+  return model;
+}
+
+// Where each piece of the store starts.
+std::vector<int> PieceStarts(const TStringBuffer &buffer) {
+  std::vector<int> starts;
+  buffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) { starts.push_back(piece.From); });
+  return starts;
+}
+
+}  // namespace
+
+// Edits of every size on texts of every loaded shape, checked against a
+// plain string: keys exactly at piece edges, surrogate pairs and CR LF
+// written a half on each side of an edge, pastes longer than a piece,
+// removals and overwrites over many pieces, and the text handed over and
+// taken back as a tab switch does.
+TEST(StringBuffer, EditsOfEverySizeOnEveryLoadedShapeAgreeWithAPlainString) {
+  const int most = TStringBuffer::MaxPieceUnits;
+  const TNarrowFrom narrowFrom(1024);
+  const struct {
+    const char *Name;
+    TShape Shape;
+  } shapes[] = {{"written", TShape::Written},
+                {"loaded wide", TShape::LoadedWide},
+                {"loaded narrow", TShape::LoadedNarrow},
+                {"loaded with sparse wide lines", TShape::LoadedSparse},
+                {"loaded with a window", TShape::Windowed}};
+  const char16_t units[] = {u'a', u'\r', u'\n', u'\xe9', u'\xff', u'\u3042', u'\xd83d', u'\xde00', u'\xfeff'};
+  for (const auto &shape : shapes)
+    for (const unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::string(shape.Name) + " seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      const auto pick = [&](int upTo) { return int(random() % unsigned(upTo + 1)); };
+      auto buffer = std::make_unique<TStringBuffer>(2);
+      QString model = LoadShape(shape.Shape, 3 * most + 1000, *buffer);
+      ASSERT_TRUE(buffer->GetString() == model);
+      // Units from Latin-1 only, or from all of `units`.
+      const auto someText = [&](int count) {
+        const int kinds = random() % 2 ? 5 : 9;
+        QString text(count, Qt::Uninitialized);
+        for (int i = 0; i < count; ++i) text[i] = QChar(units[random() % kinds]);
+        return text;
+      };
+      // A piece edge, or somewhere near one.
+      const auto nearEdge = [&] {
+        const std::vector<int> starts = PieceStarts(*buffer);
+        const int edge = starts[random() % starts.size()] + pick(2) - 1;
+        return std::clamp(edge, 0, int(model.size()));
+      };
+      TStringBuffer::TScratch scratch;
+      for (int step = 0; step < 600; ++step) {
+        const int length = int(model.size());
+        const int kind = int(random() % 9);
+        if (kind <= 2) {
+          // A key or a short text at an edge; a pair's halves or a CR and LF
+          // alone, so that the next key at the edge may finish them.
+          const int at = kind == 0 ? pick(length) : nearEdge();
+          const QString text = kind == 2 ? QString(QChar(units[1 + random() % 2 * 5 + random() % 2 * 1]))
+                                         : someText(1 + pick(3));
+          buffer->Insert(at, text, int(text.size()));
+          model.insert(at, text);
+        } else if (kind == 3) {
+          const int at = pick(length);
+          const QString text = someText(1 + pick(random() % 4 ? 300 : 2 * most + 9));
+          buffer->Insert(at, text, int(text.size()));
+          model.insert(at, text);
+        } else if (kind == 4) {
+          const int at = random() % 2 ? nearEdge() : pick(length);
+          const int count = pick(std::min(length - at, random() % 3 ? 4 : 2 * most));
+          buffer->Remove(at, count);
+          model.remove(at, count);
+        } else if (kind == 5) {
+          const int at = random() % 2 ? nearEdge() : pick(length);
+          const int count = pick(std::min(length - at, random() % 3 ? 5 : most + 20));
+          const QString text = someText(count);
+          buffer->Overwrite(at, reinterpret_cast<const char16_t *>(text.constData()), count);
+          model.replace(at, count, text);
+        } else if (kind == 6) {
+          // Reads across the edges.
+          for (const int start : PieceStarts(*buffer)) {
+            const int at = std::max(0, start - 2);
+            const int count = std::min(4, length - at);
+            const char16_t *range = buffer->Range(at, count, scratch);
+            ASSERT_EQ(QStringView(range, count), QStringView(model).mid(at, count)) << step;
+            ASSERT_EQ(range[count], at + count < length ? model[at + count].unicode() : 0) << step;
+            const TStringBuffer::TReadRun run = buffer->ReadRun(at, at + count, scratch);
+            ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
+                      QStringView(model).mid(run.From, run.To - run.From)) << step;
+            ASSERT_EQ(buffer->Get(at), at < length ? model[at].unicode() : 0) << step;
+          }
+        } else if (kind == 7 && step % 50 == 7) {
+          // Away to another tab and back.
+          const QString held = buffer->Release();
+          ASSERT_TRUE(held == model) << step;
+          buffer = std::make_unique<TStringBuffer>(2);
+          buffer->Adopt(QString(held), int(held.size()));
+        } else if (length > 5 * most) {
+          buffer->Remove(most, length - 3 * most);
+          model.remove(most, length - 3 * most);
+        }
+        ASSERT_EQ(buffer->StringLength(), model.size()) << step;
+        if (step % 20 == 0) {
+          ASSERT_TRUE(buffer->GetString() == model) << step;
+        }
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(*buffer, model, -1));
+      EXPECT_TRUE(buffer->Release() == model);
+    }
+}
