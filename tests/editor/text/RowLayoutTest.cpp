@@ -717,3 +717,28 @@ TEST_F(RowLayoutTest, RandomEditsInLongLinesKeepThePlainWrap) {
     }
   }
 }
+
+// A row held in several pieces (narrow loaded bytes, a wide piece a key
+// made, narrow again) is read a run at a time: every column's x leads back
+// to the column, and x grows by each unit's own width across the pieces.
+TEST_F(RowLayoutTest, ColumnsAndXAgreeAcrossTheStorePieces) {
+  const TNarrowFrom narrow(1);
+  TNotePadString store;
+  store.SetWrapByte(40);
+  store.LoadText(QString(30, u'a') + u'\n');
+  ASSERT_TRUE(store.InternalSB().Narrow());
+  store.SetSelStart(10);
+  store.SetSelEnd(10);
+  store.SetSelText(QStringLiteral("あい\t"));
+  ASSERT_GT(store.InternalSB().PieceCount(), 2);
+  const QString row = store.InternalSB().GetString(0, 33);
+  int x = 0;
+  for (int column = 0; column <= 33; ++column) {
+    EXPECT_EQ(store.GetCaretX(column, 0), x) << column;
+    bool over = true;
+    EXPECT_EQ(store.FromCaretX(x, 0, over), column) << column;
+    EXPECT_FALSE(over) << column;
+    if (column < 33)
+      x += column == 12 ? 64 - x % 64 : row[column] == u'a' ? 8 : 16;
+  }
+}
