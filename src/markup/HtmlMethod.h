@@ -202,6 +202,10 @@ class THtmlMethod {
   // The same over a text in two runs, reading only as far as the answer needs.
   static bool IsPositionBetween(const TTextPieces &text, int position, QStringView open,
                                 QStringView close);
+  // The same over an editor's text, read in windows around the position that
+  // widen only until the answer is known.
+  static bool IsPositionBetween(const TMarkupEditor &editor, int position, QStringView open,
+                                QStringView close);
   static bool SelectTagUnderCaret(TMarkupEditor &editor);
   static bool SelectAttributeValueUnderCaret(TMarkupEditor &editor);
   static bool SelectTagRangeUnderCaret(TMarkupEditor &editor);

@@ -170,11 +170,7 @@ bool THtmlMethod::IsMarkupContext(TMarkupEditor &editor) const {
   // is no need to search the text on either side.
   if (const std::optional<bool> open = editor.ScriptOpenAt(position - 1); open && !*open)
     return true;
-  bool inScript = false;
-  editor.ReadText([&](const TTextPieces &text) {
-    inScript = IsPositionBetween(text, position, u"<script", u"</script>");
-  });
-  return !inScript;
+  return !IsPositionBetween(editor, position, u"<script", u"</script>");
 }
 
 void THtmlMethod::GetFileList(QStringList &list, const QString &folder, const QString &patterns) {

@@ -169,6 +169,35 @@ bool THtmlMethod::IsPositionBetween(const TTextPieces &text, int position, QStri
   return text.IndexOf(open, split, closing + static_cast<int>(open.size())) < 0;
 }
 
+// Each window reaches twice as far as the one before, so a search reads at
+// most twice what lies between the position and the tags it finds, and a
+// caret in a script of a large text copies no more than that script's
+// surroundings.
+bool THtmlMethod::IsPositionBetween(const TMarkupEditor &editor, int position, QStringView open,
+                                    QStringView close) {
+  constexpr int FirstReach = 4096;
+  const int size = editor.TextLength();
+  const int split = std::clamp(position - 1, 0, size);
+  QString before;
+  qsizetype opening = -1;
+  for (int64_t reach = FirstReach, from = split; opening < 0 && from > 0; reach *= 2) {
+    from = std::max<int64_t>(0, split - reach);
+    before = editor.TextRange(static_cast<int>(from), split - static_cast<int>(from));
+    opening = before.lastIndexOf(open);
+  }
+  if (opening < 0 || before.indexOf(close, opening + 1) >= 0)
+    return false;
+  qsizetype closing = -1;
+  for (int64_t reach = FirstReach, to = split; closing < 0 && to < size; reach *= 2) {
+    to = std::min<int64_t>(size, split + reach);
+    closing = editor.TextRange(split, static_cast<int>(to) - split).indexOf(close);
+  }
+  if (closing < 0)
+    return false;
+  // Any opening that starts no later than the closing, wherever it ends.
+  return !editor.TextRange(split, static_cast<int>(closing + open.size())).contains(open);
+}
+
 bool THtmlMethod::SelectTagUnderCaret(TMarkupEditor &editor) {
   int start = 0;
   int length = 0;

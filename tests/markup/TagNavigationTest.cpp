@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using KlMarkupTest::EditorAt;
 using KlMarkupTest::LoadFixture;
 
@@ -272,5 +274,34 @@ TEST(TagNavigation, TextInTwoRunsSearchesAsOne) {
         EXPECT_EQ(pieces.LastIndexOf(needle, from, to), last < 0 ? -1 : from + last) << split;
       }
     }
+  }
+}
+
+// Over an editor the text is read in windows that widen from the position;
+// the answers are those over the whole text wherever the tags lie against
+// the windows' edges (4 Ki units out, then twice as far each time).
+TEST(TagNavigation, PositionBetweenReadInWindowsAnswersAsOverTheWholeText) {
+  const QString open = "<script";
+  const QString close = "</script>";
+  std::vector<QString> texts;
+  for (const int pad : {4080, 4088, 4095, 4096, 4097, 4104, 8183, 8192, 8200}) {
+    const QString x(pad, u'x');
+    texts.push_back("<script>" + x + "</script>");
+    texts.push_back("<script>" + x + "</script>" + x + "<script>");
+    texts.push_back("a<script>b</script>" + x + "<script>" + x + "<script></script>c");
+  }
+  for (const QString &text : texts) {
+    const int size = static_cast<int>(text.size());
+    std::vector<int> positions;
+    for (const int anchor : {0, 8, size / 2, size - 9, size})
+      for (const int reach : {0, 4096, -4096, 8192, -8192})
+        for (int near = -10; near <= 10; ++near)
+          if (const int at = anchor + reach + near; at >= 0 && at <= size + 1)
+            positions.push_back(at);
+    const TTextEditor editor(text);
+    for (const int position : positions)
+      EXPECT_EQ(THtmlMethod::IsPositionBetween(editor, position, open, close),
+                THtmlMethod::IsPositionBetween(text, position, open, close))
+          << size << " at " << position;
   }
 }

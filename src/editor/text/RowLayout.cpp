@@ -25,8 +25,9 @@ int32_t TNotePadString::Advance(char16_t c, int32_t w) const {
 int32_t TNotePadString::GetCaretX(int32_t X, int32_t Y) {
   const int32_t row = std::clamp(Y, 0, Count() - 1);
   const TLineData &line = *Row(row);
-  const char16_t *text = FBuffer.Range(line.Start, line.Length);
   const int32_t columns = std::clamp(X, 0, line.Length);
+  // Only the units before the column: a long row is not read to its end.
+  const char16_t *text = FBuffer.Range(line.Start, columns);
   int32_t w = 0;
   for (int32_t i = 0; i < columns; ++i) w += Advance(text[i], w);
   if (X == line.Length + 1)
@@ -38,8 +39,11 @@ int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
   over = false;
   const int32_t row = std::clamp(Y, 0, Count() - 1);
   const TLineData &line = *Row(row);
-  const char16_t *text = FBuffer.Range(line.Start, line.Length);
   X = std::max(X, 0);
+  // The row is read a run at a time, only as far as the column reaches.
+  TStringBuffer::TScratch scratch;
+  TStringBuffer::TReadRun run;
+  run.From = run.To = line.Start;
   int32_t w = 0;
   for (int32_t i = 0;; ++i) {
     if (w == X)
@@ -50,7 +54,10 @@ int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
       over = true;
       return line.Length;
     }
-    w += Advance(text[i], w);
+    const int32_t at = line.Start + i;
+    if (at >= run.To)
+      run = FBuffer.ReadRun(at, at + 1, scratch);
+    w += Advance(run.Text[at], w);
   }
 }
 

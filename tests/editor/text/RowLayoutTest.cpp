@@ -717,3 +717,36 @@ TEST_F(RowLayoutTest, RandomEditsInLongLinesKeepThePlainWrap) {
     }
   }
 }
+
+// A row held in several pieces (narrow loaded bytes and a wide piece a key
+// made, at the row's start or inside it) is read a run at a time: every
+// column's x leads back to the column, and x grows by each unit's own width
+// across the pieces.
+TEST_F(RowLayoutTest, ColumnsAndXAgreeAcrossTheStorePieces) {
+  const TNarrowFrom narrow(1);
+  for (const int at : {0, 10}) {
+    TNotePadString store;
+    store.SetWrapByte(40);
+    QString text(30, u'a');
+    text += u'\n';
+    store.LoadText(std::move(text));
+    ASSERT_TRUE(store.InternalSB().Narrow());
+    store.SetSelStart(at);
+    store.SetSelEnd(at);
+    store.SetSelText(QStringLiteral("あい\t"));
+    ASSERT_GE(store.InternalSB().PieceCount(), 2) << at;
+    const QString row = store.InternalSB().GetString(0, 33);
+    int x = 0;
+    for (int column = 0; column <= 33; ++column) {
+      EXPECT_EQ(store.GetCaretX(column, 0), x) << at << " " << column;
+      bool over = true;
+      EXPECT_EQ(store.FromCaretX(x, 0, over), column) << at << " " << column;
+      EXPECT_FALSE(over) << at << " " << column;
+      if (column == 33)
+        break;
+      const QChar unit = row[column];
+      const int tab = 64 - x % 64 < 8 ? 128 - x % 64 : 64 - x % 64;
+      x += unit == u'\t' ? tab : unit == u'a' ? 8 : 16;
+    }
+  }
+}
