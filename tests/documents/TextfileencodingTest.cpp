@@ -22,6 +22,16 @@ class TextfileencodingTest : public ::testing::Test {
 protected:
   QString WriteFile(const QString &name, const QByteArray &bytes) { return WriteBytes(FDir.filePath(name), bytes); }
   QString Path(const QString &name) const { return FDir.filePath(name); }
+  // Reads the file as an open does, its code detected: the code and what the
+  // text could not read come back.
+  QString LoadDetected(const QString &path, TFileCode &code, TUndecodable &found) {
+    code = fcNONE;
+    bool readFailed = true;
+    bool nulFound = false;
+    const QString text = LoadFromFile(path, code, true, readFailed, nulFound, &found);
+    EXPECT_FALSE(readFailed);
+    return text;
+  }
 
   QTemporaryDir FDir;
 };
@@ -340,10 +350,8 @@ TEST_F(TextfileencodingTest, LatinOneTextIsNotTakenForACodeThatLosesItsBytes) {
       SCOPED_TRACE(c.Name);
       const QString path = WriteFile(u"latin1.txt"_qs, c.Bytes);
       TFileCode code = fcNONE;
-      bool readFailed = true, nulFound = false;
       TUndecodable found;
-      const QString text = LoadFromFile(path, code, true, readFailed, nulFound, &found);
-      ASSERT_FALSE(readFailed);
+      const QString text = LoadDetected(path, code, found);
       EXPECT_EQ(code, c.Code);
       EXPECT_EQ(found.Count == 0, c.Lossless);
       EXPECT_EQ(text.contains(QChar::ReplacementCharacter), !c.Lossless);
@@ -352,6 +360,8 @@ TEST_F(TextfileencodingTest, LatinOneTextIsNotTakenForACodeThatLosesItsBytes) {
       EXPECT_EQ(saved == c.Bytes, c.Lossless);
       // The same bytes read as the Western code they are written in.
       TFileCode western = fcASCII;
+      bool readFailed = true;
+      bool nulFound = false;
       const QString latin = LoadFromFile(path, western, true, readFailed, nulFound, &found);
       ASSERT_TRUE(EncodeText(latin, fcASCII, saved));
       EXPECT_TRUE(saved == c.Bytes);
@@ -680,15 +690,14 @@ TEST_F(TextfileencodingTest, EucTextWithOneEmptyPairStaysEuc) {
     SCOPED_TRACE(c.Name);
     const QString path = WriteFile(u"gaiji.html"_qs, c.Bytes);
     TFileCode code = fcNONE;
-    bool readFailed = true, nulFound = false;
     TUndecodable found;
-    const QString text = LoadFromFile(path, code, true, readFailed, nulFound, &found);
-    ASSERT_FALSE(readFailed);
+    const QString text = LoadDetected(path, code, found);
     EXPECT_EQ(code, fcEUC);
     EXPECT_TRUE(text.contains(u"カタカナのテキスト"_qs));
     // The decoder drops the empty pair's first byte and reads on from its
     // second, which may start another sequence that fails.
     EXPECT_GE(found.Count, 1);
+    bool readFailed = true;
     EXPECT_EQ(DetectFileCode(path, readFailed), fcEUC);
   }
 }
