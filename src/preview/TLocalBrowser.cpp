@@ -23,6 +23,7 @@
 #include <QWebEngineSettings>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -341,6 +342,8 @@ void TLocalBrowser::ShowFile(const QString &path) {
   const bool samePage = !blank && CurrentUrl == path && FHasDocument;
   RequestedUrl = blank ? BlankPage : path;
   CurrentUrl = blank ? QStringLiteral("about:blank") : path;
+  if (!samePage)
+    FLiveGiveUps = 0;
   if (blank) {
     SetStyleSheetsOff(false);
   } else {
@@ -580,6 +583,7 @@ void TLocalBrowser::PutLiveText(const QString &text) {
     WebBrowser->stop();
   const int id = FNav.Id;
   const int question = ++FLiveQuestion;
+  FLiveUnits = text.size();
   // The page gets its limit to take the text, counted from the oldest text
   // it has not taken yet.
   if (!FLiveTimer.isActive())
@@ -597,6 +601,7 @@ void TLocalBrowser::PutLiveText(const QString &text) {
       return;
     }
     FLiveTimer.stop();
+    FLiveGiveUps = 0;
     if (!done.toBool())
       return;
     SetPreviewKind(0);
@@ -629,12 +634,19 @@ void TLocalBrowser::SeenWorkingInLoad() {
 void TLocalBrowser::SeenWorkingFor(qint64 ms) { FNav.SeenWorking = std::max(FNav.SeenWorking, ms); }
 
 int TLocalBrowser::LiveTextLimit() const {
-  return FAnswerLimit + int(std::min<qint64>(2 * FNav.SeenWorking, MaxLiveTextGrace));
+  // A text takes time to lay out by its size, and a page by what it was seen
+  // doing. A page replaced for not taking texts gets twice as long each time
+  // again: one too heavy for the limit is not replaced for good.
+  const qint64 bySize = qint64(FLiveUnits) * LiveTextMsPerMillionUnits / 1'000'000;
+  const qint64 grace = std::min<qint64>(std::max(2 * FNav.SeenWorking, bySize), MaxLiveTextGrace);
+  const qint64 limit = (FAnswerLimit + grace) << std::min(FLiveGiveUps, MaxLiveTextDoublings);
+  return int(std::min<qint64>(limit, std::numeric_limits<int>::max()));
 }
 
 void TLocalBrowser::GiveUpOnLiveText() {
   if (!FHasDocument)
     return;
+  ++FLiveGiveUps;
   ReplaceUnansweringPage(FShownUrl);
   LoadAgain();
 }

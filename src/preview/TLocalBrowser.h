@@ -100,6 +100,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // However heavy a page, a live text it does not take in this much more
   // than the limit is taken for a page that loops.
   static constexpr int MaxLiveTextGrace = 60000;
+  // How long a page may take to lay out a text, by the text's size.
+  static constexpr int LiveTextMsPerMillionUnits = 10000;
+  static constexpr int MaxLiveTextDoublings = 4;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
@@ -217,7 +220,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void SeenWorkingInLoad();
   void SeenWorkingFor(qint64 ms);
   // How long the page may take to take a live text: the limit, and twice
-  // what the page was seen working for, up to MaxLiveTextGrace more.
+  // what the page was seen working for or what the text's size asks for,
+  // up to MaxLiveTextGrace more; doubled for each time running the page was
+  // replaced for not taking one.
   int LiveTextLimit() const;
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
@@ -246,6 +251,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // Live texts sent to the page, counted; the newest is put in again if the
   // page has to be made again.
   int FLiveQuestion = 0;
+  // The size of the newest live text put in, and how many times running the
+  // page was replaced for not taking one.
+  qsizetype FLiveUnits = 0;
+  int FLiveGiveUps = 0;
   QString FLiveText;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;
