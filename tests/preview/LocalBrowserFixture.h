@@ -73,6 +73,13 @@ class LocalBrowserTest : public ::testing::Test {
     const double zoom = Browser->WebBrowser->zoomFactor();
     return box.size() == 2 ? QPoint(int(box[0].toDouble() * zoom), int(box[1].toDouble() * zoom)) : QPoint();
   }
+  // A click of the left button in the middle of the element, as a user's.
+  void ClickOn(const QString &selector) {
+    const QPoint point = CentreOf(selector);
+    QTest::mouseMove(Input(), point);
+    QTest::mousePress(Input(), Qt::LeftButton, {}, point);
+    QTest::mouseRelease(Input(), Qt::LeftButton, {}, point);
+  }
   QWidget *Input() const {
     return Browser->WebBrowser->focusProxy() ? Browser->WebBrowser->focusProxy() : Browser->WebBrowser;
   }

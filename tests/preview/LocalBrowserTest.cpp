@@ -103,10 +103,7 @@ TEST_F(LocalBrowserTest, AMouseDownOnTheThirdParagraphSelectsTheThirdStartTag) {
     tag = t;
     shift = s;
   };
-  const QPoint point = CentreOf(QStringLiteral("p:nth-of-type(3)"));
-  QTest::mouseMove(Input(), point);
-  QTest::mousePress(Input(), Qt::LeftButton, {}, point);
-  QTest::mouseRelease(Input(), Qt::LeftButton, {}, point);
+  ClickOn(QStringLiteral("p:nth-of-type(3)"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return index != -1; }, LoadTimeout));
   EXPECT_EQ(index, 2);
   EXPECT_EQ(tag, QStringLiteral("P"));
@@ -144,10 +141,7 @@ TEST_F(LocalBrowserTest, AReloadFollowedAtOnceByAnotherPageLeavesEverythingToTha
   EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "three");
   EXPECT_EQ(address.text(), next);
   EXPECT_EQ(charset.text(), QStringLiteral("UTF-8"));
-  const QPoint point = CentreOf(QStringLiteral("#marker"));
-  QTest::mouseMove(Input(), point);
-  QTest::mousePress(Input(), Qt::LeftButton, {}, point);
-  QTest::mouseRelease(Input(), Qt::LeftButton, {}, point);
+  ClickOn(QStringLiteral("#marker"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return index != -1; }, LoadTimeout));
   EXPECT_EQ(index, 2);
 }
@@ -367,10 +361,7 @@ TEST_F(LocalBrowserTest, ALargePageTheEngineParsesForMinutesIsThePageShownFromIt
   ASSERT_TRUE(Show(large));
   EXPECT_EQ(address.text(), large);
   EXPECT_EQ(charset.text(), QStringLiteral("EUC-JP"));
-  const QPoint point = CentreOf(QStringLiteral("#marker"));
-  QTest::mouseMove(Input(), point);
-  QTest::mousePress(Input(), Qt::LeftButton, {}, point);
-  QTest::mouseRelease(Input(), Qt::LeftButton, {}, point);
+  ClickOn(QStringLiteral("#marker"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return index != -1; }, LoadTimeout));
   EXPECT_EQ(index, 1);
   ASSERT_TRUE(Show(next));

@@ -7,6 +7,7 @@
 #include "assist/SmartEdit.h"
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/CommandsTestSupport.h"
 #include "mainwindow/ShownWindow.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
@@ -28,10 +29,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using KlCommandsTest::ReadBytes;
+using KlCommandsTest::WriteBytes;
 
 struct TKey {
   Qt::Key Code = Qt::Key_unknown;
@@ -124,10 +123,7 @@ class AssistKeySequencesTest : public ::testing::Test {
     const int caret = static_cast<int>(text.indexOf(u'|'));
     text.remove(caret, 1);
     const QString path = data.FilePath(QString::fromLatin1(row.File));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-    file.close();
+    WriteBytes(path, text.toUtf8());
 
     TKestline window;
     window.show();
@@ -243,10 +239,7 @@ TEST_F(AssistKeySequencesTest, ListClosesWhenTheCaretOrFocusMovesAway) {
   for (const TMove &move : moves) {
     KlTest::TempDataFolder data;
     const QString path = data.FilePath(u"style.css"_s);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("p {\n    \n}\n");
-    file.close();
+    WriteBytes(path, "p {\n    \n}\n");
     TKestline window;
     window.show();
     QApplication::setActiveWindow(&window);
@@ -310,11 +303,8 @@ TEST_F(AssistKeySequencesTest, AnEndTagWrittenInOnePageLeavesAnotherAsTyped) {
   KlTest::TempDataFolder data;
   const QString a = data.FilePath(u"a.html"_s);
   const QString b = data.FilePath(u"b.html"_s);
-  for (const auto &[path, text] : {std::pair{a, "\n"}, std::pair{b, "<p>a</p>\n"}}) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-  }
+  WriteBytes(a, "\n");
+  WriteBytes(b, "<p>a</p>\n");
   TKestline window;
   window.show();
   QApplication::setActiveWindow(&window);
@@ -413,11 +403,8 @@ TEST_F(AssistKeySequencesTest, AWrittenEndTagStaysWithItsPage) {
     KlTest::TempDataFolder data;
     const QString page = data.FilePath(u"a.html"_s);
     const QString other = data.FilePath(u"b.html"_s);
-    for (const QString &path : {page, other}) {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write("\n");
-    }
+    WriteBytes(page, "\n");
+    WriteBytes(other, "\n");
     TKestline window;
     window.show();
     QApplication::setActiveWindow(&window);
@@ -445,11 +432,8 @@ TEST_F(AssistKeySequencesTest, WrittenEndTagsOfTwoPagesStayWithTheirPages) {
   KlTest::TempDataFolder data;
   const QString first = data.FilePath(u"a.html"_s);
   const QString second = data.FilePath(u"b.html"_s);
-  for (const QString &path : {first, second}) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\n");
-  }
+  WriteBytes(first, "\n");
+  WriteBytes(second, "\n");
   TKestline window;
   window.show();
   QApplication::setActiveWindow(&window);
