@@ -390,30 +390,39 @@ TEST_F(LocalBrowserTest, LiveTextIntoAPageStillParsedIsTheWholePage) {
 // The editor sends its whole text, as large as the file, key after key,
 // while the engine still parses that file. Putting a large page's text in
 // keeps its renderer busy as long as its own load did: the page is slow, not
-// looping. It takes every text, is not replaced, and the parse adds nothing.
+// looping. It takes every text, is not replaced, and the parse adds nothing;
+// so too when the typing begins the moment the page first shows, before its
+// load has had time to show how heavy the page is.
 TEST_F(LocalBrowserTest, ALargePagesWholeTextTypedIntoKeyAfterKeyKeepsThePage) {
-  const int cards = 2000;
-  Browser->SetAnswerLimit(500);
-  const QString large = Path("site/large.html");
-  const QString file = "<!DOCTYPE html><html><body><p>head</p>" + SlowlyParsedCards(cards) +
-                       "<p class='tail'>tail</p></body></html>";
-  WriteText(large, file);
-  QStringList log;
-  Browser->SetPageLog([&log](const QString &line) { log << line; });
-  ASSERT_TRUE(Show(large));
-  QTest::qWait(2000);
-  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
-  for (const QString typed : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
-    QString text = file;
-    Browser->ShowLiveText(text.replace(QStringLiteral(">tail<"), QStringLiteral(" id='typed'>%1<").arg(typed)), large);
+  struct TRow {
+    int Cards;
+    int WaitBeforeTyping;
+  };
+  for (const TRow row : {TRow{2000, 2000}, TRow{5400, 0}}) {
+    Browser->SetAnswerLimit(500);
+    const QString large = Path("site/large.html");
+    const QString file = "<!DOCTYPE html><html><body><p>head</p>" + SlowlyParsedCards(row.Cards) +
+                         "<p class='tail'>tail</p></body></html>";
+    WriteText(large, file);
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &line) { log << line; });
+    ASSERT_TRUE(Show(large)) << row.Cards;
+    QTest::qWait(row.WaitBeforeTyping);
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    for (const QString typed : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
+      QString text = file;
+      Browser->ShowLiveText(text.replace(QStringLiteral(">tail<"), QStringLiteral(" id='typed'>%1<").arg(typed)),
+                            large);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty() &&
+                                             Eval(QStringLiteral("document.getElementById('typed')?.textContent"))
+                                                     .toString() == QStringLiteral("third"); },
+                                LoadTimeout))
+        << row.Cards << " " << log.join('\n').toStdString();
+    EXPECT_TRUE(log.isEmpty()) << row.Cards << " " << log.join('\n').toStdString();
+    EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.tail').length")).toInt(), 1) << row.Cards;
+    EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.card').length")).toInt(), row.Cards);
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty() &&
-                                           Eval(QStringLiteral("document.getElementById('typed')?.textContent"))
-                                                   .toString() == QStringLiteral("third"); },
-                              LoadTimeout));
-  EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
-  EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.tail').length")).toInt(), 1);
-  EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.card').length")).toInt(), cards);
 }
 
 // Text typed in a document just made active reaches the preview while that
