@@ -76,14 +76,16 @@ const char *const ReportingScript = R"JS(
   document.addEventListener('mouseout', function (ev) { if (ev.isTrusted) report('mouseout', {}); }, true);
   window.KlPreview = {
     token: token,
-    // The answer comes once the text is laid out, so that the time it takes
-    // tells how long the page works on a text of its own.
+    // Putting a text in answers as soon as it is parsed, with the shape of
+    // the document it made: styling and laying it out costs about its
+    // elements times its sheets, and layOut answers once that is done.
     setBody: function (text) {
-      if (!document.body) return false;
+      if (!document.body) return null;
       document.body.innerHTML = text;
-      void document.body.offsetHeight;
-      return true;
+      return { elements: document.getElementsByTagName('*').length,
+               sheets: document.querySelectorAll('style, link[rel~="stylesheet" i]').length };
     },
+    layOut: function () { return document.body ? document.body.offsetHeight >= 0 : false; },
     scroll: function () { return [window.scrollX | 0, window.scrollY | 0]; },
     readiness: function () { return { token: token, hasBody: !!document.body }; },
     prepare: function (keep, x, y) {

@@ -128,6 +128,8 @@ int TLocalBrowser::BeginNavigation(TNavigation::TPhase phase) {
   FLoadAfterStop = nullptr;
   // Live text under way went into the document that is being left.
   FLiveTimer.stop();
+  FLiveInFlight = FLiveWaiting = false;
+  FLiveOwed = 0;
   return FNav.Id;
 }
 
@@ -572,41 +574,80 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
     return;
   }
   if (FHasDocument)
-    PutLiveText(text);
+    PutLiveText();
 }
 
-void TLocalBrowser::PutLiveText(const QString &text) {
+void TLocalBrowser::PutLiveText() {
+  FLiveWaiting = true;
+  if (FLiveInFlight)
+    return;
+  // Texts typed in one go are sent as the newest alone.
+  FLiveInFlight = true;
+  const int id = FNav.Id;
+  QTimer::singleShot(0, this, [this, id] {
+    if (id == FNav.Id && FLiveInFlight)
+      SendLiveText();
+  });
+}
+
+void TLocalBrowser::SendLiveText() {
   // A page shown from its first screen may still be parsed: the rest of its
   // file would be added after the text put in. The text stands for the whole
   // file, so the parse ends here.
   if (WebBrowser->Page()->isLoading())
     WebBrowser->stop();
+  FLiveWaiting = false;
   const int id = FNav.Id;
   const int question = ++FLiveQuestion;
-  FLiveUnits = text.size();
-  // The page gets its limit to take the text, counted from the oldest text
-  // it has not taken yet.
-  if (!FLiveTimer.isActive())
-    FLiveTimer.start(LiveTextLimit());
-  QElapsedTimer sent;
-  sent.start();
-  RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(text)), [this, id, question, sent](const QVariant &done) {
-    if (id != FNav.Id)
+  FLiveUnits = FLiveText.size();
+  FLiveTimer.start(LiveParseLimit());
+  RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(FLiveText)),
+            [this, id, question](const QVariant &shape) {
+              if (id == FNav.Id && question == FLiveQuestion)
+                TakeParsedLiveText(shape);
+            });
+}
+
+void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
+  FLiveTimer.stop();
+  FLiveOwed = 0;
+  // A page without a body takes no text.
+  if (!shape.isValid() || shape.isNull()) {
+    FLiveInFlight = false;
+    return;
+  }
+  // A newer text replaces this one before it is laid out; the page may lay
+  // this one out first all the same.
+  if (FLiveWaiting) {
+    FLiveOwed = LiveLayoutLimit(shape) - FAnswerLimit;
+    SendLiveText();
+    return;
+  }
+  // The loop a page may start on a text blocks this question: it is timed
+  // by what laying out a document of this shape costs.
+  const int id = FNav.Id;
+  const int question = FLiveQuestion;
+  FLiveTimer.start(LiveLayoutLimit(shape));
+  QElapsedTimer asked;
+  asked.start();
+  RunInPage(QStringLiteral("KlPreview.layOut()"), [this, id, question, asked](const QVariant &) {
+    if (id != FNav.Id || question != FLiveQuestion)
       return;
-    // The text before this one was drawn meanwhile: so long does the page
-    // work on a text of its own.
-    SeenWorkingFor(sent.elapsed());
-    if (question != FLiveQuestion) {
-      FLiveTimer.start(LiveTextLimit());
-      return;
-    }
-    FLiveTimer.stop();
-    FLiveGiveUps = 0;
-    if (!done.toBool())
-      return;
-    SetPreviewKind(0);
-    emit LiveTextShown();
+    FNav.SeenLayingOut = std::max(FNav.SeenLayingOut, asked.elapsed());
+    TakeLaidOutLiveText();
   });
+}
+
+void TLocalBrowser::TakeLaidOutLiveText() {
+  FLiveTimer.stop();
+  FLiveGiveUps = 0;
+  FLiveInFlight = false;
+  SetPreviewKind(0);
+  emit LiveTextShown();
+  if (FLiveWaiting) {
+    FLiveInFlight = true;
+    SendLiveText();
+  }
 }
 
 void TLocalBrowser::FollowSlowLoad(int id) {
@@ -628,17 +669,32 @@ void TLocalBrowser::SeenWorkingInLoad() {
   const qint64 start = renderer == FNav.LoadRenderer ? FNav.LoadCpuStart : 0;
   const qint64 now = ProcessTimes::CpuMilliseconds(renderer);
   if (now >= 0 && start >= 0)
-    SeenWorkingFor(now - start);
+    FNav.SeenWorking = std::max(FNav.SeenWorking, now - start);
 }
 
-void TLocalBrowser::SeenWorkingFor(qint64 ms) { FNav.SeenWorking = std::max(FNav.SeenWorking, ms); }
-
-int TLocalBrowser::LiveTextLimit() const {
-  // A text takes time to lay out by its size, and a page by what it was seen
-  // doing. A page replaced for not taking texts gets twice as long each time
-  // again: one too heavy for the limit is not replaced for good.
+int TLocalBrowser::LiveParseLimit() const {
+  // A text takes time to parse by its size; a page still busy with its load
+  // finishes a piece of that work first.
   const qint64 bySize = qint64(FLiveUnits) * LiveTextMsPerMillionUnits / 1'000'000;
-  const qint64 grace = std::min<qint64>(std::max(2 * FNav.SeenWorking, bySize), MaxLiveTextGrace);
+  return LiveTextLimit(std::min<qint64>(std::max(2 * FNav.SeenWorking, bySize), MaxLiveTextGrace) + FLiveOwed);
+}
+
+int TLocalBrowser::LiveLayoutLimit(const QVariant &shape) const {
+  // Styling costs about every element against every sheet: a page of
+  // thousands of blocks, each with its own sheet, takes a minute, while the
+  // same blocks without their sheets take seconds.
+  const QVariantMap map = shape.toMap();
+  const qint64 elements = map.value(QStringLiteral("elements")).toLongLong();
+  const qint64 sheets = map.value(QStringLiteral("sheets")).toLongLong();
+  const qint64 byShape = elements * LayoutMsPerThousandElements / 1000 +
+                         elements * sheets / 1000 * LayoutMsPerMillionStyledElements / 1000;
+  const qint64 bySeen = std::min<qint64>(std::max(2 * FNav.SeenWorking, 2 * FNav.SeenLayingOut), MaxLiveTextGrace);
+  return LiveTextLimit(std::max(bySeen, std::min<qint64>(byShape, MaxLayoutGrace)));
+}
+
+int TLocalBrowser::LiveTextLimit(qint64 grace) const {
+  // A page replaced for not taking texts gets twice as long each time again:
+  // one too heavy for the limit is not replaced for good.
   const qint64 limit = (FAnswerLimit + grace) << std::min(FLiveGiveUps, MaxLiveTextDoublings);
   return int(std::min<qint64>(limit, std::numeric_limits<int>::max()));
 }

@@ -100,8 +100,15 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // However heavy a page, a live text it does not take in this much more
   // than the limit is taken for a page that loops.
   static constexpr int MaxLiveTextGrace = 60000;
-  // How long a page may take to lay out a text, by the text's size.
+  // How long a page may take to parse a text, by the text's size.
   static constexpr int LiveTextMsPerMillionUnits = 10000;
+  // How long a page may take to style and lay out the document a text made,
+  // by its elements, and by its elements times its sheets.
+  static constexpr int LayoutMsPerThousandElements = 100;
+  static constexpr int LayoutMsPerMillionStyledElements = 300;
+  // Thousands of sheets over tens of thousands of elements take a minute to
+  // style on a loaded machine; the shape earns a page no more than this.
+  static constexpr int MaxLayoutGrace = 120000;
   static constexpr int MaxLiveTextDoublings = 4;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
@@ -172,6 +179,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
     qint64 LoadRenderer = 0;
     qint64 LoadCpuStart = 0;
     qint64 SeenWorking = 0;
+    // How long the page was seen laying out a text it took.
+    qint64 SeenLayingOut = 0;
   };
 
   void HookPage();
@@ -211,19 +220,26 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // Completes the navigation once its document's body has begun, should the
   // engine not report the end of its load by then.
   void WatchReadiness(int id, int wait);
-  void PutLiveText(const QString &text);
+  // One text is in the page's hands at a time; the newest typed meanwhile
+  // follows once it is laid out, and the texts between are never sent.
+  void PutLiveText();
+  void SendLiveText();
+  void TakeParsedLiveText(const QVariant &shape);
+  void TakeLaidOutLiveText();
   // While the engine still loads a document already shown, the page is
   // asked now and then whether it answers, which tells a slow page from a
   // looping one.
   void FollowSlowLoad(int id);
   // The page answered during its load: the work its load did so far counts.
   void SeenWorkingInLoad();
-  void SeenWorkingFor(qint64 ms);
-  // How long the page may take to take a live text: the limit, and twice
-  // what the page was seen working for or what the text's size asks for,
-  // up to MaxLiveTextGrace more; doubled for each time running the page was
-  // replaced for not taking one.
-  int LiveTextLimit() const;
+  // How long the page may take to parse a live text (by its size and what
+  // its load was seen doing), and to lay it out (by what the page was seen
+  // doing, up to MaxLiveTextGrace, or by the document's shape, up to
+  // MaxLayoutGrace), more than the limit; doubled for each time running
+  // the page was replaced for not taking one.
+  int LiveParseLimit() const;
+  int LiveLayoutLimit(const QVariant &shape) const;
+  int LiveTextLimit(qint64 grace) const;
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
   void UpdateEncodingText();
@@ -254,6 +270,12 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The size of the newest live text put in, and how many times running the
   // page was replaced for not taking one.
   qsizetype FLiveUnits = 0;
+  // A text is in the page's hands, and a newer one waits for it.
+  bool FLiveInFlight = false;
+  bool FLiveWaiting = false;
+  // How long the page may still lay out a text it took before the next was
+  // sent in its place.
+  qint64 FLiveOwed = 0;
   int FLiveGiveUps = 0;
   QString FLiveText;
   // The page has been sent somewhere, so a renderer can answer.

@@ -392,7 +392,8 @@ TEST_F(LocalBrowserTest, LiveTextIntoAPageStillParsedIsTheWholePage) {
 // keeps its renderer busy as long as its own load did: the page is slow, not
 // looping. It takes every text, is not replaced, and the parse adds nothing;
 // so too when the typing begins the moment the page first shows, before its
-// load has had time to show how heavy the page is.
+// load has had time to show how heavy the page is. Styling 5400 sheets over
+// their cards takes about a minute on a loaded machine.
 TEST_F(LocalBrowserTest, ALargePagesWholeTextTypedIntoKeyAfterKeyKeepsThePage) {
   struct TRow {
     int Cards;
@@ -417,7 +418,7 @@ TEST_F(LocalBrowserTest, ALargePagesWholeTextTypedIntoKeyAfterKeyKeepsThePage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty() &&
                                              Eval(QStringLiteral("document.getElementById('typed')?.textContent"))
                                                      .toString() == QStringLiteral("third"); },
-                                LoadTimeout))
+                                2 * LoadTimeout))
         << row.Cards << " " << log.join('\n').toStdString();
     EXPECT_TRUE(log.isEmpty()) << row.Cards << " " << log.join('\n').toStdString();
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.tail').length")).toInt(), 1) << row.Cards;
