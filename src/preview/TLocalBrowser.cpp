@@ -162,15 +162,15 @@ void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
     TakeAnswer(QVariant());
     return;
   }
-  AskPage();
+  AskPage(FAnswerLimit);
 }
 
-void TLocalBrowser::AskPage() {
+void TLocalBrowser::AskPage(int limit) {
   // The question under way answers for the newest request too.
   if (FAnswerTimer.isActive())
     return;
   const int question = ++FQuestion;
-  FAnswerTimer.start(FAnswerLimit);
+  FAnswerTimer.start(limit);
   RunInPage(QStringLiteral("KlPreview.scroll()"), [this, question](const QVariant &offsets) {
     if (question != FQuestion || !FAnswerTimer.isActive())
       return;
@@ -256,7 +256,7 @@ void TLocalBrowser::CheckLeaving(int id) {
     FWatchingLeave = false;
     return;
   }
-  AskPage();
+  AskPage(FAnswerLimit);
 }
 
 void TLocalBrowser::SetStatusBar(std::function<void(int, const QString &)> setPanelText) {
@@ -571,6 +571,7 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
     FLivePending = true;
     FPendingLiveText = text;
     FPendingLivePath = path;
+    AskLoadingDocument();
     return;
   }
   if (FHasDocument)
@@ -648,6 +649,24 @@ void TLocalBrowser::TakeLaidOutLiveText() {
     FLiveInFlight = true;
     SendLiveText();
   }
+}
+
+void TLocalBrowser::AskLoadingDocument() {
+  // Only a document the view has reached can hold the text back; the page
+  // being left is watched by the navigation.
+  if (FNav.Phase != TNavigation::Loading || FAfterAnswer || !FNavigated || !ViewAt(FNav.Address))
+    return;
+  FWatchingLeave = false;
+  const int id = FNav.Id;
+  FAfterAnswer = [this, id](const QVariant &) {
+    // A document stuck in its load was replaced: it goes again, with the
+    // text waiting to go in once it shows.
+    if (id != FNav.Id || FNavigated)
+      return;
+    ++FLiveGiveUps;
+    LoadAgain();
+  };
+  AskPage(LiveTextLimit(std::min<qint64>(2 * FNav.SeenWorking, MaxLiveTextGrace)));
 }
 
 void TLocalBrowser::FollowSlowLoad(int id) {

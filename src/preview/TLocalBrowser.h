@@ -192,8 +192,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // it has been replaced for not answering in time (with nothing). A newer
   // request takes the place of one still waiting.
   void WhenAnswering(std::function<void(const QVariant &)> next);
-  // Asks the page for its scroll offsets, unless a question is under way.
-  void AskPage();
+  // Asks the page for its scroll offsets, unless a question is under way;
+  // one that gives none within limit has the page replaced.
+  void AskPage(int limit);
   void TakeAnswer(const QVariant &offsets);
   void GiveUpOnPage();
   // Replaces the page, which goes with its renderer, and says why in the log.
@@ -223,6 +224,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // One text is in the page's hands at a time; the newest typed meanwhile
   // follows once it is laid out, and the texts between are never sent.
   void PutLiveText();
+  // Text typed while the document is being loaded waits for it: the
+  // document is asked for an answer, by the rule for live text, and one
+  // that gives none (a script that loops as it is parsed) is replaced and
+  // loaded again, each time with twice as long.
+  void AskLoadingDocument();
   void SendLiveText();
   void TakeParsedLiveText(const QVariant &shape);
   void TakeLaidOutLiveText();
