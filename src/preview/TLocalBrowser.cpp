@@ -569,6 +569,7 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
     FLivePending = true;
     FPendingLiveText = text;
     FPendingLivePath = path;
+    WatchHeldLiveText(text.size());
     return;
   }
   if (FHasDocument)
@@ -643,9 +644,31 @@ int TLocalBrowser::LiveTextLimit() const {
   return int(std::min<qint64>(limit, std::numeric_limits<int>::max()));
 }
 
-void TLocalBrowser::GiveUpOnLiveText() {
-  if (!FHasDocument)
+void TLocalBrowser::WatchHeldLiveText(qsizetype units) {
+  // A document that stops answering in its load before it could be set up
+  // is asked nothing more while the load waits on the network, and would
+  // hold the text for good: the text is a question to it all the same.
+  if (FNav.Phase != TNavigation::Loading || FLiveTimer.isActive())
     return;
+  FLiveUnits = units;
+  FLiveHeld.start();
+  FLiveTimer.start(LiveTextLimit());
+}
+
+void TLocalBrowser::GiveUpOnLiveText() {
+  if (FNav.Phase == TNavigation::Loading) {
+    // The page's own load keeps the text waiting: what the load has worked
+    // so far counts as its weight, so a heavy page gets the time it works
+    // for, and one that loops at most the longest grace.
+    SeenWorkingInLoad();
+    const qint64 left = LiveTextLimit() - FLiveHeld.elapsed();
+    if (left > 0) {
+      FLiveTimer.start(int(left));
+      return;
+    }
+  } else if (!FHasDocument) {
+    return;
+  }
   ++FLiveGiveUps;
   ReplaceUnansweringPage(FShownUrl);
   LoadAgain();

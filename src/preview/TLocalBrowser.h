@@ -224,6 +224,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // up to MaxLiveTextGrace more; doubled for each time running the page was
   // replaced for not taking one.
   int LiveTextLimit() const;
+  // Times a text held for the document in its load, as one put in is.
+  void WatchHeldLiveText(qsizetype units);
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
   void UpdateEncodingText();
@@ -255,6 +257,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // page was replaced for not taking one.
   qsizetype FLiveUnits = 0;
   int FLiveGiveUps = 0;
+  // Since when the oldest text held for a document in its load has waited.
+  QElapsedTimer FLiveHeld;
   QString FLiveText;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;
