@@ -808,6 +808,29 @@ TEST_F(HostilePageTest, APageBusyInItsLoadForLongIsShownAndNotReplaced) {
   EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer);
 }
 
+// Text typed while such a page is still busy in its load waits for it: the
+// work the load does earns it the time, so it is not replaced, and the text
+// shows once the load is through.
+TEST_F(HostilePageTest, TextTypedWhileAPageIsBusyInItsLoadWaitsForIt) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  const QString busy = Path("site/busy.html");
+  WriteText(busy, "<html><body><p id='marker'>busy</p><script>const t = Date.now(); while (Date.now() < t + 8000) {}"
+                  "</script></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowFile(busy);
+  QTest::qWait(2000);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), busy);
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
+  EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer);
+}
+
 // A page whose load waits on a picture from a server that never answers is
 // idle, not at work: it answers every question at once. The wait earns it no
 // more time to take live text, so once it loops on a text typed into it, the
@@ -837,6 +860,36 @@ TEST_F(HostilePageTest, APageIdleInALongLoadThatLoopsOnTypingIsReplacedWithinThe
       << "the looping page was not replaced in time";
   ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, 30000));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
+}
+
+// A page that stops answering in its own load before it could be set up (a
+// script that waits on a server that never answers), while a picture keeps
+// the load from ending, is asked nothing more by the load. Text typed for it
+// is a question all the same: the page is replaced within the limit, and the
+// page loaded again, now that the server is gone, shows the text.
+TEST_F(HostilePageTest, TextTypedForAPageStuckInItsLoadIsShownInANewPage) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
+  const QString page = Path("site/page.html");
+  WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><img src='%1slow.png'><script>"
+                                 "try { const x = new XMLHttpRequest(); x.open('GET', '%1wait', false); x.send(); }"
+                                 " catch (e) {}</script></body></html>")
+                      .arg(address));
+  Browser->ShowFile(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, LoadTimeout));
+  QTest::qWait(2000);
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 4 * Browser->AnswerLimit() + 2000))
+      << "the page stuck in its load was not replaced in time";
+  silent.close();
+  ASSERT_TRUE(live.wait(30000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  EXPECT_EQ(log.size(), 1);
 }
 
 // Live text is guarded as navigations are: a page that loops in a timer is
