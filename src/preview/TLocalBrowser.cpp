@@ -189,6 +189,8 @@ void TLocalBrowser::TakeAnswer(const QVariant &offsets) {
 }
 
 void TLocalBrowser::GiveUpOnPage() {
+  if (LoadStillWorking())
+    return;
   const bool leaving = FWatchingLeave;
   FWatchingLeave = false;
   // A newer request waiting for the answer goes on in a new page, in place
@@ -666,7 +668,31 @@ void TLocalBrowser::AskLoadingDocument() {
     ++FLiveGiveUps;
     LoadAgain();
   };
-  AskPage(LiveTextLimit(std::min<qint64>(2 * FNav.SeenWorking, MaxLiveTextGrace)));
+  FLoadAsked.start();
+  AskPage(LoadAnswerLimit(FNav.SeenWorking));
+  FLoadQuestion = FQuestion;
+}
+
+int TLocalBrowser::LoadAnswerLimit(qint64 worked) const {
+  return LiveTextLimit(std::min<qint64>(2 * worked, MaxLoadGrace()));
+}
+
+bool TLocalBrowser::LoadStillWorking() {
+  // A script in the document's own load keeps every question waiting until
+  // it ends, and none can tell a long one from one that never ends: the
+  // processor time the load has taken so far earns the document its time,
+  // up to the longest grace; a document idle in its load earns none.
+  if (FLoadQuestion != FQuestion || FNav.Phase != TNavigation::Loading || !FAfterAnswer)
+    return false;
+  const qint64 left = LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())) - FLoadAsked.elapsed();
+  if (left <= 0)
+    return false;
+  FAnswerTimer.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+  return true;
+}
+
+int TLocalBrowser::MaxLoadGrace() const {
+  return int(std::min<qint64>(qint64(LoadGraceInLimits) * FAnswerLimit, MaxLiveTextGrace));
 }
 
 void TLocalBrowser::FollowSlowLoad(int id) {
@@ -682,13 +708,14 @@ void TLocalBrowser::FollowSlowLoad(int id) {
   });
 }
 
-void TLocalBrowser::SeenWorkingInLoad() {
+void TLocalBrowser::SeenWorkingInLoad() { FNav.SeenWorking = std::max(FNav.SeenWorking, LoadWorkSoFar()); }
+
+qint64 TLocalBrowser::LoadWorkSoFar() const {
   // The engine may have moved the document into a renderer of its own.
   const qint64 renderer = WebBrowser->Page()->renderProcessPid();
   const qint64 start = renderer == FNav.LoadRenderer ? FNav.LoadCpuStart : 0;
   const qint64 now = ProcessTimes::CpuMilliseconds(renderer);
-  if (now >= 0 && start >= 0)
-    FNav.SeenWorking = std::max(FNav.SeenWorking, now - start);
+  return now >= 0 && start >= 0 ? now - start : 0;
 }
 
 int TLocalBrowser::LiveParseLimit() const {

@@ -110,6 +110,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // style on a loaded machine; the shape earns a page no more than this.
   static constexpr int MaxLayoutGrace = 120000;
   static constexpr int MaxLiveTextDoublings = 4;
+  // A document that works in its load without answering earns at most this
+  // many limits (a minute at the default limit).
+  static constexpr int LoadGraceInLimits = 15;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
@@ -229,6 +232,12 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // that gives none (a script that loops as it is parsed) is replaced and
   // loaded again, each time with twice as long.
   void AskLoadingDocument();
+  // The limit for a question to a document in its load that has worked
+  // this long; whether the one under way has more time now; the most that
+  // work can earn.
+  int LoadAnswerLimit(qint64 worked) const;
+  bool LoadStillWorking();
+  int MaxLoadGrace() const;
   void SendLiveText();
   void TakeParsedLiveText(const QVariant &shape);
   void TakeLaidOutLiveText();
@@ -238,6 +247,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void FollowSlowLoad(int id);
   // The page answered during its load: the work its load did so far counts.
   void SeenWorkingInLoad();
+  // The processor time the renderer has spent since the load began.
+  qint64 LoadWorkSoFar() const;
   // How long the page may take to parse a live text (by its size and what
   // its load was seen doing), and to lay it out (by what the page was seen
   // doing, up to MaxLiveTextGrace, or by the document's shape, up to
@@ -278,6 +289,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   qsizetype FLiveUnits = 0;
   // A text is in the page's hands, and a newer one waits for it.
   bool FLiveInFlight = false;
+  // The question to a document in its load, and since when it waits.
+  int FLoadQuestion = 0;
+  QElapsedTimer FLoadAsked;
   bool FLiveWaiting = false;
   // How long the page may still lay out a text it took before the next was
   // sent in its place.

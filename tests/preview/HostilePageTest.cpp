@@ -927,37 +927,43 @@ TEST_F(HostilePageTest, LiveTextReachesAPageThatLoopsOrWhoseRendererEnded) {
 }
 
 // A page whose parse loops after its body began never shows: typed text
-// waiting for it asks it for an answer, and it is replaced (the log names
-// it once) and loaded again. Hanging again, it is not replaced by itself,
-// and the next text gives it twice as long. Once its file is mended, the
-// text typed shows in it.
+// waiting for it asks it for an answer. Its load works all the while, which
+// cannot be told from a long script, so it earns time by that work up to the
+// longest grace; then it is replaced (the log names it once) and loaded
+// again. Hanging again, it is not replaced by itself, and the next text
+// gives it twice as long. Once its file is mended, the text typed shows.
 TEST_F(HostilePageTest, APageThatHangsInItsParseIsReplacedWhenTypedInto) {
   QStringList log;
   Browser->SetPageLog([&log](const QString &text) { log << text; });
-  Browser->SetAnswerLimit(1000);
+  Browser->SetAnswerLimit(500);
+  const int limit = Browser->AnswerLimit();
+  // The most a question to a page working in its load may wait.
+  const int longest = limit * (1 + TLocalBrowser::LoadGraceInLimits);
   WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
   const QString hung = Path("site/hung.html");
   WriteText(hung, "<html><body><p id='marker'>hung</p><script>while (1) {}</script></body></html>");
   ASSERT_TRUE(Show(Path("site/fixed.html")));
   Browser->ShowFile(hung);
-  QTest::qWait(2 * Browser->AnswerLimit());
+  QTest::qWait(4 * limit);
   const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+  QElapsedTimer typed;
+  typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), hung);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, Browser->AnswerLimit() + 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, longest + 5000));
+  EXPECT_GE(typed.elapsed(), 2 * limit) << "a page at work in its load was replaced at the bare limit";
   EXPECT_TRUE(log[0].contains("hung.html")) << log[0].toStdString();
   EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer);
-  QTest::qWait(3 * Browser->AnswerLimit());
+  QTest::qWait(3 * limit);
   EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
-  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed again</p>"), hung);
-  QTest::qWait(Browser->AnswerLimit() * 3 / 2);
-  EXPECT_EQ(log.size(), 1) << "replaced again within the first time's limit";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, 2 * Browser->AnswerLimit() + 5000));
-  // The page loaded again has read the file and hangs once more.
-  QTest::qWait(Browser->AnswerLimit());
-  WriteText(hung, "<html><body><p id='marker'>mended</p></body></html>");
+  // Mended meanwhile, the page loaded again after the next replacement
+  // shows the text typed last.
   QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
-  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed at last</p>"), hung);
-  ASSERT_TRUE(live.wait(4 * Browser->AnswerLimit() + 15000));
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed at last"), 5000));
-  EXPECT_EQ(log.size(), 3) << log.join('\n').toStdString();
+  typed.restart();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed again</p>"), hung);
+  WriteText(hung, "<html><body><p id='marker'>mended</p></body></html>");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, 2 * longest + 5000));
+  EXPECT_GE(typed.elapsed(), longest) << "replaced again within the first time's limit";
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
+  EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
 }
