@@ -23,6 +23,7 @@
 #include "editor/view/NotePadView.h"
 #include "mainwindow/commands/ShortcutScope.h"
 #include "mainwindow/frame/AboutForm.h"
+#include "mainwindow/frame/DialogOwnerActivation.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/MessageDispatch.h"
 #include "mainwindow/frame/ProgramEntry.h"
@@ -400,6 +401,7 @@ void TKestline::ListenToTheDesktop() {
   Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };
   Memo->installEventFilter(this);
   new TShortcutScope(this, Memo);
+  new TDialogOwnerActivation(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive && MultiHistory && MultiHistory->IsSwitched())
       MultiHistory->SwitchHistory(false);
