@@ -407,9 +407,11 @@ void ScanShiftJis(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
   }
 }
 
-// 7-bit bytes into UTF-16, each the unit of its own value; a long run is
-// shared among threads, which fault the text's fresh pages in side by side.
-void WidenSevenBit(const uint8_t *b, qsizetype length, char16_t *out) {
+}  // namespace
+
+// A long run is shared among threads, which fault the text's fresh pages in
+// side by side.
+void WidenBytes(const uint8_t *b, qsizetype length, char16_t *out) {
   const auto widen = [&](qsizetype from, qsizetype to) {
     for (qsizetype i = from; i < to; ++i)
       out[i] = b[i];
@@ -424,6 +426,8 @@ void WidenSevenBit(const uint8_t *b, qsizetype length, char16_t *out) {
     widen(length * qsizetype(k) / pieces, length * qsizetype(k + 1) / pieces);
   });
 }
+
+namespace {
 
 class TEncodingChecker {
 public:
@@ -599,7 +603,7 @@ private:
     *FText = UnfilledText(n + 1);
     FTextBegin = FEucOut = reinterpret_cast<char16_t *>(FText->data());
     if (FFillStart)
-      WidenSevenBit(b, sevenBitEnd, FTextBegin);
+      WidenBytes(b, sevenBitEnd, FTextBegin);
     FWidened = sevenBitEnd;
     FEucOut += sevenBitEnd;
     FEucReading = true;
@@ -796,7 +800,7 @@ bool IsSevenBit(const char *data, qsizetype length) {
 }
 
 void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened) {
-  WidenSevenBit(reinterpret_cast<const uint8_t *>(bytes.constData()), widened,
+  WidenBytes(reinterpret_cast<const uint8_t *>(bytes.constData()), widened,
                 reinterpret_cast<char16_t *>(text.data()));
 }
 
