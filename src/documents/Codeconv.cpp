@@ -409,14 +409,15 @@ void ScanShiftJis(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
 
 }  // namespace
 
-// A long run is shared among threads, which fault the text's fresh pages in
-// side by side.
+// A run of a megabyte and more is shared among threads, which fault the
+// text's fresh pages in side by side: a fault, not the copy, is most of what
+// widening a large sheet costs.
 void WidenBytes(const uint8_t *b, qsizetype length, char16_t *out) {
   const auto widen = [&](qsizetype from, qsizetype to) {
     for (qsizetype i = from; i < to; ++i)
       out[i] = b[i];
   };
-  constexpr qsizetype SharedFrom = 4 * 1024 * 1024;
+  constexpr qsizetype SharedFrom = 1024 * 1024;
   if (length < SharedFrom) {
     widen(0, length);
     return;
