@@ -198,12 +198,12 @@ void TCompoundIndex::Add(QStringView selector, int number) {
     for (qsizetype k = 0; k < compound.size(); ++k) {
       const QChar c = compound[k];
       if ((c == u':' || c == u'|') && marked)
-        Note(compound.left(k), HashEnd(hash), c == u':' ? 1 : 0, number);
+        Queue(compound.left(k), HashEnd(hash), c == u':' ? 1 : 0, number);
       marked = marked || c == u'.' || c == u'#';
       hash = HashStep(hash, c);
     }
     if (marked)
-      Note(compound, HashEnd(hash), i + 1 == compounds.size() ? 0 : 2, number);
+      Queue(compound, HashEnd(hash), i + 1 == compounds.size() ? 0 : 2, number);
   }
 }
 
@@ -269,6 +269,26 @@ void TCompoundIndex::Note(QStringView key, uint32_t hash, int result, int number
   }
 }
 
+void TCompoundIndex::Prefetch(uint32_t hash) const {
+  __builtin_prefetch(&FSlots[hash & (FSlots.size() - 1)]);
+}
+
+void TCompoundIndex::Queue(QStringView key, uint32_t hash, int result, int number) {
+  Prefetch(hash);
+  FQueue[FQueued++] = {key, hash, result, number};
+  if (FQueued == QueueSize)
+    EnterQueued();
+}
+
+// In the order queued: a key noted twice keeps the order of its notes.
+void TCompoundIndex::EnterQueued() {
+  for (size_t i = 0; i < FQueued; ++i) {
+    const TQueuedKey &queued = FQueue[i];
+    Note(queued.Key, queued.Hash, queued.Result, queued.Number);
+  }
+  FQueued = 0;
+}
+
 void TCompoundIndex::Reserve(size_t selectors) {
   // About one distinct key per selector (the common compounds are shared),
   // at most half the slots used. Room kept for keys is not touched until
@@ -277,7 +297,8 @@ void TCompoundIndex::Reserve(size_t selectors) {
   FKeys.reserve(2 * selectors);
 }
 
-int TCompoundIndex::Match(QStringView elementName, QStringView markedName, int &selector) const {
+int TCompoundIndex::Match(QStringView elementName, QStringView markedName, int &selector) {
+  EnterQueued();
   // Both keys in one lower-case buffer that keeps its room: the name alone is
   // the tail of the name after its element's.
   FKey.resize(elementName.size() + markedName.size());

@@ -58,7 +58,7 @@ class TCompoundIndex {
   void Add(QStringView selector, int number);
   // 0, 1 or 2 as TNeedles::Match, with the number of the deciding selector;
   // 3 and -1 when no selector names it.
-  int Match(QStringView elementName, QStringView markedName, int &selector) const;
+  int Match(QStringView elementName, QStringView markedName, int &selector);
 
  private:
   struct TEntry {
@@ -99,6 +99,11 @@ class TCompoundIndex {
   TEntry &Insert(QStringView key, uint32_t hash);
   void Grow(size_t count);
   void Note(QStringView key, uint32_t hash, int result, int number);
+  // Keys wait in a short queue before they are entered: the slots of the
+  // whole queue are fetched from memory together, not one miss after another.
+  void Queue(QStringView key, uint32_t hash, int result, int number);
+  void EnterQueued();
+  void Prefetch(uint32_t hash) const;
 
   // The lower-case copies of selectors that have capitals live in one pool that grows by large
   // blocks and is let go at once: the keys are views into the texts, and no
@@ -109,6 +114,15 @@ class TCompoundIndex {
   std::pmr::monotonic_buffer_resource FPool;
   TLargeArray<TSlot> FSlots;
   TLargeArray<TKey> FKeys;
+  struct TQueuedKey {
+    QStringView Key;
+    uint32_t Hash = 0;
+    int Result = 0;
+    int Number = 0;
+  };
+  static constexpr size_t QueueSize = 32;
+  TQueuedKey FQueue[QueueSize];
+  size_t FQueued = 0;
   // The compounds of the selector being added.
   std::vector<QStringView> FCompounds;
   // The number of the next selector added without one.

@@ -407,14 +407,17 @@ void ScanShiftJis(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
   }
 }
 
-// 7-bit bytes into UTF-16, each the unit of its own value; a long run is
-// shared among threads, which fault the text's fresh pages in side by side.
-void WidenSevenBit(const uint8_t *b, qsizetype length, char16_t *out) {
+}  // namespace
+
+// A run of a megabyte and more is shared among threads, which fault the
+// text's fresh pages in side by side: a fault, not the copy, is most of what
+// widening a large sheet costs.
+void WidenBytes(const uint8_t *b, qsizetype length, char16_t *out) {
   const auto widen = [&](qsizetype from, qsizetype to) {
     for (qsizetype i = from; i < to; ++i)
       out[i] = b[i];
   };
-  constexpr qsizetype SharedFrom = 4 * 1024 * 1024;
+  constexpr qsizetype SharedFrom = 1024 * 1024;
   if (length < SharedFrom) {
     widen(0, length);
     return;
@@ -424,6 +427,8 @@ void WidenSevenBit(const uint8_t *b, qsizetype length, char16_t *out) {
     widen(length * qsizetype(k) / pieces, length * qsizetype(k + 1) / pieces);
   });
 }
+
+namespace {
 
 class TEncodingChecker {
 public:
@@ -599,7 +604,7 @@ private:
     *FText = UnfilledText(n + 1);
     FTextBegin = FEucOut = reinterpret_cast<char16_t *>(FText->data());
     if (FFillStart)
-      WidenSevenBit(b, sevenBitEnd, FTextBegin);
+      WidenBytes(b, sevenBitEnd, FTextBegin);
     FWidened = sevenBitEnd;
     FEucOut += sevenBitEnd;
     FEucReading = true;
@@ -796,7 +801,7 @@ bool IsSevenBit(const char *data, qsizetype length) {
 }
 
 void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened) {
-  WidenSevenBit(reinterpret_cast<const uint8_t *>(bytes.constData()), widened,
+  WidenBytes(reinterpret_cast<const uint8_t *>(bytes.constData()), widened,
                 reinterpret_cast<char16_t *>(text.data()));
 }
 

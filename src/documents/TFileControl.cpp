@@ -53,10 +53,6 @@ int LineBreakOf(View text, Unit cr, Unit lf) {
   return firstCr >= 0 ? lbCR : lbNone;
 }
 
-// How much of a text's start is searched for the charset it declares: the
-// head of any page.
-constexpr qsizetype DeclarationSearched = 1024 * 1024;
-
 // Whether a text read as code page 932 holds the characters that code page
 // gives the controls 1A, 1C and 7F, which other codes read otherwise.
 bool HoldsShiftedControls(QStringView text) {
@@ -72,13 +68,13 @@ bool HoldsShiftedControls(QStringView text) {
 TFileCode DeclaredCodeOfSevenBit(const Textfileencoding::TFileText &text) {
   if (text.HasWindow())
     return fcNONE;
+  // A narrow text's bytes are its characters: they are read where they lie.
   if (text.IsNarrow())
-    return DeclaredCharset::CodeOf(QString::fromLatin1(text.Narrow.first(
-        std::min(text.Narrow.size(), DeclarationSearched))));
+    return Textfileencoding::DeclaredCodeOf(text.Narrow);
   if (!Textfileencoding::IsAscii(text.Wide))
     return fcNONE;
-  return DeclaredCharset::CodeOf(
-      text.Wide.size() > DeclarationSearched ? text.Wide.first(DeclarationSearched) : text.Wide);
+  constexpr qsizetype searched = Textfileencoding::DeclarationSearched;
+  return DeclaredCharset::CodeOf(text.Wide.size() > searched ? text.Wide.first(searched) : text.Wide);
 }
 
 // Whether a 7-bit text read as code page 932 is, as it stands, the text the

@@ -290,13 +290,10 @@ TFileCode CodeOfVerdict(int verdict) {
   }
 }
 
-// How much of a file's start is searched for the charset it declares: the
-// head of any page.
-constexpr qsizetype DeclarationSearched = 1024 * 1024;
+}  // namespace
 
-// The code the file's start declares (a META, an XML declaration, a sheet's
-// @charset); fcNONE for none. Most files name no charset at all: those are
-// passed over without widening their start.
+// Every declaration names its code after the word "charset" or "encoding":
+// a start without either declares none, and is not widened.
 TFileCode DeclaredCodeOf(QByteArrayView bytes) {
   const QLatin1StringView head(bytes.first(std::min(bytes.size(), DeclarationSearched)));
   if (!head.contains(QLatin1StringView("charset"), Qt::CaseInsensitive) &&
@@ -304,6 +301,8 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes) {
     return fcNONE;
   return DeclaredCharset::CodeOf(QString(head));
 }
+
+namespace {
 
 bool HoldsEightBitBytes(QByteArrayView bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
@@ -473,7 +472,11 @@ TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, b
   qsizetype widened = 0;
   const int verdict = Codeconv::EncodingCheck(bytes, text, widened, false);
   const TFileCode decided = CodeOfVerdict(verdict);
-  if (const TFileCode declared = DeclaredCodeTheBytesFit(bytes, decided); declared != fcNONE) {
+  // 7-bit bytes fit every code a declaration names alike, and their
+  // declaration is left to the reader of the text: it is not looked for here.
+  const bool sevenBit = verdict == Codeconv::ecNone;
+  if (const TFileCode declared = sevenBit ? fcNONE : DeclaredCodeTheBytesFit(bytes, decided);
+      declared != fcNONE) {
     code = declared;
     return DecodeAs(bytes, declared, whole);
   }
@@ -583,14 +586,26 @@ TFileText TFileText::Narrowed(QByteArray bytes, QString window, qsizetype window
   return text;
 }
 
+// Widened once, straight into a block of its own: the bytes around the
+// window stand for themselves, one unit each, and the window is copied in
+// between. The block is advised as a large text's is, so that filling it
+// does not take a page fault per page.
 QString TFileText::WideCopy() const {
   if (!IsNarrow())
     return Wide;
-  if (!HasWindow())
-    return QString::fromLatin1(Narrow);
-  const QByteArrayView bytes(Narrow);
-  return QString::fromLatin1(bytes.first(WindowFrom)) + Window +
-         QString::fromLatin1(bytes.sliced(WindowTo));
+  QString wide = UnfilledText(Size());
+  auto *out = reinterpret_cast<char16_t *>(wide.data());
+  const auto *bytes = reinterpret_cast<const uint8_t *>(Narrow.constData());
+  if (!HasWindow()) {
+    Codeconv::WidenBytes(bytes, Narrow.size(), out);
+    return wide;
+  }
+  Codeconv::WidenBytes(bytes, WindowFrom, out);
+  std::copy_n(reinterpret_cast<const char16_t *>(Window.constData()), Window.size(),
+              out + WindowFrom);
+  Codeconv::WidenBytes(bytes + WindowTo, Narrow.size() - WindowTo,
+                       out + WindowFrom + Window.size());
+  return wide;
 }
 
 QString TFileText::TakeWide() {

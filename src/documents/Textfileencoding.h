@@ -108,6 +108,13 @@ class TScopedShiftJisSlices {
 // True when the first (at most 32) bytes look like text.
 bool GetHeaderIsText(const QString &fileName);
 
+// How much of a file's start is searched for the charset it declares: the
+// head of any page.
+constexpr qsizetype DeclarationSearched = 1024 * 1024;
+// The code that the first DeclarationSearched bytes, read as Latin-1,
+// declare (a META, an XML declaration, a sheet's @charset); fcNONE for none.
+TFileCode DeclaredCodeOf(QByteArrayView bytes);
+
 // True when every character is ASCII: such text is the same bytes in each
 // code that keeps ASCII as it is.
 bool IsAscii(QStringView text);

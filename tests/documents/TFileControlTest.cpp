@@ -149,15 +149,22 @@ TEST_F(TFileControlTest, UndecidedTextTakenAsCodePage932IsWhatThatCodeReads) {
 // 7-bit bytes are the same characters in every code that keeps ASCII as it
 // is: the charset the page declares is then the code it is read in (and
 // written in), with no fallback and no notice; a large one is still held as
-// its bytes.
+// its bytes, its declaration looked for in its head only, and it reads as
+// its characters through either reading.
 TEST_F(TFileControlTest, SevenBitPageIsReadInTheCodeItDeclares) {
   const QByteArray large =
       QByteArray("<p>plain line of a large page</p>\n").repeated(Textfileencoding::NarrowReadFrom / 32);
+  const QByteArray rules = QByteArray(".rule a, #id > li + b { color: red; }\n")
+                               .repeated(Textfileencoding::NarrowReadFrom / 32);
+  const QByteArray title = "<html><head><title>" + QByteArray(960, 't') + "</title>";
+  const QByteArray overHead =
+      "<html><head><!--" + QByteArray(Textfileencoding::DeclarationSearched, '-') + "-->";
   const struct {
     const char *Name;
     QByteArray Bytes;
     int Code, Status;
     bool Narrow;
+    QString Text;  // null: the bytes' own characters
   } cases[] = {
       {"UTF-8", "<meta charset=\"UTF-8\">\n<p>x</p>\n", fcUTF8U, lsNormal, false},
       {"EUC-JP", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">",
@@ -179,6 +186,16 @@ TEST_F(TFileControlTest, SevenBitPageIsReadInTheCodeItDeclares) {
        lsNormal, false},
       {"large", "<meta charset=\"UTF-8\">\n" + large, fcUTF8U, lsNormal, true},
       {"large, nothing declared", large, fcANSI, lsFallbackApplied, true},
+      {"a large sheet's @charset", "@charset \"Shift_JIS\";\n" + rules, fcANSI, lsNormal, true},
+      {"a META late in the first KB", title + "<meta charset=\"EUC-JP\"></head>\n" + rules, fcEUC,
+       lsNormal, true},
+      {"a META beyond the head searched", overHead + "<meta charset=\"UTF-8\"></head>\n" + rules,
+       fcANSI, lsFallbackApplied, true},
+      {"the word without a declaration", "/* charset: see the page */\n" + rules, fcANSI,
+       lsFallbackApplied, true},
+      {"one 8-bit byte at the end", rules + "\xb1", fcANSI, lsNormal, true,
+       QString::fromLatin1(rules) + QChar(0xFF71)},
+      {"empty", QByteArray(), fcANSI, lsFallbackApplied, false},
   };
   for (const int fallback : {0, 3}) {
     FFileControl.SetReadFallback(fallback);
@@ -194,8 +211,15 @@ TEST_F(TFileControlTest, SevenBitPageIsReadInTheCodeItDeclares) {
       EXPECT_EQ(text.IsNarrow(), c.Narrow) << c.Name;
       TFileCode code = TFileCode(c.Code);
       bool nulFound = false;
+      const QString expected = c.Text.isNull() ? QString::fromLatin1(c.Bytes) : c.Text;
+      EXPECT_EQ(text.Size(), expected.size()) << c.Name;
+      EXPECT_TRUE(text.WideCopy() == expected) << c.Name;
       EXPECT_TRUE(text.TakeWide() == Textfileencoding::DecodeBytes(c.Bytes, code, true, nulFound))
           << c.Name;
+      QString wide;
+      ASSERT_TRUE(FFileControl.Load(path, wide, result, false, 0)) << c.Name;
+      EXPECT_EQ(result.Code, c.Code) << c.Name;
+      EXPECT_TRUE(wide == expected) << c.Name;
     }
   }
 }
