@@ -4,6 +4,7 @@
 #include "editor/view/NotePadView.h"
 #include "mainwindow/CommandsTestSupport.h"
 #include "mainwindow/ShownWindow.h"
+#include "mainwindow/frame/AboutForm.h"
 #include "mainwindow/frame/TKestline.h"
 
 #include <QAction>
@@ -11,8 +12,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -69,6 +72,65 @@ TEST(DialogClose, TheMainWindowIsActiveAgainAndCtrlSSaves) {
     EXPECT_EQ(QApplication::focusWidget(), editor);
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadBytes(path), QByteArray("<p>\n</p>\nx"));
+    window.FormDestroy();
+  }
+}
+
+struct TAwayCase {
+  const char *Name;
+  // Shows a dialog of the main window and returns it.
+  std::function<QDialog *(TKestline &)> Open;
+  // What closes it once another program holds the activation; empty where
+  // the dialog goes by itself as it loses the activation.
+  std::function<void(QDialog *)> Close;
+};
+
+// A dialog that closes while the user works in another program (the version
+// window goes as soon as it loses the activation; a dialog the program
+// closes on its own may go at any time) did not hold the activation as it
+// went: the main window must not take it from the other program. A bare
+// window stands for the other program: while it holds the activation no
+// widget window of ours is active, as when the user works elsewhere.
+TEST(DialogClose, ADialogClosedWhileAnotherProgramIsActiveLeavesTheActivationThere) {
+  const std::vector<TAwayCase> cases = {
+      {"version window, closes as it loses the activation",
+       [](TKestline &w) -> QDialog * {
+         TriggerItem(w, "About");
+         return w.findChild<TAboutForm *>();
+       },
+       {}},
+      {"non-modal dialog the program closes",
+       [](TKestline &w) -> QDialog * {
+         auto *dialog = new QDialog(&w);
+         dialog->setAttribute(Qt::WA_DeleteOnClose);
+         dialog->show();
+         return dialog;
+       },
+       [](QDialog *dialog) { dialog->close(); }},
+  };
+  for (const TAwayCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    KlTest::TempDataFolder data;
+    const QString path = data.FilePath("page.html");
+    WriteBytes(path, "<p>\n</p>\n");
+    TKestline window;
+    KlCommandsTest::ShowAndOpen(window, path);
+    QPointer<QDialog> dialog = c.Open(window);
+    ASSERT_TRUE(dialog);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
+    QWindow otherProgram;
+    otherProgram.resize(100, 100);
+    otherProgram.show();
+    otherProgram.requestActivate();
+    const auto gone = [&] { return !dialog || !dialog->isVisible(); };
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &otherProgram || gone(); }));
+    if (c.Close)
+      c.Close(dialog);
+    ASSERT_TRUE(QTest::qWaitFor(gone));
+    EXPECT_FALSE(
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != &otherProgram; }, 500));
     window.FormDestroy();
   }
 }
