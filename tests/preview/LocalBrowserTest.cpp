@@ -426,6 +426,40 @@ TEST_F(LocalBrowserTest, ALargePagesWholeTextTypedIntoKeyAfterKeyKeepsThePage) {
   }
 }
 
+// A page whose weight is its text (hundreds of blocks of long paragraphs,
+// each with its own sheet) takes seconds to lay out, while its shape is
+// small: typed into the moment it first shows, it takes the text, whatever
+// few elements and sheets it counts, and is not replaced.
+TEST_F(LocalBrowserTest, ATextHeavyPageTypedIntoAsItFirstShowsTakesTheText) {
+  QString cards;
+  const QString paragraph = QStringLiteral("本文テキスト lorem ipsum dolor sit amet ").repeated(300);
+  for (int i = 0; i < 575; ++i)
+    cards += QStringLiteral("<style>.c%1 { border: 1px solid #%2; padding: 4px; } .c%1 p { color: #%3; }</style>"
+                            "<div class='card c%1'><h3>カード %1</h3><p>%4</p></div>"
+                            "<script>document.currentScript.previousSibling.dataset.n = %1;</script>\n")
+                 .arg(i)
+                 .arg(i % 4096, 3, 16, QLatin1Char('0'))
+                 .arg(i * 7 % 4096, 3, 16, QLatin1Char('0'))
+                 .arg(paragraph);
+  const QString large = Path("site/text-heavy.html");
+  const QString file = "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body><h1>head</h1>" + cards +
+                       "<p class='tail'>tail</p></body></html>";
+  WriteText(large, file);
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &line) { log << line; });
+  ASSERT_TRUE(Show(large));
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  QString text = file;
+  Browser->ShowLiveText(text.replace(QStringLiteral("<h1>head</h1>"), QStringLiteral("<h1 id='typed'>typed</h1>")),
+                        large);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty() &&
+                                           Eval(QStringLiteral("document.getElementById('typed')?.textContent"))
+                                                   .toString() == QStringLiteral("typed"); },
+                              2 * LoadTimeout))
+      << log.join('\n').toStdString();
+  EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+}
+
 // Text typed in a document just made active reaches the preview while that
 // document still loads: it must show once the document has, not go into the
 // page being left.
