@@ -214,7 +214,10 @@ void TLocalBrowser::GiveUpOnPage() {
 }
 
 void TLocalBrowser::ReplacePage(const QString &logLine) {
+  // The page going answers what it was asked with nothing, at once: no
+  // answer of it counts for the page that follows.
   ++FQuestion;
+  ++FLiveQuestion;
   FAnswerTimer.stop();
   FLiveTimer.stop();
   FWatchingLeave = false;
@@ -633,8 +636,8 @@ void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
   FLiveTimer.start(LiveLayoutLimit(shape));
   QElapsedTimer asked;
   asked.start();
-  RunInPage(QStringLiteral("KlPreview.layOut()"), [this, id, question, asked](const QVariant &) {
-    if (id != FNav.Id || question != FLiveQuestion)
+  RunInPage(QStringLiteral("KlPreview.layOut()"), [this, id, question, asked](const QVariant &laidOut) {
+    if (id != FNav.Id || question != FLiveQuestion || !laidOut.isValid())
       return;
     FNav.SeenLayingOut = std::max(FNav.SeenLayingOut, asked.elapsed());
     TakeLaidOutLiveText();
@@ -728,12 +731,14 @@ int TLocalBrowser::LiveParseLimit() const {
 int TLocalBrowser::LiveLayoutLimit(const QVariant &shape) const {
   // Styling costs about every element against every sheet: a page of
   // thousands of blocks, each with its own sheet, takes a minute, while the
-  // same blocks without their sheets take seconds.
+  // same blocks without their sheets take seconds. Long paragraphs are laid
+  // out by their text's size.
   const QVariantMap map = shape.toMap();
   const qint64 elements = map.value(QStringLiteral("elements")).toLongLong();
   const qint64 sheets = map.value(QStringLiteral("sheets")).toLongLong();
   const qint64 byShape = elements * LayoutMsPerThousandElements / 1000 +
-                         elements * sheets / 1000 * LayoutMsPerMillionStyledElements / 1000;
+                         elements * sheets / 1000 * LayoutMsPerMillionStyledElements / 1000 +
+                         qint64(FLiveUnits) * LiveTextMsPerMillionUnits / 1'000'000;
   const qint64 bySeen = std::min<qint64>(std::max(2 * FNav.SeenWorking, 2 * FNav.SeenLayingOut), MaxLiveTextGrace);
   return LiveTextLimit(std::max(bySeen, std::min<qint64>(byShape, MaxLayoutGrace)));
 }

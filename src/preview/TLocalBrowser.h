@@ -100,7 +100,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // However heavy a page, a live text it does not take in this much more
   // than the limit is taken for a page that loops.
   static constexpr int MaxLiveTextGrace = 60000;
-  // How long a page may take to parse a text, by the text's size.
+  // How long a page may take to parse a text, and to lay out its lines, by
+  // the text's size.
   static constexpr int LiveTextMsPerMillionUnits = 10000;
   // How long a page may take to style and lay out the document a text made,
   // by its elements, and by its elements times its sheets.

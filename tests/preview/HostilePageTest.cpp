@@ -926,6 +926,32 @@ TEST_F(HostilePageTest, LiveTextReachesAPageThatLoopsOrWhoseRendererEnded) {
   }
 }
 
+// A page that loops as soon as a text has been put in, before that text is
+// laid out, never shows it: the text is not reported shown when the page is
+// replaced, and the page loaded again, looping again on the same text, gets
+// twice as long before it is replaced again.
+TEST_F(HostilePageTest, APageThatLoopsOnEveryTextPutInIsNeverReportedShown) {
+  QStringList log;
+  QList<qint64> replacedAt;
+  QElapsedTimer typed;
+  Browser->SetPageLog([&](const QString &text) {
+    log << text;
+    replacedAt << typed.elapsed();
+  });
+  Browser->SetAnswerLimit(1000);
+  const QString page = Path("site/page.html");
+  WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => setTimeout(() => {"
+                  "while (1) {} }, 0)).observe(document.body, { childList: true });</script></body></html>");
+  ASSERT_TRUE(Show(page));
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  typed.start();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, 60000)) << log.join('\n').toStdString();
+  EXPECT_TRUE(live.isEmpty()) << "a text the page never laid out was reported shown";
+  EXPECT_GE(replacedAt[1] - replacedAt[0], 3 * replacedAt[0] / 2)
+      << replacedAt[0] << " then " << replacedAt[1] << ": the second page did not get twice as long";
+}
+
 // A page whose parse loops after its body began never shows: typed text
 // waiting for it asks it for an answer. Its load works all the while, which
 // cannot be told from a long script, so it earns time by that work up to the
