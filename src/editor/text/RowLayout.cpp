@@ -131,6 +131,20 @@ bool TNotePadString::FindRowEndIn(const Unit *text, int32_t s, int32_t n, int32_
   return k < n && CutRow(text, s, n, k, w, a, b);
 }
 
+namespace {
+
+// Whether a row ending after text[b] would part the two halves of a
+// character.
+template <typename Unit>
+bool SplitsPairAt(const Unit *text, int32_t b) {
+  if constexpr (sizeof(Unit) == 1)
+    return false;
+  else
+    return b >= 0 && QChar::isHighSurrogate(text[b]) && QChar::isLowSurrogate(text[b + 1]);
+}
+
+}  // namespace
+
 // The cut of a row whose first k of n units fit, as FittingUnits left w and
 // a; text[0] is the unit at s, and text[k] is read.
 template <typename Unit>
@@ -150,15 +164,18 @@ bool TNotePadString::CutRow(const Unit *text, int32_t s, int32_t n, int32_t k, i
         b = kept;
         break;
       }
-      if (IsBreakAllowed(text[b], text[b + 1]))
+      if (IsBreakAllowed(text[b], text[b + 1]) && !SplitsPairAt(text, b))
         break;
       w -= Advance(text[b], static_cast<int32_t>(w));
       --b;
     }
   }
-  // A single code unit wider than the row still takes a row of its own
-  // rather than leaving an empty one.
+  // A row cut at the margin ends before a character of two code units that
+  // does not fit whole; a single character wider than the row still takes a
+  // row of its own rather than leaving an empty one.
   b = std::max(b, 0);
+  if (b + 1 < n && SplitsPairAt(text, b))
+    b = b > 0 ? b - 1 : 1;
   return b < n - 1;
 }
 
@@ -269,9 +286,15 @@ int32_t TNotePadString::FirstRowKept(int32_t i, int32_t ownLength, int32_t merge
   return m;
 }
 
-void TNotePadString::WrapChanged() {
+void TNotePadString::WrapChanged(bool toLineEnd) {
   // Beyond this many rows to wrap, the rows are rebuilt as one run.
   constexpr int32_t SegmentThreshold = 64;
+  // How far past an edited row the rows of its line are cut anew. Once a
+  // shifted row start never meets an old row end again, a key would
+  // otherwise lay out the whole rest of a long line; beyond this many code
+  // units the first row that fits as it is keeps its end, and the rows after
+  // it stay as they were.
+  constexpr int32_t RewrapReach = 1 << 18;
   int32_t first = -1;
   int32_t last = 1;
   int32_t needWrap = 0;
@@ -304,6 +327,10 @@ void TNotePadString::WrapChanged() {
     return;
   }
   bool processed = false;
+  // The row holding the rest of a row just split, and where the edited row
+  // its line is cut anew from started.
+  int32_t restRow = -1;
+  int32_t editedStart = 0;
   for (int32_t i = std::max(first, 0); i < Count() && i <= last + 1; ++i) {
     PLineData row = Row(i);
     if (i > 0)
@@ -311,6 +338,9 @@ void TNotePadString::WrapChanged() {
     if (!row->NeedWrap)
       continue;
     row->NeedWrap = false;
+    if (i != restRow)
+      editedStart = row->Start;
+    const bool reached = !toLineEnd && i == restRow && row->Start - editedStart >= RewrapReach;
     InvalidateLineIndex(i);
     // A row cut anew holds no highlighter state until it is parsed: the
     // change reaches at least to it, wherever the edit was.
@@ -323,8 +353,8 @@ void TNotePadString::WrapChanged() {
     int32_t merged = 0;
     int32_t b = 0;
     bool split = false;
-    while (!(split = FindRowEnd(row->Start, row->Length, b)) && row->LineEnd == leWrap &&
-           i + merged + 1 < Count()) {
+    while (!(split = FindRowEnd(row->Start, row->Length, b)) && !reached &&
+           row->LineEnd == leWrap && i + merged + 1 < Count()) {
       const TLineData &next = *Row(i + merged + 1);
       row->Length += next.Length;
       row->LineEnd = next.LineEnd;
@@ -357,9 +387,10 @@ void TNotePadString::WrapChanged() {
         if (FChangedEnd > i)
           ++FChangedEnd;
       }
-      // The rest is wrapped in turn, however far the line goes on.
+      // The rest is wrapped in turn, up to the reach.
       last = std::max(last, i);
       removeFrom = i + 2;
+      restRow = i + 1;
     }
     RemoveRows(removeFrom, merged);
     processed = true;
