@@ -1411,7 +1411,7 @@ void TNotePadString::ApplyStep(const TUndoData &step, bool undo) {
   FLineEnds = undo ? step.LineEndBefore : step.LineEndAfter;
   RedrawCurrent();
   FMarks = undo ? step.MarksBefore : step.MarksAfter;
-  WrapChanged(undo);
+  WrapChanged();
 }
 
 void TNotePadString::Undo() {

@@ -327,10 +327,7 @@ class TNotePadString {
   template <typename Unit>
   bool CutRow(const Unit *text, int32_t s, int32_t n, int32_t k, int64_t w, int32_t a,
               int32_t &b) const;
-  // Re-wraps the rows an edit left to wrap. The rows of a long line are cut
-  // anew only a bounded way past them unless toLineEnd, as an undo asks, so
-  // that it lays out its line as a whole wrap would.
-  void WrapChanged(bool toLineEnd = false);
+  void WrapChanged();
   int32_t FirstRowKept(int32_t i, int32_t ownLength, int32_t merged, int32_t restStart);
   void WrapSegment(int32_t first, int32_t last);
   void WrapLine(TLineData line, std::vector<TLineData> &rows) const;

@@ -286,15 +286,9 @@ int32_t TNotePadString::FirstRowKept(int32_t i, int32_t ownLength, int32_t merge
   return m;
 }
 
-void TNotePadString::WrapChanged(bool toLineEnd) {
+void TNotePadString::WrapChanged() {
   // Beyond this many rows to wrap, the rows are rebuilt as one run.
   constexpr int32_t SegmentThreshold = 64;
-  // How far past an edited row the rows of its line are cut anew. Once a
-  // shifted row start never meets an old row end again, a key would
-  // otherwise lay out the whole rest of a long line; beyond this many code
-  // units the first row that fits as it is keeps its end, and the rows after
-  // it stay as they were.
-  constexpr int32_t RewrapReach = 1 << 18;
   int32_t first = -1;
   int32_t last = 1;
   int32_t needWrap = 0;
@@ -327,10 +321,6 @@ void TNotePadString::WrapChanged(bool toLineEnd) {
     return;
   }
   bool processed = false;
-  // The row holding the rest of a row just split, and where the edited row
-  // its line is cut anew from started.
-  int32_t restRow = -1;
-  int32_t editedStart = 0;
   for (int32_t i = std::max(first, 0); i < Count() && i <= last + 1; ++i) {
     PLineData row = Row(i);
     if (i > 0)
@@ -338,9 +328,6 @@ void TNotePadString::WrapChanged(bool toLineEnd) {
     if (!row->NeedWrap)
       continue;
     row->NeedWrap = false;
-    if (i != restRow)
-      editedStart = row->Start;
-    const bool reached = !toLineEnd && i == restRow && row->Start - editedStart >= RewrapReach;
     InvalidateLineIndex(i);
     // A row cut anew holds no highlighter state until it is parsed: the
     // change reaches at least to it, wherever the edit was.
@@ -353,8 +340,8 @@ void TNotePadString::WrapChanged(bool toLineEnd) {
     int32_t merged = 0;
     int32_t b = 0;
     bool split = false;
-    while (!(split = FindRowEnd(row->Start, row->Length, b)) && !reached &&
-           row->LineEnd == leWrap && i + merged + 1 < Count()) {
+    while (!(split = FindRowEnd(row->Start, row->Length, b)) && row->LineEnd == leWrap &&
+           i + merged + 1 < Count()) {
       const TLineData &next = *Row(i + merged + 1);
       row->Length += next.Length;
       row->LineEnd = next.LineEnd;
@@ -387,10 +374,9 @@ void TNotePadString::WrapChanged(bool toLineEnd) {
         if (FChangedEnd > i)
           ++FChangedEnd;
       }
-      // The rest is wrapped in turn, up to the reach.
+      // The rest is wrapped in turn, however far the line goes on.
       last = std::max(last, i);
       removeFrom = i + 2;
-      restRow = i + 1;
     }
     RemoveRows(removeFrom, merged);
     processed = true;
