@@ -131,6 +131,20 @@ bool TNotePadString::FindRowEndIn(const Unit *text, int32_t s, int32_t n, int32_
   return k < n && CutRow(text, s, n, k, w, a, b);
 }
 
+namespace {
+
+// Whether a row ending after text[b] would part the two halves of a
+// character.
+template <typename Unit>
+bool SplitsPairAt(const Unit *text, int32_t b) {
+  if constexpr (sizeof(Unit) == 1)
+    return false;
+  else
+    return b >= 0 && QChar::isHighSurrogate(text[b]) && QChar::isLowSurrogate(text[b + 1]);
+}
+
+}  // namespace
+
 // The cut of a row whose first k of n units fit, as FittingUnits left w and
 // a; text[0] is the unit at s, and text[k] is read.
 template <typename Unit>
@@ -150,15 +164,18 @@ bool TNotePadString::CutRow(const Unit *text, int32_t s, int32_t n, int32_t k, i
         b = kept;
         break;
       }
-      if (IsBreakAllowed(text[b], text[b + 1]))
+      if (IsBreakAllowed(text[b], text[b + 1]) && !SplitsPairAt(text, b))
         break;
       w -= Advance(text[b], static_cast<int32_t>(w));
       --b;
     }
   }
-  // A single code unit wider than the row still takes a row of its own
-  // rather than leaving an empty one.
+  // A row cut at the margin ends before a character of two code units that
+  // does not fit whole; a single character wider than the row still takes a
+  // row of its own rather than leaving an empty one.
   b = std::max(b, 0);
+  if (b + 1 < n && SplitsPairAt(text, b))
+    b = b > 0 ? b - 1 : 1;
   return b < n - 1;
 }
 

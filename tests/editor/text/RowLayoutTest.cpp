@@ -458,6 +458,11 @@ namespace {
 // The rows the plain greedy wrap gives, reading the whole rest of each line
 // for every row, as "start+length" joined like Rows(): the layout the store
 // must keep however little of a line it reads for a row.
+// Whether a row ending after text[at] would part a surrogate pair.
+bool PartsPair(const QString &text, int at) {
+  return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+}
+
 std::string SimpleRows(const QString &text, int wrapByte, int tabCount) {
   const int unit = 8;
   const int64_t limit = int64_t(wrapByte) * unit;
@@ -503,12 +508,15 @@ std::string SimpleRows(const QString &text, int wrapByte, int tabCount) {
             b = kept;
             break;
           }
-          if (IsBreakAllowed(text[s + b].unicode(), text[s + b + 1].unicode()))
+          if (IsBreakAllowed(text[s + b].unicode(), text[s + b + 1].unicode()) &&
+              !PartsPair(text, s + b))
             break;
           w -= advance(text[s + b].unicode(), w);
         }
       }
       b = std::max(b, 0);
+      if (b + 1 < n && PartsPair(text, s + b))
+        b = b > 0 ? b - 1 : 1;
       if (b >= n - 1) {
         add(s, n, end);
         break;
@@ -748,5 +756,160 @@ TEST_F(RowLayoutTest, ColumnsAndXAgreeAcrossTheStorePieces) {
       const int tab = 64 - x % 64 < 8 ? 128 - x % 64 : 64 - x % 64;
       x += unit == u'\t' ? tab : unit == u'a' ? 8 : 16;
     }
+  }
+}
+
+namespace {
+
+struct TRowSpan {
+  int32_t Start = 0;
+  int32_t Length = 0;
+  bool operator==(const TRowSpan &) const = default;
+};
+
+std::vector<TRowSpan> RowSpans(TNotePadString &store) {
+  std::vector<TRowSpan> spans;
+  for (int i = 0; i < store.Count(); ++i)
+    spans.push_back({store.GetItems(i)->Start, store.GetItems(i)->Length});
+  return spans;
+}
+
+// Whether a row of the store starts inside a surrogate pair.
+bool ARowPartsAPair(TNotePadString &store) {
+  const QString text = store.Text();
+  for (int i = 1; i < store.Count(); ++i) {
+    const int start = store.GetItems(i)->Start;
+    if (text[start - 1].isHighSurrogate() && text[start].isLowSurrogate())
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A key near the start of a line of a million code units that shifts the
+// end of every row after it: the rows are cut as a whole wrap cuts them,
+// every row still fits, carets and line numbers find their rows, and undo
+// and redo bring back the rows each side had.
+TEST_F(RowLayoutTest, AKeyShiftingEveryRowEndOfAVeryLongLineKeepsTheWholeWrap) {
+  struct Case {
+    const char *name;
+    QString piece;
+  };
+  const Case cases[] = {
+      {"no break anywhere: every row start shifts", QStringLiteral("x")},
+      {"minified script", QStringLiteral("var a=b(\"s\",2)+c[3];function f(x,y){return x*2}")},
+      {"wide characters and pairs", QStringLiteral("あいう\U00020B9Fえ(お)、ab ")},
+  };
+  constexpr int LineLength = 1 << 20;
+  constexpr int Edited = 1000;
+  for (const Case &c : cases) {
+    QString text = c.piece.repeated(LineLength / int(c.piece.size()) + 1).left(LineLength);
+    if (text[LineLength - 1].isHighSurrogate())
+      text.chop(1);
+    text += QStringLiteral("\nend");
+    for (const bool insert : {true, false}) {
+      const std::string what = std::string(c.name) + (insert ? " insert" : " delete");
+      TNotePadString store;
+      Load(store, text);
+      store.ClearUndo();
+      const std::vector<TRowSpan> before = RowSpans(store);
+      store.SetSelStart(Edited);
+      store.SetSelEnd(Edited);
+      if (insert)
+        store.SetSelText(QStringLiteral("q"));
+      else
+        store.InputDelKey();
+      const int delta = store.TextLength() - int(text.size());
+      ASSERT_NE(delta, 0) << what;
+      const std::vector<TRowSpan> after = RowSpans(store);
+
+      TNotePadString fresh;
+      Load(fresh, store.Text());
+      const std::vector<TRowSpan> whole = RowSpans(fresh);
+      ASSERT_TRUE(after == whole) << what;
+
+      int32_t next = 0;
+      for (int i = 0; i < store.Count(); ++i) {
+        const TLineData &row = *store.GetItems(i);
+        ASSERT_EQ(row.Start, next) << what << " row " << i;
+        next = row.Start + store.GetLineLength(i);
+        // A Japanese comma or full stop may hang into the margin.
+        const bool hangs = IsHangingPunctuation(store.InternalSB().Get(row.Start + row.Length - 1));
+        ASSERT_LE(store.GetCaretX(row.Length - (hangs ? 1 : 0), i), 160) << what << " row " << i;
+      }
+      ASSERT_EQ(next, store.TextLength()) << what;
+      EXPECT_FALSE(ARowPartsAPair(store)) << what;
+
+      const int lastRow = store.Count() - 1;
+      EXPECT_EQ(store.LogicalLineOfRow(lastRow), 1) << what;
+      EXPECT_EQ(store.FirstRowOfLine(1), lastRow) << what;
+      store.SetSelStart(store.TextLength());
+      store.SetSelEnd(store.TextLength());
+      EXPECT_EQ(store.SelEndPos(), NativePoint(3, lastRow)) << what;
+      const int middle = store.TextLength() / 2;
+      store.SetSelStart(middle);
+      store.SetSelEnd(middle);
+      EXPECT_EQ(store.GetItems(store.SelEndPos().Y)->Start + store.SelEndPos().X, middle) << what;
+
+      store.Undo();
+      EXPECT_EQ(store.Text(), text) << what;
+      EXPECT_TRUE(RowSpans(store) == before) << what << ": undo";
+      store.Redo();
+      EXPECT_TRUE(RowSpans(store) == after) << what << ": redo";
+    }
+  }
+}
+
+// Rows are cut between characters: never between the halves of a surrogate
+// pair, whether the margin falls inside it with a break before it, with no
+// break near, or the pair alone is wider than a row; a CR LF at the margin
+// is one line end. Keys that move the pair across the margin and their
+// undo keep to that.
+TEST_F(RowLayoutTest, RowsNeverPartASurrogatePairOrALineEnd) {
+  // 8 pixels a unit; a surrogate pair as wide as `pair` pixels.
+  class PairMeasurer : public TTextMeasurer {
+   public:
+    explicit PairMeasurer(int pair) : FPair(pair) {}
+    int TextWidth(QStringView text) const override {
+      int width = 0;
+      for (const QChar c : text) width += c.isSurrogate() ? FPair / 2 : 8;
+      return width;
+    }
+
+   private:
+    int FPair;
+  };
+  const QString pair = QStringLiteral("\U00020B9F");
+  struct Case {
+    const char *name;
+    int pairWidth;
+    QString text;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"the margin inside a pair, a break before it", 18, QString(18, u'x') + pair + QStringLiteral("yy"),
+       "0+18/ 18+4"},
+      {"the margin inside a pair, no break near", 18, QString(18, u'(') + pair + QStringLiteral("yy"),
+       "0+18/ 18+4"},
+      {"a pair wider than a row", 200, QStringLiteral("ab") + pair + QStringLiteral("cd"), "0+2/ 2+2/ 4+2"},
+      {"a CR LF where the margin falls", 18, QString(20, u'x') + QStringLiteral("\r\nyyyyy"), "0+20| 21+5"},
+  };
+  for (const Case &c : cases) {
+    SetMetricsMeasurer(std::make_unique<PairMeasurer>(c.pairWidth), 8);
+    TNotePadString store;
+    Load(store, c.text);
+    store.ClearUndo();
+    EXPECT_EQ(Rows(store), c.rows) << c.name;
+    EXPECT_EQ(store.GetTextCRLF(), c.text) << c.name;
+    for (int key = 0; key < 3; ++key) {
+      store.SetSelStart(0);
+      store.SetSelEnd(0);
+      store.SetSelText(QStringLiteral("x"));
+      EXPECT_EQ(Rows(store), SimpleRows(store.Text(), 20, 8)) << c.name << " key " << key;
+      EXPECT_FALSE(ARowPartsAPair(store)) << c.name << " key " << key;
+    }
+    while (store.CanUndo()) store.Undo();
+    EXPECT_EQ(Rows(store), c.rows) << c.name << " undone";
   }
 }
