@@ -659,7 +659,7 @@ void TLocalBrowser::TakeLaidOutLiveText() {
 void TLocalBrowser::AskLoadingDocument() {
   // Only a document the view has reached can hold the text back; the page
   // being left is watched by the navigation.
-  if (FNav.Phase != TNavigation::Loading || FAfterAnswer || !FNavigated || !ViewAt(FNav.Address))
+  if (!InDocumentLoad() || FAfterAnswer || !FNavigated || !ViewAt(FNav.Address))
     return;
   FWatchingLeave = false;
   const int id = FNav.Id;
@@ -685,7 +685,7 @@ bool TLocalBrowser::LoadStillWorking() {
   // it ends, and none can tell a long one from one that never ends: the
   // processor time the load has taken so far earns the document its time,
   // up to the longest grace; a document idle in its load earns none.
-  if (FLoadQuestion != FQuestion || FNav.Phase != TNavigation::Loading || !FAfterAnswer)
+  if (FLoadQuestion != FQuestion || !InDocumentLoad() || !FAfterAnswer)
     return false;
   const qint64 left = LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())) - FLoadAsked.elapsed();
   if (left <= 0)

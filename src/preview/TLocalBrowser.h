@@ -151,6 +151,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   QString DocumentCharset;
   bool HasDocument() const { return FHasDocument; }
   bool Loading() const { return FNav.Phase != TNavigation::Shown; }
+  // The view holds the document asked for, still in its load or being set
+  // up: a page that stops answering there holds typed text back.
+  bool InDocumentLoad() const {
+    return FNav.Phase == TNavigation::Loading || FNav.Phase == TNavigation::Preparing;
+  }
 
  signals:
   // A file preview (or a reload) has loaded and been set up.

@@ -952,6 +952,47 @@ TEST_F(HostilePageTest, APageThatLoopsOnEveryTextPutInIsNeverReportedShown) {
       << replacedAt[0] << " then " << replacedAt[1] << ": the second page did not get twice as long";
 }
 
+// A page that starts looping once a text it took has been laid out shows
+// that text; the next text typed finds it looping, and it is replaced within
+// the limit, whatever the loop has worked meanwhile.
+TEST_F(HostilePageTest, APageLoopingAfterItsLastTextIsReplacedOnTheNext) {
+  QStringList log;
+  Browser->SetPageLog([&](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
+  const QString page = Path("site/page.html");
+  WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => setTimeout(() => {"
+                  "while (1) {} }, 300)).observe(document.body, { childList: true });</script></body></html>");
+  ASSERT_TRUE(Show(page));
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>one</p>"), page);
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  QTest::qWait(4000);
+  ASSERT_TRUE(log.isEmpty());
+  QElapsedTimer typed;
+  typed.start();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>two</p>"), page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 30000));
+  EXPECT_LT(typed.elapsed(), 4 * Browser->AnswerLimit()) << "the loop's own work earned the page time";
+}
+
+// A page that starts looping as its load ends (its observer sees the
+// parser's last text) is caught while it is being set up: typed text asks
+// it, and it is replaced within the longest time its load's work earns.
+TEST_F(HostilePageTest, APageThatLoopsAsItsLoadEndsIsReplacedWhenTypedInto) {
+  QStringList log;
+  Browser->SetPageLog([&](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(500);
+  const int longest = Browser->AnswerLimit() * (1 + TLocalBrowser::LoadGraceInLimits);
+  const QString page = Path("site/page.html");
+  WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => setTimeout(() => {"
+                  "while (1) {} }, 0)).observe(document.body, { childList: true, subtree: true });</script>\n"
+                  "</body></html>");
+  Browser->ShowFile(page);
+  QTest::qWait(1000);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, longest + 5000)) << "the looping page holds the text";
+}
+
 // A page whose parse loops after its body began never shows: typed text
 // waiting for it asks it for an answer. Its load works all the while, which
 // cannot be told from a long script, so it earns time by that work up to the
