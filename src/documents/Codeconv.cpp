@@ -802,7 +802,7 @@ bool IsSevenBit(const char *data, qsizetype length) {
 
 void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened) {
   WidenBytes(reinterpret_cast<const uint8_t *>(bytes.constData()), widened,
-                reinterpret_cast<char16_t *>(text.data()));
+             reinterpret_cast<char16_t *>(text.data()));
 }
 
 int EncodingCheck(const QByteArray &bytes, QString &eucText) {

@@ -724,8 +724,12 @@ qint64 TLocalBrowser::LoadWorkSoFar() const {
 int TLocalBrowser::LiveParseLimit() const {
   // A text takes time to parse by its size; a page still busy with its load
   // finishes a piece of that work first.
-  const qint64 bySize = qint64(FLiveUnits) * LiveTextMsPerMillionUnits / 1'000'000;
-  return LiveTextLimit(std::min<qint64>(std::max(2 * FNav.SeenWorking, bySize), MaxLiveTextGrace) + FLiveOwed);
+  return LiveTextLimit(std::min<qint64>(std::max(2 * FNav.SeenWorking, LiveTextBySize()), MaxLiveTextGrace) +
+                       FLiveOwed);
+}
+
+qint64 TLocalBrowser::LiveTextBySize() const {
+  return qint64(FLiveUnits) * LiveTextMsPerMillionUnits / 1'000'000;
 }
 
 int TLocalBrowser::LiveLayoutLimit(const QVariant &shape) const {
@@ -737,8 +741,7 @@ int TLocalBrowser::LiveLayoutLimit(const QVariant &shape) const {
   const qint64 elements = map.value(QStringLiteral("elements")).toLongLong();
   const qint64 sheets = map.value(QStringLiteral("sheets")).toLongLong();
   const qint64 byShape = elements * LayoutMsPerThousandElements / 1000 +
-                         elements * sheets / 1000 * LayoutMsPerMillionStyledElements / 1000 +
-                         qint64(FLiveUnits) * LiveTextMsPerMillionUnits / 1'000'000;
+                         elements * sheets / 1000 * LayoutMsPerMillionStyledElements / 1000 + LiveTextBySize();
   const qint64 bySeen = std::min<qint64>(std::max(2 * FNav.SeenWorking, 2 * FNav.SeenLayingOut), MaxLiveTextGrace);
   return LiveTextLimit(std::max(bySeen, std::min<qint64>(byShape, MaxLayoutGrace)));
 }

@@ -262,6 +262,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // the page was replaced for not taking one.
   int LiveParseLimit() const;
   int LiveLayoutLimit(const QVariant &shape) const;
+  // What the newest text's size allows for parsing it or laying out its lines.
+  qint64 LiveTextBySize() const;
   int LiveTextLimit(qint64 grace) const;
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
@@ -293,16 +295,16 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The size of the newest live text put in, and how many times running the
   // page was replaced for not taking one.
   qsizetype FLiveUnits = 0;
+  int FLiveGiveUps = 0;
   // A text is in the page's hands, and a newer one waits for it.
   bool FLiveInFlight = false;
-  // The question to a document in its load, and since when it waits.
-  int FLoadQuestion = 0;
-  QElapsedTimer FLoadAsked;
   bool FLiveWaiting = false;
   // How long the page may still lay out a text it took before the next was
   // sent in its place.
   qint64 FLiveOwed = 0;
-  int FLiveGiveUps = 0;
+  // The question to a document in its load, and since when it waits.
+  int FLoadQuestion = 0;
+  QElapsedTimer FLoadAsked;
   QString FLiveText;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;

@@ -410,7 +410,7 @@ TEST_F(LocalBrowserTest, ALargePagesWholeTextTypedIntoKeyAfterKeyKeepsThePage) {
     ASSERT_TRUE(Show(large)) << row.Cards;
     QTest::qWait(row.WaitBeforeTyping);
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
-    for (const QString typed : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
+    for (const QString &typed : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
       QString text = file;
       Browser->ShowLiveText(text.replace(QStringLiteral(">tail<"), QStringLiteral(" id='typed'>%1<").arg(typed)),
                             large);
