@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -138,6 +139,8 @@ struct TKeyTimes {
   double First = 0;       // the first key, up to the repainted editor
   double Repaint = 0;     // the median of the keys after it
   double WithParse = 0;   // the same with the background parse each leaves
+  double MeanWithParse = 0;     // a key that cuts the line's rows anew is
+  double SlowestWithParse = 0;  // hidden by the median, not by these
 };
 
 // Opens the file, waits for its whole parse, puts the caret in the middle of
@@ -168,11 +171,16 @@ std::optional<TKeyTimes> TimeKeysInTheMiddle(const QString &path, int keys) {
   }
   times.Repaint = Median(repaint);
   times.WithParse = Median(withParse);
+  times.MeanWithParse = std::accumulate(withParse.begin(), withParse.end(), 0.0) / keys;
+  times.SlowestWithParse = *std::max_element(withParse.begin(), withParse.end());
   return times;
 }
 
 QString KeyTimesText(const TKeyTimes &t) {
-  return u"%1 / %2 (first %3)"_qs.arg(t.Repaint, 0, 'f', 2).arg(t.WithParse, 0, 'f', 2)
+  return u"%1 / %2, mean %3, slowest %4 (first %5)"_qs.arg(t.Repaint, 0, 'f', 2)
+      .arg(t.WithParse, 0, 'f', 2)
+      .arg(t.MeanWithParse, 0, 'f', 2)
+      .arg(t.SlowestWithParse, 0, 'f', 1)
       .arg(t.First, 0, 'f', 1);
 }
 
@@ -182,8 +190,9 @@ KL_BENCH_TASK(LongLineKeysTask, "long-line-keys",
               "[SMALL_MB LARGE_MB] (default 25 200): a minified script on one line of each size, "
               "with a \"//\" a quarter of the way in, and the large size in short lines as the "
               "reference; each opened in the program's window (wrap off) and parsed whole, then "
-              "20 keys typed in the middle: the median key in milliseconds to the repainted "
-              "editor / with the background parse it leaves, and the first key apart. A key on "
+              "40 keys typed in the middle: the median key in milliseconds to the repainted "
+              "editor / with the background parse it leaves, that key's mean and slowest, and "
+              "the first key apart. A key on "
               "the long line should cost the same at both sizes") {
   const qint64 small = files.size() == 2 ? files[0].toLongLong() : 25;
   const qint64 large = files.size() == 2 ? files[1].toLongLong() : 200;
@@ -207,7 +216,7 @@ KL_BENCH_TASK(LongLineKeysTask, "long-line-keys",
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
       return u"cannot write %1"_qs.arg(path);
     file.close();
-    const std::optional<TKeyTimes> times = TimeKeysInTheMiddle(path, 20);
+    const std::optional<TKeyTimes> times = TimeKeysInTheMiddle(path, 40);
     if (!times)
       return u"cannot open %1"_qs.arg(path);
     measured.push_back(*times);
@@ -215,10 +224,11 @@ KL_BENCH_TASK(LongLineKeysTask, "long-line-keys",
   }
   const auto ratio = [](double a, double b) { return QString::number(a / std::max(b, 1e-3), 'f', 2); };
   return u"\n  a key, ms to the repaint / with its parse (first key): %1 MB %2: %3 | %4 MB %5: %6 | "
-         u"%7 MB %8: %9\n  %4 MB over %1 MB on one line: %10 / %11 (goal: 0.5 to 1.5)"_qs
+         u"%7 MB %8: %9\n  %4 MB over %1 MB on one line: %10 / %11, mean %12 (goal: 0.5 to 1.5)"_qs
       .arg(cases[0].Megabytes).arg(cases[0].Name, KeyTimesText(measured[0]))
       .arg(cases[1].Megabytes).arg(cases[1].Name, KeyTimesText(measured[1]))
       .arg(cases[2].Megabytes).arg(cases[2].Name, KeyTimesText(measured[2]))
       .arg(ratio(measured[1].Repaint, measured[0].Repaint))
-      .arg(ratio(measured[1].WithParse, measured[0].WithParse));
+      .arg(ratio(measured[1].WithParse, measured[0].WithParse))
+      .arg(ratio(measured[1].MeanWithParse, measured[0].MeanWithParse));
 }
