@@ -143,8 +143,10 @@ struct TKeyTimes {
   double SlowestWithParse = 0;  // hidden by the median, not by these
 };
 
-// Opens the file, waits for its whole parse, puts the caret in the middle of
-// the text and types `keys` letters there.
+// Opens the file, waits for its whole parse, and types `keys` letters in
+// the middle of the text, a quarter of them at each of four places around
+// it: what a key costs depends on where its row starts and what it holds,
+// which differs between texts of two sizes made alike.
 std::optional<TKeyTimes> TimeKeysInTheMiddle(const QString &path, int keys) {
   TBenchDesk desk;
   TNotePad &memo = *desk.Memo();
@@ -153,25 +155,30 @@ std::optional<TKeyTimes> TimeKeysInTheMiddle(const QString &path, int keys) {
   if (!desk.AppInfo().GetActiveTab() || memo.TextLength() == 0)
     return std::nullopt;
   DrainParse(memo);
-  memo.SetSelectionStart(memo.TextLength() / 2);
-  memo.ScrollToCaret();
-  DrainParse(memo);
   TKeyTimes times;
-  times.First = StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_A, Qt::NoModifier, u"a"_qs); });
-  DrainParse(memo);
   std::vector<double> repaint;
   std::vector<double> withParse;
-  for (int i = 0; i < keys; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    repaint.push_back(
-        StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_B, Qt::NoModifier, u"b"_qs); }));
+  constexpr int Places = 4;
+  for (int place = 0; place < Places; ++place) {
+    memo.SetSelectionStart(int(qint64(memo.TextLength()) * (7 + 2 * place) / 20));
+    memo.ScrollToCaret();
     DrainParse(memo);
-    withParse.push_back(double(clock.nsecsElapsed()) / 1e6);
+    if (place == 0) {
+      times.First = StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_A, Qt::NoModifier, u"a"_qs); });
+      DrainParse(memo);
+    }
+    for (int i = 0; i < keys / Places; ++i) {
+      QElapsedTimer clock;
+      clock.start();
+      repaint.push_back(
+          StepMilliseconds(memo, [&] { PressKey(memo, Qt::Key_B, Qt::NoModifier, u"b"_qs); }));
+      DrainParse(memo);
+      withParse.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
   }
   times.Repaint = Median(repaint);
   times.WithParse = Median(withParse);
-  times.MeanWithParse = std::accumulate(withParse.begin(), withParse.end(), 0.0) / keys;
+  times.MeanWithParse = std::accumulate(withParse.begin(), withParse.end(), 0.0) / double(withParse.size());
   times.SlowestWithParse = *std::max_element(withParse.begin(), withParse.end());
   return times;
 }
@@ -190,7 +197,8 @@ KL_BENCH_TASK(LongLineKeysTask, "long-line-keys",
               "[SMALL_MB LARGE_MB] (default 25 200): a minified script on one line of each size, "
               "with a \"//\" a quarter of the way in, and the large size in short lines as the "
               "reference; each opened in the program's window (wrap off) and parsed whole, then "
-              "40 keys typed in the middle: the median key in milliseconds to the repainted "
+              "40 keys typed around the middle, ten at each of 35, 45, 55 and 65 % of the "
+              "text: the median key in milliseconds to the repainted "
               "editor / with the background parse it leaves, that key's mean and slowest, and "
               "the first key apart. A key on "
               "the long line should cost the same at both sizes") {

@@ -189,6 +189,14 @@ class TNotePadString {
   void SetWrapByte(int32_t value);
   int32_t TabCount() const { return FTabCount; }
   void SetTabCount(int32_t value);
+  // With wrap off, a long line is held in rows only so that none is wider
+  // than the widest row allowed, and where they end means nothing to the
+  // reader. An edit then cuts its line's rows anew only a bounded way past
+  // it: the rows beyond stay as they were, with a shorter row where the two
+  // meet. Otherwise every row is cut as a whole wrap would cut it, which in
+  // a line of evenly spaced breaks can mean every row to the line's end.
+  void SetRowsOnlyBoundWidth(bool value) { FRowsOnlyBoundWidth = value; }
+  static constexpr int32_t BoundedRecutReach = 1 << 17;
   // Whether the rows are laid out as wrapping the whole text at `wrapByte`
   // under the current measuring would lay them out, so that such a wrap can
   // be left out.
@@ -329,6 +337,7 @@ class TNotePadString {
               int32_t &b) const;
   void WrapChanged();
   int32_t FirstRowKept(int32_t i, int32_t ownLength, int32_t merged, int32_t restStart);
+  int32_t CutRowOnItsOwn(int32_t i);
   void WrapSegment(int32_t first, int32_t last);
   void WrapLine(TLineData line, std::vector<TLineData> &rows) const;
   // As WrapLine, reading the text in place: text[position] is the unit at
@@ -365,6 +374,7 @@ class TNotePadString {
   // The measuring of the last whole wrap; none before the first.
   std::optional<uint64_t> FWrapMetrics;
   bool FParseDone = false;
+  bool FRowsOnlyBoundWidth = false;
   AInteger FMarks;
   TLineEnds FLineEnds = lsCRLF;
   int32_t FShiftFrom = INT32_MAX;

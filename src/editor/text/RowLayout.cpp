@@ -321,12 +321,25 @@ void TNotePadString::WrapChanged() {
     return;
   }
   bool processed = false;
+  // The row holding the rest of a row just split, and where the rows being
+  // cut anew began.
+  int32_t restRow = -1;
+  int32_t cutFrom = 0;
   for (int32_t i = std::max(first, 0); i < Count() && i <= last + 1; ++i) {
     PLineData row = Row(i);
     if (i > 0)
       row->Start = Row(i - 1)->Start + GetLineLength(i - 1);
     if (!row->NeedWrap)
       continue;
+    if (i != restRow)
+      cutFrom = row->Start;
+    if (i == restRow && FRowsOnlyBoundWidth && row->Start - cutFrom >= BoundedRecutReach) {
+      const int32_t added = CutRowOnItsOwn(i);
+      if (last > i)
+        last += added;
+      processed = true;
+      continue;
+    }
     row->NeedWrap = false;
     InvalidateLineIndex(i);
     // A row cut anew holds no highlighter state until it is parsed: the
@@ -374,9 +387,11 @@ void TNotePadString::WrapChanged() {
         if (FChangedEnd > i)
           ++FChangedEnd;
       }
-      // The rest is wrapped in turn, however far the line goes on.
+      // The rest is wrapped in turn, however far the line goes on, unless
+      // the rows only bound the line's width.
       last = std::max(last, i);
       removeFrom = i + 2;
+      restRow = i + 1;
     }
     RemoveRows(removeFrom, merged);
     processed = true;
@@ -384,6 +399,25 @@ void TNotePadString::WrapChanged() {
   if (processed)
     PlaceEndsFromPositions();
   FinishWrap();
+}
+
+// Cuts row i, the rest of a row split before it, into rows without taking in
+// the rows after it: those stay as they were. Returns the number of rows
+// added after it.
+int32_t TNotePadString::CutRowOnItsOwn(int32_t i) {
+  TLineData rest = RowData(i);
+  rest.NeedWrap = false;
+  std::vector<TLineData> rows;
+  WrapLine(rest, rows);
+  *Row(i) = rows.front();
+  const int32_t added = static_cast<int32_t>(rows.size()) - 1;
+  if (added > 0)
+    InsertRows(i + 1, rows.data() + 1, added);
+  InvalidateLineIndex(i);
+  if (FChangedEnd > i)
+    FChangedEnd += added;
+  FChangedEnd = std::max(FChangedEnd, i + added);
+  return added;
 }
 
 // Whether wrapping every line anew would change any row: never when no row is

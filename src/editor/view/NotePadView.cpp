@@ -87,6 +87,7 @@ TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
   FStr->OnChanged = [this](TNotePadString *) { StringChanged(); };
   FStr->OnSelectionChanged = [this](TNotePadString *) { StringSelectionChanged(); };
   FStr->OnNeedParse = [this](TNotePadString *) { StringNeedParse(); };
+  FStr->SetRowsOnlyBoundWidth(FWordWrap == wwNone);
   UpdateFontMetrics();
   ClearAll();
 }
@@ -726,6 +727,9 @@ namespace {
 // parsed at once; beyond it they wait for the background parse.
 constexpr int EagerRows = 2000;
 constexpr int EagerUnits = 256 * 1024;
+// The rows a key cuts anew in a long line are parsed at once, with the rows
+// after them keeping their states, rather than from there to the text's end.
+static_assert(TNotePadString::BoundedRecutReach + 2 * 4000 < EagerUnits);
 }  // namespace
 
 void TNotePad::StringNeedParse() {
@@ -1063,6 +1067,7 @@ void TNotePad::UpdateScrollBars() {
 }
 
 bool TNotePad::ApplyWordWrap() {
+  FStr->SetRowsOnlyBoundWidth(FWordWrap == wwNone);
   int target = 4000;
   const int columnsInView = (ClientWidth() - FLeftBarWidth - 6) / FFontWidth;
   if (FWordWrap == wwCount) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -785,6 +786,47 @@ bool ARowPartsAPair(TNotePadString &store) {
   return false;
 }
 
+// Whether the rows follow one another over the whole text, each fitting in
+// the store's 160 pixels (a Japanese comma or full stop may hang into the
+// margin), with no row starting inside a surrogate pair.
+::testing::AssertionResult RowsCoverTheTextAndFit(TNotePadString &store) {
+  int32_t next = 0;
+  for (int i = 0; i < store.Count(); ++i) {
+    const TLineData &row = *store.GetItems(i);
+    if (row.Start != next)
+      return ::testing::AssertionFailure() << "row " << i << " starts at " << row.Start << ", not " << next;
+    next = row.Start + store.GetLineLength(i);
+    const bool hangs = IsHangingPunctuation(store.InternalSB().Get(row.Start + row.Length - 1));
+    if (store.GetCaretX(row.Length - (hangs ? 1 : 0), i) > 160)
+      return ::testing::AssertionFailure() << "row " << i << " is too wide";
+  }
+  if (next != store.TextLength())
+    return ::testing::AssertionFailure() << "the rows end at " << next << " of " << store.TextLength();
+  if (ARowPartsAPair(store))
+    return ::testing::AssertionFailure() << "a row parts a surrogate pair";
+  return ::testing::AssertionSuccess();
+}
+
+// A line of about `length` units made of `piece` over and over, and a short
+// line after it.
+QString LongLineOf(const QString &piece, int length) {
+  QString text = piece.repeated(length / int(piece.size()) + 1).left(length);
+  if (text[length - 1].isHighSurrogate())
+    text.chop(1);
+  return text + QStringLiteral("\nend");
+}
+
+struct TLongLineCase {
+  const char *name;
+  QString piece;
+};
+
+const TLongLineCase LongLineCases[] = {
+    {"no break anywhere: every row start shifts", QStringLiteral("x")},
+    {"minified script", QStringLiteral("var a=b(\"s\",2)+c[3];function f(x,y){return x*2}")},
+    {"wide characters and pairs", QStringLiteral("あいう\U00020B9Fえ(お)、ab ")},
+};
+
 }  // namespace
 
 // A key near the start of a line of a million code units that shifts the
@@ -792,22 +834,10 @@ bool ARowPartsAPair(TNotePadString &store) {
 // every row still fits, carets and line numbers find their rows, and undo
 // and redo bring back the rows each side had.
 TEST_F(RowLayoutTest, AKeyShiftingEveryRowEndOfAVeryLongLineKeepsTheWholeWrap) {
-  struct Case {
-    const char *name;
-    QString piece;
-  };
-  const Case cases[] = {
-      {"no break anywhere: every row start shifts", QStringLiteral("x")},
-      {"minified script", QStringLiteral("var a=b(\"s\",2)+c[3];function f(x,y){return x*2}")},
-      {"wide characters and pairs", QStringLiteral("あいう\U00020B9Fえ(お)、ab ")},
-  };
   constexpr int LineLength = 1 << 20;
   constexpr int Edited = 1000;
-  for (const Case &c : cases) {
-    QString text = c.piece.repeated(LineLength / int(c.piece.size()) + 1).left(LineLength);
-    if (text[LineLength - 1].isHighSurrogate())
-      text.chop(1);
-    text += QStringLiteral("\nend");
+  for (const TLongLineCase &c : LongLineCases) {
+    const QString text = LongLineOf(c.piece, LineLength);
     for (const bool insert : {true, false}) {
       const std::string what = std::string(c.name) + (insert ? " insert" : " delete");
       TNotePadString store;
@@ -829,17 +859,7 @@ TEST_F(RowLayoutTest, AKeyShiftingEveryRowEndOfAVeryLongLineKeepsTheWholeWrap) {
       const std::vector<TRowSpan> whole = RowSpans(fresh);
       ASSERT_TRUE(after == whole) << what;
 
-      int32_t next = 0;
-      for (int i = 0; i < store.Count(); ++i) {
-        const TLineData &row = *store.GetItems(i);
-        ASSERT_EQ(row.Start, next) << what << " row " << i;
-        next = row.Start + store.GetLineLength(i);
-        // A Japanese comma or full stop may hang into the margin.
-        const bool hangs = IsHangingPunctuation(store.InternalSB().Get(row.Start + row.Length - 1));
-        ASSERT_LE(store.GetCaretX(row.Length - (hangs ? 1 : 0), i), 160) << what << " row " << i;
-      }
-      ASSERT_EQ(next, store.TextLength()) << what;
-      EXPECT_FALSE(ARowPartsAPair(store)) << what;
+      ASSERT_TRUE(RowsCoverTheTextAndFit(store)) << what;
 
       const int lastRow = store.Count() - 1;
       EXPECT_EQ(store.LogicalLineOfRow(lastRow), 1) << what;
@@ -857,6 +877,66 @@ TEST_F(RowLayoutTest, AKeyShiftingEveryRowEndOfAVeryLongLineKeepsTheWholeWrap) {
       EXPECT_TRUE(RowSpans(store) == before) << what << ": undo";
       store.Redo();
       EXPECT_TRUE(RowSpans(store) == after) << what << ": redo";
+    }
+  }
+}
+
+// With rows that only bound a line's width (wrap off), an edit near the
+// start of a line of a million code units that shifts the end of every row
+// after it cuts the rows anew only a bounded way past it (past a paste's
+// end): the rows before the edit and those beyond that stay as they were,
+// moved by the edit. Every row still fits and parts no pair, carets find
+// their rows, and undo and redo bring back the text.
+TEST_F(RowLayoutTest, AnEditInALongLineWhoseRowsOnlyBoundItsWidthCutsABoundedStretch) {
+  constexpr int LineLength = 1 << 20;
+  constexpr int Edited = 1000;
+  // Where the rows kept begin, in units past the edit: the reach, and the
+  // rows a cut may take in or leave short where the stretch cut anew ends.
+  constexpr int KeptFrom = TNotePadString::BoundedRecutReach + 20 * 20;
+  for (const TLongLineCase &c : LongLineCases) {
+    const QString text = LongLineOf(c.piece, LineLength);
+    const QString pasted = c.piece.repeated(300 * 1024 / int(c.piece.size()));
+    for (const char *edit : {"insert", "delete", "paste"}) {
+      const std::string what = std::string(c.name) + " " + edit;
+      TNotePadString store;
+      store.SetRowsOnlyBoundWidth(true);
+      Load(store, text);
+      store.ClearUndo();
+      const std::vector<TRowSpan> before = RowSpans(store);
+      store.SetSelStart(Edited);
+      store.SetSelEnd(Edited);
+      if (std::string(edit) == "delete")
+        store.InputDelKey();
+      else
+        store.SetSelText(std::string(edit) == "paste" ? pasted : QStringLiteral("q"));
+      const int delta = store.TextLength() - int(text.size());
+      ASSERT_TRUE(RowsCoverTheTextAndFit(store)) << what;
+      const std::vector<TRowSpan> after = RowSpans(store);
+      const auto kept = [&](TRowSpan span) {
+        return std::binary_search(after.begin(), after.end(), span,
+                                  [](TRowSpan a, TRowSpan b) { return a.Start < b.Start || (a.Start == b.Start && a.Length < b.Length); });
+      };
+      for (const TRowSpan &span : before) {
+        if (span.Start + span.Length + 256 <= Edited)
+          ASSERT_TRUE(kept(span)) << what << ": a row before the edit at " << span.Start;
+        else if (span.Start >= Edited + std::max(delta, 0) + KeptFrom)
+          ASSERT_TRUE(kept({span.Start + delta, span.Length})) << what << ": a far row at " << span.Start;
+      }
+
+      const int middle = store.TextLength() / 2;
+      store.SetSelStart(middle);
+      store.SetSelEnd(middle);
+      EXPECT_EQ(store.GetItems(store.SelEndPos().Y)->Start + store.SelEndPos().X, middle) << what;
+      const int lastRow = store.Count() - 1;
+      EXPECT_EQ(store.LogicalLineOfRow(lastRow), 1) << what;
+
+      const QString edited = store.Text();
+      store.Undo();
+      EXPECT_EQ(store.Text(), text) << what;
+      EXPECT_TRUE(RowsCoverTheTextAndFit(store)) << what << ": undo";
+      store.Redo();
+      EXPECT_EQ(store.Text(), edited) << what;
+      EXPECT_TRUE(RowsCoverTheTextAndFit(store)) << what << ": redo";
     }
   }
 }

@@ -47,8 +47,10 @@ TEST(LongLineParse, AnOpenScriptAskedAfterAnEditFarAlongALongLineParsesNoRows) {
 // until they end in their old states; an edit whose new states run on
 // further leaves the rest to the background parse, which stops where the
 // states meet again. Either way every row ends as a parse of the whole new
-// text leaves it, with the text wrapped and not, and after edits that
-// follow one another.
+// text over the same rows leaves it, with the text wrapped and not, and
+// after edits that follow one another. Wrapped, the rows are those of the
+// new text loaded whole; not wrapped, the rows only bound the line's width,
+// and an edit may leave a shorter row where its cutting stopped.
 TEST(LongLineParse, RowsAfterAnEditInALongLineEndAsAWholeParseLeavesThem) {
   struct TEdit {
     double At;  // the edit's place, as a part of the text's length
@@ -95,13 +97,21 @@ TEST(LongLineParse, RowsAfterAnEditInALongLineEndAsAWholeParseLeavesThem) {
       DrainBackgroundParsing(*whole, *edited);
       TNotePadString &a = *edited->NotePadString();
       TNotePadString &b = *whole->NotePadString();
-      ASSERT_EQ(a.Count(), b.Count()) << c.Name;
+      if (wrapped) {
+        ASSERT_EQ(a.Count(), b.Count()) << c.Name;
+        for (int i = 0; i < a.Count(); ++i)
+          ASSERT_EQ(a.GetItems(i)->Start, b.GetItems(i)->Start) << c.Name << ", wrapped: row " << i;
+      }
+      ASSERT_EQ(a.Text(), text) << c.Name;
+      std::vector<TLineData> parsed;
+      for (int i = 0; i < a.Count(); ++i) parsed.push_back(*a.GetItems(i));
+      NotePadMode(hmHtml).NewParser(&a)->ParseRange(0, a.Count() - 1, a.Count());
       for (int i = 0; i < a.Count(); ++i) {
-        const TLineData &x = *a.GetItems(i);
-        const TLineData &y = *b.GetItems(i);
-        ASSERT_TRUE(x.Start == y.Start && x.EndToken == y.EndToken &&
-                    x.EndElement == y.EndElement && x.PrevToken == y.PrevToken &&
-                    x.ScriptOpen == y.ScriptOpen && x.ParseDataKey == y.ParseDataKey)
+        const TLineData &x = parsed[i];
+        const TLineData &y = *a.GetItems(i);
+        ASSERT_TRUE(x.EndToken == y.EndToken && x.EndElement == y.EndElement &&
+                    x.PrevToken == y.PrevToken && x.ScriptOpen == y.ScriptOpen &&
+                    x.ParseDataKey == y.ParseDataKey)
             << c.Name << (wrapped ? ", wrapped" : "") << ": row " << i << " of " << a.Count();
       }
     }
