@@ -210,3 +210,36 @@ TEST(LongLineParse, AWordLongerThanTheWindowReadIsCutAtItsEdges) {
   pad.Key(Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(pad->SelectionStart(), 2);
 }
+
+// Wrap turned on at a count no narrower than the widest row lays out every
+// row as the text loaded whole at that count would, even after edits made
+// with wrap off, which leave a shorter row where their cutting stopped: a
+// wrap at 4000 columns is not the rows wrap off left.
+TEST(LongLineParse, WrapTurnedOnAtTheWidestCountAfterEditsCutsRowsAsAWholeWrap) {
+  const QString piece = QStringLiteral("var a=b(\"s\",2)+c[3];function f(x,y){return x*2};");
+  for (const int count : {4000, 9999}) {
+    TNotePadFixture edited(QString(), QSize(480, 320));
+    TNotePadFixture whole(QString(), QSize(480, 320));
+    QString text = piece.repeated(1000 * 1000 / int(piece.size())) + QStringLiteral("\nend");
+    edited->LoadFromString(text);
+    DrainBackgroundParsing(*edited, *whole);
+    for (const int at : {1000, 400 * 1000}) {
+      text.insert(at, QStringLiteral("ZK1abcdef"));
+      edited->Select(at, 0);
+      edited->SetSelectedText(QStringLiteral("ZK1abcdef"));
+    }
+    edited->SetWordWrapCount(count);
+    edited->SetWordWrap(wwCount);
+    DrainBackgroundParsing(*edited, *whole);
+    whole->SetWordWrapCount(count);
+    whole->SetWordWrap(wwCount);
+    whole->LoadFromString(text);
+    DrainBackgroundParsing(*whole, *edited);
+    TNotePadString &a = *edited->NotePadString();
+    TNotePadString &b = *whole->NotePadString();
+    ASSERT_EQ(a.Text(), text) << "count " << count;
+    ASSERT_EQ(a.Count(), b.Count()) << "count " << count;
+    for (int i = 0; i < a.Count(); ++i)
+      ASSERT_EQ(a.GetItems(i)->Start, b.GetItems(i)->Start) << "count " << count << ": row " << i;
+  }
+}
