@@ -993,3 +993,113 @@ TEST_F(RowLayoutTest, RowsNeverPartASurrogatePairOrALineEnd) {
     EXPECT_EQ(Rows(store), c.rows) << c.name << " undone";
   }
 }
+
+// Random edits near and across where a bounded cut stops, in lines whose
+// rows only bound their width: the text is what the edits made, undo and
+// redo bring back each text in turn, every row fits, ends no hard line and
+// parts no pair, and the caret's row holds the caret.
+TEST_F(RowLayoutTest, RandomEditsAroundWhereABoundedCutStopsKeepTextAndRows) {
+  for (int seed = 1; seed <= 12; ++seed) {
+    std::mt19937 r(seed);
+    const TLongLineCase &c = LongLineCases[seed % 3];
+    QString text = LongLineOf(c.piece, 400 * 1000);
+    if (seed % 4 == 0)
+      text = QStringLiteral("a\r\nb\n") + text + QStringLiteral("\r\n") + LongLineOf(c.piece, 300 * 1000);
+    TNotePadString store;
+    store.SetRowsOnlyBoundWidth(true);
+    Load(store, text);
+    store.ClearUndo();
+    std::vector<QString> history{store.Text()};
+    size_t now = 0;
+    int lastEdit = 1000;
+    for (int round = 0; round < 40; ++round) {
+      const int len = store.TextLength();
+      const int op = std::uniform_int_distribution<int>(0, 9)(r);
+      // Near the last edit, about where its bounded cut stopped, or anywhere.
+      int at = std::uniform_int_distribution<int>(0, len)(r);
+      const int near = std::uniform_int_distribution<int>(0, 2)(r);
+      if (near == 1)
+        at = lastEdit + TNotePadString::BoundedRecutReach + std::uniform_int_distribution<int>(-200, 200)(r);
+      else if (near == 2)
+        at = lastEdit + std::uniform_int_distribution<int>(-50, 50)(r);
+      at = std::clamp(at, 0, len);
+      if (at < len && at > 0 && store.Text()[at].isLowSurrogate())
+        --at;
+      std::string what;
+      QString expect = store.Text();
+      bool edit = true;
+      if (op <= 2) {
+        const int n = op == 2 ? std::uniform_int_distribution<int>(1000, 200000)(r) : std::uniform_int_distribution<int>(1, 9)(r);
+        const QString piece = RandomPiece(r, n);
+        store.SetSelStart(at);
+        store.SetSelEnd(at);
+        store.SetSelText(piece);
+        expect.insert(at, piece);
+        what = "insert";
+      } else if (op <= 4) {
+        int end = std::min(len, at + (op == 4 ? std::uniform_int_distribution<int>(1000, 200000)(r) : std::uniform_int_distribution<int>(1, 9)(r)));
+        if (end < len && end > 0 && store.Text()[end].isLowSurrogate())
+          ++end;
+        store.SetSelStart(at);
+        store.SetSelEnd(end);
+        store.SetSelText(QString());
+        expect.remove(at, end - at);
+        what = "delete";
+      } else if (op == 5) {
+        store.SetSelStart(at);
+        store.SetSelEnd(at);
+        store.InputBackKey();
+        expect = store.Text();
+        what = "back";
+      } else if (op == 6) {
+        edit = false;
+        if (store.CanUndo()) {
+          store.Undo();
+          ASSERT_GT(now, 0u) << "seed " << seed << " round " << round;
+          expect = history[--now];
+        }
+        what = "undo";
+      } else if (op == 7) {
+        edit = false;
+        if (store.CanRedo()) {
+          store.Redo();
+          ASSERT_LT(now + 1, history.size()) << "seed " << seed << " round " << round;
+          expect = history[++now];
+        }
+        what = "redo";
+      } else if (op == 8) {
+        const int y0 = std::uniform_int_distribution<int>(0, store.Count() - 1)(r);
+        const int y1 = std::min(store.Count() - 1, y0 + std::uniform_int_distribution<int>(0, 6)(r));
+        store.SetBoxMode(true);
+        store.SetSelStartPos(NativePoint(std::uniform_int_distribution<int>(0, 20)(r), y0));
+        store.SetSelEndPos(NativePoint(std::uniform_int_distribution<int>(0, 20)(r), y1));
+        store.SetSelTextBox(RandomPiece(r, std::uniform_int_distribution<int>(0, 3)(r)));
+        store.SetBoxMode(false);
+        expect = store.Text();
+        what = "box";
+      } else {
+        edit = false;
+        store.SetTabCount(store.TabCount() == 8 ? 4 : 8);
+        what = "tab";
+      }
+      if (edit) {
+        history.resize(now + 1);
+        history.push_back(store.Text());
+        ++now;
+        lastEdit = at;
+      }
+      const std::string where = "seed " + std::to_string(seed) + " round " + std::to_string(round) + " " + what + " at " + std::to_string(at);
+      ASSERT_TRUE(store.Text() == expect) << where;
+      ASSERT_TRUE(RowsCoverTheTextAndFit(store)) << where;
+      for (int i = 0; i < store.Count(); ++i) {
+        const TLineData &row = *store.GetItems(i);
+        for (int k = row.Start; k < row.Start + row.Length; ++k) {
+          const QChar ch = store.InternalSB().Get(k);
+          ASSERT_FALSE(ch == u'\n' || ch == u'\r') << where << ": row " << i << " holds a line end";
+        }
+      }
+      const TNativePoint caret = store.SelEndPos();
+      ASSERT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where << " caret";
+    }
+  }
+}
