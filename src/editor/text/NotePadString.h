@@ -196,6 +196,7 @@ class TNotePadString {
   // meet. Otherwise every row is cut as a whole wrap would cut it, which in
   // a line of evenly spaced breaks can mean every row to the line's end.
   void SetRowsOnlyBoundWidth(bool value) { FRowsOnlyBoundWidth = value; }
+  bool RowsOnlyBoundWidth() const { return FRowsOnlyBoundWidth; }
   static constexpr int32_t BoundedRecutReach = 1 << 17;
   // Whether the rows are laid out as wrapping the whole text at `wrapByte`
   // under the current measuring would lay them out, so that such a wrap can

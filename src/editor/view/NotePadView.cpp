@@ -744,6 +744,13 @@ void TNotePad::StringNeedParse() {
     FParsedRows = std::min(FParsedRows, count);
     return;
   }
+  // Edits made while the view is held (a replace-all) are parsed once, from
+  // the first of them, after it is let go: each one's own rows, parsed at
+  // once, would add up to the text's length many times over in a long line.
+  if (FViewHoldDepth > 0) {
+    RestartParsing(first);
+    return;
+  }
   const int limit = FParsedRows > last - delta ? FParsedRows + delta : last + 1;
   // A large change (a load, a re-wrap, a long paste) is parsed as it is shown.
   // So is one in a long line, whose rows are long: counted in units too.
@@ -1067,6 +1074,10 @@ void TNotePad::UpdateScrollBars() {
 }
 
 bool TNotePad::ApplyWordWrap() {
+  // Rows that only bounded the lines' width may be shorter where an edit's
+  // cutting stopped: a wrap the reader sees cuts them all anew, even at the
+  // same width.
+  const bool recut = FStr->RowsOnlyBoundWidth() && FWordWrap != wwNone;
   FStr->SetRowsOnlyBoundWidth(FWordWrap == wwNone);
   int target = 4000;
   const int columnsInView = (ClientWidth() - FLeftBarWidth - 6) / FFontWidth;
@@ -1077,14 +1088,14 @@ bool TNotePad::ApplyWordWrap() {
     FFirstVisiblePix = 0;
   }
   target = std::clamp(target, 20, 4000);
-  if (!FFontChanged && target == FStr->WrapByte())
+  if (!FFontChanged && !recut && target == FStr->WrapByte())
     return false;
   FFontChanged = false;
   ResetKeptColumn();
   FStr->BeginUpdate();
   // Rows wrapped at this width under the current measuring (as a load just
   // did) are not wrapped again; the view still follows the new font.
-  if (!FStr->LaidOutFor(target))
+  if (recut || !FStr->LaidOutFor(target))
     FStr->SetWrapByte(target);
   UpdateLeftBarWidth();
   if (target < columnsInView)
