@@ -60,6 +60,7 @@ TEST(LongLineParse, RowsAfterAnEditInALongLineEndAsAWholeParseLeavesThem) {
   struct TCase {
     const char *Name;
     std::vector<TEdit> Edits;
+    bool Held = false;  // made while the view is held, as a replace-all does
   };
   const std::vector<TCase> cases = {
       {"a key", {{0.5, 0, QStringLiteral("y")}}},
@@ -69,6 +70,9 @@ TEST(LongLineParse, RowsAfterAnEditInALongLineEndAsAWholeParseLeavesThem) {
       {"a key before the settling rows", {{0.1, 0, QStringLiteral("<!--")}, {0.05, 0, QStringLiteral("z")}}},
       {"a key among the settling rows", {{0.1, 0, QStringLiteral("<!--")}, {0.5, 0, QStringLiteral("z")}}},
       {"a second opener after them", {{0.1, 0, QStringLiteral("<!--")}, {0.8, 0, QStringLiteral("<!--")}}},
+      {"edits the view held",
+       {{0.6, 0, QStringLiteral("<!--")}, {0.2, 0, QStringLiteral("z")}, {0.9, 3, QString()}},
+       true},
   };
   QString page = OneLinePage(1200 * 1000);
   page.insert(int(page.size() * 0.7), QStringLiteral("-->"));
@@ -86,12 +90,16 @@ TEST(LongLineParse, RowsAfterAnEditInALongLineEndAsAWholeParseLeavesThem) {
       }
       edited->LoadFromString(text);
       DrainBackgroundParsing(*edited, *whole);
+      if (c.Held)
+        edited->HoldView();
       for (const TEdit &edit : c.Edits) {
         const int at = int(text.size() * edit.At);
         text.replace(at, edit.Remove, edit.Insert);
         edited->Select(at, edit.Remove);
         edited->SetSelectedText(edit.Insert);
       }
+      if (c.Held)
+        edited->ReleaseView();
       DrainBackgroundParsing(*edited, *whole);
       whole->LoadFromString(text);
       DrainBackgroundParsing(*whole, *edited);
