@@ -215,20 +215,30 @@ KL_BENCH_TASK(LongLineKeysTask, "long-line-keys",
   const std::vector<TCase> cases = {{u"one line"_qs, small, false},
                                     {u"one line"_qs, large, false},
                                     {u"short lines (reference)"_qs, large, true}};
-  std::vector<TKeyTimes> measured;
-  for (const TCase &c : cases) {
-    const QString path =
-        folder.filePath(u"%1-%2mb.js"_qs.arg(c.ShortLines ? u"lines"_qs : u"one"_qs).arg(c.Megabytes));
+  // Writes the case's text, times keys in it and removes it again.
+  const auto timeCase = [&](const TCase &c, const QString &name) -> std::optional<TKeyTimes> {
+    const QString path = folder.filePath(name);
     QFile file(path);
     const QByteArray text = MinifiedScript(c.Megabytes * 1000 * 1000, c.ShortLines);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-      return u"cannot write %1"_qs.arg(path);
+      return std::nullopt;
     file.close();
-    const std::optional<TKeyTimes> times = TimeKeysInTheMiddle(path, 40);
-    if (!times)
-      return u"cannot open %1"_qs.arg(path);
-    measured.push_back(*times);
+    std::optional<TKeyTimes> times = TimeKeysInTheMiddle(path, 40);
     QFile::remove(path);
+    return times;
+  };
+  // The process's first window pays for caches every later one finds warm
+  // (glyphs, fonts): a small one-line text takes that, unreported, so that
+  // neither size measured does.
+  if (!timeCase({u"warm-up"_qs, 1, false}, u"warm-up.js"_qs))
+    return u"cannot write or open a text in %1"_qs.arg(folder.path());
+  std::vector<TKeyTimes> measured;
+  for (const TCase &c : cases) {
+    const std::optional<TKeyTimes> times =
+        timeCase(c, u"%1-%2mb.js"_qs.arg(c.ShortLines ? u"lines"_qs : u"one"_qs).arg(c.Megabytes));
+    if (!times)
+      return u"cannot write or open a text in %1"_qs.arg(folder.path());
+    measured.push_back(*times);
   }
   const auto ratio = [](double a, double b) { return QString::number(a / std::max(b, 1e-3), 'f', 2); };
   return u"\n  a key, ms to the repaint / with its parse (first key): %1 MB %2: %3 | %4 MB %5: %6 | "

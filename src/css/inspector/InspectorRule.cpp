@@ -147,16 +147,19 @@ namespace InspectorRule {
 namespace {
 
 // Whether a position lies inside the contents of a <style> element.
+// The last of "<style" and "</style" before it decides. Each "<" is found
+// by itself and the name compared only there: a search without regard to
+// case would fold every character of the text looked through, on every key.
 bool InStyleElement(const QString &text, int position) {
   const QStringView before = QStringView(text).left(position);
-  const qsizetype open = before.lastIndexOf(u"<style"_s, -1, Qt::CaseInsensitive);
-  if (open < 0)
-    return false;
-  const qsizetype close = before.lastIndexOf(u"</style"_s, -1, Qt::CaseInsensitive);
-  if (close > open)
-    return false;
-  const qsizetype tagEnd = before.indexOf(u'>', open);
-  return tagEnd >= 0;
+  for (qsizetype at = before.lastIndexOf(u'<'); at >= 0; at = at > 0 ? before.lastIndexOf(u'<', at - 1) : -1) {
+    const QStringView tag = before.mid(at);
+    if (tag.startsWith(u"</style", Qt::CaseInsensitive))
+      return false;
+    if (tag.startsWith(u"<style", Qt::CaseInsensitive))
+      return before.indexOf(u'>', at) >= 0;
+  }
+  return false;
 }
 
 }  // namespace

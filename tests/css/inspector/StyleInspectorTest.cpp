@@ -168,6 +168,20 @@ TEST_F(InspectorTest, InAPageOnlyStyleElementsHoldRules) {
   inspector->RefreshFromEditor();
   EXPECT_TRUE(inspector->InRule());
   EXPECT_EQ(ValueOf(*inspector, u"width"_s), u"1px"_s);
+  // The last "<style" or "</style" before the rule decides, in any case.
+  struct Case {
+    const char16_t *Marked;
+    bool InRule;
+  };
+  for (const Case &c : {Case{u"<STYLE media=print>p { width: 1px; |}", true},
+                        Case{u"<style>a {}</style><p>x</p><style type='text/css'>p { a: 1; |}", true},
+                        Case{u"<style>a {}</STYLE><script>if (a<b) { a: 1; |}</script>", false},
+                        Case{u"<style p { width: 1px; |}", false},
+                        Case{u"<p>text</p><div>{ a: 1; |}</div>", false}}) {
+    CaretAt(QString::fromUtf16(c.Marked));
+    inspector->RefreshFromEditor();
+    EXPECT_EQ(inspector->InRule(), c.InRule) << QString::fromUtf16(c.Marked).toStdString();
+  }
 }
 
 TEST_F(InspectorTest, WritesValuesBackAndClears) {
