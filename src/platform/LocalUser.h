@@ -15,6 +15,10 @@ QString PrivateRuntimeFolder();
 // True when the process at the other end of a connected local socket runs
 // as this user.
 bool PeerIsSameUser(qintptr socketDescriptor);
+// The same for a TCP connection over IPv4 between two addresses of this
+// machine, whose other end any local user may have made: false when its
+// owner cannot be found.
+bool TcpPeerIsSameUser(qintptr socketDescriptor);
 // The display this session draws on ("" without one), so that two sessions
 // of one user stay apart.
 QString DisplayName();

@@ -1,5 +1,7 @@
 #include "preview/PreviewFileServer.h"
 
+#include "platform/LocalUser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -237,8 +239,17 @@ TPreviewFileServer::TPreviewFileServer(QObject *parent) : QObject(parent) {
 }
 
 void TPreviewFileServer::Accept() {
-  while (QTcpSocket *socket = FServer.nextPendingConnection())
+  // The loopback address is open to every user of the machine: only the
+  // engine, running as this user, is served. An address learnt from a page
+  // is of no use to anyone else.
+  while (QTcpSocket *socket = FServer.nextPendingConnection()) {
+    if (!LocalUser::TcpPeerIsSameUser(socket->socketDescriptor())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     new TAnswer(socket, *this);
+  }
 }
 
 QUrl TPreviewFileServer::Issue(const QString &path, TKind kind, const QString &query) {

@@ -81,6 +81,10 @@ const char *const ReportingScript = R"JS(
     // elements times its sheets, and layOut answers once that is done.
     setBody: function (text) {
       if (!document.body) return null;
+      // The text stands for the whole file: a parse still under way ends
+      // here, before the text goes in, or the rest of the file would be
+      // added after it. The engine's own stop may come too late.
+      if (document.readyState === 'loading') window.stop();
       document.body.innerHTML = text;
       return { elements: document.getElementsByTagName('*').length,
                sheets: document.querySelectorAll('style, link[rel~="stylesheet" i]').length };

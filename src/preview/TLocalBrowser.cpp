@@ -606,7 +606,7 @@ void TLocalBrowser::SendLiveText() {
   const int id = FNav.Id;
   const int question = ++FLiveQuestion;
   FLiveUnits = FLiveText.size();
-  FLiveTimer.start(LiveParseLimit());
+  StartLiveTimer(LiveParseLimit());
   RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(FLiveText)),
             [this, id, question](const QVariant &shape) {
               if (id == FNav.Id && question == FLiveQuestion)
@@ -633,7 +633,7 @@ void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
   // by what laying out a document of this shape costs.
   const int id = FNav.Id;
   const int question = FLiveQuestion;
-  FLiveTimer.start(LiveLayoutLimit(shape));
+  StartLiveTimer(LiveLayoutLimit(shape));
   QElapsedTimer asked;
   asked.start();
   RunInPage(QStringLiteral("KlPreview.layOut()"), [this, id, question, asked](const QVariant &laidOut) {
@@ -753,8 +753,40 @@ int TLocalBrowser::LiveTextLimit(qint64 grace) const {
   return int(std::min<qint64>(limit, std::numeric_limits<int>::max()));
 }
 
+void TLocalBrowser::StartLiveTimer(int limit) {
+  FLiveLimit = limit;
+  FLiveRenderer = WebBrowser->Page()->renderProcessPid();
+  FLiveCpuStart = FLiveCpuSeen = RendererCpuMilliseconds();
+  FLiveLooked.start();
+  FLiveTimer.start(limit);
+}
+
+qint64 TLocalBrowser::RendererCpuMilliseconds() const {
+  return ProcessTimes::CpuMilliseconds(WebBrowser->Page()->renderProcessPid());
+}
+
+bool TLocalBrowser::LiveTextStillWorking() {
+  // A renderer that got less of a processor than the time waited, and was
+  // at work all the same, was held back by the machine's load: it has the
+  // rest of its limit in processor time. One nearly idle meanwhile waits on
+  // something else, and a page that loops uses its time up.
+  constexpr qint64 IdleShare = 8;
+  const qint64 now = RendererCpuMilliseconds();
+  const qint64 waited = FLiveLooked.restart();
+  const qint64 worked = now - FLiveCpuSeen;
+  FLiveCpuSeen = now;
+  if (now < 0 || FLiveCpuStart < 0 || worked * IdleShare < waited ||
+      WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
+    return false;
+  const qint64 left = FLiveLimit - (now - FLiveCpuStart);
+  if (left <= 0)
+    return false;
+  FLiveTimer.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+  return true;
+}
+
 void TLocalBrowser::GiveUpOnLiveText() {
-  if (!FHasDocument)
+  if (!FHasDocument || LiveTextStillWorking())
     return;
   ++FLiveGiveUps;
   ReplaceUnansweringPage(FShownUrl);

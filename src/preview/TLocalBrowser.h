@@ -265,6 +265,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // What the newest text's size allows for parsing it or laying out its lines.
   qint64 LiveTextBySize() const;
   int LiveTextLimit(qint64 grace) const;
+  void StartLiveTimer(int limit);
+  bool LiveTextStillWorking();
+  qint64 RendererCpuMilliseconds() const;
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
   void UpdateEncodingText();
@@ -302,6 +305,15 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // How long the page may still lay out a text it took before the next was
   // sent in its place.
   qint64 FLiveOwed = 0;
+  // The live text's limit is of the renderer's processor time: on a loaded
+  // machine it gets less of a processor than the clock's time. Its limit,
+  // the renderer, its processor time when the text went in and at the last
+  // look, and the clock since that look.
+  qint64 FLiveLimit = 0;
+  qint64 FLiveRenderer = 0;
+  qint64 FLiveCpuStart = -1;
+  qint64 FLiveCpuSeen = -1;
+  QElapsedTimer FLiveLooked;
   // The question to a document in its load, and since when it waits.
   int FLoadQuestion = 0;
   QElapsedTimer FLoadAsked;

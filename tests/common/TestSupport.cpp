@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
+
+#include <unistd.h>
 
 namespace KlTest {
 
@@ -74,6 +77,26 @@ void ChooseFile(QFileDialog &dialog, const QString &path) {
   else
     dialog.selectFile(path);
   QMetaObject::invokeMethod(&dialog, "accept");
+}
+
+std::optional<QByteArray> RunAsAnotherUser(const QString &script, int timeoutMs) {
+  if (geteuid() != 0)
+    return std::nullopt;
+  QProcess process;
+  process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                             QStringLiteral("--clear-groups"), QStringLiteral("bash"),
+                                             QStringLiteral("-c"), script});
+  // The events run meanwhile: the other end of its connections may be this
+  // process's own server.
+  QElapsedTimer clock;
+  clock.start();
+  while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (process.state() != QProcess::NotRunning) {
+    process.kill();
+    process.waitForFinished();
+  }
+  return process.readAllStandardOutput();
 }
 
 QString DataFile(const QString &dataDir, const QString &name) { return QDir(dataDir).filePath(name); }

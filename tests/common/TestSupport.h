@@ -2,10 +2,12 @@
 
 #include "platform/MessageBox.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QDialog;
@@ -54,6 +56,11 @@ bool ActOnModal(const std::function<void()> &trigger, const std::function<void(Q
 // field alone while that field has the focus, which a shown dialog gives it
 // sooner or later; the name is therefore typed into the field itself.
 void ChooseFile(QFileDialog &dialog, const QString &path);
+
+// Runs a bash script as another user of the machine (nobody), as a local
+// user other than the program's would: its standard output, or nothing when
+// this process may not change its user (it does not run as root).
+std::optional<QByteArray> RunAsAnotherUser(const QString &script, int timeoutMs = 15000);
 
 // The folder of a test's fixture files (tests/<subsystem>/data).
 QString DataFile(const QString &dataDir, const QString &name);

@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +53,32 @@ TEST(LocalUser, PrivateRuntimeFolderIsTheUsersAlone) {
                                     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
               QFile::Permissions());
   }
+}
+
+// The owner of the other end of a loopback TCP connection: this user for a
+// connection this process made, and not for one another user made.
+TEST(LocalUser, TcpPeerIsSameUserTellsTheOwnerOfALoopbackConnection) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QTcpSocket own;
+  own.connectToHost(QHostAddress::LocalHost, server.serverPort());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000));
+  QTcpSocket *accepted = server.nextPendingConnection();
+  EXPECT_TRUE(LocalUser::TcpPeerIsSameUser(accepted->socketDescriptor()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return own.state() == QAbstractSocket::ConnectedState; }, 5000));
+  EXPECT_TRUE(LocalUser::TcpPeerIsSameUser(own.socketDescriptor()));
+
+  bool checked = false;
+  bool sameUser = true;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    QTcpSocket *other = server.nextPendingConnection();
+    sameUser = LocalUser::TcpPeerIsSameUser(other->socketDescriptor());
+    checked = true;
+  });
+  const auto ran = KlTest::RunAsAnotherUser(
+      QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && sleep 2").arg(server.serverPort()));
+  if (!ran)
+    GTEST_SKIP() << "changing the user needs root";
+  ASSERT_TRUE(checked);
+  EXPECT_FALSE(sameUser);
 }

@@ -3,6 +3,7 @@
 #include "LocalBrowserFixture.h"
 
 #include "platform/IniSettings.h"
+#include "preview/TEventHandler.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEngineProfile>
 
 namespace {
@@ -1033,4 +1035,94 @@ TEST_F(HostilePageTest, APageThatHangsInItsParseIsReplacedWhenTypedInto) {
   ASSERT_TRUE(live.wait(LoadTimeout));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
   EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
+}
+
+// Text put into a page whose parse waits (on a script from a server that has
+// not answered) ends that parse in the page itself, whether or not the
+// engine's stop has reached the renderer yet: when the script comes, the
+// rest of the file is not added after the text.
+TEST_F(HostilePageTest, TextPutIntoAPageWhoseParseWaitsIsTheWholePage) {
+  QTcpServer late;
+  ASSERT_TRUE(late.listen(QHostAddress::LocalHost));
+  const QString page = Path("site/page.html");
+  WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><script src='http://127.0.0.1:%1/late.js'>"
+                                 "</script><p class='tail'>tail</p></body></html>")
+                      .arg(late.serverPort()));
+  ASSERT_TRUE(Show(page));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return late.hasPendingConnections(); }, LoadTimeout));
+  QTcpSocket *request = late.nextPendingConnection();
+  // Straight into the page, as when the engine's stop comes late.
+  Browser->WebBrowser->page()->runJavaScript(QStringLiteral("KlPreview.setBody(\"<p id='marker'>typed</p>\")"),
+                                             TEventHandler::WorldId);
+  ASSERT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadTimeout));
+  request->write("HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\nContent-Length: 0\r\n\r\n");
+  request->flush();
+  QTest::qWait(1500);
+  EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.tail').length")).toInt(), 0);
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "typed");
+}
+
+namespace {
+
+// Busy loops sharing one processor with the renderer, so that it gets only
+// a part of one, as on a loaded machine.
+class TLoadedProcessor {
+ public:
+  TLoadedProcessor(qint64 renderer, int loops) {
+    QProcess::execute(QStringLiteral("taskset"), {QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-c"),
+                                                   QStringLiteral("0"), QString::number(renderer)});
+    for (int i = 0; i < loops; ++i) {
+      auto loop = std::make_unique<QProcess>();
+      loop->start(QStringLiteral("taskset"), {QStringLiteral("-c"), QStringLiteral("0"), QStringLiteral("sh"),
+                                              QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+      FLoops.push_back(std::move(loop));
+    }
+  }
+  ~TLoadedProcessor() {
+    for (const auto &loop : FLoops) {
+      loop->kill();
+      loop->waitForFinished();
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<QProcess>> FLoops;
+};
+
+}  // namespace
+
+// On a loaded machine a page that takes a while to take a text gets less of
+// a processor than the clock's time: it keeps its limit in processor time
+// and shows the text, not replaced. A page that loops on the text uses its
+// time up all the same and is replaced.
+TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsReplaced) {
+  const QString page = Path("site/page.html");
+  // On each text the page works through the rounds counted into a second
+  // (before the machine was loaded), or loops for good on a text that asks.
+  WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => {"
+                  "if (document.getElementById('loop')) while (1) {}"
+                  "let k = 0; for (let r = 0; r < window.rounds; ++r) for (let i = 0; i < 100000; ++i) k ^= i;"
+                  "window.worked = k; }).observe(document.body, { childList: true });</script></body></html>");
+  for (const bool loops : {false, true}) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &text) { log << text; });
+    Browser->SetAnswerLimit(1500);
+    ASSERT_TRUE(Show(page)) << loops;
+    Eval(QStringLiteral("window.rounds = 0; { const t = performance.now(); let k = 0; "
+                        "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; "
+                        "++window.rounds; } window.worked = k; }"));
+    const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 2);
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    QElapsedTimer typed;
+    typed.start();
+    Browser->ShowLiveText(loops ? QStringLiteral("<p id='loop'>typed</p>") : QStringLiteral("<p id='marker'>typed</p>"),
+                          page);
+    if (loops) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 30000)) << "the looping page was kept";
+      continue;
+    }
+    ASSERT_TRUE(live.wait(30000)) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  }
 }

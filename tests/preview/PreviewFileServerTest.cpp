@@ -3,6 +3,7 @@
 #include "preview/PreviewFileServer.h"
 
 #include "LocalBrowserFixture.h"
+#include "common/TestSupport.h"
 
 #include <QHash>
 #include <QTcpSocket>
@@ -182,6 +183,24 @@ TEST_F(PreviewFileServerTest, RefusesEveryAddressItDidNotIssueAndEveryOtherKindO
   EXPECT_FALSE(Server.Issue("relative/x.css", Kind::Sheet).isValid());
   EXPECT_FALSE(Server.Issue(file + ".gone", Kind::Sheet).isValid());
   EXPECT_FALSE(Server.Issue(folder, Kind::Sheet).isValid());
+}
+
+// The loopback address is open to every user of the machine; an address a
+// page gave away (through a computed style sent out) serves nobody but the
+// program's own user: another user's request for it gets no answer.
+TEST_F(PreviewFileServerTest, AnotherUserOfTheMachineIsServedNothing) {
+  const QByteArray target = Target(Write("private/p.css", "the previewing user's secret"), Kind::Sheet);
+  ASSERT_EQ(Get(target, "Sec-Fetch-Dest: style\r\n").Status, "200 OK");
+  const auto answer = KlTest::RunAsAnotherUser(
+      QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 || exit 1; "
+                     "printf 'GET %2 HTTP/1.1\\r\\nHost: %3\\r\\nSec-Fetch-Dest: style\\r\\n\\r\\n' >&3; "
+                     "timeout 5 cat <&3")
+          .arg(Server.Port())
+          .arg(QString::fromLatin1(target), QString::fromLatin1(Host())));
+  if (!answer)
+    GTEST_SKIP() << "changing the user needs root";
+  EXPECT_FALSE(answer->contains("200 OK")) << answer->toStdString();
+  EXPECT_FALSE(answer->contains("secret")) << answer->toStdString();
 }
 
 // Another user who can write the page's folder learns a sheet's address and
