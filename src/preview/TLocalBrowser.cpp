@@ -756,13 +756,9 @@ int TLocalBrowser::LiveTextLimit(qint64 grace) const {
 void TLocalBrowser::StartLiveTimer(int limit) {
   FLiveLimit = limit;
   FLiveRenderer = WebBrowser->Page()->renderProcessPid();
-  FLiveCpuStart = FLiveCpuSeen = RendererCpuMilliseconds();
+  FLiveCpuStart = FLiveCpuSeen = ProcessTimes::CpuMilliseconds(FLiveRenderer);
   FLiveLooked.start();
   FLiveTimer.start(limit);
-}
-
-qint64 TLocalBrowser::RendererCpuMilliseconds() const {
-  return ProcessTimes::CpuMilliseconds(WebBrowser->Page()->renderProcessPid());
 }
 
 bool TLocalBrowser::LiveTextStillWorking() {
@@ -771,12 +767,13 @@ bool TLocalBrowser::LiveTextStillWorking() {
   // rest of its limit in processor time. One nearly idle meanwhile waits on
   // something else, and a page that loops uses its time up.
   constexpr qint64 IdleShare = 8;
-  const qint64 now = RendererCpuMilliseconds();
+  if (WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
+    return false;
+  const qint64 now = ProcessTimes::CpuMilliseconds(FLiveRenderer);
   const qint64 waited = FLiveLooked.restart();
   const qint64 worked = now - FLiveCpuSeen;
   FLiveCpuSeen = now;
-  if (now < 0 || FLiveCpuStart < 0 || worked * IdleShare < waited ||
-      WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
+  if (now < 0 || FLiveCpuStart < 0 || worked * IdleShare < waited)
     return false;
   const qint64 left = FLiveLimit - (now - FLiveCpuStart);
   if (left <= 0)

@@ -267,7 +267,6 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   int LiveTextLimit(qint64 grace) const;
   void StartLiveTimer(int limit);
   bool LiveTextStillWorking();
-  qint64 RendererCpuMilliseconds() const;
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
   void UpdateEncodingText();

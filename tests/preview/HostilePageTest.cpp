@@ -928,6 +928,22 @@ TEST_F(HostilePageTest, LiveTextReachesAPageThatLoopsOrWhoseRendererEnded) {
   }
 }
 
+namespace {
+
+// A page that starts looping for good `delay` ms after a change to its
+// body's children. With `fromItsLoadEnd` it watches the whole body, and the
+// line end its parser adds last is such a change: it loops as its load ends.
+QString PageLoopingAfterEachChange(int delay, bool fromItsLoadEnd = false) {
+  return QStringLiteral("<html><body><p id='marker'>page</p><script>new MutationObserver(() => setTimeout(() => {"
+                        "while (1) {} }, %1)).observe(document.body, { childList: true%2 });</script>%3"
+                        "</body></html>")
+      .arg(delay)
+      .arg(fromItsLoadEnd ? QStringLiteral(", subtree: true") : QString(),
+           fromItsLoadEnd ? QStringLiteral("\n") : QString());
+}
+
+}  // namespace
+
 // A page that loops as soon as a text has been put in, before that text is
 // laid out, never shows it: the text is not reported shown when the page is
 // replaced, and the page loaded again, looping again on the same text, gets
@@ -942,8 +958,7 @@ TEST_F(HostilePageTest, APageThatLoopsOnEveryTextPutInIsNeverReportedShown) {
   });
   Browser->SetAnswerLimit(1000);
   const QString page = Path("site/page.html");
-  WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => setTimeout(() => {"
-                  "while (1) {} }, 0)).observe(document.body, { childList: true });</script></body></html>");
+  WriteText(page, PageLoopingAfterEachChange(0));
   ASSERT_TRUE(Show(page));
   QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
   typed.start();
@@ -962,8 +977,7 @@ TEST_F(HostilePageTest, APageLoopingAfterItsLastTextIsReplacedOnTheNext) {
   Browser->SetPageLog([&](const QString &text) { log << text; });
   Browser->SetAnswerLimit(1000);
   const QString page = Path("site/page.html");
-  WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => setTimeout(() => {"
-                  "while (1) {} }, 300)).observe(document.body, { childList: true });</script></body></html>");
+  WriteText(page, PageLoopingAfterEachChange(300));
   ASSERT_TRUE(Show(page));
   QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>one</p>"), page);
@@ -986,9 +1000,7 @@ TEST_F(HostilePageTest, APageThatLoopsAsItsLoadEndsIsReplacedWhenTypedInto) {
   Browser->SetAnswerLimit(500);
   const int longest = Browser->AnswerLimit() * (1 + TLocalBrowser::LoadGraceInLimits);
   const QString page = Path("site/page.html");
-  WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => setTimeout(() => {"
-                  "while (1) {} }, 0)).observe(document.body, { childList: true, subtree: true });</script>\n"
-                  "</body></html>");
+  WriteText(page, PageLoopingAfterEachChange(0, true));
   Browser->ShowFile(page);
   QTest::qWait(1000);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
