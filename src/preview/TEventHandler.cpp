@@ -76,18 +76,25 @@ const char *const ReportingScript = R"JS(
   document.addEventListener('mouseout', function (ev) { if (ev.isTrusted) report('mouseout', {}); }, true);
   window.KlPreview = {
     token: token,
-    // Putting a text in answers as soon as it is parsed, with the shape of
-    // the document it made: styling and laying it out costs about its
-    // elements times its sheets, and layOut answers once that is done.
-    setBody: function (text) {
+    // Putting a text in answers once it is parsed, styled and laid out,
+    // with the shape of the document it made; layOut answers once the
+    // page's own scripts have had their turn on it.
+    setBody: function (text, question) {
       if (!document.body) return null;
       // The text stands for the whole file: a parse still under way ends
       // here, before the text goes in, or the rest of the file would be
       // added after it. The engine's own stop may come too late.
       if (document.readyState === 'loading') window.stop();
       document.body.innerHTML = text;
+      // Styling and laying out the new document runs none of the page's
+      // scripts and always ends, however long thousands of sheets take on
+      // a loaded machine: said first, so that its time is not taken for a
+      // script that loops.
+      report('layingOut', { question: question });
+      const laidOut = document.body.offsetHeight >= 0;
+      report('laidOut', { question: question });
       return { elements: document.getElementsByTagName('*').length,
-               sheets: document.querySelectorAll('style, link[rel~="stylesheet" i]').length };
+               sheets: document.querySelectorAll('style, link[rel~="stylesheet" i]').length, laidOut: laidOut };
     },
     layOut: function () { return document.body ? document.body.offsetHeight >= 0 : false; },
     scroll: function () { return [window.scrollX | 0, window.scrollY | 0]; },
@@ -120,7 +127,7 @@ QString ChannelLibrary() {
 }
 
 const QStringList &EventKinds() {
-  static const QStringList kinds = {"click", "mousedown", "mouseover", "mouseout"};
+  static const QStringList kinds = {"click", "mousedown", "mouseover", "mouseout", "layingOut", "laidOut"};
   return kinds;
 }
 

@@ -10,8 +10,9 @@ class QWebChannel;
 class QWebEnginePage;
 
 // The document event sink: a script in a world of its own, out of the page's
-// reach, reports the page's mouse events over a web channel to this object,
-// which passes on only the events of the document it is connected to.
+// reach, reports the page's mouse events (and when a text put in is being
+// laid out) over a web channel to this object, which passes on only the
+// events of the document it is connected to.
 class TEventHandler : public QObject {
   Q_OBJECT
  public:

@@ -128,7 +128,7 @@ int TLocalBrowser::BeginNavigation(TNavigation::TPhase phase) {
   FLoadAfterStop = nullptr;
   // Live text under way went into the document that is being left.
   FLiveTimer.stop();
-  FLiveInFlight = FLiveWaiting = false;
+  FLiveInFlight = FLiveWaiting = FLiveParsing = false;
   FLiveOwed = 0;
   return FNav.Id;
 }
@@ -607,7 +607,8 @@ void TLocalBrowser::SendLiveText() {
   const int question = ++FLiveQuestion;
   FLiveUnits = FLiveText.size();
   StartLiveTimer(LiveParseLimit());
-  RunInPage(QStringLiteral("KlPreview.setBody(%1)").arg(JsonText(FLiveText)),
+  FLiveParsing = true;
+  RunInPage(QStringLiteral("KlPreview.setBody(%1, %2)").arg(JsonText(FLiveText)).arg(question),
             [this, id, question](const QVariant &shape) {
               if (id == FNav.Id && question == FLiveQuestion)
                 TakeParsedLiveText(shape);
@@ -616,6 +617,7 @@ void TLocalBrowser::SendLiveText() {
 
 void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
   FLiveTimer.stop();
+  FLiveParsing = false;
   FLiveOwed = 0;
   // A page without a body takes no text.
   if (!shape.isValid() || shape.isNull()) {
@@ -757,6 +759,8 @@ void TLocalBrowser::StartLiveTimer(int limit) {
   FLiveLimit = limit;
   FLiveRenderer = WebBrowser->Page()->renderProcessPid();
   FLiveCpuStart = FLiveCpuSeen = ProcessTimes::CpuMilliseconds(FLiveRenderer);
+  FLiveOwnLayoutStart = -1;
+  FLiveOwnLayout = 0;
   FLiveLooked.start();
   FLiveTimer.start(limit);
 }
@@ -775,11 +779,34 @@ bool TLocalBrowser::LiveTextStillWorking() {
   FLiveCpuSeen = now;
   if (now < 0 || FLiveCpuStart < 0 || worked * IdleShare < waited)
     return false;
-  const qint64 left = FLiveLimit - (now - FLiveCpuStart);
+  const qint64 left = FLiveLimit - (now - FLiveCpuStart - OwnLayoutSoFar(now));
   if (left <= 0)
     return false;
   FLiveTimer.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
   return true;
+}
+
+void TLocalBrowser::TakeOwnLayout(int question, bool begins) {
+  // From the text going in to its layout's end none of the page's scripts
+  // runs, and styling and laying out ends however long it takes: that time
+  // is not counted against the page, up to the longest a layout may take.
+  if (question != FLiveQuestion || !FLiveParsing || WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
+    return;
+  const qint64 now = ProcessTimes::CpuMilliseconds(FLiveRenderer);
+  if (now < 0)
+    return;
+  if (begins) {
+    FLiveOwnLayoutStart = now;
+  } else if (FLiveOwnLayoutStart >= 0) {
+    FLiveOwnLayout = OwnLayoutSoFar(now);
+    FLiveOwnLayoutStart = -1;
+  }
+}
+
+qint64 TLocalBrowser::OwnLayoutSoFar(qint64 now) const {
+  if (FLiveOwnLayoutStart < 0)
+    return FLiveOwnLayout;
+  return std::min<qint64>(now - FLiveOwnLayoutStart, LiveTextLimit(MaxOwnLayoutGrace));
 }
 
 void TLocalBrowser::GiveUpOnLiveText() {
@@ -889,7 +916,9 @@ void TLocalBrowser::RestoreHighlight(const TFocusData &focus) {
 }
 
 void TLocalBrowser::OnDocumentEvent(const QString &kind, const QVariantMap &data) {
-  if (kind == QLatin1String("click")) {
+  if (kind == QLatin1String("layingOut") || kind == QLatin1String("laidOut")) {
+    TakeOwnLayout(data.value(QStringLiteral("question")).toInt(), kind == QLatin1String("layingOut"));
+  } else if (kind == QLatin1String("click")) {
     if (Inspecting)
       SetInspector(false);
   } else if (kind == QLatin1String("mousedown")) {

@@ -110,6 +110,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // Thousands of sheets over tens of thousands of elements take a minute to
   // style on a loaded machine; the shape earns a page no more than this.
   static constexpr int MaxLayoutGrace = 120000;
+  // Styling and laying out a text put in, which runs no script of the page,
+  // is not counted against it up to this much processor time.
+  static constexpr int MaxOwnLayoutGrace = 600000;
   static constexpr int MaxLiveTextDoublings = 4;
   // A document that works in its load without answering earns at most this
   // many limits (a minute at the default limit).
@@ -266,6 +269,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   qint64 LiveTextBySize() const;
   int LiveTextLimit(qint64 grace) const;
   void StartLiveTimer(int limit);
+  // The page says the text it took begins or ends being laid out, and how
+  // much processor time that took so far.
+  void TakeOwnLayout(int question, bool begins);
+  qint64 OwnLayoutSoFar(qint64 now) const;
   bool LiveTextStillWorking();
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
@@ -313,6 +320,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   qint64 FLiveCpuStart = -1;
   qint64 FLiveCpuSeen = -1;
   QElapsedTimer FLiveLooked;
+  // The text sent is being parsed and laid out (its question not answered
+  // yet); the processor time when its layout began, and what it took.
+  bool FLiveParsing = false;
+  qint64 FLiveOwnLayoutStart = -1;
+  qint64 FLiveOwnLayout = 0;
   // The question to a document in its load, and since when it waits.
   int FLoadQuestion = 0;
   QElapsedTimer FLoadAsked;

@@ -1138,3 +1138,50 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
     EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
   }
 }
+
+// Styling and laying out a text runs none of the page's scripts and always
+// ends: a text whose thousands of elements each meet thousands of rules the
+// engine must try one by one is shown, however many times the limit that
+// takes. A page whose own script loops on the text, after its layout or as
+// it goes in, is still replaced.
+TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
+  QString rules;
+  for (int i = 0; i < 30000; ++i)
+    rules += QStringLiteral("[class*=\"r%1z\"]{color:red}\n").arg(i);
+  QString text = QStringLiteral("<p id='marker'>typed</p>");
+  for (int i = 0; i < 6000; ++i)
+    text += QStringLiteral("<i class='a b'>x</i>");
+  struct TCase {
+    const char *Name;
+    const char *Script;
+    bool Replaced;
+  };
+  const TCase cases[] = {
+      {"no script", "", false},
+      {"a loop once the text is in",
+       "new MutationObserver(() => { while (1) {} }).observe(document.body, { childList: true });", true},
+      {"a loop as the text goes in", "document.body.addEventListener('DOMNodeInserted', () => { while (1) {} });",
+       true},
+  };
+  for (const TCase &c : cases) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &line) { log << line; });
+    Browser->SetAnswerLimit(500);
+    const QString page = Path("site/heavy.html");
+    WriteText(page, "<html><head><style>" + rules + "</style></head><body><p id='marker'>page</p><script>" +
+                        c.Script + "</script></body></html>");
+    ASSERT_TRUE(Show(page)) << c.Name;
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    QElapsedTimer typed;
+    typed.start();
+    Browser->ShowLiveText(text, page);
+    if (c.Replaced) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 60000)) << c.Name << ": the looping page was kept";
+      EXPECT_TRUE(live.isEmpty()) << c.Name;
+      continue;
+    }
+    ASSERT_TRUE(live.wait(60000)) << c.Name << ": " << log.join('\n').toStdString();
+    EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed() << " ms";
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000)) << c.Name;
+  }
+}
