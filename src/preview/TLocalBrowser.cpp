@@ -769,7 +769,9 @@ bool TLocalBrowser::LiveTextStillWorking() {
   // A renderer that got less of a processor than the time waited, and was
   // at work all the same, was held back by the machine's load: it has the
   // rest of its limit in processor time. One nearly idle meanwhile waits on
-  // something else, and a page that loops uses its time up.
+  // something else, and a page that loops uses its time up. Laying out a
+  // text, where it waits on nothing, any work at all tells it is at it,
+  // however small a share of a processor the machine leaves it.
   constexpr qint64 IdleShare = 8;
   if (WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
     return false;
@@ -777,11 +779,14 @@ bool TLocalBrowser::LiveTextStillWorking() {
   const qint64 waited = FLiveLooked.restart();
   const qint64 worked = now - FLiveCpuSeen;
   FLiveCpuSeen = now;
-  if (now < 0 || FLiveCpuStart < 0 || worked * IdleShare < waited)
+  const bool layingOut = FLiveOwnLayoutStart >= 0;
+  if (now < 0 || FLiveCpuStart < 0 || (layingOut ? worked <= 0 : worked * IdleShare < waited))
     return false;
-  const qint64 left = FLiveLimit - (now - FLiveCpuStart - OwnLayoutSoFar(now));
+  qint64 left = FLiveLimit - (now - FLiveCpuStart - OwnLayoutSoFar(now));
   if (left <= 0)
     return false;
+  if (layingOut)
+    left = std::max<qint64>(left, FAnswerLimit);
   FLiveTimer.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
   return true;
 }

@@ -1081,6 +1081,8 @@ namespace {
 class TLoadedProcessor {
  public:
   TLoadedProcessor(qint64 renderer, int loops) {
+    if (loops == 0)
+      return;
     QProcess::execute(QStringLiteral("taskset"), {QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-c"),
                                                    QStringLiteral("0"), QString::number(renderer)});
     for (int i = 0; i < loops; ++i) {
@@ -1142,26 +1144,27 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
 // Styling and laying out a text runs none of the page's scripts and always
 // ends: a text whose thousands of elements each meet thousands of rules the
 // engine must try one by one is shown, however many times the limit that
-// takes. A page whose own script loops on the text, after its layout or as
-// it goes in, is still replaced.
+// takes, and however small a share of a processor the machine leaves it. A
+// page whose own script loops on the text, after its layout or as it goes
+// in, is still replaced.
 TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
   QString rules;
   for (int i = 0; i < 30000; ++i)
     rules += QStringLiteral("[class*=\"r%1z\"]{color:red}\n").arg(i);
-  QString text = QStringLiteral("<p id='marker'>typed</p>");
-  for (int i = 0; i < 6000; ++i)
-    text += QStringLiteral("<i class='a b'>x</i>");
   struct TCase {
     const char *Name;
     const char *Script;
+    int Elements;
+    int BusyLoops;  // sharing the renderer's processor
     bool Replaced;
   };
   const TCase cases[] = {
-      {"no script", "", false},
+      {"no script", "", 6000, 0, false},
+      {"no script, beside ten busy loops", "", 1500, 10, false},
       {"a loop once the text is in",
-       "new MutationObserver(() => { while (1) {} }).observe(document.body, { childList: true });", true},
+       "new MutationObserver(() => { while (1) {} }).observe(document.body, { childList: true });", 6000, 0, true},
       {"a loop as the text goes in", "document.body.addEventListener('DOMNodeInserted', () => { while (1) {} });",
-       true},
+       6000, 0, true},
   };
   for (const TCase &c : cases) {
     QStringList log;
@@ -1171,6 +1174,10 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
     WriteText(page, "<html><head><style>" + rules + "</style></head><body><p id='marker'>page</p><script>" +
                         c.Script + "</script></body></html>");
     ASSERT_TRUE(Show(page)) << c.Name;
+    QString text = QStringLiteral("<p id='marker'>typed</p>");
+    for (int i = 0; i < c.Elements; ++i)
+      text += QStringLiteral("<i class='a b'>x</i>");
+    const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), c.BusyLoops);
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     QElapsedTimer typed;
     typed.start();
@@ -1180,7 +1187,7 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
       EXPECT_TRUE(live.isEmpty()) << c.Name;
       continue;
     }
-    ASSERT_TRUE(live.wait(60000)) << c.Name << ": " << log.join('\n').toStdString();
+    ASSERT_TRUE(live.wait(90000)) << c.Name << ": " << log.join('\n').toStdString();
     EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed() << " ms";
     EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000)) << c.Name;
   }
