@@ -139,7 +139,12 @@ TEventHandler::TEventHandler(TCallback callback, QObject *parent)
 QString TEventHandler::PageScript() { return QString::fromUtf8(ReportingScript); }
 
 void TEventHandler::Install(QWebEnginePage *page) {
+  // A page replaced may still be there, to be deleted later: it must not
+  // keep a channel that is gone.
+  if (FPage)
+    FPage->setWebChannel(nullptr, WorldId);
   delete FChannel;
+  FPage = page;
   FChannel = new QWebChannel(this);
   FChannel->registerObject(QStringLiteral("KlBridge"), this);
   page->setWebChannel(FChannel, WorldId);

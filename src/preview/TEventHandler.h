@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -20,7 +21,7 @@ class TEventHandler : public QObject {
   explicit TEventHandler(TCallback callback, QObject *parent = nullptr);
 
   // Installs the channel and the reporting script on a page, once per page;
-  // the channel of a page installed before goes (with that page).
+  // the channel of the page installed before is taken from it, and goes.
   void Install(QWebEnginePage *page);
   // From now on only events of the document with this token are passed on.
   void Connect(const QString &documentToken);
@@ -40,4 +41,5 @@ class TEventHandler : public QObject {
   TCallback FCallback;
   QString FToken;
   QWebChannel *FChannel = nullptr;
+  QPointer<QWebEnginePage> FPage;
 };

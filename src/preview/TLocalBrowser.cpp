@@ -15,7 +15,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPalette>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -101,6 +103,7 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
 TLocalBrowser::~TLocalBrowser() {
   Highlights.clear();
   delete BoxView;
+  UnhookPage();
   delete WebBrowser;
 }
 
@@ -118,6 +121,8 @@ void TLocalBrowser::HookPage() {
               FRendererGone = true;
           });
 }
+
+void TLocalBrowser::UnhookPage() { disconnect(WebBrowser->Page(), nullptr, this, nullptr); }
 
 int TLocalBrowser::BeginNavigation(TNavigation::TPhase phase) {
   FNav = TNavigation();
@@ -224,6 +229,7 @@ void TLocalBrowser::ReplacePage(const QString &logLine) {
   if (FPageLog)
     FPageLog(logLine);
   EventSink->Disconnect();
+  UnhookPage();
   WebBrowser->ReplacePage();
   HookPage();
   FHasDocument = false;
@@ -1027,8 +1033,21 @@ void TLocalBrowser::ClearInspectorTree() {
 
 void TLocalBrowser::RunInPage(const QString &code, const std::function<void(const QVariant &)> &callback) {
   const QString guarded = QStringLiteral("(window.KlPreview ? %1 : null)").arg(code);
-  if (callback)
-    WebBrowser->Page()->runJavaScript(guarded, TEventHandler::WorldId, callback);
-  else
-    WebBrowser->Page()->runJavaScript(guarded, TEventHandler::WorldId);
+  TPreviewPage *page = WebBrowser->Page();
+  if (!callback) {
+    page->runJavaScript(guarded, TEventHandler::WorldId);
+    return;
+  }
+  // A page being deleted (replaced, or with the preview) answers with
+  // nothing while it goes, when it no longer is the page shown: what follows
+  // an answer works on the page shown, so such an answer is taken later,
+  // from the event loop, as nothing, and never once the preview is gone.
+  page->runJavaScript(guarded, TEventHandler::WorldId,
+                      [this, asked = QPointer<QWebEnginePage>(page), callback](const QVariant &answer) {
+                        if (asked && asked == WebBrowser->Page()) {
+                          callback(answer);
+                          return;
+                        }
+                        QMetaObject::invokeMethod(this, [callback] { callback(QVariant()); }, Qt::QueuedConnection);
+                      });
 }

@@ -196,6 +196,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   };
 
   void HookPage();
+  // Nothing the page shown sends reaches the preview any more.
+  void UnhookPage();
   int BeginNavigation(TNavigation::TPhase phase);
   // Whether a load the engine reports belongs to the navigation under way.
   bool IsOwnLoad(const QUrl &url) const;

@@ -242,6 +242,12 @@ TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
   });
 }
 
+TPreviewPage::~TPreviewPage() {
+  // The engine's part of the page goes after this one: a signal it sends
+  // meanwhile must not reach the page's own handlers.
+  disconnect(this, nullptr, this, nullptr);
+}
+
 void TPreviewPage::ExpectNavigation(const QUrl &url) {
   FExpected = url;
   FExpecting = true;
@@ -357,14 +363,22 @@ void TWebBrowserEx::ReplacePage() {
   ApplySettings(DownloadSwitches, Device);
   setPage(FPage);
   FFilter->ForgetPage();
-  // Its renderer goes with it, busy or not; the new page starts its own.
-  delete old;
+  // Its renderer goes with it, busy or not; the new page starts its own. A
+  // page being deleted answers every question still open with nothing, at
+  // once: deleted here, those answers would run within the work of whoever
+  // replaced it, maybe within an answer of the page itself. Until it goes it
+  // can no longer make the filter forget the new page's addresses.
+  disconnect(old, nullptr, FFilter, nullptr);
+  old->deleteLater();
 }
 
 TWebBrowserEx::~TWebBrowserEx() {
-  // The page must go before the profile it runs on.
-  delete FPage;
+  // The pages, the one shown and any replaced one not yet deleted, go before
+  // the profile they run on. The answers they give as they go find no page
+  // shown, so none of them touches a page being deleted.
   FPage = nullptr;
+  const QList<TPreviewPage *> pages = findChildren<TPreviewPage *>(Qt::FindDirectChildrenOnly);
+  qDeleteAll(pages);
 }
 
 TDeviceData TWebBrowserEx::ReadDeviceFile(const QString &fileName) const {

@@ -65,6 +65,7 @@ class TPreviewPage : public QWebEnginePage {
   Q_OBJECT
  public:
   TPreviewPage(QWebEngineProfile *profile, QObject *parent);
+  ~TPreviewPage() override;
   // The next main-frame navigation to this address, and only that one, is
   // the preview's own; until its load starts, the engine's question whether
   // to leave the page (a beforeunload handler that asks to stay) is answered
@@ -114,7 +115,8 @@ class TWebBrowserEx : public QWebEngineView {
   // The address the engine reports for the empty page.
   static QUrl EmptyPageAddress();
   // Puts a new page with the same settings in place of the one shown, which
-  // goes with its renderer: for a page that no longer answers.
+  // goes with its renderer: for a page that no longer answers. The page
+  // replaced is deleted from the event loop, not within the caller's work.
   void ReplacePage();
   // Applies switches and device without reloading (also for the tests).
   void ApplySettings(const PreviewRules::TDownloadSwitches &switches, const TDeviceData &device);
@@ -122,6 +124,7 @@ class TWebBrowserEx : public QWebEngineView {
   QString UserAgent() const;
   TDeviceData ReadDeviceFile(const QString &fileName) const;
 
+  // The page shown; none while the browser is being deleted.
   TPreviewPage *Page() const { return FPage; }
   TPreviewRequestFilter *RequestFilter() const { return FFilter; }
   QWebEngineProfile *Profile() const { return FProfile; }

@@ -738,6 +738,44 @@ TEST_F(HostilePageTest, AFramesHistoryEntriesDoNotHideAPageThatLoopsAsItIsLeft) 
   EXPECT_FALSE(log[0].contains("fixed.html")) << log[0].toStdString();
 }
 
+// The preview closed while a busy page still owes it an answer (whether the
+// page may be left for the next file, whether a document busy in its load has
+// begun its body) lets its pages go and asks nothing more of them: what they
+// owe ends with them and leads nowhere. The next preview starts and shows.
+TEST_F(HostilePageTest, ThePreviewClosedWhileAPageOwesItAnAnswerLetsItsPagesGo) {
+  const QString fixed = Path("site/fixed.html");
+  WriteText(fixed, "<html><body><p id='marker'>fixed</p></body></html>");
+  const QString busy = QStringLiteral("const t = Date.now(); while (Date.now() < t + 4000) {}");
+  struct TRow {
+    const char *Name;
+    QString Script;
+    bool ShownFirst;  // the busy page is shown, then the next file asked for
+  };
+  const TRow rows[] = {
+      {"asked to be left", QStringLiteral("setTimeout(() => { %1 }, 300);").arg(busy), true},
+      {"busy in its load", busy, false},
+  };
+  for (const TRow &row : rows) {
+    const QString page = Path(QStringLiteral("site/owing-%1.html").arg(row.ShownFirst));
+    WriteText(page, QStringLiteral("<html><body><p id='marker'>owing</p><script>%1</script></body></html>").arg(row.Script));
+    if (row.ShownFirst) {
+      ASSERT_TRUE(Show(page)) << row.Name;
+      QTest::qWait(800);
+      Browser->ShowFile(fixed);
+      QTest::qWait(200);
+    } else {
+      ASSERT_TRUE(Show(fixed)) << row.Name;
+      Browser->ShowFile(page);
+      QTest::qWait(TLocalBrowser::ReadyWait + 800);
+    }
+    ASSERT_TRUE(Browser->Loading()) << row.Name;
+    Browser.reset();
+    ASSERT_TRUE(Open()) << row.Name;
+    ASSERT_TRUE(Show(fixed)) << row.Name;
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed") << row.Name;
+  }
+}
+
 // A healthy page that guards unsaved changes (its beforeunload asks to stay,
 // and the user has clicked in it) is left at once, for another page or a
 // refresh, and is not taken for a page that does not answer. Its own

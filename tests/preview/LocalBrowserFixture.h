@@ -34,10 +34,15 @@ class LocalBrowserTest : public ::testing::Test {
     WriteText(Path("res/blank.html"), "<!DOCTYPE html><html><body></body></html>");
     FHost.resize(800, 600);
     FHost.show();
-    Browser = std::make_unique<TLocalBrowser>(&FHost, &FHost, Path("res"), Path("devices"));
-    ASSERT_TRUE(WaitShown());
+    ASSERT_TRUE(Open());
   }
   void TearDown() override { Browser.reset(); }
+
+  // A new preview on the host, once the one before is gone.
+  bool Open() {
+    Browser = std::make_unique<TLocalBrowser>(&FHost, &FHost, Path("res"), Path("devices"));
+    return WaitShown();
+  }
 
   QString Path(const QString &name) const { return FFolder.filePath(name); }
 
