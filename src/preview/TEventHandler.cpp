@@ -90,11 +90,16 @@ const char *const ReportingScript = R"JS(
       // scripts and always ends, however long thousands of sheets take on
       // a loaded machine: said first, so that its time is not taken for a
       // script that loops.
+      // The page's own scripts, run as the text went in, may have taken
+      // the body or the whole document away: the end is said all the same.
       report('layingOut', { question: question });
-      const laidOut = document.body.offsetHeight >= 0;
-      report('laidOut', { question: question });
+      try {
+        if (document.documentElement) document.documentElement.getBoundingClientRect();
+      } finally {
+        report('laidOut', { question: question });
+      }
       return { elements: document.getElementsByTagName('*').length,
-               sheets: document.querySelectorAll('style, link[rel~="stylesheet" i]').length, laidOut: laidOut };
+               sheets: document.querySelectorAll('style, link[rel~="stylesheet" i]').length };
     },
     layOut: function () { return document.body ? document.body.offsetHeight >= 0 : false; },
     scroll: function () { return [window.scrollX | 0, window.scrollY | 0]; },

@@ -680,6 +680,9 @@ void TLocalBrowser::AskLoadingDocument() {
     LoadAgain();
   };
   FLoadAsked.start();
+  FLoadRenderer = WebBrowser->Page()->renderProcessPid();
+  FLoadCpuSeen = ProcessTimes::CpuMilliseconds(FLoadRenderer);
+  FLoadWaitCharged = 0;
   AskPage(LoadAnswerLimit(FNav.SeenWorking));
   FLoadQuestion = FQuestion;
 }
@@ -695,11 +698,25 @@ bool TLocalBrowser::LoadStillWorking() {
   // up to the longest grace; a document idle in its load earns none.
   if (FLoadQuestion != FQuestion || !InDocumentLoad() || !FAfterAnswer)
     return false;
-  const qint64 left = LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())) - FLoadAsked.elapsed();
+  const qint64 left = LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())) - ChargeLoadWait();
   if (left <= 0)
     return false;
   FAnswerTimer.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
   return true;
+}
+
+qint64 TLocalBrowser::ChargeLoadWait() {
+  // On a loaded machine a renderer at work gets less of a processor than
+  // the clock's time: the wait is charged by the processor time it worked
+  // meanwhile. One nearly idle (waiting on a server) is charged the clock's.
+  const qint64 waited = FLoadAsked.restart();
+  const qint64 renderer = WebBrowser->Page()->renderProcessPid();
+  const qint64 now = ProcessTimes::CpuMilliseconds(renderer);
+  const qint64 worked = renderer == FLoadRenderer && now >= 0 && FLoadCpuSeen >= 0 ? now - FLoadCpuSeen : 0;
+  FLoadRenderer = renderer;
+  FLoadCpuSeen = now;
+  FLoadWaitCharged += worked * IdleShare >= waited ? worked : waited;
+  return FLoadWaitCharged;
 }
 
 int TLocalBrowser::MaxLoadGrace() const {
@@ -778,7 +795,6 @@ bool TLocalBrowser::LiveTextStillWorking() {
   // something else, and a page that loops uses its time up. Laying out a
   // text, where it waits on nothing, any work at all tells it is at it,
   // however small a share of a processor the machine leaves it.
-  constexpr qint64 IdleShare = 8;
   if (WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
     return false;
   const qint64 now = ProcessTimes::CpuMilliseconds(FLiveRenderer);

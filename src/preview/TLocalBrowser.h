@@ -114,6 +114,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // is not counted against it up to this much processor time.
   static constexpr int MaxOwnLayoutGrace = 600000;
   static constexpr int MaxLiveTextDoublings = 4;
+  // A renderer that worked less than this part of the time waited was idle.
+  static constexpr qint64 IdleShare = 8;
   // A document that works in its load without answering earns at most this
   // many limits (a minute at the default limit).
   static constexpr int LoadGraceInLimits = 15;
@@ -248,6 +250,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // work can earn.
   int LoadAnswerLimit(qint64 worked) const;
   bool LoadStillWorking();
+  // How much of the time waited since the question counts against it.
+  qint64 ChargeLoadWait();
   int MaxLoadGrace() const;
   void SendLiveText();
   void TakeParsedLiveText(const QVariant &shape);
@@ -327,9 +331,14 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   bool FLiveParsing = false;
   qint64 FLiveOwnLayoutStart = -1;
   qint64 FLiveOwnLayout = 0;
-  // The question to a document in its load, and since when it waits.
+  // The question to a document in its load, and the clock since the last look.
   int FLoadQuestion = 0;
   QElapsedTimer FLoadAsked;
+  // The renderer's processor time at the last look, and the wait charged
+  // so far (by that time while it works, by the clock while it idles).
+  qint64 FLoadRenderer = 0;
+  qint64 FLoadCpuSeen = -1;
+  qint64 FLoadWaitCharged = 0;
   QString FLiveText;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;

@@ -1121,11 +1121,12 @@ class TLoadedProcessor {
   TLoadedProcessor(qint64 renderer, int loops) {
     if (loops == 0)
       return;
+    const QString processor = LastAllowedProcessor();
     QProcess::execute(QStringLiteral("taskset"), {QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-c"),
-                                                   QStringLiteral("0"), QString::number(renderer)});
+                                                   processor, QString::number(renderer)});
     for (int i = 0; i < loops; ++i) {
       auto loop = std::make_unique<QProcess>();
-      loop->start(QStringLiteral("taskset"), {QStringLiteral("-c"), QStringLiteral("0"), QStringLiteral("sh"),
+      loop->start(QStringLiteral("taskset"), {QStringLiteral("-c"), processor, QStringLiteral("sh"),
                                               QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
       FLoops.push_back(std::move(loop));
     }
@@ -1138,6 +1139,22 @@ class TLoadedProcessor {
   }
 
  private:
+  // The last processor this process may run on ("4-7" gives 7): the first
+  // is where the system's own work tends to run.
+  static QString LastAllowedProcessor() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+      return QStringLiteral("0");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+      if (!line.startsWith("Cpus_allowed_list:"))
+        continue;
+      const QByteArray list = line.mid(line.indexOf(':') + 1).trimmed();
+      const QByteArray last = list.split(',').last();
+      return QString::fromLatin1(last.split('-').last());
+    }
+    return QStringLiteral("0");
+  }
+
   std::vector<std::unique_ptr<QProcess>> FLoops;
 };
 
@@ -1179,6 +1196,38 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
   }
 }
 
+// A page whose own load works for seconds of processor time, on a processor
+// it shares with busy loops, is charged for the processor time it gets, not
+// the clock's: typed into as it works, it is not replaced, and shows the text.
+TEST_F(HostilePageTest, TextTypedWhileALoadedMachineSlowsAPagesLoadWaitsForIt) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(500);
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  const int roundsPerSecond =
+      Eval(QStringLiteral("(() => { let rounds = 0, k = 0; const t = performance.now();"
+                          "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; ++rounds; }"
+                          "window.worked = k; return rounds; })()"))
+          .toInt();
+  ASSERT_GT(roundsPerSecond, 0);
+  const QString busy = Path("site/busy.html");
+  WriteText(busy, QStringLiteral("<html><body><p id='marker'>busy</p><script>(() => { let k = 0;"
+                                 "for (let r = 0; r < %1; ++r) for (let i = 0; i < 100000; ++i) k ^= i;"
+                                 "window.worked = k; })();</script></body></html>")
+                      .arg(3 * roundsPerSecond));
+  const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 2);
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowFile(busy);
+  QTest::qWait(1500);
+  QElapsedTimer typed;
+  typed.start();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), busy);
+  ASSERT_TRUE(live.wait(90000)) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+}
+
 // Styling and laying out a text runs none of the page's scripts and always
 // ends: a text whose thousands of elements each meet thousands of rules the
 // engine must try one by one is shown, however many times the limit that
@@ -1202,6 +1251,16 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
       {"a loop once the text is in",
        "new MutationObserver(() => { while (1) {} }).observe(document.body, { childList: true });", 6000, 0, true},
       {"a loop as the text goes in", "document.body.addEventListener('DOMNodeInserted', () => { while (1) {} });",
+       6000, 0, true},
+      // The page's script, run as the text goes in, leaves the text's layout
+      // nothing to measure, then loops once the putting in has failed.
+      {"a loop after the body is taken away as the text goes in",
+       "document.addEventListener('DOMNodeInserted', () => { if (!document.body) return;"
+       " document.body.remove(); Promise.resolve().then(() => { while (1) {} }); });",
+       6000, 0, true},
+      {"a loop after the whole document is taken away as the text goes in",
+       "document.addEventListener('DOMNodeInserted', () => { if (!document.documentElement) return;"
+       " document.documentElement.remove(); Promise.resolve().then(() => { while (1) {} }); });",
        6000, 0, true},
   };
   for (const TCase &c : cases) {
