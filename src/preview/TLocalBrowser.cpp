@@ -133,7 +133,7 @@ int TLocalBrowser::BeginNavigation(TNavigation::TPhase phase) {
   FLoadAfterStop = nullptr;
   // Live text under way went into the document that is being left.
   FLiveTimer.stop();
-  FLiveInFlight = FLiveWaiting = FLiveParsing = false;
+  FLiveInFlight = FLiveWaiting = FLiveParsing = FLiveBehindLoad = false;
   FLiveOwed = 0;
   return FNav.Id;
 }
@@ -606,7 +606,8 @@ void TLocalBrowser::SendLiveText() {
   // A page shown from its first screen may still be parsed: the rest of its
   // file would be added after the text put in. The text stands for the whole
   // file, so the parse ends here.
-  if (WebBrowser->Page()->isLoading())
+  const bool inItsLoad = WebBrowser->Page()->isLoading();
+  if (inItsLoad)
     WebBrowser->stop();
   FLiveWaiting = false;
   const int id = FNav.Id;
@@ -614,6 +615,10 @@ void TLocalBrowser::SendLiveText() {
   FLiveUnits = FLiveText.size();
   StartLiveTimer(LiveParseLimit());
   FLiveParsing = true;
+  // Until a first text is in, what keeps the renderer busy may be the
+  // document's own load (styling thousands of sheets on a loaded machine):
+  // the text waits behind that work, which earns it time as in its load.
+  FLiveBehindLoad = inItsLoad && !FNav.TextPutIn;
   RunInPage(QStringLiteral("KlPreview.setBody(%1, %2)").arg(JsonText(FLiveText)).arg(question),
             [this, id, question](const QVariant &shape) {
               if (id == FNav.Id && question == FLiveQuestion)
@@ -624,12 +629,14 @@ void TLocalBrowser::SendLiveText() {
 void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
   FLiveTimer.stop();
   FLiveParsing = false;
+  FLiveBehindLoad = false;
   FLiveOwed = 0;
   // A page without a body takes no text.
   if (!shape.isValid() || shape.isNull()) {
     FLiveInFlight = false;
     return;
   }
+  FNav.TextPutIn = true;
   // A newer text replaces this one before it is laid out; the page may lay
   // this one out first all the same.
   if (FLiveWaiting) {
@@ -804,7 +811,10 @@ bool TLocalBrowser::LiveTextStillWorking() {
   const bool layingOut = FLiveOwnLayoutStart >= 0;
   if (now < 0 || FLiveCpuStart < 0 || (layingOut ? worked <= 0 : worked * IdleShare < waited))
     return false;
-  qint64 left = FLiveLimit - (now - FLiveCpuStart - OwnLayoutSoFar(now));
+  const qint64 limit =
+      FLiveBehindLoad ? std::max<qint64>(FLiveLimit, LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())))
+                      : FLiveLimit;
+  qint64 left = limit - (now - FLiveCpuStart - OwnLayoutSoFar(now));
   if (left <= 0)
     return false;
   if (layingOut)

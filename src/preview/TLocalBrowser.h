@@ -195,6 +195,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
     qint64 SeenWorking = 0;
     // How long the page was seen laying out a text it took.
     qint64 SeenLayingOut = 0;
+    // A live text went in, which ended the document's load.
+    bool TextPutIn = false;
   };
 
   void HookPage();
@@ -329,6 +331,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The text sent is being parsed and laid out (its question not answered
   // yet); the processor time when its layout began, and what it took.
   bool FLiveParsing = false;
+  // The text sent is the first for a document still in its load: it waits
+  // behind the load's work, which earns it time up to the load's grace.
+  bool FLiveBehindLoad = false;
   qint64 FLiveOwnLayoutStart = -1;
   qint64 FLiveOwnLayout = 0;
   // The question to a document in its load, and the clock since the last look.

@@ -1228,6 +1228,45 @@ TEST_F(HostilePageTest, TextTypedWhileALoadedMachineSlowsAPagesLoadWaitsForIt) {
   EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
 }
 
+// The same work after the document's first screen, while its load still
+// runs (a picture from a server that never answers), holds back the first
+// text typed: it waits behind that work as in the load, not replaced. Once a
+// text is in, the load is over (a page that loops then is replaced within
+// the limit, as a page idle in a long load shows).
+TEST_F(HostilePageTest, TheFirstTextForAPageShownWhileALoadedMachineSlowsItsLoadWaitsForIt) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(500);
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  const QString page = Path("site/page.html");
+  WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><img src='http://127.0.0.1:%1/slow.png'>"
+                                 "</body></html>")
+                      .arg(silent.serverPort()));
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  const int roundsPerSecond =
+      Eval(QStringLiteral("(() => { let rounds = 0, k = 0; const t = performance.now();"
+                          "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; ++rounds; }"
+                          "window.worked = k; return rounds; })()"))
+          .toInt();
+  ASSERT_GT(roundsPerSecond, 0);
+  ASSERT_TRUE(Show(page));
+  ASSERT_TRUE(Browser->WebBrowser->page()->isLoading());
+  const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 2);
+  Eval(QStringLiteral("setTimeout(() => { let k = 0; for (let r = 0; r < %1; ++r) for (let i = 0; i < 100000; ++i)"
+                      " k ^= i; window.worked = k; }, 0)")
+           .arg(4 * roundsPerSecond));
+  QTest::qWait(300);
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  QElapsedTimer typed;
+  typed.start();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  ASSERT_TRUE(live.wait(90000)) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+}
+
 // Styling and laying out a text runs none of the page's scripts and always
 // ends: a text whose thousands of elements each meet thousands of rules the
 // engine must try one by one is shown, however many times the limit that
