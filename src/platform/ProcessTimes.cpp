@@ -8,10 +8,11 @@
 
 namespace ProcessTimes {
 
-qint64 CpuMilliseconds(qint64 pid) {
-  if (pid <= 0)
-    return -1;
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+namespace {
+
+// The user and system time a stat file of /proc reports, in milliseconds.
+qint64 StatMilliseconds(const QString &path) {
+  QFile stat(path);
   if (!stat.open(QIODevice::ReadOnly))
     return -1;
   const QByteArray line = stat.readAll();
@@ -32,6 +33,17 @@ qint64 CpuMilliseconds(qint64 pid) {
   if (!userRead || !systemRead || perSecond <= 0)
     return -1;
   return ticks * 1000 / perSecond;
+}
+
+}  // namespace
+
+qint64 CpuMilliseconds(qint64 pid) {
+  return pid > 0 ? StatMilliseconds(QStringLiteral("/proc/%1/stat").arg(pid)) : -1;
+}
+
+qint64 MainThreadCpuMilliseconds(qint64 pid) {
+  // The main thread's id is the process's own.
+  return pid > 0 ? StatMilliseconds(QStringLiteral("/proc/%1/task/%1/stat").arg(pid)) : -1;
 }
 
 }  // namespace ProcessTimes

@@ -475,7 +475,7 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
       FNav.Phase = TNavigation::Loading;
       FNav.LoadStarted = true;
       FNav.LoadRenderer = WebBrowser->Page()->renderProcessPid();
-      FNav.LoadCpuStart = ProcessTimes::CpuMilliseconds(FNav.LoadRenderer);
+      FNav.LoadCpuStart = ProcessTimes::MainThreadCpuMilliseconds(FNav.LoadRenderer);
       WatchReadiness(FNav.Id, ReadyWait);
     }
     return;
@@ -688,7 +688,7 @@ void TLocalBrowser::AskLoadingDocument() {
   };
   FLoadAsked.start();
   FLoadRenderer = WebBrowser->Page()->renderProcessPid();
-  FLoadCpuSeen = ProcessTimes::CpuMilliseconds(FLoadRenderer);
+  FLoadCpuSeen = ProcessTimes::MainThreadCpuMilliseconds(FLoadRenderer);
   FLoadWaitCharged = 0;
   AskPage(LoadAnswerLimit(FNav.SeenWorking));
   FLoadQuestion = FQuestion;
@@ -718,7 +718,7 @@ qint64 TLocalBrowser::ChargeLoadWait() {
   // meanwhile. One nearly idle (waiting on a server) is charged the clock's.
   const qint64 waited = FLoadAsked.restart();
   const qint64 renderer = WebBrowser->Page()->renderProcessPid();
-  const qint64 now = ProcessTimes::CpuMilliseconds(renderer);
+  const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
   const qint64 worked = renderer == FLoadRenderer && now >= 0 && FLoadCpuSeen >= 0 ? now - FLoadCpuSeen : 0;
   FLoadRenderer = renderer;
   FLoadCpuSeen = now;
@@ -749,7 +749,7 @@ qint64 TLocalBrowser::LoadWorkSoFar() const {
   // The engine may have moved the document into a renderer of its own.
   const qint64 renderer = WebBrowser->Page()->renderProcessPid();
   const qint64 start = renderer == FNav.LoadRenderer ? FNav.LoadCpuStart : 0;
-  const qint64 now = ProcessTimes::CpuMilliseconds(renderer);
+  const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
   return now >= 0 && start >= 0 ? now - start : 0;
 }
 
@@ -788,7 +788,7 @@ int TLocalBrowser::LiveTextLimit(qint64 grace) const {
 void TLocalBrowser::StartLiveTimer(int limit) {
   FLiveLimit = limit;
   FLiveRenderer = WebBrowser->Page()->renderProcessPid();
-  FLiveCpuStart = FLiveCpuSeen = ProcessTimes::CpuMilliseconds(FLiveRenderer);
+  FLiveCpuStart = FLiveCpuSeen = ProcessTimes::MainThreadCpuMilliseconds(FLiveRenderer);
   FLiveOwnLayoutStart = -1;
   FLiveOwnLayout = 0;
   FLiveLooked.start();
@@ -804,7 +804,7 @@ bool TLocalBrowser::LiveTextStillWorking() {
   // however small a share of a processor the machine leaves it.
   if (WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
     return false;
-  const qint64 now = ProcessTimes::CpuMilliseconds(FLiveRenderer);
+  const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(FLiveRenderer);
   const qint64 waited = FLiveLooked.restart();
   const qint64 worked = now - FLiveCpuSeen;
   FLiveCpuSeen = now;
@@ -829,7 +829,7 @@ void TLocalBrowser::TakeOwnLayout(int question, bool begins) {
   // is not counted against the page, up to the longest a layout may take.
   if (question != FLiveQuestion || !FLiveParsing || WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
     return;
-  const qint64 now = ProcessTimes::CpuMilliseconds(FLiveRenderer);
+  const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(FLiveRenderer);
   if (now < 0)
     return;
   if (begins) {

@@ -264,7 +264,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void FollowSlowLoad(int id);
   // The page answered during its load: the work its load did so far counts.
   void SeenWorkingInLoad();
-  // The processor time the renderer has spent since the load began.
+  // The processor time the renderer's main thread (where the page's scripts,
+  // styling and layout run) has spent since the load began.
   qint64 LoadWorkSoFar() const;
   // How long the page may take to parse a live text (by its size and what
   // its load was seen doing), and to lay it out (by what the page was seen
@@ -319,10 +320,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // How long the page may still lay out a text it took before the next was
   // sent in its place.
   qint64 FLiveOwed = 0;
-  // The live text's limit is of the renderer's processor time: on a loaded
-  // machine it gets less of a processor than the clock's time. Its limit,
-  // the renderer, its processor time when the text went in and at the last
-  // look, and the clock since that look.
+  // The live text's limit is of the processor time of the renderer's main
+  // thread, where the page works and answers: on a loaded machine it gets
+  // less of a processor than the clock's time. Its limit, the renderer, that
+  // time when the text went in and at the last look, and the clock since.
   qint64 FLiveLimit = 0;
   qint64 FLiveRenderer = 0;
   qint64 FLiveCpuStart = -1;
