@@ -168,6 +168,31 @@ class HostilePageTest : public LocalBrowserTest {
         },
         limitMs);
   }
+  // site/page.html, whose load a picture from a server that never answers
+  // keeps going, with a script of its own after the picture.
+  QString PageWithASilentPicture(quint16 port, const QString &script = QString()) {
+    const QString page = Path("site/page.html");
+    WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><img src='http://127.0.0.1:%1/slow.png'>"
+                                   "<script>%2</script></body></html>")
+                        .arg(port)
+                        .arg(script));
+    return page;
+  }
+  // How many rounds of the work Rounds() does the page shown gets through in a
+  // second, also left in the page as window.rounds.
+  int RoundsPerSecond() {
+    return Eval(QStringLiteral("window.rounds = 0; { const t = performance.now(); let k = 0; "
+                               "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; "
+                               "++window.rounds; } window.worked = k; } window.rounds"))
+        .toInt();
+  }
+  // A script that works through that many rounds, in a function of its own
+  // (the engine runs a loop in a page's top level much slower).
+  static QString Rounds(int rounds) {
+    return QStringLiteral("(() => { let k = 0; for (let r = 0; r < %1; ++r) for (let i = 0; i < 100000; ++i) k ^= i;"
+                          " window.worked = k; })();")
+        .arg(rounds);
+  }
 };
 
 TEST_F(HostilePageTest, LocalFilesLoadWhereThePageLinksThemAndScriptsCannotReadThem) {
@@ -882,12 +907,9 @@ TEST_F(HostilePageTest, APageIdleInALongLoadThatLoopsOnTypingIsReplacedWithinThe
   Browser->SetAnswerLimit(1000);
   QTcpServer silent;
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-  const QString page = Path("site/page.html");
-  WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><img src='http://127.0.0.1:%1/slow.png'>"
-                                 "<script>setInterval(() => {"
-                                 "if (document.getElementById('marker').textContent === 'typed') while (1) {} }, 100);"
-                                 "</script></body></html>")
-                      .arg(silent.serverPort()));
+  const QString page = PageWithASilentPicture(
+      silent.serverPort(),
+      "setInterval(() => { if (document.getElementById('marker').textContent === 'typed') while (1) {} }, 100);");
   ASSERT_TRUE(Show(page));
   QTest::qWait(8000);
   ASSERT_TRUE(Browser->WebBrowser->page()->isLoading());
@@ -1177,9 +1199,7 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
     Browser->SetPageLog([&log](const QString &text) { log << text; });
     Browser->SetAnswerLimit(1500);
     ASSERT_TRUE(Show(page)) << loops;
-    Eval(QStringLiteral("window.rounds = 0; { const t = performance.now(); let k = 0; "
-                        "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; "
-                        "++window.rounds; } window.worked = k; }"));
+    RoundsPerSecond();
     const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 2);
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     QElapsedTimer typed;
@@ -1205,17 +1225,10 @@ TEST_F(HostilePageTest, TextTypedWhileALoadedMachineSlowsAPagesLoadWaitsForIt) {
   Browser->SetAnswerLimit(500);
   WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
   ASSERT_TRUE(Show(Path("site/fixed.html")));
-  const int roundsPerSecond =
-      Eval(QStringLiteral("(() => { let rounds = 0, k = 0; const t = performance.now();"
-                          "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; ++rounds; }"
-                          "window.worked = k; return rounds; })()"))
-          .toInt();
+  const int roundsPerSecond = RoundsPerSecond();
   ASSERT_GT(roundsPerSecond, 0);
   const QString busy = Path("site/busy.html");
-  WriteText(busy, QStringLiteral("<html><body><p id='marker'>busy</p><script>(() => { let k = 0;"
-                                 "for (let r = 0; r < %1; ++r) for (let i = 0; i < 100000; ++i) k ^= i;"
-                                 "window.worked = k; })();</script></body></html>")
-                      .arg(3 * roundsPerSecond));
+  WriteText(busy, "<html><body><p id='marker'>busy</p><script>" + Rounds(3 * roundsPerSecond) + "</script></body></html>");
   const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 2);
   QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
   Browser->ShowFile(busy);
@@ -1239,24 +1252,15 @@ TEST_F(HostilePageTest, TheFirstTextForAPageShownWhileALoadedMachineSlowsItsLoad
   Browser->SetAnswerLimit(500);
   QTcpServer silent;
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-  const QString page = Path("site/page.html");
-  WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><img src='http://127.0.0.1:%1/slow.png'>"
-                                 "</body></html>")
-                      .arg(silent.serverPort()));
+  const QString page = PageWithASilentPicture(silent.serverPort());
   WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
   ASSERT_TRUE(Show(Path("site/fixed.html")));
-  const int roundsPerSecond =
-      Eval(QStringLiteral("(() => { let rounds = 0, k = 0; const t = performance.now();"
-                          "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; ++rounds; }"
-                          "window.worked = k; return rounds; })()"))
-          .toInt();
+  const int roundsPerSecond = RoundsPerSecond();
   ASSERT_GT(roundsPerSecond, 0);
   ASSERT_TRUE(Show(page));
   ASSERT_TRUE(Browser->WebBrowser->page()->isLoading());
   const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 2);
-  Eval(QStringLiteral("setTimeout(() => { let k = 0; for (let r = 0; r < %1; ++r) for (let i = 0; i < 100000; ++i)"
-                      " k ^= i; window.worked = k; }, 0)")
-           .arg(4 * roundsPerSecond));
+  Eval(QStringLiteral("setTimeout(() => { %1 }, 0)").arg(Rounds(4 * roundsPerSecond)));
   QTest::qWait(300);
   QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
   QElapsedTimer typed;
