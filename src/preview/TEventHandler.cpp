@@ -89,9 +89,9 @@ const char *const ReportingScript = R"JS(
       // Styling and laying out the new document runs none of the page's
       // scripts and always ends, however long thousands of sheets take on
       // a loaded machine: said first, so that its time is not taken for a
-      // script that loops.
-      // The page's own scripts, run as the text went in, may have taken
-      // the body or the whole document away: the end is said all the same.
+      // script that loops. The page's scripts, run as the text went in, may
+      // have taken the body or the whole document away: the end is said
+      // all the same.
       report('layingOut', { question: question });
       try {
         if (document.documentElement) document.documentElement.getBoundingClientRect();

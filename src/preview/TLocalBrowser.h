@@ -329,18 +329,18 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   qint64 FLiveCpuStart = -1;
   qint64 FLiveCpuSeen = -1;
   QElapsedTimer FLiveLooked;
-  // The text sent is being parsed and laid out (its question not answered
-  // yet); the processor time when its layout began, and what it took.
-  bool FLiveParsing = false;
   // The text sent is the first for a document still in its load: it waits
   // behind the load's work, which earns it time up to the load's grace.
   bool FLiveBehindLoad = false;
+  // The text sent is being parsed and laid out (its question not answered
+  // yet); the processor time when its layout began, and what it took.
+  bool FLiveParsing = false;
   qint64 FLiveOwnLayoutStart = -1;
   qint64 FLiveOwnLayout = 0;
   // The question to a document in its load, and the clock since the last look.
   int FLoadQuestion = 0;
   QElapsedTimer FLoadAsked;
-  // The renderer's processor time at the last look, and the wait charged
+  // The renderer's main-thread time at the last look, and the wait charged
   // so far (by that time while it works, by the clock while it idles).
   qint64 FLoadRenderer = 0;
   qint64 FLoadCpuSeen = -1;
