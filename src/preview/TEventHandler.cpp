@@ -59,21 +59,34 @@ const char *const ReportingScript = R"JS(
       savedWidth: inline(e, 'width'), savedHeight: inline(e, 'height'), savedOverflow: inline(e, 'overflow')
     };
   }
-  document.addEventListener('contextmenu', cancel, true);
-  document.addEventListener('click', function (ev) { cancel(ev); if (ev.isTrusted) report('click', {}); }, true);
-  document.addEventListener('mousedown', function (ev) {
+  function onClick(ev) { cancel(ev); if (ev.isTrusted) report('click', {}); }
+  function onMouseDown(ev) {
     cancel(ev);
     const e = ev.target;
     if (!ev.isTrusted || !(e instanceof Element)) return;
     report('mousedown', { button: ev.button, shift: ev.shiftKey, tag: e.tagName, index: GetTagIndex(e) });
-  }, true);
-  document.addEventListener('mouseover', function (ev) {
+  }
+  function onMouseOver(ev) {
     cancel(ev);
     const e = ev.target;
     if (!ev.isTrusted || !(e instanceof Element)) return;
     report('mouseover', describe(e));
-  }, true);
-  document.addEventListener('mouseout', function (ev) { if (ev.isTrusted) report('mouseout', {}); }, true);
+  }
+  function onMouseOut(ev) { if (ev.isTrusted) report('mouseout', {}); }
+  // Adding the same listener again changes nothing, so this may run as
+  // often as the document is rewritten.
+  function listen() {
+    document.addEventListener('contextmenu', cancel, true);
+    document.addEventListener('click', onClick, true);
+    document.addEventListener('mousedown', onMouseDown, true);
+    document.addEventListener('mouseover', onMouseOver, true);
+    document.addEventListener('mouseout', onMouseOut, true);
+  }
+  listen();
+  // A page that calls document.open() loses every listener of its document,
+  // ours too, and its children go: the children's going is seen here, and
+  // the listeners are put back before the new text gets a click.
+  new MutationObserver(listen).observe(document, { childList: true });
   window.KlPreview = {
     token: token,
     // Putting a text in answers once it is parsed, styled and laid out,
