@@ -280,7 +280,8 @@ QUrl TPreviewFileServer::Issue(const QString &path, TKind kind, const QString &q
   url.setPort(Port());
   // The file's path follows the key, so that a sheet's relative links
   // resolve to addresses that name the files they link.
-  url.setPath(u'/' + QString::fromLatin1(key) + file, QUrl::DecodedMode);
+  url.setPath(u'/' + QString::fromLatin1(key) + QString::fromLatin1(NativePath::ToNative(file).toPercentEncoding("/")),
+              QUrl::TolerantMode);
   if (!query.isEmpty())
     url.setQuery(query);
   return url;
@@ -299,7 +300,8 @@ bool TPreviewFileServer::IsOwnAddress(const QUrl &url) const {
 std::optional<std::pair<QByteArray, QString>> TPreviewFileServer::KeyAndPath(const QUrl &url) const {
   if (!IsOwnAddress(url))
     return std::nullopt;
-  const QString path = url.path(QUrl::FullyDecoded);
+  // Decoded byte by byte: a name that is no UTF-8 keeps its bytes.
+  const QString path = NativePath::FromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
   const qsizetype end = path.indexOf(u'/', 1);
   if (!path.startsWith(u'/') || end < 0)
     return std::nullopt;

@@ -1,11 +1,18 @@
 #include "preview/PreviewScheme.h"
 
+#include "platform/NativePath.h"
 #include "preview/LocalCharset.h"
+#include "preview/PagePolicy.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QMimeDatabase>
 #include <QWebEngineUrlRequestJob>
+
+#include <optional>
 
 namespace PreviewScheme {
 
@@ -14,8 +21,8 @@ namespace {
 // The file a path names, symbolic links followed, as the engine reads it:
 // the engine takes a document's kind from this file's name.
 QString ResolvedPath(const QString &path) {
-  const QString resolved = QFileInfo(path).canonicalFilePath();
-  return resolved.isEmpty() ? path : resolved;
+  const std::optional<NativePath::TFileIdentity> file = NativePath::IdentifyRegularFile(path);
+  return file ? file->Resolved : path;
 }
 
 // The names the engine makes an HTML document of; every other local document
@@ -29,11 +36,10 @@ bool IsHtmlFile(const QString &path) {
 // The type the handler serves a document of the second scheme as, from the
 // name of the file it reads, or, when the name says nothing, from what the
 // file holds, as the engine tells a local file's type.
-QMimeType TypeOf(const QString &path) {
+QMimeType TypeOf(const QString &path, QIODevice *file) {
   static const QMimeDatabase types;
-  const QString resolved = ResolvedPath(path);
-  const QMimeType named = types.mimeTypeForFile(resolved, QMimeDatabase::MatchExtension);
-  return named.isDefault() ? types.mimeTypeForFile(resolved, QMimeDatabase::MatchContent) : named;
+  const QMimeType named = types.mimeTypeForFile(ResolvedPath(path), QMimeDatabase::MatchExtension);
+  return named.isDefault() ? types.mimeTypeForData(file) : named;
 }
 
 // Text the engine decodes: HTML, XML and other text types. A picture or a
@@ -42,69 +48,103 @@ bool IsTextType(const QByteArray &type) {
   return type.startsWith("text/") || type.endsWith("+xml") || type.endsWith("/xml");
 }
 
-QUrl InScheme(const QUrl &fileUrl, const char *scheme) {
-  QUrl url;
-  url.setScheme(QLatin1String(scheme));
-  url.setPath(fileUrl.path());
-  url.setQuery(fileUrl.query());
-  url.setFragment(fileUrl.fragment());
-  return url;
+// The path goes over encoded: decoded, a byte that is no UTF-8 would be lost.
+QUrl InScheme(const QUrl &url, const QString &scheme) {
+  // A file address carries the empty host of its own form ("file:///").
+  QUrl moved = scheme == QLatin1String("file") ? QUrl::fromLocalFile(QStringLiteral("/")) : QUrl();
+  moved.setScheme(scheme);
+  moved.setPath(url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+  moved.setQuery(url.query(QUrl::FullyEncoded), QUrl::TolerantMode);
+  moved.setFragment(url.fragment(QUrl::FullyEncoded), QUrl::TolerantMode);
+  return moved;
 }
 
 }  // namespace
 
+QString LocalPathOf(const QUrl &fileUrl) {
+  if (!fileUrl.isLocalFile())
+    return QString();
+  // A file on another host keeps the engine's own form.
+  if (!fileUrl.host().isEmpty())
+    return fileUrl.toLocalFile();
+  return NativePath::FromNative(QByteArray::fromPercentEncoding(fileUrl.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+QUrl FileUrlOf(const QString &path) {
+  if (!NativePath::HasRawBytes(path))
+    return QUrl::fromLocalFile(path);
+  QUrl url = QUrl::fromLocalFile(QStringLiteral("/"));
+  url.setPath(QString::fromLatin1(NativePath::ToNative(path).toPercentEncoding("/")), QUrl::TolerantMode);
+  return url;
+}
+
 bool IsSchemeUrl(const QUrl &url) {
-  return url.scheme() == QLatin1String(Name) || url.scheme() == QLatin1String(OtherName);
+  return url.scheme() == QLatin1String(Name) || url.scheme() == QLatin1String(OtherName) ||
+         url.scheme() == QLatin1String(PageName);
 }
 
 bool IsHtmlOrigin(const QUrl &origin) {
-  return origin.scheme() == QLatin1String("file") || origin.scheme() == QLatin1String(Name);
+  return origin.scheme() == QLatin1String("file") || origin.scheme() == QLatin1String(Name) ||
+         origin.scheme() == QLatin1String(PageName);
 }
 
 QUrl FrameUrl(const QUrl &fileUrl) {
   if (!fileUrl.isLocalFile())
     return fileUrl;
-  return InScheme(fileUrl, IsHtmlFile(fileUrl.toLocalFile()) ? Name : OtherName);
+  return InScheme(fileUrl, QLatin1String(IsHtmlFile(LocalPathOf(fileUrl)) ? Name : OtherName));
 }
 
 QUrl PageUrl(const QUrl &fileUrl) {
-  if (!fileUrl.isLocalFile() || IsHtmlFile(fileUrl.toLocalFile()))
+  if (!fileUrl.isLocalFile() || IsHtmlFile(LocalPathOf(fileUrl)))
     return fileUrl;
-  return InScheme(fileUrl, OtherName);
+  return InScheme(fileUrl, QLatin1String(OtherName));
+}
+
+QUrl ServedPageUrl(const QUrl &fileUrl) {
+  if (!fileUrl.isLocalFile())
+    return fileUrl;
+  return InScheme(fileUrl, QLatin1String(IsHtmlFile(LocalPathOf(fileUrl)) ? PageName : OtherName));
 }
 
 QUrl ToFileUrl(const QUrl &url) {
   if (!IsSchemeUrl(url))
     return url;
-  QUrl fileUrl = QUrl::fromLocalFile(url.path());
-  fileUrl.setQuery(url.query());
-  fileUrl.setFragment(url.fragment());
-  return fileUrl;
+  return InScheme(url, QStringLiteral("file"));
 }
 
 void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
-  const QString path = ToFileUrl(job->requestUrl()).toLocalFile();
-  // The first scheme serves only what the filter judged HTML, as HTML.
-  const bool html = job->requestUrl().scheme() == QLatin1String(Name);
+  const QString path = LocalPathOf(ToFileUrl(job->requestUrl()));
+  // The HTML schemes serve only what the filter judged HTML, as HTML.
+  const QString scheme = job->requestUrl().scheme();
+  const bool html = scheme == QLatin1String(Name) || scheme == QLatin1String(PageName);
   if (job->requestMethod() != "GET" || path.isEmpty() || (html && !IsHtmlFile(path))) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
   // Directories, devices and pipes are no page's resources.
-  if (!QFileInfo(path).isFile()) {
+  if (!NativePath::Stat(path).IsFile) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  auto *file = new QFile(path, job);
-  if (!file->open(QIODevice::ReadOnly)) {
+  auto *file = new QFile(job);
+  if (!NativePath::Open(*file, path, QIODevice::ReadOnly)) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  QByteArray type = html ? QByteArrayLiteral("text/html") : TypeOf(path).name().toUtf8();
+  QByteArray type = html ? QByteArrayLiteral("text/html") : TypeOf(path, file).name().toUtf8();
   if (IsTextType(type)) {
     const TFileCode known = OpenDocumentCode ? OpenDocumentCode(path) : fcNONE;
-    if (const QByteArray charset = LocalCharset::Of(path, known); !charset.isEmpty())
+    const QByteArray charset = ForcedCharset.isEmpty() ? LocalCharset::Of(path, known) : ForcedCharset;
+    if (!charset.isEmpty())
       type += "; charset=" + charset;
+  }
+  if (html && !OwnSources.isEmpty() && PagePolicy::Declares(file->peek(PagePolicy::DeclarationBytes))) {
+    auto *rewritten = new QBuffer(job);
+    rewritten->setData(PagePolicy::WithOwnSources(file->readAll(), OwnSources));
+    rewritten->open(QIODevice::ReadOnly);
+    file->close();
+    job->reply(type, rewritten);
+    return;
   }
   job->reply(type, file);
 }

@@ -3,6 +3,7 @@
 #include "platform/IniSettings.h"
 #include "platform/ProcessTimes.h"
 #include "preview/LocalServerProbe.h"
+#include "preview/PagePolicy.h"
 #include "preview/PreviewRules.h"
 #include "preview/PreviewScheme.h"
 #include "preview/TCssBox.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -44,7 +44,14 @@ QUrl UrlOf(const QString &pathOrUrl) {
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
       scheme == QLatin1String("file"))
     return url;
-  return QUrl::fromLocalFile(pathOrUrl);
+  return PreviewScheme::FileUrlOf(pathOrUrl);
+}
+
+// The folder of an absolute path, worked out on the text alone, so that a
+// name's bytes that are no UTF-8 stay as they are.
+QString FolderOf(const QString &path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 struct TNodeGroup {
@@ -88,6 +95,7 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
     parent->layout()->addWidget(WebBrowser);
   }
   HookPage();
+  FEngineTextEncoding = WebBrowser->Page()->settings()->defaultTextEncoding();
   FAnswerTimer.setSingleShot(true);
   connect(&FAnswerTimer, &QTimer::timeout, this, [this] { GiveUpOnPage(); });
   FLiveTimer.setSingleShot(true);
@@ -355,6 +363,8 @@ void TLocalBrowser::ShowFile(const QString &path) {
   const bool samePage = !blank && CurrentUrl == path && FHasDocument;
   RequestedUrl = blank ? BlankPage : path;
   CurrentUrl = blank ? QStringLiteral("about:blank") : path;
+  if (RequestedUrl != FCharsetPage)
+    ForgetCharset();
   if (!samePage)
     FLiveGiveUps = 0;
   if (blank) {
@@ -409,8 +419,13 @@ void TLocalBrowser::Navigate(const QString &pathOrUrl) {
   const QUrl url = UrlOf(pathOrUrl);
   EventSink->Disconnect();
   WebBrowser->RequestFilter()->DocumentFolder =
-      url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : QString();
-  const QUrl shown = PreviewScheme::PageUrl(url);
+      url.isLocalFile() ? FolderOf(PreviewScheme::LocalPathOf(url)) : QString();
+  // A page read in a charset the user chose, or with a policy of its own,
+  // comes through a scheme of the preview's own, whose answer names that
+  // charset and gives the policy the addresses of the page's own files.
+  const bool ownScheme = url.isLocalFile() && (!FCharsetPage.isEmpty() ||
+                                               PagePolicy::FileDeclares(PreviewScheme::LocalPathOf(url)));
+  const QUrl shown = ownScheme ? PreviewScheme::ServedPageUrl(url) : PreviewScheme::PageUrl(url);
   WebBrowser->Page()->ExpectNavigation(shown);
   FNav.Phase = TNavigation::Sent;
   FNav.Address = FNav.LoadAddress = shown;
@@ -881,11 +896,26 @@ void TLocalBrowser::ApplyZoom(int kind, float factor) {
 void TLocalBrowser::SetCharset(int kind) {
   static const char *const names[] = {"utf-8", "euc-jp", "shift_jis"};
   if (FHasDocument && kind >= 0 && kind <= 2) {
-    WebBrowser->Page()->settings()->setDefaultTextEncoding(QString::fromLatin1(names[kind]));
-    Reload();
+    FCharsetPage = RequestedUrl;
+    if (UrlOf(RequestedUrl).isLocalFile()) {
+      WebBrowser->FileHandler()->ForcedCharset = names[kind];
+      // Shown again where it stands, now by the address that names the charset.
+      ShowFile(CurrentUrl);
+    } else {
+      // A web server's answer is not the preview's: the engine only falls
+      // back to the charset where the page and its server name none.
+      WebBrowser->Page()->settings()->setDefaultTextEncoding(QString::fromLatin1(names[kind]));
+      Reload();
+    }
   }
   UpdateEncodingText();
   LoadSettings(false);
+}
+
+void TLocalBrowser::ForgetCharset() {
+  FCharsetPage.clear();
+  WebBrowser->FileHandler()->ForcedCharset.clear();
+  WebBrowser->Page()->settings()->setDefaultTextEncoding(FEngineTextEncoding);
 }
 
 void TLocalBrowser::UpdateEncodingText() {

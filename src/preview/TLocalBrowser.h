@@ -285,6 +285,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   bool LiveTextStillWorking();
   void GiveUpOnLiveText();
   void ApplyZoom(int kind, float factor);
+  // Another page than the one a charset was chosen for is read as it
+  // declares again.
+  void ForgetCharset();
   void UpdateEncodingText();
   void Inspect(const QVariantMap &data);
   bool KeepOnlyHighlight(int number);
@@ -360,6 +363,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The address the page was last sent to, for the log.
   QString FShownUrl;
   QString FResourcesFolder;
+  // The page the user chose a charset for (as RequestedUrl names it), and
+  // the engine's own fallback encoding, which a web page's choice changes.
+  QString FCharsetPage;
+  QString FEngineTextEncoding;
   bool FHasDocument = false;
   bool FLivePending = false;
   QString FPendingLiveText;

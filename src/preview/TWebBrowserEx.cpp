@@ -1,6 +1,7 @@
 #include "preview/TWebBrowserEx.h"
 
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "preview/PreviewFileServer.h"
 #include "preview/PreviewScheme.h"
 
@@ -18,14 +19,19 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <optional>
+
 namespace {
 
 // Compares the files themselves, symlinks followed: a link in the folder
 // that points out of it leads out of it.
+// A folder whose name holds bytes that are no UTF-8 has no canonical path
+// from Qt: nothing counts as inside it.
 bool IsInside(const QString &path, const QString &folder) {
-  if (folder.isEmpty())
+  if (folder.isEmpty() || NativePath::HasRawBytes(folder))
     return false;
-  const QString file = QFileInfo(path).canonicalFilePath();
+  const std::optional<NativePath::TFileIdentity> identity = NativePath::IdentifyRegularFile(path);
+  const QString file = identity ? identity->Resolved : QFileInfo(path).canonicalFilePath();
   const QString base = QFileInfo(folder).canonicalFilePath();
   if (file.isEmpty() || base.isEmpty())
     return false;
@@ -45,8 +51,8 @@ QWidget *WithSoftwareSceneGraph(QWidget *parent) {
 }
 
 bool IsPageScheme(const QString &scheme) {
-  static const QStringList schemes = {"file", PreviewScheme::Name, PreviewScheme::OtherName, "http", "https",
-                                      "data", "blob", "qrc"};
+  static const QStringList schemes = {"file", PreviewScheme::Name, PreviewScheme::OtherName,
+                                      PreviewScheme::PageName, "http", "https", "data", "blob", "qrc"};
   return schemes.contains(scheme);
 }
 
@@ -99,6 +105,18 @@ bool IsSheetLinkKind(TPreviewFileServer::TKind kind) {
   return kind == Kind::Sheet || kind == Kind::Picture || kind == Kind::Font;
 }
 
+// Where a local page's own files come from: its own scheme (a page and its
+// frames that carry a policy come through it), a file: address, and the file
+// server, which serves only what the request filter issued.
+QString OwnSourcesOf(const TPreviewFileServer &server) {
+  if (!server.IsListening())
+    return QString();
+  return QStringLiteral("file: %1: %2: %3: http://127.0.0.1:%4")
+      .arg(QLatin1String(PreviewScheme::PageName), QLatin1String(PreviewScheme::Name),
+           QLatin1String(PreviewScheme::OtherName))
+      .arg(server.Port());
+}
+
 // A redirect ticket: the server address a request was sent to, and the kind
 // of load, as the filter meets the redirected request again.
 QString TicketOf(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type) {
@@ -140,7 +158,7 @@ bool TPreviewRequestFilter::Allows(const QUrl &requestUrl, QWebEngineUrlRequestI
       return true;
     case Info::ResourceTypeSubFrame:
     case Info::ResourceTypeObject: {
-      const QString path = url.toLocalFile();
+      const QString path = PreviewScheme::LocalPathOf(url);
       return IsInside(path, documentFolder) || IsInside(path, resourcesFolder);
     }
     default: return false;
@@ -176,7 +194,7 @@ void TPreviewRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info) {
       info.redirect(framed);
   } else if (const auto kind = LoadKindOf(type)) {
     // Without the server such a file would reach the page readable.
-    SendToServer(info, local.toLocalFile(), *kind, local.query(QUrl::FullyEncoded));
+    SendToServer(info, PreviewScheme::LocalPathOf(local), *kind, local.query(QUrl::FullyEncoded));
   }
 }
 
@@ -198,7 +216,7 @@ void TPreviewRequestFilter::JudgeServerRequest(QWebEngineUrlRequestInfo &info) {
   const auto kind = LoadKindOf(type);
   const QString path = FileServer->SheetLinkPathOf(requested);
   if (!kind || !IsSheetLinkKind(*kind) || path.isEmpty() || FileServer->IssuedAt(requested) ||
-      !Allows(QUrl::fromLocalFile(path), type, DocumentFolder, ResourcesFolder, Offline, Videos)) {
+      !Allows(PreviewScheme::FileUrlOf(path), type, DocumentFolder, ResourcesFolder, Offline, Videos)) {
     info.block(true);
     return;
   }
@@ -297,8 +315,10 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   FFilter->FileServer = new TPreviewFileServer(this);
   FProfile->setUrlRequestInterceptor(FFilter);
   FFiles = new PreviewScheme::TFileHandler(this);
+  FFiles->OwnSources = OwnSourcesOf(*FFilter->FileServer);
   FProfile->installUrlSchemeHandler(PreviewScheme::Name, FFiles);
   FProfile->installUrlSchemeHandler(PreviewScheme::OtherName, FFiles);
+  FProfile->installUrlSchemeHandler(PreviewScheme::PageName, FFiles);
   connect(FProfile, &QWebEngineProfile::downloadRequested, this,
           [](QWebEngineDownloadRequest *download) { download->cancel(); });
   FPage = NewPage();

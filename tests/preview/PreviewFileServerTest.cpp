@@ -4,7 +4,10 @@
 
 #include "LocalBrowserFixture.h"
 #include "common/TestSupport.h"
+#include "platform/NativePath.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTcpSocket>
 
@@ -345,6 +348,33 @@ TEST_F(PreviewFileServerTest, SendsTheAskedPartOfAFileAndAWholeLargeFile) {
     EXPECT_EQ(answer.Fields.value("content-length").toLongLong(), c.Length) << c.Range.constData();
     EXPECT_TRUE(answer.Body == bytes.mid(c.First, c.Length)) << c.Range.constData();
   }
+}
+
+// A name that is no UTF-8 is served by its bytes: the address names that
+// file, and the name its bytes turn into once read as UTF-8 reaches nothing.
+TEST_F(PreviewFileServerTest, AFileNamedInBytesThatAreNoUtf8IsServedByThoseBytes) {
+  const QString folder = QFileInfo(Write("site/plain.css", "plain")).absolutePath();
+  const auto writeNamed = [&](const QByteArray &name, const QByteArray &bytes) {
+    const QString path = folder + u'/' + NativePath::FromNative(name);
+    QFile file;
+    EXPECT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+  };
+  const QString raw = writeNamed("a\xff\x83y.css", "raw");
+  writeNamed("a\xef\xbf\xbd\xef\xbf\xbdy.css", "lookalike");
+  const QUrl address = Server.Issue(raw, Kind::Sheet);
+  ASSERT_FALSE(address.isEmpty());
+  EXPECT_TRUE(address.toEncoded().endsWith("/a%FF%83y.css")) << address.toEncoded().constData();
+  ASSERT_TRUE(Server.IssuedAt(address));
+  EXPECT_EQ(Server.IssuedAt(address)->Path, raw);
+  const QByteArray target = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+  const TAnswer served = Get(target, "Sec-Fetch-Dest: style\r\n");
+  EXPECT_EQ(served.Status, "200 OK");
+  EXPECT_EQ(served.Body, "raw");
+  QByteArray lookalike = target;
+  lookalike.replace("%FF%83", "%EF%BF%BD%EF%BF%BD");
+  EXPECT_EQ(Get(lookalike, "Sec-Fetch-Dest: style\r\n").Status, "404 Not Found");
 }
 
 }  // namespace

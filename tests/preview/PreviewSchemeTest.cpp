@@ -1,5 +1,7 @@
 #include "preview/PreviewScheme.h"
 
+#include "platform/NativePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,5 +64,21 @@ TEST(PreviewScheme, ALinkHasTheKindOfTheFileItLeadsTo) {
     EXPECT_EQ(PreviewScheme::FrameUrl(link).scheme(), QString::fromLatin1(row.Scheme)) << row.Link;
     const QString page = QString::fromLatin1(row.Scheme) == "kl-local" ? "file" : "kl-other";
     EXPECT_EQ(PreviewScheme::PageUrl(link).scheme(), page) << row.Link;
+  }
+}
+
+// A name in bytes that are no UTF-8 keeps them through every address the
+// preview moves it to, and back to its path.
+TEST(PreviewScheme, ANameInAnyBytesKeepsThemFromPathToAddressAndBack) {
+  for (const QByteArray &name : {QByteArray("/site/a\xff.html"), QByteArray("/site/\x83y\x81[\x83W.htm"),
+                                QByteArray("/site/\xe3\x83\x9a.html"), QByteArray("/site/a b%23.html")}) {
+    const QString path = NativePath::FromNative(name);
+    const QUrl file = PreviewScheme::FileUrlOf(path);
+    EXPECT_EQ(file.toEncoded(), "file://" + name.toPercentEncoding("/")) << name.constData();
+    EXPECT_EQ(NativePath::ToNative(PreviewScheme::LocalPathOf(file)), name) << name.constData();
+    const QUrl framed = PreviewScheme::FrameUrl(file);
+    EXPECT_EQ(framed.scheme(), QStringLiteral("kl-local")) << name.constData();
+    EXPECT_EQ(PreviewScheme::LocalPathOf(PreviewScheme::ToFileUrl(framed)), path) << name.constData();
+    EXPECT_EQ(PreviewScheme::LocalPathOf(QUrl::fromEncoded(file.toEncoded())), path) << name.constData();
   }
 }

@@ -1,0 +1,56 @@
+// A page's own Content-Security-Policy in the preview: what it allows of the
+// page's own files shows, what it forbids stays out, and the page's scripts
+// read its files no more than without a policy.
+#include "LocalBrowserFixture.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LocalBrowserPolicyTest : public LocalBrowserTest {
+ protected:
+  void WriteSite(const QString &policy) {
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(3, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    QDir().mkpath(Path("site"));
+    QFile image(Path("site/p.png"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(picture);
+    image.close();
+    WriteText(Path("site/a.css"), "#t { color: rgb(1, 2, 3); }");
+    WriteText(Path("site/page.html"),
+              "<html><head><meta charset='utf-8'><meta http-equiv='Content-Security-Policy' content=\"" + policy +
+                  "\"><link rel='stylesheet' href='a.css'></head><body><p id='t'>text</p>"
+                  "<img id='i' src='p.png'></body></html>");
+  }
+  QString Color() { return Eval(QStringLiteral("getComputedStyle(document.getElementById('t')).color")).toString(); }
+};
+
+TEST_F(LocalBrowserPolicyTest, APolicyOfSelfShowsThePagesOwnSheetAndPicture) {
+  WriteSite(QStringLiteral("default-src 'self'"));
+  ASSERT_TRUE(Show(Path("site/page.html")));
+  ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 3);
+  EXPECT_EQ(Color(), QStringLiteral("rgb(1, 2, 3)"));
+  // Still another origin's files to the page's scripts.
+  EXPECT_EQ(Eval(QStringLiteral("(function () { try { return document.styleSheets[0].cssRules.length; }"
+                                " catch (e) { return 'refused'; } })()"))
+                .toString(),
+            QStringLiteral("refused"));
+  EXPECT_EQ(Browser->CurrentUrl, Path("site/page.html"));
+}
+
+TEST_F(LocalBrowserPolicyTest, APolicyThatForbidsThemStillRefusesThem) {
+  WriteSite(QStringLiteral("default-src 'self'; style-src 'none'; img-src https:"));
+  ASSERT_TRUE(Show(Path("site/page.html")));
+  ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 0);
+  EXPECT_EQ(Color(), QStringLiteral("rgb(0, 0, 0)"));
+}
+
+}  // namespace
