@@ -24,9 +24,8 @@
 namespace {
 
 // Compares the files themselves, symlinks followed: a link in the folder
-// that points out of it leads out of it.
-// A folder whose name holds bytes that are no UTF-8 has no canonical path
-// from Qt: nothing counts as inside it.
+// that points out of it leads out of it. A folder whose name holds bytes
+// that are no UTF-8 has no canonical path from Qt: nothing is inside it.
 bool IsInside(const QString &path, const QString &folder) {
   if (folder.isEmpty() || NativePath::HasRawBytes(folder))
     return false;
