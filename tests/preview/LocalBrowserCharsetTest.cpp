@@ -93,10 +93,12 @@ TEST_F(LocalBrowserCharsetTest, TheChoiceHoldsForThePageUntilAnotherIsShown) {
 }
 
 TEST_F(LocalBrowserCharsetTest, AFrameIsReadInTheChosenCodeAndStaysAnotherOrigin) {
+  // The frame says what it reads until heard: the page's listener may come
+  // after the frame's load.
   WriteBytes("frame.html",
              "<html><head><meta charset='shift_jis'></head><body><p id='t'>" + Japanese +
-                 "</p><script>parent.postMessage([document.characterSet, "
-                 "document.getElementById('t').textContent], '*')</script></body></html>",
+                 "</p><script>setInterval(() => parent.postMessage([document.characterSet, "
+                 "document.getElementById('t').textContent], '*'), 100)</script></body></html>",
              fcUTF8U);
   WriteText(Path("site/page.html"),
             "<html><head><meta charset='utf-8'></head><body><p id='t'>" + Japanese +

@@ -47,7 +47,8 @@ TEST_F(PreviewFileNamesTest, APageItsSheetPictureAndFrameNamedInAnyBytesShow) {
   WriteNamed(sheet, "@import '" + Link(imported) + "'; #t { color: rgb(1, 2, 3); }");
   WriteNamed(imported, "#t { font-style: italic; }");
   WriteNamed(image, picture);
-  WriteNamed(frame, "<html><body><script>parent.postMessage('framed', '*')</script></body></html>");
+  // Said until heard: the page's listener may come after the frame's load.
+  WriteNamed(frame, "<html><body><script>setInterval(() => parent.postMessage('framed', '*'), 100)</script></body></html>");
   // What the bytes turn into once read as UTF-8: another file, never theirs.
   WriteNamed("b\xef\xbf\xbd.css", "#t { background-color: rgb(4, 5, 6); }");
   WriteNamed("b.css", "#t { text-decoration-line: underline; }");
