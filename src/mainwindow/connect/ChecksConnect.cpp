@@ -155,6 +155,7 @@ void TKestline::ConnectOutline() {
   Outline = std::make_unique<TOutline>(
       OutlinePanel, OutlineSearchButtonEdit, Memo, [this] { return AppInfo->GetActiveFileName(); },
       [this](int index) { return MiniIcons.Icon(index); });
+  TieToDocuments(Outline->Origin, *this);
   MenuHooks.OutlineMode = [this] { return Outline ? Outline->GetMode() : -1; };
   for (const TOutlineButton &button : OutlineButtons) {
     QAction *action = OutlineToolBar->addAction(QString::fromUtf8(button.Caption));
