@@ -207,6 +207,8 @@ bool TSmartEdit::StepOverWrittenBrace() {
 }
 
 // "/" typed after a "*" inside the written comment ends it on the written "*/".
+// The blank written after its "/*" goes with it unless it was typed over:
+// "/*x*/" typed whole stays as typed.
 bool TSmartEdit::CompleteWrittenComment() {
   if (FMarkup.SelectionLength() != 0)
     return false;
@@ -219,7 +221,18 @@ bool TSmartEdit::CompleteWrittenComment() {
     return false;
   if (Window(closer->OpenPosition + 2, caret - 1 - (closer->OpenPosition + 2)).contains(u"*/"_s))
     return false;
+  const int blankAt = closer->OpenPosition + 2;
+  const bool untypedBlank =
+      WrittenClosers.At(DocumentId(), TCloserKind::UntypedCommentBlank, blankAt) &&
+      Window(blankAt, 1) == u" "_s;
   TakeWrittenCssCloser(closer, caret - 1, lineEnd);
+  if (untypedBlank) {
+    const int caretAfter = Caret();
+    FMarkup.SetSelectionStart(blankAt);
+    FMarkup.SetSelectionLength(1);
+    Write(QString());
+    FMarkup.SetSelectionStart(caretAfter - 1);
+  }
   return true;
 }
 

@@ -125,9 +125,9 @@ void TSmartEdit::KeyPress(QChar &key) {
     return;
   }
   // The comment's written blank is the one to type over only as the very
-  // next key.
+  // next key; any other key leaves it untyped.
   const bool onCommentBlank = c == u' ' && StepOverCommentBlank();
-  WrittenClosers.ForgetKind(TCloserKind::CommentBlank);
+  WrittenClosers.ChangeKind(TCloserKind::CommentBlank, TCloserKind::UntypedCommentBlank);
   if (onCommentBlank) {
     key = QChar();
     return;

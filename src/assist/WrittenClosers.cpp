@@ -66,3 +66,9 @@ void TWrittenClosers::Forget(const TWrittenCloser *closer) {
 void TWrittenClosers::ForgetKind(TCloserKind kind) {
   std::erase_if(FClosers, [kind](const TWrittenCloser &kept) { return kept.Kind == kind; });
 }
+
+void TWrittenClosers::ChangeKind(TCloserKind from, TCloserKind to) {
+  for (TWrittenCloser &closer : FClosers)
+    if (closer.Kind == from)
+      closer.Kind = to;
+}

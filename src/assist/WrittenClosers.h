@@ -11,6 +11,9 @@ enum class TCloserKind {
   CssBlock,      // "}" of a rule block written with its "{"
   CssComment,    // "*/" written with its "/*"
   CommentBlank,  // the blank written between "/*" and the caret
+  // That blank once the next key typed was not a blank: the user did not
+  // type it, and it goes when the comment is closed on its written "*/".
+  UntypedCommentBlank,
 };
 
 // A closing text the assistant wrote into a document. It belongs to that
@@ -44,6 +47,7 @@ class TWrittenClosers {
   const TWrittenCloser *NextFrom(const QString &document, TCloserKind kind, int position) const;
   void Forget(const TWrittenCloser *closer);
   void ForgetKind(TCloserKind kind);
+  void ChangeKind(TCloserKind from, TCloserKind to);
   int Count() const { return static_cast<int>(FClosers.size()); }
 
   // Closers left unused are dropped oldest first beyond this many.

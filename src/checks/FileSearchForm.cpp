@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,6 +67,18 @@ void ForEachLineHolding(const QString &text, const QString &keyword, bool matchC
   }
 }
 
+namespace {
+
+// The history completes what is typed only in the letter case typed: the
+// keyword of a case-sensitive search and a folder's name are taken as typed,
+// never turned into an older entry that differs in case.
+void CompleteInTypedCase(QComboBox *box) {
+  if (QCompleter *completer = box->completer())
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+}
+
+}  // namespace
+
 TFileSearchForm::TFileSearchForm(QWidget *owner, TSearchSensor *sensor)
     : QDialog(owner), FSensor(sensor) {
   setObjectName(u"FileSearchForm"_s);
@@ -81,6 +94,7 @@ TFileSearchForm::TFileSearchForm(QWidget *owner, TSearchSensor *sensor)
   SearchWord->setObjectName(u"SearchWord"_s);
   SearchWord->setEditable(true);
   SearchWord->setInsertPolicy(QComboBox::NoInsert);
+  CompleteInTypedCase(SearchWord);
   SearchWord->setMinimumWidth(320);
   form->addRow(u"検索文字(&S):"_s, SearchWord);
   auto *dirRow = new QHBoxLayout();
@@ -88,6 +102,7 @@ TFileSearchForm::TFileSearchForm(QWidget *owner, TSearchSensor *sensor)
   SearchDir->setObjectName(u"SearchDir"_s);
   SearchDir->setEditable(true);
   SearchDir->setInsertPolicy(QComboBox::NoInsert);
+  CompleteInTypedCase(SearchDir);
   SpeedButton1 = new QToolButton(SearchPage);
   SpeedButton1->setObjectName(u"SpeedButton1"_s);
   SpeedButton1->setText(u"参照"_s);

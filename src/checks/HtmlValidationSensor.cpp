@@ -4,6 +4,7 @@
 #include "checks/HtmlValidationDetailForm.h"
 #include "checks/RunGuard.h"
 #include "editor/view/NotePadView.h"
+#include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
@@ -32,79 +33,6 @@ const QStringList &UnpairedPrefixes() {
     return list;
   }();
   return prefixes;
-}
-
-bool IsWhiteSpace(QChar c) {
-  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
-// A name runs to white space, ">" or a "/" after its first letter: "<p
-// class=x>" is p, "<div\nclass=x>" div, "<div/>" div, "</div>" /div.
-QStringView TagName(QStringView text) {
-  for (qsizetype end = 1; end < text.size(); ++end) {
-    const QChar c = text[end];
-    if (IsWhiteSpace(c) || c == u'>' || (c == u'/' && end > 1))
-      return text.mid(1, end - 1);
-  }
-  return QStringView();
-}
-
-// Whether a tag ends in a "/" that closes it as a browser reads it: one after
-// the name, a blank, an attribute without a value or a quoted value. The "/"
-// that ends an unquoted value (<a href=https://example.com/>) is the value's.
-bool EndsSelfClosed(QStringView tag) {
-  if (!tag.endsWith(u"/>"))
-    return false;
-  const qsizetype slash = tag.size() - 2;
-  qsizetype i = 1;
-  while (i < slash && !IsWhiteSpace(tag[i]) && tag[i] != u'/') ++i;
-  while (i < slash) {
-    if (IsWhiteSpace(tag[i]) || tag[i] == u'/') {
-      ++i;
-      continue;
-    }
-    while (i < slash && !IsWhiteSpace(tag[i]) && tag[i] != u'/' && tag[i] != u'=') ++i;
-    qsizetype equals = i;
-    while (equals < slash && IsWhiteSpace(tag[equals])) ++equals;
-    if (equals >= slash || tag[equals] != u'=')
-      continue;
-    i = equals + 1;
-    while (i < slash && IsWhiteSpace(tag[i])) ++i;
-    if (i < slash && (tag[i] == u'"' || tag[i] == u'\'')) {
-      const qsizetype close = tag.indexOf(tag[i], i + 1);
-      if (close < 0 || close >= slash)
-        return false;
-      i = close + 1;
-      continue;
-    }
-    while (i <= slash && !IsWhiteSpace(tag[i])) ++i;
-    if (i > slash)
-      return false;
-  }
-  return true;
-}
-
-// The elements that never take an end tag; the prefix test below misses some
-// of them (<source>, <wbr>).
-bool IsVoidName(QStringView name) {
-  static const QStringList names = {u"area"_s, u"base"_s,  u"br"_s,     u"col"_s,    u"embed"_s,
-                                    u"hr"_s,   u"img"_s,   u"input"_s,  u"keygen"_s, u"link"_s,
-                                    u"meta"_s, u"param"_s, u"source"_s, u"track"_s,  u"wbr"_s};
-  return names.contains(name);
-}
-
-// A document that opens with an XML declaration is XML, whose elements all
-// close by their own "/>" (the pages XSLT writes: <a name="x"/>, <p/>).
-bool IsXmlDocument(QStringView text) {
-  qsizetype at = 0;
-  while (at < text.size() && (IsWhiteSpace(text[at]) || text[at] == QChar(0xFEFF))) ++at;
-  return text.mid(at).startsWith(u"<?xml");
-}
-
-// In HTML, SVG and MathML elements, and only they, may be closed by their own
-// "/>".
-bool IsForeignRoot(QStringView name) {
-  return name == u"svg"_s || name == u"math"_s;
 }
 
 // The line (from 1) of each tag, counted forward as the positions grow.
@@ -298,12 +226,12 @@ void THtmlValidationSensor::Analyse() {
     pulse();
   }
 
-  // 2. Comments, elements without an end tag and self-closed foreign
-  // elements need no pairing. A "/>" closes nothing else: <div/> stays open.
+  // 2. Comments, declarations, elements without an end tag and self-closed
+  // foreign elements need no pairing. A "/>" closes nothing else: <div/>
+  // stays open.
   TResultList named;
   named.reserve(tags.size());
-  int foreignDepth = 0;
-  const bool xml = IsXmlDocument(text);
+  TEmptyElements emptyElements(text);
   for (TValidationSensorObject &entry : tags) {
     const QStringView s = entry.SubjectTag.TextView();
     if (s.startsWith(u"<!--"_s))
@@ -311,15 +239,9 @@ void THtmlValidationSensor::Analyse() {
     if (std::any_of(UnpairedPrefixes().begin(), UnpairedPrefixes().end(),
                     [&](const QString &prefix) { return s.startsWith(prefix); }))
       continue;
-    const QStringView name = TagName(s);
-    const bool selfClosed = EndsSelfClosed(s);
-    if (IsForeignRoot(name) && !selfClosed)
-      ++foreignDepth;
-    else if (name.startsWith(u'/') && IsForeignRoot(name.mid(1)) && foreignDepth > 0)
-      --foreignDepth;
-    if (IsVoidName(name) || (selfClosed && (xml || foreignDepth > 0 || IsForeignRoot(name))))
+    if (emptyElements.OpensNothing(s))
       continue;
-    entry.SubjectTag.SetName(name);
+    entry.SubjectTag.SetName(ElementNameOfTag(s));
     named.push_back(std::move(entry));
     pulse();
   }

@@ -2,8 +2,10 @@
 
 #include "checks/CheckSettings.h"
 #include "editor/view/NotePadView.h"
+#include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
 #include "platform/CaseMapping.h"
+#include "platform/MessageBox.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -80,6 +82,7 @@ const TOutline::TNodeInfo *TOutline::InfoOf(const QTreeWidgetItem *node) {
 void TOutline::Clear() {
   FTree->clear();
   FTokens.clear();
+  FOpensNothing.clear();
   FSelectors.clear();
   FTokenNodes.clear();
   FSelectorNodes.clear();
@@ -104,9 +107,11 @@ void TOutline::Build(int mode) {
   FTree->setUpdatesEnabled(false);
   Clear();
   const QString path = FActiveFileName ? FActiveFileName() : QString();
+  Origin.Forget();
   if (!path.isEmpty() && QFileInfo(path).isFile() && mode >= 0 && mode <= 5) {
     FMode = mode;
     const QString text = FEditor->Text();
+    Origin.Take(text);
     switch (mode) {
       case 0: BuildFunctions(text, path); break;
       case 1: BuildHtmlStructure(text); break;
@@ -165,6 +170,13 @@ void TOutline::BuildHtmlStructure(const QString &text) {
   THtmlMethod::ScanTags(text, FTokens, true);
   THtmlMethod::FilterTagList(FTokens, true, false, false, false);
   FTokenNodes.assign(FTokens.size(), nullptr);
+  // The structure check's reading of which tags open nothing: the tree nests
+  // as the check pairs.
+  FOpensNothing.assign(FTokens.size(), false);
+  TEmptyElements emptyElements(text);
+  for (size_t i = 0; i < FTokens.size(); ++i)
+    FOpensNothing[i] =
+        FTokens[i].Kind == ttTag && emptyElements.OpensNothing(FTokens[i].TextView());
   AddTagNodes(nullptr, 0);
 }
 
@@ -181,7 +193,7 @@ int TOutline::AddTagNodes(QTreeWidgetItem *parent, int start) {
     }
     if (token.NameView().startsWith(u'/'))
       return i;
-    if (THtmlMethod::IsVoidElement(token.NameView())) {
+    if (FOpensNothing[i]) {
       FTokenNodes[i] =
           AddNode(parent, token.Text(), GetTagImage(token, 58), TokenRecord(i, token.Text(), 1));
       continue;
@@ -221,7 +233,7 @@ int TOutline::SkipChildren(QTreeWidgetItem *node, int start) {
       if (depth == 0)
         return i;
       --depth;
-    } else if (THtmlMethod::IsVoidElement(token.NameView())) {
+    } else if (FOpensNothing[i]) {
       addPlaceholder();
     } else {
       if (depth == 0)
@@ -270,7 +282,15 @@ void TOutline::TreeMouseDown(QTreeWidgetItem *node) {
     return;
   if (!info || info->Position < 0 || info->Kind == 0 || info->Kind == 5)
     return;
-  FEditor->Select(info->Position, info->Length);
+  int position = info->Position;
+  const int length = info->Length;
+  // The node's document is made active first, and its place there is
+  // followed through the edits since the build.
+  if (!Origin.Activate() || !Origin.Follow(FEditor->Text(), position, length)) {
+    MessageBox(FTree->window(), ChangedResultText, u"KEST LINE"_s, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  FEditor->Select(position, length);
   FEditor->ScrollToCaret();
 }
 

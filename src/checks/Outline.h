@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checks/ResultOrigin.h"
 #include "markup/SelectorNameItem.h"
 #include "markup/TagData.h"
 
@@ -17,8 +18,9 @@ class TNotePad;
 
 // The outline of the active document on the side panel: its tag structure,
 // the selectors of its style rules, its comments or its script functions,
-// one view at a time. A click on a node selects its text in the editor; the
-// filter box turns the tree into a flat list of the matching items.
+// one view at a time. A click on a node selects its text in the document the
+// view was built from; the filter box turns the tree into a flat list of the
+// matching items.
 class TOutline {
  public:
   // The record of every node.
@@ -58,6 +60,8 @@ class TOutline {
 
   bool OutlinePickText = false;
   bool OutlineAssociateWithEditor = true;
+  // The document the view was built from: a node acts on it alone.
+  TResultOrigin Origin;
 
  private:
   void Clear();
@@ -87,6 +91,8 @@ class TOutline {
   std::function<QString()> FActiveFileName;
   std::function<QIcon(int)> FImage;
   TTagList FTokens;
+  // Per token of the HTML structure: a tag that opens no element.
+  std::vector<bool> FOpensNothing;
   std::vector<TSelectorNameItem> FSelectors;
   // The node made for each token and selector row; null while none.
   std::vector<QTreeWidgetItem *> FTokenNodes;

@@ -64,6 +64,8 @@ bool TRunGuard::eventFilter(QObject *watched, QEvent *event) {
   if (type == QEvent::ShortcutOverride &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
     return false;
+  if (type == QEvent::Shortcut && OnCommand)
+    OnCommand(watched);
   event->ignore();
   return true;
 }

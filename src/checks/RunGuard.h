@@ -20,6 +20,9 @@ class TRunGuard : public QObject {
   TRunGuard &operator=(const TRunGuard &) = delete;
 
   std::function<void()> OnEscape;
+  // A command whose shortcut is pressed meanwhile does not run: it is handed
+  // here, so that the operation may do it once it ends.
+  std::function<void(QObject *command)> OnCommand;
 
   void ProcessMessages();
   // True while any guard is active in this process.

@@ -136,8 +136,33 @@ void TSearch::ReplaceSelection() {
 int TSearch::AskConfirm() {
   // The question waits for the user while the window's events run.
   const uint64_t textBefore = FEditor->EditCount();
-  const int answer = ConfirmAnswer();
+  const int answer = ConfirmWithMatchInView();
   return StopIfTextChangedElsewhere(textBefore) ? int(caEnd) : answer;
+}
+
+// The user answers for the match on screen: a run's hold on the view is let
+// go before the question, so that the view scrolls to the selected match and
+// follows the editor while the question waits, and taken again for the rest
+// of the run.
+int TSearch::ConfirmWithMatchInView() {
+  const bool held = FViewHeld;
+  if (held)
+    ReleaseRunView();
+  FEditor->ScrollToCaret();
+  const int answer = ConfirmAnswer();
+  if (held)
+    HoldRunView();
+  return answer;
+}
+
+void TSearch::HoldRunView() {
+  FEditor->HoldView();
+  FViewHeld = true;
+}
+
+void TSearch::ReleaseRunView() {
+  FViewHeld = false;
+  FEditor->ReleaseView();
 }
 
 int TSearch::ConfirmAnswer() {
@@ -294,9 +319,26 @@ void TSearch::LetMessagesRun() {
   } else {
     TRunGuard guard;
     guard.OnEscape = [this] { FOptions->Cancel = true; };
+    guard.OnCommand = [this](QObject *command) { KeepCommandForAfterRun(command); };
     guard.ProcessMessages();
   }
   StopIfTextChangedElsewhere(textBefore);
+}
+
+void TSearch::KeepCommandForAfterRun(QObject *command) {
+  auto *action = qobject_cast<QAction *>(command);
+  if (!action || !CommandAfterRun || !CommandAfterRun(action))
+    return;
+  // Pressed twice, a save is still done once.
+  if (std::find(FCommandsAfterRun.begin(), FCommandsAfterRun.end(), action) ==
+      FCommandsAfterRun.end())
+    FCommandsAfterRun.emplace_back(action);
+}
+
+void TSearch::RunCommandsAfterRun() {
+  for (const QPointer<QAction> &action : std::exchange(FCommandsAfterRun, {}))
+    if (action)
+      action->trigger();
 }
 
 // Events run inside a run may hand the editor another document (a file
@@ -346,7 +388,7 @@ void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
   options.Busy = true;
   options.Replacing = true;
   FStoppedByOtherChange = false;
-  FEditor->HoldView();
+  HoldRunView();
   bool found = false;
   do {
     LetMessagesRun();
@@ -362,8 +404,9 @@ void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
   options.Replacing = false;
   options.Busy = false;
   // With the run over, the view and the panels follow its last state.
-  FEditor->ReleaseView();
+  ReleaseRunView();
   ReportReplaceCount();
+  RunCommandsAfterRun();
 }
 
 void TSearch::FindNext() {
@@ -382,19 +425,20 @@ void TSearch::FindNext() {
     options.Cancel = false;
     options.Replacing = true;
     FStoppedByOtherChange = false;
-    FEditor->HoldView();
+    HoldRunView();
     bool found = false;
     do {
       LetMessagesRun();
       found = !options.Cancel && FindAndReplaceOnce();
     } while (found && options.ReplaceAll);
     options.Replacing = false;
-    FEditor->ReleaseView();
+    ReleaseRunView();
     ReportReplaceCount();
   } else {
     FindAndReplaceOnce();
   }
   options.Busy = false;
+  RunCommandsAfterRun();
 }
 
 void TSearch::FindToTop() {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QObject;
 class QWidget;
 class TNotePad;
 
@@ -80,6 +84,10 @@ class TSearch {
   // Lets pending window events run between the steps of a replace run.
   // Unset, a run guard lets only Escape through, which cancels the run.
   std::function<void()> ProcessMessages;
+  // Whether a command asked by its shortcut while a replace run lets the
+  // window's events run is done once the run ends (a save); any other is
+  // dropped with the rest of the input.
+  std::function<bool(const QObject *command)> CommandAfterRun;
 
   // The steps of a search, public for their tests. The region is the part
   // of the text searched: its start is 1-based; `Caret` is the 0-based caret
@@ -101,9 +109,14 @@ class TSearch {
   void CollapseSelectionForRun();
   void RunReplaceLoop(bool fromDialog);
   void LetMessagesRun();
+  void KeepCommandForAfterRun(QObject *command);
+  void RunCommandsAfterRun();
   bool StopIfTextChangedElsewhere(uint64_t textBefore);
   int AskConfirm();
+  int ConfirmWithMatchInView();
   int ConfirmAnswer();
+  void HoldRunView();
+  void ReleaseRunView();
   void ReplaceSelection();
 
   TNotePad *FEditor;
@@ -113,4 +126,9 @@ class TSearch {
   QElapsedTimer FMessagesClock;
   // The run was stopped because the text changed under it, not by the user.
   bool FStoppedByOtherChange = false;
+  // A run holds the editor's view, so that it follows the text once a turn
+  // of the window's events rather than after every replacement.
+  bool FViewHeld = false;
+  // The commands asked during the run that are done after it, in order.
+  std::vector<QPointer<QAction>> FCommandsAfterRun;
 };

@@ -1,3 +1,4 @@
+#include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
 #include "markup/MarkupText.h"
@@ -73,16 +74,6 @@ bool IsVerbatimElement(QStringView name) {
   return KlText::SameLowered(name, u"pre") || KlText::SameLowered(name, u"textarea");
 }
 
-// Elements without content in today's HTML that the library's older list of
-// void elements does not hold: left open, each would deepen the rest of the
-// page by a level.
-bool IsLaterVoidElement(QStringView name) {
-  for (const char16_t *entry : {u"wbr", u"source", u"track", u"keygen"})
-    if (KlText::SameLowered(name, QStringView(entry)))
-      return true;
-  return false;
-}
-
 // Written as "<name .../>": an element closed where it starts, as the
 // shapes of inline SVG and XHTML pages are.
 bool IsSelfClosed(QStringView tag) {
@@ -93,7 +84,9 @@ bool IsSelfClosed(QStringView tag) {
 // ">" (which has no name).
 bool OpensNothing(const TLayoutToken &token) {
   const QStringView name = token.Name();
-  return name.isEmpty() || THtmlMethod::IsVoidElement(name) || IsLaterVoidElement(name) ||
+  // The library's older list of void elements lacks some of today's (<wbr>,
+  // <source>): left open, each would deepen the rest of the page by a level.
+  return name.isEmpty() || THtmlMethod::IsVoidElement(name) || IsEmptyElementName(name) ||
          IsSelfClosed(token.Text);
 }
 

@@ -121,6 +121,19 @@ TEST(SmartEditKeys, AutomaticClosing) {
   }
 }
 
+// A comment typed whole ends on the "*/" written with its "/*", and the
+// blank written after the "/*" stays only where a blank was typed there.
+TEST(SmartEditKeys, CommentTypedWholeStaysAsTyped) {
+  for (const char *typed : {"/*x*/", "/* x */", "/*x */", "/**/", "/* */", "/*a\n*/"}) {
+    TAssistFixture f;
+    f.Make();
+    Hook(f);
+    f.SetText("|");
+    TypeText(f, QString::fromUtf8(typed));
+    EXPECT_EQ(f.TextWithCaret(), QString::fromUtf8(typed) + u'|') << typed;
+  }
+}
+
 TEST(SmartEditKeys, CommentBannerOnEnter) {
   TAssistFixture f;
   f.Make();

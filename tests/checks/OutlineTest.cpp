@@ -1,4 +1,7 @@
 #include "../common/TestSupport.h"
+#include "ListRows.h"
+#include "TwoDocuments.h"
+#include "checks/HtmlValidationSensor.h"
 #include "checks/Outline.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
@@ -8,6 +11,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -31,6 +36,23 @@ struct OutlineFixture {
     return captions;
   }
   QTreeWidgetItem *Top(int i) const { return Outline->Tree()->topLevelItem(i); }
+  // The whole tree, every node expanded: captions with their children in
+  // brackets, line breaks shown as "⏎".
+  QString Nested(QTreeWidgetItem *node = nullptr) const {
+    QStringList parts;
+    const int count = node ? node->childCount() : Outline->Tree()->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+      QTreeWidgetItem *child = node ? node->child(i) : Top(i);
+      QString part = child->text(0).replace(u'\n', u"⏎"_s);
+      // Only a node with children shows an expand button.
+      if (child->childCount() > 0) {
+        child->setExpanded(true);
+        part += u'(' + Nested(child) + u')';
+      }
+      parts << part;
+    }
+    return parts.join(u' ');
+  }
 
   KlTest::TempDataFolder Data;
   QString Path;
@@ -119,4 +141,79 @@ TEST(Outline, SelectorsCommentsAndUnsavedDocuments) {
   outline.Build(1);
   EXPECT_EQ(outline.Tree()->topLevelItemCount(), 0);
   EXPECT_EQ(outline.GetMode(), 4);
+}
+
+// Clicked while another page is active, a node selects its tag in its own
+// page, made active first and followed through the edits since the build.
+// A node whose tag was changed, or whose page is closed, says so and leaves
+// the active page as it was.
+TEST(Outline, NodeActsOnItsOwnPageOrSaysItIsStale) {
+  OutlineFixture f;
+  TOutline &outline = f.Make();
+  TwoDocuments tabs(f.Editor, outline.Origin);
+  tabs.Show("a", "<p>one</p><div>two</div>");
+  outline.Refresh();
+  ASSERT_EQ(f.Children(nullptr), (QStringList{"<p>", "<div>"}));
+  f.Editor.Select(0, 0);
+  f.Editor.SetSelectedText("moved ");
+  tabs.Show("b", "the following text");
+  emit outline.Tree()->itemPressed(f.Top(1), 0);
+  EXPECT_EQ(tabs.Active, "a");
+  EXPECT_EQ(f.Editor.SelectionStart(), 16);
+  EXPECT_EQ(f.Editor.SelectedText(), "<div>");
+
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  f.Editor.Select(7, 1);
+  f.Editor.SetSelectedText("P");
+  tabs.Show("b", tabs.Held.take("b"));
+  f.Editor.Select(4, 3);
+  emit outline.Tree()->itemPressed(f.Top(0), 0);
+  EXPECT_EQ(tabs.Active, "a");
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+
+  tabs.Show("b", tabs.Held.take("b"));
+  tabs.Held.remove("a");
+  f.Editor.Select(4, 3);
+  emit outline.Tree()->itemPressed(f.Top(1), 0);
+  EXPECT_EQ(tabs.Active, "b");
+  EXPECT_EQ(f.Editor.SelectedText(), "fol");
+  EXPECT_EQ(boxes.Requests().size(), 2u);
+}
+
+// The outline nests a page as the structure check pairs it: elements that
+// never take an end tag, names that a line break ends, self-closed SVG
+// shapes and an XML page's "/>" open nothing, and the check finds each page
+// sound.
+TEST(Outline, NestsAsTheStructureCheckPairs) {
+  struct Case {
+    const char *Page;
+    const char *Tree;
+  } cases[] = {
+      {"<h1>Struct <wbr>Vec</h1><p>x</p>", "<h1>(<wbr>) <p>"},
+      {"<video><source src=a.webm><track src=t.vtt></video><p>x</p>",
+       "<video>(<source src=a.webm> <track src=t.vtt>) <p>"},
+      {"<html><head><META\nNAME=\"a\" CONTENT=\"b\"><title>t</title></head>"
+       "<body><p>x</p></body></html>",
+       "<html>(<head>(<meta⏎name=\"a\" content=\"b\"> <title>) <body>(<p>))"},
+      {"<p>a<br/>b<img src=x.png/></p><p>c</p>", "<p>(<br/> <img src=x.png/>) <p>"},
+      {"<svg><path d=\"M0\"/><circle r=\"2\"/></svg><p>x</p>",
+       "<svg>(<path d=\"m0\"/> <circle r=\"2\"/>) <p>"},
+      {"<?xml version=\"1.0\"?>\n<html><body><a name=\"x\"/><p>y</p></body></html>",
+       "<?xml version=\"1.0\"?> <html>(<body>(<a name=\"x\"/> <p>))"},
+  };
+  OutlineFixture f;
+  TOutline &outline = f.Make();
+  TNotePad checked;
+  QTreeWidget rows;
+  THtmlValidationSensor check(&checked, &rows);
+  check.ProcessMessages = [] {};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Page);
+    f.Editor.SetText(QString::fromUtf8(c.Page));
+    outline.Refresh();
+    EXPECT_EQ(f.Nested().toStdString(), c.Tree);
+    checked.SetText(QString::fromUtf8(c.Page));
+    check.Run();
+    EXPECT_EQ(ListRows(rows), "エラーは見つかりませんでした。 | 0");
+  }
 }

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -168,6 +170,30 @@ TEST(FileSearch, SearchesTheFolderAndSkipsWhatItCannotRead) {
   QStringList words;
   Settings().ReadIniList("Kestline.ini", "FileSearchSearchWords", words);
   EXPECT_EQ(words, QStringList{"needle"});
+}
+
+// Typed over an entry of the history that differs only in case, the keyword
+// stays as typed, and a case-sensitive search runs for it.
+TEST(FileSearch, TheHistoryKeepsTheTypedCase) {
+  SensorFixture f;
+  const QDir folder(f.Data.FilePath("site"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  WriteFile(folder.filePath("a.txt"), "Iterator\niterator\n");
+  QStringList history{"Iterator"};
+  Settings().WriteIniList("Kestline.ini", "FileSearchSearchWords", history, 30);
+  Settings().WriteIniInteger("Kestline.ini", "FILESEARCH", "MatchCase", 1);
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.CurrentFolder = [&] { return folder.path(); };
+  QString typed;
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.SearchWord->setEditText(QString());
+    QTest::keyClicks(form.SearchWord->lineEdit(), "iterator");
+    typed = form.SearchWord->currentText();
+    form.Next->click();
+    form.Next->click();
+  });
+  EXPECT_EQ(typed, "iterator");
+  EXPECT_EQ(f.Rows(), ("iterator | a.txt | iterator | 2 | " + folder.path()).toStdString());
 }
 
 TEST(FileSearch, WithinTabsReadsTheEditorAndSnapshots) {

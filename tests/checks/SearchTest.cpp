@@ -5,10 +5,14 @@
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcutEvent>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +386,105 @@ TEST(Search, ARunStopsWhenTheEditorGetsAnotherTextWhileEventsRun) {
     EXPECT_TRUE(boxes.Requests()[0].Text.contains(u"中断までに 1 個の置換"_s));
     EXPECT_FALSE(f.Search.Options().Busy);
   }
+}
+
+namespace {
+
+// 300 numbered lines with "key" on lines 120, 200 and 280 (from 0).
+QString LinesWithKeys() {
+  QString text;
+  for (int line = 0; line < 300; ++line)
+    text += (line == 120 || line == 200 || line == 280 ? u"key "_s : u"line "_s) +
+            QString::number(line) + u'\n';
+  return text;
+}
+
+int LineOf(const TNotePad &editor, int position) {
+  return int(editor.Text().left(position).count(u'\n'));
+}
+
+// Where the selection stood in the view when a question was asked.
+struct TAskedView {
+  int Line = -1;
+  int First = -1;
+  int Last = -1;
+  bool FollowedMeanwhile = false;
+};
+
+}  // namespace
+
+// Each question is asked with its match selected and on screen: the first
+// match, the one after "replace and next", and the one a repeat finds after
+// a run ended by "replace all". While the question waits, the view follows
+// the editor at once: a scroll asked meanwhile is shown.
+TEST(Search, EachQuestionShowsItsMatchInView) {
+  KlTest::TempDataFolder data;
+  SearchFixture f(LinesWithKeys());
+  f.Editor.resize(600, 200);
+  f.Editor.show();
+  std::vector<TAskedView> asked;
+  std::deque<int> answers = {caReplaceAndNext, caReplaceAll, caReplaceAndNext};
+  f.Search.ConfirmReplace = [&](bool) {
+    TAskedView view;
+    const int start = f.Editor.SelectionStart();
+    const int length = f.Editor.SelectionLength();
+    view.Line = f.Editor.SelectedText() == u"key"_s ? LineOf(f.Editor, start) : -1;
+    view.First = f.Editor.FirstVisibleLine();
+    view.Last = view.First + f.Editor.VisibleLineCount() - 1;
+    f.Editor.Select(0, 0);
+    f.Editor.ScrollToCaret();
+    view.FollowedMeanwhile = f.Editor.FirstVisibleLine() == 0;
+    f.Editor.Select(start, length);
+    f.Editor.ScrollToCaret();
+    asked.push_back(view);
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  };
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  f.SetCaret(int(f.Editor.Text().indexOf(u"line 150"_s)));
+  WithSearchForm([&] { f.Search.ShowReplaceDialog(u"key"_s, u"KEY"_s); },
+                 [](TSearchForm &) {}, "GoDown");
+  f.SetCaret(0);
+  f.Search.FindNext();
+  ASSERT_EQ(asked.size(), 3u);
+  const int lines[] = {200, 280, 120};
+  for (size_t i = 0; i < asked.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(asked[i].Line, lines[i]);
+    EXPECT_LE(asked[i].First, asked[i].Line);
+    EXPECT_GE(asked[i].Last, asked[i].Line);
+    EXPECT_TRUE(asked[i].FollowedMeanwhile);
+  }
+  EXPECT_EQ(f.Editor.Text().count(u"KEY"_s), 3);
+}
+
+// A save pressed while a replace run lets the window's events run is done
+// once the run is over, on the text it leaves, and once however often it
+// was pressed; another command's shortcut is dropped with the rest of the
+// input.
+TEST(Search, ASaveAskedDuringARunIsDoneAfterIt) {
+  SearchFixture f(u"a "_s.repeated(50));
+  f.Search.ProcessMessages = nullptr;
+  QAction save;
+  QAction other;
+  QStringList savedTexts;
+  bool savedDuringTheRun = false;
+  int otherRuns = 0;
+  QObject::connect(&save, &QAction::triggered, [&] {
+    savedTexts << f.Editor.Text();
+    savedDuringTheRun = savedDuringTheRun || f.Search.Options().Busy;
+  });
+  QObject::connect(&other, &QAction::triggered, [&] { ++otherRuns; });
+  f.Search.CommandAfterRun = [&](const QObject *command) { return command == &save; };
+  for (QAction *action : {&save, &other, &save})
+    QCoreApplication::postEvent(action, new QShortcutEvent(QKeySequence(u"Ctrl+S"_s), 0));
+  f.PrepareReplace(u"a"_s, u"b"_s);
+  f.Answers = {caReplaceAll};
+  f.Search.FindNext();
+  EXPECT_EQ(savedTexts, QStringList{u"b "_s.repeated(50)});
+  EXPECT_FALSE(savedDuringTheRun);
+  EXPECT_EQ(otherRuns, 0);
 }
 
 TEST(Search, ReplaceAllIsOfferedOnlyUntilChosen) {

@@ -92,6 +92,10 @@ void TieToDocuments(TResultOrigin &origin, TKestline &window) {
 void TKestline::ConnectChecks() {
   Search = std::make_unique<TSearch>(this, Memo);
   Search->WordAtCaret = [this] { return GetWordAtCaret(Memo); };
+  // A save pressed during a replace run is done on the text the run leaves.
+  Search->CommandAfterRun = [](const QObject *command) {
+    return command->objectName() == u"AddSave"_s || command->objectName() == u"SaveAll"_s;
+  };
   MenuHooks.LastSearchText = [this] { return Search ? Search->Options().SearchText : QString(); };
 
   HtmlValidationSensor = std::make_unique<THtmlValidationSensor>(Memo, ValidatorListView);
@@ -155,6 +159,7 @@ void TKestline::ConnectOutline() {
   Outline = std::make_unique<TOutline>(
       OutlinePanel, OutlineSearchButtonEdit, Memo, [this] { return AppInfo->GetActiveFileName(); },
       [this](int index) { return MiniIcons.Icon(index); });
+  TieToDocuments(Outline->Origin, *this);
   MenuHooks.OutlineMode = [this] { return Outline ? Outline->GetMode() : -1; };
   for (const TOutlineButton &button : OutlineButtons) {
     QAction *action = OutlineToolBar->addAction(QString::fromUtf8(button.Caption));

@@ -288,7 +288,7 @@ TEST_F(AssistKeySequencesTest, CssClosedByHandIsSavedAsTyped) {
       {"comment, quick", "style.css", "p {\n    color: red;|\n}\n", "[fast] /* x */",
        "p {\n    color: red; /* x */\n}\n"},
       {"comment with no blanks", "style.css", "p {\n    color: red;|\n}\n", " /*x*/",
-       "p {\n    color: red; /* x*/\n}\n"},
+       "p {\n    color: red; /*x*/\n}\n"},
       // A block typed inside the written one closes itself first.
       {"inner block", "style.css", "|\n", "@media print {[Enter]p {}[Enter]}",
        "@media print {\n    p {}\n}\n"},
