@@ -149,7 +149,7 @@ TEST(UserWalk, SaveDialogLeavesTheOverwriteQuestionToTheEditorAndKeepsTheNamesBy
                                           auto *dialog = static_cast<QFileDialog *>(modal);
                                           asksItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
                                           dialog->selectFile(NativePath::Shown(raw));
-                                          dialog->accept();
+                                          static_cast<QDialog *>(dialog)->accept();  // the dialog's own accept is protected
                                         });
   ASSERT_TRUE(acted);
   EXPECT_FALSE(asksItself);
