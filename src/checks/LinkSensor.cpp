@@ -6,6 +6,7 @@
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ bool IsLocalPath(const QString &value) {
          !upper.contains(u"TEL:"_s);
 }
 
-bool Exists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
+bool Exists(const QString &path) { return !path.isEmpty() && NativePath::Exists(NativePath::LinkTarget(path)); }
 
 QColor Window() { return QApplication::palette().color(QPalette::Base); }
 
@@ -378,7 +379,7 @@ void TLinkSensor::Classify(TLinkItemInfo item, std::vector<QString> &anchors) {
       AddItem(status, item);
   };
   const auto hasAnchor = [&](const QString &file, const QString &anchor) {
-    CollectAnchors(file, anchors);
+    CollectAnchors(NativePath::LinkTarget(file), anchors);
     return THtmlMethod::IndexOfText(anchors, anchor, false) > 0;
   };
   if (item.Value.isEmpty()) {
@@ -400,7 +401,7 @@ void TLinkSensor::Classify(TLinkItemInfo item, std::vector<QString> &anchors) {
       const qsizetype hash = item.ProcessedValue.lastIndexOf(u'#');
       const QString file = item.ProcessedValue.left(hash);
       const QString anchor = item.ProcessedValue.mid(hash);
-      if (!QFileInfo(file).isFile()) {
+      if (!NativePath::Stat(NativePath::LinkTarget(file)).IsFile) {
         add(2, VisibleNoFile);
       } else if (anchor == u"#"_s) {
         add(5, VisibleNormal);

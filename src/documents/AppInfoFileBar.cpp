@@ -4,6 +4,7 @@
 #include "documents/TAppInfo.h"
 
 #include "documents/TFileBar.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -153,9 +154,9 @@ void TAppInfo::FillClosedFilesMenu(QMenu *menu) {
   }
   for (size_t i = 0; i < ClosedFiles.size(); ++i) {
     const QString path = ClosedFiles[i];
-    QAction *action = menu->addAction(u"&"_qs + QString::number(i) + u"　"_qs + path);
-    action->setToolTip(path);
-    action->setEnabled(!path.isEmpty() && QFileInfo::exists(path));
+    QAction *action = menu->addAction(u"&"_qs + QString::number(i) + u"　"_qs + NativePath::Shown(path));
+    action->setToolTip(NativePath::Shown(path));
+    action->setEnabled(!path.isEmpty() && NativePath::Exists(path));
     QObject::connect(action, &QAction::triggered, menu,
                      [this, path] { OpenFile(path, omOpenOrActivate, 0, true); });
   }

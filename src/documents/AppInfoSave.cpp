@@ -52,11 +52,17 @@ QString FreeKeptCopyPath(const QString &safetyCopy) {
 
 // The failure message; when the save had made a safety copy (it was writing
 // the file in place), it also names where the old text is.
-QString SaveFailedMessage(const QString &safetyCopy, const QDateTime &saveStarted) {
+// The box of a failed save: the reason the log gives, on one line, and the
+// copy of the old text when the save made one.
+QString SaveFailedMessage(const QString &reason, const QString &safetyCopy, const QDateTime &saveStarted) {
+  QString message = SaveFailedText;
+  const QString oneLine = reason.simplified();
+  if (!oneLine.isEmpty())
+    message += u"\r\n理由: "_qs + oneLine;
   const QFileInfo copy(safetyCopy);
-  if (!copy.isFile() || copy.lastModified() < saveStarted)
-    return SaveFailedText;
-  return SaveFailedText + u"\r\n元の内容の控え: "_qs + NativePath::Shown(safetyCopy);
+  if (copy.isFile() && copy.lastModified() >= saveStarted && !oneLine.contains(NativePath::Shown(safetyCopy)))
+    message += u"\r\n元の内容の控え: "_qs + NativePath::Shown(safetyCopy);
+  return message;
 }
 
 }  // namespace
@@ -214,12 +220,8 @@ bool TAppInfo::MayWriteOver(TTabItem *tab, const QString &path) {
   return true;
 }
 
-void TAppInfo::ReloadFromDisk(TTabItem *tab) {
-  tab->Modified = false;
-  if (tab == GetActiveTab())
-    FHost.Memo()->SetModified(false);
-  ReopenFile(tab->FullPath, 0);
-}
+// The user chose to drop the edits: nothing more is asked.
+void TAppInfo::ReloadFromDisk(TTabItem *tab) { ReloadTab(tab, 0); }
 
 bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &text) {
   if (!MayWriteOver(tab, path))
@@ -236,7 +238,7 @@ bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &tex
       RememberDiskState(tab, path);
     // The reason is in the log; a cancelled save is no failure.
     if (!FUnattended && !FileControl->LastSaveCancelled())
-      Warn(SaveFailedMessage(SafetyCopyPath(TempFolder, path), started));
+      Warn(SaveFailedMessage(FileControl->LastSaveReason(), SafetyCopyPath(TempFolder, path), started));
     return false;
   }
   tab->SaveCode = written;
@@ -264,7 +266,7 @@ QString TAppInfo::KeepSafetyCopy(const QString &path) {
   const QString copy = SafetyCopyPath(TempFolder, path);
   const auto refuse = [&] {
     Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs,
-        u"元のファイルに直接書き込む前の控えを作れなかったため保存しませんでした。"_qs);
+        TFileControl::NoSafetyCopyText());
     return QString();
   };
   if (!SetAsideUnfinishedCopy(path, copy))
@@ -342,7 +344,7 @@ bool TAppInfo::TrimForSave(TTabItem *tab, QString &text) {
 // Asks before a file that exists is overwritten; `other` is another tab that
 // shows it. True: go on.
 bool TAppInfo::ConfirmOverwrite(const QString &path, TTabItem *other) {
-  const QString name = QFileInfo(path).fileName();
+  const QString name = NativePath::Shown(QFileInfo(path).fileName());
   if (other) {
     SetButtonMarked(other, true);
     const int answer =
@@ -405,7 +407,7 @@ bool TAppInfo::QuerySaveTab(TTabItem *tab) {
           other = nullptr;
         if (RefuseNonFile(chosen)) {
           result = false;
-        } else if (!QFileInfo::exists(chosen) || (GetActiveFileName() == chosen && !other) ||
+        } else if (!NativePath::Exists(chosen) || (GetActiveFileName() == chosen && !other) ||
             ConfirmOverwrite(chosen, other)) {
           result = WriteTabTo(tab, chosen, text);
           if (result)
@@ -537,7 +539,7 @@ void TAppInfo::TellDeclaredCharset(TTabItem *tab) {
 QString TAppInfo::ProposedUntitledName() const {
   const QDir folder(CurrentFolder);
   QString name = u"newfile."_qs + DefaultExt;
-  for (int n = 1; QFileInfo::exists(folder.filePath(name)); ++n)
+  for (int n = 1; NativePath::Exists(folder.filePath(name)); ++n)
     name = u"newfile(%1).%2"_qs.arg(n).arg(DefaultExt);
   return name;
 }
@@ -668,22 +670,40 @@ void TAppInfo::AutoSave() {
 
 void TAppInfo::ReopenFile(const QString &path, int code) {
   TTabItem *tab = FindTabByPath(path);
-  if (!QFileInfo::exists(path) || !tab || !QuerySaveTab(tab))
+  if (!tab || !MayReload(path) || !QuerySaveTab(tab))
     return;
+  ReloadTab(tab, code);
+}
+
+// The file can be read again; when not, the user is told why and the tab
+// keeps its text and its modified mark, so that nothing closes it unasked.
+bool TAppInfo::MayReload(const QString &path) {
+  if (!NativePath::Exists(path)) {
+    Warn(u"ファイル "_qs + NativePath::Shown(QFileInfo(path).fileName()) +
+         u" が見つからないため、読み込み直せませんでした。"_qs);
+    return false;
+  }
+  return CanOpenAsText(path);
+}
+
+bool TAppInfo::ReloadTab(TTabItem *tab, int code) {
+  const QString path = tab->FullPath;
+  if (!MayReload(path))
+    return false;
   if (tab == GetActiveTab()) {
     Ready = false;
     SetTabFile(tab, path);
-    ActivateTab(tab, code);
+    const bool shown = ActivateTab(tab, code);
     Ready = true;
-    return;
+    return shown;
   }
   QString text;
   TFileLoadResult result;
   if (!FileControl->Load(path, text, result, false, code))
-    return;
+    return false;
   if (!WriteSnapshot(tab, text)) {
     Warn(u"リロードに失敗しました。再実行してください。"_qs);
-    return;
+    return false;
   }
   if (TFileBar *bar = FHost.FileBar())
     bar->update();
@@ -701,6 +721,7 @@ void TAppInfo::ReopenFile(const QString &path, int code) {
                      {u"Modified"_qs, u"0"_qs},
                      {u"CharCode"_qs, QString::number(tab->BaseCode)},
                      {u"LineBreak"_qs, QString::number(tab->LineBreak)}});
+  return true;
 }
 
 bool TAppInfo::CloseTab(const QString &id, bool force, bool refresh) {

@@ -11,6 +11,7 @@
 #include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,8 +33,8 @@ const QString RecordTimeFormat = u"yy/MM/dd HH:mm:ss"_qs;
 QString Now() { return QDateTime::currentDateTime().toString(RecordTimeFormat); }
 
 bool ReadAllBytes(const QString &path, QByteArray &bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
     return false;
   bytes = file.readAll();
   return file.error() == QFileDevice::NoError;
@@ -43,17 +43,7 @@ bool ReadAllBytes(const QString &path, QByteArray &bytes) {
 // Written beside the target and renamed over it: a crash leaves the old file
 // or the new one, never a part of either.
 bool WriteBytesAtomically(const QString &path, const QByteArray &bytes) {
-  if (!DataFiles::MayWrite(path))
-    return false;
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return false;
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return DataFiles::MayWrite(path) && NativePath::ReplaceFile(path, bytes) == NativePath::TWriteOutcome::Replaced;
 }
 
 }  // namespace
@@ -513,7 +503,7 @@ void TAppInfo::WriteBackupFile(TTabItem *tab, const QString &path) {
   } else if (BackUpType == 2) {
     // The file's previous content, byte for byte: no decoding can alter it.
     QByteArray bytes;
-    if (QFileInfo::exists(document) && ReadAllBytes(document, bytes))
+    if (NativePath::Exists(document) && ReadAllBytes(document, bytes))
       WriteBytesAtomically(TildeCopyName(document), bytes);
   }
 }

@@ -357,6 +357,10 @@ class TAppInfo {
   bool RefuseNonFile(const QString &path);
   bool MayWriteOver(TTabItem *tab, const QString &path);
   void ReloadFromDisk(TTabItem *tab);
+  bool MayReload(const QString &path);
+  // Reads the tab's file anew in place of its text, without asking; false
+  // when it could not, the tab as it was.
+  bool ReloadTab(TTabItem *tab, int code);
   void ReportSnapshotResult(TTabItem *tab, bool written);
   void StoreActiveSnapshot(TTabItem *tab, bool sliced);
   // With parts, `text` is only what lies between their head and their tail.

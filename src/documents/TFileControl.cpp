@@ -107,8 +107,19 @@ QString InPlaceReason(NativePath::TWriteOutcome outcome) {
   switch (outcome) {
   case NativePath::TWriteOutcome::NoNewFile: return u"フォルダーに新しいファイルを作れないため"_qs;
   case NativePath::TWriteOutcome::CannotKeepAttributes: return u"置き換えると ACL・拡張属性を保てないため"_qs;
+  case NativePath::TWriteOutcome::CannotKeepMode: return u"置き換えるとアクセス権（set-id ビット）を保てないため"_qs;
   default: return u"置き換えると所有者・グループを保てないため"_qs;
   }
+}
+
+// A write by another user than the owner clears the set-id bits, and only
+// the owner may set them again: the log says what the mode became.
+QString ModeChangeText(unsigned before, unsigned after) {
+  if (before == after)
+    return QString();
+  const auto octal = [](unsigned mode) { return u"%1"_qs.arg(mode, 4, 8, QChar(u'0')); };
+  return u"書き込みでシステムが set-id ビットを外したため、アクセス権は %1 から %2 に変わりました。"_qs.arg(
+      octal(before), octal(after));
 }
 
 struct TInPlaceReport {
@@ -123,10 +134,13 @@ struct TInPlaceReport {
 TInPlaceReport WriteInPlace(const QString &path, const QByteArray &bytes, const QString &copy,
                             const QString &why) {
   const QString shownCopy = NativePath::Shown(copy);
+  const unsigned modeBefore = NativePath::Stat(path).Mode;
   QString state;
   switch (NativePath::WriteInPlace(path, bytes)) {
   case NativePath::TInPlaceOutcome::Written:
-    return {true, false, u"直接書き込み"_qs, why + u"、控えを "_qs + shownCopy + u" に取ってから直接書き込みました。"_qs};
+    return {true, false, u"直接書き込み"_qs,
+            why + u"、控えを "_qs + shownCopy + u" に取ってから直接書き込みました。"_qs +
+                ModeChangeText(modeBefore, NativePath::Stat(path).Mode)};
   case NativePath::TInPlaceOutcome::Untouched:
     state = u"元のファイルは変更していません。"_qs;
     break;
@@ -148,6 +162,8 @@ TFileControl::TFileControl(TGlobalOutput *globalOutput, QWidget *owner)
 
 void TFileControl::Notice(int kind, const QString &output, const QString &path, const QString &result,
                           const QString &hint) const {
+  if (output == SaveNoticeOutput)
+    FLastSaveReason = hint;
   if (FGlobalOutput)
     FGlobalOutput->Add(kind, output, FileNameOf(path), result, hint);
 }
@@ -328,6 +344,7 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
   FLastCancelled = false;
   FLastReplaced = 0;
   FLastLeftFileAsItWas = true;
+  FLastSaveReason.clear();
   if (savedCode)
     *savedCode = code;
   if (IsLocked(path)) {
@@ -389,7 +406,8 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
     const QString copy = OnBeforeWriteInPlace(path);
     if (copy.isEmpty()) {
       FLastLeftFileAsItWas = true;
-      return false;  // the safety copy's failure is in the log
+      FLastSaveReason = NoSafetyCopyText();  // the log has it from the copy's maker
+      return false;
     }
     const TInPlaceReport report = WriteInPlace(path, bytes, copy, why);
     FLastLeftFileAsItWas = !report.Written && !report.Torn;
@@ -419,7 +437,8 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
   FLastLeftFileAsItWas = true;
   const bool inPlaceWay = outcome == NativePath::TWriteOutcome::NoNewFile ||
                           outcome == NativePath::TWriteOutcome::CannotKeepOwner ||
-                          outcome == NativePath::TWriteOutcome::CannotKeepAttributes;
+                          outcome == NativePath::TWriteOutcome::CannotKeepAttributes ||
+                          outcome == NativePath::TWriteOutcome::CannotKeepMode;
   if (inPlaceWay && stat.IsFile && NativePath::IsWritable(path) && OnBeforeWriteInPlace)
     return writeWithSafetyCopy(InPlaceReason(outcome));
   if (!quiet)
@@ -427,6 +446,10 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
            outcome == NativePath::TWriteOutcome::NotAFile ? NotAFileText(path, NativePath::Stat(path).Kind)
                                                           : NativePath::LastError());
   return false;
+}
+
+QString TFileControl::NoSafetyCopyText() {
+  return u"元のファイルに直接書き込む前の控えを作れなかったため保存しませんでした。"_qs;
 }
 
 QString TFileControl::NotAFileText(const QString &path, NativePath::TNodeKind kind) {

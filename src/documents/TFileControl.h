@@ -76,6 +76,8 @@ public:
   // The last Save failed and left the file with the bytes it had (nothing
   // written, or the old bytes put back and read back whole).
   bool LastSaveLeftFileAsItWas() const { return FLastLeftFileAsItWas; }
+  // What the last Save put in the log as its reason ("" when it said nothing).
+  QString LastSaveReason() const { return FLastSaveReason; }
   // Why a document cannot be written at a name that stands for `kind`, a
   // node that is no regular file; "" for a regular file or nothing.
   static QString NotAFileText(const QString &path, NativePath::TNodeKind kind);
@@ -83,6 +85,8 @@ public:
   // or a new file could not keep its owner or group); answers where it put a
   // safety copy of the file, "" when it could not (nothing is written then).
   std::function<QString(const QString &path)> OnBeforeWriteInPlace;
+  // Why nothing was written when no safety copy could be made.
+  static QString NoSafetyCopyText();
   // Called after such a write when the file is whole again (the new text, or
   // the old one untouched or put back); not when it is torn.
   std::function<void(const QString &path)> OnFileWholeAfterWriteInPlace;
@@ -128,6 +132,8 @@ private:
   bool FLastCancelled = false;
   bool FLastLeftFileAsItWas = false;
   int FLastReplaced = 0;
+  // Kept by Notice, which every save's log line goes through.
+  mutable QString FLastSaveReason;
   TGlobalOutput *FGlobalOutput;
   QWidget *FOwner;
   TFilePreload *FPreload = nullptr;

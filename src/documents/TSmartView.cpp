@@ -1,6 +1,7 @@
 #include "documents/TSmartView.h"
 
 #include "editor/highlight/NotePadMode.h"
+#include "platform/NativePath.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -20,14 +21,14 @@ bool IsWebAddress(const QString &reference) {
          reference.startsWith(QLatin1String("https://"));
 }
 
-bool IsExistingFile(const QString &path) { return QFileInfo(path).isFile(); }
+bool IsExistingFile(const QString &path) { return NativePath::Stat(path).IsFile; }
 
 // The ".js" file a script source names, "" for none. The name is tested
 // before the disk: an empty source names the folder itself.
 QString ScriptFile(const QString &source, const QString &folder) {
   if (IsWebAddress(source))
     return QString();
-  const QString file = THtmlMethod::GetAbsolutePath(source, folder);
+  const QString file = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(source, folder));
   if (QFileInfo(file).suffix().toLower() != QLatin1String("js") || !IsExistingFile(file))
     return QString();
   return file;
@@ -46,7 +47,7 @@ bool LinksRelatedFiles(const QString &path) {
 TSmartViewData FileEntry(const QString &path, int subKind) {
   TSmartViewData entry;
   entry.Path = path;
-  entry.Name = QFileInfo(path).fileName();
+  entry.Name = NativePath::Shown(QFileInfo(path).fileName());
   entry.SubKind = subKind;
   return entry;
 }
@@ -126,19 +127,19 @@ TSmartView::~TSmartView() { RemoveButtons(); }
 QString TSmartView::ActivePath() const { return ActiveFilePath ? ActiveFilePath() : QString(); }
 
 const TPageReferences &TSmartView::References(const QString &path) const {
-  const QFileInfo file(path);
+  const NativePath::TFileStat file = NativePath::Stat(path);
   const bool unsaved = path == ActivePath() && ActiveModified && ActiveModified();
   const auto read = std::find_if(FReadPages.begin(), FReadPages.end(),
                                  [&](const TReadPage &page) { return page.Path == path; });
   if (read != FReadPages.end()) {
-    if (read->Size == file.size() && read->Time == file.lastModified() && read->Unsaved == unsaved)
+    if (read->Size == file.Size && read->Time == file.Modified && read->Unsaved == unsaved)
       return read->References;
     FReadPages.erase(read);
   }
   TReadPage page;
   page.Path = path;
-  page.Size = file.size();
-  page.Time = file.lastModified();
+  page.Size = file.Size;
+  page.Time = file.Modified;
   page.Unsaved = unsaved;
   if (FHtmlMethod)
     FHtmlMethod->GetPageReferences(path, page.References);

@@ -2,6 +2,7 @@
 
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr int MaxSheetDepth = 10;
 
 bool IsExistingFile(const QString &path) {
-  return !path.isEmpty() && QFileInfo(path).isFile();
+  return !path.isEmpty() && NativePath::Stat(path).IsFile;
 }
 
 QString WithCrLf(QString text) {
@@ -488,7 +489,7 @@ QString SheetPath(const QString &reference, const QString &folder, bool dropWebR
       (reference.startsWith(u'/') || reference.startsWith(QLatin1String("http://")) ||
        reference.startsWith(QLatin1String("https://"))))
     return QString();
-  return THtmlMethod::GetAbsolutePath(file, folder);
+  return NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(file, folder));
 }
 
 }  // namespace

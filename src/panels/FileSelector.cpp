@@ -411,7 +411,7 @@ void TFileSelector::Refresh(const QString &filterText, TFileSelectorSearchMode m
       // Type names serve only this order: they are looked up for it alone.
       for (const auto &item : Entries)
         if (!item->IsDrive)
-          item->TypeName = TypeNameOf(QFileInfo(item->FullPath));
+          item->TypeName = TypeNameOf(item->FullPath);
       SortByTypeName(Entries, up);
       PutFoldersFirst(Entries, up);
       break;
@@ -631,21 +631,24 @@ void TFileSelector::GetFileDetails(const QString &path, QString &typeName, QStri
   size = -1;
   typeName.clear();
   dateText.clear();
-  const QFileInfo info(path);
-  if (!info.exists())
+  // By its bytes: a name that is no UTF-8 has its details too.
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (!stat.Exists)
     return;
-  if (!info.isDir())
-    size = info.size();
-  dateText = DateText(info.lastModified());
-  typeName = TypeNameOf(info);
+  if (!stat.IsDir)
+    size = stat.Size;
+  dateText = DateText(stat.Modified);
+  typeName = TypeNameOf(path);
 }
 
-QString TFileSelector::TypeNameOf(const QFileInfo &info) {
-  if (!info.exists())
+QString TFileSelector::TypeNameOf(const QString &path) {
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (!stat.Exists)
     return QString();
   static const QMimeDatabase mimeDatabase;
-  return info.isDir() ? mimeDatabase.mimeTypeForName(u"inode/directory"_s).comment()
-                      : mimeDatabase.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+  // Only the extension is looked at, and it is the same in the name as shown.
+  return stat.IsDir ? mimeDatabase.mimeTypeForName(u"inode/directory"_s).comment()
+                    : mimeDatabase.mimeTypeForFile(NativePath::Shown(path), QMimeDatabase::MatchExtension).comment();
 }
 
 void TFileSelector::ReadItemContent(TFileItem &item) const {

@@ -13,7 +13,6 @@
 #include <vector>
 
 class QDateTime;
-class QFileInfo;
 class QLineEdit;
 class QPainter;
 class QWidget;
@@ -222,7 +221,7 @@ class TFileSelector : public QObject {
   void UpdateItemCharCode(const QString &path);
   static void GetFileDetails(const QString &path, QString &typeName, QString &dateText,
                              qint64 &size);
-  static QString TypeNameOf(const QFileInfo &info);
+  static QString TypeNameOf(const QString &path);
   static QString SizeText(qint64 size) { return FileSelectorListing::SizeText(size); }
 
   // Drawing and input.

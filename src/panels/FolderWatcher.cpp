@@ -1,6 +1,7 @@
 #include "panels/FolderWatcher.h"
 
-#include <QFileInfo>
+#include "platform/NativePath.h"
+
 #include <QFileSystemWatcher>
 
 TFolderChangeNotificationThread::TFolderChangeNotificationThread() = default;
@@ -13,18 +14,24 @@ void TFolderChangeNotificationThread::SetFolder(const QString &folder) {
     return;
   Terminate();
   FWatchedFolder = folder;
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+  if (folder.isEmpty() || !NativePath::Stat(folder).IsDir)
     return;
+  // The watcher encodes its paths as UTF-8: a folder named in other bytes
+  // is watched through a handle of its own.
+  FWatchedName = std::make_unique<NativePath::TQtName>(folder);
   FWatcher = std::make_unique<QFileSystemWatcher>();
-  if (!FWatcher->addPath(folder)) {
-    FWatcher.reset();
+  if (FWatchedName->Path().isEmpty() || !FWatcher->addPath(FWatchedName->Path())) {
+    Terminate();
     return;
   }
   connect(FWatcher.get(), &QFileSystemWatcher::directoryChanged, this,
           [this] { DirectoryChanged(); });
 }
 
-void TFolderChangeNotificationThread::Terminate() { FWatcher.reset(); }
+void TFolderChangeNotificationThread::Terminate() {
+  FWatcher.reset();
+  FWatchedName.reset();
+}
 
 bool TFolderChangeNotificationThread::IsWatching() const {
   return FWatcher && !FWatcher->directories().isEmpty();
@@ -33,7 +40,7 @@ bool TFolderChangeNotificationThread::IsWatching() const {
 void TFolderChangeNotificationThread::DirectoryChanged() {
   // A folder that was removed drops out of the watcher: nothing to re-arm.
   if (FWatcher && FWatcher->directories().isEmpty())
-    FWatcher.reset();
+    Terminate();
   if (!FArmed)
     return;
   FArmed = false;

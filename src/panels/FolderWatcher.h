@@ -7,6 +7,9 @@
 #include <memory>
 
 class QFileSystemWatcher;
+namespace NativePath {
+class TQtName;
+}
 
 // Watches one folder for names that are created, deleted or renamed in it
 // (not in its sub-folders, not content changes) and reports the first change
@@ -35,6 +38,8 @@ class TFolderChangeNotificationThread : public QObject {
  private:
   void DirectoryChanged();
 
+  // The name the watcher is given; outlives the watch.
+  std::unique_ptr<NativePath::TQtName> FWatchedName;
   std::unique_ptr<QFileSystemWatcher> FWatcher;
   QString FWatchedFolder;
   bool FArmed = false;

@@ -297,6 +297,20 @@ QList<TReport> ReportedThisStart() {
   return record.All;
 }
 
+bool SetAsideDamaged(const QString &path) {
+  bool copied = false;
+  {
+    TRecord &record = Record();
+    QMutexLocker lock(&record.Lock);
+    // Once this start wrote it, the file is no longer the damaged one.
+    if (record.LastWritten.contains(path))
+      return false;
+    for (const TReport &report : record.All)
+      copied = copied || (report.Path == path && !report.NoCopy);
+  }
+  return copied && KindOf(path) == TKind::Regular && QFile::remove(path);
+}
+
 void ResetReports() {
   TRecord &record = Record();
   QMutexLocker lock(&record.Lock);

@@ -104,6 +104,11 @@ struct TReport {
 using TNotifier = std::function<void(const QList<TReport> &reports)>;
 void SetNotifier(TNotifier notifier);
 QList<TReport> ReportedThisStart();
+// A file that this start found damaged and kept as .damaged is taken away,
+// so that the next write makes a new one: what could be read of it, written
+// back with the program's own entries, may not fit its bounds again.
+// True when it went.
+bool SetAsideDamaged(const QString &path);
 // Forgets the reports (tests).
 void ResetReports();
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -203,6 +204,66 @@ QString Shown(const QString &text) {
     if (IsRawByte(text, i))
       shown[i] = QChar(0xFFFD);
   return shown;
+}
+
+QString FromShown(const QString &path) {
+  constexpr QChar Replacement(0xFFFD);
+  if (!path.contains(Replacement) || Exists(path))
+    return path;
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0)
+    return path;
+  const QString folder = slash == 0 ? QStringLiteral("/") : FromShown(path.left(slash));
+  const QString name = path.mid(slash + 1);
+  const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+  if (!name.contains(Replacement))
+    return prefix + name;
+  QString found;
+  for (const TEntry &entry : List(folder)) {
+    if (Shown(entry.Name) != name)
+      continue;
+    if (!found.isEmpty())
+      return path;  // two names look alike: neither is guessed
+    found = entry.Name;
+  }
+  return found.isEmpty() ? prefix + name : prefix + found;
+}
+
+TQtName::TQtName(const QString &path) {
+  if (!HasRawBytes(path)) {
+    FPath = path;
+    return;
+  }
+  FHandle = ::open(ToNative(path).constData(), O_PATH | O_CLOEXEC);
+  if (FHandle < 0) {
+    Fail();
+    return;
+  }
+  FPath = QStringLiteral("/proc/self/fd/%1").arg(FHandle);
+}
+
+TQtName::~TQtName() {
+  if (FHandle >= 0)
+    ::close(FHandle);
+}
+
+QUrl ToFileUrl(const QString &path) {
+  // Only what a path's characters need: "/" stays, "#", "%", "?", spaces,
+  // line ends and every byte past ASCII are escaped.
+  return QUrl::fromEncoded("file://" + ToNative(path).toPercentEncoding("/!$&'()*+,;=:@~-._"), QUrl::StrictMode);
+}
+
+QString FromFileUrl(const QUrl &url) {
+  if (!url.isLocalFile())
+    return QString();
+  return FromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+QString LinkTarget(const QString &path) {
+  if (!path.contains(u'%') || Exists(path))
+    return path;
+  const QString unescaped = FromNative(QByteArray::fromPercentEncoding(ToNative(path)));
+  return Exists(unescaped) ? unescaped : path;
 }
 
 TFileStat Stat(const QString &path) {
@@ -469,14 +530,16 @@ QByteArray FittingStem(const QByteArray &name, qsizetype room) {
 }
 
 // A new, empty file beside the target, with a name of its own; -1 when the
-// folder takes none.
-int CreateBeside(const QByteArray &target, QByteArray &temporary) {
+// folder takes none. `naming` hears each name before a file is made there.
+int CreateBeside(const QByteArray &target, QByteArray &temporary,
+                 const std::function<void(const QByteArray &)> &naming) {
   const qsizetype slash = target.lastIndexOf('/');
   const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash);
   const QByteArray name = target.mid(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray suffix = ".kl" + QByteArray::number(getpid()) + '-' + QByteArray::number(attempt);
     temporary = folder + "/." + FittingStem(name, NAME_MAX - 1 - suffix.size()) + suffix;
+    naming(temporary);
     // 0666 less the user's umask: what a new file of the user would get.
     const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
@@ -494,6 +557,20 @@ bool TakeOwner(int fd, const struct stat &old) {
   return (own.st_uid == old.st_uid && own.st_gid == old.st_gid) ||
          fchown(fd, own.st_uid == old.st_uid ? uid_t(-1) : old.st_uid,
                 own.st_gid == old.st_gid ? gid_t(-1) : old.st_gid) == 0;
+}
+
+// Gives the file exactly this mode and checks that it took. Set last, once
+// the bytes are written: a change of owner and a write by anyone but root
+// clear the set-id bits, and the ACL's mask follows the group bits set here.
+// The system drops a set-group-id bit silently for a group the user is not in.
+bool SetMode(int fd, mode_t mode) {
+  struct stat now {};
+  if (fchmod(fd, mode) != 0 || fstat(fd, &now) != 0)
+    return false;
+  if ((now.st_mode & 07777) == mode)
+    return true;
+  errno = EPERM;
+  return false;
 }
 
 // What a call that fills a buffer of the size it first reports gives: the
@@ -563,7 +640,7 @@ bool TakeAttributes(int fd, const QByteArray &oldPath) {
 namespace {
 
 std::atomic<unsigned> RecordCount{0};
-thread_local bool StopBeforeRename = false;
+thread_local TSaveStop SaveStop = TSaveStop::None;
 
 QMutex &RecordFolderLock() {
   static QMutex lock;
@@ -612,13 +689,12 @@ int OpenRecordFolder(const QByteArray &folder, bool create) {
   return records;
 }
 
-// Notes the new file a save made, before anything is written into it; the
-// record's path, "" when none could be written (the file is then never
-// removed by another start, which is the safe way to fail).
-QByteArray RecordNewFile(int fd, const QByteArray &temporary) {
+// A record for the save about to make a new file; its path, "" when none
+// could be made (the file is then never removed by another start, which is
+// the safe way to fail).
+QByteArray OpenRecord() {
   const QByteArray folder = CurrentRecordFolder();
-  struct stat info {};
-  if (folder.isEmpty() || fstat(fd, &info) != 0)
+  if (folder.isEmpty())
     return {};
   const int records = OpenRecordFolder(folder, true);
   if (records < 0)
@@ -628,17 +704,39 @@ QByteArray RecordNewFile(int fd, const QByteArray &temporary) {
   ::close(records);
   if (out < 0)
     return {};
-  const QByteArray record = folder + '/' + name;
-  const QByteArray text = temporary + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' +
-                          QByteArray::number(quint64(info.st_ino)) + '\n' +
-                          QByteArray::number(BirthOf(fd, "", AT_EMPTY_PATH)) + '\n';
-  const bool written = WriteAll(out, text);
   ::close(out);
-  if (!written) {
-    unlink(record.constData());
-    return {};
+  return folder + '/' + name;
+}
+
+// The record says first only the name the new file is about to get, so that
+// a save stopped as it makes the file leaves a record of it too; once the
+// file is made, its device, inode and birth follow, before anything is
+// written into it. Written over in place: a stop half way leaves the name.
+void WriteRecord(const QByteArray &record, const QByteArray &text) {
+  const int out = record.isEmpty() ? -1 : ::open(record.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (out < 0)
+    return;
+  const int saved = errno;
+  qsizetype done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::pwrite(out, text.constData() + done, size_t(text.size() - done), off_t(done));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      break;
+    done += written;
   }
-  return record;
+  [[maybe_unused]] const int truncated = ftruncate(out, off_t(done));
+  ::close(out);
+  errno = saved;
+}
+
+QByteArray RecordText(int fd, const QByteArray &temporary) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0)
+    return temporary + '\n';
+  return temporary + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' + QByteArray::number(quint64(info.st_ino)) +
+         '\n' + QByteArray::number(BirthOf(fd, "", AT_EMPTY_PATH)) + '\n';
 }
 
 void DropRecord(const QByteArray &record) {
@@ -653,7 +751,7 @@ void SetSaveRecordFolder(const QString &folder) {
   RecordFolder() = folder.isEmpty() ? QByteArray() : ToNative(folder);
 }
 
-void SimulateStopBeforeRename(bool stop) { StopBeforeRename = stop; }
+void SimulateSaveStop(TSaveStop stop) { SaveStop = stop; }
 
 TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
   const QByteArray target = RealTarget(ToNative(path));
@@ -671,14 +769,18 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
     Fail();
     return TWriteOutcome::NotAFile;
   }
+  const QByteArray record = OpenRecord();
   QByteArray temporary;
-  const int fd = CreateBeside(target, temporary);
+  const int fd = CreateBeside(target, temporary, [&](const QByteArray &name) { WriteRecord(record, name + '\n'); });
   if (fd < 0) {
     Fail();
+    DropRecord(record);
     return LastErrno == EACCES || LastErrno == EPERM || LastErrno == EROFS ? TWriteOutcome::NoNewFile
                                                                           : TWriteOutcome::Failed;
   }
-  const QByteArray record = RecordNewFile(fd, temporary);
+  if (SaveStop == TSaveStop::AfterNewFile)
+    _exit(0);
+  WriteRecord(record, RecordText(fd, temporary));
   const auto abandon = [&](TWriteOutcome outcome) {
     Fail();
     ::close(fd);
@@ -690,13 +792,13 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
     return abandon(TWriteOutcome::CannotKeepOwner);
   if (exists && !TakeAttributes(fd, target))
     return abandon(TWriteOutcome::CannotKeepAttributes);
-  // After the owner and the ACL: a change of owner clears the set-id bits,
-  // and an ACL sets the group bits from its mask.
-  if (exists && fchmod(fd, old.st_mode & 07777) != 0)
-    return abandon(TWriteOutcome::CannotKeepOwner);
-  if (!WriteAll(fd, bytes) || fsync(fd) != 0 || !Holds(fd, bytes))
+  if (!WriteAll(fd, bytes))
     return abandon(TWriteOutcome::Failed);
-  if (StopBeforeRename)
+  if (exists && !SetMode(fd, old.st_mode & 07777))
+    return abandon(TWriteOutcome::CannotKeepMode);
+  if (fsync(fd) != 0 || !Holds(fd, bytes))
+    return abandon(TWriteOutcome::Failed);
+  if (SaveStop == TSaveStop::BeforeRename)
     _exit(0);
   if (::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
     Fail();
@@ -788,6 +890,16 @@ void KeepTimes(int fd, const struct stat &before) {
   errno = saved;
 }
 
+// The write cleared the set-id bits: the owner sets them again. Another
+// user's file keeps the mode the system left; the caller compares.
+void KeepMode(int fd, const struct stat &before) {
+  struct stat now {};
+  const int saved = errno;
+  if (fstat(fd, &now) == 0 && (now.st_mode & 07777) != (before.st_mode & 07777))
+    fchmod(fd, before.st_mode & 07777);
+  errno = saved;
+}
+
 }  // namespace
 
 void SimulateFullDiskAt(qint64 end) { SimulatedEnd = end; }
@@ -810,6 +922,7 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
     return TInPlaceOutcome::Untouched;
   }
   if (WriteWhole(fd, bytes)) {
+    KeepMode(fd, before);
     if (::close(fd) == 0)
       return TInPlaceOutcome::Written;
     Fail();
@@ -819,6 +932,7 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
   const int writeError = LastErrno == 0 ? EIO : LastErrno;
   // The old bytes fit into the blocks they had.
   const bool restored = WriteWhole(fd, old);
+  KeepMode(fd, before);
   if (restored)
     KeepTimes(fd, before);
   ::close(fd);
@@ -835,6 +949,8 @@ struct TRecordedFile {
   quint64 Device = 0;
   quint64 Inode = 0;
   qint64 Birth = 0;
+  // The save stopped as it made the file: only its name is known.
+  bool NameOnly = false;
 };
 
 std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
@@ -851,8 +967,10 @@ std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
   const bool read = ReadAll(fd, text);
   ::close(fd);
   const QList<QByteArray> lines = text.split('\n');
-  if (!read || lines.size() < 4 || lines[0].isEmpty())
+  if (!read || lines.size() < 2 || lines[0].isEmpty())
     return std::nullopt;
+  if (lines.size() < 4)
+    return TRecordedFile{lines[0], 0, 0, 0, true};
   bool deviceOk = false;
   bool inodeOk = false;
   bool birthOk = false;
@@ -876,9 +994,13 @@ enum class TRecordState { Stale, Removable, Busy };
 TRecordState StateOf(const TRecordedFile &file) {
   constexpr time_t QuietSeconds = 60;
   struct stat info {};
-  if (lstat(file.Path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || quint64(info.st_dev) != file.Device ||
-      quint64(info.st_ino) != file.Inode || info.st_uid != getuid() ||
-      BirthOf(AT_FDCWD, file.Path.constData(), AT_SYMLINK_NOFOLLOW) != file.Birth)
+  if (lstat(file.Path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid())
+    return TRecordState::Stale;
+  // A file made under the name the record gave holds nothing yet: the
+  // record got its inode before any byte was written.
+  if (file.NameOnly ? info.st_size != 0
+                    : quint64(info.st_dev) != file.Device || quint64(info.st_ino) != file.Inode ||
+                          BirthOf(AT_FDCWD, file.Path.constData(), AT_SYMLINK_NOFOLLOW) != file.Birth)
     return TRecordState::Stale;
   return info.st_mtime > time(nullptr) - QuietSeconds ? TRecordState::Busy : TRecordState::Removable;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QFile;
+class QUrl;
 
 // File names are bytes; most are UTF-8, some are not. A name that is not
 // valid UTF-8 is held in a QString with each byte that breaks the UTF-8 as
@@ -32,6 +33,43 @@ void ForgetArguments();
 bool HasRawBytes(const QString &text);
 // The text as it is shown: each raw byte as U+FFFD.
 QString Shown(const QString &text);
+// A path as Qt's own file dialogs give it, each byte of a name that is no
+// UTF-8 turned into U+FFFD: back to the names on disk, name by name, where
+// a name is missing and exactly one entry of its folder is shown as it.
+// Any other path comes back as it was.
+QString FromShown(const QString &path);
+
+// A name for a path that Qt's own classes (a file system watcher, a file
+// dialog's folder) take whatever bytes the path holds: a path with raw bytes
+// is opened and named "/proc/self/fd/N", which leads to the very folder or
+// file while this object lives; any other path is kept as it is. Empty when
+// a path with raw bytes cannot be opened.
+class TQtName {
+public:
+  explicit TQtName(const QString &path);
+  ~TQtName();
+  TQtName(const TQtName &) = delete;
+  TQtName &operator=(const TQtName &) = delete;
+  const QString &Path() const { return FPath; }
+
+private:
+  int FHandle = -1;
+  QString FPath;
+};
+
+// The file address of a path, each byte of the name that is no UTF-8
+// percent-encoded as itself ("%FF"), as a browser's own address of the file
+// is; and back: the path an address names, its escapes taken as bytes.
+// A web engine given such an address opens the file by its very bytes.
+QUrl ToFileUrl(const QString &path);
+// "" for an address that is no local file's.
+QString FromFileUrl(const QUrl &url);
+
+// The file a link in a page names, as a browser finds it: the written path
+// when something is there, otherwise its "%XX" escapes taken as the bytes of
+// the name ("a%FF.css" names the file whose name holds the byte FF), when
+// something is there; the written path when neither is.
+QString LinkTarget(const QString &path);
 
 // What a name stands for. LinkToNothing: a link whose target is missing
 // (removed, on a share not mounted now) or that leads round in a loop.
@@ -118,6 +156,9 @@ enum class TWriteOutcome {
   // The new file could not take the old one's ACL or extended attributes:
   // nothing was written.
   CannotKeepAttributes,
+  // The new file could not take the old one's mode (a set-group-id bit for
+  // a group the user is not in): nothing was written.
+  CannotKeepMode,
   // Writing failed: the old file is as it was.
   Failed,
 };
@@ -136,7 +177,9 @@ enum class TInPlaceOutcome {
   Torn,
 };
 // Writes the bytes into the file itself, so that it keeps its inode, and with
-// it its other names, owner, group and mode. The room for the new bytes is
+// it its other names, owner and group; the owner's write keeps the mode too
+// (the set-id bits the system clears on a write are set again), another
+// user's write may lose its set-id bits. The room for the new bytes is
 // reserved before anything is written, and what was written is read back;
 // a failure puts the old bytes back.
 TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes);
@@ -150,13 +193,16 @@ void SimulateFullDiskAt(qint64 end);
 void SetSaveRecordFolder(const QString &folder);
 // Removes the new files that recorded saves of processes no longer running
 // left behind, when the file at the recorded path is still the one made
-// (same device and inode, a regular file of this user) and untouched for a
-// minute (a save of a running program on another computer goes on writing).
+// (same device and inode, a regular file of this user; for a save stopped
+// as it made the file, an empty file of this user at the recorded name) and
+// untouched for a minute (a save of a running program on another computer goes on writing).
 // Records that name nothing left are dropped. Answers how many files went.
 int RemoveRecordedLeftovers();
-// Tests: ReplaceFile on this thread ends the process once its new file is
-// written, before the rename, as a program killed there would.
-void SimulateStopBeforeRename(bool stop);
+// Tests: ReplaceFile on this thread ends the process where a program killed
+// there would end: as soon as its new file exists, or once the new file is
+// written, before the rename.
+enum class TSaveStop { None, AfterNewFile, BeforeRename };
+void SimulateSaveStop(TSaveStop stop);
 // A write past the user's file-size limit fails with EFBIG instead of
 // ending the program by signal, so that a save that cannot be whole reports
 // and puts the old bytes back. Called once at the start.

@@ -2,6 +2,7 @@
 
 #include "AppInfoTestSupport.h"
 #include "DocumentsTestSupport.h"
+#include "documents/TGlobalOutput.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
 #include "platform/NativePath.h"
@@ -703,6 +704,105 @@ TEST_F(AppInfoSaveTest, AFailedSaveLeavesNothingThatTheNextSaveTakesForAChange) 
   F.Type(u"y"_qs);
   App().SaveTab(tab);
   EXPECT_EQ(ReadBytes(path), QString(200, u'x').toUtf8() + "yold");
+}
+
+}  // namespace
+
+namespace {
+
+// Names whose bytes Qt's own file classes would not give back: Shift_JIS,
+// a lone 0xFF, and names with a line end, "#" or "%" in them.
+const QByteArray NamesInAnyBytes[] = {
+    "\x83\x79\x81\x5b\x83\x57.html", "raw\xff.html", "line\nend.html", "a#b.html", "a%FF.html",
+};
+
+// The file's name as a printable trace.
+std::string Printable(const QByteArray &name) { return name.toPercentEncoding().toStdString(); }
+
+// Each name opens, saves, is read again when another program changed it and
+// the user answers いいえ to the save question, and asks before it closes
+// with unsaved text, like any other name.
+TEST_F(AppInfoSaveTest, AFileNamedInAnyBytesOpensSavesReloadsAndAsksBeforeClosing) {
+  for (const QByteArray &name : NamesInAnyBytes) {
+    SCOPED_TRACE(Printable(name));
+    const QString path = WriteBytes(FData.Path() + u'/' + NativePath::FromNative(name), "one\n");
+    TTabItem *tab = Open(path);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(Memo()->Text(), u"one\n"_qs);
+    Memo()->Select(0, 0);
+    F.Type(u"zero "_qs);
+    App().SaveTab(tab);
+    EXPECT_EQ(ReadBytes(path), QByteArray("zero one\n"));
+    EXPECT_FALSE(tab->Modified);
+
+    WriteBytes(path, "changed elsewhere\n");
+    F.Type(u"x"_qs);
+    {
+      KlTest::MessageBoxAnswers answers(IDNO);
+      App().SaveTab(tab);
+      EXPECT_EQ(answers.Requests().size(), 1u);
+    }
+    EXPECT_EQ(Memo()->Text(), u"changed elsewhere\n"_qs);
+    EXPECT_FALSE(App().GetActiveTab()->Modified);
+    EXPECT_FALSE(Memo()->Modified());
+    EXPECT_EQ(ReadBytes(path), QByteArray("changed elsewhere\n"));
+
+    F.Type(u"y"_qs);
+    {
+      KlTest::MessageBoxAnswers answers(IDCANCEL);
+      EXPECT_FALSE(App().CloseTab(App().GetActiveTab()->Id, false, true));
+      EXPECT_EQ(answers.Requests().size(), 1u);
+    }
+    KlTest::MessageBoxAnswers answers(IDNO);
+    EXPECT_TRUE(App().CloseTab(App().GetActiveTab()->Id, false, true));
+    EXPECT_EQ(App().FindTabByPath(path), nullptr);
+    EXPECT_EQ(ReadBytes(path), QByteArray("changed elsewhere\n"));
+    NativePath::RemoveAll(path);  // the temporary folder's own removal reads names as UTF-8
+  }
+}
+
+// いいえ to the save question asks for the file to be read again: where it
+// can no longer be read, the user is told why, and the tab keeps its edits
+// and its modified mark, so that closing it still asks.
+TEST_F(AppInfoSaveTest, AReloadThatCannotReadTheFileKeepsTheEditsAndSaysWhy) {
+  const struct {
+    const char *Name;
+    bool Remove;
+    const char *Said;
+  } cases[] = {
+      {"removed", true, "読み込み直せませんでした"},
+      {"now a folder", false, "フォルダー"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = File(u"page.html"_qs, "one\n");
+    TTabItem *tab = Open(path);
+    ASSERT_NE(tab, nullptr);
+    F.Type(u"edit "_qs);
+    ASSERT_TRUE(QFile::remove(path));
+    if (!c.Remove)
+      ASSERT_TRUE(QDir().mkdir(path));
+    {
+      KlTest::MessageBoxAnswers answers(IDNO);
+      App().ReopenFile(path, 0);
+      QString said;
+      for (const auto &request : answers.Requests())
+        said += request.Text;
+      const TGlobalOutput &log = *F.Host.GlobalOutput();
+      for (int i = 0; i < log.Count(); ++i)
+        said += log.Items(i).Result + log.Items(i).Hint;
+      EXPECT_TRUE(said.contains(QString::fromUtf8(c.Said))) << said.toStdString();
+    }
+    EXPECT_TRUE(tab->Modified);
+    EXPECT_TRUE(Memo()->Modified());
+    EXPECT_EQ(Memo()->Text(), u"edit one\n"_qs);
+    KlTest::MessageBoxAnswers answers(IDCANCEL);
+    EXPECT_FALSE(App().CloseTab(tab->Id, false, true));
+    EXPECT_EQ(answers.Requests().size(), 1u);
+    App().CloseTab(tab->Id, true, true);
+    if (!c.Remove)
+      QDir().rmdir(path);
+  }
 }
 
 }  // namespace

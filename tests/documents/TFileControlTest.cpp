@@ -526,8 +526,9 @@ void SetOwner(const QString &path, unsigned mode, uid_t uid, gid_t gid) {
 }
 
 // Saving as an ordinary user: a folder that takes no new file, a group the
-// user may not give, and a plain replace; each keeps the file's mode, owner
-// and group, and the log says which way the file was written.
+// user may not give, a plain replace and set-id bits; each keeps the file's
+// owner and group, the mode wherever the system lets the user keep it, and
+// the log says which way the file was written and what became of the mode.
 TEST(TFileControlOwnershipTest, ASaveKeepsModeOwnerAndGroupAndSaysHow) {
   TOrdinaryUser user;
   if (!OrdinaryUser(user))
@@ -540,14 +541,24 @@ TEST(TFileControlOwnershipTest, ASaveKeepsModeOwnerAndGroupAndSaysHow) {
     bool OwnedByUser;
     bool RootGroup;
     const char *Way;
+    unsigned ModeAfter;
   } cases[] = {
       // root's folder, a file the user may write: written in place.
-      {"shared", 0755, 0666, false, true, "直接書き込み"},
+      {"shared", 0755, 0666, false, true, "直接書き込み", 0666},
       // the user's folder, the user's file in root's group: the group could
       // not be given to a new file, so it is written in place too.
-      {"group", 0777, 0664, true, true, "直接書き込み"},
+      {"group", 0777, 0664, true, true, "直接書き込み", 0664},
       // the user's folder and file with a mode of its own: replaced.
-      {"own", 0777, 0604, true, false, "置き換え保存"},
+      {"own", 0777, 0604, true, false, "置き換え保存", 0604},
+      // The system clears the set-id bits of a file written by anyone but
+      // root; the owner's save sets them again.
+      {"own, set-user-id", 0777, 04755, true, false, "置き換え保存", 04755},
+      {"own, set-group-id", 0777, 02755, true, false, "置き換え保存", 02755},
+      {"own, both set-id bits, no write bit for others", 0777, 06750, true, false, "置き換え保存", 06750},
+      // Only the owner may set a bit again, and a set-group-id bit only for
+      // a group the owner is in: the log says the mode changed.
+      {"shared, set-user-id", 0755, 04777, false, true, "直接書き込み", 0777},
+      {"own, set-group-id of root's group", 0777, 02775, true, true, "直接書き込み", 0775},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -571,14 +582,19 @@ TEST(TFileControlOwnershipTest, ASaveKeepsModeOwnerAndGroupAndSaysHow) {
         return QFile::copy(file, copy) ? copy : QString();
       };
       const bool saved = control.Save(path, u"new"_qs, fcUTF8U, lbLF);
-      return (saved ? u"1 "_qs : u"0 "_qs) + (log.Count() > 0 ? log.Items(0).Result : QString());
+      return (saved ? u"1 "_qs : u"0 "_qs) + (log.Count() > 0 ? log.Items(0).Result + u'|' + log.Items(0).Hint : QString());
     });
-    EXPECT_EQ(answer, u"1 "_qs + QString::fromUtf8(c.Way));
+    const QString hint = answer.section(u'|', 1);
+    EXPECT_EQ(answer.section(u'|', 0, 0), u"1 "_qs + QString::fromUtf8(c.Way)) << hint.toStdString();
     EXPECT_EQ(ReadBytes(path), QByteArray("new"));
     const TOwnedFile after = OwnerOf(path);
-    EXPECT_EQ(after.Mode, c.FileMode);
+    EXPECT_EQ(after.Mode, c.ModeAfter) << std::oct << after.Mode;
     EXPECT_EQ(after.Uid, c.OwnedByUser ? user.Uid : 0u);
     EXPECT_EQ(after.Gid, c.RootGroup ? 0u : user.Gid);
+    EXPECT_EQ(hint.contains(u"アクセス権は %1 から %2 に変わりました"_qs.arg(c.FileMode, 4, 8, QChar(u'0'))
+                                .arg(c.ModeAfter, 4, 8, QChar(u'0'))),
+              c.ModeAfter != c.FileMode)
+        << hint.toStdString();
     if (QString::fromUtf8(c.Way) == u"直接書き込み"_qs) {
       EXPECT_EQ(ReadBytes(copies + u"/page.bak"_qs), QByteArray("old"));
     }

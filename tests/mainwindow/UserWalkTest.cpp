@@ -7,10 +7,13 @@
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
+#include "platform/NativePath.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QTest>
 #include <QToolBar>
@@ -120,6 +123,39 @@ TEST(UserWalk, PanelItemsHideAndShowTheirPanels) {
     EXPECT_EQ(panel->isVisible(), before) << name;
     EXPECT_EQ(button->isChecked(), panel->isVisible()) << name;
   }
+}
+
+// Saving over a file that exists is asked about once, by the editor (which
+// knows the tab that shows it): the dialog does not ask too. A name chosen
+// in the dialog whose bytes are no UTF-8 (shown with replacement marks)
+// comes back as the file's own name.
+TEST(UserWalk, SaveDialogLeavesTheOverwriteQuestionToTheEditorAndKeepsTheNamesBytes) {
+  KlTest::TempDataFolder data;
+  const QString raw = data.Path() + u'/' + NativePath::FromNative("raw\xff.html");
+  {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, raw, QIODevice::WriteOnly));
+  }
+  TKestline window;
+  window.show();
+  TSaveDialogRequest request;
+  request.InitialFolder = data.Path();
+  request.FileName = NativePath::Shown(raw);
+  request.Filter = QStringLiteral("すべてのファイル (*.*)|*.*");
+  bool asksItself = true;
+  bool chosen = false;
+  const bool acted = KlTest::ActOnModal([&] { chosen = window.Host->ExecuteSaveDialog(request); },
+                                        [&](QWidget *modal) {
+                                          auto *dialog = static_cast<QFileDialog *>(modal);
+                                          asksItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+                                          dialog->selectFile(NativePath::Shown(raw));
+                                          static_cast<QDialog *>(dialog)->accept();  // the dialog's own accept is protected
+                                        });
+  ASSERT_TRUE(acted);
+  EXPECT_FALSE(asksItself);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(request.FileName, raw);
+  NativePath::RemoveAll(raw);  // the temporary folder's own removal reads names as UTF-8
 }
 
 // The file types' descriptions already name their patterns; the save dialog

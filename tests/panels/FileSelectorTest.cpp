@@ -3,6 +3,7 @@
 #include "AppInfoTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <sys/stat.h>
 
 using namespace KlDocumentsTest;
 using namespace FileSelectorListing;
@@ -313,6 +316,39 @@ TEST(FolderWatcher, ReportsNamesInTheFolderButNotContentsOrSubFolders) {
   watcher.Arm();
   QFile::remove(dir.filePath(QStringLiteral("new.txt")));
   EXPECT_TRUE(WaitFor([&] { return changes > 1; }, 3000));
+}
+
+// Folders and files named in bytes Qt would read as other names: the folder
+// is watched, and a file in it has its size, date and type.
+TEST(FolderWatcher, AFolderNamedInAnyBytesIsWatchedAndItsFilesHaveTheirDetails) {
+  const QByteArray names[] = {"\x83\x79\x81\x5b\x83\x57", "raw\xff", "line\nend", "a#b", "a%FF"};
+  for (const QByteArray &name : names) {
+    SCOPED_TRACE(name.toPercentEncoding().toStdString());
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/' + NativePath::FromNative(name);
+    ASSERT_EQ(mkdir(NativePath::ToNative(folder).constData(), 0755), 0);
+    TFolderChangeNotificationThread watcher;
+    int changes = 0;
+    watcher.OnChange = [&changes] { ++changes; };
+    watcher.SetFolder(folder);
+    ASSERT_TRUE(watcher.IsWatching());
+    const QString page = folder + u'/' + NativePath::FromNative(name + ".html");
+    {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, page, QIODevice::WriteOnly));
+      file.write("<p>page</p>\n");
+    }
+    EXPECT_TRUE(WaitFor([&] { return changes > 0; }, 30000));
+    QString type;
+    QString date;
+    qint64 size = -1;
+    TFileSelector::GetFileDetails(page, type, date, size);
+    EXPECT_EQ(size, 12);
+    EXPECT_FALSE(date.isEmpty());
+    EXPECT_FALSE(type.isEmpty());
+    watcher.Terminate();
+    NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
+  }
 }
 
 TEST(FolderWatcher, WatchesNothingForAnEmptyOrMissingFolder) {

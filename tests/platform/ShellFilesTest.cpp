@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,65 @@ TEST(NativePath, ListsOpensRenamesAndRemovesANameByItsBytes) {
   EXPECT_EQ(ReadAll(renamed), QByteArray("<p>sjis name</p>"));
   EXPECT_TRUE(ShellFiles::DeleteForGood(renamed));
   EXPECT_TRUE(NativePath::List(dir.path()).empty());
+}
+
+// The names Qt's own classes hand back (a file dialog's choice, a watched
+// folder, a file address) lead to the file by its own bytes.
+TEST(NativePath, NamesComeBackFromWhatQtShowsAndFromFileAddresses) {
+  QTemporaryDir dir;
+  const QByteArray names[] = {"\x93\xFA\x96\x7B.html", "raw\xFF.html", "line\nend.html", "a#b.html", "a%FF.html",
+                              "\xE6\x97\xA5 %20?.css"};
+  const QString folder = dir.path() + u'/' + NativePath::FromNative("\x83\x74\x83\x48");  // フォ in Shift-JIS
+  ASSERT_EQ(mkdir(NativePath::ToNative(folder).constData(), 0755), 0);
+  for (const QByteArray &bytes : names) {
+    SCOPED_TRACE(bytes.toPercentEncoding().toStdString());
+    const QString path = folder + u'/' + NativePath::FromNative(bytes);
+    Touch(path, bytes);
+    // A dialog shows each raw byte as U+FFFD: the one listed name that looks
+    // so is the file.
+    EXPECT_EQ(NativePath::FromShown(NativePath::Shown(path)), path);
+    const QUrl url = NativePath::ToFileUrl(path);
+    EXPECT_TRUE(url.isValid() && url.isLocalFile()) << url.toString().toStdString();
+    EXPECT_EQ(NativePath::FromFileUrl(url), path);
+    EXPECT_EQ(NativePath::FromFileUrl(QUrl(url.toString(QUrl::FullyEncoded))), path) << "through text";
+    const NativePath::TQtName qtName(path);
+    QFile viaQt(qtName.Path());
+    ASSERT_TRUE(viaQt.open(QIODevice::ReadOnly)) << qtName.Path().toStdString();
+    EXPECT_EQ(viaQt.readAll(), bytes);
+  }
+  EXPECT_EQ(NativePath::FromFileUrl(QUrl(QStringLiteral("https://example.invalid/a.html"))), QString());
+  // Two names that show alike are not guessed between; a name that exists
+  // as shown is taken as it is.
+  Touch(folder + u'/' + NativePath::FromNative("raw\xFE.html"));
+  const QString alike = NativePath::Shown(folder + u'/' + NativePath::FromNative("raw\xFF.html"));
+  EXPECT_EQ(NativePath::FromShown(alike), alike);
+  const QString lookAlike = NativePath::Shown(folder);
+  ASSERT_TRUE(QDir().mkdir(lookAlike));
+  EXPECT_EQ(NativePath::FromShown(lookAlike), lookAlike);
+  NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
+}
+
+// A link names a file the way a browser reads it: "%XX" escapes are the
+// name's bytes where the written name is not there itself.
+TEST(NativePath, ALinkTargetTakesEscapesAsTheNamesBytes) {
+  QTemporaryDir dir;
+  const QString raw = dir.path() + u'/' + NativePath::FromNative("a\xFF.css");
+  const QString literal = dir.filePath(QStringLiteral("b%41.css"));
+  Touch(raw);
+  Touch(literal);
+  const struct {
+    QString Written;
+    QString Found;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("a%FF.css")), raw},
+      {dir.filePath(QStringLiteral("a%ff.css")), raw},
+      {literal, literal},                                              // the written name is there
+      {dir.filePath(QStringLiteral("c%41.css")), dir.filePath(QStringLiteral("c%41.css"))},  // neither is
+      {dir.filePath(QStringLiteral("plain.css")), dir.filePath(QStringLiteral("plain.css"))},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(NativePath::LinkTarget(c.Written), c.Found) << c.Written.toStdString();
+  NativePath::RemoveAll(raw);
 }
 
 TEST(NativePath, ReadOnlyMeansNoWriteBitForAnyone) {
@@ -227,12 +287,12 @@ TEST(NativePath, ACopyThatFailsPartWayLeavesNoTarget) {
   EXPECT_EQ(ReadAll(source).size(), 300000);
 }
 
-// Runs ReplaceFile in a child that ends before the rename, as a program
-// killed there would: its new file stays, with the record of it.
-void SaveStoppedBeforeRename(const QString &path) {
+// Runs ReplaceFile in a child that ends at `stop`, as a program killed there
+// would: its new file stays, with the record of it.
+void SaveStoppedAt(const QString &path, NativePath::TSaveStop stop) {
   const pid_t child = fork();
   if (child == 0) {
-    NativePath::SimulateStopBeforeRename(true);
+    NativePath::SimulateSaveStop(stop);
     NativePath::ReplaceFile(path, "new");
     _exit(1);
   }
@@ -258,16 +318,20 @@ void MakeOld(const QString &path) {
 // that looks like a leftover, beside the file it seems to belong to, stays.
 TEST(NativePath, OnlyRecordedLeftoversOfEndedSavesGo) {
   enum class TAfter { Nothing, Recent, ReplacedByAnother, NoStop };
+  using NativePath::TSaveStop;
   const struct {
     const char *Name;
-    bool Stopped;
+    TSaveStop Stop;
     TAfter After;
     bool Goes;
   } cases[] = {
-      {"a stopped save's new file", true, TAfter::Nothing, true},
-      {"a stopped save's new file, touched a moment ago", true, TAfter::Recent, false},
-      {"another file now has the recorded name", true, TAfter::ReplacedByAnother, false},
-      {"the user's look-alike beside its file", false, TAfter::NoStop, false},
+      {"a stopped save's new file", TSaveStop::BeforeRename, TAfter::Nothing, true},
+      {"a stopped save's new file, touched a moment ago", TSaveStop::BeforeRename, TAfter::Recent, false},
+      {"another file now has the recorded name", TSaveStop::BeforeRename, TAfter::ReplacedByAnother, false},
+      {"a save stopped as it made its new file", TSaveStop::AfterNewFile, TAfter::Nothing, true},
+      {"a save stopped as it made its new file, which holds bytes now", TSaveStop::AfterNewFile,
+       TAfter::ReplacedByAnother, false},
+      {"the user's look-alike beside its file", TSaveStop::None, TAfter::NoStop, false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -276,8 +340,8 @@ TEST(NativePath, OnlyRecordedLeftoversOfEndedSavesGo) {
     const QString page = dir.filePath(QStringLiteral("page.html"));
     Touch(page, "old");
     QString leftover;
-    if (c.Stopped) {
-      SaveStoppedBeforeRename(page);
+    if (c.Stop != TSaveStop::None) {
+      SaveStoppedAt(page, c.Stop);
       const QStringList made = NewFilesBeside(dir.path());
       ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
       leftover = dir.filePath(made[0]);
@@ -374,7 +438,7 @@ TEST(NativePath, ARecordFolderNotOfItsOwnIsNotUsed) {
     const QString page = dir.filePath(QStringLiteral("page.html"));
     Touch(page, "old");
     NativePath::SetSaveRecordFolder(elsewhere);
-    SaveStoppedBeforeRename(page);
+    SaveStoppedAt(page, NativePath::TSaveStop::BeforeRename);
     const QStringList made = NewFilesBeside(dir.path());
     ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
     const QString leftover = dir.filePath(made[0]);

@@ -7,6 +7,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
+#include "platform/NativePath.h"
 #include "platform/WaitCursor.h"
 
 #include <QAction>
@@ -159,7 +160,7 @@ void TKestline::InsertFileText(TNotePad *editor, QFileDialog &dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   QString text;
-  if (AppInfo->ReadTextFile(dialog.selectedFiles().first(), text))
+  if (AppInfo->ReadTextFile(NativePath::FromShown(dialog.selectedFiles().first()), text))
     editor->SetSelectedText(text);
 }
 

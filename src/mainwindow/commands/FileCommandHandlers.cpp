@@ -8,6 +8,7 @@
 #include "mainwindow/commands/FileCommands.h"
 #include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/menus/MainMenu.h"
+#include "platform/NativePath.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -54,7 +55,7 @@ void TKestline::SaveAllClick() {
 }
 
 void TKestline::DirectFileOpenClick() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), AppInfo->CurrentFolder);
+  const QString path = NativePath::FromShown(QFileDialog::getOpenFileName(this, QString(), AppInfo->CurrentFolder));
   if (!path.isEmpty())
     AppInfo->OpenFile(path, 2, 0, false);
 }

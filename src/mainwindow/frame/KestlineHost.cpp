@@ -10,6 +10,7 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -59,6 +60,9 @@ bool TKestlineHost::ExecuteSaveDialog(TSaveDialogRequest &request) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   // The descriptions already name their patterns ("HTML ファイル (*.html;*.htm)").
   dialog.setOption(QFileDialog::HideNameFilterDetails);
+  // The editor asks itself before a file is written over, with the tab that
+  // shows it in mind: the dialog asking too would make it twice.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   const QStringList filters = DialogFilters(request.Filter);
   dialog.setNameFilters(filters);
   if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
@@ -66,7 +70,7 @@ bool TKestlineHost::ExecuteSaveDialog(TSaveDialogRequest &request) {
   dialog.selectFile(request.FileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return false;
-  request.FileName = dialog.selectedFiles().first();
+  request.FileName = NativePath::FromShown(dialog.selectedFiles().first());
   request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
   return true;
 }

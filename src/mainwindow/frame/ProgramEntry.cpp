@@ -204,16 +204,28 @@ QStringList AbsoluteArguments(const QStringList &arguments, const QString &worki
   return result;
 }
 
-QStringList OpenableFiles(const QStringList &arguments) {
+namespace {
+
+QStringList ArgumentsNaming(const QStringList &arguments, bool (*wanted)(const NativePath::TFileStat &)) {
   QStringList files;
   for (const QString &argument : arguments) {
     if (argument.isEmpty() || IsDataFolderOption(argument))
       continue;
     // By its bytes: a name that is not UTF-8 opens as it does from the file selector.
-    if (NativePath::Stat(argument).IsFile)
+    if (wanted(NativePath::Stat(argument)))
       files << QDir::cleanPath(QDir::current().absoluteFilePath(argument));
   }
   return files;
+}
+
+}  // namespace
+
+QStringList OpenableFiles(const QStringList &arguments) {
+  return ArgumentsNaming(arguments, [](const NativePath::TFileStat &stat) { return stat.IsFile; });
+}
+
+QStringList ExistingArguments(const QStringList &arguments) {
+  return ArgumentsNaming(arguments, [](const NativePath::TFileStat &stat) { return stat.Exists; });
 }
 
 QString HandOverFailedText(const QStringList &files) {

@@ -10,6 +10,7 @@
 #include "mainwindow/frame/MessageDispatch.h"
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
+#include "platform/DataFiles.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "settings/EditorThemes.h"
@@ -111,6 +112,7 @@ void TKestline::WriteTabsFile() {
   if (ReadIniInteger(IniName, boot, QStringLiteral("RestoreTabs"), 0) == 0)
     return;
   const QString tabs = QStringLiteral("tabs.dat");
+  DataFiles::SetAsideDamaged(Settings().ResolveFileName(tabs));
   if (ReadIniInteger(IniName, boot, QStringLiteral("RestoreLastTab"), 0) != 0) {
     const TTabItem *active = AppInfo->GetActiveTab();
     WriteIniString(tabs, QStringLiteral("LAST"), QStringLiteral("LastTab"),

@@ -695,7 +695,7 @@ TKestline::TTabsToRestore TKestline::TabsToRestore() {
 std::unique_ptr<TFilePreload> TKestline::PreloadFor(const QStringList &arguments) {
   QStringList files;
   const TTabsToRestore restore = TabsToRestore();
-  if (!restore.Files.isEmpty() && QFileInfo(restore.Files.first()).isFile())
+  if (!restore.Files.isEmpty() && NativePath::Stat(restore.Files.first()).IsFile)
     files << restore.Files.first();
   files << ProgramEntry::OpenableFiles(arguments);
   if (files.isEmpty())
@@ -751,8 +751,9 @@ void TKestline::RestoreTabs() {
   FileBar->show();
 }
 
+// Opening refuses what is no regular file with a line in the log.
 void TKestline::OpenCommandLineFiles() {
-  for (const QString &path : ProgramEntry::OpenableFiles(CommandLineArguments))
+  for (const QString &path : ProgramEntry::ExistingArguments(CommandLineArguments))
     OpenFile(path, omOpenOrActivate);
   // Every start ends with a document to type in.
   if (AppInfo->TabCount() == 0)
@@ -760,7 +761,7 @@ void TKestline::OpenCommandLineFiles() {
 }
 
 void TKestline::HandOverCommandLine(const QStringList &arguments) {
-  for (const QString &path : ProgramEntry::OpenableFiles(arguments))
+  for (const QString &path : ProgramEntry::ExistingArguments(arguments))
     OpenFile(path, omOpenOrActivate);
   if (isMinimized())
     showNormal();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,19 @@ TEST(ProgramEntry, OpenableFilesKeepOrderAndSkipOptionsAndMissingPaths) {
                               dir.path()};
   // A folder with "-d" in its name is an ordinary path; a folder is not a file.
   EXPECT_EQ(ProgramEntry::OpenableFiles(arguments), (QStringList{first, hyphen}));
+}
+
+// What is no regular file is handed on with the files, in order, to be
+// refused with its line in the log; a missing name is not.
+TEST(ProgramEntry, ExistingArgumentsKeepWhatIsNoFileForItsRefusal) {
+  QTemporaryDir dir;
+  const QString file = MakeFile(dir, "a.html");
+  const QString fifo = dir.filePath("pipe.html");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  const QStringList arguments{file, dir.filePath("missing.html"), fifo, "-d:" + dir.path(), dir.path(),
+                              "/dev/null"};
+  EXPECT_EQ(ProgramEntry::ExistingArguments(arguments), (QStringList{file, fifo, dir.path(), "/dev/null"}));
+  EXPECT_EQ(ProgramEntry::OpenableFiles(arguments), QStringList{file});
 }
 
 // A name that is not UTF-8, as the command line gives it (its bytes), opens

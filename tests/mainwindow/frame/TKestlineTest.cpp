@@ -288,6 +288,44 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   DataFiles::ResetReports();
 }
 
+// A tab list past its size bound is kept as .damaged, and the exit writes a
+// new one of the tabs open then, which the next start restores.
+TEST(TKestline, ATabListPastItsBoundIsSetAsideAndWrittenAnew) {
+  KlTest::TempDataFolder data;
+  DataFiles::ResetReports();
+  ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("Kestline.ini"), "[BOOT]\nRestoreTabs=1\n"));
+  // Short lines past the size and the line count the reader takes: what it
+  // can read, with the open tab added, is more than a list may hold.
+  QByteArray tabsBytes = "[ORDER]\ntotal=0\n[NOTES]\n";
+  for (int i = 0; tabsBytes.size() <= (5 << 20); ++i)
+    tabsBytes += "n" + QByteArray::number(i).rightJustified(8, '0') + "=0123456789\n";
+  ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("tabs.dat"), tabsBytes));
+  const QString page = data.FilePath("page.html");
+  ASSERT_TRUE(KlTest::WriteBytes(page, "<p>page</p>\n"));
+  KlTest::MessageBoxAnswers answers(IDOK);
+  {
+    TKestline window;
+    window.show();
+    QCoreApplication::processEvents();
+    window.AppInfo->OpenFile(page, omOpenOrActivate, 0, true);
+    window.close();
+  }
+  EXPECT_EQ(KlTest::ReadBytes(data.FilePath("tabs.dat.damaged")), tabsBytes);
+  QStringList order;
+  Settings().ReadIniList("tabs.dat", "ORDER", order);
+  EXPECT_EQ(order, QStringList{page});
+  for (const auto &request : answers.Requests())
+    EXPECT_FALSE(request.Text.contains("タブの一覧を保存できませんでした")) << request.Text.toStdString();
+  DataFiles::ResetReports();
+  TKestline again;
+  again.show();
+  QCoreApplication::processEvents();
+  ASSERT_NE(again.AppInfo->GetActiveTab(), nullptr);
+  EXPECT_EQ(again.AppInfo->GetActiveTab()->FullPath, page);
+  again.close();
+  DataFiles::ResetReports();
+}
+
 // Data files that are no files, or that the writer cannot grow: a FIFO as
 // tabs.dat, Kestline.ini a link to a device, history.dat a folder, a
 // Kestline.ini of 1,000 sections of 99 keys. Each start ends with the window
