@@ -500,20 +500,7 @@ TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, b
   return ShiftJisTextAfter(bytes, std::move(text), widened, whole);
 }
 
-QByteArray Utf16Bytes(const QString &text, bool bigEndian, bool mark) {
-  QByteArray bytes((text.size() + (mark ? 1 : 0)) * 2, Qt::Uninitialized);
-  char *d = bytes.data();
-  if (mark) {
-    *d++ = char(0xFF);
-    *d++ = char(0xFE);
-  }
-  std::memcpy(d, text.constData(), size_t(text.size()) * 2);
-  if (bigEndian)
-    SwapBytePairs(bytes);
-  return bytes;
-}
-
-// Lone surrogates: the only code units UTF-8 and UTF-7 cannot carry.
+// Lone surrogates: the only code units no Unicode encoding can carry.
 std::vector<CodePage::TUnmappable> LoneSurrogates(const QString &text, int maxCount) {
   std::vector<CodePage::TUnmappable> found;
   for (qsizetype i = 0; i < text.size() && (maxCount < 0 || int(found.size()) < maxCount); ++i) {
@@ -526,6 +513,24 @@ std::vector<CodePage::TUnmappable> LoneSurrogates(const QString &text, int maxCo
       found.push_back({int(i), QString(c)});
   }
   return found;
+}
+
+// A lone surrogate half is written as "?", as UTF-8 writes it: a file that
+// holds one is not well-formed UTF-16, and the save asked about it first.
+QByteArray Utf16Bytes(const QString &source, bool bigEndian, bool mark) {
+  QString text = source;
+  for (const CodePage::TUnmappable &lone : LoneSurrogates(source, -1))
+    text[lone.Position] = u'?';
+  QByteArray bytes((text.size() + (mark ? 1 : 0)) * 2, Qt::Uninitialized);
+  char *d = bytes.data();
+  if (mark) {
+    *d++ = char(0xFF);
+    *d++ = char(0xFE);
+  }
+  std::memcpy(d, text.constData(), size_t(text.size()) * 2);
+  if (bigEndian)
+    SwapBytePairs(bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -801,7 +806,7 @@ std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode
   switch (code) {
   case fcUNICODE:
   case fcBIGEND:
-  case fcBIN: return {};
+  case fcBIN:
   case fcUTF8W:
   case fcUTF8U:
   case fcUTF7: return LoneSurrogates(text, maxCount);

@@ -312,6 +312,33 @@ TEST_F(TFileControlTest, LossySaveAsks) {
   }
 }
 
+// A lone surrogate half (left by a broken file or a script) is held by no
+// code: every Unicode save asks first, and writes "?" or nothing.
+TEST_F(TFileControlTest, ALoneSurrogateHalfIsSavedOnlyAfterTheQuestion) {
+  const QString text = u"a"_qs + QChar(0xD842) + u"\nb"_qs;
+  struct {
+    int Code;
+    int Answer;
+    bool Ok;
+    QByteArray Bytes;
+  } cases[] = {
+      {fcUTF8U, IDYES, true, "a?\nb"},
+      {fcUTF8W, IDNO, false, "original"},
+      {fcUNICODE, IDYES, true, QByteArray("\xFF\xFE" "a\0?\0\n\0b\0", 10)},
+      {fcUNICODE, IDNO, false, "original"},
+      {fcBIGEND, IDYES, true, QByteArray("\xFE\xFF\0a\0?\0\n\0b", 10)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Code << ' ' << c.Answer);
+    const QString path = WriteFile(u"lone.txt"_qs, "original");
+    KlTest::MessageBoxAnswers answers(c.Answer);
+    EXPECT_EQ(FFileControl.Save(path, text, c.Code, lbLF, false), c.Ok);
+    EXPECT_EQ(ReadBytes(path), c.Bytes);
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(answers.Requests()[0].Text.contains(u"サロゲート"_qs));
+  }
+}
+
 TEST_F(TFileControlTest, UnattendedLossySaveWritesNothing) {
   const QString path = WriteFile(u"auto.txt"_qs, "original");
   KlTest::MessageBoxAnswers answers(IDYES);

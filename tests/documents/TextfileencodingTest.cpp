@@ -551,6 +551,11 @@ TEST_F(TextfileencodingTest, SavedBytesAndMarks) {
       {u"A"_qs, fcBIN, Bytes("\0A", 2)},
       {u"A"_qs, fcNONE, QByteArray("A")},
       {u"\u00A5"_qs, fcANSI, QByteArray("?")},  // SaveToFile itself replaces; Save asks first
+      // A lone surrogate half is never written as it is, in no Unicode code;
+      // a whole pair is.
+      {u"a"_qs + QChar(0xD83D) + u"😀"_qs, fcUNICODE, Bytes("\xFF\xFE" "a\0?\0\x3D\xD8\x00\xDE", 10)},
+      {QChar(0xDE00) + u"a"_qs, fcBIGEND, Bytes("\xFE\xFF\0?\0a", 6)},
+      {u"a"_qs + QChar(0xD83D), fcUTF8U, QByteArray("a?")},
   };
   for (const auto &c : cases) {
     const QString path = Path(u"bytes.txt"_qs);
@@ -566,8 +571,8 @@ TEST_F(TextfileencodingTest, UnmappableCharactersPerCode) {
     std::vector<int> Positions;
   } cases[] = {
       {fcANSI, {1, 3, 5}},  {fcNONE, {1, 3, 5}}, {fcEUC, {1, 3, 5}}, {fcJIS, {1, 3, 5}},
-      {fcUTF8U, {5}},       {fcUTF8W, {5}},      {fcUTF7, {5}},      {fcUNICODE, {}},
-      {fcBIGEND, {}},       {fcBIN, {}},         {fcASCII, {3, 5}},
+      {fcUTF8U, {5}},       {fcUTF8W, {5}},      {fcUTF7, {5}},      {fcUNICODE, {5}},
+      {fcBIGEND, {5}},      {fcBIN, {5}},        {fcASCII, {3, 5}},
   };
   for (const auto &c : cases) {
     std::vector<int> positions;

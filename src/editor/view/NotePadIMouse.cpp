@@ -2,6 +2,7 @@
 
 #include "editor/view/NotePadIMouse.h"
 
+#include "editor/view/CaretBoundary.h"
 #include "editor/view/DragDropClasses.h"
 #include "editor/view/NotePadView.h"
 
@@ -52,8 +53,12 @@ TNotePad::TMouseHit TNotePad::HitTest(QPoint point) const {
   PointToPosition(point.x(), point.y(), false, qx, qrecord);
   hit.Record = std::min(hit.RawRecord, LastRecord());
   bool overP = false, overQ = false;
-  hit.I = FStr->FromCaretX(hit.X, hit.Record, overP);
-  const int j = FStr->FromCaretX(qx, hit.Record, overQ);
+  // A point on a pair's right half is nearer its end; the character under
+  // the point starts at the pair's start.
+  const int i = FStr->FromCaretX(hit.X, hit.Record, overP);
+  hit.I = CaretBoundary(*FStr, TNativePoint{i, hit.Record}, true).X;
+  const int under = FStr->FromCaretX(qx, hit.Record, overQ);
+  const int j = CaretBoundary(*FStr, TNativePoint{under, hit.Record}, false).X;
   hit.PastEnd = overQ;
   const TNativePoint area = FStr->GetSelectedArea(hit.Record);
   hit.InsideSelection = !overQ && area.X < hit.I && j < area.Y;
@@ -182,7 +187,7 @@ void TNotePad::StartDragOfSelection() {
   // the drag runs, to recognise its own drag when it is dropped here.
   auto *drag = new QDrag(this);
   auto data = std::make_unique<TDDString>();
-  data->SetText(FStr->SelTextIf());
+  data->SetText(SelTextOut());
   FDDString = data.get();
   drag->setMimeData(data.release());
   FDDSource = std::make_unique<TDDSource>();
@@ -371,8 +376,9 @@ void TNotePad::inputMethodEvent(QInputMethodEvent *event) {
     // The input method replaces text around the caret (a reconversion): the
     // range and the committed text are one edit, also when nothing replaces it.
     const int caret = FStr->SelEnd();
-    const int start = std::clamp(caret + event->replacementStart(), 0, FStr->TextLength());
-    const int end = std::clamp(start + event->replacementLength(), 0, FStr->TextLength());
+    const int from = std::clamp(caret + event->replacementStart(), 0, FStr->TextLength());
+    const int to = std::clamp(from + event->replacementLength(), 0, FStr->TextLength());
+    const auto [start, end] = SelectionBoundaries(*FStr, from, to);
     FStr->BeginUpdate();
     FStr->SetSelStart(start);
     FStr->SetSelEnd(end);
@@ -397,9 +403,11 @@ void TNotePad::inputMethodEvent(QInputMethodEvent *event) {
     int column = 0;
     FStr->GetLineString(caret.X, caret.Y, column);
     const int lineStart = FStr->SelEnd() - column;
+    const auto [anchor, caretEnd] = SelectionBoundaries(
+        *FStr, lineStart + attribute.start + attribute.length, lineStart + attribute.start);
     FStr->BeginUpdate();
-    FStr->SetSelStart(lineStart + attribute.start + attribute.length);
-    FStr->SetSelEnd(lineStart + attribute.start);
+    FStr->SetSelStart(anchor);
+    FStr->SetSelEnd(caretEnd);
     FStr->EndUpdate();
   }
   FPreedit = event->preeditString();
@@ -520,7 +528,8 @@ int TNotePad::DragOver(Qt::KeyboardModifiers keys, QPoint point) {
   PointToPosition(point.x(), point.y(), true, x, record);
   record = std::min(record, LastRecord());
   bool over = false;
-  FDragCaret = TNativePoint{std::max(FStr->FromCaretX(x, record, over), 0), record};
+  const int column = std::max(FStr->FromCaretX(x, record, over), 0);
+  FDragCaret = CaretBoundary(*FStr, TNativePoint{column, record}, true);
   HideEditCaret();
   FDraging = true;
   UpdateCaret();

@@ -1,5 +1,6 @@
 #include "editor/view/NotePadView.h"
 
+#include "editor/view/CaretBoundary.h"
 #include "editor/view/DragDropClasses.h"
 #include "editor/view/EditorClipboard.h"
 #include "editor/view/EditorScrollBar.h"
@@ -144,7 +145,7 @@ void TNotePad::SetSelectionStart(int value) {
   if (value == FStr->SelStart())
     return;
   FStr->BeginUpdate();
-  FStr->SetSelStart(std::min(value, FStr->TextLength()));
+  FStr->SetSelStart(CaretBoundary(*FStr, std::min(value, FStr->TextLength()), false));
   FStr->SetSelEnd(FStr->SelStart());
   FStr->RedrawCurrent();
   FStr->EndUpdate();
@@ -158,7 +159,9 @@ void TNotePad::SetSelectionLength(int value) {
   FStr->SetBoxMode(false);
   ResetKeptColumn();
   FStr->BeginUpdate();
-  FStr->SetSelEnd(std::clamp(FStr->SelStart() + value, 0, FStr->TextLength()));
+  const int32_t anchor = FStr->SelStart();
+  FStr->SetSelEnd(
+      SelectionBoundaries(*FStr, anchor, std::clamp(anchor + value, 0, FStr->TextLength())).second);
   FStr->EndUpdate();
 }
 
@@ -304,8 +307,19 @@ void TNotePad::SetOptions(const TNotePadOptions &value) {
   InvalidateAll();
 }
 
+TLineEnds TNotePad::ShownLineEnds() const {
+  const std::optional<TLineEnds> document = DocumentLineEnds ? DocumentLineEnds() : std::nullopt;
+  return document.value_or(FStr->LineEnds());
+}
+
+QString TNotePad::SelTextOut() const {
+  QString text = FStr->SelText();
+  const TLineEnds ends = ShownLineEnds();
+  return ends == lsLF ? text : text.replace(u'\n', LineEndText(ends));
+}
+
 TReturnCode TNotePad::ReturnCode() const {
-  switch (FStr->LineEnds()) {
+  switch (ShownLineEnds()) {
     case lsCR:
       return rcCR;
     case lsLF:
@@ -355,7 +369,7 @@ void TNotePad::Redo() {
 }
 
 void TNotePad::Cut() {
-  const QString text = FStr->SelTextIf();
+  const QString text = SelTextOut();
   if (text.isEmpty())
     return;
   if (!SetClipboardText(text, BoxSelected()))
@@ -365,7 +379,7 @@ void TNotePad::Cut() {
 }
 
 void TNotePad::Copy() {
-  const QString text = FStr->SelTextIf();
+  const QString text = SelTextOut();
   if (text.isEmpty())
     return;
   SetClipboardText(text, BoxSelected());
@@ -406,8 +420,10 @@ void TNotePad::Select(int start, int len) {
   ResetKeptColumn();
   const int length = FStr->TextLength();
   FStr->BeginUpdate();
-  FStr->SetSelStart(std::clamp(start, 0, length));
-  FStr->SetSelEnd(std::clamp(start + len, 0, length));
+  const auto [anchor, caret] =
+      SelectionBoundaries(*FStr, std::clamp(start, 0, length), std::clamp(start + len, 0, length));
+  FStr->SetSelStart(anchor);
+  FStr->SetSelEnd(caret);
   FStr->EndUpdate();
 }
 
@@ -510,7 +526,8 @@ void TNotePad::PosToRowCol(int xPos, int yPos, bool split, int &aCol, int &aRow)
   PointToPosition(xPos, yPos, split, x, record);
   aRow = std::min(record, LastRecord());
   bool over = false;
-  aCol = FStr->FromCaretX(x, aRow, over);
+  // With split the point's nearer edge counts, so a pair's right half means its end.
+  aCol = CaretBoundary(*FStr, TNativePoint{FStr->FromCaretX(x, aRow, over), aRow}, split).X;
 }
 
 void TNotePad::CaretToRowCol(int &aRow, int &aCol) const {
@@ -567,9 +584,10 @@ void TNotePad::SelectWord(int x, int y) {
   int start = 0;
   int prev = 0;
   GetWordAt(x, y, canJump, length, start, prev);
+  const auto [anchor, caret] = SelectionBoundaries(*FStr, start, start + length);
   FStr->BeginUpdate();
-  FStr->SetSelStart(start);
-  FStr->SetSelEnd(start + length);
+  FStr->SetSelStart(anchor);
+  FStr->SetSelEnd(caret);
   FStr->EndUpdate();
 }
 

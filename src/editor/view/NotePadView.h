@@ -245,6 +245,11 @@ class TNotePad : public QAbstractScrollArea {
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TMouseWheelUpDownEvent OnMouseWheelDown;
+  // The line ends of the document shown, where its owner keeps them apart
+  // from the text (a tab's line break, changed by a save or a menu): copy,
+  // cut and a drag hand text out with them, and the line-end marks show
+  // them. Unset or empty: the line ends the text came with.
+  std::function<std::optional<TLineEnds>()> DocumentLineEnds;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -272,6 +277,9 @@ class TNotePad : public QAbstractScrollArea {
  private:
   // core
   void ResetKeptColumn() { FColKeeping = -1; }
+  TLineEnds ShownLineEnds() const;
+  // The selection as it leaves the editor, with the document's line ends.
+  QString SelTextOut() const;
   void AttachModifiedEvents(bool attach);
   void StringChanged();
   void StringEdited();

@@ -2,6 +2,8 @@
 
 #include "editor/view/NotePadView.h"
 
+#include "editor/view/CaretBoundary.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -281,9 +283,10 @@ void TNotePad::MoveCaret(TNativePoint to, bool shift, bool alt) {
   FStr->SetSelEndPos(to);
   const int32_t after = FStr->SelEnd();
   // Into the middle of a pair: on past it, in the direction of the move.
-  const bool split = FStr->SplitsPair(after);
+  const int32_t boundary = CaretBoundary(*FStr, after, after > before);
+  const bool split = boundary != after;
   if (split)
-    FStr->SetSelEnd(after < before ? after - 1 : after + 1);
+    FStr->SetSelEnd(boundary);
   if (!shift && split)
     FStr->SetSelStart(FStr->SelEnd());
   else if (!shift)
@@ -336,7 +339,8 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
     GetWordAt(X, Y, canJump, word.Length, word.Start, word.Prev);
     return word;
   };
-  const auto wordMove = [&](int target) {
+  const auto wordMove = [&](int target, bool forward) {
+    target = CaretBoundary(*FStr, target, forward);
     FStr->BeginUpdate();
     FStr->SetSelEnd(target);
     if (!shift)
@@ -402,7 +406,7 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
           target = word.Prev;
         if (target == position && target > 0)
           --target;
-        wordMove(target);
+        wordMove(target, false);
       } else if (X > 0) {
         MoveCaret(TNativePoint{X - 1, Y}, shift, alt);
       } else if (Y > 0) {
@@ -422,7 +426,7 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
         int target = word.Start + word.Length;
         if (target == position && target < FStr->TextLength())
           ++target;
-        wordMove(target);
+        wordMove(target, true);
       } else if (X < rowLength(Y)) {
         MoveCaret(TNativePoint{X + 1, Y}, shift, alt);
       } else if (Y < last) {

@@ -509,7 +509,7 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
           painter, FOptions.ColorWrap,
           {{X0 + 2 * h, t + 1}, {X0, t + 1 + A}, {X0 + 2 * h, t + 1 + 2 * A}, {X0, t + 1 + A}});
     } else if (row->LineEnd == leLF && FOptions.ShowLineEnd) {
-      switch (FStr->LineEnds()) {
+      switch (ShownLineEnds()) {
         case lsCR:
           Polyline(painter, FOptions.ColorLineEnd,
                    {{X0 + 2 * h, b + 1 - h},

@@ -317,6 +317,20 @@ void TKestline::CreateEngines() {
   Host = std::make_unique<TKestlineHost>(*this);
   Host->OnUpdateToolButtonStates = [this] { UpdateToolButtonStates(); };
   AppInfo = std::make_unique<TAppInfo>(*Host);
+  // The editor's text keeps only LF, and the line ends it came with say
+  // nothing of the document: a tab shown again from what it held, a snapshot
+  // or a whole-text conversion bring CR LF or LF of their own. What leaves
+  // the editor takes the line ends the tab is saved with.
+  Memo->DocumentLineEnds = [this]() -> std::optional<TLineEnds> {
+    const TTabItem *tab = AppInfo ? AppInfo->GetActiveTab() : nullptr;
+    if (!tab)
+      return std::nullopt;
+    switch (tab->LineBreak) {
+      case lbCR: return lsCR;
+      case lbLF: return lsLF;
+      default: return lsCRLF;
+    }
+  };
   AppInfo->SetDataFolder(Settings().DataFolder());
   // The data folder itself is made with its parents: without it no setting
   // could be kept (a fresh account may have no documents folder yet).

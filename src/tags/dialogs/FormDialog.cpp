@@ -1,6 +1,7 @@
 #include "tags/dialogs/FormDialog.h"
 
 #include "tags/commands/TagEnvironment.h"
+#include "tags/dialogs/DialogFocus.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@ void TFormDialog::showEvent(QShowEvent *event) {
   if (!FShown) {
     FShown = true;
     FormShow();
+    DialogFocus::PrepareFirstShow(this);
   }
 }
 

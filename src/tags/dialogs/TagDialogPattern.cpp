@@ -4,6 +4,7 @@
 #include "platform/IniSettings.h"
 #include "tags/commands/TagEnvironment.h"
 #include "tags/commands/TagPaths.h"
+#include "tags/dialogs/DialogFocus.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -253,7 +253,7 @@ void TTagDialog::showEvent(QShowEvent *event) {
     FShown = true;
     PutButtonsLastInTabOrder();
     FormShow();
-    FocusFirstFieldUnlessChosen();
+    DialogFocus::PrepareFirstShow(this);
   }
 }
 
@@ -267,30 +267,6 @@ void TTagDialog::PutButtonsLastInTabOrder() {
       order << widget;
   order << Button1 << Button2;
   for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
-}
-
-// Typing starts in the first field that takes Tab, unless the dialog's own
-// show handler already chose a field.
-void TTagDialog::FocusFirstFieldUnlessChosen() {
-  QWidget *chosen = focusWidget();
-  if (chosen && chosen != Button1 && chosen != Button2)
-    return;
-  for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain())
-    if (IsField(widget) && TakesTabFocus(widget)) {
-      widget->setFocus(Qt::TabFocusReason);
-      return;
-    }
-}
-
-// Page tabs and the "参照"/"作成" buttons lead nowhere to type into.
-bool TTagDialog::IsField(const QWidget *widget) {
-  return !qobject_cast<const QTabBar *>(widget) && !qobject_cast<const QPushButton *>(widget) &&
-         !qobject_cast<const QToolButton *>(widget);
-}
-
-bool TTagDialog::TakesTabFocus(const QWidget *widget) const {
-  return isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() &&
-         (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
 void TTagDialog::keyPressEvent(QKeyEvent *event) {

@@ -136,9 +136,6 @@ class TTagDialog : public QDialog {
 
  private:
   void PutButtonsLastInTabOrder();
-  void FocusFirstFieldUnlessChosen();
-  bool TakesTabFocus(const QWidget *widget) const;
-  static bool IsField(const QWidget *widget);
 
   QString FElement;
   bool FShown = false;

@@ -67,6 +67,41 @@ TEST(NotePadIMouse, ClicksPlaceTheCaretShiftExtendsAltMakesABox) {
   EXPECT_EQ(pad->SelectedText(), QStringLiteral("bc\nhi\n"));
 }
 
+// A pair is one glyph over two code units: a click anywhere on it, or a
+// drag that ends there, puts the caret at its nearer edge, never between its
+// halves, where typed text would split the character.
+TEST(NotePadIMouse, ClicksAlongPairsNeverStopBetweenTheirHalves) {
+  const QString text = u"a𠮷😀b😀"_qs;
+  TNotePadFixture pad(text);
+  const int from = pad.PointOf(0, 0).x() - 2;
+  const int to = pad.PointOf(int(text.size()), 0).x() + 2;
+  const int y = pad.PointOf(0, 0).y();
+  std::vector<int> reached;
+  for (int x = from; x <= to; ++x) {
+    QTest::mouseClick(pad->viewport(), Qt::LeftButton, None, QPoint(x, y));
+    const int caret = Caret(pad);
+    EXPECT_EQ(pad->SelectionLength(), 0) << x;
+    EXPECT_TRUE(caret == 0 || !text[caret - 1].isHighSurrogate()) << "click at " << x << ": " << caret;
+    if (reached.empty() || reached.back() != caret)
+      reached.push_back(caret);
+  }
+  EXPECT_EQ(reached, (std::vector<int>{0, 1, 3, 5, 6, 8}));
+  // Dragged from the start onto a pair's right half, the selection takes the
+  // pair whole.
+  QTest::mousePress(pad->viewport(), Qt::LeftButton, None, pad.PointOf(0, 0));
+  const QPoint rightHalf = pad.PointOf(2, 0) - QPoint(1, 0);
+  QMouseEvent move(QEvent::MouseMove, rightHalf, pad->viewport()->mapToGlobal(rightHalf),
+                   Qt::NoButton, Qt::LeftButton, None);
+  QApplication::sendEvent(pad->viewport(), &move);
+  EXPECT_EQ(pad->SelectionStart(), 0);
+  EXPECT_EQ(pad->SelectionLength(), 3);
+  QTest::mouseRelease(pad->viewport(), Qt::LeftButton, None, pad.PointOf(3, 0));
+  // Typed at a click on a pair's middle, a character lands beside it.
+  QTest::mouseClick(pad->viewport(), Qt::LeftButton, None, pad.PointOf(4, 0));
+  pad.Type(QStringLiteral("z"));
+  EXPECT_EQ(pad->Text(), u"a𠮷😀zb😀"_qs);
+}
+
 TEST(NotePadIMouse, DraggingWithTheButtonSelects) {
   TNotePadFixture pad(QStringLiteral("abcdef\nghijkl"));
   QTest::mousePress(pad->viewport(), Qt::LeftButton, None, pad.PointOf(1, 0));

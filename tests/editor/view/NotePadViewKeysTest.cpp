@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct TKeyCase {
@@ -69,6 +71,84 @@ TEST(NotePadViewKeys, CaretMovesAndSelections) {
       {"Ctrl+NumPad5 selects all", u"abc", 1, 1, Qt::Key_5, Ctrl | Qt::KeypadModifier, 0, 3},
       {"Ctrl+Clear selects all", u"abc", 1, 1, Qt::Key_Clear, Ctrl, 0, 3},
   });
+}
+
+// Whether a position falls between the two halves of a surrogate pair.
+bool InsidePair(const QString &text, int position) {
+  return position > 0 && position < text.size() && text[position - 1].isHighSurrogate() &&
+         text[position].isLowSurrogate();
+}
+
+// Every caret key, from every place beside a pair (words of pairs, pairs
+// beside words and blanks, pairs at a line's ends, a CR LF line end, a line
+// above and below at the pair's column), leaves the anchor and the caret on
+// a character boundary, where a typed character keeps each pair whole.
+TEST(NotePadViewKeys, NoCaretKeyStopsInsideASurrogatePair) {
+  const QString texts[] = {
+      u"x𠮷😀y"_qs,
+      u"ab 𠮷😀 cd😀\r\n😀𠮷\r\nabcd"_qs,
+      u"aaaa\n𠮷😀𠮷\nbb"_qs,
+  };
+  const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
+                      Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
+  const Qt::KeyboardModifiers modifiers[] = {None, Shift, Ctrl, Ctrl | Shift};
+  for (const QString &text : texts) {
+    TNotePadFixture pad(text);
+    const QString stored = pad->Text();
+    ASSERT_FALSE(stored.contains(u'\r'));
+    for (int start = 0; start <= stored.size(); ++start) {
+      if (InsidePair(stored, start))
+        continue;
+      for (const int key : keys)
+        for (const Qt::KeyboardModifiers mods : modifiers) {
+          pad.Caret(start, start);
+          // Twice: a move from a boundary, then one from where it stopped.
+          for (int press = 0; press < 2; ++press) {
+            pad.Key(key, mods);
+            const int anchor = pad->SelectionStart();
+            const int caret = anchor + pad->SelectionLength();
+            EXPECT_FALSE(InsidePair(stored, anchor) || InsidePair(stored, caret))
+                << stored.toStdString() << " from " << start << " key " << key << " mods "
+                << mods.toInt() << " press " << press << ": " << anchor << "-" << caret;
+          }
+        }
+    }
+  }
+}
+
+TEST(NotePadViewKeys, WordMovesStepOverPairsWhole) {
+  RunKeyCases({
+      {"Ctrl+Right from before a pair", u"x😀", 1, 1, Qt::Key_Right, Ctrl, 3, 3},
+      {"Ctrl+Left from after a pair", u"😀x", 2, 2, Qt::Key_Left, Ctrl, 0, 0},
+  });
+}
+
+// A script or a command that asks for a position inside a pair gets the
+// character's start; a selection's end there takes the whole character.
+TEST(NotePadViewKeys, SelectionCallsSnapToCharacterBoundaries) {
+  TNotePadFixture pad(u"a😀b𠮷"_qs);
+  struct {
+    const char *Name;
+    std::function<void()> Call;
+    int Anchor, Caret;
+  } cases[] = {
+      {"caret inside a pair", [&] { pad->Select(2, 0); }, 1, 1},
+      {"selection ends inside pairs", [&] { pad->Select(2, 3); }, 1, 6},
+      {"backward selection", [&] { pad->Select(5, -3); }, 6, 1},
+      {"start inside a pair", [&] { pad->SetSelectionStart(5); }, 4, 4},
+      {"length ending inside a pair",
+       [&] {
+         pad->SetSelectionStart(0);
+         pad->SetSelectionLength(2);
+       },
+       0, 3},
+  };
+  for (const auto &c : cases) {
+    pad.Caret(0, 0);
+    c.Call();
+    EXPECT_EQ(pad->SelectionStart(), c.Anchor) << c.Name;
+    EXPECT_EQ(pad->SelectionStart() + pad->SelectionLength(), c.Caret) << c.Name;
+  }
 }
 
 TEST(NotePadViewKeys, EditingKeys) {

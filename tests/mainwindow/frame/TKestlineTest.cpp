@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 TEST(TKestline, GlobalPointerCaptionAndFont) {
   EXPECT_EQ(Kestline, nullptr);
@@ -632,6 +633,73 @@ TEST(TKestline, DroppedDocumentsOpenTheLastActive) {
   EXPECT_EQ(window.AppInfo->GetActiveFileName(), data.FilePath("b.css"));
   EXPECT_NE(window.AppInfo->FindTabByPath(data.FilePath("a.html")), nullptr);
   EXPECT_EQ(window.AppInfo->FindTabByPath(data.FilePath("c.png")), nullptr);
+}
+
+// Copy hands out the line ends the document is saved with, whatever brought
+// the editor its text: a tab shown again from what it held, a paste from
+// another program, a dropped file, a save in another code, a whole-text
+// conversion and its undo, a new tab.
+TEST(TKestline, CopyTakesTheLineEndsOfTheDocument) {
+  KlTest::TempDataFolder data;
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("EDIT", "ReturnCodeNewFile", 2);
+  const QString lf = data.FilePath("lf.html");
+  const QString crlf = data.FilePath("crlf.html");
+  for (const auto &[path, bytes] : {std::pair{lf, QByteArray("<p>\none  \n</p>\n")},
+                                    std::pair{crlf, QByteArray("a  \r\nb\r\n")}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  TKestline window;
+  window.show();
+  const auto show = [&](const QString &path) {
+    window.AppInfo->ActivateTab(window.AppInfo->FindTabByPath(path), 0);
+  };
+  struct {
+    const char *Name;
+    std::function<void()> Step;
+    const char *LineEnd;
+  } cases[] = {
+      {"opened", [&] { window.OpenFile(lf, 2); }, "\n"},
+      {"another file dropped in", [&] { window.DropFiles({crlf}); }, "\r\n"},
+      {"shown again from what it held", [&] { show(lf); }, "\n"},
+      {"after a paste from another program",
+       [&] {
+         QGuiApplication::clipboard()->setText("x\r\ny\r\n");
+         window.Memo->Paste();
+       },
+       "\n"},
+      {"saved in another code",
+       [&] {
+         window.findChild<QAction *>("SaveAsUnicode")->trigger();
+         window.AppInfo->SaveTab(window.AppInfo->GetActiveTab());
+       },
+       "\n"},
+      {"a conversion of the whole text",
+       [&] {
+         show(crlf);
+         window.DeleteEndLineSpaceClick();
+       },
+       "\r\n"},
+      {"its undo", [&] { window.Memo->Undo(); }, "\r\n"},
+      {"the LF document once more", [&] { show(lf); }, "\n"},
+      {"a new tab",
+       [&] {
+         window.CreateNewFileClick();
+         window.Memo->SetSelectedText("c\nd\n");
+       },
+       "\n"},
+  };
+  for (const auto &c : cases) {
+    c.Step();
+    window.Memo->SelectAll();
+    window.Memo->Copy();
+    const QString copied = QGuiApplication::clipboard()->text();
+    const QString lineEnd = QString::fromLatin1(c.LineEnd);
+    EXPECT_TRUE(copied.contains(lineEnd)) << c.Name << ": " << copied.toStdString();
+    EXPECT_EQ(copied.count(u'\n'), copied.count(lineEnd)) << c.Name << ": " << copied.toStdString();
+    EXPECT_EQ(copied.count(u'\r'), lineEnd.count(u'\r') * copied.count(u'\n')) << c.Name;
+  }
 }
 
 TEST(TKestline, SplashStages) {

@@ -2,6 +2,7 @@
 #include "tags/TagsTestSupport.h"
 #include "platform/IniSettings.h"
 #include "markup/MarkupEditor.h"
+#include "tags/builders/ClickableMapBuilder.h"
 #include "tags/builders/DocumentBuilder.h"
 #include "tags/builders/FrameBuilder.h"
 #include "tags/dialogs/StyleSheetTypeDialog.h"
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -356,4 +359,45 @@ TEST(DocumentBuilder, TheDialogKeepsNineEntriesAlsoOnCancel) {
   EXPECT_FALSE(form.DocumentLines.join(u'\n').contains("charset"));
   EXPECT_TRUE(form.DocumentLines.join(u'\n').contains("<TITLE>kept</TITLE>", Qt::CaseInsensitive));
   EXPECT_TRUE(form.DocumentLines.join(u'\n').contains("style=\"margin:0\"", Qt::CaseInsensitive));
+}
+
+// Keys typed as soon as a builder opens go to its first field: a page tab,
+// a tool bar or a button beside a field never takes them.
+TEST(Builders, EveryBuilderOpensWithTheFocusInItsFirstField) {
+  KlTest::TempDataFolder data;
+  TagsTest::EnvironmentGuard guard;
+  struct TCase {
+    const char *Name;
+    std::function<QDialog *()> Make;
+    std::function<QWidget *(QDialog &)> First;
+  };
+  const TCase cases[] = {
+      {"document", [] { return new TBuildDocumentForm(nullptr); },
+       [](QDialog &d) { return static_cast<TBuildDocumentForm &>(d).Title; }},
+      {"image map", [] { return new TBuildClickableMapForm(nullptr); },
+       [](QDialog &d) { return static_cast<TBuildClickableMapForm &>(d).MapName; }},
+      {"frame", [] { return new TBuildFrameUnitForm(nullptr); },
+       [](QDialog &d) { return static_cast<TBuildFrameUnitForm &>(d).FixedSize; }},
+      {"frame set", [] { return new TBuildFrameForm(nullptr); },
+       [](QDialog &d) { return static_cast<TBuildFrameForm &>(d).BreakType->button(0); }},
+      {"style sheet kind", [] { return new TStyleSheetTypeForm(nullptr); },
+       [](QDialog &d) { return static_cast<TStyleSheetTypeForm &>(d).Type01; }},
+  };
+  for (const TCase &c : cases) {
+    std::unique_ptr<QDialog> dialog(c.Make());
+    QWidget *focused = nullptr;
+    QString typed;
+    const bool opened = KlTest::ActOnModal([&] { dialog->exec(); }, [&](QWidget *) {
+      focused = dialog->focusWidget();
+      if (auto *edit = qobject_cast<QLineEdit *>(focused)) {
+        QTest::keyClicks(edit, QStringLiteral("kx9"));
+        typed = edit->text();
+      }
+      dialog->reject();
+    });
+    ASSERT_TRUE(opened) << c.Name;
+    EXPECT_EQ(focused, c.First(*dialog)) << c.Name;
+    if (qobject_cast<QLineEdit *>(c.First(*dialog)))
+      EXPECT_TRUE(typed.endsWith(QStringLiteral("kx9"))) << c.Name;
+  }
 }

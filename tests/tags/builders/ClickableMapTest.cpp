@@ -112,6 +112,9 @@ TEST(ClickableMapBuilder, BackspaceReachesThePolygonWhateverHasTheFocus) {
   form.PresetPath = TagsTest::SiteFolder() + "/a.png";
   form.show();
   form.MapName->setFocus();
+  // The builder opens with the name selected in its first field; the caret
+  // after it shows what Backspace takes from the field.
+  form.MapName->end(false);
   form.Drawing.Tool = 2;
   form.PreviewImageMouseDown(Qt::LeftButton, {0, 0});
   form.PreviewImageMouseDown(Qt::LeftButton, {3, 0});

@@ -558,6 +558,46 @@ QLineEdit *TypingTarget(QWidget *focus) {
 
 }  // namespace
 
+// Enter means OK in a field and on a button beside one ("現在のファイル",
+// "参照"), where only Space presses that button; Enter on Cancel cancels.
+TEST_F(TagDialogsTest, EnterOnAFieldButtonIsOk) {
+  TagEnvironment().ActiveFileName = [&] { return DataFolder.FilePath(u"page.html"_s); };
+  struct {
+    const char *Focused;
+    Qt::Key Key;
+    bool Closes;
+    int Result;
+    const char *Href;
+  } cases[] = {
+      {"Button4", Qt::Key_Return, true, QDialog::Accepted, "typed.html"},
+      {"Button5", Qt::Key_Enter, true, QDialog::Accepted, "typed.html"},
+      {"Href", Qt::Key_Return, true, QDialog::Accepted, "typed.html"},
+      {"Button4", Qt::Key_Space, false, QDialog::Rejected, "page.html"},
+      {"Button2", Qt::Key_Return, true, QDialog::Rejected, "typed.html"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Focused << " " << c.Key);
+    TTagAForm dialog(nullptr);
+    int result = -1;
+    bool closed = false;
+    QString href;
+    const bool opened = KlTest::ActOnModal([&] { result = dialog.exec(); }, [&](QWidget *) {
+      dialog.Href->setText(u"typed.html"_s);
+      auto *target = dialog.findChild<QWidget *>(QString::fromLatin1(c.Focused));
+      target->setFocus();
+      QTest::keyClick(target, c.Key);
+      closed = !dialog.isVisible();
+      href = dialog.Href->text();
+      if (!closed)
+        dialog.reject();
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(closed, c.Closes);
+    EXPECT_EQ(result, c.Result);
+    EXPECT_EQ(href, QString::fromLatin1(c.Href));
+  }
+}
+
 // Keys typed as soon as a dialog opens land in its first field, and Tab
 // reaches OK and Cancel only after every field.
 TEST_F(TagDialogsTest, EveryDialogTakesTypingInItsFirstFieldAndTabsToTheButtonsLast) {
