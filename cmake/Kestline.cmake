@@ -56,7 +56,9 @@ endfunction()
 # kl_tests(<name> [SHARDS <n>] [DEPS <targets...>])
 # Builds tests/<name>/*.cpp into <name>_tests, run headless: one CTest entry, or with
 # SHARDS n entries <name>-0 … <name>-(n-1) that split its tests between them, so that
-# a long suite runs on several cores.
+# a long suite runs on several cores. Only the long suites are split, and their
+# shards are started first: a fresh build folder has no timings for CTest to
+# order by, and a long shard started last would make the whole run wait for it.
 function(kl_tests name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -81,7 +83,7 @@ function(kl_tests name)
     add_test(NAME ${name}-${shard} COMMAND ${name}_tests)
     set_tests_properties(${name}-${shard} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
-      TIMEOUT 900)
+      TIMEOUT 900 COST 1000)
   endforeach()
 endfunction()
 

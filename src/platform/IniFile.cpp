@@ -222,6 +222,16 @@ struct TIniFile::Document {
     for (const auto &s : Sections) count += 2 + qsizetype(s->Entries.size());
     return count;
   }
+  // The lines that setting these keys of the section would add.
+  qsizetype AddedLines(const QString &section,
+                       const std::vector<std::pair<QString, QString>> &values) const {
+    const Section *s = Find(section);
+    TNameIndex added;
+    for (const auto &[key, value] : values)
+      if (!s || !s->Find(key))
+        added.try_emplace(key, 0);
+    return (s ? 0 : 2) + qsizetype(added.size());
+  }
   static Document Parse(QByteArray bytes, const DataFiles::TBounds &bounds,
                         DataFiles::TDamage &damage);
   QByteArray Serialize() const;
@@ -377,10 +387,15 @@ std::shared_ptr<const TIniFile::Document> TIniFile::Load() const {
 }
 
 bool TIniFile::Store(const Document &doc) {
-  const QByteArray bytes = doc.Serialize();
-  // What could not be read back whole is not written.
+  // What could not be read back whole is not written. The line count comes
+  // first: it costs nothing, while a file at its bound refuses every write
+  // that adds a key, and serializing it whole for each of them made closing
+  // the program over such a file take minutes.
   const DataFiles::TBounds &bounds = DataFiles::IniBoundsFor(FFileName);
-  if (bytes.size() > bounds.MaxBytes || doc.LineCount() > bounds.MaxEntries)
+  if (doc.LineCount() > bounds.MaxEntries)
+    return false;
+  const QByteArray bytes = doc.Serialize();
+  if (bytes.size() > bounds.MaxBytes)
     return false;
   if (!DataFiles::MayWrite(FFileName))
     return false;
@@ -468,7 +483,13 @@ bool TIniFile::WriteStrings(const QString &section,
   for (const auto &[key, value] : values)
     if (LineLength(key, value) > DataFiles::IniBoundsFor(FFileName).MaxLineLength)
       return false;
-  Document doc = *Load();
+  const auto current = Load();
+  // A file at its line bound refuses every key it does not hold yet: seen
+  // before the whole file is copied for the write.
+  const qsizetype added = current->AddedLines(section, values);
+  if (added > 0 && current->LineCount() + added > DataFiles::IniBoundsFor(FFileName).MaxEntries)
+    return false;
+  Document doc = *current;
   Document::Section &target = doc.Obtain(section);
   bool changed = false;
   for (const auto &[key, value] : values) changed = target.Set(key, value) || changed;

@@ -1,5 +1,7 @@
 #include "checks/ResultOrigin.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 // A span of "<p>one</p><p>two</p>" followed through an edit of the text:

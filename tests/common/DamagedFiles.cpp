@@ -1,5 +1,8 @@
 #include "common/DamagedFiles.h"
 
+#include "platform/ProcessTimes.h"
+
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -93,6 +96,22 @@ QString CheckDamageHandled(const QString &path, const QByteArray &original, bool
       problems += QStringLiteral("a .damaged copy of a sound file; ");
   }
   return problems;
+}
+
+namespace {
+
+qint64 OwnProcessorMs() {
+  return ProcessTimes::CpuMilliseconds(QCoreApplication::applicationPid());
+}
+
+}  // namespace
+
+void TProcessorTimer::start() {
+  FStart = OwnProcessorMs();
+}
+
+qint64 TProcessorTimer::elapsed() const {
+  return OwnProcessorMs() - FStart;
 }
 
 }  // namespace KlTest

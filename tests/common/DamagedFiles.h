@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <vector>
 
@@ -44,8 +45,20 @@ bool IsDeviceLink(const QString &path);
 // 1,000 sections of 99 keys.
 QByteArray CrowdedIni();
 
-// The most a reader may take for one damaged file (generous: sanitizer
-// builds are slow; a quadratic reader takes minutes).
+// The most a reader may take for one damaged file, in processor time
+// (generous: sanitizer builds are slow; a quadratic reader takes minutes).
 constexpr int ReaderCeilingMs = 20000;
+
+// Measures the processor time this process spends after start(): the work
+// done, which a machine busy with other programs does not stretch as it
+// stretches the time on the clock.
+class TProcessorTimer {
+ public:
+  void start();
+  qint64 elapsed() const;  // milliseconds
+
+ private:
+  qint64 FStart = 0;
+};
 
 }  // namespace KlTest

@@ -8,13 +8,14 @@
 #include "DocumentsTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
+#include "platform/ProcessTimes.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -137,10 +139,26 @@ TEST(DocumentKillTest, SnapshotChild) {
   const bool background = qEnvironmentVariableIsSet(BackgroundVariable);
   typing.start(2);
   backup.start(background ? 120 : 15);
-  // Each tick keeps a numbered backup: an orphaned child must not fill the disk.
+  // Each tick keeps a numbered backup: an orphaned child must not fill the
+  // disk. The parent never writes to the child's input, so the input turns
+  // readable only at its end, when the parent has gone; a time limit instead
+  // would end a child on a slow machine before it wrote its snapshots.
   QEventLoop loop;
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  QSocketNotifier parentGone(0, QSocketNotifier::Read);
+  QObject::connect(&parentGone, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+// Reads the child's output until `enough` holds for it, the child ends, or
+// the child has worked for a processor-time ceiling that no machine, however
+// loaded or instrumented, needs for a few snapshots.
+void ReadChildUntil(QProcess &child, QByteArray &output, const std::function<bool()> &enough) {
+  const qint64 ceilingMs = 120000;
+  while (!enough() && child.state() == QProcess::Running &&
+         ProcessTimes::CpuMilliseconds(child.processId()) < ceilingMs) {
+    child.waitForReadyRead(2000);
+    output += child.readAllStandardOutput();
+  }
 }
 
 // Killed while snapshots are written, in place or in the background, the
@@ -169,19 +187,11 @@ TEST(DocumentKillTest, KilledEditingIsOfferedAsOfTheLastSnapshot) {
     ASSERT_TRUE(child.waitForStarted());
     // Kill it once a few snapshots were reported, at a random moment.
     QByteArray output;
-    QElapsedTimer waited;
-    waited.start();
-    const auto running = [&] { return child.state() == QProcess::Running && waited.elapsed() < 15000; };
-    while (output.count("snapshot ") < 3 && running()) {
-      child.waitForReadyRead(2000);
-      output += child.readAllStandardOutput();
-    }
+    ReadChildUntil(child, output, [&] { return output.count("snapshot ") >= 3; });
     // In the background, aimed at the write that follows the next tick.
     const qsizetype ticks = output.count("tick ");
-    while (background && output.count("tick ") == ticks && running()) {
-      child.waitForReadyRead(2000);
-      output += child.readAllStandardOutput();
-    }
+    if (background)
+      ReadChildUntil(child, output, [&] { return output.count("tick ") > ticks; });
     QThread::usleep(QRandomGenerator::global()->bounded(0, background ? 30000 : 15000));
     const qint64 pid = child.processId();
     ASSERT_GT(pid, 0) << output.toStdString();  // 0 would name this process's own group

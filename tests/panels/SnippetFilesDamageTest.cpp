@@ -4,7 +4,6 @@
 #include "panels/Snippet.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ TEST(SnippetFilesDamage, SnippetsStayWithinBoundsAndAreKeptWhenDamaged) {
     DataFiles::ResetReports();
     QFile::remove(DataFiles::DamagedCopyPath(path));
     ASSERT_TRUE(KlTest::WriteBytes(path, c.Bytes));
-    QElapsedTimer timer;
+    KlTest::TProcessorTimer timer;
     timer.start();
     const QString text = SnippetFiles::ReadSnippet(path);
     EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);
@@ -39,7 +38,7 @@ TEST(SnippetFilesDamage, SnippetsStayWithinBoundsAndAreKeptWhenDamaged) {
     DataFiles::ResetReports();
     QFile::remove(DataFiles::DamagedCopyPath(ini));
     ASSERT_TRUE(KlTest::WriteBytes(ini, c.Bytes));
-    QElapsedTimer timer;
+    KlTest::TProcessorTimer timer;
     timer.start();
     EXPECT_EQ(SnippetFiles::FirstInsertionSnippets(folder), QStringList{u"a.txt"_s});
     EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);

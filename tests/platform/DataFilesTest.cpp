@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QApplication>
@@ -46,7 +45,7 @@ void RunTable(const QString &path, const QByteArray &head, const QByteArray &ent
     DataFiles::ResetReports();
     QFile::remove(DataFiles::DamagedCopyPath(path));
     ASSERT_TRUE(KlTest::WriteBytes(path, c.Bytes)) << c.Name;
-    QElapsedTimer timer;
+    KlTest::TProcessorTimer timer;
     timer.start();
     read();
     EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs) << c.Name;
@@ -93,12 +92,29 @@ TEST_F(DataFilesTest, SettingsFilesStayWithinTheirBoundsAndKeepDamagedFiles) {
   }
 }
 
+// A file at its line bound refuses every write that adds a key; closing the
+// program over it makes hundreds of them, and none may cost a copy or a
+// rewrite of the whole file (two thousand rewrites take about 40 s of
+// processor time).
+TEST_F(DataFilesTest, WritesRefusedByAFullFileAreCheap) {
+  const QString path = Data.FilePath(u"Kestline.ini"_s);
+  const QByteArray crowded = KlTest::CrowdedIni();
+  ASSERT_TRUE(KlTest::WriteBytes(path, crowded));
+  TIniFile ini(path);
+  KlTest::TProcessorTimer timer;
+  timer.start();
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_FALSE(ini.WriteString(u"MAIN"_s, u"Key%1"_s.arg(i), u"1"_s)) << i;
+  EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);
+  EXPECT_TRUE(KlTest::ReadBytes(path) == crowded);
+}
+
 TEST_F(DataFilesTest, ARepeatedSectionNameCostsOneLookUp) {
   const QString path = Data.FilePath(u"Kestline.ini"_s);
   QByteArray bytes;
   for (int i = 0; i < 40000; ++i) bytes += "[Same]\nKey" + QByteArray::number(i % 7) + "=1\n";
   ASSERT_TRUE(KlTest::WriteBytes(path, bytes));
-  QElapsedTimer timer;
+  KlTest::TProcessorTimer timer;
   timer.start();
   const TIniFile ini(path);
   EXPECT_EQ(ini.ReadSections(), QStringList{u"Same"_s});
@@ -185,7 +201,7 @@ TEST_F(DataFilesTest, OnlyRegularFilesAreReadOrWritten) {
       DataFiles::ResetReports();
       const QString path = Data.FilePath(name);
       c.Make(path);
-      QElapsedTimer timer;
+      KlTest::TProcessorTimer timer;
       timer.start();
       QStringList lines;
       if (name == u"tabs.dat"_s) {
@@ -317,7 +333,7 @@ TEST(MiddleText, ShortensInTheMiddleKeepingCharactersWhole) {
       EXPECT_TRUE(i + 1 < cut.size() && cut[i + 1].isLowSurrogate());
     }
   }
-  QElapsedTimer timer;
+  KlTest::TProcessorTimer timer;
   timer.start();
   const QString elided = MiddleText::Elide(path, QFontMetrics(QApplication::font()), 300);
   EXPECT_LT(timer.elapsed(), 5000);

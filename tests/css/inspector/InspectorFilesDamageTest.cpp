@@ -3,7 +3,6 @@
 #include "common/TestSupport.h"
 #include "css/inspector/InspectorRule.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@ const QByteArray Property = "margin,(auto,%num)|margin|0|all|no|yes|visual|desc,
 std::vector<TSheet> LoadInTime(const QString &path) {
   std::vector<TSheet> sheets;
   QString title;
-  QElapsedTimer timer;
+  KlTest::TProcessorTimer timer;
   timer.start();
   EXPECT_EQ(InspectorDefinitions::Load(path, sheets, title), InspectorDefinitions::Loaded);
   EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);

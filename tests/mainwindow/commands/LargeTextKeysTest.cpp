@@ -14,6 +14,7 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -331,10 +332,12 @@ QString WriteLongPage(const KlTest::TempDataFolder &data) {
   return path;
 }
 
-// The widgets that get a paint event.
+// The widgets of one window that get a paint event. Other windows are not
+// its business: a tooltip that the pointer's place happens to raise paints
+// in a window of its own.
 class TPaintedWidgets : public QObject {
  public:
-  TPaintedWidgets() { qApp->installEventFilter(this); }
+  explicit TPaintedWidgets(const QWidget &window) : FWindow(window) { qApp->installEventFilter(this); }
   QSet<QWidget *> Painted;
 
   QStringList Names() const {
@@ -346,11 +349,34 @@ class TPaintedWidgets : public QObject {
 
  protected:
   bool eventFilter(QObject *object, QEvent *event) override {
-    if (event->type() == QEvent::Paint && object->isWidgetType())
-      Painted.insert(static_cast<QWidget *>(object));
+    if (event->type() == QEvent::Paint && object->isWidgetType()) {
+      auto *widget = static_cast<QWidget *>(object);
+      if (widget->window() == &FWindow)
+        Painted.insert(widget);
+    }
     return false;
   }
+
+ private:
+  const QWidget &FWindow;
 };
+
+// Waits until what showing the window and the open set going has been
+// painted (the panels beside the text, the file selector's list): on a slow
+// machine some of it comes after the first few event turns. The window is
+// settled once three turns that each take every pending event paint nothing
+// but the widgets a jump may paint (the caret blinks in the text meanwhile).
+void WaitUntilSettled(const QWidget &window, const QSet<QWidget *> &mayPaint) {
+  int quietTurns = 0;
+  QElapsedTimer ceiling;
+  ceiling.start();
+  while (quietTurns < 3 && ceiling.elapsed() < 120000) {
+    TPaintedWidgets turn(window);
+    QTest::qWait(20);
+    quietTurns = (turn.Painted - mayPaint).isEmpty() ? quietTurns + 1 : 0;
+  }
+  EXPECT_EQ(quietTurns, 3) << "the window never stopped painting";
+}
 
 // The editor's first paint while a key is pressed: the caret and the
 // status bar's caret panel at that moment.
@@ -415,10 +441,10 @@ TEST(LargeTextKeys, AJumpRepaintsTheTextItsBarAndTheStatusBarOnly) {
   KlTest::TempDataFolder data;
   TKestline window;
   TNotePad *editor = KlCommandsTest::ShowAndOpen(window, WriteLongPage(data));
-  QTest::qWait(50);  // what the open left to paint is painted
   const QSet<QWidget *> expected{editor->viewport(), editor->verticalScrollBar(), window.StatusBar};
+  WaitUntilSettled(window, expected);
   for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_End}) {
-    TPaintedWidgets watch;
+    TPaintedWidgets watch(window);
     QTest::keyClick(editor, key, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(watch.Painted, expected) << watch.Names().join(u", ").toStdString();
@@ -440,7 +466,7 @@ TEST(LargeTextKeys, AKeysTextIsPaintedBeforeThePanelsFollowIt) {
   KlTest::TempDataFolder data;
   TKestline window;
   TNotePad *editor = KlCommandsTest::ShowAndOpen(window, WriteLongPage(data));
-  QTest::qWait(50);  // what the open left to paint is painted
+  WaitUntilSettled(window, {editor->viewport(), editor->verticalScrollBar(), window.StatusBar});
   struct TCase {
     Qt::Key Key;
     Qt::KeyboardModifiers Modifiers;

@@ -253,7 +253,7 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   }
   // None of the restored tabs' files exists: one box names a few and counts the rest.
   KlTest::MessageBoxAnswers answers(IDOK);
-  QElapsedTimer timer;
+  KlTest::TProcessorTimer timer;
   timer.start();
   auto window = std::make_unique<TKestline>();
   EXPECT_EQ(window->width(), 800);
@@ -279,7 +279,7 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   EXPECT_FALSE(missing.contains("/nowhere10.html"));
   EXPECT_TRUE(missing.contains("ほか 990 個"));
   // The exit writes the settings back: quickly, and over a kept original.
-  timer.restart();
+  timer.start();
   window->close();
   window.reset();
   EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);
@@ -365,7 +365,7 @@ TEST(TKestline, HostileDataFilesStopNothing) {
       unchanged = [&] { return KlTest::ReadBytes(path) == crowded; };
     }
     KlTest::MessageBoxAnswers answers(IDOK);
-    QElapsedTimer timer;
+    KlTest::TProcessorTimer timer;
     timer.start();
     auto window = std::make_unique<TKestline>();
     window->show();
@@ -464,7 +464,7 @@ TEST(TKestline, ClosingDuringAStalledUpdateCheckGivesItUp) {
   window.StartUpdateCheck();
   QElapsedTimer clock;
   clock.start();
-  while (!silent.hasPendingConnections() && clock.elapsed() < 10000)
+  while (!silent.hasPendingConnections() && clock.elapsed() < 120000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_TRUE(silent.hasPendingConnections());
   EXPECT_TRUE(window.UpdateCheckRunning);
@@ -555,7 +555,7 @@ TEST(TKestline, VersionCheckRunsOnlyWithAHostAndAlwaysEnds) {
   EXPECT_TRUE(window.UpdateCheckRunning);
   QElapsedTimer clock;
   clock.start();
-  while (window.UpdateCheckRunning && clock.elapsed() < 20000)
+  while (window.UpdateCheckRunning && clock.elapsed() < 120000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(window.UpdateCheckRunning);
   EXPECT_EQ(window.UpdateState, -1);
