@@ -10,6 +10,7 @@ KL_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   qt6-image-formats-plugins qt6-svg-dev qt6-translations-l10n libgl-dev libx11-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcanberra-dev libcanberra-pulse sound-theme-freedesktop
   fonts-noto-cjk fonts-ipafont-gothic fonts-dejavu-core
   tidy
   xvfb xdotool x11-utils strace desktop-file-utils appstream

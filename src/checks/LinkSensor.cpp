@@ -200,6 +200,38 @@ QString TLinkSensor::DisplayValue(const TLinkItemInfo &item) {
   return item.Value;
 }
 
+QString TLinkSensor::TargetValue(const TLinkItemInfo &item) {
+  return item.ProcessedValue == Unchecked ? item.Value : item.ProcessedValue;
+}
+
+QString TLinkSensor::LinkedFile(const TLinkItemInfo &item) {
+  if (item.Status != 1 && item.Status != 5)
+    return item.ProcessedValue;
+  const qsizetype hash = item.ProcessedValue.lastIndexOf(u'#');
+  return hash < 0 ? item.ProcessedValue : item.ProcessedValue.left(hash);
+}
+
+TLinkOpenEntries TLinkSensor::OpenEntries(const TLinkItemInfo &item, const QString &pictureMask) {
+  if (item.RowClass == 2)
+    return {};
+  switch (item.Status) {
+    case 0:
+    case 1:
+    case 5: {
+      const QString suffix = QFileInfo(LinkedFile(item)).suffix();
+      const bool picture = !suffix.isEmpty() &&
+                           pictureMask.contains(u"*."_s + suffix + u';', Qt::CaseInsensitive);
+      return {!picture, true, picture, true};
+    }
+    case 2: return {false, false, false, true};
+    case 7:
+    case 8: return {false, true, false, false};
+    // A missing anchor, a path from the site's root and a telephone number
+    // take none either: the menu never keeps what the last row enabled.
+    default: return {};
+  }
+}
+
 void TLinkSensor::AddItem(int status, TLinkItemInfo item) {
   item.Status = status;
   if (status == 12) {

@@ -31,6 +31,15 @@ struct TLinkItemInfo {
   int RowClass = 1;
 };
 
+// Which of the list menu's open entries a row takes: open in a tab, hand to
+// the browser or the associated program, the picture browser, the folder.
+struct TLinkOpenEntries {
+  bool Open = false;
+  bool Execute = false;
+  bool Picture = false;
+  bool Folder = false;
+};
+
 // The dialogs that ask for a corrected value.
 enum TLinkValueDialog : int { lvFilePath, lvPicturePath, lvText, lvJavaScriptFunction };
 
@@ -68,6 +77,17 @@ class TLinkSensor {
   static bool IsExactCase(const QString &path);
   // The value as the list shows it: a javascript: value only by its scheme.
   static QString DisplayValue(const TLinkItemInfo &item);
+  // What the browser and the associated program get: the processed value, or
+  // the value as written for a row that was not checked (an address).
+  static QString TargetValue(const TLinkItemInfo &item);
+  // The file a row points to, without the anchor of an anchor row.
+  static QString LinkedFile(const TLinkItemInfo &item);
+  // The open entries a row takes by its status: a file that exists opens in
+  // a tab, or in the picture browser when `pictureMask` ("*.png;...") holds
+  // its extension; an address goes to the browser; a missing file's folder
+  // still opens. A message row, an empty value, a script and what could not
+  // be classified take none.
+  static TLinkOpenEntries OpenEntries(const TLinkItemInfo &item, const QString &pictureMask);
 
   std::vector<TLinkItemInfo> Items;
   // The document the rows were found in.

@@ -22,6 +22,15 @@ int StartColor(const QString &value);
 // change the value's notation, drop its opacity or make a keyword black.
 bool ConfirmedUnchanged(const QString &value, int chosen);
 
+// Whether `chosen`, confirmed in a colour dialog opened at StartColor(value),
+// leaves a selection as written for a command that writes the chosen colour
+// as a code: the dialog came back with the colour it opened at, and the
+// selection is text it could not read as a colour ("transparent", "var(--x)",
+// a misspelt name), or a colour with an opacity that a code would drop. An
+// opaque colour it read is written as a code; an empty selection takes the
+// code too.
+bool KeepsUnreadSelection(const QString &value, int chosen);
+
 // The length of a declaration's value without what trails it and is no part
 // of the colour: the "!important" flag and comments, with the blanks before
 // them ("red /* x */ ! important" gives 3). The value's length when nothing

@@ -162,6 +162,19 @@ constexpr std::array<TColorNameRow, 139> ColorNameTable = {{{u"black", u"#000000
                                                             {u"mediumpurple", u"#9370DB"},
                                                             {u"lavender", u"#E6E6FA"}}};
 
+// CSS colour names the table above leaves out (the "grey" spellings,
+// aliceblue, rebeccapurple), with their CSS values: read wherever a colour
+// is read, never offered in a list nor written for a colour.
+constexpr std::array<TColorNameRow, 9> ReadOnlyColorNames = {{{u"aliceblue", u"#F0F8FF"},
+                                                              {u"darkgrey", u"#A9A9A9"},
+                                                              {u"darkslategrey", u"#2F4F4F"},
+                                                              {u"dimgrey", u"#696969"},
+                                                              {u"grey", u"#808080"},
+                                                              {u"lightgray", u"#D3D3D3"},
+                                                              {u"lightslategrey", u"#778899"},
+                                                              {u"rebeccapurple", u"#663399"},
+                                                              {u"slategrey", u"#708090"}}};
+
 QStringList MakeList(std::initializer_list<const char *> names) {
   QStringList list;
   for (const char *name : names) list.append(QString::fromLatin1(name));
@@ -461,10 +474,14 @@ QString THtmlMethod::ColorToHex(int color) {
 
 QString THtmlMethod::ColorNameToHex(const QString &name) {
   const QString upper = KlText::UpperCase(name);
-  for (const TColorNameRow &row : ColorNameTable)
-    if (KlText::UpperCase(QStringView(row.Name)) == upper)
-      return QString::fromUtf16(row.Value);
-  return QString();
+  const auto find = [&upper](const auto &table) {
+    for (const TColorNameRow &row : table)
+      if (KlText::UpperCase(QStringView(row.Name)) == upper)
+        return QString::fromUtf16(row.Value);
+    return QString();
+  };
+  const QString listed = find(ColorNameTable);
+  return listed.isEmpty() ? find(ReadOnlyColorNames) : listed;
 }
 
 int THtmlMethod::ColorNameToColor(const QString &name) {
@@ -566,6 +583,14 @@ bool CssColor::ConfirmedUnchanged(const QString &value, int chosen) {
     return false;
   const QString trimmed = KlText::Trim(value);
   return THtmlMethod::CssToColor(trimmed) >= 0 || NamesAnUnreadColour(trimmed);
+}
+
+bool CssColor::KeepsUnreadSelection(const QString &value, int chosen) {
+  if (chosen != StartColor(value) || KlText::Trim(value).isEmpty())
+    return false;
+  int color = -1;
+  int alpha = 255;
+  return !Read(value, color, alpha) || alpha != 255;
 }
 
 int CssColor::BareValueLength(const QString &value) {

@@ -463,6 +463,10 @@ QString TPictureBrowserForm::ImageTag() const {
 void TPictureBrowserForm::SpeedButton1Click() {
   TNotePadMarkupEditor editor(FMemo);
   FHtmlMethod.InsertSingleTag(editor, ImageTag(), false, false);
+  // The browser stays open for the next picture, but what is typed next
+  // belongs to the page the tag went into.
+  FMemo.window()->activateWindow();
+  FMemo.setFocus(Qt::OtherFocusReason);
 }
 
 void TPictureBrowserForm::FormActivate() {

@@ -3,9 +3,9 @@
 #include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
+#include "platform/SoundPlayer.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -78,13 +78,10 @@ QString TKlsDefaultHost::GetSpecialFolder(int index) const {
 }
 
 void TKlsHost::PlaySystemSound(const QString &alias) {
-  (void)alias;
-  QApplication::beep();
+  SoundPlayer::Current().PlayThemeSound(SoundPlayer::ThemeNamesOfEvent(alias));
 }
 
-void TKlsHost::PlaySoundFile(const QString &path) {
-  (void)path;
-}
+void TKlsHost::PlaySoundFile(const QString &path) { SoundPlayer::Current().PlayFile(path); }
 
 QSize TKlsHost::PictureSize(const QString &path) const {
   const QSize size = QImageReader(path).size();

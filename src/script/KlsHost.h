@@ -76,8 +76,8 @@ class TKlsHost {
   // 3 desktop, 4 system root, 5 system, 6 send-to, 7 start-up, 8 start menu,
   // 9 application data); empty when the system has none.
   virtual QString GetSpecialFolder(int index) const = 0;
-  // The program carries no audio back end: a system sound is the desktop's
-  // beep, a sound file is not played.
+  // Both start the sound and return at once; where the desktop plays no
+  // sound, nothing is heard and the script goes on.
   virtual void PlaySystemSound(const QString &alias);
   virtual void PlaySoundFile(const QString &path);
   // The pixel size of a picture file; a file that is no picture gives the

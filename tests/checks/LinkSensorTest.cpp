@@ -275,3 +275,51 @@ TEST(LinkSensor, RowActsOnItsOwnPageOrSaysItIsStale) {
   EXPECT_EQ(f.Editor.SelectionLength(), 0);
   EXPECT_EQ(boxes.Requests().size(), 2u);
 }
+
+// The list menu's open entries by row: a file opens in a tab (a picture in
+// the picture browser instead, whatever the case of its extension), an
+// address goes to the browser by its written value, a missing file still has
+// its folder; anchor rows open their file.
+TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
+  LinkFixture f;
+  WriteFile(f.Site + "/shot.PNG", "png");
+  struct TCase {
+    const char *Link;
+    const char *Entries;  // O open, E browser and program, P picture browser, F folder
+    const char *Target;   // what the browser gets, "" the row's file
+    const char *File;     // what a tab opens, relative to the site
+  } cases[] = {
+      {"other.html", "OE-F", "", "other.html"},
+      {"other.html#sec", "OE-F", "", "other.html"},
+      {"pic.png", "-EPF", "", "pic.png"},
+      {"shot.PNG", "-EPF", "", "shot.PNG"},
+      {"pic.png#", "-EPF", "", "pic.png"},
+      {"gone.html", "---F", "", "gone.html"},
+      {"https://x.jp/a.png", "-E--", "https://x.jp/a.png", nullptr},
+      {"mailto:a@b", "-E--", "mailto:a@b", nullptr},
+      {"", "----", nullptr, nullptr},
+      {"javascript:go()", "----", nullptr, nullptr},
+      {"other.html#nope", "----", nullptr, nullptr},
+      {"/abs.html", "----", nullptr, nullptr},
+      {"tel:123", "----", nullptr, nullptr},
+  };
+  for (const TCase &c : cases) {
+    f.Check(QString("<a href=\"%1\">").arg(QString::fromUtf8(c.Link)));
+    ASSERT_EQ(f.Sensor.Items.size(), 1u) << c.Link;
+    const TLinkItemInfo &row = f.Sensor.Items[0];
+    const TLinkOpenEntries open = TLinkSensor::OpenEntries(row, f.Sensor.PictureFileMask);
+    const QString entries = QString(open.Open ? "O" : "-") + (open.Execute ? "E" : "-") +
+                            (open.Picture ? "P" : "-") + (open.Folder ? "F" : "-");
+    EXPECT_EQ(entries, QString::fromUtf8(c.Entries)) << c.Link;
+    if (c.File) {
+      EXPECT_EQ(TLinkSensor::LinkedFile(row), f.Site + "/" + c.File) << c.Link;
+      EXPECT_EQ(TLinkSensor::TargetValue(row), *c.Target ? c.Target : row.ProcessedValue) << c.Link;
+    } else if (c.Target) {
+      EXPECT_EQ(TLinkSensor::TargetValue(row), QString::fromUtf8(c.Target)) << c.Link;
+    }
+  }
+  TLinkItemInfo message;
+  message.Status = 0;
+  message.RowClass = 2;
+  EXPECT_FALSE(TLinkSensor::OpenEntries(message, f.Sensor.PictureFileMask).Folder);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int Rgb(int red, int green, int blue) {
@@ -33,7 +35,21 @@ TEST(HtmlVocabulary, ColorToHexAndNames) {
   EXPECT_EQ(THtmlMethod::ColorNameToHex("crimson"), "#DE1039");
   EXPECT_EQ(THtmlMethod::ColorNameToHex(" red"), "");
   EXPECT_EQ(THtmlMethod::ColorNameToColor("Red"), 255);
-  EXPECT_EQ(THtmlMethod::ColorNameToColor("aliceblue"), -1);
+  // CSS names outside the table read with their CSS values, but never name a
+  // colour the tools write nor join the lists.
+  const std::pair<const char *, int> readOnly[] = {
+      {"AliceBlue", Rgb(0xF0, 0xF8, 0xFF)}, {"darkgrey", Rgb(0xA9, 0xA9, 0xA9)},
+      {"darkslategrey", Rgb(0x2F, 0x4F, 0x4F)}, {"dimgrey", Rgb(0x69, 0x69, 0x69)},
+      {"grey", Rgb(0x80, 0x80, 0x80)}, {"lightgray", Rgb(0xD3, 0xD3, 0xD3)},
+      {"lightslategrey", Rgb(0x77, 0x88, 0x99)}, {"rebeccapurple", Rgb(0x66, 0x33, 0x99)},
+      {"slategrey", Rgb(0x70, 0x80, 0x90)}};
+  for (const auto &[name, color] : readOnly) {
+    EXPECT_EQ(THtmlMethod::ColorNameToColor(name), color) << name;
+    EXPECT_EQ(THtmlMethod::CssToColor(name), color) << name;
+  }
+  EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(0x66, 0x33, 0x99)), "");
+  EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(0x80, 0x80, 0x80)), "gray");
+  EXPECT_EQ(THtmlMethod::ColorNameToColor("rebecapurple"), -1);
   EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(255, 0, 255)), "fuchsia");
   EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(0, 255, 255)), "aqua");
   EXPECT_EQ(THtmlMethod::ColorToColorName(Rgb(0xA9, 0xA9, 0xA9)), "");  // CSS darkgray

@@ -148,9 +148,47 @@ TEST_F(BuiltinTest, OpenFileAndPlaySoundGoThroughTheHost) {
   const QString kls = Host.KlsFolder();
   EXPECT_EQ(Host.Opened, QStringList({kls + "/readme.txt|", kls + "/readme.txt|/usr/bin/viewer",
                                       "/abs/missing.txt|"}));
-  EXPECT_EQ(Host.Sounds, QStringList({"SYS:SystemAsterisk", "FILE:" + kls + "/ding.wav"}));
+  EXPECT_EQ(Sounds.Played,
+            QStringList({"SYS:dialog-information|bell", "FILE:" + kls + "/ding.wav"}));
   EXPECT_EQ(ErrorKinds(),
             QStringList({"File_NoExists［警告］", "File_NoExists［警告］", "InvalidFlag"}));
+}
+
+// System sounds go by the sound theme's names, falling back on the default
+// sound; a sound file is played as given or from beside the scripts. Where no
+// sound plays, the script goes on without a report.
+TEST_F(BuiltinTest, PlaySoundStartsThemeSoundsAndFilesWithoutStoppingTheScript) {
+  const QString given = WriteFile("sounds/chime.wav", "RIFF");
+  const QString beside = WriteFile("kls/sound/ding.oga", "OggS");
+  struct TCase {
+    QString Call;
+    QString Played;     // empty: nothing started
+    QString ErrorKind;  // empty: no report
+  };
+  const TCase cases[] = {
+      {"PlaySound(\"SYS\", \"SystemHand\")", "SYS:dialog-error|bell", ""},
+      {"PlaySound(\"SYS\", \"SystemQuestion\")", "SYS:dialog-question|window-question|bell", ""},
+      {"PlaySound(\"SYS\", \"SystemStart\")", "SYS:desktop-login|service-login|bell", ""},
+      {"PlaySound(\"SYS\", \"SystemDefault\")", "SYS:bell", ""},
+      {"PlaySound(\"SYS\", \"NoSuchEvent\")", "SYS:bell", ""},
+      {"PlaySound(\"FILE\", \"" + given + "\")", "FILE:" + given, ""},
+      {"PlaySound(\"FILE\", \"sound/ding.oga\")", "FILE:" + beside, ""},
+      {"PlaySound(\"FILE\", \"sound/none.wav\")", "", "File_NoExists［警告］"},
+      {"PlaySound(\"Sys\", \"SystemHand\")", "", "InvalidFlag"},
+  };
+  for (const bool playing : {true, false}) {
+    Sounds.Playing = playing;
+    for (const TCase &c : cases) {
+      Sounds.Played.clear();
+      const QStringList before = ErrorKinds();
+      Run({"$after = \"\"", c.Call, "$after = \"went on\""});
+      EXPECT_EQ(Sounds.Played.join(u'/'), c.Played) << c.Call.toStdString();
+      EXPECT_EQ(ErrorKinds().mid(before.size()),
+                c.ErrorKind.isEmpty() ? QStringList() : QStringList{c.ErrorKind})
+          << c.Call.toStdString() << " playing " << playing;
+      EXPECT_EQ(Var("$after"), "went on") << c.Call.toStdString();
+    }
+  }
 }
 
 TEST_F(BuiltinTest, PictureSizes) {

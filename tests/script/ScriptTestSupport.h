@@ -4,6 +4,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
+#include "platform/SoundPlayer.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
 #include "script/KlsTextFile.h"
@@ -23,8 +24,25 @@ inline void PrintTo(const QString &text, std::ostream *os) {
   *os << '"' << text.toStdString() << '"';
 }
 
-// A host that records what scripts ask of the shell, the sound and the
-// clipboard history, with its folders in the test's data folder.
+// Takes the sounds scripts start in the desktop's place: "SYS:" with the
+// theme names tried, or "FILE:" with the path. With Playing false it stands
+// for a desktop where no sound service runs.
+class TRecordingSoundPlayer : public TSoundPlayer {
+ public:
+  bool PlayThemeSound(const QStringList &names) override {
+    Played.append(QStringLiteral("SYS:") + names.join(u'|'));
+    return Playing;
+  }
+  bool PlayFile(const QString &path) override {
+    Played.append(QStringLiteral("FILE:") + path);
+    return Playing;
+  }
+  QStringList Played;
+  bool Playing = true;
+};
+
+// A host that records what scripts ask of the shell and the clipboard
+// history, with its folders in the test's data folder.
 class TTestKlsHost : public TKlsHost {
  public:
   TTestKlsHost(QWidget *window, QString dataFolder)
@@ -44,12 +62,6 @@ class TTestKlsHost : public TKlsHost {
   }
   QString GetSpecialFolder(int index) const override {
     return index == 1 ? FData + QStringLiteral("/documents") : QString();
-  }
-  void PlaySystemSound(const QString &alias) override {
-    Sounds.append(QStringLiteral("SYS:") + alias);
-  }
-  void PlaySoundFile(const QString &path) override {
-    Sounds.append(QStringLiteral("FILE:") + path);
   }
   QSize PictureSize(const QString &path) const override {
     return TKlsDefaultHost(nullptr, const_cast<THtmlMethod &>(Html)).PictureSize(path);
@@ -83,7 +95,6 @@ class TTestKlsHost : public TKlsHost {
   QString Active;
   QStringList ClipLog;
   QStringList Opened;
-  QStringList Sounds;
   QStringList DialogCalls;
   QHash<QString, QString> DialogAnswers;
   bool AssistChecked = false;
@@ -106,7 +117,9 @@ class ScriptTest : public ::testing::Test {
     QDir().mkpath(Host.KlsFolder());
     QDir().mkpath(Host.ScriptsFolder());
     Script = std::make_unique<TKlsScript>(Host);
+    SoundPlayer::Replace(&Sounds);
   }
+  ~ScriptTest() override { SoundPlayer::Replace(nullptr); }
 
   // Writes a file below the data folder (UTF-8) and returns its full path.
   QString WriteFile(const QString &name, const QString &text) {
@@ -139,6 +152,7 @@ class ScriptTest : public ::testing::Test {
   }
 
   KlTest::TempDataFolder Data;
+  TRecordingSoundPlayer Sounds;
   std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
   TNotePad *Memo = nullptr;
   TTestKlsHost Host{Window.get(), Data.Path()};

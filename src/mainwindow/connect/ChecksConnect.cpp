@@ -15,6 +15,7 @@
 #include "documents/TAppInfo.h"
 #include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
+#include "mainwindow/connect/FileSelectorConnect.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "platform/IniSettings.h"
@@ -36,6 +37,9 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -368,10 +372,15 @@ void TKestline::ConnectCheckCommands() {
         act(row);
     });
   };
-  onLink("LinkSensorOpenNewTab", [this](const auto &row) { OpenFile(row.ProcessedValue, omOpenOrActivate); });
-  onLink("LinkSensorOpenCurrentTab", [this](const auto &row) { OpenFile(row.ProcessedValue, omOpenInCurrentTab); });
-  onLink("LinkSensorBrowse", [this](const auto &row) { BrowseWithBrowser(row.ProcessedValue, QString(), 0); });
-  onLink("LinkSensorShellOpen", [this](const auto &row) { ShellOpen(this, row.ProcessedValue, QString()); });
+  onLink("LinkSensorOpenNewTab",
+         [this](const auto &row) { OpenFile(TLinkSensor::LinkedFile(row), omOpenOrActivate); });
+  onLink("LinkSensorOpenCurrentTab",
+         [this](const auto &row) { OpenFile(TLinkSensor::LinkedFile(row), omOpenInCurrentTab); });
+  onLink("LinkSensorBrowse",
+         [this](const auto &row) { BrowseWithBrowser(TLinkSensor::TargetValue(row), QString(), -1); });
+  ConnectMenuItem(u"LinkSensorPictureBrowser"_s, [this] { OpenLinkByPictureBrowserClick(); });
+  onLink("LinkSensorShellOpen",
+         [this](const auto &row) { ShellOpen(this, TLinkSensor::TargetValue(row), QString()); });
   onLink("LinkSensorOpenFolder", [this](const auto &row) {
     ShellOpen(this, QFileInfo(row.ProcessedValue).path(), QString());
   });
@@ -549,16 +558,27 @@ void TKestline::LinkSensorModifyAllClick() {
     LinkSensor->Run();
 }
 
-// Message rows take no command; the open entries need a file that exists.
+// Message rows take no command; the open entries follow the row's status.
 void TKestline::LinkSensorMenuPopup() {
   const TLinkItemInfo row = LinkSensor->GetSelectedItem();
   const bool listed = row.Status != 100 && row.RowClass != 2;
-  const bool file = listed && (row.Status == 0 || row.Status == 1 || row.Status == 5) &&
-                    QFileInfo(row.ProcessedValue).isFile();
-  for (const char *name : {"LinkSensorOpenNewTab", "LinkSensorOpenCurrentTab", "LinkSensorBrowse",
-                           "LinkSensorShellOpen", "LinkSensorOpenFolder"})
-    SetCommandEnabled(FindMenuItem(QString::fromLatin1(name)), file);
-  for (const char *name : {"LinkSensorModify", "LinkSensorModifyAll", "LinkSensorCopyValue",
-                           "LinkSensorCopyProcessedValue"})
-    SetCommandEnabled(FindMenuItem(QString::fromLatin1(name)), listed);
+  const TLinkOpenEntries open =
+      listed ? TLinkSensor::OpenEntries(row, PictureFileMask) : TLinkOpenEntries();
+  const std::pair<const char *, bool> entries[] = {
+      {"LinkSensorOpenNewTab", open.Open},         {"LinkSensorOpenCurrentTab", open.Open},
+      {"LinkSensorBrowse", open.Execute},          {"LinkSensorShellOpen", open.Execute},
+      {"LinkSensorPictureBrowser", open.Picture},  {"LinkSensorOpenFolder", open.Folder},
+      {"LinkSensorModify", listed},                {"LinkSensorModifyAll", listed},
+      {"LinkSensorCopyValue", listed},             {"LinkSensorCopyProcessedValue", listed},
+  };
+  for (const auto &[name, enabled] : entries)
+    SetCommandEnabled(FindMenuItem(QString::fromLatin1(name)), enabled);
+}
+
+// The linked picture in the picture browser, which is shown first when it is
+// hidden and keeps its folder.
+void TKestline::OpenLinkByPictureBrowserClick() {
+  const TLinkItemInfo row = LinkSensor->GetSelectedItem();
+  if (row.Status != 100 && row.RowClass != 2 && FileSelectorPanels)
+    FileSelectorPanels->ShowPicture(TLinkSensor::LinkedFile(row), false);
 }

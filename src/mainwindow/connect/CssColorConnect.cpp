@@ -125,15 +125,16 @@ bool TKestline::PickColorFromText(QWidget *owner, const QString &text, int &colo
   return true;
 }
 
-// A selection that is no colour starts the dialog from black. OK on the
-// colour the selection already names (or on "transparent") leaves it as
-// written: its notation and its opacity, which the dialog does not hold.
+// The selected colour is written back as a code (or its name), so OK on an
+// unchanged "red" gives "#ff0000". A selection that is no colour starts the
+// dialog from black, and OK on that black leaves it as written, as it does a
+// colour with an opacity, which the dialog does not hold.
 void TKestline::GetColorCodeClick() {
   if (!ColorToolsEditor)
     return;
   const QString selected = ColorToolsEditor->SelectedText();
   int color = CssColor::StartColor(selected);
-  if (!PickColor(this, color) || CssColor::ConfirmedUnchanged(selected, color))
+  if (!PickColor(this, color) || CssColor::KeepsUnreadSelection(selected, color))
     return;
   ColorToolsEditor->SetSelectedText(TFavoriteColor::PickedColorText(color));
 }

@@ -414,6 +414,7 @@ class TKestline : public QMainWindow {
   void ModifyLinkSensorClick();
   void LinkSensorModifyAllClick();
   void LinkSensorMenuPopup();
+  void OpenLinkByPictureBrowserClick();
   // The outline on the left panel's "アウトライン" page.
   std::unique_ptr<class TOutline> Outline;
   void ConnectOutline();

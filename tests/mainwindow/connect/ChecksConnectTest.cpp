@@ -11,7 +11,9 @@
 #include "editor/view/NotePadView.h"
 #include "mainwindow/CommandsTestSupport.h"
 #include "mainwindow/ShownWindow.h"
+#include "mainwindow/connect/FileSelectorConnect.h"
 #include "mainwindow/frame/TKestline.h"
+#include "panels/PictureBrowser.h"
 #include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +33,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -216,6 +221,52 @@ TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
   window->LinkSensorMenuPopup();
   EXPECT_TRUE(Item(*window, "LinkSensorModify")->isEnabled());
   EXPECT_FALSE(Item(*window, "LinkSensorOpenNewTab")->isEnabled());
+  window->FormDestroy();
+}
+
+// The link list's menu follows the row: a picture goes to the picture
+// browser, which it shows with that picture; an address to the browser and
+// the associated program; a missing file keeps its folder.
+TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowser) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  const QString picture = data.FilePath("photo.png");
+  QImage image(24, 16, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(picture));
+  WriteBytes(page, "<img src=\"photo.png\"> <a href=\"https://x.jp/\"> <a href=\"gone.html\">\n");
+  auto window = Start();
+  window->OpenFile(page, 2);
+  Item(*window, "RunLinkSensor")->trigger();
+  QTreeWidget *list = window->LinkSensorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  const auto select = [&](const QString &value) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == value)
+        list->setCurrentItem(list->topLevelItem(i));
+    emit window->LinkSensorMenu->aboutToShow();
+  };
+  const std::pair<const char *, const char *> rows[] = {
+      {"photo.png", "-EEPF"}, {"https://x.jp/", "-EE--"}, {"gone.html", "----F"}};
+  const std::pair<const char *, char> letters[] = {{"LinkSensorOpenNewTab", 'O'},
+                                                   {"LinkSensorBrowse", 'E'},
+                                                   {"LinkSensorShellOpen", 'E'},
+                                                   {"LinkSensorPictureBrowser", 'P'},
+                                                   {"LinkSensorOpenFolder", 'F'}};
+  for (const auto &[value, expected] : rows) {
+    select(QString::fromUtf8(value));
+    QString entries;
+    for (const auto &[name, letter] : letters)
+      entries += Item(*window, name)->isEnabled() ? QChar(letter) : QChar(u'-');
+    EXPECT_EQ(entries, QString::fromUtf8(expected)) << value;
+  }
+  select("photo.png");
+  Item(*window, "LinkSensorPictureBrowser")->trigger();
+  const TPictureBrowserForm *browser = window->FileSelectorPanels->PictureBrowserForm.get();
+  ASSERT_TRUE(browser);
+  EXPECT_TRUE(browser->isVisible());
+  EXPECT_EQ(browser->PicturePath, picture);
+  EXPECT_EQ(browser->PictureWidth, 24);
   window->FormDestroy();
 }
 

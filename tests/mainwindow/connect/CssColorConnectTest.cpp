@@ -8,6 +8,7 @@
 #include "css/colors/SwatchForm.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
+#include "platform/IniSettings.h"
 #include "tags/dialogs/TagDialogPattern.h"
 
 #include <QAction>
@@ -61,41 +62,59 @@ TEST(CssColorConnect, InsertColourCodeOnASelectedRedWritesTheChosenHexCode) {
 }
 
 // The dialog opens on the colour of the selected value in every notation the
-// quick info reads, and OK without a change keeps the value as written.
-TEST(CssColorConnect, InsertColourCodeStartsFromEveryNotationAndOkUnchangedKeepsTheText) {
+// quick info reads, and OK without a change writes that colour as a code (its
+// name with [HTML] UseColorName). A value it cannot read, and a colour with an
+// opacity the code would drop, stay as written.
+TEST(CssColorConnect, InsertColourCodeStartsFromEveryNotationAndOkUnchangedWritesItsCode) {
   KlTest::TempDataFolder data;
   auto window = Start();
   QAction *item = window->FindMenuItem(u"GetColorCode"_s);
   ASSERT_TRUE(item && item->isEnabled());
-  const std::pair<QString, int> cases[] = {
-      {u"#ff000080"_s, 0x0000FF},
-      {u"#f008"_s, 0x0000FF},
-      {u"#336699"_s, 0x996633},
-      {u"#369"_s, 0x996633},
-      {u"rgb(255 0 0)"_s, 0x0000FF},
-      {u"rgb(0, 128, 255)"_s, 0xFF8000},
-      {u"rgba(0,128,255,0.5)"_s, 0xFF8000},
-      {u"rgb(0 128 255 / 50%)"_s, 0xFF8000},
-      {u"hsl(120, 100%, 50%)"_s, 0x00FF00},
-      {u"hsl(240deg 100% 50% / 0.3)"_s, 0xFF0000},
-      {u"hsla(0,100%,50%,.5)"_s, 0x0000FF},
-      {u"navy"_s, 0x800000},
-      {u"SteelBlue"_s, 0xB48246},
-      {u"#ABC"_s, 0xCCBBAA},
-      {u"rgb( 1, 2, 3 )"_s, 0x030201},
-      {u"transparent"_s, 0x000000},
-      {u"currentColor"_s, 0x000000},
-      {u"RGB(100%,0%,0%)"_s, 0x0000FF},
-      {u"#ff000000"_s, 0x0000FF},
-      {u"hsla(0.5turn 100% 50% / 0)"_s, 0xFFFF00},
-      {u"var(--x)"_s, 0x000000},
-      {u"inherit"_s, 0x000000},
+  struct TCase {
+    QString Value;
+    int Start;
+    QString Written;  // empty: the value stays as written
+    bool UseColorName = false;
   };
-  for (const auto &[value, expected] : cases) {
-    const QString text = u"p { color: "_s + value + u"; }"_s;
+  const TCase cases[] = {
+      {u"red"_s, 0x0000FF, u"#ff0000"_s},
+      {u"red"_s, 0x0000FF, u"red"_s, true},
+      {u"#ff0000"_s, 0x0000FF, u"red"_s, true},
+      {u"#abc"_s, 0xCCBBAA, u"#aabbcc"_s, true},
+      {u"rebeccapurple"_s, 0x993366, u"#663399"_s},
+      {u"RebeccaPurple"_s, 0x993366, u"#663399"_s, true},
+      {u"aliceblue"_s, 0xFFF8F0, u"#f0f8ff"_s},
+      {u"darkgrey"_s, 0xA9A9A9, u"#a9a9a9"_s},
+      {u"rebecapurple"_s, 0x000000, QString()},
+      {u"#ff000080"_s, 0x0000FF, QString()},
+      {u"#f008"_s, 0x0000FF, QString()},
+      {u"#336699"_s, 0x996633, u"#336699"_s},
+      {u"#369"_s, 0x996633, u"#336699"_s},
+      {u"rgb(255 0 0)"_s, 0x0000FF, u"#ff0000"_s},
+      {u"rgb(0, 128, 255)"_s, 0xFF8000, u"#0080ff"_s},
+      {u"rgba(0,128,255,0.5)"_s, 0xFF8000, QString()},
+      {u"rgb(0 128 255 / 50%)"_s, 0xFF8000, QString()},
+      {u"hsl(120, 100%, 50%)"_s, 0x00FF00, u"#00ff00"_s},
+      {u"hsl(240deg 100% 50% / 0.3)"_s, 0xFF0000, QString()},
+      {u"hsla(0,100%,50%,.5)"_s, 0x0000FF, QString()},
+      {u"navy"_s, 0x800000, u"#000080"_s},
+      {u"SteelBlue"_s, 0xB48246, u"#4682b4"_s},
+      {u"#ABC"_s, 0xCCBBAA, u"#aabbcc"_s},
+      {u"rgb( 1, 2, 3 )"_s, 0x030201, u"#010203"_s},
+      {u"transparent"_s, 0x000000, QString()},
+      {u"currentColor"_s, 0x000000, QString()},
+      {u"RGB(100%,0%,0%)"_s, 0x0000FF, u"#ff0000"_s},
+      {u"#ff000000"_s, 0x0000FF, QString()},
+      {u"hsla(0.5turn 100% 50% / 0)"_s, 0xFFFF00, QString()},
+      {u"var(--x)"_s, 0x000000, QString()},
+      {u"inherit"_s, 0x000000, QString()},
+  };
+  for (const TCase &c : cases) {
+    Settings().WriteIniInteger(u"Kestline.ini"_s, u"HTML"_s, u"UseColorName"_s, c.UseColorName);
+    const QString text = u"p { color: "_s + c.Value + u"; }"_s;
     window->Memo->SetText(text);
     window->Memo->SetSelectionStart(11);
-    window->Memo->SetSelectionLength(int(value.size()));
+    window->Memo->SetSelectionLength(int(c.Value.size()));
     int startColor = -1;
     EXPECT_TRUE(KlTest::ActOnModal([&] { item->trigger(); },
                                    [&](QWidget *dialog) {
@@ -104,15 +123,23 @@ TEST(CssColorConnect, InsertColourCodeStartsFromEveryNotationAndOkUnchangedKeeps
                                      startColor = form->GetCurrentColor();
                                      form->Button1->click();
                                    }))
-        << value.toStdString();
-    EXPECT_EQ(startColor, expected) << value.toStdString();
-    EXPECT_EQ(window->Memo->Text(), text) << value.toStdString();
+        << c.Value.toStdString();
+    EXPECT_EQ(startColor, c.Start) << c.Value.toStdString();
+    const QString written = c.Written.isEmpty() ? text : u"p { color: "_s + c.Written + u"; }"_s;
+    EXPECT_EQ(window->Memo->Text(), written) << c.Value.toStdString() << " " << c.UseColorName;
   }
+  // With nothing selected the code goes in at the caret.
+  Settings().WriteIniInteger(u"Kestline.ini"_s, u"HTML"_s, u"UseColorName"_s, 0);
+  window->Memo->SetText(u"color: ;"_s);
+  window->Memo->Select(7, 0);
+  KlTest::ActOnModal([&] { item->trigger(); },
+                     [](QWidget *dialog) { static_cast<TCommonColorDlgForm *>(dialog)->Button1->click(); });
+  EXPECT_EQ(window->Memo->Text(), u"color: #000000;"_s);
 }
 
-// A double click on a value hands the colour tool the value alone: OK
-// unchanged leaves the text byte for byte, another colour replaces the value
-// and keeps the "}" or line end after it, the flag and the comment.
+// A double click on a value hands the colour tool the value alone: its code
+// (the one it had with OK unchanged, or another colour) replaces the value and
+// keeps the "}" or line end after it, the flag and the comment.
 TEST(CssColorConnect, DoubleClickThenInsertColourCodeReplacesTheValueAlone) {
   KlTest::TempDataFolder data;
   auto window = Start();
@@ -124,11 +151,11 @@ TEST(CssColorConnect, DoubleClickThenInsertColourCodeReplacesTheValueAlone) {
     QString Written;
   };
   const TCase cases[] = {
-      {u"p{color:#FF0000!IMPORTANT}"_s, u"F00"_s, u"p{color:#00ff00!IMPORTANT}"_s},
+      {u"p{color:#FF0000!IMPORTANT}"_s, u"F00"_s, u"p{color:%1!IMPORTANT}"_s},
       {u"p { color: red /* x */ ! important; }"_s, u"red"_s,
-       u"p { color: #00ff00 /* x */ ! important; }"_s},
-      {u"a{margin:0}b{color:Red}"_s, u"Red"_s, u"a{margin:0}b{color:#00ff00}"_s},
-      {u"p {\n  color:  RGB(255, 0, 0)\n}"_s, u"GB("_s, u"p {\n  color:  #00ff00\n}"_s},
+       u"p { color: %1 /* x */ ! important; }"_s},
+      {u"a{margin:0}b{color:Red}"_s, u"Red"_s, u"a{margin:0}b{color:%1}"_s},
+      {u"p {\n  color:  RGB(255, 0, 0)\n}"_s, u"GB("_s, u"p {\n  color:  %1\n}"_s},
   };
   for (const TCase &c : cases) {
     for (const bool change : {false, true}) {
@@ -147,7 +174,8 @@ TEST(CssColorConnect, DoubleClickThenInsertColourCodeReplacesTheValueAlone) {
                                      }))
           << c.Text.toStdString();
       EXPECT_EQ(startColor, 0x0000FF) << c.Text.toStdString();
-      EXPECT_EQ(window->Memo->Text(), change ? c.Written : c.Text) << c.Text.toStdString();
+      EXPECT_EQ(window->Memo->Text(), c.Written.arg(change ? u"#00ff00"_s : u"#ff0000"_s))
+          << c.Text.toStdString();
     }
   }
   window->FormDestroy();

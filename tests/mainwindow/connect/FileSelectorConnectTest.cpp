@@ -7,6 +7,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "panels/FileDialogs.h"
 #include "panels/FileSelector.h"
+#include "panels/PictureBrowser.h"
 #include "panels/Snippet.h"
 #include "platform/FileProperties.h"
 #include "platform/IniFile.h"
@@ -283,6 +284,26 @@ TEST_F(FileSelectorConnectTest, ThePictureBrowserIsMadeWhenFirstShownAndShowsThe
   EXPECT_FALSE(Window->MenuHooks.PictureBrowserVisible());
   Run("ShowPictureExplorer");
   EXPECT_TRUE(browser()->isVisible());
+}
+
+// The browser stays open after 画像の挿入, but what is typed next goes to the
+// page the tag went into.
+TEST_F(FileSelectorConnectTest, InsertingAPictureGivesTheKeysBackToTheEditor) {
+  const QString picture = Site + QStringLiteral("/photo.png");
+  QImage image(24, 16, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(picture));
+  Window->OpenFile(Site + QStringLiteral("/page.html"), omOpenOrActivate);
+  Window->FileSelectorPanels->ShowPicture(picture, false);
+  TPictureBrowserForm &browser = Window->FileSelectorPanels->PictureBrowser();
+  browser.activateWindow();
+  browser.ListBox->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == browser.ListBox; }, 60000));
+  browser.SpeedButton1->trigger();
+  EXPECT_TRUE(Window->Memo->Text().contains(QStringLiteral("photo.png")))
+      << Window->Memo->Text().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Window->Memo; }, 60000));
+  EXPECT_TRUE(browser.isVisible());
 }
 
 TEST_F(FileSelectorConnectTest, TheLibraryIsBuiltWhenItsPageIsShownAndRunsASnippet) {
