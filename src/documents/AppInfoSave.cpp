@@ -135,7 +135,7 @@ bool TAppInfo::TabText(TTabItem *tab, QString &text) {
     return true;
   }
   if (!tab->Held.isNull()) {
-    text = WithCRLF(tab->Held.Text);
+    text = WithCRLF(tab->Held.Wide());
     return true;
   }
   text.clear();
