@@ -1,6 +1,8 @@
 #include "BenchTask.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 #include <map>
@@ -22,6 +24,28 @@ std::optional<QString> ReadUtf8File(const QString &path) {
   if (!file.open(QIODevice::ReadOnly))
     return std::nullopt;
   return QString::fromUtf8(file.readAll());
+}
+
+qint64 TimeCommand(const QString &program, const QStringList &arguments, int *exitCode) {
+  QElapsedTimer clock;
+  clock.start();
+  QProcess process;
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(program, arguments);
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+    return -1;
+  if (exitCode)
+    *exitCode = process.exitCode();
+  return clock.nsecsElapsed();
+}
+
+std::optional<double> RunMilliseconds(const QString &program, const QStringList &arguments) {
+  int exitCode = -1;
+  const qint64 nanoseconds = TimeCommand(program, arguments, &exitCode);
+  if (nanoseconds < 0 || exitCode != 0)
+    return std::nullopt;
+  return nanoseconds / 1e6;
 }
 
 double Median(std::vector<double> values) {

@@ -22,6 +22,13 @@ std::map<std::string, TBenchTaskEntry> &BenchTasks();
 // A file's text read as UTF-8; nullopt when it cannot be read.
 std::optional<QString> ReadUtf8File(const QString &path);
 
+// Runs a command with its output thrown away; the time in nanoseconds, or -1
+// when it could not run. `exitCode`, when given, receives its exit code.
+qint64 TimeCommand(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
+// The same in milliseconds, nullopt also when the command failed (exited
+// with another code than 0).
+std::optional<double> RunMilliseconds(const QString &program, const QStringList &arguments);
+
 // The middle one of the values (0 when there is none).
 double Median(std::vector<double> values);
 

@@ -14,19 +14,6 @@
 
 namespace {
 
-// Runs a command with its output thrown away; the time in nanoseconds, or -1
-// when it could not run.
-qint64 TimeCommand(const QString &program, const QStringList &arguments) {
-  QElapsedTimer clock;
-  clock.start();
-  QProcess process;
-  process.setStandardOutputFile(QProcess::nullDevice());
-  process.setStandardErrorFile(QProcess::nullDevice());
-  process.start(program, arguments);
-  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-    return -1;
-  return clock.nsecsElapsed();
-}
 
 QString Ratio(qint64 own, qint64 reference) {
   return reference > 0 ? QString::number(double(own) / double(reference), 'f', 2)

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -24,10 +23,10 @@ struct TReplaceRun {
   int Count = 0;
 };
 
-// Opens the file and replaces every `word` from the text's start as the
-// replace dialog's "replace all" answer does, window events running between
-// the replacements as they do for a user.
-std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word) {
+// Opens the file and replaces every `word` from the text's start (upward:
+// from its end) as the replace dialog's "replace all" answer does, window
+// events running between the replacements as they do for a user.
+std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word, bool upward = false) {
   TBenchDesk desk;
   desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
   const TTabItem *tab = desk.AppInfo().GetActiveTab();
@@ -40,7 +39,8 @@ std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word
   options.SearchText = word;
   options.ReplaceText = ReplacementFor(word);
   options.ReplaceMode = true;
-  desk.Memo()->Select(0, 0);
+  options.Direction = upward ? 1 : 0;
+  desk.Memo()->Select(upward ? desk.Memo()->TextLength() : 0, 0);
   QElapsedTimer clock;
   clock.start();
   search.FindNext();
@@ -62,15 +62,7 @@ std::optional<double> VimReplaceAll(const QString &path, const QString &word,
                                  QStringLiteral("-c"),
                                  QStringLiteral("%s/\\V%1/%2/gi").arg(word, replacement),
                                  QStringLiteral("-c"), QStringLiteral("wq"), copy};
-  QElapsedTimer clock;
-  clock.start();
-  QProcess vim;
-  vim.setStandardOutputFile(QProcess::nullDevice());
-  vim.setStandardErrorFile(QProcess::nullDevice());
-  vim.start(QStringLiteral("vim"), arguments);
-  if (!vim.waitForFinished(-1) || vim.exitStatus() != QProcess::NormalExit || vim.exitCode() != 0)
-    return std::nullopt;
-  return clock.nsecsElapsed() / 1e6;
+  return RunMilliseconds(QStringLiteral("vim"), arguments);
 }
 
 QString VimText(const QString &path, const QString &twice, const QString &word,
@@ -110,10 +102,12 @@ KL_BENCH_TASK(ReplaceAllTask, "replace-all",
   doubled.close();
   const std::optional<TReplaceRun> once = ReplaceAllIn(path, word);
   const std::optional<TReplaceRun> both = ReplaceAllIn(twice, word);
-  if (!once || !both)
+  const std::optional<TReplaceRun> upward = ReplaceAllIn(path, word, true);
+  if (!once || !both || !upward)
     return QStringLiteral("cannot open the texts");
   return QStringLiteral("%1 (%2 MB): %3 replaced in %4 ms; twice over: %5 replaced in %6 ms; "
-                       "ratio %7 (linear: 2)%8")
+                       "ratio %7 (linear: 2); upward: %9 replaced in %10 ms, over downward %11 "
+                       "(goal: at most 1)%8")
       .arg(QFileInfo(path).fileName())
       .arg(bytes.size() / 1e6, 0, 'f', 1)
       .arg(once->Count)
@@ -122,5 +116,8 @@ KL_BENCH_TASK(ReplaceAllTask, "replace-all",
       .arg(both->Milliseconds, 0, 'f', 0)
       .arg(both->Milliseconds / std::max(once->Milliseconds, 1e-3), 0, 'f', 2)
       .arg(VimText(path, twice, word, ReplacementFor(word), once->Milliseconds,
-                   both->Milliseconds));
+                   both->Milliseconds))
+      .arg(upward->Count)
+      .arg(upward->Milliseconds, 0, 'f', 0)
+      .arg(upward->Milliseconds / std::max(once->Milliseconds, 1e-3), 0, 'f', 2);
 }

@@ -14,12 +14,18 @@
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
+
+using Textfileencoding::ReaderOf;
 
 namespace {
 
@@ -80,6 +86,25 @@ QString TAppInfo::EditorTextCRLF() const {
   return result;
 }
 
+Textfileencoding::TTextReader TAppInfo::EditorTextCRLFReader() const {
+  return [this](const std::function<void(QStringView)> &read) {
+    constexpr int32_t RunUnits = 1 << 18;
+    QString run;
+    FHost.Memo()->NotePadString()->InternalSB().ReadInRuns(RunUnits, [&](QStringView units) {
+      run.clear();
+      AppendWithCrLf(run, units);
+      read(run);
+    });
+  };
+}
+
+// A declared charset is looked for in a text's start only, as when it is read.
+QString TAppInfo::EditorTextHead() const {
+  const TStringBuffer &buffer = FHost.Memo()->NotePadString()->InternalSB();
+  const auto length = std::min<qsizetype>(buffer.StringLength(), Textfileencoding::DeclarationSearched);
+  return WithCRLF(buffer.GetString(0, int32_t(length)));
+}
+
 QString TAppInfo::WithCRLF(QStringView text) {
   QString result;
   result.reserve(text.size() + text.count(u'\n'));
@@ -115,6 +140,10 @@ bool TAppInfo::ReplaceBackgroundText(TTabItem *tab, const QString &text, int sel
 // is the very text it holds, so it keeps that text and the places kept in it
 // (the closers the assistant wrote).
 bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text, bool isHeldText) {
+  return WriteSnapshot(tab, ReaderOf(text), isHeldText);
+}
+
+bool TAppInfo::WriteSnapshot(TTabItem *tab, const Textfileencoding::TTextReader &text, bool isHeldText) {
   tab->SnapshotEdits = 0;
   const bool keepsHeld = isHeldText && !tab->Held.isNull();
   if (tab != GetActiveTab() && !keepsHeld)
@@ -125,7 +154,7 @@ bool TAppInfo::WriteSnapshot(TTabItem *tab, const QString &text, bool isHeldText
   return written;
 }
 
-bool TAppInfo::WriteSnapshotFile(TTabItem *tab, const QString &text) {
+bool TAppInfo::WriteSnapshotFile(TTabItem *tab, const Textfileencoding::TTextReader &text) {
   const QString path = FinishedSnapshotPath(tab);
   if (!DataFiles::MayWrite(path))
     return false;
@@ -141,7 +170,7 @@ bool TAppInfo::TabText(TTabItem *tab, QString &text) {
     return true;
   }
   if (!tab->Held.isNull()) {
-    text = WithCRLF(tab->Held.Text);
+    text = WithCRLF(tab->Held.Wide());
     return true;
   }
   text.clear();
@@ -224,6 +253,11 @@ bool TAppInfo::MayWriteOver(TTabItem *tab, const QString &path) {
 void TAppInfo::ReloadFromDisk(TTabItem *tab) { ReloadTab(tab, 0); }
 
 bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &text) {
+  return WriteTabTo(tab, path, ReaderOf(text), text);
+}
+
+bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const Textfileencoding::TTextReader &text,
+                          const QString &head) {
   if (!MayWriteOver(tab, path))
     return false;
   int written = tab->SaveCode;
@@ -242,7 +276,7 @@ bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &tex
     return false;
   }
   tab->SaveCode = written;
-  AfterSuccessfulWrite(tab, text);
+  AfterSuccessfulWrite(tab, head);
   tab->LoadResult.Undecodable = TUndecodable();
   RememberDiskState(tab, path);
   return true;
@@ -316,11 +350,11 @@ void TAppInfo::ReportUnfinishedWritesInPlace() const {
     FHost.ShowLogPane();
 }
 
-void TAppInfo::AfterSuccessfulWrite(TTabItem *tab, const QString &text) {
+void TAppInfo::AfterSuccessfulWrite(TTabItem *tab, const QString &head) {
   tab->BaseCode = tab->SaveCode;
   tab->LoadResult.Code = tab->SaveCode;
   tab->LoadResult.Status = lsNormal;
-  tab->CharsetMismatch = CheckCharsetMismatch(tab, text, 1);
+  tab->CharsetMismatch = CheckCharsetMismatch(tab, head, 1);
 }
 
 // Trims the blanks at line ends when the settings ask for it, in the editor
@@ -420,6 +454,31 @@ bool TAppInfo::QuerySaveTab(TTabItem *tab) {
   return result;
 }
 
+// A save that takes more than a moment says in the status bar how far it
+// got, painted at once: the window takes no input until the file is whole.
+TAppInfo::TSaveProgress::TSaveProgress(TAppInfo &info, const TTabItem &tab, qsizetype units)
+    : FInfo(info), FTab(tab) {
+  constexpr qint64 MomentMs = 400;
+  constexpr qint64 StepMs = 200;
+  QElapsedTimer clock;
+  clock.start();
+  FInfo.FileControl->OnSaveProgress = [this, units, clock, shown = MomentMs - StepMs](qsizetype written) mutable {
+    if (clock.elapsed() < shown + StepMs)
+      return;
+    shown = clock.elapsed();
+    FInfo.FHost.SetStatusText(5, u"保存しています… %1%"_qs.arg(written * 100 / std::max<qsizetype>(units, 1)));
+    FShown = true;
+    if (QWidget *window = QApplication::activeWindow())
+      window->repaint();
+  };
+}
+
+TAppInfo::TSaveProgress::~TSaveProgress() {
+  FInfo.FileControl->OnSaveProgress = nullptr;
+  if (FShown)
+    FInfo.FHost.SetStatusText(5, TFileControl::CodeName(FTab.SaveCode));
+}
+
 void TAppInfo::SaveTab(TTabItem *tab) {
   if (!tab)
     return;
@@ -433,18 +492,26 @@ void TAppInfo::SaveTab(TTabItem *tab) {
   QString text;
   if (!active && !hasSnapshot)
     return;  // nothing unsaved: its text is its file
-  if (!TabText(tab, text) || RefuseNonFile(tab->FullPath))
+  // The editor's text is written where it lies unless blanks are trimmed.
+  const bool inPlace = active && !Trim;
+  if ((!inPlace && !TabText(tab, text)) || RefuseNonFile(tab->FullPath))
     return;
   try {
     WriteBackupFile(tab, tab->FullPath);
-    const bool trimmed = TrimForSave(tab, text);
+    const bool trimmed = !inPlace && TrimForSave(tab, text);
+    const Textfileencoding::TTextReader written = inPlace ? EditorTextCRLFReader() : ReaderOf(text);
     WriteFileLog(tab);
-    if (!WriteTabTo(tab, tab->FullPath, text))
+    bool wrote = false;
+    {
+      TSaveProgress progress(*this, *tab, active ? FHost.Memo()->TextLength() : text.size());
+      wrote = WriteTabTo(tab, tab->FullPath, written, inPlace ? EditorTextHead() : text);
+    }
+    if (!wrote)
       return;
     tab->Modified = false;
     const bool whole = WroteWholeText(tab);
     WriteRestoreSection(tab, !whole);
-    if (WriteSnapshot(tab, text, !trimmed) && active)
+    if (WriteSnapshot(tab, written, !trimmed) && active)
       MarkEditorTextStored(tab, !whole);
     if (active) {
       TNotePad *memo = FHost.Memo();

@@ -327,9 +327,12 @@ class TAppInfo {
   std::unique_ptr<TTabItem> MakeFileTab(const QString &path);
   void BindTabToPath(TTabItem *tab, const QString &path);
   QString EditorTextCRLF() const;
+  // The editor's text with CR LF line ends, read where it lies a run at a time.
+  Textfileencoding::TTextReader EditorTextCRLFReader() const;
   bool ReadSnapshot(const TTabItem *tab, QString &text) const;
   bool WriteSnapshot(TTabItem *tab, const QString &text, bool isHeldText = false);
-  bool WriteSnapshotFile(TTabItem *tab, const QString &text);
+  bool WriteSnapshot(TTabItem *tab, const Textfileencoding::TTextReader &text, bool isHeldText);
+  bool WriteSnapshotFile(TTabItem *tab, const Textfileencoding::TTextReader &text);
   bool ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText &text);
   bool CanOpenAsText(const QString &path);
   void LoadIntoEditor(const TTabItem *shown, THeldText &&text,
@@ -348,8 +351,25 @@ class TAppInfo {
            const QString &hint) const;
   void Post(unsigned message, long long lParam) const;
   bool TabText(TTabItem *tab, QString &text);
+  // Shows a long save's progress while it lives.
+  class TSaveProgress {
+   public:
+    TSaveProgress(TAppInfo &info, const TTabItem &tab, qsizetype units);
+    ~TSaveProgress();
+    TSaveProgress(const TSaveProgress &) = delete;
+    TSaveProgress &operator=(const TSaveProgress &) = delete;
+
+   private:
+    TAppInfo &FInfo;
+    const TTabItem &FTab;
+    bool FShown = false;
+  };
   bool WriteTabTo(TTabItem *tab, const QString &path, const QString &text);
-  void AfterSuccessfulWrite(TTabItem *tab, const QString &text);
+  // `head`: the text's start, as far as a declared charset is looked for.
+  bool WriteTabTo(TTabItem *tab, const QString &path, const Textfileencoding::TTextReader &text,
+                  const QString &head);
+  void AfterSuccessfulWrite(TTabItem *tab, const QString &head);
+  QString EditorTextHead() const;
   bool WroteWholeText(TTabItem *tab);
   void TellDeclaredCharset(TTabItem *tab);
   static void RememberDiskState(TTabItem *tab, const QString &path);

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+
+using Textfileencoding::ReaderOf;
 
 namespace {
 
@@ -24,14 +27,29 @@ bool HasTmpExtension(const QString &path) { return QFileInfo(path).suffix() == u
 
 QString FileNameOf(const QString &path) { return NativePath::Shown(QFileInfo(path).fileName()); }
 
-// The 1-based line of a position; CR+LF, CR and LF each end a line.
-int LineOfPosition(const QString &text, int position) {
+// The 1-based lines of ascending positions in a text read in runs; CR+LF,
+// CR and LF each end a line.
+std::vector<int> LinesOfPositions(const Textfileencoding::TTextReader &text, const std::vector<int> &positions) {
+  std::vector<int> lines;
   int line = 1;
-  for (int i = 0; i < position && i < text.size(); ++i) {
-    if (text[i] == u'\n' || (text[i] == u'\r' && !(i + 1 < text.size() && text[i + 1] == u'\n')))
-      ++line;
-  }
-  return line;
+  qsizetype at = 0;
+  bool afterCr = false;
+  text([&](QStringView run) {
+    for (qsizetype i = 0; i < run.size(); ++i, ++at) {
+      while (lines.size() < positions.size() && positions[lines.size()] == at)
+        lines.push_back(line - (afterCr && run[i] == u'\n' ? 1 : 0));
+      // A CR counts at once; the LF of its CR+LF takes the count back.
+      if (run[i] == u'\r' || (run[i] == u'\n' && !afterCr))
+        ++line;
+      afterCr = run[i] == u'\r';
+    }
+  });
+  while (lines.size() < positions.size()) lines.push_back(line);
+  return lines;
+}
+
+int LineOfPosition(const Textfileencoding::TTextReader &text, int position) {
+  return LinesOfPositions(text, {position}).front();
 }
 
 QString CodePointLabel(const QString &character) {
@@ -303,11 +321,15 @@ bool TFileControl::Load(const QString &path, Textfileencoding::TFileText &text,
   return ok;
 }
 
-TFileControl::TLossAnswer TFileControl::AskAboutLoss(const QString &path, const QString &text, int code,
+TFileControl::TLossAnswer TFileControl::AskAboutLoss(const QString &path, const Textfileencoding::TTextReader &text,
+                                                     int code,
                                                      const std::vector<CodePage::TUnmappable> &lost) const {
+  std::vector<int> positions;
+  for (size_t i = 0; i < lost.size() && i < size_t(UnmappableShown); ++i) positions.push_back(lost[i].Position);
+  const std::vector<int> lines = LinesOfPositions(text, positions);
   QString list;
-  for (size_t i = 0; i < lost.size() && i < size_t(UnmappableShown); ++i)
-    list += u"  %1 行目: 「%2」(%3)\n"_qs.arg(LineOfPosition(text, lost[i].Position))
+  for (size_t i = 0; i < positions.size(); ++i)
+    list += u"  %1 行目: 「%2」(%3)\n"_qs.arg(lines[i])
                 .arg(lost[i].Character, CodePointLabel(lost[i].Character));
   if (lost.size() > size_t(UnmappableShown))
     list += u"  ほかにもあります。\n"_qs;
@@ -341,6 +363,11 @@ bool TFileControl::IsUnicodeCode(int code) {
 
 bool TFileControl::Save(const QString &path, const QString &text, int code, int lineBreak, bool unattended,
                         int *savedCode) {
+  return Save(path, ReaderOf(text), code, lineBreak, unattended, savedCode);
+}
+
+bool TFileControl::Save(const QString &path, const Textfileencoding::TTextReader &text, int code, int lineBreak,
+                        bool unattended, int *savedCode) {
   FLastCancelled = false;
   FLastReplaced = 0;
   FLastLeftFileAsItWas = true;
@@ -384,13 +411,35 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
       return false;
     }
   }
-  QByteArray bytes;
-  if (!Textfileencoding::EncodeText(ConvertLineBreak(text, lineBreak), TFileCode(code), bytes)) {
+  QByteArray none;
+  if (!Textfileencoding::EncodeText(QString(), TFileCode(code), none)) {
     if (!HasTmpExtension(path))
       Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, u"文字コードに変換できませんでした。"_qs);
     return false;
   }
-  return WriteBytes(path, bytes);
+  return WriteBytes(path, EncodedBlocks(text, TFileCode(code), lineBreak));
+}
+
+// The text's bytes, converted and handed on a block at a time: a large text
+// is never held whole in another form.
+NativePath::TBlockSource TFileControl::EncodedBlocks(const Textfileencoding::TTextReader &text, TFileCode code,
+                                                     int lineBreak) const {
+  return [=, this](const NativePath::TBlockSink &put) {
+    bool first = true;
+    QByteArray bytes;
+    const bool whole = Textfileencoding::ReadInBlocks(text, code, [&](QStringView block, qsizetype start) {
+      const QString units = ConvertLineBreak(QString::fromRawData(block.data(), block.size()), lineBreak);
+      if (!Textfileencoding::EncodeBlock(units, code, std::exchange(first, false), bytes) || !put(bytes))
+        return false;
+      if (OnSaveProgress)
+        OnSaveProgress(start + block.size());
+      return true;
+    });
+    // An empty text is still written in the code: its byte-order mark.
+    if (whole && first)
+      return Textfileencoding::EncodeBlock(QStringView(), code, true, bytes) && put(bytes);
+    return whole;
+  };
 }
 
 // A new file takes the old one's place once it is complete on disk, with the
@@ -399,7 +448,7 @@ bool TFileControl::Save(const QString &path, const QString &text, int code, int 
 // those, or the file has other names (hard links) that must go on naming it,
 // the file is written in place, once a safety copy of it exists elsewhere.
 // A name that stands for no regular file is never written through.
-bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
+bool TFileControl::WriteBytes(const QString &path, const NativePath::TBlockSource &bytes) {
   const bool quiet = HasTmpExtension(path);
   FLastLeftFileAsItWas = false;
   const auto writeWithSafetyCopy = [&](const QString &why) {
@@ -409,7 +458,14 @@ bool TFileControl::WriteBytes(const QString &path, const QByteArray &bytes) {
       FLastSaveReason = NoSafetyCopyText();  // the log has it from the copy's maker
       return false;
     }
-    const TInPlaceReport report = WriteInPlace(path, bytes, copy, why);
+    // Written in place only where a new file cannot be had: the bytes are
+    // held whole, as the old ones are to put them back on a failure.
+    QByteArray whole;
+    bytes([&](QByteArrayView block) {
+      whole.append(block);
+      return true;
+    });
+    const TInPlaceReport report = WriteInPlace(path, whole, copy, why);
     FLastLeftFileAsItWas = !report.Written && !report.Torn;
     if (!report.Torn && OnFileWholeAfterWriteInPlace)
       OnFileWholeAfterWriteInPlace(path);
@@ -469,6 +525,11 @@ QString TFileControl::NotAFileText(const QString &path, NativePath::TNodeKind ki
 }
 
 void TFileControl::ReportUnattendedLoss(const QString &path, const QString &text, int code,
+                                       const CodePage::TUnmappable &first) const {
+  ReportUnattendedLoss(path, ReaderOf(text), code, first);
+}
+
+void TFileControl::ReportUnattendedLoss(const QString &path, const Textfileencoding::TTextReader &text, int code,
                                        const CodePage::TUnmappable &first) const {
   Notice(0, SaveNoticeOutput, path, u"保存中止"_qs,
          u"%1 で保存できない文字（%2 行目の「%3」など）があるため、保存しませんでした。"

@@ -68,6 +68,10 @@ public:
   // an error. `savedCode` receives the code actually written.
   bool Save(const QString &path, const QString &text, int code, int lineBreak, bool unattended = false,
             int *savedCode = nullptr);
+  // The same for a text read in runs: it is read, converted and written a
+  // block at a time, never held whole in another form.
+  bool Save(const QString &path, const Textfileencoding::TTextReader &text, int code, int lineBreak,
+            bool unattended = false, int *savedCode = nullptr);
 
   // What the last Save did besides succeeding or failing: the user cancelled
   // it (no failure), or this many characters were written as "?".
@@ -87,12 +91,17 @@ public:
   std::function<QString(const QString &path)> OnBeforeWriteInPlace;
   // Why nothing was written when no safety copy could be made.
   static QString NoSafetyCopyText();
+  // Called as a save goes on, after each block written, with how many code
+  // units of the text are written.
+  std::function<void(qsizetype unitsWritten)> OnSaveProgress;
   // Called after such a write when the file is whole again (the new text, or
   // the old one untouched or put back); not when it is torn.
   std::function<void(const QString &path)> OnFileWholeAfterWriteInPlace;
   // The error an unattended save logs when the code cannot hold a character
   // of the text (`first` is the first such character).
   void ReportUnattendedLoss(const QString &path, const QString &text, int code,
+                            const CodePage::TUnmappable &first) const;
+  void ReportUnattendedLoss(const QString &path, const Textfileencoding::TTextReader &text, int code,
                             const CodePage::TUnmappable &first) const;
 
   static bool IsUnicodeCode(int code);
@@ -115,11 +124,13 @@ public:
 private:
   enum class TLossAnswer { SaveAsUtf8, SaveAnyway, Cancel };
 
-  bool WriteBytes(const QString &path, const QByteArray &bytes);
+  bool WriteBytes(const QString &path, const NativePath::TBlockSource &bytes);
+  NativePath::TBlockSource EncodedBlocks(const Textfileencoding::TTextReader &text, TFileCode code,
+                                         int lineBreak) const;
   bool ReadWithCode(const QString &path, Textfileencoding::TFileText &text, TFileCode &code,
                     bool &nulFound, TUndecodable *undecodable = nullptr) const;
   bool RunCharcodeDialog(const QString &path, TFileCode &code);
-  TLossAnswer AskAboutLoss(const QString &path, const QString &text, int code,
+  TLossAnswer AskAboutLoss(const QString &path, const Textfileencoding::TTextReader &text, int code,
                            const std::vector<CodePage::TUnmappable> &lost) const;
   void ReportUndecodable(const QString &path, int code, const TUndecodable &found) const;
   void Notice(int kind, const QString &output, const QString &path, const QString &result,

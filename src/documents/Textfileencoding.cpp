@@ -816,6 +816,94 @@ std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode
   }
 }
 
+namespace {
+
+bool CarriesState(TFileCode code) { return code == fcJIS || code == fcUTF7; }
+
+// How much of the text's start a block may take: up to the last line break
+// from `searched` on, else (a code without state) all of it but a high
+// surrogate or a CR at its end; 0 when the block must grow.
+qsizetype BlockEnd(QStringView text, qsizetype searched, bool carriesState) {
+  const qsizetype lineEnd = text.sliced(searched).lastIndexOf(u'\n');
+  if (lineEnd >= 0)
+    return searched + lineEnd + 1;
+  if (carriesState)
+    return 0;
+  qsizetype end = text.size();
+  if (end > 0 && (text[end - 1].isHighSurrogate() || text[end - 1] == u'\r'))
+    --end;
+  return end;
+}
+
+}  // namespace
+
+bool ReadInBlocks(const TTextReader &text, TFileCode code,
+                  const std::function<bool(QStringView block, qsizetype start)> &take, qsizetype units) {
+  const bool carriesState = CarriesState(code);
+  QString pending;
+  qsizetype searched = 0;  // pending holds no line break before this
+  qsizetype start = 0;
+  bool going = true;
+  const auto give = [&](QStringView block) {
+    going = take(block, start);
+    start += block.size();
+  };
+  text([&](QStringView run) {
+    while (going && !run.isEmpty()) {
+      // A long run is cut where it lies, without a copy.
+      if (pending.isEmpty() && run.size() > units) {
+        if (const qsizetype end = BlockEnd(run.first(units), 0, carriesState); end > 0) {
+          give(run.first(end));
+          run = run.sliced(end);
+          continue;
+        }
+      }
+      const qsizetype taken = std::min(run.size(), units);
+      pending.append(run.first(taken));
+      run = run.sliced(taken);
+      if (pending.size() < units)
+        continue;
+      const qsizetype end = BlockEnd(pending, searched, carriesState);
+      if (end == 0) {
+        searched = pending.size();
+        continue;
+      }
+      give(QStringView(pending).first(end));
+      pending.remove(0, end);
+      searched = 0;
+    }
+  });
+  if (going && !pending.isEmpty())
+    give(pending);
+  return going;
+}
+
+bool EncodeBlock(QStringView block, TFileCode code, bool first, QByteArray &bytes) {
+  const QString text = QString::fromRawData(block.data(), block.size());
+  if (!first && code == fcUNICODE) {
+    bytes = Utf16Bytes(text, false, false);
+    return true;
+  }
+  if (!first && code == fcBIGEND)
+    code = fcBIN;
+  else if (!first && code == fcUTF8W)
+    code = fcUTF8U;
+  return EncodeText(text, code, bytes);
+}
+
+std::vector<CodePage::TUnmappable> FindUnmappable(const TTextReader &text, TFileCode code, int maxCount) {
+  std::vector<CodePage::TUnmappable> found;
+  ReadInBlocks(text, code, [&](QStringView block, qsizetype start) {
+    const int most = maxCount < 0 ? -1 : maxCount - int(found.size());
+    for (CodePage::TUnmappable &lost : FindUnmappable(QString::fromRawData(block.data(), block.size()), code, most)) {
+      lost.Position += int(start);
+      found.push_back(std::move(lost));
+    }
+    return maxCount < 0 || int(found.size()) < maxCount;
+  });
+  return found;
+}
+
 bool SaveToFile(const QString &fileName, const QString &text, TFileCode code, QString *errorText,
                 bool inPlace) {
   const auto fail = [errorText](const QFileDevice &file) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // Whole text files to UTF-16 text and back, in one of the file codes.
@@ -81,6 +82,30 @@ bool SaveToFile(const QString &fileName, const QString &text, TFileCode code,
 bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes);
 // The characters that writing in `code` would replace, at most maxCount.
 std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode code,
+                                                  int maxCount = -1);
+
+// A text read in order, a run at a time: each run is valid during its call.
+using TTextReader = std::function<void(const std::function<void(QStringView run)> &read)>;
+// A reader of the whole string as one run; the string must outlive it.
+inline TTextReader ReaderOf(const QString &text) {
+  return [&text](const std::function<void(QStringView)> &read) { read(text); };
+}
+// How many code units a block of a text written in blocks holds, about.
+constexpr qsizetype BlockUnits = 256 * 1024;
+// Hands the text to `take` in blocks of about `units` (from `start`, the
+// block's first position in the text), each cut after a line break where the
+// block has one, else never inside a surrogate pair or a CR LF; a text in a
+// code that carries a state from character to character (JIS, UTF-7) is cut
+// only after line breaks, where the state is back at its start. Each block
+// converts alone to the bytes it stands for in the whole text. False: `take`
+// stopped it.
+bool ReadInBlocks(const TTextReader &text, TFileCode code,
+                  const std::function<bool(QStringView block, qsizetype start)> &take,
+                  qsizetype units = BlockUnits);
+// EncodeText for one such block: a byte-order mark only before the first.
+bool EncodeBlock(QStringView block, TFileCode code, bool first, QByteArray &bytes);
+// FindUnmappable on a text read in blocks; positions count from its start.
+std::vector<CodePage::TUnmappable> FindUnmappable(const TTextReader &text, TFileCode code,
                                                   int maxCount = -1);
 
 // How a large file that may be Shift-JIS is read: from what size it is read

@@ -19,7 +19,7 @@ QString TNotePadMarkupEditor::TextRange(int start, int length) const {
 void TNotePadMarkupEditor::ReadText(
     const std::function<void(const TTextPieces &)> &read) const {
   const TStringBuffer &buffer = FNotePad.NotePadString()->InternalSB();
-  buffer.ReadPieces([&](QStringView first, QStringView second) { read(TTextPieces{first, second}); });
+  buffer.ReadJoined([&](QStringView text) { read(TTextPieces{text, QStringView()}); });
 }
 
 std::optional<bool> TNotePadMarkupEditor::ScriptOpenAt(int position) const {

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -465,7 +466,7 @@ bool RemoveAll(const QString &path) {
 
 namespace {
 
-bool WriteAll(int fd, const QByteArray &bytes) {
+bool WriteAll(int fd, QByteArrayView bytes) {
   qsizetype done = 0;
   while (done < bytes.size()) {
     const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -479,36 +480,118 @@ bool WriteAll(int fd, const QByteArray &bytes) {
   return true;
 }
 
+// Reads the file from its start to its end, handing it to `take` a block at
+// a time.
+bool ReadBlocks(int fd, const std::function<void(QByteArrayView block)> &take) {
+  constexpr size_t BlockBytes = 1 << 20;
+  const std::unique_ptr<char[]> block(new char[BlockBytes]);
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, block.get(), BlockBytes, at);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return got == 0;
+    take(QByteArrayView(block.get(), got));
+    at += got;
+  }
+}
+
 bool ReadAll(int fd, QByteArray &bytes) {
   struct stat info {};
   if (fstat(fd, &info) != 0)
     return false;
-  bytes.resize(qsizetype(info.st_size));
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      return false;
-    if (got == 0)
-      break;
-    done += got;
-  }
-  bytes.truncate(done);
-  return true;
+  bytes.clear();
+  bytes.reserve(qsizetype(info.st_size));
+  return ReadBlocks(fd, [&](QByteArrayView block) { bytes.append(block); });
 }
 
-// The file holds exactly these bytes.
-bool Holds(int fd, const QByteArray &bytes) {
-  QByteArray found;
-  if (!ReadAll(fd, found))
+// A digest of bytes taken a block at a time, whatever the blocks' sizes:
+// what a file holds is told from what was written to it without a copy of
+// either. Four lanes of 64-bit multiply-rotate rounds over 32-byte chunks.
+class TByteDigest {
+ public:
+  void Add(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+      return;
+    const char *data = bytes.data();
+    qsizetype size = bytes.size();
+    FSize += quint64(size);
+    if (FPending > 0) {
+      const qsizetype taken = std::min<qsizetype>(size, Chunk - FPending);
+      std::memcpy(FBuffer + FPending, data, size_t(taken));
+      FPending += taken;
+      data += taken;
+      size -= taken;
+      if (FPending < Chunk)
+        return;
+      Round(FBuffer);
+      FPending = 0;
+    }
+    for (; size >= Chunk; data += Chunk, size -= Chunk) Round(data);
+    std::memcpy(FBuffer, data, size_t(size));
+    FPending = size;
+  }
+  bool SameAs(TByteDigest other) const {
+    TByteDigest self = *this;
+    self.Finish();
+    other.Finish();
+    return self.FSize == other.FSize && std::equal(self.FLanes, self.FLanes + 4, other.FLanes);
+  }
+
+ private:
+  static constexpr qsizetype Chunk = 32;
+  static constexpr quint64 Prime1 = 0x9E3779B185EBCA87ULL;
+  static constexpr quint64 Prime2 = 0xC2B2AE3D27D4EB4FULL;
+  void Round(const char *chunk) {
+    for (int lane = 0; lane < 4; ++lane) {
+      quint64 word = 0;
+      std::memcpy(&word, chunk + 8 * lane, sizeof word);
+      const quint64 mixed = FLanes[lane] + word * Prime2;
+      FLanes[lane] = ((mixed << 31) | (mixed >> 33)) * Prime1;
+    }
+  }
+  void Finish() {
+    // The sizes are compared apart: the zeros that fill the chunk are told
+    // from written zeros by them.
+    std::memset(FBuffer + FPending, 0, size_t(Chunk - FPending));
+    Round(FBuffer);
+    FPending = 0;
+  }
+  quint64 FLanes[4] = {Prime1 + Prime2, Prime2, 0, 0 - Prime1};
+  quint64 FSize = 0;
+  char FBuffer[Chunk] = {};
+  qsizetype FPending = 0;
+};
+
+// The file holds exactly the bytes whose digest is `written`, read back a
+// block at a time.
+bool Holds(int fd, const TByteDigest &written) {
+  TByteDigest found;
+  if (!ReadBlocks(fd, [&](QByteArrayView block) { found.Add(block); }))
     return false;
-  if (found != bytes) {
+  if (!found.SameAs(written)) {
     errno = EIO;
     return false;
   }
   return true;
+}
+
+bool Holds(int fd, const QByteArray &bytes) {
+  TByteDigest written;
+  written.Add(bytes);
+  return Holds(fd, written);
+}
+
+// Writes the source's blocks in order, taking their digest on the way.
+bool WriteBlocks(int fd, const TBlockSource &source, TByteDigest &written) {
+  errno = 0;
+  const bool whole = source([&](QByteArrayView block) {
+    written.Add(block);
+    return WriteAll(fd, block);
+  });
+  if (!whole && errno == 0)
+    errno = EIO;
+  return whole;
 }
 
 // The file a path names, links followed; the path itself when it does not
@@ -754,6 +837,10 @@ void SetSaveRecordFolder(const QString &folder) {
 void SimulateSaveStop(TSaveStop stop) { SaveStop = stop; }
 
 TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
+  return ReplaceFile(path, [&](const TBlockSink &put) { return put(bytes); });
+}
+
+TWriteOutcome ReplaceFile(const QString &path, const TBlockSource &bytes) {
   const QByteArray target = RealTarget(ToNative(path));
   struct stat old {};
   const bool exists = ::stat(target.constData(), &old) == 0;
@@ -792,11 +879,12 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes) {
     return abandon(TWriteOutcome::CannotKeepOwner);
   if (exists && !TakeAttributes(fd, target))
     return abandon(TWriteOutcome::CannotKeepAttributes);
-  if (!WriteAll(fd, bytes))
+  TByteDigest written;
+  if (!WriteBlocks(fd, bytes, written))
     return abandon(TWriteOutcome::Failed);
   if (exists && !SetMode(fd, old.st_mode & 07777))
     return abandon(TWriteOutcome::CannotKeepMode);
-  if (fsync(fd) != 0 || !Holds(fd, bytes))
+  if (fsync(fd) != 0 || !Holds(fd, written))
     return abandon(TWriteOutcome::Failed);
   if (SaveStop == TSaveStop::BeforeRename)
     _exit(0);

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArrayView>
+
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -162,8 +165,15 @@ enum class TWriteOutcome {
   // Writing failed: the old file is as it was.
   Failed,
 };
+// Takes a block of bytes; false stops the one handing them.
+using TBlockSink = std::function<bool(QByteArrayView block)>;
+// Hands its bytes to `put` a block at a time, in order, so that they need
+// never be held whole; false when it stopped before its end.
+using TBlockSource = std::function<bool(const TBlockSink &put)>;
 // Writes the bytes to a new file in the folder of the path (of the file a
-// link leads to) and renames it over the old one once it is on disk.
+// link leads to) and renames it over the old one once it is on disk and
+// read back as written.
+TWriteOutcome ReplaceFile(const QString &path, const TBlockSource &bytes);
 TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes);
 // How a write into the file itself ended.
 enum class TInPlaceOutcome {

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <utility>
 
 #include <cstring>
 #include <grp.h>
@@ -281,6 +284,45 @@ TEST_F(TFileControlTest, SaveConvertsLineBreaks) {
     ASSERT_TRUE(FFileControl.Save(path, u"a\nb\r\nc\r"_qs, fcUTF8U, kind, false, &saved));
     EXPECT_EQ(ReadBytes(path), bytes) << kind;
     EXPECT_EQ(saved, fcUTF8U);
+  }
+}
+
+// A text longer than the blocks a save writes, read in runs that part
+// pairs and CR LF: a block never ends after a CR or inside a pair (a line of
+// lone CRs crosses a block's end), and a code with a state is cut only after
+// line breaks. The file holds the whole text's bytes in every code.
+TEST_F(TFileControlTest, ALongTextIsWrittenInBlocksAsItsWholeBytes) {
+  const QString path = FDir.filePath(u"long.txt"_qs);
+  // An empty text is no block at all: it is written as its byte-order mark.
+  const std::pair<TFileCode, QByteArray> empty[] = {
+      {fcUTF8W, "\xEF\xBB\xBF"}, {fcUNICODE, "\xFF\xFE"}, {fcBIGEND, "\xFE\xFF"}, {fcUTF8U, ""}};
+  for (const auto &[code, bytes] : empty) {
+    ASSERT_TRUE(FFileControl.Save(path, QString(), code, lbCRLF)) << int(code);
+    EXPECT_EQ(ReadBytes(path).toHex(), bytes.toHex()) << int(code);
+  }
+  const struct {
+    TFileCode Code;
+    QString Piece;
+  } cases[] = {{fcUTF8U, u"x\u65e5\U0001F600\r"_qs}, {fcUTF8W, u"x\U0001F600\r"_qs},
+               {fcUNICODE, u"x\U0001F600\r"_qs},     {fcBIGEND, u"\U0001F600x\r"_qs},
+               {fcANSI, u"x\u65e5\u672c\r"_qs},     {fcEUC, u"\u65e5x\r"_qs},
+               {fcJIS, u"x\u65e5\u672c\r"_qs},      {fcUTF7, u"x\U0001F600\r"_qs},
+               {fc1251, u"\u041f\r"_qs}};
+  for (const auto &c : cases) {
+    QString text = c.Piece.repeated(int(Textfileencoding::BlockUnits * 4 / 3 / c.Piece.size())) + u"\r\n"_qs;
+    for (int n = 0; text.size() < 5 * Textfileencoding::BlockUnits / 2; ++n)
+      text += c.Piece + QString::number(n) + (n % 3 ? u"\n"_qs : u"\r\n"_qs);
+    const Textfileencoding::TTextReader odd = [&text](const std::function<void(QStringView)> &read) {
+      for (qsizetype at = 0; at < text.size(); at += 4099) read(QStringView(text).sliced(at).first(std::min<qsizetype>(4099, text.size() - at)));
+    };
+    for (const int kind : {lbCRLF, lbLF, lbNone}) {
+      QByteArray whole;
+      ASSERT_TRUE(Textfileencoding::EncodeText(TFileControl::ConvertLineBreak(text, kind), c.Code, whole));
+      ASSERT_TRUE(FFileControl.Save(path, odd, c.Code, kind)) << int(c.Code);
+      const QByteArray written = ReadBytes(path);
+      ASSERT_EQ(written.size(), whole.size()) << int(c.Code) << " " << kind;
+      ASSERT_TRUE(written == whole) << int(c.Code) << " " << kind;
+    }
   }
 }
 

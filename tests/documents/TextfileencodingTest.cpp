@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 using namespace Textfileencoding;
 using namespace KlDocumentsTest;
 
@@ -500,6 +504,32 @@ TEST_F(TextfileencodingTest, UnreadableFileLeavesTheCode) {
   EXPECT_TRUE(readFailed);
 }
 
+namespace {
+
+// The text handed in runs of `run` units, so that runs end inside pairs and
+// between a CR and its LF.
+TTextReader InRuns(const QString &text, qsizetype run) {
+  return [&text, run](const std::function<void(QStringView)> &read) {
+    for (qsizetype at = 0; at < text.size(); at += run) read(QStringView(text).sliced(at).first(std::min(run, text.size() - at)));
+  };
+}
+
+// The text written block by block, as a save writes a large text.
+QByteArray EncodedInBlocks(const QString &text, TFileCode code, qsizetype run, qsizetype units) {
+  QByteArray whole;
+  bool first = true;
+  ReadInBlocks(InRuns(text, run), code, [&](QStringView block, qsizetype start) {
+    EXPECT_EQ(block, QStringView(text).sliced(start, block.size()));
+    QByteArray bytes;
+    EXPECT_TRUE(EncodeBlock(block, code, std::exchange(first, false), bytes));
+    whole += bytes;
+    return true;
+  }, units);
+  return whole;
+}
+
+}  // namespace
+
 TEST_F(TextfileencodingTest, RoundTripOfEveryCodeOverTextItCanHold) {
   const QString japanese = u"日本語テキスト、ｶﾀｶﾅ。①ⅰ纊髙＼～￢∵ ABC\r\nline 2\n"_qs;
   struct {
@@ -523,6 +553,16 @@ TEST_F(TextfileencodingTest, RoundTripOfEveryCodeOverTextItCanHold) {
   };
   for (const auto &c : cases) {
     ASSERT_TRUE(FindUnmappable(c.Text, c.Code).empty()) << int(c.Code);
+    // Written in blocks, whatever their size and the runs read, the bytes
+    // are those of the whole text.
+    QByteArray whole;
+    ASSERT_TRUE(EncodeText(c.Text, c.Code, whole));
+    for (const qsizetype run : {1, 2, 3, 64})
+      for (const qsizetype units : {1, 2, 5, 1024}) {
+        ASSERT_EQ(EncodedInBlocks(c.Text, c.Code, run, units).toHex(' '), whole.toHex(' '))
+            << int(c.Code) << " runs of " << run << ", blocks of " << units;
+        ASSERT_TRUE(FindUnmappable(InRuns(c.Text, run), c.Code).empty()) << int(c.Code);
+      }
     const QString path = Path(u"round.txt"_qs);
     ASSERT_TRUE(SaveToFile(path, c.Text, c.Code)) << int(c.Code);
     TFileCode code = c.Code;
@@ -579,6 +619,11 @@ TEST_F(TextfileencodingTest, UnmappableCharactersPerCode) {
     for (const auto &lost : FindUnmappable(text, c.Code))
       positions.push_back(lost.Position);
     EXPECT_EQ(positions, c.Positions) << int(c.Code);
+    // Read in runs that part the pair, found at the same places.
+    positions.clear();
+    for (const auto &lost : FindUnmappable(InRuns(text, 4), c.Code))
+      positions.push_back(lost.Position);
+    EXPECT_EQ(positions, c.Positions) << int(c.Code) << " in runs";
   }
 }
 

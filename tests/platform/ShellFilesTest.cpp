@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -618,3 +619,44 @@ TEST_F(SecondVolume, AVolumeWithoutAUsableTrashSaysSoAndDeletesNothing) {
 }
 
 }  // namespace
+
+// Bytes handed in blocks of any size are written whole and read back as
+// written; a source that stops before its end leaves the old file as it was
+// and no new file beside it.
+TEST(NativePath, AFileReplacedFromBlocksIsWholeOrUntouched) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("page.html"));
+  QByteArray text;
+  for (int n = 0; text.size() < 3 * 1024 * 1024 + 7; ++n) text += QByteArray::number(n) + ' ';
+  const struct {
+    const char *Name;
+    qsizetype Block;
+    qsizetype StopAfter;  // -1: goes to its end
+  } cases[] = {{"one block", text.size(), -1},
+               {"odd blocks", 4099, -1},
+               {"blocks of one byte at the start, then large", 1, -1},
+               {"stopped half-way", 65536, text.size() / 2},
+               {"stopped before its first block", 65536, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Touch(path, "old");
+    const NativePath::TBlockSource source = [&](const NativePath::TBlockSink &put) {
+      qsizetype at = 0;
+      for (int n = 0; at < text.size(); ++n) {
+        if (c.StopAfter >= 0 && at >= c.StopAfter)
+          return false;
+        const qsizetype size = c.Block == 1 && n >= 100 ? qsizetype(1 << 20) : c.Block;
+        const qsizetype block = std::min(size, text.size() - at);
+        if (!put(QByteArrayView(text).sliced(at, block)))
+          return false;
+        at += block;
+      }
+      return true;
+    };
+    const bool whole = c.StopAfter < 0;
+    EXPECT_EQ(NativePath::ReplaceFile(path, source),
+              whole ? NativePath::TWriteOutcome::Replaced : NativePath::TWriteOutcome::Failed);
+    EXPECT_TRUE(ReadAll(path) == (whole ? text : QByteArray("old")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
+}

@@ -186,7 +186,7 @@ static QString ConvertLineEnds(const QString &text) {
   return ConvertToLF(text, ignored);
 }
 
-TNotePadString::TNotePadString() : FBuffer(2), FStrings(std::make_unique<TLineList>(0)) {
+TNotePadString::TNotePadString() : FStrings(std::make_unique<TLineList>(0)) {
   ClearAll();
   FLineEnds = lsCRLF;
 }
@@ -1169,9 +1169,12 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   bool hasBreak = false;
   // A text that comes with its rows came out of a store: LF only. Any other
   // is laid out as it is loaded.
-  if (FitsLayout(value, static_cast<int32_t>(value.Text.size()))) {
-    const int32_t length = static_cast<int32_t>(value.Text.size());
-    FBuffer.Adopt(std::move(value.Text), length);
+  const auto heldLength = static_cast<int32_t>(value.Narrow.isNull() ? value.Text.size() : value.Narrow.size());
+  if (value.Window.isNull() && FitsLayout(value, heldLength)) {
+    if (value.Narrow.isNull())
+      FBuffer.Adopt(std::move(value.Text), heldLength);
+    else
+      FBuffer.AdoptNarrow(std::move(value.Narrow), heldLength);
     FStrings = std::move(value.Rows);
     InvalidateLineIndex(0);
     FChangedEnd = std::max(FChangedEnd, Count() - 1);

@@ -36,6 +36,8 @@ void CopyPoint(TCaretPosition &dest, const TCaretPosition &source);
 struct THeldText {
   THeldText() = default;
   explicit THeldText(QString text) : Text(std::move(text)) {}
+  explicit THeldText(TStringBuffer::THanded handed)
+      : Text(std::move(handed.Wide)), Narrow(std::move(handed.Narrow)) {}
   // A text to load given as Latin-1 units, one byte each, held as they are.
   static THeldText Narrowed(QByteArray units) {
     THeldText held;
@@ -53,8 +55,8 @@ struct THeldText {
   }
   // LF line ends.
   QString Text;
-  // Not null for a narrow text to load (Text is then null). Texts handed
-  // out of the store are never narrow.
+  // Not null for a narrow text (Text is then null): Latin-1 units, one a
+  // byte, as a narrow store hands its text out.
   QByteArray Narrow;
   // Not null when part of a narrow text is wide (see Narrowed).
   QString Window;
@@ -66,6 +68,8 @@ struct THeldText {
   int32_t TabCount = 0;
   uint64_t Metrics = 0;
   bool isNull() const { return Text.isNull() && Narrow.isNull(); }
+  // The text as UTF-16 units; a narrow one widened (without its window).
+  QString Wide() const { return Narrow.isNull() ? Text : QString::fromLatin1(Narrow); }
 };
 
 class TNotePadString;

@@ -47,9 +47,32 @@ void WidenUnits(char16_t *out, const uint8_t *in, int32_t count) {
   for (; i < count; ++i) out[i] = in[i];
 }
 
+// Units all below U+0100, one a byte.
+void NarrowUnits(uint8_t *out, const char16_t *in, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= count; i += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < count; ++i) out[i] = static_cast<uint8_t>(in[i]);
+}
+
+uint8_t *BytesIn(std::string &bytes) { return reinterpret_cast<uint8_t *>(bytes.data()); }
+
 bool AllBelow256(const char16_t *s, int32_t count) {
   return QtPrivate::isLatin1(QStringView(s, count));
 }
+
+// Short neighbours are joined into own pieces of at most JoinedUnits, a
+// loaded one of at most AbsorbedUnits copied in: edits close together (a
+// replace-all, downward or upward) then leave a few own pieces instead of two
+// more pieces each, and an edit at an own piece's start moves no more than
+// that.
+constexpr int32_t AbsorbedUnits = 4 * 1024;
+constexpr int32_t JoinedUnits = 8 * 1024;
 
 // A loaded text is looked at in stretches of this many units: those with a
 // unit at or above U+0100 are held wide, a piece each, the others narrow.
@@ -97,7 +120,7 @@ void TStringBuffer::SetNarrowFrom(int32_t units) {
   NarrowThreshold.store(units, std::memory_order_relaxed);
 }
 
-TStringBuffer::TStringBuffer(int32_t) {}
+TStringBuffer::TStringBuffer() = default;
 
 TStringBuffer::~TStringBuffer() = default;
 
@@ -172,7 +195,6 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
   if (!narrow) {
     FLoadedBytes = QByteArray();
     FLoadedWide = std::move(text);
-    FLoadedWide.data();  // edits write into it: it must be the store's own
     text = QString();
     StartLoaded(length, false);
     return;
@@ -207,7 +229,6 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t length) {
     Adopt(QString::fromLatin1(units.constData(), length), length);
   } else {
     FLoadedBytes = std::move(units);
-    FLoadedBytes.data();
     FLoadedWide = QString();
     StartLoaded(length, true);
   }
@@ -243,7 +264,7 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t ga
     const int32_t count = std::min(StretchUnits, windowLength - at);
     const char16_t *stretch = window.data() + at;
     if (AllBelow256(stretch, count) && gapStart + at + count <= gapEnd) {
-      std::transform(stretch, stretch + count, bytes + gapStart + at, [](char16_t c) { return uint8_t(c); });
+      NarrowUnits(bytes + gapStart + at, stretch, count);
       AddLoadedBytes(FPieces, gapStart + at, count);
     } else {
       TPiece piece;
@@ -256,18 +277,29 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t ga
   Restart(0);
 }
 
-QString TStringBuffer::Release() {
+TStringBuffer::THanded TStringBuffer::Release() {
   Touch(0, 0);
-  QString text;
-  if (FPieces.size() == 1 && FPieces[0].Loaded && !FPieces[0].Narrow && FPieces[0].Offset == 0) {
-    text = std::move(FLoadedWide);
-    text.resize(FLength);
-    text.squeeze();
+  THanded handed;
+  const bool wholeLoaded = FPieces.size() == 1 && FPieces[0].Loaded && FPieces[0].Offset == 0;
+  if (wholeLoaded && FPieces[0].Narrow) {
+    handed.Narrow = std::move(FLoadedBytes);
+    handed.Narrow.truncate(FLength);
+  } else if (wholeLoaded) {
+    handed.Wide = std::move(FLoadedWide);
+    handed.Wide.resize(FLength);
+    handed.Wide.squeeze();
+  } else if (FLength > 0 && Narrow()) {
+    handed.Narrow = QByteArray(FLength, Qt::Uninitialized);
+    char *out = handed.Narrow.data();
+    for (const TPiece &piece : FPieces) {
+      std::memcpy(out, BytesOf(piece), static_cast<size_t>(piece.Length));
+      out += piece.Length;
+    }
   } else {
-    text = GetString();
+    handed.Wide = GetString();
   }
   Clear();
-  return text;
+  return handed;
 }
 
 void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count) const {
@@ -277,7 +309,7 @@ void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count)
   piece.Narrow = FNarrowText && AllBelow256(units, count);
   if (piece.Narrow) {
     piece.OwnBytes.resize(static_cast<size_t>(count));
-    std::transform(units, units + count, piece.OwnBytes.begin(), [](char16_t c) { return char(uint8_t(c)); });
+    NarrowUnits(BytesIn(piece.OwnBytes), units, count);
   } else {
     piece.OwnWide.assign(units, static_cast<size_t>(count));
   }
@@ -301,12 +333,8 @@ void TStringBuffer::Own(size_t index) {
   if (piece.Narrow) {
     const uint8_t *units = BytesOf(piece);
     piece.OwnBytes.assign(reinterpret_cast<const char *>(units), static_cast<size_t>(piece.Length));
-    // No piece reads these bytes any longer; a run read in place up to here
-    // finds its end marked.
-    FLoadedBytes.data()[piece.Offset] = 0;
   } else {
     piece.OwnWide.assign(WideOf(piece), static_cast<size_t>(piece.Length));
-    FLoadedWide.data()[piece.Offset] = u'\0';
   }
   piece.Loaded = false;
   piece.Offset = 0;
@@ -339,14 +367,22 @@ size_t TStringBuffer::CutAt(int32_t position) {
   return index + 1;
 }
 
-void TStringBuffer::JoinShort(size_t index) {
-  const auto joins = [&](size_t first) {
-    if (first + 1 >= FPieces.size())
+bool TStringBuffer::JoinPair(size_t first) {
+  if (first + 1 >= FPieces.size())
+    return false;
+  TPiece &a = FPieces[first];
+  TPiece &b = FPieces[first + 1];
+  if (a.Loaded && b.Loaded) {
+    // Neighbours in the loaded storage, as a removal of nothing leaves them.
+    if (a.Narrow != b.Narrow || a.Offset + a.Length != b.Offset)
       return false;
-    TPiece &a = FPieces[first];
-    TPiece &b = FPieces[first + 1];
-    if (a.Loaded || b.Loaded || a.Length + b.Length > MaxPieceUnits / 2)
+    a.Length += b.Length;
+  } else {
+    const int32_t loaded = a.Loaded ? a.Length : b.Loaded ? b.Length : 0;
+    if (loaded > AbsorbedUnits || a.Length + b.Length > JoinedUnits)
       return false;
+    Own(first);
+    Own(first + 1);
     if (a.Narrow != b.Narrow) {
       Widen(a);
       Widen(b);
@@ -356,14 +392,24 @@ void TStringBuffer::JoinShort(size_t index) {
     else
       a.OwnWide += b.OwnWide;
     a.Length += b.Length;
-    FPieces.erase(FPieces.begin() + static_cast<ptrdiff_t>(first) + 1);
-    return true;
-  };
-  size_t first = std::min(index, FPieces.size());
-  if (first > 0 && joins(first - 1))
-    --first;
-  joins(first);
-  Restart(first > 0 ? first - 1 : 0);
+  }
+  FPieces.erase(FPieces.begin() + static_cast<ptrdiff_t>(first) + 1);
+  return true;
+}
+
+void TStringBuffer::JoinShort(size_t index) {
+  // The two pairs before the edge and the one after it; each join moves the
+  // last of them one piece nearer.
+  size_t first = index >= 2 ? index - 2 : 0;
+  size_t last = index;
+  const size_t from = first;
+  while (first <= last && first + 1 < FPieces.size()) {
+    if (!JoinPair(first))
+      ++first;
+    else if (last > first)
+      --last;
+  }
+  Restart(from);
 }
 
 void TStringBuffer::Append(const QString &s) {
@@ -389,9 +435,8 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
     if (piece.Narrow && (!FNarrowText || !AllBelow256(s, ALen)))
       Widen(piece);
     if (piece.Narrow) {
-      std::string bytes(static_cast<size_t>(ALen), '\0');
-      std::transform(s, s + ALen, bytes.begin(), [](char16_t c) { return char(uint8_t(c)); });
-      piece.OwnBytes.insert(at, bytes);
+      piece.OwnBytes.insert(at, static_cast<size_t>(ALen), '\0');
+      NarrowUnits(BytesIn(piece.OwnBytes) + at, s, ALen);
     } else {
       piece.OwnWide.insert(at, s, static_cast<size_t>(ALen));
     }
@@ -409,6 +454,8 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
     done += count;
   }
   Restart(first);
+  JoinShort(place);
+  JoinShort(first);
 }
 
 void TStringBuffer::Remove(int32_t index, int32_t len) {
@@ -417,43 +464,33 @@ void TStringBuffer::Remove(int32_t index, int32_t len) {
     return;
   const size_t first = CutAt(index);
   const size_t end = CutAt(index + len);
-  for (size_t i = first; i < end; ++i) {
-    // No piece reads the removed units any longer.
-    const TPiece &piece = FPieces[i];
-    if (piece.Loaded && piece.Narrow)
-      FLoadedBytes.data()[piece.Offset] = 0;
-    else if (piece.Loaded)
-      FLoadedWide.data()[piece.Offset] = u'\0';
-  }
   FPieces.erase(FPieces.begin() + static_cast<ptrdiff_t>(first), FPieces.begin() + static_cast<ptrdiff_t>(end));
   Restart(first);
   JoinShort(first);
 }
 
+// The loaded storage is never written: the units overwritten there are
+// taken out into a piece of their own first.
 void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
   Touch(index, FLength - index - len);
   for (int32_t done = 0; done < len;) {
     size_t at = PieceAt(index + done);
-    int32_t count = std::min(len - done, StartOf(at + 1) - (index + done));
-    if (FPieces[at].Narrow && !AllBelow256(s + done, count)) {
-      // Only the units overwritten are taken out of a loaded piece.
+    const int32_t count = std::min(len - done, StartOf(at + 1) - (index + done));
+    if (FPieces[at].Loaded) {
       at = CutAt(index + done);
       CutAt(index + done + count);
       Own(at);
-      Widen(FPieces[at]);
     }
     TPiece &piece = FPieces[at];
-    const int32_t from = index + done - StartOf(at);
-    for (int32_t i = 0; i < count; ++i) {
-      const char16_t unit = s[done + i];
-      if (piece.Narrow)
-        const_cast<uint8_t *>(BytesOf(piece))[from + i] = static_cast<uint8_t>(unit);
-      else
-        const_cast<char16_t *>(WideOf(piece))[from + i] = unit;
-    }
+    if (piece.Narrow && !AllBelow256(s + done, count))
+      Widen(piece);
+    const auto from = static_cast<size_t>(index + done - StartOf(at));
+    if (piece.Narrow)
+      NarrowUnits(BytesIn(piece.OwnBytes) + from, s + done, count);
+    else
+      std::copy(s + done, s + done + count, piece.OwnWide.begin() + static_cast<ptrdiff_t>(from));
     done += count;
-    if (!piece.Loaded)
-      JoinShort(at);
+    JoinShort(at);
   }
 }
 
@@ -559,10 +596,6 @@ void TStringBuffer::ReadJoined(const std::function<void(QStringView)> &read) con
     read(QStringView(WideOf(FPieces[0]), FLength));
   else
     read(GetString());
-}
-
-void TStringBuffer::ReadPieces(const std::function<void(QStringView, QStringView)> &read) const {
-  ReadJoined([&](QStringView text) { read(text, QStringView()); });
 }
 
 void TStringBuffer::ForEachPiece(const std::function<void(const TPieceRun &)> &read) const {

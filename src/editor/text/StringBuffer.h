@@ -29,7 +29,7 @@
 // index is checked: callers stay inside 0 ... StringLength.
 class TStringBuffer {
  public:
-  explicit TStringBuffer(int32_t size);
+  TStringBuffer();
   ~TStringBuffer();
   TStringBuffer(const TStringBuffer &) = delete;
   TStringBuffer &operator=(const TStringBuffer &) = delete;
@@ -69,9 +69,15 @@ class TStringBuffer {
   // `window`, then the units from `gapEnd` to the end of `units`
   // (gapStart < gapEnd). The window's Latin-1 stretches are held as bytes.
   void AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t gapEnd, std::u16string &&window);
-  // Hands the text over (a text held wide in one loaded piece without a
-  // copy) and starts again empty.
-  QString Release();
+  // A text handed out: one byte a unit when Narrow is not null, else Wide.
+  struct THanded {
+    QString Wide;
+    QByteArray Narrow;
+    QString ToString() const { return Narrow.isNull() ? Wide : QString::fromLatin1(Narrow); }
+  };
+  // Hands the text over as it is held (narrow when every piece is, one
+  // loaded piece without a copy) and starts again empty.
+  THanded Release();
   // Overwrites len code units at index with s (no length change).
   void Overwrite(int32_t index, const char16_t *s, int32_t len);
   void Clear();
@@ -112,8 +118,6 @@ class TStringBuffer {
   // Hands the whole text to `read` as one run, valid during the call: in
   // place when one wide piece holds it, else gathered.
   void ReadJoined(const std::function<void(QStringView)> &read) const;
-  // As ReadJoined, the run handed as the first of two.
-  void ReadPieces(const std::function<void(QStringView, QStringView)> &read) const;
   // Hands the text to `read` in order, in runs of at most `most` code units,
   // each valid during its call; narrow pieces are widened a run at a time.
   void ReadInRuns(int32_t most, const std::function<void(QStringView)> &read) const;
@@ -172,10 +176,11 @@ class TStringBuffer {
   // Makes the loaded piece `index` a piece of its own units.
   void Own(size_t index);
   void Widen(TPiece &piece);
-  // Splits an own piece longer than MaxPieceUnits.
-  void SplitLong(size_t index);
-  // Joins short own neighbours around piece `index`.
+  // Joins the pieces around the edge before piece `index` where edits left
+  // them short, so that many edits in a row leave few pieces.
   void JoinShort(size_t index);
+  // Whether pieces first and first + 1 were joined into one.
+  bool JoinPair(size_t first);
   void MakeOwn(TPiece &piece, const char16_t *units, int32_t count) const;
   void StartLoaded(int32_t length, bool narrow);
   void Touch(int32_t head, int32_t tail) {

@@ -107,7 +107,7 @@ class NotePadStringTest : public ::testing::Test {
       narrow.ExchangeText(THeldText::Narrowed(bytes, text.mid(from, to - from), int32_t(from),
                                               int32_t(from + standIn.size())),
                           std::nullopt);
-      EXPECT_EQ(narrow.ExchangeText(THeldText(QStringLiteral("other")), std::nullopt).Text,
+      EXPECT_EQ(narrow.ExchangeText(THeldText(QStringLiteral("other")), std::nullopt).Wide(),
                 wide.Text()) << narrowFrom;
     }
   }
@@ -1023,10 +1023,11 @@ TEST_F(NotePadStringTest, ExchangingTextsHandsBackTheTextHeldBefore) {
     }
     const uint64_t edits = store.EditCount();
     const std::string rows = Rows(store);
-    // A text held narrow was copied into bytes: it comes back in new storage.
+    // A text held narrow leaves as its bytes, never widened.
     const bool narrow = store.InternalSB().Narrow();
     THeldText handed = store.ExchangeText(THeldText(QString(c.after)), lsCRLF);
-    EXPECT_EQ(handed.Text, expected);
+    EXPECT_EQ(handed.Wide(), expected);
+    EXPECT_EQ(handed.Narrow.isNull(), !narrow);
     if (!c.edit && !narrow) {
       EXPECT_EQ(handed.Text.constData(), storage);
     }

@@ -738,6 +738,9 @@ TEST_F(RowLayoutTest, ColumnsAndXAgreeAcrossTheStorePieces) {
     store.SetWrapByte(40);
     QString text(30, u'a');
     text += u'\n';
+    // Lines enough after it that the store keeps them apart from the key's
+    // piece.
+    text += (QString(99, u'b') + u'\n').repeated(100);
     store.LoadText(std::move(text));
     ASSERT_TRUE(store.InternalSB().Narrow());
     store.SetSelStart(at);

@@ -27,7 +27,7 @@ TEST(StringBuffer, WritingKeepsTheTerminatorAndBoundedPieces) {
     int Times;
   } cases[] = {{0, 1}, {1, 1}, {5, 3}, {most, 1}, {most + 1, 1}, {3 * most + 7, 1}, {1000, 300}};
   for (const auto &c : cases) {
-    TStringBuffer buffer(2);
+    TStringBuffer buffer;
     for (int i = 0; i < c.Times; ++i) buffer.Append(QString(c.Appended, QLatin1Char('x')));
     const int length = c.Appended * c.Times;
     EXPECT_EQ(buffer.StringLength(), length);
@@ -40,7 +40,7 @@ TEST(StringBuffer, WritingKeepsTheTerminatorAndBoundedPieces) {
 }
 
 TEST(StringBuffer, InsertRemoveAndClearMoveTheTail) {
-  TStringBuffer buffer(2);
+  TStringBuffer buffer;
   buffer.Append(QStringLiteral("held"));
   buffer.Insert(2, QStringLiteral("XYZ"), 2);
   EXPECT_EQ(buffer.GetString(), QStringLiteral("heXYld"));
@@ -67,9 +67,6 @@ TEST(StringBuffer, InsertRemoveAndClearMoveTheTail) {
 // Every way of reading the whole text gives the model.
 void ExpectWholeReads(const TStringBuffer &buffer, const QString &model, int step) {
   ASSERT_EQ(buffer.GetString(), model) << step;
-  buffer.ReadPieces([&](QStringView first, QStringView second) {
-    ASSERT_EQ(first.toString().append(second), model) << step;
-  });
   QString runs;
   buffer.ReadInRuns(7, [&](QStringView run) {
     ASSERT_LE(run.size(), 7);
@@ -92,7 +89,7 @@ TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
     SCOPED_TRACE(loaded ? "loaded narrow " + std::to_string(loadedLength) : "written");
     const TNarrowFrom narrowFrom(0);
     std::mt19937 random(loaded ? 11 : 7);
-    TStringBuffer buffer(4);
+    TStringBuffer buffer;
     QString model;
     if (loaded) {
       for (int i = 0; i < loadedLength; ++i) model += QChar(char16_t(random() % 0x100));
@@ -224,7 +221,7 @@ TEST(StringBuffer, RandomEditsAndReadsAgreeWithAPlainString) {
     }
     ExpectWholeReads(buffer, model, -1);
     EXPECT_FALSE(buffer.Narrow()) << "units above U+00FF widen the store";
-    EXPECT_EQ(buffer.Release(), model);
+    EXPECT_EQ(buffer.Release().ToString(), model);
   }
 }
 
@@ -255,7 +252,7 @@ TEST(StringBuffer, OnlyLongLatin1TextsAreHeldNarrow) {
                {oneAbove(millions + 5, millions / 2 + 70000), false}};
   for (const auto &c : cases) {
     const QString &text = c.Text;
-    TStringBuffer buffer(2);
+    TStringBuffer buffer;
     buffer.Adopt(QString(text), int(text.size()));
     const std::string name = text.left(20).toStdString() + " of " + std::to_string(text.size());
     EXPECT_EQ(buffer.Narrow(), c.Narrow) << name;
@@ -269,7 +266,7 @@ TEST(StringBuffer, OnlyLongLatin1TextsAreHeldNarrow) {
 // Pointers into text read in place stay valid while later reads go on: a
 // reader may hold one while others read.
 TEST(StringBuffer, ReadsNeverMoveTextThatIsAlreadyReadable) {
-  TStringBuffer buffer(8);
+  TStringBuffer buffer;
   buffer.Append(QStringLiteral("0123456789abcdef"));
   buffer.Insert(4, QStringLiteral("XY"), 2);
   const char16_t *early = buffer.Range(0, 5);
@@ -285,7 +282,7 @@ TEST(StringBuffer, ReadsNeverMoveTextThatIsAlreadyReadable) {
 // room wherever it goes, and the text handed back is the text held.
 TEST(StringBuffer, AdoptedTextGrowsAndIsHandedBackWhole) {
   for (int at : {0, 3, 6}) {
-    TStringBuffer buffer(2);
+    TStringBuffer buffer;
     buffer.Adopt(QStringLiteral("abcdef"), 6);
     buffer.Insert(at, QStringLiteral("XY"), 2);
     QString expected = QStringLiteral("abcdef");
@@ -293,7 +290,7 @@ TEST(StringBuffer, AdoptedTextGrowsAndIsHandedBackWhole) {
     EXPECT_EQ(buffer.GetString(), expected) << at;
     EXPECT_EQ(buffer.Get(8), 0);
     buffer.Remove(0, 1);
-    const QString handed = buffer.Release();
+    const QString handed = buffer.Release().ToString();
     EXPECT_EQ(handed, expected.mid(1)) << at;
     EXPECT_EQ(buffer.StringLength(), 0);
     buffer.Append(QStringLiteral("new"));
@@ -322,7 +319,7 @@ TEST(StringBuffer, HoldsAnyOfInALongStoreFindsAUnitWhereverItStands) {
       QString text(Long, narrow ? u'\xe9' : u'\u65e5');
       if (c.Place >= 0)
         text[c.Place] = u'@';
-      TStringBuffer buffer(2);
+      TStringBuffer buffer;
       buffer.Adopt(std::move(text), Long);
       ASSERT_EQ(buffer.Narrow(), narrow) << c.Name;
       buffer.Insert(c.Cut, u"x", 1);
@@ -405,7 +402,7 @@ TEST(StringBuffer, AWideKeyInANarrowTextWidensOnlyItsPiece) {
   for (const bool loaded : {false, true})
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name + std::string(loaded ? ", loaded" : ", typed"));
-    TStringBuffer buffer(2);
+    TStringBuffer buffer;
     QString model = text;
     if (loaded) {
       const QByteArray bytes = text.left(anchor).toLatin1() + "\xe6\x97\xa5\xe6\x9c\xac" +
@@ -433,7 +430,7 @@ TEST(StringBuffer, AWideKeyInANarrowTextWidensOnlyItsPiece) {
     ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
               QStringView(model).mid(run.From, run.To - run.From));
     Apply({TEdit::Insert, 0, 0, u"!"_qs}, anchor, buffer, model);
-    EXPECT_TRUE(buffer.Release() == model);
+    EXPECT_TRUE(buffer.Release().ToString() == model);
   }
 }
 
@@ -463,7 +460,7 @@ TEST(StringBuffer, EditsAndReadsAcrossPieceEdges) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    TStringBuffer buffer(2);
+    TStringBuffer buffer;
     buffer.Adopt(QString(text), int(text.size()));
     QString model = text;
     Apply({TEdit::Insert, 0, 0, u"\u65e5"_qs}, edge, buffer, model);
@@ -517,7 +514,7 @@ TEST(StringBuffer, ALoadedTextHoldsItsLatin1StretchesNarrow) {
     QByteArray bytes;
     QString model;
     sample(c.Every, bytes, model);
-    TStringBuffer buffer(2);
+    TStringBuffer buffer;
     if (c.Window) {
       const int gapStart = int(bytes.indexOf(japanese.toUtf8()));
       const int gapEnd = int(bytes.size()) - 5 * int(line.size());
@@ -547,7 +544,7 @@ TEST(StringBuffer, AStoreGivenAnotherTextHoldsThatText) {
   const QString wide = u"\u65e5"_qs;
   for (const int way : {0, 1, 2}) {
     SCOPED_TRACE(way);
-    auto buffer = std::make_unique<TStringBuffer>(2);
+    auto buffer = std::make_unique<TStringBuffer>();
     buffer->Adopt(QString(text), int(text.size()));
     buffer->Insert(5, wide, 1);
     ASSERT_FALSE(buffer->Narrow());
@@ -635,7 +632,7 @@ TEST(StringBuffer, EditsOfEverySizeOnEveryLoadedShapeAgreeWithAPlainString) {
       SCOPED_TRACE(std::string(shape.Name) + " seed " + std::to_string(seed));
       std::mt19937 random(seed);
       const auto pick = [&](int upTo) { return int(random() % unsigned(upTo + 1)); };
-      auto buffer = std::make_unique<TStringBuffer>(2);
+      auto buffer = std::make_unique<TStringBuffer>();
       QString model = LoadShape(shape.Shape, 3 * most + 1000, *buffer);
       ASSERT_TRUE(buffer->GetString() == model);
       // Units from Latin-1 only, or from all of `units`.
@@ -694,9 +691,9 @@ TEST(StringBuffer, EditsOfEverySizeOnEveryLoadedShapeAgreeWithAPlainString) {
           }
         } else if (kind == 7 && step % 50 == 7) {
           // Away to another tab and back.
-          const QString held = buffer->Release();
+          const QString held = buffer->Release().ToString();
           ASSERT_TRUE(held == model) << step;
-          buffer = std::make_unique<TStringBuffer>(2);
+          buffer = std::make_unique<TStringBuffer>();
           buffer->Adopt(QString(held), int(held.size()));
         } else if (length > 5 * most) {
           buffer->Remove(most, length - 3 * most);
@@ -708,6 +705,67 @@ TEST(StringBuffer, EditsOfEverySizeOnEveryLoadedShapeAgreeWithAPlainString) {
         }
       }
       ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(*buffer, model, -1));
-      EXPECT_TRUE(buffer->Release() == model);
+      EXPECT_TRUE(buffer->Release().ToString() == model);
     }
+}
+
+// A replace-all edits the text at thousands of places in a row, downward or
+// upward, with replacements as long as the found text (written over it) or
+// not: the store stays in few pieces, and the loaded text it took over is
+// neither copied nor written, whoever else holds it.
+TEST(StringBuffer, ManyEditsInARowLeaveFewPiecesAndTheLoadedTextUntouched) {
+  const TNarrowFrom narrowFrom(1024);
+  QString text;
+  QString wideText;
+  while (text.size() < 400 * 1024) {
+    text += u"<p class=\"x\">text</p>\n"_qs;
+    wideText += u"<p class=\"\u65e5\">\u30c6\u30ad\u30b9\u30c8</p>\n"_qs;
+  }
+  const struct {
+    const char *Name;
+    bool Narrow;
+    bool Upward;
+    QString Replacement;
+  } cases[] = {{"narrow, downward, longer", true, false, u"klasse"_qs},
+               {"narrow, upward, longer", true, true, u"klasse"_qs},
+               {"narrow, downward, as long", true, false, u"klas\xdf"_qs},
+               {"wide, upward, as long", false, true, u"\u30af\u30e9\u30b9\u540d\u524d"_qs},
+               {"wide, downward, shorter", false, false, u"c"_qs}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString loaded = c.Narrow ? text : wideText;
+    const QByteArray bytes = loaded.toUtf8();
+    TStringBuffer buffer;
+    if (c.Narrow)
+      buffer.AdoptNarrow(QByteArray(bytes), int(loaded.size()));
+    else
+      buffer.Adopt(QString(loaded), int(loaded.size()));
+    ASSERT_EQ(buffer.Narrow(), c.Narrow);
+    if (!c.Narrow) {
+      ASSERT_EQ(buffer.Base(), reinterpret_cast<const char16_t *>(loaded.constData()));
+    }
+    QString model = loaded;
+    std::vector<int> hits;
+    for (qsizetype at = model.indexOf(u"class"_qs); at >= 0; at = model.indexOf(u"class"_qs, at + 1))
+      hits.push_back(int(at));
+    if (c.Upward)
+      std::reverse(hits.begin(), hits.end());
+    const int grows = int(c.Replacement.size()) - 5;
+    for (size_t n = 0; n < hits.size(); ++n) {
+      const int at = hits[n] + (c.Upward ? 0 : int(n) * grows);
+      const auto *units = reinterpret_cast<const char16_t *>(c.Replacement.constData());
+      if (grows == 0) {
+        buffer.Overwrite(at, units, 5);
+      } else {
+        buffer.Remove(at, 5);
+        buffer.Insert(at, units, int(c.Replacement.size()));
+      }
+      model.replace(at, 5, c.Replacement);
+    }
+    EXPECT_GT(hits.size(), 15000u);
+    EXPECT_LT(buffer.PieceCount(), 200) << "pieces left by " << hits.size() << " edits";
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
+    EXPECT_TRUE(loaded == (c.Narrow ? text : wideText));
+    EXPECT_TRUE(bytes == loaded.toUtf8());
+  }
 }
