@@ -1,7 +1,5 @@
 #include "editor/text/NotePadClasses.h"
 
-#include "platform/WorkerPieces.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -59,26 +57,19 @@ TLineList::TLineList(int32_t size) {
   FFirstRows.reserve(blocks);
 }
 
-// Each run is cut into blocks on a thread of its own, and let go once it is:
-// the rows are held twice only a run at a time.
+// The runs are not copied into blocks of the usual length: the rows would be
+// held twice while the copy is made, and the room the runs leave is not
+// always handed back to the system.
 TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs) {
-  std::vector<size_t> firstBlocks;
-  firstBlocks.reserve(runs.size());
-  for (const std::vector<TLineData> &run : runs) {
-    firstBlocks.push_back(FFirstRows.size());
-    for (size_t from = 0; from < run.size(); from += MaxBlockRows) {
-      FFirstRows.push_back(FCount);
-      FCount += static_cast<int32_t>(std::min<size_t>(MaxBlockRows, run.size() - from));
-    }
+  FBlocks.reserve(runs.size());
+  FFirstRows.reserve(runs.size());
+  for (std::vector<TLineData> &run : runs) {
+    if (run.empty())
+      continue;
+    FFirstRows.push_back(FCount);
+    FCount += static_cast<int32_t>(run.size());
+    FBlocks.push_back(std::move(run));
   }
-  FBlocks.resize(FFirstRows.size());
-  RunPieces(runs.size(), [&](size_t r) {
-    const std::vector<TLineData> run = std::move(runs[r]);
-    size_t k = firstBlocks[r];
-    for (size_t from = 0; from < run.size(); from += MaxBlockRows, ++k)
-      FBlocks[k].assign(run.begin() + static_cast<ptrdiff_t>(from),
-                        run.begin() + static_cast<ptrdiff_t>(std::min(run.size(), from + MaxBlockRows)));
-  });
 }
 
 size_t TLineList::BlockOf(int32_t index) const {

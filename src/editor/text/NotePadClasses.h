@@ -56,18 +56,20 @@ struct TUndoData {
   TLineEnds LineEndAfter = lsCRLF;
 };
 
-// The rows of a text in order, held in blocks of at most MaxBlockRows
-// records, so that rows put in or taken out move only the records of their
-// block, and a list of a million rows grows without being copied whole.
-// A record is held once, with no pointer to it: a pointer handed out stays
-// valid only until the next row is put in or taken out.
+// The rows of a text in order, held in blocks, so that rows put in or taken
+// out move only the records of their block, and a list of a million rows
+// grows without being copied whole. Rows laid out elsewhere come as blocks of
+// any length; a block that rows are put into is first cut where they go
+// unless it stays within MaxBlockRows. A record is held once, with no
+// pointer to it: a pointer handed out stays valid only until the next row is
+// put in or taken out.
 class TLineList {
  public:
   static constexpr int32_t MaxBlockRows = 4096;
 
   // `size` is the number of rows expected.
   explicit TLineList(int32_t size);
-  // The rows of runs laid out elsewhere, in order.
+  // The rows of runs laid out elsewhere, in order, each taken over as a block.
   explicit TLineList(std::vector<std::vector<TLineData>> &&runs);
   TLineList(const TLineList &) = delete;
   TLineList &operator=(const TLineList &) = delete;

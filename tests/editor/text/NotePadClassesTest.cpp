@@ -45,7 +45,8 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
   std::vector<std::vector<TLineData>> runs(3);
   std::vector<int32_t> model;
   int32_t next = 0;
-  // Runs laid out elsewhere, one of them empty, none a whole number of blocks.
+  // Runs laid out elsewhere, one of them empty, two longer than a block: they
+  // are cut where rows are first put into them.
   const int32_t runSizes[] = {Block + 5, 0, 2 * Block + 1};
   for (size_t r = 0; r < runs.size(); ++r)
     for (int32_t i = 0; i < runSizes[r]; ++i) {
