@@ -1,12 +1,12 @@
 #include "editor/text/NotePadClasses.h"
 
-#include "platform/WorkerPieces.h"
-
 #include <QHash>
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <deque>
+#include <iterator>
 #include <mutex>
 
 static_assert(sizeof(TLineData) <= 20, "a row record grew");
@@ -51,83 +51,147 @@ void TLineData::SetParseDataString(const QString &text) {
   ParseDataKey = *found;
 }
 
-// The pool starts empty: records reach it only when rows are removed.
-TLineList::TLineList(int32_t size) : FList(size), FTrash(0) {
-  if (size > 0)
-    AllocateSpares(size);
+TLineList::TLineList(int32_t size) {
+  const size_t blocks = static_cast<size_t>(std::max(size, 0) / MaxBlockRows + 1);
+  FBlocks.reserve(blocks);
+  FFirstRows.reserve(blocks);
 }
 
-// The pointers to the records are put by several threads, a slab each.
-TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs)
-    : FList(0), FTrash(0), FSlabs(std::move(runs)) {
-  std::vector<int32_t> firstRows;
-  int32_t count = 0;
-  for (const std::vector<TLineData> &slab : FSlabs) {
-    firstRows.push_back(count);
-    count += static_cast<int32_t>(slab.size());
+// The runs are not copied into blocks of the usual length: the rows would be
+// held twice while the copy is made, and the room the runs leave is not
+// always handed back to the system.
+TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs) {
+  FBlocks.reserve(runs.size());
+  FFirstRows.reserve(runs.size());
+  for (std::vector<TLineData> &run : runs) {
+    if (run.empty())
+      continue;
+    FFirstRows.push_back(FCount);
+    FCount += static_cast<int32_t>(run.size());
+    FBlocks.push_back(std::move(run));
   }
-  FList.Resize(count);
-  RunPieces(FSlabs.size(), [&](size_t k) {
-    int32_t row = firstRows[k];
-    for (TLineData &record : FSlabs[k]) FList.Put(row++, &record);
-  });
-  FAllocated = count;
 }
 
-// Records are allocated in slabs, so that filling a list of a million rows
-// does not call the allocator a million times. A new slab's records are
-// handed out in order, without passing through the pool; a slab is added only
-// when the last one is used up.
-void TLineList::AllocateSpares(int32_t count) {
-  FSlabs.emplace_back(static_cast<size_t>(count));
-  FFresh = FSlabs.back().data();
-  FFreshLeft = count;
-  FAllocated += count;
+size_t TLineList::BlockOf(int32_t index) const {
+  assert(index >= 0 && index < FCount);
+  return static_cast<size_t>(std::upper_bound(FFirstRows.begin(), FFirstRows.end(), index) -
+                             FFirstRows.begin()) -
+         1;
 }
 
-PLineData TLineList::TakeRecord() {
-  if (FTrash.Count() > 0)
-    return static_cast<PLineData>(FTrash.Pop());
-  if (FFreshLeft == 0)
-    AllocateSpares(static_cast<int32_t>(std::clamp<int64_t>(FAllocated / 2, 64, 65536)));
-  --FFreshLeft;
-  return FFresh++;
+void TLineList::RenumberFrom(size_t k) {
+  for (; k < FBlocks.size(); ++k)
+    FFirstRows[k] = k == 0 ? 0 : FFirstRows[k - 1] + static_cast<int32_t>(FBlocks[k - 1].size());
+}
+
+// Block k keeps its rows before `at`; the rest become a block after it.
+void TLineList::SplitBlock(size_t k, int32_t at) {
+  TBlock &block = FBlocks[k];
+  if (static_cast<size_t>(at) >= block.size())
+    return;
+  TBlock tail(block.begin() + at, block.end());
+  block.erase(block.begin() + at, block.end());
+  FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1, std::move(tail));
+  FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(k) + 1, FFirstRows[k] + at);
+}
+
+void TLineList::MergeWithNext(size_t k) {
+  TBlock &next = FBlocks[k + 1];
+  FBlocks[k].insert(FBlocks[k].end(), next.begin(), next.end());
+  FBlocks.erase(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1);
+  FFirstRows.erase(FFirstRows.begin() + static_cast<ptrdiff_t>(k) + 1);
 }
 
 void TLineList::Add(const TLineData &data) {
-  PLineData record = TakeRecord();
-  *record = data;
-  FList.Add(record);
+  if (FBlocks.empty() || FBlocks.back().size() >= MaxBlockRows) {
+    FFirstRows.push_back(FCount);
+    FBlocks.emplace_back().reserve(MaxBlockRows);
+  }
+  FBlocks.back().push_back(data);
+  ++FCount;
 }
 
-void TLineList::Insert(int32_t index, const TLineData &data) {
-  PLineData record = TakeRecord();
-  *record = data;
-  FList.Insert(index, record);
-}
-
+// What does not fit into the block at index goes into blocks of its own
+// between the block's two halves.
 void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count) {
   if (count <= 0)
     return;
-  std::vector<void *> records(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    PLineData record = TakeRecord();
-    *record = data[i];
-    records[static_cast<size_t>(i)] = record;
+  const int32_t added = count;
+  // At the end the rows go into the last block.
+  const size_t k = FBlocks.empty() ? 0 : index == FCount ? FBlocks.size() - 1 : BlockOf(index);
+  const int32_t at = FBlocks.empty() ? 0 : index - FFirstRows[k];
+  const auto fits = [&](size_t block) {
+    return FBlocks[block].size() + static_cast<size_t>(count) <= MaxBlockRows;
+  };
+  if (!FBlocks.empty() && fits(k)) {
+    FBlocks[k].insert(FBlocks[k].begin() + at, data, data + count);
+  } else {
+    size_t freshAt = k;
+    if (at > 0) {
+      SplitBlock(k, at);
+      freshAt = k + 1;
+      if (fits(k)) {
+        FBlocks[k].insert(FBlocks[k].end(), data, data + count);
+        count = 0;
+      }
+    }
+    std::vector<TBlock> fresh;
+    for (int32_t from = 0; from < count; from += MaxBlockRows)
+      fresh.emplace_back(data + from, data + std::min(count, from + MaxBlockRows));
+    FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(freshAt),
+                   std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(freshAt), fresh.size(), 0);
   }
-  FList.InsertRange(index, records.data(), count);
+  FCount += added;
+  RenumberFrom(k);
 }
 
+// Blocks left empty go; a block left small is joined to its neighbour where
+// the two fit in one, so that a list many rows were taken out of does not
+// keep many small blocks.
 void TLineList::RemoveRange(int32_t index, int32_t Len) {
   if (Len <= 0)
     return;
-  for (int32_t i = index; i < index + Len; ++i) FTrash.Add(FList.Get(i));
-  FList.Remove(index, Len);
+  const size_t first = BlockOf(index);
+  size_t k = first;
+  int32_t at = index - FFirstRows[k];
+  for (int32_t left = Len; left > 0; ++k, at = 0) {
+    TBlock &block = FBlocks[k];
+    const int32_t take = std::min(left, static_cast<int32_t>(block.size()) - at);
+    block.erase(block.begin() + at, block.begin() + at + take);
+    left -= take;
+  }
+  size_t kept = first;
+  for (size_t j = first; j < k; ++j)
+    if (!FBlocks[j].empty())
+      std::swap(FBlocks[kept++], FBlocks[j]);
+  FBlocks.erase(FBlocks.begin() + static_cast<ptrdiff_t>(kept),
+                FBlocks.begin() + static_cast<ptrdiff_t>(k));
+  FFirstRows.erase(FFirstRows.begin() + static_cast<ptrdiff_t>(kept),
+                   FFirstRows.begin() + static_cast<ptrdiff_t>(k));
+  FCount -= Len;
+  const size_t joined = first > 0 ? first - 1 : 0;
+  for (size_t j = std::min(joined + 1, FBlocks.size()); j-- > joined;)
+    if (j + 1 < FBlocks.size() && FBlocks[j].size() + FBlocks[j + 1].size() <= MaxBlockRows)
+      MergeWithNext(j);
+  RenumberFrom(joined);
+}
+
+void TLineList::ShiftStarts(int32_t from, int32_t to, int32_t delta) {
+  if (from > to)
+    return;
+  for (size_t k = BlockOf(from); from <= to; ++k) {
+    TBlock &block = FBlocks[k];
+    const int32_t end = std::min(static_cast<int32_t>(block.size()), to - FFirstRows[k] + 1);
+    for (int32_t j = from - FFirstRows[k]; j < end; ++j) block[static_cast<size_t>(j)].Start += delta;
+    from = FFirstRows[k] + end;
+  }
 }
 
 void TLineList::Clear() {
-  for (int32_t i = 0; i < FList.Count(); ++i) FTrash.Add(FList.Get(i));
-  FList.Clear();
+  FBlocks.clear();
+  FFirstRows.clear();
+  FCount = 0;
 }
 
 TUndoList::TUndoList() : FUndoData(0), FRedoData(0) {}

@@ -56,46 +56,60 @@ struct TUndoData {
   TLineEnds LineEndAfter = lsCRLF;
 };
 
-// The rows of a text in order, with a pool of spare records so that the
-// common edit does not allocate. The list owns every record; pointers handed
-// out stay valid until the record is removed (it then goes to the pool).
+// The rows of a text in order, held in blocks, so that rows put in or taken
+// out move only the records of their block, and a list of a million rows
+// grows without being copied whole. Rows laid out elsewhere come as blocks of
+// any length; a block that rows are put into is first cut where they go
+// unless it stays within MaxBlockRows. A record is held once, with no
+// pointer to it: a pointer handed out stays valid only until the next row is
+// put in or taken out.
 class TLineList {
  public:
+  static constexpr int32_t MaxBlockRows = 4096;
+
+  // `size` is the number of rows expected.
   explicit TLineList(int32_t size);
-  // The rows of runs laid out elsewhere, in order; their records are taken
-  // over where they lie, without a copy.
+  // The rows of runs laid out elsewhere, in order, each taken over as a block.
   explicit TLineList(std::vector<std::vector<TLineData>> &&runs);
   TLineList(const TLineList &) = delete;
   TLineList &operator=(const TLineList &) = delete;
 
-  int32_t Count() const { return FList.Count(); }
+  int32_t Count() const { return FCount; }
 
   void Add(const TLineData &data);
-  void Insert(int32_t index, const TLineData &data);
-  // Inserts count records at index with one move of the rows after it.
+  void Insert(int32_t index, const TLineData &data) { InsertRange(index, &data, 1); }
+  // Inserts count records at index, moving only the records of one block.
   void InsertRange(int32_t index, const TLineData *data, int32_t count);
   void RemoveRange(int32_t index, int32_t Len);
   void Clear();
 
-  PLineData Get(int32_t Index) const { return static_cast<PLineData>(FList.Get(Index)); }
+  PLineData Get(int32_t Index) {
+    const size_t k = BlockOf(Index);
+    return &FBlocks[k][static_cast<size_t>(Index - FFirstRows[k])];
+  }
+  const TLineData *Get(int32_t Index) const {
+    const size_t k = BlockOf(Index);
+    return &FBlocks[k][static_cast<size_t>(Index - FFirstRows[k])];
+  }
   void Put(int32_t Index, const TLineData &data) { *Get(Index) = data; }
-  PLineData Lines(int32_t Index) const { return Get(Index); }
+  PLineData Lines(int32_t Index) { return Get(Index); }
+  // Adds delta to the starts of the rows from..to, both included, a block at
+  // a time.
+  void ShiftStarts(int32_t from, int32_t to, int32_t delta);
 
-  int32_t SpareCount() const { return FTrash.Count() + FFreshLeft; }
+  int32_t BlockCount() const { return static_cast<int32_t>(FBlocks.size()); }
 
  private:
-  PLineData TakeRecord();
-  void AllocateSpares(int32_t count);
+  using TBlock = std::vector<TLineData>;
+  size_t BlockOf(int32_t index) const;
+  void SplitBlock(size_t k, int32_t at);
+  void MergeWithNext(size_t k);
+  void RenumberFrom(size_t k);
 
-  TPointerList FList;
-  // Records removed from the list, reused last removed first.
-  TPointerList FTrash;
-  // Records are never moved once handed out: a slab is not grown.
-  std::vector<std::vector<TLineData>> FSlabs;
-  // The newest slab's records that were never handed out, from FFresh on.
-  PLineData FFresh = nullptr;
-  int32_t FFreshLeft = 0;
-  int64_t FAllocated = 0;
+  std::vector<TBlock> FBlocks;
+  // FFirstRows[k] is the index of the first row of block k.
+  std::vector<int32_t> FFirstRows;
+  int32_t FCount = 0;
 };
 
 // The undo and redo stacks. Undo and Redo only move the top record from one

@@ -202,7 +202,7 @@ void TNotePadString::FlushStarts(int32_t upTo) {
   if (FShiftDelta == 0)
     return;
   const int32_t last = std::min(upTo, Count() - 1);
-  for (int32_t i = FShiftFrom; i <= last; ++i) FStrings->Get(i)->Start += FShiftDelta;
+  FStrings->ShiftStarts(FShiftFrom, last, FShiftDelta);
   if (last >= FShiftFrom)
     FShiftFrom = last + 1;
   if (FShiftFrom >= Count()) {
@@ -229,7 +229,7 @@ void TNotePadString::ShiftStartsAfter(int32_t row, int32_t delta) {
       FShiftDelta += delta;
     }
   } else {
-    for (int32_t i = from; i < FShiftFrom; ++i) FStrings->Get(i)->Start += delta;
+    FStrings->ShiftStarts(from, FShiftFrom - 1, delta);
     FShiftDelta += delta;
   }
   if (FShiftDelta == 0)

@@ -366,6 +366,8 @@ void TNotePadString::WrapChanged() {
       row->Length = b + 1;
       row->LineEnd = leWrap;
       RemoveRows(i + 1, kept - 1);
+      // Taking rows out may move the rows around them.
+      row = Row(i);
       Row(i + 1)->Start = row->Start + row->Length;
       processed = true;
       continue;

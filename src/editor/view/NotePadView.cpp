@@ -775,6 +775,7 @@ void TNotePad::StringNeedParse() {
   if (last - first > EagerRows ||
       FStr->GetItems(last)->Start - FStr->GetItems(first)->Start > EagerUnits) {
     RestartParsing(first);
+    FParseFromLargeEdit = first > 0 || last < count - 1;
     InvalidateAll();
     return;
   }
@@ -861,6 +862,7 @@ int TNotePad::FirstRowReadingChange(int changed) const {
 
 void TNotePad::RestartParsing(int fromRecord) {
   FParsedRows = std::clamp(fromRecord, 0, RecordCount());
+  FParseFromLargeEdit = false;
   if (FSettleFrom >= FParsedRows)
     FSettleFrom = -1;
   // Painting parses the rows it shows; on screen the rest waits for that
@@ -897,12 +899,12 @@ void TNotePad::EnsureParsed(int record) {
 // parsed while a key or a paint waits: far counts in rows and in code units,
 // since the rows of one long line are few and long.
 bool TNotePad::FarBeyondParsed(int record) const {
-  constexpr int FarRows = 32 * 1024;
-  constexpr int FarUnits = 1 << 20;
+  const int farRows = FParseFromLargeEdit ? EagerRows : 32 * 1024;
+  const int farUnits = FParseFromLargeEdit ? EagerUnits : 1 << 20;
   const int parsed = ParsedRowCount();
-  return record - parsed >= FarRows ||
+  return record - parsed >= farRows ||
          (record > parsed &&
-          FStr->GetItems(record)->Start - FStr->GetItems(parsed)->Start >= FarUnits);
+          FStr->GetItems(record)->Start - FStr->GetItems(parsed)->Start >= farUnits);
 }
 
 void TNotePad::ParseInBackground() {

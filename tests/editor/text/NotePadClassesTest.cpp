@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <random>
 #include <vector>
 
 static TLineData Line(int start, int length) {
@@ -12,28 +16,14 @@ static TLineData Line(int start, int length) {
   return data;
 }
 
-TEST(LineList, RemovedRecordsAreReusedLastRemovedFirstWithNewContents) {
+TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   TLineList list(2);
-  EXPECT_EQ(list.SpareCount(), 2);
   for (int i = 0; i < 6; ++i) list.Add(Line(i * 10, i));
-  ASSERT_EQ(list.Count(), 6);
-  const PLineData second = list.Get(2);
-  const PLineData third = list.Get(3);
-  const PLineData fourth = list.Get(4);
   list.RemoveRange(2, 3);
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Get(2)->Start, 50);
   list.RemoveRange(1, 0);
   EXPECT_EQ(list.Count(), 3);
-
-  list.Add(Line(100, 1));
-  list.Add(Line(200, 2));
-  list.Insert(0, Line(300, 3));
-  EXPECT_EQ(list.Get(4), fourth);
-  EXPECT_EQ(list.Get(5), third);
-  EXPECT_EQ(list.Get(0), second);
-  EXPECT_EQ(list.Get(0)->Start, 300);
-  EXPECT_EQ(list.Get(4)->Start, 100);
 
   TLineData withState = Line(7, 7);
   withState.SetParseDataString(QStringLiteral("EOT"));
@@ -43,6 +33,68 @@ TEST(LineList, RemovedRecordsAreReusedLastRemovedFirstWithNewContents) {
   EXPECT_EQ(list.Count(), 0);
   list.Add(Line(1, 1));
   EXPECT_EQ(list.Get(0)->ParseDataString(), QString());
+}
+
+// Rows put in and taken out anywhere, in runs longer than a block and single
+// ones, at block edges and inside blocks, read back in the order a plain
+// vector holds them; so do starts shifted over a stretch of blocks. Taking
+// rows out joins small blocks again.
+TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
+  constexpr int32_t Block = TLineList::MaxBlockRows;
+  std::mt19937 random(83);
+  std::vector<std::vector<TLineData>> runs(3);
+  std::vector<int32_t> model;
+  int32_t next = 0;
+  // Runs laid out elsewhere, one of them empty, two longer than a block: they
+  // are cut where rows are first put into them.
+  const int32_t runSizes[] = {Block + 5, 0, 2 * Block + 1};
+  for (size_t r = 0; r < runs.size(); ++r)
+    for (int32_t i = 0; i < runSizes[r]; ++i) {
+      runs[r].push_back(Line(next, 0));
+      model.push_back(next++);
+    }
+  TLineList list(std::move(runs));
+  const auto check = [&](const char *step) {
+    ASSERT_EQ(list.Count(), int32_t(model.size())) << step;
+    for (int32_t i = 0; i < list.Count(); ++i)
+      ASSERT_EQ(list.Get(i)->Start, model[size_t(i)]) << step << " row " << i;
+  };
+  ASSERT_NO_FATAL_FAILURE(check("loaded"));
+  // Rows put in move only the records of their own block.
+  const TLineData *first = list.Get(0);
+  const std::vector<TLineData> middle(Block / 2, Line(-2, 0));
+  list.InsertRange(list.Count() / 2, middle.data(), int32_t(middle.size()));
+  model.insert(model.begin() + ptrdiff_t(model.size() / 2), middle.size(), -2);
+  EXPECT_EQ(list.Get(0), first);
+  ASSERT_NO_FATAL_FAILURE(check("a block's worth put in the middle"));
+  for (int round = 0; round < 300; ++round) {
+    const int32_t count = list.Count();
+    const int32_t at = int32_t(random() % uint32_t(count + 1));
+    const int kind = int(random() % 4);
+    if (kind < 2) {
+      const int32_t n = kind == 0 ? 1 + int32_t(random() % 3) : 1 + int32_t(random() % (3 * Block));
+      std::vector<TLineData> rows;
+      for (int32_t i = 0; i < n; ++i) rows.push_back(Line(next + i, 0));
+      list.InsertRange(at, rows.data(), n);
+      for (int32_t i = 0; i < n; ++i) model.insert(model.begin() + at + i, next++);
+    } else if (kind == 2 && at < count) {
+      const int32_t n = std::min(count - at, 1 + int32_t(random() % (2 * Block)));
+      list.RemoveRange(at, n);
+      model.erase(model.begin() + at, model.begin() + at + n);
+    } else if (at < count) {
+      const int32_t to = at + int32_t(random() % uint32_t(count - at));
+      list.ShiftStarts(at, to, 1000000);
+      for (int32_t i = at; i <= to; ++i) model[size_t(i)] += 1000000;
+    }
+    ASSERT_NO_FATAL_FAILURE(check("edited"));
+  }
+  list.RemoveRange(0, list.Count() - 1);
+  model.erase(model.begin(), model.end() - 1);
+  ASSERT_NO_FATAL_FAILURE(check("all but one taken out"));
+  EXPECT_EQ(list.BlockCount(), 1);
+  list.Add(Line(-1, 0));
+  model.push_back(-1);
+  check("added");
 }
 
 // The parse data a row holds reads back as set; equal texts, and only they,

@@ -499,3 +499,35 @@ TEST(NotePadViewPaint, AFarJumpShowsTheWholeParsesColoursOnceTheBackgroundParseC
   DrainBackgroundParsing(*lazy, *whole);
   EXPECT_EQ(lazy.Render(), expected);
 }
+
+// A long paste into the middle of a page parses, before its paint, only the
+// rows shown at its end and not every row it put in; the background parse
+// gives them the colours of a parse of the whole text when it comes by,
+// here those of a comment the paste opens at its first row.
+TEST(NotePadViewPaint, ALongPasteParsesOnlyTheRowsShownAndSettlesInTheBackground) {
+  const QString page = QStringLiteral("<p>x</p>\n").repeated(6000);
+  const QString pasted =
+      QStringLiteral("<!--\n") + QStringLiteral("commented line\n").repeated(12000);
+  TNotePadFixture whole(QString(), QSize(480, 320));
+  TNotePadFixture lazy(QString(), QSize(480, 320));
+  TNotePadOptions options = whole->Options();
+  options.ColorComment_Html = 0x00FFFF;
+  options.ColorHtmlTag = 0x00FF00;
+  LoadWithOnlyTheFirstScreenParsed(whole, lazy, page, options);
+  ParseTimer(*lazy)->start(0);
+  DrainBackgroundParsing(*lazy, *whole);
+  const int pasteRow = 3000;
+  for (TNotePadFixture *pad : {&whole, &lazy}) {
+    (*pad)->Select((*pad)->GetLinePos(pasteRow), 0);
+    (*pad)->SetSelectedText(pasted);
+    (*pad)->ScrollToCaret();
+  }
+  DrainBackgroundParsing(*whole, *lazy);
+  const QImage expected = whole.Render();
+  lazy.Render();
+  EXPECT_LT(lazy->ParsedRowCount(), pasteRow + 2000 + 100);
+  ParseTimer(*lazy)->start(0);
+  DrainBackgroundParsing(*lazy, *whole);
+  EXPECT_EQ(lazy->ParsedRowCount(), lazy->NotePadString()->Count());
+  EXPECT_EQ(lazy.Render(), expected);
+}
