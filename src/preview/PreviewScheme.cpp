@@ -67,15 +67,11 @@ QString LocalPathOf(const QUrl &fileUrl) {
   // A file on another host keeps the engine's own form.
   if (!fileUrl.host().isEmpty())
     return fileUrl.toLocalFile();
-  return NativePath::FromNative(QByteArray::fromPercentEncoding(fileUrl.path(QUrl::FullyEncoded).toLatin1()));
+  return NativePath::FromFileUrl(fileUrl);
 }
 
 QUrl FileUrlOf(const QString &path) {
-  if (!NativePath::HasRawBytes(path))
-    return QUrl::fromLocalFile(path);
-  QUrl url = QUrl::fromLocalFile(QStringLiteral("/"));
-  url.setPath(QString::fromLatin1(NativePath::ToNative(path).toPercentEncoding("/")), QUrl::TolerantMode);
-  return url;
+  return NativePath::HasRawBytes(path) ? NativePath::ToFileUrl(path) : QUrl::fromLocalFile(path);
 }
 
 bool IsSchemeUrl(const QUrl &url) {
