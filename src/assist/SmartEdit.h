@@ -313,7 +313,8 @@ class TSmartEdit {
   bool CompleteWrittenComment();
   bool StepOverCommentBlank();
   const TWrittenCloser *WrittenCssCloserAfterGap(TCloserKind kind, int from, int &lineEnd) const;
-  void TakeWrittenCssCloser(const TWrittenCloser *closer, int typedFrom, int lineEnd);
+  void TakeWrittenCssCloser(const TWrittenCloser *closer, int typedFrom, int lineEnd,
+                            int blankAt = -1);
   void ListKeyDown(int &key);
   bool Gate();
   void CollectSection(const QString &section, const QString &tagName, const QString &tagText,

@@ -166,8 +166,10 @@ const TWrittenCloser *TSmartEdit::WrittenCssCloserAfterGap(TCloserKind kind, int
 // it. Blanks between the two on one line go. Across the line break, a typed
 // closer that began a line of its own takes that line with it (the written
 // closer keeps its own line and indent); one typed after other text only
-// goes itself.
-void TSmartEdit::TakeWrittenCssCloser(const TWrittenCloser *closer, int typedFrom, int lineEnd) {
+// goes itself. A blank at `blankAt` (before the typed closer) goes in the
+// same edit, so that one undo brings back what the key took.
+void TSmartEdit::TakeWrittenCssCloser(const TWrittenCloser *closer, int typedFrom, int lineEnd,
+                                      int blankAt) {
   const int caret = Caret();
   const int after = closer->End();
   int removeFrom = typedFrom;
@@ -183,10 +185,12 @@ void TSmartEdit::TakeWrittenCssCloser(const TWrittenCloser *closer, int typedFro
     removeTo = blankLine ? lineEnd : caret;
   }
   WrittenClosers.Forget(closer);
-  FMarkup.SetSelectionStart(removeFrom);
-  FMarkup.SetSelectionLength(removeTo - removeFrom);
-  Write(QString());
-  FMarkup.SetSelectionStart(after - (removeTo - removeFrom));
+  const int editFrom = blankAt >= 0 ? blankAt : removeFrom;
+  const QString kept = blankAt >= 0 ? Window(blankAt + 1, removeFrom - blankAt - 1) : QString();
+  FMarkup.SetSelectionStart(editFrom);
+  FMarkup.SetSelectionLength(removeTo - editFrom);
+  Write(kept);
+  FMarkup.SetSelectionStart(after - (removeTo - removeFrom) - (blankAt >= 0 ? 1 : 0));
 }
 
 // The text between the block's "{" and the caret holds as many "}" as "{":
@@ -225,14 +229,7 @@ bool TSmartEdit::CompleteWrittenComment() {
   const bool untypedBlank =
       WrittenClosers.At(DocumentId(), TCloserKind::UntypedCommentBlank, blankAt) &&
       Window(blankAt, 1) == u" "_s;
-  TakeWrittenCssCloser(closer, caret - 1, lineEnd);
-  if (untypedBlank) {
-    const int caretAfter = Caret();
-    FMarkup.SetSelectionStart(blankAt);
-    FMarkup.SetSelectionLength(1);
-    Write(QString());
-    FMarkup.SetSelectionStart(caretAfter - 1);
-  }
+  TakeWrittenCssCloser(closer, caret - 1, lineEnd, untypedBlank ? blankAt : -1);
   return true;
 }
 

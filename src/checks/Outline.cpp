@@ -407,6 +407,9 @@ QTreeWidgetItem *TOutline::FindNodeAt(const QString &, int start, int length) co
 }
 
 void TOutline::SelectNodeAtCaret(const QString &text, int start, int length) {
+  // The caret of another page has nothing to do with this view's nodes.
+  if (!Origin.IsActive())
+    return;
   if (QTreeWidgetItem *node = FindNodeAt(text, start, length)) {
     FTree->setCurrentItem(node);
     FTree->scrollToItem(node);

@@ -16,13 +16,15 @@ void TResultOrigin::Forget() {
   FChanges.clear();
 }
 
+bool TResultOrigin::IsActive() const {
+  // Without documents to tell apart, the one document is the results'.
+  return FKnown && (!ActiveDocument || !ActivateDocument || ActiveDocument() == FDocument);
+}
+
 bool TResultOrigin::Activate() const {
   if (!FKnown)
     return false;
-  // Without documents to tell apart, the one document is the results'.
-  if (!ActiveDocument || !ActivateDocument)
-    return true;
-  if (ActiveDocument() == FDocument)
+  if (IsActive())
     return true;
   return ActivateDocument(FDocument) && ActiveDocument() == FDocument;
 }

@@ -34,6 +34,8 @@ class TResultOrigin {
   bool Known() const { return FKnown; }
   // Makes the results' document the active one; false when it is gone.
   bool Activate() const;
+  // Whether the results' document is the active one, left as it is.
+  bool IsActive() const;
   // A span of the run's text as it stands in `current`, the results'
   // document now; false when the span's text was changed since.
   bool Follow(const QString &current, int &position, int length);

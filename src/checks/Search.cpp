@@ -258,10 +258,14 @@ void TSearch::ReportReplaceCount() {
   // A run stopped by a change the user did not make in it leaves the text
   // partly replaced: that is told whatever the result setting.
   if (std::exchange(FStoppedByOtherChange, false)) {
+    // A save asked for during the run was meant for the text the run was
+    // working on: the editor may now hold another tab's, or a reloaded one.
+    const bool commandsDropped = !std::exchange(FCommandsAfterRun, {}).empty();
     MessageBox(FMainForm,
                u"置換の途中で編集中のテキストがほかの操作で変わったため、置換を中断しました。\r\n"_s
                u"中断までに "_s +
-                   QString::number(FOptions->Count) + u" 個の置換を行いました。"_s,
+                   QString::number(FOptions->Count) + u" 個の置換を行いました。"_s +
+                   (commandsDropped ? u"\r\n置換中に押された保存は行っていません。"_s : QString()),
                u"KEST LINE"_s, MB_OK | MB_ICONWARNING);
     return;
   }

@@ -123,14 +123,20 @@ TEST(SmartEditKeys, AutomaticClosing) {
 
 // A comment typed whole ends on the "*/" written with its "/*", and the
 // blank written after the "/*" stays only where a blank was typed there.
+// One undo takes back the closing "/" whole, written blank included.
 TEST(SmartEditKeys, CommentTypedWholeStaysAsTyped) {
   for (const char *typed : {"/*x*/", "/* x */", "/*x */", "/**/", "/* */", "/*a\n*/"}) {
     TAssistFixture f;
     f.Make();
     Hook(f);
     f.SetText("|");
-    TypeText(f, QString::fromUtf8(typed));
-    EXPECT_EQ(f.TextWithCaret(), QString::fromUtf8(typed) + u'|') << typed;
+    const QString keys = QString::fromUtf8(typed);
+    TypeText(f, keys.chopped(1));
+    const QString beforeClosing = f.Editor->Text();
+    TypeText(f, keys.right(1));
+    EXPECT_EQ(f.TextWithCaret(), keys + u'|') << typed;
+    f.Editor->Undo();
+    EXPECT_EQ(f.Editor->Text(), beforeClosing) << typed;
   }
 }
 

@@ -146,7 +146,8 @@ TEST(Outline, SelectorsCommentsAndUnsavedDocuments) {
 // Clicked while another page is active, a node selects its tag in its own
 // page, made active first and followed through the edits since the build.
 // A node whose tag was changed, or whose page is closed, says so and leaves
-// the active page as it was.
+// the active page as it was. The caret of another page, on a tag where the
+// view's page has one, selects none of the view's nodes.
 TEST(Outline, NodeActsOnItsOwnPageOrSaysItIsStale) {
   OutlineFixture f;
   TOutline &outline = f.Make();
@@ -154,6 +155,13 @@ TEST(Outline, NodeActsOnItsOwnPageOrSaysItIsStale) {
   tabs.Show("a", "<p>one</p><div>two</div>");
   outline.Refresh();
   ASSERT_EQ(f.Children(nullptr), (QStringList{"<p>", "<div>"}));
+  outline.Tree()->setCurrentItem(nullptr);
+  tabs.Show("b", "<p>six</p><div>ten</div>");
+  outline.SelectNodeAtCaret(QString(), 11, 5);
+  EXPECT_EQ(outline.Tree()->currentItem(), nullptr);
+  tabs.Show("a", tabs.Held.take("a"));
+  outline.SelectNodeAtCaret(QString(), 11, 5);
+  EXPECT_EQ(outline.Tree()->currentItem(), f.Top(1));
   f.Editor.Select(0, 0);
   f.Editor.SetSelectedText("moved ");
   tabs.Show("b", "the following text");

@@ -487,6 +487,34 @@ TEST(Search, ASaveAskedDuringARunIsDoneAfterIt) {
   EXPECT_EQ(otherRuns, 0);
 }
 
+// A run stopped because the editor got another text (a file handed over in
+// a new tab, a reload) leaves the save pressed during it undone and says so:
+// done, it would save whatever text the editor now holds.
+TEST(Search, ASaveAskedDuringARunStoppedElsewhereIsNotDone) {
+  SearchFixture f(u"a "_s.repeated(50));
+  f.Search.ProcessMessages = nullptr;
+  QAction save;
+  int saves = 0;
+  QObject::connect(&save, &QAction::triggered, [&] { ++saves; });
+  f.Search.CommandAfterRun = [&](const QObject *command) { return command == &save; };
+  QCoreApplication::postEvent(&save, new QShortcutEvent(QKeySequence(u"Ctrl+S"_s), 0));
+  QMetaObject::invokeMethod(
+      &f.Editor, [&] { f.Editor.LoadFromString(u"another tab"_s); }, Qt::QueuedConnection);
+  f.PrepareReplace(u"a"_s, u"b"_s);
+  f.Answers = {caReplaceAll};
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  f.Search.FindNext();
+  EXPECT_EQ(saves, 0);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_TRUE(boxes.Requests()[0].Text.contains(u"保存は行っていません"_s));
+  // Nor is it done at the end of a later run.
+  f.Editor.LoadFromString(u"a a"_s);
+  f.PrepareReplace(u"a"_s, u"b"_s);
+  f.Answers = {caReplaceAll};
+  f.Search.FindNext();
+  EXPECT_EQ(saves, 0);
+}
+
 TEST(Search, ReplaceAllIsOfferedOnlyUntilChosen) {
   SearchFixture f("a a a");
   f.PrepareReplace("a", "b");

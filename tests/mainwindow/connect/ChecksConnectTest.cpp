@@ -29,12 +29,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -471,4 +475,43 @@ TEST(ChecksConnect, StructureRowFollowsItsPageSavedUnderAnotherNameUntilItIsClos
     }
     window->FormDestroy();
   }
+}
+
+// Ctrl+S pressed while a replace run lets the window's events run saves the
+// run's page once the run is over, with every replacement in it; the other
+// tab's unsaved edit stays unsaved.
+TEST(ChecksConnect, SaveKeyDuringAReplaceRunSavesItsPageAfterIt) {
+  KlTest::TempDataFolder data;
+  const QString other = data.FilePath("other.html");
+  const QString page = data.FilePath("page.html");
+  WriteBytes(other, "<p>other</p>\n");
+  WriteBytes(page, "<p>a a a a</p>\n");
+  TKestline window;
+  KlCommandsTest::ShowAndOpen(window, other);
+  window.Memo->SetSelectedText(u"edited"_s);
+  KlCommandsTest::ShowAndOpen(window, page);
+  window.Memo->Select(0, 0);
+  QByteArray onDiskWhenPressed;
+  int asked = 0;
+  window.Search->ConfirmReplace = [&](bool) {
+    if (++asked == 1) {
+      QTimer::singleShot(0, &window, [&] {
+        QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+        onDiskWhenPressed = ReadBytes(page);
+      });
+      // Past the run's pause between turns of the window's events, so that
+      // the next step lets them run, the key among them.
+      QThread::msleep(100);
+    }
+    return int(caReplaceAndNext);
+  };
+  const bool shown = KlTest::ActOnModal(
+      [&] { window.Search->ShowReplaceDialog(u"a"_s, u"b"_s); },
+      [](QWidget *dialog) { dialog->findChild<QPushButton *>(u"GoDown"_s)->click(); });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(onDiskWhenPressed, "<p>a a a a</p>\n");
+  EXPECT_EQ(ReadBytes(page), "<p>b b b b</p>\n");
+  EXPECT_EQ(ReadBytes(other), "<p>other</p>\n");
+  window.FormDestroy();
 }
