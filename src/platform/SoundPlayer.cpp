@@ -68,7 +68,8 @@ QStringList ThemeNamesOfEvent(const QString &event) {
     const char *ThemeNames;
   };
   // Where the naming standard's sound is missing from a theme, a near one
-  // of the freedesktop theme follows it.
+  // of the freedesktop theme follows it. Event names are looked up without
+  // regard to case, as the system's own sound events are.
   static const TEvent events[] = {
       {"SystemAsterisk", "dialog-information"},
       {"SystemExclamation", "dialog-warning"},
@@ -79,7 +80,7 @@ QStringList ThemeNamesOfEvent(const QString &event) {
   };
   QStringList names;
   for (const TEvent &entry : events)
-    if (event == QLatin1String(entry.Name))
+    if (event.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0)
       names = QString::fromLatin1(entry.ThemeNames).split(u' ');
   names << u"bell"_s;
   return names;

@@ -302,6 +302,8 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
       {"other.html#nope", "----", nullptr, nullptr},
       {"/abs.html", "----", nullptr, nullptr},
       {"tel:123", "----", nullptr, nullptr},
+      {"pic.png?x=1", "-EPF", "", "pic.png"},
+      {"sub/", "OE-F", "", "sub/"},
   };
   for (const TCase &c : cases) {
     f.Check(QString("<a href=\"%1\">").arg(QString::fromUtf8(c.Link)));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 // Where the desktop has no way to play a sound (here: no sound driver at
 // all), the player says so at once and nothing fails.
 TEST(SoundPlayer, WithoutASoundServiceNothingStartsAndNothingFails) {
@@ -25,4 +27,27 @@ TEST(SoundPlayer, WithoutASoundServiceNothingStartsAndNothingFails) {
     qunsetenv("CANBERRA_DRIVER");
   else
     qputenv("CANBERRA_DRIVER", before);
+}
+
+// Each system event has its theme sound with the default sound behind it;
+// the event's name is read without regard to case, and a name the system
+// does not know plays the default sound.
+TEST(SoundPlayer, SystemEventsMapToThemeNamesWithTheDefaultBehind) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"SystemAsterisk", "dialog-information bell"},
+      {"SystemExclamation", "dialog-warning bell"},
+      {"SystemHand", "dialog-error bell"},
+      {"SystemQuestion", "dialog-question window-question bell"},
+      {"SystemStart", "desktop-login service-login bell"},
+      {"SystemExit", "desktop-logout service-logout bell"},
+      {"systemhand", "dialog-error bell"},
+      {"SYSTEMEXCLAMATION", "dialog-warning bell"},
+      {"SystemDefault", "bell"},
+      {"MailBeep", "bell"},
+      {"", "bell"},
+  };
+  for (const auto &[event, names] : cases)
+    EXPECT_EQ(SoundPlayer::ThemeNamesOfEvent(QString::fromLatin1(event)).join(u' '),
+              QString::fromLatin1(names))
+        << event;
 }

@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QUrl>
@@ -116,8 +117,13 @@ void ListFonts(QStringList &list, int kind) {
 
 namespace {
 
+// An address keeps its scheme, "mailto:" included, which has no "//"; a
+// path becomes a file address.
 QUrl UrlOfPath(const QString &path) {
-  return path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path);
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+  return path.contains(QLatin1String("://")) || scheme.match(path).hasMatch()
+             ? QUrl(path)
+             : QUrl::fromLocalFile(path);
 }
 
 int VisibleHeight(const QWidget *widget) {

@@ -13,6 +13,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
+#include "markup/MarkupText.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "tags/dialogs/TagDialogPattern.h"
 
@@ -56,6 +57,16 @@ QToolButton *BaseToolButton(const TKestline &window, const QString &name) {
     if (action->objectName() == name)
       return qobject_cast<QToolButton *>(window.BaseToolBar->widgetForAction(action));
   return window.BaseToolBar->findChild<QToolButton *>(name);
+}
+
+// The blanks and line ends around a selected value are no part of the
+// colour: a whole line selected with its line end keeps the line end.
+QString InPlaceOfTheValue(const QString &selected, const QString &code) {
+  const qsizetype head = selected.size() - KlText::TrimLeft(selected).size();
+  const qsizetype tail = selected.size() - KlText::TrimRight(selected).size();
+  if (head == selected.size())
+    return code;
+  return selected.left(head) + code + selected.right(tail);
 }
 
 }  // namespace
@@ -136,7 +147,7 @@ void TKestline::GetColorCodeClick() {
   int color = CssColor::StartColor(selected);
   if (!PickColor(this, color) || CssColor::KeepsUnreadSelection(selected, color))
     return;
-  ColorToolsEditor->SetSelectedText(TFavoriteColor::PickedColorText(color));
+  ColorToolsEditor->SetSelectedText(InPlaceOfTheValue(selected, TFavoriteColor::PickedColorText(color)));
 }
 
 // Below the standard tool bar's swatch button, or below the pointer while the

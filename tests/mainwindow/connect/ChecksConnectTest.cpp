@@ -11,6 +11,7 @@
 #include "editor/view/NotePadView.h"
 #include "mainwindow/CommandsTestSupport.h"
 #include "mainwindow/ShownWindow.h"
+#include "mainwindow/UrlCatcher.h"
 #include "mainwindow/connect/FileSelectorConnect.h"
 #include "mainwindow/frame/TKestline.h"
 #include "panels/PictureBrowser.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -229,8 +231,9 @@ TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
 }
 
 // The link list's menu follows the row: a picture goes to the picture
-// browser, which it shows with that picture; an address to the browser and
-// the associated program; a missing file keeps its folder.
+// browser, which it shows with that picture; an address (a mail address
+// too) to the browser and the associated program as written; a missing file
+// keeps its folder.
 TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowser) {
   KlTest::TempDataFolder data;
   const QString page = data.FilePath("page.html");
@@ -238,12 +241,13 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
   QImage image(24, 16, QImage::Format_RGB32);
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(picture));
-  WriteBytes(page, "<img src=\"photo.png\"> <a href=\"https://x.jp/\"> <a href=\"gone.html\">\n");
+  WriteBytes(page, "<img src=\"photo.png\"> <a href=\"https://x.jp/?q=1\"> "
+                   "<a href=\"mailto:a@b.jp\"> <a href=\"gone.html\">\n");
   auto window = Start();
   window->OpenFile(page, 2);
   Item(*window, "RunLinkSensor")->trigger();
   QTreeWidget *list = window->LinkSensorListView;
-  ASSERT_EQ(list->topLevelItemCount(), 3);
+  ASSERT_EQ(list->topLevelItemCount(), 4);
   const auto select = [&](const QString &value) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       if (list->topLevelItem(i)->text(0) == value)
@@ -251,7 +255,10 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
     emit window->LinkSensorMenu->aboutToShow();
   };
   const std::pair<const char *, const char *> rows[] = {
-      {"photo.png", "-EEPF"}, {"https://x.jp/", "-EE--"}, {"gone.html", "----F"}};
+      {"photo.png", "-EEPF"},
+      {"https://x.jp/?q=1", "-EE--"},
+      {"mailto:a@b.jp", "-EE--"},
+      {"gone.html", "----F"}};
   const std::pair<const char *, char> letters[] = {{"LinkSensorOpenNewTab", 'O'},
                                                    {"LinkSensorBrowse", 'E'},
                                                    {"LinkSensorShellOpen", 'E'},
@@ -263,6 +270,15 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
     for (const auto &[name, letter] : letters)
       entries += Item(*window, name)->isEnabled() ? QChar(letter) : QChar(u'-');
     EXPECT_EQ(entries, QString::fromUtf8(expected)) << value;
+  }
+  // An address reaches the desktop as written, a mail address (no "//") too.
+  for (const char *address : {"https://x.jp/?q=1", "mailto:a@b.jp"}) {
+    for (const char *entry : {"LinkSensorBrowse", "LinkSensorShellOpen"}) {
+      select(QString::fromUtf8(address));
+      TUrlCatcher catcher;
+      Item(*window, entry)->trigger();
+      EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(QString::fromUtf8(address))}) << entry << " " << address;
+    }
   }
   select("photo.png");
   Item(*window, "LinkSensorPictureBrowser")->trigger();

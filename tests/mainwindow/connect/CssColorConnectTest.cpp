@@ -108,6 +108,12 @@ TEST(CssColorConnect, InsertColourCodeStartsFromEveryNotationAndOkUnchangedWrite
       {u"hsla(0.5turn 100% 50% / 0)"_s, 0xFFFF00, QString()},
       {u"var(--x)"_s, 0x000000, QString()},
       {u"inherit"_s, 0x000000, QString()},
+      {u"RED"_s, 0x0000FF, u"#ff0000"_s},
+      {u"#ABCDEF"_s, 0xEFCDAB, u"#abcdef"_s},
+      {u"#abcd"_s, 0xCCBBAA, QString()},
+      {u"red;"_s, 0x000000, QString()},
+      {u"\tred \n"_s, 0x0000FF, u"\t#ff0000 \n"_s},
+      {u"#FF0000\n"_s, 0x0000FF, u"red\n"_s, true},
   };
   for (const TCase &c : cases) {
     Settings().WriteIniInteger(u"Kestline.ini"_s, u"HTML"_s, u"UseColorName"_s, c.UseColorName);

@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "mainwindow/connect/ScriptConnect.h"
 #include "mainwindow/frame/AboutForm.h"
+#include "mainwindow/UrlCatcher.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,26 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Takes the addresses the program hands to the desktop while it lives.
-class TUrlCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  TUrlCatcher() {
-    for (const QString &scheme : Schemes) QDesktopServices::setUrlHandler(scheme, this, "Open");
-  }
-  ~TUrlCatcher() override {
-    for (const QString &scheme : Schemes) QDesktopServices::unsetUrlHandler(scheme);
-  }
-  QList<QUrl> Urls;
-
- public slots:
-  void Open(const QUrl &url) { Urls << url; }
-
- private:
-  const QStringList Schemes = {u"http"_s, u"https"_s, u"file"_s};
-};
 
 QAction *Item(const TKestline &window, const char *name) {
   return window.FindMenuItem(QString::fromLatin1(name));
@@ -266,5 +246,3 @@ TEST(SettingsConnectShortcut, HelpTextsOpenTheShippedFiles) {
         QString::fromUtf8(file.readAll()).contains(QString::fromUtf8(expected[i].Contains)));
   }
 }
-
-#include "SettingsConnectShortcutTest.moc"
