@@ -16,6 +16,7 @@
 #include "mainwindow/frame/UpdateCheck.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -32,6 +34,8 @@
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -632,6 +636,29 @@ TEST(TKestline, DroppedDocumentsOpenTheLastActive) {
   EXPECT_EQ(window.AppInfo->GetActiveFileName(), data.FilePath("b.css"));
   EXPECT_NE(window.AppInfo->FindTabByPath(data.FilePath("a.html")), nullptr);
   EXPECT_EQ(window.AppInfo->FindTabByPath(data.FilePath("c.png")), nullptr);
+}
+
+// A file dropped from a file manager comes as an address that escapes the
+// name's bytes; one named in bytes that are no UTF-8 opens all the same.
+TEST(TKestline, ADroppedFileNamedInAnyBytesOpens) {
+  struct TDropTarget : TKestline {
+    using TKestline::dropEvent;
+  };
+  KlTest::TempDataFolder data;
+  const QString raw = data.Path() + u'/' + NativePath::FromNative("\x83y\x81[\x83W.html");
+  {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, raw, QIODevice::WriteOnly));
+    file.write("<p>x</p>\n");
+  }
+  TDropTarget window;
+  window.show();
+  QMimeData mime;
+  mime.setUrls({NativePath::ToFileUrl(raw)});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  window.dropEvent(&drop);
+  EXPECT_EQ(window.AppInfo->GetActiveFileName(), raw);
+  NativePath::RemoveAll(raw);  // the temporary folder's own removal reads names as UTF-8
 }
 
 TEST(TKestline, SplashStages) {
