@@ -330,6 +330,32 @@ TEST(TKestline, ATabListPastItsBoundIsSetAsideAndWrittenAnew) {
   DataFiles::ResetReports();
 }
 
+// Tabs of files named in bytes that are no UTF-8 are listed at the exit
+// with those bytes, and the next start opens them again.
+TEST(TKestline, TabsOfFilesNamedInAnyBytesAreRestored) {
+  KlTest::TempDataFolder data;
+  ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("Kestline.ini"), "[BOOT]\nRestoreTabs=1\n"));
+  const QString raw = data.Path() + u'/' + NativePath::FromNative("\x83y\x81[\x83W.html");
+  {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, raw, QIODevice::WriteOnly));
+    file.write("<p>x</p>\n");
+  }
+  {
+    TKestline window;
+    window.show();
+    QCoreApplication::processEvents();
+    window.AppInfo->OpenFile(raw, omOpenOrActivate, 0, true);
+    window.close();
+  }
+  TKestline again;
+  again.show();
+  QCoreApplication::processEvents();
+  EXPECT_NE(again.AppInfo->FindTabByPath(raw), nullptr);
+  again.close();
+  NativePath::RemoveAll(raw);  // the temporary folder's own removal reads names as UTF-8
+}
+
 // Data files that are no files, or that the writer cannot grow: a FIFO as
 // tabs.dat, Kestline.ini a link to a device, history.dat a folder, a
 // Kestline.ini of 1,000 sections of 99 keys. Each start ends with the window
