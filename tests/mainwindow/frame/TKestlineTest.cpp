@@ -330,17 +330,23 @@ TEST(TKestline, ATabListPastItsBoundIsSetAsideAndWrittenAnew) {
   DataFiles::ResetReports();
 }
 
+namespace {
+
+// A page at a path that may hold bytes that are no UTF-8.
+bool WriteNamedInAnyBytes(const QString &path) {
+  QFile file;
+  return NativePath::Open(file, path, QIODevice::WriteOnly) && file.write("<p>x</p>\n") == 9;
+}
+
+}  // namespace
+
 // Tabs of files named in bytes that are no UTF-8 are listed at the exit
 // with those bytes, and the next start opens them again.
 TEST(TKestline, TabsOfFilesNamedInAnyBytesAreRestored) {
   KlTest::TempDataFolder data;
   ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("Kestline.ini"), "[BOOT]\nRestoreTabs=1\n"));
   const QString raw = data.Path() + u'/' + NativePath::FromNative("\x83y\x81[\x83W.html");
-  {
-    QFile file;
-    ASSERT_TRUE(NativePath::Open(file, raw, QIODevice::WriteOnly));
-    file.write("<p>x</p>\n");
-  }
+  ASSERT_TRUE(WriteNamedInAnyBytes(raw));
   {
     TKestline window;
     window.show();
@@ -672,11 +678,7 @@ TEST(TKestline, ADroppedFileNamedInAnyBytesOpens) {
   };
   KlTest::TempDataFolder data;
   const QString raw = data.Path() + u'/' + NativePath::FromNative("\x83y\x81[\x83W.html");
-  {
-    QFile file;
-    ASSERT_TRUE(NativePath::Open(file, raw, QIODevice::WriteOnly));
-    file.write("<p>x</p>\n");
-  }
+  ASSERT_TRUE(WriteNamedInAnyBytes(raw));
   TDropTarget window;
   window.show();
   QMimeData mime;
