@@ -1,11 +1,14 @@
 #include "markup/MarkupDocuments.h"
 
+#include "platform/NativePath.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
 bool TDiskDocuments::LoadTextFile(const QString &path, QString &text) const {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  // By its bytes: a linked file named in bytes that are no UTF-8 reads too.
+  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
     return false;
   QStringDecoder decoder(QStringDecoder::Utf8);
   text = decoder.decode(file.readAll());

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "DataFiles.h"
+#include "NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,10 @@ bool NeedsQuotes(const QString &value) {
     return true;
   if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
     return true;
+  // A path's bytes that are no UTF-8 have no UTF-8 to be written in: they
+  // are written as "\xHH" within quotes, and read back as the same bytes.
+  if (NativePath::HasRawBytes(value))
+    return true;
   return value.size() >= 2 && value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"');
 }
 
@@ -75,8 +80,14 @@ QString QuoteValue(const QString &value) {
   QString out;
   out.reserve(value.size() + 2);
   out += QLatin1Char('"');
-  for (QChar c : value) {
-    if (c == QLatin1Char('\\'))
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c.isHighSurrogate() && i + 1 < value.size()) {
+      out += c;
+      out += value[++i];  // a pair is a character, never a raw byte
+    } else if (NativePath::HasRawBytes(QString(c)))
+      out += QLatin1String("\\x") + QString::fromLatin1(NativePath::ToNative(QString(c)).toHex().toUpper());
+    else if (c == QLatin1Char('\\'))
       out += QLatin1String("\\\\");
     else if (c == QLatin1Char('\n'))
       out += QLatin1String("\\n");
@@ -89,6 +100,16 @@ QString QuoteValue(const QString &value) {
   return out;
 }
 
+// The byte of a "\xHH" escape at `at`, from 0x80 on (the bytes that are no
+// UTF-8 on their own); -1 for none.
+int EscapedRawByte(QStringView stored, qsizetype at) {
+  if (at + 4 >= stored.size() || stored[at + 1] != QLatin1Char('x'))
+    return -1;
+  bool ok = false;
+  const int byte = stored.mid(at + 2, 2).toInt(&ok, 16);
+  return ok && byte >= 0x80 ? byte : -1;
+}
+
 QString UnquoteValue(QStringView stored) {
   if (stored.size() < 2 || stored.front() != QLatin1Char('"') || stored.back() != QLatin1Char('"'))
     return stored.toString();
@@ -98,6 +119,11 @@ QString UnquoteValue(QStringView stored) {
     const QChar c = stored[i];
     if (c == QLatin1Char('\\') && i + 2 < stored.size()) {
       const QChar n = stored[i + 1];
+      if (const int byte = EscapedRawByte(stored, i); byte >= 0) {
+        out += NativePath::FromNative(QByteArray(1, char(byte)));
+        i += 3;
+        continue;
+      }
       if (n == QLatin1Char('\\') || n == QLatin1Char('n') || n == QLatin1Char('r')) {
         out += n == QLatin1Char('n')   ? QLatin1Char('\n')
                : n == QLatin1Char('r') ? QLatin1Char('\r')

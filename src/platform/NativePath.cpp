@@ -263,8 +263,14 @@ QString FromFileUrl(const QUrl &url) {
 QString LinkTarget(const QString &path) {
   if (!path.contains(u'%') || Exists(path))
     return path;
-  const QString unescaped = FromNative(QByteArray::fromPercentEncoding(ToNative(path)));
-  return Exists(unescaped) ? unescaped : path;
+  const QByteArray written = ToNative(path);
+  const QByteArray unescaped = QByteArray::fromPercentEncoding(written);
+  // A browser reads "%2F" as a byte of one name, never as a folder's end;
+  // and a NUL would end the name early, naming another file.
+  if (unescaped.contains('\0') || unescaped.count('/') != written.count('/'))
+    return path;
+  const QString target = FromNative(unescaped);
+  return Exists(target) ? target : path;
 }
 
 TFileStat Stat(const QString &path) {

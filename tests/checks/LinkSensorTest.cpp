@@ -5,6 +5,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,32 @@ TEST(LinkSensor, ClassifiesEachValue) {
     expected.replace("-1:", "12:");
     EXPECT_EQ(f.Check(QString::fromUtf8(c.Text)).join("/"), expected) << c.Text;
   }
+}
+
+// Files named in bytes that are no UTF-8 are linked by their escapes, as a
+// browser reads them; escapes that would name another file find nothing.
+TEST(LinkSensor, LinksByEscapesFindFilesNamedInAnyBytes) {
+  LinkFixture f;
+  const QString sheet = f.Site + u'/' + NativePath::FromNative("a\xff.css");
+  const QString page = f.Site + u'/' + NativePath::FromNative("\x83y.html");
+  for (const QString &path : {sheet, page}) {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly));
+    file.write("<a name=\"sec\">x</a>\n");
+  }
+  const struct {
+    const char *Text;
+    const char *Rows;
+  } cases[] = {
+      {"<a href=\"a%FF.css\">", "0:a%FF.css:正常"},
+      {"<a href=\"%83y.html#sec\">", "1:%83y.html#sec:正常(Anchor)"},
+      {"<a href=\"%83y.html#nope\">", "3:%83y.html#nope:アンカーが存在しません"},
+      {"<a href=\"a%FF.css%00.png\">", "2:a%FF.css%00.png:ファイルが存在しません"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(f.Check(QString::fromUtf8(c.Text)).join("/"), QString::fromUtf8(c.Rows)) << c.Text;
+  NativePath::RemoveAll(sheet);  // the temporary folder's own removal reads names as UTF-8
+  NativePath::RemoveAll(page);
 }
 
 TEST(LinkSensor, CssUrlsWhenSwitchedOn) {

@@ -1,9 +1,12 @@
 #include "platform/IniFile.h"
 
+#include "platform/NativePath.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,7 +33,11 @@ TEST(IniFile, ValuesRoundTripExactly) {
       "", "plain", "日本語のテキスト", "  leading", "trailing  ", " both ", "a=b=c", "x;y ; z",
       "\"quoted\"", "\"", "line\nbreak", "cr\r\nlf", "back\\slash", "\\n literal", "\t",
       "=starts with equals", ";starts like a comment", "[looks like a section]",
-      "\"half quoted", "ends in backslash \\", "　全角の空白　", "\"\\n\"", "😀 emoji"};
+      "\"half quoted", "ends in backslash \\", "　全角の空白　", "\"\\n\"", "😀 emoji",
+      // Paths whose names are no UTF-8 keep their bytes; the escape's own
+      // spelling written by hand stays text.
+      NativePath::FromNative("/site/raw\xff.html"), NativePath::FromNative("/\x83y\x81[\x83W/\x83y.html"),
+      NativePath::FromNative("cut \xe3\x81 \\ \n\xff"), "\\xFF as typed", "\\x41"};
   for (int i = 0; i < values.size(); ++i)
     ASSERT_TRUE(ini.WriteString("Values", QString::number(i), values[i]));
   TIniFile reread(dir.filePath("t.ini"));
@@ -38,6 +45,9 @@ TEST(IniFile, ValuesRoundTripExactly) {
     EXPECT_EQ(reread.ReadString("Values", QString::number(i), "<absent>"), values[i]) << i;
   // And again from the bytes alone, without any copy this process kept.
   const QByteArray bytes = ReadBytes(dir.filePath("t.ini"));
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  (void)QString(utf8(bytes));
+  EXPECT_FALSE(utf8.hasError()) << "the file is UTF-8 throughout";
   WriteBytes(dir.filePath("copy.ini"), bytes);
   TIniFile copy(dir.filePath("copy.ini"));
   for (int i = 0; i < values.size(); ++i)

@@ -157,6 +157,10 @@ TEST(NativePath, ALinkTargetTakesEscapesAsTheNamesBytes) {
       {literal, literal},                                              // the written name is there
       {dir.filePath(QStringLiteral("c%41.css")), dir.filePath(QStringLiteral("c%41.css"))},  // neither is
       {dir.filePath(QStringLiteral("plain.css")), dir.filePath(QStringLiteral("plain.css"))},
+      // Escapes that would name another file than the written one.
+      {dir.filePath(QStringLiteral("b%2541.css%00.png")), dir.filePath(QStringLiteral("b%2541.css%00.png"))},
+      {dir.filePath(QStringLiteral("a%FF.css%00")), dir.filePath(QStringLiteral("a%FF.css%00"))},
+      {dir.path() + QStringLiteral("%2Fa%FF.css"), dir.path() + QStringLiteral("%2Fa%FF.css")},
   };
   for (const auto &c : cases)
     EXPECT_EQ(NativePath::LinkTarget(c.Written), c.Found) << c.Written.toStdString();

@@ -5,6 +5,7 @@
 #include "editor/view/CaretBoundary.h"
 #include "editor/view/DragDropClasses.h"
 #include "editor/view/NotePadView.h"
+#include "platform/NativePath.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -553,7 +554,8 @@ int TNotePad::Drop(const QMimeData *data, Qt::KeyboardModifiers, QPoint) {
   HideEditCaret();
   if (data && FFormatEtc == dfFiles) {
     QStringList files;
-    for (const QUrl &url : data->urls()) files << url.toLocalFile();
+    // By the names' bytes: a name that is no UTF-8 is no other name.
+    for (const QUrl &url : data->urls()) files << NativePath::FromFileUrl(url);
     if (OnFilesDroped)
       OnFilesDroped(this, files);
   } else if (data && (FFormatEtc == dfText || FFormatEtc == dfUrl)) {

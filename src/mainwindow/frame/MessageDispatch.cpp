@@ -7,12 +7,14 @@
 #include "documents/TSmartView.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
+#include "platform/NativePath.h"
 #include "platform/PrivateMessage.h"
 #include "preview/LocalServerProbe.h"
 #include "preview/PreviewRules.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -132,8 +134,9 @@ QStringList Openable(const QStringList &paths, const QString &pictureMasks) {
     const QString pattern = QStringLiteral("*.") + info.suffix().toLower() + QLatin1Char(';');
     if (!info.suffix().isEmpty() && masks.contains(pattern))
       continue;
-    if (info.exists() && info.isFile())
-      files << info.absoluteFilePath();
+    // By its bytes: a name that is no UTF-8 is there too.
+    if (NativePath::Stat(path).IsFile)
+      files << QDir::cleanPath(QDir::current().absoluteFilePath(path));
   }
   return files;
 }
@@ -175,7 +178,7 @@ void TKestline::dropEvent(QDropEvent *event) {
   QStringList paths;
   for (const QUrl &url : event->mimeData()->urls())
     if (url.isLocalFile())
-      paths << url.toLocalFile();
+      paths << NativePath::FromFileUrl(url);  // by the name's bytes, not as UTF-8
   event->acceptProposedAction();
   DropFiles(paths);
 }

@@ -13,6 +13,7 @@
 #include "platform/DataFiles.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "settings/EditorThemes.h"
 
 #include <QClipboard>
@@ -123,7 +124,7 @@ void TKestline::WriteTabsFile() {
   QStringList order;
   for (int i = AppInfo->TabCount() - 1; i >= 0; --i) {
     const TTabItem *tab = AppInfo->GetTabAt(i);
-    if (tab && !tab->FullPath.isEmpty() && QFileInfo(tab->FullPath).isFile())
+    if (tab && !tab->FullPath.isEmpty() && NativePath::Stat(tab->FullPath).IsFile)
       order << tab->FullPath;
   }
   WriteIniList(tabs, QStringLiteral("ORDER"), order, int(order.size()));

@@ -1,6 +1,7 @@
 #include "editor/NotePadTestSupport.h"
 
 #include "editor/view/NotePadIMouse.h"
+#include "platform/NativePath.h"
 
 #include <QDrag>
 #include <QInputMethodEvent>
@@ -295,6 +296,22 @@ TEST(NotePadIMouse, DroppedFilesGoToTheOwnerOnceAndLeaveTheCaret) {
             (QStringList{QStringLiteral("/tmp/a.html"), QStringLiteral("/tmp/日本.css")}));
   EXPECT_EQ(pad->SelectionStart(), 1);
   EXPECT_EQ(pad->Text(), QStringLiteral("abcdef"));
+}
+
+// A file manager names each dropped file by its bytes, escaped: a name that
+// is no UTF-8 reaches the owner as that very name, not as one read as UTF-8.
+TEST(NotePadIMouse, DroppedFilesNamedInAnyBytesKeepTheirBytes) {
+  TNotePadFixture pad(QStringLiteral("ab"));
+  std::vector<QStringList> calls;
+  pad->OnFilesDroped = [&](TNotePad *, const QStringList &files) { calls.push_back(files); };
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("text/uri-list"),
+                "file:///tmp/raw%FF.html\r\nfile:///tmp/%83y%81%5B%83W/a%23b%25FF.css\r\n");
+  ASSERT_EQ(pad->DragEnter(data.get(), None, pad.PointOf(1, 0)), deCopy);
+  pad->Drop(data.get(), None, pad.PointOf(1, 0));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (QStringList{NativePath::FromNative("/tmp/raw\xff.html"),
+                                   NativePath::FromNative("/tmp/\x83y\x81[\x83W/a#b%FF.css")}));
 }
 
 TEST(NotePadIMouse, DroppedLinksAreInsertedAsTheirAddress) {

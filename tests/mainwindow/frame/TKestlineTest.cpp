@@ -16,6 +16,7 @@
 #include "mainwindow/frame/UpdateCheck.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -32,6 +34,8 @@
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -325,6 +329,38 @@ TEST(TKestline, ATabListPastItsBoundIsSetAsideAndWrittenAnew) {
   EXPECT_EQ(again.AppInfo->GetActiveTab()->FullPath, page);
   again.close();
   DataFiles::ResetReports();
+}
+
+namespace {
+
+// A page at a path that may hold bytes that are no UTF-8.
+bool WriteNamedInAnyBytes(const QString &path) {
+  QFile file;
+  return NativePath::Open(file, path, QIODevice::WriteOnly) && file.write("<p>x</p>\n") == 9;
+}
+
+}  // namespace
+
+// Tabs of files named in bytes that are no UTF-8 are listed at the exit
+// with those bytes, and the next start opens them again.
+TEST(TKestline, TabsOfFilesNamedInAnyBytesAreRestored) {
+  KlTest::TempDataFolder data;
+  ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("Kestline.ini"), "[BOOT]\nRestoreTabs=1\n"));
+  const QString raw = data.Path() + u'/' + NativePath::FromNative("\x83y\x81[\x83W.html");
+  ASSERT_TRUE(WriteNamedInAnyBytes(raw));
+  {
+    TKestline window;
+    window.show();
+    QCoreApplication::processEvents();
+    window.AppInfo->OpenFile(raw, omOpenOrActivate, 0, true);
+    window.close();
+  }
+  TKestline again;
+  again.show();
+  QCoreApplication::processEvents();
+  EXPECT_NE(again.AppInfo->FindTabByPath(raw), nullptr);
+  again.close();
+  NativePath::RemoveAll(raw);  // the temporary folder's own removal reads names as UTF-8
 }
 
 // Data files that are no files, or that the writer cannot grow: a FIFO as
@@ -700,6 +736,25 @@ TEST(TKestline, CopyTakesTheLineEndsOfTheDocument) {
     EXPECT_EQ(copied.count(u'\n'), copied.count(lineEnd)) << c.Name << ": " << copied.toStdString();
     EXPECT_EQ(copied.count(u'\r'), lineEnd.count(u'\r') * copied.count(u'\n')) << c.Name;
   }
+}
+
+// A file dropped from a file manager comes as an address that escapes the
+// name's bytes; one named in bytes that are no UTF-8 opens all the same.
+TEST(TKestline, ADroppedFileNamedInAnyBytesOpens) {
+  struct TDropTarget : TKestline {
+    using TKestline::dropEvent;
+  };
+  KlTest::TempDataFolder data;
+  const QString raw = data.Path() + u'/' + NativePath::FromNative("\x83y\x81[\x83W.html");
+  ASSERT_TRUE(WriteNamedInAnyBytes(raw));
+  TDropTarget window;
+  window.show();
+  QMimeData mime;
+  mime.setUrls({NativePath::ToFileUrl(raw)});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  window.dropEvent(&drop);
+  EXPECT_EQ(window.AppInfo->GetActiveFileName(), raw);
+  NativePath::RemoveAll(raw);  // the temporary folder's own removal reads names as UTF-8
 }
 
 TEST(TKestline, SplashStages) {
