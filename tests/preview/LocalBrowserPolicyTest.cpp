@@ -32,17 +32,20 @@ class LocalBrowserPolicyTest : public LocalBrowserTest {
 };
 
 TEST_F(LocalBrowserPolicyTest, APolicyOfSelfShowsThePagesOwnSheetAndPicture) {
-  WriteSite(QStringLiteral("default-src 'self'"));
-  ASSERT_TRUE(Show(Path("site/page.html")));
-  ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")));
-  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 3);
-  EXPECT_EQ(Color(), QStringLiteral("rgb(1, 2, 3)"));
-  // Still another origin's files to the page's scripts.
-  EXPECT_EQ(Eval(QStringLiteral("(function () { try { return document.styleSheets[0].cssRules.length; }"
-                                " catch (e) { return 'refused'; } })()"))
-                .toString(),
-            QStringLiteral("refused"));
-  EXPECT_EQ(Browser->CurrentUrl, Path("site/page.html"));
+  // The quotes as character references too, as template tools write them.
+  for (const QString &policy : {QStringLiteral("default-src 'self'"), QStringLiteral("default-src &#39;self&#39;")}) {
+    WriteSite(policy);
+    ASSERT_TRUE(Show(Path("site/page.html")));
+    ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete"))) << policy.toStdString();
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 3) << policy.toStdString();
+    EXPECT_EQ(Color(), QStringLiteral("rgb(1, 2, 3)")) << policy.toStdString();
+    // Still another origin's files to the page's scripts.
+    EXPECT_EQ(Eval(QStringLiteral("(function () { try { return document.styleSheets[0].cssRules.length; }"
+                                  " catch (e) { return 'refused'; } })()"))
+                  .toString(),
+              QStringLiteral("refused"));
+    EXPECT_EQ(Browser->CurrentUrl, Path("site/page.html"));
+  }
 }
 
 TEST_F(LocalBrowserPolicyTest, APolicyThatForbidsThemStillRefusesThem) {
