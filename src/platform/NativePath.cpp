@@ -328,6 +328,13 @@ bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode) {
   return file.open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
+std::optional<QString> Resolved(const QString &path) {
+  const std::optional<QByteArray> resolved = RealPath(ToNative(path));
+  if (!resolved)
+    return std::nullopt;
+  return FromNative(*resolved);
+}
+
 std::optional<TFileIdentity> IdentifyRegularFile(const QString &path) {
   const std::optional<QByteArray> resolved = RealPath(ToNative(path));
   if (!resolved) {

@@ -121,6 +121,9 @@ struct TFileIdentity {
   quint64 Inode = 0;
   bool operator==(const TFileIdentity &) const = default;
 };
+// The path with every link on it resolved, by its bytes; none for a path
+// that leads nowhere.
+std::optional<QString> Resolved(const QString &path);
 // The identity of the regular file the path leads to; none for a folder, a
 // device, a pipe, a missing file or a path that cannot be resolved.
 std::optional<TFileIdentity> IdentifyRegularFile(const QString &path);

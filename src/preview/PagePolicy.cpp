@@ -15,19 +15,41 @@ const QRegularExpression &MetaTag() {
   return tag;
 }
 
-// An attribute's value in a tag: quoted either way, or bare.
+// The first attribute of that name in a tag, its value quoted either way
+// or bare, as the engine reads it: attribute by attribute from the tag's
+// name, so that text inside another attribute's value is never taken for
+// one.
 QRegularExpressionMatch AttributeIn(const QString &tag, const QString &name) {
-  const QRegularExpression attribute(
-      QStringLiteral("(?<=[\\s\"'/])%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))").arg(name),
-      QRegularExpression::CaseInsensitiveOption);
-  return attribute.match(tag);
+  static const QRegularExpression attribute(
+      QStringLiteral("([^\\s\"'>/=]+)(?:\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+)))?"));
+  // Past "<meta".
+  for (auto found = attribute.globalMatch(tag, 5); found.hasNext();) {
+    const QRegularExpressionMatch match = found.next();
+    if (match.captured(1).compare(name, Qt::CaseInsensitive) == 0)
+      return match;
+  }
+  return QRegularExpressionMatch();
 }
 
 int ValueGroup(const QRegularExpressionMatch &match) {
-  for (int group = 1; group <= 3; ++group)
+  for (int group = 2; group <= 4; ++group)
     if (match.capturedStart(group) >= 0)
       return group;
   return 0;
+}
+
+// A policy as the engine reads it out of the attribute: a page may write
+// the quotes of 'self' as character references (&#39;self&#39;), as
+// template tools that escape attributes do.
+QString Unescaped(const QString &value) {
+  static const QRegularExpression apostrophe(QStringLiteral("&(?:#0*39|#[xX]0*27|apos);?"));
+  QString text = value;
+  return text.replace(apostrophe, QStringLiteral("'"));
+}
+
+bool NamesSelf(const QString &directive) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  return directive.split(blanks, Qt::SkipEmptyParts).contains(QStringLiteral("'self'"), Qt::CaseInsensitive);
 }
 
 bool IsPolicyTag(const QString &tag) {
@@ -38,11 +60,9 @@ bool IsPolicyTag(const QString &tag) {
 }
 
 QString WithSources(const QString &policy, const QString &sources) {
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
   QStringList directives = policy.split(u';');
   for (QString &directive : directives) {
-    const QStringList words = directive.split(blanks, Qt::SkipEmptyParts);
-    if (!words.contains(QStringLiteral("'self'"), Qt::CaseInsensitive))
+    if (!NamesSelf(directive))
       continue;
     qsizetype end = directive.size();
     while (end > 0 && directive[end - 1].isSpace())
@@ -83,9 +103,12 @@ QByteArray WithOwnSources(const QByteArray &text, const QString &sources) {
     const int group = ValueGroup(content);
     if (group == 0)
       continue;
-    const QString policy = WithSources(content.captured(group), sources);
-    // A bare value cannot hold the blanks between sources.
-    const QString value = group == 3 ? u'"' + policy + u'"' : policy;
+    QString policy = WithSources(Unescaped(content.captured(group)), sources);
+    // A bare value cannot hold the blanks between sources, nor a value in
+    // single quotes a quote.
+    if (group == 3)
+      policy.replace(u'\'', QStringLiteral("&#39;"));
+    const QString value = group == 4 ? u'"' + policy + u'"' : policy;
     latin.replace(tag.capturedStart() + content.capturedStart(group), content.capturedLength(group), value);
   }
   return latin.toLatin1();

@@ -12,8 +12,9 @@
 namespace PagePolicy {
 
 // Where a declaration is looked for in a file: a page's head, with a wide
-// margin.
-inline constexpr qint64 DeclarationBytes = 64 * 1024;
+// margin, since a head may carry its sheets and fonts inline before its
+// policy.
+inline constexpr qint64 DeclarationBytes = 4 * 1024 * 1024;
 
 // Whether the text (the start of a page, in any code that keeps ASCII as it
 // is) declares a policy.

@@ -23,18 +23,16 @@
 
 namespace {
 
-// Compares the files themselves, symlinks followed: a link in the folder
-// that points out of it leads out of it. A folder whose name holds bytes
-// that are no UTF-8 has no canonical path from Qt: nothing is inside it.
+// Compares the files themselves, symlinks followed, by their names' bytes:
+// a link in the folder that points out of it leads out of it.
 bool IsInside(const QString &path, const QString &folder) {
-  if (folder.isEmpty() || NativePath::HasRawBytes(folder))
+  if (folder.isEmpty())
     return false;
-  const std::optional<NativePath::TFileIdentity> identity = NativePath::IdentifyRegularFile(path);
-  const QString file = identity ? identity->Resolved : QFileInfo(path).canonicalFilePath();
-  const QString base = QFileInfo(folder).canonicalFilePath();
-  if (file.isEmpty() || base.isEmpty())
+  const std::optional<QString> file = NativePath::Resolved(path);
+  const std::optional<QString> base = NativePath::Resolved(folder);
+  if (!file || !base)
     return false;
-  return file == base || file.startsWith(base.endsWith(u'/') ? base : base + u'/');
+  return *file == *base || file->startsWith(base->endsWith(u'/') ? *base : *base + u'/');
 }
 
 // The view draws the engine's frames through Qt Quick. With a hardware scene

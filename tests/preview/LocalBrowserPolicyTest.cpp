@@ -12,7 +12,7 @@ namespace {
 
 class LocalBrowserPolicyTest : public LocalBrowserTest {
  protected:
-  void WriteSite(const QString &policy) {
+  void WriteSite(const QString &policy, const QString &headBefore = QString()) {
     QByteArray picture;
     QBuffer buffer(&picture);
     buffer.open(QIODevice::WriteOnly);
@@ -24,25 +24,41 @@ class LocalBrowserPolicyTest : public LocalBrowserTest {
     image.close();
     WriteText(Path("site/a.css"), "#t { color: rgb(1, 2, 3); }");
     WriteText(Path("site/page.html"),
-              "<html><head><meta charset='utf-8'><meta http-equiv='Content-Security-Policy' content=\"" + policy +
+              "<html><head><meta charset='utf-8'>" + headBefore +
+                  "<meta http-equiv='Content-Security-Policy' content=\"" + policy +
                   "\"><link rel='stylesheet' href='a.css'></head><body><p id='t'>text</p>"
                   "<img id='i' src='p.png'></body></html>");
   }
-  QString Color() { return Eval(QStringLiteral("getComputedStyle(document.getElementById('t')).color")).toString(); }
+  QString Color() {
+    return Eval(QStringLiteral("getComputedStyle(document.getElementById('t')).color")).toString();
+  }
 };
 
 TEST_F(LocalBrowserPolicyTest, APolicyOfSelfShowsThePagesOwnSheetAndPicture) {
-  WriteSite(QStringLiteral("default-src 'self'"));
-  ASSERT_TRUE(Show(Path("site/page.html")));
-  ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")));
-  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 3);
-  EXPECT_EQ(Color(), QStringLiteral("rgb(1, 2, 3)"));
-  // Still another origin's files to the page's scripts.
-  EXPECT_EQ(Eval(QStringLiteral("(function () { try { return document.styleSheets[0].cssRules.length; }"
-                                " catch (e) { return 'refused'; } })()"))
-                .toString(),
-            QStringLiteral("refused"));
-  EXPECT_EQ(Browser->CurrentUrl, Path("site/page.html"));
+  // The quotes as character references too, as template tools write them.
+  // After a head's large inline sheet as well.
+  const QString inlineSheet = "<style>/*" + QString(100000, u'x') + "*/</style>";
+  const std::pair<QString, QString> sites[] = {
+      {QStringLiteral("default-src 'self'"), QString()},
+      {QStringLiteral("default-src &#39;self&#39;"), QString()},
+      {QStringLiteral("default-src 'self'"), inlineSheet}};
+  for (const auto &[policy, headBefore] : sites) {
+    WriteSite(policy, headBefore);
+    ASSERT_TRUE(Show(Path("site/page.html")));
+    ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")))
+        << policy.toStdString() << ' ' << headBefore.size();
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 3)
+        << policy.toStdString() << ' ' << headBefore.size();
+    EXPECT_EQ(Color(), QStringLiteral("rgb(1, 2, 3)"))
+        << policy.toStdString() << ' ' << headBefore.size();
+    // Still another origin's files to the page's scripts.
+    EXPECT_EQ(Eval(QStringLiteral("(function () { try { const s = document.styleSheets; return "
+                                  "s[s.length - 1].cssRules.length; }"
+                                  " catch (e) { return 'refused'; } })()"))
+                  .toString(),
+              QStringLiteral("refused"));
+    EXPECT_EQ(Browser->CurrentUrl, Path("site/page.html"));
+  }
 }
 
 TEST_F(LocalBrowserPolicyTest, APolicyThatForbidsThemStillRefusesThem) {

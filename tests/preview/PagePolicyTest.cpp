@@ -19,6 +19,16 @@ TEST(PagePolicy, DirectivesThatNameSelfAreGivenThePagesOwnSourcesAndNothingElseC
        "http://127.0.0.1:9\">"},
       {"<meta content=\"script-src 'self'\" http-equiv=Content-Security-Policy>",
        "<meta content=\"script-src 'self' kl: http://127.0.0.1:9\" http-equiv=Content-Security-Policy>"},
+      // Quotes written as character references, as template tools escape them.
+      {"<meta http-equiv=\"Content-Security-Policy\" content=\"default-src &#39;self&#39;; img-src &#x27;SELF&#x27;\">",
+       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self' kl: http://127.0.0.1:9; "
+       "img-src 'SELF' kl: http://127.0.0.1:9\">"},
+      {"<meta http-equiv=Content-Security-Policy content='img-src &apos;self&apos;'>",
+       "<meta http-equiv=Content-Security-Policy content='img-src &#39;self&#39; kl: http://127.0.0.1:9'>"},
+      // Text inside another attribute's value is no attribute of the tag.
+      {"<meta http-equiv=\"Content-Security-Policy\" data-note=\" content='x'\" content=\"img-src 'self'\">",
+       "<meta http-equiv=\"Content-Security-Policy\" data-note=\" content='x'\" content=\"img-src 'self' kl: "
+       "http://127.0.0.1:9\">"},
       // Policies that name no 'self' forbid what they forbid.
       {"<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">",
        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">"},
@@ -26,6 +36,8 @@ TEST(PagePolicy, DirectivesThatNameSelfAreGivenThePagesOwnSourcesAndNothingElseC
        "<meta name=\"description\" content=\"default-src 'self'\">"},
       {"<meta http-equiv=\"refresh\" content=\"default-src 'self'\">",
        "<meta http-equiv=\"refresh\" content=\"default-src 'self'\">"},
+      {"<meta name=\"x\" data-note=\"http-equiv=Content-Security-Policy\" content=\"img-src 'self'\">",
+       "<meta name=\"x\" data-note=\"http-equiv=Content-Security-Policy\" content=\"img-src 'self'\">"},
       // Bytes of any code around it stay as they are.
       {"\x83y\x81[\x83W<meta http-equiv=\"Content-Security-Policy\" content='img-src \"self\" data:'>\xff"
        "<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self'\">\x83W",
@@ -33,8 +45,10 @@ TEST(PagePolicy, DirectivesThatNameSelfAreGivenThePagesOwnSourcesAndNothingElseC
        "<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self' kl: http://127.0.0.1:9\">\x83W"},
   };
   for (const TRow &row : rows) {
-    EXPECT_EQ(PagePolicy::WithOwnSources(row.Text, Own), row.Expected) << row.Text.constData();
-    EXPECT_EQ(PagePolicy::Declares(row.Text), row.Text.toLower().contains("content-security-policy"))
+    EXPECT_EQ(PagePolicy::WithOwnSources(row.Text, Own).toStdString(), row.Expected.toStdString());
+    EXPECT_EQ(PagePolicy::Declares(row.Text), row.Text.toLower().contains("http-equiv=\"content-security-policy") ||
+                                                  row.Text.toLower().contains("http-equiv='content-security-policy") ||
+                                                  row.Text.toLower().contains(" http-equiv=content-security-policy"))
         << row.Text.constData();
   }
 }

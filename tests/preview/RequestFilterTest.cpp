@@ -1,7 +1,11 @@
 #include "preview/TWebBrowserEx.h"
 
+#include "platform/NativePath.h"
+#include "preview/PreviewScheme.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,5 +67,41 @@ TEST(PreviewRequestFilter, ScriptsReadNoLocalFileAndFramesComeFromTheDocumentsFo
                                             base + "/res", c.Offline, c.Videos),
               c.Allowed)
         << c.Url << " from " << c.Folder;
+  }
+}
+
+// A folder named in bytes that are no UTF-8 (an old archive's Shift_JIS
+// name) holds its own frames, and a folder whose name only reads the same
+// once decoded holds none of them.
+TEST(PreviewRequestFilter, AFolderNamedInAnyBytesHoldsItsOwnFramesAndNoOthers) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString base = root.path();
+  const QString raw = base + u'/' + NativePath::FromNative("\x83t\x83H\xff");
+  const QString lookalike = base + u'/' + NativePath::FromNative("\xef\xbf\xbdt\xef\xbf\xbdH\xef\xbf\xbd");
+  for (const QString &folder : {raw, lookalike}) {
+    Touch(base + "/made/frame.html");
+    Touch(base + "/made/sub/frame.html");
+    ASSERT_TRUE(NativePath::Rename(base + "/made", folder));
+  }
+  using Info = QWebEngineUrlRequestInfo;
+  const struct {
+    QString Frame;
+    QString Folder;
+    bool Allowed;
+  } cases[] = {
+      {raw + "/frame.html", raw, true},
+      {raw + "/sub/frame.html", raw, true},
+      {lookalike + "/frame.html", raw, false},
+      {raw + "/frame.html", lookalike, false},
+      {raw + "/sub/frame.html", raw + "/sub", true},
+      {raw + "/frame.html", raw + "/sub", false},
+  };
+  for (const auto &c : cases) {
+    for (const Info::ResourceType type : {Info::ResourceTypeSubFrame, Info::ResourceTypeObject})
+      EXPECT_EQ(TPreviewRequestFilter::Allows(PreviewScheme::FileUrlOf(c.Frame), type, c.Folder, base + "/res",
+                                              false, true),
+                c.Allowed)
+          << NativePath::Shown(c.Frame).toStdString() << " from " << NativePath::Shown(c.Folder).toStdString();
   }
 }
