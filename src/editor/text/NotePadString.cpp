@@ -605,6 +605,13 @@ TNativePoint TNotePadString::LinesPosToWrapPos(int32_t X, int32_t Y) {
   return NativePoint(std::min(X, RowData(row).Length), row);
 }
 
+// The column of row Y at pixel X, off the middle of a pair toward `forward`.
+int32_t TNotePadString::BoxColumn(int32_t X, int32_t Y, bool forward, bool &over) {
+  const int32_t column = FromCaretX(X, Y, over);
+  const int32_t start = RowStart(std::clamp(Y, 0, Count() - 1));
+  return CharacterBoundary(start + column, forward) - start;
+}
+
 TNativePoint TNotePadString::GetSelectedArea(int32_t Y) {
   if (FStart.Y == FEnd.Y && FStart.X == FEnd.X)
     return {};
@@ -623,11 +630,13 @@ TNativePoint TNotePadString::GetSelectedArea(int32_t Y) {
   if (a == b)
     return {};
   bool over = false;
-  const int32_t x = FromCaretX(std::min(a, b), Y, over);
-  int32_t y = FromCaretX(std::max(a, b), Y, over);
+  // A pair under an edge of the box is taken whole: a box edit never leaves
+  // half a character behind.
+  const int32_t x = BoxColumn(std::min(a, b), Y, false, over);
+  int32_t y = BoxColumn(std::max(a, b), Y, true, over);
   // A box narrower than a character still takes that character.
   if (x == y && !over)
-    ++y;
+    y = CharacterBoundary(RowStart(Y) + x + 1, true) - RowStart(Y);
   return NativePoint(x, y);
 }
 
@@ -881,7 +890,7 @@ void TNotePadString::InsertBox(const QString &text) {
       continue;
     const int32_t row = firstRow + static_cast<int32_t>(n);
     bool over = false;
-    const int32_t column = FromCaretX(x, row, over);
+    const int32_t column = BoxColumn(x, row, false, over);
     puts.push_back(TRowEdit{row, RowStart(row) + column, column,
                             static_cast<int32_t>(pieces[n].size()), pieces[n]});
   }
@@ -898,7 +907,7 @@ void TNotePadString::InsertBox(const QString &text) {
       InsertLine(QStringLiteral("\n"));
     }
     bool over = false;
-    SetCaretByRow(FStart, NativePoint(FromCaretX(x, row, over), row), false);
+    SetCaretByRow(FStart, NativePoint(BoxColumn(x, row, false, over), row), false);
     InsertLine(pieces[n]);
     changed = true;
   }
@@ -1016,6 +1025,12 @@ void TNotePadString::InputBackKey() {
 bool TNotePadString::SplitsPair(int32_t position) const {
   return position > 0 && position < TextLength() && QChar::isHighSurrogate(FBuffer.Get(position - 1)) &&
          QChar::isLowSurrogate(FBuffer.Get(position));
+}
+
+int32_t TNotePadString::CharacterBoundary(int32_t position, bool forward) const {
+  if (!SplitsPair(position))
+    return position;
+  return forward ? position + 1 : position - 1;
 }
 
 void TNotePadString::InputDelKey() {

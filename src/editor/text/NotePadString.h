@@ -163,6 +163,9 @@ class TNotePadString {
   // True when the position falls between the two halves of a surrogate
   // pair: one character, which no key or caret move may split.
   bool SplitsPair(int32_t position) const;
+  // A position between a pair's halves moved to the pair's end when
+  // `forward`, else to its start; any other position as it is.
+  int32_t CharacterBoundary(int32_t position, bool forward) const;
   void InputBackKey();
   void InputDelKey();
   bool DoTabIndent(bool unindent);
@@ -233,6 +236,7 @@ class TNotePadString {
   static constexpr int32_t WholeText = INT32_MAX;
 
  private:
+  int32_t BoxColumn(int32_t X, int32_t Y, bool forward, bool &over);
   // Update bracket and events
   void DoChanging();
   void DoChanged();

@@ -12,9 +12,7 @@
 // can fall between a CR and its LF.) A position inside a pair goes to the
 // pair's end when `forward`, else to its start; every other one stays.
 inline int32_t CaretBoundary(const TNotePadString &text, int32_t position, bool forward) {
-  if (!text.SplitsPair(position))
-    return position;
-  return forward ? position + 1 : position - 1;
+  return text.CharacterBoundary(position, forward);
 }
 
 // The same for a column of a row. A row never breaks inside a pair, so the

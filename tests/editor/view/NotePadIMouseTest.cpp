@@ -68,6 +68,27 @@ TEST(NotePadIMouse, ClicksPlaceTheCaretShiftExtendsAltMakesABox) {
   EXPECT_EQ(pad->SelectedText(), QStringLiteral("bc\nhi\n"));
 }
 
+// A box's edges are pixel columns, which in another row can fall on a
+// pair: the box takes that pair whole, so its copy holds no half character
+// and a Delete leaves every pair of the text whole.
+TEST(NotePadIMouse, ABoxNeverSplitsAPairInAnyRow) {
+  const QString text = u"abcdefgh\nab𠮷😀cd\n𠮷𠮷𠮷x"_qs;
+  TNotePadFixture pad(text);
+  for (int anchor = 0; anchor <= 8; ++anchor)
+    for (const int caret : {0, 2, 4, 6, 7}) {
+      QTest::mouseClick(pad->viewport(), Qt::LeftButton, None, pad.PointOf(anchor, 0));
+      QTest::mouseClick(pad->viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier,
+                        pad.PointOf(caret, 2));
+      ASSERT_TRUE(pad->BoxSelectMode());
+      const QString box = pad->SelectedText();
+      EXPECT_TRUE(box.isValidUtf16()) << anchor << "-" << caret << ": " << box.toStdString();
+      pad.Key(Qt::Key_Delete);
+      EXPECT_TRUE(pad->Text().isValidUtf16()) << anchor << "-" << caret;
+      pad->Undo();
+      ASSERT_EQ(pad->Text(), text);
+    }
+}
+
 // A pair is one glyph over two code units: a click anywhere on it, or a
 // drag that ends there, puts the caret at its nearer edge, never between its
 // halves, where typed text would split the character.
