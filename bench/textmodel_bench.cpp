@@ -193,7 +193,7 @@ void BM_BufferInsertInTheMiddle(benchmark::State &state) {
   int events = 0;
   const auto store = LoadedStore(int(state.range(0)), &events);
   const QString &text = Text(int(state.range(0)));
-  TStringBuffer buffer(2);
+  TStringBuffer buffer;
   buffer.Append(text);
   const int middle = buffer.StringLength() / 2;
   const char16_t x = u'x';
