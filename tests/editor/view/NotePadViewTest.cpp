@@ -201,6 +201,56 @@ TEST(NotePadView, ScrollToCaretFollowsEvenWithoutFocus) {
   EXPECT_GT(pad->FirstVisibleLine() + pad->VisibleLineCount(), 250);
 }
 
+// The whole selection comes into view where it fits; a selection wider or
+// taller than the view shows its start; a view that already shows it stays.
+TEST(NotePadView, ScrollSelectionIntoViewShowsTheWholeSelectionOrItsStart) {
+  const QString line = QString(400, QLatin1Char('x'));
+  TNotePadFixture pad(NumberedLines(100) + QLatin1Char('\n') + line);
+  const int longLine = pad->GetLineCount() - 1;
+  const int lineStart = pad->GetLinePos(longLine);
+  const int columns = pad->VisibleByteCount() - 1;
+  const int rows = pad->VisibleLineCount() - 1;
+  const int fw = pad->FontWidth();
+  struct {
+    const char *Name;
+    int Start, Length;
+    bool Whole;  // else only its start
+  } cases[] = {
+      {"a word near a long line's start", lineStart + 2, 5, true},
+      {"a word far along it", lineStart + 300, 5, true},
+      {"a run as wide as the view", lineStart + 10, columns, true},
+      {"a run wider than the view", lineStart + 10, columns + 20, false},
+      {"lines taller than the view", pad->GetLinePos(10), pad->GetLinePos(10 + rows + 5) -
+                                                             pad->GetLinePos(10), false},
+  };
+  TNotePadString &store = *pad->NotePadString();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const int from : {0, lineStart + 399}) {
+      pad->Select(from, 0);
+      pad->ScrollToCaret();
+      pad->Select(c.Start, c.Length);
+      pad->ScrollSelectionIntoView();
+      const auto shown = [&](TNativePoint at) {
+        const int x = store.GetCaretX(at.X, at.Y);
+        return at.Y >= pad->FirstVisibleLine() && at.Y < pad->FirstVisibleLine() + rows &&
+               x >= pad->FirstVisiblePix() && x <= pad->FirstVisiblePix() + columns * fw;
+      };
+      EXPECT_TRUE(shown(store.SelStartPos())) << from;
+      EXPECT_EQ(shown(store.SelEndPos()), c.Whole) << from;
+    }
+  }
+  // Already in view: nothing moves.
+  pad->Select(lineStart + 300, 9);
+  pad->ScrollSelectionIntoView();
+  const int pix = pad->FirstVisiblePix();
+  const int top = pad->FirstVisibleLine();
+  pad->Select(lineStart + 302, 5);
+  pad->ScrollSelectionIntoView();
+  EXPECT_EQ(pad->FirstVisiblePix(), pix);
+  EXPECT_EQ(pad->FirstVisibleLine(), top);
+}
+
 TEST(NotePadView, OptionsClampTheMarginAndReachTheStore) {
   TNotePadFixture pad;
   TNotePadOptions options = pad->Options();
