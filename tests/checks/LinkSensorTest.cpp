@@ -74,6 +74,9 @@ TEST(LinkSensor, ClassifiesEachValue) {
       {"<a href=\"JavaScript:go(1)\">", "9:JavaScript:go(1):JavaScript"},
       {"<a href=\"/abs.html\">", "11:/abs.html:絶対パス"},
       {"<a href=\"about:blank\">", "10:about:blank:検査スキップ"},
+      {"<img src=\"data:image/png;base64,iVBORw0KGgo=\">",
+       "10:data:image/png;base64,iVBORw0KGgo=:検査スキップ"},
+      {"<a href=\"DATA:text/plain,a#b\">", "10:DATA:text/plain,a#b:検査スキップ"},
       {"<a href=\"sub\">", "0:sub:正常"},
       {"<a\thref=\"pic.png\">", "-1:検出されませんでした。:"},
       {"<a href = \"pic.png\">", "-1:検出されませんでした。:"},
@@ -87,10 +90,12 @@ TEST(LinkSensor, ClassifiesEachValue) {
   }
 }
 
-// Files named in bytes that are no UTF-8 are linked by their escapes, as a
-// browser reads them; escapes that would name another file find nothing.
+// Files named in bytes that are no UTF-8, or with blanks, are linked by
+// their escapes, as a browser reads them; escapes that would name another
+// file find nothing.
 TEST(LinkSensor, LinksByEscapesFindFilesNamedInAnyBytes) {
   LinkFixture f;
+  WriteFile(f.Site + "/my pic.png", "png");
   const QString sheet = f.Site + u'/' + NativePath::FromNative("a\xff.css");
   const QString page = f.Site + u'/' + NativePath::FromNative("\x83y.html");
   for (const QString &path : {sheet, page}) {
@@ -106,6 +111,9 @@ TEST(LinkSensor, LinksByEscapesFindFilesNamedInAnyBytes) {
       {"<a href=\"%83y.html#sec\">", "1:%83y.html#sec:正常(Anchor)"},
       {"<a href=\"%83y.html#nope\">", "3:%83y.html#nope:アンカーが存在しません"},
       {"<a href=\"a%FF.css%00.png\">", "2:a%FF.css%00.png:ファイルが存在しません"},
+      {"<img src=\"my%20pic.png\">", "0:my%20pic.png:正常"},
+      {"<img src=\"./my%20pic.png?v=2\">", "0:./my%20pic.png?v=2:正常"},
+      {"<img src=\"my%2520pic.png\">", "2:my%2520pic.png:ファイルが存在しません"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(f.Check(QString::fromUtf8(c.Text)).join("/"), QString::fromUtf8(c.Rows)) << c.Text;
@@ -303,6 +311,30 @@ TEST(LinkSensor, RowActsOnItsOwnPageOrSaysItIsStale) {
   EXPECT_EQ(boxes.Requests().size(), 2u);
 }
 
+// A row found by its escapes opens the file that was found, not one named
+// with the escapes as written.
+TEST(LinkSensor, RowsFoundByEscapesOpenTheFileFound) {
+  LinkFixture f;
+  WriteFile(f.Site + "/my pic.png", "png");
+  WriteFile(f.Site + "/my page.html", "<a name=\"sec\">x</a>\n");
+  const struct {
+    const char *Link;
+    const char *File;
+    const char *Target;
+  } cases[] = {
+      {"my%20pic.png", "my pic.png", "my pic.png"},
+      {"my%20page.html#sec", "my page.html", "my page.html#sec"},
+      {"my%20page.html#", "my page.html", "my page.html#"},
+  };
+  for (const auto &c : cases) {
+    f.Check(QString("<a href=\"%1\">").arg(QString::fromUtf8(c.Link)));
+    ASSERT_EQ(f.Sensor.Items.size(), 1u) << c.Link;
+    const TLinkItemInfo &row = f.Sensor.Items[0];
+    EXPECT_EQ(TLinkSensor::LinkedFile(row), f.Site + "/" + QString::fromUtf8(c.File)) << c.Link;
+    EXPECT_EQ(TLinkSensor::TargetValue(row), f.Site + "/" + QString::fromUtf8(c.Target)) << c.Link;
+  }
+}
+
 // The list menu's open entries by row: a file opens in a tab (a picture in
 // the picture browser instead, whatever the case of its extension), an
 // address goes to the browser by its written value, a missing file still has
@@ -329,6 +361,7 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
       {"other.html#nope", "----", nullptr, nullptr},
       {"/abs.html", "----", nullptr, nullptr},
       {"tel:123", "----", nullptr, nullptr},
+      {"data:image/png;base64,iVBORw0KGgo=", "----", nullptr, nullptr},
       {"pic.png?x=1", "-EPF", "", "pic.png"},
       {"sub/", "OE-F", "", "sub/"},
   };
