@@ -44,15 +44,22 @@ int DecimalDigits(int value) {
   return digits;
 }
 
+// The margins the view keeps around the caret, in units: `before` ahead of
+// it, `after` past it.
+struct TScrollMargins {
+  int Before;
+  int After;
+};
+
 // The first shown unit (row, or pixel of a row) that shows the range
-// [from, to) wholly: with the caret's margins (2 units before, 3 after)
-// where they fit, else without them; a range larger than the view shows its
-// start, after the margin. `first` stays where it already shows the range;
-// `span` is the number of whole units shown.
-int FirstShowingRange(int first, int from, int to, int unit, int span) {
+// [from, to) wholly: with the caret's margins where they fit, else without
+// them; a range larger than the view shows its start, after the margin.
+// `first` stays where it already shows the range; `span` is the number of
+// whole units shown.
+int FirstShowingRange(int first, int from, int to, int unit, int span, TScrollMargins margins) {
   const int shown = span * unit;
-  const int before = 2 * unit;
-  const int after = 3 * unit;
+  const int before = margins.Before * unit;
+  const int after = margins.After * unit;
   int low = from - before;
   int high = from - before;
   if (to - from + before + after <= shown) {
@@ -1055,11 +1062,14 @@ void TNotePad::ShowWholeSelection(int &top, int &pix) {
   const TNativePoint caret = FStr->SelEndPos();
   const int anchorX = FStr->GetCaretX(anchor.X, anchor.Y);
   const int caretX = FStr->GetCaretX(caret.X, caret.Y);
-  // The visible counts include a row and a column cut by the edge.
+  // The visible counts include a row and a column cut by the edge. The
+  // margins are the caret's: two rows or columns before it, and past it two
+  // rows after its own, or three columns (a caret stands between columns,
+  // its row is one).
   top = FirstShowingRange(top, std::min(anchor.Y, caret.Y), std::max(anchor.Y, caret.Y) + 1, 1,
-                          FVisibleLineCount - 1);
+                          FVisibleLineCount - 1, {2, 2});
   pix = FirstShowingRange(pix, std::min(anchorX, caretX), std::max(anchorX, caretX), FFontWidth,
-                          FVisibleByteCount - 1);
+                          FVisibleByteCount - 1, {2, 3});
 }
 
 // ---- geometry
