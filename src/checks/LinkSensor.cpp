@@ -225,6 +225,10 @@ QString TLinkSensor::LinkedFile(const TLinkItemInfo &item) {
                                            : item.ProcessedValue.left(anchor));
 }
 
+QString TLinkSensor::LinkedFolder(const TLinkItemInfo &item) {
+  return NativePath::LinkTarget(QFileInfo(LinkedFile(item)).path());
+}
+
 TLinkOpenEntries TLinkSensor::OpenEntries(const TLinkItemInfo &item, const QString &pictureMask) {
   if (item.RowClass == 2)
     return {};

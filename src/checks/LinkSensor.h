@@ -82,6 +82,9 @@ class TLinkSensor {
   static QString TargetValue(const TLinkItemInfo &item);
   // The file a row points to, without the anchor of an anchor row.
   static QString LinkedFile(const TLinkItemInfo &item);
+  // The folder holding the row's file, found by its escapes as the file is,
+  // also where the file itself is missing.
+  static QString LinkedFolder(const TLinkItemInfo &item);
   // The open entries a row takes by its status: a file that exists opens in
   // a tab, or in the picture browser when `pictureMask` ("*.png;...") holds
   // its extension; an address goes to the browser; a missing file's folder

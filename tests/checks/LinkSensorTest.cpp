@@ -312,19 +312,26 @@ TEST(LinkSensor, RowActsOnItsOwnPageOrSaysItIsStale) {
 }
 
 // A row found by its escapes opens the file that was found, not one named
-// with the escapes as written.
+// with the escapes as written, and its folder is the one found, also for a
+// file that is missing from it.
 TEST(LinkSensor, RowsFoundByEscapesOpenTheFileFound) {
   LinkFixture f;
   WriteFile(f.Site + "/my pic.png", "png");
   WriteFile(f.Site + "/my page.html", "<a name=\"sec\">x</a>\n");
+  QDir().mkpath(f.Site + "/my dir");
+  WriteFile(f.Site + "/my dir/pic.png", "png");
   const struct {
     const char *Link;
     const char *File;
     const char *Target;
+    const char *Folder;
   } cases[] = {
-      {"my%20pic.png", "my pic.png", "my pic.png"},
-      {"my%20page.html#sec", "my page.html", "my page.html#sec"},
-      {"my%20page.html#", "my page.html", "my page.html#"},
+      {"my%20pic.png", "my pic.png", "my pic.png", ""},
+      {"my%20page.html#sec", "my page.html", "my page.html#sec", ""},
+      {"my%20page.html#", "my page.html", "my page.html#", ""},
+      {"my%20dir/pic.png", "my dir/pic.png", "my dir/pic.png", "/my dir"},
+      {"my%20dir/gone.png", "my%20dir/gone.png", "my%20dir/gone.png", "/my dir"},
+      {"gone%20dir/pic.png", "gone%20dir/pic.png", "gone%20dir/pic.png", "/gone%20dir"},
   };
   for (const auto &c : cases) {
     f.Check(QString("<a href=\"%1\">").arg(QString::fromUtf8(c.Link)));
@@ -332,6 +339,7 @@ TEST(LinkSensor, RowsFoundByEscapesOpenTheFileFound) {
     const TLinkItemInfo &row = f.Sensor.Items[0];
     EXPECT_EQ(TLinkSensor::LinkedFile(row), f.Site + "/" + QString::fromUtf8(c.File)) << c.Link;
     EXPECT_EQ(TLinkSensor::TargetValue(row), f.Site + "/" + QString::fromUtf8(c.Target)) << c.Link;
+    EXPECT_EQ(TLinkSensor::LinkedFolder(row), f.Site + QString::fromUtf8(c.Folder)) << c.Link;
   }
 }
 
@@ -385,3 +393,4 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
   message.RowClass = 2;
   EXPECT_FALSE(TLinkSensor::OpenEntries(message, f.Sensor.PictureFileMask).Folder);
 }
+
