@@ -15,6 +15,7 @@
 #include "mainwindow/connect/FileSelectorConnect.h"
 #include "mainwindow/frame/TKestline.h"
 #include "panels/PictureBrowser.h"
+#include "platform/NativePath.h"
 #include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
@@ -242,12 +243,14 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(picture));
   WriteBytes(page, "<img src=\"photo.png\"> <a href=\"https://x.jp/?q=1\"> "
-                   "<a href=\"mailto:a@b.jp\"> <a href=\"gone.html\">\n");
+                   "<a href=\"mailto:a@b.jp\"> <a href=\"gone.html\"> "
+                   "<a href=\"my%20dir/gone.html\">\n");
+  ASSERT_TRUE(QDir().mkpath(data.FilePath("my dir")));
   auto window = Start();
   window->OpenFile(page, 2);
   Item(*window, "RunLinkSensor")->trigger();
   QTreeWidget *list = window->LinkSensorListView;
-  ASSERT_EQ(list->topLevelItemCount(), 4);
+  ASSERT_EQ(list->topLevelItemCount(), 5);
   const auto select = [&](const QString &value) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       if (list->topLevelItem(i)->text(0) == value)
@@ -258,7 +261,8 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
       {"photo.png", "-EEPF"},
       {"https://x.jp/?q=1", "-EE--"},
       {"mailto:a@b.jp", "-EE--"},
-      {"gone.html", "----F"}};
+      {"gone.html", "----F"},
+      {"my%20dir/gone.html", "----F"}};
   const std::pair<const char *, char> letters[] = {{"LinkSensorOpenNewTab", 'O'},
                                                    {"LinkSensorBrowse", 'E'},
                                                    {"LinkSensorShellOpen", 'E'},
@@ -279,6 +283,14 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
       Item(*window, entry)->trigger();
       EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(QString::fromUtf8(address))}) << entry << " " << address;
     }
+  }
+  // The folder of a file missing from a folder written with escapes is the
+  // folder found, not one named with the escapes.
+  {
+    select(u"my%20dir/gone.html"_s);
+    TUrlCatcher catcher;
+    Item(*window, "LinkSensorOpenFolder")->trigger();
+    EXPECT_EQ(catcher.Urls, QList<QUrl>{NativePath::ToFileUrl(data.FilePath("my dir"))});
   }
   select("photo.png");
   Item(*window, "LinkSensorPictureBrowser")->trigger();
