@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using namespace CheckSettings;
@@ -213,8 +214,16 @@ QString TLinkSensor::DisplayValue(const TLinkItemInfo &item) {
 QString TLinkSensor::TargetValue(const TLinkItemInfo &item) {
   if (item.ProcessedValue == Unchecked)
     return item.Value;
+  const QString file = LinkedFile(item);
   const qsizetype anchor = AnchorStart(item);
-  return LinkedFile(item) + (anchor < 0 ? QString() : item.ProcessedValue.mid(anchor));
+  const QString fragment = anchor < 0 ? QString() : item.ProcessedValue.mid(anchor + 1);
+  // Handed over as a path, "page.html#sec" names a file of that name.
+  if (fragment.isEmpty() && !NativePath::HasRawBytes(file))
+    return file;
+  QUrl address = NativePath::ToFileUrl(file);
+  if (!fragment.isEmpty())
+    address.setFragment(fragment, QUrl::TolerantMode);
+  return address.toString(QUrl::FullyEncoded);
 }
 
 // The check found the file by its escapes where the name as written is not

@@ -77,8 +77,10 @@ class TLinkSensor {
   static bool IsExactCase(const QString &path);
   // The value as the list shows it: a javascript: value only by its scheme.
   static QString DisplayValue(const TLinkItemInfo &item);
-  // What the browser and the associated program get: the processed value, or
-  // the value as written for a row that was not checked (an address).
+  // What the browser and the associated program get: the row's file, or the
+  // value as written for a row that was not checked (an address). A file
+  // with an anchor, or named in bytes that are no UTF-8, goes as a file
+  // address: a path cannot carry either.
   static QString TargetValue(const TLinkItemInfo &item);
   // The file a row points to, without the anchor of an anchor row.
   static QString LinkedFile(const TLinkItemInfo &item);

@@ -117,6 +117,13 @@ TEST(LinkSensor, LinksByEscapesFindFilesNamedInAnyBytes) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(f.Check(QString::fromUtf8(c.Text)).join("/"), QString::fromUtf8(c.Rows)) << c.Text;
+  // The desktop gets such a file by its bytes, which only an address carries.
+  for (const char *link : {"%83y.html", "%83y.html#sec"}) {
+    f.Check(QString("<a href=\"%1\">").arg(QString::fromLatin1(link)));
+    ASSERT_EQ(f.Sensor.Items.size(), 1u) << link;
+    EXPECT_EQ(TLinkSensor::TargetValue(f.Sensor.Items[0]),
+              "file://" + f.Site + "/" + QString::fromLatin1(link)) << link;
+  }
   NativePath::RemoveAll(sheet);  // the temporary folder's own removal reads names as UTF-8
   NativePath::RemoveAll(page);
 }
@@ -311,6 +318,18 @@ TEST(LinkSensor, RowActsOnItsOwnPageOrSaysItIsStale) {
   EXPECT_EQ(boxes.Requests().size(), 2u);
 }
 
+namespace {
+
+// A path or file address written relative to the site ("SITE" in an
+// address stands for the site's folder).
+QString InSite(const LinkFixture &f, const char *written) {
+  const QString target = QString::fromUtf8(written);
+  return target.startsWith(QStringLiteral("file://")) ? QString(target).replace(QStringLiteral("SITE"), f.Site)
+                                         : f.Site + u'/' + target;
+}
+
+}  // namespace
+
 // A row found by its escapes opens the file that was found, not one named
 // with the escapes as written, and its folder is the one found, also for a
 // file that is missing from it.
@@ -327,8 +346,8 @@ TEST(LinkSensor, RowsFoundByEscapesOpenTheFileFound) {
     const char *Folder;
   } cases[] = {
       {"my%20pic.png", "my pic.png", "my pic.png", ""},
-      {"my%20page.html#sec", "my page.html", "my page.html#sec", ""},
-      {"my%20page.html#", "my page.html", "my page.html#", ""},
+      {"my%20page.html#sec", "my page.html", "file://SITE/my%20page.html#sec", ""},
+      {"my%20page.html#", "my page.html", "my page.html", ""},
       {"my%20dir/pic.png", "my dir/pic.png", "my dir/pic.png", "/my dir"},
       {"my%20dir/gone.png", "my%20dir/gone.png", "my%20dir/gone.png", "/my dir"},
       {"gone%20dir/pic.png", "gone%20dir/pic.png", "gone%20dir/pic.png", "/gone%20dir"},
@@ -338,7 +357,7 @@ TEST(LinkSensor, RowsFoundByEscapesOpenTheFileFound) {
     ASSERT_EQ(f.Sensor.Items.size(), 1u) << c.Link;
     const TLinkItemInfo &row = f.Sensor.Items[0];
     EXPECT_EQ(TLinkSensor::LinkedFile(row), f.Site + "/" + QString::fromUtf8(c.File)) << c.Link;
-    EXPECT_EQ(TLinkSensor::TargetValue(row), f.Site + "/" + QString::fromUtf8(c.Target)) << c.Link;
+    EXPECT_EQ(TLinkSensor::TargetValue(row), InSite(f, c.Target)) << c.Link;
     EXPECT_EQ(TLinkSensor::LinkedFolder(row), f.Site + QString::fromUtf8(c.Folder)) << c.Link;
   }
 }
@@ -357,7 +376,7 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
     const char *File;     // what a tab opens, relative to the site
   } cases[] = {
       {"other.html", "OE-F", "", "other.html"},
-      {"other.html#sec", "OE-F", "", "other.html"},
+      {"other.html#sec", "OE-F", "file://SITE/other.html#sec", "other.html"},
       {"pic.png", "-EPF", "", "pic.png"},
       {"shot.PNG", "-EPF", "", "shot.PNG"},
       {"pic.png#", "-EPF", "", "pic.png"},
@@ -383,7 +402,7 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
     EXPECT_EQ(entries, QString::fromUtf8(c.Entries)) << c.Link;
     if (c.File) {
       EXPECT_EQ(TLinkSensor::LinkedFile(row), f.Site + "/" + c.File) << c.Link;
-      EXPECT_EQ(TLinkSensor::TargetValue(row), *c.Target ? c.Target : row.ProcessedValue) << c.Link;
+      EXPECT_EQ(TLinkSensor::TargetValue(row), *c.Target ? InSite(f, c.Target) : TLinkSensor::LinkedFile(row)) << c.Link;
     } else if (c.Target) {
       EXPECT_EQ(TLinkSensor::TargetValue(row), QString::fromUtf8(c.Target)) << c.Link;
     }

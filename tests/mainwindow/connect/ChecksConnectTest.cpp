@@ -244,13 +244,14 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
   ASSERT_TRUE(image.save(picture));
   WriteBytes(page, "<img src=\"photo.png\"> <a href=\"https://x.jp/?q=1\"> "
                    "<a href=\"mailto:a@b.jp\"> <a href=\"gone.html\"> "
-                   "<a href=\"my%20dir/gone.html\">\n");
+                   "<a href=\"my%20dir/gone.html\"> <a href=\"other.html#sec\">\n");
   ASSERT_TRUE(QDir().mkpath(data.FilePath("my dir")));
+  WriteBytes(data.FilePath("other.html"), "<a name=\"sec\">x</a>\n");
   auto window = Start();
   window->OpenFile(page, 2);
   Item(*window, "RunLinkSensor")->trigger();
   QTreeWidget *list = window->LinkSensorListView;
-  ASSERT_EQ(list->topLevelItemCount(), 5);
+  ASSERT_EQ(list->topLevelItemCount(), 6);
   const auto select = [&](const QString &value) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       if (list->topLevelItem(i)->text(0) == value)
@@ -262,7 +263,8 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
       {"https://x.jp/?q=1", "-EE--"},
       {"mailto:a@b.jp", "-EE--"},
       {"gone.html", "----F"},
-      {"my%20dir/gone.html", "----F"}};
+      {"my%20dir/gone.html", "----F"},
+      {"other.html#sec", "OEE-F"}};
   const std::pair<const char *, char> letters[] = {{"LinkSensorOpenNewTab", 'O'},
                                                    {"LinkSensorBrowse", 'E'},
                                                    {"LinkSensorShellOpen", 'E'},
@@ -283,6 +285,16 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
       Item(*window, entry)->trigger();
       EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(QString::fromUtf8(address))}) << entry << " " << address;
     }
+  }
+  // A page's anchor reaches the desktop as the address's fragment, not as
+  // part of the file's name.
+  QUrl anchored = NativePath::ToFileUrl(data.FilePath("other.html"));
+  anchored.setFragment(u"sec"_s);
+  for (const char *entry : {"LinkSensorBrowse", "LinkSensorShellOpen"}) {
+    select(u"other.html#sec"_s);
+    TUrlCatcher catcher;
+    Item(*window, entry)->trigger();
+    EXPECT_EQ(catcher.Urls, QList<QUrl>{anchored}) << entry;
   }
   // The folder of a file missing from a folder written with escapes is the
   // folder found, not one named with the escapes.
