@@ -314,6 +314,35 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
   window->FormDestroy();
 }
 
+// A folder named in bytes that are no UTF-8 reaches the desktop by those
+// bytes, for a file found in it and for one missing from it.
+TEST(ChecksConnect, LinkFolderEntryNamesAFolderInAnyBytes) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  WriteBytes(page, "<a href=\"%83y/here.html\"> <a href=\"%83y/gone.html\">\n");
+  ASSERT_TRUE(QDir().mkpath(data.FilePath("plain")));
+  WriteBytes(data.FilePath("plain/here.html"), "x");
+  const QString folder = data.FilePath(NativePath::FromNative("\x83y"));
+  ASSERT_TRUE(NativePath::Rename(data.FilePath("plain"), folder));
+  auto window = Start();
+  window->OpenFile(page, 2);
+  Item(*window, "RunLinkSensor")->trigger();
+  QTreeWidget *list = window->LinkSensorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    list->setCurrentItem(list->topLevelItem(row));
+    emit window->LinkSensorMenu->aboutToShow();
+    TUrlCatcher catcher;
+    Item(*window, "LinkSensorOpenFolder")->trigger();
+    ASSERT_EQ(catcher.Urls.size(), 1) << row;
+    EXPECT_EQ(QString::fromLatin1(catcher.Urls[0].toEncoded()),
+              "file://" + data.FilePath("x").chopped(1) + "%83y")
+        << row;
+  }
+  window->FormDestroy();
+  NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
+}
+
 // The function dialog answers with the function alone: the link written to
 // the file keeps its scheme.
 TEST(ChecksConnect, JavaScriptLinkRepairKeepsTheSchemeInTheSavedFile) {
