@@ -391,7 +391,7 @@ void TLinkSensor::ScanCssUrl(const QString &written, const QString &property,
     QString value = rest.mid(valueStart, rawLength).trimmed();
     if (!value.contains(u"url("_s) || !value.endsWith(u')'))
       continue;
-    value = CleanValue(value.mid(4).chopped(1));
+    value = CleanValue(value.mid(4).chopped(1)).trimmed();
     TLinkItemInfo item;
     item.Value = value;
     item.Position = ValuePosition(written, lineStart, line, at + 1 + valueStart, rawLength, value);

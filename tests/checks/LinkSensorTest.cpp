@@ -134,6 +134,9 @@ TEST(LinkSensor, CssUrlsWhenSwitchedOn) {
   EXPECT_EQ(f.Check("p{background-image: url(\"pic.png\");} x {background-image:url(/a.png)}")
                 .join("/"),
             "0:pic.png:正常/11:/a.png:絶対パス");
+  // Blanks inside the parentheses belong to the notation, not to the name.
+  EXPECT_EQ(f.Check("p{background-image: url( pic.png );} q {background-image: url(  'pic.png' )}").join("/"),
+            "0:pic.png:正常/0:pic.png:正常");
   EXPECT_EQ(f.Check("background-image: url(pic.png);").join("/"), "12:検出されませんでした。:");
   EXPECT_EQ(f.Check(" Background-Image: url(pic.png);").join("/"), "12:検出されませんでした。:");
 }
