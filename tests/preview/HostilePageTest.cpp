@@ -1136,56 +1136,20 @@ TEST_F(HostilePageTest, TextPutIntoAPageWhoseParseWaitsIsTheWholePage) {
 
 namespace {
 
-// Busy loops sharing one processor with the renderer, so that it gets only
-// a part of one, as on a loaded machine.
-class TLoadedProcessor {
- public:
-  TLoadedProcessor(qint64 renderer, int loops) {
-    if (loops == 0)
-      return;
-    const QString processor = LastAllowedProcessor();
-    QProcess::execute(QStringLiteral("taskset"), {QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-c"),
-                                                   processor, QString::number(renderer)});
-    for (int i = 0; i < loops; ++i) {
-      auto loop = std::make_unique<QProcess>();
-      loop->start(QStringLiteral("taskset"), {QStringLiteral("-c"), processor, QStringLiteral("sh"),
-                                              QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-      FLoops.push_back(std::move(loop));
-    }
-  }
-  ~TLoadedProcessor() {
-    for (const auto &loop : FLoops) {
-      loop->kill();
-      loop->waitForFinished();
-    }
-  }
+// How long a wait beside busy loops may take at most: the page is charged by
+// the processor time it gets, so a loaded machine stretches the clock's time
+// of every answer; only a page never shown or never replaced reaches this.
+constexpr int LoadedMachineTimeout = 300000;
 
- private:
-  // The last processor this process may run on ("4-7" gives 7): the first
-  // is where the system's own work tends to run.
-  static QString LastAllowedProcessor() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-      return QStringLiteral("0");
-    for (const QByteArray &line : status.readAll().split('\n')) {
-      if (!line.startsWith("Cpus_allowed_list:"))
-        continue;
-      const QByteArray list = line.mid(line.indexOf(':') + 1).trimmed();
-      const QByteArray last = list.split(',').last();
-      return QString::fromLatin1(last.split('-').last());
-    }
-    return QStringLiteral("0");
-  }
-
-  std::vector<std::unique_ptr<QProcess>> FLoops;
-};
+using KlTest::TLoadedProcessor;
 
 }  // namespace
 
 // On a loaded machine a page that takes a while to take a text gets less of
 // a processor than the clock's time: it keeps its limit in processor time
-// and shows the text, not replaced. A page that loops on the text uses its
-// time up all the same and is replaced.
+// and shows the text, not replaced, even beside more busy loops than the
+// share of a processor an idle page is told apart by. A page that loops on
+// the text uses its time up all the same and is replaced.
 TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsReplaced) {
   const QString page = Path("site/page.html");
   // On each text the page works through the rounds counted into a second
@@ -1194,25 +1158,36 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
                   "if (document.getElementById('loop')) while (1) {}"
                   "let k = 0; for (let r = 0; r < window.rounds; ++r) for (let i = 0; i < 100000; ++i) k ^= i;"
                   "window.worked = k; }).observe(document.body, { childList: true });</script></body></html>");
-  for (const bool loops : {false, true}) {
+  struct TCase {
+    const char *Name;
+    int BusyLoops;  // sharing the renderer's processor
+    bool Loops;
+  };
+  const TCase cases[] = {
+      {"beside two busy loops", 2, false},
+      {"beside twelve busy loops", 12, false},
+      {"a loop beside two busy loops", 2, true},
+  };
+  for (const TCase &c : cases) {
     QStringList log;
     Browser->SetPageLog([&log](const QString &text) { log << text; });
     Browser->SetAnswerLimit(1500);
-    ASSERT_TRUE(Show(page)) << loops;
+    ASSERT_TRUE(Show(page)) << c.Name;
     RoundsPerSecond();
-    const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 2);
+    const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), c.BusyLoops);
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     QElapsedTimer typed;
     typed.start();
-    Browser->ShowLiveText(loops ? QStringLiteral("<p id='loop'>typed</p>") : QStringLiteral("<p id='marker'>typed</p>"),
+    Browser->ShowLiveText(c.Loops ? QStringLiteral("<p id='loop'>typed</p>") : QStringLiteral("<p id='marker'>typed</p>"),
                           page);
-    if (loops) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 30000)) << "the looping page was kept";
+    if (c.Loops) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, LoadedMachineTimeout)) << c.Name << ": kept";
       continue;
     }
-    ASSERT_TRUE(live.wait(30000)) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+    ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name << ": " << log.join('\n').toStdString();
+    EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed()
+                               << " ms: " << log.join('\n').toStdString();
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
   }
 }
 
@@ -1236,9 +1211,9 @@ TEST_F(HostilePageTest, TextTypedWhileALoadedMachineSlowsAPagesLoadWaitsForIt) {
   QElapsedTimer typed;
   typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), busy);
-  ASSERT_TRUE(live.wait(90000)) << log.join('\n').toStdString();
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
   EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout));
 }
 
 // The same work after the document's first screen, while its load still
@@ -1266,9 +1241,9 @@ TEST_F(HostilePageTest, TheFirstTextForAPageShownWhileALoadedMachineSlowsItsLoad
   QElapsedTimer typed;
   typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
-  ASSERT_TRUE(live.wait(90000)) << log.join('\n').toStdString();
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
   EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout));
 }
 
 // Styling and laying out a text runs none of the page's scripts and always
@@ -1307,6 +1282,10 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
        6000, 0, true},
   };
   for (const TCase &c : cases) {
+    // A preview of its own: the page of the case before, which a loaded
+    // machine may keep busy for long, is not left by this one's load.
+    Browser.reset();
+    ASSERT_TRUE(Open()) << c.Name;
     QStringList log;
     Browser->SetPageLog([&log](const QString &line) { log << line; });
     Browser->SetAnswerLimit(500);
@@ -1323,12 +1302,12 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
     typed.start();
     Browser->ShowLiveText(text, page);
     if (c.Replaced) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 60000)) << c.Name << ": the looping page was kept";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, LoadedMachineTimeout)) << c.Name << ": the looping page was kept";
       EXPECT_TRUE(live.isEmpty()) << c.Name;
       continue;
     }
-    ASSERT_TRUE(live.wait(90000)) << c.Name << ": " << log.join('\n').toStdString();
+    ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name << ": " << log.join('\n').toStdString();
     EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed() << " ms";
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
   }
 }
