@@ -3,6 +3,7 @@
 #include "LocalBrowserFixture.h"
 
 #include "platform/IniSettings.h"
+#include "platform/ProcessTimes.h"
 #include "preview/TEventHandler.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,11 @@
 namespace {
 
 const QString SystemFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// How long a wait on a busy page may take at most: the page is charged by
+// the processor time it gets, so a loaded machine stretches the clock's time
+// of every answer; only a page never shown or never replaced reaches this.
+constexpr int LoadedMachineTimeout = 300000;
 
 // A tenth of a second of silence, 8 kHz mono 8-bit PCM.
 QByteArray SilentWave() {
@@ -185,6 +191,42 @@ class HostilePageTest : public LocalBrowserTest {
                                "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; "
                                "++window.rounds; } window.worked = k; } window.rounds"))
         .toInt();
+  }
+  // How many rounds of that work take the page shown `ms` of processor
+  // time, also left in the page as window.rounds: counted by the processor
+  // time the renderer used, whatever share of a processor it gets.
+  int RoundsForProcessorTime(qint64 ms) {
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    const qint64 before = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+    const int rounds = RoundsPerSecond();
+    const qint64 used = ProcessTimes::MainThreadCpuMilliseconds(renderer) - before;
+    if (before < 0 || used <= 0)
+      return 0;
+    const int sized = int(rounds * ms / used);
+    Eval(QStringLiteral("window.rounds = %1").arg(sized));
+    return sized;
+  }
+  // Whether the log reaches that many lines before the renderer shown now
+  // has used `ms` more of processor time: a looping page's limit is of
+  // processor time, which a loaded machine stretches on the clock. What the
+  // renderer used until then is left in `used`.
+  bool LoggedWithinProcessorTime(const QStringList &log, qsizetype lines, qint64 ms, qint64 *used = nullptr) {
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    const qint64 start = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+    qint64 seen = start;
+    (void)QTest::qWaitFor(
+        [&] {
+          if (log.size() >= lines)
+            return true;
+          const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+          if (now >= 0)
+            seen = now;
+          return start >= 0 && now - start > ms;
+        },
+        LoadedMachineTimeout);
+    if (used)
+      *used = seen - start;
+    return log.size() >= lines;
   }
   // A script that works through that many rounds, in a function of its own
   // (the engine runs a loop in a page's top level much slower).
@@ -918,7 +960,7 @@ TEST_F(HostilePageTest, APageIdleInALongLoadThatLoopsOnTypingIsReplacedWithinThe
   ASSERT_TRUE(live.wait(5000));
   QTest::qWait(500);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed again</p>"), page);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 4 * Browser->AnswerLimit() + 2000))
+  EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 4 * Browser->AnswerLimit() + 2000))
       << "the looping page was not replaced in time";
   ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, 30000));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
@@ -1044,11 +1086,10 @@ TEST_F(HostilePageTest, APageLoopingAfterItsLastTextIsReplacedOnTheNext) {
   ASSERT_TRUE(live.wait(LoadTimeout));
   QTest::qWait(4000);
   ASSERT_TRUE(log.isEmpty());
-  QElapsedTimer typed;
-  typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>two</p>"), page);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 30000));
-  EXPECT_LT(typed.elapsed(), 4 * Browser->AnswerLimit()) << "the loop's own work earned the page time";
+  qint64 used = 0;
+  ASSERT_TRUE(LoggedWithinProcessorTime(log, 1, 30000, &used));
+  EXPECT_LT(used, 4 * Browser->AnswerLimit()) << "the loop's own work earned the page time";
 }
 
 // A page that starts looping as its load ends (its observer sees the
@@ -1064,7 +1105,7 @@ TEST_F(HostilePageTest, APageThatLoopsAsItsLoadEndsIsReplacedWhenTypedInto) {
   Browser->ShowFile(page);
   QTest::qWait(1000);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, longest + 5000)) << "the looping page holds the text";
+  EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, longest + 5000)) << "the looping page holds the text";
 }
 
 // A page whose parse loops after its body began never shows: typed text
@@ -1090,7 +1131,7 @@ TEST_F(HostilePageTest, APageThatHangsInItsParseIsReplacedWhenTypedInto) {
   QElapsedTimer typed;
   typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), hung);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, longest + 5000));
+  ASSERT_TRUE(LoggedWithinProcessorTime(log, 1, longest + 5000));
   EXPECT_GE(typed.elapsed(), 2 * limit) << "a page at work in its load was replaced at the bare limit";
   EXPECT_TRUE(log[0].contains("hung.html")) << log[0].toStdString();
   EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer);
@@ -1102,7 +1143,7 @@ TEST_F(HostilePageTest, APageThatHangsInItsParseIsReplacedWhenTypedInto) {
   typed.restart();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed again</p>"), hung);
   WriteText(hung, "<html><body><p id='marker'>mended</p></body></html>");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, 2 * longest + 5000));
+  ASSERT_TRUE(LoggedWithinProcessorTime(log, 2, 2 * longest + 5000));
   EXPECT_GE(typed.elapsed(), longest) << "replaced again within the first time's limit";
   ASSERT_TRUE(live.wait(LoadTimeout));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
@@ -1136,11 +1177,6 @@ TEST_F(HostilePageTest, TextPutIntoAPageWhoseParseWaitsIsTheWholePage) {
 
 namespace {
 
-// How long a wait beside busy loops may take at most: the page is charged by
-// the processor time it gets, so a loaded machine stretches the clock's time
-// of every answer; only a page never shown or never replaced reaches this.
-constexpr int LoadedMachineTimeout = 300000;
-
 using KlTest::TLoadedProcessor;
 
 }  // namespace
@@ -1152,8 +1188,8 @@ using KlTest::TLoadedProcessor;
 // the text uses its time up all the same and is replaced.
 TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsReplaced) {
   const QString page = Path("site/page.html");
-  // On each text the page works through the rounds counted into a second
-  // (before the machine was loaded), or loops for good on a text that asks.
+  // On each text the page works through window.rounds, or loops for good on
+  // a text that asks.
   WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => {"
                   "if (document.getElementById('loop')) while (1) {}"
                   "let k = 0; for (let r = 0; r < window.rounds; ++r) for (let i = 0; i < 100000; ++i) k ^= i;"
@@ -1173,8 +1209,11 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
     Browser->SetPageLog([&log](const QString &text) { log << text; });
     Browser->SetAnswerLimit(1500);
     ASSERT_TRUE(Show(page)) << c.Name;
-    RoundsPerSecond();
     const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), c.BusyLoops);
+    // Half the limit in processor time, counted beside the loops: counted
+    // before them, the same rounds took the page from half a second to over
+    // a second of processor time beside them, too near the limit.
+    ASSERT_GT(RoundsForProcessorTime(750), 0) << c.Name;
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     QElapsedTimer typed;
     typed.start();
