@@ -504,6 +504,7 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
       FNav.LoadRenderer = WebBrowser->Page()->renderProcessPid();
       FNav.LoadCpuStart = ProcessTimes::MainThreadCpuMilliseconds(FNav.LoadRenderer);
       WatchReadiness(FNav.Id, ReadyWait);
+      AskForPendingText(FNav.Id);
     }
     return;
   }
@@ -720,6 +721,16 @@ void TLocalBrowser::AskLoadingDocument() {
   FLoadWaitCharged = 0;
   AskPage(LoadAnswerLimit(FNav.SeenWorking));
   FLoadQuestion = FQuestion;
+}
+
+void TLocalBrowser::AskForPendingText(int id) {
+  QTimer::singleShot(ReadyPoll, this, [this, id] {
+    if (id != FNav.Id || !InDocumentLoad() || !FLivePending)
+      return;
+    AskLoadingDocument();
+    if (FLoadQuestion != FQuestion || !FAfterAnswer)
+      AskForPendingText(id);
+  });
 }
 
 int TLocalBrowser::LoadAnswerLimit(qint64 worked) const {

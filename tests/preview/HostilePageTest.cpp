@@ -20,11 +20,6 @@ namespace {
 
 const QString SystemFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
-// How long a wait on a busy page may take at most: the page is charged by
-// the processor time it gets, so a loaded machine stretches the clock's time
-// of every answer; only a page never shown or never replaced reaches this.
-constexpr int LoadedMachineTimeout = 300000;
-
 // A tenth of a second of silence, 8 kHz mono 8-bit PCM.
 QByteArray SilentWave() {
   const quint32 samples = 800;
@@ -1148,6 +1143,24 @@ TEST_F(HostilePageTest, APageThatHangsInItsParseIsReplacedWhenTypedInto) {
   ASSERT_TRUE(live.wait(LoadTimeout));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
   EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
+}
+
+// Text typed at once after the file was asked for, before its document is
+// reached, waits for it all the same: a document that then hangs in its
+// parse is asked once the view is at it, and replaced.
+TEST_F(HostilePageTest, TextTypedBeforeADocumentThatHangsIsReachedHasItReplaced) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(500);
+  const int longest = Browser->AnswerLimit() * (1 + TLocalBrowser::LoadGraceInLimits);
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  const QString hung = Path("site/hung.html");
+  WriteText(hung, "<html><body><p id='marker'>hung</p><script>while (1) {}</script></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  Browser->ShowFile(hung);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), hung);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Browser->InDocumentLoad() || !log.isEmpty(); }, LoadTimeout));
+  EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 2 * longest + 5000)) << "the hanging document holds the text";
 }
 
 // Text put into a page whose parse waits (on a script from a server that has
