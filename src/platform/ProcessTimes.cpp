@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QString>
 
 #include <unistd.h>
 
@@ -35,6 +36,22 @@ qint64 StatMilliseconds(const QString &path) {
   return ticks * 1000 / perSecond;
 }
 
+// The time a task has waited on a run queue, from its schedstat file: the
+// time it ran, the time it waited to run and how many turns it had, the
+// times in nanoseconds.
+qint64 ReadyMilliseconds(const QString &path) {
+  QFile schedule(path);
+  if (!schedule.open(QIODevice::ReadOnly))
+    return -1;
+  const QList<QByteArray> fields = schedule.readAll().simplified().split(' ');
+  constexpr int WaitedToRun = 1;
+  if (fields.size() <= WaitedToRun)
+    return -1;
+  bool read = false;
+  const qint64 nanoseconds = fields[WaitedToRun].toLongLong(&read);
+  return read ? nanoseconds / 1'000'000 : -1;
+}
+
 }  // namespace
 
 qint64 CpuMilliseconds(qint64 pid) {
@@ -44,6 +61,10 @@ qint64 CpuMilliseconds(qint64 pid) {
 qint64 MainThreadCpuMilliseconds(qint64 pid) {
   // The main thread's id is the process's own.
   return pid > 0 ? StatMilliseconds(QStringLiteral("/proc/%1/task/%1/stat").arg(pid)) : -1;
+}
+
+qint64 MainThreadReadyMilliseconds(qint64 pid) {
+  return pid > 0 ? ReadyMilliseconds(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid)) : -1;
 }
 
 }  // namespace ProcessTimes

@@ -54,6 +54,18 @@ QString FolderOf(const QString &path) {
   return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// How much a reading of a renderer's thread times grew since the one seen
+// before; nothing when either could not be read.
+qint64 Since(qint64 now, qint64 seen) { return now >= 0 && seen >= 0 ? now - seen : 0; }
+
+// Whether a renderer's main thread was at work for a fair part of the time
+// waited: running, or ready to run while a loaded machine gave the processor
+// to others. Counting the processor time alone took a page starved by the
+// machine's load for one that waits on something else, and replaced it.
+bool AtWork(qint64 worked, qint64 heldBack, qint64 waited) {
+  return (worked + heldBack) * TLocalBrowser::IdleShare >= waited;
+}
+
 struct TNodeGroup {
   const char *Root;
   std::vector<const char *> Children;
@@ -492,6 +504,7 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
       FNav.LoadRenderer = WebBrowser->Page()->renderProcessPid();
       FNav.LoadCpuStart = ProcessTimes::MainThreadCpuMilliseconds(FNav.LoadRenderer);
       WatchReadiness(FNav.Id, ReadyWait);
+      AskForPendingText(FNav.Id);
     }
     return;
   }
@@ -704,9 +717,20 @@ void TLocalBrowser::AskLoadingDocument() {
   FLoadAsked.start();
   FLoadRenderer = WebBrowser->Page()->renderProcessPid();
   FLoadCpuSeen = ProcessTimes::MainThreadCpuMilliseconds(FLoadRenderer);
+  FLoadReadySeen = ProcessTimes::MainThreadReadyMilliseconds(FLoadRenderer);
   FLoadWaitCharged = 0;
   AskPage(LoadAnswerLimit(FNav.SeenWorking));
   FLoadQuestion = FQuestion;
+}
+
+void TLocalBrowser::AskForPendingText(int id) {
+  QTimer::singleShot(ReadyPoll, this, [this, id] {
+    if (id != FNav.Id || !InDocumentLoad() || !FLivePending)
+      return;
+    AskLoadingDocument();
+    if (FLoadQuestion != FQuestion || !FAfterAnswer)
+      AskForPendingText(id);
+  });
 }
 
 int TLocalBrowser::LoadAnswerLimit(qint64 worked) const {
@@ -734,10 +758,14 @@ qint64 TLocalBrowser::ChargeLoadWait() {
   const qint64 waited = FLoadAsked.restart();
   const qint64 renderer = WebBrowser->Page()->renderProcessPid();
   const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
-  const qint64 worked = renderer == FLoadRenderer && now >= 0 && FLoadCpuSeen >= 0 ? now - FLoadCpuSeen : 0;
+  const qint64 ready = ProcessTimes::MainThreadReadyMilliseconds(renderer);
+  const bool sameRenderer = renderer == FLoadRenderer;
+  const qint64 worked = sameRenderer ? Since(now, FLoadCpuSeen) : 0;
+  const qint64 heldBack = sameRenderer ? Since(ready, FLoadReadySeen) : 0;
   FLoadRenderer = renderer;
   FLoadCpuSeen = now;
-  FLoadWaitCharged += worked * IdleShare >= waited ? worked : waited;
+  FLoadReadySeen = ready;
+  FLoadWaitCharged += AtWork(worked, heldBack, waited) ? worked : waited;
   return FLoadWaitCharged;
 }
 
@@ -804,6 +832,7 @@ void TLocalBrowser::StartLiveTimer(int limit) {
   FLiveLimit = limit;
   FLiveRenderer = WebBrowser->Page()->renderProcessPid();
   FLiveCpuStart = FLiveCpuSeen = ProcessTimes::MainThreadCpuMilliseconds(FLiveRenderer);
+  FLiveReadySeen = ProcessTimes::MainThreadReadyMilliseconds(FLiveRenderer);
   FLiveOwnLayoutStart = -1;
   FLiveOwnLayout = 0;
   FLiveLooked.start();
@@ -820,11 +849,14 @@ bool TLocalBrowser::LiveTextStillWorking() {
   if (WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
     return false;
   const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(FLiveRenderer);
+  const qint64 ready = ProcessTimes::MainThreadReadyMilliseconds(FLiveRenderer);
   const qint64 waited = FLiveLooked.restart();
   const qint64 worked = now - FLiveCpuSeen;
+  const qint64 heldBack = Since(ready, FLiveReadySeen);
   FLiveCpuSeen = now;
+  FLiveReadySeen = ready;
   const bool layingOut = FLiveOwnLayoutStart >= 0;
-  if (now < 0 || FLiveCpuStart < 0 || (layingOut ? worked <= 0 : worked * IdleShare < waited))
+  if (now < 0 || FLiveCpuStart < 0 || (layingOut ? worked + heldBack <= 0 : !AtWork(worked, heldBack, waited)))
     return false;
   const qint64 limit =
       FLiveBehindLoad ? std::max<qint64>(FLiveLimit, LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())))

@@ -114,7 +114,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // is not counted against it up to this much processor time.
   static constexpr int MaxOwnLayoutGrace = 600000;
   static constexpr int MaxLiveTextDoublings = 4;
-  // A renderer that worked less than this part of the time waited was idle.
+  // A renderer at work (running, or ready to run while the machine gave the
+  // processor to others) for less than this part of the time waited was idle.
   static constexpr qint64 IdleShare = 8;
   // A document that works in its load without answering earns at most this
   // many limits (a minute at the default limit).
@@ -247,6 +248,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // that gives none (a script that loops as it is parsed) is replaced and
   // loaded again, each time with twice as long.
   void AskLoadingDocument();
+  // Text typed before the document was reached (the view still at the page
+  // it leaves) asks the document once the view is at it: a document that
+  // then hangs in its parse answers nothing else, and would hold the text.
+  void AskForPendingText(int id);
   // The limit for a question to a document in its load that has worked
   // this long; whether the one under way has more time now; the most that
   // work can earn.
@@ -326,11 +331,13 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The live text's limit is of the processor time of the renderer's main
   // thread, where the page works and answers: on a loaded machine it gets
   // less of a processor than the clock's time. Its limit, the renderer, that
-  // time when the text went in and at the last look, and the clock since.
+  // time when the text went in and at the last look, the time it waited to
+  // run by then, and the clock since.
   qint64 FLiveLimit = 0;
   qint64 FLiveRenderer = 0;
   qint64 FLiveCpuStart = -1;
   qint64 FLiveCpuSeen = -1;
+  qint64 FLiveReadySeen = -1;
   QElapsedTimer FLiveLooked;
   // The text sent is the first for a document still in its load: it waits
   // behind the load's work, which earns it time up to the load's grace.
@@ -343,10 +350,12 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The question to a document in its load, and the clock since the last look.
   int FLoadQuestion = 0;
   QElapsedTimer FLoadAsked;
-  // The renderer's main-thread time at the last look, and the wait charged
-  // so far (by that time while it works, by the clock while it idles).
+  // The renderer's main-thread time at the last look, the time it waited to
+  // run by then, and the wait charged so far (by that time while it works,
+  // by the clock while it idles).
   qint64 FLoadRenderer = 0;
   qint64 FLoadCpuSeen = -1;
+  qint64 FLoadReadySeen = -1;
   qint64 FLoadWaitCharged = 0;
   QString FLiveText;
   // The page has been sent somewhere, so a renderer can answer.

@@ -125,4 +125,48 @@ std::optional<QByteArray> RunAsAnotherUser(const QString &script, int timeoutMs)
 
 QString DataFile(const QString &dataDir, const QString &name) { return QDir(dataDir).filePath(name); }
 
+namespace {
+
+// The last processor this process may run on ("4-7" gives 7): the first
+// is where the system's own work tends to run.
+QString LastAllowedProcessor() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return QStringLiteral("0");
+  for (const QByteArray &line : status.readAll().split('\n')) {
+    if (!line.startsWith("Cpus_allowed_list:"))
+      continue;
+    const QByteArray list = line.mid(line.indexOf(':') + 1).trimmed();
+    const QByteArray last = list.split(',').last();
+    return QString::fromLatin1(last.split('-').last());
+  }
+  return QStringLiteral("0");
+}
+
+}  // namespace
+
+TLoadedProcessor::TLoadedProcessor(qint64 pid, int loops) {
+  if (loops == 0)
+    return;
+  const QString processor = LastAllowedProcessor();
+  QProcess pin;
+  pin.setStandardOutputFile(QProcess::nullDevice());
+  pin.start(QStringLiteral("taskset"), {QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-c"),
+                                        processor, QString::number(pid)});
+  pin.waitForFinished();
+  for (int i = 0; i < loops; ++i) {
+    auto loop = std::make_unique<QProcess>();
+    loop->start(QStringLiteral("taskset"), {QStringLiteral("-c"), processor, QStringLiteral("sh"),
+                                            QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+    FLoops.push_back(std::move(loop));
+  }
+}
+
+TLoadedProcessor::~TLoadedProcessor() {
+  for (const auto &loop : FLoops) {
+    loop->kill();
+    loop->waitForFinished();
+  }
+}
+
 }  // namespace KlTest

@@ -7,10 +7,12 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QDialog;
+class QProcess;
 class QFileDialog;
 class QWidget;
 
@@ -72,5 +74,16 @@ QByteArray ReadBytes(const QString &path);
 
 // The folder of a test's fixture files (tests/<subsystem>/data).
 QString DataFile(const QString &dataDir, const QString &name);
+
+// Busy loops sharing one processor with a process, while it lives, so that
+// the process gets only a part of one, as on a loaded machine.
+class TLoadedProcessor {
+public:
+  TLoadedProcessor(qint64 pid, int loops);
+  ~TLoadedProcessor();
+
+private:
+  std::vector<std::unique_ptr<QProcess>> FLoops;
+};
 
 }  // namespace KlTest

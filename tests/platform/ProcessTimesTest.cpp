@@ -1,7 +1,11 @@
 #include "platform/ProcessTimes.h"
 
+#include "common/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
 #include <QThread>
 
 #include <limits>
@@ -58,4 +62,37 @@ TEST(ProcessTimes, TheMainThreadsTimeLeavesOutOtherThreadsWork) {
   EXPECT_TRUE(worked);
   EXPECT_LT(ProcessTimes::MainThreadCpuMilliseconds(self) - mainStart, 100);
   EXPECT_EQ(ProcessTimes::MainThreadCpuMilliseconds(0), -1);
+}
+
+// A busy process that shares its processor with another busy loop waits to
+// run about as long as it runs, and that wait is read; a process that sleeps
+// never waits to run.
+TEST(ProcessTimes, ReadsHowLongABusyThreadWaitedForAProcessor) {
+  QProcess busy;
+  busy.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+  ASSERT_TRUE(busy.waitForStarted());
+  const qint64 pid = busy.processId();
+  const KlTest::TLoadedProcessor loaded(pid, 1);
+  const qint64 ranBefore = ProcessTimes::MainThreadCpuMilliseconds(pid);
+  const qint64 readyBefore = ProcessTimes::MainThreadReadyMilliseconds(pid);
+  ASSERT_GE(ranBefore, 0);
+  ASSERT_GE(readyBefore, 0);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return ProcessTimes::MainThreadCpuMilliseconds(pid) - ranBefore >= 300; }, 120000));
+  EXPECT_GE(ProcessTimes::MainThreadReadyMilliseconds(pid) - readyBefore, 100);
+  busy.kill();
+  busy.waitForFinished();
+
+  QProcess sleeping;
+  sleeping.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+  ASSERT_TRUE(sleeping.waitForStarted());
+  const qint64 sleeper = sleeping.processId();
+  QTest::qWait(100);
+  const qint64 sleptBefore = ProcessTimes::MainThreadReadyMilliseconds(sleeper);
+  QTest::qWait(500);
+  EXPECT_LT(ProcessTimes::MainThreadReadyMilliseconds(sleeper) - sleptBefore, 50);
+  sleeping.kill();
+  sleeping.waitForFinished();
+  EXPECT_EQ(ProcessTimes::MainThreadReadyMilliseconds(0), -1);
+  EXPECT_EQ(ProcessTimes::MainThreadReadyMilliseconds(std::numeric_limits<int>::max()), -1);
 }

@@ -3,6 +3,7 @@
 #include "LocalBrowserFixture.h"
 
 #include "platform/IniSettings.h"
+#include "platform/ProcessTimes.h"
 #include "preview/TEventHandler.h"
 
 #include <QElapsedTimer>
@@ -185,6 +186,42 @@ class HostilePageTest : public LocalBrowserTest {
                                "while (performance.now() - t < 1000) { for (let i = 0; i < 100000; ++i) k ^= i; "
                                "++window.rounds; } window.worked = k; } window.rounds"))
         .toInt();
+  }
+  // How many rounds of that work take the page shown `ms` of processor
+  // time, also left in the page as window.rounds: counted by the processor
+  // time the renderer used, whatever share of a processor it gets.
+  int RoundsForProcessorTime(qint64 ms) {
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    const qint64 before = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+    const int rounds = RoundsPerSecond();
+    const qint64 used = ProcessTimes::MainThreadCpuMilliseconds(renderer) - before;
+    if (before < 0 || used <= 0)
+      return 0;
+    const int sized = int(rounds * ms / used);
+    Eval(QStringLiteral("window.rounds = %1").arg(sized));
+    return sized;
+  }
+  // Whether the log reaches that many lines before the renderer shown now
+  // has used `ms` more of processor time: a looping page's limit is of
+  // processor time, which a loaded machine stretches on the clock. What the
+  // renderer used until then is left in `used`.
+  bool LoggedWithinProcessorTime(const QStringList &log, qsizetype lines, qint64 ms, qint64 *used = nullptr) {
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    const qint64 start = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+    qint64 seen = start;
+    (void)QTest::qWaitFor(
+        [&] {
+          if (log.size() >= lines)
+            return true;
+          const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+          if (now >= 0)
+            seen = now;
+          return start >= 0 && now - start > ms;
+        },
+        LoadedMachineTimeout);
+    if (used)
+      *used = seen - start;
+    return log.size() >= lines;
   }
   // A script that works through that many rounds, in a function of its own
   // (the engine runs a loop in a page's top level much slower).
@@ -918,7 +955,7 @@ TEST_F(HostilePageTest, APageIdleInALongLoadThatLoopsOnTypingIsReplacedWithinThe
   ASSERT_TRUE(live.wait(5000));
   QTest::qWait(500);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed again</p>"), page);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 4 * Browser->AnswerLimit() + 2000))
+  EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 4 * Browser->AnswerLimit() + 2000))
       << "the looping page was not replaced in time";
   ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, 30000));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
@@ -1044,11 +1081,10 @@ TEST_F(HostilePageTest, APageLoopingAfterItsLastTextIsReplacedOnTheNext) {
   ASSERT_TRUE(live.wait(LoadTimeout));
   QTest::qWait(4000);
   ASSERT_TRUE(log.isEmpty());
-  QElapsedTimer typed;
-  typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>two</p>"), page);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 30000));
-  EXPECT_LT(typed.elapsed(), 4 * Browser->AnswerLimit()) << "the loop's own work earned the page time";
+  qint64 used = 0;
+  ASSERT_TRUE(LoggedWithinProcessorTime(log, 1, 30000, &used));
+  EXPECT_LT(used, 4 * Browser->AnswerLimit()) << "the loop's own work earned the page time";
 }
 
 // A page that starts looping as its load ends (its observer sees the
@@ -1064,7 +1100,7 @@ TEST_F(HostilePageTest, APageThatLoopsAsItsLoadEndsIsReplacedWhenTypedInto) {
   Browser->ShowFile(page);
   QTest::qWait(1000);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, longest + 5000)) << "the looping page holds the text";
+  EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, longest + 5000)) << "the looping page holds the text";
 }
 
 // A page whose parse loops after its body began never shows: typed text
@@ -1090,7 +1126,7 @@ TEST_F(HostilePageTest, APageThatHangsInItsParseIsReplacedWhenTypedInto) {
   QElapsedTimer typed;
   typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), hung);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, longest + 5000));
+  ASSERT_TRUE(LoggedWithinProcessorTime(log, 1, longest + 5000));
   EXPECT_GE(typed.elapsed(), 2 * limit) << "a page at work in its load was replaced at the bare limit";
   EXPECT_TRUE(log[0].contains("hung.html")) << log[0].toStdString();
   EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer);
@@ -1102,11 +1138,29 @@ TEST_F(HostilePageTest, APageThatHangsInItsParseIsReplacedWhenTypedInto) {
   typed.restart();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed again</p>"), hung);
   WriteText(hung, "<html><body><p id='marker'>mended</p></body></html>");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, 2 * longest + 5000));
+  ASSERT_TRUE(LoggedWithinProcessorTime(log, 2, 2 * longest + 5000));
   EXPECT_GE(typed.elapsed(), longest) << "replaced again within the first time's limit";
   ASSERT_TRUE(live.wait(LoadTimeout));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
   EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
+}
+
+// Text typed at once after the file was asked for, before its document is
+// reached, waits for it all the same: a document that then hangs in its
+// parse is asked once the view is at it, and replaced.
+TEST_F(HostilePageTest, TextTypedBeforeADocumentThatHangsIsReachedHasItReplaced) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(500);
+  const int longest = Browser->AnswerLimit() * (1 + TLocalBrowser::LoadGraceInLimits);
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  const QString hung = Path("site/hung.html");
+  WriteText(hung, "<html><body><p id='marker'>hung</p><script>while (1) {}</script></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  Browser->ShowFile(hung);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), hung);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Browser->InDocumentLoad() || !log.isEmpty(); }, LoadTimeout));
+  EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 2 * longest + 5000)) << "the hanging document holds the text";
 }
 
 // Text put into a page whose parse waits (on a script from a server that has
@@ -1136,83 +1190,56 @@ TEST_F(HostilePageTest, TextPutIntoAPageWhoseParseWaitsIsTheWholePage) {
 
 namespace {
 
-// Busy loops sharing one processor with the renderer, so that it gets only
-// a part of one, as on a loaded machine.
-class TLoadedProcessor {
- public:
-  TLoadedProcessor(qint64 renderer, int loops) {
-    if (loops == 0)
-      return;
-    const QString processor = LastAllowedProcessor();
-    QProcess::execute(QStringLiteral("taskset"), {QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-c"),
-                                                   processor, QString::number(renderer)});
-    for (int i = 0; i < loops; ++i) {
-      auto loop = std::make_unique<QProcess>();
-      loop->start(QStringLiteral("taskset"), {QStringLiteral("-c"), processor, QStringLiteral("sh"),
-                                              QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-      FLoops.push_back(std::move(loop));
-    }
-  }
-  ~TLoadedProcessor() {
-    for (const auto &loop : FLoops) {
-      loop->kill();
-      loop->waitForFinished();
-    }
-  }
-
- private:
-  // The last processor this process may run on ("4-7" gives 7): the first
-  // is where the system's own work tends to run.
-  static QString LastAllowedProcessor() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-      return QStringLiteral("0");
-    for (const QByteArray &line : status.readAll().split('\n')) {
-      if (!line.startsWith("Cpus_allowed_list:"))
-        continue;
-      const QByteArray list = line.mid(line.indexOf(':') + 1).trimmed();
-      const QByteArray last = list.split(',').last();
-      return QString::fromLatin1(last.split('-').last());
-    }
-    return QStringLiteral("0");
-  }
-
-  std::vector<std::unique_ptr<QProcess>> FLoops;
-};
+using KlTest::TLoadedProcessor;
 
 }  // namespace
 
 // On a loaded machine a page that takes a while to take a text gets less of
 // a processor than the clock's time: it keeps its limit in processor time
-// and shows the text, not replaced. A page that loops on the text uses its
-// time up all the same and is replaced.
+// and shows the text, not replaced, even beside more busy loops than the
+// share of a processor an idle page is told apart by. A page that loops on
+// the text uses its time up all the same and is replaced.
 TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsReplaced) {
   const QString page = Path("site/page.html");
-  // On each text the page works through the rounds counted into a second
-  // (before the machine was loaded), or loops for good on a text that asks.
+  // On each text the page works through window.rounds, or loops for good on
+  // a text that asks.
   WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => {"
                   "if (document.getElementById('loop')) while (1) {}"
                   "let k = 0; for (let r = 0; r < window.rounds; ++r) for (let i = 0; i < 100000; ++i) k ^= i;"
                   "window.worked = k; }).observe(document.body, { childList: true });</script></body></html>");
-  for (const bool loops : {false, true}) {
+  struct TCase {
+    const char *Name;
+    int BusyLoops;  // sharing the renderer's processor
+    bool Loops;
+  };
+  const TCase cases[] = {
+      {"beside two busy loops", 2, false},
+      {"beside twelve busy loops", 12, false},
+      {"a loop beside two busy loops", 2, true},
+  };
+  for (const TCase &c : cases) {
     QStringList log;
     Browser->SetPageLog([&log](const QString &text) { log << text; });
     Browser->SetAnswerLimit(1500);
-    ASSERT_TRUE(Show(page)) << loops;
-    RoundsPerSecond();
-    const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 2);
+    ASSERT_TRUE(Show(page)) << c.Name;
+    const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), c.BusyLoops);
+    // Half the limit in processor time, counted beside the loops: counted
+    // before them, the same rounds took the page from half a second to over
+    // a second of processor time beside them, too near the limit.
+    ASSERT_GT(RoundsForProcessorTime(750), 0) << c.Name;
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     QElapsedTimer typed;
     typed.start();
-    Browser->ShowLiveText(loops ? QStringLiteral("<p id='loop'>typed</p>") : QStringLiteral("<p id='marker'>typed</p>"),
+    Browser->ShowLiveText(c.Loops ? QStringLiteral("<p id='loop'>typed</p>") : QStringLiteral("<p id='marker'>typed</p>"),
                           page);
-    if (loops) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 30000)) << "the looping page was kept";
+    if (c.Loops) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, LoadedMachineTimeout)) << c.Name << ": kept";
       continue;
     }
-    ASSERT_TRUE(live.wait(30000)) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+    ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name << ": " << log.join('\n').toStdString();
+    EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed()
+                               << " ms: " << log.join('\n').toStdString();
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
   }
 }
 
@@ -1236,9 +1263,9 @@ TEST_F(HostilePageTest, TextTypedWhileALoadedMachineSlowsAPagesLoadWaitsForIt) {
   QElapsedTimer typed;
   typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), busy);
-  ASSERT_TRUE(live.wait(90000)) << log.join('\n').toStdString();
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
   EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout));
 }
 
 // The same work after the document's first screen, while its load still
@@ -1266,9 +1293,9 @@ TEST_F(HostilePageTest, TheFirstTextForAPageShownWhileALoadedMachineSlowsItsLoad
   QElapsedTimer typed;
   typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
-  ASSERT_TRUE(live.wait(90000)) << log.join('\n').toStdString();
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
   EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout));
 }
 
 // Styling and laying out a text runs none of the page's scripts and always
@@ -1307,6 +1334,10 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
        6000, 0, true},
   };
   for (const TCase &c : cases) {
+    // A preview of its own: the page of the case before, which a loaded
+    // machine may keep busy for long, is not left by this one's load.
+    Browser.reset();
+    ASSERT_TRUE(Open()) << c.Name;
     QStringList log;
     Browser->SetPageLog([&log](const QString &line) { log << line; });
     Browser->SetAnswerLimit(500);
@@ -1323,12 +1354,12 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
     typed.start();
     Browser->ShowLiveText(text, page);
     if (c.Replaced) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 60000)) << c.Name << ": the looping page was kept";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, LoadedMachineTimeout)) << c.Name << ": the looping page was kept";
       EXPECT_TRUE(live.isEmpty()) << c.Name;
       continue;
     }
-    ASSERT_TRUE(live.wait(90000)) << c.Name << ": " << log.join('\n').toStdString();
+    ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name << ": " << log.join('\n').toStdString();
     EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed() << " ms";
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
   }
 }

@@ -19,6 +19,10 @@
 #include <memory>
 
 inline constexpr int LoadTimeout = 60000;
+// How long a wait on a busy page may take at most: the page is charged by
+// the processor time it gets, so a loaded machine stretches the clock's time
+// of every answer; only a page never shown or never replaced reaches this.
+inline constexpr int LoadedMachineTimeout = 300000;
 
 inline void WriteText(const QString &path, const QString &text) {
   QDir().mkpath(QFileInfo(path).absolutePath());

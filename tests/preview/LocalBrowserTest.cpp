@@ -418,7 +418,7 @@ TEST_F(LocalBrowserTest, ALargePagesWholeTextTypedIntoKeyAfterKeyKeepsThePage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty() &&
                                              Eval(QStringLiteral("document.getElementById('typed')?.textContent"))
                                                      .toString() == QStringLiteral("third"); },
-                                2 * LoadTimeout))
+                                LoadedMachineTimeout))
         << row.Cards << " " << log.join('\n').toStdString();
     EXPECT_TRUE(log.isEmpty()) << row.Cards << " " << log.join('\n').toStdString();
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.tail').length")).toInt(), 1) << row.Cards;
@@ -455,7 +455,7 @@ TEST_F(LocalBrowserTest, ATextHeavyPageTypedIntoAsItFirstShowsTakesTheText) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty() &&
                                            Eval(QStringLiteral("document.getElementById('typed')?.textContent"))
                                                    .toString() == QStringLiteral("typed"); },
-                              2 * LoadTimeout))
+                              LoadedMachineTimeout))
       << log.join('\n').toStdString();
   EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
 }
