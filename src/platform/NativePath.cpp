@@ -456,6 +456,10 @@ qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size) {
   return done;
 }
 
+bool MakeFolder(const QString &path) {
+  return ::mkdir(ToNative(path).constData(), 0777) == 0 || Fail();
+}
+
 bool Rename(const QString &from, const QString &to) {
   const QByteArray source = ToNative(from);
   const QByteArray target = ToNative(to);

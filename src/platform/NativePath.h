@@ -139,6 +139,9 @@ bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode);
 // position, so that several threads may read one file at once: fewer only
 // where the file ends. -1 on an error.
 qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size);
+// Makes a new folder (the user's umask applies); fails where anything has
+// the name already.
+bool MakeFolder(const QString &path);
 // Renames without ever replacing another file; an unchanged name is no
 // rename and fails.
 bool Rename(const QString &from, const QString &to);

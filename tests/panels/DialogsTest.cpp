@@ -8,6 +8,7 @@
 #include "documents/TAnyPicture.h"
 #include "markup/HtmlMethod.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace KlDocumentsTest;
 
@@ -99,6 +104,78 @@ TEST(CreateDirForm, CreatesOrReportsAndCancelLeavesCreatedFalse) {
   cancelled.Button2Click();
   EXPECT_FALSE(cancelled.Created);
 }
+
+// Folders named in Shift_JIS bytes or with a lone 0xFF, where the file
+// selector may stand: a new folder is made there, and the location bar of a
+// file there shows its folders as folders and opens the files it lists.
+class NamesInAnyBytes : public ::testing::TestWithParam<const char *> {
+ protected:
+  NamesInAnyBytes() {
+    Folder = FDir.path() + u'/' + NativePath::FromNative(GetParam());
+    EXPECT_TRUE(NativePath::MakeFolder(Folder));
+    Page = Folder + u'/' + NativePath::FromNative(QByteArray(GetParam()) + ".html");
+    QFile file;
+    EXPECT_TRUE(NativePath::Open(file, Page, QIODevice::WriteOnly));
+    file.write("<p>page</p>\n");
+  }
+  // The temporary folder's own removal reads names as UTF-8.
+  ~NamesInAnyBytes() override { NativePath::RemoveAll(Folder); }
+
+  QTemporaryDir FDir;
+  QString Folder;
+  QString Page;
+};
+
+TEST_P(NamesInAnyBytes, ANewFolderIsMadeInTheFolder) {
+  KlTest::TempDataFolder data;
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TCreateDirForm form;
+  form.TargetPath = Folder;
+  form.show();
+  EXPECT_FALSE(NativePath::HasRawBytes(form.TargetDir->text()));
+  form.ValueBox->setText(QStringLiteral("新規"));
+  form.Button1Click();
+  EXPECT_TRUE(form.Created);
+  EXPECT_TRUE(NativePath::Stat(Folder + QStringLiteral("/新規")).IsDir);
+  EXPECT_TRUE(answers.Requests().empty());
+}
+
+TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  ASSERT_TRUE(NativePath::MakeFolder(Folder + QStringLiteral("/sub")));
+  f.AppInfo->OpenFile(Page, omOpenOrActivate, 0, false);
+  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
+  QToolBar toolBar;
+  TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
+  bar.Build(f.AppInfo->GetActiveTab()->Id);
+  ASSERT_GE(bar.Items.size(), 2u);
+  EXPECT_EQ(bar.Items.back()->Path, Page);
+  EXPECT_EQ(bar.Items.back()->Kind, 3);
+  EXPECT_EQ(bar.Items[bar.Items.size() - 2]->Path, Folder);
+  EXPECT_EQ(bar.Items[bar.Items.size() - 2]->Kind, 1);
+  for (const QToolButton *button : toolBar.findChildren<QToolButton *>())
+    EXPECT_FALSE(NativePath::HasRawBytes(button->text()));
+
+  f.AppInfo->CloseAllTabs(true, false);
+  QMenu menu;
+  bar.BuildFolderMenu(&menu, Folder, int(bar.Items.size()) - 2);
+  QStringList captions;
+  QAction *pageItem = nullptr;
+  for (QAction *item : menu.actions()) {
+    captions << item->text();
+    if (item->text() == NativePath::Shown(QFileInfo(Page).fileName()))
+      pageItem = item;
+  }
+  EXPECT_EQ(captions, QStringList({QStringLiteral("sub"), NativePath::Shown(QFileInfo(Page).fileName())}));
+  ASSERT_NE(pageItem, nullptr);
+  bar.FolderMenuClick(pageItem);
+  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
+  EXPECT_EQ(f.AppInfo->GetActiveTab()->FullPath, Page);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
+                         ::testing::Values("\x83\x74\x83\x48", "raw\xFF"));
 
 TEST(LocationBar, SplitsThePathIntoButtons) {
   const auto exists = [](const QString &) { return true; };
