@@ -269,8 +269,13 @@ void TAnyPicture::GradientFill(QPainter &canvas, const QRect &rect, const QColor
 
 namespace {
 
+// Qt cannot reach a name in bytes that are no UTF-8: such a file or folder
+// gets the icon of its type.
 void GetIcon(QIcon &icon, const QString &path, int size) {
-  const QIcon shell = QFileIconProvider().icon(QFileInfo(path));
+  const QFileIconProvider provider;
+  const QIcon shell = !NativePath::HasRawBytes(path)        ? provider.icon(QFileInfo(path))
+                      : NativePath::Stat(path).IsDir ? provider.icon(QAbstractFileIconProvider::Folder)
+                                                     : provider.icon(QAbstractFileIconProvider::File);
   icon = QIcon(shell.pixmap(size, size));
 }
 

@@ -339,12 +339,17 @@ void TAppInfo::SetTabIcon(TTabItem *tab, const QString &path) {
     tab->Icon = FHost.SmallIcon(10);
     return;
   }
+  // Qt cannot reach a name in bytes that are no UTF-8: such a file gets the
+  // icon of its type.
+  if (NativePath::HasRawBytes(path)) {
+    tab->Icon = QFileIconProvider().icon(stat.IsDir ? QAbstractFileIconProvider::Folder
+                                                    : QAbstractFileIconProvider::File);
+    return;
+  }
   const QString suffix = QFileInfo(path).suffix();
-  // A name without a suffix says nothing of its kind, and Qt cannot reach a
-  // name in bytes that are no UTF-8: those are asked each time, of the file.
-  if (suffix.isEmpty() || NativePath::HasRawBytes(path)) {
-    const NativePath::TQtName file(path);
-    tab->Icon = QFileIconProvider().icon(QFileInfo(file.Path()));
+  // A name without a suffix says nothing of its kind: that one is asked each time.
+  if (suffix.isEmpty()) {
+    tab->Icon = QFileIconProvider().icon(QFileInfo(path));
     return;
   }
   const QString kind = (stat.IsDir ? u"/"_qs : QString()) + suffix;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -79,7 +80,7 @@ TEST_F(TAnyPictureTest, ThumbnailsOfEveryFormatReportTheOwnSizeAndFitTheBox) {
   }
 }
 
-// The file selector shows pictures whose names are no UTF-8 too.
+// The file selector shows pictures whose names are no UTF-8, and their icons.
 TEST_F(TAnyPictureTest, APictureNamedInAnyBytesIsRead) {
   TAnyPicture loader;
   const QString written = Picture(QStringLiteral("written.png"), QSize(64, 48), "PNG");
@@ -96,6 +97,9 @@ TEST_F(TAnyPictureTest, APictureNamedInAnyBytesIsRead) {
     QImage bitmap;
     EXPECT_TRUE(loader.LoadThumbnail(path, bitmap, info));
     EXPECT_EQ(bitmap.size(), QSize(32, 24));
+    QIcon icon;
+    TAnyPicture::GetSmallIcon(icon, path);
+    EXPECT_FALSE(icon.isNull());
     NativePath::RemoveAll(path);  // the temporary folder's own removal reads names as UTF-8
   }
 }

@@ -548,9 +548,8 @@ TEST_F(FileSelectorConnectTest, AFolderNamedInAnyBytesIsEnteredAndItsFileCopiedA
     }
     Window->AppInfo->SetCurrentFolder(Site, true);
     Selector().Reload();
-    const int index = Selector().IndexOfPath(folder);
-    ASSERT_GE(index, 0);
-    Selector().OpenItem(*Selector().Entries[size_t(index)], Qt::NoModifier);
+    SelectRow(folder);
+    Run("OpenSelectedFile");
     EXPECT_EQ(Window->AppInfo->CurrentFolder, folder);
     SelectRow(page);
     QApplication::clipboard()->clear();
