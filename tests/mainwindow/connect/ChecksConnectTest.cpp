@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -167,11 +166,7 @@ TEST(ChecksConnect, SearchInFilesFromTheMenuReadsEachFileInItsCode) {
   KlTest::TempDataFolder data;
   const QDir folder(data.FilePath("site"));
   ASSERT_TRUE(QDir().mkpath(folder.path()));
-  const auto write = [&](const char *name, const QByteArray &bytes) {
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  };
+  const auto write = [&](const char *name, const QByteArray &bytes) { WriteBytes(folder.filePath(name), bytes); };
   // アイウ / A の行 / 検索語を含む行: ア is 83 41 and 行 is 8D 73.
   write("a-sjis.txt", "\x83\x41\x83\x43\x83\x45\r\nA \x82\xcc\x8d\x73\r\n"
                       "\x8c\x9f\x8d\xf5\x8c\xea\x82\xf0\x8a\xdc\x82\xde\x8d\x73\r\n");
@@ -209,11 +204,7 @@ TEST(ChecksConnect, SearchInFilesFromTheMenuReadsEachFileInItsCode) {
 TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
   KlTest::TempDataFolder data;
   const QString page = data.FilePath("page.html");
-  {
-    QFile file(page);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<a href=\"page.html\"> <a href=\"gone.html\">\n");
-  }
+  WriteBytes(page, "<a href=\"page.html\"> <a href=\"gone.html\">\n");
   auto window = Start();
   Item(*window, "RunLinkSensor")->trigger();
   EXPECT_EQ(window->LinkSensorListView->topLevelItem(0)->text(0), "ファイルを保存して下さい");
@@ -353,11 +344,7 @@ TEST(ChecksConnect, StructureCheckPassesInlineSvgOfARealPage) {
 TEST(ChecksConnect, OutlineFollowsItsButtonsAndTheCaret) {
   KlTest::TempDataFolder data;
   const QString page = data.FilePath("page.html");
-  {
-    QFile file(page);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<html><body><p>x</p></body></html>");
-  }
+  WriteBytes(page, "<html><body><p>x</p></body></html>");
   auto window = Start();
   window->OpenFile(page, 2);
   Item(*window, "ShowOutline")->trigger();
