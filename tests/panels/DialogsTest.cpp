@@ -1,5 +1,6 @@
 // The small dialogs and the picture browser, headless.
 #include "panels/FileDialogs.h"
+#include "panels/FileSelector.h"
 #include "panels/LocationBar.h"
 #include "panels/PictureBrowser.h"
 
@@ -12,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -28,6 +31,19 @@
 using namespace KlDocumentsTest;
 
 namespace {
+
+// A picture browser with the selector and readers it works with.
+struct PictureBrowserParts {
+  explicit PictureBrowserParts(TAppInfoFixture &f)
+      : Selector(*f.AppInfo, &Pictures, &Panel, &Search, nullptr, TFileSelectorHost()),
+        Browser(*f.AppInfo, Selector, Pictures, Html, *f.Host.Memo(), TPictureBrowserHost()) {}
+  TAnyPicture Pictures;
+  THtmlMethod Html;
+  QWidget Panel;
+  QLineEdit Search;
+  TFileSelector Selector;
+  TPictureBrowserForm Browser;
+};
 
 void Touch(const QString &path) {
   QDir().mkpath(QFileInfo(path).path());
@@ -174,6 +190,30 @@ TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
   EXPECT_EQ(f.AppInfo->GetActiveTab()->FullPath, Page);
 }
 
+TEST_P(NamesInAnyBytes, ThePictureBrowserListsAndShowsThePictures) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QBuffer png;
+  ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(picture.save(&png, "PNG"));
+  const QString path = Folder + u'/' + NativePath::FromNative(QByteArray(GetParam()) + ".png");
+  KlTest::WriteFile(path, png.data());
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
+  browser.ChangeFolder(Folder);
+  EXPECT_FALSE(NativePath::HasRawBytes(browser.windowTitle()));
+  QStringList names;
+  for (const auto &item : browser.Items)
+    names << item->FullPath;
+  EXPECT_TRUE(names.contains(path));
+  browser.ShowPicture(path, false);
+  EXPECT_EQ(browser.PictureWidth, 40);
+  EXPECT_EQ(browser.PictureHeight, 30);
+  EXPECT_FALSE(NativePath::HasRawBytes(browser.InfoPath->toolTip()));
+}
+
 INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
                          ::testing::Values("\x83\x74\x83\x48", "raw\xFF"));
 
@@ -211,12 +251,8 @@ TEST(PictureBrowser, ListsPicturesAndInsertsTheTag) {
   svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\"><rect width=\"8\" height=\"6\"/></svg>");
   svg.close();
   QDir().mkdir(dir.filePath(QStringLiteral("sub")));
-  TAnyPicture pictures;
-  THtmlMethod html;
-  QWidget panel;
-  QLineEdit search;
-  TFileSelector selector(*f.AppInfo, &pictures, &panel, &search, nullptr, TFileSelectorHost());
-  TPictureBrowserForm browser(*f.AppInfo, selector, pictures, html, *f.Host.Memo(), TPictureBrowserHost());
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
   browser.ChangeFolder(dir.path());
   QStringList names;
   for (const auto &item : browser.Items)
