@@ -510,16 +510,19 @@ void TLinkSensor::CollectAnchors(const QString &path, std::vector<QString> &anch
 // that ignores case, a path written in another case exists but differs.
 bool TLinkSensor::IsExactCase(const QString &path) {
   QString remaining = QDir::cleanPath(path);
-  while (remaining.size() > 1 && QFileInfo::exists(remaining)) {
-    const QFileInfo info(remaining);
-    const QString name = info.fileName();
+  while (remaining.size() > 1 && NativePath::Exists(remaining)) {
+    const qsizetype slash = remaining.lastIndexOf(u'/');
+    const QString name = remaining.mid(slash + 1);
     if (name.isEmpty())
       break;
-    const QStringList listed =
-        info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QString folder = slash < 0 ? u"."_s : slash == 0 ? u"/"_s : remaining.left(slash);
+    // Names by their bytes: a name that is no UTF-8 is compared as it is.
+    QStringList listed;
+    for (const NativePath::TEntry &entry : NativePath::List(folder))
+      listed.append(entry.Name);
     if (!listed.contains(name, Qt::CaseSensitive) && listed.contains(name, Qt::CaseInsensitive))
       return false;
-    remaining = info.path();
+    remaining = folder;
   }
   return true;
 }

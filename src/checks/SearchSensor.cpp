@@ -5,6 +5,7 @@
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
@@ -212,7 +213,7 @@ bool TSearchSensor::JumpToSelected() {
   }
   const QString keyword = Fold(row->text(2), UpperLowerChar);
   const QString caption = Fold(row->text(0), UpperLowerChar);
-  if (path != untitled && !QFileInfo::exists(path)) {
+  if (path != untitled && !NativePath::Exists(path)) {
     MessageBox(FListView->window(),
                u"ファイルが見つかりませんでした。既に削除されている可能性があります。\r\n"
                u"サーチセンサーに現在の状態を反映するには最新の情報に更新してください。"_s,

@@ -4,8 +4,8 @@
 
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
-#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -29,9 +29,9 @@ void TAppInfo::SetCurrentFolder(const QString &target, bool push) {
   // The pseudo-folder of the file system's roots and volumes.
   if (target == u"My Computer"_qs) {
     folder = target;
-  } else if (!target.isEmpty() && QFileInfo(target).isDir()) {
+  } else if (NativePath::Stat(target).IsDir) {
     folder = target;
-  } else if (const QString dir = DirectoryPart(target); !dir.isEmpty() && QFileInfo(dir).isDir()) {
+  } else if (const QString dir = DirectoryPart(target); NativePath::Stat(dir).IsDir) {
     folder = dir;
   } else if (const TTabItem *tab = FindTabById(target)) {
     folder = DirectoryPart(tab->FullPath);

@@ -1,8 +1,7 @@
 #include "documents/FilePreload.h"
 
 #include "documents/Textfileencoding.h"
-
-#include <QFileInfo>
+#include "platform/NativePath.h"
 
 TFilePreload::TFilePreload(const QStringList &paths, TFileCode requestedCode)
     : FRequestedCode(requestedCode) {
@@ -25,10 +24,10 @@ TFilePreload::~TFilePreload() {
 }
 
 TFilePreload::TStamp TFilePreload::StampOf(const QString &path) {
-  const QFileInfo file(path);
-  if (!file.isFile())
+  const NativePath::TFileStat file = NativePath::Stat(path);
+  if (!file.IsFile)
     return {};
-  return {file.size(), file.lastModified()};
+  return {file.Size, file.Modified};
 }
 
 void TFilePreload::ReadAll() {

@@ -1,8 +1,10 @@
 #include "documents/TAnyPicture.h"
 
 #include "documents/TGlobalOutput.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -32,6 +34,14 @@ QByteArray FormatOfPath(const QString &path) {
   if (extension.isEmpty() || !DecoderReads(extension))
     return QByteArray();
   return extension;
+}
+
+// The picture's file opened by its name's own bytes, and its decoder; false
+// for anything but a regular file that a decoder reads.
+bool OpenPicture(const QString &path, QFile &file, QByteArray &format) {
+  format = FormatOfPath(path);
+  return !format.isEmpty() && NativePath::Stat(path).IsFile &&
+         NativePath::Open(file, path, QIODevice::ReadOnly);
 }
 
 }  // namespace
@@ -65,13 +75,11 @@ void TAnyPicture::ListPluginFiles(QStringList &list) const {
 }
 
 bool TAnyPicture::LoadImage(const QString &path, QImage &bitmap, const QSize &scaledTo) const {
-  const QFileInfo info(path);
-  if (!info.isFile())
+  QFile file;
+  QByteArray format;
+  if (!OpenPicture(path, file, format))
     return false;
-  const QByteArray format = FormatOfPath(path);
-  if (format.isEmpty())
-    return false;
-  QImageReader reader(path, format);
+  QImageReader reader(&file, format);
   if (scaledTo.isValid())
     reader.setScaledSize(scaledTo);
   QImage image = reader.read();
@@ -121,9 +129,11 @@ bool TAnyPicture::GetPictureSize(const QString &path, int &width, int &height) c
 }
 
 QSize TAnyPicture::HeaderSize(const QString &path) const {
-  if (FormatOfPath(path).isEmpty() || !QFileInfo(path).isFile())
+  QFile file;
+  QByteArray format;
+  if (!OpenPicture(path, file, format))
     return {};
-  return QImageReader(path, FormatOfPath(path)).size();
+  return QImageReader(&file, format).size();
 }
 
 bool TAnyPicture::LoadThumbnail(const QString &path, QImage &bitmap, ThumbnailInfo &info) const {
@@ -259,8 +269,13 @@ void TAnyPicture::GradientFill(QPainter &canvas, const QRect &rect, const QColor
 
 namespace {
 
+// Qt cannot reach a name in bytes that are no UTF-8: such a file or folder
+// gets the icon of its type.
 void GetIcon(QIcon &icon, const QString &path, int size) {
-  const QIcon shell = QFileIconProvider().icon(QFileInfo(path));
+  const QFileIconProvider provider;
+  const QIcon shell = !NativePath::HasRawBytes(path)        ? provider.icon(QFileInfo(path))
+                      : NativePath::Stat(path).IsDir ? provider.icon(QAbstractFileIconProvider::Folder)
+                                                     : provider.icon(QAbstractFileIconProvider::File);
   icon = QIcon(shell.pixmap(size, size));
 }
 

@@ -334,20 +334,28 @@ std::unique_ptr<TTabItem> TAppInfo::MakeFileTab(const QString &path) {
 }
 
 void TAppInfo::SetTabIcon(TTabItem *tab, const QString &path) {
-  const QFileInfo file(path);
-  if (path.isEmpty() || !file.exists()) {
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (!stat.Exists) {
     tab->Icon = FHost.SmallIcon(10);
     return;
   }
-  // A name without a suffix says nothing of its kind: that one is asked each time.
-  if (file.suffix().isEmpty()) {
-    tab->Icon = QFileIconProvider().icon(file);
+  // Qt cannot reach a name in bytes that are no UTF-8: such a file gets the
+  // icon of its type.
+  if (NativePath::HasRawBytes(path)) {
+    tab->Icon = QFileIconProvider().icon(stat.IsDir ? QAbstractFileIconProvider::Folder
+                                                    : QAbstractFileIconProvider::File);
     return;
   }
-  const QString kind = (file.isDir() ? u"/"_qs : QString()) + file.suffix();
+  const QString suffix = QFileInfo(path).suffix();
+  // A name without a suffix says nothing of its kind: that one is asked each time.
+  if (suffix.isEmpty()) {
+    tab->Icon = QFileIconProvider().icon(QFileInfo(path));
+    return;
+  }
+  const QString kind = (stat.IsDir ? u"/"_qs : QString()) + suffix;
   QIcon &icon = FFileIcons[kind];
   if (icon.isNull())
-    icon = QFileIconProvider().icon(file);
+    icon = QFileIconProvider().icon(QFileInfo(path));
   tab->Icon = icon;
 }
 

@@ -1,9 +1,9 @@
 #include "documents/TCharcodeSelectForm.h"
 
 #include "documents/TFileControl.h"
+#include "platform/NativePath.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,7 +110,7 @@ void TCharcodeSelectForm::FormShow() {
 void TCharcodeSelectForm::CharCodeListChange() { Preview(); }
 
 void TCharcodeSelectForm::Preview() {
-  if (!QFileInfo::exists(FilePath))
+  if (!NativePath::Exists(FilePath))
     return;
   const int code = ItemCode(CharCodeList->currentIndex());
   QString text;

@@ -2,9 +2,8 @@
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
-#include <QDir>
-#include <QDirIterator>
 
 namespace {
 
@@ -55,15 +54,14 @@ bool TakesFile(const QString &fileName, const QString &upperPatterns) {
   return extension.size() > 1 && upperPatterns.contains(extension);
 }
 
+// Names by their bytes, so that a name that is no UTF-8 leads to its file;
+// everything but a folder counts as a file, hidden ones too.
 template <typename TAdd>
 void ForEachFile(const QString &folder, const QString &patterns, TAdd add) {
   const QString upperPatterns = KlText::UpperCase(patterns);
-  QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
-  while (entries.hasNext()) {
-    const QString name = entries.nextFileInfo().fileName();
-    if (TakesFile(name, upperPatterns))
-      add(name);
-  }
+  for (const NativePath::TEntry &entry : NativePath::List(folder))
+    if (!entry.Stat.IsDir && TakesFile(entry.Name, upperPatterns))
+      add(entry.Name);
 }
 
 // text without its first and last character when both are `quote`.
@@ -184,8 +182,9 @@ std::vector<QString> THtmlMethod::GetFileNames(const QString &folder, const QStr
 }
 
 void THtmlMethod::GetFolderList(QStringList &list, const QString &folder) {
-  QDirIterator entries(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (entries.hasNext()) list.append(entries.nextFileInfo().fileName());
+  for (const NativePath::TEntry &entry : NativePath::List(folder))
+    if (entry.Stat.IsDir)
+      list.append(entry.Name);
 }
 
 QString THtmlMethod::StripCssUrl(const QString &value) {

@@ -82,7 +82,7 @@ void TCreateDirForm::FormShow() {
   PanelsCommon::PlaceBesideOwner(this);
   ValueBox->setText(DefaultName);
   InfoCaptionLabel->setText(InfoText);
-  TargetDir->setText(TargetPath);
+  TargetDir->setText(NativePath::Shown(TargetPath));
   QIcon icon;
   TAnyPicture::GetLargeIcon(icon, Settings().DataFolder());
   FileIcon->setPixmap(icon.pixmap(32, 32));
@@ -103,8 +103,7 @@ void TCreateDirForm::Button1Click() {
     return;
   }
   const QString path = QDir(TargetPath).filePath(name);
-  Created = !TargetPath.isEmpty() && QFileInfo(TargetPath).isDir() && !QFileInfo::exists(path) &&
-            QDir().mkdir(path);
+  Created = NativePath::Stat(TargetPath).IsDir && NativePath::MakeFolder(path);
   if (!Created)
     Warn(this, u"フォルダの作成に失敗しました。\r\n既に同名のフォルダが存在している可能性があります。"_s);
   accept();

@@ -2,9 +2,9 @@
 
 #include "documents/TAppInfo.h"
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
@@ -127,8 +127,8 @@ void TLocationBar::Build(const QString &tabId) {
   ToolBar->setUpdatesEnabled(false);
   Clear();
   std::vector<TLocationBarData> buttons = ButtonsFor(
-      path, [](const QString &p) { return QFileInfo(p).isFile(); },
-      [](const QString &p) { return QFileInfo(p).isDir(); });
+      path, [](const QString &p) { return NativePath::Stat(p).IsFile; },
+      [](const QString &p) { return NativePath::Stat(p).IsDir; });
   for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
     AddButton(std::make_unique<TLocationBarData>(*it));
   ToolBar->setUpdatesEnabled(true);
@@ -144,8 +144,8 @@ void TLocationBar::Clear() {
 
 void TLocationBar::AddButton(std::unique_ptr<TLocationBarData> data) {
   auto *button = new TLocationButton(*this, data->Kind, ToolBar);
-  button->setText(data->Caption);
-  button->setToolTip(data->Path);
+  button->setText(NativePath::Shown(data->Caption));
+  button->setToolTip(NativePath::Shown(data->Path));
   button->setCursor(data->Kind == 1 || data->Kind == 3 ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Items.insert(Items.begin(), std::move(data));
   FButtons.insert(FButtons.begin(), button);
@@ -193,7 +193,7 @@ void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int but
   std::sort(folders.begin(), folders.end(), byName);
   std::sort(files.begin(), files.end(), byName);
   for (const QString &name : folders) {
-    QMenu *sub = parent->addMenu(name);
+    QMenu *sub = parent->addMenu(NativePath::Shown(name));
     sub->menuAction()->setProperty(HintProperty, QDir(folder).filePath(name));
     sub->menuAction()->setData(buttonIndex);
     if (SmallIcon)
@@ -208,7 +208,7 @@ void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int but
     });
   }
   for (const QString &name : files) {
-    QAction *item = parent->addAction(name);
+    QAction *item = parent->addAction(NativePath::Shown(name));
     item->setProperty(HintProperty, QDir(folder).filePath(name));
     item->setData(buttonIndex);
     if (SmallIcon)

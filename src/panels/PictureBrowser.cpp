@@ -394,12 +394,12 @@ void TPictureBrowserForm::ShowPicture(const QString &path, bool switchFolder) {
 
 void TPictureBrowserForm::ChangeFolder(const QString &folder) {
   CurrentFolder = folder;
-  setWindowTitle(u"ピクチャーブラウザー - "_s + folder);
+  setWindowTitle(u"ピクチャーブラウザー - "_s + NativePath::Shown(folder));
   ListFolder();
 }
 
 void TPictureBrowserForm::LoadPicture(const QString &path) {
-  if (!QFileInfo(path).isFile()) {
+  if (!NativePath::Stat(path).IsFile) {
     for (QLabel *label : {InfoPath, InfoImageSize, InfoFileSize, InfoDate})
       label->setText(u"-"_s);
     PictureWidth = PictureHeight = -1;
@@ -413,8 +413,9 @@ void TPictureBrowserForm::LoadPicture(const QString &path) {
 }
 
 void TPictureBrowserForm::ShowPictureInfo(const QString &path, const QImage &picture) {
-  InfoPath->setText(InfoPath->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(100, InfoPath->width())));
-  InfoPath->setToolTip(path);
+  const QString shown = NativePath::Shown(path);
+  InfoPath->setText(InfoPath->fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(100, InfoPath->width())));
+  InfoPath->setToolTip(shown);
   QString type;
   QString date;
   qint64 size = -1;
@@ -433,7 +434,7 @@ void TPictureBrowserForm::OpenSelected() {
     return;
   if (item->IsFolder)
     ChangeFolder(item->FullPath);
-  else if (QFileInfo(item->FullPath).isFile())
+  else if (NativePath::Stat(item->FullPath).IsFile)
     ShowPicture(item->FullPath, false);
 }
 
@@ -594,7 +595,7 @@ void TPictureBrowserForm::DeleteClick() {
   if (!item || !FHost.MoveToTrash)
     return;
   const QString path = item->FullPath;
-  if (FHost.MoveToTrash(path) && !QFileInfo::exists(path))
+  if (FHost.MoveToTrash(path) && !NativePath::Exists(path))
     Reload();
 }
 

@@ -260,16 +260,62 @@ QString FromFileUrl(const QUrl &url) {
   return FromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// The bytes a name's "%XX" escapes stand for, as a browser reads them: a "%"
+// not followed by two hex digits stays as it is.
+QByteArray Unescaped(const QByteArray &name) {
+  QByteArray bytes;
+  bytes.reserve(name.size());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const int high = name[i] == '%' && i + 2 < name.size() ? HexValue(name[i + 1]) : -1;
+    const int low = high >= 0 ? HexValue(name[i + 2]) : -1;
+    if (low < 0) {
+      bytes += name[i];
+      continue;
+    }
+    bytes += char(high * 16 + low);
+    i += 2;
+  }
+  return bytes;
+}
+
+// One name of a link's path after the path found so far (`prefix` ends with
+// "/" or is empty): the written name when something is there, else the name
+// its escapes spell when something is there. A "%2F" is a byte of the name,
+// never a folder's end, and a NUL would end the name early: neither is taken.
+QString LinkName(const QString &prefix, const QString &name) {
+  const QString written = prefix + name;
+  if (!name.contains(u'%') || Exists(written))
+    return written;
+  const QByteArray bytes = Unescaped(ToNative(name));
+  if (bytes.contains('/') || bytes.contains('\0'))
+    return written;
+  const QString unescaped = prefix + FromNative(bytes);
+  return Exists(unescaped) ? unescaped : written;
+}
+
+}  // namespace
+
 QString LinkTarget(const QString &path) {
   if (!path.contains(u'%') || Exists(path))
     return path;
-  const QByteArray written = ToNative(path);
-  const QByteArray unescaped = QByteArray::fromPercentEncoding(written);
-  // A browser reads "%2F" as a byte of one name, never as a folder's end;
-  // and a NUL would end the name early, naming another file.
-  if (unescaped.contains('\0') || unescaped.count('/') != written.count('/'))
-    return path;
-  const QString target = FromNative(unescaped);
+  // Name by name: the page's own folders are names on disk, never escaped,
+  // so a "%" in them stays as it is.
+  const QStringList names = path.split(u'/');
+  QString target = LinkName(QString(), names.first());
+  for (qsizetype i = 1; i < names.size(); ++i)
+    target = LinkName(target + u'/', names[i]);
   return Exists(target) ? target : path;
 }
 
@@ -408,6 +454,10 @@ qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size) {
     done += got;
   }
   return done;
+}
+
+bool MakeFolder(const QString &path) {
+  return ::mkdir(ToNative(path).constData(), 0777) == 0 || Fail();
 }
 
 bool Rename(const QString &from, const QString &to) {

@@ -69,9 +69,10 @@ QUrl ToFileUrl(const QString &path);
 QString FromFileUrl(const QUrl &url);
 
 // The file a link in a page names, as a browser finds it: the written path
-// when something is there, otherwise its "%XX" escapes taken as the bytes of
-// the name ("a%FF.css" names the file whose name holds the byte FF), when
-// something is there; the written path when neither is.
+// when something is there; otherwise, name by name, the written name where
+// something is there and else its "%XX" escapes taken as the name's bytes
+// ("a%FF.css" names the file whose name holds the byte FF), so that a "%" in
+// the page's own folder stays itself; the written path when nothing is found.
 QString LinkTarget(const QString &path);
 
 // What a name stands for. LinkToNothing: a link whose target is missing
@@ -138,6 +139,9 @@ bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode);
 // position, so that several threads may read one file at once: fewer only
 // where the file ends. -1 on an error.
 qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size);
+// Makes a new folder (the user's umask applies); fails where anything has
+// the name already.
+bool MakeFolder(const QString &path);
 // Renames without ever replacing another file; an unchanged name is no
 // rename and fails.
 bool Rename(const QString &from, const QString &to);

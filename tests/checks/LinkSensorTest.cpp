@@ -229,6 +229,13 @@ TEST(LinkSensor, CaseCheckComparesWithTheListedNames) {
   WriteFile(data.FilePath("Name.html"), "x");
   EXPECT_TRUE(TLinkSensor::IsExactCase(data.FilePath("Name.html")));
   EXPECT_TRUE(TLinkSensor::IsExactCase(data.FilePath("missing.html#top")));
+  // Names that are no UTF-8 are listed and compared by their bytes.
+  const QString folder = data.FilePath(NativePath::FromNative("\x83y\x81[\x83W"));
+  const QString raw = folder + NativePath::FromNative("/raw\xff.html");
+  ASSERT_TRUE(NativePath::MakeFolder(folder));
+  KlTest::WriteFile(raw, "x");
+  EXPECT_TRUE(TLinkSensor::IsExactCase(raw));
+  NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
 }
 
 // Each row stands for its own value, whatever else on its line reads the

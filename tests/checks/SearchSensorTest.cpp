@@ -5,6 +5,7 @@
 #include "checks/SearchSensor.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +93,28 @@ TEST(SearchSensor, ChangedLinesAndGoneFilesGiveTheirMessages) {
   EXPECT_FALSE(f.Sensor.JumpToSelected());
   ASSERT_EQ(boxes.Requests().size(), 2u);
   EXPECT_TRUE(boxes.Requests()[1].Text.startsWith("ファイルが見つかりませんでした。"));
+}
+
+// A file whose name is in bytes that are no UTF-8 (Shift_JIS here) is there
+// and opens, as any other.
+TEST(SearchSensor, HitInAFileNamedInOtherBytesOpensIt) {
+  SensorFixture f;
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  const QString name = NativePath::FromNative("\x83y\x81[\x83W.html");
+  KlTest::WriteFile(f.Data.FilePath(name), "x key");
+  QString opened;
+  f.Sensor.OpenFile = [&](const QString &path) {
+    opened = path;
+    f.Editor.SetText("x key");
+  };
+  f.Sensor.Clear();
+  f.Sensor.AddHit("x key", name, "key", 1, f.Data.Path());
+  f.SelectRow(0);
+  EXPECT_TRUE(f.Sensor.JumpToSelected());
+  EXPECT_EQ(opened, f.Data.FilePath(name));
+  EXPECT_TRUE(boxes.Requests().empty());
+  EXPECT_EQ(f.Editor.SelectedText(), "key");
+  NativePath::RemoveAll(f.Data.FilePath(name));  // the temporary folder's own removal reads names as UTF-8
 }
 
 TEST(SearchSensor, SettingsDecideWhetherTheRunSearches) {

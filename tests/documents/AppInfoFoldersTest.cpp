@@ -4,6 +4,7 @@
 #include "DocumentsTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QMenu>
@@ -32,6 +33,24 @@ class AppInfoFoldersTest : public ::testing::Test {
   KlTest::TempDataFolder FData;
   TAppInfoFixture F;
 };
+
+// A folder named in bytes that are no UTF-8 is entered, from its own path
+// or from a file's in it.
+TEST_F(AppInfoFoldersTest, AFolderNamedInAnyBytesBecomesCurrent) {
+  for (const QByteArray &name : {QByteArray("\x83\x74\x83\x48"), QByteArray("raw\xFF")}) {
+    SCOPED_TRACE(name.toPercentEncoding().toStdString());
+    const QString folder = FData.FilePath(NativePath::FromNative(name));
+    ASSERT_TRUE(NativePath::MakeFolder(folder));
+    const QString page = WriteBytes(folder + u'/' + NativePath::FromNative(name + ".html"), "<p>x</p>");
+    App().SetCurrentFolder(Dir("A"), true);
+    App().SetCurrentFolder(folder, true);
+    EXPECT_EQ(App().CurrentFolder, folder);
+    App().SetCurrentFolder(Dir("A"), true);
+    App().SetCurrentFolder(page, true);
+    EXPECT_EQ(App().CurrentFolder, folder);
+    NativePath::RemoveAll(folder);
+  }
+}
 
 TEST_F(AppInfoFoldersTest, BackAndForwardHistory) {
   for (const char *name : {"A", "B", "C"})

@@ -4,10 +4,13 @@
 #include "common/TestSupport.h"
 #include "documents/TFileControl.h"
 #include "documents/TGlobalOutput.h"
+#include "platform/NativePath.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,20 @@ TEST_F(FilePreloadTest, LoadTakesWhatWasReadAheadAsItWouldReadTheFile) {
     EXPECT_EQ(ahead.Result.Undecodable.FirstOffset, read.Result.Undecodable.FirstOffset) << name;
     EXPECT_EQ(ahead.Notice, read.Notice) << name;
   }
+}
+
+// A name in bytes that are no UTF-8 is read ahead like any other.
+TEST_F(FilePreloadTest, AFileNamedInAnyBytesIsReadAhead) {
+  QStringList paths;
+  for (const QByteArray &name : {QByteArray("\x83\x79\x81\x5B\x83\x57.html"), QByteArray("raw\xFF.html")})
+    paths << WriteBytes(FDir.path() + u'/' + NativePath::FromNative(name), "<p>" + name + "</p>");
+  TFilePreload preload(paths, fcNONE);
+  for (const QString &path : paths) {
+    const std::optional<TPreloadedFile> ahead = preload.Take(path, fcNONE);
+    ASSERT_TRUE(ahead.has_value()) << NativePath::ToNative(path).toPercentEncoding().toStdString();
+  }
+  for (const QString &path : paths)
+    NativePath::RemoveAll(path);
 }
 
 // Whatever happened to a file after it was read ahead, the editor shows what

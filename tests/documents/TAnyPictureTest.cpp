@@ -1,11 +1,13 @@
 #include "documents/TAnyPicture.h"
 
 #include "documents/TGlobalOutput.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -75,6 +77,30 @@ TEST_F(TAnyPictureTest, ThumbnailsOfEveryFormatReportTheOwnSizeAndFitTheBox) {
     int height = 0;
     EXPECT_TRUE(loader.GetPictureSize(path, width, height));
     EXPECT_EQ(QSize(width, height), QSize(64, 48));
+  }
+}
+
+// The file selector shows pictures whose names are no UTF-8, and their icons.
+TEST_F(TAnyPictureTest, APictureNamedInAnyBytesIsRead) {
+  TAnyPicture loader;
+  const QString written = Picture(QStringLiteral("written.png"), QSize(64, 48), "PNG");
+  for (const QByteArray &name : {QByteArray("\x89\xE6\x91\x9C.png"), QByteArray("raw\xFF.png")}) {
+    SCOPED_TRACE(name.toPercentEncoding().toStdString());
+    const QString path = Dir.path() + u'/' + NativePath::FromNative(name);
+    ASSERT_TRUE(NativePath::CopyFile(written, path));
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(loader.GetPictureSize(path, width, height));
+    EXPECT_EQ(QSize(width, height), QSize(64, 48));
+    ThumbnailInfo info;
+    info.Box = {0, 0, 32, 32};
+    QImage bitmap;
+    EXPECT_TRUE(loader.LoadThumbnail(path, bitmap, info));
+    EXPECT_EQ(bitmap.size(), QSize(32, 24));
+    QIcon icon;
+    TAnyPicture::GetSmallIcon(icon, path);
+    EXPECT_FALSE(icon.isNull());
+    NativePath::RemoveAll(path);  // the temporary folder's own removal reads names as UTF-8
   }
 }
 

@@ -4,6 +4,7 @@
 #include "DocumentsTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QDialog>
 #include <QDir>
@@ -120,6 +121,20 @@ TEST_F(TAppInfoTest, OpeningAFileShowsItInANewTab) {
   App().OpenFile(path, omOpenOrActivate, 0, false);
   EXPECT_EQ(App().TabCount(), 1);
   EXPECT_EQ(Memo()->Text(), u"x<p>hello</p>\n"_qs);
+}
+
+// A file named in Shift_JIS bytes or with a lone 0xFF is there: its tab has
+// the icon of a file, as any other file's has, not the mark of a missing one.
+TEST_F(TAppInfoTest, ATabOfANameInAnyBytesHasAFileIcon) {
+  for (const QByteArray &name : {QByteArray("\x83\x79\x81\x5B\x83\x57.html"), QByteArray("raw\xFF")}) {
+    SCOPED_TRACE(name.toPercentEncoding().toStdString());
+    const QString path = File(NativePath::FromNative(name), "<p>x</p>");
+    App().OpenFile(path, omOpenOrActivate, 0, false);
+    ASSERT_NE(App().GetActiveTab(), nullptr);
+    EXPECT_EQ(App().GetActiveTab()->FullPath, path);
+    EXPECT_FALSE(App().GetActiveTab()->Icon.isNull());
+    NativePath::RemoveAll(path);  // the data folder's own removal reads names as UTF-8
+  }
 }
 
 TEST_F(TAppInfoTest, UntitledDocumentIsKeptWhenModifiedOrMadeByCommand) {

@@ -3,6 +3,7 @@
 #include "DocumentsTestSupport.h"
 #include "common/TestSupport.h"
 #include "documents/TFileControl.h"
+#include "platform/NativePath.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -68,6 +69,21 @@ TEST(TCharcodeSelectFormTest, PreviewFollowsTheChoiceAndCancelLeavesItUnaccepted
   EXPECT_EQ(eucLabel, u"EUC-JP"_qs);
   EXPECT_EQ(eucCode, fcEUC);
   EXPECT_FALSE(form.Accepted);
+}
+
+// An old archive's file, named in Shift_JIS bytes, is previewed as any other.
+TEST(TCharcodeSelectFormTest, PreviewReadsAFileNamedInOtherBytes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(NativePath::FromNative("\x83y\x81[\x83W.txt"));
+  KlTest::WriteFile(path, "\xc6\xfc\xcb\xdc");
+  TFileControl fileControl;
+  TCharcodeSelectForm form(fileControl, nullptr);
+  form.FilePath = path;
+  form.CharCodeList->setCurrentIndex(1);
+  form.CharCodeListChange();
+  EXPECT_EQ(form.Memo->toPlainText(), u"日本"_qs);
+  EXPECT_EQ(form.SelectedCode, fcEUC);
+  NativePath::RemoveAll(path);  // the temporary folder's own removal reads names as UTF-8
 }
 
 TEST(TCharcodeSelectFormTest, DecisionTakesTheSelectedItem) {

@@ -1,6 +1,7 @@
 #include "documents/TSmartView.h"
 
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,39 @@ TEST_F(TSmartViewTest, BarListsThePageItsStyleSheetsAndItsScriptsLastFoundFirst)
   EXPECT_EQ(View.GetItem(1)->SubKind, 3);
   EXPECT_EQ(View.IndexOfPath(Dir.filePath(QStringLiteral("css/a.css"))), 4);
   EXPECT_EQ(Bar.actions().size(), View.Count());
+}
+
+// A page's folder is a name on disk, whatever bytes it holds: a "%" there
+// is no escape, while the links' escapes name bytes of the files' names.
+TEST_F(TSmartViewTest, APageInAFolderOfAnyNameFindsTheFilesItLinks) {
+  for (const QByteArray &folderName :
+       {QByteArray("100%"), QByteArray("%41"), QByteArray("a#b"), QByteArray("line\nend"),
+        QByteArray("\x83\x74\x83\x48"), QByteArray("raw\xFF")}) {
+    SCOPED_TRACE(folderName.toPercentEncoding().toStdString());
+    const QString folder = Dir.path() + u'/' + NativePath::FromNative(folderName);
+    ASSERT_TRUE(NativePath::MakeFolder(folder));
+    const auto write = [&folder](const QByteArray &name, const QByteArray &bytes) {
+      QFile file;
+      const QString path = folder + u'/' + NativePath::FromNative(name);
+      EXPECT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly));
+      file.write(bytes);
+      return path;
+    };
+    const QString raw = write("a\xFF.css", "p{}");
+    const QString plain = write("b.css", "i{}");
+    const QString script = write("x%.js", "var x;");
+    Active = write("page.html",
+                   "<link rel=\"stylesheet\" href=\"a%FF.css\">\n"
+                   "<link rel=\"stylesheet\" href=\"b.css\">\n"
+                   "<script src=\"x%25.js\"></script>\n");
+    View.Refresh(true);
+    EXPECT_EQ(Names(), (QStringList{"page.html", "|", "b.css", NativePath::Shown(NativePath::FromNative("a\xFF.css")),
+                                    "|", "x%.js"}));
+    EXPECT_EQ(View.IndexOfPath(raw), 3);
+    EXPECT_EQ(View.IndexOfPath(plain), 2);
+    EXPECT_EQ(View.IndexOfPath(script), 5);
+    NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
+  }
 }
 
 TEST_F(TSmartViewTest, APageWithoutRelatedFilesAndAnUntitledDocument) {

@@ -1,6 +1,8 @@
 #include "MarkupTestSupport.h"
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -186,4 +188,34 @@ TEST_F(HtmlPaths, FileAndFolderListings) {
   THtmlMethod::GetFileList(none, tree.filePath("missing"), "*.*;");
   THtmlMethod::GetFolderList(none, tree.filePath("missing"));
   EXPECT_TRUE(none.isEmpty());
+}
+
+// Names in bytes that are no UTF-8, in a folder named so too: each listed
+// name leads to its own file or folder.
+TEST_F(HtmlPaths, ListingsKeepNamesInAnyBytes) {
+  for (const QByteArray &folderName : {QByteArray("\x83\x74\x83\x48"), QByteArray("raw\xFF")}) {
+    SCOPED_TRACE(folderName.toPercentEncoding().toStdString());
+    QTemporaryDir tree;
+    const QString folder = tree.path() + u'/' + NativePath::FromNative(folderName);
+    ASSERT_TRUE(NativePath::MakeFolder(folder));
+    const QStringList files = {NativePath::FromNative("\x83\x79\x81\x5B\x83\x57.html"),
+                               NativePath::FromNative("a\xFF.css")};
+    for (const QString &name : files) {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, folder + u'/' + name, QIODevice::WriteOnly));
+    }
+    const QString sub = NativePath::FromNative("\x89\xE6\x91\x9C");
+    ASSERT_TRUE(NativePath::MakeFolder(folder + u'/' + sub));
+
+    QStringList all;
+    THtmlMethod::GetFileList(all, folder, "*.*;");
+    EXPECT_EQ(Sorted(all), Sorted(files));
+    QStringList sheets;
+    THtmlMethod::GetFileList(sheets, folder, "*.css;");
+    EXPECT_EQ(sheets, QStringList{files[1]});
+    QStringList folders;
+    THtmlMethod::GetFolderList(folders, folder);
+    EXPECT_EQ(folders, QStringList{sub});
+    NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
+  }
 }

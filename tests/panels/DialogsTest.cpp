@@ -1,5 +1,6 @@
 // The small dialogs and the picture browser, headless.
 #include "panels/FileDialogs.h"
+#include "panels/FileSelector.h"
 #include "panels/LocationBar.h"
 #include "panels/PictureBrowser.h"
 
@@ -8,21 +9,41 @@
 #include "documents/TAnyPicture.h"
 #include "markup/HtmlMethod.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace KlDocumentsTest;
 
 namespace {
+
+// A picture browser with the selector and readers it works with.
+struct PictureBrowserParts {
+  explicit PictureBrowserParts(TAppInfoFixture &f)
+      : Selector(*f.AppInfo, &Pictures, &Panel, &Search, nullptr, TFileSelectorHost()),
+        Browser(*f.AppInfo, Selector, Pictures, Html, *f.Host.Memo(), TPictureBrowserHost()) {}
+  TAnyPicture Pictures;
+  THtmlMethod Html;
+  QWidget Panel;
+  QLineEdit Search;
+  TFileSelector Selector;
+  TPictureBrowserForm Browser;
+};
 
 void Touch(const QString &path) {
   QDir().mkpath(QFileInfo(path).path());
@@ -100,6 +121,102 @@ TEST(CreateDirForm, CreatesOrReportsAndCancelLeavesCreatedFalse) {
   EXPECT_FALSE(cancelled.Created);
 }
 
+// Folders named in Shift_JIS bytes or with a lone 0xFF, where the file
+// selector may stand: a new folder is made there, and the location bar of a
+// file there shows its folders as folders and opens the files it lists.
+class NamesInAnyBytes : public ::testing::TestWithParam<const char *> {
+ protected:
+  NamesInAnyBytes() {
+    Folder = FDir.path() + u'/' + NativePath::FromNative(GetParam());
+    EXPECT_TRUE(NativePath::MakeFolder(Folder));
+    Page = Folder + u'/' + NativePath::FromNative(QByteArray(GetParam()) + ".html");
+    QFile file;
+    EXPECT_TRUE(NativePath::Open(file, Page, QIODevice::WriteOnly));
+    file.write("<p>page</p>\n");
+  }
+  // The temporary folder's own removal reads names as UTF-8.
+  ~NamesInAnyBytes() override { NativePath::RemoveAll(Folder); }
+
+  QTemporaryDir FDir;
+  QString Folder;
+  QString Page;
+};
+
+TEST_P(NamesInAnyBytes, ANewFolderIsMadeInTheFolder) {
+  KlTest::TempDataFolder data;
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TCreateDirForm form;
+  form.TargetPath = Folder;
+  form.show();
+  EXPECT_FALSE(NativePath::HasRawBytes(form.TargetDir->text()));
+  form.ValueBox->setText(QStringLiteral("新規"));
+  form.Button1Click();
+  EXPECT_TRUE(form.Created);
+  EXPECT_TRUE(NativePath::Stat(Folder + QStringLiteral("/新規")).IsDir);
+  EXPECT_TRUE(answers.Requests().empty());
+}
+
+TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  ASSERT_TRUE(NativePath::MakeFolder(Folder + QStringLiteral("/sub")));
+  f.AppInfo->OpenFile(Page, omOpenOrActivate, 0, false);
+  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
+  QToolBar toolBar;
+  TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
+  bar.Build(f.AppInfo->GetActiveTab()->Id);
+  ASSERT_GE(bar.Items.size(), 2u);
+  EXPECT_EQ(bar.Items.back()->Path, Page);
+  EXPECT_EQ(bar.Items.back()->Kind, 3);
+  EXPECT_EQ(bar.Items[bar.Items.size() - 2]->Path, Folder);
+  EXPECT_EQ(bar.Items[bar.Items.size() - 2]->Kind, 1);
+  for (const QToolButton *button : toolBar.findChildren<QToolButton *>())
+    EXPECT_FALSE(NativePath::HasRawBytes(button->text()));
+
+  f.AppInfo->CloseAllTabs(true, false);
+  QMenu menu;
+  bar.BuildFolderMenu(&menu, Folder, int(bar.Items.size()) - 2);
+  QStringList captions;
+  QAction *pageItem = nullptr;
+  for (QAction *item : menu.actions()) {
+    captions << item->text();
+    if (item->text() == NativePath::Shown(QFileInfo(Page).fileName()))
+      pageItem = item;
+  }
+  EXPECT_EQ(captions, QStringList({QStringLiteral("sub"), NativePath::Shown(QFileInfo(Page).fileName())}));
+  ASSERT_NE(pageItem, nullptr);
+  bar.FolderMenuClick(pageItem);
+  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
+  EXPECT_EQ(f.AppInfo->GetActiveTab()->FullPath, Page);
+}
+
+TEST_P(NamesInAnyBytes, ThePictureBrowserListsAndShowsThePictures) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QBuffer png;
+  ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(picture.save(&png, "PNG"));
+  const QString path = Folder + u'/' + NativePath::FromNative(QByteArray(GetParam()) + ".png");
+  KlTest::WriteFile(path, png.data());
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
+  browser.ChangeFolder(Folder);
+  EXPECT_FALSE(NativePath::HasRawBytes(browser.windowTitle()));
+  QStringList names;
+  for (const auto &item : browser.Items)
+    names << item->FullPath;
+  EXPECT_TRUE(names.contains(path));
+  browser.ShowPicture(path, false);
+  EXPECT_EQ(browser.PictureWidth, 40);
+  EXPECT_EQ(browser.PictureHeight, 30);
+  EXPECT_FALSE(NativePath::HasRawBytes(browser.InfoPath->toolTip()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
+                         ::testing::Values("\x83\x74\x83\x48", "raw\xFF"));
+
 TEST(LocationBar, SplitsThePathIntoButtons) {
   const auto exists = [](const QString &) { return true; };
   const auto folders = [](const QString &path) { return path != QStringLiteral("/site/gone"); };
@@ -134,12 +251,8 @@ TEST(PictureBrowser, ListsPicturesAndInsertsTheTag) {
   svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\"><rect width=\"8\" height=\"6\"/></svg>");
   svg.close();
   QDir().mkdir(dir.filePath(QStringLiteral("sub")));
-  TAnyPicture pictures;
-  THtmlMethod html;
-  QWidget panel;
-  QLineEdit search;
-  TFileSelector selector(*f.AppInfo, &pictures, &panel, &search, nullptr, TFileSelectorHost());
-  TPictureBrowserForm browser(*f.AppInfo, selector, pictures, html, *f.Host.Memo(), TPictureBrowserHost());
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
   browser.ChangeFolder(dir.path());
   QStringList names;
   for (const auto &item : browser.Items)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -165,6 +166,52 @@ TEST(NativePath, ALinkTargetTakesEscapesAsTheNamesBytes) {
   for (const auto &c : cases)
     EXPECT_EQ(NativePath::LinkTarget(c.Written), c.Found) << c.Written.toStdString();
   NativePath::RemoveAll(raw);
+}
+
+// The page's own folder is a name on disk: a "%" there is no escape, and a
+// link's escapes are read in the link's names only, whatever bytes the
+// folder's or the file's name holds.
+TEST(NativePath, ALinkFromAFolderOfAnyNameFindsItsFile) {
+  QTemporaryDir dir;
+  const std::optional<QString> base = NativePath::Resolved(dir.path());
+  ASSERT_TRUE(base);
+  const QByteArray folders[] = {"100%", "%41", "a#b", "line\nend", "\x83\x74\x83\x48", "raw\xFF"};
+  const struct {
+    QByteArray Name;
+    QByteArray Link;
+  } files[] = {
+      {"a.css", "a.css"},
+      {"a\xFF.css", "a%FF.css"},
+      {"100%.css", "100%25.css"},
+      {"100%.css", "100%.css"},
+      {"a#b.css", "a%23b.css"},
+      {"line\nend.css", "line%0Aend.css"},
+      {"\x83\x79\x81\x5B.css", "%83%79%81%5B.css"},  // ページ's first two letters in Shift_JIS
+  };
+  for (const QByteArray &folderName : folders) {
+    const QString folder = *base + u'/' + NativePath::FromNative(folderName);
+    ASSERT_EQ(mkdir(NativePath::ToNative(folder).constData(), 0755), 0);
+    ASSERT_EQ(mkdir(NativePath::ToNative(folder + QStringLiteral("/sub")).constData(), 0755), 0);
+    for (const auto &file : files) {
+      SCOPED_TRACE((folderName + " / " + file.Link).toPercentEncoding("/%").toStdString());
+      const QString path = folder + u'/' + NativePath::FromNative(file.Name);
+      Touch(path);
+      EXPECT_EQ(NativePath::LinkTarget(folder + u'/' + QString::fromLatin1(file.Link)), path);
+      EXPECT_EQ(NativePath::LinkTarget(folder + QStringLiteral("/sub/../") + QString::fromLatin1(file.Link)),
+                folder + QStringLiteral("/sub/../") + NativePath::FromNative(file.Name));
+      EXPECT_EQ(NativePath::Resolved(folder + QStringLiteral("/sub/../") + NativePath::FromNative(file.Name)), path);
+      // A link to nothing stays as written.
+      const QString missing = folder + QStringLiteral("/sub/") + QString::fromLatin1(file.Link);
+      EXPECT_EQ(NativePath::LinkTarget(missing), missing);
+      NativePath::RemoveAll(path);
+    }
+  }
+  // A "%" that starts no escape stays a "%" of the name.
+  const QString odd = *base + NativePath::FromNative("/100%/50%zz\xFF.css");
+  Touch(odd);
+  EXPECT_EQ(NativePath::LinkTarget(*base + QStringLiteral("/100%/50%zz%FF.css")), odd);
+  for (const QByteArray &folderName : folders)
+    NativePath::RemoveAll(*base + u'/' + NativePath::FromNative(folderName));
 }
 
 TEST(NativePath, ReadOnlyMeansNoWriteBitForAnyone) {

@@ -118,7 +118,7 @@ void ListFonts(QStringList &list, int kind) {
 namespace {
 
 // An address keeps its scheme, "mailto:" included, which has no "//"; a
-// path becomes a file address.
+// path becomes a file address that carries the name's own bytes.
 QUrl UrlOfPath(const QString &path) {
   static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
   if (path.contains(QLatin1String("://")) || scheme.match(path).hasMatch())
@@ -205,8 +205,10 @@ void TKestline::CloseOnEscape(QWidget *form, int key) {
 }
 
 bool TKestline::BrowseForFolder(QWidget *owner, QString &path, const QString &initialFolder) {
-  path = QFileDialog::getExistingDirectory(owner, QStringLiteral("フォルダを選択して下さい。"),
-                                           initialFolder);
+  // The dialog shows a name in bytes that are no UTF-8 with replacement
+  // marks, and hands back the name as shown.
+  path = NativePath::FromShown(
+      QFileDialog::getExistingDirectory(owner, QStringLiteral("フォルダを選択して下さい。"), initialFolder));
   while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
   return !path.isEmpty();
 }

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QScrollArea>
 
@@ -222,7 +221,7 @@ static void ShowFolderOf(TKestline &window, const char *popup) {
   const QMenu *menu = window.findChild<QMenu *>(QString::fromLatin1(popup));
   const TFileBarButton *button = menu ? window.FileBar->Button(ComponentTag(menu)) : nullptr;
   // An untitled tab's hint is a notice, not a folder.
-  if (button && QFileInfo(button->Hint).isDir())
+  if (button && NativePath::Stat(button->Hint).IsDir)
     window.AppInfo->SetCurrentFolder(button->Hint, true);
 }
 

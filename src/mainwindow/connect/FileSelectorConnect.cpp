@@ -970,9 +970,9 @@ void TFileSelectorPanels::CopyDocumentClick() {
     return;
   const QString name = item->Name;
   const QString path = SelectedPath();
-  if (!QFileInfo(path).isFile()) {
+  if (!NativePath::Stat(path).IsFile) {
     MessageBox(&FForm,
-               name + u" の読込に失敗しました。\r\nこのファイルは既に存在しない可能性があります。\r\nファイルセレクタを最新の情報に更新してください。"_s,
+               NativePath::Shown(name) + u" の読込に失敗しました。\r\nこのファイルは既に存在しない可能性があります。\r\nファイルセレクタを最新の情報に更新してください。"_s,
                Caption, MB_OK | MB_ICONINFORMATION);
     return;
   }

@@ -7,6 +7,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "panels/Favorites.h"
+#include "platform/NativePath.h"
 #include "preview/PreviewRules.h"
 #include "script/KlsScript.h"
 #include "script/KlsUserList.h"
@@ -420,17 +421,19 @@ void TKestline::MoveUpDropdownMenuPopup() {
   addCommand(QStringLiteral("進む(&N)"), "NextDir", AppInfo->CanGoForwardFolder());
   menu->addSeparator();
   const QString current = CurrentFolder();
-  const QStringList folders =
-      current.isEmpty() ? QStringList()
-                        : QDir(current).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  QStringList folders;
+  if (!current.isEmpty())
+    THtmlMethod::GetFolderList(folders, current);
+  folders.removeIf([](const QString &name) { return name.startsWith(u'.'); });
+  folders.sort();
   for (const QString &folder : folders) {
-    QAction *item = menu->addAction(folder);
+    // The item shows the name; the folder is reached by the name's own bytes.
+    QAction *item = menu->addAction(NativePath::Shown(folder));
     item->setIcon(MiniIcons.Icon(1));
-    SetMenuItemHint(item, folder);
+    SetMenuItemHint(item, NativePath::Shown(folder));
     MarkHandled(item);
-    connect(item, &QAction::triggered, this, [this, item] {
-      AppInfo->SetCurrentFolder(QDir(CurrentFolder()).filePath(item->text()), true);
-    });
+    const QString path = QDir(current).filePath(folder);
+    connect(item, &QAction::triggered, this, [this, path] { AppInfo->SetCurrentFolder(path, true); });
   }
   if (folders.isEmpty())
     AddPlaceholder(menu, DynamicMenu::NoSubFolderCaption);

@@ -4,6 +4,7 @@
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/connect/FileSelectorConnect.h"
+#include "mainwindow/UrlCatcher.h"
 #include "mainwindow/frame/TKestline.h"
 #include "panels/FileDialogs.h"
 #include "panels/FileSelector.h"
@@ -572,6 +573,56 @@ TEST_F(FileSelectorConnectTest, ANameThatIsNotUtf8IsListedOpenedRenamedAndDelete
   EXPECT_TRUE(answers.Requests().back().Text.contains(NativePath::Shown(renamed)));
   EXPECT_FALSE(NativePath::Exists(renamed));
   EXPECT_EQ(Window->AppInfo->FindTabByPath(renamed), nullptr);
+}
+
+// Folders named in Shift_JIS bytes or with a lone 0xFF: the selector enters
+// one from its list and from its folder menu, and copies, browses and opens
+// the file listed there.
+TEST_F(FileSelectorConnectTest, AFolderNamedInAnyBytesIsEnteredAndItsFileCopiedAndOpened) {
+  for (const QByteArray &name : {QByteArray("\x83\x74\x83\x48"), QByteArray("raw\xFF")}) {
+    SCOPED_TRACE(name.toPercentEncoding().toStdString());
+    const QString folder = Site + u'/' + NativePath::FromNative(name);
+    ASSERT_TRUE(NativePath::MakeFolder(folder));
+    const QString page = folder + u'/' + NativePath::FromNative(name + ".html");
+    {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, page, QIODevice::WriteOnly));
+      file.write("<p>raw</p>\n");
+    }
+    Window->AppInfo->SetCurrentFolder(Site, true);
+    Selector().Reload();
+    SelectRow(folder);
+    Run("OpenSelectedFile");
+    EXPECT_EQ(Window->AppInfo->CurrentFolder, folder);
+    SelectRow(page);
+    QApplication::clipboard()->clear();
+    Run("CopyDocument");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("<p>raw</p>\n"));
+    {
+      TUrlCatcher catcher;
+      Run("BrowseSelectedFile");
+      ASSERT_EQ(catcher.Urls.size(), 1);
+      EXPECT_EQ(NativePath::FromFileUrl(catcher.Urls[0]), page);
+    }
+    Run("OpenSelectedFile");
+    ASSERT_NE(Window->AppInfo->GetActiveTab(), nullptr);
+    EXPECT_EQ(Window->AppInfo->GetActiveTab()->FullPath, page);
+
+    // The folder menu shows the name with replacement marks and enters it.
+    Window->AppInfo->SetCurrentFolder(Site, true);
+    Window->MoveUpDropdownMenuPopup();
+    QAction *entry = nullptr;
+    for (QAction *item : Window->FolderHistoryPopup->actions())
+      if (item->text() == NativePath::Shown(NativePath::FromNative(name)))
+        entry = item;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_EQ(Window->AppInfo->CurrentFolder, folder);
+
+    Window->AppInfo->CloseAllTabs(true, false);
+    Window->AppInfo->SetCurrentFolder(Site, true);
+    NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
+  }
 }
 
 // A file opened from the selector shows its first line at the top, not the
