@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -305,26 +306,40 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
       {"a key longer than the first window", longKeyText, 0, longKey, u"K"_s, true, 0, false},
       {"no match", words, 0, u"zebra"_s, u"x"_s, false, 0, false},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.Name);
-    const TReplaced expected = ReplaceAllOnWholeCopies(c.Text, c.Caret, c.Key, c.To, c.MatchCase,
-                                                       c.Direction, c.WholeText);
-    SearchFixture f(c.Text);
-    f.SetCaret(c.Caret);
-    f.PrepareReplace(c.Key, c.To);
-    TSearchOptions &options = f.Search.Options();
-    options.MatchCase = c.MatchCase;
-    options.Direction = c.Direction;
-    options.StartPos = c.WholeText ? 1 : 0;
-    f.Answers = {caReplaceAll};
-    // The dialog's run: one step after another while replace-all is on.
-    while (f.Search.FindAndReplaceOnce() && options.ReplaceAll) {
+  KlTest::TempDataFolder data;
+  for (const Case &c : cases)
+    for (const bool dialog : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (dialog ? ", through the dialog" : ", step by step"));
+      const TReplaced expected = ReplaceAllOnWholeCopies(c.Text, c.Caret, c.Key, c.To, c.MatchCase,
+                                                         c.Direction, c.WholeText);
+      SearchFixture f(c.Text);
+      f.SetCaret(c.Caret);
+      f.PrepareReplace(c.Key, c.To);
+      TSearchOptions &options = f.Search.Options();
+      options.MatchCase = c.MatchCase;
+      options.Direction = c.Direction;
+      options.StartPos = c.WholeText ? 1 : 0;
+      f.Answers = {caReplaceAll};
+      if (dialog) {
+        // The dialog's run makes the replacements after the answer together.
+        WithSearchForm([&] { f.Search.ShowReplaceDialog(c.Key, c.To); },
+                       [&](TSearchForm &form) {
+                         // An empty replacement leaves the last one used in the box.
+                         form.rToWordList->setEditText(c.To);
+                         form.rMatchCase->setChecked(c.MatchCase);
+                         form.rStartPos.SetItemIndex(c.WholeText ? 1 : 0);
+                       },
+                       c.Direction == 0 ? "GoDown" : "GoUp");
+      } else {
+        // One step after another while replace-all is on.
+        while (f.Search.FindAndReplaceOnce() && options.ReplaceAll) {
+        }
+      }
+      EXPECT_EQ(options.Count, expected.Count);
+      ASSERT_TRUE(f.Editor.Text() == expected.Text);
+      for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
+      EXPECT_TRUE(f.Editor.Text() == c.Text);
     }
-    EXPECT_EQ(options.Count, expected.Count);
-    ASSERT_TRUE(f.Editor.Text() == expected.Text);
-    for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
-    EXPECT_TRUE(f.Editor.Text() == c.Text);
-  }
 }
 
 // A turn of the window's events repaints and may run background work, far
