@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using namespace CheckSettings;
@@ -83,16 +84,26 @@ QString CleanValue(QString value) {
   return value;
 }
 
+// A data: address carries its content in itself: there is no file to look for.
+bool IsDataAddress(const QString &value) {
+  return value.startsWith(u"data:"_s, Qt::CaseInsensitive);
+}
+
 bool IsLocalPath(const QString &value) {
   if (value == u"none"_s || value == u"about:blank"_s || value.startsWith(u'/') ||
       value.contains(u"http://"_s) || value.contains(u"https://"_s))
     return false;
   const QString upper = CaseMapping::UpperCase(value);
   return !upper.contains(u"MAILTO:"_s) && !upper.contains(u"JAVASCRIPT:"_s) &&
-         !upper.contains(u"TEL:"_s);
+         !upper.contains(u"TEL:"_s) && !IsDataAddress(value);
 }
 
 bool Exists(const QString &path) { return !path.isEmpty() && NativePath::Exists(NativePath::LinkTarget(path)); }
+
+// Where an anchor row's anchor starts in its processed value; -1 for others.
+qsizetype AnchorStart(const TLinkItemInfo &item) {
+  return item.Status == 1 || item.Status == 5 ? item.ProcessedValue.lastIndexOf(u'#') : -1;
+}
 
 QColor Window() { return QApplication::palette().color(QPalette::Base); }
 
@@ -201,14 +212,30 @@ QString TLinkSensor::DisplayValue(const TLinkItemInfo &item) {
 }
 
 QString TLinkSensor::TargetValue(const TLinkItemInfo &item) {
-  return item.ProcessedValue == Unchecked ? item.Value : item.ProcessedValue;
+  if (item.ProcessedValue == Unchecked)
+    return item.Value;
+  const QString file = LinkedFile(item);
+  const qsizetype anchor = AnchorStart(item);
+  const QString fragment = anchor < 0 ? QString() : item.ProcessedValue.mid(anchor + 1);
+  // Handed over as a path, "page.html#sec" names a file of that name.
+  if (fragment.isEmpty() && !NativePath::HasRawBytes(file))
+    return file;
+  QUrl address = NativePath::ToFileUrl(file);
+  if (!fragment.isEmpty())
+    address.setFragment(fragment, QUrl::TolerantMode);
+  return address.toString(QUrl::FullyEncoded);
 }
 
+// The check found the file by its escapes where the name as written is not
+// there; what opens it must find the same file.
 QString TLinkSensor::LinkedFile(const TLinkItemInfo &item) {
-  if (item.Status != 1 && item.Status != 5)
-    return item.ProcessedValue;
-  const qsizetype hash = item.ProcessedValue.lastIndexOf(u'#');
-  return hash < 0 ? item.ProcessedValue : item.ProcessedValue.left(hash);
+  const qsizetype anchor = AnchorStart(item);
+  return NativePath::LinkTarget(anchor < 0 ? item.ProcessedValue
+                                           : item.ProcessedValue.left(anchor));
+}
+
+QString TLinkSensor::LinkedFolder(const TLinkItemInfo &item) {
+  return NativePath::LinkTarget(QFileInfo(LinkedFile(item)).path());
 }
 
 TLinkOpenEntries TLinkSensor::OpenEntries(const TLinkItemInfo &item, const QString &pictureMask) {
@@ -456,7 +483,8 @@ void TLinkSensor::Classify(TLinkItemInfo item, std::vector<QString> &anchors) {
     add(13, VisibleTel);
   else if (lower.startsWith(JavaScriptScheme))
     add(9, VisibleJavaScript);
-  else if (lower.startsWith(u"about:blank"_s) || lower == u"none"_s || item.Value.contains(u'$'))
+  else if (lower.startsWith(u"about:blank"_s) || lower == u"none"_s || IsDataAddress(item.Value) ||
+           item.Value.contains(u'$'))
     add(10, VisibleEmpty);
   else if (item.Value.startsWith(u'/'))
     add(11, VisibleCantCheck);

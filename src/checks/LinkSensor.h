@@ -77,11 +77,16 @@ class TLinkSensor {
   static bool IsExactCase(const QString &path);
   // The value as the list shows it: a javascript: value only by its scheme.
   static QString DisplayValue(const TLinkItemInfo &item);
-  // What the browser and the associated program get: the processed value, or
-  // the value as written for a row that was not checked (an address).
+  // What the browser and the associated program get: the row's file, or the
+  // value as written for a row that was not checked (an address). A file
+  // with an anchor, or named in bytes that are no UTF-8, goes as a file
+  // address: a path cannot carry either.
   static QString TargetValue(const TLinkItemInfo &item);
   // The file a row points to, without the anchor of an anchor row.
   static QString LinkedFile(const TLinkItemInfo &item);
+  // The folder holding the row's file, found by its escapes as the file is,
+  // also where the file itself is missing.
+  static QString LinkedFolder(const TLinkItemInfo &item);
   // The open entries a row takes by its status: a file that exists opens in
   // a tab, or in the picture browser when `pictureMask` ("*.png;...") holds
   // its extension; an address goes to the browser; a missing file's folder

@@ -182,12 +182,14 @@ int TSearch::AskConfirm() {
 // The user answers for the match on screen: a run's hold on the view is let
 // go before the question, so that the view scrolls to the selected match and
 // follows the editor while the question waits, and taken again for the rest
-// of the run.
+// of the run. The whole match is brought into view, not only the caret at
+// its end: on a long line the caret's margin alone can leave the match's
+// first letters behind the left edge.
 int TSearch::ConfirmWithMatchInView() {
   const bool held = FViewHeld;
   if (held)
     ReleaseRunView();
-  FEditor->ScrollToCaret();
+  FEditor->ScrollSelectionIntoView();
   const int answer = ConfirmAnswer();
   if (held)
     HoldRunView();

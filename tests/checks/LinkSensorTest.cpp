@@ -74,6 +74,9 @@ TEST(LinkSensor, ClassifiesEachValue) {
       {"<a href=\"JavaScript:go(1)\">", "9:JavaScript:go(1):JavaScript"},
       {"<a href=\"/abs.html\">", "11:/abs.html:絶対パス"},
       {"<a href=\"about:blank\">", "10:about:blank:検査スキップ"},
+      {"<img src=\"data:image/png;base64,iVBORw0KGgo=\">",
+       "10:data:image/png;base64,iVBORw0KGgo=:検査スキップ"},
+      {"<a href=\"DATA:text/plain,a#b\">", "10:DATA:text/plain,a#b:検査スキップ"},
       {"<a href=\"sub\">", "0:sub:正常"},
       {"<a\thref=\"pic.png\">", "-1:検出されませんでした。:"},
       {"<a href = \"pic.png\">", "-1:検出されませんでした。:"},
@@ -87,10 +90,12 @@ TEST(LinkSensor, ClassifiesEachValue) {
   }
 }
 
-// Files named in bytes that are no UTF-8 are linked by their escapes, as a
-// browser reads them; escapes that would name another file find nothing.
+// Files named in bytes that are no UTF-8, or with blanks, are linked by
+// their escapes, as a browser reads them; escapes that would name another
+// file find nothing.
 TEST(LinkSensor, LinksByEscapesFindFilesNamedInAnyBytes) {
   LinkFixture f;
+  WriteFile(f.Site + "/my pic.png", "png");
   const QString sheet = f.Site + u'/' + NativePath::FromNative("a\xff.css");
   const QString page = f.Site + u'/' + NativePath::FromNative("\x83y.html");
   for (const QString &path : {sheet, page}) {
@@ -106,9 +111,19 @@ TEST(LinkSensor, LinksByEscapesFindFilesNamedInAnyBytes) {
       {"<a href=\"%83y.html#sec\">", "1:%83y.html#sec:正常(Anchor)"},
       {"<a href=\"%83y.html#nope\">", "3:%83y.html#nope:アンカーが存在しません"},
       {"<a href=\"a%FF.css%00.png\">", "2:a%FF.css%00.png:ファイルが存在しません"},
+      {"<img src=\"my%20pic.png\">", "0:my%20pic.png:正常"},
+      {"<img src=\"./my%20pic.png?v=2\">", "0:./my%20pic.png?v=2:正常"},
+      {"<img src=\"my%2520pic.png\">", "2:my%2520pic.png:ファイルが存在しません"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(f.Check(QString::fromUtf8(c.Text)).join("/"), QString::fromUtf8(c.Rows)) << c.Text;
+  // The desktop gets such a file by its bytes, which only an address carries.
+  for (const char *link : {"%83y.html", "%83y.html#sec"}) {
+    f.Check(QString("<a href=\"%1\">").arg(QString::fromLatin1(link)));
+    ASSERT_EQ(f.Sensor.Items.size(), 1u) << link;
+    EXPECT_EQ(TLinkSensor::TargetValue(f.Sensor.Items[0]),
+              "file://" + f.Site + "/" + QString::fromLatin1(link)) << link;
+  }
   NativePath::RemoveAll(sheet);  // the temporary folder's own removal reads names as UTF-8
   NativePath::RemoveAll(page);
 }
@@ -303,6 +318,50 @@ TEST(LinkSensor, RowActsOnItsOwnPageOrSaysItIsStale) {
   EXPECT_EQ(boxes.Requests().size(), 2u);
 }
 
+namespace {
+
+// A path or file address written relative to the site ("SITE" in an
+// address stands for the site's folder).
+QString InSite(const LinkFixture &f, const char *written) {
+  const QString target = QString::fromUtf8(written);
+  return target.startsWith(QStringLiteral("file://")) ? QString(target).replace(QStringLiteral("SITE"), f.Site)
+                                         : f.Site + u'/' + target;
+}
+
+}  // namespace
+
+// A row found by its escapes opens the file that was found, not one named
+// with the escapes as written, and its folder is the one found, also for a
+// file that is missing from it.
+TEST(LinkSensor, RowsFoundByEscapesOpenTheFileFound) {
+  LinkFixture f;
+  WriteFile(f.Site + "/my pic.png", "png");
+  WriteFile(f.Site + "/my page.html", "<a name=\"sec\">x</a>\n");
+  QDir().mkpath(f.Site + "/my dir");
+  WriteFile(f.Site + "/my dir/pic.png", "png");
+  const struct {
+    const char *Link;
+    const char *File;
+    const char *Target;
+    const char *Folder;
+  } cases[] = {
+      {"my%20pic.png", "my pic.png", "my pic.png", ""},
+      {"my%20page.html#sec", "my page.html", "file://SITE/my%20page.html#sec", ""},
+      {"my%20page.html#", "my page.html", "my page.html", ""},
+      {"my%20dir/pic.png", "my dir/pic.png", "my dir/pic.png", "/my dir"},
+      {"my%20dir/gone.png", "my%20dir/gone.png", "my%20dir/gone.png", "/my dir"},
+      {"gone%20dir/pic.png", "gone%20dir/pic.png", "gone%20dir/pic.png", "/gone%20dir"},
+  };
+  for (const auto &c : cases) {
+    f.Check(QString("<a href=\"%1\">").arg(QString::fromUtf8(c.Link)));
+    ASSERT_EQ(f.Sensor.Items.size(), 1u) << c.Link;
+    const TLinkItemInfo &row = f.Sensor.Items[0];
+    EXPECT_EQ(TLinkSensor::LinkedFile(row), f.Site + "/" + QString::fromUtf8(c.File)) << c.Link;
+    EXPECT_EQ(TLinkSensor::TargetValue(row), InSite(f, c.Target)) << c.Link;
+    EXPECT_EQ(TLinkSensor::LinkedFolder(row), f.Site + QString::fromUtf8(c.Folder)) << c.Link;
+  }
+}
+
 // The list menu's open entries by row: a file opens in a tab (a picture in
 // the picture browser instead, whatever the case of its extension), an
 // address goes to the browser by its written value, a missing file still has
@@ -317,7 +376,7 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
     const char *File;     // what a tab opens, relative to the site
   } cases[] = {
       {"other.html", "OE-F", "", "other.html"},
-      {"other.html#sec", "OE-F", "", "other.html"},
+      {"other.html#sec", "OE-F", "file://SITE/other.html#sec", "other.html"},
       {"pic.png", "-EPF", "", "pic.png"},
       {"shot.PNG", "-EPF", "", "shot.PNG"},
       {"pic.png#", "-EPF", "", "pic.png"},
@@ -329,6 +388,7 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
       {"other.html#nope", "----", nullptr, nullptr},
       {"/abs.html", "----", nullptr, nullptr},
       {"tel:123", "----", nullptr, nullptr},
+      {"data:image/png;base64,iVBORw0KGgo=", "----", nullptr, nullptr},
       {"pic.png?x=1", "-EPF", "", "pic.png"},
       {"sub/", "OE-F", "", "sub/"},
   };
@@ -342,7 +402,7 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
     EXPECT_EQ(entries, QString::fromUtf8(c.Entries)) << c.Link;
     if (c.File) {
       EXPECT_EQ(TLinkSensor::LinkedFile(row), f.Site + "/" + c.File) << c.Link;
-      EXPECT_EQ(TLinkSensor::TargetValue(row), *c.Target ? c.Target : row.ProcessedValue) << c.Link;
+      EXPECT_EQ(TLinkSensor::TargetValue(row), *c.Target ? InSite(f, c.Target) : TLinkSensor::LinkedFile(row)) << c.Link;
     } else if (c.Target) {
       EXPECT_EQ(TLinkSensor::TargetValue(row), QString::fromUtf8(c.Target)) << c.Link;
     }
@@ -352,3 +412,4 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
   message.RowClass = 2;
   EXPECT_FALSE(TLinkSensor::OpenEntries(message, f.Sensor.PictureFileMask).Folder);
 }
+

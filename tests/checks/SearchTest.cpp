@@ -474,6 +474,77 @@ TEST(Search, EachQuestionShowsItsMatchInView) {
   EXPECT_EQ(f.Editor.Text().count(u"KEY"_s), 3);
 }
 
+namespace {
+
+// Whether the selection lies wholly inside the rows and columns the editor
+// shows whole (its visible counts include a row and a column cut by the
+// edge).
+bool WholeSelectionInView(TNotePad &editor) {
+  TNotePadString &store = *editor.NotePadString();
+  const TNativePoint anchor = store.SelStartPos();
+  const TNativePoint caret = store.SelEndPos();
+  const int top = editor.FirstVisibleLine();
+  const int bottom = top + editor.VisibleLineCount() - 2;
+  const int left = editor.FirstVisiblePix();
+  const int right = left + (editor.VisibleByteCount() - 1) * editor.FontWidth();
+  for (const TNativePoint &end : {anchor, caret}) {
+    const int x = store.GetCaretX(end.X, end.Y);
+    if (end.Y < top || end.Y > bottom || x < left || x > right)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The question shows the whole match, not only the caret at its end: after
+// a long line took the view sideways, the next match near a line's start
+// had its first letters behind the left edge, and a match over several rows
+// its first rows above the top.
+TEST(Search, EachQuestionShowsItsWholeMatch) {
+  KlTest::TempDataFolder data;
+  const QString far = u"x"_s.repeated(300);
+  const QString lines = LinesWithKeys();
+  struct {
+    const char *Name;
+    QString Text;
+    QString Key;
+    int Caret;  // -1: the text's end
+    int Direction;
+    int WrapCount;  // 0: no wrap
+    int Questions;
+  } cases[] = {
+      {"upward along a long line", u"ab key "_s + far + u" key "_s + far, u"key"_s, -1, 1, 0, 2},
+      {"downward onto the next line's start", far + u" key\nab key\n"_s, u"key"_s, 0, 0, 0, 2},
+      {"upward over several lines", lines, u"key 120\nline 121\nline 122\nline 123"_s, -1, 1,
+       0, 1},
+      {"upward over wrapped rows", u"x"_s.repeated(2000) + u"Q"_s.repeated(100) + far,
+       u"Q"_s.repeated(100), -1, 1, 20, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    SearchFixture f(c.Text);
+    f.Editor.resize(400, 200);
+    f.Editor.show();
+    if (c.WrapCount > 0) {
+      f.Editor.SetWordWrapCount(c.WrapCount);
+      f.Editor.SetWordWrap(wwCount);
+    }
+    f.Editor.viewport()->grab();  // the first paint applies the wrap
+    std::vector<bool> inView;
+    f.Search.ConfirmReplace = [&](bool) {
+      inView.push_back(f.Editor.SelectedText() == c.Key && WholeSelectionInView(f.Editor));
+      return int(caNextCandidate);
+    };
+    f.SetCaret(c.Caret < 0 ? int(c.Text.size()) : c.Caret);
+    f.Editor.ScrollToCaret();
+    f.PrepareReplace(c.Key, u"k"_s);
+    f.Search.Options().Direction = c.Direction;
+    for (int i = 0; i < c.Questions; ++i) f.Search.FindNext();
+    EXPECT_EQ(inView, std::vector<bool>(size_t(c.Questions), true));
+  }
+}
+
 // A save pressed while a replace run lets the window's events run is done
 // once the run is over, on the text it leaves, and once however often it
 // was pressed; another command's shortcut is dropped with the rest of the

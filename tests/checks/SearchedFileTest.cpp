@@ -1,8 +1,6 @@
 #include "../common/TestSupport.h"
 #include "checks/SearchedFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -40,12 +38,6 @@ std::string LinesFound(const QString &path, const QString &key, bool matchCase,
   return searched;
 }
 
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
 }  // namespace
 
 // Whether a file is searched as bytes or as its decoded text, the lines found
@@ -75,7 +67,7 @@ TEST(SearchedFile, FindsTheLinesOfTheDecodedText) {
   KlTest::TempDataFolder data;
   for (const TFileCase &c : cases) {
     const QString path = data.FilePath("file.txt");
-    WriteFile(path, c.Bytes);
+    KlTest::WriteFile(path, c.Bytes);
     EXPECT_EQ(LinesFound(path, QString::fromUtf8(c.Key), c.MatchCase), c.Lines) << c.Name;
   }
 }
@@ -117,7 +109,7 @@ TEST(SearchedFile, AnAsciiKeywordFindsTheDecodedLinesInEveryCode) {
   KlTest::TempDataFolder data;
   for (const TCodeCase &c : cases) {
     const QString path = data.FilePath("file.txt");
-    WriteFile(path, c.Bytes);
+    KlTest::WriteFile(path, c.Bytes);
     EXPECT_EQ(LinesFound(path, QString::fromUtf8(c.Key), c.MatchCase, c.Fallback), c.Lines)
         << c.Name;
   }
@@ -128,7 +120,7 @@ TEST(SearchedFile, AnAsciiKeywordFindsTheDecodedLinesInEveryCode) {
 TEST(SearchedFile, UndecidedBytesFollowTheFallback) {
   KlTest::TempDataFolder data;
   const QString path = data.FilePath("plain.txt");
-  WriteFile(path, "one\ntwo key\n");
+  KlTest::WriteFile(path, "one\ntwo key\n");
   EXPECT_EQ(LinesFound(path, "key", true, {0, fcANSI}), "1:two key");
   EXPECT_EQ(LinesFound(path, "key", true, {2, fcANSI}), "1:two key");
   EXPECT_EQ(LinesFound(path, "key", true, {4, fcANSI}), "-");

@@ -66,16 +66,6 @@ QByteArray CrowdedIni() {
   return bytes;
 }
 
-bool WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QString CheckDamageHandled(const QString &path, const QByteArray &original, bool damaged) {
   QString problems;
   const QString copy = DataFiles::DamagedCopyPath(path);

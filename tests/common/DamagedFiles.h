@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TestSupport.h"
 #include "platform/DataFiles.h"
 
 #include <QByteArray>
@@ -23,10 +24,6 @@ struct TDamagedFile {
 // (a section header, nothing), `entry` is one sound line with its line end.
 std::vector<TDamagedFile> DamagedFiles(const QByteArray &head, const QByteArray &entry,
                                        const DataFiles::TBounds &bounds);
-
-// Writes the bytes to the path; false when it cannot.
-bool WriteBytes(const QString &path, const QByteArray &bytes);
-QByteArray ReadBytes(const QString &path);
 
 // What a reader must leave after meeting a file: the original as it was, a
 // copy of it as "<path>.damaged" and a report naming it when it was damaged,

@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -34,6 +38,26 @@ MessageBoxAnswers::MessageBoxAnswers(TMessageBoxAnswerer answerer) {
 }
 
 MessageBoxAnswers::~MessageBoxAnswers() { SetMessageBoxAnswerer(FPrevious); }
+
+// Through the native path: a name that is no UTF-8 keeps its bytes.
+bool WriteBytes(const QString &path, const QByteArray &bytes) {
+  QFile file;
+  return NativePath::Open(file, path, QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(bytes) == bytes.size();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  const QString folder = QFileInfo(path).path();
+  if (!NativePath::Exists(folder))
+    QDir().mkpath(folder);
+  if (!WriteBytes(path, bytes))
+    ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+QByteArray ReadBytes(const QString &path) {
+  QFile file;
+  return NativePath::Open(file, path, QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 bool ActOnModal(const std::function<void()> &trigger, const std::function<void(QWidget *)> &action,
                 int timeoutMs) {

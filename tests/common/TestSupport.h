@@ -62,6 +62,14 @@ void ChooseFile(QFileDialog &dialog, const QString &path);
 // this process may not change its user (it does not run as root).
 std::optional<QByteArray> RunAsAnotherUser(const QString &script, int timeoutMs = 15000);
 
+// Writes the bytes to the path, over what it held; false when it cannot.
+bool WriteBytes(const QString &path, const QByteArray &bytes);
+// The same, making the path's folder first; a failure of the test when the
+// file cannot be written.
+void WriteFile(const QString &path, const QByteArray &bytes);
+// What the file holds, "<missing>" when it cannot be read.
+QByteArray ReadBytes(const QString &path);
+
 // The folder of a test's fixture files (tests/<subsystem>/data).
 QString DataFile(const QString &dataDir, const QString &name);
 

@@ -1,5 +1,6 @@
 #include "DocumentsTestSupport.h"
 
+#include "common/TestSupport.h"
 #include "platform/NativePath.h"
 
 #include <QFile>
@@ -12,11 +13,8 @@
 
 namespace KlDocumentsTest {
 
-// Through the native path: a name that is no UTF-8 keeps its bytes.
 QString WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file;
-  EXPECT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  file.write(bytes);
+  KlTest::WriteFile(path, bytes);
   return path;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TestSupport.h"
 #include "markup/MarkupTestSupport.h"
 
 #include <QDir>
@@ -38,11 +39,7 @@ inline QString Marked(const TTextEditor &editor) {
   return text.insert(std::min(anchor, caret), u'[');
 }
 
-inline void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+inline void WriteBytes(const QString &path, const QByteArray &bytes) { KlTest::WriteFile(path, bytes); }
 
 inline QByteArray ReadBytes(const QString &path) {
   QFile file(path);

@@ -29,12 +29,6 @@ class TFileManager {
   FileProperties::TFileManagerCall FPrevious;
 };
 
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // The values the program's own window shows for a path, when it shows.
 QStringList ShownValues(const QString &path, bool &shown) {
   QStringList values;
@@ -58,7 +52,7 @@ QStringList ShownValues(const QString &path, bool &shown) {
 TEST(FileProperties, TheFileManagerShowsThemWhenItAnswers) {
   KlTest::TempDataFolder data;
   const QString path = data.FilePath(QStringLiteral("a b#1 日本.html"));
-  WriteFile(path, "<p>");
+  KlTest::WriteFile(path, "<p>");
   TFileManager manager(true);
   bool shown = true;
   ShownValues(path, shown);
@@ -72,7 +66,7 @@ TEST(FileProperties, TheFileManagerShowsThemWhenItAnswers) {
 TEST(FileProperties, OwnWindowWhereNoFileManagerAnswers) {
   KlTest::TempDataFolder data;
   const QString file = data.FilePath(QStringLiteral("page.html"));
-  WriteFile(file, QByteArray(1234, 'x'));
+  KlTest::WriteFile(file, QByteArray(1234, 'x'));
   ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
   const QString folder = data.FilePath(QStringLiteral("site"));
   ASSERT_TRUE(QDir().mkdir(folder));
@@ -108,7 +102,7 @@ TEST(FileProperties, OwnWindowWhereNoFileManagerAnswers) {
 TEST(FileProperties, NoSessionBusMeansNoFileManager) {
   KlTest::TempDataFolder data;
   const QString file = data.FilePath(QStringLiteral("page.html"));
-  WriteFile(file, "x");
+  KlTest::WriteFile(file, "x");
   const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + data.FilePath("no-bus").toUtf8());
   EXPECT_FALSE(FileProperties::ShowInFileManager(file));

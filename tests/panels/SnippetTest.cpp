@@ -29,13 +29,6 @@ QByteArray Bytes(const QString &path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void Write(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 class SnippetTest : public ::testing::Test {
  protected:
   SnippetTest() : F(std::make_unique<TAppInfoFixture>(Data.Path())) {
@@ -64,15 +57,15 @@ TEST_F(SnippetTest, WritesLinesWithCrLfInUtf8AndReadsThemBack) {
   }
   EXPECT_EQ(SnippetFiles::ReadSnippet(Snp(QStringLiteral("t.snp"))), QStringLiteral("€ 😀 ①\r\n"));
   // Files written before, in Shift-JIS, still read.
-  Write(Snp(QStringLiteral("old.snp")), "\x83\x65\x83\x58\x83\x67\r\n");
+  KlTest::WriteFile(Snp(QStringLiteral("old.snp")), "\x83\x65\x83\x58\x83\x67\r\n");
   EXPECT_EQ(SnippetFiles::ReadSnippet(Snp(QStringLiteral("old.snp"))), QStringLiteral("テスト\r\n"));
 }
 
 TEST_F(SnippetTest, FirstInsertionSnippetsAreTheMarkedOnesThatExist) {
   EXPECT_TRUE(SnippetFiles::FirstInsertionSnippets(Folder).isEmpty());
-  Write(Snp(QStringLiteral("one.snp")), "1");
-  Write(Snp(QStringLiteral("g/two.snp")), "2");
-  Write(Snp(QStringLiteral("off.snp")), "3");
+  KlTest::WriteFile(Snp(QStringLiteral("one.snp")), "1");
+  KlTest::WriteFile(Snp(QStringLiteral("g/two.snp")), "2");
+  KlTest::WriteFile(Snp(QStringLiteral("off.snp")), "3");
   SnippetFiles::SetFirstInsertion(Folder, QStringLiteral("one.snp"), true);
   EXPECT_EQ(SnippetFiles::FirstInsertionSnippets(Folder), QStringList({"one.snp"}));
   SnippetFiles::SetFirstInsertion(Folder, QStringLiteral("g/two.snp"), true);
@@ -99,7 +92,7 @@ TEST_F(SnippetTest, InsertsWithTheMarkers) {
   };
   TNotePad *memo = F->Host.Memo();
   for (const MarkerCase &c : cases) {
-    Write(Snp(QStringLiteral("m.snp")), c.Snippet);
+    KlTest::WriteFile(Snp(QStringLiteral("m.snp")), c.Snippet);
     QString text = QString::fromUtf8(c.Before);
     const qsizetype open = text.indexOf(u'[');
     int start = 0;
@@ -129,11 +122,11 @@ TEST_F(SnippetTest, InsertsWithTheMarkers) {
 }
 
 TEST_F(SnippetTest, LibraryListsGroupsThenSnippetsAndSearches) {
-  Write(Snp(QStringLiteral("a/inner.snp")), "i");
+  KlTest::WriteFile(Snp(QStringLiteral("a/inner.snp")), "i");
   QDir().mkpath(Snp(QStringLiteral("b")));
-  Write(Snp(QStringLiteral("MyTable.snp")), "t");
-  Write(Snp(QStringLiteral("UPPER.SNP")), "u");
-  Write(Snp(QStringLiteral("y.txt")), "y");
+  KlTest::WriteFile(Snp(QStringLiteral("MyTable.snp")), "t");
+  KlTest::WriteFile(Snp(QStringLiteral("UPPER.SNP")), "u");
+  KlTest::WriteFile(Snp(QStringLiteral("y.txt")), "y");
   SnippetFiles::SetFirstInsertion(Folder, QStringLiteral("MyTable.snp"), true);
   QWidget panel;
   QLineEdit search;
@@ -201,7 +194,7 @@ TEST_F(SnippetTest, ConfirmFormSortsTheChoicesAndStoresTheFolderSwitch) {
 }
 
 TEST_F(SnippetTest, EditorSavesANewSnippetAndRefusesATakenName) {
-  Write(Snp(QStringLiteral("g/taken.snp")), "t");
+  KlTest::WriteFile(Snp(QStringLiteral("g/taken.snp")), "t");
   KlTest::MessageBoxAnswers answers(IDOK);
   TSnippetEditor editor(*F->AppInfo, TSnippetEditorHost());
   editor.IsNew = true;

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "common/TestSupport.h"
 #include "platform/NativePath.h"
 
 #include <QDateTime>
@@ -16,12 +17,6 @@ namespace {
 QByteArray ReadBytes(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
 }
 
 }  // namespace
@@ -48,7 +43,7 @@ TEST(IniFile, ValuesRoundTripExactly) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   (void)QString(utf8(bytes));
   EXPECT_FALSE(utf8.hasError()) << "the file is UTF-8 throughout";
-  WriteBytes(dir.filePath("copy.ini"), bytes);
+  KlTest::WriteFile(dir.filePath("copy.ini"), bytes);
   TIniFile copy(dir.filePath("copy.ini"));
   for (int i = 0; i < values.size(); ++i)
     EXPECT_EQ(copy.ReadString("Values", QString::number(i), "<absent>"), values[i]) << i;
@@ -165,12 +160,12 @@ TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
   EXPECT_EQ(reader.ReadString("S", "k", ""), "second");
 
   // Rewritten in place by another program: different size.
-  WriteBytes(path, "[S]\nk=third, longer\n");
+  KlTest::WriteFile(path, "[S]\nk=third, longer\n");
   EXPECT_EQ(reader.ReadString("S", "k", ""), "third, longer");
 
   // Same size, and the modification time set back to what it was.
   const QDateTime modified = QFileInfo(path).lastModified();
-  WriteBytes(path, "[S]\nk=fourth, longe\n");
+  KlTest::WriteFile(path, "[S]\nk=fourth, longe\n");
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -179,7 +174,7 @@ TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
   EXPECT_EQ(reader.ReadString("S", "k", ""), "fourth, longe");
 
   // Replaced by another file, then removed.
-  WriteBytes(dir.filePath("other.ini"), "[S]\nk=fifth\n");
+  KlTest::WriteFile(dir.filePath("other.ini"), "[S]\nk=fifth\n");
   ASSERT_TRUE(QFile::remove(path));
   ASSERT_TRUE(QFile::rename(dir.filePath("other.ini"), path));
   EXPECT_EQ(reader.ReadString("S", "k", ""), "fifth");
@@ -193,7 +188,7 @@ TEST(IniFile, FailedWriteReportsAndLeavesTheFileAlone) {
 
   // A name so long that no temporary file can be made beside it.
   const QString path = dir.filePath(QString(250, QLatin1Char('n')));
-  WriteBytes(path, "[S]\nk=kept\n");
+  KlTest::WriteFile(path, "[S]\nk=kept\n");
   TIniFile ini(path);
   ASSERT_EQ(ini.ReadString("S", "k", ""), "kept");
   EXPECT_FALSE(ini.WriteString("S", "k", "changed"));

@@ -1,8 +1,6 @@
 #include "common/TestSupport.h"
 #include "platform/SoundPlayer.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -12,10 +10,7 @@
 TEST(SoundPlayer, WithoutASoundServiceNothingStartsAndNothingFails) {
   KlTest::TempDataFolder data;
   const QString wav = data.FilePath("ding.wav");
-  QFile file(wav);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("RIFF");
-  file.close();
+  KlTest::WriteFile(wav, "RIFF");
   const QByteArray before = qgetenv("CANBERRA_DRIVER");
   qputenv("CANBERRA_DRIVER", "no-such-sound-driver");
   {

@@ -1,20 +1,10 @@
 #include "preview/DeviceData.h"
 
-#include <QDir>
-#include <QFile>
+#include "common/TestSupport.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void WriteText(const QString &path, const QByteArray &text) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-}
-
-}  // namespace
 
 TEST(DeviceData, TypeTextsMapToKindsAndIcons) {
   struct Case {
@@ -37,7 +27,7 @@ TEST(DeviceData, TypeTextsMapToKindsAndIcons) {
 
 TEST(DeviceData, MissingKeysTakeTheReadersDefaults) {
   QTemporaryDir folder;
-  WriteText(folder.filePath("a.device"), "[DEVICE]\nname=Phone\nuseragent=Mobile UA 1.0\n");
+  KlTest::WriteFile(folder.filePath("a.device"), "[DEVICE]\nname=Phone\nuseragent=Mobile UA 1.0\n");
   const TDeviceData partial = DeviceFiles::Read(folder.path(), "a.device", 0);
   EXPECT_EQ(partial.Name, "Phone");
   EXPECT_EQ(partial.UserAgent, "Mobile UA 1.0");

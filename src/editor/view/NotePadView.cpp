@@ -44,6 +44,38 @@ int DecimalDigits(int value) {
   return digits;
 }
 
+// The margins the view keeps around the caret, in units: `before` ahead of
+// it, `after` past it.
+struct TScrollMargins {
+  int Before;
+  int After;
+};
+
+// The first shown unit (row, or pixel of a row) that shows the range
+// [from, to) wholly: with the caret's margins where they fit, else without
+// them; a range larger than the view shows its start, after the margin.
+// `first` stays where it already shows the range; `span` is the number of
+// whole units shown.
+int FirstShowingRange(int first, int from, int to, int unit, int span, TScrollMargins margins) {
+  const int shown = span * unit;
+  const int before = margins.Before * unit;
+  const int after = margins.After * unit;
+  int low = from - before;
+  int high = from - before;
+  if (to - from + before + after <= shown) {
+    low = to + after - shown;
+    high = from - before;
+  } else if (to - from <= shown) {
+    low = to - shown;
+    high = from;
+  }
+  if (first >= low && first <= high)
+    return first;
+  const int moved = std::clamp(first, low, high);
+  // Whole units only; rounding down never hides the range's start.
+  return std::max(moved / unit * unit, 0);
+}
+
 }  // namespace
 
 TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
@@ -438,6 +470,11 @@ void TNotePad::ScrollToCaret() {
   FForceScroll = true;
   FStr->BeginUpdate();
   FStr->EndUpdate();
+}
+
+void TNotePad::ScrollSelectionIntoView() {
+  FScrollWholeSelection = true;
+  ScrollToCaret();
 }
 
 void TNotePad::HoldView() {
@@ -970,19 +1007,23 @@ void TNotePad::StringChanged() {
   int newPix = pix;
   if (FForceScroll || ((Focused() || FCompleting) && !FRulerDrag)) {
     FForceScroll = false;
-    const TNativePoint caret = FStr->SelEndPos();
-    const int y = caret.Y;
-    const int x = FStr->GetCaretX(caret.X, caret.Y);
-    if (y < top + 3 && top > 0)
-      newTop = std::max(y - 2, 0);
-    else if (y > top + rows - 4 && top < count - rows + 3)
-      newTop = std::max(y - rows + 4, 0);
-    newTop = std::min(newTop, count - 1);
-    if (x < 3 * fw + pix && pix > 0)
-      newPix = std::max((x / fw - 2) * fw, 0);
-    else if (x > (cols - 4) * fw + pix && pix / fw < wrapByte - cols + 3)
-      newPix = std::max((x / fw - cols + 4) * fw, 0);
-    newPix = std::min(newPix, (wrapByte - 1) * fw);
+    if (std::exchange(FScrollWholeSelection, false)) {
+      ShowWholeSelection(newTop, newPix);
+    } else {
+      const TNativePoint caret = FStr->SelEndPos();
+      const int y = caret.Y;
+      const int x = FStr->GetCaretX(caret.X, caret.Y);
+      if (y < top + 3 && top > 0)
+        newTop = std::max(y - 2, 0);
+      else if (y > top + rows - 4 && top < count - rows + 3)
+        newTop = std::max(y - rows + 4, 0);
+      newTop = std::min(newTop, count - 1);
+      if (x < 3 * fw + pix && pix > 0)
+        newPix = std::max((x / fw - 2) * fw, 0);
+      else if (x > (cols - 4) * fw + pix && pix / fw < wrapByte - cols + 3)
+        newPix = std::max((x / fw - cols + 4) * fw, 0);
+      newPix = std::min(newPix, (wrapByte - 1) * fw);
+    }
   } else {
     if (top > count - 3)
       newTop = std::max(count - 3, 0);
@@ -1021,6 +1062,21 @@ void TNotePad::StringChanged() {
   // row changing; its old and new places are refreshed by UpdateCaret.
   UpdateCaret();
   DoViewChanged();
+}
+
+void TNotePad::ShowWholeSelection(int &top, int &pix) {
+  const TNativePoint anchor = FStr->SelStartPos();
+  const TNativePoint caret = FStr->SelEndPos();
+  const int anchorX = FStr->GetCaretX(anchor.X, anchor.Y);
+  const int caretX = FStr->GetCaretX(caret.X, caret.Y);
+  // The visible counts include a row and a column cut by the edge. The
+  // margins are the caret's: two rows or columns before it, and past it two
+  // rows after its own, or three columns (a caret stands between columns,
+  // its row is one).
+  top = FirstShowingRange(top, std::min(anchor.Y, caret.Y), std::max(anchor.Y, caret.Y) + 1, 1,
+                          FVisibleLineCount - 1, {2, 2});
+  pix = FirstShowingRange(pix, std::min(anchorX, caretX), std::max(anchorX, caretX), FFontWidth,
+                          FVisibleByteCount - 1, {2, 3});
 }
 
 // ---- geometry

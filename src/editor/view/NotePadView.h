@@ -139,6 +139,9 @@ class TNotePad : public QAbstractScrollArea {
   void SelectAll();
   void Select(int start, int len);
   void ScrollToCaret();
+  // Scrolls so that the whole selection is in view where it fits, else its
+  // start; the caret alone may be left outside.
+  void ScrollSelectionIntoView();
   // Over a run of many edits (a replace run) the view follows the text once,
   // when the outermost hold ends or at a FlushHeldView, not after every edit;
   // each edit is still its own undo step.
@@ -303,6 +306,7 @@ class TNotePad : public QAbstractScrollArea {
   void ParseAfterFirstPaint();
   void ParseInBackground();
   void DoViewChanged();
+  void ShowWholeSelection(int &top, int &pix);
   void HandleKeyPress(QKeyEvent *event);
   void PaintPendingNow();
   void UpdateFontMetrics();
@@ -400,6 +404,8 @@ class TNotePad : public QAbstractScrollArea {
   TNotePadMode *FCurrentMode = nullptr;
   bool FFontChanged = false;
   bool FForceScroll = false;
+  // The next forced scroll shows the whole selection, not only the caret.
+  bool FScrollWholeSelection = false;
   bool FCompleting = false;
   QFont FFont;
   QString FSearchText;

@@ -121,9 +121,10 @@ namespace {
 // path becomes a file address.
 QUrl UrlOfPath(const QString &path) {
   static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-  return path.contains(QLatin1String("://")) || scheme.match(path).hasMatch()
-             ? QUrl(path)
-             : QUrl::fromLocalFile(path);
+  if (path.contains(QLatin1String("://")) || scheme.match(path).hasMatch())
+    return QUrl(path);
+  // By its bytes: a name in bytes that are no UTF-8 is another name in text.
+  return path.startsWith(u'/') ? NativePath::ToFileUrl(path) : QUrl::fromLocalFile(path);
 }
 
 int VisibleHeight(const QWidget *widget) {

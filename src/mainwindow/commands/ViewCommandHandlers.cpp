@@ -128,6 +128,10 @@ void TKestline::ShowMenuClick() {
   SetChecked(item("ShowMultiHistory"), MultiHistoryView && MultiHistoryView->isVisible());
   SetChecked(item("ShowQuickSearchBar"), QuickSearchBox->isVisible());
   SetChecked(item("ShowPreviewArea"), PreviewWholePanel->isVisible());
+  // The browser is also shown by the lists' entries and by scripts, and
+  // closed from its own window: its item's own toggling cannot know.
+  SetChecked(item("ShowPictureExplorer"),
+             MenuHooks.PictureBrowserVisible && MenuHooks.PictureBrowserVisible());
 }
 
 void TKestline::LockRelativeFilesModeClick() {

@@ -382,7 +382,7 @@ void TKestline::ConnectCheckCommands() {
   onLink("LinkSensorShellOpen",
          [this](const auto &row) { ShellOpen(this, TLinkSensor::TargetValue(row), QString()); });
   onLink("LinkSensorOpenFolder", [this](const auto &row) {
-    ShellOpen(this, QFileInfo(row.ProcessedValue).path(), QString());
+    ShellOpen(this, TLinkSensor::LinkedFolder(row), QString());
   });
   onLink("LinkSensorCopyValue", [](const auto &row) { QApplication::clipboard()->setText(row.Value); });
   onLink("LinkSensorCopyProcessedValue",

@@ -9,7 +9,6 @@
 #include "platform/IniSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QTableWidget>
@@ -35,17 +34,11 @@ const char *const Definitions =
     "margin,\n"
     "odd,(a, ,b\n";
 
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 class InspectorTest : public ::testing::Test {
  protected:
   InspectorTest() {
     QDir().mkpath(Folder());
-    WriteFile(QDir(Folder()).filePath(u"Test.si"_s), Definitions);
+    KlTest::WriteFile(QDir(Folder()).filePath(u"Test.si"_s), Definitions);
     Settings().WriteIniString(u"Kestline.ini"_s, u"STYLEINSPECTOR"_s, u"InspectorFile"_s,
                               u"Test"_s);
   }
@@ -123,7 +116,7 @@ TEST_F(InspectorTest, MissingFilesAndDataAreReported) {
   auto inspector = Make();
   EXPECT_TRUE(inspector->Unavailable);
   EXPECT_EQ(Title, u" - Unloaded"_s);
-  WriteFile(QDir(Folder()).filePath(u"NoData.si"_s), "[box]\nwidth,(auto)\n");
+  KlTest::WriteFile(QDir(Folder()).filePath(u"NoData.si"_s), "[box]\nwidth,(auto)\n");
   inspector->ReloadDefinitions(u"NoData"_s);
   EXPECT_EQ(Title, u" - Invalid Data"_s);
   ASSERT_EQ(answers.Requests().size(), 2u);

@@ -201,6 +201,100 @@ TEST(NotePadView, ScrollToCaretFollowsEvenWithoutFocus) {
   EXPECT_GT(pad->FirstVisibleLine() + pad->VisibleLineCount(), 250);
 }
 
+// The whole selection comes into view where it fits; a selection wider or
+// taller than the view shows its start; a view that already shows it stays.
+TEST(NotePadView, ScrollSelectionIntoViewShowsTheWholeSelectionOrItsStart) {
+  const QString line = QString(400, QLatin1Char('x'));
+  TNotePadFixture pad(NumberedLines(100) + QLatin1Char('\n') + line);
+  const int longLine = pad->GetLineCount() - 1;
+  const int lineStart = pad->GetLinePos(longLine);
+  const int columns = pad->VisibleByteCount() - 1;
+  const int rows = pad->VisibleLineCount() - 1;
+  const int fw = pad->FontWidth();
+  struct {
+    const char *Name;
+    int Start, Length;
+    bool Whole;  // else only its start
+  } cases[] = {
+      {"a word near a long line's start", lineStart + 2, 5, true},
+      {"a word far along it", lineStart + 300, 5, true},
+      {"a run as wide as the view", lineStart + 10, columns, true},
+      {"a run wider than the view", lineStart + 10, columns + 20, false},
+      {"lines taller than the view", pad->GetLinePos(10), pad->GetLinePos(10 + rows + 5) -
+                                                             pad->GetLinePos(10), false},
+  };
+  TNotePadString &store = *pad->NotePadString();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const int from : {0, lineStart + 399}) {
+      pad->Select(from, 0);
+      pad->ScrollToCaret();
+      pad->Select(c.Start, c.Length);
+      pad->ScrollSelectionIntoView();
+      const auto shown = [&](TNativePoint at) {
+        const int x = store.GetCaretX(at.X, at.Y);
+        return at.Y >= pad->FirstVisibleLine() && at.Y < pad->FirstVisibleLine() + rows &&
+               x >= pad->FirstVisiblePix() && x <= pad->FirstVisiblePix() + columns * fw;
+      };
+      EXPECT_TRUE(shown(store.SelStartPos())) << from;
+      EXPECT_EQ(shown(store.SelEndPos()), c.Whole) << from;
+    }
+  }
+  // Already in view: nothing moves.
+  pad->Select(lineStart + 300, 9);
+  pad->ScrollSelectionIntoView();
+  const int pix = pad->FirstVisiblePix();
+  const int top = pad->FirstVisibleLine();
+  pad->Select(lineStart + 302, 5);
+  pad->ScrollSelectionIntoView();
+  EXPECT_EQ(pad->FirstVisiblePix(), pix);
+  EXPECT_EQ(pad->FirstVisibleLine(), top);
+}
+
+// With nothing selected the whole selection is the caret: the view moves
+// exactly as it does to follow the caret, and stays where that stays, near
+// every edge of the view.
+TEST(NotePadView, ScrollSelectionIntoViewFollowsAnEmptySelectionAsTheCaret) {
+  const QString line = QString(400, QLatin1Char('x'));
+  TNotePadFixture pad(NumberedLines(100) + QLatin1Char('\n') + line + QLatin1Char('\n') +
+                      NumberedLines(100));
+  const int longLine = 100;
+  const int lineStart = pad->GetLinePos(longLine);
+  const int rows = pad->VisibleLineCount();
+  const int columns = pad->VisibleByteCount();
+  // The view settled on the long line's middle, then the caret put at an
+  // offset from the view's first row and column.
+  const auto placeView = [&] {
+    pad->Select(lineStart + 200, 0);
+    pad->ScrollToCaret();
+    pad->Select(pad->GetLinePos(longLine - rows / 2), 0);
+    pad->ScrollToCaret();
+    pad->Select(lineStart + 200, 0);
+    pad->ScrollToCaret();
+  };
+  placeView();
+  const int top = pad->FirstVisibleLine();
+  const int left = pad->FirstVisiblePix() / pad->FontWidth();
+  ASSERT_GT(top, 5);
+  ASSERT_GT(left, 5);
+  std::vector<std::pair<int, int>> places;
+  for (const int row : {-3, 0, 1, 2, 3, rows - 5, rows - 4, rows - 3, rows - 2, rows + 3})
+    places.emplace_back(top + row, -1);
+  for (const int column : {-3, 0, 1, 2, 3, columns - 5, columns - 4, columns - 3, columns + 3})
+    places.emplace_back(longLine, left + column);
+  const auto viewAfter = [&](std::pair<int, int> place, void (TNotePad::*scroll)()) {
+    placeView();
+    const int at = pad->GetLinePos(place.first) + std::max(place.second, 0);
+    pad->Select(at, 0);
+    ((*pad).*scroll)();
+    return std::pair(pad->FirstVisibleLine(), pad->FirstVisiblePix());
+  };
+  for (const auto &place : places)
+    EXPECT_EQ(viewAfter(place, &TNotePad::ScrollSelectionIntoView),
+              viewAfter(place, &TNotePad::ScrollToCaret))
+        << "row " << place.first - top << " column " << place.second - left;
+}
+
 TEST(NotePadView, OptionsClampTheMarginAndReachTheStore) {
   TNotePadFixture pad;
   TNotePadOptions options = pad->Options();

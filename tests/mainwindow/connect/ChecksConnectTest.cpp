@@ -15,13 +15,13 @@
 #include "mainwindow/connect/FileSelectorConnect.h"
 #include "mainwindow/frame/TKestline.h"
 #include "panels/PictureBrowser.h"
+#include "platform/NativePath.h"
 #include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -167,11 +167,7 @@ TEST(ChecksConnect, SearchInFilesFromTheMenuReadsEachFileInItsCode) {
   KlTest::TempDataFolder data;
   const QDir folder(data.FilePath("site"));
   ASSERT_TRUE(QDir().mkpath(folder.path()));
-  const auto write = [&](const char *name, const QByteArray &bytes) {
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  };
+  const auto write = [&](const char *name, const QByteArray &bytes) { WriteBytes(folder.filePath(name), bytes); };
   // アイウ / A の行 / 検索語を含む行: ア is 83 41 and 行 is 8D 73.
   write("a-sjis.txt", "\x83\x41\x83\x43\x83\x45\r\nA \x82\xcc\x8d\x73\r\n"
                       "\x8c\x9f\x8d\xf5\x8c\xea\x82\xf0\x8a\xdc\x82\xde\x8d\x73\r\n");
@@ -209,11 +205,7 @@ TEST(ChecksConnect, SearchInFilesFromTheMenuReadsEachFileInItsCode) {
 TEST(ChecksConnect, LinkPageChecksTheSavedDocument) {
   KlTest::TempDataFolder data;
   const QString page = data.FilePath("page.html");
-  {
-    QFile file(page);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<a href=\"page.html\"> <a href=\"gone.html\">\n");
-  }
+  WriteBytes(page, "<a href=\"page.html\"> <a href=\"gone.html\">\n");
   auto window = Start();
   Item(*window, "RunLinkSensor")->trigger();
   EXPECT_EQ(window->LinkSensorListView->topLevelItem(0)->text(0), "ファイルを保存して下さい");
@@ -242,12 +234,15 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(picture));
   WriteBytes(page, "<img src=\"photo.png\"> <a href=\"https://x.jp/?q=1\"> "
-                   "<a href=\"mailto:a@b.jp\"> <a href=\"gone.html\">\n");
+                   "<a href=\"mailto:a@b.jp\"> <a href=\"gone.html\"> "
+                   "<a href=\"my%20dir/gone.html\"> <a href=\"other.html#sec\">\n");
+  ASSERT_TRUE(QDir().mkpath(data.FilePath("my dir")));
+  WriteBytes(data.FilePath("other.html"), "<a name=\"sec\">x</a>\n");
   auto window = Start();
   window->OpenFile(page, 2);
   Item(*window, "RunLinkSensor")->trigger();
   QTreeWidget *list = window->LinkSensorListView;
-  ASSERT_EQ(list->topLevelItemCount(), 4);
+  ASSERT_EQ(list->topLevelItemCount(), 6);
   const auto select = [&](const QString &value) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       if (list->topLevelItem(i)->text(0) == value)
@@ -258,7 +253,9 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
       {"photo.png", "-EEPF"},
       {"https://x.jp/?q=1", "-EE--"},
       {"mailto:a@b.jp", "-EE--"},
-      {"gone.html", "----F"}};
+      {"gone.html", "----F"},
+      {"my%20dir/gone.html", "----F"},
+      {"other.html#sec", "OEE-F"}};
   const std::pair<const char *, char> letters[] = {{"LinkSensorOpenNewTab", 'O'},
                                                    {"LinkSensorBrowse", 'E'},
                                                    {"LinkSensorShellOpen", 'E'},
@@ -280,6 +277,24 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
       EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(QString::fromUtf8(address))}) << entry << " " << address;
     }
   }
+  // A page's anchor reaches the desktop as the address's fragment, not as
+  // part of the file's name.
+  QUrl anchored = NativePath::ToFileUrl(data.FilePath("other.html"));
+  anchored.setFragment(u"sec"_s);
+  for (const char *entry : {"LinkSensorBrowse", "LinkSensorShellOpen"}) {
+    select(u"other.html#sec"_s);
+    TUrlCatcher catcher;
+    Item(*window, entry)->trigger();
+    EXPECT_EQ(catcher.Urls, QList<QUrl>{anchored}) << entry;
+  }
+  // The folder of a file missing from a folder written with escapes is the
+  // folder found, not one named with the escapes.
+  {
+    select(u"my%20dir/gone.html"_s);
+    TUrlCatcher catcher;
+    Item(*window, "LinkSensorOpenFolder")->trigger();
+    EXPECT_EQ(catcher.Urls, QList<QUrl>{NativePath::ToFileUrl(data.FilePath("my dir"))});
+  }
   select("photo.png");
   Item(*window, "LinkSensorPictureBrowser")->trigger();
   const TPictureBrowserForm *browser = window->FileSelectorPanels->PictureBrowserForm.get();
@@ -288,6 +303,35 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
   EXPECT_EQ(browser->PicturePath, picture);
   EXPECT_EQ(browser->PictureWidth, 24);
   window->FormDestroy();
+}
+
+// A folder named in bytes that are no UTF-8 reaches the desktop by those
+// bytes, for a file found in it and for one missing from it.
+TEST(ChecksConnect, LinkFolderEntryNamesAFolderInAnyBytes) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  WriteBytes(page, "<a href=\"%83y/here.html\"> <a href=\"%83y/gone.html\">\n");
+  ASSERT_TRUE(QDir().mkpath(data.FilePath("plain")));
+  WriteBytes(data.FilePath("plain/here.html"), "x");
+  const QString folder = data.FilePath(NativePath::FromNative("\x83y"));
+  ASSERT_TRUE(NativePath::Rename(data.FilePath("plain"), folder));
+  auto window = Start();
+  window->OpenFile(page, 2);
+  Item(*window, "RunLinkSensor")->trigger();
+  QTreeWidget *list = window->LinkSensorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    list->setCurrentItem(list->topLevelItem(row));
+    emit window->LinkSensorMenu->aboutToShow();
+    TUrlCatcher catcher;
+    Item(*window, "LinkSensorOpenFolder")->trigger();
+    ASSERT_EQ(catcher.Urls.size(), 1) << row;
+    EXPECT_EQ(QString::fromLatin1(catcher.Urls[0].toEncoded()),
+              "file://" + data.FilePath("x").chopped(1) + "%83y")
+        << row;
+  }
+  window->FormDestroy();
+  NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
 }
 
 // The function dialog answers with the function alone: the link written to
@@ -353,11 +397,7 @@ TEST(ChecksConnect, StructureCheckPassesInlineSvgOfARealPage) {
 TEST(ChecksConnect, OutlineFollowsItsButtonsAndTheCaret) {
   KlTest::TempDataFolder data;
   const QString page = data.FilePath("page.html");
-  {
-    QFile file(page);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<html><body><p>x</p></body></html>");
-  }
+  WriteBytes(page, "<html><body><p>x</p></body></html>");
   auto window = Start();
   window->OpenFile(page, 2);
   Item(*window, "ShowOutline")->trigger();

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -39,12 +38,6 @@ const char *const Sheet =
     "  .delta { padding: 1px; }\n"
     "}\n";
 
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // What the screen shows of a rectangle of a widget: the pixels the window
 // flushed, not a fresh rendering of the widget.
 QImage OnScreen(QWidget *widget, const QRect &rect) {
@@ -66,8 +59,8 @@ class ClassFinderPage : public ::testing::Test {
  protected:
   ClassFinderPage() {
     Page = Data.FilePath(u"page.html"_qs);
-    WriteFile(Data.FilePath(u"site.css"_qs), Sheet);
-    WriteFile(Page,
+    KlTest::WriteFile(Data.FilePath(u"site.css"_qs), Sheet);
+    KlTest::WriteFile(Page,
               "<html><head><link rel=\"stylesheet\" href=\"site.css\"></head>\n"
               "<body><p class=\"alpha\">x</p></body></html>\n");
     Window = std::make_unique<TKestline>();
@@ -297,7 +290,7 @@ TEST(ClassSensorWindow, EscapeStopsALongRun) {
   QByteArray page = "<style>\n.a1 { }\n</style>\n";
   for (int i = 0; i < 3000; ++i) page += "<p class=\"a" + QByteArray::number(i) + "\">x</p>\n";
   const QString path = data.FilePath(u"long.html"_qs);
-  WriteFile(path, page);
+  KlTest::WriteFile(path, page);
   window.OpenFile(path, 2);
   TClassSensor &sensor = *window.CssTools->ClassSensor;
   // The run counts as long from its start.

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -82,6 +84,18 @@ class FileSelectorConnectTest : public ::testing::Test {
     const int index = Selector().IndexOfPath(path);
     ASSERT_GE(index, 0) << path.toStdString();
     Selector().ListBox->setCurrentRow(Selector().RowOfItem(Selector().Entries[size_t(index)].get()));
+  }
+
+  // A red picture of 24 x 16 in the site, listed and selected in the file
+  // selector.
+  QString ListedPicture() {
+    const QString picture = Site + QStringLiteral("/photo.png");
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_TRUE(image.save(picture));
+    Window->FileSelectorPanels->RefreshFileSelectorClick();
+    SelectRow(picture);
+    return picture;
   }
 
   void Run(const char *item) {
@@ -265,12 +279,7 @@ TEST_F(FileSelectorConnectTest, ThePictureBrowserIsMadeWhenFirstShownAndShowsThe
   const auto browser = [this] { return Window->findChild<QWidget *>(QStringLiteral("PictureBrowserForm")); };
   EXPECT_EQ(browser(), nullptr);
   EXPECT_FALSE(Window->MenuHooks.PictureBrowserVisible());
-  const QString picture = Site + QStringLiteral("/photo.png");
-  QImage image(24, 16, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  ASSERT_TRUE(image.save(picture));
-  Window->FileSelectorPanels->RefreshFileSelectorClick();
-  SelectRow(picture);
+  ListedPicture();
   Run("OpenFileByPictureBrowser");
   ASSERT_NE(browser(), nullptr);
   EXPECT_TRUE(browser()->isVisible());
@@ -284,6 +293,41 @@ TEST_F(FileSelectorConnectTest, ThePictureBrowserIsMadeWhenFirstShownAndShowsThe
   EXPECT_FALSE(Window->MenuHooks.PictureBrowserVisible());
   Run("ShowPictureExplorer");
   EXPECT_TRUE(browser()->isVisible());
+}
+
+// 表示 > ピクチャーブラウザー is marked when the menu opens by whether the
+// browser shows, whatever showed or closed it: its own item, a list's entry,
+// or the browser's own window.
+TEST_F(FileSelectorConnectTest, TheViewMenuMarksThePictureBrowserHoweverItWasShown) {
+  const QString picture = ListedPicture();
+  QAction *item = Window->FindMenuItem(QStringLiteral("ShowPictureExplorer"));
+  ASSERT_NE(item, nullptr);
+  QMenu *viewMenu = Window->FindMenuItem(QStringLiteral("ShowMenu"))->menu();
+  ASSERT_NE(viewMenu, nullptr);
+  const auto markedWhenOpened = [&] {
+    emit viewMenu->aboutToShow();
+    return item->isChecked();
+  };
+  const auto close = [this] { Window->FileSelectorPanels->PictureBrowser().close(); };
+  const struct {
+    const char *Way;
+    std::function<void()> Act;
+    bool Shown;
+  } steps[] = {
+      {"the file selector's entry", [this] { Run("OpenFileByPictureBrowser"); }, true},
+      {"the browser's own window", close, false},
+      {"the link list's way", [&] { Window->FileSelectorPanels->ShowPicture(picture, false); },
+       true},
+      {"the item itself", [this] { Run("ShowPictureExplorer"); }, false},
+      {"the item again", [this] { Run("ShowPictureExplorer"); }, true},
+      {"the browser's own window again", close, false},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.Way);
+    step.Act();
+    EXPECT_EQ(Window->FileSelectorPanels->PictureBrowser().isVisible(), step.Shown);
+    EXPECT_EQ(markedWhenOpened(), step.Shown);
+  }
 }
 
 // The browser stays open after 画像の挿入, but what is typed next goes to the

@@ -18,13 +18,6 @@
 
 namespace {
 
-void WriteFile(const QString &path, const QByteArray &content) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
 QByteArray ReadFile(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -54,9 +47,9 @@ TEST(DynamicMenus, UserScriptListMergesWithTheFolder) {
   };
   for (const TCase &c : cases) {
     KlTest::TempDataFolder folder;
-    for (const QString &file : c.Files) WriteFile(folder.FilePath(file), "");
+    for (const QString &file : c.Files) KlTest::WriteFile(folder.FilePath(file), "");
     if (c.UserList)
-      WriteFile(folder.FilePath("user.lst"), c.UserList);
+      KlTest::WriteFile(folder.FilePath("user.lst"), c.UserList);
     EXPECT_EQ(DynamicMenu::ScriptList(folder.Path()), c.Expected) << c.Name;
     if (c.UserList)
       EXPECT_EQ(ReadFile(folder.FilePath("user.lst")), QByteArray(c.UserList)) << c.Name;
@@ -69,9 +62,9 @@ TEST(DynamicMenus, UserScriptListMergesWithTheFolder) {
 
 TEST(DynamicMenus, ScriptMenuShowsTheListInReverse) {
   KlTest::TempDataFolder data;
-  WriteFile(data.FilePath("scripts/A.kls"), "//[DATA]\n//name: スクリプトA\n//.\n");
-  WriteFile(data.FilePath("scripts/B.kls"), "");
-  WriteFile(data.FilePath("scripts/user.lst"), "B.kls\n");
+  KlTest::WriteFile(data.FilePath("scripts/A.kls"), "//[DATA]\n//name: スクリプトA\n//.\n");
+  KlTest::WriteFile(data.FilePath("scripts/B.kls"), "");
+  KlTest::WriteFile(data.FilePath("scripts/user.lst"), "B.kls\n");
   TKestline window;
   QString ran;
   window.MenuHooks.RunScriptMenuItem = [&](const QString &path) { ran = path; };
@@ -173,8 +166,8 @@ TEST(DynamicMenus, FavouritesMenuSortsIgnoringLetterCase) {
 
 TEST(DynamicMenus, ThemeAndFolderMenus) {
   KlTest::TempDataFolder data;
-  WriteFile(data.FilePath("editor/標準.editor"), "");
-  WriteFile(data.FilePath("editor/夜.editor"), "");
+  KlTest::WriteFile(data.FilePath("editor/標準.editor"), "");
+  KlTest::WriteFile(data.FilePath("editor/夜.editor"), "");
   QDir().mkpath(data.FilePath("site/a&b"));
   QDir().mkpath(data.FilePath("site/css"));
   TKestline window;
