@@ -293,11 +293,15 @@ bool TSearch::ReplaceMatchesAhead() {
 }
 
 // The steps after replace-all was answered need no answer: they are made
-// together, unless a line feed in either text changes the rows they span.
+// together, unless a line break in either text changes the rows they span.
+// A carriage return counts: a single edit turns it into a line feed.
 bool TSearch::ReplacesAhead() const {
   const TSearchOptions &options = *FOptions;
+  const auto breaksLines = [](const QString &text) {
+    return text.contains(u'\n') || text.contains(u'\r');
+  };
   return options.ReplaceMode && options.ReplaceAll && !options.Confirm &&
-         !options.SearchText.contains(u'\n') && !options.ReplaceText.contains(u'\n');
+         !breaksLines(options.SearchText) && !breaksLines(options.ReplaceText);
 }
 
 bool TSearch::RunStep() {

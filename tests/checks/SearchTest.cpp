@@ -274,6 +274,11 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
   const QString wide = Repeated(QString::fromUtf8("日本語のテキスト𐐨ǆ "), 3000);
   const QString longKey = QString(3000, u'k') + u"!"_s;
   const QString longKeyText = Repeated(longKey + u" x "_s + longKey.left(2000), 20);
+  // Longer than the stretch a run reads ahead, densely matched and with two
+  // lone matches that a stretch read from either end cuts.
+  const QString longPeriod = Repeated(u"abcdefg"_s, 40000);
+  const QString sparse = QString(262142, u'x') + u"KEY"_s + QString(1000, u'x') + u"KEY"_s +
+                         QString(262142, u'x');
   struct Case {
     const char *Name;
     QString Text;
@@ -305,6 +310,12 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
       {"a pair as the key", wide, 0, QString::fromUtf8("𐐨"), u"?"_s, false, 0, false},
       {"a key longer than the first window", longKeyText, 0, longKey, u"K"_s, true, 0, false},
       {"no match", words, 0, u"zebra"_s, u"x"_s, false, 0, false},
+      {"past the read-ahead, down", longPeriod, 0, u"g1ab"_s, u"+"_s, true, 0, false},
+      {"past the read-ahead, up", longPeriod, int(longPeriod.size()), u"G7A"_s, u"[G7A]"_s,
+       false, 1, false},
+      {"lone matches cut by the read-ahead, down", sparse, 0, u"key"_s, u"k"_s, false, 0, false},
+      {"lone matches cut by the read-ahead, up", sparse, int(sparse.size()), u"KEY"_s, u""_s,
+       true, 1, false},
   };
   KlTest::TempDataFolder data;
   for (const Case &c : cases)
@@ -340,6 +351,30 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
       for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
       EXPECT_TRUE(f.Editor.Text() == c.Text);
     }
+}
+
+// A carriage return pasted into the replacement box starts a new line, as
+// a typed one does, in the dialog's run after the answer as in a single
+// step: the text never holds a bare CR.
+TEST(Search, ReplaceAllWithACarriageReturnBreaksTheLine) {
+  const QString text = u"a-b-c\nd-e"_s;
+  KlTest::TempDataFolder data;
+  for (const QString &to : {u"\r"_s, u"<\r>"_s}) {
+    SCOPED_TRACE(to.toStdString());
+    QString lines = to;
+    lines.replace(u'\r', u'\n');
+    const TReplaced expected = ReplaceAllOnWholeCopies(text, 0, u"-"_s, lines, true, 0, false);
+    SearchFixture f(text);
+    f.SetCaret(0);
+    f.PrepareReplace(u"-"_s, to);
+    f.Answers = {caReplaceAll};
+    WithSearchForm([&] { f.Search.ShowReplaceDialog(u"-"_s, to); },
+                   [&](TSearchForm &form) { form.rToWordList->setEditText(to); }, "GoDown");
+    EXPECT_EQ(f.Search.Options().Count, expected.Count);
+    EXPECT_TRUE(f.Editor.Text() == expected.Text) << f.Editor.Text().toStdString();
+    for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
+    EXPECT_TRUE(f.Editor.Text() == text);
+  }
 }
 
 // A turn of the window's events repaints and may run background work, far
