@@ -3,11 +3,19 @@
 #include "../BenchTask.h"
 
 #include "checks/Search.h"
+#include "checks/SearchForms.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -23,69 +31,129 @@ struct TReplaceRun {
   int Count = 0;
 };
 
-// Opens the file and replaces every `word` from the text's start (upward:
-// from its end) as the replace dialog's "replace all" answer does, window
-// events running between the replacements as they do for a user.
+// Answers the replace dialog and the question at the first match as a user
+// does: the word and its replacement typed in, the downward (upward) button
+// pressed, then "replace all". The clock starts at the button.
+class TReplaceDialogUser : public QObject {
+ public:
+  TReplaceDialogUser(const QString &word, bool upward, QElapsedTimer &clock)
+      : FWord(word), FUpward(upward), FClock(clock) {
+    FPoll.setInterval(1);
+    connect(&FPoll, &QTimer::timeout, this, [this] { Answer(); });
+    FPoll.start();
+  }
+
+ private:
+  void Answer() {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == FAnswered)
+      return;
+    FAnswered = modal;
+    if (auto *form = dynamic_cast<TSearchForm *>(modal)) {
+      form->rFromWordList->setEditText(FWord);
+      form->rToWordList->setEditText(ReplacementFor(FWord));
+      form->rShowResult->setChecked(false);
+      FClock.start();
+      (FUpward ? form->GoUp : form->GoDown)->click();
+    } else if (auto *question = dynamic_cast<TConfirmReplaceForm *>(modal)) {
+      question->AllReplaceButton->click();
+    }
+  }
+
+  QString FWord;
+  bool FUpward;
+  QElapsedTimer &FClock;
+  QTimer FPoll;
+  QPointer<QWidget> FAnswered;
+};
+
+// Opens the file, with the preview shown and its live text push on, and
+// replaces every `word` from the text's start (upward: from its end) through
+// the replace dialog, up to the repaint after the run.
 std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word, bool upward = false) {
   TBenchDesk desk;
   desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
   const TTabItem *tab = desk.AppInfo().GetActiveTab();
   if (!tab || tab->FullPath != path)
     return std::nullopt;
-  TSearch &search = *desk.Window().Search;
-  search.ConfirmReplace = [](bool) { return int(caReplaceAll); };
-  TSearchOptions &options = search.Options();
-  options = TSearchOptions();
-  options.SearchText = word;
-  options.ReplaceText = ReplacementFor(word);
-  options.ReplaceMode = true;
-  options.Direction = upward ? 1 : 0;
+  desk.AppInfo().UseRealTimePreview = true;
+  desk.Window().PreviewWholePanel->show();
   desk.Memo()->Select(upward ? desk.Memo()->TextLength() : 0, 0);
+  QCoreApplication::processEvents();
+  TSearch &search = *desk.Window().Search;
   QElapsedTimer clock;
-  clock.start();
-  search.FindNext();
-  return TReplaceRun{clock.nsecsElapsed() / 1e6, options.Count};
+  {
+    TReplaceDialogUser user(word, upward, clock);
+    search.ShowReplaceDialog();
+  }
+  desk.Memo()->repaint();
+  const double milliseconds = clock.isValid() ? clock.nsecsElapsed() / 1e6 : 0;
+  return TReplaceRun{milliseconds, search.Options().Count};
 }
 
+struct TVimRun {
+  double Milliseconds = 0;
+  double SubstituteMilliseconds = 0;
+};
+
 // `vim -es` loading a copy of the file, replacing every `word` (case folded)
-// as the task does and writing it: the time in milliseconds, or nullopt when
-// vim is not installed or failed.
-std::optional<double> VimReplaceAll(const QString &path, const QString &word,
-                                    const QString &replacement) {
+// as the task does and writing it: the whole time and that of its `:%s`
+// alone (vim's own clock), or nullopt when vim is not installed or failed.
+std::optional<TVimRun> VimReplaceAll(const QString &path, const QString &word,
+                                     const QString &replacement) {
   QTemporaryDir folder;
   const QString copy = folder.filePath(QFileInfo(path).fileName());
+  const QString clock = folder.filePath(QStringLiteral("substitute-seconds"));
   if (!QFile::copy(path, copy))
     return std::nullopt;
   // Neither the user's settings nor a swap or viminfo file.
-  const QStringList arguments = {QStringLiteral("-es"), QStringLiteral("-u"), QStringLiteral("NONE"),
-                                 QStringLiteral("-i"), QStringLiteral("NONE"), QStringLiteral("-n"),
-                                 QStringLiteral("-c"),
-                                 QStringLiteral("%s/\\V%1/%2/gi").arg(word, replacement),
-                                 QStringLiteral("-c"), QStringLiteral("wq"), copy};
-  return RunMilliseconds(QStringLiteral("vim"), arguments);
+  const QStringList arguments = {
+      QStringLiteral("-es"),
+      QStringLiteral("-u"),
+      QStringLiteral("NONE"),
+      QStringLiteral("-i"),
+      QStringLiteral("NONE"),
+      QStringLiteral("-n"),
+      QStringLiteral("-c"),
+      QStringLiteral("let g:start = reltime()"),
+      QStringLiteral("-c"),
+      QStringLiteral("%s/\\V%1/%2/gi").arg(word, replacement),
+      QStringLiteral("-c"),
+      QStringLiteral("call writefile([string(reltimefloat(reltime(g:start)))], '%1')").arg(clock),
+      QStringLiteral("-c"),
+      QStringLiteral("wq"),
+      copy};
+  const std::optional<double> whole = RunMilliseconds(QStringLiteral("vim"), arguments);
+  QFile seconds(clock);
+  if (!whole || !seconds.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  return TVimRun{*whole, seconds.readAll().trimmed().toDouble() * 1000};
 }
 
 QString VimText(const QString &path, const QString &twice, const QString &word,
                 const QString &replacement, double own, double ownTwice) {
-  const std::optional<double> vim = VimReplaceAll(path, word, replacement);
-  const std::optional<double> vimTwice = VimReplaceAll(twice, word, replacement);
+  const std::optional<TVimRun> vim = VimReplaceAll(path, word, replacement);
+  const std::optional<TVimRun> vimTwice = VimReplaceAll(twice, word, replacement);
   if (!vim || !vimTwice)
     return QStringLiteral("; vim -es did not run (not installed?)");
-  return QStringLiteral("; vim -es loading, replacing and writing: %1 ms, twice over %2 ms; "
-                        "over vim: %3, twice over %4 (goal: at most 1)")
-      .arg(*vim, 0, 'f', 0)
-      .arg(*vimTwice, 0, 'f', 0)
-      .arg(own / std::max(*vim, 1e-3), 0, 'f', 2)
-      .arg(ownTwice / std::max(*vimTwice, 1e-3), 0, 'f', 2);
+  return QStringLiteral(
+             "; vim's :%s alone: %1 ms, twice over %2 ms; over it: %3, twice over %4 "
+             "(goal: at most 2); vim -es loading, replacing and writing: %5 ms")
+      .arg(vim->SubstituteMilliseconds, 0, 'f', 0)
+      .arg(vimTwice->SubstituteMilliseconds, 0, 'f', 0)
+      .arg(own / std::max(vim->SubstituteMilliseconds, 1e-3), 0, 'f', 2)
+      .arg(ownTwice / std::max(vimTwice->SubstituteMilliseconds, 1e-3), 0, 'f', 2)
+      .arg(vim->Milliseconds, 0, 'f', 0);
 }
 
 }  // namespace
 
 KL_BENCH_TASK(ReplaceAllTask, "replace-all",
-              "FILE WORD: the ordinary replace-all of WORD (case folded) in FILE and in FILE "
-              "twice over, each opened in the program's main window; the time of the second "
-              "over the first shows whether the work grows with the text; beside it, when vim is "
-              "installed, vim -es loading, replacing and writing the same files") {
+              "FILE WORD: the replace dialog's replace-all of WORD (case folded) in FILE and in "
+              "FILE twice over, each opened in the program's main window with the preview's live "
+              "text on, from the dialog's button to the repaint; the time of the second over the "
+              "first shows whether the work grows with the text; the same upward from the end; "
+              "beside it, when vim is installed, vim's :%s of the same files (its own clock)") {
   if (files.size() != 2)
     return QStringLiteral("give a file and a word");
   const QString &path = files[0];

@@ -11,7 +11,9 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +66,43 @@ qsizetype FindUp(const TNotePadMarkupEditor &text, const QString &foldedKey, boo
     to = start + keyLength - 1;
   }
   return -1;
+}
+
+// A replace-all run reads this many code units ahead at a time and makes
+// the replacements in them together.
+constexpr qsizetype StretchAhead = 1 << 18;
+
+// The matches that replacing one after another would meet from `from` on
+// (upward: from `to` back, the last first), none overlapping: those of the
+// first stretch ahead that holds any.
+std::vector<int32_t> MatchesAhead(const TNotePadMarkupEditor &text, const QString &foldedKey,
+                                  bool matchCase, qsizetype from, qsizetype to, bool upward) {
+  std::vector<int32_t> starts;
+  const qsizetype keyLength = foldedKey.size();
+  const qsizetype stretch = std::max(StretchAhead, 4 * keyLength);
+  while (starts.empty() && to - from >= keyLength) {
+    const qsizetype start = upward ? std::max(from, to - stretch) : from;
+    const qsizetype end = upward ? to : std::min(to, from + stretch);
+    const QString folded = Folded(text.TextRange(int(start), int(end - start)), matchCase);
+    if (upward) {
+      // A negative start would count from the end: the scan stops first.
+      for (qsizetype at = folded.lastIndexOf(foldedKey); at >= 0;
+           at = at >= keyLength ? folded.lastIndexOf(foldedKey, at - keyLength) : -1)
+        starts.push_back(int32_t(start + at));
+    } else {
+      for (qsizetype at = folded.indexOf(foldedKey); at >= 0;
+           at = folded.indexOf(foldedKey, at + keyLength))
+        starts.push_back(int32_t(start + at));
+    }
+    if (upward ? start == from : end == to)
+      break;
+    // A match that the stretch's edge cuts lies in the next stretch.
+    if (upward)
+      to = start + keyLength - 1;
+    else
+      from = end - keyLength + 1;
+  }
+  return starts;
 }
 }  // namespace
 
@@ -220,6 +259,53 @@ bool TSearch::FindAndReplaceOnce() {
   if (replaced && options.Direction == 1)
     FEditor->Select(FEditor->SelectionStart() - int(options.ReplaceText.size()), 0);
   return true;
+}
+
+bool TSearch::ReplaceMatchesAhead() {
+  const TRegion region = GetSearchRegion();
+  TSearchOptions &options = *FOptions;
+  const QString &key = options.SearchText;
+  std::vector<int32_t> starts;
+  if (!key.isEmpty()) {
+    const TNotePadMarkupEditor text(*FEditor);
+    const QString foldedKey = Folded(key, options.MatchCase);
+    const qsizetype from = region.Start - 1;
+    const qsizetype to = from + region.Length;
+    starts = MatchesAhead(text, foldedKey, options.MatchCase, from, to, options.Direction == 1);
+  }
+  if (starts.empty()) {
+    FEditor->ScrollToCaret();
+    return false;
+  }
+  options.StartPos = 0;
+  const int replaced = FEditor->ReplaceEach(starts, int(key.size()), options.ReplaceText);
+  if (replaced > 0) {
+    options.Count += replaced;
+  } else {
+    // A match that a row's wrap cuts is replaced as a step of its own.
+    FEditor->Select(starts.front(), int(key.size()));
+    ReplaceSelection();
+  }
+  if (options.Direction == 1)
+    FEditor->Select(FEditor->SelectionStart() - int(options.ReplaceText.size()), 0);
+  FEditor->ScrollToCaret();
+  return true;
+}
+
+// The steps after replace-all was answered need no answer: they are made
+// together, unless a line break in either text changes the rows they span.
+// A carriage return counts: a single edit turns it into a line feed.
+bool TSearch::ReplacesAhead() const {
+  const TSearchOptions &options = *FOptions;
+  const auto breaksLines = [](const QString &text) {
+    return text.contains(u'\n') || text.contains(u'\r');
+  };
+  return options.ReplaceMode && options.ReplaceAll && !options.Confirm &&
+         !breaksLines(options.SearchText) && !breaksLines(options.ReplaceText);
+}
+
+bool TSearch::RunStep() {
+  return ReplacesAhead() ? ReplaceMatchesAhead() : FindAndReplaceOnce();
 }
 
 void TSearch::ReplaceAllFast() {
@@ -404,7 +490,7 @@ void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
       ReplaceAllFast();
       found = false;
     } else {
-      found = FindAndReplaceOnce();
+      found = RunStep();
     }
   } while (found && (options.ReplaceAll || options.Skip));
   options.Replacing = false;
@@ -435,7 +521,7 @@ void TSearch::FindNext() {
     bool found = false;
     do {
       LetMessagesRun();
-      found = !options.Cancel && FindAndReplaceOnce();
+      found = !options.Cancel && RunStep();
     } while (found && options.ReplaceAll);
     options.Replacing = false;
     ReleaseRunView();

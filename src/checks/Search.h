@@ -100,6 +100,10 @@ class TSearch {
   TRegion GetSearchRegion();
   bool MatchAndSelect(const TRegion &region);
   bool FindAndReplaceOnce();
+  // With replace-all answered, the steps that follow in one go: the matches
+  // in a stretch of the text ahead, each replaced as its own edit and undo
+  // step, the text changed once. Found as FindAndReplaceOnce.
+  bool ReplaceMatchesAhead();
   void ReplaceAllFast();
   void ReportReplaceCount();
 
@@ -118,6 +122,8 @@ class TSearch {
   void HoldRunView();
   void ReleaseRunView();
   void ReplaceSelection();
+  bool ReplacesAhead() const;
+  bool RunStep();
 
   TNotePad *FEditor;
   QWidget *FMainForm;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -273,6 +274,11 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
   const QString wide = Repeated(QString::fromUtf8("日本語のテキスト𐐨ǆ "), 3000);
   const QString longKey = QString(3000, u'k') + u"!"_s;
   const QString longKeyText = Repeated(longKey + u" x "_s + longKey.left(2000), 20);
+  // Longer than the stretch a run reads ahead, densely matched and with two
+  // lone matches that a stretch read from either end cuts.
+  const QString longPeriod = Repeated(u"abcdefg"_s, 40000);
+  const QString sparse = QString(262142, u'x') + u"KEY"_s + QString(1000, u'x') + u"KEY"_s +
+                         QString(262142, u'x');
   struct Case {
     const char *Name;
     QString Text;
@@ -304,26 +310,70 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
       {"a pair as the key", wide, 0, QString::fromUtf8("𐐨"), u"?"_s, false, 0, false},
       {"a key longer than the first window", longKeyText, 0, longKey, u"K"_s, true, 0, false},
       {"no match", words, 0, u"zebra"_s, u"x"_s, false, 0, false},
+      {"past the read-ahead, down", longPeriod, 0, u"g1ab"_s, u"+"_s, true, 0, false},
+      {"past the read-ahead, up", longPeriod, int(longPeriod.size()), u"G7A"_s, u"[G7A]"_s,
+       false, 1, false},
+      {"lone matches cut by the read-ahead, down", sparse, 0, u"key"_s, u"k"_s, false, 0, false},
+      {"lone matches cut by the read-ahead, up", sparse, int(sparse.size()), u"KEY"_s, u""_s,
+       true, 1, false},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.Name);
-    const TReplaced expected = ReplaceAllOnWholeCopies(c.Text, c.Caret, c.Key, c.To, c.MatchCase,
-                                                       c.Direction, c.WholeText);
-    SearchFixture f(c.Text);
-    f.SetCaret(c.Caret);
-    f.PrepareReplace(c.Key, c.To);
-    TSearchOptions &options = f.Search.Options();
-    options.MatchCase = c.MatchCase;
-    options.Direction = c.Direction;
-    options.StartPos = c.WholeText ? 1 : 0;
-    f.Answers = {caReplaceAll};
-    // The dialog's run: one step after another while replace-all is on.
-    while (f.Search.FindAndReplaceOnce() && options.ReplaceAll) {
+  KlTest::TempDataFolder data;
+  for (const Case &c : cases)
+    for (const bool dialog : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (dialog ? ", through the dialog" : ", step by step"));
+      const TReplaced expected = ReplaceAllOnWholeCopies(c.Text, c.Caret, c.Key, c.To, c.MatchCase,
+                                                         c.Direction, c.WholeText);
+      SearchFixture f(c.Text);
+      f.SetCaret(c.Caret);
+      f.PrepareReplace(c.Key, c.To);
+      TSearchOptions &options = f.Search.Options();
+      options.MatchCase = c.MatchCase;
+      options.Direction = c.Direction;
+      options.StartPos = c.WholeText ? 1 : 0;
+      f.Answers = {caReplaceAll};
+      if (dialog) {
+        // The dialog's run makes the replacements after the answer together.
+        WithSearchForm([&] { f.Search.ShowReplaceDialog(c.Key, c.To); },
+                       [&](TSearchForm &form) {
+                         // An empty replacement leaves the last one used in the box.
+                         form.rToWordList->setEditText(c.To);
+                         form.rMatchCase->setChecked(c.MatchCase);
+                         form.rStartPos.SetItemIndex(c.WholeText ? 1 : 0);
+                       },
+                       c.Direction == 0 ? "GoDown" : "GoUp");
+      } else {
+        // One step after another while replace-all is on.
+        while (f.Search.FindAndReplaceOnce() && options.ReplaceAll) {
+        }
+      }
+      EXPECT_EQ(options.Count, expected.Count);
+      ASSERT_TRUE(f.Editor.Text() == expected.Text);
+      for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
+      EXPECT_TRUE(f.Editor.Text() == c.Text);
     }
-    EXPECT_EQ(options.Count, expected.Count);
-    ASSERT_TRUE(f.Editor.Text() == expected.Text);
+}
+
+// A carriage return pasted into the replacement box starts a new line, as
+// a typed one does, in the dialog's run after the answer as in a single
+// step: the text never holds a bare CR.
+TEST(Search, ReplaceAllWithACarriageReturnBreaksTheLine) {
+  const QString text = u"a-b-c\nd-e"_s;
+  KlTest::TempDataFolder data;
+  for (const QString &to : {u"\r"_s, u"<\r>"_s}) {
+    SCOPED_TRACE(to.toStdString());
+    QString lines = to;
+    lines.replace(u'\r', u'\n');
+    const TReplaced expected = ReplaceAllOnWholeCopies(text, 0, u"-"_s, lines, true, 0, false);
+    SearchFixture f(text);
+    f.SetCaret(0);
+    f.PrepareReplace(u"-"_s, to);
+    f.Answers = {caReplaceAll};
+    WithSearchForm([&] { f.Search.ShowReplaceDialog(u"-"_s, to); },
+                   [&](TSearchForm &form) { form.rToWordList->setEditText(to); }, "GoDown");
+    EXPECT_EQ(f.Search.Options().Count, expected.Count);
+    EXPECT_TRUE(f.Editor.Text() == expected.Text) << f.Editor.Text().toStdString();
     for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
-    EXPECT_TRUE(f.Editor.Text() == c.Text);
+    EXPECT_TRUE(f.Editor.Text() == text);
   }
 }
 

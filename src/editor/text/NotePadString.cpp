@@ -783,12 +783,11 @@ void TNotePadString::ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign
   for (int32_t row = edits.front().Row; row <= last; ++row) {
     TLineData &line = *FStrings->Get(row);
     line.Start += shift;
-    if (edit != edits.end() && edit->Row == row) {
+    for (; edit != edits.end() && edit->Row == row; ++edit) {
       const int32_t delta = sign * edit->Count;
       line.Length += delta;
       line.NeedWrap = true;
       shift += delta;
-      ++edit;
     }
   }
   ShiftStartsAfter(last, shift);
@@ -986,6 +985,101 @@ void TNotePadString::ReplaseWithoutSelect(const QString &Value, int32_t AStart, 
   ReplaceSelection(step, ConvertLineEnds(Value));
   RecordStep(step);
   EndUpdate();
+}
+
+int32_t TNotePadString::RowHolding(int32_t start, int32_t length) const {
+  int32_t row = FindRowForward(0, start);
+  // A wrapped row's end is the next row's start: units from there are the
+  // next row's.
+  if (start == RowStart(row) + RowData(row).Length && RowData(row).LineEnd != leLF &&
+      row + 1 < Count())
+    ++row;
+  return start + length <= RowStart(row) + RowData(row).Length ? row : -1;
+}
+
+// A bookmark is a line start, and no replacement holds a line feed: one
+// behind the replaced units moves with the text, one at their start stays.
+void TNotePadString::MarksReplaced(AInteger &marks, int32_t position, int32_t delta) const {
+  for (int32_t &mark : marks)
+    if (mark > position)
+      mark += delta;
+}
+
+// The steps the replacements one by one would have recorded, in their order:
+// each with the match selected before it and the caret after it, at the
+// position it had once the replacements before it were made.
+void TNotePadString::RecordEach(const std::vector<TRowEdit> &edits, int32_t length,
+                                const QString &replacement, bool descending) {
+  const auto size = static_cast<int32_t>(replacement.size());
+  const int32_t delta = size - length;
+  AInteger marks = FMarks;
+  const auto count = static_cast<int32_t>(edits.size());
+  for (int32_t k = 0; k < count; ++k) {
+    const TRowEdit &edit = edits[static_cast<size_t>(descending ? count - 1 - k : k)];
+    TUndoData step;
+    step.Position = descending ? edit.Position : edit.Position + k * delta;
+    step.SelStartBefore = step.Position;
+    step.SelEndBefore = step.Position + length;
+    step.SelStartAfter = step.SelEndAfter = step.Position + size;
+    step.Deleted = edit.Piece.toString();
+    step.Added = replacement;
+    step.MarksBefore = marks;
+    MarksReplaced(marks, step.Position, delta);
+    step.MarksAfter = marks;
+    step.LineEndBefore = step.LineEndAfter = FLineEnds;
+    FUndoList.Add(step);
+    ReportSpan(step.Position, length, size);
+  }
+  FMarks = std::move(marks);
+}
+
+int32_t TNotePadString::ReplaceEach(const std::vector<int32_t> &starts, int32_t length,
+                                    const QString &replacement) {
+  const int32_t delta = static_cast<int32_t>(replacement.size()) - length;
+  // Each match with its row and the units it replaces, in text order.
+  std::vector<TRowEdit> edits;
+  for (const int32_t start : starts) {
+    const int32_t row = RowHolding(start, length);
+    // A bookmark on a line that a replacement at the text's end empties for
+    // a moment goes to the line above: that match is left to an edit of its
+    // own.
+    if (row < 0 || start + length == TextLength())
+      break;
+    edits.push_back(TRowEdit{row, start, 0, delta, {}});
+  }
+  if (edits.empty())
+    return 0;
+  const bool descending = edits.size() > 1 && edits[1].Position < edits[0].Position;
+  if (descending)
+    std::reverse(edits.begin(), edits.end());
+  BeginUpdate();
+  const int32_t from = edits.front().Position;
+  const int32_t to = edits.back().Position + length;
+  // The old stretch is read once; the matches are views into it.
+  const QString old = FBuffer.GetString(from, to - from);
+  QString stretch;
+  stretch.reserve(old.size() + qsizetype(edits.size()) * delta);
+  int32_t at = from;
+  for (TRowEdit &edit : edits) {
+    stretch += QStringView(old).mid(at - from, edit.Position - at);
+    stretch += replacement;
+    edit.Piece = QStringView(old).mid(edit.Position - from, length);
+    at = edit.Position + length;
+  }
+  FBuffer.Remove(from, to - from);
+  FBuffer.Insert(from, stretch, static_cast<int32_t>(stretch.size()));
+  ResizeRows(edits, 1);
+  WidenChanged(edits.front().Row);
+  WidenChanged(edits.back().Row);
+  RecordEach(edits, length, replacement, descending);
+  const TRowEdit &last = descending ? edits.front() : edits.back();
+  const int32_t lastIndex = descending ? 0 : static_cast<int32_t>(edits.size()) - 1;
+  PlaceCaret(FStart, last.Position + lastIndex * delta + static_cast<int32_t>(replacement.size()));
+  FEnd = FStart;
+  WrapChanged();
+  MarkEdited();
+  EndUpdate();
+  return static_cast<int32_t>(edits.size());
 }
 
 // One undo step for the code unit that Backspace or Delete selected.

@@ -170,6 +170,16 @@ class TNotePadString {
   void InputDelKey();
   bool DoTabIndent(bool unindent);
   void DragMove(const TNativePoint &dstpos);
+  // Puts `replacement` in place of the `length` code units at each of
+  // `starts`, in that order, as that many edits of one undo step each would,
+  // while the text and its rows change once. The starts are positions before
+  // any of the replacements, none overlapping another, all ascending or all
+  // descending; neither the replaced units nor the replacement hold a line
+  // feed. Stops before the first match that a row's wrap cuts or that ends
+  // the text, and returns how many were replaced; the caret ends after the
+  // last replacement.
+  int32_t ReplaceEach(const std::vector<int32_t> &starts, int32_t length,
+                      const QString &replacement);
 
   // History
   bool CanUndo() const { return FUndoList.CanUndo(); }
@@ -287,6 +297,12 @@ class TNotePadString {
   void CutRows(const std::vector<TRowEdit> &cuts);
   void PutIntoRows(const std::vector<TRowEdit> &puts);
   void ReplaceSpan(int32_t start, int32_t length, const QString &text);
+  // The row that holds all of the length code units from start, or -1 when
+  // a row's end falls inside them.
+  int32_t RowHolding(int32_t start, int32_t length) const;
+  void RecordEach(const std::vector<TRowEdit> &edits, int32_t length, const QString &replacement,
+                  bool descending);
+  void MarksReplaced(AInteger &marks, int32_t position, int32_t delta) const;
   void ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign);
   void MarksCut(const std::vector<TRowEdit> &cuts);
   void MarksPut(const std::vector<TRowEdit> &puts);

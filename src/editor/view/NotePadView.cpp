@@ -168,6 +168,13 @@ void TNotePad::SetSelectedText(const QString &value) {
   ResetKeptColumn();
 }
 
+int TNotePad::ReplaceEach(const std::vector<int32_t> &starts, int length,
+                          const QString &replacement) {
+  const int replaced = FStr->ReplaceEach(starts, length, replacement);
+  ResetKeptColumn();
+  return replaced;
+}
+
 int TNotePad::SelectionStart() const {
   return FStr->SelStart();
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDrag;
 class QMimeData;
@@ -172,6 +173,9 @@ class TNotePad : public QAbstractScrollArea {
   void SelectWord(int x, int y);
   void SelectWordFromCaret();
   void ReplaseWithoutSelect(const QString &value, int aStart, int aLength);
+  // Many replacements of one length by one text, each its own undo step, the
+  // text changed once (TNotePadString::ReplaceEach); how many were made.
+  int ReplaceEach(const std::vector<int32_t> &starts, int length, const QString &replacement);
   void SubSelect(int aStart, int aEnd);
   void AddMark();
   void AddMark(int value);

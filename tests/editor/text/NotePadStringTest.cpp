@@ -716,6 +716,177 @@ TEST_F(NotePadStringTest, TabIndentOfSelectedLines) {
   EXPECT_FALSE(box.DoTabIndent(false));
 }
 
+// Many replacements made together leave the text, rows, bookmarks, caret
+// and history that making them one edit at a time leaves, and each undo
+// and redo step matches the one-by-one store's.
+TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
+  // Rows of 20 units at a wrap of 10: "b " at 19 runs over a wrap.
+  const QString words = QStringLiteral("ab ").repeated(12);
+  struct Case {
+    const char *name;
+    QString text;
+    int wrap;
+    std::vector<int32_t> starts;
+    int length;
+    QString replacement;
+    std::vector<int> marks;
+    int replaced;
+  };
+  const std::vector<Case> cases = {
+      {"shorter, downward",
+       QStringLiteral("the cat and the hat\nthe end"),
+       4000,
+       {0, 12, 20},
+       3,
+       QStringLiteral("a"),
+       {0, 20},
+       3},
+      {"longer, upward",
+       QStringLiteral("the cat and the hat\nthe end"),
+       4000,
+       {20, 12, 0},
+       3,
+       QStringLiteral("THOSE"),
+       {0, 20},
+       3},
+      {"as long, several in a row",
+       QStringLiteral("abab\nab\n"),
+       4000,
+       {0, 2, 5},
+       2,
+       QStringLiteral("\u5b57\u5b57"),
+       {5},
+       3},
+      {"rows emptied, up to the last",
+       QStringLiteral("ab\nab\nab\n"),
+       4000,
+       {3, 0},
+       2,
+       QString(),
+       {3, 6},
+       2},
+      {"at the text's end, upward",
+       QStringLiteral("ab\nab\nab"),
+       4000,
+       {6, 3, 0},
+       2,
+       QStringLiteral("c"),
+       {3, 6},
+       0},
+      {"at the text's end, downward",
+       QStringLiteral("ab\nab\nab"),
+       4000,
+       {0, 3, 6},
+       2,
+       QStringLiteral("c"),
+       {3, 6},
+       2},
+      {"wrapped rows, one cut by a wrap",
+       words,
+       10,
+       {1, 4, 7, 10, 13, 16, 19, 22},
+       2,
+       QStringLiteral("-"),
+       {},
+       6},
+      {"wrapped rows, upward up to one cut by a wrap",
+       words,
+       10,
+       {31, 28, 25, 22, 19, 16},
+       2,
+       QStringLiteral("---"),
+       {},
+       4},
+      {"the first cut by a wrap", words, 10, {19, 22}, 2, QStringLiteral("-"), {}, 0},
+  };
+  for (const int32_t narrowFrom : {1, 1 << 20}) {
+    const TNarrowFrom scoped(narrowFrom);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (narrowFrom == 1 ? ", narrow" : ""));
+      TNotePadString together;
+      TNotePadString single;
+      for (TNotePadString *store : {&together, &single}) {
+        store->LoadText(QString(c.text));
+        store->SetWrapByte(c.wrap);
+        for (const int mark : c.marks) store->AddMark(mark);
+        store->ClearUndo();
+      }
+      if (c.wrap == 10) {
+        ASSERT_EQ(Rows(together).substr(0, 6), "0+20/ ");
+      }
+      ASSERT_EQ(together.ReplaceEach(c.starts, c.length, c.replacement), c.replaced);
+      const int delta = int(c.replacement.size()) - c.length;
+      const bool descending = c.starts.size() > 1 && c.starts[1] < c.starts[0];
+      for (int k = 0; k < c.replaced; ++k) {
+        const int at = c.starts[size_t(k)] + (descending ? 0 : k * delta);
+        single.SetSelStart(at);
+        single.SetSelEnd(at + c.length);
+        single.SetSelText(c.replacement);
+      }
+      const auto expectSame = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(together.Text(), single.Text());
+        EXPECT_EQ(Rows(together), Rows(single));
+        EXPECT_EQ(Marks(together), Marks(single));
+        EXPECT_EQ(together.SelStart(), single.SelStart());
+        EXPECT_EQ(together.SelEnd(), single.SelEnd());
+        EXPECT_EQ(together.UndoCount(), single.UndoCount());
+        ExpectConsistent(together);
+      };
+      expectSame("after");
+      if (c.replaced == 0) {
+        EXPECT_FALSE(together.CanUndo());
+      }
+      for (int k = 0; k < c.replaced; ++k) {
+        together.Undo();
+        single.Undo();
+        expectSame("undone");
+      }
+      EXPECT_EQ(together.Text(), c.text);
+      for (int k = 0; k < c.replaced; ++k) {
+        together.Redo();
+        single.Redo();
+        expectSame("redone");
+      }
+    }
+  }
+}
+
+// A replace-all over a long loaded text leaves a few pieces, and as few
+// upward as downward.
+TEST_F(NotePadStringTest, ReplaceEachOverALongTextLeavesFewPieces) {
+  const TNarrowFrom scoped(1);
+  const QString text = QStringLiteral("<p class=\"a\">text</p>\n").repeated(20000);
+  std::vector<int32_t> starts;
+  for (qsizetype at = text.indexOf(u"class"); at >= 0; at = text.indexOf(u"class", at + 5))
+    starts.push_back(int32_t(at));
+  for (const bool upward : {false, true}) {
+    SCOPED_TRACE(upward ? "upward" : "downward");
+    TNotePadString store;
+    store.LoadText(QString(text));
+    std::vector<int32_t> run = starts;
+    if (upward)
+      std::reverse(run.begin(), run.end());
+    // A run's stretches, as a search hands them over.
+    for (size_t from = 0; from < run.size(); from += 4096) {
+      const std::vector<int32_t> stretch(
+          run.begin() + ptrdiff_t(from),
+          run.begin() + ptrdiff_t(std::min(run.size(), from + 4096)));
+      std::vector<int32_t> shifted = stretch;
+      if (!upward)
+        for (int32_t &at : shifted) at += int32_t(from) * 2;
+      ASSERT_EQ(store.ReplaceEach(shifted, 5, QStringLiteral("CLASS__")), int(stretch.size()));
+    }
+    QString expected = text;
+    expected.replace(QStringLiteral("class"), QStringLiteral("CLASS__"));
+    EXPECT_TRUE(store.Text() == expected);
+    EXPECT_TRUE(store.InternalSB().Narrow());
+    EXPECT_LT(store.InternalSB().PieceCount(), 40);
+    EXPECT_EQ(store.UndoCount(), int(starts.size()));
+    ExpectConsistent(store);
+  }
+}
+
 TEST_F(NotePadStringTest, DragMoveMovesTheSelectionInOneStep) {
   struct Case {
     int selStart;
