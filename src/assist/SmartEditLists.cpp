@@ -2,6 +2,7 @@
 #include "assist/SmartEdit.h"
 
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -269,6 +270,28 @@ bool TSmartEdit::RefreshCandidates() {
   return true;
 }
 
+namespace {
+
+// A path as a link in a page writes it: each byte of a name that is no UTF-8
+// as its "%XX" escape, which a browser reads back as that byte.
+QString LinkText(const QString &path) {
+  const QString shown = NativePath::Shown(path);
+  if (shown == path)
+    return path;
+  QString link;
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    if (shown[i] == path[i]) {
+      link += path[i];
+      continue;
+    }
+    const QByteArray byte = NativePath::ToNative(QString(path[i]));
+    link += u'%' + QString::fromLatin1(byte.toHex().toUpper());
+  }
+  return link;
+}
+
+}  // namespace
+
 void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typedText) {
   const bool files = source.PathKind == 1;
   const int group = PopupMode == 9 || PopupMode == 11 ? 2 : 1;
@@ -278,7 +301,7 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     row.Kind = 3;
     row.Name = source.Name;
     row.AcceptMode = source.AcceptMode;
-    row.Text = text;
+    row.Text = LinkText(text);
     row.RowKind = style;
     row.VersionMark1 = 77;
     row.VersionMark2 = icon2;
@@ -349,7 +372,7 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
   };
 
   if (hash >= 0 && typedText.contains(u'#')) {
-    if (!QFileInfo(target).isFile()) {
+    if (!NativePath::Stat(target).IsFile) {
       ExtraCandidates.push_back(MessageRow(group, u"アンカー先ファイルが見つかりません"_s, 5));
       return;
     }
@@ -370,7 +393,7 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
       ExtraCandidates.push_back(MessageRow(group, u"入力中のアンカーは存在しません"_s, 5));
     return;
   }
-  if (!QFileInfo(targetFolder).isDir()) {
+  if (!NativePath::Stat(targetFolder).IsDir) {
     ExtraCandidates.push_back(MessageRow(group, u"パスが存在しません"_s, 5));
     return;
   }

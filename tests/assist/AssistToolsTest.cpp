@@ -4,8 +4,11 @@
 
 #include "assist/KeyAssist.h"
 #include "assist/QuickInfo.h"
+#include "../common/TestSupport.h"
+#include "platform/NativePath.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -260,6 +263,43 @@ TEST(SmartEditCommands, CommentToggle) {
   EXPECT_TRUE(commented);
 }
 
+// An editor whose pictures and links are completed with paths.
+TSmartEdit &MakePathEdit(TAssistFixture &f) {
+  f.WriteFile("sedit_html.dat", "[IMG]\nsrc,(%list_images)\n\n[A]\nhref,(%list_files)\n");
+  return f.Make();
+}
+
+// The rows offered with the caret at "|" of the text.
+QStringList PathRowsAt(TAssistFixture &f, TSmartEdit &edit, const char *text) {
+  f.SetText(text);
+  edit.ShowHtmlCandidates(true);
+  edit.RefreshCandidates();
+  QStringList texts;
+  for (const TInputCandidate &row : edit.ShownCandidates)
+    texts.append(row.Text.isEmpty() ? row.Caption : row.Text);
+  return texts;
+}
+
+// A site from an old archive, its folder and picture named in Shift_JIS
+// bytes: the folder is listed, and a name is offered as the escapes a
+// browser reads back as its bytes.
+TEST(SmartEditPaths, PathRowsInAFolderNamedInOtherBytes) {
+  TAssistFixture f;
+  const QString site = f.Data.FilePath(NativePath::FromNative("\x83y\x81[\x83W"));
+  ASSERT_TRUE(NativePath::MakeFolder(site));
+  QBuffer png;
+  ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(&png, "PNG"));
+  KlTest::WriteFile(site + NativePath::FromNative("/\x89\xe6.png"), png.data());
+  const QString document = site + NativePath::FromNative("/\x83y.html");
+  KlTest::WriteFile(document, "<p id=\"end\"></p>");
+  f.Host.ActiveFileName = [&] { return document; };
+  TSmartEdit &edit = MakePathEdit(f);
+  EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"|\">"), (QStringList{"画像を開く", "%89%E6.png"}));
+  EXPECT_EQ(PathRowsAt(f, edit, "<a href=\"#|\">"), (QStringList{"ファイルを開く", "#end"}));
+  NativePath::RemoveAll(site);  // the temporary folder's own removal reads names as UTF-8
+}
+
 TEST(SmartEditPaths, PathRowsOnATree) {
   TAssistFixture f;
   QDir(f.Data.Path()).mkpath("site/img");
@@ -271,31 +311,13 @@ TEST(SmartEditPaths, PathRowsOnATree) {
   QString document = f.Data.FilePath("site/page.html");
   f.Host.ActiveFileName = [&] { return document; };
   f.Host.CurrentFolder = [&] { return f.Data.FilePath("site"); };
-  f.WriteFile("sedit_html.dat", "[IMG]\nsrc,(%list_images)\n\n[A]\nhref,(%list_files)\n");
-  TSmartEdit &edit = f.Make();
-  auto rows = [&] {
-    QStringList texts;
-    for (const TInputCandidate &row : edit.ShownCandidates)
-      texts.append(row.Text.isEmpty() ? row.Caption : row.Text);
-    return texts;
-  };
-  f.SetText("<img src=\"img/|\">");
-  ASSERT_TRUE(edit.ShowHtmlCandidates(true));
-  edit.RefreshCandidates();
-  EXPECT_EQ(rows(), (QStringList{"画像を開く", "img/a.png"}));
-  f.SetText("<img src=\"nothere/|\">");
-  edit.ShowHtmlCandidates(true);
-  edit.RefreshCandidates();
-  EXPECT_EQ(rows(), (QStringList{"画像を開く", "パスが存在しません"}));
-  f.SetText("<a href=\"#|\">");
-  edit.ShowHtmlCandidates(true);
-  edit.RefreshCandidates();
-  EXPECT_EQ(rows(), (QStringList{"ファイルを開く", "#top", "#end"}));
+  TSmartEdit &edit = MakePathEdit(f);
+  EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"img/|\">"), (QStringList{"画像を開く", "img/a.png"}));
+  EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"nothere/|\">"), (QStringList{"画像を開く", "パスが存在しません"}));
+  EXPECT_EQ(PathRowsAt(f, edit, "<a href=\"#|\">"), (QStringList{"ファイルを開く", "#top", "#end"}));
   document.clear();  // untitled: relative to the file selector's folder
-  f.SetText("<img src=\"./|\">");
-  edit.ShowHtmlCandidates(true);
-  edit.RefreshCandidates();
-  EXPECT_TRUE(rows().contains("img") || rows().contains("./img")) << rows().join(',').toStdString();
+  const QStringList untitled = PathRowsAt(f, edit, "<img src=\"./|\">");
+  EXPECT_TRUE(untitled.contains("img") || untitled.contains("./img")) << untitled.join(',').toStdString();
 }
 
 }  // namespace

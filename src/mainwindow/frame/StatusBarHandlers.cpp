@@ -4,12 +4,12 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/LockKeys.h"
+#include "platform/NativePath.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,8 +61,8 @@ void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
           StatusSearchBox->setFocus();
           StatusSearchBoxEnter();
         }
-      } else if (QFileInfo(StatusBar->PanelText(1)).isDir()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(StatusBar->PanelText(1)));
+      } else if (NativePath::Stat(StatusBar->PanelText(1)).IsDir) {
+        QDesktopServices::openUrl(NativePath::ToFileUrl(StatusBar->PanelText(1)));
       }
       break;
     case 2:
@@ -85,7 +85,9 @@ void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
 }
 
 void TKestline::StatusSearchBoxEnter() {
-  StatusSearchBox->setText(CurrentFolder());
+  // A name in bytes that are no UTF-8 is edited as shown, and found again
+  // by its bytes when the folder is entered.
+  StatusSearchBox->setText(NativePath::Shown(CurrentFolder()));
   StatusSearchBox->setCursorPosition(int(StatusSearchBox->text().size()));
 }
 
@@ -97,10 +99,11 @@ void TKestline::StatusSearchBoxGo() {
     text.chop(1);
     StatusSearchBox->setText(text);
   }
-  if (!QFileInfo(text).isDir())
+  const QString folder = NativePath::FromShown(text);
+  if (!NativePath::Stat(folder).IsDir)
     return;
-  if (text.toLower() != CurrentFolder().toLower())
-    AppInfo->SetCurrentFolder(text, true);
+  if (folder.toLower() != CurrentFolder().toLower())
+    AppInfo->SetCurrentFolder(folder, true);
   StatusSearchBox->hide();
 }
 

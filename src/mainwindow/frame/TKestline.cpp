@@ -401,7 +401,7 @@ void TKestline::SetUpStatusBar() {
     }
     return state;
   };
-  StatusBar->FolderExists = [](const QString &folder) { return QFileInfo(folder).isDir(); };
+  StatusBar->FolderExists = [](const QString &folder) { return NativePath::Stat(folder).IsDir; };
   StatusBar->LockKeyState = &LockKeys::State;
   StatusBar->OnResize = [this] { StatusBarResize(); };
   StatusBar->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,

@@ -611,6 +611,9 @@ TEST(TKestline, VersionCheckRunsOnlyWithAHostAndAlwaysEnds) {
 TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
   KlTest::TempDataFolder data;
   QDir().mkpath(data.FilePath("web"));
+  // A folder of an old archive, named in Shift_JIS bytes, is typed as shown.
+  const QString raw = data.FilePath(NativePath::FromNative("\x83y\x81[\x83W"));
+  ASSERT_TRUE(NativePath::MakeFolder(raw));
   TKestline window;
   window.resize(1300, 600);  // room for the folder panel
   window.show();
@@ -622,6 +625,7 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
   } cases[] = {
       {data.FilePath("web") + "/", data.FilePath("web"), true, data.FilePath("web")},
       {data.FilePath("missing") + "/", data.FilePath("web"), false, data.FilePath("missing")},
+      {NativePath::Shown(raw) + "/", raw, true, NativePath::Shown(raw)},
       {data.Path(), data.Path(), true, data.Path()},
   };
   for (const auto &c : cases) {
@@ -633,6 +637,8 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
     EXPECT_EQ(window.StatusSearchBox->text(), c.Left);
   }
   EXPECT_EQ(window.StatusBar->PanelText(1), data.Path());
+  EXPECT_TRUE(window.StatusBar->FolderExists(raw));
+  NativePath::RemoveAll(raw);  // the temporary folder's own removal reads names as UTF-8
 
   // A right click does nothing; a left click on the folder icon opens the box.
   window.StatusSearchBox->hide();
