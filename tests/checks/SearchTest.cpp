@@ -279,6 +279,8 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
   const QString longPeriod = Repeated(u"abcdefg"_s, 40000);
   const QString sparse = QString(262142, u'x') + u"KEY"_s + QString(1000, u'x') + u"KEY"_s +
                          QString(262142, u'x');
+  // Letters whose full case mapping is longer than they are.
+  const QString lengthening = Repeated(QString::fromUtf8("Straße İstanbul ﬁle ǅ i "), 2000);
   struct Case {
     const char *Name;
     QString Text;
@@ -310,6 +312,10 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
       {"a pair as the key", wide, 0, QString::fromUtf8("𐐨"), u"?"_s, false, 0, false},
       {"a key longer than the first window", longKeyText, 0, longKey, u"K"_s, true, 0, false},
       {"no match", words, 0, u"zebra"_s, u"x"_s, false, 0, false},
+      {"mappings that lengthen, down", lengthening, 0, QString::fromUtf8("ßE"), u"ss"_s, false,
+       0, false},
+      {"mappings that lengthen, up", lengthening, int(lengthening.size()), u"I"_s, u"\u0131"_s,
+       false, 1, false},
       {"past the read-ahead, down", longPeriod, 0, u"g1ab"_s, u"+"_s, true, 0, false},
       {"past the read-ahead, up", longPeriod, int(longPeriod.size()), u"G7A"_s, u"[G7A]"_s,
        false, 1, false},

@@ -798,6 +798,15 @@ TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
        {},
        4},
       {"the first cut by a wrap", words, 10, {19, 22}, 2, QStringLiteral("-"), {}, 0},
+      {"pairs around the matches, wrapped",
+       QString::fromUtf8("\xF0\x90\x90\xA8" "ab\n").repeated(3) +
+           QString::fromUtf8("\xF0\x90\x90\xA8" "ab ").repeated(6),
+       8,
+       {2, 7, 12, 17, 22, 27, 32, 37},
+       2,
+       QString::fromUtf8("\xF0\x90\x90\x80"),
+       {0, 5, 10},
+       8},
   };
   for (const int32_t narrowFrom : {1, 1 << 20}) {
     const TNarrowFrom scoped(narrowFrom);
