@@ -175,7 +175,7 @@ class TNotePadString {
   // while the text and its rows change once. The starts are positions before
   // any of the replacements, none overlapping another, all ascending or all
   // descending; neither the replaced units nor the replacement hold a line
-  // feed. Stops before the first match that a row's wrap cuts or that ends
+  // feed or a carriage return (a single edit makes a CR a line break). Stops before the first match that a row's wrap cuts or that ends
   // the text, and returns how many were replaced; the caret ends after the
   // last replacement.
   int32_t ReplaceEach(const std::vector<int32_t> &starts, int32_t length,
