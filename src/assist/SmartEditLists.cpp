@@ -270,28 +270,6 @@ bool TSmartEdit::RefreshCandidates() {
   return true;
 }
 
-namespace {
-
-// A path as a link in a page writes it: each byte of a name that is no UTF-8
-// as its "%XX" escape, which a browser reads back as that byte.
-QString LinkText(const QString &path) {
-  const QString shown = NativePath::Shown(path);
-  if (shown == path)
-    return path;
-  QString link;
-  for (qsizetype i = 0; i < path.size(); ++i) {
-    if (shown[i] == path[i]) {
-      link += path[i];
-      continue;
-    }
-    const QByteArray byte = NativePath::ToNative(QString(path[i]));
-    link += u'%' + QString::fromLatin1(byte.toHex().toUpper());
-  }
-  return link;
-}
-
-}  // namespace
-
 void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typedText) {
   const bool files = source.PathKind == 1;
   const int group = PopupMode == 9 || PopupMode == 11 ? 2 : 1;
@@ -301,7 +279,7 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     row.Kind = 3;
     row.Name = source.Name;
     row.AcceptMode = source.AcceptMode;
-    row.Text = LinkText(text);
+    row.Text = NativePath::LinkText(text);
     row.RowKind = style;
     row.VersionMark1 = 77;
     row.VersionMark2 = icon2;

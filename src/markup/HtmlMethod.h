@@ -220,7 +220,8 @@ class THtmlMethod {
   // Paths, files and folders. Paths use "/"; a base folder carries no
   // trailing "/" except the root itself.
   static QString GetAbsolutePath(const QString &relativePath, const QString &baseFolder);
-  // The reference from baseFolder to targetPath; empty when there is none.
+  // The reference from baseFolder to targetPath, as a link in a page writes
+  // it (a name's bytes that are no UTF-8 as "%XX"); empty when there is none.
   QString GetRelativePath(QString baseFolder, const QString &targetPath, bool silent) const;
   static QString MakeAnchorHref(const QString &documentPath, const QString &linkPath,
                                 const QString &anchor);

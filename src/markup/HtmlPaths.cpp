@@ -120,12 +120,13 @@ QString THtmlMethod::GetRelativePath(QString baseFolder, const QString &targetPa
   const bool mark = GenRelPathWithMark();
   const QString fileName = FileNameOf(targetPath);
   if (result.isEmpty())
-    return mark ? QStringLiteral("./") + fileName : fileName;
+    return NativePath::LinkText(mark ? QStringLiteral("./") + fileName : fileName);
   if (mark && !result.startsWith(QLatin1String("../")))
     result.prepend(QLatin1String("./"));
   if (!result.endsWith(u'/'))
     result += u'/';
-  return result + fileName;
+  // Written into a page as a link: a name's bytes that are no UTF-8 as escapes.
+  return NativePath::LinkText(result + fileName);
 }
 
 QString THtmlMethod::MakeAnchorHref(const QString &documentPath, const QString &linkPath,

@@ -307,6 +307,21 @@ QString LinkName(const QString &prefix, const QString &name) {
 
 }  // namespace
 
+QString LinkText(const QString &path) {
+  const QString shown = Shown(path);
+  if (shown == path)
+    return path;
+  QString link;
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    if (shown[i] == path[i]) {
+      link += path[i];
+      continue;
+    }
+    link += u'%' + QString::fromLatin1(ToNative(QString(path[i])).toHex().toUpper());
+  }
+  return link;
+}
+
 QString LinkTarget(const QString &path) {
   if (!path.contains(u'%') || Exists(path))
     return path;

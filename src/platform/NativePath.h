@@ -74,6 +74,10 @@ QString FromFileUrl(const QUrl &url);
 // ("a%FF.css" names the file whose name holds the byte FF), so that a "%" in
 // the page's own folder stays itself; the written path when nothing is found.
 QString LinkTarget(const QString &path);
+// The other way: a path as a link in a page writes it, each byte of a name
+// that is no UTF-8 as its "%XX" escape, which a browser (and LinkTarget)
+// reads back as that byte; any other path as it is.
+QString LinkText(const QString &path);
 
 // What a name stands for. LinkToNothing: a link whose target is missing
 // (removed, on a share not mounted now) or that leads round in a loop.

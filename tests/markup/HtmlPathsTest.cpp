@@ -1,4 +1,5 @@
 #include "MarkupTestSupport.h"
+#include "common/TestSupport.h"
 #include "markup/HtmlMethod.h"
 #include "platform/NativePath.h"
 
@@ -192,6 +193,28 @@ TEST_F(HtmlPaths, FileAndFolderListings) {
 
 // Names in bytes that are no UTF-8, in a folder named so too: each listed
 // name leads to its own file or folder.
+// A reference is written into a page: the bytes of a name that are no UTF-8
+// go in as their escapes, which a browser and the link check read back as
+// those bytes; plain names are written as they are.
+TEST_F(HtmlPaths, RelativePathsWriteNamesInAnyBytesAsEscapes) {
+  QTemporaryDir tree;
+  const QString site = tree.path() + QStringLiteral("/site");
+  const QString folder = site + u'/' + NativePath::FromNative("\x89\xE6");
+  ASSERT_TRUE(NativePath::MakeFolder(site));
+  ASSERT_TRUE(NativePath::MakeFolder(folder));
+  const QString picture = folder + u'/' + NativePath::FromNative("a\xFF 100%.png");
+  ASSERT_TRUE(KlTest::WriteBytes(picture, "png"));
+  for (int mark : {0, 1}) {
+    WriteSetting("HTML", "GenRelPathWithMark", mark);
+    const QString relative = Method.GetRelativePath(site, picture, false);
+    EXPECT_EQ(relative, QString(mark ? "./" : "") + QStringLiteral("%89%E6/a%FF 100%.png"));
+  }
+  WriteSetting("HTML", "GenRelPathWithMark", 0);
+  EXPECT_EQ(NativePath::LinkTarget(site + u'/' + Method.GetRelativePath(site, picture, false)), picture);
+  EXPECT_EQ(Method.GetRelativePath(folder, picture, false), QStringLiteral("a%FF 100%.png"));
+  NativePath::RemoveAll(site);  // the temporary folder's own removal reads names as UTF-8
+}
+
 TEST_F(HtmlPaths, ListingsKeepNamesInAnyBytes) {
   for (const QByteArray &folderName : {QByteArray("\x83\x74\x83\x48"), QByteArray("raw\xFF")}) {
     SCOPED_TRACE(folderName.toPercentEncoding().toStdString());
