@@ -872,22 +872,16 @@ QByteArray OpenRecord() {
 // The record says first only the name the new file is about to get, so that
 // a save stopped as it makes the file leaves a record of it too; once the
 // file is made, its device, inode and birth follow, before anything is
-// written into it. Written over in place: a stop half way leaves the name.
+// written into it. Written over in place from its start: each text begins
+// with the one before, so a write stopped half way still leaves the name.
 void WriteRecord(const QByteArray &record, const QByteArray &text) {
   const int out = record.isEmpty() ? -1 : ::open(record.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (out < 0)
     return;
   const int saved = errno;
-  qsizetype done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::pwrite(out, text.constData() + done, size_t(text.size() - done), off_t(done));
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      break;
-    done += written;
+  if (WriteAll(out, text)) {
+    [[maybe_unused]] const int truncated = ftruncate(out, off_t(text.size()));
   }
-  [[maybe_unused]] const int truncated = ftruncate(out, off_t(done));
   ::close(out);
   errno = saved;
 }
