@@ -136,8 +136,8 @@ void TAppInfo::FillOpenTabsMenu(QMenu *menu) {
   }
   for (int i = 0; i < TabCount(); ++i) {
     const TTabItem &tab = *Tabs[size_t(i)];
-    QAction *action = menu->addAction(tab.Icon, tab.FileName);
-    action->setToolTip(tab.FullPath);
+    QAction *action = menu->addAction(tab.Icon, NativePath::Shown(tab.FileName));
+    action->setToolTip(NativePath::Shown(tab.FullPath));
     action->setData(i);
     action->setEnabled(tab.Id != ActiveTabId);
     // An untitled tab has no path to open: it is reached by its id.

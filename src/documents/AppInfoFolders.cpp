@@ -88,8 +88,8 @@ void TAppInfo::FillFolderMenu(QMenu *menu, const std::vector<int> &entries) {
   for (size_t j = 0; j < entries.size(); ++j) {
     const int entry = entries[j];
     const QString number = QString::number(j);
-    const QString caption = QString(std::max<qsizetype>(0, 2 - number.size()), u' ') + u"&"_qs + number +
-                            u"　"_qs + FolderHistory[size_t(entry)];
+    const QString caption = QString(std::max<qsizetype>(0, 2 - number.size()), u' ') + u"&"_qs +
+                            number + u"　"_qs + NativePath::Shown(FolderHistory[size_t(entry)]);
     QAction *action = menu->addAction(caption);
     action->setData(entry);
     QObject::connect(action, &QAction::triggered, menu, [this, entry] {

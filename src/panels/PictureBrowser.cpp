@@ -300,7 +300,7 @@ void TPictureBrowserForm::showEvent(QShowEvent *event) {
 void TPictureBrowserForm::FormShow() {
   CurrentFolder = ::Settings().ReadIniString(u"Kestline.ini"_s, Section, u"LastDir"_s,
                                              FAppInfo.CurrentFolder);
-  setWindowTitle(u"ピクチャーブラウザー - "_s + CurrentFolder);
+  setWindowTitle(u"ピクチャーブラウザー - "_s + NativePath::Shown(CurrentFolder));
   LoadSettings();
   FormActivate();
 }
@@ -551,8 +551,8 @@ void TPictureBrowserForm::DownDirMenuPopup() {
   THtmlMethod::GetFolderList(folders, CurrentFolder);
   folders.sort(Qt::CaseInsensitive);
   for (const QString &folder : folders) {
-    QAction *item = DownDirMenu->addAction(folder);
-    item->setToolTip(folder);
+    QAction *item = DownDirMenu->addAction(NativePath::Shown(folder));
+    item->setToolTip(NativePath::Shown(folder));
     connect(item, &QAction::triggered, this,
             [this, folder] { ChangeFolder(QDir(CurrentFolder).filePath(folder)); });
   }

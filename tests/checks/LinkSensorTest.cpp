@@ -224,6 +224,22 @@ TEST(LinkSensor, ReplacesEverywhereThroughTheReplaceDialog) {
   EXPECT_EQ(to, "javascript:b()");
 }
 
+// A page in a folder named in Shift_JIS bytes: its rows show the paths
+// they found readably.
+TEST(LinkSensor, RowsShowPathsInAFolderNamedInOtherBytesReadably) {
+  LinkFixture f;
+  const KlTest::TShiftJisFolder site(f.Site);
+  f.Page = site.Path() + "/page.html";
+  KlTest::WriteFile(f.Page, "x");
+  KlTest::WriteFile(site.Path() + NativePath::FromNative("/raw\xff.html"), "x");
+  EXPECT_EQ(f.Check("<a href=\"raw%FF.html\">"), QStringList{"0:raw%FF.html:正常"});
+  ASSERT_EQ(f.List.topLevelItemCount(), 1);
+  const QString shown = f.List.topLevelItem(0)->text(4);
+  EXPECT_FALSE(NativePath::HasRawBytes(shown));
+  EXPECT_EQ(shown, NativePath::Shown(f.Sensor.Items[0].ProcessedValue));
+  EXPECT_TRUE(NativePath::HasRawBytes(f.Sensor.Items[0].ProcessedValue));
+}
+
 TEST(LinkSensor, CaseCheckComparesWithTheListedNames) {
   KlTest::TempDataFolder data;
   WriteFile(data.FilePath("Name.html"), "x");

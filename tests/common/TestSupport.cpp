@@ -4,11 +4,13 @@
 #include "platform/NativePath.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -57,6 +59,26 @@ void WriteFile(const QString &path, const QByteArray &bytes) {
 QByteArray ReadBytes(const QString &path) {
   QFile file;
   return NativePath::Open(file, path, QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TShiftJisFolder::TShiftJisFolder(const QString &parent)
+    : FPath(parent + u'/' + NativePath::FromNative("\x83y\x81[\x83W")) {
+  if (!NativePath::MakeFolder(FPath))
+    ADD_FAILURE() << "cannot make a folder in " << parent.toStdString();
+}
+
+TShiftJisFolder::~TShiftJisFolder() {
+  NativePath::RemoveAll(FPath);
+}
+
+QByteArray PictureBytes(int width, int height) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  picture.save(&buffer, "PNG");
+  return bytes;
 }
 
 bool ActOnModal(const std::function<void()> &trigger, const std::function<void(QWidget *)> &action,

@@ -71,6 +71,22 @@ bool WriteBytes(const QString &path, const QByteArray &bytes);
 void WriteFile(const QString &path, const QByteArray &bytes);
 // What the file holds, "<missing>" when it cannot be read.
 QByteArray ReadBytes(const QString &path);
+// The folder "ページ" named in Shift_JIS bytes, which are no UTF-8, made in
+// `parent` as old archives unpack, and removed with everything in it when
+// this goes: a temporary folder's own removal reads names as UTF-8.
+class TShiftJisFolder {
+ public:
+  explicit TShiftJisFolder(const QString &parent);
+  ~TShiftJisFolder();
+  TShiftJisFolder(const TShiftJisFolder &) = delete;
+  TShiftJisFolder &operator=(const TShiftJisFolder &) = delete;
+  const QString &Path() const { return FPath; }
+
+ private:
+  QString FPath;
+};
+// A PNG picture of the size, as the bytes of its file.
+QByteArray PictureBytes(int width, int height);
 
 // The folder of a test's fixture files (tests/<subsystem>/data).
 QString DataFile(const QString &dataDir, const QString &name);

@@ -4,8 +4,11 @@
 #include "DocumentsTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 
@@ -200,6 +203,25 @@ TEST_F(TFileBarTest, OpenAndClosedFileMenus) {
   App.ClosedFiles.clear();
   App.FillClosedFilesMenu(&none);
   EXPECT_EQ(none.actions()[0]->text(), u"（なし）"_qs);
+}
+
+// A tab and a folder named in Shift_JIS bytes, which are no UTF-8, show
+// readably in the open-tabs and folder-history menus.
+TEST_F(TFileBarTest, MenusShowNamesInOtherBytesReadably) {
+  const KlTest::TShiftJisFolder site(FData.Path());
+  const QString page = site.Path() + NativePath::FromNative("/raw\xff.html");
+  KlTest::WriteFile(page, "x");
+  App.OpenFile(page, omOpenOrActivate, 0, true);
+  QMenu open;
+  App.FillOpenTabsMenu(&open);
+  const QAction *tab = open.actions().back();
+  EXPECT_EQ(tab->text(), NativePath::Shown(QFileInfo(page).fileName()));
+  EXPECT_EQ(tab->toolTip(), NativePath::Shown(page));
+  App.PushFolderHistory(site.Path());
+  App.PushFolderHistory(FData.Path());
+  App.FillBackFolderMenu();
+  ASSERT_FALSE(App.BackFolderMenu->actions().isEmpty());
+  EXPECT_EQ(App.BackFolderMenu->actions()[0]->text(), u" &0　"_qs + NativePath::Shown(site.Path()));
 }
 
 }  // namespace

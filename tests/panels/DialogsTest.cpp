@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,6 +213,24 @@ TEST_P(NamesInAnyBytes, ThePictureBrowserListsAndShowsThePictures) {
   EXPECT_EQ(browser.PictureWidth, 40);
   EXPECT_EQ(browser.PictureHeight, 30);
   EXPECT_FALSE(NativePath::HasRawBytes(browser.InfoPath->toolTip()));
+}
+
+TEST_P(NamesInAnyBytes, ThePictureBrowsersFolderMenuShowsAndEntersTheFolder) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
+  browser.ChangeFolder(FDir.path());
+  emit browser.DownDirMenu->aboutToShow();
+  const QString shown = NativePath::Shown(QFileInfo(Folder).fileName());
+  QAction *entry = nullptr;
+  for (QAction *item : browser.DownDirMenu->actions())
+    if (item->text() == shown)
+      entry = item;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(NativePath::HasRawBytes(entry->toolTip()));
+  entry->trigger();
+  EXPECT_EQ(browser.CurrentFolder, Folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
