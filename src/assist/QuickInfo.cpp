@@ -6,8 +6,10 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -301,8 +303,8 @@ QString TQuickInfo::ResolvePath(const QString &path) const {
   const QString base = active.isEmpty()
                            ? (host.CurrentFolder ? host.CurrentFolder() : QString())
                            : QFileInfo(active).absolutePath();
-  const QString file = THtmlMethod::GetAbsolutePath(path, base);
-  return QFileInfo(file).isFile() ? file : QString();
+  const QString file = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(path, base));
+  return NativePath::Stat(file).IsFile ? file : QString();
 }
 
 void TQuickInfo::ShowKind(int kind, const QString &value) {
@@ -328,8 +330,10 @@ void TQuickInfo::ShowKind(int kind, const QString &value) {
       if (file.isEmpty())
         return;
       // A picture that cannot be decoded shows nothing, never an error.
-      QImageReader reader(file);
-      const QImage image = reader.read();
+      QFile picture;
+      if (!NativePath::Open(picture, file, QIODevice::ReadOnly))
+        return;
+      const QImage image = QImageReader(&picture).read();
       if (image.isNull())
         return;
       int width = -1;

@@ -4,6 +4,7 @@
 #include "checks/RunGuard.h"
 #include "checks/SearchSensor.h"
 #include "platform/CaseMapping.h"
+#include "platform/NativePath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -260,9 +260,10 @@ std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
     if (TabEntries)
       entries = TabEntries();
   } else {
-    const QDir folder(SearchDir->currentText());
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-      entries.push_back({folder.filePath(name), QString(), false});
+    const QString folder = SearchDir->currentText();
+    for (const NativePath::TEntry &entry : NativePath::List(folder))
+      if (entry.Stat.IsFile)
+        entries.push_back({QDir(folder).filePath(entry.Name), QString(), false});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
     return (a.Current ? u"<CURRENT>"_s : a.Path) < (b.Current ? u"<CURRENT>"_s : b.Path);
@@ -322,7 +323,7 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry) con
   }
   result.Path = entry.Path;
   // A snapshot stands for its file only while that file is there.
-  if (!entry.Snapshot.isEmpty() && !QFileInfo(entry.Path).isFile())
+  if (!entry.Snapshot.isEmpty() && !NativePath::Stat(entry.Path).IsFile)
     return result;
   result.Read = SearchFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback,
                            FFileKeyword, keep);

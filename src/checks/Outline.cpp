@@ -6,6 +6,7 @@
 #include "markup/HtmlMethod.h"
 #include "platform/CaseMapping.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -108,7 +109,7 @@ void TOutline::Build(int mode) {
   Clear();
   const QString path = FActiveFileName ? FActiveFileName() : QString();
   Origin.Forget();
-  if (!path.isEmpty() && QFileInfo(path).isFile() && mode >= 0 && mode <= 5) {
+  if (!path.isEmpty() && NativePath::Stat(path).IsFile && mode >= 0 && mode <= 5) {
     FMode = mode;
     const QString text = FEditor->Text();
     Origin.Take(text);

@@ -5,6 +5,7 @@
 #include "documents/TFileControl.h"
 #include "documents/Textfileencoding.h"
 #include "platform/CaseMapping.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
 
@@ -18,8 +19,8 @@ namespace {
 // the reading stops) when its start is not UTF-16.
 bool ReadTextBytes(const QString &path, QByteArray &bytes) {
   constexpr qsizetype Slice = 1 << 20;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
     return false;
   bytes = QByteArray(qsizetype(std::min<qint64>(file.size(), INT_MAX)), Qt::Uninitialized);
   qsizetype filled = 0;

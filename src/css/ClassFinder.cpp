@@ -7,6 +7,7 @@
 #include "markup/TagData.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/UpdateBlock.h"
 #include "tags/values/CommonClassDlg.h"
 
@@ -26,7 +27,7 @@ constexpr int NoExistsPosition = -100;
 constexpr int NoSelectorsPosition = -200;
 
 bool IsFile(const QString &path) {
-  return !path.isEmpty() && QFileInfo(path).isFile();
+  return !path.isEmpty() && NativePath::Stat(path).IsFile;
 }
 
 TSelectorNameItem Placeholder(const QString &text, int position) {
@@ -201,7 +202,8 @@ void TClassFinder::BuildTree(QTreeWidget *tree, const std::vector<TSelectorNameI
     return;
   }
   const QString &path = pathOrText;
-  const QString caption = path.isEmpty() ? QStringLiteral("NewFile") : QFileInfo(path).fileName();
+  const QString caption =
+      path.isEmpty() ? QStringLiteral("NewFile") : NativePath::Shown(QFileInfo(path).fileName());
   QTreeWidgetItem *file = AddNode(tree, nullptr, caption, Host.MiniIcon(10), Record(path, {}, 3));
   const int viewMode = Settings().ReadIniInteger(IniName, Section, QStringLiteral("ViewMode"), 1);
   try {
@@ -402,8 +404,8 @@ void TClassFinder::FillClassDialogTree(QTreeWidget *tree, const QString &htmlPat
 
 void TClassFinder::BuildDialogTree(QTreeWidget *tree, const std::vector<TSelectorNameItem> &rows,
                                    const QString &path, int kind, const QString &tagName) {
-  const QString caption =
-      path.isEmpty() ? QStringLiteral("Unsaved File") : QFileInfo(path).fileName();
+  const QString caption = path.isEmpty() ? QStringLiteral("Unsaved File")
+                                         : NativePath::Shown(QFileInfo(path).fileName());
   QTreeWidgetItem *file = AddNode(tree, nullptr, caption, Host.MiniIcon(10), Record(path, {}, 3));
   if (rows.empty()) {
     AddNode(tree, file, QStringLiteral("Not Found"), Host.MiniIcon(5), Record({}, {}, 0));

@@ -8,11 +8,11 @@
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -263,7 +263,7 @@ void TClassFinder::JumpToSelected() {
 void TClassFinder::JumpTo(TSelectorNodeInfo info) {
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
   if (info.FilePath != active) {
-    if (!QFileInfo(info.FilePath).isFile() || !Host.OpenFile)
+    if (!NativePath::Stat(info.FilePath).IsFile || !Host.OpenFile)
       return;
     Host.OpenFile(info.FilePath, 2, false);
   }
@@ -282,7 +282,7 @@ void TClassFinder::EditSelected() {
 
 void TClassFinder::EditRule(TSelectorNodeInfo info, const QString &callerTag) {
   TWaitCursor cursor;
-  if (!Host.OpenSelectorEditor || !QFileInfo(info.FilePath).isFile())
+  if (!Host.OpenSelectorEditor || !NativePath::Stat(info.FilePath).IsFile)
     return;
   bool modified = false;
   QString snapshot;

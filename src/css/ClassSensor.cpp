@@ -9,6 +9,7 @@
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "platform/UnitCount.h"
 #include "platform/UpdateBlock.h"
 #include "platform/WaitCursor.h"
@@ -570,7 +571,7 @@ int TClassSensor::TRows::PathNumber(const QString &path) {
   if (known != FPaths.end())
     return int(known - FPaths.begin());
   FPaths.push_back(path);
-  FFileNames.push_back(QFileInfo(path).fileName());
+  FFileNames.push_back(NativePath::Shown(QFileInfo(path).fileName()));
   return int(FPaths.size()) - 1;
 }
 
@@ -683,7 +684,7 @@ void TClassSensor::OpenSelectorFile() {
   if (!item || item->Result == 4 || !Host.OpenFile)
     return;
   const QString active = Host.Documents ? Host.Documents->ActiveFileName() : QString();
-  if (item->FilePath != active && QFileInfo(item->FilePath).isFile())
+  if (item->FilePath != active && NativePath::Stat(item->FilePath).IsFile)
     Host.OpenFile(item->FilePath, 2, false);
 }
 

@@ -6,6 +6,7 @@
 #include "markup/MarkupDocuments.h"
 #include "markup/MarkupEditor.h"
 #include "markup/MarkupText.h"
+#include "platform/NativePath.h"
 #include "platform/UpdateBlock.h"
 #include "platform/WaitCursor.h"
 
@@ -53,7 +54,7 @@ TStyleLoupe::TStyleLoupe(TCssToolsHost &host, TClassFinder &classFinder, QTreeWi
         if (!info || (info->Kind != 2 && info->Kind != 4))
           return;
         const QString path = info->Kind == 2 ? info->FilePath : DocPath;
-        const QString name = QFileInfo(path).fileName();
+        const QString name = NativePath::Shown(QFileInfo(path).fileName());
         if (name.isEmpty())
           return;
         const bool selected = option.state & QStyle::State_Selected;
@@ -246,7 +247,7 @@ TSelectorNodeInfo *TStyleLoupe::SelectedInfo() const {
 }
 
 bool TStyleLoupe::SelectTag() {
-  if (DocPath.isEmpty() || !QFileInfo(DocPath).isFile() || !Host.Editor)
+  if (DocPath.isEmpty() || !NativePath::Stat(DocPath).IsFile || !Host.Editor)
     return false;
   if (Host.Documents && DocPath != Host.Documents->ActiveFileName() && Host.OpenFile)
     Host.OpenFile(DocPath, 2, false);
@@ -258,7 +259,7 @@ bool TStyleLoupe::SelectTag() {
 
 void TStyleLoupe::JumpToDefinition(const TSelectorNodeInfo *info) {
   TWaitCursor cursor;
-  if (!info || !QFileInfo(info->FilePath).isFile() || !Host.Editor)
+  if (!info || !NativePath::Stat(info->FilePath).IsFile || !Host.Editor)
     return;
   if (Host.Documents && info->FilePath != Host.Documents->ActiveFileName()) {
     if (!Host.OpenFile)

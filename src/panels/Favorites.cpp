@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -52,7 +53,9 @@ void ReportWriteFailure(QWidget *owner, const QString &file) {
   PanelsCommon::Warn(owner, u"お気に入りの書き込みに失敗しました。\r\n"_s + file);
 }
 
-bool ExistingFolder(const QString &path) { return path == MyComputer || QFileInfo(path).isDir(); }
+bool ExistingFolder(const QString &path) {
+  return path == MyComputer || NativePath::Stat(path).IsDir;
+}
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "platform/SoundPlayer.h"
 
+#include "platform/NativePath.h"
+
 #include <canberra.h>
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +43,7 @@ bool TDesktopSoundPlayer::PlayFile(const QString &path) {
     return false;
   // Each file is read anew: a script may write the file it plays.
   return ca_context_play(FContext, 0, CA_PROP_MEDIA_FILENAME,
-                         QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(),
+                         NativePath::ToNative(QFileInfo(path).absoluteFilePath()).constData(),
                          CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr) == CA_SUCCESS;
 }
 

@@ -1,5 +1,6 @@
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
 #include "script/TScriptAssistForm.h"
@@ -335,10 +336,10 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
       Settings().WriteIniString(ScriptIniFile(), QStringLiteral("settings"), args[0], args[1]);
       break;
     case bFileExists:
-      result(flag(QFileInfo(args[0]).isFile()));
+      result(flag(NativePath::Stat(args[0]).IsFile));
       break;
     case bDirectoryExists:
-      result(flag(QFileInfo(args[0]).isDir()));
+      result(flag(NativePath::Stat(args[0]).IsDir));
       break;
     case bInclude: {
       const bool relative = !QDir::isAbsolutePath(args[0]);
@@ -360,9 +361,9 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
         FHost.ShellOpen(path, program);
         break;
       }
-      if (!QFileInfo(path).isFile())
+      if (!NativePath::Stat(path).IsFile)
         path = THtmlMethod::GetAbsolutePath(path, FHost.KlsFolder());
-      if (QFileInfo(path).isFile())
+      if (NativePath::Stat(path).IsFile)
         FHost.ShellOpen(path, program);
       else
         ReportScriptError(name, 11, path);
@@ -381,9 +382,9 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
         FHost.PlaySystemSound(args[1]);
       } else if (args[0] == QLatin1String("FILE")) {
         QString sound = args[1];
-        if (!QFileInfo(sound).isFile())
+        if (!NativePath::Stat(sound).IsFile)
           sound = THtmlMethod::GetAbsolutePath(sound, FHost.KlsFolder());
-        if (QFileInfo(sound).isFile())
+        if (NativePath::Stat(sound).IsFile)
           FHost.PlaySoundFile(sound);
         else
           ReportScriptError(name, 11, sound);
@@ -403,7 +404,7 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
       // taken from the document's folder.
       const QString path = QDir::isAbsolutePath(args[0]) ? QDir::cleanPath(args[0])
                                                          : THtmlMethod::GetAbsolutePath(args[0], folder);
-      if (!QFileInfo(path).isFile()) {
+      if (!NativePath::Stat(path).IsFile) {
         result(QStringLiteral("NULL"));
         ReportScriptError(name, 11, path);
         break;

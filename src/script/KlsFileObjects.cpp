@@ -2,6 +2,7 @@
 // the rows that show them) and Kestline.FileBar (the open documents).
 
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
 
@@ -115,9 +116,9 @@ bool TKlsScript::CallFileBarMethod(QString &callText, const QString &fullName,
       return true;
     }
     QString path = args[0];
-    if (!path.isEmpty() && !QFileInfo(path).isFile())
+    if (!path.isEmpty() && !NativePath::Stat(path).IsFile)
       path = THtmlMethod::GetAbsolutePath(path, FHost.KlsFolder());
-    if (path.isEmpty() || NoArguments(args) || !QFileInfo(path).isFile()) {
+    if (path.isEmpty() || NoArguments(args) || !NativePath::Stat(path).IsFile) {
       error = NoSuchFile;
       return true;
     }

@@ -3,12 +3,14 @@
 #include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "platform/SoundPlayer.h"
 
 #include <QAction>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QImageReader>
 #include <QMenu>
 #include <QProcess>
@@ -84,7 +86,10 @@ void TKlsHost::PlaySystemSound(const QString &alias) {
 void TKlsHost::PlaySoundFile(const QString &path) { SoundPlayer::Current().PlayFile(path); }
 
 QSize TKlsHost::PictureSize(const QString &path) const {
-  const QSize size = QImageReader(path).size();
+  QFile picture;
+  const QSize size = NativePath::Open(picture, path, QIODevice::ReadOnly)
+                         ? QImageReader(&picture).size()
+                         : QSize();
   return size.isValid() ? size : QSize(12, 12);
 }
 

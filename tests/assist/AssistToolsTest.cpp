@@ -234,6 +234,59 @@ TEST(SmartEditCommands, PictureSizeKeepsThePathsCase) {
   EXPECT_FALSE(edit.UpdateImageSize());
 }
 
+// A picture read by its name's very bytes, as the program's own loader reads it.
+bool ReadPicture(const QString &path, QImage &image) {
+  QFile file;
+  return NativePath::Open(file, path, QIODevice::ReadOnly) && image.load(&file, nullptr);
+}
+
+// A page in a folder named in Shift_JIS bytes, linking a picture whose name
+// holds a byte that is no UTF-8 by the escape a browser reads back as it:
+// quick info shows the pictures and the link, the size command writes the size.
+TEST(QuickInfo, PicturesAndLinksInAFolderNamedInOtherBytes) {
+  TQuickFixture f;
+  const KlTest::TShiftJisFolder site(f.Data.Path());
+  KlTest::WriteFile(site.Path() + NativePath::FromNative("/raw\xff.png"),
+                    KlTest::PictureBytes(120, 60));
+  KlTest::WriteFile(site.Path() + "/plain.png", KlTest::PictureBytes(10, 10));
+  KlTest::WriteFile(site.Path() + NativePath::FromNative("/raw\xff.html"), "<p>x</p>");
+  f.Document = site.Path() + "/page.html";
+  KlTest::WriteFile(f.Document, "");
+  f.Host.LoadPicture = ReadPicture;
+  f.Host.GetPictureSize = [](const QString &path, int &width, int &height) {
+    QImage image;
+    const bool read = ReadPicture(path, image);
+    width = read ? image.width() : -1;
+    height = read ? image.height() : -1;
+    return read;
+  };
+  TSmartEdit &edit = f.Make();
+  TQuickInfo info(&f.Form, f.Editor, edit);
+  const struct {
+    const char *Text;
+    int Kind;
+    const char *Label;
+  } cases[] = {
+      {"<img src=\"raw%FF.p|ng\">", 3, "120 x 60"},
+      {"<img src=\"pla|in.png\">", 3, "10 x 10"},
+      {"a{background-image:url('raw%ff.p|ng');}", 3, "120 x 60"},
+      {"<a href=\"raw%FF.h|tml\">", 4, ""},
+  };
+  for (const auto &c : cases) {
+    f.SetText(QString::fromUtf8(c.Text));
+    info.UpdateAtCaret();
+    ASSERT_TRUE(info.IsVisible()) << c.Text;
+    EXPECT_EQ(info.ValueKind, c.Kind) << c.Text;
+    if (*c.Label) {
+      EXPECT_EQ(info.InfoLabel->text(), QString::fromUtf8(c.Label)) << c.Text;
+    }
+  }
+  f.SetText("<img src=\"raw%FF.png\"|>");
+  EXPECT_TRUE(edit.UpdateImageSize());
+  const QString sized = f.Editor->Text();
+  EXPECT_TRUE(sized.contains("120") && sized.contains("60")) << sized.toStdString();
+}
+
 TEST(SmartEditCommands, CommentToggle) {
   struct TCase {
     const char *Before;

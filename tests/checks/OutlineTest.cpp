@@ -5,6 +5,7 @@
 #include "checks/Outline.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -141,6 +142,20 @@ TEST(Outline, SelectorsCommentsAndUnsavedDocuments) {
   outline.Build(1);
   EXPECT_EQ(outline.Tree()->topLevelItemCount(), 0);
   EXPECT_EQ(outline.GetMode(), 4);
+}
+
+// A page named in bytes that are no UTF-8, in a folder named in Shift_JIS
+// bytes, is a saved page as any other.
+TEST(Outline, APageNamedInOtherBytesIsOutlined) {
+  OutlineFixture f;
+  const KlTest::TShiftJisFolder site(f.Data.Path());
+  f.Path = site.Path() + NativePath::FromNative("/raw\xff.html");
+  KlTest::WriteFile(f.Path, "saved");
+  f.Editor.SetText("<!-- one --><p>x</p>");
+  TOutline &outline = f.Make();
+  outline.Build(5);
+  EXPECT_EQ(f.Children(nullptr), (QStringList{" one "}));
+  EXPECT_EQ(outline.GetMode(), 5);
 }
 
 // Clicked while another page is active, a node selects its tag in its own

@@ -219,6 +219,41 @@ TEST(FileSearch, TheHistoryKeepsTheTypedCase) {
   EXPECT_EQ(f.Rows(), ("iterator | a.txt | iterator | 2 | " + folder.path()).toStdString());
 }
 
+// A site from an old archive, its folder named in Shift_JIS bytes and a page
+// in a byte that is no UTF-8: the folder is searched and every file in it
+// read; within the tabs, such a file's snapshot stands for it.
+TEST(FileSearch, FilesNamedInOtherBytesAreSearched) {
+  SensorFixture f;
+  const KlTest::TShiftJisFolder site(f.Data.Path());
+  const QString raw = NativePath::FromNative("raw\xff.html");
+  KlTest::WriteFile(site.Path() + u'/' + raw, "raw needle\n");
+  KlTest::WriteFile(site.Path() + "/a.txt", "plain needle\n");
+  const QString snapshot = f.Data.FilePath("t1.tmp");
+  KlTest::WriteFile(snapshot, "unsaved needle\n");
+  QString files;
+  const auto search = [&](bool withinTabs) {
+    TFileSearchForm form(nullptr, &f.Sensor);
+    form.CurrentFolder = [&] { return site.Path(); };
+    form.TabEntries = [&] {
+      return std::vector<TFileSearchEntry>{{site.Path() + u'/' + raw, snapshot, false}};
+    };
+    KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+      form.WithinTabs->setChecked(withinTabs);
+      form.SearchWord->setEditText("needle");
+      form.Next->click();
+      form.Next->click();
+    });
+    files = form.FileCount->text();
+    return f.Rows();
+  };
+  EXPECT_EQ(search(false), ("plain needle | a.txt | needle | 1 | " + site.Path() + "\n" +
+                            "raw needle | " + raw + " | needle | 1 | " + site.Path())
+                               .toStdString());
+  EXPECT_EQ(files, "2");
+  EXPECT_EQ(search(true),
+            ("unsaved needle | " + raw + " | needle | 1 | " + site.Path()).toStdString());
+}
+
 TEST(FileSearch, WithinTabsReadsTheEditorAndSnapshots) {
   SensorFixture f;
   const QString saved = f.Data.FilePath("saved.html");

@@ -1,12 +1,16 @@
 #include "CssTestSupport.h"
 
 #include "css/ClassFinderTree.h"
+#include "css/ClassSensor.h"
+#include "css/StyleLoupe.h"
 #include "markup/TagData.h"
+#include "platform/NativePath.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <random>
 
 using namespace KlCssTest;
@@ -272,6 +276,62 @@ TEST_F(ClassFinderReading, ClicksJumpAsWClickJumpSays) {
     EXPECT_EQ(Edited.size() == 1, c.Edits) << c.Name;
     EXPECT_EQ(Finder->Tree->currentItem(), target) << c.Name;
   }
+}
+
+// A site from an old archive, its folder named in Shift_JIS bytes and its
+// sheet in a byte that is no UTF-8, linked by the escape a browser reads back
+// as that byte: the sheet is shown readably, and every tool that goes to a
+// rule opens it.
+TEST_F(ClassFinderReading, ToolsOpenASheetNamedInOtherBytes) {
+  const KlTest::TShiftJisFolder site(Site.path());
+  const QString sheet = site.Path() + NativePath::FromNative("/raw\xff.css");
+  KlTest::WriteFile(sheet, ".target { color: red }");
+  const QString page = site.Path() + u"/page.html"_qs;
+  KlTest::WriteFile(page, "<link rel=\"stylesheet\" href=\"raw%FF.css\">\n<p class=\"target\">");
+  Host.OpenSelectorEditor = [this](const QString &, const QString &, const TSelectorNodeInfo &info,
+                                   int, int) { Edited << info.Text; };
+  Activate(page);
+  Finder->Refresh();
+  EXPECT_TRUE(Captions(Finder->Tree).contains(u"raw\uFFFD.css"_qs))
+      << Captions(Finder->Tree).join(u'|').toStdString();
+  TSelectorNodeInfo rule;
+  rule.FilePath = sheet;
+  rule.Text = u".target"_qs;
+  rule.Position = 1;
+  rule.Kind = 2;
+  QTreeWidget sensorList;
+  TClassSensor sensor(Host, &sensorList);
+  QTreeWidget loupeTree;
+  TStyleLoupe loupe(Host, *Finder, &loupeTree);
+  const struct {
+    const char *Name;
+    std::function<void()> Go;
+  } cases[] = {
+      {"class finder's jump", [&] { Finder->JumpTo(rule); }},
+      {"class finder's edit", [&] { Finder->EditRule(rule, u"ClassFinder"_qs); }},
+      {"style loupe's jump", [&] { loupe.JumpToDefinition(&rule); }},
+      {"class sensor's sheet",
+       [&] {
+         sensor.Run();
+         sensorList.setCurrentItem(sensorList.topLevelItem(0));
+         sensor.OpenSelectorFile();
+       }},
+  };
+  for (const auto &c : cases) {
+    Activate(page);
+    Opened.clear();
+    c.Go();
+    ASSERT_EQ(Opened.size(), 1u) << c.Name;
+    EXPECT_EQ(Opened[0].first, sheet) << c.Name;
+  }
+  EXPECT_EQ(Edited, QStringList{u".target"_qs});
+  // The loupe selects the tag it looked at in the page.
+  Activate(page);
+  Editor.SetSelectionStart(int(Editor.Text().indexOf(u"class")));
+  ASSERT_TRUE(loupe.ExecuteAtCaret());
+  Editor.SetSelectionStart(0);
+  EXPECT_TRUE(loupe.SelectTag());
+  EXPECT_EQ(Editor.SelectedText(), u"<p class=\"target\">"_qs);
 }
 
 TEST_F(ClassFinderReading, EditOpensNoEditorWithoutText) {

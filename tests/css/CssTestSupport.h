@@ -4,7 +4,9 @@
 #include "css/ClassFinder.h"
 #include "css/CssToolsHost.h"
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -54,8 +56,8 @@ class CssTest : public ::testing::Test {
   }
   // Makes a written file the active document, its text in the editor.
   void Activate(const QString &path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
+    QFile file;
+    NativePath::Open(file, path, QIODevice::ReadOnly);
     Documents.ActivePath = path;
     Documents.ActiveEditorText = QString::fromUtf8(file.readAll());
     Editor.SetText(Documents.ActiveEditorText);

@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <vector>
 
 namespace {
 
@@ -122,6 +125,27 @@ TEST_F(FavoritesTest, AGroupThatCannotBeCreatedIsReported) {
   manager.CreateGroupClick();
   ASSERT_EQ(answers.Requests().size(), 1u);
   EXPECT_TRUE(answers.Requests()[0].Text.contains(QStringLiteral("グループの作成に失敗しました")));
+}
+
+// A favourite folder named in Shift_JIS bytes, which are no UTF-8, is there;
+// one that is gone shows as missing.
+TEST_F(FavoritesTest, AFolderNamedInOtherBytesIsThere) {
+  const KlTest::TShiftJisFolder site(Tree.path());
+  TIniFile(Entry(QStringLiteral("gone")))
+      .WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Path"),
+                   site.Path() + QStringLiteral("/gone"));
+  TIniFile(Entry(QStringLiteral("site")))
+      .WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Path"), site.Path());
+  std::vector<TFavoritesHost::TIconRole> entryIcons;
+  TFavoritesHost host;
+  host.Icon = [&](TFavoritesHost::TIconRole role) {
+    if (role == TFavoritesHost::iMissingFolder || role == TFavoritesHost::iFavorite)
+      entryIcons.push_back(role);
+    return QIcon();
+  };
+  TFavoriteEditorForm manager(Folder, QString(), host);
+  manager.show();
+  EXPECT_EQ(entryIcons, (std::vector{TFavoritesHost::iMissingFolder, TFavoritesHost::iFavorite}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ScriptTestSupport.h"
 
+#include "platform/NativePath.h"
+
 #include <QDate>
 #include <QImage>
 
@@ -210,6 +212,35 @@ TEST_F(BuiltinTest, PictureSizes) {
   Host.Active.clear();
   Host.Current = Data.FilePath("site");
   Check({{"GetPicWidth(\"p.png\")", "30", ""}});
+}
+
+// A path a script builds from the active document's folder may hold names in
+// bytes that are no UTF-8: the file built-ins find such files and folders.
+TEST_F(BuiltinTest, FilesNamedInBytesThatAreNoUtf8) {
+  const KlTest::TShiftJisFolder folder(Data.Path());
+  const QString site = folder.Path();
+  const QString raw = NativePath::FromNative("raw\xff");
+  ASSERT_TRUE(NativePath::MakeFolder(site + u'/' + raw));
+  KlTest::WriteFile(site + "/a.txt", "x");
+  const QString picture = site + u'/' + raw + ".png";
+  KlTest::WriteFile(picture, KlTest::PictureBytes(30, 20));
+  KlTest::WriteFile(site + "/q.png", KlTest::PictureBytes(7, 5));
+  const QString sound = site + u'/' + raw + ".wav";
+  KlTest::WriteFile(sound, "RIFF");
+  Host.Active = site + "/index.html";
+  Check({
+      {"FileExists(\"" + site + "/a.txt\")", "1", ""},
+      {"FileExists(\"" + picture + "\")", "1", ""},
+      {"FileExists(\"" + site + "\")", "0", ""},
+      {"DirectoryExists(\"" + site + "\")", "1", ""},
+      {"DirectoryExists(\"" + site + u'/' + raw + "\")", "1", ""},
+      {"GetPicWidth(\"" + picture + "\")", "30", ""},
+      {"GetPicHeight(\"q.png\")", "5", ""},
+  });
+  Run({"PlaySound(\"FILE\", \"" + sound + "\")", "OpenFile(\"" + picture + "\")"});
+  EXPECT_EQ(Sounds.Played, QStringList{"FILE:" + sound});
+  EXPECT_EQ(Host.Opened, QStringList{picture + u'|'});
+  EXPECT_TRUE(ErrorKinds().isEmpty());
 }
 
 }  // namespace

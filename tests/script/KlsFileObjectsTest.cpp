@@ -1,5 +1,6 @@
 #include "ScriptTestSupport.h"
 
+#include "platform/NativePath.h"
 #include "script/KlsUserList.h"
 
 namespace {
@@ -81,6 +82,15 @@ TEST_F(FileObjectTest, FileBarOpensFilesBesideTheDefinitionFiles) {
   Host.Active = "/site/docs/page.html";
   EXPECT_EQ(Result("Kestline.FileBar.GetActiveFileName()"), "page.html");
   EXPECT_EQ(Result("Kestline.FileBar.GetActiveFileDir()"), "/site/docs");
+}
+
+TEST_F(FileObjectTest, FileBarOpensAFileNamedInBytesThatAreNoUtf8) {
+  const KlTest::TShiftJisFolder folder(Data.Path());
+  const QString page = folder.Path() + NativePath::FromNative("/raw\xff.html");
+  KlTest::WriteFile(page, "x");
+  Run({"Kestline.FileBar.Open(\"" + page + "\")"});
+  EXPECT_EQ(Host.Opened, QStringList{QStringLiteral("OPEN:") + page});
+  EXPECT_TRUE(ErrorKinds().isEmpty());
 }
 
 TEST(KlsUserList, ReconcilesWithTheFolder) {

@@ -1,12 +1,12 @@
 #include "tags/dialogs/TagAForm.h"
 
 #include "markup/MarkupEditor.h"
+#include "platform/NativePath.h"
 #include "tags/commands/TagEnvironment.h"
 #include "tags/commands/TagPaths.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -111,7 +111,7 @@ void TTagAForm::LoadAnchors(const QString &path) {
   if (path == TagEnv::ActiveFileName() && editor) {
     anchors = AnchorsOf(editor->Text());
     found = true;
-  } else if (!path.isEmpty() && QFileInfo(path).isFile()) {
+  } else if (!path.isEmpty() && NativePath::Stat(path).IsFile) {
     anchors = TagPaths::AttributeValuesInFile(path, u"NAME="_s) +
               TagPaths::AttributeValuesInFile(path, u"ID="_s);
     found = true;

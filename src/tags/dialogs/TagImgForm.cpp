@@ -2,13 +2,13 @@
 
 #include "documents/TAnyPicture.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "tags/commands/TagEnvironment.h"
 #include "tags/commands/TagPaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -123,7 +123,7 @@ void TTagImgForm::FormShow() {
   ForceAlt->setChecked(Settings().ReadIniInteger(IniFile, IniSection, u"ForceAlt"_s, 0) != 0);
   UseSizeClick();
   Align->setCurrentIndex(0);
-  if (!PresetPath.isEmpty() && QFileInfo(PresetPath).isFile()) {
+  if (!PresetPath.isEmpty() && NativePath::Stat(PresetPath).IsFile) {
     Src->setText(TagPaths::RelativePath(TagEnv::DocumentFolder(), PresetPath));
     LoadPreview(PresetPath);
   }
@@ -165,7 +165,7 @@ void TTagImgForm::SpeedButton1Click() {
 // Without a picture the size fields are emptied rather than set to "0", so
 // that a ticked "サイズの指定" does not write a zero-sized image.
 void TTagImgForm::LoadPreview(const QString &path) {
-  if (Src->text().isEmpty() || !QFileInfo(path).isFile()) {
+  if (Src->text().isEmpty() || !NativePath::Stat(path).IsFile) {
     iImage->clear();
     iImage->setFixedSize(50, 50);
     iImage->move((PreviewPanel->width() - 50) / 2, (PreviewPanel->height() - 50) / 2);

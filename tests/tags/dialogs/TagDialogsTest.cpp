@@ -1,3 +1,4 @@
+#include "platform/NativePath.h"
 #include "tags/TagDialogTestSupport.h"
 #include "tags/dialogs/AreaDialog.h"
 #include "tags/dialogs/DoctypeDialog.h"
@@ -144,6 +145,37 @@ TEST_F(TagDialogsTest, LinkDialogListsAnchorsOfTheEditorOrOfAFile) {
   framed.show();
   EXPECT_EQ(items(framed.Target), QStringList({"_top", "_blank", "_parent", "left", "main"}));
   EXPECT_TRUE(framed.Target->currentText().isEmpty());
+}
+
+// A page in a folder named in Shift_JIS bytes: the img dialog takes a picture
+// whose name holds a byte that is no UTF-8, with its size, and the link
+// dialog the anchors of a page named so; both write the name's escapes.
+TEST_F(TagDialogsTest, DialogsTakeFilesNamedInOtherBytes) {
+  const KlTest::TShiftJisFolder site(DataFolder.Path());
+  const QString picture = site.Path() + NativePath::FromNative("/raw\xff.png");
+  KlTest::WriteFile(picture, KlTest::PictureBytes(80, 60));
+  const QString other = site.Path() + NativePath::FromNative("/raw\xff.html");
+  KlTest::WriteFile(other, "<a name=\"top\"></a><p id=\"end\">");
+  TagEnvironment().ActiveFileName = [&] { return site.Path() + u"/page.html"_s; };
+  TTextEditor editor(QString{});
+  TagEnvironment().Editor = [&] { return static_cast<TMarkupEditor *>(&editor); };
+  const QString img = Built<TTagImgForm>(
+      [](TTagImgForm &f) {
+        EXPECT_EQ(f.Width->text(), "80");
+        f.UseSize->setChecked(true);
+        f.ForceAlt->setChecked(false);
+      },
+      [&](TTagImgForm &f) { f.PresetPath = picture; });
+  EXPECT_EQ(img, "<IMG SRC=\"raw%FF.png\" WIDTH=\"80\" HEIGHT=\"60\">");
+  TagDialogServices().ChooseFile = [&](QWidget *, const QString &, const QString &,
+                                       const QString &) { return other; };
+  TTagAForm link(nullptr);
+  link.show();
+  link.SpeedButton2Click();
+  EXPECT_EQ(link.Href->text(), "raw%FF.html");
+  QStringList anchors;
+  for (int i = 0; i < link.AnchorList->count(); ++i) anchors << link.AnchorList->itemText(i);
+  EXPECT_EQ(anchors, QStringList({"(指定しない)", "top", "end"}));
 }
 
 TEST_F(TagDialogsTest, ImgDialogWritesTheSizeOnlyForAPictureAndKeepsItsChecks) {
