@@ -874,6 +874,8 @@ QByteArray OpenRecord() {
 // file is made, its device, inode and birth follow, before anything is
 // written into it. Written over in place from its start: each text begins
 // with the one before, so a write stopped half way still leaves the name.
+// Each field ends in a NUL, the one byte no path holds: a name may hold a
+// newline.
 void WriteRecord(const QByteArray &record, const QByteArray &text) {
   const int out = record.isEmpty() ? -1 : ::open(record.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (out < 0)
@@ -886,12 +888,17 @@ void WriteRecord(const QByteArray &record, const QByteArray &text) {
   errno = saved;
 }
 
+constexpr char RecordFieldEnd = '\0';
+
+QByteArray RecordField(const QByteArray &field) { return field + RecordFieldEnd; }
+
 QByteArray RecordText(int fd, const QByteArray &temporary) {
   struct stat info {};
   if (fstat(fd, &info) != 0)
-    return temporary + '\n';
-  return temporary + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' + QByteArray::number(quint64(info.st_ino)) +
-         '\n' + QByteArray::number(BirthOf(fd, "", AT_EMPTY_PATH)) + '\n';
+    return RecordField(temporary);
+  return RecordField(temporary) + RecordField(QByteArray::number(quint64(info.st_dev))) +
+         RecordField(QByteArray::number(quint64(info.st_ino))) +
+         RecordField(QByteArray::number(BirthOf(fd, "", AT_EMPTY_PATH)));
 }
 
 void DropRecord(const QByteArray &record) {
@@ -930,7 +937,7 @@ TWriteOutcome ReplaceFile(const QString &path, const TBlockSource &bytes) {
   }
   const QByteArray record = OpenRecord();
   QByteArray temporary;
-  const int fd = CreateBeside(target, temporary, [&](const QByteArray &name) { WriteRecord(record, name + '\n'); });
+  const int fd = CreateBeside(target, temporary, [&](const QByteArray &name) { WriteRecord(record, RecordField(name)); });
   if (fd < 0) {
     Fail();
     DropRecord(record);
@@ -1126,7 +1133,7 @@ std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
   QByteArray text;
   const bool read = ReadAll(fd, text);
   ::close(fd);
-  const QList<QByteArray> lines = text.split('\n');
+  const QList<QByteArray> lines = text.split(RecordFieldEnd);
   if (!read || lines.size() < 2 || lines[0].isEmpty())
     return std::nullopt;
   if (lines.size() < 4)

@@ -425,6 +425,75 @@ TEST(NativePath, OnlyRecordedLeftoversOfEndedSavesGo) {
   }
 }
 
+// The record names the new file by its bytes, whatever they are: a save of
+// a page whose name or folder holds a newline, a "%" or bytes that are no
+// UTF-8, stopped at either point, leaves nothing after the next start.
+TEST(NativePath, StoppedSavesOfAnyNameLeaveNothing) {
+  using NativePath::TSaveStop;
+  const struct {
+    const char *Name;
+    QByteArray Folder;
+    QByteArray Page;
+  } names[] = {
+      {"Shift_JIS", "site", "\x83\x79\x81\x5b\x83\x57.html"},
+      {"EUC-JP", "site", "\xa5\xda\xa1\xbc\xa5\xb8.html"},
+      {"a lone FF", "site", "raw\xff.html"},
+      {"percent signs", "site", "a%25b%.html"},
+      {"a newline in the name", "site", "two\nlines.html"},
+      {"a newline in the folder", "old\nsite", "page.html"},
+      {"a hash", "site#1", "#page.html"},
+  };
+  for (const auto &name : names) {
+    for (const TSaveStop stop : {TSaveStop::AfterNewFile, TSaveStop::BeforeRename}) {
+      SCOPED_TRACE(std::string(name.Name) + (stop == TSaveStop::AfterNewFile ? ", as it made" : ", before rename"));
+      QTemporaryDir dir;
+      NativePath::SetSaveRecordFolder(dir.filePath(QStringLiteral("records")));
+      const QString folder = dir.filePath(NativePath::FromNative(name.Folder));
+      ASSERT_TRUE(NativePath::MakeFolder(folder));
+      const QString page = folder + u'/' + NativePath::FromNative(name.Page);
+      Touch(page, "old");
+      SaveStoppedAt(page, stop);
+      const std::vector<NativePath::TEntry> made = NativePath::List(folder);
+      ASSERT_EQ(made.size(), 2u);
+      for (const NativePath::TEntry &entry : made)
+        if (entry.Name.startsWith(u'.'))
+          MakeOld(folder + u'/' + entry.Name);
+      EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), 1);
+      const std::vector<NativePath::TEntry> left = NativePath::List(folder);
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(NativePath::ToNative(left[0].Name), name.Page);
+      EXPECT_EQ(ReadAll(page), QByteArray("old"));
+      EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("records"))).isEmpty());
+      NativePath::SetSaveRecordFolder(QString());
+      // The temporary folder's own removal would read the names as UTF-8.
+      NativePath::RemoveAll(folder);
+    }
+  }
+}
+
+// A save stopped as it made its new file in a folder whose name holds a
+// newline leaves a record of that name alone: the user's empty file named
+// like the part before the newline is no leftover of it.
+TEST(NativePath, TheUsersFileNamedLikePartOfARecordStays) {
+  QTemporaryDir dir;
+  NativePath::SetSaveRecordFolder(dir.filePath(QStringLiteral("records")));
+  const QString folder = dir.filePath(QStringLiteral("old\nsite"));
+  ASSERT_TRUE(NativePath::MakeFolder(folder));
+  const QString page = folder + QStringLiteral("/page.html");
+  Touch(page, "old");
+  const QString lookalike = dir.filePath(QStringLiteral("old"));
+  Touch(lookalike, QByteArray());
+  MakeOld(lookalike);
+  SaveStoppedAt(page, NativePath::TSaveStop::AfterNewFile);
+  for (const NativePath::TEntry &entry : NativePath::List(folder))
+    if (entry.Name.startsWith(u'.'))
+      MakeOld(folder + u'/' + entry.Name);
+  NativePath::RemoveRecordedLeftovers();
+  EXPECT_TRUE(NativePath::Exists(lookalike));
+  EXPECT_EQ(ReadAll(page), QByteArray("old"));
+  NativePath::SetSaveRecordFolder(QString());
+}
+
 // A save that ends leaves neither a new file nor a record behind.
 TEST(NativePath, ASaveThatEndsLeavesNoRecord) {
   QTemporaryDir dir;
