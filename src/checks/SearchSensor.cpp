@@ -21,6 +21,9 @@ namespace {
 constexpr int MessageRole = Qt::UserRole + 1;
 // A hit of the keyword search: where its line stood in the searched text.
 constexpr int LineStartRole = Qt::UserRole + 2;
+// The path a hit opens, apart from its shown file and folder columns: a
+// name in bytes that are no UTF-8 shows readably but opens by its bytes.
+constexpr int PathRole = Qt::UserRole + 3;
 const QColor ShadedRow(240, 241, 251);
 const QColor MessageText(128, 128, 128);
 
@@ -106,8 +109,9 @@ void TSearchSensor::Shade(QTreeWidgetItem *row) const {
 
 void TSearchSensor::AddHit(const QString &line, const QString &fileName, const QString &keyword,
                            int lineNumber, const QString &folder) {
-  auto *row = new QTreeWidgetItem(
-      {line, fileName, keyword, QString::number(lineNumber), folder});
+  auto *row = new QTreeWidgetItem({line, NativePath::Shown(fileName), keyword,
+                                   QString::number(lineNumber), NativePath::Shown(folder)});
+  row->setData(0, PathRole, QString(folder + u'/' + fileName));
   if (SmallIcon)
     row->setIcon(0, SmallIcon(HitIcon));
   FListView->addTopLevelItem(row);
@@ -200,7 +204,7 @@ bool TSearchSensor::JumpToSelected() {
   if (!row)
     return false;
   const QString untitled = UnknownFolder + u'/' + UnsavedFile;
-  const QString path = row->text(4) + u'/' + row->text(1);
+  const QString path = row->data(0, PathRole).toString();
   // A hit of the keyword search acts on its own document; once that is
   // closed, a saved one is opened again by its path.
   if (row->data(0, LineStartRole).isValid()) {

@@ -246,12 +246,25 @@ TEST(FileSearch, FilesNamedInOtherBytesAreSearched) {
     files = form.FileCount->text();
     return f.Rows();
   };
-  EXPECT_EQ(search(false), ("plain needle | a.txt | needle | 1 | " + site.Path() + "\n" +
-                            "raw needle | " + raw + " | needle | 1 | " + site.Path())
+  // The rows show the names readably and open the files by their bytes.
+  const QString shownSite = NativePath::Shown(site.Path());
+  EXPECT_EQ(search(false), ("plain needle | a.txt | needle | 1 | " + shownSite + "\n" +
+                            "raw needle | raw\uFFFD.html | needle | 1 | " + shownSite)
                                .toStdString());
   EXPECT_EQ(files, "2");
+  QStringList opened;
+  f.Sensor.OpenFile = [&](const QString &path) {
+    opened << path;
+    f.Editor.SetText(QString::fromUtf8(KlTest::ReadBytes(path)));
+  };
+  for (int row = 0; row < 2; ++row) {
+    f.SelectRow(row);
+    EXPECT_TRUE(f.Sensor.JumpToSelected());
+    EXPECT_EQ(f.Editor.SelectedText(), "needle");
+  }
+  EXPECT_EQ(opened, QStringList({site.Path() + "/a.txt", site.Path() + u'/' + raw}));
   EXPECT_EQ(search(true),
-            ("unsaved needle | " + raw + " | needle | 1 | " + site.Path()).toStdString());
+            ("unsaved needle | raw\uFFFD.html | needle | 1 | " + shownSite).toStdString());
 }
 
 TEST(FileSearch, WithinTabsReadsTheEditorAndSnapshots) {
