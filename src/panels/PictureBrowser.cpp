@@ -521,7 +521,7 @@ void TPictureBrowserForm::BuildFavoriteMenu(QMenu *menu, const QString &folder) 
     QAction *item = menu->addAction(file.left(file.lastIndexOf(u'.')));
     item->setToolTip(entry);
     const QString path = TIniFile(entry).ReadString(u"FAVORITE"_s, u"Path"_s, QString());
-    item->setEnabled(QFileInfo(path).isDir());
+    item->setEnabled(NativePath::Stat(path).IsDir);
     connect(item, &QAction::triggered, this, [this, entry] { FavoriteItemClick(entry); });
   }
   if (groups.isEmpty() && files.isEmpty())

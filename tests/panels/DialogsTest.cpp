@@ -8,6 +8,7 @@
 #include "common/TestSupport.h"
 #include "documents/TAnyPicture.h"
 #include "markup/HtmlMethod.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 
@@ -229,6 +230,27 @@ TEST_P(NamesInAnyBytes, ThePictureBrowsersFolderMenuShowsAndEntersTheFolder) {
       entry = item;
   ASSERT_NE(entry, nullptr);
   EXPECT_FALSE(NativePath::HasRawBytes(entry->toolTip()));
+  entry->trigger();
+  EXPECT_EQ(browser.CurrentFolder, Folder);
+}
+
+// A favourite folder named in such bytes is there: its entry in the
+// picture browser's favourites menu can be chosen and enters the folder.
+TEST_P(NamesInAnyBytes, ThePictureBrowsersFavouriteEntersTheFolder) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
+  ASSERT_TRUE(QDir().mkpath(f.AppInfo->FavoriteFolder));
+  TIniFile(QDir(f.AppInfo->FavoriteFolder).filePath(QStringLiteral("site.dat")))
+      .WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Path"), Folder);
+  emit browser.QuickFavoriteMenu->aboutToShow();
+  QAction *entry = nullptr;
+  for (QAction *item : browser.QuickFavoriteMenu->actions())
+    if (item->text() == QStringLiteral("site"))
+      entry = item;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->isEnabled());
   entry->trigger();
   EXPECT_EQ(browser.CurrentFolder, Folder);
 }
