@@ -178,6 +178,19 @@ TEST_F(TSmartViewTest, APageInAFolderOfAnyNameFindsTheFilesItLinks) {
     EXPECT_EQ(View.IndexOfPath(raw), 3);
     EXPECT_EQ(View.IndexOfPath(plain), 2);
     EXPECT_EQ(View.IndexOfPath(script), 5);
+    // The related-files menu shows every name readably and opens the file.
+    QMenu menu;
+    View.FillRelatedFilesMenu(&menu, Active);
+    QAction *rawEntry = nullptr;
+    for (QAction *action : menu.actions()) {
+      EXPECT_FALSE(NativePath::HasRawBytes(action->text())) << action->text().toStdString();
+      if (action->toolTip() == NativePath::Shown(raw))
+        rawEntry = action;
+    }
+    ASSERT_NE(rawEntry, nullptr);
+    rawEntry->trigger();
+    ASSERT_FALSE(Opened.isEmpty());
+    EXPECT_EQ(Opened.last(), raw);
     NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
   }
 }
