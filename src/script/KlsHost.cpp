@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QProcess>
@@ -51,8 +52,10 @@ void TKlsDefaultHost::AddClipLog(const QString &text) {
 
 void TKlsDefaultHost::ShellOpen(const QString &path, const QString &program) {
   // An argument list, never a shell command line.
+  // The file's address by its name's bytes: a name in bytes that are no
+  // UTF-8 would be another name as text.
   if (program.isEmpty())
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDesktopServices::openUrl(NativePath::ToFileUrl(QFileInfo(path).absoluteFilePath()));
   else
     QProcess::startDetached(program, {path});
 }

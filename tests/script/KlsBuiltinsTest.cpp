@@ -1,9 +1,15 @@
 #include "ScriptTestSupport.h"
 
+#include "markup/HtmlMethod.h"
 #include "platform/NativePath.h"
+#include "script/KlsHost.h"
 
 #include <QDate>
+#include <QDesktopServices>
 #include <QImage>
+#include <QList>
+#include <QObject>
+#include <QUrl>
 
 namespace {
 
@@ -243,4 +249,36 @@ TEST_F(BuiltinTest, FilesNamedInBytesThatAreNoUtf8) {
   EXPECT_TRUE(ErrorKinds().isEmpty());
 }
 
+// Takes the file addresses handed to the desktop while it lives, so that no
+// test starts a program.
+class TFileUrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  TFileUrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~TFileUrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QList<QUrl> Urls;
+
+ public slots:
+  void Open(const QUrl &url) { Urls << url; }
+};
+
+// The desktop is handed the address of the very file, whatever bytes its
+// name holds, and an ordinary name as before.
+TEST(KlsDefaultHost, ShellOpenHandsTheFilesOwnAddress) {
+  THtmlMethod html;
+  TKlsDefaultHost host(nullptr, html);
+  TFileUrlCatcher catcher;
+  for (const QByteArray &name : {QByteArray("/site/\x83y\x81[\x83W.html"), QByteArray("/site/raw\xff.png"),
+                                 QByteArray("/site/a b#1%25.html"), QByteArray("/site/ページ.html")}) {
+    SCOPED_TRACE(name.toPercentEncoding().toStdString());
+    catcher.Urls.clear();
+    host.ShellOpen(NativePath::FromNative(name), QString());
+    ASSERT_EQ(catcher.Urls.size(), 1);
+    EXPECT_EQ(NativePath::ToNative(NativePath::FromFileUrl(catcher.Urls[0])), name);
+  }
+}
+
 }  // namespace
+
+#include "KlsBuiltinsTest.moc"
