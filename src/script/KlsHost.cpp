@@ -2,6 +2,7 @@
 
 #include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
+#include "platform/DetachedProgram.h"
 #include "platform/IniSettings.h"
 #include "platform/NativePath.h"
 #include "platform/SoundPlayer.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -57,7 +57,7 @@ void TKlsDefaultHost::ShellOpen(const QString &path, const QString &program) {
   if (program.isEmpty())
     QDesktopServices::openUrl(NativePath::ToFileUrl(QFileInfo(path).absoluteFilePath()));
   else
-    QProcess::startDetached(program, {path});
+    DetachedProgram::Start(program, {path});
 }
 
 QString TKlsDefaultHost::GetSpecialFolder(int index) const {

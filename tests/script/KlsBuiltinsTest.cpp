@@ -5,10 +5,13 @@
 #include "script/KlsHost.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -277,6 +280,20 @@ TEST(KlsDefaultHost, ShellOpenHandsTheFilesOwnAddress) {
     ASSERT_EQ(catcher.Urls.size(), 1);
     EXPECT_EQ(NativePath::ToNative(NativePath::FromFileUrl(catcher.Urls[0])), name);
   }
+}
+
+// With a program named, the program gets the file's own name as its argument.
+TEST(KlsDefaultHost, ShellOpenHandsAProgramTheFilesOwnName) {
+  THtmlMethod html;
+  TKlsDefaultHost host(nullptr, html);
+  QTemporaryDir dir;
+  const KlTest::TShiftJisFolder site(dir.path());
+  const QString path = site.Path() + NativePath::FromNative("/raw\xff.html");
+  host.ShellOpen(path, QStringLiteral("touch"));
+  QDeadlineTimer ceiling(120000);
+  while (!NativePath::Exists(path) && !ceiling.hasExpired())
+    QThread::msleep(10);
+  EXPECT_TRUE(NativePath::Exists(path));
 }
 
 }  // namespace
