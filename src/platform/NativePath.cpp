@@ -892,11 +892,15 @@ void WriteRecord(const QByteArray &record, const QByteArray &text) {
   errno = saved;
 }
 
+// A record's first line: the new file's name, escaped, since a name may
+// hold a line break of its own.
+QByteArray RecordNameLine(const QByteArray &temporary) { return temporary.toPercentEncoding("/") + '\n'; }
+
 QByteArray RecordText(int fd, const QByteArray &temporary) {
   struct stat info {};
   if (fstat(fd, &info) != 0)
-    return temporary + '\n';
-  return temporary + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' + QByteArray::number(quint64(info.st_ino)) +
+    return RecordNameLine(temporary);
+  return RecordNameLine(temporary) + QByteArray::number(quint64(info.st_dev)) + '\n' + QByteArray::number(quint64(info.st_ino)) +
          '\n' + QByteArray::number(BirthOf(fd, "", AT_EMPTY_PATH)) + '\n';
 }
 
@@ -936,7 +940,7 @@ TWriteOutcome ReplaceFile(const QString &path, const TBlockSource &bytes) {
   }
   const QByteArray record = OpenRecord();
   QByteArray temporary;
-  const int fd = CreateBeside(target, temporary, [&](const QByteArray &name) { WriteRecord(record, name + '\n'); });
+  const int fd = CreateBeside(target, temporary, [&](const QByteArray &name) { WriteRecord(record, RecordNameLine(name)); });
   if (fd < 0) {
     Fail();
     DropRecord(record);
@@ -1135,12 +1139,13 @@ std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
   const QList<QByteArray> lines = text.split('\n');
   if (!read || lines.size() < 2 || lines[0].isEmpty())
     return std::nullopt;
+  const QByteArray path = QByteArray::fromPercentEncoding(lines[0]);
   if (lines.size() < 4)
-    return TRecordedFile{lines[0], 0, 0, 0, true};
+    return TRecordedFile{path, 0, 0, 0, true};
   bool deviceOk = false;
   bool inodeOk = false;
   bool birthOk = false;
-  TRecordedFile file{lines[0], lines[1].toULongLong(&deviceOk), lines[2].toULongLong(&inodeOk),
+  TRecordedFile file{path, lines[1].toULongLong(&deviceOk), lines[2].toULongLong(&inodeOk),
                      lines[3].toLongLong(&birthOk)};
   if (!deviceOk || !inodeOk || !birthOk)
     return std::nullopt;

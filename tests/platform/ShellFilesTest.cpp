@@ -425,6 +425,34 @@ TEST(NativePath, OnlyRecordedLeftoversOfEndedSavesGo) {
   }
 }
 
+// A record holds its file's name whole whatever bytes it has: a line break
+// in the name neither keeps a stopped save's file for good nor points the
+// clean-up at the user's empty file named like the part before the break.
+TEST(NativePath, LeftoversOfFilesNamedWithLineBreaksGo) {
+  using NativePath::TSaveStop;
+  for (const TSaveStop stop : {TSaveStop::AfterNewFile, TSaveStop::BeforeRename}) {
+    SCOPED_TRACE(stop == TSaveStop::AfterNewFile ? "stopped as it made its new file" : "stopped before the rename");
+    QTemporaryDir dir;
+    NativePath::SetSaveRecordFolder(dir.filePath(QStringLiteral("records")));
+    const QString page = dir.filePath(QStringLiteral("notes\nline.html"));
+    Touch(page, "old");
+    const QString lookAlike = dir.filePath(QStringLiteral(".notes"));
+    Touch(lookAlike, "");
+    MakeOld(lookAlike);
+    SaveStoppedAt(page, stop);
+    QStringList made = NewFilesBeside(dir.path());
+    made.removeAll(QStringLiteral(".notes"));
+    ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+    const QString leftover = dir.filePath(made[0]);
+    MakeOld(leftover);
+    EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), 1);
+    EXPECT_FALSE(NativePath::Exists(leftover));
+    EXPECT_TRUE(NativePath::Exists(lookAlike));
+    EXPECT_EQ(ReadAll(page), QByteArray("old"));
+    NativePath::SetSaveRecordFolder(QString());
+  }
+}
+
 // A save that ends leaves neither a new file nor a record behind.
 TEST(NativePath, ASaveThatEndsLeavesNoRecord) {
   QTemporaryDir dir;
