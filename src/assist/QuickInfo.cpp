@@ -6,8 +6,10 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -301,8 +303,9 @@ QString TQuickInfo::ResolvePath(const QString &path) const {
   const QString base = active.isEmpty()
                            ? (host.CurrentFolder ? host.CurrentFolder() : QString())
                            : QFileInfo(active).absolutePath();
-  const QString file = THtmlMethod::GetAbsolutePath(path, base);
-  return QFileInfo(file).isFile() ? file : QString();
+  // As a browser finds it: a name's "%XX" escapes may stand for its bytes.
+  const QString file = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(path, base));
+  return NativePath::Stat(file).IsFile ? file : QString();
 }
 
 void TQuickInfo::ShowKind(int kind, const QString &value) {
@@ -328,7 +331,10 @@ void TQuickInfo::ShowKind(int kind, const QString &value) {
       if (file.isEmpty())
         return;
       // A picture that cannot be decoded shows nothing, never an error.
-      QImageReader reader(file);
+      QFile opened;
+      if (!NativePath::Open(opened, file, QIODevice::ReadOnly))
+        return;
+      QImageReader reader(&opened);
       const QImage image = reader.read();
       if (image.isNull())
         return;

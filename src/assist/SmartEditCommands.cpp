@@ -2,6 +2,7 @@
 #include "assist/SmartEdit.h"
 
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 
@@ -22,10 +23,10 @@ bool TSmartEdit::UpdateImageSize() {
   const int at = static_cast<int>(lower.indexOf(lowerSource, lower.indexOf(u"src="_s)));
   const QString source = at >= 0 ? tag.mid(at, lowerSource.size()) : lowerSource;
   const QString active = FHost.ActiveFileName ? FHost.ActiveFileName() : QString();
-  const QString base = !active.isEmpty() && QFileInfo(active).isFile()
+  const QString base = !active.isEmpty() && NativePath::Stat(active).IsFile
                            ? QFileInfo(active).absolutePath()
                            : (FHost.CurrentFolder ? FHost.CurrentFolder() : QString());
-  const QString path = THtmlMethod::GetAbsolutePath(source, base);
+  const QString path = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(source, base));
   QImage picture;
   if (!FHost.LoadPicture || !FHost.LoadPicture(path, picture) || picture.isNull())
     return false;
