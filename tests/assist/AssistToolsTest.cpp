@@ -348,6 +348,16 @@ TEST(SmartEditPaths, PathRowsInAFolderNamedInOtherBytes) {
   TSmartEdit &edit = MakePathEdit(f);
   EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"|\">"), (QStringList{"画像を開く", "%89%E6.png"}));
   EXPECT_EQ(PathRowsAt(f, edit, "<a href=\"#|\">"), (QStringList{"ファイルを開く", "#end"}));
+  // Links written as escapes of such names, as the program writes them: the
+  // anchors of the page they name, the files of the folder they name.
+  const QStringList anchors = PathRowsAt(f, edit, "<a href=\"%83y.html#|\">");
+  EXPECT_TRUE(anchors.filter(QStringLiteral("end")).size() == 1) << anchors.join(u',').toStdString();
+  ASSERT_TRUE(NativePath::MakeFolder(site + NativePath::FromNative("/sub\xff")));
+  KlTest::WriteFile(site + NativePath::FromNative("/sub\xff/\x89\xe6.png"), png.data());
+  const QStringList pictures = PathRowsAt(f, edit, "<img src=\"sub%FF/|\">");
+  EXPECT_TRUE(pictures.filter(QStringLiteral("%89%E6.png")).size() == 1) << pictures.join(u',').toStdString();
+  const QStringList typed = PathRowsAt(f, edit, "<img src=\"sub%FF/%8|\">");
+  EXPECT_TRUE(typed.filter(QStringLiteral("%89%E6.png")).size() == 1) << typed.join(u',').toStdString();
   NativePath::RemoveAll(site);  // the temporary folder's own removal reads names as UTF-8
 }
 
