@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QList>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QUrl>
@@ -860,7 +861,7 @@ QByteArray OpenRecord() {
   const int records = OpenRecordFolder(folder, true);
   if (records < 0)
     return {};
-  const QByteArray name = QByteArray::number(getpid()) + '-' + QByteArray::number(RecordCount.fetch_add(1)) + ".saving";
+  const QByteArray name = QByteArray::number(getpid()) + '-' + QByteArray::number(RecordCount.fetch_add(1)) + ".pending";
   const int out = openat(records, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   ::close(records);
   if (out < 0)
@@ -1123,7 +1124,25 @@ struct TRecordedFile {
   bool NameOnly = false;
 };
 
-std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
+// The parts of a record: a `.pending` record holds its file's name escaped,
+// a `.saving` one (left by an older build) holds it raw, so a line break in
+// it cannot be told from the record's own; such a record is read only when
+// its lines are exactly those of a name-only or a whole record.
+std::optional<QList<QByteArray>> RecordLines(const QByteArray &text, bool escaped) {
+  QList<QByteArray> lines = text.split('\n');
+  if (lines.size() < 2 || lines[0].isEmpty())
+    return std::nullopt;
+  if (escaped) {
+    lines[0] = QByteArray::fromPercentEncoding(lines[0]);
+    return lines;
+  }
+  const bool whole = lines.size() == 2 || lines.size() == 5;
+  if (!whole || !lines.last().isEmpty())
+    return std::nullopt;
+  return lines;
+}
+
+std::optional<TRecordedFile> ReadRecord(int folder, const char *name, bool escaped) {
   // Non-blocking: a FIFO named like a record must not hold up the start.
   const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
@@ -1136,10 +1155,11 @@ std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
   QByteArray text;
   const bool read = ReadAll(fd, text);
   ::close(fd);
-  const QList<QByteArray> lines = text.split('\n');
-  if (!read || lines.size() < 2 || lines[0].isEmpty())
+  const std::optional<QList<QByteArray>> parts = read ? RecordLines(text, escaped) : std::nullopt;
+  if (!parts)
     return std::nullopt;
-  const QByteArray path = QByteArray::fromPercentEncoding(lines[0]);
+  const QList<QByteArray> &lines = *parts;
+  const QByteArray &path = lines[0];
   if (lines.size() < 4)
     return TRecordedFile{path, 0, 0, 0, true};
   bool deviceOk = false;
@@ -1152,12 +1172,20 @@ std::optional<TRecordedFile> ReadRecord(int folder, const char *name) {
   return file;
 }
 
-// The process that wrote a record, from its name "<pid>-<n>.saving"; 0 when
-// the name is no record's.
-pid_t RecordOwner(const QByteArray &name) {
-  static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,9})-[0-9]{1,10}\\.saving$"));
+struct TRecordName {
+  // The process that wrote the record; 0 when the name is no record's.
+  pid_t Owner = 0;
+  bool Escaped = false;
+};
+
+// What a record's name "<pid>-<n>.pending" (or "<pid>-<n>.saving" from an
+// older build) tells.
+TRecordName RecordNameOf(const QByteArray &name) {
+  static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,9})-[0-9]{1,10}\\.(saving|pending)$"));
   const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(name));
-  return match.hasMatch() ? pid_t(match.capturedView(1).toInt()) : 0;
+  if (!match.hasMatch())
+    return {};
+  return {pid_t(match.capturedView(1).toInt()), match.capturedView(2) == u"pending"};
 }
 
 enum class TRecordState { Stale, Removable, Busy };
@@ -1190,10 +1218,10 @@ int RemoveRecordedLeftovers() {
   const int fd = dirfd(dir);
   int removed = 0;
   while (const dirent *entry = readdir(dir)) {
-    const pid_t owner = RecordOwner(QByteArray(entry->d_name));
-    if (owner <= 0 || IsRunning(owner))
+    const TRecordName record = RecordNameOf(QByteArray(entry->d_name));
+    if (record.Owner <= 0 || IsRunning(record.Owner))
       continue;
-    const std::optional<TRecordedFile> file = ReadRecord(fd, entry->d_name);
+    const std::optional<TRecordedFile> file = ReadRecord(fd, entry->d_name, record.Escaped);
     const TRecordState state = file ? StateOf(*file) : TRecordState::Stale;
     if (state == TRecordState::Busy)
       continue;
