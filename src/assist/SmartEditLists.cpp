@@ -309,16 +309,17 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
                            ? QFileInfo(active).absolutePath()
                            : (FHost.CurrentFolder ? FHost.CurrentFolder() : QString());
   const int hash = static_cast<int>(value.lastIndexOf(u'#'));
+  // As a browser finds it: a name's "%XX" escapes may stand for its bytes.
   QString target;
   if (hash >= 0) {
     const QString pathPart = value.left(hash);
-    target = pathPart.isEmpty() ? active : THtmlMethod::GetAbsolutePath(pathPart, base);
+    target = pathPart.isEmpty() ? active : NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(pathPart, base));
   } else {
-    target = THtmlMethod::GetAbsolutePath(value, base);
+    target = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(value, base));
   }
-  QString targetFolder = hash >= 0 ? QFileInfo(target).absolutePath() : target;
+  QString targetFolder = hash >= 0 ? NativePath::LinkTarget(QFileInfo(target).absolutePath()) : target;
   if (hash < 0 && !value.isEmpty() && !value.endsWith(u'/'))
-    targetFolder = QFileInfo(target).absolutePath();
+    targetFolder = NativePath::LinkTarget(QFileInfo(target).absolutePath());
   if (value.isEmpty())
     targetFolder = base;
 

@@ -56,10 +56,8 @@ QString FreeKeptCopyPath(const QString &safetyCopy) {
       return kept;
 }
 
-// The failure message; when the save had made a safety copy (it was writing
-// the file in place), it also names where the old text is.
 // The box of a failed save: the reason the log gives, on one line, and the
-// copy of the old text when the save made one.
+// copy of the old text when the save made one ("" when the file is unchanged).
 QString SaveFailedMessage(const QString &reason, const QString &safetyCopy, const QDateTime &saveStarted) {
   QString message = SaveFailedText;
   const QString oneLine = reason.simplified();
@@ -270,9 +268,13 @@ bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const Textfileenco
     // must not take it for another program's change.
     if (asKnown && FileControl->LastSaveLeftFileAsItWas())
       RememberDiskState(tab, path);
-    // The reason is in the log; a cancelled save is no failure.
+    // The reason is in the log; a cancelled save is no failure. A file left
+    // as it was needs no copy of its old text: one named then would be what
+    // a refused save left half made.
     if (!FUnattended && !FileControl->LastSaveCancelled())
-      Warn(SaveFailedMessage(FileControl->LastSaveReason(), SafetyCopyPath(TempFolder, path), started));
+      Warn(SaveFailedMessage(FileControl->LastSaveReason(),
+                             FileControl->LastSaveLeftFileAsItWas() ? QString() : SafetyCopyPath(TempFolder, path),
+                             started));
     return false;
   }
   tab->SaveCode = written;

@@ -4,6 +4,7 @@
 #include "editor/view/NotePadView.h"
 #include "platform/IniFile.h"
 #include "platform/MiddleText.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,9 +27,15 @@ namespace {
 
 QString Str(const char *text) { return QString::fromUtf8(text); }
 
+// By the name's bytes: a document named in bytes that are no UTF-8 is found.
 QDateTime LastWriteTime(const QString &path) {
-  const QFileInfo file(path);
-  return file.isFile() ? file.lastModified().toLocalTime() : QDateTime();
+  const NativePath::TFileStat file = NativePath::Stat(path);
+  return file.IsFile ? file.Modified.toLocalTime() : QDateTime();
+}
+
+qint64 FileSize(const QString &path) {
+  const NativePath::TFileStat file = NativePath::Stat(path);
+  return file.IsFile ? file.Size : 0;
 }
 
 // The texts of an entry's two lines, kept on its list item.
@@ -214,15 +221,14 @@ void TFileLogForm::ShowVersions(const TFileLogData &entry) {
 
 int TFileLogForm::CollectVersions(const TFileLogData &entry) {
   const auto add = [&](const QString &path) {
-    const QFileInfo file(path);
     TFileLogItem item;
     item.Data = entry;
     item.VersionPath = path;
-    item.VersionTime = file.lastModified().toLocalTime();
-    item.VersionSize = file.size();
+    item.VersionTime = LastWriteTime(path);
+    item.VersionSize = FileSize(path);
     Versions.push_back(item);
   };
-  if (QFileInfo(entry.OriginalPath).isFile())
+  if (NativePath::Stat(entry.OriginalPath).IsFile)
     add(entry.OriginalPath);
   const QDir temp(FAppInfo.TempFolder);
   for (const QString &name : temp.entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden)) {
@@ -275,7 +281,7 @@ QString TFileLogForm::SizeText(qint64 bytes, bool isUnsigned) {
 
 QStringList TFileLogForm::HistoryRow(const TFileLogItem &item) const {
   const bool current = item.VersionPath == item.Data.OriginalPath;
-  const qint64 currentSize = QFileInfo(item.Data.OriginalPath).size();
+  const qint64 currentSize = FileSize(item.Data.OriginalPath);
   return {current ? Str("現在のファイル") : VersionName(item),
           AgeText(item.Data.FileTime, item.VersionTime),
           current ? QStringLiteral("-") : SizeText(currentSize - item.VersionSize, false),

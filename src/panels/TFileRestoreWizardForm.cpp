@@ -3,6 +3,7 @@
 #include "documents/TAppInfo.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -112,10 +113,11 @@ void TFileRestoreWizardForm::BuildPages() {
 }
 
 QString TFileRestoreWizardForm::FileTimeText(const QString &path) {
-  const QFileInfo file(path);
-  if (path.isEmpty() || !file.isFile())
+  // By the name's bytes: a name that is no UTF-8 still finds its file.
+  const NativePath::TFileStat file = NativePath::Stat(path);
+  if (path.isEmpty() || !file.IsFile)
     return Str("既存ファイルなし");
-  const QDateTime time = file.lastModified().toLocalTime();
+  const QDateTime time = file.Modified.toLocalTime();
   const QDate date = time.date();
   const QTime clock = time.time();
   return QStringLiteral("%1/%2/%3 %4:%5:%6")

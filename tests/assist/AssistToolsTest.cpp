@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 
@@ -285,6 +287,53 @@ TEST(QuickInfo, PicturesAndLinksInAFolderNamedInOtherBytes) {
   EXPECT_TRUE(edit.UpdateImageSize());
   const QString sized = f.Editor->Text();
   EXPECT_TRUE(sized.contains("120") && sized.contains("60")) << sized.toStdString();
+// A picture reached by the bytes of its name, as a file opened by its path.
+QImage PictureAt(const QString &path) {
+  QFile file;
+  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
+    return QImage();
+  QImageReader reader(&file);
+  return reader.read();
+}
+
+// Files named in bytes that are no UTF-8, linked as the program writes such
+// links (each byte as its "%XX" escape), from a page named in such bytes
+// too: the quick info shows the picture and offers the page, and the
+// picture-size command finds the picture.
+TEST(QuickInfo, LinksToFilesNamedInAnyBytesAreFound) {
+  TQuickFixture f;
+  f.Document = f.Data.FilePath(NativePath::FromNative("\x83\x79\x81\x5b\x83\x57.html"));
+  KlTest::WriteFile(f.Document, "<p>");
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QImage(30, 20, QImage::Format_RGB32).save(&buffer, "PNG"));
+  KlTest::WriteFile(f.Data.FilePath(NativePath::FromNative("\x89\xe6\x91\x9c.png")), png);
+  KlTest::WriteFile(f.Data.FilePath(NativePath::FromNative("raw\xff.html")), "<p>");
+  f.Host.GetPictureSize = [](const QString &path, int &width, int &height) {
+    const QImage image = PictureAt(path);
+    width = image.width();
+    height = image.height();
+    return !image.isNull();
+  };
+  f.Host.LoadPicture = [](const QString &path, QImage &image) {
+    image = PictureAt(path);
+    return !image.isNull();
+  };
+  TSmartEdit &edit = f.Make();
+  TQuickInfo info(&f.Form, f.Editor, edit);
+  f.SetText("<img src=\"%89%E6%91%9C.p|ng\">");
+  info.UpdateAtCaret();
+  ASSERT_TRUE(info.IsVisible());
+  EXPECT_EQ(info.ValueKind, 3);
+  EXPECT_EQ(info.InfoLabel->text(), QStringLiteral("30 x 20"));
+  f.SetText("<a href=\"raw%FF.h|tml\">");
+  info.UpdateAtCaret();
+  EXPECT_TRUE(info.IsVisible());
+  EXPECT_EQ(info.ValueKind, 4);
+  f.SetText("<img src=\"%89%E6%91%9C.png\"|>");
+  EXPECT_TRUE(edit.UpdateImageSize());
+  EXPECT_TRUE(f.Editor->Text().contains(QStringLiteral("width=\"30\""))) << f.Editor->Text().toStdString();
 }
 
 TEST(SmartEditCommands, CommentToggle) {
@@ -350,6 +399,16 @@ TEST(SmartEditPaths, PathRowsInAFolderNamedInOtherBytes) {
   TSmartEdit &edit = MakePathEdit(f);
   EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"|\">"), (QStringList{"画像を開く", "%89%E6.png"}));
   EXPECT_EQ(PathRowsAt(f, edit, "<a href=\"#|\">"), (QStringList{"ファイルを開く", "#end"}));
+  // Links written as escapes of such names, as the program writes them: the
+  // anchors of the page they name, the files of the folder they name.
+  const QStringList anchors = PathRowsAt(f, edit, "<a href=\"%83y.html#|\">");
+  EXPECT_TRUE(anchors.filter(QStringLiteral("end")).size() == 1) << anchors.join(u',').toStdString();
+  ASSERT_TRUE(NativePath::MakeFolder(site + NativePath::FromNative("/sub\xff")));
+  KlTest::WriteFile(site + NativePath::FromNative("/sub\xff/\x89\xe6.png"), png.data());
+  const QStringList pictures = PathRowsAt(f, edit, "<img src=\"sub%FF/|\">");
+  EXPECT_TRUE(pictures.filter(QStringLiteral("%89%E6.png")).size() == 1) << pictures.join(u',').toStdString();
+  const QStringList typed = PathRowsAt(f, edit, "<img src=\"sub%FF/%8|\">");
+  EXPECT_TRUE(typed.filter(QStringLiteral("%89%E6.png")).size() == 1) << typed.join(u',').toStdString();
   NativePath::RemoveAll(site);  // the temporary folder's own removal reads names as UTF-8
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppInfoTestSupport.h"
 #include "DocumentsTestSupport.h"
+#include "documents/TFileControl.h"
 #include "documents/TGlobalOutput.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
@@ -195,6 +196,28 @@ TEST_F(AppInfoSaveTest, AWriteInPlaceThatEndedLeavesNothingPending) {
   EXPECT_TRUE(QDir(App().TempFolder).entryList({u"*.pending"_qs}, QDir::Files).isEmpty());
   App().ReportUnfinishedWritesInPlace();
   EXPECT_EQ(F.Host.LogPaneShown, 0);
+}
+
+// A write in place refused for want of a safety copy leaves the file as it
+// was: the box gives that reason and names no copy of an old text, even
+// where the copy's bytes were written before the refusal.
+TEST_F(AppInfoSaveTest, ASaveRefusedForWantOfASafetyCopyNamesNoCopy) {
+  const QString path = File(u"page.html"_qs, "old");
+  ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(FData.FilePath(u"other.html"_qs)).constData()), 0);
+  const QString stem = App().TempFolder + u"/"_qs + TAppInfo::PathDigest(path);
+  QDir().mkpath(App().TempFolder);
+  // The pending note cannot be written through a link that leads nowhere.
+  ASSERT_EQ(symlink("nowhere/page", QFile::encodeName(stem + u"~safety.pending"_qs).constData()), 0);
+  TTabItem *tab = Open(path);
+  F.Type(u"new "_qs);
+  KlTest::MessageBoxAnswers failed(IDOK);
+  App().SaveTab(tab);
+  ASSERT_EQ(failed.Requests().size(), 1u);
+  const QString box = failed.Requests()[0].Text;
+  EXPECT_TRUE(box.contains(TFileControl::NoSafetyCopyText())) << box.toStdString();
+  EXPECT_FALSE(box.contains(u"元の内容の控え"_qs)) << box.toStdString();
+  EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+  EXPECT_TRUE(tab->Modified);
 }
 
 // Another program wrote the file after it was read: the save asks first.

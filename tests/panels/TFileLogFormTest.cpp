@@ -4,10 +4,13 @@
 #include "common/TestSupport.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniFile.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QAbstractItemDelegate>
+#include <QDateTime>
 #include <QFile>
 #include <QFontMetrics>
 #include <QStyleOptionViewItem>
@@ -64,6 +67,32 @@ protected:
   KlTest::TempDataFolder Data;
   std::unique_ptr<TAppInfoFixture> F;
 };
+
+// A document named in bytes that are no UTF-8, or with a line break, has
+// its current file listed first, and the versions' sizes are told against it.
+TEST_F(TFileLogFormTest, TheCurrentFileOfADocumentNamedInAnyBytesIsListed) {
+  const QDateTime now = QDateTime::currentDateTime().addSecs(-10);
+  for (const QByteArray &name : {QByteArray("\x83\x79\x81\x5b\x83\x57.html"), QByteArray("raw\xff.html"),
+                                QByteArray("line\nend.html")}) {
+    SCOPED_TRACE(name.toPercentEncoding().toStdString());
+    const QString document = Data.FilePath(NativePath::FromNative(name));
+    KlTest::WriteFile(document, QByteArray(300, 'x'));
+    const QString key = TAppInfo::PathDigest(document);
+    TIniFile log(App().BackupDatPath());
+    log.WriteString(key, QStringLiteral("OriginalPath"), document);
+    log.WriteString(key, QStringLiteral("LastCopyTime"), now.toString(QStringLiteral("yy/MM/dd HH:mm:ss")));
+    WriteFile(App().TempFolder + u'/' + key + QStringLiteral("~1.bak"), 100, now.addSecs(-7200));
+
+    TFileLogForm form(App());
+    form.LoadEntries();
+    const auto entry = std::find_if(form.Entries.begin(), form.Entries.end(),
+                                    [&](const TFileLogData &data) { return data.OriginalPath == document; });
+    ASSERT_NE(entry, form.Entries.end());
+    ASSERT_EQ(form.CollectVersions(*entry), 2);
+    EXPECT_EQ(form.HistoryRow(form.Versions[0])[0], QStringLiteral("現在のファイル"));
+    EXPECT_EQ(form.HistoryRow(form.Versions[1])[2], QStringLiteral("+200 Byte"));
+  }
+}
 
 TEST_F(TFileLogFormTest, VersionsNewestFirstWithAgesSizesAndThePcOnTheCurrentRow) {
   const QDateTime now = QDateTime::currentDateTime().addSecs(-10);

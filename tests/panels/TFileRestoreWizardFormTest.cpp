@@ -3,9 +3,11 @@
 #include "AppInfoTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/IniFile.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -192,6 +194,22 @@ TEST_F(TFileRestoreWizardFormTest, RowsComeFromRestoreDat) {
   file.setFileTime(QDateTime(QDate(2017, 3, 5), QTime(9, 7, 30)), QFileDevice::FileModificationTime);
   file.close();
   EXPECT_EQ(TFileRestoreWizardForm::FileTimeText(file.fileName()), QStringLiteral("2017/3/5 9:7:30"));
+}
+
+// A document named in bytes that are no UTF-8, or with a line break, still
+// shows its own time: the row must not say the file is gone.
+TEST_F(TFileRestoreWizardFormTest, AFileNamedInAnyBytesShowsItsTime) {
+  for (const QByteArray &name : {QByteArray("\x83\x79\x81\x5b\x83\x57.html"), QByteArray("raw\xff.html"),
+                                QByteArray("line\nend.html")}) {
+    SCOPED_TRACE(name.toPercentEncoding().toStdString());
+    const QString path = Data.FilePath(NativePath::FromNative(name));
+    KlTest::WriteFile(path, "page");
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, path, QIODevice::ReadWrite));
+    file.setFileTime(QDateTime(QDate(2017, 3, 5), QTime(9, 7, 30)), QFileDevice::FileModificationTime);
+    file.close();
+    EXPECT_EQ(TFileRestoreWizardForm::FileTimeText(path), QStringLiteral("2017/3/5 9:7:30"));
+  }
 }
 
 }  // namespace

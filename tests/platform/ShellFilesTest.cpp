@@ -492,6 +492,99 @@ TEST(NativePath, TheUsersFileNamedLikePartOfARecordStays) {
   EXPECT_TRUE(NativePath::Exists(lookalike));
   EXPECT_EQ(ReadAll(page), QByteArray("old"));
   NativePath::SetSaveRecordFolder(QString());
+// A record holds its file's name whole whatever bytes it has: a line break
+// in the name neither keeps a stopped save's file for good nor points the
+// clean-up at the user's empty file named like the part before the break.
+TEST(NativePath, LeftoversOfFilesNamedWithLineBreaksGo) {
+  using NativePath::TSaveStop;
+  for (const TSaveStop stop : {TSaveStop::AfterNewFile, TSaveStop::BeforeRename}) {
+    SCOPED_TRACE(stop == TSaveStop::AfterNewFile ? "stopped as it made its new file" : "stopped before the rename");
+    QTemporaryDir dir;
+    NativePath::SetSaveRecordFolder(dir.filePath(QStringLiteral("records")));
+    const QString page = dir.filePath(QStringLiteral("notes\nline.html"));
+    Touch(page, "old");
+    const QString lookAlike = dir.filePath(QStringLiteral(".notes"));
+    Touch(lookAlike, "");
+    MakeOld(lookAlike);
+    SaveStoppedAt(page, stop);
+    QStringList made = NewFilesBeside(dir.path());
+    made.removeAll(QStringLiteral(".notes"));
+    ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+    const QString leftover = dir.filePath(made[0]);
+    MakeOld(leftover);
+    EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), 1);
+    EXPECT_FALSE(NativePath::Exists(leftover));
+    EXPECT_TRUE(NativePath::Exists(lookAlike));
+    EXPECT_EQ(ReadAll(page), QByteArray("old"));
+    NativePath::SetSaveRecordFolder(QString());
+  }
+}
+
+// A record an older build left holds its file's name raw: read as it was
+// written, never through escapes it does not have, and left alone where a
+// line break in the name makes its lines ambiguous. Only the stopped save's
+// file goes; the user's empty look-alikes stay.
+TEST(NativePath, RecordsOfAnOlderBuildRemoveOnlyTheirOwnFile) {
+  enum class TLookAlike { None, Unescaped, BeforeBreak };
+  struct TCase {
+    const char *What;
+    QString Page;
+    TLookAlike LookAlike;
+    bool NameOnly;
+    bool LeftoverGoes;
+  };
+  const TCase cases[] = {
+      {"a name with an escape-like %41, name only", QStringLiteral("a%41b.html"), TLookAlike::Unescaped, true, true},
+      {"a name with an escape-like %41, whole record", QStringLiteral("a%41b.html"), TLookAlike::Unescaped, false, true},
+      {"a lone % and a backslash", QStringLiteral("100%\\.html"), TLookAlike::None, false, true},
+      {"a line break, name only", QStringLiteral("notes\nline.html"), TLookAlike::BeforeBreak, true, false},
+      {"a line break, whole record", QStringLiteral("notes\nline.html"), TLookAlike::BeforeBreak, false, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    QTemporaryDir dir;
+    const QString records = dir.filePath(QStringLiteral("records"));
+    NativePath::SetSaveRecordFolder(records);
+    const QString page = dir.filePath(c.Page);
+    Touch(page, "old");
+    SaveStoppedAt(page, NativePath::TSaveStop::BeforeRename);
+    QStringList made = NewFilesBeside(dir.path());
+    ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+    const QString leftover = dir.filePath(made[0]);
+    const QStringList saved = QDir(records).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    QFile record(records + u'/' + saved[0]);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = record.readAll().split('\n');
+    record.close();
+    ASSERT_TRUE(record.remove());
+    // As the older build wrote it: the name raw, under a ".saving" name.
+    lines[0] = NativePath::ToNative(leftover);
+    if (c.NameOnly)
+      lines = {lines[0], QByteArray()};
+    const QString older = records + u'/' + saved[0].section(u'.', 0, 0) + QStringLiteral(".saving");
+    Touch(older, lines.join('\n'));
+    if (c.NameOnly)
+      Touch(leftover, "");
+    MakeOld(leftover);
+    QString lookAlike;
+    if (c.LookAlike == TLookAlike::Unescaped)
+      lookAlike = dir.filePath(QString::fromUtf8(QByteArray::fromPercentEncoding(made[0].toUtf8())));
+    if (c.LookAlike == TLookAlike::BeforeBreak)
+      lookAlike = dir.filePath(made[0].section(u'\n', 0, 0));
+    if (!lookAlike.isEmpty()) {
+      Touch(lookAlike, "");
+      MakeOld(lookAlike);
+    }
+    EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), c.LeftoverGoes ? 1 : 0);
+    EXPECT_EQ(NativePath::Exists(leftover), !c.LeftoverGoes);
+    if (!lookAlike.isEmpty()) {
+      EXPECT_TRUE(NativePath::Exists(lookAlike));
+    }
+    EXPECT_EQ(ReadAll(page), QByteArray("old"));
+    EXPECT_TRUE(QDir(records).entryList(QDir::Files).isEmpty());
+    NativePath::SetSaveRecordFolder(QString());
+  }
 }
 
 // A save that ends leaves neither a new file nor a record behind.
