@@ -16,5 +16,8 @@ qint64 MainThreadCpuMilliseconds(qint64 pid);
 // busy thread back this long, while a thread waiting on something else is
 // not ready at all. -1 when it cannot be read.
 qint64 MainThreadReadyMilliseconds(qint64 pid);
+// Whether the process's main thread is running, or ready to run, at this
+// moment: not asleep waiting on something else.
+bool MainThreadRunnable(qint64 pid);
 
 }  // namespace ProcessTimes

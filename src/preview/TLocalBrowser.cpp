@@ -1,7 +1,6 @@
 #include "preview/TLocalBrowser.h"
 
 #include "platform/IniSettings.h"
-#include "platform/ProcessTimes.h"
 #include "preview/LocalServerProbe.h"
 #include "preview/PagePolicy.h"
 #include "preview/PreviewRules.h"
@@ -52,18 +51,6 @@ QUrl UrlOf(const QString &pathOrUrl) {
 QString FolderOf(const QString &path) {
   const qsizetype slash = path.lastIndexOf(u'/');
   return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-// How much a reading of a renderer's thread times grew since the one seen
-// before; nothing when either could not be read.
-qint64 Since(qint64 now, qint64 seen) { return now >= 0 && seen >= 0 ? now - seen : 0; }
-
-// Whether a renderer's main thread was at work for a fair part of the time
-// waited: running, or ready to run while a loaded machine gave the processor
-// to others. Counting the processor time alone took a page starved by the
-// machine's load for one that waits on something else, and replaced it.
-bool AtWork(qint64 worked, qint64 heldBack, qint64 waited) {
-  return (worked + heldBack) * TLocalBrowser::IdleShare >= waited;
 }
 
 struct TNodeGroup {
@@ -138,7 +125,7 @@ void TLocalBrowser::HookPage() {
   connect(WebBrowser->Page(), &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus status) {
             if (status != QWebEnginePage::NormalTerminationStatus)
-              FRendererGone = true;
+              TakeEndedRenderer();
           });
 }
 
@@ -179,7 +166,7 @@ bool TLocalBrowser::ViewAt(const QUrl &address) const { return DocumentOf(WebBro
 void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
   FAfterAnswer = std::move(next);
   if (FRendererGone) {
-    ReplacePage(QStringLiteral("プレビューのページ %1 の表示プロセスが終了したため、ページを作り直しました。").arg(FShownUrl));
+    ReplaceEndedRenderer();
     TakeAnswer(QVariant());
     return;
   }
@@ -195,6 +182,9 @@ void TLocalBrowser::AskPage(int limit) {
   if (FAnswerTimer.isActive())
     return;
   const int question = ++FQuestion;
+  FAskLimit = limit;
+  FAskCharged = 0;
+  FAskWatch.Start(WebBrowser->Page()->renderProcessPid());
   FAnswerTimer.start(limit);
   RunInPage(QStringLiteral("KlPreview.scroll()"), [this, question](const QVariant &offsets) {
     if (question != FQuestion || !FAnswerTimer.isActive())
@@ -214,7 +204,7 @@ void TLocalBrowser::TakeAnswer(const QVariant &offsets) {
 }
 
 void TLocalBrowser::GiveUpOnPage() {
-  if (LoadStillWorking())
+  if (QuestionStillWorking())
     return;
   const bool leaving = FWatchingLeave;
   FWatchingLeave = false;
@@ -502,7 +492,7 @@ void TLocalBrowser::OnLoadingChanged(const QWebEngineLoadingInfo &info) {
       FNav.Phase = TNavigation::Loading;
       FNav.LoadStarted = true;
       FNav.LoadRenderer = WebBrowser->Page()->renderProcessPid();
-      FNav.LoadCpuStart = ProcessTimes::MainThreadCpuMilliseconds(FNav.LoadRenderer);
+      FNav.LoadCpuStart = MainThreadTime(FNav.LoadRenderer);
       WatchReadiness(FNav.Id, ReadyWait);
       AskForPendingText(FNav.Id);
     }
@@ -600,7 +590,7 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
   FLiveText = text;
   // A renderer that ended is made again, with the document and this text.
   if (FRendererGone && FNavigated) {
-    ReplacePage(QStringLiteral("プレビューのページ %1 の表示プロセスが終了したため、ページを作り直しました。").arg(FShownUrl));
+    ReplaceEndedRenderer();
     LoadAgain();
     return;
   }
@@ -714,11 +704,6 @@ void TLocalBrowser::AskLoadingDocument() {
     ++FLiveGiveUps;
     LoadAgain();
   };
-  FLoadAsked.start();
-  FLoadRenderer = WebBrowser->Page()->renderProcessPid();
-  FLoadCpuSeen = ProcessTimes::MainThreadCpuMilliseconds(FLoadRenderer);
-  FLoadReadySeen = ProcessTimes::MainThreadReadyMilliseconds(FLoadRenderer);
-  FLoadWaitCharged = 0;
   AskPage(LoadAnswerLimit(FNav.SeenWorking));
   FLoadQuestion = FQuestion;
 }
@@ -737,36 +722,27 @@ int TLocalBrowser::LoadAnswerLimit(qint64 worked) const {
   return LiveTextLimit(std::min<qint64>(2 * worked, MaxLoadGrace()));
 }
 
-bool TLocalBrowser::LoadStillWorking() {
-  // A script in the document's own load keeps every question waiting until
-  // it ends, and none can tell a long one from one that never ends: the
+bool TLocalBrowser::QuestionStillWorking() {
+  // A page at work when its limit is up (slow on a loaded machine, or
+  // looping) has the rest of its limit in processor time; one idle
+  // meanwhile waits on something else, and is charged the clock's time. A
+  // script in the document's own load keeps every question waiting until it
+  // ends, and none can tell a long one from one that never ends: the
   // processor time the load has taken so far earns the document its time,
   // up to the longest grace; a document idle in its load earns none.
-  if (FLoadQuestion != FQuestion || !InDocumentLoad() || !FAfterAnswer)
-    return false;
-  const qint64 left = LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())) - ChargeLoadWait();
+  const bool inLoad = FLoadQuestion == FQuestion && InDocumentLoad() && FAfterAnswer;
+  const qint64 limit = inLoad ? LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())) : FAskLimit;
+  const qint64 left = limit - ChargeQuestionWait();
   if (left <= 0)
     return false;
   FAnswerTimer.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
   return true;
 }
 
-qint64 TLocalBrowser::ChargeLoadWait() {
-  // On a loaded machine a renderer at work gets less of a processor than
-  // the clock's time: the wait is charged by the processor time it worked
-  // meanwhile. One nearly idle (waiting on a server) is charged the clock's.
-  const qint64 waited = FLoadAsked.restart();
-  const qint64 renderer = WebBrowser->Page()->renderProcessPid();
-  const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
-  const qint64 ready = ProcessTimes::MainThreadReadyMilliseconds(renderer);
-  const bool sameRenderer = renderer == FLoadRenderer;
-  const qint64 worked = sameRenderer ? Since(now, FLoadCpuSeen) : 0;
-  const qint64 heldBack = sameRenderer ? Since(ready, FLoadReadySeen) : 0;
-  FLoadRenderer = renderer;
-  FLoadCpuSeen = now;
-  FLoadReadySeen = ready;
-  FLoadWaitCharged += AtWork(worked, heldBack, waited) ? worked : waited;
-  return FLoadWaitCharged;
+qint64 TLocalBrowser::ChargeQuestionWait() {
+  const TRendererSpan span = FAskWatch.Look(WebBrowser->Page()->renderProcessPid());
+  FAskCharged += span.AtWork() ? span.Worked : span.Waited;
+  return FAskCharged;
 }
 
 int TLocalBrowser::MaxLoadGrace() const {
@@ -792,7 +768,7 @@ qint64 TLocalBrowser::LoadWorkSoFar() const {
   // The engine may have moved the document into a renderer of its own.
   const qint64 renderer = WebBrowser->Page()->renderProcessPid();
   const qint64 start = renderer == FNav.LoadRenderer ? FNav.LoadCpuStart : 0;
-  const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+  const qint64 now = MainThreadTime(renderer);
   return now >= 0 && start >= 0 ? now - start : 0;
 }
 
@@ -830,12 +806,10 @@ int TLocalBrowser::LiveTextLimit(qint64 grace) const {
 
 void TLocalBrowser::StartLiveTimer(int limit) {
   FLiveLimit = limit;
-  FLiveRenderer = WebBrowser->Page()->renderProcessPid();
-  FLiveCpuStart = FLiveCpuSeen = ProcessTimes::MainThreadCpuMilliseconds(FLiveRenderer);
-  FLiveReadySeen = ProcessTimes::MainThreadReadyMilliseconds(FLiveRenderer);
+  FLiveWatch.Start(WebBrowser->Page()->renderProcessPid());
+  FLiveCpuStart = FLiveWatch.Seen().MainRan;
   FLiveOwnLayoutStart = -1;
   FLiveOwnLayout = 0;
-  FLiveLooked.start();
   FLiveTimer.start(limit);
 }
 
@@ -846,17 +820,13 @@ bool TLocalBrowser::LiveTextStillWorking() {
   // something else, and a page that loops uses its time up. Laying out a
   // text, where it waits on nothing, any work at all tells it is at it,
   // however small a share of a processor the machine leaves it.
-  if (WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
+  const qint64 renderer = WebBrowser->Page()->renderProcessPid();
+  if (renderer != FLiveWatch.Renderer())
     return false;
-  const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(FLiveRenderer);
-  const qint64 ready = ProcessTimes::MainThreadReadyMilliseconds(FLiveRenderer);
-  const qint64 waited = FLiveLooked.restart();
-  const qint64 worked = now - FLiveCpuSeen;
-  const qint64 heldBack = Since(ready, FLiveReadySeen);
-  FLiveCpuSeen = now;
-  FLiveReadySeen = ready;
+  const TRendererSpan span = FLiveWatch.Look(renderer);
+  const qint64 now = FLiveWatch.Seen().MainRan;
   const bool layingOut = FLiveOwnLayoutStart >= 0;
-  if (now < 0 || FLiveCpuStart < 0 || (layingOut ? worked + heldBack <= 0 : !AtWork(worked, heldBack, waited)))
+  if (now < 0 || FLiveCpuStart < 0 || !(layingOut ? span.AnyWork() : span.AtWork()))
     return false;
   const qint64 limit =
       FLiveBehindLoad ? std::max<qint64>(FLiveLimit, LoadAnswerLimit(std::max(FNav.SeenWorking, LoadWorkSoFar())))
@@ -874,9 +844,9 @@ void TLocalBrowser::TakeOwnLayout(int question, bool begins) {
   // From the text going in to its layout's end none of the page's scripts
   // runs, and styling and laying out ends however long it takes: that time
   // is not counted against the page, up to the longest a layout may take.
-  if (question != FLiveQuestion || !FLiveParsing || WebBrowser->Page()->renderProcessPid() != FLiveRenderer)
+  if (question != FLiveQuestion || !FLiveParsing || WebBrowser->Page()->renderProcessPid() != FLiveWatch.Renderer())
     return;
-  const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(FLiveRenderer);
+  const qint64 now = MainThreadTime(FLiveWatch.Renderer());
   if (now < 0)
     return;
   if (begins) {
@@ -899,6 +869,23 @@ void TLocalBrowser::GiveUpOnLiveText() {
   ++FLiveGiveUps;
   ReplaceUnansweringPage(FShownUrl);
   LoadAgain();
+}
+
+void TLocalBrowser::TakeEndedRenderer() {
+  FRendererGone = true;
+  // Nothing answers from a renderer that ended: a text in its hands would
+  // not show before the next key. The page is replaced once the engine's
+  // report is through.
+  QTimer::singleShot(0, this, [this] {
+    if (!FRendererGone || !FLiveInFlight || !FHasDocument)
+      return;
+    ReplaceEndedRenderer();
+    LoadAgain();
+  });
+}
+
+void TLocalBrowser::ReplaceEndedRenderer() {
+  ReplacePage(QStringLiteral("プレビューのページ %1 の表示プロセスが終了したため、ページを作り直しました。").arg(FShownUrl));
 }
 
 void TLocalBrowser::SetZoom(int kind, float factor, bool remeasure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/PreviewControl.h"
+#include "preview/RendererWatch.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -114,15 +115,15 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // is not counted against it up to this much processor time.
   static constexpr int MaxOwnLayoutGrace = 600000;
   static constexpr int MaxLiveTextDoublings = 4;
-  // A renderer at work (running, or ready to run while the machine gave the
-  // processor to others) for less than this part of the time waited was idle.
-  static constexpr qint64 IdleShare = 8;
   // A document that works in its load without answering earns at most this
   // many limits (a minute at the default limit).
   static constexpr int LoadGraceInLimits = 15;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
+  // Tests read the renderer's times their own way (as a kernel that keeps
+  // fewer of them would give them).
+  void SetRendererTimesReader(TRendererWatch::TReader read) { FReadTimes = std::move(read); }
 
   TWebBrowserEx *WebBrowser = nullptr;
   TEventHandler *EventSink = nullptr;
@@ -212,7 +213,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // request takes the place of one still waiting.
   void WhenAnswering(std::function<void(const QVariant &)> next);
   // Asks the page for its scroll offsets, unless a question is under way;
-  // one that gives none within limit has the page replaced.
+  // one that gives none within limit has the page replaced. The limit is of
+  // the processor time the page gets while it is at work.
   void AskPage(int limit);
   void TakeAnswer(const QVariant &offsets);
   void GiveUpOnPage();
@@ -256,9 +258,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // this long; whether the one under way has more time now; the most that
   // work can earn.
   int LoadAnswerLimit(qint64 worked) const;
-  bool LoadStillWorking();
+  // Whether the question under way has more time now.
+  bool QuestionStillWorking();
   // How much of the time waited since the question counts against it.
-  qint64 ChargeLoadWait();
+  qint64 ChargeQuestionWait();
   int MaxLoadGrace() const;
   void SendLiveText();
   void TakeParsedLiveText(const QVariant &shape);
@@ -286,9 +289,15 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The page says the text it took begins or ends being laid out, and how
   // much processor time that took so far.
   void TakeOwnLayout(int question, bool begins);
+  // The processor time of the renderer's main thread so far; -1 unread.
+  qint64 MainThreadTime(qint64 renderer) const { return FReadTimes(renderer).MainRan; }
   qint64 OwnLayoutSoFar(qint64 now) const;
   bool LiveTextStillWorking();
   void GiveUpOnLiveText();
+  // A renderer that ended while a text was in its hands is made again at
+  // once, with the document and the newest text.
+  void TakeEndedRenderer();
+  void ReplaceEndedRenderer();
   void ApplyZoom(int kind, float factor);
   // Another page than the one a charset was chosen for is read as it
   // declares again.
@@ -328,17 +337,14 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // How long the page may still lay out a text it took before the next was
   // sent in its place.
   qint64 FLiveOwed = 0;
+  TRendererWatch::TReader FReadTimes = ReadRendererTimes;
   // The live text's limit is of the processor time of the renderer's main
   // thread, where the page works and answers: on a loaded machine it gets
-  // less of a processor than the clock's time. Its limit, the renderer, that
-  // time when the text went in and at the last look, the time it waited to
-  // run by then, and the clock since.
+  // less of a processor than the clock's time. Its limit, that time when the
+  // text went in, and the renderer watched since.
   qint64 FLiveLimit = 0;
-  qint64 FLiveRenderer = 0;
   qint64 FLiveCpuStart = -1;
-  qint64 FLiveCpuSeen = -1;
-  qint64 FLiveReadySeen = -1;
-  QElapsedTimer FLiveLooked;
+  TRendererWatch FLiveWatch{&FReadTimes};
   // The text sent is the first for a document still in its load: it waits
   // behind the load's work, which earns it time up to the load's grace.
   bool FLiveBehindLoad = false;
@@ -347,16 +353,14 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   bool FLiveParsing = false;
   qint64 FLiveOwnLayoutStart = -1;
   qint64 FLiveOwnLayout = 0;
-  // The question to a document in its load, and the clock since the last look.
+  // The question to a document in its load.
   int FLoadQuestion = 0;
-  QElapsedTimer FLoadAsked;
-  // The renderer's main-thread time at the last look, the time it waited to
-  // run by then, and the wait charged so far (by that time while it works,
-  // by the clock while it idles).
-  qint64 FLoadRenderer = 0;
-  qint64 FLoadCpuSeen = -1;
-  qint64 FLoadReadySeen = -1;
-  qint64 FLoadWaitCharged = 0;
+  // The question under way: its limit, the renderer watched since it was
+  // asked, and the wait charged so far (by the processor time the renderer
+  // got while it worked, by the clock while it idled).
+  qint64 FAskLimit = 0;
+  TRendererWatch FAskWatch{&FReadTimes};
+  qint64 FAskCharged = 0;
   QString FLiveText;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;

@@ -65,8 +65,8 @@ TEST(ProcessTimes, TheMainThreadsTimeLeavesOutOtherThreadsWork) {
 }
 
 // A busy process that shares its processor with another busy loop waits to
-// run about as long as it runs, and that wait is read; a process that sleeps
-// never waits to run.
+// run about as long as it runs, and that wait is read, and it is always
+// ready to run; a process that sleeps never waits to run, and is not.
 TEST(ProcessTimes, ReadsHowLongABusyThreadWaitedForAProcessor) {
   QProcess busy;
   busy.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
@@ -80,6 +80,7 @@ TEST(ProcessTimes, ReadsHowLongABusyThreadWaitedForAProcessor) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return ProcessTimes::MainThreadCpuMilliseconds(pid) - ranBefore >= 300; }, 120000));
   EXPECT_GE(ProcessTimes::MainThreadReadyMilliseconds(pid) - readyBefore, 100);
+  EXPECT_TRUE(ProcessTimes::MainThreadRunnable(pid));
   busy.kill();
   busy.waitForFinished();
 
@@ -91,8 +92,10 @@ TEST(ProcessTimes, ReadsHowLongABusyThreadWaitedForAProcessor) {
   const qint64 sleptBefore = ProcessTimes::MainThreadReadyMilliseconds(sleeper);
   QTest::qWait(500);
   EXPECT_LT(ProcessTimes::MainThreadReadyMilliseconds(sleeper) - sleptBefore, 50);
+  EXPECT_FALSE(ProcessTimes::MainThreadRunnable(sleeper));
   sleeping.kill();
   sleeping.waitForFinished();
   EXPECT_EQ(ProcessTimes::MainThreadReadyMilliseconds(0), -1);
   EXPECT_EQ(ProcessTimes::MainThreadReadyMilliseconds(std::numeric_limits<int>::max()), -1);
+  EXPECT_FALSE(ProcessTimes::MainThreadRunnable(0));
 }

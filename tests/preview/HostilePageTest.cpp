@@ -4,6 +4,7 @@
 
 #include "platform/IniSettings.h"
 #include "platform/ProcessTimes.h"
+#include "preview/RendererWatch.h"
 #include "preview/TEventHandler.h"
 
 #include <QElapsedTimer>
@@ -203,25 +204,9 @@ class HostilePageTest : public LocalBrowserTest {
   }
   // Whether the log reaches that many lines before the renderer shown now
   // has used `ms` more of processor time: a looping page's limit is of
-  // processor time, which a loaded machine stretches on the clock. What the
-  // renderer used until then is left in `used`.
+  // processor time, which a loaded machine stretches on the clock.
   bool LoggedWithinProcessorTime(const QStringList &log, qsizetype lines, qint64 ms, qint64 *used = nullptr) {
-    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
-    const qint64 start = ProcessTimes::MainThreadCpuMilliseconds(renderer);
-    qint64 seen = start;
-    (void)QTest::qWaitFor(
-        [&] {
-          if (log.size() >= lines)
-            return true;
-          const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
-          if (now >= 0)
-            seen = now;
-          return start >= 0 && now - start > ms;
-        },
-        LoadedMachineTimeout);
-    if (used)
-      *used = seen - start;
-    return log.size() >= lines;
+    return WaitWithinProcessorTime([&] { return log.size() >= lines; }, ms, used);
   }
   // A script that works through that many rounds, in a function of its own
   // (the engine runs a loop in a page's top level much slower).
@@ -1192,13 +1177,21 @@ namespace {
 
 using KlTest::TLoadedProcessor;
 
+// The renderer's times as a kernel that keeps no run-queue times gives them.
+TRendererTimes WithoutRunQueueTimes(qint64 renderer) {
+  TRendererTimes times = ReadRendererTimes(renderer);
+  times.MainReady = -1;
+  return times;
+}
+
 }  // namespace
 
 // On a loaded machine a page that takes a while to take a text gets less of
 // a processor than the clock's time: it keeps its limit in processor time
 // and shows the text, not replaced, even beside more busy loops than the
-// share of a processor an idle page is told apart by. A page that loops on
-// the text uses its time up all the same and is replaced.
+// share of a processor an idle page is told apart by, and on a kernel that
+// keeps no run-queue times. A page that loops on the text uses its time up
+// all the same and is replaced.
 TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsReplaced) {
   const QString page = Path("site/page.html");
   // On each text the page works through window.rounds, or loops for good on
@@ -1211,16 +1204,20 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
     const char *Name;
     int BusyLoops;  // sharing the renderer's processor
     bool Loops;
+    bool RunQueueTimes = true;  // the kernel keeps them
   };
   const TCase cases[] = {
       {"beside two busy loops", 2, false},
       {"beside twelve busy loops", 12, false},
+      {"beside twelve busy loops, with no run-queue times", 12, false, false},
       {"a loop beside two busy loops", 2, true},
+      {"a loop beside twelve busy loops, with no run-queue times", 12, true, false},
   };
   for (const TCase &c : cases) {
     QStringList log;
     Browser->SetPageLog([&log](const QString &text) { log << text; });
     Browser->SetAnswerLimit(1500);
+    Browser->SetRendererTimesReader(c.RunQueueTimes ? ReadRendererTimes : WithoutRunQueueTimes);
     ASSERT_TRUE(Show(page)) << c.Name;
     const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), c.BusyLoops);
     // Half the limit in processor time, counted beside the loops: counted
@@ -1233,7 +1230,9 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
     Browser->ShowLiveText(c.Loops ? QStringLiteral("<p id='loop'>typed</p>") : QStringLiteral("<p id='marker'>typed</p>"),
                           page);
     if (c.Loops) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, LoadedMachineTimeout)) << c.Name << ": kept";
+      qint64 used = 0;
+      EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 4 * Browser->AnswerLimit(), &used))
+          << c.Name << ": kept after " << used << " ms of processor time";
       continue;
     }
     ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name << ": " << log.join('\n').toStdString();
@@ -1362,4 +1361,78 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
     EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed() << " ms";
     EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
   }
+}
+
+// A page asked whether it may be left, on a loaded machine, is charged the
+// processor time it gets, as typed text is: one only slow to answer (busy in
+// a script when asked, or in its pagehide as it is left) is left for the next
+// file and not replaced. One that loops as it is left uses its limit up and
+// is replaced all the same.
+TEST_F(HostilePageTest, APageSlowToLeaveOnALoadedMachineIsNotReplacedAndALoopingOneIs) {
+  const QString next = Path("site/next.html");
+  WriteText(next, "<html><body><p id='marker'>next</p></body></html>");
+  struct TCase {
+    const char *Name;
+    const char *Script;  // window.work() works through window.rounds
+    bool Loops;
+  };
+  const TCase cases[] = {
+      {"busy in a script when asked", "setTimeout(() => window.work(), 0);", false},
+      {"busy in its pagehide", "addEventListener('pagehide', () => window.work());", false},
+      {"looping in its pagehide", "addEventListener('pagehide', () => { while (1) {} });", true},
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &text) { log << text; });
+    Browser->SetAnswerLimit(1000);
+    const QString page = Path(QStringLiteral("site/leaving%1.html").arg(row++));
+    WriteText(page, "<html><body><p id='marker'>page</p><script>window.work = () => { let k = 0;"
+                    " for (let r = 0; r < window.rounds; ++r) for (let i = 0; i < 100000; ++i) k ^= i;"
+                    " window.worked = k; };</script></body></html>");
+    ASSERT_TRUE(Show(page)) << c.Name;
+    const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), 12);
+    // Well within the limit in processor time, many times it on the clock.
+    ASSERT_GT(RoundsForProcessorTime(500), 0) << c.Name;
+    Eval(QString::fromLatin1(c.Script));
+    QElapsedTimer asked;
+    asked.start();
+    Browser->ShowFile(next);
+    if (c.Loops) {
+      EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 4 * Browser->AnswerLimit())) << c.Name << ": kept";
+    } else {
+      EXPECT_TRUE(WaitForMarker(QStringLiteral("next"), LoadedMachineTimeout)) << c.Name;
+      EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << asked.elapsed()
+                                 << " ms: " << log.join('\n').toStdString();
+    }
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("next"), LoadedMachineTimeout)) << c.Name;
+  }
+}
+
+// A renderer that ends while a text is in its hands answers nothing more:
+// the page is made again at once, with the document and that text, and the
+// log says the renderer ended, without waiting for the next key.
+TEST_F(HostilePageTest, ARendererThatEndsWhileTakingATextShowsItInANewOne) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(15000);
+  const QString page = Path("site/page.html");
+  // The page works on each text for seconds, well within the limit; its
+  // renderer is ended meanwhile.
+  WriteText(page, "<html><body><p id='marker'>page</p><script>new MutationObserver(() => {"
+                  "const t = Date.now(); while (Date.now() < t + 3000) {} }).observe(document.body, { childList: true });"
+                  "</script></body></html>");
+  ASSERT_TRUE(Show(page));
+  const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  QTest::qWait(500);
+  ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
+  ASSERT_TRUE(ended.wait(LoadTimeout));
+  ASSERT_TRUE(live.wait(LoadTimeout)) << log.join('\n').toStdString();
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadTimeout));
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << log[0].toStdString();
+  EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer);
 }

@@ -5,6 +5,7 @@
 #include "preview/TWebBrowserEx.h"
 
 #include "common/TestSupport.h"
+#include "platform/ProcessTimes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 inline constexpr int LoadTimeout = 60000;
@@ -23,6 +25,9 @@ inline constexpr int LoadTimeout = 60000;
 // the processor time it gets, so a loaded machine stretches the clock's time
 // of every answer; only a page never shown or never replaced reaches this.
 inline constexpr int LoadedMachineTimeout = 300000;
+// The clock's ceiling of a wait bounded by processor time: only a renderer
+// that stopped working reaches it.
+inline constexpr int StoppedRendererTimeout = 1800000;
 
 inline void WriteText(const QString &path, const QString &text) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -72,6 +77,30 @@ class LocalBrowserTest : public ::testing::Test {
   }
   bool WaitFor(const QString &condition) {
     return QTest::qWaitFor([&] { return Eval(condition).toBool(); }, LoadTimeout);
+  }
+  // Whether `done` comes true before the main thread of the renderer shown
+  // now has used `ms` more of processor time: a loaded machine stretches a
+  // busy page's work on the clock, never in that time. What the renderer
+  // used until then is left in `used`.
+  bool WaitWithinProcessorTime(const std::function<bool()> &done, qint64 ms, qint64 *used = nullptr) {
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    const qint64 start = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+    qint64 seen = start;
+    bool met = false;
+    (void)QTest::qWaitFor(
+        [&] {
+          met = done();
+          if (met)
+            return true;
+          const qint64 now = ProcessTimes::MainThreadCpuMilliseconds(renderer);
+          if (now >= 0)
+            seen = now;
+          return start >= 0 && now - start > ms;
+        },
+        StoppedRendererTimeout);
+    if (used)
+      *used = seen - start;
+    return met;
   }
   QPoint CentreOf(const QString &selector) {
     const QVariantList box =

@@ -393,8 +393,11 @@ TEST_F(LocalBrowserTest, LiveTextIntoAPageStillParsedIsTheWholePage) {
 // looping. It takes every text, is not replaced, and the parse adds nothing;
 // so too when the typing begins the moment the page first shows, before its
 // load has had time to show how heavy the page is. Styling 5400 sheets over
-// their cards takes about a minute on a loaded machine.
+// their cards takes over a minute of processor time on a loaded machine, and
+// minutes on the clock: the wait is bounded by the renderer's processor time.
 TEST_F(LocalBrowserTest, ALargePagesWholeTextTypedIntoKeyAfterKeyKeepsThePage) {
+  // Many times what the heaviest row takes beside twelve busy loops.
+  constexpr qint64 MaxProcessorTime = 600000;
   struct TRow {
     int Cards;
     int WaitBeforeTyping;
@@ -415,11 +418,15 @@ TEST_F(LocalBrowserTest, ALargePagesWholeTextTypedIntoKeyAfterKeyKeepsThePage) {
       Browser->ShowLiveText(text.replace(QStringLiteral(">tail<"), QStringLiteral(" id='typed'>%1<").arg(typed)),
                             large);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty() &&
-                                             Eval(QStringLiteral("document.getElementById('typed')?.textContent"))
-                                                     .toString() == QStringLiteral("third"); },
-                                LoadedMachineTimeout))
-        << row.Cards << " " << log.join('\n').toStdString();
+    qint64 used = 0;
+    ASSERT_TRUE(WaitWithinProcessorTime(
+        [&] {
+          return !log.isEmpty() ||
+                 (!live.isEmpty() && Eval(QStringLiteral("document.getElementById('typed')?.textContent")).toString() ==
+                                         QStringLiteral("third"));
+        },
+        MaxProcessorTime, &used))
+        << row.Cards << ": not shown after " << used << " ms of processor time";
     EXPECT_TRUE(log.isEmpty()) << row.Cards << " " << log.join('\n').toStdString();
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.tail').length")).toInt(), 1) << row.Cards;
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.card').length")).toInt(), row.Cards);
