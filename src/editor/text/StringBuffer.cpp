@@ -76,7 +76,10 @@ constexpr int32_t JoinedUnits = 8 * 1024;
 
 // A loaded text is looked at in stretches of this many units: those with a
 // unit at or above U+0100 are held wide, a piece each, the others narrow.
-constexpr int32_t StretchUnits = 64 * 1024;
+// Short, so that a text with a line beyond Latin-1 every few pages holds
+// little more than those lines wide; the pieces this leaves are many only
+// where such lines are, and an edit among them costs no more for that.
+constexpr int32_t StretchUnits = 4 * 1024;
 
 // Whether each stretch holds a unit at or above U+0100, looked at by several
 // threads in a long text.

@@ -508,6 +508,7 @@ TEST(StringBuffer, ALoadedTextHoldsItsLatin1StretchesNarrow) {
     int64_t MostWide;
   } cases[] = {{"a window", 1 << 18, true, 2 * 8 * 64 * 1024},
                {"decoded whole", 1 << 18, false, 2 * 8 * 64 * 1024},
+               {"decoded whole, a line every 64 KB", 64 * 1024, false, 256 * 1024},
                {"decoded whole, mostly wide", 64, false, 1 << 30}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
