@@ -76,7 +76,10 @@ constexpr int32_t JoinedUnits = 8 * 1024;
 
 // A loaded text is looked at in stretches of this many units: those with a
 // unit at or above U+0100 are held wide, a piece each, the others narrow.
-constexpr int32_t StretchUnits = 64 * 1024;
+// Short, so that a text with a line beyond Latin-1 every few pages holds
+// little more than those lines wide; the pieces this leaves are many only
+// where such lines are, and an edit among them costs no more for that.
+constexpr int32_t StretchUnits = 4 * 1024;
 
 // Whether each stretch holds a unit at or above U+0100, looked at by several
 // threads in a long text.
@@ -120,6 +123,84 @@ void TStringBuffer::SetNarrowFrom(int32_t units) {
   NarrowThreshold.store(units, std::memory_order_relaxed);
 }
 
+size_t TStringBuffer::TPieceList::Find(int32_t position) const {
+  const size_t count = size();
+  if (count < 2)
+    return 0;
+  if (FGapAt < count && position >= Start(FGapAt)) {
+    // Behind the gap the keys fall as the starts rise.
+    const auto first = FKeys.begin() + static_cast<ptrdiff_t>(FGapAt + FGapLength);
+    const int32_t fromEnd = FLength - position;
+    const auto after = std::partition_point(first, FKeys.end(), [fromEnd](int32_t key) { return key >= fromEnd; });
+    return FGapAt + static_cast<size_t>(after - first) - 1;
+  }
+  const auto after = std::upper_bound(FKeys.begin(), FKeys.begin() + static_cast<ptrdiff_t>(FGapAt), position);
+  return static_cast<size_t>(std::max<ptrdiff_t>(after - FKeys.begin() - 1, 0));
+}
+
+void TStringBuffer::TPieceList::Assign(std::vector<TPiece> &&pieces) {
+  FSlots = std::move(pieces);
+  FKeys.resize(FSlots.size());
+  FLength = 0;
+  for (size_t i = 0; i < FSlots.size(); ++i) {
+    FKeys[i] = FLength;
+    FLength += FSlots[i].Length;
+  }
+  FGapAt = FSlots.size();
+  FGapLength = 0;
+}
+
+// A slot crossing the gap turns its start into its distance from the end or
+// back: both read FLength - key.
+void TStringBuffer::TPieceList::MoveGap(size_t to) {
+  while (FGapAt > to) {
+    --FGapAt;
+    const size_t into = FGapAt + FGapLength;
+    if (into != FGapAt)
+      FSlots[into] = std::move(FSlots[FGapAt]);
+    FKeys[into] = FLength - FKeys[FGapAt];
+  }
+  while (FGapAt < to) {
+    const size_t from = FGapAt + FGapLength;
+    if (from != FGapAt)
+      FSlots[FGapAt] = std::move(FSlots[from]);
+    FKeys[FGapAt] = FLength - FKeys[from];
+    ++FGapAt;
+  }
+}
+
+void TStringBuffer::TPieceList::Insert(size_t index, TPiece &&piece) {
+  MoveGap(index);
+  if (FGapLength == 0) {
+    // A gap of an eighth of the pieces: opening it moves every slot behind,
+    // once for that many insertions.
+    const size_t room = std::max<size_t>(16, FSlots.size() / 8);
+    FSlots.insert(FSlots.begin() + static_cast<ptrdiff_t>(FGapAt), room, TPiece());
+    FKeys.insert(FKeys.begin() + static_cast<ptrdiff_t>(FGapAt), room, 0);
+    FGapLength = room;
+  }
+  FKeys[FGapAt] = FGapAt == 0 ? 0 : FKeys[FGapAt - 1] + FSlots[FGapAt - 1].Length;
+  FLength += piece.Length;
+  FSlots[FGapAt] = std::move(piece);
+  ++FGapAt;
+  --FGapLength;
+}
+
+void TStringBuffer::TPieceList::Erase(size_t first, size_t last) {
+  MoveGap(first);
+  for (size_t slot = FGapAt + FGapLength; slot < FGapAt + FGapLength + (last - first); ++slot) {
+    FLength -= FSlots[slot].Length;
+    FSlots[slot] = TPiece();
+  }
+  FGapLength += last - first;
+}
+
+void TStringBuffer::TPieceList::Resize(size_t index, int32_t length) {
+  MoveGap(index + 1);
+  FLength += length - FSlots[index].Length;
+  FSlots[index].Length = length;
+}
+
 TStringBuffer::TStringBuffer() = default;
 
 TStringBuffer::~TStringBuffer() = default;
@@ -137,8 +218,12 @@ const char16_t *TStringBuffer::WideOf(const TPiece &piece) const {
 }
 
 bool TStringBuffer::Narrow() const {
-  return FNarrowText &&
-         std::all_of(FPieces.begin(), FPieces.end(), [](const TPiece &piece) { return piece.Narrow; });
+  if (!FNarrowText)
+    return false;
+  for (size_t i = 0; i < FPieces.size(); ++i)
+    if (!FPieces[i].Narrow)
+      return false;
+  return true;
 }
 
 size_t TStringBuffer::PieceAt(int32_t position) const {
@@ -149,32 +234,28 @@ size_t TStringBuffer::PieceAt(int32_t position) const {
   // one after it, holds the next position far more often than not.
   thread_local size_t last = 0;
   for (const size_t near : {last, last + 1})
-    if (near < pieces && FStarts[near] <= position && position < FStarts[near + 1])
+    if (near < pieces && StartOf(near) <= position && position < StartOf(near + 1))
       return last = near;
-  const auto after = std::upper_bound(FStarts.begin(), FStarts.begin() + static_cast<ptrdiff_t>(pieces), position);
-  last = static_cast<size_t>(std::max<ptrdiff_t>(after - FStarts.begin() - 1, 0));
+  last = FPieces.Find(position);
   return last;
 }
 
-void TStringBuffer::Restart(size_t from) {
-  FStarts.resize(FPieces.size() + 1);
-  FStarts[0] = 0;
-  for (size_t i = from; i < FPieces.size(); ++i) FStarts[i + 1] = FStarts[i] + FPieces[i].Length;
-  FLength = FStarts.back();
+void TStringBuffer::StartPieces(std::vector<TPiece> &&pieces) {
+  Touch(0, 0);
+  FPieces.Assign(std::move(pieces));
 }
 
 void TStringBuffer::StartLoaded(int32_t length, bool narrow) {
-  Touch(0, 0);
   FNarrowText = narrow;
-  FPieces.clear();
+  std::vector<TPiece> pieces;
   if (length > 0) {
     TPiece piece;
     piece.Narrow = narrow;
     piece.Loaded = true;
     piece.Length = length;
-    FPieces.push_back(std::move(piece));
+    pieces.push_back(std::move(piece));
   }
-  Restart(0);
+  StartPieces(std::move(pieces));
 }
 
 // A long text held mostly below U+0100 is held narrow but for its stretches
@@ -199,7 +280,7 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
     StartLoaded(length, false);
     return;
   }
-  StartLoaded(0, true);
+  FNarrowText = true;
   std::vector<TPiece> widePieces;
   for (size_t i = 0; i < wide.size(); ++i)
     if (wide[i]) {
@@ -212,15 +293,16 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
   FLoadedBytes.squeeze();
   FLoadedWide = QString();
   text = QString();
+  std::vector<TPiece> pieces;
   auto widePiece = widePieces.begin();
   for (size_t i = 0; i < wide.size(); ++i) {
     const auto from = static_cast<int32_t>(i) * StretchUnits;
     if (wide[i])
-      FPieces.push_back(std::move(*widePiece++));
+      pieces.push_back(std::move(*widePiece++));
     else
-      AddLoadedBytes(FPieces, from, std::min(StretchUnits, length - from));
+      AddLoadedBytes(pieces, from, std::min(StretchUnits, length - from));
   }
-  Restart(0);
+  StartPieces(std::move(pieces));
 }
 
 
@@ -253,9 +335,10 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t ga
   FLoadedBytes = std::move(units);
   FLoadedWide = QString();
   units = QByteArray();
-  StartLoaded(0, true);
+  FNarrowText = true;
+  std::vector<TPiece> pieces;
   auto *bytes = reinterpret_cast<uint8_t *>(FLoadedBytes.data());
-  AddLoadedBytes(FPieces, 0, gapStart);
+  AddLoadedBytes(pieces, 0, gapStart);
   // The window's Latin-1 stretches go back into the bytes it was decoded
   // from, which hold at least as many bytes as it has units; the rest is
   // held wide, a piece a stretch.
@@ -265,16 +348,16 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t ga
     const char16_t *stretch = window.data() + at;
     if (AllBelow256(stretch, count) && gapStart + at + count <= gapEnd) {
       NarrowUnits(bytes + gapStart + at, stretch, count);
-      AddLoadedBytes(FPieces, gapStart + at, count);
+      AddLoadedBytes(pieces, gapStart + at, count);
     } else {
       TPiece piece;
       MakeOwn(piece, stretch, count);
-      FPieces.push_back(std::move(piece));
+      pieces.push_back(std::move(piece));
     }
   }
   window = std::u16string();
-  AddLoadedBytes(FPieces, gapEnd, tail);
-  Restart(0);
+  AddLoadedBytes(pieces, gapEnd, tail);
+  StartPieces(std::move(pieces));
 }
 
 TStringBuffer::THanded TStringBuffer::Release() {
@@ -283,17 +366,17 @@ TStringBuffer::THanded TStringBuffer::Release() {
   const bool wholeLoaded = FPieces.size() == 1 && FPieces[0].Loaded && FPieces[0].Offset == 0;
   if (wholeLoaded && FPieces[0].Narrow) {
     handed.Narrow = std::move(FLoadedBytes);
-    handed.Narrow.truncate(FLength);
+    handed.Narrow.truncate(StringLength());
   } else if (wholeLoaded) {
     handed.Wide = std::move(FLoadedWide);
-    handed.Wide.resize(FLength);
+    handed.Wide.resize(StringLength());
     handed.Wide.squeeze();
-  } else if (FLength > 0 && Narrow()) {
-    handed.Narrow = QByteArray(FLength, Qt::Uninitialized);
+  } else if (StringLength() > 0 && Narrow()) {
+    handed.Narrow = QByteArray(StringLength(), Qt::Uninitialized);
     char *out = handed.Narrow.data();
-    for (const TPiece &piece : FPieces) {
-      std::memcpy(out, BytesOf(piece), static_cast<size_t>(piece.Length));
-      out += piece.Length;
+    for (size_t i = 0; i < FPieces.size(); ++i) {
+      std::memcpy(out, BytesOf(FPieces[i]), static_cast<size_t>(FPieces[i].Length));
+      out += FPieces[i].Length;
     }
   } else {
     handed.Wide = GetString();
@@ -315,11 +398,11 @@ void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count)
   }
 }
 
-void TStringBuffer::Widen(TPiece &piece) {
+void TStringBuffer::Widen(size_t index) {
+  TPiece &piece = FPieces[index];
   if (!piece.Narrow)
     return;
-  if (piece.Loaded)
-    Own(static_cast<size_t>(&piece - FPieces.data()));
+  Own(index);
   piece.OwnWide.resize(piece.OwnBytes.size());
   WidenUnits(piece.OwnWide.data(), reinterpret_cast<const uint8_t *>(piece.OwnBytes.data()), piece.Length);
   piece.OwnBytes = std::string();
@@ -341,7 +424,7 @@ void TStringBuffer::Own(size_t index) {
 }
 
 size_t TStringBuffer::CutAt(int32_t position) {
-  if (position >= FLength)
+  if (position >= StringLength())
     return FPieces.size();
   const size_t index = PieceAt(position);
   const int32_t at = position - StartOf(index);
@@ -361,9 +444,8 @@ size_t TStringBuffer::CutAt(int32_t position) {
     after.OwnWide = piece.OwnWide.substr(static_cast<size_t>(at));
     piece.OwnWide.resize(static_cast<size_t>(at));
   }
-  piece.Length = at;
-  FPieces.insert(FPieces.begin() + static_cast<ptrdiff_t>(index) + 1, std::move(after));
-  Restart(index);
+  FPieces.Resize(index, at);
+  FPieces.Insert(index + 1, std::move(after));
   return index + 1;
 }
 
@@ -372,28 +454,28 @@ bool TStringBuffer::JoinPair(size_t first) {
     return false;
   TPiece &a = FPieces[first];
   TPiece &b = FPieces[first + 1];
+  const int32_t joined = a.Length + b.Length;
   if (a.Loaded && b.Loaded) {
     // Neighbours in the loaded storage, as a removal of nothing leaves them.
     if (a.Narrow != b.Narrow || a.Offset + a.Length != b.Offset)
       return false;
-    a.Length += b.Length;
   } else {
     const int32_t loaded = a.Loaded ? a.Length : b.Loaded ? b.Length : 0;
-    if (loaded > AbsorbedUnits || a.Length + b.Length > JoinedUnits)
+    if (loaded > AbsorbedUnits || joined > JoinedUnits)
       return false;
     Own(first);
     Own(first + 1);
     if (a.Narrow != b.Narrow) {
-      Widen(a);
-      Widen(b);
+      Widen(first);
+      Widen(first + 1);
     }
     if (a.Narrow)
       a.OwnBytes += b.OwnBytes;
     else
       a.OwnWide += b.OwnWide;
-    a.Length += b.Length;
   }
-  FPieces.erase(FPieces.begin() + static_cast<ptrdiff_t>(first) + 1);
+  FPieces.Erase(first + 1, first + 2);
+  FPieces.Resize(first, joined);
   return true;
 }
 
@@ -402,24 +484,23 @@ void TStringBuffer::JoinShort(size_t index) {
   // last of them one piece nearer.
   size_t first = index >= 2 ? index - 2 : 0;
   size_t last = index;
-  const size_t from = first;
   while (first <= last && first + 1 < FPieces.size()) {
     if (!JoinPair(first))
       ++first;
     else if (last > first)
       --last;
   }
-  Restart(from);
 }
 
 void TStringBuffer::Append(const QString &s) {
   Append(reinterpret_cast<const char16_t *>(s.constData()), static_cast<int32_t>(s.size()));
 }
 
-void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(FLength, p, ALen); }
+void TStringBuffer::Append(const char16_t *p, int32_t ALen) { Insert(StringLength(), p, ALen); }
 
 void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
-  Touch(index, FLength - index);
+  const int32_t length = StringLength();
+  Touch(index, length - index);
   if (ALen <= 0)
     return;
   // A key goes into the own piece that ends where it lands, or holds that
@@ -427,21 +508,20 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
   size_t own = FPieces.size();
   if (index > 0 && !FPieces[PieceAt(index - 1)].Loaded)
     own = PieceAt(index - 1);
-  else if (index < FLength && !FPieces[PieceAt(index)].Loaded)
+  else if (index < length && !FPieces[PieceAt(index)].Loaded)
     own = PieceAt(index);
   if (own < FPieces.size() && FPieces[own].Length + ALen <= MaxPieceUnits) {
-    TPiece &piece = FPieces[own];
     const auto at = static_cast<size_t>(index - StartOf(own));
-    if (piece.Narrow && (!FNarrowText || !AllBelow256(s, ALen)))
-      Widen(piece);
+    if (FPieces[own].Narrow && (!FNarrowText || !AllBelow256(s, ALen)))
+      Widen(own);
+    TPiece &piece = FPieces[own];
     if (piece.Narrow) {
       piece.OwnBytes.insert(at, static_cast<size_t>(ALen), '\0');
       NarrowUnits(BytesIn(piece.OwnBytes) + at, s, ALen);
     } else {
       piece.OwnWide.insert(at, s, static_cast<size_t>(ALen));
     }
-    piece.Length += ALen;
-    Restart(own);
+    FPieces.Resize(own, piece.Length + ALen);
     return;
   }
   size_t place = CutAt(index);
@@ -450,29 +530,27 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
     const int32_t count = std::min(MaxPieceUnits / 2, ALen - done);
     TPiece piece;
     MakeOwn(piece, s + done, count);
-    FPieces.insert(FPieces.begin() + static_cast<ptrdiff_t>(place), std::move(piece));
+    FPieces.Insert(place, std::move(piece));
     done += count;
   }
-  Restart(first);
   JoinShort(place);
   JoinShort(first);
 }
 
 void TStringBuffer::Remove(int32_t index, int32_t len) {
-  Touch(index, FLength - index - len);
+  Touch(index, StringLength() - index - len);
   if (len <= 0)
     return;
   const size_t first = CutAt(index);
   const size_t end = CutAt(index + len);
-  FPieces.erase(FPieces.begin() + static_cast<ptrdiff_t>(first), FPieces.begin() + static_cast<ptrdiff_t>(end));
-  Restart(first);
+  FPieces.Erase(first, end);
   JoinShort(first);
 }
 
 // The loaded storage is never written: the units overwritten there are
 // taken out into a piece of their own first.
 void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
-  Touch(index, FLength - index - len);
+  Touch(index, StringLength() - index - len);
   for (int32_t done = 0; done < len;) {
     size_t at = PieceAt(index + done);
     const int32_t count = std::min(len - done, StartOf(at + 1) - (index + done));
@@ -481,9 +559,9 @@ void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
       CutAt(index + done + count);
       Own(at);
     }
+    if (FPieces[at].Narrow && !AllBelow256(s + done, count))
+      Widen(at);
     TPiece &piece = FPieces[at];
-    if (piece.Narrow && !AllBelow256(s + done, count))
-      Widen(piece);
     const auto from = static_cast<size_t>(index + done - StartOf(at));
     if (piece.Narrow)
       NarrowUnits(BytesIn(piece.OwnBytes) + from, s + done, count);
@@ -495,22 +573,20 @@ void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
 }
 
 void TStringBuffer::Clear() {
-  Touch(0, 0);
-  FPieces.clear();
+  StartPieces({});
   FLoadedBytes = QByteArray();
   FLoadedWide = QString();
-  Restart(0);
 }
 
 TStringBuffer::TUntouched TStringBuffer::TakeUntouched() const {
-  const TUntouched untouched{std::min(FUntouchedHead, FLength), std::min(FUntouchedTail, FLength)};
+  const TUntouched untouched{std::min(FUntouchedHead, StringLength()), std::min(FUntouchedTail, StringLength())};
   FUntouchedHead = INT32_MAX;
   FUntouchedTail = INT32_MAX;
   return untouched;
 }
 
 char16_t TStringBuffer::Get(int32_t Index) const {
-  if (Index < 0 || Index >= FLength)
+  if (Index < 0 || Index >= StringLength())
     return 0;
   const size_t piece = PieceAt(Index);
   return UnitOf(FPieces[piece], Index - StartOf(piece));
@@ -561,26 +637,26 @@ const char16_t *TStringBuffer::Range(int32_t start, int32_t len) const {
 }
 
 const char16_t *TStringBuffer::Range(int32_t start, int32_t len, TScratch &scratch) const {
-  if (start < FLength) {
+  if (start < StringLength()) {
     // In place when the unit after the span is the same piece's, or the
     // terminator of the last piece's own units.
     const size_t index = PieceAt(start);
     const TPiece &piece = FPieces[index];
     const bool lastOwn = !piece.Loaded && index + 1 == FPieces.size();
-    if (!piece.Narrow && (start + len < StartOf(index + 1) || (lastOwn && start + len == FLength)))
+    if (!piece.Narrow && (start + len < StartOf(index + 1) || (lastOwn && start + len == StringLength())))
       return WideOf(piece) + (start - StartOf(index));
   }
-  return GatherSpan(start, std::min(start + len + 1, FLength), scratch);
+  return GatherSpan(start, std::min(start + len + 1, StringLength()), scratch);
 }
 
 TStringBuffer::TReadRun TStringBuffer::ReadRun(int32_t start, int32_t end, TScratch &scratch) const {
-  if (start < FLength) {
+  if (start < StringLength()) {
     const size_t index = PieceAt(start);
     const TPiece &piece = FPieces[index];
     if (!piece.Narrow && end <= StartOf(index + 1))
       return {WideOf(piece) - StartOf(index), StartOf(index), StartOf(index + 1)};
   }
-  const int32_t to = std::min(FLength, std::max(end, start + NarrowRunUnits));
+  const int32_t to = std::min(StringLength(), std::max(end, start + NarrowRunUnits));
   // Text[position] reads scratch[position - start].
   return {GatherSpan(start, to, scratch) - start, start, to};
 }
@@ -593,7 +669,7 @@ const char16_t *TStringBuffer::Base() const {
 
 void TStringBuffer::ReadJoined(const std::function<void(QStringView)> &read) const {
   if (FPieces.size() == 1 && !FPieces[0].Narrow)
-    read(QStringView(WideOf(FPieces[0]), FLength));
+    read(QStringView(WideOf(FPieces[0]), StringLength()));
   else
     read(GetString());
 }
@@ -627,12 +703,11 @@ bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {
     };
     return byteHeld(a) || byteHeld(b);
   };
-  for (const TPiece &piece : FPieces) {
+  for (size_t index = 0; index < FPieces.size() && !found; ++index) {
+    const TPiece &piece = FPieces[index];
     found = FirstFound(piece.Length, [&](qsizetype from, qsizetype to) {
               return holds(piece, int32_t(from), int32_t(to - from)) ? from : -1;
             }) >= 0;
-    if (found)
-      break;
   }
   return found;
 }

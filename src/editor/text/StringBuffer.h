@@ -38,7 +38,7 @@ class TStringBuffer {
   // widens no more than that.
   static constexpr int32_t MaxPieceUnits = 128 * 1024;
 
-  int32_t StringLength() const { return FLength; }
+  int32_t StringLength() const { return FPieces.Length(); }
   // Whether the whole text is held one byte a unit.
   bool Narrow() const;
   // How many pieces hold the text.
@@ -83,7 +83,7 @@ class TStringBuffer {
   void Clear();
 
   QString GetString(int32_t start, int32_t len) const;
-  QString GetString() const { return GetString(0, FLength); }
+  QString GetString() const { return GetString(0, StringLength()); }
   // As Range: valid as long as what Range gives out.
   QStringView View(int32_t start, int32_t len) const {
     return QStringView(Range(start, len), len);
@@ -158,6 +158,43 @@ class TStringBuffer {
     std::string OwnBytes;
     std::u16string OwnWide;
   };
+  // The pieces in order, with where each starts. They lie in one vector
+  // with a gap where the last edit was: a piece before the gap keeps its
+  // start, one after it its distance from the text's end, so an edit
+  // changes no entry behind it and moves only the pieces between it and the
+  // edit before. Lengths change only through Insert, Erase and Resize.
+  class TPieceList {
+   public:
+    size_t size() const { return FSlots.size() - FGapLength; }
+    bool empty() const { return size() == 0; }
+    int32_t Length() const { return FLength; }
+    TPiece &operator[](size_t index) { return FSlots[Slot(index)]; }
+    const TPiece &operator[](size_t index) const { return FSlots[Slot(index)]; }
+    // Where piece `index` starts; the text's length for index == size().
+    int32_t Start(size_t index) const {
+      if (index < FGapAt)
+        return FKeys[index];
+      return index >= size() ? FLength : FLength - FKeys[index + FGapLength];
+    }
+    // The last piece that starts at or before position (0 when there is none).
+    size_t Find(int32_t position) const;
+    void Assign(std::vector<TPiece> &&pieces);
+    void Insert(size_t index, TPiece &&piece);
+    void Erase(size_t first, size_t last);
+    // Sets the length of piece `index`, whose units the caller has changed.
+    void Resize(size_t index, int32_t length);
+
+   private:
+    size_t Slot(size_t index) const { return index < FGapAt ? index : index + FGapLength; }
+    void MoveGap(size_t to);
+    std::vector<TPiece> FSlots;
+    // A slot's start before the gap, its distance from the end after it.
+    std::vector<int32_t> FKeys;
+    size_t FGapAt = 0;
+    size_t FGapLength = 0;
+    int32_t FLength = 0;
+  };
+
   const uint8_t *BytesOf(const TPiece &piece) const;
   const char16_t *WideOf(const TPiece &piece) const;
   char16_t UnitOf(const TPiece &piece, int32_t at) const {
@@ -165,8 +202,7 @@ class TStringBuffer {
   }
   // The piece that holds position (the last one for the text's end).
   size_t PieceAt(int32_t position) const;
-  int32_t StartOf(size_t piece) const { return FStarts[piece]; }
-  void Restart(size_t from);
+  int32_t StartOf(size_t piece) const { return FPieces.Start(piece); }
   // The units start ... end widened into out.
   void CopySpan(char16_t *out, int32_t start, int32_t end) const;
   // The units start ... end widened into scratch, then U+0000.
@@ -175,7 +211,7 @@ class TStringBuffer {
   size_t CutAt(int32_t position);
   // Makes the loaded piece `index` a piece of its own units.
   void Own(size_t index);
-  void Widen(TPiece &piece);
+  void Widen(size_t index);
   // Joins the pieces around the edge before piece `index` where edits left
   // them short, so that many edits in a row leave few pieces.
   void JoinShort(size_t index);
@@ -183,6 +219,7 @@ class TStringBuffer {
   bool JoinPair(size_t first);
   void MakeOwn(TPiece &piece, const char16_t *units, int32_t count) const;
   void StartLoaded(int32_t length, bool narrow);
+  void StartPieces(std::vector<TPiece> &&pieces);
   void Touch(int32_t head, int32_t tail) {
     FUntouchedHead = std::min(FUntouchedHead, head);
     FUntouchedTail = std::min(FUntouchedTail, tail);
@@ -190,12 +227,9 @@ class TStringBuffer {
 
   QString FLoadedWide;
   QByteArray FLoadedBytes;
-  std::vector<TPiece> FPieces;
-  // FStarts[i] is where piece i starts; one more entry holds the length.
-  std::vector<int32_t> FStarts{0};
+  TPieceList FPieces;
   // Whether pieces that edits make are held narrow while they can be.
   bool FNarrowText = false;
-  int32_t FLength = 0;
   mutable int32_t FUntouchedHead = INT32_MAX;
   mutable int32_t FUntouchedTail = INT32_MAX;
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -103,15 +104,19 @@ void SetButtonsDown(TNamedObjectIndex &named, const std::vector<TNamedButton> &b
     }
 }
 
-// Whether the clipboard holds text. Asking it is a round trip to the display
-// server, and the buttons are brought up to date at every key, so the answer
-// is kept until the clipboard says it changed.
+// Whether the clipboard offers text, asked of its formats: its text itself
+// may be megabytes that another program sends over and that would be
+// converted just to be thrown away. Asking is still a round trip to the
+// display server, and the buttons are brought up to date at every key, so
+// the answer is kept until the clipboard says it changed.
 bool ClipboardHoldsText() {
   static std::optional<bool> holds;
   [[maybe_unused]] static const QMetaObject::Connection watching = QObject::connect(
       QApplication::clipboard(), &QClipboard::dataChanged, [] { holds.reset(); });
-  if (!holds)
-    holds = !QApplication::clipboard()->text().isEmpty();
+  if (!holds) {
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    holds = data != nullptr && data->hasText();
+  }
   return *holds;
 }
 

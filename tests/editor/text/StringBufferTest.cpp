@@ -508,6 +508,7 @@ TEST(StringBuffer, ALoadedTextHoldsItsLatin1StretchesNarrow) {
     int64_t MostWide;
   } cases[] = {{"a window", 1 << 18, true, 2 * 8 * 64 * 1024},
                {"decoded whole", 1 << 18, false, 2 * 8 * 64 * 1024},
+               {"decoded whole, a line every 64 KB", 64 * 1024, false, 256 * 1024},
                {"decoded whole, mostly wide", 64, false, 1 << 30}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -768,4 +769,64 @@ TEST(StringBuffer, ManyEditsInARowLeaveFewPiecesAndTheLoadedTextUntouched) {
     EXPECT_TRUE(loaded == (c.Narrow ? text : wideText));
     EXPECT_TRUE(bytes == loaded.toUtf8());
   }
+}
+
+// Edits far enough apart that the store joins few of them leave hundreds
+// of pieces, and each edit lands anywhere among them: before, on or after
+// the one made last, upward, downward or by jumps. Every unit, every piece's start and the whole text stay those of
+// a plain string, for keys, removals across pieces and overwrites alike.
+TEST(StringBuffer, EditsHoppingAmongHundredsOfPiecesKeepEveryStart) {
+  const TNarrowFrom narrowFrom(1024);
+  QString loaded;
+  while (loaded.size() < 1200 * 1024) loaded += u"line of text\n"_qs;
+  const struct {
+    const char *Name;
+    int Stride;  // how far each edit lands from the last, in units; 0: anywhere
+  } runs[] = {{"upward", -4501}, {"downward", 4603}, {"anywhere", 0}};
+  for (const bool narrow : {true, false})
+    for (const auto &run : runs) {
+      SCOPED_TRACE(std::string(run.Name) + (narrow ? ", narrow" : ", wide"));
+      std::mt19937 random(7);
+      TStringBuffer buffer;
+      QString model = loaded;
+      if (narrow)
+        buffer.AdoptNarrow(loaded.toLatin1(), int(loaded.size()));
+      else
+        buffer.Adopt(QString(loaded), int(loaded.size()));
+      int at = run.Stride < 0 ? int(model.size()) - 10 : 10;
+      for (int step = 0; step < 1500; ++step) {
+        const int length = int(model.size());
+        at = run.Stride == 0 ? int(random() % unsigned(length)) : (at + run.Stride + length) % length;
+        const int kind = step % 5;
+        if (kind == 3) {
+          const int count = std::min(length - at, int(random() % 300));
+          buffer.Remove(at, count);
+          model.remove(at, count);
+        } else if (kind == 4) {
+          const int count = std::min(length - at, 3);
+          const QString text = step % 10 == 4 ? u"\u3042\u3044\u3046"_qs.left(count) : u"XYZ"_qs.left(count);
+          buffer.Overwrite(at, reinterpret_cast<const char16_t *>(text.constData()), count);
+          model.replace(at, count, text);
+        } else {
+          const QString text = kind == 2 ? u"\u65e5"_qs : u"k"_qs;
+          buffer.Insert(at, text, int(text.size()));
+          model.insert(at, text);
+        }
+        ASSERT_EQ(buffer.StringLength(), model.size()) << step;
+        const int probe = int(random() % unsigned(model.size()));
+        ASSERT_EQ(buffer.Get(probe), model[probe].unicode()) << step << " at " << probe;
+        ASSERT_EQ(buffer.Get(at), at < model.size() ? model[at].unicode() : 0) << step;
+      }
+      if (run.Stride != 0)
+        EXPECT_GT(buffer.PieceCount(), 100);
+      int next = 0;
+      buffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+        EXPECT_EQ(piece.From, next);
+        for (int p = piece.From; p < piece.To; p += 37)
+          EXPECT_EQ(piece.Bytes ? char16_t(piece.Bytes[p]) : piece.Wide[p], model[p].unicode()) << p;
+        next = piece.To;
+      });
+      EXPECT_EQ(next, model.size());
+      ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, -1));
+    }
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -25,6 +26,23 @@ TToolButtonState StateOf(const char *command, const TToolButtonContext &context)
 QAction *Button(const TKestline &window, int index) {
   return window.MainToolBar->actions().at(index);
 }
+
+// Clipboard contents that count how often their text is fetched, as another
+// program holding the clipboard would have to send it over.
+class TCountedText : public QMimeData {
+ public:
+  explicit TCountedText(int &fetches) : FFetches(fetches) { setText(QStringLiteral("pasted")); }
+
+ protected:
+  QVariant retrieveData(const QString &mimeType, QMetaType type) const override {
+    if (mimeType == QLatin1String("text/plain"))
+      ++FFetches;
+    return QMimeData::retrieveData(mimeType, type);
+  }
+
+ private:
+  int &FFetches;
+};
 
 }  // namespace
 
@@ -120,6 +138,26 @@ TEST(ToolButtonStates, ButtonsOfTheMainBarFollowTheEditor) {
   EXPECT_TRUE(Button(window, 1)->isEnabled());
   EXPECT_FALSE(Button(window, 2)->isEnabled());
   EXPECT_FALSE(Button(window, 3)->isEnabled());
+}
+
+// The paste button is enabled from the clipboard's formats: a clipboard
+// holding megabytes is not fetched and converted at the first key after it
+// changed, which made a long paste fetch its text twice.
+TEST(ToolButtonStates, ThePasteButtonNeverFetchesTheClipboardsText) {
+  KlTest::TempDataFolder data;
+  QStringList entries{"EditPaste"};
+  Settings().WriteIniList("Kestline.ini", "MAINTOOLBAR", entries, 10);
+  TKestline window;
+  int fetches = 0;
+  QApplication::clipboard()->setMimeData(new TCountedText(fetches));
+  // The clipboard history takes the new text as the clipboard changes.
+  fetches = 0;
+  window.UpdateToolButtonStates();
+  EXPECT_TRUE(Button(window, 0)->isEnabled());
+  EXPECT_EQ(fetches, 0);
+  QApplication::clipboard()->clear();
+  window.UpdateToolButtonStates();
+  EXPECT_FALSE(Button(window, 0)->isEnabled());
 }
 
 TEST(ToolButtonStates, OutlineModeAndLockButtonsOfOtherPanes) {
