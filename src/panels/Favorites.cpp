@@ -165,7 +165,8 @@ QString TRegFavoriteForm::GroupPath(const QTreeWidgetItem *node) const {
 
 void TRegFavoriteForm::FormShow() {
   PanelsCommon::PlaceBesideOwner(this);
-  Name->setText(FolderPath == MyComputer ? MyComputer : QFileInfo(FolderPath).fileName());
+  Name->setText(FolderPath == MyComputer ? MyComputer
+                                         : NativePath::Shown(QFileInfo(FolderPath).fileName()));
   DirTree->clear();
   auto *root = new QTreeWidgetItem(DirTree);
   root->setText(0, u"お気に入り"_s);

@@ -3,13 +3,17 @@
 #include "common/TestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -146,6 +150,24 @@ TEST_F(FavoritesTest, AFolderNamedInOtherBytesIsThere) {
   TFavoriteEditorForm manager(Folder, QString(), host);
   manager.show();
   EXPECT_EQ(entryIcons, (std::vector{TFavoritesHost::iMissingFolder, TFavoritesHost::iFavorite}));
+}
+
+// Registering a folder named in Shift_JIS bytes offers its name readably as
+// the entry's name, and the entry keeps the folder's own bytes.
+TEST_F(FavoritesTest, AFolderNamedInOtherBytesIsRegisteredUnderItsShownName) {
+  const KlTest::TShiftJisFolder site(Tree.path());
+  TRegFavoriteForm form(Folder, TFavoritesHost());
+  form.FolderPath = site.Path();
+  form.show();
+  const QString shown = NativePath::Shown(QFileInfo(site.Path()).fileName());
+  EXPECT_EQ(form.Name->text(), shown);
+  form.OkClick();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(Read(Entry(shown), "Path"), site.Path());
+  QStringList entries;
+  for (const NativePath::TEntry &entry : NativePath::List(Folder))
+    entries << entry.Name;
+  EXPECT_EQ(entries, QStringList{shown + QStringLiteral(".dat")});
 }
 
 }  // namespace
