@@ -15,12 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -108,25 +108,38 @@ struct TSequence {
   const char *Saved;    // the saved bytes
 };
 
+// The rows of a table share one window, as a user types one page after
+// another: each row opens a file of its own, types, saves and closes its tab.
+// A window costs far more to build than a row costs to type, and what a row
+// leaves behind in the window must not reach the next page anyway.
 class AssistKeySequencesTest : public ::testing::Test {
  protected:
-  void Run(const TSequence &row) {
-    KlTest::TempDataFolder data;
-    TIniFile ini(data.FilePath(u"Kestline.ini"_s));
-    ini.WriteInteger("KEYASSIST", "UseKeyAssist", 1);
-    QFile words(data.FilePath(u"assist.dat"_s));
-    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
-    words.write("BORDER\nBorderline\n");
-    words.close();
+  void TearDown() override {
+    if (FWindow)
+      FWindow->FormDestroy();
+  }
 
+  TKestline &SharedWindow() {
+    if (!FWindow) {
+      FData = std::make_unique<KlTest::TempDataFolder>();
+      TIniFile ini(FData->FilePath(u"Kestline.ini"_s));
+      ini.WriteInteger("KEYASSIST", "UseKeyAssist", 1);
+      WriteBytes(FData->FilePath(u"assist.dat"_s), "BORDER\nBorderline\n");
+      FWindow = std::make_unique<TKestline>();
+      FWindow->show();
+    }
+    return *FWindow;
+  }
+
+  void Run(const TSequence &row) {
+    TKestline &window = SharedWindow();
     QString text = QString::fromUtf8(row.Before);
     const int caret = static_cast<int>(text.indexOf(u'|'));
     text.remove(caret, 1);
-    const QString path = data.FilePath(QString::fromLatin1(row.File));
+    const QString path =
+        FData->FilePath(QString::number(++FRows) + u'-' + QString::fromLatin1(row.File));
     WriteBytes(path, text.toUtf8());
 
-    TKestline window;
-    window.show();
     QApplication::setActiveWindow(&window);
     window.OpenFile(path, 2);
     ASSERT_EQ(window.AppInfo->GetActiveFileName(), path) << row.Name;
@@ -137,8 +150,13 @@ class AssistKeySequencesTest : public ::testing::Test {
     Type(window.Memo, QString::fromUtf8(row.Keys));
     window.FindMenuItem(u"AddSave"_s)->trigger();
     EXPECT_EQ(ReadBytes(path), QByteArray(row.Saved)) << row.Name;
-    window.FormDestroy();
+    window.AppInfo->CloseTab(window.AppInfo->GetActiveTab()->Id, true, true);
   }
+
+ private:
+  std::unique_ptr<KlTest::TempDataFolder> FData;
+  std::unique_ptr<TKestline> FWindow;
+  int FRows = 0;
 };
 
 TEST_F(AssistKeySequencesTest, ListsAndClosingHelpers) {

@@ -173,39 +173,38 @@ TEST(SettingsConnectShortcut, AboutWithShiftTogglesTheScriptAssistWindow) {
 }
 
 // The web pages are addresses in [Network], empty by default; their items are
-// disabled unless the address is http or https.
+// disabled unless the address is http or https. The items read their settings
+// as the window is built: one window for each way of setting all three.
 TEST(SettingsConnectShortcut, WebPageItemsNeedAWebAddress) {
-  struct TCase {
+  struct TPage {
     const char *Key;
     const char *Item;
-    const char *Address;
-    bool Enabled;
+    const char *Web;
+    const char *NotWeb;
   };
-  const TCase cases[] = {
-      {"DocumentUrl", "ShowOnlineDocument", "", false},
-      {"DocumentUrl", "ShowOnlineDocument", "https://docs.example.org/manual/", true},
-      {"DocumentUrl", "ShowOnlineDocument", "file:///etc/passwd", false},
-      {"ContactForm", "SendMail", "", false},
-      {"ContactForm", "SendMail", "http://www.example.org/contact/", true},
-      {"ContactForm", "SendMail", "javascript:alert(1)", false},
-      {"ContactForm", "SendMail", "https://", false},
-      {"Homepage", "OpenHomepage", "", false},
-      {"Homepage", "OpenHomepage", "https://www.example.org/", true},
+  const TPage pages[] = {
+      {"DocumentUrl", "ShowOnlineDocument", "https://docs.example.org/manual/", "file:///etc/passwd"},
+      {"ContactForm", "SendMail", "http://www.example.org/contact/", "javascript:alert(1)"},
+      {"Homepage", "OpenHomepage", "https://www.example.org/", "https://"},
   };
-  for (const TCase &c : cases) {
+  enum class TSet { Unset, NotWeb, Web };
+  for (const TSet set : {TSet::Unset, TSet::NotWeb, TSet::Web}) {
     KlTest::TempDataFolder data;
-    if (*c.Address)
-      Settings().WriteIniString(u"Kestline.ini"_s, u"Network"_s, QString::fromLatin1(c.Key),
-                                QString::fromLatin1(c.Address));
+    for (const TPage &page : pages)
+      if (set != TSet::Unset)
+        Settings().WriteIniString(u"Kestline.ini"_s, u"Network"_s, QString::fromLatin1(page.Key),
+                                  QString::fromLatin1(set == TSet::Web ? page.Web : page.NotWeb));
     TKestline window;
-    QAction *item = Item(window, c.Item);
-    EXPECT_EQ(item->isEnabled(), c.Enabled) << c.Item << " " << c.Address;
-    if (!c.Enabled)
-      continue;
-    TUrlCatcher catcher;
-    KlTest::MessageBoxAnswers yes(IDYES);
-    item->trigger();
-    EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(QString::fromLatin1(c.Address))}) << c.Item;
+    for (const TPage &page : pages) {
+      QAction *item = Item(window, page.Item);
+      EXPECT_EQ(item->isEnabled(), set == TSet::Web) << page.Item << " set " << int(set);
+      if (set != TSet::Web)
+        continue;
+      TUrlCatcher catcher;
+      KlTest::MessageBoxAnswers yes(IDYES);
+      item->trigger();
+      EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(QString::fromLatin1(page.Web))}) << page.Item;
+    }
   }
 }
 
