@@ -862,7 +862,7 @@ TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
 }
 
 // A replace-all over a long loaded text leaves a few pieces, and as few
-// upward as downward.
+// upward as downward; undone and redone whole it gives back each text.
 TEST_F(NotePadStringTest, ReplaceEachOverALongTextLeavesFewPieces) {
   const TNarrowFrom scoped(1);
   const QString text = QStringLiteral("<p class=\"a\">text</p>\n").repeated(20000);
@@ -892,6 +892,13 @@ TEST_F(NotePadStringTest, ReplaceEachOverALongTextLeavesFewPieces) {
     EXPECT_TRUE(store.InternalSB().Narrow());
     EXPECT_LT(store.InternalSB().PieceCount(), 40);
     EXPECT_EQ(store.UndoCount(), int(starts.size()));
+    ExpectConsistent(store);
+    // Undone to the start and redone to the end, across the pieces the run
+    // left and those each step makes, in the other direction than the run.
+    while (store.CanUndo()) store.Undo();
+    EXPECT_TRUE(store.Text() == text);
+    while (store.CanRedo()) store.Redo();
+    EXPECT_TRUE(store.Text() == expected);
     ExpectConsistent(store);
   }
 }

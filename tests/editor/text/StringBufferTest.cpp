@@ -830,3 +830,106 @@ TEST(StringBuffer, EditsHoppingAmongHundredsOfPiecesKeepEveryStart) {
       ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, -1));
     }
 }
+
+// Loaded texts whose units beyond Latin-1 stand right at the edges of the
+// stretches a text is looked at in (a surrogate pair split across an edge,
+// a wide unit as a stretch's last or first unit, at the text's very start
+// and end), then edited by jumps back and forth among their many pieces,
+// down to an empty text and up again. After every edit the store reads as
+// the plain string it stands for, through every kind of read.
+TEST(StringBuffer, EditsJumpingBothWaysOverStretchEdgesAgreeWithAPlainString) {
+  const TNarrowFrom narrowFrom(1024);
+  constexpr int Edge = 4 * 1024;
+  QString loaded(24 * Edge + 5, QChar(u'a'));
+  for (int i = 0; i < loaded.size(); i += 61) loaded[i] = QChar(u'\n');
+  loaded[0] = QChar(u'\u3042');
+  loaded[Edge - 1] = QChar(u'\xd83d');
+  loaded[Edge] = QChar(u'\xde00');
+  loaded[3 * Edge - 1] = QChar(u'\u65e5');
+  loaded[5 * Edge] = QChar(u'\x100');
+  loaded[8 * Edge - 1] = QChar(u'\xff');
+  loaded[loaded.size() - 1] = QChar(u'\u3093');
+  const struct {
+    const char *Name;
+    bool Window;
+  } shapes[] = {{"decoded whole", false}, {"with a wide window", true}};
+  for (const auto &shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    TStringBuffer buffer;
+    QString model = loaded;
+    if (shape.Window) {
+      // Units before 2 * Edge and from 10 * Edge on as bytes, the rest a window.
+      QByteArray bytes(loaded.size() + 16, 'a');
+      for (int i = 0; i < loaded.size(); ++i) bytes[i] = char(loaded[i].unicode() < 0x100 ? loaded[i].unicode() : '?');
+      const int gapStart = 2 * Edge, gapEnd = 10 * Edge + 16;
+      QByteArray units = bytes.left(gapStart) + QByteArray(gapEnd - gapStart, ' ') + bytes.mid(10 * Edge, loaded.size() - 10 * Edge);
+      model = QString::fromLatin1(bytes.left(gapStart)) + loaded.mid(gapStart, 8 * Edge) +
+              QString::fromLatin1(bytes.mid(10 * Edge, loaded.size() - 10 * Edge));
+      const QString window = loaded.mid(gapStart, 8 * Edge);
+      buffer.AdoptNarrow(std::move(units), gapStart, gapEnd, window.toStdU16String());
+    } else {
+      buffer.Adopt(QString(loaded), int(loaded.size()));
+    }
+    ASSERT_TRUE(buffer.Narrow() == false || QtPrivate::isLatin1(model));
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, -1));
+    std::mt19937 random(5);
+    const auto pick = [&](int upTo) { return int(random() % unsigned(upTo + 1)); };
+    const QString texts[] = {u"k"_qs, u"\u65e5\n"_qs, u"\xd83d\xde00"_qs, QString(300, QChar(u'z')), u"\xe9"_qs};
+    TStringBuffer::TScratch scratch;
+    for (int step = 0; step < 3000; ++step) {
+      const int length = int(model.size());
+      // Far back, far on, at the very start or end, or close by.
+      int at = 0;
+      switch (step % 6) {
+        case 0: at = pick(length / 8); break;
+        case 1: at = length - pick(length / 8); break;
+        case 2: at = 0; break;
+        case 3: at = length; break;
+        default: at = pick(length);
+      }
+      const int kind = int(random() % 7);
+      if (step == 1500) {
+        buffer.Remove(0, length);
+        model.clear();
+      } else if (kind <= 2 || length == 0) {
+        const QString &text = texts[random() % 5];
+        buffer.Insert(at, text, int(text.size()));
+        model.insert(at, text);
+      } else if (kind <= 4) {
+        const int count = pick(std::min(length - at, kind == 3 ? 20 : 3 * Edge));
+        buffer.Remove(at, count);
+        model.remove(at, count);
+      } else {
+        const int count = std::min(length - at, 2);
+        const QString &text = kind == 5 ? texts[2] : u"<>"_qs;
+        buffer.Overwrite(at, reinterpret_cast<const char16_t *>(text.constData()), count);
+        model.replace(at, count, text.left(count));
+      }
+      ASSERT_EQ(buffer.StringLength(), model.size()) << step;
+      const int size = int(model.size());
+      const int from = pick(size);
+      const int count = pick(std::min(size - from, 2 * Edge + 3));
+      ASSERT_EQ(buffer.GetString(from, count), model.mid(from, count)) << step;
+      ASSERT_EQ(QStringView(buffer.Range(from, count, scratch), count), QStringView(model).mid(from, count)) << step;
+      const TStringBuffer::TReadRun run = buffer.ReadRun(from, from + count, scratch);
+      ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From), QStringView(model).mid(run.From, run.To - run.From))
+          << step;
+      for (const int probe : {0, size - 1, at - 1, at, Edge - 1, Edge, pick(size)})
+        if (probe >= 0 && probe < size) {
+          ASSERT_EQ(buffer.Get(probe), model[probe].unicode()) << step << " at " << probe;
+        }
+      if (step % 50 == 0) {
+        int next = 0;
+        buffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+          ASSERT_EQ(piece.From, next) << step;
+          next = piece.To;
+        });
+        ASSERT_EQ(next, size) << step;
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, step));
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, -1));
+    EXPECT_EQ(buffer.Release().ToString(), model);
+    EXPECT_EQ(buffer.StringLength(), 0);
+  }
+}
