@@ -168,6 +168,33 @@ TEST(NativePath, ALinkTargetTakesEscapesAsTheNamesBytes) {
   NativePath::RemoveAll(raw);
 }
 
+// A name written as a link leads back to its file, beside a look-alike that
+// the name's characters would spell as escapes: a "%" that would start an
+// escape is escaped itself, and a "#" or "?" that would end the path too.
+TEST(NativePath, ALinkWrittenForANameLeadsBackToIt) {
+  QTemporaryDir dir;
+  const std::optional<QString> base = NativePath::Resolved(dir.path());
+  ASSERT_TRUE(base);
+  const struct {
+    QByteArray Name;
+    const char *Link;
+  } cases[] = {
+      {"a%25b.png", "a%2525b.png"}, {"100%.html", "100%.html"},   {"a#b.html", "a%23b.html"},
+      {"why?.html", "why%3F.html"}, {"raw\xFF.png", "raw%FF.png"}, {"%41", "%2541"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Link);
+    const QString path = *base + u'/' + NativePath::FromNative(c.Name);
+    const QString lookAlike = *base + u'/' + NativePath::FromNative(QByteArray::fromPercentEncoding(c.Name));
+    Touch(path);
+    Touch(lookAlike);
+    EXPECT_EQ(NativePath::LinkText(NativePath::FromNative(c.Name)), QString::fromLatin1(c.Link));
+    EXPECT_EQ(NativePath::LinkTarget(*base + u'/' + QString::fromLatin1(c.Link)), path);
+    NativePath::RemoveAll(path);
+    NativePath::RemoveAll(lookAlike);
+  }
+}
+
 // The page's own folder is a name on disk: a "%" there is no escape, and a
 // link's escapes are read in the link's names only, whatever bytes the
 // folder's or the file's name holds.
