@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,6 +25,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A link's path: its "#anchor" or "?query" names no part of the file.
+QString LinkPathPart(const QString &link) { return link.left(link.indexOf(QRegularExpression(u"[#?]"_s))); }
 
 int ReadCodeHint(const char *key, int defaultValue) {
   return Settings().ReadIniInteger(u"Kestline.ini"_s, u"CODEHINT"_s, QString::fromLatin1(key),
@@ -278,7 +282,7 @@ int TQuickInfo::ClassifyValue(const QString &name, const QString &value) const {
     return EnabledClassEdit && loupe ? 2 : 5;
   if (!THtmlMethod::IsPathAttribute(name))
     return 5;
-  const QString path = THtmlMethod::StripCssUrl(value);
+  const QString path = LinkPathPart(THtmlMethod::StripCssUrl(value));
   const QString fileName = path.section(u'/', -1);
   const int dot = static_cast<int>(fileName.lastIndexOf(u'.'));
   const QString extension = dot >= 0 ? fileName.mid(dot) : QString();
@@ -303,8 +307,14 @@ QString TQuickInfo::ResolvePath(const QString &path) const {
   const QString base = active.isEmpty()
                            ? (host.CurrentFolder ? host.CurrentFolder() : QString())
                            : QFileInfo(active).absolutePath();
-  const QString file = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(path, base));
-  return NativePath::Stat(file).IsFile ? file : QString();
+  // As a browser finds it: a name's "%XX" escapes may stand for its bytes.
+  // The written path first: an older link may name a "#" in a file as is.
+  for (const QString &written : {path, LinkPathPart(path)}) {
+    const QString file = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(written, base));
+    if (NativePath::Stat(file).IsFile)
+      return file;
+  }
+  return {};
 }
 
 void TQuickInfo::ShowKind(int kind, const QString &value) {
@@ -330,10 +340,11 @@ void TQuickInfo::ShowKind(int kind, const QString &value) {
       if (file.isEmpty())
         return;
       // A picture that cannot be decoded shows nothing, never an error.
-      QFile picture;
-      if (!NativePath::Open(picture, file, QIODevice::ReadOnly))
+      QFile opened;
+      if (!NativePath::Open(opened, file, QIODevice::ReadOnly))
         return;
-      const QImage image = QImageReader(&picture).read();
+      QImageReader reader(&opened);
+      const QImage image = reader.read();
       if (image.isNull())
         return;
       int width = -1;

@@ -279,7 +279,7 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     row.Kind = 3;
     row.Name = source.Name;
     row.AcceptMode = source.AcceptMode;
-    row.Text = NativePath::LinkText(text);
+    row.Text = text;
     row.RowKind = style;
     row.VersionMark1 = 77;
     row.VersionMark2 = icon2;

@@ -307,17 +307,30 @@ QString LinkName(const QString &prefix, const QString &name) {
 
 }  // namespace
 
+namespace {
+
+// Whether a browser would read the character at `i` as more than itself: a
+// raw byte, a "#" or "?" that would end the path, or a "%" that starts an
+// escape.
+bool IsHexDigit(QChar c) { return c.unicode() < 0x80 && HexValue(char(c.unicode())) >= 0; }
+
+bool NeedsEscape(const QString &path, qsizetype i) {
+  const QChar c = path[i];
+  if (c == u'#' || c == u'?' || IsRawByte(path, i))
+    return true;
+  return c == u'%' && i + 2 < path.size() && IsHexDigit(path[i + 1]) && IsHexDigit(path[i + 2]);
+}
+
+}  // namespace
+
 QString LinkText(const QString &path) {
-  const QString shown = Shown(path);
-  if (shown == path)
-    return path;
   QString link;
+  link.reserve(path.size());
   for (qsizetype i = 0; i < path.size(); ++i) {
-    if (shown[i] == path[i]) {
+    if (NeedsEscape(path, i))
+      link += u'%' + QString::fromLatin1(ToNative(QString(path[i])).toHex().toUpper());
+    else
       link += path[i];
-      continue;
-    }
-    link += u'%' + QString::fromLatin1(ToNative(QString(path[i])).toHex().toUpper());
   }
   return link;
 }

@@ -76,7 +76,8 @@ QString FromFileUrl(const QUrl &url);
 QString LinkTarget(const QString &path);
 // The other way: a path as a link in a page writes it, each byte of a name
 // that is no UTF-8 as its "%XX" escape, which a browser (and LinkTarget)
-// reads back as that byte; any other path as it is.
+// reads back as that byte, and so are a "#" and a "?", which would end the
+// path, and a "%" that would start an escape; anything else as it is.
 QString LinkText(const QString &path);
 
 // What a name stands for. LinkToNothing: a link whose target is missing

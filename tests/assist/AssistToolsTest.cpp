@@ -412,6 +412,78 @@ TEST(SmartEditPaths, PathRowsInAFolderNamedInOtherBytes) {
   NativePath::RemoveAll(site);  // the temporary folder's own removal reads names as UTF-8
 }
 
+// A "%" that is part of a file's name beside names in other bytes: a name
+// is offered as a link a browser reads back as that very name (a "%" that
+// would read as an escape is itself escaped), and such links, with an anchor
+// or through "../" and a folder in other bytes, lead back to the file.
+TEST(SmartEditPaths, PathRowsForNamesHoldingAPercent) {
+  TAssistFixture f;
+  const QString site = f.Data.FilePath(QStringLiteral("site"));
+  const QString sub = site + NativePath::FromNative("/sub\xff");
+  ASSERT_TRUE(NativePath::MakeFolder(site));
+  ASSERT_TRUE(NativePath::MakeFolder(sub));
+  QBuffer png;
+  ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(&png, "PNG"));
+  KlTest::WriteFile(site + QStringLiteral("/a%25b.png"), png.data());
+  KlTest::WriteFile(site + QStringLiteral("/100%.html"), "<p id=\"top\"></p>");
+  KlTest::WriteFile(sub + NativePath::FromNative("/\x89\xe6.png"), png.data());
+  QString document = site + QStringLiteral("/page.html");
+  KlTest::WriteFile(document, "<p>");
+  f.Host.ActiveFileName = [&] { return document; };
+  TSmartEdit &edit = MakePathEdit(f);
+  EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"a|\">"), (QStringList{"画像を開く", "a%2525b.png"}));
+  EXPECT_EQ(PathRowsAt(f, edit, "<a href=\"1|\">"), (QStringList{"ファイルを開く", "100%.html"}));
+  struct TCase {
+    const char *Text;
+    const char *Offered;
+  };
+  const TCase cases[] = {
+      {"<a href=\"100%.html#|\">", "100%.html#top"},
+      {"<img src=\"sub%FF/|\">", "%89%E6.png"},
+  };
+  for (const TCase &c : cases) {
+    const QStringList rows = PathRowsAt(f, edit, c.Text);
+    EXPECT_EQ(rows.filter(QString::fromUtf8(c.Offered)).size(), 1) << c.Text << ": " << rows.join(u',').toStdString();
+  }
+  document = sub + QStringLiteral("/page.html");
+  KlTest::WriteFile(document, "<p>");
+  const QStringList up = PathRowsAt(f, edit, "<img src=\"../|\">");
+  EXPECT_EQ(up.filter(QStringLiteral("../a%2525b.png")).size(), 1) << up.join(u',').toStdString();
+  NativePath::RemoveAll(site);  // the temporary folder's own removal reads names as UTF-8
+}
+
+// Quick info on links to names holding a "%", written as a browser reads
+// them, with an anchor, a query or a "../" through a folder in other bytes.
+TEST(QuickInfo, LinksToNamesHoldingAPercentAreFound) {
+  TQuickFixture f;
+  const QString sub = f.Data.FilePath(NativePath::FromNative("sub\xff"));
+  ASSERT_TRUE(NativePath::MakeFolder(sub));
+  QImage(30, 20, QImage::Format_RGB32).save(f.Data.FilePath(QStringLiteral("a%25b.png")));
+  KlTest::WriteFile(f.Data.FilePath(QStringLiteral("100%.html")), "<p>");
+  f.Document = sub + QStringLiteral("/page.html");
+  KlTest::WriteFile(f.Document, "<p>");
+  TSmartEdit &edit = f.Make();
+  TQuickInfo info(&f.Form, f.Editor, edit);
+  struct TCase {
+    const char *Text;
+    int Kind;
+  };
+  const TCase cases[] = {
+      {"<img src=\"../a%2525b.p|ng\">", 3},
+      {"<a href=\"../100%.h|tml\">", 4},
+      {"<a href=\"../100%25.h|tml#top\">", 4},
+      {"<a href=\"../sub%FF/page.h|tml?q=1\">", 4},
+  };
+  for (const TCase &c : cases) {
+    f.SetText(c.Text);
+    info.UpdateAtCaret();
+    EXPECT_TRUE(info.IsVisible()) << c.Text;
+    EXPECT_EQ(info.ValueKind, c.Kind) << c.Text;
+  }
+  NativePath::RemoveAll(sub);
+}
+
 TEST(SmartEditPaths, PathRowsOnATree) {
   TAssistFixture f;
   QDir(f.Data.Path()).mkpath("site/img");

@@ -168,6 +168,33 @@ TEST(NativePath, ALinkTargetTakesEscapesAsTheNamesBytes) {
   NativePath::RemoveAll(raw);
 }
 
+// A name written as a link leads back to its file, beside a look-alike that
+// the name's characters would spell as escapes: a "%" that would start an
+// escape is escaped itself, and a "#" or "?" that would end the path too.
+TEST(NativePath, ALinkWrittenForANameLeadsBackToIt) {
+  QTemporaryDir dir;
+  const std::optional<QString> base = NativePath::Resolved(dir.path());
+  ASSERT_TRUE(base);
+  const struct {
+    QByteArray Name;
+    const char *Link;
+  } cases[] = {
+      {"a%25b.png", "a%2525b.png"}, {"100%.html", "100%.html"},   {"a#b.html", "a%23b.html"},
+      {"why?.html", "why%3F.html"}, {"raw\xFF.png", "raw%FF.png"}, {"%41", "%2541"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Link);
+    const QString path = *base + u'/' + NativePath::FromNative(c.Name);
+    const QString lookAlike = *base + u'/' + NativePath::FromNative(QByteArray::fromPercentEncoding(c.Name));
+    Touch(path);
+    Touch(lookAlike);
+    EXPECT_EQ(NativePath::LinkText(NativePath::FromNative(c.Name)), QString::fromLatin1(c.Link));
+    EXPECT_EQ(NativePath::LinkTarget(*base + u'/' + QString::fromLatin1(c.Link)), path);
+    NativePath::RemoveAll(path);
+    NativePath::RemoveAll(lookAlike);
+  }
+}
+
 // The page's own folder is a name on disk: a "%" there is no escape, and a
 // link's escapes are read in the link's names only, whatever bytes the
 // folder's or the file's name holds.
@@ -520,25 +547,25 @@ TEST(NativePath, LeftoversOfFilesNamedWithLineBreaksGo) {
   }
 }
 
-// A record an older build left holds its file's name raw: read as it was
-// written, never through escapes it does not have, and left alone where a
-// line break in the name makes its lines ambiguous. Only the stopped save's
-// file goes; the user's empty look-alikes stay.
-TEST(NativePath, RecordsOfAnOlderBuildRemoveOnlyTheirOwnFile) {
+// A record an older build left holds its fields on lines, the name raw: a
+// line break in a name cannot be told from the record's own, so such a
+// record is dropped unread. Its leftover stays (a stray file beside the
+// page, never the page) and no file named like its escapes or like the part
+// before a break is touched.
+TEST(NativePath, RecordsOfAnOlderBuildRemoveNoFile) {
   enum class TLookAlike { None, Unescaped, BeforeBreak };
   struct TCase {
     const char *What;
     QString Page;
     TLookAlike LookAlike;
     bool NameOnly;
-    bool LeftoverGoes;
   };
   const TCase cases[] = {
-      {"a name with an escape-like %41, name only", QStringLiteral("a%41b.html"), TLookAlike::Unescaped, true, true},
-      {"a name with an escape-like %41, whole record", QStringLiteral("a%41b.html"), TLookAlike::Unescaped, false, true},
-      {"a lone % and a backslash", QStringLiteral("100%\\.html"), TLookAlike::None, false, true},
-      {"a line break, name only", QStringLiteral("notes\nline.html"), TLookAlike::BeforeBreak, true, false},
-      {"a line break, whole record", QStringLiteral("notes\nline.html"), TLookAlike::BeforeBreak, false, false},
+      {"a name with an escape-like %41, name only", QStringLiteral("a%41b.html"), TLookAlike::Unescaped, true},
+      {"a name with an escape-like %41, whole record", QStringLiteral("a%41b.html"), TLookAlike::Unescaped, false},
+      {"a lone % and a backslash", QStringLiteral("100%\\.html"), TLookAlike::None, false},
+      {"a line break, name only", QStringLiteral("notes\nline.html"), TLookAlike::BeforeBreak, true},
+      {"a line break, whole record", QStringLiteral("notes\nline.html"), TLookAlike::BeforeBreak, false},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.What);
@@ -555,15 +582,14 @@ TEST(NativePath, RecordsOfAnOlderBuildRemoveOnlyTheirOwnFile) {
     ASSERT_EQ(saved.size(), 1);
     QFile record(records + u'/' + saved[0]);
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    QList<QByteArray> lines = record.readAll().split('\n');
+    QList<QByteArray> lines = record.readAll().split('\0');
     record.close();
     ASSERT_TRUE(record.remove());
-    // As the older build wrote it: the name raw, under a ".saving" name.
+    // As the older build wrote it: each field on a line, the name raw.
     lines[0] = NativePath::ToNative(leftover);
     if (c.NameOnly)
       lines = {lines[0], QByteArray()};
-    const QString older = records + u'/' + saved[0].section(u'.', 0, 0) + QStringLiteral(".saving");
-    Touch(older, lines.join('\n'));
+    Touch(records + u'/' + saved[0], lines.join('\n'));
     if (c.NameOnly)
       Touch(leftover, "");
     MakeOld(leftover);
@@ -576,8 +602,8 @@ TEST(NativePath, RecordsOfAnOlderBuildRemoveOnlyTheirOwnFile) {
       Touch(lookAlike, "");
       MakeOld(lookAlike);
     }
-    EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), c.LeftoverGoes ? 1 : 0);
-    EXPECT_EQ(NativePath::Exists(leftover), !c.LeftoverGoes);
+    EXPECT_EQ(NativePath::RemoveRecordedLeftovers(), 0);
+    EXPECT_TRUE(NativePath::Exists(leftover));
     if (!lookAlike.isEmpty()) {
       EXPECT_TRUE(NativePath::Exists(lookAlike));
     }
