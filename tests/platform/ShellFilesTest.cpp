@@ -519,6 +519,8 @@ TEST(NativePath, TheUsersFileNamedLikePartOfARecordStays) {
   EXPECT_TRUE(NativePath::Exists(lookalike));
   EXPECT_EQ(ReadAll(page), QByteArray("old"));
   NativePath::SetSaveRecordFolder(QString());
+}
+
 // A record holds its file's name whole whatever bytes it has: a line break
 // in the name neither keeps a stopped save's file for good nor points the
 // clean-up at the user's empty file named like the part before the break.
