@@ -1436,3 +1436,47 @@ TEST_F(HostilePageTest, ARendererThatEndsWhileTakingATextShowsItInANewOne) {
   EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << log[0].toStdString();
   EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer);
 }
+
+// A renderer that ends while the page is idle, or while it is being left
+// (busy in its pagehide, well within the limit), is no page that does not
+// answer: the next file shows, and the log says the renderer ended, never
+// that the page did not answer.
+TEST_F(HostilePageTest, ARendererThatEndsIdleOrWhileLeftIsNotReportedAsNotAnswering) {
+  const QString next = Path("site/next.html");
+  WriteText(next, "<html><body><p id='marker'>next</p></body></html>");
+  struct TCase {
+    const char *Name;
+    const char *Script;
+    bool KillWhileLeaving;
+  };
+  const TCase cases[] = {
+      {"idle", "", false},
+      {"busy in its pagehide", "addEventListener('pagehide', () => { const t = Date.now(); while (Date.now() < t + 3000) {} });",
+       true},
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &text) { log << text; });
+    Browser->SetAnswerLimit(15000);
+    const QString page = Path(QStringLiteral("site/ending%1.html").arg(row++));
+    WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><script>%1</script></body></html>").arg(c.Script));
+    ASSERT_TRUE(Show(page)) << c.Name;
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+    if (c.KillWhileLeaving) {
+      Browser->ShowFile(next);
+      QTest::qWait(500);
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
+    ASSERT_TRUE(ended.wait(LoadTimeout)) << c.Name;
+    if (!c.KillWhileLeaving)
+      Browser->ShowFile(next);
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("next"), LoadTimeout)) << c.Name;
+    ASSERT_EQ(log.size(), 1) << c.Name << ": " << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << c.Name << ": " << log[0].toStdString();
+    // The renderer ended holding the page left or the file on its way.
+    EXPECT_TRUE(log[0].contains(QFileInfo(page).fileName()) || (c.KillWhileLeaving && log[0].contains("next.html")))
+        << c.Name << ": " << log[0].toStdString();
+  }
+}
