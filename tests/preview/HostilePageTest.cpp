@@ -1480,3 +1480,28 @@ TEST_F(HostilePageTest, ARendererThatEndsIdleOrWhileLeftIsNotReportedAsNotAnswer
         << c.Name << ": " << log[0].toStdString();
   }
 }
+
+// A renderer stopped by the system answers nothing and works at nothing: its
+// page is replaced within the limit, the typed text shows in the new one,
+// and the old renderer let go on afterwards changes nothing shown.
+TEST_F(HostilePageTest, AStoppedRendererHasItsPageReplacedWithTheTypedText) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
+  const QString page = Path("site/stopped.html");
+  WriteText(page, "<html><body><p id='marker'>page</p></body></html>");
+  ASSERT_TRUE(Show(page));
+  const QString renderer = QString::number(Browser->WebBrowser->page()->renderProcessPid());
+  ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-STOP"), renderer}), 0);
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  const bool shown = live.wait(LoadTimeout);
+  QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), renderer});
+  ASSERT_TRUE(shown) << log.join('\n').toStdString();
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadTimeout));
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains(QStringLiteral("応答しない"))) << log[0].toStdString();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>again</p>"), page);
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("again"), LoadTimeout));
+  EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+}
