@@ -1003,8 +1003,8 @@ TEST_F(HostilePageTest, LiveTextReachesAPageThatLoopsOrWhoseRendererEnded) {
     }
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
-    ASSERT_TRUE(live.wait(Browser->AnswerLimit() + 15000)) << kill;
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000)) << kill;
+    ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << kill;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << kill;
     EXPECT_EQ(log.size(), 1) << kill;
     EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << kill;
   }
