@@ -1505,3 +1505,37 @@ TEST_F(HostilePageTest, AStoppedRendererHasItsPageReplacedWithTheTypedText) {
   EXPECT_TRUE(WaitForMarker(QStringLiteral("again"), LoadTimeout));
   EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
 }
+
+// Only a page whose own thread stops answering is replaced: one busy in
+// short bursts between sleeps takes the typed text as it is; one that
+// rewrote itself into a loop is replaced, and the text shows in the new page.
+TEST_F(HostilePageTest, TypedTextReplacesOnlyAPageThatStoppedAnswering) {
+  struct TCase {
+    const char *Name;
+    const char *Script;
+    bool Loops;
+  };
+  const TCase cases[] = {
+      {"busy in bursts between sleeps",
+       "setInterval(() => { const t = performance.now(); while (performance.now() < t + 30) {} }, 1);", false},
+      {"rewritten into a loop",
+       "setTimeout(() => { document.open(); document.write(\"<p id='marker'>rewritten</p><script>"
+       "setTimeout(() => { while (1) {} }, 300);<\\/script>\"); document.close(); }, 0);",
+       true},
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &text) { log << text; });
+    Browser->SetAnswerLimit(1500);
+    const QString page = Path(QStringLiteral("site/answering%1.html").arg(row++));
+    WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><script>%1</script></body></html>").arg(c.Script));
+    ASSERT_TRUE(Show(page)) << c.Name;
+    QTest::qWait(1000);
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+    ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
+    EXPECT_EQ(log.size(), c.Loops ? 1 : 0) << c.Name << ": " << log.join('\n').toStdString();
+  }
+}
