@@ -166,7 +166,7 @@ bool TLocalBrowser::ViewAt(const QUrl &address) const { return DocumentOf(WebBro
 void TLocalBrowser::WhenAnswering(std::function<void(const QVariant &)> next) {
   FAfterAnswer = std::move(next);
   if (FRendererGone) {
-    ReplaceEndedRenderer();
+    ReplaceEndedRenderer(FShownUrl);
     TakeAnswer(QVariant());
     return;
   }
@@ -590,7 +590,7 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
   FLiveText = text;
   // A renderer that ended is made again, with the document and this text.
   if (FRendererGone && FNavigated) {
-    ReplaceEndedRenderer();
+    ReplaceEndedRenderer(FShownUrl);
     LoadAgain();
     return;
   }
@@ -874,18 +874,36 @@ void TLocalBrowser::GiveUpOnLiveText() {
 void TLocalBrowser::TakeEndedRenderer() {
   FRendererGone = true;
   // Nothing answers from a renderer that ended: a text in its hands would
-  // not show before the next key. The page is replaced once the engine's
-  // report is through.
+  // not show before the next key, a question to it would wait out its limit
+  // and be reported unanswered, and a file on its way to it (the page it
+  // left still in its pagehide) would never arrive. The page is replaced
+  // once the engine's report is through, and what was under way goes on in
+  // the new one.
   QTimer::singleShot(0, this, [this] {
-    if (!FRendererGone || !FLiveInFlight || !FHasDocument)
-      return;
-    ReplaceEndedRenderer();
-    LoadAgain();
+    if (FRendererGone)
+      GoOnAfterEndedRenderer();
   });
 }
 
-void TLocalBrowser::ReplaceEndedRenderer() {
-  ReplacePage(QStringLiteral("プレビューのページ %1 の表示プロセスが終了したため、ページを作り直しました。").arg(FShownUrl));
+void TLocalBrowser::GoOnAfterEndedRenderer() {
+  const bool textInHand = (FLiveInFlight && FHasDocument) || FLivePending;
+  const bool questionWaiting = bool(FAfterAnswer);
+  const bool fileUnderWay = FNav.Phase == TNavigation::Sent || FNav.Phase == TNavigation::Loading ||
+                            FNav.Phase == TNavigation::Preparing;
+  if (!textInHand && !questionWaiting && !fileUnderWay)
+    return;
+  // A page being left still held the renderer: it is the one that ended.
+  ReplaceEndedRenderer(FWatchingLeave ? FLeftUrl : FShownUrl);
+  if (questionWaiting)
+    TakeAnswer(QVariant());
+  else if (textInHand)
+    LoadAgain();
+  else
+    Navigate(RequestedUrl);
+}
+
+void TLocalBrowser::ReplaceEndedRenderer(const QString &name) {
+  ReplacePage(QStringLiteral("プレビューのページ %1 の表示プロセスが終了したため、ページを作り直しました。").arg(name));
 }
 
 void TLocalBrowser::SetZoom(int kind, float factor, bool remeasure) {

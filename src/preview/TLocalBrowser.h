@@ -297,7 +297,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // A renderer that ended while a text was in its hands is made again at
   // once, with the document and the newest text.
   void TakeEndedRenderer();
-  void ReplaceEndedRenderer();
+  // Replaces the page of a renderer that ended, if anything was under way
+  // in it, and goes on with that in the new page.
+  void GoOnAfterEndedRenderer();
+  void ReplaceEndedRenderer(const QString &name);
   void ApplyZoom(int kind, float factor);
   // Another page than the one a charset was chosen for is read as it
   // declares again.

@@ -1003,8 +1003,8 @@ TEST_F(HostilePageTest, LiveTextReachesAPageThatLoopsOrWhoseRendererEnded) {
     }
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
-    ASSERT_TRUE(live.wait(Browser->AnswerLimit() + 15000)) << kill;
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000)) << kill;
+    ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << kill;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << kill;
     EXPECT_EQ(log.size(), 1) << kill;
     EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << kill;
   }
@@ -1435,4 +1435,107 @@ TEST_F(HostilePageTest, ARendererThatEndsWhileTakingATextShowsItInANewOne) {
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << log[0].toStdString();
   EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer);
+}
+
+// A renderer that ends while the page is idle, or while it is being left
+// (busy in its pagehide, well within the limit), is no page that does not
+// answer: the next file shows, and the log says the renderer ended, never
+// that the page did not answer.
+TEST_F(HostilePageTest, ARendererThatEndsIdleOrWhileLeftIsNotReportedAsNotAnswering) {
+  const QString next = Path("site/next.html");
+  WriteText(next, "<html><body><p id='marker'>next</p></body></html>");
+  struct TCase {
+    const char *Name;
+    const char *Script;
+    bool KillWhileLeaving;
+  };
+  const TCase cases[] = {
+      {"idle", "", false},
+      {"busy in its pagehide", "addEventListener('pagehide', () => { const t = Date.now(); while (Date.now() < t + 3000) {} });",
+       true},
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &text) { log << text; });
+    Browser->SetAnswerLimit(15000);
+    const QString page = Path(QStringLiteral("site/ending%1.html").arg(row++));
+    WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><script>%1</script></body></html>").arg(c.Script));
+    ASSERT_TRUE(Show(page)) << c.Name;
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+    if (c.KillWhileLeaving) {
+      Browser->ShowFile(next);
+      QTest::qWait(500);
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
+    ASSERT_TRUE(ended.wait(LoadTimeout)) << c.Name;
+    if (!c.KillWhileLeaving)
+      Browser->ShowFile(next);
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("next"), LoadTimeout)) << c.Name;
+    ASSERT_EQ(log.size(), 1) << c.Name << ": " << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << c.Name << ": " << log[0].toStdString();
+    // The renderer ended holding the page left or the file on its way.
+    EXPECT_TRUE(log[0].contains(QFileInfo(page).fileName()) || (c.KillWhileLeaving && log[0].contains("next.html")))
+        << c.Name << ": " << log[0].toStdString();
+  }
+}
+
+// A renderer stopped by the system answers nothing and works at nothing: its
+// page is replaced within the limit, the typed text shows in the new one,
+// and the old renderer let go on afterwards changes nothing shown.
+TEST_F(HostilePageTest, AStoppedRendererHasItsPageReplacedWithTheTypedText) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
+  const QString page = Path("site/stopped.html");
+  WriteText(page, "<html><body><p id='marker'>page</p></body></html>");
+  ASSERT_TRUE(Show(page));
+  const QString renderer = QString::number(Browser->WebBrowser->page()->renderProcessPid());
+  ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-STOP"), renderer}), 0);
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  const bool shown = live.wait(LoadTimeout);
+  QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), renderer});
+  ASSERT_TRUE(shown) << log.join('\n').toStdString();
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadTimeout));
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains(QStringLiteral("応答しない"))) << log[0].toStdString();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>again</p>"), page);
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("again"), LoadTimeout));
+  EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+}
+
+// Only a page whose own thread stops answering is replaced: one busy in
+// short bursts between sleeps takes the typed text as it is; one that
+// rewrote itself into a loop is replaced, and the text shows in the new page.
+TEST_F(HostilePageTest, TypedTextReplacesOnlyAPageThatStoppedAnswering) {
+  struct TCase {
+    const char *Name;
+    const char *Script;
+    bool Loops;
+  };
+  const TCase cases[] = {
+      {"busy in bursts between sleeps",
+       "setInterval(() => { const t = performance.now(); while (performance.now() < t + 30) {} }, 1);", false},
+      {"rewritten into a loop",
+       "setTimeout(() => { document.open(); document.write(\"<p id='marker'>rewritten</p><script>"
+       "setTimeout(() => { while (1) {} }, 300);<\\/script>\"); document.close(); }, 0);",
+       true},
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &text) { log << text; });
+    Browser->SetAnswerLimit(1500);
+    const QString page = Path(QStringLiteral("site/answering%1.html").arg(row++));
+    WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><script>%1</script></body></html>").arg(c.Script));
+    ASSERT_TRUE(Show(page)) << c.Name;
+    QTest::qWait(1000);
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+    ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
+    EXPECT_EQ(log.size(), c.Loops ? 1 : 0) << c.Name << ": " << log.join('\n').toStdString();
+  }
 }
