@@ -7,6 +7,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
+#include "platform/DetachedProgram.h"
 #include "platform/NativePath.h"
 #include "platform/WaitCursor.h"
 
@@ -93,7 +94,9 @@ QStringList ExpandBrowserArguments(const QString &options, const QString &path,
 }
 
 bool StartProgram(const QString &program, const QStringList &arguments) {
-  return QProcess::startDetached(program, arguments);
+  // A page named in bytes that are no UTF-8 must reach the browser as that
+  // very name.
+  return DetachedProgram::Start(program, arguments);
 }
 
 void ListFonts(QStringList &list, int kind) {
