@@ -287,6 +287,8 @@ TEST(QuickInfo, PicturesAndLinksInAFolderNamedInOtherBytes) {
   EXPECT_TRUE(edit.UpdateImageSize());
   const QString sized = f.Editor->Text();
   EXPECT_TRUE(sized.contains("120") && sized.contains("60")) << sized.toStdString();
+}
+
 // A picture reached by the bytes of its name, as a file opened by its path.
 QImage PictureAt(const QString &path) {
   QFile file;
