@@ -310,7 +310,7 @@ QString TQuickInfo::ResolvePath(const QString &path) const {
   // As a browser finds it: a name's "%XX" escapes may stand for its bytes.
   // The written path first: an older link may name a "#" in a file as is.
   for (const QString &written : {path, LinkPathPart(path)}) {
-    const QString file = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(written, base));
+    const QString file = THtmlMethod::GetLinkedFile(written, base);
     if (NativePath::Stat(file).IsFile)
       return file;
   }

@@ -26,7 +26,7 @@ bool TSmartEdit::UpdateImageSize() {
   const QString base = !active.isEmpty() && NativePath::Stat(active).IsFile
                            ? QFileInfo(active).absolutePath()
                            : (FHost.CurrentFolder ? FHost.CurrentFolder() : QString());
-  const QString path = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(source, base));
+  const QString path = THtmlMethod::GetLinkedFile(source, base);
   QImage picture;
   if (!FHost.LoadPicture || !FHost.LoadPicture(path, picture) || picture.isNull())
     return false;

@@ -313,9 +313,9 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
   QString target;
   if (hash >= 0) {
     const QString pathPart = value.left(hash);
-    target = pathPart.isEmpty() ? active : NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(pathPart, base));
+    target = pathPart.isEmpty() ? active : THtmlMethod::GetLinkedFile(pathPart, base);
   } else {
-    target = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(value, base));
+    target = THtmlMethod::GetLinkedFile(value, base);
   }
   QString targetFolder = hash >= 0 ? NativePath::LinkTarget(QFileInfo(target).absolutePath()) : target;
   if (hash < 0 && !value.isEmpty() && !value.endsWith(u'/'))

@@ -28,7 +28,7 @@ bool IsExistingFile(const QString &path) { return NativePath::Stat(path).IsFile;
 QString ScriptFile(const QString &source, const QString &folder) {
   if (IsWebAddress(source))
     return QString();
-  const QString file = NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(source, folder));
+  const QString file = THtmlMethod::GetLinkedFile(source, folder);
   if (QFileInfo(file).suffix().toLower() != QLatin1String("js") || !IsExistingFile(file))
     return QString();
   return file;

@@ -220,6 +220,9 @@ class THtmlMethod {
   // Paths, files and folders. Paths use "/"; a base folder carries no
   // trailing "/" except the root itself.
   static QString GetAbsolutePath(const QString &relativePath, const QString &baseFolder);
+  // The file a link written in a page in baseFolder names, by its bytes
+  // (its "%XX" escapes read back).
+  static QString GetLinkedFile(const QString &written, const QString &baseFolder);
   // The reference from baseFolder to targetPath, as a link in a page writes
   // it (a name's bytes that are no UTF-8 as "%XX"); empty when there is none.
   QString GetRelativePath(QString baseFolder, const QString &targetPath, bool silent) const;

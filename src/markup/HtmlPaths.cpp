@@ -87,6 +87,10 @@ QString THtmlMethod::GetAbsolutePath(const QString &relativePath, const QString 
   return (base == Root ? QString() : base) + u'/' + rest;
 }
 
+QString THtmlMethod::GetLinkedFile(const QString &written, const QString &baseFolder) {
+  return NativePath::LinkTarget(GetAbsolutePath(written, baseFolder));
+}
+
 QString THtmlMethod::GetRelativePath(QString baseFolder, const QString &targetPath,
                                      bool silent) const {
   if (baseFolder.isEmpty()) {

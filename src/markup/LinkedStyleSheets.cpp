@@ -489,7 +489,7 @@ QString SheetPath(const QString &reference, const QString &folder, bool dropWebR
       (reference.startsWith(u'/') || reference.startsWith(QLatin1String("http://")) ||
        reference.startsWith(QLatin1String("https://"))))
     return QString();
-  return NativePath::LinkTarget(THtmlMethod::GetAbsolutePath(file, folder));
+  return THtmlMethod::GetLinkedFile(file, folder);
 }
 
 }  // namespace
