@@ -72,10 +72,52 @@ QString WithSources(const QString &policy, const QString &sources) {
   return directives.join(u';');
 }
 
+// How a page's bytes hold its characters, as far as its tags go: UTF-16
+// two bytes a unit (told by its byte-order mark, or by the zero byte beside
+// its first character when it has none), every other code one byte an ASCII
+// character.
+enum class TLayout { Bytes, Utf16Le, Utf16Be };
+
+TLayout LayoutOf(const QByteArray &text) {
+  if (text.size() < 2)
+    return TLayout::Bytes;
+  const auto first = uchar(text[0]);
+  const auto second = uchar(text[1]);
+  if ((first == 0xFF && second == 0xFE) || (first != 0 && second == 0))
+    return TLayout::Utf16Le;
+  if ((first == 0xFE && second == 0xFF) || (first == 0 && second != 0))
+    return TLayout::Utf16Be;
+  return TLayout::Bytes;
+}
+
+// The text one character a byte or a UTF-16 unit, whatever the units hold:
+// written back by `Encoded` byte for byte as it was.
+QString Decoded(const QByteArray &text, TLayout layout) {
+  if (layout == TLayout::Bytes)
+    return QString::fromLatin1(text);
+  const int high = layout == TLayout::Utf16Le ? 1 : 0;
+  QString units(text.size() / 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < units.size(); ++i)
+    units[i] = QChar(char16_t(uchar(text[2 * i + high]) << 8 | uchar(text[2 * i + 1 - high])));
+  return units;
+}
+
+QByteArray Encoded(const QString &units, TLayout layout) {
+  if (layout == TLayout::Bytes)
+    return units.toLatin1();
+  const int high = layout == TLayout::Utf16Le ? 1 : 0;
+  QByteArray bytes(units.size() * 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < units.size(); ++i) {
+    bytes[2 * i + high] = char(units[i].unicode() >> 8);
+    bytes[2 * i + 1 - high] = char(units[i].unicode() & 0xFF);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 bool Declares(const QByteArray &text) {
-  const QString latin = QString::fromLatin1(text);
+  const QString latin = Decoded(text, LayoutOf(text));
   for (auto tags = MetaTag().globalMatch(latin); tags.hasNext();)
     if (IsPolicyTag(tags.next().captured()))
       return true;
@@ -88,9 +130,12 @@ bool FileDeclares(const QString &path) {
 }
 
 QByteArray WithOwnSources(const QByteArray &text, const QString &sources) {
-  // Read one byte a character: the tags are ASCII in every code a page is
-  // read in here, and every other byte goes back as it was.
-  QString latin = QString::fromLatin1(text);
+  // Read one byte or UTF-16 unit a character: the tags are ASCII in every
+  // code a page is read in here, and every other byte goes back as it was.
+  const TLayout layout = LayoutOf(text);
+  QString latin = Decoded(text, layout);
+  // A UTF-16 text cut inside a unit keeps its last byte.
+  const QByteArray cutUnit = layout == TLayout::Bytes ? QByteArray() : text.right(text.size() % 2);
   // From the end, so that the places still to change do not move.
   QList<QRegularExpressionMatch> tags;
   for (auto found = MetaTag().globalMatch(latin); found.hasNext();)
@@ -111,7 +156,7 @@ QByteArray WithOwnSources(const QByteArray &text, const QString &sources) {
     const QString value = group == 4 ? u'"' + policy + u'"' : policy;
     latin.replace(tag.capturedStart() + content.capturedStart(group), content.capturedLength(group), value);
   }
-  return latin.toLatin1();
+  return Encoded(latin, layout) + cutUnit;
 }
 
 }  // namespace PagePolicy

@@ -16,8 +16,8 @@ namespace PagePolicy {
 // policy.
 inline constexpr qint64 DeclarationBytes = 4 * 1024 * 1024;
 
-// Whether the text (the start of a page, in any code that keeps ASCII as it
-// is) declares a policy.
+// Whether the text (the start of a page, in UTF-16 or in any code that keeps
+// ASCII as it is) declares a policy.
 bool Declares(const QByteArray &text);
 // Whether the file at the path, by its start, declares one.
 bool FileDeclares(const QString &path);

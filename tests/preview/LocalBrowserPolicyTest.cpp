@@ -4,15 +4,21 @@
 #include "LocalBrowserFixture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
 class LocalBrowserPolicyTest : public LocalBrowserTest {
  protected:
-  void WriteSite(const QString &policy, const QString &headBefore = QString()) {
+  // The page in UTF-16 when asked, as the editor saves it: little-endian with
+  // its byte-order mark.
+  void WriteSite(const QString &policy, const QString &headBefore = QString(), bool utf16 = false) {
     QByteArray picture;
     QBuffer buffer(&picture);
     buffer.open(QIODevice::WriteOnly);
@@ -22,12 +28,17 @@ class LocalBrowserPolicyTest : public LocalBrowserTest {
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
     image.write(picture);
     image.close();
-    WriteText(Path("site/a.css"), "#t { color: rgb(1, 2, 3); }");
-    WriteText(Path("site/page.html"),
-              "<html><head><meta charset='utf-8'>" + headBefore +
-                  "<meta http-equiv='Content-Security-Policy' content=\"" + policy +
-                  "\"><link rel='stylesheet' href='a.css'></head><body><p id='t'>text</p>"
-                  "<img id='i' src='p.png'></body></html>");
+    // Said in the sheet: a sheet that names no charset is read in the page's.
+    WriteText(Path("site/a.css"), "@charset \"utf-8\"; #t { color: rgb(1, 2, 3); }");
+    const QString page = "<html><head><meta charset='" + QString::fromLatin1(utf16 ? "utf-16" : "utf-8") + "'>" +
+                         headBefore + "<meta http-equiv='Content-Security-Policy' content=\"" + policy +
+                         "\"><link rel='stylesheet' href='a.css'></head><body><p id='t'>text</p>"
+                         "<img id='i' src='p.png'></body></html>";
+    QFile file(Path("site/page.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QStringEncoder encoder(utf16 ? QStringConverter::Utf16LE : QStringConverter::Utf8,
+                           utf16 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    file.write(encoder.encode(page));
   }
   QString Color() {
     return Eval(QStringLiteral("getComputedStyle(document.getElementById('t')).color")).toString();
@@ -38,12 +49,14 @@ TEST_F(LocalBrowserPolicyTest, APolicyOfSelfShowsThePagesOwnSheetAndPicture) {
   // The quotes as character references too, as template tools write them.
   // After a head's large inline sheet as well.
   const QString inlineSheet = "<style>/*" + QString(100000, u'x') + "*/</style>";
-  const std::pair<QString, QString> sites[] = {
-      {QStringLiteral("default-src 'self'"), QString()},
-      {QStringLiteral("default-src &#39;self&#39;"), QString()},
-      {QStringLiteral("default-src 'self'"), inlineSheet}};
-  for (const auto &[policy, headBefore] : sites) {
-    WriteSite(policy, headBefore);
+  // And a page in UTF-16.
+  const std::tuple<QString, QString, bool> sites[] = {
+      {QStringLiteral("default-src 'self'"), QString(), false},
+      {QStringLiteral("default-src &#39;self&#39;"), QString(), false},
+      {QStringLiteral("default-src 'self'"), inlineSheet, false},
+      {QStringLiteral("default-src 'self'"), QString(), true}};
+  for (const auto &[policy, headBefore, utf16] : sites) {
+    WriteSite(policy, headBefore, utf16);
     ASSERT_TRUE(Show(Path("site/page.html")));
     ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")))
         << policy.toStdString() << ' ' << headBefore.size();

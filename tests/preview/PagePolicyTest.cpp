@@ -1,5 +1,9 @@
 #include "preview/PagePolicy.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +64,32 @@ TEST(PagePolicy, TwoPoliciesAreBothGivenTheSources) {
       "<head><meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self' kl: http://127.0.0.1:9\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"style-src 'self' kl: http://127.0.0.1:9\"></head>";
   EXPECT_EQ(PagePolicy::WithOwnSources(text, Own), expected);
+}
+
+TEST(PagePolicy, AUtf16PagesPolicyIsFoundAndGivenTheSourcesInItsOwnByteOrder) {
+  const QString page = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self'\">日本");
+  const QString served =
+      QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self' kl: http://127.0.0.1:9\">日本");
+  struct TRow {
+    const char *Name;
+    QStringConverter::Encoding Encoding;
+    bool Mark;
+  };
+  const TRow rows[] = {{"LE with mark", QStringConverter::Utf16LE, true},
+                       {"BE with mark", QStringConverter::Utf16BE, true},
+                       {"LE", QStringConverter::Utf16LE, false},
+                       {"BE", QStringConverter::Utf16BE, false}};
+  for (const TRow &row : rows) {
+    const auto encoded = [&](const QString &text) {
+      QStringEncoder encoder(row.Encoding, row.Mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+      return QByteArray(encoder.encode(text));
+    };
+    EXPECT_TRUE(PagePolicy::Declares(encoded(page))) << row.Name;
+    EXPECT_EQ(PagePolicy::WithOwnSources(encoded(page), Own).toHex(' '), encoded(served).toHex(' ')) << row.Name;
+    // A text cut inside a unit keeps its last byte.
+    EXPECT_EQ(PagePolicy::WithOwnSources(encoded(page) + 'x', Own).toHex(' '), (encoded(served) + 'x').toHex(' '))
+        << row.Name;
+  }
 }
 
 }  // namespace
