@@ -1483,6 +1483,57 @@ TEST_F(HostilePageTest, ARendererThatEndsIdleOrWhileLeftIsNotReportedAsNotAnswer
   }
 }
 
+// A renderer that ends while its page is idle would leave the view empty
+// until the next request: the page is made again at once, with the file or
+// the text it showed, and the log says the renderer ended. A renderer ending
+// again before anything is asked is left so, as a page that ends its own
+// renderer would be loaded again and again; the next text shows.
+TEST_F(HostilePageTest, ARendererThatEndsWhileIdleHasItsPageShownAgain) {
+  struct TCase {
+    const char *Name;
+    const char *Typed;
+    const char *Shown;
+  };
+  const TCase cases[] = {
+      {"a file", nullptr, "page"},
+      {"typed text", "<p id='marker'>typed</p>", "typed"},
+  };
+  const auto endRenderer = [this] {
+    QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    EXPECT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
+    EXPECT_TRUE(ended.wait(LoadTimeout));
+    return renderer;
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &text) { log << text; });
+    const QString page = Path(QStringLiteral("site/idle%1.html").arg(row++));
+    WriteText(page, "<html><body><p id='marker'>page</p></body></html>");
+    ASSERT_TRUE(Show(page)) << c.Name;
+    if (c.Typed) {
+      QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+      Browser->ShowLiveText(QString::fromUtf8(c.Typed), page);
+      ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name;
+    }
+    const qint64 renderer = endRenderer();
+    EXPECT_TRUE(WaitForMarker(QString::fromUtf8(c.Shown))) << c.Name;
+    EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << c.Name;
+    ASSERT_EQ(log.size(), 1) << c.Name << ": " << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << c.Name << ": " << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(QFileInfo(page).fileName())) << c.Name << ": " << log[0].toStdString();
+  }
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  endRenderer();
+  QTest::qWait(500);
+  EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>again</p>"), Path("site/idle1.html"));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("again")));
+  EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+}
+
 // A renderer stopped by the system answers nothing and works at nothing: its
 // page is replaced within the limit, the typed text shows in the new one,
 // and the old renderer let go on afterwards changes nothing shown.
