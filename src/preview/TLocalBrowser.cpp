@@ -707,10 +707,18 @@ void TLocalBrowser::AskLoadingDocument() {
   FWatchingLeave = false;
   const int id = FNav.Id;
   FAfterAnswer = [this, id](const QVariant &) {
+    if (id != FNav.Id)
+      return;
+    // A question that reached what the view held before the document (the
+    // page left, or a new page's empty one, which the document then takes
+    // the place of) is answered, or dropped with nothing, without the
+    // document having been asked: it is asked again while the text waits.
+    if (FNavigated) {
+      AskForPendingText(id);
+      return;
+    }
     // A document stuck in its load was replaced: it goes again, with the
     // text waiting to go in once it shows.
-    if (id != FNav.Id || FNavigated)
-      return;
     ++FLiveGiveUps;
     LoadAgain();
   };

@@ -254,9 +254,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // that gives none (a script that loops as it is parsed) is replaced and
   // loaded again, each time with twice as long.
   void AskLoadingDocument();
-  // Text typed before the document was reached (the view still at the page
-  // it leaves) asks the document once the view is at it: a document that
-  // then hangs in its parse answers nothing else, and would hold the text.
+  // Text waiting for a document in its load asks it, soon and again after
+  // each answer, until the document shows: a question may reach what the
+  // view held before the document arrived. A document that hangs in its
+  // parse answers nothing else, and would hold the text.
   void AskForPendingText(int id);
   // The limit for a question to a document in its load that has worked
   // this long; whether the one under way has more time now; the most that
