@@ -257,6 +257,10 @@ void TLocalBrowser::LoadAgain() {
   FLivePending = true;
   FPendingLiveText = FLiveText;
   FPendingLivePath = QString();
+  ShowAgain();
+}
+
+void TLocalBrowser::ShowAgain() {
   BeginNavigation(TNavigation::Sent);
   Navigate(RequestedUrl);
 }
@@ -358,6 +362,7 @@ void TLocalBrowser::LoadSettings(bool reapply) {
 }
 
 void TLocalBrowser::ShowFile(const QString &path) {
+  FShownAgainByItself = false;
   SetInspector(false);
   const bool blank = path.isEmpty() || path == QLatin1String("about:blank");
   if (!blank && !PreviewRules::IsTarget(path, TargetExtensions))
@@ -579,12 +584,17 @@ void TLocalBrowser::CompleteLoad(int id) {
       FollowSlowLoad(id);
     if (FLivePending) {
       FLivePending = false;
-      ShowLiveText(FPendingLiveText, FPendingLivePath);
+      ShowText(FPendingLiveText, FPendingLivePath);
     }
   });
 }
 
 void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
+  FShownAgainByItself = false;
+  ShowText(text, path);
+}
+
+void TLocalBrowser::ShowText(const QString &text, const QString &path) {
   if (!path.isEmpty() && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
   FLiveText = text;
@@ -697,10 +707,18 @@ void TLocalBrowser::AskLoadingDocument() {
   FWatchingLeave = false;
   const int id = FNav.Id;
   FAfterAnswer = [this, id](const QVariant &) {
+    if (id != FNav.Id)
+      return;
+    // A question that reached what the view held before the document (the
+    // page left, or a new page's empty one, which the document then takes
+    // the place of) is answered, or dropped with nothing, without the
+    // document having been asked: it is asked again while the text waits.
+    if (FNavigated) {
+      AskForPendingText(id);
+      return;
+    }
     // A document stuck in its load was replaced: it goes again, with the
     // text waiting to go in once it shows.
-    if (id != FNav.Id || FNavigated)
-      return;
     ++FLiveGiveUps;
     LoadAgain();
   };
@@ -890,14 +908,22 @@ void TLocalBrowser::GoOnAfterEndedRenderer() {
   const bool questionWaiting = bool(FAfterAnswer);
   const bool fileUnderWay = FNav.Phase == TNavigation::Sent || FNav.Phase == TNavigation::Loading ||
                             FNav.Phase == TNavigation::Preparing;
-  if (!textInHand && !questionWaiting && !fileUnderWay)
+  // An idle page that ended leaves the view empty until the next request:
+  // it is shown again at once, with the text it last showed. Once only
+  // until the user asks for something: a page that ends its renderer by
+  // itself would otherwise be loaded again and again.
+  const bool shownIdle = !fileUnderWay && FHasDocument && !FShownAgainByItself;
+  if (!textInHand && !questionWaiting && !fileUnderWay && !shownIdle)
     return;
   // A page being left still held the renderer: it is the one that ended.
   ReplaceEndedRenderer(FWatchingLeave ? FLeftUrl : FShownUrl);
+  FShownAgainByItself = shownIdle && !textInHand && !questionWaiting;
   if (questionWaiting)
     TakeAnswer(QVariant());
-  else if (textInHand)
+  else if (textInHand || (shownIdle && FNav.TextPutIn))
     LoadAgain();
+  else if (shownIdle)
+    ShowAgain();
   else
     Navigate(RequestedUrl);
 }

@@ -47,8 +47,8 @@ struct TFocusData {
 // reached within the limit asks the page it leaves too (a handler that loops
 // as the page is left), and goes again in a new page if it gives no answer.
 // A document that has been reached and is busy in its own load is only slow:
-// it is never replaced for that. A renderer that ended is made again at the
-// next request, which shows the current text.
+// it is never replaced for that. A renderer that ended is made again at
+// once, with the document and the text it showed or was given.
 class TLocalBrowser : public QObject, public TPreviewControl {
   Q_OBJECT
  public:
@@ -224,6 +224,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The document shown, loaded again in a page of its own, with the newest
   // live text put in once it has loaded.
   void LoadAgain();
+  // The document asked for, sent again as a request of its own.
+  void ShowAgain();
   // Watches the navigation just sent from the page named left, at
   // leftAddress: if its document has not been reached by the deadline, the
   // page left is asked for an answer, and one that gives none is replaced
@@ -233,6 +235,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void CheckLeaving(int id);
   void Reload();
   void Navigate(const QString &pathOrUrl);
+  // Shows a text typed, or one held back until its document was shown.
+  void ShowText(const QString &text, const QString &path);
   void ShowEmptyStandIn(const QUrl &address);
   // Sends a load once the load under way, if any, has been stopped.
   void SendLoad(std::function<void()> send);
@@ -250,9 +254,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // that gives none (a script that loops as it is parsed) is replaced and
   // loaded again, each time with twice as long.
   void AskLoadingDocument();
-  // Text typed before the document was reached (the view still at the page
-  // it leaves) asks the document once the view is at it: a document that
-  // then hangs in its parse answers nothing else, and would hold the text.
+  // Text waiting for a document in its load asks it, soon and again after
+  // each answer, until the document shows: a question may reach what the
+  // view held before the document arrived. A document that hangs in its
+  // parse answers nothing else, and would hold the text.
   void AskForPendingText(int id);
   // The limit for a question to a document in its load that has worked
   // this long; whether the one under way has more time now; the most that
@@ -294,11 +299,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   qint64 OwnLayoutSoFar(qint64 now) const;
   bool LiveTextStillWorking();
   void GiveUpOnLiveText();
-  // A renderer that ended while a text was in its hands is made again at
-  // once, with the document and the newest text.
+  // A renderer that ended is made again at once, with the document and the
+  // newest text.
   void TakeEndedRenderer();
   // Replaces the page of a renderer that ended, if anything was under way
-  // in it, and goes on with that in the new page.
+  // in it or a document shown, and goes on with that in the new page.
   void GoOnAfterEndedRenderer();
   void ReplaceEndedRenderer(const QString &name);
   void ApplyZoom(int kind, float factor);
@@ -369,6 +374,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   bool FNavigated = false;
   // The page's renderer ended (killed, crashed): nothing in it answers.
   bool FRendererGone = false;
+  // An idle page whose renderer ended was shown again, and nothing was
+  // asked for since.
+  bool FShownAgainByItself = false;
   // The page tried to go elsewhere by itself while the preview's load ran.
   bool FRefusedWhileLoading = false;
   // The token of the document last shown: a document answering with it is

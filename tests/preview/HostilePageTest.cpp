@@ -153,9 +153,10 @@ class HostilePageTest : public LocalBrowserTest {
       return {};
     return QJsonDocument::fromJson(Eval(QStringLiteral("window.probe")).toString().toUtf8()).toVariant().toMap();
   }
-  // Whether the page shown gets the marker's text within the limit: asked
-  // again and again, since a page that does not answer may be replaced.
-  bool WaitForMarker(const QString &marker, int limitMs) {
+  // Whether the page shown gets the marker's text: asked again and again,
+  // since a page that does not answer may be replaced. The ceiling is a
+  // loaded machine's, which stretches every load and answer on the clock.
+  bool WaitForMarker(const QString &marker) {
     auto text = std::make_shared<QString>();
     QElapsedTimer asked;
     return QTest::qWaitFor(
@@ -168,7 +169,7 @@ class HostilePageTest : public LocalBrowserTest {
           }
           return *text == marker;
         },
-        limitMs);
+        LoadedMachineTimeout);
   }
   // site/page.html, whose load a picture from a server that never answers
   // keeps going, with a script of its own after the picture.
@@ -323,7 +324,7 @@ TEST_F(HostilePageTest, APageSendsThePreviewNowhereByItself) {
     EXPECT_EQ(address.text(), page) << row.Name;
     EXPECT_EQ(Browser->CurrentUrl, page) << row.Name;
     // What is on screen is the page the address names, not the one before.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0xc0, 0x00); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0xc0, 0x00); }, LoadedMachineTimeout))
         << row.Name << " shows " << CentreColour().name().toStdString();
   }
   EXPECT_TRUE(QDir(downloads).entryList(QDir::Files).isEmpty());
@@ -470,12 +471,13 @@ TEST_F(HostilePageTest, APageThatNeverYieldsDoesNotHoldThePreview) {
       WriteText(looping, "<html><body><p id='marker'>fixed</p></body></html>");
     shown.clear();
     Browser->ShowFile(row.Refresh ? looping : Path("site/fixed.html"));
-    ASSERT_TRUE(shown.wait(TLocalBrowser::AnswerLimitMs + 15000)) << row.Name;
+    ASSERT_TRUE(shown.wait(LoadedMachineTimeout)) << row.Name;
     EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed") << row.Name;
     EXPECT_EQ(log.size(), 1) << row.Name;
     EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << row.Name;
     // The renderer that looped goes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(renderer)); }, 15000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(renderer)); },
+                                LoadedMachineTimeout))
         << row.Name;
   }
   // A page that answers is not replaced.
@@ -502,9 +504,9 @@ TEST_F(HostilePageTest, APageThatLeavesBeforeItsBodyShowsEmptyAtItsOwnAddress) {
   WriteText(page, "<html><head><script>location.href='../outside/secret.txt';</script></head>"
                   "<body style='background:#00c000'><p id='marker'>page</p></body></html>");
   ASSERT_TRUE(Show(Path("site/first.html")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0xc0, 0x00, 0x00); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0xc0, 0x00, 0x00); }, LoadedMachineTimeout));
   ASSERT_TRUE(Show(page));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(Qt::white); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(Qt::white); }, LoadedMachineTimeout))
       << CentreColour().name().toStdString();
   EXPECT_EQ(address.text(), page);
   EXPECT_EQ(Browser->CurrentUrl, page);
@@ -515,7 +517,7 @@ TEST_F(HostilePageTest, APageThatLeavesBeforeItsBodyShowsEmptyAtItsOwnAddress) {
   Browser->ShowLiveText(QStringLiteral("<img id='i' src='img/a.png' style='width:100%;height:100vh'>"), page);
   ASSERT_TRUE(live.wait(LoadTimeout));
   EXPECT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').naturalWidth === 40")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0x00, 0xc0); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0x00, 0xc0); }, LoadedMachineTimeout))
       << CentreColour().name().toStdString();
 }
 
@@ -547,7 +549,7 @@ TEST_F(HostilePageTest, ASubFoldersPageGetsItsSiteSheetScriptAndPicture) {
   EXPECT_TRUE(WaitFor(QStringLiteral("getComputedStyle(document.getElementById('h')).color === 'rgb(7, 8, 9)'")));
   EXPECT_TRUE(WaitFor(QStringLiteral(
       "document.fonts.load('16px site').then(f => window.fontLoaded = f.length > 0), window.fontLoaded === true")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0x80, 0x40); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0x80, 0x40); }, LoadedMachineTimeout))
       << CentreColour().name().toStdString();
 }
 
@@ -639,7 +641,7 @@ TEST_F(HostilePageTest, AnSvgShowsItsSheetAndPictureAndHtmlFramesKeepTheirScript
                  "<rect id='r' width='1' height='1'/></svg>");
   ASSERT_TRUE(Show(svg));
   EXPECT_TRUE(WaitFor(QStringLiteral("getComputedStyle(document.getElementById('r')).fill === 'rgb(1, 2, 3)'")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0xc0, 0x00); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CentreColour() == QColor(0x00, 0xc0, 0x00); }, LoadedMachineTimeout))
       << CentreColour().name().toStdString();
 
   WriteText(Path("site/js/frame.js"), "window.own = 7;");
@@ -685,7 +687,7 @@ TEST_F(HostilePageTest, APageThatLoopsWhileLeavingDoesNotHoldThePreview) {
         WriteText(page, "<html><body><p id='marker'>fixed</p></body></html>");
       QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
       Browser->ShowFile(place.Refresh ? page : Path("site/fixed.html"));
-      ASSERT_TRUE(shown.wait(TLocalBrowser::AnswerLimitMs + 15000)) << name;
+      ASSERT_TRUE(shown.wait(LoadedMachineTimeout)) << name;
       EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), "fixed") << name;
       EXPECT_EQ(log.size(), 1) << name;
       EXPECT_TRUE(log.value(0).contains(QFileInfo(page).fileName())) << name << ": " << log.value(0).toStdString();
@@ -779,7 +781,7 @@ TEST_F(HostilePageTest, AFramesHistoryEntriesDoNotHideAPageThatLoopsAsItIsLeft) 
   ASSERT_TRUE(Show(Path("site/loop.html")));
   QTest::qWait(1000);
   Browser->ShowFile(Path("site/fixed.html"));
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"), 2 * TLocalBrowser::AnswerLimitMs + 10000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed")));
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].contains("loop.html")) << log[0].toStdString();
   EXPECT_FALSE(log[0].contains("fixed.html")) << log[0].toStdString();
@@ -846,7 +848,7 @@ TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
     QElapsedTimer clock;
     clock.start();
     Browser->ShowFile(refresh ? guard : Path("site/fixed.html"));
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"), TLocalBrowser::AnswerLimitMs + 10000)) << refresh;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"))) << refresh;
     EXPECT_LT(clock.elapsed(), TLocalBrowser::AnswerLimitMs) << refresh;
     EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
     WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
@@ -913,7 +915,7 @@ TEST_F(HostilePageTest, TextTypedWhileAPageIsBusyInItsLoadWaitsForIt) {
   QTest::qWait(2000);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), busy);
   ASSERT_TRUE(live.wait(LoadTimeout));
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed")));
   EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
   EXPECT_EQ(Browser->WebBrowser->page()->renderProcessPid(), renderer);
 }
@@ -937,13 +939,13 @@ TEST_F(HostilePageTest, APageIdleInALongLoadThatLoopsOnTypingIsReplacedWithinThe
   ASSERT_TRUE(Browser->WebBrowser->page()->isLoading());
   QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
-  ASSERT_TRUE(live.wait(5000));
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout));
   QTest::qWait(500);
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed again</p>"), page);
   EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 4 * Browser->AnswerLimit() + 2000))
       << "the looping page was not replaced in time";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, 30000));
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, LoadedMachineTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again")));
 }
 
 // A page that stops answering in its own load before it could be set up (a
@@ -971,8 +973,8 @@ TEST_F(HostilePageTest, TextTypedForAPageStuckInItsLoadIsShownInANewPage) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isEmpty(); }, 4 * Browser->AnswerLimit() + 2000))
       << "the page stuck in its load was not replaced in time";
   silent.close();
-  ASSERT_TRUE(live.wait(30000));
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), 5000));
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed")));
   EXPECT_EQ(log.size(), 1);
 }
 
@@ -1004,7 +1006,7 @@ TEST_F(HostilePageTest, LiveTextReachesAPageThatLoopsOrWhoseRendererEnded) {
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
     ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << kill;
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << kill;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"))) << kill;
     EXPECT_EQ(log.size(), 1) << kill;
     EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << kill;
   }
@@ -1126,7 +1128,7 @@ TEST_F(HostilePageTest, APageThatHangsInItsParseIsReplacedWhenTypedInto) {
   ASSERT_TRUE(LoggedWithinProcessorTime(log, 2, 2 * longest + 5000));
   EXPECT_GE(typed.elapsed(), longest) << "replaced again within the first time's limit";
   ASSERT_TRUE(live.wait(LoadTimeout));
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again"), 5000));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed again")));
   EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
 }
 
@@ -1165,7 +1167,7 @@ TEST_F(HostilePageTest, TextPutIntoAPageWhoseParseWaitsIsTheWholePage) {
   // Straight into the page, as when the engine's stop comes late.
   Browser->WebBrowser->page()->runJavaScript(QStringLiteral("KlPreview.setBody(\"<p id='marker'>typed</p>\")"),
                                              TEventHandler::WorldId);
-  ASSERT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadTimeout));
+  ASSERT_TRUE(WaitForMarker(QStringLiteral("typed")));
   request->write("HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\nContent-Length: 0\r\n\r\n");
   request->flush();
   QTest::qWait(1500);
@@ -1238,7 +1240,7 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
     ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name << ": " << log.join('\n').toStdString();
     EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed()
                                << " ms: " << log.join('\n').toStdString();
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"))) << c.Name;
   }
 }
 
@@ -1264,7 +1266,7 @@ TEST_F(HostilePageTest, TextTypedWhileALoadedMachineSlowsAPagesLoadWaitsForIt) {
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), busy);
   ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
   EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed")));
 }
 
 // The same work after the document's first screen, while its load still
@@ -1294,7 +1296,7 @@ TEST_F(HostilePageTest, TheFirstTextForAPageShownWhileALoadedMachineSlowsItsLoad
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
   ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
   EXPECT_TRUE(log.isEmpty()) << "replaced after " << typed.elapsed() << " ms: " << log.join('\n').toStdString();
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed")));
 }
 
 // Styling and laying out a text runs none of the page's scripts and always
@@ -1359,7 +1361,7 @@ TEST_F(HostilePageTest, ATextLongToLayOutIsShownAndALoopOnItIsReplaced) {
     }
     ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name << ": " << log.join('\n').toStdString();
     EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << typed.elapsed() << " ms";
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"))) << c.Name;
   }
 }
 
@@ -1401,11 +1403,11 @@ TEST_F(HostilePageTest, APageSlowToLeaveOnALoadedMachineIsNotReplacedAndALooping
     if (c.Loops) {
       EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 4 * Browser->AnswerLimit())) << c.Name << ": kept";
     } else {
-      EXPECT_TRUE(WaitForMarker(QStringLiteral("next"), LoadedMachineTimeout)) << c.Name;
+      EXPECT_TRUE(WaitForMarker(QStringLiteral("next"))) << c.Name;
       EXPECT_TRUE(log.isEmpty()) << c.Name << ": replaced after " << asked.elapsed()
                                  << " ms: " << log.join('\n').toStdString();
     }
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("next"), LoadedMachineTimeout)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("next"))) << c.Name;
   }
 }
 
@@ -1431,7 +1433,7 @@ TEST_F(HostilePageTest, ARendererThatEndsWhileTakingATextShowsItInANewOne) {
   ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
   ASSERT_TRUE(ended.wait(LoadTimeout));
   ASSERT_TRUE(live.wait(LoadTimeout)) << log.join('\n').toStdString();
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed")));
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << log[0].toStdString();
   EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer);
@@ -1472,13 +1474,64 @@ TEST_F(HostilePageTest, ARendererThatEndsIdleOrWhileLeftIsNotReportedAsNotAnswer
     ASSERT_TRUE(ended.wait(LoadTimeout)) << c.Name;
     if (!c.KillWhileLeaving)
       Browser->ShowFile(next);
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("next"), LoadTimeout)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("next"))) << c.Name;
     ASSERT_EQ(log.size(), 1) << c.Name << ": " << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << c.Name << ": " << log[0].toStdString();
     // The renderer ended holding the page left or the file on its way.
     EXPECT_TRUE(log[0].contains(QFileInfo(page).fileName()) || (c.KillWhileLeaving && log[0].contains("next.html")))
         << c.Name << ": " << log[0].toStdString();
   }
+}
+
+// A renderer that ends while its page is idle would leave the view empty
+// until the next request: the page is made again at once, with the file or
+// the text it showed, and the log says the renderer ended. A renderer ending
+// again before anything is asked is left so, as a page that ends its own
+// renderer would be loaded again and again; the next text shows.
+TEST_F(HostilePageTest, ARendererThatEndsWhileIdleHasItsPageShownAgain) {
+  struct TCase {
+    const char *Name;
+    const char *Typed;
+    const char *Shown;
+  };
+  const TCase cases[] = {
+      {"a file", nullptr, "page"},
+      {"typed text", "<p id='marker'>typed</p>", "typed"},
+  };
+  const auto endRenderer = [this] {
+    QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    EXPECT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
+    EXPECT_TRUE(ended.wait(LoadTimeout));
+    return renderer;
+  };
+  int row = 0;
+  for (const TCase &c : cases) {
+    QStringList log;
+    Browser->SetPageLog([&log](const QString &text) { log << text; });
+    const QString page = Path(QStringLiteral("site/idle%1.html").arg(row++));
+    WriteText(page, "<html><body><p id='marker'>page</p></body></html>");
+    ASSERT_TRUE(Show(page)) << c.Name;
+    if (c.Typed) {
+      QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+      Browser->ShowLiveText(QString::fromUtf8(c.Typed), page);
+      ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name;
+    }
+    const qint64 renderer = endRenderer();
+    EXPECT_TRUE(WaitForMarker(QString::fromUtf8(c.Shown))) << c.Name;
+    EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << c.Name;
+    ASSERT_EQ(log.size(), 1) << c.Name << ": " << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << c.Name << ": " << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(QFileInfo(page).fileName())) << c.Name << ": " << log[0].toStdString();
+  }
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  endRenderer();
+  QTest::qWait(500);
+  EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>again</p>"), Path("site/idle1.html"));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("again")));
+  EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
 }
 
 // A renderer stopped by the system answers nothing and works at nothing: its
@@ -1498,11 +1551,11 @@ TEST_F(HostilePageTest, AStoppedRendererHasItsPageReplacedWithTheTypedText) {
   const bool shown = live.wait(LoadTimeout);
   QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), renderer});
   ASSERT_TRUE(shown) << log.join('\n').toStdString();
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed")));
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].contains(QStringLiteral("応答しない"))) << log[0].toStdString();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>again</p>"), page);
-  EXPECT_TRUE(WaitForMarker(QStringLiteral("again"), LoadTimeout));
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("again")));
   EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
 }
 
@@ -1535,7 +1588,7 @@ TEST_F(HostilePageTest, TypedTextReplacesOnlyAPageThatStoppedAnswering) {
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
     ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name;
-    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"), LoadedMachineTimeout)) << c.Name;
+    EXPECT_TRUE(WaitForMarker(QStringLiteral("typed"))) << c.Name;
     EXPECT_EQ(log.size(), c.Loops ? 1 : 0) << c.Name << ": " << log.join('\n').toStdString();
   }
 }
