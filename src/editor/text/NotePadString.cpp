@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -833,6 +834,10 @@ void TNotePadString::InsertText(const QString &text, bool box) {
 
 // Inserts at FStart and splits the current row at every LF of the text; the
 // current row keeps its highlighter state and line end as the last piece.
+// The rows of the whole lines between the first and the last LF are laid out
+// here, in one pass over the inserted units where they lie: a long paste
+// would otherwise make them twice, and read each back from the store to
+// wrap it.
 void TNotePadString::InsertLine(const QString &text) {
   const int32_t length = static_cast<int32_t>(text.size());
   const int32_t at = FStart.Position;
@@ -843,30 +848,34 @@ void TNotePadString::InsertLine(const QString &text) {
   PLineData current = Row(FStart.Y);
   current->NeedWrap = true;
   current->Length += length;
-  std::vector<TLineData> pieces;
-  if (length > 4096)
-    pieces.reserve(static_cast<size_t>(text.count(QLatin1Char('\n'))));
-  int32_t rowStart = current->Start;
-  for (qsizetype k = text.indexOf(QLatin1Char('\n')); k >= 0;
-       k = text.indexOf(QLatin1Char('\n'), k + 1)) {
-    const int32_t a = at + static_cast<int32_t>(k);
-    TLineData piece;
-    piece.NeedWrap = true;
-    piece.LineEnd = leLF;
-    piece.Start = rowStart;
-    piece.Length = a - rowStart;
-    pieces.push_back(piece);
-    rowStart = a + 1;
-  }
-  if (!pieces.empty()) {
+  const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
+  if (firstBreak >= 0) {
+    // The row up to the first LF holds the units before the caret too: it
+    // waits for the wrap, as the current row does.
+    TLineData head;
+    head.NeedWrap = true;
+    head.LineEnd = leLF;
+    head.Start = current->Start;
+    head.Length = at + static_cast<int32_t>(firstBreak) - current->Start;
+    const int32_t rowStart = at + static_cast<int32_t>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
+    // units[position] reads the inserted unit at position.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16()) - at;
+    // Room for a row per line: grown by doubling, the rows would be copied
+    // over and over.
+    std::vector<TLineData> rows;
+    rows.reserve(static_cast<size_t>(CountOfLineFeeds(units + at, length)));
+    rows.push_back(head);
+    LayOutLines(units, at + static_cast<int32_t>(firstBreak) + 1, rowStart, nullptr, INT32_MAX,
+                rows);
+    const auto added = static_cast<int32_t>(rows.size());
     // Changed rows below move down with the new rows, and must stay inside
     // the changed range that the re-wrap scans.
     if (FChangedEnd > FStart.Y)
-      FChangedEnd += static_cast<int32_t>(pieces.size());
+      FChangedEnd += added;
     current->Length -= rowStart - current->Start;
     current->Start = rowStart;
-    InsertRows(FStart.Y, pieces.data(), static_cast<int32_t>(pieces.size()));
-    FStart.Y += static_cast<int32_t>(pieces.size());
+    InsertRows(FStart.Y, rows.data(), added);
+    FStart.Y += added;
   }
   ShiftStartsAfter(FStart.Y, length);
   FStart.Position += length;
@@ -1438,7 +1447,7 @@ int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
     // Room for a row per line: grown by doubling, the rows of a large text
     // would be copied over and over.
     rows.reserve(static_cast<size_t>(CountOfLineFeeds(text + pieceFrom, pieceTo - pieceFrom)) + 1);
-    breaks[k] = LayOutLines(text, pieceFrom, pieceTo, last, widest, rows);
+    breaks[k] = LayOutLines(text, pieceFrom, pieceTo, &last, widest, rows);
     // Wrapped lines may have grown the room far past the rows: the records
     // stay where they are for as long as the text is open.
     if (rows.capacity() - rows.size() > rows.size() / 8)
@@ -1450,12 +1459,13 @@ int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
 }
 
 // Appends the rows of the lines in [from, to) of the text: `to` is just after
-// a line feed, or the text's end, whose line takes over `last`'s state.
+// a line feed, or the text's end, whose line takes over `*last`'s state
+// (with no `last`, only the lines ended by a line feed are laid out).
 // Returns the number of line breaks. Reads the width cache only when every
 // code unit there was measured before, so that it may run on any thread.
 template <typename Unit>
 int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
-                                    const TLineData &last, int32_t widest,
+                                    const TLineData *last, int32_t widest,
                                     std::vector<TLineData> &rows) const {
   const int64_t limit = WrapLimit();
   const auto add = [&](TLineData line, int32_t start, int32_t end) {
@@ -1476,8 +1486,8 @@ int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
   for (int32_t at; (at = static_cast<int32_t>(Find(text, rowStart, to, u'\n'))) < to;
        rowStart = at + 1, ++breaks)
     add(line, rowStart, at);
-  if (to == TextLength())
-    add(last, rowStart, to);
+  if (last != nullptr && to == TextLength())
+    add(*last, rowStart, to);
   return breaks;
 }
 

@@ -276,7 +276,7 @@ class TNotePadString {
   static void MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds);
   // No unit of the text advances further than widest pixels.
   template <typename Unit>
-  int32_t LayOutLines(const Unit *text, int32_t from, int32_t to, const TLineData &last,
+  int32_t LayOutLines(const Unit *text, int32_t from, int32_t to, const TLineData *last,
                       int32_t widest, std::vector<TLineData> &rows) const;
   // The farthest a measured unit of this type or a tab advances.
   template <typename Unit>

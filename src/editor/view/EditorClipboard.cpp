@@ -3,8 +3,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -44,14 +46,35 @@ bool SetClipboardText(const QString &text, bool box) {
   return true;
 }
 
-QString GetClipboardText() {
+namespace {
+
+std::optional<QString> &KeptText() {
+  static std::optional<QString> kept;
+  return kept;
+}
+
+}  // namespace
+
+void WatchClipboardChanges() {
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr)
+    return;
+  [[maybe_unused]] static const QMetaObject::Connection watching =
+      QObject::connect(clipboard, &QClipboard::dataChanged, [] { KeptText().reset(); });
+}
+
+QString FetchClipboardText() {
   QClipboard *clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr)
     return {};
+  WatchClipboardChanges();
   const QMimeData *data = clipboard->mimeData();
-  if (data == nullptr || !data->hasText())
-    return {};
-  QString text = data->text();
+  KeptText() = data != nullptr && data->hasText() ? data->text() : QString();
+  return *KeptText();
+}
+
+QString GetClipboardText() {
+  QString text = KeptText() ? *KeptText() : FetchClipboardText();
   const qsizetype zero = text.indexOf(QChar(0));
   if (zero >= 0)
     text.truncate(zero);

@@ -9,5 +9,15 @@ void RegisterBoxFormats();
 QStringList BoxFormats();
 // False (and the clipboard untouched) for an empty text.
 bool SetClipboardText(const QString &text, bool box);
+// The clipboard's text is read once for each change of the clipboard: what
+// was read serves every later paste until the clipboard says it changed.
+// Another program may send megabytes for each read. Call once before any
+// other handler of the clipboard's change is connected, so that it is
+// dropped first.
+void WatchClipboardChanges();
+// Reads the text now (a handler of the clipboard's change, which must not
+// be handed what it held before) and keeps it.
+QString FetchClipboardText();
+// The text kept since the last change, or read now; cut at a NUL.
 QString GetClipboardText();
 bool ClipboardHasBox();

@@ -3,6 +3,7 @@
 #include "mainwindow/frame/TKestline.h"
 
 #include "documents/TAppInfo.h"
+#include "editor/view/EditorClipboard.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/commands/EditCommands.h"
 #include "mainwindow/commands/SelectionCommands.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
@@ -96,7 +96,7 @@ void TKestline::EditMenuClick() {
   enable("DeleteWord", !selection);
   enable("SelectLineUnderPos", !selection);
   enable("SelectWordUnderPos", !selection);
-  enable("EditPaste", !QApplication::clipboard()->text().isEmpty());
+  enable("EditPaste", !GetClipboardText().isEmpty());
   if (QAction *wrap = FindMenuItem(QStringLiteral("EnableWordWrap")))
     wrap->setChecked(Memo->WordWrap() != wwNone);
 }

@@ -5,6 +5,7 @@
 #include "documents/TFileBar.h"
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
+#include "editor/view/EditorClipboard.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/NativePath.h"
@@ -13,7 +14,6 @@
 #include "preview/PreviewRules.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -195,11 +195,10 @@ void TKestline::DropFiles(const QStringList &paths) {
 void TKestline::LogClipboardText() {
   if (ReadIniInteger(IniName, QStringLiteral("CLIPLOG"), QStringLiteral("Stop"), 0) != 0)
     return;
-  const QClipboard *clipboard = QGuiApplication::clipboard();
-  const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
-  if (!data || !data->hasText() || !MultiHistory)
+  if (!MultiHistory)
     return;
-  const QString text = data->text();
+  // Kept for the paste that may follow: the clipboard's text is read once.
+  const QString text = FetchClipboardText();
   if (!text.isEmpty())
     MultiHistory->AddClipLog(text);
 }

@@ -20,6 +20,7 @@
 #include "documents/TFileControl.h"
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
+#include "editor/view/EditorClipboard.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/commands/ShortcutScope.h"
 #include "mainwindow/frame/AboutForm.h"
@@ -410,6 +411,8 @@ void TKestline::SetUpStatusBar() {
 
 // Clipboard changes, dropped files, keys held in the editor and leaving the program.
 void TKestline::ListenToTheDesktop() {
+  // The kept clipboard text is dropped before the log reads the new one.
+  WatchClipboardChanges();
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
           &TKestline::LogClipboardText);
   Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };

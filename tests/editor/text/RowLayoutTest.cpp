@@ -1106,3 +1106,63 @@ TEST_F(RowLayoutTest, RandomEditsAroundWhereABoundedCutStopsKeepTextAndRows) {
     }
   }
 }
+
+// A paste of many lines lays out the rows between its first and last line
+// feed itself: they come out as a whole wrap of the new text would make
+// them, wherever the paste lands, and undo and redo bring both texts back
+// with their rows.
+TEST_F(RowLayoutTest, APastedRunOfLinesIsLaidOutAsTheWholeWrapWould) {
+  const TNarrowFrom narrowAlways(1);
+  const QString loaded = Repeat(QStringLiteral("ab cd ef gh "), 8) + QStringLiteral("\nshort\n") +
+                         Repeat(QStringLiteral("xyz "), 12);
+  const QString wideLines = Repeat(Repeat(QStringLiteral("あいう、"), 7) + QStringLiteral("\n"), 30);
+  struct Paste {
+    const char *name;
+    QString text;
+  };
+  const Paste pastes[] = {
+      {"lines wider than a row, ending in a line feed",
+       Repeat(Repeat(QStringLiteral("word "), 9) + QStringLiteral("\n"), 40)},
+      {"wide characters and hanging punctuation into a narrow text", wideLines},
+      {"surrogate pairs at the margin",
+       Repeat(Repeat(QStringLiteral("\U00020B9F"), 23) + QStringLiteral("a\n"), 25)},
+      {"empty lines only", QStringLiteral("\n\n\n\n")},
+      {"a line feed first and a tail after the last",
+       QStringLiteral("\nmid line\n") + Repeat(QStringLiteral("q"), 45) + QStringLiteral("\ntail")},
+      {"CR LF line ends", Repeat(QStringLiteral("tab\there and there\r\n"), 12)},
+  };
+  const int loadedLength = int(loaded.size());
+  const int places[] = {0, 5, 30, loadedLength - 20, loadedLength};
+  for (const Paste &paste : pastes) {
+    for (const bool endsInLineFeed : {false, true}) {
+      for (const int place : places) {
+        const QString before = endsInLineFeed ? loaded + QLatin1Char('\n') : loaded;
+        const int at = place == loadedLength ? int(before.size()) : place;
+        TNotePadString store;
+        store.SetWrapByte(20);
+        store.ExchangeText(THeldText::Narrowed(before.toLatin1()), std::nullopt);
+        store.ClearUndo();
+        const std::string rowsBefore = Rows(store);
+        store.SetSelStart(at);
+        store.SetSelEnd(at);
+        store.SetSelText(paste.text);
+        const std::string where = std::string(paste.name) + " at " + std::to_string(at) +
+                                  (endsInLineFeed ? " of a text ending in a line feed" : "");
+        QString after = before;
+        after.insert(at, QString(paste.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        ASSERT_TRUE(store.Text() == after) << where;
+        TNotePadString fresh;
+        Load(fresh, after);
+        const std::string rowsAfter = Rows(fresh);
+        EXPECT_EQ(Rows(store), rowsAfter) << where;
+        const TNativePoint caret = store.SelEndPos();
+        EXPECT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where;
+        store.Undo();
+        EXPECT_TRUE(store.Text() == before) << where << ", undone";
+        EXPECT_EQ(Rows(store), rowsBefore) << where << ", undone";
+        store.Redo();
+        EXPECT_EQ(Rows(store), rowsAfter) << where << ", redone";
+      }
+    }
+  }
+}

@@ -1,3 +1,4 @@
+#include "common/CountedClipboardText.h"
 #include "editor/view/EditorClipboard.h"
 #include "editor/view/FontMetrics.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 TEST(FontMetrics, ControlCharacterNames) {
   struct Case {
@@ -91,6 +93,30 @@ TEST(EditorClipboard, BoxMarkersComeAndGoWithTheCopy) {
   foreign->setText(QStringLiteral("cut") + QChar(0) + QStringLiteral("off"));
   QGuiApplication::clipboard()->setMimeData(foreign.release());
   EXPECT_EQ(GetClipboardText(), QStringLiteral("cut"));
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(GetClipboardText(), QString());
+}
+
+TEST(EditorClipboard, TheTextIsReadOnceForEachChangeOfTheClipboard) {
+  WatchClipboardChanges();
+  int reads = 0;
+  auto offered = std::make_unique<TCountedText>(reads, QStringLiteral("one"));
+  QGuiApplication::clipboard()->setMimeData(offered.release());
+  // The reader of the change, then pastes and the edit menu.
+  EXPECT_EQ(FetchClipboardText(), QStringLiteral("one"));
+  EXPECT_EQ(GetClipboardText(), QStringLiteral("one"));
+  EXPECT_EQ(GetClipboardText(), QStringLiteral("one"));
+  EXPECT_EQ(reads, 1);
+  // A reader of a change is handed the clipboard as it is now.
+  EXPECT_EQ(FetchClipboardText(), QStringLiteral("one"));
+  EXPECT_EQ(reads, 2);
+
+  int readsOfTwo = 0;
+  auto changed = std::make_unique<TCountedText>(readsOfTwo, QStringLiteral("two"));
+  QGuiApplication::clipboard()->setMimeData(changed.release());
+  EXPECT_EQ(GetClipboardText(), QStringLiteral("two"));
+  EXPECT_EQ(GetClipboardText(), QStringLiteral("two"));
+  EXPECT_EQ(readsOfTwo, 1);
   QGuiApplication::clipboard()->clear();
   EXPECT_EQ(GetClipboardText(), QString());
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/menus/ToolButtonStates.h"
 
+#include "common/CountedClipboardText.h"
 #include "common/TestSupport.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
@@ -29,20 +30,6 @@ QAction *Button(const TKestline &window, int index) {
 
 // Clipboard contents that count how often their text is fetched, as another
 // program holding the clipboard would have to send it over.
-class TCountedText : public QMimeData {
- public:
-  explicit TCountedText(int &fetches) : FFetches(fetches) { setText(QStringLiteral("pasted")); }
-
- protected:
-  QVariant retrieveData(const QString &mimeType, QMetaType type) const override {
-    if (mimeType == QLatin1String("text/plain"))
-      ++FFetches;
-    return QMimeData::retrieveData(mimeType, type);
-  }
-
- private:
-  int &FFetches;
-};
 
 }  // namespace
 
@@ -158,6 +145,27 @@ TEST(ToolButtonStates, ThePasteButtonNeverFetchesTheClipboardsText) {
   QApplication::clipboard()->clear();
   window.UpdateToolButtonStates();
   EXPECT_FALSE(Button(window, 0)->isEnabled());
+}
+
+// The history reads the clipboard's text as the clipboard changes; the edit
+// menu and a paste take that text instead of having the program that holds
+// the clipboard send it over again.
+TEST(ToolButtonStates, APasteTakesTheTextReadAsTheClipboardChanged) {
+  KlTest::TempDataFolder data;
+  TKestline window;
+  int fetches = 0;
+  QApplication::clipboard()->setMimeData(new TCountedText(fetches));
+  EXPECT_EQ(fetches, 1);
+  window.EditMenuClick();
+  window.MainEditor()->Paste();
+  EXPECT_EQ(window.MainEditor()->Text(), QStringLiteral("pasted"));
+  EXPECT_EQ(fetches, 1);
+  int laterFetches = 0;
+  QApplication::clipboard()->setMimeData(new TCountedText(laterFetches, QStringLiteral(" again")));
+  window.MainEditor()->Paste();
+  EXPECT_EQ(window.MainEditor()->Text(), QStringLiteral("pasted again"));
+  EXPECT_EQ(laterFetches, 1);
+  QApplication::clipboard()->clear();
 }
 
 TEST(ToolButtonStates, OutlineModeAndLockButtonsOfOtherPanes) {
