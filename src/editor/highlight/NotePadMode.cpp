@@ -164,7 +164,7 @@ char16_t TNotePadParser::ChFar(int32_t Pos) const {
 
 void TNotePadParser::SetElement(uint16_t Element) {
   FElement = Element;
-  FLine->EndElement = Element;
+  FState.EndElement = Element;
 }
 
 void TNotePadParser::OpenString(TTokenKind Kind) {
@@ -214,31 +214,25 @@ bool ScriptOpenAfter(const char16_t *text, int32_t base, int32_t from, int32_t e
 
 void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FLine = FNotePadString->GetItems(Index);
-  FLine->EndToken = 0;
-  FLine->EndElement = 0;
-  FLine->ParseDataKey = 0;
-  FLine->PrevToken = 0;
-  FElement = 0;
-  FParseDataString.clear();
-  FPrevToken = 0;
-  TTokenKind resume = 0;
-  bool scriptOpen = false;
-  if (Index >= 1) {
-    const PLineData prev = FNotePadString->GetItems(Index - 1);
-    scriptOpen = prev->ScriptOpen;
-    resume = prev->EndToken;
-    FElement = FLine->EndElement = prev->EndElement;
-    FLine->ParseDataKey = prev->ParseDataKey;
-    FParseDataString = prev->ParseDataString();
-    FPrevToken = FLine->PrevToken = prev->PrevToken;
-  }
+  // A row's end state starts as a copy of its start state.
+  uint32_t startKey = 0;
+  if (Index >= 1)
+    startKey = FNotePadString->GetItems(Index - 1)->StateKey;
+  const TRowState &start = TRowState::OfKey(startKey);
+  const TTokenKind resume = start.EndToken;
+  const bool scriptOpen = start.ScriptOpen;
+  FState = start;
+  FState.EndToken = 0;
+  FElement = start.EndElement;
+  FParseDataString = start.ParseDataString();
+  FPrevToken = start.PrevToken;
   const int32_t rowStart = FLine->Start;
   FParsePos = rowStart;
   FParseEnd = rowStart + FLine->Length;
   // The row with a little on either side, for the look-behinds and the
   // closers that run on past its end.
   ReadSpan(std::max(rowStart - ScriptLookBehind, 0), std::min(FParseEnd + 64, FTextLength));
-  FLine->ScriptOpen = ScriptOpenAfter(FText, 0, rowStart, FParseEnd, scriptOpen);
+  FState.ScriptOpen = ScriptOpenAfter(FText, 0, rowStart, FParseEnd, scriptOpen);
   FToken = 0;
   if (Color)
     EnsureTokenBuffers(FLine->Length);
@@ -269,10 +263,13 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
       FToken = LookUp(QStringView(FText + t0, FParsePos - t0));
     }
     paint(t0);
-    if (FToken != tkSpace && FLine->EndToken == 0)
+    if (FToken != tkSpace && FState.EndToken == 0)
       FPrevToken = FToken;
   }
-  FLine->PrevToken = FPrevToken;
+  FState.PrevToken = FPrevToken;
+  // Most rows end in the state they started in: no look-up in the shared
+  // table for them.
+  FLine->StateKey = FState == TRowState::OfKey(startKey) ? startKey : FState.Key();
 }
 
 int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit) {
@@ -285,18 +282,12 @@ int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit)
     if (i + 1 >= ALimit)
       return i;
     ++i;
-    const PLineData line = FNotePadString->GetItems(i);
-    const TTokenKind endToken = line->EndToken;
-    const uint16_t endElement = line->EndElement;
-    const uint32_t parseData = line->ParseDataKey;
-    const TTokenKind prevToken = line->PrevToken;
-    const bool scriptOpen = line->ScriptOpen;
+    const uint32_t endState = FNotePadString->GetItems(i)->StateKey;
     ParseLine(i);
     if (i >= last)
       break;
-    if (line->EndToken == endToken && line->EndElement == endElement &&
-        line->PrevToken == prevToken && line->ParseDataKey == parseData &&
-        line->ScriptOpen == scriptOpen)
+    // Equal states have equal keys.
+    if (FNotePadString->GetItems(i)->StateKey == endState)
       break;
   }
   return i;
@@ -671,7 +662,7 @@ void TNotePadParser::ScanHereName(bool SetTextElement) {
   FParseDataString = end > begin
                          ? QString(reinterpret_cast<const QChar *>(FText + begin), end - begin)
                          : QString();
-  FLine->SetParseDataString(FParseDataString);
+  FState.SetParseDataString(FParseDataString);
   if (SetTextElement)
     SetElement(0);
 }
@@ -725,10 +716,10 @@ void TNotePadParser::ScanHereEnd(uint16_t ElementAfter) {
   const QString name = FParseDataString;
   ScanUntil(std::u16string_view(reinterpret_cast<const char16_t *>(name.constData()), name.size()),
             tkHereEnd, 0);
-  if (FLine->EndToken == tkHereEnd)
+  if (FState.EndToken == tkHereEnd)
     return;
   FParseDataString.clear();
-  FLine->ParseDataKey = 0;
+  FState.ParseDataKey = 0;
   SetElement(ElementAfter);
 }
 

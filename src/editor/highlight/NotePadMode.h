@@ -208,7 +208,7 @@ class TNotePadParser {
     return true;
   }
   void SetElement(uint16_t Element);
-  void SetResume(TTokenKind Kind) { FLine->EndToken = Kind; }
+  void SetResume(TTokenKind Kind) { FState.EndToken = Kind; }
   // Steps over the quote unless the next character is a line feed or the quote
   // ends the text, then scans the string.
   void OpenString(TTokenKind Kind);
@@ -355,6 +355,9 @@ class TNotePadParser {
   int32_t FParsePos = 0;
   int32_t FParseEnd = 0;
   PLineData FLine = nullptr;
+  // The state at the end of FLine as far as it is scanned; the row takes it
+  // at the end of the scan.
+  TRowState FState;
   TTokenKind FToken = 0;
   uint16_t FElement = 0;
   QString FParseDataString;

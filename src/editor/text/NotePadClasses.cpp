@@ -3,13 +3,18 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
-static_assert(sizeof(TLineData) <= 20, "a row record grew");
+static_assert(sizeof(TLineData) <= 12, "a row record grew");
 
 namespace {
 
@@ -26,9 +31,53 @@ TParseDataTable &ParseDataTable() {
   return table;
 }
 
+struct TRowStateHash {
+  size_t operator()(const TRowState &state) const {
+    const uint64_t tokens = uint64_t(state.EndToken) | uint64_t(state.EndElement) << 16 |
+                            uint64_t(state.PrevToken) << 32 | uint64_t(state.ScriptOpen) << 48;
+    // The product carries every field into its high bits.
+    return (tokens ^ uint64_t(state.ParseDataKey) << 49 ^ uint64_t(state.ParseDataKey) >> 15) *
+           0x9E3779B97F4A7C15ull;
+  }
+};
+
+// The row states met so far, each once; a key is its index. States are
+// added under the lock; a state is read without it, from chunks that never
+// move or change once made, since rows are read on the painting thread for
+// every row shown.
+constexpr uint32_t StateChunkBits = 12;
+constexpr uint32_t StateChunkSize = 1u << StateChunkBits;
+constexpr uint32_t StateKeyLimit = 1u << 29;
+std::atomic<TRowState *> StateChunks[StateKeyLimit / StateChunkSize];
+
+struct TRowStateTable {
+  std::mutex Lock;
+  std::unordered_map<TRowState, uint32_t, TRowStateHash> Keys;
+  uint32_t Count = 0;
+
+  TRowStateTable() { Add(TRowState{}); }
+  uint32_t Add(const TRowState &state) {
+    assert(Count < StateKeyLimit);
+    TRowState *chunk = StateChunks[Count >> StateChunkBits].load(std::memory_order_relaxed);
+    if (chunk == nullptr) {
+      // Never freed: rows anywhere may hold keys into it until the end.
+      chunk = new TRowState[StateChunkSize];
+      StateChunks[Count >> StateChunkBits].store(chunk, std::memory_order_release);
+    }
+    chunk[Count & (StateChunkSize - 1)] = state;
+    Keys.emplace(state, Count);
+    return Count++;
+  }
+};
+
+TRowStateTable &RowStateTable() {
+  static TRowStateTable table;
+  return table;
+}
+
 }  // namespace
 
-QString TLineData::ParseDataString() const {
+QString TRowState::ParseDataString() const {
   if (ParseDataKey == 0)
     return {};
   TParseDataTable &table = ParseDataTable();
@@ -36,7 +85,7 @@ QString TLineData::ParseDataString() const {
   return table.Texts[ParseDataKey - 1];
 }
 
-void TLineData::SetParseDataString(const QString &text) {
+void TRowState::SetParseDataString(const QString &text) {
   if (text.isEmpty()) {
     ParseDataKey = 0;
     return;
@@ -49,6 +98,30 @@ void TLineData::SetParseDataString(const QString &text) {
     found = table.Keys.insert(text, static_cast<uint32_t>(table.Texts.size()));
   }
   ParseDataKey = *found;
+}
+
+uint32_t TRowState::Key() const {
+  if (*this == TRowState{})
+    return 0;
+  // A text's rows end in few states, over and over: those met last on this
+  // thread are known without the lock.
+  thread_local std::array<std::pair<TRowState, uint32_t>, 64> recent{};
+  std::pair<TRowState, uint32_t> &slot = recent[TRowStateHash()(*this) >> 58];
+  if (slot.second != 0 && slot.first == *this)
+    return slot.second;
+  TRowStateTable &table = RowStateTable();
+  const std::lock_guard lock(table.Lock);
+  const auto found = table.Keys.find(*this);
+  slot = {*this, found != table.Keys.end() ? found->second : table.Add(*this)};
+  return slot.second;
+}
+
+const TRowState &TRowState::OfKey(uint32_t key) {
+  if (key == 0) {
+    static const TRowState none;
+    return none;
+  }
+  return StateChunks[key >> StateChunkBits].load(std::memory_order_acquire)[key & (StateChunkSize - 1)];
 }
 
 TLineList::TLineList(int32_t size) {

@@ -12,26 +12,40 @@
 // goes on in the next row), or a hard line end (one LF follows in the text).
 enum TLineEnd : uint8_t { leNone = 0, leWrap = 1, leLF = 2 };
 
-// One row of the text. The token and element fields, ScriptOpen and the
-// parse data belong to the highlighter: the scanner state at the end of the
-// row. A large text has a million rows, so a record takes 20 bytes: the
-// parse data (the terminator of an open here-document, on few rows and from
-// few distinct texts) is kept as a key to one shared table of its texts.
-struct TLineData {
-  bool NeedWrap : 1 = false;
-  // A "<script" ends at or before the row's end with no "</script>" after it.
-  bool ScriptOpen : 1 = false;
-  TLineEnd LineEnd = leNone;
-  uint16_t PrevToken = 0;
-  int32_t Start = 0;
-  int32_t Length = 0;
+// The highlighter's scanner state at the end of a row. Rows hold it as a
+// key to one shared table of the states met so far: a text of a million rows
+// meets few distinct states, and equal states have equal keys.
+struct TRowState {
   uint16_t EndToken = 0;
   uint16_t EndElement = 0;
-  // 0 for none; equal texts have equal keys.
+  uint16_t PrevToken = 0;
+  // A "<script" ends at or before the row's end with no "</script>" after it.
+  bool ScriptOpen = false;
+  // The terminator of an open here-document, as a key to a shared table of
+  // such texts: 0 for none; equal texts have equal keys.
   uint32_t ParseDataKey = 0;
 
+  bool operator==(const TRowState &) const = default;
   QString ParseDataString() const;
   void SetParseDataString(const QString &text);
+  // The key of this state in the shared table; 0 is the state of a row
+  // nothing was parsed in.
+  uint32_t Key() const;
+  static const TRowState &OfKey(uint32_t key);
+};
+
+// One row of the text. A large text has a million rows, many of them
+// shorter than a record would be, so a record takes 12 bytes: the scanner
+// state is the key of its entry in the shared table of states.
+struct TLineData {
+  int32_t Start = 0;
+  int32_t Length = 0;
+  TLineEnd LineEnd : 2 = leNone;
+  bool NeedWrap : 1 = false;
+  uint32_t StateKey : 29 = 0;
+
+  const TRowState &State() const { return TRowState::OfKey(StateKey); }
+  void SetState(const TRowState &state) { StateKey = state.Key(); }
 };
 using PLineData = TLineData *;
 

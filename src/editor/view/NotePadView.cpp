@@ -703,7 +703,7 @@ bool TNotePad::ScriptOpenAt(int position) {
       FCurrentMode->NewParser(FStr)->ParseLine(record - 1);
     else
       EnsureParsed(record - 1);
-    open = FStr->GetItems(record - 1)->ScriptOpen;
+    open = FStr->GetItems(record - 1)->State().ScriptOpen;
   }
   // A copy of the row's part before the offset: asking moves no text.
   const int rowStart = FStr->GetItems(record)->Start;

@@ -136,20 +136,20 @@ TEST_F(SoftWrap, SingleLineConstructsContinueOverASoftWrapOnly) {
   EXPECT_EQ(kinds[27], tkString2);
   EXPECT_EQ(kinds[28], tkString2);
   EXPECT_EQ(kinds[30], tkAnk);  // a hard line end ends the string
-  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkString2);
-  EXPECT_EQ(FStore.GetItems(2)->EndToken, 0);
+  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkString2);
+  EXPECT_EQ(FStore.GetItems(2)->State().EndToken, 0);
 }
 
 TEST_F(SoftWrap, CommentClosersSplitByTheWrapStillClose) {
   const QString block = u"/*aaaaaaaaaaaaaaaaa*/x"_qs;  // "*" ends row 0, "/" starts row 1
   auto kinds = Wrapped(hmCpp, block, {0, 20});
-  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkBlockCommentStar);
+  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkBlockCommentStar);
   EXPECT_EQ(kinds[20], tkBlockComment);
   EXPECT_EQ(kinds[21], tkAnk);
 
   const QString html = u"<!--aaaaaaaaaaaaaa--> x"_qs;  // "--" ends row 0, ">" starts row 1
   kinds = Wrapped(hmHtml, html, {0, 20});
-  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkHtmlCommentDash);
+  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkHtmlCommentDash);
   EXPECT_EQ(kinds[20], tkHtmlComment);
   EXPECT_EQ(kinds[22], tkText);
 }
@@ -157,14 +157,14 @@ TEST_F(SoftWrap, CommentClosersSplitByTheWrapStillClose) {
 TEST_F(SoftWrap, ResumeKindsCarryEscapesAndTagNamesIntoTheNextRow) {
   // A backslash ends row 0, so the quote that starts row 1 is escaped.
   auto kinds = Wrapped(hmCpp, u"aaaaaaaaaaaaaaa\"xxx\\\"y\" z"_qs, {0, 20});
-  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkString2Escaped);
+  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkString2Escaped);
   EXPECT_EQ(kinds[20], tkString2);
   EXPECT_EQ(kinds[22], tkString2);  // the closing quote
   EXPECT_EQ(kinds[24], tkAnk);
 
   // A tag name cut by the wrap: the next row starts with one kind-113 character.
   kinds = Wrapped(hmHtml, u"aaaaaaaaaaaaaaaa<abcdef x>"_qs, {0, 20});
-  EXPECT_EQ(FStore.GetItems(0)->EndToken, tkHtmlElement);
+  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkHtmlElement);
   EXPECT_EQ(kinds[17], tkTagOpen);
   EXPECT_EQ(kinds[19], tkTagOpen);
   EXPECT_EQ(kinds[20], tkHtmlElement);
@@ -185,8 +185,8 @@ TEST(NotePadParser, ParseRangeGoesOnUntilARowEndsInItsOldState) {
   parser = NotePadMode(hmCpp).NewParser(&store);
   EXPECT_EQ(parser->ParseRange(1, 1), 7);
   for (int32_t i = 1; i < store.Count() - 1; ++i)
-    EXPECT_EQ(store.GetItems(i)->EndToken, tkBlockComment) << i;
-  EXPECT_EQ(store.GetItems(7)->EndToken, 0);  // the text's end carries nothing
+    EXPECT_EQ(store.GetItems(i)->State().EndToken, tkBlockComment) << i;
+  EXPECT_EQ(store.GetItems(7)->State().EndToken, 0);  // the text's end carries nothing
 }
 
 }  // namespace
@@ -199,21 +199,21 @@ QString ReadFixture(const char *name) {
   return QString::fromUtf8(file.readAll());
 }
 
-struct TRowState {
+struct TScannedState {
   uint16_t EndToken, EndElement, PrevToken;
   QString ParseDataString;
-  bool operator==(const TRowState &) const = default;
+  bool operator==(const TScannedState &) const = default;
 };
 
-void PrintTo(const TRowState &s, std::ostream *os) {
+void PrintTo(const TScannedState &s, std::ostream *os) {
   *os << "{" << s.EndToken << "," << s.EndElement << "," << s.PrevToken << ",\""
       << s.ParseDataString.toStdString() << "\"}";
 }
 
-std::vector<TRowState> RowStates(TNotePadString &store) {
-  std::vector<TRowState> states;
+std::vector<TScannedState> RowStates(TNotePadString &store) {
+  std::vector<TScannedState> states;
   for (int32_t i = 0; i < store.Count(); ++i) {
-    const PLineData line = store.GetItems(i);
+    const TRowState *line = &store.GetItems(i)->State();
     // Painting stores a keyword's kind where a state-only scan stores 11;
     // scanning only ever compares the last kind with 61, so they count as one.
     const bool keyword = line->PrevToken == tkReserve || line->PrevToken == tkReserve2 ||
@@ -250,13 +250,13 @@ TEST(NotePadParser, IncrementalRescanAfterRandomEditsMatchesAFullScan) {
       const int32_t first = std::max(store.ChangedStart(), 0);
       const int32_t last = std::min(store.ChangedEnd(), store.Count() - 1);
       NotePadMode(mode).NewParser(&store)->ParseRange(first, last);
-      const std::vector<TRowState> incremental = RowStates(store);
+      const std::vector<TScannedState> incremental = RowStates(store);
       const std::vector<uint16_t> kinds = KindsOf(store, mode);
 
       TNotePadString fresh;
       fresh.SetText(store.Text());
       NotePadMode(mode).NewParser(&fresh)->ParseRange(0, fresh.Count() - 1);
-      const std::vector<TRowState> full = RowStates(fresh);
+      const std::vector<TScannedState> full = RowStates(fresh);
       ASSERT_EQ(incremental.size(), full.size());
       for (size_t row = 0; row < full.size(); ++row)
         ASSERT_EQ(incremental[row], full[row])
@@ -277,8 +277,8 @@ TEST(NotePadParser, EditInsideAMultiLineCommentRescansOnlyTheTouchedRows) {
   int32_t row = 0;
   while (store.GetItems(row + 1)->Start <= inside) ++row;
   EXPECT_EQ(NotePadMode(hmHtml).NewParser(&store)->ParseRange(row, row), row + 1);
-  EXPECT_EQ(store.GetItems(row - 1)->EndToken, tkHtmlComment);
-  EXPECT_EQ(store.GetItems(row)->EndToken, tkHtmlComment);
+  EXPECT_EQ(store.GetItems(row - 1)->State().EndToken, tkHtmlComment);
+  EXPECT_EQ(store.GetItems(row)->State().EndToken, tkHtmlComment);
 
   // Closing the comment early changes the rows after it until the old closer.
   store.ReplaseWithoutSelect(u"-->"_qs, inside, 0);

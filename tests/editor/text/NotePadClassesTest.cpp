@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
 static TLineData Line(int start, int length) {
@@ -26,13 +27,15 @@ TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   EXPECT_EQ(list.Count(), 3);
 
   TLineData withState = Line(7, 7);
-  withState.SetParseDataString(QStringLiteral("EOT"));
+  TRowState state;
+  state.SetParseDataString(QStringLiteral("EOT"));
+  withState.SetState(state);
   list.Put(1, withState);
-  EXPECT_EQ(list.Lines(1)->ParseDataString(), QStringLiteral("EOT"));
+  EXPECT_EQ(list.Lines(1)->State().ParseDataString(), QStringLiteral("EOT"));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   list.Add(Line(1, 1));
-  EXPECT_EQ(list.Get(0)->ParseDataString(), QString());
+  EXPECT_EQ(list.Get(0)->State().ParseDataString(), QString());
 }
 
 // Rows put in and taken out anywhere, in runs longer than a block and single
@@ -97,21 +100,72 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
   check("added");
 }
 
-// The parse data a row holds reads back as set; equal texts, and only they,
-// get equal keys (the highlighter compares rows' states by key).
+// The parse data a state holds reads back as set; equal texts, and only they,
+// get equal keys.
 TEST(LineList, ParseDataReadsBackAndEqualTextsShareAKey) {
   const QString texts[] = {QStringLiteral("EOT"), QStringLiteral("EOT2"), QStringLiteral("終わり"),
                            QStringLiteral("EOT"), QString()};
-  std::vector<TLineData> rows(std::size(texts));
-  for (size_t i = 0; i < rows.size(); ++i) rows[i].SetParseDataString(texts[i]);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].ParseDataString(), texts[i]) << i;
-    for (size_t j = 0; j < rows.size(); ++j)
-      EXPECT_EQ(rows[i].ParseDataKey == rows[j].ParseDataKey, texts[i] == texts[j]) << i << j;
+  std::vector<TRowState> states(std::size(texts));
+  for (size_t i = 0; i < states.size(); ++i) states[i].SetParseDataString(texts[i]);
+  for (size_t i = 0; i < states.size(); ++i) {
+    EXPECT_EQ(states[i].ParseDataString(), texts[i]) << i;
+    for (size_t j = 0; j < states.size(); ++j)
+      EXPECT_EQ(states[i].ParseDataKey == states[j].ParseDataKey, texts[i] == texts[j]) << i << j;
   }
-  EXPECT_EQ(rows.back().ParseDataKey, 0u);
-  rows[0].SetParseDataString(QString());
-  EXPECT_EQ(rows[0].ParseDataKey, 0u);
+  EXPECT_EQ(states.back().ParseDataKey, 0u);
+  states[0].SetParseDataString(QString());
+  EXPECT_EQ(states[0].ParseDataKey, 0u);
+}
+
+// The highlighter tells a settled row by its state's key alone, so states
+// that differ in any field must get different keys, and equal ones the same
+// key, also when several threads add them at once; a key reads back the
+// state it was given for. A record's packed fields keep their values side by
+// side.
+TEST(LineList, RowStatesShareKeysExactlyWhenEqual) {
+  std::vector<TRowState> states;
+  for (uint16_t token : {0, 1, 255})
+    for (uint16_t element : {0, 2})
+      for (uint16_t prev : {0, 61})
+        for (bool open : {false, true})
+          for (const char *name : {"", "EOT", "END"}) {
+            TRowState state{token, element, prev, open, 0};
+            state.SetParseDataString(QString::fromLatin1(name));
+            states.push_back(state);
+          }
+  EXPECT_EQ(states.front().Key(), 0u);
+  std::vector<std::vector<uint32_t>> keys(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < keys.size(); ++t)
+    threads.emplace_back([&, t] {
+      // Each thread meets the states in its own order.
+      for (size_t i = 0; i < states.size(); ++i)
+        keys[t].push_back(states[(i * (t + 1) * 7) % states.size()].Key());
+    });
+  for (std::thread &thread : threads) thread.join();
+  for (size_t t = 0; t < keys.size(); ++t)
+    for (size_t i = 0; i < states.size(); ++i) {
+      const TRowState &state = states[(i * (t + 1) * 7) % states.size()];
+      ASSERT_EQ(keys[t][i], state.Key()) << t << " " << i;
+      ASSERT_TRUE(TRowState::OfKey(keys[t][i]) == state) << t << " " << i;
+    }
+  for (size_t i = 0; i < states.size(); ++i)
+    for (size_t j = i + 1; j < states.size(); ++j)
+      ASSERT_NE(states[i].Key(), states[j].Key()) << i << " " << j;
+
+  TLineData row = Line(-5, 1 << 30);
+  row.LineEnd = leLF;
+  row.NeedWrap = true;
+  row.SetState(states.back());
+  EXPECT_EQ(row.Start, -5);
+  EXPECT_EQ(row.Length, 1 << 30);
+  EXPECT_EQ(row.LineEnd, leLF);
+  EXPECT_TRUE(row.NeedWrap);
+  EXPECT_TRUE(row.State() == states.back());
+  row.LineEnd = leWrap;
+  row.NeedWrap = false;
+  EXPECT_TRUE(row.State() == states.back());
+  EXPECT_EQ(row.LineEnd, leWrap);
 }
 
 TEST(LineList, InsertRangeKeepsOrder) {

@@ -117,9 +117,7 @@ TEST(LongLineParse, RowsAfterAnEditInALongLineEndAsAWholeParseLeavesThem) {
       for (int i = 0; i < a.Count(); ++i) {
         const TLineData &x = parsed[i];
         const TLineData &y = *a.GetItems(i);
-        ASSERT_TRUE(x.EndToken == y.EndToken && x.EndElement == y.EndElement &&
-                    x.PrevToken == y.PrevToken && x.ScriptOpen == y.ScriptOpen &&
-                    x.ParseDataKey == y.ParseDataKey)
+        ASSERT_TRUE(x.State() == y.State())
             << c.Name << (wrapped ? ", wrapped" : "") << ": row " << i << " of " << a.Count();
       }
     }
