@@ -60,11 +60,21 @@ class TSearchSensor {
  private:
   bool SelectSearchedHit(const QTreeWidgetItem *row);
   void SayKeywordMissing() const;
-  void Shade(QTreeWidgetItem *row) const;
+  QTreeWidgetItem *NewHitRow(const QString &line, const QString &fileName, const QString &keyword,
+                             int lineNumber, const QString &folder);
+  void AddRow(QTreeWidgetItem *row);
   TNotePad *FEditor;
   QTreeWidget *FListView;
   QComboBox *FKeywordBox;
   bool FReportStyle = true;
+  // The file of the last hit added, with its names as the list shows them.
+  struct THitFile {
+    QString FileName;
+    QString Folder;
+    QString ShownName;
+    QString ShownFolder;
+    QString Path;
+  } FHitFile;
 };
 
 // Folder and file name of a path as the hit list shows them; an untitled
