@@ -402,12 +402,14 @@ void TFileSearchForm::SearchFiles() {
     QString fileName;
     SplitHitPath(result.Path, folder, fileName);
     InfoPanel->setText(fileName + u"..."_s);
-    for (const auto &[line, lineText] : result.Hits) {
-      FSensor->AddHit(lineText, fileName, keyword, line + 1, folder);
-      ++found;
+    // The rows go into the list in runs, each run inserted at once; the
+    // window's events run between runs, as often as between single rows.
+    constexpr size_t Run = 64;
+    for (size_t from = 0; from < result.Hits.size() && !StopRequested; from += Run) {
+      const size_t count = std::min(Run, result.Hits.size() - from);
+      FSensor->AddHits(result.Hits, from, count, fileName, keyword, folder);
+      found += int(count);
       pulse(false);
-      if (StopRequested)
-        break;
     }
     FileCount->setText(QString::number(++files));
     FileProcess->setValue(index);

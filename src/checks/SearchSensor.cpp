@@ -105,11 +105,30 @@ int TSearchSensor::RowCount() const { return FListView->topLevelItemCount(); }
 // A row is made whole before it joins the list: every change to a row in the
 // list is announced to the view, and a search in files adds tens of
 // thousands of them.
-void TSearchSensor::AddRow(QTreeWidgetItem *row) {
-  if (RowCount() % 2 == 1)
+void TSearchSensor::ShadeAt(QTreeWidgetItem *row, int index) {
+  if (index % 2 == 1)
     for (int column = 0; column < 5; ++column)
       row->setBackground(column, ShadedRowBrush);
+}
+
+void TSearchSensor::AddRow(QTreeWidgetItem *row) {
+  ShadeAt(row, RowCount());
   FListView->addTopLevelItem(row);
+}
+
+void TSearchSensor::AddHits(const std::vector<std::pair<int, QString>> &hits, size_t from,
+                            size_t count, const QString &fileName, const QString &keyword,
+                            const QString &folder) {
+  // One insertion for the lot: the view lays out and announces it once.
+  QList<QTreeWidgetItem *> rows;
+  rows.reserve(qsizetype(count));
+  const int first = RowCount();
+  for (size_t i = from; i < from + count; ++i) {
+    QTreeWidgetItem *row = NewHitRow(hits[i].second, fileName, keyword, hits[i].first + 1, folder);
+    ShadeAt(row, first + int(rows.size()));
+    rows << row;
+  }
+  FListView->addTopLevelItems(rows);
 }
 
 QTreeWidgetItem *TSearchSensor::NewHitRow(const QString &line, const QString &fileName,
