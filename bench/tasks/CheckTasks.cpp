@@ -2,15 +2,24 @@
 
 #include "checks/FileSearchForm.h"
 #include "checks/HtmlValidationSensor.h"
+#include "checks/SearchSensor.h"
 #include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
 
-#include <QDir>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcessEnvironment>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -74,7 +83,9 @@ namespace {
 
 // A command's run with its output in a file: the time, and the lines it wrote
 // (each line a hit for grep -n and rg -n); a failure instead when it could not
-// run or ended in an error (grep and rg exit with 2 then).
+// run or ended in an error (grep and rg exit with 2 then). The locale is
+// UTF-8, so that the command's case rule reaches beyond ASCII as the search
+// in files does.
 struct TCommandRun {
   double Milliseconds = 0;
   qint64 Lines = 0;
@@ -84,11 +95,14 @@ struct TCommandRun {
 TCommandRun RunCounting(const QString &program, const QStringList &arguments) {
   QTemporaryDir folder;
   const QString output = folder.filePath(QStringLiteral("out"));
-  QElapsedTimer clock;
-  clock.start();
   QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  process.setProcessEnvironment(environment);
   process.setStandardOutputFile(output);
   process.setStandardErrorFile(QProcess::nullDevice());
+  QElapsedTimer clock;
+  clock.start();
   process.start(program, arguments);
   if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
     return {0, 0, QStringLiteral("%1 did not run").arg(program)};
@@ -103,86 +117,123 @@ TCommandRun RunCounting(const QString &program, const QStringList &arguments) {
 
 struct TOwnSearch {
   double Milliseconds = 0;
-  int Read = 0;
-  int Skipped = 0;
-  qint64 Hits = 0;
+  QString Files;
+  QString Skipped;
+  QString Found;
+  int Rows = 0;
 };
 
-// The same reader and workers as the search-in-files dialog.
-TOwnSearch SearchFolder(const QDir &folder, const QString &keyword, bool matchCase) {
+// The search in files as a user runs it: the dialog shown over the keyword
+// list, the folder and keyword typed, the case check box as given, the run
+// button; timed until the dialog has listed every hit in the shown list.
+TOwnSearch SearchThroughDialog(const QString &folder, const QString &keyword, bool matchCase) {
+  TNotePad editor;
+  QTreeWidget list;
+  QComboBox keywordBox;
+  TSearchSensor sensor(&editor, &list, &keywordBox);
+  list.resize(900, 300);
+  list.show();
+  TFileControl reader;
+  TFileSearchForm form(nullptr, &sensor);
+  form.CurrentFolder = [&] { return folder; };
+  form.ReadFallback = [&] { return TSearchFallback{reader.ReadFallback(), reader.NewFileCode()}; };
+  form.show();
+  form.SearchWord->setEditText(keyword);
+  form.MatchCase->setChecked(matchCase);
+  QCoreApplication::processEvents();
   QElapsedTimer clock;
   clock.start();
-  TFileControl reader;
-  std::vector<TFileSearchEntry> entries;
-  for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-    entries.push_back({folder.filePath(name), QString(), false});
-  TParallelFileSearch search(entries, keyword, matchCase,
-                             TSearchFallback{reader.ReadFallback(), reader.NewFileCode()}, QString(),
-                             QString());
+  form.NextClick();
   TOwnSearch own;
-  for (int i = 0; i < search.Count(); ++i) {
-    const TFileSearchResult result = search.Take(i, nullptr);
-    if (result.Read) {
-      ++own.Read;
-      own.Hits += qint64(result.Hits.size());
-    } else {
-      ++own.Skipped;
-    }
-  }
   own.Milliseconds = clock.nsecsElapsed() / 1e6;
+  own.Files = form.FileCount->text();
+  own.Skipped = form.SkipCount->text();
+  own.Found = form.FoundCount->text();
+  own.Rows = sensor.RowCount();
+  form.hide();
   return own;
+}
+
+QString LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("?");
+  return QString::fromLatin1(file.readLine()).section(u' ', 0, 0);
+}
+
+QString Figures(const std::vector<double> &values) {
+  QStringList figures;
+  for (double value : values)
+    figures << QString::number(value, 'f', 0);
+  return figures.join(u'/');
 }
 
 }  // namespace
 
-// Search in files over one folder as the search-in-files dialog does it
-// (each file read by detection, every line holding the keyword listed),
-// beside grep -rn and rg -n on the same folder, round by round; medians.
-// Arguments: FOLDER KEYWORD [-i]. A search that read no file, or a reference
-// that failed, gives an error instead of a ratio.
+// Search in files over one folder through its dialog with the options a user
+// has by default (case ignored; --match-case for the check box on), every hit
+// listed in the keyword list, beside grep -rnF and rg -nF with the same files,
+// keyword and case rule (-i unless --match-case), each writing every hit with
+// its line; round by round, each round's figures and the load printed, ratios
+// of the medians. A search that read no file, or a reference that failed,
+// gives an error instead of a ratio.
 KL_BENCH_TASK(SearchFilesTask, "search-files",
-              "search in files: FOLDER KEYWORD [-i], beside grep -rn (-i) and rg -n (-i) on the "
-              "same folder") {
+              "search in files through its dialog: FOLDER KEYWORD [--match-case], beside grep -rnF "
+              "and rg -nF with the same case rule on the same folder") {
   if (files.size() < 2)
-    return QStringLiteral("usage: search-files FOLDER KEYWORD [-i]");
-  const QDir folder(files[0]);
+    return QStringLiteral("usage: search-files FOLDER KEYWORD [--match-case]");
+  const QString folder = files[0];
   const QString keyword = files[1];
-  const bool ignoreCase = files.size() > 2 && files[2] == QStringLiteral("-i");
-  const QStringList flags = ignoreCase ? QStringList{QStringLiteral("-i")} : QStringList{};
-  const QStringList tail{QStringLiteral("--"), keyword, folder.path()};
+  const bool matchCase = files.size() > 2 && files[2] == QStringLiteral("--match-case");
+  const QStringList flags = matchCase ? QStringList{} : QStringList{QStringLiteral("-i")};
+  const QStringList tail{QStringLiteral("--"), keyword, folder};
+  QTemporaryDir dataFolder;
+  const QString previous = Settings().DataFolder();
+  Settings().SetDataFolder(dataFolder.path());
   constexpr int Rounds = 3;
   std::vector<double> own, grep, rg;
+  QStringList loads;
   TOwnSearch last;
   TCommandRun grepRun, rgRun;
   for (int round = 0; round < Rounds; ++round) {
-    last = SearchFolder(folder, keyword, !ignoreCase);
+    loads << LoadAverage();
+    last = SearchThroughDialog(folder, keyword, matchCase);
     own.push_back(last.Milliseconds);
-    grepRun = RunCounting(QStringLiteral("grep"), QStringList{QStringLiteral("-rn")} + flags + tail);
+    grepRun = RunCounting(QStringLiteral("grep"),
+                          QStringList{QStringLiteral("-rnF")} + flags + tail);
     grep.push_back(grepRun.Milliseconds);
-    rgRun = RunCounting(QStringLiteral("rg"), QStringList{QStringLiteral("-n")} + flags + tail);
+    // Hidden and ignored files too: the dialog reads every file of the folder.
+    rgRun = RunCounting(QStringLiteral("rg"),
+                        QStringList{QStringLiteral("-nF"), QStringLiteral("-uu")} + flags + tail);
     rg.push_back(rgRun.Milliseconds);
   }
-  const QString counts = QStringLiteral("%1 files read, %2 skipped, %3 lines found (grep %4, rg %5)")
-                             .arg(last.Read)
-                             .arg(last.Skipped)
-                             .arg(last.Hits)
-                             .arg(grepRun.Lines)
-                             .arg(rgRun.Lines);
-  if (last.Read == 0)
-    return QStringLiteral("error: the search read no file in %1; %2").arg(folder.path(), counts);
+  Settings().SetDataFolder(previous);
+  const QString counts =
+      QStringLiteral("%1 files read, %2 skipped, %3 lines found, %4 rows (grep %5, rg %6)")
+          .arg(last.Files, last.Skipped, last.Found)
+          .arg(last.Rows)
+          .arg(grepRun.Lines)
+          .arg(rgRun.Lines);
+  if (last.Files == QStringLiteral("0"))
+    return QStringLiteral("error: the search read no file in %1; %2").arg(folder, counts);
   if (!grepRun.Failure.isEmpty())
     return QStringLiteral("error: %1; %2").arg(grepRun.Failure, counts);
+  const QString caseFlag = matchCase ? QString() : QStringLiteral(" -i");
   const QString rgText = rgRun.Failure.isEmpty()
-                             ? QStringLiteral("rg -n%1 %2 ms (ratio %3)")
-                                   .arg(ignoreCase ? QStringLiteral(" -i") : QString())
+                             ? QStringLiteral("rg -nF%1 %2 ms [%3] (ratio %4)")
+                                   .arg(caseFlag)
                                    .arg(Median(rg), 0, 'f', 1)
+                                   .arg(Figures(rg))
                                    .arg(Median(own) / std::max(1e-9, Median(rg)), 0, 'f', 2)
                              : rgRun.Failure;
-  return QStringLiteral("%1; search in files %2 ms, grep -rn%3 %4 ms, ratio %5; %6")
+  return QStringLiteral("%1; search in files %2 ms [%3], grep -rnF%4 %5 ms [%6], ratio %7; %8; "
+                        "load %9")
       .arg(counts)
       .arg(Median(own), 0, 'f', 1)
-      .arg(ignoreCase ? QStringLiteral(" -i") : QString())
+      .arg(Figures(own))
+      .arg(caseFlag)
       .arg(Median(grep), 0, 'f', 1)
+      .arg(Figures(grep))
       .arg(Median(own) / std::max(1e-9, Median(grep)), 0, 'f', 2)
-      .arg(rgText);
+      .arg(rgText, loads.join(u'/'));
 }

@@ -33,7 +33,7 @@ using namespace Qt::StringLiterals;
 using namespace CheckSettings;
 
 void ForEachLineHolding(const QString &text, const QString &keyword, bool matchCase,
-                        const std::function<bool(int line, QStringView text)> &hit) {
+                        const TLineHit &hit) {
   // A keyword with a line break never lies within one line.
   if (keyword.isEmpty() || keyword.contains(u'\n') || keyword.contains(u'\r'))
     return;
@@ -59,7 +59,7 @@ void ForEachLineHolding(const QString &text, const QString &keyword, bool matchC
     qsizetype lineEnd = at;
     while (lineEnd < text.size() && data[lineEnd] != u'\n' && data[lineEnd] != u'\r')
       ++lineEnd;
-    if (!hit(line, QStringView(text).mid(lineStart, lineEnd - lineStart)))
+    if (!hit(line, text.mid(lineStart, lineEnd - lineStart)))
       return;
     if (lineEnd >= text.size())
       return;
@@ -309,10 +309,11 @@ TParallelFileSearch::~TParallelFileSearch() {
 
 void TParallelFileSearch::Cancel() { FState->Cancelled = true; }
 
-TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry) const {
+TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
+                                              TSearchedFile &file) const {
   TFileSearchResult result;
-  const auto keep = [&](int line, QStringView lineText) {
-    result.Hits.emplace_back(line, lineText.toString());
+  const auto keep = [&](int line, QString lineText) {
+    result.Hits.emplace_back(line, std::move(lineText));
     return !FState->Cancelled;
   };
   if (entry.Current) {
@@ -326,14 +327,20 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry) con
   if (!entry.Snapshot.isEmpty() && !NativePath::Stat(entry.Path).IsFile)
     return result;
   result.Read = SearchFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback,
-                           FFileKeyword, keep);
+                           FFileKeyword, file, keep);
   return result;
 }
 
 void TParallelFileSearch::Work() {
+  // Each file is read into the storage the last one left; a large file's is
+  // given back rather than held to the end of the search.
+  constexpr qsizetype KeptStorage = 16 << 20;
+  TSearchedFile file;
   for (int index = FState->Next++; index < Count() && !FState->Cancelled;
        index = FState->Next++) {
-    TFileSearchResult result = Search(FEntries[size_t(index)]);
+    TFileSearchResult result = Search(FEntries[size_t(index)], file);
+    if (file.Bytes.capacity() > KeptStorage)
+      file.Bytes = QByteArray();
     {
       std::lock_guard<std::mutex> lock(FState->Lock);
       FState->Results[size_t(index)] = std::move(result);
@@ -395,12 +402,14 @@ void TFileSearchForm::SearchFiles() {
     QString fileName;
     SplitHitPath(result.Path, folder, fileName);
     InfoPanel->setText(fileName + u"..."_s);
-    for (const auto &[line, lineText] : result.Hits) {
-      FSensor->AddHit(lineText, fileName, keyword, line + 1, folder);
-      ++found;
+    // The rows go into the list in runs, each run inserted at once; the
+    // window's events run between runs, as often as between single rows.
+    constexpr size_t Run = 64;
+    for (size_t from = 0; from < result.Hits.size() && !StopRequested; from += Run) {
+      const size_t count = std::min(Run, result.Hits.size() - from);
+      FSensor->AddHits(result.Hits, from, count, fileName, keyword, folder);
+      found += int(count);
       pulse(false);
-      if (StopRequested)
-        break;
     }
     FileCount->setText(QString::number(++files));
     FileProcess->setValue(index);

@@ -22,7 +22,7 @@ class TSearchSensor;
 // it occurs there. Lines end at CR+LF, CR or LF; `line` counts from 0. The
 // callback returns false to stop.
 void ForEachLineHolding(const QString &text, const QString &keyword, bool matchCase,
-                        const std::function<bool(int line, QStringView text)> &hit);
+                        const TLineHit &hit);
 
 // One thing to search: a file, a modified tab's snapshot standing for its
 // file, or the active document's editor text.
@@ -62,7 +62,7 @@ class TParallelFileSearch {
  private:
   struct TState;
   void Work();
-  TFileSearchResult Search(const TFileSearchEntry &entry) const;
+  TFileSearchResult Search(const TFileSearchEntry &entry, TSearchedFile &file) const;
   std::vector<TFileSearchEntry> FEntries;
   QString FKeyword;
   bool FMatchCase;

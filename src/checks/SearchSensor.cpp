@@ -9,6 +9,7 @@
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -24,7 +25,7 @@ constexpr int LineStartRole = Qt::UserRole + 2;
 // The path a hit opens, apart from its shown file and folder columns: a
 // name in bytes that are no UTF-8 shows readably but opens by its bytes.
 constexpr int PathRole = Qt::UserRole + 3;
-const QColor ShadedRow(240, 241, 251);
+const QBrush ShadedRowBrush(QColor(240, 241, 251));
 const QColor MessageText(128, 128, 128);
 
 QString Fold(const QString &text, bool matchCase) {
@@ -101,29 +102,61 @@ void TSearchSensor::Clear() { FListView->clear(); }
 
 int TSearchSensor::RowCount() const { return FListView->topLevelItemCount(); }
 
-void TSearchSensor::Shade(QTreeWidgetItem *row) const {
-  if (FListView->indexOfTopLevelItem(row) % 2 == 1)
+// A row is made whole before it joins the list: every change to a row in the
+// list is announced to the view, and a search in files adds tens of
+// thousands of them.
+void TSearchSensor::ShadeAt(QTreeWidgetItem *row, int index) {
+  if (index % 2 == 1)
     for (int column = 0; column < 5; ++column)
-      row->setBackground(column, ShadedRow);
+      row->setBackground(column, ShadedRowBrush);
+}
+
+void TSearchSensor::AddRow(QTreeWidgetItem *row) {
+  ShadeAt(row, RowCount());
+  FListView->addTopLevelItem(row);
+}
+
+void TSearchSensor::AddHits(const std::vector<std::pair<int, QString>> &hits, size_t from,
+                            size_t count, const QString &fileName, const QString &keyword,
+                            const QString &folder) {
+  // One insertion for the lot: the view lays out and announces it once.
+  QList<QTreeWidgetItem *> rows;
+  rows.reserve(qsizetype(count));
+  const int first = RowCount();
+  for (size_t i = from; i < from + count; ++i) {
+    QTreeWidgetItem *row = NewHitRow(hits[i].second, fileName, keyword, hits[i].first + 1, folder);
+    ShadeAt(row, first + int(rows.size()));
+    rows << row;
+  }
+  FListView->addTopLevelItems(rows);
+}
+
+QTreeWidgetItem *TSearchSensor::NewHitRow(const QString &line, const QString &fileName,
+                                          const QString &keyword, int lineNumber,
+                                          const QString &folder) {
+  // The hits of a search come file by file: the names shown are worked out
+  // once for each file.
+  if (fileName != FHitFile.FileName || folder != FHitFile.Folder || FHitFile.Path.isEmpty())
+    FHitFile = {fileName, folder, NativePath::Shown(fileName), NativePath::Shown(folder),
+                folder + u'/' + fileName};
+  auto *row = new QTreeWidgetItem({line, FHitFile.ShownName, keyword, QString::number(lineNumber),
+                                   FHitFile.ShownFolder});
+  row->setData(0, PathRole, FHitFile.Path);
+  if (SmallIcon)
+    row->setIcon(0, SmallIcon(HitIcon));
+  return row;
 }
 
 void TSearchSensor::AddHit(const QString &line, const QString &fileName, const QString &keyword,
                            int lineNumber, const QString &folder) {
-  auto *row = new QTreeWidgetItem({line, NativePath::Shown(fileName), keyword,
-                                   QString::number(lineNumber), NativePath::Shown(folder)});
-  row->setData(0, PathRole, QString(folder + u'/' + fileName));
-  if (SmallIcon)
-    row->setIcon(0, SmallIcon(HitIcon));
-  FListView->addTopLevelItem(row);
-  Shade(row);
+  AddRow(NewHitRow(line, fileName, keyword, lineNumber, folder));
 }
 
 void TSearchSensor::AddMessage(const QString &text) {
   auto *row = new QTreeWidgetItem({text});
   row->setData(0, MessageRole, true);
   row->setForeground(0, MessageText);
-  FListView->addTopLevelItem(row);
-  Shade(row);
+  AddRow(row);
 }
 
 bool TSearchSensor::IsMessageRow(const QTreeWidgetItem *row) const {
@@ -165,8 +198,9 @@ void TSearchSensor::SearchDocument(const QString &keyword) {
       end = text.size();
     const QString line = text.mid(start, end - start);
     if (Fold(line, UpperLowerChar).contains(key)) {
-      AddHit(line, fileName, keyword, index + 1, folder);
-      FListView->topLevelItem(RowCount() - 1)->setData(0, LineStartRole, int(start));
+      QTreeWidgetItem *row = NewHitRow(line, fileName, keyword, index + 1, folder);
+      row->setData(0, LineStartRole, int(start));
+      AddRow(row);
     }
     start = end + 1;
   }

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QTreeWidget;
@@ -39,6 +41,10 @@ class TSearchSensor {
   // Rows of a search; a message row stands alone and is never acted on.
   void AddHit(const QString &line, const QString &fileName, const QString &keyword, int lineNumber,
               const QString &folder);
+  // Hits of one file, lines counted from 0: `count` of them from `from` on,
+  // added at once.
+  void AddHits(const std::vector<std::pair<int, QString>> &hits, size_t from, size_t count,
+               const QString &fileName, const QString &keyword, const QString &folder);
   void AddMessage(const QString &text);
   bool IsMessageRow(const QTreeWidgetItem *row) const;
   QTreeWidgetItem *SelectedHit() const;
@@ -60,11 +66,22 @@ class TSearchSensor {
  private:
   bool SelectSearchedHit(const QTreeWidgetItem *row);
   void SayKeywordMissing() const;
-  void Shade(QTreeWidgetItem *row) const;
+  QTreeWidgetItem *NewHitRow(const QString &line, const QString &fileName, const QString &keyword,
+                             int lineNumber, const QString &folder);
+  void AddRow(QTreeWidgetItem *row);
+  static void ShadeAt(QTreeWidgetItem *row, int index);
   TNotePad *FEditor;
   QTreeWidget *FListView;
   QComboBox *FKeywordBox;
   bool FReportStyle = true;
+  // The file of the last hit added, with its names as the list shows them.
+  struct THitFile {
+    QString FileName;
+    QString Folder;
+    QString ShownName;
+    QString ShownFolder;
+    QString Path;
+  } FHitFile;
 };
 
 // Folder and file name of a path as the hit list shows them; an untitled

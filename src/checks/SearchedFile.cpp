@@ -5,42 +5,27 @@
 #include "documents/TFileControl.h"
 #include "documents/Textfileencoding.h"
 #include "platform/CaseMapping.h"
-#include "platform/NativePath.h"
-
-#include <QFile>
-
+#include "platform/FileBytes.h"
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace {
 
-// The whole file, or false for one that cannot be read or holds a NUL (where
-// the reading stops) when its start is not UTF-16.
+// The whole file into the storage `bytes` has, or false for one that cannot
+// be read or holds a NUL (where the reading stops) when its start is not
+// UTF-16.
 bool ReadTextBytes(const QString &path, QByteArray &bytes) {
-  constexpr qsizetype Slice = 1 << 20;
-  QFile file;
-  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
-    return false;
-  bytes = QByteArray(qsizetype(std::min<qint64>(file.size(), INT_MAX)), Qt::Uninitialized);
-  qsizetype filled = 0;
+  bool first = true;
   bool utf16 = false;
-  while (filled < bytes.size()) {
-    const qint64 read = file.read(bytes.data() + filled, std::min(Slice, bytes.size() - filled));
-    if (read <= 0)
-      break;
-    if (filled == 0) {
-      const QByteArrayView start(bytes.constData(), read);
-      utf16 = TFileControl::StartsLikeUtf16(start);
-      if (TFileControl::IsBinaryStart(start))
+  return ReadFileBytes(path, bytes, [&](QByteArrayView slice) {
+    if (first) {
+      first = false;
+      utf16 = TFileControl::StartsLikeUtf16(slice);
+      if (TFileControl::IsBinaryStart(slice))
         return false;
     }
-    if (!utf16 && std::memchr(bytes.constData() + filled, 0, size_t(read)))
-      return false;
-    filled += read;
-  }
-  bytes.truncate(filled);
-  return file.error() == QFileDevice::NoError;
+    return utf16 || !std::memchr(slice.data(), 0, size_t(slice.size()));
+  });
 }
 
 // The code the document reader reads undecided bytes in; fcBIN where it
@@ -74,6 +59,10 @@ bool KeepsAsciiBytes(TFileCode code) {
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool IsUtf8(TFileCode code) { return code == fcUTF8U || code == fcUTF8W; }
+
+// Codes in which every byte below 0x80 is that ASCII character, never part
+// of another one: the keyword's bytes found there are the keyword in the text.
+bool BytesAreCharacters(TFileCode code) { return IsUtf8(code) || code == fcASCII; }
 
 // A line decoded as the whole text would be. A UTF-8 line is decoded on its
 // own: only the first line of a text with a mark loses that mark.
@@ -112,12 +101,13 @@ bool DecideCode(const TSearchFallback &fallback, TSearchedFile &file) {
 }  // namespace
 
 bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSearchedFile &file) {
+  file.Text = QString();
   return ReadTextBytes(path, file.Bytes) && DecideCode(fallback, file);
 }
 
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
-                const std::function<bool(int line, QStringView text)> &hit) {
-  TSearchedFile file;
+                TSearchedFile &file, const TLineHit &hit) {
+  file.Text = QString();
   if (!ReadTextBytes(path, file.Bytes))
     return false;
   // Most files of a search hold no hit: detecting their code would cost more
@@ -131,7 +121,9 @@ bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFil
 }
 
 TFileKeyword::TFileKeyword(const QString &keyword, bool matchCase)
-    : FKeyword(keyword), FMatchCase(matchCase) {
+    : FKeyword(keyword),
+      FMatchCase(matchCase),
+      FFoldedKeyword(matchCase ? keyword : CaseMapping::UpperCase(keyword)) {
   // What decoding makes of bytes it cannot read, and halves of surrogate
   // pairs, have no bytes of their own to look for.
   const bool plain = !keyword.contains(QChar::ReplacementCharacter) &&
@@ -227,15 +219,21 @@ qsizetype TFileKeyword::Find(const QByteArray &bytes, const QByteArray &key, qsi
   }
 }
 
-void TFileKeyword::ForEachLineOfBytes(
-    const TSearchedFile &file, const QByteArray &key,
-    const std::function<bool(int line, QStringView text)> &hit) const {
+bool TFileKeyword::Holds(const QString &line) const {
+  return (FMatchCase ? line : CaseMapping::UpperCase(line)).contains(FFoldedKeyword);
+}
+
+void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArray &key,
+                                      const TLineHit &hit) const {
   const QByteArray &bytes = file.Bytes;
   const char *data = bytes.constData();
   const qsizetype size = bytes.size();
   qsizetype counted = 0;
   qsizetype lineStart = 0;
   int line = 0;
+  // Elsewhere a lead byte before the keyword's bytes may make them part of
+  // another character: the decoded line tells.
+  const bool found = BytesAreCharacters(file.Code);
   for (qsizetype at = Find(bytes, key, 0); at >= 0;) {
     // CR+LF ends one line; a lone CR or LF ends one too.
     for (; counted < at; ++counted) {
@@ -247,10 +245,9 @@ void TFileKeyword::ForEachLineOfBytes(
     }
     qsizetype lineEnd = at;
     while (lineEnd < size && !IsLineBreak(data[lineEnd])) ++lineEnd;
-    const QString text = DecodeLine(file, lineStart, lineEnd);
-    bool holds = false;
-    ForEachLineHolding(text, FKeyword, FMatchCase, [&](int, QStringView) { return !(holds = true); });
-    if (holds && !hit(line, text))
+    QString text = DecodeLine(file, lineStart, lineEnd);
+    const bool holds = found || Holds(text);
+    if (holds && !hit(line, std::move(text)))
       return;
     const qsizetype next = holds ? lineEnd : at + 1;
     if (next >= size)
@@ -259,8 +256,7 @@ void TFileKeyword::ForEachLineOfBytes(
   }
 }
 
-void TFileKeyword::ForEachLine(const TSearchedFile &file,
-                               const std::function<bool(int line, QStringView text)> &hit) const {
+void TFileKeyword::ForEachLine(const TSearchedFile &file, const TLineHit &hit) const {
   if (FKeyword.isEmpty() || FKeyword.contains(u'\n') || FKeyword.contains(u'\r'))
     return;
   if (SearchableAsBytes(file)) {

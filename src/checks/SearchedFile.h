@@ -27,6 +27,10 @@ struct TSearchedFile {
   QString Text;
 };
 
+// Where a line holding the keyword is handed: its index from 0 and its text.
+// Returns false to stop.
+using TLineHit = std::function<bool(int line, QString text)>;
+
 // Reads a file once, its code detected as the document reader detects it.
 // False for a file that cannot be read, a binary one (a control byte among its
 // first 50 bytes, or a NUL anywhere: reading stops at the first), or bytes
@@ -35,12 +39,13 @@ bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSea
 
 class TFileKeyword;
 
-// Reads a file and calls hit for each line holding the keyword, as
-// ReadSearchedFile and TFileKeyword::ForEachLine do together, with the same
-// result; a file whose bytes rule the keyword out is not decoded, nor is its
-// code detected. False for a file that ReadSearchedFile does not read.
+// Reads a file into `file`, whose storage is reused from one file to the
+// next, and calls hit for each line holding the keyword, as ReadSearchedFile
+// and TFileKeyword::ForEachLine do together, with the same result; a file
+// whose bytes rule the keyword out is not decoded, nor is its code detected.
+// False for a file that ReadSearchedFile does not read.
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
-                const std::function<bool(int line, QStringView text)> &hit);
+                TSearchedFile &file, const TLineHit &hit);
 
 // The keyword of a search in files. Files read as bytes are searched as
 // bytes, and only the lines where the keyword's bytes occur are decoded and
@@ -48,8 +53,7 @@ bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFil
 class TFileKeyword {
  public:
   TFileKeyword(const QString &keyword, bool matchCase);
-  void ForEachLine(const TSearchedFile &file,
-                   const std::function<bool(int line, QStringView text)> &hit) const;
+  void ForEachLine(const TSearchedFile &file, const TLineHit &hit) const;
   // Whether a file's bytes, read as text, hold no line with the keyword
   // whatever code detection finds for them, given the code it reads
   // undecided bytes in: the keyword is ASCII, its bytes are not among
@@ -64,10 +68,13 @@ class TFileKeyword {
   bool SearchableAsBytes(const TSearchedFile &file) const;
   qsizetype Find(const QByteArray &bytes, const QByteArray &key, qsizetype from) const;
   void ForEachLineOfBytes(const TSearchedFile &file, const QByteArray &key,
-                          const std::function<bool(int line, QStringView text)> &hit) const;
+                          const TLineHit &hit) const;
+  bool Holds(const QString &line) const;
 
   QString FKeyword;
   bool FMatchCase;
+  // The keyword as a line is compared with it: upper-cased without case.
+  QString FFoldedKeyword;
   std::array<std::optional<QByteArray>, FileCodeCount> FBytes;
   // Without case: characters outside ASCII that upper-case like a character
   // of the keyword (dotless i, long s), by code; a file holding one is

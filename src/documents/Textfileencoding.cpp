@@ -299,7 +299,16 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes) {
   if (!head.contains(QLatin1StringView("charset"), Qt::CaseInsensitive) &&
       !head.contains(QLatin1StringView("encoding"), Qt::CaseInsensitive))
     return fcNONE;
-  return DeclaredCharset::CodeOf(QString(head));
+  // Widened into storage this thread keeps: a search in files asks this of
+  // every page it finds a hit in, and a fresh text of the page's size each
+  // time cost more than the widening. A large page's storage is given back.
+  constexpr qsizetype KeptStorage = 256 * 1024;
+  thread_local QString wide;
+  wide = head;
+  const TFileCode code = DeclaredCharset::CodeOf(wide);
+  if (wide.capacity() > KeptStorage)
+    wide = QString();
+  return code;
 }
 
 namespace {

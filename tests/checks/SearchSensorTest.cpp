@@ -299,6 +299,31 @@ TEST(FileSearch, WithinTabsReadsTheEditorAndSnapshots) {
   EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "FILESEARCH", "WithinTabs", 0), 1);
 }
 
+// The folder is listed before its files are read: a file removed meanwhile
+// is not read, the files around it are, each in its place, a hit on a last
+// line without a line end included.
+TEST(FileSearch, AFileGoneBeforeItIsReadIsNotRead) {
+  KlTest::TempDataFolder data;
+  const QString longer = data.FilePath("a.txt");
+  const QString gone = data.FilePath("b.txt");
+  const QString shorter = data.FilePath("c.txt");
+  WriteFile(longer, QByteArray(5000, 'x') + "\r\nkey one\r\n" + QByteArray(5000, 'y') + "key");
+  WriteFile(gone, "key\n");
+  WriteFile(shorter, "x\nkey");
+  std::vector<TFileSearchEntry> entries{{longer, {}, false}, {gone, {}, false}, {shorter, {}, false}};
+  ASSERT_TRUE(QFile::remove(gone));
+  TParallelFileSearch search(entries, "KEY", false, {}, QString(), QString());
+  QStringList found;
+  for (int i = 0; i < search.Count(); ++i) {
+    const TFileSearchResult result = search.Take(i, nullptr);
+    QStringList lines;
+    for (const auto &[line, text] : result.Hits)
+      lines << QString::number(line) + ':' + text.right(7);
+    found << (result.Read ? lines.join(',') : "-");
+  }
+  EXPECT_EQ(found.join(" | ").toStdString(), "1:key one,2:yyyykey | - | 1:key");
+}
+
 TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
   SensorFixture f;
   const QDir folder(f.Data.FilePath("many"));

@@ -17,9 +17,12 @@ struct TFileCase {
 
 // The lines found by reading the file with its code detected, then searching
 // it; and by the search that may rule the file out by its bytes first. Both
-// must agree: the second is only a shorter way to the first's result.
+// must agree: the second is only a shorter way to the first's result. The
+// search reads into storage kept from the files searched before, as the
+// search in files does.
 std::string LinesFound(const QString &path, const QString &key, bool matchCase,
                        const TSearchFallback &fallback = {}) {
+  static TSearchedFile reused;
   const TFileKeyword keyword(key, matchCase);
   QStringList lines;
   const auto keep = [&](int line, QStringView text) {
@@ -33,7 +36,7 @@ std::string LinesFound(const QString &path, const QString &key, bool matchCase,
   const std::string detected = read ? lines.join(u'/').toStdString() : "-";
   lines.clear();
   const std::string searched =
-      SearchFile(path, fallback, keyword, keep) ? lines.join(u'/').toStdString() : "-";
+      SearchFile(path, fallback, keyword, reused, keep) ? lines.join(u'/').toStdString() : "-";
   EXPECT_EQ(searched, detected) << "the search of the bytes differs from the detected text's";
   return searched;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+// Reads a whole file by its real bytes into `bytes`, reusing the storage it
+// has, so that a run over many files allocates once; `slice` sees each block
+// as it arrives and ends the read by returning false. Reads what the file
+// held when it was opened, at most INT_MAX bytes. False when the file cannot
+// be opened or read, or a slice ended the read.
+bool ReadFileBytes(const QString &path, QByteArray &bytes,
+                   const std::function<bool(QByteArrayView slice)> &slice);
