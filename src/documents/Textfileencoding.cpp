@@ -939,7 +939,8 @@ bool WritesSevenBitAsIs(TFileCode code) {
 
 QString WithLineBreaks(QStringView text, QLatin1StringView lineBreak) {
   QString converted;
-  converted.reserve(text.size() + (lineBreak.size() > 1 ? text.count(u'\n') + text.count(u'\r') : 0));
+  // Room for a CR LF every 16 units; a text with shorter lines grows once more.
+  converted.reserve(text.size() + (lineBreak.size() > 1 ? text.size() / 16 : 0));
   const char16_t *from = text.utf16();
   AppendWithLineBreaks(converted, reinterpret_cast<const QChar *>(from), reinterpret_cast<const QChar *>(from + text.size()),
                        lineBreak);
@@ -1010,7 +1011,10 @@ bool EncodeBlock(const TTextRun &block, TFileCode code, bool first, QByteArray &
       AppendWithLineBreaks(bytes, units, units + block.size(), lineBreak);
     return true;
   }
-  const QString text = lineBreak.isNull() ? block.Units() : WithLineBreaks(block.Units(), lineBreak);
+  // Text as the editor holds it (LF alone) written with LF is taken as it is.
+  const bool holdsCr = block.IsNarrow() ? block.Narrow().contains(QLatin1Char('\r')) : block.Wide().contains(u'\r');
+  const bool asItIs = lineBreak.isNull() || (lineBreak == QLatin1StringView("\n") && !holdsCr);
+  const QString text = asItIs ? block.Units() : WithLineBreaks(block.Units(), lineBreak);
   if (!first && code == fcUNICODE) {
     bytes = Utf16Bytes(text, false, false);
     return true;
