@@ -1,19 +1,28 @@
 // Saving a large text through the save command in the program's own main
-// window, beside vim writing the same file in the same run.
+// window, beside vim writing the same file and iconv converting its text to
+// the same code, in the same run.
 #include "../BenchDesk.h"
+#include "../BenchKeys.h"
 #include "../BenchTask.h"
 
 #include "checks/Search.h"
+#include "documents/TFileControl.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
+
+constexpr int Rounds = 3;
 
 struct TSaveRun {
   double Milliseconds = 0;
@@ -22,21 +31,28 @@ struct TSaveRun {
   bool Clean = false;
 };
 
-// One key typed at the text's start, then the save command (Ctrl+S) up to
-// the tab's clean mark.
+bool TitleShowsModified(TBenchDesk &desk) { return desk.Window().windowTitle().contains(u"（更新）"_qs); }
+
+// A key typed at the text's start as a user types it, then Ctrl+S (the save
+// command's action, as its shortcut runs it) up to the window's title without
+// the modified mark, once what the save posted has run.
 TSaveRun SaveAfterAKey(TBenchDesk &desk) {
   desk.Memo()->Select(0, 0);
-  desk.Type(QStringLiteral("x"));
+  PressKey(*desk.Memo(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QCoreApplication::sendPostedEvents();
+  QAction *save = desk.Window().FindMenuItem(QStringLiteral("AddSave"));
+  TSaveRun run;
+  if (!save || !TitleShowsModified(desk))
+    return run;
   const qint64 before = ProcessMemory("VmRSS:");
   ResetPeakMemory();
   QElapsedTimer clock;
   clock.start();
-  desk.Window().AddSaveClick();
-  TSaveRun run;
+  save->trigger();
+  QCoreApplication::sendPostedEvents();
   run.Milliseconds = clock.nsecsElapsed() / 1e6;
   run.PeakAbove = ProcessMemory("VmHWM:") - before;
-  const TTabItem *tab = desk.AppInfo().GetActiveTab();
-  run.Clean = tab && !tab->Modified;
+  run.Clean = !TitleShowsModified(desk);
   return run;
 }
 
@@ -64,23 +80,96 @@ std::optional<double> VimWrite(const QString &path) {
   return RunMilliseconds(QStringLiteral("vim"), arguments);
 }
 
-QString RunText(const char *what, const TSaveRun &run, qint64 size, const std::optional<double> &vim) {
-  return QStringLiteral("%1 %2 ms%3, peak memory of the save %4 per byte of file%5")
-      .arg(QString::fromLatin1(what))
-      .arg(run.Milliseconds, 0, 'f', 0)
-      .arg(run.Clean ? QString() : QStringLiteral(" (the tab stayed modified)"))
-      .arg(double(run.PeakAbove) / double(std::max<qint64>(size, 1)), 0, 'f', 2)
-      .arg(vim ? QStringLiteral(", over vim -es: %1 (goal: at most 1)").arg(run.Milliseconds / std::max(*vim, 1e-3), 0, 'f', 2)
-               : QString());
+// iconv's name of a file code; empty for one it is not compared in.
+QString IconvName(int code) {
+  switch (code) {
+  case fcANSI: return QStringLiteral("CP932");
+  case fcEUC: return QStringLiteral("EUC-JP");
+  case fcUTF8U: return QStringLiteral("UTF-8");
+  default: return QString();
+  }
+}
+
+// `iconv` converting the text, held as UTF-8 in `utf8`, to the code the save
+// writes.
+std::optional<double> IconvWrite(const QString &utf8, int code) {
+  const QString name = IconvName(code);
+  if (name.isEmpty())
+    return std::nullopt;
+  return RunMilliseconds(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), name, utf8});
+}
+
+QString Ms(const std::optional<double> &ms) {
+  return ms ? QString::number(*ms, 'f', 0) : QStringLiteral("-");
+}
+
+QString Ratio(double ours, const std::optional<double> &reference) {
+  return reference ? QString::number(ours / std::max(*reference, 1e-3), 'f', 2) : QStringLiteral("-");
+}
+
+std::optional<double> MedianOf(const std::vector<std::optional<double>> &values) {
+  std::vector<double> known;
+  for (const auto &value : values)
+    if (value)
+      known.push_back(*value);
+  if (known.empty())
+    return std::nullopt;
+  return Median(known);
+}
+
+// Rounds of vim (on a copy of its own: a file written by another program
+// would have the save ask first), iconv and the save after a key, one after
+// the other; each round's figures and the medians with their ratios.
+QString TimedRounds(TBenchDesk &desk, const QString &vimCopy, const QString &utf8, qint64 size) {
+  const int code = desk.AppInfo().GetActiveTab()->SaveCode;
+  std::vector<std::optional<double>> vims, iconvs;
+  std::vector<double> saves;
+  QStringList rounds;
+  double peak = 0;
+  bool clean = true;
+  for (int round = 0; round < Rounds; ++round) {
+    vims.push_back(VimWrite(vimCopy));
+    iconvs.push_back(IconvWrite(utf8, code));
+    const TSaveRun run = SaveAfterAKey(desk);
+    saves.push_back(run.Milliseconds);
+    peak = std::max(peak, double(run.PeakAbove) / double(std::max<qint64>(size, 1)));
+    clean = clean && run.Clean;
+    rounds << QStringLiteral("save %1 ms, vim -es %2 ms, iconv %3 ms")
+                  .arg(run.Milliseconds, 0, 'f', 0)
+                  .arg(Ms(vims.back()), Ms(iconvs.back()));
+  }
+  const double save = Median(saves);
+  return QStringLiteral("[%1] median save %2 ms%3, over vim -es %4 (goal: at most 1), over iconv %5, "
+                        "peak memory of a save %6 per byte of file")
+      .arg(rounds.join(QStringLiteral("; ")))
+      .arg(save, 0, 'f', 0)
+      .arg(clean ? QString() : QStringLiteral(" (the title kept the modified mark)"))
+      .arg(Ratio(save, MedianOf(vims)), Ratio(save, MedianOf(iconvs)))
+      .arg(peak, 0, 'f', 2);
+}
+
+// The text of the file as UTF-8, for iconv to convert back; the path, empty
+// when it could not be made.
+QString Utf8Copy(const QString &path, int code, const QString &target) {
+  const QString name = IconvName(code);
+  if (name.isEmpty())
+    return QString();
+  if (name == u"UTF-8"_qs)
+    return path;
+  QProcess convert;
+  convert.setStandardOutputFile(target);
+  convert.start(QStringLiteral("iconv"), {QStringLiteral("-f"), name, QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+  return convert.waitForFinished(-1) && convert.exitCode() == 0 ? target : QString();
 }
 
 }  // namespace
 
 KL_BENCH_TASK(SaveLargeTask, "save-large",
-              "FILE [WORD]: FILE copied, opened in the program's main window, one key typed and "
-              "saved with the save command up to the tab's clean mark; with WORD, saved again after "
-              "a replace-all of WORD; the save's peak memory per byte of file; beside it, when vim "
-              "is installed, vim -es loading and writing the same copy in the same run") {
+              "FILE [WORD]: FILE copied, opened in the program's main window, a key typed and "
+              "Ctrl+S (the save command) timed up to the title's clean mark, in rounds beside "
+              "vim -es loading and writing the same copy and iconv converting its text from "
+              "UTF-8 to the code saved; with WORD, the same after a replace-all of WORD; the "
+              "save's peak memory per byte of file") {
   if (files.isEmpty() || files.size() > 2)
     return QStringLiteral("give a file and, for a save after a replace-all, a word");
   const QString &source = files[0];
@@ -89,22 +178,23 @@ KL_BENCH_TASK(SaveLargeTask, "save-large",
   if (!QFile::copy(source, path))
     return QStringLiteral("cannot copy %1").arg(source);
   const qint64 size = QFileInfo(path).size();
-  const std::optional<double> vim = VimWrite(path);
-  QString summary = QStringLiteral("%1 (%2 MB): vim -es loading and writing it %3; ")
-                        .arg(QFileInfo(source).fileName())
-                        .arg(size / 1e6, 0, 'f', 1)
-                        .arg(vim ? QStringLiteral("%1 ms").arg(*vim, 0, 'f', 0)
-                                 : QStringLiteral("did not run (not installed?)"));
+  const QString vimCopy = folder.filePath(QStringLiteral("vim-") + QFileInfo(source).fileName());
+  if (!QFile::copy(source, vimCopy))
+    return QStringLiteral("cannot copy %1").arg(source);
   TBenchDesk desk;
   desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
   const TTabItem *tab = desk.AppInfo().GetActiveTab();
   if (!tab || tab->FullPath != path)
     return QStringLiteral("cannot open %1").arg(path);
-  summary += RunText("save after a key", SaveAfterAKey(desk), size, vim);
+  const QString utf8 = Utf8Copy(path, tab->SaveCode, folder.filePath(QStringLiteral("utf8.txt")));
+  QString summary = QStringLiteral("%1 (%2 MB, %3): ")
+                        .arg(QFileInfo(source).fileName())
+                        .arg(size / 1e6, 0, 'f', 1)
+                        .arg(TFileControl::CodeName(tab->SaveCode));
+  summary += TimedRounds(desk, vimCopy, utf8, size);
   if (files.size() == 2) {
     const int replaced = ReplaceAll(desk, files[1]);
-    summary += QStringLiteral("; after %1 replaced: ").arg(replaced) +
-               RunText("save after a key", SaveAfterAKey(desk), size, vim);
+    summary += QStringLiteral("; after %1 replaced: ").arg(replaced) + TimedRounds(desk, vimCopy, utf8, size);
   }
   return summary;
 }

@@ -84,14 +84,15 @@ QString TAppInfo::EditorTextCRLF() const {
   return result;
 }
 
-Textfileencoding::TTextReader TAppInfo::EditorTextCRLFReader() const {
-  return [this](const std::function<void(QStringView)> &read) {
-    constexpr int32_t RunUnits = 1 << 18;
-    QString run;
-    FHost.Memo()->NotePadString()->InternalSB().ReadInRuns(RunUnits, [&](QStringView units) {
-      run.clear();
-      AppendWithCrLf(run, units);
-      read(run);
+// Each piece as the store holds it, narrow ones as their bytes.
+Textfileencoding::TTextReader TAppInfo::EditorTextReader() const {
+  return [this](const std::function<void(const Textfileencoding::TTextRun &)> &read) {
+    FHost.Memo()->NotePadString()->InternalSB().ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+      const qsizetype count = piece.To - piece.From;
+      if (piece.Bytes)
+        read(QLatin1StringView(reinterpret_cast<const char *>(piece.Bytes + piece.From), count));
+      else
+        read(QStringView(piece.Wide + piece.From, count));
     });
   };
 }
@@ -99,8 +100,7 @@ Textfileencoding::TTextReader TAppInfo::EditorTextCRLFReader() const {
 // A declared charset is looked for in a text's start only, as when it is read.
 QString TAppInfo::EditorTextHead() const {
   const TStringBuffer &buffer = FHost.Memo()->NotePadString()->InternalSB();
-  const auto length = std::min<qsizetype>(buffer.StringLength(), Textfileencoding::DeclarationSearched);
-  return WithCRLF(buffer.GetString(0, int32_t(length)));
+  return buffer.GetString(0, int32_t(std::min<qsizetype>(buffer.StringLength(), Textfileencoding::DeclarationSearched)));
 }
 
 QString TAppInfo::WithCRLF(QStringView text) {
@@ -157,7 +157,7 @@ bool TAppInfo::WriteSnapshotFile(TTabItem *tab, const Textfileencoding::TTextRea
   if (!DataFiles::MayWrite(path))
     return false;
   FOwnSnapshots.insert(path);
-  return FileControl->Save(path, text, fcUTF8U, lbNone, true);
+  return FileControl->Save(path, text, fcUTF8U, lbCRLF, true);
 }
 
 // The text to write: the editor's for the active tab, else the one the tab
@@ -251,18 +251,18 @@ bool TAppInfo::MayWriteOver(TTabItem *tab, const QString &path) {
 void TAppInfo::ReloadFromDisk(TTabItem *tab) { ReloadTab(tab, 0); }
 
 bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const QString &text) {
-  return WriteTabTo(tab, path, ReaderOf(text), text);
+  return WriteTabTo(tab, path, ReaderOf(text), text, tab->LineBreak);
 }
 
 bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const Textfileencoding::TTextReader &text,
-                          const QString &head) {
+                          const QString &head, int lineBreak) {
   if (!MayWriteOver(tab, path))
     return false;
   int written = tab->SaveCode;
   // Whole seconds: a file system may keep no finer times.
   const QDateTime started = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
   const bool asKnown = path == tab->FullPath && IsAsKnown(tab, NativePath::Stat(path));
-  if (!FileControl->Save(path, text, tab->SaveCode, tab->LineBreak, FUnattended, &written)) {
+  if (!FileControl->Save(path, text, tab->SaveCode, lineBreak, FUnattended, &written)) {
     // A failed write that left the old bytes may still have touched the
     // file's time: what is on disk is what the tab knew, and the next save
     // must not take it for another program's change.
@@ -501,12 +501,15 @@ void TAppInfo::SaveTab(TTabItem *tab) {
   try {
     WriteBackupFile(tab, tab->FullPath);
     const bool trimmed = !inPlace && TrimForSave(tab, text);
-    const Textfileencoding::TTextReader written = inPlace ? EditorTextCRLFReader() : ReaderOf(text);
+    const Textfileencoding::TTextReader written = inPlace ? EditorTextReader() : ReaderOf(text);
     WriteFileLog(tab);
     bool wrote = false;
     {
       TSaveProgress progress(*this, *tab, active ? FHost.Memo()->TextLength() : text.size());
-      wrote = WriteTabTo(tab, tab->FullPath, written, inPlace ? EditorTextHead() : text);
+      // The editor holds LF alone: a tab that names no line break writes
+      // CR LF, as its text taken any other way has them.
+      const int lineBreak = inPlace && TFileControl::LineBreakUnits(tab->LineBreak).isNull() ? lbCRLF : tab->LineBreak;
+      wrote = WriteTabTo(tab, tab->FullPath, written, inPlace ? EditorTextHead() : text, lineBreak);
     }
     if (!wrote)
       return;
@@ -548,12 +551,17 @@ bool WritesAsciiAsIs(int code) {
   }
 }
 
-// Whether a browser reads the text, written in `code`, in the code it
-// declares: the bytes fit that code as a whole.
-bool DeclarationFitsWritten(const QString &text, int code) {
+// Whether a browser reads the text, written in `code`, in the code its head
+// declares: the bytes fit that code as a whole. Blocks end after line
+// breaks, which no multibyte character of these codes holds.
+bool DeclarationFitsWritten(const Textfileencoding::TTextReader &text, const QString &head, int code) {
+  const TFileCode declared = DeclaredCharset::CodeOf(head);
+  bool first = true;
   QByteArray bytes;
-  return Textfileencoding::EncodeText(text, TFileCode(code), bytes) &&
-         FitsCode(bytes, DeclaredCharset::CodeOf(text));
+  return Textfileencoding::ReadInBlocks(text, TFileCode(code), [&](const Textfileencoding::TTextRun &block, qsizetype) {
+    return Textfileencoding::EncodeBlock(block, TFileCode(code), std::exchange(first, false), bytes) &&
+           FitsCode(bytes, declared);
+  });
 }
 
 }  // namespace
@@ -561,18 +569,19 @@ bool DeclarationFitsWritten(const QString &text, int code) {
 // A page written in one code that declares another shows garbled in every
 // browser. The user hears it once for the tab and that code, and may have
 // the declaration name the code written (one undo step), then saved again.
+// The text is read where it lies: its head for the declaration, the whole
+// only a run at a time.
 void TAppInfo::TellDeclaredCharset(TTabItem *tab) {
   TNotePad *memo = FHost.Memo();
-  const QString text = memo->Text();
-  // The check reads the head alone: a large text costs it nothing more.
-  if (FUnattended || FHost.IsDeclaredCharset(text, tab->SaveCode)) {
+  const QString head = EditorTextHead();
+  if (FUnattended || FHost.IsDeclaredCharset(head, tab->SaveCode)) {
     tab->DeclaredCharsetToldFor = fcNONE;
     return;
   }
   // Text that is ASCII alone is the same bytes in every code that keeps
   // ASCII as it is: no browser garbles it, so nothing is said until a
   // character beyond ASCII is saved.
-  if (WritesAsciiAsIs(tab->SaveCode) && Textfileencoding::IsAscii(text))
+  if (WritesAsciiAsIs(tab->SaveCode) && Textfileencoding::IsAscii(EditorTextReader()))
     return;
   if (tab->DeclaredCharsetToldFor == tab->SaveCode)
     return;
@@ -580,14 +589,14 @@ void TAppInfo::TellDeclaredCharset(TTabItem *tab) {
   QString declared;
   int start = 0;
   int length = 0;
-  const bool found = DeclaredCharset::Find(text, declared, start, length);
+  const bool found = DeclaredCharset::Find(head, declared, start, length);
   const QString written = DeclaredCharset::NameOf(TFileCode(tab->SaveCode));
   const QString told = tab->FileName + u" を "_qs + TFileControl::CodeName(tab->SaveCode) +
                        u" で保存しましたが、文書は文字コードを「"_qs + declared +
                        u"」と宣言しています。\r\nこのままではブラウザーで文字化けします。"_qs;
   // Naming the written code would have browsers read the page otherwise than
   // they read it now, in the declared code its bytes fit.
-  if (!found || written.isEmpty() || DeclarationFitsWritten(text, tab->SaveCode)) {
+  if (!found || written.isEmpty() || DeclarationFitsWritten(EditorTextReader(), head, tab->SaveCode)) {
     Warn(told);
     return;
   }

@@ -327,8 +327,9 @@ class TAppInfo {
   std::unique_ptr<TTabItem> MakeFileTab(const QString &path);
   void BindTabToPath(TTabItem *tab, const QString &path);
   QString EditorTextCRLF() const;
-  // The editor's text with CR LF line ends, read where it lies a run at a time.
-  Textfileencoding::TTextReader EditorTextCRLFReader() const;
+  // The editor's text as it holds it (LF line ends), read where it lies a
+  // piece at a time.
+  Textfileencoding::TTextReader EditorTextReader() const;
   bool ReadSnapshot(const TTabItem *tab, QString &text) const;
   bool WriteSnapshot(TTabItem *tab, const QString &text, bool isHeldText = false);
   bool WriteSnapshot(TTabItem *tab, const Textfileencoding::TTextReader &text, bool isHeldText);
@@ -367,7 +368,7 @@ class TAppInfo {
   bool WriteTabTo(TTabItem *tab, const QString &path, const QString &text);
   // `head`: the text's start, as far as a declared charset is looked for.
   bool WriteTabTo(TTabItem *tab, const QString &path, const Textfileencoding::TTextReader &text,
-                  const QString &head);
+                  const QString &head, int lineBreak);
   void AfterSuccessfulWrite(TTabItem *tab, const QString &head);
   QString EditorTextHead() const;
   bool WroteWholeText(TTabItem *tab);

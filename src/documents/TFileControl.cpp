@@ -34,14 +34,15 @@ std::vector<int> LinesOfPositions(const Textfileencoding::TTextReader &text, con
   int line = 1;
   qsizetype at = 0;
   bool afterCr = false;
-  text([&](QStringView run) {
+  text([&](const Textfileencoding::TTextRun &run) {
     for (qsizetype i = 0; i < run.size(); ++i, ++at) {
+      const char16_t unit = run.IsNarrow() ? char16_t(uchar(run.Narrow()[i].toLatin1())) : run.Wide()[i].unicode();
       while (lines.size() < positions.size() && positions[lines.size()] == at)
-        lines.push_back(line - (afterCr && run[i] == u'\n' ? 1 : 0));
+        lines.push_back(line - (afterCr && unit == u'\n' ? 1 : 0));
       // A CR counts at once; the LF of its CR+LF takes the count back.
-      if (run[i] == u'\r' || (run[i] == u'\n' && !afterCr))
+      if (unit == u'\r' || (unit == u'\n' && !afterCr))
         ++line;
-      afterCr = run[i] == u'\r';
+      afterCr = unit == u'\r';
     }
   });
   while (lines.size() < positions.size()) lines.push_back(line);
@@ -421,15 +422,15 @@ bool TFileControl::Save(const QString &path, const Textfileencoding::TTextReader
 }
 
 // The text's bytes, converted and handed on a block at a time: a large text
-// is never held whole in another form.
+// is never held whole in another form, and a narrow one is not widened.
 NativePath::TBlockSource TFileControl::EncodedBlocks(const Textfileencoding::TTextReader &text, TFileCode code,
                                                      int lineBreak) const {
   return [=, this](const NativePath::TBlockSink &put) {
+    const QLatin1StringView breaks = LineBreakUnits(lineBreak);
     bool first = true;
     QByteArray bytes;
-    const bool whole = Textfileencoding::ReadInBlocks(text, code, [&](QStringView block, qsizetype start) {
-      const QString units = ConvertLineBreak(QString::fromRawData(block.data(), block.size()), lineBreak);
-      if (!Textfileencoding::EncodeBlock(units, code, std::exchange(first, false), bytes) || !put(bytes))
+    const bool whole = Textfileencoding::ReadInBlocks(text, code, [&](const Textfileencoding::TTextRun &block, qsizetype start) {
+      if (!Textfileencoding::EncodeBlock(block, code, std::exchange(first, false), bytes, breaks) || !put(bytes))
         return false;
       if (OnSaveProgress)
         OnSaveProgress(start + block.size());
@@ -597,37 +598,20 @@ int TFileControl::DetectLineBreak(const QString &text) {
 }
 
 QString TFileControl::ConvertLineBreak(const QString &text, int kind) {
-  if (kind < lbCRLF || kind > lbLF)
-    return text;
-  // One pass: replacing break by break would move the rest of a long text
-  // again for each of them.
-  const QString lineBreak = LineBreakString(kind);
-  const qsizetype n = text.size();
-  QString converted;
-  converted.reserve(n + (kind == lbCRLF ? text.count(u'\n') + text.count(u'\r') : 0));
-  qsizetype runStart = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (c != u'\r' && c != u'\n')
-      continue;
-    converted.append(QStringView(text).mid(runStart, i - runStart));
-    converted.append(lineBreak);
-    if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-      ++i;
-    runStart = i + 1;
-  }
-  converted.append(QStringView(text).mid(runStart));
-  return converted;
+  const QLatin1StringView lineBreak = LineBreakUnits(kind);
+  return lineBreak.isNull() ? text : Textfileencoding::WithLineBreaks(text, lineBreak);
 }
 
-QString TFileControl::LineBreakString(int kind) {
+QLatin1StringView TFileControl::LineBreakUnits(int kind) {
   switch (kind) {
-  case lbCRLF: return u"\r\n"_qs;
-  case lbCR: return u"\r"_qs;
-  case lbLF: return u"\n"_qs;
-  default: return QString();
+  case lbCRLF: return QLatin1StringView("\r\n");
+  case lbCR: return QLatin1StringView("\r");
+  case lbLF: return QLatin1StringView("\n");
+  default: return QLatin1StringView();
   }
 }
+
+QString TFileControl::LineBreakString(int kind) { return QString(LineBreakUnits(kind)); }
 
 QString TFileControl::LineBreakName(int kind) {
   switch (kind) {

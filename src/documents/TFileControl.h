@@ -117,6 +117,8 @@ public:
   static int DetectLineBreak(const Textfileencoding::TFileText &text);
   static QString ConvertLineBreak(const QString &text, int kind);
   static QString LineBreakString(int kind);
+  // The units of a line break kind; null for lbNone (breaks kept as they are).
+  static QLatin1StringView LineBreakUnits(int kind);
   static QString LineBreakName(int kind);
   static QString CodeName(int code);
   static TFileCode CodeFromName(const QString &name);

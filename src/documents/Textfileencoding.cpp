@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QtCore/qstringalgorithms.h>
 
 #include <algorithm>
 #include <climits>
@@ -829,66 +830,200 @@ namespace {
 
 bool CarriesState(TFileCode code) { return code == fcJIS || code == fcUTF7; }
 
+qsizetype LastLineFeed(const TTextRun &run, qsizetype from) {
+  const qsizetype found = run.IsNarrow() ? run.Narrow().sliced(from).lastIndexOf(QLatin1Char('\n'))
+                                         : run.Wide().sliced(from).lastIndexOf(u'\n');
+  return found < 0 ? -1 : from + found;
+}
+
+qsizetype FirstLineFeed(const TTextRun &run) {
+  return run.IsNarrow() ? run.Narrow().indexOf(QLatin1Char('\n')) : run.Wide().indexOf(u'\n');
+}
+
+bool EndsInPairOrLineBreak(const TTextRun &run) {
+  if (run.size() == 0)
+    return false;
+  const char16_t last = run.IsNarrow() ? char16_t(uchar(run.Narrow().back().toLatin1())) : run.Wide().back().unicode();
+  return last == u'\r' || QChar::isHighSurrogate(last);
+}
+
 // How much of the text's start a block may take: up to the last line break
 // from `searched` on, else (a code without state) all of it but a high
 // surrogate or a CR at its end; 0 when the block must grow.
-qsizetype BlockEnd(QStringView text, qsizetype searched, bool carriesState) {
-  const qsizetype lineEnd = text.sliced(searched).lastIndexOf(u'\n');
+qsizetype BlockEnd(const TTextRun &text, qsizetype searched, bool carriesState) {
+  const qsizetype lineEnd = LastLineFeed(text, searched);
   if (lineEnd >= 0)
-    return searched + lineEnd + 1;
+    return lineEnd + 1;
   if (carriesState)
     return 0;
-  qsizetype end = text.size();
-  if (end > 0 && (text[end - 1].isHighSurrogate() || text[end - 1] == u'\r'))
-    --end;
-  return end;
+  return text.size() - (EndsInPairOrLineBreak(text) ? 1 : 0);
+}
+
+// The text since the last cut: held narrow for as long as every run it took
+// was narrow, so that a narrow text cut into many small pieces stays narrow.
+class TPending {
+ public:
+  bool IsEmpty() const { return Size() == 0; }
+  qsizetype Size() const { return FWide ? FUnits.size() : FBytes.size(); }
+  void Append(const TTextRun &run) {
+    if (!FWide && run.IsNarrow()) {
+      FBytes.append(run.Narrow().data(), run.size());
+      return;
+    }
+    if (!FWide) {
+      FUnits = QString::fromLatin1(FBytes);
+      FBytes.clear();
+      FWide = true;
+    }
+    if (run.IsNarrow())
+      FUnits.append(run.Narrow());
+    else
+      FUnits.append(run.Wide());
+  }
+  TTextRun Run() const {
+    return FWide ? TTextRun(QStringView(FUnits)) : TTextRun(QLatin1StringView(FBytes.constData(), FBytes.size()));
+  }
+  void RemoveFirst(qsizetype count) {
+    if (FWide)
+      FUnits.remove(0, count);
+    else
+      FBytes.remove(0, count);
+    if (IsEmpty())
+      FWide = false;
+  }
+
+ private:
+  QByteArray FBytes;
+  QString FUnits;
+  bool FWide = false;
+};
+
+template <typename Unit>
+const Unit *NextUnit(const Unit *from, const Unit *end, Unit unit) {
+  if constexpr (sizeof(Unit) == 1) {
+    const void *found = std::memchr(from, unit, size_t(end - from));
+    return found ? static_cast<const Unit *>(found) : end;
+  } else {
+    const qsizetype found = QStringView(from, end - from).indexOf(QChar(unit));
+    return found < 0 ? end : from + found;
+  }
+}
+
+// Appends the units with each line break (CR LF, CR or LF) as `lineBreak`.
+template <typename Out, typename Unit>
+void AppendWithLineBreaks(Out &out, const Unit *from, const Unit *end, QLatin1StringView lineBreak) {
+  const Unit *cr = NextUnit(from, end, Unit(u'\r'));
+  while (from < end) {
+    const Unit *lf = NextUnit(from, cr, Unit(u'\n'));
+    const Unit *lineEnd = lf < cr ? lf : cr;
+    out.append(from, lineEnd - from);
+    if (lineEnd == end)
+      return;
+    if constexpr (sizeof(Unit) == 1)
+      out.append(lineBreak.data(), lineBreak.size());
+    else
+      out.append(lineBreak);
+    from = lineEnd + 1;
+    if (lineEnd == cr) {
+      if (from < end && *from == Unit(u'\n'))
+        ++from;
+      cr = NextUnit(from, end, Unit(u'\r'));
+    }
+  }
+}
+
+bool WritesSevenBitOf(const TTextRun &block, TFileCode code) {
+  return block.IsNarrow() && WritesSevenBitAsIs(code) && QtPrivate::isAscii(block.Narrow());
 }
 
 }  // namespace
 
+bool WritesSevenBitAsIs(TFileCode code) {
+  switch (code) {
+  case fcANSI: case fcUTF8U: case fcUTF8W: case fcEUC: case fcASCII:
+  case fc1251: case fcBIG5: case fcGB2312: case fcEUCKR: return true;
+  default: return false;
+  }
+}
+
+QString WithLineBreaks(QStringView text, QLatin1StringView lineBreak) {
+  QString converted;
+  // Room for a CR LF every 16 units; a text with shorter lines grows once more.
+  converted.reserve(text.size() + (lineBreak.size() > 1 ? text.size() / 16 : 0));
+  const char16_t *from = text.utf16();
+  AppendWithLineBreaks(converted, reinterpret_cast<const QChar *>(from), reinterpret_cast<const QChar *>(from + text.size()),
+                       lineBreak);
+  return converted;
+}
+
 bool ReadInBlocks(const TTextReader &text, TFileCode code,
-                  const std::function<bool(QStringView block, qsizetype start)> &take, qsizetype units) {
+                  const std::function<bool(const TTextRun &block, qsizetype start)> &take, qsizetype units) {
   const bool carriesState = CarriesState(code);
-  QString pending;
+  TPending pending;
   qsizetype searched = 0;  // pending holds no line break before this
   qsizetype start = 0;
   bool going = true;
-  const auto give = [&](QStringView block) {
+  const auto give = [&](const TTextRun &block) {
     going = take(block, start);
     start += block.size();
   };
-  text([&](QStringView run) {
-    while (going && !run.isEmpty()) {
-      // A long run is cut where it lies, without a copy.
-      if (pending.isEmpty() && run.size() > units) {
-        if (const qsizetype end = BlockEnd(run.first(units), 0, carriesState); end > 0) {
-          give(run.first(end));
-          run = run.sliced(end);
+  const auto givePending = [&](qsizetype end) {
+    give(pending.Run().Sliced(0, end));
+    pending.RemoveFirst(end);
+    searched = 0;
+  };
+  text([&](const TTextRun &whole) {
+    for (TTextRun run = whole; going && run.size() > 0;) {
+      if (run.size() > units) {
+        // A long run is cut where it lies, once what is pending has its line
+        // ended from the run's start.
+        if (!pending.IsEmpty()) {
+          const qsizetype lineFeed = FirstLineFeed(run.Sliced(0, units));
+          if (lineFeed >= 0) {
+            pending.Append(run.Sliced(0, lineFeed + 1));
+            run = run.Sliced(lineFeed + 1, run.size() - lineFeed - 1);
+            givePending(pending.Size());
+            continue;
+          }
+        } else if (const qsizetype end = BlockEnd(run.Sliced(0, units), 0, carriesState); end > 0) {
+          give(run.Sliced(0, end));
+          run = run.Sliced(end, run.size() - end);
           continue;
         }
       }
       const qsizetype taken = std::min(run.size(), units);
-      pending.append(run.first(taken));
-      run = run.sliced(taken);
-      if (pending.size() < units)
+      pending.Append(run.Sliced(0, taken));
+      run = run.Sliced(taken, run.size() - taken);
+      if (pending.Size() < units)
         continue;
-      const qsizetype end = BlockEnd(pending, searched, carriesState);
-      if (end == 0) {
-        searched = pending.size();
-        continue;
-      }
-      give(QStringView(pending).first(end));
-      pending.remove(0, end);
-      searched = 0;
+      const qsizetype end = BlockEnd(pending.Run(), searched, carriesState);
+      if (end == 0)
+        searched = pending.Size();
+      else
+        givePending(end);
     }
   });
-  if (going && !pending.isEmpty())
-    give(pending);
+  if (going && !pending.IsEmpty())
+    give(pending.Run());
   return going;
 }
 
-bool EncodeBlock(QStringView block, TFileCode code, bool first, QByteArray &bytes) {
-  const QString text = QString::fromRawData(block.data(), block.size());
+bool EncodeBlock(const TTextRun &block, TFileCode code, bool first, QByteArray &bytes, QLatin1StringView lineBreak) {
+  if (WritesSevenBitOf(block, code)) {
+    bytes.resize(0);
+    if (first && code == fcUTF8W)
+      bytes.append("\xEF\xBB\xBF");
+    const char *units = block.Narrow().data();
+    if (lineBreak.isNull())
+      bytes.append(units, block.size());
+    else
+      AppendWithLineBreaks(bytes, units, units + block.size(), lineBreak);
+    return true;
+  }
+  // Text as the editor holds it (LF alone) written with LF is taken as it is.
+  const bool holdsCr = block.IsNarrow() ? block.Narrow().contains(QLatin1Char('\r')) : block.Wide().contains(u'\r');
+  const bool asItIs = lineBreak.isNull() || (lineBreak == QLatin1StringView("\n") && !holdsCr);
+  const QString text = asItIs ? block.Units() : WithLineBreaks(block.Units(), lineBreak);
   if (!first && code == fcUNICODE) {
     bytes = Utf16Bytes(text, false, false);
     return true;
@@ -902,9 +1037,12 @@ bool EncodeBlock(QStringView block, TFileCode code, bool first, QByteArray &byte
 
 std::vector<CodePage::TUnmappable> FindUnmappable(const TTextReader &text, TFileCode code, int maxCount) {
   std::vector<CodePage::TUnmappable> found;
-  ReadInBlocks(text, code, [&](QStringView block, qsizetype start) {
+  ReadInBlocks(text, code, [&](const TTextRun &block, qsizetype start) {
+    // Every code holds each 7-bit character.
+    if (block.IsNarrow() && QtPrivate::isAscii(block.Narrow()))
+      return true;
     const int most = maxCount < 0 ? -1 : maxCount - int(found.size());
-    for (CodePage::TUnmappable &lost : FindUnmappable(QString::fromRawData(block.data(), block.size()), code, most)) {
+    for (CodePage::TUnmappable &lost : FindUnmappable(block.Units(), code, most)) {
       lost.Position += int(start);
       found.push_back(std::move(lost));
     }
@@ -961,8 +1099,14 @@ bool GetHeaderIsText(const QString &fileName) {
   return bytes.size() >= 2 && uchar(bytes[0]) + uchar(bytes[1]) >= 509;
 }
 
-bool IsAscii(QStringView text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+bool IsAscii(QStringView text) { return QtPrivate::isAscii(text); }
+
+bool IsAscii(const TTextReader &text) {
+  bool ascii = true;
+  text([&](const TTextRun &run) {
+    ascii = ascii && (run.IsNarrow() ? QtPrivate::isAscii(run.Narrow()) : QtPrivate::isAscii(run.Wide()));
+  });
+  return ascii;
 }
 
 }  // namespace Textfileencoding

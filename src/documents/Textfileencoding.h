@@ -84,11 +84,36 @@ bool EncodeText(const QString &text, TFileCode code, QByteArray &bytes);
 std::vector<CodePage::TUnmappable> FindUnmappable(const QString &text, TFileCode code,
                                                   int maxCount = -1);
 
+// A run of a text as it is held: UTF-16 units, or, for a text held narrow,
+// units below U+0100 one a byte, read without being widened.
+class TTextRun {
+ public:
+  TTextRun(QStringView wide) : FWide(wide) {}
+  TTextRun(QLatin1StringView narrow) : FNarrow(narrow), FIsNarrow(true) {}
+  bool IsNarrow() const { return FIsNarrow; }
+  QStringView Wide() const { return FWide; }
+  QLatin1StringView Narrow() const { return FNarrow; }
+  qsizetype size() const { return FIsNarrow ? FNarrow.size() : FWide.size(); }
+  TTextRun Sliced(qsizetype from, qsizetype count) const {
+    return FIsNarrow ? TTextRun(FNarrow.sliced(from, count)) : TTextRun(FWide.sliced(from, count));
+  }
+  // The units as UTF-16: a narrow run widened, a wide one not copied (valid
+  // as long as the run is).
+  QString Units() const {
+    return FIsNarrow ? QString(FNarrow) : QString::fromRawData(FWide.data(), FWide.size());
+  }
+
+ private:
+  QStringView FWide;
+  QLatin1StringView FNarrow;
+  bool FIsNarrow = false;
+};
+
 // A text read in order, a run at a time: each run is valid during its call.
-using TTextReader = std::function<void(const std::function<void(QStringView run)> &read)>;
+using TTextReader = std::function<void(const std::function<void(const TTextRun &run)> &read)>;
 // A reader of the whole string as one run; the string must outlive it.
 inline TTextReader ReaderOf(const QString &text) {
-  return [&text](const std::function<void(QStringView)> &read) { read(text); };
+  return [&text](const std::function<void(const TTextRun &)> &read) { read(QStringView(text)); };
 }
 // How many code units a block of a text written in blocks holds, about.
 constexpr qsizetype BlockUnits = 256 * 1024;
@@ -97,13 +122,22 @@ constexpr qsizetype BlockUnits = 256 * 1024;
 // block has one, else never inside a surrogate pair or a CR LF; a text in a
 // code that carries a state from character to character (JIS, UTF-7) is cut
 // only after line breaks, where the state is back at its start. Each block
-// converts alone to the bytes it stands for in the whole text. False: `take`
-// stopped it.
+// converts alone to the bytes it stands for in the whole text. A long run is
+// cut where it lies; a narrow one stays narrow. False: `take` stopped it.
 bool ReadInBlocks(const TTextReader &text, TFileCode code,
-                  const std::function<bool(QStringView block, qsizetype start)> &take,
+                  const std::function<bool(const TTextRun &block, qsizetype start)> &take,
                   qsizetype units = BlockUnits);
 // EncodeText for one such block: a byte-order mark only before the first.
-bool EncodeBlock(QStringView block, TFileCode code, bool first, QByteArray &bytes);
+// With `lineBreak`, each line break of the block (CR LF, CR or LF) is
+// written as it. A narrow block of 7-bit units in a code that writes them
+// as their own bytes is copied as it is, never widened.
+bool EncodeBlock(const TTextRun &block, TFileCode code, bool first, QByteArray &bytes,
+                 QLatin1StringView lineBreak = {});
+// Whether the code writes each unit below U+0080 as the byte of its value,
+// with no state and no mark between them.
+bool WritesSevenBitAsIs(TFileCode code);
+// The text with each of its line breaks (CR LF, CR or LF) as `lineBreak`.
+QString WithLineBreaks(QStringView text, QLatin1StringView lineBreak);
 // FindUnmappable on a text read in blocks; positions count from its start.
 std::vector<CodePage::TUnmappable> FindUnmappable(const TTextReader &text, TFileCode code,
                                                   int maxCount = -1);
@@ -143,5 +177,7 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes);
 // True when every character is ASCII: such text is the same bytes in each
 // code that keeps ASCII as it is.
 bool IsAscii(QStringView text);
+// The same for a text read in runs.
+bool IsAscii(const TTextReader &text);
 
 }  // namespace Textfileencoding

@@ -4,6 +4,8 @@
 #include "DocumentsTestSupport.h"
 #include "documents/TFileControl.h"
 #include "documents/TGlobalOutput.h"
+#include "documents/Textfileencoding.h"
+#include "editor/view/NotePadView.h"
 #include "common/TestSupport.h"
 #include "platform/IniSettings.h"
 #include "platform/NativePath.h"
@@ -56,6 +58,44 @@ TEST_F(AppInfoSaveTest, OverwriteSaveKeepsTheLineBreaksAndCode) {
   EXPECT_FALSE(tab->Modified);
   EXPECT_FALSE(Memo()->Modified());
   EXPECT_EQ(F.Host.Caption(), u"Kestline5 - page.html"_qs);
+}
+
+// A large 7-bit text is held narrow and written from its bytes: the file and
+// the snapshot hold exactly the text, with the tab's line break and code,
+// around edits that brought units beyond 7 bits and beyond Latin-1.
+TEST_F(AppInfoSaveTest, ANarrowTextIsWrittenInItsCodeAndLineBreak) {
+  QByteArray lines;
+  for (int n = 0; lines.size() < Textfileencoding::NarrowReadFrom + 4096; ++n)
+    lines += "line " + QByteArray::number(n) + " \\~ of a narrow text\n";
+  const struct {
+    int Code;
+    int LineBreak;
+    QString Typed;
+  } cases[] = {
+      {fcUTF8U, lbLF, u"\u00e9\u65e5"_qs}, {fcUTF8U, lbCRLF, u"\u00e9"_qs}, {fcUTF8W, lbCR, u"\u65e5"_qs},
+      {fcANSI, lbCRLF, u"\u65e5"_qs},      {fcEUC, lbLF, u"x"_qs},          {fcUNICODE, lbCRLF, u"\u00e9"_qs},
+  };
+  for (const auto &c : cases) {
+    const QString path = File(u"large.txt"_qs, lines);
+    App().CloseAllTabs(true, false);
+    TTabItem *tab = Open(path);
+    ASSERT_TRUE(Memo()->NotePadString()->InternalSB().Narrow());
+    Memo()->Select(0, 0);
+    F.Type(u"x"_qs);
+    Memo()->Select(Memo()->TextLength() / 2, 0);
+    F.Type(c.Typed);
+    tab->SaveCode = c.Code;
+    tab->LineBreak = c.LineBreak;
+    App().SaveTab(tab);
+    QByteArray expected;
+    ASSERT_TRUE(Textfileencoding::EncodeText(TFileControl::ConvertLineBreak(Memo()->Text(), c.LineBreak),
+                                             TFileCode(c.Code), expected));
+    EXPECT_TRUE(ReadBytes(path) == expected) << c.Code << " " << c.LineBreak;
+    EXPECT_TRUE(ReadBytes(App().FinishedSnapshotPath(tab)) ==
+                TFileControl::ConvertLineBreak(Memo()->Text(), lbCRLF).toUtf8())
+        << c.Code << " " << c.LineBreak;
+    EXPECT_FALSE(tab->Modified) << c.Code;
+  }
 }
 
 TEST_F(AppInfoSaveTest, EveryEncodingAndTheLossySaveQuestion) {

@@ -312,7 +312,7 @@ TEST_F(TFileControlTest, ALongTextIsWrittenInBlocksAsItsWholeBytes) {
     QString text = c.Piece.repeated(int(Textfileencoding::BlockUnits * 4 / 3 / c.Piece.size())) + u"\r\n"_qs;
     for (int n = 0; text.size() < 5 * Textfileencoding::BlockUnits / 2; ++n)
       text += c.Piece + QString::number(n) + (n % 3 ? u"\n"_qs : u"\r\n"_qs);
-    const Textfileencoding::TTextReader odd = [&text](const std::function<void(QStringView)> &read) {
+    const Textfileencoding::TTextReader odd = [&text](const std::function<void(const Textfileencoding::TTextRun &)> &read) {
       for (qsizetype at = 0; at < text.size(); at += 4099) read(QStringView(text).sliced(at).first(std::min<qsizetype>(4099, text.size() - at)));
     };
     for (const int kind : {lbCRLF, lbLF, lbNone}) {

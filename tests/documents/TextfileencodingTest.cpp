@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QtCore/qstringalgorithms.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -509,7 +511,7 @@ namespace {
 // The text handed in runs of `run` units, so that runs end inside pairs and
 // between a CR and its LF.
 TTextReader InRuns(const QString &text, qsizetype run) {
-  return [&text, run](const std::function<void(QStringView)> &read) {
+  return [&text, run](const std::function<void(const TTextRun &)> &read) {
     for (qsizetype at = 0; at < text.size(); at += run) read(QStringView(text).sliced(at).first(std::min(run, text.size() - at)));
   };
 }
@@ -518,8 +520,8 @@ TTextReader InRuns(const QString &text, qsizetype run) {
 QByteArray EncodedInBlocks(const QString &text, TFileCode code, qsizetype run, qsizetype units) {
   QByteArray whole;
   bool first = true;
-  ReadInBlocks(InRuns(text, run), code, [&](QStringView block, qsizetype start) {
-    EXPECT_EQ(block, QStringView(text).sliced(start, block.size()));
+  ReadInBlocks(InRuns(text, run), code, [&](const TTextRun &block, qsizetype start) {
+    EXPECT_EQ(block.Units(), QStringView(text).sliced(start, block.size()));
     QByteArray bytes;
     EXPECT_TRUE(EncodeBlock(block, code, std::exchange(first, false), bytes));
     whole += bytes;
@@ -574,6 +576,61 @@ TEST_F(TextfileencodingTest, RoundTripOfEveryCodeOverTextItCanHold) {
       EXPECT_EQ(code, c.Detected) << int(c.Code);
     }
   }
+}
+
+namespace {
+
+// The text handed in runs of `run` units as a narrow store holds it: a run
+// whose units are all below U+0100 as its bytes, any other as UTF-16.
+TTextReader InHeldRuns(const QString &text, qsizetype run) {
+  return [&text, run](const std::function<void(const TTextRun &)> &read) {
+    for (qsizetype at = 0; at < text.size(); at += run) {
+      const QStringView units = QStringView(text).sliced(at).first(std::min(run, text.size() - at));
+      const QByteArray bytes = units.toLatin1();
+      if (QtPrivate::isLatin1(units))
+        read(QLatin1StringView(bytes));
+      else
+        read(units);
+    }
+  };
+}
+
+}  // namespace
+
+// A narrow text is written from its bytes as they lie where the code keeps
+// 7-bit units as they are: the bytes are those of the text written whole,
+// in every code, with every line break, whatever cuts its runs and blocks.
+TEST_F(TextfileencodingTest, NarrowRunsAreWrittenAsTheTextTheyHold) {
+  QString sevenBit;
+  for (char16_t unit = 0; unit < 0x80; ++unit) sevenBit += QChar(unit);
+  const QString texts[] = {
+      sevenBit + u"\r\nline\rline\n\\~\n"_qs,
+      u"caf\u00e9\nab\r\n"_qs + sevenBit + u"\n\u65e5\u672c\n\u00ff\u00a5x\r"_qs,
+  };
+  const TFileCode codes[] = {fcANSI, fcUTF8U, fcUTF8W, fcUNICODE, fcBIGEND, fcEUC, fcJIS,
+                             fcUTF7, fcASCII, fc1251, fcBIG5, fcGB2312, fcEUCKR};
+  const QLatin1StringView breaks[] = {QLatin1StringView(), QLatin1StringView("\r\n"), QLatin1StringView("\n"),
+                                      QLatin1StringView("\r")};
+  for (const QString &text : texts)
+    for (const TFileCode code : codes)
+      for (const QLatin1StringView lineBreak : breaks) {
+        QByteArray whole;
+        ASSERT_TRUE(EncodeText(lineBreak.isNull() ? text : WithLineBreaks(text, lineBreak), code, whole));
+        for (const qsizetype run : {1, 7, 100000})
+          for (const qsizetype units : {qsizetype(3), qsizetype(1024), BlockUnits}) {
+            QByteArray written;
+            bool first = true;
+            ReadInBlocks(InHeldRuns(text, run), code, [&](const TTextRun &block, qsizetype) {
+              QByteArray bytes;
+              EXPECT_TRUE(EncodeBlock(block, code, std::exchange(first, false), bytes, lineBreak));
+              written += bytes;
+              return true;
+            }, units);
+            ASSERT_EQ(written.toHex(' '), whole.toHex(' '))
+                << int(code) << " break " << lineBreak.size() << " runs of " << run << ", blocks of " << units;
+          }
+        EXPECT_EQ(FindUnmappable(InHeldRuns(text, 7), code).size(), FindUnmappable(text, code).size()) << int(code);
+      }
 }
 
 TEST_F(TextfileencodingTest, SavedBytesAndMarks) {
