@@ -128,14 +128,18 @@ TEST(DocumentKillTest, SnapshotChild) {
   });
   QTimer backup;
   QObject::connect(&backup, &QTimer::timeout, [&] {
+    // A tick replaces a copy or write still under way: where one takes longer
+    // than a tick, as on a loaded machine, none would ever end.
+    if (f.AppInfo->IsSnapshotBeingWritten(f.AppInfo->GetActiveTab()))
+      return;
     taken = edits;
     f.AppInfo->RunAutoBackup();
     printf("tick %d\n", taken);
     fflush(stdout);
     reportWritten();
   });
-  // A background write takes longer than a tick in place: the ticks leave
-  // it time to end.
+  // A background write takes longer than a tick in place: fewer ticks spend
+  // less of the child's time on copies.
   const bool background = qEnvironmentVariableIsSet(BackgroundVariable);
   typing.start(2);
   backup.start(background ? 120 : 15);
