@@ -2,6 +2,7 @@
 
 #include "documents/TAppInfo.h"
 #include "documents/TFileControl.h"
+#include "editor/view/EditorClipboard.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -10,9 +11,7 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDirIterator>
@@ -413,7 +412,7 @@ void TSnippetEditor::EditMenuClick() {
   set("EditCopy", selection);
   set("EditCut", selection);
   set("DeleteSelection", selection);
-  set("EditPaste", !QApplication::clipboard()->text().isEmpty());
+  set("EditPaste", !GetClipboardText().isEmpty());
 }
 
 void TSnippetEditor::MemoModifiedChanged() {

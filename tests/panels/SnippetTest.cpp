@@ -2,6 +2,7 @@
 #include "panels/SnippetForms.h"
 
 #include "AppInfoTestSupport.h"
+#include "common/CountedClipboardText.h"
 #include "common/TestSupport.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniFile.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
@@ -232,6 +235,37 @@ TEST_F(SnippetTest, EditorShiftInsertPastesOnceIntoTheSnippetPane) {
   QTest::keyClick(editor.Output, Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_EQ(editor.Memo->Text(), QStringLiteral("abab"));
   EXPECT_EQ(editor.Output->Text(), QString());
+  editor.Memo->SetModified(false);
+}
+
+// The edit menu offers a paste exactly when a paste would insert something,
+// and takes the clipboard's text as a paste takes it: read once for each
+// change of the clipboard, not again each time the menu opens.
+TEST_F(SnippetTest, EditorEditMenuOffersAPasteOfTheTextAPasteTakes) {
+  TSnippetEditor editor(*F->AppInfo, TSnippetEditorHost());
+  editor.IsNew = true;
+  editor.FileName = Folder;
+  editor.show();
+  const auto pasteOffered = [&editor] {
+    editor.EditMenuClick();
+    for (const QAction *item : editor.EditMenu->actions())
+      if (item->objectName() == QStringLiteral("EditPaste"))
+        return item->isEnabled();
+    ADD_FAILURE() << "no paste in the edit menu";
+    return false;
+  };
+  int reads = 0;
+  QApplication::clipboard()->setMimeData(new TCountedText(reads, QStringLiteral("ab")));
+  EXPECT_TRUE(pasteOffered());
+  EXPECT_TRUE(pasteOffered());
+  editor.Memo->Paste();
+  EXPECT_EQ(editor.Memo->Text(), QStringLiteral("ab"));
+  EXPECT_EQ(reads, 1);
+  // A paste stops at a NUL: a text starting with one inserts nothing.
+  QApplication::clipboard()->setText(QString(QChar(0)) + QStringLiteral("x"));
+  EXPECT_FALSE(pasteOffered());
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(pasteOffered());
   editor.Memo->SetModified(false);
 }
 

@@ -1166,3 +1166,69 @@ TEST_F(RowLayoutTest, APastedRunOfLinesIsLaidOutAsTheWholeWrapWould) {
     }
   }
 }
+
+// A chain of pastes of many lines, each with its own line ends (LF, CR LF,
+// lone CR, with or without one at the end), characters of two code units at
+// its edges, landing in wrapped lines, at the text's ends or over a
+// selection: after every paste, and after every single undo and redo back
+// and forth over the chain, the text is the expected one and the rows are
+// those of a fresh load of it.
+TEST_F(RowLayoutTest, AChainOfPastesUndoneAndRedoneStepByStepKeepsTextAndRows) {
+  const QString pair = QStringLiteral("\U00020B9F");
+  const QString wide = Repeat(QStringLiteral("word "), 6);
+  const QString lineEnds[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
+  for (int seed = 1; seed <= 40; ++seed) {
+    std::mt19937 r(seed);
+    const auto pick = [&r](int n) { return std::uniform_int_distribution<int>(0, n - 1)(r); };
+    TNotePadString store;
+    Load(store, Repeat(QStringLiteral("ab cd ef gh "), 6) + QStringLiteral("\nshort\n") + wide);
+    store.ClearUndo();
+    std::vector<QString> texts{store.Text()};
+    for (int paste = 0; paste < 6; ++paste) {
+      const QString &end = lineEnds[pick(3)];
+      QString text = pick(2) == 0 ? pair : QString();
+      const int lines = 1 + pick(5);
+      for (int line = 0; line < lines; ++line)
+        text += (pick(3) == 0 ? QString() : pick(2) == 0 ? wide + pair : QStringLiteral("x")) + end;
+      text += pick(2) == 0 ? QString() : pick(2) == 0 ? pair : QStringLiteral("tail");
+      const int length = store.TextLength();
+      const auto place = [&](int at) {
+        at = std::clamp(at, 0, length);
+        return at > 0 && at < length && store.Text()[at].isLowSurrogate() ? at - 1 : at;
+      };
+      const int choice = pick(4);
+      const int from = place(choice == 0 ? 0 : choice == 1 ? length : pick(length + 1));
+      const int to = place(pick(2) == 0 ? from : from + pick(40));
+      store.SetSelStart(from);
+      store.SetSelEnd(to);
+      store.SetSelText(text);
+      QString expected = texts.back();
+      expected.replace(from, to - from,
+                       QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                           .replace(QLatin1Char('\r'), QLatin1Char('\n')));
+      texts.push_back(expected);
+      const std::string where = "seed " + std::to_string(seed) + " paste " + std::to_string(paste);
+      ASSERT_TRUE(store.Text() == expected) << where;
+      TNotePadString fresh;
+      Load(fresh, expected);
+      ASSERT_EQ(Rows(store), Rows(fresh)) << where;
+      const TNativePoint caret = store.SelEndPos();
+      ASSERT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where;
+    }
+    const auto matches = [&](size_t step, const char *how) {
+      const std::string where = "seed " + std::to_string(seed) + " " + how + " to " + std::to_string(step);
+      ASSERT_TRUE(store.Text() == texts[step]) << where;
+      TNotePadString fresh;
+      Load(fresh, texts[step]);
+      ASSERT_EQ(Rows(store), Rows(fresh)) << where;
+    };
+    for (size_t step = texts.size() - 1; step > 0; --step) {
+      store.Undo();
+      matches(step - 1, "undone");
+    }
+    for (size_t step = 1; step < texts.size(); ++step) {
+      store.Redo();
+      matches(step, "redone");
+    }
+  }
+}
