@@ -858,15 +858,18 @@ void TNotePadString::InsertLine(const QString &text) {
     head.Start = current->Start;
     head.Length = at + static_cast<int32_t>(firstBreak) - current->Start;
     const int32_t rowStart = at + static_cast<int32_t>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
-    // units[position] reads the inserted unit at position.
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16()) - at;
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     // Room for a row per line: grown by doubling, the rows would be copied
     // over and over.
     std::vector<TLineData> rows;
-    rows.reserve(static_cast<size_t>(CountOfLineFeeds(units + at, length)));
+    rows.reserve(static_cast<size_t>(CountOfLineFeeds(units, length)));
     rows.push_back(head);
-    LayOutLines(units, at + static_cast<int32_t>(firstBreak) + 1, rowStart, nullptr, INT32_MAX,
+    // Laid out at positions within the inserted text, then moved to where it
+    // lands.
+    LayOutLines(units, static_cast<int32_t>(firstBreak) + 1, rowStart - at, nullptr, INT32_MAX,
                 rows);
+    for (auto row = rows.begin() + 1; row != rows.end(); ++row)
+      row->Start += at;
     const auto added = static_cast<int32_t>(rows.size());
     // Changed rows below move down with the new rows, and must stay inside
     // the changed range that the re-wrap scans.
