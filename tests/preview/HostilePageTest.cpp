@@ -17,6 +17,9 @@
 #include <QTcpSocket>
 #include <QWebEngineProfile>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString SystemFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -832,6 +835,9 @@ TEST_F(HostilePageTest, ThePreviewClosedWhileAPageOwesItAnAnswerLetsItsPagesGo) 
 TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
   QStringList log;
   Browser->SetPageLog([&log](const QString &text) { log << text; });
+  // Nothing the preview does about a page slow to leave comes before the
+  // wait for the next page gives up: only the page let go at once shows it.
+  Browser->SetAnswerLimit(2 * LoadedMachineTimeout);
   WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
   const QString guard = Path("site/guard.html");
   WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
@@ -845,11 +851,8 @@ TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
     QTest::qWait(300);
     if (refresh)
       WriteText(guard, "<html><body><p id='marker'>fixed</p></body></html>");
-    QElapsedTimer clock;
-    clock.start();
     Browser->ShowFile(refresh ? guard : Path("site/fixed.html"));
     EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"))) << refresh;
-    EXPECT_LT(clock.elapsed(), TLocalBrowser::AnswerLimitMs) << refresh;
     EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
     WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
                      "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; });"
@@ -1532,6 +1535,46 @@ TEST_F(HostilePageTest, ARendererThatEndsWhileIdleHasItsPageShownAgain) {
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>again</p>"), Path("site/idle1.html"));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("again")));
   EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+}
+
+// A page that ends its own renderer in its load (here each renderer is ended
+// as the document's script waits in its parse) has its page made again once,
+// not at every load: the view is left so until the user next asks for
+// something, and the next key shows the text in a new page.
+TEST_F(HostilePageTest, APageThatEndsItsRendererInItsLoadIsNotLoadedAgainAndAgain) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  const QString page = Path("site/page.html");
+  WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><script>"
+                                 "try { const x = new XMLHttpRequest(); x.open('GET', 'http://127.0.0.1:%1/', false);"
+                                 " x.send(); } catch (e) {}</script></body></html>")
+                      .arg(silent.serverPort()));
+  // Ends the renderer once its document waits in its parse; false if no
+  // document of a new renderer got that far.
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  const auto endRendererInLoad = [&] {
+    if (!QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, LoadedMachineTimeout))
+      return false;
+    held.emplace_back(silent.nextPendingConnection());
+    QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)});
+    return ended.wait(LoadTimeout);
+  };
+  Browser->ShowFile(page);
+  ASSERT_TRUE(endRendererInLoad());
+  ASSERT_TRUE(endRendererInLoad()) << "the page was not loaded again once";
+  QTest::qWait(3000);
+  EXPECT_FALSE(silent.hasPendingConnections()) << "loaded again after its renderer ended a second time";
+  EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+  silent.close();
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed")));
+  EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
 }
 
 // A renderer stopped by the system answers nothing and works at nothing: its
