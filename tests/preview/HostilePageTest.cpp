@@ -1153,6 +1153,29 @@ TEST_F(HostilePageTest, TextTypedBeforeADocumentThatHangsIsReachedHasItReplaced)
   EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 2 * longest + 5000)) << "the hanging document holds the text";
 }
 
+// Keys typed one after another for a document that hangs in its parse each
+// find the question to it under way: the document is replaced all the same,
+// and, mended and saved meanwhile, shows the text typed last.
+TEST_F(HostilePageTest, KeysTypedOneAfterAnotherForADocumentThatHangsHaveItReplaced) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(500);
+  const int longest = Browser->AnswerLimit() * (1 + TLocalBrowser::LoadGraceInLimits);
+  const QString hung = Path("site/hung.html");
+  WriteText(hung, "<html><body><p id='marker'>hung</p><script>while (1) {}</script></body></html>");
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  Browser->ShowFile(hung);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Browser->InDocumentLoad(); }, LoadTimeout));
+  for (int key = 0; key < 12; ++key) {
+    Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed %1</p>").arg(key), hung);
+    QTest::qWait(100);
+  }
+  ASSERT_TRUE(LoggedWithinProcessorTime(log, 1, 2 * longest + 5000)) << "the hanging document holds the text";
+  WriteText(hung, "<html><body><p id='marker'>mended</p></body></html>");
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed 11"))) << log.join('\n').toStdString();
+}
+
 // Text put into a page whose parse waits (on a script from a server that has
 // not answered) ends that parse in the page itself, whether or not the
 // engine's stop has reached the renderer yet: when the script comes, the
@@ -1544,6 +1567,8 @@ TEST_F(HostilePageTest, ARendererThatEndsWhileIdleHasItsPageShownAgain) {
 TEST_F(HostilePageTest, APageThatEndsItsRendererInItsLoadIsNotLoadedAgainAndAgain) {
   QStringList log;
   Browser->SetPageLog([&log](const QString &text) { log << text; });
+  // Nothing asked of the renderer that ended is reported unanswered either.
+  Browser->SetAnswerLimit(1000);
   QTcpServer silent;
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
   const QString page = Path("site/page.html");
