@@ -404,6 +404,8 @@ void TLocalBrowser::ShowFile(const QString &path) {
 }
 
 void TLocalBrowser::Reload() {
+  // Asked for by the user, as a new charset or new settings.
+  FShownAgainByItself = false;
   // A navigation waiting for the page's answer loads under the new settings.
   if (FAfterAnswer)
     return;

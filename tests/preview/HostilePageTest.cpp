@@ -18,7 +18,6 @@
 #include <QWebEngineProfile>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -1578,11 +1577,11 @@ TEST_F(HostilePageTest, APageThatEndsItsRendererInItsLoadIsNotLoadedAgainAndAgai
                       .arg(silent.serverPort()));
   // Ends the renderer once its document waits in its parse; false if no
   // document of a new renderer got that far.
-  std::vector<std::unique_ptr<QTcpSocket>> held;
   const auto endRendererInLoad = [&] {
     if (!QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, LoadedMachineTimeout))
       return false;
-    held.emplace_back(silent.nextPendingConnection());
+    // The server keeps the request open, unanswered.
+    silent.nextPendingConnection();
     QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
     const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
     QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)});
