@@ -228,14 +228,18 @@ void TLocalBrowser::GiveUpOnPage() {
     Navigate(RequestedUrl);
 }
 
-void TLocalBrowser::ReplacePage(const QString &logLine) {
-  // The page going answers what it was asked with nothing, at once: no
-  // answer of it counts for the page that follows.
+void TLocalBrowser::ForgetQuestions() {
   ++FQuestion;
   ++FLiveQuestion;
   FAnswerTimer.stop();
   FLiveTimer.stop();
   FWatchingLeave = false;
+}
+
+void TLocalBrowser::ReplacePage(const QString &logLine) {
+  // The page going answers what it was asked with nothing, at once: no
+  // answer of it counts for the page that follows.
+  ForgetQuestions();
   if (FPageLog)
     FPageLog(logLine);
   EventSink->Disconnect();
@@ -400,6 +404,8 @@ void TLocalBrowser::ShowFile(const QString &path) {
 }
 
 void TLocalBrowser::Reload() {
+  // Asked for by the user, as a new charset or new settings.
+  FShownAgainByItself = false;
   // A navigation waiting for the page's answer loads under the new settings.
   if (FAfterAnswer)
     return;
@@ -904,20 +910,27 @@ void TLocalBrowser::TakeEndedRenderer() {
 }
 
 void TLocalBrowser::GoOnAfterEndedRenderer() {
+  // The page is made again once until the user next asks for something: a
+  // page that ends its own renderer, in its load or once shown, would
+  // otherwise be loaded again and again. Nothing is waited for from the
+  // renderer that ended; the next request makes the page again.
+  if (FShownAgainByItself) {
+    ForgetQuestions();
+    FAfterAnswer = nullptr;
+    return;
+  }
   const bool textInHand = (FLiveInFlight && FHasDocument) || FLivePending;
   const bool questionWaiting = bool(FAfterAnswer);
   const bool fileUnderWay = FNav.Phase == TNavigation::Sent || FNav.Phase == TNavigation::Loading ||
                             FNav.Phase == TNavigation::Preparing;
-  // An idle page that ended leaves the view empty until the next request:
-  // it is shown again at once, with the text it last showed. Once only
-  // until the user asks for something: a page that ends its renderer by
-  // itself would otherwise be loaded again and again.
-  const bool shownIdle = !fileUnderWay && FHasDocument && !FShownAgainByItself;
+  // An idle page that ended would leave the view empty until the next
+  // request: it is shown again at once, with the text it last showed.
+  const bool shownIdle = !fileUnderWay && FHasDocument;
   if (!textInHand && !questionWaiting && !fileUnderWay && !shownIdle)
     return;
   // A page being left still held the renderer: it is the one that ended.
   ReplaceEndedRenderer(FWatchingLeave ? FLeftUrl : FShownUrl);
-  FShownAgainByItself = shownIdle && !textInHand && !questionWaiting;
+  FShownAgainByItself = true;
   if (questionWaiting)
     TakeAnswer(QVariant());
   else if (textInHand || (shownIdle && FNav.TextPutIn))

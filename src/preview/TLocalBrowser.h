@@ -218,6 +218,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void AskPage(int limit);
   void TakeAnswer(const QVariant &offsets);
   void GiveUpOnPage();
+  // No answer to a question asked of the page so far counts any more, and
+  // none is waited for.
+  void ForgetQuestions();
   // Replaces the page, which goes with its renderer, and says why in the log.
   void ReplacePage(const QString &logLine);
   void ReplaceUnansweringPage(const QString &name);
@@ -303,7 +306,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // newest text.
   void TakeEndedRenderer();
   // Replaces the page of a renderer that ended, if anything was under way
-  // in it or a document shown, and goes on with that in the new page.
+  // in it or a document shown, and goes on with that in the new page; once
+  // until the user next asks for something.
   void GoOnAfterEndedRenderer();
   void ReplaceEndedRenderer(const QString &name);
   void ApplyZoom(int kind, float factor);
@@ -374,8 +378,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   bool FNavigated = false;
   // The page's renderer ended (killed, crashed): nothing in it answers.
   bool FRendererGone = false;
-  // An idle page whose renderer ended was shown again, and nothing was
-  // asked for since.
+  // A page whose renderer ended was made again, and the user has asked for
+  // nothing since.
   bool FShownAgainByItself = false;
   // The page tried to go elsewhere by itself while the preview's load ran.
   bool FRefusedWhileLoading = false;

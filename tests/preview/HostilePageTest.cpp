@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QWebEngineProfile>
 
+#include <memory>
+
 namespace {
 
 const QString SystemFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -832,6 +834,9 @@ TEST_F(HostilePageTest, ThePreviewClosedWhileAPageOwesItAnAnswerLetsItsPagesGo) 
 TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
   QStringList log;
   Browser->SetPageLog([&log](const QString &text) { log << text; });
+  // Nothing the preview does about a page slow to leave comes before the
+  // wait for the next page gives up: only the page let go at once shows it.
+  Browser->SetAnswerLimit(2 * LoadedMachineTimeout);
   WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
   const QString guard = Path("site/guard.html");
   WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
@@ -845,11 +850,8 @@ TEST_F(HostilePageTest, APageThatAsksToStayIsLeftAtOnce) {
     QTest::qWait(300);
     if (refresh)
       WriteText(guard, "<html><body><p id='marker'>fixed</p></body></html>");
-    QElapsedTimer clock;
-    clock.start();
     Browser->ShowFile(refresh ? guard : Path("site/fixed.html"));
     EXPECT_TRUE(WaitForMarker(QStringLiteral("fixed"))) << refresh;
-    EXPECT_LT(clock.elapsed(), TLocalBrowser::AnswerLimitMs) << refresh;
     EXPECT_TRUE(log.isEmpty()) << log.value(0).toStdString();
     WriteText(guard, "<html><body><p id='marker'>guard</p><script>"
                      "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; });"
@@ -1148,6 +1150,29 @@ TEST_F(HostilePageTest, TextTypedBeforeADocumentThatHangsIsReachedHasItReplaced)
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), hung);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Browser->InDocumentLoad() || !log.isEmpty(); }, LoadTimeout));
   EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 2 * longest + 5000)) << "the hanging document holds the text";
+}
+
+// Keys typed one after another for a document that hangs in its parse each
+// find the question to it under way: the document is replaced all the same,
+// and, mended and saved meanwhile, shows the text typed last.
+TEST_F(HostilePageTest, KeysTypedOneAfterAnotherForADocumentThatHangsHaveItReplaced) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(500);
+  const int longest = Browser->AnswerLimit() * (1 + TLocalBrowser::LoadGraceInLimits);
+  const QString hung = Path("site/hung.html");
+  WriteText(hung, "<html><body><p id='marker'>hung</p><script>while (1) {}</script></body></html>");
+  WriteText(Path("site/fixed.html"), "<html><body><p id='marker'>fixed</p></body></html>");
+  ASSERT_TRUE(Show(Path("site/fixed.html")));
+  Browser->ShowFile(hung);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Browser->InDocumentLoad(); }, LoadTimeout));
+  for (int key = 0; key < 12; ++key) {
+    Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed %1</p>").arg(key), hung);
+    QTest::qWait(100);
+  }
+  ASSERT_TRUE(LoggedWithinProcessorTime(log, 1, 2 * longest + 5000)) << "the hanging document holds the text";
+  WriteText(hung, "<html><body><p id='marker'>mended</p></body></html>");
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed 11"))) << log.join('\n').toStdString();
 }
 
 // Text put into a page whose parse waits (on a script from a server that has
@@ -1532,6 +1557,48 @@ TEST_F(HostilePageTest, ARendererThatEndsWhileIdleHasItsPageShownAgain) {
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>again</p>"), Path("site/idle1.html"));
   EXPECT_TRUE(WaitForMarker(QStringLiteral("again")));
   EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+}
+
+// A page that ends its own renderer in its load (here each renderer is ended
+// as the document's script waits in its parse) has its page made again once,
+// not at every load: the view is left so until the user next asks for
+// something, and the next key shows the text in a new page.
+TEST_F(HostilePageTest, APageThatEndsItsRendererInItsLoadIsNotLoadedAgainAndAgain) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  // Nothing asked of the renderer that ended is reported unanswered either.
+  Browser->SetAnswerLimit(1000);
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  const QString page = Path("site/page.html");
+  WriteText(page, QStringLiteral("<html><body><p id='marker'>page</p><script>"
+                                 "try { const x = new XMLHttpRequest(); x.open('GET', 'http://127.0.0.1:%1/', false);"
+                                 " x.send(); } catch (e) {}</script></body></html>")
+                      .arg(silent.serverPort()));
+  // Ends the renderer once its document waits in its parse; false if no
+  // document of a new renderer got that far.
+  const auto endRendererInLoad = [&] {
+    if (!QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, LoadedMachineTimeout))
+      return false;
+    // The server keeps the request open, unanswered.
+    silent.nextPendingConnection();
+    QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)});
+    return ended.wait(LoadTimeout);
+  };
+  Browser->ShowFile(page);
+  ASSERT_TRUE(endRendererInLoad());
+  ASSERT_TRUE(endRendererInLoad()) << "the page was not loaded again once";
+  QTest::qWait(3000);
+  EXPECT_FALSE(silent.hasPendingConnections()) << "loaded again after its renderer ended a second time";
+  EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+  silent.close();
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed")));
+  EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
 }
 
 // A renderer stopped by the system answers nothing and works at nothing: its

@@ -5,8 +5,11 @@
 #include "documents/Textfileencoding.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,24 @@ TEST_F(LocalBrowserCharsetTest, TheChoiceHoldsForThePageUntilAnotherIsShown) {
   ASSERT_TRUE(Show(Path("site/wrong.html")));
   EXPECT_NE(Shown(), Japanese);
   EXPECT_EQ(Button.text(), QStringLiteral("SHIFT_JIS"));
+}
+
+// A page made again after its renderer ended is still read in the code
+// chosen for it.
+TEST_F(LocalBrowserCharsetTest, TheChoiceHoldsWhenTheRendererEnds) {
+  WritePage("wrong.html", "shift_jis", fcEUC);
+  ASSERT_TRUE(Show(Path("site/wrong.html")));
+  ASSERT_TRUE(Choose(1));
+  ASSERT_EQ(Shown(), Japanese);
+  QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+  QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+  const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+  ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
+  ASSERT_TRUE(ended.wait(LoadTimeout));
+  ASSERT_TRUE(shown.wait(LoadedMachineTimeout));
+  EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer);
+  EXPECT_EQ(Shown(), Japanese);
+  EXPECT_EQ(Button.text(), QStringLiteral("EUC-JP"));
 }
 
 TEST_F(LocalBrowserCharsetTest, AFrameIsReadInTheChosenCodeAndStaysAnotherOrigin) {
