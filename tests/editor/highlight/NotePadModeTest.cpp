@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace {
 
@@ -201,12 +202,14 @@ QString ReadFixture(const char *name) {
 
 struct TScannedState {
   uint16_t EndToken, EndElement, PrevToken;
+  bool ScriptOpen;
   QString ParseDataString;
   bool operator==(const TScannedState &) const = default;
 };
 
 void PrintTo(const TScannedState &s, std::ostream *os) {
-  *os << "{" << s.EndToken << "," << s.EndElement << "," << s.PrevToken << ",\""
+  *os << "{" << s.EndToken << "," << s.EndElement << "," << s.PrevToken << "," << s.ScriptOpen
+      << ",\""
       << s.ParseDataString.toStdString() << "\"}";
 }
 
@@ -219,13 +222,32 @@ std::vector<TScannedState> RowStates(TNotePadString &store) {
     const bool keyword = line->PrevToken == tkReserve || line->PrevToken == tkReserve2 ||
                          line->PrevToken == tkReserve3;
     states.push_back({line->EndToken, line->EndElement, keyword ? tkAnk : line->PrevToken,
-                      line->ParseDataString()});
+                      line->ScriptOpen, line->ParseDataString()});
   }
   return states;
 }
 
 // After an edit the control re-scans the touched rows; the rows it stops
 // before must already hold the states that a scan of the whole text gives.
+void ExpectRescanMatchesFullScan(TNotePadString &store, THighlightMode mode) {
+  const int32_t first = std::max(store.ChangedStart(), 0);
+  const int32_t last = std::min(store.ChangedEnd(), store.Count() - 1);
+  NotePadMode(mode).NewParser(&store)->ParseRange(first, last);
+  const std::vector<TScannedState> incremental = RowStates(store);
+  const std::vector<uint16_t> kinds = KindsOf(store, mode);
+
+  TNotePadString fresh;
+  fresh.SetText(store.Text());
+  NotePadMode(mode).NewParser(&fresh)->ParseRange(0, fresh.Count() - 1);
+  const std::vector<TScannedState> full = RowStates(fresh);
+  ASSERT_EQ(incremental.size(), full.size());
+  for (size_t row = 0; row < full.size(); ++row)
+    ASSERT_EQ(incremental[row], full[row])
+        << "row " << row << " rescanned " << first << ".." << last << "\n"
+        << store.Text().left(2000).toStdString();
+  ASSERT_EQ(kinds, KindsOf(fresh, mode));
+}
+
 TEST(NotePadParser, IncrementalRescanAfterRandomEditsMatchesAFullScan) {
   const QString fixture = ReadFixture("highlight_sample.html");
   const QString inserts[] = {u"<!--"_qs,     u"-->"_qs,    u"\n"_qs, u"<?php "_qs, u"?>"_qs,
@@ -247,23 +269,42 @@ TEST(NotePadParser, IncrementalRescanAfterRandomEditsMatchesAFullScan) {
       } else {
         store.ReplaseWithoutSelect(inserts[random() % std::size(inserts)], at, 0);
       }
-      const int32_t first = std::max(store.ChangedStart(), 0);
-      const int32_t last = std::min(store.ChangedEnd(), store.Count() - 1);
-      NotePadMode(mode).NewParser(&store)->ParseRange(first, last);
-      const std::vector<TScannedState> incremental = RowStates(store);
-      const std::vector<uint16_t> kinds = KindsOf(store, mode);
-
-      TNotePadString fresh;
-      fresh.SetText(store.Text());
-      NotePadMode(mode).NewParser(&fresh)->ParseRange(0, fresh.Count() - 1);
-      const std::vector<TScannedState> full = RowStates(fresh);
-      ASSERT_EQ(incremental.size(), full.size());
-      for (size_t row = 0; row < full.size(); ++row)
-        ASSERT_EQ(incremental[row], full[row])
-            << "step " << step << " row " << row << " rescanned " << first << ".." << last << "\n"
-            << store.Text().toStdString();
-      ASSERT_EQ(kinds, KindsOf(fresh, mode)) << "step " << step;
+      SCOPED_TRACE(step);
+      ASSERT_NO_FATAL_FAILURE(ExpectRescanMatchesFullScan(store, mode));
     }
+  }
+}
+
+// Texts that meet many distinct states: here-documents under hundreds of
+// names (more than a thread keeps at hand) and under one name longer than a
+// row of the window, opened and closed far above by edits typed one key at a
+// time and taken back.
+TEST(NotePadParser, ManyDistinctHereDocumentStatesRescanAsAFullScan) {
+  QString text = u"<?php\n"_qs;
+  for (int i = 0; i < 300; ++i)
+    text += u"$a = <<<N%1\nbody <b>%1</b>\nN%1;\n"_qs.arg(i);
+  const QString longName = QString(5000, u'L');
+  text += u"$b = <<<"_qs + longName + u"\nstill inside\n"_qs + longName + u";\n?>\n<p>end</p>\n"_qs;
+  TNotePadString store;
+  store.SetText(text);
+  NotePadMode(hmHtml).NewParser(&store)->ParseRange(0, store.Count() - 1);
+  std::set<QString> names;
+  for (int32_t i = 0; i < store.Count(); ++i) names.insert(store.GetItems(i)->State().ParseDataString());
+  EXPECT_EQ(names.size(), 302u);  // none, N0 to N299 and the long one
+  ASSERT_NO_FATAL_FAILURE(ExpectRescanMatchesFullScan(store, hmHtml));
+
+  for (const QString &typed : {u"<!--"_qs, u"/*"_qs, u"$c = <<<Q\n"_qs, u"<script>"_qs}) {
+    SCOPED_TRACE(typed.toStdString());
+    const int32_t at = 6;
+    for (int32_t i = 0; i < typed.size(); ++i) {
+      store.ReplaseWithoutSelect(typed.mid(i, 1), at + i, 0);
+      ASSERT_NO_FATAL_FAILURE(ExpectRescanMatchesFullScan(store, hmHtml));
+    }
+    for (int32_t i = typed.size(); i > 0; --i) {
+      store.ReplaseWithoutSelect(QString(), at + i - 1, 1);
+      ASSERT_NO_FATAL_FAILURE(ExpectRescanMatchesFullScan(store, hmHtml));
+    }
+    ASSERT_EQ(store.Text(), text);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "editor/text/NotePadClasses.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,9 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 static TLineData Line(int start, int length) {
@@ -166,6 +170,36 @@ TEST(LineList, RowStatesShareKeysExactlyWhenEqual) {
   row.NeedWrap = false;
   EXPECT_TRUE(row.State() == states.back());
   EXPECT_EQ(row.LineEnd, leWrap);
+}
+
+// States met for the first time by several threads at once, many more than
+// a block of the table holds, so new blocks are made while others read: each
+// key reads back its own state, and no two states share one.
+TEST(LineList, ManyNewStatesFromSeveralThreadsReadBackAcrossBlocks) {
+  constexpr int PerThread = 6000;
+  std::vector<std::vector<std::pair<TRowState, uint32_t>>> met(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < met.size(); ++t)
+    threads.emplace_back([&met, t] {
+      for (int i = 0; i < PerThread; ++i) {
+        TRowState state{static_cast<uint16_t>(t + 1), static_cast<uint16_t>(i & 7), 0, (i & 1) != 0, 0};
+        state.SetParseDataString(QStringLiteral("threads %1").arg(i));
+        const uint32_t key = state.Key();
+        // Read back at once, as the painting thread reads a row just parsed.
+        if (TRowState::OfKey(key) == state)
+          met[t].emplace_back(state, key);
+      }
+    });
+  for (std::thread &thread : threads) thread.join();
+  std::set<uint32_t> keys;
+  for (const auto &one : met) {
+    ASSERT_EQ(one.size(), size_t(PerThread));
+    for (const auto &[state, key] : one) {
+      ASSERT_TRUE(TRowState::OfKey(key) == state) << key;
+      keys.insert(key);
+    }
+  }
+  EXPECT_EQ(keys.size(), met.size() * PerThread);
 }
 
 TEST(LineList, InsertRangeKeepsOrder) {
