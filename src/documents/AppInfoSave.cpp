@@ -552,16 +552,28 @@ bool WritesAsciiAsIs(int code) {
 }
 
 // Whether a browser reads the text, written in `code`, in the code its head
-// declares: the bytes fit that code as a whole. Blocks end after line
-// breaks, which no multibyte character of these codes holds.
+// declares: the bytes fit that code as a whole. They are judged a line at a
+// time, as no multibyte character of these codes holds a line feed byte; a
+// block may end inside a long line, where the declared code can pair the
+// last byte of one block with the first of the next.
 bool DeclarationFitsWritten(const Textfileencoding::TTextReader &text, const QString &head, int code) {
   const TFileCode declared = DeclaredCharset::CodeOf(head);
   bool first = true;
   QByteArray bytes;
-  return Textfileencoding::ReadInBlocks(text, TFileCode(code), [&](const Textfileencoding::TTextRun &block, qsizetype) {
-    return Textfileencoding::EncodeBlock(block, TFileCode(code), std::exchange(first, false), bytes) &&
-           FitsCode(bytes, declared);
-  });
+  QByteArray unjudged;
+  const bool fits =
+      Textfileencoding::ReadInBlocks(text, TFileCode(code), [&](const Textfileencoding::TTextRun &block, qsizetype) {
+        if (!Textfileencoding::EncodeBlock(block, TFileCode(code), std::exchange(first, false), bytes))
+          return false;
+        unjudged += bytes;
+        const qsizetype lineEnd = unjudged.lastIndexOf('\n') + 1;
+        if (lineEnd == 0)
+          return true;
+        const bool linesFit = FitsCode(unjudged.first(lineEnd), declared);
+        unjudged.remove(0, lineEnd);
+        return linesFit;
+      });
+  return fits && FitsCode(unjudged, declared);
 }
 
 }  // namespace

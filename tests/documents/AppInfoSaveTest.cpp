@@ -869,3 +869,64 @@ TEST_F(AppInfoSaveTest, AReloadThatCannotReadTheFileKeepsTheEditsAndSaysWhy) {
 }
 
 }  // namespace
+
+// A narrow text cut into pieces by edits (a wide run right after a narrow
+// piece, breaks typed at piece edges, 7-bit after Japanese on one line, a last
+// line with no break) is written byte for byte as the whole text in every
+// code and line break, and its snapshot in UTF-8 with CR LF.
+TEST_F(AppInfoSaveTest, APiecedNarrowTextIsWrittenWholeInEveryCodeAndLineBreak) {
+  QByteArray lines;
+  for (int n = 0; lines.size() < Textfileencoding::NarrowReadFrom + 4096; ++n)
+    lines += "line " + QByteArray::number(n) + " a+b ~\\ narrow\n";
+  lines += "last line without a break";
+  const int codes[] = {fcANSI, fcUTF8U, fcUTF8W, fcUNICODE, fcBIGEND, fcEUC, fcJIS, fcUTF7, fcASCII, fc1251, fcBIG5, fcGB2312, fcEUCKR};
+  for (const int code : codes)
+    for (const int lineBreak : {lbCRLF, lbLF, lbCR, lbNone}) {
+      const QString path = File(u"large.txt"_qs, lines);
+      App().CloseAllTabs(true, false);
+      TTabItem *tab = Open(path);
+      ASSERT_TRUE(Memo()->NotePadString()->InternalSB().Narrow());
+      const bool japanese = code == fcANSI || code == fcEUC || code == fcJIS || (code >= fcUNICODE && code <= fcUTF8U);
+      Memo()->Select(Memo()->TextLength() / 2, 0);
+      F.Type(japanese ? u"\u65e5x+y"_qs : u"z"_qs);
+      Memo()->Select(Memo()->TextLength() / 3, 0);
+      F.Type(u"\n"_qs);
+      Memo()->Select(Memo()->TextLength() / 4, 0);
+      F.Type(u"\n\n"_qs);
+      Memo()->Select(Memo()->TextLength(), 0);
+      F.Type(japanese ? u"\u672c"_qs : u"q"_qs);
+      tab->SaveCode = code;
+      tab->LineBreak = lineBreak;
+      App().SaveTab(tab);
+      QByteArray expected;
+      ASSERT_TRUE(Textfileencoding::EncodeText(
+          TFileControl::ConvertLineBreak(Memo()->Text(), lineBreak == lbNone ? lbCRLF : lineBreak), TFileCode(code),
+          expected));
+      EXPECT_TRUE(ReadBytes(path) == expected) << code << " " << lineBreak;
+      EXPECT_TRUE(ReadBytes(App().FinishedSnapshotPath(tab)) ==
+                  TFileControl::ConvertLineBreak(Memo()->Text(), lbCRLF).toUtf8())
+          << code << " " << lineBreak;
+      EXPECT_FALSE(tab->Modified) << code;
+    }
+}
+
+// A character the code cannot hold after megabytes of 7-bit text, from
+// Latin-1 (held narrow) or beyond: the question still comes, and Cancel
+// leaves the file as it was.
+TEST_F(AppInfoSaveTest, AnUnwritableCharacterAfterMegabytesOf7BitTextIsAsked) {
+  QByteArray lines;
+  for (int n = 0; lines.size() < 3 * Textfileencoding::NarrowReadFrom; ++n)
+    lines += "line " + QByteArray::number(n) + " narrow\n";
+  for (const QString &lost : {u"\u00e9"_qs, u"\u20ac"_qs}) {
+    const QString path = File(u"large.txt"_qs, lines);
+    App().CloseAllTabs(true, false);
+    TTabItem *tab = Open(path);
+    Memo()->Select(Memo()->TextLength() - 3, 0);
+    F.Type(lost);
+    tab->SaveCode = fcANSI;
+    KlTest::MessageBoxAnswers answers(IDCANCEL);
+    App().SaveTab(tab);
+    EXPECT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(ReadBytes(path) == lines);
+  }
+}

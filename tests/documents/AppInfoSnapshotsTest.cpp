@@ -715,3 +715,51 @@ TEST(AppInfoRecordTime, IsReadInTheWrittenForm) {
 }
 
 }  // namespace
+
+// Snapshots hold CR LF whatever the file's breaks: a text recovered after a
+// crash, or taken back from the snapshot a save left, is the text, and is
+// saved again with the file's own line breaks.
+TEST_F(AppInfoSnapshotsTest, RecoveredTextKeepsTheFilesLineBreaks) {
+  for (const QByteArray &br : {QByteArray("\n"), QByteArray("\r"), QByteArray("\r\n")}) {
+    const QByteArray bytes = "one" + br + "two" + br + br + "three";
+    const QString a = File(u"a.txt"_qs, bytes);
+    Open(a);
+    F->Type(u"x"_qs);
+    App().SaveTab(App().GetActiveTab());
+    ASSERT_EQ(ReadBytes(a), "x" + bytes);
+    F->Type(u"y"_qs);
+    App().RunAutoBackup();
+    const QString dataFolder = FData.Path();
+    Crash();
+    F = std::make_unique<TAppInfoFixture>(dataFolder);
+    KlTest::MessageBoxAnswers answers(IDYES);
+    App().OfferRestore();
+    ASSERT_EQ(App().TabCount(), 1);
+    EXPECT_EQ(Memo()->Text(), u"xyone\ntwo\n\nthree"_qs);
+    App().SaveTab(App().GetActiveTab());
+    EXPECT_EQ(ReadBytes(a), "xy" + bytes);
+    App().CloseAllTabs(true, false);
+  }
+}
+
+TEST_F(AppInfoSnapshotsTest, TextTakenBackFromTheSavedSnapshotKeepsTheFilesLineBreaks) {
+  for (const QByteArray &br : {QByteArray("\n"), QByteArray("\r"), QByteArray("\r\n")}) {
+    const QByteArray bytes = "one" + br + "two" + br + br + "three";
+    const QString a = File(u"a.txt"_qs, bytes);
+    TTabItem *tab = Open(a);
+    F->Type(u"x"_qs);
+    App().SaveTab(tab);
+    ASSERT_EQ(ReadBytes(a), "x" + bytes);
+    Open(File(u"b.txt"_qs, "b"));
+    App().ActivateTab(tab, 0);
+    EXPECT_EQ(Memo()->Text(), u"xone\ntwo\n\nthree"_qs);
+    F->Type(u"y"_qs);
+    TTabItem *b = App().FindTabByPath(FData.FilePath(u"b.txt"_qs));
+    App().ActivateTab(b, 0);
+    App().SaveTab(tab);
+    EXPECT_EQ(ReadBytes(a), "xy" + bytes);
+    App().ActivateTab(tab, 0);
+    EXPECT_EQ(Memo()->Text(), u"xyone\ntwo\n\nthree"_qs);
+    App().CloseAllTabs(true, false);
+  }
+}

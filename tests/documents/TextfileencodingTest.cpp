@@ -599,13 +599,23 @@ TTextReader InHeldRuns(const QString &text, qsizetype run) {
 
 // A narrow text is written from its bytes as they lie where the code keeps
 // 7-bit units as they are: the bytes are those of the text written whole,
-// in every code, with every line break, whatever cuts its runs and blocks.
+// in every code, with every line break, whatever cuts its runs and blocks;
+// so are texts on the edges of writing in blocks (empty, lone CRs, a CR
+// before a wide run, NULs, lone surrogates, 7-bit after Japanese in the
+// stateful codes, a last line with no break).
 TEST_F(TextfileencodingTest, NarrowRunsAreWrittenAsTheTextTheyHold) {
   QString sevenBit;
   for (char16_t unit = 0; unit < 0x80; ++unit) sevenBit += QChar(unit);
   const QString texts[] = {
       sevenBit + u"\r\nline\rline\n\\~\n"_qs,
       u"caf\u00e9\nab\r\n"_qs + sevenBit + u"\n\u65e5\u672c\n\u00ff\u00a5x\r"_qs,
+      QString(),
+      u"a\rb\r"_qs,
+      u"abc\r\u65e5\n"_qs,
+      u"x\0y\n\0"_qs,
+      u"a"_qs + QChar(0xD800) + u"b\n"_qs + QChar(0xDC00) + u"\u00e9"_qs,
+      u"\u65e5\u672c "_qs + QString(40, u'a') + u"\n+1 a+b=c\n\u00e9+x\u65e5"_qs,
+      QString(20, u'a') + u"\r\n\r\n\n\r\u00e9\u20ac"_qs,
   };
   const TFileCode codes[] = {fcANSI, fcUTF8U, fcUTF8W, fcUNICODE, fcBIGEND, fcEUC, fcJIS,
                              fcUTF7, fcASCII, fc1251, fcBIG5, fcGB2312, fcEUCKR};
@@ -616,8 +626,8 @@ TEST_F(TextfileencodingTest, NarrowRunsAreWrittenAsTheTextTheyHold) {
       for (const QLatin1StringView lineBreak : breaks) {
         QByteArray whole;
         ASSERT_TRUE(EncodeText(lineBreak.isNull() ? text : WithLineBreaks(text, lineBreak), code, whole));
-        for (const qsizetype run : {1, 7, 100000})
-          for (const qsizetype units : {qsizetype(3), qsizetype(1024), BlockUnits}) {
+        for (const qsizetype run : {1, 2, 3, 7, 100000})
+          for (const qsizetype units : {qsizetype(2), qsizetype(3), qsizetype(4), qsizetype(1024), BlockUnits}) {
             QByteArray written;
             bool first = true;
             ReadInBlocks(InHeldRuns(text, run), code, [&](const TTextRun &block, qsizetype) {
@@ -626,6 +636,9 @@ TEST_F(TextfileencodingTest, NarrowRunsAreWrittenAsTheTextTheyHold) {
               written += bytes;
               return true;
             }, units);
+            // An empty text is written as its mark alone, as a save does.
+            if (first)
+              EncodeBlock(QStringView(), code, true, written);
             ASSERT_EQ(written.toHex(' '), whole.toHex(' '))
                 << int(code) << " break " << lineBreak.size() << " runs of " << run << ", blocks of " << units;
           }

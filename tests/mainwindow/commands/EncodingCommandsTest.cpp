@@ -132,6 +132,19 @@ TEST(EncodingCommands, ReadItemReloadsInTheChosenEncoding) {
   EXPECT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
 }
 
+namespace {
+
+// The page written, opened as Shift-JIS and set to be saved in UTF-8.
+void OpenShiftJisPageToSaveInUtf8(TKestline &window, const QString &path, const QByteArray &page) {
+  WriteBytes(path, page);
+  ASSERT_TRUE(OpenInActiveWindow(window, path));
+  ASSERT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
+  Item(window, "SaveAsUtf8")->trigger();
+  window.Memo->setFocus();
+}
+
+}  // namespace
+
 // A Shift-JIS page changed to UTF-8 in the status bar: the save says once that
 // the page still declares Shift_JIS and offers to rewrite the declaration,
 // which is one undo step and saved at once.
@@ -140,12 +153,8 @@ TEST(EncodingCommands, SaveInAnotherCodeThanDeclaredOffersToRewriteTheDeclaratio
   for (const int answer : {IDNO, IDYES}) {
     KlTest::TempDataFolder data;
     const QString path = data.FilePath("page.html");
-    WriteBytes(path, page);
     TKestline window;
-    ASSERT_TRUE(OpenInActiveWindow(window, path));
-    ASSERT_EQ(window.AppInfo->GetActiveTab()->BaseCode, fcANSI);
-    Item(window, "SaveAsUtf8")->trigger();
-    window.Memo->setFocus();
+    ASSERT_NO_FATAL_FAILURE(OpenShiftJisPageToSaveInUtf8(window, path, page));
     KlTest::MessageBoxAnswers answers(answer);
     QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(answers.Requests().size(), 1u) << answer;
@@ -164,6 +173,22 @@ TEST(EncodingCommands, SaveInAnotherCodeThanDeclaredOffersToRewriteTheDeclaratio
     }
     window.FormDestroy();
   }
+}
+
+// Bytes that fit the declared code as a whole are judged as a whole, even on
+// a line longer than the save writes at once: UTF-8 "あ" twice reads as three
+// Shift_JIS characters, so a cut between the two must not make the page look
+// garbled in the code it declares. The save only warns.
+TEST(EncodingCommands, ALongLineIsJudgedAgainstTheDeclaredCodeAsAWhole) {
+  const QByteArray page = "<meta charset=\"Shift_JIS\"> " + QByteArray("\x82\xa0").repeated(300000);
+  KlTest::TempDataFolder data;
+  TKestline window;
+  ASSERT_NO_FATAL_FAILURE(OpenShiftJisPageToSaveInUtf8(window, data.FilePath("long.html"), page));
+  KlTest::MessageBoxAnswers answers(IDNO);
+  QTest::keyClick(window.Memo, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_FALSE(answers.Requests()[0].Text.contains(QStringLiteral("「はい」"))) << answers.Requests()[0].Text.toStdString();
+  window.FormDestroy();
 }
 
 // A page of ASCII alone reads the same in every code that keeps ASCII as it
