@@ -1247,10 +1247,12 @@ TEST_F(HostilePageTest, APageSlowedByALoadedMachineTakesTheTextAndALoopingOneIsR
     Browser->SetRendererTimesReader(c.RunQueueTimes ? ReadRendererTimes : WithoutRunQueueTimes);
     ASSERT_TRUE(Show(page)) << c.Name;
     const TLoadedProcessor loaded(Browser->WebBrowser->page()->renderProcessPid(), c.BusyLoops);
-    // Half the limit in processor time, counted beside the loops: counted
-    // before them, the same rounds took the page from half a second to over
-    // a second of processor time beside them, too near the limit.
-    ASSERT_GT(RoundsForProcessorTime(750), 0) << c.Name;
+    // A quarter of the limit in processor time, counted beside the loops:
+    // counted before them, the same rounds took the page from half a second
+    // to over a second of processor time beside them, and on a machine
+    // loaded beyond the loops (a processor shared with its twin thread)
+    // half the limit, as counted, came to more than the whole.
+    ASSERT_GT(RoundsForProcessorTime(Browser->AnswerLimit() / 4), 0) << c.Name;
     QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
     QElapsedTimer typed;
     typed.start();
