@@ -160,13 +160,25 @@ TEST(DocumentKillTest, SnapshotChild) {
 
 // Reads the child's output until `enough` holds for it, the child ends, or
 // the child has worked for a processor-time ceiling that no machine, however
-// loaded or instrumented, needs for a few snapshots.
+// loaded or instrumented, needs for a few snapshots. A child stuck in a write
+// that never ends spends no processor time: it is given up once it has
+// neither printed nor worked for minutes, which no live child, typing every
+// few milliseconds, comes near.
 void ReadChildUntil(QProcess &child, QByteArray &output, const std::function<bool()> &enough) {
   const qint64 ceilingMs = 120000;
-  while (!enough() && child.state() == QProcess::Running &&
-         ProcessTimes::CpuMilliseconds(child.processId()) < ceilingMs) {
+  const qint64 stalledMs = 300000;
+  QElapsedTimer sinceProgress;
+  sinceProgress.start();
+  qint64 worked = ProcessTimes::CpuMilliseconds(child.processId());
+  while (!enough() && child.state() == QProcess::Running && worked < ceilingMs &&
+         sinceProgress.elapsed() < stalledMs) {
     child.waitForReadyRead(2000);
-    output += child.readAllStandardOutput();
+    const QByteArray more = child.readAllStandardOutput();
+    output += more;
+    const qint64 now = ProcessTimes::CpuMilliseconds(child.processId());
+    if (!more.isEmpty() || now > worked)
+      sinceProgress.start();
+    worked = now;
   }
 }
 
