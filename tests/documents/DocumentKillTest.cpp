@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -111,12 +113,14 @@ TEST(DocumentKillTest, SnapshotChild) {
   int edits = 0;
   int taken = -1;
   int reported = -1;
+  QElapsedTimer sinceTick;
   const auto reportWritten = [&] {
     TTabItem *tab = f.AppInfo->GetActiveTab();
     if (taken == reported || f.AppInfo->IsSnapshotBeingWritten(tab))
       return;
     reported = taken;
-    printf("snapshot %d\n", reported);
+    // How long the copy and write took tells the parent where to aim a kill.
+    printf("took %lld\nsnapshot %d\n", sinceTick.nsecsElapsed() / 1000, reported);
     fflush(stdout);
   };
   QTimer typing;
@@ -133,6 +137,7 @@ TEST(DocumentKillTest, SnapshotChild) {
     if (f.AppInfo->IsSnapshotBeingWritten(f.AppInfo->GetActiveTab()))
       return;
     taken = edits;
+    sinceTick.start();
     f.AppInfo->RunAutoBackup();
     printf("tick %d\n", taken);
     fflush(stdout);
@@ -155,14 +160,37 @@ TEST(DocumentKillTest, SnapshotChild) {
 
 // Reads the child's output until `enough` holds for it, the child ends, or
 // the child has worked for a processor-time ceiling that no machine, however
-// loaded or instrumented, needs for a few snapshots.
+// loaded or instrumented, needs for a few snapshots. A child stuck in a write
+// that never ends spends no processor time: it is given up once it has
+// neither printed nor worked for minutes, which no live child, typing every
+// few milliseconds, comes near.
 void ReadChildUntil(QProcess &child, QByteArray &output, const std::function<bool()> &enough) {
   const qint64 ceilingMs = 120000;
-  while (!enough() && child.state() == QProcess::Running &&
-         ProcessTimes::CpuMilliseconds(child.processId()) < ceilingMs) {
+  const qint64 stalledMs = 300000;
+  QElapsedTimer sinceProgress;
+  sinceProgress.start();
+  qint64 worked = ProcessTimes::CpuMilliseconds(child.processId());
+  while (!enough() && child.state() == QProcess::Running && worked < ceilingMs &&
+         sinceProgress.elapsed() < stalledMs) {
     child.waitForReadyRead(2000);
-    output += child.readAllStandardOutput();
+    const QByteArray more = child.readAllStandardOutput();
+    output += more;
+    const qint64 now = ProcessTimes::CpuMilliseconds(child.processId());
+    if (!more.isEmpty() || now > worked)
+      sinceProgress.start();
+    worked = now;
   }
+}
+
+// The microseconds from the child's last tick to its snapshot being written:
+// a kill at a random moment within them falls during the copy or the write,
+// however fast or slow this machine runs them.
+int LastSnapshotSpanUs(const QByteArray &output) {
+  const qsizetype at = output.lastIndexOf("took ");
+  if (at < 0)
+    return 1;
+  const qsizetype end = output.indexOf('\n', at);
+  return std::max(1, output.mid(at + 5, end - at - 5).toInt());
 }
 
 // Killed while snapshots are written, in place or in the background, the
@@ -196,7 +224,7 @@ TEST(DocumentKillTest, KilledEditingIsOfferedAsOfTheLastSnapshot) {
     const qsizetype ticks = output.count("tick ");
     if (background)
       ReadChildUntil(child, output, [&] { return output.count("tick ") > ticks; });
-    QThread::usleep(QRandomGenerator::global()->bounded(0, background ? 30000 : 15000));
+    QThread::usleep(QRandomGenerator::global()->bounded(0, background ? LastSnapshotSpanUs(output) : 15000));
     const qint64 pid = child.processId();
     ASSERT_GT(pid, 0) << output.toStdString();  // 0 would name this process's own group
     kill(pid_t(pid), SIGKILL);
