@@ -16,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -128,7 +129,7 @@ struct TOwnSearch {
 // button; timed until the dialog has listed every hit in the shown list.
 TOwnSearch SearchThroughDialog(const QString &folder, const QString &keyword, bool matchCase) {
   TNotePad editor;
-  QTreeWidget list;
+  QTreeView list;
   QComboBox keywordBox;
   TSearchSensor sensor(&editor, &list, &keywordBox);
   list.resize(900, 300);

@@ -393,7 +393,7 @@ void TFileSearchForm::SearchFiles() {
                              WithinTabs->isChecked() && CurrentText ? CurrentText() : QString(),
                              ActiveFileName ? ActiveFileName() : QString());
   for (int index = 0; index < search.Count() && !StopRequested; ++index) {
-    const TFileSearchResult result = search.Take(index, [&] { pulse(true); });
+    TFileSearchResult result = search.Take(index, [&] { pulse(true); });
     if (!result.Read) {
       SkipCount->setText(QString::number(++skipped));
       continue;

@@ -8,26 +8,16 @@
 #include "platform/NativePath.h"
 #include "platform/WaitCursor.h"
 
-#include <QApplication>
-#include <QBrush>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using namespace CheckSettings;
 
 namespace {
-constexpr int MessageRole = Qt::UserRole + 1;
-// A hit of the keyword search: where its line stood in the searched text.
-constexpr int LineStartRole = Qt::UserRole + 2;
-// The path a hit opens, apart from its shown file and folder columns: a
-// name in bytes that are no UTF-8 shows readably but opens by its bytes.
-constexpr int PathRole = Qt::UserRole + 3;
-const QBrush ShadedRowBrush(QColor(240, 241, 251));
-const QColor MessageText(128, 128, 128);
-
 QString Fold(const QString &text, bool matchCase) {
   return matchCase ? text : CaseMapping::UpperCase(text);
 }
@@ -50,10 +40,10 @@ bool LineHolds(const QString &line, const QString &keyword, bool matchCase) {
   return CaseMapping::UpperCase(line).contains(CaseMapping::UpperCase(keyword));
 }
 
-TSearchSensor::TSearchSensor(TNotePad *editor, QTreeWidget *listView, QComboBox *keywordBox)
-    : FEditor(editor), FListView(listView), FKeywordBox(keywordBox) {
-  FListView->setColumnCount(5);
-  FListView->setHeaderLabels({u"検出行"_s, u"ファイル名"_s, u"キーワード"_s, u"行"_s, u"場所"_s});
+TSearchSensor::TSearchSensor(TNotePad *editor, QTreeView *listView, QComboBox *keywordBox)
+    : FEditor(editor), FListView(listView), FKeywordBox(keywordBox),
+      FRows(new TSearchHitList(listView)) {
+  FListView->setModel(FRows);
   FListView->setRootIsDecorated(false);
   FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
   FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -65,8 +55,8 @@ TSearchSensor::TSearchSensor(TNotePad *editor, QTreeWidget *listView, QComboBox 
   FKeywordBox->addItems(ReadList(u"SEARCHBOXLOG"_s));
   SetReportStyle(ReadInteger(u"SEARCHSENSOR"_s, u"ViewStyle"_s, 1) != 0);
   FKeywordBox->setEditText(ReadString(u"SEARCHSENSOR"_s, u"LastKeyWord"_s, QString()));
-  QObject::connect(FListView, &QTreeWidget::itemDoubleClicked, FListView, [this] {
-    if (SelectedHit())
+  QObject::connect(FListView, &QAbstractItemView::doubleClicked, FListView, [this] {
+    if (SelectedHit() >= 0)
       JumpToSelected();
   });
   Clear();
@@ -98,76 +88,36 @@ void TSearchSensor::SetReportStyle(bool report) {
     FListView->setColumnHidden(column, !report);
 }
 
-void TSearchSensor::Clear() { FListView->clear(); }
+void TSearchSensor::Clear() { FRows->Clear(); }
 
-int TSearchSensor::RowCount() const { return FListView->topLevelItemCount(); }
+int TSearchSensor::RowCount() const { return FRows->rowCount(); }
 
-// A row is made whole before it joins the list: every change to a row in the
-// list is announced to the view, and a search in files adds tens of
-// thousands of them.
-void TSearchSensor::ShadeAt(QTreeWidgetItem *row, int index) {
-  if (index % 2 == 1)
-    for (int column = 0; column < 5; ++column)
-      row->setBackground(column, ShadedRowBrush);
-}
-
-void TSearchSensor::AddRow(QTreeWidgetItem *row) {
-  ShadeAt(row, RowCount());
-  FListView->addTopLevelItem(row);
-}
-
-void TSearchSensor::AddHits(const std::vector<std::pair<int, QString>> &hits, size_t from,
-                            size_t count, const QString &fileName, const QString &keyword,
-                            const QString &folder) {
-  // One insertion for the lot: the view lays out and announces it once.
-  QList<QTreeWidgetItem *> rows;
-  rows.reserve(qsizetype(count));
-  const int first = RowCount();
-  for (size_t i = from; i < from + count; ++i) {
-    QTreeWidgetItem *row = NewHitRow(hits[i].second, fileName, keyword, hits[i].first + 1, folder);
-    ShadeAt(row, first + int(rows.size()));
-    rows << row;
-  }
-  FListView->addTopLevelItems(rows);
-}
-
-QTreeWidgetItem *TSearchSensor::NewHitRow(const QString &line, const QString &fileName,
-                                          const QString &keyword, int lineNumber,
-                                          const QString &folder) {
-  // The hits of a search come file by file: the names shown are worked out
-  // once for each file.
-  if (fileName != FHitFile.FileName || folder != FHitFile.Folder || FHitFile.Path.isEmpty())
-    FHitFile = {fileName, folder, NativePath::Shown(fileName), NativePath::Shown(folder),
-                folder + u'/' + fileName};
-  auto *row = new QTreeWidgetItem({line, FHitFile.ShownName, keyword, QString::number(lineNumber),
-                                   FHitFile.ShownFolder});
-  row->setData(0, PathRole, FHitFile.Path);
+void TSearchSensor::TakeHitIcon() {
   if (SmallIcon)
-    row->setIcon(0, SmallIcon(HitIcon));
-  return row;
+    FRows->SetHitIcon(SmallIcon(HitIcon));
+}
+
+void TSearchSensor::AddHits(std::vector<std::pair<int, QString>> &hits, size_t from, size_t count,
+                            const QString &fileName, const QString &keyword,
+                            const QString &folder) {
+  TakeHitIcon();
+  FRows->AddHits(FRows->EnterFile(fileName, folder, keyword), hits, from, count);
 }
 
 void TSearchSensor::AddHit(const QString &line, const QString &fileName, const QString &keyword,
                            int lineNumber, const QString &folder) {
-  AddRow(NewHitRow(line, fileName, keyword, lineNumber, folder));
+  std::vector<std::pair<int, QString>> hit{{lineNumber - 1, line}};
+  AddHits(hit, 0, 1, fileName, keyword, folder);
 }
 
-void TSearchSensor::AddMessage(const QString &text) {
-  auto *row = new QTreeWidgetItem({text});
-  row->setData(0, MessageRole, true);
-  row->setForeground(0, MessageText);
-  AddRow(row);
-}
+void TSearchSensor::AddMessage(const QString &text) { FRows->AddMessage(text); }
 
-bool TSearchSensor::IsMessageRow(const QTreeWidgetItem *row) const {
-  return row && row->data(0, MessageRole).toBool();
-}
-
-QTreeWidgetItem *TSearchSensor::SelectedHit() const {
-  QTreeWidgetItem *row = FListView->currentItem();
-  if (!row || !row->isSelected() || IsMessageRow(row))
-    return nullptr;
-  return row;
+int TSearchSensor::SelectedHit() const {
+  const QModelIndex current = FListView->currentIndex();
+  if (!current.isValid() || !FListView->selectionModel()->isSelected(current.siblingAtColumn(0)) ||
+      FRows->IsMessage(current.row()))
+    return -1;
+  return current.row();
 }
 
 void TSearchSensor::Run(bool force, const QString &keyword) {
@@ -190,21 +140,21 @@ void TSearchSensor::SearchDocument(const QString &keyword) {
   const QString text = FEditor->Text();
   Origin.Take(text);
   const QString key = Fold(keyword, UpperLowerChar);
-  const int before = RowCount();
+  const int file = FRows->EnterFile(fileName, folder, keyword);
+  std::vector<TSearchHitList::TRow> hits;
   qsizetype start = 0;
   for (int index = 0; start <= text.size(); ++index) {
     qsizetype end = text.indexOf(u'\n', start);
     if (end < 0)
       end = text.size();
-    const QString line = text.mid(start, end - start);
-    if (Fold(line, UpperLowerChar).contains(key)) {
-      QTreeWidgetItem *row = NewHitRow(line, fileName, keyword, index + 1, folder);
-      row->setData(0, LineStartRole, int(start));
-      AddRow(row);
-    }
+    QString line = text.mid(start, end - start);
+    if (Fold(line, UpperLowerChar).contains(key))
+      hits.push_back({std::move(line), index + 1, file, int(start)});
     start = end + 1;
   }
-  if (RowCount() == before)
+  TakeHitIcon();
+  FRows->AddRows(hits);
+  if (hits.empty())
     AddMessage(u"見つかりませんでした"_s);
 }
 
@@ -217,31 +167,34 @@ void TSearchSensor::SayKeywordMissing() const {
 
 // The keyword on the row's line in the searched document, the line followed
 // through the edits since the search.
-bool TSearchSensor::SelectSearchedHit(const QTreeWidgetItem *row) {
-  const QString line = row->text(0);
-  int position = row->data(0, LineStartRole).toInt();
+bool TSearchSensor::SelectSearchedHit(int row) {
+  const QString &line = FRows->Row(row).Line;
+  const QString &keyword = FRows->FileOf(row).Keyword;
+  int position = FRows->Row(row).LineStart;
   const QString text = FEditor->Text();
-  const qsizetype at = Fold(line, UpperLowerChar).indexOf(Fold(row->text(2), UpperLowerChar));
+  const qsizetype at = Fold(line, UpperLowerChar).indexOf(Fold(keyword, UpperLowerChar));
   if (at < 0 || !Origin.Follow(text, position, int(line.size())) ||
       QStringView(text).mid(position, line.size()) != line) {
     SayKeywordMissing();
     return false;
   }
-  FEditor->Select(position + int(at), int(row->text(2).size()));
+  FEditor->Select(position + int(at), int(keyword.size()));
   FEditor->ScrollToCaret();
   FEditor->setFocus();
   return true;
 }
 
 bool TSearchSensor::JumpToSelected() {
-  const QTreeWidgetItem *row = SelectedHit();
-  if (!row)
+  const int row = SelectedHit();
+  if (row < 0)
     return false;
   const QString untitled = UnknownFolder + u'/' + UnsavedFile;
-  const QString path = row->data(0, PathRole).toString();
+  // Copies: opening the file may run anything that refills the list.
+  const TSearchHitList::TRow hit = FRows->Row(row);
+  const QString path = FRows->FileOf(row).Path;
   // A hit of the keyword search acts on its own document; once that is
   // closed, a saved one is opened again by its path.
-  if (row->data(0, LineStartRole).isValid()) {
+  if (hit.LineStart >= 0) {
     if (Origin.Activate())
       return SelectSearchedHit(row);
     if (path == untitled) {
@@ -249,8 +202,9 @@ bool TSearchSensor::JumpToSelected() {
       return false;
     }
   }
-  const QString keyword = Fold(row->text(2), UpperLowerChar);
-  const QString caption = Fold(row->text(0), UpperLowerChar);
+  const QString typed = FRows->FileOf(row).Keyword;
+  const QString keyword = Fold(typed, UpperLowerChar);
+  const QString caption = Fold(hit.Line, UpperLowerChar);
   if (path != untitled && !NativePath::Exists(path)) {
     MessageBox(FListView->window(),
                u"ファイルが見つかりませんでした。既に削除されている可能性があります。\r\n"
@@ -264,7 +218,7 @@ bool TSearchSensor::JumpToSelected() {
     OpenFile(path);
     Opening = false;
   }
-  const int lineIndex = row->text(3).toInt() - 1;
+  const int lineIndex = hit.LineNumber - 1;
   const QString line =
       lineIndex >= 0 && lineIndex < FEditor->GetLineCount()
           ? Fold(FEditor->Text().section(u'\n', lineIndex, lineIndex), UpperLowerChar)
@@ -274,7 +228,7 @@ bool TSearchSensor::JumpToSelected() {
     SayKeywordMissing();
     return false;
   }
-  FEditor->Select(FEditor->GetLinePos(lineIndex) + int(at), int(row->text(2).size()));
+  FEditor->Select(FEditor->GetLinePos(lineIndex) + int(at), int(typed.size()));
   FEditor->ScrollToCaret();
   FEditor->setFocus();
   return true;

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "checks/ResultOrigin.h"
+#include "checks/SearchHitList.h"
 
 #include <QIcon>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
 
 class QComboBox;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class TNotePad;
 
 // The keyword hit list: one row per line that holds the keyword (the line,
@@ -20,7 +21,7 @@ class TNotePad;
 // still there.
 class TSearchSensor {
  public:
-  TSearchSensor(TNotePad *editor, QTreeWidget *listView, QComboBox *keywordBox);
+  TSearchSensor(TNotePad *editor, QTreeView *listView, QComboBox *keywordBox);
   ~TSearchSensor();
   TSearchSensor(const TSearchSensor &) = delete;
   TSearchSensor &operator=(const TSearchSensor &) = delete;
@@ -42,13 +43,14 @@ class TSearchSensor {
   void AddHit(const QString &line, const QString &fileName, const QString &keyword, int lineNumber,
               const QString &folder);
   // Hits of one file, lines counted from 0: `count` of them from `from` on,
-  // added at once.
-  void AddHits(const std::vector<std::pair<int, QString>> &hits, size_t from, size_t count,
+  // their texts moved into the list at once.
+  void AddHits(std::vector<std::pair<int, QString>> &hits, size_t from, size_t count,
                const QString &fileName, const QString &keyword, const QString &folder);
   void AddMessage(const QString &text);
-  bool IsMessageRow(const QTreeWidgetItem *row) const;
-  QTreeWidgetItem *SelectedHit() const;
+  // The selected row when it is a hit, else -1.
+  int SelectedHit() const;
   int RowCount() const;
+  const TSearchHitList &Rows() const { return *FRows; }
 
   bool Opening = false;
   bool AutoRecheck = true;
@@ -64,24 +66,15 @@ class TSearchSensor {
   TResultOrigin Origin;
 
  private:
-  bool SelectSearchedHit(const QTreeWidgetItem *row);
+  bool SelectSearchedHit(int row);
   void SayKeywordMissing() const;
-  QTreeWidgetItem *NewHitRow(const QString &line, const QString &fileName, const QString &keyword,
-                             int lineNumber, const QString &folder);
-  void AddRow(QTreeWidgetItem *row);
-  static void ShadeAt(QTreeWidgetItem *row, int index);
+  void TakeHitIcon();
   TNotePad *FEditor;
-  QTreeWidget *FListView;
+  QTreeView *FListView;
   QComboBox *FKeywordBox;
+  // Owned by the list view.
+  TSearchHitList *FRows;
   bool FReportStyle = true;
-  // The file of the last hit added, with its names as the list shows them.
-  struct THitFile {
-    QString FileName;
-    QString Folder;
-    QString ShownName;
-    QString ShownFolder;
-    QString Path;
-  } FHitFile;
 };
 
 // Folder and file name of a path as the hit list shows them; an untitled

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 

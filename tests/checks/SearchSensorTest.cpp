@@ -14,8 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QBrush>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,11 @@ struct SensorFixture {
   void SelectRow(int index) { SelectListRow(List, index); }
 
   KlTest::TempDataFolder Data;
+  int RowCount() const { return List.model()->rowCount(); }
+  QModelIndex Cell(int row, int column) const { return List.model()->index(row, column); }
+
   TNotePad Editor;
-  QTreeWidget List;
+  QTreeView List;
   QComboBox Box;
   TSearchSensor Sensor;
 };
@@ -55,8 +59,8 @@ TEST(SearchSensor, ListsEachLineOnceAndJumpsToTheFirstOccurrence) {
   EXPECT_EQ(f.Rows(), "one abc | <未保存> | abc | 1 | <未確定>\n"
                       "ABC and abc | <未保存> | abc | 2 | <未確定>");
   // Every second row is shaded.
-  EXPECT_EQ(f.List.topLevelItem(1)->background(0).color(), QColor(240, 241, 251));
-  EXPECT_NE(f.List.topLevelItem(0)->background(0).color(), QColor(240, 241, 251));
+  EXPECT_EQ(f.Cell(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(240, 241, 251));
+  EXPECT_FALSE(f.Cell(0, 0).data(Qt::BackgroundRole).isValid());
   f.SelectRow(1);
   EXPECT_TRUE(f.Sensor.JumpToSelected());
   EXPECT_EQ(f.Editor.SelectionStart(), 8);
@@ -64,7 +68,7 @@ TEST(SearchSensor, ListsEachLineOnceAndJumpsToTheFirstOccurrence) {
 
   f.Sensor.UpperLowerChar = true;
   f.Run("abc");
-  EXPECT_EQ(f.List.topLevelItemCount(), 2);
+  EXPECT_EQ(f.RowCount(), 2);
   f.SelectRow(1);
   EXPECT_TRUE(f.Sensor.JumpToSelected());
   EXPECT_EQ(f.Editor.SelectionStart(), 16);
@@ -125,7 +129,7 @@ TEST(SearchSensor, SettingsDecideWhetherTheRunSearches) {
   Settings().WriteIniList("Kestline.ini", "SEARCHBOXLOG", log, 30);
   TNotePad editor;
   editor.SetText("a\nb");
-  QTreeWidget list;
+  QTreeView list;
   QComboBox box;
   box.setEditable(true);
   {
@@ -134,9 +138,9 @@ TEST(SearchSensor, SettingsDecideWhetherTheRunSearches) {
     EXPECT_EQ(box.count(), 2);
     box.setEditText("a");
     sensor.Run(false, "a");
-    EXPECT_EQ(list.topLevelItemCount(), 0);
+    EXPECT_EQ(list.model()->rowCount(), 0);
     sensor.Run(true, "a");
-    EXPECT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.model()->rowCount(), 1);
   }
   EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "SEARCHSENSOR", "LastKeyWord", ""), "a");
 }

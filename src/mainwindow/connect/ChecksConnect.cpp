@@ -36,6 +36,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -65,7 +66,7 @@ QAction *AddMenuItem(QMenu *menu, const char *name, const QString &caption) {
 }
 
 // The list's context menu opens on a right click over it.
-void AttachContextMenu(QTreeWidget *list, QMenu *menu) {
+void AttachContextMenu(QAbstractItemView *list, QMenu *menu) {
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(list, &QWidget::customContextMenuRequested, menu, [list, menu](QPoint at) {
     menu->popup(list->viewport()->mapToGlobal(at));
@@ -484,8 +485,8 @@ void TKestline::RunSearchSensorClick() {
 void TKestline::ModifySearchSensorClick() { SearchSensor->JumpToSelected(); }
 
 void TKestline::SearchSensorCopyClick() {
-  if (const QTreeWidgetItem *row = SearchSensor->SelectedHit())
-    QApplication::clipboard()->setText(row->text(0));
+  if (const int row = SearchSensor->SelectedHit(); row >= 0)
+    QApplication::clipboard()->setText(SearchSensor->Rows().Row(row).Line);
 }
 
 void TKestline::SearchSensorDetailClick() {
@@ -506,7 +507,7 @@ void TKestline::SearchSensorUpperLowerCharClick() {
 
 // Select and copy act on a hit row only; the radio item shows the list's style.
 void TKestline::SearchSensorMenuPopup() {
-  const bool hit = SearchSensor->SelectedHit() != nullptr;
+  const bool hit = SearchSensor->SelectedHit() >= 0;
   FindMenuItem(u"SearchSensorSelect"_s)->setEnabled(hit);
   FindMenuItem(u"SearchSensorCopy"_s)->setEnabled(hit);
   FindMenuItem(SearchSensor->ReportStyle() ? u"SearchSensorDetail"_s : u"SearchSensorSimple"_s)

@@ -66,8 +66,10 @@ QHBoxLayout *Row(QWidget *widget) {
   return layout;
 }
 
-QTreeWidget *ListView(QWidget *parent, const char *name) {
-  QTreeWidget *view = Named(new QTreeWidget(parent), name);
+// A list of items, or a view over a model of its owner's.
+template <typename View>
+View *ListView(QWidget *parent, const char *name) {
+  View *view = Named(new View(parent), name);
   // The header shows with the list, as it does by default: showing it here,
   // while the page is hidden, would measure its captions for nothing.
   view->setRootIsDecorated(false);
@@ -94,10 +96,11 @@ QWidget *Page(QTabWidget *pages, const char *name, const QString &caption, QTool
 }
 
 // A page of the tool panel: a tool bar over a list.
+template <typename View>
 QWidget *ListPage(QTabWidget *pages, const char *name, const QString &caption, QToolBar **bar,
-                  const char *barName, QTreeWidget **view, const char *viewName) {
+                  const char *barName, View **view, const char *viewName) {
   return Page(pages, name, caption, bar, barName,
-              [&](QWidget *page) { return *view = ListView(page, viewName); });
+              [&](QWidget *page) { return *view = ListView<View>(page, viewName); });
 }
 
 // A page of the left panel: a tool bar, a search box and the panel its tool fills.

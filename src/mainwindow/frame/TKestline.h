@@ -522,7 +522,7 @@ class TKestline : public QMainWindow {
   QTreeWidget *ColorSensorListView = nullptr;
   QWidget *SheetKeywordSensor = nullptr;
   QToolBar *KeywordSearchToolBar = nullptr;
-  QTreeWidget *KeywordSearchListView = nullptr;
+  QTreeView *KeywordSearchListView = nullptr;
   QWidget *SearchSensorUpperLowerChar = nullptr;
   QWidget *SheetGlobalOutput = nullptr;
   QToolBar *GlobalOutputSideToolBar = nullptr;

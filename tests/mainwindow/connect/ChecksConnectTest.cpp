@@ -33,6 +33,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -145,10 +146,10 @@ TEST(ChecksConnect, KeywordPageListsHitsAndSearchInFilesOpens) {
   window->Memo->SetText("alpha\nbeta alpha");
   window->KeywordSearchBox->setEditText("alpha");
   emit window->KeywordSearchBox->lineEdit()->returnPressed();
-  EXPECT_EQ(window->KeywordSearchListView->topLevelItemCount(), 2);
+  QTreeView *list = window->KeywordSearchListView;
+  EXPECT_EQ(list->model()->rowCount(), 2);
   EXPECT_EQ(window->KeywordSearchBox->itemText(0), "alpha");
-  QTreeWidget *list = window->KeywordSearchListView;
-  list->setCurrentItem(list->topLevelItem(1));
+  list->setCurrentIndex(list->model()->index(1, 0));
   Item(*window, "ModifySearchSensor")->trigger();
   EXPECT_EQ(window->Memo->SelectionStart(), 11);
   bool sawDialog = false;
@@ -193,9 +194,9 @@ TEST(ChecksConnect, SearchInFilesFromTheMenuReadsEachFileInItsCode) {
       form->Next->click();
     });
     QStringList rows;
-    const QTreeWidget *list = window->KeywordSearchListView;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+    const QAbstractItemModel *list = window->KeywordSearchListView->model();
+    for (int i = 0; i < list->rowCount(); ++i)
+      rows << list->index(i, 0).data().toString() + " | " + list->index(i, 1).data().toString();
     EXPECT_EQ(rows.join('\n').toStdString(), search.Rows) << search.Keyword;
     EXPECT_EQ(skipped, "1");
   }
