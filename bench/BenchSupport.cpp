@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include <sys/resource.h>
+
 
 std::map<std::string, TBenchTaskEntry> &BenchTasks() {
   static std::map<std::string, TBenchTaskEntry> tasks;
@@ -69,3 +71,18 @@ void ResetPeakMemory() {
   if (clear.open(QIODevice::WriteOnly))
     clear.write("5");
 }
+
+namespace {
+qint64 UsageCpuNs(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto ns = [](const timeval &time) {
+    return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_usec) * 1000;
+  };
+  return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+}  // namespace
+
+qint64 ProcessCpuNs() { return UsageCpuNs(RUSAGE_SELF); }
+
+qint64 ChildrenCpuNs() { return UsageCpuNs(RUSAGE_CHILDREN); }

@@ -38,6 +38,12 @@ qint64 ProcessMemory(const char *field);
 // Starts a new peak: "VmHWM:" counts from what is resident now.
 void ResetPeakMemory();
 
+// User and system time in nanoseconds of this process (every thread), and of
+// the child processes waited for so far: wall times swing with the machine's
+// load, these less.
+qint64 ProcessCpuNs();
+qint64 ChildrenCpuNs();
+
 struct TBenchTaskRegistration {
   TBenchTaskRegistration(const char *name, const char *description, TBenchTaskFunction task);
 };

@@ -91,6 +91,7 @@ struct TCommandRun {
   double Milliseconds = 0;
   qint64 Lines = 0;
   QString Failure;
+  double CpuMilliseconds = 0;
 };
 
 TCommandRun RunCounting(const QString &program, const QStringList &arguments) {
@@ -102,12 +103,13 @@ TCommandRun RunCounting(const QString &program, const QStringList &arguments) {
   process.setProcessEnvironment(environment);
   process.setStandardOutputFile(output);
   process.setStandardErrorFile(QProcess::nullDevice());
+  const qint64 cpu = ChildrenCpuNs();
   QElapsedTimer clock;
   clock.start();
   process.start(program, arguments);
   if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
     return {0, 0, QStringLiteral("%1 did not run").arg(program)};
-  TCommandRun run{clock.nsecsElapsed() / 1e6, 0, QString()};
+  TCommandRun run{clock.nsecsElapsed() / 1e6, 0, QString(), (ChildrenCpuNs() - cpu) / 1e6};
   if (process.exitCode() > 1)
     run.Failure = QStringLiteral("%1 failed (exit %2)").arg(program).arg(process.exitCode());
   QFile file(output);
@@ -118,6 +120,7 @@ TCommandRun RunCounting(const QString &program, const QStringList &arguments) {
 
 struct TOwnSearch {
   double Milliseconds = 0;
+  double CpuMilliseconds = 0;
   QString Files;
   QString Skipped;
   QString Found;
@@ -142,11 +145,13 @@ TOwnSearch SearchThroughDialog(const QString &folder, const QString &keyword, bo
   form.SearchWord->setEditText(keyword);
   form.MatchCase->setChecked(matchCase);
   QCoreApplication::processEvents();
+  const qint64 cpu = ProcessCpuNs();
   QElapsedTimer clock;
   clock.start();
   form.NextClick();
   TOwnSearch own;
   own.Milliseconds = clock.nsecsElapsed() / 1e6;
+  own.CpuMilliseconds = (ProcessCpuNs() - cpu) / 1e6;
   own.Files = form.FileCount->text();
   own.Skipped = form.SkipCount->text();
   own.Found = form.FoundCount->text();
@@ -191,8 +196,8 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
   QTemporaryDir dataFolder;
   const QString previous = Settings().DataFolder();
   Settings().SetDataFolder(dataFolder.path());
-  constexpr int Rounds = 3;
-  std::vector<double> own, grep, rg;
+  constexpr int Rounds = 5;
+  std::vector<double> own, grep, rg, ownCpu, grepCpu, rgCpu;
   QStringList loads;
   TOwnSearch last;
   TCommandRun grepRun, rgRun;
@@ -200,13 +205,16 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
     loads << LoadAverage();
     last = SearchThroughDialog(folder, keyword, matchCase);
     own.push_back(last.Milliseconds);
+    ownCpu.push_back(last.CpuMilliseconds);
     grepRun = RunCounting(QStringLiteral("grep"),
                           QStringList{QStringLiteral("-rnF")} + flags + tail);
     grep.push_back(grepRun.Milliseconds);
+    grepCpu.push_back(grepRun.CpuMilliseconds);
     // Hidden and ignored files too: the dialog reads every file of the folder.
     rgRun = RunCounting(QStringLiteral("rg"),
                         QStringList{QStringLiteral("-nF"), QStringLiteral("-uu")} + flags + tail);
     rg.push_back(rgRun.Milliseconds);
+    rgCpu.push_back(rgRun.CpuMilliseconds);
   }
   Settings().SetDataFolder(previous);
   const QString counts =
@@ -227,8 +235,18 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
                                    .arg(Figures(rg))
                                    .arg(Median(own) / std::max(1e-9, Median(rg)), 0, 'f', 2)
                              : rgRun.Failure;
+  const QString processorTime =
+      QStringLiteral("processor time: search in files %1 ms [%2], grep %3 ms [%4], rg %5 ms [%6], "
+                     "ratio to grep %7")
+          .arg(Median(ownCpu), 0, 'f', 1)
+          .arg(Figures(ownCpu))
+          .arg(Median(grepCpu), 0, 'f', 1)
+          .arg(Figures(grepCpu))
+          .arg(Median(rgCpu), 0, 'f', 1)
+          .arg(Figures(rgCpu))
+          .arg(Median(ownCpu) / std::max(1e-9, Median(grepCpu)), 0, 'f', 2);
   return QStringLiteral("%1; search in files %2 ms [%3], grep -rnF%4 %5 ms [%6], ratio %7; %8; "
-                        "load %9")
+                        "%9; load %10")
       .arg(counts)
       .arg(Median(own), 0, 'f', 1)
       .arg(Figures(own))
@@ -236,5 +254,5 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
       .arg(Median(grep), 0, 'f', 1)
       .arg(Figures(grep))
       .arg(Median(own) / std::max(1e-9, Median(grep)), 0, 'f', 2)
-      .arg(rgText, loads.join(u'/'));
+      .arg(rgText, processorTime, loads.join(u'/'));
 }

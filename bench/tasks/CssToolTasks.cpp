@@ -21,7 +21,6 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include <sys/resource.h>
 #include <time.h>
 
 namespace {
@@ -207,16 +206,6 @@ qint64 ThreadCpuNs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// User and system time of the child processes waited for so far.
-qint64 ChildrenCpuNs() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  const auto ns = [](const timeval &time) {
-    return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_usec) * 1000;
-  };
-  return ns(usage.ru_utime) + ns(usage.ru_stime);
 }
 
 // The sensor's whole run on a generated site, and grep -c over the same two

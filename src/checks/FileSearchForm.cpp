@@ -261,9 +261,9 @@ std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
       entries = TabEntries();
   } else {
     const QString folder = SearchDir->currentText();
-    for (const NativePath::TEntry &entry : NativePath::List(folder))
-      if (entry.Stat.IsFile)
-        entries.push_back({QDir(folder).filePath(entry.Name), QString(), false});
+    const QDir dir(folder);
+    for (const QString &name : NativePath::ListFiles(folder))
+      entries.push_back({dir.filePath(name), QString(), false});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
     return (a.Current ? u"<CURRENT>"_s : a.Path) < (b.Current ? u"<CURRENT>"_s : b.Path);
@@ -313,7 +313,15 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
                                               TSearchedFile &file) const {
   TFileSearchResult result;
   const auto keep = [&](int line, QString lineText) {
-    result.Hits.emplace_back(line, std::move(lineText));
+    result.Hits.push_back({line, std::move(lineText)});
+    return !FState->Cancelled;
+  };
+  // A line of bytes is kept as its bytes, all in one block: the list shows
+  // a handful of rows at a time, and tens of thousands of lines widened to
+  // texts of their own cost more than reading the files.
+  const auto keepBytes = [&](int line, QByteArrayView utf8) {
+    result.Hits.push_back({line, QString(), result.Utf8Lines.size(), utf8.size()});
+    result.Utf8Lines.append(utf8);
     return !FState->Cancelled;
   };
   if (entry.Current) {
@@ -327,7 +335,7 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
   if (!entry.Snapshot.isEmpty() && !NativePath::Stat(entry.Path).IsFile)
     return result;
   result.Read = SearchFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback,
-                           FFileKeyword, file, keep);
+                           FFileKeyword, file, keep, keepBytes);
   return result;
 }
 
@@ -407,7 +415,7 @@ void TFileSearchForm::SearchFiles() {
     constexpr size_t Run = 64;
     for (size_t from = 0; from < result.Hits.size() && !StopRequested; from += Run) {
       const size_t count = std::min(Run, result.Hits.size() - from);
-      FSensor->AddHits(result.Hits, from, count, fileName, keyword, folder);
+      FSensor->AddHits(result.Hits, from, count, fileName, keyword, folder, result.Utf8Lines);
       found += int(count);
       pulse(false);
     }

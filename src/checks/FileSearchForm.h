@@ -34,11 +34,13 @@ struct TFileSearchEntry {
 };
 
 // What one entry gave: whether it could be read, the path its rows show, and
-// each line holding the keyword.
+// each line holding the keyword, those of UTF-8 or ASCII as their bytes, one
+// after another in `Utf8Lines`.
 struct TFileSearchResult {
   bool Read = false;
   QString Path;
-  std::vector<std::pair<int, QString>> Hits;
+  std::vector<TFoundLine> Hits;
+  QByteArray Utf8Lines;
 };
 
 // Reads and searches the entries on worker threads, so that the user-interface

@@ -17,6 +17,7 @@ void TSearchHitList::Clear() {
   // The storage of a large search is given back, not kept for the next.
   std::vector<TRow>().swap(FRows);
   std::vector<TFile>().swap(FFiles);
+  std::vector<QByteArray>().swap(FBytes);
   FLastFileName.clear();
   FLastFolder.clear();
   endResetModel();
@@ -44,11 +45,20 @@ void TSearchHitList::Insert(size_t count, Append append) {
   endInsertRows();
 }
 
-void TSearchHitList::AddHits(int file, std::vector<std::pair<int, QString>> &hits, size_t from,
-                             size_t count) {
+void TSearchHitList::AddHits(int file, std::vector<TFoundLine> &hits, size_t from, size_t count,
+                             const QByteArray &utf8Lines) {
+  // The runs of one file's hits share its block of bytes.
+  if (!utf8Lines.isEmpty() && (FBytes.empty() || FBytes.back().constData() != utf8Lines.constData()))
+    FBytes.push_back(utf8Lines);
+  const int bytes = utf8Lines.isEmpty() ? -1 : int(FBytes.size()) - 1;
   Insert(count, [&] {
-    for (size_t i = from; i < from + count; ++i)
-      FRows.push_back({std::move(hits[i].second), hits[i].first + 1, file, -1});
+    for (size_t i = from; i < from + count; ++i) {
+      TFoundLine &hit = hits[i];
+      if (hit.Offset >= 0)
+        FRows.push_back({QString(), hit.Line + 1, file, -1, bytes, hit.Offset, hit.Length});
+      else
+        FRows.push_back({std::move(hit.Text), hit.Line + 1, file, -1});
+    }
   });
 }
 
@@ -63,10 +73,17 @@ void TSearchHitList::AddMessage(const QString &text) {
   Insert(1, [&] { FRows.push_back({text, 0, -1, -1}); });
 }
 
+QString TSearchHitList::Caption(int row) const {
+  const TRow &hit = Row(row);
+  if (hit.Bytes < 0)
+    return hit.Line;
+  return QString::fromUtf8(FBytes[size_t(hit.Bytes)].constData() + hit.Offset, hit.Length);
+}
+
 QString TSearchHitList::Text(int row, int column) const {
   const TRow &hit = Row(row);
   if (column == 0)
-    return hit.Line;
+    return Caption(row);
   if (hit.File < 0)
     return QString();
   const TFile &file = FFiles[size_t(hit.File)];

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "checks/SearchedFile.h"
+
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QIcon>
 #include <QString>
 
@@ -27,12 +30,17 @@ class TSearchHitList : public QAbstractTableModel {
   };
   // A row: the line's text, its number from 1 and its file; for a hit of the
   // keyword search where its line stood in the searched text, else -1. A
-  // message row has no file and its text in `Line`.
+  // line kept as UTF-8 bytes has them at `Offset` in the block `Bytes` of
+  // the list, its `Line` empty. A message row has no file and its text in
+  // `Line`.
   struct TRow {
     QString Line;
     int LineNumber = 0;
     int File = -1;
     int LineStart = -1;
+    int Bytes = -1;
+    qsizetype Offset = 0;
+    qsizetype Length = 0;
   };
 
   using QAbstractTableModel::QAbstractTableModel;
@@ -42,9 +50,11 @@ class TSearchHitList : public QAbstractTableModel {
   // The file of the hits that follow, by its name and folder as found; the
   // hits of a search come file by file, so a file is entered once in a row.
   int EnterFile(const QString &fileName, const QString &folder, const QString &keyword);
-  // Hits of one file, lines counted from 0: `count` of them from `from` on,
-  // their texts moved into the list and announced to the view at once.
-  void AddHits(int file, std::vector<std::pair<int, QString>> &hits, size_t from, size_t count);
+  // Hits of one file: `count` of them from `from` on, their texts moved into
+  // the list and announced to the view at once; those kept as bytes lie in
+  // `utf8Lines`, which the list keeps.
+  void AddHits(int file, std::vector<TFoundLine> &hits, size_t from, size_t count,
+               const QByteArray &utf8Lines);
   // Rows made by the caller, announced to the view at once.
   void AddRows(std::vector<TRow> &rows);
   void AddMessage(const QString &text);
@@ -53,6 +63,8 @@ class TSearchHitList : public QAbstractTableModel {
   const TRow &Row(int row) const { return FRows[size_t(row)]; }
   // The file of a hit row.
   const TFile &FileOf(int row) const { return FFiles[size_t(FRows[size_t(row)].File)]; }
+  // The row's line, or a message's text.
+  QString Caption(int row) const;
   QString Text(int row, int column) const;
 
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -66,6 +78,7 @@ class TSearchHitList : public QAbstractTableModel {
   void Insert(size_t count, Append append);
   std::vector<TRow> FRows;
   std::vector<TFile> FFiles;
+  std::vector<QByteArray> FBytes;
   // The file a name and folder were last entered as, and how they were found.
   QString FLastFileName;
   QString FLastFolder;

@@ -97,16 +97,16 @@ void TSearchSensor::TakeHitIcon() {
     FRows->SetHitIcon(SmallIcon(HitIcon));
 }
 
-void TSearchSensor::AddHits(std::vector<std::pair<int, QString>> &hits, size_t from, size_t count,
-                            const QString &fileName, const QString &keyword,
-                            const QString &folder) {
+void TSearchSensor::AddHits(std::vector<TFoundLine> &hits, size_t from, size_t count,
+                            const QString &fileName, const QString &keyword, const QString &folder,
+                            const QByteArray &utf8Lines) {
   TakeHitIcon();
-  FRows->AddHits(FRows->EnterFile(fileName, folder, keyword), hits, from, count);
+  FRows->AddHits(FRows->EnterFile(fileName, folder, keyword), hits, from, count, utf8Lines);
 }
 
 void TSearchSensor::AddHit(const QString &line, const QString &fileName, const QString &keyword,
                            int lineNumber, const QString &folder) {
-  std::vector<std::pair<int, QString>> hit{{lineNumber - 1, line}};
+  std::vector<TFoundLine> hit{{lineNumber - 1, line}};
   AddHits(hit, 0, 1, fileName, keyword, folder);
 }
 
@@ -168,7 +168,7 @@ void TSearchSensor::SayKeywordMissing() const {
 // The keyword on the row's line in the searched document, the line followed
 // through the edits since the search.
 bool TSearchSensor::SelectSearchedHit(int row) {
-  const QString &line = FRows->Row(row).Line;
+  const QString line = FRows->Caption(row);
   const QString &keyword = FRows->FileOf(row).Keyword;
   int position = FRows->Row(row).LineStart;
   const QString text = FEditor->Text();
@@ -204,7 +204,7 @@ bool TSearchSensor::JumpToSelected() {
   }
   const QString typed = FRows->FileOf(row).Keyword;
   const QString keyword = Fold(typed, UpperLowerChar);
-  const QString caption = Fold(hit.Line, UpperLowerChar);
+  const QString caption = Fold(FRows->Caption(row), UpperLowerChar);
   if (path != untitled && !NativePath::Exists(path)) {
     MessageBox(FListView->window(),
                u"ファイルが見つかりませんでした。既に削除されている可能性があります。\r\n"

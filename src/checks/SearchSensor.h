@@ -42,10 +42,10 @@ class TSearchSensor {
   // Rows of a search; a message row stands alone and is never acted on.
   void AddHit(const QString &line, const QString &fileName, const QString &keyword, int lineNumber,
               const QString &folder);
-  // Hits of one file, lines counted from 0: `count` of them from `from` on,
-  // their texts moved into the list at once.
-  void AddHits(std::vector<std::pair<int, QString>> &hits, size_t from, size_t count,
-               const QString &fileName, const QString &keyword, const QString &folder);
+  // Hits of one file: `count` of them from `from` on, their texts moved into
+  // the list at once, those kept as bytes in `utf8Lines`.
+  void AddHits(std::vector<TFoundLine> &hits, size_t from, size_t count, const QString &fileName,
+               const QString &keyword, const QString &folder, const QByteArray &utf8Lines = {});
   void AddMessage(const QString &text);
   // The selected row when it is a hit, else -1.
   int SelectedHit() const;

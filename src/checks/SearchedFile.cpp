@@ -6,8 +6,12 @@
 #include "documents/Textfileencoding.h"
 #include "platform/CaseMapping.h"
 #include "platform/FileBytes.h"
+
+#include <QByteArrayView>
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -78,6 +82,20 @@ QString DecodeLine(const TSearchedFile &file, qsizetype from, qsizetype to) {
   return Textfileencoding::DecodeBytes(file.Bytes.mid(from, to - from), code, true, nulFound);
 }
 
+// A line's bytes as they decode as UTF-8 to what DecodeLine gives, or none:
+// a UTF-8 line without the first line's mark, or a line of seven bits.
+std::optional<QByteArrayView> Utf8Line(const TSearchedFile &file, qsizetype from, qsizetype to) {
+  QByteArrayView line(file.Bytes.constData() + from, to - from);
+  if (IsUtf8(file.Code)) {
+    if (from == 0 && file.Code == fcUTF8W && line.startsWith("\xEF\xBB\xBF"))
+      line = line.sliced(3);
+    return line;
+  }
+  if (Codeconv::IsSevenBit(line.data(), line.size()))
+    return line;
+  return std::nullopt;
+}
+
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 // The code of bytes read whole, as the document reader detects it; the text
@@ -106,7 +124,7 @@ bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSea
 }
 
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
-                TSearchedFile &file, const TLineHit &hit) {
+                TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit) {
   file.Text = QString();
   if (!ReadTextBytes(path, file.Bytes))
     return false;
@@ -116,7 +134,7 @@ bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFil
     return true;
   if (!DecideCode(fallback, file))
     return false;
-  keyword.ForEachLine(file, hit);
+  keyword.ForEachLine(file, hit, utf8Hit);
   return true;
 }
 
@@ -224,7 +242,7 @@ bool TFileKeyword::Holds(const QString &line) const {
 }
 
 void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArray &key,
-                                      const TLineHit &hit) const {
+                                      const TLineHit &hit, const TUtf8LineHit &utf8Hit) const {
   const QByteArray &bytes = file.Bytes;
   const char *data = bytes.constData();
   const qsizetype size = bytes.size();
@@ -245,10 +263,18 @@ void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArra
     }
     qsizetype lineEnd = at;
     while (lineEnd < size && !IsLineBreak(data[lineEnd])) ++lineEnd;
-    QString text = DecodeLine(file, lineStart, lineEnd);
-    const bool holds = found || Holds(text);
-    if (holds && !hit(line, std::move(text)))
-      return;
+    bool holds = found;
+    const std::optional<QByteArrayView> utf8 =
+        found && utf8Hit ? Utf8Line(file, lineStart, lineEnd) : std::nullopt;
+    if (utf8) {
+      if (!utf8Hit(line, *utf8))
+        return;
+    } else {
+      QString text = DecodeLine(file, lineStart, lineEnd);
+      holds = found || Holds(text);
+      if (holds && !hit(line, std::move(text)))
+        return;
+    }
     const qsizetype next = holds ? lineEnd : at + 1;
     if (next >= size)
       return;
@@ -256,11 +282,12 @@ void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArra
   }
 }
 
-void TFileKeyword::ForEachLine(const TSearchedFile &file, const TLineHit &hit) const {
+void TFileKeyword::ForEachLine(const TSearchedFile &file, const TLineHit &hit,
+                               const TUtf8LineHit &utf8Hit) const {
   if (FKeyword.isEmpty() || FKeyword.contains(u'\n') || FKeyword.contains(u'\r'))
     return;
   if (SearchableAsBytes(file)) {
-    ForEachLineOfBytes(file, *BytesIn(file.Code), hit);
+    ForEachLineOfBytes(file, *BytesIn(file.Code), hit, utf8Hit);
     return;
   }
   if (!file.ByBytes) {

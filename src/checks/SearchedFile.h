@@ -3,6 +3,7 @@
 #include "platform/FileCode.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -30,6 +31,20 @@ struct TSearchedFile {
 // Where a line holding the keyword is handed: its index from 0 and its text.
 // Returns false to stop.
 using TLineHit = std::function<bool(int line, QString text)>;
+// The same for a line whose text is its UTF-8 bytes as they lie in the file
+// (a mark at the start taken off), for a caller that decodes it only when it
+// shows it.
+using TUtf8LineHit = std::function<bool(int line, QByteArrayView utf8)>;
+
+// A line holding the keyword as a search keeps it: its index from 0 and its
+// text, or, where `Offset` is not negative, where its UTF-8 bytes lie in the
+// bytes kept beside it.
+struct TFoundLine {
+  int Line = 0;
+  QString Text;
+  qsizetype Offset = -1;
+  qsizetype Length = 0;
+};
 
 // Reads a file once, its code detected as the document reader detects it.
 // False for a file that cannot be read, a binary one (a control byte among its
@@ -43,9 +58,10 @@ class TFileKeyword;
 // next, and calls hit for each line holding the keyword, as ReadSearchedFile
 // and TFileKeyword::ForEachLine do together, with the same result; a file
 // whose bytes rule the keyword out is not decoded, nor is its code detected.
-// False for a file that ReadSearchedFile does not read.
+// False for a file that ReadSearchedFile does not read. Lines of UTF-8 or
+// ASCII go to `utf8Hit` as their bytes when it is given.
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
-                TSearchedFile &file, const TLineHit &hit);
+                TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit = {});
 
 // The keyword of a search in files. Files read as bytes are searched as
 // bytes, and only the lines where the keyword's bytes occur are decoded and
@@ -53,7 +69,8 @@ bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFil
 class TFileKeyword {
  public:
   TFileKeyword(const QString &keyword, bool matchCase);
-  void ForEachLine(const TSearchedFile &file, const TLineHit &hit) const;
+  void ForEachLine(const TSearchedFile &file, const TLineHit &hit,
+                   const TUtf8LineHit &utf8Hit = {}) const;
   // Whether a file's bytes, read as text, hold no line with the keyword
   // whatever code detection finds for them, given the code it reads
   // undecided bytes in: the keyword is ASCII, its bytes are not among
@@ -67,8 +84,8 @@ class TFileKeyword {
   const std::optional<QByteArray> &BytesIn(TFileCode code) const;
   bool SearchableAsBytes(const TSearchedFile &file) const;
   qsizetype Find(const QByteArray &bytes, const QByteArray &key, qsizetype from) const;
-  void ForEachLineOfBytes(const TSearchedFile &file, const QByteArray &key,
-                          const TLineHit &hit) const;
+  void ForEachLineOfBytes(const TSearchedFile &file, const QByteArray &key, const TLineHit &hit,
+                          const TUtf8LineHit &utf8Hit) const;
   bool Holds(const QString &line) const;
 
   QString FKeyword;

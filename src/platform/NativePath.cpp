@@ -358,24 +358,46 @@ TFileStat Stat(const QString &path) {
 
 bool Exists(const QString &path) { return Stat(path).Exists; }
 
-std::vector<TEntry> List(const QString &folder) {
-  std::vector<TEntry> entries;
+namespace {
+// Each entry of a folder but "." and "..", with the folder's descriptor.
+template <typename Visit>
+void ForEachEntry(const QString &folder, Visit visit) {
   DIR *dir = opendir(ToNative(folder).constData());
   if (!dir) {
     Fail();
-    return entries;
+    return;
   }
   const int fd = dirfd(dir);
-  while (const dirent *entry = readdir(dir)) {
-    const char *name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-      continue;
-    struct stat info {};
-    const bool link = IsLink(fd, name);
-    entries.push_back({FromNative(QByteArray(name)), StatOf(fstatat(fd, name, &info, 0), info, link)});
-  }
+  while (const dirent *entry = readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      visit(fd, *entry);
   closedir(dir);
+}
+}  // namespace
+
+std::vector<TEntry> List(const QString &folder) {
+  std::vector<TEntry> entries;
+  ForEachEntry(folder, [&](int fd, const dirent &entry) {
+    struct stat info {};
+    const bool link = IsLink(fd, entry.d_name);
+    entries.push_back({FromNative(QByteArray(entry.d_name)),
+                       StatOf(fstatat(fd, entry.d_name, &info, 0), info, link)});
+  });
   return entries;
+}
+
+std::vector<QString> ListFiles(const QString &folder) {
+  std::vector<QString> files;
+  ForEachEntry(folder, [&](int fd, const dirent &entry) {
+    bool file = entry.d_type == DT_REG;
+    if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+      struct stat info {};
+      file = fstatat(fd, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    }
+    if (file)
+      files.push_back(FromNative(QByteArray(entry.d_name)));
+  });
+  return files;
 }
 
 bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode) {

@@ -117,6 +117,10 @@ struct TEntry {
 // The entries of a folder in the order the file system gives them, without
 // "." and ".."; empty when the folder cannot be read.
 std::vector<TEntry> List(const QString &folder);
+// The names of a folder's regular files (a link counts as what it leads to),
+// in the order the file system gives them; empty when the folder cannot be
+// read. Only entries the folder does not type are looked up one by one.
+std::vector<QString> ListFiles(const QString &folder);
 
 // Which file a path names: the path with every link resolved, and the
 // file's device and inode there, so that a later open can tell whether the

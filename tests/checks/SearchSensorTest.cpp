@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QBrush>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -321,8 +322,11 @@ TEST(FileSearch, AFileGoneBeforeItIsReadIsNotRead) {
   for (int i = 0; i < search.Count(); ++i) {
     const TFileSearchResult result = search.Take(i, nullptr);
     QStringList lines;
-    for (const auto &[line, text] : result.Hits)
-      lines << QString::number(line) + ':' + text.right(7);
+    for (const TFoundLine &hit : result.Hits) {
+      const QString text = hit.Offset < 0 ? hit.Text
+                                          : QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length));
+      lines << QString::number(hit.Line) + ':' + text.right(7);
+    }
     found << (result.Read ? lines.join(',') : "-");
   }
   EXPECT_EQ(found.join(" | ").toStdString(), "1:key one,2:yyyykey | - | 1:key");
@@ -348,6 +352,83 @@ TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
   empty.FormShow();
   empty.SearchWord->setEditText("");
   EXPECT_FALSE(empty.Next->isEnabled());
+}
+
+// The rows show each line as the document reader decodes it (a mark at the
+// start left off, a Shift-JIS line in its characters), a row opens its file
+// and selects the keyword on its line, and a second search lists only its own
+// hits.
+TEST(FileSearch, RowsShowTheLinesAsReadAndASecondSearchReplacesTheFirst) {
+  SensorFixture f;
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  const QDir folder(f.Data.FilePath("site"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  WriteFile(folder.filePath("a.html"),
+            "\xEF\xBB\xBF<p>\xE6\xA4\x9C\xE7\xB4\xA2 needle</p>\r\nplain\r\nNEEDLE again");
+  WriteFile(folder.filePath("b.txt"), "\x83\x41 needle\r\n");
+  const auto search = [&](const QString &keyword) {
+    TFileSearchForm form(nullptr, &f.Sensor);
+    form.CurrentFolder = [&] { return folder.path(); };
+    form.FormShow();
+    form.SearchWord->setEditText(keyword);
+    form.NextClick();
+    return f.Rows();
+  };
+  const std::string at = " | " + folder.path().toStdString();
+  EXPECT_EQ(search("needle"), "<p>検索 needle</p> | a.html | needle | 1" + at + "\n" +
+                                  "NEEDLE again | a.html | needle | 3" + at + "\n" +
+                                  "ア needle | b.txt | needle | 1" + at);
+  QString opened;
+  f.Sensor.OpenFile = [&](const QString &path) {
+    opened = path;
+    f.Editor.SetText("<p>検索 needle</p>\nplain\nNEEDLE again");
+  };
+  f.SelectRow(1);
+  EXPECT_TRUE(f.Sensor.JumpToSelected());
+  EXPECT_EQ(opened, folder.filePath("a.html"));
+  EXPECT_EQ(f.Editor.SelectionStart(), 23);
+  EXPECT_EQ(f.Editor.SelectedText(), "NEEDLE");
+  EXPECT_EQ(search("plain"), "plain | a.html | plain | 2" + at);
+  EXPECT_EQ(search("absent"), "検出されませんでした。");
+  EXPECT_TRUE(boxes.Requests().empty());
+}
+
+// A stop keeps the rows listed before it, in order, whole runs of a file's
+// hits, and the found count says how many.
+TEST(FileSearch, StopKeepsTheRowsListedBeforeIt) {
+  SensorFixture f;
+  const QDir folder(f.Data.FilePath("many"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  constexpr int Files = 40;
+  constexpr int HitsPerFile = 200;
+  QByteArray text;
+  for (int line = 0; line < HitsPerFile; ++line)
+    text += "hit " + QByteArray::number(line) + "\n";
+  for (int i = 0; i < Files; ++i)
+    WriteFile(folder.filePath(QString("f%1.txt").arg(i, 2, 10, QChar('0'))), text);
+  const auto search = [&](bool stop) {
+    TFileSearchForm form(nullptr, &f.Sensor);
+    form.CurrentFolder = [&] { return folder.path(); };
+    form.FormShow();
+    form.SearchWord->setEditText("hit");
+    // Clicked as soon as the search lets the window's events run.
+    if (stop)
+      QTimer::singleShot(0, &form, [&form] { form.Stop->click(); });
+    form.NextClick();
+    return std::pair{QString::fromStdString(f.Rows()), form.FoundCount->text().toInt()};
+  };
+  const auto [all, allCount] = search(false);
+  EXPECT_EQ(allCount, Files * HitsPerFile);
+  const auto [kept, count] = search(true);
+  if (count == 0) {
+    EXPECT_EQ(kept, "検出されませんでした。");
+    return;
+  }
+  const QStringList rows = kept.split('\n');
+  EXPECT_EQ(rows.size(), count);
+  EXPECT_EQ(rows, all.split('\n').mid(0, count));
+  // The rows go in runs of 64 within each file's hits.
+  EXPECT_TRUE(count % HitsPerFile % 64 == 0 || count % HitsPerFile == 0) << count;
 }
 
 // A hit of an untitled page used while another page is active selects the

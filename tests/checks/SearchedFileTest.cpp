@@ -16,10 +16,11 @@ struct TFileCase {
 };
 
 // The lines found by reading the file with its code detected, then searching
-// it; and by the search that may rule the file out by its bytes first. Both
-// must agree: the second is only a shorter way to the first's result. The
-// search reads into storage kept from the files searched before, as the
-// search in files does.
+// it; by the search that may rule the file out by its bytes first; and by that
+// search handing lines of UTF-8 as their bytes, decoded here. All must agree:
+// the others are only shorter ways to the first's result. The search reads
+// into storage kept from the files searched before, as the search in files
+// does.
 std::string LinesFound(const QString &path, const QString &key, bool matchCase,
                        const TSearchFallback &fallback = {}) {
   static TSearchedFile reused;
@@ -38,6 +39,14 @@ std::string LinesFound(const QString &path, const QString &key, bool matchCase,
   const std::string searched =
       SearchFile(path, fallback, keyword, reused, keep) ? lines.join(u'/').toStdString() : "-";
   EXPECT_EQ(searched, detected) << "the search of the bytes differs from the detected text's";
+  lines.clear();
+  const auto keepBytes = [&](int line, QByteArrayView utf8) {
+    return keep(line, QString::fromUtf8(utf8));
+  };
+  const std::string asBytes = SearchFile(path, fallback, keyword, reused, keep, keepBytes)
+                                  ? lines.join(u'/').toStdString()
+                                  : "-";
+  EXPECT_EQ(asBytes, detected) << "the lines handed as bytes differ from the detected text's";
   return searched;
 }
 

@@ -486,7 +486,7 @@ void TKestline::ModifySearchSensorClick() { SearchSensor->JumpToSelected(); }
 
 void TKestline::SearchSensorCopyClick() {
   if (const int row = SearchSensor->SelectedHit(); row >= 0)
-    QApplication::clipboard()->setText(SearchSensor->Rows().Row(row).Line);
+    QApplication::clipboard()->setText(SearchSensor->Rows().Caption(row));
 }
 
 void TKestline::SearchSensorDetailClick() {
