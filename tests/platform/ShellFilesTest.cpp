@@ -105,6 +105,23 @@ TEST(NativePath, ListsOpensRenamesAndRemovesANameByItsBytes) {
   EXPECT_TRUE(NativePath::List(dir.path()).empty());
 }
 
+// A folder's files are its regular files and the links that lead to one,
+// whatever type the folder records for them; folders and dangling links are not.
+TEST(NativePath, ListFilesFollowsLinksAndLeavesFoldersOut) {
+  QTemporaryDir dir;
+  const QString sjis = NativePath::FromNative("\x93\xFA\x96\x7B.html");
+  Touch(dir.filePath("a.txt"), "a");
+  Touch(dir.path() + u'/' + sjis, "b");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  ASSERT_TRUE(QFile::link(dir.filePath("a.txt"), dir.filePath("to-file")));
+  ASSERT_TRUE(QFile::link(dir.filePath("sub"), dir.filePath("to-folder")));
+  ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
+  std::vector<QString> files = NativePath::ListFiles(dir.path());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<QString>{"a.txt", "to-file", sjis}));
+  EXPECT_TRUE(NativePath::ListFiles(dir.filePath("none")).empty());
+}
+
 // The names Qt's own classes hand back (a file dialog's choice, a watched
 // folder, a file address) lead to the file by its own bytes.
 TEST(NativePath, NamesComeBackFromWhatQtShowsAndFromFileAddresses) {
