@@ -50,6 +50,13 @@ std::optional<double> RunMilliseconds(const QString &program, const QStringList 
   return nanoseconds / 1e6;
 }
 
+QString LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("?");
+  return QString::fromLatin1(file.readLine()).section(u' ', 0, 0);
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];

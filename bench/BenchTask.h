@@ -29,6 +29,9 @@ qint64 TimeCommand(const QString &program, const QStringList &arguments, int *ex
 // with another code than 0).
 std::optional<double> RunMilliseconds(const QString &program, const QStringList &arguments);
 
+// The machine's load over the last minute, as /proc/loadavg gives it.
+QString LoadAverage();
+
 // The middle one of the values (0 when there is none).
 double Median(std::vector<double> values);
 

@@ -160,13 +160,6 @@ TOwnSearch SearchThroughDialog(const QString &folder, const QString &keyword, bo
   return own;
 }
 
-QString LoadAverage() {
-  QFile file(QStringLiteral("/proc/loadavg"));
-  if (!file.open(QIODevice::ReadOnly))
-    return QStringLiteral("?");
-  return QString::fromLatin1(file.readLine()).section(u' ', 0, 0);
-}
-
 QString Figures(const std::vector<double> &values) {
   QStringList figures;
   for (double value : values)

@@ -9,16 +9,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -27,73 +30,114 @@ QString ReplacementFor(const QString &word) {
 }
 
 struct TReplaceRun {
+  // From the dialog's button to the repaint after the run.
   double Milliseconds = 0;
+  // From the button to the question at the first match.
+  double QuestionMilliseconds = 0;
+  // The preview's live text push that the run's last change brings.
+  double PushMilliseconds = 0;
   int Count = 0;
 };
 
 // Answers the replace dialog and the question at the first match as a user
-// does: the word and its replacement typed in, the downward (upward) button
-// pressed, then "replace all". The clock starts at the button.
+// does: the word and its replacement typed in, case ignored, from the caret,
+// the downward (upward) button pressed, then "replace all". The clock starts
+// at the button; the question counts as asked when it is first painted.
 class TReplaceDialogUser : public QObject {
  public:
   TReplaceDialogUser(const QString &word, bool upward, QElapsedTimer &clock)
       : FWord(word), FUpward(upward), FClock(clock) {
-    FPoll.setInterval(1);
-    connect(&FPoll, &QTimer::timeout, this, [this] { Answer(); });
-    FPoll.start();
+    qApp->installEventFilter(this);
+  }
+  ~TReplaceDialogUser() override { qApp->removeEventFilter(this); }
+  double QuestionMilliseconds() const { return FQuestionMilliseconds; }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Show)
+      if (auto *form = dynamic_cast<TSearchForm *>(watched))
+        QTimer::singleShot(0, form, [this, form] { Search(*form); });
+    if (event->type() == QEvent::Paint && FQuestionMilliseconds == 0)
+      if (auto *question = dynamic_cast<TConfirmReplaceForm *>(watched)) {
+        FQuestionMilliseconds = FClock.nsecsElapsed() / 1e6;
+        QTimer::singleShot(0, question, [question] { question->AllReplaceButton->click(); });
+      }
+    return false;
   }
 
  private:
-  void Answer() {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == FAnswered)
-      return;
-    FAnswered = modal;
-    if (auto *form = dynamic_cast<TSearchForm *>(modal)) {
-      form->rFromWordList->setEditText(FWord);
-      form->rToWordList->setEditText(ReplacementFor(FWord));
-      form->rShowResult->setChecked(false);
-      FClock.start();
-      (FUpward ? form->GoUp : form->GoDown)->click();
-    } else if (auto *question = dynamic_cast<TConfirmReplaceForm *>(modal)) {
-      question->AllReplaceButton->click();
-    }
+  void Search(TSearchForm &form) {
+    form.rFromWordList->setEditText(FWord);
+    form.rToWordList->setEditText(ReplacementFor(FWord));
+    form.rMatchCase->setChecked(false);
+    form.rStartPos.SetItemIndex(0);
+    form.rShowResult->setChecked(false);
+    FClock.start();
+    (FUpward ? form.GoUp : form.GoDown)->click();
   }
 
   QString FWord;
   bool FUpward;
   QElapsedTimer &FClock;
-  QTimer FPoll;
-  QPointer<QWidget> FAnswered;
+  double FQuestionMilliseconds = 0;
 };
 
-// Opens the file, with the preview shown and its live text push on, and
+// Waits until the preview's page has loaded, as it has by the time a user
+// who opened a page has typed into the replace dialog; false when it did
+// not within two minutes. A process that may not start the engine shows no
+// page and has nothing to wait for.
+bool PreviewLoaded(TBenchDesk &desk) {
+  auto *view = desk.Window().PreviewWholePanel->findChild<QWebEngineView *>();
+  if (!view)
+    return true;
+  QEventLoop loop;
+  bool loaded = false;
+  QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&] {
+    loaded = true;
+    loop.quit();
+  });
+  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return loaded;
+}
+
+// Opens the file with the preview shown and its live text push on, and
 // replaces every `word` from the text's start (upward: from its end) through
-// the replace dialog, up to the repaint after the run.
-std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word, bool upward = false) {
+// the replace dialog, up to the repaint after the run; then the push of the
+// replaced text to the preview on its own.
+std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word, bool upward) {
   TBenchDesk desk;
-  desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
-  const TTabItem *tab = desk.AppInfo().GetActiveTab();
-  if (!tab || tab->FullPath != path)
-    return std::nullopt;
   desk.AppInfo().UseRealTimePreview = true;
   desk.Window().PreviewWholePanel->show();
+  desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
+  const TTabItem *tab = desk.AppInfo().GetActiveTab();
+  if (!tab || tab->FullPath != path || !PreviewLoaded(desk))
+    return std::nullopt;
   desk.Memo()->Select(upward ? desk.Memo()->TextLength() : 0, 0);
   QCoreApplication::processEvents();
   TSearch &search = *desk.Window().Search;
   QElapsedTimer clock;
+  TReplaceRun run;
   {
     TReplaceDialogUser user(word, upward, clock);
     search.ShowReplaceDialog();
+    run.QuestionMilliseconds = user.QuestionMilliseconds();
   }
   desk.Memo()->repaint();
-  const double milliseconds = clock.isValid() ? clock.nsecsElapsed() / 1e6 : 0;
-  return TReplaceRun{milliseconds, search.Options().Count};
+  run.Milliseconds = clock.isValid() ? clock.nsecsElapsed() / 1e6 : 0;
+  run.Count = search.Options().Count;
+  QElapsedTimer push;
+  push.start();
+  desk.Window().RealTimePreviewTimerTimer();
+  run.PushMilliseconds = push.nsecsElapsed() / 1e6;
+  return run;
 }
 
 struct TVimRun {
   double Milliseconds = 0;
   double SubstituteMilliseconds = 0;
+  // vim's own report of its substitutions ("N substitutions on M lines").
+  QString Report;
 };
 
 // `vim -es` loading a copy of the file, replacing every `word` (case folded)
@@ -119,7 +163,8 @@ std::optional<TVimRun> VimReplaceAll(const QString &path, const QString &word,
       QStringLiteral("-c"),
       QStringLiteral("%s/\\V%1/%2/gi").arg(word, replacement),
       QStringLiteral("-c"),
-      QStringLiteral("call writefile([string(reltimefloat(reltime(g:start)))], '%1')").arg(clock),
+      QStringLiteral("call writefile([string(reltimefloat(reltime(g:start))), v:statusmsg], '%1')")
+          .arg(clock),
       QStringLiteral("-c"),
       QStringLiteral("wq"),
       copy};
@@ -127,37 +172,113 @@ std::optional<TVimRun> VimReplaceAll(const QString &path, const QString &word,
   QFile seconds(clock);
   if (!whole || !seconds.open(QIODevice::ReadOnly))
     return std::nullopt;
-  return TVimRun{*whole, seconds.readAll().trimmed().toDouble() * 1000};
+  const QList<QByteArray> lines = seconds.readAll().split('\n');
+  return TVimRun{*whole, lines.value(0).trimmed().toDouble() * 1000,
+                 QString::fromUtf8(lines.value(1).trimmed())};
 }
 
-QString VimText(const QString &path, const QString &twice, const QString &word,
-                const QString &replacement, double own, double ownTwice) {
-  const std::optional<TVimRun> vim = VimReplaceAll(path, word, replacement);
-  const std::optional<TVimRun> vimTwice = VimReplaceAll(twice, word, replacement);
-  if (!vim || !vimTwice)
-    return QStringLiteral("; vim -es did not run (not installed?)");
+QString Ms(double milliseconds) {
+  return QString::number(milliseconds, 'f', 0);
+}
+
+double Over(double ours, double reference) {
+  return ours / std::max(reference, 1e-3);
+}
+
+QString Two(double ratio) {
+  return QString::number(ratio, 'f', 2);
+}
+
+QString Times(double ours, double reference) {
+  return Two(Over(ours, reference));
+}
+
+// The figures of one round, each run right after the other.
+struct TRound {
+  TReplaceRun Down, Up, Twice;
+  std::optional<TVimRun> Vim, VimTwice;
+  QString Load;
+};
+
+TRound RunRound(const QString &path, const QString &twice, const QString &word) {
+  TRound round;
+  round.Load = LoadAverage();
+  round.Down = ReplaceAllIn(path, word, false).value_or(TReplaceRun{});
+  round.Vim = VimReplaceAll(path, word, ReplacementFor(word));
+  round.Up = ReplaceAllIn(path, word, true).value_or(TReplaceRun{});
+  round.Twice = ReplaceAllIn(twice, word, false).value_or(TReplaceRun{});
+  round.VimTwice = VimReplaceAll(twice, word, ReplacementFor(word));
+  return round;
+}
+
+QString RoundText(int index, const TRound &round) {
+  QString text = QStringLiteral(
+                     "round %1 (load %2): down %3 ms (question after %4), up %5 ms "
+                     "(question after %6), up over down %7; twice over %8 ms")
+                     .arg(index + 1)
+                     .arg(round.Load)
+                     .arg(Ms(round.Down.Milliseconds))
+                     .arg(Ms(round.Down.QuestionMilliseconds))
+                     .arg(Ms(round.Up.Milliseconds))
+                     .arg(Ms(round.Up.QuestionMilliseconds))
+                     .arg(Times(round.Up.Milliseconds, round.Down.Milliseconds))
+                     .arg(Ms(round.Twice.Milliseconds));
+  if (round.Vim && round.VimTwice)
+    text += QStringLiteral(
+                "; vim's :%s %1 ms, twice over %2 ms; down over vim %3, up over vim "
+                "%4, twice over vim's twice %5")
+                .arg(Ms(round.Vim->SubstituteMilliseconds))
+                .arg(Ms(round.VimTwice->SubstituteMilliseconds))
+                .arg(Times(round.Down.Milliseconds, round.Vim->SubstituteMilliseconds))
+                .arg(Times(round.Up.Milliseconds, round.Vim->SubstituteMilliseconds))
+                .arg(Times(round.Twice.Milliseconds, round.VimTwice->SubstituteMilliseconds));
+  return text +
+         QStringLiteral("; preview push after the run %1 ms").arg(Ms(round.Down.PushMilliseconds));
+}
+
+// The median over the rounds of one figure of each.
+template <typename Figure>
+double MedianOver(const std::vector<TRound> &rounds, Figure figure) {
+  std::vector<double> values;
+  for (const TRound &round : rounds) values.push_back(figure(round));
+  return Median(values);
+}
+
+QString MediansText(const std::vector<TRound> &rounds) {
+  const auto vim = [](const std::optional<TVimRun> &run) {
+    return run ? run->SubstituteMilliseconds : 0.0;
+  };
   return QStringLiteral(
-             "; vim's :%s alone: %1 ms, twice over %2 ms; over it: %3, twice over %4 "
-             "(goal: at most 2); vim -es loading, replacing and writing: %5 ms")
-      .arg(vim->SubstituteMilliseconds, 0, 'f', 0)
-      .arg(vimTwice->SubstituteMilliseconds, 0, 'f', 0)
-      .arg(own / std::max(vim->SubstituteMilliseconds, 1e-3), 0, 'f', 2)
-      .arg(ownTwice / std::max(vimTwice->SubstituteMilliseconds, 1e-3), 0, 'f', 2)
-      .arg(vim->Milliseconds, 0, 'f', 0);
+             "medians: down over vim %1 (goal: at most 2), up over down %2 (goal: at "
+             "most 1), up over vim %3, twice over vim's twice %4, twice over once %5 "
+             "(linear: 2)")
+      .arg(Two(MedianOver(rounds,
+                          [&](const TRound &r) { return Over(r.Down.Milliseconds, vim(r.Vim)); })))
+      .arg(Two(MedianOver(
+          rounds, [](const TRound &r) { return Over(r.Up.Milliseconds, r.Down.Milliseconds); })))
+      .arg(Two(
+          MedianOver(rounds, [&](const TRound &r) { return Over(r.Up.Milliseconds, vim(r.Vim)); })))
+      .arg(Two(MedianOver(
+          rounds, [&](const TRound &r) { return Over(r.Twice.Milliseconds, vim(r.VimTwice)); })))
+      .arg(Two(MedianOver(rounds, [](const TRound &r) {
+        return Over(r.Twice.Milliseconds, r.Down.Milliseconds);
+      })));
 }
 
 }  // namespace
 
 KL_BENCH_TASK(ReplaceAllTask, "replace-all",
-              "FILE WORD: the replace dialog's replace-all of WORD (case folded) in FILE and in "
-              "FILE twice over, each opened in the program's main window with the preview's live "
-              "text on, from the dialog's button to the repaint; the time of the second over the "
-              "first shows whether the work grows with the text; the same upward from the end; "
-              "beside it, when vim is installed, vim's :%s of the same files (its own clock)") {
-  if (files.size() != 2)
-    return QStringLiteral("give a file and a word");
+              "FILE WORD [ROUNDS]: the replace dialog's replace-all of WORD (case folded, whole "
+              "text) in FILE opened in the program's main window with the preview's live text "
+              "on, from the dialog's button to the repaint, downward from the start and upward "
+              "from the end, and downward in FILE twice over (linear: twice the time); in each "
+              "round beside vim's :%s of the same files (its own clock), when vim is installed; "
+              "the preview's push of the replaced text timed on its own") {
+  if (files.size() != 2 && files.size() != 3)
+    return QStringLiteral("give a file, a word and maybe a number of rounds");
   const QString &path = files[0];
   const QString &word = files[1];
+  const int rounds = files.size() == 3 ? std::max(1, files[2].toInt()) : 3;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return QStringLiteral("cannot read %1").arg(path);
@@ -168,24 +289,24 @@ KL_BENCH_TASK(ReplaceAllTask, "replace-all",
   if (!doubled.open(QIODevice::WriteOnly) || doubled.write(bytes + bytes) != 2 * bytes.size())
     return QStringLiteral("cannot write %1").arg(twice);
   doubled.close();
-  const std::optional<TReplaceRun> once = ReplaceAllIn(path, word);
-  const std::optional<TReplaceRun> both = ReplaceAllIn(twice, word);
-  const std::optional<TReplaceRun> upward = ReplaceAllIn(path, word, true);
-  if (!once || !both || !upward)
-    return QStringLiteral("cannot open the texts");
-  return QStringLiteral("%1 (%2 MB): %3 replaced in %4 ms; twice over: %5 replaced in %6 ms; "
-                       "ratio %7 (linear: 2); upward: %9 replaced in %10 ms, over downward %11 "
-                       "(goal: at most 1)%8")
-      .arg(QFileInfo(path).fileName())
-      .arg(bytes.size() / 1e6, 0, 'f', 1)
-      .arg(once->Count)
-      .arg(once->Milliseconds, 0, 'f', 0)
-      .arg(both->Count)
-      .arg(both->Milliseconds, 0, 'f', 0)
-      .arg(both->Milliseconds / std::max(once->Milliseconds, 1e-3), 0, 'f', 2)
-      .arg(VimText(path, twice, word, ReplacementFor(word), once->Milliseconds,
-                   both->Milliseconds))
-      .arg(upward->Count)
-      .arg(upward->Milliseconds, 0, 'f', 0)
-      .arg(upward->Milliseconds / std::max(once->Milliseconds, 1e-3), 0, 'f', 2);
+  std::vector<TRound> done;
+  QStringList lines;
+  for (int index = 0; index < rounds; ++index) {
+    done.push_back(RunRound(path, twice, word));
+    lines << RoundText(index, done.back());
+  }
+  const TRound &first = done.front();
+  if (first.Down.Count == 0 || first.Up.Count == 0 || first.Twice.Count == 0)
+    return QStringLiteral("cannot open the texts, or no hit");
+  const QString vimCount = first.Vim ? QStringLiteral("vim: \"%1\"").arg(first.Vim->Report)
+                                     : QStringLiteral("vim did not run");
+  return QStringLiteral("%1 (%2 MB), \"%3\": %4 replaced downward, %5 upward, %6 twice over (%7)\n")
+             .arg(QFileInfo(path).fileName())
+             .arg(bytes.size() / 1e6, 0, 'f', 1)
+             .arg(word)
+             .arg(first.Down.Count)
+             .arg(first.Up.Count)
+             .arg(first.Twice.Count)
+             .arg(vimCount) +
+         lines.join(u'\n') + u'\n' + MediansText(done);
 }

@@ -2,6 +2,8 @@
 
 #include "checks/RunGuard.h"
 #include "checks/SearchForms.h"
+#include "editor/text/NotePadString.h"
+#include "editor/text/StringBuffer.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -18,11 +20,25 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Upper-casing keeps every code unit in place, so a position found in the
-// folded copies is the position in the original.
-QString Folded(QString text, bool matchCase) {
-  return matchCase ? text : CaseMapping::UpperCase(text);
-}
+// What a search looks in and for. The text between two positions is read
+// where it lies and compared as it is when case matters, else upper-cased
+// into `Room`; upper-casing keeps every code unit in place, so a position
+// found in it is the position in the text. `Room` keeps its allocation from
+// one stretch to the next: a replace run reads the whole text without a
+// fresh copy (and its page faults) for each stretch.
+struct TSearched {
+  const TStringBuffer &Text;
+  const QString &FoldedKey;
+  bool MatchCase;
+  QString &Room;
+  QStringView Between(qsizetype from, qsizetype to) const {
+    const QStringView view = Text.View(int32_t(from), int32_t(to - from));
+    if (MatchCase)
+      return view;
+    CaseMapping::UpperCase(view, Room);
+    return Room;
+  }
+};
 
 // A search reads the text in windows that double as it goes on, so that a
 // match near the caret costs a small window and a far one about twice its
@@ -34,13 +50,11 @@ qsizetype FirstWindowFor(qsizetype keyLength) {
 }
 
 // The first match of the folded key inside [from, to), or -1.
-qsizetype FindDown(const TNotePadMarkupEditor &text, const QString &foldedKey, bool matchCase,
-                   qsizetype from, qsizetype to) {
-  const qsizetype keyLength = foldedKey.size();
+qsizetype FindDown(const TSearched &search, qsizetype from, qsizetype to) {
+  const qsizetype keyLength = search.FoldedKey.size();
   for (qsizetype window = FirstWindowFor(keyLength); to - from >= keyLength; window *= 2) {
     const qsizetype end = std::min(to, from + window);
-    const qsizetype found =
-        Folded(text.TextRange(int(from), int(end - from)), matchCase).indexOf(foldedKey);
+    const qsizetype found = search.Between(from, end).indexOf(search.FoldedKey);
     if (found >= 0)
       return from + found;
     if (end == to)
@@ -52,13 +66,11 @@ qsizetype FindDown(const TNotePadMarkupEditor &text, const QString &foldedKey, b
 }
 
 // The last match of the folded key inside [from, to), or -1.
-qsizetype FindUp(const TNotePadMarkupEditor &text, const QString &foldedKey, bool matchCase,
-                 qsizetype from, qsizetype to) {
-  const qsizetype keyLength = foldedKey.size();
+qsizetype FindUp(const TSearched &search, qsizetype from, qsizetype to) {
+  const qsizetype keyLength = search.FoldedKey.size();
   for (qsizetype window = FirstWindowFor(keyLength); to - from >= keyLength; window *= 2) {
     const qsizetype start = std::max(from, to - window);
-    const qsizetype found =
-        Folded(text.TextRange(int(start), int(to - start)), matchCase).lastIndexOf(foldedKey);
+    const qsizetype found = search.Between(start, to).lastIndexOf(search.FoldedKey);
     if (found >= 0)
       return start + found;
     if (start == from)
@@ -75,15 +87,16 @@ constexpr qsizetype StretchAhead = 1 << 18;
 // The matches that replacing one after another would meet from `from` on
 // (upward: from `to` back, the last first), none overlapping: those of the
 // first stretch ahead that holds any.
-std::vector<int32_t> MatchesAhead(const TNotePadMarkupEditor &text, const QString &foldedKey,
-                                  bool matchCase, qsizetype from, qsizetype to, bool upward) {
+std::vector<int32_t> MatchesAhead(const TSearched &search, qsizetype from, qsizetype to,
+                                  bool upward) {
   std::vector<int32_t> starts;
+  const QString &foldedKey = search.FoldedKey;
   const qsizetype keyLength = foldedKey.size();
   const qsizetype stretch = std::max(StretchAhead, 4 * keyLength);
   while (starts.empty() && to - from >= keyLength) {
     const qsizetype start = upward ? std::max(from, to - stretch) : from;
     const qsizetype end = upward ? to : std::min(to, from + stretch);
-    const QString folded = Folded(text.TextRange(int(start), int(end - start)), matchCase);
+    const QStringView folded = search.Between(start, end);
     if (upward) {
       // A negative start would count from the end: the scan stops first.
       for (qsizetype at = folded.lastIndexOf(foldedKey); at >= 0;
@@ -153,18 +166,23 @@ bool TSearch::MatchAndSelect(const TRegion &region) {
   qsizetype found = -1;
   // An empty text would match everywhere; it finds nothing.
   if (!key.isEmpty()) {
-    const TNotePadMarkupEditor text(*FEditor);
-    const QString foldedKey = Folded(key, FOptions->MatchCase);
+    const QString foldedKey = FoldedKey();
+    const TSearched search{FEditor->NotePadString()->InternalSB(), foldedKey, FOptions->MatchCase,
+                           FFoldRoom};
     const qsizetype from = region.Start - 1;
     const qsizetype to = from + region.Length;
-    found = FOptions->Direction == 0 ? FindDown(text, foldedKey, FOptions->MatchCase, from, to)
-                                     : FindUp(text, foldedKey, FOptions->MatchCase, from, to);
+    found = FOptions->Direction == 0 ? FindDown(search, from, to) : FindUp(search, from, to);
   }
   if (found >= 0) {
     FEditor->Select(int(found), int(key.size()));
   }
   FEditor->ScrollToCaret();
   return found >= 0;
+}
+
+QString TSearch::FoldedKey() const {
+  const QString &key = FOptions->SearchText;
+  return FOptions->MatchCase ? key : CaseMapping::UpperCase(key);
 }
 
 void TSearch::ReplaceSelection() {
@@ -267,11 +285,12 @@ bool TSearch::ReplaceMatchesAhead() {
   const QString &key = options.SearchText;
   std::vector<int32_t> starts;
   if (!key.isEmpty()) {
-    const TNotePadMarkupEditor text(*FEditor);
-    const QString foldedKey = Folded(key, options.MatchCase);
+    const QString foldedKey = FoldedKey();
+    const TSearched search{FEditor->NotePadString()->InternalSB(), foldedKey, options.MatchCase,
+                           FFoldRoom};
     const qsizetype from = region.Start - 1;
     const qsizetype to = from + region.Length;
-    starts = MatchesAhead(text, foldedKey, options.MatchCase, from, to, options.Direction == 1);
+    starts = MatchesAhead(search, from, to, options.Direction == 1);
   }
   if (starts.empty()) {
     FEditor->ScrollToCaret();
@@ -316,8 +335,8 @@ void TSearch::ReplaceAllFast() {
     return;
   const QString regionText =
       TNotePadMarkupEditor(*FEditor).TextRange(region.Start - 1, region.Length);
-  const QString foldedKey = Folded(key, options.MatchCase);
-  const QString foldedRegion = Folded(regionText, options.MatchCase);
+  const QString foldedKey = FoldedKey();
+  const QString foldedRegion = options.MatchCase ? regionText : CaseMapping::UpperCase(regionText);
   // Text that a replacement produces is never searched again, so one pass
   // over the region builds the result.
   QString result;
@@ -395,6 +414,13 @@ void TSearch::CollapseSelectionForRun() {
   FEditor->Select(FOptions->StartPos == 1 ? 0 : FEditor->SelectionStart(), 0);
 }
 
+// The room the run's searches upper-cased the text into goes back with it:
+// a search far from the caret may have read the whole text.
+void TSearch::FinishRun() {
+  FOptions->Busy = false;
+  FFoldRoom = QString();
+}
+
 void TSearch::LetMessagesRun() {
   // Each turn of the window's events repaints the editor and may run a slice
   // of its background work: milliseconds, far more than a replacement takes.
@@ -458,7 +484,7 @@ void TSearch::ShowSearchDialog(const std::optional<QString> &text) {
   CollapseSelectionForRun();
   FOptions->Busy = true;
   FindAndReplaceOnce();
-  FOptions->Busy = false;
+  FinishRun();
 }
 
 void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
@@ -494,7 +520,7 @@ void TSearch::ShowReplaceDialog(const std::optional<QString> &searchText,
     }
   } while (found && (options.ReplaceAll || options.Skip));
   options.Replacing = false;
-  options.Busy = false;
+  FinishRun();
   // With the run over, the view and the panels follow its last state.
   ReleaseRunView();
   ReportReplaceCount();
@@ -529,7 +555,7 @@ void TSearch::FindNext() {
   } else {
     FindAndReplaceOnce();
   }
-  options.Busy = false;
+  FinishRun();
   RunCommandsAfterRun();
 }
 
@@ -555,5 +581,5 @@ void TSearch::QuickSearch(const QString &text) {
   FEditor->SetSearchText(text);
   FOptions->Busy = true;
   FindAndReplaceOnce();
-  FOptions->Busy = false;
+  FinishRun();
 }

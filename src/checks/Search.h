@@ -112,6 +112,7 @@ class TSearch {
   QString OfferedText() const;
   void CollapseSelectionForRun();
   void RunReplaceLoop(bool fromDialog);
+  void FinishRun();
   void LetMessagesRun();
   void KeepCommandForAfterRun(QObject *command);
   void RunCommandsAfterRun();
@@ -121,6 +122,7 @@ class TSearch {
   int ConfirmAnswer();
   void HoldRunView();
   void ReleaseRunView();
+  QString FoldedKey() const;
   void ReplaceSelection();
   bool ReplacesAhead() const;
   bool RunStep();
@@ -135,6 +137,8 @@ class TSearch {
   // A run holds the editor's view, so that it follows the text once a turn
   // of the window's events rather than after every replacement.
   bool FViewHeld = false;
+  // The room a search upper-cases the text into, kept through a run.
+  QString FFoldRoom;
   // The commands asked during the run that are done after it, in order.
   std::vector<QPointer<QAction>> FCommandsAfterRun;
 };

@@ -2,20 +2,6 @@
 
 namespace CaseMapping {
 
-QString UpperCase(QStringView text) {
-  QString result(text.size(), Qt::Uninitialized);
-  QChar *out = result.data();
-  for (qsizetype i = 0; i < text.size(); ++i) out[i] = text[i].toUpper();
-  return result;
-}
-
-QString LowerCase(QStringView text) {
-  QString result(text.size(), Qt::Uninitialized);
-  QChar *out = result.data();
-  for (qsizetype i = 0; i < text.size(); ++i) out[i] = text[i].toLower();
-  return result;
-}
-
 namespace {
 
 QChar Mapped(QChar c, TCase mapping) {
@@ -30,6 +16,38 @@ QChar Mapped(QChar c, TCase mapping) {
   }
   return mapping == TCase::Upper ? c.toUpper() : c.toLower();
 }
+
+// A case-changed copy; a whole page of markup is mapped once per search
+// (`mapping` is fixed so that the loop is compiled for each case).
+template <TCase mapping>
+void MapInto(QStringView text, QString &into) {
+  into.resize(text.size());
+  QChar *out = into.data();
+  for (qsizetype i = 0; i < text.size(); ++i) out[i] = Mapped(text[i], mapping);
+}
+
+template <TCase mapping>
+QString MappedCopy(QStringView text) {
+  QString result;
+  MapInto<mapping>(text, result);
+  return result;
+}
+
+}  // namespace
+
+QString UpperCase(QStringView text) {
+  return MappedCopy<TCase::Upper>(text);
+}
+
+QString LowerCase(QStringView text) {
+  return MappedCopy<TCase::Lower>(text);
+}
+
+void UpperCase(QStringView text, QString &into) {
+  MapInto<TCase::Upper>(text, into);
+}
+
+namespace {
 
 bool MatchesAt(QStringView text, qsizetype at, QStringView key, TCase mapping) {
   if (at < 0 || at + key.size() > text.size())

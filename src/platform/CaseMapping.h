@@ -9,6 +9,10 @@ namespace CaseMapping {
 
 QString UpperCase(QStringView text);
 QString LowerCase(QStringView text);
+// As UpperCase, into `into`, which keeps its room from call to call: a search
+// that maps the text stretch by stretch allocates (and faults in) no new
+// memory for each.
+void UpperCase(QStringView text, QString &into);
 
 enum class TCase { Upper, Lower };
 

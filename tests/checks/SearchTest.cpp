@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -196,34 +197,46 @@ TEST(Search, ReplaceDialogRunsUntilTheAnswersEndIt) {
     const char *From;
     const char *To;
     std::deque<int> Answers;
+    const char *Button;
     const char *Result;
     int UndoSteps;
     bool Reported;
+    // The text after one undo, when it is checked: high-speed replace-all
+    // makes the match asked about one step and the rest of the region another.
+    const char *AfterOneUndo;
   } cases[] = {
       {"replace and next at every match", "a a a", "a", "b",
-       {caReplaceAndNext, caReplaceAndNext, caReplaceAndNext}, "b b b", 3, false},
+       {caReplaceAndNext, caReplaceAndNext, caReplaceAndNext}, "GoDown", "b b b", 3, false,
+       nullptr},
       {"next candidate skips", "a a a", "a", "b", {caNextCandidate, caReplaceAndNext, caEnd},
-       "a b a", 1, false},
+       "GoDown", "a b a", 1, false, nullptr},
       {"high speed at the first of five", "a a a a a", "a", "b", {caHighSpeedReplaceAll},
-       "b b b b b", 2, true},
+       "GoDown", "b b b b b", 2, true, "b a a a a"},
+      {"high speed upward at the last of five", "a a a a a", "a", "b", {caHighSpeedReplaceAll},
+       "GoUp", "b b b b b", 2, true, "a a a a b"},
       {"a to aa doubles each a once and ends", "xa a", "a", "aa", {caHighSpeedReplaceAll},
-       "xaa aa", 2, true},
+       "GoDown", "xaa aa", 2, true, "xaa a"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
     KlTest::TempDataFolder data;
     KlTest::MessageBoxAnswers boxes(IDOK);
     SearchFixture f(c.Text);
+    f.SetCaret(std::string_view(c.Button) == "GoUp" ? int(QString(c.Text).size()) : 0);
     f.Answers = c.Answers;
     WithSearchForm([&] { f.Search.ShowReplaceDialog(QString(c.From), QString(c.To)); },
-                   [](TSearchForm &form) { form.rShowResult->setChecked(true); }, "GoDown");
+                   [](TSearchForm &form) { form.rShowResult->setChecked(true); }, c.Button);
     EXPECT_EQ(f.Editor.Text(), c.Result);
     EXPECT_EQ(boxes.Requests().size(), c.Reported ? 1u : 0u);
     EXPECT_FALSE(f.Search.Options().Busy);
     EXPECT_FALSE(f.Search.Options().Replacing);
-    for (int i = 0; i < c.UndoSteps; ++i)
+    for (int i = 0; i < c.UndoSteps; ++i) {
       f.Editor.Undo();
+      if (i == 0 && c.AfterOneUndo)
+        EXPECT_EQ(f.Editor.Text(), c.AfterOneUndo);
+    }
     EXPECT_EQ(f.Editor.Text(), c.Text);
+    EXPECT_FALSE(f.Editor.CanUndo());
   }
 }
 

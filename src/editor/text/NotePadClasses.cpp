@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -283,6 +284,11 @@ void TUndoList::Add(const TUndoData &data) {
   // arrays do not reach the stored step.
   auto record = std::make_unique<TUndoData>(data);
   FUndoData.Add(record.release());
+  ClearStack(FRedoData);
+}
+
+void TUndoList::Add(TUndoData &&data) {
+  FUndoData.Add(std::make_unique<TUndoData>(std::move(data)).release());
   ClearStack(FRedoData);
 }
 

@@ -141,6 +141,7 @@ class TUndoList {
   int32_t RedoCount() const { return FRedoData.Count(); }
 
   void Add(const TUndoData &data);
+  void Add(TUndoData &&data);
   void Undo();
   void Redo();
   TUndoData GetLastUndo() const;

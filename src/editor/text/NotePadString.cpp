@@ -10,7 +10,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -999,8 +1001,17 @@ void TNotePadString::ReplaseWithoutSelect(const QString &Value, int32_t AStart, 
   EndUpdate();
 }
 
-int32_t TNotePadString::RowHolding(int32_t start, int32_t length) const {
-  int32_t row = FindRowForward(0, start);
+int32_t TNotePadString::RowHolding(int32_t start, int32_t length, int32_t &fromRow) const {
+  // Matches come in order, most a few rows after the one before: a short
+  // walk from that one's row finds the row before a search over all would.
+  constexpr int32_t Walk = 16;
+  int32_t row = fromRow;
+  for (int32_t step = 0; row < Count() - 1 && RowStart(row) + RowData(row).Length < start; ++row)
+    if (++step == Walk) {
+      row = FindRowForward(row, start);
+      break;
+    }
+  fromRow = row;
   // A wrapped row's end is the next row's start: units from there are the
   // next row's.
   if (start == RowStart(row) + RowData(row).Length && RowData(row).LineEnd != leLF &&
@@ -1019,71 +1030,112 @@ void TNotePadString::MarksReplaced(AInteger &marks, int32_t position, int32_t de
 
 // The steps the replacements one by one would have recorded, in their order:
 // each with the match selected before it and the caret after it, at the
-// position it had once the replacements before it were made.
-void TNotePadString::RecordEach(const std::vector<TRowEdit> &edits, int32_t length,
-                                const QString &replacement, bool descending) {
+// position it had once the replacements before it were made. `removed`
+// holds what each edit took out, in text order.
+void TNotePadString::RecordEach(const std::vector<TRowEdit> &edits, std::vector<QString> &&removed,
+                                int32_t length, const QString &replacement, bool descending) {
   const auto size = static_cast<int32_t>(replacement.size());
   const int32_t delta = size - length;
   AInteger marks = FMarks;
   const auto count = static_cast<int32_t>(edits.size());
   for (int32_t k = 0; k < count; ++k) {
-    const TRowEdit &edit = edits[static_cast<size_t>(descending ? count - 1 - k : k)];
+    const auto index = static_cast<size_t>(descending ? count - 1 - k : k);
     TUndoData step;
-    step.Position = descending ? edit.Position : edit.Position + k * delta;
+    step.Position = descending ? edits[index].Position : edits[index].Position + k * delta;
     step.SelStartBefore = step.Position;
     step.SelEndBefore = step.Position + length;
     step.SelStartAfter = step.SelEndAfter = step.Position + size;
-    step.Deleted = edit.Piece.toString();
+    step.Deleted = std::move(removed[index]);
     step.Added = replacement;
     step.MarksBefore = marks;
     MarksReplaced(marks, step.Position, delta);
     step.MarksAfter = marks;
     step.LineEndBefore = step.LineEndAfter = FLineEnds;
-    FUndoList.Add(step);
-    ReportSpan(step.Position, length, size);
+    const int32_t position = step.Position;
+    FUndoList.Add(std::move(step));
+    ReportSpan(position, length, size);
   }
   FMarks = std::move(marks);
+}
+
+// The matches of ReplaceEach with their rows, in text order: those before
+// the first one (in the order given) that a row's wrap cuts or that ends the
+// text.
+std::vector<TNotePadString::TRowEdit> TNotePadString::RowsOfMatches(
+    const std::vector<int32_t> &starts, int32_t length, bool descending) const {
+  std::vector<TRowEdit> edits;
+  edits.reserve(starts.size());
+  int32_t reached = 0;
+  const auto count = static_cast<int32_t>(starts.size());
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t start = starts[static_cast<size_t>(descending ? count - 1 - k : k)];
+    const int32_t row = RowHolding(start, length, reached);
+    // A bookmark on a line that a replacement at the text's end empties for
+    // a moment goes to the line above: that match is left to an edit of its
+    // own.
+    if (row >= 0 && start + length != TextLength()) {
+      edits.push_back(TRowEdit{row, start, 0, 0, {}});
+      continue;
+    }
+    // Given from the end back, every match before this one in the text
+    // comes after it in that order.
+    if (!descending)
+      break;
+    edits.clear();
+  }
+  return edits;
+}
+
+// Rows that are whole lines and still fit one row after a replacement in
+// them are laid out where they are: re-wrapping the stretch the run changed
+// would copy, cut and put back every row between its first and last match.
+void TNotePadString::KeepWholeLineRows(const std::vector<TRowEdit> &edits) {
+  int32_t done = -1;
+  for (const TRowEdit &edit : edits) {
+    const int32_t row = edit.Row;
+    if (row == done)
+      continue;
+    done = row;
+    const bool wholeLine =
+        RowData(row).LineEnd != leWrap && (row == 0 || RowData(row - 1).LineEnd != leWrap);
+    int32_t cut = 0;
+    if (wholeLine && !FindRowEnd(RowStart(row), RowData(row).Length, cut))
+      Row(row)->NeedWrap = false;
+  }
 }
 
 int32_t TNotePadString::ReplaceEach(const std::vector<int32_t> &starts, int32_t length,
                                     const QString &replacement) {
   const int32_t delta = static_cast<int32_t>(replacement.size()) - length;
-  // Each match with its row and the units it replaces, in text order.
-  std::vector<TRowEdit> edits;
-  for (const int32_t start : starts) {
-    const int32_t row = RowHolding(start, length);
-    // A bookmark on a line that a replacement at the text's end empties for
-    // a moment goes to the line above: that match is left to an edit of its
-    // own.
-    if (row < 0 || start + length == TextLength())
-      break;
-    edits.push_back(TRowEdit{row, start, 0, delta, {}});
-  }
+  const bool descending = starts.size() > 1 && starts[1] < starts[0];
+  std::vector<TRowEdit> edits = RowsOfMatches(starts, length, descending);
   if (edits.empty())
     return 0;
-  const bool descending = edits.size() > 1 && edits[1].Position < edits[0].Position;
-  if (descending)
-    std::reverse(edits.begin(), edits.end());
   BeginUpdate();
   const int32_t from = edits.front().Position;
   const int32_t to = edits.back().Position + length;
-  // The old stretch is read once; the matches are views into it.
-  const QString old = FBuffer.GetString(from, to - from);
-  QString stretch;
-  stretch.reserve(old.size() + qsizetype(edits.size()) * delta);
+  // The old stretch is read where it lies (or in the reader's scratch) before
+  // it changes; the new one is built in a room kept from stretch to stretch.
+  const QStringView old = FBuffer.View(from, to - from);
+  std::vector<QString> removed;
+  removed.reserve(edits.size());
+  FReplaceRoom.clear();
   int32_t at = from;
   for (TRowEdit &edit : edits) {
-    stretch += QStringView(old).mid(at - from, edit.Position - at);
-    stretch += replacement;
-    edit.Piece = QStringView(old).mid(edit.Position - from, length);
+    edit.Count = delta;
+    FReplaceRoom.append(old.utf16() + (at - from), static_cast<size_t>(edit.Position - at));
+    FReplaceRoom.append(reinterpret_cast<const char16_t *>(replacement.constData()),
+                        static_cast<size_t>(replacement.size()));
+    removed.push_back(old.mid(edit.Position - from, length).toString());
     at = edit.Position + length;
   }
   FBuffer.Remove(from, to - from);
-  FBuffer.Insert(from, stretch, static_cast<int32_t>(stretch.size()));
+  FBuffer.Insert(from, FReplaceRoom.data(), static_cast<int32_t>(FReplaceRoom.size()));
   ResizeRows(edits, 1);
+  KeepWholeLineRows(edits);
   WidenChanged(edits.front().Row);
   WidenChanged(edits.back().Row);
-  RecordEach(edits, length, replacement, descending);
+  RecordEach(edits, std::move(removed), length, replacement, descending);
   const TRowEdit &last = descending ? edits.front() : edits.back();
   const int32_t lastIndex = descending ? 0 : static_cast<int32_t>(edits.size()) - 1;
   PlaceCaret(FStart, last.Position + lastIndex * delta + static_cast<int32_t>(replacement.size()));

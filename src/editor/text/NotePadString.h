@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A place in the text: the offset, and the row and column it is shown at.
@@ -298,10 +299,14 @@ class TNotePadString {
   void PutIntoRows(const std::vector<TRowEdit> &puts);
   void ReplaceSpan(int32_t start, int32_t length, const QString &text);
   // The row that holds all of the length code units from start, or -1 when
-  // a row's end falls inside them.
-  int32_t RowHolding(int32_t start, int32_t length) const;
-  void RecordEach(const std::vector<TRowEdit> &edits, int32_t length, const QString &replacement,
-                  bool descending);
+  // a row's end falls inside them. `fromRow` is a row at or before start's,
+  // moved to start's.
+  int32_t RowHolding(int32_t start, int32_t length, int32_t &fromRow) const;
+  std::vector<TRowEdit> RowsOfMatches(const std::vector<int32_t> &starts, int32_t length,
+                                      bool descending) const;
+  void KeepWholeLineRows(const std::vector<TRowEdit> &edits);
+  void RecordEach(const std::vector<TRowEdit> &edits, std::vector<QString> &&removed,
+                  int32_t length, const QString &replacement, bool descending);
   void MarksReplaced(AInteger &marks, int32_t position, int32_t delta) const;
   void ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign);
   void MarksCut(const std::vector<TRowEdit> &cuts);
@@ -377,6 +382,9 @@ class TNotePadString {
   QString SelectedRange(int32_t from, int32_t to) const;
 
   TStringBuffer FBuffer;
+  // Where ReplaceEach builds each new stretch; kept, so that a replace run
+  // takes no fresh memory for every stretch.
+  std::u16string FReplaceRoom;
   TCaretPosition FStart;
   TCaretPosition FEnd;
   int32_t FChangedStart = 0;

@@ -504,13 +504,17 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
   if (ALen <= 0)
     return;
   // A key goes into the own piece that ends where it lands, or holds that
-  // place, while it has room; else into pieces of its own.
+  // place, while it has room; else into pieces of its own. So does anything
+  // as long as a piece made for it: growing a piece for it would copy the
+  // piece into new room (a replace run's stretches, one after the other,
+  // would each copy the last one's piece).
   size_t own = FPieces.size();
   if (index > 0 && !FPieces[PieceAt(index - 1)].Loaded)
     own = PieceAt(index - 1);
   else if (index < length && !FPieces[PieceAt(index)].Loaded)
     own = PieceAt(index);
-  if (own < FPieces.size() && FPieces[own].Length + ALen <= MaxPieceUnits) {
+  if (own < FPieces.size() && ALen < MaxPieceUnits / 2 &&
+      FPieces[own].Length + ALen <= MaxPieceUnits) {
     const auto at = static_cast<size_t>(index - StartOf(own));
     if (FPieces[own].Narrow && (!FNarrowText || !AllBelow256(s, ALen)))
       Widen(own);
