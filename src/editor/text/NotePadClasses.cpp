@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
-static_assert(sizeof(TLineData) <= 12, "a row record grew");
+static_assert(sizeof(TLineData) <= 8, "a row record grew");
 
 namespace {
 
@@ -150,6 +150,15 @@ size_t TLineList::BlockOf(int32_t index) const {
   return static_cast<size_t>(std::upper_bound(FFirstRows.begin(), FFirstRows.end(), index) -
                              FFirstRows.begin()) -
          1;
+}
+
+std::pair<const TLineData *, const TLineData *> TLineList::GetWithNext(int32_t Index) const {
+  const size_t k = BlockOf(Index);
+  const TBlock &block = FBlocks[k];
+  const auto at = static_cast<size_t>(Index - FFirstRows[k]);
+  if (at + 1 < block.size())
+    return {&block[at], &block[at + 1]};
+  return {&block[at], k + 1 < FBlocks.size() ? FBlocks[k + 1].data() : nullptr};
 }
 
 void TLineList::RenumberFrom(size_t k) {
