@@ -565,7 +565,6 @@ QString TNotePadString::GetReturnedString() {
   const QString lineEnd = LineEndText(FLineEnds);
   QString result;
   result.reserve(TextLength() + Count() * lineEnd.size());
-  FlushStarts(Count() - 1);
   for (int32_t i = 0; i < Count(); ++i) {
     const TRowBounds row = Bounds(i);
     result += FBuffer.View(row.Start, row.Length());
