@@ -205,6 +205,29 @@ TEST(LineList, ManyNewStatesFromSeveralThreadsReadBackAcrossBlocks) {
   EXPECT_EQ(keys.size(), met.size() * PerThread);
 }
 
+// Two lists of other block layouts read in turn, row by row and then
+// backwards, each give their own rows.
+TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
+  constexpr int32_t Block = TLineList::MaxBlockRows;
+  std::vector<std::vector<TLineData>> runs(3);
+  for (int32_t i = 0; i < 3 * Block; ++i)
+    runs[size_t(i % 3 == 0 ? 0 : i % 2 + 1)].push_back(Line(0));
+  int32_t next = 0;
+  for (std::vector<TLineData> &run : runs)
+    for (TLineData &row : run) row.Start = next++;
+  TLineList a(std::move(runs));
+  TLineList b(0);
+  for (int32_t i = 0; i < 3 * Block; ++i) b.Add(Line(-i));
+  for (int32_t i = 0; i < a.Count(); ++i) {
+    ASSERT_EQ(a.Get(i)->Start, i);
+    ASSERT_EQ(b.Get(i)->Start, -i);
+  }
+  for (int32_t i = a.Count(); i-- > 0;) {
+    ASSERT_EQ(b.Get(i)->Start, -i);
+    ASSERT_EQ(a.GetWithNext(i).first->Start, i);
+  }
+}
+
 TEST(LineList, InsertRangeKeepsOrder) {
   TLineList list(0);
   list.Add(Line(0));
