@@ -228,14 +228,14 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FPrevToken = start.PrevToken;
   const int32_t rowStart = FLine->Start;
   FParsePos = rowStart;
-  FParseEnd = rowStart + FLine->Length;
+  FParseEnd = rowStart + FNotePadString->RowLength(Index);
   // The row with a little on either side, for the look-behinds and the
   // closers that run on past its end.
   ReadSpan(std::max(rowStart - ScriptLookBehind, 0), std::min(FParseEnd + 64, FTextLength));
   FState.ScriptOpen = ScriptOpenAfter(FText, 0, rowStart, FParseEnd, scriptOpen);
   FToken = 0;
   if (Color)
-    EnsureTokenBuffers(FLine->Length);
+    EnsureTokenBuffers(FParseEnd - rowStart);
   // Entry i of the token buffer is the character at rowStart + i; a token
   // that ran past the row's end paints only its part inside the row.
   const auto paint = [&](int32_t from) {

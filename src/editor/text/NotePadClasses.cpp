@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <utility>
 
-static_assert(sizeof(TLineData) <= 12, "a row record grew");
+static_assert(sizeof(TLineData) <= 8, "a row record grew");
 
 namespace {
 
@@ -146,11 +146,47 @@ TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs) {
   }
 }
 
+// Rows are mostly read in order, a row and the one after it, so the block
+// found last, or the one after it, mostly holds the row asked for: that is
+// checked before the blocks are searched. What was found last is only a
+// guess, checked against the list's blocks before use, so lists read on
+// other threads meanwhile cost a search and nothing more.
+namespace {
+std::atomic<const TLineList *> LastListRead{nullptr};
+std::atomic<size_t> LastBlockRead{0};
+}  // namespace
+
 size_t TLineList::BlockOf(int32_t index) const {
   assert(index >= 0 && index < FCount);
-  return static_cast<size_t>(std::upper_bound(FFirstRows.begin(), FFirstRows.end(), index) -
-                             FFirstRows.begin()) -
-         1;
+  const auto holds = [&](size_t k) {
+    return k < FBlocks.size() && index >= FFirstRows[k] &&
+           index - FFirstRows[k] < static_cast<int32_t>(FBlocks[k].size());
+  };
+  if (LastListRead.load(std::memory_order_relaxed) == this) {
+    const size_t last = LastBlockRead.load(std::memory_order_relaxed);
+    if (holds(last))
+      return last;
+    if (holds(last + 1)) {
+      LastBlockRead.store(last + 1, std::memory_order_relaxed);
+      return last + 1;
+    }
+  }
+  const auto found =
+      static_cast<size_t>(std::upper_bound(FFirstRows.begin(), FFirstRows.end(), index) -
+                          FFirstRows.begin()) -
+      1;
+  LastListRead.store(this, std::memory_order_relaxed);
+  LastBlockRead.store(found, std::memory_order_relaxed);
+  return found;
+}
+
+std::pair<const TLineData *, const TLineData *> TLineList::GetWithNext(int32_t Index) const {
+  const size_t k = BlockOf(Index);
+  const TBlock &block = FBlocks[k];
+  const auto at = static_cast<size_t>(Index - FFirstRows[k]);
+  if (at + 1 < block.size())
+    return {&block[at], &block[at + 1]};
+  return {&block[at], k + 1 < FBlocks.size() ? FBlocks[k + 1].data() : nullptr};
 }
 
 void TLineList::RenumberFrom(size_t k) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // How a row ends: the last row of the text, a soft wrap (the logical line
@@ -35,11 +36,13 @@ struct TRowState {
 };
 
 // One row of the text. A large text has a million rows, many of them
-// shorter than a record would be, so a record takes 12 bytes: the scanner
-// state is the key of its entry in the shared table of states.
+// shorter than a record would be, so a record takes 8 bytes: the scanner
+// state is the key of its entry in the shared table of states, and the row's
+// length is not held, since the rows lie end to end: a row ends where the
+// next one starts (before the line feed of a hard line end), the last one at
+// the text's end.
 struct TLineData {
   int32_t Start = 0;
-  int32_t Length = 0;
   TLineEnd LineEnd : 2 = leNone;
   bool NeedWrap : 1 = false;
   uint32_t StateKey : 29 = 0;
@@ -105,6 +108,9 @@ class TLineList {
     const size_t k = BlockOf(Index);
     return &FBlocks[k][static_cast<size_t>(Index - FFirstRows[k])];
   }
+  // Row Index's record and the record after it, null for the last row, found
+  // with one look-up of their block.
+  std::pair<const TLineData *, const TLineData *> GetWithNext(int32_t Index) const;
   void Put(int32_t Index, const TLineData &data) { *Get(Index) = data; }
   PLineData Lines(int32_t Index) { return Get(Index); }
   // Adds delta to the starts of the rows from..to, both included, a block at

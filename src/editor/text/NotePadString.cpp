@@ -239,6 +239,18 @@ void TNotePadString::ShiftStartsAfter(int32_t row, int32_t delta) {
     FShiftFrom = INT_MAX;
 }
 
+TNotePadString::TRowBounds TNotePadString::Bounds(int32_t index) const {
+  const auto [row, next] = FStrings->GetWithNext(index);
+  TRowBounds bounds;
+  bounds.LineEnd = row->LineEnd;
+  bounds.Start = index >= FShiftFrom ? row->Start + FShiftDelta : row->Start;
+  if (next == nullptr)
+    bounds.Next = TextLength();
+  else
+    bounds.Next = index + 1 >= FShiftFrom ? next->Start + FShiftDelta : next->Start;
+  return bounds;
+}
+
 PLineData TNotePadString::Row(int32_t index) {
   if (index >= FShiftFrom)
     FlushStarts(index);
@@ -342,9 +354,13 @@ int32_t TNotePadString::FirstRowOfLine(int32_t line) {
   return -1;
 }
 
+int32_t TNotePadString::RowLength(int32_t Index) const {
+  return Bounds(std::clamp(Index, 0, Count() - 1)).Length();
+}
+
 int32_t TNotePadString::GetLineLength(int32_t Value) const {
-  const TLineData &row = RowData(Value);
-  return row.Length + (row.LineEnd == leLF ? 1 : 0);
+  const TRowBounds bounds = Bounds(Value);
+  return bounds.Next - bounds.Start;
 }
 
 void TNotePadString::BeginUpdate() {
@@ -409,7 +425,7 @@ int32_t TNotePadString::FindRowForward(int32_t fromRow, int32_t position) const 
   int32_t hi = Count() - 1;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    if (RowStart(mid) + RowData(mid).Length >= position)
+    if (Bounds(mid).End() >= position)
       hi = mid;
     else
       lo = mid + 1;
@@ -444,7 +460,7 @@ void TNotePadString::MoveCaret(TCaretPosition &caret, const TCaretPosition &othe
   }
   int32_t row = caret.Y;
   const int32_t column = v - (caret.Position - caret.X);
-  if (column > RowData(row).Length)
+  if (column > RowLength(row))
     row = FindRowForward(row + 1, v);
   else if (column < 0)
     row = FindRowBackward(row - 1, v);
@@ -453,7 +469,7 @@ void TNotePadString::MoveCaret(TCaretPosition &caret, const TCaretPosition &othe
 
 void TNotePadString::SetCaretByRow(TCaretPosition &caret, const TNativePoint &value, bool notify) {
   const int32_t row = std::clamp(value.Y, 0, Count() - 1);
-  const int32_t column = std::clamp(value.X, 0, RowData(row).Length);
+  const int32_t column = std::clamp(value.X, 0, RowLength(row));
   const int32_t old = caret.Position;
   caret = TCaretPosition{RowStart(row) + column, column, row};
   if (notify && caret.Position != old)
@@ -552,8 +568,8 @@ QString TNotePadString::GetReturnedString() {
   QString result;
   result.reserve(TextLength() + Count() * lineEnd.size());
   for (int32_t i = 0; i < Count(); ++i) {
-    const TLineData &row = *Row(i);
-    result += FBuffer.View(row.Start, row.Length);
+    const TRowBounds row = Bounds(i);
+    result += FBuffer.View(row.Start, row.Length());
     if (row.LineEnd != leNone)
       result += lineEnd;
   }
@@ -581,14 +597,14 @@ QString TNotePadString::GetIndentString(int32_t X, int32_t Y) {
   int32_t row = std::clamp(Y, 0, Count() - 1);
   while (row > 0 && RowData(row - 1).LineEnd == leWrap) {
     --row;
-    X += RowData(row).Length;
+    X += RowLength(row);
   }
-  const int32_t start = RowStart(row);
-  const TLineData &first = RowData(row);
+  const TRowBounds first = Bounds(row);
+  const int32_t start = first.Start;
   int32_t count = 0;
-  while (count < first.Length && IsIndentChar(FBuffer.Get(start + count))) ++count;
+  while (count < first.Length() && IsIndentChar(FBuffer.Get(start + count))) ++count;
   // A wrapped first row made only of blanks gives no indentation.
-  if (count == first.Length && first.LineEnd == leWrap)
+  if (count == first.Length() && first.LineEnd == leWrap)
     count = 0;
   count = std::clamp(count, 0, std::max(X, 0));
   return FBuffer.GetString(start, count);
@@ -598,14 +614,14 @@ TNativePoint TNotePadString::LinesPosToWrapPos(int32_t X, int32_t Y) {
   const int32_t last = Count() - 1;
   int32_t row = Y <= 0 ? 0 : FirstRowOfLine(Y);
   if (row < 0)
-    return NativePoint(RowData(last).Length, last);
+    return NativePoint(RowLength(last), last);
   // Past the logical line's end the column stays at its last row's end.
   X = std::max(X, 0);
-  while (X > RowData(row).Length && RowData(row).LineEnd == leWrap) {
-    X -= RowData(row).Length;
+  while (X > RowLength(row) && RowData(row).LineEnd == leWrap) {
+    X -= RowLength(row);
     ++row;
   }
-  return NativePoint(std::min(X, RowData(row).Length), row);
+  return NativePoint(std::min(X, RowLength(row)), row);
 }
 
 // The column of row Y at pixel X, off the middle of a pair toward `forward`.
@@ -623,9 +639,8 @@ TNativePoint TNotePadString::GetSelectedArea(int32_t Y) {
   if (Y < upper.Y || Y > lower.Y)
     return {};
   if (!FBoxMode) {
-    const TLineData &row = RowData(Y);
     const int32_t x = Y == upper.Y ? upper.X : -1;
-    const int32_t y = Y == lower.Y ? lower.X : row.Length + (row.LineEnd == leLF ? 1 : 0);
+    const int32_t y = Y == lower.Y ? lower.X : GetLineLength(Y);
     return NativePoint(x, y);
   }
   const int32_t a = GetCaretX(upper.X, upper.Y);
@@ -682,7 +697,7 @@ void TNotePadString::DeleteBox() {
     const TNativePoint area = GetSelectedArea(y);
     if (y == saved.Y)
       firstColumn = area.X;
-    const int32_t length = RowData(y).Length;
+    const int32_t length = RowLength(y);
     const int32_t from = std::clamp(area.X, 0, length);
     const int32_t to = std::clamp(area.Y, 0, length);
     if (to > from)
@@ -777,7 +792,7 @@ void TNotePadString::ReplaceSpan(int32_t start, int32_t length, const QString &t
 }
 
 // The edited rows change length and need wrapping; every row below an edit
-// moves by the edits above it.
+// moves by the edits above it, and so a row's end moves by its own edits.
 void TNotePadString::ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign) {
   const int32_t last = edits.back().Row;
   FlushStarts(last);
@@ -787,10 +802,8 @@ void TNotePadString::ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign
     TLineData &line = *FStrings->Get(row);
     line.Start += shift;
     for (; edit != edits.end() && edit->Row == row; ++edit) {
-      const int32_t delta = sign * edit->Count;
-      line.Length += delta;
       line.NeedWrap = true;
-      shift += delta;
+      shift += sign * edit->Count;
     }
   }
   ShiftStartsAfter(last, shift);
@@ -804,17 +817,15 @@ void TNotePadString::DeleteLine() {
   ReportSpan(FStart.Position, count, 0);
   WidenChanged(FStart.Y);
   WidenChanged(FEnd.Y);
+  // The rows after the removed units move back by them, which shortens the
+  // row that held them.
   if (FStart.Y == FEnd.Y) {
-    PLineData row = Row(FStart.Y);
-    row->Length -= count;
-    row->NeedWrap = true;
+    Row(FStart.Y)->NeedWrap = true;
   } else {
-    const TLineData &last = *Row(FEnd.Y);
     TLineData merged;
     merged.NeedWrap = true;
-    merged.LineEnd = last.LineEnd;
+    merged.LineEnd = Row(FEnd.Y)->LineEnd;
     merged.Start = Row(FStart.Y)->Start;
-    merged.Length = last.Length + FStart.X - FEnd.X;
     InvalidateLineIndex(FStart.Y);
     *Row(FStart.Y) = merged;
     RemoveRows(FStart.Y + 1, FEnd.Y - FStart.Y);
@@ -847,9 +858,10 @@ void TNotePadString::InsertLine(const QString &text) {
   MarksInserted(at, length);
   ReportSpan(at, 0, length);
   FChangedStart = std::min(FChangedStart, FStart.Y);
+  // The rows after the current one move on by the inserted units below,
+  // which lengthens it.
   PLineData current = Row(FStart.Y);
   current->NeedWrap = true;
-  current->Length += length;
   const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
   if (firstBreak >= 0) {
     // The row up to the first LF holds the units before the caret too: it
@@ -858,7 +870,6 @@ void TNotePadString::InsertLine(const QString &text) {
     head.NeedWrap = true;
     head.LineEnd = leLF;
     head.Start = current->Start;
-    head.Length = at + static_cast<int32_t>(firstBreak) - current->Start;
     const int32_t rowStart = at + static_cast<int32_t>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     // Room for a row per line: grown by doubling, the rows would be copied
@@ -877,7 +888,6 @@ void TNotePadString::InsertLine(const QString &text) {
     // the changed range that the re-wrap scans.
     if (FChangedEnd > FStart.Y)
       FChangedEnd += added;
-    current->Length -= rowStart - current->Start;
     current->Start = rowStart;
     InsertRows(FStart.Y, rows.data(), added);
     FStart.Y += added;
@@ -1006,7 +1016,7 @@ int32_t TNotePadString::RowHolding(int32_t start, int32_t length, int32_t &fromR
   // walk from that one's row finds the row before a search over all would.
   constexpr int32_t Walk = 16;
   int32_t row = fromRow;
-  for (int32_t step = 0; row < Count() - 1 && RowStart(row) + RowData(row).Length < start; ++row)
+  for (int32_t step = 0; row < Count() - 1 && RowStart(row) + RowLength(row) < start; ++row)
     if (++step == Walk) {
       row = FindRowForward(row, start);
       break;
@@ -1014,10 +1024,9 @@ int32_t TNotePadString::RowHolding(int32_t start, int32_t length, int32_t &fromR
   fromRow = row;
   // A wrapped row's end is the next row's start: units from there are the
   // next row's.
-  if (start == RowStart(row) + RowData(row).Length && RowData(row).LineEnd != leLF &&
-      row + 1 < Count())
+  if (start == Bounds(row).End() && RowData(row).LineEnd != leLF && row + 1 < Count())
     ++row;
-  return start + length <= RowStart(row) + RowData(row).Length ? row : -1;
+  return start + length <= Bounds(row).End() ? row : -1;
 }
 
 // A bookmark is a line start, and no replacement holds a line feed: one
@@ -1099,7 +1108,7 @@ void TNotePadString::KeepWholeLineRows(const std::vector<TRowEdit> &edits) {
     const bool wholeLine =
         RowData(row).LineEnd != leWrap && (row == 0 || RowData(row - 1).LineEnd != leWrap);
     int32_t cut = 0;
-    if (wholeLine && !FindRowEnd(RowStart(row), RowData(row).Length, cut))
+    if (wholeLine && !FindRowEnd(RowStart(row), RowLength(row), cut))
       Row(row)->NeedWrap = false;
   }
 }
@@ -1173,7 +1182,7 @@ void TNotePadString::InputBackKey() {
     const TLineData &above = RowData(FEnd.Y - 1);
     if (above.LineEnd != leWrap)
       break;
-    FEnd = TCaretPosition{FEnd.Position, above.Length, FEnd.Y - 1};
+    FEnd = TCaretPosition{FEnd.Position, RowLength(FEnd.Y - 1), FEnd.Y - 1};
   }
   const int32_t from = FEnd.Position - (SplitsPair(FEnd.Position - 1) ? 2 : 1);
   SetSelEnd(from);
@@ -1198,7 +1207,7 @@ void TNotePadString::InputDelKey() {
   }
   for (;;) {
     const TLineData &row = RowData(FEnd.Y);
-    if (FEnd.X < row.Length)
+    if (FEnd.X < RowLength(FEnd.Y))
       break;
     if (row.LineEnd == leNone) {
       FEnd = FStart;
@@ -1218,7 +1227,7 @@ bool TNotePadString::DoTabIndent(bool unindent) {
   if (FStart.Y == FEnd.Y) {
     const int32_t left = std::min(FStart.X, FEnd.X);
     const int32_t right = std::max(FStart.X, FEnd.X);
-    if (left != 0 || right != RowData(FStart.Y).Length)
+    if (left != 0 || right != RowLength(FStart.Y))
       return false;
   }
   BeginUpdate();
@@ -1228,9 +1237,9 @@ bool TNotePadString::DoTabIndent(bool unindent) {
   while (loRow > 0 && RowData(loRow - 1).LineEnd == leWrap) --loRow;
   const int32_t loPos = RowStart(loRow);
   int32_t row = hi.X != 0 ? hi.Y : hi.Y - 1;
-  int32_t hiPos = hi.X != 0 ? RowStart(hi.Y) + RowData(hi.Y).Length : hi.Position;
+  int32_t hiPos = hi.X != 0 ? Bounds(hi.Y).End() : hi.Position;
   while (row >= 0 && row + 1 < Count() && RowData(row).LineEnd == leWrap) {
-    hiPos += RowData(row + 1).Length;
+    hiPos += RowLength(row + 1);
     ++row;
   }
   if (loPos != lo.Position || hiPos != hi.Position) {
@@ -1273,7 +1282,7 @@ void TNotePadString::DragMove(const TNativePoint &dstpos) {
   if (FBoxMode)
     return;
   const int32_t dstRow = std::clamp(dstpos.Y, 0, Count() - 1);
-  const int32_t d = RowStart(dstRow) + std::clamp(dstpos.X, 0, RowData(dstRow).Length);
+  const int32_t d = RowStart(dstRow) + std::clamp(dstpos.X, 0, RowLength(dstRow));
   const int32_t lo = std::min(FStart.Position, FEnd.Position);
   const int32_t hi = std::max(FStart.Position, FEnd.Position);
   if (d >= lo && d <= hi)
@@ -1401,6 +1410,7 @@ THeldText TNotePadString::TakeText() {
   FlushStarts(Count() - 1);
   bool final = !FNeedWrapAll || FRowsLaidOut;
   for (int32_t i = 0; final && i < Count(); ++i) final = !RowData(i).NeedWrap;
+  const int32_t length = TextLength();
   THeldText held(FBuffer.Release());
   if (final) {
     held.Rows = std::exchange(FStrings, std::make_unique<TLineList>(0));
@@ -1408,6 +1418,7 @@ THeldText TNotePadString::TakeText() {
     InvalidateLineIndex(0);
     held.WrapByte = FWrapByte;
     held.TabCount = FTabCount;
+    held.RowsTextLength = length;
     // Rows loaded but not yet through their whole wrap keep the measuring
     // they were laid out under.
     held.Metrics = FRowsLaidOut ? FRowsMetrics : MetricsGeneration();
@@ -1420,7 +1431,7 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
       held.TabCount != FTabCount || held.Metrics != MetricsGeneration())
     return false;
   const TLineData &last = *held.Rows->Get(held.Rows->Count() - 1);
-  return last.LineEnd == leNone && last.Start + last.Length == length;
+  return last.LineEnd == leNone && held.RowsTextLength == length && last.Start <= length;
 }
 
 // One row per line, as inserting the text would make them; each line is
@@ -1525,14 +1536,14 @@ int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
   const int64_t limit = WrapLimit();
   const auto add = [&](TLineData line, int32_t start, int32_t end) {
     line.Start = start;
-    line.Length = end - start;
+    const int32_t length = end - start;
     int64_t w = 0;
     int32_t a = 0;
-    if (limit <= 0 || int64_t(line.Length) * widest <= limit ||
-        FittingUnits(text + start, line.Length, limit, w, a) == line.Length)
+    if (limit <= 0 || int64_t(length) * widest <= limit ||
+        FittingUnits(text + start, length, limit, w, a) == length)
       rows.push_back(line);
     else
-      WrapLineIn(text, line, rows);
+      WrapLineIn(text, line, length, rows);
   };
   TLineData line;
   line.LineEnd = leLF;

@@ -68,6 +68,8 @@ struct THeldText {
   int32_t WrapByte = 0;
   int32_t TabCount = 0;
   uint64_t Metrics = 0;
+  // The length of the text the rows were laid out for: the last row ends there.
+  int32_t RowsTextLength = 0;
   bool isNull() const { return Text.isNull() && Narrow.isNull(); }
   // The text as UTF-16 units; a narrow one widened (without its window).
   QString Wide() const { return Narrow.isNull() ? Text : QString::fromLatin1(Narrow); }
@@ -117,6 +119,9 @@ class TNotePadString {
   PLineData GetItems(int32_t Index);
   PLineData Items(int32_t Index) { return GetItems(Index); }
   void SetItems(int32_t Index, const TLineData &data);
+  // The code units of row Index, its line feed not counted.
+  int32_t RowLength(int32_t Index) const;
+  // The row's code units and its line feed.
   int32_t GetLineLength(int32_t Value) const;
   QString GetLineString(int32_t X, int32_t Y, int32_t &XX);
   QString GetIndentString(int32_t X, int32_t Y);
@@ -344,6 +349,16 @@ class TNotePadString {
   PLineData Row(int32_t index);
   const TLineData &RowData(int32_t index) const { return *FStrings->Get(index); }
   int32_t RowStart(int32_t index) const;
+  // Where a row starts and where the row after it starts (the text's end
+  // after the last row); a hard line end's LF lies just before Next.
+  struct TRowBounds {
+    int32_t Start = 0;
+    int32_t Next = 0;
+    TLineEnd LineEnd = leNone;
+    int32_t Length() const { return Next - Start - (LineEnd == leLF ? 1 : 0); }
+    int32_t End() const { return Start + Length(); }
+  };
+  TRowBounds Bounds(int32_t index) const;
   void FlushStarts(int32_t upTo);
   void ShiftStartsAfter(int32_t row, int32_t delta);
   void InsertRows(int32_t index, const TLineData *data, int32_t count);
@@ -369,11 +384,13 @@ class TNotePadString {
   int32_t FirstRowKept(int32_t i, int32_t ownLength, int32_t merged, int32_t restStart);
   int32_t CutRowOnItsOwn(int32_t i);
   void WrapSegment(int32_t first, int32_t last);
-  void WrapLine(TLineData line, std::vector<TLineData> &rows) const;
+  // Cuts the logical line of `length` code units from line.Start into rows.
+  void WrapLine(TLineData line, int32_t length, std::vector<TLineData> &rows) const;
   // As WrapLine, reading the text in place: text[position] is the unit at
   // position.
   template <typename Unit>
-  void WrapLineIn(const Unit *text, TLineData line, std::vector<TLineData> &rows) const;
+  void WrapLineIn(const Unit *text, TLineData line, int32_t length,
+                  std::vector<TLineData> &rows) const;
   void WrapAll();
   bool WrapAllChangesRows() const;
   void PlaceEndsFromPositions();

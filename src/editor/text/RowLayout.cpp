@@ -23,22 +23,22 @@ int32_t TNotePadString::Advance(char16_t c, int32_t w) const {
 }
 
 int32_t TNotePadString::GetCaretX(int32_t X, int32_t Y) {
-  const int32_t row = std::clamp(Y, 0, Count() - 1);
-  const TLineData &line = *Row(row);
-  const int32_t columns = std::clamp(X, 0, line.Length);
+  const TRowBounds line = Bounds(std::clamp(Y, 0, Count() - 1));
+  const int32_t length = line.Length();
+  const int32_t columns = std::clamp(X, 0, length);
   // Only the units before the column: a long row is not read to its end.
   const char16_t *text = FBuffer.Range(line.Start, columns);
   int32_t w = 0;
   for (int32_t i = 0; i < columns; ++i) w += Advance(text[i], w);
-  if (X == line.Length + 1)
+  if (X == length + 1)
     w += UnitWidth();
   return w;
 }
 
 int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
   over = false;
-  const int32_t row = std::clamp(Y, 0, Count() - 1);
-  const TLineData &line = *Row(row);
+  const TRowBounds line = Bounds(std::clamp(Y, 0, Count() - 1));
+  const int32_t length = line.Length();
   X = std::max(X, 0);
   // The row is read a run at a time, only as far as the column reaches.
   TStringBuffer::TScratch scratch;
@@ -50,9 +50,9 @@ int32_t TNotePadString::FromCaretX(int32_t X, int32_t Y, bool &over) {
       return i;
     if (w > X)
       return i - 1;
-    if (i == line.Length) {
+    if (i == length) {
       over = true;
-      return line.Length;
+      return length;
     }
     const int32_t at = line.Start + i;
     if (at >= run.To)
@@ -181,18 +181,18 @@ bool TNotePadString::CutRow(const Unit *text, int32_t s, int32_t n, int32_t k, i
 
 namespace {
 
-// Cuts one logical line into rows where rowEnd(start, length, b) says, and
-// appends them; the first keeps the highlighter state, the others start
-// empty.
+// Cuts one logical line of `length` code units into rows where
+// rowEnd(start, length, b) says, and appends them; the first keeps the
+// highlighter state, the others start empty.
 template <typename RowEnd>
-void CutIntoRows(TLineData line, std::vector<TLineData> &rows, const RowEnd &rowEnd) {
+void CutIntoRows(TLineData line, int32_t length, std::vector<TLineData> &rows,
+                 const RowEnd &rowEnd) {
   int32_t b = 0;
-  while (rowEnd(line.Start, line.Length, b)) {
+  while (rowEnd(line.Start, length, b)) {
     TLineData rest;
     rest.LineEnd = line.LineEnd;
     rest.Start = line.Start + b + 1;
-    rest.Length = line.Length - b - 1;
-    line.Length = b + 1;
+    length -= b + 1;
     line.LineEnd = leWrap;
     rows.push_back(line);
     line = rest;
@@ -203,19 +203,22 @@ void CutIntoRows(TLineData line, std::vector<TLineData> &rows, const RowEnd &row
 }  // namespace
 
 // Cuts one logical line (its rows merged into `line`) into rows.
-void TNotePadString::WrapLine(TLineData line, std::vector<TLineData> &rows) const {
-  CutIntoRows(line, rows, [this](int32_t s, int32_t n, int32_t &b) { return FindRowEnd(s, n, b); });
+void TNotePadString::WrapLine(TLineData line, int32_t length, std::vector<TLineData> &rows) const {
+  CutIntoRows(line, length, rows,
+              [this](int32_t s, int32_t n, int32_t &b) { return FindRowEnd(s, n, b); });
 }
 
 template <typename Unit>
-void TNotePadString::WrapLineIn(const Unit *text, TLineData line,
+void TNotePadString::WrapLineIn(const Unit *text, TLineData line, int32_t length,
                                 std::vector<TLineData> &rows) const {
-  CutIntoRows(line, rows,
+  CutIntoRows(line, length, rows,
               [&](int32_t s, int32_t n, int32_t &b) { return FindRowEndIn(text + s, s, n, b); });
 }
 
-template void TNotePadString::WrapLineIn(const char16_t *, TLineData, std::vector<TLineData> &) const;
-template void TNotePadString::WrapLineIn(const uint8_t *, TLineData, std::vector<TLineData> &) const;
+template void TNotePadString::WrapLineIn(const char16_t *, TLineData, int32_t,
+                                         std::vector<TLineData> &) const;
+template void TNotePadString::WrapLineIn(const uint8_t *, TLineData, int32_t,
+                                         std::vector<TLineData> &) const;
 
 void TNotePadString::PlaceEndsFromPositions() {
   const bool same = FStart.Position == FEnd.Position;
@@ -243,24 +246,20 @@ void TNotePadString::WrapSegment(int32_t first, int32_t last) {
   FlushStarts(end - 1);
   std::vector<TLineData> rows;
   rows.reserve(static_cast<size_t>(end - first) * 2);
-  int32_t start =
-      first > 0 ? RowData(first - 1).Start + GetLineLength(first - 1) : RowData(0).Start;
   for (int32_t j = first; j < end; ++j) {
     TLineData line = RowData(j);
-    line.Start = start;
-    start = line.Start + GetLineLength(j);
     if (!line.NeedWrap) {
       rows.push_back(line);
       continue;
     }
     line.NeedWrap = false;
+    int32_t length = RowLength(j);
     while (line.LineEnd == leWrap && j + 1 < end) {
       ++j;
-      line.Length += RowData(j).Length;
+      length += RowLength(j);
       line.LineEnd = RowData(j).LineEnd;
-      start += GetLineLength(j);
     }
-    WrapLine(line, rows);
+    WrapLine(line, length, rows);
   }
   RemoveRows(first, end - first);
   InsertRows(first, rows.data(), static_cast<int32_t>(rows.size()));
@@ -277,7 +276,7 @@ int32_t TNotePadString::FirstRowKept(int32_t i, int32_t ownLength, int32_t merge
                                      int32_t restStart) {
   int32_t boundary = RowData(i).Start + ownLength;
   int32_t m = 1;
-  for (; m <= merged && boundary < restStart; ++m) boundary += Row(i + m)->Length;
+  for (; m <= merged && boundary < restStart; ++m) boundary += RowLength(i + m);
   if (m > merged || boundary != restStart)
     return 0;
   for (int32_t j = m; j <= merged; ++j)
@@ -327,8 +326,6 @@ void TNotePadString::WrapChanged() {
   int32_t cutFrom = 0;
   for (int32_t i = std::max(first, 0); i < Count() && i <= last + 1; ++i) {
     PLineData row = Row(i);
-    if (i > 0)
-      row->Start = Row(i - 1)->Start + GetLineLength(i - 1);
     if (!row->NeedWrap)
       continue;
     if (i != restRow)
@@ -345,41 +342,37 @@ void TNotePadString::WrapChanged() {
     // A row cut anew holds no highlighter state until it is parsed: the
     // change reaches at least to it, wherever the edit was.
     FChangedEnd = std::max(FChangedEnd, i);
-    const int32_t ownLength = row->Length;
+    const int32_t start = row->Start;
+    const int32_t ownLength = RowLength(i);
     // The rows after it in its line are taken in one at a time, only while
     // the row could still reach into them: taking in the whole rest of a
     // long line would make every key cost the line's length. A row that
     // ends within what it has taken in ends there whatever follows.
     int32_t merged = 0;
+    int32_t length = ownLength;
+    TLineEnd lineEnd = row->LineEnd;
     int32_t b = 0;
     bool split = false;
-    while (!(split = FindRowEnd(row->Start, row->Length, b)) && row->LineEnd == leWrap &&
+    while (!(split = FindRowEnd(start, length, b)) && lineEnd == leWrap &&
            i + merged + 1 < Count()) {
-      const TLineData &next = *Row(i + merged + 1);
-      row->Length += next.Length;
-      row->LineEnd = next.LineEnd;
       ++merged;
+      length += RowLength(i + merged);
+      lineEnd = RowData(i + merged).LineEnd;
     }
     int32_t removeFrom = i + 1;
-    if (const int32_t kept = split ? FirstRowKept(i, ownLength, merged, row->Start + b + 1) : 0) {
-      // From that row on the line is laid out as it was.
-      row->Length = b + 1;
-      row->LineEnd = leWrap;
+    if (const int32_t kept = split ? FirstRowKept(i, ownLength, merged, start + b + 1) : 0) {
+      // From that row on the line is laid out as it was: the row ends where
+      // that one starts.
       RemoveRows(i + 1, kept - 1);
-      // Taking rows out may move the rows around them.
-      row = Row(i);
-      Row(i + 1)->Start = row->Start + row->Length;
       processed = true;
       continue;
     }
     if (split) {
       TLineData rest;
       rest.NeedWrap = true;
-      rest.LineEnd = row->LineEnd;
-      rest.Start = row->Start + b + 1;
-      rest.Length = row->Length - b - 1;
-      row->Length = b + 1;
-      row->LineEnd = leWrap;
+      rest.LineEnd = lineEnd;
+      rest.Start = start + b + 1;
+      Row(i)->LineEnd = leWrap;
       if (merged > 0) {
         *Row(i + 1) = rest;
         --merged;
@@ -394,6 +387,8 @@ void TNotePadString::WrapChanged() {
       last = std::max(last, i);
       removeFrom = i + 2;
       restRow = i + 1;
+    } else {
+      Row(i)->LineEnd = lineEnd;
     }
     RemoveRows(removeFrom, merged);
     processed = true;
@@ -410,7 +405,7 @@ int32_t TNotePadString::CutRowOnItsOwn(int32_t i) {
   TLineData rest = RowData(i);
   rest.NeedWrap = false;
   std::vector<TLineData> rows;
-  WrapLine(rest, rows);
+  WrapLine(rest, RowLength(i), rows);
   *Row(i) = rows.front();
   const int32_t added = static_cast<int32_t>(rows.size()) - 1;
   if (added > 0)
@@ -427,9 +422,9 @@ int32_t TNotePadString::CutRowOnItsOwn(int32_t i) {
 // when they are written whole.
 bool TNotePadString::WrapAllChangesRows() const {
   for (int32_t j = 0; j < Count(); ++j) {
-    const TLineData &row = RowData(j);
+    const TRowBounds row = Bounds(j);
     int32_t b = 0;
-    if (row.LineEnd == leWrap || FindRowEnd(row.Start, row.Length, b))
+    if (row.LineEnd == leWrap || FindRowEnd(row.Start, row.Length(), b))
       return true;
   }
   return false;
@@ -462,12 +457,13 @@ void TNotePadString::WrapAll() {
     TLineData line = *old->Get(j);
     while (line.LineEnd == leWrap && j + 1 < oldCount) {
       ++j;
-      line.Length += old->Get(j)->Length;
       line.LineEnd = old->Get(j)->LineEnd;
     }
+    // The line runs up to the start of the row after its last one.
+    const int32_t end = j + 1 < oldCount ? old->Get(j + 1)->Start : TextLength();
     line.NeedWrap = false;
     rows.clear();
-    WrapLine(line, rows);
+    WrapLine(line, end - line.Start - (line.LineEnd == leLF ? 1 : 0), rows);
     for (const TLineData &row : rows) FStrings->Add(row);
   }
   PlaceEndsFromPositions();

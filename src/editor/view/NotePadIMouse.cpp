@@ -167,7 +167,7 @@ void TNotePad::LeftBarSelectTo(int record) {
   FStr->BeginUpdate();
   if (record <= FLineSelect) {
     if (FLineSelect == last)
-      FStr->SetSelStartPos(TNativePoint{FStr->GetItems(last)->Length, last});
+      FStr->SetSelStartPos(TNativePoint{FStr->RowLength(last), last});
     else
       FStr->SetSelStartPos(TNativePoint{0, FLineSelect + 1});
     FStr->SetSelEndPos(TNativePoint{0, record});
@@ -176,7 +176,7 @@ void TNotePad::LeftBarSelectTo(int record) {
     FStr->SetSelEndPos(TNativePoint{0, record + 1});
   } else {
     FStr->SetSelStartPos(TNativePoint{0, FLineSelect});
-    FStr->SetSelEndPos(TNativePoint{FStr->GetItems(last)->Length, last});
+    FStr->SetSelEndPos(TNativePoint{FStr->RowLength(last), last});
   }
   FStr->RedrawCurrent();
   FStr->EndUpdate();

@@ -597,8 +597,7 @@ void TNotePad::GetWordAt(int x, int y, bool &canJump, int &length, int &start, i
   const int windowStart = std::max(FStr->GetItems(firstRecord)->Start, position - WordWindow);
   int lastRecord = y;
   const auto rowEnd = [this](int record) {
-    const TLineData *row = FStr->GetItems(record);
-    return row->Start + row->Length;
+    return FStr->GetItems(record)->Start + FStr->RowLength(record);
   };
   while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap &&
          rowEnd(lastRecord) < position + WordWindow)
@@ -848,7 +847,7 @@ int TNotePad::BatchEnd(int from, int rows, int units) {
   const int count = RecordCount();
   int end = from;
   for (int taken = 0; end < count && end - from < rows && taken < units; ++end)
-    taken += FStr->GetItems(end)->Length;
+    taken += FStr->RowLength(end);
   return end;
 }
 

@@ -321,7 +321,7 @@ int TNotePad::ExecuteKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
   const int last = LastRecord();
   const int rows = FVisibleLineCount;
   const int top = FFirstVisibleLine;
-  const auto rowLength = [this](int y) { return FStr->GetItems(y)->Length; };
+  const auto rowLength = [this](int y) { return FStr->RowLength(y); };
   const auto vertical = [&](int targetRecord) {
     bool over = false;
     const int column = VerticalTargetColumn();

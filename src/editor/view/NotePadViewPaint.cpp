@@ -273,8 +273,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
     const bool exists = i < count;
     const bool caretRow = selectionEmpty && FOptions.ColorCaretLine != clNone && i == caretRecord;
     if (exists && region.intersects(QRect(FLeftBarWidth + 6, rowTop, width, H))) {
-      const TLineData *row = FStr->GetItems(i);
-      EnsureTokenBuffers(row->Length + 1);
+      EnsureTokenBuffers(FStr->RowLength(i) + 1);
       parser->ParseLineColor(i);
       MarkSearchHits(i, TokenBuffer.data());
       PaintLine(painter, r, i, caretRow);
@@ -372,20 +371,22 @@ void TNotePad::MarkSearchHits(int record, std::uint16_t *tokens) {
   search.SetSubStr(FSearchText);
   search.SetIgCase(FSearchIgCase);
   const int textLength = FStr->TextLength();
-  const int end = std::min(row->Start + row->Length + int(FSearchText.size()) + 1, textLength);
+  const int length = FStr->RowLength(record);
+  const int end = std::min(row->Start + length + int(FSearchText.size()) + 1, textLength);
   TStringBuffer::TScratch scratch;
   const TStringBuffer::TReadRun run = FStr->InternalSB().ReadRun(from, end, scratch);
   // The search reads from `from` on and stops at the run's end.
-  MarkSearchHitsInRow(search, reinterpret_cast<const QChar *>(run.Text), std::min(run.To, textLength),
-                      row->Start, row->Length, from, int(FSearchText.size()), tokens);
+  MarkSearchHitsInRow(search, reinterpret_cast<const QChar *>(run.Text),
+                      std::min(run.To, textLength), row->Start, length, from,
+                      int(FSearchText.size()), tokens);
 }
 
 void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
   const TLineData *row = FStr->GetItems(record);
+  const int length = FStr->RowLength(record);
   TStringBuffer::TScratch scratch;
-  const QChar *text = reinterpret_cast<const QChar *>(
-      FStr->InternalSB().Range(row->Start, row->Length, scratch));
-  const int length = row->Length;
+  const QChar *text =
+      reinterpret_cast<const QChar *>(FStr->InternalSB().Range(row->Start, length, scratch));
   const int H = FLineHeight;
   const int fw = FFontWidth;
   const int LB = FLeftBarWidth;

@@ -14,7 +14,8 @@ std::vector<uint16_t> KindsOf(TNotePadString &Store, THighlightMode Mode) {
   for (int32_t row = 0; row < Store.Count(); ++row) {
     parser->ParseLineColor(row);
     const PLineData line = Store.GetItems(row);
-    std::copy(TokenBuffer.begin(), TokenBuffer.begin() + line->Length, kinds.begin() + line->Start);
+    std::copy(TokenBuffer.begin(), TokenBuffer.begin() + Store.RowLength(row),
+              kinds.begin() + line->Start);
   }
   return kinds;
 }

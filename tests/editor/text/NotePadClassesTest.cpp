@@ -14,23 +14,22 @@
 #include <utility>
 #include <vector>
 
-static TLineData Line(int start, int length) {
+static TLineData Line(int start) {
   TLineData data;
   data.Start = start;
-  data.Length = length;
   return data;
 }
 
 TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   TLineList list(2);
-  for (int i = 0; i < 6; ++i) list.Add(Line(i * 10, i));
+  for (int i = 0; i < 6; ++i) list.Add(Line(i * 10));
   list.RemoveRange(2, 3);
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Get(2)->Start, 50);
   list.RemoveRange(1, 0);
   EXPECT_EQ(list.Count(), 3);
 
-  TLineData withState = Line(7, 7);
+  TLineData withState = Line(7);
   TRowState state;
   state.SetParseDataString(QStringLiteral("EOT"));
   withState.SetState(state);
@@ -38,7 +37,7 @@ TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   EXPECT_EQ(list.Lines(1)->State().ParseDataString(), QStringLiteral("EOT"));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
-  list.Add(Line(1, 1));
+  list.Add(Line(1));
   EXPECT_EQ(list.Get(0)->State().ParseDataString(), QString());
 }
 
@@ -57,19 +56,24 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
   const int32_t runSizes[] = {Block + 5, 0, 2 * Block + 1};
   for (size_t r = 0; r < runs.size(); ++r)
     for (int32_t i = 0; i < runSizes[r]; ++i) {
-      runs[r].push_back(Line(next, 0));
+      runs[r].push_back(Line(next));
       model.push_back(next++);
     }
   TLineList list(std::move(runs));
   const auto check = [&](const char *step) {
     ASSERT_EQ(list.Count(), int32_t(model.size())) << step;
-    for (int32_t i = 0; i < list.Count(); ++i)
+    for (int32_t i = 0; i < list.Count(); ++i) {
       ASSERT_EQ(list.Get(i)->Start, model[size_t(i)]) << step << " row " << i;
+      // A row's length is read off the next row, across block edges too.
+      const auto [row, next] = list.GetWithNext(i);
+      ASSERT_EQ(row, list.Get(i)) << step << " row " << i;
+      ASSERT_EQ(next, i + 1 < list.Count() ? list.Get(i + 1) : nullptr) << step << " row " << i;
+    }
   };
   ASSERT_NO_FATAL_FAILURE(check("loaded"));
   // Rows put in move only the records of their own block.
   const TLineData *first = list.Get(0);
-  const std::vector<TLineData> middle(Block / 2, Line(-2, 0));
+  const std::vector<TLineData> middle(Block / 2, Line(-2));
   list.InsertRange(list.Count() / 2, middle.data(), int32_t(middle.size()));
   model.insert(model.begin() + ptrdiff_t(model.size() / 2), middle.size(), -2);
   EXPECT_EQ(list.Get(0), first);
@@ -81,7 +85,7 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
     if (kind < 2) {
       const int32_t n = kind == 0 ? 1 + int32_t(random() % 3) : 1 + int32_t(random() % (3 * Block));
       std::vector<TLineData> rows;
-      for (int32_t i = 0; i < n; ++i) rows.push_back(Line(next + i, 0));
+      for (int32_t i = 0; i < n; ++i) rows.push_back(Line(next + i));
       list.InsertRange(at, rows.data(), n);
       for (int32_t i = 0; i < n; ++i) model.insert(model.begin() + at + i, next++);
     } else if (kind == 2 && at < count) {
@@ -99,7 +103,7 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
   model.erase(model.begin(), model.end() - 1);
   ASSERT_NO_FATAL_FAILURE(check("all but one taken out"));
   EXPECT_EQ(list.BlockCount(), 1);
-  list.Add(Line(-1, 0));
+  list.Add(Line(-1));
   model.push_back(-1);
   check("added");
 }
@@ -157,12 +161,11 @@ TEST(LineList, RowStatesShareKeysExactlyWhenEqual) {
     for (size_t j = i + 1; j < states.size(); ++j)
       ASSERT_NE(states[i].Key(), states[j].Key()) << i << " " << j;
 
-  TLineData row = Line(-5, 1 << 30);
+  TLineData row = Line(-5);
   row.LineEnd = leLF;
   row.NeedWrap = true;
   row.SetState(states.back());
   EXPECT_EQ(row.Start, -5);
-  EXPECT_EQ(row.Length, 1 << 30);
   EXPECT_EQ(row.LineEnd, leLF);
   EXPECT_TRUE(row.NeedWrap);
   EXPECT_TRUE(row.State() == states.back());
@@ -202,11 +205,34 @@ TEST(LineList, ManyNewStatesFromSeveralThreadsReadBackAcrossBlocks) {
   EXPECT_EQ(keys.size(), met.size() * PerThread);
 }
 
+// Two lists of other block layouts read in turn, row by row and then
+// backwards, each give their own rows.
+TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
+  constexpr int32_t Block = TLineList::MaxBlockRows;
+  std::vector<std::vector<TLineData>> runs(3);
+  for (int32_t i = 0; i < 3 * Block; ++i)
+    runs[size_t(i % 3 == 0 ? 0 : i % 2 + 1)].push_back(Line(0));
+  int32_t next = 0;
+  for (std::vector<TLineData> &run : runs)
+    for (TLineData &row : run) row.Start = next++;
+  TLineList a(std::move(runs));
+  TLineList b(0);
+  for (int32_t i = 0; i < 3 * Block; ++i) b.Add(Line(-i));
+  for (int32_t i = 0; i < a.Count(); ++i) {
+    ASSERT_EQ(a.Get(i)->Start, i);
+    ASSERT_EQ(b.Get(i)->Start, -i);
+  }
+  for (int32_t i = a.Count(); i-- > 0;) {
+    ASSERT_EQ(b.Get(i)->Start, -i);
+    ASSERT_EQ(a.GetWithNext(i).first->Start, i);
+  }
+}
+
 TEST(LineList, InsertRangeKeepsOrder) {
   TLineList list(0);
-  list.Add(Line(0, 0));
-  list.Add(Line(9, 9));
-  const TLineData batch[] = {Line(1, 1), Line(2, 2), Line(3, 3)};
+  list.Add(Line(0));
+  list.Add(Line(9));
+  const TLineData batch[] = {Line(1), Line(2), Line(3)};
   list.InsertRange(1, batch, 3);
   ASSERT_EQ(list.Count(), 5);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(list.Get(i)->Start, i);

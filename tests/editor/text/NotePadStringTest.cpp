@@ -28,7 +28,12 @@ class NotePadStringTest : public ::testing::Test {
       ASSERT_EQ(row.Start, expected) << "row " << i;
       ASSERT_FALSE(row.NeedWrap) << "row " << i;
       ASSERT_EQ(row.LineEnd == leNone, i == store.Count() - 1) << "row " << i;
-      expected = row.Start + row.Length + (row.LineEnd == leLF ? 1 : 0);
+      const int length = store.RowLength(i);
+      ASSERT_GE(length, 0) << "row " << i;
+      // A hard line end stands just before a line feed, a wrap before none.
+      ASSERT_EQ(row.LineEnd == leLF, store.InternalSB().Get(row.Start + length) == u'\n')
+          << "row " << i;
+      expected = row.Start + store.GetLineLength(i);
     }
     ASSERT_EQ(expected, store.TextLength());
     for (int position : {store.SelStart(), store.SelEnd()}) {
@@ -388,7 +393,7 @@ TEST_F(NotePadStringTest, ReadingTheText) {
   const TNativePoint inWrapped = store.LinesPosToWrapPos(25, 0);
   EXPECT_EQ(store.GetItems(inWrapped.Y)->Start + inWrapped.X, 25);
   EXPECT_EQ(store.LinesPosToWrapPos(999, 0),
-            NativePoint(store.GetItems(continuation)->Length, continuation));
+            NativePoint(store.RowLength(continuation), continuation));
 
   store.SetSelStart(1);
   store.SetSelEnd(store.TextLength() - 1);
@@ -988,8 +993,10 @@ TEST_F(NotePadStringTest, OutOfRangeArgumentsAreClampedOrIgnored) {
   EXPECT_EQ(store.SelStartPos(), NativePoint(0, 1));
   EXPECT_EQ(store.GetItems(-1), store.GetItems(0));
   EXPECT_EQ(store.GetItems(9), store.GetItems(1));
+  EXPECT_EQ(store.RowLength(-1), 2);
+  EXPECT_EQ(store.RowLength(9), 2);
   TLineData bogus;
-  bogus.Length = 1000;
+  bogus.Start = 1000;
   store.SetItems(2, bogus);
   store.SetItems(-1, bogus);
   EXPECT_EQ(Rows(store), "0+2| 3+2");

@@ -380,7 +380,7 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
         }
       }
       const TNativePoint end = store.SelEndPos();
-      ASSERT_LE(end.X, store.GetItems(end.Y)->Length) << "seed " << seed << " round " << round;
+      ASSERT_LE(end.X, store.RowLength(end.Y)) << "seed " << seed << " round " << round;
       ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd())
           << "seed " << seed << " round " << round;
     }
@@ -649,7 +649,7 @@ TEST_F(RowLayoutTest, RandomEditsInLongLinesKeepThePlainWrap) {
         // an edit at a row end / row start
         int row = std::uniform_int_distribution<int>(0, store.Count() - 1)(r);
         const TLineData &d = *store.GetItems(row);
-        at = d.Start + (std::uniform_int_distribution<int>(0, 1)(r) ? d.Length : 0);
+        at = d.Start + (std::uniform_int_distribution<int>(0, 1)(r) ? store.RowLength(row) : 0);
         at += std::uniform_int_distribution<int>(-1, 1)(r);
         at = std::clamp(at, 0, len);
       }
@@ -774,7 +774,7 @@ struct TRowSpan {
 std::vector<TRowSpan> RowSpans(TNotePadString &store) {
   std::vector<TRowSpan> spans;
   for (int i = 0; i < store.Count(); ++i)
-    spans.push_back({store.GetItems(i)->Start, store.GetItems(i)->Length});
+    spans.push_back({store.GetItems(i)->Start, store.RowLength(i)});
   return spans;
 }
 
@@ -791,7 +791,8 @@ bool ARowPartsAPair(TNotePadString &store) {
 
 // Whether the rows follow one another over the whole text, each fitting in
 // the store's 160 pixels (a Japanese comma or full stop may hang into the
-// margin), with no row starting inside a surrogate pair.
+// margin), a hard line end just before a line feed, with no row starting
+// inside a surrogate pair.
 ::testing::AssertionResult RowsCoverTheTextAndFit(TNotePadString &store) {
   int32_t next = 0;
   for (int i = 0; i < store.Count(); ++i) {
@@ -799,8 +800,13 @@ bool ARowPartsAPair(TNotePadString &store) {
     if (row.Start != next)
       return ::testing::AssertionFailure() << "row " << i << " starts at " << row.Start << ", not " << next;
     next = row.Start + store.GetLineLength(i);
-    const bool hangs = IsHangingPunctuation(store.InternalSB().Get(row.Start + row.Length - 1));
-    if (store.GetCaretX(row.Length - (hangs ? 1 : 0), i) > 160)
+    const int32_t length = store.RowLength(i);
+    if (length < 0 ||
+        (row.LineEnd == leLF) != (store.InternalSB().Get(row.Start + length) == u'\n'))
+      return ::testing::AssertionFailure()
+             << "row " << i << " of " << length << " units ends wrongly";
+    const bool hangs = IsHangingPunctuation(store.InternalSB().Get(row.Start + length - 1));
+    if (store.GetCaretX(length - (hangs ? 1 : 0), i) > 160)
       return ::testing::AssertionFailure() << "row " << i << " is too wide";
   }
   if (next != store.TextLength())
@@ -1096,7 +1102,7 @@ TEST_F(RowLayoutTest, RandomEditsAroundWhereABoundedCutStopsKeepTextAndRows) {
       ASSERT_TRUE(RowsCoverTheTextAndFit(store)) << where;
       for (int i = 0; i < store.Count(); ++i) {
         const TLineData &row = *store.GetItems(i);
-        for (int k = row.Start; k < row.Start + row.Length; ++k) {
+        for (int k = row.Start; k < row.Start + store.RowLength(i); ++k) {
           const QChar ch = store.InternalSB().Get(k);
           ASSERT_FALSE(ch == u'\n' || ch == u'\r') << where << ": row " << i << " holds a line end";
         }

@@ -12,7 +12,7 @@ inline std::string Rows(TNotePadString &store) {
     const TLineData &row = *store.GetItems(i);
     if (i > 0)
       result += ' ';
-    result += std::to_string(row.Start) + "+" + std::to_string(row.Length);
+    result += std::to_string(row.Start) + "+" + std::to_string(store.RowLength(i));
     result += row.LineEnd == leWrap ? "/" : row.LineEnd == leLF ? "|" : "";
   }
   return result;
