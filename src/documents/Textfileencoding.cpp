@@ -639,13 +639,61 @@ bool IsShiftJisLead(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && 
 
 TShiftJisSlices ShiftJisSlices;
 
-// A large Shift-JIS file read in slices straight into its text, without a
-// buffer of all its bytes: only while the check of its start settles on
-// Shift-JIS (or Shift-JIS is asked for) and the tables read every byte, which
-// is what the whole-file reading would give. Anything else (a mark, a NUL, a
-// sequence the tables do not read, a short read) is left to that reading.
-// Slices are large enough for the decoder to share each among its threads;
-// smaller files are decoded from their whole bytes.
+// Decodes the first `size` bytes of the file with the tables into `out`,
+// `sliceBytes` read at a time, and returns how many units they gave; -1
+// unless the tables read every byte (a NUL, a sequence they stop at, a lead
+// byte at the end, a short read). `out` has room for a unit per byte.
+qsizetype DecodeShiftJisFile(const QFile &file, qint64 size, qsizetype sliceBytes, char16_t *out) {
+  // One byte more for the lead byte of a pair that a slice cuts in two.
+  std::vector<char> bytes(size_t(sliceBytes) + 1);
+  qsizetype units = 0;
+  qsizetype carry = 0;
+  for (qint64 at = 0; at < size;) {
+    const qint64 wanted = std::min<qint64>(sliceBytes, size - at);
+    if (NativePath::ReadAt(file, at, bytes.data() + carry, wanted) != wanted)
+      return -1;
+    at += wanted;
+    const qsizetype pending = carry + qsizetype(wanted);
+    if (std::memchr(bytes.data(), 0, size_t(pending)))
+      return -1;
+    qsizetype written = 0;
+    const qsizetype read = Codeconv::Cp932ToWide(bytes.data(), pending, out + units, written);
+    units += written;
+    carry = pending - read;
+    if (carry > 1 || (carry == 1 && (at == size || !IsShiftJisLead(uchar(bytes[size_t(read)])))))
+      return -1;
+    if (carry == 1)
+      bytes[0] = bytes[size_t(read)];
+  }
+  return units;
+}
+
+// Whether a file read as `code` (fcNONE detects) is read as Shift-JIS by its
+// start: no mark and no NUL there, and, when detecting, a start the check
+// settles on Shift-JIS and that declares no other code.
+bool StartsAsShiftJis(const QFile &file, qsizetype startBytes, TFileCode code) {
+  QByteArray start(startBytes, Qt::Uninitialized);
+  if (NativePath::ReadAt(file, 0, start.data(), startBytes) != startBytes)
+    return false;
+  if (CodeOfMark(start) != fcNONE || start.contains('\0'))
+    return false;
+  return code == fcANSI ||
+         (Codeconv::EncodingCheckOfStart(start.constData(), start.size()) == Codeconv::ecShiftJis &&
+          DeclaresNoneOr(start, fcANSI));
+}
+
+// A large Shift-JIS file read straight into its text, without a buffer of
+// all its bytes: only while the check of its start settles on Shift-JIS (or
+// Shift-JIS is asked for) and the tables read every byte, which is what the
+// whole-file reading would give. Anything else (a mark, a NUL, a sequence
+// the tables do not read, a short read, a file that changed size) is left to
+// that reading. What a large text costs most is the first touch of its fresh
+// pages: one thread decoding in order touches only the pages the text keeps,
+// and the room of a unit per byte is cut back to them without a copy (the
+// allocator gives back a large block's tail where it lies). Threads decoding
+// pieces side by side each need room of their own and the pieces moved
+// together after, which took more processor time in all than they saved,
+// and the window is being built on another thread meanwhile.
 std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &code) {
   const TShiftJisSlices sizes = ShiftJisSlices;
   if (code != fcNONE && code != fcANSI)
@@ -654,58 +702,14 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
   if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
     return std::nullopt;
   const qint64 size = file.size();
-  if (size < sizes.From || size > MaxReadBytes)
+  if (size < sizes.From || size > MaxReadBytes || !StartsAsShiftJis(file, sizes.Start, code))
     return std::nullopt;
-  // One byte more for the lead byte of a pair that a slice cuts in two.
-  QByteArray slice(sizes.Slice + 1, Qt::Uninitialized);
-  AdviseHugePagesForBlock(slice.data_ptr().d_ptr());
-  qint64 pending = file.read(slice.data(), sizes.Start);
-  if (pending != sizes.Start)
-    return std::nullopt;
-  const QByteArray start = slice.first(sizes.Start);
-  if (CodeOfMark(start) != fcNONE || start.contains('\0'))
-    return std::nullopt;
-  if (code == fcNONE &&
-      (Codeconv::EncodingCheckOfStart(start.constData(), start.size()) != Codeconv::ecShiftJis ||
-       !DeclaresNoneOr(start, fcANSI)))
-    return std::nullopt;
-  const qint64 rest = file.read(slice.data() + pending, sizes.Slice - pending);
-  if (rest < 0)
-    return std::nullopt;
-  pending += rest;
-  // Its pages are touched once, as the threads decode into them.
   QString text = UnfilledText(size);
-  auto *out = reinterpret_cast<char16_t *>(text.data());
-  qint64 total = pending;
-  qsizetype written = 0;
-  for (;;) {
-    if (std::memchr(slice.constData(), 0, size_t(pending)))
-      return std::nullopt;
-    qsizetype taken = 0;
-    const qsizetype read = Codeconv::Cp932ToWide(slice.constData(), pending, out + written, taken);
-    written += taken;
-    const qsizetype carry = pending - read;
-    if (carry > 1 || (carry == 1 && !IsShiftJisLead(uchar(slice[read]))))
-      return std::nullopt;
-    if (carry == 1)
-      slice[0] = slice[read];
-    const qint64 next = file.read(slice.data() + carry, sizes.Slice);
-    if (next < 0 || (next == 0 && carry == 1))
-      return std::nullopt;
-    if (next == 0)
-      break;
-    total += next;
-    // A file that grows while it is read is left to the whole reading,
-    // which takes the size it had.
-    if (total > size)
-      return std::nullopt;
-    pending = carry + next;
-  }
-  if (total != size || file.error() != QFileDevice::NoError)
+  const qsizetype units =
+      DecodeShiftJisFile(file, size, sizes.Slice, reinterpret_cast<char16_t *>(text.data()));
+  if (units < 0 || file.size() != size)
     return std::nullopt;
-  text.truncate(written);
-  // The pieces were decoded where their bytes stood: give back what the
-  // text does not fill.
+  text.truncate(units);
   text.squeeze();
   code = fcANSI;
   return text;

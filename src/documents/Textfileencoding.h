@@ -143,16 +143,16 @@ std::vector<CodePage::TUnmappable> FindUnmappable(const TTextReader &text, TFile
                                                   int maxCount = -1);
 
 // How a large file that may be Shift-JIS is read: from what size it is read
-// in slices straight into its text, how much of its start settles the code,
-// and the bytes of a slice. Tests make them small, so that a small file
+// straight into its text, how much of its start settles the code, and the
+// bytes read at a time (a slice, small enough to stay in the processor's
+// cache while it is decoded). Tests make them small, so that a small file
 // crosses many slices.
 struct TShiftJisSlices {
   qsizetype From = 4 * 1024 * 1024 + 1;
   qsizetype Start = 1024 * 1024;
-  qsizetype Slice = 16 * 1024 * 1024;
+  qsizetype Slice = 256 * 1024;
 };
-// Sets the sizes (Start at most Slice); a default-made one restores the
-// usual sizes.
+// Sets the sizes; a default-made one restores the usual sizes.
 void SetShiftJisSlices(const TShiftJisSlices &slices);
 
 // Sets the sizes for as long as it lives.

@@ -115,8 +115,8 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
   const QByteArray half = shiftJis.left(shiftJis.size() / 2);
   const QByteArray utf8 = QByteArray("\xe3\x81\x82\xe3\x81\x84\n").repeated(200000);
   const QByteArray euc = QByteArray("\xa4\xa2\xa4\xa4\r\n").repeated(1000000);
-  // The threads that decode a slice cut it after line feeds: lines of every
-  // length move those cuts, and a text without any leaves one piece a slice.
+  // The threads that decode a long text cut it after line feeds: lines of
+  // every length move those cuts, and a text without any leaves one piece.
   QByteArray ragged;
   for (int line = 0; ragged.size() < 9 * 1024 * 1024; ++line)
     ragged += QByteArray("\x82\xa0" "b").repeated(line % 1500) + (line % 3 ? "\n" : "\x88\x9f\n");
@@ -140,6 +140,10 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       {"a NUL late in the file", half + QByteArray(1, '\0') + half, fcNONE, fcANSI},
       {"a NUL late, Shift-JIS asked for", half + QByteArray(1, '\0') + half, fcANSI, fcANSI},
       {"an undecodable byte late", half + "\xff" + half, fcNONE, fcANSI},
+      // Pairs the tables lack: the converter reads them, a user-defined one
+      // as a private-use character, an unassigned one as a replacement.
+      {"a user-defined character late", half + "\xf0\x40" + half, fcNONE, fcANSI},
+      {"an unassigned pair late", half + "\x85\x40" + half, fcNONE, fcANSI},
       {"a lead byte at the very end", shiftJis + "\x82", fcNONE, fcANSI},
       {"lines of every length", ragged, fcNONE, fcANSI},
       {"second bytes that read on their own", trailsOnTheirOwn, fcNONE, fcANSI},
