@@ -256,6 +256,25 @@ void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count)
   RenumberFrom(k);
 }
 
+// The rows of a long paste would be written twice, here and where they were
+// laid out, and each write of fresh memory costs a page fault.
+void TLineList::InsertRun(int32_t index, std::vector<TLineData> &&rows) {
+  const auto count = static_cast<int32_t>(rows.size());
+  if (FBlocks.empty() || count <= MaxBlockRows) {
+    InsertRange(index, rows.data(), count);
+    return;
+  }
+  size_t k = index == FCount ? FBlocks.size() : BlockOf(index);
+  if (index < FCount && index > FFirstRows[k]) {
+    SplitBlock(k, index - FFirstRows[k]);
+    ++k;
+  }
+  FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k), std::move(rows));
+  FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(k), 0);
+  FCount += count;
+  RenumberFrom(k);
+}
+
 // Blocks left empty go; a block left small is joined to its neighbour where
 // the two fit in one, so that a list many rows were taken out of does not
 // keep many small blocks.

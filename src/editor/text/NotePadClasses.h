@@ -97,6 +97,9 @@ class TLineList {
   void Insert(int32_t index, const TLineData &data) { InsertRange(index, &data, 1); }
   // Inserts count records at index, moving only the records of one block.
   void InsertRange(int32_t index, const TLineData *data, int32_t count);
+  // As InsertRange; more rows than a block holds are taken over as a block
+  // of their own, not copied.
+  void InsertRun(int32_t index, std::vector<TLineData> &&rows);
   void RemoveRange(int32_t index, int32_t Len);
   void Clear();
 

@@ -265,6 +265,15 @@ void TNotePadString::InsertRows(int32_t index, const TLineData *data, int32_t co
     FShiftFrom += count;
 }
 
+void TNotePadString::InsertRows(int32_t index, std::vector<TLineData> &&rows) {
+  const auto count = static_cast<int32_t>(rows.size());
+  InvalidateLineIndex(index);
+  FlushStarts(index - 1);
+  FStrings->InsertRun(index, std::move(rows));
+  if (FShiftDelta != 0 && FShiftFrom >= index)
+    FShiftFrom += count;
+}
+
 void TNotePadString::RemoveRows(int32_t index, int32_t count) {
   if (count <= 0)
     return;
@@ -878,9 +887,16 @@ void TNotePadString::InsertLine(const QString &text) {
     rows.reserve(static_cast<size_t>(CountOfLineFeeds(units, length)));
     rows.push_back(head);
     // Laid out at positions within the inserted text, then moved to where it
-    // lands.
-    LayOutLines(units, static_cast<int32_t>(firstBreak) + 1, rowStart - at, nullptr, INT32_MAX,
-                rows);
+    // lands. Once its units are measured, a line too short to reach the
+    // margin at the widest advance is known to fit without adding up its
+    // units.
+    const auto linesFrom = static_cast<int32_t>(firstBreak) + 1;
+    int32_t widest = INT32_MAX;
+    if (WrapLimit() > 0) {
+      MeasureUnitsOf(units, {linesFrom, rowStart - at});
+      widest = WidestMeasuredAdvance<char16_t>();
+    }
+    LayOutLines(units, linesFrom, rowStart - at, nullptr, widest, rows);
     for (auto row = rows.begin() + 1; row != rows.end(); ++row)
       row->Start += at;
     const auto added = static_cast<int32_t>(rows.size());
@@ -889,7 +905,7 @@ void TNotePadString::InsertLine(const QString &text) {
     if (FChangedEnd > FStart.Y)
       FChangedEnd += added;
     current->Start = rowStart;
-    InsertRows(FStart.Y, rows.data(), added);
+    InsertRows(FStart.Y, std::move(rows));
     FStart.Y += added;
   }
   ShiftStartsAfter(FStart.Y, length);

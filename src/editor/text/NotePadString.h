@@ -362,6 +362,7 @@ class TNotePadString {
   void FlushStarts(int32_t upTo);
   void ShiftStartsAfter(int32_t row, int32_t delta);
   void InsertRows(int32_t index, const TLineData *data, int32_t count);
+  void InsertRows(int32_t index, std::vector<TLineData> &&rows);
   void RemoveRows(int32_t index, int32_t count);
   // Logical line index: FLineCheckpoints[k] counts the logical lines ended
   // before row k * LineIndexStep; a change at a row drops the checkpoints after it.

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QObject>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -48,9 +49,34 @@ bool SetClipboardText(const QString &text, bool box) {
 
 namespace {
 
-std::optional<QString> &KeptText() {
-  static std::optional<QString> kept;
+// What one read of the clipboard found: its text, cut at a NUL as a paste
+// takes it, and whether it came as a box.
+struct TKeptClipboard {
+  QString Text;
+  bool Box = false;
+};
+
+std::optional<TKeptClipboard> &Kept() {
+  static std::optional<TKeptClipboard> kept;
   return kept;
+}
+
+QString CutAtNul(QString text) {
+  const qsizetype zero = text.indexOf(QChar(0));
+  if (zero >= 0)
+    text.truncate(zero);
+  return text;
+}
+
+// Asking the display server about the clipboard is a round trip each time,
+// and a paste comes right after a key: the pasted text and its box formats
+// are read together, once for each change.
+const TKeptClipboard &KeptOrRead() {
+  if (!Kept())
+    FetchClipboardText();
+  if (!Kept())
+    Kept().emplace();
+  return *Kept();
 }
 
 }  // namespace
@@ -60,7 +86,7 @@ void WatchClipboardChanges() {
   if (clipboard == nullptr)
     return;
   [[maybe_unused]] static const QMetaObject::Connection watching =
-      QObject::connect(clipboard, &QClipboard::dataChanged, [] { KeptText().reset(); });
+      QObject::connect(clipboard, &QClipboard::dataChanged, [] { Kept().reset(); });
 }
 
 QString FetchClipboardText() {
@@ -69,27 +95,27 @@ QString FetchClipboardText() {
     return {};
   WatchClipboardChanges();
   const QMimeData *data = clipboard->mimeData();
-  KeptText() = data != nullptr && data->hasText() ? data->text() : QString();
-  return *KeptText();
-}
-
-QString GetClipboardText() {
-  QString text = KeptText() ? *KeptText() : FetchClipboardText();
-  const qsizetype zero = text.indexOf(QChar(0));
-  if (zero >= 0)
-    text.truncate(zero);
+  if (data == nullptr) {
+    Kept().emplace();
+    return {};
+  }
+  const QStringList formats = data->formats();
+  const QString text = data->hasText() ? data->text() : QString();
+  const QStringList box = BoxFormats();
+  Kept() = TKeptClipboard{
+      CutAtNul(text),
+      std::any_of(box.begin(), box.end(), [&](const QString &f) { return formats.contains(f); })};
   return text;
 }
 
-bool ClipboardHasBox() {
+QString GetClipboardText() { return KeptOrRead().Text; }
+
+bool ClipboardHasBox() { return KeptOrRead().Box; }
+
+bool ClipboardOffersText() {
+  if (Kept())
+    return !Kept()->Text.isEmpty();
   QClipboard *clipboard = QGuiApplication::clipboard();
-  if (clipboard == nullptr)
-    return false;
-  const QMimeData *data = clipboard->mimeData();
-  if (data == nullptr)
-    return false;
-  for (const QString &format : BoxFormats())
-    if (data->hasFormat(format))
-      return true;
-  return false;
+  const QMimeData *data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+  return data != nullptr && data->hasText();
 }

@@ -16,8 +16,13 @@ bool SetClipboardText(const QString &text, bool box);
 // dropped first.
 void WatchClipboardChanges();
 // Reads the text now (a handler of the clipboard's change, which must not
-// be handed what it held before) and keeps it.
+// be handed what it held before) and keeps it, with whether it is a box.
 QString FetchClipboardText();
 // The text kept since the last change, or read now; cut at a NUL.
 QString GetClipboardText();
+// Whether the text kept since the last change, or read now, is a box.
 bool ClipboardHasBox();
+// Whether a paste would insert something: answered from the text kept since
+// the last change; with none kept, from the clipboard's formats alone, so
+// that nothing is sent over just to be thrown away.
+bool ClipboardOffersText();

@@ -1,6 +1,7 @@
 #include "mainwindow/menus/ToolButtonStates.h"
 
 #include "documents/TAppInfo.h"
+#include "editor/view/EditorClipboard.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
 #include "mainwindow/menus/NamedObjectIndex.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
-#include <QMimeData>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -104,19 +104,16 @@ void SetButtonsDown(TNamedObjectIndex &named, const std::vector<TNamedButton> &b
     }
 }
 
-// Whether the clipboard offers text, asked of its formats: its text itself
-// may be megabytes that another program sends over and that would be
-// converted just to be thrown away. Asking is still a round trip to the
-// display server, and the buttons are brought up to date at every key, so
-// the answer is kept until the clipboard says it changed.
+// Whether a paste would insert something. Where the clipboard's text was
+// not kept, asking is still a round trip to the display server, and the
+// buttons are brought up to date at every key, so the answer is kept until
+// the clipboard says it changed.
 bool ClipboardHoldsText() {
   static std::optional<bool> holds;
   [[maybe_unused]] static const QMetaObject::Connection watching = QObject::connect(
       QApplication::clipboard(), &QClipboard::dataChanged, [] { holds.reset(); });
-  if (!holds) {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    holds = data != nullptr && data->hasText();
-  }
+  if (!holds)
+    holds = ClipboardOffersText();
   return *holds;
 }
 

@@ -41,10 +41,10 @@ TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   EXPECT_EQ(list.Get(0)->State().ParseDataString(), QString());
 }
 
-// Rows put in and taken out anywhere, in runs longer than a block and single
-// ones, at block edges and inside blocks, read back in the order a plain
-// vector holds them; so do starts shifted over a stretch of blocks. Taking
-// rows out joins small blocks again.
+// Rows put in and taken out anywhere, in runs longer than a block (copied or
+// taken over as a block) and single ones, at block edges and inside blocks,
+// read back in the order a plain vector holds them; so do starts shifted over
+// a stretch of blocks. Taking rows out joins small blocks again.
 TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
   constexpr int32_t Block = TLineList::MaxBlockRows;
   std::mt19937 random(83);
@@ -78,6 +78,14 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
   model.insert(model.begin() + ptrdiff_t(model.size() / 2), middle.size(), -2);
   EXPECT_EQ(list.Get(0), first);
   ASSERT_NO_FATAL_FAILURE(check("a block's worth put in the middle"));
+  // A run longer than a block is taken over where it lies.
+  std::vector<TLineData> run(2 * Block + 3, Line(-3));
+  const TLineData *held = run.data();
+  const int32_t runAt = list.Count() / 3;
+  list.InsertRun(runAt, std::move(run));
+  model.insert(model.begin() + runAt, 2 * Block + 3, -3);
+  EXPECT_EQ(list.Get(runAt), held);
+  ASSERT_NO_FATAL_FAILURE(check("a long run put in the middle"));
   for (int round = 0; round < 300; ++round) {
     const int32_t count = list.Count();
     const int32_t at = int32_t(random() % uint32_t(count + 1));
@@ -86,7 +94,10 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
       const int32_t n = kind == 0 ? 1 + int32_t(random() % 3) : 1 + int32_t(random() % (3 * Block));
       std::vector<TLineData> rows;
       for (int32_t i = 0; i < n; ++i) rows.push_back(Line(next + i));
-      list.InsertRange(at, rows.data(), n);
+      if (random() % 2 == 0)
+        list.InsertRange(at, rows.data(), n);
+      else
+        list.InsertRun(at, std::move(rows));
       for (int32_t i = 0; i < n; ++i) model.insert(model.begin() + at + i, next++);
     } else if (kind == 2 && at < count) {
       const int32_t n = std::min(count - at, 1 + int32_t(random() % (2 * Block)));

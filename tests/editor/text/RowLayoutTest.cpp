@@ -1136,6 +1136,8 @@ TEST_F(RowLayoutTest, APastedRunOfLinesIsLaidOutAsTheWholeWrapWould) {
       {"a line feed first and a tail after the last",
        QStringLiteral("\nmid line\n") + Repeat(QStringLiteral("q"), 45) + QStringLiteral("\ntail")},
       {"CR LF line ends", Repeat(QStringLiteral("tab\there and there\r\n"), 12)},
+      {"more lines than a block of rows holds, short and wrapped",
+       Repeat(QStringLiteral("short\na line of words wider than a row\n"), 2100)},
   };
   const int loadedLength = int(loaded.size());
   const int places[] = {0, 5, 30, loadedLength - 20, loadedLength};

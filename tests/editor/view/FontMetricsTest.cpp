@@ -2,10 +2,13 @@
 #include "editor/view/EditorClipboard.h"
 #include "editor/view/FontMetrics.h"
 
+#include <QByteArray>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -119,4 +122,63 @@ TEST(EditorClipboard, TheTextIsReadOnceForEachChangeOfTheClipboard) {
   EXPECT_EQ(readsOfTwo, 1);
   QGuiApplication::clipboard()->clear();
   EXPECT_EQ(GetClipboardText(), QString());
+}
+
+namespace {
+
+// Counts the questions about its formats too: each one is a round trip to
+// the display server when another program holds the clipboard.
+class TAskedText : public TCountedText {
+ public:
+  TAskedText(int &fetches, int &asked, const QString &text)
+      : TCountedText(fetches, text), FAsked(asked) {}
+  QStringList formats() const override {
+    ++FAsked;
+    return TCountedText::formats();
+  }
+  bool hasFormat(const QString &mimeType) const override {
+    ++FAsked;
+    return TCountedText::hasFormat(mimeType);
+  }
+
+ private:
+  int &FAsked;
+};
+
+}  // namespace
+
+TEST(EditorClipboard, APasteAsksTheClipboardNothingOnceItsChangeWasRead) {
+  WatchClipboardChanges();
+  int reads = 0;
+  int asked = 0;
+  auto box = std::make_unique<TAskedText>(reads, asked, QStringLiteral("ab\ncd\n"));
+  box->setData(BoxFormats().front(), QByteArray("x"));
+  QGuiApplication::clipboard()->setMimeData(box.release());
+  EXPECT_EQ(FetchClipboardText(), QStringLiteral("ab\ncd\n"));
+  const int askedByTheChange = asked;
+  for (int paste = 0; paste < 3; ++paste) {
+    EXPECT_TRUE(ClipboardOffersText());
+    EXPECT_TRUE(ClipboardHasBox());
+    EXPECT_EQ(GetClipboardText(), QStringLiteral("ab\ncd\n"));
+  }
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(asked, askedByTheChange);
+
+  // Unread, the clipboard is asked whether it offers text, not for the text.
+  int plainReads = 0;
+  int plainAsked = 0;
+  QGuiApplication::clipboard()->setMimeData(
+      std::make_unique<TAskedText>(plainReads, plainAsked, QStringLiteral("plain")).release());
+  EXPECT_TRUE(ClipboardOffersText());
+  EXPECT_EQ(plainReads, 0);
+  EXPECT_FALSE(ClipboardHasBox());
+  EXPECT_EQ(plainReads, 1);
+
+  // A text that a paste cuts to nothing at its NUL offers no paste.
+  auto nul = std::make_unique<QMimeData>();
+  nul->setText(QChar(0) + QStringLiteral("after"));
+  QGuiApplication::clipboard()->setMimeData(nul.release());
+  FetchClipboardText();
+  EXPECT_FALSE(ClipboardOffersText());
+  QGuiApplication::clipboard()->clear();
 }
