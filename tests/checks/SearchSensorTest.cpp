@@ -3,6 +3,7 @@
 #include "TwoDocuments.h"
 #include "checks/FileSearchForm.h"
 #include "checks/SearchSensor.h"
+#include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
 #include "platform/NativePath.h"
@@ -167,6 +168,56 @@ TEST(FileSearch, EachLineHoldingTheKeywordOnce) {
       return true;
     });
     EXPECT_EQ(lines.join("/").toStdString(), c.Lines) << c.Text;
+  }
+}
+
+// Every row of a search in files shows its line as the document reader
+// reads the file, and opening the row selects the keyword on that line:
+// lines kept as their bytes (ASCII lines of other codes, UTF-8 lines with
+// bytes no character has) decode to the reader's text, and line ends of every
+// kind count lines as the editor does.
+TEST(FileSearch, RowsOpenTheLinesTheReaderReads) {
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+  } files[] = {
+      {"Shift-JIS, ASCII line", "\x83\x41\r\nC:\\dir key ~\r\n\x83\x41 key\r\n"},
+      {"EUC-JP, ASCII line", "\xA4\xA2\xA4\xA4\nC:\\dir key ~\n\xA4\xA2 key"},
+      {"UTF-8, a lone byte", "\xE6\xA4\x9C\nkey \xFF here\nkey plain\n"},
+      {"UTF-8, an encoded surrogate", "\xE6\xA4\x9C\nkey \xED\xA0\x80 x\n"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBFkey first\nkey second"},
+      {"CR", "a\rkey b\rc key"},
+      {"CR LF, no end", "a\r\nkey b\r\nc key"},
+      {"UTF-16", QByteArray("\xFF\xFEk\0e\0y\0\n\0", 10)},
+      {"ISO-2022-JP", "\x1B$B$\"\x1B(B key\nplain key\n"},
+  };
+  for (const auto &file : files) {
+    SensorFixture f;
+    KlTest::MessageBoxAnswers boxes(IDOK);
+    const QDir folder(f.Data.FilePath("site"));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    KlTest::WriteFile(folder.filePath("f.txt"), file.Bytes);
+    TFileSearchForm form(nullptr, &f.Sensor);
+    form.CurrentFolder = [&] { return folder.path(); };
+    form.FormShow();
+    form.SearchWord->setEditText("key");
+    form.NextClick();
+    QString text;
+    TFileLoadResult result;
+    ASSERT_TRUE(TFileControl().Load(folder.filePath("f.txt"), text, result, true, 0)) << file.Name;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    f.Sensor.OpenFile = [&](const QString &) { f.Editor.SetText(text); };
+    const QStringList lines = text.split(u'\n');
+    ASSERT_GT(f.RowCount(), 0) << file.Name;
+    for (int row = 0; row < f.RowCount(); ++row) {
+      const int line = f.Cell(row, 3).data().toInt() - 1;
+      EXPECT_EQ(f.Cell(row, 0).data().toString(), lines.value(line)) << file.Name << ", row " << row;
+      f.Editor.SetText(QString());
+      f.SelectRow(row);
+      EXPECT_TRUE(f.Sensor.JumpToSelected()) << file.Name << ", row " << row;
+      EXPECT_EQ(f.Editor.SelectedText(), "key") << file.Name << ", row " << row;
+    }
+    EXPECT_TRUE(boxes.Requests().empty()) << file.Name;
   }
 }
 
