@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,46 @@ TEST(SearchSensor, SettingsDecideWhetherTheRunSearches) {
     EXPECT_EQ(list.model()->rowCount(), 1);
   }
   EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "SEARCHSENSOR", "LastKeyWord", ""), "a");
+}
+
+// The simple style shows the line alone; the widths the columns have in the
+// detailed style outlive it, also when the window closes in it.
+TEST(SearchSensor, ColumnWidthsOutliveTheSimpleStyle) {
+  KlTest::TempDataFolder data;
+  const auto key = [](int column) { return QString("ColumnWidth%1").arg(column); };
+  const auto writtenWidths = [&] {
+    std::vector<int> widths;
+    for (int column = 0; column < 5; ++column)
+      widths.push_back(Settings().ReadIniInteger("Kestline.ini", "SEARCHSENSOR", key(column), -1));
+    return widths;
+  };
+  for (const bool resizeInDetail : {false, true}) {
+    Settings().WriteIniInteger("Kestline.ini", "SEARCHSENSOR", "ViewStyle", 0);
+    for (int column = 0; column < 5; ++column)
+      Settings().WriteIniInteger("Kestline.ini", "SEARCHSENSOR", key(column), 110 + 10 * column);
+    const std::vector<int> written = writtenWidths();
+    TNotePad editor;
+    QTreeView list;
+    QComboBox box;
+    // Narrower than the columns: the detailed style stretches none of them.
+    list.resize(400, 200);
+    list.show();
+    std::vector<int> expected = written;
+    {
+      TSearchSensor sensor(&editor, &list, &box);
+      QCoreApplication::processEvents();
+      if (resizeInDetail) {
+        sensor.SetReportStyle(true);
+        EXPECT_EQ(list.columnWidth(0), 110);
+        EXPECT_EQ(list.columnWidth(3), 140);
+        list.setColumnWidth(2, 77);
+        expected[2] = 77;
+        sensor.SetReportStyle(false);
+        QCoreApplication::processEvents();
+      }
+    }
+    EXPECT_EQ(writtenWidths(), expected) << "resized in detail: " << resizeInDetail;
+  }
 }
 
 TEST(FileSearch, EachLineHoldingTheKeywordOnce) {
