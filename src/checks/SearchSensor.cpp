@@ -72,7 +72,7 @@ TSearchSensor::~TSearchSensor() {
       items << FKeywordBox->itemText(i);
     WriteList(u"SEARCHBOXLOG"_s, items, int(items.size()));
     for (int column = 0; column < 5; ++column)
-      WriteInteger(u"SEARCHSENSOR"_s, u"ColumnWidth%1"_s.arg(column), FListView->columnWidth(column));
+      WriteInteger(u"SEARCHSENSOR"_s, u"ColumnWidth%1"_s.arg(column), ReportWidth(column));
   });
 }
 
@@ -82,10 +82,23 @@ void TSearchSensor::LoadSettings() {
 }
 
 void TSearchSensor::SetReportStyle(bool report) {
+  if (FReportStyle && !report)
+    for (int column = 0; column < TSearchHitList::Columns; ++column)
+      FReportWidths[size_t(column)] = FListView->columnWidth(column);
+  const bool wasReport = FReportStyle;
   FReportStyle = report;
   FListView->setHeaderHidden(!report);
   for (int column = 1; column < 5; ++column)
     FListView->setColumnHidden(column, !report);
+  if (report && !wasReport)
+    for (int column = 0; column < TSearchHitList::Columns; ++column)
+      FListView->setColumnWidth(column, FReportWidths[size_t(column)]);
+}
+
+// A hidden column has no width of its own: the settings keep the one it has
+// in the detailed style.
+int TSearchSensor::ReportWidth(int column) const {
+  return FReportStyle ? FListView->columnWidth(column) : FReportWidths[size_t(column)];
 }
 
 void TSearchSensor::Clear() { FRows->Clear(); }

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <utility>
@@ -69,12 +70,16 @@ class TSearchSensor {
   bool SelectSearchedHit(int row);
   void SayKeywordMissing() const;
   void TakeHitIcon();
+  int ReportWidth(int column) const;
   TNotePad *FEditor;
   QTreeView *FListView;
   QComboBox *FKeywordBox;
   // Owned by the list view.
   TSearchHitList *FRows;
   bool FReportStyle = true;
+  // The column widths of the detailed style, kept while the simple style
+  // hides the columns and stretches the first.
+  std::array<int, TSearchHitList::Columns> FReportWidths{};
 };
 
 // Folder and file name of a path as the hit list shows them; an untitled

@@ -3,12 +3,14 @@
 #include "TwoDocuments.h"
 #include "checks/FileSearchForm.h"
 #include "checks/SearchSensor.h"
+#include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
 #include "platform/NativePath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +22,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -146,6 +150,46 @@ TEST(SearchSensor, SettingsDecideWhetherTheRunSearches) {
   EXPECT_EQ(Settings().ReadIniString("Kestline.ini", "SEARCHSENSOR", "LastKeyWord", ""), "a");
 }
 
+// The simple style shows the line alone; the widths the columns have in the
+// detailed style outlive it, also when the window closes in it.
+TEST(SearchSensor, ColumnWidthsOutliveTheSimpleStyle) {
+  KlTest::TempDataFolder data;
+  const auto key = [](int column) { return QString("ColumnWidth%1").arg(column); };
+  const auto writtenWidths = [&] {
+    std::vector<int> widths;
+    for (int column = 0; column < 5; ++column)
+      widths.push_back(Settings().ReadIniInteger("Kestline.ini", "SEARCHSENSOR", key(column), -1));
+    return widths;
+  };
+  for (const bool resizeInDetail : {false, true}) {
+    Settings().WriteIniInteger("Kestline.ini", "SEARCHSENSOR", "ViewStyle", 0);
+    for (int column = 0; column < 5; ++column)
+      Settings().WriteIniInteger("Kestline.ini", "SEARCHSENSOR", key(column), 110 + 10 * column);
+    const std::vector<int> written = writtenWidths();
+    TNotePad editor;
+    QTreeView list;
+    QComboBox box;
+    // Narrower than the columns: the detailed style stretches none of them.
+    list.resize(400, 200);
+    list.show();
+    std::vector<int> expected = written;
+    {
+      TSearchSensor sensor(&editor, &list, &box);
+      QCoreApplication::processEvents();
+      if (resizeInDetail) {
+        sensor.SetReportStyle(true);
+        EXPECT_EQ(list.columnWidth(0), 110);
+        EXPECT_EQ(list.columnWidth(3), 140);
+        list.setColumnWidth(2, 77);
+        expected[2] = 77;
+        sensor.SetReportStyle(false);
+        QCoreApplication::processEvents();
+      }
+    }
+    EXPECT_EQ(writtenWidths(), expected) << "resized in detail: " << resizeInDetail;
+  }
+}
+
 TEST(FileSearch, EachLineHoldingTheKeywordOnce) {
   struct Case {
     const char *Text;
@@ -167,6 +211,56 @@ TEST(FileSearch, EachLineHoldingTheKeywordOnce) {
       return true;
     });
     EXPECT_EQ(lines.join("/").toStdString(), c.Lines) << c.Text;
+  }
+}
+
+// Every row of a search in files shows its line as the document reader
+// reads the file, and opening the row selects the keyword on that line:
+// lines kept as their bytes (ASCII lines of other codes, UTF-8 lines with
+// bytes no character has) decode to the reader's text, and line ends of every
+// kind count lines as the editor does.
+TEST(FileSearch, RowsOpenTheLinesTheReaderReads) {
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+  } files[] = {
+      {"Shift-JIS, ASCII line", "\x83\x41\r\nC:\\dir key ~\r\n\x83\x41 key\r\n"},
+      {"EUC-JP, ASCII line", "\xA4\xA2\xA4\xA4\nC:\\dir key ~\n\xA4\xA2 key"},
+      {"UTF-8, a lone byte", "\xE6\xA4\x9C\nkey \xFF here\nkey plain\n"},
+      {"UTF-8, an encoded surrogate", "\xE6\xA4\x9C\nkey \xED\xA0\x80 x\n"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBFkey first\nkey second"},
+      {"CR", "a\rkey b\rc key"},
+      {"CR LF, no end", "a\r\nkey b\r\nc key"},
+      {"UTF-16", QByteArray("\xFF\xFEk\0e\0y\0\n\0", 10)},
+      {"ISO-2022-JP", "\x1B$B$\"\x1B(B key\nplain key\n"},
+  };
+  for (const auto &file : files) {
+    SensorFixture f;
+    KlTest::MessageBoxAnswers boxes(IDOK);
+    const QDir folder(f.Data.FilePath("site"));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    KlTest::WriteFile(folder.filePath("f.txt"), file.Bytes);
+    TFileSearchForm form(nullptr, &f.Sensor);
+    form.CurrentFolder = [&] { return folder.path(); };
+    form.FormShow();
+    form.SearchWord->setEditText("key");
+    form.NextClick();
+    QString text;
+    TFileLoadResult result;
+    ASSERT_TRUE(TFileControl().Load(folder.filePath("f.txt"), text, result, true, 0)) << file.Name;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    f.Sensor.OpenFile = [&](const QString &) { f.Editor.SetText(text); };
+    const QStringList lines = text.split(u'\n');
+    ASSERT_GT(f.RowCount(), 0) << file.Name;
+    for (int row = 0; row < f.RowCount(); ++row) {
+      const int line = f.Cell(row, 3).data().toInt() - 1;
+      EXPECT_EQ(f.Cell(row, 0).data().toString(), lines.value(line)) << file.Name << ", row " << row;
+      f.Editor.SetText(QString());
+      f.SelectRow(row);
+      EXPECT_TRUE(f.Sensor.JumpToSelected()) << file.Name << ", row " << row;
+      EXPECT_EQ(f.Editor.SelectedText(), "key") << file.Name << ", row " << row;
+    }
+    EXPECT_TRUE(boxes.Requests().empty()) << file.Name;
   }
 }
 
