@@ -1238,3 +1238,143 @@ TEST_F(RowLayoutTest, AChainOfPastesUndoneAndRedoneStepByStepKeepsTextAndRows) {
     }
   }
 }
+
+// Keys at the edges of rows (a wrapped row's end, a line exactly the row's
+// width, the text's end, an empty text), pastes with every line end, box
+// edits, a change of width and a text handed out and back, each undone and
+// redone step by step: the text, the caret's row and column and the rows
+// stay what a fresh layout of the same text gives.
+TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepByStep) {
+  const QString pieces[] = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("\t"),
+                            QStringLiteral("\U0001F600"), QStringLiteral("e\u0301"),
+                            QStringLiteral("あ"), QStringLiteral("\n"), QString(20, u'w'),
+                            QString(19, u'v') + QStringLiteral("\U0001F600")};
+  const QString lineEnds[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
+  const int widths[] = {20, 27, 4000};
+  for (int seed = 1; seed <= 30; ++seed) {
+    std::mt19937 r(seed);
+    const auto pick = [&r](int n) { return std::uniform_int_distribution<int>(0, n - 1)(r); };
+    const auto randomText = [&](int count) {
+      QString text;
+      for (int i = 0; i < count; ++i) text += pieces[pick(std::size(pieces))];
+      return text;
+    };
+    TNotePadString store;
+    int width = widths[pick(3)];
+    store.SetWrapByte(width);
+    // Some texts span several blocks of the row list.
+    const QString many = seed % 6 == 0 ? QStringLiteral("ab\n").repeated(3 * TLineList::MaxBlockRows)
+                                        : QString();
+    store.SetText(seed % 5 == 0 ? QString() : randomText(12) + many + randomText(6));
+    store.ClearUndo();
+    struct TState {
+      QString Text;
+      int Caret;
+    };
+    std::vector<TState> states{{store.Text(), store.SelEnd()}};
+    // A selection end placed as the mouse would: never inside a pair.
+    const auto selectTo = [&](int column, int row) {
+      row = std::min(row, store.Count() - 1);
+      store.SetSelEndPos(NativePoint(column, row));
+      const int at = store.SelEnd();
+      if (at > 0 && at < store.TextLength() && store.Text()[at].isLowSurrogate())
+        store.SetSelEnd(at - 1);
+    };
+    const auto check = [&](const std::string &where) {
+      const TNativePoint caret = store.SelEndPos();
+      ASSERT_LE(caret.X, store.RowLength(caret.Y)) << where;
+      ASSERT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where;
+      TNotePadString fresh;
+      fresh.SetWrapByte(width);
+      fresh.SetText(store.Text());
+      ASSERT_EQ(Rows(store), Rows(fresh)) << where;
+    };
+    for (int step = 0; step < 40; ++step) {
+      const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+      const int row = pick(store.Count());
+      const int length = store.RowLength(row);
+      const int column[] = {0, length, std::max(length - 1, 0), pick(length + 1)};
+      selectTo(column[pick(4)], row);
+      store.SetSelStart(store.SelEnd());
+      const int kind = pick(10);
+      if (kind == 8) {
+        width = widths[pick(3)];
+        store.SetWrapByte(width);
+        ASSERT_NO_FATAL_FAILURE(check(where + " width"));
+        continue;
+      }
+      if (kind == 9) {
+        THeldText held = store.ExchangeText(THeldText(QStringLiteral("other tab")), std::nullopt);
+        store.SetSelText(QStringLiteral("x"));
+        store.ExchangeText(std::move(held), std::nullopt);
+        store.ClearUndo();
+        states = {{store.Text(), store.SelEnd()}};
+        ASSERT_NO_FATAL_FAILURE(check(where + " handed back"));
+        continue;
+      }
+      switch (kind) {
+        case 0:
+        case 1:
+          store.SetSelText(pieces[pick(std::size(pieces))]);
+          break;
+        case 2:
+          store.InputBackKey();
+          break;
+        case 3:
+          store.InputDelKey();
+          break;
+        case 4: {
+          QString lines;
+          const QString &end = lineEnds[pick(3)];
+          for (int line = pick(30); line >= 0; --line) lines += randomText(pick(4)) + end;
+          selectTo(pick(30), pick(store.Count()));
+          store.SetSelText(lines);
+          break;
+        }
+        case 5:
+          selectTo(pick(30), pick(store.Count()));
+          store.SetSelText(QString());
+          break;
+        case 6: {
+          QString columns;
+          for (int line = pick(6); line >= 0; --line) columns += randomText(1) + u'\n';
+          store.SetBoxMode(true);
+          selectTo(pick(25), row + pick(6));
+          store.SetSelTextBox(columns);
+          store.SetBoxMode(false);
+          break;
+        }
+        case 7:
+          store.SetBoxMode(true);
+          selectTo(pick(25), row + pick(6));
+          store.SetSelText(QString());
+          store.SetBoxMode(false);
+          break;
+      }
+      ASSERT_NO_FATAL_FAILURE(check(where));
+      // A step may join the one before it (typing on): the newest state
+      // then stands for both.
+      const auto steps = size_t(store.UndoCount());
+      ASSERT_TRUE(steps == states.size() || steps + 1 == states.size()) << where;
+      if (steps + 1 == states.size()) {
+        if (store.Text() == states.back().Text)
+          continue;
+        states.pop_back();
+      }
+      states.push_back({store.Text(), store.SelEnd()});
+    }
+    const std::string where = "seed " + std::to_string(seed);
+    for (size_t step = states.size() - 1; step > 0; --step) {
+      store.Undo();
+      ASSERT_TRUE(store.Text() == states[step - 1].Text) << where << " undone to " << step - 1;
+      ASSERT_NO_FATAL_FAILURE(check(where + " undone to " + std::to_string(step - 1)));
+    }
+    EXPECT_FALSE(store.CanUndo()) << where;
+    for (size_t step = 1; step < states.size(); ++step) {
+      store.Redo();
+      ASSERT_TRUE(store.Text() == states[step].Text) << where << " redone to " << step;
+      ASSERT_EQ(store.SelEnd(), states[step].Caret) << where << " redone to " << step;
+      ASSERT_NO_FATAL_FAILURE(check(where + " redone to " + std::to_string(step)));
+    }
+  }
+}
