@@ -1245,9 +1245,14 @@ TEST_F(RowLayoutTest, AChainOfPastesUndoneAndRedoneStepByStepKeepsTextAndRows) {
 // redone step by step: the text, the caret's row and column and the rows
 // stay what a fresh layout of the same text gives.
 TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepByStep) {
-  const QString pieces[] = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("\t"),
-                            QStringLiteral("\U0001F600"), QStringLiteral("e\u0301"),
-                            QStringLiteral("あ"), QStringLiteral("\n"), QString(20, u'w'),
+  const QString pieces[] = {QStringLiteral("a"),
+                            QStringLiteral(" "),
+                            QStringLiteral("\t"),
+                            QStringLiteral("\U0001F600"),
+                            QStringLiteral("e\u0301"),
+                            QStringLiteral("あ"),
+                            QStringLiteral("\n"),
+                            QString(20, u'w'),
                             QString(19, u'v') + QStringLiteral("\U0001F600")};
   const QString lineEnds[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
   const int widths[] = {20, 27, 4000};
@@ -1259,13 +1264,22 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
       for (int i = 0; i < count; ++i) text += pieces[pick(std::size(pieces))];
       return text;
     };
+    // Odd seeds load a Latin-1 text held narrow, widened by the first wide
+    // character typed; some texts span several blocks of the row list, one
+    // is long enough to be laid out in pieces on several threads.
+    const TNarrowFrom narrow(seed % 2 == 1 ? 1 : 1 << 30);
+    const int lines = seed == 13      ? TNotePadString::SharedLayoutFrom / 3 + 1
+                      : seed % 3 == 0 ? 3 * TLineList::MaxBlockRows
+                                      : 0;
+    const QString many = QStringLiteral("ab\n").repeated(lines);
+    const auto latin = [&](QString text) {
+      return seed % 2 == 1 ? QString::fromLatin1(text.toLatin1()) : text;
+    };
     TNotePadString store;
     int width = widths[pick(3)];
     store.SetWrapByte(width);
-    // Some texts span several blocks of the row list.
-    const QString many = seed % 6 == 0 ? QStringLiteral("ab\n").repeated(3 * TLineList::MaxBlockRows)
-                                        : QString();
-    store.SetText(seed % 5 == 0 ? QString() : randomText(12) + many + randomText(6));
+    store.LoadText(seed % 5 == 0 ? QString()
+                                 : QString(latin(randomText(12)) + many + latin(randomText(6))));
     store.ClearUndo();
     struct TState {
       QString Text;
