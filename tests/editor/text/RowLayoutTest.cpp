@@ -1301,6 +1301,19 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
       TNotePadString fresh;
       fresh.SetWrapByte(width);
       fresh.SetText(store.Text());
+      // The text with each row ended by the store's line end (a wrap too),
+      // read first: reading a row settles the starts that edits shifted.
+      const QString lineEnd = store.LineEnds() == lsCRLF ? QStringLiteral("\r\n")
+                              : store.LineEnds() == lsCR ? QStringLiteral("\r")
+                                                         : QStringLiteral("\n");
+      const QString text = store.Text();
+      QString returned;
+      for (int i = 0; i < fresh.Count(); ++i) {
+        returned += QStringView(text).mid(fresh.GetItems(i)->Start, fresh.RowLength(i));
+        if (fresh.GetItems(i)->LineEnd != leNone)
+          returned += lineEnd;
+      }
+      ASSERT_TRUE(store.GetReturnedString() == returned) << where;
       ASSERT_EQ(Rows(store), Rows(fresh)) << where;
     };
     for (int step = 0; step < 40; ++step) {
