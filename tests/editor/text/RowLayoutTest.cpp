@@ -1333,6 +1333,11 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
       if (kind == 9) {
         THeldText held = store.ExchangeText(THeldText(QStringLiteral("other tab")), std::nullopt);
         store.SetSelText(QStringLiteral("x"));
+        // The window may change width while the other tab is shown.
+        if (pick(2) == 0) {
+          width = widths[pick(3)];
+          store.SetWrapByte(width);
+        }
         store.ExchangeText(std::move(held), std::nullopt);
         store.ClearUndo();
         states = {{store.Text(), store.SelEnd()}};
