@@ -1356,11 +1356,11 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
           store.InputDelKey();
           break;
         case 4: {
-          QString lines;
+          QString pasted;
           const QString &end = lineEnds[pick(3)];
-          for (int line = pick(30); line >= 0; --line) lines += randomText(pick(4)) + end;
+          for (int line = pick(30); line >= 0; --line) pasted += randomText(pick(4)) + end;
           selectTo(pick(30), pick(store.Count()));
-          store.SetSelText(lines);
+          store.SetSelText(pasted);
           break;
         }
         case 5:
@@ -1384,8 +1384,8 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
           break;
       }
       ASSERT_NO_FATAL_FAILURE(check(where));
-      // A step may join the one before it (typing on): the newest state
-      // then stands for both.
+      // An edit that changed nothing adds no step; one that joins the step
+      // before it (typing on) leaves the newest state standing for both.
       const auto steps = size_t(store.UndoCount());
       ASSERT_TRUE(steps == states.size() || steps + 1 == states.size()) << where;
       if (steps + 1 == states.size()) {
