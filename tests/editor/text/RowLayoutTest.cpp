@@ -1240,3 +1240,175 @@ TEST_F(RowLayoutTest, AChainOfPastesUndoneAndRedoneStepByStepKeepsTextAndRows) {
     }
   }
 }
+
+// Keys at the edges of rows (a wrapped row's end, a line exactly the row's
+// width, the text's end, an empty text), pastes with every line end, box
+// edits, a change of width and a text handed out and back, each undone and
+// redone step by step: the text, the caret's row and column and the rows
+// stay what a fresh layout of the same text gives.
+TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepByStep) {
+  const QString pieces[] = {QStringLiteral("a"),
+                            QStringLiteral(" "),
+                            QStringLiteral("\t"),
+                            QStringLiteral("\U0001F600"),
+                            QStringLiteral("e\u0301"),
+                            QStringLiteral("あ"),
+                            QStringLiteral("\n"),
+                            QString(20, u'w'),
+                            QString(19, u'v') + QStringLiteral("\U0001F600")};
+  const QString lineEnds[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
+  const int widths[] = {20, 27, 4000};
+  for (int seed = 1; seed <= 30; ++seed) {
+    std::mt19937 r(seed);
+    const auto pick = [&r](int n) { return std::uniform_int_distribution<int>(0, n - 1)(r); };
+    const auto randomText = [&](int count) {
+      QString text;
+      for (int i = 0; i < count; ++i) text += pieces[pick(std::size(pieces))];
+      return text;
+    };
+    // Odd seeds load a Latin-1 text held narrow, widened by the first wide
+    // character typed; some texts span several blocks of the row list, one
+    // is long enough to be laid out in pieces on several threads.
+    const TNarrowFrom narrow(seed % 2 == 1 ? 1 : 1 << 30);
+    const int lines = seed == 13      ? TNotePadString::SharedLayoutFrom / 3 + 1
+                      : seed % 3 == 0 ? 3 * TLineList::MaxBlockRows
+                                      : 0;
+    const QString many = QStringLiteral("ab\n").repeated(lines);
+    const auto latin = [&](QString text) {
+      return seed % 2 == 1 ? QString::fromLatin1(text.toLatin1()) : text;
+    };
+    TNotePadString store;
+    int width = widths[pick(3)];
+    store.SetWrapByte(width);
+    store.LoadText(seed % 5 == 0 ? QString()
+                                 : QString(latin(randomText(12)) + many + latin(randomText(6))));
+    store.ClearUndo();
+    struct TState {
+      QString Text;
+      int Caret;
+    };
+    std::vector<TState> states{{store.Text(), store.SelEnd()}};
+    // A selection end placed as the mouse would: never inside a pair.
+    const auto selectTo = [&](int column, int row) {
+      row = std::min(row, store.Count() - 1);
+      store.SetSelEndPos(NativePoint(column, row));
+      const int at = store.SelEnd();
+      if (at > 0 && at < store.TextLength() && store.Text()[at].isLowSurrogate())
+        store.SetSelEnd(at - 1);
+    };
+    const auto check = [&](const std::string &where) {
+      const TNativePoint caret = store.SelEndPos();
+      ASSERT_LE(caret.X, store.RowLength(caret.Y)) << where;
+      ASSERT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where;
+      TNotePadString fresh;
+      fresh.SetWrapByte(width);
+      fresh.SetText(store.Text());
+      // The text with each row ended by the store's line end (a wrap too),
+      // read first: reading a row settles the starts that edits shifted.
+      const QString lineEnd = store.LineEnds() == lsCRLF ? QStringLiteral("\r\n")
+                              : store.LineEnds() == lsCR ? QStringLiteral("\r")
+                                                         : QStringLiteral("\n");
+      const QString text = store.Text();
+      QString returned;
+      for (int i = 0; i < fresh.Count(); ++i) {
+        returned += QStringView(text).mid(fresh.GetItems(i)->Start, fresh.RowLength(i));
+        if (fresh.GetItems(i)->LineEnd != leNone)
+          returned += lineEnd;
+      }
+      ASSERT_TRUE(store.GetReturnedString() == returned) << where;
+      ASSERT_EQ(Rows(store), Rows(fresh)) << where;
+    };
+    for (int step = 0; step < 40; ++step) {
+      const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+      const int row = pick(store.Count());
+      const int length = store.RowLength(row);
+      const int column[] = {0, length, std::max(length - 1, 0), pick(length + 1)};
+      selectTo(column[pick(4)], row);
+      store.SetSelStart(store.SelEnd());
+      const int kind = pick(10);
+      if (kind == 8) {
+        width = widths[pick(3)];
+        store.SetWrapByte(width);
+        ASSERT_NO_FATAL_FAILURE(check(where + " width"));
+        continue;
+      }
+      if (kind == 9) {
+        THeldText held = store.ExchangeText(THeldText(QStringLiteral("other tab")), std::nullopt);
+        store.SetSelText(QStringLiteral("x"));
+        // The window may change width while the other tab is shown.
+        if (pick(2) == 0) {
+          width = widths[pick(3)];
+          store.SetWrapByte(width);
+        }
+        store.ExchangeText(std::move(held), std::nullopt);
+        store.ClearUndo();
+        states = {{store.Text(), store.SelEnd()}};
+        ASSERT_NO_FATAL_FAILURE(check(where + " handed back"));
+        continue;
+      }
+      switch (kind) {
+        case 0:
+        case 1:
+          store.SetSelText(pieces[pick(std::size(pieces))]);
+          break;
+        case 2:
+          store.InputBackKey();
+          break;
+        case 3:
+          store.InputDelKey();
+          break;
+        case 4: {
+          QString pasted;
+          const QString &end = lineEnds[pick(3)];
+          for (int line = pick(30); line >= 0; --line) pasted += randomText(pick(4)) + end;
+          selectTo(pick(30), pick(store.Count()));
+          store.SetSelText(pasted);
+          break;
+        }
+        case 5:
+          selectTo(pick(30), pick(store.Count()));
+          store.SetSelText(QString());
+          break;
+        case 6: {
+          QString columns;
+          for (int line = pick(6); line >= 0; --line) columns += randomText(1) + u'\n';
+          store.SetBoxMode(true);
+          selectTo(pick(25), row + pick(6));
+          store.SetSelTextBox(columns);
+          store.SetBoxMode(false);
+          break;
+        }
+        case 7:
+          store.SetBoxMode(true);
+          selectTo(pick(25), row + pick(6));
+          store.SetSelText(QString());
+          store.SetBoxMode(false);
+          break;
+      }
+      ASSERT_NO_FATAL_FAILURE(check(where));
+      // An edit that changed nothing adds no step; one that joins the step
+      // before it (typing on) leaves the newest state standing for both.
+      const auto steps = size_t(store.UndoCount());
+      ASSERT_TRUE(steps == states.size() || steps + 1 == states.size()) << where;
+      if (steps + 1 == states.size()) {
+        if (store.Text() == states.back().Text)
+          continue;
+        states.pop_back();
+      }
+      states.push_back({store.Text(), store.SelEnd()});
+    }
+    const std::string where = "seed " + std::to_string(seed);
+    for (size_t step = states.size() - 1; step > 0; --step) {
+      store.Undo();
+      ASSERT_TRUE(store.Text() == states[step - 1].Text) << where << " undone to " << step - 1;
+      ASSERT_NO_FATAL_FAILURE(check(where + " undone to " + std::to_string(step - 1)));
+    }
+    EXPECT_FALSE(store.CanUndo()) << where;
+    for (size_t step = 1; step < states.size(); ++step) {
+      store.Redo();
+      ASSERT_TRUE(store.Text() == states[step].Text) << where << " redone to " << step;
+      ASSERT_EQ(store.SelEnd(), states[step].Caret) << where << " redone to " << step;
+      ASSERT_NO_FATAL_FAILURE(check(where + " redone to " + std::to_string(step)));
+    }
+  }
+}
