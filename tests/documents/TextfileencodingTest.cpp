@@ -160,6 +160,11 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
        mib.left(mib.size() - 2) + "\xe3\x81\x82\xe3\x81\xff", fcNONE, fcANSI},
       {"UTF-8 decided in the start, a Shift-JIS pair after the cut",
        utf8.left(1024 * 1024) + "\x82\xa0", fcNONE, fcUTF8U},
+      // The slices decode whatever the tables read once the start has settled
+      // on Shift-JIS: the whole file's check must settle the same.
+      {"Shift-JIS start, EUC-JP after it", shiftJis.left(2 * 1024 * 1024) + euc, fcNONE, fcANSI},
+      {"Shift-JIS start, UTF-8 after it", shiftJis.left(2 * 1024 * 1024) + utf8.repeated(3), fcNONE,
+       fcANSI},
   };
   // The usual slices, and slices small enough that each case crosses
   // hundreds of them, with pairs and CR LFs standing across their edges.
@@ -186,6 +191,12 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
         const TUndecodable expected = FindUndecodable(c.Bytes, decoded);
         EXPECT_EQ(found.Count, expected.Count) << c.Name;
         EXPECT_EQ(found.FirstOffset, expected.FirstOffset) << c.Name;
+        // Saved back unchanged, a text the tables read whole is its file.
+        if (loaded == fcANSI && expected.Count == 0 && !nulInBytes) {
+          QByteArray saved;
+          EXPECT_TRUE(EncodeText(text, fcANSI, saved)) << c.Name;
+          EXPECT_TRUE(saved == c.Bytes) << c.Name;
+        }
       }
       if (c.Given == fcNONE) {
         bool readFailed = true;
