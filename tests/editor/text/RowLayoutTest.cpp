@@ -2,11 +2,13 @@
 #include "NarrowFrom.h"
 #include "editor/view/FontMetrics.h"
 #include "editor/text/LineBreak.h"
+#include "editor/text/NotePadClasses.h"
 #include "editor/text/NotePadString.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -1409,6 +1411,65 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
       ASSERT_TRUE(store.Text() == states[step].Text) << where << " redone to " << step;
       ASSERT_EQ(store.SelEnd(), states[step].Caret) << where << " redone to " << step;
       ASSERT_NO_FATAL_FAILURE(check(where + " redone to " + std::to_string(step)));
+    }
+  }
+}
+
+// A paste of several blocks' worth of rows, landing at the text's ends, in a
+// block's middle and inside a wrapped line, of lines near the margin whose
+// width only measuring tells (a narrow line a tab pushes over, wide
+// characters, pairs, combining marks): its rows are those of a fresh load,
+// and stay so after typing behind it, each undo and redo, and a new width.
+TEST_F(RowLayoutTest, APasteOfManyBlocksOfRowsNearTheMarginKeepsTheRowsOfAFreshLoad) {
+  const QString kinds[] = {
+      QStringLiteral("abcdefghijklmnopqr\tz"), QStringLiteral("\t\t\tx"),
+      Repeat(QStringLiteral("あ"), 9) + QStringLiteral("ab"), Repeat(QStringLiteral("あ"), 10) + QStringLiteral("a"),
+      Repeat(QStringLiteral("\U0001F600"), 5) + Repeat(QStringLiteral("e\u0301"), 10),
+      Repeat(QStringLiteral("i"), 41), QString()};
+  QString pasted;
+  for (int line = 0; line < 3 * TLineList::MaxBlockRows + 100; ++line)
+    pasted += kinds[line % std::size(kinds)] + QLatin1Char('\n');
+  pasted += QStringLiteral("tail\tend");
+  const QString loaded = Repeat(Repeat(QStringLiteral("word "), 7) + QStringLiteral("\nab\n"), 3000);
+  const int length = int(loaded.size());
+  const int places[] = {0, length / 2 + 3, length / 2 + 3 * 5 * 7 / 2, length};
+  for (const int tabs : {4, 8}) {
+    for (const int at : places) {
+      const std::string where = "tab " + std::to_string(tabs) + " at " + std::to_string(at);
+      const auto matchesAFreshLoad = [&](TNotePadString &store, int width, const char *how) {
+        TNotePadString fresh;
+        fresh.SetTabCount(tabs);
+        fresh.SetWrapByte(width);
+        fresh.SetText(store.Text());
+        ASSERT_EQ(Rows(store), Rows(fresh)) << where << ": " << how;
+      };
+      TNotePadString store;
+      store.SetTabCount(tabs);
+      Load(store, loaded);
+      store.ClearUndo();
+      const std::string rowsBefore = Rows(store);
+      store.SetSelStart(at);
+      store.SetSelEnd(at);
+      store.SetSelText(pasted);
+      QString expected = loaded;
+      expected.insert(at, pasted);
+      ASSERT_TRUE(store.Text() == expected) << where;
+      ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "pasted"));
+      store.SetSelText(QStringLiteral("\tK"));
+      ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "typed after"));
+      const std::string rowsTyped = Rows(store);
+      store.Undo();
+      ASSERT_TRUE(store.Text() == expected) << where;
+      ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "typing undone"));
+      store.Undo();
+      ASSERT_TRUE(store.Text() == loaded) << where;
+      ASSERT_EQ(Rows(store), rowsBefore) << where << ": paste undone";
+      store.Redo();
+      ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "paste redone"));
+      store.Redo();
+      ASSERT_EQ(Rows(store), rowsTyped) << where << ": typing redone";
+      store.SetWrapByte(27);
+      ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 27, "wider"));
     }
   }
 }
