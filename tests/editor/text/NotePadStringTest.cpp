@@ -4,14 +4,19 @@
 #include "editor/text/NotePadString.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QStringList>
 #include <QThread>
 #include <QtCore/qstringalgorithms.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -886,6 +891,85 @@ TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
         single.Redo();
         expectSame("redone");
       }
+    }
+  }
+}
+
+// The same check on many drawn texts: tabs, wide units and pairs, empty
+// lines, matches side by side and dozens of rows apart, replacements longer
+// and shorter than the match, rows wrapped at every width or only bounded;
+// the rows left are also those a fresh layout of the text makes.
+TEST_F(NotePadStringTest, ReplaceEachOnDrawnTextsIsTheEditsOneByOne) {
+  const QStringList pieces = {u"a"_s, u"b"_s, u"ab"_s, u" "_s, u"\t"_s, u"\n"_s, u"\u5b57"_s,
+                              u"\u00e9"_s, u"\U00010428"_s, u"ab ab "_s,
+                              u"x\n"_s.repeated(24)};
+  const QStringList keys = {u"a"_s, u"ab"_s, u"b\ta"_s, u"ab "_s, u"\u5b57"_s, u" "_s};
+  const QString replacementUnits = u"xy\t \u5b57ab"_s;
+  const int wraps[] = {4, 5, 7, 10, 13, 20, 4000};
+  std::mt19937 random(83);
+  const auto pick = [&](int below) { return int(random() % unsigned(below)); };
+  for (int round = 0; round < 1500; ++round) {
+    const TNarrowFrom scoped(round % 2 ? 1 : 1 << 20);
+    QString text;
+    for (int n = round % 25 == 0 ? pick(600) : pick(60); n > 0; --n)
+      text += pieces[pick(int(pieces.size()))];
+    const QString key = keys[pick(int(keys.size()))];
+    QString replacement;
+    for (int n = pick(14); n > 0; --n) replacement += replacementUnits[pick(7)];
+    std::vector<int32_t> starts;
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + key.size()))
+      starts.push_back(int32_t(at));
+    if (starts.empty())
+      continue;
+    const bool downward = random() % 2 == 0;
+    if (!downward)
+      std::reverse(starts.begin(), starts.end());
+    const int wrap = wraps[pick(7)];
+    const bool bounded = round % 3 == 0;
+    const std::vector<int> marks = {pick(int(text.size()) + 1), pick(int(text.size()) + 1)};
+    SCOPED_TRACE("round " + std::to_string(round));
+    TNotePadString together;
+    TNotePadString single;
+    for (TNotePadString *store : {&together, &single}) {
+      store->LoadText(QString(text));
+      store->SetRowsOnlyBoundWidth(bounded);
+      store->SetWrapByte(wrap);
+      for (const int mark : marks) store->AddMark(mark);
+      store->ClearUndo();
+    }
+    const int replaced = together.ReplaceEach(starts, int(key.size()), replacement);
+    const int delta = int(replacement.size() - key.size());
+    for (int k = 0; k < replaced; ++k) {
+      const int at = starts[size_t(k)] + (downward ? k * delta : 0);
+      single.SetSelStart(at);
+      single.SetSelEnd(at + int(key.size()));
+      single.SetSelText(replacement);
+    }
+    const auto expectSame = [&] {
+      ASSERT_EQ(together.Text(), single.Text());
+      ASSERT_EQ(Rows(together), Rows(single));
+      ASSERT_EQ(Marks(together), Marks(single));
+      ASSERT_EQ(together.SelStart(), single.SelStart());
+      ASSERT_EQ(together.SelEnd(), single.SelEnd());
+      ASSERT_NO_FATAL_FAILURE(ExpectConsistent(together));
+      if (!bounded) {
+        TNotePadString fresh;
+        fresh.LoadText(together.Text());
+        fresh.SetWrapByte(wrap);
+        ASSERT_EQ(Rows(together), Rows(fresh));
+      }
+    };
+    ASSERT_NO_FATAL_FAILURE(expectSame());
+    for (int k = 0; k < replaced; ++k) {
+      together.Undo();
+      single.Undo();
+      ASSERT_NO_FATAL_FAILURE(expectSame());
+    }
+    ASSERT_EQ(together.Text(), text);
+    for (int k = 0; k < replaced; ++k) {
+      together.Redo();
+      single.Redo();
+      ASSERT_NO_FATAL_FAILURE(expectSame());
     }
   }
 }
