@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -75,6 +76,28 @@ namespace {
 void CompleteInTypedCase(QComboBox *box) {
   if (QCompleter *completer = box->completer())
     completer->setCaseSensitivity(Qt::CaseSensitive);
+}
+
+// The lines noted by where they lie in the file's bytes, copied into one
+// block of the size they take together: one allocation a file, and no block
+// grown and copied again as lines are found.
+void CopyFoundBytes(const QByteArray &fileBytes, TFileSearchResult &result) {
+  qsizetype total = 0;
+  for (const TFoundLine &hit : result.Hits)
+    if (hit.Offset >= 0)
+      total += hit.Length;
+  if (total == 0)
+    return;
+  result.Utf8Lines.resize(total);
+  char *out = result.Utf8Lines.data();
+  qsizetype written = 0;
+  for (TFoundLine &hit : result.Hits) {
+    if (hit.Offset < 0)
+      continue;
+    std::memcpy(out + written, fileBytes.constData() + hit.Offset, size_t(hit.Length));
+    hit.Offset = written;
+    written += hit.Length;
+  }
 }
 
 }  // namespace
@@ -316,12 +339,12 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
     result.Hits.push_back({line, std::move(lineText)});
     return !FState->Cancelled;
   };
-  // A line of bytes is kept as its bytes, all in one block: the list shows
-  // a handful of rows at a time, and tens of thousands of lines widened to
-  // texts of their own cost more than reading the files.
+  // A line of bytes is kept as its bytes: the list shows a handful of rows
+  // at a time, and tens of thousands of lines widened to texts of their own
+  // cost more than reading the files. Where it lies in the file is noted
+  // first, and the lines are copied out once the file is done.
   const auto keepBytes = [&](int line, QByteArrayView utf8) {
-    result.Hits.push_back({line, QString(), result.Utf8Lines.size(), utf8.size()});
-    result.Utf8Lines.append(utf8);
+    result.Hits.push_back({line, QString(), utf8.data() - file.Bytes.constData(), utf8.size()});
     return !FState->Cancelled;
   };
   if (entry.Current) {
@@ -336,6 +359,7 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
     return result;
   result.Read = SearchFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback,
                            FFileKeyword, file, keep, keepBytes);
+  CopyFoundBytes(file.Bytes, result);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "checks/SearchedFile.h"
 
 #include "checks/FileSearchForm.h"
+#include "documents/ByteSearch.h"
 #include "documents/Codeconv.h"
 #include "documents/TFileControl.h"
 #include "documents/Textfileencoding.h"
@@ -59,8 +60,6 @@ bool KeepsAsciiBytes(TFileCode code) {
   default: return false;
   }
 }
-
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool IsUtf8(TFileCode code) { return code == fcUTF8U || code == fcUTF8W; }
 
@@ -201,40 +200,14 @@ bool TFileKeyword::SearchableAsBytes(const TSearchedFile &file) const {
   if (!file.ByBytes || !BytesIn(file.Code))
     return false;
   for (const QByteArray &other : FFoldingOthers[size_t(file.Code)])
-    if (file.Bytes.contains(other))
+    if (ByteSearch::Find(file.Bytes, other, 0, false) >= 0)
       return false;
   return true;
 }
 
 qsizetype TFileKeyword::Find(const QByteArray &bytes, const QByteArray &key, qsizetype from) const {
-  const char *begin = bytes.constData();
-  const char *end = begin + bytes.size();
-  if (FMatchCase) {
-    const void *at = memmem(begin + from, size_t(end - begin - from), key.constData(), size_t(key.size()));
-    return at ? static_cast<const char *>(at) - begin : -1;
-  }
-  // The key is upper-cased ASCII: its first letter is looked for in both
-  // cases, each found ahead once.
-  const char upper = key[0];
-  const char lower = upper >= 'A' && upper <= 'Z' ? char(upper - 'A' + 'a') : upper;
-  const auto next = [end](const char *from, char c) {
-    return from < end ? static_cast<const char *>(std::memchr(from, c, size_t(end - from))) : nullptr;
-  };
-  const char *nextUpper = next(begin + from, upper);
-  const char *nextLower = lower == upper ? nullptr : next(begin + from, lower);
-  for (;;) {
-    const char *p = !nextUpper ? nextLower : !nextLower ? nextUpper : std::min(nextUpper, nextLower);
-    if (!p || p + key.size() > end)
-      return -1;
-    qsizetype i = 1;
-    while (i < key.size() && FoldAscii(p[i]) == key[i]) ++i;
-    if (i == key.size())
-      return p - begin;
-    if (p == nextUpper)
-      nextUpper = next(p + 1, upper);
-    else
-      nextLower = next(p + 1, lower);
-  }
+  // Without case the key is upper-cased ASCII.
+  return ByteSearch::Find(bytes, key, from, !FMatchCase);
 }
 
 bool TFileKeyword::Holds(const QString &line) const {

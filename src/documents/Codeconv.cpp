@@ -796,8 +796,10 @@ bool MayBeSevenBitCode(const char *data, qsizetype length) {
   return end < length && b[end] == '+';
 }
 
-bool IsSevenBit(const char *data, qsizetype length) {
-  return FirstEightBitIn(reinterpret_cast<const uint8_t *>(data), 0, length) == length;
+bool IsSevenBit(const char *data, qsizetype length) { return FirstEightBit(data, length) == length; }
+
+qsizetype FirstEightBit(const char *data, qsizetype length) {
+  return FirstEightBitIn(reinterpret_cast<const uint8_t *>(data), 0, length);
 }
 
 void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened) {

@@ -1,5 +1,6 @@
 #include "documents/Textfileencoding.h"
 
+#include "documents/ByteSearch.h"
 #include "documents/Codeconv.h"
 #include "platform/HugePages.h"
 #include "documents/TextFileSize.h"
@@ -296,10 +297,13 @@ TFileCode CodeOfVerdict(int verdict) {
 // Every declaration names its code after the word "charset" or "encoding":
 // a start without either declares none, and is not widened.
 TFileCode DeclaredCodeOf(QByteArrayView bytes) {
-  const QLatin1StringView head(bytes.first(std::min(bytes.size(), DeclarationSearched)));
-  if (!head.contains(QLatin1StringView("charset"), Qt::CaseInsensitive) &&
-      !head.contains(QLatin1StringView("encoding"), Qt::CaseInsensitive))
+  const QByteArrayView headBytes = bytes.first(std::min(bytes.size(), DeclarationSearched));
+  // No Latin-1 character but the ASCII ones folds to an ASCII letter, so
+  // the words are looked for in the bytes as they are.
+  if (ByteSearch::Find(headBytes, "charset", 0, true) < 0 &&
+      ByteSearch::Find(headBytes, "encoding", 0, true) < 0)
     return fcNONE;
+  const QLatin1StringView head(headBytes);
   // Widened into storage this thread keeps: a search in files asks this of
   // every page it finds a hit in, and a fresh text of the page's size each
   // time cost more than the widening. A large page's storage is given back.
@@ -314,9 +318,7 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes) {
 
 namespace {
 
-bool HoldsEightBitBytes(QByteArrayView bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
-}
+bool HoldsEightBitBytes(QByteArrayView bytes) { return !Codeconv::IsSevenBit(bytes.data(), bytes.size()); }
 
 // A page is read in the code it declares when its bytes fit that code, as a
 // browser reads it, though detection found another code the bytes also
@@ -325,8 +327,10 @@ bool HoldsEightBitBytes(QByteArrayView bytes) {
 // are the same text in every code that keeps ASCII; the document reader
 // takes their declaration itself. fcNONE when detection stands.
 TFileCode DeclaredCodeTheBytesFit(const QByteArray &bytes, TFileCode detected) {
+  if (!HoldsEightBitBytes(bytes))
+    return fcNONE;
   const TFileCode declared = DeclaredCodeOf(bytes);
-  if (declared == fcNONE || declared == detected || !HoldsEightBitBytes(bytes))
+  if (declared == fcNONE || declared == detected)
     return fcNONE;
   return FitsCode(bytes, declared) ? declared : fcNONE;
 }
