@@ -11,8 +11,13 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -96,6 +101,71 @@ std::optional<QByteArrayView> Utf8Line(const TSearchedFile &file, qsizetype from
 }
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+#if defined(__SSE2__)
+// The places of a block of sixteen bytes that hold `c`, one bit each.
+unsigned BytesEqual(__m128i block, char c) {
+  return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+}
+
+__m128i BlockAt(const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+#endif
+
+// Where the line holding `from` ends: its CR or LF, or the end.
+qsizetype LineEndFrom(const char *data, qsizetype size, qsizetype from) {
+#if defined(__SSE2__)
+  for (; from + 16 <= size; from += 16) {
+    const __m128i block = BlockAt(data + from);
+    if (const unsigned breaks = BytesEqual(block, '\n') | BytesEqual(block, '\r'))
+      return from + std::countr_zero(breaks);
+  }
+#endif
+  while (from < size && !IsLineBreak(data[from])) ++from;
+  return from;
+}
+
+// The lines of bytes counted from their start up to a place, as the
+// document reader splits them: CR+LF ends one line, a lone CR or LF one too.
+class TByteLines {
+ public:
+  TByteLines(const char *data, qsizetype size) : FData(data), FSize(size) {}
+
+  void CountTo(qsizetype to) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where they hold no CR: their LFs end lines.
+    while (FCounted + 16 <= to) {
+      const __m128i block = BlockAt(FData + FCounted);
+      if (BytesEqual(block, '\r') != 0) {
+        for (const qsizetype end = FCounted + 16; FCounted < end; ++FCounted) CountOne();
+        continue;
+      }
+      if (const unsigned feeds = BytesEqual(block, '\n')) {
+        FLine += std::popcount(feeds);
+        FLineStart = FCounted + (31 - std::countl_zero(feeds)) + 1;
+      }
+      FCounted += 16;
+    }
+#endif
+    for (; FCounted < to; ++FCounted) CountOne();
+  }
+  int Line() const { return FLine; }
+  qsizetype LineStart() const { return FLineStart; }
+
+ private:
+  void CountOne() {
+    const char c = FData[FCounted];
+    if (c == '\n' || (c == '\r' && (FCounted + 1 >= FSize || FData[FCounted + 1] != '\n'))) {
+      ++FLine;
+      FLineStart = FCounted + 1;
+    }
+  }
+
+  const char *FData;
+  qsizetype FSize;
+  qsizetype FCounted = 0;
+  qsizetype FLineStart = 0;
+  int FLine = 0;
+};
 
 // The code of bytes read whole, as the document reader detects it; the text
 // decoded when the code does not keep it as bytes. False where the fallback
@@ -219,23 +289,15 @@ void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArra
   const QByteArray &bytes = file.Bytes;
   const char *data = bytes.constData();
   const qsizetype size = bytes.size();
-  qsizetype counted = 0;
-  qsizetype lineStart = 0;
-  int line = 0;
+  TByteLines lines(data, size);
   // Elsewhere a lead byte before the keyword's bytes may make them part of
   // another character: the decoded line tells.
   const bool found = BytesAreCharacters(file.Code);
   for (qsizetype at = Find(bytes, key, 0); at >= 0;) {
-    // CR+LF ends one line; a lone CR or LF ends one too.
-    for (; counted < at; ++counted) {
-      const char c = data[counted];
-      if (c == '\n' || (c == '\r' && (counted + 1 >= size || data[counted + 1] != '\n'))) {
-        ++line;
-        lineStart = counted + 1;
-      }
-    }
-    qsizetype lineEnd = at;
-    while (lineEnd < size && !IsLineBreak(data[lineEnd])) ++lineEnd;
+    lines.CountTo(at);
+    const int line = lines.Line();
+    const qsizetype lineStart = lines.LineStart();
+    const qsizetype lineEnd = LineEndFrom(data, size, at);
     bool holds = found;
     const std::optional<QByteArrayView> utf8 =
         found && utf8Hit ? Utf8Line(file, lineStart, lineEnd) : std::nullopt;

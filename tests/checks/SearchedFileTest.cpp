@@ -1,9 +1,12 @@
 #include "../common/TestSupport.h"
+#include "checks/FileSearchForm.h"
 #include "checks/SearchedFile.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -137,4 +140,35 @@ TEST(SearchedFile, UndecidedBytesFollowTheFallback) {
   EXPECT_EQ(LinesFound(path, "key", true, {2, fcANSI}), "1:two key");
   EXPECT_EQ(LinesFound(path, "key", true, {4, fcANSI}), "-");
   EXPECT_EQ(LinesFound(data.FilePath("missing.txt"), "key", true), "-");
+}
+
+// Long lines and every kind of line end at every place, CR+LF split across
+// any boundary: the lines found in the bytes are the lines the decoded text
+// gives, counted and cut the same.
+TEST(SearchedFile, LinesOfBytesAreCountedAsTheTextCountsThem) {
+  std::mt19937 random(83);
+  const char *pieces[] = {"\r\n", "\r", "\n", "x", "key", "KeY", "\xC3\xA9", "abcdefghijklmnopq"};
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("file.txt");
+  TSearchedFile reused;
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bytes;
+    while (bytes.size() < qsizetype(random() % 400))
+      bytes += pieces[random() % 8];
+    KlTest::WriteFile(path, bytes);
+    const bool matchCase = round % 2 == 0;
+    QStringList expected, found;
+    ForEachLineHolding(QString::fromUtf8(bytes), "key", matchCase, [&](int line, QStringView text) {
+      expected << QString::number(line) + u':' + text.toString();
+      return true;
+    });
+    const auto keep = [&](int line, QStringView text) {
+      found << QString::number(line) + u':' + text.toString();
+      return true;
+    };
+    const auto keepBytes = [&](int line, QByteArrayView utf8) { return keep(line, QString::fromUtf8(utf8)); };
+    ASSERT_TRUE(SearchFile(path, {}, TFileKeyword("key", matchCase), reused, keep, keepBytes));
+    ASSERT_EQ(found.join(u'/').toStdString(), expected.join(u'/').toStdString())
+        << bytes.toStdString();
+  }
 }
