@@ -303,13 +303,15 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes) {
   if (ByteSearch::Find(headBytes, "charset", 0, true) < 0 &&
       ByteSearch::Find(headBytes, "encoding", 0, true) < 0)
     return fcNONE;
-  const QLatin1StringView head(headBytes);
   // Widened into storage this thread keeps: a search in files asks this of
   // every page it finds a hit in, and a fresh text of the page's size each
   // time cost more than the widening. A large page's storage is given back.
   constexpr qsizetype KeptStorage = 256 * 1024;
   thread_local QString wide;
-  wide = head;
+  wide.resize(headBytes.size());
+  char16_t *out = reinterpret_cast<char16_t *>(wide.data());
+  for (qsizetype i = 0; i < headBytes.size(); ++i)
+    out[i] = uchar(headBytes[i]);
   const TFileCode code = DeclaredCharset::CodeOf(wide);
   if (wide.capacity() > KeptStorage)
     wide = QString();
