@@ -309,9 +309,8 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes) {
   constexpr qsizetype KeptStorage = 256 * 1024;
   thread_local QString wide;
   wide.resize(headBytes.size());
-  char16_t *out = reinterpret_cast<char16_t *>(wide.data());
-  for (qsizetype i = 0; i < headBytes.size(); ++i)
-    out[i] = uchar(headBytes[i]);
+  Codeconv::WidenBytesOnThisThread(reinterpret_cast<const uint8_t *>(headBytes.data()),
+                                   headBytes.size(), reinterpret_cast<char16_t *>(wide.data()));
   const TFileCode code = DeclaredCharset::CodeOf(wide);
   if (wide.capacity() > KeptStorage)
     wide = QString();
