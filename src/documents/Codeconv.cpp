@@ -3,6 +3,7 @@
 #include "documents/CodeconvSub.h"
 #include "documents/EncodingBytes.h"
 #include "platform/HugePages.h"
+#include "platform/Latin1Units.h"
 #include "platform/WorkerPieces.h"
 
 #include <algorithm>
@@ -414,7 +415,7 @@ void ScanShiftJis(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
 // widening a large sheet costs.
 void WidenBytes(const uint8_t *b, qsizetype length, char16_t *out) {
   const auto widen = [&](qsizetype from, qsizetype to) {
-    WidenBytesOnThisThread(b + from, to - from, out + from);
+    WidenLatin1(b + from, to - from, out + from);
   };
   constexpr qsizetype SharedFrom = 1024 * 1024;
   if (length < SharedFrom) {
@@ -425,20 +426,6 @@ void WidenBytes(const uint8_t *b, qsizetype length, char16_t *out) {
   RunPieces(size_t(pieces), [&](size_t k) {
     widen(length * qsizetype(k) / pieces, length * qsizetype(k + 1) / pieces);
   });
-}
-
-void WidenBytesOnThisThread(const uint8_t *b, qsizetype length, char16_t *out) {
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= length; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-  }
-#endif
-  for (; i < length; ++i)
-    out[i] = b[i];
 }
 
 namespace {

@@ -47,8 +47,6 @@ int EncodingCheck(const QByteArray &bytes, QString &text, qsizetype &widened, bo
 void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened);
 // Bytes into UTF-16, each the unit of its own value (as Latin-1 reads them).
 void WidenBytes(const uint8_t *bytes, qsizetype length, char16_t *out);
-// The same, all on the calling thread (a worker of its own).
-void WidenBytesOnThisThread(const uint8_t *bytes, qsizetype length, char16_t *out);
 // Whether EncodingCheck may read the bytes as a code written in 7-bit
 // sequences, ISO-2022-JP or UTF-7: false when they hold no ESC and the
 // UTF-7 reading ends before its first "+". Every other verdict reads bytes

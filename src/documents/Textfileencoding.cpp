@@ -3,6 +3,7 @@
 #include "documents/ByteSearch.h"
 #include "documents/Codeconv.h"
 #include "platform/HugePages.h"
+#include "platform/Latin1Units.h"
 #include "documents/TextFileSize.h"
 #include "markup/DeclaredCharset.h"
 #include "platform/NativePath.h"
@@ -309,8 +310,8 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes) {
   constexpr qsizetype KeptStorage = 256 * 1024;
   thread_local QString wide;
   wide.resize(headBytes.size());
-  Codeconv::WidenBytesOnThisThread(reinterpret_cast<const uint8_t *>(headBytes.data()),
-                                   headBytes.size(), reinterpret_cast<char16_t *>(wide.data()));
+  WidenLatin1(reinterpret_cast<const uint8_t *>(headBytes.data()), headBytes.size(),
+              reinterpret_cast<char16_t *>(wide.data()));
   const TFileCode code = DeclaredCharset::CodeOf(wide);
   if (wide.capacity() > KeptStorage)
     wide = QString();

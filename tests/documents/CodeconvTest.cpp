@@ -225,17 +225,3 @@ TEST(JisConversionTest, UnmappableCharactersAreFound) {
   EXPECT_EQ(lost[1].Position, 3);
   EXPECT_EQ(lost[2].Position, 5);
 }
-
-// Every byte value widens to the unit of its own value, at every length
-// around the sixteen bytes taken at a time.
-TEST(WidenBytesTest, EachByteBecomesTheUnitOfItsValue) {
-  QByteArray bytes;
-  for (int i = 0; i < 300; ++i)
-    bytes += char((i * 37 + 11) & 0xFF);
-  for (const qsizetype length : {0, 1, 15, 16, 17, 31, 33, 300}) {
-    QString wide(length, QChar(u'?'));
-    Codeconv::WidenBytesOnThisThread(reinterpret_cast<const uint8_t *>(bytes.constData()), length,
-                                     reinterpret_cast<char16_t *>(wide.data()));
-    EXPECT_EQ(wide, QString::fromLatin1(bytes.first(length))) << length;
-  }
-}
