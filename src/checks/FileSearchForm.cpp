@@ -117,6 +117,9 @@ class TFoundLineBlocks {
   void Start(qsizetype least) {
     FBlock = UnfilledBytes(std::max(FNextSize, least));
     FData = FBlock.data();
+    // Also where the allocator placed the block among others (as it does
+    // once blocks of the size have been given back): a block never grows.
+    AdviseHugePages(FData, size_t(FBlock.size()));
     FUsed = 0;
     FNextSize = std::min(FNextSize * 2, MostSize);
   }
