@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,12 +18,39 @@ uint8_t Folded(uint8_t c, bool foldAscii) {
   return foldAscii && c >= 'A' && c <= 'Z' ? uint8_t(c + ('a' - 'A')) : c;
 }
 
-bool MatchesAt(const uint8_t *at, const uint8_t *key, qsizetype length, bool foldAscii) {
-  for (qsizetype i = 0; i < length; ++i)
-    if (Folded(at[i], foldAscii) != Folded(key[i], foldAscii))
-      return false;
-  return true;
+// How many of the key's bytes match at `at`: `length` when all do.
+qsizetype MatchedAt(const uint8_t *at, const uint8_t *key, qsizetype length, bool foldAscii) {
+  qsizetype i = 0;
+  while (i < length && Folded(at[i], foldAscii) == Folded(key[i], foldAscii)) ++i;
+  return i;
 }
+
+// The search once comparing the key at each candidate place has cost more
+// than a few bytes for every byte passed (a key such as "aaa…baaa" in a
+// run of "a" compares most of itself at every place): the bytes are read
+// once each from `from` on, with the key's borders telling how much of it
+// still matches after a mismatch.
+qsizetype FindInOnePass(const uint8_t *b, qsizetype size, const uint8_t *k, qsizetype length,
+                        qsizetype from, bool foldAscii) {
+  std::vector<qsizetype> border(size_t(length), 0);
+  for (qsizetype i = 1, j = 0; i < length; ++i) {
+    while (j > 0 && Folded(k[i], foldAscii) != Folded(k[j], foldAscii)) j = border[size_t(j - 1)];
+    if (Folded(k[i], foldAscii) == Folded(k[j], foldAscii))
+      ++j;
+    border[size_t(i)] = j;
+  }
+  for (qsizetype p = from, j = 0; p < size; ++p) {
+    while (j > 0 && Folded(b[p], foldAscii) != Folded(k[j], foldAscii)) j = border[size_t(j - 1)];
+    if (Folded(b[p], foldAscii) == Folded(k[j], foldAscii) && ++j == length)
+      return p - length + 1;
+  }
+  return -1;
+}
+
+// Bytes compared at candidate places before the compares are weighed against
+// the bytes passed, and how many a passed byte may cost.
+constexpr qsizetype ComparedFreely = 64 * 1024;
+constexpr qsizetype ComparedPerByte = 8;
 
 #if defined(__SSE2__)
 // The places of a block of sixteen whose byte equals `wanted`, one bit each;
@@ -49,6 +77,17 @@ qsizetype Find(QByteArrayView bytes, QByteArrayView key, qsizetype from, bool fo
   const auto *k = reinterpret_cast<const uint8_t *>(key.data());
   const qsizetype lastStart = size - length;
   qsizetype p = from;
+  qsizetype compared = 0;
+  // Past `TooCostly` the places from `at` on are searched in one pass.
+  enum class TTried { Missed, Found, TooCostly };
+  const auto tryAt = [&](qsizetype at) {
+    const qsizetype matched = MatchedAt(b + at, k, length, foldAscii);
+    if (matched == length)
+      return TTried::Found;
+    compared += matched + 1;
+    return compared > ComparedFreely + ComparedPerByte * (at - from) ? TTried::TooCostly
+                                                                      : TTried::Missed;
+  };
 #if defined(__SSE2__)
   // Sixteen places at a time: only where both the key's first and its last
   // byte stand is the whole key compared.
@@ -61,14 +100,14 @@ qsizetype Find(QByteArrayView bytes, QByteArrayView key, qsizetype from, bool fo
                                    EqualBytes(b + p + length - 1, last, lastBothCases));
     for (; candidates != 0; candidates &= candidates - 1) {
       const qsizetype at = p + std::countr_zero(candidates);
-      if (MatchesAt(b + at, k, length, foldAscii))
-        return at;
+      if (const TTried tried = tryAt(at); tried != TTried::Missed)
+        return tried == TTried::Found ? at : FindInOnePass(b, size, k, length, at, foldAscii);
     }
   }
 #endif
   for (; p <= lastStart; ++p)
-    if (MatchesAt(b + p, k, length, foldAscii))
-      return p;
+    if (const TTried tried = tryAt(p); tried != TTried::Missed)
+      return tried == TTried::Found ? p : FindInOnePass(b, size, k, length, p, foldAscii);
   return -1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 
 namespace {
@@ -66,4 +67,34 @@ TEST(ByteSearch, AgreesWithAPlainSearchEverywhere) {
     ASSERT_EQ(ByteSearch::Find(bytes, key, from, fold), NaiveFind(bytes, key, from, fold))
         << bytes.toHex().toStdString() << " / " << key.toHex().toStdString() << " from " << from;
   }
+}
+
+// Runs of one letter with keys that differ from the run in one byte make
+// every place a candidate that compares most of the key: past a point the
+// search reads the rest in one pass, and still finds the first place.
+TEST(ByteSearch, AgreesWithAPlainSearchInRunsOfOneLetter) {
+  std::mt19937 random(84);
+  for (int round = 0; round < 60; ++round) {
+    const bool fold = round % 2 == 0;
+    QByteArray bytes(int(4000 + random() % 20000), 'a');
+    for (int i = 0; i < 3; ++i)
+      bytes[qsizetype(random() % bytes.size())] = "bAB"[random() % 3];
+    const qsizetype half = qsizetype(10 + random() % 40);
+    const QByteArray key = QByteArray(half, 'a') + (random() % 2 ? "b" : "B") + QByteArray(half, fold ? 'A' : 'a');
+    const qsizetype from = qsizetype(random() % 2000);
+    ASSERT_EQ(ByteSearch::Find(bytes, key, from, fold), NaiveFind(bytes, key, from, fold))
+        << "round " << round;
+  }
+}
+
+// Without that pass a 10 MB run and a key of a thousand bytes cost seconds of
+// processor time; with it a few hundredths.
+TEST(ByteSearch, AKeyNearlyMatchingEverywhereCostsOnePassOverTheBytes) {
+  const QByteArray bytes(10 << 20, 'a');
+  const QByteArray key = QByteArray(500, 'a') + 'b' + QByteArray(499, 'a');
+  const std::clock_t start = std::clock();
+  for (const bool fold : {false, true})
+    EXPECT_EQ(ByteSearch::Find(bytes, key, 0, fold), -1);
+  EXPECT_EQ(ByteSearch::Find(bytes + key, key, 0, false), bytes.size());
+  EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 3.0);
 }
