@@ -298,7 +298,6 @@ void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArra
     const int line = lines.Line();
     const qsizetype lineStart = lines.LineStart();
     const qsizetype lineEnd = LineEndFrom(data, size, at);
-    bool holds = found;
     const std::optional<QByteArrayView> utf8 =
         found && utf8Hit ? Utf8Line(file, lineStart, lineEnd) : std::nullopt;
     if (utf8) {
@@ -306,14 +305,14 @@ void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArra
         return;
     } else {
       QString text = DecodeLine(file, lineStart, lineEnd);
-      holds = found || Holds(text);
-      if (holds && !hit(line, std::move(text)))
+      if ((found || Holds(text)) && !hit(line, std::move(text)))
         return;
     }
-    const qsizetype next = holds ? lineEnd : at + 1;
-    if (next >= size)
+    // The decoded line was checked whole: whether or not it holds the
+    // keyword, the keyword's bytes further on in it say nothing new.
+    if (lineEnd >= size)
       return;
-    at = Find(bytes, key, next);
+    at = Find(bytes, key, lineEnd);
   }
 }
 

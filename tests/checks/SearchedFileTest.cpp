@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 
 namespace {
@@ -171,4 +172,19 @@ TEST(SearchedFile, LinesOfBytesAreCountedAsTheTextCountsThem) {
     ASSERT_EQ(found.join(u'/').toStdString(), expected.join(u'/').toStdString())
         << bytes.toStdString();
   }
+}
+
+// In Shift-JIS "表" ends in the byte of "\": a long line of such characters
+// holds the keyword's byte at every second place, and the line is decoded
+// once to learn that it does not hold the keyword, not once for each place.
+TEST(SearchedFile, ALineWithoutTheKeywordIsDecodedOnceHoweverOftenItsBytesHoldIt) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("sjis.txt");
+  QByteArray line;
+  for (int i = 0; i < 100000; ++i)
+    line += "\x95\x5C";
+  KlTest::WriteFile(path, "\x83\x5C\\\r\n" + line + "\r\n\\ end");
+  const std::clock_t start = std::clock();
+  EXPECT_EQ(LinesFound(path, "\\", true), "0:\xE3\x82\xBD\\/2:\\ end");
+  EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 3.0);
 }
