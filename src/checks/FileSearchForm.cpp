@@ -4,6 +4,7 @@
 #include "checks/RunGuard.h"
 #include "checks/SearchSensor.h"
 #include "platform/CaseMapping.h"
+#include "platform/HugePages.h"
 #include "platform/NativePath.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -76,6 +78,57 @@ void CompleteInTypedCase(QComboBox *box) {
   if (QCompleter *completer = box->completer())
     completer->setCaseSensitivity(Qt::CaseSensitive);
 }
+
+// Found lines copied out of the bytes of the files a worker reads, one after
+// another, into blocks the worker fills in turn: a search that lists tens of
+// thousands of lines allocates a block now and then instead of one for every
+// file, and a large block is backed by huge pages, so that its memory costs
+// a few page faults rather than one every 4 KB. Blocks grow from small ones,
+// so that a search with few hits keeps little. A block is written only past
+// the bytes already handed out, through the pointer taken while the worker
+// alone held it: the results sharing it read bytes that no longer change.
+class TFoundLineBlocks {
+ public:
+  // The hits that lie in the file's bytes get their lines in a block, which
+  // the result then shares.
+  void Keep(const QByteArray &fileBytes, TFileSearchResult &result) {
+    qsizetype total = 0;
+    for (const TFoundLine &hit : result.Hits)
+      if (hit.Offset >= 0)
+        total += hit.Length;
+    if (total == 0)
+      return;
+    if (total > FBlock.size() - FUsed)
+      Start(total);
+    for (TFoundLine &hit : result.Hits) {
+      if (hit.Offset < 0)
+        continue;
+      std::memcpy(FData + FUsed, fileBytes.constData() + hit.Offset, size_t(hit.Length));
+      hit.Offset = FUsed;
+      FUsed += hit.Length;
+    }
+    result.Utf8Lines = FBlock;
+  }
+
+ private:
+  static constexpr qsizetype FirstSize = 64 * 1024;
+  static constexpr qsizetype MostSize = 8 * 1024 * 1024;
+
+  void Start(qsizetype least) {
+    FBlock = UnfilledBytes(std::max(FNextSize, least));
+    FData = FBlock.data();
+    // Also where the allocator placed the block among others (as it does
+    // once blocks of the size have been given back): a block never grows.
+    AdviseHugePages(FData, size_t(FBlock.size()));
+    FUsed = 0;
+    FNextSize = std::min(FNextSize * 2, MostSize);
+  }
+
+  QByteArray FBlock;
+  char *FData = nullptr;
+  qsizetype FUsed = 0;
+  qsizetype FNextSize = FirstSize;
+};
 
 }  // namespace
 
@@ -316,12 +369,12 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
     result.Hits.push_back({line, std::move(lineText)});
     return !FState->Cancelled;
   };
-  // A line of bytes is kept as its bytes, all in one block: the list shows
-  // a handful of rows at a time, and tens of thousands of lines widened to
-  // texts of their own cost more than reading the files.
+  // A line of bytes is kept as its bytes: the list shows a handful of rows
+  // at a time, and tens of thousands of lines widened to texts of their own
+  // cost more than reading the files. Where it lies in the file is noted
+  // first, and the lines are copied out once the file is done (Work).
   const auto keepBytes = [&](int line, QByteArrayView utf8) {
-    result.Hits.push_back({line, QString(), result.Utf8Lines.size(), utf8.size()});
-    result.Utf8Lines.append(utf8);
+    result.Hits.push_back({line, QString(), utf8.data() - file.Bytes.constData(), utf8.size()});
     return !FState->Cancelled;
   };
   if (entry.Current) {
@@ -344,9 +397,11 @@ void TParallelFileSearch::Work() {
   // given back rather than held to the end of the search.
   constexpr qsizetype KeptStorage = 16 << 20;
   TSearchedFile file;
+  TFoundLineBlocks blocks;
   for (int index = FState->Next++; index < Count() && !FState->Cancelled;
        index = FState->Next++) {
     TFileSearchResult result = Search(FEntries[size_t(index)], file);
+    blocks.Keep(file.Bytes, result);
     if (file.Bytes.capacity() > KeptStorage)
       file.Bytes = QByteArray();
     {

@@ -34,8 +34,8 @@ struct TFileSearchEntry {
 };
 
 // What one entry gave: whether it could be read, the path its rows show, and
-// each line holding the keyword, those of UTF-8 or ASCII as their bytes, one
-// after another in `Utf8Lines`.
+// each line holding the keyword, those of UTF-8 or ASCII as their bytes in
+// `Utf8Lines`, a block that the results of other files may share.
 struct TFileSearchResult {
   bool Read = false;
   QString Path;

@@ -1,6 +1,7 @@
 #include "checks/SearchedFile.h"
 
 #include "checks/FileSearchForm.h"
+#include "documents/ByteSearch.h"
 #include "documents/Codeconv.h"
 #include "documents/TFileControl.h"
 #include "documents/Textfileencoding.h"
@@ -10,8 +11,13 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -60,8 +66,6 @@ bool KeepsAsciiBytes(TFileCode code) {
   }
 }
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
 bool IsUtf8(TFileCode code) { return code == fcUTF8U || code == fcUTF8W; }
 
 // Codes in which every byte below 0x80 is that ASCII character, never part
@@ -97,6 +101,71 @@ std::optional<QByteArrayView> Utf8Line(const TSearchedFile &file, qsizetype from
 }
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+#if defined(__SSE2__)
+// The places of a block of sixteen bytes that hold `c`, one bit each.
+unsigned BytesEqual(__m128i block, char c) {
+  return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+}
+
+__m128i BlockAt(const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+#endif
+
+// Where the line holding `from` ends: its CR or LF, or the end.
+qsizetype LineEndFrom(const char *data, qsizetype size, qsizetype from) {
+#if defined(__SSE2__)
+  for (; from + 16 <= size; from += 16) {
+    const __m128i block = BlockAt(data + from);
+    if (const unsigned breaks = BytesEqual(block, '\n') | BytesEqual(block, '\r'))
+      return from + std::countr_zero(breaks);
+  }
+#endif
+  while (from < size && !IsLineBreak(data[from])) ++from;
+  return from;
+}
+
+// The lines of bytes counted from their start up to a place, as the
+// document reader splits them: CR+LF ends one line, a lone CR or LF one too.
+class TByteLines {
+ public:
+  TByteLines(const char *data, qsizetype size) : FData(data), FSize(size) {}
+
+  void CountTo(qsizetype to) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where they hold no CR: their LFs end lines.
+    while (FCounted + 16 <= to) {
+      const __m128i block = BlockAt(FData + FCounted);
+      if (BytesEqual(block, '\r') != 0) {
+        for (const qsizetype end = FCounted + 16; FCounted < end; ++FCounted) CountOne();
+        continue;
+      }
+      if (const unsigned feeds = BytesEqual(block, '\n')) {
+        FLine += std::popcount(feeds);
+        FLineStart = FCounted + (31 - std::countl_zero(feeds)) + 1;
+      }
+      FCounted += 16;
+    }
+#endif
+    for (; FCounted < to; ++FCounted) CountOne();
+  }
+  int Line() const { return FLine; }
+  qsizetype LineStart() const { return FLineStart; }
+
+ private:
+  void CountOne() {
+    const char c = FData[FCounted];
+    if (c == '\n' || (c == '\r' && (FCounted + 1 >= FSize || FData[FCounted + 1] != '\n'))) {
+      ++FLine;
+      FLineStart = FCounted + 1;
+    }
+  }
+
+  const char *FData;
+  qsizetype FSize;
+  qsizetype FCounted = 0;
+  qsizetype FLineStart = 0;
+  int FLine = 0;
+};
 
 // The code of bytes read whole, as the document reader detects it; the text
 // decoded when the code does not keep it as bytes. False where the fallback
@@ -201,40 +270,14 @@ bool TFileKeyword::SearchableAsBytes(const TSearchedFile &file) const {
   if (!file.ByBytes || !BytesIn(file.Code))
     return false;
   for (const QByteArray &other : FFoldingOthers[size_t(file.Code)])
-    if (file.Bytes.contains(other))
+    if (ByteSearch::Find(file.Bytes, other, 0, false) >= 0)
       return false;
   return true;
 }
 
 qsizetype TFileKeyword::Find(const QByteArray &bytes, const QByteArray &key, qsizetype from) const {
-  const char *begin = bytes.constData();
-  const char *end = begin + bytes.size();
-  if (FMatchCase) {
-    const void *at = memmem(begin + from, size_t(end - begin - from), key.constData(), size_t(key.size()));
-    return at ? static_cast<const char *>(at) - begin : -1;
-  }
-  // The key is upper-cased ASCII: its first letter is looked for in both
-  // cases, each found ahead once.
-  const char upper = key[0];
-  const char lower = upper >= 'A' && upper <= 'Z' ? char(upper - 'A' + 'a') : upper;
-  const auto next = [end](const char *from, char c) {
-    return from < end ? static_cast<const char *>(std::memchr(from, c, size_t(end - from))) : nullptr;
-  };
-  const char *nextUpper = next(begin + from, upper);
-  const char *nextLower = lower == upper ? nullptr : next(begin + from, lower);
-  for (;;) {
-    const char *p = !nextUpper ? nextLower : !nextLower ? nextUpper : std::min(nextUpper, nextLower);
-    if (!p || p + key.size() > end)
-      return -1;
-    qsizetype i = 1;
-    while (i < key.size() && FoldAscii(p[i]) == key[i]) ++i;
-    if (i == key.size())
-      return p - begin;
-    if (p == nextUpper)
-      nextUpper = next(p + 1, upper);
-    else
-      nextLower = next(p + 1, lower);
-  }
+  // Without case the key is upper-cased ASCII.
+  return ByteSearch::Find(bytes, key, from, !FMatchCase);
 }
 
 bool TFileKeyword::Holds(const QString &line) const {
@@ -246,24 +289,15 @@ void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArra
   const QByteArray &bytes = file.Bytes;
   const char *data = bytes.constData();
   const qsizetype size = bytes.size();
-  qsizetype counted = 0;
-  qsizetype lineStart = 0;
-  int line = 0;
+  TByteLines lines(data, size);
   // Elsewhere a lead byte before the keyword's bytes may make them part of
   // another character: the decoded line tells.
   const bool found = BytesAreCharacters(file.Code);
   for (qsizetype at = Find(bytes, key, 0); at >= 0;) {
-    // CR+LF ends one line; a lone CR or LF ends one too.
-    for (; counted < at; ++counted) {
-      const char c = data[counted];
-      if (c == '\n' || (c == '\r' && (counted + 1 >= size || data[counted + 1] != '\n'))) {
-        ++line;
-        lineStart = counted + 1;
-      }
-    }
-    qsizetype lineEnd = at;
-    while (lineEnd < size && !IsLineBreak(data[lineEnd])) ++lineEnd;
-    bool holds = found;
+    lines.CountTo(at);
+    const int line = lines.Line();
+    const qsizetype lineStart = lines.LineStart();
+    const qsizetype lineEnd = LineEndFrom(data, size, at);
     const std::optional<QByteArrayView> utf8 =
         found && utf8Hit ? Utf8Line(file, lineStart, lineEnd) : std::nullopt;
     if (utf8) {
@@ -271,14 +305,14 @@ void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArra
         return;
     } else {
       QString text = DecodeLine(file, lineStart, lineEnd);
-      holds = found || Holds(text);
-      if (holds && !hit(line, std::move(text)))
+      if ((found || Holds(text)) && !hit(line, std::move(text)))
         return;
     }
-    const qsizetype next = holds ? lineEnd : at + 1;
-    if (next >= size)
+    // The decoded line was checked whole: whether or not it holds the
+    // keyword, the keyword's bytes further on in it say nothing new.
+    if (lineEnd >= size)
       return;
-    at = Find(bytes, key, next);
+    at = Find(bytes, key, lineEnd);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "documents/CodeconvSub.h"
 #include "documents/EncodingBytes.h"
 #include "platform/HugePages.h"
+#include "platform/Latin1Units.h"
 #include "platform/WorkerPieces.h"
 
 #include <algorithm>
@@ -414,8 +415,7 @@ void ScanShiftJis(const uint8_t *b, qsizetype n, TCandidate &c, qsizetype end) {
 // widening a large sheet costs.
 void WidenBytes(const uint8_t *b, qsizetype length, char16_t *out) {
   const auto widen = [&](qsizetype from, qsizetype to) {
-    for (qsizetype i = from; i < to; ++i)
-      out[i] = b[i];
+    WidenLatin1(b + from, to - from, out + from);
   };
   constexpr qsizetype SharedFrom = 1024 * 1024;
   if (length < SharedFrom) {
@@ -796,8 +796,10 @@ bool MayBeSevenBitCode(const char *data, qsizetype length) {
   return end < length && b[end] == '+';
 }
 
-bool IsSevenBit(const char *data, qsizetype length) {
-  return FirstEightBitIn(reinterpret_cast<const uint8_t *>(data), 0, length) == length;
+bool IsSevenBit(const char *data, qsizetype length) { return FirstEightBit(data, length) == length; }
+
+qsizetype FirstEightBit(const char *data, qsizetype length) {
+  return FirstEightBitIn(reinterpret_cast<const uint8_t *>(data), 0, length);
 }
 
 void FillSevenBitStart(const QByteArray &bytes, QString &text, qsizetype widened) {

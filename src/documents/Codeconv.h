@@ -54,6 +54,8 @@ void WidenBytes(const uint8_t *bytes, qsizetype length, char16_t *out);
 bool MayBeSevenBitCode(const char *data, qsizetype length);
 // Whether no byte is above 0x7F.
 bool IsSevenBit(const char *data, qsizetype length);
+// Where the first byte above 0x7F lies; `length` when none does.
+qsizetype FirstEightBit(const char *data, qsizetype length);
 
 // Never fail: bytes that fit no character are dropped or passed on as the
 // character of the same value.

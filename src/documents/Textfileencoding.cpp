@@ -1,7 +1,9 @@
 #include "documents/Textfileencoding.h"
 
+#include "documents/ByteSearch.h"
 #include "documents/Codeconv.h"
 #include "platform/HugePages.h"
+#include "platform/Latin1Units.h"
 #include "documents/TextFileSize.h"
 #include "markup/DeclaredCharset.h"
 #include "platform/NativePath.h"
@@ -296,16 +298,20 @@ TFileCode CodeOfVerdict(int verdict) {
 // Every declaration names its code after the word "charset" or "encoding":
 // a start without either declares none, and is not widened.
 TFileCode DeclaredCodeOf(QByteArrayView bytes) {
-  const QLatin1StringView head(bytes.first(std::min(bytes.size(), DeclarationSearched)));
-  if (!head.contains(QLatin1StringView("charset"), Qt::CaseInsensitive) &&
-      !head.contains(QLatin1StringView("encoding"), Qt::CaseInsensitive))
+  const QByteArrayView headBytes = bytes.first(std::min(bytes.size(), DeclarationSearched));
+  // No Latin-1 character but the ASCII ones folds to an ASCII letter, so
+  // the words are looked for in the bytes as they are.
+  if (ByteSearch::Find(headBytes, "charset", 0, true) < 0 &&
+      ByteSearch::Find(headBytes, "encoding", 0, true) < 0)
     return fcNONE;
   // Widened into storage this thread keeps: a search in files asks this of
   // every page it finds a hit in, and a fresh text of the page's size each
   // time cost more than the widening. A large page's storage is given back.
   constexpr qsizetype KeptStorage = 256 * 1024;
   thread_local QString wide;
-  wide = head;
+  wide.resize(headBytes.size());
+  WidenLatin1(reinterpret_cast<const uint8_t *>(headBytes.data()), headBytes.size(),
+              reinterpret_cast<char16_t *>(wide.data()));
   const TFileCode code = DeclaredCharset::CodeOf(wide);
   if (wide.capacity() > KeptStorage)
     wide = QString();
@@ -314,9 +320,7 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes) {
 
 namespace {
 
-bool HoldsEightBitBytes(QByteArrayView bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
-}
+bool HoldsEightBitBytes(QByteArrayView bytes) { return !Codeconv::IsSevenBit(bytes.data(), bytes.size()); }
 
 // A page is read in the code it declares when its bytes fit that code, as a
 // browser reads it, though detection found another code the bytes also
@@ -325,8 +329,10 @@ bool HoldsEightBitBytes(QByteArrayView bytes) {
 // are the same text in every code that keeps ASCII; the document reader
 // takes their declaration itself. fcNONE when detection stands.
 TFileCode DeclaredCodeTheBytesFit(const QByteArray &bytes, TFileCode detected) {
+  if (!HoldsEightBitBytes(bytes))
+    return fcNONE;
   const TFileCode declared = DeclaredCodeOf(bytes);
-  if (declared == fcNONE || declared == detected || !HoldsEightBitBytes(bytes))
+  if (declared == fcNONE || declared == detected)
     return fcNONE;
   return FitsCode(bytes, declared) ? declared : fcNONE;
 }

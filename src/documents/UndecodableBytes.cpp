@@ -48,6 +48,11 @@ qsizetype Utf8SequenceAt(const uchar *b, qsizetype n, qsizetype p) {
 TUndecodable ScanUtf8(const uchar *b, qsizetype n) {
   TCounter counter;
   for (qsizetype p = 0; p < n;) {
+    // Runs of ASCII, most of a page, are passed over many bytes at a time.
+    if (b[p] < 0x80) {
+      p += Codeconv::FirstEightBit(reinterpret_cast<const char *>(b + p), n - p);
+      continue;
+    }
     const qsizetype length = Utf8SequenceAt(b, n, p);
     if (length == 0) {
       counter.Bad(p);

@@ -426,6 +426,33 @@ TEST(FileSearch, AFileGoneBeforeItIsReadIsNotRead) {
   EXPECT_EQ(found.join(" | ").toStdString(), "1:key one,2:yyyykey | - | 1:key");
 }
 
+// Found lines of many files, some longer than the room the workers keep for
+// lines, come back whole and each with its own file.
+TEST(FileSearch, FoundLinesOfManyFilesKeepTheirOwnText) {
+  KlTest::TempDataFolder data;
+  std::vector<TFileSearchEntry> entries;
+  std::vector<QStringList> expected;
+  for (int n = 0; n < 60; ++n) {
+    const QString path = data.FilePath(QStringLiteral("f%1.txt").arg(n, 2, 10, QChar(u'0')));
+    const QByteArray filler(n % 7 == 3 ? 300000 + n : 1 + n * 37 % 500, char('a' + n % 20));
+    const QByteArray first = QByteArray::number(n) + " key " + filler;
+    const QByteArray second = "KEY \xC3\xA9 " + QByteArray::number(n);
+    WriteFile(path, "x\n" + first + "\r\nno\n" + second);
+    entries.push_back({path, {}, false});
+    expected.push_back({"1:" + QString::fromUtf8(first), "3:" + QString::fromUtf8(second)});
+  }
+  TParallelFileSearch search(entries, "key", false, {}, QString(), QString());
+  for (int i = 0; i < search.Count(); ++i) {
+    const TFileSearchResult result = search.Take(i, nullptr);
+    QStringList lines;
+    for (const TFoundLine &hit : result.Hits)
+      lines << QString::number(hit.Line) + ':' +
+                   (hit.Offset < 0 ? hit.Text
+                                   : QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length)));
+    EXPECT_EQ(lines, expected[size_t(i)]) << "file " << i;
+  }
+}
+
 TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
   SensorFixture f;
   const QDir folder(f.Data.FilePath("many"));

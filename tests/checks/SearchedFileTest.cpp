@@ -1,9 +1,13 @@
 #include "../common/TestSupport.h"
+#include "checks/FileSearchForm.h"
 #include "checks/SearchedFile.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <random>
 
 namespace {
 
@@ -137,4 +141,50 @@ TEST(SearchedFile, UndecidedBytesFollowTheFallback) {
   EXPECT_EQ(LinesFound(path, "key", true, {2, fcANSI}), "1:two key");
   EXPECT_EQ(LinesFound(path, "key", true, {4, fcANSI}), "-");
   EXPECT_EQ(LinesFound(data.FilePath("missing.txt"), "key", true), "-");
+}
+
+// Long lines and every kind of line end at every place, CR+LF split across
+// any boundary: the lines found in the bytes are the lines the decoded text
+// gives, counted and cut the same.
+TEST(SearchedFile, LinesOfBytesAreCountedAsTheTextCountsThem) {
+  std::mt19937 random(83);
+  const char *pieces[] = {"\r\n", "\r", "\n", "x", "key", "KeY", "\xC3\xA9", "abcdefghijklmnopq"};
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("file.txt");
+  TSearchedFile reused;
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bytes;
+    while (bytes.size() < qsizetype(random() % 400))
+      bytes += pieces[random() % 8];
+    KlTest::WriteFile(path, bytes);
+    const bool matchCase = round % 2 == 0;
+    QStringList expected, found;
+    ForEachLineHolding(QString::fromUtf8(bytes), "key", matchCase, [&](int line, QStringView text) {
+      expected << QString::number(line) + u':' + text.toString();
+      return true;
+    });
+    const auto keep = [&](int line, QStringView text) {
+      found << QString::number(line) + u':' + text.toString();
+      return true;
+    };
+    const auto keepBytes = [&](int line, QByteArrayView utf8) { return keep(line, QString::fromUtf8(utf8)); };
+    ASSERT_TRUE(SearchFile(path, {}, TFileKeyword("key", matchCase), reused, keep, keepBytes));
+    ASSERT_EQ(found.join(u'/').toStdString(), expected.join(u'/').toStdString())
+        << bytes.toStdString();
+  }
+}
+
+// In Shift-JIS "表" ends in the byte of "\": a long line of such characters
+// holds the keyword's byte at every second place, and the line is decoded
+// once to learn that it does not hold the keyword, not once for each place.
+TEST(SearchedFile, ALineWithoutTheKeywordIsDecodedOnceHoweverOftenItsBytesHoldIt) {
+  KlTest::TempDataFolder data;
+  const QString path = data.FilePath("sjis.txt");
+  QByteArray line;
+  for (int i = 0; i < 100000; ++i)
+    line += "\x95\x5C";
+  KlTest::WriteFile(path, "\x83\x5C\\\r\n" + line + "\r\n\\ end");
+  const std::clock_t start = std::clock();
+  EXPECT_EQ(LinesFound(path, "\\", true), "0:\xE3\x82\xBD\\/2:\\ end");
+  EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 3.0);
 }

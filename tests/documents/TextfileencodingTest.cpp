@@ -836,3 +836,27 @@ TEST_F(TextfileencodingTest, EucTextWithOneEmptyPairStaysEuc) {
     EXPECT_EQ(DetectFileCode(path, readFailed), fcEUC);
   }
 }
+
+// The declared charset is looked for in the first DeclarationSearched bytes,
+// its words in any case, wherever in them it stands; a page that only
+// mentions neither word declares nothing.
+TEST(DeclaredCode, IsFoundInAnyCaseWithinTheSearchedStart) {
+  const QByteArray late = "<html><head>" + QByteArray(DeclarationSearched - 200, ' ') +
+                          "<meta CHARSET=\"Shift_JIS\"></head>";
+  const QByteArray tooLate = "<html><head>" + QByteArray(DeclarationSearched, ' ') +
+                             "<meta charset=\"Shift_JIS\"></head>";
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Code;
+  } cases[] = {
+      {"capitals", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; CHARSET=EUC-JP\">", fcEUC},
+      {"mixed case XML declaration", "<?xml version=\"1.0\" EnCoDiNg=\"Shift_JIS\"?><a/>", fcANSI},
+      {"Latin-1 bytes around", "<meta charset=\"utf-8\"><p>caf\xE9</p>", fcUTF8U},
+      {"neither word", "<html><head><title>x</title></head>", fcNONE},
+      {"just before the end of the searched start", late, fcANSI},
+      {"past the searched start", tooLate, fcNONE},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(DeclaredCodeOf(c.Bytes), c.Code) << c.Name;
+}

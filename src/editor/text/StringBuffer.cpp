@@ -3,6 +3,7 @@
 #include <QtCore/qstringalgorithms.h>
 #include <QtGlobal>
 
+#include "platform/Latin1Units.h"
 #include "platform/WorkerPieces.h"
 
 #include <algorithm>
@@ -34,18 +35,7 @@ constexpr int32_t NarrowRunUnits = 16 * 1024;
 // Long spans are copied out by several threads from this length on.
 constexpr int32_t SharedCopyFrom = 1 << 20;
 
-void WidenUnits(char16_t *out, const uint8_t *in, int32_t count) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-  }
-#endif
-  for (; i < count; ++i) out[i] = in[i];
-}
+void WidenUnits(char16_t *out, const uint8_t *in, int32_t count) { WidenLatin1(in, count, out); }
 
 // Units all below U+0100, one a byte.
 void NarrowUnits(uint8_t *out, const char16_t *in, int32_t count) {
