@@ -217,7 +217,8 @@ TEST(LineList, ManyNewStatesFromSeveralThreadsReadBackAcrossBlocks) {
 }
 
 // Two lists of other block layouts read in turn, row by row and then
-// backwards, each give their own rows.
+// backwards, each give their own rows, and so does one list read on two
+// threads at once.
 TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
   constexpr int32_t Block = TLineList::MaxBlockRows;
   std::vector<std::vector<TLineData>> runs(3);
@@ -237,6 +238,21 @@ TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
     ASSERT_EQ(b.Get(i)->Start, -i);
     ASSERT_EQ(a.GetWithNext(i).first->Start, i);
   }
+  // Each list keeps its own guess of the block read last; readers of one
+  // list on two threads, one forwards and one backwards, still find their
+  // rows (and a thread checker sees no race on the guess).
+  int32_t wrong[2] = {0, 0};
+  const TLineList &shared = a;
+  std::thread forwards([&] {
+    for (int32_t i = 0; i < shared.Count(); ++i) wrong[0] += shared.Get(i)->Start != i;
+  });
+  std::thread backwards([&] {
+    for (int32_t i = shared.Count(); i-- > 0;) wrong[1] += shared.GetWithNext(i).first->Start != i;
+  });
+  forwards.join();
+  backwards.join();
+  EXPECT_EQ(wrong[0], 0);
+  EXPECT_EQ(wrong[1], 0);
 }
 
 TEST(LineList, InsertRangeKeepsOrder) {
