@@ -9,7 +9,8 @@
 // A long text is searched by several threads: whichever piece or block a
 // unit stands in, the first one is found, and later ones never win.
 TEST(WorkerPieces, FirstIndexOfFindsTheFirstUnitWhereverItStands) {
-  constexpr qsizetype Long = 3 * 1024 * 1024 + 7;
+  // Beyond the length from which threads share the search.
+  constexpr qsizetype Long = 9 * 1024 * 1024 + 7;
   const struct {
     const char *Name;
     qsizetype Length;
