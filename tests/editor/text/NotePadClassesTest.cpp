@@ -303,3 +303,32 @@ TEST(UndoList, StacksMoveRecordsAndAddEmptiesRedo) {
   EXPECT_FALSE(list.CanUndo());
   EXPECT_FALSE(list.CanRedo());
 }
+
+// The next row waiting to be wrapped is the one a row-by-row scan finds,
+// for every span: rows to wrap at a block's first and last row, blocks of a
+// single row, blocks without any, and spans running past the list's end.
+TEST(LineList, NextToWrapFindsWhatARowByRowScanFinds) {
+  const std::vector<int32_t> blockSizes{3, 1, 5, 1, 4, 6};
+  const std::set<int32_t> toWrap{0, 2, 3, 9, 13, 19};
+  std::vector<std::vector<TLineData>> runs;
+  int32_t count = 0;
+  for (const int32_t size : blockSizes) {
+    std::vector<TLineData> &run = runs.emplace_back();
+    for (int32_t j = 0; j < size; ++j, ++count) {
+      run.push_back(Line(count));
+      run.back().NeedWrap = toWrap.count(count) > 0;
+    }
+  }
+  TLineList list(std::move(runs));
+  ASSERT_EQ(list.BlockCount(), int32_t(blockSizes.size()));
+  for (int32_t from = 0; from < count; ++from) {
+    for (int32_t to = from - 1; to < count + 3; ++to) {
+      const int32_t last = std::min(to, count - 1);
+      int32_t expected = from;
+      while (expected <= last && !list.Get(expected)->NeedWrap) ++expected;
+      if (expected > last)
+        expected = last + 1;
+      ASSERT_EQ(list.NextToWrap(from, to), expected) << from << ".." << to;
+    }
+  }
+}

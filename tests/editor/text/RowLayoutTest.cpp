@@ -1503,3 +1503,55 @@ TEST_F(RowLayoutTest, APasteOfManyBlocksOfRowsNearTheMarginKeepsTheRowsOfAFreshL
     }
   }
 }
+
+// Pastes whose rows number a block's worth and one more or one fewer, of
+// lines that fit and of lines wrapped in two, wrapped or not, at the text's
+// ends, in its middle and inside a wrapped line: rows as a fresh load lays
+// them out, the paste undone to the rows before it and redone, and a new
+// width after.
+TEST_F(RowLayoutTest, PastesOfABlocksWorthOfRowsAndOneMoreOrLessKeepTheRowsOfAFreshLoad) {
+  constexpr int Block = TLineList::MaxBlockRows;
+  const QString loaded = Repeat(QStringLiteral("word word word word word\nab\n"), 2 * Block / 3);
+  const int length = int(loaded.size());
+  const int places[] = {0, 3, length / 2, length / 2 + 2, length - 1, length};
+  for (const int width : {20, 4000}) {
+    for (const bool wrapped : {false, true}) {
+      for (const int rows : {Block - 1, Block, Block + 1}) {
+        // The first row of a paste is that of the line it lands in.
+        const int lines = (wrapped && width == 20 ? rows / 2 : rows) - 1;
+        const QString line = wrapped ? Repeat(QStringLiteral("x"), 30) : QStringLiteral("yy");
+        const QString pasted = Repeat(line + QLatin1Char('\n'), lines) + QStringLiteral("z");
+        for (const int at : places) {
+          const std::string where = "width " + std::to_string(width) + ", " +
+                                    std::to_string(lines) + " lines, at " + std::to_string(at);
+          TNotePadString store;
+          store.SetWrapByte(width);
+          store.SetText(loaded);
+          store.ClearUndo();
+          const std::string rowsBefore = Rows(store);
+          store.SetSelStart(at);
+          store.SetSelEnd(at);
+          store.SetSelText(pasted);
+          const auto matchesAFreshLoad = [&](int wrapByte, const char *how) {
+            TNotePadString fresh;
+            fresh.SetWrapByte(wrapByte);
+            fresh.SetText(store.Text());
+            ASSERT_EQ(Rows(store), Rows(fresh)) << where << ": " << how;
+          };
+          ASSERT_TRUE(store.Text() == QString(loaded).insert(at, pasted)) << where;
+          ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width, "pasted"));
+          store.SetSelText(QStringLiteral("k\n"));
+          ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width, "typed after"));
+          store.Undo();
+          store.Undo();
+          ASSERT_TRUE(store.Text() == loaded) << where;
+          ASSERT_EQ(Rows(store), rowsBefore) << where << ": undone";
+          store.Redo();
+          ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width, "redone"));
+          store.SetWrapByte(width == 20 ? 27 : 20);
+          ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width == 20 ? 27 : 20, "new width"));
+        }
+      }
+    }
+  }
+}
