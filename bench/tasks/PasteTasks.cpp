@@ -77,6 +77,7 @@ KL_BENCH_TASK(PasteLargeTask, "paste-large",
   QGuiApplication::clipboard()->setText(pasted);
   QCoreApplication::sendPostedEvents();
   TPasteTimes times;
+  const auto loadedLength = memo.TextLength();
   for (int round = 0; round < rounds; ++round) {
     memo.SetCaretLine(memo.GetLineCount() / 2);
     memo.ScrollToCaret();
@@ -87,13 +88,18 @@ KL_BENCH_TASK(PasteLargeTask, "paste-large",
     times.Paste.push_back(PasteMilliseconds(memo));
     times.PasteRepaint.push_back(RepaintMilliseconds());
     QCoreApplication::processEvents();
-    times.AddedMegabytes = double(ProcessMemory("VmRSS:") - before) / 1e6;
+    // Later rounds paste into memory the undone rounds handed back.
+    if (round == 0)
+      times.AddedMegabytes = double(ProcessMemory("VmRSS:") - before) / 1e6;
     times.KeyAfter.push_back(KeyMilliseconds(memo, Qt::Key_A, Qt::NoModifier, u"a"_qs));
     QCoreApplication::processEvents();
     times.SecondPaste.push_back(PasteMilliseconds(memo));
     QCoreApplication::processEvents();
     for (int step = 0; step < 3; ++step) memo.Undo();
     QCoreApplication::processEvents();
+    // Every round is timed on the text as it was opened.
+    if (memo.TextLength() != loadedLength)
+      return u"round %1 was not undone"_qs.arg(round + 1);
   }
   return u"%1 MB file, %2 units pasted, %3 rounds, load %4: paste %5 ms (median; min %6; its repaint %10 ms), a key after it "
          "%7 ms, a second paste %8 ms; the first paste added %9 MB"_qs
