@@ -22,9 +22,12 @@ void RunPieces(std::size_t count, const std::function<void(std::size_t)> &work) 
 }
 
 // The start is searched alone: most searches end there, sooner than threads
-// would start.
+// would start. Starting and ending the threads (their stacks mapped and
+// unmapped on every core) takes longer than one thread reads a few
+// megabytes: a 1 MB paste searched for its first CR spent more than half its
+// time there.
 qsizetype FirstFound(qsizetype length, const std::function<qsizetype(qsizetype, qsizetype)> &find) {
-  constexpr qsizetype SharedFrom = 1 << 20;
+  constexpr qsizetype SharedFrom = 8 << 20;
   constexpr qsizetype AloneFirst = 256 * 1024;
   constexpr qsizetype Block = 64 * 1024;
   if (length < SharedFrom)

@@ -146,37 +146,21 @@ TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs) {
   }
 }
 
-// Rows are mostly read in order, a row and the one after it, so the block
-// found last, or the one after it, mostly holds the row asked for: that is
-// checked before the blocks are searched. What was found last is only a
-// guess, checked against the list's blocks before use, so lists read on
-// other threads meanwhile cost a search and nothing more.
-namespace {
-std::atomic<const TLineList *> LastListRead{nullptr};
-std::atomic<size_t> LastBlockRead{0};
-}  // namespace
-
 size_t TLineList::BlockOf(int32_t index) const {
   assert(index >= 0 && index < FCount);
   const auto holds = [&](size_t k) {
     return k < FBlocks.size() && index >= FFirstRows[k] &&
            index - FFirstRows[k] < static_cast<int32_t>(FBlocks[k].size());
   };
-  if (LastListRead.load(std::memory_order_relaxed) == this) {
-    const size_t last = LastBlockRead.load(std::memory_order_relaxed);
-    if (holds(last))
-      return last;
-    if (holds(last + 1)) {
-      LastBlockRead.store(last + 1, std::memory_order_relaxed);
-      return last + 1;
-    }
-  }
-  const auto found =
-      static_cast<size_t>(std::upper_bound(FFirstRows.begin(), FFirstRows.end(), index) -
-                          FFirstRows.begin()) -
-      1;
-  LastListRead.store(this, std::memory_order_relaxed);
-  LastBlockRead.store(found, std::memory_order_relaxed);
+  const size_t last = FLastBlockRead.load(std::memory_order_relaxed);
+  if (holds(last))
+    return last;
+  size_t found = last + 1;
+  if (!holds(found))
+    found = static_cast<size_t>(std::upper_bound(FFirstRows.begin(), FFirstRows.end(), index) -
+                                FFirstRows.begin()) -
+            1;
+  FLastBlockRead.store(found, std::memory_order_relaxed);
   return found;
 }
 
@@ -315,6 +299,20 @@ void TLineList::ShiftStarts(int32_t from, int32_t to, int32_t delta) {
     for (int32_t j = from - FFirstRows[k]; j < end; ++j) block[static_cast<size_t>(j)].Start += delta;
     from = FFirstRows[k] + end;
   }
+}
+
+int32_t TLineList::NextToWrap(int32_t from, int32_t to) const {
+  to = std::min(to, FCount - 1);
+  if (from > to)
+    return to + 1;
+  for (size_t k = BlockOf(from); k < FBlocks.size() && FFirstRows[k] <= to; ++k) {
+    const TBlock &block = FBlocks[k];
+    const int32_t end = std::min(static_cast<int32_t>(block.size()), to - FFirstRows[k] + 1);
+    for (int32_t j = std::max(from - FFirstRows[k], 0); j < end; ++j)
+      if (block[static_cast<size_t>(j)].NeedWrap)
+        return FFirstRows[k] + j;
+  }
+  return to + 1;
 }
 
 void TLineList::Clear() {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -120,6 +122,10 @@ class TLineList {
   // a time.
   void ShiftStarts(int32_t from, int32_t to, int32_t delta);
 
+  // The first row from `from` to `to`, both included, that waits to be
+  // wrapped again; to + 1 when there is none. Reads a block at a time.
+  int32_t NextToWrap(int32_t from, int32_t to) const;
+
   int32_t BlockCount() const { return static_cast<int32_t>(FBlocks.size()); }
 
  private:
@@ -133,6 +139,12 @@ class TLineList {
   // FFirstRows[k] is the index of the first row of block k.
   std::vector<int32_t> FFirstRows;
   int32_t FCount = 0;
+  // The block that held the row read last: rows are mostly read in order, so
+  // it, or the block after it, mostly holds the next row asked for. Only a
+  // guess, checked against the blocks before use. Readers are const, and
+  // a relaxed atomic keeps two readers on different threads well defined at
+  // the cost of a plain load and store.
+  mutable std::atomic<size_t> FLastBlockRead{0};
 };
 
 // The undo and redo stacks. Undo and Redo only move the top record from one

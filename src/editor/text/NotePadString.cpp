@@ -53,6 +53,12 @@ inline qsizetype Find(const uint8_t *bytes, qsizetype from, qsizetype n, char16_
   return found ? static_cast<const uint8_t *>(found) - bytes : n;
 }
 
+// Rows kept where they were laid out give back room beyond an eighth.
+void TrimSpareRoom(std::vector<TLineData> &rows) {
+  if (rows.capacity() - rows.size() > rows.size() / 8)
+    rows.shrink_to_fit();
+}
+
 qsizetype CountOfLineFeeds(const char16_t *chars, qsizetype n) { return CountOfUnit(chars, n, u'\n'); }
 
 qsizetype CountOfLineFeeds(const uint8_t *bytes, qsizetype n) {
@@ -881,10 +887,10 @@ void TNotePadString::InsertLine(const QString &text) {
     head.Start = current->Start;
     const int32_t rowStart = at + static_cast<int32_t>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    // Room for a row per line: grown by doubling, the rows would be copied
-    // over and over.
+    // The rows grow by doubling rather than after a count of the lines: the
+    // few copies of the records cost less than another pass over a long
+    // paste, whose lines may be wrapped into more rows than a count finds.
     std::vector<TLineData> rows;
-    rows.reserve(static_cast<size_t>(CountOfLineFeeds(units, length)));
     rows.push_back(head);
     // Laid out at positions within the inserted text, then moved to where it
     // lands. Once its units are measured, a line too short to reach the
@@ -899,6 +905,9 @@ void TNotePadString::InsertLine(const QString &text) {
     LayOutLines(units, linesFrom, rowStart - at, nullptr, widest, rows);
     for (auto row = rows.begin() + 1; row != rows.end(); ++row)
       row->Start += at;
+    // A long paste's rows are kept as a block of their own for as long as
+    // the text is open: no spare room is kept with them.
+    TrimSpareRoom(rows);
     const auto added = static_cast<int32_t>(rows.size());
     // Changed rows below move down with the new rows, and must stay inside
     // the changed range that the re-wrap scans.
@@ -1532,8 +1541,7 @@ int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
     breaks[k] = LayOutLines(text, pieceFrom, pieceTo, &last, widest, rows);
     // Wrapped lines may have grown the room far past the rows: the records
     // stay where they are for as long as the text is open.
-    if (rows.capacity() - rows.size() > rows.size() / 8)
-      rows.shrink_to_fit();
+    TrimSpareRoom(rows);
   });
   int32_t lines = 0;
   for (const int32_t n : breaks) lines += n;

@@ -292,9 +292,10 @@ void TNotePadString::WrapChanged() {
   int32_t last = 1;
   int32_t needWrap = 0;
   const int32_t rangeEnd = std::min(Count() - 1, FChangedEnd);
-  for (int32_t i = std::max(FChangedStart, 1); i <= rangeEnd; ++i) {
-    if (!RowData(i).NeedWrap)
-      continue;
+  // A long paste brings thousands of rows laid out already: the rows to wrap
+  // are looked for a block at a time.
+  for (int32_t i = FStrings->NextToWrap(std::max(FChangedStart, 1), rangeEnd); i <= rangeEnd;
+       i = FStrings->NextToWrap(i + 1, rangeEnd)) {
     ++needWrap;
     if (first == -1)
       first = i;
@@ -324,10 +325,9 @@ void TNotePadString::WrapChanged() {
   // cut anew began.
   int32_t restRow = -1;
   int32_t cutFrom = 0;
-  for (int32_t i = std::max(first, 0); i < Count() && i <= last + 1; ++i) {
+  for (int32_t i = FStrings->NextToWrap(std::max(first, 0), last + 1); i < Count() && i <= last + 1;
+       i = FStrings->NextToWrap(i + 1, last + 1)) {
     PLineData row = Row(i);
-    if (!row->NeedWrap)
-      continue;
     if (i != restRow)
       cutFrom = row->Start;
     if (i == restRow && FRowsOnlyBoundWidth && row->Start - cutFrom >= BoundedRecutReach) {

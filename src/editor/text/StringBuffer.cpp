@@ -50,6 +50,30 @@ void NarrowUnits(uint8_t *out, const char16_t *in, int32_t count) {
   for (; i < count; ++i) out[i] = static_cast<uint8_t>(in[i]);
 }
 
+// As NarrowUnits while every unit is below U+0100; false, with `out` written
+// in part, at the first that is not. One pass instead of a check and a copy.
+bool NarrowUnitsIfBelow256(uint8_t *out, const char16_t *in, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+    const __m128i above = _mm_and_si128(_mm_or_si128(low, high), highByte);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF)
+      return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < count; ++i) {
+    if (in[i] >= 0x100)
+      return false;
+    out[i] = static_cast<uint8_t>(in[i]);
+  }
+  return true;
+}
+
 uint8_t *BytesIn(std::string &bytes) { return reinterpret_cast<uint8_t *>(bytes.data()); }
 
 bool AllBelow256(const char16_t *s, int32_t count) {
@@ -379,13 +403,15 @@ void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count)
   piece.Loaded = false;
   piece.Offset = 0;
   piece.Length = count;
-  piece.Narrow = FNarrowText && AllBelow256(units, count);
-  if (piece.Narrow) {
+  piece.Narrow = false;
+  if (FNarrowText) {
     piece.OwnBytes.resize(static_cast<size_t>(count));
-    NarrowUnits(BytesIn(piece.OwnBytes), units, count);
-  } else {
-    piece.OwnWide.assign(units, static_cast<size_t>(count));
+    piece.Narrow = NarrowUnitsIfBelow256(BytesIn(piece.OwnBytes), units, count);
+    if (piece.Narrow)
+      return;
+    piece.OwnBytes = std::string();
   }
+  piece.OwnWide.assign(units, static_cast<size_t>(count));
 }
 
 void TStringBuffer::Widen(size_t index) {

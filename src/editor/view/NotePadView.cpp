@@ -952,9 +952,11 @@ bool TNotePad::FarBeyondParsed(int record) const {
 
 void TNotePad::ParseInBackground() {
   FParseAwaitsPaint = false;
-  // A key that comes during a slice waits for its end: a slice of a few
-  // milliseconds is not felt, in typing or in a jump.
-  constexpr qint64 SliceNanoseconds = 3'000'000;
+  // A key that comes during a slice waits for its end, and the parse of a
+  // large text runs for many seconds after it is opened or pasted into: the
+  // slice is kept short beside the few milliseconds a paste or a jump takes
+  // to its repaint, at a small cost in the parse's own speed.
+  constexpr qint64 SliceNanoseconds = 1'000'000;
   // The clock is read after a batch of rows short in number and in units:
   // the rows of a long line are long.
   constexpr int RowsBetweenClockReads = 64;

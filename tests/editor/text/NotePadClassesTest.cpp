@@ -217,7 +217,8 @@ TEST(LineList, ManyNewStatesFromSeveralThreadsReadBackAcrossBlocks) {
 }
 
 // Two lists of other block layouts read in turn, row by row and then
-// backwards, each give their own rows.
+// backwards, each give their own rows, and so does one list read on two
+// threads at once.
 TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
   constexpr int32_t Block = TLineList::MaxBlockRows;
   std::vector<std::vector<TLineData>> runs(3);
@@ -237,6 +238,21 @@ TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
     ASSERT_EQ(b.Get(i)->Start, -i);
     ASSERT_EQ(a.GetWithNext(i).first->Start, i);
   }
+  // Each list keeps its own guess of the block read last; readers of one
+  // list on two threads, one forwards and one backwards, still find their
+  // rows (and a thread checker sees no race on the guess).
+  int32_t wrong[2] = {0, 0};
+  const TLineList &shared = a;
+  std::thread forwards([&] {
+    for (int32_t i = 0; i < shared.Count(); ++i) wrong[0] += shared.Get(i)->Start != i;
+  });
+  std::thread backwards([&] {
+    for (int32_t i = shared.Count(); i-- > 0;) wrong[1] += shared.GetWithNext(i).first->Start != i;
+  });
+  forwards.join();
+  backwards.join();
+  EXPECT_EQ(wrong[0], 0);
+  EXPECT_EQ(wrong[1], 0);
 }
 
 TEST(LineList, InsertRangeKeepsOrder) {
@@ -286,4 +302,33 @@ TEST(UndoList, StacksMoveRecordsAndAddEmptiesRedo) {
   list.Clear();
   EXPECT_FALSE(list.CanUndo());
   EXPECT_FALSE(list.CanRedo());
+}
+
+// The next row waiting to be wrapped is the one a row-by-row scan finds,
+// for every span: rows to wrap at a block's first and last row, blocks of a
+// single row, blocks without any, and spans running past the list's end.
+TEST(LineList, NextToWrapFindsWhatARowByRowScanFinds) {
+  const std::vector<int32_t> blockSizes{3, 1, 5, 1, 4, 6};
+  const std::set<int32_t> toWrap{0, 2, 3, 9, 13, 19};
+  std::vector<std::vector<TLineData>> runs;
+  int32_t count = 0;
+  for (const int32_t size : blockSizes) {
+    std::vector<TLineData> &run = runs.emplace_back();
+    for (int32_t j = 0; j < size; ++j, ++count) {
+      run.push_back(Line(count));
+      run.back().NeedWrap = toWrap.count(count) > 0;
+    }
+  }
+  TLineList list(std::move(runs));
+  ASSERT_EQ(list.BlockCount(), int32_t(blockSizes.size()));
+  for (int32_t from = 0; from < count; ++from) {
+    for (int32_t to = from - 1; to < count + 3; ++to) {
+      const int32_t last = std::min(to, count - 1);
+      int32_t expected = from;
+      while (expected <= last && !list.Get(expected)->NeedWrap) ++expected;
+      if (expected > last)
+        expected = last + 1;
+      ASSERT_EQ(list.NextToWrap(from, to), expected) << from << ".." << to;
+    }
+  }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -1355,5 +1356,46 @@ TEST_F(NotePadStringTest, ExchangingTextsHandsBackTheTextHeldBefore) {
     fresh.LoadText(QString(expected));
     EXPECT_EQ(Rows(store), Rows(fresh));
     ExpectConsistent(store);
+  }
+}
+
+// Line ends of long pasted texts, around the length from which the first CR
+// is searched by several threads: CR LF, lone CR and LF, the last unit a CR,
+// a CR LF split by that length, breaks only past the part searched alone.
+// The units are those of a plain replacement, and the style that of the
+// last break.
+TEST(ConvertToLF, LongTextsAroundTheSharedSearchGiveThePlainReplacement) {
+  constexpr qsizetype Shared = 8 * 1024 * 1024;
+  constexpr qsizetype Alone = 256 * 1024;
+  const struct {
+    const char *Name;
+    qsizetype Length;
+    std::vector<std::pair<qsizetype, const char16_t *>> Breaks;
+    TLineEnds LineEnds;
+  } cases[] = {
+      {"a CR last, one short of sharing", Shared - 1, {{Shared - 2, u"\r"}}, lsCR},
+      {"a CR last, shared", Shared, {{Shared - 1, u"\r"}}, lsCR},
+      {"a CR LF across the length shared from", Shared + 1, {{Shared - 1, u"\r\n"}}, lsCRLF},
+      {"a CR LF just past the part searched alone", Shared + 5, {{Alone, u"\r\n"}}, lsCRLF},
+      {"mixed, an LF last",
+       Shared + 9,
+       {{10, u"\r\n"}, {Alone - 1, u"\r"}, {Shared / 2, u"\r\n"}, {Shared + 2, u"\n"}},
+       lsLF},
+      {"mixed, a lone CR last",
+       Shared + 9,
+       {{10, u"\n"}, {Shared - 1, u"\r\n"}, {Shared + 7, u"\r"}},
+       lsCR},
+  };
+  for (const auto &c : cases) {
+    QString text(c.Length, u'a');
+    for (const auto &[at, ends] : c.Breaks)
+      text.replace(at, qsizetype(std::char_traits<char16_t>::length(ends)),
+                   QString::fromUtf16(ends));
+    QString expected = text;
+    expected.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    TLineEnds lineEnds = lsCRLF;
+    const QString converted = ConvertToLF(text, lineEnds);
+    EXPECT_TRUE(converted == expected) << c.Name;
+    EXPECT_EQ(lineEnds, c.LineEnds) << c.Name;
   }
 }

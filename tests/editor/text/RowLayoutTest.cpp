@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -1419,7 +1420,8 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
 // block's middle and inside a wrapped line, of lines near the margin whose
 // width only measuring tells (a narrow line a tab pushes over, wide
 // characters, pairs, combining marks): its rows are those of a fresh load,
-// and stay so after typing behind it, each undo and redo, and a new width.
+// and stay so after edits behind it, at its edges and in its middle, each
+// undo and redo, and a new width.
 TEST_F(RowLayoutTest, APasteOfManyBlocksOfRowsNearTheMarginKeepsTheRowsOfAFreshLoad) {
   const QString kinds[] = {
       QStringLiteral("abcdefghijklmnopqr\tz"), QStringLiteral("\t\t\tx"),
@@ -1455,21 +1457,101 @@ TEST_F(RowLayoutTest, APasteOfManyBlocksOfRowsNearTheMarginKeepsTheRowsOfAFreshL
       expected.insert(at, pasted);
       ASSERT_TRUE(store.Text() == expected) << where;
       ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "pasted"));
-      store.SetSelText(QStringLiteral("\tK"));
-      ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "typed after"));
-      const std::string rowsTyped = Rows(store);
-      store.Undo();
-      ASSERT_TRUE(store.Text() == expected) << where;
-      ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "typing undone"));
+      // Edits behind the paste, its last line joined to the one above by
+      // Backspace, typing and a joined line in its middle (among the rows
+      // taken over as a block), typing before its first unit; from the end
+      // back, so that each lands where it was meant.
+      const int middle = at + int(pasted.indexOf(QLatin1Char('\n'), pasted.size() / 2)) + 1;
+      const int lastLine = at + int(pasted.lastIndexOf(QLatin1Char('\n'))) + 1;
+      const struct {
+        int Position;
+        bool Backspace;
+      } edits[] = {{at + int(pasted.size()), false}, {lastLine, true}, {middle + 5, false},
+                   {middle, true}, {at, false}};
+      std::vector<QString> texts{expected};
+      std::vector<std::string> rows{Rows(store)};
+      for (const auto &edit : edits) {
+        store.SetSelStart(edit.Position);
+        store.SetSelEnd(edit.Position);
+        if (edit.Backspace)
+          store.InputBackKey();
+        else
+          store.SetSelText(QStringLiteral("\tK\n"));
+        ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "edited"));
+        texts.push_back(store.Text());
+        rows.push_back(Rows(store));
+      }
+      for (size_t step = std::size(edits); step-- > 0;) {
+        store.Undo();
+        ASSERT_TRUE(store.Text() == texts[step]) << where << ": edit " << step << " undone";
+        ASSERT_EQ(Rows(store), rows[step]) << where << ": edit " << step << " undone";
+      }
+      const std::string rowsTyped = rows.back();
       store.Undo();
       ASSERT_TRUE(store.Text() == loaded) << where;
       ASSERT_EQ(Rows(store), rowsBefore) << where << ": paste undone";
       store.Redo();
       ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "paste redone"));
-      store.Redo();
-      ASSERT_EQ(Rows(store), rowsTyped) << where << ": typing redone";
+      for (size_t step = 1; step <= std::size(edits); ++step) {
+        store.Redo();
+        ASSERT_TRUE(store.Text() == texts[step]) << where << ": edit " << step << " redone";
+        ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 20, "edit redone"));
+      }
+      ASSERT_EQ(Rows(store), rowsTyped) << where << ": edits redone";
       store.SetWrapByte(27);
       ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(store, 27, "wider"));
+    }
+  }
+}
+
+// Pastes whose rows number a block's worth and one more or one fewer, of
+// lines that fit and of lines wrapped in two, wrapped or not, at the text's
+// ends, in its middle and inside a wrapped line: rows as a fresh load lays
+// them out, the paste undone to the rows before it and redone, and a new
+// width after.
+TEST_F(RowLayoutTest, PastesOfABlocksWorthOfRowsAndOneMoreOrLessKeepTheRowsOfAFreshLoad) {
+  constexpr int Block = TLineList::MaxBlockRows;
+  const QString loaded = Repeat(QStringLiteral("word word word word word\nab\n"), 2 * Block / 3);
+  const int length = int(loaded.size());
+  const int places[] = {0, 3, length / 2, length / 2 + 2, length - 1, length};
+  for (const int width : {20, 4000}) {
+    for (const bool wrapped : {false, true}) {
+      for (const int rows : {Block - 1, Block, Block + 1}) {
+        // The first row of a paste is that of the line it lands in.
+        const int lines = (wrapped && width == 20 ? rows / 2 : rows) - 1;
+        const QString line = wrapped ? Repeat(QStringLiteral("x"), 30) : QStringLiteral("yy");
+        const QString pasted = Repeat(line + QLatin1Char('\n'), lines) + QStringLiteral("z");
+        for (const int at : places) {
+          const std::string where = "width " + std::to_string(width) + ", " +
+                                    std::to_string(lines) + " lines, at " + std::to_string(at);
+          TNotePadString store;
+          store.SetWrapByte(width);
+          store.SetText(loaded);
+          store.ClearUndo();
+          const std::string rowsBefore = Rows(store);
+          store.SetSelStart(at);
+          store.SetSelEnd(at);
+          store.SetSelText(pasted);
+          const auto matchesAFreshLoad = [&](int wrapByte, const char *how) {
+            TNotePadString fresh;
+            fresh.SetWrapByte(wrapByte);
+            fresh.SetText(store.Text());
+            ASSERT_EQ(Rows(store), Rows(fresh)) << where << ": " << how;
+          };
+          ASSERT_TRUE(store.Text() == QString(loaded).insert(at, pasted)) << where;
+          ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width, "pasted"));
+          store.SetSelText(QStringLiteral("k\n"));
+          ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width, "typed after"));
+          store.Undo();
+          store.Undo();
+          ASSERT_TRUE(store.Text() == loaded) << where;
+          ASSERT_EQ(Rows(store), rowsBefore) << where << ": undone";
+          store.Redo();
+          ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width, "redone"));
+          store.SetWrapByte(width == 20 ? 27 : 20);
+          ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width == 20 ? 27 : 20, "new width"));
+        }
+      }
     }
   }
 }

@@ -933,3 +933,30 @@ TEST(StringBuffer, EditsJumpingBothWaysOverStretchEdgesAgreeWithAPlainString) {
     EXPECT_EQ(buffer.StringLength(), 0);
   }
 }
+
+// A key of any length typed into a long narrow text is held narrow exactly
+// when every unit is below U+0100, wherever the one unit that is not stands
+// among the units checked sixteen at a time and the units after them; the
+// units read back are those typed either way.
+TEST(StringBuffer, TypedUnitsAreHeldNarrowOnlyWhenAllAreBelow256) {
+  const TNarrowFrom narrowFrom(1024);
+  const QString text = QString(4096, u'a');
+  for (const int length : {1, 15, 16, 17, 31, 32, 33, 47}) {
+    for (int wideAt = -1; wideAt < length; ++wideAt) {
+      for (const char16_t wide : {char16_t(0x0100), char16_t(0xFF00), char16_t(0xD83D)}) {
+        SCOPED_TRACE(std::to_string(length) + " units, wide at " + std::to_string(wideAt));
+        QString typed;
+        for (int i = 0; i < length; ++i) typed += QChar(char16_t(0xF0 + i % 16));
+        if (wideAt >= 0)
+          typed[wideAt] = QChar(wide);
+        TStringBuffer buffer;
+        buffer.Adopt(QString(text), int(text.size()));
+        buffer.Insert(2000, typed, int(typed.size()));
+        QString model = text;
+        model.insert(2000, typed);
+        ASSERT_EQ(buffer.GetString(), model);
+        EXPECT_EQ(WideUnits(buffer) > 0, wideAt >= 0);
+      }
+    }
+  }
+}
