@@ -1,7 +1,9 @@
 #include "preview/TLocalBrowser.h"
 
+#include "platform/FreeMemory.h"
 #include "platform/IniSettings.h"
 #include "preview/LocalServerProbe.h"
+#include "preview/PageScript.h"
 #include "preview/PagePolicy.h"
 #include "preview/PreviewRules.h"
 #include "preview/PreviewScheme.h"
@@ -11,8 +13,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPalette>
@@ -30,12 +30,6 @@ namespace {
 
 const QString IniName = QStringLiteral("Kestline.ini");
 const QString Browser = QStringLiteral("BROWSER");
-
-// A text as a JavaScript value: JSON data, never code.
-QString JsonText(const QString &text) {
-  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-  return QString::fromUtf8(array) + QStringLiteral("[0]");
-}
 
 QUrl UrlOf(const QString &pathOrUrl) {
   const QUrl url(pathOrUrl);
@@ -653,11 +647,19 @@ void TLocalBrowser::SendLiveText() {
   // document's own load (styling thousands of sheets on a loaded machine):
   // the text waits behind that work, which earns it time as in its load.
   FLiveBehindLoad = inItsLoad && !FNav.TextPutIn;
-  RunInPage(QStringLiteral("KlPreview.setBody(%1, %2)").arg(JsonText(FLiveText)).arg(question),
-            [this, id, question](const QVariant &shape) {
-              if (id == FNav.Id && question == FLiveQuestion)
-                TakeParsedLiveText(shape);
-            });
+  RunScriptInPage(PageScript::SetBody(FLiveText, question), [this, id, question](const QVariant &shape) {
+    if (id == FNav.Id && question == FLiveQuestion)
+      TakeParsedLiveText(shape);
+  });
+  ReturnMemoryOfLargeText();
+}
+
+void TLocalBrowser::ReturnMemoryOfLargeText() {
+  // The script that carried a large text is gone once it is sent, and the
+  // engine's own copies of it once the page has it: each time, what they
+  // freed goes back to the system.
+  if (FLiveUnits >= LargeLiveTextUnits)
+    ReturnFreeMemory();
 }
 
 void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
@@ -665,6 +667,7 @@ void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
   FLiveParsing = false;
   FLiveBehindLoad = false;
   FLiveOwed = 0;
+  ReturnMemoryOfLargeText();
   // A page without a body takes no text.
   if (!shape.isValid() || shape.isNull()) {
     FLiveInFlight = false;
@@ -1055,7 +1058,7 @@ void TLocalBrowser::RestoreHighlight(const TFocusData &focus) {
     return;
   RunInPage(QStringLiteral("KlPreview.setBackground(%1, %2)")
                 .arg(focus.UniqueNumber)
-                .arg(JsonText(focus.SavedBackground)));
+                .arg(PageScript::Literal(focus.SavedBackground)));
 }
 
 void TLocalBrowser::OnDocumentEvent(const QString &kind, const QVariantMap &data) {
@@ -1164,7 +1167,11 @@ void TLocalBrowser::ClearInspectorTree() {
 }
 
 void TLocalBrowser::RunInPage(const QString &code, const std::function<void(const QVariant &)> &callback) {
-  const QString guarded = QStringLiteral("(window.KlPreview ? %1 : null)").arg(code);
+  RunScriptInPage(PageScript::Guarded(code), callback);
+}
+
+void TLocalBrowser::RunScriptInPage(const QString &guarded,
+                                    const std::function<void(const QVariant &)> &callback) {
   TPreviewPage *page = WebBrowser->Page();
   if (!callback) {
     page->runJavaScript(guarded, TEventHandler::WorldId);
