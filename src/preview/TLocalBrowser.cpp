@@ -2,6 +2,7 @@
 
 #include "platform/FreeMemory.h"
 #include "platform/IniSettings.h"
+#include "preview/KeptText.h"
 #include "preview/LocalServerProbe.h"
 #include "preview/PageScript.h"
 #include "preview/PagePolicy.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -253,7 +255,7 @@ void TLocalBrowser::ReplaceUnansweringPage(const QString &name) {
 
 void TLocalBrowser::LoadAgain() {
   FLivePending = true;
-  FPendingLiveText = FLiveText;
+  FPendingLiveText = LastLiveText();
   FPendingLivePath = QString();
   ShowAgain();
 }
@@ -598,6 +600,7 @@ void TLocalBrowser::ShowText(const QString &text, const QString &path) {
   if (!path.isEmpty() && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
   FLiveText = text;
+  FKeptLiveText = TKeptText();
   // A renderer that ended is made again, with the document and this text.
   if (FRendererGone && FNavigated) {
     ReplaceEndedRenderer(FShownUrl);
@@ -647,12 +650,19 @@ void TLocalBrowser::SendLiveText() {
   // document's own load (styling thousands of sheets on a loaded machine):
   // the text waits behind that work, which earns it time as in its load.
   FLiveBehindLoad = inItsLoad && !FNav.TextPutIn;
-  RunScriptInPage(PageScript::SetBody(FLiveText, question), [this, id, question](const QVariant &shape) {
+  QString script = PageScript::SetBody(FLiveText, question);
+  // Once in the script, the text is wanted again only if the page must be
+  // made again: it is kept in the least room until then.
+  FKeptLiveText = TKeptText(std::exchange(FLiveText, QString()));
+  RunScriptInPage(script, [this, id, question](const QVariant &shape) {
     if (id == FNav.Id && question == FLiveQuestion)
       TakeParsedLiveText(shape);
   });
+  script = QString();
   ReturnMemoryOfLargeText();
 }
+
+QString TLocalBrowser::LastLiveText() const { return FLiveText.isNull() ? FKeptLiveText.Text() : FLiveText; }
 
 void TLocalBrowser::ReturnMemoryOfLargeText() {
   // The script that carried a large text is gone once it is sent, and the

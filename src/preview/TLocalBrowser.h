@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preview/KeptText.h"
 #include "preview/PreviewControl.h"
 #include "preview/RendererWatch.h"
 
@@ -325,6 +326,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // As RunInPage, for a script already guarded as PageScript builds it.
   void RunScriptInPage(const QString &guarded, const std::function<void(const QVariant &)> &callback);
   void ReturnMemoryOfLargeText();
+  // The text last handed in, sent or not.
+  QString LastLiveText() const;
 
   std::function<void(int, const QString &)> FSetPanelText;
   std::function<void(const QString &)> FPageLog;
@@ -378,7 +381,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   qint64 FAskLimit = 0;
   TRendererWatch FAskWatch{&FReadTimes};
   qint64 FAskCharged = 0;
+  // The text handed in and not yet sent; once sent, the same kept compact.
   QString FLiveText;
+  TKeptText FKeptLiveText;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;
   // The page's renderer ended (killed, crashed): nothing in it answers.
