@@ -1,5 +1,7 @@
 #include "preview/KeptText.h"
 
+#include <QStringDecoder>
+
 TKeptText::TKeptText(const QString &text) {
   if (text.size() < NarrowFromUnits || !text.isValidUtf16()) {
     FWide = text;
@@ -11,7 +13,14 @@ TKeptText::TKeptText(const QString &text) {
   FIsNarrow = true;
 }
 
-QString TKeptText::Text() const { return FIsNarrow ? QString::fromUtf8(FNarrow) : FWide; }
+QString TKeptText::Text() const {
+  if (!FIsNarrow)
+    return FWide;
+  // A byte order mark the text begins with is one of its characters, which
+  // the plain conversion would drop.
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(FNarrow);
+}
 
 qsizetype TKeptText::HeldBytes() const {
   return FIsNarrow ? FNarrow.capacity() : FWide.capacity() * qsizetype(sizeof(QChar));

@@ -25,6 +25,8 @@ TEST(KeptText, ALargeTextIsKeptInLessRoomAndComesBackWhole) {
       {"markup", LargeText(QStringLiteral("<div class=\"card\"><a href=\"p.html\">link</a></div>\r\n")), 10},
       {"Japanese and markup", LargeText(QStringLiteral("<p>これは段落の説明です。text <b>太字</b></p>\r\n")), 19},
       {"pairs of surrogates", LargeText(QStringLiteral("絵文字 \U0001F600 ok\r\n")), 19},
+      // Every unit counts, the mark at the start and a NUL among them.
+      {"a byte order mark first", QChar(0xFEFF) + LargeText(QStringLiteral("<p>a\0b\ufeff</p>\r")), 12},
   };
   for (const Case &c : cases) {
     const TKeptText kept(c.Text);
