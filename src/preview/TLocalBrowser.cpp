@@ -378,6 +378,7 @@ void TLocalBrowser::ShowFile(const QString &path) {
     SetStyleSheetsOff(false);
   } else {
     FLivePending = false;
+    FPendingLiveText = QString();
     KeepScroll = false;
     ScrollX = ScrollY = 0;
   }
@@ -586,7 +587,8 @@ void TLocalBrowser::CompleteLoad(int id) {
       FollowSlowLoad(id);
     if (FLivePending) {
       FLivePending = false;
-      ShowText(FPendingLiveText, FPendingLivePath);
+      // Handed on, not kept: a second whole copy of a large text would stay.
+      ShowText(std::exchange(FPendingLiveText, QString()), FPendingLivePath);
     }
   });
 }

@@ -5,6 +5,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
+#include "preview/KeptText.h"
 #include "preview/PreviewScheme.h"
 
 #include <QDir>
@@ -483,4 +484,25 @@ TEST_F(LocalBrowserTest, LiveTextSentWhileTheDocumentLoadsShowsOnceItHas) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return Eval(QStringLiteral("document.getElementById('marker').textContent")).toString() == "typed"; },
       5000));
+}
+
+// A large text typed while its document loads waits for it; once it is in,
+// the preview holds it only in its own compact form, not as handed.
+TEST_F(LocalBrowserTest, ALargeTextTypedWhileItsDocumentLoadsIsNotHeldTwice) {
+  const QString first = Path("site/first.html");
+  const QString second = Path("site/second.html");
+  WriteText(first, "<html><body><p id='marker'>first</p></body></html>");
+  WriteText(second, "<html><body><p id='marker'>second</p></body></html>");
+  ASSERT_TRUE(Show(first));
+  QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowFile(second);
+  QString text = QStringLiteral("<p id='marker'>大きな文書</p><!--") + QString(TKeptText::NarrowFromUnits, u'x') +
+                 QStringLiteral("-->");
+  Browser->ShowLiveText(text, second);
+  ASSERT_TRUE(shown.wait(LoadTimeout));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty(); }, LoadedMachineTimeout));
+  EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(),
+            QStringLiteral("大きな文書"));
+  EXPECT_TRUE(text.isDetached());
 }
