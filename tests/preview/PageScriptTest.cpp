@@ -29,6 +29,7 @@ QString Units(const char16_t *units, qsizetype size) {
 TEST(PageScript, TextsComeBackWhole) {
   const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0xDBFF};
   const char16_t pair[] = {0xD83D, 0xDE00, u'x'};
+  const char16_t loneFirst[] = {0xDC00, 0xFEFF, u'\r', u'<', u'!', u'-', u'-', 0xD83D};
   const QString texts[] = {
       QString(),
       QStringLiteral("<p class=\"a\">日本語</p>\r\n<script>var s = '</script>';</script>"),
@@ -38,6 +39,8 @@ TEST(PageScript, TextsComeBackWhole) {
       QStringLiteral("line\u2028separator\u2029paragraph"),
       Units(lone, 5),  // surrogates with no partner stay the very units
       Units(pair, 3),
+      Units(loneFirst, 8),  // a low one first, a mark, a CR alone, a high one last
+      QStringLiteral("</SCRIPT><!-- \\u0041 --></Script >"),
   };
   QJSEngine engine;
   for (const QString &text : texts) {
