@@ -1,5 +1,8 @@
 #include "platform/FreeMemory.h"
 
+#include <QThreadPool>
+
+#include <atomic>
 #include <cstdlib>  // the C library's own macros, __GLIBC__ among them
 
 #if defined(__GLIBC__)
@@ -8,6 +11,13 @@
 
 void ReturnFreeMemory() {
 #if defined(__GLIBC__)
-  malloc_trim(0);
+  static std::atomic<bool> queued{false};
+  if (queued.exchange(true))
+    return;
+  QThreadPool::globalInstance()->start([] {
+    // Cleared first: memory freed while this walk runs asks for another.
+    queued = false;
+    malloc_trim(0);
+  });
 #endif
 }
