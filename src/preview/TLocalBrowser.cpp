@@ -1,7 +1,10 @@
 #include "preview/TLocalBrowser.h"
 
+#include "platform/FreeMemory.h"
 #include "platform/IniSettings.h"
+#include "preview/KeptText.h"
 #include "preview/LocalServerProbe.h"
+#include "preview/PageScript.h"
 #include "preview/PagePolicy.h"
 #include "preview/PreviewRules.h"
 #include "preview/PreviewScheme.h"
@@ -11,8 +14,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPalette>
@@ -25,17 +26,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
 const QString IniName = QStringLiteral("Kestline.ini");
 const QString Browser = QStringLiteral("BROWSER");
-
-// A text as a JavaScript value: JSON data, never code.
-QString JsonText(const QString &text) {
-  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-  return QString::fromUtf8(array) + QStringLiteral("[0]");
-}
 
 QUrl UrlOf(const QString &pathOrUrl) {
   const QUrl url(pathOrUrl);
@@ -259,7 +255,7 @@ void TLocalBrowser::ReplaceUnansweringPage(const QString &name) {
 
 void TLocalBrowser::LoadAgain() {
   FLivePending = true;
-  FPendingLiveText = FLiveText;
+  FPendingLiveText = LastLiveText();
   FPendingLivePath = QString();
   ShowAgain();
 }
@@ -382,6 +378,7 @@ void TLocalBrowser::ShowFile(const QString &path) {
     SetStyleSheetsOff(false);
   } else {
     FLivePending = false;
+    FPendingLiveText = QString();
     KeepScroll = false;
     ScrollX = ScrollY = 0;
   }
@@ -590,7 +587,8 @@ void TLocalBrowser::CompleteLoad(int id) {
       FollowSlowLoad(id);
     if (FLivePending) {
       FLivePending = false;
-      ShowText(FPendingLiveText, FPendingLivePath);
+      // Handed on, not kept: a second whole copy of a large text would stay.
+      ShowText(std::exchange(FPendingLiveText, QString()), FPendingLivePath);
     }
   });
 }
@@ -604,6 +602,7 @@ void TLocalBrowser::ShowText(const QString &text, const QString &path) {
   if (!path.isEmpty() && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
   FLiveText = text;
+  FKeptLiveText = TKeptText();
   // A renderer that ended is made again, with the document and this text.
   if (FRendererGone && FNavigated) {
     ReplaceEndedRenderer(FShownUrl);
@@ -653,11 +652,26 @@ void TLocalBrowser::SendLiveText() {
   // document's own load (styling thousands of sheets on a loaded machine):
   // the text waits behind that work, which earns it time as in its load.
   FLiveBehindLoad = inItsLoad && !FNav.TextPutIn;
-  RunInPage(QStringLiteral("KlPreview.setBody(%1, %2)").arg(JsonText(FLiveText)).arg(question),
-            [this, id, question](const QVariant &shape) {
-              if (id == FNav.Id && question == FLiveQuestion)
-                TakeParsedLiveText(shape);
-            });
+  QString script = PageScript::SetBody(FLiveText, question);
+  // Once in the script, the text is wanted again only if the page must be
+  // made again: it is kept in the least room until then.
+  FKeptLiveText = TKeptText(std::exchange(FLiveText, QString()));
+  RunScriptInPage(script, [this, id, question](const QVariant &shape) {
+    if (id == FNav.Id && question == FLiveQuestion)
+      TakeParsedLiveText(shape);
+  });
+  script = QString();
+  ReturnMemoryOfLargeText();
+}
+
+QString TLocalBrowser::LastLiveText() const { return FLiveText.isNull() ? FKeptLiveText.Text() : FLiveText; }
+
+void TLocalBrowser::ReturnMemoryOfLargeText() {
+  // The script that carried a large text is gone once it is sent, and the
+  // engine's own copies of it once the page has it: each time, what they
+  // freed goes back to the system.
+  if (FLiveUnits >= LargeLiveTextUnits)
+    ReturnFreeMemory();
 }
 
 void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
@@ -665,6 +679,7 @@ void TLocalBrowser::TakeParsedLiveText(const QVariant &shape) {
   FLiveParsing = false;
   FLiveBehindLoad = false;
   FLiveOwed = 0;
+  ReturnMemoryOfLargeText();
   // A page without a body takes no text.
   if (!shape.isValid() || shape.isNull()) {
     FLiveInFlight = false;
@@ -1055,7 +1070,7 @@ void TLocalBrowser::RestoreHighlight(const TFocusData &focus) {
     return;
   RunInPage(QStringLiteral("KlPreview.setBackground(%1, %2)")
                 .arg(focus.UniqueNumber)
-                .arg(JsonText(focus.SavedBackground)));
+                .arg(PageScript::Literal(focus.SavedBackground)));
 }
 
 void TLocalBrowser::OnDocumentEvent(const QString &kind, const QVariantMap &data) {
@@ -1164,7 +1179,11 @@ void TLocalBrowser::ClearInspectorTree() {
 }
 
 void TLocalBrowser::RunInPage(const QString &code, const std::function<void(const QVariant &)> &callback) {
-  const QString guarded = QStringLiteral("(window.KlPreview ? %1 : null)").arg(code);
+  RunScriptInPage(PageScript::Guarded(code), callback);
+}
+
+void TLocalBrowser::RunScriptInPage(const QString &guarded,
+                                    const std::function<void(const QVariant &)> &callback) {
   TPreviewPage *page = WebBrowser->Page();
   if (!callback) {
     page->runJavaScript(guarded, TEventHandler::WorldId);

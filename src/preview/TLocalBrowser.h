@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preview/KeptText.h"
 #include "preview/PreviewControl.h"
 #include "preview/RendererWatch.h"
 
@@ -104,6 +105,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // How long a page may take to parse a text, and to lay out its lines, by
   // the text's size.
   static constexpr int LiveTextMsPerMillionUnits = 10000;
+  // A text this long (code units) leaves megabytes freed behind its push.
+  static constexpr qsizetype LargeLiveTextUnits = qsizetype(1) << 20;
   // How long a page may take to style and lay out the document a text made,
   // by its elements, and by its elements times its sheets.
   static constexpr int LayoutMsPerThousandElements = 100;
@@ -320,6 +323,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void RestoreHighlight(const TFocusData &focus);
   void ClearInspectorTree();
   void RunInPage(const QString &code, const std::function<void(const QVariant &)> &callback = {});
+  // As RunInPage, for a script already guarded as PageScript builds it.
+  void RunScriptInPage(const QString &guarded, const std::function<void(const QVariant &)> &callback);
+  void ReturnMemoryOfLargeText();
+  // The text last handed in, sent or not.
+  QString LastLiveText() const;
 
   std::function<void(int, const QString &)> FSetPanelText;
   std::function<void(const QString &)> FPageLog;
@@ -373,7 +381,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   qint64 FAskLimit = 0;
   TRendererWatch FAskWatch{&FReadTimes};
   qint64 FAskCharged = 0;
+  // The text handed in and not yet sent; once sent, the same kept compact.
   QString FLiveText;
+  TKeptText FKeptLiveText;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;
   // The page's renderer ended (killed, crashed): nothing in it answers.

@@ -4,6 +4,7 @@
 
 #include "platform/IniSettings.h"
 #include "platform/ProcessTimes.h"
+#include "preview/KeptText.h"
 #include "preview/RendererWatch.h"
 #include "preview/TEventHandler.h"
 
@@ -1518,12 +1519,16 @@ TEST_F(HostilePageTest, ARendererThatEndsIdleOrWhileLeftIsNotReportedAsNotAnswer
 TEST_F(HostilePageTest, ARendererThatEndsWhileIdleHasItsPageShownAgain) {
   struct TCase {
     const char *Name;
-    const char *Typed;
-    const char *Shown;
+    QString Typed;
+    QString Shown;
   };
+  // A large text is kept in less room once sent: it comes back whole.
+  const QString large = QStringLiteral("<p id='marker'>大きな文書</p><!--") +
+                        QString(TKeptText::NarrowFromUnits, u'x') + QStringLiteral("-->");
   const TCase cases[] = {
-      {"a file", nullptr, "page"},
-      {"typed text", "<p id='marker'>typed</p>", "typed"},
+      {"a file", QString(), QStringLiteral("page")},
+      {"typed text", QStringLiteral("<p id='marker'>typed</p>"), QStringLiteral("typed")},
+      {"a large typed text", large, QStringLiteral("大きな文書")},
   };
   const auto endRenderer = [this] {
     QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
@@ -1539,13 +1544,13 @@ TEST_F(HostilePageTest, ARendererThatEndsWhileIdleHasItsPageShownAgain) {
     const QString page = Path(QStringLiteral("site/idle%1.html").arg(row++));
     WriteText(page, "<html><body><p id='marker'>page</p></body></html>");
     ASSERT_TRUE(Show(page)) << c.Name;
-    if (c.Typed) {
+    if (!c.Typed.isNull()) {
       QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
-      Browser->ShowLiveText(QString::fromUtf8(c.Typed), page);
+      Browser->ShowLiveText(c.Typed, page);
       ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << c.Name;
     }
     const qint64 renderer = endRenderer();
-    EXPECT_TRUE(WaitForMarker(QString::fromUtf8(c.Shown))) << c.Name;
+    EXPECT_TRUE(WaitForMarker(c.Shown)) << c.Name;
     EXPECT_NE(Browser->WebBrowser->page()->renderProcessPid(), renderer) << c.Name;
     ASSERT_EQ(log.size(), 1) << c.Name << ": " << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].contains(QStringLiteral("表示プロセスが終了した"))) << c.Name << ": " << log[0].toStdString();

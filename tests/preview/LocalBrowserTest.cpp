@@ -5,6 +5,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
+#include "preview/KeptText.h"
 #include "preview/PreviewScheme.h"
 
 #include <QDir>
@@ -469,18 +470,33 @@ TEST_F(LocalBrowserTest, ATextHeavyPageTypedIntoAsItFirstShowsTakesTheText) {
 
 // Text typed in a document just made active reaches the preview while that
 // document still loads: it must show once the document has, not go into the
-// page being left.
+// page being left. A large one, once in, is held only in the preview's own
+// compact form, not a second time as handed.
 TEST_F(LocalBrowserTest, LiveTextSentWhileTheDocumentLoadsShowsOnceItHas) {
+  struct TRow {
+    QString Typed;
+    QString Shown;
+  };
+  const TRow rows[] = {
+      {QStringLiteral("<p id='marker'>typed</p>"), QStringLiteral("typed")},
+      {QStringLiteral("<p id='marker'>大きな文書</p><!--") + QString(TKeptText::NarrowFromUnits, u'x') +
+           QStringLiteral("-->"),
+       QStringLiteral("大きな文書")},
+  };
   const QString first = Path("site/first.html");
   const QString second = Path("site/second.html");
   WriteText(first, "<html><body><p id='marker'>first</p></body></html>");
   WriteText(second, "<html><body><p id='marker'>second</p></body></html>");
-  ASSERT_TRUE(Show(first));
-  QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
-  Browser->ShowFile(second);
-  Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), second);
-  ASSERT_TRUE(shown.wait(LoadTimeout));
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return Eval(QStringLiteral("document.getElementById('marker').textContent")).toString() == "typed"; },
-      5000));
+  for (const TRow &row : rows) {
+    ASSERT_TRUE(Show(first));
+    QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    Browser->ShowFile(second);
+    Browser->ShowLiveText(row.Typed, second);
+    ASSERT_TRUE(shown.wait(LoadTimeout)) << row.Shown.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isEmpty(); }, LoadedMachineTimeout)) << row.Shown.toStdString();
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('marker').textContent")).toString(), row.Shown);
+    if (row.Typed.size() >= TKeptText::NarrowFromUnits)
+      EXPECT_TRUE(row.Typed.isDetached());
+  }
 }

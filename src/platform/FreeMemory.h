@@ -1,0 +1,10 @@
+#pragma once
+
+// Hands the memory the allocator holds freed back to the system. After a
+// text of tens of megabytes went through several whole buffers, the
+// allocator keeps much of what they freed for later, where the process
+// counts it as its own for as long as it runs. The hand-back walks the whole
+// heap, which takes long when it is fragmented: it runs on a worker thread,
+// so the caller (a key in the window) never waits for it, and requests made
+// before it starts are served by one walk.
+void ReturnFreeMemory();
