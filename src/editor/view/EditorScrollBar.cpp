@@ -1,6 +1,8 @@
 #include "editor/view/EditorScrollBar.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -48,7 +50,56 @@ void TEditorScrollBar::sliderChange(SliderChange change) {
   update(HandleBand(HandleRect()));
 }
 
+namespace {
+
+// The styles known to draw a scroll bar's groove first, the same wherever
+// the handle is, and over the whole bar.
+bool DrawsPlainGrooveFirst(const QStyle *style) {
+  while (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+    style = proxy->baseStyle();
+  return style != nullptr && style->name().compare(u"fusion", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// A tall groove is a gradient fill and lines the bar's height, which the
+// raster engine hands to worker threads a few dozen rows each: waking them
+// cost a paste into a long text more than the rest of the bar's painting.
+// While the pointer is off the bar and nothing on it is held, the bar looks
+// as the style draws it with no part active, so the groove can be a copy.
+bool TEditorScrollBar::PaintsKeptGroove() const {
+  return testAttribute(Qt::WA_OpaquePaintEvent) && !underMouse() && mouseGrabber() != this &&
+         !isSliderDown() && DrawsPlainGrooveFirst(style());
+}
+
+const QPixmap &TEditorScrollBar::KeptGroove(const QStyleOptionSlider &option) {
+  const qreal ratio = devicePixelRatioF();
+  const TGrooveLook look{size(), ratio, option.state, option.palette.cacheKey(), option.direction,
+                         style()};
+  if (look == FGrooveLook && !FGroove.isNull())
+    return FGroove;
+  FGroove = QPixmap(size() * ratio);
+  FGroove.setDevicePixelRatio(ratio);
+  FGroove.fill(option.palette.color(QPalette::Button));
+  QStyleOptionSlider groove = option;
+  groove.subControls = QStyle::SC_ScrollBarGroove;
+  QPainter painter(&FGroove);
+  style()->drawComplexControl(QStyle::CC_ScrollBar, &groove, &painter, this);
+  FGrooveLook = look;
+  return FGroove;
+}
+
 void TEditorScrollBar::paintEvent(QPaintEvent *event) {
-  QScrollBar::paintEvent(event);
   FPaintedHandle = HandleRect();
+  if (!PaintsKeptGroove()) {
+    QScrollBar::paintEvent(event);
+    return;
+  }
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.activeSubControls = QStyle::SC_None;
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, KeptGroove(option));
+  option.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(QStyle::SC_ScrollBarGroove);
+  style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
 }

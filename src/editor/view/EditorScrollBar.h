@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QPixmap>
 #include <QRect>
 #include <QScrollBar>
+#include <QStyle>
+
+class QStyleOptionSlider;
 
 // The editor's scroll bar. A caret jump in a long text moves only its
 // handle, yet a plain scroll bar repaints itself whole, and a tall groove is a
 // gradient fill that costs a jump far more than the handle does. When only
 // the value moves, this one repaints the places the handle left and took.
+// Where the groove looks the same wherever the handle is, it is drawn once
+// for each size and look and copied at each paint.
 class TEditorScrollBar : public QScrollBar {
  public:
   explicit TEditorScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr);
@@ -21,6 +27,21 @@ class TEditorScrollBar : public QScrollBar {
  private:
   void FollowStyle();
   QRect HandleBand(const QRect &handle) const;
+  bool PaintsKeptGroove() const;
+  const QPixmap &KeptGroove(const QStyleOptionSlider &option);
+
+  // What the kept groove was drawn for.
+  struct TGrooveLook {
+    QSize Size;
+    qreal PixelRatio = 0;
+    QStyle::State State;
+    qint64 Palette = 0;
+    Qt::LayoutDirection Direction = Qt::LeftToRight;
+    const QStyle *Style = nullptr;
+    bool operator==(const TGrooveLook &) const = default;
+  };
 
   QRect FPaintedHandle;  // where the last paint put the handle
+  QPixmap FGroove;
+  TGrooveLook FGrooveLook;
 };

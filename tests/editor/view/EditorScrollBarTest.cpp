@@ -99,3 +99,48 @@ TEST(EditorScrollBar, AnOpaqueBarPaintsEveryPixelOfIt) {
     }
   }
 }
+
+namespace {
+
+QImage Rendered(QWidget &widget) {
+  QImage image(widget.size(), QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+}  // namespace
+
+// Under a style whose groove the bar keeps, the bar looks pixel for pixel as
+// a plain scroll bar does: at each place of the handle, in both
+// orientations, long and short, enabled or not, and after its colours change.
+TEST(EditorScrollBar, WithItsGrooveKeptTheBarLooksAsAPlainOne) {
+  std::unique_ptr<QStyle> style(QStyleFactory::create(u"Fusion"_qs));
+  ASSERT_NE(style, nullptr);
+  QPalette changed = style->standardPalette();
+  changed.setColor(QPalette::Button, QColor(40, 90, 160));
+  changed.setColor(QPalette::Window, QColor(200, 40, 40));
+  for (const QSize size : {QSize(16, 700), QSize(16, 90), QSize(700, 16)}) {
+    const Qt::Orientation orientation = size.height() > size.width() ? Qt::Vertical : Qt::Horizontal;
+    TEditorScrollBar bar(orientation);
+    QScrollBar plain(orientation);
+    for (QScrollBar *each : {static_cast<QScrollBar *>(&bar), &plain}) {
+      each->setStyle(style.get());
+      each->resize(size);
+      each->setRange(0, 1000);
+      each->setPageStep(40);
+    }
+    for (const bool enabled : {true, false})
+      for (const bool recoloured : {false, true})
+        for (const int value : {0, 517, 1000, 3}) {
+          for (QScrollBar *each : {static_cast<QScrollBar *>(&bar), &plain}) {
+            each->setEnabled(enabled);
+            each->setPalette(recoloured ? changed : style->standardPalette());
+            each->setValue(value);
+          }
+          EXPECT_TRUE(Rendered(bar) == Rendered(plain))
+              << size.width() << "x" << size.height() << (enabled ? " enabled" : " disabled")
+              << (recoloured ? " recoloured" : "") << " at " << value;
+        }
+  }
+}
