@@ -72,10 +72,22 @@ bool TEditorScrollBar::PaintsKeptGroove() const {
          !isSliderDown() && DrawsPlainGrooveFirst(style());
 }
 
+TEditorScrollBar::TGrooveLook TEditorScrollBar::LookOf(const QStyleOptionSlider &option) const {
+  TGrooveLook look;
+  look.Size = size();
+  look.PixelRatio = devicePixelRatioF();
+  look.Enabled = option.state.testFlag(QStyle::State_Enabled);
+  look.Horizontal = option.state.testFlag(QStyle::State_Horizontal);
+  for (int role = 0; role < QPalette::NColorRoles; ++role)
+    look.Colours[size_t(role)] = option.palette.color(QPalette::ColorRole(role)).rgba();
+  look.Direction = option.direction;
+  look.Style = style();
+  return look;
+}
+
 const QPixmap &TEditorScrollBar::KeptGroove(const QStyleOptionSlider &option) {
-  const qreal ratio = devicePixelRatioF();
-  const TGrooveLook look{size(), ratio, option.state, option.palette.cacheKey(), option.direction,
-                         style()};
+  const TGrooveLook look = LookOf(option);
+  const qreal ratio = look.PixelRatio;
   if (look == FGrooveLook && !FGroove.isNull())
     return FGroove;
   FGroove = QPixmap(size() * ratio);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPalette>
 #include <QPixmap>
 #include <QRect>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <array>
 
 class QStyleOptionSlider;
 
@@ -30,16 +33,20 @@ class TEditorScrollBar : public QScrollBar {
   bool PaintsKeptGroove() const;
   const QPixmap &KeptGroove(const QStyleOptionSlider &option);
 
-  // What the kept groove was drawn for.
+  // What the kept groove was drawn for: the colours of the palette's group
+  // in use rather than the whole palette and the window's activation, as
+  // most palettes colour an active window and an inactive one alike.
   struct TGrooveLook {
     QSize Size;
     qreal PixelRatio = 0;
-    QStyle::State State;
-    qint64 Palette = 0;
+    bool Enabled = false;
+    bool Horizontal = false;
+    std::array<QRgb, QPalette::NColorRoles> Colours{};
     Qt::LayoutDirection Direction = Qt::LeftToRight;
     const QStyle *Style = nullptr;
     bool operator==(const TGrooveLook &) const = default;
   };
+  TGrooveLook LookOf(const QStyleOptionSlider &option) const;
 
   QRect FPaintedHandle;  // where the last paint put the handle
   QPixmap FGroove;
