@@ -68,24 +68,38 @@ qsizetype CountOfLineFeeds(const uint8_t *bytes, qsizetype n) {
 }
 
 // The code units among the n from chars on whose width was never measured,
-// each once. Plain ASCII, measured beforehand, is passed over eight units at
-// a time.
-std::vector<char16_t> UnmeasuredUnits(const char16_t *chars, qsizetype n) {
+// each once; `held` gains what else beside printable ASCII and line feeds
+// they hold. Printable ASCII, measured beforehand, is passed over eight
+// units at a time.
+std::vector<char16_t> UnmeasuredUnits(const char16_t *chars, qsizetype n, TUnitsHeld &held) {
   std::vector<char16_t> found;
   std::vector<bool> seen(0x10000);
   const auto look = [&](char16_t c) {
-    if (c >= 0x80 && FontMetricsDetail::WidthCache[c] == 0 && !seen[c]) {
+    if (c >= 0x20 && c < 0x7F)
+      return;
+    held.Tab = held.Tab || c == u'\t';
+    held.Control = held.Control || (c < 0x20 && c != u'\t' && c != u'\n') || c == 0x7F;
+    if (c < 0x80)
+      return;
+    held.AboveAscii = true;
+    if (FontMetricsDetail::WidthCache[c] == 0 && !seen[c]) {
       seen[c] = true;
       found.push_back(c);
     }
   };
   qsizetype i = 0;
 #if defined(__SSE2__)
-  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
+  const __m128i spaceLess = _mm_set1_epi16(0x1F);
+  const __m128i del = _mm_set1_epi16(0x7F);
+  const __m128i lineFeed = _mm_set1_epi16(u'\n');
   for (; i + 8 <= n; i += 8) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero)) == 0xFFFF)
+    // Units from 0x8000 compare below 0x20 as signed numbers.
+    const __m128i printable = _mm_andnot_si128(_mm_cmpgt_epi16(units, del),
+                                               _mm_cmpgt_epi16(units, spaceLess));
+    const __m128i plain = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi16(units, del), printable),
+                                       _mm_cmpeq_epi16(units, lineFeed));
+    if (_mm_movemask_epi8(plain) == 0xFFFF)
       continue;
     for (qsizetype j = i; j < i + 8; ++j) look(chars[j]);
   }
@@ -94,23 +108,34 @@ std::vector<char16_t> UnmeasuredUnits(const char16_t *chars, qsizetype n) {
   return found;
 }
 
-// As above for a narrow text: bytes below 0x80 are passed over eight at a
-// time.
-std::vector<char16_t> UnmeasuredUnits(const uint8_t *bytes, qsizetype n) {
+// As above for a narrow text: eight bytes that are all printable ASCII are
+// passed over at once.
+std::vector<char16_t> UnmeasuredUnits(const uint8_t *bytes, qsizetype n, TUnitsHeld &held) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  constexpr uint64_t Highs = 0x8080808080808080ULL;
   std::vector<char16_t> found;
   bool seen[0x100] = {};
   qsizetype i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t word = 0;
     std::memcpy(&word, bytes + i, sizeof word);
-    if ((word & 0x8080808080808080ULL) == 0)
+    const uint64_t dels = word ^ (Ones * 0x7F);
+    const uint64_t belowSpace = (word - Ones * 0x20) & ~word;
+    const uint64_t del = (dels - Ones) & ~dels;
+    if (((word | belowSpace | del) & Highs) == 0)
       continue;
     for (qsizetype j = i; j < i + 8; ++j) seen[bytes[j]] = true;
   }
   for (; i < n; ++i) seen[bytes[i]] = true;
-  for (int c = 0x80; c < 0x100; ++c)
+  held.Tab = held.Tab || seen[u'\t'];
+  for (int c = 0; c < 0x20; ++c)
+    held.Control = held.Control || (seen[c] && c != u'\t' && c != u'\n');
+  held.Control = held.Control || seen[0x7F];
+  for (int c = 0x80; c < 0x100; ++c) {
+    held.AboveAscii = held.AboveAscii || seen[c];
     if (seen[c] && FontMetricsDetail::WidthCache[c] == 0)
       found.push_back(char16_t(c));
+  }
   return found;
 }
 
@@ -898,10 +923,8 @@ void TNotePadString::InsertLine(const QString &text) {
     // units.
     const auto linesFrom = static_cast<int32_t>(firstBreak) + 1;
     int32_t widest = INT32_MAX;
-    if (WrapLimit() > 0) {
-      MeasureUnitsOf(units, {linesFrom, rowStart - at});
-      widest = WidestMeasuredAdvance<char16_t>();
-    }
+    if (WrapLimit() > 0)
+      widest = WidestMeasuredAdvance<char16_t>(MeasureUnitsOf(units, {linesFrom, rowStart - at}));
     LayOutLines(units, linesFrom, rowStart - at, nullptr, widest, rows);
     for (auto row = rows.begin() + 1; row != rows.end(); ++row)
       row->Start += at;
@@ -1524,10 +1547,8 @@ int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
   // Once every unit of the text is measured, a line too short to reach the
   // margin at the widest advance is known to fit without adding up its units.
   int32_t widest = INT32_MAX;
-  if (count > 1 && WrapLimit() > 0) {
-    MeasureUnitsOf(text, bounds);
-    widest = WidestMeasuredAdvance<Unit>();
-  }
+  if (count > 1 && WrapLimit() > 0)
+    widest = WidestMeasuredAdvance<Unit>(MeasureUnitsOf(text, bounds));
   const size_t first = runs.size();
   runs.resize(first + count);
   std::vector<int32_t> breaks(count);
@@ -1584,25 +1605,38 @@ int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
 // A tab advances to its stop, or to the stop after when that would leave
 // less than a unit (see Advance).
 template <typename Unit>
-int32_t TNotePadString::WidestMeasuredAdvance() const {
-  constexpr size_t Units = size_t(1) << (8 * sizeof(Unit));
+int32_t TNotePadString::WidestMeasuredAdvance(TUnitsHeld held) const {
   const uint16_t *cache = FontMetricsDetail::WidthCache;
-  const int32_t widestUnit = *std::max_element(cache, cache + Units);
-  return std::max(widestUnit, (FTabCount + 1) * UnitWidth());
+  const int32_t widestTab = (FTabCount + 1) * UnitWidth();
+  if (!held.AboveAscii && !held.Control) {
+    const int32_t widestPrintable = *std::max_element(cache + 0x20, cache + 0x7F);
+    return held.Tab ? std::max(widestPrintable, widestTab) : widestPrintable;
+  }
+  constexpr size_t Units = size_t(1) << (8 * sizeof(Unit));
+  return std::max<int32_t>(*std::max_element(cache, cache + Units), widestTab);
 }
 
 // Layout threads only read the width cache: the code units of the text it
 // lacks are found by threads, a piece each (piece k is [bounds[k],
 // bounds[k + 1])), and measured here beforehand.
 template <typename Unit>
-void TNotePadString::MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds) {
+TUnitsHeld TNotePadString::MeasureUnitsOf(const Unit *text,
+                                                          const std::vector<qsizetype> &bounds) {
   for (char16_t c = 0; c < 0x80; ++c) CharWidth(c);
-  std::vector<std::vector<char16_t>> found(bounds.size() - 1);
+  const size_t pieces = bounds.size() - 1;
+  std::vector<std::vector<char16_t>> found(pieces);
+  std::vector<TUnitsHeld> heldIn(pieces);
   RunPieces(found.size(), [&](size_t k) {
-    found[k] = UnmeasuredUnits(text + bounds[k], bounds[k + 1] - bounds[k]);
+    found[k] = UnmeasuredUnits(text + bounds[k], bounds[k + 1] - bounds[k], heldIn[k]);
   });
-  for (const std::vector<char16_t> &units : found)
-    for (const char16_t c : units) CharWidth(c);
+  TUnitsHeld held;
+  for (size_t k = 0; k < pieces; ++k) {
+    held.AboveAscii = held.AboveAscii || heldIn[k].AboveAscii;
+    held.Tab = held.Tab || heldIn[k].Tab;
+    held.Control = held.Control || heldIn[k].Control;
+    for (const char16_t c : found[k]) CharWidth(c);
+  }
+  return held;
 }
 
 // Replaces `removed` code units at position by `inserted`, then restores the

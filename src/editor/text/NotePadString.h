@@ -76,6 +76,15 @@ struct THeldText {
 };
 
 class TNotePadString;
+
+// What a text holds beside printable ASCII and line feeds: this sets how far
+// its widest unit may advance.
+struct TUnitsHeld {
+  bool AboveAscii = false;
+  bool Tab = false;
+  bool Control = false;  // another ASCII control unit, drawn as its name
+};
+
 using TNotePadStringEvent = std::function<void(TNotePadString *Sender)>;
 
 // The model behind the editing control: the text (LF line ends only), its
@@ -278,15 +287,18 @@ class TNotePadString {
   template <typename Unit>
   int32_t LayOutSpan(const Unit *text, int32_t from, int32_t to,
                      std::vector<std::vector<TLineData>> &runs);
+  // Measures the units of the text not measured yet, and says what it holds.
   template <typename Unit>
-  static void MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds);
+  static TUnitsHeld MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds);
   // No unit of the text advances further than widest pixels.
   template <typename Unit>
   int32_t LayOutLines(const Unit *text, int32_t from, int32_t to, const TLineData *last,
                       int32_t widest, std::vector<TLineData> &rows) const;
-  // The farthest a measured unit of this type or a tab advances.
+  // The farthest a measured unit of this type or a tab advances; in a text
+  // of printable ASCII and line feeds, the farthest such a unit advances
+  // (or a tab, if it holds any).
   template <typename Unit>
-  int32_t WidestMeasuredAdvance() const;
+  int32_t WidestMeasuredAdvance(TUnitsHeld held) const;
   void InsertBox(const QString &text);
 
   // Box edits change many rows, each within itself: code units cut out of a

@@ -1226,6 +1226,12 @@ TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
   QString tabs;
   for (int i = 0; tabs.size() < size; ++i)
     tabs += QString(i % 4, QLatin1Char('\t')) + QString(i % 3, QLatin1Char('t')) + QStringLiteral("\t\n");
+  // Few units a line, ASCII but for control units drawn by their names,
+  // which reach past the margin of a narrow wrap.
+  QString controls;
+  for (int i = 0; controls.size() < size; ++i)
+    controls += QString(i % 5, QChar(1 + i % 8)) + QStringLiteral("ab") + QString(i % 2, QChar(0x1b)) +
+                QStringLiteral("\n");
   struct Case {
     const char *name;
     QString text;
@@ -1240,6 +1246,7 @@ TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
       {"wide and never measured code units", wide},
       {"Latin-1 units beyond ASCII", latin1},
       {"short lines of tabs", tabs},
+      {"short lines of control units", controls},
   };
   for (const Case &c : cases) {
     for (const int wrap : {20, 80, 4000}) {

@@ -1141,6 +1141,16 @@ TEST_F(RowLayoutTest, APastedRunOfLinesIsLaidOutAsTheWholeWrapWould) {
       {"CR LF line ends", Repeat(QStringLiteral("tab\there and there\r\n"), 12)},
       {"more lines than a block of rows holds, short and wrapped",
        Repeat(QStringLiteral("short\na line of words wider than a row\n"), 2100)},
+      {"short lines that only their tabs take past the margin",
+       Repeat(QStringLiteral("ab\tcd\tef\tg\n"), 30)},
+      {"a tab past the margin among the last units read",
+       QStringLiteral("x\n") + Repeat(QStringLiteral("a"), 16) + QStringLiteral("\t\nend")},
+      {"short lines of full-width characters past the margin",
+       Repeat(QStringLiteral("\u3042\u3044\u3046\u3048\u304a\u304b\u304d\u304f\u3051\u3053\u3055\n"), 30)},
+      {"short lines that control characters drawn by name take past the margin",
+       Repeat(QStringLiteral("a\u0001b\u0002c\u001bd\u0003\n"), 30)},
+      {"lines beyond ASCII just inside and past the margin",
+       Repeat(QStringLiteral("caf\u00e9 na\u00efve \u00e0 la\nli\u00e9e \u00e0 la fin d\u00e9j\u00e0 dit\n"), 20)},
   };
   const int loadedLength = int(loaded.size());
   const int places[] = {0, 5, 30, loadedLength - 20, loadedLength};
