@@ -90,18 +90,22 @@ std::vector<char16_t> UnmeasuredUnits(const char16_t *chars, qsizetype n, TUnits
   qsizetype i = 0;
 #if defined(__SSE2__)
   const __m128i spaceLess = _mm_set1_epi16(0x1F);
-  const __m128i del = _mm_set1_epi16(0x7F);
+  const __m128i del = _mm_set1_epi16(0x7E);
   const __m128i lineFeed = _mm_set1_epi16(u'\n');
-  for (; i + 8 <= n; i += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
-    // Units from 0x8000 compare below 0x20 as signed numbers.
-    const __m128i printable = _mm_andnot_si128(_mm_cmpgt_epi16(units, del),
-                                               _mm_cmpgt_epi16(units, spaceLess));
-    const __m128i plain = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi16(units, del), printable),
-                                       _mm_cmpeq_epi16(units, lineFeed));
+  // All lanes set where the unit is printable ASCII or a line feed. Units
+  // from 0x8000 compare below 0x20 as signed numbers.
+  const auto plainAt = [&](qsizetype at) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + at));
+    const __m128i printable = _mm_andnot_si128(_mm_cmpgt_epi16(units, del), _mm_cmpgt_epi16(units, spaceLess));
+    return _mm_or_si128(printable, _mm_cmpeq_epi16(units, lineFeed));
+  };
+  constexpr qsizetype Block = 32;
+  for (; i + Block <= n; i += Block) {
+    const __m128i plain = _mm_and_si128(_mm_and_si128(plainAt(i), plainAt(i + 8)),
+                                        _mm_and_si128(plainAt(i + 16), plainAt(i + 24)));
     if (_mm_movemask_epi8(plain) == 0xFFFF)
       continue;
-    for (qsizetype j = i; j < i + 8; ++j) look(chars[j]);
+    for (qsizetype j = i; j < i + Block; ++j) look(chars[j]);
   }
 #endif
   for (; i < n; ++i) look(chars[i]);
