@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <cmath>
+
 TEditorScrollBar::TEditorScrollBar(Qt::Orientation orientation, QWidget *parent)
     : QScrollBar(orientation, parent) {}
 
@@ -72,10 +74,28 @@ bool TEditorScrollBar::PaintsKeptGroove() const {
          !isSliderDown() && DrawsPlainGrooveFirst(style());
 }
 
-TEditorScrollBar::TGrooveLook TEditorScrollBar::LookOf(const QStyleOptionSlider &option) const {
+// A copy lands on the device pixels the style would paint only where the
+// painter maps the bar by a plain scale, the same across as along, with the
+// bar's corners on whole device pixels: the device pixels a pixel of the bar
+// then, or 0. A fractional scale at an odd place puts the bar's edges within
+// device pixels, and a painter stretched or turned (a rendering of the
+// window) maps it otherwise, where the style is left to draw the groove.
+qreal TEditorScrollBar::WholePixelRatio(const QPainter &painter) const {
+  const QTransform place = painter.deviceTransform();
+  const qreal ratio = place.m11();
+  if (place.type() > QTransform::TxScale || ratio <= 0 || place.m22() != ratio)
+    return 0;
+  const auto whole = [](qreal at) { return std::abs(at - std::round(at)) < 1e-6; };
+  const bool onGrid = whole(place.dx()) && whole(place.dy()) && whole(width() * ratio) &&
+                      whole(height() * ratio);
+  return onGrid ? ratio : 0;
+}
+
+TEditorScrollBar::TGrooveLook TEditorScrollBar::LookOf(const QStyleOptionSlider &option,
+                                                       qreal ratio) const {
   TGrooveLook look;
   look.Size = size();
-  look.PixelRatio = devicePixelRatioF();
+  look.PixelRatio = ratio;
   look.Enabled = option.state.testFlag(QStyle::State_Enabled);
   look.Horizontal = option.state.testFlag(QStyle::State_Horizontal);
   for (int role = 0; role < QPalette::NColorRoles; ++role)
@@ -85,12 +105,11 @@ TEditorScrollBar::TGrooveLook TEditorScrollBar::LookOf(const QStyleOptionSlider 
   return look;
 }
 
-const QPixmap &TEditorScrollBar::KeptGroove(const QStyleOptionSlider &option) {
-  const TGrooveLook look = LookOf(option);
-  const qreal ratio = look.PixelRatio;
+const QPixmap &TEditorScrollBar::KeptGroove(const QStyleOptionSlider &option, qreal ratio) {
+  const TGrooveLook look = LookOf(option, ratio);
   if (look == FGrooveLook && !FGroove.isNull())
     return FGroove;
-  FGroove = QPixmap(size() * ratio);
+  FGroove = QPixmap(qRound(width() * ratio), qRound(height() * ratio));
   FGroove.setDevicePixelRatio(ratio);
   FGroove.fill(option.palette.color(QPalette::Button));
   QStyleOptionSlider groove = option;
@@ -103,15 +122,18 @@ const QPixmap &TEditorScrollBar::KeptGroove(const QStyleOptionSlider &option) {
 
 void TEditorScrollBar::paintEvent(QPaintEvent *event) {
   FPaintedHandle = HandleRect();
-  if (!PaintsKeptGroove()) {
-    QScrollBar::paintEvent(event);
-    return;
+  if (PaintsKeptGroove()) {
+    QPainter painter(this);
+    if (const qreal ratio = WholePixelRatio(painter); ratio > 0) {
+      QStyleOptionSlider option;
+      initStyleOption(&option);
+      option.activeSubControls = QStyle::SC_None;
+      painter.drawPixmap(0, 0, KeptGroove(option, ratio));
+      option.subControls =
+          QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(QStyle::SC_ScrollBarGroove);
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+      return;
+    }
   }
-  QStyleOptionSlider option;
-  initStyleOption(&option);
-  option.activeSubControls = QStyle::SC_None;
-  QPainter painter(this);
-  painter.drawPixmap(0, 0, KeptGroove(option));
-  option.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(QStyle::SC_ScrollBarGroove);
-  style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+  QScrollBar::paintEvent(event);
 }

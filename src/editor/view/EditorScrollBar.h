@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QPainter;
 class QStyleOptionSlider;
 
 // The editor's scroll bar. A caret jump in a long text moves only its
@@ -31,7 +32,8 @@ class TEditorScrollBar : public QScrollBar {
   void FollowStyle();
   QRect HandleBand(const QRect &handle) const;
   bool PaintsKeptGroove() const;
-  const QPixmap &KeptGroove(const QStyleOptionSlider &option);
+  qreal WholePixelRatio(const QPainter &painter) const;
+  const QPixmap &KeptGroove(const QStyleOptionSlider &option, qreal ratio);
 
   // What the kept groove was drawn for: the colours of the palette's group
   // in use rather than the whole palette and the window's activation, as
@@ -46,7 +48,7 @@ class TEditorScrollBar : public QScrollBar {
     const QStyle *Style = nullptr;
     bool operator==(const TGrooveLook &) const = default;
   };
-  TGrooveLook LookOf(const QStyleOptionSlider &option) const;
+  TGrooveLook LookOf(const QStyleOptionSlider &option, qreal ratio) const;
 
   QRect FPaintedHandle;  // where the last paint put the handle
   QPixmap FGroove;

@@ -5,8 +5,10 @@
 #include "editor/view/EditorScrollBar.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 #include <gtest/gtest.h>
 
@@ -142,5 +144,73 @@ TEST(EditorScrollBar, WithItsGrooveKeptTheBarLooksAsAPlainOne) {
               << size.width() << "x" << size.height() << (enabled ? " enabled" : " disabled")
               << (recoloured ? " recoloured" : "") << " at " << value;
         }
+  }
+}
+
+namespace {
+
+// The bar painted through a painter that maps its pixels as `place` does,
+// onto an image of `ratio` device pixels a pixel, with its arrow buttons
+// covered: a plain bar draws their arrows from pictures made for the
+// screen's pixel ratio, smoothed when scaled, which is not the groove's
+// business.
+QImage RenderedThrough(QScrollBar &bar, qreal ratio, const QTransform &place) {
+  QImage image(QSize(800, 800), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::magenta);
+  QPainter painter(&image);
+  painter.setTransform(place);
+  bar.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.orientation = bar.orientation();
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.pageStep = bar.pageStep();
+  option.sliderPosition = option.sliderValue = bar.value();
+  for (const QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+    painter.fillRect(bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &bar).adjusted(-1, -1, 1, 1),
+                     Qt::magenta);
+  painter.end();
+  return image;
+}
+
+}  // namespace
+
+// Painted onto more device pixels than the screen it sits on has, at a
+// fractional scale, at a place between device pixels, stretched or turned,
+// the bar still looks as a plain one painted there: a groove kept for one
+// grid of device pixels does not land on another.
+TEST(EditorScrollBar, OnAnyGridOfDevicePixelsTheBarLooksAsAPlainOne) {
+  std::unique_ptr<QStyle> style(QStyleFactory::create(u"Fusion"_qs));
+  ASSERT_NE(style, nullptr);
+  struct Target {
+    const char *name;
+    qreal ratio;
+    QTransform place;
+  };
+  const Target targets[] = {
+      {"twice the device pixels", 2, QTransform()},
+      {"one and a half, on whole device pixels", 1.5, QTransform::fromTranslate(2, 2)},
+      {"one and a half, half a device pixel off", 1.5, QTransform::fromTranslate(1, 1)},
+      {"one and a quarter", 1.25, QTransform::fromTranslate(3, 3)},
+      {"stretched across", 1, QTransform::fromScale(1.5, 1)},
+      {"turned a quarter", 1, QTransform().translate(400, 0).rotate(90)},
+  };
+  for (const QSize size : {QSize(16, 300), QSize(15, 301), QSize(300, 16)}) {
+    const Qt::Orientation orientation = size.height() > size.width() ? Qt::Vertical : Qt::Horizontal;
+    TEditorScrollBar bar(orientation);
+    QScrollBar plain(orientation);
+    for (QScrollBar *each : {static_cast<QScrollBar *>(&bar), &plain}) {
+      each->setStyle(style.get());
+      each->resize(size);
+      each->setRange(0, 1000);
+      each->setPageStep(40);
+      each->setValue(517);
+    }
+    for (const Target &target : targets)
+      EXPECT_TRUE(RenderedThrough(bar, target.ratio, target.place) ==
+                  RenderedThrough(plain, target.ratio, target.place))
+          << size.width() << "x" << size.height() << ", " << target.name;
   }
 }
