@@ -1291,6 +1291,55 @@ TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
   }
 }
 
+namespace {
+
+// Printable ASCII is one unit (8 pixels) wide, every other code unit three.
+class WideBeyondPrintableMeasurer : public TTextMeasurer {
+ public:
+  int TextWidth(QStringView text) const override {
+    int width = 0;
+    for (const QChar c : text) width += c.unicode() >= 0x20 && c.unicode() < 0x7F ? 8 : 24;
+    return width;
+  }
+};
+
+}  // namespace
+
+// A long text held one byte a unit, of lines that fill a row with printable
+// ASCII, but for one byte of another kind: among the first eight bytes, in
+// the middle, or among the last few of the last piece laid out, that byte
+// takes its line past the margin, as it does in the same line written.
+TEST_F(NotePadStringTest, AnyByteBeyondPrintableAsciiInALongNarrowTextIsFound) {
+  const int32_t size = TNotePadString::SharedLayoutFrom + 4096;
+  QString lines;
+  while (lines.size() < size) lines += QString(20, QLatin1Char('a')) + QStringLiteral("\n");
+  lines += QString(20, QLatin1Char('a'));
+  const int lineCount = int(lines.count(QLatin1Char('\n'))) + 1;
+  const int length = int(lines.size());
+  const int middle = int(lines.indexOf(QLatin1Char('\n'), length / 2)) + 6;
+  for (const char16_t unit : {u'\x00', u'\x01', u'\t', u'\x1f', u'\x7f', u'\x80', u'\xe9', u'\xff'}) {
+    for (const int at : {0, 3, 7, middle, length - 1}) {
+      SCOPED_TRACE(testing::Message() << "byte " << std::hex << int(unit) << std::dec << " at " << at);
+      SetMetricsMeasurer(std::make_unique<WideBeyondPrintableMeasurer>(), 8);
+      QString text = lines;
+      text[at] = QChar(unit);
+      TNotePadString loaded;
+      loaded.SetWrapByte(20);
+      loaded.LoadText(QString(text));
+      ASSERT_TRUE(loaded.InternalSB().Narrow());
+      // The rows of the line holding the byte, written alone.
+      const int lineStart = int(text.lastIndexOf(QLatin1Char('\n'), at)) + 1;
+      TNotePadString line;
+      line.SetWrapByte(20);
+      line.SetText(text.mid(lineStart, 20));
+      EXPECT_EQ(loaded.Count(), lineCount + line.Count() - 1);
+      const int row = loaded.RowOfPosition(lineStart);
+      for (int i = 0; i < line.Count(); ++i)
+        EXPECT_EQ(loaded.RowLength(row + i), line.RowLength(i)) << "row " << i << " of the line";
+    }
+  }
+}
+
 // Exchanging texts hands back the text held before, edited or not, in its
 // own storage when it was not edited; the new text's breaks count as the
 // style given; only changes of the text advance the edit count.

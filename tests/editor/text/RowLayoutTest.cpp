@@ -1188,6 +1188,56 @@ TEST_F(RowLayoutTest, APastedRunOfLinesIsLaidOutAsTheWholeWrapWould) {
   }
 }
 
+namespace {
+
+// Printable ASCII is one unit (8 pixels) wide, every other code unit three:
+// a single unit of any other kind takes a line of printable ASCII that fills
+// a row past the margin.
+class WideBeyondPrintableMeasurer : public TTextMeasurer {
+ public:
+  int TextWidth(QStringView text) const override {
+    int width = 0;
+    for (const QChar c : text) width += c.unicode() >= 0x20 && c.unicode() < 0x7F ? 8 : 24;
+    return width;
+  }
+};
+
+}  // namespace
+
+// The lines of a paste that fill a row with printable ASCII, but for one unit
+// of another kind at any place among them: in the first or second run of 32
+// units read from the paste's first whole line, or among the last few,
+// wherever that unit is it takes its line past the margin as a whole wrap
+// of the new text finds it.
+TEST_F(RowLayoutTest, AnyUnitBeyondPrintableAsciiAmongAPastesLinesIsFound) {
+  const QString units[] = {
+      QStringLiteral("\t"),          QString(QChar(0x01)),   QString(QChar(0x00)),   QString(QChar(0x0b)),
+      QString(QChar(0x1f)),          QString(QChar(0x7f)),   QString(QChar(0x85)),   QString(QChar(0xe9)),
+      QString(QChar(0x3042)),        QString(QChar(0x8000)), QString(QChar(0xff0c)),
+      QStringLiteral("\U00020B9F"),
+  };
+  QString lines;
+  for (int line = 0; line < 4; ++line) lines += QString(20, QLatin1Char('a')) + (line < 3 ? "\n" : "");
+  for (const QString &unit : units) {
+    for (int at = 0; at + unit.size() <= lines.size(); ++at) {
+      if (lines.mid(at, unit.size()).contains(QLatin1Char('\n')))
+        continue;
+      const QString paste = QStringLiteral("x\n") + QString(lines).replace(at, unit.size(), unit) +
+                            QStringLiteral("\nend");
+      SetMetricsMeasurer(std::make_unique<WideBeyondPrintableMeasurer>(), 8);
+      TNotePadString store;
+      Load(store, QStringLiteral("head\nmid"));
+      store.SetSelStart(2);
+      store.SetSelEnd(2);
+      store.SetSelText(paste);
+      TNotePadString fresh;
+      Load(fresh, store.Text());
+      EXPECT_EQ(Rows(store), Rows(fresh)) << "U+" << std::hex << int(unit[0].unicode()) << std::dec
+                                          << " at " << at << " of the paste's lines";
+    }
+  }
+}
+
 // A chain of pastes of many lines, each with its own line ends (LF, CR LF,
 // lone CR, with or without one at the end), characters of two code units at
 // its edges, landing in wrapped lines, at the text's ends or over a
