@@ -69,8 +69,8 @@ qsizetype CountOfLineFeeds(const uint8_t *bytes, qsizetype n) {
 
 // The code units among the n from chars on whose width was never measured,
 // each once; `held` gains what else beside printable ASCII and line feeds
-// they hold. Printable ASCII, measured beforehand, is passed over eight
-// units at a time.
+// they hold. Printable ASCII, measured beforehand, is passed over 32 units
+// at a time.
 std::vector<char16_t> UnmeasuredUnits(const char16_t *chars, qsizetype n, TUnitsHeld &held) {
   std::vector<char16_t> found;
   std::vector<bool> seen(0x10000);
@@ -1624,8 +1624,7 @@ int32_t TNotePadString::WidestMeasuredAdvance(TUnitsHeld held) const {
 // lacks are found by threads, a piece each (piece k is [bounds[k],
 // bounds[k + 1])), and measured here beforehand.
 template <typename Unit>
-TUnitsHeld TNotePadString::MeasureUnitsOf(const Unit *text,
-                                                          const std::vector<qsizetype> &bounds) {
+TUnitsHeld TNotePadString::MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds) {
   for (char16_t c = 0; c < 0x80; ++c) CharWidth(c);
   const size_t pieces = bounds.size() - 1;
   std::vector<std::vector<char16_t>> found(pieces);
@@ -1635,9 +1634,7 @@ TUnitsHeld TNotePadString::MeasureUnitsOf(const Unit *text,
   });
   TUnitsHeld held;
   for (size_t k = 0; k < pieces; ++k) {
-    held.AboveAscii = held.AboveAscii || heldIn[k].AboveAscii;
-    held.Tab = held.Tab || heldIn[k].Tab;
-    held.Control = held.Control || heldIn[k].Control;
+    held |= heldIn[k];
     for (const char16_t c : found[k]) CharWidth(c);
   }
   return held;

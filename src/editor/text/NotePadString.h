@@ -83,6 +83,13 @@ struct TUnitsHeld {
   bool AboveAscii = false;
   bool Tab = false;
   bool Control = false;  // another ASCII control unit, drawn as its name
+
+  TUnitsHeld &operator|=(const TUnitsHeld &other) {
+    AboveAscii = AboveAscii || other.AboveAscii;
+    Tab = Tab || other.Tab;
+    Control = Control || other.Control;
+    return *this;
+  }
 };
 
 using TNotePadStringEvent = std::function<void(TNotePadString *Sender)>;

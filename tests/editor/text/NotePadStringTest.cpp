@@ -1,5 +1,6 @@
 #include "NarrowFrom.h"
 #include "TextStoreRows.h"
+#include "WideBeyondPrintableMeasurer.h"
 #include "editor/view/FontMetrics.h"
 #include "editor/text/NotePadString.h"
 
@@ -1290,20 +1291,6 @@ TEST_F(NotePadStringTest, ALongTextLoadedInPiecesHasTheRowsOfTheTextWritten) {
     }
   }
 }
-
-namespace {
-
-// Printable ASCII is one unit (8 pixels) wide, every other code unit three.
-class WideBeyondPrintableMeasurer : public TTextMeasurer {
- public:
-  int TextWidth(QStringView text) const override {
-    int width = 0;
-    for (const QChar c : text) width += c.unicode() >= 0x20 && c.unicode() < 0x7F ? 8 : 24;
-    return width;
-  }
-};
-
-}  // namespace
 
 // A long text held one byte a unit, of lines that fill a row with printable
 // ASCII, but for one byte of another kind: among the first eight bytes, in

@@ -1,4 +1,5 @@
 #include "TextStoreRows.h"
+#include "WideBeyondPrintableMeasurer.h"
 #include "NarrowFrom.h"
 #include "editor/view/FontMetrics.h"
 #include "editor/text/LineBreak.h"
@@ -1187,22 +1188,6 @@ TEST_F(RowLayoutTest, APastedRunOfLinesIsLaidOutAsTheWholeWrapWould) {
     }
   }
 }
-
-namespace {
-
-// Printable ASCII is one unit (8 pixels) wide, every other code unit three:
-// a single unit of any other kind takes a line of printable ASCII that fills
-// a row past the margin.
-class WideBeyondPrintableMeasurer : public TTextMeasurer {
- public:
-  int TextWidth(QStringView text) const override {
-    int width = 0;
-    for (const QChar c : text) width += c.unicode() >= 0x20 && c.unicode() < 0x7F ? 8 : 24;
-    return width;
-  }
-};
-
-}  // namespace
 
 // The lines of a paste that fill a row with printable ASCII, but for one unit
 // of another kind at any place among them: in the first or second run of 32

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 // The region of every paint a widget gets.
@@ -104,6 +106,16 @@ TEST(EditorScrollBar, AnOpaqueBarPaintsEveryPixelOfIt) {
 
 namespace {
 
+// The editor's bar and a plain one, in one style, size and range.
+void SetUpAlike(std::initializer_list<QScrollBar *> bars, QStyle *style, QSize size) {
+  for (QScrollBar *each : bars) {
+    each->setStyle(style);
+    each->resize(size);
+    each->setRange(0, 1000);
+    each->setPageStep(40);
+  }
+}
+
 QImage Rendered(QWidget &widget) {
   QImage image(widget.size(), QImage::Format_RGB32);
   image.fill(Qt::magenta);
@@ -126,12 +138,7 @@ TEST(EditorScrollBar, WithItsGrooveKeptTheBarLooksAsAPlainOne) {
     const Qt::Orientation orientation = size.height() > size.width() ? Qt::Vertical : Qt::Horizontal;
     TEditorScrollBar bar(orientation);
     QScrollBar plain(orientation);
-    for (QScrollBar *each : {static_cast<QScrollBar *>(&bar), &plain}) {
-      each->setStyle(style.get());
-      each->resize(size);
-      each->setRange(0, 1000);
-      each->setPageStep(40);
-    }
+    SetUpAlike({&bar, &plain}, style.get(), size);
     for (const bool enabled : {true, false})
       for (const bool recoloured : {false, true})
         for (const int value : {0, 517, 1000, 3}) {
@@ -201,13 +208,8 @@ TEST(EditorScrollBar, OnAnyGridOfDevicePixelsTheBarLooksAsAPlainOne) {
     const Qt::Orientation orientation = size.height() > size.width() ? Qt::Vertical : Qt::Horizontal;
     TEditorScrollBar bar(orientation);
     QScrollBar plain(orientation);
-    for (QScrollBar *each : {static_cast<QScrollBar *>(&bar), &plain}) {
-      each->setStyle(style.get());
-      each->resize(size);
-      each->setRange(0, 1000);
-      each->setPageStep(40);
-      each->setValue(517);
-    }
+    SetUpAlike({&bar, &plain}, style.get(), size);
+    for (QScrollBar *each : {static_cast<QScrollBar *>(&bar), &plain}) each->setValue(517);
     for (const Target &target : targets)
       EXPECT_TRUE(RenderedThrough(bar, target.ratio, target.place) ==
                   RenderedThrough(plain, target.ratio, target.place))
