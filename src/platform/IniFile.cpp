@@ -110,6 +110,14 @@ int EscapedRawByte(QStringView stored, qsizetype at) {
   return ok && byte >= 0x80 ? byte : -1;
 }
 
+// A section's name as its header holds it: written as it is where that
+// reads back the same, as every name did before escapes were needed (so
+// older files still find their sections); else quoted and escaped like a
+// value, so that a folder's path keeps its bytes that are no UTF-8 and its
+// line breaks, and a folder named with "?" where another has such bytes is
+// never taken for it.
+QString HeaderName(const QString &name) { return NeedsQuotes(name) ? QuoteValue(name) : name; }
+
 QString UnquoteValue(QStringView stored) {
   if (stored.size() < 2 || stored.front() != QLatin1Char('"') || stored.back() != QLatin1Char('"'))
     return stored.toString();
@@ -301,7 +309,7 @@ TIniFile::Document TIniFile::Document::Parse(QByteArray bytes, const DataFiles::
     if (line.startsWith(QLatin1Char('['))) {
       const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
       // Keys under a broken header belong to no section rather than the previous one.
-      current = close < 1 ? nullptr : &doc.Obtain(line.mid(1, close - 1).trimmed().toString());
+      current = close < 1 ? nullptr : &doc.Obtain(UnquoteValue(line.mid(1, close - 1).trimmed()));
       continue;
     }
     const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -318,7 +326,7 @@ QByteArray TIniFile::Document::Serialize() const {
   for (const auto &s : Sections) {
     if (!text.isEmpty())
       text += QLatin1Char('\n');
-    text += QLatin1Char('[') + s->Name + QLatin1String("]\n");
+    text += QLatin1Char('[') + HeaderName(s->Name) + QLatin1String("]\n");
     for (const Entry &e : s->Entries)
       text += e.Key + QLatin1Char('=') + (NeedsQuotes(e.Value) ? QuoteValue(e.Value) : e.Value) +
               QLatin1Char('\n');
@@ -506,6 +514,8 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
 bool TIniFile::WriteStrings(const QString &section,
                             const std::vector<std::pair<QString, QString>> &values) {
   // A line the reader would refuse is never written.
+  if (section.contains(QChar(0)) || HeaderName(section).size() + 2 > DataFiles::IniBoundsFor(FFileName).MaxLineLength)
+    return false;
   for (const auto &[key, value] : values)
     if (LineLength(key, value) > DataFiles::IniBoundsFor(FFileName).MaxLineLength)
       return false;

@@ -91,6 +91,62 @@ TEST(IniFile, SectionNamedByAnAbsolutePath) {
   EXPECT_EQ(reread.ReadString("/HOME/USER/SITE/INDEX.HTML", "Caret", "none"), "x.html");
 }
 
+// Folders named in any bytes each keep their own section across a restart
+// (a parse of the file as written, in another object): a name with bytes that
+// are no UTF-8 is never written as the "?" a folder may really be named, and
+// a line break never breaks the header.
+TEST(IniFile, SectionNamesKeepAPathsBytesAcrossARestart) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("t.ini");
+  const QByteArray names[] = {
+      "/site/\x83T\x83C\x83g",   // Shift_JIS サイト
+      "/site/?T?C?g",              // what the old writer made of it
+      "/site/\x95\x5C",           // Shift_JIS 表: its second byte is a backslash
+      "/site/\xA5\xB5\xA5\xA4\xA5\xC8",  // EUC-JP サイト
+      "/site/raw\xFF",
+      "/site/line\nbreak",
+      "/site/line",
+      "/site/a#b%41c",
+      "/site/back\\slash\\n",
+      "/site/\"quoted\"",
+      " /site/blank ",
+  };
+  {
+    TIniFile ini(file);
+    for (const QByteArray &name : names)
+      ASSERT_TRUE(ini.WriteString(NativePath::FromNative(name), "VisibleExt", QString::fromLatin1(name.toHex())));
+  }
+  const QString copy = dir.filePath("restarted.ini");
+  ASSERT_TRUE(QFile::copy(file, copy));
+  TIniFile restarted(copy);
+  QStringList written;
+  for (const QByteArray &name : names)
+    written << NativePath::FromNative(name);
+  EXPECT_EQ(restarted.ReadSections(), written);
+  for (const QByteArray &name : names)
+    EXPECT_EQ(restarted.ReadString(NativePath::FromNative(name), "VisibleExt", "<absent>"),
+              QString::fromLatin1(name.toHex()))
+        << name.toHex().toStdString();
+  EXPECT_FALSE(restarted.SectionExists(NativePath::FromNative("/site/line\nbreak").replace(u'\n', u' ')));
+}
+
+// Sections written before names were escaped still read: a plain path and one
+// with a backslash, as the old writer left them.
+TEST(IniFile, OlderSectionNamesStillRead) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("old.ini");
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[/home/user/\xE3\x82\xB5\xE3\x82\xA4\xE3\x83\x88]\nIgnoreSnippet=1\n"
+              "[/home/user/a\\b]\nIgnoreSnippet=2\n[/home/user/x\\x95]\nIgnoreSnippet=3\n");
+  }
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadInteger(u"/home/user/サイト"_qs, "IgnoreSnippet", 0), 1);
+  EXPECT_EQ(ini.ReadInteger(u"/home/user/a\\b"_qs, "IgnoreSnippet", 0), 2);
+  EXPECT_EQ(ini.ReadInteger(u"/home/user/x\\x95"_qs, "IgnoreSnippet", 0), 3);
+}
+
 TEST(IniFile, IntegersReadDecimalAndHexadecimal) {
   struct TCase {
     const char *Text;
