@@ -628,6 +628,11 @@ TEST(TFileControlOwnershipTest, ASaveKeepsModeOwnerAndGroupAndSaysHow) {
       // a group the owner is in: the log says the mode changed.
       {"shared, set-user-id", 0755, 04777, false, true, "直接書き込み", 0777},
       {"own, set-group-id of root's group", 0777, 02775, true, true, "直接書き込み", 0775},
+      // The user's set-user-id file in a group the user is not in: written in
+      // place, the system clears the bit on the write, and the owner sets it
+      // again; the log says nothing of the mode.
+      {"own, set-user-id, root's group", 0777, 04755, true, true, "直接書き込み", 04755},
+      {"own, both set-id bits, root's group", 0777, 06775, true, true, "直接書き込み", 04775},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
