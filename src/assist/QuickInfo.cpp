@@ -341,7 +341,7 @@ void TQuickInfo::ShowKind(int kind, const QString &value) {
         return;
       // A picture that cannot be decoded shows nothing, never an error.
       QFile opened;
-      if (!NativePath::Open(opened, file, QIODevice::ReadOnly))
+      if (!NativePath::OpenToRead(opened, file))
         return;
       QImageReader reader(&opened);
       const QImage image = reader.read();

@@ -2,6 +2,7 @@
 
 #include "platform/DataFiles.h"
 #include "platform/DataLines.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -9,8 +10,8 @@
 namespace CssFiles {
 
 bool ReadText(const QString &path, QString &text) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QFile file;
+  if (!NativePath::OpenToRead(file, path)) {
     text.clear();
     return false;
   }

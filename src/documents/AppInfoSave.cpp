@@ -339,7 +339,7 @@ void TAppInfo::ReportUnfinishedWritesInPlace() const {
   bool reported = false;
   for (const QFileInfo &marker : QDir(TempFolder).entryInfoList({u"*"_qs + PendingSuffix}, QDir::Files)) {
     QFile file;
-    if (!NativePath::Open(file, marker.filePath(), QIODevice::ReadOnly))
+    if (!NativePath::OpenToRead(file, marker.filePath()))
       continue;
     const QString path = NativePath::FromNative(file.readAll());
     const QString copy = marker.filePath().chopped(PendingSuffix.size()) + u"~safety.bak"_qs;

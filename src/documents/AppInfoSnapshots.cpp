@@ -34,7 +34,7 @@ QString Now() { return QDateTime::currentDateTime().toString(RecordTimeFormat); 
 
 bool ReadAllBytes(const QString &path, QByteArray &bytes) {
   QFile file;
-  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
+  if (!NativePath::OpenToRead(file, path))
     return false;
   bytes = file.readAll();
   return file.error() == QFileDevice::NoError;

@@ -41,7 +41,7 @@ QByteArray FormatOfPath(const QString &path) {
 bool OpenPicture(const QString &path, QFile &file, QByteArray &format) {
   format = FormatOfPath(path);
   return !format.isEmpty() && NativePath::Stat(path).IsFile &&
-         NativePath::Open(file, path, QIODevice::ReadOnly);
+         NativePath::OpenToRead(file, path);
 }
 
 }  // namespace

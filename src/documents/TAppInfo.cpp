@@ -320,7 +320,7 @@ void TAppInfo::BindTabToPath(TTabItem *tab, const QString &path) {
   const QFileInfo info(path);
   tab->FullPath = path;
   tab->FileName = info.fileName();
-  tab->Caption = NativePath::Shown(tab->FileName);
+  tab->Caption = NativePath::ShownInLine(tab->FileName);
   tab->Folder = info.path();
   tab->Hint = tab->Folder;
 }
@@ -494,13 +494,10 @@ bool TAppInfo::CanOpenAsText(const QString &path) {
   } else {
     switch (TFileControl::IsBinaryFile(path)) {
     case 0: return true;
-    case -1: {
-      QFile file;
-      NativePath::Open(file, path, QIODevice::ReadOnly);
+    case -1:
       result = u"ファイルを読み取れませんでした"_qs;
-      hint = file.errorString();
+      hint = NativePath::LastError();
       break;
-    }
     default:
       result = u"バイナリファイルの読込をキャンセルしました"_qs;
       hint = u"テキストファイルのみ読込可能です"_qs;

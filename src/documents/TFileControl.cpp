@@ -546,7 +546,7 @@ TFileCode TFileControl::DetectCode(const QString &path) {
 
 int TFileControl::IsBinaryFile(const QString &path) {
   QFile file;
-  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
+  if (!NativePath::OpenToRead(file, path))
     return -1;
   const QByteArray head = file.read(50);
   if (file.error() != QFileDevice::NoError)

@@ -60,7 +60,7 @@ qint64 ReadInto(QFile &file, char *data, qint64 size) {
 
 bool ReadBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes) {
   QFile file;
-  if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
+  if (!NativePath::OpenToRead(file, fileName))
     return false;
   // Advised as a whole block: a text held as these bytes may grow later.
   bytes = UnfilledBytes(std::min(file.size(), maxBytes));
@@ -705,7 +705,7 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
   if (code != fcNONE && code != fcANSI)
     return std::nullopt;
   QFile file;
-  if (!NativePath::Open(file, fileName, QIODevice::ReadOnly))
+  if (!NativePath::OpenToRead(file, fileName))
     return std::nullopt;
   const qint64 size = file.size();
   if (size < sizes.From || size > MaxReadBytes || !StartsAsShiftJis(file, sizes.Start, code))

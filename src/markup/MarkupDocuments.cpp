@@ -8,7 +8,7 @@
 bool TDiskDocuments::LoadTextFile(const QString &path, QString &text) const {
   QFile file;
   // By its bytes: a linked file named in bytes that are no UTF-8 reads too.
-  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
+  if (!NativePath::OpenToRead(file, path))
     return false;
   QStringDecoder decoder(QStringDecoder::Utf8);
   text = decoder.decode(file.readAll());

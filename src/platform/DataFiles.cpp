@@ -1,6 +1,7 @@
 #include "platform/DataFiles.h"
 
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -48,32 +49,16 @@ enum class TKind { Missing, Regular, Other, Unknown };
 
 TKind KindOf(const QString &path) {
   struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+  if (::stat(NativePath::ToNative(path).constData(), &info) != 0)
     return errno == ENOENT || errno == ENOTDIR ? TKind::Missing : TKind::Unknown;
   return S_ISREG(info.st_mode) ? TKind::Regular : TKind::Other;
-}
-
-// Non-blocking open, checked again on the very file opened: a FIFO put in
-// place meanwhile is not waited for either.
-bool OpenForReadingQuietly(QFile &file, const QString &path) {
-  if (KindOf(path) != TKind::Regular)
-    return false;
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat info {};
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, 0) == 0;
-  if (regular && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    return true;
-  ::close(fd);
-  return false;
 }
 
 // The start of a file, at most `limit` bytes; `cut` tells that it went on.
 std::optional<QByteArray> StartOf(const QString &path, qint64 limit, bool &cut) {
   QFile file;
   cut = false;
-  if (!OpenForReadingQuietly(file, path))
+  if (!NativePath::OpenToRead(file, path))
     return std::nullopt;
   QByteArray bytes = file.read(limit + 1);
   if (bytes.size() > limit) {
@@ -204,7 +189,7 @@ bool OpenForReading(QFile &file, const QString &path) {
     ReportDamaged(path, TDamage::NotRegular);
     return false;
   }
-  return OpenForReadingQuietly(file, path);
+  return NativePath::OpenToRead(file, path);
 }
 
 void NoteWritten(const QString &path, const QByteArray &bytes) {

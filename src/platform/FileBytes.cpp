@@ -2,6 +2,8 @@
 
 #include "platform/NativePath.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -40,10 +42,6 @@ bool ReadOpenFile(int fd, QByteArray &bytes, const std::function<bool(QByteArray
 
 bool ReadFileBytes(const QString &path, QByteArray &bytes,
                    const std::function<bool(QByteArrayView slice)> &slice) {
-  const int fd = ::open(NativePath::ToNative(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool read = ReadOpenFile(fd, bytes, slice);
-  ::close(fd);
-  return read;
+  QFile file;
+  return NativePath::OpenToRead(file, path) && ReadOpenFile(file.handle(), bytes, slice);
 }

@@ -207,6 +207,19 @@ QString Shown(const QString &text) {
   return shown;
 }
 
+QString ShownInLine(const QString &text) {
+  constexpr char16_t Pictures = 0x2400;  // U+2400 ␀ … U+241F ␟
+  constexpr char16_t DeletePicture = 0x2421;
+  QString shown = Shown(text);
+  for (QChar &c : shown) {
+    if (c.unicode() < 0x20)
+      c = QChar(char16_t(Pictures + c.unicode()));
+    else if (c.unicode() == 0x7F)
+      c = QChar(DeletePicture);
+  }
+  return shown;
+}
+
 QString FromShown(const QString &path) {
   constexpr QChar Replacement(0xFFFD);
   if (!path.contains(Replacement) || Exists(path))
@@ -310,13 +323,14 @@ QString LinkName(const QString &prefix, const QString &name) {
 namespace {
 
 // Whether a browser would read the character at `i` as more than itself: a
-// raw byte, a "#" or "?" that would end the path, or a "%" that starts an
-// escape.
+// raw byte, a "#" or "?" that would end the path, a backslash it takes for a
+// folder's end, a control character (it drops line breaks and tabs), or a
+// "%" that starts an escape.
 bool IsHexDigit(QChar c) { return c.unicode() < 0x80 && HexValue(char(c.unicode())) >= 0; }
 
 bool NeedsEscape(const QString &path, qsizetype i) {
   const QChar c = path[i];
-  if (c == u'#' || c == u'?' || IsRawByte(path, i))
+  if (c == u'#' || c == u'?' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F || IsRawByte(path, i))
     return true;
   return c == u'%' && i + 2 < path.size() && IsHexDigit(path[i + 1]) && IsHexDigit(path[i + 2]);
 }
@@ -333,6 +347,14 @@ QString LinkText(const QString &path) {
       link += path[i];
   }
   return link;
+}
+
+QString WithSlashes(const QString &written) {
+  QString path = written;
+  for (qsizetype i = 0; i < path.size(); ++i)
+    if (path[i] == u'\\' && (i == 0 || !IsRawByte(path, i - 1)))
+      path[i] = u'/';
+  return path;
 }
 
 QString LinkTarget(const QString &path) {
@@ -400,7 +422,45 @@ std::vector<QString> ListFiles(const QString &folder) {
   return files;
 }
 
+namespace {
+
+// What stands at the name is no regular file: the reason a read refuses it.
+bool RefuseNoFile(mode_t mode) {
+  errno = S_ISDIR(mode) ? EISDIR : S_ISSOCK(mode) ? ENXIO : EINVAL;
+  return Fail();
+}
+
+}  // namespace
+
+bool OpenToRead(QFile &file, const QString &path) {
+  const QByteArray native = ToNative(path);
+  struct stat info {};
+  if (path.isEmpty() || ::stat(native.constData(), &info) != 0)
+    return Fail();
+  if (!S_ISREG(info.st_mode))
+    return RefuseNoFile(info.st_mode);
+  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return Fail();
+  struct stat opened {};
+  const bool known = ::fstat(fd, &opened) == 0;
+  if (!known || !S_ISREG(opened.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    known && !S_ISREG(opened.st_mode) ? RefuseNoFile(opened.st_mode) : Fail();
+    ::close(fd);
+    return false;
+  }
+  // A name Qt reads as the same bytes is kept for those who ask the file's name.
+  file.setFileName(HasRawBytes(path) ? QString() : path);
+  if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return true;
+  ::close(fd);
+  errno = EIO;
+  return Fail();
+}
+
 bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode) {
+  if (!mode.testFlag(QIODevice::WriteOnly))
+    return OpenToRead(file, path);
   if (!HasRawBytes(path)) {
     file.setFileName(path);
     return file.open(mode);
@@ -510,13 +570,9 @@ bool MakeFolder(const QString &path) {
   return ::mkdir(ToNative(path).constData(), 0777) == 0 || Fail();
 }
 
-bool Rename(const QString &from, const QString &to) {
-  const QByteArray source = ToNative(from);
-  const QByteArray target = ToNative(to);
-  if (source == target) {
-    errno = EEXIST;
-    return Fail();
-  }
+namespace {
+
+bool RenameNoReplace(const QByteArray &source, const QByteArray &target) {
 #ifdef SYS_renameat2
   constexpr unsigned NoReplace = 1;  // RENAME_NOREPLACE
   if (syscall(SYS_renameat2, AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), NoReplace) == 0)
@@ -531,6 +587,56 @@ bool Rename(const QString &from, const QString &to) {
     return Fail();
   }
   return ::rename(source.constData(), target.constData()) == 0 || Fail();
+}
+
+QByteArray FolderOfNative(const QByteArray &path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// On a file system that folds case (FAT, exFAT, a case-folding folder) the
+// target, spelled otherwise only in case, leads to the source itself: the
+// same file, and no entry of the folder has the target's very name (a hard
+// link of that name would be another entry, and is never replaced).
+bool IsOtherSpellingOf(const QByteArray &source, const QByteArray &target) {
+  const QByteArray folder = FolderOfNative(source);
+  struct stat from {};
+  struct stat to {};
+  if (folder != FolderOfNative(target) || ::lstat(source.constData(), &from) != 0 ||
+      ::lstat(target.constData(), &to) != 0 || from.st_dev != to.st_dev || from.st_ino != to.st_ino)
+    return false;
+  const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+  bool listed = false;
+  ForEachEntry(FromNative(folder), [&](int, const dirent &entry) { listed = listed || name == entry.d_name; });
+  return !listed;
+}
+
+// Such a file system takes a rename to the same file for nothing done: the
+// new spelling is given by way of a free name.
+bool RenameThroughFreeName(const QByteArray &source, const QByteArray &target) {
+  const QByteArray between = FolderOfNative(source) + "/.kl" + QByteArray::number(getpid()) + "-renaming";
+  if (!RenameNoReplace(source, between))
+    return false;
+  if (RenameNoReplace(between, target))
+    return true;
+  const int error = LastErrno;
+  RenameNoReplace(between, source);
+  LastErrno = error;
+  return false;
+}
+
+}  // namespace
+
+bool Rename(const QString &from, const QString &to) {
+  const QByteArray source = ToNative(from);
+  const QByteArray target = ToNative(to);
+  if (source == target) {
+    errno = EEXIST;
+    return Fail();
+  }
+  if (IsOtherSpellingOf(source, target))
+    return RenameThroughFreeName(source, target);
+  return RenameNoReplace(source, target);
 }
 
 bool CopyFile(const QString &from, const QString &to) {

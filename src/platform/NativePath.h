@@ -36,6 +36,10 @@ void ForgetArguments();
 bool HasRawBytes(const QString &text);
 // The text as it is shown: each raw byte as U+FFFD.
 QString Shown(const QString &text);
+// A name as a line of a list shows it: as Shown, and each control character
+// as its control picture (a line break as ␊, a tab as ␉), so that names that
+// differ only in them are told apart instead of showing alike as blanks.
+QString ShownInLine(const QString &text);
 // A path as Qt's own file dialogs give it, each byte of a name that is no
 // UTF-8 turned into U+FFFD: back to the names on disk, name by name, where
 // a name is missing and exactly one entry of its folder is shown as it.
@@ -77,8 +81,16 @@ QString LinkTarget(const QString &path);
 // The other way: a path as a link in a page writes it, each byte of a name
 // that is no UTF-8 as its "%XX" escape, which a browser (and LinkTarget)
 // reads back as that byte, and so are a "#" and a "?", which would end the
-// path, and a "%" that would start an escape; anything else as it is.
+// path, a "%" that would start an escape, a "\", which every reader of a
+// page takes for a folder's end while here it is a byte of the name (the
+// second byte of Shift_JIS 表 is one), and a control character, which a
+// browser drops; anything else as it is.
 QString LinkText(const QString &path);
+// A path as a user writes it in a page or a script, where "\" parts folders
+// as "/" does, with "/" for each such "\". A "\" right after a byte that is
+// no UTF-8 is no separator: it is the second byte of that name's character
+// (Shift_JIS 表 is 95 5C, and so are ソ, 能, 十 …) and stays.
+QString WithSlashes(const QString &written);
 
 // What a name stands for. LinkToNothing: a link whose target is missing
 // (removed, on a share not mounted now) or that leads round in a loop.
@@ -142,7 +154,13 @@ std::optional<TFileIdentity> IdentifyRegularFile(const QString &path);
 // the same regular file, not one put in its place since.
 bool OpenIdentified(QFile &file, const TFileIdentity &identity);
 
-// Opens the file by its real bytes.
+// Opens a user's file for reading by its real bytes, only where a regular
+// file stands (links followed): a folder, a FIFO, a socket or a device is
+// refused before any open, and the open itself never waits, so that a FIFO
+// put in the file's place meanwhile is refused too instead of holding the
+// window until a writer comes. Every read of a user's path goes through here.
+bool OpenToRead(QFile &file, const QString &path);
+// Opens the file by its real bytes; a mode without writing is OpenToRead.
 bool Open(QFile &file, const QString &path, QIODevice::OpenMode mode);
 // Reads up to `size` bytes from `offset` of an open file without moving its
 // position, so that several threads may read one file at once: fewer only
@@ -152,7 +170,8 @@ qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size);
 // the name already.
 bool MakeFolder(const QString &path);
 // Renames without ever replacing another file; an unchanged name is no
-// rename and fails.
+// rename and fails. A name spelled anew in case only is renamed also on a
+// file system that folds case, where it names the very same file.
 bool Rename(const QString &from, const QString &to);
 // Copies a file's bytes and mode to a new file; a copy that fails part way
 // is removed.

@@ -15,7 +15,7 @@ constexpr qint64 DeclarationBytes = 64 * 1024;
 
 bool DeclaresCharset(const QString &path) {
   QFile file;
-  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
+  if (!NativePath::OpenToRead(file, path))
     return false;
   // Every code a declaration may be written in keeps ASCII as it is, so
   // the bytes read one a character find it.

@@ -126,7 +126,7 @@ bool Declares(const QByteArray &text) {
 
 bool FileDeclares(const QString &path) {
   QFile file;
-  return NativePath::Open(file, path, QIODevice::ReadOnly) && Declares(file.read(DeclarationBytes));
+  return NativePath::OpenToRead(file, path) && Declares(file.read(DeclarationBytes));
 }
 
 QByteArray WithOwnSources(const QByteArray &text, const QString &sources) {

@@ -123,7 +123,7 @@ void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     return;
   }
   auto *file = new QFile(job);
-  if (!NativePath::Open(*file, path, QIODevice::ReadOnly)) {
+  if (!NativePath::OpenToRead(*file, path)) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }

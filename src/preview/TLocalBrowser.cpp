@@ -2,6 +2,7 @@
 
 #include "platform/FreeMemory.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "preview/KeptText.h"
 #include "preview/LocalServerProbe.h"
 #include "preview/PageScript.h"
@@ -364,7 +365,10 @@ void TLocalBrowser::LoadSettings(bool reapply) {
 void TLocalBrowser::ShowFile(const QString &path) {
   FShownAgainByItself = false;
   SetInspector(false);
-  const bool blank = path.isEmpty() || path == QLatin1String("about:blank");
+  // A FIFO, a socket or a device put in the page's place is never handed
+  // to the engine, whose read would wait on it: the preview goes blank.
+  const NativePath::TFileStat file = NativePath::Stat(path);
+  const bool blank = path.isEmpty() || path == QLatin1String("about:blank") || (file.Exists && !file.IsFile);
   if (!blank && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
   const bool samePage = !blank && CurrentUrl == path && FHasDocument;

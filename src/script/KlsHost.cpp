@@ -90,7 +90,7 @@ void TKlsHost::PlaySoundFile(const QString &path) { SoundPlayer::Current().PlayF
 
 QSize TKlsHost::PictureSize(const QString &path) const {
   QFile picture;
-  const QSize size = NativePath::Open(picture, path, QIODevice::ReadOnly)
+  const QSize size = NativePath::OpenToRead(picture, path)
                          ? QImageReader(&picture).size()
                          : QSize();
   return size.isValid() ? size : QSize(12, 12);

@@ -6,6 +6,7 @@
 #include "platform/DataLines.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
 
@@ -47,8 +48,8 @@ QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &text,
 }  // namespace
 
 bool ReadScriptText(const QString &path, QString &text, TKlsFileEncoding &encoding) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!NativePath::OpenToRead(file, path))
     return false;
   const QByteArray bytes = file.readAll();
   encoding = bytes.startsWith("\xEF\xBB\xBF") ? keUtf8Bom

@@ -19,6 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace KlTest {
@@ -189,6 +196,60 @@ TLoadedProcessor::~TLoadedProcessor() {
     loop->kill();
     loop->waitForFinished();
   }
+}
+
+struct TFifoWatch::TState {
+  std::atomic<bool> Done{false};
+  std::atomic<bool> ReaderCame{false};
+  std::thread Writer;
+};
+
+TFifoWatch::TFifoWatch(const QString &path) : FPath(NativePath::ToNative(path)), FState(std::make_shared<TState>()) {
+  FMade = mkfifo(FPath.constData(), 0600) == 0;
+  if (!FMade)
+    return;
+  FState->Writer = std::thread([state = FState, fifo = FPath] {
+    // Blocks until some reader opens the FIFO; then closes at once.
+    const int fd = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC);
+    if (!state->Done)
+      state->ReaderCame = true;
+    if (fd >= 0)
+      ::close(fd);
+  });
+}
+
+TFifoWatch::~TFifoWatch() {
+  if (!FMade)
+    return;
+  FState->Done = true;
+  // The watch's own reader releases the writer, whether or not one came.
+  const int fd = ::open(FPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  FState->Writer.join();
+  if (fd >= 0)
+    ::close(fd);
+  ::unlink(FPath.constData());
+}
+
+bool TFifoWatch::ReaderCame() const { return FState->ReaderCame; }
+
+TSocketFile::TSocketFile(const QString &path) {
+  const QByteArray native = NativePath::ToNative(path);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  if (size_t(native.size()) >= sizeof address.sun_path)
+    return;
+  std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+  FHandle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (FHandle >= 0 && (::bind(FHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+                       ::listen(FHandle, 1) != 0)) {
+    ::close(FHandle);
+    FHandle = -1;
+  }
+}
+
+TSocketFile::~TSocketFile() {
+  if (FHandle >= 0)
+    ::close(FHandle);
 }
 
 }  // namespace KlTest

@@ -85,6 +85,38 @@ class TShiftJisFolder {
  private:
   QString FPath;
 };
+// A FIFO at the path, made with no writer, and a watch on it: a writer that
+// waits for a reader to open it. A read that opens the FIFO meets that
+// writer, which ends at once, so that the read gets an end of file instead of
+// waiting for good, and the watch tells that it came: no clock is involved.
+class TFifoWatch {
+ public:
+  explicit TFifoWatch(const QString &path);
+  ~TFifoWatch();
+  TFifoWatch(const TFifoWatch &) = delete;
+  TFifoWatch &operator=(const TFifoWatch &) = delete;
+  bool Made() const { return FMade; }
+  // Some reader opened the FIFO so far.
+  bool ReaderCame() const;
+
+ private:
+  QByteArray FPath;
+  bool FMade = false;
+  struct TState;
+  std::shared_ptr<TState> FState;
+};
+// A listening local socket bound at the path while it lives.
+class TSocketFile {
+ public:
+  explicit TSocketFile(const QString &path);
+  ~TSocketFile();
+  TSocketFile(const TSocketFile &) = delete;
+  TSocketFile &operator=(const TSocketFile &) = delete;
+  bool Made() const { return FHandle >= 0; }
+
+ private:
+  int FHandle = -1;
+};
 // A PNG picture of the size, as the bytes of its file.
 QByteArray PictureBytes(int width, int height);
 

@@ -1,5 +1,8 @@
 // The trash as the desktop keeps it, moves that never replace, and names
 // that are not UTF-8.
+#include "common/TestSupport.h"
+#include "platform/DataFiles.h"
+#include "platform/FileBytes.h"
 #include "platform/NativePath.h"
 #include "platform/ShellFiles.h"
 
@@ -187,7 +190,8 @@ TEST(NativePath, ALinkTargetTakesEscapesAsTheNamesBytes) {
 
 // A name written as a link leads back to its file, beside a look-alike that
 // the name's characters would spell as escapes: a "%" that would start an
-// escape is escaped itself, and a "#" or "?" that would end the path too.
+// escape is escaped itself, a "#" or "?" that would end the path too, and a
+// backslash, which readers of a page take for a folder's end.
 TEST(NativePath, ALinkWrittenForANameLeadsBackToIt) {
   QTemporaryDir dir;
   const std::optional<QString> base = NativePath::Resolved(dir.path());
@@ -198,6 +202,9 @@ TEST(NativePath, ALinkWrittenForANameLeadsBackToIt) {
   } cases[] = {
       {"a%25b.png", "a%2525b.png"}, {"100%.html", "100%.html"},   {"a#b.html", "a%23b.html"},
       {"why?.html", "why%3F.html"}, {"raw\xFF.png", "raw%FF.png"}, {"%41", "%2541"},
+      // Shift_JIS 表 ends in the byte of a backslash, which no reader may take for a folder's end.
+      {"\x95\x5C.png", "%95%5C.png"}, {"a\\b.png", "a%5Cb.png"}, {"\xA5\xB5\xA5\xA4\xA5\xC8.png", "%A5%B5%A5%A4%A5%C8.png"},
+      {"line\nbreak.png", "line%0Abreak.png"}, {"tab\t.png", "tab%09.png"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Link);
@@ -307,6 +314,82 @@ TEST(NativePath, AWriteInPlaceLeavesTheOldOrTheNewBytes) {
       EXPECT_FALSE(NativePath::LastError().isEmpty());
     }
   }
+}
+
+// A read of a user's path takes only a regular file, by its bytes, and is
+// refused before any open for everything else: a FIFO no writer opens is
+// never opened (the watch's writer would meet that reader, so a read that
+// waited shows here instead of hanging), a socket, a device and a folder
+// neither. Every reader in the program goes through the one function.
+TEST(NativePath, AReadTakesOnlyARegularFileAndNeverWaits) {
+  QTemporaryDir dir;
+  const QString page = dir.filePath(QStringLiteral("page.html"));
+  const QString raw = dir.filePath(NativePath::FromNative("\x95\x5C.html"));
+  Touch(page, "page");
+  Touch(raw, "raw");
+  const QString fifoPath = dir.filePath(QStringLiteral("pipe.html"));
+  KlTest::TFifoWatch fifo(fifoPath);
+  ASSERT_TRUE(fifo.Made());
+  const QString socketPath = dir.filePath(QStringLiteral("socket.html"));
+  KlTest::TSocketFile socket(socketPath);
+  ASSERT_TRUE(socket.Made());
+  const QString linkToFifo = dir.filePath(QStringLiteral("link.html"));
+  ASSERT_EQ(symlink(QFile::encodeName(fifoPath).constData(), QFile::encodeName(linkToFifo).constData()), 0);
+  const struct {
+    QString Path;
+    QByteArray Bytes;  // empty: refused
+  } cases[] = {
+      {page, "page"},  {raw, "raw"},          {fifoPath, {}},  {linkToFifo, {}},
+      {socketPath, {}}, {dir.path(), {}}, {QStringLiteral("/dev/null"), {}}, {dir.filePath(QStringLiteral("gone")), {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Path.toStdString());
+    QFile file;
+    const bool opened = NativePath::OpenToRead(file, c.Path);
+    EXPECT_EQ(opened, !c.Bytes.isEmpty());
+    if (opened)
+      EXPECT_EQ(file.readAll(), c.Bytes);
+    else
+      EXPECT_FALSE(NativePath::LastError().isEmpty());
+    QFile again;
+    EXPECT_EQ(NativePath::Open(again, c.Path, QIODevice::ReadOnly), !c.Bytes.isEmpty());
+    QByteArray bytes;
+    EXPECT_EQ(ReadFileBytes(c.Path, bytes, [](QByteArrayView) { return true; }), !c.Bytes.isEmpty());
+    bool cut = false;
+    EXPECT_EQ(DataFiles::ReadBytes(c.Path, DataFiles::IniBounds, bytes, cut), !c.Bytes.isEmpty());
+  }
+  EXPECT_FALSE(fifo.ReaderCame());
+}
+
+// Names that differ only in a control character show apart in a list, and a
+// name's bytes that are no UTF-8 as replacement marks.
+TEST(NativePath, ANameShownInALineTellsControlCharactersApart) {
+  const struct {
+    QByteArray Name;
+    QString Shown;
+  } cases[] = {
+      {"a\nb", u"a\u240Ab"_qs}, {"a\tb", u"a\u2409b"_qs},  {"a b", u"a b"_qs},
+      {"a\rb", u"a\u240Db"_qs}, {"a\x7F", u"a\u2421"_qs}, {"\x95\x5C\n", u"\uFFFD\\\u240A"_qs},
+      {"サイト", u"サイト"_qs},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(NativePath::ShownInLine(NativePath::FromNative(c.Name)), c.Shown) << c.Name.toHex().toStdString();
+}
+
+// A name spelled anew in case only is a rename; a hard link of that spelling
+// is another entry and never replaced.
+TEST(NativePath, RenameByCaseOnly) {
+  QTemporaryDir dir;
+  const QString lower = dir.filePath(QStringLiteral("pic.png"));
+  const QString upper = dir.filePath(QStringLiteral("pic.PNG"));
+  Touch(lower, "picture");
+  ASSERT_TRUE(NativePath::Rename(lower, upper));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("pic.PNG")});
+  EXPECT_FALSE(NativePath::Rename(upper, upper));
+  ASSERT_EQ(link(QFile::encodeName(upper).constData(), QFile::encodeName(lower).constData()), 0);
+  EXPECT_FALSE(NativePath::Rename(upper, lower));
+  EXPECT_FALSE(ShellFiles::MoveFile(upper, lower));
+  EXPECT_EQ(NativePath::Stat(upper).Links, 2u);
 }
 
 TEST(NativePath, AWriteInPlaceTouchesNothingButARegularFile) {
