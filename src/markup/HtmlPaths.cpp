@@ -75,8 +75,7 @@ bool StripEnclosing(QString &text, QChar quote) {
 }  // namespace
 
 QString THtmlMethod::GetAbsolutePath(const QString &relativePath, const QString &baseFolder) {
-  QString rest = relativePath;
-  rest.replace(u'\\', u'/');
+  QString rest = NativePath::WithSlashes(relativePath);
   if (rest.startsWith(QLatin1String("./")))
     rest.remove(0, 2);
   QString base = FolderText(baseFolder);

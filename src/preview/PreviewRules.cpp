@@ -8,8 +8,8 @@
 namespace PreviewRules {
 
 QString ExtensionOf(const QString &path) {
-  const qsizetype folderEnd =
-      std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+  // A backslash is a byte of a name here, never a folder's end.
+  const qsizetype folderEnd = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u':'));
   const qsizetype dot = path.lastIndexOf(u'.');
   if (dot < 0 || dot < folderEnd)
     return {};

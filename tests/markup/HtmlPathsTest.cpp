@@ -72,6 +72,41 @@ TEST_F(HtmlPaths, RelativePathsWithAndWithoutTheMark) {
   }
 }
 
+// A link written for a file named in any bytes leads back to that very file:
+// a backslash inside a name (the second byte of Shift_JIS 表) is written as
+// "%5C", never as a folder's end, and read back as the name's byte; a
+// backslash a user types in a link still parts folders.
+TEST_F(HtmlPaths, LinksWrittenForNamesInAnyBytesLeadBack) {
+  QTemporaryDir dir;
+  const QString site = dir.path();
+  const struct {
+    QByteArray Name;
+    const char *Link;
+  } cases[] = {
+      {"\x95\x5C.png", "img/%95%5C.png"},     // Shift_JIS 表
+      {"\x83\x5C\x83t\x83g.png", "img/%83%5C%83t%83g.png"},  // Shift_JIS ソフト
+      {"\xA5\xB5\xA5\xA4\xA5\xC8.png", "img/%A5%B5%A5%A4%A5%C8.png"},  // EUC-JP サイト
+      {"raw\xFF.png", "img/raw%FF.png"},
+      {"line\nbreak.png", "img/line%0Abreak.png"},
+      {"a#b.png", "img/a%23b.png"},
+      {"100%41.png", "img/100%2541.png"},
+  };
+  ASSERT_TRUE(NativePath::MakeFolder(site + "/img"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Link);
+    const QString file = site + "/img/" + NativePath::FromNative(c.Name);
+    KlTest::WriteFile(file, "x");
+    const QString link = Method.GetRelativePath(site, file, true);
+    EXPECT_EQ(link, QString::fromLatin1(c.Link));
+    EXPECT_EQ(THtmlMethod::GetLinkedFile(link, site), file);
+  }
+  // The name's own backslash stays; a typed one is a folder's end.
+  const QString table = NativePath::FromNative("\x95\x5C.png");
+  EXPECT_EQ(THtmlMethod::GetAbsolutePath(u"img/"_qs + table, site), site + "/img/" + table);
+  EXPECT_EQ(THtmlMethod::GetAbsolutePath(u"img\\"_qs + table, site), site + "/img/" + table);
+  NativePath::RemoveAll(site + "/img");
+}
+
 TEST_F(HtmlPaths, RelativePathOfAPathThatIsNotAbsolute) {
   KlTest::MessageBoxAnswers answers(IDOK);
   EXPECT_EQ(Method.GetRelativePath("site", "/site/a.css", false), QString());
