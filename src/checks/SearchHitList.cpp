@@ -27,7 +27,7 @@ int TSearchHitList::EnterFile(const QString &fileName, const QString &folder,
                               const QString &keyword) {
   if (FFiles.empty() || fileName != FLastFileName || folder != FLastFolder ||
       keyword != FFiles.back().Keyword) {
-    FFiles.push_back({NativePath::Shown(fileName), NativePath::Shown(folder),
+    FFiles.push_back({NativePath::ShownInLine(fileName), NativePath::ShownInLine(folder),
                       folder + u'/' + fileName, keyword});
     FLastFileName = fileName;
     FLastFolder = folder;

@@ -47,7 +47,7 @@ bool LinksRelatedFiles(const QString &path) {
 TSmartViewData FileEntry(const QString &path, int subKind) {
   TSmartViewData entry;
   entry.Path = path;
-  entry.Name = NativePath::Shown(QFileInfo(path).fileName());
+  entry.Name = NativePath::ShownInLine(QFileInfo(path).fileName());
   entry.SubKind = subKind;
   return entry;
 }

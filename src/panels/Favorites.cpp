@@ -166,7 +166,7 @@ QString TRegFavoriteForm::GroupPath(const QTreeWidgetItem *node) const {
 void TRegFavoriteForm::FormShow() {
   PanelsCommon::PlaceBesideOwner(this);
   Name->setText(FolderPath == MyComputer ? MyComputer
-                                         : NativePath::Shown(QFileInfo(FolderPath).fileName()));
+                                         : NativePath::ShownInLine(QFileInfo(FolderPath).fileName()));
   DirTree->clear();
   auto *root = new QTreeWidgetItem(DirTree);
   root->setText(0, u"お気に入り"_s);

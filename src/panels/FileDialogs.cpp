@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -136,6 +137,10 @@ TRenameFileForm::TRenameFileForm(QWidget *owner) : QDialog(owner) {
   ExtList = new QComboBox(this);
   ExtList->setObjectName(u"ExtList"_s);
   ExtList->setEditable(true);
+  // The extension stays as typed: Return would otherwise pick the listed
+  // one that matches it but for case, and ".PNG" for ".png" renamed nothing.
+  ExtList->setInsertPolicy(QComboBox::NoInsert);
+  ExtList->completer()->setCaseSensitivity(Qt::CaseSensitive);
   row->addWidget(Name, 1);
   row->addWidget(ExtList);
   layout->addLayout(row);
@@ -178,22 +183,23 @@ void TRenameFileForm::FormShow() {
   const qsizetype dot = fileName.lastIndexOf(u'.');
   FOldName = dot < 0 ? fileName : fileName.left(dot);
   FOldExtension = dot < 0 ? QString() : fileName.mid(dot);
-  Name->setText(NativePath::Shown(FOldName));
+  Name->setText(NativePath::ShownInLine(FOldName));
   QIcon icon;
   TAnyPicture::GetLargeIcon(icon, FilePath);
   FileIcon->setPixmap(icon.pixmap(32, 32));
-  CurrentName->setText(NativePath::Shown(fileName));
+  CurrentName->setText(NativePath::ShownInLine(fileName));
   ExtList->clear();
   ExtList->addItems(ExtensionChoices(QFileInfo(FilePath).path()));
   ExtList->setEnabled(!IsFolder);
-  ExtList->setEditText(NativePath::Shown(FOldExtension));
+  ExtList->setEditText(NativePath::ShownInLine(FOldExtension));
   Name->setFocus();
 }
 
 // A name part left as it was shown keeps its own bytes, even where they are
-// no UTF-8 and were shown as replacement marks.
+// no UTF-8 or control characters and were shown as replacement marks or
+// control pictures.
 QString TRenameFileForm::TypedOrOld(const QString &typed, const QString &old) {
-  return typed == NativePath::Shown(old) ? old : typed;
+  return typed == NativePath::ShownInLine(old) ? old : typed;
 }
 
 void TRenameFileForm::Button1Click() {

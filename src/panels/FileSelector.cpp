@@ -895,7 +895,7 @@ void TFileSelector::ListBoxDrawItem(QPainter &canvas, int row, const QRect &rect
   const QFontMetrics nameMetrics(font);
   const int h1 = nameMetrics.height();
   canvas.drawText(QRect(rect.left() + textLeft, rect.top(), rect.width() - textLeft, rect.height()),
-                  Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, NativePath::Shown(item->Name));
+                  Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, NativePath::ShownInLine(item->Name));
 
   QFont detailFont = ListBox->font();
   detailFont.setPointSizeF(std::max(1, DrawingInfo.DetailSize));
@@ -905,7 +905,7 @@ void TFileSelector::ListBoxDrawItem(QPainter &canvas, int row, const QRect &rect
     canvas.setFont(detailFont);
     canvas.drawText(QRect(rect.left() + textLeft, rect.top() + space + h1, rect.width() - textLeft, h2),
                     Qt::AlignLeft | Qt::TextSingleLine,
-                    NativePath::Shown(DetailText(*item, SearchMode.DigMode, FAppInfo.CurrentFolder)));
+                    NativePath::ShownInLine(DetailText(*item, SearchMode.DigMode, FAppInfo.CurrentFolder)));
   }
   if (DrawingInfo.ShowCharCode && item->CharCode != 0) {
     QFont badgeFont(u"Arial"_s);

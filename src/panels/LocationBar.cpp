@@ -144,7 +144,7 @@ void TLocationBar::Clear() {
 
 void TLocationBar::AddButton(std::unique_ptr<TLocationBarData> data) {
   auto *button = new TLocationButton(*this, data->Kind, ToolBar);
-  button->setText(NativePath::Shown(data->Caption));
+  button->setText(NativePath::ShownInLine(data->Caption));
   button->setToolTip(NativePath::Shown(data->Path));
   button->setCursor(data->Kind == 1 || data->Kind == 3 ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Items.insert(Items.begin(), std::move(data));
@@ -193,7 +193,7 @@ void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int but
   std::sort(folders.begin(), folders.end(), byName);
   std::sort(files.begin(), files.end(), byName);
   for (const QString &name : folders) {
-    QMenu *sub = parent->addMenu(NativePath::Shown(name));
+    QMenu *sub = parent->addMenu(NativePath::ShownInLine(name));
     sub->menuAction()->setProperty(HintProperty, QDir(folder).filePath(name));
     sub->menuAction()->setData(buttonIndex);
     if (SmallIcon)
@@ -208,7 +208,7 @@ void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int but
     });
   }
   for (const QString &name : files) {
-    QAction *item = parent->addAction(NativePath::Shown(name));
+    QAction *item = parent->addAction(NativePath::ShownInLine(name));
     item->setProperty(HintProperty, QDir(folder).filePath(name));
     item->setData(buttonIndex);
     if (SmallIcon)

@@ -96,7 +96,7 @@ class TPictureRowDelegate : public QStyledItemDelegate {
     }
     painter->setFont(QFont(u"メイリオ"_s, 9));
     painter->drawText(QRect(r.left() + textLeft, r.top(), r.width() - textLeft, r.height()),
-                      Qt::AlignVCenter | Qt::AlignLeft, NativePath::Shown(item.Name));
+                      Qt::AlignVCenter | Qt::AlignLeft, NativePath::ShownInLine(item.Name));
     if (selected) {
       painter->setPen(QPen(option.palette.highlightedText().color(), 1, Qt::DotLine));
       painter->drawRect(r.adjusted(0, 0, -1, -1));
@@ -551,7 +551,7 @@ void TPictureBrowserForm::DownDirMenuPopup() {
   THtmlMethod::GetFolderList(folders, CurrentFolder);
   folders.sort(Qt::CaseInsensitive);
   for (const QString &folder : folders) {
-    QAction *item = DownDirMenu->addAction(NativePath::Shown(folder));
+    QAction *item = DownDirMenu->addAction(NativePath::ShownInLine(folder));
     item->setToolTip(NativePath::Shown(folder));
     connect(item, &QAction::triggered, this,
             [this, folder] { ChangeFolder(QDir(CurrentFolder).filePath(folder)); });

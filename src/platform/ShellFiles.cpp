@@ -181,8 +181,7 @@ bool MoveFile(const QString &source, const QString &target) {
   const NativePath::TFileStat from = NativePath::Stat(source);
   if (source.isEmpty() || target.isEmpty() || (!from.Exists && !from.IsSymLink))
     return false;
-  if (NativePath::Stat(target).Exists)
-    return false;
+  // Another file at the target is never replaced: the rename refuses it.
   // A folder into itself or below it.
   if (from.IsDir && !from.IsSymLink) {
     const QString folder = QDir::cleanPath(source);

@@ -1,6 +1,7 @@
 #include "settings/FileSelectorOptions.h"
 
 #include "panels/FileSelector.h"
+#include "platform/NativePath.h"
 #include "settings/OptionIni.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ QString FolderCaption(const QString &folder) {
   QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
   if (name.isEmpty())
     name = folder;  // the root, or "My Computer"
-  return name + u" の設定"_s;
+  return NativePath::ShownInLine(name) + u" の設定"_s;
 }
 
 int FileNameSizeOf(const QString &text) {

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -93,6 +94,45 @@ TEST(RenameFileForm, RenamesRefusesAndKeepsAnExistingFile) {
   EXPECT_EQ(form.NewPath, dir.filePath(QStringLiteral("renamed")));
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("renamed"))));
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("site2.html"))));
+}
+
+// Only the case of the extension changes, typed and confirmed with Return as
+// a user does: the file takes the new spelling. The list holds ".png", which
+// matches ".PNG" but for case and must not take its place.
+TEST(RenameFileForm, RenamesTheCaseOfAnExtensionOnly) {
+  KlTest::TempDataFolder data;
+  QTemporaryDir dir;
+  Touch(dir.filePath(QStringLiteral("pic.png")));
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TRenameFileForm form;
+  form.FilePath = dir.filePath(QStringLiteral("pic.png"));
+  form.show();
+  QLineEdit *extension = form.ExtList->lineEdit();
+  extension->selectAll();
+  QTest::keyClicks(extension, QStringLiteral(".PNG"));
+  QTest::keyClick(extension, Qt::Key_Return);
+  if (form.NewPath.isEmpty())
+    form.Button1Click();
+  EXPECT_EQ(form.NewPath, dir.filePath(QStringLiteral("pic.PNG")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("pic.PNG")});
+  EXPECT_TRUE(answers.Requests().empty());
+}
+
+// A name with a line break and one with a tab show apart, and a name left as
+// shown keeps its own characters.
+TEST(RenameFileForm, ShowsControlCharactersOfANameApart) {
+  KlTest::TempDataFolder data;
+  QTemporaryDir dir;
+  Touch(dir.filePath(QStringLiteral("a\nb.html")));
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TRenameFileForm form;
+  form.FilePath = dir.filePath(QStringLiteral("a\nb.html"));
+  form.show();
+  EXPECT_EQ(form.Name->text(), QStringLiteral("a\u240Ab"));
+  form.ExtList->setEditText(QStringLiteral(".htm"));
+  form.Button1Click();
+  EXPECT_EQ(form.NewPath, dir.filePath(QStringLiteral("a\nb.htm")));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a\nb.htm"))));
 }
 
 TEST(CreateDirForm, CreatesOrReportsAndCancelLeavesCreatedFalse) {

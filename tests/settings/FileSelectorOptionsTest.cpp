@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "panels/FileSelector.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,24 @@ TEST(FileSelectorOptions, FolderListDefaultsToTheCommonList) {
   EXPECT_EQ(read.DefaultExt, u"*.htm;"_s);
   EXPECT_EQ(read.VisibleExt, u"*.htm;"_s);
   EXPECT_FALSE(read.UseVisibleExt);
+}
+
+// Settings of a folder named in Shift_JIS bytes are its own: a folder really
+// named with the "?" those bytes once became inherits nothing, and the
+// caption shows a line break in a name as a mark.
+TEST(FileSelectorOptions, AFolderNamedInAnyBytesKeepsItsOwnSettings) {
+  KlTest::TempDataFolder data;
+  const QString shiftJis = data.Path() + u'/' + NativePath::FromNative("\x83T\x83C\x83g");
+  const QString lookAlike = data.FilePath(u"?T?C?g"_s);
+  TFileSelectorOptionValues values;
+  values.IsExceptionDir = true;
+  values.IgnoreSnippet = true;
+  FileSelectorOptions::Store(values, shiftJis, FileSelectorDrawingInfo());
+  EXPECT_TRUE(FileSelectorOptions::Load(shiftJis).IsExceptionDir);
+  EXPECT_TRUE(FileSelectorOptions::Load(shiftJis).IgnoreSnippet);
+  EXPECT_FALSE(FileSelectorOptions::Load(lookAlike).IsExceptionDir);
+  EXPECT_FALSE(FileSelectorOptions::Load(lookAlike).IgnoreSnippet);
+  EXPECT_EQ(FileSelectorOptions::FolderCaption(data.FilePath(u"a\nb"_s)), u"a\u240Ab の設定"_s);
 }
 
 // Before any folder is listed there is no folder section: the common keys

@@ -428,7 +428,7 @@ void TKestline::MoveUpDropdownMenuPopup() {
   folders.sort();
   for (const QString &folder : folders) {
     // The item shows the name; the folder is reached by the name's own bytes.
-    QAction *item = menu->addAction(NativePath::Shown(folder));
+    QAction *item = menu->addAction(NativePath::ShownInLine(folder));
     item->setIcon(MiniIcons.Icon(1));
     SetMenuItemHint(item, NativePath::Shown(folder));
     MarkHandled(item);
