@@ -337,12 +337,16 @@ void TAppInfo::EndPendingWrite(const QString &path) { QFile::remove(PendingMarke
 // A torn file is what the user must hear of at once: the log pane opens.
 void TAppInfo::ReportUnfinishedWritesInPlace() const {
   bool reported = false;
-  for (const QFileInfo &marker : QDir(TempFolder).entryInfoList({u"*"_qs + PendingSuffix}, QDir::Files)) {
+  NativePath::TListFilter markers;
+  markers.Patterns = {u"*"_qs + PendingSuffix};
+  markers.DotNames = false;
+  for (const QString &name : NativePath::ListNames(TempFolder, markers)) {
+    const QString marker = TempFolder + u'/' + name;
     QFile file;
-    if (!NativePath::OpenToRead(file, marker.filePath()))
+    if (!NativePath::OpenToRead(file, marker))
       continue;
     const QString path = NativePath::FromNative(file.readAll());
-    const QString copy = marker.filePath().chopped(PendingSuffix.size()) + u"~safety.bak"_qs;
+    const QString copy = marker.chopped(PendingSuffix.size()) + u"~safety.bak"_qs;
     Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"書き込み中断"_qs,
         NativePath::Shown(path) + u" への直接書き込みが途中で止まりました。ファイルが途中まで書き換わっている可能性があります。"
                                   "元の内容の控え: "_qs + NativePath::Shown(copy));

@@ -32,6 +32,17 @@ const QString RecordTimeFormat = u"yy/MM/dd HH:mm:ss"_qs;
 
 QString Now() { return QDateTime::currentDateTime().toString(RecordTimeFormat); }
 
+// The paths of the folder's files whose names match one of the patterns.
+QStringList FilesIn(const QString &folder, const QStringList &patterns,
+                    NativePath::TListFilter::TOrder order = NativePath::TListFilter::TOrder::AsStored) {
+  NativePath::TListFilter filter;
+  filter.Patterns = patterns;
+  filter.Order = order;
+  QStringList paths;
+  for (const QString &name : NativePath::ListNames(folder, filter)) paths.append(folder + u'/' + name);
+  return paths;
+}
+
 bool ReadAllBytes(const QString &path, QByteArray &bytes) {
   QFile file;
   if (!NativePath::OpenToRead(file, path))
@@ -122,11 +133,9 @@ bool TAppInfo::IsUnsavedSnapshot(const TIniFile &restore, const QString &snapsho
 QStringList TAppInfo::UnsavedSnapshots() const {
   const TIniFile restore(RestoreDatPath());
   QStringList snapshots;
-  const QDir temp(TempFolder);
-  for (const QFileInfo &info :
-       temp.entryInfoList({u"*.tmp"_qs}, QDir::Files | QDir::Hidden, QDir::Name)) {
-    if (IsUnsavedSnapshot(restore, info.filePath()))
-      snapshots << info.filePath();
+  for (const QString &snapshot : FilesIn(TempFolder, {u"*.tmp"_qs}, NativePath::TListFilter::TOrder::ByName)) {
+    if (IsUnsavedSnapshot(restore, snapshot))
+      snapshots << snapshot;
   }
   return snapshots;
 }
@@ -139,12 +148,10 @@ void TAppInfo::RemoveSnapshotsAtNormalEnd() {
   if (TempFolder.isEmpty() || !QFileInfo::exists(TempFolder))
     return;
   TIniFile restore(RestoreDatPath());
-  const QDir temp(TempFolder);
-  for (const QFileInfo &info : temp.entryInfoList({u"*.tmp"_qs}, QDir::Files | QDir::Hidden)) {
-    const QString snapshot = info.filePath();
+  for (const QString &snapshot : FilesIn(TempFolder, {u"*.tmp"_qs})) {
     if (!FOwnSnapshots.contains(snapshot) && IsUnsavedSnapshot(restore, snapshot))
       continue;
-    QFile::remove(snapshot);
+    NativePath::RemoveAll(snapshot);
     restore.EraseSection(snapshot);
   }
 }
@@ -406,14 +413,13 @@ qint64 ReadGeneration(const TIniFile &log, const QString &digest) {
 // The numbered backups in the temporary folder, by document digest.
 QHash<QString, std::vector<std::pair<qint64, QString>>> ListGenerations(const QString &folder) {
   QHash<QString, std::vector<std::pair<qint64, QString>>> found;
-  const QDir temp(folder);
-  for (const QFileInfo &info : temp.entryInfoList({u"*~*.bak"_qs}, QDir::Files | QDir::Hidden)) {
-    const QString name = info.completeBaseName();
+  for (const QString &path : FilesIn(folder, {u"*~*.bak"_qs})) {
+    const QString name = QFileInfo(path).completeBaseName();
     const qsizetype tilde = name.lastIndexOf(u'~');
     bool ok = false;
     const qint64 number = name.mid(tilde + 1).toLongLong(&ok);
     if (tilde > 0 && ok)
-      found[name.left(tilde)].emplace_back(number, info.filePath());
+      found[name.left(tilde)].emplace_back(number, path);
   }
   return found;
 }
@@ -512,10 +518,8 @@ void TAppInfo::WriteBackupFile(TTabItem *tab, const QString &path) {
 // by a crash leaves its unfinished file in the temporary folder: the next
 // start removes it, so that such files never pile up.
 void TAppInfo::RemoveUnfinishedWrites() {
-  const QDir temp(TempFolder);
-  for (const QFileInfo &info :
-       temp.entryInfoList({u"*.tmp.??????"_qs, u"qt_temp.??????"_qs}, QDir::Files | QDir::Hidden))
-    QFile::remove(info.filePath());
+  for (const QString &path : FilesIn(TempFolder, {u"*.tmp.??????"_qs, u"qt_temp.??????"_qs}))
+    NativePath::RemoveAll(path);
 }
 
 void TAppInfo::OfferRestore() {

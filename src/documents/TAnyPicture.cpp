@@ -59,7 +59,7 @@ void TAnyPicture::LoadPlugins() {
   ListPluginFiles(files);
   for (const QString &file : files) {
     if (FLog)
-      FLog->Add(1, QStringLiteral("画像プラグイン"), file, QStringLiteral("読み込めません"),
+      FLog->Add(1, QStringLiteral("画像プラグイン"), NativePath::Shown(file), QStringLiteral("読み込めません"),
                 QStringLiteral("このシステムでは使えない形式のプラグインです"));
   }
 }
@@ -69,9 +69,13 @@ void TAnyPicture::FreePlugins() { Plugins.clear(); }
 void TAnyPicture::ListPluginFiles(QStringList &list) const {
   if (FPluginFolder.isEmpty())
     return;
-  const QDir folder(FPluginFolder);
-  for (const QString &name : folder.entryList({QStringLiteral("*.spi")}, QDir::Files))
-    list.append(folder.filePath(name));
+  NativePath::TListFilter filter;
+  filter.Patterns = {QStringLiteral("*.spi")};
+  filter.DotNames = false;
+  filter.Order = NativePath::TListFilter::TOrder::ByNameIgnoringCase;
+  const QString prefix = FPluginFolder.endsWith(u'/') ? FPluginFolder : FPluginFolder + u'/';
+  for (const QString &name : NativePath::ListNames(FPluginFolder, filter))
+    list.append(prefix + name);
 }
 
 bool TAnyPicture::LoadImage(const QString &path, QImage &bitmap, const QSize &scaledTo) const {

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -39,6 +38,21 @@ const QString MyComputer = u"My Computer"_s;
 const int PathRole = Qt::UserRole;
 const int GroupRole = Qt::UserRole + 1;
 const int OldNameRole = Qt::UserRole + 2;
+// A group node of the register dialog shows its name readably and keeps its bytes here.
+const int GroupNameRole = Qt::UserRole + 3;
+
+// A row of the list shows its name readably; its exact name is kept aside.
+QString RowName(const QTreeWidgetItem *row) { return row->data(0, OldNameRole).toString(); }
+
+// The groups in a folder: its folders but hidden ones; a link to a folder is
+// one, though not entered, as it could lead back up the tree.
+std::vector<NativePath::TEntry> GroupFolders(const QString &folder) {
+  NativePath::TListFilter filter;
+  filter.Files = false;
+  filter.Folders = true;
+  filter.DotNames = false;
+  return NativePath::List(folder, filter);
+}
 
 QString NameRefusal() {
   return PanelsCommon::ForbiddenCharactersMessage(u"お気に入りの名前に次の文字は使用できません。"_s);
@@ -77,7 +91,7 @@ QString Now() { return QDateTime::currentDateTime().toString(u"yyyy/MM/dd HH:mm:
 
 QString FreeGroupName(const QString &folder) {
   QString name = u"NewGroup"_s;
-  for (int i = 1; QFileInfo(QDir(folder).filePath(name)).exists(); ++i)
+  for (int i = 1; NativePath::Exists(folder + u'/' + name); ++i)
     name = u"NewGroup("_s + QString::number(i) + u')';
   return name;
 }
@@ -144,22 +158,23 @@ void TRegFavoriteForm::showEvent(QShowEvent *event) {
 }
 
 void TRegFavoriteForm::AddNodes(QTreeWidgetItem *parent, const QString &folder) {
-  QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    it.next();
+  for (const NativePath::TEntry &group : GroupFolders(folder)) {
     auto *node = new QTreeWidgetItem(parent);
-    node->setText(0, it.fileName());
+    node->setText(0, NativePath::Shown(group.Name));
+    node->setData(0, GroupNameRole, group.Name);
     if (FHost.Icon)
       node->setIcon(0, FHost.Icon(TFavoritesHost::iGroup));
-    if (!it.fileInfo().isSymLink())
-      AddNodes(node, it.filePath());
+    if (!group.Stat.IsSymLink)
+      AddNodes(node, folder + u'/' + group.Name);
   }
 }
 
 QString TRegFavoriteForm::GroupPath(const QTreeWidgetItem *node) const {
   QStringList parts;
-  for (const QTreeWidgetItem *item = node; item && item->parent(); item = item->parent())
-    parts.prepend(item->text(0));
+  for (const QTreeWidgetItem *item = node; item && item->parent(); item = item->parent()) {
+    const QVariant name = item->data(0, GroupNameRole);
+    parts.prepend(name.isValid() ? name.toString() : item->text(0));
+  }
   return parts.join(u'/');
 }
 
@@ -415,7 +430,7 @@ QTreeWidgetItem *TFavoriteEditorForm::AddGroupNode(QTreeWidgetItem *parent, cons
                                                    const QString &path) {
   FFilling = true;
   auto *node = new QTreeWidgetItem(parent);
-  node->setText(0, name);
+  node->setText(0, NativePath::Shown(name));
   node->setData(0, PathRole, path);
   if (FHost.Icon)
     node->setIcon(0, FHost.Icon(TFavoritesHost::iGroup));
@@ -438,12 +453,11 @@ void TFavoriteEditorForm::LoadGroupTree() {
 }
 
 void TFavoriteEditorForm::AddGroupNodes(QTreeWidgetItem *node, const QString &folder) {
-  QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    it.next();
-    QTreeWidgetItem *child = AddGroupNode(node, it.fileName(), it.filePath());
-    if (!it.fileInfo().isSymLink())
-      AddGroupNodes(child, it.filePath());
+  for (const NativePath::TEntry &group : GroupFolders(folder)) {
+    const QString path = folder + u'/' + group.Name;
+    QTreeWidgetItem *child = AddGroupNode(node, group.Name, path);
+    if (!group.Stat.IsSymLink)
+      AddGroupNodes(child, path);
   }
 }
 
@@ -465,7 +479,7 @@ void TFavoriteEditorForm::SetEntryRow(QTreeWidgetItem *row, const QString &name,
                                       const QString &path, const QString &date, bool saved) {
   const bool filling = FFilling;
   FFilling = true;
-  row->setText(0, name);
+  row->setText(0, NativePath::Shown(name));
   row->setData(0, OldNameRole, name);
   row->setData(0, GroupRole, false);
   row->setText(1, count);
@@ -485,7 +499,7 @@ void TFavoriteEditorForm::SetEntryRow(QTreeWidgetItem *row, const QString &name,
 void TFavoriteEditorForm::FillDataList() {
   for (const QString &group : FavoriteFiles::Groups(CurrentGroup)) {
     auto *row = new QTreeWidgetItem(DataList);
-    row->setText(0, group);
+    row->setText(0, NativePath::Shown(group));
     row->setData(0, OldNameRole, group);
     row->setData(0, GroupRole, true);
     row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
@@ -531,7 +545,7 @@ QTreeWidgetItem *TFavoriteEditorForm::NodeOfGroupRow(const QTreeWidgetItem *row)
   if (!node || !row)
     return nullptr;
   for (int i = 0; i < node->childCount(); ++i)
-    if (node->child(i)->text(0) == row->data(0, OldNameRole).toString())
+    if (node->child(i)->text(0) == NativePath::Shown(RowName(row)))
       return node->child(i);
   return nullptr;
 }
@@ -545,7 +559,7 @@ void TFavoriteEditorForm::DataListDblClick() {
     return;
   }
   QTreeWidgetItem *node = NodeOfGroupRow(row);
-  CurrentGroup += u'/' + row->text(0);
+  CurrentGroup += u'/' + RowName(row);
   if (node) {
     DirTree->setCurrentItem(node);
     node->setExpanded(true);
@@ -555,15 +569,15 @@ void TFavoriteEditorForm::DataListDblClick() {
 void TFavoriteEditorForm::CreateGroupClick() {
   const QString name = FavoriteFiles::FreeGroupName(CurrentGroup);
   const QString path = CurrentGroup + u'/' + name;
-  if (!QDir().mkdir(path)) {
-    PanelsCommon::Warn(this, u"グループの作成に失敗しました。\r\n"_s + path);
+  if (!NativePath::MakeFolder(path)) {
+    PanelsCommon::Warn(this, u"グループの作成に失敗しました。\r\n"_s + NativePath::Shown(path));
     return;
   }
   if (QTreeWidgetItem *node = DirTree->currentItem())
     AddGroupNode(node, name, path);
   FFilling = true;
   auto *row = new QTreeWidgetItem;
-  row->setText(0, name);
+  row->setText(0, NativePath::Shown(name));
   row->setData(0, OldNameRole, name);
   row->setData(0, GroupRole, true);
   row->setFlags(row->flags() | Qt::ItemIsEditable);
@@ -588,10 +602,10 @@ void TFavoriteEditorForm::EditClick() {
     return;
   TFavoriteEditForm form(*this, FHost);
   form.GroupFolder = CurrentGroup;
-  form.Name->setText(row->text(0));
+  form.Name->setText(NativePath::Shown(RowName(row)));
   form.Count->setText(row->text(1));
   form.Path->setText(row->text(2));
-  form.OldName = row->text(0);
+  form.OldName = RowName(row);
   form.exec();
 }
 
@@ -604,10 +618,11 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
   const QString oldName = row->data(0, OldNameRole).toString();
   const auto keepOld = [this, row, &oldName] {
     FFilling = true;
-    row->setText(0, oldName);
+    row->setText(0, NativePath::Shown(oldName));
     FFilling = false;
   };
-  if (newName == oldName)
+  // A name left as shown keeps its own bytes.
+  if (newName == oldName || newName == NativePath::Shown(oldName))
     return;
   if (!THtmlMethod::IsValidFileName(newName) || newName.isEmpty()) {
     PanelsCommon::Warn(this, NameRefusal());
@@ -616,7 +631,7 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
   }
   if (IsGroupRow(row)) {
     const QString to = CurrentGroup + u'/' + newName;
-    if (QFileInfo::exists(to) || !QDir().rename(CurrentGroup + u'/' + oldName, to)) {
+    if (NativePath::Exists(to) || !NativePath::Rename(CurrentGroup + u'/' + oldName, to)) {
       PanelsCommon::Warn(this, u"名前の変更に失敗しました。\r\n既に同名のお気に入り／グループが存在するか、ロックされている可能性があります。"_s);
       keepOld();
       return;
@@ -629,7 +644,7 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
     return;
   }
   const QString to = CurrentGroup + u'/' + newName + u".dat"_s;
-  if (QFileInfo::exists(to) || !QFile::rename(CurrentGroup + u'/' + oldName + u".dat"_s, to)) {
+  if (NativePath::Exists(to) || !NativePath::Rename(CurrentGroup + u'/' + oldName + u".dat"_s, to)) {
     PanelsCommon::Warn(this, u"名前の変更に失敗しました。\r\n何度やってもこのメッセージが表示される場合は、いったん削除した後新しいお気に入りから作り直してください。"_s);
     keepOld();
     return;
@@ -642,10 +657,10 @@ void TFavoriteEditorForm::DirTreeEdited(QTreeWidgetItem *node, const QString &ne
   const QString oldName = QFileInfo(oldPath).fileName();
   const auto keepOld = [this, node, &oldName] {
     FFilling = true;
-    node->setText(0, oldName);
+    node->setText(0, NativePath::Shown(oldName));
     FFilling = false;
   };
-  if (newName == oldName)
+  if (newName == oldName || newName == NativePath::Shown(oldName))
     return;
   if (!THtmlMethod::IsValidFileName(newName) || newName.isEmpty()) {
     PanelsCommon::Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"グループ名に次の文字は使用できません。"_s));
@@ -653,7 +668,7 @@ void TFavoriteEditorForm::DirTreeEdited(QTreeWidgetItem *node, const QString &ne
     return;
   }
   const QString newPath = QFileInfo(oldPath).path() + u'/' + newName;
-  if (QFileInfo::exists(newPath) || !QDir().rename(oldPath, newPath)) {
+  if (NativePath::Exists(newPath) || !NativePath::Rename(oldPath, newPath)) {
     PanelsCommon::Warn(this, u"名前の変更に失敗しました。\r\n既に同名のグループが存在するか、ロックされている可能性があります。"_s);
     keepOld();
     return;
@@ -665,7 +680,7 @@ void TFavoriteEditorForm::DeleteClick() {
   QTreeWidgetItem *row = SelectedRow();
   if (!row || !FHost.MoveToTrash)
     return;
-  const QString path = CurrentGroup + u'/' + row->text(0);
+  const QString path = CurrentGroup + u'/' + RowName(row);
   if (IsGroupRow(row)) {
     QTreeWidgetItem *node = NodeOfGroupRow(row);
     FHost.MoveToTrash(path);
@@ -701,8 +716,8 @@ void TFavoriteEditorForm::DataListDragDrop(QTreeWidgetItem *target) {
   }
   if (!IsGroupRow(target))
     return;
-  const QString source = CurrentGroup + u'/' + row->text(0) + u".dat"_s;
-  FHost.MoveFile(source, CurrentGroup + u'/' + target->text(0) + u'/' + row->text(0) + u".dat"_s);
+  const QString source = CurrentGroup + u'/' + RowName(row) + u".dat"_s;
+  FHost.MoveFile(source, CurrentGroup + u'/' + RowName(target) + u'/' + RowName(row) + u".dat"_s);
   if (QFileInfo::exists(source)) {
     PanelsCommon::Warn(this, u"ファイル／グループの移動に失敗しました。"_s);
     return;
@@ -719,15 +734,15 @@ void TFavoriteEditorForm::DirTreeDragDrop(QTreeWidgetItem *target) {
     return;
   const bool group = IsGroupRow(row);
   const QString suffix = group ? QString() : u".dat"_s;
-  const QString source = CurrentGroup + u'/' + row->text(0) + suffix;
-  FHost.MoveFile(source, targetFolder + u'/' + row->text(0) + suffix);
+  const QString source = CurrentGroup + u'/' + RowName(row) + suffix;
+  FHost.MoveFile(source, targetFolder + u'/' + RowName(row) + suffix);
   if (QFileInfo::exists(source)) {
     PanelsCommon::Warn(this, u"ファイル／グループの移動に失敗しました。"_s);
     return;
   }
   if (group) {
     delete NodeOfGroupRow(row);
-    AddGroupNode(target, row->text(0), targetFolder + u'/' + row->text(0));
+    AddGroupNode(target, RowName(row), targetFolder + u'/' + RowName(row));
   }
   delete row;
 }
@@ -810,7 +825,8 @@ void TFavoriteEditForm::SpeedButton1Click() {
 }
 
 void TFavoriteEditForm::Button1Click() {
-  const QString name = Name->text();
+  // A name left as shown keeps its own bytes.
+  const QString name = Name->text() == NativePath::Shown(OldName) ? OldName : Name->text();
   if (!THtmlMethod::IsValidFileName(name)) {
     PanelsCommon::Warn(this, NameRefusal());
     return;
@@ -824,7 +840,7 @@ void TFavoriteEditForm::Button1Click() {
   const QString file = GroupFolder + u'/' + name + u".dat"_s;
   const QString oldFile = OldName.isEmpty() ? QString() : GroupFolder + u'/' + OldName + u".dat"_s;
   const bool sameFile = !oldFile.isEmpty() && file == oldFile;
-  const bool replaces = !sameFile && QFileInfo::exists(file);
+  const bool replaces = !sameFile && NativePath::Exists(file);
   if (replaces && !AskReplace(this))
     return;
   const QString date = FavoriteFiles::Now();

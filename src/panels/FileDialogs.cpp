@@ -11,13 +11,18 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -230,4 +235,428 @@ void TRenameFileForm::Button1Click() {
   }
   NewPath = target;
   accept();
+}
+
+// ---- open, save and folder dialogs
+
+namespace FileDialogs {
+
+namespace {
+
+QString FolderPart(const QString &path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  return slash < 0 ? QString() : slash == 0 ? u"/"_s : path.left(slash);
+}
+
+QString NamePart(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+// A proposed name with a folder part opens in that folder.
+void SplitProposedName(TFileDialogRequest &request) {
+  if (!request.FileName.contains(u'/'))
+    return;
+  const QString folder = FolderPart(request.FileName);
+  request.Folder = request.FileName.startsWith(u'/') ? folder : request.Folder + u'/' + folder;
+  request.FileName = NamePart(request.FileName);
+}
+
+bool ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
+  using TMode = TFileDialogRequest::TMode;
+  QFileDialog dialog(owner, request.Caption, request.Folder);
+  if (request.Mode == TMode::Folder) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+  } else {
+    dialog.setFileMode(request.Mode == TMode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.Mode == TMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (request.HideFilterDetails)
+      dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!request.ConfirmOverwrite)
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.DefaultSuffix.isEmpty())
+      dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (!request.Filters.isEmpty())
+      dialog.setNameFilters(request.Filters);
+    if (request.FilterIndex >= 1 && request.FilterIndex <= request.Filters.size())
+      dialog.selectNameFilter(request.Filters[request.FilterIndex - 1]);
+    if (!request.FileName.isEmpty())
+      dialog.selectFile(request.FileName);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  request.Chosen = NativePath::FromShown(dialog.selectedFiles().first());
+  if (!request.Filters.isEmpty())
+    request.FilterIndex = int(request.Filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return true;
+}
+
+}  // namespace
+
+bool NeedsOwnDialog(const TFileDialogRequest &request) {
+  if (NativePath::HasRawBytes(request.Folder) || NativePath::HasRawBytes(request.FileName))
+    return true;
+  // Qt's dialog leaves such a name out of the list: the user could not reach it.
+  for (const NativePath::TEntry &entry : NativePath::List(request.Folder))
+    if (NativePath::HasRawBytes(entry.Name))
+      return true;
+  return false;
+}
+
+bool Execute(QWidget *owner, TFileDialogRequest &request) {
+  SplitProposedName(request);
+  if (!NeedsOwnDialog(request))
+    return ExecuteQtDialog(owner, request);
+  TFileChooserForm form(request, owner);
+  return form.exec() == QDialog::Accepted;
+}
+
+QStringList FiltersFromBars(const QString &filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    filters << parts[i] + u" ("_s + patterns.trimmed() + u')';
+  }
+  return filters;
+}
+
+QStringList PatternsOf(const QString &filter) {
+  const qsizetype open = filter.lastIndexOf(u'(');
+  const qsizetype close = filter.lastIndexOf(u')');
+  if (open < 0 || close < open)
+    return {};
+  QStringList patterns = filter.mid(open + 1, close - open - 1).split(QRegularExpression(u"[ ;]"_s), Qt::SkipEmptyParts);
+  // "*.*" takes every name, also one without a ".".
+  for (QString &pattern : patterns)
+    if (pattern == u"*.*"_s)
+      pattern = u"*"_s;
+  return patterns;
+}
+
+}  // namespace FileDialogs
+
+// ---- the program's own file dialog: what it does
+
+TFileChooser::TFileChooser(TFileDialogRequest::TMode mode, const QStringList &filters, bool confirmOverwrite,
+                           const QString &defaultSuffix)
+    : FMode(mode), FFilters(filters), FConfirmOverwrite(confirmOverwrite), FDefaultSuffix(defaultSuffix) {}
+
+bool TFileChooser::SetFolder(const QString &folder) {
+  QString path = folder.isEmpty() ? u"/"_s : folder;
+  while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  if (!NativePath::Stat(path).IsDir)
+    return false;
+  FFolder = path;
+  Refresh();
+  return true;
+}
+
+bool TFileChooser::Up() {
+  if (FFolder == u"/"_s)
+    return false;
+  return SetFolder(FileDialogs::FolderPart(FFolder));
+}
+
+void TFileChooser::SetFilterIndex(int index) {
+  FFilterIndex = index >= 0 && index < FFilters.size() ? index : 0;
+  Refresh();
+}
+
+void TFileChooser::Refresh() {
+  using TOrder = NativePath::TListFilter::TOrder;
+  FItems.clear();
+  NativePath::TListFilter folders;
+  folders.Files = false;
+  folders.Folders = true;
+  folders.DotNames = false;
+  folders.Order = TOrder::ByNameIgnoringCase;
+  for (const QString &name : NativePath::ListNames(FFolder, folders)) FItems.push_back({name, true});
+  if (FMode == TFileDialogRequest::TMode::Folder)
+    return;
+  NativePath::TListFilter files;
+  files.DotNames = false;
+  files.Order = TOrder::ByNameIgnoringCase;
+  if (FFilterIndex < FFilters.size())
+    files.Patterns = FileDialogs::PatternsOf(FFilters[FFilterIndex]);
+  for (const QString &name : NativePath::ListNames(FFolder, files)) FItems.push_back({name, false});
+}
+
+QString TFileChooser::PathOf(const QString &name) const {
+  if (name.startsWith(u'/'))
+    return name;
+  return FFolder == u"/"_s ? u'/' + name : FFolder + u'/' + name;
+}
+
+// A typed name that reads as a name in the folder is that name, bytes and all,
+// the list's chosen entry first; a typed path is looked up name by name.
+QString TFileChooser::NameFor(const QString &typed, const QString &selected) const {
+  const bool meansSelected = !selected.isEmpty() && (typed == selected || typed == NativePath::Shown(selected));
+  QString found;
+  int alike = 0;
+  for (const TItem &item : FItems) {
+    if (item.Name == typed || (meansSelected && item.Name == selected))
+      return item.Name;
+    if (NativePath::Shown(item.Name) == typed) {
+      found = item.Name;
+      ++alike;
+    }
+  }
+  if (alike == 1)
+    return found;
+  // A name proposed in bytes of its own (a new file's) keeps them.
+  if (meansSelected)
+    return selected;
+  // Also a name the file types leave out of the list.
+  return NativePath::FromShown(PathOf(typed));
+}
+
+TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString &selected) const {
+  using TKind = TChoice::TKind;
+  const bool folderMode = FMode == TFileDialogRequest::TMode::Folder;
+  if (typed.isEmpty())
+    return folderMode ? TChoice{TKind::Accept, FFolder} : TChoice{};
+  if (typed == u".."_s)
+    return {TKind::EnterFolder, FileDialogs::FolderPart(FFolder)};
+  QString path = PathOf(NameFor(typed, selected));
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (stat.IsDir)
+    return {folderMode ? TKind::Accept : TKind::EnterFolder, path};
+  switch (FMode) {
+    case TFileDialogRequest::TMode::Folder:
+      return {};
+    case TFileDialogRequest::TMode::Open:
+      return {stat.Exists ? TKind::Accept : TKind::Missing, path};
+    case TFileDialogRequest::TMode::Save:
+      if (!FDefaultSuffix.isEmpty() && !FileDialogs::NamePart(path).contains(u'.') && !stat.Exists) {
+        path += u'.' + FDefaultSuffix;
+        if (NativePath::Stat(path).IsDir)
+          return {TKind::EnterFolder, path};
+      }
+      return {FConfirmOverwrite && NativePath::Exists(path) ? TKind::AskOverwrite : TKind::Accept, path};
+  }
+  return {};
+}
+
+// ---- the program's own file dialog: its window
+
+namespace {
+
+constexpr int NameRole = Qt::UserRole;
+
+QString DefaultCaption(TFileDialogRequest::TMode mode) {
+  switch (mode) {
+    case TFileDialogRequest::TMode::Open:
+      return u"開く"_s;
+    case TFileDialogRequest::TMode::Save:
+      return u"名前を付けて保存"_s;
+    case TFileDialogRequest::TMode::Folder:
+      return u"フォルダの選択"_s;
+  }
+  return {};
+}
+
+QString ShownFilter(const QString &filter, bool hideDetails) {
+  const qsizetype open = filter.lastIndexOf(u" ("_s);
+  return hideDetails && open > 0 ? filter.left(open) : filter;
+}
+
+}  // namespace
+
+TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
+    : QDialog(owner),
+      FRequest(request),
+      FChooser(request.Mode, request.Filters, request.ConfirmOverwrite, request.DefaultSuffix) {
+  using TMode = TFileDialogRequest::TMode;
+  setObjectName(u"FileChooserForm"_s);
+  setWindowTitle(request.Caption.isEmpty() ? DefaultCaption(request.Mode) : request.Caption);
+  auto *layout = new QVBoxLayout(this);
+  auto *top = new QHBoxLayout;
+  top->addWidget(new QLabel(u"場所:"_s, this));
+  FolderBox = new QLineEdit(this);
+  FolderBox->setObjectName(u"FolderBox"_s);
+  FolderBox->setReadOnly(true);
+  UpButton = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogToParent), u"上へ"_s, this);
+  UpButton->setObjectName(u"UpButton"_s);
+  UpButton->setAutoDefault(false);
+  top->addWidget(FolderBox, 1);
+  top->addWidget(UpButton);
+  layout->addLayout(top);
+  FileList = new QListWidget(this);
+  FileList->setObjectName(u"FileList"_s);
+  FileList->installEventFilter(this);
+  layout->addWidget(FileList, 1);
+  auto *form = new QFormLayout;
+  NameBox = new QLineEdit(this);
+  NameBox->setObjectName(u"NameBox"_s);
+  NameBox->installEventFilter(this);
+  FilterBox = new QComboBox(this);
+  FilterBox->setObjectName(u"FilterBox"_s);
+  for (const QString &filter : request.Filters) FilterBox->addItem(ShownFilter(filter, request.HideFilterDetails));
+  if (request.Mode == TMode::Folder) {
+    form->addRow(u"フォルダ名:"_s, NameBox);
+    FilterBox->hide();
+  } else {
+    form->addRow(u"ファイル名:"_s, NameBox);
+    form->addRow(u"ファイルの種類:"_s, FilterBox);
+  }
+  FilterBox->setEnabled(!request.Filters.isEmpty());
+  layout->addLayout(form);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  OkButton = new QPushButton(request.Mode == TMode::Save ? u"保存"_s : request.Mode == TMode::Open ? u"開く"_s : u"選択"_s, this);
+  OkButton->setObjectName(u"OkButton"_s);
+  OkButton->setDefault(true);
+  CancelButton = new QPushButton(u"キャンセル"_s, this);
+  CancelButton->setObjectName(u"CancelButton"_s);
+  CancelButton->setAutoDefault(false);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+  layout->addLayout(buttons);
+  resize(560, 420);
+
+  connect(UpButton, &QPushButton::clicked, this, [this] { UpButtonClick(); });
+  connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(FileList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { ItemActivated(item); });
+  // Only an entry the user selects names the file: the list's cursor also
+  // moves when it gets the focus or the folder changes.
+  connect(FileList, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem *> selected = FileList->selectedItems();
+    if (!selected.isEmpty())
+      SelectionChanged(selected.first());
+  });
+  connect(FilterBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    FChooser.SetFilterIndex(index);
+    ShowFolder();
+  });
+
+  const int filterIndex = request.FilterIndex >= 1 && request.FilterIndex <= request.Filters.size()
+                              ? request.FilterIndex - 1
+                              : 0;
+  FilterBox->setCurrentIndex(filterIndex);
+  FChooser.SetFilterIndex(filterIndex);
+  if (!FChooser.SetFolder(request.Folder) && !FChooser.SetFolder(QDir::homePath()))
+    FChooser.SetFolder(u"/"_s);
+  ShowFolder();
+  FSelectedName = request.FileName;
+  NameBox->setText(NativePath::Shown(request.FileName));
+  NameBox->selectAll();
+  NameBox->setFocus();
+}
+
+void TFileChooserForm::ShowFolder() {
+  FolderBox->setText(NativePath::Shown(FChooser.Folder()));
+  FileList->clear();
+  const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+  const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+  for (const TFileChooser::TItem &entry : FChooser.Items()) {
+    auto *item = new QListWidgetItem(entry.IsFolder ? folderIcon : fileIcon, NativePath::Shown(entry.Name), FileList);
+    item->setData(NameRole, entry.Name);
+    item->setData(NameRole + 1, entry.IsFolder);
+  }
+  UpButton->setEnabled(FChooser.Folder() != u"/"_s);
+}
+
+void TFileChooserForm::EnterFolder(const QString &folder) {
+  if (!FChooser.SetFolder(folder)) {
+    PanelsCommon::Warn(this, NativePath::Shown(folder) + u"\r\nフォルダを開けません。"_s);
+    return;
+  }
+  ShowFolder();
+  FileList->setFocus();
+  if (FileList->count() > 0)
+    FileList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+}
+
+void TFileChooserForm::UpButtonClick() {
+  const QString left = FChooser.Folder();
+  if (left == u"/"_s)
+    return;
+  EnterFolder(FileDialogs::FolderPart(left));
+  // The folder just left is the one chosen again, as the desktop's dialogs do.
+  for (int i = 0; i < FileList->count(); ++i)
+    if (FChooser.PathOf(FileList->item(i)->data(NameRole).toString()) == left)
+      FileList->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+}
+
+void TFileChooserForm::SelectionChanged(QListWidgetItem *item) {
+  // A folder is entered, not named: in the folder dialog the one entered is the one chosen.
+  if (!item || item->data(NameRole + 1).toBool())
+    return;
+  FSelectedName = item->data(NameRole).toString();
+  NameBox->setText(item->text());
+}
+
+void TFileChooserForm::ItemActivated(QListWidgetItem *item) {
+  if (!item)
+    return;
+  const QString name = item->data(NameRole).toString();
+  if (item->data(NameRole + 1).toBool()) {
+    EnterFolder(FChooser.PathOf(name));
+    return;
+  }
+  FSelectedName = name;
+  NameBox->setText(item->text());
+  OkButtonClick();
+}
+
+void TFileChooserForm::OkButtonClick() {
+  using TKind = TFileChooser::TChoice::TKind;
+  const TFileChooser::TChoice choice = FChooser.Resolve(NameBox->text(), FSelectedName);
+  switch (choice.Kind) {
+    case TKind::None:
+      NameBox->setFocus();
+      return;
+    case TKind::EnterFolder:
+      // The folder's name typed is done with; a file's name proposed stays.
+      FSelectedName.clear();
+      NameBox->clear();
+      EnterFolder(choice.Path);
+      return;
+    case TKind::Missing:
+      PanelsCommon::Warn(this, NativePath::Shown(FileDialogs::NamePart(choice.Path)) +
+                                   u"\r\nファイルが見つかりません。ファイル名を確認してください。"_s);
+      NameBox->setFocus();
+      return;
+    case TKind::AskOverwrite:
+      if (MessageBox(this, NativePath::Shown(FileDialogs::NamePart(choice.Path)) + u" は既に存在します。\r\n上書きしますか？"_s,
+                     windowTitle(), MB_YESNO | MB_ICONWARNING) != IDYES) {
+        NameBox->setFocus();
+        return;
+      }
+      break;
+    case TKind::Accept:
+      break;
+  }
+  Finish(choice.Path);
+}
+
+void TFileChooserForm::Finish(const QString &path) {
+  FRequest.Chosen = path;
+  if (!FRequest.Filters.isEmpty())
+    FRequest.FilterIndex = FChooser.FilterIndex() + 1;
+  accept();
+}
+
+// The list would move its cursor on Alt+Up and hand Return on to the dialog's
+// default button as well: both keys are the dialog's here.
+bool TFileChooserForm::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::KeyPress || (watched != FileList && watched != NameBox))
+    return QDialog::eventFilter(watched, event);
+  const auto *key = static_cast<QKeyEvent *>(event);
+  if (key->key() == Qt::Key_Up && key->modifiers() == Qt::AltModifier) {
+    UpButtonClick();
+    return true;
+  }
+  if (watched == FileList) {
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      ItemActivated(FileList->currentItem());
+      return true;
+    }
+    if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier) {
+      UpButtonClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }

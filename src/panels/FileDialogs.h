@@ -1,11 +1,145 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
+#include <vector>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
+
+// What an open, save or folder dialog is opened with, and what it gives back.
+struct TFileDialogRequest {
+  enum class TMode { Open, Save, Folder };
+  TMode Mode = TMode::Open;
+  QString Caption;
+  QString Folder;
+  // The name proposed in the name box (Save, Open); a name with a folder
+  // part opens in that folder.
+  QString FileName;
+  // "description (patterns)", the patterns split by " " or ";".
+  QStringList Filters;
+  // 1-based, in and out.
+  int FilterIndex = 1;
+  // The descriptions already name their patterns: they are shown as they are.
+  bool HideFilterDetails = false;
+  // Save: the dialog asks before a file is written over (off where the caller
+  // asks itself).
+  bool ConfirmOverwrite = true;
+  // Save: added with a "." to a chosen name that has no ".".
+  QString DefaultSuffix;
+  // The chosen file or folder, by its exact bytes.
+  QString Chosen;
+};
+
+namespace FileDialogs {
+
+// Every open, save and folder dialog of the program: Qt's own dialog, or,
+// where that one cannot show the folder or the name (bytes that are no
+// UTF-8 in them, or in a name in the folder, which it would leave out), the
+// program's own. False when cancelled.
+bool Execute(QWidget *owner, TFileDialogRequest &request);
+// Qt's dialog would lose a name the request leads to.
+bool NeedsOwnDialog(const TFileDialogRequest &request);
+// "description|pattern;pattern|description|pattern…" as a filter list.
+QStringList FiltersFromBars(const QString &filter);
+// The patterns of a filter ("HTML (*.html *.htm)" gives "*.html", "*.htm").
+QStringList PatternsOf(const QString &filter);
+
+}  // namespace FileDialogs
+
+// What the program's own file dialog does, without its window: the folder's
+// list, entering folders, and what a name typed or chosen leads to.
+class TFileChooser {
+ public:
+  struct TItem {
+    // The exact name; the list shows it through NativePath::Shown.
+    QString Name;
+    bool IsFolder = false;
+  };
+  struct TChoice {
+    enum class TKind {
+      // Nothing to do (an empty name, or one that leads nowhere when opening).
+      None,
+      // A folder to enter.
+      EnterFolder,
+      // The file or folder chosen.
+      Accept,
+      // Save: the file is there and the question comes first.
+      AskOverwrite,
+      // Open: no such file.
+      Missing,
+    };
+    TKind Kind = TKind::None;
+    QString Path;
+  };
+
+  TFileChooser(TFileDialogRequest::TMode mode, const QStringList &filters, bool confirmOverwrite,
+               const QString &defaultSuffix);
+  // False when the path is no folder that can be listed; the folder stays.
+  bool SetFolder(const QString &folder);
+  const QString &Folder() const { return FFolder; }
+  bool Up();
+  // 0-based.
+  void SetFilterIndex(int index);
+  int FilterIndex() const { return FFilterIndex; }
+  // Folders first, then the files the filter takes, each by name with case ignored.
+  const std::vector<TItem> &Items() const { return FItems; }
+  void Refresh();
+  // What the text in the name box leads to; `selected` is the name of the
+  // list's chosen entry, which decides between names that are shown alike.
+  TChoice Resolve(const QString &typed, const QString &selected = QString()) const;
+  QString PathOf(const QString &name) const;
+
+ private:
+  QString NameFor(const QString &typed, const QString &selected) const;
+  TFileDialogRequest::TMode FMode;
+  QStringList FFilters;
+  bool FConfirmOverwrite;
+  QString FDefaultSuffix;
+  QString FFolder;
+  int FFilterIndex = 0;
+  std::vector<TItem> FItems;
+};
+
+// The program's own file dialog over TFileChooser: a folder list (Return or a
+// double click enters a folder, Backspace or Alt+Up goes up), a name box and
+// the file types.
+class TFileChooserForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFileChooserForm(TFileDialogRequest &request, QWidget *owner = nullptr);
+
+  QLineEdit *FolderBox;
+  QPushButton *UpButton;
+  QListWidget *FileList;
+  QLineEdit *NameBox;
+  QComboBox *FilterBox;
+  QPushButton *OkButton;
+  QPushButton *CancelButton;
+
+  void OkButtonClick();
+  void UpButtonClick();
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void ShowFolder();
+  void EnterFolder(const QString &folder);
+  void ItemActivated(QListWidgetItem *item);
+  void SelectionChanged(QListWidgetItem *item);
+  void Finish(const QString &path);
+  TFileDialogRequest &FRequest;
+  TFileChooser FChooser;
+  // The exact name of the entry last chosen in the list.
+  QString FSelectedName;
+};
 
 // Asks for the name of a new folder and creates it inside TargetPath.
 class TCreateDirForm : public QDialog {

@@ -12,7 +12,6 @@
 #include <QCollator>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QFileInfo>

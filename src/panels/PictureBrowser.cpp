@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -537,11 +536,12 @@ void TPictureBrowserForm::FavoriteItemClick(const QString &entryFile) {
 void TPictureBrowserForm::DownDirMenuPopup() {
   DownDirMenu->clear();
   DownDirMenu->addAction(u"ファイルを開く(&O)"_s, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(
-        this, u"KEST LINE"_s, CurrentFolder,
-        u"画像 (*.bmp *.png *.jpg *.jpeg *.gif *.tiff);;全て (*)"_s);
-    if (!path.isEmpty())
-      ShowPicture(path, true);
+    TFileDialogRequest dialog;
+    dialog.Caption = u"KEST LINE"_s;
+    dialog.Folder = CurrentFolder;
+    dialog.Filters = {u"画像 (*.bmp *.png *.jpg *.jpeg *.gif *.tiff)"_s, u"全て (*)"_s};
+    if (FileDialogs::Execute(this, dialog))
+      ShowPicture(dialog.Chosen, true);
   });
   DownDirMenu->addSeparator();
   DownDirMenu->addAction(u"カレントフォルダに移動(&C)"_s, this,

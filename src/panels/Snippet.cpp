@@ -5,9 +5,9 @@
 #include "platform/DataFiles.h"
 #include "platform/DataLines.h"
 #include "platform/IniFile.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ QStringList FirstInsertionSnippets(const QString &snippetFolder) {
   const TIniFile ini(IniPath(snippetFolder));
   QStringList result;
   for (const QString &section : ini.ReadSections())
-    if (QFileInfo(QDir(snippetFolder).filePath(section)).isFile() &&
+    if (NativePath::Stat(snippetFolder + u'/' + section).IsFile &&
         ini.ReadInteger(section, u"FirstInsertion"_s, 0) != 0)
       result << section;
   return result;
@@ -59,11 +59,7 @@ bool WriteSnippet(const QString &path, const QString &text) {
   QByteArray bytes;
   for (const QString &line : lines)
     bytes += line.toUtf8() + "\r\n";
-  QSaveFile file(path);
-  if (!DataFiles::MayWrite(path) || !file.open(QIODevice::WriteOnly))
-    return false;
-  file.write(bytes);
-  return file.commit();
+  return DataFiles::MayWrite(path) && NativePath::ReplaceFile(path, bytes) == NativePath::TWriteOutcome::Replaced;
 }
 
 QString ReadSnippet(const QString &path) {
@@ -197,8 +193,8 @@ TSnippet::TNodeInfo *TSnippet::NewInfo(int kind) {
 QTreeWidgetItem *TSnippet::AddNode(QTreeWidgetItem *parent, TNodeInfo *info, const QString &text,
                                    int image, bool first) {
   auto *node = new QTreeWidgetItem;
-  node->setText(0, text);
-  node->setToolTip(0, text);
+  node->setText(0, NativePath::Shown(text));
+  node->setToolTip(0, NativePath::Shown(text));
   node->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(info)));
   if (FHost.MiniIcon)
     node->setIcon(0, FHost.MiniIcon(image));
@@ -252,24 +248,23 @@ TSnippet::TNodeInfo *TSnippet::SnippetInfo(const QString &path) {
 }
 
 void TSnippet::ScanFolder(QTreeWidgetItem *parent, const QString &folder) {
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    it.next();
-    const QFileInfo entry = it.fileInfo();
-    if (entry.isDir()) {
-      // A link to a folder could lead back up the tree.
-      if (entry.isSymLink())
-        continue;
+  NativePath::TListFilter filter;
+  filter.Folders = true;
+  // A link to a folder could lead back up the tree.
+  filter.FolderLinks = false;
+  for (const NativePath::TEntry &entry : NativePath::List(folder, filter)) {
+    const QString path = folder + u'/' + entry.Name;
+    if (entry.Stat.IsDir) {
       TNodeInfo *info = NewInfo(nkGroup);
       info->IsItem = false;
-      info->Path = entry.filePath();
-      info->Name = entry.fileName();
-      info->Caption = entry.fileName();
+      info->Path = path;
+      info->Name = entry.Name;
+      info->Caption = entry.Name;
       info->Index = int(Nodes.size());
       Nodes.push_back(info);
       ScanFolder(AddNode(parent, info, info->Caption, 16, true), info->Path);
-    } else if (entry.suffix().toLower() == u"snp"_s) {
-      TNodeInfo *info = SnippetInfo(entry.filePath());
+    } else if (NativePath::MatchesWildcard(entry.Name, u"*.snp"_s)) {
+      TNodeInfo *info = SnippetInfo(path);
       info->Index = int(Nodes.size());
       Nodes.push_back(info);
       AddNode(parent, info, info->Caption, SnippetImage(*info), false);
@@ -486,7 +481,7 @@ void TSnippet::DropOn(QTreeWidgetItem *dragged, QTreeWidgetItem *target) {
   *info = source;
   info->Path = moved;
   info->Index = -1;
-  QTreeWidgetItem *node = AddNode(target, info, dragged->text(0), SnippetImage(*info), false);
+  QTreeWidgetItem *node = AddNode(target, info, info->Caption, SnippetImage(*info), false);
   delete dragged;
   Tree->setCurrentItem(node);
 }

@@ -10,11 +10,11 @@
 #include "panels/Snippet.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,7 +43,8 @@ int ReadInt(const QString &section, const QString &key, int defaultValue) {
 // Group entries hold full paths; they are shown below the snippet folder.
 class TGroupDelegate : public QStyledItemDelegate {
  public:
-  TGroupDelegate(const QString &root, QObject *parent) : QStyledItemDelegate(parent), FRoot(root) {}
+  TGroupDelegate(const QString &root, QObject *parent)
+      : QStyledItemDelegate(parent), FRoot(NativePath::Shown(root)) {}
   QString displayText(const QVariant &value, const QLocale &) const override {
     const QString path = value.toString();
     return path == FRoot ? u"(ルート)"_s : SnippetFiles::RelativePath(path, FRoot);
@@ -264,24 +265,21 @@ void TSnippetEditor::FillGroups() {
 }
 
 void TSnippetEditor::CollectGroups(const QString &folder) {
-  SnippetGroup->addItem(folder);
-  QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-  while (it.hasNext()) {
-    it.next();
-    if (!it.fileInfo().isSymLink())
-      CollectGroups(it.filePath());
-  }
+  // The list shows each group readably; its data keeps the folder's bytes.
+  for (const QString &group : NativePath::FolderTree(folder, {}))
+    SnippetGroup->addItem(NativePath::Shown(group), group);
 }
 
 void TSnippetEditor::SelectGroup(const QString &folder) {
-  const int index = SnippetGroup->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const int index = SnippetGroup->findData(folder, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index >= 0)
     SnippetGroup->setCurrentIndex(index);
 }
 
 QString TSnippetEditor::ShownName() const {
-  return FileName.isEmpty() || QFileInfo(FileName).isDir() ? u"(未保存)"_s
-                                                           : QFileInfo(FileName).completeBaseName();
+  return FileName.isEmpty() || NativePath::Stat(FileName).IsDir
+             ? u"(未保存)"_s
+             : NativePath::Shown(QFileInfo(FileName).completeBaseName());
 }
 
 void TSnippetEditor::SetCaption(bool modified) {
@@ -327,11 +325,11 @@ bool TSnippetEditor::ValidateTarget(QString &target) {
     return fail(u"スニペットの名前を入力して下さい。"_s);
   if (!THtmlMethod::IsValidFileName(name))
     return fail(PanelsCommon::ForbiddenCharactersMessage(u"スニペットの名前に次の文字は使用できません。"_s));
-  const QString group = SnippetGroup->currentText();
-  if (group.isEmpty() || !QFileInfo(group).isDir())
+  const QString group = SnippetGroup->currentData().toString();
+  if (group.isEmpty() || !NativePath::Stat(group).IsDir)
     return fail(u"スニペットの保存先グループを選択してください。"_s);
   target = group + u'/' + name + u".snp"_s;
-  if ((IsNew || target != OpenedPath) && QFileInfo::exists(target))
+  if ((IsNew || target != OpenedPath) && NativePath::Exists(target))
     return fail(u"スニペットの保存先グループには、同名のスニペットが存在ます。\r\n別の名前を付けて下さい。"_s);
   return true;
 }
@@ -356,7 +354,7 @@ bool TSnippetEditor::SaveSnippet() {
   IsNew = false;
   SetFile(target);
   OpenedPath = target;
-  setWindowTitle(u"スニペットの編集 - "_s + QFileInfo(target).completeBaseName());
+  setWindowTitle(u"スニペットの編集 - "_s + NativePath::Shown(QFileInfo(target).completeBaseName()));
   Memo->SetModified(false);
   Memo->setFocus();
   return true;
@@ -365,9 +363,9 @@ bool TSnippetEditor::SaveSnippet() {
 bool TSnippetEditor::AskSave() {
   if (!Memo->Modified())
     return true;
-  const QString name = FileName.isEmpty() || QFileInfo(FileName).isDir()
+  const QString name = FileName.isEmpty() || NativePath::Stat(FileName).IsDir
                            ? u"(未保存)"_s
-                           : QFileInfo(FileName).fileName();
+                           : NativePath::Shown(QFileInfo(FileName).fileName());
   switch (MessageBox(this, u"スニペット "_s + name + u" は更新されています。保存しますか？"_s,
                      FAppInfo.GetApplicationName(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
   case IDYES: Saved = SaveSnippet(); return Saved;

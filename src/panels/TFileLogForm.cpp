@@ -230,10 +230,11 @@ int TFileLogForm::CollectVersions(const TFileLogData &entry) {
   };
   if (NativePath::Stat(entry.OriginalPath).IsFile)
     add(entry.OriginalPath);
-  const QDir temp(FAppInfo.TempFolder);
-  for (const QString &name : temp.entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden)) {
+  NativePath::TListFilter backups;
+  backups.Patterns = {QStringLiteral("*.bak")};
+  for (const QString &name : NativePath::ListNames(FAppInfo.TempFolder, backups)) {
     if (!entry.Key.isEmpty() && name.startsWith(entry.Key))
-      add(temp.filePath(name));
+      add(FAppInfo.TempFolder + u'/' + name);
   }
   std::stable_sort(Versions.begin(), Versions.end(), [](const TFileLogItem &a, const TFileLogItem &b) {
     return a.VersionTime > b.VersionTime;

@@ -134,6 +134,31 @@ std::vector<TEntry> List(const QString &folder);
 // read. Only entries the folder does not type are looked up one by one.
 std::vector<QString> ListFiles(const QString &folder);
 
+// Which entries of a folder a listing keeps, and in what order. Every name
+// comes with its exact bytes; a list shows it through Shown().
+struct TListFilter {
+  // Regular files and folders, each as what a link to it leads to.
+  bool Files = true;
+  bool Folders = false;
+  // Links to folders: a walk that follows them can come round to where it started.
+  bool FolderLinks = true;
+  // Names that start with "." (hidden).
+  bool DotNames = true;
+  // Wildcards ("*", "?") the name must match one of, ASCII letters in either
+  // case; none: every name.
+  QStringList Patterns;
+  enum class TOrder { AsStored, ByName, ByNameIgnoringCase } Order = TOrder::AsStored;
+};
+std::vector<TEntry> List(const QString &folder, const TListFilter &filter);
+// The names only.
+QStringList ListNames(const QString &folder, const TListFilter &filter);
+// Every folder under the folder, depth first, a parent before its children,
+// the folder itself first; links to folders are not entered.
+QStringList FolderTree(const QString &folder, const TListFilter &filter);
+// The name matches the wildcard: "*" any run, "?" any one unit, ASCII letters
+// in either case. A raw byte matches only itself, "?" or "*".
+bool MatchesWildcard(const QString &name, const QString &pattern);
+
 // Which file a path names: the path with every link resolved, and the
 // file's device and inode there, so that a later open can tell whether the
 // name still leads to the same file.

@@ -1,10 +1,10 @@
 #include "preview/TRegistForms.h"
 
+#include "panels/FileDialogs.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,21 +74,18 @@ TRegistAppForm::TRegistAppForm(QWidget *owner) : QDialog(owner) {
 }
 
 void TRegistAppForm::Button1Click() {
-  QFileDialog dialog(this);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const QStringList filters = {QStringLiteral("ヘルプ(*.hlp *.chm *.htm *.html *.shtm *.shtml *.txt)"),
-                               QStringLiteral("実行ファイル(*.exe)"), QStringLiteral("全てのファイル(*)")};
-  dialog.setNameFilters(filters);
-  dialog.selectNameFilter(filters[1]);
-  dialog.setDirectory(ProgramFolder);
+  TFileDialogRequest dialog;
+  dialog.Filters = {QStringLiteral("ヘルプ(*.hlp *.chm *.htm *.html *.shtm *.shtml *.txt)"),
+                    QStringLiteral("実行ファイル(*.exe)"), QStringLiteral("全てのファイル(*)")};
+  dialog.FilterIndex = 2;
+  dialog.Folder = ProgramFolder;
   const QFileInfo current(Location->text());
   if (!Location->text().isEmpty() && current.isFile()) {
-    dialog.setDirectory(current.absolutePath());
-    dialog.selectFile(current.fileName());
+    dialog.Folder = current.absolutePath();
+    dialog.FileName = current.fileName();
   }
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    Location->setText(dialog.selectedFiles().first());
+  if (FileDialogs::Execute(this, dialog))
+    Location->setText(dialog.Chosen);
 }
 
 void TRegistAppForm::Button2Click() {

@@ -2,47 +2,78 @@
 
 #include "script/KlsTextFile.h"
 #include "platform/DataFiles.h"
+#include "platform/NativePath.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 namespace KlsUserList {
 
 namespace {
 
 QString ListPath(const QString &folder) {
-  return QDir(folder).filePath(QStringLiteral("user.lst"));
+  return (folder.endsWith(u'/') ? folder : folder + u'/') + QStringLiteral("user.lst");
+}
+
+QStringList ScriptFiles(const QString &folder) {
+  NativePath::TListFilter filter;
+  filter.Patterns = {QStringLiteral("*.kls")};
+  filter.Order = NativePath::TListFilter::TOrder::ByName;
+  return NativePath::ListNames(folder, filter);
+}
+
+// The lines as the file's bytes name files: a script whose name is no UTF-8
+// is written by its bytes, which a text decoding would read as other letters.
+QStringList NameLines(const QString &path) {
+  QFile file;
+  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
+    return {};
+  QByteArray bytes = file.readAll();
+  bytes.replace("\r\n", "\n").replace('\r', '\n');
+  QStringList names;
+  for (const QByteArray &line : bytes.split('\n')) names.append(NativePath::FromNative(line));
+  if (!names.isEmpty() && names.last().isEmpty())
+    names.removeLast();
+  return names;
+}
+
+QStringList ReadList(const QString &path) {
+  QStringList lines;
+  KlsTextFile::ReadLines(path, lines);
+  const QStringList names = NameLines(path);
+  if (names.size() == lines.size())
+    for (qsizetype i = 0; i < names.size(); ++i)
+      if (NativePath::HasRawBytes(names[i]))
+        lines[i] = names[i];
+  return lines;
 }
 
 }  // namespace
 
 QStringList Load(const QString &scriptsFolder) {
-  const QDir folder(scriptsFolder);
-  const QStringList files = folder.entryList({QStringLiteral("*.kls")}, QDir::Files | QDir::Hidden,
-                                             QDir::Name);
+  const QStringList files = ScriptFiles(scriptsFolder);
   const QString path = ListPath(scriptsFolder);
-  if (!QFileInfo::exists(path)) {
+  if (!NativePath::Exists(path)) {
     Save(scriptsFolder, files);
     return files;
   }
-  QStringList lines;
-  KlsTextFile::ReadLines(path, lines);
+  QStringList lines = ReadList(path);
   for (const QString &file : files)
     if (!lines.contains(file))
       lines.append(file);
+  const QString prefix = ListPath(scriptsFolder).chopped(QStringLiteral("user.lst").size());
   lines.removeIf([&](const QString &line) {
-    return line.isEmpty() || !QFileInfo(folder.filePath(line)).isFile();
+    return line.isEmpty() || !NativePath::Stat(prefix + line).IsFile;
   });
   return lines;
 }
 
 bool Save(const QString &scriptsFolder, const QStringList &names) {
-  QSaveFile file(ListPath(scriptsFolder));
-  if (!DataFiles::MayWrite(ListPath(scriptsFolder)) || !file.open(QIODevice::WriteOnly))
+  const QString path = ListPath(scriptsFolder);
+  if (!DataFiles::MayWrite(path))
     return false;
-  for (const QString &name : names) file.write((name + QStringLiteral("\r\n")).toUtf8());
-  return file.commit();
+  QByteArray bytes;
+  for (const QString &name : names) bytes += NativePath::ToNative(name) + "\r\n";
+  return NativePath::ReplaceFile(path, bytes) == NativePath::TWriteOutcome::Replaced;
 }
 
 }  // namespace KlsUserList

@@ -1,4 +1,5 @@
 #include "script/TScriptEditorForm.h"
+#include "panels/FileDialogs.h"
 #include "platform/DataFiles.h"
 
 #include "documents/TAppInfo.h"
@@ -16,7 +17,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -160,11 +160,13 @@ TScriptEditorForm::TScriptEditorForm(QWidget *owner, TKlsScript *script,
   layout->setMenuBar(findChild<QMenuBar *>(QStringLiteral("MainMenu")));
 
   SaveDialog = [this](const QString &folder, const QString &name) {
-    QFileDialog dialog(this, QString(), QDir(folder).filePath(name),
-                       QStringLiteral("Kestline Script(*.kls)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("kls"));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    TFileDialogRequest dialog;
+    dialog.Mode = TFileDialogRequest::TMode::Save;
+    dialog.Folder = folder;
+    dialog.FileName = name;
+    dialog.Filters = {QStringLiteral("Kestline Script(*.kls)")};
+    dialog.DefaultSuffix = QStringLiteral("kls");
+    return FileDialogs::Execute(this, dialog) ? dialog.Chosen : QString();
   };
 }
 

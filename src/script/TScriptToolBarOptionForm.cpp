@@ -1,7 +1,9 @@
 #include "script/TScriptToolBarOptionForm.h"
 
+#include "panels/FileDialogs.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "script/KlsScript.h"
 #include "script/KlsUserList.h"
 #include "script/TScriptEditorForm.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -103,9 +104,11 @@ TScriptToolBarOptionForm::TScriptToolBarOptionForm(QWidget *owner, TKlsScript *s
   layout->addWidget(ScriptList, 1);
 
   OpenDialog = [this](const QString &folder) {
-    return QFileDialog::getOpenFileName(
-        this, QStringLiteral("スクリプトのインストール"), folder,
-        QStringLiteral("KLS(*.kls);;すべてのファイル(*.*)"));
+    TFileDialogRequest dialog;
+    dialog.Caption = QStringLiteral("スクリプトのインストール");
+    dialog.Folder = folder;
+    dialog.Filters = {QStringLiteral("KLS(*.kls)"), QStringLiteral("すべてのファイル(*.*)")};
+    return FileDialogs::Execute(this, dialog) ? dialog.Chosen : QString();
   };
   RunScriptEditor = [this](const QString &path) {
     TScriptEditorForm editor(this, FScript, FScriptsFolder);
@@ -126,7 +129,9 @@ void TScriptToolBarOptionForm::LoadUserScriptList() {
   for (const QString &name : KlsUserList::Load(FScriptsFolder)) {
     TKlsFileData header;
     ReadKlsHeader(header, PathOf(name));
-    new QTreeWidgetItem(ScriptList, {header.Name, header.Comment, header.Author, name});
+    auto *row = new QTreeWidgetItem(ScriptList, {header.Name, header.Comment, header.Author,
+                                                 NativePath::Shown(name)});
+    row->setData(3, Qt::UserRole, name);
   }
   ScriptList->setUpdatesEnabled(true);
   ScriptListChange();
@@ -152,7 +157,7 @@ void TScriptToolBarOptionForm::FormShow() {
 QStringList TScriptToolBarOptionForm::ListedNames() const {
   QStringList names;
   for (int i = 0; i < ScriptList->topLevelItemCount(); ++i)
-    names.append(ScriptList->topLevelItem(i)->text(3));
+    names.append(ScriptList->topLevelItem(i)->data(3, Qt::UserRole).toString());
   return names;
 }
 
@@ -246,7 +251,7 @@ void TScriptToolBarOptionForm::EditScriptClick() {
   const int row = SelectedRow();
   if (row < 0)
     return;
-  const QString path = PathOf(ScriptList->topLevelItem(row)->text(3));
+  const QString path = PathOf(ScriptList->topLevelItem(row)->data(3, Qt::UserRole).toString());
   if (!QFileInfo(path).isFile())
     return;
   ++FOwnDialogs;
@@ -266,7 +271,7 @@ void TScriptToolBarOptionForm::DeleteScriptClick() {
                                 QStringLiteral("選択されたスクリプトを削除します。\r\n作業を元に戻すこと"
                                                "は出来ませんが、よろしいですか？"),
                                 Caption, MB_YESNO | MB_ICONINFORMATION);
-  const QString path = PathOf(ScriptList->topLevelItem(row)->text(3));
+  const QString path = PathOf(ScriptList->topLevelItem(row)->data(3, Qt::UserRole).toString());
   if (answer == IDYES && QFileInfo::exists(path) && !QFile::remove(path)) {
     MessageBox(this, QStringLiteral("スクリプトを削除できませんでした。\r\n") + path, Caption,
                MB_OK | MB_ICONERROR);

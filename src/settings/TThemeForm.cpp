@@ -1,12 +1,12 @@
 #include "settings/TThemeForm.h"
 
 #include "markup/HtmlMethod.h"
+#include "panels/FileDialogs.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -175,18 +175,23 @@ TThemeForm::TThemeForm(TEditorThemes &themes, TNotePad *memo, QWidget *owner)
     return true;
   };
   ChooseOpenFile = [this](const QString &folder) {
-    return QFileDialog::getOpenFileName(
-        this, QStringLiteral("プロファイルを開く"), folder,
-        QStringLiteral("エディタプロファイル(*.editor);;テキスト(*.txt);;全てのファイル(*)"));
+    TFileDialogRequest dialog;
+    dialog.Caption = QStringLiteral("プロファイルを開く");
+    dialog.Folder = folder;
+    dialog.Filters = {QStringLiteral("エディタプロファイル(*.editor)"), QStringLiteral("テキスト(*.txt)"),
+                      QStringLiteral("全てのファイル(*)")};
+    return FileDialogs::Execute(this, dialog) ? dialog.Chosen : QString();
   };
   ChooseSaveFile = [this](const QString &folder, const QString &name) {
-    QFileDialog dialog(this, QStringLiteral("KEST LINE"), folder,
-                       QStringLiteral("エディタプロファイル(*.editor)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("editor"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // asked by the form itself
-    dialog.selectFile(name);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    TFileDialogRequest dialog;
+    dialog.Mode = TFileDialogRequest::TMode::Save;
+    dialog.Caption = QStringLiteral("KEST LINE");
+    dialog.Folder = folder;
+    dialog.FileName = name;
+    dialog.Filters = {QStringLiteral("エディタプロファイル(*.editor)")};
+    dialog.DefaultSuffix = QStringLiteral("editor");
+    dialog.ConfirmOverwrite = false;  // asked by the form itself
+    return FileDialogs::Execute(this, dialog) ? dialog.Chosen : QString();
   };
 }
 

@@ -4,8 +4,10 @@
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
+#include "panels/FileDialogs.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,12 @@ inline void SaveActiveTabAs(TKestline &window, const QString &path) {
   const bool asked = KlTest::ActOnModal(
       [&] { window.AppInfo->SaveTabAs(window.AppInfo->GetActiveTab()); },
       [&](QWidget *modal) {
+        // The program's own dialog where Qt's would lose a name in the folder.
+        if (auto *own = qobject_cast<TFileChooserForm *>(modal)) {
+          own->NameBox->setText(path);
+          own->OkButtonClick();
+          return;
+        }
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_TRUE(dialog);
         KlTest::ChooseFile(*dialog, path);

@@ -6,6 +6,7 @@
 #include "mainwindow/frame/AboutForm.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
+#include "panels/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/NativePath.h"
 
@@ -126,9 +127,9 @@ TEST(UserWalk, PanelItemsHideAndShowTheirPanels) {
 }
 
 // Saving over a file that exists is asked about once, by the editor (which
-// knows the tab that shows it): the dialog does not ask too. A name chosen
-// in the dialog whose bytes are no UTF-8 (shown with replacement marks)
-// comes back as the file's own name.
+// knows the tab that shows it): neither dialog asks too. A name whose bytes
+// are no UTF-8, which Qt's dialog would leave out, is chosen in the
+// program's own dialog and comes back as the file's own name.
 TEST(UserWalk, SaveDialogLeavesTheOverwriteQuestionToTheEditorAndKeepsTheNamesBytes) {
   KlTest::TempDataFolder data;
   const QString raw = data.Path() + u'/' + NativePath::FromNative("raw\xff.html");
@@ -138,24 +139,35 @@ TEST(UserWalk, SaveDialogLeavesTheOverwriteQuestionToTheEditorAndKeepsTheNamesBy
   }
   TKestline window;
   window.show();
-  TSaveDialogRequest request;
-  request.InitialFolder = data.Path();
-  request.FileName = NativePath::Shown(raw);
-  request.Filter = QStringLiteral("すべてのファイル (*.*)|*.*");
-  bool asksItself = true;
-  bool chosen = false;
-  const bool acted = KlTest::ActOnModal([&] { chosen = window.Host->ExecuteSaveDialog(request); },
-                                        [&](QWidget *modal) {
-                                          auto *dialog = static_cast<QFileDialog *>(modal);
-                                          asksItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-                                          dialog->selectFile(NativePath::Shown(raw));
-                                          static_cast<QDialog *>(dialog)->accept();  // the dialog's own accept is protected
-                                        });
-  ASSERT_TRUE(acted);
-  EXPECT_FALSE(asksItself);
-  ASSERT_TRUE(chosen);
-  EXPECT_EQ(request.FileName, raw);
+  const auto save = [&](const QString &folder, const QString &name, const std::function<void(QWidget *)> &choose) {
+    TSaveDialogRequest request;
+    request.InitialFolder = folder;
+    request.FileName = name;
+    request.Filter = QStringLiteral("すべてのファイル (*.*)|*.*");
+    KlTest::MessageBoxAnswers answers(IDYES);
+    bool chosen = false;
+    EXPECT_TRUE(KlTest::ActOnModal([&] { chosen = window.Host->ExecuteSaveDialog(request); }, choose));
+    EXPECT_TRUE(answers.Requests().empty());
+    return chosen ? request.FileName : QString();
+  };
+  const QString ownChoice = save(data.Path(), NativePath::Shown(raw), [&](QWidget *modal) {
+    auto *form = qobject_cast<TFileChooserForm *>(modal);
+    ASSERT_TRUE(form);
+    form->OkButtonClick();
+  });
+  EXPECT_EQ(ownChoice, raw);
   NativePath::RemoveAll(raw);  // the temporary folder's own removal reads names as UTF-8
+  const QString plain = data.Path() + u"/plain.html"_qs;
+  KlTest::WriteFile(plain, "x");
+  bool asksItself = true;
+  const QString qtChoice = save(data.Path(), plain, [&](QWidget *modal) {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    ASSERT_TRUE(dialog);
+    asksItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    KlTest::ChooseFile(*dialog, plain);
+  });
+  EXPECT_FALSE(asksItself);
+  EXPECT_EQ(qtChoice, plain);
 }
 
 // The file types' descriptions already name their patterns; the save dialog

@@ -3,10 +3,12 @@
 
 #include "AppInfoTestSupport.h"
 #include "common/CountedClipboardText.h"
+#include "common/OddNames.h"
 #include "common/TestSupport.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,52 @@ TEST_F(SnippetTest, LibraryListsGroupsThenSnippetsAndSearches) {
   EXPECT_EQ(library.Tree->topLevelItem(0)->text(0), QStringLiteral("検索結果:nothing...(0)"));
   search.clear();
   EXPECT_NE(library.GetSnippetRoot(), nullptr);
+}
+
+// Groups and snippets whose names are no UTF-8, or hold a newline, "#" or
+// "%", are in the library and the editor's group list, shown readably, and
+// lead to their own files.
+TEST_F(SnippetTest, NamesInAnyBytesAreListedByTheirBytes) {
+  for (const KlTest::TOddName &odd : KlTest::OddNames()) {
+    SCOPED_TRACE(odd.What);
+    const QString name = NativePath::FromNative(odd.Bytes);
+    const QString group = Snp(name);
+    ASSERT_TRUE(NativePath::MakeFolder(group));
+    const QString snippet = group + u'/' + name + u".snp"_qs;
+    {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, snippet, QIODevice::WriteOnly));
+      file.write("x");
+    }
+    QWidget panel;
+    QLineEdit search;
+    TSnippet library(*F->AppInfo, &panel, &search, TSnippetHost());
+    library.Refresh();
+    QTreeWidgetItem *root = library.GetSnippetRoot();
+    ASSERT_EQ(root->childCount(), 1);
+    QTreeWidgetItem *groupNode = root->child(0);
+    EXPECT_EQ(groupNode->text(0), NativePath::Shown(name));
+    EXPECT_EQ(TSnippet::InfoOf(groupNode)->Path, group);
+    ASSERT_EQ(groupNode->childCount(), 1);
+    EXPECT_EQ(TSnippet::InfoOf(groupNode->child(0))->Path, snippet);
+
+    KlTest::MessageBoxAnswers answers(IDOK);
+    TSnippetEditor editor(*F->AppInfo, TSnippetEditorHost());
+    editor.IsNew = true;
+    editor.FileName = Folder;
+    editor.show();
+    const int index = editor.SnippetGroup->findData(group);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(editor.SnippetGroup->itemText(index), NativePath::Shown(group));
+    editor.SnippetGroup->setCurrentIndex(index);
+    editor.SnippetName->setText(u"fresh"_qs);
+    editor.Memo->SetSelectedText(u"<p>"_qs);
+    editor.SaveClick();
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_TRUE(NativePath::Stat(group + u"/fresh.snp"_qs).IsFile);
+    editor.close();
+    ASSERT_TRUE(NativePath::RemoveAll(group));
+  }
 }
 
 TEST(SnippetLibrary, StripsTheAcceleratorSuffix) {

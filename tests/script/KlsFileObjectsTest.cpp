@@ -1,7 +1,10 @@
 #include "ScriptTestSupport.h"
 
+#include "common/OddNames.h"
 #include "platform/NativePath.h"
 #include "script/KlsUserList.h"
+
+#include <QSet>
 
 namespace {
 
@@ -110,4 +113,21 @@ TEST(KlsUserList, ReconcilesWithTheFolder) {
   QFile::remove(folder.FilePath("user.lst"));
   EXPECT_EQ(KlsUserList::Load(folder.Path()), (QStringList{"a.kls", "b.kls", "c.kls"}));
   EXPECT_TRUE(QFileInfo::exists(folder.FilePath("user.lst")));
+}
+
+// Scripts named in any bytes are listed, and keep the user's order through
+// user.lst.
+TEST(KlsUserList, KeepsScriptsNamedInAnyBytes) {
+  KlTest::TempDataFolder folder;
+  QStringList names;
+  for (const KlTest::TOddName &odd : KlTest::OddNames()) {
+    names.prepend(NativePath::FromNative(odd.Bytes + ".kls"));
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, folder.Path() + u'/' + names.first(), QIODevice::WriteOnly));
+  }
+  QStringList listed = KlsUserList::Load(folder.Path());
+  EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(names.begin(), names.end()));
+  ASSERT_TRUE(KlsUserList::Save(folder.Path(), names));
+  EXPECT_EQ(KlsUserList::Load(folder.Path()), names);
+  for (const QString &name : names) NativePath::RemoveAll(folder.Path() + u'/' + name);
 }

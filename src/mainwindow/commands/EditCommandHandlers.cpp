@@ -9,6 +9,7 @@
 #include "mainwindow/commands/SelectionCommands.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
+#include "panels/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "tags/values/CommonClassDlg.h"
 #include "tags/values/CommonPathDialogs.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -132,8 +132,7 @@ void TKestline::ReplaceClipMenuClick() {
 }
 
 void TKestline::PasteFromFileMenuClick() {
-  QFileDialog dialog(this);
-  InsertFileText(Memo, dialog);
+  InsertFileText(Memo, {});
 }
 
 void TKestline::SelectLineUnderPosClick() {

@@ -7,6 +7,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
+#include "panels/FileDialogs.h"
 #include "platform/DetachedProgram.h"
 #include "platform/NativePath.h"
 #include "platform/WaitCursor.h"
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -166,11 +166,12 @@ void TKestline::SwapSelectionWithClipboard(TNotePad *editor) {
   editor->SetSelectionLength(static_cast<int>(pasted.size()));
 }
 
-void TKestline::InsertFileText(TNotePad *editor, QFileDialog &dialog) {
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+void TKestline::InsertFileText(TNotePad *editor, TFileDialogRequest dialog) {
+  dialog.Mode = TFileDialogRequest::TMode::Open;
+  if (!FileDialogs::Execute(this, dialog))
     return;
   QString text;
-  if (AppInfo->ReadTextFile(NativePath::FromShown(dialog.selectedFiles().first()), text))
+  if (AppInfo->ReadTextFile(dialog.Chosen, text))
     editor->SetSelectedText(text);
 }
 
@@ -208,31 +209,45 @@ void TKestline::CloseOnEscape(QWidget *form, int key) {
 }
 
 bool TKestline::BrowseForFolder(QWidget *owner, QString &path, const QString &initialFolder) {
-  // The dialog shows a name in bytes that are no UTF-8 with replacement
-  // marks, and hands back the name as shown.
-  path = NativePath::FromShown(
-      QFileDialog::getExistingDirectory(owner, QStringLiteral("フォルダを選択して下さい。"), initialFolder));
+  TFileDialogRequest dialog;
+  dialog.Mode = TFileDialogRequest::TMode::Folder;
+  dialog.Caption = QStringLiteral("フォルダを選択して下さい。");
+  dialog.Folder = initialFolder;
+  path = FileDialogs::Execute(owner, dialog) ? dialog.Chosen : QString();
   while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
   return !path.isEmpty();
 }
 
+// A folder node shows its name readably and keeps its exact bytes here.
+constexpr int FolderNameRole = Qt::UserRole + 2;
+
 QString TKestline::GetTreeNodePath(const QTreeWidgetItem *node, const QString &separator) const {
   QStringList parts;
-  for (const QTreeWidgetItem *item = node; item && item->parent(); item = item->parent())
-    parts.prepend(item->text(0));
+  for (const QTreeWidgetItem *item = node; item && item->parent(); item = item->parent()) {
+    const QVariant name = item->data(0, FolderNameRole);
+    parts.prepend(name.isValid() ? name.toString() : item->text(0));
+  }
   return parts.join(separator);
 }
 
 void TKestline::AddFolderNodes(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &folder,
                                int imageIndex, int selectedImageIndex) {
-  const QStringList folders = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  for (const QString &name : folders) {
+  NativePath::TListFilter filter;
+  filter.Files = false;
+  filter.Folders = true;
+  filter.DotNames = false;
+  filter.Order = NativePath::TListFilter::TOrder::ByNameIgnoringCase;
+  for (const NativePath::TEntry &entry : NativePath::List(folder, filter)) {
+    const QString &name = entry.Name;
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-    node->setText(0, name);
+    node->setText(0, NativePath::Shown(name));
+    node->setData(0, FolderNameRole, name);
     node->setData(0, Qt::UserRole, imageIndex);
     node->setData(0, Qt::UserRole + 1, selectedImageIndex);
     node->setIcon(0, MiniIcons.Icon(imageIndex));
-    AddFolderNodes(tree, node, QDir(folder).filePath(name), imageIndex, selectedImageIndex);
+    // A link to a folder could lead back up the tree.
+    if (!entry.Stat.IsSymLink)
+      AddFolderNodes(tree, node, folder + u'/' + name, imageIndex, selectedImageIndex);
   }
 }
 

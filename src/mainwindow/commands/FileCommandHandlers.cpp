@@ -8,10 +8,10 @@
 #include "mainwindow/commands/FileCommands.h"
 #include "mainwindow/connect/CssToolsConnect.h"
 #include "mainwindow/menus/MainMenu.h"
+#include "panels/FileDialogs.h"
 #include "platform/NativePath.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMenu>
 #include <QScrollArea>
 
@@ -54,9 +54,10 @@ void TKestline::SaveAllClick() {
 }
 
 void TKestline::DirectFileOpenClick() {
-  const QString path = NativePath::FromShown(QFileDialog::getOpenFileName(this, QString(), AppInfo->CurrentFolder));
-  if (!path.isEmpty())
-    AppInfo->OpenFile(path, 2, 0, false);
+  TFileDialogRequest dialog;
+  dialog.Folder = AppInfo->CurrentFolder;
+  if (FileDialogs::Execute(this, dialog))
+    AppInfo->OpenFile(dialog.Chosen, 2, 0, false);
 }
 
 void TKestline::CloseCurrentFileClick() {

@@ -38,7 +38,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -310,9 +309,10 @@ TSnippetEditorHost TFileSelectorPanels::SnippetEditorHost() {
   };
   host.SwapSelectionWithClipboard = [this](TNotePad *editor) { FForm.SwapSelectionWithClipboard(editor); };
   host.InsertFileIntoEditor = [this](TNotePad *editor) {
-    QFileDialog dialog(&FForm, u"KEST LINE"_s);
-    dialog.setNameFilters(TKestlineHost::DialogFilters(
-        u"関連ファイル(*.htm;*.html;*.shtm;*.shtml;*.pl;*.cgi;*.php;*.asp;*.txt;*.dat;*.ini)|*.htm;*.html;*.shtm;*.shtml;*.pl;*.cgi;*.php;*.asp;*.txt;*.dat;*.ini|全て(*.*)|*.*"_s));
+    TFileDialogRequest dialog;
+    dialog.Caption = u"KEST LINE"_s;
+    dialog.Filters = FileDialogs::FiltersFromBars(
+        u"関連ファイル(*.htm;*.html;*.shtm;*.shtml;*.pl;*.cgi;*.php;*.asp;*.txt;*.dat;*.ini)|*.htm;*.html;*.shtm;*.shtml;*.pl;*.cgi;*.php;*.asp;*.txt;*.dat;*.ini|全て(*.*)|*.*"_s);
     FForm.InsertFileText(editor, dialog);
   };
   host.SelectCaretLine = [this](TNotePad *editor) { FForm.SelectCaretLine(editor); };

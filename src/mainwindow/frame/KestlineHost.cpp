@@ -10,10 +10,10 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 #include "markup/HtmlMethod.h"
+#include "panels/FileDialogs.h"
 #include "platform/NativePath.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QMenu>
 
@@ -44,34 +44,22 @@ QIcon TKestlineHost::SmallIcon(int index) const { return FForm.SmallIconList.Ico
 QIcon TKestlineHost::MiniIcon(int index) const { return FForm.MiniIcons.Icon(index); }
 QIcon TKestlineHost::Image22x12(int index) const { return FForm.Images22x12.Icon(index); }
 
-QStringList TKestlineHost::DialogFilters(const QString &filter) {
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    filters << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
-  }
-  return filters;
-}
-
 bool TKestlineHost::ExecuteSaveDialog(TSaveDialogRequest &request) {
-  QFileDialog dialog(&FForm, QString(), request.InitialFolder);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  TFileDialogRequest dialog;
+  dialog.Mode = TFileDialogRequest::TMode::Save;
+  dialog.Folder = request.InitialFolder;
+  dialog.FileName = request.FileName;
+  dialog.Filters = FileDialogs::FiltersFromBars(request.Filter);
+  dialog.FilterIndex = request.FilterIndex;
   // The descriptions already name their patterns ("HTML ファイル (*.html;*.htm)").
-  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.HideFilterDetails = true;
   // The editor asks itself before a file is written over, with the tab that
   // shows it in mind: the dialog asking too would make it twice.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  const QStringList filters = DialogFilters(request.Filter);
-  dialog.setNameFilters(filters);
-  if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
-    dialog.selectNameFilter(filters[request.FilterIndex - 1]);
-  dialog.selectFile(request.FileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  dialog.ConfirmOverwrite = false;
+  if (!FileDialogs::Execute(&FForm, dialog))
     return false;
-  request.FileName = NativePath::FromShown(dialog.selectedFiles().first());
-  request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  request.FileName = dialog.Chosen;
+  request.FilterIndex = dialog.FilterIndex;
   return true;
 }
 

@@ -74,9 +74,6 @@ class TKestlineHost : public TAppInfoHost {
   std::function<QString(const QString &text, QObject *owner)> OnScanText;
   std::function<bool(const QStringList &snapshotPaths)> OnRunRestoreWizard;
 
-  // "Text|*.htm;*.html|All|*.*" as the file dialog's filter list.
-  static QStringList DialogFilters(const QString &filter);
-
  private:
   TKestline &FForm;
 };

@@ -15,8 +15,9 @@
 #include <memory>
 #include <vector>
 
+struct TFileDialogRequest;
+
 class QAction;
-class QFileDialog;
 class QFrame;
 class QHeaderView;
 class QLabel;
@@ -775,7 +776,7 @@ class TKestline : public QMainWindow {
   void SelectCaretLine(TNotePad *editor);
   QString GetWordAtCaret(TNotePad *editor) const;
   void SwapSelectionWithClipboard(TNotePad *editor);
-  void InsertFileText(TNotePad *editor, QFileDialog &dialog);
+  void InsertFileText(TNotePad *editor, TFileDialogRequest dialog);
   void SmartSelectAtCaret(TNotePad *editor, Qt::KeyboardModifiers shift);
   void PlaceDialogAtCaret(QWidget *dialog, QObject *owner);
   void CloseOnEscape(QWidget *form, int key);

@@ -26,10 +26,6 @@
 
 namespace DynamicMenu {
 
-QStringList ListFiles(const QString &folder, const QStringList &nameFilters) {
-  return QDir(folder).entryList(nameFilters, QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 QStringList ScriptList(const QString &scriptsFolder) {
   return KlsUserList::Load(scriptsFolder);
 }
@@ -252,7 +248,7 @@ void TKestline::BuildScriptMenu() {
     const QString path = QDir(folder).filePath(*it);
     TKlsFileData header;
     ReadKlsHeader(header, path);
-    QAction *item = MyScript->addAction(header.Name.isEmpty() ? *it : header.Name);
+    QAction *item = MyScript->addAction(header.Name.isEmpty() ? NativePath::Shown(*it) : header.Name);
     SetMenuItemHint(item, path);
     MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, path] {
@@ -383,20 +379,22 @@ void TKestline::FavoriteItemClick(const QString &favoriteFile) {
 }
 
 void TKestline::BuildThemeMenu(QMenu *menu) {
-  const QStringList themes =
-      DynamicMenu::ListFiles(DataSubFolder(QStringLiteral("editor")), {QStringLiteral("*.editor")});
+  NativePath::TListFilter filter;
+  filter.Patterns = {QStringLiteral("*.editor")};
+  filter.Order = NativePath::TListFilter::TOrder::ByName;
+  const QStringList themes = NativePath::ListNames(DataSubFolder(QStringLiteral("editor")), filter);
   const QString active = ReadIniString(QStringLiteral("Kestline.ini"), QStringLiteral("EDITOR"),
                                        QStringLiteral("ActiveFile"), QStringLiteral("標準.editor"));
   auto *group = new QActionGroup(menu);
   for (const QString &theme : themes) {
-    QAction *item = menu->addAction(QFileInfo(theme).completeBaseName());
+    QAction *item = menu->addAction(NativePath::Shown(QFileInfo(theme).completeBaseName()));
     item->setCheckable(true);
     item->setChecked(theme == active);
     group->addAction(item);
     MarkHandled(item);
-    connect(item, &QAction::triggered, this, [this, item] {
+    connect(item, &QAction::triggered, this, [this, theme] {
       if (MenuHooks.ActivateTheme)
-        MenuHooks.ActivateTheme(item->text() + QStringLiteral(".editor"));
+        MenuHooks.ActivateTheme(theme);
     });
   }
   if (themes.isEmpty())

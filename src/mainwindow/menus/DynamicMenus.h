@@ -14,10 +14,6 @@ inline const QString NoSubFolderCaption = QStringLiteral("（下位フォルダ�
 inline const QString NoSpecialWordCaption = QStringLiteral("（登録されていません）");
 inline const QString NoThemeCaption = QStringLiteral("（プロファイルが見つかりません）");
 
-// Names (without folder) of the folder's files with one of the extensions,
-// sorted by name.
-QStringList ListFiles(const QString &folder, const QStringList &nameFilters);
-
 // The user's order of the script files of the folder: user.lst, with the
 // scripts it lacks appended and the names whose file is gone dropped (the
 // file itself is left as it is); without user.lst the listing, which is then

@@ -1,6 +1,7 @@
 #include "tags/dialogs/TagDialogPattern.h"
 
 #include "markup/HtmlMethod.h"
+#include "panels/FileDialogs.h"
 #include "platform/IniSettings.h"
 #include "tags/commands/TagEnvironment.h"
 #include "tags/commands/TagPaths.h"
@@ -10,7 +11,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -60,7 +60,11 @@ void PickColorIntoCombo(QComboBox *combo) {
 
 QString OpenFileDialog(QWidget *owner, const QString &title, const QString &folder,
                        const QString &filter) {
-  return QFileDialog::getOpenFileName(owner, title, folder, filter);
+  TFileDialogRequest dialog;
+  dialog.Caption = title;
+  dialog.Folder = folder;
+  dialog.Filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  return FileDialogs::Execute(owner, dialog) ? dialog.Chosen : QString();
 }
 
 TTagDialogServices MakeDefaultServices() {

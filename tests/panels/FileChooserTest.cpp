@@ -1,0 +1,212 @@
+// The program's own open and save dialog, which takes the place of Qt's where
+// a folder or a name holds bytes that are no UTF-8.
+#include "panels/FileDialogs.h"
+
+#include "common/OddNames.h"
+#include "common/TestSupport.h"
+#include "platform/MessageBox.h"
+#include "platform/NativePath.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using TKind = TFileChooser::TChoice::TKind;
+using TMode = TFileDialogRequest::TMode;
+
+QString Raw(const QByteArray &bytes) { return NativePath::FromNative(bytes); }
+
+void Touch(const QString &path) {
+  QFile file;
+  ASSERT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly)) << NativePath::Shown(path).toStdString();
+}
+
+// A temporary folder whose names the test makes in any bytes; they are
+// removed by their bytes, which the folder's own removal would not find.
+class TOddFolder {
+ public:
+  QString Path(const QString &name = QString()) const { return name.isEmpty() ? FDir.path() : FDir.path() + u'/' + name; }
+  ~TOddFolder() {
+    for (const NativePath::TEntry &entry : NativePath::List(FDir.path())) NativePath::RemoveAll(Path(entry.Name));
+  }
+
+ private:
+  QTemporaryDir FDir;
+};
+
+const QStringList PageFilters = {QStringLiteral("HTML ファイル (*.html;*.htm) (*.html *.htm)"),
+                                 QStringLiteral("すべてのファイル (*.*) (*.*)")};
+
+}  // namespace
+
+// Every odd name is listed, folders first; the name as shown, typed or
+// chosen, leads to the exact bytes; a folder is entered, not chosen.
+TEST(FileChooser, ListsAndResolvesNamesInAnyBytes) {
+  TOddFolder dir;
+  for (const KlTest::TOddName &odd : KlTest::OddNames()) {
+    ASSERT_TRUE(NativePath::MakeFolder(dir.Path(Raw(odd.Bytes))));
+    Touch(dir.Path(Raw(odd.Bytes + ".html")));
+  }
+  Touch(dir.Path(QStringLiteral("notes.txt")));
+  TFileChooser chooser(TMode::Save, PageFilters, true, QString());
+  ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+  const size_t count = KlTest::OddNames().size();
+  ASSERT_EQ(chooser.Items().size(), 2 * count);
+  for (size_t i = 0; i < chooser.Items().size(); ++i) EXPECT_EQ(chooser.Items()[i].IsFolder, i < count);
+  for (const KlTest::TOddName &odd : KlTest::OddNames()) {
+    SCOPED_TRACE(odd.What);
+    const QString file = Raw(odd.Bytes + ".html");
+    const QString folder = Raw(odd.Bytes);
+    const auto listed = [&](const QString &name) {
+      return std::any_of(chooser.Items().begin(), chooser.Items().end(),
+                         [&](const TFileChooser::TItem &item) { return item.Name == name; });
+    };
+    EXPECT_TRUE(listed(file));
+    EXPECT_TRUE(listed(folder));
+    const TFileChooser::TChoice chosen = chooser.Resolve(NativePath::Shown(file), file);
+    EXPECT_EQ(chosen.Kind, TKind::AskOverwrite);
+    EXPECT_EQ(NativePath::ToNative(chosen.Path), NativePath::ToNative(dir.Path()) + '/' + odd.Bytes + ".html");
+    const TFileChooser::TChoice entered = chooser.Resolve(NativePath::Shown(folder));
+    EXPECT_EQ(entered.Kind, TKind::EnterFolder);
+    EXPECT_EQ(entered.Path, dir.Path(folder));
+  }
+  chooser.SetFilterIndex(1);
+  EXPECT_EQ(chooser.Items().size(), 2 * count + 1);
+}
+
+TEST(FileChooser, WhatANameLeadsTo) {
+  TOddFolder dir;
+  Touch(dir.Path(QStringLiteral("old.html")));
+  ASSERT_TRUE(NativePath::MakeFolder(dir.Path(QStringLiteral("sub"))));
+  struct TCase {
+    const char *What;
+    TMode Mode;
+    bool ConfirmOverwrite;
+    const char *Suffix;
+    QString Typed;
+    TKind Kind;
+    QString Path;
+  };
+  const std::vector<TCase> cases = {
+      {"save over a file asks", TMode::Save, true, "", "old.html", TKind::AskOverwrite, dir.Path("old.html")},
+      {"the caller asks itself", TMode::Save, false, "", "old.html", TKind::Accept, dir.Path("old.html")},
+      {"a new name", TMode::Save, true, "", "new.html", TKind::Accept, dir.Path("new.html")},
+      {"suffix added", TMode::Save, true, "html", "new", TKind::Accept, dir.Path("new.html")},
+      {"suffix makes an existing name", TMode::Save, true, "html", "old", TKind::AskOverwrite, dir.Path("old.html")},
+      {"a folder is entered", TMode::Save, true, "", "sub", TKind::EnterFolder, dir.Path("sub")},
+      {"up", TMode::Open, true, "", "..", TKind::EnterFolder, QFileInfo(dir.Path()).path()},
+      {"a path", TMode::Open, true, "", dir.Path("old.html"), TKind::Accept, dir.Path("old.html")},
+      {"open a missing file", TMode::Open, true, "", "none.html", TKind::Missing, dir.Path("none.html")},
+      {"nothing typed", TMode::Open, true, "", "", TKind::None, ""},
+      {"folder: the one shown", TMode::Folder, true, "", "", TKind::Accept, dir.Path()},
+      {"folder: one typed", TMode::Folder, true, "", "sub", TKind::Accept, dir.Path("sub")},
+      {"folder: a file is none", TMode::Folder, true, "", "old.html", TKind::None, ""},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileChooser chooser(c.Mode, {}, c.ConfirmOverwrite, QString::fromLatin1(c.Suffix));
+    ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+    const TFileChooser::TChoice choice = chooser.Resolve(c.Typed);
+    EXPECT_EQ(choice.Kind, c.Kind);
+    if (c.Kind != TKind::None)
+      EXPECT_EQ(choice.Path, c.Path);
+  }
+}
+
+// Two names shown alike: the one chosen in the list is meant.
+TEST(FileChooser, TheChosenOfNamesShownAlike) {
+  TOddFolder dir;
+  const QString first = Raw("a\xFE.html");
+  const QString second = Raw("a\xFF.html");
+  Touch(dir.Path(first));
+  Touch(dir.Path(second));
+  TFileChooser chooser(TMode::Open, {}, true, QString());
+  ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+  EXPECT_EQ(chooser.Resolve(NativePath::Shown(second), second).Path, dir.Path(second));
+  EXPECT_EQ(chooser.Resolve(NativePath::Shown(first), first).Path, dir.Path(first));
+}
+
+TEST(FileChooser, OnlyNamesQtWouldLoseTakeTheOwnDialog) {
+  TOddFolder dir;
+  TFileDialogRequest request;
+  request.Folder = dir.Path();
+  request.FileName = QStringLiteral("page.html");
+  EXPECT_FALSE(FileDialogs::NeedsOwnDialog(request));
+  request.FileName = Raw("\x83\x54.html");
+  EXPECT_TRUE(FileDialogs::NeedsOwnDialog(request));
+  request.FileName = QStringLiteral("page.html");
+  ASSERT_TRUE(NativePath::MakeFolder(dir.Path(Raw("\x83\x54\x83\x43\x83\x67"))));
+  EXPECT_TRUE(FileDialogs::NeedsOwnDialog(request));
+  request.Folder = dir.Path(Raw("\x83\x54\x83\x43\x83\x67"));
+  EXPECT_TRUE(FileDialogs::NeedsOwnDialog(request));
+}
+
+// Save As into a folder named in Shift_JIS, by keys alone: Return enters the
+// folder from the list, Backspace and Alt+Up go up, Return in the name box
+// saves; the overwrite question comes before a file is written over, and
+// Escape cancels.
+TEST(FileChooser, SaveAsIntoAShiftJisFolderByKeys) {
+  TOddFolder dir;
+  const QString site = dir.Path(Raw("\x83\x54\x83\x43\x83\x67"));
+  ASSERT_TRUE(NativePath::MakeFolder(site));
+  Touch(site + QStringLiteral("/taken.html"));
+  Touch(dir.Path(QStringLiteral("top.html")));
+  TFileDialogRequest request;
+  request.Mode = TMode::Save;
+  request.Folder = dir.Path();
+  request.FileName = QStringLiteral("page.html");
+  request.Filters = PageFilters;
+  request.HideFilterDetails = true;
+  bool accepted = false;
+  QStringList types;
+  const auto walk = [&](QWidget *modal) {
+    auto *form = qobject_cast<TFileChooserForm *>(modal);
+    ASSERT_TRUE(form);
+    for (int i = 0; i < form->FilterBox->count(); ++i) types << form->FilterBox->itemText(i);
+    ASSERT_EQ(form->FileList->count(), 2);
+    EXPECT_EQ(form->FileList->item(0)->text(), NativePath::Shown(NativePath::FromNative("\x83\x54\x83\x43\x83\x67")));
+    form->FileList->setFocus();
+    QTest::keyClick(form->FileList, Qt::Key_Home);
+    QTest::keyClick(form->FileList, Qt::Key_Return);
+    EXPECT_EQ(form->FolderBox->text(), NativePath::Shown(site));
+    EXPECT_EQ(form->NameBox->text(), QStringLiteral("page.html"));
+    QTest::keyClick(form->FileList, Qt::Key_Backspace);
+    EXPECT_EQ(form->FolderBox->text(), dir.Path());
+    QTest::keyClick(form->FileList, Qt::Key_Return);  // the folder left is the current row
+    ASSERT_EQ(form->FolderBox->text(), NativePath::Shown(site));
+    QTest::keyClick(form->NameBox, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(form->FolderBox->text(), dir.Path());
+    QTest::keyClick(form->FileList, Qt::Key_Return);
+    form->NameBox->setFocus();
+    form->NameBox->selectAll();
+    QTest::keyClicks(form->NameBox, QStringLiteral("taken.html"));
+    {
+      KlTest::MessageBoxAnswers no(IDNO);
+      QTest::keyClick(form->NameBox, Qt::Key_Return);
+      ASSERT_EQ(no.Requests().size(), 1u);
+      EXPECT_TRUE(no.Requests()[0].Text.startsWith(QStringLiteral("taken.html は既に存在します。")));
+    }
+    EXPECT_TRUE(form->isVisible());
+    form->NameBox->selectAll();
+    QTest::keyClicks(form->NameBox, QStringLiteral("page.html"));
+    QTest::keyClick(form->NameBox, Qt::Key_Return);
+  };
+  ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, walk));
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(request.Chosen, site + QStringLiteral("/page.html"));
+  EXPECT_EQ(request.FilterIndex, 1);
+  EXPECT_EQ(types, QStringList({QStringLiteral("HTML ファイル (*.html;*.htm)"), QStringLiteral("すべてのファイル (*.*)")}));
+
+  request.Folder = site;
+  request.Chosen.clear();
+  ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); },
+                                 [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); }));
+  EXPECT_FALSE(accepted);
+  EXPECT_TRUE(request.Chosen.isEmpty());
+}
