@@ -4,9 +4,12 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -113,4 +116,102 @@ KL_BENCH_TASK(PasteLargeTask, "paste-large",
       .arg(Median(times.SecondPaste), 0, 'f', 2)
       .arg(times.AddedMegabytes, 0, 'f', 2)
       .arg(Median(times.PasteRepaint), 0, 'f', 2);
+}
+
+namespace {
+
+// The longest turn of the window's event loop while the editor's idle work
+// (its background parse and line index) runs: a key pressed in that time
+// waits up to that long before the editor sees it.
+struct TIdleWork {
+  double LongestTurnMilliseconds = 0;
+  double Milliseconds = 0;
+};
+
+TIdleWork RunIdleWork(TNotePad &memo) {
+  auto *parse = memo.findChild<QTimer *>(QStringLiteral("ParseTimer"));
+  TIdleWork work;
+  QElapsedTimer clock;
+  clock.start();
+  QElapsedTimer sinceTurn;
+  sinceTurn.start();
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    work.LongestTurnMilliseconds =
+        std::max(work.LongestTurnMilliseconds, double(sinceTurn.nsecsElapsed()) / 1e6);
+    sinceTurn.restart();
+  });
+  probe.start();
+  while (parse && parse->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  probe.stop();
+  work.Milliseconds = double(clock.nsecsElapsed()) / 1e6;
+  return work;
+}
+
+}  // namespace
+
+KL_BENCH_TASK(PasteIntoLogTask, "paste-log",
+              "opens the file (a log: make one with KL_LOG_MB megabytes, default 40, of 200-byte "
+              "lines with a Japanese word on every tenth when no file is given) in the program's own "
+              "window, pastes its first 1 MB of whole lines on its middle line up to the repainted "
+              "editor, then lets the background parse and line index run: the longest turn of the "
+              "event loop meanwhile is how long a key or paste may wait (KL_PASTE_ROUNDS rounds, "
+              "default 5; each undone)") {
+  QTemporaryDir folder;
+  QString path = files.value(0);
+  if (path.isEmpty()) {
+    const int megabytes = qEnvironmentVariableIsSet("KL_LOG_MB") ? qEnvironmentVariableIntValue("KL_LOG_MB") : 40;
+    path = folder.filePath(QStringLiteral("server.txt"));
+    QFile log(path);
+    if (!log.open(QIODevice::WriteOnly))
+      return u"cannot write %1"_qs.arg(path);
+    const QByteArray word = QStringLiteral("接続").toUtf8();
+    for (qint64 line = 0; log.size() < qint64(megabytes) << 20; ++line) {
+      QByteArray text = QByteArray::number(line) + " 2026-12-16T21:00:00 worker-" +
+                        QByteArray::number(line % 17) + " request served" +
+                        (line % 10 == 0 ? " " + word : QByteArray());
+      text += QByteArray(199 - text.size(), '.') + '\n';
+      log.write(text);
+    }
+  }
+  const std::optional<QString> text = ReadUtf8File(path);
+  if (!text)
+    return u"cannot read %1"_qs.arg(path);
+  const QString pasted = WholeLinesOf(*text, 1 << 20);
+  const int rounds =
+      qEnvironmentVariableIsSet("KL_PASTE_ROUNDS") ? qEnvironmentVariableIntValue("KL_PASTE_ROUNDS") : 5;
+  TBenchDesk desk;
+  desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
+  TNotePad &memo = *desk.Memo();
+  if (!desk.AppInfo().GetActiveTab() || memo.TextLength() == 0)
+    return u"cannot open %1"_qs.arg(path);
+  QGuiApplication::clipboard()->setText(pasted);
+  QCoreApplication::sendPostedEvents();
+  const TIdleWork afterOpen = RunIdleWork(memo);
+  std::vector<double> paste;
+  std::vector<double> longestTurn;
+  std::vector<double> idle;
+  for (int round = 0; round < rounds; ++round) {
+    memo.SetCaretLine(memo.GetLineCount() / 2);
+    memo.ScrollToCaret();
+    QCoreApplication::sendPostedEvents();
+    memo.viewport()->repaint();
+    paste.push_back(PasteMilliseconds(memo));
+    const TIdleWork work = RunIdleWork(memo);
+    longestTurn.push_back(work.LongestTurnMilliseconds);
+    idle.push_back(work.Milliseconds);
+    memo.Undo();
+    RunIdleWork(memo);
+  }
+  return u"%1 MB log, load %2: paste %3 ms (median), then idle work %4 ms whose longest turn was %5 ms "
+         "(median; largest %6 ms); after the open, idle work %7 ms, longest turn %8 ms"_qs
+      .arg(QFileInfo(path).size() / 1e6, 0, 'f', 1)
+      .arg(LoadAverage())
+      .arg(Median(paste), 0, 'f', 2)
+      .arg(Median(idle), 0, 'f', 0)
+      .arg(Median(longestTurn), 0, 'f', 2)
+      .arg(*std::max_element(longestTurn.begin(), longestTurn.end()), 0, 'f', 2)
+      .arg(afterOpen.Milliseconds, 0, 'f', 0)
+      .arg(afterOpen.LongestTurnMilliseconds, 0, 'f', 2);
 }

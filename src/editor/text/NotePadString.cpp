@@ -1063,7 +1063,7 @@ void TNotePadString::ReplaseWithoutSelect(const QString &Value, int32_t AStart, 
   EndUpdate();
 }
 
-int32_t TNotePadString::RowHolding(int32_t start, int32_t length, int32_t &fromRow) const {
+int32_t TNotePadString::RowHolding(int32_t start, int32_t &fromRow) const {
   // Matches come in order, most a few rows after the one before: a short
   // walk from that one's row finds the row before a search over all would.
   constexpr int32_t Walk = 16;
@@ -1078,7 +1078,7 @@ int32_t TNotePadString::RowHolding(int32_t start, int32_t length, int32_t &fromR
   // next row's.
   if (start == Bounds(row).End() && RowData(row).LineEnd != leLF && row + 1 < Count())
     ++row;
-  return start + length <= Bounds(row).End() ? row : -1;
+  return row;
 }
 
 // A bookmark is a line start, and no replacement holds a line feed: one
@@ -1119,9 +1119,8 @@ void TNotePadString::RecordEach(const std::vector<TRowEdit> &edits, std::vector<
   FMarks = std::move(marks);
 }
 
-// The matches of ReplaceEach with their rows, in text order: those before
-// the first one (in the order given) that a row's wrap cuts or that ends the
-// text.
+// The matches of ReplaceEach with the rows their starts lie in, in text
+// order: those before the first one (in the order given) that ends the text.
 std::vector<TNotePadString::TRowEdit> TNotePadString::RowsOfMatches(
     const std::vector<int32_t> &starts, int32_t length, bool descending) const {
   std::vector<TRowEdit> edits;
@@ -1130,11 +1129,11 @@ std::vector<TNotePadString::TRowEdit> TNotePadString::RowsOfMatches(
   const auto count = static_cast<int32_t>(starts.size());
   for (int32_t k = 0; k < count; ++k) {
     const int32_t start = starts[static_cast<size_t>(descending ? count - 1 - k : k)];
-    const int32_t row = RowHolding(start, length, reached);
+    const int32_t row = RowHolding(start, reached);
     // A bookmark on a line that a replacement at the text's end empties for
     // a moment goes to the line above: that match is left to an edit of its
     // own.
-    if (row >= 0 && start + length != TextLength()) {
+    if (start + length != TextLength()) {
       edits.push_back(TRowEdit{row, start, 0, 0, {}});
       continue;
     }
@@ -1145,6 +1144,33 @@ std::vector<TNotePadString::TRowEdit> TNotePadString::RowsOfMatches(
     edits.clear();
   }
   return edits;
+}
+
+// Moves the rows' starts by the replacements before them. A row that began
+// inside a match (a wrap cut it) begins after its replacement; it and every
+// row holding a match are cut anew. The last row touched.
+int32_t TNotePadString::ResizeReplacedRows(const std::vector<TRowEdit> &edits, int32_t length) {
+  const int32_t end = edits.back().Position + length;
+  int32_t last = edits.back().Row;
+  while (last + 1 < Count() && RowStart(last + 1) < end) ++last;
+  FlushStarts(last);
+  int32_t shift = 0;
+  int32_t coveredUpTo = 0;
+  auto edit = edits.begin();
+  for (int32_t row = edits.front().Row; row <= last; ++row) {
+    TLineData &line = *FStrings->Get(row);
+    const int32_t old = line.Start;
+    for (; edit != edits.end() && edit->Position < old; ++edit) {
+      shift += edit->Count;
+      coveredUpTo = edit->Position + length;
+    }
+    line.Start = std::max(old, coveredUpTo) + shift;
+    if (old < coveredUpTo || (edit != edits.end() && edit->Row == row))
+      line.NeedWrap = true;
+  }
+  for (; edit != edits.end(); ++edit) shift += edit->Count;
+  ShiftStartsAfter(last, shift);
+  return last;
 }
 
 // Rows that are whole lines and still fit one row after a replacement in
@@ -1192,10 +1218,10 @@ int32_t TNotePadString::ReplaceEach(const std::vector<int32_t> &starts, int32_t 
   }
   FBuffer.Remove(from, to - from);
   FBuffer.Insert(from, FReplaceRoom.data(), static_cast<int32_t>(FReplaceRoom.size()));
-  ResizeRows(edits, 1);
+  const int32_t lastRow = ResizeReplacedRows(edits, length);
   KeepWholeLineRows(edits);
   WidenChanged(edits.front().Row);
-  WidenChanged(edits.back().Row);
+  WidenChanged(lastRow);
   RecordEach(edits, std::move(removed), length, replacement, descending);
   const TRowEdit &last = descending ? edits.front() : edits.back();
   const int32_t lastIndex = descending ? 0 : static_cast<int32_t>(edits.size()) - 1;

@@ -322,12 +322,12 @@ class TNotePadString {
   void CutRows(const std::vector<TRowEdit> &cuts);
   void PutIntoRows(const std::vector<TRowEdit> &puts);
   void ReplaceSpan(int32_t start, int32_t length, const QString &text);
-  // The row that holds all of the length code units from start, or -1 when
-  // a row's end falls inside them. `fromRow` is a row at or before start's,
-  // moved to start's.
-  int32_t RowHolding(int32_t start, int32_t length, int32_t &fromRow) const;
+  // The row that holds the code unit at start. `fromRow` is a row at or
+  // before start's, moved to start's.
+  int32_t RowHolding(int32_t start, int32_t &fromRow) const;
   std::vector<TRowEdit> RowsOfMatches(const std::vector<int32_t> &starts, int32_t length,
                                       bool descending) const;
+  int32_t ResizeReplacedRows(const std::vector<TRowEdit> &edits, int32_t length);
   void KeepWholeLineRows(const std::vector<TRowEdit> &edits);
   void RecordEach(const std::vector<TRowEdit> &edits, std::vector<QString> &&removed,
                   int32_t length, const QString &replacement, bool descending);

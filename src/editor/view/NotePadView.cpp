@@ -961,12 +961,8 @@ void TNotePad::ParseInBackground() {
   // the rows of a long line are long.
   constexpr int RowsBetweenClockReads = 64;
   constexpr int UnitsBetweenClockReads = 64 * 1024;
-  // The line numbers shown at the text's far end come from the line index:
-  // built here a piece at a time, the first jump there walks no rows.
-  constexpr int32_t IndexedRowsPerSlice = 64 * 1024;
   QElapsedTimer clock;
   clock.start();
-  const bool indexed = FStr->ExtendLineIndex(IndexedRowsPerSlice);
   const int count = RecordCount();
   const int before = ParsedRowCount();
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
@@ -980,6 +976,14 @@ void TNotePad::ParseInBackground() {
   // Rows shown before their turn came were coloured from a guessed state.
   if (before < FFirstVisibleLine + FVisibleLineCount && ParsedRowCount() > FFirstVisibleLine)
     InvalidateAll();
+  // The line numbers shown at the text's far end come from the line index:
+  // built here in the slice's time left, a block of rows at a time, the
+  // first jump there walks no rows.
+  constexpr int32_t IndexedRowsPerStep = 1024;
+  bool indexed = false;
+  while (!(indexed = FStr->ExtendLineIndex(IndexedRowsPerStep)) &&
+         clock.nsecsElapsed() < SliceNanoseconds) {
+  }
   if (FSettleFrom >= 0 || FParsedRows < count || !indexed)
     FParseTimer.start(0);
 }

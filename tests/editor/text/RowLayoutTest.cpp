@@ -794,7 +794,7 @@ bool ARowPartsAPair(TNotePadString &store) {
 }
 
 // Whether the rows follow one another over the whole text, each fitting in
-// the store's 160 pixels (a Japanese comma or full stop may hang into the
+// the store's width of 8 pixels a unit (a Japanese comma or full stop may hang into the
 // margin), a hard line end just before a line feed, with no row starting
 // inside a surrogate pair.
 ::testing::AssertionResult RowsCoverTheTextAndFit(TNotePadString &store) {
@@ -810,7 +810,7 @@ bool ARowPartsAPair(TNotePadString &store) {
       return ::testing::AssertionFailure()
              << "row " << i << " of " << length << " units ends wrongly";
     const bool hangs = IsHangingPunctuation(store.InternalSB().Get(row.Start + length - 1));
-    if (store.GetCaretX(length - (hangs ? 1 : 0), i) > 160)
+    if (store.GetCaretX(length - (hangs ? 1 : 0), i) > store.WrapByte() * 8)
       return ::testing::AssertionFailure() << "row " << i << " is too wide";
   }
   if (next != store.TextLength())
@@ -1597,6 +1597,112 @@ TEST_F(RowLayoutTest, PastesOfABlocksWorthOfRowsAndOneMoreOrLessKeepTheRowsOfAFr
           ASSERT_NO_FATAL_FAILURE(matchesAFreshLoad(width == 20 ? 27 : 20, "new width"));
         }
       }
+    }
+  }
+}
+
+namespace {
+
+// The matches a replace-all run hands over at once: those of the first
+// stretch of a quarter million units ahead of `from` (upward: back from
+// `to`) that holds any, in the run's order.
+std::vector<int32_t> MatchesOfAStretch(TNotePadString &store, const QString &key, int32_t from,
+                                       int32_t to, bool upward) {
+  constexpr int32_t Stretch = 1 << 18;
+  const auto keyLength = int32_t(key.size());
+  std::vector<int32_t> starts;
+  while (starts.empty() && to - from >= keyLength) {
+    const int32_t start = upward ? std::max(from, to - Stretch) : from;
+    const int32_t end = upward ? to : std::min(to, from + Stretch);
+    const QString seen = store.InternalSB().GetString(start, end - start);
+    for (qsizetype at = seen.indexOf(key); at >= 0; at = seen.indexOf(key, at + keyLength))
+      starts.push_back(start + int32_t(at));
+    if (upward)
+      std::reverse(starts.begin(), starts.end());
+    if (upward ? start == from : end == to)
+      break;
+    if (upward)
+      to = start + keyLength - 1;
+    else
+      from = end - keyLength + 1;
+  }
+  return starts;
+}
+
+// Replaces every `key` from the caret on (upward: before it) as a
+// replace-all run does: a stretch of matches at a time, a match that a
+// row's wrap cuts as an edit of its own. The count of replacements.
+int ReplaceAllAsARun(TNotePadString &store, const QString &key, const QString &to, bool upward) {
+  int count = 0;
+  for (;;) {
+    const int32_t caret = store.SelStart();
+    const std::vector<int32_t> starts =
+        upward ? MatchesOfAStretch(store, key, 0, caret, true)
+               : MatchesOfAStretch(store, key, caret, store.TextLength(), false);
+    if (starts.empty())
+      return count;
+    int replaced = store.ReplaceEach(starts, int(key.size()), to);
+    if (replaced == 0) {
+      store.SetSelStart(starts.front());
+      store.SetSelEnd(starts.front() + int(key.size()));
+      store.SetSelText(to);
+      replaced = 1;
+    }
+    count += replaced;
+    if (upward) {
+      const int32_t back = store.SelStart() - int32_t(to.size());
+      store.SetSelStart(back);
+      store.SetSelEnd(back);
+    }
+  }
+}
+
+}  // namespace
+
+// A replace-all run through a line longer than the stretch a run hands over
+// at once, upward and downward, with the rows wrapped and only bounding the
+// line's width: the rows are those a fresh layout of the text makes (or,
+// bounded, still cover it and fit), the caret's row and column name its
+// offset, and a key typed at the text's start after it lands there.
+TEST_F(RowLayoutTest, AReplaceAllRunThroughALineLongerThanAStretchKeepsRowsAndCaret) {
+  const QString piece = QStringLiteral("function f(c){return c;}");
+  // Just longer than the quarter million units a run hands over at once.
+  constexpr int Pieces = 11000;
+  constexpr int Wrap = 40;
+  const QString text = piece.repeated(Pieces);
+  for (const bool bounded : {false, true}) {
+    for (const bool upward : {true, false}) {
+      const std::string what =
+          std::string(upward ? "upward" : "downward") + (bounded ? ", bounded" : "");
+      TNotePadString store;
+      store.SetRowsOnlyBoundWidth(bounded);
+      store.LoadText(QString(text));
+      store.SetWrapByte(Wrap);
+      store.ClearUndo();
+      const int32_t caret = upward ? store.TextLength() : 0;
+      store.SetSelStart(caret);
+      store.SetSelEnd(caret);
+      const int replaced =
+          ReplaceAllAsARun(store, QStringLiteral("return c;"), QStringLiteral("return c ;"), upward);
+      ASSERT_EQ(replaced, Pieces) << what;
+      QString expected = text;
+      expected.replace(QStringLiteral("return c;"), QStringLiteral("return c ;"));
+      ASSERT_TRUE(store.Text() == expected) << what;
+      ASSERT_TRUE(RowsCoverTheTextAndFit(store)) << what;
+      const TNativePoint caretAt = store.SelStartPos();
+      EXPECT_EQ(store.GetItems(caretAt.Y)->Start + caretAt.X, store.SelStart()) << what;
+      if (!bounded) {
+        TNotePadString fresh;
+        fresh.LoadText(QString(expected));
+        fresh.SetWrapByte(Wrap);
+        EXPECT_TRUE(RowSpans(store) == RowSpans(fresh)) << what;
+      }
+      store.SetSelStart(0);
+      store.SetSelEnd(0);
+      EXPECT_EQ(store.SelStartPos(), NativePoint(0, 0)) << what;
+      store.SetSelText(QStringLiteral("q"));
+      EXPECT_TRUE(store.Text() == QStringLiteral("q") + expected) << what;
+      ASSERT_TRUE(RowsCoverTheTextAndFit(store)) << what;
     }
   }
 }
