@@ -310,6 +310,8 @@ class TSmartEdit {
   bool TypeOverWritten(const TWrittenCloser *written);
   bool ClosesWrittenElement(const TWrittenCloser &endTag) const;
   bool StepOverWrittenBrace();
+  const TWrittenCloser *WrittenSemicolonAtCaret() const;
+  bool StepOverWrittenSemicolon();
   bool CompleteWrittenComment();
   bool StepOverCommentBlank();
   const TWrittenCloser *WrittenCssCloserAfterGap(TCloserKind kind, int from, int &lineEnd) const;

@@ -1,4 +1,5 @@
 // Closing tags, rule blocks, comments and declarations as they are typed.
+#include "markup/EmptyElements.h"
 #include "assist/SmartEdit.h"
 
 #include "markup/HtmlMethod.h"
@@ -31,15 +32,15 @@ bool TSmartEdit::FinishStartTag(bool closeTag) {
   const QString typed = window.mid(lt);
   if (typed.contains(u' ') || typed.contains(u'\n') || THtmlMethod::FindFirstFullWidth(typed) >= 0)
     return false;
-  const QString name = typed.mid(1);
+  const QString name = ElementNameOfTag(typed).toString();
   QString tagClose;
   QString endTag;
   if (name.startsWith(u"!--"_s)) {
     tagClose = u"-->"_s;
   } else {
-    const bool isVoid = THtmlMethod::IsVoidElement(name);
-    tagClose = isVoid && FHtml.IsXhtmlOutput(FMarkup) ? u" />"_s : u">"_s;
-    if (closeTag && !isVoid)
+    const bool xhtmlEmpty = IsEmptyElementName(name) && FHtml.IsXhtmlOutput(FMarkup);
+    tagClose = xhtmlEmpty ? u" />"_s : u">"_s;
+    if (closeTag && !NameOpensNothing(name))
       endTag = u"</"_s + name + u'>';
   }
   FMarkup.SetSelectionLength(0);
@@ -194,19 +195,24 @@ void TSmartEdit::TakeWrittenCssCloser(const TWrittenCloser *closer, int typedFro
 }
 
 // The text between the block's "{" and the caret holds as many "}" as "{":
-// the "}" typed closes that block, not one inside it.
+// the "}" typed closes that block, not one inside it. A ";" written for the
+// last declaration stands between them as typed.
 bool TSmartEdit::StepOverWrittenBrace() {
   if (FMarkup.SelectionLength() != 0)
     return false;
   const int caret = Caret();
+  const bool afterSemicolon = WrittenSemicolonAtCaret() != nullptr;
+  const int from = afterSemicolon ? caret + 1 : caret;
   int lineEnd = -1;
-  const TWrittenCloser *closer = WrittenCssCloserAfterGap(TCloserKind::CssBlock, caret, lineEnd);
+  const TWrittenCloser *closer = WrittenCssCloserAfterGap(TCloserKind::CssBlock, from, lineEnd);
   if (!closer || closer->OpenPosition >= caret)
     return false;
   const QString inside = Window(closer->OpenPosition + 1, caret - closer->OpenPosition - 1);
   if (inside.count(u'{') != inside.count(u'}'))
     return false;
-  TakeWrittenCssCloser(closer, caret, lineEnd);
+  if (afterSemicolon)
+    StepOverWrittenSemicolon();
+  TakeWrittenCssCloser(closer, from, lineEnd);
   return true;
 }
 
@@ -256,7 +262,30 @@ bool TSmartEdit::CloseCssSemicolon() {
   if (colon < 0 || window.lastIndexOf(u';') > colon || !OnlyBlanks(window.mid(colon + 1), false))
     return false;
   Write(u";"_s);
+  RememberWritten(TCloserKind::CssSemicolon, caret, u";"_s, from + colon);
   FMarkup.SetSelectionStart(caret);
+  return true;
+}
+
+// The ";" this program wrote for the declaration the caret is in, standing
+// right after the caret as written.
+const TWrittenCloser *TSmartEdit::WrittenSemicolonAtCaret() const {
+  if (FMarkup.SelectionLength() != 0)
+    return nullptr;
+  const int caret = Caret();
+  const TWrittenCloser *semicolon =
+      WrittenClosers.At(DocumentId(), TCloserKind::CssSemicolon, caret);
+  return semicolon && Window(caret, 1) == u";"_s ? semicolon : nullptr;
+}
+
+// A key that ends the declaration (Enter, "}") ends it after the ";" written
+// for it, so that what follows never lands between the value and its ";".
+bool TSmartEdit::StepOverWrittenSemicolon() {
+  const TWrittenCloser *semicolon = WrittenSemicolonAtCaret();
+  if (!semicolon)
+    return false;
+  WrittenClosers.Forget(semicolon);
+  FMarkup.SetSelectionStart(Caret() + 1);
   return true;
 }
 

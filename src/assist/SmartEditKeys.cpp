@@ -136,6 +136,10 @@ void TSmartEdit::KeyPress(QChar &key) {
     key = QChar();
     return;
   }
+  // Enter that does not accept a row breaks the line after the ";" the
+  // colon wrote, not between the value and it.
+  if (c == 13 && !(visible && PopupList->currentRow() >= 0))
+    StepOverWrittenSemicolon();
   if (c == 13 && visible) {
     if (PopupList->currentRow() < 0) {
       SetPopupVisible(false);
@@ -271,6 +275,8 @@ bool TSmartEdit::StepOverSemicolon() {
       return false;
   }
   SetPopupVisible(false);
+  if (const TWrittenCloser *written = WrittenSemicolonAtCaret())
+    WrittenClosers.Forget(written);
   FMarkup.SetSelectionStart(Caret() + 1);
   return true;
 }
@@ -446,6 +452,7 @@ void TSmartEdit::AcceptCandidate() {
       Write(QString());
       Write(row.Name + u":;"_s);
       FMarkup.SetSelectionStart(Caret() - 1);
+      RememberWritten(TCloserKind::CssSemicolon, Caret(), u";"_s, Caret() - 1);
       if (row.Name == u"background-image"_s || row.Name == u"list-style-image"_s) {
         Write(u"url()"_s);
         FMarkup.SetSelectionStart(Caret() - 1);

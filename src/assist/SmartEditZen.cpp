@@ -1,4 +1,5 @@
 // Abbreviation entries, the expander and the expand command.
+#include "markup/EmptyElements.h"
 #include "assist/SmartEdit.h"
 
 #include "markup/HtmlMethod.h"
@@ -290,7 +291,7 @@ QString TSmartEdit::ExpandSibling(const QString &sibling, const QString &inner, 
   const QString start = u'<' + entry.Element + (h.isEmpty() ? QString() : u' ' + h) +
                         (!entry.Closed && xhtml ? u" />"_s : u">"_s);
   const QString end = u"</"_s + entry.ElementClose + u'>';
-  const bool isVoid = THtmlMethod::IsVoidElement(entry.Element);
+  const bool isVoid = NameOpensNothing(entry.Element);
   const bool isBlock = THtmlMethod::IsBlockElement(entry.Element);
   QString k;
   if (last && !inner.isEmpty()) {

@@ -10,6 +10,7 @@ enum class TCloserKind {
   EndTag,        // "</name>" written with it
   CssBlock,      // "}" of a rule block written with its "{"
   CssComment,    // "*/" written with its "/*"
+  CssSemicolon,  // ";" written after a declaration's ":" (or an accepted property)
   CommentBlank,  // the blank written between "/*" and the caret
   // That blank once the next key typed was not a blank: the user did not
   // type it, and it goes when the comment is closed on its written "*/".

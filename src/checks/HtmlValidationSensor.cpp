@@ -22,19 +22,6 @@ namespace {
 
 using TResultList = std::vector<TValidationSensorObject>;
 
-// The names that take no end tag, tested as prefixes of the tag text: "<col"
-// also drops <colgroup>, "<?" every processing instruction.
-const QStringList &UnpairedPrefixes() {
-  static const QStringList prefixes = [] {
-    QStringList list;
-    for (const char *name : {"br", "col", "link", "base", "img", "param", "area", "hr", "input",
-                             "meta", "!doctype", "?", "?php", "!--"})
-      list << u'<' + QString::fromLatin1(name);
-    return list;
-  }();
-  return prefixes;
-}
-
 // The line (from 1) of each tag, counted forward as the positions grow.
 class TLineCounter {
  public:
@@ -234,11 +221,6 @@ void THtmlValidationSensor::Analyse() {
   TEmptyElements emptyElements(text);
   for (TValidationSensorObject &entry : tags) {
     const QStringView s = entry.SubjectTag.TextView();
-    if (s.startsWith(u"<!--"_s))
-      continue;
-    if (std::any_of(UnpairedPrefixes().begin(), UnpairedPrefixes().end(),
-                    [&](const QString &prefix) { return s.startsWith(prefix); }))
-      continue;
     if (emptyElements.OpensNothing(s))
       continue;
     entry.SubjectTag.SetName(ElementNameOfTag(s));

@@ -64,34 +64,42 @@ bool IsForeignRoot(QStringView name) {
 }  // namespace
 
 QStringView ElementNameOfTag(QStringView tag) {
-  for (qsizetype end = 1; end < tag.size(); ++end) {
-    const QChar c = tag[end];
-    if (IsWhiteSpace(c) || c == u'>' || (c == u'/' && end > 1))
-      return tag.mid(1, end - 1);
-  }
-  return QStringView();
+  if (tag.isEmpty())
+    return QStringView();
+  qsizetype end = 1;
+  while (end < tag.size() && !IsWhiteSpace(tag[end]) && tag[end] != u'>' &&
+         !(tag[end] == u'/' && end > 1))
+    ++end;
+  return tag.mid(1, end - 1);
+}
+
+std::span<const QStringView> EmptyElementNames() {
+  static constexpr QStringView names[] = {
+      u"area", u"base",  u"basefont", u"bgsound", u"br",   u"col",   u"embed",  u"frame", u"hr",
+      u"img",  u"input", u"keygen",   u"link",    u"meta", u"param", u"source", u"track", u"wbr"};
+  return names;
 }
 
 bool IsEmptyElementName(QStringView name) {
-  static constexpr const char16_t *names[] = {
-      u"area", u"base",  u"basefont", u"bgsound", u"br",   u"col",   u"embed",  u"frame", u"hr",
-      u"img",  u"input", u"keygen",   u"link",    u"meta", u"param", u"source", u"track", u"wbr"};
-  return std::any_of(std::begin(names), std::end(names), [name](const char16_t *entry) {
-    return KlText::SameLowered(name, QStringView(entry));
-  });
+  const std::span<const QStringView> names = EmptyElementNames();
+  return std::any_of(names.begin(), names.end(),
+                     [name](QStringView entry) { return KlText::SameLowered(name, entry); });
+}
+
+bool NameOpensNothing(QStringView name) {
+  return name.startsWith(u'!') || name.startsWith(u'?') || IsEmptyElementName(name);
 }
 
 TEmptyElements::TEmptyElements(QStringView documentText) : FXml(IsXmlDocument(documentText)) {}
 
 bool TEmptyElements::OpensNothing(QStringView tag) {
   const QStringView name = ElementNameOfTag(tag);
-  if (name.startsWith(u'!') || name.startsWith(u'?'))
+  if (NameOpensNothing(name))
     return true;
   const bool selfClosed = EndsSelfClosed(tag);
   if (IsForeignRoot(name) && !selfClosed)
     ++FForeignDepth;
   else if (name.startsWith(u'/') && IsForeignRoot(name.mid(1)) && FForeignDepth > 0)
     --FForeignDepth;
-  return IsEmptyElementName(name) ||
-         (selfClosed && (FXml || FForeignDepth > 0 || IsForeignRoot(name)));
+  return selfClosed && (FXml || FForeignDepth > 0 || IsForeignRoot(name));
 }

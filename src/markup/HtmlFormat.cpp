@@ -49,27 +49,6 @@ struct TLayoutToken {
   int Kind = ttNone;
 };
 
-bool IsBlank(QChar c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-// The tag's name: up to the first blank, else up to its ">" (unless that is
-// its first character), without a closing "/".
-QStringView TagName(QStringView tag) {
-  qsizetype end = -1;
-  for (qsizetype i = 0; i < tag.size() && end < 0; ++i)
-    if (IsBlank(tag[i]))
-      end = i;
-  if (end < 0) {
-    const qsizetype bracket = tag.indexOf(u'>');
-    end = bracket > 0 ? bracket : tag.size();
-  }
-  QStringView name = tag.mid(1, end - 1);
-  if (name.size() > 1 && name.endsWith(u'/') && !name.startsWith(u'/'))
-    name.chop(1);
-  return name;
-}
-
 bool IsVerbatimElement(QStringView name) {
   return KlText::SameLowered(name, u"pre") || KlText::SameLowered(name, u"textarea");
 }
@@ -80,14 +59,11 @@ bool IsSelfClosed(QStringView tag) {
   return tag.endsWith(u"/>");
 }
 
-// A tag that opens nothing: a void element, a self-closed one, or a stray
-// ">" (which has no name).
+// A tag that opens nothing: a declaration, an empty element, a self-closed
+// one, or a stray ">" (which has no name).
 bool OpensNothing(const TLayoutToken &token) {
   const QStringView name = token.Name();
-  // The library's older list of void elements lacks some of today's (<wbr>,
-  // <source>): left open, each would deepen the rest of the page by a level.
-  return name.isEmpty() || THtmlMethod::IsVoidElement(name) || IsEmptyElementName(name) ||
-         IsSelfClosed(token.Text);
+  return name.isEmpty() || NameOpensNothing(name) || IsSelfClosed(token.Text);
 }
 
 // `name` is `opener` with a "/" in front.
@@ -108,7 +84,7 @@ class TLayoutTokens {
   void Add(QStringView piece, int kind) {
     if (FVerbatim) {
       AppendToVerbatim(piece);
-      if (kind == ttTag && ClosesIgnoringCase(TagName(piece), FVerbatimName))
+      if (kind == ttTag && ClosesIgnoringCase(ElementNameOfTag(piece), FVerbatimName))
         FVerbatim = false;
       return;
     }
@@ -120,7 +96,7 @@ class TLayoutTokens {
     }
     TLayoutToken token{piece, 0, kind};
     if (kind == ttTag) {
-      const QStringView name = TagName(piece);
+      const QStringView name = ElementNameOfTag(piece);
       token.NameSize = static_cast<int>(name.size());
       if (IsVerbatimElement(name) && !IsSelfClosed(piece)) {
         FVerbatim = true;

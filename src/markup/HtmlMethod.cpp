@@ -1,3 +1,4 @@
+#include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
@@ -161,6 +162,20 @@ void THtmlMethod::InsertTagPair(TMarkupEditor &editor, QString startTag, QString
   editor.ScrollToCaret();
 }
 
+namespace {
+
+// A start tag of an empty element, as XHTML spells names: in lower case (a tag
+// the case format left in capitals is not XHTML and stays as it is). A
+// declaration or comment is no element, and a tag closed by "/>" already is.
+bool IsXhtmlEmptyTag(const QString &tag) {
+  if (!tag.startsWith(u'<') || !tag.endsWith(u'>') || tag.endsWith(QLatin1String("/>")))
+    return false;
+  const QStringView name = ElementNameOfTag(tag);
+  return IsEmptyElementName(name) && name == name.toString().toLower();
+}
+
+}  // namespace
+
 void THtmlMethod::InsertSingleTag(TMarkupEditor &editor, QString tag, bool noFormat,
                                   bool noRecord) {
   if (!noFormat)
@@ -170,14 +185,8 @@ void THtmlMethod::InsertSingleTag(TMarkupEditor &editor, QString tag, bool noFor
   const int documentTypeFormat = ReadHtmlSetting("DocumentTypeFormat", 0);
   const bool addSlash =
       documentTypeFormat != 0 && (documentTypeFormat != 2 || IsXhtmlDocument(editor));
-  if (addSlash) {
-    for (const QString &name : VoidElementNames()) {
-      if (tag.startsWith(u'<' + name + u'>') || tag.startsWith(u'<' + name + u' ')) {
-        tag.insert(tag.lastIndexOf(u'>'), QLatin1String(" /"));
-        break;
-      }
-    }
-  }
+  if (addSlash && IsXhtmlEmptyTag(tag))
+    tag.insert(tag.size() - 1, QLatin1String(" /"));
   editor.SetSelectedText(tag);
   editor.SetFocus();
   editor.ScrollToCaret();

@@ -95,14 +95,11 @@ class THtmlMethod {
   // colour identifiers such as clRed, and colour names; −1 for anything else.
   static int CssToColor(const QString &text);
   static QStringList GetTagNames();
-  static bool IsVoidElement(const QString &name);
-  static bool IsVoidElement(QStringView name);
   static bool IsBlockElement(const QString &name);
   static bool IsColorAttribute(const QString &name);
   static bool IsClassAttribute(const QString &name);
   static bool IsIdAttribute(const QString &name);
   static bool IsPathAttribute(const QString &name);
-  static const QStringList &VoidElementNames();
 
   // Tag insertion, tag case and DOCTYPE kinds.
   void InsertTagPair(TMarkupEditor &editor, QString startTag, QString endTag,

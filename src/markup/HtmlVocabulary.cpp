@@ -609,24 +609,6 @@ QStringList THtmlMethod::GetTagNames() {
   return KnownTagNames();
 }
 
-const QStringList &THtmlMethod::VoidElementNames() {
-  static const QStringList names =
-      MakeList({"br", "col", "link", "base", "img", "param", "area", "hr", "input", "meta",
-                "embed", "bgsound", "!doctype", "?", "?php", "!--"});
-  return names;
-}
-
-bool THtmlMethod::IsVoidElement(const QString &name) {
-  return IsVoidElement(QStringView(name));
-}
-
-bool THtmlMethod::IsVoidElement(QStringView name) {
-  // Compared as lower-cased code unit by code unit, without making a string:
-  // the tag tools ask this for every tag of a page.
-  return std::any_of(VoidElementNames().begin(), VoidElementNames().end(),
-                     [name](const QString &entry) { return KlText::SameLowered(name, entry); });
-}
-
 bool THtmlMethod::IsBlockElement(const QString &name) {
   return ListHas(BlockElementNames(), name);
 }

@@ -127,13 +127,13 @@ std::vector<TKlString> SplitBlanksAndBraces(const std::vector<TKlString> &tokens
 }  // namespace
 
 bool TKlString::operator==(const TKlString &other) const {
-  return Text == other.Text && Position == other.Position && Length == other.Length &&
-         LineIndex == other.LineIndex && Kind == other.Kind && LineEnd == other.LineEnd;
+  return Position == other.Position && Length == other.Length && Kind == other.Kind &&
+         LineIndex == other.LineIndex && LineEnd == other.LineEnd && Text == other.Text;
 }
 
 void TKlParser::SetText(const QString &text) {
   FTokens.clear();
-  FCurrent = TKlString();
+  MakeCurrent(TKlString());
   FText = text;
 
   QString lineBreak = QStringLiteral("\n");
@@ -192,34 +192,36 @@ void TKlParser::SplitCssTokens() {
   FTokens = SplitBlanksAndBraces(FTokens);
 }
 
+// Walks each line once by offsets: cutting the pieces off its front would
+// copy the rest of a long line for every placeholder in it.
 void TKlParser::SplitPlaceholders() {
   std::vector<TKlString> result;
+  result.reserve(FTokens.size());
   for (const TKlString &token : FTokens) {
-    QString rest = token.Text;
-    int offset = 0;
+    const QString &text = token.Text;
+    qsizetype at = 0;
     bool cut = false;
     qsizetype opener;
-    while ((opener = rest.indexOf(QLatin1String("${"))) >= 0) {
-      const QString plain = rest.left(opener);
-      rest.remove(0, opener);
-      result.push_back(MakeToken(plain, token.Position + offset, token.LineIndex, tkPlain, false));
-      offset += static_cast<int>(plain.size());
+    while ((opener = text.indexOf(QLatin1String("${"), at)) >= 0) {
+      result.push_back(MakeToken(text.mid(at, opener - at), token.Position + static_cast<int>(at),
+                                 token.LineIndex, tkPlain, false));
       cut = true;
-      const qsizetype closer = rest.indexOf(u'}');
+      at = opener;
+      const qsizetype closer = text.indexOf(u'}', opener);
       if (closer < 0)
         break;
-      const QString placeholder = rest.left(closer + 1);
-      rest.remove(0, closer + 1);
-      result.push_back(MakeToken(placeholder, token.Position + offset, token.LineIndex,
-                                 tkPlaceholder, rest.isEmpty()));
-      offset += static_cast<int>(placeholder.size());
+      at = closer + 1;
+      result.push_back(MakeToken(text.mid(opener, at - opener),
+                                 token.Position + static_cast<int>(opener), token.LineIndex,
+                                 tkPlaceholder, at == text.size()));
     }
     if (!cut) {
       TKlString whole = token;
       whole.Kind = tkPlain;
       result.push_back(whole);
-    } else if (!rest.isEmpty()) {
-      result.push_back(MakeToken(rest, token.Position + offset, token.LineIndex, tkPlain, true));
+    } else if (at < text.size()) {
+      result.push_back(MakeToken(text.mid(at), token.Position + static_cast<int>(at),
+                                 token.LineIndex, tkPlain, true));
     }
   }
   FTokens = std::move(result);
@@ -227,10 +229,20 @@ void TKlParser::SplitPlaceholders() {
 
 TKlString TKlParser::MakeCurrent(const TKlString &token) {
   FCurrent = token;
+  FCurrentIndex = -1;
   return token;
 }
 
+TKlString TKlParser::MakeCurrentAt(size_t index) {
+  FCurrent = FTokens[index];
+  FCurrentIndex = static_cast<int>(index);
+  return FCurrent;
+}
+
 int TKlParser::IndexOfCurrent() const {
+  if (FCurrentIndex >= 0 && FCurrentIndex < static_cast<int>(FTokens.size()) &&
+      FTokens[FCurrentIndex] == FCurrent)
+    return FCurrentIndex;
   for (size_t i = 0; i < FTokens.size(); ++i)
     if (FTokens[i] == FCurrent)
       return static_cast<int>(i);
@@ -238,6 +250,9 @@ int TKlParser::IndexOfCurrent() const {
 }
 
 int TKlParser::LastIndexOfCurrent() const {
+  if (FCurrentIndex >= 0 && FCurrentIndex < static_cast<int>(FTokens.size()) &&
+      FTokens[FCurrentIndex] == FCurrent)
+    return FCurrentIndex;
   for (size_t i = FTokens.size(); i-- > 0;)
     if (FTokens[i] == FCurrent)
       return static_cast<int>(i);
@@ -245,42 +260,41 @@ int TKlParser::LastIndexOfCurrent() const {
 }
 
 TKlString TKlParser::GetTokenAt(int position) {
-  TKlString found;
-  for (const TKlString &token : FTokens)
-    if (Contains(token, position))
-      found = token;
-  return MakeCurrent(found);
+  for (size_t i = FTokens.size(); i-- > 0;)
+    if (Contains(FTokens[i], position))
+      return MakeCurrentAt(i);
+  return MakeCurrent(TKlString());
 }
 
 TKlString TKlParser::GetNextTokenOfKindAfter(int position, int kind) {
   bool marked = false;
-  for (const TKlString &token : FTokens) {
-    if (Contains(token, position)) {
+  for (size_t i = 0; i < FTokens.size(); ++i) {
+    if (Contains(FTokens[i], position)) {
       marked = true;
       continue;
     }
-    if (marked && token.Kind == kind)
-      return MakeCurrent(token);
+    if (marked && FTokens[i].Kind == kind)
+      return MakeCurrentAt(i);
   }
   return MakeCurrent(TKlString());
 }
 
 TKlString TKlParser::GetFirstTokenOfKind(int kind) {
-  for (const TKlString &token : FTokens)
-    if (token.Kind == kind)
-      return MakeCurrent(token);
+  for (size_t i = 0; i < FTokens.size(); ++i)
+    if (FTokens[i].Kind == kind)
+      return MakeCurrentAt(i);
   return MakeCurrent(TKlString());
 }
 
 TKlString TKlParser::GetLastTokenOfKind(int kind) {
   for (size_t i = FTokens.size(); i-- > 0;)
     if (FTokens[i].Kind == kind)
-      return MakeCurrent(FTokens[i]);
+      return MakeCurrentAt(i);
   return MakeCurrent(TKlString());
 }
 
 TKlString TKlParser::GetLastToken() {
-  return MakeCurrent(FTokens.empty() ? TKlString() : FTokens.back());
+  return FTokens.empty() ? MakeCurrent(TKlString()) : MakeCurrentAt(FTokens.size() - 1);
 }
 
 TKlString TKlParser::GetNextTokenOfKind(int kind) {
@@ -290,7 +304,7 @@ TKlString TKlParser::GetNextTokenOfKind(int kind) {
   if (current >= 0)
     for (size_t i = current + 1; i < FTokens.size(); ++i)
       if (FTokens[i].Kind == kind)
-        return MakeCurrent(FTokens[i]);
+        return MakeCurrentAt(i);
   return MakeCurrent(TKlString());
 }
 
@@ -300,16 +314,16 @@ TKlString TKlParser::GetPrevTokenOfKind(int kind) {
   const int current = LastIndexOfCurrent();
   for (int i = current - 1; i >= 0; --i)
     if (FTokens[i].Kind == kind)
-      return MakeCurrent(FTokens[i]);
+      return MakeCurrentAt(i);
   return MakeCurrent(TKlString());
 }
 
 TKlString TKlParser::GetNextToken() {
   if (!HasCurrent())
-    return MakeCurrent(FTokens.empty() ? TKlString() : FTokens.front());
+    return FTokens.empty() ? MakeCurrent(TKlString()) : MakeCurrentAt(0);
   const int current = IndexOfCurrent();
   if (current >= 0 && current + 1 < static_cast<int>(FTokens.size()))
-    return MakeCurrent(FTokens[current + 1]);
+    return MakeCurrentAt(current + 1);
   return MakeCurrent(TKlString());
 }
 
@@ -318,7 +332,7 @@ TKlString TKlParser::GetPrevToken() {
     return GetLastToken();
   const int current = LastIndexOfCurrent();
   if (current > 0)
-    return MakeCurrent(FTokens[current - 1]);
+    return MakeCurrentAt(current - 1);
   return MakeCurrent(TKlString());
 }
 

@@ -63,12 +63,18 @@ class TKlParser {
 
  private:
   TKlString MakeCurrent(const TKlString &token);
+  TKlString MakeCurrentAt(size_t index);
   // Index of the first (or, from the back, last) token equal to Current; -1.
+  // The index Current was taken from answers at once, so that walking the
+  // tokens one by one stays linear in their number.
   int IndexOfCurrent() const;
   int LastIndexOfCurrent() const;
   bool HasCurrent() const { return FCurrent.Kind != tkNone; }
 
   QString FText;
   TKlString FCurrent;
+  // Where FCurrent was taken from; -1 when unknown. Checked against the
+  // tokens before use, as a split replaces them.
+  int FCurrentIndex = -1;
   std::vector<TKlString> FTokens;
 };

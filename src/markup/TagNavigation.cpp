@@ -1,3 +1,4 @@
+#include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 
@@ -234,12 +235,10 @@ bool THtmlMethod::SelectTagRangeUnderCaret(TMarkupEditor &editor) {
   const QString tag = text.mid(tagStart, length);
   if (tag.startsWith(QLatin1String("<!")) || tag.startsWith(QLatin1String("<?")))
     return false;
-  for (const QString &name : VoidElementNames()) {
-    if (tag.startsWith(u'<' + name)) {
-      editor.SetSelectionStart(tagStart);
-      editor.SetSelectionLength(length);
-      return false;
-    }
+  if (IsEmptyElementName(ElementNameOfTag(tag))) {
+    editor.SetSelectionStart(tagStart);
+    editor.SetSelectionLength(length);
+    return false;
   }
   TTagList tags;
   int match = 0;

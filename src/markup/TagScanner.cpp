@@ -1,3 +1,4 @@
+#include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 
@@ -234,37 +235,29 @@ bool THtmlMethod::ListTagsNamed(const QString &text, TTagList &list, const QStri
 
 namespace {
 
-bool StartsWithVoidElement(QStringView text) {
-  for (const QString &name : THtmlMethod::VoidElementNames())
-    if (text.size() > name.size() && text[0] == u'<' && text.mid(1).startsWith(name))
-      return true;
-  return false;
-}
-
-// Stores the token's name; false when it has none and is to be removed.
+// Stores the token's name; false when it has none and is to be removed: a
+// tag that ends before its name does.
 bool NameToken(TTagData &token) {
   const QStringView text = token.TextView();
   if (token.Kind == ttText) {
     token.SetName(text);
     return true;
   }
-  qsizetype end = text.indexOf(u' ');
-  if (end < 0)
-    end = text.indexOf(u'>');
-  if (end < 1)
+  const QStringView name = ElementNameOfTag(text);
+  if (1 + name.size() >= text.size())
     return false;
-  token.SetName(text.mid(1, end - 1));
+  token.SetName(name);
   return true;
 }
 
 bool KeepToken(TTagData &token, bool dropComments, bool dropVoidElements, bool dropText) {
   if (dropComments && token.Kind == ttComment)
     return false;
-  if (dropVoidElements && token.Kind == ttTag && StartsWithVoidElement(token.TextView()))
-    return false;
   if (dropText && token.Kind == ttText)
     return false;
-  return NameToken(token);
+  if (!NameToken(token))
+    return false;
+  return !(dropVoidElements && token.Kind == ttTag && NameOpensNothing(token.NameView()));
 }
 
 // For each token that FindMatchingTag would match forward, the index of its partner, else -1.
@@ -285,7 +278,7 @@ std::vector<int> ForwardMatches(const TTagList &list) {
       continue;
     const int opener = stack->back();
     stack->pop_back();
-    if (!THtmlMethod::IsVoidElement(list[opener].NameView()))
+    if (!NameOpensNothing(list[opener].NameView()))
       matches[opener] = i;
   }
   return matches;
@@ -337,7 +330,7 @@ bool THtmlMethod::FindMatchingTag(const TTagList &list, int index, int &match, b
   if (index < 0 || index >= static_cast<int>(list.size()))
     return false;
   const QStringView name = list[index].NameView();
-  if (IsVoidElement(name))
+  if (NameOpensNothing(name))
     return false;
   if (!backward && name.startsWith(u'/'))
     return false;

@@ -1,6 +1,7 @@
 // Typing with the smart edit: key scenarios as "text with caret + keys →
 // text with caret", automatic closing and the lists they open.
 #include "AssistTestSupport.h"
+#include "markup/EmptyElements.h"
 
 #include <QListWidget>
 
@@ -119,6 +120,27 @@ TEST(SmartEditKeys, AutomaticClosing) {
     f.Editor->InputKeyChar(typed);
     EXPECT_EQ(f.TextWithCaret(), QString::fromUtf8(c.After)) << c.Before;
   }
+}
+
+// The blank after a typed start tag writes no end tag for any element of the
+// table the structure check and the formatter ask: what the smart edit
+// writes, the program's own check accepts.
+TEST(SmartEditKeys, NoEndTagForAnyEmptyElement) {
+  TAssistFixture f;
+  f.Make();
+  Hook(f);
+  for (const QStringView entry : EmptyElementNames()) {
+    for (const QString &name : {entry.toString(), entry.toString().toUpper()}) {
+      f.SetText(u'<' + name + u'|');
+      f.Editor->InputKey(Qt::Key_Space, Qt::NoModifier);
+      f.Editor->InputKeyChar(u' ');
+      EXPECT_EQ(f.TextWithCaret(), u'<' + name + QStringLiteral(" |>")) << name.toStdString();
+    }
+  }
+  f.SetText("<colgroup|");
+  f.Editor->InputKey(Qt::Key_Space, Qt::NoModifier);
+  f.Editor->InputKeyChar(u' ');
+  EXPECT_EQ(f.TextWithCaret(), "<colgroup |></colgroup>");
 }
 
 // A comment typed whole ends on the "*/" written with its "/*", and the

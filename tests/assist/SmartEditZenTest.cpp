@@ -1,6 +1,7 @@
 // Abbreviation entries, the expander and the expand command.
 #include "AssistTestSupport.h"
 
+#include "markup/EmptyElements.h"
 #include "markup/KlParser.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,19 @@ TEST(SmartEditZen, ExpanderExamples) {
     EXPECT_EQ(Expand(edit, QString::fromUtf8(c.Abbreviation), 1), QString::fromUtf8(c.Expansion))
         << c.Abbreviation;
   EXPECT_EQ(Expand(edit, "li*2*3", 1).count("<li>"), 6);
+}
+
+// Every element of the table the structure check asks is written without an
+// end tag, alone and with content after it.
+TEST(SmartEditZen, EmptyElementsGetNoEndTag) {
+  TAssistFixture f;
+  TSmartEdit &edit = f.Make();
+  for (const QStringView entry : EmptyElementNames()) {
+    const QString name = entry.toString();
+    EXPECT_EQ(Expand(edit, name, 1), u'<' + name + u'>') << name.toStdString();
+    EXPECT_EQ(Expand(edit, name + QStringLiteral(">b"), 1), u'<' + name + QStringLiteral("><b></b>"))
+        << name.toStdString();
+  }
 }
 
 TEST(SmartEditZen, StyleSheetEntriesAndVendorPrefixes) {

@@ -41,7 +41,7 @@ TEST(HtmlValidationSensor, ReportsStructureRowsInOrder) {
       {"<div><p></div>",
        {"終了タグが見つかりません | 1個の<p>タグが閉じられていない可能性 | <p> | 5", Unlocked}},
       {"</span>", {"開始タグが見つかりません | </span> | 0", Unlocked}},
-      {"<colgroup><col></colgroup>", {"開始タグが見つかりません | </colgroup> | 15", Unlocked}},
+      {"<colgroup><col></colgroup>", {"エラーは見つかりませんでした。 | 0"}},
       {"<script>if (a < b) x();</script>", {"エラーは見つかりませんでした。 | 0"}},
       {"<html></html>>",
        {"不明な記述 '>'  | このエラーを優先して解除して下さい(A) | > | 13", Unlocked}},

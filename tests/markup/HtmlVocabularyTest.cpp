@@ -217,11 +217,6 @@ TEST(HtmlVocabulary, ColourDialogStartAndUnchangedConfirmation) {
 }
 
 TEST(HtmlVocabulary, Membership) {
-  EXPECT_TRUE(THtmlMethod::IsVoidElement("BR"));
-  EXPECT_TRUE(THtmlMethod::IsVoidElement("!DOCTYPE"));
-  EXPECT_FALSE(THtmlMethod::IsVoidElement("/br"));
-  EXPECT_TRUE(THtmlMethod::IsVoidElement("EMBED"));
-  EXPECT_TRUE(THtmlMethod::IsVoidElement("bgsound"));
   EXPECT_TRUE(THtmlMethod::IsBlockElement("Div"));
   EXPECT_FALSE(THtmlMethod::IsBlockElement("span"));
   EXPECT_TRUE(THtmlMethod::IsColorAttribute("BGCOLOR"));

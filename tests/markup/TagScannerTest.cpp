@@ -213,17 +213,18 @@ TEST(TagScanner, FilterTagListNamesAndDrops) {
   TTagList named = list;
   THtmlMethod::FilterTagList(named, false, false, false, false);
   // The stray ">" before "<script>" is a text token and is named by its text.
-  EXPECT_EQ(Names(named), QStringList({"?xml", "p", "t", "br/", "colgroup", "!--", "/p", ">",
+  EXPECT_EQ(Names(named), QStringList({"?xml", "p", "t", "br", "colgroup", "!--", "/p", ">",
                                        "script", "ar", "/script"}));
 
   TTagList filtered = list;
   THtmlMethod::FilterTagList(filtered, true, true, false, true);
-  // Void names match as prefixes: br/ goes, and colgroup goes with col.
-  EXPECT_EQ(Names(filtered), QStringList({"p", "/p", "script", "ar", "/script"}));
+  // Declarations and empty elements go; colgroup, whose name only begins
+  // with col, stays.
+  EXPECT_EQ(Names(filtered), QStringList({"p", "colgroup", "/p", "script", "ar", "/script"}));
 
   TTagList matched = list;
   THtmlMethod::FilterTagList(matched, true, true, true, true);
-  EXPECT_EQ(Names(matched), QStringList({"ar"}));
+  EXPECT_EQ(Names(matched), QStringList({"colgroup", "ar"}));
 }
 
 TEST(TagScanner, MatchingAndRemovingPairs) {
