@@ -209,7 +209,8 @@ bool TColorSensor::AskNewColor(QString &newText) {
   if (!item || !PickColorFromText || !SelectOccurrence())
     return false;
   int color = 0;
-  if (!PickColorFromText(item->Value, color) || CssColor::ConfirmedUnchanged(item->Value, color))
+  if (!PickColorFromText(item->Value, color) ||
+      CssColor::ConfirmedUnchanged(item->Value, color, CssColor::TWriteBack::KeepNotation))
     return false;
   QString name;
   if (Settings().ReadIniInteger(IniName, QStringLiteral("HTML"), QStringLiteral("UseColorName"),

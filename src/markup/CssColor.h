@@ -15,21 +15,19 @@ bool Read(const QString &text, int &color, int &alpha);
 // black for anything else.
 int StartColor(const QString &value);
 
-// Whether `chosen`, confirmed in a colour dialog opened at StartColor(value),
-// leaves the value as written: the dialog came back with the colour it
-// opened at, and the value names that colour or is a colour keyword that
-// names none ("transparent", "currentColor"). Writing the colour back would
-// change the value's notation, drop its opacity or make a keyword black.
-bool ConfirmedUnchanged(const QString &value, int chosen);
+// How a command writes a confirmed colour back over a value it read as one.
+enum class TWriteBack {
+  KeepNotation,  // the value's own notation stands for its colour ("red" stays "red")
+  AsCode,        // the colour is written as a code ("red" becomes "#ff0000")
+};
 
 // Whether `chosen`, confirmed in a colour dialog opened at StartColor(value),
-// leaves a selection as written for a command that writes the chosen colour
-// as a code: the dialog came back with the colour it opened at, and the
-// selection is text it could not read as a colour ("transparent", "var(--x)",
-// a misspelt name), or a colour with an opacity that a code would drop. An
-// opaque colour it read is written as a code; an empty selection takes the
-// code too.
-bool KeepsUnreadSelection(const QString &value, int chosen);
+// leaves the value as written: the dialog came back with the colour it opened
+// at, and the value is text it could not read as a colour ("transparent",
+// "var(--x)", a misspelt name: written back, the colour would make it black),
+// a colour with an opacity that a written colour would drop, or, when the
+// notation is kept, any colour it read. An empty value takes the colour.
+bool ConfirmedUnchanged(const QString &value, int chosen, TWriteBack writeBack);
 
 // The length of a declaration's value without what trails it and is no part
 // of the colour: the "!important" flag and comments, with the blanks before

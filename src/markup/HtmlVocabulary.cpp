@@ -560,37 +560,14 @@ int CssColor::StartColor(const QString &value) {
   return std::max(0, THtmlMethod::CssToColor(value));
 }
 
-namespace {
-
-// A value that may name a colour the dialog cannot show: a keyword the
-// dialog opens at black for, or a function it does not read (var(),
-// color-mix(), a colour function with numbers it cannot take).
-bool NamesAnUnreadColour(const QString &trimmed) {
-  static const QRegularExpression function(QStringLiteral("^[-a-z0-9]+\\(.*\\)$"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
-  for (const char *keyword : {"transparent", "currentColor", "inherit", "initial", "unset",
-                              "revert"})
-    if (trimmed.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
-      return true;
-  return function.match(trimmed).hasMatch();
-}
-
-}  // namespace
-
-bool CssColor::ConfirmedUnchanged(const QString &value, int chosen) {
-  if (chosen != StartColor(value))
-    return false;
-  const QString trimmed = KlText::Trim(value);
-  return THtmlMethod::CssToColor(trimmed) >= 0 || NamesAnUnreadColour(trimmed);
-}
-
-bool CssColor::KeepsUnreadSelection(const QString &value, int chosen) {
+bool CssColor::ConfirmedUnchanged(const QString &value, int chosen, TWriteBack writeBack) {
   if (chosen != StartColor(value) || KlText::Trim(value).isEmpty())
     return false;
   int color = -1;
   int alpha = 255;
-  return !Read(value, color, alpha) || alpha != 255;
+  if (!Read(value, color, alpha) || alpha != 255)
+    return true;
+  return writeBack == TWriteBack::KeepNotation;
 }
 
 int CssColor::BareValueLength(const QString &value) {

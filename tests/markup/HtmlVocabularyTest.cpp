@@ -173,46 +173,56 @@ TEST(HtmlVocabulary, CssColorReadsEveryNotationWithItsOpacity) {
 }
 
 // A colour dialog opens at the colour a value names (black for anything
-// else); coming back with that same colour leaves a colour or a colour keyword
-// as written, while any other value still takes the colour chosen.
+// else); coming back with that same colour leaves what a written colour would
+// spoil as written (text it cannot read, an opacity), and a colour it read
+// as written where the notation is kept, while any other value still takes
+// the colour chosen. One rule for every colour command, whichever way it
+// writes the colour back.
 TEST(HtmlVocabulary, ColourDialogStartAndUnchangedConfirmation) {
   struct TCase {
     const char *Value;
     int Start;
     int Chosen;
-    bool Unchanged;
+    bool KeptInItsNotation;
+    bool KeptAgainstACode;
   };
   const TCase cases[] = {
-      {"#ff000080", 255, 255, true},
-      {" #ABC ", Rgb(0xAA, 0xBB, 0xCC), Rgb(0xAA, 0xBB, 0xCC), true},
-      {"rgb( 1, 2, 3 )", Rgb(1, 2, 3), Rgb(1, 2, 3), true},
-      {"SteelBlue", Rgb(0x46, 0x82, 0xB4), Rgb(0x46, 0x82, 0xB4), true},
-      {"#ff000080", 255, Rgb(0, 255, 0), false},
-      {"transparent", 0, 0, true},
-      {"currentColor", 0, 0, true},
-      {"TRANSPARENT", 0, Rgb(1, 1, 1), false},
-      {"black", 0, 0, true},
-      {"10px", 0, 0, false},
+      {"#ff000080", 255, 255, true, true},
+      {" #ABC ", Rgb(0xAA, 0xBB, 0xCC), Rgb(0xAA, 0xBB, 0xCC), true, false},
+      {"rgb( 1, 2, 3 )", Rgb(1, 2, 3), Rgb(1, 2, 3), true, false},
+      {"SteelBlue", Rgb(0x46, 0x82, 0xB4), Rgb(0x46, 0x82, 0xB4), true, false},
+      {"#ff000080", 255, Rgb(0, 255, 0), false, false},
+      {"transparent", 0, 0, true, true},
+      {"currentColor", 0, 0, true, true},
+      {"TRANSPARENT", 0, Rgb(1, 1, 1), false, false},
+      {"black", 0, 0, true, false},
+      // Text that is no colour opens at black; OK on that black keeps it.
+      {"10px", 0, 0, true, true},
+      {"rde", 0, 0, true, true},
       // Upper case, percentages, angle units and numbers out of range.
-      {"RGB(100%,0%,0%)", 255, 255, true},
-      {"Red", 255, 255, true},
-      {"rgb(300, -5, 0)", 255, 255, true},
-      {"hsla(0.5TURN, 100%, 50%, .5)", Rgb(0, 255, 255), Rgb(0, 255, 255), true},
-      {"hsl(200grad 100% 50%)", Rgb(0, 255, 255), Rgb(0, 255, 255), true},
-      {"hsl(0rad 100% 50%)", 255, 255, true},
-      {"hsl(-120deg, 150%, 50%)", Rgb(0, 0, 255), Rgb(0, 0, 255), true},
-      {"#ff000000", 255, 255, true},
+      {"RGB(100%,0%,0%)", 255, 255, true, false},
+      {"Red", 255, 255, true, false},
+      {"rgb(300, -5, 0)", 255, 255, true, false},
+      {"hsla(0.5TURN, 100%, 50%, .5)", Rgb(0, 255, 255), Rgb(0, 255, 255), true, true},
+      {"hsl(200grad 100% 50%)", Rgb(0, 255, 255), Rgb(0, 255, 255), true, false},
+      {"hsl(0rad 100% 50%)", 255, 255, true, false},
+      {"hsl(-120deg, 150%, 50%)", Rgb(0, 0, 255), Rgb(0, 0, 255), true, false},
+      {"#ff000000", 255, 255, true, true},
       // Values that may name a colour the dialog cannot show open at black;
       // OK on that black keeps them, another colour replaces them.
-      {"var(--x)", 0, 0, true},
-      {"color-mix(in srgb, red, blue)", 0, 0, true},
-      {"inherit", 0, 0, true},
-      {"var(--x)", 0, Rgb(1, 2, 3), false},
-      {"", 0, 0, false},
+      {"var(--x)", 0, 0, true, true},
+      {"color-mix(in srgb, red, blue)", 0, 0, true, true},
+      {"inherit", 0, 0, true, true},
+      {"var(--x)", 0, Rgb(1, 2, 3), false, false},
+      {"", 0, 0, false, false},
   };
   for (const TCase &c : cases) {
     EXPECT_EQ(CssColor::StartColor(c.Value), c.Start) << c.Value;
-    EXPECT_EQ(CssColor::ConfirmedUnchanged(c.Value, c.Chosen), c.Unchanged) << c.Value;
+    EXPECT_EQ(CssColor::ConfirmedUnchanged(c.Value, c.Chosen, CssColor::TWriteBack::KeepNotation),
+              c.KeptInItsNotation)
+        << c.Value;
+    EXPECT_EQ(CssColor::ConfirmedUnchanged(c.Value, c.Chosen, CssColor::TWriteBack::AsCode), c.KeptAgainstACode)
+        << c.Value;
   }
 }
 

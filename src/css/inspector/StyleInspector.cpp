@@ -685,7 +685,8 @@ QString TStyleInspector::EditValueByKind(const QString &kind, const QString &val
   const QString stripped = THtmlMethod::StripCssUrl(value);
   if (kind == u"%color"_s) {
     int color = CssColor::StartColor(stripped);
-    if (ColorDialog::PickColor(FOwner, color) && !CssColor::ConfirmedUnchanged(stripped, color))
+    if (ColorDialog::PickColor(FOwner, color) &&
+        !CssColor::ConfirmedUnchanged(stripped, color, CssColor::TWriteBack::KeepNotation))
       return THtmlMethod::ColorToHex(color);
     return value;
   }

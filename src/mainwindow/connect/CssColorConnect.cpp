@@ -145,7 +145,8 @@ void TKestline::GetColorCodeClick() {
     return;
   const QString selected = ColorToolsEditor->SelectedText();
   int color = CssColor::StartColor(selected);
-  if (!PickColor(this, color) || CssColor::KeepsUnreadSelection(selected, color))
+  if (!PickColor(this, color) ||
+      CssColor::ConfirmedUnchanged(selected, color, CssColor::TWriteBack::AsCode))
     return;
   ColorToolsEditor->SetSelectedText(InPlaceOfTheValue(selected, TFavoriteColor::PickedColorText(color)));
 }
