@@ -256,8 +256,14 @@ TEST(ProgramEntry, SilentAndSurplusConnectionsAreCutOff) {
     crowd.back()->write("\0\0\0\0", 4);  // a length that never finishes
   }
   const auto connected = [&] { return ConnectedCount(crowd); };
-  EXPECT_TRUE(QTest::qWaitFor([&] { return connected() <= TSingleInstance::MaxConnections; },
-                              KlTest::EventCeilingMs));
+  // The surplus is cut off first, the silent rest once they have idled.
+  const auto cutOff = [&] {
+    return std::count_if(crowd.begin(), crowd.end(), [](const auto &socket) {
+      return socket->state() == QLocalSocket::UnconnectedState;
+    });
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cutOff() >= 20; }, KlTest::EventCeilingMs));
+  EXPECT_LE(connected(), TSingleInstance::MaxConnections);
   EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == 0; },
                               TSingleInstance::IdleTimeoutMs + KlTest::EventCeilingMs));
   crowd.clear();
