@@ -73,9 +73,13 @@ function(kl_tests name)
   target_compile_definitions(${name}_tests PRIVATE
     KL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   set(environment "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+  # Only a suite that hangs reaches this: a machine loaded with other work
+  # stretches a suite's time on the clock several times over (a preview shard
+  # that takes minutes alone took twenty beside a dozen busy processes).
+  set(timeout 3600)
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name}_tests)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout})
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -83,7 +87,7 @@ function(kl_tests name)
     add_test(NAME ${name}-${shard} COMMAND ${name}_tests)
     set_tests_properties(${name}-${shard} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
-      TIMEOUT 900 COST 1000)
+      TIMEOUT ${timeout} COST 1000)
   endforeach()
 endfunction()
 

@@ -18,6 +18,11 @@ class QWidget;
 
 namespace KlTest {
 
+// The clock's ceiling of a wait for something that is bound to happen: a
+// loaded or sanitized run stretches every wait, so only a wait for what never
+// comes reaches it.
+constexpr int EventCeilingMs = 120000;
+
 // A temporary data folder that the settings helpers point at while it lives;
 // the previous data folder comes back when it goes.
 class TempDataFolder {

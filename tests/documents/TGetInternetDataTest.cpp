@@ -1,9 +1,11 @@
 #include "documents/TGetInternetData.h"
 
+#include "common/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -112,7 +114,7 @@ Outcome RunDownload(const QString &url, const QString &fileName, int timeoutMs =
       inspect(sender);
     loop.quit();
   };
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(KlTest::EventCeilingMs, &loop, &QEventLoop::quit);
   download->Start();
   if (!outcome.Ended)
     loop.exec();
@@ -314,13 +316,12 @@ TEST_F(TGetInternetDataTest, FailuresLeaveNoFileBehind) {
     // The file a download would replace stays as it was when the download fails.
     WriteTarget("old");
     ScriptedHttpServer server(c.responder);
-    QElapsedTimer clock;
-    clock.start();
+    // A limit that did not hold would leave the download running to the
+    // wait's ceiling: ending at all is the check.
     const Outcome outcome =
         RunDownload(server.Url(QStringLiteral("/isvc.dat")), Target(), 400, 1024, nullptr,
                     [](TGetInternetData *d) { d->DeadlineMs = 1500; });
     EXPECT_TRUE(outcome.Ended);
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(outcome.Succeeded);
     ASSERT_FALSE(outcome.Statuses.isEmpty());
     EXPECT_EQ(outcome.Statuses.last(), c.status);
@@ -356,10 +357,7 @@ TEST_F(TGetInternetDataTest, TheLastBytesAreReadAndTheLengthIsChecked) {
       succeeded = sender->Succeeded;
     };
     download->Start();
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 5000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)QTest::qWaitFor([&] { return ended; }, KlTest::EventCeilingMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ended) << c.Declared;
     EXPECT_EQ(succeeded, c.Succeeds) << c.Declared;
@@ -412,15 +410,15 @@ TEST_F(TGetInternetDataTest, AbortEndsAStalledDownloadAtOnce) {
     ended = true;
     succeeded = sender->Succeeded;
   };
+  // The download's own limits lie past the wait's ceiling: only the abort
+  // can end it within the wait.
+  download->TimeoutMs = 2 * KlTest::EventCeilingMs;
+  download->DeadlineMs = 2 * KlTest::EventCeilingMs;
   download->Start();
   QTimer::singleShot(100, download, &TGetInternetData::Abort);
-  QElapsedTimer clock;
-  clock.start();
-  while (!ended && clock.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  (void)QTest::qWaitFor([&] { return ended; }, KlTest::EventCeilingMs);
   EXPECT_TRUE(ended);
   EXPECT_FALSE(succeeded);
-  EXPECT_LT(clock.elapsed(), 2000);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -111,7 +111,15 @@ TEST_F(TFileLogFormTest, VersionsNewestFirstWithAgesSizesAndThePcOnTheCurrentRow
   TFileLogForm form(App());
   form.LoadEntries();
   ASSERT_EQ(form.Entries.size(), 2u);
-  form.FilterEntries(QStringLiteral("abc"));
+  // The filter reads the whole path, folder included, so a filter that
+  // must pick one file names text the random temporary folder cannot hold
+  // (it has no hyphen after its random letters).
+  form.FilterEntries(Data.Path());
+  EXPECT_EQ(form.ShownEntries.size(), 2u);
+  form.FilterEntries(QStringLiteral("ABC-"));
+  ASSERT_EQ(form.ShownEntries.size(), 1u);
+  EXPECT_EQ(form.ShownEntries[0].OriginalPath, other);
+  form.FilterEntries(QStringLiteral("abc-index"));
   ASSERT_EQ(form.ShownEntries.size(), 1u);
   EXPECT_EQ(form.ShownEntries[0].OriginalPath, document);
   EXPECT_EQ(form.FileLogList->count(), 1);

@@ -4,7 +4,6 @@
 #include "preview/DeviceData.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -23,7 +22,7 @@ TEST(DeviceFilesDamage, ProfilesStayWithinBoundsAndAreReportedWhenDamaged) {
     DataFiles::ResetReports();
     QFile::remove(DataFiles::DamagedCopyPath(path));
     ASSERT_TRUE(KlTest::WriteBytes(path, c.Bytes));
-    QElapsedTimer timer;
+    KlTest::TProcessorTimer timer;
     timer.start();
     const TDeviceData device = DeviceFiles::Read(folder, u"a.device"_s, 800);
     EXPECT_LT(timer.elapsed(), KlTest::ReaderCeilingMs);

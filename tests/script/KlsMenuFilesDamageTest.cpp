@@ -3,7 +3,6 @@
 
 #include "common/DamagedFiles.h"
 
-#include <QElapsedTimer>
 #include <QMenu>
 
 namespace {
@@ -13,11 +12,11 @@ class KlsMenuFilesDamage : public ScriptTest {
   KlsMenuFilesDamage() { DataFiles::ResetReports(); }
   ~KlsMenuFilesDamage() override { DataFiles::ResetReports(); }
 
-  // Builds menu M of the bytes; the items built and the time taken.
+  // Builds menu M of the bytes; the items built and the processor time taken.
   std::pair<qsizetype, qint64> Build(const QString &path, const QByteArray &bytes) {
     EXPECT_TRUE(KlTest::WriteBytes(path, bytes));
     QMenu menu;
-    QElapsedTimer timer;
+    KlTest::TProcessorTimer timer;
     timer.start();
     Script->BuildScriptMenu(&menu, path, QStringLiteral("M"), 0, 1);
     return {menu.actions().size(), timer.elapsed()};

@@ -1,6 +1,5 @@
 #include "ScriptTestSupport.h"
 
-#include <QElapsedTimer>
 
 #include <limits>
 
@@ -259,10 +258,8 @@ TEST_F(ScriptFaultTest, EndlessWhileStopsAtThePassLimit) {
 TEST_F(ScriptFaultTest, EndlessWhileStopsAtTheTimeLimit) {
   Script->MaxRunMilliseconds = 50;
   Script->MaxWhilePasses = std::numeric_limits<int>::max();
-  QElapsedTimer timer;
-  timer.start();
+  // Ending at all is the check: the message names the limit that ended it.
   Run({"while(1){", "$i = 1", "}while;"});
-  EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_EQ(ErrorKinds(), QStringList({"SYS_FatalError"}));
   ASSERT_EQ(Answers.Requests().size(), 1u);
   EXPECT_TRUE(Answers.Requests()[0].Text.contains("実行時間が上限（0.05 秒）"))

@@ -19,8 +19,7 @@
 namespace {
 
 bool WaitFor(const std::function<bool()> &condition) {
-  for (int i = 0; i < 200 && !condition(); ++i) QTest::qWait(10);
-  return condition();
+  return QTest::qWaitFor(condition, KlTest::EventCeilingMs);
 }
 
 // The main window makes its interpreter when it is shown, runs the default

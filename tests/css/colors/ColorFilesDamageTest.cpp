@@ -5,7 +5,6 @@
 #include "css/colors/FavoriteColor.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -38,7 +37,7 @@ TEST(ColorFilesDamage, ColorFilesAndHistoryStayWithinBoundsAndAreKeptWhenDamaged
       QFile::remove(QDir(colors).filePath(u"default.clr"_s));
       QFile::remove(QDir(colors).filePath(u"history.dat"_s));
       ASSERT_TRUE(KlTest::WriteBytes(path, c.Bytes));
-      QElapsedTimer timer;
+      KlTest::TProcessorTimer timer;
       timer.start();
       {
         TFavoriteColor favorites(colors);

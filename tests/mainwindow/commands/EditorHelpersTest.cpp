@@ -12,11 +12,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QFileDialog>
 #include <QFile>
 #include <QSet>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -40,9 +39,7 @@ QString ArgumentRecorder(const KlTest::TempDataFolder &folder) {
 
 QStringList RecordedArguments(const KlTest::TempDataFolder &folder) {
   QFile out(folder.FilePath("args.out"));
-  QElapsedTimer timer;
-  timer.start();
-  while (!out.exists() && timer.elapsed() < 5000) QThread::msleep(10);
+  (void)QTest::qWaitFor([&] { return out.exists(); }, KlTest::EventCeilingMs);
   if (!out.open(QIODevice::ReadOnly))
     return {QStringLiteral("<nothing started>")};
   QStringList arguments = QString::fromUtf8(out.readAll()).split(QChar(0));

@@ -191,8 +191,8 @@ TEST_F(ShortcutScopeTest, ToolWindowsKeepTheirKeys) {
        }},
       {"script assist",
        [](TKestline &window) {
-         for (int i = 0; i < 50 && !window.ScriptEngine->KlsScript; ++i)
-           QTest::qWait(10);
+         (void)QTest::qWaitFor([&] { return window.ScriptEngine->KlsScript != nullptr; },
+                               KlTest::EventCeilingMs);
          window.ScriptEngine->KlsScript->ShowAssistWindow();
          auto *form = window.findChild<TScriptAssistForm *>();
          TField field = PlainField(form->Memo);

@@ -99,7 +99,9 @@ class ClassFinderPage : public ::testing::Test {
     Settle();
     const QRect row = Tree()->visualItemRect(item);
     ASSERT_TRUE(row.isValid());
-    EXPECT_GT(ColourCount(OnScreen(Tree()->viewport(), row)), 2) << item->text(0).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ColourCount(OnScreen(Tree()->viewport(), row)) > 2; },
+                                KlTest::EventCeilingMs))
+        << item->text(0).toStdString();
   }
   // A click in the middle of a row's caption.
   void Click(QTreeWidgetItem *item, bool twice = false) {

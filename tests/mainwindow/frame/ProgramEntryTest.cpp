@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -13,6 +12,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -139,10 +139,7 @@ bool SendFromAThread(const std::function<bool()> &send) {
   bool result = false;
   QThread *sender = QThread::create([&] { result = send(); });
   sender->start();
-  QElapsedTimer clock;
-  clock.start();
-  while (!sender->isFinished() && clock.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  (void)QTest::qWaitFor([&] { return sender->isFinished(); }, KlTest::EventCeilingMs);
   sender->wait();
   delete sender;
   return result;
@@ -258,15 +255,17 @@ TEST(ProgramEntry, SilentAndSurplusConnectionsAreCutOff) {
     crowd.back()->connectToServer(first.Instance.Name());
     crowd.back()->write("\0\0\0\0", 4);  // a length that never finishes
   }
-  QElapsedTimer clock;
-  clock.start();
   const auto connected = [&] { return ConnectedCount(crowd); };
-  while (clock.elapsed() < 1000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // The surplus is cut off first, the silent rest once they have idled.
+  const auto cutOff = [&] {
+    return std::count_if(crowd.begin(), crowd.end(), [](const auto &socket) {
+      return socket->state() == QLocalSocket::UnconnectedState;
+    });
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cutOff() >= 20; }, KlTest::EventCeilingMs));
   EXPECT_LE(connected(), TSingleInstance::MaxConnections);
-  while (connected() > 0 && clock.elapsed() < TSingleInstance::IdleTimeoutMs + 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(connected(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == 0; },
+                              TSingleInstance::IdleTimeoutMs + KlTest::EventCeilingMs));
   crowd.clear();
   QCoreApplication::processEvents();
   TSingleInstance second(data.Path());
@@ -296,11 +295,8 @@ TEST(ProgramEntry, IdleConnectionsNeverKeepASecondStartOut) {
   EXPECT_EQ(first.Received, QStringList{"/handed.html"});
   // The oldest silent ones made room (one for the start's probe, one for its
   // hand-over); the others were not timed out first.
-  QElapsedTimer clock;
-  clock.start();
-  while (idle.front()->state() != QLocalSocket::UnconnectedState && clock.elapsed() < 2000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(idle.front()->state(), QLocalSocket::UnconnectedState);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return idle.front()->state() == QLocalSocket::UnconnectedState; },
+                              KlTest::EventCeilingMs));
   EXPECT_GE(connected(), TSingleInstance::MaxConnections - 2);
 }
 

@@ -217,11 +217,16 @@ TEST(StatusBar, EncodingPanelsFollowEachOpenedFile) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   for (const QString &path : files) {
     window.OpenFile(path, 2);
-    QTest::qWait(50);
     for (const int panel : {4, 5}) {
       const QRect r = window.StatusBar->PanelRect(panel);
-      EXPECT_TRUE(KlTest::OnScreen(window.StatusBar).copy(r) ==
-                  KlTest::PaintedWhole(window.StatusBar).copy(r))
+      // The screen catches up once the window's paint has run, however late
+      // a loaded machine runs it.
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            return KlTest::OnScreen(window.StatusBar).copy(r) ==
+                   KlTest::PaintedWhole(window.StatusBar).copy(r);
+          },
+          KlTest::EventCeilingMs))
           << path.toStdString() << " panel " << panel << " "
           << window.StatusBar->PanelText(panel).toStdString();
     }
