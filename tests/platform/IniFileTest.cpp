@@ -99,7 +99,7 @@ TEST(IniFile, SectionNamesKeepAPathsBytesAcrossARestart) {
   QTemporaryDir dir;
   const QString file = dir.filePath("t.ini");
   const QByteArray names[] = {
-      "/site/\x83T\x83C\x83g",   // Shift_JIS サイト
+      "/site/\x83T\x83" "C\x83g",  // Shift_JIS サイト
       "/site/?T?C?g",              // what the old writer made of it
       "/site/\x95\x5C",           // Shift_JIS 表: its second byte is a backslash
       "/site/\xA5\xB5\xA5\xA4\xA5\xC8",  // EUC-JP サイト

@@ -97,7 +97,7 @@ TEST(FileSelectorOptions, FolderListDefaultsToTheCommonList) {
 // caption shows a line break in a name as a mark.
 TEST(FileSelectorOptions, AFolderNamedInAnyBytesKeepsItsOwnSettings) {
   KlTest::TempDataFolder data;
-  const QString shiftJis = data.Path() + u'/' + NativePath::FromNative("\x83T\x83C\x83g");
+  const QString shiftJis = data.Path() + u'/' + NativePath::FromNative("\x83T\x83" "C\x83g");
   const QString lookAlike = data.FilePath(u"?T?C?g"_s);
   TFileSelectorOptionValues values;
   values.IsExceptionDir = true;
