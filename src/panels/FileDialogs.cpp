@@ -535,7 +535,8 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
                               : 0;
   FilterBox->setCurrentIndex(filterIndex);
   FChooser.SetFilterIndex(filterIndex);
-  if (!FChooser.SetFolder(request.Folder) && !FChooser.SetFolder(QDir::homePath()))
+  const QString folder = request.Folder.isEmpty() ? QDir::currentPath() : request.Folder;
+  if (!FChooser.SetFolder(folder) && !FChooser.SetFolder(QDir::homePath()))
     FChooser.SetFolder(u"/"_s);
   ShowFolder();
   FSelectedName = request.FileName;
