@@ -245,10 +245,12 @@ TLinkOpenEntries TLinkSensor::OpenEntries(const TLinkItemInfo &item, const QStri
     case 0:
     case 1:
     case 5: {
-      const QString suffix = QFileInfo(LinkedFile(item)).suffix();
+      const QString file = LinkedFile(item);
+      const QString suffix = QFileInfo(file).suffix();
       const bool picture = !suffix.isEmpty() &&
                            pictureMask.contains(u"*."_s + suffix + u';', Qt::CaseInsensitive);
-      return {!picture, true, picture, true};
+      // A folder named like a picture is no picture to show.
+      return {!picture, true, picture && NativePath::Stat(file).IsFile, true};
     }
     case 2: return {false, false, false, true};
     case 7:

@@ -89,9 +89,9 @@ class TLinkSensor {
   static QString LinkedFolder(const TLinkItemInfo &item);
   // The open entries a row takes by its status: a file that exists opens in
   // a tab, or in the picture browser when `pictureMask` ("*.png;...") holds
-  // its extension; an address goes to the browser; a missing file's folder
-  // still opens. A message row, an empty value, a script and what could not
-  // be classified take none.
+  // its extension and it is a regular file; an address goes to the browser;
+  // a missing file's folder still opens. A message row, an empty value, a
+  // script and what could not be classified take none.
   static TLinkOpenEntries OpenEntries(const TLinkItemInfo &item, const QString &pictureMask);
 
   std::vector<TLinkItemInfo> Items;

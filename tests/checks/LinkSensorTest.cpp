@@ -389,13 +389,14 @@ TEST(LinkSensor, RowsFoundByEscapesOpenTheFileFound) {
   }
 }
 
-// The list menu's open entries by row: a file opens in a tab (a picture in
-// the picture browser instead, whatever the case of its extension), an
+// The list menu's open entries by row: a file opens in a tab (a picture file
+// in the picture browser instead, whatever the case of its extension), an
 // address goes to the browser by its written value, a missing file still has
 // its folder; anchor rows open their file.
 TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
   LinkFixture f;
   WriteFile(f.Site + "/shot.PNG", "png");
+  QDir().mkpath(f.Site + "/folder.png");
   struct TCase {
     const char *Link;
     const char *Entries;  // O open, E browser and program, P picture browser, F folder
@@ -418,6 +419,8 @@ TEST(LinkSensor, OpenEntriesFollowTheRowsStatus) {
       {"data:image/png;base64,iVBORw0KGgo=", "----", nullptr, nullptr},
       {"pic.png?x=1", "-EPF", "", "pic.png"},
       {"sub/", "OE-F", "", "sub/"},
+      // A folder named like a picture is no picture to show.
+      {"folder.png", "-E-F", "", "folder.png"},
   };
   for (const TCase &c : cases) {
     f.Check(QString("<a href=\"%1\">").arg(QString::fromUtf8(c.Link)));
