@@ -4,7 +4,6 @@
 #include "preview/LocalCharset.h"
 #include "preview/PagePolicy.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -134,12 +133,10 @@ void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     if (!charset.isEmpty())
       type += "; charset=" + charset;
   }
-  if (html && !OwnSources.isEmpty() && PagePolicy::Declares(file->peek(PagePolicy::DeclarationBytes))) {
-    auto *rewritten = new QBuffer(job);
-    rewritten->setData(PagePolicy::WithOwnSources(file->readAll(), OwnSources));
-    rewritten->open(QIODevice::ReadOnly);
-    file->close();
-    job->reply(type, rewritten);
+  // A policy may stand anywhere in the page: the page is read on, rewritten
+  // as it goes, as the engine asks for it.
+  if (html && !OwnSources.isEmpty()) {
+    job->reply(type, PagePolicy::ReaderWithOwnSources(file, OwnSources, job));
     return;
   }
   job->reply(type, file);
