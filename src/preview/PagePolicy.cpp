@@ -187,6 +187,10 @@ class TOwnSourcesReader : public QIODevice {
   qint64 readData(char *data, qint64 maxSize) override {
     while (FOutAt == FOut.size() && !FEnded)
       ReadPiece();
+    // Past its end it answers -1, as a closed channel does: the engine reads
+    // a sequential device until then.
+    if (FOutAt == FOut.size())
+      return -1;
     const qint64 size = std::min<qint64>(maxSize, FOut.size() - FOutAt);
     std::copy_n(FOut.constData() + FOutAt, size, data);
     FOutAt += size;
@@ -201,15 +205,14 @@ class TOwnSourcesReader : public QIODevice {
   static constexpr qint64 LongestHeld = 1024 * 1024;
 
   void ReadPiece() {
-    const QByteArray piece = FPage->read(PieceBytes);
+    FHeld += FPage->read(PieceBytes);
     FOut.clear();
     FOutAt = 0;
-    if (piece.isEmpty()) {
+    if (FPage->atEnd()) {
       FEnded = true;
       FOut = Rewritten(std::exchange(FHeld, QByteArray()));
       return;
     }
-    FHeld += piece;
     qsizetype cut = EndOfLastTag();
     if (cut == 0 && FHeld.size() > LongestHeld)
       cut = FHeld.size() - FHeld.size() % UnitBytes();

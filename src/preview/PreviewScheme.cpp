@@ -4,6 +4,7 @@
 #include "preview/LocalCharset.h"
 #include "preview/PagePolicy.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -133,10 +134,18 @@ void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     if (!charset.isEmpty())
       type += "; charset=" + charset;
   }
-  // A policy may stand anywhere in the page: the page is read on, rewritten
-  // as it goes, as the engine asks for it.
-  if (html && !OwnSources.isEmpty()) {
+  // A policy may stand anywhere in the page: a page longer than the start
+  // read for one is read on, rewritten as it goes, as the engine asks for it.
+  if (html && !OwnSources.isEmpty() && file->size() > PagePolicy::DeclarationBytes) {
     job->reply(type, PagePolicy::ReaderWithOwnSources(file, OwnSources, job));
+    return;
+  }
+  if (html && !OwnSources.isEmpty() && PagePolicy::Declares(file->peek(PagePolicy::DeclarationBytes))) {
+    auto *rewritten = new QBuffer(job);
+    rewritten->setData(PagePolicy::WithOwnSources(file->readAll(), OwnSources));
+    rewritten->open(QIODevice::ReadOnly);
+    file->close();
+    job->reply(type, rewritten);
     return;
   }
   job->reply(type, file);

@@ -63,6 +63,9 @@ TEST_F(LocalBrowserPolicyTest, APolicyOfSelfShowsThePagesOwnSheetAndPicture) {
     ASSERT_TRUE(Show(Path("site/page.html")));
     ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")))
         << policy.toStdString() << ' ' << headBefore.size();
+    // The page is served to its end: its load finishes.
+    EXPECT_TRUE(WaitFor(QStringLiteral("document.readyState === 'complete'")))
+        << policy.toStdString() << ' ' << headBefore.size();
     EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 3)
         << policy.toStdString() << ' ' << headBefore.size();
     EXPECT_EQ(Color(), QStringLiteral("rgb(1, 2, 3)"))
