@@ -3,8 +3,12 @@
 #include "platform/NativePath.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 namespace PagePolicy {
 
@@ -126,16 +130,21 @@ bool Declares(const QByteArray &text) {
 
 bool FileDeclares(const QString &path) {
   QFile file;
-  return NativePath::OpenToRead(file, path) && Declares(file.read(DeclarationBytes));
+  if (!NativePath::OpenToRead(file, path))
+    return false;
+  // A page longer than its start read here may declare one further on; it
+  // is read whole only as it is served, off the window's thread.
+  return Declares(file.read(DeclarationBytes)) || !file.atEnd();
 }
 
-QByteArray WithOwnSources(const QByteArray &text, const QString &sources) {
+namespace {
+
+// Each declared policy in a text of whole units gets the sources; the rest
+// goes back byte for byte.
+QByteArray RewrittenIn(const QByteArray &text, TLayout layout, const QString &sources) {
   // Read one byte or UTF-16 unit a character: the tags are ASCII in every
   // code a page is read in here, and every other byte goes back as it was.
-  const TLayout layout = LayoutOf(text);
   QString latin = Decoded(text, layout);
-  // A UTF-16 text cut inside a unit keeps its last byte.
-  const QByteArray cutUnit = layout == TLayout::Bytes ? QByteArray() : text.right(text.size() % 2);
   // From the end, so that the places still to change do not move.
   QList<QRegularExpressionMatch> tags;
   for (auto found = MetaTag().globalMatch(latin); found.hasNext();)
@@ -156,7 +165,102 @@ QByteArray WithOwnSources(const QByteArray &text, const QString &sources) {
     const QString value = group == 4 ? u'"' + policy + u'"' : policy;
     latin.replace(tag.capturedStart() + content.capturedStart(group), content.capturedLength(group), value);
   }
-  return Encoded(latin, layout) + cutUnit;
+  return Encoded(latin, layout);
+}
+
+// A page read on by its reader a piece at a time: each piece that ends
+// after a tag's ">" is rewritten whole, so that every tag before it is
+// complete in it; what follows the last ">" waits for the next piece.
+class TOwnSourcesReader : public QIODevice {
+ public:
+  TOwnSourcesReader(QIODevice *page, const QString &sources, QObject *parent)
+      : QIODevice(parent), FPage(page), FSources(sources), FLayout(LayoutOf(page->peek(2))) {
+    page->setParent(this);
+  }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override {
+    const qint64 unread = FEnded ? 0 : FPage->bytesAvailable();
+    return qint64(FOut.size() - FOutAt) + FHeld.size() + unread + QIODevice::bytesAvailable();
+  }
+
+ protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    while (FOutAt == FOut.size() && !FEnded)
+      ReadPiece();
+    // Past its end it answers -1, as a closed channel does: the engine reads
+    // a sequential device until then.
+    if (FOutAt == FOut.size())
+      return -1;
+    const qint64 size = std::min<qint64>(maxSize, FOut.size() - FOutAt);
+    std::copy_n(FOut.constData() + FOutAt, size, data);
+    FOutAt += size;
+    return size;
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+ private:
+  // A tag is read in pieces of this size, and one that has gone on without
+  // a ">" for this long is no policy tag: it goes on as it is.
+  static constexpr qint64 PieceBytes = 64 * 1024;
+  static constexpr qint64 LongestHeld = 1024 * 1024;
+
+  void ReadPiece() {
+    FHeld += FPage->read(PieceBytes);
+    FOut.clear();
+    FOutAt = 0;
+    if (FPage->atEnd()) {
+      FEnded = true;
+      FOut = Rewritten(std::exchange(FHeld, QByteArray()));
+      return;
+    }
+    qsizetype cut = EndOfLastTag();
+    if (cut == 0 && FHeld.size() > LongestHeld)
+      cut = FHeld.size() - FHeld.size() % UnitBytes();
+    if (cut > 0) {
+      FOut = RewrittenIn(FHeld.left(cut), FLayout, FSources);
+      FHeld.remove(0, cut);
+    }
+  }
+  // The end of the whole held text, with a UTF-16 text's odd last byte as it is.
+  QByteArray Rewritten(const QByteArray &text) const {
+    const qsizetype whole = text.size() - text.size() % UnitBytes();
+    return RewrittenIn(text.left(whole), FLayout, FSources) + text.mid(whole);
+  }
+  int UnitBytes() const { return FLayout == TLayout::Bytes ? 1 : 2; }
+  // Where the held text's last ">" ends, 0 when it holds none.
+  qsizetype EndOfLastTag() const {
+    const int unit = UnitBytes();
+    const int high = FLayout == TLayout::Utf16Le ? 1 : 0;
+    for (qsizetype at = FHeld.size() - FHeld.size() % unit - unit; at >= 0; at -= unit) {
+      const bool close = unit == 1 ? FHeld[at] == '>' : FHeld[at + high] == 0 && FHeld[at + 1 - high] == '>';
+      if (close)
+        return at + unit;
+    }
+    return 0;
+  }
+
+  QIODevice *FPage;
+  QString FSources;
+  TLayout FLayout;
+  QByteArray FHeld;
+  QByteArray FOut;
+  qsizetype FOutAt = 0;
+  bool FEnded = false;
+};
+
+}  // namespace
+
+QByteArray WithOwnSources(const QByteArray &text, const QString &sources) {
+  const TLayout layout = LayoutOf(text);
+  // A UTF-16 text cut inside a unit keeps its last byte.
+  const qsizetype whole = layout == TLayout::Bytes ? text.size() : text.size() - text.size() % 2;
+  return RewrittenIn(text.left(whole), layout, sources) + text.mid(whole);
+}
+
+QIODevice *ReaderWithOwnSources(QIODevice *page, const QString &sources, QObject *parent) {
+  auto *reader = new TOwnSourcesReader(page, sources, parent);
+  reader->open(QIODevice::ReadOnly);
+  return reader;
 }
 
 }  // namespace PagePolicy

@@ -134,6 +134,12 @@ void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     if (!charset.isEmpty())
       type += "; charset=" + charset;
   }
+  // A policy may stand anywhere in the page: a page longer than the start
+  // read for one is read on, rewritten as it goes, as the engine asks for it.
+  if (html && !OwnSources.isEmpty() && file->size() > PagePolicy::DeclarationBytes) {
+    job->reply(type, PagePolicy::ReaderWithOwnSources(file, OwnSources, job));
+    return;
+  }
   if (html && !OwnSources.isEmpty() && PagePolicy::Declares(file->peek(PagePolicy::DeclarationBytes))) {
     auto *rewritten = new QBuffer(job);
     rewritten->setData(PagePolicy::WithOwnSources(file->readAll(), OwnSources));

@@ -59,6 +59,18 @@ const char *const ReportingScript = R"JS(
       savedWidth: inline(e, 'width'), savedHeight: inline(e, 'height'), savedOverflow: inline(e, 'overflow')
     };
   }
+  // A page whose policy requires trusted types refuses a plain string put
+  // into its document, from this world too. The text goes in through a
+  // policy of this world's own, made now, as the document is created and
+  // before the page's policy is read, so that the policy names the page
+  // allows do not refuse it either.
+  let trusted = function (text) { return text; };
+  try {
+    if (window.trustedTypes) {
+      const policy = trustedTypes.createPolicy('kestline-live-text', { createHTML: function (text) { return text; } });
+      trusted = function (text) { return policy.createHTML(text); };
+    }
+  } catch (e) {}
   function onClick(ev) { cancel(ev); if (ev.isTrusted) report('click', {}); }
   function onMouseDown(ev) {
     cancel(ev);
@@ -98,7 +110,7 @@ const char *const ReportingScript = R"JS(
       // here, before the text goes in, or the rest of the file would be
       // added after it. The engine's own stop may come too late.
       if (document.readyState === 'loading') window.stop();
-      document.body.innerHTML = text;
+      document.body.innerHTML = trusted(text);
       // Styling and laying out the new document runs none of the page's
       // scripts and always ends, however long thousands of sheets take on
       // a loaded machine: said first, so that its time is not taken for a

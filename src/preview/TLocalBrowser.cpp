@@ -16,10 +16,12 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPalette>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -992,6 +994,7 @@ void TLocalBrowser::SetCharset(int kind) {
   static const char *const names[] = {"utf-8", "euc-jp", "shift_jis"};
   if (FHasDocument && kind >= 0 && kind <= 2) {
     FCharsetPage = RequestedUrl;
+    FChosenCharset = kind;
     if (UrlOf(RequestedUrl).isLocalFile()) {
       WebBrowser->FileHandler()->ForcedCharset = names[kind];
       // Shown again where it stands, now by the address that names the charset.
@@ -1004,13 +1007,28 @@ void TLocalBrowser::SetCharset(int kind) {
     }
   }
   UpdateEncodingText();
+  MarkChosenCharset();
   LoadSettings(false);
 }
 
 void TLocalBrowser::ForgetCharset() {
   FCharsetPage.clear();
+  FChosenCharset = -1;
+  MarkChosenCharset();
   WebBrowser->FileHandler()->ForcedCharset.clear();
   WebBrowser->Page()->settings()->setDefaultTextEncoding(FEngineTextEncoding);
+}
+
+void TLocalBrowser::MarkChosenCharset() {
+  const auto *button = qobject_cast<const QToolButton *>(EncodingButton);
+  const QMenu *menu = button ? button->menu() : nullptr;
+  if (!menu)
+    return;
+  // Its radio items come in the order of the kinds.
+  int kind = 0;
+  for (QAction *item : menu->actions())
+    if (item->isCheckable())
+      item->setChecked(kind++ == FChosenCharset);
 }
 
 void TLocalBrowser::UpdateEncodingText() {

@@ -318,6 +318,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // declares again.
   void ForgetCharset();
   void UpdateEncodingText();
+  // The encoding button's menu marks the code chosen for the page shown, and
+  // none while the page is read as it declares.
+  void MarkChosenCharset();
   void Inspect(const QVariantMap &data);
   bool KeepOnlyHighlight(int number);
   void RestoreHighlight(const TFocusData &focus);
@@ -404,6 +407,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The page the user chose a charset for (as RequestedUrl names it), and
   // the engine's own fallback encoding, which a web page's choice changes.
   QString FCharsetPage;
+  // The kind chosen for that page (0 to 2), -1 for none.
+  int FChosenCharset = -1;
   QString FEngineTextEncoding;
   bool FHasDocument = false;
   bool FLivePending = false;

@@ -4,7 +4,9 @@
 
 #include "documents/Textfileencoding.h"
 
+#include <QActionGroup>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,7 +23,23 @@ class LocalBrowserCharsetTest : public LocalBrowserTest {
  protected:
   void SetUp() override {
     LocalBrowserTest::SetUp();
+    // The charset menu of the windows: three radio items, one per kind.
+    auto *group = new QActionGroup(&Menu);
+    for (const char *caption : {"&UTF-8", "&EUC-JP", "&SJIS"}) {
+      QAction *item = Menu.addAction(QString::fromLatin1(caption));
+      item->setCheckable(true);
+      group->addAction(item);
+    }
+    Button.setMenu(&Menu);
     Browser->SetEncodingButton(&Button);
+  }
+  // The kind the menu marks, -1 for none.
+  int Marked() const {
+    const QList<QAction *> items = Menu.actions();
+    for (int kind = 0; kind < items.size(); ++kind)
+      if (items[kind]->isChecked())
+        return kind;
+    return -1;
   }
 
   void WriteBytes(const QString &name, const QString &text, TFileCode code) {
@@ -44,6 +62,7 @@ class LocalBrowserCharsetTest : public LocalBrowserTest {
   }
   QString Shown() { return Eval(QStringLiteral("document.getElementById('t').textContent")).toString(); }
 
+  QMenu Menu;
   QToolButton Button;
 };
 
@@ -82,14 +101,19 @@ TEST_F(LocalBrowserCharsetTest, TheChoiceHoldsForThePageUntilAnotherIsShown) {
   WritePage("other.html", "utf-8", fcUTF8U);
   ASSERT_TRUE(Show(Path("site/wrong.html")));
   EXPECT_NE(Shown(), Japanese);
+  EXPECT_EQ(Marked(), -1);
   ASSERT_TRUE(Choose(1));
   // Shown again, as after a save.
   ASSERT_TRUE(Show(Path("site/wrong.html")));
   EXPECT_EQ(Shown(), Japanese);
   EXPECT_EQ(Button.text(), QStringLiteral("EUC-JP"));
+  EXPECT_EQ(Marked(), 1);
+  // Another page, as after a switch of tabs: the choice is forgotten, and
+  // the menu marks none.
   ASSERT_TRUE(Show(Path("site/other.html")));
   EXPECT_EQ(Shown(), Japanese);
   EXPECT_EQ(Button.text(), QStringLiteral("UTF-8"));
+  EXPECT_EQ(Marked(), -1);
   ASSERT_TRUE(Show(Path("site/wrong.html")));
   EXPECT_NE(Shown(), Japanese);
   EXPECT_EQ(Button.text(), QStringLiteral("SHIFT_JIS"));

@@ -49,16 +49,22 @@ TEST_F(LocalBrowserPolicyTest, APolicyOfSelfShowsThePagesOwnSheetAndPicture) {
   // The quotes as character references too, as template tools write them.
   // After a head's large inline sheet as well.
   const QString inlineSheet = "<style>/*" + QString(100000, u'x') + "*/</style>";
+  // A policy past many MiB of inline sheets is seen as well.
+  const QString largeSheets = "<style>/*" + QString(5 * 1024 * 1024, u'x') + "*/</style>";
   // And a page in UTF-16.
   const std::tuple<QString, QString, bool> sites[] = {
       {QStringLiteral("default-src 'self'"), QString(), false},
       {QStringLiteral("default-src &#39;self&#39;"), QString(), false},
       {QStringLiteral("default-src 'self'"), inlineSheet, false},
+      {QStringLiteral("default-src 'self'"), largeSheets, false},
       {QStringLiteral("default-src 'self'"), QString(), true}};
   for (const auto &[policy, headBefore, utf16] : sites) {
     WriteSite(policy, headBefore, utf16);
     ASSERT_TRUE(Show(Path("site/page.html")));
     ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")))
+        << policy.toStdString() << ' ' << headBefore.size();
+    // The page is served to its end: its load finishes.
+    EXPECT_TRUE(WaitFor(QStringLiteral("document.readyState === 'complete'")))
         << policy.toStdString() << ' ' << headBefore.size();
     EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 3)
         << policy.toStdString() << ' ' << headBefore.size();
@@ -80,6 +86,28 @@ TEST_F(LocalBrowserPolicyTest, APolicyThatForbidsThemStillRefusesThem) {
   ASSERT_TRUE(WaitFor(QStringLiteral("document.getElementById('i').complete")));
   EXPECT_EQ(Eval(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 0);
   EXPECT_EQ(Color(), QStringLiteral("rgb(0, 0, 0)"));
+}
+
+// A page that requires trusted types of its scripts, and names the policies
+// they may make, still takes the typed text, while its own scripts stay
+// refused a plain string.
+TEST_F(LocalBrowserPolicyTest, LiveTextReachesAPageThatRequiresTrustedTypes) {
+  for (const QString policy : {QStringLiteral("require-trusted-types-for 'script'"),
+                               QStringLiteral("require-trusted-types-for 'script'; trusted-types page-only")}) {
+    WriteSite(policy);
+    ASSERT_TRUE(Show(Path("site/page.html"))) << policy.toStdString();
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    Browser->ShowLiveText(QStringLiteral("<p id='t'>typed</p>"), Path("site/page.html"));
+    ASSERT_TRUE(live.wait(LoadTimeout)) << policy.toStdString();
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').textContent")).toString(), QStringLiteral("typed"))
+        << policy.toStdString();
+    EXPECT_EQ(Color(), QStringLiteral("rgb(1, 2, 3)")) << policy.toStdString();
+    EXPECT_EQ(Eval(QStringLiteral("(function () { try { document.body.innerHTML = '<b>x</b>'; return 'taken'; }"
+                                  " catch (e) { return 'refused'; } })()"))
+                  .toString(),
+              QStringLiteral("refused"))
+        << policy.toStdString();
+  }
 }
 
 }  // namespace

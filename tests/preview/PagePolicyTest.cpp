@@ -1,6 +1,8 @@
 #include "preview/PagePolicy.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringEncoder>
 
@@ -90,6 +92,41 @@ TEST(PagePolicy, AUtf16PagesPolicyIsFoundAndGivenTheSourcesInItsOwnByteOrder) {
     EXPECT_EQ(PagePolicy::WithOwnSources(encoded(page) + 'x', Own).toHex(' '), (encoded(served) + 'x').toHex(' '))
         << row.Name;
   }
+}
+
+// The page as the scheme serves it, read in pieces of odd sizes: a policy far
+// past the start (after inline sheets of many MiB), one cut by the reader's
+// pieces, a tag-less stretch longer than anything held, in one byte a
+// character and in UTF-16 of either order, comes out as the whole text
+// rewritten at once gives it.
+TEST(PagePolicy, TheReaderRewritesAPolicyWhereverItStands) {
+  const QString policy = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self'\">");
+  const QString longSheet = "<style>/*" + QString(5 * 1024 * 1024, u'x') + "*/</style>";
+  const QString tagless = "<p>" + QString(1536 * 1024, u'y') + "</p>";
+  QString cut;
+  for (int i = 0; i < 2000; ++i)
+    cut += "<i>" + QString(i % 61, u'z') + "</i>" + policy;
+  const QString pages[] = {"<html><head>" + longSheet + policy + "</head><body>日本</body></html>",
+                           "<head>" + tagless + policy + "</head>", cut, policy + "<p>end"};
+  const QStringConverter::Encoding encodings[] = {QStringConverter::Utf8, QStringConverter::Utf16LE,
+                                                  QStringConverter::Utf16BE};
+  for (const QString &page : pages)
+    for (const QStringConverter::Encoding encoding : encodings) {
+      QStringEncoder encoder(encoding, encoding == QStringConverter::Utf8 ? QStringConverter::Flag::Default
+                                                                          : QStringConverter::Flag::WriteBom);
+      const QByteArray bytes = encoder.encode(page);
+      auto *source = new QBuffer;
+      source->setData(bytes);
+      source->open(QIODevice::ReadOnly);
+      QObject owner;
+      QIODevice *reader = PagePolicy::ReaderWithOwnSources(source, Own, &owner);
+      QByteArray served;
+      for (int size = 1; !reader->atEnd(); size = size * 7 % 100003 + 1)
+        served += reader->read(size);
+      ASSERT_EQ(served.size(), PagePolicy::WithOwnSources(bytes, Own).size()) << page.size() << ' ' << encoding;
+      EXPECT_TRUE(served == PagePolicy::WithOwnSources(bytes, Own)) << page.size() << ' ' << encoding;
+      EXPECT_TRUE(served.contains(QByteArray(encoder.encode(QStringLiteral("'self' kl: http://127.0.0.1:9"))))) << encoding;
+    }
 }
 
 }  // namespace

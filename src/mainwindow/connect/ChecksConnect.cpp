@@ -29,6 +29,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,54 @@ QAction *AddMenuItem(QMenu *menu, const char *name, const QString &caption) {
   item->setObjectName(QString::fromLatin1(name));
   item->setEnabled(false);
   return item;
+}
+
+// A list's own keys, shown beside its menu's entries: pressed in the list,
+// they run the entry on the selected row when the menu would enable it, ahead
+// of the window's commands on the same keys.
+class TListKeys : public QObject {
+ public:
+  TListKeys(QWidget *list, QMenu *menu, std::function<void()> enable)
+      : QObject(list), FMenu(menu), FEnable(std::move(enable)) {
+    list->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    const bool probe = event->type() == QEvent::ShortcutOverride;
+    if (!probe && event->type() != QEvent::KeyPress)
+      return false;
+    QAction *item = ItemOf(*static_cast<QKeyEvent *>(event));
+    if (!item)
+      return false;
+    if (probe) {
+      event->accept();
+      return true;
+    }
+    FEnable();
+    if (item->isEnabled())
+      item->trigger();
+    return true;
+  }
+
+ private:
+  QAction *ItemOf(const QKeyEvent &key) const {
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction *item : FMenu->actions())
+      if (!item->shortcut().isEmpty() && item->shortcut() == pressed)
+        return item;
+    return nullptr;
+  }
+
+  QMenu *FMenu;
+  std::function<void()> FEnable;
+};
+
+// Gives a menu entry its key, shown in the menu; the key itself is the
+// list's, through TListKeys.
+void SetListKey(QAction *item, const QKeySequence &key) {
+  item->setShortcut(key);
+  item->setShortcutContext(Qt::WidgetShortcut);
 }
 
 // The list's context menu opens on a right click over it.
@@ -246,9 +296,12 @@ void TKestline::ConnectLinkSensor() {
                 SmallIconList.Icon(SelectItemIcon));
   LinkSensorMenu = new QMenu(this);
   LinkSensorMenu->setObjectName(u"LinkSensorMenu"_s);
-  AddMenuItem(LinkSensorMenu, "LinkSensorOpenNewTab", u"新しいタブで開く(&S)"_s);
-  AddMenuItem(LinkSensorMenu, "LinkSensorOpenCurrentTab", u"カレントタブで開く(&T)"_s);
-  AddMenuItem(LinkSensorMenu, "LinkSensorBrowse", u"ブラウザーで閲覧(&B)"_s);
+  SetListKey(AddMenuItem(LinkSensorMenu, "LinkSensorOpenNewTab", u"新しいタブで開く(&S)"_s),
+             QKeySequence(Qt::CTRL | Qt::Key_O));
+  SetListKey(AddMenuItem(LinkSensorMenu, "LinkSensorOpenCurrentTab", u"カレントタブで開く(&T)"_s),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  SetListKey(AddMenuItem(LinkSensorMenu, "LinkSensorBrowse", u"ブラウザーで閲覧(&B)"_s),
+             QKeySequence(Qt::Key_F9));
   AddMenuItem(LinkSensorMenu, "LinkSensorPictureBrowser", u"ピクチャーブラウザーで閲覧(&P)"_s);
   AddMenuItem(LinkSensorMenu, "LinkSensorShellOpen", u"関連づけで起動(&R)"_s);
   AddMenuItem(LinkSensorMenu, "LinkSensorOpenFolder", u"エクスプローラーでフォルダを開く(&F)"_s);
@@ -264,6 +317,7 @@ void TKestline::ConnectLinkSensor() {
   AddMenuItem(LinkSensorMenu, "LinkSensorOptions", u"設定(&O)"_s);
   connect(LinkSensorMenu, &QMenu::aboutToShow, this, [this] { LinkSensorMenuPopup(); });
   AttachContextMenu(LinkSensorListView, LinkSensorMenu);
+  new TListKeys(LinkSensorListView, LinkSensorMenu, [this] { LinkSensorMenuPopup(); });
 }
 
 void TKestline::ConnectSearchSensor() {

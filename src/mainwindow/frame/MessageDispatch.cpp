@@ -233,11 +233,14 @@ std::vector<QString> TKestline::LockedDocumentFamily() const {
   if (!SmartView || !SmartView->IsLocked())
     return {};
   const QString base = SmartView->BaseFile();
-  QStringList linked;
-  SmartView->CollectCssFiles(base, linked);
-  SmartView->CollectScriptFiles(base, linked);
+  // Each collector starts its list afresh: one list each.
+  QStringList sheets;
+  QStringList scripts;
+  SmartView->CollectCssFiles(base, sheets);
+  SmartView->CollectScriptFiles(base, scripts);
   std::vector<QString> family{base};
-  family.insert(family.end(), linked.begin(), linked.end());
+  family.insert(family.end(), sheets.begin(), sheets.end());
+  family.insert(family.end(), scripts.begin(), scripts.end());
   return family;
 }
 

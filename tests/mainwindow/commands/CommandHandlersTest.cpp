@@ -6,6 +6,7 @@
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
+#include "mainwindow/UrlCatcher.h"
 #include "platform/IniSettings.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -274,6 +276,45 @@ TEST_F(CommandHandlersTest, LockModeTogglesTheRelatedFilesBar) {
   EXPECT_TRUE(Window->SmartView->IsLocked());
   Window->LockRelativeFilesModeClick();
   EXPECT_FALSE(Window->SmartView->IsLocked());
+}
+
+// Locked on a page, the preview keeps showing the page while one of its
+// sheets or scripts is edited and saved or the preview refreshed, and the
+// browse command shows the page too; a file the page does not link shows
+// itself.
+TEST_F(CommandHandlersTest, TheLockedPageIsPreviewedWhileItsSheetsAndScriptsAreSaved) {
+  const QString page = Write(Data.FilePath("site/index.html"),
+                             "<html><head><link rel=\"stylesheet\" href=\"style.css\">"
+                             "<script src=\"app.js\"></script></head><body></body></html>\n");
+  const QString sheet = Write(Data.FilePath("site/style.css"), "p { color: red; }\n");
+  const QString script = Write(Data.FilePath("site/app.js"), "var a = 1;\n");
+  const QString other = Write(Data.FilePath("site/other.css"), "a { color: blue; }\n");
+  QStringList shown;
+  Window->ShowPreviewFile = [&](const QString &path) { shown << path; };
+  const auto previewed = [&](const std::function<void()> &act) {
+    shown.clear();
+    act();
+    QCoreApplication::processEvents();
+    // Which file is shown counts here, not how often.
+    shown.removeDuplicates();
+    return shown;
+  };
+  Window->AppInfo->OpenFile(page, 2, 0, false);
+  Window->LockRelativeFilesModeClick();
+  ASSERT_TRUE(Window->SmartView->IsLocked());
+  for (const QString &linked : {sheet, script}) {
+    Window->AppInfo->OpenFile(linked, 2, 0, false);
+    ASSERT_EQ(Window->AppInfo->GetActiveFileName(), linked);
+    QTest::keyClicks(Window->Memo, "x");
+    EXPECT_EQ(previewed([&] { Choose("AddSave"); }), QStringList{page}) << linked.toStdString();
+    EXPECT_TRUE(Read(linked).startsWith("x")) << linked.toStdString();
+    EXPECT_EQ(previewed([&] { Window->RefreshLocalPreviewClick(); }), QStringList{page}) << linked.toStdString();
+    TUrlCatcher browser;
+    Choose("BrowseCurrentFile");
+    EXPECT_EQ(browser.Urls, QList<QUrl>{QUrl::fromLocalFile(page)}) << linked.toStdString();
+  }
+  Window->AppInfo->OpenFile(other, 2, 0, false);
+  EXPECT_EQ(previewed([&] { Window->RefreshLocalPreviewClick(); }), QStringList{other});
 }
 
 TEST_F(CommandHandlersTest, TabMenuListsTheBrowsersOnceHoweverOftenItOpens) {

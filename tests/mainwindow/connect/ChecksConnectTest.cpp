@@ -19,11 +19,13 @@
 #include "tags/values/CommonValueDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -303,6 +305,73 @@ TEST(ChecksConnect, LinkMenuEntriesFollowTheRowAndShowAPictureInThePictureBrowse
   EXPECT_TRUE(browser->isVisible());
   EXPECT_EQ(browser->PicturePath, picture);
   EXPECT_EQ(browser->PictureWidth, 24);
+  window->FormDestroy();
+}
+
+// The link list's own keys, shown in its menu, act on the selected row as
+// its entries do, and only when the row takes the entry; the window's
+// commands on the same keys (open a file, browse the page) stay out of the
+// list. A folder named like a picture takes no picture browser.
+TEST(ChecksConnect, LinkListKeysActOnTheSelectedRow) {
+  KlTest::TempDataFolder data;
+  const QString page = data.FilePath("page.html");
+  const QString other = data.FilePath("other.html");
+  WriteBytes(page, "<a href=\"other.html\"> <a href=\"https://x.jp/\"> <a href=\"gone.html\"> "
+                   "<a href=\"folder.png\">\n");
+  WriteBytes(other, "<p>other</p>\n");
+  ASSERT_TRUE(QDir().mkpath(data.FilePath("folder.png")));
+  auto window = Start();
+  window->OpenFile(page, 2);
+  Item(*window, "ShowLinkSensor")->trigger();
+  Item(*window, "RunLinkSensor")->trigger();
+  QTreeWidget *list = window->LinkSensorListView;
+  ASSERT_EQ(list->topLevelItemCount(), 4);
+  EXPECT_EQ(Item(*window, "LinkSensorOpenNewTab")->shortcut(), QKeySequence(u"Ctrl+O"_s));
+  EXPECT_EQ(Item(*window, "LinkSensorOpenCurrentTab")->shortcut(), QKeySequence(u"Ctrl+Shift+O"_s));
+  EXPECT_EQ(Item(*window, "LinkSensorBrowse")->shortcut(), QKeySequence(u"F9"_s));
+  const auto press = [&](const QString &value, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == value)
+        list->setCurrentItem(list->topLevelItem(i));
+    QApplication::setActiveWindow(window.get());
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    QTest::keyClick(list, key, modifiers);
+    // The modifiers come up after the key: the application's modifier
+    // state, which the next window's start reads, holds none again.
+    if (modifiers & Qt::ShiftModifier)
+      QTest::keyRelease(list, Qt::Key_Shift);
+    if (modifiers & Qt::ControlModifier)
+      QTest::keyRelease(list, Qt::Key_Control);
+  };
+  {
+    TUrlCatcher catcher;
+    press(u"https://x.jp/"_s, Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(u"https://x.jp/"_s)});
+  }
+  // A missing file takes no browser: the page is not browsed either.
+  {
+    TUrlCatcher catcher;
+    press(u"gone.html"_s, Qt::Key_F9, Qt::NoModifier);
+    EXPECT_TRUE(catcher.Urls.isEmpty());
+  }
+  emit window->LinkSensorMenu->aboutToShow();
+  EXPECT_FALSE(Item(*window, "LinkSensorPictureBrowser")->isEnabled());
+  press(u"folder.png"_s, Qt::Key_F9, Qt::NoModifier);
+  emit window->LinkSensorMenu->aboutToShow();
+  EXPECT_FALSE(Item(*window, "LinkSensorPictureBrowser")->isEnabled());
+  EXPECT_TRUE(Item(*window, "LinkSensorOpenFolder")->isEnabled());
+
+  press(u"other.html"_s, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(window->AppInfo->GetActiveFileName(), other);
+  EXPECT_EQ(window->AppInfo->TabCount(), 2);
+  // In the current tab: the page's tab shows the linked file.
+  window->AppInfo->CloseTab(window->AppInfo->FindTabByPath(other)->Id, true, true);
+  window->OpenFile(page, 2);
+  ASSERT_EQ(window->AppInfo->TabCount(), 1);
+  press(u"other.html"_s, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(window->AppInfo->GetActiveFileName(), other);
+  EXPECT_EQ(window->AppInfo->TabCount(), 1);
   window->FormDestroy();
 }
 
