@@ -72,7 +72,11 @@ bool Save(const QString &scriptsFolder, const QStringList &names) {
   if (!DataFiles::MayWrite(path))
     return false;
   QByteArray bytes;
-  for (const QString &name : names) bytes += NativePath::ToNative(name) + "\r\n";
+  // A name holding a line break would come back as other names: it is left
+  // out, and Load lists it after the others.
+  for (const QString &name : names)
+    if (!name.contains(u'\n') && !name.contains(u'\r'))
+      bytes += NativePath::ToNative(name) + "\r\n";
   return NativePath::ReplaceFile(path, bytes) == NativePath::TWriteOutcome::Replaced;
 }
 

@@ -128,6 +128,14 @@ TEST(KlsUserList, KeepsScriptsNamedInAnyBytes) {
   QStringList listed = KlsUserList::Load(folder.Path());
   EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(names.begin(), names.end()));
   ASSERT_TRUE(KlsUserList::Save(folder.Path(), names));
-  EXPECT_EQ(KlsUserList::Load(folder.Path()), names);
+  // A list of lines keeps no place for a name with a line break: it comes
+  // after the others.
+  QStringList kept = names;
+  const auto hasBreak = [](const QString &name) { return name.contains(u'\n'); };
+  kept.removeIf(hasBreak);
+  for (const QString &name : names)
+    if (hasBreak(name))
+      kept.append(name);
+  EXPECT_EQ(KlsUserList::Load(folder.Path()), kept);
   for (const QString &name : names) NativePath::RemoveAll(folder.Path() + u'/' + name);
 }

@@ -63,7 +63,7 @@ TEST_F(TagCommandsTest, FixedCommandsWrapOrInsertInTheConfiguredCase) {
       {"TagBR", "a[xy]b", "a<br>|b", 1, 0},
       {"TagBR", "|", "<br />|", 1, 1},
       {"TagClearBr", "|", "<br clear=\"all\" />|", 1, 1},
-      {"TagWBR", "|", "<wbr>|", 1, 1},
+      {"TagWBR", "|", "<wbr />|", 1, 1},
       {"TagStyleCss", "[p{}]", "<style type=\"text/css\">\n[p{}] \n</style>", 1, 0},
       {"TagStyle", "|", "<style type=\"text/css\">\n| \n</style>", 1, 0},
       {"TagSetAnchor", "[x]", "<a name=\"\">[x]</a>", 1, 0},
