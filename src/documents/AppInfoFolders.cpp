@@ -132,7 +132,12 @@ void TAppInfo::InsertSnippetFile(QObject *owner, TNotePad *editor, const QString
   TFileLoadResult result;
   if (!FileControl->Load(path, text, result, true, fcNONE))
     return;
-  text = FHost.ScanText(text, owner);
+  // Stopped by the script's bounds, the snippet is not inserted: the
+  // document keeps exactly what it had.
+  const std::optional<QString> expanded = FHost.ScanText(text, owner);
+  if (!expanded)
+    return;
+  text = *expanded;
   // The editor holds LF line ends only; positions below count in its text.
   text = TFileControl::ConvertLineBreak(text, lbLF);
   if (text.endsWith(u'\n'))

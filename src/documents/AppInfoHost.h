@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QObject;
 class QWidget;
 class TFileBar;
@@ -114,8 +116,9 @@ class TAppInfoHost {
   virtual QStringList FirstInsertionSnippets() = 0;
   // Lets the user choose one of several initial snippets; empty: cancelled.
   virtual QString ConfirmSnippet(const QStringList &candidates) = 0;
-  // Expands the script text embedded in a snippet.
-  virtual QString ScanText(const QString &text, QObject *owner) = 0;
+  // Expands the script text embedded in a snippet; no value when the
+  // expansion was stopped (the user was told).
+  virtual std::optional<QString> ScanText(const QString &text, QObject *owner) = 0;
   // True when the charset the markup declares agrees with the file code (or
   // the markup declares none).
   virtual bool IsDeclaredCharset(const QString &text, int code) = 0;

@@ -78,11 +78,12 @@ bool TKlsScript::FireEvent(QObject *sender, int kind, const EventInfo &info) {
   return result;
 }
 
-QString TKlsScript::ScanText(QObject *sender, const QString &text, const EventInfo &info) {
+std::optional<QString> TKlsScript::ScanText(QObject *sender, const QString &text,
+                                            const EventInfo &info) {
   AddCallingLog(QStringLiteral("ID"), QString(), QString());
   BlockLines.clear();
   Event = info;
-  QString result = text;
+  std::optional<QString> result;
   RunTopLevel([&] {
     SetEventVariables(sender);
     AddCallingLog(QStringLiteral("event"), GetObjectPath(sender) + QStringLiteral(".onScan"),
@@ -97,8 +98,12 @@ QString TKlsScript::ExpandEmbeddedScript(const QString &text) {
   parser.SetText(text);
   parser.SplitPlaceholders();
   QString result;
-  for (TKlString piece = parser.GetNextToken(); piece.Kind != tkNone;
-       piece = parser.GetNextToken()) {
+  for (const TKlString &piece : parser.Tokens()) {
+    if (RunBudgetSpent())
+      AbortScript(QStringLiteral("NULL"), piece.Text.left(200),
+                  QStringLiteral("埋め込みスクリプトの展開が実行時間の上限（%1 秒）を超えたため、"
+                                 "展開を止めました。テキストは挿入していません。")
+                      .arg(MaxRunMilliseconds / 1000.0));
     QString part = piece.Text;
     if (piece.Kind == tkPlaceholder) {
       QString code = part.mid(2, part.size() - 3);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -225,7 +226,10 @@ class TKlsScript {
 
   // Events and embedded script.
   bool FireEvent(QObject *sender, int kind, const EventInfo &info);
-  QString ScanText(QObject *sender, const QString &text, const EventInfo &info);
+  // No value when a bound of the interpreter stopped the expansion: the user
+  // was told, and the caller keeps the text it had.
+  std::optional<QString> ScanText(QObject *sender, const QString &text, const EventInfo &info);
+  // Linear in the text; the running-time bound is checked at every piece.
   QString ExpandEmbeddedScript(const QString &text);
   void SetEventVariables(QObject *sender);
   void SetCaretVariables(TNotePad &editor, CaretInfo &info);
@@ -317,6 +321,7 @@ class TKlsScript {
 
   void ShowFatalErrorBox();
   void CheckRunBudget(const QString &line);
+  bool RunBudgetSpent() const;
   void CheckTextLength(const QString &text, const QString &line);
   // `reason` names the limit that stopped the script; the fatal-error box
   // then tells it instead of blaming the script or the engine.

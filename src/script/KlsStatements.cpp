@@ -81,8 +81,12 @@ void TKlsScript::AbortScript(const QString &object, const QString &line, const Q
   throw TKlsScriptAbort("script stopped");
 }
 
+bool TKlsScript::RunBudgetSpent() const {
+  return FRunDepth > 0 && FRunTimer.elapsed() - FModalMilliseconds > MaxRunMilliseconds;
+}
+
 void TKlsScript::CheckRunBudget(const QString &line) {
-  if (FRunDepth > 0 && FRunTimer.elapsed() - FModalMilliseconds > MaxRunMilliseconds)
+  if (RunBudgetSpent())
     AbortScript(QStringLiteral("NULL"), line,
                 QStringLiteral("スクリプトの実行時間が上限（%1 秒）を超えたため、スクリプトを止めました。")
                     .arg(MaxRunMilliseconds / 1000.0));

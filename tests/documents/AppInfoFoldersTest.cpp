@@ -137,6 +137,21 @@ TEST_F(AppInfoFoldersTest, SnippetMarkers) {
   }
 }
 
+// An expansion the script's bounds stopped inserts nothing: the selection
+// and the text around it stay as they were.
+TEST_F(AppInfoFoldersTest, SnippetStoppedByTheScriptBoundsLeavesTheDocument) {
+  const QString path = WriteBytes(FData.FilePath(u"s.txt"_qs), "<b>$selected_text${$x}</b>\r\n");
+  TNotePad *memo = F.Host.Memo();
+  memo->LoadFromString(u"[word]"_qs);
+  memo->Select(1, 4);
+  F.Host.ScanStops = true;
+  App().InsertSnippetFile(nullptr, memo, path);
+  EXPECT_EQ(memo->Text(), u"[word]"_qs);
+  EXPECT_EQ(memo->SelectionStart(), 1);
+  EXPECT_EQ(memo->SelectionLength(), 4);
+  EXPECT_FALSE(memo->Modified());
+}
+
 TEST_F(AppInfoFoldersTest, InitialSnippetUnlessTheFolderSaysNo) {
   QDir(FData.Path()).mkpath(App().SnippetFolder);
   WriteBytes(App().SnippetFolder + u"/first.txt"_qs, "<!DOCTYPE html>");

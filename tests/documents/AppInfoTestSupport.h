@@ -55,8 +55,14 @@ class TFakeHost : public TAppInfoHost {
   void FileSelectorEndUpdate() override {}
   void FileSelectorUpdateItemCharCode(const QString &) override {}
   QStringList FirstInsertionSnippets() override { return Snippets; }
+  // The expansion is stopped by the script's bounds.
+  bool ScanStops = false;
   QString ConfirmSnippet(const QStringList &candidates) override { return candidates.last(); }
-  QString ScanText(const QString &text, QObject *) override { return text; }
+  std::optional<QString> ScanText(const QString &text, QObject *) override {
+    if (ScanStops)
+      return std::nullopt;
+    return text;
+  }
   bool IsDeclaredCharset(const QString &, int) override { return true; }
   bool RunRestoreWizard(const QStringList &paths) override;
   void ShowLogPane() override { ++LogPaneShown; }

@@ -1,5 +1,7 @@
 #include "ScriptTestSupport.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class EventTest : public ScriptTest {
@@ -100,6 +102,38 @@ TEST_F(EventTest, ExpansionGoesOnAfterAFault) {
   KlTest::MessageBoxAnswers answers(IDOK);
   EXPECT_EQ(Script->ScanText(Memo, "${SubString(\"abc\", \"x\", \"1\")}|${GetStrLen(\"ab\")}", {}),
             "SubString(\"abc\", \"x\", \"1\")|2\n");
+  EXPECT_EQ(ErrorKinds(), QStringList({"SYS_FatalError"}));
+}
+
+// A snippet of many identical lines expands in one pass: a search for the
+// current piece from the first line at every step never finished on one of
+// this size.
+TEST_F(EventTest, LargeTextExpandsInOnePass) {
+  constexpr int lines = 150000;
+  const QString line = u"<li>${$item}</li>\n"_qs;
+  QString text = u"${$item = \"x\"}\n"_qs;
+  QString expected = u"\n"_qs;
+  text.reserve(text.size() + line.size() * lines);
+  for (int i = 0; i < lines; ++i) {
+    text += line;
+    expected += u"<li>x</li>\n"_qs;
+  }
+  const std::optional<QString> expanded = Script->ScanText(Memo, text, {});
+  ASSERT_TRUE(expanded.has_value());
+  EXPECT_EQ(expanded->size(), expected.size());
+  EXPECT_TRUE(*expanded == expected);
+}
+
+// The expansion stops at the script time bound with a message that says so,
+// and gives no text: the caller keeps what it had.
+TEST_F(EventTest, ExpansionStoppedByTheTimeBoundGivesNoText) {
+  KlTest::MessageBoxAnswers answers(IDOK);
+  Script->MaxRunMilliseconds = -1;
+  EXPECT_EQ(Script->ScanText(Memo, u"a ${$n = 1}\nb\n"_qs, {}), std::nullopt);
+  EXPECT_EQ(Var("$n"), "<unset>");  // no piece ran
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_TRUE(answers.Requests()[0].Text.contains(u"展開を止めました"_qs))
+      << answers.Requests()[0].Text.toStdString();
   EXPECT_EQ(ErrorKinds(), QStringList({"SYS_FatalError"}));
 }
 

@@ -131,7 +131,7 @@ QString TKestlineHost::ConfirmSnippet(const QStringList &candidates) {
   return OnConfirmSnippet ? OnConfirmSnippet(candidates) : QString();
 }
 
-QString TKestlineHost::ScanText(const QString &text, QObject *owner) {
+std::optional<QString> TKestlineHost::ScanText(const QString &text, QObject *owner) {
   return OnScanText ? OnScanText(text, owner) : text;
 }
 

@@ -48,7 +48,7 @@ class TKestlineHost : public TAppInfoHost {
   void FileSelectorUpdateItemCharCode(const QString &path) override;
   QStringList FirstInsertionSnippets() override;
   QString ConfirmSnippet(const QStringList &candidates) override;
-  QString ScanText(const QString &text, QObject *owner) override;
+  std::optional<QString> ScanText(const QString &text, QObject *owner) override;
   bool IsDeclaredCharset(const QString &text, int code) override;
   bool RunRestoreWizard(const QStringList &snapshotPaths) override;
   void ShowLogPane() override;
@@ -71,7 +71,7 @@ class TKestlineHost : public TAppInfoHost {
   std::function<void(const QString &path)> OnFileSelectorUpdateItemCharCode;
   std::function<QStringList()> OnFirstInsertionSnippets;
   std::function<QString(const QStringList &candidates)> OnConfirmSnippet;
-  std::function<QString(const QString &text, QObject *owner)> OnScanText;
+  std::function<std::optional<QString>(const QString &text, QObject *owner)> OnScanText;
   std::function<bool(const QStringList &snapshotPaths)> OnRunRestoreWizard;
 
  private:

@@ -193,6 +193,12 @@ TEST_F(AssistKeySequencesTest, ListsAndClosingHelpers) {
        "p {\n    margin:0;\n}\n"},
       {"accepted property, value, semicolon", "style.css", "p {\n    |\n}\n",
        "z-index[Enter]5;", "p {\n    z-index:5;\n}\n"},
+      // Enter after a value breaks the line after the ";" the colon wrote:
+      // the next declaration starts on a line of its own.
+      {"colon, value, Enter", "style.css", "p {\n    |\n}\n", "color:red[Enter]margin:0;",
+       "p {\n    color:red;\n    margin:0;\n}\n"},
+      {"colon, value, Enter in a style element", "page.html", "<style>\n|\n</style>\n",
+       "a {color:red[Enter]margin:0;", "<style>\na {\n    color:red;\n    margin:0;\n}\n</style>\n"},
       // The clipboard ("ab") lands once, whichever paste key.
       {"Shift+Insert", "page.html", "<p>|</p>\n", "[S-Ins]", "<p>ab</p>\n"},
       {"Ctrl+V", "page.html", "<p>|</p>\n", "[C-V]", "<p>ab</p>\n"},
@@ -298,6 +304,13 @@ TEST_F(AssistKeySequencesTest, CssClosedByHandIsSavedAsTyped) {
        "h2 {\n    margin: 0;\n}\n"},
       {"block closed on the declaration's line", "style.css", "|\n", "h2 {margin: 0; }",
        "h2 {\n    margin: 0; \n}\n"},
+      // "}" right after a value closes on the written "}", past the ";" the
+      // colon wrote.
+      {"block closed right after a value", "style.css", "|\n", "a {x: 1}", "a {\n    x: 1;\n}\n"},
+      {"block closed right after a value, quick", "style.css", "|\n", "[fast]a {x: 1}",
+       "a {\n    x: 1;\n}\n"},
+      {"block closed after Enter on a value", "page.html", "<style>\n|\n</style>\n",
+       "a {color:red[Enter]margin:0}", "<style>\na {\n    color:red;\n    margin:0;\n}\n</style>\n"},
       // Opened alone, the comment gets its closer written.
       {"comment opened", "style.css", "p {\n    color: red;|\n}\n", " /*",
        "p {\n    color: red; /*  */\n}\n"},
