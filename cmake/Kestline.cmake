@@ -67,11 +67,15 @@ function(kl_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name}_tests ${sources})
+  # The suite's data folder is compiled into one generated file only: every
+  # other file of the suite then compiles alike in any checkout, and the
+  # compiler cache serves it from one worktree to the next.
+  set(data_dir_source ${CMAKE_CURRENT_BINARY_DIR}/SuiteDataDir.cpp)
+  file(CONFIGURE OUTPUT ${data_dir_source} CONTENT
+       "#include \"common/TestSupport.h\"\nQString KlTest::SuiteDataDir() { return QStringLiteral(\"${CMAKE_CURRENT_SOURCE_DIR}/data\"); }\n")
+  add_executable(${name}_tests ${sources} ${data_dir_source})
   kl_apply_common(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE kl_testmain ${ARG_DEPS})
-  target_compile_definitions(${name}_tests PRIVATE
-    KL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   set(environment "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
   # Only a suite that hangs reaches this: a machine loaded with other work
   # stretches a suite's time on the clock several times over (a preview shard

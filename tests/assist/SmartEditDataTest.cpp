@@ -108,7 +108,7 @@ TEST(SmartEditData, ShownRowsPutExtraRowsFirstAndSkipPathRows) {
 TEST(SmartEditData, ShippedCssTableHoldsTheShorthandsLonghands) {
   TAssistFixture f;
   const QString shipped =
-      QDir::cleanPath(QStringLiteral(KL_TEST_DATA_DIR "/../../../resources/smartedit"));
+      QDir::cleanPath(KlTest::SuiteDataDir() + QStringLiteral("/../../../resources/smartedit"));
   TSmartEdit edit(&f.Form, f.Editor, f.Html, f.Host, shipped);
   ASSERT_TRUE(edit.CssDataLoaded);
   ASSERT_TRUE(edit.HtmlDataLoaded);

@@ -125,6 +125,10 @@ class TSocketFile {
 // A PNG picture of the size, as the bytes of its file.
 QByteArray PictureBytes(int width, int height);
 
+// This suite's fixture folder (tests/<subsystem>/data); defined in a file the
+// build writes for each suite.
+QString SuiteDataDir();
+
 // The folder of a test's fixture files (tests/<subsystem>/data).
 QString DataFile(const QString &dataDir, const QString &name);
 

@@ -89,7 +89,7 @@ TEST_F(ClassSensor, StatusesFromTheSheetsInLinkOrder) {
 // nothing, and a picture written into a string over several lines hides no
 // rule after it.
 TEST_F(ClassSensor, FindsEveryClassOfAMinifiedSheet) {
-  QFile fixture(QStringLiteral(KL_TEST_DATA_DIR "/minified.css"));
+  QFile fixture(KlTest::SuiteDataDir() + QStringLiteral("/minified.css"));
   ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
   Write(u"site.min.css"_qs, QString::fromUtf8(fixture.readAll()));
   RunOn(

@@ -1,5 +1,7 @@
 #include "documents/TAnyPicture.h"
 
+#include "common/TestSupport.h"
+
 #include "documents/TGlobalOutput.h"
 #include "platform/NativePath.h"
 
@@ -62,7 +64,7 @@ TEST_F(TAnyPictureTest, ThumbnailsOfEveryFormatReportTheOwnSizeAndFitTheBox) {
     // Qt writes no GIF: that one is a fixture.
     const QString path = file.format
                              ? Picture(QString::fromLatin1(file.name), QSize(64, 48), file.format)
-                             : QStringLiteral(KL_TEST_DATA_DIR "/red64x48.gif");
+                             : KlTest::SuiteDataDir() + QStringLiteral("/red64x48.gif");
     ThumbnailInfo info;
     info.Box = {0, 0, 32, 32};
     QImage bitmap;

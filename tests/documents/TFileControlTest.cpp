@@ -450,7 +450,7 @@ TEST_F(TFileControlTest, ATextTooLargeForTheEditorIsRefused) {
 }
 
 TEST_F(TFileControlTest, IsBinaryFile) {
-  const QString dataDir = QStringLiteral(KL_TEST_DATA_DIR);
+  const QString dataDir = KlTest::SuiteDataDir();
   struct {
     const char *Name;
     QString Path;
@@ -471,7 +471,7 @@ TEST_F(TFileControlTest, IsBinaryFile) {
 }
 
 TEST_F(TFileControlTest, ShiftJisFilesAreCodePage932) {
-  const QString path = KlTest::DataFile(QStringLiteral(KL_TEST_DATA_DIR), u"cp932-extensions.txt"_qs);
+  const QString path = KlTest::DataFile(KlTest::SuiteDataDir(), QStringLiteral("cp932-extensions.txt"));
   EXPECT_EQ(TFileControl::DetectCode(path), fcANSI);
   QString text;
   TFileLoadResult result;

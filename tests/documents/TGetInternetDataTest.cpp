@@ -366,7 +366,7 @@ TEST_F(TGetInternetDataTest, TheLastBytesAreReadAndTheLengthIsChecked) {
 }
 
 TEST_F(TGetInternetDataTest, ARefusedCertificateIsToldApart) {
-  const QString data = QStringLiteral(KL_TEST_DATA_DIR);
+  const QString data = KlTest::SuiteDataDir();
   TlsServer server(data + QStringLiteral("/selfsigned-cert.pem"),
                    data + QStringLiteral("/selfsigned-key.pem"));
   if (!QSslSocket::supportsSsl())

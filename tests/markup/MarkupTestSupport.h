@@ -38,7 +38,7 @@ inline void WriteSetting(const char *section, const char *key, int value) {
 
 // The text of a fixture file of tests/markup/data.
 inline QString LoadFixture(const char *name) {
-  QFile file(KlTest::DataFile(QStringLiteral(KL_TEST_DATA_DIR), QString::fromLatin1(name)));
+  QFile file(KlTest::DataFile(KlTest::SuiteDataDir(), QString::fromLatin1(name)));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
   return QString::fromUtf8(file.readAll());
 }

@@ -170,7 +170,7 @@ TEST(IniFile, IntegersReadDecimalAndHexadecimal) {
 }
 
 TEST(IniFile, ToleratesBomCrLfAndMalformedLines) {
-  TIniFile ini(QString(KL_TEST_DATA_DIR) + "/tolerant.ini");
+  TIniFile ini(KlTest::SuiteDataDir() + "/tolerant.ini");
   EXPECT_EQ(ini.ReadInteger("MAIN", "Width", 0), 1024);      // the first of two wins
   EXPECT_EQ(ini.ReadInteger("MAIN", "Height", 0), 768);      // no CR left on the value
   EXPECT_EQ(ini.ReadInteger("MAIN", "Maximized", 0), 1);     // a repeated section is one

@@ -10,8 +10,8 @@ namespace {
 class BasicKlsTest : public ScriptTest {
  protected:
   BasicKlsTest() {
-    Script->DefaultFile = QStringLiteral(KL_TEST_DATA_DIR "/../../../resources/kls/basic.kls");
-    QFile file(KlTest::DataFile(KL_TEST_DATA_DIR, "page.html"));
+    Script->DefaultFile = KlTest::SuiteDataDir() + QStringLiteral("/../../../resources/kls/basic.kls");
+    QFile file(KlTest::DataFile(KlTest::SuiteDataDir(), "page.html"));
     file.open(QIODevice::ReadOnly);
     Page = QString::fromUtf8(file.readAll());
     Memo->LoadFromString(Page);

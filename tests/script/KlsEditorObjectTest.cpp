@@ -9,7 +9,7 @@ namespace {
 class EditorObjectTest : public ScriptTest {
  protected:
   EditorObjectTest() {
-    QFile file(KlTest::DataFile(KL_TEST_DATA_DIR, "page.html"));
+    QFile file(KlTest::DataFile(KlTest::SuiteDataDir(), "page.html"));
     file.open(QIODevice::ReadOnly);
     Page = QString::fromUtf8(file.readAll());
     Memo->LoadFromString(Page);

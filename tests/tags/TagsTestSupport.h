@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/dialogs/TagDialogPattern.h"
+#include "common/TestSupport.h"
 #include "tags/commands/TagEnvironment.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ class EnvironmentGuard {
 // The fixture site: index.html (the active document), page.html, style.css,
 // a.png (4 x 3), b.png (640 x 480) and tool.exe.
 inline QString SiteFolder() {
-  return QStringLiteral(KL_TEST_DATA_DIR "/site");
+  return KlTest::SuiteDataDir() + QStringLiteral("/site");
 }
 
 // Makes index.html of the fixture site the active document and its folder

@@ -1,5 +1,7 @@
 #include "HighlightTestSupport.h"
 
+#include "common/TestSupport.h"
+
 #include "editor/highlight/CharClass.h"
 #include "editor/view/FontMetrics.h"
 #include "editor/text/NotePadString.h"
@@ -195,7 +197,7 @@ TEST(NotePadParser, ParseRangeGoesOnUntilARowEndsInItsOldState) {
 namespace {
 
 QString ReadFixture(const char *name) {
-  QFile file(QStringLiteral(KL_TEST_DATA_DIR "/") + QString::fromLatin1(name));
+  QFile file(KlTest::SuiteDataDir() + u'/' + QString::fromLatin1(name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return QString::fromUtf8(file.readAll());
 }

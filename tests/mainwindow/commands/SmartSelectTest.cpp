@@ -14,7 +14,7 @@
 namespace {
 
 QString SamplePage() {
-  QFile file(QDir::cleanPath(QStringLiteral(KL_TEST_DATA_DIR "/../../markup/data/sample.html")));
+  QFile file(QDir::cleanPath(KlTest::SuiteDataDir() + QStringLiteral("/../../markup/data/sample.html")));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return QString::fromUtf8(file.readAll());
 }
