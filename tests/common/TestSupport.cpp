@@ -55,10 +55,23 @@ bool WriteBytes(const QString &path, const QByteArray &bytes) {
          file.write(bytes) == bytes.size();
 }
 
+namespace {
+
+// Makes the folder and every missing folder above it through the byte path
+// layer, which keeps names that are no UTF-8 (Qt's own would mangle them).
+void MakeFolders(const QString &folder) {
+  if (folder.isEmpty() || NativePath::Exists(folder))
+    return;
+  const int slash = folder.lastIndexOf(u'/');
+  if (slash > 0)
+    MakeFolders(folder.left(slash));
+  NativePath::MakeFolder(folder);
+}
+
+}  // namespace
+
 void WriteFile(const QString &path, const QByteArray &bytes) {
-  const QString folder = QFileInfo(path).path();
-  if (!NativePath::Exists(folder))
-    QDir().mkpath(folder);
+  MakeFolders(path.left(path.lastIndexOf(u'/')));
   if (!WriteBytes(path, bytes))
     ADD_FAILURE() << "cannot write " << path.toStdString();
 }

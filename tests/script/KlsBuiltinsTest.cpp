@@ -252,6 +252,34 @@ TEST_F(BuiltinTest, FilesNamedInBytesThatAreNoUtf8) {
   EXPECT_TRUE(ErrorKinds().isEmpty());
 }
 
+// Pictures named in any bytes, a backslash among them as the second byte of
+// Shift_JIS 表: found by absolute and by relative path, and a relative link
+// to one written with that byte escaped.
+TEST_F(BuiltinTest, PictureSizesAndLinksOfNamesInAnyBytes) {
+  const KlTest::TShiftJisFolder folder(Data.Path());
+  const QString site = folder.Path();
+  Host.Active = site + "/index.html";
+  const struct {
+    QByteArray Name;
+    const char *Link;
+  } cases[] = {
+      {"\x95\x5C.png", "img/%95%5C.png"},        // Shift_JIS 表
+      {"\x8F\x5C.png", "img/%8F%5C.png"},        // Shift_JIS 十
+      {"\xA5\xB5\xA5\xA4\xA5\xC8.png", "img/%A5%B5%A5%A4%A5%C8.png"},  // EUC-JP サイト
+      {"raw\xFF.png", "img/raw%FF.png"},
+      {"a#b%41.png", "img/a%23b%2541.png"},
+  };
+  for (const auto &c : cases) {
+    const QString name = NativePath::FromNative(c.Name);
+    KlTest::WriteFile(site + "/img/" + name, KlTest::PictureBytes(30, 20));
+    Check({
+        {"GetPicWidth(\"" + site + "/img/" + name + "\")", "30", ""},
+        {"GetPicHeight(\"img/" + name + "\")", "20", ""},
+        {"AbsoluteToRelative(\"" + site + "\", \"" + site + "/img/" + name + "\")", QString::fromLatin1(c.Link), ""},
+    });
+  }
+}
+
 // Takes the file addresses handed to the desktop while it lives, so that no
 // test starts a program.
 class TFileUrlCatcher : public QObject {

@@ -23,6 +23,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,61 @@ TEST(PreviewConnect, TheDockedPreviewStartsItsEngineOnlyForAPageToShow) {
       Timeout));
   EXPECT_EQ(Eval(Controller(window.LocalBrowser), "document.body.textContent").trimmed(), QStringLiteral("hello"));
   EXPECT_EQ(window.findChildren<QWebEngineView *>().size(), 1);
+}
+
+// A tab whose file was replaced outside the program by a FIFO that no writer
+// opens, or by a socket, is brought to the front with the preview showing:
+// every reader (the preview's page, the related files, the tab's checks)
+// refuses the name before opening it, the preview goes blank, and the window
+// goes on. A read that
+// opened the FIFO would meet the watch's writer instead of waiting for good,
+// and the watch tells of it.
+TEST(PreviewConnect, AFifoOrASocketInATabsPlaceNeverHoldsTheWindow) {
+  PreviewEngine::TScopedTestAllowance engine(PreviewEngine::TTestAllowance::WithoutSandbox);
+  KlTest::TempDataFolder data;
+  const QString page = WriteFile(data, "page.html", "<p>hello</p>\n");
+  const QString other = WriteFile(data, "other.html", "<p>other</p>\n");
+  TKestline window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto previewShows = [&](const QString &path) {
+    return QTest::qWaitFor(
+        [&] {
+          const TLocalBrowser *docked = Controller(window.LocalBrowser);
+          return docked && docked->HasDocument() && !docked->Loading() && docked->CurrentUrl == path;
+        },
+        Timeout);
+  };
+  window.OpenFile(page, 2);
+  ASSERT_TRUE(previewShows(page));
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "socket");
+    window.OpenFile(other, 2);
+    ASSERT_TRUE(previewShows(other));
+    ASSERT_TRUE(QFile::remove(page));
+    std::optional<KlTest::TFifoWatch> pipe;
+    std::optional<KlTest::TSocketFile> socket;
+    if (fifo)
+      ASSERT_TRUE(pipe.emplace(page).Made());
+    else
+      ASSERT_TRUE(socket.emplace(page).Made());
+    const TTabItem *tab = window.AppInfo->FindTabByPath(page);
+    ASSERT_TRUE(tab);
+    window.AppInfo->OpenFile(tab->Id, 2, 0, true);
+    EXPECT_EQ(window.AppInfo->GetActiveFileName(), page);
+    // The preview refuses the name and shows a blank page.
+    EXPECT_TRUE(previewShows(u"about:blank"_qs));
+    if (pipe) {
+      EXPECT_FALSE(pipe->ReaderCame());
+    }
+    pipe.reset();
+    socket.reset();
+    QFile::remove(page);
+    WriteFile(data, "page.html", "<p>hello</p>\n");
+  }
+  // The window still answers: the other tab comes back with its page.
+  window.OpenFile(other, 2);
+  EXPECT_TRUE(previewShows(other));
 }
 
 // Typing a page and pressing F10: neither preview has a page, each shows the
