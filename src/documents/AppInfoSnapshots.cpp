@@ -74,7 +74,7 @@ bool TAppInfo::IsSnapshotBeingWritten(const TTabItem *tab) const {
   return (FCapture && FCapture->Id == tab->Id) || FSnapshotWriter->IsPending(SnapshotPath(tab));
 }
 
-bool TAppInfo::SnapshotExists(const TTabItem *tab) const { return QFileInfo::exists(FinishedSnapshotPath(tab)); }
+bool TAppInfo::SnapshotExists(const TTabItem *tab) const { return NativePath::Exists(FinishedSnapshotPath(tab)); }
 
 void TAppInfo::MarkEditorTextStored(TTabItem *tab, bool modified) {
   if (!tab)
@@ -145,7 +145,7 @@ QStringList TAppInfo::UnsavedSnapshots() const {
 // the user agrees to discard it.
 void TAppInfo::RemoveSnapshotsAtNormalEnd() {
   FSnapshotWriter->WaitForAll();
-  if (TempFolder.isEmpty() || !QFileInfo::exists(TempFolder))
+  if (TempFolder.isEmpty() || !NativePath::Exists(TempFolder))
     return;
   TIniFile restore(RestoreDatPath());
   for (const QString &snapshot : FilesIn(TempFolder, {u"*.tmp"_qs})) {
@@ -159,7 +159,7 @@ void TAppInfo::RemoveSnapshotsAtNormalEnd() {
 void TAppInfo::StoreSnapshot(TTabItem *tab) {
   if (!tab)
     return;
-  if (!QFileInfo::exists(TempFolder))
+  if (!NativePath::Exists(TempFolder))
     QDir().mkpath(TempFolder);
   if (tab == GetActiveTab()) {
     StoreActiveSnapshot(tab, false);
@@ -187,7 +187,7 @@ bool TAppInfo::SnapshotHoldsEditorText(const TTabItem *tab) const {
   const QString path = SnapshotPath(tab);
   return tab->SnapshotEdits != 0 && tab->SnapshotEdits == memo->EditCount() &&
          tab->SnapshotModified == memo->Modified() &&
-         (FSnapshotWriter->IsPending(path) || QFileInfo::exists(path));
+         (FSnapshotWriter->IsPending(path) || NativePath::Exists(path));
 }
 
 // A large text is written in the background from a copy of the editor's
@@ -448,12 +448,12 @@ QString TAppInfo::NextFileLogGeneration(TTabItem *tab) {
   TIniFile log(BackupDatPath());
   qint64 number = ReadGeneration(log, digest);
   const QString snapshot = SnapshotPath(tab);
-  if (!(QFileInfo::exists(snapshot) || FSnapshotWriter->IsPending(snapshot)) || !tab->Modified)
+  if (!(NativePath::Exists(snapshot) || FSnapshotWriter->IsPending(snapshot)) || !tab->Modified)
     return QString();
   const auto generation = [&](qint64 n) { return TempFolder + u"/"_qs + digest + u"~"_qs + QString::number(n) + u".bak"_qs; };
   do
     ++number;
-  while (QFileInfo::exists(generation(number)));
+  while (NativePath::Exists(generation(number)));
   log.WriteStrings(digest, {{u"OriginalPath"_qs, tab->FullPath},
                             {u"LastCopyTime"_qs, Now()},
                             {u"LastCharCode"_qs, QString::number(tab->BaseCode)},
@@ -489,7 +489,7 @@ void TAppInfo::RunAutoBackup() {
   TTabItem *active = GetActiveTab();
   if (!UseFileLog || !AutoBackup || !active)
     return;
-  if (!QFileInfo::exists(TempFolder))
+  if (!NativePath::Exists(TempFolder))
     QDir().mkpath(TempFolder);
   StoreActiveSnapshot(active, true);
 }

@@ -131,7 +131,7 @@ void TAppInfo::CreateFolders() const {
        {DataFolder, ResourcesFolder, TempFolder, SmartEditFolder, KlsFolder, ScriptsFolder,
         InspectorFolder, FavoriteFolder, ColorsFolder, SnippetFolder, EditorFolder, NetworkFolder,
         UserDevicesFolder, SusieFolder}) {
-    if (!folder.isEmpty() && !QFileInfo::exists(folder))
+    if (!folder.isEmpty() && !NativePath::Exists(folder))
       QDir().mkdir(folder);
   }
 }
@@ -312,7 +312,7 @@ QString TAppInfo::NewTabId(bool first) {
   QString id;
   do
     id = stamp + QString::number(TabCounter++);
-  while (QFileInfo::exists(TempFolder + u"/"_qs + id + u".tmp"_qs));
+  while (NativePath::Exists(TempFolder + u"/"_qs + id + u".tmp"_qs));
   return id;
 }
 

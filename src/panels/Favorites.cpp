@@ -227,7 +227,7 @@ void TRegFavoriteForm::OkClick() {
   const QString group = GroupPath(DirTree->currentItem());
   const QString folder = group.isEmpty() ? FFavoriteFolder : FFavoriteFolder + u'/' + group;
   const QString file = folder + u'/' + name + u".dat"_s;
-  if (QFileInfo::exists(file) && !AskReplace(this))
+  if (NativePath::Exists(file) && !AskReplace(this))
     return;
   if (!FavoriteFiles::WriteEntry(file, {{u"Version"_s, u"4.00"_s},
                                         {u"Path"_s, FolderPath},
@@ -684,12 +684,12 @@ void TFavoriteEditorForm::DeleteClick() {
   if (IsGroupRow(row)) {
     QTreeWidgetItem *node = NodeOfGroupRow(row);
     FHost.MoveToTrash(path);
-    if (!QFileInfo::exists(path))
+    if (!NativePath::Exists(path))
       delete node;
   } else {
     FHost.MoveToTrash(path + u".dat"_s);
   }
-  if (!QFileInfo::exists(path + u".dat"_s) && !QFileInfo::exists(path))
+  if (!NativePath::Exists(path + u".dat"_s) && !NativePath::Exists(path))
     delete row;
 }
 
@@ -699,7 +699,7 @@ void TFavoriteEditorForm::DeleteGroupClick() {
     return;
   const QString path = node->data(0, PathRole).toString();
   FHost.MoveToTrash(path);
-  if (!QFileInfo::exists(path)) {
+  if (!NativePath::Exists(path)) {
     QTreeWidgetItem *parent = node->parent();
     delete node;
     DirTree->setCurrentItem(parent);
@@ -718,7 +718,7 @@ void TFavoriteEditorForm::DataListDragDrop(QTreeWidgetItem *target) {
     return;
   const QString source = CurrentGroup + u'/' + RowName(row) + u".dat"_s;
   FHost.MoveFile(source, CurrentGroup + u'/' + RowName(target) + u'/' + RowName(row) + u".dat"_s);
-  if (QFileInfo::exists(source)) {
+  if (NativePath::Exists(source)) {
     PanelsCommon::Warn(this, u"ファイル／グループの移動に失敗しました。"_s);
     return;
   }
@@ -736,7 +736,7 @@ void TFavoriteEditorForm::DirTreeDragDrop(QTreeWidgetItem *target) {
   const QString suffix = group ? QString() : u".dat"_s;
   const QString source = CurrentGroup + u'/' + RowName(row) + suffix;
   FHost.MoveFile(source, targetFolder + u'/' + RowName(row) + suffix);
-  if (QFileInfo::exists(source)) {
+  if (NativePath::Exists(source)) {
     PanelsCommon::Warn(this, u"ファイル／グループの移動に失敗しました。"_s);
     return;
   }

@@ -456,7 +456,7 @@ void TSnippet::DeleteSelected() {
   const QString path = InfoOf(selected)->Path;
   if (!FHost.MoveToTrash(path))
     return;
-  if (!QFileInfo::exists(path)) {
+  if (!NativePath::Exists(path)) {
     if (selected == SnippetRoot)
       SnippetRoot = nullptr;
     delete selected;

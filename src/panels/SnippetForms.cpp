@@ -246,7 +246,7 @@ void TSnippetEditor::FormShow() {
   OutputPanel->resize(OutputPanel->width(),
                       ReadInt(EditorSection, u"OutputHeight"_s, OutputPanel->height()));
   FillGroups();
-  if (!IsNew && QFileInfo(FileName).isFile()) {
+  if (!IsNew && NativePath::Stat(FileName).IsFile) {
     OpenedPath = FileName;
     SelectGroup(QFileInfo(FileName).path());
     LoadSnippet(FileName);
@@ -297,7 +297,7 @@ void TSnippetEditor::NewSnippet() {
 }
 
 void TSnippetEditor::LoadSnippet(const QString &path) {
-  if (!QFileInfo(path).isFile() || !AskSave())
+  if (!NativePath::Stat(path).IsFile || !AskSave())
     return;
   Memo->LoadFromString(SnippetFiles::ReadSnippet(path));
   Memo->SetModified(false);
@@ -390,7 +390,7 @@ void TSnippetEditor::TestOutputClick() {
                FAppInfo.GetApplicationName(), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (QFileInfo::exists(debug))
+  if (NativePath::Exists(debug))
     FAppInfo.InsertSnippetFile(SnippetToolBar->findChild<QAction *>(u"TestOutput"_s), Output, debug);
 }
 

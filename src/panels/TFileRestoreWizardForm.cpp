@@ -233,7 +233,7 @@ void TFileRestoreWizardForm::FormDestroy() {
   FCleanedUp = true;
   QStringList left;
   for (const TRestoreRow &row : FRows) {
-    if (!Restored.contains(row.Snapshot) && QFileInfo::exists(row.Snapshot))
+    if (!Restored.contains(row.Snapshot) && NativePath::Exists(row.Snapshot))
       left << row.Snapshot;
   }
   if (!left.isEmpty() &&
@@ -256,6 +256,6 @@ void TFileRestoreWizardForm::FormDestroy() {
       continue;
     DeleteSnapshot(section);
   }
-  if (QFileInfo::exists(FAppInfo.RestoreDatPath()) && TIniFile(FAppInfo.RestoreDatPath()).ReadSections().isEmpty())
+  if (NativePath::Exists(FAppInfo.RestoreDatPath()) && TIniFile(FAppInfo.RestoreDatPath()).ReadSections().isEmpty())
     QFile::remove(FAppInfo.RestoreDatPath());
 }

@@ -177,6 +177,8 @@ bool DeleteForGood(const QString &path) {
   return NativePath::RemoveAll(path) || !NativePath::Stat(path).Exists;
 }
 
+bool RemoveFile(const QString &path) { return unlink(NativePath::ToNative(path).constData()) == 0; }
+
 bool MoveFile(const QString &source, const QString &target) {
   const NativePath::TFileStat from = NativePath::Stat(source);
   if (source.isEmpty() || target.isEmpty() || (!from.Exists && !from.IsSymLink))

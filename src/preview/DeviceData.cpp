@@ -2,6 +2,7 @@
 
 #include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,7 +79,7 @@ std::vector<QString> List(const QString &folder) {
 QString UniqueName(const QString &folder, const QString &stamp) {
   const QDir dir(folder);
   QString name = stamp + QStringLiteral(".device");
-  for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
+  for (int n = 2; NativePath::Exists(dir.filePath(name)); ++n)
     name = stamp + u'-' + QString::number(n) + QStringLiteral(".device");
   return name;
 }

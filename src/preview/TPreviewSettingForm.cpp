@@ -2,6 +2,7 @@
 
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/ShellFiles.h"
 #include "preview/DeviceData.h"
 #include "preview/PreviewRules.h"
@@ -819,7 +820,7 @@ void TPreviewSettingForm::DeleteUserAgentClick() {
   if (!row)
     return;
   const QString path = QDir(FUserDevicesFolder).filePath(row->text(3));
-  if (!QFileInfo::exists(path))
+  if (!NativePath::Exists(path))
     return;
   // The row goes only once the file is in the trash.
   if (ShellFiles::MoveToTrash(path).Trashed()) {
@@ -837,13 +838,13 @@ void TPreviewSettingForm::DeviceMenuPopup() {
     item->setData(fileName);
     if (device.ImageIndex >= 0 && SmallIcon)
       item->setIcon(SmallIcon(device.ImageIndex));
-    item->setEnabled(!QFileInfo::exists(QDir(FUserDevicesFolder).filePath(fileName)));
+    item->setEnabled(!NativePath::Exists(QDir(FUserDevicesFolder).filePath(fileName)));
     connect(item, &QAction::triggered, this, [this, fileName] { AddPresetDeviceClick(fileName); });
   }
 }
 
 void TPreviewSettingForm::AddPresetDeviceClick(const QString &fileName) {
-  if (!QFileInfo::exists(QDir(FDevicesFolder).filePath(fileName)))
+  if (!NativePath::Exists(QDir(FDevicesFolder).filePath(fileName)))
     return;
   const TDeviceData device = DeviceFiles::Read(FDevicesFolder, fileName, -1);
   // Written first: a row is listed only for a profile that is on disk.

@@ -410,7 +410,7 @@ bool TWebBrowserEx::LoadSettings() {
                                                 QStringLiteral("Device"), QString());
   TDeviceData device;
   if (!name.isEmpty()) {
-    if (QFileInfo::exists(QDir(FUserDevicesFolder).filePath(name))) {
+    if (NativePath::Exists(QDir(FUserDevicesFolder).filePath(name))) {
       device = ReadDeviceFile(name);
     } else if (Log) {
       // A device that is gone keeps the engine's own user agent rather than

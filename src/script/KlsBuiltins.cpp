@@ -345,7 +345,7 @@ void TKlsScript::RunFileBuiltin(int id, QString &callText, const QString &name,
       const bool relative = !QDir::isAbsolutePath(args[0]);
       const QString path =
           relative ? THtmlMethod::GetAbsolutePath(args[0], QFileInfo(CurrentFile).path()) : args[0];
-      if (QFileInfo(path).isFile()) {
+      if (NativePath::Stat(path).IsFile) {
         if (THtmlMethod::IndexOfText(IncludeFiles, path, false) < 0)
           IncludeFiles.push_back(path);
       } else if (relative) {

@@ -4,6 +4,7 @@
 
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "script/KlsHost.h"
 #include "script/KlsMenuDraw.h"
 #include "script/KlsScript.h"
@@ -307,7 +308,7 @@ void TKlsScript::BuildRelativesListMenu(QWidget *target) {
   for (const auto &[heading, kind] : sections) {
     AddScriptMenuItem(target, QLatin1String(heading), QString(), -1, false);
     const QStringList files =
-        active.isEmpty() || !QFileInfo(active).isFile() ? QStringList() : FHost.RelatedFiles(kind, active);
+        active.isEmpty() || !NativePath::Stat(active).IsFile ? QStringList() : FHost.RelatedFiles(kind, active);
     for (const QString &file : files) {
       const QString caption = FHost.HtmlMethod().GetRelativePath(folder, file, false);
       AddScriptMenuItem(target, caption,
@@ -385,7 +386,7 @@ void TKlsScript::BuildTargetListMenu(QAction *parent, const QString &attribute) 
     QString message = QStringLiteral("（ターゲットは見つかりませんでした）");
     if (index.isEmpty() || index == QStringLiteral("指定しない")) {
       message = QStringLiteral("（インデックスファイルが指定されていません）");
-    } else if (const QString path = folder + u'/' + index; QFileInfo(path).isFile()) {
+    } else if (const QString path = folder + u'/' + index; NativePath::Stat(path).IsFile) {
       FHost.HtmlMethod().GetAnchorNamesInFile(path, names);
     } else {
       message = QStringLiteral("（指定されたインデックスファイルが見つかりません）");

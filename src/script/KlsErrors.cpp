@@ -1,5 +1,6 @@
 #include "platform/DataFiles.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
 #include "script/KlsTextFile.h"
@@ -132,7 +133,7 @@ void TKlsScript::ReportScriptError(const QString &object, int code, const QStrin
   // the entry reach the script-assist window.
   QStringList log;
   const QString path = LogFilePath();
-  if (QFileInfo(path).isFile())
+  if (NativePath::Stat(path).IsFile)
     KlsTextFile::ReadLines(path, log);
   QStringList entry = {
       QStringLiteral("        種類：") + kind, QStringLiteral("      対象行：") + line,

@@ -2,12 +2,14 @@
 
 #include "documents/TAnyPicture.h"
 #include "markup/HtmlMethod.h"
+#include "platform/NativePath.h"
 #include "script/KlsHost.h"
 #include "script/KlsScript.h"
 #include "script/KlsTextFile.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -225,7 +227,7 @@ void TMenuDrawStyle::ApplyEntry(const QString &entry) {
 int TKlsScript::LoadDrawStyleBlock(const QString &file, const QString &kind, const QString &name,
                                    QStringList &entries) {
   entries.clear();
-  if (!QFileInfo(file).isFile())
+  if (!NativePath::Stat(file).IsFile)
     return -52;
   QStringList lines;
   KlsTextFile::ReadLines(file, lines);
@@ -293,7 +295,9 @@ void TKlsScript::CreateDrawStyle(QAction *item, const QString &field, const QStr
     reference = comma < 0 ? QString() : inner.mid(comma + 1).trimmed();
     const QString active = FHost.ActiveFileName();
     const QString folder = active.isEmpty() ? FHost.CurrentFolder() : QFileInfo(active).path();
-    QImage image = QImageReader(THtmlMethod::GetAbsolutePath(picture, folder)).read();
+    QFile file;
+    NativePath::OpenToRead(file, THtmlMethod::GetAbsolutePath(picture, folder));
+    QImage image = QImageReader(&file).read();
     style->Picture->HasPicture = true;
     style->Picture->Size = 130;
     if (!image.isNull()) {

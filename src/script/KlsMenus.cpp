@@ -5,6 +5,7 @@
 #include "editor/view/NotePadView.h"
 #include "markup/MarkupText.h"
 #include "platform/DataFiles.h"
+#include "platform/NativePath.h"
 #include "script/KlsHost.h"
 #include "script/KlsMenuDraw.h"
 #include "script/KlsScript.h"
@@ -133,7 +134,7 @@ void TKlsScript::BuildScriptMenu(QWidget *parent, const QString &file, const QSt
 
 int TKlsScript::LoadMenuBlock(QStringList &lines, const QString &file, const QString &name) {
   lines.clear();
-  if (!QFileInfo(file).isFile())
+  if (!NativePath::Stat(file).IsFile)
     return -14;
   QStringList fileLines;
   KlsTextFile::ReadLines(file, fileLines);

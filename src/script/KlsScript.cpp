@@ -2,6 +2,7 @@
 
 #include "markup/MarkupText.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "script/KlsHost.h"
 #include "script/KlsMenuDraw.h"
 #include "script/KlsTextFile.h"
@@ -23,7 +24,7 @@ TKlsScript::TKlsScript(TKlsHost &host) : FHost(host) {
                 Settings().ReadIniString(QStringLiteral("Kestline.ini"), QStringLiteral("KLS"),
                                          QStringLiteral("FileName"), QStringLiteral("basic.kls"));
   const QString log = LogFilePath();
-  if (QFile::exists(log))
+  if (NativePath::Exists(log))
     QFile::remove(log);
 }
 
@@ -87,7 +88,7 @@ void CleanBlockLines(QStringList &lines) {
 
 void ReadKlsHeader(TKlsFileData &result, const QString &path) {
   QStringList lines;
-  if (!QFileInfo(path).isFile() || !KlsTextFile::ReadLines(path, lines))
+  if (!NativePath::Stat(path).IsFile || !KlsTextFile::ReadLines(path, lines))
     return;
   bool seen = false;
   for (const QString &line : lines) {
@@ -110,7 +111,7 @@ void ReadKlsHeader(TKlsFileData &result, const QString &path) {
 bool TKlsScript::LoadBlock(QStringList &lines, const QString &header, const QString &path) {
   bool found = false;
   QStringList fileLines;
-  if (QFileInfo(path).isFile() && KlsTextFile::ReadLines(path, fileLines)) {
+  if (NativePath::Stat(path).IsFile && KlsTextFile::ReadLines(path, fileLines)) {
     const qsizetype headerLine = [&] {
       for (qsizetype i = 0; i < fileLines.size(); ++i)
         if (fileLines[i].compare(header, Qt::CaseInsensitive) == 0)

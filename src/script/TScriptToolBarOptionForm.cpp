@@ -4,6 +4,7 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
 #include "script/KlsScript.h"
 #include "script/KlsUserList.h"
 #include "script/TScriptEditorForm.h"
@@ -252,7 +253,7 @@ void TScriptToolBarOptionForm::EditScriptClick() {
   if (row < 0)
     return;
   const QString path = PathOf(ScriptList->topLevelItem(row)->data(3, Qt::UserRole).toString());
-  if (!QFileInfo(path).isFile())
+  if (!NativePath::Stat(path).IsFile)
     return;
   ++FOwnDialogs;
   const bool saved = RunScriptEditor(path);
@@ -272,7 +273,7 @@ void TScriptToolBarOptionForm::DeleteScriptClick() {
                                                "は出来ませんが、よろしいですか？"),
                                 Caption, MB_YESNO | MB_ICONINFORMATION);
   const QString path = PathOf(ScriptList->topLevelItem(row)->data(3, Qt::UserRole).toString());
-  if (answer == IDYES && QFileInfo::exists(path) && !QFile::remove(path)) {
+  if (answer == IDYES && NativePath::Exists(path) && !ShellFiles::RemoveFile(path)) {
     MessageBox(this, QStringLiteral("スクリプトを削除できませんでした。\r\n") + path, Caption,
                MB_OK | MB_ICONERROR);
   } else if (answer == IDYES) {
@@ -290,21 +291,24 @@ void TScriptToolBarOptionForm::InstallScriptClick() {
   bool done = false;
   if (!chosen.isEmpty()) {
     target = PathOf(QFileInfo(chosen).fileName());
-    const bool same = QFileInfo(chosen).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
-    bool replace = !QFileInfo::exists(target) || same;
+    const std::optional<QString> resolved = NativePath::Resolved(chosen);
+    const bool same = resolved && resolved == NativePath::Resolved(target);
+    bool replace = !NativePath::Exists(target) || same;
     if (!replace)
       replace = MessageBox(this,
-                           QFileInfo(target).fileName() +
+                           NativePath::ShownInLine(QFileInfo(target).fileName()) +
                                QStringLiteral(" は既に登録されています。置き換えますか？"),
                            Caption, MB_YESNO | MB_ICONINFORMATION) == IDYES;
     if (replace && !same) {
       const QString temporary = target + QStringLiteral(".new");
-      QFile::remove(temporary);
-      done = QFile::copy(chosen, temporary) &&
-             (!QFileInfo::exists(target) || QFile::remove(target)) && QFile::rename(temporary, target);
+      // By the chosen name's bytes, and never from a FIFO, which would hold
+      // the window until a writer came.
+      ShellFiles::RemoveFile(temporary);
+      done = NativePath::CopyFile(chosen, temporary) &&
+             (!NativePath::Exists(target) || ShellFiles::RemoveFile(target)) && NativePath::Rename(temporary, target);
       if (!done) {
-        QFile::remove(temporary);
-        MessageBox(this, QStringLiteral("スクリプトをコピーできませんでした。\r\n") + chosen, Caption,
+        ShellFiles::RemoveFile(temporary);
+        MessageBox(this, QStringLiteral("スクリプトをコピーできませんでした。\r\n") + NativePath::Shown(chosen), Caption,
                    MB_OK | MB_ICONERROR);
       }
     } else {

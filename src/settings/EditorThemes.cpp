@@ -5,6 +5,7 @@
 #include "markup/HtmlMethod.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 
@@ -318,7 +319,7 @@ void TEditorThemes::ApplyThemeToEditor(TNotePad *editor, const ThemeData &theme)
 void TEditorThemes::ActivateTheme(TNotePad *editor, const QString &name) {
   ThemeData theme;
   const QString path = EditorFolder + QLatin1Char('/') + name;
-  if (!QFileInfo(path).isFile()) {
+  if (!NativePath::Stat(path).IsFile) {
     const QString standard = EditorFolder + QLatin1Char('/') + QString::fromUtf8(StandardThemeName);
     LoadTheme(standard, theme);
     SaveTheme(theme, standard);

@@ -4,6 +4,8 @@
 #include "panels/FileDialogs.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -443,12 +445,12 @@ void TThemeForm::OpenProfileBtnClick() {
   const QFileInfo file(chosen);
   const QString target = FThemes.EditorFolder + QLatin1Char('/') + file.fileName();
   if (QFileInfo(target).absoluteFilePath() != file.absoluteFilePath()) {
-    if (QFileInfo::exists(target) &&
+    if (NativePath::Exists(target) &&
         MessageBox(this, file.fileName() + QStringLiteral(" は既に存在します。上書きしますか？"),
                    QStringLiteral("KEST LINE"), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
-    QFile::remove(target);
-    if (!QFile::copy(chosen, target)) {
+    ShellFiles::RemoveFile(target);
+    if (!NativePath::CopyFile(chosen, target)) {
       MessageBox(this, target + QStringLiteral(" に書き込めませんでした。"),
                  QStringLiteral("KEST LINE"), MB_OK | MB_ICONERROR);
       return;
@@ -463,7 +465,7 @@ void TThemeForm::SaveProfileAsClick() {
     return;
   const QString name = QFileInfo(chosen).fileName();
   if (name != EditedTheme().Name &&
-      QFileInfo::exists(FThemes.EditorFolder + QLatin1Char('/') + name) &&
+      NativePath::Exists(FThemes.EditorFolder + QLatin1Char('/') + name) &&
       MessageBox(this, name + QStringLiteral(" は既に存在します。上書きしますか？"),
                  QStringLiteral("KEST LINE"), MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;

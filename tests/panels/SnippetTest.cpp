@@ -205,6 +205,13 @@ TEST_F(SnippetTest, NamesInAnyBytesAreListedByTheirBytes) {
     EXPECT_TRUE(answers.Requests().empty());
     EXPECT_TRUE(NativePath::Stat(group + u"/fresh.snp"_qs).IsFile);
     editor.close();
+
+    TSnippetEditor opened(*F->AppInfo, TSnippetEditorHost());
+    opened.FileName = snippet;
+    opened.show();
+    EXPECT_TRUE(opened.Memo->Text().startsWith(u"x"_qs));
+    EXPECT_EQ(opened.SnippetGroup->currentData().toString(), group);
+    opened.close();
     ASSERT_TRUE(NativePath::RemoveAll(group));
   }
 }

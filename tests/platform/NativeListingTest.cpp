@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using NativePath::TListFilter;
@@ -111,15 +113,17 @@ TEST(NativeListing, Wildcards) {
         << NativePath::Shown(c.Name).toStdString() << " ~ " << c.Pattern;
 }
 
-// Qt's folder listings drop or misread names that are no UTF-8, and its file
-// dialogs can neither show nor enter such folders: outside the path layer
-// (and the one place that picks a file dialog) neither is used.
-TEST(NativeListing, NoQtListingOrFileDialogOutsideThePathLayer) {
+namespace {
+
+struct TSourceFile {
+  QString Relative;
+  QString Text;
+};
+
+// The program's own sources outside the path layer.
+std::vector<TSourceFile> SourcesOutsideThePathLayer() {
   const QString source = QStringLiteral(KL_SOURCE_DIR);
-  const QRegularExpression listing(QStringLiteral(R"(\bQDirIterator\b|\bentryList\b|\bentryInfoList\b)"));
-  const QRegularExpression dialog(QStringLiteral(R"(\bQFileDialog\b)"));
-  QStringList offenders;
-  int scanned = 0;
+  std::vector<TSourceFile> files;
   QDirIterator it(source, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
@@ -127,14 +131,47 @@ TEST(NativeListing, NoQtListingOrFileDialogOutsideThePathLayer) {
     if (relative.startsWith(QStringLiteral("platform/")))
       continue;
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    ++scanned;
-    if (text.contains(listing))
-      offenders << relative + QStringLiteral(": Qt folder listing");
-    if (relative != QStringLiteral("panels/FileDialogs.cpp") && text.contains(dialog))
-      offenders << relative + QStringLiteral(": QFileDialog");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
+    files.push_back({relative, QString::fromUtf8(file.readAll())});
   }
-  EXPECT_GT(scanned, 100);
+  return files;
+}
+
+}  // namespace
+
+// Qt's folder listings drop or misread names that are no UTF-8, and its file
+// dialogs can neither show nor enter such folders: outside the path layer
+// (and the one place that picks a file dialog) neither is used.
+TEST(NativeListing, NoQtListingOrFileDialogOutsideThePathLayer) {
+  const QRegularExpression listing(QStringLiteral(R"(\bQDirIterator\b|\bentryList\b|\bentryInfoList\b)"));
+  const QRegularExpression dialog(QStringLiteral(R"(\bQFileDialog\b)"));
+  QStringList offenders;
+  const std::vector<TSourceFile> sources = SourcesOutsideThePathLayer();
+  for (const TSourceFile &file : sources) {
+    if (file.Text.contains(listing))
+      offenders << file.Relative + QStringLiteral(": Qt folder listing");
+    if (file.Relative != QStringLiteral("panels/FileDialogs.cpp") && file.Text.contains(dialog))
+      offenders << file.Relative + QStringLiteral(": QFileDialog");
+  }
+  EXPECT_GT(sources.size(), 100u);
+  EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
+}
+
+// Qt looks a name up by its text turned into UTF-8, so a name that is no
+// UTF-8 is "missing" to it, and it opens a picture with a read that waits
+// on a FIFO: whether a user's file is there and what it is are asked of the
+// path layer, and pictures are read from a file it opened.
+TEST(NativeListing, NoQtLookUpOrPictureOpenByNameOutsideThePathLayer) {
+  const QRegularExpression lookUp(QStringLiteral(
+      R"(\bQFileInfo::exists\b|\bQFile::exists\b|\bQFileInfo\s*\((?:[^()]|\([^()]*\))*\)\s*\.\s*(?:isFile|isDir|exists)\s*\()"));
+  const QRegularExpression pictureByName(
+      QStringLiteral(R"(\bQImageReader\s*(?:\w+\s*)?[({]\s*(?!&|\))|\bQImage\s*\w*\s*\(\s*(?:path|file|fileName|name)\b)"));
+  QStringList offenders;
+  for (const TSourceFile &file : SourcesOutsideThePathLayer()) {
+    if (file.Text.contains(lookUp))
+      offenders << file.Relative + QStringLiteral(": Qt's own look-up of a name");
+    if (file.Text.contains(pictureByName))
+      offenders << file.Relative + QStringLiteral(": a picture opened by its name");
+  }
   EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
 }

@@ -1,5 +1,8 @@
 #include "ScriptTestSupport.h"
 
+#include "common/OddNames.h"
+#include "platform/NativePath.h"
+
 namespace {
 
 struct TBracketCase {
@@ -136,6 +139,29 @@ TEST_F(LoadBlockTest, FindsBlockByHeaderIgnoringCaseAndCleansLines) {
   EXPECT_EQ(lines, QStringList({"$a = 1", "$u = \"http://x/y\" // kept", "{", "abc", "\"a\" b"}));
   ASSERT_TRUE(TKlsScript::LoadBlock(lines, "function Other()", path));
   EXPECT_EQ(lines, QStringList({"X()"}));
+}
+
+// A user's script named in any bytes has its header read and its blocks
+// found, in a folder named alike.
+TEST_F(LoadBlockTest, AScriptNamedInAnyBytesIsRead) {
+  for (const KlTest::TOddName &odd : KlTest::OddNames()) {
+    SCOPED_TRACE(odd.What);
+    const QString folder = Data.Path() + u'/' + NativePath::FromNative(odd.Bytes);
+    ASSERT_TRUE(NativePath::MakeFolder(folder));
+    const QString path = folder + u'/' + NativePath::FromNative(odd.Bytes + ".kls");
+    {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, path, QIODevice::WriteOnly));
+      file.write("//[DATA]\n//name:odd\n//.\nfunction Run()\n{\nX()\n};\n");
+    }
+    TKlsFileData header;
+    ReadKlsHeader(header, path);
+    EXPECT_EQ(header.Name, QStringLiteral("odd"));
+    QStringList lines;
+    ASSERT_TRUE(TKlsScript::LoadBlock(lines, QStringLiteral("function Run()"), path));
+    EXPECT_EQ(lines, QStringList({"X()"}));
+    EXPECT_TRUE(NativePath::RemoveAll(folder));
+  }
 }
 
 TEST_F(LoadBlockTest, HeaderVariantsAndMissingEndAreNotFound) {

@@ -1,5 +1,8 @@
 #include "ScriptTestSupport.h"
 
+#include "common/OddNames.h"
+#include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
 #include "script/TScriptEditorForm.h"
 #include "script/TScriptToolBarOptionForm.h"
 
@@ -169,6 +172,32 @@ TEST_F(ScriptListTest, InstallAsksBeforeReplacingAndCopiesBytes) {
   Form->InstallScriptClick();
   EXPECT_EQ(ReadBytes(Host.ScriptsFolder() + "/b.kls"), bytes);
   EXPECT_EQ(Form->ListedNames(), (QStringList{"a.kls", "b.kls", "c.kls"}));
+}
+
+// A script named in any bytes is copied in under its own name, byte for byte.
+TEST_F(ScriptListTest, InstallsAScriptNamedInAnyBytes) {
+  for (const KlTest::TOddName &odd : KlTest::OddNames()) {
+    SCOPED_TRACE(odd.What);
+    const QByteArray bytes = "//" + odd.Bytes + "\r\n";
+    const QString name = NativePath::FromNative(odd.Bytes + ".kls");
+    const QString source = Data.Path() + u'/' + name;
+    {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, source, QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    Form->OpenDialog = [&](const QString &) { return source; };
+    KlTest::MessageBoxAnswers answers(IDYES);
+    Form->InstallScriptClick();
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(answers.Requests()[0].Text.startsWith(QStringLiteral("スクリプトのコピーが完了しました。")));
+    const QString installed = Host.ScriptsFolder() + u'/' + name;
+    QFile copy;
+    ASSERT_TRUE(NativePath::OpenToRead(copy, installed));
+    EXPECT_EQ(copy.readAll(), bytes);
+    EXPECT_TRUE(ShellFiles::RemoveFile(installed));
+    EXPECT_TRUE(ShellFiles::RemoveFile(source));
+  }
 }
 
 TEST_F(ScriptListTest, FailedDeleteKeepsTheRow) {

@@ -9,6 +9,7 @@
 #include "platform/DataLines.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/UpdateBlock.h"
 #include "tags/values/CommonValueDialogs.h"
 
@@ -88,11 +89,11 @@ void TFavoriteColor::LoadColorFile() {
   ColorFileName = ReadClrName();
   if (!IsValidColorFileName(QFileInfo(ColorFileName).completeBaseName()) ||
       QFileInfo(ColorFileName).fileName() != ColorFileName ||
-      !QFileInfo(folder.filePath(ColorFileName)).isFile()) {
+      !NativePath::Stat(folder.filePath(ColorFileName)).IsFile) {
     ColorFileName = DefaultColorFile;
     WriteClrName(ColorFileName);
   }
-  if (!QFileInfo::exists(folder.filePath(DefaultColorFile)))
+  if (!NativePath::Exists(folder.filePath(DefaultColorFile)))
     WriteLines(folder.filePath(DefaultColorFile), {});
   for (const QString &line : ReadLines(ColorFilePath())) {
     const QStringList fields = line.split(u'\t');
@@ -174,7 +175,7 @@ bool TFavoriteColor::NewColorFile() {
   }
   const QString fileName = name + u".clr"_s;
   const QString path = QDir(FColorsFolder).filePath(fileName);
-  if (QFileInfo::exists(path) &&
+  if (NativePath::Exists(path) &&
       MessageBox(owner,
                  u"既に同じ名称のカラーファイルが存在します。上書してもよろしいですか？\r\n"
                  "注意：上書すると登録されているカラーコードは初期化されます。"_s,

@@ -3,6 +3,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/DataLines.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -101,7 +102,7 @@ QHash<QString, qsizetype> SectionHeaders(const QStringList &lines) {
 TLoadResult Load(const QString &path, std::vector<TSheet> &sheets, QString &title) {
   sheets.clear();
   QStringList lines;
-  if (!QFileInfo(path).isFile() || !DataLines::Read(path, lines, DataFiles::InspectorBounds))
+  if (!NativePath::Stat(path).IsFile || !DataLines::Read(path, lines, DataFiles::InspectorBounds))
     return FileMissing;
   const QHash<QString, qsizetype> headers = SectionHeaders(lines);
   const auto section = [&](const QString &name) -> qsizetype {

@@ -8,6 +8,7 @@
 #include "markup/NotePadMarkupEditor.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +49,7 @@ QString BackgroundText(const TAppInfo &appInfo, const TTabItem &tab) {
   const QString snapshot = appInfo.FinishedSnapshotPath(&tab);
   QString text;
   TDiskDocuments disk;
-  disk.LoadTextFile(tab.Modified && QFileInfo::exists(snapshot) ? snapshot : tab.FullPath, text);
+  disk.LoadTextFile(tab.Modified && NativePath::Exists(snapshot) ? snapshot : tab.FullPath, text);
   return THtmlMethod::CrLfToLf(text);
 }
 

@@ -322,7 +322,7 @@ void TKestline::OpenInBrowser(const QString &document, const QString &target, in
       if (entry.Number == number && DynamicMenu::BrowserCommand(entry, program, options))
         EditorHelper::StartProgram(
             program, options.isEmpty() ? QStringList() : ExpandBrowserCommand(options, document));
-  } else if (QFileInfo(target).isFile()) {
+  } else if (NativePath::Stat(target).IsFile) {
     EditorHelper::StartProgram(target, {document});
   }
 }

@@ -19,6 +19,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "tags/values/CommonPathDialogs.h"
 #include "tags/values/CommonValueDialogs.h"
 
@@ -589,7 +590,7 @@ void TKestline::FindInsideFilesClick() {
         continue;
       }
       const QString snapshot = AppInfo->FinishedSnapshotPath(tab);
-      const bool useSnapshot = tab->Modified && QFileInfo::exists(snapshot);
+      const bool useSnapshot = tab->Modified && NativePath::Exists(snapshot);
       entries.push_back({tab->FullPath, useSnapshot ? snapshot : QString(), false});
     }
     return entries;

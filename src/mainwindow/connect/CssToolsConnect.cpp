@@ -23,6 +23,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "settings/EditorThemes.h"
 #include "tags/commands/TagEnvironment.h"
 #include "tags/values/CommonClassDlg.h"
@@ -608,7 +609,7 @@ void TCssTools::ClassSensorMenuPopup() {
   Enable(CopySelectorName, value);
   Enable(ClassSensorModify, value);
   Enable(ReplaceModifyItem3, value && bool(ClassSensor->ShowReplaceDialog));
-  Enable(OpenSelectorFile, value && item->ImageIndex == 14 && QFileInfo(item->FilePath).isFile());
+  Enable(OpenSelectorFile, value && item->ImageIndex == 14 && NativePath::Stat(item->FilePath).IsFile);
   const bool report = SensorList::IsReportView(Window.ClassSensorListView);
   ClassSensorDetail->setChecked(report);
   ClassSensorSimple->setChecked(!report);

@@ -13,6 +13,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/NotePadMarkupEditor.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "platform/PrivateMessage.h"
 #include "preview/DeviceData.h"
 #include "preview/PreviewEngine.h"
@@ -534,7 +535,7 @@ void TKestline::DeviceMenuPopup(QMenu *menu) {
 // The user's own profiles are the ones the preview reads, so a chosen file of
 // the user devices folder is stored as it is.
 void TKestline::DeviceItemClick(const QString &fileName) {
-  const bool exists = !fileName.isEmpty() && QFileInfo::exists(QDir(AppInfo->UserDevicesFolder).filePath(fileName));
+  const bool exists = !fileName.isEmpty() && NativePath::Exists(QDir(AppInfo->UserDevicesFolder).filePath(fileName));
   WriteIniString(IniName, u"BROWSER"_s, u"Device"_s, exists ? fileName : QString());
   if (LocalBrowser)
     LocalBrowser->LoadSettings(true);

@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
@@ -252,7 +253,9 @@ QString DataFolderProblem(const QString &folder) {
 QList<QImage> DrawWindowIcon(const QString &iconFile) {
   QList<QImage> drawn;
   for (const int side : {16, 32, 64, 128}) {
-    QImageReader reader(iconFile);
+    QFile file;
+    NativePath::OpenToRead(file, iconFile);
+    QImageReader reader(&file, QFileInfo(iconFile).suffix().toLatin1());
     reader.setScaledSize(QSize(side, side));
     QImage image = reader.read();
     if (image.isNull())

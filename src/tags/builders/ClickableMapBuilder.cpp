@@ -2,12 +2,14 @@
 
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 #include "tags/dialogs/AreaDialog.h"
 #include "tags/dialogs/TagDialogPattern.h"
 #include "tags/commands/TagEnvironment.h"
 #include "tags/commands/TagPaths.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -369,7 +372,7 @@ void TBuildClickableMapForm::FormShow() {
   MapList->setMinimumWidth(ini.ReadIniInteger(IniFile, Section, QStringLiteral("MapWidth"), DesignMapWidth));
   resize(ini.ReadIniInteger(IniFile, Section, QStringLiteral("Width"), 780),
          ini.ReadIniInteger(IniFile, Section, QStringLiteral("Height"), 540));
-  if (!PresetPath.isEmpty() && QFileInfo(PresetPath).isFile())
+  if (!PresetPath.isEmpty() && NativePath::Stat(PresetPath).IsFile)
     LoadPicture(PresetPath);
   UpdateToolState();
 }
@@ -406,15 +409,17 @@ void TBuildClickableMapForm::UpdateToolState() {
 
 void TBuildClickableMapForm::LoadPicture(const QString &path) {
   PicturePath = path;
-  QImageReader reader(path);
+  QFile file;
+  NativePath::OpenToRead(file, path);
+  QImageReader reader(&file);
   Picture = reader.read();
   if (Picture.isNull())
     Picture = Placeholder();
   PreviewImage->setFixedSize(Picture.size());
-  const QFileInfo file(path);
-  StatusPanels[0]->setText(path);
-  StatusPanels[1]->setText(QMimeDatabase().mimeTypeForFile(file).comment());
-  StatusPanels[2]->setText(QLocale().formattedDataSize(file.size()));
+  StatusPanels[0]->setText(NativePath::ShownInLine(path));
+  StatusPanels[1]->setText(
+      QMimeDatabase().mimeTypeForFile(QFileInfo(path).fileName(), QMimeDatabase::MatchExtension).comment());
+  StatusPanels[2]->setText(QLocale().formattedDataSize(std::max<qint64>(NativePath::Stat(path).Size, 0)));
   StatusPanels[3]->setText(QStringLiteral("%1 x %2").arg(Picture.width()).arg(Picture.height()));
   // A new picture starts with the rectangle tool, and its button shows it.
   Drawing.Tool = 0;

@@ -1,5 +1,6 @@
 #include "tags/dialogs/AreaDialog.h"
 
+#include "platform/NativePath.h"
 #include "tags/commands/TagEnvironment.h"
 #include "tags/commands/TagPaths.h"
 
@@ -58,7 +59,7 @@ TTagAreaForm::TTagAreaForm(QWidget *owner)
 }
 
 void TTagAreaForm::FillAnchorList(const QString &path) {
-  const QStringList names = QFileInfo(path).isFile()
+  const QStringList names = NativePath::Stat(path).IsFile
                                 ? TagPaths::AttributeValuesInFile(path, QStringLiteral("NAME="))
                                 : QStringList();
   AnchorList->clear();

@@ -1,10 +1,12 @@
 #include "tags/values/CommonPathDialogs.h"
 
+#include "platform/NativePath.h"
 #include "tags/dialogs/DialogButtons.h"
 #include "tags/dialogs/TagDialogPattern.h"
 #include "tags/commands/TagPaths.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QDateTime>
 #include <QDir>
 #include <QFileIconProvider>
@@ -45,18 +47,19 @@ void AddInfoLabels(TFileInfoLabels &info, QWidget *owner) {
 
 // Shows what the path names; "-" everywhere when it is no existing file.
 bool ShowFileInfo(const TFileInfoLabels &info, const QString &field, const QString &path) {
-  const QFileInfo file(path);
-  if (field.isEmpty() || !file.isFile()) {
+  const NativePath::TFileStat stat = NativePath::Stat(path);
+  if (field.isEmpty() || !stat.IsFile) {
     info.iIcon->clear();
     for (QLabel *label : {info.iName, info.iType, info.iSize, info.iDate})
       label->setText(QStringLiteral("-"));
     return false;
   }
+  const QFileInfo file(path);
   info.iIcon->setPixmap(QFileIconProvider().icon(file).pixmap(32, 32));
-  info.iName->setText(file.fileName());
-  info.iType->setText(QMimeDatabase().mimeTypeForFile(file).comment());
-  info.iSize->setText(QLocale().formattedDataSize(file.size()));
-  info.iDate->setText(file.lastModified().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+  info.iName->setText(NativePath::ShownInLine(file.fileName()));
+  info.iType->setText(QMimeDatabase().mimeTypeForFile(file.fileName(), QMimeDatabase::MatchExtension).comment());
+  info.iSize->setText(QLocale().formattedDataSize(stat.Size));
+  info.iDate->setText(stat.Modified.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
   return true;
 }
 
@@ -65,7 +68,7 @@ QString FieldPath(const QComboBox *box) {
 }
 
 QString FolderOf(const QString &path) {
-  return QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
+  return NativePath::Stat(path).IsDir ? path : QFileInfo(path).absolutePath();
 }
 
 void ReplaceEntries(QComboBox *box, const QStringList &entries) {
@@ -83,7 +86,7 @@ QString ChooseFile(QWidget *owner, const QComboBox *box, const QString &filter) 
   QString folder = TagEnv::CurrentFolder();
   if (!box->currentText().isEmpty()) {
     const QString fieldFolder = QFileInfo(FieldPath(box)).absolutePath();
-    if (QFileInfo(fieldFolder).isDir())
+    if (NativePath::Stat(fieldFolder).IsDir)
       folder = fieldFolder;
   }
   const auto &choose = TagDialogServices().ChooseFile;
@@ -306,7 +309,9 @@ void TCommonPicPathDlgForm::Preview(const QString &path) {
     return;
   }
   iImage->hide();
-  QImageReader reader(path);
+  QFile file;
+  NativePath::OpenToRead(file, path);
+  QImageReader reader(&file);
   const QSize own = reader.size();
   QImage image = reader.read();
   const QSize box(PreviewBox->width() - 17, PreviewBox->height());
