@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -259,7 +260,28 @@ void SplitProposedName(TFileDialogRequest &request) {
   request.FileName = NamePart(request.FileName);
 }
 
-bool ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
+enum class TQtOutcome { Accepted, Cancelled, HandedOver };
+
+// Qt's dialog cannot show every name of a folder the user goes to from
+// where it started: there it closes, and the program's own dialog opens on
+// that folder with the same file type, so that every folder stays reachable.
+void HandOverWhereNamesWouldBeLost(QFileDialog &dialog, QString &handedOverAt) {
+  const auto entered = [&dialog, &handedOverAt](const QString &folder) {
+    TFileDialogRequest probe;
+    probe.Folder = folder;
+    if (!handedOverAt.isEmpty() || folder.isEmpty() || !FileDialogs::NeedsOwnDialog(probe))
+      return;
+    handedOverAt = folder;
+    dialog.reject();
+  };
+  QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, entered);
+  // A folder typed into the name box is entered without that signal; the
+  // dialog's folder model sees every change of folder.
+  if (auto *model = dialog.findChild<QFileSystemModel *>())
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, entered);
+}
+
+TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
   using TMode = TFileDialogRequest::TMode;
   QFileDialog dialog(owner, request.Caption, request.Folder);
   if (request.Mode == TMode::Folder) {
@@ -281,12 +303,20 @@ bool ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
     if (!request.FileName.isEmpty())
       dialog.selectFile(request.FileName);
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-    return false;
-  request.Chosen = NativePath::FromShown(dialog.selectedFiles().first());
+  QString handedOverAt;
+  HandOverWhereNamesWouldBeLost(dialog, handedOverAt);
+  const int result = dialog.exec();
+  const bool handedOver = !handedOverAt.isEmpty();
+  if (!handedOver && (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()))
+    return TQtOutcome::Cancelled;
   if (!request.Filters.isEmpty())
     request.FilterIndex = int(request.Filters.indexOf(dialog.selectedNameFilter())) + 1;
-  return true;
+  if (handedOver) {
+    request.Folder = handedOverAt;
+    return TQtOutcome::HandedOver;
+  }
+  request.Chosen = NativePath::FromShown(dialog.selectedFiles().first());
+  return TQtOutcome::Accepted;
 }
 
 }  // namespace
@@ -303,8 +333,11 @@ bool NeedsOwnDialog(const TFileDialogRequest &request) {
 
 bool Execute(QWidget *owner, TFileDialogRequest &request) {
   SplitProposedName(request);
-  if (!NeedsOwnDialog(request))
-    return ExecuteQtDialog(owner, request);
+  if (!NeedsOwnDialog(request)) {
+    const TQtOutcome outcome = ExecuteQtDialog(owner, request);
+    if (outcome != TQtOutcome::HandedOver)
+      return outcome == TQtOutcome::Accepted;
+  }
   TFileChooserForm form(request, owner);
   return form.exec() == QDialog::Accepted;
 }
@@ -389,14 +422,22 @@ QString TFileChooser::PathOf(const QString &name) const {
 
 // A typed name that reads as a name in the folder is that name, bytes and all,
 // the list's chosen entry first; a typed path is looked up name by name.
+namespace {
+// The list shows a name in one line, a line break or a tab as its control
+// picture; a name typed may also hold the replacement mark of its raw bytes.
+bool ShowsAs(const QString &name, const QString &typed) {
+  return typed == NativePath::ShownInLine(name) || typed == NativePath::Shown(name);
+}
+}  // namespace
+
 QString TFileChooser::NameFor(const QString &typed, const QString &selected) const {
-  const bool meansSelected = !selected.isEmpty() && (typed == selected || typed == NativePath::Shown(selected));
+  const bool meansSelected = !selected.isEmpty() && (typed == selected || ShowsAs(selected, typed));
   QString found;
   int alike = 0;
   for (const TItem &item : FItems) {
     if (item.Name == typed || (meansSelected && item.Name == selected))
       return item.Name;
-    if (NativePath::Shown(item.Name) == typed) {
+    if (ShowsAs(item.Name, typed)) {
       found = item.Name;
       ++alike;
     }
@@ -540,7 +581,7 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
     FChooser.SetFolder(u"/"_s);
   ShowFolder();
   FSelectedName = request.FileName;
-  NameBox->setText(NativePath::Shown(request.FileName));
+  NameBox->setText(NativePath::ShownInLine(request.FileName));
   NameBox->selectAll();
   NameBox->setFocus();
 }
@@ -551,7 +592,7 @@ void TFileChooserForm::ShowFolder() {
   const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
   const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
   for (const TFileChooser::TItem &entry : FChooser.Items()) {
-    auto *item = new QListWidgetItem(entry.IsFolder ? folderIcon : fileIcon, NativePath::Shown(entry.Name), FileList);
+    auto *item = new QListWidgetItem(entry.IsFolder ? folderIcon : fileIcon, NativePath::ShownInLine(entry.Name), FileList);
     item->setData(NameRole, entry.Name);
     item->setData(NameRole + 1, entry.IsFolder);
   }

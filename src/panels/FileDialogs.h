@@ -41,7 +41,8 @@ namespace FileDialogs {
 // Every open, save and folder dialog of the program: Qt's own dialog, or,
 // where that one cannot show the folder or the name (bytes that are no
 // UTF-8 in them, or in a name in the folder, which it would leave out), the
-// program's own. False when cancelled.
+// program's own; also where the user goes to such a folder from Qt's.
+// False when cancelled.
 bool Execute(QWidget *owner, TFileDialogRequest &request);
 // Qt's dialog would lose a name the request leads to.
 bool NeedsOwnDialog(const TFileDialogRequest &request);

@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -75,7 +79,17 @@ TEST(FileChooser, ListsAndResolvesNamesInAnyBytes) {
     const TFileChooser::TChoice entered = chooser.Resolve(NativePath::Shown(folder));
     EXPECT_EQ(entered.Kind, TKind::EnterFolder);
     EXPECT_EQ(entered.Path, dir.Path(folder));
+    // As the list shows it: a line break as its picture.
+    EXPECT_EQ(chooser.Resolve(NativePath::ShownInLine(folder)).Path, dir.Path(folder));
   }
+  // The dialog's list shows each name in one line.
+  TFileDialogRequest request;
+  request.Folder = dir.Path();
+  TFileChooserForm form(request, nullptr);
+  QStringList shown;
+  for (int i = 0; i < form.FileList->count(); ++i) shown << form.FileList->item(i)->text();
+  for (const KlTest::TOddName &odd : KlTest::OddNames())
+    EXPECT_TRUE(shown.contains(NativePath::ShownInLine(Raw(odd.Bytes)))) << odd.What;
   chooser.SetFilterIndex(1);
   EXPECT_EQ(chooser.Items().size(), 2 * count + 1);
 }
@@ -209,4 +223,62 @@ TEST(FileChooser, SaveAsIntoAShiftJisFolderByKeys) {
                                  [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); }));
   EXPECT_FALSE(accepted);
   EXPECT_TRUE(request.Chosen.isEmpty());
+}
+
+// Qt's dialog, started in a folder it shows whole, hands over to the
+// program's own when the user goes up to a folder whose names it would
+// leave out: the own dialog opens there with the file type chosen, and
+// the folder named in Shift_JIS is reached and saved into.
+TEST(FileChooser, GoingUpFromQtsDialogToAFolderItCannotShowHandsOver) {
+  TOddFolder dir;
+  const QString plain = dir.Path(QStringLiteral("plain"));
+  const QString site = dir.Path(Raw("\x95\x5C"));
+  ASSERT_TRUE(NativePath::MakeFolder(plain));
+  ASSERT_TRUE(NativePath::MakeFolder(site));
+  TFileDialogRequest request;
+  request.Mode = TMode::Save;
+  request.Folder = plain;
+  request.FileName = QStringLiteral("page.html");
+  request.Filters = PageFilters;
+  request.FilterIndex = 2;
+  ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
+  QString ownFolder;
+  QStringList ownNames;
+  QString ownName;
+  int ownFilter = -1;
+  QTimer poll;
+  const auto goUp = [&](QWidget *modal) {
+    auto *qtDialog = qobject_cast<QFileDialog *>(modal);
+    ASSERT_TRUE(qtDialog);
+    auto *up = qtDialog->findChild<QToolButton *>(QStringLiteral("toParentButton"));
+    ASSERT_TRUE(up);
+    // The own dialog opens once Qt's has closed.
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto *form = qobject_cast<TFileChooserForm *>(QApplication::activeModalWidget());
+      if (!form || !form->isVisible())
+        return;
+      poll.stop();
+      ownFolder = form->FolderBox->text();
+      for (int i = 0; i < form->FileList->count(); ++i) ownNames << form->FileList->item(i)->text();
+      ownName = form->NameBox->text();
+      ownFilter = form->FilterBox->currentIndex();
+      form->FileList->setFocus();
+      const QList<QListWidgetItem *> found = form->FileList->findItems(NativePath::Shown(Raw("\x95\x5C")), Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      form->FileList->setCurrentItem(found.first(), QItemSelectionModel::NoUpdate);
+      QTest::keyClick(form->FileList, Qt::Key_Return);
+      QTest::keyClick(form->NameBox, Qt::Key_Return);
+    });
+    poll.start(10);
+    up->click();
+  };
+  bool accepted = false;
+  ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, goUp));
+  EXPECT_EQ(ownFolder, dir.Path());
+  EXPECT_TRUE(ownNames.contains(NativePath::Shown(Raw("\x95\x5C")))) << ownNames.join(u',').toStdString();
+  EXPECT_EQ(ownName, QStringLiteral("page.html"));
+  EXPECT_EQ(ownFilter, 1);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(request.Chosen, site + QStringLiteral("/page.html"));
+  EXPECT_EQ(request.FilterIndex, 2);
 }
