@@ -325,12 +325,14 @@ namespace {
 // Whether a browser would read the character at `i` as more than itself: a
 // raw byte, a "#" or "?" that would end the path, a backslash it takes for a
 // folder's end, a control character (it drops line breaks and tabs), or a
-// "%" that starts an escape.
+// "%" that starts an escape; or whether the page would: a quote ends the
+// attribute or the quoted url() the link is written in.
 bool IsHexDigit(QChar c) { return c.unicode() < 0x80 && HexValue(char(c.unicode())) >= 0; }
 
 bool NeedsEscape(const QString &path, qsizetype i) {
   const QChar c = path[i];
-  if (c == u'#' || c == u'?' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F || IsRawByte(path, i))
+  if (c == u'#' || c == u'?' || c == u'\\' || c == u'"' || c == u'\'' || c.unicode() < 0x20 || c.unicode() == 0x7F ||
+      IsRawByte(path, i))
     return true;
   return c == u'%' && i + 2 < path.size() && IsHexDigit(path[i + 1]) && IsHexDigit(path[i + 2]);
 }

@@ -205,6 +205,8 @@ TEST(NativePath, ALinkWrittenForANameLeadsBackToIt) {
       // Shift_JIS 表 ends in the byte of a backslash, which no reader may take for a folder's end.
       {"\x95\x5C.png", "%95%5C.png"}, {"a\\b.png", "a%5Cb.png"}, {"\xA5\xB5\xA5\xA4\xA5\xC8.png", "%A5%B5%A5%A4%A5%C8.png"},
       {"line\nbreak.png", "line%0Abreak.png"}, {"tab\t.png", "tab%09.png"},
+      // A quote would end the attribute or the url() the link stands in.
+      {"say \"hi\".png", "say %22hi%22.png"}, {"it's.png", "it%27s.png"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Link);
