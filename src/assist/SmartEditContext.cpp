@@ -3,6 +3,7 @@
 // its cost does not grow with the document.
 #include "assist/SmartEdit.h"
 
+#include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
 
 using namespace Qt::StringLiterals;
@@ -43,13 +44,7 @@ bool IsStyleValue(const QString &text, int start0, Qt::CaseSensitivity sensitivi
   return from >= 0 && QStringView(text).mid(from, opener.size()).compare(opener, sensitivity) == 0;
 }
 
-QString NameUpToBlank(const QString &tagText) {
-  const int blank = static_cast<int>(tagText.indexOf(u' '));
-  if (blank >= 0)
-    return tagText.mid(1, blank - 1);
-  const int gt = static_cast<int>(tagText.indexOf(u'>'));
-  return gt >= 0 ? tagText.mid(1, gt - 1) : tagText.mid(1);
-}
+QString NameOf(const QString &tagText) { return ElementNameOfTag(tagText).toString(); }
 
 }  // namespace
 
@@ -70,7 +65,7 @@ int TSmartEdit::ParseHtmlContext(int &tagStart, int &tagLength, int &valueStart,
   if (closed) {
     tagLength = gtA + beforeLength - lt + 1;
     tagText = before.mid(lt - 1) + after.left(gtA);
-    tagName = NameUpToBlank(tagText);
+    tagName = NameOf(tagText);
     if (before.endsWith(u"=\""_s) && after.startsWith(u'"')) {
       valueStart = caret - tagStart + 2;
       valueLength = 0;
@@ -99,8 +94,7 @@ int TSmartEdit::ParseHtmlContext(int &tagStart, int &tagLength, int &valueStart,
     const int closingQuote = valueDocStart + length;
     tagLength = closingQuote - tagStart + 1;
     tagText = Window(tagStart - 1, tagLength);
-    const int blank = static_cast<int>(tagText.indexOf(u' '));
-    tagName = blank >= 0 ? tagText.mid(1, blank - 1) : tagText.mid(1);
+    tagName = NameOf(tagText);
     valueStart = valueDocStart - tagStart + 1;
     valueLength = length;
     const bool style = IsStyleValue(wide, start0, Qt::CaseInsensitive);
@@ -110,13 +104,8 @@ int TSmartEdit::ParseHtmlContext(int &tagStart, int &tagLength, int &valueStart,
   }
   tagLength = caret + 1 - tagStart;
   tagText = Window(tagStart - 1, tagLength);
-  const int blank = static_cast<int>(tagText.indexOf(u' '));
-  if (blank >= 0) {
-    tagName = tagText.mid(1, blank - 1);
-    return 3;
-  }
-  tagName = tagText.mid(1);
-  return 1;
+  tagName = NameOf(tagText);
+  return tagText.contains(u' ') ? 3 : 1;
 }
 
 int TSmartEdit::ParseCssContext(int &blockStart, int &blockLength, int &spanStart,

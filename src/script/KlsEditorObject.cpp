@@ -1,4 +1,5 @@
 #include "editor/view/NotePadView.h"
+#include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
 #include "markup/KlParser.h"
 #include "markup/NotePadMarkupEditor.h"
@@ -238,18 +239,21 @@ void TKlsScript::CloseTagAtCaret(TNotePad &editor) {
   int from = caret;
   int start = 0;
   int length = 0;
-  QString tag;
+  QString name;
+  // An element that takes no end tag, a declaration or a processing
+  // instruction is passed over: closing it would write what the structure
+  // check then reports.
   for (;;) {
     if (!THtmlMethod::FindLastTagBefore(markup, from, start, length))
       return;
-    tag = markup.TextRange(start, length);
-    if (!tag.contains(QStringLiteral("</")) && !tag.contains(QStringLiteral("<!--")))
+    const QString tag = markup.TextRange(start, length);
+    name = ElementNameOfTag(tag).toString();
+    if (!tag.contains(QStringLiteral("</")) && !tag.contains(QStringLiteral("<!--")) &&
+        !name.isEmpty() && !NameOpensNothing(name))
       break;
     from = start;
   }
-  const qsizetype blank = tag.indexOf(u' ');
-  QString endTag = blank >= 0 ? tag.left(blank) + u'>' : tag;
-  endTag.insert(1, u'/');
+  const QString endTag = QStringLiteral("</") + name + u'>';
   const QString between = markup.TextRange(start + length, caret - start - length);
   if (!between.contains(endTag))
     editor.SetSelectedText(endTag);

@@ -31,7 +31,10 @@ TEST(SmartEditContext, HtmlParser) {
       {"<img src=\"|\" <p>", 5, "img", "<img src=\"\"", 11, 0},
       {"<img src=\"a.png\" |", 3, "img", "<img src=\"a.png\" ", -1, -1},
       {"<a title=\"a>b|\">", 0, "", "", -1, -1},
-      {"<a\nhref=\"x|\">", 5, "a\nhref=\"x\"", "<a\nhref=\"x\">", -1, -1},
+      {"<a\nhref=\"x|\">", 5, "a", "<a\nhref=\"x\">", -1, -1},
+      {"<input\ttype=\"|\">", 4, "input", "<input\ttype=\"\">", -1, -1},
+      {"<br/|>", 2, "br", "<br/>", -1, -1},
+      {"<img\nsrc=\"a.png|\" <p>", 4, "img", "<img\nsrc=\"a.png\"", -1, -1},
   };
   for (const THtmlCase &c : cases) {
     TAssistFixture f;

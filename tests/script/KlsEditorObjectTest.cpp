@@ -272,6 +272,25 @@ TEST_F(EditorObjectTest, CloseTagRefreshAndDeleteTags) {
   Call("Kestline.Memo.CloseTag()");
   EXPECT_EQ(Memo->Text(), "<div><p class=\"a\">text</p>");  // inside a tag
 
+  // Elements that take no end tag, declarations and processing instructions
+  // are passed over; the name ends at any white space or a closing "/".
+  const struct {
+    const char *Text;
+    const char *Closed;
+  } nearest[] = {
+      {"<p>line<br>", "<p>line<br></p>"},
+      {"<p>a<wbr>b<source src=\"x\"><track/>", "<p>a<wbr>b<source src=\"x\"><track/></p>"},
+      {"<!DOCTYPE html>\n<?php x ?>", "<!DOCTYPE html>\n<?php x ?>"},
+      {"<a\nhref=\"u\">t", "<a\nhref=\"u\">t</a>"},
+      {"<em/>", "<em/></em>"},
+  };
+  for (const auto &c : nearest) {
+    Memo->LoadFromString(QString::fromUtf8(c.Text));
+    Memo->SetSelectionStart(Memo->TextLength());
+    Call("Kestline.Memo.CloseTag()");
+    EXPECT_EQ(Memo->Text(), QString::fromUtf8(c.Closed)) << c.Text;
+  }
+
   Memo->LoadFromString("<B>太字</B> と <I>斜体</I>");
   Memo->SelectAll();
   Call("Kestline.Memo.DeleteTags()");
