@@ -185,14 +185,34 @@ void TLocalBrowser::AskPage(int limit) {
   FAskCharged = 0;
   FAskWatch.Start(WebBrowser->Page()->renderProcessPid());
   FAnswerTimer.start(limit);
-  RunInPage(QStringLiteral("KlPreview.scroll()"), [this, question](const QVariant &offsets) {
+  // The answer names the document that gave it.
+  RunInPage(QStringLiteral("[KlPreview.scroll(), KlPreview.token]"), [this, question](const QVariant &answer) {
     if (question != FQuestion || !FAnswerTimer.isActive())
       return;
     FAnswerTimer.stop();
-    // A page that answers is slow to load at most: it is not left looping.
-    FWatchingLeave = false;
-    TakeAnswer(offsets);
+    const QVariantList parts = answer.toList();
+    TakeLeavingAnswer(parts.value(1).toString());
+    TakeAnswer(parts.value(0));
   });
+}
+
+void TLocalBrowser::TakeLeavingAnswer(const QString &token) {
+  if (!FWatchingLeave)
+    return;
+  // The document asked for answering is slow to load at most: it is not
+  // left looping. The page being left answers as long as the engine has not
+  // handed it the new document yet, which a loaded machine delays past any
+  // wait: it has not begun its pagehide, and may loop there once it does.
+  if (AnsweredByDocumentAskedFor(token)) {
+    FWatchingLeave = false;
+    return;
+  }
+  const int id = FNav.Id;
+  QTimer::singleShot(ReadyPoll, this, [this, id] { CheckLeaving(id); });
+}
+
+bool TLocalBrowser::AnsweredByDocumentAskedFor(const QString &token) const {
+  return !token.isEmpty() && token != FShownToken && ViewAt(FNav.Address);
 }
 
 void TLocalBrowser::TakeAnswer(const QVariant &offsets) {

@@ -220,6 +220,11 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // the processor time the page gets while it is at work.
   void AskPage(int limit);
   void TakeAnswer(const QVariant &offsets);
+  // An answer while the page left is watched ends the watch once it comes
+  // from the document the navigation goes to (its token, `token`); from the
+  // page left, that page is asked again.
+  void TakeLeavingAnswer(const QString &token);
+  bool AnsweredByDocumentAskedFor(const QString &token) const;
   void GiveUpOnPage();
   // No answer to a question asked of the page so far counts any more, and
   // none is waited for.
@@ -234,9 +239,10 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   void ShowAgain();
   // Watches the navigation just sent from the page named left, at
   // leftAddress: if its document has not been reached by the deadline, the
-  // page left is asked for an answer, and one that gives none is replaced
-  // and the navigation (or a newer request waiting for the answer) goes on
-  // in the new page.
+  // page left is asked for an answer, and asked again for as long as it
+  // answers and the document is not reached; one that gives none is
+  // replaced and the navigation (or a newer request waiting for the answer)
+  // goes on in the new page.
   void WatchLeaving(const QString &left, const QUrl &leftAddress);
   void CheckLeaving(int id);
   void Reload();
@@ -341,8 +347,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   TNavigation FNav;
   int FNavigations = 0;
   // The page the watched navigation leaves, for the log, and its address;
-  // the watch ends once the document is reached, the load ended or the page
-  // answered.
+  // the watch ends once the document is reached, the load ended or the
+  // document answered; the page left answering is asked again.
   QString FLeftUrl;
   QUrl FLeftAddress;
   bool FWatchingLeave = false;

@@ -1439,6 +1439,56 @@ TEST_F(HostilePageTest, APageSlowToLeaveOnALoadedMachineIsNotReplacedAndALooping
   }
 }
 
+// A page whose next document is slow to come (its server holds the answer)
+// is asked while the engine still waits, and answers: it has not been left
+// yet. Once the document comes, the page loops in its pagehide: it is
+// replaced all the same, and the next document shows in the new page.
+TEST_F(HostilePageTest, APageThatAnswersBeforeItIsLeftAndLoopsAsItIsLeftIsReplaced) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  Browser->SetAnswerLimit(1000);
+  const QMap<QByteArray, QByteArray> pages = {
+      {"/leaving.html",
+       "<html><body><p id='marker'>page</p><script>addEventListener('pagehide', () => { while (1) {} });"
+       "</script></body></html>"},
+      {"/next.html", "<html><body><p id='marker'>next</p></body></html>"}};
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  std::vector<QTcpSocket *> held;
+  bool holding = true;
+  const auto answer = [&pages](QTcpSocket *socket, const QByteArray &name) {
+    const QByteArray body = pages.value(name);
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket->disconnectFromHost();
+  };
+  QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+    while (QTcpSocket *socket = server.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+        const QByteArray name = socket->readAll().split(' ').value(1);
+        if (name == "/next.html" && holding)
+          held.push_back(socket);
+        else
+          answer(socket, name);
+      });
+    }
+  });
+  const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+  ASSERT_TRUE(Show(address + "leaving.html"));
+  Browser->ShowFile(address + "next.html");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !held.empty(); }, LoadedMachineTimeout));
+  // Long enough for the page to be asked while it waits, on a machine that
+  // is not loaded; a loaded one may ask it later, which the page must pass
+  // all the same.
+  QTest::qWait(3 * Browser->AnswerLimit());
+  EXPECT_TRUE(log.isEmpty()) << "replaced before it was left: " << log.join('\n').toStdString();
+  holding = false;
+  for (QTcpSocket *socket : held)
+    answer(socket, "/next.html");
+  EXPECT_TRUE(LoggedWithinProcessorTime(log, 1, 4 * Browser->AnswerLimit())) << "kept";
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("next")));
+}
+
 // A renderer that ends while a text is in its hands answers nothing more:
 // the page is made again at once, with the document and that text, and the
 // log says the renderer ended, without waiting for the next key.
