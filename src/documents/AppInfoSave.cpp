@@ -489,7 +489,9 @@ void TAppInfo::SaveTab(TTabItem *tab) {
   if (!tab)
     return;
   const bool active = tab == GetActiveTab();
-  const bool hasSnapshot = !tab->Held.isNull() || SnapshotExists(tab);
+  // Only another tab's text may lie in its snapshot: the active tab's
+  // snapshot, perhaps still being copied, is not waited for.
+  const bool hasSnapshot = !active && (!tab->Held.isNull() || SnapshotExists(tab));
   if (tab->FullPath.isEmpty()) {
     if (active || hasSnapshot)
       SaveTabAs(tab);
@@ -506,7 +508,6 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     WriteBackupFile(tab, tab->FullPath);
     const bool trimmed = !inPlace && TrimForSave(tab, text);
     const Textfileencoding::TTextReader written = inPlace ? EditorTextReader() : ReaderOf(text);
-    WriteFileLog(tab);
     bool wrote = false;
     {
       TSaveProgress progress(*this, *tab, active ? FHost.Memo()->TextLength() : text.size());
@@ -517,6 +518,7 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     }
     if (!wrote)
       return;
+    WriteFileLog(tab);
     tab->Modified = false;
     const bool whole = WroteWholeText(tab);
     WriteRestoreSection(tab, !whole);
@@ -681,9 +683,9 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
   try {
     WriteBackupFile(tab, chosen);
     const bool trimmed = TrimForSave(tab, text);
-    WriteFileLog(tab);
     if (WriteTabTo(tab, chosen, text)) {
       written = true;
+      WriteFileLog(tab);  // the log of the name the tab had
       SetTabFile(tab, chosen);
       const bool whole = WroteWholeText(tab);
       if (whole)

@@ -426,16 +426,21 @@ QHash<QString, std::vector<std::pair<qint64, QString>>> ListGenerations(const QS
 
 }  // namespace
 
+// Called once the save has written the tab's file, so that a failed save
+// leaves the snapshot where recovery looks for it. The snapshot is moved,
+// not copied: the save writes a new one with the text it saved, which also
+// overtakes a tick's copy under way, so that copy is dropped rather than
+// completed. A large text thus costs a save no more than its own two writes,
+// however many ticks and edits came before it.
 void TAppInfo::WriteFileLog(TTabItem *tab) {
   if (!tab)
     return;
-  FinishedSnapshotPath(tab);
+  if (FCapture && FCapture->Id == tab->Id)
+    FCapture.reset();
+  const QString snapshot = FinishedSnapshotPath(tab);
   const QString generation = NextFileLogGeneration(tab);
-  // Copied, not moved: the snapshot has to stay until the save has succeeded.
-  // The generation's name is new, so a copy that is cut off leaves a file
-  // that nothing refers to yet.
   if (!generation.isEmpty())
-    QFile::copy(SnapshotPath(tab), generation);
+    NativePath::Rename(snapshot, generation);
 }
 
 // Names the next numbered backup of the tab's snapshot and records it in

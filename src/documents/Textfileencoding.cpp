@@ -304,15 +304,27 @@ TFileCode DeclaredCodeOf(QByteArrayView bytes) {
   if (ByteSearch::Find(headBytes, "charset", 0, true) < 0 &&
       ByteSearch::Find(headBytes, "encoding", 0, true) < 0)
     return fcNONE;
-  // Widened into storage this thread keeps: a search in files asks this of
-  // every page it finds a hit in, and a fresh text of the page's size each
-  // time cost more than the widening. A large page's storage is given back.
+  // The declaration stands in the head, mostly within its first few
+  // kilobytes, while a search in files asks this of every page it finds a
+  // hit in: the bytes are widened in growing pieces, each added to the last,
+  // until the parse of what was widened stops short of its end. Widened into
+  // storage this thread keeps; a large head's storage is given back.
+  constexpr qsizetype FirstPiece = 4 * 1024;
   constexpr qsizetype KeptStorage = 256 * 1024;
   thread_local QString wide;
-  wide.resize(headBytes.size());
-  WidenLatin1(reinterpret_cast<const uint8_t *>(headBytes.data()), headBytes.size(),
-              reinterpret_cast<char16_t *>(wide.data()));
-  const TFileCode code = DeclaredCharset::CodeOf(wide);
+  const auto *head = reinterpret_cast<const uint8_t *>(headBytes.data());
+  qsizetype widened = 0;
+  TFileCode code = fcNONE;
+  for (qsizetype piece = FirstPiece;; piece *= 4) {
+    const qsizetype size = std::min(piece, headBytes.size());
+    wide.resize(size);
+    WidenLatin1(head + widened, size - widened, reinterpret_cast<char16_t *>(wide.data()) + widened);
+    widened = size;
+    bool ranOut = false;
+    code = DeclaredCharset::CodeOfStart(wide, ranOut);
+    if (!ranOut || widened == headBytes.size())
+      break;
+  }
   if (wide.capacity() > KeptStorage)
     wide = QString();
   return code;

@@ -317,16 +317,22 @@ bool MetaDeclaration(QStringView text, const std::vector<TAttribute> &attributes
 }
 
 // "@charset …;" when it is the first thing at `at`, and ends before `limit`.
-bool SheetDeclaration(const QString &text, qsizetype at, qsizetype limit, TDeclaration &found) {
+// `ranOut` is set when more text after `limit` could change the answer.
+bool SheetDeclaration(const QString &text, qsizetype at, qsizetype limit, TDeclaration &found,
+                      bool &ranOut) {
+  constexpr qsizetype KeywordSize = 8;  // "@charset"
   while (at < limit && IsHtmlBlank(text[at])) ++at;
+  if (at + KeywordSize > limit)
+    ranOut = true;
   if (!StartsAt(text, at, QLatin1String("@charset")))
     return false;
   QString charset;
   qsizetype start = 0;
   qsizetype length = 0;
   bool ends = false;
-  return ReadCharsetStatement(text, at, charset, start, length, ends) && start + length < limit &&
-         Declare(text, start, length, found);
+  const bool read = ReadCharsetStatement(text, at, charset, start, length, ends);
+  ranOut = ranOut || !ends;
+  return read && start + length < limit && Declare(text, start, length, found);
 }
 
 bool IsHeadElement(const QString &name) {
@@ -351,22 +357,33 @@ bool HoldsText(const QString &name) {
 // scripts, styles and titles are passed over. So prose that quotes a
 // declaration, a description that mentions a charset, and a commented-out
 // META declare nothing.
-TDeclaration FindDeclaration(const QString &text) {
+// `ranOut` is set when the answer rests on where the text ends: a text that
+// goes on past it may declare otherwise. Where it stays clear, every step
+// looked only at characters the text holds, so a longer text that starts
+// with it gives the same answer.
+TDeclaration FindDeclaration(const QString &text, bool &ranOut) {
   const QStringView view(text);
   const qsizetype n = text.size();
+  // The longest opening looked for at one place: "<!--".
+  constexpr qsizetype LongestOpening = 4;
+  ranOut = false;
   qsizetype at = 0;
   if (at < n && text[at] == QChar(0xFEFF))
     ++at;
   TDeclaration sheet;
-  if (SheetDeclaration(text, at, n, sheet))
+  if (SheetDeclaration(text, at, n, sheet, ranOut))
     return sheet;
   std::vector<TAttribute> attributes;
   while (at < n && IsHtmlBlank(text[at])) ++at;
   TDeclaration xml;
+  if (at + 6 > n)
+    ranOut = true;
   if (StartsAt(view, at, QLatin1String("<?xml")) && at + 5 < n && IsHtmlBlank(text[at + 5])) {
     at = ReadAttributes(view, at + 5, attributes);
-    if (at < 0)
+    if (at < 0) {
+      ranOut = true;
       return {};
+    }
     if (const TAttribute *encoding = AttributeNamed(attributes, QLatin1String("encoding")))
       Declare(view, encoding->ValueStart, encoding->Value.size(), xml);
   }
@@ -378,13 +395,17 @@ TDeclaration FindDeclaration(const QString &text) {
     }
     if (text[at] != u'<')
       break;
+    if (at + LongestOpening > n)
+      ranOut = true;
     if (StartsAt(view, at, QLatin1String("<!--")) || StartsAt(view, at, QLatin1String("<?")) ||
         StartsAt(view, at, QLatin1String("<!"))) {
       const bool comment = StartsAt(view, at, QLatin1String("<!--"));
       const QLatin1String close(comment ? "-->" : text[at + 1] == u'?' ? "?>" : ">");
       const qsizetype end = text.indexOf(close, at + 2);
-      if (end < 0)
+      if (end < 0) {
+        ranOut = true;
         break;
+      }
       at = end + close.size();
       continue;
     }
@@ -392,31 +413,50 @@ TDeclaration FindDeclaration(const QString &text) {
     const qsizetype nameStart = at + (endTag ? 2 : 1);
     qsizetype nameEnd = nameStart;
     while (nameEnd < n && IsNameCharacter(text[nameEnd])) ++nameEnd;
+    if (nameEnd == n) {
+      ranOut = true;
+      break;
+    }
     if (nameEnd == nameStart)
       break;
     const QString name = view.mid(nameStart, nameEnd - nameStart).toString().toLower();
     if (endTag) {
-      const qsizetype end = text.indexOf(u'>', nameEnd);
-      if (name == u"head" || name == u"body" || end < 0)
+      if (name == u"head" || name == u"body")
         break;
+      const qsizetype end = text.indexOf(u'>', nameEnd);
+      if (end < 0) {
+        ranOut = true;
+        break;
+      }
       at = end + 1;
       continue;
     }
     if (!IsHeadElement(name))
       break;
     at = ReadAttributes(view, nameEnd, attributes);
-    if (at < 0)
+    if (at < 0) {
+      ranOut = true;
       break;
+    }
     if (name == u"meta" && !meta.Found()) {
       MetaDeclaration(view, attributes, meta);
     } else if (HoldsText(name)) {
       const qsizetype end = text.indexOf(u"</"_qs + name, at, Qt::CaseInsensitive);
-      if (end < 0)
+      if (end < 0) {
+        ranOut = true;
         break;
+      }
       at = end;
     }
   }
+  if (at >= n)
+    ranOut = true;
   return meta.Found() ? meta : xml;
+}
+
+TDeclaration FindDeclaration(const QString &text) {
+  bool ranOut = false;
+  return FindDeclaration(text, ranOut);
 }
 
 }  // namespace
@@ -434,7 +474,12 @@ bool Find(const QString &text, QString &charset, int &start, int &length) {
 }
 
 TFileCode CodeOf(const QString &text) {
-  const TDeclaration found = FindDeclaration(text);
+  bool ranOut = false;
+  return CodeOfStart(text, ranOut);
+}
+
+TFileCode CodeOfStart(const QString &start, bool &ranOut) {
+  const TDeclaration found = FindDeclaration(start, ranOut);
   if (!found.Found())
     return fcNONE;
   return CodeNamed(found.Charset);

@@ -15,6 +15,10 @@ bool Find(const QString &text, QString &charset, int &start, int &length);
 // The file code the deciding declaration names; fcNONE when there is none or
 // it names no code the program reads.
 TFileCode CodeOf(const QString &text);
+// CodeOf of the start of a longer text. `ranOut` tells whether the answer
+// rests on where `start` ends; when it does not, the whole text gives the
+// same answer.
+TFileCode CodeOfStart(const QString &start, bool &ranOut);
 // The name a page declares for a file code ("Shift_JIS", "UTF-8" …).
 QString NameOf(TFileCode code);
 

@@ -101,6 +101,8 @@ TEST_F(AppInfoSnapshotsTest, SnapshotSurvivesAFailedSave) {
   EXPECT_EQ(ReadBytes(path), QByteArray("old"));
   EXPECT_EQ(ReadBytes(snapshot), QByteArray("new old"));
   EXPECT_TRUE(tab->Modified);
+  // Nothing was saved: no numbered backup stands for it.
+  EXPECT_FALSE(QFileInfo::exists(Generation(path, 1)));
 }
 
 TEST_F(AppInfoSnapshotsTest, DigestIsOverTheUtf8BytesOfThePath) {
@@ -543,6 +545,42 @@ TEST_F(AppInfoSnapshotsTest, ASlicedCopyWritesTheTextAsItStandsWhenComplete) {
       EXPECT_TRUE(ReadBytes(Generation(path, ++generation)) == previous);
     }
     previous = ReadBytes(snapshot);
+    EXPECT_EQ(UnfinishedFiles(App().TempFolder), QStringList());
+  }
+}
+
+// A save moves the snapshot it finds to the next numbered backup and writes
+// the saved text as the new snapshot. A tick's copy still under way is
+// overtaken by that write and makes no backup of its own; a tick's write
+// already queued is a snapshot like any other and becomes a backup first.
+TEST_F(AppInfoSnapshotsTest, ASaveAfterATickBacksUpEachFinishedSnapshotOnce) {
+  const struct {
+    const char *Name;
+    bool Sliced;
+    std::vector<const char *> Generations;
+  } cases[] = {
+      {"a copy under way", true, {"1v0"}},
+      {"a write queued", false, {"1v0", "12v0"}},
+  };
+  App().BackgroundSnapshotUnits = 0;
+  App().CaptureSliceUnits = 1;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = File(QString::fromLatin1(c.Name) + u".txt"_qs, "v0");
+    TTabItem *tab = Open(path);
+    F->Type(u"1"_qs);
+    App().RunAutoBackup();
+    App().FinishedSnapshotPath(tab);
+    F->Type(u"2"_qs);
+    App().SlicedCopyUnits = c.Sliced ? 0 : qsizetype(1) << 40;
+    App().RunAutoBackup();
+    ASSERT_TRUE(App().IsSnapshotBeingWritten(tab));
+    App().SaveTab(tab);
+    EXPECT_FALSE(App().IsSnapshotBeingWritten(tab));
+    EXPECT_EQ(ReadBytes(App().SnapshotPath(tab)), QByteArray("12v0"));
+    for (int n = 1; n <= int(c.Generations.size()); ++n)
+      EXPECT_EQ(ReadBytes(Generation(path, n)), QByteArray(c.Generations[size_t(n - 1)])) << n;
+    EXPECT_FALSE(QFileInfo::exists(Generation(path, int(c.Generations.size()) + 1)));
     EXPECT_EQ(UnfinishedFiles(App().TempFolder), QStringList());
   }
 }

@@ -856,7 +856,56 @@ TEST(DeclaredCode, IsFoundInAnyCaseWithinTheSearchedStart) {
       {"neither word", "<html><head><title>x</title></head>", fcNONE},
       {"just before the end of the searched start", late, fcANSI},
       {"past the searched start", tooLate, fcNONE},
+      {"after a long comment", "<html><head><!--" + QByteArray(100 * 1024, 'c') +
+                                   "--><meta charset=\"EUC-JP\"></head>", fcEUC},
+      {"after a long script in the head",
+       "<html><head><script>" + QByteArray(300 * 1024, 'x') +
+           "</script><meta charset=\"Shift_JIS\"></head>", fcANSI},
+      {"a long page that declares at its start",
+       "<html><head><meta charset=\"EUC-JP\"></head><body>" + QByteArray(2 * 1024 * 1024, 'p') +
+           "</body>", fcEUC},
+      {"a long body, the declaration in it", "<html><body>" + QByteArray(64 * 1024, 'p') +
+                                                 "<meta charset=\"EUC-JP\"></body>", fcNONE},
+      {"a head cut short by the end of the searched start",
+       "<html><head><!--" + QByteArray(DeclarationSearched, 'c') + "--><meta charset=EUC-JP>", fcNONE},
   };
   for (const auto &c : cases)
     EXPECT_EQ(DeclaredCodeOf(c.Bytes), c.Code) << c.Name;
+}
+
+// A page is read in growing pieces: wherever a piece ends, inside a comment,
+// a tag, a name, a quoted value, an @charset statement or an XML
+// declaration, the page declares what it declares whole. The padding moves
+// every place of each tail across the ends of the first pieces.
+TEST(DeclaredCode, IsTheSameWhereverTheReadPiecesEnd) {
+  const struct {
+    const char *Name;
+    QByteArray Head;
+    QByteArray Tail;
+    TFileCode Code;
+  } cases[] = {
+      {"a comment holding another declaration", "<html><head><!--",
+       "<meta charset=EUC-JP>--><meta charset=\"Shift_JIS\"></head>", fcANSI},
+      {"a META after blanks", "<html><head>", "<meta http-equiv=\"Content-Type\" "
+                                              "content=\"text/html; charset=EUC-JP\"></head>", fcEUC},
+      {"a script holding a META", "<head><script>",
+       "<meta charset=EUC-JP></script><meta charset='utf-8'>", fcUTF8U},
+      {"a name that is no head element's", "<head>", "<metadata charset=EUC-JP>", fcNONE},
+      {"a body before the declaration", "<head><title>", "</title><body>x<meta charset=EUC-JP>",
+       fcNONE},
+      {"an end tag then a META", "<head><title>", "</title ><meta charset=EUC-JP>", fcEUC},
+      {"a doctype", "<!DOCTYPE html", "><html><head><meta charset=EUC-JP>", fcEUC},
+      {"a sheet's @charset", "", "@charset \"EUC-JP\";\nbody{}", fcEUC},
+      {"an XML declaration", "", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>", fcANSI},
+  };
+  constexpr qsizetype PieceEnds[] = {4 * 1024, 16 * 1024, 64 * 1024};
+  for (const auto &c : cases) {
+    for (const qsizetype end : PieceEnds) {
+      const qsizetype longest = end - c.Head.size();
+      for (qsizetype before = longest - c.Tail.size() - 2; before <= longest + 2; ++before) {
+        const QByteArray page = c.Head + QByteArray(before, ' ') + c.Tail;
+        EXPECT_EQ(DeclaredCodeOf(page), c.Code) << c.Name << ", the tail at " << c.Head.size() + before;
+      }
+    }
+  }
 }
