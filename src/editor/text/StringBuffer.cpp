@@ -89,11 +89,33 @@ constexpr int32_t AbsorbedUnits = 4 * 1024;
 constexpr int32_t JoinedUnits = 8 * 1024;
 
 // A loaded text is looked at in stretches of this many units: those with a
-// unit at or above U+0100 are held wide, a piece each, the others narrow.
-// Short, so that a text with a line beyond Latin-1 every few pages holds
-// little more than those lines wide; the pieces this leaves are many only
-// where such lines are, and an edit among them costs no more for that.
-constexpr int32_t StretchUnits = 4 * 1024;
+// unit at or above U+0100 are held wide, the others narrow. Short, so that
+// a text with a Japanese word every few lines (a log, a data file) holds
+// little more than the stretches around those words wide: in stretches of
+// 4 K units such a text had one in nearly every stretch and was held wide
+// whole, at two bytes a unit.
+constexpr int32_t StretchUnits = 256;
+// Wide stretches side by side are held together in pieces of at most this
+// many units, so that a text held narrow but for long wide passages needs
+// few pieces for them, and an edit in one moves no more than that.
+constexpr int32_t WidePieceUnits = 4 * 1024;
+
+// Hands the stretches of a text of `length` units to `take` as runs
+// (from, count, wide): narrow stretches side by side as one run, wide ones
+// in runs of at most WidePieceUnits. `isWide(i)` tells stretch i.
+template <typename IsWide, typename Take>
+void ForEachStretchRun(int32_t length, IsWide isWide, Take take) {
+  const int32_t count = (length + StretchUnits - 1) / StretchUnits;
+  for (int32_t i = 0; i < count;) {
+    const bool wide = isWide(i);
+    const int32_t most = wide ? WidePieceUnits / StretchUnits : count;
+    int32_t end = i + 1;
+    while (end < count && end - i < most && isWide(end) == wide) ++end;
+    const int32_t from = i * StretchUnits;
+    take(from, std::min(end * StretchUnits, length) - from, wide);
+    i = end;
+  }
+}
 
 // Whether each stretch holds a unit at or above U+0100, looked at by several
 // threads in a long text.
@@ -295,27 +317,24 @@ void TStringBuffer::Adopt(QString &&text, int32_t length) {
     return;
   }
   FNarrowText = true;
-  std::vector<TPiece> widePieces;
-  for (size_t i = 0; i < wide.size(); ++i)
-    if (wide[i]) {
-      const auto from = static_cast<int32_t>(i) * StretchUnits;
-      widePieces.emplace_back();
-      MakeOwn(widePieces.back(), units + from, std::min(StretchUnits, length - from));
-    }
+  // The wide runs are copied out before the text is narrowed where it lies;
+  // a narrow run only names its place in the loaded bytes.
+  std::vector<TPiece> pieces;
+  ForEachStretchRun(
+      length, [&](int32_t i) { return wide[size_t(i)] != 0; },
+      [&](int32_t from, int32_t count, bool isWide) {
+        if (!isWide) {
+          AddLoadedBytes(pieces, from, count);
+          return;
+        }
+        pieces.emplace_back();
+        MakeOwn(pieces.back(), units + from, count);
+      });
   text.resize(length);
   FLoadedBytes = std::move(text).toLatin1();
   FLoadedBytes.squeeze();
   FLoadedWide = QString();
   text = QString();
-  std::vector<TPiece> pieces;
-  auto widePiece = widePieces.begin();
-  for (size_t i = 0; i < wide.size(); ++i) {
-    const auto from = static_cast<int32_t>(i) * StretchUnits;
-    if (wide[i])
-      pieces.push_back(std::move(*widePiece++));
-    else
-      AddLoadedBytes(pieces, from, std::min(StretchUnits, length - from));
-  }
   StartPieces(std::move(pieces));
 }
 
@@ -355,20 +374,22 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t ga
   AddLoadedBytes(pieces, 0, gapStart);
   // The window's Latin-1 stretches go back into the bytes it was decoded
   // from, which hold at least as many bytes as it has units; the rest is
-  // held wide, a piece a stretch.
+  // held wide.
   const auto windowLength = static_cast<int32_t>(window.size());
-  for (int32_t at = 0; at < windowLength; at += StretchUnits) {
+  const auto stretchIsWide = [&](int32_t i) {
+    const int32_t at = i * StretchUnits;
     const int32_t count = std::min(StretchUnits, windowLength - at);
-    const char16_t *stretch = window.data() + at;
-    if (AllBelow256(stretch, count) && gapStart + at + count <= gapEnd) {
-      NarrowUnits(bytes + gapStart + at, stretch, count);
-      AddLoadedBytes(pieces, gapStart + at, count);
-    } else {
-      TPiece piece;
-      MakeOwn(piece, stretch, count);
-      pieces.push_back(std::move(piece));
+    return !AllBelow256(window.data() + at, count) || gapStart + at + count > gapEnd;
+  };
+  ForEachStretchRun(windowLength, stretchIsWide, [&](int32_t at, int32_t count, bool isWide) {
+    if (isWide) {
+      pieces.emplace_back();
+      MakeOwn(pieces.back(), window.data() + at, count);
+      return;
     }
-  }
+    NarrowUnits(bytes + gapStart + at, window.data() + at, count);
+    AddLoadedBytes(pieces, gapStart + at, count);
+  });
   window = std::u16string();
   AddLoadedBytes(pieces, gapEnd, tail);
   StartPieces(std::move(pieces));
