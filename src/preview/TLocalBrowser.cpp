@@ -108,6 +108,7 @@ TLocalBrowser::TLocalBrowser(QWidget *owner, QWidget *parent, const QString &res
 
 TLocalBrowser::~TLocalBrowser() {
   Highlights.clear();
+  delete FEndNotice;
   delete BoxView;
   UnhookPage();
   delete WebBrowser;
@@ -265,6 +266,7 @@ void TLocalBrowser::ReplacePage(const QString &logLine) {
   UnhookPage();
   WebBrowser->ReplacePage();
   HookPage();
+  HideEndNotice();
   FHasDocument = false;
   FNavigated = false;
   FRendererGone = false;
@@ -393,9 +395,13 @@ void TLocalBrowser::ShowFile(const QString &path) {
   const bool blank = path.isEmpty() || path == QLatin1String("about:blank") || (file.Exists && !file.IsFile);
   if (!blank && !PreviewRules::IsTarget(path, TargetExtensions))
     return;
+  if (!blank && EndsTheSameWay(path, std::max<qint64>(0, file.Size)))
+    return;
   const bool samePage = !blank && CurrentUrl == path && FHasDocument;
   RequestedUrl = blank ? BlankPage : path;
   CurrentUrl = blank ? QStringLiteral("about:blank") : path;
+  if (RequestedUrl != FEndedPage)
+    FEndsInARow = 0;
   if (RequestedUrl != FCharsetPage)
     ForgetCharset();
   if (!samePage)
@@ -626,6 +632,8 @@ void TLocalBrowser::ShowLiveText(const QString &text, const QString &path) {
 
 void TLocalBrowser::ShowText(const QString &text, const QString &path) {
   if (!path.isEmpty() && !PreviewRules::IsTarget(path, TargetExtensions))
+    return;
+  if (EndsTheSameWay(RequestedUrl, text.size()))
     return;
   FLiveText = text;
   FKeptLiveText = TKeptText();
@@ -938,6 +946,7 @@ void TLocalBrowser::GiveUpOnLiveText() {
 
 void TLocalBrowser::TakeEndedRenderer() {
   FRendererGone = true;
+  CountEndedRenderer();
   // Nothing answers from a renderer that ended: a text in its hands would
   // not show before the next key, a question to it would wait out its limit
   // and be reported unanswered, and a file on its way to it (the page it
@@ -955,9 +964,10 @@ void TLocalBrowser::GoOnAfterEndedRenderer() {
   // page that ends its own renderer, in its load or once shown, would
   // otherwise be loaded again and again. Nothing is waited for from the
   // renderer that ended; the next request makes the page again.
-  if (FShownAgainByItself) {
+  if (FShownAgainByItself || FEndsInARow >= EndsBeforeGivingUp) {
     ForgetQuestions();
     FAfterAnswer = nullptr;
+    ShowEndNotice();
     return;
   }
   const bool textInHand = (FLiveInFlight && FHasDocument) || FLivePending;
@@ -980,6 +990,62 @@ void TLocalBrowser::GoOnAfterEndedRenderer() {
     ShowAgain();
   else
     Navigate(RequestedUrl);
+}
+
+void TLocalBrowser::CountEndedRenderer() {
+  if (RequestedUrl != FEndedPage) {
+    FEndedPage = RequestedUrl;
+    FEndsInARow = 0;
+  }
+  ++FEndsInARow;
+  FEndedSize = SizeInHand();
+}
+
+qsizetype TLocalBrowser::SizeInHand() const {
+  if (FLivePending)
+    return FPendingLiveText.size();
+  if (FLiveInFlight || FNav.TextPutIn)
+    return FLiveUnits;
+  // A web address has no size here: its page counts as the same each time.
+  return std::max<qint64>(0, NativePath::Stat(RequestedUrl).Size);
+}
+
+bool TLocalBrowser::EndsTheSameWay(const QString &page, qsizetype size) const {
+  return FEndsInARow >= EndsBeforeGivingUp && page == FEndedPage && 2 * size >= FEndedSize;
+}
+
+QString TLocalBrowser::EndNoticeText(const QString &page) {
+  return QStringLiteral("プレビューのページ %1 の表示プロセスが続けて終了したため（メモリー不足など）、"
+                        "表示を止めました。別のページを開くか、文書を小さくすると再び表示します。")
+      .arg(page);
+}
+
+const QLabel *TLocalBrowser::EndNotice() const { return FEndNotice; }
+
+void TLocalBrowser::ShowEndNotice() {
+  QWidget *pane = WebBrowser->parentWidget();
+  if (!pane)
+    return;
+  if (!FEndNotice) {
+    FEndNotice = new QLabel(pane);
+    FEndNotice->setObjectName(QStringLiteral("PreviewEndNotice"));
+    FEndNotice->setWordWrap(true);
+    FEndNotice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FEndNotice->setMargin(8);
+    if (pane->layout())
+      pane->layout()->addWidget(FEndNotice);
+  }
+  FEndNotice->setText(EndNoticeText(CurrentUrl));
+  // A page whose renderer ended shows nothing, or the last frame it drew.
+  WebBrowser->hide();
+  FEndNotice->show();
+}
+
+void TLocalBrowser::HideEndNotice() {
+  if (!FEndNotice)
+    return;
+  delete FEndNotice;
+  WebBrowser->show();
 }
 
 void TLocalBrowser::ReplaceEndedRenderer(const QString &name) {

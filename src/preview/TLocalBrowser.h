@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -121,6 +122,14 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // A document that works in its load without answering earns at most this
   // many limits (a minute at the default limit).
   static constexpr int LoadGraceInLimits = 15;
+  // A renderer that ends (crashed, killed, out of memory) is made again by
+  // itself once; when it ends this many times in a row on one document, the
+  // preview shows a notice instead, and asks no renderer to take the same
+  // load again.
+  static constexpr int EndsBeforeGivingUp = 2;
+  // The notice, also for the tests.
+  static QString EndNoticeText(const QString &page);
+  const QLabel *EndNotice() const;
   int AnswerLimit() const { return FAnswerLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
@@ -314,6 +323,18 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // A renderer that ended is made again at once, with the document and the
   // newest text.
   void TakeEndedRenderer();
+  // Counts the end against the document it held, with the size of what it
+  // was given (the text's code units, or the file's bytes).
+  void CountEndedRenderer();
+  qsizetype SizeInHand() const;
+  // A document whose renderer ended again and again is not given a new one
+  // for a request of about the size it ended on: only for one less than
+  // half of it, or for another document.
+  bool EndsTheSameWay(const QString &page, qsizetype size) const;
+  // In place of the page, a line that says why nothing is shown; gone once
+  // a page is made again.
+  void ShowEndNotice();
+  void HideEndNotice();
   // Replaces the page of a renderer that ended, if anything was under way
   // in it or a document shown, and goes on with that in the new page; once
   // until the user next asks for something.
@@ -400,6 +421,12 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // A page whose renderer ended was made again, and the user has asked for
   // nothing since.
   bool FShownAgainByItself = false;
+  // The document whose renderer last ended (as RequestedUrl names it), how
+  // many times in a row, and the size of what it had been given.
+  QString FEndedPage;
+  int FEndsInARow = 0;
+  qsizetype FEndedSize = 0;
+  QPointer<QLabel> FEndNotice;
   // The page tried to go elsewhere by itself while the preview's load ran.
   bool FRefusedWhileLoading = false;
   // The token of the document last shown: a document answering with it is

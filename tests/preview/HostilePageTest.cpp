@@ -1658,6 +1658,69 @@ TEST_F(HostilePageTest, APageThatEndsItsRendererInItsLoadIsNotLoadedAgainAndAgai
   EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
 }
 
+// A page whose renderer ends again once made again (as one that runs out of
+// memory does, each time it is loaded) is not given a renderer again for the
+// same load: the pane says why it shows nothing, and a save or a text of
+// about the size it ended on leaves it so. A text less than half that size,
+// or another document, shows again.
+TEST_F(HostilePageTest, APageWhoseRendererEndsAgainIsGivenUpUntilItShrinks) {
+  QStringList log;
+  Browser->SetPageLog([&log](const QString &text) { log << text; });
+  const QString page = Path("site/heavy.html");
+  const QString filler = QString(400, u'x');
+  WriteText(page, "<html><body><p id='marker'>page</p><!--" + filler + "--></body></html>");
+  const auto endRenderer = [this] {
+    QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+    const qint64 renderer = Browser->WebBrowser->page()->renderProcessPid();
+    EXPECT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(renderer)}), 0);
+    EXPECT_TRUE(ended.wait(LoadTimeout));
+  };
+  ASSERT_TRUE(Show(page));
+  EXPECT_EQ(Browser->EndNotice(), nullptr);
+  {
+    QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+    endRenderer();
+    ASSERT_TRUE(shown.wait(LoadedMachineTimeout)) << "made again once by itself";
+  }
+  endRenderer();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Browser->EndNotice() != nullptr; }, LoadTimeout));
+  EXPECT_EQ(Browser->EndNotice()->text(), TLocalBrowser::EndNoticeText(page));
+  EXPECT_TRUE(Browser->EndNotice()->isVisible());
+  EXPECT_FALSE(Browser->WebBrowser->isVisible());
+  EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+
+  // Refused at once: nothing is asked of any renderer.
+  const QString sameSize = "<p id='marker'>typed</p><!--" + filler + "-->";
+  const QString small = QStringLiteral("<p id='marker'>typed small</p>");
+  Browser->ShowFile(page);
+  EXPECT_FALSE(Browser->Loading()) << "the same file again";
+  Browser->ShowLiveText(sameSize, page);
+  EXPECT_FALSE(Browser->Loading()) << "a text of the same size";
+  ASSERT_NE(Browser->EndNotice(), nullptr);
+
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(small, page);
+  EXPECT_EQ(Browser->EndNotice(), nullptr);
+  EXPECT_TRUE(Browser->WebBrowser->isVisible());
+  ASSERT_TRUE(live.wait(LoadedMachineTimeout)) << log.join('\n').toStdString();
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("typed small")));
+
+  // Another document starts the count again, and is shown at once.
+  endRenderer();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Browser->EndNotice() != nullptr; }, LoadTimeout));
+  const QString other = Path("site/other.html");
+  WriteText(other, "<html><body><p id='marker'>other</p></body></html>");
+  ASSERT_TRUE(Show(other));
+  EXPECT_EQ(Browser->EndNotice(), nullptr);
+  EXPECT_TRUE(WaitForMarker(QStringLiteral("other")));
+  {
+    QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+    endRenderer();
+    ASSERT_TRUE(shown.wait(LoadedMachineTimeout)) << "another document is made again by itself";
+  }
+  EXPECT_EQ(Browser->EndNotice(), nullptr);
+}
+
 // A renderer stopped by the system answers nothing and works at nothing: its
 // page is replaced within the limit, the typed text shows in the new one,
 // and the old renderer let go on afterwards changes nothing shown.
