@@ -35,11 +35,15 @@ bool TitleShowsModified(TBenchDesk &desk) { return desk.Window().windowTitle().c
 
 // A key typed at the text's start as a user types it, then Ctrl+S (the save
 // command's action, as its shortcut runs it) up to the window's title without
-// the modified mark, once what the save posted has run.
-TSaveRun SaveAfterAKey(TBenchDesk &desk) {
+// the modified mark, once what the save posted has run. With `afterTick`, the
+// backup timer ticks between the key and the save, as it does in any session
+// longer than its interval: its snapshot is under way when the save comes.
+TSaveRun SaveAfterAKey(TBenchDesk &desk, bool afterTick) {
   desk.Memo()->Select(0, 0);
   PressKey(*desk.Memo(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
   QCoreApplication::sendPostedEvents();
+  if (afterTick)
+    desk.AppInfo().RunAutoBackup();
   QAction *save = desk.Window().FindMenuItem(QStringLiteral("AddSave"));
   TSaveRun run;
   if (!save || !TitleShowsModified(desk))
@@ -120,7 +124,7 @@ std::optional<double> MedianOf(const std::vector<std::optional<double>> &values)
 // Rounds of vim (on a copy of its own: a file written by another program
 // would have the save ask first), iconv and the save after a key, one after
 // the other; each round's figures and the medians with their ratios.
-QString TimedRounds(TBenchDesk &desk, const QString &vimCopy, const QString &utf8, qint64 size) {
+QString TimedRounds(TBenchDesk &desk, const QString &vimCopy, const QString &utf8, qint64 size, bool afterTick) {
   const int code = desk.AppInfo().GetActiveTab()->SaveCode;
   std::vector<std::optional<double>> vims, iconvs;
   std::vector<double> saves;
@@ -130,7 +134,7 @@ QString TimedRounds(TBenchDesk &desk, const QString &vimCopy, const QString &utf
   for (int round = 0; round < Rounds; ++round) {
     vims.push_back(VimWrite(vimCopy));
     iconvs.push_back(IconvWrite(utf8, code));
-    const TSaveRun run = SaveAfterAKey(desk);
+    const TSaveRun run = SaveAfterAKey(desk, afterTick);
     saves.push_back(run.Milliseconds);
     peak = std::max(peak, double(run.PeakAbove) / double(std::max<qint64>(size, 1)));
     clean = clean && run.Clean;
@@ -168,7 +172,8 @@ KL_BENCH_TASK(SaveLargeTask, "save-large",
               "FILE [WORD]: FILE copied, opened in the program's main window, a key typed and "
               "Ctrl+S (the save command) timed up to the title's clean mark, in rounds beside "
               "vim -es loading and writing the same copy and iconv converting its text from "
-              "UTF-8 to the code saved; with WORD, the same after a replace-all of WORD; the "
+              "UTF-8 to the code saved, then with a backup tick between each key and save; "
+              "with WORD, the same after a replace-all of WORD; the "
               "save's peak memory per byte of file") {
   if (files.isEmpty() || files.size() > 2)
     return QStringLiteral("give a file and, for a save after a replace-all, a word");
@@ -191,10 +196,13 @@ KL_BENCH_TASK(SaveLargeTask, "save-large",
                         .arg(QFileInfo(source).fileName())
                         .arg(size / 1e6, 0, 'f', 1)
                         .arg(TFileControl::CodeName(tab->SaveCode));
-  summary += TimedRounds(desk, vimCopy, utf8, size);
+  summary += TimedRounds(desk, vimCopy, utf8, size, false);
+  summary += QStringLiteral("; a backup tick between the key and the save: ") +
+             TimedRounds(desk, vimCopy, utf8, size, true);
   if (files.size() == 2) {
     const int replaced = ReplaceAll(desk, files[1]);
-    summary += QStringLiteral("; after %1 replaced: ").arg(replaced) + TimedRounds(desk, vimCopy, utf8, size);
+    summary += QStringLiteral("; after %1 replaced, a backup tick before each save: ").arg(replaced) +
+               TimedRounds(desk, vimCopy, utf8, size, true);
   }
   return summary;
 }

@@ -433,6 +433,13 @@ TEST(FrameEndToEnd, LivePreviewPushesOnceAfterABurstOfTyping) {
   EXPECT_TRUE(pushed[0].startsWith(a + "|abcde<p>a</p>")) << pushed[0].toStdString();
   EXPECT_FALSE(window->RealTimePreviewTimer->isActive());
 
+  // A document of a kind no preview shows is not pushed, nor copied for it.
+  const QString b = Write(data.FilePath("b.txt"), "text\n");
+  window->AppInfo->OpenFile(b, omOpenOrActivate, 0, true);
+  QTest::keyClicks(window->Memo, "y");
+  window->RealTimePreviewTimerTimer();
+  EXPECT_EQ(pushed.size(), 1);
+
   // With the preview hidden, typing does not start the timer.
   window->PreviewWholePanel->hide();
   QTest::keyClicks(window->Memo, "x");

@@ -4,6 +4,7 @@
 #include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
+#include "preview/PreviewRules.h"
 
 #include <QFrame>
 #include <QTimer>
@@ -104,6 +105,10 @@ void TKestline::RealTimePreviewTimerTimer() {
   const QString active = AppInfo->GetActiveFileName();
   // While the related-files bar is locked, only the locked page itself is pushed.
   if (SmartView && SmartView->IsLocked() && active.toLower() != SmartView->BaseFile().toLower())
+    return;
+  // No preview takes the live text of a document it does not show: a large
+  // text of another kind is not copied on every pause in the typing.
+  if (!PreviewRules::WouldShowLiveText(active))
     return;
   if (AnyPreviewVisible() && ShowLiveText)
     ShowLiveText(Memo->GetTextCRLF(), active);
