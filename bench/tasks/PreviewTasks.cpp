@@ -149,3 +149,68 @@ KL_BENCH_TASK(PreviewLivePushTask, "preview-live-push",
       .arg(Median(preview), 0, 'f', 1)
       .arg(Median(bare), 0, 'f', 1);
 }
+
+namespace {
+
+// A process's resident memory in megabytes, from the kernel's account of it;
+// 0 when it cannot be read.
+double ResidentMegabytes(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
+// Runs `start`, then the event loop until `done` holds, and keeps the most
+// the page's renderer held meanwhile; -1 on time-out.
+double PeakWhile(const QWebEnginePage &page, const std::function<void()> &start, const bool &done) {
+  double peak = 0;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, ResidentMegabytes(page.renderProcessPid())); });
+  sampler.start(100);
+  start();
+  QElapsedTimer guard;
+  guard.start();
+  while (!done && guard.elapsed() < Timeout)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return done ? std::max(peak, ResidentMegabytes(page.renderProcessPid())) : -1;
+}
+
+}  // namespace
+
+KL_BENCH_TASK(PreviewRendererMemoryTask, "preview-renderer-memory",
+              "shows a page (a generated 6 MB page without a file) in the preview and loads it into a bare web "
+              "view of the same size; the most each renderer held in its load, and what it holds once loaded") {
+  QTemporaryDir dir;
+  const QString page = PageFile(files, dir, 6 * 1024 * 1024);
+  TBenchViews views(dir.path());
+  if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, {}))
+    return u"the blank page did not load"_qs;
+  bool previewDone = false;
+  const QMetaObject::Connection shown = QObject::connect(views.Preview.get(), &TLocalBrowser::DocumentShown,
+                                                         [&] { previewDone = !views.Preview->WebBrowser->page()->isLoading(); });
+  // The preview shows a page from its first screen on: its load ends later.
+  const QMetaObject::Connection loaded = QObject::connect(views.Preview->WebBrowser->page(), &QWebEnginePage::loadFinished,
+                                                          [&] { previewDone = true; });
+  const double previewPeak = PeakWhile(*views.Preview->WebBrowser->page(), [&] { views.Preview->ShowFile(page); }, previewDone);
+  QObject::disconnect(shown);
+  QObject::disconnect(loaded);
+  if (previewPeak < 0)
+    return u"the preview did not finish"_qs;
+  const double previewAfter = ResidentMegabytes(views.Preview->WebBrowser->page()->renderProcessPid());
+  bool bareDone = false;
+  QObject::connect(&views.Bare, &QWebEngineView::loadFinished, [&] { bareDone = true; });
+  const double barePeak = PeakWhile(*views.Bare.page(), [&] { views.Bare.load(QUrl::fromLocalFile(page)); }, bareDone);
+  if (barePeak < 0)
+    return u"the bare view did not finish"_qs;
+  const double bareAfter = ResidentMegabytes(views.Bare.page()->renderProcessPid());
+  return QStringLiteral("%1 bytes: preview renderer %2 MB at most, %3 MB loaded; bare view %4 MB at most, %5 MB loaded")
+      .arg(QFile(page).size())
+      .arg(previewPeak, 0, 'f', 0)
+      .arg(previewAfter, 0, 'f', 0)
+      .arg(barePeak, 0, 'f', 0)
+      .arg(bareAfter, 0, 'f', 0);
+}
