@@ -143,15 +143,17 @@ std::vector<TSourceFile> SourcesOutsideThePathLayer() {
 // dialogs can neither show nor enter such folders: outside the path layer
 // (and the one place that picks a file dialog) neither is used.
 TEST(NativeListing, NoQtListingOrFileDialogOutsideThePathLayer) {
-  const QRegularExpression listing(QStringLiteral(R"(\bQDirIterator\b|\bentryList\b|\bentryInfoList\b)"));
-  const QRegularExpression dialog(QStringLiteral(R"(\bQFileDialog\b)"));
+  const QRegularExpression listing(QStringLiteral(
+      R"(\bQDirIterator\b|\bQDirListing\b|\bentryList\b|\bentryInfoList\b|\bdirectory_iterator\b)"));
+  // Qt's file dialog lists through its own folder model.
+  const QRegularExpression dialog(QStringLiteral(R"(\bQFileDialog\b|\bQFileSystemModel\b)"));
   QStringList offenders;
   const std::vector<TSourceFile> sources = SourcesOutsideThePathLayer();
   for (const TSourceFile &file : sources) {
     if (file.Text.contains(listing))
       offenders << file.Relative + QStringLiteral(": Qt folder listing");
     if (file.Relative != QStringLiteral("panels/FileDialogs.cpp") && file.Text.contains(dialog))
-      offenders << file.Relative + QStringLiteral(": QFileDialog");
+      offenders << file.Relative + QStringLiteral(": Qt's file dialog or its folder model");
   }
   EXPECT_GT(sources.size(), 100u);
   EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();

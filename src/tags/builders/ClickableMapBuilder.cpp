@@ -424,7 +424,7 @@ void TBuildClickableMapForm::LoadPicture(const QString &path) {
   // A new picture starts with the rectangle tool, and its button shows it.
   Drawing.Tool = 0;
   ToolSquare->setChecked(true);
-  MapName->setText(file.fileName());
+  MapName->setText(QFileInfo(path).fileName());
   UpdateToolState();
   PreviewImage->update();
 }
