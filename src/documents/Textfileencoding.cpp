@@ -674,50 +674,12 @@ qsizetype DecodeShiftJisFile(const QFile &file, qint64 size, qsizetype sliceByte
   return units;
 }
 
-// A start of 7-bit lines (a log's first hours, a page's markup) is read on
-// to its first 8-bit byte, up to this many bytes, to settle the code.
-constexpr qsizetype SevenBitStartMost = 16 * 1024 * 1024;
-
-// The bytes the check of a large file's start reads: `startBytes` from the
-// file's start. When those are all 7-bit and the file's 8-bit bytes lie too
-// far apart for a window (which holds a mostly 7-bit text as its own bytes),
-// all the 7-bit bytes before the first 8-bit one and `startBytes` past the
-// window's reach, as the whole file's check reads them: it decides by the
-// bytes from that one on, and by escapes and UTF-7 before it. Empty when
-// the file cannot be read.
-QByteArray StartToCheck(const QFile &file, qint64 size, qsizetype startBytes) {
-  const auto readTo = [&](QByteArray &bytes, qsizetype end) {
-    const qsizetype had = bytes.size();
-    bytes.resize(end);
-    return NativePath::ReadAt(file, had, bytes.data() + had, end - had) == end - had;
-  };
-  QByteArray start;
-  if (!readTo(start, qsizetype(std::min<qint64>(startBytes, size))))
-    return QByteArray();
-  const qsizetype plainStart = start.size();
-  qsizetype eightBit = Codeconv::FirstEightBit(start.constData(), start.size());
-  while (eightBit == start.size() && start.size() < size && start.size() < SevenBitStartMost) {
-    const qsizetype had = start.size();
-    if (!readTo(start, qsizetype(std::min<qint64>(had + startBytes, size))))
-      return QByteArray();
-    eightBit = had + Codeconv::FirstEightBit(start.constData() + had, start.size() - had);
-  }
-  if (plainStart == start.size() || eightBit == start.size())
-    return start.first(plainStart);
-  const qsizetype reach = eightBit + WindowBytesMost + 1;
-  if (!readTo(start, qsizetype(std::min<qint64>(reach + startBytes, size))))
-    return QByteArray();
-  if (reach >= start.size() || Codeconv::IsSevenBit(start.constData() + reach, start.size() - reach))
-    return start.first(plainStart);
-  return start;
-}
-
 // Whether a file read as `code` (fcNONE detects) is read as Shift-JIS by its
 // start: no mark and no NUL there, and, when detecting, a start the check
 // settles on Shift-JIS and that declares no other code.
 bool StartsAsShiftJis(const QFile &file, qsizetype startBytes, TFileCode code) {
-  const QByteArray start = StartToCheck(file, file.size(), startBytes);
-  if (start.isEmpty())
+  QByteArray start(startBytes, Qt::Uninitialized);
+  if (NativePath::ReadAt(file, 0, start.data(), startBytes) != startBytes)
     return false;
   if (CodeOfMark(start) != fcNONE || start.contains('\0'))
     return false;

@@ -156,13 +156,6 @@ TEST_F(TextfileencodingTest, LargeFilesReadAsTheirWholeBytesDecode) {
       {"EUC-JP", euc, fcNONE, fcEUC},
       {"7-bit start, Shift-JIS after it", mib + QByteArray("\x82\xa0"), fcNONE, fcANSI},
       {"7-bit start, EUC-JP after it", mib + QByteArray("\xa4\xa2\xa4\xa4"), fcNONE, fcEUC},
-      // A start of 7-bit lines longer than the start checked: the check reads
-      // on to the first 8-bit byte.
-      {"long 7-bit start, Shift-JIS after it", mib + mib + shiftJis, fcNONE, fcANSI},
-      {"long 7-bit start, EUC-JP after it", mib + mib + euc, fcNONE, fcEUC},
-      {"long 7-bit start, UTF-8 after it", mib + mib + utf8, fcNONE, fcUTF8U},
-      {"long 7-bit start with an ISO-2022-JP escape, Shift-JIS after it",
-       mib + "\x1b$B$\"\x1b(B\n" + mib + shiftJis, fcNONE, fcJIS},
       {"Shift-JIS and UTF-8 both alive at the cut",
        mib.left(mib.size() - 2) + "\xe3\x81\x82\xe3\x81\xff", fcNONE, fcANSI},
       {"UTF-8 decided in the start, a Shift-JIS pair after the cut",
