@@ -6,6 +6,7 @@
 #include "documents/TextFileSize.h"
 #include "editor/view/NotePadView.h"
 #include "platform/AppFolders.h"
+#include "platform/FreeMemory.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/MiddleText.h"
@@ -731,6 +732,10 @@ bool TAppInfo::ReadTabFile(TTabItem *tab, int code, Textfileencoding::TFileText 
 
 namespace {
 
+// A text of this many code units and more was read through buffers whose
+// freed memory is worth handing back.
+constexpr qsizetype LargeReadUnits = 1024 * 1024;
+
 THeldText HeldTextOf(Textfileencoding::TFileText &&read) {
   if (!read.IsNarrow())
     return THeldText(std::move(read.Wide));
@@ -783,6 +788,12 @@ bool TAppInfo::ShowTabInEditor(TTabItem *tab, int code) {
       return false;
     LoadIntoEditor(tab, HeldTextOf(std::move(read)));
     loaded(false);
+    // Reading a large file went through buffers of its size (its bytes, a
+    // text decoded whole before it was narrowed). Once the allocator has
+    // seen such blocks freed it keeps later ones for reuse, and a freed copy
+    // of the file's bytes stayed counted as ours for as long as we ran.
+    if (memo->TextLength() >= LargeReadUnits)
+      ReturnFreeMemory();
     return true;
   }
   LoadIntoEditor(tab, THeldText(QString()));

@@ -91,10 +91,10 @@ constexpr int32_t JoinedUnits = 8 * 1024;
 // A loaded text is looked at in stretches of this many units: those with a
 // unit at or above U+0100 are held wide, the others narrow. Short, so that
 // a text with a Japanese word every few lines (a log, a data file) holds
-// little more than the stretches around those words wide: in stretches of
-// 4 K units such a text had one in nearly every stretch and was held wide
-// whole, at two bytes a unit.
-constexpr int32_t StretchUnits = 256;
+// little more than those words wide: in stretches of 4 K units such a text
+// had one in nearly every stretch and was held wide whole, at two bytes a
+// unit.
+constexpr int32_t StretchUnits = 64;
 // Wide stretches side by side are held together in pieces of at most this
 // many units, so that a text held narrow but for long wide passages needs
 // few pieces for them, and an edit in one moves no more than that.

@@ -511,8 +511,8 @@ TEST(StringBuffer, ALoadedTextHoldsItsLatin1StretchesNarrow) {
                {"decoded whole, a line every 64 KB", 64 * 1024, false, 256 * 1024},
                // A Japanese word every few lines, as in a log or a data file:
                // only the short stretches around the words are held wide.
-               {"decoded whole, a line every 4 KB", 4 * 1024, false, 2 * 512 * 256},
-               {"a window, a line every 4 KB", 4 * 1024, true, 2 * 512 * 256},
+               {"decoded whole, a line every 4 KB", 4 * 1024, false, 2 * 512 * 64},
+               {"a window, a line every 4 KB", 4 * 1024, true, 2 * 512 * 64},
                {"decoded whole, mostly wide", 64, false, 1 << 30}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
