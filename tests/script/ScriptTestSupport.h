@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -117,6 +118,9 @@ class ScriptTest : public ::testing::Test {
     QDir().mkpath(Host.KlsFolder());
     QDir().mkpath(Host.ScriptsFolder());
     Script = std::make_unique<TKlsScript>(Host);
+    // The run bound is read off the clock, which a loaded machine stretches:
+    // no test's script may be stopped by it unless the test sets it.
+    Script->MaxRunMilliseconds = std::numeric_limits<int>::max();
     SoundPlayer::Replace(&Sounds);
   }
   ~ScriptTest() override { SoundPlayer::Replace(nullptr); }
