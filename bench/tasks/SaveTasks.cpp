@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int Rounds = 3;
@@ -172,7 +174,8 @@ KL_BENCH_TASK(SaveLargeTask, "save-large",
               "FILE [WORD]: FILE copied, opened in the program's main window, a key typed and "
               "Ctrl+S (the save command) timed up to the title's clean mark, in rounds beside "
               "vim -es loading and writing the same copy and iconv converting its text from "
-              "UTF-8 to the code saved, then with a backup tick between each key and save; "
+              "UTF-8 to the code saved, then with a backup tick between each key and save, "
+              "then with the file given a second name (written in place); "
               "with WORD, the same after a replace-all of WORD; the "
               "save's peak memory per byte of file") {
   if (files.isEmpty() || files.size() > 2)
@@ -199,6 +202,14 @@ KL_BENCH_TASK(SaveLargeTask, "save-large",
   summary += TimedRounds(desk, vimCopy, utf8, size, false);
   summary += QStringLiteral("; a backup tick between the key and the save: ") +
              TimedRounds(desk, vimCopy, utf8, size, true);
+  // A file with a second name is written into itself, so that both names
+  // go on naming it: its saves are compared with the ones above.
+  const QString secondName = folder.filePath(QStringLiteral("second-name-") + QFileInfo(source).fileName());
+  if (link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()) == 0) {
+    summary += QStringLiteral("; written in place (the file has a second name), a backup tick between the key and the save: ") +
+               TimedRounds(desk, vimCopy, utf8, size, true);
+    QFile::remove(secondName);
+  }
   if (files.size() == 2) {
     const int replaced = ReplaceAll(desk, files[1]);
     summary += QStringLiteral("; after %1 replaced, a backup tick before each save: ").arg(replaced) +

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 using Textfileencoding::ReaderOf;
@@ -150,12 +151,12 @@ struct TInPlaceReport {
 
 // Writes the file itself once `copy` holds its old text; a failure says
 // what became of the file and where the old text is.
-TInPlaceReport WriteInPlace(const QString &path, const QByteArray &bytes, const QString &copy,
-                            const QString &why) {
+TInPlaceReport WriteInPlace(const QString &path, qint64 size, const NativePath::TBlockSource &bytes,
+                            const QString &copy, const QString &why) {
   const QString shownCopy = NativePath::Shown(copy);
   const unsigned modeBefore = NativePath::Stat(path).Mode;
   QString state;
-  switch (NativePath::WriteInPlace(path, bytes)) {
+  switch (NativePath::WriteInPlace(path, size, bytes, copy)) {
   case NativePath::TInPlaceOutcome::Written:
     return {true, false, u"直接書き込み"_qs,
             why + u"、控えを "_qs + shownCopy + u" に取ってから直接書き込みました。"_qs +
@@ -172,6 +173,22 @@ TInPlaceReport WriteInPlace(const QString &path, const QByteArray &bytes, const 
   }
   return {false, false, u"保存失敗"_qs,
           NativePath::LastError() + u"。"_qs + state + u"元の内容の控え: "_qs + shownCopy};
+}
+
+// The number of bytes the source hands on, counted without keeping them and
+// with `progress` silent meanwhile (the write that follows shows it); none
+// when the source stops short. The room of a write in place is reserved for
+// them.
+std::optional<qint64> MeasuredSize(const NativePath::TBlockSource &bytes,
+                                   std::function<void(qsizetype)> &progress) {
+  const auto shown = std::exchange(progress, nullptr);
+  qint64 size = 0;
+  const bool whole = bytes([&](QByteArrayView block) {
+    size += block.size();
+    return true;
+  });
+  progress = shown;
+  return whole ? std::optional(size) : std::nullopt;
 }
 
 }  // namespace
@@ -453,20 +470,19 @@ bool TFileControl::WriteBytes(const QString &path, const NativePath::TBlockSourc
   const bool quiet = HasTmpExtension(path);
   FLastLeftFileAsItWas = false;
   const auto writeWithSafetyCopy = [&](const QString &why) {
+    FLastLeftFileAsItWas = true;
+    const std::optional<qint64> size = MeasuredSize(bytes, OnSaveProgress);
+    if (!size) {
+      if (!quiet)
+        Notice(0, SaveNoticeOutput, path, u"保存失敗"_qs, u"文字コードに変換できませんでした。"_qs);
+      return false;
+    }
     const QString copy = OnBeforeWriteInPlace(path);
     if (copy.isEmpty()) {
-      FLastLeftFileAsItWas = true;
       FLastSaveReason = NoSafetyCopyText();  // the log has it from the copy's maker
       return false;
     }
-    // Written in place only where a new file cannot be had: the bytes are
-    // held whole, as the old ones are to put them back on a failure.
-    QByteArray whole;
-    bytes([&](QByteArrayView block) {
-      whole.append(block);
-      return true;
-    });
-    const TInPlaceReport report = WriteInPlace(path, whole, copy, why);
+    const TInPlaceReport report = WriteInPlace(path, *size, bytes, copy, why);
     FLastLeftFileAsItWas = !report.Written && !report.Torn;
     if (!report.Torn && OnFileWholeAfterWriteInPlace)
       OnFileWholeAfterWriteInPlace(path);

@@ -797,12 +797,6 @@ bool Holds(int fd, const TByteDigest &written) {
   return true;
 }
 
-bool Holds(int fd, const QByteArray &bytes) {
-  TByteDigest written;
-  written.Add(bytes);
-  return Holds(fd, written);
-}
-
 // Writes the source's blocks in order, taking their digest on the way.
 bool WriteBlocks(int fd, const TBlockSource &source, TByteDigest &written) {
   errno = 0;
@@ -1124,19 +1118,23 @@ namespace {
 
 // Where a simulated full disk ends (-1: none).
 thread_local qint64 SimulatedEnd = -1;
+// The largest block the last write in place handed to its file.
+thread_local qsizetype LargestInPlaceBlock = 0;
 
-bool WriteAllAt(int fd, const QByteArray &bytes) {
+// Writes the block at byte `at` of the file; a simulated full disk takes
+// bytes up to its end only.
+bool WriteAt(int fd, QByteArrayView bytes, qint64 at) {
   qsizetype done = 0;
   while (done < bytes.size()) {
-    qsizetype chunk = bytes.size() - done;
-    if (SimulatedEnd >= 0 && done + chunk > SimulatedEnd) {
-      chunk = std::max<qsizetype>(0, SimulatedEnd - done);
+    qint64 chunk = bytes.size() - done;
+    if (SimulatedEnd >= 0 && at + done + chunk > SimulatedEnd) {
+      chunk = std::max<qint64>(0, SimulatedEnd - at - done);
       if (chunk == 0) {
         errno = ENOSPC;
         return false;
       }
     }
-    const ssize_t written = ::pwrite(fd, bytes.constData() + done, size_t(chunk), off_t(done));
+    const ssize_t written = ::pwrite(fd, bytes.data() + done, size_t(chunk), off_t(at + done));
     if (written < 0 && errno == EINTR)
       continue;
     if (written <= 0)
@@ -1146,8 +1144,30 @@ bool WriteAllAt(int fd, const QByteArray &bytes) {
   return true;
 }
 
-bool WriteWhole(int fd, const QByteArray &bytes) {
-  return WriteAllAt(fd, bytes) && ftruncate(fd, off_t(bytes.size())) == 0 && fsync(fd) == 0 && Holds(fd, bytes);
+// Writes the source's blocks over the file from its start and ends the file
+// after them, on disk and read back as written. The source must hand on
+// exactly `size` bytes, the room reserved for them.
+bool WriteWholeFrom(int fd, const TBlockSource &source, qint64 size, TByteDigest &written) {
+  qint64 at = 0;
+  errno = 0;
+  const bool whole = source([&](QByteArrayView block) {
+    LargestInPlaceBlock = std::max(LargestInPlaceBlock, block.size());
+    if (at + block.size() > size) {
+      errno = EIO;
+      return false;
+    }
+    written.Add(block);
+    if (!WriteAt(fd, block, at))
+      return false;
+    at += block.size();
+    return true;
+  });
+  if (!whole || at != size) {
+    if (errno == 0 || at != size)
+      errno = EIO;
+    return false;
+  }
+  return ftruncate(fd, off_t(size)) == 0 && fsync(fd) == 0 && Holds(fd, written);
 }
 
 // The user's file-size limit lets a file grow to `size` bytes; a file
@@ -1178,16 +1198,51 @@ bool ReserveRoom(int fd, qint64 oldSize, qint64 newSize) {
   return Fail();
 }
 
-// The file's present bytes; only a regular file is written in place.
-bool ReadOld(int fd, QByteArray &old) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0)
-    return Fail();
-  if (!S_ISREG(info.st_mode)) {
+int OpenCopy(const QString &copy) {
+  return copy.isEmpty() ? -1 : ::open(ToNative(copy).constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// Only a regular file is written in place, and only while its copy is as
+// long as it is: a file changed since its copy was made is not written.
+bool MayWriteOver(const struct stat &file, const QString &copy) {
+  struct stat copied {};
+  if (!S_ISREG(file.st_mode)) {
     errno = EINVAL;
-    return Fail();
+    return false;
   }
-  return ReadAll(fd, old) || Fail();
+  if (copy.isEmpty() || ::stat(ToNative(copy).constData(), &copied) != 0) {
+    if (copy.isEmpty())
+      errno = ENOENT;
+    return false;
+  }
+  if (copied.st_size != file.st_size) {
+    errno = EBUSY;
+    return false;
+  }
+  return true;
+}
+
+// Writes the copy's bytes back over the file, a block at a time, and reads
+// them back.
+bool PutBack(int fd, const QString &copy) {
+  const int from = OpenCopy(copy);
+  struct stat info {};
+  if (from < 0 || fstat(from, &info) != 0) {
+    if (from >= 0)
+      ::close(from);
+    return false;
+  }
+  TByteDigest written;
+  const bool put = WriteWholeFrom(
+      fd,
+      [&](const TBlockSink &sink) {
+        bool going = true;
+        const bool read = ReadBlocks(from, [&](QByteArrayView block) { going = going && sink(block); });
+        return read && going;
+      },
+      qint64(info.st_size), written);
+  ::close(from);
+  return put;
 }
 
 // A failed write that left the old bytes gives the file back its time too,
@@ -1214,24 +1269,32 @@ void KeepMode(int fd, const struct stat &before) {
 
 void SimulateFullDiskAt(qint64 end) { SimulatedEnd = end; }
 
-TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
+qsizetype LargestBlockWrittenInPlace() { return LargestInPlaceBlock; }
+
+TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes, const QString &oldCopy) {
+  return WriteInPlace(path, bytes.size(), [&](const TBlockSink &put) { return put(bytes); }, oldCopy);
+}
+
+TInPlaceOutcome WriteInPlace(const QString &path, qint64 size, const TBlockSource &bytes, const QString &oldCopy) {
+  LargestInPlaceBlock = 0;
   const int fd = ::open(ToNative(path).constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     Fail();
     return TInPlaceOutcome::Untouched;
   }
-  QByteArray old;
   struct stat before {};
-  if (!ReadOld(fd, old) || fstat(fd, &before) != 0) {
+  if (fstat(fd, &before) != 0 || !MayWriteOver(before, oldCopy)) {
+    Fail();
     ::close(fd);
     return TInPlaceOutcome::Untouched;
   }
-  if (!ReserveRoom(fd, old.size(), bytes.size())) {
+  if (!ReserveRoom(fd, before.st_size, size)) {
     KeepTimes(fd, before);
     ::close(fd);
     return TInPlaceOutcome::Untouched;
   }
-  if (WriteWhole(fd, bytes)) {
+  TByteDigest written;
+  if (WriteWholeFrom(fd, bytes, size, written)) {
     KeepMode(fd, before);
     if (::close(fd) == 0)
       return TInPlaceOutcome::Written;
@@ -1241,7 +1304,7 @@ TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes) {
   Fail();
   const int writeError = LastErrno == 0 ? EIO : LastErrno;
   // The old bytes fit into the blocks they had.
-  const bool restored = WriteWhole(fd, old);
+  const bool restored = PutBack(fd, oldCopy);
   KeepMode(fd, before);
   if (restored)
     KeepTimes(fd, before);

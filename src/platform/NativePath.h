@@ -238,24 +238,31 @@ TWriteOutcome ReplaceFile(const QString &path, const QByteArray &bytes);
 // How a write into the file itself ended.
 enum class TInPlaceOutcome {
   Written,
-  // Nothing was changed (the room for the new bytes could not be had, or
-  // the file could not be opened).
+  // Nothing was changed (the room for the new bytes could not be had, the
+  // file could not be opened, or its copy is missing or of another length).
   Untouched,
   // Writing failed part way; the old bytes were put back and read back whole.
   Restored,
   // Writing failed and the old bytes could not be put back: the file is torn.
   Torn,
 };
-// Writes the bytes into the file itself, so that it keeps its inode, and with
-// it its other names, owner and group; the owner's write keeps the mode too
-// (the set-id bits the system clears on a write are set again), another
-// user's write may lose its set-id bits. The room for the new bytes is
-// reserved before anything is written, and what was written is read back;
-// a failure puts the old bytes back.
-TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes);
+// Writes the `size` bytes of the source into the file itself, so that it
+// keeps its inode, and with it its other names, owner and group; the owner's
+// write keeps the mode too (the set-id bits the system clears on a write are
+// set again), another user's write may lose its set-id bits. `oldCopy` is a
+// copy of the file's present bytes, made just before: nothing is written
+// unless it is as long as the file, and a failure puts its bytes back. The
+// room for the new bytes is reserved before anything is written, and what
+// was written is read back. Neither the old nor the new bytes are ever held
+// whole.
+TInPlaceOutcome WriteInPlace(const QString &path, qint64 size, const TBlockSource &bytes, const QString &oldCopy);
+TInPlaceOutcome WriteInPlace(const QString &path, const QByteArray &bytes, const QString &oldCopy);
 // Tests: WriteInPlace on this thread acts as on a file system that reserves
 // no room and whose disk is full past `end` bytes of the file (-1: off).
 void SimulateFullDiskAt(qint64 end);
+// Tests: the largest block the last WriteInPlace on this thread handed to
+// its file.
+qsizetype LargestBlockWrittenInPlace();
 // Where ReplaceFile keeps a record of each new file it made, until the
 // file is renamed or removed (none: no records are kept). A record holds the
 // file's path, device and inode, so that what a stopped save left can be

@@ -290,15 +290,36 @@ TEST_F(TFileControlTest, SaveConvertsLineBreaks) {
 // A text longer than the blocks a save writes, read in runs that part
 // pairs and CR LF: a block never ends after a CR or inside a pair (a line of
 // lone CRs crosses a block's end), and a code with a state is cut only after
-// line breaks. The file holds the whole text's bytes in every code.
+// line breaks. The file holds the whole text's bytes in every code, written
+// beside it or, for a file with another name, into it; either way no block
+// holds the whole text, and the progress shown never goes back.
 TEST_F(TFileControlTest, ALongTextIsWrittenInBlocksAsItsWholeBytes) {
   const QString path = FDir.filePath(u"long.txt"_qs);
+  const QString linked = WriteFile(u"linked.txt"_qs, "old");
+  ASSERT_EQ(link(QFile::encodeName(linked).constData(), QFile::encodeName(FDir.filePath(u"other name.txt"_qs)).constData()), 0);
+  FFileControl.OnBeforeWriteInPlace = [this](const QString &file) {
+    const QString copy = FDir.filePath(u"linked.bak"_qs);
+    QFile::remove(copy);
+    return QFile::copy(file, copy) ? copy : QString();
+  };
+  qsizetype shown = 0;
+  bool wentBack = false;
+  FFileControl.OnSaveProgress = [&](qsizetype written) {
+    wentBack = wentBack || written < shown;
+    shown = written;
+  };
+  const auto save = [&](const QString &file, const auto &text, TFileCode code, int kind) {
+    shown = 0;
+    return FFileControl.Save(file, text, code, kind);
+  };
   // An empty text is no block at all: it is written as its byte-order mark.
   const std::pair<TFileCode, QByteArray> empty[] = {
       {fcUTF8W, "\xEF\xBB\xBF"}, {fcUNICODE, "\xFF\xFE"}, {fcBIGEND, "\xFE\xFF"}, {fcUTF8U, ""}};
   for (const auto &[code, bytes] : empty) {
-    ASSERT_TRUE(FFileControl.Save(path, QString(), code, lbCRLF)) << int(code);
-    EXPECT_EQ(ReadBytes(path).toHex(), bytes.toHex()) << int(code);
+    for (const QString &file : {path, linked}) {
+      ASSERT_TRUE(save(file, QString(), code, lbCRLF)) << int(code);
+      EXPECT_EQ(ReadBytes(file).toHex(), bytes.toHex()) << int(code);
+    }
   }
   const struct {
     TFileCode Code;
@@ -318,12 +339,21 @@ TEST_F(TFileControlTest, ALongTextIsWrittenInBlocksAsItsWholeBytes) {
     for (const int kind : {lbCRLF, lbLF, lbNone}) {
       QByteArray whole;
       ASSERT_TRUE(Textfileencoding::EncodeText(TFileControl::ConvertLineBreak(text, kind), c.Code, whole));
-      ASSERT_TRUE(FFileControl.Save(path, odd, c.Code, kind)) << int(c.Code);
-      const QByteArray written = ReadBytes(path);
-      ASSERT_EQ(written.size(), whole.size()) << int(c.Code) << " " << kind;
-      ASSERT_TRUE(written == whole) << int(c.Code) << " " << kind;
+      for (const QString &file : {path, linked}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(save(file, odd, c.Code, kind)) << int(c.Code);
+        const QByteArray written = ReadBytes(file);
+        ASSERT_EQ(written.size(), whole.size()) << int(c.Code) << " " << kind;
+        ASSERT_TRUE(written == whole) << int(c.Code) << " " << kind;
+        EXPECT_EQ(shown, text.size());
+      }
+      // A code with a state is cut only after line breaks: its long first
+      // line is one block, the rest another.
+      EXPECT_LT(NativePath::LargestBlockWrittenInPlace(), whole.size()) << int(c.Code) << " " << kind;
     }
   }
+  EXPECT_FALSE(wentBack);
+  EXPECT_EQ(NativePath::Stat(linked).Links, 2u);
 }
 
 TEST_F(TFileControlTest, LossySaveAsks) {

@@ -279,34 +279,45 @@ TEST(NativePath, ReadOnlyMeansNoWriteBitForAnyone) {
 
 // Written into the file itself, on a file system that reserves no room and
 // whose disk ends at a given byte: the file holds the new bytes or, when the
-// disk ran out part way, the old ones again; its inode, and so its other
-// name, stays.
+// disk ran out part way, the old ones again, put back from their copy; its
+// inode, and so its other name, stays. A copy cut short could not put the
+// old bytes back: nothing is written then.
 TEST(NativePath, AWriteInPlaceLeavesTheOldOrTheNewBytes) {
   QTemporaryDir dir;
   const QByteArray small = "old text\n";
   const QByteArray large = QByteArray("new line\n").repeated(5000);
+  // Past the blocks a file is read back in.
+  const QByteArray largeOld = QByteArray("old line\n").repeated(300000);
+  const QByteArray largeNew = QByteArray("new line, longer\n").repeated(300000);
   const struct {
     const char *Name;
     QByteArray Old, New;
     qint64 DiskEnd;
     NativePath::TInPlaceOutcome Outcome;
     bool HoldsNew;
+    QByteArray Copy = {};  // none: the old bytes
   } cases[] = {
       {"grows", small, large, -1, NativePath::TInPlaceOutcome::Written, true},
       {"shrinks", large, small, -1, NativePath::TInPlaceOutcome::Written, true},
       {"the disk ends part way", small, large, 4096, NativePath::TInPlaceOutcome::Restored, false},
       {"the disk ends at the old end", small, large, small.size(), NativePath::TInPlaceOutcome::Restored, false},
+      {"large, the disk ends past the old end", largeOld, largeNew, largeOld.size() + 100000,
+       NativePath::TInPlaceOutcome::Restored, false},
+      {"the copy is cut short", largeOld, largeNew, -1, NativePath::TInPlaceOutcome::Untouched, false,
+       largeOld.chopped(1)},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     const QString path = dir.filePath(QStringLiteral("page.html"));
     const QString other = dir.filePath(QStringLiteral("other.html"));
+    const QString copy = dir.filePath(QStringLiteral("page.bak"));
     QFile::remove(path);
     QFile::remove(other);
     Touch(path, c.Old);
+    Touch(copy, c.Copy.isEmpty() ? c.Old : c.Copy);
     ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
     NativePath::SimulateFullDiskAt(c.DiskEnd);
-    const NativePath::TInPlaceOutcome outcome = NativePath::WriteInPlace(path, c.New);
+    const NativePath::TInPlaceOutcome outcome = NativePath::WriteInPlace(path, c.New, copy);
     NativePath::SimulateFullDiskAt(-1);
     EXPECT_EQ(outcome, c.Outcome);
     EXPECT_TRUE(ReadAll(path) == (c.HoldsNew ? c.New : c.Old)) << ReadAll(path).size() << " bytes";
@@ -398,8 +409,10 @@ TEST(NativePath, AWriteInPlaceTouchesNothingButARegularFile) {
   QTemporaryDir dir;
   const QString fifo = dir.filePath(QStringLiteral("pipe"));
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_EQ(NativePath::WriteInPlace(fifo, "x"), NativePath::TInPlaceOutcome::Untouched);
-  EXPECT_EQ(NativePath::WriteInPlace(dir.filePath(QStringLiteral("missing")), "x"),
+  const QString copy = dir.filePath(QStringLiteral("copy"));
+  Touch(copy, "");
+  EXPECT_EQ(NativePath::WriteInPlace(fifo, "x", copy), NativePath::TInPlaceOutcome::Untouched);
+  EXPECT_EQ(NativePath::WriteInPlace(dir.filePath(QStringLiteral("missing")), "x", copy),
             NativePath::TInPlaceOutcome::Untouched);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
 }
@@ -425,14 +438,18 @@ TEST(NativePath, FileSizeLimitFailsTheWriteAndKillsNothing) {
     const QString path = dir.filePath(QStringLiteral("page.html"));
     const QByteArray oldText(c.OldSize, 'o');
     Touch(path, oldText);
+    QTemporaryDir copies;
+    const QString copy = copies.filePath(QStringLiteral("page.bak"));
+    Touch(copy, oldText);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       NativePath::IgnoreFileSizeSignal();
       const rlimit limit{Limit, Limit};
       setrlimit(RLIMIT_FSIZE, &limit);
-      const bool failed = c.InPlace ? NativePath::WriteInPlace(path, newText) == NativePath::TInPlaceOutcome::Untouched
-                                    : NativePath::ReplaceFile(path, newText) == NativePath::TWriteOutcome::Failed;
+      const bool failed = c.InPlace
+                              ? NativePath::WriteInPlace(path, newText, copy) == NativePath::TInPlaceOutcome::Untouched
+                              : NativePath::ReplaceFile(path, newText) == NativePath::TWriteOutcome::Failed;
       _exit(failed && NativePath::LastError() == QString::fromLocal8Bit(strerror(EFBIG)) ? 0 : 1);
     }
     int status = 0;
