@@ -131,6 +131,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   static QString EndNoticeText(const QString &page);
   const QLabel *EndNotice() const;
   int AnswerLimit() const { return FAnswerLimit; }
+  // The processor time the last live text was given to go in (ms).
+  qint64 LiveTextLimitGiven() const { return FLiveLimit; }
   // A shorter limit lets the tests watch pages without waiting long.
   void SetAnswerLimit(int ms) { FAnswerLimit = ms; }
   // Tests read the renderer's times their own way (as a kernel that keeps

@@ -1037,26 +1037,25 @@ QString PageLoopingAfterEachChange(int delay, bool fromItsLoadEnd = false) {
 // A page that loops as soon as a text has been put in, before that text is
 // laid out, never shows it: the text is not reported shown when the page is
 // replaced, and the page loaded again, looping again on the same text, gets
-// twice as long before it is replaced again.
+// twice as long before it is replaced again. The limits are processor time,
+// so the test reads the limit each page was given, not the clock.
 TEST_F(HostilePageTest, APageThatLoopsOnEveryTextPutInIsNeverReportedShown) {
   QStringList log;
-  QList<qint64> replacedAt;
-  QElapsedTimer typed;
+  QList<qint64> limits;
   Browser->SetPageLog([&](const QString &text) {
     log << text;
-    replacedAt << typed.elapsed();
+    limits << Browser->LiveTextLimitGiven();
   });
   Browser->SetAnswerLimit(1000);
   const QString page = Path("site/page.html");
   WriteText(page, PageLoopingAfterEachChange(0));
   ASSERT_TRUE(Show(page));
   QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
-  typed.start();
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>typed</p>"), page);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, 60000)) << log.join('\n').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, LoadedMachineTimeout)) << log.join('\n').toStdString();
   EXPECT_TRUE(live.isEmpty()) << "a text the page never laid out was reported shown";
-  EXPECT_GE(replacedAt[1] - replacedAt[0], 3 * replacedAt[0] / 2)
-      << replacedAt[0] << " then " << replacedAt[1] << ": the second page did not get twice as long";
+  EXPECT_GE(limits[0], Browser->AnswerLimit());
+  EXPECT_GE(limits[1], 3 * limits[0] / 2) << limits[0] << " then " << limits[1] << ": the second page did not get twice as long";
 }
 
 // A page that starts looping once a text it took has been laid out shows
