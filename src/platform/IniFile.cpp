@@ -57,7 +57,9 @@ using TNameIndex = std::unordered_map<QString, size_t, TFoldHash, TFoldEqual>;
 // files have always been matched by in any case. A path begins with "/" and
 // no word does, so the two kinds never meet and a folded name still finds
 // every word section it did.
-bool IsPathName(QStringView name) { return name.startsWith(QLatin1Char('/')); }
+bool IsPathName(QStringView name) {
+  return name.startsWith(QLatin1Char('/'));
+}
 
 struct TSectionHash {
   using is_transparent = void;

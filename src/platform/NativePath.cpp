@@ -596,7 +596,9 @@ QByteArray FolderOfNative(const QByteArray &path) {
   return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-QByteArray NameOfNative(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
+QByteArray NameOfNative(const QByteArray &path) {
+  return path.mid(path.lastIndexOf('/') + 1);
+}
 
 bool SameButForCase(const QByteArray &a, const QByteArray &b) {
   return QString::compare(FromNative(a), FromNative(b), Qt::CaseInsensitive) == 0;
@@ -604,7 +606,8 @@ bool SameButForCase(const QByteArray &a, const QByteArray &b) {
 
 // The names a folder lists that are spelled like `name` but for case;
 // nullopt when the folder cannot be listed.
-std::optional<std::vector<QByteArray>> SpellingsInFolder(const QByteArray &folder, const QByteArray &name) {
+std::optional<std::vector<QByteArray>> SpellingsInFolder(const QByteArray &folder,
+                                                         const QByteArray &name) {
   std::vector<QByteArray> spellings;
   if (!ForEachEntry(FromNative(folder), [&](int, const dirent &entry) {
         if (SameButForCase(entry.d_name, name))
@@ -623,7 +626,8 @@ std::optional<std::vector<QByteArray>> SpellingsInFolder(const QByteArray &folde
 bool IsOtherSpellingOf(const QByteArray &source, const QByteArray &target) {
   const QByteArray folder = FolderOfNative(source);
   struct stat info {};
-  if (folder != FolderOfNative(target) || !SameButForCase(NameOfNative(source), NameOfNative(target)) ||
+  if (folder != FolderOfNative(target) ||
+      !SameButForCase(NameOfNative(source), NameOfNative(target)) ||
       ::lstat(target.constData(), &info) != 0)
     return false;
   return SpellingsInFolder(folder, NameOfNative(target)) == std::vector{NameOfNative(source)};
@@ -631,7 +635,8 @@ bool IsOtherSpellingOf(const QByteArray &source, const QByteArray &target) {
 
 // A free name beside the source to move it through.
 QByteArray FreeNameBeside(const QByteArray &source) {
-  const QByteArray stem = FolderOfNative(source) + "/.kl" + QByteArray::number(getpid()) + "-renaming";
+  const QByteArray stem =
+      FolderOfNative(source) + "/.kl" + QByteArray::number(getpid()) + "-renaming";
   QByteArray name = stem;
   struct stat info {};
   for (int n = 1; ::lstat(name.constData(), &info) == 0 && n < 1000; ++n)
@@ -648,7 +653,8 @@ bool RenameIntoFreedSpelling(const QByteArray &between, const QByteArray &target
     return true;
   if (LastErrno != EEXIST)
     return false;
-  if (SpellingsInFolder(FolderOfNative(target), NameOfNative(target)) != std::vector<QByteArray>()) {
+  if (SpellingsInFolder(FolderOfNative(target), NameOfNative(target)) !=
+      std::vector<QByteArray>()) {
     errno = EEXIST;
     return Fail();
   }

@@ -425,7 +425,9 @@ class CaseFoldingVolume : public ::testing::Test {
   static int Run(const QString &program, const QStringList &arguments) {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
+               ? process.exitCode()
+               : -1;
   }
   QString Top() const { return Work.filePath(QStringLiteral("fat")); }
   QString At(const QString &name) const { return Top() + u'/' + name; }
@@ -447,7 +449,8 @@ TEST_F(CaseFoldingVolume, ARenameByCaseOnlyRenamesAndNeverLosesTheFile) {
   const struct {
     const char *From, *To;
     bool Folder;
-  } cases[] = {{"pic.png", "pic.PNG", false}, {"Site", "site", true}, {"index.HTML", "Index.html", false}};
+  } cases[] = {
+      {"pic.png", "pic.PNG", false}, {"Site", "site", true}, {"index.HTML", "Index.html", false}};
   for (const auto &c : cases) {
     const QString from = At(QString::fromLatin1(c.From));
     const QString to = At(QString::fromLatin1(c.To));
