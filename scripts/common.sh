@@ -14,6 +14,8 @@ KL_PACKAGES=(
   fonts-noto-cjk fonts-ipafont-gothic fonts-dejavu-core
   tidy
   xvfb xdotool x11-utils strace desktop-file-utils appstream
+  # A FAT volume served in user space, for the tests of renames on a volume that folds case.
+  dosfstools fusefat
 )
 # The fuzz targets (scripts/fuzz): clang with libFuzzer.
 KL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

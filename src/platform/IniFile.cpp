@@ -50,6 +50,33 @@ struct TFoldEqual {
 // Name (any case) -> index into the owner's vector.
 using TNameIndex = std::unordered_map<QString, size_t, TFoldHash, TFoldEqual>;
 
+// A section named by an absolute path (a folder's per-folder settings, a
+// snapshot's record) is that path's very bytes: on this system "Site" and
+// "site" are two folders, and matching them without case handed one
+// folder's settings to the other. Every other section name is a word the
+// files have always been matched by in any case. A path begins with "/" and
+// no word does, so the two kinds never meet and a folded name still finds
+// every word section it did.
+bool IsPathName(QStringView name) {
+  return name.startsWith(QLatin1Char('/'));
+}
+
+struct TSectionHash {
+  using is_transparent = void;
+  size_t operator()(QStringView name) const noexcept {
+    return IsPathName(name) ? qHash(name) : TFoldHash()(name);
+  }
+};
+
+struct TSectionEqual {
+  using is_transparent = void;
+  bool operator()(QStringView a, QStringView b) const noexcept {
+    return IsPathName(a) ? a == b : TFoldEqual()(a, b);
+  }
+};
+
+using TSectionIndex = std::unordered_map<QString, size_t, TSectionHash, TSectionEqual>;
+
 // A value needs quoting when trimming on reading would change it, when it
 // holds a line break, or when it already looks quoted.
 bool NeedsQuotes(const QString &value) {
@@ -226,7 +253,7 @@ struct TIniFile::Document {
   // Sections are shared between copies of a document and copied only when a
   // write changes them, so a write into a large file copies one section.
   std::vector<std::shared_ptr<Section>> Sections;
-  TNameIndex Index;
+  TSectionIndex Index;
 
   const Section *Find(QStringView name) const {
     const auto it = Index.find(name);
@@ -245,7 +272,7 @@ struct TIniFile::Document {
   bool Erase(QStringView name) {
     if (!Find(name))
       return false;
-    std::erase_if(Sections, [&](const auto &s) { return TFoldEqual()(s->Name, name); });
+    std::erase_if(Sections, [&](const auto &s) { return TSectionEqual()(s->Name, name); });
     Index.clear();
     for (size_t i = 0; i < Sections.size(); ++i) Index.emplace(Sections[i]->Name, i);
     return true;

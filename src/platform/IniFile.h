@@ -10,12 +10,12 @@
 
 // An ini-format file: "[section]" headers and "key=value" lines.
 //
-// Section and key names compare case-insensitively (ASCII); the spelling of
-// the first write is kept. Values are trimmed on reading; a value that would
-// not survive that (leading or trailing blanks, line breaks, surrounding
-// quotes) is written quoted and escaped, so every value written reads back
-// unchanged. Files are UTF-8 without BOM with LF line ends; a BOM, CR LF and
-// malformed lines are tolerated on reading. Every write is atomic.
+// Names compare case-insensitively (ASCII), but a section named by an absolute
+// path by its exact bytes; the first write's spelling is kept. Values are
+// trimmed on reading; one that would not survive that (blanks at either end,
+// line breaks, surrounding quotes) is written quoted and escaped, so every
+// value reads back unchanged. Files are UTF-8 without BOM, LF line ends; a BOM,
+// CR LF and malformed lines are tolerated on reading. Every write is atomic.
 //
 // Every call looks at the file itself: a parsed copy is shared between calls
 // only while the file is the very same one (device, inode, size and

@@ -383,19 +383,19 @@ TFileStat Stat(const QString &path) {
 bool Exists(const QString &path) { return Stat(path).Exists; }
 
 namespace {
-// Each entry of a folder but "." and "..", with the folder's descriptor.
+// Each entry of a folder but "." and "..", with the folder's descriptor;
+// false when the folder cannot be listed.
 template <typename Visit>
-void ForEachEntry(const QString &folder, Visit visit) {
+bool ForEachEntry(const QString &folder, Visit visit) {
   DIR *dir = opendir(ToNative(folder).constData());
-  if (!dir) {
-    Fail();
-    return;
-  }
+  if (!dir)
+    return Fail();
   const int fd = dirfd(dir);
   while (const dirent *entry = readdir(dir))
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
       visit(fd, *entry);
   closedir(dir);
+  return true;
 }
 }  // namespace
 
@@ -596,33 +596,82 @@ QByteArray FolderOfNative(const QByteArray &path) {
   return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+QByteArray NameOfNative(const QByteArray &path) {
+  return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool SameButForCase(const QByteArray &a, const QByteArray &b) {
+  return QString::compare(FromNative(a), FromNative(b), Qt::CaseInsensitive) == 0;
+}
+
+// The names a folder lists that are spelled like `name` but for case;
+// nullopt when the folder cannot be listed.
+std::optional<std::vector<QByteArray>> SpellingsInFolder(const QByteArray &folder,
+                                                         const QByteArray &name) {
+  std::vector<QByteArray> spellings;
+  if (!ForEachEntry(FromNative(folder), [&](int, const dirent &entry) {
+        if (SameButForCase(entry.d_name, name))
+          spellings.emplace_back(entry.d_name);
+      }))
+    return std::nullopt;
+  return spellings;
+}
+
 // On a file system that folds case (FAT, exFAT, a case-folding folder) the
-// target, spelled otherwise only in case, leads to the source itself: the
-// same file, and no entry of the folder has the target's very name (a hard
-// link of that name would be another entry, and is never replaced).
+// target, spelled anew in case only, leads to the source itself: the name
+// resolves, yet the only entry of the folder spelled like it is the source's.
+// The folder's listing tells, not the inode: a file system in user space
+// numbers each spelling apart. A hard link of the target's very name is
+// another entry, and is never replaced.
 bool IsOtherSpellingOf(const QByteArray &source, const QByteArray &target) {
   const QByteArray folder = FolderOfNative(source);
-  struct stat from {};
-  struct stat to {};
-  if (folder != FolderOfNative(target) || ::lstat(source.constData(), &from) != 0 ||
-      ::lstat(target.constData(), &to) != 0 || from.st_dev != to.st_dev || from.st_ino != to.st_ino)
+  struct stat info {};
+  if (folder != FolderOfNative(target) ||
+      !SameButForCase(NameOfNative(source), NameOfNative(target)) ||
+      ::lstat(target.constData(), &info) != 0)
     return false;
-  const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
-  bool listed = false;
-  ForEachEntry(FromNative(folder), [&](int, const dirent &entry) { listed = listed || name == entry.d_name; });
-  return !listed;
+  return SpellingsInFolder(folder, NameOfNative(target)) == std::vector{NameOfNative(source)};
+}
+
+// A free name beside the source to move it through.
+QByteArray FreeNameBeside(const QByteArray &source) {
+  const QByteArray stem =
+      FolderOfNative(source) + "/.kl" + QByteArray::number(getpid()) + "-renaming";
+  QByteArray name = stem;
+  struct stat info {};
+  for (int n = 1; ::lstat(name.constData(), &info) == 0 && n < 1000; ++n)
+    name = stem + '-' + QByteArray::number(n);
+  return name;
+}
+
+// The source, moved out of the way, goes to the target. A file system in
+// user space may still answer for the source's old spelling from its cache
+// for a while and refuse a no-replace rename: the folder's listing, which
+// is asked anew, then tells whether any entry is really spelled so.
+bool RenameIntoFreedSpelling(const QByteArray &between, const QByteArray &target) {
+  if (RenameNoReplace(between, target))
+    return true;
+  if (LastErrno != EEXIST)
+    return false;
+  if (SpellingsInFolder(FolderOfNative(target), NameOfNative(target)) !=
+      std::vector<QByteArray>()) {
+    errno = EEXIST;
+    return Fail();
+  }
+  return ::rename(between.constData(), target.constData()) == 0 || Fail();
 }
 
 // Such a file system takes a rename to the same file for nothing done: the
-// new spelling is given by way of a free name.
+// new spelling is given by way of a free name. The file has a name at every
+// step, and goes back to its own when the new one cannot be given.
 bool RenameThroughFreeName(const QByteArray &source, const QByteArray &target) {
-  const QByteArray between = FolderOfNative(source) + "/.kl" + QByteArray::number(getpid()) + "-renaming";
+  const QByteArray between = FreeNameBeside(source);
   if (!RenameNoReplace(source, between))
     return false;
-  if (RenameNoReplace(between, target))
+  if (RenameIntoFreedSpelling(between, target))
     return true;
   const int error = LastErrno;
-  RenameNoReplace(between, source);
+  RenameIntoFreedSpelling(between, source);
   LastErrno = error;
   return false;
 }

@@ -190,6 +190,39 @@ TEST_F(FileSelectorTest, FindsTheFirstIndexFileOfTheList) {
   EXPECT_EQ(selector->FindIndexFile(), QStringLiteral("Index.HTML"));
 }
 
+// Folders named alike but for case, and one named in Shift_JIS bytes, each
+// list by their own extension list after a restart (the settings parsed anew
+// from the file on disk): Site's list never shows in site.
+TEST_F(FileSelectorTest, EachFolderKeepsItsOwnListAcrossARestartWhateverItsName) {
+  const QByteArray shiftJis = "\x83T\x83" "C\x83g";  // サイト
+  const struct {
+    QString Folder;
+    QString VisibleExt;
+    QStringList Expected;
+  } folders[] = {
+      {Root + u"/Site"_qs, u"*.php;"_qs, {u"a.php"_qs}},
+      {Root + u"/site"_qs, u"*.css;"_qs, {u"a.css"_qs}},
+      {Root + u'/' + NativePath::FromNative(shiftJis), u"*.html;"_qs, {u"a.html"_qs}},
+  };
+  for (const auto &f : folders) {
+    ASSERT_TRUE(NativePath::MakeFolder(f.Folder));
+    for (const char *name : {"a.php", "a.css", "a.html"}) {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, f.Folder + u'/' + QString::fromLatin1(name),
+                                   QIODevice::WriteOnly));
+    }
+    WriteSetting(f.Folder, u"UseVisibleExt"_qs, u"1"_qs);
+    WriteSetting(f.Folder, u"VisibleExt"_qs, f.VisibleExt);
+  }
+  KlTest::TempDataFolder restarted;
+  ASSERT_TRUE(
+      QFile::copy(Data.FilePath(u"Kestline.ini"_qs), restarted.FilePath(u"Kestline.ini"_qs)));
+  for (const auto &f : folders) {
+    F->AppInfo->CurrentFolder = f.Folder;
+    EXPECT_EQ(ShownNames(*MakeSelector()), f.Expected) << f.VisibleExt.toStdString();
+  }
+}
+
 // What a row shows of its file's contents, the code and the binary mark, is
 // what the file holds when the row is drawn, and follows a save in another code.
 TEST_F(FileSelectorTest, DrawnRowsShowTheCodeAndTheBinaryMarkOfTheirFiles) {

@@ -88,7 +88,24 @@ TEST(IniFile, SectionNamedByAnAbsolutePath) {
   EXPECT_EQ(reread.ReadSections(), paths);
   for (const QString &path : paths)
     EXPECT_EQ(reread.ReadString(path, "caret", ""), path.right(6)) << path.toStdString();
-  EXPECT_EQ(reread.ReadString("/HOME/USER/SITE/INDEX.HTML", "Caret", "none"), "x.html");
+  // A path is matched by its very bytes: on this system /home/user/Site and
+  // /home/user/site are two folders, and matching them without case gave one
+  // folder's settings to the other. A word section still matches in any case.
+  EXPECT_EQ(reread.ReadString("/HOME/USER/SITE/INDEX.HTML", "Caret", "none"), "none");
+  ASSERT_TRUE(reread.WriteString("/home/user/Site", "VisibleExt", "*.php;"));
+  ASSERT_TRUE(reread.WriteString("/home/user/site", "VisibleExt", "*.html;"));
+  ASSERT_TRUE(reread.WriteString("FILESELECTOR", "DefaultExt", "*.*;"));
+  // A copy is parsed anew from the bytes on disk, as at the next start.
+  ASSERT_TRUE(QFile::copy(dir.filePath("t.ini"), dir.filePath("restarted.ini")));
+  TIniFile restarted(dir.filePath("restarted.ini"));
+  EXPECT_EQ(restarted.ReadString("/home/user/Site", "visibleext", ""), "*.php;");
+  EXPECT_EQ(restarted.ReadString("/home/user/site", "VISIBLEEXT", ""), "*.html;");
+  EXPECT_FALSE(restarted.SectionExists("/home/user/SITE"));
+  EXPECT_EQ(restarted.ReadString("FileSelector", "DefaultExt", ""), "*.*;");
+  ASSERT_TRUE(restarted.EraseSection("/home/user/SITE"));
+  ASSERT_TRUE(restarted.EraseSection("/home/user/site"));
+  EXPECT_TRUE(restarted.SectionExists("/home/user/Site"));
+  EXPECT_FALSE(restarted.SectionExists("/home/user/site"));
 }
 
 // Folders named in any bytes each keep their own section across a restart

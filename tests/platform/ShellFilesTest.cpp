@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -403,6 +405,86 @@ TEST(NativePath, RenameByCaseOnly) {
   EXPECT_FALSE(NativePath::Rename(upper, lower));
   EXPECT_FALSE(ShellFiles::MoveFile(upper, lower));
   EXPECT_EQ(NativePath::Stat(upper).Links, 2u);
+}
+
+// A FAT volume served in user space (root, FUSE, mkfs.vfat and fusefat
+// only): it folds case, and numbers each spelling of a name apart, so the
+// inode cannot tell that two spellings are one file.
+class CaseFoldingVolume : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QStringList sbin = {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), sbin);
+    const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+    const QString image = Work.filePath(QStringLiteral("fat.img"));
+    QFile file(image);
+    if (geteuid() != 0 || mkfs.isEmpty() || fusefat.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+        !file.resize(8 << 20))
+      GTEST_SKIP() << "no FAT volume can be served here";
+    file.close();
+    QDir().mkdir(Top());
+    if (Run(mkfs, {image}) != 0 ||
+        Run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image, Top()}) != 0 ||
+        NativePath::Stat(Top()).Device == NativePath::Stat(Work.path()).Device)
+      GTEST_SKIP() << "no FAT volume can be mounted here";
+    Mounted = true;
+  }
+  void TearDown() override {
+    if (Mounted)
+      umount2(QFile::encodeName(Top()).constData(), MNT_DETACH);
+  }
+  static int Run(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
+               ? process.exitCode()
+               : -1;
+  }
+  QString Top() const { return Work.filePath(QStringLiteral("fat")); }
+  QString At(const QString &name) const { return Top() + u'/' + name; }
+  QStringList Names() const {
+    QStringList names;
+    for (const NativePath::TEntry &entry : NativePath::List(Top())) names << entry.Name;
+    names.sort();
+    return names;
+  }
+
+  QTemporaryDir Work;
+  bool Mounted = false;
+};
+
+// A name spelled anew in case only is given to the file itself, through a
+// free name, and the file keeps its bytes; a name that another file answers
+// to is refused and both files stay as they were.
+TEST_F(CaseFoldingVolume, ARenameByCaseOnlyRenamesAndNeverLosesTheFile) {
+  const struct {
+    const char *From, *To;
+    bool Folder;
+  } cases[] = {
+      {"pic.png", "pic.PNG", false}, {"Site", "site", true}, {"index.HTML", "Index.html", false}};
+  for (const auto &c : cases) {
+    const QString from = At(QString::fromLatin1(c.From));
+    const QString to = At(QString::fromLatin1(c.To));
+    if (c.Folder) {
+      ASSERT_TRUE(NativePath::MakeFolder(from));
+    } else {
+      Touch(from, c.From);
+    }
+    ASSERT_TRUE(NativePath::Exists(to)) << "the volume does not fold case";
+    EXPECT_TRUE(NativePath::Rename(from, to)) << c.From;
+    EXPECT_EQ(Names(), QStringList{QString::fromLatin1(c.To)}) << c.From;
+    if (!c.Folder) {
+      EXPECT_EQ(ReadAll(to), QByteArray(c.From));
+    }
+    ASSERT_TRUE(NativePath::RemoveAll(to));
+  }
+  Touch(At(QStringLiteral("a.png")), "a");
+  Touch(At(QStringLiteral("b.png")), "b");
+  EXPECT_FALSE(NativePath::Rename(At(QStringLiteral("a.png")), At(QStringLiteral("B.png"))));
+  EXPECT_FALSE(ShellFiles::MoveFile(At(QStringLiteral("a.png")), At(QStringLiteral("B.PNG"))));
+  EXPECT_EQ(Names(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")}));
+  EXPECT_EQ(ReadAll(At(QStringLiteral("a.png"))), QByteArray("a"));
+  EXPECT_EQ(ReadAll(At(QStringLiteral("b.png"))), QByteArray("b"));
 }
 
 TEST(NativePath, AWriteInPlaceTouchesNothingButARegularFile) {
