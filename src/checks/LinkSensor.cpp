@@ -294,7 +294,7 @@ void TLinkSensor::FillList() {
   for (const TLinkItemInfo &item : Items) {
     auto *row = new QTreeWidgetItem({DisplayValue(item), item.ResultText, item.Attribute,
                                      item.Line > 0 ? QString::number(item.Line) : QString(),
-                                     NativePath::Shown(item.ProcessedValue)});
+                                     NativePath::ShownInLine(item.ProcessedValue)});
     if (SmallIcon)
       row->setIcon(0, SmallIcon(item.ImageIndex));
     Paint(row, item);

@@ -1,6 +1,7 @@
 // Saving, saving under a new name, auto-save, reload and closing tabs.
 
 #include "documents/TAppInfo.h"
+#include "platform/AppFolders.h"
 #include "platform/DataFiles.h"
 
 #include "documents/SnapshotWriter.h"
@@ -434,7 +435,7 @@ bool TAppInfo::QuerySaveTab(TTabItem *tab) {
       result = WriteTabTo(tab, tab->FullPath, text);
     } else {
       TSaveDialogRequest request;
-      const QString folder = CurrentFolder.trimmed().isEmpty() ? QDir::homePath() : CurrentFolder;
+      const QString folder = CurrentFolder.trimmed().isEmpty() ? AppFolders::HomeFolder() : CurrentFolder;
       request.InitialFolder = folder;
       request.FileName = folder + u"/newfile"_qs;
       request.Filter = SaveDialogFilter;

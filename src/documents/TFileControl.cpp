@@ -7,6 +7,7 @@
 #include "markup/DeclaredCharset.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/NodeKinds.h"
 #include "platform/WorkerPieces.h"
 
 #include <QFile>
@@ -526,17 +527,9 @@ QString TFileControl::NoSafetyCopyText() {
 }
 
 QString TFileControl::NotAFileText(const QString &path, NativePath::TNodeKind kind) {
-  QString what;
-  switch (kind) {
-  case NativePath::TNodeKind::Folder: what = u"フォルダー"_qs; break;
-  case NativePath::TNodeKind::Device: what = u"デバイス"_qs; break;
-  case NativePath::TNodeKind::Fifo: what = u"名前付きパイプ（FIFO）"_qs; break;
-  case NativePath::TNodeKind::Socket: what = u"ソケット"_qs; break;
-  case NativePath::TNodeKind::Other: what = u"特殊なファイル"_qs; break;
-  case NativePath::TNodeKind::LinkToNothing: what = u"行き先をたどれないシンボリックリンク"_qs; break;
-  case NativePath::TNodeKind::File:
-  case NativePath::TNodeKind::None: return QString();
-  }
+  const QString what = NativePath::NodeKindName(kind);
+  if (what.isEmpty())
+    return QString();
   return u"「%1」は通常のファイルではなく%2のため、保存できません。別の名前を指定してください。"_qs.arg(
       FileNameOf(path), what);
 }

@@ -160,7 +160,7 @@ void TRegFavoriteForm::showEvent(QShowEvent *event) {
 void TRegFavoriteForm::AddNodes(QTreeWidgetItem *parent, const QString &folder) {
   for (const NativePath::TEntry &group : GroupFolders(folder)) {
     auto *node = new QTreeWidgetItem(parent);
-    node->setText(0, NativePath::Shown(group.Name));
+    node->setText(0, NativePath::ShownInLine(group.Name));
     node->setData(0, GroupNameRole, group.Name);
     if (FHost.Icon)
       node->setIcon(0, FHost.Icon(TFavoritesHost::iGroup));
@@ -430,7 +430,7 @@ QTreeWidgetItem *TFavoriteEditorForm::AddGroupNode(QTreeWidgetItem *parent, cons
                                                    const QString &path) {
   FFilling = true;
   auto *node = new QTreeWidgetItem(parent);
-  node->setText(0, NativePath::Shown(name));
+  node->setText(0, NativePath::ShownInLine(name));
   node->setData(0, PathRole, path);
   if (FHost.Icon)
     node->setIcon(0, FHost.Icon(TFavoritesHost::iGroup));
@@ -479,7 +479,7 @@ void TFavoriteEditorForm::SetEntryRow(QTreeWidgetItem *row, const QString &name,
                                       const QString &path, const QString &date, bool saved) {
   const bool filling = FFilling;
   FFilling = true;
-  row->setText(0, NativePath::Shown(name));
+  row->setText(0, NativePath::ShownInLine(name));
   row->setData(0, OldNameRole, name);
   row->setData(0, GroupRole, false);
   row->setText(1, count);
@@ -499,7 +499,7 @@ void TFavoriteEditorForm::SetEntryRow(QTreeWidgetItem *row, const QString &name,
 void TFavoriteEditorForm::FillDataList() {
   for (const QString &group : FavoriteFiles::Groups(CurrentGroup)) {
     auto *row = new QTreeWidgetItem(DataList);
-    row->setText(0, NativePath::Shown(group));
+    row->setText(0, NativePath::ShownInLine(group));
     row->setData(0, OldNameRole, group);
     row->setData(0, GroupRole, true);
     row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
@@ -545,7 +545,7 @@ QTreeWidgetItem *TFavoriteEditorForm::NodeOfGroupRow(const QTreeWidgetItem *row)
   if (!node || !row)
     return nullptr;
   for (int i = 0; i < node->childCount(); ++i)
-    if (node->child(i)->text(0) == NativePath::Shown(RowName(row)))
+    if (node->child(i)->text(0) == NativePath::ShownInLine(RowName(row)))
       return node->child(i);
   return nullptr;
 }
@@ -577,7 +577,7 @@ void TFavoriteEditorForm::CreateGroupClick() {
     AddGroupNode(node, name, path);
   FFilling = true;
   auto *row = new QTreeWidgetItem;
-  row->setText(0, NativePath::Shown(name));
+  row->setText(0, NativePath::ShownInLine(name));
   row->setData(0, OldNameRole, name);
   row->setData(0, GroupRole, true);
   row->setFlags(row->flags() | Qt::ItemIsEditable);
@@ -602,7 +602,7 @@ void TFavoriteEditorForm::EditClick() {
     return;
   TFavoriteEditForm form(*this, FHost);
   form.GroupFolder = CurrentGroup;
-  form.Name->setText(NativePath::Shown(RowName(row)));
+  form.Name->setText(NativePath::ShownInLine(RowName(row)));
   form.Count->setText(row->text(1));
   form.Path->setText(row->text(2));
   form.OldName = RowName(row);
@@ -618,11 +618,11 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
   const QString oldName = row->data(0, OldNameRole).toString();
   const auto keepOld = [this, row, &oldName] {
     FFilling = true;
-    row->setText(0, NativePath::Shown(oldName));
+    row->setText(0, NativePath::ShownInLine(oldName));
     FFilling = false;
   };
   // A name left as shown keeps its own bytes.
-  if (newName == oldName || newName == NativePath::Shown(oldName))
+  if (newName == oldName || newName == NativePath::ShownInLine(oldName))
     return;
   if (!THtmlMethod::IsValidFileName(newName) || newName.isEmpty()) {
     PanelsCommon::Warn(this, NameRefusal());
@@ -657,10 +657,10 @@ void TFavoriteEditorForm::DirTreeEdited(QTreeWidgetItem *node, const QString &ne
   const QString oldName = QFileInfo(oldPath).fileName();
   const auto keepOld = [this, node, &oldName] {
     FFilling = true;
-    node->setText(0, NativePath::Shown(oldName));
+    node->setText(0, NativePath::ShownInLine(oldName));
     FFilling = false;
   };
-  if (newName == oldName || newName == NativePath::Shown(oldName))
+  if (newName == oldName || newName == NativePath::ShownInLine(oldName))
     return;
   if (!THtmlMethod::IsValidFileName(newName) || newName.isEmpty()) {
     PanelsCommon::Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"グループ名に次の文字は使用できません。"_s));
@@ -826,7 +826,7 @@ void TFavoriteEditForm::SpeedButton1Click() {
 
 void TFavoriteEditForm::Button1Click() {
   // A name left as shown keeps its own bytes.
-  const QString name = Name->text() == NativePath::Shown(OldName) ? OldName : Name->text();
+  const QString name = Name->text() == NativePath::ShownInLine(OldName) ? OldName : Name->text();
   if (!THtmlMethod::IsValidFileName(name)) {
     PanelsCommon::Warn(this, NameRefusal());
     return;

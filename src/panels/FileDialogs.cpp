@@ -3,7 +3,9 @@
 #include "documents/TAnyPicture.h"
 #include "markup/HtmlMethod.h"
 #include "panels/PanelsCommon.h"
+#include "platform/AppFolders.h"
 #include "platform/NativePath.h"
+#include "platform/NodeKinds.h"
 #include "platform/ShellFiles.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
@@ -25,6 +27,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using PanelsCommon::Warn;
@@ -251,6 +255,12 @@ QString FolderPart(const QString &path) {
 
 QString NamePart(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
+// Why a name where no file to read stands (NativePath::MayBeRead) is not opened.
+QString NotAFileToOpenText(const QString &path, NativePath::TNodeKind kind) {
+  return u"「%1」は通常のファイルではなく%2のため、開けません。別のファイルを選んでください。"_s.arg(
+      NativePath::Shown(NamePart(path)), NativePath::NodeKindName(kind));
+}
+
 // A proposed name with a folder part opens in that folder.
 void SplitProposedName(TFileDialogRequest &request) {
   if (!request.FileName.contains(u'/'))
@@ -262,16 +272,40 @@ void SplitProposedName(TFileDialogRequest &request) {
 
 enum class TQtOutcome { Accepted, Cancelled, HandedOver };
 
+// Where Qt's dialog hands over, and the file name its name box held then.
+struct THandOver {
+  QString Folder;
+  // None: nothing to carry over (a folder dialog, or the box held the way
+  // to the folder entered rather than a file's name).
+  std::optional<QString> TypedName;
+};
+
+// What Qt's name box holds, as a file's name for the folder entered: a text
+// that led there (a folder's name or path typed and entered, "..") is none.
+std::optional<QString> TypedFileName(const QFileDialog &dialog, const QString &entered) {
+  if (dialog.fileMode() == QFileDialog::Directory)
+    return std::nullopt;
+  const auto *box = dialog.findChild<QLineEdit *>(u"fileNameEdit"_s);
+  if (!box)
+    return std::nullopt;
+  const QString typed = box->text();
+  if (typed.contains(u'/') || typed == u".."_s || typed == NamePart(entered))
+    return std::nullopt;
+  return typed;
+}
+
 // Qt's dialog cannot show every name of a folder the user goes to from
 // where it started: there it closes, and the program's own dialog opens on
-// that folder with the same file type, so that every folder stays reachable.
-void HandOverWhereNamesWouldBeLost(QFileDialog &dialog, QString &handedOverAt) {
-  const auto entered = [&dialog, &handedOverAt](const QString &folder) {
+// that folder with the same file type and the name in the name box, so
+// that every folder stays reachable.
+void HandOverWhereNamesWouldBeLost(QFileDialog &dialog, THandOver &handOver) {
+  const auto entered = [&dialog, &handOver](const QString &folder) {
     TFileDialogRequest probe;
     probe.Folder = folder;
-    if (!handedOverAt.isEmpty() || folder.isEmpty() || !FileDialogs::NeedsOwnDialog(probe))
+    if (!handOver.Folder.isEmpty() || folder.isEmpty() || !FileDialogs::NeedsOwnDialog(probe))
       return;
-    handedOverAt = folder;
+    handOver.Folder = folder;
+    handOver.TypedName = TypedFileName(dialog, folder);
     dialog.reject();
   };
   QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, entered);
@@ -281,9 +315,28 @@ void HandOverWhereNamesWouldBeLost(QFileDialog &dialog, QString &handedOverAt) {
     QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, entered);
 }
 
+// Opening refuses what the reader would refuse, in the dialog itself, as the
+// program's own dialog does; a folder is entered as ever.
+class TQtFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && !chosen.isEmpty()) {
+      const QString path = NativePath::FromShown(chosen.first());
+      const NativePath::TFileStat stat = NativePath::Stat(path);
+      if (stat.Exists && !stat.IsDir && !NativePath::MayBeRead(stat.Kind)) {
+        Warn(this, NotAFileToOpenText(path, stat.Kind));
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
   using TMode = TFileDialogRequest::TMode;
-  QFileDialog dialog(owner, request.Caption, request.Folder);
+  TQtFileDialog dialog(owner, request.Caption, request.Folder);
   if (request.Mode == TMode::Folder) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -303,16 +356,19 @@ TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
     if (!request.FileName.isEmpty())
       dialog.selectFile(request.FileName);
   }
-  QString handedOverAt;
-  HandOverWhereNamesWouldBeLost(dialog, handedOverAt);
+  THandOver handOver;
+  HandOverWhereNamesWouldBeLost(dialog, handOver);
   const int result = dialog.exec();
-  const bool handedOver = !handedOverAt.isEmpty();
+  const bool handedOver = !handOver.Folder.isEmpty();
   if (!handedOver && (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()))
     return TQtOutcome::Cancelled;
   if (!request.Filters.isEmpty())
     request.FilterIndex = int(request.Filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (handedOver) {
-    request.Folder = handedOverAt;
+    request.Folder = handOver.Folder;
+    // What the user typed wins over the name proposed.
+    if (handOver.TypedName)
+      request.FileName = *handOver.TypedName;
     return TQtOutcome::HandedOver;
   }
   request.Chosen = NativePath::FromShown(dialog.selectedFiles().first());
@@ -428,10 +484,24 @@ namespace {
 bool ShowsAs(const QString &name, const QString &typed) {
   return typed == NativePath::ShownInLine(name) || typed == NativePath::Shown(name);
 }
+
+// "~" alone or before a "/" stands for the home folder, as in the desktop's
+// dialogs and the shell; none for any other text.
+std::optional<QString> HomeExpanded(const QString &typed) {
+  if (typed == u"~"_s)
+    return AppFolders::HomeFolder();
+  if (!typed.startsWith(u"~/"_s))
+    return std::nullopt;
+  const QString home = AppFolders::HomeFolder();
+  return (home == u"/"_s ? QString() : home) + typed.mid(1);
+}
 }  // namespace
 
 QString TFileChooser::NameFor(const QString &typed, const QString &selected) const {
   const bool meansSelected = !selected.isEmpty() && (typed == selected || ShowsAs(selected, typed));
+  // The list's own entry named "~" is that entry when it is the one chosen.
+  if (const std::optional<QString> home = HomeExpanded(typed); home && !meansSelected)
+    return NativePath::FromShown(*home);
   QString found;
   int alike = 0;
   for (const TItem &item : FItems) {
@@ -466,7 +536,12 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     case TFileDialogRequest::TMode::Folder:
       return {};
     case TFileDialogRequest::TMode::Open:
-      return {stat.Exists ? TKind::Accept : TKind::Missing, path};
+      if (!stat.Exists)
+        return {TKind::Missing, path};
+      // Refused here, by the rule the reader goes by, rather than after the dialog closed.
+      if (!NativePath::MayBeRead(stat.Kind))
+        return {TKind::NotAFile, path};
+      return {TKind::Accept, path};
     case TFileDialogRequest::TMode::Save:
       if (!FDefaultSuffix.isEmpty() && !FileDialogs::NamePart(path).contains(u'.') && !stat.Exists) {
         path += u'.' + FDefaultSuffix;
@@ -577,7 +652,7 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
   FilterBox->setCurrentIndex(filterIndex);
   FChooser.SetFilterIndex(filterIndex);
   const QString folder = request.Folder.isEmpty() ? QDir::currentPath() : request.Folder;
-  if (!FChooser.SetFolder(folder) && !FChooser.SetFolder(QDir::homePath()))
+  if (!FChooser.SetFolder(folder) && !FChooser.SetFolder(AppFolders::HomeFolder()))
     FChooser.SetFolder(u"/"_s);
   ShowFolder();
   FSelectedName = request.FileName;
@@ -658,6 +733,10 @@ void TFileChooserForm::OkButtonClick() {
     case TKind::Missing:
       PanelsCommon::Warn(this, NativePath::Shown(FileDialogs::NamePart(choice.Path)) +
                                    u"\r\nファイルが見つかりません。ファイル名を確認してください。"_s);
+      NameBox->setFocus();
+      return;
+    case TKind::NotAFile:
+      PanelsCommon::Warn(this, FileDialogs::NotAFileToOpenText(choice.Path, NativePath::Stat(choice.Path).Kind));
       NameBox->setFocus();
       return;
     case TKind::AskOverwrite:

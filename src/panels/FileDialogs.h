@@ -74,6 +74,8 @@ class TFileChooser {
       AskOverwrite,
       // Open: no such file.
       Missing,
+      // Open: something that is no file to read (a FIFO, a socket, a device).
+      NotAFile,
     };
     TKind Kind = TKind::None;
     QString Path;
@@ -93,6 +95,7 @@ class TFileChooser {
   void Refresh();
   // What the text in the name box leads to; `selected` is the name of the
   // list's chosen entry, which decides between names that are shown alike.
+  // "~" and "~/…" lead into the user's home folder.
   TChoice Resolve(const QString &typed, const QString &selected = QString()) const;
   QString PathOf(const QString &name) const;
 

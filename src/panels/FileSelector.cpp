@@ -5,6 +5,7 @@
 #include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "markup/HtmlMethod.h"
+#include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
 #include "platform/NativePath.h"
 
@@ -563,7 +564,7 @@ int TFileSelector::ListFolder(const QString &folder, const QString &visibleList,
 // The roots of "My Computer": the file system's root, the home folder and
 // the mounted volumes.
 void TFileSelector::ListMyComputer() {
-  QStringList roots = {u"/"_s, QDir::homePath()};
+  QStringList roots = {u"/"_s, AppFolders::HomeFolder()};
   for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
     if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
       roots.append(volume.rootPath());

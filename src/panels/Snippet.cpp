@@ -193,7 +193,7 @@ TSnippet::TNodeInfo *TSnippet::NewInfo(int kind) {
 QTreeWidgetItem *TSnippet::AddNode(QTreeWidgetItem *parent, TNodeInfo *info, const QString &text,
                                    int image, bool first) {
   auto *node = new QTreeWidgetItem;
-  node->setText(0, NativePath::Shown(text));
+  node->setText(0, NativePath::ShownInLine(text));
   node->setToolTip(0, NativePath::Shown(text));
   node->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(info)));
   if (FHost.MiniIcon)

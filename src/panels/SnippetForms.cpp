@@ -44,7 +44,7 @@ int ReadInt(const QString &section, const QString &key, int defaultValue) {
 class TGroupDelegate : public QStyledItemDelegate {
  public:
   TGroupDelegate(const QString &root, QObject *parent)
-      : QStyledItemDelegate(parent), FRoot(NativePath::Shown(root)) {}
+      : QStyledItemDelegate(parent), FRoot(NativePath::ShownInLine(root)) {}
   QString displayText(const QVariant &value, const QLocale &) const override {
     const QString path = value.toString();
     return path == FRoot ? u"(ルート)"_s : SnippetFiles::RelativePath(path, FRoot);
@@ -267,7 +267,7 @@ void TSnippetEditor::FillGroups() {
 void TSnippetEditor::CollectGroups(const QString &folder) {
   // The list shows each group readably; its data keeps the folder's bytes.
   for (const QString &group : NativePath::FolderTree(folder, {}))
-    SnippetGroup->addItem(NativePath::Shown(group), group);
+    SnippetGroup->addItem(NativePath::ShownInLine(group), group);
 }
 
 void TSnippetEditor::SelectGroup(const QString &folder) {

@@ -198,11 +198,11 @@ void TFileLogForm::FillEntryList() {
   for (const TFileLogData &entry : ShownEntries) {
     const QFileInfo document(entry.OriginalPath);
     auto *item = new QListWidgetItem(entry.Key, FileLogList);
-    item->setData(NameRole, document.fileName());
+    item->setData(NameRole, NativePath::ShownInLine(document.fileName()));
     item->setData(TimeRole, FormatTime(entry.LastCopyTime));
     item->setData(AgeRole, AgeText(now, entry.LastCopyTime));
-    item->setData(FolderRole, document.path());
-    item->setToolTip(entry.OriginalPath);
+    item->setData(FolderRole, NativePath::ShownInLine(document.path()));
+    item->setToolTip(NativePath::Shown(entry.OriginalPath));
   }
 }
 
@@ -310,5 +310,5 @@ void TFileLogForm::FileHistoryListChange() {
   if (!FAppInfo.FileControl->Load(Versions[size_t(row)].VersionPath, text, result, false, fcNONE))
     return;
   Memo->setPlainText(text);
-  ViewFileName->setText(QFileInfo(Versions[size_t(row)].VersionPath).fileName());
+  ViewFileName->setText(NativePath::ShownInLine(QFileInfo(Versions[size_t(row)].VersionPath).fileName()));
 }

@@ -140,10 +140,10 @@ std::vector<TRestoreRow> TFileRestoreWizardForm::ReadRows(const QStringList &sna
     row.Snapshot = snapshot;
     row.FullPath = restore.ReadString(snapshot, QStringLiteral("FullPath"), QString());
     const QFileInfo document(row.FullPath);
-    row.Caption = row.FullPath.isEmpty() ? Str("新規ファイル") : document.fileName();
+    row.Caption = row.FullPath.isEmpty() ? Str("新規ファイル") : NativePath::ShownInLine(document.fileName());
     row.LastTime = restore.ReadString(snapshot, QStringLiteral("LastTime"), Str("記録なし"));
     row.SavedTime = FileTimeText(row.FullPath);
-    row.Folder = row.FullPath.isEmpty() ? Str("未確定") : document.path();
+    row.Folder = row.FullPath.isEmpty() ? Str("未確定") : NativePath::ShownInLine(document.path());
     rows.push_back(row);
   }
   return rows;

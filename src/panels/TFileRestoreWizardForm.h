@@ -13,10 +13,10 @@ class TAppInfo;
 
 // One snapshot as the wizard lists it.
 struct TRestoreRow {
-  QString Caption;     // the document's file name, or "新規ファイル"
+  QString Caption;     // the document's file name as a list shows it, or "新規ファイル"
   QString LastTime;    // when the snapshot was taken, as recorded
   QString SavedTime;   // the document file's own time, or "既存ファイルなし"
-  QString Folder;      // or "未確定"
+  QString Folder;      // as a list shows it, or "未確定"
   QString Snapshot;    // the snapshot's full path
   QString FullPath;    // the document's path; empty for an untitled one
 };

@@ -1,8 +1,13 @@
 #include "AppFolders.h"
 
+#include "platform/NativePath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace AppFolders {
 
@@ -32,5 +37,14 @@ QString ResourcesFolder() {
 }
 
 QString TemporaryFolder() { return QDir::tempPath(); }
+
+QString HomeFolder() {
+  QByteArray home = qgetenv("HOME");
+  if (home.isEmpty())
+    if (const passwd *user = getpwuid(getuid()); user && user->pw_dir)
+      home = user->pw_dir;
+  while (home.size() > 1 && home.endsWith('/')) home.chop(1);
+  return home.isEmpty() ? QStringLiteral("/") : NativePath::FromNative(home);
+}
 
 }  // namespace AppFolders

@@ -15,5 +15,8 @@ QString DataFolderFromArguments(const QStringList &arguments);
 // share/kestline/resources.
 QString ResourcesFolder();
 QString TemporaryFolder();
+// The user's home folder by its bytes: as the session gives it ($HOME), else
+// as the user database has it; without a trailing "/".
+QString HomeFolder();
 
 }  // namespace AppFolders

@@ -1,4 +1,5 @@
 #include "platform/NativePath.h"
+#include "platform/NodeKinds.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -208,16 +209,39 @@ QString Shown(const QString &text) {
 }
 
 QString ShownInLine(const QString &text) {
-  constexpr char16_t Pictures = 0x2400;  // U+2400 ␀ … U+241F ␟
-  constexpr char16_t DeletePicture = 0x2421;
-  QString shown = Shown(text);
-  for (QChar &c : shown) {
-    if (c.unicode() < 0x20)
-      c = QChar(char16_t(Pictures + c.unicode()));
-    else if (c.unicode() == 0x7F)
-      c = QChar(DeletePicture);
+  constexpr char16_t LineBreakSign = 0x23CE;  // ⏎
+  constexpr char16_t TabSign = 0x21E5;        // ⇥
+  const QString shown = Shown(text);
+  const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+  if (std::none_of(shown.begin(), shown.end(), isControl))
+    return shown;
+  QString line;
+  line.reserve(shown.size() + 8);
+  for (const QChar c : shown) {
+    if (c == u'\n')
+      line += QChar(LineBreakSign);
+    else if (c == u'\t')
+      line += QChar(TabSign);
+    else if (isControl(c))
+      line.append(u'^').append(QChar(char16_t(c.unicode() ^ 0x40)));  // ^@ … ^_, ^?
+    else
+      line += c;
   }
-  return shown;
+  return line;
+}
+
+QString NodeKindName(TNodeKind kind) {
+  switch (kind) {
+  case TNodeKind::Folder: return QStringLiteral("フォルダー");
+  case TNodeKind::Device: return QStringLiteral("デバイス");
+  case TNodeKind::Fifo: return QStringLiteral("名前付きパイプ（FIFO）");
+  case TNodeKind::Socket: return QStringLiteral("ソケット");
+  case TNodeKind::Other: return QStringLiteral("特殊なファイル");
+  case TNodeKind::LinkToNothing: return QStringLiteral("行き先をたどれないシンボリックリンク");
+  case TNodeKind::File:
+  case TNodeKind::None: break;
+  }
+  return QString();
 }
 
 QString FromShown(const QString &path) {
@@ -439,15 +463,16 @@ bool OpenToRead(QFile &file, const QString &path) {
   struct stat info {};
   if (path.isEmpty() || ::stat(native.constData(), &info) != 0)
     return Fail();
-  if (!S_ISREG(info.st_mode))
+  if (!MayBeRead(KindOf(info.st_mode)))
     return RefuseNoFile(info.st_mode);
   const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return Fail();
   struct stat opened {};
   const bool known = ::fstat(fd, &opened) == 0;
-  if (!known || !S_ISREG(opened.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-    known && !S_ISREG(opened.st_mode) ? RefuseNoFile(opened.st_mode) : Fail();
+  const bool mayBeRead = known && MayBeRead(KindOf(opened.st_mode));
+  if (!mayBeRead || ::fcntl(fd, F_SETFL, 0) != 0) {
+    known && !mayBeRead ? RefuseNoFile(opened.st_mode) : Fail();
     ::close(fd);
     return false;
   }

@@ -36,9 +36,9 @@ void ForgetArguments();
 bool HasRawBytes(const QString &text);
 // The text as it is shown: each raw byte as U+FFFD.
 QString Shown(const QString &text);
-// A name as a line of a list shows it: as Shown, and each control character
-// as its control picture (a line break as ␊, a tab as ␉), so that names that
-// differ only in them are told apart instead of showing alike as blanks.
+// A name as a line of a list, menu or box shows it (every list builds it here): as Shown,
+// a line break as ⏎, a tab as ⇥, another control character as ^M does, in signs the
+// installed fonts draw, so that names that differ only in them are told apart.
 QString ShownInLine(const QString &text);
 // A path as Qt's own file dialogs give it, each byte of a name that is no
 // UTF-8 turned into U+FFFD: back to the names on disk, name by name, where

@@ -131,7 +131,7 @@ void TScriptToolBarOptionForm::LoadUserScriptList() {
     TKlsFileData header;
     ReadKlsHeader(header, PathOf(name));
     auto *row = new QTreeWidgetItem(ScriptList, {header.Name, header.Comment, header.Author,
-                                                 NativePath::Shown(name)});
+                                                 NativePath::ShownInLine(name)});
     row->setData(3, Qt::UserRole, name);
   }
   ScriptList->setUpdatesEnabled(true);

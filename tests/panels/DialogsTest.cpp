@@ -128,7 +128,7 @@ TEST(RenameFileForm, ShowsControlCharactersOfANameApart) {
   TRenameFileForm form;
   form.FilePath = dir.filePath(QStringLiteral("a\nb.html"));
   form.show();
-  EXPECT_EQ(form.Name->text(), QStringLiteral("a\u240Ab"));
+  EXPECT_EQ(form.Name->text(), QStringLiteral("a\u23CEb"));
   form.ExtList->setEditText(QStringLiteral(".htm"));
   form.Button1Click();
   EXPECT_EQ(form.NewPath, dir.filePath(QStringLiteral("a\nb.htm")));

@@ -5,9 +5,12 @@
 #include "common/OddNames.h"
 #include "common/TestSupport.h"
 #include "platform/MessageBox.h"
+#include "platform/AppFolders.h"
 #include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,6 +46,17 @@ class TOddFolder {
  private:
   QTemporaryDir FDir;
 };
+
+// Typed by keys where keys can type it; the rest as an input method commits it.
+void TypeInto(QLineEdit *box, const QString &text) {
+  box->setFocus();
+  box->selectAll();
+  const bool keys = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (keys)
+    QTest::keyClicks(box, text);
+  else
+    box->insert(text);
+}
 
 const QStringList PageFilters = {QStringLiteral("HTML ファイル (*.html;*.htm) (*.html *.htm)"),
                                  QStringLiteral("すべてのファイル (*.*) (*.*)")};
@@ -227,58 +241,223 @@ TEST(FileChooser, SaveAsIntoAShiftJisFolderByKeys) {
 
 // Qt's dialog, started in a folder it shows whole, hands over to the
 // program's own when the user goes up to a folder whose names it would
-// leave out: the own dialog opens there with the file type chosen, and
-// the folder named in Shift_JIS is reached and saved into.
+// leave out: the own dialog opens there with the file type chosen and the
+// name in Qt's name box (a name typed wins over the one proposed; ".."
+// typed to go up is no name), and the folder named in Shift_JIS is reached
+// and saved into.
 TEST(FileChooser, GoingUpFromQtsDialogToAFolderItCannotShowHandsOver) {
   TOddFolder dir;
   const QString plain = dir.Path(QStringLiteral("plain"));
   const QString site = dir.Path(Raw("\x95\x5C"));
   ASSERT_TRUE(NativePath::MakeFolder(plain));
   ASSERT_TRUE(NativePath::MakeFolder(site));
+  const struct {
+    const char *What;
+    QString Typed;  // none: the box is left as proposed
+    bool ByReturn;  // else by the up button
+    QString NameAfter;
+  } ways[] = {
+      {"the up button", QString(), false, QStringLiteral("page.html")},
+      {"the up button after a name typed", QStringLiteral("typed.html"), false, QStringLiteral("typed.html")},
+      {"a name typed in Japanese", QStringLiteral("日本語.html"), false, QStringLiteral("日本語.html")},
+      {"\"..\" typed", QStringLiteral(".."), true, QStringLiteral("page.html")},
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.What);
+    TFileDialogRequest request;
+    request.Mode = TMode::Save;
+    request.Folder = plain;
+    request.FileName = QStringLiteral("page.html");
+    request.Filters = PageFilters;
+    request.FilterIndex = 2;
+    ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
+    QString ownFolder;
+    QStringList ownNames;
+    QString ownName;
+    int ownFilter = -1;
+    QTimer poll;
+    const auto goUp = [&](QWidget *modal) {
+      auto *qtDialog = qobject_cast<QFileDialog *>(modal);
+      ASSERT_TRUE(qtDialog);
+      auto *up = qtDialog->findChild<QToolButton *>(QStringLiteral("toParentButton"));
+      ASSERT_TRUE(up);
+      auto *nameBox = qtDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      ASSERT_TRUE(nameBox);
+      // The own dialog opens once Qt's has closed.
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *form = qobject_cast<TFileChooserForm *>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+          return;
+        poll.stop();
+        ownFolder = form->FolderBox->text();
+        for (int i = 0; i < form->FileList->count(); ++i) ownNames << form->FileList->item(i)->text();
+        ownName = form->NameBox->text();
+        ownFilter = form->FilterBox->currentIndex();
+        form->FileList->setFocus();
+        const QList<QListWidgetItem *> found = form->FileList->findItems(NativePath::Shown(Raw("\x95\x5C")), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        form->FileList->setCurrentItem(found.first(), QItemSelectionModel::NoUpdate);
+        QTest::keyClick(form->FileList, Qt::Key_Return);
+        QTest::keyClick(form->NameBox, Qt::Key_Return);
+      });
+      poll.start(10);
+      if (!way.Typed.isNull())
+        TypeInto(nameBox, way.Typed);
+      if (way.ByReturn)
+        QTest::keyClick(nameBox, Qt::Key_Return);
+      else
+        up->click();
+    };
+    bool accepted = false;
+    ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, goUp));
+    EXPECT_EQ(ownFolder, dir.Path());
+    EXPECT_TRUE(ownNames.contains(NativePath::Shown(Raw("\x95\x5C")))) << ownNames.join(u',').toStdString();
+    EXPECT_EQ(ownName, way.NameAfter);
+    EXPECT_EQ(ownFilter, 1);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(request.Chosen, site + u'/' + way.NameAfter);
+    EXPECT_EQ(request.FilterIndex, 2);
+  }
+}
+
+namespace {
+
+// $HOME set to the path for as long as it lives.
+class THomeAt {
+ public:
+  explicit THomeAt(const QString &path) : FOld(qgetenv("HOME")) { qputenv("HOME", NativePath::ToNative(path) + '/'); }
+  ~THomeAt() { qputenv("HOME", FOld); }
+
+ private:
+  QByteArray FOld;
+};
+
+}  // namespace
+
+// "~" and "~/…" lead into the home folder, by its bytes, in every mode; a
+// name that only starts with "~", or the list's own entry "~" chosen, is a
+// name in the folder shown.
+TEST(FileChooser, TildeLeadsIntoTheHomeFolder) {
+  TOddFolder dir;
+  const QString home = dir.Path(Raw("home\x95\x5C"));
+  const QString here = dir.Path(QStringLiteral("here"));
+  ASSERT_TRUE(NativePath::MakeFolder(home));
+  ASSERT_TRUE(NativePath::MakeFolder(home + QStringLiteral("/sub")));
+  ASSERT_TRUE(NativePath::MakeFolder(here));
+  Touch(home + QStringLiteral("/old.html"));
+  Touch(here + QStringLiteral("/~"));
+  const THomeAt atHome(home);
+  ASSERT_EQ(AppFolders::HomeFolder(), home);
+  const struct {
+    const char *What;
+    TMode Mode;
+    QString Typed;
+    QString Selected;
+    TKind Kind;
+    QString Path;
+  } cases[] = {
+      {"open: home", TMode::Open, "~", "", TKind::EnterFolder, home},
+      {"open: a file at home", TMode::Open, "~/old.html", "", TKind::Accept, home + "/old.html"},
+      {"save: a new file at home", TMode::Save, "~/new", "", TKind::Accept, home + "/new.html"},
+      {"save: over a file at home", TMode::Save, "~/old.html", "", TKind::AskOverwrite, home + "/old.html"},
+      {"save: a folder at home", TMode::Save, "~/sub", "", TKind::EnterFolder, home + "/sub"},
+      {"folder: home", TMode::Folder, "~", "", TKind::Accept, home},
+      {"a name that starts with ~", TMode::Save, "~x.html", "", TKind::Accept, here + "/~x.html"},
+      {"the entry ~ chosen", TMode::Open, "~", "~", TKind::Accept, here + "/~"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileChooser chooser(c.Mode, {}, true, QStringLiteral("html"));
+    ASSERT_TRUE(chooser.SetFolder(here));
+    const TFileChooser::TChoice choice = chooser.Resolve(c.Typed, c.Selected);
+    EXPECT_EQ(choice.Kind, c.Kind);
+    EXPECT_EQ(choice.Path, c.Path);
+  }
+  // By keys in the dialog: "~" and Return show the home folder.
   TFileDialogRequest request;
   request.Mode = TMode::Save;
-  request.Folder = plain;
-  request.FileName = QStringLiteral("page.html");
+  request.Folder = here;
+  TFileChooserForm form(request, nullptr);
+  form.show();
+  form.NameBox->setFocus();
+  QTest::keyClicks(form.NameBox, QStringLiteral("~"));
+  QTest::keyClick(form.NameBox, Qt::Key_Return);
+  EXPECT_EQ(form.FolderBox->text(), NativePath::Shown(home));
+  EXPECT_TRUE(form.isVisible());
+}
+
+// Opening refuses, in the dialog itself and with the reason, a name where no
+// file to read stands: the reader would refuse it only after the dialog
+// closed. Nothing opens a FIFO; the dialog stays for another name.
+TEST(FileChooser, OpenRefusesAFifoASocketOrADevice) {
+  TOddFolder dir;
+  const KlTest::TFifoWatch fifo(dir.Path(QStringLiteral("pipe.html")));
+  ASSERT_TRUE(fifo.Made());
+  const KlTest::TSocketFile socket(dir.Path(Raw("s\x95\x5C.html")));
+  ASSERT_TRUE(socket.Made());
+  Touch(dir.Path(QStringLiteral("page.html")));
+  const struct {
+    const char *What;
+    QString Typed;
+    QString Says;
+  } refused[] = {
+      {"a FIFO", QStringLiteral("pipe.html"), QStringLiteral("「pipe.html」は通常のファイルではなく名前付きパイプ（FIFO）のため、開けません。")},
+      {"a socket", NativePath::ShownInLine(Raw("s\x95\x5C.html")), QStringLiteral("「s\uFFFD\\.html」は通常のファイルではなくソケットのため、開けません。")},
+      {"a device", QStringLiteral("/dev/null"), QStringLiteral("「null」は通常のファイルではなくデバイスのため、開けません。")},
+  };
+  TFileDialogRequest request;
+  request.Mode = TMode::Open;
+  request.Folder = dir.Path();
   request.Filters = PageFilters;
-  request.FilterIndex = 2;
+  bool accepted = false;
+  const auto walk = [&](QWidget *modal) {
+    auto *form = qobject_cast<TFileChooserForm *>(modal);
+    ASSERT_TRUE(form);
+    for (const auto &c : refused) {
+      SCOPED_TRACE(c.What);
+      TypeInto(form->NameBox, c.Typed);
+      KlTest::MessageBoxAnswers ok(IDOK);
+      QTest::keyClick(form->NameBox, Qt::Key_Return);
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_TRUE(ok.Requests()[0].Text.startsWith(c.Says)) << ok.Requests()[0].Text.toStdString();
+      EXPECT_TRUE(form->isVisible());
+    }
+    form->NameBox->selectAll();
+    QTest::keyClicks(form->NameBox, QStringLiteral("page.html"));
+    QTest::keyClick(form->NameBox, Qt::Key_Return);
+  };
+  ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, walk));
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(request.Chosen, dir.Path(QStringLiteral("page.html")));
+
+  // Qt's dialog, in a folder it shows whole, refuses by the same rule.
+  const QString plain = dir.Path(QStringLiteral("plain"));
+  ASSERT_TRUE(NativePath::MakeFolder(plain));
+  const KlTest::TFifoWatch plainFifo(plain + QStringLiteral("/pipe.html"));
+  ASSERT_TRUE(plainFifo.Made());
+  Touch(plain + QStringLiteral("/page.html"));
+  request.Folder = plain;
+  request.Chosen.clear();
   ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
-  QString ownFolder;
-  QStringList ownNames;
-  QString ownName;
-  int ownFilter = -1;
-  QTimer poll;
-  const auto goUp = [&](QWidget *modal) {
+  const auto walkQt = [&](QWidget *modal) {
     auto *qtDialog = qobject_cast<QFileDialog *>(modal);
     ASSERT_TRUE(qtDialog);
-    auto *up = qtDialog->findChild<QToolButton *>(QStringLiteral("toParentButton"));
-    ASSERT_TRUE(up);
-    // The own dialog opens once Qt's has closed.
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto *form = qobject_cast<TFileChooserForm *>(QApplication::activeModalWidget());
-      if (!form || !form->isVisible())
-        return;
-      poll.stop();
-      ownFolder = form->FolderBox->text();
-      for (int i = 0; i < form->FileList->count(); ++i) ownNames << form->FileList->item(i)->text();
-      ownName = form->NameBox->text();
-      ownFilter = form->FilterBox->currentIndex();
-      form->FileList->setFocus();
-      const QList<QListWidgetItem *> found = form->FileList->findItems(NativePath::Shown(Raw("\x95\x5C")), Qt::MatchExactly);
-      ASSERT_EQ(found.size(), 1);
-      form->FileList->setCurrentItem(found.first(), QItemSelectionModel::NoUpdate);
-      QTest::keyClick(form->FileList, Qt::Key_Return);
-      QTest::keyClick(form->NameBox, Qt::Key_Return);
-    });
-    poll.start(10);
-    up->click();
+    auto *nameBox = qtDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(nameBox);
+    TypeInto(nameBox, QStringLiteral("pipe.html"));
+    {
+      KlTest::MessageBoxAnswers ok(IDOK);
+      QTest::keyClick(nameBox, Qt::Key_Return);
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_TRUE(ok.Requests()[0].Text.startsWith(refused[0].Says)) << ok.Requests()[0].Text.toStdString();
+    }
+    EXPECT_TRUE(qtDialog->isVisible());
+    TypeInto(nameBox, QStringLiteral("page.html"));
+    QTest::keyClick(nameBox, Qt::Key_Return);
   };
-  bool accepted = false;
-  ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, goUp));
-  EXPECT_EQ(ownFolder, dir.Path());
-  EXPECT_TRUE(ownNames.contains(NativePath::Shown(Raw("\x95\x5C")))) << ownNames.join(u',').toStdString();
-  EXPECT_EQ(ownName, QStringLiteral("page.html"));
-  EXPECT_EQ(ownFilter, 1);
+  ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, walkQt));
   ASSERT_TRUE(accepted);
-  EXPECT_EQ(request.Chosen, site + QStringLiteral("/page.html"));
-  EXPECT_EQ(request.FilterIndex, 2);
+  EXPECT_EQ(request.Chosen, plain + QStringLiteral("/page.html"));
+  EXPECT_FALSE(fifo.ReaderCame());
+  EXPECT_FALSE(plainFifo.ReaderCame());
 }

@@ -185,7 +185,7 @@ TEST_F(SnippetTest, NamesInAnyBytesAreListedByTheirBytes) {
     QTreeWidgetItem *root = library.GetSnippetRoot();
     ASSERT_EQ(root->childCount(), 1);
     QTreeWidgetItem *groupNode = root->child(0);
-    EXPECT_EQ(groupNode->text(0), NativePath::Shown(name));
+    EXPECT_EQ(groupNode->text(0), NativePath::ShownInLine(name));
     EXPECT_EQ(TSnippet::InfoOf(groupNode)->Path, group);
     ASSERT_EQ(groupNode->childCount(), 1);
     EXPECT_EQ(TSnippet::InfoOf(groupNode->child(0))->Path, snippet);
@@ -197,7 +197,7 @@ TEST_F(SnippetTest, NamesInAnyBytesAreListedByTheirBytes) {
     editor.show();
     const int index = editor.SnippetGroup->findData(group);
     ASSERT_GE(index, 0);
-    EXPECT_EQ(editor.SnippetGroup->itemText(index), NativePath::Shown(group));
+    EXPECT_EQ(editor.SnippetGroup->itemText(index), NativePath::ShownInLine(group));
     editor.SnippetGroup->setCurrentIndex(index);
     editor.SnippetName->setText(u"fresh"_qs);
     editor.Memo->SetSelectedText(u"<p>"_qs);

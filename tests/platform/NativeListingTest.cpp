@@ -177,3 +177,27 @@ TEST(NativeListing, NoQtLookUpOrPictureOpenByNameOutsideThePathLayer) {
   }
   EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
 }
+
+// A list, a tree or a menu shows a name in one line, built in the one place
+// that tells a line break, a tab and a blank apart (NativePath::ShownInLine):
+// shown through Shown, a line break would break the row and a tab show as a blank.
+TEST(NativeListing, ListRowsShowNamesInOneLine) {
+  const QRegularExpression row(QStringLiteral(
+      R"((?:setText\(\s*0\s*,|addItem\(|addAction\(|QListWidgetItem\([^;]*|QTreeWidgetItem\([^;]*)\s*NativePath::Shown\()"));
+  QStringList offenders;
+  for (const TSourceFile &file : SourcesOutsideThePathLayer())
+    if (file.Text.contains(row))
+      offenders << file.Relative;
+  EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
+}
+
+// Qt gives the home folder as text decoded from $HOME, which loses bytes that
+// are no UTF-8: the path layer gives it by its bytes.
+TEST(NativeListing, TheHomeFolderComesFromThePathLayer) {
+  const QRegularExpression qtHome(QStringLiteral(R"(\bQDir::home(?:Path)?\s*\(|\bQStandardPaths::HomeLocation\b)"));
+  QStringList offenders;
+  for (const TSourceFile &file : SourcesOutsideThePathLayer())
+    if (file.Text.contains(qtHome))
+      offenders << file.Relative;
+  EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
+}

@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QProcess>
+#include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -383,12 +385,29 @@ TEST(NativePath, ANameShownInALineTellsControlCharactersApart) {
     QByteArray Name;
     QString Shown;
   } cases[] = {
-      {"a\nb", u"a\u240Ab"_qs}, {"a\tb", u"a\u2409b"_qs},  {"a b", u"a b"_qs},
-      {"a\rb", u"a\u240Db"_qs}, {"a\x7F", u"a\u2421"_qs}, {"\x95\x5C\n", u"\uFFFD\\\u240A"_qs},
-      {"サイト", u"サイト"_qs},
+      {"a\nb", u"a\u23CEb"_qs}, {"a\tb", u"a\u21E5b"_qs}, {"a b", u"a b"_qs},
+      {"a\rb", u"a^Mb"_qs},      {"a\x7F", u"a^?"_qs},      {"\x95\x5C\n", u"\uFFFD\\\u23CE"_qs},
+      {"\x01\x1F", u"^A^_"_qs},  {"サイト", u"サイト"_qs},
   };
   for (const auto &c : cases)
     EXPECT_EQ(NativePath::ShownInLine(NativePath::FromNative(c.Name)), c.Shown) << c.Name.toHex().toStdString();
+}
+
+// What stands for a control character in a list is drawn by a font the
+// program installs, not as an empty box (the control pictures ␊ and ␉ have
+// none).
+TEST(NativePath, TheSignsOfControlCharactersAreDrawnByInstalledFonts) {
+  const QStringList families = {u"Noto Sans CJK JP"_qs, u"IPAGothic"_qs, u"DejaVu Sans"_qs};
+  for (const char *name : {"\n", "\t", "\r", "\x7F"}) {
+    const QString shown = NativePath::ShownInLine(QString::fromLatin1(name));
+    for (const QChar c : shown) {
+      const bool drawn = std::any_of(families.begin(), families.end(), [c](const QString &family) {
+        const QRawFont font = QRawFont::fromFont(QFont(family));
+        return font.familyName() == family && font.supportsCharacter(c);
+      });
+      EXPECT_TRUE(drawn) << QByteArray(name).toHex().toStdString() << " as U+" << QString::number(c.unicode(), 16).toStdString();
+    }
+  }
 }
 
 // A name spelled anew in case only is a rename; a hard link of that spelling

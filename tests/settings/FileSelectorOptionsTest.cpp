@@ -107,7 +107,7 @@ TEST(FileSelectorOptions, AFolderNamedInAnyBytesKeepsItsOwnSettings) {
   EXPECT_TRUE(FileSelectorOptions::Load(shiftJis).IgnoreSnippet);
   EXPECT_FALSE(FileSelectorOptions::Load(lookAlike).IsExceptionDir);
   EXPECT_FALSE(FileSelectorOptions::Load(lookAlike).IgnoreSnippet);
-  EXPECT_EQ(FileSelectorOptions::FolderCaption(data.FilePath(u"a\nb"_s)), u"a\u240Ab の設定"_s);
+  EXPECT_EQ(FileSelectorOptions::FolderCaption(data.FilePath(u"a\nb"_s)), u"a\u23CEb の設定"_s);
 }
 
 // Before any folder is listed there is no folder section: the common keys

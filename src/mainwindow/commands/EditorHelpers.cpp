@@ -240,7 +240,7 @@ void TKestline::AddFolderNodes(QTreeWidget *tree, QTreeWidgetItem *parent, const
   for (const NativePath::TEntry &entry : NativePath::List(folder, filter)) {
     const QString &name = entry.Name;
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-    node->setText(0, NativePath::Shown(name));
+    node->setText(0, NativePath::ShownInLine(name));
     node->setData(0, FolderNameRole, name);
     node->setData(0, Qt::UserRole, imageIndex);
     node->setData(0, Qt::UserRole + 1, selectedImageIndex);

@@ -248,7 +248,7 @@ void TKestline::BuildScriptMenu() {
     const QString path = QDir(folder).filePath(*it);
     TKlsFileData header;
     ReadKlsHeader(header, path);
-    QAction *item = MyScript->addAction(header.Name.isEmpty() ? NativePath::Shown(*it) : header.Name);
+    QAction *item = MyScript->addAction(header.Name.isEmpty() ? NativePath::ShownInLine(*it) : header.Name);
     SetMenuItemHint(item, path);
     MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, path] {
@@ -387,7 +387,7 @@ void TKestline::BuildThemeMenu(QMenu *menu) {
                                        QStringLiteral("ActiveFile"), QStringLiteral("標準.editor"));
   auto *group = new QActionGroup(menu);
   for (const QString &theme : themes) {
-    QAction *item = menu->addAction(NativePath::Shown(QFileInfo(theme).completeBaseName()));
+    QAction *item = menu->addAction(NativePath::ShownInLine(QFileInfo(theme).completeBaseName()));
     item->setCheckable(true);
     item->setChecked(theme == active);
     group->addAction(item);

@@ -1,8 +1,8 @@
 #include "tags/commands/TagEnvironment.h"
 
 #include "markup/HtmlMethod.h"
+#include "platform/AppFolders.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -28,7 +28,7 @@ QString DocumentFolder() {
 QString CurrentFolder() {
   const auto &get = TagEnvironment().CurrentFolder;
   const QString folder = get ? get() : QString();
-  return folder.isEmpty() ? QDir::homePath() : folder;
+  return folder.isEmpty() ? AppFolders::HomeFolder() : folder;
 }
 
 TMarkupEditor *Editor() {
