@@ -337,6 +337,10 @@ class TQtFileDialog : public QFileDialog {
 TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
   using TMode = TFileDialogRequest::TMode;
   TQtFileDialog dialog(owner, request.Caption, request.Folder);
+  // A desktop's own dialog would list names as it likes and tell nothing of
+  // the folders it enters: the hand-over to the program's dialog and the
+  // refusals above work on Qt's widget dialog only.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (request.Mode == TMode::Folder) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
