@@ -405,10 +405,12 @@ void TPictureBrowserForm::LoadPicture(const QString &path) {
     return;
   }
   QImage picture;
-  FPictures.LoadPicture(path, picture);
+  const bool loaded = FPictures.LoadPicture(path, picture);
   Image->setPixmap(QPixmap::fromImage(picture));
   Image->resize(picture.size());
-  ShowPictureInfo(path, picture);
+  // The failure mark is shown, but its size is not the picture's: a tag
+  // inserted for a file that cannot be read gets no width or height.
+  ShowPictureInfo(path, loaded ? picture : QImage());
 }
 
 void TPictureBrowserForm::ShowPictureInfo(const QString &path, const QImage &picture) {
@@ -420,9 +422,14 @@ void TPictureBrowserForm::ShowPictureInfo(const QString &path, const QImage &pic
   qint64 size = -1;
   TFileSelector::GetFileDetails(path, type, date, size);
   InfoFileSize->setText(TFileSelector::SizeText(size));
+  InfoDate->setText(date);
+  if (picture.isNull()) {
+    InfoImageSize->setText(u"-"_s);
+    PictureWidth = PictureHeight = -1;
+    return;
+  }
   InfoImageSize->setText(u"W"_s + QString::number(picture.width()) + u" x H"_s +
                          QString::number(picture.height()));
-  InfoDate->setText(date);
   PictureWidth = picture.width();
   PictureHeight = picture.height();
 }

@@ -357,4 +357,27 @@ TEST(PictureBrowser, ListsPicturesAndInsertsTheTag) {
   EXPECT_EQ(browser.PictureWidth, -1);
 }
 
+// A file that cannot be read as a picture shows the failure mark, whose size
+// is not the picture's: the tag inserted for it gets no width or height.
+TEST(PictureBrowser, AFileThatIsNoPictureHasNoSize) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  QTemporaryDir dir;
+  const QString page = dir.filePath(QStringLiteral("page.html"));
+  Touch(page);
+  f.AppInfo->OpenFile(page, omOpenOrActivate, 0, false);
+  const QString broken = dir.filePath(QStringLiteral("broken.png"));
+  KlTest::WriteFile(broken, QByteArray("\x89PNG\r\n\x1A\nnot a picture"));
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
+  browser.ChangeFolder(dir.path());
+  browser.ShowPicture(broken, false);
+  EXPECT_EQ(browser.PictureWidth, -1);
+  EXPECT_EQ(browser.PictureHeight, -1);
+  EXPECT_EQ(browser.InfoImageSize->text(), QStringLiteral("-"));
+  browser.UseWidth->setChecked(true);
+  browser.UseHeight->setChecked(true);
+  EXPECT_TRUE(browser.ImageTag().endsWith(QStringLiteral("broken.png\" alt=\"\">"))) << browser.ImageTag().toStdString();
+}
+
 }  // namespace
