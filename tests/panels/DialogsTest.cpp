@@ -295,8 +295,26 @@ TEST_P(NamesInAnyBytes, ThePictureBrowsersFavouriteEntersTheFolder) {
   EXPECT_EQ(browser.CurrentFolder, Folder);
 }
 
+// A name left as shown keeps its bytes, also where a second byte reads as
+// a character a name may not hold: only the extension's case changes.
+TEST_P(NamesInAnyBytes, ARenameOfTheExtensionAloneKeepsTheName) {
+  KlTest::TempDataFolder data;
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TRenameFileForm form;
+  form.FilePath = Page;
+  form.show();
+  form.ExtList->setEditText(QStringLiteral(".HTML"));
+  form.Button1Click();
+  const QString renamed = Folder + u'/' + NativePath::FromNative(QByteArray(GetParam()) + ".HTML");
+  EXPECT_EQ(form.NewPath, renamed);
+  EXPECT_TRUE(NativePath::Stat(renamed).IsFile);
+  EXPECT_TRUE(answers.Requests().empty());
+}
+
+// ソフト, raw 0xFF, 表 and ポ: the last two end in 5C ("\") and 7C ("|").
 INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
-                         ::testing::Values("\x83\x74\x83\x48", "raw\xFF"));
+                         ::testing::Values("\x83\x5C\x83\x74\x83\x67", "\x83\x74\x83\x48", "raw\xFF",
+                                           "\x95\x5C", "\x83\x7C"));
 
 TEST(LocationBar, SplitsThePathIntoButtons) {
   const auto exists = [](const QString &) { return true; };
