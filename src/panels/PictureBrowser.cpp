@@ -517,15 +517,15 @@ void TPictureBrowserForm::BuildFavoriteMenu(QMenu *menu, const QString &folder) 
   THtmlMethod::GetFileList(files, folder, u"*.dat;"_s);
   files.sort(Qt::CaseInsensitive);
   for (const QString &group : groups) {
-    QMenu *sub = menu->addMenu(group);
+    QMenu *sub = menu->addMenu(NativePath::ShownInLine(group));
     if (FHost.SmallIcon)
       sub->setIcon(FHost.SmallIcon(2));
     BuildFavoriteMenu(sub, QDir(folder).filePath(group));
   }
   for (const QString &file : files) {
     const QString entry = QDir(folder).filePath(file);
-    QAction *item = menu->addAction(file.left(file.lastIndexOf(u'.')));
-    item->setToolTip(entry);
+    QAction *item = menu->addAction(NativePath::ShownInLine(file.left(file.lastIndexOf(u'.'))));
+    item->setToolTip(NativePath::Shown(entry));
     const QString path = TIniFile(entry).ReadString(u"FAVORITE"_s, u"Path"_s, QString());
     item->setEnabled(NativePath::Stat(path).IsDir);
     connect(item, &QAction::triggered, this, [this, entry] { FavoriteItemClick(entry); });

@@ -375,6 +375,24 @@ TEST(PictureBrowser, ListsPicturesAndInsertsTheTag) {
   EXPECT_EQ(browser.PictureWidth, -1);
 }
 
+// Favourites named with a line break or a tab show one readable line each in
+// the browser's favourites menu, told apart from a blank.
+TEST(PictureBrowser, FavouritesWithControlCharactersShowReadably) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
+  const QString favorites = f.AppInfo->FavoriteFolder;
+  ASSERT_TRUE(QDir().mkpath(favorites + QStringLiteral("/g\nh")));
+  TIniFile(favorites + QStringLiteral("/a\tb.dat")).WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Path"), data.Path());
+  emit browser.QuickFavoriteMenu->aboutToShow();
+  QStringList captions;
+  for (QAction *item : browser.QuickFavoriteMenu->actions())
+    captions << item->text();
+  EXPECT_TRUE(captions.contains(QStringLiteral("g\u240Ah"))) << captions.join(u'|').toStdString();
+  EXPECT_TRUE(captions.contains(QStringLiteral("a\u2409b"))) << captions.join(u'|').toStdString();
+}
+
 // A file that cannot be read as a picture shows the failure mark, whose size
 // is not the picture's: the tag inserted for it gets no width or height.
 TEST(PictureBrowser, AFileThatIsNoPictureHasNoSize) {
