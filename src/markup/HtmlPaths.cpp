@@ -72,6 +72,14 @@ bool StripEnclosing(QString &text, QChar quote) {
   return true;
 }
 
+// A "\" or "|" right after a byte that is no UTF-8 is the second byte of
+// that byte's character in a Shift_JIS name (表 is 95 5C, ポ is 83 7C), not
+// a character of its own.
+bool IsSecondByteOfPair(const QString &name, qsizetype i) {
+  const QChar c = name[i];
+  return (c == u'\\' || c == u'|') && i > 0 && NativePath::HasRawBytes(QString(name[i - 1]));
+}
+
 }  // namespace
 
 QString THtmlMethod::GetAbsolutePath(const QString &relativePath, const QString &baseFolder) {
@@ -155,8 +163,8 @@ QString THtmlMethod::StripFolderPrefix(const QString &path, const QString &folde
 
 bool THtmlMethod::IsValidFileName(const QString &fileName) {
   static const QString refused = QStringLiteral("\\/:,;*?\"<>|");
-  for (const QChar c : fileName)
-    if (refused.contains(c))
+  for (qsizetype i = 0; i < fileName.size(); ++i)
+    if (refused.contains(fileName[i]) && !IsSecondByteOfPair(fileName, i))
       return false;
   return true;
 }

@@ -405,10 +405,12 @@ void TPictureBrowserForm::LoadPicture(const QString &path) {
     return;
   }
   QImage picture;
-  FPictures.LoadPicture(path, picture);
+  const bool loaded = FPictures.LoadPicture(path, picture);
   Image->setPixmap(QPixmap::fromImage(picture));
   Image->resize(picture.size());
-  ShowPictureInfo(path, picture);
+  // The failure mark is shown, but its size is not the picture's: a tag
+  // inserted for a file that cannot be read gets no width or height.
+  ShowPictureInfo(path, loaded ? picture : QImage());
 }
 
 void TPictureBrowserForm::ShowPictureInfo(const QString &path, const QImage &picture) {
@@ -420,9 +422,14 @@ void TPictureBrowserForm::ShowPictureInfo(const QString &path, const QImage &pic
   qint64 size = -1;
   TFileSelector::GetFileDetails(path, type, date, size);
   InfoFileSize->setText(TFileSelector::SizeText(size));
+  InfoDate->setText(date);
+  if (picture.isNull()) {
+    InfoImageSize->setText(u"-"_s);
+    PictureWidth = PictureHeight = -1;
+    return;
+  }
   InfoImageSize->setText(u"W"_s + QString::number(picture.width()) + u" x H"_s +
                          QString::number(picture.height()));
-  InfoDate->setText(date);
   PictureWidth = picture.width();
   PictureHeight = picture.height();
 }
@@ -510,15 +517,15 @@ void TPictureBrowserForm::BuildFavoriteMenu(QMenu *menu, const QString &folder) 
   THtmlMethod::GetFileList(files, folder, u"*.dat;"_s);
   files.sort(Qt::CaseInsensitive);
   for (const QString &group : groups) {
-    QMenu *sub = menu->addMenu(group);
+    QMenu *sub = menu->addMenu(NativePath::ShownInLine(group));
     if (FHost.SmallIcon)
       sub->setIcon(FHost.SmallIcon(2));
     BuildFavoriteMenu(sub, QDir(folder).filePath(group));
   }
   for (const QString &file : files) {
     const QString entry = QDir(folder).filePath(file);
-    QAction *item = menu->addAction(file.left(file.lastIndexOf(u'.')));
-    item->setToolTip(entry);
+    QAction *item = menu->addAction(NativePath::ShownInLine(file.left(file.lastIndexOf(u'.'))));
+    item->setToolTip(NativePath::Shown(entry));
     const QString path = TIniFile(entry).ReadString(u"FAVORITE"_s, u"Path"_s, QString());
     item->setEnabled(NativePath::Stat(path).IsDir);
     connect(item, &QAction::triggered, this, [this, entry] { FavoriteItemClick(entry); });

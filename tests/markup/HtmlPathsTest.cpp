@@ -160,6 +160,12 @@ TEST_F(HtmlPaths, SmallPathTests) {
   EXPECT_TRUE(THtmlMethod::IsValidFileName("名前 a.html"));
   for (const char *bad : {"a,b", "a;b", "a/b", "a\\b", "a:b", "a*", "a?", "a\"", "<a", "a>", "a|b"})
     EXPECT_FALSE(THtmlMethod::IsValidFileName(bad)) << bad;
+  // Names in Shift_JIS bytes whose second byte reads as "\" or "|" (表, ポ)
+  // are names like any other; a refused character after a lone byte is not.
+  for (const char *name : {"\x95\x5C.png", "\x83\x7C", "x\x95\x5C\x95\x5C"})
+    EXPECT_TRUE(THtmlMethod::IsValidFileName(NativePath::FromNative(name))) << name;
+  for (const char *name : {"\xFF:", "\x95\x5C\\", "\\\x95", "\xFF/"})
+    EXPECT_FALSE(THtmlMethod::IsValidFileName(NativePath::FromNative(name))) << name;
 
   const struct {
     const char *Value, *Expected;

@@ -295,8 +295,26 @@ TEST_P(NamesInAnyBytes, ThePictureBrowsersFavouriteEntersTheFolder) {
   EXPECT_EQ(browser.CurrentFolder, Folder);
 }
 
+// A name left as shown keeps its bytes, also where a second byte reads as
+// a character a name may not hold: only the extension's case changes.
+TEST_P(NamesInAnyBytes, ARenameOfTheExtensionAloneKeepsTheName) {
+  KlTest::TempDataFolder data;
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TRenameFileForm form;
+  form.FilePath = Page;
+  form.show();
+  form.ExtList->setEditText(QStringLiteral(".HTML"));
+  form.Button1Click();
+  const QString renamed = Folder + u'/' + NativePath::FromNative(QByteArray(GetParam()) + ".HTML");
+  EXPECT_EQ(form.NewPath, renamed);
+  EXPECT_TRUE(NativePath::Stat(renamed).IsFile);
+  EXPECT_TRUE(answers.Requests().empty());
+}
+
+// ソフト, raw 0xFF, 表 and ポ: the last two end in 5C ("\") and 7C ("|").
 INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
-                         ::testing::Values("\x83\x74\x83\x48", "raw\xFF"));
+                         ::testing::Values("\x83\x5C\x83\x74\x83\x67", "\x83\x74\x83\x48", "raw\xFF",
+                                           "\x95\x5C", "\x83\x7C"));
 
 TEST(LocationBar, SplitsThePathIntoButtons) {
   const auto exists = [](const QString &) { return true; };
@@ -355,6 +373,47 @@ TEST(PictureBrowser, ListsPicturesAndInsertsTheTag) {
   EXPECT_TRUE(browser.ImageTag().endsWith(QStringLiteral("b.png\" alt=\"\" width=\"40\">")));
   browser.ShowPicture(dir.filePath(QStringLiteral("gone.png")), false);
   EXPECT_EQ(browser.PictureWidth, -1);
+}
+
+// Favourites named with a line break or a tab show one readable line each in
+// the browser's favourites menu, told apart from a blank.
+TEST(PictureBrowser, FavouritesWithControlCharactersShowReadably) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
+  const QString favorites = f.AppInfo->FavoriteFolder;
+  ASSERT_TRUE(QDir().mkpath(favorites + QStringLiteral("/g\nh")));
+  TIniFile(favorites + QStringLiteral("/a\tb.dat")).WriteString(QStringLiteral("FAVORITE"), QStringLiteral("Path"), data.Path());
+  emit browser.QuickFavoriteMenu->aboutToShow();
+  QStringList captions;
+  for (QAction *item : browser.QuickFavoriteMenu->actions())
+    captions << item->text();
+  EXPECT_TRUE(captions.contains(QStringLiteral("g\u240Ah"))) << captions.join(u'|').toStdString();
+  EXPECT_TRUE(captions.contains(QStringLiteral("a\u2409b"))) << captions.join(u'|').toStdString();
+}
+
+// A file that cannot be read as a picture shows the failure mark, whose size
+// is not the picture's: the tag inserted for it gets no width or height.
+TEST(PictureBrowser, AFileThatIsNoPictureHasNoSize) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  QTemporaryDir dir;
+  const QString page = dir.filePath(QStringLiteral("page.html"));
+  Touch(page);
+  f.AppInfo->OpenFile(page, omOpenOrActivate, 0, false);
+  const QString broken = dir.filePath(QStringLiteral("broken.png"));
+  KlTest::WriteFile(broken, QByteArray("\x89PNG\r\n\x1A\nnot a picture"));
+  PictureBrowserParts parts(f);
+  TPictureBrowserForm &browser = parts.Browser;
+  browser.ChangeFolder(dir.path());
+  browser.ShowPicture(broken, false);
+  EXPECT_EQ(browser.PictureWidth, -1);
+  EXPECT_EQ(browser.PictureHeight, -1);
+  EXPECT_EQ(browser.InfoImageSize->text(), QStringLiteral("-"));
+  browser.UseWidth->setChecked(true);
+  browser.UseHeight->setChecked(true);
+  EXPECT_TRUE(browser.ImageTag().endsWith(QStringLiteral("broken.png\" alt=\"\">"))) << browser.ImageTag().toStdString();
 }
 
 }  // namespace

@@ -211,6 +211,11 @@ TEST_F(SnippetTest, NamesInAnyBytesAreListedByTheirBytes) {
     opened.show();
     EXPECT_TRUE(opened.Memo->Text().startsWith(u"x"_qs));
     EXPECT_EQ(opened.SnippetGroup->currentData().toString(), group);
+    // Edited and saved under its own name, whatever bytes that holds.
+    opened.Memo->SetSelectedText(u"edited "_qs);
+    opened.SaveClick();
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_TRUE(SnippetFiles::ReadSnippet(snippet).startsWith(u"edited x"_qs));
     opened.close();
     ASSERT_TRUE(NativePath::RemoveAll(group));
   }

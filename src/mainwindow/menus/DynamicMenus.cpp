@@ -347,7 +347,7 @@ void TKestline::BuildFavoriteMenu(QMenu *menu, const QString &folder, int folder
   const QStringList groups = FavoriteFiles::Groups(folder);
   const QStringList entries = FavoriteFiles::Entries(folder);
   for (const QString &group : groups) {
-    QMenu *sub = menu->addMenu(icon(folderImage), group);
+    QMenu *sub = menu->addMenu(icon(folderImage), NativePath::ShownInLine(group));
     BuildFavoriteMenu(sub, dir.filePath(group), folderImage, fileImage);
   }
   for (const QString &entry : entries) {
@@ -355,8 +355,8 @@ void TKestline::BuildFavoriteMenu(QMenu *menu, const QString &folder, int folder
     const bool computer =
         ReadIniString(favorite, QStringLiteral("FAVORITE"), QStringLiteral("Path"), QString()) ==
         QLatin1String("My Computer");
-    QAction *item = menu->addAction(icon(computer ? 96 : fileImage), entry);
-    SetMenuItemHint(item, favorite);
+    QAction *item = menu->addAction(icon(computer ? 96 : fileImage), NativePath::ShownInLine(entry));
+    SetMenuItemHint(item, NativePath::Shown(favorite));
     MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, favorite] { FavoriteItemClick(favorite); });
   }

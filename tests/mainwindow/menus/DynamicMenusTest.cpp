@@ -7,6 +7,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -162,6 +163,29 @@ TEST(DynamicMenus, FavouritesMenuSortsIgnoringLetterCase) {
   EXPECT_EQ(Captions(favorites),
             (QStringList{"お気に入りに追加(&A)", "お気に入りの整理(&S)", "-", "Alpha", "beta",
                          "Gamma", "Home", "work", "Zoo"}));
+}
+
+// Favourite groups and entries named with a line break, a tab or bytes that
+// are no UTF-8 show one readable line each, told apart from a blank, and
+// still lead to their folder.
+TEST(DynamicMenus, FavouritesNamedInAnyBytesShowReadably) {
+  KlTest::TempDataFolder data;
+  const QString favorites = data.FilePath("favorite");
+  QDir().mkpath(favorites);
+  ASSERT_TRUE(NativePath::MakeFolder(favorites + QStringLiteral("/g\nh")));
+  ASSERT_TRUE(NativePath::MakeFolder(favorites + u'/' + NativePath::FromNative("\x95\x5C")));
+  TIniFile(favorites + QStringLiteral("/a\tb.dat")).WriteString("FAVORITE", "Path", data.Path());
+  TKestline window;
+  QMenu *menu = window.FindMenuItem("FavoriteMenu")->menu();
+  emit menu->aboutToShow();
+  const QStringList captions = Captions(menu).mid(3);
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("g\u240Ah"),
+                                   NativePath::ShownInLine(NativePath::FromNative("\x95\x5C")),
+                                   QStringLiteral("a\u2409b")}));
+  for (const QString &caption : captions)
+    EXPECT_FALSE(NativePath::HasRawBytes(caption)) << caption.toStdString();
+  menu->actions().last()->trigger();
+  EXPECT_EQ(window.CurrentFolder(), data.Path());
 }
 
 TEST(DynamicMenus, ThemeAndFolderMenus) {
