@@ -1,4 +1,5 @@
 #include "platform/NativePath.h"
+#include "platform/NativePathDescriptor.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -434,20 +435,34 @@ bool RefuseNoFile(mode_t mode) {
 
 }  // namespace
 
-bool OpenToRead(QFile &file, const QString &path) {
+int OpenToReadDescriptor(const QString &path, qint64 &size) {
   const QByteArray native = ToNative(path);
   struct stat info {};
   if (path.isEmpty() || ::stat(native.constData(), &info) != 0)
-    return Fail();
+    return Fail(), -1;
   if (!S_ISREG(info.st_mode))
-    return RefuseNoFile(info.st_mode);
+    return RefuseNoFile(info.st_mode), -1;
   const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
-    return Fail();
+    return Fail(), -1;
   struct stat opened {};
   const bool known = ::fstat(fd, &opened) == 0;
-  if (!known || !S_ISREG(opened.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-    known && !S_ISREG(opened.st_mode) ? RefuseNoFile(opened.st_mode) : Fail();
+  if (!known || !S_ISREG(opened.st_mode)) {
+    known ? RefuseNoFile(opened.st_mode) : Fail();
+    ::close(fd);
+    return -1;
+  }
+  size = qint64(opened.st_size);
+  return fd;
+}
+
+bool OpenToRead(QFile &file, const QString &path) {
+  qint64 size = 0;
+  const int fd = OpenToReadDescriptor(path, size);
+  if (fd < 0)
+    return false;
+  if (::fcntl(fd, F_SETFL, 0) != 0) {
+    Fail();
     ::close(fd);
     return false;
   }
