@@ -160,6 +160,19 @@ TOwnSearch SearchThroughDialog(const QString &folder, const QString &keyword, bo
   return own;
 }
 
+// Before each timed run, the page cache as KL_BENCH_CACHE asks: "cold"
+// drops it (as root), so that every run reads the files from the disk;
+// otherwise it stays warm, the files read once by grep before the first
+// round, so that no run reads from the disk. Either way both sides of a
+// round meet the same cache. False when it could not be dropped.
+bool PrepareCache(bool cold) {
+  if (!cold)
+    return true;
+  QProcess::execute(QStringLiteral("sync"), {});
+  QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+  return drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2;
+}
+
 QString Figures(const std::vector<double> &values) {
   QStringList figures;
   for (double value : values)
@@ -174,7 +187,8 @@ QString Figures(const std::vector<double> &values) {
 // listed in the keyword list, beside grep -rnF and rg -nF with the same files,
 // keyword and case rule (-i unless --match-case), each writing every hit with
 // its line; round by round, each round's figures and the load printed, ratios
-// of the medians. A search that read no file, or a reference that failed,
+// of the medians. Every run of a round meets the same page cache: warm, or
+// dropped before each with KL_BENCH_CACHE=cold. A search that read no file, or a reference that failed,
 // gives an error instead of a ratio.
 KL_BENCH_TASK(SearchFilesTask, "search-files",
               "search in files through its dialog: FOLDER KEYWORD [--match-case], beside grep -rnF "
@@ -194,16 +208,23 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
   QStringList loads;
   TOwnSearch last;
   TCommandRun grepRun, rgRun;
+  const bool cold = qEnvironmentVariable("KL_BENCH_CACHE") == QStringLiteral("cold");
+  const QStringList grepArguments = QStringList{QStringLiteral("-rnF")} + flags + tail;
+  if (!cold)
+    RunCounting(QStringLiteral("grep"), grepArguments);
   for (int round = 0; round < Rounds; ++round) {
     loads << LoadAverage();
+    if (!PrepareCache(cold))
+      return QStringLiteral("error: KL_BENCH_CACHE=cold could not drop the page cache (root only)");
     last = SearchThroughDialog(folder, keyword, matchCase);
     own.push_back(last.Milliseconds);
     ownCpu.push_back(last.CpuMilliseconds);
-    grepRun = RunCounting(QStringLiteral("grep"),
-                          QStringList{QStringLiteral("-rnF")} + flags + tail);
+    PrepareCache(cold);
+    grepRun = RunCounting(QStringLiteral("grep"), grepArguments);
     grep.push_back(grepRun.Milliseconds);
     grepCpu.push_back(grepRun.CpuMilliseconds);
     // Hidden and ignored files too: the dialog reads every file of the folder.
+    PrepareCache(cold);
     rgRun = RunCounting(QStringLiteral("rg"),
                         QStringList{QStringLiteral("-nF"), QStringLiteral("-uu")} + flags + tail);
     rg.push_back(rgRun.Milliseconds);
@@ -239,7 +260,7 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
           .arg(Figures(rgCpu))
           .arg(Median(ownCpu) / std::max(1e-9, Median(grepCpu)), 0, 'f', 2);
   return QStringLiteral("%1; search in files %2 ms [%3], grep -rnF%4 %5 ms [%6], ratio %7; %8; "
-                        "%9; load %10")
+                        "%9; page cache %11 before each run; load %10")
       .arg(counts)
       .arg(Median(own), 0, 'f', 1)
       .arg(Figures(own))
@@ -247,5 +268,6 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
       .arg(Median(grep), 0, 'f', 1)
       .arg(Figures(grep))
       .arg(Median(own) / std::max(1e-9, Median(grep)), 0, 'f', 2)
-      .arg(rgText, processorTime, loads.join(u'/'));
+      .arg(rgText, processorTime, loads.join(u'/'),
+           cold ? QStringLiteral("dropped") : QStringLiteral("warm"));
 }

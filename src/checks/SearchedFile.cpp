@@ -197,9 +197,9 @@ bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFil
   file.Text = QString();
   if (!ReadTextBytes(path, file.Bytes))
     return false;
-  // Most files of a search hold no hit: detecting their code would cost more
-  // than finding that their bytes do not hold the keyword.
-  if (keyword.RuledOutByBytes(file.Bytes, FallbackCode(fallback)))
+  // Most files of a search hold no hit, or hold it only on lines of plain
+  // ASCII: detecting their code would cost more than finding their lines.
+  if (keyword.ForEachSevenBitLine(file, FallbackCode(fallback), hit, utf8Hit))
     return true;
   if (!DecideCode(fallback, file))
     return false;
@@ -237,29 +237,68 @@ TFileKeyword::TFileKeyword(const QString &keyword, bool matchCase)
           Textfileencoding::EncodeText(QString(other), IsUtf8(c) ? fcUTF8U : c, bytes))
         FFoldingOthers[size_t(code)].push_back(bytes);
     }
-    FFoldsOthers = FFoldsOthers || !FFoldingOthers[size_t(code)].empty();
+    for (const QByteArray &bytes : FFoldingOthers[size_t(code)])
+      if (std::find(FAnyFoldingOthers.begin(), FAnyFoldingOthers.end(), bytes) ==
+          FAnyFoldingOthers.end())
+        FAnyFoldingOthers.push_back(bytes);
   }
   if (ascii)
     FAsciiBytes = FBytes[size_t(fcUTF8U)];
 }
 
-bool TFileKeyword::RuledOutByBytes(const QByteArray &bytes, TFileCode undecidedCode) const {
-  if (!FAsciiBytes)
-    return false;
-  if (bytes.isEmpty())
-    return true;
+bool TFileKeyword::ReadOnlyInCodesKeepingAscii(const QByteArray &bytes, TFileCode undecidedCode) {
   const char *data = bytes.constData();
   const qsizetype size = bytes.size();
   // UTF-16 and the codes of 7-bit sequences read ASCII bytes as something
   // else; undecided bytes are read in the fallback's code, or not at all.
-  if (TFileControl::StartsLikeUtf16(QByteArrayView(data, size)) || !KeepsAsciiBytes(undecidedCode) ||
-      Codeconv::MayBeSevenBitCode(data, size))
+  // A declared code is taken only for bytes that fit it, and no code a page
+  // may declare that does not keep ASCII bytes fits bytes above 0x7F.
+  return !TFileControl::StartsLikeUtf16(QByteArrayView(data, size)) &&
+         KeepsAsciiBytes(undecidedCode) && !Codeconv::MayBeSevenBitCode(data, size);
+}
+
+bool TFileKeyword::ForEachSevenBitLine(TSearchedFile &file, TFileCode undecidedCode,
+                                       const TLineHit &hit, const TUtf8LineHit &utf8Hit) const {
+  if (!FAsciiBytes)
     return false;
-  if (Find(bytes, *FAsciiBytes, 0) >= 0)
+  const QByteArray &bytes = file.Bytes;
+  if (bytes.isEmpty())
+    return true;
+  if (!ReadOnlyInCodesKeepingAscii(bytes, undecidedCode))
     return false;
-  // Characters beyond ASCII that upper-case into the keyword have bytes
-  // above 0x7F in every code.
-  return !FFoldsOthers || Codeconv::IsSevenBit(data, size);
+  // A line may hold the keyword through a character beyond ASCII without
+  // its bytes; in a file with none of those characters in any code, the
+  // keyword's bytes mark every line that holds it.
+  for (const QByteArray &other : FAnyFoldingOthers)
+    if (ByteSearch::Find(bytes, other, 0, false) >= 0)
+      return false;
+  file.Code = fcNONE;
+  file.ByBytes = true;
+  if (FKeyword.isEmpty() || FKeyword.contains(u'\n') || FKeyword.contains(u'\r'))
+    return true;
+  const char *data = bytes.constData();
+  const qsizetype size = bytes.size();
+  // The lines are gathered first: a line with a byte above 0x7F, met after
+  // others, would leave the search to the decoded text from the start.
+  file.Found.clear();
+  TByteLines lines(data, size);
+  for (qsizetype at = Find(bytes, *FAsciiBytes, 0); at >= 0;) {
+    lines.CountTo(at);
+    const qsizetype lineStart = lines.LineStart();
+    const qsizetype lineEnd = LineEndFrom(data, size, at);
+    if (!Codeconv::IsSevenBit(data + lineStart, lineEnd - lineStart))
+      return false;
+    file.Found.push_back({lines.Line(), lineStart, lineEnd});
+    if (lineEnd >= size)
+      break;
+    at = Find(bytes, *FAsciiBytes, lineEnd);
+  }
+  for (const TSearchedFile::TByteLine &line : file.Found) {
+    const QByteArrayView text(data + line.From, line.To - line.From);
+    if (!(utf8Hit ? utf8Hit(line.Line, text) : hit(line.Line, QString::fromLatin1(text))))
+      break;
+  }
+  return true;
 }
 
 const std::optional<QByteArray> &TFileKeyword::BytesIn(TFileCode code) const {
@@ -298,14 +337,16 @@ void TFileKeyword::ForEachLineOfBytes(const TSearchedFile &file, const QByteArra
     const int line = lines.Line();
     const qsizetype lineStart = lines.LineStart();
     const qsizetype lineEnd = LineEndFrom(data, size, at);
-    const std::optional<QByteArrayView> utf8 =
-        found && utf8Hit ? Utf8Line(file, lineStart, lineEnd) : std::nullopt;
-    if (utf8) {
+    // A line of seven bits has no lead byte: the keyword's bytes are the
+    // keyword there in every code searched as bytes.
+    const std::optional<QByteArrayView> utf8 = Utf8Line(file, lineStart, lineEnd);
+    const bool holds = found || (utf8 && !IsUtf8(file.Code));
+    if (utf8 && utf8Hit) {
       if (!utf8Hit(line, *utf8))
         return;
     } else {
       QString text = DecodeLine(file, lineStart, lineEnd);
-      if ((found || Holds(text)) && !hit(line, std::move(text)))
+      if ((holds || Holds(text)) && !hit(line, std::move(text)))
         return;
     }
     // The decoded line was checked whole: whether or not it holds the

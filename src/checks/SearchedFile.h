@@ -26,6 +26,14 @@ struct TSearchedFile {
   TFileCode Code = fcNONE;
   bool ByBytes = false;
   QString Text;
+  // The lines holding the keyword's bytes, gathered before they are handed
+  // on; kept from one file to the next.
+  struct TByteLine {
+    int Line;
+    qsizetype From;
+    qsizetype To;
+  };
+  std::vector<TByteLine> Found;
 };
 
 // Where a line holding the keyword is handed: its index from 0 and its text.
@@ -57,7 +65,8 @@ class TFileKeyword;
 // Reads a file into `file`, whose storage is reused from one file to the
 // next, and calls hit for each line holding the keyword, as ReadSearchedFile
 // and TFileKeyword::ForEachLine do together, with the same result; a file
-// whose bytes rule the keyword out is not decoded, nor is its code detected.
+// whose bytes hold the keyword on no line, or only on lines of seven bits, is
+// not decoded, nor is its code detected.
 // False for a file that ReadSearchedFile does not read. Lines of UTF-8 or
 // ASCII go to `utf8Hit` as their bytes when it is given.
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
@@ -71,12 +80,15 @@ class TFileKeyword {
   TFileKeyword(const QString &keyword, bool matchCase);
   void ForEachLine(const TSearchedFile &file, const TLineHit &hit,
                    const TUtf8LineHit &utf8Hit = {}) const;
-  // Whether a file's bytes, read as text, hold no line with the keyword
-  // whatever code detection finds for them, given the code it reads
-  // undecided bytes in: the keyword is ASCII, its bytes are not among
-  // them, and every code they may be read in keeps ASCII bytes. False when
-  // that takes detection to tell.
-  bool RuledOutByBytes(const QByteArray &bytes, TFileCode undecidedCode) const;
+  // The lines of a file whose bytes hold the keyword only on lines of seven
+  // bits, found without detecting its code: such a line is the same text in
+  // every code the bytes may be read in, and holds the keyword there. False,
+  // with nothing handed, when that takes the code to tell: a line with the
+  // keyword's bytes has a byte above 0x7F, or the bytes may be read in a
+  // code that does not keep ASCII bytes, or they hold a character beyond
+  // ASCII that upper-cases into the keyword.
+  bool ForEachSevenBitLine(TSearchedFile &file, TFileCode undecidedCode, const TLineHit &hit,
+                           const TUtf8LineHit &utf8Hit) const;
 
  private:
   // The keyword's bytes in a code; none when that code's bytes cannot be
@@ -87,6 +99,9 @@ class TFileKeyword {
   void ForEachLineOfBytes(const TSearchedFile &file, const QByteArray &key, const TLineHit &hit,
                           const TUtf8LineHit &utf8Hit) const;
   bool Holds(const QString &line) const;
+  // Whether every code the bytes may be read in keeps ASCII bytes, as far as
+  // the bytes and the code for undecided bytes tell without detection.
+  static bool ReadOnlyInCodesKeepingAscii(const QByteArray &bytes, TFileCode undecidedCode);
 
   QString FKeyword;
   bool FMatchCase;
@@ -97,7 +112,8 @@ class TFileKeyword {
   // of the keyword (dotless i, long s), by code; a file holding one is
   // decoded whole.
   std::array<std::vector<QByteArray>, FileCodeCount> FFoldingOthers;
+  // Those characters' bytes in every code that keeps ASCII bytes.
+  std::vector<QByteArray> FAnyFoldingOthers;
   // The keyword's bytes in every code that keeps ASCII bytes, when it is ASCII.
   std::optional<QByteArray> FAsciiBytes;
-  bool FFoldsOthers = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/FileBytes.h"
 
 #include "platform/NativePath.h"
+#include "platform/NativePathDescriptor.h"
 
 #include <QFile>
 
@@ -13,13 +14,11 @@
 
 namespace {
 
-bool ReadOpenFile(int fd, QByteArray &bytes, const std::function<bool(QByteArrayView slice)> &slice) {
+bool ReadOpenFile(int fd, qint64 size, QByteArray &bytes,
+                  const std::function<bool(QByteArrayView slice)> &slice) {
   constexpr qsizetype Slice = 1 << 20;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0)
-    return false;
   // Shrinking keeps the storage for the next file.
-  bytes.resize(qsizetype(std::min<qint64>(info.st_size, INT_MAX)));
+  bytes.resize(qsizetype(std::min<qint64>(size, INT_MAX)));
   qsizetype filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got =
@@ -42,6 +41,14 @@ bool ReadOpenFile(int fd, QByteArray &bytes, const std::function<bool(QByteArray
 
 bool ReadFileBytes(const QString &path, QByteArray &bytes,
                    const std::function<bool(QByteArrayView slice)> &slice) {
-  QFile file;
-  return NativePath::OpenToRead(file, path) && ReadOpenFile(file.handle(), bytes, slice);
+  // The descriptor is read directly: a QFile around it would ask the
+  // system about the file three more times, which in a search of thousands
+  // of small files costs as much as reading them.
+  qint64 size = 0;
+  const int fd = NativePath::OpenToReadDescriptor(path, size);
+  if (fd < 0)
+    return false;
+  const bool read = ReadOpenFile(fd, size, bytes, slice);
+  ::close(fd);
+  return read;
 }

@@ -1,4 +1,5 @@
 #include "platform/NativePath.h"
+#include "platform/NativePathDescriptor.h"
 #include "platform/NodeKinds.h"
 
 #include <QCoreApplication>
@@ -458,21 +459,35 @@ bool RefuseNoFile(mode_t mode) {
 
 }  // namespace
 
-bool OpenToRead(QFile &file, const QString &path) {
+int OpenToReadDescriptor(const QString &path, qint64 &size) {
   const QByteArray native = ToNative(path);
   struct stat info {};
   if (path.isEmpty() || ::stat(native.constData(), &info) != 0)
-    return Fail();
+    return Fail(), -1;
   if (!MayBeRead(KindOf(info.st_mode)))
-    return RefuseNoFile(info.st_mode);
+    return RefuseNoFile(info.st_mode), -1;
   const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
-    return Fail();
+    return Fail(), -1;
   struct stat opened {};
   const bool known = ::fstat(fd, &opened) == 0;
   const bool mayBeRead = known && MayBeRead(KindOf(opened.st_mode));
-  if (!mayBeRead || ::fcntl(fd, F_SETFL, 0) != 0) {
-    known && !mayBeRead ? RefuseNoFile(opened.st_mode) : Fail();
+  if (!mayBeRead) {
+    known ? RefuseNoFile(opened.st_mode) : Fail();
+    ::close(fd);
+    return -1;
+  }
+  size = qint64(opened.st_size);
+  return fd;
+}
+
+bool OpenToRead(QFile &file, const QString &path) {
+  qint64 size = 0;
+  const int fd = OpenToReadDescriptor(path, size);
+  if (fd < 0)
+    return false;
+  if (::fcntl(fd, F_SETFL, 0) != 0) {
+    Fail();
     ::close(fd);
     return false;
   }

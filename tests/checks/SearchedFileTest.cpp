@@ -131,6 +131,48 @@ TEST(SearchedFile, AnAsciiKeywordFindsTheDecodedLinesInEveryCode) {
   }
 }
 
+// Where the keyword's bytes lie only on lines of plain ASCII, the lines are
+// found without the file's code; a line of the keyword's bytes with a byte
+// above 0x7F leaves the file to its decoded text. Either way the lines are
+// those of the text the document reader reads, in every code that keeps
+// ASCII bytes (a backslash, bar or tilde of Shift-JIS among them).
+TEST(SearchedFile, LinesOfPlainAsciiAreTheLinesOfTheDecodedText) {
+  const TFileCase cases[] = {
+      {"Shift-JIS, keyword on ASCII lines", "\x83\x41\x83\x43\r\nC:\\a|b~\r\n", "\\", true,
+       "1:C:\\a|b~"},
+      {"Shift-JIS, 5C as a second byte of a hit line", "\x95\x5C key\r\nkey\r\n", "key", true,
+       "0:\xE8\xA1\xA8 key/1:key"},
+      {"Shift-JIS, 5C as a second byte only", "\x95\x5C\r\na\\b\r\n", "\\", true, "1:a\\b"},
+      {"Shift-JIS, 7C as a second byte only", "\x83\x7C\r\na|b\r\n", "|", true, "1:a|b"},
+      {"EUC-JP, keyword on an ASCII line", "\xA4\xA2\xA4\xA4\nfunction x\n", "FUNCTION", false,
+       "1:function x"},
+      {"Latin-1 page", "<meta charset=\"iso-8859-1\">\ncaf\xE9\nKey\n", "key", false, "2:Key"},
+      {"windows-1251 page", "<meta charset=\"windows-1251\">\n\xCF\xF0\xE8\n~key\\\n", "key",
+       true, "2:~key\\"},
+      {"Big5 page", "<meta charset=\"big5\">\n\xA4\x40\xA4\x5C\nkey\n", "KEY", false, "2:key"},
+      // Detection reads these bytes as Shift-JIS: a half-width kana, then 5C.
+      {"Big5 page, 5C after a byte above 0x7F", "<meta charset=\"big5\">\n\xA4\x5C\\\n", "\\",
+       true, "1:\xEF\xBD\xA4\\\\"},
+      {"GBK page", "<meta charset=\"gbk\">\n\xC4\xE3\xBA\xC3\nkey\n", "key", true, "2:key"},
+      {"EUC-KR page", "<meta charset=\"euc-kr\">\n\xC7\xD1\nkey\n", "key", true, "2:key"},
+      {"dotless i on a line without the keyword's bytes", "FUNCT\xC4\xB1ON\nfunction\n", "function",
+       false, "0:FUNCT\xC4\xB1ON/1:function"},
+      {"a letter beyond ASCII without case", "\xC3\xA9" "cole\nECOLE\n", "\xC3\x89" "COLE", false,
+       "0:\xC3\xA9" "cole"},
+      {"UTF-8 mark, keyword after the first line", "\xEF\xBB\xBFx\nkey", "key", true, "1:key"},
+      {"UTF-8 mark, keyword on the first line too", "\xEF\xBB\xBFkey\nkey", "key", true,
+       "0:key/1:key"},
+      {"a keyword across CR+LF", "xa\r\nb\r\n", "a\r\nb", true, ""},
+      {"a keyword before CR+LF", "xa\r\nb\r\n", "A", false, "0:xa"},
+  };
+  KlTest::TempDataFolder data;
+  for (const TFileCase &c : cases) {
+    const QString path = data.FilePath("file.txt");
+    KlTest::WriteFile(path, c.Bytes);
+    EXPECT_EQ(LinesFound(path, QString::fromUtf8(c.Key), c.MatchCase), c.Lines) << c.Name;
+  }
+}
+
 // Bytes that detection leaves open are read in the fallback code, or not at
 // all when the fallback refuses them.
 TEST(SearchedFile, UndecidedBytesFollowTheFallback) {
