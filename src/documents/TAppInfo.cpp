@@ -741,8 +741,12 @@ THeldText HeldTextOf(Textfileencoding::TFileText &&read) {
     return THeldText(std::move(read.Wide));
   if (!read.HasWindow())
     return THeldText::Narrowed(std::move(read.Narrow));
-  return THeldText::Narrowed(std::move(read.Narrow), std::move(read.Window),
-                             static_cast<int32_t>(read.WindowFrom), static_cast<int32_t>(read.WindowTo));
+  std::vector<TStringBuffer::TWideWindow> windows;
+  windows.reserve(read.Windows.size());
+  for (Textfileencoding::TFileText::TWindow &window : read.Windows)
+    windows.push_back({static_cast<int32_t>(window.From), static_cast<int32_t>(window.To), std::move(window.Units)});
+  read.Windows.clear();
+  return THeldText::Narrowed(std::move(read.Narrow), std::move(windows));
 }
 
 }  // namespace

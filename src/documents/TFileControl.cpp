@@ -591,13 +591,18 @@ int TFileControl::DetectLineBreak(const Textfileencoding::TFileText &text) {
   const QByteArrayView bytes(text.Narrow);
   if (!text.HasWindow())
     return LineBreakOf(bytes, '\r', '\n');
-  // The parts end after whole line breaks: the text has the kind that the
-  // first of CR LF, LF and CR that a part has.
-  const int kinds[] = {LineBreakOf(bytes.first(text.WindowFrom), '\r', '\n'),
-                       LineBreakOf(QStringView(text.Window), u'\r', u'\n'),
-                       LineBreakOf(bytes.sliced(text.WindowTo), '\r', '\n')};
+  // No CR LF lies across the edge of a window: the text has the kind that
+  // the first of CR LF, LF and CR that a part has.
+  std::vector<int> kinds;
+  qsizetype at = 0;
+  for (const Textfileencoding::TFileText::TWindow &window : text.Windows) {
+    kinds.push_back(LineBreakOf(bytes.sliced(at, window.From - at), '\r', '\n'));
+    kinds.push_back(LineBreakOf(QStringView(window.Units), u'\r', u'\n'));
+    at = window.To;
+  }
+  kinds.push_back(LineBreakOf(bytes.sliced(at), '\r', '\n'));
   for (const int kind : {lbCRLF, lbLF, lbCR})
-    if (std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds))
+    if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
       return kind;
   return lbNone;
 }

@@ -477,8 +477,197 @@ std::optional<TFileText> WindowedText(const QByteArray &bytes, TFileCode code,
   return TFileText::Narrowed(bytes, std::move(window), from, to);
 }
 
+// A large text is looked at in stretches of this many units as it is
+// decoded: one with a unit beyond Latin-1 goes into a window, the others
+// are held one byte a unit. Wide stretches side by side share a window of
+// up to WindowUnitsMost units.
+constexpr qsizetype NarrowedStretchUnits = 64;
+constexpr qsizetype WindowUnitsMost = 4 * 1024;
+
+bool IsLatin1Run(const char16_t *units, qsizetype count) {
+  return QtPrivate::isLatin1(QStringView(units, count));
+}
+
+// How many of the stretches of a decoded run hold a unit beyond Latin-1.
+qsizetype WideStretchCount(const char16_t *units, qsizetype count) {
+  qsizetype wide = 0;
+  for (qsizetype at = 0; at < count; at += NarrowedStretchUnits)
+    wide += IsLatin1Run(units + at, std::min(NarrowedStretchUnits, count - at)) ? 0 : 1;
+  return wide;
+}
+
+// A text of mostly Latin-1 units built as it is decoded, a run at a time:
+// the units of Latin-1 stretches go one a byte into `room` from `written`
+// on, the wide stretches into windows put in between them. Built in the
+// bytes it is decoded from, it writes only where they were read already
+// (no byte gives more than one unit, and a window takes none of the room),
+// so the text never lies beside all its bytes and all its units at once.
+class TNarrowedText {
+ public:
+  TNarrowedText(QByteArray &&room, qsizetype written) : FRoom(std::move(room)), FWritten(written) {}
+
+  void Add(const char16_t *units, qsizetype count) {
+    if (!FPending.empty()) {
+      const qsizetype taken = std::min(count, NarrowedStretchUnits - qsizetype(FPending.size()));
+      FPending.append(units, size_t(taken));
+      units += taken;
+      count -= taken;
+      if (qsizetype(FPending.size()) < NarrowedStretchUnits)
+        return;
+      AddStretch(FPending.data(), NarrowedStretchUnits);
+      FPending.clear();
+    }
+    for (; count >= NarrowedStretchUnits; units += NarrowedStretchUnits, count -= NarrowedStretchUnits)
+      AddStretch(units, NarrowedStretchUnits);
+    FPending.assign(units, size_t(count));
+  }
+
+  TFileText Finish() {
+    if (!FPending.empty())
+      AddStretch(FPending.data(), qsizetype(FPending.size()));
+    FPending = std::u16string();
+    FRoom.truncate(FWritten);
+    FRoom.squeeze();
+    if (FWindows.empty())
+      return TFileText::Narrowed(std::move(FRoom));
+    for (TFileText::TWindow &window : FWindows)
+      window.Units.shrink_to_fit();
+    return TFileText::Narrowed(std::move(FRoom), std::move(FWindows));
+  }
+
+ private:
+  // The window that ends where the bytes do, which the next wide stretch
+  // joins; null when bytes were written after the last window.
+  TFileText::TWindow *OpenWindow() {
+    return !FWindows.empty() && FWindows.back().From == FWritten ? &FWindows.back() : nullptr;
+  }
+
+  void AddStretch(const char16_t *units, qsizetype count) {
+    TFileText::TWindow *open = OpenWindow();
+    if (IsLatin1Run(units, count)) {
+      // The LF of a CR that ends a window stays with it.
+      if (open && open->Units.back() == u'\r' && units[0] == u'\n') {
+        open->Units.push_back(u'\n');
+        ++units;
+        --count;
+      }
+      auto *out = reinterpret_cast<uint8_t *>(FRoom.data()) + FWritten;
+      for (qsizetype i = 0; i < count; ++i) out[i] = uint8_t(units[i]);
+      FWritten += count;
+      return;
+    }
+    // A full window takes one more stretch when it ends in a CR, so that a
+    // CR LF never lies across the edge between two.
+    if (!open || (qsizetype(open->Units.size()) >= WindowUnitsMost && open->Units.back() != u'\r')) {
+      // A CR the bytes end in goes into the window before an LF.
+      const bool crBefore = FWritten > 0 && FRoom.at(FWritten - 1) == '\r' && units[0] == u'\n';
+      if (crBefore)
+        --FWritten;
+      open = &FWindows.emplace_back();
+      open->From = open->To = FWritten;
+      if (crBefore)
+        open->Units.push_back(u'\r');
+    }
+    open->Units.append(units, size_t(count));
+  }
+
+  QByteArray FRoom;
+  qsizetype FWritten = 0;
+  std::vector<TFileText::TWindow> FWindows;
+  std::u16string FPending;
+};
+
+bool IsShiftJisLead(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Bytes read at a time when a large text is decoded narrowed: a slice's
+// units stay in the processor's cache until they are placed.
+constexpr qsizetype NarrowedSliceBytes = 256 * 1024;
+
+// Decodes a slice of `bytes` from `from` in `code` (UTF-8 or Shift-JIS)
+// into `out` (room for a unit per byte), a slice ending at a character;
+// returns the bytes read, or -1 unless every byte read belongs to a
+// sequence the decoder reads whole.
+qsizetype DecodeSlice(TFileCode code, QByteArrayView bytes, qsizetype from, char16_t *out,
+                      qsizetype &written) {
+  const qsizetype n = bytes.size();
+  qsizetype end = std::min(n, from + NarrowedSliceBytes);
+  const char *b = bytes.data();
+  if (code == fcUTF8U) {
+    // Back to the start of a sequence, which a byte 10xxxxxx never is.
+    for (int back = 0; end < n && back < 3 && (uchar(b[end]) & 0xC0) == 0x80; ++back) --end;
+    bool whole = false;
+    auto *begin = reinterpret_cast<QChar *>(out);
+    written = DecodeUtf8Serially(bytes.sliced(from, end - from), begin, whole) - begin;
+    return whole ? end - from : -1;
+  }
+  const qsizetype read = Codeconv::Cp932ToWide(b + from, end - from, out, written);
+  if (std::memchr(b + from, 0, size_t(end - from)))
+    return -1;
+  // A lead byte the slice cuts from its trail byte is read with the next.
+  const bool cutPair = read == end - from - 1 && end < n && IsShiftJisLead(uchar(b[end - 1]));
+  return read == end - from || cutPair ? read : -1;
+}
+
+// Whether `code` decodes all of `bytes` from `from` on, a slice at a time,
+// and into stretches mostly Latin-1; `take`, when given, gets each slice's
+// units.
+bool DecodesMostlyNarrow(TFileCode code, QByteArrayView bytes, qsizetype from,
+                         const std::function<void(const char16_t *, qsizetype)> &take) {
+  std::vector<char16_t> units(size_t(NarrowedSliceBytes) + 1);
+  qsizetype stretches = 0;
+  qsizetype wide = 0;
+  for (qsizetype at = from; at < bytes.size();) {
+    qsizetype written = 0;
+    const qsizetype read = DecodeSlice(code, bytes, at, units.data(), written);
+    if (read <= 0)
+      return false;
+    at += read;
+    stretches += (written + NarrowedStretchUnits - 1) / NarrowedStretchUnits;
+    if (!take)
+      wide += WideStretchCount(units.data(), written);
+    else
+      take(units.data(), written);
+  }
+  return 2 * wide < stretches;
+}
+
+// A large UTF-8 or Shift-JIS text of mostly Latin-1 units, decoded into its
+// own bytes as a narrow text with windows (see TNarrowedText): the bytes
+// are read twice, once to see that they decode whole into such a text, then
+// to build it, which they give up. The first `sevenBit` bytes are 7-bit.
+// Null (the bytes left as they were) for a short text, bytes shared with
+// another holder, a fault, or a text mostly wide, which is held wide.
+// `read`, a copy of the bytes as read that the caller keeps for another
+// reading, is let go once they are seen to decode whole.
+std::optional<TFileText> NarrowedInPlace(QByteArray &bytes, QByteArray &read, TFileCode code,
+                                         qsizetype sevenBit, bool *whole) {
+  if (bytes.size() < NarrowReadFrom || (code != fcUTF8U && code != fcANSI))
+    return std::nullopt;
+  const bool sharedWithRead = bytes.constData() == read.constData();
+  if (sharedWithRead)
+    read = QByteArray();
+  const bool alone = bytes.isDetached();
+  if (sharedWithRead)
+    read = bytes;
+  if (!alone)
+    return std::nullopt;
+  // Code page 932 reads 7-bit bytes as themselves but for three controls.
+  const qsizetype kept = code == fcANSI && !Codeconv::IsPlainCp932(bytes.constData(), sevenBit) ? 0 : sevenBit;
+  if (!DecodesMostlyNarrow(code, bytes, kept, nullptr))
+    return std::nullopt;
+  read = QByteArray();
+  const QByteArray source = QByteArray::fromRawData(bytes.constData(), bytes.size());
+  TNarrowedText text(std::move(bytes), kept);
+  bytes = QByteArray();
+  DecodesMostlyNarrow(code, source, kept, [&](const char16_t *units, qsizetype count) { text.Add(units, count); });
+  if (whole)
+    *whole = true;
+  return text.Finish();
+}
+
+// `read`: as NarrowedInPlace.
 TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, bool &nulFound,
-                          bool *whole) {
+                          bool *whole, QByteArray &read) {
   const TFileCode marked = CodeOfMark(bytes);
   if (marked != fcNONE) {
     code = marked;
@@ -513,6 +702,8 @@ TFileText DetectAndDecode(QByteArray &bytes, TFileCode &code, bool nulToSpace, b
   if (!text.isNull()) {
     if (std::optional<TFileText> windowed = WindowedText(bytes, decided, widened, whole))
       return std::move(*windowed);
+    if (std::optional<TFileText> narrowed = NarrowedInPlace(bytes, read, decided, widened, whole))
+      return std::move(*narrowed);
     Codeconv::FillSevenBitStart(bytes, text, widened);
   }
   switch (decided) {
@@ -574,26 +765,34 @@ const std::array<QString, 14> &FileCodeString() {
 namespace {
 
 // DecodeBytes; `whole`, when given, is set when the Shift-JIS tables or the
-// UTF-8 decoder read every byte, which leaves none undecodable.
-TFileText Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound, bool *whole) {
+// UTF-8 decoder read every byte, which leaves none undecodable. `unread`,
+// when given, receives the bytes as read when they were not read whole.
+TFileText Decode(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nulFound, bool *whole,
+                 QByteArray *unread = nullptr) {
   nulFound = false;
   if (bytes.isEmpty())
     return QString();
   if (code == fcNONE) {
-    // Read through a constant copy: the detection may change its own.
-    const QByteArray read = bytes;
+    // Read again through a copy: the detection may change its own, and may
+    // decode a text into them once it knows they read whole.
+    QByteArray read = bytes;
     bool decodedWhole = false;
-    TFileText text = DetectAndDecode(bytes, code, nulToSpace, nulFound, &decodedWhole);
+    TFileText text = DetectAndDecode(bytes, code, nulToSpace, nulFound, &decodedWhole, read);
     if (whole)
       *whole = decodedWhole;
     const TFileCode exact = decodedWhole ? code : ExactCodeFor(read, code);
-    if (exact == code)
+    if (exact == code) {
+      if (unread && !decodedWhole)
+        *unread = std::move(read);
       return text;
+    }
     code = exact;
     if (whole)
       *whole = false;
-    return Decode(read, code, nulToSpace, nulFound, nullptr);
+    return Decode(std::move(read), code, nulToSpace, nulFound, nullptr, unread);
   }
+  if (unread)
+    *unread = bytes;
   if (code == fcANSI)
     if (std::optional<TFileText> plain = PlainText(bytes, whole))
       return std::move(*plain);
@@ -610,17 +809,31 @@ TFileText TFileText::Narrowed(QByteArray bytes) {
   return text;
 }
 
-TFileText TFileText::Narrowed(QByteArray bytes, QString window, qsizetype windowFrom,
+TFileText TFileText::Narrowed(QByteArray bytes, const QString &window, qsizetype windowFrom,
                               qsizetype windowTo) {
-  TFileText text = Narrowed(std::move(bytes));
-  text.Window = std::move(window);
-  text.WindowFrom = windowFrom;
-  text.WindowTo = windowTo;
+  std::vector<TWindow> windows(1);
+  windows[0] = TWindow{windowFrom, windowTo, window.toStdU16String()};
+  return Narrowed(std::move(bytes), std::move(windows));
+}
+
+TFileText TFileText::Narrowed(QByteArray bytes, std::vector<TWindow> &&windows) {
+  // Narrow even when the windows hold all of it.
+  TFileText text = Narrowed(bytes.isNull() ? QByteArray("") : std::move(bytes));
+  text.Windows = std::move(windows);
   return text;
 }
 
+qsizetype TFileText::Size() const {
+  if (!IsNarrow())
+    return Wide.size();
+  qsizetype size = Narrow.size();
+  for (const TWindow &window : Windows)
+    size += qsizetype(window.Units.size()) - (window.To - window.From);
+  return size;
+}
+
 // Widened once, straight into a block of its own: the bytes around the
-// window stand for themselves, one unit each, and the window is copied in
+// windows stand for themselves, one unit each, and each window is copied in
 // between. The block is advised as a large text's is, so that filling it
 // does not take a page fault per page.
 QString TFileText::WideCopy() const {
@@ -629,15 +842,13 @@ QString TFileText::WideCopy() const {
   QString wide = UnfilledText(Size());
   auto *out = reinterpret_cast<char16_t *>(wide.data());
   const auto *bytes = reinterpret_cast<const uint8_t *>(Narrow.constData());
-  if (!HasWindow()) {
-    Codeconv::WidenBytes(bytes, Narrow.size(), out);
-    return wide;
+  qsizetype at = 0;
+  for (const TWindow &window : Windows) {
+    Codeconv::WidenBytes(bytes + at, window.From - at, out);
+    out = std::copy(window.Units.begin(), window.Units.end(), out + (window.From - at));
+    at = window.To;
   }
-  Codeconv::WidenBytes(bytes, WindowFrom, out);
-  std::copy_n(reinterpret_cast<const char16_t *>(Window.constData()), Window.size(),
-              out + WindowFrom);
-  Codeconv::WidenBytes(bytes + WindowTo, Narrow.size() - WindowTo,
-                       out + WindowFrom + Window.size());
+  Codeconv::WidenBytes(bytes + at, Narrow.size() - at, out);
   return wide;
 }
 
@@ -653,15 +864,15 @@ QString DecodeBytes(QByteArray bytes, TFileCode &code, bool nulToSpace, bool &nu
 
 namespace {
 
-bool IsShiftJisLead(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 TShiftJisSlices ShiftJisSlices;
 
-// Decodes the first `size` bytes of the file with the tables into `out`,
-// `sliceBytes` read at a time, and returns how many units they gave; -1
-// unless the tables read every byte (a NUL, a sequence they stop at, a lead
-// byte at the end, a short read). `out` has room for a unit per byte.
-qsizetype DecodeShiftJisFile(const QFile &file, qint64 size, qsizetype sliceBytes, char16_t *out) {
+// Decodes the first `size` bytes of the file with the tables, `sliceBytes`
+// read at a time, handing each slice's units to `take`(units, count), which
+// is given room for a unit per byte to decode into by `room`(); returns how
+// many units they gave: -1 unless the tables read every byte (a NUL, a
+// sequence they stop at, a lead byte at the end, a short read).
+template <typename Room, typename Take>
+qsizetype DecodeShiftJisFile(const QFile &file, qint64 size, qsizetype sliceBytes, Room room, Take take) {
   // One byte more for the lead byte of a pair that a slice cuts in two.
   std::vector<char> bytes(size_t(sliceBytes) + 1);
   qsizetype units = 0;
@@ -675,7 +886,9 @@ qsizetype DecodeShiftJisFile(const QFile &file, qint64 size, qsizetype sliceByte
     if (std::memchr(bytes.data(), 0, size_t(pending)))
       return -1;
     qsizetype written = 0;
-    const qsizetype read = Codeconv::Cp932ToWide(bytes.data(), pending, out + units, written);
+    char16_t *out = room();
+    const qsizetype read = Codeconv::Cp932ToWide(bytes.data(), pending, out, written);
+    take(out, written);
     units += written;
     carry = pending - read;
     if (carry > 1 || (carry == 1 && (at == size || !IsShiftJisLead(uchar(bytes[size_t(read)])))))
@@ -684,6 +897,25 @@ qsizetype DecodeShiftJisFile(const QFile &file, qint64 size, qsizetype sliceByte
       bytes[0] = bytes[size_t(read)];
   }
   return units;
+}
+
+// The same straight into `out`, which has room for a unit per byte.
+qsizetype DecodeShiftJisFile(const QFile &file, qint64 size, qsizetype sliceBytes, char16_t *out) {
+  char16_t *end = out;
+  return DecodeShiftJisFile(
+      file, size, sliceBytes, [&] { return end; }, [&](const char16_t *, qsizetype count) { end += count; });
+}
+
+// Whether the file's first slice decodes into stretches mostly Latin-1.
+bool StartsMostlyNarrow(const QFile &file, qint64 size, qsizetype sliceBytes) {
+  const qint64 start = std::min<qint64>(sliceBytes, size);
+  std::vector<char16_t> units(size_t(start) + 1);
+  qsizetype decoded = 0;
+  DecodeShiftJisFile(
+      file, start, sliceBytes, [&] { return units.data(); },
+      [&](const char16_t *, qsizetype count) { decoded = count; });
+  const qsizetype stretches = (decoded + NarrowedStretchUnits - 1) / NarrowedStretchUnits;
+  return 2 * WideStretchCount(units.data(), decoded) < stretches;
 }
 
 // Whether a file read as `code` (fcNONE detects) is read as Shift-JIS by its
@@ -712,7 +944,7 @@ bool StartsAsShiftJis(const QFile &file, qsizetype startBytes, TFileCode code) {
 // pieces side by side each need room of their own and the pieces moved
 // together after, which took more processor time in all than they saved,
 // and the window is being built on another thread meanwhile.
-std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &code) {
+std::optional<TFileText> ReadShiftJisInSlices(const QString &fileName, TFileCode &code) {
   const TShiftJisSlices sizes = ShiftJisSlices;
   if (code != fcNONE && code != fcANSI)
     return std::nullopt;
@@ -722,6 +954,19 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
   const qint64 size = file.size();
   if (size < sizes.From || size > MaxReadBytes || !StartsAsShiftJis(file, sizes.Start, code))
     return std::nullopt;
+  if (StartsMostlyNarrow(file, size, sizes.Slice)) {
+    // A text of mostly Latin-1 units (a log with a Japanese word here and
+    // there) is held narrow as it is decoded, never all wide at once.
+    TNarrowedText text(UnfilledBytes(size), 0);
+    std::vector<char16_t> units(size_t(sizes.Slice) + 1);
+    const qsizetype decoded = DecodeShiftJisFile(
+        file, size, sizes.Slice, [&] { return units.data(); },
+        [&](const char16_t *from, qsizetype count) { text.Add(from, count); });
+    if (decoded < 0 || file.size() != size)
+      return std::nullopt;
+    code = fcANSI;
+    return text.Finish();
+  }
   QString text = UnfilledText(size);
   const qsizetype units =
       DecodeShiftJisFile(file, size, sizes.Slice, reinterpret_cast<char16_t *>(text.data()));
@@ -730,7 +975,7 @@ std::optional<QString> ReadShiftJisInSlices(const QString &fileName, TFileCode &
   text.truncate(units);
   text.squeeze();
   code = fcANSI;
-  return text;
+  return TFileText(std::move(text));
 }
 
 }  // namespace
@@ -752,7 +997,7 @@ TFileText LoadTextFromFile(const QString &fileName, TFileCode &code, bool nulToS
     readFailed = true;
     return QString();
   }
-  if (std::optional<QString> text = ReadShiftJisInSlices(fileName, code)) {
+  if (std::optional<TFileText> text = ReadShiftJisInSlices(fileName, code)) {
     readFailed = false;
     if (undecodable)
       *undecodable = TUndecodable();
@@ -764,12 +1009,13 @@ TFileText LoadTextFromFile(const QString &fileName, TFileCode &code, bool nulToS
     return QString();
   if (!undecodable)
     return Decode(std::move(bytes), code, nulToSpace, nulFound, nullptr);
-  // Shared, not copied: the decoder leaves the bytes as they are except for
-  // big-endian UTF-16, which it swaps in a copy of its own.
+  // The bytes come back as read when the decoder did not read them whole:
+  // one that did may have decoded the text into them.
   bool whole = false;
-  TFileText text = Decode(bytes, code, nulToSpace, nulFound, &whole);
+  QByteArray unread;
+  TFileText text = Decode(std::move(bytes), code, nulToSpace, nulFound, &whole, &unread);
   // A text whose code the check left open was read as code page 932.
-  *undecodable = whole ? TUndecodable() : FindUndecodable(bytes, code == fcNONE ? fcANSI : code);
+  *undecodable = whole ? TUndecodable() : FindUndecodable(unread, code == fcNONE ? fcANSI : code);
   return text;
 }
 

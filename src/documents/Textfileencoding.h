@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Whole text files to UTF-16 text and back, in one of the file codes.
@@ -19,28 +20,36 @@ const std::array<QString, 14> &FileCodeString();
 
 // A file's text as read: UTF-16, or, for a large file whose bytes code page
 // 932 reads each as the unit of its own value (7-bit, no NUL), those bytes
-// themselves, one a code unit, which an editor can hold as they are.
+// themselves, one a code unit, which an editor can hold as they are. A large
+// text of mostly such units is held so too, with windows of wide units
+// standing for some of the bytes or put in between them.
 struct TFileText {
+  // Units that stand for the bytes From ... To (put in at From when From ==
+  // To). No CR LF lies across the edge of a window.
+  struct TWindow {
+    qsizetype From = 0;
+    qsizetype To = 0;
+    std::u16string Units;
+  };
   TFileText() = default;
   TFileText(QString text) : Wide(std::move(text)) {}
   static TFileText Narrowed(QByteArray bytes);
   // Bytes whose own units are the text but for those from windowFrom to
   // windowTo, which read as `window`; each part ends after a line break or
   // at the end.
-  static TFileText Narrowed(QByteArray bytes, QString window, qsizetype windowFrom,
+  static TFileText Narrowed(QByteArray bytes, const QString &window, qsizetype windowFrom,
                             qsizetype windowTo);
+  // Bytes whose own units are the text but where the windows (in order,
+  // apart) stand.
+  static TFileText Narrowed(QByteArray bytes, std::vector<TWindow> &&windows);
   QString Wide;
   // Not null when the text is held as bytes; Wide is then null.
   QByteArray Narrow;
-  // Not null when part of a narrow text is wide (see Narrowed).
-  QString Window;
-  qsizetype WindowFrom = 0;
-  qsizetype WindowTo = 0;
+  // Not empty when parts of a narrow text are wide.
+  std::vector<TWindow> Windows;
   bool IsNarrow() const { return !Narrow.isNull(); }
-  bool HasWindow() const { return !Window.isNull(); }
-  qsizetype Size() const {
-    return IsNarrow() ? Narrow.size() - (WindowTo - WindowFrom) + Window.size() : Wide.size();
-  }
+  bool HasWindow() const { return !Windows.empty(); }
+  qsizetype Size() const;
   // The text as UTF-16, left as it is.
   QString WideCopy() const;
   // The text as UTF-16, a narrow one widened; this is left empty.

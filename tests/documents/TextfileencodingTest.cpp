@@ -1,5 +1,6 @@
 #include "documents/Textfileencoding.h"
 
+#include "documents/Codeconv.h"
 #include "documents/TFileControl.h"
 
 #include "DocumentsTestSupport.h"
@@ -287,7 +288,8 @@ TEST_F(TextfileencodingTest, MostlySevenBitFilesHoldTheirFewWideLinesApart) {
       {"across a quarter", across(lf, lf.size() / 4), fcUTF8U, true},
       {"wide lines a few lines apart", half + japanese + "\n" + lf.left(300) + japanese + half, fcUTF8U,
        true},
-      {"scattered all over", scattered, fcUTF8U, false},
+      // Held narrow as it is decoded, a window for each wide stretch.
+      {"scattered all over", scattered, fcUTF8U, true},
       {"CR LF lines around a wide one", crlf + "\r\n" + japanese + "\r\n\r\n" + crlf.left(9000),
        fcUTF8U, true},
       {"a wide line ending in a CR before CR LF lines", crlf + japanese + "\r" + crlf, fcUTF8U, true},
@@ -342,6 +344,98 @@ TEST_F(TextfileencodingTest, MostlySevenBitFilesHoldTheirFewWideLinesApart) {
 // large file, or far beyond it), is counted as a byte the text lost, so that
 // no save writes replacements over it unasked; read as the Western code it
 // is written in, the text saves as the same bytes.
+// A large text of mostly Latin-1 units (a log or data with a Japanese word
+// here and there, on short lines or long ones) is decoded a slice at a time
+// into its units held one a byte, with windows for the stretches that hold
+// other units: never all of it wide at once. A text mostly of other units
+// is held wide; one the decoder does not read whole is decoded as before.
+TEST_F(TextfileencodingTest, LargeMostlyLatinOneTextsAreHeldNarrowAsTheyAreDecoded) {
+  const auto log = [](const char *word, const char *lineEnd, int every) {
+    QByteArray bytes;
+    for (int n = 0; bytes.size() < 5 * 1024 * 1024; ++n)
+      bytes += "2026-12-17 01:02:03 INFO [worker-" + QByteArray::number(n % 16) + "] id=" +
+               QByteArray::number(n * 7919 % 100003) + " " + (n % every ? "error" : word) + lineEnd;
+    return bytes;
+  };
+  const QByteArray sjisWord = "\x83\x47\x83\x89\x81\x5b";  // three characters in Shift-JIS
+  const QByteArray utf8Word = "\xe5\x93\x81\xe7\x9b\xae";  // two characters in UTF-8
+  const QByteArray sjisLog = log(sjisWord.constData(), "\r\n", 10);
+  QByteArray quiet;
+  while (quiet.size() < 2 * 1024 * 1024) quiet += log("error", "\r\n", 10).left(1024 * 1024);
+  QByteArray records;
+  for (int n = 0; records.size() < 5 * 1024 * 1024; ++n)
+    records += "  {\n   \"id\": " + QByteArray::number(n) + ",\n   \"name\": \"" +
+               (n % 50 ? QByteArray("item ") + QByteArray::number(n) : utf8Word) + "\"\n  },\n";
+  QByteArray longLines;
+  for (int n = 0; longLines.size() < 5 * 1024 * 1024; ++n)
+    longLines += "{\"id\":" + QByteArray::number(n) + ",\"name\":\"" + (n % 50 ? QByteArray("item") : utf8Word) +
+                 "\",\"caf\xc3\xa9\":true}," + (n % 20000 == 19999 ? "\n" : "");
+  // Lines of every length, every eighth with a wide character just before
+  // or after its CR LF or both: the breaks fall on every place in a stretch
+  // and a slice.
+  QByteArray edges;
+  for (int n = 0; edges.size() < 5 * 1024 * 1024; ++n) {
+    const bool wide = n % 8 == 0;
+    edges += QByteArray(n % 131, 'x') + (wide && n % 3 ? sjisWord.left(2) : QByteArray()) + "\r\n" +
+             (wide && n % 5 ? sjisWord.right(2) : QByteArray());
+  }
+  QByteArray prose;
+  while (prose.size() < 5 * 1024 * 1024) prose += sjisWord.repeated(20) + "abc\r\n";
+  const QByteArray badLate = records + "\xff\n" + records.left(1000);
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    TFileCode Code;
+    bool Narrow;
+  } cases[] = {
+      {"a Shift-JIS log", sjisLog, fcANSI, true},
+      {"a Shift-JIS log after 7-bit lines longer than the start checked", quiet + sjisLog, fcANSI, true},
+      {"UTF-8 records", records, fcUTF8U, true},
+      {"UTF-8 on long lines", longLines, fcUTF8U, true},
+      {"wide characters around every CR LF", edges, fcANSI, true},
+      {"wide characters around every CR LF after 7-bit lines", quiet + edges, fcANSI, true},
+      {"Shift-JIS prose", prose, fcANSI, false},
+      {"UTF-8 records with a bad byte late", badLate, fcUTF8U, false},
+  };
+  for (const TShiftJisSlices &sizes : {TShiftJisSlices{}, TShiftJisSlices{64 * 1024, 4096, 64 * 1024 + 3}}) {
+    const TScopedShiftJisSlices scoped(sizes);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", slices of " + std::to_string(sizes.Slice));
+      const QString path = WriteFile(u"mostly-latin.txt"_qs, c.Bytes);
+      TFileCode code = fcNONE;
+      bool readFailed = true, nulFound = false;
+      TUndecodable found;
+      const TFileText text = LoadTextFromFile(path, code, true, readFailed, nulFound, &found);
+      ASSERT_FALSE(readFailed);
+      EXPECT_EQ(code, c.Code);
+      QString expected;
+      if (c.Code == fcUTF8U)
+        expected = QString::fromUtf8(c.Bytes);
+      else
+        EXPECT_EQ(Codeconv::Cp932ToWide(c.Bytes.constData(), c.Bytes.size(), expected), c.Bytes.size());
+      const QString read = text.WideCopy();
+      EXPECT_EQ(read.size(), expected.size());
+      EXPECT_TRUE(read == expected);
+      EXPECT_EQ(text.Size(), expected.size());
+      const TUndecodable undecodable = FindUndecodable(c.Bytes, c.Code);
+      EXPECT_EQ(found.Count, undecodable.Count);
+      EXPECT_EQ(found.FirstOffset, undecodable.FirstOffset);
+      EXPECT_EQ(TFileControl::DetectLineBreak(text), TFileControl::DetectLineBreak(expected));
+      ASSERT_EQ(text.IsNarrow(), c.Narrow);
+      if (!c.Narrow)
+        continue;
+      // Held a byte a unit but for the wide stretches, which are few.
+      qsizetype wideUnits = 0;
+      for (const TFileText::TWindow &window : text.Windows) {
+        EXPECT_EQ(window.From, window.To);
+        wideUnits += qsizetype(window.Units.size());
+      }
+      EXPECT_GT(wideUnits, 0);
+      EXPECT_LT(text.Narrow.size() + 2 * wideUnits, c.Bytes.size() * 5 / 4);
+    }
+  }
+}
+
 TEST_F(TextfileencodingTest, LatinOneTextIsNotTakenForACodeThatLosesItsBytes) {
   const QByteArray pairs = "Caf\xe9s et cr\xe8mes ang\xe9liques\n";  // E9 73, E8 6D, E9 6C: kanji
   const QByteArray kana = "\xa1Hola! \xbfQue tal? \xc0 \xdf\n";       // A1-DF: half-width kana

@@ -195,6 +195,17 @@ qsizetype ConvertToLFInPlace(uint8_t *units, qsizetype n, TLineEnds &lineEnds) {
   return ConvertToLFInPlace(units, n, firstCR, lineEnds);
 }
 
+// The same for a window's units.
+qsizetype ConvertToLFInPlace(char16_t *units, qsizetype n, TLineEnds &lineEnds) {
+  const qsizetype firstCR = Find(units, 0, n, u'\r');
+  if (firstCR == n) {
+    if (Find(units, 0, n, u'\n') < n)
+      lineEnds = lsLF;
+    return n;
+  }
+  return ConvertToLFInPlace(units, n, firstCR, lineEnds);
+}
+
 qsizetype ConvertToLFInPlace(QByteArray &units, TLineEnds &lineEnds) {
   return ConvertToLFInPlace(reinterpret_cast<uint8_t *>(units.data()), units.size(), lineEnds);
 }
@@ -1430,7 +1441,7 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   // A text that comes with its rows came out of a store: LF only. Any other
   // is laid out as it is loaded.
   const auto heldLength = static_cast<int32_t>(value.Narrow.isNull() ? value.Text.size() : value.Narrow.size());
-  if (value.Window.isNull() && FitsLayout(value, heldLength)) {
+  if (value.Windows.empty() && FitsLayout(value, heldLength)) {
     if (value.Narrow.isNull())
       FBuffer.Adopt(std::move(value.Text), heldLength);
     else
@@ -1441,7 +1452,7 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
     for (int32_t i = 0; !hasBreak && i < Count(); ++i) hasBreak = RowData(i).LineEnd == leLF;
     if (hasBreak)
       lineEnds = lsLF;
-  } else if (!value.Narrow.isNull() && !value.Window.isNull()) {
+  } else if (!value.Windows.empty()) {
     const int32_t length = AdoptWindowed(value, lineEnds);
     hasBreak = length > 0 && BuildRowsOfLoadedText(length) > 0;
   } else if (!value.Narrow.isNull()) {
@@ -1464,21 +1475,37 @@ THeldText TNotePadString::ExchangeText(THeldText &&value, std::optional<TLineEnd
   return previous;
 }
 
-// The narrow head and tail get LF line ends where they lie, and so does the
-// window; the bytes the window stands for, and what the head gives up, are
-// room for the window's Latin-1 stretches, narrowed. Each part ends after a line break (or at the text's end),
-// so no CR LF lies across two of them. Returns the text's length.
+// The narrow parts between the windows get LF line ends and move down to
+// close up behind what the parts before them gave up; each window does the
+// same in its own storage. The bytes a window stands for keep their count,
+// as room for its Latin-1 stretches. No CR LF lies across the edge of a
+// window. Returns the text's length.
 int32_t TNotePadString::AdoptWindowed(THeldText &value, TLineEnds &lineEnds) {
   auto *bytes = reinterpret_cast<uint8_t *>(value.Narrow.data());
-  const qsizetype head = ConvertToLFInPlace(bytes, value.WindowFrom, lineEnds);
-  const qsizetype window = ConvertToLFInPlace(value.Window, lineEnds);
-  const qsizetype tail =
-      ConvertToLFInPlace(bytes + value.WindowTo, value.Narrow.size() - value.WindowTo, lineEnds);
-  value.Narrow.truncate(value.WindowTo + tail);
-  const auto *units = reinterpret_cast<const char16_t *>(value.Window.constData());
-  FBuffer.AdoptNarrow(std::move(value.Narrow), static_cast<int32_t>(head), value.WindowTo,
-                      std::u16string(units, static_cast<size_t>(window)));
-  value.Window = QString();
+  qsizetype read = 0;
+  qsizetype written = 0;
+  const auto convertPart = [&](qsizetype end) {
+    const qsizetype kept = ConvertToLFInPlace(bytes + read, end - read, lineEnds);
+    if (written != read)
+      std::memmove(bytes + written, bytes + read, static_cast<size_t>(kept));
+    written += kept;
+  };
+  for (TStringBuffer::TWideWindow &window : value.Windows) {
+    convertPart(window.From);
+    const qsizetype room = window.To - window.From;
+    if (written != window.From)
+      std::memmove(bytes + written, bytes + window.From, static_cast<size_t>(room));
+    auto *units = window.Units.data();
+    window.Units.resize(static_cast<size_t>(ConvertToLFInPlace(units, static_cast<qsizetype>(window.Units.size()), lineEnds)));
+    read = window.To;
+    window.From = static_cast<int32_t>(written);
+    window.To = static_cast<int32_t>(written + room);
+    written += room;
+  }
+  convertPart(value.Narrow.size());
+  value.Narrow.truncate(written);
+  FBuffer.AdoptNarrow(std::move(value.Narrow), std::move(value.Windows));
+  value.Windows.clear();
   return FBuffer.StringLength();
 }
 

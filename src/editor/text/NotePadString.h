@@ -45,24 +45,26 @@ struct THeldText {
     held.Narrow = std::move(units);
     return held;
   }
-  // The same with the units from windowFrom to windowTo standing for
-  // `window`: each part ends after a line break or at the text's end.
-  static THeldText Narrowed(QByteArray units, QString window, int32_t windowFrom, int32_t windowTo) {
+  // The same with wide windows standing for some of the units (see
+  // TStringBuffer::AdoptNarrow): no CR LF lies across the edge of one.
+  static THeldText Narrowed(QByteArray units, std::vector<TStringBuffer::TWideWindow> &&windows) {
     THeldText held = Narrowed(std::move(units));
-    held.Window = std::move(window);
-    held.WindowFrom = windowFrom;
-    held.WindowTo = windowTo;
+    held.Windows = std::move(windows);
     return held;
+  }
+  // The same with one window for the units from windowFrom to windowTo.
+  static THeldText Narrowed(QByteArray units, const QString &window, int32_t windowFrom, int32_t windowTo) {
+    std::vector<TStringBuffer::TWideWindow> windows(1);
+    windows[0] = {windowFrom, windowTo, window.toStdU16String()};
+    return Narrowed(std::move(units), std::move(windows));
   }
   // LF line ends.
   QString Text;
   // Not null for a narrow text (Text is then null): Latin-1 units, one a
   // byte, as a narrow store hands its text out.
   QByteArray Narrow;
-  // Not null when part of a narrow text is wide (see Narrowed).
-  QString Window;
-  int32_t WindowFrom = 0;
-  int32_t WindowTo = 0;
+  // Not empty when parts of a narrow text are wide (see Narrowed).
+  std::vector<TStringBuffer::TWideWindow> Windows;
   // Null when the rows were not final or the text is new.
   std::unique_ptr<TLineList> Rows;
   int32_t WrapByte = 0;
@@ -71,7 +73,7 @@ struct THeldText {
   // The length of the text the rows were laid out for: the last row ends there.
   int32_t RowsTextLength = 0;
   bool isNull() const { return Text.isNull() && Narrow.isNull(); }
-  // The text as UTF-16 units; a narrow one widened (without its window).
+  // The text as UTF-16 units; a narrow one widened (without its windows).
   QString Wide() const { return Narrow.isNull() ? Text : QString::fromLatin1(Narrow); }
 };
 

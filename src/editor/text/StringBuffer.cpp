@@ -352,47 +352,76 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t length) {
 
 void TStringBuffer::AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t gapEnd,
                                 std::u16string &&window) {
-  const auto length = static_cast<int32_t>(gapStart + int64_t(window.size()) + units.size() - gapEnd);
+  std::vector<TWideWindow> windows(1);
+  windows[0] = TWideWindow{gapStart, gapEnd, std::move(window)};
+  AdoptNarrow(std::move(units), std::move(windows));
+}
+
+void TStringBuffer::AdoptNarrow(QByteArray &&units, std::vector<TWideWindow> &&windows) {
+  int64_t length = units.size();
+  for (const TWideWindow &window : windows)
+    length += int64_t(window.Units.size()) - (window.To - window.From);
   if (length < NarrowFrom()) {
-    QString text(length, Qt::Uninitialized);
+    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
     auto *out = reinterpret_cast<char16_t *>(text.data());
     const auto *bytes = reinterpret_cast<const uint8_t *>(units.constData());
-    WidenUnits(out, bytes, gapStart);
-    std::copy(window.begin(), window.end(), out + gapStart);
-    WidenUnits(out + gapStart + window.size(), bytes + gapEnd, static_cast<int32_t>(units.size()) - gapEnd);
+    int32_t at = 0;
+    for (const TWideWindow &window : windows) {
+      WidenUnits(out, bytes + at, window.From - at);
+      out = std::copy(window.Units.begin(), window.Units.end(), out + (window.From - at));
+      at = window.To;
+    }
+    WidenUnits(out, bytes + at, static_cast<int32_t>(units.size()) - at);
     units = QByteArray();
-    Adopt(std::move(text), length);
+    windows.clear();
+    Adopt(std::move(text), static_cast<int32_t>(length));
     return;
   }
-  const auto tail = static_cast<int32_t>(units.size()) - gapEnd;
   FLoadedBytes = std::move(units);
   FLoadedWide = QString();
   units = QByteArray();
   FNarrowText = true;
   std::vector<TPiece> pieces;
+  int32_t at = 0;
+  for (TWideWindow &window : windows) {
+    AddLoadedBytes(pieces, at, window.From - at);
+    AddWindow(pieces, window);
+    window.Units = std::u16string();
+    at = window.To;
+  }
+  windows.clear();
+  AddLoadedBytes(pieces, at, static_cast<int32_t>(FLoadedBytes.size()) - at);
+  StartPieces(std::move(pieces));
+}
+
+// The window's Latin-1 stretches go back into the bytes it stands for, as
+// far as those reach (a window decoded from them holds no more units than
+// they are bytes); the rest is held wide. A window put in between bytes
+// that is one piece long becomes that piece as it is.
+void TStringBuffer::AddWindow(std::vector<TPiece> &pieces, TWideWindow &window) {
+  const auto windowLength = static_cast<int32_t>(window.Units.size());
+  if (window.From == window.To && windowLength <= WidePieceUnits &&
+      !AllBelow256(window.Units.data(), windowLength)) {
+    TPiece &piece = pieces.emplace_back();
+    piece.Length = windowLength;
+    piece.OwnWide = std::move(window.Units);
+    return;
+  }
   auto *bytes = reinterpret_cast<uint8_t *>(FLoadedBytes.data());
-  AddLoadedBytes(pieces, 0, gapStart);
-  // The window's Latin-1 stretches go back into the bytes it was decoded
-  // from, which hold at least as many bytes as it has units; the rest is
-  // held wide.
-  const auto windowLength = static_cast<int32_t>(window.size());
   const auto stretchIsWide = [&](int32_t i) {
     const int32_t at = i * StretchUnits;
     const int32_t count = std::min(StretchUnits, windowLength - at);
-    return !AllBelow256(window.data() + at, count) || gapStart + at + count > gapEnd;
+    return !AllBelow256(window.Units.data() + at, count) || window.From + at + count > window.To;
   };
   ForEachStretchRun(windowLength, stretchIsWide, [&](int32_t at, int32_t count, bool isWide) {
     if (isWide) {
       pieces.emplace_back();
-      MakeOwn(pieces.back(), window.data() + at, count);
+      MakeOwn(pieces.back(), window.Units.data() + at, count);
       return;
     }
-    NarrowUnits(bytes + gapStart + at, window.data() + at, count);
-    AddLoadedBytes(pieces, gapStart + at, count);
+    NarrowUnits(bytes + window.From + at, window.Units.data() + at, count);
+    AddLoadedBytes(pieces, window.From + at, count);
   });
-  window = std::u16string();
-  AddLoadedBytes(pieces, gapEnd, tail);
-  StartPieces(std::move(pieces));
 }
 
 TStringBuffer::THanded TStringBuffer::Release() {

@@ -65,9 +65,18 @@ class TStringBuffer {
   // As Adopt for Latin-1 units given one a byte: held narrow as they are, or
   // widened when the text is shorter than NarrowFrom.
   void AdoptNarrow(QByteArray &&units, int32_t length);
-  // As AdoptNarrow for a text that is the units before `gapStart`, then
-  // `window`, then the units from `gapEnd` to the end of `units`
-  // (gapStart < gapEnd). The window's Latin-1 stretches are held as bytes.
+  // Wide units that stand in a narrow text for its bytes From ... To (none
+  // when From == To: the units are put in at From).
+  struct TWideWindow {
+    int32_t From = 0;
+    int32_t To = 0;
+    std::u16string Units;
+  };
+  // As AdoptNarrow for a text that is the units of `units` with each window
+  // (in order, apart) in place of the bytes it stands for. A window's
+  // Latin-1 stretches that fit into those bytes are held as bytes there.
+  void AdoptNarrow(QByteArray &&units, std::vector<TWideWindow> &&windows);
+  // The same with one window from `gapStart` to `gapEnd` (gapStart < gapEnd).
   void AdoptNarrow(QByteArray &&units, int32_t gapStart, int32_t gapEnd, std::u16string &&window);
   // A text handed out: one byte a unit when Narrow is not null, else Wide.
   struct THanded {
@@ -218,6 +227,7 @@ class TStringBuffer {
   // Whether pieces first and first + 1 were joined into one.
   bool JoinPair(size_t first);
   void MakeOwn(TPiece &piece, const char16_t *units, int32_t count) const;
+  void AddWindow(std::vector<TPiece> &pieces, TWideWindow &window);
   void StartLoaded(int32_t length, bool narrow);
   void StartPieces(std::vector<TPiece> &&pieces);
   void Touch(int32_t head, int32_t tail) {

@@ -124,6 +124,50 @@ class NotePadStringTest : public ::testing::Test {
     }
   }
 
+  // A text loaded as Latin-1 bytes with its other units in windows put in
+  // between them, the text cut every few units (never inside a CR LF) and
+  // the parts beyond Latin-1 side by side joined, loads as the same text
+  // given as UTF-16, and edits on.
+  static void ExpectInterleavedLoadMatches(TNotePadString &wide, const QString &text, int wrap) {
+    for (const int cut : {1, 5, 64}) {
+      QByteArray bytes;
+      std::vector<TStringBuffer::TWideWindow> windows;
+      for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = std::min(text.size(), at + cut);
+        if (end < text.size() && text[end - 1] == u'\r' && text[end] == u'\n')
+          ++end;
+        const QString part = text.mid(at, end - at);
+        const auto here = static_cast<int32_t>(bytes.size());
+        if (QtPrivate::isLatin1(part))
+          bytes += part.toLatin1();
+        else if (!windows.empty() && windows.back().From == here)
+          windows.back().Units += part.toStdU16String();
+        else
+          windows.push_back({here, here, part.toStdU16String()});
+        at = end;
+      }
+      for (const int32_t narrowFrom : {1, 1 << 20}) {
+        SCOPED_TRACE("cut " + std::to_string(cut) + ", narrow from " + std::to_string(narrowFrom));
+        const TNarrowFrom scoped(narrowFrom);
+        TNotePadString narrow;
+        narrow.SetWrapByte(wrap);
+        narrow.SetText(QStringLiteral("old\ntext"));
+        auto copied = windows;
+        narrow.ExchangeText(THeldText::Narrowed(bytes, std::move(copied)), std::nullopt);
+        EXPECT_EQ(narrow.Text(), wide.Text());
+        EXPECT_EQ(Rows(narrow), Rows(wide));
+        EXPECT_EQ(narrow.LineEnds(), wide.LineEnds());
+        ExpectConsistent(narrow);
+        narrow.SetSelStart(narrow.TextLength() / 2);
+        narrow.SetSelEnd(narrow.TextLength() / 2);
+        narrow.SetSelText(QStringLiteral("\u00e9\n\u5b57"));
+        ExpectConsistent(narrow);
+        narrow.Undo();
+        EXPECT_EQ(narrow.Text(), wide.Text());
+      }
+    }
+  }
+
   static std::vector<int> Marks(const TNotePadString &store) {
     std::vector<int> result;
     for (int i = 0; i < store.MarkCount(); ++i) result.push_back(store.GetMarks(i));
@@ -1109,6 +1153,12 @@ TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
   for (int i = 0; i < 300; ++i)
     manyLines += QString(i % 45, QLatin1Char('a' + i % 26)) +
                  (i % 3 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+  // Lines of every length ending in CR LF, LF or CR, with a wide character
+  // before the break of every seventh.
+  QString wideEvery7thLine;
+  for (int i = 0; i < 200; ++i)
+    wideEvery7thLine += QString(i % 45, QLatin1Char('a' + i % 26)) + (i % 7 ? QString() : QStringLiteral("字")) +
+                        (i % 5 == 4 ? QStringLiteral("\r") : i % 3 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
   const QStringList texts = {
       QString(),
       QStringLiteral("no break at all"),
@@ -1126,6 +1176,7 @@ TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
           QStringLiteral("\r\n") + QString(21, QLatin1Char('z')),
       QStringLiteral("ひらがなとカタカナ、漢字の行。").repeated(5),
       manyLines,
+      wideEvery7thLine,
   };
   // What the text becomes, worked out apart from the store's own conversion.
   const auto converted = [](QString text) {
@@ -1179,6 +1230,7 @@ TEST_F(NotePadStringTest, LoadingATextWholeMatchesWritingIt) {
         ExpectNarrowLoadMatches(loaded, text, wrap);
       else
         ExpectWindowedLoadMatches(loaded, text, wrap);
+      ExpectInterleavedLoadMatches(loaded, text, wrap);
       // And it edits on as usual.
       loaded.SetSelStart(loaded.TextLength());
       loaded.SetSelText(QStringLiteral("!\n"));
