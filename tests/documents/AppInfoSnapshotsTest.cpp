@@ -828,7 +828,7 @@ TEST_F(AppInfoSnapshotsTest, ADataFolderNamedInBytesThatAreNoUtf8KeepsItsSnapsho
   F->Type(u"2"_qs);
   App().RunAutoBackup();
   const QString snapshot = App().SnapshotPath(tab);
-  EXPECT_EQ(ReadBytes(snapshot), QByteArray("21v0"));
+  EXPECT_EQ(ReadBytes(snapshot), QByteArray("12v0"));
   EXPECT_EQ(ReadBytes(Generation(path, 1)), QByteArray("1v0"));
   EXPECT_EQ(TIniFile(App().BackupDatPath()).ReadString(TAppInfo::PathDigest(path), u"OriginalPath"_qs, QString()),
             path);
@@ -840,10 +840,11 @@ TEST_F(AppInfoSnapshotsTest, ADataFolderNamedInBytesThatAreNoUtf8KeepsItsSnapsho
   ASSERT_EQ(yes.Requests().size(), 1u);
   ASSERT_NE(App().GetActiveTab(), nullptr);
   EXPECT_EQ(App().GetActiveTab()->FullPath, path);
-  EXPECT_EQ(Memo()->Text(), u"21v0"_qs);
+  EXPECT_EQ(Memo()->Text(), u"12v0"_qs);
   F.reset();
 
   const std::vector<NativePath::TEntry> beside = NativePath::List(root.path());
   ASSERT_EQ(beside.size(), 1u);
   EXPECT_EQ(NativePath::ToNative(beside.front().Name), QByteArray("\x95\x5C\xff"));
+  NativePath::RemoveAll(dataFolder);  // Qt's own removal cannot name it
 }

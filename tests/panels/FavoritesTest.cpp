@@ -206,6 +206,7 @@ TEST_F(FavoritesTest, EntriesStayInAFavouriteFolderNamedInOtherBytes) {
     beside << entry.Name;
   beside.sort();
   EXPECT_EQ(beside, QStringList({QStringLiteral("favorite"), NativePath::FromNative("\x95\x5C\xff")}));
+  NativePath::RemoveAll(data);  // Qt's own removal cannot name it
 }
 
 }  // namespace

@@ -278,6 +278,7 @@ TEST(IniFile, AFileInAFolderNamedInBytesThatAreNoUtf8) {
   const std::vector<NativePath::TEntry> beside = NativePath::List(dir.path());
   ASSERT_EQ(beside.size(), 1u);
   EXPECT_EQ(NativePath::ToNative(beside.front().Name), name);
+  NativePath::RemoveAll(dir.path() + u'/' + NativePath::FromNative(name));  // Qt's own removal cannot name it
 }
 
 TEST(IniFile, RelativeNameMeansTheCurrentFolder) {

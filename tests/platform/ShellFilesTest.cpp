@@ -142,6 +142,7 @@ TEST(NativePath, MakesRenamesAndRemovesUnderAFolderNamedInBytes) {
   const std::vector<NativePath::TEntry> beside = NativePath::List(dir.path());
   ASSERT_EQ(beside.size(), 1u);
   EXPECT_EQ(NativePath::ToNative(beside.front().Name), top);
+  EXPECT_TRUE(NativePath::RemoveAll(dir.path() + u'/' + NativePath::FromNative(top)));
 }
 
 // A folder's files are its regular files and the links that lead to one,

@@ -63,6 +63,7 @@ TEST_F(ErrorLogTest, TheLogOfADataFolderNamedInOtherBytesStaysThere) {
   const std::vector<NativePath::TEntry> beside = NativePath::List(root.path());
   ASSERT_EQ(beside.size(), 1u);
   EXPECT_EQ(NativePath::ToNative(beside.front().Name), name);
+  NativePath::RemoveAll(root.path() + u'/' + NativePath::FromNative(name));  // Qt's own removal cannot name it
 }
 
 TEST_F(ErrorLogTest, TableKindsAndWarnings) {
