@@ -18,7 +18,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLibraryInfo>
-#include <QSaveFile>
 #include <QTimer>
 #include <QTranslator>
 
@@ -54,11 +53,7 @@ void ReportStartupWhenSettled(const QMainWindow &window) {
                                .arg(window.isVisible() ? 1 : 0)
                                .arg(preview)
                                .arg(WebViewCount(window));
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(report.toUtf8());
-      file.commit();
-    }
+    NativePath::ReplaceFile(path, report.toUtf8());
   });
 }
 

@@ -5,7 +5,6 @@
 #include "platform/NativePath.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace CssFiles {
 
@@ -20,11 +19,8 @@ bool ReadText(const QString &path, QString &text) {
 }
 
 bool WriteText(const QString &path, const QString &text) {
-  QSaveFile file(path);
-  if (!DataFiles::MayWrite(path) || !file.open(QIODevice::WriteOnly))
-    return false;
-  file.write(text.toUtf8());
-  return file.commit();
+  return DataFiles::MayWrite(path) &&
+         NativePath::ReplaceFile(path, text.toUtf8()) == NativePath::TWriteOutcome::Replaced;
 }
 
 }  // namespace CssFiles

@@ -64,8 +64,8 @@ QString SaveFailedMessage(const QString &reason, const QString &safetyCopy, cons
   const QString oneLine = reason.simplified();
   if (!oneLine.isEmpty())
     message += u"\r\n理由: "_qs + oneLine;
-  const QFileInfo copy(safetyCopy);
-  if (copy.isFile() && copy.lastModified() >= saveStarted && !oneLine.contains(NativePath::Shown(safetyCopy)))
+  const NativePath::TFileStat copy = NativePath::Stat(safetyCopy);
+  if (copy.IsFile && copy.Modified >= saveStarted && !oneLine.contains(NativePath::Shown(safetyCopy)))
     message += u"\r\n元の内容の控え: "_qs + NativePath::Shown(safetyCopy);
   return message;
 }
@@ -299,7 +299,7 @@ bool TAppInfo::WroteWholeText(TTabItem *tab) {
 // Made before a file is written in place: its present content, in the
 // temporary folder, named after the document. Answers the copy's path.
 QString TAppInfo::KeepSafetyCopy(const QString &path) {
-  QDir().mkpath(TempFolder);
+  NativePath::MakeFolders(TempFolder);
   const QString copy = SafetyCopyPath(TempFolder, path);
   const auto refuse = [&] {
     Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs,
@@ -308,7 +308,7 @@ QString TAppInfo::KeepSafetyCopy(const QString &path) {
   };
   if (!SetAsideUnfinishedCopy(path, copy))
     return refuse();
-  QFile::remove(copy);
+  NativePath::RemoveFile(copy);
   if (!NativePath::CopyFile(path, copy) ||
       NativePath::ReplaceFile(PendingMarkerPath(copy), NativePath::ToNative(path)) != NativePath::TWriteOutcome::Replaced)
     return refuse();
@@ -330,10 +330,12 @@ bool TAppInfo::SetAsideUnfinishedCopy(const QString &path, const QString &copy) 
         u"前回の直接書き込みが途中で止まったため、ファイルが途中まで書き換わっている可能性があります。"
         "そのときの元の内容の控えを残しました: "_qs + NativePath::Shown(kept));
   }
-  return QFile::remove(marker);
+  return NativePath::RemoveFile(marker);
 }
 
-void TAppInfo::EndPendingWrite(const QString &path) { QFile::remove(PendingMarkerPath(SafetyCopyPath(TempFolder, path))); }
+void TAppInfo::EndPendingWrite(const QString &path) {
+  NativePath::RemoveFile(PendingMarkerPath(SafetyCopyPath(TempFolder, path)));
+}
 
 // A torn file is what the user must hear of at once: the log pane opens.
 void TAppInfo::ReportUnfinishedWritesInPlace() const {

@@ -117,7 +117,7 @@ void TAppInfo::DropSnapshot(const TTabItem *tab) {
   const QString path = SnapshotPath(tab);
   // A write still under way would put the file back after its removal.
   FSnapshotWriter->Wait(path);
-  QFile::remove(path);
+  NativePath::RemoveFile(path);
   FOwnSnapshots.remove(path);
   TIniFile(RestoreDatPath()).EraseSection(path);
 }
@@ -160,7 +160,7 @@ void TAppInfo::StoreSnapshot(TTabItem *tab) {
   if (!tab)
     return;
   if (!NativePath::Exists(TempFolder))
-    QDir().mkpath(TempFolder);
+    NativePath::MakeFolders(TempFolder);
   if (tab == GetActiveTab()) {
     StoreActiveSnapshot(tab, false);
     return;
@@ -223,6 +223,9 @@ void TAppInfo::QueueSnapshot(TTabItem *tab, QString &&text, std::unique_ptr<TEnc
   auto written = [this, id, edits](const TSnapshotWriter::TJob &done, const TSnapshotWriter::TResult &result) {
     if (!result.Unsavable.empty())
       FileControl->ReportUnattendedLoss(done.Path, done.Text, fcUTF8U, result.Unsavable.front());
+    if (!result.BackupError.isEmpty())
+      Log(0, u"ファイルバックアップに関する通知"_qs, NativePath::Shown(QFileInfo(done.BackupPath).fileName()),
+          u"バックアップ失敗"_qs, u"前の内容をバックアップに残せませんでした: "_qs + result.BackupError);
     TTabItem *owner = FindTabById(id);
     if (!owner)
       return;
@@ -484,7 +487,7 @@ void TAppInfo::PruneFileLog() {
     const bool expired = copied.secsTo(now) / 86400 > FileLogDeleteDay;
     for (const auto &[number, path] : generations.value(digest))
       if (number >= 1 && number <= last && (expired || number <= last - keep))
-        QFile::remove(path);
+        NativePath::RemoveFile(path);
     if (expired)
       log.EraseSection(digest);
   }
@@ -495,7 +498,7 @@ void TAppInfo::RunAutoBackup() {
   if (!UseFileLog || !AutoBackup || !active)
     return;
   if (!NativePath::Exists(TempFolder))
-    QDir().mkpath(TempFolder);
+    NativePath::MakeFolders(TempFolder);
   StoreActiveSnapshot(active, true);
 }
 
@@ -551,7 +554,7 @@ void TAppInfo::RestoreSnapshotsOneByOne(const QStringList &snapshots) {
       return;
     if (answer == IDYES && !RestoreSnapshot(snapshot))
       continue;
-    QFile::remove(snapshot);
+    NativePath::RemoveFile(snapshot);
     restore.EraseSection(snapshot);
   }
 }

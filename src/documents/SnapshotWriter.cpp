@@ -1,12 +1,11 @@
 #include "documents/SnapshotWriter.h"
 #include "platform/DataFiles.h"
+#include "platform/NativePath.h"
 
 #include "documents/Textfileencoding.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringView>
-#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -34,12 +33,11 @@ QByteArray CrLfUtf8(QStringView text, QString &scratch) {
   return scratch.toUtf8();
 }
 
-bool WriteCrLfUtf8(QSaveFile &file, const QString &text) {
+bool WriteCrLfUtf8(const NativePath::TBlockSink &put, const QString &text) {
   QString scratch;
   for (qsizetype from = 0; from < text.size();) {
     const qsizetype to = SliceEnd(text, from);
-    const QByteArray bytes = CrLfUtf8(QStringView(text).mid(from, to - from), scratch);
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError)
+    if (!put(CrLfUtf8(QStringView(text).mid(from, to - from), scratch)))
       return false;
     from = to;
   }
@@ -47,10 +45,19 @@ bool WriteCrLfUtf8(QSaveFile &file, const QString &text) {
 }
 
 // The parts' head, the text between them, then their tail, nearest the end last.
-bool WriteJobText(QSaveFile &file, const TSnapshotWriter::TJob &job) {
+bool WriteJobText(const NativePath::TBlockSink &put, const TSnapshotWriter::TJob &job) {
   const TEncodedParts *parts = job.Parts.get();
-  return (!parts || parts->Head.CopyTo(file, false)) && WriteCrLfUtf8(file, job.Text) &&
-         (!parts || parts->Tail.CopyTo(file, true));
+  return (!parts || parts->Head.CopyTo(put, false)) && WriteCrLfUtf8(put, job.Text) &&
+         (!parts || parts->Tail.CopyTo(put, true));
+}
+
+// The previous snapshot becomes the numbered backup; a generation that is
+// there already is never replaced. Answers why the copy failed, "" when
+// there was nothing to copy or it was copied.
+QString CopyToBackup(const QString &snapshot, const QString &backup) {
+  if (backup.isEmpty() || !NativePath::Stat(snapshot).IsFile || NativePath::Exists(backup))
+    return QString();
+  return NativePath::CopyFile(snapshot, backup) ? QString() : NativePath::LastError();
 }
 
 }  // namespace
@@ -68,20 +75,14 @@ void AppendWithCrLf(QString &out, QStringView text) {
 TEncodedPieces::~TEncodedPieces() {
   FFile.reset();
   if (!FPath.isEmpty())
-    QFile::remove(FPath);
+    NativePath::RemoveFile(FPath);
 }
 
 bool TEncodedPieces::Create(const QString &path) {
   // Named as an unfinished write: one that a crash leaves is removed at the
   // next start.
-  QTemporaryFile created(path + u".XXXXXX"_qs);
-  created.setAutoRemove(false);
-  if (!created.open())
-    return false;
-  FPath = created.fileName();
-  created.close();
-  FFile = std::make_unique<QFile>(FPath);
-  return FFile->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+  FFile = std::make_unique<QFile>();
+  return NativePath::CreateUnique(*FFile, path, FPath);
 }
 
 bool TEncodedPieces::Append(QStringView text) {
@@ -108,11 +109,11 @@ bool TEncodedPieces::KeepUnits(qsizetype units) {
 
 void TEncodedPieces::Close() { FFile.reset(); }
 
-bool TEncodedPieces::CopyTo(QIODevice &out, bool reversed) const {
+bool TEncodedPieces::CopyTo(const NativePath::TBlockSink &put, bool reversed) const {
   if (FPieces.empty())
     return true;
-  QFile in(FPath);
-  if (!in.open(QIODevice::ReadOnly))
+  QFile in;
+  if (!NativePath::OpenToRead(in, FPath))
     return false;
   QByteArray block(CopyBlockBytes, Qt::Uninitialized);
   const auto copy = [&](qint64 from, qint64 count) {
@@ -120,7 +121,7 @@ bool TEncodedPieces::CopyTo(QIODevice &out, bool reversed) const {
       return false;
     while (count > 0) {
       const qint64 read = in.read(block.data(), std::min(count, CopyBlockBytes));
-      if (read <= 0 || out.write(block.constData(), read) != read)
+      if (read <= 0 || !put(QByteArrayView(block.constData(), read)))
         return false;
       count -= read;
     }
@@ -152,24 +153,15 @@ TSnapshotWriter::~TSnapshotWriter() {
 TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job) {
   TResult result;
   // Copied, not moved: the snapshot stays until its successor is whole.
-  if (!job.BackupPath.isEmpty())
-    QFile::copy(job.Path, job.BackupPath);
+  result.BackupError = CopyToBackup(job.Path, job.BackupPath);
   result.Unsavable = Textfileencoding::FindUnmappable(job.Text, fcUTF8U, 1);
   if (!result.Unsavable.empty())
     return result;
-  // Unbuffered: a write that fails only when commit() flushes it would still
-  // let the short file replace the old one.
   if (!DataFiles::MayWrite(job.Path))
     return result;
-  QSaveFile file(job.Path);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return result;
-  if (!WriteJobText(file, job)) {
-    file.cancelWriting();
-    return result;
-  }
-  result.Written = file.commit();
+  result.Written = NativePath::ReplaceFile(job.Path, [&](const NativePath::TBlockSink &put) {
+                     return WriteJobText(put, job);
+                   }) == NativePath::TWriteOutcome::Replaced;
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CodePage.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
 #include <QObject>
@@ -41,7 +42,7 @@ class TEncodedPieces {
   void Close();
   // Copies the pieces to `out`, in the order they were appended or the
   // reverse, a bounded amount at a time.
-  bool CopyTo(QIODevice &out, bool reversed) const;
+  bool CopyTo(const NativePath::TBlockSink &put, bool reversed) const;
 
  private:
   struct TPiece {
@@ -86,6 +87,8 @@ class TSnapshotWriter {
     // The first character UTF-8 cannot hold (a lone surrogate), when any:
     // nothing was written then.
     std::vector<CodePage::TUnmappable> Unsavable;
+    // Why the previous snapshot could not be kept as the numbered backup.
+    QString BackupError;
   };
   using TDone = std::function<void(const TJob &job, const TResult &result)>;
 

@@ -127,14 +127,16 @@ void TAppInfo::SetDataFolder(const QString &folder) {
   SusieFolder = folder + u"/susie"_qs;
 }
 
-void TAppInfo::CreateFolders() const {
+QStringList TAppInfo::CreateFolders() const {
+  QStringList notMade;
   for (const QString &folder :
        {DataFolder, ResourcesFolder, TempFolder, SmartEditFolder, KlsFolder, ScriptsFolder,
         InspectorFolder, FavoriteFolder, ColorsFolder, SnippetFolder, EditorFolder, NetworkFolder,
         UserDevicesFolder, SusieFolder}) {
-    if (!folder.isEmpty() && !NativePath::Exists(folder))
-      QDir().mkdir(folder);
+    if (!folder.isEmpty() && !NativePath::Exists(folder) && !NativePath::MakeFolder(folder))
+      notMade << folder + u": "_qs + NativePath::LastError();
   }
+  return notMade;
 }
 
 void TAppInfo::LoadSettings() {

@@ -173,8 +173,9 @@ class TAppInfo {
   void SetDataFolder(const QString &folder);
   void SetProgramFolder(const QString &folder);
   void SetResourcesFolder(const QString &folder);
-  // Creates the missing folders of the tree, one level deep.
-  void CreateFolders() const;
+  // Makes the missing folders of the tree, one level deep; answers those it
+  // could not make, each with the reason.
+  QStringList CreateFolders() const;
   QString GetApplicationName() const { return ApplicationName; }
   static QString GetSpecialFolder(int index);
   static QString GetModeName(const TNotePad *editor);

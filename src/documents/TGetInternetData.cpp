@@ -1,4 +1,5 @@
 #include "documents/TGetInternetData.h"
+#include "platform/NativePath.h"
 
 #include <QApplication>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -159,14 +159,9 @@ void TGetInternetData::HeadFinished(bool redirected) {
 }
 
 void TGetInternetData::SendGet() {
-  // The file to replace stays until the new one is committed.
-  FFile = std::make_unique<QSaveFile>(FileName);
-  if (!FFile->open(QIODevice::WriteOnly)) {
-    FFile.reset();
-    PostStatus(QStringLiteral("中断(2)"));
-    Terminate();
-    return;
-  }
+  // The file to replace stays until the whole body has come; the body is
+  // capped, so it is held until then.
+  FBody.emplace();
   FOverCap = false;
   ReceivedBytes = 0;
   FWrittenBytes = 0;
@@ -179,17 +174,14 @@ void TGetInternetData::SendGet() {
 }
 
 void TGetInternetData::BodyArrived() {
-  if (!FReply || !FFile)
+  if (!FReply || !FBody)
     return;
   const QByteArray chunk = FReply->readAll();
   if (FWrittenBytes + chunk.size() > MaxBytes) {
     StopOverCap();
     return;
   }
-  if (FFile->write(chunk) != chunk.size()) {
-    FReply->abort();
-    return;
-  }
+  FBody->append(chunk);
   FWrittenBytes += chunk.size();
 }
 
@@ -243,8 +235,9 @@ void TGetInternetData::GetFinished() {
   const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
   const bool complete = !declared.isValid() || declared.toLongLong() == FWrittenBytes;
   const bool ok = !FOverCap && reply->error() == QNetworkReply::NoError &&
-                  IsSuccessCode(ResponseCode) && complete && FFile && FFile->commit();
-  FFile.reset();
+                  IsSuccessCode(ResponseCode) && complete && FBody &&
+                  NativePath::ReplaceFile(FileName, *FBody) == NativePath::TWriteOutcome::Replaced;
+  FBody.reset();
   if (ok) {
     Succeeded = true;
     PostStatus(QStringLiteral("完了"));
@@ -256,10 +249,7 @@ void TGetInternetData::GetFinished() {
 }
 
 void TGetInternetData::DiscardFile() {
-  if (FFile) {
-    FFile->cancelWriting();
-    FFile.reset();
-  }
+  FBody.reset();
 }
 
 void TGetInternetData::PostStatus(const QString &status) {

@@ -8,11 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
-class QSaveFile;
 
 // Status texts of a download, posted to the status window.
 constexpr unsigned UM_DOWNLOADSTATUS = 0x0400 + 120;
@@ -86,7 +86,7 @@ private:
   QPointer<QProgressBar> ProgressBar;
   QNetworkAccessManager *Http;
   QPointer<QNetworkReply> FReply;
-  std::unique_ptr<QSaveFile> FFile;
+  std::optional<QByteArray> FBody;  // while a body comes
   qint64 FWrittenBytes = 0;
   QTimer FDeadline;
   bool FOverCap = false;

@@ -10,7 +10,6 @@
 #include "platform/WorkerPieces.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtCore/qstringalgorithms.h>
 
@@ -1333,27 +1332,24 @@ bool SaveToFile(const QString &fileName, const QString &text, TFileCode code, QS
     return false;
   }
   if (inPlace) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.flush())
+    QFile file;
+    if (!NativePath::Open(file, fileName, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+      if (errorText)
+        *errorText = NativePath::LastError();
+      return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush())
       return fail(file);
     return true;
   }
-  // QSaveFile writes beside the target and renames over it on commit, keeping
-  // the target's permissions; without the direct-write fallback a folder we
-  // cannot create files in fails the save instead of truncating in place.
-  // Unbuffered, because a buffered write that fails only when commit()
-  // flushes it would still let the short file replace the old one.
-  QSaveFile file(fileName);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return fail(file);
-  if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-    const bool failed = fail(file);
-    file.cancelWriting();
-    return failed;
-  }
-  return file.commit() || fail(file);
+  // Written beside the target and renamed over it, keeping the target's
+  // permissions; a folder that takes no new file fails the save instead of
+  // truncating in place.
+  if (NativePath::ReplaceFile(fileName, bytes) == NativePath::TWriteOutcome::Replaced)
+    return true;
+  if (errorText)
+    *errorText = NativePath::LastError();
+  return false;
 }
 
 bool GetHeaderIsText(const QString &fileName) {

@@ -853,7 +853,7 @@ void TFavoriteEditForm::Button1Click() {
   }
   if (replaces) {
     // The replaced entry's row is shown once, with its new values.
-    if (!oldFile.isEmpty() && !QFile::remove(oldFile))
+    if (!oldFile.isEmpty() && !NativePath::RemoveFile(oldFile))
       PanelsCommon::Warn(this, u"データファイルの更新に失敗しました。"_s);
     FManager.LoadDataList();
   } else if (OldName.isEmpty()) {
@@ -861,7 +861,7 @@ void TFavoriteEditForm::Button1Click() {
     FManager.SetEntryRow(row, name, Count->text(), Path->text(), date, true);
   } else {
     QTreeWidgetItem *row = FManager.DataList->currentItem();
-    if (!sameFile && !QFile::remove(oldFile)) {
+    if (!sameFile && !NativePath::RemoveFile(oldFile)) {
       PanelsCommon::Warn(this, u"データファイルの更新に失敗しました。"_s);
       accept();
       return;

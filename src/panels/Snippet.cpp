@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 

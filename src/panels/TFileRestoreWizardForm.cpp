@@ -218,7 +218,7 @@ bool TFileRestoreWizardForm::RestoreRow(const TRestoreRow &row) {
 }
 
 void TFileRestoreWizardForm::DeleteSnapshot(const QString &snapshot) {
-  QFile::remove(snapshot);
+  NativePath::RemoveFile(snapshot);
   TIniFile(FAppInfo.RestoreDatPath()).EraseSection(snapshot);
 }
 
@@ -257,5 +257,5 @@ void TFileRestoreWizardForm::FormDestroy() {
     DeleteSnapshot(section);
   }
   if (NativePath::Exists(FAppInfo.RestoreDatPath()) && TIniFile(FAppInfo.RestoreDatPath()).ReadSections().isEmpty())
-    QFile::remove(FAppInfo.RestoreDatPath());
+    NativePath::RemoveFile(FAppInfo.RestoreDatPath());
 }

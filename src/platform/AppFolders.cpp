@@ -11,9 +11,26 @@
 
 namespace AppFolders {
 
+namespace {
+
+// Qt reads the home folder's name as UTF-8, each byte that is none turned
+// into U+FFFD: a home folder named in other bytes would put the data folder
+// beside it, in a folder named with replacement marks. Its own bytes are kept.
+QString WithHomesOwnBytes(const QString &path) {
+  const QString ownHome = HomeFolder();
+  const QString qtHome = QDir::homePath();
+  if (!NativePath::HasRawBytes(ownHome) || ownHome == qtHome)
+    return path;
+  if (path == qtHome || path.startsWith(qtHome + u'/'))
+    return ownHome + path.mid(qtHome.size());
+  return path;
+}
+
+}  // namespace
+
 QString DefaultDataFolder() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-      .filePath(QStringLiteral("Kestline"));
+  return WithHomesOwnBytes(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) +
+         QStringLiteral("/Kestline");
 }
 
 QString DataFolderFromArguments(const QStringList &arguments) {

@@ -77,13 +77,14 @@ void KeepCopy(TReport &report, const std::optional<QByteArray> &before) {
   const std::optional<QByteArray> bytes =
       before ? before : StartOf(report.Path, MaxDamagedCopyBytes, cut);
   const QString copy = DamagedCopyPath(report.Path);
-  QFile::remove(copy);
-  QFile target(copy);
+  NativePath::RemoveFile(copy);
+  QFile target;
   report.CopyCut = cut;
-  report.NoCopy = !bytes || !target.open(QIODevice::WriteOnly) || target.write(*bytes) != bytes->size();
+  report.NoCopy = !bytes || !NativePath::Open(target, copy, QIODevice::WriteOnly) ||
+                  target.write(*bytes) != bytes->size();
   if (report.NoCopy && target.isOpen()) {
     target.close();
-    QFile::remove(copy);
+    NativePath::RemoveFile(copy);
   }
 }
 
@@ -247,8 +248,8 @@ bool StaysInDataFolder(const QString &path) {
   const QString dataFolder = Settings().DataFolder();
   if (dataFolder.isEmpty())
     return true;
-  const QByteArray named = QFile::encodeName(QDir::cleanPath(path));
-  const QByteArray folder = QFile::encodeName(QDir::cleanPath(dataFolder));
+  const QByteArray named = NativePath::ToNative(QDir::cleanPath(path));
+  const QByteArray folder = NativePath::ToNative(QDir::cleanPath(dataFolder));
   if (!IsWithin(named, folder))
     return true;  // not a data file
   const QByteArray realFolder = RealPlace(folder);
@@ -293,7 +294,7 @@ bool SetAsideDamaged(const QString &path) {
     for (const TReport &report : record.All)
       copied = copied || (report.Path == path && !report.NoCopy);
   }
-  return copied && KindOf(path) == TKind::Regular && QFile::remove(path);
+  return copied && KindOf(path) == TKind::Regular && NativePath::RemoveFile(path);
 }
 
 void ResetReports() {

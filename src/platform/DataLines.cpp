@@ -2,12 +2,11 @@
 
 #include "platform/CodePage.h"
 #include "platform/DataFiles.h"
+#include "platform/NativePath.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -149,18 +148,16 @@ TFileLines ReadLines(const QString &path, const DataFiles::TBounds &bounds) {
 
 // Notes the file's size and time before reading it, for Unchanged.
 TFileLines ReadLinesAhead(const QString &path, const DataFiles::TBounds &bounds) {
-  const QFileInfo before(path);
-  const qint64 size = before.size();
-  const QDateTime modified = before.lastModified();
+  const NativePath::TFileStat before = NativePath::Stat(path);
   TFileLines read = ReadLines(path, bounds);
-  read.Size = size;
-  read.Modified = modified;
+  read.Size = before.Exists ? before.Size : 0;
+  read.Modified = before.Modified;
   return read;
 }
 
 bool Unchanged(const TFileLines &read, const QString &path) {
-  const QFileInfo now(path);
-  return now.size() == read.Size && now.lastModified() == read.Modified;
+  const NativePath::TFileStat now = NativePath::Stat(path);
+  return (now.Exists ? now.Size : 0) == read.Size && now.Modified == read.Modified;
 }
 
 struct TAhead {
@@ -258,13 +255,11 @@ bool Write(const QString &path, const QStringList &lines, QString *error) {
       *error = QStringLiteral("通常のファイルではありません");
     return false;
   }
-  QSaveFile file(path);
   QByteArray bytes;
   for (const QString &line : lines) bytes += (line + u'\n').toUtf8();
-  const bool written =
-      file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  const bool written = NativePath::ReplaceFile(path, bytes) == NativePath::TWriteOutcome::Replaced;
   if (!written && error)
-    *error = file.errorString();
+    *error = NativePath::LastError();
   return written;
 }
 

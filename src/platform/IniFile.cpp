@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -421,7 +420,7 @@ std::shared_ptr<const TIniFile::Document> TIniFile::Load() const {
     if (it != Cache().constEnd())
       cached = *it;
   }
-  const QByteArray nativePath = cached ? cached->NativePath : QFile::encodeName(FFileName);
+  const QByteArray nativePath = cached ? cached->NativePath : NativePath::ToNative(FFileName);
   const std::optional<TFileStamp> seen = StampOfPath(nativePath);
   if (!seen)
     return EmptyDocument();
@@ -461,20 +460,15 @@ bool TIniFile::Store(const Document &doc) {
   if (!DataFiles::MayWrite(FFileName))
     return false;
   DataFiles::KeepBeforeFirstWrite(FFileName);
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (file.write(bytes) != bytes.size() || !file.flush())
-    return false;
-  const std::optional<TFileStamp> written = StampOfHandle(file.handle());
-  if (!file.commit())
+  if (NativePath::ReplaceFile(FFileName, bytes) != NativePath::TWriteOutcome::Replaced)
     return false;
   DataFiles::NoteWritten(FFileName, bytes);
-  // Keep the copy only when the file now in place is still the one written.
-  const QByteArray nativePath = QFile::encodeName(FFileName);
+  // The stamp of the file just put in place: the copy stays valid until
+  // anyone changes the file again.
+  const QByteArray nativePath = NativePath::ToNative(FFileName);
   const std::optional<TFileStamp> now = StampOfPath(nativePath);
   QMutexLocker lock(&CacheLock);
-  if (written && now && written->Inode == now->Inode && written->Device == now->Device)
+  if (now)
     Cache().insert(FFileName, {nativePath, *now, std::make_shared<const Document>(doc)});
   else
     Cache().remove(FFileName);

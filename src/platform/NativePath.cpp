@@ -612,6 +612,45 @@ bool MakeFolder(const QString &path) {
   return ::mkdir(ToNative(path).constData(), 0777) == 0 || Fail();
 }
 
+bool MakeFolders(const QString &path) {
+  const QByteArray native = ToNative(path);
+  for (qsizetype slash = native.indexOf('/', 1); ; slash = native.indexOf('/', slash + 1)) {
+    const QByteArray folder = slash < 0 ? native : native.left(slash);
+    struct stat info {};
+    if (!folder.isEmpty() && ::stat(folder.constData(), &info) != 0 &&
+        ::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+      return Fail();
+    if (slash < 0)
+      break;
+  }
+  return Stat(path).IsDir || (errno = ENOTDIR, Fail());
+}
+
+bool CreateUnique(QFile &file, const QString &path, QString &created) {
+  QByteArray name = ToNative(path) + ".XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0)
+    return Fail();
+  created = FromNative(name);
+  file.setFileName(HasRawBytes(created) ? QString() : created);
+  if (file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+    return true;
+  ::close(fd);
+  ::unlink(name.constData());
+  errno = EIO;
+  return Fail();
+}
+
+bool RemoveFile(const QString &path) {
+  const QByteArray native = ToNative(path);
+  struct stat info {};
+  if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return Fail();
+  }
+  return ::unlink(native.constData()) == 0 || Fail();
+}
+
 namespace {
 
 bool RenameNoReplace(const QByteArray &source, const QByteArray &target) {
@@ -728,6 +767,10 @@ bool Rename(const QString &from, const QString &to) {
   if (IsOtherSpellingOf(source, target))
     return RenameThroughFreeName(source, target);
   return RenameNoReplace(source, target);
+}
+
+bool RenameOver(const QString &from, const QString &to) {
+  return ::rename(ToNative(from).constData(), ToNative(to).constData()) == 0 || Fail();
 }
 
 bool CopyFile(const QString &from, const QString &to) {

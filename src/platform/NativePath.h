@@ -194,10 +194,20 @@ qint64 ReadAt(const QFile &file, qint64 offset, char *data, qint64 size);
 // Makes a new folder (the user's umask applies); fails where anything has
 // the name already.
 bool MakeFolder(const QString &path);
+// Makes the folder and every missing folder above it; true when the folder
+// is there at the end.
+bool MakeFolders(const QString &path);
+// Makes a new file of a name of its own, the path followed by "." and six
+// letters, and opens it for reading and writing; its path goes to `created`.
+bool CreateUnique(QFile &file, const QString &path, QString &created);
+// Removes a file or a link, never a folder; LastError() says why it failed.
+bool RemoveFile(const QString &path);
 // Renames without ever replacing another file; an unchanged name is no
 // rename and fails. A name spelled anew in case only is renamed also on a
 // file system that folds case, where it names the very same file.
 bool Rename(const QString &from, const QString &to);
+// Renames, replacing what file or link has the new name (never a folder).
+bool RenameOver(const QString &from, const QString &to);
 // Copies a file's bytes and mode to a new file; a copy that fails part way
 // is removed.
 bool CopyFile(const QString &from, const QString &to);

@@ -163,7 +163,7 @@ TTrashResult MoveToTrash(const QString &given) {
                                  : Failed(QString());
   const QString home = HomeTrashFolder();
   if (info.st_dev == DeviceOf(home)) {
-    if (!QDir().mkpath(QFileInfo(home).path()) || !MakeTrash(home))
+    if (!NativePath::MakeFolders(QFileInfo(home).path()) || !MakeTrash(home))
       return Failed(home + u": "_s + QString::fromLocal8Bit(strerror(errno)));
     return MoveInto({home, QString()}, path);
   }
@@ -176,8 +176,6 @@ TTrashResult MoveToTrash(const QString &given) {
 bool DeleteForGood(const QString &path) {
   return NativePath::RemoveAll(path) || !NativePath::Stat(path).Exists;
 }
-
-bool RemoveFile(const QString &path) { return unlink(NativePath::ToNative(path).constData()) == 0; }
 
 bool MoveFile(const QString &source, const QString &target) {
   const NativePath::TFileStat from = NativePath::Stat(source);

@@ -30,8 +30,6 @@ struct TTrashResult {
 TTrashResult MoveToTrash(const QString &path);
 // Removes a file or folder with everything in it; true when it is gone.
 bool DeleteForGood(const QString &path);
-// Removes a file or a link by its bytes, never a folder; true when it went.
-bool RemoveFile(const QString &path);
 // Moves the file or folder into the target path (the full new path).
 bool MoveFile(const QString &source, const QString &target);
 

@@ -62,7 +62,7 @@ TDeviceData Read(const QString &folder, const QString &fileName, int defaultSize
 }
 
 bool Write(const QString &folder, const QString &fileName, const TDeviceData &device) {
-  if (!QDir().mkpath(folder))
+  if (!NativePath::MakeFolders(folder))
     return false;
   TIniFile file(QDir(folder).filePath(fileName));
   return file.WriteStrings(Section, {{QStringLiteral("name"), device.Name},

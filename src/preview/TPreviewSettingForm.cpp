@@ -703,7 +703,7 @@ void TPreviewSettingForm::RebuildIcons() {
   for (int i = 0; i < BrowserList->topLevelItemCount(); ++i) {
     QTreeWidgetItem *row = BrowserList->topLevelItem(i);
     const QFileInfo program(row->text(1));
-    row->setIcon(0, program.isFile() ? provider.icon(program) : (SmallIcon ? SmallIcon(143) : QIcon()));
+    row->setIcon(0, NativePath::Stat(row->text(1)).IsFile ? provider.icon(program) : (SmallIcon ? SmallIcon(143) : QIcon()));
     QFont font = row->font(0);
     font.setBold(row->data(0, MarkRole).toInt() != -1);
     row->setFont(0, font);

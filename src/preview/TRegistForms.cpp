@@ -3,6 +3,7 @@
 #include "panels/FileDialogs.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -80,7 +81,7 @@ void TRegistAppForm::Button1Click() {
   dialog.FilterIndex = 2;
   dialog.Folder = ProgramFolder;
   const QFileInfo current(Location->text());
-  if (!Location->text().isEmpty() && current.isFile()) {
+  if (!Location->text().isEmpty() && NativePath::Stat(Location->text()).IsFile) {
     dialog.Folder = current.absolutePath();
     dialog.FileName = current.fileName();
   }

@@ -25,7 +25,7 @@ TKlsScript::TKlsScript(TKlsHost &host) : FHost(host) {
                                          QStringLiteral("FileName"), QStringLiteral("basic.kls"));
   const QString log = LogFilePath();
   if (NativePath::Exists(log))
-    QFile::remove(log);
+    NativePath::RemoveFile(log);
 }
 
 TKlsScript::~TKlsScript() {

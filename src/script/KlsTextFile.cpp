@@ -1,12 +1,10 @@
 #include "script/KlsTextFile.h"
 
 #include "platform/DataLines.h"
+#include "platform/NativePath.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace KlsTextFile {
 
@@ -15,7 +13,7 @@ bool ReadLines(const QString &path, QStringList &lines) {
 }
 
 bool WriteLines(const QString &path, const QStringList &lines) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  NativePath::MakeFolders(QFileInfo(path).absolutePath());
   QString text;
   for (const QString &line : lines) {
     text += line;
@@ -25,16 +23,15 @@ bool WriteLines(const QString &path, const QStringList &lines) {
   // half-written file; not synced to disk, since the error log is rewritten
   // for every entry a script reports.
   const QString temporary = path + QStringLiteral(".tmp");
-  QFile file(temporary);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  QFile file;
+  if (!NativePath::Open(file, temporary, QIODevice::WriteOnly | QIODevice::Truncate))
     return false;
   const QByteArray bytes = text.toUtf8();
   const bool written = file.write(bytes) == bytes.size();
   file.close();
-  if (written && std::rename(QFile::encodeName(temporary).constData(),
-                             QFile::encodeName(path).constData()) == 0)
+  if (written && NativePath::RenameOver(temporary, path))
     return true;
-  QFile::remove(temporary);
+  NativePath::RemoveFile(temporary);
   return false;
 }
 

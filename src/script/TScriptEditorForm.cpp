@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStringEncoder>
 #include <QTabWidget>
@@ -80,11 +79,7 @@ bool WriteScriptText(const QString &path, const QString &text, TKlsFileEncoding 
     default:
       bytes = joined.toUtf8();
   }
-  QSaveFile file(path);
-  if (!DataFiles::MayWrite(path) || !file.open(QIODevice::WriteOnly))
-    return false;
-  file.write(bytes);
-  return file.commit();
+  return DataFiles::MayWrite(path) && NativePath::ReplaceFile(path, bytes) == NativePath::TWriteOutcome::Replaced;
 }
 
 TScriptEditorForm::TScriptEditorForm(QWidget *owner, TKlsScript *script,

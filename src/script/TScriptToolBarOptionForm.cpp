@@ -4,7 +4,6 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
-#include "platform/ShellFiles.h"
 #include "script/KlsScript.h"
 #include "script/KlsUserList.h"
 #include "script/TScriptEditorForm.h"
@@ -273,7 +272,7 @@ void TScriptToolBarOptionForm::DeleteScriptClick() {
                                                "は出来ませんが、よろしいですか？"),
                                 Caption, MB_YESNO | MB_ICONINFORMATION);
   const QString path = PathOf(ScriptList->topLevelItem(row)->data(3, Qt::UserRole).toString());
-  if (answer == IDYES && NativePath::Exists(path) && !ShellFiles::RemoveFile(path)) {
+  if (answer == IDYES && NativePath::Exists(path) && !NativePath::RemoveFile(path)) {
     MessageBox(this, QStringLiteral("スクリプトを削除できませんでした。\r\n") + path, Caption,
                MB_OK | MB_ICONERROR);
   } else if (answer == IDYES) {
@@ -303,11 +302,11 @@ void TScriptToolBarOptionForm::InstallScriptClick() {
       const QString temporary = target + QStringLiteral(".new");
       // By the chosen name's bytes, and never from a FIFO, which would hold
       // the window until a writer came.
-      ShellFiles::RemoveFile(temporary);
+      NativePath::RemoveFile(temporary);
       done = NativePath::CopyFile(chosen, temporary) &&
-             (!NativePath::Exists(target) || ShellFiles::RemoveFile(target)) && NativePath::Rename(temporary, target);
+             (!NativePath::Exists(target) || NativePath::RemoveFile(target)) && NativePath::Rename(temporary, target);
       if (!done) {
-        ShellFiles::RemoveFile(temporary);
+        NativePath::RemoveFile(temporary);
         MessageBox(this, QStringLiteral("スクリプトをコピーできませんでした。\r\n") + NativePath::Shown(chosen), Caption,
                    MB_OK | MB_ICONERROR);
       }

@@ -5,7 +5,6 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
-#include "platform/ShellFiles.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -449,7 +448,7 @@ void TThemeForm::OpenProfileBtnClick() {
         MessageBox(this, file.fileName() + QStringLiteral(" は既に存在します。上書きしますか？"),
                    QStringLiteral("KEST LINE"), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
-    ShellFiles::RemoveFile(target);
+    NativePath::RemoveFile(target);
     if (!NativePath::CopyFile(chosen, target)) {
       MessageBox(this, target + QStringLiteral(" に書き込めませんでした。"),
                  QStringLiteral("KEST LINE"), MB_OK | MB_ICONERROR);

@@ -5,12 +5,15 @@
 #include "common/TestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -800,4 +803,48 @@ TEST_F(AppInfoSnapshotsTest, TextTakenBackFromTheSavedSnapshotKeepsTheFilesLineB
     EXPECT_EQ(Memo()->Text(), u"xyone\ntwo\n\nthree"_qs);
     App().CloseAllTabs(true, false);
   }
+}
+
+// A data folder named in bytes that are no UTF-8 (Shift_JIS 表 is 95 5C, its
+// second byte a "\"; then a lone FF): snapshots, their records, the numbered
+// backups and the restore all stay under its very bytes, and nothing lands
+// in a folder named after the name as text.
+TEST_F(AppInfoSnapshotsTest, ADataFolderNamedInBytesThatAreNoUtf8KeepsItsSnapshotsAndBackups) {
+  F.reset();
+  const QTemporaryDir root;
+  const QString dataFolder = root.path() + u'/' + NativePath::FromNative("\x95\x5C\xff");
+  const QString previousDataFolder = Settings().DataFolder();
+  Settings().SetDataFolder(dataFolder);
+  const auto restoreSettings = qScopeGuard([&] { Settings().SetDataFolder(previousDataFolder); });
+  ASSERT_TRUE(NativePath::MakeFolders(dataFolder));
+  F = std::make_unique<TAppInfoFixture>(dataFolder);
+  ASSERT_TRUE(NativePath::Stat(App().TempFolder).IsDir);
+
+  const QString path = File(u"page.html"_qs, "v0");
+  TTabItem *tab = Open(path);
+  F->Type(u"1"_qs);
+  App().RunAutoBackup();
+  App().SaveTab(tab);
+  F->Type(u"2"_qs);
+  App().RunAutoBackup();
+  const QString snapshot = App().SnapshotPath(tab);
+  EXPECT_EQ(ReadBytes(snapshot), QByteArray("12v0"));
+  EXPECT_EQ(ReadBytes(Generation(path, 1)), QByteArray("1v0"));
+  EXPECT_EQ(TIniFile(App().BackupDatPath()).ReadString(TAppInfo::PathDigest(path), u"OriginalPath"_qs, QString()),
+            path);
+  Crash();
+
+  F = std::make_unique<TAppInfoFixture>(dataFolder);
+  KlTest::MessageBoxAnswers yes(IDYES);
+  App().OfferRestore();
+  ASSERT_EQ(yes.Requests().size(), 1u);
+  ASSERT_NE(App().GetActiveTab(), nullptr);
+  EXPECT_EQ(App().GetActiveTab()->FullPath, path);
+  EXPECT_EQ(Memo()->Text(), u"12v0"_qs);
+  F.reset();
+
+  const std::vector<NativePath::TEntry> beside = NativePath::List(root.path());
+  ASSERT_EQ(beside.size(), 1u);
+  EXPECT_EQ(NativePath::ToNative(beside.front().Name), QByteArray("\x95\x5C\xff"));
+  NativePath::RemoveAll(dataFolder);  // Qt's own removal cannot name it
 }

@@ -170,4 +170,43 @@ TEST_F(FavoritesTest, AFolderNamedInOtherBytesIsRegisteredUnderItsShownName) {
   EXPECT_EQ(entries, QStringList{shown + QStringLiteral(".dat")});
 }
 
+// Favourites kept in a data folder named in bytes that are no UTF-8 (Shift_JIS
+// 表, whose second byte is a "\", and a lone FF): an entry registered and then
+// renamed is written and removed there, and nowhere else.
+TEST_F(FavoritesTest, EntriesStayInAFavouriteFolderNamedInOtherBytes) {
+  const QString data = Tree.path() + u'/' + NativePath::FromNative("\x95\x5C\xff");
+  const QString folder = data + QStringLiteral("/favorite");
+  ASSERT_TRUE(NativePath::MakeFolders(folder));
+  TRegFavoriteForm form(folder, TFavoritesHost());
+  form.FolderPath = QStringLiteral("/srv/site");
+  form.show();
+  form.OkClick();
+  EXPECT_EQ(TIniFile(folder + QStringLiteral("/site.dat")).ReadString(QStringLiteral("FAVORITE"), QStringLiteral("Path"), {}),
+            QStringLiteral("/srv/site"));
+
+  TFavoriteEditorForm manager(folder, QString(), TFavoritesHost());
+  manager.show();
+  ASSERT_EQ(manager.DataList->topLevelItemCount(), 1);
+  manager.DataList->setCurrentItem(manager.DataList->topLevelItem(0));
+  TFavoriteEditForm edit(manager, TFavoritesHost());
+  edit.GroupFolder = folder;
+  edit.OldName = QStringLiteral("site");
+  edit.show();
+  edit.Name->setText(QStringLiteral("renamed"));
+  edit.Path->setText(QStringLiteral("/srv/site"));
+  edit.Count->setText(QStringLiteral("2"));
+  edit.Button1Click();
+
+  QStringList entries;
+  for (const NativePath::TEntry &entry : NativePath::List(folder))
+    entries << entry.Name;
+  EXPECT_EQ(entries, QStringList{QStringLiteral("renamed.dat")});
+  QStringList beside;
+  for (const NativePath::TEntry &entry : NativePath::List(Tree.path()))
+    beside << entry.Name;
+  beside.sort();
+  EXPECT_EQ(beside, QStringList({QStringLiteral("favorite"), NativePath::FromNative("\x95\x5C\xff")}));
+  NativePath::RemoveAll(data);  // Qt's own removal cannot name it
+}
+
 }  // namespace

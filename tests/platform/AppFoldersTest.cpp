@@ -1,4 +1,5 @@
 #include "platform/AppFolders.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -10,6 +11,19 @@ TEST(AppFolders, DefaultDataFolderIsKestlineInTheDocumentsFolder) {
   EXPECT_EQ(AppFolders::DefaultDataFolder(), documents + "/Kestline");
   // The test main moved HOME: nothing points into the real user's folders.
   EXPECT_TRUE(AppFolders::DefaultDataFolder().startsWith(QDir::homePath()));
+}
+
+// A home folder named in bytes that are no UTF-8 (Shift_JIS 表, then a lone
+// FF) keeps them in the data folder's path: Qt's reading of the name has a
+// replacement mark for each, which names another folder.
+TEST(AppFolders, DefaultDataFolderKeepsTheBytesOfTheHomeFolder) {
+  const QByteArray previous = qgetenv("HOME");
+  const QByteArray home = previous + "/\x95\x5C\xff";
+  qputenv("HOME", home);
+  const QString folder = AppFolders::DefaultDataFolder();
+  qputenv("HOME", previous);
+  EXPECT_TRUE(NativePath::ToNative(folder).startsWith(home + "/")) << folder.toStdString();
+  EXPECT_TRUE(folder.endsWith(QStringLiteral("/Kestline")));
 }
 
 TEST(AppFolders, DataFolderOption) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray ReadBytes(const QString &path) {
@@ -259,14 +261,41 @@ TEST(IniFile, FailedWriteReportsAndLeavesTheFileAlone) {
   QTemporaryDir dir;
   EXPECT_FALSE(TIniFile(dir.filePath("missing/folder/t.ini")).WriteString("S", "k", "v"));
 
-  // A name so long that no temporary file can be made beside it.
+  // A write cut off part way (here by the file-size limit, as by a full disk).
   const QString path = dir.filePath(QString(250, QLatin1Char('n')));
   KlTest::WriteFile(path, "[S]\nk=kept\n");
   TIniFile ini(path);
   ASSERT_EQ(ini.ReadString("S", "k", ""), "kept");
-  EXPECT_FALSE(ini.WriteString("S", "k", "changed"));
+  NativePath::IgnoreFileSizeSignal();
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  const rlimit tight{4, previous.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &tight);
+  const bool written = ini.WriteString("S", "k", "changed");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  EXPECT_FALSE(written);
   EXPECT_EQ(ReadBytes(path), "[S]\nk=kept\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
   EXPECT_EQ(ini.ReadString("S", "k", ""), "kept");
+}
+
+// A settings file in a folder named in bytes that are no UTF-8 (a data
+// folder so named): written and read there by its very bytes, and a change
+// made from outside is read anew.
+TEST(IniFile, AFileInAFolderNamedInBytesThatAreNoUtf8) {
+  QTemporaryDir dir;
+  const QByteArray name("\x95\x5C\xff");
+  const QString path = dir.path() + u'/' + NativePath::FromNative(name) + QStringLiteral("/t.ini");
+  ASSERT_TRUE(NativePath::MakeFolders(dir.path() + u'/' + NativePath::FromNative(name)));
+  EXPECT_TRUE(TIniFile(path).WriteString("S", "k", "v"));
+  EXPECT_EQ(KlTest::ReadBytes(path), "[S]\nk=v\n");
+  EXPECT_EQ(TIniFile(path).ReadString("S", "k", ""), "v");
+  KlTest::WriteFile(path, "[S]\nk=outside, longer\n");
+  EXPECT_EQ(TIniFile(path).ReadString("S", "k", ""), "outside, longer");
+  const std::vector<NativePath::TEntry> beside = NativePath::List(dir.path());
+  ASSERT_EQ(beside.size(), 1u);
+  EXPECT_EQ(NativePath::ToNative(beside.front().Name), name);
+  NativePath::RemoveAll(dir.path() + u'/' + NativePath::FromNative(name));  // Qt's own removal cannot name it
 }
 
 TEST(IniFile, RelativeNameMeansTheCurrentFolder) {

@@ -201,3 +201,26 @@ TEST(NativeListing, TheHomeFolderComesFromThePathLayer) {
       offenders << file.Relative;
   EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
 }
+
+// Qt's file calls (and the C library's) name a file by its text turned into
+// UTF-8, so on a path that holds bytes that are no UTF-8 (a data folder or a
+// home folder so named) they remove, copy, make or write another file or none:
+// files are made, written, moved and removed through the path layer.
+TEST(NativeListing, NoQtFileCallByNameOutsideThePathLayer) {
+  const QRegularExpression byName(QStringLiteral(
+      R"(\bQFile::(?:remove|copy|rename|link|resize|setPermissions|permissions|moveToTrash|encodeName)\b)"
+      R"(|\bmkpath\b|\bmkdir\s*\(|\brmdir\s*\(|\bremoveRecursively\b|\bstd::rename\b|\bfopen\s*\()"
+      R"(|\bQSaveFile\b|\bQTemporaryFile\b|\bQLockFile\b)"
+      // A QFile given its name, other than a resource's (":/…").
+      R"(|\bQFile\s+\w+\s*\(\s*(?!(?:QStringLiteral\s*\(\s*|u)?":))"
+      R"(|\bmake_unique\s*<\s*QFile\s*>\s*\(\s*[^)\s])"
+      R"(|\bQFileInfo\s*\((?:[^()]|\([^()]*\))*\)\s*\.\s*)"
+      R"((?:size|lastModified|lastRead|birthTime|isWritable|isReadable|isExecutable|isSymLink|permissions|canonicalFilePath)\s*\()"));
+  QStringList offenders;
+  for (const TSourceFile &file : SourcesOutsideThePathLayer()) {
+    const QRegularExpressionMatch found = byName.match(file.Text);
+    if (found.hasMatch())
+      offenders << file.Relative + QStringLiteral(": ") + found.captured(0);
+  }
+  EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
+}

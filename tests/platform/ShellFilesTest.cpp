@@ -112,6 +112,43 @@ TEST(NativePath, ListsOpensRenamesAndRemovesANameByItsBytes) {
   EXPECT_TRUE(NativePath::List(dir.path()).empty());
 }
 
+// Folders made, files made, renamed over and removed under a folder whose
+// name is no UTF-8 (Shift_JIS 表 ends in the byte of "\"; then a lone FF):
+// each by its very bytes, with the reason when one fails.
+TEST(NativePath, MakesRenamesAndRemovesUnderAFolderNamedInBytes) {
+  QTemporaryDir dir;
+  const QByteArray top("\x95\x5C\xff");
+  const QString folder = dir.path() + u'/' + NativePath::FromNative(top + "/a/\x95\x5C");
+  ASSERT_TRUE(NativePath::MakeFolders(folder));
+  EXPECT_TRUE(NativePath::MakeFolders(folder));  // there already
+  EXPECT_TRUE(NativePath::Stat(folder).IsDir);
+  const QString file = folder + QStringLiteral("/file");
+  Touch(file, "old");
+  EXPECT_FALSE(NativePath::MakeFolders(file + QStringLiteral("/below")));
+
+  QFile unique;
+  QString created;
+  ASSERT_TRUE(NativePath::CreateUnique(unique, folder + QStringLiteral("/x.tmp"), created));
+  EXPECT_EQ(NativePath::ToNative(created).size(), NativePath::ToNative(folder).size() + 13);
+  EXPECT_TRUE(NativePath::ToNative(created).startsWith(NativePath::ToNative(folder) + "/x.tmp."));
+  unique.write("new");
+  unique.close();
+  ASSERT_TRUE(NativePath::RenameOver(created, file));
+  EXPECT_EQ(ReadAll(file), QByteArray("new"));
+  EXPECT_FALSE(NativePath::Exists(created));
+
+  EXPECT_FALSE(NativePath::RemoveFile(folder));  // never a folder
+  EXPECT_FALSE(NativePath::LastError().isEmpty());
+  EXPECT_TRUE(NativePath::Stat(folder).IsDir);
+  EXPECT_TRUE(NativePath::RemoveFile(file));
+  EXPECT_FALSE(NativePath::RemoveFile(file));
+  EXPECT_TRUE(NativePath::List(folder).empty());
+  const std::vector<NativePath::TEntry> beside = NativePath::List(dir.path());
+  ASSERT_EQ(beside.size(), 1u);
+  EXPECT_EQ(NativePath::ToNative(beside.front().Name), top);
+  EXPECT_TRUE(NativePath::RemoveAll(dir.path() + u'/' + NativePath::FromNative(top)));
+}
+
 // A folder's files are its regular files and the links that lead to one,
 // whatever type the folder records for them; folders and dangling links are not.
 TEST(NativePath, ListFilesFollowsLinksAndLeavesFoldersOut) {

@@ -1,11 +1,14 @@
 #include "ScriptTestSupport.h"
 
+#include "platform/NativePath.h"
+
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
@@ -38,6 +41,29 @@ TEST_F(ErrorLogTest, EntryLayoutNewestFirstInUtf8) {
   const QByteArray bytes = file.readAll();
   EXPECT_TRUE(bytes.startsWith(QStringLiteral("        種類：Kls_Line").toUtf8()));
   EXPECT_TRUE(bytes.contains("\r\n"));
+}
+
+// A data folder named in bytes that are no UTF-8 (Shift_JIS 表, whose second
+// byte is a "\", then a lone FF): the log is made there, with its missing
+// folder, and read back and added to there; nothing lands beside it.
+TEST_F(ErrorLogTest, TheLogOfADataFolderNamedInOtherBytesStaysThere) {
+  const QTemporaryDir root;
+  const QByteArray name("\x95\x5C\xff");
+  TTestKlsHost host(Window.get(), root.path() + u'/' + NativePath::FromNative(name));
+  TKlsScript script(host);
+  script.ReportScriptError("Memo2", 0, "a");
+  script.ReportScriptError("Memo3", 0, "b");
+  QStringList log;
+  ASSERT_TRUE(KlsTextFile::ReadLines(script.LogFilePath(), log));
+  ASSERT_EQ(log.size(), 12);
+  EXPECT_EQ(log[2], "オブジェクト：Memo3");
+  EXPECT_EQ(log[8], "オブジェクト：Memo2");
+  EXPECT_EQ(NativePath::ToNative(script.LogFilePath()),
+            NativePath::ToNative(root.path()) + "/" + name + "/scripts/log.txt");
+  const std::vector<NativePath::TEntry> beside = NativePath::List(root.path());
+  ASSERT_EQ(beside.size(), 1u);
+  EXPECT_EQ(NativePath::ToNative(beside.front().Name), name);
+  NativePath::RemoveAll(root.path() + u'/' + NativePath::FromNative(name));  // Qt's own removal cannot name it
 }
 
 TEST_F(ErrorLogTest, TableKindsAndWarnings) {

@@ -2,7 +2,6 @@
 
 #include "common/OddNames.h"
 #include "platform/NativePath.h"
-#include "platform/ShellFiles.h"
 #include "script/TScriptEditorForm.h"
 #include "script/TScriptToolBarOptionForm.h"
 
@@ -195,8 +194,8 @@ TEST_F(ScriptListTest, InstallsAScriptNamedInAnyBytes) {
     QFile copy;
     ASSERT_TRUE(NativePath::OpenToRead(copy, installed));
     EXPECT_EQ(copy.readAll(), bytes);
-    EXPECT_TRUE(ShellFiles::RemoveFile(installed));
-    EXPECT_TRUE(ShellFiles::RemoveFile(source));
+    EXPECT_TRUE(NativePath::RemoveFile(installed));
+    EXPECT_TRUE(NativePath::RemoveFile(source));
   }
 }
 

@@ -53,7 +53,7 @@ QColor ToQColor(int color) {
 }  // namespace
 
 TFavoriteColor::TFavoriteColor(QString colorsFolder) : FColorsFolder(std::move(colorsFolder)) {
-  QDir().mkpath(FColorsFolder);
+  NativePath::MakeFolders(FColorsFolder);
   LoadColorFile();
   LoadHistory();
 }

@@ -15,7 +15,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -243,9 +242,13 @@ QString HandOverFailedText(const QStringList &files) {
 }
 
 QString DataFolderProblem(const QString &folder) {
-  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-check-XXXXXX")));
-  if (QDir().mkpath(folder) && probe.open())
+  QFile probe;
+  QString probePath;
+  if (NativePath::MakeFolders(folder) &&
+      NativePath::CreateUnique(probe, folder + QStringLiteral("/write-check"), probePath)) {
+    NativePath::RemoveFile(probePath);
     return {};
+  }
   return QStringLiteral("データフォルダーに書き込めません。\r\n%1\r\n書き込めるフォルダーを -d で指定してください。")
       .arg(QDir::toNativeSeparators(folder));
 }

@@ -335,8 +335,8 @@ void TKestline::CreateEngines() {
   AppInfo->SetDataFolder(Settings().DataFolder());
   // The data folder itself is made with its parents: without it no setting
   // could be kept (a fresh account may have no documents folder yet).
-  QDir().mkpath(AppInfo->DataFolder);
-  AppInfo->CreateFolders();
+  NativePath::MakeFolders(AppInfo->DataFolder);
+  const QStringList foldersNotMade = AppInfo->CreateFolders();
   // New files of saves and snapshots of a program that was stopped while writing one.
   NativePath::RemoveRecordedLeftovers();
 
@@ -347,6 +347,10 @@ void TKestline::CreateEngines() {
   // reports there from now on (replacing it would drop the hooks it was given).
   AppInfo->FileControl->SetOutput(GlobalOutput.get(), this);
   AppInfo->FileControl->SetPreload(StartupPreload.get());
+  // What would be kept there is lost at the end of this run: the user hears of it now.
+  for (const QString &folder : foldersNotMade)
+    GlobalOutput->Add(0, QStringLiteral("データフォルダ"), NativePath::Shown(folder), QStringLiteral("作成失敗"),
+                      QStringLiteral("フォルダを作成できませんでした。このフォルダに保存するデータは失われます。"));
   AppInfo->LoadSettings();
   // Before anything writes the settings back and drops what it could not read.
   ReportDamagedSettingsFiles();

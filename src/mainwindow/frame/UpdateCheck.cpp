@@ -1,8 +1,8 @@
 #include "mainwindow/frame/UpdateCheck.h"
 
 #include "platform/IniFile.h"
+#include "platform/NativePath.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 namespace UpdateCheck {
@@ -21,7 +21,7 @@ QString PublishedVersionText(int major, int minor) {
 TVersionNotice ReadNotice(const QString &fileName) {
   TVersionNotice notice;
   // The download is capped, but the file is read only when it is small.
-  if (QFileInfo(fileName).size() > 64 * 1024)
+  if (NativePath::Stat(fileName).Size > 64 * 1024)
     return notice;
   const TIniFile file(fileName);
   notice.Major = file.ReadInteger(QStringLiteral("STATE"), QStringLiteral("majorVersion"), 500);

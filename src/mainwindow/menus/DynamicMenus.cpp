@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
-#include <QSaveFile>
 #include <QStyleOption>
 
 namespace DynamicMenu {
@@ -315,11 +314,12 @@ void TKestline::BuildBrowserMenu(QMenu *menu, int kind) {
     SetComponentTag(item, entry.Number);
     SetMenuItemHint(item, QString::number(entry.Number));
     const QFileInfo program(entry.Program);
-    if (program.exists())
+    const bool programExists = NativePath::Exists(entry.Program);
+    if (programExists)
       item->setIcon(QFileIconProvider().icon(program).pixmap(size, int(ScaleY(16))));
     const int n = entry.Number;
     if (kind == 1) {
-      item->setEnabled(indexButton && indexButton->isEnabled() && program.exists());
+      item->setEnabled(indexButton && indexButton->isEnabled() && programExists);
       MarkHandled(item);
       connect(item, &QAction::triggered, this, [this, n] {
         const QString index = MenuHooks.IndexFileName ? MenuHooks.IndexFileName() : QString();
@@ -328,7 +328,7 @@ void TKestline::BuildBrowserMenu(QMenu *menu, int kind) {
                             QStringLiteral("REGISTERED_BROWSERS"), n);
       });
     } else {
-      item->setEnabled(program.exists());
+      item->setEnabled(programExists);
       MarkHandled(item);
       connect(item, &QAction::triggered, this, [this, n] {
         BrowseWithBrowser(QStringLiteral("AUTO"), QStringLiteral("REGISTERED_BROWSERS"), n);

@@ -3,6 +3,7 @@
 #include "markup/HtmlMethod.h"
 #include "panels/FileDialogs.h"
 #include "platform/IniSettings.h"
+#include "platform/NativePath.h"
 #include "tags/commands/TagEnvironment.h"
 #include "tags/commands/TagPaths.h"
 #include "tags/dialogs/DialogFocus.h"
@@ -89,7 +90,7 @@ QString ChooseRelativeFile(QWidget *owner, const QString &filter, const QString 
   if (!presetPath.isEmpty()) {
     const QString base = TagEnv::DocumentFolder().isEmpty() ? folder : TagEnv::DocumentFolder();
     const QFileInfo preset(TagPaths::AbsolutePath(presetPath, base));
-    if (preset.dir().exists())
+    if (NativePath::Stat(preset.absolutePath()).IsDir)
       folder = preset.absolutePath();
   }
   const QString chosen =
