@@ -106,13 +106,13 @@ int main(int argc, char **argv) {
   const QStringList arguments = NativePath::Arguments().mid(1);
 
   const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
-  TSingleInstance instance(dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : dataFolder);
+  TSingleInstance instance(dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : AppFolders::Absolute(dataFolder));
   if (!instance.Listen()) {
     // Another editor runs for this user: it opens our files and comes to the front.
     // A second editor on the same data folder would write over the first
     // one's settings: a start that cannot hand over says so instead.
     iconTheme.wait();
-    const bool handed = instance.HandOver(ProgramEntry::AbsoluteArguments(arguments, QDir::currentPath()));
+    const bool handed = instance.HandOver(ProgramEntry::AbsoluteArguments(arguments, AppFolders::CurrentFolder()));
     TSplashForm::DropPictureAhead();
     if (!handed)
       MessageBox(nullptr, ProgramEntry::HandOverFailedText(ProgramEntry::OpenableFiles(arguments)),
@@ -123,7 +123,7 @@ int main(int argc, char **argv) {
   // Every setting and backup is written there: a folder that cannot take
   // them stops the start with a message, before any window is half made.
   const QString settingsFolder =
-      dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : QDir(dataFolder).absolutePath();
+      dataFolder.isEmpty() ? AppFolders::DefaultDataFolder() : AppFolders::Absolute(dataFolder);
   if (const QString problem = ProgramEntry::DataFolderProblem(settingsFolder); !problem.isEmpty()) {
     iconTheme.wait();
     TSplashForm::DropPictureAhead();

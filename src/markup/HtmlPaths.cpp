@@ -75,9 +75,35 @@ bool StripEnclosing(QString &text, QChar quote) {
 // A "\" or "|" right after a byte that is no UTF-8 is the second byte of
 // that byte's character in a Shift_JIS name (表 is 95 5C, ポ is 83 7C), not
 // a character of its own.
+// A byte kept raw in a name (U+DC80 + byte), or -1.
+int RawByteAt(const QString &name, qsizetype i) {
+  const char16_t c = name[i].unicode();
+  return c >= 0xDC80 && c <= 0xDCFF ? int(c - 0xDC00) : -1;
+}
+
+bool IsShiftJisLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// Whether the `\` or `|` at `i` is the second byte of a Shift_JIS character
+// whose first byte was kept raw: the name is read in pairs from its start, so
+// a raw byte that ends a pair itself, or that can begin none, leads nothing.
 bool IsSecondByteOfPair(const QString &name, qsizetype i) {
   const QChar c = name[i];
-  return (c == u'\\' || c == u'|') && i > 0 && NativePath::HasRawBytes(QString(name[i - 1]));
+  if (c != u'\\' && c != u'|')
+    return false;
+  qsizetype at = 0;
+  while (at < i) {
+    if (!IsShiftJisLead(RawByteAt(name, at))) {
+      ++at;
+      continue;
+    }
+    if (at + 1 == i)
+      return true;
+    const int next = RawByteAt(name, at + 1);
+    const char16_t unit = name[at + 1].unicode();
+    const bool trail = (next >= 0x80 && next <= 0xFC) || (unit >= 0x40 && unit <= 0x7E);
+    at += trail ? 2 : 1;
+  }
+  return false;
 }
 
 }  // namespace

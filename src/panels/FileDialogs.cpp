@@ -384,6 +384,11 @@ TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
 bool NeedsOwnDialog(const TFileDialogRequest &request) {
   if (NativePath::HasRawBytes(request.Folder) || NativePath::HasRawBytes(request.FileName))
     return true;
+  // Qt's dialog takes the home folder from Qt, which reads a home named in
+  // other bytes as another folder: its side bar leads there, and it keeps
+  // its state in a settings file it makes under that folder.
+  if (NativePath::HasRawBytes(AppFolders::HomeFolder()))
+    return true;
   // Qt's dialog leaves such a name out of the list: the user could not reach it.
   for (const NativePath::TEntry &entry : NativePath::List(request.Folder))
     if (NativePath::HasRawBytes(entry.Name))
@@ -506,10 +511,14 @@ QString TFileChooser::NameFor(const QString &typed, const QString &selected) con
   // The list's own entry named "~" is that entry when it is the one chosen.
   if (const std::optional<QString> home = HomeExpanded(typed); home && !meansSelected)
     return NativePath::FromShown(*home);
+  // The entry chosen in the list wins over another that only reads alike
+  // (a folder literally named "a^Mb.html" beside the file "a\rb.html").
+  if (meansSelected)
+    return selected;
   QString found;
   int alike = 0;
   for (const TItem &item : FItems) {
-    if (item.Name == typed || (meansSelected && item.Name == selected))
+    if (item.Name == typed)
       return item.Name;
     if (ShowsAs(item.Name, typed)) {
       found = item.Name;
@@ -518,9 +527,6 @@ QString TFileChooser::NameFor(const QString &typed, const QString &selected) con
   }
   if (alike == 1)
     return found;
-  // A name proposed in bytes of its own (a new file's) keeps them.
-  if (meansSelected)
-    return selected;
   // Also a name the file types leave out of the list.
   return NativePath::FromShown(PathOf(typed));
 }
@@ -655,7 +661,7 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
                               : 0;
   FilterBox->setCurrentIndex(filterIndex);
   FChooser.SetFilterIndex(filterIndex);
-  const QString folder = request.Folder.isEmpty() ? QDir::currentPath() : request.Folder;
+  const QString folder = request.Folder.isEmpty() ? AppFolders::CurrentFolder() : request.Folder;
   if (!FChooser.SetFolder(folder) && !FChooser.SetFolder(AppFolders::HomeFolder()))
     FChooser.SetFolder(u"/"_s);
   ShowFolder();

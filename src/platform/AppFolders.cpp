@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -54,6 +56,22 @@ QString ResourcesFolder() {
 }
 
 QString TemporaryFolder() { return QDir::tempPath(); }
+
+QString CurrentFolder() {
+  QByteArray buffer(4096, '\0');
+  while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
+    if (errno != ERANGE)
+      return QDir::currentPath();
+    buffer.resize(buffer.size() * 2);
+  }
+  return NativePath::FromNative(QByteArray(buffer.constData()));
+}
+
+QString Absolute(const QString &path) {
+  if (path.startsWith(u'/'))
+    return QDir::cleanPath(path);
+  return QDir::cleanPath(CurrentFolder() + u'/' + path);
+}
 
 QString HomeFolder() {
   QByteArray home = qgetenv("HOME");

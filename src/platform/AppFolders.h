@@ -18,5 +18,9 @@ QString TemporaryFolder();
 // The user's home folder by its bytes: as the session gives it ($HOME), else
 // as the user database has it; without a trailing "/".
 QString HomeFolder();
+// The working folder by its bytes (Qt's reading of it loses those that are
+// no UTF-8), and a path made absolute against it.
+QString CurrentFolder();
+QString Absolute(const QString &path);
 
 }  // namespace AppFolders

@@ -164,7 +164,9 @@ TEST_F(HtmlPaths, SmallPathTests) {
   // are names like any other; a refused character after a lone byte is not.
   for (const char *name : {"\x95\x5C.png", "\x83\x7C", "x\x95\x5C\x95\x5C"})
     EXPECT_TRUE(THtmlMethod::IsValidFileName(NativePath::FromNative(name))) << name;
-  for (const char *name : {"\xFF:", "\x95\x5C\\", "\\\x95", "\xFF/"})
+  // A backslash after a byte that begins no Shift_JIS character (FF, a
+  // half-width kana) or after one that ends a pair is a backslash of its own.
+  for (const char *name : {"\xFF:", "\x95\x5C\\", "\\\x95", "\xFF/", "\xFF\\", "\xB1\\", "\x95\x95\\"})
     EXPECT_FALSE(THtmlMethod::IsValidFileName(NativePath::FromNative(name))) << name;
 
   const struct {

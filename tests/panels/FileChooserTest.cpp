@@ -158,6 +158,15 @@ TEST(FileChooser, TheChosenOfNamesShownAlike) {
   ASSERT_TRUE(chooser.SetFolder(dir.Path()));
   EXPECT_EQ(chooser.Resolve(NativePath::Shown(second), second).Path, dir.Path(second));
   EXPECT_EQ(chooser.Resolve(NativePath::Shown(first), first).Path, dir.Path(first));
+  // Also beside a folder whose literal name is how the chosen file shows.
+  const QString file = QStringLiteral("b\rc.html");
+  const QString folder = NativePath::ShownInLine(file);
+  Touch(dir.Path(file));
+  ASSERT_TRUE(NativePath::MakeFolder(dir.Path(folder)));
+  ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+  const TFileChooser::TChoice chosen = chooser.Resolve(folder, file);
+  EXPECT_EQ(chosen.Kind, TKind::Accept);
+  EXPECT_EQ(chosen.Path, dir.Path(file));
 }
 
 TEST(FileChooser, OnlyNamesQtWouldLoseTakeTheOwnDialog) {
@@ -173,6 +182,13 @@ TEST(FileChooser, OnlyNamesQtWouldLoseTakeTheOwnDialog) {
   EXPECT_TRUE(FileDialogs::NeedsOwnDialog(request));
   request.Folder = dir.Path(Raw("\x83\x54\x83\x43\x83\x67"));
   EXPECT_TRUE(FileDialogs::NeedsOwnDialog(request));
+  // A home folder Qt would read as another takes the own dialog everywhere.
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", NativePath::ToNative(dir.Path(Raw("\x83\x54\x83\x43\x83\x67"))));
+  request.Folder = QStringLiteral("/");
+  const bool own = FileDialogs::NeedsOwnDialog(request);
+  qputenv("HOME", home);
+  EXPECT_TRUE(own);
 }
 
 // Save As into a folder named in Shift_JIS, by keys alone: Return enters the

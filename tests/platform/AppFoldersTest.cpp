@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 TEST(AppFolders, DefaultDataFolderIsKestlineInTheDocumentsFolder) {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -49,4 +52,21 @@ TEST(AppFolders, DataFolderOption) {
   for (const TCase &item : cases)
     EXPECT_EQ(AppFolders::DataFolderFromArguments(item.Arguments), item.Expected)
         << item.Arguments.join(' ').toStdString();
+}
+
+// A relative data folder is made absolute against the working folder by its
+// bytes: Qt's reading of a working folder named in Shift_JIS would put the
+// whole data folder into a folder named with replacement marks.
+TEST(AppFolders, ARelativePathIsMadeAbsoluteByTheWorkingFoldersBytes) {
+  QTemporaryDir dir;
+  const QString odd = dir.path() + NativePath::FromNative("/\x95\x5C\xff");
+  ASSERT_TRUE(NativePath::MakeFolder(odd));
+  const QByteArray before = QDir::currentPath().toLocal8Bit();
+  ASSERT_EQ(::chdir(NativePath::ToNative(odd).constData()), 0);
+  const QString current = AppFolders::CurrentFolder();
+  const QString data = AppFolders::Absolute(NativePath::FromNative("-data\x83\x5C"));
+  ASSERT_EQ(::chdir(before.constData()), 0);
+  EXPECT_EQ(current, odd);
+  EXPECT_EQ(NativePath::ToNative(data), NativePath::ToNative(odd) + "/-data\x83\x5C");
+  EXPECT_EQ(AppFolders::Absolute(QStringLiteral("/a/./b/")), QStringLiteral("/a/b"));
 }

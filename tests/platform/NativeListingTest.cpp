@@ -191,10 +191,11 @@ TEST(NativeListing, ListRowsShowNamesInOneLine) {
   EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
 }
 
-// Qt gives the home folder as text decoded from $HOME, which loses bytes that
-// are no UTF-8: the path layer gives it by its bytes.
+// Qt gives the home and the working folder as text decoded from their bytes,
+// which loses those that are no UTF-8: the path layer gives them by their bytes.
 TEST(NativeListing, TheHomeFolderComesFromThePathLayer) {
-  const QRegularExpression qtHome(QStringLiteral(R"(\bQDir::home(?:Path)?\s*\(|\bQStandardPaths::HomeLocation\b)"));
+  const QRegularExpression qtHome(QStringLiteral(
+      R"(\bQDir::home(?:Path)?\s*\(|\bQStandardPaths::HomeLocation\b|\bQDir::current(?:Path)?\s*\()"));
   QStringList offenders;
   for (const TSourceFile &file : SourcesOutsideThePathLayer())
     if (file.Text.contains(qtHome))

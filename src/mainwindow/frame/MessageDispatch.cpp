@@ -8,6 +8,7 @@
 #include "editor/view/EditorClipboard.h"
 #include "mainwindow/frame/KestlineHost.h"
 #include "mainwindow/frame/TKestline.h"
+#include "platform/AppFolders.h"
 #include "platform/NativePath.h"
 #include "platform/PrivateMessage.h"
 #include "preview/LocalServerProbe.h"
@@ -136,7 +137,7 @@ QStringList Openable(const QStringList &paths, const QString &pictureMasks) {
       continue;
     // By its bytes: a name that is no UTF-8 is there too.
     if (NativePath::Stat(path).IsFile)
-      files << QDir::cleanPath(QDir::current().absoluteFilePath(path));
+      files << AppFolders::Absolute(path);
   }
   return files;
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/frame/ProgramEntry.h"
 
+#include "platform/AppFolders.h"
 #include "platform/LocalUser.h"
 #include "platform/MiddleText.h"
 #include "platform/NativePath.h"
@@ -213,7 +214,7 @@ QStringList ArgumentsNaming(const QStringList &arguments, bool (*wanted)(const N
       continue;
     // By its bytes: a name that is not UTF-8 opens as it does from the file selector.
     if (wanted(NativePath::Stat(argument)))
-      files << QDir::cleanPath(QDir::current().absoluteFilePath(argument));
+      files << AppFolders::Absolute(argument);
   }
   return files;
 }

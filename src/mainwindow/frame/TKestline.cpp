@@ -173,7 +173,7 @@ void ReadShippedDataAhead() {
 void UseDataFolderOfArguments(const QStringList &arguments) {
   const QString dataFolder = AppFolders::DataFolderFromArguments(arguments);
   if (!dataFolder.isEmpty())
-    Settings().SetDataFolder(QDir(dataFolder).absolutePath());
+    Settings().SetDataFolder(AppFolders::Absolute(dataFolder));
 }
 
 // A splitter "shown" is its handle: hiding it keeps the panels beside it.
