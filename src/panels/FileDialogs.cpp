@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -513,7 +514,8 @@ QString TFileChooser::NameFor(const QString &typed, const QString &selected) con
     return NativePath::FromShown(*home);
   // The entry chosen in the list wins over another that only reads alike
   // (a folder literally named "a^Mb.html" beside the file "a\rb.html").
-  if (meansSelected)
+  if (meansSelected &&
+      std::any_of(FItems.begin(), FItems.end(), [&](const TItem &item) { return item.Name == selected; }))
     return selected;
   QString found;
   int alike = 0;
@@ -527,6 +529,9 @@ QString TFileChooser::NameFor(const QString &typed, const QString &selected) con
   }
   if (alike == 1)
     return found;
+  // A name proposed in bytes of its own (a new file's) keeps them.
+  if (meansSelected)
+    return selected;
   // Also a name the file types leave out of the list.
   return NativePath::FromShown(PathOf(typed));
 }

@@ -389,8 +389,8 @@ TEST(PictureBrowser, FavouritesWithControlCharactersShowReadably) {
   QStringList captions;
   for (QAction *item : browser.QuickFavoriteMenu->actions())
     captions << item->text();
-  EXPECT_TRUE(captions.contains(QStringLiteral("g\u240Ah"))) << captions.join(u'|').toStdString();
-  EXPECT_TRUE(captions.contains(QStringLiteral("a\u2409b"))) << captions.join(u'|').toStdString();
+  EXPECT_TRUE(captions.contains(QStringLiteral("g\u23CEh"))) << captions.join(u'|').toStdString();
+  EXPECT_TRUE(captions.contains(QStringLiteral("a\u21E5b"))) << captions.join(u'|').toStdString();
 }
 
 // A file that cannot be read as a picture shows the failure mark, whose size

@@ -179,9 +179,9 @@ TEST(DynamicMenus, FavouritesNamedInAnyBytesShowReadably) {
   QMenu *menu = window.FindMenuItem("FavoriteMenu")->menu();
   emit menu->aboutToShow();
   const QStringList captions = Captions(menu).mid(3);
-  EXPECT_EQ(captions, (QStringList{QStringLiteral("g\u240Ah"),
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("g\u23CEh"),
                                    NativePath::ShownInLine(NativePath::FromNative("\x95\x5C")),
-                                   QStringLiteral("a\u2409b")}));
+                                   QStringLiteral("a\u21E5b")}));
   for (const QString &caption : captions)
     EXPECT_FALSE(NativePath::HasRawBytes(caption)) << caption.toStdString();
   menu->actions().last()->trigger();
