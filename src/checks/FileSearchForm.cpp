@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -312,21 +313,33 @@ std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
   if (WithinTabs->isChecked()) {
     if (TabEntries)
       entries = TabEntries();
-  } else {
-    const QString folder = SearchDir->currentText();
-    const QDir dir(folder);
-    for (const QString &name : NativePath::ListFiles(folder))
-      entries.push_back({dir.filePath(name), QString(), false});
+    // Compared in place: a copy of each path per comparison costs more than
+    // the comparison.
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+      static constexpr QStringView current = u"<CURRENT>";
+      return (a.Current ? current : QStringView(a.Path)) < (b.Current ? current : QStringView(b.Path));
+    });
+    return entries;
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
-    return (a.Current ? u"<CURRENT>"_s : a.Path) < (b.Current ? u"<CURRENT>"_s : b.Path);
-  });
+  // Every path shares the folder's: sorting the names sorts the paths. The
+  // name is joined as it is, also one that reads like a path of its own.
+  std::vector<QString> names = NativePath::ListFiles(SearchDir->currentText());
+  std::sort(names.begin(), names.end());
+  QString prefix = QDir(SearchDir->currentText()).path();
+  if (!prefix.isEmpty() && !prefix.endsWith(u'/'))
+    prefix += u'/';
+  entries.reserve(names.size());
+  for (const QString &name : names)
+    entries.push_back({prefix + name, QString(), false});
   return entries;
 }
 
 struct TParallelFileSearch::TState {
   std::mutex Lock;
   std::condition_variable Done;
+  // The entry whose result the taker waits for: only its worker wakes it,
+  // not every worker after every file.
+  int Awaited = -1;
   std::atomic<int> Next{0};
   std::atomic<bool> Cancelled{false};
   std::vector<TFileSearchResult> Results;
@@ -348,8 +361,10 @@ TParallelFileSearch::TParallelFileSearch(std::vector<TFileSearchEntry> entries,
       FState(std::make_unique<TState>()) {
   FState->Results.resize(FEntries.size());
   FState->Ready.assign(FEntries.size(), 0);
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int workers = int(std::min<size_t>(std::min(4u, cores), std::max<size_t>(FEntries.size(), 1)));
+  // The cores this process may run on, not the machine's: more workers than
+  // those only take turns, each switch costing what the taker needs.
+  const int cores = std::max(1, QThread::idealThreadCount());
+  const int workers = int(std::min<size_t>(size_t(std::min(4, cores)), std::max<size_t>(FEntries.size(), 1)));
   for (int i = 0; i < workers; ++i)
     FState->Workers.emplace_back([this] { Work(); });
 }
@@ -404,17 +419,21 @@ void TParallelFileSearch::Work() {
     blocks.Keep(file.Bytes, result);
     if (file.Bytes.capacity() > KeptStorage)
       file.Bytes = QByteArray();
+    bool awaited = false;
     {
       std::lock_guard<std::mutex> lock(FState->Lock);
       FState->Results[size_t(index)] = std::move(result);
       FState->Ready[size_t(index)] = 1;
+      awaited = FState->Awaited == index;
     }
-    FState->Done.notify_all();
+    if (awaited)
+      FState->Done.notify_all();
   }
 }
 
 TFileSearchResult TParallelFileSearch::Take(int index, const std::function<void()> &idle) {
   std::unique_lock<std::mutex> lock(FState->Lock);
+  FState->Awaited = index;
   while (!FState->Ready[size_t(index)]) {
     FState->Done.wait_for(lock, std::chrono::milliseconds(20));
     if (!FState->Ready[size_t(index)] && idle) {
@@ -435,16 +454,33 @@ void TFileSearchForm::SearchFiles() {
   const std::vector<TFileSearchEntry> entries = CollectEntries();
   FileProcess->setMaximum(int(entries.size()));
   FileProcess->setValue(0);
-  int files = 0, found = 0, skipped = 0;
+  int files = 0, found = 0, skipped = 0, at = 0;
+  QString lastPath;
+  bool lastRead = false;
   FSearching = true;
   // Only this dialog takes input while it searches: its stop button works,
   // the documents it reads stay as they are.
   TRunGuard guard(this);
+  // The counters, the file name and the bar are set when the window's events
+  // run, the only time they can be seen: setting them for every file of a
+  // large folder cost the window's thread more than listing the hits.
+  const auto showProgress = [&] {
+    if (lastRead) {
+      QString folder;
+      QString fileName;
+      SplitHitPath(lastPath, folder, fileName);
+      InfoPanel->setText(fileName + u"..."_s);
+    }
+    FileCount->setText(QString::number(files));
+    FoundCount->setText(QString::number(found));
+    SkipCount->setText(QString::number(skipped));
+    FileProcess->setValue(at);
+  };
   QElapsedTimer sinceEvents;
   sinceEvents.start();
   const auto pulse = [&](bool always) {
     if (always || sinceEvents.elapsed() >= 30) {
-      FoundCount->setText(QString::number(found));
+      showProgress();
       guard.ProcessMessages();
       sinceEvents.restart();
     }
@@ -458,13 +494,15 @@ void TFileSearchForm::SearchFiles() {
   for (int index = 0; index < search.Count() && !StopRequested; ++index) {
     TFileSearchResult result = search.Take(index, [&] { pulse(true); });
     if (!result.Read) {
-      SkipCount->setText(QString::number(++skipped));
+      ++skipped;
       continue;
     }
+    lastPath = std::move(result.Path);
+    lastRead = true;
     QString folder;
     QString fileName;
-    SplitHitPath(result.Path, folder, fileName);
-    InfoPanel->setText(fileName + u"..."_s);
+    if (!result.Hits.empty())
+      SplitHitPath(lastPath, folder, fileName);
     // The rows go into the list in runs, each run inserted at once; the
     // window's events run between runs, as often as between single rows.
     constexpr size_t Run = 64;
@@ -474,12 +512,12 @@ void TFileSearchForm::SearchFiles() {
       found += int(count);
       pulse(false);
     }
-    FileCount->setText(QString::number(++files));
-    FileProcess->setValue(index);
+    ++files;
+    at = index;
     pulse(false);
   }
+  showProgress();
   search.Cancel();
-  FoundCount->setText(QString::number(found));
   FileProcess->setValue(FileProcess->maximum());
   InfoPanel->setText(u"完了しました。"_s);
   if (FSensor->RowCount() == 0)

@@ -272,6 +272,8 @@ TEST(FileSearch, SearchesTheFolderAndSkipsWhatItCannotRead) {
   WriteFile(folder.filePath("a.txt"), "nothing\n");
   WriteFile(folder.filePath("c.bin"), QByteArray("needle\0\0\x01", 9));
   WriteFile(folder.filePath("sub/d.html"), "needle\n");
+  // A name that Qt would take for a resource path is still a name in the folder.
+  WriteFile(folder.path() + "/:c.html", "a needle\n");
   TFileSearchForm form(nullptr, &f.Sensor);
   bool shownKeywordPage = false;
   form.ShowKeywordPage = [&] { shownKeywordPage = true; };
@@ -283,12 +285,13 @@ TEST(FileSearch, SearchesTheFolderAndSkipsWhatItCannotRead) {
     form.Next->click();
   });
   EXPECT_TRUE(shownKeywordPage);
-  EXPECT_EQ(f.Rows(), ("<p>Needle</p> | b.html | needle | 1 | " + folder.path() + "\n" +
+  EXPECT_EQ(f.Rows(), ("a needle | :c.html | needle | 1 | " + folder.path() + "\n" +
+                       "<p>Needle</p> | b.html | needle | 1 | " + folder.path() + "\n" +
                        "needle needle | b.html | needle | 2 | " + folder.path())
                           .toStdString());
-  EXPECT_EQ(form.FileCount->text(), "2");
+  EXPECT_EQ(form.FileCount->text(), "3");
   EXPECT_EQ(form.SkipCount->text(), "1");
-  EXPECT_EQ(form.FoundCount->text(), "2");
+  EXPECT_EQ(form.FoundCount->text(), "3");
   QStringList words;
   Settings().ReadIniList("Kestline.ini", "FileSearchSearchWords", words);
   EXPECT_EQ(words, QStringList{"needle"});
