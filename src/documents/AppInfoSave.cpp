@@ -85,17 +85,45 @@ QString TAppInfo::EditorTextCRLF() const {
   return result;
 }
 
-// Each piece as the store holds it, narrow ones as their bytes.
+namespace {
+
+// A piece as the store holds it, a narrow one as its bytes.
+void ReadPiece(const TStringBuffer::TPieceRun &piece, const std::function<void(const Textfileencoding::TTextRun &)> &read) {
+  const qsizetype count = piece.To - piece.From;
+  if (piece.Bytes)
+    read(QLatin1StringView(reinterpret_cast<const char *>(piece.Bytes + piece.From), count));
+  else
+    read(QStringView(piece.Wide + piece.From, count));
+}
+
+}  // namespace
+
 Textfileencoding::TTextReader TAppInfo::EditorTextReader() const {
   return [this](const std::function<void(const Textfileencoding::TTextRun &)> &read) {
-    FHost.Memo()->NotePadString()->InternalSB().ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
-      const qsizetype count = piece.To - piece.From;
-      if (piece.Bytes)
-        read(QLatin1StringView(reinterpret_cast<const char *>(piece.Bytes + piece.From), count));
-      else
-        read(QStringView(piece.Wide + piece.From, count));
-    });
+    FHost.Memo()->NotePadString()->InternalSB().ForEachPiece(
+        [&](const TStringBuffer::TPieceRun &piece) { ReadPiece(piece, read); });
   };
+}
+
+// A large text's snapshot is written behind its save, after what is still
+// being written of it: the window waits for neither.
+bool TAppInfo::IsSnapshotWrittenBehindSave(const TTabItem *tab) const {
+  return tab == GetActiveTab() && FHost.Memo()->TextLength() >= BackgroundSnapshotUnits;
+}
+
+// The editor holds the saved text (trimmed there too, when it was): a frozen
+// copy of it is read on the writer's thread while the user edits on.
+void TAppInfo::QueueSnapshotOfSavedText(TTabItem *tab, const QString &generation) {
+  TSnapshotWriter::TJob job;
+  job.Path = SnapshotPath(tab);
+  job.BackupPath = generation;
+  job.MoveBackup = true;
+  auto frozen = FHost.Memo()->NotePadString()->InternalSB().Freeze();
+  const qsizetype units = frozen->Length();
+  job.Source = [frozen](const std::function<void(const Textfileencoding::TTextRun &)> &read) {
+    frozen->ForEachPiece([&](const TStringBuffer::TPieceRun &piece) { ReadPiece(piece, read); });
+  };
+  QueueSnapshot(tab, std::move(job), units);
 }
 
 // A declared charset is looked for in a text's start only, as when it is read.
@@ -521,11 +549,16 @@ void TAppInfo::SaveTab(TTabItem *tab) {
     }
     if (!wrote)
       return;
-    WriteFileLog(tab);
+    const bool snapshotBehind = IsSnapshotWrittenBehindSave(tab);
+    const QString generation = snapshotBehind ? FileLogGenerationAfterWrites(tab) : QString();
+    if (!snapshotBehind)
+      WriteFileLog(tab);
     tab->Modified = false;
     const bool whole = WroteWholeText(tab);
     WriteRestoreSection(tab, !whole);
-    if (WriteSnapshot(tab, written, !trimmed) && active)
+    if (snapshotBehind)
+      QueueSnapshotOfSavedText(tab, generation);
+    else if (WriteSnapshot(tab, written, !trimmed) && active)
       MarkEditorTextStored(tab, !whole);
     if (active) {
       TNotePad *memo = FHost.Memo();
@@ -688,13 +721,19 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
     const bool trimmed = TrimForSave(tab, text);
     if (WriteTabTo(tab, chosen, text)) {
       written = true;
-      WriteFileLog(tab);  // the log of the name the tab had
+      const bool snapshotBehind = IsSnapshotWrittenBehindSave(tab);
+      // The log of the name the tab had.
+      const QString generation = snapshotBehind ? FileLogGenerationAfterWrites(tab) : QString();
+      if (!snapshotBehind)
+        WriteFileLog(tab);
       SetTabFile(tab, chosen);
       const bool whole = WroteWholeText(tab);
       if (whole)
         tab->Modified = false;
       WriteRestoreSection(tab, !whole);
-      if (WriteSnapshot(tab, text, !trimmed) && tab == GetActiveTab())
+      if (snapshotBehind)
+        QueueSnapshotOfSavedText(tab, generation);
+      else if (WriteSnapshot(tab, text, !trimmed) && tab == GetActiveTab())
         MarkEditorTextStored(tab, !whole);
       if (tab == GetActiveTab()) {
         TNotePad *memo = FHost.Memo();

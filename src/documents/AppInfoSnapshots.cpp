@@ -212,7 +212,15 @@ void TAppInfo::StoreActiveSnapshot(TTabItem *tab, bool sliced) {
 
 void TAppInfo::QueueSnapshot(TTabItem *tab, QString &&text, std::unique_ptr<TEncodedParts> parts) {
   const qsizetype units = text.size() + (parts ? parts->Head.Units() + parts->Tail.Units() : 0);
-  TSnapshotWriter::TJob job{SnapshotPath(tab), NextFileLogGeneration(tab), std::move(text), std::move(parts)};
+  TSnapshotWriter::TJob job;
+  job.Path = SnapshotPath(tab);
+  job.BackupPath = NextFileLogGeneration(tab);
+  job.Text = std::move(text);
+  job.Parts = std::move(parts);
+  QueueSnapshot(tab, std::move(job), units);
+}
+
+void TAppInfo::QueueSnapshot(TTabItem *tab, TSnapshotJob &&job, qsizetype units) {
   // The record first: a crash in between leaves a record without a file,
   // never a file without a record.
   WriteRestoreSection(tab, tab->Modified);
@@ -221,7 +229,9 @@ void TAppInfo::QueueSnapshot(TTabItem *tab, QString &&text, std::unique_ptr<TEnc
   const QString id = tab->Id;
   const quint64 edits = tab->SnapshotEdits;
   auto written = [this, id, edits](const TSnapshotWriter::TJob &done, const TSnapshotWriter::TResult &result) {
-    if (!result.Unsavable.empty())
+    if (!result.Unsavable.empty() && done.Source)
+      FileControl->ReportUnattendedLoss(done.Path, done.Source, fcUTF8U, result.Unsavable.front());
+    else if (!result.Unsavable.empty())
       FileControl->ReportUnattendedLoss(done.Path, done.Text, fcUTF8U, result.Unsavable.front());
     if (!result.BackupError.isEmpty())
       Log(0, u"ファイルバックアップに関する通知"_qs, NativePath::Shown(QFileInfo(done.BackupPath).fileName()),
@@ -438,12 +448,20 @@ QHash<QString, std::vector<std::pair<qint64, QString>>> ListGenerations(const QS
 void TAppInfo::WriteFileLog(TTabItem *tab) {
   if (!tab)
     return;
-  if (FCapture && FCapture->Id == tab->Id)
-    FCapture.reset();
+  const QString generation = FileLogGenerationAfterWrites(tab);
   const QString snapshot = FinishedSnapshotPath(tab);
-  const QString generation = NextFileLogGeneration(tab);
   if (!generation.isEmpty())
     NativePath::Rename(snapshot, generation);
+}
+
+// The same move, left to the snapshot's next write: what is written of it
+// meanwhile is waited for there, not here.
+QString TAppInfo::FileLogGenerationAfterWrites(TTabItem *tab) {
+  if (!tab)
+    return QString();
+  if (FCapture && FCapture->Id == tab->Id)
+    FCapture.reset();
+  return NextFileLogGeneration(tab);
 }
 
 // Names the next numbered backup of the tab's snapshot and records it in

@@ -44,10 +44,18 @@ bool WriteCrLfUtf8(const NativePath::TBlockSink &put, const QString &text) {
   return true;
 }
 
+bool WriteCrLfUtf8(const NativePath::TBlockSink &put, const Textfileencoding::TTextReader &text) {
+  QString scratch;
+  return Textfileencoding::ReadInBlocks(text, fcUTF8U, [&](const Textfileencoding::TTextRun &block, qsizetype) {
+    return put(CrLfUtf8(block.Units(), scratch));
+  });
+}
+
 // The parts' head, the text between them, then their tail, nearest the end last.
 bool WriteJobText(const NativePath::TBlockSink &put, const TSnapshotWriter::TJob &job) {
   const TEncodedParts *parts = job.Parts.get();
-  return (!parts || parts->Head.CopyTo(put, false)) && WriteCrLfUtf8(put, job.Text) &&
+  return (!parts || parts->Head.CopyTo(put, false)) &&
+         (job.Source ? WriteCrLfUtf8(put, job.Source) : WriteCrLfUtf8(put, job.Text)) &&
          (!parts || parts->Tail.CopyTo(put, true));
 }
 
@@ -138,23 +146,27 @@ bool TEncodedPieces::CopyTo(const NativePath::TBlockSink &put, bool reversed) co
   return true;
 }
 
-TSnapshotWriter::TSnapshotWriter() : FThread([this] { Run(); }) {}
+TSnapshotWriter::TSnapshotWriter() = default;
 
 TSnapshotWriter::~TSnapshotWriter() {
   {
     std::unique_lock lock(FLock);
     FChanged.wait(lock, [this] { return FQueue.empty(); });
-    FStopping = true;
   }
-  FChanged.notify_all();
-  FThread.join();
+  for (TLane &lane : FLanes)
+    lane.Thread.join();
 }
 
 TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job) {
   TResult result;
-  // Copied, not moved: the snapshot stays until its successor is whole.
-  result.BackupError = CopyToBackup(job.Path, job.BackupPath);
-  result.Unsavable = Textfileencoding::FindUnmappable(job.Text, fcUTF8U, 1);
+  // Copied, not moved: the snapshot stays until its successor is whole,
+  // unless its text is in the saved file.
+  if (job.MoveBackup && !job.BackupPath.isEmpty() && NativePath::Stat(job.Path).IsFile)
+    NativePath::Rename(job.Path, job.BackupPath);
+  else
+    result.BackupError = CopyToBackup(job.Path, job.BackupPath);
+  result.Unsavable = job.Source ? Textfileencoding::FindUnmappable(job.Source, fcUTF8U, 1)
+                                : Textfileencoding::FindUnmappable(job.Text, fcUTF8U, 1);
   if (!result.Unsavable.empty())
     return result;
   if (!DataFiles::MayWrite(job.Path))
@@ -166,38 +178,66 @@ TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job) {
 }
 
 void TSnapshotWriter::WriteInBackground(TJob job, TDone done) {
+  const QString path = job.Path;
   {
     const std::lock_guard lock(FLock);
     // A write of the same snapshot that has not begun yet takes the newer
     // text instead: texts given faster than they are written never pile up.
-    const auto waiting = std::find_if(FQueue.begin() + (FBusy ? 1 : 0), FQueue.end(),
-                                      [&](const TEntry &entry) { return entry.Job.Path == job.Path; });
-    if (waiting != FQueue.end()) {
+    // The text of a save is no such text: the one before it becomes a
+    // numbered backup first, and it is kept until it is written.
+    const auto waiting = std::find_if(FQueue.begin(), FQueue.end(), [&](const TEntry &entry) {
+      return !entry.Running && entry.Job.Path == path;
+    });
+    if (waiting != FQueue.end() && !job.MoveBackup && !waiting->Job.MoveBackup) {
       waiting->Job.Text = std::move(job.Text);
       waiting->Job.Parts = std::move(job.Parts);
+      waiting->Job.Source = std::move(job.Source);
       waiting->Done = std::move(done);
     } else {
       FQueue.push_back({std::move(job), std::move(done), {}});
     }
+    StartLaneLocked(path);
   }
   FChanged.notify_all();
 }
 
-void TSnapshotWriter::Run() {
+// Lanes that ended are joined here, on the owner's thread: their threads
+// have nothing left to do but return.
+void TSnapshotWriter::StartLaneLocked(const QString &path) {
+  for (auto lane = FLanes.begin(); lane != FLanes.end();) {
+    if (lane->Ended) {
+      lane->Thread.join();
+      lane = FLanes.erase(lane);
+    } else if (lane->Path == path) {
+      return;
+    } else {
+      ++lane;
+    }
+  }
+  TLane &lane = FLanes.emplace_back();
+  lane.Path = path;
+  lane.Thread = std::thread([this, &lane] { RunLane(lane); });
+}
+
+void TSnapshotWriter::RunLane(TLane &lane) {
   std::unique_lock lock(FLock);
   for (;;) {
-    FChanged.wait(lock, [this] { return FStopping || !FQueue.empty(); });
-    if (FQueue.empty())
+    const auto entry = std::find_if(FQueue.begin(), FQueue.end(),
+                                    [&](const TEntry &queued) { return queued.Job.Path == lane.Path; });
+    if (entry == FQueue.end()) {
+      lane.Ended = true;
       return;
-    FBusy = true;
-    const TJob &job = FQueue.front().Job;  // stays in place: only this thread pops it
+    }
+    entry->Running = true;
+    const TJob &job = entry->Job;  // stays in place: only this thread removes it
     lock.unlock();
+    if (OnBeforeWrite)
+      OnBeforeWrite(job);
     TResult result = Write(job);
     lock.lock();
-    FQueue.front().Result = std::move(result);
-    FFinished.push_back(std::move(FQueue.front()));
-    FQueue.pop_front();
-    FBusy = false;
+    entry->Result = std::move(result);
+    FFinished.push_back(std::move(*entry));
+    FQueue.erase(entry);
     QMetaObject::invokeMethod(&FReceiver, [this] { Deliver(); }, Qt::QueuedConnection);
     FChanged.notify_all();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/Textfileencoding.h"
 #include "platform/CodePage.h"
 #include "platform/NativePath.h"
 
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -63,25 +65,34 @@ struct TEncodedParts {
   TEncodedPieces Tail;
 };
 
+// One snapshot to write.
+struct TSnapshotJob {
+  QString Path;
+  // When set, the previous snapshot is first copied to this numbered backup.
+  QString BackupPath;
+  // Moved there instead: the text it holds was saved to its file.
+  bool MoveBackup = false;
+  // LF line ends, as the editor holds it. With Parts, only the text
+  // between their head and their tail.
+  QString Text;
+  std::unique_ptr<TEncodedParts> Parts;
+  // Read instead of Text when set: a text that may be read on any thread.
+  Textfileencoding::TTextReader Source;
+};
+
 // Writes recovery snapshots: the text as UTF-8 with CR LF line ends, beside
 // the target and renamed over it, so that a crash at any moment leaves the
 // previous snapshot or the new one whole.
 //
-// Large texts are written on a thread of its own, one job after the other in
-// the order they were given, from a copy of the text that the editor no
-// longer touches; each job's completion runs on the thread that owns the
-// writer (the user interface), never during another job's write.
+// Large texts are written on threads of the writer's own, from a copy of the
+// text that the editor no longer touches. Each snapshot has its own queue:
+// its jobs run one after the other in the order they were given, while
+// another snapshot's jobs run beside them, so that waiting for one document's
+// snapshot never means waiting behind another document's. Each job's
+// completion runs on the thread that owns the writer (the user interface).
 class TSnapshotWriter {
  public:
-  struct TJob {
-    QString Path;
-    // When set, the previous snapshot is first copied to this numbered backup.
-    QString BackupPath;
-    // LF line ends, as the editor holds it. With Parts, only the text
-    // between their head and their tail.
-    QString Text;
-    std::unique_ptr<TEncodedParts> Parts;
-  };
+  using TJob = TSnapshotJob;
   struct TResult {
     bool Written = false;
     // The first character UTF-8 cannot hold (a lone surrogate), when any:
@@ -112,26 +123,36 @@ class TSnapshotWriter {
   // Lives on the owner's thread as long as the writer: a context for calls
   // posted to that thread.
   QObject *Receiver() { return &FReceiver; }
+  // Runs on the writing thread just before a job is written (tests hold a
+  // job there to see what waits for it).
+  std::function<void(const TJob &job)> OnBeforeWrite;
 
  private:
   struct TEntry {
     TJob Job;
     TDone Done;
     TResult Result;
+    bool Running = false;
   };
-  void Run();
+  // One snapshot's jobs, in order, until it has none left.
+  struct TLane {
+    QString Path;
+    std::thread Thread;
+    bool Ended = false;
+  };
+  void RunLane(TLane &lane);
+  void StartLaneLocked(const QString &path);
   bool PendingLocked(const QString &path) const;
   void Deliver();
 
   mutable std::mutex FLock;
   std::condition_variable FChanged;
-  std::deque<TEntry> FQueue;  // the front one is being written while FBusy
+  std::list<TEntry> FQueue;  // in the order given; the running ones stay in place
   std::deque<TEntry> FFinished;
-  bool FBusy = false;
-  bool FStopping = false;
+  // A thread for each snapshot that has jobs; ended ones are joined later.
+  std::list<TLane> FLanes;
   // Completions are posted to it; it lives on the owner's thread.
   QObject FReceiver;
-  std::thread FThread;
 };
 
 // The editor's text being copied for a snapshot a slice per turn of the event

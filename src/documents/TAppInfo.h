@@ -21,9 +21,10 @@ class TIniFile;
 class TAppInfoHost;
 class TFileBarButton;
 class TNotePad;
-class TSnapshotWriter;
 struct TSnapshotCapture;
 struct TEncodedParts;
+struct TSnapshotJob;
+class TSnapshotWriter;
 
 // One open document, shown as one button of the file bar.
 // A name no other tab or text of this run has had.
@@ -300,6 +301,7 @@ class TAppInfo {
   // of another tab's snapshot opens.
   QString FinishedSnapshotPath(const TTabItem *tab) const;
   bool IsSnapshotBeingWritten(const TTabItem *tab) const;
+  TSnapshotWriter &SnapshotWriter() { return *FSnapshotWriter; }
   // Texts of at least this many code units are snapshotted in the background.
   qsizetype BackgroundSnapshotUnits = qsizetype(256) * 1024;
   // A backup tick copies texts of at least this many code units a slice per
@@ -387,6 +389,12 @@ class TAppInfo {
   void StoreActiveSnapshot(TTabItem *tab, bool sliced);
   // With parts, `text` is only what lies between their head and their tail.
   void QueueSnapshot(TTabItem *tab, QString &&text, std::unique_ptr<TEncodedParts> parts = nullptr);
+  void QueueSnapshot(TTabItem *tab, TSnapshotJob &&job, qsizetype units);
+  // After a save of the active tab: its snapshot takes the saved text on the
+  // writer's thread, the snapshot it replaces becoming `generation`.
+  void QueueSnapshotOfSavedText(TTabItem *tab, const QString &generation);
+  bool IsSnapshotWrittenBehindSave(const TTabItem *tab) const;
+  QString FileLogGenerationAfterWrites(TTabItem *tab);
   void BeginCapture(TTabItem *tab);
   void CaptureSlice();
   void ScheduleCaptureSlice();

@@ -361,6 +361,60 @@ TEST_F(AppInfoSnapshotsTest, SnapshotHoldsTheTextOfItsTickAndAnUnchangedTextIsNo
   }
 }
 
+// A save of a large text leaves the snapshot of the saved text to the
+// writer's thread, and waits for no other tab's snapshot: not for one being
+// written, nor for one queued behind it, nor for its own tab's snapshot that
+// was queued behind them.
+TEST_F(AppInfoSnapshotsTest, ASaveWaitsForNoOtherTabsSnapshot) {
+  App().BackgroundSnapshotUnits = 0;
+  TTabItem *other = Open(File(u"other.html"_qs, "other"));
+  TSnapshotHold hold(App().SnapshotWriter(), App().SnapshotPath(other));
+  F->Type(u"1"_qs);
+  App().StoreSnapshot(other);
+  hold.WaitUntilHeld();
+  F->Type(u"2"_qs);
+  App().StoreSnapshot(other);
+
+  const QString path = File(u"page.html"_qs, "page");
+  TTabItem *tab = Open(path);
+  F->Type(u"0"_qs);
+  App().StoreSnapshot(tab);
+  App().SaveTab(tab);
+  EXPECT_EQ(ReadBytes(path), QByteArray("0page"));
+  EXPECT_EQ(ReadBytes(App().FinishedSnapshotPath(tab)), QByteArray("0page"));
+  EXPECT_TRUE(hold.IsHolding());
+  EXPECT_FALSE(tab->Modified);
+
+  hold.Release();
+  EXPECT_EQ(ReadBytes(App().FinishedSnapshotPath(other)), QByteArray("12other"));
+  EXPECT_FALSE(hold.GaveWay());
+}
+
+// The snapshot written behind a save holds the text saved, though the user
+// types on before it is written; the snapshot it replaces becomes the
+// numbered backup.
+TEST_F(AppInfoSnapshotsTest, TheSnapshotBehindASaveHoldsTheSavedText) {
+  App().BackgroundSnapshotUnits = 0;
+  const QString path = File(u"page.html"_qs, "v0\n");
+  TTabItem *tab = Open(path);
+  F->Type(u"1"_qs);
+  App().StoreSnapshot(tab);
+  F->Type(u"2"_qs);
+  App().FinishedSnapshotPath(tab);
+  {
+    TSnapshotHold hold(App().SnapshotWriter(), App().SnapshotPath(tab));
+    App().SaveTab(tab);
+    EXPECT_EQ(ReadBytes(path), QByteArray("12v0\n"));
+    hold.WaitUntilHeld();
+    F->Type(u"3\n"_qs);
+    Memo()->SelectAll();
+    F->Type(u"replaced"_qs);
+  }
+  EXPECT_EQ(ReadBytes(App().FinishedSnapshotPath(tab)), QByteArray("12v0\r\n"));
+  EXPECT_EQ(ReadBytes(Generation(path, 1)), QByteArray("1v0\r\n"));
+  EXPECT_EQ(TIniFile(App().RestoreDatPath()).ReadInteger(App().SnapshotPath(tab), u"Modified"_qs, -1), 0);
+}
+
 // A tick copies a large text a slice at a time between events; an edit in
 // between starts the copy again, so the snapshot is never a mix of two texts.
 // Asking for the snapshot completes a copy under way.
@@ -579,8 +633,7 @@ TEST_F(AppInfoSnapshotsTest, ASaveAfterATickBacksUpEachFinishedSnapshotOnce) {
     App().RunAutoBackup();
     ASSERT_TRUE(App().IsSnapshotBeingWritten(tab));
     App().SaveTab(tab);
-    EXPECT_FALSE(App().IsSnapshotBeingWritten(tab));
-    EXPECT_EQ(ReadBytes(App().SnapshotPath(tab)), QByteArray("12v0"));
+    EXPECT_EQ(ReadBytes(App().FinishedSnapshotPath(tab)), QByteArray("12v0"));
     for (int n = 1; n <= int(c.Generations.size()); ++n)
       EXPECT_EQ(ReadBytes(Generation(path, n)), QByteArray(c.Generations[size_t(n - 1)])) << n;
     EXPECT_FALSE(QFileInfo::exists(Generation(path, int(c.Generations.size()) + 1)));

@@ -1,5 +1,7 @@
 #include "DocumentsTestSupport.h"
 
+#include "documents/SnapshotWriter.h"
+
 #include "common/TestSupport.h"
 #include "platform/NativePath.h"
 
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -60,6 +63,47 @@ void TSmallDisk::LeaveFree(qint64 left) {
   QFile file(filler);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   ASSERT_EQ(file.write(QByteArray(free - left, 'f')), free - left);
+}
+
+TSnapshotHold::TSnapshotHold(TSnapshotWriter &writer, const QString &path) : FWriter(writer) {
+  FWriter.OnBeforeWrite = [this, path](const TSnapshotWriter::TJob &job) {
+    if (job.Path != path)
+      return;
+    std::unique_lock lock(FLock);
+    FHolding = true;
+    FChanged.notify_all();
+    FGaveWay = !FChanged.wait_for(lock, std::chrono::minutes(1), [this] { return FReleased; }) || FGaveWay;
+    FHolding = false;
+  };
+}
+
+TSnapshotHold::~TSnapshotHold() {
+  Release();
+  FWriter.WaitForAll();
+  FWriter.OnBeforeWrite = nullptr;
+}
+
+void TSnapshotHold::WaitUntilHeld() {
+  std::unique_lock lock(FLock);
+  FGaveWay = !FChanged.wait_for(lock, std::chrono::minutes(1), [this] { return FHolding; }) || FGaveWay;
+}
+
+void TSnapshotHold::Release() {
+  {
+    const std::lock_guard lock(FLock);
+    FReleased = true;
+  }
+  FChanged.notify_all();
+}
+
+bool TSnapshotHold::IsHolding() const {
+  const std::lock_guard lock(FLock);
+  return FHolding;
+}
+
+bool TSnapshotHold::GaveWay() const {
+  const std::lock_guard lock(FLock);
+  return FGaveWay;
 }
 
 }  // namespace KlDocumentsTest

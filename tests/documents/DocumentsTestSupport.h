@@ -6,6 +6,11 @@
 
 #include <sys/resource.h>
 
+#include <condition_variable>
+#include <mutex>
+
+class TSnapshotWriter;
+
 namespace KlDocumentsTest {
 
 // Writes the bytes to the path and returns the path.
@@ -43,6 +48,32 @@ public:
 private:
   QTemporaryDir FDir;
   bool FMounted = false;
+};
+
+// Holds every write of one snapshot on the writing thread until the test
+// releases it, so that a test sees what waits for that write. After a minute
+// it gives way by itself, only so that a fault ends in a failed test rather
+// than a hung one; GaveWay() tells.
+class TSnapshotHold {
+public:
+  TSnapshotHold(TSnapshotWriter &writer, const QString &path);
+  // Releases, waits for every write, and unhooks.
+  ~TSnapshotHold();
+  TSnapshotHold(const TSnapshotHold &) = delete;
+  TSnapshotHold &operator=(const TSnapshotHold &) = delete;
+  // Returns once a write of the snapshot is being held.
+  void WaitUntilHeld();
+  void Release();
+  bool IsHolding() const;
+  bool GaveWay() const;
+
+private:
+  TSnapshotWriter &FWriter;
+  mutable std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FHolding = false;
+  bool FReleased = false;
+  bool FGaveWay = false;
 };
 
 }  // namespace KlDocumentsTest

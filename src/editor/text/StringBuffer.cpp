@@ -759,6 +759,34 @@ void TStringBuffer::ForEachPiece(const std::function<void(const TPieceRun &)> &r
   }
 }
 
+std::shared_ptr<const TStringBuffer::TFrozen> TStringBuffer::Freeze() const {
+  auto frozen = std::make_shared<TFrozen>();
+  frozen->FLoadedWide = FLoadedWide;
+  frozen->FLoadedBytes = FLoadedBytes;
+  frozen->FPieces.reserve(FPieces.size());
+  for (size_t index = 0; index < FPieces.size(); ++index)
+    frozen->FPieces.push_back(FPieces[index]);
+  frozen->FLength = StringLength();
+  return frozen;
+}
+
+void TStringBuffer::TFrozen::ForEachPiece(const std::function<void(const TPieceRun &)> &read) const {
+  int32_t from = 0;
+  for (const TPiece &piece : FPieces) {
+    TPieceRun run;
+    if (piece.Narrow)
+      run.Bytes = (piece.Loaded ? reinterpret_cast<const uint8_t *>(FLoadedBytes.constData()) + piece.Offset
+                                : reinterpret_cast<const uint8_t *>(piece.OwnBytes.data())) - from;
+    else
+      run.Wide = (piece.Loaded ? reinterpret_cast<const char16_t *>(FLoadedWide.constData()) + piece.Offset
+                               : piece.OwnWide.data()) - from;
+    run.From = from;
+    run.To = from + piece.Length;
+    read(run);
+    from = run.To;
+  }
+}
+
 // A long piece is looked at by several threads, a block at a time, as
 // FirstFound searches.
 bool TStringBuffer::HoldsAnyOf(char16_t a, char16_t b) const {

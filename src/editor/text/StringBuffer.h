@@ -140,6 +140,12 @@ class TStringBuffer {
   };
   // Hands every piece to `read` in order, read in place.
   void ForEachPiece(const std::function<void(const TPieceRun &)> &read) const;
+  // The text as it is now, read on any thread while the store goes on being
+  // edited: the loaded storage is shared, not copied; only the units of the
+  // pieces edits made are copied.
+  class TFrozen;
+  std::shared_ptr<const TFrozen> Freeze() const;
+
   // Whether the text holds a or b anywhere, read in place.
   bool HoldsAnyOf(char16_t a, char16_t b) const;
 
@@ -242,4 +248,18 @@ class TStringBuffer {
   bool FNarrowText = false;
   mutable int32_t FUntouchedHead = INT32_MAX;
   mutable int32_t FUntouchedTail = INT32_MAX;
+};
+
+class TStringBuffer::TFrozen {
+ public:
+  int32_t Length() const { return FLength; }
+  // Hands every piece to `read` in order, as TStringBuffer::ForEachPiece.
+  void ForEachPiece(const std::function<void(const TPieceRun &)> &read) const;
+
+ private:
+  friend class TStringBuffer;
+  QString FLoadedWide;
+  QByteArray FLoadedBytes;
+  std::vector<TPiece> FPieces;
+  int32_t FLength = 0;
 };

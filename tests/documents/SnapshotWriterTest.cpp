@@ -1,0 +1,68 @@
+#include "documents/SnapshotWriter.h"
+
+#include "DocumentsTestSupport.h"
+#include "common/TestSupport.h"
+
+#include <QStringView>
+
+#include <gtest/gtest.h>
+
+using namespace KlDocumentsTest;
+
+namespace {
+
+TSnapshotWriter::TJob Job(const QString &path, const QString &text) {
+  TSnapshotWriter::TJob job;
+  job.Path = path;
+  job.Text = text;
+  return job;
+}
+
+// Each snapshot has a queue of its own: waiting for one document's snapshot
+// never means waiting behind another document's slow write, nor behind the
+// next text queued for it. That document's own writes still run in order,
+// the newest text last.
+TEST(SnapshotWriterTest, ASnapshotIsNotWrittenBehindAnotherDocumentsQueue) {
+  KlTest::TempDataFolder folder;
+  const QString slow = folder.FilePath(u"slow.tmp"_qs);
+  const QString mine = folder.FilePath(u"mine.tmp"_qs);
+  TSnapshotWriter writer;
+  TSnapshotHold hold(writer, slow);
+  writer.WriteInBackground(Job(slow, u"first\n"_qs), nullptr);
+  hold.WaitUntilHeld();
+  writer.WriteInBackground(Job(slow, u"second\n"_qs), nullptr);
+  writer.WriteInBackground(Job(slow, u"third\n"_qs), nullptr);
+  int done = 0;
+  writer.WriteInBackground(Job(mine, u"a\nb"_qs), [&](const TSnapshotWriter::TJob &, const TSnapshotWriter::TResult &result) {
+    done += result.Written ? 1 : 100;
+  });
+  writer.Wait(mine);
+  EXPECT_TRUE(hold.IsHolding());
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(ReadBytes(mine), QByteArray("a\r\nb"));
+  EXPECT_TRUE(writer.IsPending(slow));
+
+  hold.Release();
+  writer.Wait(slow);
+  EXPECT_FALSE(hold.GaveWay());
+  EXPECT_EQ(ReadBytes(slow), QByteArray("third\r\n"));
+}
+
+// A job may carry a reader instead of a string; what it writes is the same,
+// narrow runs and surrogate pairs across runs included.
+TEST(SnapshotWriterTest, ATextReadInRunsIsWrittenAsTheSameText) {
+  KlTest::TempDataFolder folder;
+  const QString path = folder.FilePath(u"runs.tmp"_qs);
+  const QString wide = u"x\n\U0001F600y\n\u3042"_qs;
+  TSnapshotWriter::TJob job;
+  job.Path = path;
+  job.Source = [&](const std::function<void(const Textfileencoding::TTextRun &)> &read) {
+    read(QLatin1StringView("ab\ncd"));
+    read(QStringView(wide).first(3));  // ends inside the pair
+    read(QStringView(wide).sliced(3));
+  };
+  EXPECT_TRUE(TSnapshotWriter::Write(job).Written);
+  EXPECT_EQ(ReadBytes(path), (u"ab\r\ncdx\r\n\U0001F600y\r\n\u3042"_qs).toUtf8());
+}
+
+}  // namespace
