@@ -125,7 +125,9 @@ const TRowState &TRowState::OfKey(uint32_t key) {
   return StateChunks[key >> StateChunkBits].load(std::memory_order_acquire)[key & (StateChunkSize - 1)];
 }
 
-TRowBlock::TRowBlock(const TLineData *rows, size_t count) { Pack(rows, count); }
+TRowBlock::TRowBlock(const TLineData *rows, size_t count) {
+  Pack(rows, count);
+}
 
 void TRowBlock::Pack(const TLineData *rows, size_t count) {
   FNarrow.clear();
@@ -219,8 +221,8 @@ void TRowBlock::Put(size_t at, const TLineData &row) {
   }
   SetOffset(at, static_cast<uint32_t>(offset));
   const uint8_t state = StateIndex(at, row.StateKey);
-  FMarks[at] = static_cast<uint8_t>(row.LineEnd | (row.NeedWrap ? WrapBit : 0) |
-                                    (state << StateShift));
+  FMarks[at] =
+      static_cast<uint8_t>(row.LineEnd | (row.NeedWrap ? WrapBit : 0) | (state << StateShift));
 }
 
 void TRowBlock::Append(const TLineData &row) {
@@ -250,7 +252,8 @@ void TRowBlock::Shift(size_t begin, size_t end, int32_t delta) {
   bool fits = true;
   for (size_t j = begin; fits && j < end; ++j) fits = Fits(int64_t(OffsetAt(j)) + delta);
   if (fits) {
-    for (size_t j = begin; j < end; ++j) SetOffset(j, static_cast<uint32_t>(int64_t(OffsetAt(j)) + delta));
+    for (size_t j = begin; j < end; ++j)
+      SetOffset(j, static_cast<uint32_t>(int64_t(OffsetAt(j)) + delta));
     return;
   }
   std::vector<TLineData> rows = Unpack();

@@ -361,7 +361,8 @@ TEST(LineList, CompactRecordsReadBackAsAPlainVectorHoldsThem) {
   TLineList list(std::move(runs));
   const auto check = [&](const char *step) {
     ASSERT_EQ(list.Count(), int32_t(model.size())) << step;
-    for (int32_t i = 0; i < list.Count(); ++i) ASSERT_EQ(list.Get(i), model[size_t(i)]) << step << " row " << i;
+    for (int32_t i = 0; i < list.Count(); ++i)
+      ASSERT_EQ(list.Get(i), model[size_t(i)]) << step << " row " << i;
   };
   ASSERT_NO_FATAL_FAILURE(check("loaded"));
   for (int round = 0; round < 400; ++round) {
