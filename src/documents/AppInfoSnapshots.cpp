@@ -88,9 +88,10 @@ QString TAppInfo::RestoreDatPath() const { return TempFolder + u"/restore.dat"_q
 QString TAppInfo::BackupDatPath() const { return TempFolder + u"/backup.dat"_qs; }
 
 QString TAppInfo::PathDigest(const QString &path) {
-  // Over the UTF-8 bytes: two paths that differ only in Japanese letters
-  // must not share one backup log.
-  return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
+  // Over the path's own bytes (for a name in UTF-8, its UTF-8): two paths
+  // that differ only in bytes that are no UTF-8 must not share one backup
+  // log or one safety copy.
+  return QString::fromLatin1(QCryptographicHash::hash(NativePath::ToNative(path), QCryptographicHash::Md5).toHex());
 }
 
 QString TAppInfo::TildeCopyName(const QString &path) {

@@ -12,13 +12,11 @@
 #include "platform/MiddleText.h"
 #include "platform/NativePath.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include <atomic>
 #include <utility>
@@ -70,7 +68,7 @@ TAppInfo::TAppInfo(TAppInfoHost &host) : FHost(host) {
   QObject::connect(BackFolderMenu.get(), &QMenu::aboutToShow, [this] { FillBackFolderMenu(); });
   QObject::connect(ForwardFolderMenu.get(), &QMenu::aboutToShow,
                    [this] { FillForwardFolderMenu(); });
-  SetProgramFolder(QCoreApplication::applicationDirPath());
+  SetProgramFolder(AppFolders::ProgramFolder());
   ApplicationName = u"Kestline5"_qs;
   VersionText = u"5.22"_qs;
   ExtraVersion = QString();
@@ -164,18 +162,7 @@ void TAppInfo::LoadSettings() {
   FileControl->SetNewFileLineBreak(ReadInt(u"EDIT"_qs, u"ReturnCodeNewFile"_qs, 0));
 }
 
-QString TAppInfo::GetSpecialFolder(int index) {
-  const auto location = [](QStandardPaths::StandardLocation where) {
-    return QStandardPaths::writableLocation(where);
-  };
-  switch (index) {
-  case 0: return location(QStandardPaths::ApplicationsLocation);
-  case 1: return location(QStandardPaths::DocumentsLocation);
-  case 3: return location(QStandardPaths::DesktopLocation);
-  case 9: return location(QStandardPaths::GenericDataLocation);
-  default: return QString();  // no counterpart on this platform
-  }
-}
+QString TAppInfo::GetSpecialFolder(int index) { return AppFolders::SpecialFolder(index); }
 
 QString TAppInfo::GetModeName(const TNotePad *editor) {
   switch (editor->EditMode()) {

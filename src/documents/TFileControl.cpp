@@ -143,6 +143,21 @@ QString ModeChangeText(unsigned before, unsigned after) {
       octal(before), octal(after));
 }
 
+// A file system that keeps no modes or owners (a FAT volume) gives the new
+// file its own: the log says what did not stay.
+QString ReplacedText(const NativePath::TFileStat &before, const NativePath::TFileStat &after) {
+  const QString done = u"新しいファイルに書いてから元のファイルと置き換えました"_qs;
+  const auto octal = [](unsigned mode) { return u"%1"_qs.arg(mode, 4, 8, QChar(u'0')); };
+  QStringList changed;
+  if (after.Uid != before.Uid || after.Gid != before.Gid)
+    changed << u"所有者・グループは %1:%2 から %3:%4 に"_qs.arg(before.Uid).arg(before.Gid).arg(after.Uid).arg(after.Gid);
+  if (after.Mode != before.Mode)
+    changed << u"アクセス権は %1 から %2 に"_qs.arg(octal(before.Mode), octal(after.Mode));
+  if (changed.isEmpty())
+    return done + u"（所有者・グループ・アクセス権と、このユーザーが読めるACL・拡張属性は元のまま）。"_qs;
+  return done + u"。このファイルシステムが保てないため、"_qs + changed.join(u"、"_qs) + u"変わりました。"_qs;
+}
+
 struct TInPlaceReport {
   bool Written = false;
   bool Torn = false;
@@ -502,8 +517,7 @@ bool TFileControl::WriteBytes(const QString &path, const NativePath::TBlockSourc
   if (outcome == NativePath::TWriteOutcome::Replaced) {
     if (!quiet)
       Notice(4, SaveNoticeOutput, path, stat.Exists ? u"置き換え保存"_qs : u"新規保存"_qs,
-             stat.Exists ? u"新しいファイルに書いてから元のファイルと置き換えました"
-                           "（所有者・グループ・アクセス権と、このユーザーが読めるACL・拡張属性は元のまま）。"_qs
+             stat.Exists ? ReplacedText(stat, NativePath::Stat(path))
                          : u"新しいファイルに書いてから、この名前を付けました。"_qs);
     return true;
   }

@@ -24,7 +24,6 @@
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
 
 #include <cerrno>
 
@@ -15,24 +15,65 @@ namespace AppFolders {
 
 namespace {
 
-// Qt reads the home folder's name as UTF-8, each byte that is none turned
-// into U+FFFD: a home folder named in other bytes would put the data folder
-// beside it, in a folder named with replacement marks. Its own bytes are kept.
-QString WithHomesOwnBytes(const QString &path) {
-  const QString ownHome = HomeFolder();
-  const QString qtHome = QDir::homePath();
-  if (!NativePath::HasRawBytes(ownHome) || ownHome == qtHome)
-    return path;
-  if (path == qtHome || path.startsWith(qtHome + u'/'))
-    return ownHome + path.mid(qtHome.size());
-  return path;
+// A folder named by an environment variable when it is set to an absolute
+// path, else `fallback`.
+QString FromEnvironment(const char *variable, const QString &fallback) {
+  const QByteArray value = qgetenv(variable);
+  if (!value.startsWith('/'))
+    return fallback;
+  return QDir::cleanPath(NativePath::FromNative(value));
+}
+
+// The value of XDG_<key>_DIR in user-dirs.dirs: a quoted absolute path or
+// one that starts with $HOME, in the bytes the file holds. "" without one.
+QString UserDir(const QByteArray &key) {
+  QFile file;
+  if (!NativePath::OpenToRead(file, ConfigHome() + QStringLiteral("/user-dirs.dirs")))
+    return {};
+  const QByteArray prefix = "XDG_" + key + "_DIR=";
+  QString found;
+  for (QByteArray line : file.readAll().split('\n')) {
+    line = line.trimmed();
+    if (!line.startsWith(prefix))
+      continue;
+    QByteArray value = line.mid(prefix.size());
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+      value = value.mid(1, value.size() - 2);
+    if (value.startsWith("$HOME") && (value.size() == 5 || value[5] == '/'))
+      found = HomeFolder() + NativePath::FromNative(value.mid(5));
+    else if (value.startsWith('/'))
+      found = NativePath::FromNative(value);
+  }
+  return found.isEmpty() ? found : QDir::cleanPath(found);
+}
+
+QString UserDirOr(const QByteArray &key, const QString &underHome) {
+  const QString named = UserDir(key);
+  return named.isEmpty() ? HomeFolder() + underHome : named;
 }
 
 }  // namespace
 
-QString DefaultDataFolder() {
-  return WithHomesOwnBytes(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) +
-         QStringLiteral("/Kestline");
+QString DefaultDataFolder() { return DocumentsFolder() + QStringLiteral("/Kestline"); }
+
+QString DataHome() { return FromEnvironment("XDG_DATA_HOME", HomeFolder() + QStringLiteral("/.local/share")); }
+
+QString ConfigHome() { return FromEnvironment("XDG_CONFIG_HOME", HomeFolder() + QStringLiteral("/.config")); }
+
+QString DocumentsFolder() { return UserDirOr("DOCUMENTS", QStringLiteral("/Documents")); }
+
+QString DesktopFolder() { return UserDirOr("DESKTOP", QStringLiteral("/Desktop")); }
+
+QString SpecialFolder(int index) {
+  switch (index) {
+  case 0:
+  case 8: return DataHome() + QStringLiteral("/applications");
+  case 1: return DocumentsFolder();
+  case 3: return DesktopFolder();
+  case 7: return ConfigHome() + QStringLiteral("/autostart");
+  case 9: return DataHome();
+  default: return QString();
+  }
 }
 
 QString DataFolderFromArguments(const QStringList &arguments) {
@@ -48,14 +89,24 @@ QString DataFolderFromArguments(const QStringList &arguments) {
 }
 
 QString ResourcesFolder() {
-  const QString appDir = QCoreApplication::applicationDirPath();
-  const QString beside = QDir(appDir).filePath(QStringLiteral("resources"));
-  if (QDir(beside).exists())
+  const QString programFolder = ProgramFolder();
+  const QString beside = programFolder + QStringLiteral("/resources");
+  if (NativePath::Stat(beside).IsDir)
     return beside;
-  return QDir::cleanPath(appDir + QStringLiteral("/../share/kestline/resources"));
+  return QDir::cleanPath(programFolder + QStringLiteral("/../share/kestline/resources"));
 }
 
-QString TemporaryFolder() { return QDir::tempPath(); }
+QString ProgramFolder() {
+  QByteArray buffer(4096, '\0');
+  const ssize_t size = ::readlink("/proc/self/exe", buffer.data(), size_t(buffer.size()));
+  if (size <= 0 || size >= buffer.size())
+    return QCoreApplication::applicationDirPath();
+  buffer.truncate(size);
+  const qsizetype slash = buffer.lastIndexOf('/');
+  return slash <= 0 ? QStringLiteral("/") : NativePath::FromNative(buffer.left(slash));
+}
+
+QString TemporaryFolder() { return FromEnvironment("TMPDIR", QStringLiteral("/tmp")); }
 
 QString CurrentFolder() {
   QByteArray buffer(4096, '\0');

@@ -918,9 +918,36 @@ class TByteDigest {
 
 // The file holds exactly the bytes whose digest is `written`, read back a
 // block at a time.
+// The same file opened anew for reading, -1 when it cannot be. A file
+// system served in user space may answer a read on the descriptor that
+// wrote with what it cached for that descriptor, not with what it holds.
+int ReopenedToRead(int fd) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  const int again = ::open(self.constData(), O_RDONLY | O_CLOEXEC);
+  struct stat was {};
+  struct stat is {};
+  if (again >= 0 && (fstat(fd, &was) != 0 || fstat(again, &is) != 0 || was.st_dev != is.st_dev ||
+                     was.st_ino != is.st_ino)) {
+    ::close(again);
+    return -1;
+  }
+  return again;
+}
+
+// Reads the file's blocks as another reader would see them.
+bool ReadBackBlocks(int fd, const std::function<void(QByteArrayView block)> &take) {
+  const int saved = errno;
+  const int again = ReopenedToRead(fd);
+  errno = saved;
+  const bool read = ReadBlocks(again >= 0 ? again : fd, take);
+  if (again >= 0)
+    ::close(again);
+  return read;
+}
+
 bool Holds(int fd, const TByteDigest &written) {
   TByteDigest found;
-  if (!ReadBlocks(fd, [&](QByteArrayView block) { found.Add(block); }))
+  if (!ReadBackBlocks(fd, [&](QByteArrayView block) { found.Add(block); }))
     return false;
   if (!found.SameAs(written)) {
     errno = EIO;
@@ -978,6 +1005,10 @@ int CreateBeside(const QByteArray &target, QByteArray &temporary,
   return -1;
 }
 
+// The file system keeps no owners or no modes (a FAT volume): each file has
+// the ones the volume gives all its files, and there is nothing to keep.
+bool KeepsNone(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
+
 // Gives the new file the old one's owner and group; false when the user
 // may not.
 bool TakeOwner(int fd, const struct stat &old) {
@@ -986,7 +1017,8 @@ bool TakeOwner(int fd, const struct stat &old) {
     return false;
   return (own.st_uid == old.st_uid && own.st_gid == old.st_gid) ||
          fchown(fd, own.st_uid == old.st_uid ? uid_t(-1) : old.st_uid,
-                own.st_gid == old.st_gid ? gid_t(-1) : old.st_gid) == 0;
+                own.st_gid == old.st_gid ? gid_t(-1) : old.st_gid) == 0 ||
+         KeepsNone(errno);
 }
 
 // Gives the file exactly this mode and checks that it took. Set last, once
@@ -995,7 +1027,9 @@ bool TakeOwner(int fd, const struct stat &old) {
 // The system drops a set-group-id bit silently for a group the user is not in.
 bool SetMode(int fd, mode_t mode) {
   struct stat now {};
-  if (fchmod(fd, mode) != 0 || fstat(fd, &now) != 0)
+  if (fchmod(fd, mode) != 0)
+    return KeepsNone(errno);
+  if (fstat(fd, &now) != 0)
     return false;
   if ((now.st_mode & 07777) == mode)
     return true;
@@ -1276,6 +1310,15 @@ bool WriteAt(int fd, QByteArrayView bytes, qint64 at) {
   return true;
 }
 
+// Ends the file after `size` bytes. A file already that long is left alone:
+// a FAT volume served in user space refuses to cut a file to its own length.
+bool EndAt(int fd, qint64 size) {
+  struct stat now {};
+  if (fstat(fd, &now) == 0 && now.st_size == size)
+    return true;
+  return ftruncate(fd, off_t(size)) == 0;
+}
+
 // Writes the source's blocks over the file from its start and ends the file
 // after them, on disk and read back as written. The source must hand on
 // exactly `size` bytes, the room reserved for them.
@@ -1299,7 +1342,7 @@ bool WriteWholeFrom(int fd, const TBlockSource &source, qint64 size, TByteDigest
       errno = EIO;
     return false;
   }
-  return ftruncate(fd, off_t(size)) == 0 && fsync(fd) == 0 && Holds(fd, written);
+  return EndAt(fd, size) && fsync(fd) == 0 && Holds(fd, written);
 }
 
 // The user's file-size limit lets a file grow to `size` bytes; a file
@@ -1321,8 +1364,11 @@ bool ReserveRoom(int fd, qint64 oldSize, qint64 newSize) {
     return Fail();
   if (newSize <= oldSize || SimulatedEnd >= 0)
     return true;
-  const int result = posix_fallocate(fd, off_t(oldSize), off_t(newSize - oldSize));
-  if (result == 0 || result == EOPNOTSUPP || result == EINVAL)
+  // The system call itself, not the C library's stand-in for file systems
+  // without it: that writes a byte into each new block, and a FAT volume
+  // served in user space then loses the write that follows.
+  const int result = ::fallocate(fd, 0, off_t(oldSize), off_t(newSize - oldSize)) == 0 ? 0 : errno;
+  if (result == 0 || result == EOPNOTSUPP || result == EINVAL || result == ENOSYS)
     return true;
   // A reservation that failed half way may have moved the end.
   [[maybe_unused]] const int truncated = ftruncate(fd, off_t(oldSize));
@@ -1375,6 +1421,18 @@ bool PutBack(int fd, const QString &copy) {
       qint64(info.st_size), written);
   ::close(from);
   return put;
+}
+
+// Whether the file holds the copy's bytes, read back: a put-back whose last
+// step the file system refused may still have left the old bytes whole.
+bool HoldsCopy(int fd, const QString &copy) {
+  const int from = OpenCopy(copy);
+  if (from < 0)
+    return false;
+  TByteDigest copied;
+  const bool read = ReadBlocks(from, [&](QByteArrayView block) { copied.Add(block); });
+  ::close(from);
+  return read && Holds(fd, copied);
 }
 
 // A failed write that left the old bytes gives the file back its time too,
@@ -1436,7 +1494,7 @@ TInPlaceOutcome WriteInPlace(const QString &path, qint64 size, const TBlockSourc
   Fail();
   const int writeError = LastErrno == 0 ? EIO : LastErrno;
   // The old bytes fit into the blocks they had.
-  const bool restored = PutBack(fd, oldCopy);
+  const bool restored = PutBack(fd, oldCopy) || HoldsCopy(fd, oldCopy);
   KeepMode(fd, before);
   if (restored)
     KeepTimes(fd, before);

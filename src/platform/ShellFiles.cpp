@@ -1,11 +1,11 @@
 #include "platform/ShellFiles.h"
 
+#include "platform/AppFolders.h"
 #include "platform/NativePath.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -75,7 +75,7 @@ QString TopOfVolume(const QString &path, dev_t device) {
 }
 
 QString HomeTrashFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Trash"_s;
+  return AppFolders::DataHome() + u"/Trash"_s;
 }
 
 // The volume's trash for this user: the shared ".Trash" (a sticky folder,

@@ -2,7 +2,8 @@
 
 #include "preview/PreviewEngine.h"
 
-#include <QCoreApplication>
+#include "platform/AppFolders.h"
+
 #include <QDir>
 #include <QLibrary>
 
@@ -61,7 +62,7 @@ std::unique_ptr<TPreviewControl> Create(QWidget *owner, QWidget *pane, const QSt
 }
 
 QString DefaultPath() {
-  return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KL_PREVIEW_LIBRARY)));
+  return QDir::cleanPath(AppFolders::ProgramFolder() + u'/' + QStringLiteral(KL_PREVIEW_LIBRARY));
 }
 
 QString FailureText(const QString &path) {

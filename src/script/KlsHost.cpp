@@ -9,13 +9,10 @@
 
 #include <QAction>
 #include <QColorDialog>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -29,9 +26,7 @@ QColor ColorOf(int color) {
 TKlsDefaultHost::TKlsDefaultHost(QWidget *mainForm, THtmlMethod &htmlMethod)
     : FMainForm(mainForm), FHtmlMethod(htmlMethod) {}
 
-QString TKlsDefaultHost::ProgramFolder() const {
-  return QCoreApplication::applicationDirPath();
-}
+QString TKlsDefaultHost::ProgramFolder() const { return AppFolders::ProgramFolder(); }
 
 QString TKlsDefaultHost::KlsFolder() const {
   return AppFolders::ResourcesFolder() + QStringLiteral("/kls");
@@ -55,32 +50,12 @@ void TKlsDefaultHost::ShellOpen(const QString &path, const QString &program) {
   // The file's address by its name's bytes: a name in bytes that are no
   // UTF-8 would be another name as text.
   if (program.isEmpty())
-    QDesktopServices::openUrl(NativePath::ToFileUrl(QFileInfo(path).absoluteFilePath()));
+    QDesktopServices::openUrl(NativePath::ToFileUrl(AppFolders::Absolute(path)));
   else
     DetachedProgram::Start(program, {path});
 }
 
-QString TKlsDefaultHost::GetSpecialFolder(int index) const {
-  auto location = [](QStandardPaths::StandardLocation kind) {
-    return QStandardPaths::writableLocation(kind);
-  };
-  switch (index) {
-    case 0:
-    case 8:
-      return location(QStandardPaths::ApplicationsLocation);
-    case 1:
-      return location(QStandardPaths::DocumentsLocation);
-    case 3:
-      return location(QStandardPaths::DesktopLocation);
-    case 7:
-      return location(QStandardPaths::ConfigLocation) + QStringLiteral("/autostart");
-    case 9:
-      return location(QStandardPaths::GenericDataLocation);
-    default:
-      // No favourites, system or send-to folders on this system.
-      return QString();
-  }
-}
+QString TKlsDefaultHost::GetSpecialFolder(int index) const { return AppFolders::SpecialFolder(index); }
 
 void TKlsHost::PlaySystemSound(const QString &alias) {
   SoundPlayer::Current().PlayThemeSound(SoundPlayer::ThemeNamesOfEvent(alias));

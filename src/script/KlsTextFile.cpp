@@ -1,6 +1,7 @@
 #include "script/KlsTextFile.h"
 
 #include "platform/DataLines.h"
+#include "platform/AppFolders.h"
 #include "platform/NativePath.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ bool ReadLines(const QString &path, QStringList &lines) {
 }
 
 bool WriteLines(const QString &path, const QStringList &lines) {
-  NativePath::MakeFolders(QFileInfo(path).absolutePath());
+  NativePath::MakeFolders(QFileInfo(AppFolders::Absolute(path)).path());
   QString text;
   for (const QString &line : lines) {
     text += line;

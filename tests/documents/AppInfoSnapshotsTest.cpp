@@ -108,11 +108,21 @@ TEST_F(AppInfoSnapshotsTest, SnapshotSurvivesAFailedSave) {
   EXPECT_FALSE(QFileInfo::exists(Generation(path, 1)));
 }
 
-TEST_F(AppInfoSnapshotsTest, DigestIsOverTheUtf8BytesOfThePath) {
+// Backup logs and safety copies already stored are named by the digest, so
+// a path in UTF-8 keeps the one it had; a path in other bytes gets its own.
+TEST_F(AppInfoSnapshotsTest, DigestIsOverTheBytesOfThePath) {
   EXPECT_EQ(TAppInfo::PathDigest(u"C:\\a.html"_qs),
             QString::fromLatin1(QCryptographicHash::hash("C:\\a.html", QCryptographicHash::Md5).toHex()));
-  EXPECT_EQ(TAppInfo::PathDigest(u"/文書/あ.html"_qs).size(), 32);
+  EXPECT_EQ(TAppInfo::PathDigest(u"/home/me/index.html"_qs), u"adba718e0ea7e9a8b038a852c30b2e5c"_qs);
+  EXPECT_EQ(TAppInfo::PathDigest(u"/文書/あ.html"_qs), u"639bbbfb2d489c118b2a8cf6c841f68a"_qs);
   EXPECT_NE(TAppInfo::PathDigest(u"/文書/あ.html"_qs), TAppInfo::PathDigest(u"/文書/い.html"_qs));
+  // Shift_JIS 表 and 能 (both 0x5C second bytes) and a lone 0xFF: each name
+  // read as UTF-8 is the same row of replacement marks.
+  const QStringList raw = {NativePath::FromNative("/site/\x95\x5C.html"), NativePath::FromNative("/site/\x94\x5C.html"),
+                           NativePath::FromNative("/site/\xff.html")};
+  for (int i = 0; i < raw.size(); ++i)
+    for (int j = i + 1; j < raw.size(); ++j)
+      EXPECT_NE(TAppInfo::PathDigest(raw[i]), TAppInfo::PathDigest(raw[j])) << i << " " << j;
 }
 
 TEST_F(AppInfoSnapshotsTest, PruningByCountAndByDay) {

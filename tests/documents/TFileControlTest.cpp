@@ -1,6 +1,7 @@
 #include "documents/TFileControl.h"
 
 #include "DocumentsTestSupport.h"
+#include "common/FatVolume.h"
 #include "common/TestSupport.h"
 #include "documents/TCharcodeSelectForm.h"
 #include "documents/TGlobalOutput.h"
@@ -721,6 +722,34 @@ TEST(TFileControlOwnershipTest, RootKeepsAnotherUsersOwnership) {
   EXPECT_EQ(after.Mode, 0640u);
   EXPECT_EQ(after.Uid, user.Uid);
   EXPECT_EQ(after.Gid, user.Gid);
+}
+
+// A FAT volume keeps no modes or owners, so the new file cannot be given the
+// old one's: nothing is lost by that, and the save replaces the file and
+// says so, never that the file was written part way.
+TEST(TFileControlFatVolumeTest, ASaveWhereNoModeCanBeKeptReplacesTheFile) {
+  KlTest::TFatVolume fat;
+  if (!fat.Mounted())
+    GTEST_SKIP() << "no FAT volume can be mounted here";
+  KlTest::TempDataFolder data;
+  const QString path = fat.At(u"page.html"_qs);
+  WriteBytes(path, "old");
+  TGlobalOutput log(nullptr, nullptr);
+  log.ShowNoticeHint = [](const QString &, const QString &, QPoint) {};
+  TFileControl control(&log, nullptr);
+  control.OnBeforeWriteInPlace = [&fat](const QString &file) {
+    const QString copy = fat.Beside(u"page.bak"_qs);
+    return NativePath::CopyFile(file, copy) ? copy : QString();
+  };
+  for (const QString &text : {u"a new text, longer than the old"_qs, u"short"_qs}) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(control.Save(path, text, fcUTF8U, lbLF));
+    EXPECT_EQ(ReadBytes(path), text.toUtf8());
+    ASSERT_GT(log.Count(), 0);
+    const TLogItem &said = log.Items(0);  // the newest
+    EXPECT_EQ(said.Result, u"置き換え保存"_qs) << said.Hint.toStdString();
+    EXPECT_FALSE(said.Hint.contains(u"途中まで"_qs)) << said.Hint.toStdString();
+  }
 }
 
 // Every way a save writes, on a disk with room and on a full one, for a plain

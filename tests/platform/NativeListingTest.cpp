@@ -203,6 +203,21 @@ TEST(NativeListing, TheHomeFolderComesFromThePathLayer) {
   EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
 }
 
+// Qt's standard locations, its temporary folder and the program's folder are
+// its reading of names the environment and the system give in bytes: under
+// a home named in other bytes they name other folders. The path layer gives
+// each by its bytes (AppFolders).
+TEST(NativeListing, TheUsersAndTheProgramsFoldersComeFromThePathLayer) {
+  const QRegularExpression qtFolder(QStringLiteral(
+      R"(\bQStandardPaths\b|\bQDir::tempPath\s*\(|\bapplicationDirPath\s*\(|\bapplicationFilePath\s*\()"
+      R"re(|\b(?:qgetenv|qEnvironmentVariable|getenv)\s*\(\s*"(?:HOME|TMPDIR|XDG_\w+)")re"));
+  QStringList offenders;
+  for (const TSourceFile &file : SourcesOutsideThePathLayer())
+    if (file.Text.contains(qtFolder))
+      offenders << file.Relative;
+  EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
+}
+
 // Qt's file calls (and the C library's) name a file by its text turned into
 // UTF-8, so on a path that holds bytes that are no UTF-8 (a data folder or a
 // home folder so named) they remove, copy, make or write another file or none:

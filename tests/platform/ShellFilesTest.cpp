@@ -1,5 +1,6 @@
 // The trash as the desktop keeps it, moves that never replace, and names
 // that are not UTF-8.
+#include "common/FatVolume.h"
 #include "common/TestSupport.h"
 #include "platform/DataFiles.h"
 #include "platform/FileBytes.h"
@@ -463,41 +464,16 @@ TEST(NativePath, RenameByCaseOnly) {
   EXPECT_EQ(NativePath::Stat(upper).Links, 2u);
 }
 
-// A FAT volume served in user space (root, FUSE, mkfs.vfat and fusefat
-// only): it folds case, and numbers each spelling of a name apart, so the
-// inode cannot tell that two spellings are one file.
+// A FAT volume: it folds case, and numbers each spelling of a name apart,
+// so the inode cannot tell that two spellings are one file.
 class CaseFoldingVolume : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QStringList sbin = {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
-    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), sbin);
-    const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
-    const QString image = Work.filePath(QStringLiteral("fat.img"));
-    QFile file(image);
-    if (geteuid() != 0 || mkfs.isEmpty() || fusefat.isEmpty() || !file.open(QIODevice::WriteOnly) ||
-        !file.resize(8 << 20))
-      GTEST_SKIP() << "no FAT volume can be served here";
-    file.close();
-    QDir().mkdir(Top());
-    if (Run(mkfs, {image}) != 0 ||
-        Run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image, Top()}) != 0 ||
-        NativePath::Stat(Top()).Device == NativePath::Stat(Work.path()).Device)
+    if (!Fat.Mounted())
       GTEST_SKIP() << "no FAT volume can be mounted here";
-    Mounted = true;
   }
-  void TearDown() override {
-    if (Mounted)
-      umount2(QFile::encodeName(Top()).constData(), MNT_DETACH);
-  }
-  static int Run(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
-               ? process.exitCode()
-               : -1;
-  }
-  QString Top() const { return Work.filePath(QStringLiteral("fat")); }
-  QString At(const QString &name) const { return Top() + u'/' + name; }
+  QString Top() const { return Fat.Top(); }
+  QString At(const QString &name) const { return Fat.At(name); }
   QStringList Names() const {
     QStringList names;
     for (const NativePath::TEntry &entry : NativePath::List(Top())) names << entry.Name;
@@ -505,8 +481,7 @@ class CaseFoldingVolume : public ::testing::Test {
     return names;
   }
 
-  QTemporaryDir Work;
-  bool Mounted = false;
+  KlTest::TFatVolume Fat;
 };
 
 // A name spelled anew in case only is given to the file itself, through a
@@ -541,6 +516,44 @@ TEST_F(CaseFoldingVolume, ARenameByCaseOnlyRenamesAndNeverLosesTheFile) {
   EXPECT_EQ(Names(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")}));
   EXPECT_EQ(ReadAll(At(QStringLiteral("a.png"))), QByteArray("a"));
   EXPECT_EQ(ReadAll(At(QStringLiteral("b.png"))), QByteArray("b"));
+}
+
+// The same volume keeps no modes or owners (the calls that set them are
+// not supported), refuses to cut a file to the length it has, and answers a
+// read on the descriptor that wrote with bytes it did not write. A save is
+// whole there, by a new file or in place, and a failed one tells truly
+// whether the old bytes are back.
+class FatVolume : public CaseFoldingVolume {};
+
+TEST_F(FatVolume, ASaveIsWholeAndAFailedOneSaysWhatTheFileHolds) {
+  const QString path = At(QStringLiteral("page.html"));
+  Touch(path, "old text");
+  EXPECT_EQ(NativePath::ReplaceFile(path, QByteArray("replaced")), NativePath::TWriteOutcome::Replaced)
+      << NativePath::LastError().toStdString();
+  EXPECT_EQ(ReadAll(path), QByteArray("replaced"));
+  const struct {
+    const char *Name;
+    QByteArray New;
+    qint64 DiskEnd;
+    NativePath::TInPlaceOutcome Outcome;
+  } cases[] = {
+      {"as long", "12345678", -1, NativePath::TInPlaceOutcome::Written},
+      {"longer", "a longer text than before", -1, NativePath::TInPlaceOutcome::Written},
+      {"shorter", "short", -1, NativePath::TInPlaceOutcome::Written},
+      {"the disk ends part way", QByteArray(20000, 'n'), 4096, NativePath::TInPlaceOutcome::Restored},
+  };
+  const QString copy = Fat.Beside(QStringLiteral("page.bak"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray before = ReadAll(path);
+    Touch(copy, before);
+    NativePath::SimulateFullDiskAt(c.DiskEnd);
+    const NativePath::TInPlaceOutcome outcome = NativePath::WriteInPlace(path, c.New, copy);
+    NativePath::SimulateFullDiskAt(-1);
+    EXPECT_EQ(outcome, c.Outcome) << NativePath::LastError().toStdString();
+    EXPECT_EQ(ReadAll(path), c.Outcome == NativePath::TInPlaceOutcome::Written ? c.New : before);
+  }
+  EXPECT_EQ(Names(), QStringList{QStringLiteral("page.html")});
 }
 
 TEST(NativePath, AWriteInPlaceTouchesNothingButARegularFile) {

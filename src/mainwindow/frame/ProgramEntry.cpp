@@ -42,7 +42,7 @@ QString TSingleInstance::ServerName(const QString &dataFolder) {
   // One editor per user, data folder and display: a program started with
   // "-d" or on another display has its own.
   const QByteArray key = QByteArray::number(LocalUser::UserId()) + '\n' +
-                         QDir::cleanPath(QDir(dataFolder).absolutePath()).toUtf8() + '\n' +
+                         NativePath::ToNative(AppFolders::Absolute(dataFolder)) + '\n' +
                          LocalUser::DisplayName().toUtf8();
   return folder + QStringLiteral("/kestline5_kl5-") +
          QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));

@@ -65,7 +65,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>

@@ -173,6 +173,9 @@ TEST(ProgramEntry, EachDataFolderHasItsOwnEditorInAPrivateFolder) {
   EXPECT_TRUE(other.Listen());
   EXPECT_NE(first.Name(), other.Name());
   EXPECT_EQ(TSingleInstance::ServerName(one.Path() + "/"), first.Name());
+  // Named apart only in bytes that are no UTF-8 (Shift_JIS 表 and 能).
+  EXPECT_NE(TSingleInstance::ServerName(NativePath::FromNative("/data/\x95\x5C")),
+            TSingleInstance::ServerName(NativePath::FromNative("/data/\x94\x5C")));
   const QFileInfo folder(QFileInfo(first.Name()).path());
   EXPECT_EQ(folder.ownerId(), geteuid());
   EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
