@@ -50,30 +50,6 @@ void NarrowUnits(uint8_t *out, const char16_t *in, int32_t count) {
   for (; i < count; ++i) out[i] = static_cast<uint8_t>(in[i]);
 }
 
-// As NarrowUnits while every unit is below U+0100; false, with `out` written
-// in part, at the first that is not. One pass instead of a check and a copy.
-bool NarrowUnitsIfBelow256(uint8_t *out, const char16_t *in, int32_t count) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
-    const __m128i above = _mm_and_si128(_mm_or_si128(low, high), highByte);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF)
-      return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
-  }
-#endif
-  for (; i < count; ++i) {
-    if (in[i] >= 0x100)
-      return false;
-    out[i] = static_cast<uint8_t>(in[i]);
-  }
-  return true;
-}
-
 uint8_t *BytesIn(std::string &bytes) { return reinterpret_cast<uint8_t *>(bytes.data()); }
 
 bool AllBelow256(const char16_t *s, int32_t count) {
@@ -174,8 +150,29 @@ size_t TStringBuffer::TPieceList::Find(int32_t position) const {
   return static_cast<size_t>(std::max<ptrdiff_t>(after - FKeys.begin() - 1, 0));
 }
 
+namespace {
+// The room a gap is opened with: an eighth of the pieces, for as many
+// edits, but never more than this many slots. Opening it moves the pieces
+// behind it into that much fresh memory, page by page, while a key or a
+// paste waits; in a long text cut into many pieces (a log with a Japanese
+// word every few lines) an eighth of them came to megabytes.
+constexpr size_t MaxGapRoom = 1024;
+
+size_t GapRoom(size_t pieces) {
+  return std::clamp<size_t>(pieces / 8, 16, MaxGapRoom);
+}
+}  // namespace
+
+// The vector is given room for the first gap now, while the pieces are being
+// placed anyway: growing it at the first edit would copy every piece into
+// fresh memory while that edit waits.
 void TStringBuffer::TPieceList::Assign(std::vector<TPiece> &&pieces) {
   FSlots = std::move(pieces);
+  const size_t room = FSlots.size() + GapRoom(FSlots.size());
+  if (FSlots.capacity() < room)
+    FSlots.reserve(room);
+  FKeys = std::vector<int32_t>();
+  FKeys.reserve(room);
   FKeys.resize(FSlots.size());
   FLength = 0;
   for (size_t i = 0; i < FSlots.size(); ++i) {
@@ -208,9 +205,15 @@ void TStringBuffer::TPieceList::MoveGap(size_t to) {
 void TStringBuffer::TPieceList::Insert(size_t index, TPiece &&piece) {
   MoveGap(index);
   if (FGapLength == 0) {
-    // A gap of an eighth of the pieces: opening it moves every slot behind,
-    // once for that many insertions.
-    const size_t room = std::max<size_t>(16, FSlots.size() / 8);
+    // Opening a gap moves every slot behind it, once for as many insertions
+    // as it has room. The vector grows by an eighth when it is full, so
+    // that it is seldom copied whole.
+    const size_t room = GapRoom(FSlots.size());
+    if (FSlots.capacity() < FSlots.size() + room) {
+      const size_t grown = FSlots.size() + std::max(room, FSlots.size() / 8);
+      FSlots.reserve(grown);
+      FKeys.reserve(grown);
+    }
     FSlots.insert(FSlots.begin() + static_cast<ptrdiff_t>(FGapAt), room, TPiece());
     FKeys.insert(FKeys.begin() + static_cast<ptrdiff_t>(FGapAt), room, 0);
     FGapLength = room;
@@ -454,12 +457,14 @@ void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count)
   piece.Offset = 0;
   piece.Length = count;
   piece.Narrow = false;
-  if (FNarrowText) {
+  // Checked before any room is taken: a long paste with a unit beyond
+  // Latin-1 near its start would write bytes into fresh memory, each page
+  // a fault, only to throw them away.
+  if (FNarrowText && AllBelow256(units, count)) {
     piece.OwnBytes.resize(static_cast<size_t>(count));
-    piece.Narrow = NarrowUnitsIfBelow256(BytesIn(piece.OwnBytes), units, count);
-    if (piece.Narrow)
-      return;
-    piece.OwnBytes = std::string();
+    NarrowUnits(BytesIn(piece.OwnBytes), units, count);
+    piece.Narrow = true;
+    return;
   }
   piece.OwnWide.assign(units, static_cast<size_t>(count));
 }

@@ -1256,6 +1256,54 @@ class ThreadCheckingMeasurer : public TTextMeasurer {
   int &FOffMain;
 };
 
+// A long paste of log lines into the middle of a long log held in many
+// pieces (a Japanese word on every tenth line), with LF and with CR LF line
+// ends: the text reads as the log with the paste in its place, written out
+// with its own line ends unit for unit; undo gives back the log exactly and
+// redo the pasted text.
+TEST_F(NotePadStringTest, ALongPasteIntoALogInManyPiecesIsExactAndUndoesExactly) {
+  const TNarrowFrom scoped(1024);
+  const auto log = [](int lines, const QString &ending) {
+    QString text;
+    for (int n = 0; n < lines; ++n) {
+      const QString line = QString::number(n) + u" 2026-12-16T21:00:00 worker-"_s +
+                           QString::number(n % 17) + u" request served"_s +
+                           (n % 10 == 0 ? u" \u63a5\u7d9a"_s : QString());
+      text += line + QString(199 - line.size(), u'.') + ending;
+    }
+    return text;
+  };
+  for (const QString &ending : {u"\n"_s, u"\r\n"_s}) {
+    SCOPED_TRACE(ending.size() == 1 ? "LF" : "CR LF");
+    const QString loaded = log(3000, ending);
+    const QString pasted = log(700, ending);
+    TNotePadString store;
+    store.LoadText(QString(loaded));
+    ASSERT_GT(store.InternalSB().PieceCount(), 500);
+    const auto withLF = [](QString text) { return text.replace(u"\r\n"_s, u"\n"_s); };
+    const QString before = withLF(loaded);
+    const int middle = int(before.indexOf(u'\n', before.size() / 2)) + 1;
+    store.SetSelStart(middle);
+    store.SetSelEnd(middle);
+    store.SetSelText(pasted);
+    const QString after = before.left(middle) + withLF(pasted) + before.mid(middle);
+    const auto written = [&] {
+      return ending.size() == 1 ? store.GetTextLF() : store.GetTextCRLF();
+    };
+    ASSERT_EQ(store.Text(), after);
+    EXPECT_EQ(written(), QString(after).replace(u"\n"_s, ending));
+    EXPECT_EQ(store.SelEnd(), middle + withLF(pasted).size());
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
+    store.Undo();
+    ASSERT_EQ(store.Text(), before);
+    EXPECT_EQ(written(), loaded);
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
+    store.Redo();
+    ASSERT_EQ(store.Text(), after);
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
+  }
+}
+
 // Texts long enough to be laid out by several threads at once get the same
 // rows as written into the store, whatever line falls at a piece's edge;
 // the rows then take edits and undo as any others.

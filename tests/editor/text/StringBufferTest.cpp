@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -962,5 +963,55 @@ TEST(StringBuffer, TypedUnitsAreHeldNarrowOnlyWhenAllAreBelow256) {
         EXPECT_EQ(WideUnits(buffer) > 0, wideAt >= 0);
       }
     }
+  }
+}
+
+// A loaded text cut into thousands of pieces (a wide unit every few dozen
+// units) edited where its pieces are held apart: a removal across many of
+// them, a long paste in the middle, the first half taken out, everything
+// taken out and put back. After each the store reads as the plain string,
+// every piece starting where the one before it ends.
+TEST(StringBuffer, EditsOfATextInThousandsOfPiecesAgreeWithAPlainString) {
+  const TNarrowFrom narrowFrom(1024);
+  QString loaded;
+  for (int line = 0; loaded.size() < 600 * 1024; ++line)
+    loaded += (line % 10 == 0 ? u"\u63a5 row "_qs : u"row "_qs) + QString::number(line) +
+              u" served\n"_qs;
+  QString pasted;
+  while (pasted.size() < 200 * 1024) pasted += u"pasted \u7d9a line\n"_qs;
+  TStringBuffer buffer;
+  buffer.Adopt(QString(loaded), int(loaded.size()));
+  ASSERT_GT(buffer.PieceCount(), 4000);
+  QString model = loaded;
+  const auto remove = [&](int at, int count) {
+    buffer.Remove(at, count);
+    model.remove(at, count);
+  };
+  const auto insert = [&](int at, const QString &text) {
+    buffer.Insert(at, text, int(text.size()));
+    model.insert(at, text);
+  };
+  const std::vector<std::function<void()>> edits = {
+      [&] { remove(1001, 150 * 1024); },
+      [&] { insert(int(model.size()) / 2, pasted); },
+      [&] { insert(int(model.size()) / 2 + 7, u"k"_qs); },
+      [&] { remove(0, int(model.size()) / 2); },
+      [&] { remove(int(model.size()) - 5000, 5000); },
+      [&] { remove(0, int(model.size())); },
+      [&] { insert(0, loaded); },
+      [&] { insert(int(model.size()), pasted); },
+  };
+  for (size_t step = 0; step < edits.size(); ++step) {
+    edits[step]();
+    ASSERT_EQ(buffer.StringLength(), model.size()) << step;
+    int next = 0;
+    buffer.ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+      ASSERT_EQ(piece.From, next) << step;
+      next = piece.To;
+    });
+    ASSERT_EQ(next, model.size()) << step;
+    for (int at = 0; at < model.size(); at += 4093)
+      ASSERT_EQ(buffer.Get(at), model[at].unicode()) << step << " at " << at;
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, int(step)));
   }
 }
