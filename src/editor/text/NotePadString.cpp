@@ -1247,7 +1247,13 @@ int32_t TNotePadString::ReplaceEach(const std::vector<int32_t> &starts, int32_t 
     FReplaceRoom.append(old.utf16() + (at - from), static_cast<size_t>(edit.Position - at));
     FReplaceRoom.append(reinterpret_cast<const char16_t *>(replacement.constData()),
                         static_cast<size_t>(replacement.size()));
-    removed.push_back(old.mid(edit.Position - from, length).toString());
+    // The matches of one key mostly read alike: those share one string
+    // rather than each holding a copy.
+    const QStringView match = old.mid(edit.Position - from, length);
+    if (!removed.empty() && removed.back() == match)
+      removed.push_back(removed.back());
+    else
+      removed.push_back(match.toString());
     at = edit.Position + length;
   }
   FBuffer.Remove(from, to - from);

@@ -127,6 +127,33 @@ void AddLoadedBytes(std::vector<Piece> &pieces, int32_t offset, int32_t count) {
   pieces.push_back(std::move(piece));
 }
 
+// The runs of units that inserted text is held in, each a piece of its own
+// of at most half TStringBuffer::MaxPieceUnits. In a narrow store they follow
+// its stretches as a loaded text's do: a replace-all over a log with a
+// Japanese word every few lines keeps the text one byte a unit but for those
+// words, instead of widening every piece it writes.
+template <typename Take>
+void ForEachOwnRun(const char16_t *s, int32_t length, bool narrowStore, Take take) {
+  const auto takeCut = [&](int32_t from, int32_t count) {
+    for (int32_t done = 0; done < count;) {
+      const int32_t part = std::min(TStringBuffer::MaxPieceUnits / 2, count - done);
+      take(from + done, part);
+      done += part;
+    }
+  };
+  if (!narrowStore || length <= StretchUnits) {
+    takeCut(0, length);
+    return;
+  }
+  ForEachStretchRun(
+      length,
+      [&](int32_t i) {
+        const int32_t from = i * StretchUnits;
+        return !AllBelow256(s + from, std::min(StretchUnits, length - from));
+      },
+      [&](int32_t from, int32_t count, bool) { takeCut(from, count); });
+}
+
 }  // namespace
 
 int32_t TStringBuffer::NarrowFrom() { return NarrowThreshold.load(std::memory_order_relaxed); }
@@ -601,13 +628,11 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
   }
   size_t place = CutAt(index);
   const size_t first = place;
-  for (int32_t done = 0; done < ALen; ++place) {
-    const int32_t count = std::min(MaxPieceUnits / 2, ALen - done);
+  ForEachOwnRun(s, ALen, FNarrowText, [&](int32_t from, int32_t count) {
     TPiece piece;
-    MakeOwn(piece, s + done, count);
-    FPieces.Insert(place, std::move(piece));
-    done += count;
-  }
+    MakeOwn(piece, s + from, count);
+    FPieces.Insert(place++, std::move(piece));
+  });
   JoinShort(place);
   JoinShort(first);
 }

@@ -950,6 +950,17 @@ bool TNotePad::FarBeyondParsed(int record) const {
           FStr->GetItems(record).Start - FStr->GetItems(parsed).Start >= farUnits);
 }
 
+namespace {
+// The states rows first..end-1 are coloured from: each row's own and the one
+// the row above them ends in.
+std::vector<uint32_t> StatesColouring(TNotePadString &rows, int first, int end) {
+  std::vector<uint32_t> states;
+  for (int row = std::max(first - 1, 0); row < std::min(end, rows.Count()); ++row)
+    states.push_back(rows.GetItems(row)->StateKey);
+  return states;
+}
+}  // namespace
+
 void TNotePad::ParseInBackground() {
   FParseAwaitsPaint = false;
   // A key that comes during a slice waits for its end, and the parse of a
@@ -965,6 +976,10 @@ void TNotePad::ParseInBackground() {
   clock.start();
   const int count = RecordCount();
   const int before = ParsedRowCount();
+  const int shownEnd = FFirstVisibleLine + FVisibleLineCount;
+  const bool reachesShown = before < shownEnd;
+  const std::vector<uint32_t> shownBefore =
+      reachesShown ? StatesColouring(*FStr, FFirstVisibleLine, shownEnd) : std::vector<uint32_t>();
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   while (FSettleFrom >= 0 && clock.nsecsElapsed() < SliceNanoseconds)
     SettleRows(*parser, BatchEnd(FSettleFrom, RowsBetweenClockReads, UnitsBetweenClockReads));
@@ -973,8 +988,11 @@ void TNotePad::ParseInBackground() {
     for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
     FParsedRows = end;
   }
-  // Rows shown before their turn came were coloured from a guessed state.
-  if (before < FFirstVisibleLine + FVisibleLineCount && ParsedRowCount() > FFirstVisibleLine)
+  // Rows shown before their turn came were coloured from a guessed state;
+  // where the guess was right (a log, a page's plain stretch) the screen
+  // stays as it is.
+  if (reachesShown && ParsedRowCount() > FFirstVisibleLine &&
+      StatesColouring(*FStr, FFirstVisibleLine, shownEnd) != shownBefore)
     InvalidateAll();
   // The line numbers shown at the text's far end come from the line index:
   // built here in the slice's time left, a block of rows at a time, the

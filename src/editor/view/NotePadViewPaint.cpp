@@ -254,7 +254,10 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
   // loaded) are parsed from the state that the row above them holds, not
   // after every row between: the jump shows at once, and the background
   // parse gives them their own states, and repaints them, when it comes by.
-  if (!FarBeyondParsed(top)) {
+  // So are rows a replace run's progress shows: parsing every row up to them
+  // each time would hold the run up by a parse of the whole text.
+  const bool runShowsUnparsed = FViewHoldDepth > 0 && top + FVisibleLineCount > ParsedRowCount();
+  if (!runShowsUnparsed && !FarBeyondParsed(top)) {
     EnsureParsed(top + FVisibleLineCount - 1);
   } else {
     std::unique_ptr<TNotePadParser> guess = FCurrentMode->NewParser(FStr);

@@ -1070,6 +1070,77 @@ TEST_F(NotePadStringTest, ReplaceEachOverALongTextLeavesFewPieces) {
   }
 }
 
+// A replace-all over a long log with a Japanese word on every tenth line and
+// the key in either case: the text comes out replaced, a key typed far off
+// lands where it was typed, every step undoes to the case it replaced, and
+// the lines without the word stay one byte a unit.
+TEST_F(NotePadStringTest, ReplaceEachOverALogWithWideWordsKeepsItsTextAndItsSteps) {
+  const TNarrowFrom scoped(1);
+  QString text;
+  for (int n = 0; n < 3000; ++n) {
+    const QString line = QString::number(n) + (n % 3 ? u" request served"_s : u" request SERVED"_s) +
+                         (n % 10 == 0 ? u" \u63a5\u7d9a"_s : QString());
+    text += line.leftJustified(199, u'.') + u'\n';
+  }
+  std::vector<int32_t> starts;
+  for (qsizetype at = text.indexOf(u"served", 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(u"served", at + 6, Qt::CaseInsensitive))
+    starts.push_back(int32_t(at));
+  QString expected = text;
+  expected.replace(u"served"_s, u"kervedx"_s, Qt::CaseInsensitive);
+  const auto wideUnits = [](const TNotePadString &store) {
+    int64_t wide = 0;
+    store.InternalSB().ForEachPiece([&](const TStringBuffer::TPieceRun &piece) {
+      if (piece.Wide)
+        wide += piece.To - piece.From;
+    });
+    return wide;
+  };
+  for (const bool upward : {false, true}) {
+    SCOPED_TRACE(upward ? "upward" : "downward");
+    TNotePadString store;
+    store.LoadText(QString(text));
+    std::vector<int32_t> run = starts;
+    if (upward)
+      std::reverse(run.begin(), run.end());
+    // The stretches a search hands over, each after the ones before it.
+    constexpr size_t Stretch = 1000;
+    for (size_t from = 0; from < run.size(); from += Stretch) {
+      std::vector<int32_t> stretch(run.begin() + ptrdiff_t(from),
+                                   run.begin() + ptrdiff_t(std::min(run.size(), from + Stretch)));
+      if (!upward)
+        for (int32_t &at : stretch) at += int32_t(from);
+      ASSERT_EQ(store.ReplaceEach(stretch, 6, u"kervedx"_s), int(stretch.size()));
+    }
+    ASSERT_TRUE(store.Text() == expected);
+    EXPECT_LT(wideUnits(store), expected.size() / 8);
+    ExpectConsistent(store);
+    store.SetSelStart(upward ? int(expected.size()) - 3 : 5);
+    store.SetSelEnd(store.SelStart());
+    store.SetSelText(u"#"_s);
+    QString typed = expected;
+    typed.insert(upward ? expected.size() - 3 : 5, u'#');
+    ASSERT_TRUE(store.Text() == typed);
+    store.Undo();
+    ASSERT_TRUE(store.Text() == expected);
+    // Undone part of the way, the matches undone hold their own case again:
+    // downward the last ones, upward the first ones.
+    const size_t undoneSteps = starts.size() / 2 + 7;
+    QString partly = text;
+    for (size_t index = starts.size(); index-- > 0;)
+      if (upward ? index >= undoneSteps : index < starts.size() - undoneSteps)
+        partly.replace(starts[index], 6, u"kervedx"_s);
+    for (size_t k = 0; k < undoneSteps; ++k) store.Undo();
+    ASSERT_TRUE(store.Text() == partly);
+    for (size_t k = undoneSteps; k < starts.size(); ++k) store.Undo();
+    ASSERT_TRUE(store.Text() == text);
+    // Redone whole, the key comes back too.
+    while (store.CanRedo()) store.Redo();
+    ASSERT_TRUE(store.Text() == typed);
+    ExpectConsistent(store);
+  }
+}
+
 TEST_F(NotePadStringTest, DragMoveMovesTheSelectionInOneStep) {
   struct Case {
     int selStart;

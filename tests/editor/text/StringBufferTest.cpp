@@ -1015,3 +1015,51 @@ TEST(StringBuffer, EditsOfATextInThousandsOfPiecesAgreeWithAPlainString) {
     ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, int(step)));
   }
 }
+
+// A long text put into a long narrow text (a replace-all's stretch) is held
+// wide only in its stretches with a unit beyond Latin-1, wherever those
+// stand: a log with a Japanese word on every tenth line, a pair of
+// surrogates across a stretch's edge, a wide stretch longer than a wide
+// piece. It reads back as put, and so it does after edits across its
+// pieces' edges.
+TEST(StringBuffer, ALongInsertIsHeldWideOnlyWhereItsUnitsAre) {
+  const TNarrowFrom narrowFrom(1024);
+  const QString text = QString(8192, u'a');
+  QString log;
+  for (int n = 0; log.size() < 300 * 1024; ++n)
+    log += (QString::number(n) + (n % 10 == 0 ? u" request \u63a5\u7d9a"_qs : u" request"_qs))
+               .leftJustified(199, u'.') +
+           u'\n';
+  const QString pairAcrossAnEdge = QString(63, u'b') + u"\U0001F600"_qs + QString(3000, u'c');
+  const QString longWide = QString(3000, u'd') + QString(9000, u'\u3042') + QString(3000, u'e');
+  const struct {
+    const char *Name;
+    QString Inserted;
+    int64_t MostWide;
+  } cases[] = {
+      {"a log with a wide word on every tenth line", log, log.size() / 8},
+      // Short texts join their neighbours at the edges: only their reads count (-1).
+      {"a pair of surrogates across a stretch's edge", pairAcrossAnEdge, -1},
+      {"a wide stretch longer than a wide piece", longWide, -1},
+      {"wide from its first unit", u"\u3042"_qs + QString(5000, u'f'), -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStringBuffer buffer;
+    buffer.Adopt(QString(text), int(text.size()));
+    ASSERT_TRUE(buffer.Narrow());
+    QString model = text;
+    buffer.Insert(4000, c.Inserted, int(c.Inserted.size()));
+    model.insert(4000, c.Inserted);
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, 0));
+    if (c.MostWide >= 0)
+      EXPECT_LE(WideUnits(buffer), c.MostWide);
+    for (const int at : {4000 + 60, 4000 + 64, 4000 + int(c.Inserted.size()) / 2}) {
+      buffer.Remove(at, 10);
+      model.remove(at, 10);
+      buffer.Insert(at, u"\u00e9x"_qs, 2);
+      model.insert(at, u"\u00e9x"_qs);
+      ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, at));
+    }
+  }
+}
