@@ -203,7 +203,7 @@ void TClassFinder::BuildTree(QTreeWidget *tree, const std::vector<TSelectorNameI
   }
   const QString &path = pathOrText;
   const QString caption =
-      path.isEmpty() ? QStringLiteral("NewFile") : NativePath::Shown(QFileInfo(path).fileName());
+      path.isEmpty() ? QStringLiteral("NewFile") : NativePath::ShownInLine(QFileInfo(path).fileName());
   QTreeWidgetItem *file = AddNode(tree, nullptr, caption, Host.MiniIcon(10), Record(path, {}, 3));
   const int viewMode = Settings().ReadIniInteger(IniName, Section, QStringLiteral("ViewMode"), 1);
   try {
@@ -405,7 +405,7 @@ void TClassFinder::FillClassDialogTree(QTreeWidget *tree, const QString &htmlPat
 void TClassFinder::BuildDialogTree(QTreeWidget *tree, const std::vector<TSelectorNameItem> &rows,
                                    const QString &path, int kind, const QString &tagName) {
   const QString caption = path.isEmpty() ? QStringLiteral("Unsaved File")
-                                         : NativePath::Shown(QFileInfo(path).fileName());
+                                         : NativePath::ShownInLine(QFileInfo(path).fileName());
   QTreeWidgetItem *file = AddNode(tree, nullptr, caption, Host.MiniIcon(10), Record(path, {}, 3));
   if (rows.empty()) {
     AddNode(tree, file, QStringLiteral("Not Found"), Host.MiniIcon(5), Record({}, {}, 0));

@@ -571,7 +571,7 @@ int TClassSensor::TRows::PathNumber(const QString &path) {
   if (known != FPaths.end())
     return int(known - FPaths.begin());
   FPaths.push_back(path);
-  FFileNames.push_back(NativePath::Shown(QFileInfo(path).fileName()));
+  FFileNames.push_back(NativePath::ShownInLine(QFileInfo(path).fileName()));
   return int(FPaths.size()) - 1;
 }
 

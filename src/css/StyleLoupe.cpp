@@ -54,7 +54,7 @@ TStyleLoupe::TStyleLoupe(TCssToolsHost &host, TClassFinder &classFinder, QTreeWi
         if (!info || (info->Kind != 2 && info->Kind != 4))
           return;
         const QString path = info->Kind == 2 ? info->FilePath : DocPath;
-        const QString name = NativePath::Shown(QFileInfo(path).fileName());
+        const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
         if (name.isEmpty())
           return;
         const bool selected = option.state & QStyle::State_Selected;

@@ -137,7 +137,7 @@ void TAppInfo::FillOpenTabsMenu(QMenu *menu) {
   for (int i = 0; i < TabCount(); ++i) {
     const TTabItem &tab = *Tabs[size_t(i)];
     QAction *action = menu->addAction(tab.Icon, NativePath::ShownInLine(tab.FileName));
-    action->setToolTip(NativePath::Shown(tab.FullPath));
+    action->setToolTip(NativePath::ShownInLine(tab.FullPath));
     action->setData(i);
     action->setEnabled(tab.Id != ActiveTabId);
     // An untitled tab has no path to open: it is reached by its id.
@@ -155,7 +155,7 @@ void TAppInfo::FillClosedFilesMenu(QMenu *menu) {
   for (size_t i = 0; i < ClosedFiles.size(); ++i) {
     const QString path = ClosedFiles[i];
     QAction *action = menu->addAction(u"&"_qs + QString::number(i) + u"　"_qs + NativePath::ShownInLine(path));
-    action->setToolTip(NativePath::Shown(path));
+    action->setToolTip(NativePath::ShownInLine(path));
     action->setEnabled(!path.isEmpty() && NativePath::Exists(path));
     QObject::connect(action, &QAction::triggered, menu,
                      [this, path] { OpenFile(path, omOpenOrActivate, 0, true); });

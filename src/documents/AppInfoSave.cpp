@@ -65,8 +65,8 @@ QString SaveFailedMessage(const QString &reason, const QString &safetyCopy, cons
   if (!oneLine.isEmpty())
     message += u"\r\n理由: "_qs + oneLine;
   const NativePath::TFileStat copy = NativePath::Stat(safetyCopy);
-  if (copy.IsFile && copy.Modified >= saveStarted && !oneLine.contains(NativePath::Shown(safetyCopy)))
-    message += u"\r\n元の内容の控え: "_qs + NativePath::Shown(safetyCopy);
+  if (copy.IsFile && copy.Modified >= saveStarted && !oneLine.contains(NativePath::ShownInLine(safetyCopy)))
+    message += u"\r\n元の内容の控え: "_qs + NativePath::ShownInLine(safetyCopy);
   return message;
 }
 
@@ -223,7 +223,7 @@ bool TAppInfo::RefuseNonFile(const QString &path) {
   if (!stat.IsNoFileNode())
     return false;
   const QString reason = TFileControl::NotAFileText(path, stat.Kind);
-  Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs, reason);
+  Log(0, u"ファイル保存に関する通知"_qs, NativePath::ShownInLine(QFileInfo(path).fileName()), u"保存失敗"_qs, reason);
   // Auto-save asks nothing: the log tells why the text is still unsaved.
   if (!FUnattended)
     Warn(reason);
@@ -236,7 +236,7 @@ bool TAppInfo::RefuseNonFile(const QString &path) {
 bool TAppInfo::MayWriteOver(TTabItem *tab, const QString &path) {
   if (path != tab->FullPath)
     return true;
-  const QString name = NativePath::Shown(QFileInfo(path).fileName());
+  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
   const NativePath::TFileStat file = NativePath::Stat(path);
   const bool changed = tab->DiskSize >= 0 && file.IsFile && !IsAsKnown(tab, file);
   if (changed) {
@@ -330,7 +330,7 @@ QString TAppInfo::KeepSafetyCopy(const QString &path) {
   NativePath::MakeFolders(TempFolder);
   const QString copy = SafetyCopyPath(TempFolder, path);
   const auto refuse = [&] {
-    Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"保存失敗"_qs,
+    Log(0, u"ファイル保存に関する通知"_qs, NativePath::ShownInLine(QFileInfo(path).fileName()), u"保存失敗"_qs,
         TFileControl::NoSafetyCopyText());
     return QString();
   };
@@ -354,9 +354,9 @@ bool TAppInfo::SetAsideUnfinishedCopy(const QString &path, const QString &copy) 
     const QString kept = FreeKeptCopyPath(copy);
     if (!NativePath::Rename(copy, kept))
       return false;
-    Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"控えを保存"_qs,
+    Log(0, u"ファイル保存に関する通知"_qs, NativePath::ShownInLine(QFileInfo(path).fileName()), u"控えを保存"_qs,
         u"前回の直接書き込みが途中で止まったため、ファイルが途中まで書き換わっている可能性があります。"
-        "そのときの元の内容の控えを残しました: "_qs + NativePath::Shown(kept));
+        "そのときの元の内容の控えを残しました: "_qs + NativePath::ShownInLine(kept));
   }
   return NativePath::RemoveFile(marker);
 }
@@ -378,9 +378,9 @@ void TAppInfo::ReportUnfinishedWritesInPlace() const {
       continue;
     const QString path = NativePath::FromNative(file.readAll());
     const QString copy = marker.chopped(PendingSuffix.size()) + u"~safety.bak"_qs;
-    Log(0, u"ファイル保存に関する通知"_qs, NativePath::Shown(QFileInfo(path).fileName()), u"書き込み中断"_qs,
-        NativePath::Shown(path) + u" への直接書き込みが途中で止まりました。ファイルが途中まで書き換わっている可能性があります。"
-                                  "元の内容の控え: "_qs + NativePath::Shown(copy));
+    Log(0, u"ファイル保存に関する通知"_qs, NativePath::ShownInLine(QFileInfo(path).fileName()), u"書き込み中断"_qs,
+        NativePath::ShownInLine(path) + u" への直接書き込みが途中で止まりました。ファイルが途中まで書き換わっている可能性があります。"
+                                  "元の内容の控え: "_qs + NativePath::ShownInLine(copy));
     reported = true;
   }
   if (reported)
@@ -415,7 +415,7 @@ bool TAppInfo::TrimForSave(TTabItem *tab, QString &text) {
 // Asks before a file that exists is overwritten; `other` is another tab that
 // shows it. True: go on.
 bool TAppInfo::ConfirmOverwrite(const QString &path, TTabItem *other) {
-  const QString name = NativePath::Shown(QFileInfo(path).fileName());
+  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
   if (other) {
     SetButtonMarked(other, true);
     const int answer =
@@ -817,7 +817,7 @@ void TAppInfo::ReopenFile(const QString &path, int code) {
 // keeps its text and its modified mark, so that nothing closes it unasked.
 bool TAppInfo::MayReload(const QString &path) {
   if (!NativePath::Exists(path)) {
-    Warn(u"ファイル "_qs + NativePath::Shown(QFileInfo(path).fileName()) +
+    Warn(u"ファイル "_qs + NativePath::ShownInLine(QFileInfo(path).fileName()) +
          u" が見つからないため、読み込み直せませんでした。"_qs);
     return false;
   }

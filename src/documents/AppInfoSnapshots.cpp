@@ -235,7 +235,7 @@ void TAppInfo::QueueSnapshot(TTabItem *tab, TSnapshotJob &&job, qsizetype units)
     else if (!result.Unsavable.empty())
       FileControl->ReportUnattendedLoss(done.Path, done.Text, fcUTF8U, result.Unsavable.front());
     if (!result.BackupError.isEmpty())
-      Log(0, u"ファイルバックアップに関する通知"_qs, NativePath::Shown(QFileInfo(done.BackupPath).fileName()),
+      Log(0, u"ファイルバックアップに関する通知"_qs, NativePath::ShownInLine(QFileInfo(done.BackupPath).fileName()),
           u"バックアップ失敗"_qs, u"前の内容をバックアップに残せませんでした: "_qs + result.BackupError);
     TTabItem *owner = FindTabById(id);
     if (!owner)
@@ -584,7 +584,7 @@ bool TAppInfo::RestoreSnapshot(const QString &snapshot) {
   QString text;
   TFileLoadResult result;
   if (!FileControl->Load(snapshot, text, result, true, fcUTF8U)) {
-    Log(0, u"復元"_qs, QFileInfo(snapshot).fileName(), u"読込エラー"_qs,
+    Log(0, u"復元"_qs, NativePath::ShownInLine(QFileInfo(snapshot).fileName()), u"読込エラー"_qs,
         u"スナップショットを読み込めませんでした。次回の起動時に再び確認します。"_qs);
     return false;
   }

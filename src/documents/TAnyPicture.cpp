@@ -59,7 +59,7 @@ void TAnyPicture::LoadPlugins() {
   ListPluginFiles(files);
   for (const QString &file : files) {
     if (FLog)
-      FLog->Add(1, QStringLiteral("画像プラグイン"), NativePath::Shown(file), QStringLiteral("読み込めません"),
+      FLog->Add(1, QStringLiteral("画像プラグイン"), NativePath::ShownInLine(file), QStringLiteral("読み込めません"),
                 QStringLiteral("このシステムでは使えない形式のプラグインです"));
   }
 }

@@ -28,7 +28,7 @@ const QString UnsavedHint = u"このファイルはまだ保存されていま�
 
 // The warning for a file that went away since it was listed.
 QString ListedFileMissing(const QString &path) {
-  return u"ファイル "_qs + NativePath::Shown(QFileInfo(path).fileName()) +
+  return u"ファイル "_qs + NativePath::ShownInLine(QFileInfo(path).fileName()) +
          u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs;
 }
 
@@ -449,7 +449,7 @@ bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const QString &text, int vari
   const int code = variant == 0 ? tab->BaseCode : tab->SaveCode;
   if (FHost.IsDeclaredCharset(text, code))
     return false;
-  Log(1, u"文字コード要確認"_qs, tab->FileName, u"不一致の検出"_qs,
+  Log(1, u"文字コード要確認"_qs, NativePath::ShownInLine(tab->FileName), u"不一致の検出"_qs,
       u"メタ要素等による文字コードと実際の文字コードが一致しませんでした。"_qs);
   return true;
 }
@@ -467,7 +467,7 @@ bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const Textfileencoding::TFile
 // A file that is refused is reported where the user sees it: the log pane is
 // brought into view. A file that cannot be read is not called binary.
 bool TAppInfo::CanOpenAsText(const QString &path) {
-  const QString name = NativePath::Shown(QFileInfo(path).fileName());
+  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
   QString hint;
   QString result;
   const NativePath::TFileStat stat = NativePath::Stat(path);
@@ -565,7 +565,7 @@ bool TAppInfo::OpenInNewTab(const QString &target, int code) {
     InsertTab(std::move(tab));
     result = ActivateTab(added, code);
   } else {
-    Warn(u"ファイル "_qs + NativePath::Shown(QFileInfo(target).fileName()) +
+    Warn(u"ファイル "_qs + NativePath::ShownInLine(QFileInfo(target).fileName()) +
          u" が見つかりませんでした。\r\nファイルの存在をご確認ください。"_qs);
   }
   Ready = true;
@@ -576,7 +576,7 @@ bool TAppInfo::OpenInCurrentTab(const QString &path, int code) {
   TTabItem *active = GetActiveTab();
   if (!active || active->FullPath == path)
     return false;
-  const QString name = NativePath::Shown(QFileInfo(path).fileName());
+  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
   if (IsFileOpen(path)) {
     if (Ask(name + u" は既にタブに開かれています。対象のタブをアクティブにしますか？"_qs,
             MB_YESNO | MB_ICONINFORMATION) == IDYES)

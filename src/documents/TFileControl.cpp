@@ -27,7 +27,7 @@ const QString SaveNoticeOutput = u"ファイル保存に関する通知"_qs;
 
 bool HasTmpExtension(const QString &path) { return QFileInfo(path).suffix() == u"tmp"; }
 
-QString FileNameOf(const QString &path) { return NativePath::Shown(QFileInfo(path).fileName()); }
+QString FileNameOf(const QString &path) { return NativePath::ShownInLine(QFileInfo(path).fileName()); }
 
 // The 1-based lines of ascending positions in a text read in runs; CR+LF,
 // CR and LF each end a line.
@@ -169,7 +169,7 @@ struct TInPlaceReport {
 // what became of the file and where the old text is.
 TInPlaceReport WriteInPlace(const QString &path, qint64 size, const NativePath::TBlockSource &bytes,
                             const QString &copy, const QString &why) {
-  const QString shownCopy = NativePath::Shown(copy);
+  const QString shownCopy = NativePath::ShownInLine(copy);
   const unsigned modeBefore = NativePath::Stat(path).Mode;
   QString state;
   switch (NativePath::WriteInPlace(path, size, bytes, copy)) {

@@ -289,7 +289,7 @@ void TSmartView::FillRelatedFilesMenu(QMenu *menu, const QString &path) {
     for (const QString &file : sections[section]) {
       const QString caption = FHtmlMethod ? FHtmlMethod->GetRelativePath(folder, file, true) : file;
       QAction *item = menu->addAction(MenuCaption(caption.isEmpty() ? file : caption));
-      item->setToolTip(NativePath::Shown(file));
+      item->setToolTip(NativePath::ShownInLine(file));
       QObject::connect(item, &QAction::triggered, menu, [this, file] { LockThenOpen(file); });
     }
     previousFilled = true;

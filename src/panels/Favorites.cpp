@@ -7,6 +7,7 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -180,8 +181,7 @@ QString TRegFavoriteForm::GroupPath(const QTreeWidgetItem *node) const {
 
 void TRegFavoriteForm::FormShow() {
   PanelsCommon::PlaceBesideOwner(this);
-  Name->setText(FolderPath == MyComputer ? MyComputer
-                                         : NativePath::ShownInLine(QFileInfo(FolderPath).fileName()));
+  Name->setText(NativePath::ShownInLine(ProposedName()));
   DirTree->clear();
   auto *root = new QTreeWidgetItem(DirTree);
   root->setText(0, u"お気に入り"_s);
@@ -213,8 +213,18 @@ void TRegFavoriteForm::CreateFolderClick() {
   DirTree->setCurrentItem(child);
 }
 
+QString TRegFavoriteForm::ProposedName() const {
+  return FolderPath == MyComputer ? MyComputer : QFileInfo(FolderPath).fileName();
+}
+
 void TRegFavoriteForm::OkClick() {
-  const QString name = Name->text();
+  // The proposed name, as far as it was left as shown, keeps the folder's own bytes.
+  const std::optional<QString> meant = NativePath::FromEditedLine(Name->text(), ProposedName());
+  if (!meant) {
+    PanelsCommon::Warn(this, NativePath::ReplacementMarkRefusal());
+    return;
+  }
+  const QString name = *meant;
   if (!THtmlMethod::IsValidFileName(name)) {
     PanelsCommon::Warn(this, NameRefusal());
     return;
@@ -570,7 +580,7 @@ void TFavoriteEditorForm::CreateGroupClick() {
   const QString name = FavoriteFiles::FreeGroupName(CurrentGroup);
   const QString path = CurrentGroup + u'/' + name;
   if (!NativePath::MakeFolder(path)) {
-    PanelsCommon::Warn(this, u"グループの作成に失敗しました。\r\n"_s + NativePath::Shown(path));
+    PanelsCommon::Warn(this, u"グループの作成に失敗しました。\r\n"_s + NativePath::ShownInLine(path));
     return;
   }
   if (QTreeWidgetItem *node = DirTree->currentItem())
@@ -621,16 +631,22 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
     row->setText(0, NativePath::ShownInLine(oldName));
     FFilling = false;
   };
-  // A name left as shown keeps its own bytes.
-  if (newName == oldName || newName == NativePath::ShownInLine(oldName))
+  // What the edit left of the name keeps its own bytes.
+  const std::optional<QString> meant = NativePath::FromEditedLine(newName, oldName);
+  if (!meant) {
+    PanelsCommon::Warn(this, NativePath::ReplacementMarkRefusal());
+    keepOld();
     return;
-  if (!THtmlMethod::IsValidFileName(newName) || newName.isEmpty()) {
+  }
+  if (*meant == oldName)
+    return;
+  if (!THtmlMethod::IsValidFileName(*meant) || meant->isEmpty()) {
     PanelsCommon::Warn(this, NameRefusal());
     keepOld();
     return;
   }
   if (IsGroupRow(row)) {
-    const QString to = CurrentGroup + u'/' + newName;
+    const QString to = CurrentGroup + u'/' + *meant;
     if (NativePath::Exists(to) || !NativePath::Rename(CurrentGroup + u'/' + oldName, to)) {
       PanelsCommon::Warn(this, u"名前の変更に失敗しました。\r\n既に同名のお気に入り／グループが存在するか、ロックされている可能性があります。"_s);
       keepOld();
@@ -643,13 +659,16 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
     LoadDataList();
     return;
   }
-  const QString to = CurrentGroup + u'/' + newName + u".dat"_s;
+  const QString to = CurrentGroup + u'/' + *meant + u".dat"_s;
   if (NativePath::Exists(to) || !NativePath::Rename(CurrentGroup + u'/' + oldName + u".dat"_s, to)) {
     PanelsCommon::Warn(this, u"名前の変更に失敗しました。\r\n何度やってもこのメッセージが表示される場合は、いったん削除した後新しいお気に入りから作り直してください。"_s);
     keepOld();
     return;
   }
-  row->setData(0, OldNameRole, newName);
+  row->setData(0, OldNameRole, *meant);
+  FFilling = true;
+  row->setText(0, NativePath::ShownInLine(*meant));
+  FFilling = false;
 }
 
 void TFavoriteEditorForm::DirTreeEdited(QTreeWidgetItem *node, const QString &newName) {
@@ -660,20 +679,29 @@ void TFavoriteEditorForm::DirTreeEdited(QTreeWidgetItem *node, const QString &ne
     node->setText(0, NativePath::ShownInLine(oldName));
     FFilling = false;
   };
-  if (newName == oldName || newName == NativePath::ShownInLine(oldName))
+  const std::optional<QString> meant = NativePath::FromEditedLine(newName, oldName);
+  if (!meant) {
+    PanelsCommon::Warn(this, NativePath::ReplacementMarkRefusal());
+    keepOld();
     return;
-  if (!THtmlMethod::IsValidFileName(newName) || newName.isEmpty()) {
+  }
+  if (*meant == oldName)
+    return;
+  if (!THtmlMethod::IsValidFileName(*meant) || meant->isEmpty()) {
     PanelsCommon::Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"グループ名に次の文字は使用できません。"_s));
     keepOld();
     return;
   }
-  const QString newPath = QFileInfo(oldPath).path() + u'/' + newName;
+  const QString newPath = QFileInfo(oldPath).path() + u'/' + *meant;
   if (NativePath::Exists(newPath) || !NativePath::Rename(oldPath, newPath)) {
     PanelsCommon::Warn(this, u"名前の変更に失敗しました。\r\n既に同名のグループが存在するか、ロックされている可能性があります。"_s);
     keepOld();
     return;
   }
   node->setData(0, PathRole, newPath);
+  FFilling = true;
+  node->setText(0, NativePath::ShownInLine(*meant));
+  FFilling = false;
 }
 
 void TFavoriteEditorForm::DeleteClick() {
@@ -825,8 +853,13 @@ void TFavoriteEditForm::SpeedButton1Click() {
 }
 
 void TFavoriteEditForm::Button1Click() {
-  // A name left as shown keeps its own bytes.
-  const QString name = Name->text() == NativePath::ShownInLine(OldName) ? OldName : Name->text();
+  // What the edit left of the name keeps its own bytes.
+  const std::optional<QString> meant = NativePath::FromEditedLine(Name->text(), OldName);
+  if (!meant) {
+    PanelsCommon::Warn(this, NativePath::ReplacementMarkRefusal());
+    return;
+  }
+  const QString name = *meant;
   if (!THtmlMethod::IsValidFileName(name)) {
     PanelsCommon::Warn(this, NameRefusal());
     return;

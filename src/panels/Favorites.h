@@ -65,6 +65,8 @@ class TRegFavoriteForm : public QDialog {
  private:
   void AddNodes(QTreeWidgetItem *parent, const QString &folder);
   QString GroupPath(const QTreeWidgetItem *node) const;
+  // The entry's name before any edit: the folder's own name.
+  QString ProposedName() const;
 
   QString FFavoriteFolder;
   TFavoritesHost FHost;

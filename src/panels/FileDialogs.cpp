@@ -5,6 +5,7 @@
 #include "panels/PanelsCommon.h"
 #include "platform/AppFolders.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 #include "platform/NodeKinds.h"
 #include "platform/ShellFiles.h"
 #include "platform/IniSettings.h"
@@ -92,9 +93,9 @@ void TCreateDirForm::showEvent(QShowEvent *event) {
 
 void TCreateDirForm::FormShow() {
   PanelsCommon::PlaceBesideOwner(this);
-  ValueBox->setText(DefaultName);
+  ValueBox->setText(NativePath::ShownInLine(DefaultName));
   InfoCaptionLabel->setText(InfoText);
-  TargetDir->setText(NativePath::Shown(TargetPath));
+  TargetDir->setText(NativePath::ShownInLine(TargetPath));
   QIcon icon;
   TAnyPicture::GetLargeIcon(icon, Settings().DataFolder());
   FileIcon->setPixmap(icon.pixmap(32, 32));
@@ -102,7 +103,13 @@ void TCreateDirForm::FormShow() {
 }
 
 void TCreateDirForm::Button1Click() {
-  const QString name = ValueBox->text();
+  const std::optional<QString> meant = NativePath::FromEditedLine(ValueBox->text(), DefaultName);
+  if (!meant) {
+    Warn(this, NativePath::ReplacementMarkRefusal());
+    ValueBox->setFocus();
+    return;
+  }
+  const QString name = *meant;
   if (!THtmlMethod::IsValidFileName(name)) {
     Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"ファイル名に次の文字は使用できません。"_s));
     ValueBox->selectAll();
@@ -206,16 +213,17 @@ void TRenameFileForm::FormShow() {
   Name->setFocus();
 }
 
-// A name part left as it was shown keeps its own bytes, even where they are
-// no UTF-8 or control characters and were shown as replacement marks or
-// control pictures.
-QString TRenameFileForm::TypedOrOld(const QString &typed, const QString &old) {
-  return typed == NativePath::ShownInLine(old) ? old : typed;
-}
-
 void TRenameFileForm::Button1Click() {
-  const QString name = TypedOrOld(Name->text(), FOldName);
-  const QString extension = TypedOrOld(ExtList->currentText(), FOldExtension);
+  // What the edit left of each part keeps its own bytes.
+  const std::optional<QString> typedName = NativePath::FromEditedLine(Name->text(), FOldName);
+  const std::optional<QString> typedExtension = NativePath::FromEditedLine(ExtList->currentText(), FOldExtension);
+  if (!typedName || !typedExtension) {
+    Warn(this, NativePath::ReplacementMarkRefusal());
+    Name->setFocus();
+    return;
+  }
+  const QString name = *typedName;
+  const QString extension = *typedExtension;
   if (!THtmlMethod::IsValidFileName(name + extension)) {
     Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"ファイル名に次の文字は使用できません。"_s));
     return;
@@ -233,7 +241,7 @@ void TRenameFileForm::Button1Click() {
   }
   // Another file of that name is never replaced.
   if (!ShellFiles::MoveFile(FilePath, target)) {
-    Warn(this, u"ファイル名の変更に失敗しました。\r\n既に "_s + NativePath::Shown(name + extension) +
+    Warn(this, u"ファイル名の変更に失敗しました。\r\n既に "_s + NativePath::ShownInLine(name + extension) +
                    u" は存在している可能性があります。"_s);
     Name->selectAll();
     Name->setFocus();
@@ -259,7 +267,7 @@ QString NamePart(const QString &path) { return path.mid(path.lastIndexOf(u'/') +
 // Why a name where no file to read stands (NativePath::MayBeRead) is not opened.
 QString NotAFileToOpenText(const QString &path, NativePath::TNodeKind kind) {
   return u"「%1」は通常のファイルではなく%2のため、開けません。別のファイルを選んでください。"_s.arg(
-      NativePath::Shown(NamePart(path)), NativePath::NodeKindName(kind));
+      NativePath::ShownInLine(NamePart(path)), NativePath::NodeKindName(kind));
 }
 
 // A proposed name with a folder part opens in that folder.
@@ -292,7 +300,12 @@ std::optional<QString> TypedFileName(const QFileDialog &dialog, const QString &e
   const QString typed = box->text();
   if (typed.contains(u'/') || typed == u".."_s || typed == NamePart(entered))
     return std::nullopt;
-  return typed;
+  // A replacement mark stands for the bytes of a name there, or for none:
+  // such a name is not carried over to be written with the mark itself.
+  const QString name = NamePart(NativePath::FromShown(entered + u'/' + typed));
+  if (name.contains(QChar(0xFFFD)) && !NativePath::Exists(entered + u'/' + name))
+    return std::nullopt;
+  return name;
 }
 
 // Qt's dialog cannot show every name of a folder the user goes to from
@@ -489,12 +502,6 @@ QString TFileChooser::PathOf(const QString &name) const {
 // A typed name that reads as a name in the folder is that name, bytes and all,
 // the list's chosen entry first; a typed path is looked up name by name.
 namespace {
-// The list shows a name in one line, a line break or a tab as its control
-// picture; a name typed may also hold the replacement mark of its raw bytes.
-bool ShowsAs(const QString &name, const QString &typed) {
-  return typed == NativePath::ShownInLine(name) || typed == NativePath::Shown(name);
-}
-
 // "~" alone or before a "/" stands for the home folder, as in the desktop's
 // dialogs and the shell; none for any other text.
 std::optional<QString> HomeExpanded(const QString &typed) {
@@ -507,8 +514,8 @@ std::optional<QString> HomeExpanded(const QString &typed) {
 }
 }  // namespace
 
-QString TFileChooser::NameFor(const QString &typed, const QString &selected) const {
-  const bool meansSelected = !selected.isEmpty() && (typed == selected || ShowsAs(selected, typed));
+std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString &selected) const {
+  const bool meansSelected = !selected.isEmpty() && (typed == selected || NativePath::ReadsAs(selected, typed));
   // The list's own entry named "~" is that entry when it is the one chosen.
   if (const std::optional<QString> home = HomeExpanded(typed); home && !meansSelected)
     return NativePath::FromShown(*home);
@@ -522,18 +529,26 @@ QString TFileChooser::NameFor(const QString &typed, const QString &selected) con
   for (const TItem &item : FItems) {
     if (item.Name == typed)
       return item.Name;
-    if (ShowsAs(item.Name, typed)) {
+    if (NativePath::ReadsAs(item.Name, typed)) {
       found = item.Name;
       ++alike;
     }
   }
   if (alike == 1)
     return found;
-  // A name proposed in bytes of its own (a new file's) keeps them.
+  // A name proposed in bytes of its own (a new file's) keeps them, and so
+  // does what an edit of it left alone.
   if (meansSelected)
     return selected;
+  if (!selected.isEmpty() && !typed.contains(u'/'))
+    if (std::optional<QString> meant = NativePath::FromEditedLine(typed, selected))
+      return meant;
   // Also a name the file types leave out of the list.
-  return NativePath::FromShown(PathOf(typed));
+  const QString path = NativePath::FromShown(PathOf(typed));
+  // A replacement mark that leads to no name would be written as itself.
+  if (path.contains(QChar(0xFFFD)) && !NativePath::Exists(path))
+    return std::nullopt;
+  return path;
 }
 
 TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString &selected) const {
@@ -543,7 +558,10 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     return folderMode ? TChoice{TKind::Accept, FFolder} : TChoice{};
   if (typed == u".."_s)
     return {TKind::EnterFolder, FileDialogs::FolderPart(FFolder)};
-  QString path = PathOf(NameFor(typed, selected));
+  const std::optional<QString> name = NameFor(typed, selected);
+  if (!name)
+    return {TKind::NoSuchBytes, {}};
+  QString path = PathOf(*name);
   const NativePath::TFileStat stat = NativePath::Stat(path);
   if (stat.IsDir)
     return {folderMode ? TKind::Accept : TKind::EnterFolder, path};
@@ -623,6 +641,9 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
   FilterBox = new QComboBox(this);
   FilterBox->setObjectName(u"FilterBox"_s);
   for (const QString &filter : request.Filters) FilterBox->addItem(ShownFilter(filter, request.HideFilterDetails));
+  // A caller that names no file types lists every file, and the box says so.
+  if (request.Filters.isEmpty())
+    FilterBox->addItem(u"すべてのファイル (*)"_s);
   if (request.Mode == TMode::Folder) {
     form->addRow(u"フォルダ名:"_s, NameBox);
     FilterBox->hide();
@@ -677,7 +698,7 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
 }
 
 void TFileChooserForm::ShowFolder() {
-  FolderBox->setText(NativePath::Shown(FChooser.Folder()));
+  FolderBox->setText(NativePath::ShownInLine(FChooser.Folder()));
   FileList->clear();
   const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
   const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
@@ -691,7 +712,7 @@ void TFileChooserForm::ShowFolder() {
 
 void TFileChooserForm::EnterFolder(const QString &folder) {
   if (!FChooser.SetFolder(folder)) {
-    PanelsCommon::Warn(this, NativePath::Shown(folder) + u"\r\nフォルダを開けません。"_s);
+    PanelsCommon::Warn(this, NativePath::ShownInLine(folder) + u"\r\nフォルダを開けません。"_s);
     return;
   }
   ShowFolder();
@@ -746,7 +767,7 @@ void TFileChooserForm::OkButtonClick() {
       EnterFolder(choice.Path);
       return;
     case TKind::Missing:
-      PanelsCommon::Warn(this, NativePath::Shown(FileDialogs::NamePart(choice.Path)) +
+      PanelsCommon::Warn(this, NativePath::ShownInLine(FileDialogs::NamePart(choice.Path)) +
                                    u"\r\nファイルが見つかりません。ファイル名を確認してください。"_s);
       NameBox->setFocus();
       return;
@@ -754,8 +775,12 @@ void TFileChooserForm::OkButtonClick() {
       PanelsCommon::Warn(this, FileDialogs::NotAFileToOpenText(choice.Path, NativePath::Stat(choice.Path).Kind));
       NameBox->setFocus();
       return;
+    case TKind::NoSuchBytes:
+      PanelsCommon::Warn(this, NativePath::ReplacementMarkRefusal());
+      NameBox->setFocus();
+      return;
     case TKind::AskOverwrite:
-      if (MessageBox(this, NativePath::Shown(FileDialogs::NamePart(choice.Path)) + u" は既に存在します。\r\n上書きしますか？"_s,
+      if (MessageBox(this, NativePath::ShownInLine(FileDialogs::NamePart(choice.Path)) + u" は既に存在します。\r\n上書きしますか？"_s,
                      windowTitle(), MB_YESNO | MB_ICONWARNING) != IDYES) {
         NameBox->setFocus();
         return;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -76,6 +77,8 @@ class TFileChooser {
       Missing,
       // Open: something that is no file to read (a FIFO, a socket, a device).
       NotAFile,
+      // A replacement mark typed that stands for no byte of a name.
+      NoSuchBytes,
     };
     TKind Kind = TKind::None;
     QString Path;
@@ -100,7 +103,8 @@ class TFileChooser {
   QString PathOf(const QString &name) const;
 
  private:
-  QString NameFor(const QString &typed, const QString &selected) const;
+  // None: the typed text holds a replacement mark that stands for no byte.
+  std::optional<QString> NameFor(const QString &typed, const QString &selected) const;
   TFileDialogRequest::TMode FMode;
   QStringList FFilters;
   bool FConfirmOverwrite;
@@ -199,7 +203,6 @@ class TRenameFileForm : public QDialog {
   void showEvent(QShowEvent *event) override;
 
  private:
-  static QString TypedOrOld(const QString &typed, const QString &old);
   QString FOldName;
   QString FOldExtension;
 };

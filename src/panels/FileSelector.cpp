@@ -647,7 +647,7 @@ QString TFileSelector::TypeNameOf(const QString &path) {
   static const QMimeDatabase mimeDatabase;
   // Only the extension is looked at, and it is the same in the name as shown.
   return stat.IsDir ? mimeDatabase.mimeTypeForName(u"inode/directory"_s).comment()
-                    : mimeDatabase.mimeTypeForFile(NativePath::Shown(path), QMimeDatabase::MatchExtension).comment();
+                    : mimeDatabase.mimeTypeForFile(NativePath::ShownInLine(path), QMimeDatabase::MatchExtension).comment();
 }
 
 void TFileSelector::ReadItemContent(TFileItem &item) const {

@@ -145,7 +145,7 @@ void TLocationBar::Clear() {
 void TLocationBar::AddButton(std::unique_ptr<TLocationBarData> data) {
   auto *button = new TLocationButton(*this, data->Kind, ToolBar);
   button->setText(NativePath::ShownInLine(data->Caption));
-  button->setToolTip(NativePath::Shown(data->Path));
+  button->setToolTip(NativePath::ShownInLine(data->Path));
   button->setCursor(data->Kind == 1 || data->Kind == 3 ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Items.insert(Items.begin(), std::move(data));
   FButtons.insert(FButtons.begin(), button);

@@ -299,7 +299,7 @@ void TPictureBrowserForm::showEvent(QShowEvent *event) {
 void TPictureBrowserForm::FormShow() {
   CurrentFolder = ::Settings().ReadIniString(u"Kestline.ini"_s, Section, u"LastDir"_s,
                                              FAppInfo.CurrentFolder);
-  setWindowTitle(u"ピクチャーブラウザー - "_s + NativePath::Shown(CurrentFolder));
+  setWindowTitle(u"ピクチャーブラウザー - "_s + NativePath::ShownInLine(CurrentFolder));
   LoadSettings();
   FormActivate();
 }
@@ -393,7 +393,7 @@ void TPictureBrowserForm::ShowPicture(const QString &path, bool switchFolder) {
 
 void TPictureBrowserForm::ChangeFolder(const QString &folder) {
   CurrentFolder = folder;
-  setWindowTitle(u"ピクチャーブラウザー - "_s + NativePath::Shown(folder));
+  setWindowTitle(u"ピクチャーブラウザー - "_s + NativePath::ShownInLine(folder));
   ListFolder();
 }
 
@@ -414,7 +414,7 @@ void TPictureBrowserForm::LoadPicture(const QString &path) {
 }
 
 void TPictureBrowserForm::ShowPictureInfo(const QString &path, const QImage &picture) {
-  const QString shown = NativePath::Shown(path);
+  const QString shown = NativePath::ShownInLine(path);
   InfoPath->setText(InfoPath->fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(100, InfoPath->width())));
   InfoPath->setToolTip(shown);
   QString type;
@@ -525,7 +525,7 @@ void TPictureBrowserForm::BuildFavoriteMenu(QMenu *menu, const QString &folder) 
   for (const QString &file : files) {
     const QString entry = QDir(folder).filePath(file);
     QAction *item = menu->addAction(NativePath::ShownInLine(file.left(file.lastIndexOf(u'.'))));
-    item->setToolTip(NativePath::Shown(entry));
+    item->setToolTip(NativePath::ShownInLine(entry));
     const QString path = TIniFile(entry).ReadString(u"FAVORITE"_s, u"Path"_s, QString());
     item->setEnabled(NativePath::Stat(path).IsDir);
     connect(item, &QAction::triggered, this, [this, entry] { FavoriteItemClick(entry); });
@@ -559,7 +559,7 @@ void TPictureBrowserForm::DownDirMenuPopup() {
   folders.sort(Qt::CaseInsensitive);
   for (const QString &folder : folders) {
     QAction *item = DownDirMenu->addAction(NativePath::ShownInLine(folder));
-    item->setToolTip(NativePath::Shown(folder));
+    item->setToolTip(NativePath::ShownInLine(folder));
     connect(item, &QAction::triggered, this,
             [this, folder] { ChangeFolder(QDir(CurrentFolder).filePath(folder)); });
   }

@@ -11,6 +11,7 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -279,7 +280,7 @@ void TSnippetEditor::SelectGroup(const QString &folder) {
 QString TSnippetEditor::ShownName() const {
   return FileName.isEmpty() || NativePath::Stat(FileName).IsDir
              ? u"(未保存)"_s
-             : NativePath::Shown(QFileInfo(FileName).completeBaseName());
+             : NativePath::ShownInLine(QFileInfo(FileName).completeBaseName());
 }
 
 void TSnippetEditor::SetCaption(bool modified) {
@@ -310,9 +311,14 @@ void TSnippetEditor::LoadSnippet(const QString &path) {
   SnippetName->setEnabled(false);
 }
 
+// The name box's text for a path: its name without the extension.
+QString TSnippetEditor::NameOf(const QString &path) {
+  return path.isEmpty() ? QString() : QFileInfo(path).completeBaseName();
+}
+
 void TSnippetEditor::SetFile(const QString &path) {
   FileName = path;
-  SnippetName->setText(path.isEmpty() ? QString() : QFileInfo(path).completeBaseName());
+  SnippetName->setText(NativePath::ShownInLine(NameOf(path)));
 }
 
 bool TSnippetEditor::ValidateTarget(QString &target) {
@@ -320,7 +326,11 @@ bool TSnippetEditor::ValidateTarget(QString &target) {
     MessageBox(this, text, FAppInfo.GetApplicationName(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   };
-  const QString name = SnippetName->text();
+  // What the edit left of the name keeps its own bytes.
+  const std::optional<QString> meant = NativePath::FromEditedLine(SnippetName->text(), NameOf(FileName));
+  if (!meant)
+    return fail(NativePath::ReplacementMarkRefusal());
+  const QString name = *meant;
   if (name.isEmpty())
     return fail(u"スニペットの名前を入力して下さい。"_s);
   if (!THtmlMethod::IsValidFileName(name))
@@ -354,7 +364,7 @@ bool TSnippetEditor::SaveSnippet() {
   IsNew = false;
   SetFile(target);
   OpenedPath = target;
-  setWindowTitle(u"スニペットの編集 - "_s + NativePath::Shown(QFileInfo(target).completeBaseName()));
+  setWindowTitle(u"スニペットの編集 - "_s + NativePath::ShownInLine(QFileInfo(target).completeBaseName()));
   Memo->SetModified(false);
   Memo->setFocus();
   return true;
@@ -365,7 +375,7 @@ bool TSnippetEditor::AskSave() {
     return true;
   const QString name = FileName.isEmpty() || NativePath::Stat(FileName).IsDir
                            ? u"(未保存)"_s
-                           : NativePath::Shown(QFileInfo(FileName).fileName());
+                           : NativePath::ShownInLine(QFileInfo(FileName).fileName());
   switch (MessageBox(this, u"スニペット "_s + name + u" は更新されています。保存しますか？"_s,
                      FAppInfo.GetApplicationName(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
   case IDYES: Saved = SaveSnippet(); return Saved;

@@ -61,6 +61,7 @@ class TSnippetEditor : public QDialog {
   void NewSnippet();
   void LoadSnippet(const QString &path);
   void SetFile(const QString &path);
+  static QString NameOf(const QString &path);
   bool ValidateTarget(QString &target);
   bool SaveSnippet();
   bool AskSave();

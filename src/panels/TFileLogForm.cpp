@@ -202,7 +202,7 @@ void TFileLogForm::FillEntryList() {
     item->setData(TimeRole, FormatTime(entry.LastCopyTime));
     item->setData(AgeRole, AgeText(now, entry.LastCopyTime));
     item->setData(FolderRole, NativePath::ShownInLine(document.path()));
-    item->setToolTip(NativePath::Shown(entry.OriginalPath));
+    item->setToolTip(NativePath::ShownInLine(entry.OriginalPath));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/NativePath.h"
 #include "platform/NativePathDescriptor.h"
+#include "platform/ShownLine.h"
 #include "platform/NodeKinds.h"
 
 #include <QCoreApplication>
@@ -209,26 +210,113 @@ QString Shown(const QString &text) {
   return shown;
 }
 
-QString ShownInLine(const QString &text) {
-  constexpr char16_t LineBreakSign = 0x23CE;  // ⏎
-  constexpr char16_t TabSign = 0x21E5;        // ⇥
-  const QString shown = Shown(text);
-  const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
-  if (std::none_of(shown.begin(), shown.end(), isControl))
-    return shown;
-  QString line;
-  line.reserve(shown.size() + 8);
-  for (const QChar c : shown) {
-    if (c == u'\n')
-      line += QChar(LineBreakSign);
-    else if (c == u'\t')
-      line += QChar(TabSign);
-    else if (isControl(c))
-      line.append(u'^').append(QChar(char16_t(c.unicode() ^ 0x40)));  // ^@ … ^_, ^?
-    else
-      line += c;
+namespace {
+
+constexpr char16_t LineBreakSign = 0x23CE;  // ⏎
+constexpr char16_t TabSign = 0x21E5;        // ⇥
+constexpr char16_t MarkSign = 0xFFFD;       // �
+
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// A character that, after "^", reads as a control character's sign (^@ … ^_, ^?).
+bool FollowsCaretInASign(QChar c) { return c.unicode() >= u'?' && c.unicode() <= u'_'; }
+
+// One unit of a name (a raw byte, a character, a surrogate pair) and the
+// text that stands for it in a line.
+struct TShownPiece {
+  qsizetype From = 0;
+  qsizetype Length = 1;
+  QString Shown;
+};
+
+QString SignOf(const QString &text, qsizetype i) {
+  const QChar c = text[i];
+  if (IsRawByte(text, i))
+    return QChar(MarkSign) + QStringLiteral("%1").arg(c.unicode() - RawBase, 2, 16, QChar(u'0')).toUpper();
+  if (c == u'\n')
+    return QString(QChar(LineBreakSign));
+  if (c == u'\t')
+    return QString(QChar(TabSign));
+  if (IsControl(c))
+    return QString(u'^') + QChar(char16_t(c.unicode() ^ 0x40));
+  // A character of the name that reads like one of the signs above is shown
+  // after a mark, so that it is never taken for one.
+  if (c == QChar(MarkSign) || c == QChar(LineBreakSign) || c == QChar(TabSign))
+    return QString(QChar(MarkSign)) + c;
+  return QString(c);
+}
+
+std::vector<TShownPiece> ShownPieces(const QString &text) {
+  std::vector<TShownPiece> pieces;
+  pieces.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      pieces.push_back({i, 2, text.mid(i, 2)});
+      ++i;
+      continue;
+    }
+    pieces.push_back({i, 1, SignOf(text, i)});
   }
+  // A "^" of the name before what would make it a control character's sign.
+  for (size_t p = 0; p + 1 < pieces.size(); ++p)
+    if (pieces[p].Shown == u"^" && FollowsCaretInASign(pieces[p + 1].Shown.front()))
+      pieces[p].Shown.prepend(QChar(MarkSign));
+  return pieces;
+}
+
+}  // namespace
+
+QString ShownInLine(const QString &text) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+    return IsControl(c) || c == u'^' || c.unicode() == MarkSign || c.unicode() == LineBreakSign ||
+           c.unicode() == TabSign || (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
+  });
+  if (plain)
+    return text;
+  QString line;
+  line.reserve(text.size() + 8);
+  for (const TShownPiece &piece : ShownPieces(text)) line += piece.Shown;
   return line;
+}
+
+std::optional<QString> FromEditedLine(const QString &edited, const QString &original) {
+  const std::vector<TShownPiece> pieces = ShownPieces(original);
+  QString shown;
+  std::vector<qsizetype> starts;  // where each piece begins in the shown line
+  starts.reserve(pieces.size() + 1);
+  for (const TShownPiece &piece : pieces) {
+    starts.push_back(shown.size());
+    shown += piece.Shown;
+  }
+  starts.push_back(shown.size());
+  if (edited == shown)
+    return original;
+  // The leading and trailing runs the edit left alone, each in whole pieces:
+  // a sign cut by the edit is no longer the byte it stood for.
+  const qsizetype most = std::min(edited.size(), shown.size());
+  qsizetype head = 0;
+  while (head < most && edited[head] == shown[head]) ++head;
+  size_t headPieces = std::upper_bound(starts.begin(), starts.end(), head) - starts.begin() - 1;
+  head = starts[headPieces];
+  qsizetype tail = 0;
+  while (tail < most - head && edited[edited.size() - 1 - tail] == shown[shown.size() - 1 - tail]) ++tail;
+  size_t tailFrom = std::lower_bound(starts.begin(), starts.end(), shown.size() - tail) - starts.begin();
+  tail = shown.size() - starts[tailFrom];
+  const QString typed = edited.mid(head, edited.size() - head - tail);
+  if (typed.contains(QChar(MarkSign)))
+    return std::nullopt;
+  const qsizetype keptHead = headPieces == 0 ? 0 : pieces[headPieces - 1].From + pieces[headPieces - 1].Length;
+  const qsizetype keptTail = tailFrom == pieces.size() ? original.size() : pieces[tailFrom].From;
+  return original.left(keptHead) + typed + original.mid(keptTail);
+}
+
+bool ReadsAs(const QString &name, const QString &typed) {
+  return typed == ShownInLine(name) || typed == Shown(name);
+}
+
+QString ReplacementMarkRefusal() {
+  return QStringLiteral("名前の中の「\uFFFD」は、元の名前のどのバイトを表すのか分からないため使用できません。\r\n"
+                        "「\uFFFD」を含む部分を消して入力し直してください。");
 }
 
 QString NodeKindName(TNodeKind kind) {
@@ -259,7 +347,7 @@ QString FromShown(const QString &path) {
     return prefix + name;
   QString found;
   for (const TEntry &entry : List(folder)) {
-    if (Shown(entry.Name) != name)
+    if (!ReadsAs(entry.Name, name))
       continue;
     if (!found.isEmpty())
       return path;  // two names look alike: neither is guessed

@@ -36,9 +36,13 @@ void ForgetArguments();
 bool HasRawBytes(const QString &text);
 // The text as it is shown: each raw byte as U+FFFD.
 QString Shown(const QString &text);
-// A name as a line of a list, menu or box shows it (every list builds it here): as Shown,
-// a line break as ⏎, a tab as ⇥, another control character as ^M does, in signs the
-// installed fonts draw, so that names that differ only in them are told apart.
+// A name as a line of a list, menu, box, title or message shows it (every one
+// builds it here), so that names that differ anyhow read apart, in signs the
+// installed fonts draw: a byte that is no UTF-8 as a replacement mark and its
+// value ("\xFF" as "�FF"), a line break as ⏎, a tab as ⇥, another control
+// character as ^M does; a character of the name that reads like one of these
+// signs (�, ⏎, ⇥, or a "^" before "?", "@" … "_") has a "�" put before it.
+// Back from an edited line: platform/ShownLine.h.
 QString ShownInLine(const QString &text);
 // A path as Qt's own file dialogs give it, each byte of a name that is no
 // UTF-8 turned into U+FFFD: back to the names on disk, name by name, where

@@ -297,7 +297,7 @@ void TScriptEditorForm::FormShow() {
   }
   QString text;
   if (!ReadScriptText(FileName, text, FEncoding)) {
-    MessageBox(this, QStringLiteral("ファイルを読み込めませんでした。\r\n") + FileName,
+    MessageBox(this, QStringLiteral("ファイルを読み込めませんでした。\r\n") + NativePath::ShownInLine(FileName),
                QStringLiteral("KEST LINE"), MB_OK | MB_ICONERROR);
     text.clear();
   }
@@ -308,7 +308,7 @@ void TScriptEditorForm::FormShow() {
 }
 
 QString TScriptEditorForm::ShownName() const {
-  return FileName.isEmpty() ? QStringLiteral("NewFile") : QFileInfo(FileName).fileName();
+  return FileName.isEmpty() ? QStringLiteral("NewFile") : NativePath::ShownInLine(QFileInfo(FileName).fileName());
 }
 
 void TScriptEditorForm::SetCaption(bool marked) {
@@ -335,7 +335,7 @@ bool TScriptEditorForm::WriteTo(const QString &path) {
     Memo->SetModified(false);
     return true;
   }
-  MessageBox(this, QStringLiteral("ファイルを保存できませんでした。\r\n") + path,
+  MessageBox(this, QStringLiteral("ファイルを保存できませんでした。\r\n") + NativePath::ShownInLine(path),
              QStringLiteral("KEST LINE"), MB_OK | MB_ICONERROR);
   return false;
 }

@@ -273,7 +273,7 @@ void TScriptToolBarOptionForm::DeleteScriptClick() {
                                 Caption, MB_YESNO | MB_ICONINFORMATION);
   const QString path = PathOf(ScriptList->topLevelItem(row)->data(3, Qt::UserRole).toString());
   if (answer == IDYES && NativePath::Exists(path) && !NativePath::RemoveFile(path)) {
-    MessageBox(this, QStringLiteral("スクリプトを削除できませんでした。\r\n") + path, Caption,
+    MessageBox(this, QStringLiteral("スクリプトを削除できませんでした。\r\n") + NativePath::ShownInLine(path), Caption,
                MB_OK | MB_ICONERROR);
   } else if (answer == IDYES) {
     delete ScriptList->takeTopLevelItem(row);
@@ -307,7 +307,7 @@ void TScriptToolBarOptionForm::InstallScriptClick() {
              (!NativePath::Exists(target) || NativePath::RemoveFile(target)) && NativePath::Rename(temporary, target);
       if (!done) {
         NativePath::RemoveFile(temporary);
-        MessageBox(this, QStringLiteral("スクリプトをコピーできませんでした。\r\n") + NativePath::Shown(chosen), Caption,
+        MessageBox(this, QStringLiteral("スクリプトをコピーできませんでした。\r\n") + NativePath::ShownInLine(chosen), Caption,
                    MB_OK | MB_ICONERROR);
       }
     } else {

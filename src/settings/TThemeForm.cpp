@@ -445,7 +445,7 @@ void TThemeForm::OpenProfileBtnClick() {
   const QString target = FThemes.EditorFolder + QLatin1Char('/') + file.fileName();
   if (QFileInfo(target).absoluteFilePath() != file.absoluteFilePath()) {
     if (NativePath::Exists(target) &&
-        MessageBox(this, file.fileName() + QStringLiteral(" は既に存在します。上書きしますか？"),
+        MessageBox(this, NativePath::ShownInLine(file.fileName()) + QStringLiteral(" は既に存在します。上書きしますか？"),
                    QStringLiteral("KEST LINE"), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
     NativePath::RemoveFile(target);

@@ -237,7 +237,7 @@ TEST(LinkSensor, RowsShowPathsInAFolderNamedInOtherBytesReadably) {
   ASSERT_EQ(f.List.topLevelItemCount(), 1);
   const QString shown = f.List.topLevelItem(0)->text(4);
   EXPECT_FALSE(NativePath::HasRawBytes(shown));
-  EXPECT_EQ(shown, NativePath::Shown(f.Sensor.Items[0].ProcessedValue));
+  EXPECT_EQ(shown, NativePath::ShownInLine(f.Sensor.Items[0].ProcessedValue));
   EXPECT_TRUE(NativePath::HasRawBytes(f.Sensor.Items[0].ProcessedValue));
 }
 

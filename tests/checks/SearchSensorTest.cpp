@@ -349,9 +349,9 @@ TEST(FileSearch, FilesNamedInOtherBytesAreSearched) {
     return f.Rows();
   };
   // The rows show the names readably and open the files by their bytes.
-  const QString shownSite = NativePath::Shown(site.Path());
+  const QString shownSite = NativePath::ShownInLine(site.Path());
   EXPECT_EQ(search(false), ("plain needle | a.txt | needle | 1 | " + shownSite + "\n" +
-                            "raw needle | raw\uFFFD.html | needle | 1 | " + shownSite)
+                            "raw needle | raw\uFFFDFF.html | needle | 1 | " + shownSite)
                                .toStdString());
   EXPECT_EQ(files, "2");
   QStringList opened;
@@ -366,7 +366,7 @@ TEST(FileSearch, FilesNamedInOtherBytesAreSearched) {
   }
   EXPECT_EQ(opened, QStringList({site.Path() + "/a.txt", site.Path() + u'/' + raw}));
   EXPECT_EQ(search(true),
-            ("unsaved needle | raw\uFFFD.html | needle | 1 | " + shownSite).toStdString());
+            ("unsaved needle | raw\uFFFDFF.html | needle | 1 | " + shownSite).toStdString());
 }
 
 TEST(FileSearch, WithinTabsReadsTheEditorAndSnapshots) {

@@ -292,7 +292,7 @@ TEST_F(ClassFinderReading, ToolsOpenASheetNamedInOtherBytes) {
                                    int, int) { Edited << info.Text; };
   Activate(page);
   Finder->Refresh();
-  EXPECT_TRUE(Captions(Finder->Tree).contains(u"raw\uFFFD.css"_qs))
+  EXPECT_TRUE(Captions(Finder->Tree).contains(u"raw\uFFFDFF.css"_qs))
       << Captions(Finder->Tree).join(u'|').toStdString();
   TSelectorNodeInfo rule;
   rule.FilePath = sheet;

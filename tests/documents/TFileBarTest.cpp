@@ -215,13 +215,13 @@ TEST_F(TFileBarTest, MenusShowNamesInOtherBytesReadably) {
   QMenu open;
   App.FillOpenTabsMenu(&open);
   const QAction *tab = open.actions().back();
-  EXPECT_EQ(tab->text(), NativePath::Shown(QFileInfo(page).fileName()));
-  EXPECT_EQ(tab->toolTip(), NativePath::Shown(page));
+  EXPECT_EQ(tab->text(), NativePath::ShownInLine(QFileInfo(page).fileName()));
+  EXPECT_EQ(tab->toolTip(), NativePath::ShownInLine(page));
   App.PushFolderHistory(site.Path());
   App.PushFolderHistory(FData.Path());
   App.FillBackFolderMenu();
   ASSERT_FALSE(App.BackFolderMenu->actions().isEmpty());
-  EXPECT_EQ(App.BackFolderMenu->actions()[0]->text(), u" &0　"_qs + NativePath::Shown(site.Path()));
+  EXPECT_EQ(App.BackFolderMenu->actions()[0]->text(), u" &0　"_qs + NativePath::ShownInLine(site.Path()));
 }
 
 }  // namespace

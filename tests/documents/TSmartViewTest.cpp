@@ -173,7 +173,7 @@ TEST_F(TSmartViewTest, APageInAFolderOfAnyNameFindsTheFilesItLinks) {
                    "<link rel=\"stylesheet\" href=\"b.css\">\n"
                    "<script src=\"x%25.js\"></script>\n");
     View.Refresh(true);
-    EXPECT_EQ(Names(), (QStringList{"page.html", "|", "b.css", NativePath::Shown(NativePath::FromNative("a\xFF.css")),
+    EXPECT_EQ(Names(), (QStringList{"page.html", "|", "b.css", NativePath::ShownInLine(NativePath::FromNative("a\xFF.css")),
                                     "|", "x%.js"}));
     EXPECT_EQ(View.IndexOfPath(raw), 3);
     EXPECT_EQ(View.IndexOfPath(plain), 2);
@@ -184,7 +184,7 @@ TEST_F(TSmartViewTest, APageInAFolderOfAnyNameFindsTheFilesItLinks) {
     QAction *rawEntry = nullptr;
     for (QAction *action : menu.actions()) {
       EXPECT_FALSE(NativePath::HasRawBytes(action->text())) << action->text().toStdString();
-      if (action->toolTip() == NativePath::Shown(raw))
+      if (action->toolTip() == NativePath::ShownInLine(raw))
         rawEntry = action;
     }
     ASSERT_NE(rawEntry, nullptr);

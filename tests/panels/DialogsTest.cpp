@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,42 @@ TEST(RenameFileForm, ShowsControlCharactersOfANameApart) {
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a\nb.htm"))));
 }
 
+// A name edited in the box: the runs the edit left keep the name's own
+// bytes and what was typed is written as typed; a replacement mark typed
+// stands for no byte and is refused, the file left as it was.
+TEST(RenameFileForm, AnEditedNameKeepsTheBytesTheEditLeft) {
+  const QByteArray names[] = {"\x95\x5C", "\x94\x5C", "\xA4\xA2", "\xff", "a\nb", "a\tb", "a\rb", "a#b", "a%41"};
+  KlTest::TempDataFolder data;
+  QTemporaryDir dir;
+  KlTest::MessageBoxAnswers answers(IDOK);
+  for (const QByteArray &bytes : names) {
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    const QString name = NativePath::FromNative(bytes);
+    const QString page = dir.path() + u'/' + name + u".html"_qs;
+    KlTest::WriteFile(page, "x");
+    TRenameFileForm refused;
+    refused.FilePath = page;
+    refused.show();
+    refused.Name->setText(refused.Name->text() + u"\uFFFD"_qs);
+    refused.Button1Click();
+    EXPECT_TRUE(refused.NewPath.isEmpty());
+    ASSERT_FALSE(answers.Requests().empty());
+    EXPECT_EQ(answers.Requests().back().Text, NativePath::ReplacementMarkRefusal());
+    EXPECT_TRUE(NativePath::Stat(page).IsFile);
+
+    TRenameFileForm form;
+    form.FilePath = page;
+    form.show();
+    ASSERT_EQ(form.Name->text(), NativePath::ShownInLine(name));
+    form.Name->setText(form.Name->text() + u"2"_qs);
+    form.Button1Click();
+    const QString renamed = dir.path() + u'/' + name + u"2.html"_qs;
+    EXPECT_EQ(form.NewPath, renamed);
+    EXPECT_EQ(NativePath::ToNative(QFileInfo(form.NewPath).fileName()).toHex(), (bytes + "2.html").toHex());
+    EXPECT_TRUE(NativePath::Stat(renamed).IsFile);
+  }
+}
+
 TEST(CreateDirForm, CreatesOrReportsAndCancelLeavesCreatedFalse) {
   KlTest::TempDataFolder data;
   QTemporaryDir dir;
@@ -222,10 +259,10 @@ TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
   QAction *pageItem = nullptr;
   for (QAction *item : menu.actions()) {
     captions << item->text();
-    if (item->text() == NativePath::Shown(QFileInfo(Page).fileName()))
+    if (item->text() == NativePath::ShownInLine(QFileInfo(Page).fileName()))
       pageItem = item;
   }
-  EXPECT_EQ(captions, QStringList({QStringLiteral("sub"), NativePath::Shown(QFileInfo(Page).fileName())}));
+  EXPECT_EQ(captions, QStringList({QStringLiteral("sub"), NativePath::ShownInLine(QFileInfo(Page).fileName())}));
   ASSERT_NE(pageItem, nullptr);
   bar.FolderMenuClick(pageItem);
   ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
@@ -263,7 +300,7 @@ TEST_P(NamesInAnyBytes, ThePictureBrowsersFolderMenuShowsAndEntersTheFolder) {
   TPictureBrowserForm &browser = parts.Browser;
   browser.ChangeFolder(FDir.path());
   emit browser.DownDirMenu->aboutToShow();
-  const QString shown = NativePath::Shown(QFileInfo(Folder).fileName());
+  const QString shown = NativePath::ShownInLine(QFileInfo(Folder).fileName());
   QAction *entry = nullptr;
   for (QAction *item : browser.DownDirMenu->actions())
     if (item->text() == shown)

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -152,22 +153,54 @@ TEST_F(FavoritesTest, AFolderNamedInOtherBytesIsThere) {
   EXPECT_EQ(entryIcons, (std::vector{TFavoritesHost::iMissingFolder, TFavoritesHost::iFavorite}));
 }
 
-// Registering a folder named in Shift_JIS bytes offers its name readably as
-// the entry's name, and the entry keeps the folder's own bytes.
-TEST_F(FavoritesTest, AFolderNamedInOtherBytesIsRegisteredUnderItsShownName) {
-  const KlTest::TShiftJisFolder site(Tree.path());
-  TRegFavoriteForm form(Folder, TFavoritesHost());
-  form.FolderPath = site.Path();
-  form.show();
-  const QString shown = NativePath::Shown(QFileInfo(site.Path()).fileName());
-  EXPECT_EQ(form.Name->text(), shown);
-  form.OkClick();
-  EXPECT_EQ(form.result(), QDialog::Accepted);
-  EXPECT_EQ(Read(Entry(shown), "Path"), site.Path());
-  QStringList entries;
-  for (const NativePath::TEntry &entry : NativePath::List(Folder))
-    entries << entry.Name;
-  EXPECT_EQ(entries, QStringList{shown + QStringLiteral(".dat")});
+// Registering a folder offers its name as a line shows it; the entry is
+// named by the folder's own bytes, also where the proposed name was edited
+// (the edit's own text taken as typed), and a replacement mark typed, which
+// stands for no byte, is refused rather than written.
+TEST_F(FavoritesTest, AFolderNamedInAnyBytesIsRegisteredUnderItsOwnBytes) {
+  const struct {
+    const char *What;
+    QByteArray Folder;
+  } names[] = {
+      {"Shift_JIS 表 (second byte 5C)", "home-\x95\x5C"}, {"Shift_JIS 能", "\x94\x5C"},
+      {"EUC-JP", "\xA4\xA2\xA4\xA4"},                   {"byte FF", "a\xff"},
+      {"newline", "a\nb"},                                 {"tab", "a\tb"},
+      {"CR", "a\rb"},                                      {"hash", "a#b"},
+      {"percent", "a%41"},
+  };
+  KlTest::MessageBoxAnswers answers(IDOK);
+  for (const auto &c : names) {
+    SCOPED_TRACE(c.What);
+    const QString name = NativePath::FromNative(c.Folder);
+    const QString site = Tree.path() + u'/' + name;
+    ASSERT_TRUE(NativePath::MakeFolder(site));
+    const auto registerAs = [&](const std::optional<QString> &typed) {
+      TRegFavoriteForm form(Folder, TFavoritesHost());
+      form.FolderPath = site;
+      form.show();
+      EXPECT_EQ(form.Name->text(), NativePath::ShownInLine(name));
+      if (typed)
+        form.Name->setText(*typed);
+      form.OkClick();
+      return form.result() == QDialog::Accepted;
+    };
+    EXPECT_TRUE(registerAs(std::nullopt));
+    EXPECT_EQ(Read(Entry(name), "Path"), site);
+    EXPECT_TRUE(registerAs(u"2"_qs + NativePath::ShownInLine(name)));
+    EXPECT_EQ(Read(Entry(u"2"_qs + name), "Path"), site);
+    const size_t refusals = answers.Requests().size();
+    EXPECT_FALSE(registerAs(NativePath::ShownInLine(name) + u"\uFFFD"_qs));
+    EXPECT_EQ(answers.Requests().size(), refusals + 1);
+    QStringList entries;
+    for (const NativePath::TEntry &entry : NativePath::List(Folder))
+      entries << entry.Name;
+    entries.sort();
+    QStringList expected{name + u".dat"_qs, u"2"_qs + name + u".dat"_qs};
+    expected.sort();
+    EXPECT_EQ(entries, expected);
+    ASSERT_TRUE(NativePath::RemoveFile(Entry(name)));
+    ASSERT_TRUE(NativePath::RemoveFile(Entry(u"2"_qs + name)));
+  }
 }
 
 // Favourites kept in a data folder named in bytes that are no UTF-8 (Shift_JIS

@@ -214,16 +214,16 @@ TEST(FileChooser, SaveAsIntoAShiftJisFolderByKeys) {
     ASSERT_TRUE(form);
     for (int i = 0; i < form->FilterBox->count(); ++i) types << form->FilterBox->itemText(i);
     ASSERT_EQ(form->FileList->count(), 2);
-    EXPECT_EQ(form->FileList->item(0)->text(), NativePath::Shown(NativePath::FromNative("\x83\x54\x83\x43\x83\x67")));
+    EXPECT_EQ(form->FileList->item(0)->text(), NativePath::ShownInLine(NativePath::FromNative("\x83\x54\x83\x43\x83\x67")));
     form->FileList->setFocus();
     QTest::keyClick(form->FileList, Qt::Key_Home);
     QTest::keyClick(form->FileList, Qt::Key_Return);
-    EXPECT_EQ(form->FolderBox->text(), NativePath::Shown(site));
+    EXPECT_EQ(form->FolderBox->text(), NativePath::ShownInLine(site));
     EXPECT_EQ(form->NameBox->text(), QStringLiteral("page.html"));
     QTest::keyClick(form->FileList, Qt::Key_Backspace);
     EXPECT_EQ(form->FolderBox->text(), dir.Path());
     QTest::keyClick(form->FileList, Qt::Key_Return);  // the folder left is the current row
-    ASSERT_EQ(form->FolderBox->text(), NativePath::Shown(site));
+    ASSERT_EQ(form->FolderBox->text(), NativePath::ShownInLine(site));
     QTest::keyClick(form->NameBox, Qt::Key_Up, Qt::AltModifier);
     EXPECT_EQ(form->FolderBox->text(), dir.Path());
     QTest::keyClick(form->FileList, Qt::Key_Return);
@@ -310,7 +310,7 @@ TEST(FileChooser, GoingUpFromQtsDialogToAFolderItCannotShowHandsOver) {
         ownName = form->NameBox->text();
         ownFilter = form->FilterBox->currentIndex();
         form->FileList->setFocus();
-        const QList<QListWidgetItem *> found = form->FileList->findItems(NativePath::Shown(Raw("\x95\x5C")), Qt::MatchExactly);
+        const QList<QListWidgetItem *> found = form->FileList->findItems(NativePath::ShownInLine(Raw("\x95\x5C")), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         form->FileList->setCurrentItem(found.first(), QItemSelectionModel::NoUpdate);
         QTest::keyClick(form->FileList, Qt::Key_Return);
@@ -327,7 +327,7 @@ TEST(FileChooser, GoingUpFromQtsDialogToAFolderItCannotShowHandsOver) {
     bool accepted = false;
     ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, goUp));
     EXPECT_EQ(ownFolder, dir.Path());
-    EXPECT_TRUE(ownNames.contains(NativePath::Shown(Raw("\x95\x5C")))) << ownNames.join(u',').toStdString();
+    EXPECT_TRUE(ownNames.contains(NativePath::ShownInLine(Raw("\x95\x5C")))) << ownNames.join(u',').toStdString();
     EXPECT_EQ(ownName, way.NameAfter);
     EXPECT_EQ(ownFilter, 1);
     ASSERT_TRUE(accepted);
@@ -398,7 +398,7 @@ TEST(FileChooser, TildeLeadsIntoTheHomeFolder) {
   form.NameBox->setFocus();
   QTest::keyClicks(form.NameBox, QStringLiteral("~"));
   QTest::keyClick(form.NameBox, Qt::Key_Return);
-  EXPECT_EQ(form.FolderBox->text(), NativePath::Shown(home));
+  EXPECT_EQ(form.FolderBox->text(), NativePath::ShownInLine(home));
   EXPECT_TRUE(form.isVisible());
 }
 
@@ -418,7 +418,7 @@ TEST(FileChooser, OpenRefusesAFifoASocketOrADevice) {
     QString Says;
   } refused[] = {
       {"a FIFO", QStringLiteral("pipe.html"), QStringLiteral("「pipe.html」は通常のファイルではなく名前付きパイプ（FIFO）のため、開けません。")},
-      {"a socket", NativePath::ShownInLine(Raw("s\x95\x5C.html")), QStringLiteral("「s\uFFFD\\.html」は通常のファイルではなくソケットのため、開けません。")},
+      {"a socket", NativePath::ShownInLine(Raw("s\x95\x5C.html")), QStringLiteral("「s\uFFFD95\\.html」は通常のファイルではなくソケットのため、開けません。")},
       {"a device", QStringLiteral("/dev/null"), QStringLiteral("「null」は通常のファイルではなくデバイスのため、開けません。")},
   };
   TFileDialogRequest request;
@@ -476,4 +476,58 @@ TEST(FileChooser, OpenRefusesAFifoASocketOrADevice) {
   EXPECT_EQ(request.Chosen, plain + QStringLiteral("/page.html"));
   EXPECT_FALSE(fifo.ReaderCame());
   EXPECT_FALSE(plainFifo.ReaderCame());
+}
+
+// The folder box names a folder with control characters in one line, and a
+// caller that names no file types gets the box saying every file is listed.
+TEST(FileChooser, TheFolderAndFileTypeBoxesSayWhatIsShown) {
+  TOddFolder dir;
+  for (const QByteArray &bytes : {QByteArray("a\nb"), QByteArray("a\tb"), QByteArray("a\rb"), QByteArray("\x95\x5C")}) {
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    const QString folder = dir.Path(Raw(bytes));
+    ASSERT_TRUE(NativePath::MakeFolder(folder));
+    Touch(folder + QStringLiteral("/page.txt"));
+    TFileDialogRequest request;
+    request.Mode = TMode::Open;
+    request.Folder = folder;
+    TFileChooserForm form(request, nullptr);
+    EXPECT_EQ(form.FolderBox->text(), NativePath::ShownInLine(folder));
+    EXPECT_EQ(form.FilterBox->currentText(), QStringLiteral("すべてのファイル (*)"));
+    ASSERT_EQ(form.FileList->count(), 1);
+    EXPECT_EQ(form.FileList->item(0)->text(), QStringLiteral("page.txt"));
+  }
+  TFileDialogRequest request;
+  request.Mode = TMode::Open;
+  request.Folder = dir.Path();
+  request.Filters = PageFilters;
+  TFileChooserForm form(request, nullptr);
+  EXPECT_EQ(form.FilterBox->count(), PageFilters.size());
+}
+
+// A proposed name edited in the name box keeps the bytes the edit left; a
+// replacement mark that stands for no byte is refused, never written.
+TEST(FileChooser, AnEditedNameKeepsItsBytesAndAMarkForNoByteIsRefused) {
+  TOddFolder dir;
+  TFileChooser chooser(TMode::Save, {}, true, QString());
+  ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+  const QString proposed = Raw("\xff.html");
+  const struct {
+    QString Typed;
+    QString Selected;
+    TKind Kind;
+    QByteArray Name;
+  } cases[] = {
+      {NativePath::ShownInLine(Raw("\xff")) + QStringLiteral("2.html"), proposed, TKind::Accept, "\xff" "2.html"},
+      {NativePath::ShownInLine(Raw("\x95\x5C")) + QStringLiteral(".html"), Raw("\x95\x5C.htm"), TKind::Accept, "\x95\x5C.html"},
+      {QStringLiteral("\uFFFD2.html"), proposed, TKind::NoSuchBytes, {}},
+      {QStringLiteral("new\uFFFD.html"), QString(), TKind::NoSuchBytes, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    const TFileChooser::TChoice choice = chooser.Resolve(c.Typed, c.Selected);
+    EXPECT_EQ(choice.Kind, c.Kind);
+    if (c.Kind == TKind::Accept) {
+      EXPECT_EQ(NativePath::ToNative(choice.Path), NativePath::ToNative(dir.Path()) + '/' + c.Name);
+    }
+  }
 }

@@ -191,6 +191,18 @@ TEST(NativeListing, ListRowsShowNamesInOneLine) {
   EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
 }
 
+// Titles, messages, log lines and tips name files as list rows do: through
+// Shown a line break in a name breaks a title and two names whose bytes
+// differ read alike. Shown is left to matching what Qt's dialogs show.
+TEST(NativeListing, EveryNameShownToTheUserIsShownInOneLine) {
+  const QRegularExpression shown(QStringLiteral(R"(\bNativePath::Shown\s*\()"));
+  QStringList offenders;
+  for (const TSourceFile &file : SourcesOutsideThePathLayer())
+    if (file.Text.contains(shown))
+      offenders << file.Relative;
+  EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
+}
+
 // Qt gives the home and the working folder as text decoded from their bytes,
 // which loses those that are no UTF-8: the path layer gives them by their bytes.
 TEST(NativeListing, TheHomeFolderComesFromThePathLayer) {

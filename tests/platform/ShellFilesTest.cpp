@@ -5,6 +5,7 @@
 #include "platform/DataFiles.h"
 #include "platform/FileBytes.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 #include "platform/ShellFiles.h"
 
 #include <QDateTime>
@@ -424,11 +425,72 @@ TEST(NativePath, ANameShownInALineTellsControlCharactersApart) {
     QString Shown;
   } cases[] = {
       {"a\nb", u"a\u23CEb"_qs}, {"a\tb", u"a\u21E5b"_qs}, {"a b", u"a b"_qs},
-      {"a\rb", u"a^Mb"_qs},      {"a\x7F", u"a^?"_qs},      {"\x95\x5C\n", u"\uFFFD\\\u23CE"_qs},
+      {"a\rb", u"a^Mb"_qs},      {"a\x7F", u"a^?"_qs},      {"\x95\x5C\n", u"\uFFFD95\\\u23CE"_qs},
       {"\x01\x1F", u"^A^_"_qs},  {"サイト", u"サイト"_qs},
   };
   for (const auto &c : cases)
     EXPECT_EQ(NativePath::ShownInLine(NativePath::FromNative(c.Name)), c.Shown) << c.Name.toHex().toStdString();
+}
+
+// Rows of names that differ must differ: a raw byte shows its value, and a
+// character of the name that reads like one of the signs is marked.
+TEST(NativePath, NamesThatReadAlikeShowApartInALine) {
+  const struct {
+    QByteArray A, B;
+  } pairs[] = {
+      {"a\rb", "a^Mb"},                      // CR and a literal caret sign
+      {"a\nb", "a\xE2\x8F\x8Eb"},           // a line break and a literal ⏎
+      {"a\tb", "a\xE2\x87\xA5b"},           // a tab and a literal ⇥
+      {"\x95\x5C", "\x94\x5C"},             // Shift_JIS 表 and 能
+      {"\xff", "\xEF\xBF\xBD"},             // a raw byte and a literal replacement mark
+      {"\xffFF", "\xEF\xBF\xBD" "FF"},      // ... followed by what reads like its value
+      {"a\x1E", "a^^"},                      // a control whose sign is "^^"
+      {"\xA4\xA2", "\xA4\xA3"},             // EUC-JP
+      {"a b", "a\tb"},
+  };
+  for (const auto &pair : pairs) {
+    const QString a = NativePath::ShownInLine(NativePath::FromNative(pair.A));
+    const QString b = NativePath::ShownInLine(NativePath::FromNative(pair.B));
+    EXPECT_NE(a, b) << pair.A.toHex().toStdString() << " / " << pair.B.toHex().toStdString();
+  }
+}
+
+// An edited line goes back to bytes: what the edit left alone keeps the
+// name's own bytes, what was typed is taken as typed, and a replacement mark
+// that stands for no byte is refused rather than written.
+TEST(NativePath, AnEditedLineKeepsTheBytesOfWhatWasNotEdited) {
+  const auto raw = [](const char *bytes) { return NativePath::FromNative(QByteArray(bytes)); };
+  const auto line = [&](const char *bytes) { return NativePath::ShownInLine(raw(bytes)); };
+  const struct {
+    const char *Original;
+    QString Edited;
+    std::optional<QByteArray> Bytes;
+  } cases[] = {
+      {"\xff.html", line("\xff.html"), QByteArray("\xff.html")},
+      {"\xff.html", line("\xff") + u"2.html"_qs, QByteArray("\xff" "2.html")},
+      {"\xff.html", u"2"_qs + line("\xff.html"), QByteArray("2\xff.html")},
+      {"\x95\x5C.html", line("\x95\x5C") + u"2.html"_qs, QByteArray("\x95\x5C" "2.html")},
+      {"\x94\x5C\x95\x5C", line("\x94\x5C") + u"x"_qs + line("\x95\x5C"), QByteArray("\x94\x5Cx\x95\x5C")},
+      {"\xA4\xA2.css", line("\xA4\xA2") + u".html"_qs, QByteArray("\xA4\xA2.html")},
+      {"a\nb", line("a\n") + u"c"_qs, QByteArray("a\nc")},
+      {"a\tb#%", line("a\tb") + u"#%c"_qs, QByteArray("a\tb#%c")},
+      {"a\rb", u"ab"_qs, QByteArray("ab")},
+      {"plain.html", u"other.html"_qs, QByteArray("other.html")},
+      {"", u"new"_qs, QByteArray("new")},
+      // A mark typed, or a sign the edit cut, stands for no byte.
+      {"\xff.html", u"\uFFFD.html"_qs, std::nullopt},
+      {"\xff.html", u"\uFFFDF2.html"_qs, std::nullopt},
+      {"plain.html", u"pl\uFFFDn.html"_qs, std::nullopt},
+      // The sign's mark removed: what is left reads as typed.
+      {"\xff.html", u"FF.html"_qs, QByteArray("FF.html")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(QByteArray(c.Original).toHex().toStdString() + " -> " + c.Edited.toStdString());
+    const std::optional<QString> name = NativePath::FromEditedLine(c.Edited, raw(c.Original));
+    ASSERT_EQ(name.has_value(), c.Bytes.has_value());
+    if (name)
+      EXPECT_EQ(NativePath::ToNative(*name).toHex(), c.Bytes->toHex());
+  }
 }
 
 // What stands for a control character in a list is drawn by a font the

@@ -182,7 +182,7 @@ bool TFavoriteColor::NewColorFile() {
                  u"KEST LINE"_s, MB_YESNO | MB_ICONINFORMATION) != IDYES)
     return false;
   if (!WriteLines(path, {})) {
-    MessageBox(owner, u"カラーファイルを作成できませんでした。\r\n"_s + path, u"KEST LINE"_s,
+    MessageBox(owner, u"カラーファイルを作成できませんでした。\r\n"_s + NativePath::ShownInLine(path), u"KEST LINE"_s,
                MB_OK | MB_ICONEXCLAMATION);
     return false;
   }

@@ -6,6 +6,7 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/MessageBox.h"
+#include "platform/NativePath.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -129,7 +130,7 @@ TSwatchForm::TSwatchForm(QWidget *owner)
 
 void TSwatchForm::ShowCaption() {
   if (TFavoriteColor *favorites = Favorites())
-    setWindowTitle(u"スウォッチ - "_s + favorites->GetColorFileTitle());
+    setWindowTitle(u"スウォッチ - "_s + NativePath::ShownInLine(favorites->GetColorFileTitle()));
 }
 
 void TSwatchForm::InsertText(const QString &text) {

@@ -877,7 +877,7 @@ bool TFileSelectorPanels::TrashWithQuestion(QWidget *owner, const QString &path)
 // shortened in the middle when it is long.
 QString TFileSelectorPanels::QuestionPath(const QString &path) {
   constexpr qsizetype Longest = 80;
-  const QString shown = NativePath::Shown(path);
+  const QString shown = NativePath::ShownInLine(path);
   if (shown.size() <= Longest)
     return shown;
   return shown.left(30) + u"…"_s + shown.right(Longest - 31);
@@ -972,7 +972,7 @@ void TFileSelectorPanels::CopyDocumentClick() {
   const QString path = SelectedPath();
   if (!NativePath::Stat(path).IsFile) {
     MessageBox(&FForm,
-               NativePath::Shown(name) + u" の読込に失敗しました。\r\nこのファイルは既に存在しない可能性があります。\r\nファイルセレクタを最新の情報に更新してください。"_s,
+               NativePath::ShownInLine(name) + u" の読込に失敗しました。\r\nこのファイルは既に存在しない可能性があります。\r\nファイルセレクタを最新の情報に更新してください。"_s,
                Caption, MB_OK | MB_ICONINFORMATION);
     return;
   }
@@ -1020,7 +1020,7 @@ void TFileSelectorPanels::DuplicateSelectedFileClick() {
   if (FileCommands::DuplicateFile(source).isEmpty())
     MessageBox(&FForm,
                u"「%1」を複製できませんでした（%2）。複製先にファイルは残していません。"_s.arg(
-                   MiddleText::Shorten(NativePath::Shown(QFileInfo(source).fileName()), 60), NativePath::LastError()),
+                   MiddleText::Shorten(NativePath::ShownInLine(QFileInfo(source).fileName()), 60), NativePath::LastError()),
                u"Kestline5"_s, MB_OK | MB_ICONWARNING);
   FileSelector->RelistAfterChange();
 }

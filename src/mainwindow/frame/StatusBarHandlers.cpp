@@ -5,6 +5,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "platform/LockKeys.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -85,9 +86,9 @@ void TKestline::StatusBarMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
 }
 
 void TKestline::StatusSearchBoxEnter() {
-  // A name in bytes that are no UTF-8 is edited as shown, and found again
-  // by its bytes when the folder is entered.
-  StatusSearchBox->setText(NativePath::Shown(CurrentFolder()));
+  // A folder named in bytes that are no UTF-8 or with control characters is
+  // edited as a line shows it; what the edit leaves keeps its bytes.
+  StatusSearchBox->setText(NativePath::ShownInLine(CurrentFolder()));
   StatusSearchBox->setCursorPosition(int(StatusSearchBox->text().size()));
 }
 
@@ -99,11 +100,14 @@ void TKestline::StatusSearchBoxGo() {
     text.chop(1);
     StatusSearchBox->setText(text);
   }
-  const QString folder = NativePath::FromShown(text);
-  if (!NativePath::Stat(folder).IsDir)
+  std::optional<QString> folder = NativePath::FromEditedLine(text, CurrentFolder());
+  // A path typed anew, its names as a line or Qt's dialogs show them.
+  if (!folder || !NativePath::Stat(*folder).IsDir)
+    folder = NativePath::FromShown(text);
+  if (!NativePath::Stat(*folder).IsDir)
     return;
-  if (folder.toLower() != CurrentFolder().toLower())
-    AppInfo->SetCurrentFolder(folder, true);
+  if (folder->toLower() != CurrentFolder().toLower())
+    AppInfo->SetCurrentFolder(*folder, true);
   StatusSearchBox->hide();
 }
 

@@ -348,7 +348,7 @@ void TKestline::CreateEngines() {
   AppInfo->FileControl->SetPreload(StartupPreload.get());
   // What would be kept there is lost at the end of this run: the user hears of it now.
   for (const QString &folder : foldersNotMade)
-    GlobalOutput->Add(0, QStringLiteral("データフォルダ"), NativePath::Shown(folder), QStringLiteral("作成失敗"),
+    GlobalOutput->Add(0, QStringLiteral("データフォルダ"), NativePath::ShownInLine(folder), QStringLiteral("作成失敗"),
                       QStringLiteral("フォルダを作成できませんでした。このフォルダに保存するデータは失われます。"));
   AppInfo->LoadSettings();
   // Before anything writes the settings back and drops what it could not read.

@@ -356,7 +356,7 @@ void TKestline::BuildFavoriteMenu(QMenu *menu, const QString &folder, int folder
         ReadIniString(favorite, QStringLiteral("FAVORITE"), QStringLiteral("Path"), QString()) ==
         QLatin1String("My Computer");
     QAction *item = menu->addAction(icon(computer ? 96 : fileImage), NativePath::ShownInLine(entry));
-    SetMenuItemHint(item, NativePath::Shown(favorite));
+    SetMenuItemHint(item, NativePath::ShownInLine(favorite));
     MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, favorite] { FavoriteItemClick(favorite); });
   }
@@ -428,7 +428,7 @@ void TKestline::MoveUpDropdownMenuPopup() {
     // The item shows the name; the folder is reached by the name's own bytes.
     QAction *item = menu->addAction(NativePath::ShownInLine(folder));
     item->setIcon(MiniIcons.Icon(1));
-    SetMenuItemHint(item, NativePath::Shown(folder));
+    SetMenuItemHint(item, NativePath::ShownInLine(folder));
     MarkHandled(item);
     const QString path = QDir(current).filePath(folder);
     connect(item, &QAction::triggered, this, [this, path] { AppInfo->SetCurrentFolder(path, true); });

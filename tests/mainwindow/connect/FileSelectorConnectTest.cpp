@@ -570,7 +570,7 @@ TEST_F(FileSelectorConnectTest, ANameThatIsNotUtf8IsListedOpenedRenamedAndDelete
   Selector().Reload();
   SelectRow(renamed);
   Run("DeleteSelectedFile");
-  EXPECT_TRUE(answers.Requests().back().Text.contains(NativePath::Shown(renamed)));
+  EXPECT_TRUE(answers.Requests().back().Text.contains(NativePath::ShownInLine(renamed)));
   EXPECT_FALSE(NativePath::Exists(renamed));
   EXPECT_EQ(Window->AppInfo->FindTabByPath(renamed), nullptr);
 }
@@ -613,7 +613,7 @@ TEST_F(FileSelectorConnectTest, AFolderNamedInAnyBytesIsEnteredAndItsFileCopiedA
     Window->MoveUpDropdownMenuPopup();
     QAction *entry = nullptr;
     for (QAction *item : Window->FolderHistoryPopup->actions())
-      if (item->text() == NativePath::Shown(NativePath::FromNative(name)))
+      if (item->text() == NativePath::ShownInLine(NativePath::FromNative(name)))
         entry = item;
     ASSERT_NE(entry, nullptr);
     entry->trigger();
