@@ -624,7 +624,7 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
   // A name left as shown keeps its own bytes.
   if (newName == oldName || newName == NativePath::ShownInLine(oldName))
     return;
-  if (!THtmlMethod::IsValidFileName(newName) || newName.isEmpty()) {
+  if (!THtmlMethod::IsValidFileName(newName, oldName) || newName.isEmpty()) {
     PanelsCommon::Warn(this, NameRefusal());
     keepOld();
     return;
@@ -662,7 +662,7 @@ void TFavoriteEditorForm::DirTreeEdited(QTreeWidgetItem *node, const QString &ne
   };
   if (newName == oldName || newName == NativePath::ShownInLine(oldName))
     return;
-  if (!THtmlMethod::IsValidFileName(newName) || newName.isEmpty()) {
+  if (!THtmlMethod::IsValidFileName(newName, oldName) || newName.isEmpty()) {
     PanelsCommon::Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"グループ名に次の文字は使用できません。"_s));
     keepOld();
     return;
@@ -827,7 +827,7 @@ void TFavoriteEditForm::SpeedButton1Click() {
 void TFavoriteEditForm::Button1Click() {
   // A name left as shown keeps its own bytes.
   const QString name = Name->text() == NativePath::ShownInLine(OldName) ? OldName : Name->text();
-  if (!THtmlMethod::IsValidFileName(name)) {
+  if (!THtmlMethod::IsValidFileName(name, OldName)) {
     PanelsCommon::Warn(this, NameRefusal());
     return;
   }

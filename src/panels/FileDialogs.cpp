@@ -1,6 +1,7 @@
 #include "panels/FileDialogs.h"
 
 #include "documents/TAnyPicture.h"
+#include "documents/TFileControl.h"
 #include "markup/HtmlMethod.h"
 #include "panels/PanelsCommon.h"
 #include "platform/AppFolders.h"
@@ -216,7 +217,7 @@ QString TRenameFileForm::TypedOrOld(const QString &typed, const QString &old) {
 void TRenameFileForm::Button1Click() {
   const QString name = TypedOrOld(Name->text(), FOldName);
   const QString extension = TypedOrOld(ExtList->currentText(), FOldExtension);
-  if (!THtmlMethod::IsValidFileName(name + extension)) {
+  if (!THtmlMethod::IsValidFileName(name + extension, FOldName + FOldExtension)) {
     Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"ファイル名に次の文字は使用できません。"_s));
     return;
   }
@@ -316,18 +317,24 @@ void HandOverWhereNamesWouldBeLost(QFileDialog &dialog, THandOver &handOver) {
     QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, entered);
 }
 
-// Opening refuses what the reader would refuse, in the dialog itself, as the
-// program's own dialog does; a folder is entered as ever.
+// Opening refuses what the reader would refuse, and saving what the save
+// would, in the dialog itself, as the program's own dialog does; a folder is
+// entered as ever.
 class TQtFileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
   void accept() override {
     const QStringList chosen = selectedFiles();
-    if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && !chosen.isEmpty()) {
+    if (fileMode() != Directory && !chosen.isEmpty()) {
       const QString path = NativePath::FromShown(chosen.first());
       const NativePath::TFileStat stat = NativePath::Stat(path);
-      if (stat.Exists && !stat.IsDir && !NativePath::MayBeRead(stat.Kind)) {
+      if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && stat.Exists && !stat.IsDir &&
+          !NativePath::MayBeRead(stat.Kind)) {
         Warn(this, NotAFileToOpenText(path, stat.Kind));
+        return;
+      }
+      if (acceptMode() == AcceptSave && !stat.IsDir && stat.IsNoFileNode()) {
+        Warn(this, TFileControl::NotAFileText(path, stat.Kind));
         return;
       }
     }
@@ -443,7 +450,7 @@ TFileChooser::TFileChooser(TFileDialogRequest::TMode mode, const QStringList &fi
 bool TFileChooser::SetFolder(const QString &folder) {
   QString path = folder.isEmpty() ? u"/"_s : folder;
   while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
-  if (!NativePath::Stat(path).IsDir)
+  if (!NativePath::Stat(path).IsDir || !NativePath::CanList(path))
     return false;
   FFolder = path;
   Refresh();
@@ -507,7 +514,7 @@ std::optional<QString> HomeExpanded(const QString &typed) {
 }
 }  // namespace
 
-QString TFileChooser::NameFor(const QString &typed, const QString &selected) const {
+std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString &selected) const {
   const bool meansSelected = !selected.isEmpty() && (typed == selected || ShowsAs(selected, typed));
   // The list's own entry named "~" is that entry when it is the one chosen.
   if (const std::optional<QString> home = HomeExpanded(typed); home && !meansSelected)
@@ -532,6 +539,8 @@ QString TFileChooser::NameFor(const QString &typed, const QString &selected) con
   // A name proposed in bytes of its own (a new file's) keeps them.
   if (meansSelected)
     return selected;
+  if (alike > 1)
+    return std::nullopt;
   // Also a name the file types leave out of the list.
   return NativePath::FromShown(PathOf(typed));
 }
@@ -543,7 +552,10 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     return folderMode ? TChoice{TKind::Accept, FFolder} : TChoice{};
   if (typed == u".."_s)
     return {TKind::EnterFolder, FileDialogs::FolderPart(FFolder)};
-  QString path = PathOf(NameFor(typed, selected));
+  const std::optional<QString> name = NameFor(typed, selected);
+  if (!name)
+    return {TKind::Ambiguous, PathOf(typed)};
+  QString path = PathOf(*name);
   const NativePath::TFileStat stat = NativePath::Stat(path);
   if (stat.IsDir)
     return {folderMode ? TKind::Accept : TKind::EnterFolder, path};
@@ -551,19 +563,24 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     case TFileDialogRequest::TMode::Folder:
       return {};
     case TFileDialogRequest::TMode::Open:
-      if (!stat.Exists)
+      if (!stat.Exists && stat.Kind != NativePath::TNodeKind::LinkToNothing)
         return {TKind::Missing, path};
       // Refused here, by the rule the reader goes by, rather than after the dialog closed.
       if (!NativePath::MayBeRead(stat.Kind))
         return {TKind::NotAFile, path};
       return {TKind::Accept, path};
-    case TFileDialogRequest::TMode::Save:
+    case TFileDialogRequest::TMode::Save: {
       if (!FDefaultSuffix.isEmpty() && !FileDialogs::NamePart(path).contains(u'.') && !stat.Exists) {
         path += u'.' + FDefaultSuffix;
         if (NativePath::Stat(path).IsDir)
           return {TKind::EnterFolder, path};
       }
-      return {FConfirmOverwrite && NativePath::Exists(path) ? TKind::AskOverwrite : TKind::Accept, path};
+      // Refused here, by the rule the save goes by, rather than after the dialog closed.
+      const NativePath::TFileStat target = NativePath::Stat(path);
+      if (target.IsNoFileNode())
+        return {TKind::NotAFile, path};
+      return {FConfirmOverwrite && target.Exists ? TKind::AskOverwrite : TKind::Accept, path};
+    }
   }
   return {};
 }
@@ -691,7 +708,9 @@ void TFileChooserForm::ShowFolder() {
 
 void TFileChooserForm::EnterFolder(const QString &folder) {
   if (!FChooser.SetFolder(folder)) {
-    PanelsCommon::Warn(this, NativePath::Shown(folder) + u"\r\nフォルダを開けません。"_s);
+    // A folder that is there but cannot be read says why; the dialog stays where it was.
+    const QString why = NativePath::Stat(folder).IsDir ? u"\r\n"_s + NativePath::LastError() : QString();
+    PanelsCommon::Warn(this, NativePath::Shown(folder) + u"\r\nフォルダを開けません。"_s + why);
     return;
   }
   ShowFolder();
@@ -750,8 +769,17 @@ void TFileChooserForm::OkButtonClick() {
                                    u"\r\nファイルが見つかりません。ファイル名を確認してください。"_s);
       NameBox->setFocus();
       return;
-    case TKind::NotAFile:
-      PanelsCommon::Warn(this, FileDialogs::NotAFileToOpenText(choice.Path, NativePath::Stat(choice.Path).Kind));
+    case TKind::NotAFile: {
+      const NativePath::TNodeKind kind = NativePath::Stat(choice.Path).Kind;
+      PanelsCommon::Warn(this, FRequest.Mode == TFileDialogRequest::TMode::Save
+                                   ? TFileControl::NotAFileText(choice.Path, kind)
+                                   : FileDialogs::NotAFileToOpenText(choice.Path, kind));
+      NameBox->setFocus();
+      return;
+    }
+    case TKind::Ambiguous:
+      PanelsCommon::Warn(this, u"「%1」と読める項目が一覧に複数あります。一覧から選んでください。"_s.arg(
+                                   NativePath::ShownInLine(FileDialogs::NamePart(choice.Path))));
       NameBox->setFocus();
       return;
     case TKind::AskOverwrite:

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
+
 #include <vector>
 
 class QComboBox;
@@ -74,8 +76,11 @@ class TFileChooser {
       AskOverwrite,
       // Open: no such file.
       Missing,
-      // Open: something that is no file to read (a FIFO, a socket, a device).
+      // Something that is no file to read or write over (a FIFO, a socket,
+      // a device, a link that leads nowhere or round in a circle).
       NotAFile,
+      // Several entries read as the name typed: one must be chosen in the list.
+      Ambiguous,
     };
     TKind Kind = TKind::None;
     QString Path;
@@ -83,7 +88,8 @@ class TFileChooser {
 
   TFileChooser(TFileDialogRequest::TMode mode, const QStringList &filters, bool confirmOverwrite,
                const QString &defaultSuffix);
-  // False when the path is no folder that can be listed; the folder stays.
+  // False when the path is no folder that can be listed (NativePath::LastError()
+  // says why); the folder stays.
   bool SetFolder(const QString &folder);
   const QString &Folder() const { return FFolder; }
   bool Up();
@@ -100,7 +106,8 @@ class TFileChooser {
   QString PathOf(const QString &name) const;
 
  private:
-  QString NameFor(const QString &typed, const QString &selected) const;
+  // None when several entries read as the name typed and none was chosen.
+  std::optional<QString> NameFor(const QString &typed, const QString &selected) const;
   TFileDialogRequest::TMode FMode;
   QStringList FFilters;
   bool FConfirmOverwrite;
