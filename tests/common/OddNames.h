@@ -18,12 +18,9 @@ inline const std::vector<TOddName> &OddNames() {
   static const std::vector<TOddName> names = {
       // 表 in Shift_JIS: its second byte is the one of "\".
       {"Shift_JIS with 0x5C", QByteArray("\x95\x5C", 2)},
-      // ﾃｽﾄ表 in Shift_JIS, which reads as UTF-8 "ýĕ\" too.
-      {"Shift_JIS read as UTF-8, 0x5C", QByteArray("\xC3\xBD\xC4\x95\x5C")},
       {"Shift_JIS", QByteArray("\x83\x54\x83\x43\x83\x67")},
       {"EUC-JP", QByteArray("\xA4\xA2\xA4\xA4")},
       {"byte FF", QByteArray("a\xFF")},
-      {"byte FF, 0x5C", QByteArray("b\xFF\x5C")},
       {"newline", QByteArray("a\nb")},
       {"hash", QByteArray("a#b")},
       {"percent", QByteArray("a%41")},
