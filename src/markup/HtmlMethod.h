@@ -226,7 +226,10 @@ class THtmlMethod {
   static QString MakeAnchorHref(const QString &documentPath, const QString &linkPath,
                                 const QString &anchor);
   static QString StripFolderPrefix(const QString &path, const QString &folder);
-  static bool IsValidFileName(const QString &fileName);
+  // Whether a name holds none of the characters no name may hold. original:
+  // the name on disk it was edited from; the runs it keeps unchanged at its
+  // start and end are not checked.
+  static bool IsValidFileName(const QString &fileName, const QString &original = QString());
   bool IsMarkupContext(TMarkupEditor &editor) const;
   // patterns: ";"-terminated, such as "*.html;*.htm;" or "*.*;".
   static void GetFileList(QStringList &list, const QString &folder, const QString &patterns);

@@ -72,44 +72,8 @@ bool StripEnclosing(QString &text, QChar quote) {
   return true;
 }
 
-// A "\" or "|" right after a byte that is no UTF-8 is the second byte of
-// that byte's character in a Shift_JIS name (表 is 95 5C, ポ is 83 7C), not
-// a character of its own.
-// A byte kept raw in a name (U+DC80 + byte), or -1.
-int RawByteAt(const QString &name, qsizetype i) {
-  const char16_t c = name[i].unicode();
-  return c >= 0xDC80 && c <= 0xDCFF ? int(c - 0xDC00) : -1;
-}
-
-bool IsShiftJisLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-// Whether the `\` or `|` at `i` is the second byte of a Shift_JIS character
-// whose first byte was kept raw: the name is read in pairs from its start, so
-// a raw byte that ends a pair itself, or that can begin none, leads nothing.
-bool IsSecondByteOfPair(const QString &name, qsizetype i) {
-  const QChar c = name[i];
-  if (c != u'\\' && c != u'|')
-    return false;
-  qsizetype at = 0;
-  while (at < i) {
-    if (!IsShiftJisLead(RawByteAt(name, at))) {
-      ++at;
-      continue;
-    }
-    if (at + 1 == i)
-      return true;
-    const int next = RawByteAt(name, at + 1);
-    const char16_t unit = name[at + 1].unicode();
-    const bool trail = (next >= 0x80 && next <= 0xFC) || (unit >= 0x40 && unit <= 0x7E);
-    at += trail ? 2 : 1;
-  }
-  return false;
-}
-
-}  // namespace
-
-QString THtmlMethod::GetAbsolutePath(const QString &relativePath, const QString &baseFolder) {
-  QString rest = NativePath::WithSlashes(relativePath);
+// baseFolder and a path written relative to it, "./" and "../" read.
+QString Joined(const QString &baseFolder, QString rest) {
   if (rest.startsWith(QLatin1String("./")))
     rest.remove(0, 2);
   QString base = FolderText(baseFolder);
@@ -118,6 +82,20 @@ QString THtmlMethod::GetAbsolutePath(const QString &relativePath, const QString 
     base = ParentFolder(base);
   }
   return (base == Root ? QString() : base) + u'/' + rest;
+}
+
+}  // namespace
+
+QString THtmlMethod::GetAbsolutePath(const QString &relativePath, const QString &baseFolder) {
+  // A name on disk may hold a "\" that is no separator (a Shift_JIS name that
+  // also reads as UTF-8, a name another system wrote): what exists as written
+  // is read as written.
+  if (relativePath.contains(u'\\')) {
+    const QString asWritten = Joined(baseFolder, relativePath);
+    if (NativePath::Exists(asWritten))
+      return asWritten;
+  }
+  return Joined(baseFolder, NativePath::WithSlashes(relativePath));
 }
 
 QString THtmlMethod::GetLinkedFile(const QString &written, const QString &baseFolder) {
@@ -187,10 +165,34 @@ QString THtmlMethod::StripFolderPrefix(const QString &path, const QString &folde
   return rest;
 }
 
-bool THtmlMethod::IsValidFileName(const QString &fileName) {
+namespace {
+
+// How many characters `a` and `b` share at their start, and then at their
+// end (never overlapping the first run).
+qsizetype SharedLead(const QString &a, const QString &b) {
+  qsizetype n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n])
+    ++n;
+  return n;
+}
+
+qsizetype SharedTail(const QString &a, const QString &b, qsizetype lead) {
+  qsizetype n = 0;
+  while (n < a.size() - lead && n < b.size() - lead && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+bool THtmlMethod::IsValidFileName(const QString &fileName, const QString &original) {
   static const QString refused = QStringLiteral("\\/:,;*?\"<>|");
-  for (qsizetype i = 0; i < fileName.size(); ++i)
-    if (refused.contains(fileName[i]) && !IsSecondByteOfPair(fileName, i))
+  // Only what the user typed is checked: the runs kept from the name on disk
+  // are that name, which the system allowed.
+  const qsizetype lead = SharedLead(fileName, original);
+  const qsizetype typedEnd = fileName.size() - SharedTail(fileName, original, lead);
+  for (qsizetype i = lead; i < typedEnd; ++i)
+    if (refused.contains(fileName[i]) && !NativePath::IsSecondByteOfPair(fileName, i))
       return false;
   return true;
 }

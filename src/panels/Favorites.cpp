@@ -225,7 +225,7 @@ void TRegFavoriteForm::OkClick() {
     return;
   }
   const QString name = *meant;
-  if (!THtmlMethod::IsValidFileName(name)) {
+  if (!THtmlMethod::IsValidFileName(name, ProposedName())) {
     PanelsCommon::Warn(this, NameRefusal());
     return;
   }
@@ -640,7 +640,7 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
   }
   if (*meant == oldName)
     return;
-  if (!THtmlMethod::IsValidFileName(*meant) || meant->isEmpty()) {
+  if (!THtmlMethod::IsValidFileName(*meant, oldName) || meant->isEmpty()) {
     PanelsCommon::Warn(this, NameRefusal());
     keepOld();
     return;
@@ -687,7 +687,7 @@ void TFavoriteEditorForm::DirTreeEdited(QTreeWidgetItem *node, const QString &ne
   }
   if (*meant == oldName)
     return;
-  if (!THtmlMethod::IsValidFileName(*meant) || meant->isEmpty()) {
+  if (!THtmlMethod::IsValidFileName(*meant, oldName) || meant->isEmpty()) {
     PanelsCommon::Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"グループ名に次の文字は使用できません。"_s));
     keepOld();
     return;
@@ -860,7 +860,7 @@ void TFavoriteEditForm::Button1Click() {
     return;
   }
   const QString name = *meant;
-  if (!THtmlMethod::IsValidFileName(name)) {
+  if (!THtmlMethod::IsValidFileName(name, OldName)) {
     PanelsCommon::Warn(this, NameRefusal());
     return;
   }

@@ -1,6 +1,7 @@
 #include "panels/FileDialogs.h"
 
 #include "documents/TAnyPicture.h"
+#include "documents/TFileControl.h"
 #include "markup/HtmlMethod.h"
 #include "panels/PanelsCommon.h"
 #include "platform/AppFolders.h"
@@ -224,7 +225,7 @@ void TRenameFileForm::Button1Click() {
   }
   const QString name = *typedName;
   const QString extension = *typedExtension;
-  if (!THtmlMethod::IsValidFileName(name + extension)) {
+  if (!THtmlMethod::IsValidFileName(name + extension, FOldName + FOldExtension)) {
     Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"ファイル名に次の文字は使用できません。"_s));
     return;
   }
@@ -329,18 +330,24 @@ void HandOverWhereNamesWouldBeLost(QFileDialog &dialog, THandOver &handOver) {
     QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, entered);
 }
 
-// Opening refuses what the reader would refuse, in the dialog itself, as the
-// program's own dialog does; a folder is entered as ever.
+// Opening refuses what the reader would refuse, and saving what the save
+// would, in the dialog itself, as the program's own dialog does; a folder is
+// entered as ever.
 class TQtFileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
   void accept() override {
     const QStringList chosen = selectedFiles();
-    if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && !chosen.isEmpty()) {
+    if (fileMode() != Directory && !chosen.isEmpty()) {
       const QString path = NativePath::FromShown(chosen.first());
       const NativePath::TFileStat stat = NativePath::Stat(path);
-      if (stat.Exists && !stat.IsDir && !NativePath::MayBeRead(stat.Kind)) {
+      if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && stat.Exists && !stat.IsDir &&
+          !NativePath::MayBeRead(stat.Kind)) {
         Warn(this, NotAFileToOpenText(path, stat.Kind));
+        return;
+      }
+      if (acceptMode() == AcceptSave && !stat.IsDir && stat.IsNoFileNode()) {
+        Warn(this, TFileControl::NotAFileText(path, stat.Kind));
         return;
       }
     }
@@ -456,7 +463,7 @@ TFileChooser::TFileChooser(TFileDialogRequest::TMode mode, const QStringList &fi
 bool TFileChooser::SetFolder(const QString &folder) {
   QString path = folder.isEmpty() ? u"/"_s : folder;
   while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
-  if (!NativePath::Stat(path).IsDir)
+  if (!NativePath::Stat(path).IsDir || !NativePath::CanList(path))
     return false;
   FFolder = path;
   Refresh();
@@ -540,6 +547,8 @@ std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString
   // does what an edit of it left alone.
   if (meansSelected)
     return selected;
+  if (alike > 1)
+    return std::nullopt;
   if (!selected.isEmpty() && !typed.contains(u'/'))
     if (std::optional<QString> meant = NativePath::FromEditedLine(typed, selected))
       return meant;
@@ -560,7 +569,10 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     return {TKind::EnterFolder, FileDialogs::FolderPart(FFolder)};
   const std::optional<QString> name = NameFor(typed, selected);
   if (!name)
-    return {TKind::NoSuchBytes, {}};
+    return std::count_if(FItems.begin(), FItems.end(),
+                         [&](const TItem &item) { return NativePath::ReadsAs(item.Name, typed); }) > 1
+               ? TChoice{TKind::Ambiguous, PathOf(typed)}
+               : TChoice{TKind::NoSuchBytes, {}};
   QString path = PathOf(*name);
   const NativePath::TFileStat stat = NativePath::Stat(path);
   if (stat.IsDir)
@@ -569,19 +581,24 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     case TFileDialogRequest::TMode::Folder:
       return {};
     case TFileDialogRequest::TMode::Open:
-      if (!stat.Exists)
+      if (!stat.Exists && stat.Kind != NativePath::TNodeKind::LinkToNothing)
         return {TKind::Missing, path};
       // Refused here, by the rule the reader goes by, rather than after the dialog closed.
       if (!NativePath::MayBeRead(stat.Kind))
         return {TKind::NotAFile, path};
       return {TKind::Accept, path};
-    case TFileDialogRequest::TMode::Save:
+    case TFileDialogRequest::TMode::Save: {
       if (!FDefaultSuffix.isEmpty() && !FileDialogs::NamePart(path).contains(u'.') && !stat.Exists) {
         path += u'.' + FDefaultSuffix;
         if (NativePath::Stat(path).IsDir)
           return {TKind::EnterFolder, path};
       }
-      return {FConfirmOverwrite && NativePath::Exists(path) ? TKind::AskOverwrite : TKind::Accept, path};
+      // Refused here, by the rule the save goes by, rather than after the dialog closed.
+      const NativePath::TFileStat target = NativePath::Stat(path);
+      if (target.IsNoFileNode())
+        return {TKind::NotAFile, path};
+      return {FConfirmOverwrite && target.Exists ? TKind::AskOverwrite : TKind::Accept, path};
+    }
   }
   return {};
 }
@@ -712,7 +729,9 @@ void TFileChooserForm::ShowFolder() {
 
 void TFileChooserForm::EnterFolder(const QString &folder) {
   if (!FChooser.SetFolder(folder)) {
-    PanelsCommon::Warn(this, NativePath::ShownInLine(folder) + u"\r\nフォルダを開けません。"_s);
+    // A folder that is there but cannot be read says why; the dialog stays where it was.
+    const QString why = NativePath::Stat(folder).IsDir ? u"\r\n"_s + NativePath::LastError() : QString();
+    PanelsCommon::Warn(this, NativePath::ShownInLine(folder) + u"\r\nフォルダを開けません。"_s + why);
     return;
   }
   ShowFolder();
@@ -771,8 +790,17 @@ void TFileChooserForm::OkButtonClick() {
                                    u"\r\nファイルが見つかりません。ファイル名を確認してください。"_s);
       NameBox->setFocus();
       return;
-    case TKind::NotAFile:
-      PanelsCommon::Warn(this, FileDialogs::NotAFileToOpenText(choice.Path, NativePath::Stat(choice.Path).Kind));
+    case TKind::NotAFile: {
+      const NativePath::TNodeKind kind = NativePath::Stat(choice.Path).Kind;
+      PanelsCommon::Warn(this, FRequest.Mode == TFileDialogRequest::TMode::Save
+                                   ? TFileControl::NotAFileText(choice.Path, kind)
+                                   : FileDialogs::NotAFileToOpenText(choice.Path, kind));
+      NameBox->setFocus();
+      return;
+    }
+    case TKind::Ambiguous:
+      PanelsCommon::Warn(this, u"「%1」と読める項目が一覧に複数あります。一覧から選んでください。"_s.arg(
+                                   NativePath::ShownInLine(FileDialogs::NamePart(choice.Path))));
       NameBox->setFocus();
       return;
     case TKind::NoSuchBytes:

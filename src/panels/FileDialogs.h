@@ -75,10 +75,13 @@ class TFileChooser {
       AskOverwrite,
       // Open: no such file.
       Missing,
-      // Open: something that is no file to read (a FIFO, a socket, a device).
+      // Something that is no file to read or write over (a FIFO, a socket,
+      // a device, a link that leads nowhere or round in a circle).
       NotAFile,
       // A replacement mark typed that stands for no byte of a name.
       NoSuchBytes,
+      // Several entries read as the name typed: one must be chosen in the list.
+      Ambiguous,
     };
     TKind Kind = TKind::None;
     QString Path;
@@ -86,7 +89,8 @@ class TFileChooser {
 
   TFileChooser(TFileDialogRequest::TMode mode, const QStringList &filters, bool confirmOverwrite,
                const QString &defaultSuffix);
-  // False when the path is no folder that can be listed; the folder stays.
+  // False when the path is no folder that can be listed (NativePath::LastError()
+  // says why); the folder stays.
   bool SetFolder(const QString &folder);
   const QString &Folder() const { return FFolder; }
   bool Up();
@@ -103,7 +107,8 @@ class TFileChooser {
   QString PathOf(const QString &name) const;
 
  private:
-  // None: the typed text holds a replacement mark that stands for no byte.
+  // None: the typed text holds a replacement mark that stands for no byte,
+  // or several entries read as it and none was chosen.
   std::optional<QString> NameFor(const QString &typed, const QString &selected) const;
   TFileDialogRequest::TMode FMode;
   QStringList FFilters;

@@ -333,7 +333,7 @@ bool TSnippetEditor::ValidateTarget(QString &target) {
   const QString name = *meant;
   if (name.isEmpty())
     return fail(u"スニペットの名前を入力して下さい。"_s);
-  if (!THtmlMethod::IsValidFileName(name))
+  if (!THtmlMethod::IsValidFileName(name, IsNew ? QString() : QFileInfo(OpenedPath).completeBaseName()))
     return fail(PanelsCommon::ForbiddenCharactersMessage(u"スニペットの名前に次の文字は使用できません。"_s));
   const QString group = SnippetGroup->currentData().toString();
   if (group.isEmpty() || !NativePath::Stat(group).IsDir)

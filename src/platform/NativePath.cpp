@@ -464,10 +464,44 @@ QString LinkText(const QString &path) {
   return link;
 }
 
+namespace {
+
+// A byte kept raw in a name (U+DC80 + byte), or -1.
+int RawByteAt(const QString &name, qsizetype i) {
+  return IsRawByte(name, i) ? int(name[i].unicode() - RawBase) : -1;
+}
+
+bool IsShiftJisLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+bool IsShiftJisTrail(const QString &name, qsizetype i) {
+  const int raw = RawByteAt(name, i);
+  const char16_t unit = name[i].unicode();
+  return (raw >= 0x80 && raw <= 0xFC) || (unit >= 0x40 && unit <= 0x7E);
+}
+
+}  // namespace
+
+bool IsSecondByteOfPair(const QString &name, qsizetype i) {
+  const QChar c = name[i];
+  if (c != u'\\' && c != u'|')
+    return false;
+  qsizetype at = 0;
+  while (at < i) {
+    if (!IsShiftJisLead(RawByteAt(name, at))) {
+      ++at;
+      continue;
+    }
+    if (at + 1 == i)
+      return true;
+    at += IsShiftJisTrail(name, at + 1) ? 2 : 1;
+  }
+  return false;
+}
+
 QString WithSlashes(const QString &written) {
   QString path = written;
   for (qsizetype i = 0; i < path.size(); ++i)
-    if (path[i] == u'\\' && (i == 0 || !IsRawByte(path, i - 1)))
+    if (path[i] == u'\\' && !IsSecondByteOfPair(written, i))
       path[i] = u'/';
   return path;
 }
@@ -494,6 +528,14 @@ TFileStat Stat(const QString &path) {
 }
 
 bool Exists(const QString &path) { return Stat(path).Exists; }
+
+bool CanList(const QString &folder) {
+  DIR *dir = opendir(ToNative(folder).constData());
+  if (!dir)
+    return Fail();
+  closedir(dir);
+  return true;
+}
 
 namespace {
 // Each entry of a folder but "." and "..", with the folder's descriptor;

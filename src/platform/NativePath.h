@@ -90,10 +90,14 @@ QString LinkTarget(const QString &path);
 // second byte of Shift_JIS 表 is one), and a control character, which a
 // browser drops; anything else as it is.
 QString LinkText(const QString &path);
+// Whether the "\" or "|" at `i` is the second byte of a Shift_JIS character
+// whose first byte was kept raw (表 is 95 5C, ポ is 83 7C), read in pairs from
+// the name's start: a raw byte that ends a pair, or that begins no character
+// (FF, a half-width kana), leads nothing. Such a byte is part of the name,
+// for the name check and for reading a path alike.
+bool IsSecondByteOfPair(const QString &name, qsizetype i);
 // A path as a user writes it in a page or a script, where "\" parts folders
-// as "/" does, with "/" for each such "\". A "\" right after a byte that is
-// no UTF-8 is no separator: it is the second byte of that name's character
-// (Shift_JIS 表 is 95 5C, and so are ソ, 能, 十 …) and stays.
+// as "/" does, with "/" for each such "\" but those IsSecondByteOfPair keeps.
 QString WithSlashes(const QString &written);
 
 // What a name stands for. LinkToNothing: a link whose target is missing
@@ -133,6 +137,9 @@ struct TEntry {
 // The entries of a folder in the order the file system gives them, without
 // "." and ".."; empty when the folder cannot be read.
 std::vector<TEntry> List(const QString &folder);
+// Whether the folder's entries can be read (a folder of mode 000 cannot,
+// though it is a folder); LastError() says why not.
+bool CanList(const QString &folder);
 // The names of a folder's regular files (a link counts as what it leads to),
 // in the order the file system gives them; empty when the folder cannot be
 // read. Only entries the folder does not type are looked up one by one.

@@ -265,4 +265,25 @@ TSocketFile::~TSocketFile() {
     ::close(FHandle);
 }
 
+TUnreadableFolder::TUnreadableFolder(const QString &path) : FPath(NativePath::ToNative(path)) {
+  FParent = FPath.left(FPath.lastIndexOf('/'));
+  struct stat parent {};
+  if (::mkdir(FPath.constData(), 0) != 0 || ::stat(FParent.constData(), &parent) != 0)
+    return;
+  FParentMode = parent.st_mode & 07777;
+  ::chmod(FParent.constData(), FParentMode | 0755);
+  constexpr uid_t Nobody = 65534;
+  FActsAsNobody = geteuid() == 0 && ::seteuid(Nobody) == 0;
+  FMade = geteuid() != 0;
+}
+
+TUnreadableFolder::~TUnreadableFolder() {
+  if (FActsAsNobody)
+    ::seteuid(0);
+  if (FParentMode == 0)
+    return;
+  ::rmdir(FPath.constData());
+  ::chmod(FParent.constData(), FParentMode);
+}
+
 }  // namespace KlTest

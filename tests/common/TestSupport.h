@@ -122,6 +122,25 @@ class TSocketFile {
  private:
   int FHandle = -1;
 };
+// A folder of mode 000 at the path, which no one but root may read. While
+// it lives, a test run as root acts as an ordinary user ("nobody"), who
+// cannot read it either, and its parent is open to that user; both are put
+// back at the end.
+class TUnreadableFolder {
+ public:
+  explicit TUnreadableFolder(const QString &path);
+  ~TUnreadableFolder();
+  TUnreadableFolder(const TUnreadableFolder &) = delete;
+  TUnreadableFolder &operator=(const TUnreadableFolder &) = delete;
+  bool Made() const { return FMade; }
+
+ private:
+  QByteArray FPath;
+  QByteArray FParent;
+  unsigned FParentMode = 0;
+  bool FMade = false;
+  bool FActsAsNobody = false;
+};
 // A PNG picture of the size, as the bytes of its file.
 QByteArray PictureBytes(int width, int height);
 

@@ -151,6 +151,73 @@ TEST_F(HtmlPaths, AnchorLinks) {
         << c.Link << "#" << c.Anchor;
 }
 
+// One rule for a "\" in a name: the name check lets it pass exactly where a
+// written path keeps it as part of the name. Whatever the rule says, a file
+// that exists by the name is read by it, and keeps its own name when only
+// the case of its extension changes; a refused character typed beside it is
+// still refused.
+TEST_F(HtmlPaths, ABackslashIsPartOfANameWhereTheNameCheckPassesIt) {
+  const struct {
+    const char *Name;
+    bool PartOfTheName;
+  } cases[] = {
+      {"\x95\x5C", true},              // Shift_JIS 表
+      {"x\x95\x5C\x95\x5C", true},
+      {"\x83\x7C\x8F\x5C", true},      // ポ十
+      {"\xFF\x5C", false},             // FF begins no character
+      {"\xB1\x5C", false},             // a half-width kana is one byte
+      {"\x95\x95\x5C", false},         // 95 95 is a pair; the "\" is its own
+      {"\x95\x5C\x5C", false},
+      {"a\\b", false},
+      {"\xC3\xBD\xC4\x95\x5C", false}, // ﾃｽﾄ表, which reads as UTF-8 "ýĕ\"
+  };
+  QTemporaryDir dir;
+  const QString site = dir.path() + QStringLiteral("/site");
+  ASSERT_TRUE(NativePath::MakeFolder(site));
+  for (const auto &c : cases) {
+    const QString name = NativePath::FromNative(QByteArray(c.Name) + ".png");
+    SCOPED_TRACE(QByteArray(c.Name).toHex().toStdString());
+    EXPECT_EQ(THtmlMethod::IsValidFileName(name), c.PartOfTheName);
+    EXPECT_EQ(NativePath::WithSlashes(name) == name, c.PartOfTheName);
+    EXPECT_EQ(THtmlMethod::GetAbsolutePath(QStringLiteral("site/") + name, dir.path()) == site + u'/' + name,
+              c.PartOfTheName);
+
+    KlTest::WriteFile(site + u'/' + name, "x");
+    EXPECT_EQ(THtmlMethod::GetAbsolutePath(QStringLiteral("site/") + name, dir.path()), site + u'/' + name);
+    const QString byCase = name.left(name.size() - 3) + QStringLiteral("PNG");
+    EXPECT_TRUE(THtmlMethod::IsValidFileName(byCase, name));
+    EXPECT_TRUE(THtmlMethod::IsValidFileName(name, name));
+    EXPECT_FALSE(THtmlMethod::IsValidFileName(QStringLiteral("?") + name, name));
+    EXPECT_FALSE(THtmlMethod::IsValidFileName(name.left(name.size() - 4) + QStringLiteral(":.png"), name));
+    ASSERT_TRUE(NativePath::RemoveFile(site + u'/' + name));
+  }
+  // A link written elsewhere with "\" between folders still finds its file.
+  ASSERT_TRUE(NativePath::MakeFolder(site + QStringLiteral("/img")));
+  KlTest::WriteFile(site + QStringLiteral("/img/a.png"), "x");
+  EXPECT_EQ(THtmlMethod::GetAbsolutePath(QStringLiteral("img\\a.png"), site), site + QStringLiteral("/img/a.png"));
+}
+
+// Only what the user typed is checked against the refused characters: the
+// runs kept unchanged at the start and end of the name on disk pass.
+TEST_F(HtmlPaths, ARefusedCharacterPassesOnlyWhereItComesFromTheOriginalName) {
+  const struct {
+    const char *Typed, *Original;
+    bool Valid;
+  } cases[] = {
+      {"a:b.PNG", "a:b.png", true},
+      {"a:c.png", "a:b.png", true},
+      {"x:b.png", "a:b.png", true},   // the ":" is in the kept end
+      {"a::b.png", "a:b.png", false}, // one ":" typed
+      {"a:b?.png", "a:b.png", false},
+      {"a|b", "", false},
+      {"ab", "a|b", true},
+      {"a|b", "a:b", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(THtmlMethod::IsValidFileName(QString::fromUtf8(c.Typed), QString::fromUtf8(c.Original)), c.Valid)
+        << c.Typed << " from " << c.Original;
+}
+
 TEST_F(HtmlPaths, SmallPathTests) {
   EXPECT_EQ(THtmlMethod::StripFolderPrefix("/data/snippets/a/b.txt", "/data/snippets"),
             QString("a/b.txt"));

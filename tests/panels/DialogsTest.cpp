@@ -348,10 +348,12 @@ TEST_P(NamesInAnyBytes, ARenameOfTheExtensionAloneKeepsTheName) {
   EXPECT_TRUE(answers.Requests().empty());
 }
 
-// ソフト, raw 0xFF, 表 and ポ: the last two end in 5C ("\") and 7C ("|").
+// ソフト, raw 0xFF, 表 and ポ: the last two end in 5C ("\") and 7C ("|");
+// ﾃｽﾄ表, which reads as UTF-8 "ýĕ\" too, and a "\" after FF: the system's
+// names, which the file keeps.
 INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
                          ::testing::Values("\x83\x5C\x83\x74\x83\x67", "\x83\x74\x83\x48", "raw\xFF",
-                                           "\x95\x5C", "\x83\x7C"));
+                                           "\x95\x5C", "\x83\x7C", "\xC3\xBD\xC4\x95\x5C", "\xFF\x5C"));
 
 TEST(LocationBar, SplitsThePathIntoButtons) {
   const auto exists = [](const QString &) { return true; };

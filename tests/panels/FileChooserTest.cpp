@@ -531,3 +531,78 @@ TEST(FileChooser, AnEditedNameKeepsItsBytesAndAMarkForNoByteIsRefused) {
     }
   }
 }
+
+// A name the dialog cannot take says what is true of it, in the dialog,
+// which stays open for another: several entries that read alike, a link
+// that leads round in a circle, a folder that cannot be read (the folder
+// shown stays), and, when saving, what the save itself would refuse.
+TEST(FileChooser, SaysWhyANameCannotBeTakenAndStaysOpen) {
+  TOddFolder dir;
+  for (const char *bytes : {"\x95\x5C.html", "\x94\x5C.html", "\xFF\x5C.html"}) Touch(dir.Path(Raw(bytes)));
+  Touch(dir.Path(QStringLiteral("page.html")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("loopB"), dir.Path(QStringLiteral("loopA"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("loopA"), dir.Path(QStringLiteral("loopB"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("gone.html"), dir.Path(QStringLiteral("dangling.html"))));
+  const KlTest::TFifoWatch fifo(dir.Path(QStringLiteral("pipe.html")));
+  ASSERT_TRUE(fifo.Made());
+  const KlTest::TSocketFile socket(dir.Path(QStringLiteral("-x.html")));
+  ASSERT_TRUE(socket.Made());
+  const QString alike = NativePath::ShownInLine(Raw("\x95\x5C.html"));
+  const QString readAlike = QStringLiteral("「\uFFFD\\.html」と読める項目が一覧に複数あります。一覧から選んでください。");
+  const struct {
+    const char *What;
+    TMode Mode;
+    QString Typed;
+    QString Says;
+  } cases[] = {
+      {"names read alike, open", TMode::Open, alike, readAlike},
+      {"names read alike, save", TMode::Save, alike, readAlike},
+      {"a link in a circle, open", TMode::Open, QStringLiteral("loopA"),
+       QStringLiteral("「loopA」は通常のファイルではなく行き先をたどれないシンボリックリンクのため、開けません。")},
+      {"a FIFO, save", TMode::Save, QStringLiteral("pipe.html"),
+       QStringLiteral("「pipe.html」は通常のファイルではなく名前付きパイプ（FIFO）のため、保存できません。")},
+      {"a socket, save", TMode::Save, QStringLiteral("-x.html"),
+       QStringLiteral("「-x.html」は通常のファイルではなくソケットのため、保存できません。")},
+      {"a link to nothing, save", TMode::Save, QStringLiteral("dangling.html"),
+       QStringLiteral("「dangling.html」は通常のファイルではなく行き先をたどれないシンボリックリンクのため、保存できません。")},
+  };
+  for (const TMode mode : {TMode::Open, TMode::Save}) {
+    TFileDialogRequest request;
+    request.Mode = mode;
+    request.Folder = dir.Path();
+    const QString last = mode == TMode::Open ? QStringLiteral("page.html") : QStringLiteral("new.html");
+    const auto walk = [&](QWidget *modal) {
+      auto *form = qobject_cast<TFileChooserForm *>(modal);
+      ASSERT_TRUE(form);
+      for (const auto &c : cases) {
+        if (c.Mode != mode)
+          continue;
+        SCOPED_TRACE(c.What);
+        TypeInto(form->NameBox, c.Typed);
+        KlTest::MessageBoxAnswers ok(IDOK);
+        QTest::keyClick(form->NameBox, Qt::Key_Return);
+        ASSERT_EQ(ok.Requests().size(), 1u);
+        EXPECT_TRUE(ok.Requests()[0].Text.startsWith(c.Says)) << ok.Requests()[0].Text.toStdString();
+        EXPECT_TRUE(form->isVisible());
+      }
+      {
+        SCOPED_TRACE("a folder that cannot be read");
+        const KlTest::TUnreadableFolder locked(dir.Path(QStringLiteral("locked")));
+        ASSERT_TRUE(locked.Made());
+        TypeInto(form->NameBox, QStringLiteral("locked"));
+        KlTest::MessageBoxAnswers ok(IDOK);
+        QTest::keyClick(form->NameBox, Qt::Key_Return);
+        ASSERT_EQ(ok.Requests().size(), 1u);
+        EXPECT_TRUE(ok.Requests()[0].Text.contains(QStringLiteral("フォルダを開けません。"))) << ok.Requests()[0].Text.toStdString();
+        EXPECT_EQ(form->FolderBox->text(), NativePath::Shown(dir.Path()));
+        EXPECT_TRUE(form->isVisible());
+      }
+      TypeInto(form->NameBox, last);
+      QTest::keyClick(form->NameBox, Qt::Key_Return);
+    };
+    bool accepted = false;
+    ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, walk));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(request.Chosen, dir.Path(last));
+  }
+}

@@ -167,7 +167,12 @@ TEST_F(SnippetTest, LibraryListsGroupsThenSnippetsAndSearches) {
 // "%", are in the library and the editor's group list, shown readably, and
 // lead to their own files.
 TEST_F(SnippetTest, NamesInAnyBytesAreListedByTheirBytes) {
-  for (const KlTest::TOddName &odd : KlTest::OddNames()) {
+  // Also names on disk whose "\" the pair rule takes for no part of a name: ﾃｽﾄ表 in
+  // Shift_JIS, which reads as UTF-8 "ýĕ\" too, and a "\" after FF.
+  std::vector<KlTest::TOddName> names = KlTest::OddNames();
+  names.push_back({"Shift_JIS read as UTF-8, 0x5C", QByteArray("\xC3\xBD\xC4\x95\x5C")});
+  names.push_back({"byte FF, 0x5C", QByteArray("b\xFF\x5C")});
+  for (const KlTest::TOddName &odd : names) {
     SCOPED_TRACE(odd.What);
     const QString name = NativePath::FromNative(odd.Bytes);
     const QString group = Snp(name);

@@ -268,6 +268,9 @@ TEST_F(BuiltinTest, PictureSizesAndLinksOfNamesInAnyBytes) {
       {"\xA5\xB5\xA5\xA4\xA5\xC8.png", "img/%A5%B5%A5%A4%A5%C8.png"},  // EUC-JP サイト
       {"raw\xFF.png", "img/raw%FF.png"},
       {"a#b%41.png", "img/a%23b%2541.png"},
+      // ﾃｽﾄ表 in Shift_JIS, which also reads as UTF-8 "ýĕ\", and a "\" after FF.
+      {"\xC3\xBD\xC4\x95\x5C.png", "img/\u00FD\u0115%5C.png"},
+      {"\xFF\x5C.png", "img/%FF%5C.png"},
   };
   for (const auto &c : cases) {
     const QString name = NativePath::FromNative(c.Name);
@@ -275,7 +278,7 @@ TEST_F(BuiltinTest, PictureSizesAndLinksOfNamesInAnyBytes) {
     Check({
         {"GetPicWidth(\"" + site + "/img/" + name + "\")", "30", ""},
         {"GetPicHeight(\"img/" + name + "\")", "20", ""},
-        {"AbsoluteToRelative(\"" + site + "\", \"" + site + "/img/" + name + "\")", QString::fromLatin1(c.Link), ""},
+        {"AbsoluteToRelative(\"" + site + "\", \"" + site + "/img/" + name + "\")", QString::fromUtf8(c.Link), ""},
     });
   }
 }
