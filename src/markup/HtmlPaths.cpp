@@ -190,7 +190,16 @@ bool THtmlMethod::IsValidFileName(const QString &fileName, const QString &origin
   // Only what the user typed is checked: the runs kept from the name on disk
   // are that name, which the system allowed.
   const qsizetype lead = SharedLead(fileName, original);
-  const qsizetype typedEnd = fileName.size() - SharedTail(fileName, original, lead);
+  const qsizetype tail = SharedTail(fileName, original, lead);
+  qsizetype typedEnd = fileName.size() - tail;
+  // The first unit kept at the end is read anew when what stood before it
+  // changed: a `\` whose lead byte was deleted is a separator to every reader.
+  const qsizetype before = original.size() - tail - 1;
+  const bool keptWithItsNeighbour = typedEnd == 0 ? before < 0
+                                                  : before >= 0 && original[before] == fileName[typedEnd - 1];
+  if (typedEnd < fileName.size() && !keptWithItsNeighbour &&
+      (fileName[typedEnd] == u'\\' || fileName[typedEnd] == u'|'))
+    ++typedEnd;
   for (qsizetype i = lead; i < typedEnd; ++i)
     if (refused.contains(fileName[i]) && !NativePath::IsSecondByteOfPair(fileName, i))
       return false;

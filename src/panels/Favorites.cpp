@@ -65,7 +65,7 @@ bool AskReplace(QWidget *owner) {
 }
 
 void ReportWriteFailure(QWidget *owner, const QString &file) {
-  PanelsCommon::Warn(owner, u"お気に入りの書き込みに失敗しました。\r\n"_s + file);
+  PanelsCommon::Warn(owner, u"お気に入りの書き込みに失敗しました。\r\n"_s + NativePath::ShownInLine(file));
 }
 
 bool ExistingFolder(const QString &path) {

@@ -519,6 +519,10 @@ std::optional<QString> HomeExpanded(const QString &typed) {
   const QString home = AppFolders::HomeFolder();
   return (home == u"/"_s ? QString() : home) + typed.mid(1);
 }
+
+bool ReadsAsTyped(const QString &name, const QString &typed) {
+  return name == typed || NativePath::ReadsAs(name, typed);
+}
 }  // namespace
 
 std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString &selected) const {
@@ -531,12 +535,12 @@ std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString
   if (meansSelected &&
       std::any_of(FItems.begin(), FItems.end(), [&](const TItem &item) { return item.Name == selected; }))
     return selected;
+  // A name typed as it is and a row that reads the same are both what the
+  // user may have meant: neither is guessed.
   QString found;
   int alike = 0;
   for (const TItem &item : FItems) {
-    if (item.Name == typed)
-      return item.Name;
-    if (NativePath::ReadsAs(item.Name, typed)) {
+    if (ReadsAsTyped(item.Name, typed)) {
       found = item.Name;
       ++alike;
     }
@@ -570,7 +574,7 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
   const std::optional<QString> name = NameFor(typed, selected);
   if (!name)
     return std::count_if(FItems.begin(), FItems.end(),
-                         [&](const TItem &item) { return NativePath::ReadsAs(item.Name, typed); }) > 1
+                         [&](const TItem &item) { return ReadsAsTyped(item.Name, typed); }) > 1
                ? TChoice{TKind::Ambiguous, PathOf(typed)}
                : TChoice{TKind::NoSuchBytes, {}};
   QString path = PathOf(*name);
@@ -799,8 +803,7 @@ void TFileChooserForm::OkButtonClick() {
       return;
     }
     case TKind::Ambiguous:
-      PanelsCommon::Warn(this, u"「%1」と読める項目が一覧に複数あります。一覧から選んでください。"_s.arg(
-                                   NativePath::ShownInLine(FileDialogs::NamePart(choice.Path))));
+      PanelsCommon::Warn(this, u"「%1」と読める項目が一覧に複数あります。一覧から選んでください。"_s.arg(NameBox->text()));
       NameBox->setFocus();
       return;
     case TKind::NoSuchBytes:

@@ -218,6 +218,15 @@ constexpr char16_t MarkSign = 0xFFFD;       // �
 
 bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
+// Characters a line draws as nothing, or that break it or turn it round:
+// C1 controls, the soft hyphen, zero-width and direction marks, line and
+// paragraph separators, the byte order mark.
+bool IsInvisible(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x80 && u <= 0x9F) || u == 0xAD || (u >= 0x200B && u <= 0x200F) || (u >= 0x2028 && u <= 0x202E) ||
+         (u >= 0x2060 && u <= 0x2064) || (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF;
+}
+
 // A character that, after "^", reads as a control character's sign (^@ … ^_, ^?).
 bool FollowsCaretInASign(QChar c) { return c.unicode() >= u'?' && c.unicode() <= u'_'; }
 
@@ -239,6 +248,8 @@ QString SignOf(const QString &text, qsizetype i) {
     return QString(QChar(TabSign));
   if (IsControl(c))
     return QString(u'^') + QChar(char16_t(c.unicode() ^ 0x40));
+  if (IsInvisible(c))
+    return QChar(MarkSign) + QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
   // A character of the name that reads like one of the signs above is shown
   // after a mark, so that it is never taken for one.
   if (c == QChar(MarkSign) || c == QChar(LineBreakSign) || c == QChar(TabSign))
@@ -268,7 +279,7 @@ std::vector<TShownPiece> ShownPieces(const QString &text) {
 
 QString ShownInLine(const QString &text) {
   const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
-    return IsControl(c) || c == u'^' || c.unicode() == MarkSign || c.unicode() == LineBreakSign ||
+    return IsControl(c) || IsInvisible(c) || c == u'^' || c.unicode() == MarkSign || c.unicode() == LineBreakSign ||
            c.unicode() == TabSign || (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
   });
   if (plain)
@@ -334,8 +345,13 @@ QString NodeKindName(TNodeKind kind) {
 }
 
 QString FromShown(const QString &path) {
-  constexpr QChar Replacement(0xFFFD);
-  if (!path.contains(Replacement) || Exists(path))
+  // Only a path with a sign in it may name something other than itself.
+  const auto maybeShown = [](const QString &text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+      return c.unicode() == MarkSign || c.unicode() == LineBreakSign || c.unicode() == TabSign || c == u'^';
+    });
+  };
+  if (!maybeShown(path) || Exists(path))
     return path;
   const qsizetype slash = path.lastIndexOf(u'/');
   if (slash < 0)
@@ -343,7 +359,7 @@ QString FromShown(const QString &path) {
   const QString folder = slash == 0 ? QStringLiteral("/") : FromShown(path.left(slash));
   const QString name = path.mid(slash + 1);
   const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-  if (!name.contains(Replacement))
+  if (!maybeShown(name))
     return prefix + name;
   QString found;
   for (const TEntry &entry : List(folder)) {

@@ -218,6 +218,26 @@ TEST_F(HtmlPaths, ARefusedCharacterPassesOnlyWhereItComesFromTheOriginalName) {
         << c.Typed << " from " << c.Original;
 }
 
+// A backslash kept from the name whose lead byte was deleted is a separator
+// now, not the second byte of a character: it is refused as if typed.
+TEST_F(HtmlPaths, AKeptBackslashIsReadAgainWhenItsLeadByteIsGone) {
+  const struct {
+    const char *Typed, *Original;
+    bool Valid;
+  } cases[] = {
+      {"\\.PNG", "\xFF\\.PNG", false},
+      {"\\.png", "\x95\\.png", false},
+      {"x\\.png", "\x95\\.png", false},
+      {"\x94\\.png", "\x95\\.png", true},
+      {"\xFF\\.PNG", "\xFF\\.png", true},
+      {"a\x95\\.png", "\x95\\.png", true},
+      {"\xC4\x95\\.html", "\xC3\xBD\xC4\x95\\.html", true},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(THtmlMethod::IsValidFileName(NativePath::FromNative(c.Typed), NativePath::FromNative(c.Original)), c.Valid)
+        << c.Typed << " from " << c.Original;
+}
+
 TEST_F(HtmlPaths, SmallPathTests) {
   EXPECT_EQ(THtmlMethod::StripFolderPrefix("/data/snippets/a/b.txt", "/data/snippets"),
             QString("a/b.txt"));

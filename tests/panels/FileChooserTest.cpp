@@ -547,7 +547,9 @@ TEST(FileChooser, SaysWhyANameCannotBeTakenAndStaysOpen) {
   ASSERT_TRUE(fifo.Made());
   const KlTest::TSocketFile socket(dir.Path(QStringLiteral("-x.html")));
   ASSERT_TRUE(socket.Made());
-  const QString alike = NativePath::ShownInLine(Raw("\x95\x5C.html"));
+  // As Qt's dialogs show all three (each raw byte one mark): the dialog's
+  // own rows tell them apart.
+  const QString alike = QStringLiteral("\uFFFD\\.html");
   const QString readAlike = QStringLiteral("「\uFFFD\\.html」と読める項目が一覧に複数あります。一覧から選んでください。");
   const struct {
     const char *What;
@@ -594,7 +596,7 @@ TEST(FileChooser, SaysWhyANameCannotBeTakenAndStaysOpen) {
         QTest::keyClick(form->NameBox, Qt::Key_Return);
         ASSERT_EQ(ok.Requests().size(), 1u);
         EXPECT_TRUE(ok.Requests()[0].Text.contains(QStringLiteral("フォルダを開けません。"))) << ok.Requests()[0].Text.toStdString();
-        EXPECT_EQ(form->FolderBox->text(), NativePath::Shown(dir.Path()));
+        EXPECT_EQ(form->FolderBox->text(), NativePath::ShownInLine(dir.Path()));
         EXPECT_TRUE(form->isVisible());
       }
       TypeInto(form->NameBox, last);

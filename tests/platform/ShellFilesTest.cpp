@@ -447,11 +447,24 @@ TEST(NativePath, NamesThatReadAlikeShowApartInALine) {
       {"a\x1E", "a^^"},                      // a control whose sign is "^^"
       {"\xA4\xA2", "\xA4\xA3"},             // EUC-JP
       {"a b", "a\tb"},
+      {"a\xE2\x80\x8Bb", "ab"},          // a zero-width space
+      {"a\xE2\x80\xAEb", "ab"},          // a right-to-left override
+      {"a\xC2\x85b", "ab"},               // a C1 control
   };
   for (const auto &pair : pairs) {
     const QString a = NativePath::ShownInLine(NativePath::FromNative(pair.A));
     const QString b = NativePath::ShownInLine(NativePath::FromNative(pair.B));
     EXPECT_NE(a, b) << pair.A.toHex().toStdString() << " / " << pair.B.toHex().toStdString();
+  }
+  // A line or paragraph separator, a direction mark or a zero-width
+  // character never reaches the line: each shows as a sign, and an edit of
+  // the line still gives the name's own characters back.
+  for (const char16_t c : {u'\u2028', u'\u2029', u'\u200B', u'\u200E', u'\u202E', u'\u2066', u'\uFEFF', u'\u0085'}) {
+    const QString name = u"a"_qs + QChar(c) + u"b.html"_qs;
+    const QString shown = NativePath::ShownInLine(name);
+    EXPECT_FALSE(shown.contains(QChar(c))) << int(c);
+    EXPECT_EQ(NativePath::FromEditedLine(shown, name), name) << int(c);
+    EXPECT_EQ(NativePath::FromEditedLine(shown + u"x"_qs, name), name + u"x"_qs) << int(c);
   }
 }
 

@@ -984,7 +984,7 @@ void TFileSelectorPanels::CopyDocumentClick() {
   if (text.size() > limit) {
     const QString l = QString::number(limit);
     MessageBox(&FForm,
-               name + u" に含まれるドキュメントの文字数は "_s + l +
+               NativePath::ShownInLine(name) + u" に含まれるドキュメントの文字数は "_s + l +
                    u" 字を超えています。\r\nクリップ履歴は "_s + l + u" 字を超えるテキストを保存することができないため、"_s +
                    l + u" 字以降を切り捨てました。\r\n（クリップボードには全ての内容が保存されました）"_s,
                Caption, MB_OK | MB_ICONINFORMATION);

@@ -106,7 +106,7 @@ void TKestline::StatusSearchBoxGo() {
     folder = NativePath::FromShown(text);
   if (!NativePath::Stat(*folder).IsDir)
     return;
-  if (folder->toLower() != CurrentFolder().toLower())
+  if (*folder != CurrentFolder())
     AppInfo->SetCurrentFolder(*folder, true);
   StatusSearchBox->hide();
 }
