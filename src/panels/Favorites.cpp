@@ -29,6 +29,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using Role = TFavoritesHost::TIconRole;
 
@@ -62,6 +65,27 @@ QString NameRefusal() {
 bool AskReplace(QWidget *owner) {
   return MessageBox(owner, u"既に同じ名前のお気に入りが登録されています。上書きしますか？"_s,
                     u"KESTLINE"_s, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+}
+
+// The name an in-place edit of `oldName` meant: what the edit left keeps its
+// own bytes. None when nothing changed or the name is refused (the user was
+// told why, and the old name shows again).
+std::optional<QString> AcceptedRename(QWidget *owner, const QString &edited, const QString &oldName,
+                                      const QString &refusal, const std::function<void()> &keepOld) {
+  const std::optional<QString> meant = NativePath::FromEditedLine(edited, oldName);
+  if (!meant) {
+    PanelsCommon::Warn(owner, NativePath::ReplacementMarkRefusal());
+    keepOld();
+    return std::nullopt;
+  }
+  if (*meant == oldName)
+    return std::nullopt;
+  if (!THtmlMethod::IsValidFileName(*meant, oldName) || meant->isEmpty()) {
+    PanelsCommon::Warn(owner, refusal);
+    keepOld();
+    return std::nullopt;
+  }
+  return meant;
 }
 
 void ReportWriteFailure(QWidget *owner, const QString &file) {
@@ -631,20 +655,9 @@ void TFavoriteEditorForm::DataListEdited(QTreeWidgetItem *row, const QString &ne
     row->setText(0, NativePath::ShownInLine(oldName));
     FFilling = false;
   };
-  // What the edit left of the name keeps its own bytes.
-  const std::optional<QString> meant = NativePath::FromEditedLine(newName, oldName);
-  if (!meant) {
-    PanelsCommon::Warn(this, NativePath::ReplacementMarkRefusal());
-    keepOld();
+  const std::optional<QString> meant = AcceptedRename(this, newName, oldName, NameRefusal(), keepOld);
+  if (!meant)
     return;
-  }
-  if (*meant == oldName)
-    return;
-  if (!THtmlMethod::IsValidFileName(*meant, oldName) || meant->isEmpty()) {
-    PanelsCommon::Warn(this, NameRefusal());
-    keepOld();
-    return;
-  }
   if (IsGroupRow(row)) {
     const QString to = CurrentGroup + u'/' + *meant;
     if (NativePath::Exists(to) || !NativePath::Rename(CurrentGroup + u'/' + oldName, to)) {
@@ -679,19 +692,10 @@ void TFavoriteEditorForm::DirTreeEdited(QTreeWidgetItem *node, const QString &ne
     node->setText(0, NativePath::ShownInLine(oldName));
     FFilling = false;
   };
-  const std::optional<QString> meant = NativePath::FromEditedLine(newName, oldName);
-  if (!meant) {
-    PanelsCommon::Warn(this, NativePath::ReplacementMarkRefusal());
-    keepOld();
+  const std::optional<QString> meant = AcceptedRename(
+      this, newName, oldName, PanelsCommon::ForbiddenCharactersMessage(u"グループ名に次の文字は使用できません。"_s), keepOld);
+  if (!meant)
     return;
-  }
-  if (*meant == oldName)
-    return;
-  if (!THtmlMethod::IsValidFileName(*meant, oldName) || meant->isEmpty()) {
-    PanelsCommon::Warn(this, PanelsCommon::ForbiddenCharactersMessage(u"グループ名に次の文字は使用できません。"_s));
-    keepOld();
-    return;
-  }
   const QString newPath = QFileInfo(oldPath).path() + u'/' + *meant;
   if (NativePath::Exists(newPath) || !NativePath::Rename(oldPath, newPath)) {
     PanelsCommon::Warn(this, u"名前の変更に失敗しました。\r\n既に同名のグループが存在するか、ロックされている可能性があります。"_s);
