@@ -614,6 +614,12 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
   // A folder of an old archive, named in Shift_JIS bytes, is typed as shown.
   const QString raw = data.FilePath(NativePath::FromNative("\x83y\x81[\x83W"));
   ASSERT_TRUE(NativePath::MakeFolder(raw));
+  // Folders that differ only by case are two folders; one whose name holds a
+  // line break is typed as its row shows it.
+  QDir().mkpath(data.FilePath("Site"));
+  QDir().mkpath(data.FilePath("site"));
+  const QString lineBreak = data.FilePath("lf\ndir");
+  ASSERT_TRUE(NativePath::MakeFolder(lineBreak));
   TKestline window;
   window.resize(1300, 600);  // room for the folder panel
   window.show();
@@ -626,6 +632,9 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
       {data.FilePath("web") + "/", data.FilePath("web"), true, data.FilePath("web")},
       {data.FilePath("missing") + "/", data.FilePath("web"), false, data.FilePath("missing")},
       {NativePath::Shown(raw) + "/", raw, true, NativePath::Shown(raw)},
+      {data.FilePath("Site"), data.FilePath("Site"), true, data.FilePath("Site")},
+      {data.FilePath("site"), data.FilePath("site"), true, data.FilePath("site")},
+      {NativePath::ShownInLine(lineBreak), lineBreak, true, NativePath::ShownInLine(lineBreak)},
       {data.Path(), data.Path(), true, data.Path()},
   };
   for (const auto &c : cases) {
