@@ -721,19 +721,15 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
     const bool trimmed = TrimForSave(tab, text);
     if (WriteTabTo(tab, chosen, text)) {
       written = true;
-      const bool snapshotBehind = IsSnapshotWrittenBehindSave(tab);
-      // The log of the name the tab had.
-      const QString generation = snapshotBehind ? FileLogGenerationAfterWrites(tab) : QString();
-      if (!snapshotBehind)
-        WriteFileLog(tab);
+      // The log of the name the tab had, moved now: the tab's snapshot goes
+      // with its old name.
+      WriteFileLog(tab);
       SetTabFile(tab, chosen);
       const bool whole = WroteWholeText(tab);
       if (whole)
         tab->Modified = false;
       WriteRestoreSection(tab, !whole);
-      if (snapshotBehind)
-        QueueSnapshotOfSavedText(tab, generation);
-      else if (WriteSnapshot(tab, text, !trimmed) && tab == GetActiveTab())
+      if (WriteSnapshot(tab, text, !trimmed) && tab == GetActiveTab())
         MarkEditorTextStored(tab, !whole);
       if (tab == GetActiveTab()) {
         TNotePad *memo = FHost.Memo();

@@ -181,13 +181,15 @@ void TSnapshotWriter::WriteInBackground(TJob job, TDone done) {
   const QString path = job.Path;
   {
     const std::lock_guard lock(FLock);
-    // A write of the same snapshot that has not begun yet takes the newer
-    // text instead: texts given faster than they are written never pile up.
-    // The text of a save is no such text: the one before it becomes a
-    // numbered backup first, and it is kept until it is written.
-    const auto waiting = std::find_if(FQueue.begin(), FQueue.end(), [&](const TEntry &entry) {
-      return !entry.Running && entry.Job.Path == path;
-    });
+    // The last write of the same snapshot, when it has not begun yet, takes
+    // the newer text instead: texts given faster than they are written never
+    // pile up. Only the last: a newer text must never be written before one
+    // queued after the text it replaces. The text of a save is no such
+    // text: the one before it becomes a numbered backup first, and it is
+    // kept until it is written.
+    const auto last = std::find_if(FQueue.rbegin(), FQueue.rend(),
+                                   [&](const TEntry &entry) { return entry.Job.Path == path; });
+    const auto waiting = last == FQueue.rend() || last->Running ? FQueue.end() : std::prev(last.base());
     if (waiting != FQueue.end() && !job.MoveBackup && !waiting->Job.MoveBackup) {
       waiting->Job.Text = std::move(job.Text);
       waiting->Job.Parts = std::move(job.Parts);

@@ -911,3 +911,48 @@ TEST_F(AppInfoSnapshotsTest, ADataFolderNamedInBytesThatAreNoUtf8KeepsItsSnapsho
   EXPECT_EQ(NativePath::ToNative(beside.front().Name), QByteArray("\x95\x5C\xff"));
   NativePath::RemoveAll(dataFolder);  // Qt's own removal cannot name it
 }
+
+// Typing after a save while older snapshots of the same text still wait:
+// the snapshot ends with the newest text and the tab counts as changed.
+TEST_F(AppInfoSnapshotsTest, TextTypedAfterASaveReachesTheSnapshot) {
+  App().BackgroundSnapshotUnits = 0;
+  const QString path = File(u"page.html"_qs, "v0\n");
+  TTabItem *tab = Open(path);
+  {
+    TSnapshotHold hold(App().SnapshotWriter(), App().SnapshotPath(tab));
+    F->Type(u"1"_qs);
+    App().StoreSnapshot(tab);
+    hold.WaitUntilHeld();
+    F->Type(u"2"_qs);
+    App().StoreSnapshot(tab);
+    App().SaveTab(tab);
+    EXPECT_EQ(ReadBytes(path), QByteArray("12v0\n"));
+    F->Type(u"3"_qs);
+    App().StoreSnapshot(tab);
+  }
+  App().StoreSnapshot(tab);
+  EXPECT_EQ(ReadBytes(App().FinishedSnapshotPath(tab)), QByteArray("123v0\r\n"));
+  EXPECT_EQ(TIniFile(App().RestoreDatPath()).ReadInteger(App().SnapshotPath(tab), u"Modified"_qs, -1), 1);
+}
+
+// Save As keeps the old name's last snapshot as its numbered backup, for a
+// small text and for one whose snapshots are written behind.
+TEST_F(AppInfoSnapshotsTest, SaveAsKeepsTheOldNamesBackup) {
+  for (const qsizetype threshold : {qsizetype(1) << 30, qsizetype(0)}) {
+    SCOPED_TRACE(threshold);
+    App().BackgroundSnapshotUnits = threshold;
+    const QString a = File(QString(u"a%1.txt"_qs).arg(threshold), "v0\n");
+    const QString saved = FData.FilePath(QString(u"saved%1.txt"_qs).arg(threshold));
+    TTabItem *tab = Open(a);
+    F->Type(u"1"_qs);
+    App().StoreSnapshot(tab);
+    App().FinishedSnapshotPath(tab);
+    F->Type(u"2"_qs);
+    F->Host.SaveDialogAnswer = [&](const TSaveDialogRequest &) { return saved; };
+    App().SaveTabAs(App().GetActiveTab());
+    tab = App().GetActiveTab();
+    EXPECT_EQ(ReadBytes(saved), QByteArray("12v0\n"));
+    EXPECT_EQ(ReadBytes(App().FinishedSnapshotPath(tab)), QByteArray("12v0\r\n"));
+    EXPECT_EQ(ReadBytes(Generation(a, 1)), QByteArray("1v0\r\n"));
+  }
+}

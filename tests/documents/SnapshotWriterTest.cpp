@@ -66,3 +66,27 @@ TEST(SnapshotWriterTest, ATextReadInRunsIsWrittenAsTheSameText) {
 }
 
 }  // namespace
+
+// A text given while a save's snapshot waits behind an older one is written
+// after the save's, never merged into the older one ahead of it.
+TEST(SnapshotWriterTest, ATextQueuedAfterASaveIsWrittenAfterIt) {
+  KlTest::TempDataFolder folder;
+  const QString path = folder.FilePath(u"doc.tmp"_qs);
+  const QString backup = folder.FilePath(u"doc.1"_qs);
+  TSnapshotWriter writer;
+  {
+    TSnapshotHold hold(writer, path);
+    writer.WriteInBackground(Job(path, u"typed before save 1\n"_qs), nullptr);
+    hold.WaitUntilHeld();
+    writer.WriteInBackground(Job(path, u"typed before save 2\n"_qs), nullptr);
+    TSnapshotWriter::TJob saved = Job(path, u"saved text\n"_qs);
+    saved.BackupPath = backup;
+    saved.MoveBackup = true;
+    writer.WriteInBackground(std::move(saved), nullptr);
+    writer.WriteInBackground(Job(path, u"typed after save\n"_qs), nullptr);
+    hold.Release();
+    writer.Wait(path);
+  }
+  EXPECT_EQ(ReadBytes(path), QByteArray("typed after save\r\n"));
+  EXPECT_EQ(ReadBytes(backup), QByteArray("typed before save 2\r\n"));
+}
