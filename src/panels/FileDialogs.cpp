@@ -712,8 +712,12 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
   if (!FChooser.SetFolder(folder) && !FChooser.SetFolder(AppFolders::HomeFolder()))
     FChooser.SetFolder(u"/"_s);
   ShowFolder();
-  FSelectedName = request.FileName;
-  NameBox->setText(NativePath::ShownInLine(request.FileName));
+  // A name proposed as Qt's dialogs show it (each raw byte a replacement
+  // mark) is the one entry of the folder that reads so, when there is one.
+  FSelectedName = request.FileName.contains(QChar(0xFFFD))
+                      ? FileDialogs::NamePart(NativePath::FromShown(FChooser.PathOf(request.FileName)))
+                      : request.FileName;
+  NameBox->setText(NativePath::ShownInLine(FSelectedName));
   NameBox->selectAll();
   NameBox->setFocus();
 }
