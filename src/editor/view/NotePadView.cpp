@@ -956,7 +956,7 @@ namespace {
 std::vector<uint32_t> StatesColouring(TNotePadString &rows, int first, int end) {
   std::vector<uint32_t> states;
   for (int row = std::max(first - 1, 0); row < std::min(end, rows.Count()); ++row)
-    states.push_back(rows.GetItems(row).StateKey);
+    states.push_back(rows.GetItems(row)->StateKey);
   return states;
 }
 }  // namespace
