@@ -214,11 +214,10 @@ bool ScriptOpenAfter(const char16_t *text, int32_t base, int32_t from, int32_t e
 
 void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FLine = FNotePadString->GetItems(Index);
-  FLineIndex = std::clamp(Index, 0, FNotePadString->Count() - 1);
   // A row's end state starts as a copy of its start state.
   uint32_t startKey = 0;
   if (Index >= 1)
-    startKey = FNotePadString->GetItems(Index - 1).StateKey;
+    startKey = FNotePadString->GetItems(Index - 1)->StateKey;
   const TRowState &start = TRowState::OfKey(startKey);
   const TTokenKind resume = start.EndToken;
   const bool scriptOpen = start.ScriptOpen;
@@ -227,7 +226,7 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FElement = start.EndElement;
   FParseDataString = start.ParseDataString();
   FPrevToken = start.PrevToken;
-  const int32_t rowStart = FLine.Start;
+  const int32_t rowStart = FLine->Start;
   FParsePos = rowStart;
   FParseEnd = rowStart + FNotePadString->RowLength(Index);
   // The row with a little on either side, for the look-behinds and the
@@ -270,8 +269,7 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FState.PrevToken = FPrevToken;
   // Most rows end in the state they started in: no look-up in the shared
   // table for them.
-  FNotePadString->SetRowState(FLineIndex,
-                              FState == TRowState::OfKey(startKey) ? startKey : FState.Key());
+  FLine->StateKey = FState == TRowState::OfKey(startKey) ? startKey : FState.Key();
 }
 
 int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit) {
@@ -284,12 +282,12 @@ int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit)
     if (i + 1 >= ALimit)
       return i;
     ++i;
-    const uint32_t endState = FNotePadString->GetItems(i).StateKey;
+    const uint32_t endState = FNotePadString->GetItems(i)->StateKey;
     ParseLine(i);
     if (i >= last)
       break;
     // Equal states have equal keys.
-    if (FNotePadString->GetItems(i).StateKey == endState)
+    if (FNotePadString->GetItems(i)->StateKey == endState)
       break;
   }
   return i;
@@ -624,7 +622,7 @@ void TNotePadParser::ScanCommentBody(std::u16string_view Closer, bool Resuming,
       // Resume with the partial closer when the row ends inside one.
       bool partial = false;
       for (int32_t k = 1; k < closerLength && !partial; ++k)
-        partial = FParseEnd - k >= FLine.Start && TextAt(FParseEnd - k, Closer.substr(0, k)) &&
+        partial = FParseEnd - k >= FLine->Start && TextAt(FParseEnd - k, Closer.substr(0, k)) &&
                   (closerLength == 2 || TextAt(FParseEnd, Closer.substr(k)));
       SetResume(partial && Ch(FParseEnd - 1) == dash ? DashResume : FToken);
       return;

@@ -354,9 +354,7 @@ class TNotePadParser {
   const uint8_t *FClasses;  // the shared character-class table
   int32_t FParsePos = 0;
   int32_t FParseEnd = 0;
-  // The row being scanned, a copy of its record, and its index.
-  TLineData FLine;
-  int32_t FLineIndex = 0;
+  PLineData FLine = nullptr;
   // The state at the end of FLine as far as it is scanned; the row takes it
   // at the end of the scan.
   TRowState FState;

@@ -125,189 +125,24 @@ const TRowState &TRowState::OfKey(uint32_t key) {
   return StateChunks[key >> StateChunkBits].load(std::memory_order_acquire)[key & (StateChunkSize - 1)];
 }
 
-TRowBlock::TRowBlock(const TLineData *rows, size_t count) {
-  Pack(rows, count);
-}
-
-void TRowBlock::Pack(const TLineData *rows, size_t count) {
-  FNarrow.clear();
-  FWideOffsets.clear();
-  FMarks.clear();
-  FStates.clear();
-  FKeys.clear();
-  FBase = 0;
-  FWide = false;
-  if (count == 0) {
-    FNarrow.shrink_to_fit();
-    FWideOffsets.shrink_to_fit();
-    FMarks.shrink_to_fit();
-    FStates.shrink_to_fit();
-    FKeys.shrink_to_fit();
-    return;
-  }
-  const auto [lowest, highest] = std::minmax_element(
-      rows, rows + count, [](const TLineData &a, const TLineData &b) { return a.Start < b.Start; });
-  FBase = lowest->Start;
-  FWide = int64_t(highest->Start) - FBase > UINT16_MAX;
-  // Fresh vectors of the exact size: a repacked block hands back the room
-  // its old form had grown to.
-  std::vector<uint16_t> narrow;
-  std::vector<uint32_t> wide;
-  if (FWide)
-    wide.resize(count);
-  else
-    narrow.resize(count);
-  FNarrow.swap(narrow);
-  FWideOffsets.swap(wide);
-  std::vector<uint8_t> marks(count);
-  FMarks.swap(marks);
-  for (size_t i = 0; i < count; ++i) Put(i, rows[i]);
-  FStates.shrink_to_fit();
-}
-
-bool TRowBlock::Fits(int64_t offset) const {
-  return offset >= 0 && offset <= (FWide ? int64_t(UINT32_MAX) : int64_t(UINT16_MAX));
-}
-
-void TRowBlock::SetOffset(size_t at, uint32_t offset) {
-  if (FWide)
-    FWideOffsets[at] = offset;
-  else
-    FNarrow[at] = static_cast<uint16_t>(offset);
-}
-
-// The index the row's mark names its state by. A block that meets more
-// states than a mark can name turns to holding every row's key.
-uint8_t TRowBlock::StateIndex(size_t at, uint32_t key) {
-  if (FKeys.empty()) {
-    const auto found = std::find(FStates.begin(), FStates.end(), key);
-    if (found != FStates.end())
-      return static_cast<uint8_t>(found - FStates.begin());
-    if (FStates.size() < StatesNamed) {
-      FStates.push_back(key);
-      return static_cast<uint8_t>(FStates.size() - 1);
-    }
-    std::vector<uint32_t> keys(FMarks.size());
-    for (size_t i = 0; i < keys.size(); ++i) keys[i] = FStates[FMarks[i] >> StateShift];
-    FKeys.swap(keys);
-    FStates.clear();
-    FStates.shrink_to_fit();
-  }
-  FKeys[at] = key;
-  return 0;
-}
-
-uint32_t TRowBlock::KeyAt(size_t at) const {
-  return FKeys.empty() ? FStates[FMarks[at] >> StateShift] : FKeys[at];
-}
-
-TLineData TRowBlock::Get(size_t at) const {
-  TLineData row;
-  row.Start = static_cast<int32_t>(int64_t(FBase) + OffsetAt(at));
-  const uint8_t mark = FMarks[at];
-  row.LineEnd = static_cast<TLineEnd>(mark & EndBits);
-  row.NeedWrap = (mark & WrapBit) != 0;
-  row.StateKey = KeyAt(at);
-  return row;
-}
-
-void TRowBlock::Put(size_t at, const TLineData &row) {
-  const int64_t offset = int64_t(row.Start) - FBase;
-  if (!Fits(offset)) {
-    std::vector<TLineData> rows = Unpack();
-    rows[at] = row;
-    Pack(rows.data(), rows.size());
-    return;
-  }
-  SetOffset(at, static_cast<uint32_t>(offset));
-  const uint8_t state = StateIndex(at, row.StateKey);
-  FMarks[at] =
-      static_cast<uint8_t>(row.LineEnd | (row.NeedWrap ? WrapBit : 0) | (state << StateShift));
-}
-
-void TRowBlock::Append(const TLineData &row) {
-  if (FMarks.empty())
-    FBase = row.Start;
-  if (!Fits(int64_t(row.Start) - FBase)) {
-    std::vector<TLineData> rows = Unpack();
-    rows.push_back(row);
-    Pack(rows.data(), rows.size());
-    return;
-  }
-  if (FWide)
-    FWideOffsets.push_back(0);
-  else
-    FNarrow.push_back(0);
-  FMarks.push_back(0);
-  if (!FKeys.empty())
-    FKeys.push_back(0);
-  Put(FMarks.size() - 1, row);
-}
-
-void TRowBlock::Shift(size_t begin, size_t end, int32_t delta) {
-  if (begin == 0 && end == size()) {
-    FBase += delta;
-    return;
-  }
-  bool fits = true;
-  for (size_t j = begin; fits && j < end; ++j) fits = Fits(int64_t(OffsetAt(j)) + delta);
-  if (fits) {
-    for (size_t j = begin; j < end; ++j)
-      SetOffset(j, static_cast<uint32_t>(int64_t(OffsetAt(j)) + delta));
-    return;
-  }
-  std::vector<TLineData> rows = Unpack();
-  for (size_t j = begin; j < end; ++j) rows[j].Start += delta;
-  Pack(rows.data(), rows.size());
-}
-
-std::vector<TLineData> TRowBlock::Unpack() const {
-  std::vector<TLineData> rows(size());
-  for (size_t i = 0; i < rows.size(); ++i) rows[i] = Get(i);
-  return rows;
-}
-
-size_t TRowBlock::HeldBytes() const {
-  return FNarrow.capacity() * sizeof(uint16_t) + FWideOffsets.capacity() * sizeof(uint32_t) +
-         FMarks.capacity() + (FStates.capacity() + FKeys.capacity()) * sizeof(uint32_t);
-}
-
 TLineList::TLineList(int32_t size) {
   const size_t blocks = static_cast<size_t>(std::max(size, 0) / MaxBlockRows + 1);
   FBlocks.reserve(blocks);
   FFirstRows.reserve(blocks);
 }
 
-// Each run is freed as soon as it is packed, so that the rows are held twice
-// only a run at a time.
+// The runs are not copied into blocks of the usual length: the rows would be
+// held twice while the copy is made, and the room the runs leave is not
+// always handed back to the system.
 TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs) {
+  FBlocks.reserve(runs.size());
+  FFirstRows.reserve(runs.size());
   for (std::vector<TLineData> &run : runs) {
-    const size_t first = FBlocks.size();
-    PackInto(run.data(), run.size(), FBlocks);
-    for (size_t k = first; k < FBlocks.size(); ++k) {
-      FFirstRows.push_back(FCount);
-      FCount += static_cast<int32_t>(FBlocks[k].size());
-    }
-    std::vector<TLineData>().swap(run);
-  }
-  FBlocks.shrink_to_fit();
-  FFirstRows.shrink_to_fit();
-}
-
-void TLineList::PackInto(const TLineData *rows, size_t count, std::vector<TBlock> &blocks) {
-  for (size_t from = 0; from < count;) {
-    int32_t lowest = rows[from].Start;
-    int32_t highest = lowest;
-    size_t to = from + 1;
-    for (; to < count && to - from < size_t(MaxBlockRows); ++to) {
-      const int32_t start = rows[to].Start;
-      if (int64_t(std::max(highest, start)) - std::min(lowest, start) > UINT16_MAX)
-        break;
-      lowest = std::min(lowest, start);
-      highest = std::max(highest, start);
-    }
-    blocks.emplace_back(rows + from, to - from);
-    from = to;
+    if (run.empty())
+      continue;
+    FFirstRows.push_back(FCount);
+    FCount += static_cast<int32_t>(run.size());
+    FBlocks.push_back(std::move(run));
   }
 }
 
@@ -329,15 +164,13 @@ size_t TLineList::BlockOf(int32_t index) const {
   return found;
 }
 
-std::pair<TLineData, std::optional<TLineData>> TLineList::GetWithNext(int32_t Index) const {
+std::pair<const TLineData *, const TLineData *> TLineList::GetWithNext(int32_t Index) const {
   const size_t k = BlockOf(Index);
   const TBlock &block = FBlocks[k];
   const auto at = static_cast<size_t>(Index - FFirstRows[k]);
   if (at + 1 < block.size())
-    return {block.Get(at), block.Get(at + 1)};
-  if (k + 1 < FBlocks.size())
-    return {block.Get(at), FBlocks[k + 1].Get(0)};
-  return {block.Get(at), std::nullopt};
+    return {&block[at], &block[at + 1]};
+  return {&block[at], k + 1 < FBlocks.size() ? FBlocks[k + 1].data() : nullptr};
 }
 
 void TLineList::RenumberFrom(size_t k) {
@@ -347,36 +180,28 @@ void TLineList::RenumberFrom(size_t k) {
 
 // Block k keeps its rows before `at`; the rest become a block after it.
 void TLineList::SplitBlock(size_t k, int32_t at) {
-  if (static_cast<size_t>(at) >= FBlocks[k].size())
+  TBlock &block = FBlocks[k];
+  if (static_cast<size_t>(at) >= block.size())
     return;
-  const std::vector<TLineData> rows = FBlocks[k].Unpack();
-  FBlocks[k] = TBlock(rows.data(), static_cast<size_t>(at));
-  FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1,
-                 TBlock(rows.data() + at, rows.size() - static_cast<size_t>(at)));
+  TBlock tail(block.begin() + at, block.end());
+  block.erase(block.begin() + at, block.end());
+  FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1, std::move(tail));
   FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(k) + 1, FFirstRows[k] + at);
 }
 
 void TLineList::MergeWithNext(size_t k) {
-  std::vector<TLineData> rows = FBlocks[k].Unpack();
-  const std::vector<TLineData> next = FBlocks[k + 1].Unpack();
-  rows.insert(rows.end(), next.begin(), next.end());
-  FBlocks[k] = TBlock(rows.data(), rows.size());
+  TBlock &next = FBlocks[k + 1];
+  FBlocks[k].insert(FBlocks[k].end(), next.begin(), next.end());
   FBlocks.erase(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1);
   FFirstRows.erase(FFirstRows.begin() + static_cast<ptrdiff_t>(k) + 1);
 }
 
-// A block filled a row at a time is repacked once full, handing back the
-// room its vectors grew to.
 void TLineList::Add(const TLineData &data) {
   if (FBlocks.empty() || FBlocks.back().size() >= MaxBlockRows) {
-    if (!FBlocks.empty()) {
-      const std::vector<TLineData> rows = FBlocks.back().Unpack();
-      FBlocks.back() = TBlock(rows.data(), rows.size());
-    }
     FFirstRows.push_back(FCount);
-    FBlocks.emplace_back();
+    FBlocks.emplace_back().reserve(MaxBlockRows);
   }
-  FBlocks.back().Append(data);
+  FBlocks.back().push_back(data);
   ++FCount;
 }
 
@@ -392,25 +217,21 @@ void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count)
   const auto fits = [&](size_t block) {
     return FBlocks[block].size() + static_cast<size_t>(count) <= MaxBlockRows;
   };
-  const auto insertInto = [&](size_t block, int32_t where) {
-    std::vector<TLineData> rows = FBlocks[block].Unpack();
-    rows.insert(rows.begin() + where, data, data + count);
-    FBlocks[block] = TBlock(rows.data(), rows.size());
-  };
   if (!FBlocks.empty() && fits(k)) {
-    insertInto(k, at);
+    FBlocks[k].insert(FBlocks[k].begin() + at, data, data + count);
   } else {
     size_t freshAt = k;
     if (at > 0) {
       SplitBlock(k, at);
       freshAt = k + 1;
       if (fits(k)) {
-        insertInto(k, at);
+        FBlocks[k].insert(FBlocks[k].end(), data, data + count);
         count = 0;
       }
     }
     std::vector<TBlock> fresh;
-    PackInto(data, static_cast<size_t>(count), fresh);
+    for (int32_t from = 0; from < count; from += MaxBlockRows)
+      fresh.emplace_back(data + from, data + std::min(count, from + MaxBlockRows));
     FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(freshAt),
                    std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(freshAt), fresh.size(), 0);
@@ -419,9 +240,23 @@ void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count)
   RenumberFrom(k);
 }
 
+// The rows of a long paste would be written twice, here and where they were
+// laid out, and each write of fresh memory costs a page fault.
 void TLineList::InsertRun(int32_t index, std::vector<TLineData> &&rows) {
-  InsertRange(index, rows.data(), static_cast<int32_t>(rows.size()));
-  std::vector<TLineData>().swap(rows);
+  const auto count = static_cast<int32_t>(rows.size());
+  if (FBlocks.empty() || count <= MaxBlockRows) {
+    InsertRange(index, rows.data(), count);
+    return;
+  }
+  size_t k = index == FCount ? FBlocks.size() : BlockOf(index);
+  if (index < FCount && index > FFirstRows[k]) {
+    SplitBlock(k, index - FFirstRows[k]);
+    ++k;
+  }
+  FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k), std::move(rows));
+  FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(k), 0);
+  FCount += count;
+  RenumberFrom(k);
 }
 
 // Blocks left empty go; a block left small is joined to its neighbour where
@@ -436,13 +271,7 @@ void TLineList::RemoveRange(int32_t index, int32_t Len) {
   for (int32_t left = Len; left > 0; ++k, at = 0) {
     TBlock &block = FBlocks[k];
     const int32_t take = std::min(left, static_cast<int32_t>(block.size()) - at);
-    if (take == static_cast<int32_t>(block.size())) {
-      block = TBlock();
-    } else {
-      std::vector<TLineData> rows = block.Unpack();
-      rows.erase(rows.begin() + at, rows.begin() + at + take);
-      block = TBlock(rows.data(), rows.size());
-    }
+    block.erase(block.begin() + at, block.begin() + at + take);
     left -= take;
   }
   size_t kept = first;
@@ -465,8 +294,9 @@ void TLineList::ShiftStarts(int32_t from, int32_t to, int32_t delta) {
   if (from > to)
     return;
   for (size_t k = BlockOf(from); from <= to; ++k) {
-    const int32_t end = std::min(static_cast<int32_t>(FBlocks[k].size()), to - FFirstRows[k] + 1);
-    FBlocks[k].Shift(static_cast<size_t>(from - FFirstRows[k]), static_cast<size_t>(end), delta);
+    TBlock &block = FBlocks[k];
+    const int32_t end = std::min(static_cast<int32_t>(block.size()), to - FFirstRows[k] + 1);
+    for (int32_t j = from - FFirstRows[k]; j < end; ++j) block[static_cast<size_t>(j)].Start += delta;
     from = FFirstRows[k] + end;
   }
 }
@@ -479,16 +309,10 @@ int32_t TLineList::NextToWrap(int32_t from, int32_t to) const {
     const TBlock &block = FBlocks[k];
     const int32_t end = std::min(static_cast<int32_t>(block.size()), to - FFirstRows[k] + 1);
     for (int32_t j = std::max(from - FFirstRows[k], 0); j < end; ++j)
-      if (block.NeedWrap(static_cast<size_t>(j)))
+      if (block[static_cast<size_t>(j)].NeedWrap)
         return FFirstRows[k] + j;
   }
   return to + 1;
-}
-
-size_t TLineList::HeldBytes() const {
-  size_t bytes = FBlocks.capacity() * sizeof(TBlock) + FFirstRows.capacity() * sizeof(int32_t);
-  for (const TBlock &block : FBlocks) bytes += block.HeldBytes();
-  return bytes;
 }
 
 void TLineList::Clear() {

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,8 +51,8 @@ struct TLineData {
 
   const TRowState &State() const { return TRowState::OfKey(StateKey); }
   void SetState(const TRowState &state) { StateKey = state.Key(); }
-  bool operator==(const TLineData &) const = default;
 };
+using PLineData = TLineData *;
 
 using AInteger = std::vector<int32_t>;
 
@@ -76,67 +75,20 @@ struct TUndoData {
   TLineEnds LineEndAfter = lsCRLF;
 };
 
-// The records of up to a block of rows, held in fewer bytes than the records
-// themselves: a text of short lines (a JSON file has lines of 15 bytes) would
-// otherwise spend half as much on its rows as on its text. A row's start is
-// held as its distance from the block's lowest start, in 16 bits while the
-// block spans less than 64 Ki units and 32 bits past that; its line end, its
-// wrap mark and which of the block's few states it ends in share one byte.
-// A block that meets more states than the byte can name holds every row's
-// key beside it. Records are read and written as copies.
-class TRowBlock {
- public:
-  TRowBlock() = default;
-  TRowBlock(const TLineData *rows, size_t count);
-
-  size_t size() const { return FMarks.size(); }
-  bool empty() const { return FMarks.empty(); }
-  TLineData Get(size_t at) const;
-  void Put(size_t at, const TLineData &row);
-  void Append(const TLineData &row);
-  bool NeedWrap(size_t at) const { return (FMarks[at] & WrapBit) != 0; }
-  // Adds delta to the starts of the rows in [begin, end): in place while
-  // they stay within the block's span; all of them by moving the base.
-  void Shift(size_t begin, size_t end, int32_t delta);
-  std::vector<TLineData> Unpack() const;
-  // The bytes the block holds beyond its own size.
-  size_t HeldBytes() const;
-
- private:
-  static constexpr uint8_t EndBits = 3;
-  static constexpr uint8_t WrapBit = 4;
-  static constexpr int StateShift = 3;
-  static constexpr size_t StatesNamed = 32;
-
-  void Pack(const TLineData *rows, size_t count);
-  bool Fits(int64_t offset) const;
-  uint32_t OffsetAt(size_t at) const { return FWide ? FWideOffsets[at] : FNarrow[at]; }
-  void SetOffset(size_t at, uint32_t offset);
-  uint8_t StateIndex(size_t at, uint32_t key);
-  uint32_t KeyAt(size_t at) const;
-
-  int32_t FBase = 0;
-  bool FWide = false;
-  std::vector<uint16_t> FNarrow;
-  std::vector<uint32_t> FWideOffsets;
-  std::vector<uint8_t> FMarks;
-  // The keys the marks name; unused once FKeys holds every row's key.
-  std::vector<uint32_t> FStates;
-  std::vector<uint32_t> FKeys;
-};
-
 // The rows of a text in order, held in blocks, so that rows put in or taken
-// out repack only their block, and a list of a million rows grows without
-// being copied whole. Rows laid out elsewhere are packed a block at a time;
-// a block that rows are put into is first cut where they go unless it stays
-// within MaxBlockRows. Records are read and written as copies.
+// out move only the records of their block, and a list of a million rows
+// grows without being copied whole. Rows laid out elsewhere come as blocks of
+// any length; a block that rows are put into is first cut where they go
+// unless it stays within MaxBlockRows. A record is held once, with no
+// pointer to it: a pointer handed out stays valid only until the next row is
+// put in or taken out.
 class TLineList {
  public:
   static constexpr int32_t MaxBlockRows = 4096;
 
   // `size` is the number of rows expected.
   explicit TLineList(int32_t size);
-  // The rows of runs laid out elsewhere, in order; each run is freed once packed.
+  // The rows of runs laid out elsewhere, in order, each taken over as a block.
   explicit TLineList(std::vector<std::vector<TLineData>> &&runs);
   TLineList(const TLineList &) = delete;
   TLineList &operator=(const TLineList &) = delete;
@@ -145,23 +97,27 @@ class TLineList {
 
   void Add(const TLineData &data);
   void Insert(int32_t index, const TLineData &data) { InsertRange(index, &data, 1); }
-  // Inserts count records at index, repacking only the blocks they go into.
+  // Inserts count records at index, moving only the records of one block.
   void InsertRange(int32_t index, const TLineData *data, int32_t count);
+  // As InsertRange; more rows than a block holds are taken over as a block
+  // of their own, not copied.
   void InsertRun(int32_t index, std::vector<TLineData> &&rows);
   void RemoveRange(int32_t index, int32_t Len);
   void Clear();
 
-  TLineData Get(int32_t Index) const {
+  PLineData Get(int32_t Index) {
     const size_t k = BlockOf(Index);
-    return FBlocks[k].Get(static_cast<size_t>(Index - FFirstRows[k]));
+    return &FBlocks[k][static_cast<size_t>(Index - FFirstRows[k])];
   }
-  // Row Index's record and the record after it, none for the last row, found
+  const TLineData *Get(int32_t Index) const {
+    const size_t k = BlockOf(Index);
+    return &FBlocks[k][static_cast<size_t>(Index - FFirstRows[k])];
+  }
+  // Row Index's record and the record after it, null for the last row, found
   // with one look-up of their block.
-  std::pair<TLineData, std::optional<TLineData>> GetWithNext(int32_t Index) const;
-  void Put(int32_t Index, const TLineData &data) {
-    const size_t k = BlockOf(Index);
-    FBlocks[k].Put(static_cast<size_t>(Index - FFirstRows[k]), data);
-  }
+  std::pair<const TLineData *, const TLineData *> GetWithNext(int32_t Index) const;
+  void Put(int32_t Index, const TLineData &data) { *Get(Index) = data; }
+  PLineData Lines(int32_t Index) { return Get(Index); }
   // Adds delta to the starts of the rows from..to, both included, a block at
   // a time.
   void ShiftStarts(int32_t from, int32_t to, int32_t delta);
@@ -171,18 +127,13 @@ class TLineList {
   int32_t NextToWrap(int32_t from, int32_t to) const;
 
   int32_t BlockCount() const { return static_cast<int32_t>(FBlocks.size()); }
-  // The bytes the records take, blocks and their index included.
-  size_t HeldBytes() const;
 
  private:
-  using TBlock = TRowBlock;
+  using TBlock = std::vector<TLineData>;
   size_t BlockOf(int32_t index) const;
   void SplitBlock(size_t k, int32_t at);
   void MergeWithNext(size_t k);
   void RenumberFrom(size_t k);
-  // Appends the rows as blocks of at most MaxBlockRows rows, each cut before
-  // a row whose start lies 64 Ki units or more from the block's first.
-  static void PackInto(const TLineData *rows, size_t count, std::vector<TBlock> &blocks);
 
   std::vector<TBlock> FBlocks;
   // FFirstRows[k] is the index of the first row of block k.

@@ -243,7 +243,7 @@ TNotePadString::TNotePadString() : FStrings(std::make_unique<TLineList>(0)) {
 TNotePadString::~TNotePadString() = default;
 
 int32_t TNotePadString::RowStart(int32_t index) const {
-  const int32_t start = FStrings->Get(index).Start;
+  const int32_t start = FStrings->Get(index)->Start;
   return index >= FShiftFrom ? start + FShiftDelta : start;
 }
 
@@ -288,25 +288,19 @@ void TNotePadString::ShiftStartsAfter(int32_t row, int32_t delta) {
 TNotePadString::TRowBounds TNotePadString::Bounds(int32_t index) const {
   const auto [row, next] = FStrings->GetWithNext(index);
   TRowBounds bounds;
-  bounds.LineEnd = row.LineEnd;
-  bounds.Start = index >= FShiftFrom ? row.Start + FShiftDelta : row.Start;
-  if (!next)
+  bounds.LineEnd = row->LineEnd;
+  bounds.Start = index >= FShiftFrom ? row->Start + FShiftDelta : row->Start;
+  if (next == nullptr)
     bounds.Next = TextLength();
   else
     bounds.Next = index + 1 >= FShiftFrom ? next->Start + FShiftDelta : next->Start;
   return bounds;
 }
 
-TLineData TNotePadString::Row(int32_t index) {
+PLineData TNotePadString::Row(int32_t index) {
   if (index >= FShiftFrom)
     FlushStarts(index);
   return FStrings->Get(index);
-}
-
-void TNotePadString::PutRow(int32_t index, const TLineData &data) {
-  if (index >= FShiftFrom)
-    FlushStarts(index);
-  FStrings->Put(index, data);
 }
 
 void TNotePadString::InsertRows(int32_t index, const TLineData *data, int32_t count) {
@@ -342,7 +336,7 @@ void TNotePadString::RemoveRows(int32_t index, int32_t count) {
 
 // An index outside the rows reads the nearest row and writes nothing, so
 // that a stale index can neither crash nor corrupt the rows.
-TLineData TNotePadString::GetItems(int32_t Index) {
+PLineData TNotePadString::GetItems(int32_t Index) {
   return Row(std::clamp(Index, 0, Count() - 1));
 }
 
@@ -350,15 +344,7 @@ void TNotePadString::SetItems(int32_t Index, const TLineData &data) {
   if (Index < 0 || Index >= Count())
     return;
   InvalidateLineIndex(Index);
-  PutRow(Index, data);
-}
-
-void TNotePadString::SetRowState(int32_t Index, uint32_t key) {
-  if (Index < 0 || Index >= Count())
-    return;
-  TLineData row = FStrings->Get(Index);
-  row.StateKey = key;
-  FStrings->Put(Index, row);
+  *Row(Index) = data;
 }
 
 void TNotePadString::InvalidateLineIndex(int32_t fromRow) {
@@ -868,13 +854,12 @@ void TNotePadString::ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign
   int32_t shift = 0;
   auto edit = edits.begin();
   for (int32_t row = edits.front().Row; row <= last; ++row) {
-    TLineData line = FStrings->Get(row);
+    TLineData &line = *FStrings->Get(row);
     line.Start += shift;
     for (; edit != edits.end() && edit->Row == row; ++edit) {
       line.NeedWrap = true;
       shift += sign * edit->Count;
     }
-    FStrings->Put(row, line);
   }
   ShiftStartsAfter(last, shift);
 }
@@ -890,16 +875,14 @@ void TNotePadString::DeleteLine() {
   // The rows after the removed units move back by them, which shortens the
   // row that held them.
   if (FStart.Y == FEnd.Y) {
-    TLineData row = Row(FStart.Y);
-    row.NeedWrap = true;
-    PutRow(FStart.Y, row);
+    Row(FStart.Y)->NeedWrap = true;
   } else {
     TLineData merged;
     merged.NeedWrap = true;
-    merged.LineEnd = Row(FEnd.Y).LineEnd;
-    merged.Start = Row(FStart.Y).Start;
+    merged.LineEnd = Row(FEnd.Y)->LineEnd;
+    merged.Start = Row(FStart.Y)->Start;
     InvalidateLineIndex(FStart.Y);
-    PutRow(FStart.Y, merged);
+    *Row(FStart.Y) = merged;
     RemoveRows(FStart.Y + 1, FEnd.Y - FStart.Y);
   }
   ShiftStartsAfter(FStart.Y, -count);
@@ -932,9 +915,8 @@ void TNotePadString::InsertLine(const QString &text) {
   FChangedStart = std::min(FChangedStart, FStart.Y);
   // The rows after the current one move on by the inserted units below,
   // which lengthens it.
-  TLineData current = Row(FStart.Y);
-  current.NeedWrap = true;
-  PutRow(FStart.Y, current);
+  PLineData current = Row(FStart.Y);
+  current->NeedWrap = true;
   const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
   if (firstBreak >= 0) {
     // The row up to the first LF holds the units before the caret too: it
@@ -942,7 +924,7 @@ void TNotePadString::InsertLine(const QString &text) {
     TLineData head;
     head.NeedWrap = true;
     head.LineEnd = leLF;
-    head.Start = current.Start;
+    head.Start = current->Start;
     const int32_t rowStart = at + static_cast<int32_t>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     // The rows grow by doubling rather than after a count of the lines: the
@@ -969,8 +951,7 @@ void TNotePadString::InsertLine(const QString &text) {
     // the changed range that the re-wrap scans.
     if (FChangedEnd > FStart.Y)
       FChangedEnd += added;
-    current.Start = rowStart;
-    PutRow(FStart.Y, current);
+    current->Start = rowStart;
     InsertRows(FStart.Y, std::move(rows));
     FStart.Y += added;
   }
@@ -1188,7 +1169,7 @@ int32_t TNotePadString::ResizeReplacedRows(const std::vector<TRowEdit> &edits, i
   int32_t coveredUpTo = 0;
   auto edit = edits.begin();
   for (int32_t row = edits.front().Row; row <= last; ++row) {
-    TLineData line = FStrings->Get(row);
+    TLineData &line = *FStrings->Get(row);
     const int32_t old = line.Start;
     for (; edit != edits.end() && edit->Position < old; ++edit) {
       shift += edit->Count;
@@ -1197,7 +1178,6 @@ int32_t TNotePadString::ResizeReplacedRows(const std::vector<TRowEdit> &edits, i
     line.Start = std::max(old, coveredUpTo) + shift;
     if (old < coveredUpTo || (edit != edits.end() && edit->Row == row))
       line.NeedWrap = true;
-    FStrings->Put(row, line);
   }
   for (; edit != edits.end(); ++edit) shift += edit->Count;
   ShiftStartsAfter(last, shift);
@@ -1217,11 +1197,8 @@ void TNotePadString::KeepWholeLineRows(const std::vector<TRowEdit> &edits) {
     const bool wholeLine =
         RowData(row).LineEnd != leWrap && (row == 0 || RowData(row - 1).LineEnd != leWrap);
     int32_t cut = 0;
-    if (wholeLine && !FindRowEnd(RowStart(row), RowLength(row), cut)) {
-      TLineData fits = Row(row);
-      fits.NeedWrap = false;
-      PutRow(row, fits);
-    }
+    if (wholeLine && !FindRowEnd(RowStart(row), RowLength(row), cut))
+      Row(row)->NeedWrap = false;
   }
 }
 
@@ -1564,7 +1541,7 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
   if (!held.Rows || held.Rows->Count() == 0 || held.WrapByte != FWrapByte ||
       held.TabCount != FTabCount || held.Metrics != MetricsGeneration())
     return false;
-  const TLineData last = held.Rows->Get(held.Rows->Count() - 1);
+  const TLineData &last = *held.Rows->Get(held.Rows->Count() - 1);
   return last.LineEnd == leNone && held.RowsTextLength == length && last.Start <= length;
 }
 
@@ -1623,7 +1600,7 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
 template <typename Unit>
 int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
                                    std::vector<std::vector<TLineData>> &runs) {
-  const TLineData last = Row(0);
+  const TLineData last = *Row(0);
   const int pieces = to - from < SharedLayoutFrom ? 1 : WorkerThreadCount();
   // Piece k is [bounds[k], bounds[k + 1]).
   std::vector<qsizetype> bounds = LinePieceStarts(text + from, to - from, pieces);

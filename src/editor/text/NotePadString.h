@@ -134,13 +134,9 @@ class TNotePadString {
 
   // Rows
   int32_t Count() const { return FStrings->Count(); }
-  // A copy of row Index's record, its start shifted by every edit so far.
-  TLineData GetItems(int32_t Index);
-  TLineData Items(int32_t Index) { return GetItems(Index); }
+  PLineData GetItems(int32_t Index);
+  PLineData Items(int32_t Index) { return GetItems(Index); }
   void SetItems(int32_t Index, const TLineData &data);
-  // The highlighter's state at the end of row Index, as a key of the shared
-  // table; the row's other fields stay.
-  void SetRowState(int32_t Index, uint32_t key);
   // The code units of row Index, its line feed not counted.
   int32_t RowLength(int32_t Index) const;
   // The row's code units and its line feed.
@@ -371,11 +367,8 @@ class TNotePadString {
 
   // Rows. Starts of rows after an edit are shifted lazily: rows from
   // FShiftFrom on still lack FShiftDelta, which Row() adds on the way.
-  TLineData Row(int32_t index);
-  void PutRow(int32_t index, const TLineData &data);
-  void SetLineEnd(int32_t index, TLineEnd lineEnd);
-  // The record as held: its start may still lack the lazy shift.
-  TLineData RowData(int32_t index) const { return FStrings->Get(index); }
+  PLineData Row(int32_t index);
+  const TLineData &RowData(int32_t index) const { return *FStrings->Get(index); }
   int32_t RowStart(int32_t index) const;
   // Where a row starts and where the row after it starts (the text's end
   // after the last row); a hard line end's LF lies just before Next.

@@ -280,7 +280,7 @@ int32_t TNotePadString::FirstRowKept(int32_t i, int32_t ownLength, int32_t merge
   if (m > merged || boundary != restStart)
     return 0;
   for (int32_t j = m; j <= merged; ++j)
-    if (RowData(i + j).NeedWrap)
+    if (Row(i + j)->NeedWrap)
       return 0;
   return m;
 }
@@ -300,11 +300,10 @@ void TNotePadString::WrapChanged() {
     if (first == -1)
       first = i;
     last = i;
-    TLineData above = Row(i - 1);
-    if (above.LineEnd == leWrap && !above.NeedWrap) {
+    PLineData above = Row(i - 1);
+    if (above->LineEnd == leWrap && !above->NeedWrap) {
       // The row above may now take code units back from this one.
-      above.NeedWrap = true;
-      PutRow(i - 1, above);
+      above->NeedWrap = true;
       FChangedStart = std::min(FChangedStart, i - 1);
       first = std::min(first, i - 1);
     }
@@ -328,23 +327,22 @@ void TNotePadString::WrapChanged() {
   int32_t cutFrom = 0;
   for (int32_t i = FStrings->NextToWrap(std::max(first, 0), last + 1); i < Count() && i <= last + 1;
        i = FStrings->NextToWrap(i + 1, last + 1)) {
-    TLineData row = Row(i);
+    PLineData row = Row(i);
     if (i != restRow)
-      cutFrom = row.Start;
-    if (i == restRow && FRowsOnlyBoundWidth && row.Start - cutFrom >= BoundedRecutReach) {
+      cutFrom = row->Start;
+    if (i == restRow && FRowsOnlyBoundWidth && row->Start - cutFrom >= BoundedRecutReach) {
       const int32_t added = CutRowOnItsOwn(i);
       if (last > i)
         last += added;
       processed = true;
       continue;
     }
-    row.NeedWrap = false;
-    PutRow(i, row);
+    row->NeedWrap = false;
     InvalidateLineIndex(i);
     // A row cut anew holds no highlighter state until it is parsed: the
     // change reaches at least to it, wherever the edit was.
     FChangedEnd = std::max(FChangedEnd, i);
-    const int32_t start = row.Start;
+    const int32_t start = row->Start;
     const int32_t ownLength = RowLength(i);
     // The rows after it in its line are taken in one at a time, only while
     // the row could still reach into them: taking in the whole rest of a
@@ -352,7 +350,7 @@ void TNotePadString::WrapChanged() {
     // ends within what it has taken in ends there whatever follows.
     int32_t merged = 0;
     int32_t length = ownLength;
-    TLineEnd lineEnd = row.LineEnd;
+    TLineEnd lineEnd = row->LineEnd;
     int32_t b = 0;
     bool split = false;
     while (!(split = FindRowEnd(start, length, b)) && lineEnd == leWrap &&
@@ -374,9 +372,9 @@ void TNotePadString::WrapChanged() {
       rest.NeedWrap = true;
       rest.LineEnd = lineEnd;
       rest.Start = start + b + 1;
-      SetLineEnd(i, leWrap);
+      Row(i)->LineEnd = leWrap;
       if (merged > 0) {
-        PutRow(i + 1, rest);
+        *Row(i + 1) = rest;
         --merged;
       } else {
         InsertRows(i + 1, &rest, 1);
@@ -390,7 +388,7 @@ void TNotePadString::WrapChanged() {
       removeFrom = i + 2;
       restRow = i + 1;
     } else {
-      SetLineEnd(i, lineEnd);
+      Row(i)->LineEnd = lineEnd;
     }
     RemoveRows(removeFrom, merged);
     processed = true;
@@ -398,12 +396,6 @@ void TNotePadString::WrapChanged() {
   if (processed)
     PlaceEndsFromPositions();
   FinishWrap();
-}
-
-void TNotePadString::SetLineEnd(int32_t index, TLineEnd lineEnd) {
-  TLineData row = Row(index);
-  row.LineEnd = lineEnd;
-  PutRow(index, row);
 }
 
 // Cuts row i, the rest of a row split before it, into rows without taking in
@@ -414,7 +406,7 @@ int32_t TNotePadString::CutRowOnItsOwn(int32_t i) {
   rest.NeedWrap = false;
   std::vector<TLineData> rows;
   WrapLine(rest, RowLength(i), rows);
-  PutRow(i, rows.front());
+  *Row(i) = rows.front();
   const int32_t added = static_cast<int32_t>(rows.size()) - 1;
   if (added > 0)
     InsertRows(i + 1, rows.data() + 1, added);
@@ -449,11 +441,7 @@ void TNotePadString::WrapAll() {
   const bool laidOut = std::exchange(FRowsLaidOut, false) && FRowsMetrics == MetricsGeneration();
   if (laidOut || !WrapAllChangesRows()) {
     if (!laidOut)
-      for (int32_t j = 0; j < Count(); ++j) {
-        TLineData row = FStrings->Get(j);
-        row.NeedWrap = false;
-        FStrings->Put(j, row);
-      }
+      for (int32_t j = 0; j < Count(); ++j) FStrings->Get(j)->NeedWrap = false;
     PlaceEndsFromPositions();
     FChangedStart = 0;
     FChangedEnd = std::max(FChangedEnd, Count() - 1);
@@ -466,13 +454,13 @@ void TNotePadString::WrapAll() {
   InvalidateLineIndex(0);
   std::vector<TLineData> rows;
   for (int32_t j = 0; j < oldCount; ++j) {
-    TLineData line = old->Get(j);
+    TLineData line = *old->Get(j);
     while (line.LineEnd == leWrap && j + 1 < oldCount) {
       ++j;
-      line.LineEnd = old->Get(j).LineEnd;
+      line.LineEnd = old->Get(j)->LineEnd;
     }
     // The line runs up to the start of the row after its last one.
-    const int32_t end = j + 1 < oldCount ? old->Get(j + 1).Start : TextLength();
+    const int32_t end = j + 1 < oldCount ? old->Get(j + 1)->Start : TextLength();
     line.NeedWrap = false;
     rows.clear();
     WrapLine(line, end - line.Start - (line.LineEnd == leLF ? 1 : 0), rows);

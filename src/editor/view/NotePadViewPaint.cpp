@@ -283,7 +283,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
     }
     if (FOptions.LeftBarCountWrap || region.intersects(QRect(0, rowTop, FLeftBarWidth + 3, H)))
       PaintLeftBar(painter, digits, r, exists ? i : -1, logicalNumber, caretRow);
-    if (exists && FStr->GetItems(i).LineEnd != leWrap)
+    if (exists && FStr->GetItems(i)->LineEnd != leWrap)
       ++logicalNumber;
   }
   if (FOptions.DrawNot)
@@ -297,7 +297,7 @@ void TNotePad::PaintLeftBar(QPainter &painter, const TLineNumberDigits &digits, 
   const QRect band(0, rowTop, FLeftBarWidth + 3, H);
   FillBackground(painter, band, FOptions.ColorBack);
   if (record >= 0) {
-    const int start = FStr->GetItems(record).Start;
+    const int start = FStr->GetItems(record)->Start;
     for (int m = 0; m < FStr->MarkCount(); ++m)
       if (FStr->GetMarks(m) == start)
         painter.fillRect(band, ColorToQColor(FOptions.ColorMark));
@@ -312,7 +312,7 @@ void TNotePad::PaintLeftBar(QPainter &painter, const TLineNumberDigits &digits, 
   QString number;
   if (FOptions.LeftBarCountWrap)
     number = QString::number(record + 1);
-  else if (record == 0 || FStr->GetItems(record - 1).LineEnd != leWrap)
+  else if (record == 0 || FStr->GetItems(record - 1)->LineEnd != leWrap)
     number = QString::number(logicalNumber);
   if (number.isEmpty())
     return;
@@ -366,30 +366,30 @@ void TNotePad::MarkSearchHits(int record, std::uint16_t *tokens) {
   if (FOptions.ColorHighlight == clNone && FOptions.BkColorHighlight == clNone &&
       FOptions.StyleHighlight == 0)
     return;
-  const TLineData row = FStr->GetItems(record);
-  int from = row.Start;
-  if (record > 0 && FStr->GetItems(record - 1).LineEnd == leWrap)
-    from = FStr->GetItems(record - 1).Start;
+  const TLineData *row = FStr->GetItems(record);
+  int from = row->Start;
+  if (record > 0 && FStr->GetItems(record - 1)->LineEnd == leWrap)
+    from = FStr->GetItems(record - 1)->Start;
   TSearchBM &search = SharedSearch();
   search.SetSubStr(FSearchText);
   search.SetIgCase(FSearchIgCase);
   const int textLength = FStr->TextLength();
   const int length = FStr->RowLength(record);
-  const int end = std::min(row.Start + length + int(FSearchText.size()) + 1, textLength);
+  const int end = std::min(row->Start + length + int(FSearchText.size()) + 1, textLength);
   TStringBuffer::TScratch scratch;
   const TStringBuffer::TReadRun run = FStr->InternalSB().ReadRun(from, end, scratch);
   // The search reads from `from` on and stops at the run's end.
   MarkSearchHitsInRow(search, reinterpret_cast<const QChar *>(run.Text),
-                      std::min(run.To, textLength), row.Start, length, from,
+                      std::min(run.To, textLength), row->Start, length, from,
                       int(FSearchText.size()), tokens);
 }
 
 void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
-  const TLineData row = FStr->GetItems(record);
+  const TLineData *row = FStr->GetItems(record);
   const int length = FStr->RowLength(record);
   TStringBuffer::TScratch scratch;
   const QChar *text =
-      reinterpret_cast<const QChar *>(FStr->InternalSB().Range(row.Start, length, scratch));
+      reinterpret_cast<const QChar *>(FStr->InternalSB().Range(row->Start, length, scratch));
   const int H = FLineHeight;
   const int fw = FFontWidth;
   const int LB = FLeftBarWidth;
@@ -508,11 +508,11 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
   const int x0 = runs.EndX0;
   if (x0 >= -2 * fw) {
     const int X0 = LB + 6 + x0;
-    if (row.LineEnd == leWrap && FOptions.ShowWrap) {
+    if (row->LineEnd == leWrap && FOptions.ShowWrap) {
       Polyline(
           painter, FOptions.ColorWrap,
           {{X0 + 2 * h, t + 1}, {X0, t + 1 + A}, {X0 + 2 * h, t + 1 + 2 * A}, {X0, t + 1 + A}});
-    } else if (row.LineEnd == leLF && FOptions.ShowLineEnd) {
+    } else if (row->LineEnd == leLF && FOptions.ShowLineEnd) {
       switch (ShownLineEnds()) {
         case lsCR:
           Polyline(painter, FOptions.ColorLineEnd,
@@ -542,7 +542,7 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
           break;
         }
       }
-    } else if (row.LineEnd == leNone && FOptions.ShowEOF) {
+    } else if (row->LineEnd == leNone && FOptions.ShowEOF) {
       painter.setPen(ColorToQColor(FOptions.ColorEOF));
       PlainFontTexts().EndOfText.Draw(painter, X0, b);
     }
@@ -553,9 +553,9 @@ void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
   const bool subSelect = FSubSelectStart >= 0 && FSubSelectEnd >= 0;
   if (subSelect) {
     const int rangeEnd = textLength - FSubSelectEnd;
-    if (row.Start + length + 1 > FSubSelectStart && row.Start < rangeEnd) {
-      const int left = FSubSelectStart - row.Start;
-      const int right = std::min(rangeEnd - row.Start, length + 1);
+    if (row->Start + length + 1 > FSubSelectStart && row->Start < rangeEnd) {
+      const int left = FSubSelectStart - row->Start;
+      const int right = std::min(rangeEnd - row->Start, length + 1);
       const int xLeft = left < 0 ? 0 : columnX(left);
       Invert(painter, QRect(QPoint(xLeft, rowTop), QPoint(columnX(right) - 1, rowTop + H - 1)));
     }

@@ -25,7 +25,7 @@ TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   for (int i = 0; i < 6; ++i) list.Add(Line(i * 10));
   list.RemoveRange(2, 3);
   ASSERT_EQ(list.Count(), 3);
-  EXPECT_EQ(list.Get(2).Start, 50);
+  EXPECT_EQ(list.Get(2)->Start, 50);
   list.RemoveRange(1, 0);
   EXPECT_EQ(list.Count(), 3);
 
@@ -34,15 +34,15 @@ TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   state.SetParseDataString(QStringLiteral("EOT"));
   withState.SetState(state);
   list.Put(1, withState);
-  EXPECT_EQ(list.Get(1).State().ParseDataString(), QStringLiteral("EOT"));
+  EXPECT_EQ(list.Lines(1)->State().ParseDataString(), QStringLiteral("EOT"));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   list.Add(Line(1));
-  EXPECT_EQ(list.Get(0).State().ParseDataString(), QString());
+  EXPECT_EQ(list.Get(0)->State().ParseDataString(), QString());
 }
 
-// Rows put in and taken out anywhere, in runs longer than a block and
-// single ones, at block edges and inside blocks,
+// Rows put in and taken out anywhere, in runs longer than a block (copied or
+// taken over as a block) and single ones, at block edges and inside blocks,
 // read back in the order a plain vector holds them; so do starts shifted over
 // a stretch of blocks. Taking rows out joins small blocks again.
 TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
@@ -63,27 +63,28 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
   const auto check = [&](const char *step) {
     ASSERT_EQ(list.Count(), int32_t(model.size())) << step;
     for (int32_t i = 0; i < list.Count(); ++i) {
-      ASSERT_EQ(list.Get(i).Start, model[size_t(i)]) << step << " row " << i;
+      ASSERT_EQ(list.Get(i)->Start, model[size_t(i)]) << step << " row " << i;
       // A row's length is read off the next row, across block edges too.
       const auto [row, next] = list.GetWithNext(i);
       ASSERT_EQ(row, list.Get(i)) << step << " row " << i;
-      ASSERT_EQ(next.has_value(), i + 1 < list.Count()) << step << " row " << i;
-      if (next)
-        ASSERT_EQ(*next, list.Get(i + 1)) << step << " row " << i;
+      ASSERT_EQ(next, i + 1 < list.Count() ? list.Get(i + 1) : nullptr) << step << " row " << i;
     }
   };
   ASSERT_NO_FATAL_FAILURE(check("loaded"));
-  const TLineData first = list.Get(0);
+  // Rows put in move only the records of their own block.
+  const TLineData *first = list.Get(0);
   const std::vector<TLineData> middle(Block / 2, Line(-2));
   list.InsertRange(list.Count() / 2, middle.data(), int32_t(middle.size()));
   model.insert(model.begin() + ptrdiff_t(model.size() / 2), middle.size(), -2);
   EXPECT_EQ(list.Get(0), first);
   ASSERT_NO_FATAL_FAILURE(check("a block's worth put in the middle"));
+  // A run longer than a block is taken over where it lies.
   std::vector<TLineData> run(2 * Block + 3, Line(-3));
+  const TLineData *held = run.data();
   const int32_t runAt = list.Count() / 3;
   list.InsertRun(runAt, std::move(run));
   model.insert(model.begin() + runAt, 2 * Block + 3, -3);
-  EXPECT_EQ(list.Get(runAt), Line(-3));
+  EXPECT_EQ(list.Get(runAt), held);
   ASSERT_NO_FATAL_FAILURE(check("a long run put in the middle"));
   for (int round = 0; round < 300; ++round) {
     const int32_t count = list.Count();
@@ -230,12 +231,12 @@ TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
   TLineList b(0);
   for (int32_t i = 0; i < 3 * Block; ++i) b.Add(Line(-i));
   for (int32_t i = 0; i < a.Count(); ++i) {
-    ASSERT_EQ(a.Get(i).Start, i);
-    ASSERT_EQ(b.Get(i).Start, -i);
+    ASSERT_EQ(a.Get(i)->Start, i);
+    ASSERT_EQ(b.Get(i)->Start, -i);
   }
   for (int32_t i = a.Count(); i-- > 0;) {
-    ASSERT_EQ(b.Get(i).Start, -i);
-    ASSERT_EQ(a.GetWithNext(i).first.Start, i);
+    ASSERT_EQ(b.Get(i)->Start, -i);
+    ASSERT_EQ(a.GetWithNext(i).first->Start, i);
   }
   // Each list keeps its own guess of the block read last; readers of one
   // list on two threads, one forwards and one backwards, still find their
@@ -243,10 +244,10 @@ TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
   int32_t wrong[2] = {0, 0};
   const TLineList &shared = a;
   std::thread forwards([&] {
-    for (int32_t i = 0; i < shared.Count(); ++i) wrong[0] += shared.Get(i).Start != i;
+    for (int32_t i = 0; i < shared.Count(); ++i) wrong[0] += shared.Get(i)->Start != i;
   });
   std::thread backwards([&] {
-    for (int32_t i = shared.Count(); i-- > 0;) wrong[1] += shared.GetWithNext(i).first.Start != i;
+    for (int32_t i = shared.Count(); i-- > 0;) wrong[1] += shared.GetWithNext(i).first->Start != i;
   });
   forwards.join();
   backwards.join();
@@ -261,8 +262,8 @@ TEST(LineList, InsertRangeKeepsOrder) {
   const TLineData batch[] = {Line(1), Line(2), Line(3)};
   list.InsertRange(1, batch, 3);
   ASSERT_EQ(list.Count(), 5);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(list.Get(i).Start, i);
-  EXPECT_EQ(list.Get(4).Start, 9);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(list.Get(i)->Start, i);
+  EXPECT_EQ(list.Get(4)->Start, 9);
 }
 
 static TUndoData Step(int position, AInteger &marks) {
@@ -324,103 +325,10 @@ TEST(LineList, NextToWrapFindsWhatARowByRowScanFinds) {
     for (int32_t to = from - 1; to < count + 3; ++to) {
       const int32_t last = std::min(to, count - 1);
       int32_t expected = from;
-      while (expected <= last && !list.Get(expected).NeedWrap) ++expected;
+      while (expected <= last && !list.Get(expected)->NeedWrap) ++expected;
       if (expected > last)
         expected = last + 1;
       ASSERT_EQ(list.NextToWrap(from, to), expected) << from << ".." << to;
     }
   }
-}
-
-// Every field of every record reads back as a plain vector of records holds
-// it, through rows put in, taken out, rewritten and shifted: rows whose
-// starts lie close (held in 16 bits), blocks spanning more than 64 Ki units,
-// starts moved below a block's lowest, and blocks meeting more states than
-// a row's byte can name.
-TEST(LineList, CompactRecordsReadBackAsAPlainVectorHoldsThem) {
-  std::mt19937 random(95);
-  const auto record = [&](int32_t start) {
-    TLineData row;
-    row.Start = start;
-    row.LineEnd = static_cast<TLineEnd>(random() % 3);
-    row.NeedWrap = random() % 5 == 0;
-    // Mostly a few states; now and then one of many more.
-    row.StateKey = random() % 8 == 0 ? 1 + random() % 200 : random() % 3;
-    return row;
-  };
-  std::vector<std::vector<TLineData>> runs(2);
-  std::vector<TLineData> model;
-  int32_t start = 0;
-  for (std::vector<TLineData> &run : runs)
-    for (int32_t i = 0; i < 3 * TLineList::MaxBlockRows; ++i) {
-      // Lines of a JSON file, and now and then one of 100 Ki units.
-      start += random() % 500 == 0 ? 100000 : int32_t(random() % 30);
-      run.push_back(record(start));
-      model.push_back(run.back());
-    }
-  TLineList list(std::move(runs));
-  const auto check = [&](const char *step) {
-    ASSERT_EQ(list.Count(), int32_t(model.size())) << step;
-    for (int32_t i = 0; i < list.Count(); ++i)
-      ASSERT_EQ(list.Get(i), model[size_t(i)]) << step << " row " << i;
-  };
-  ASSERT_NO_FATAL_FAILURE(check("loaded"));
-  for (int round = 0; round < 400; ++round) {
-    const auto count = int32_t(model.size());
-    const int32_t at = int32_t(random() % uint32_t(count));
-    switch (random() % 5) {
-      case 0: {
-        std::vector<TLineData> rows;
-        const int32_t n = 1 + int32_t(random() % (random() % 4 == 0 ? 6000 : 20));
-        for (int32_t i = 0; i < n; ++i) rows.push_back(record(model[size_t(at)].Start + i));
-        model.insert(model.begin() + at, rows.begin(), rows.end());
-        list.InsertRange(at, rows.data(), n);
-        break;
-      }
-      case 1: {
-        const int32_t n = std::min(count - 1 - at, int32_t(random() % 3000));
-        list.RemoveRange(at, n);
-        model.erase(model.begin() + at, model.begin() + at + n);
-        break;
-      }
-      case 2: {
-        // A start far outside its block's span, or a state of its own.
-        TLineData row = record(model[size_t(at)].Start + int32_t(random() % 200000) - 100000);
-        list.Put(at, row);
-        model[size_t(at)] = row;
-        break;
-      }
-      case 3: {
-        const int32_t to = at + int32_t(random() % uint32_t(std::min(count - at, 9000)));
-        const int32_t delta = int32_t(random() % 140000) - 70000;
-        list.ShiftStarts(at, to, delta);
-        for (int32_t i = at; i <= to; ++i) model[size_t(i)].Start += delta;
-        break;
-      }
-      default: {
-        const TLineData row = record(model.back().Start + 7);
-        list.Add(row);
-        model.push_back(row);
-      }
-    }
-    ASSERT_NO_FATAL_FAILURE(check("edited"));
-  }
-}
-
-// The rows of a text of short lines, each ending in one of a few states,
-// take a small part of the 8 bytes a record has when read.
-TEST(LineList, RowsOfShortLinesTakeAFewBytesEach) {
-  std::vector<std::vector<TLineData>> runs(1);
-  int32_t start = 0;
-  for (int32_t i = 0; i < 200000; ++i) {
-    TLineData row;
-    row.Start = start;
-    row.LineEnd = leLF;
-    row.StateKey = uint32_t(i % 7 == 0);
-    runs[0].push_back(row);
-    start += 15;
-  }
-  TLineList list(std::move(runs));
-  EXPECT_LE(double(list.HeldBytes()) / list.Count(), 3.2);
-  EXPECT_EQ(list.Get(199999).Start, 199999 * 15);
 }

@@ -31,7 +31,7 @@ class NotePadStringTest : public ::testing::Test {
   static void ExpectConsistent(TNotePadString &store) {
     int expected = 0;
     for (int i = 0; i < store.Count(); ++i) {
-      const TLineData row = store.GetItems(i);
+      const TLineData &row = *store.GetItems(i);
       ASSERT_EQ(row.Start, expected) << "row " << i;
       ASSERT_FALSE(row.NeedWrap) << "row " << i;
       ASSERT_EQ(row.LineEnd == leNone, i == store.Count() - 1) << "row " << i;
@@ -48,9 +48,9 @@ class NotePadStringTest : public ::testing::Test {
       ASSERT_LE(position, store.TextLength());
     }
     const TNativePoint start = store.SelStartPos();
-    ASSERT_EQ(store.GetItems(start.Y).Start + start.X, store.SelStart());
+    ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart());
     const TNativePoint end = store.SelEndPos();
-    ASSERT_EQ(store.GetItems(end.Y).Start + end.X, store.SelEnd());
+    ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd());
   }
 
   // A text given as Latin-1 bytes loads as the same text given as UTF-16, held
@@ -428,13 +428,13 @@ TEST_F(NotePadStringTest, ReadingTheText) {
   EXPECT_EQ(store.TextIf(), store.GetTextCRLF());
   ASSERT_GT(store.Count(), 3);
   const int continuation = store.Count() - 3;
-  ASSERT_EQ(store.GetItems(continuation - 1).LineEnd, leWrap);
+  ASSERT_EQ(store.GetItems(continuation - 1)->LineEnd, leWrap);
   EXPECT_EQ(store.GetReturnedString().count(QStringLiteral("\r\n")), store.Count() - 1);
 
   int column = -1;
   EXPECT_EQ(store.GetLineString(2, continuation, column),
             QStringLiteral("\t indented line that is long enough"));
-  EXPECT_EQ(column, store.GetItems(continuation).Start + 2);
+  EXPECT_EQ(column, store.GetItems(continuation)->Start + 2);
   EXPECT_EQ(store.GetIndentString(1, 0), QStringLiteral("\t"));
   EXPECT_EQ(store.GetIndentString(9, continuation), QStringLiteral("\t "));
 
@@ -442,7 +442,7 @@ TEST_F(NotePadStringTest, ReadingTheText) {
   EXPECT_EQ(store.LinesPosToWrapPos(1, 1), NativePoint(1, store.Count() - 2));
   EXPECT_EQ(store.LinesPosToWrapPos(0, 9), NativePoint(0, store.Count() - 1));
   const TNativePoint inWrapped = store.LinesPosToWrapPos(25, 0);
-  EXPECT_EQ(store.GetItems(inWrapped.Y).Start + inWrapped.X, 25);
+  EXPECT_EQ(store.GetItems(inWrapped.Y)->Start + inWrapped.X, 25);
   EXPECT_EQ(store.LinesPosToWrapPos(999, 0),
             NativePoint(store.RowLength(continuation), continuation));
 
@@ -456,7 +456,7 @@ TEST_F(NotePadStringTest, BlankWrappedFirstRowGivesNoIndent) {
   TNotePadString store;
   store.SetWrapByte(20);
   store.SetText(QString(30, QLatin1Char(' ')) + QStringLiteral("x"));
-  ASSERT_EQ(store.GetItems(0).LineEnd, leWrap);
+  ASSERT_EQ(store.GetItems(0)->LineEnd, leWrap);
   EXPECT_EQ(store.GetIndentString(5, 1), QString());
 }
 
