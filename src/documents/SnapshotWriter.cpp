@@ -159,14 +159,16 @@ TSnapshotWriter::~TSnapshotWriter() {
 
 TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job) {
   TResult result;
+  // Looked at before the old snapshot is touched: a text that cannot be
+  // written must not take its predecessor away with it.
+  result.Unsavable = job.Source ? Textfileencoding::FindUnmappable(job.Source, fcUTF8U, 1)
+                                : Textfileencoding::FindUnmappable(job.Text, fcUTF8U, 1);
   // Copied, not moved: the snapshot stays until its successor is whole,
   // unless its text is in the saved file.
-  if (job.MoveBackup && !job.BackupPath.isEmpty() && NativePath::Stat(job.Path).IsFile)
+  if (job.MoveBackup && result.Unsavable.empty() && !job.BackupPath.isEmpty() && NativePath::Stat(job.Path).IsFile)
     NativePath::Rename(job.Path, job.BackupPath);
   else
     result.BackupError = CopyToBackup(job.Path, job.BackupPath);
-  result.Unsavable = job.Source ? Textfileencoding::FindUnmappable(job.Source, fcUTF8U, 1)
-                                : Textfileencoding::FindUnmappable(job.Text, fcUTF8U, 1);
   if (!result.Unsavable.empty())
     return result;
   if (!DataFiles::MayWrite(job.Path))

@@ -90,3 +90,20 @@ TEST(SnapshotWriterTest, ATextQueuedAfterASaveIsWrittenAfterIt) {
   EXPECT_EQ(ReadBytes(path), QByteArray("typed after save\r\n"));
   EXPECT_EQ(ReadBytes(backup), QByteArray("typed before save 2\r\n"));
 }
+
+// A saved text the snapshot cannot hold (a lone surrogate) leaves the last
+// snapshot in place, besides its copy as a backup: recovery still has it.
+TEST(SnapshotWriterTest, ASavedTextThatCannotBeWrittenKeepsTheLastSnapshot) {
+  KlTest::TempDataFolder folder;
+  const QString path = folder.FilePath(u"doc.tmp"_qs);
+  const QString backup = folder.FilePath(u"doc.1"_qs);
+  ASSERT_TRUE(TSnapshotWriter::Write(Job(path, u"last good\n"_qs)).Written);
+  TSnapshotWriter::TJob saved = Job(path, u"saved "_qs + QChar(0xD800) + u"\n"_qs);
+  saved.BackupPath = backup;
+  saved.MoveBackup = true;
+  const TSnapshotWriter::TResult result = TSnapshotWriter::Write(saved);
+  EXPECT_FALSE(result.Written);
+  EXPECT_FALSE(result.Unsavable.empty());
+  EXPECT_EQ(ReadBytes(path), QByteArray("last good\r\n"));
+  EXPECT_EQ(ReadBytes(backup), QByteArray("last good\r\n"));
+}
