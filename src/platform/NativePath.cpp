@@ -153,7 +153,9 @@ QString FromNative(const QByteArray &bytes) {
       ++i;
       continue;
     }
-    text.append(QString::fromUcs4(&code, 1));
+    // Not QString::fromUcs4, which drops U+FEFF as a byte order mark.
+    for (const char16_t unit : QChar::fromUcs4(code))
+      text.append(QChar(unit));
     i += length;
   }
   return text;

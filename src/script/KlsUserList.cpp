@@ -36,13 +36,16 @@ QStringList NameLines(const QString &path) {
   return names;
 }
 
-QStringList ReadList(const QString &path) {
+// A line read as text may differ from the name its bytes give: a name that
+// is no UTF-8, or one beginning with U+FEFF, which the text reading takes for
+// a byte order mark when it is the first line.
+QStringList ReadList(const QString &path, const QString &folder) {
   QStringList lines;
   KlsTextFile::ReadLines(path, lines);
   const QStringList names = NameLines(path);
   if (names.size() == lines.size())
     for (qsizetype i = 0; i < names.size(); ++i)
-      if (NativePath::HasRawBytes(names[i]))
+      if (NativePath::HasRawBytes(names[i]) || (names[i] != lines[i] && NativePath::Stat(folder + names[i]).IsFile))
         lines[i] = names[i];
   return lines;
 }
@@ -56,11 +59,11 @@ QStringList Load(const QString &scriptsFolder) {
     Save(scriptsFolder, files);
     return files;
   }
-  QStringList lines = ReadList(path);
+  const QString prefix = ListPath(scriptsFolder).chopped(QStringLiteral("user.lst").size());
+  QStringList lines = ReadList(path, prefix);
   for (const QString &file : files)
     if (!lines.contains(file))
       lines.append(file);
-  const QString prefix = ListPath(scriptsFolder).chopped(QStringLiteral("user.lst").size());
   lines.removeIf([&](const QString &line) {
     return line.isEmpty() || !NativePath::Stat(prefix + line).IsFile;
   });

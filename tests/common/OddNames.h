@@ -24,6 +24,9 @@ inline const std::vector<TOddName> &OddNames() {
       {"newline", QByteArray("a\nb")},
       {"hash", QByteArray("a#b")},
       {"percent", QByteArray("a%41")},
+      // U+FEFF: a decoder that takes it for a byte order mark drops it.
+      {"byte order mark", QByteArray("z\xEF\xBB\xBF")},
+      {"only a byte order mark", QByteArray("\xEF\xBB\xBF")},
   };
   return names;
 }
