@@ -237,7 +237,7 @@ void TFileSearchForm::FormShow() {
   Pages->setCurrentWidget(SearchPage);
   LoadComboItems(SearchWord, u"FileSearchSearchWords"_s);
   LoadComboItems(SearchDir, u"FileSearchSearchDir"_s);
-  SearchDir->setEditText(CurrentFolder ? CurrentFolder() : QString());
+  SearchDir->setEditText(NativePath::ShownInLine(CurrentFolder ? CurrentFolder() : QString()));
   SearchWord->setFocus();
   UpdateRunButton();
 }
@@ -254,7 +254,7 @@ void TFileSearchForm::SpeedButton1Click() {
   QString path;
   const QString start = CurrentFolder ? CurrentFolder() : QString();
   if (BrowseForFolder && BrowseForFolder(this, path, start))
-    SearchDir->setEditText(path);
+    SearchDir->setEditText(NativePath::ShownInLine(path));
 }
 
 void TFileSearchForm::StopClick() {
@@ -323,9 +323,11 @@ std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
   }
   // Every path shares the folder's: sorting the names sorts the paths. The
   // name is joined as it is, also one that reads like a path of its own.
-  std::vector<QString> names = NativePath::ListFiles(SearchDir->currentText());
+  // The box shows the folder in one line; the folder itself is its bytes.
+  const QString folder = NativePath::FromShown(SearchDir->currentText());
+  std::vector<QString> names = NativePath::ListFiles(folder);
   std::sort(names.begin(), names.end());
-  QString prefix = QDir(SearchDir->currentText()).path();
+  QString prefix = QDir(folder).path();
   if (!prefix.isEmpty() && !prefix.endsWith(u'/'))
     prefix += u'/';
   entries.reserve(names.size());

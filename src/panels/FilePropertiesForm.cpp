@@ -1,6 +1,7 @@
 #include "panels/FilePropertiesForm.h"
 
 #include "platform/FileProperties.h"
+#include "platform/NativePath.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -36,8 +37,8 @@ TFilePropertiesForm::TFilePropertiesForm(const QString &path, QWidget *owner) : 
   setWindowTitle(u"ファイルのプロパティ"_s);
   const FileProperties::TFacts facts = FileProperties::ReadFacts(path);
   const bool known = facts.Exists;
-  NameValue = ValueLabel(facts.Name, this);
-  FolderValue = ValueLabel(facts.Folder, this);
+  NameValue = ValueLabel(NativePath::ShownInLine(facts.Name), this);
+  FolderValue = ValueLabel(NativePath::ShownInLine(facts.Folder), this);
   SizeValue = ValueLabel(known ? SizeText(facts) : u"見つかりません"_s, this);
   ModifiedValue =
       ValueLabel(known ? facts.Modified.toString(u"yyyy/MM/dd HH:mm:ss"_s) : QString(), this);

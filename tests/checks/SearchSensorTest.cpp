@@ -297,6 +297,28 @@ TEST(FileSearch, SearchesTheFolderAndSkipsWhatItCannotRead) {
   EXPECT_EQ(words, QStringList{"needle"});
 }
 
+// A folder named in raw bytes and with a line break is shown in the folder box
+// by its signs, on one line, and searched by its own bytes.
+TEST(FileSearch, AFolderInOddBytesIsShownBySignsAndSearched) {
+  SensorFixture f;
+  const QString folder = f.Data.FilePath("s") + NativePath::FromNative("\xFF") + u"a\nb"_qs;
+  ASSERT_TRUE(NativePath::MakeFolders(folder));
+  {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, folder + u"/p.html"_qs, QIODevice::WriteOnly));
+    file.write("a needle\n");
+  }
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.CurrentFolder = [&] { return folder; };
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    EXPECT_EQ(form.SearchDir->currentText(), f.Data.FilePath("s") + u"\uFFFDFFa\u23CEb"_qs);
+    form.SearchWord->setEditText("needle");
+    form.Next->click();
+    form.Next->click();
+  });
+  EXPECT_EQ(form.FoundCount->text(), "1");
+}
+
 // Typed over an entry of the history that differs only in case, the keyword
 // stays as typed, and a case-sensitive search runs for it.
 TEST(FileSearch, TheHistoryKeepsTheTypedCase) {

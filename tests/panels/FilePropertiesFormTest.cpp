@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "panels/FilePropertiesForm.h"
 #include "platform/FileProperties.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,25 @@ TEST(FileProperties, OwnWindowWhereNoFileManagerAnswers) {
     EXPECT_EQ(values, c.Values) << c.Path.toStdString();
   }
   EXPECT_EQ(manager.Asked.size(), 3);
+}
+
+// A name in raw bytes or with a line break is shown on one line by its signs,
+// and so is its folder's.
+TEST(FileProperties, OddNamesAreShownInOneLine) {
+  KlTest::TempDataFolder data;
+  const QString folder = data.FilePath(NativePath::FromNative("f\xFE\tg"));
+  ASSERT_TRUE(NativePath::MakeFolders(folder));
+  const QString file = folder + u'/' + NativePath::FromNative("a\nb\xFF.html");
+  {
+    QFile out;
+    ASSERT_TRUE(NativePath::Open(out, file, QIODevice::WriteOnly));
+  }
+  TFileManager manager(false);
+  bool shown = false;
+  const QStringList values = ShownValues(file, shown);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(values[0], u"a\u23CEb\uFFFDFF.html"_qs);
+  EXPECT_EQ(values[1], data.FilePath(u"f\uFFFDFE\u21E5g"_qs));
 }
 
 // Without a session bus nobody answers, at once: the program shows its own.
