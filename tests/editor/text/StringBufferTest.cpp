@@ -584,6 +584,11 @@ QString LoadInterleaved(int units, TStringBuffer &buffer) {
     windows.push_back({at, at, word.toStdU16String()});
     model += word;
   };
+  // The first word's place in the wide storage ends where the bytes after
+  // it start in theirs: the two stay apart all the same.
+  bytes += "ab";
+  model += u"ab"_qs;
+  putIn(u"\u65e5\u672c"_qs);
   for (int n = 0; model.size() < units; ++n) {
     const QByteArray line = "line " + QByteArray::number(n) + " ";
     bytes += line;
