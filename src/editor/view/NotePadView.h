@@ -436,15 +436,15 @@ class TNotePad : public QAbstractScrollArea {
   int FSettleFrom = -1;
   // The background parse of a text loaded on screen waits for its first paint.
   bool FParseAwaitsPaint = false;
-  // A large text was loaded: what its load, first paint and parse freed is
-  // handed back to the system once the parse has gone through it.
-  bool FReturnMemoryAfterParse = false;
   // The parse starts again at a large edit within the text (a long paste):
   // rows shown below it further than a key parses at once are coloured from
   // a guessed state until the background parse comes by, not after parsing
   // every row the edit put in.
   bool FParseFromLargeEdit = false;
   bool FCaretBlinkOn = true;
+  // A large text was loaded: what its load, first paint and parse freed is
+  // handed back to the system once the parse has gone through it.
+  bool FReturnMemoryAfterParse = false;
   QString FPreedit;
   int FPreeditCursor = 0;
   QPixmap FBackgroundBuffer;
