@@ -541,33 +541,39 @@ class TNarrowedText {
     return !FWindows.empty() && FWindows.back().From == FWritten ? &FWindows.back() : nullptr;
   }
 
+  // A wide stretch gives its window only the units from its first unit
+  // beyond Latin-1 to its last: a log's Japanese word then costs a window of
+  // a few units, not a stretch held wide, and the Latin-1 units around it
+  // stay one a byte. What comes before the word joins a window that is still
+  // open instead, so that words close together share one. A window thus
+  // starts and ends at a unit beyond Latin-1, and no CR LF lies across its
+  // edges.
   void AddStretch(const char16_t *units, qsizetype count) {
-    TFileText::TWindow *open = OpenWindow();
     if (IsLatin1Run(units, count)) {
-      // The LF of a CR that ends a window stays with it.
-      if (open && open->Units.back() == u'\r' && units[0] == u'\n') {
-        open->Units.push_back(u'\n');
-        ++units;
-        --count;
-      }
-      auto *out = reinterpret_cast<uint8_t *>(FRoom.data()) + FWritten;
-      for (qsizetype i = 0; i < count; ++i) out[i] = uint8_t(units[i]);
-      FWritten += count;
+      AddLatin1(units, count);
       return;
     }
-    // A full window takes one more stretch when it ends in a CR, so that a
-    // CR LF never lies across the edge between two.
-    if (!open || (qsizetype(open->Units.size()) >= WindowUnitsMost && open->Units.back() != u'\r')) {
-      // A CR the bytes end in goes into the window before an LF.
-      const bool crBefore = FWritten > 0 && FRoom.at(FWritten - 1) == '\r' && units[0] == u'\n';
-      if (crBefore)
-        --FWritten;
+    qsizetype first = 0;
+    while (units[first] < 0x100) ++first;
+    qsizetype last = count;
+    while (units[last - 1] < 0x100) --last;
+    TFileText::TWindow *open = OpenWindow();
+    if (!open || qsizetype(open->Units.size()) >= WindowUnitsMost) {
+      AddLatin1(units, first);
+      units += first;
+      count -= first;
+      last -= first;
       open = &FWindows.emplace_back();
       open->From = open->To = FWritten;
-      if (crBefore)
-        open->Units.push_back(u'\r');
     }
-    open->Units.append(units, size_t(count));
+    open->Units.append(units, size_t(last));
+    AddLatin1(units + last, count - last);
+  }
+
+  void AddLatin1(const char16_t *units, qsizetype count) {
+    auto *out = reinterpret_cast<uint8_t *>(FRoom.data()) + FWritten;
+    for (qsizetype i = 0; i < count; ++i) out[i] = uint8_t(units[i]);
+    FWritten += count;
   }
 
   QByteArray FRoom;

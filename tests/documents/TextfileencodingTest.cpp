@@ -424,10 +424,13 @@ TEST_F(TextfileencodingTest, LargeMostlyLatinOneTextsAreHeldNarrowAsTheyAreDecod
       ASSERT_EQ(text.IsNarrow(), c.Narrow);
       if (!c.Narrow)
         continue;
-      // Held a byte a unit but for the wide stretches, which are few.
+      // Held a byte a unit but for the wide stretches, which are few, each
+      // window no wider than from its first unit beyond Latin-1 to its last.
       qsizetype wideUnits = 0;
       for (const TFileText::TWindow &window : text.Windows) {
         EXPECT_EQ(window.From, window.To);
+        EXPECT_GE(window.Units.front(), 0x100);
+        EXPECT_GE(window.Units.back(), 0x100);
         wideUnits += qsizetype(window.Units.size());
       }
       EXPECT_GT(wideUnits, 0);

@@ -59,6 +59,37 @@ void TrimSpareRoom(std::vector<TLineData> &rows) {
     rows.shrink_to_fit();
 }
 
+// Runs of rows laid out apart, with the short ones side by side gathered
+// into runs of up to TLineList::MaxBlockRows. A text of many pieces (a log
+// with a Japanese word on every tenth line) is laid out a piece at a time,
+// a run each, and the list takes every run as a block of its own: a block of
+// a few rows costs more in its vector and its allocation than its rows do.
+// Long runs stay where they were laid out, so that their rows are never held
+// twice.
+std::vector<std::vector<TLineData>> GatherShortRuns(std::vector<std::vector<TLineData>> &&runs) {
+  constexpr size_t ShortRows = TLineList::MaxBlockRows / 2;
+  std::vector<std::vector<TLineData>> gathered;
+  std::vector<TLineData> open;
+  const auto closeOpen = [&] {
+    if (!open.empty())
+      gathered.emplace_back(open.begin(), open.end());
+    open.clear();
+  };
+  for (std::vector<TLineData> &run : runs) {
+    if (run.size() >= ShortRows) {
+      closeOpen();
+      gathered.push_back(std::move(run));
+      continue;
+    }
+    if (open.size() + run.size() > size_t(TLineList::MaxBlockRows))
+      closeOpen();
+    open.insert(open.end(), run.begin(), run.end());
+    std::vector<TLineData>().swap(run);
+  }
+  closeOpen();
+  return gathered;
+}
+
 qsizetype CountOfLineFeeds(const char16_t *chars, qsizetype n) { return CountOfUnit(chars, n, u'\n'); }
 
 qsizetype CountOfLineFeeds(const uint8_t *bytes, qsizetype n) {
@@ -1586,7 +1617,7 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
   });
   if (from < length)
     layOutGathered(length);
-  FStrings = std::make_unique<TLineList>(std::move(runs));
+  FStrings = std::make_unique<TLineList>(GatherShortRuns(std::move(runs)));
   InvalidateLineIndex(0);
   if (FChangedEnd > 0)
     FChangedEnd += lines;

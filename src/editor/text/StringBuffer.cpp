@@ -115,7 +115,8 @@ template <typename Piece>
 void AddLoadedBytes(std::vector<Piece> &pieces, int32_t offset, int32_t count) {
   if (count <= 0)
     return;
-  if (!pieces.empty() && pieces.back().Loaded && pieces.back().Offset + pieces.back().Length == offset) {
+  if (!pieces.empty() && pieces.back().Loaded && pieces.back().Narrow &&
+      pieces.back().Offset + pieces.back().Length == offset) {
     pieces.back().Length += count;
     return;
   }
@@ -411,6 +412,10 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, std::vector<TWideWindow> &&w
   FLoadedWide = QString();
   units = QByteArray();
   FNarrowText = true;
+  qsizetype putIn = 0;
+  for (const TWideWindow &window : windows)
+    putIn += IsPutInWhole(window) ? qsizetype(window.Units.size()) : 0;
+  FLoadedWide.reserve(putIn);
   std::vector<TPiece> pieces;
   int32_t at = 0;
   for (TWideWindow &window : windows) {
@@ -424,17 +429,27 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, std::vector<TWideWindow> &&w
   StartPieces(std::move(pieces));
 }
 
-// The window's Latin-1 stretches go back into the bytes it stands for, as
-// far as those reach (a window decoded from them holds no more units than
-// they are bytes); the rest is held wide. A window put in between bytes
-// that is one piece long becomes that piece as it is.
+bool TStringBuffer::IsPutInWhole(const TWideWindow &window) {
+  const auto windowLength = static_cast<int32_t>(window.Units.size());
+  return window.From == window.To && windowLength <= WidePieceUnits &&
+         !AllBelow256(window.Units.data(), windowLength);
+}
+
+// A window put in between bytes that is one piece long becomes that piece,
+// its units laid beside the other such windows' in the loaded wide storage:
+// a log with a Japanese word on every tenth line has tens of thousands of
+// them, each a few units long, and a piece of its own units would cost an
+// allocation each. Any other window's Latin-1 stretches go back into the
+// bytes it stands for, as far as those reach (a window decoded from them
+// holds no more units than they are bytes); the rest is held wide.
 void TStringBuffer::AddWindow(std::vector<TPiece> &pieces, TWideWindow &window) {
   const auto windowLength = static_cast<int32_t>(window.Units.size());
-  if (window.From == window.To && windowLength <= WidePieceUnits &&
-      !AllBelow256(window.Units.data(), windowLength)) {
+  if (IsPutInWhole(window)) {
     TPiece &piece = pieces.emplace_back();
+    piece.Loaded = true;
+    piece.Offset = static_cast<int32_t>(FLoadedWide.size());
     piece.Length = windowLength;
-    piece.OwnWide = std::move(window.Units);
+    FLoadedWide.append(QStringView(window.Units.data(), windowLength));
     return;
   }
   auto *bytes = reinterpret_cast<uint8_t *>(FLoadedBytes.data());

@@ -233,6 +233,8 @@ class TStringBuffer {
   // Whether pieces first and first + 1 were joined into one.
   bool JoinPair(size_t first);
   void MakeOwn(TPiece &piece, const char16_t *units, int32_t count) const;
+  // Whether the window becomes one piece of its own units as it is.
+  static bool IsPutInWhole(const TWideWindow &window);
   void AddWindow(std::vector<TPiece> &pieces, TWideWindow &window);
   void StartLoaded(int32_t length, bool narrow);
   void StartPieces(std::vector<TPiece> &&pieces);

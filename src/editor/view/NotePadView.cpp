@@ -9,6 +9,7 @@
 #include "editor/view/NotePadIMouse.h"
 #include "editor/text/NotePadSearch.h"
 #include "editor/highlight/TokenBuffers.h"
+#include "platform/FreeMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,10 @@
 #include <utility>
 
 namespace {
+
+// Texts of this many units and more hand the memory their load freed back
+// once parsed.
+constexpr int LargeTextUnits = 1024 * 1024;
 
 bool GlobalsInitialised = false;
 
@@ -506,6 +511,7 @@ THeldText TNotePad::ExchangeText(THeldText &&value, std::optional<TLineEnds> bre
   FStr->BeginUpdate();
   AttachModifiedEvents(false);
   THeldText previous = FStr->ExchangeText(std::move(value), breaks);
+  FReturnMemoryAfterParse = FStr->TextLength() >= LargeTextUnits;
   FStr->ClearUndo();
   FStr->ClearModified();
   FModified = false;
@@ -1004,6 +1010,8 @@ void TNotePad::ParseInBackground() {
   }
   if (FSettleFrom >= 0 || FParsedRows < count || !indexed)
     FParseTimer.start(0);
+  else if (std::exchange(FReturnMemoryAfterParse, false))
+    ReturnFreeMemory();
 }
 
 void TNotePad::StringChanged() {

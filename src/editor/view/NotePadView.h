@@ -442,6 +442,9 @@ class TNotePad : public QAbstractScrollArea {
   // every row the edit put in.
   bool FParseFromLargeEdit = false;
   bool FCaretBlinkOn = true;
+  // A large text was loaded: what its load, first paint and parse freed is
+  // handed back to the system once the parse has gone through it.
+  bool FReturnMemoryAfterParse = false;
   QString FPreedit;
   int FPreeditCursor = 0;
   QPixmap FBackgroundBuffer;

@@ -570,11 +570,48 @@ TEST(StringBuffer, AStoreGivenAnotherTextHoldsThatText) {
 
 namespace {
 
-enum class TShape { Written, LoadedWide, LoadedNarrow, LoadedSparse, Windowed };
+enum class TShape { Written, LoadedWide, LoadedNarrow, LoadedSparse, Windowed, Interleaved };
+
+// Lines of about `units` code units with a word beyond Latin-1 on every
+// third, loaded as a log comes from the loader: its Latin-1 units as bytes,
+// each word a window put in between them, some words a unit apart.
+QString LoadInterleaved(int units, TStringBuffer &buffer) {
+  QString model;
+  QByteArray bytes;
+  std::vector<TStringBuffer::TWideWindow> windows;
+  const auto putIn = [&](const QString &word) {
+    const auto at = int32_t(bytes.size());
+    windows.push_back({at, at, word.toStdU16String()});
+    model += word;
+  };
+  // The first word's place in the wide storage ends where the bytes after
+  // it start in theirs: the two stay apart all the same.
+  bytes += "ab";
+  model += u"ab"_qs;
+  putIn(u"\u65e5\u672c"_qs);
+  for (int n = 0; model.size() < units; ++n) {
+    const QByteArray line = "line " + QByteArray::number(n) + " ";
+    bytes += line;
+    model += QString::fromLatin1(line);
+    if (n % 3 == 0)
+      putIn(n % 2 ? u"\u65e5\u672c"_qs : u"\U0001F600"_qs);
+    if (n % 9 == 0) {
+      bytes += 'x';
+      model += u'x';
+      putIn(u"\u8a9e"_qs);
+    }
+    bytes += "\r\n";
+    model += u"\r\n"_qs;
+  }
+  buffer.AdoptNarrow(std::move(bytes), std::move(windows));
+  return model;
+}
 
 // A text of about `units` code units in the given shape, loaded into
 // `buffer` the way the loader hands it over; returns the text.
 QString LoadShape(TShape shape, int units, TStringBuffer &buffer) {
+  if (shape == TShape::Interleaved)
+    return LoadInterleaved(units, buffer);
   const QString ascii = u"const x = 1;\r\n"_qs;
   const QString japanese = u"\u65e5\u672c\u8a9e\U0001F600\xe9\n"_qs;
   QString model;
@@ -631,7 +668,8 @@ TEST(StringBuffer, EditsOfEverySizeOnEveryLoadedShapeAgreeWithAPlainString) {
                 {"loaded wide", TShape::LoadedWide},
                 {"loaded narrow", TShape::LoadedNarrow},
                 {"loaded with sparse wide lines", TShape::LoadedSparse},
-                {"loaded with a window", TShape::Windowed}};
+                {"loaded with a window", TShape::Windowed},
+                {"loaded with a word put in on every third line", TShape::Interleaved}};
   const char16_t units[] = {u'a', u'\r', u'\n', u'\xe9', u'\xff', u'\u3042', u'\xd83d', u'\xde00', u'\xfeff'};
   for (const auto &shape : shapes)
     for (const unsigned seed : {1u, 2u, 3u}) {
