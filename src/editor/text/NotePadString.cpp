@@ -59,6 +59,37 @@ void TrimSpareRoom(std::vector<TLineData> &rows) {
     rows.shrink_to_fit();
 }
 
+// Runs of rows laid out a piece of the text each, with runs shorter than
+// half a block joined into blocks: a text held in many short pieces (a log
+// with a wide word every few lines) would leave a block every few rows, and
+// every edit that adds a block would move the whole list of them. Longer
+// runs are taken over as they are; each short one is let go once copied.
+std::vector<std::vector<TLineData>> JoinShortRuns(std::vector<std::vector<TLineData>> &&runs) {
+  constexpr size_t Block = TLineList::MaxBlockRows;
+  std::vector<std::vector<TLineData>> joined;
+  std::vector<TLineData> filling;
+  const auto flush = [&] {
+    if (!filling.empty())
+      joined.push_back(std::exchange(filling, {}));
+  };
+  for (std::vector<TLineData> &run : runs) {
+    if (run.size() >= Block / 2) {
+      flush();
+      joined.push_back(std::move(run));
+      continue;
+    }
+    if (filling.size() + run.size() > Block)
+      flush();
+    if (filling.empty())
+      filling.reserve(Block);
+    filling.insert(filling.end(), run.begin(), run.end());
+    std::vector<TLineData>().swap(run);
+  }
+  flush();
+  for (std::vector<TLineData> &block : joined) TrimSpareRoom(block);
+  return joined;
+}
+
 qsizetype CountOfLineFeeds(const char16_t *chars, qsizetype n) { return CountOfUnit(chars, n, u'\n'); }
 
 qsizetype CountOfLineFeeds(const uint8_t *bytes, qsizetype n) {
@@ -1586,7 +1617,7 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
   });
   if (from < length)
     layOutGathered(length);
-  FStrings = std::make_unique<TLineList>(std::move(runs));
+  FStrings = std::make_unique<TLineList>(JoinShortRuns(std::move(runs)));
   InvalidateLineIndex(0);
   if (FChangedEnd > 0)
     FChangedEnd += lines;
