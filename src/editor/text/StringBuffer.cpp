@@ -233,25 +233,56 @@ void TStringBuffer::TPieceList::Split(size_t k) {
   Recount(k + 1, 0);
 }
 
-// Chunks are filled to half their room, so that edits add pieces to them
-// for a long while before one is split.
 void TStringBuffer::TPieceList::Assign(std::vector<TPiece> &&pieces) {
   FChunks.clear();
   FCount = pieces.size();
-  constexpr size_t Filled = MaxChunkPieces / 2;
-  FChunks.reserve((pieces.size() + Filled - 1) / Filled);
-  for (size_t from = 0; from < pieces.size(); from += Filled) {
-    const auto first = pieces.begin() + static_cast<ptrdiff_t>(from);
-    const auto end =
-        pieces.begin() + static_cast<ptrdiff_t>(std::min(pieces.size(), from + Filled));
-    TChunk &chunk = FChunks.emplace_back();
-    chunk.Pieces.assign(std::make_move_iterator(first), std::make_move_iterator(end));
-    Recount(FChunks.size() - 1, 0);
-  }
-  pieces = std::vector<TPiece>();
-  Renumber(0);
+  FChunks.reserve((pieces.size() + FilledChunkPieces - 1) / FilledChunkPieces);
+  PutChunks(0, std::move(pieces));
   FLength = FChunks.empty() ? 0 : FChunks.back().Start + FChunks.back().Length;
   FLastChunk.store(0, std::memory_order_relaxed);
+}
+
+// The pieces, in chunks filled to half, put in before chunk k; the chunks
+// from k on are placed again.
+void TStringBuffer::TPieceList::PutChunks(size_t k, std::vector<TPiece> &&pieces) {
+  std::vector<TChunk> cut((pieces.size() + FilledChunkPieces - 1) / FilledChunkPieces);
+  for (size_t c = 0; c < cut.size(); ++c) {
+    const auto first = pieces.begin() + static_cast<ptrdiff_t>(c * FilledChunkPieces);
+    const auto end = pieces.begin() + static_cast<ptrdiff_t>(std::min(pieces.size(), (c + 1) * FilledChunkPieces));
+    cut[c].Pieces.assign(std::make_move_iterator(first), std::make_move_iterator(end));
+  }
+  pieces = std::vector<TPiece>();
+  FChunks.insert(FChunks.begin() + static_cast<ptrdiff_t>(k), std::make_move_iterator(cut.begin()),
+                 std::make_move_iterator(cut.end()));
+  for (size_t c = k; c < k + cut.size(); ++c) Recount(c, 0);
+  Renumber(k);
+}
+
+// A long paste brings hundreds of pieces: put in one by one, each would
+// place every chunk after it again.
+void TStringBuffer::TPieceList::InsertRun(size_t index, std::vector<TPiece> &&pieces) {
+  if (pieces.size() <= 1) {
+    if (!pieces.empty())
+      Insert(index, std::move(pieces.front()));
+    return;
+  }
+  if (FChunks.empty())
+    FChunks.emplace_back();
+  const size_t k = index >= FCount ? FChunks.size() - 1 : ChunkOf(index);
+  TChunk &chunk = FChunks[k];
+  const auto at = static_cast<ptrdiff_t>(index - chunk.First);
+  for (const TPiece &piece : pieces) FLength += piece.Length;
+  FCount += pieces.size();
+  chunk.Pieces.insert(chunk.Pieces.begin() + at, std::make_move_iterator(pieces.begin()),
+                      std::make_move_iterator(pieces.end()));
+  if (chunk.Pieces.size() <= MaxChunkPieces) {
+    Recount(k, static_cast<size_t>(at));
+    Renumber(k + 1);
+    return;
+  }
+  std::vector<TPiece> all = std::move(chunk.Pieces);
+  FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(k));
+  PutChunks(k, std::move(all));
 }
 
 void TStringBuffer::TPieceList::Insert(size_t index, TPiece &&piece) {
@@ -680,14 +711,14 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
     FPieces.Resize(own, piece.Length + ALen);
     return;
   }
-  size_t place = CutAt(index);
-  const size_t first = place;
+  const size_t first = CutAt(index);
+  std::vector<TPiece> made;
   ForEachOwnRun(s, ALen, FNarrowText, [&](int32_t from, int32_t count) {
-    TPiece piece;
-    MakeOwn(piece, s + from, count);
-    FPieces.Insert(place++, std::move(piece));
+    MakeOwn(made.emplace_back(), s + from, count);
   });
-  JoinShort(place);
+  const size_t after = first + made.size();
+  FPieces.InsertRun(first, std::move(made));
+  JoinShort(after);
   JoinShort(first);
 }
 

@@ -185,6 +185,9 @@ class TStringBuffer {
    public:
     // A chunk is split in two when it grows past this many pieces.
     static constexpr size_t MaxChunkPieces = 256;
+    // Chunks are made filled to half their room, so that edits add pieces
+    // to them for a long while before one is split.
+    static constexpr size_t FilledChunkPieces = MaxChunkPieces / 2;
 
     TPieceList() = default;
     TPieceList(const TPieceList &) = delete;
@@ -207,6 +210,8 @@ class TStringBuffer {
     size_t Find(int32_t position) const;
     void Assign(std::vector<TPiece> &&pieces);
     void Insert(size_t index, TPiece &&piece);
+    // Inserts the pieces at index, in their order.
+    void InsertRun(size_t index, std::vector<TPiece> &&pieces);
     void Erase(size_t first, size_t last);
     // Sets the length of piece `index`, whose units the caller has changed.
     void Resize(size_t index, int32_t length);
@@ -228,6 +233,7 @@ class TStringBuffer {
     // Places the chunks from k on after the chunk before them.
     void Renumber(size_t k);
     void Split(size_t k);
+    void PutChunks(size_t k, std::vector<TPiece> &&pieces);
     std::vector<TChunk> FChunks;
     size_t FCount = 0;
     int32_t FLength = 0;
