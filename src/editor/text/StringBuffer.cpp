@@ -248,7 +248,8 @@ void TStringBuffer::TPieceList::PutChunks(size_t k, std::vector<TPiece> &&pieces
   std::vector<TChunk> cut((pieces.size() + FilledChunkPieces - 1) / FilledChunkPieces);
   for (size_t c = 0; c < cut.size(); ++c) {
     const auto first = pieces.begin() + static_cast<ptrdiff_t>(c * FilledChunkPieces);
-    const auto end = pieces.begin() + static_cast<ptrdiff_t>(std::min(pieces.size(), (c + 1) * FilledChunkPieces));
+    const auto end = pieces.begin() +
+                     static_cast<ptrdiff_t>(std::min(pieces.size(), (c + 1) * FilledChunkPieces));
     cut[c].Pieces.assign(std::make_move_iterator(first), std::make_move_iterator(end));
   }
   pieces = std::vector<TPiece>();

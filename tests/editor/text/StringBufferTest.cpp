@@ -1038,8 +1038,8 @@ TEST(StringBuffer, InsertsOfManyPiecesAmongThousandsAgreeWithAPlainString) {
     double At;  // where, as a share of the text's length
     int Lines;  // lines put in; none: the text's tenth from there taken out
   };
-  const TEdit edits[] = {{0.5, 400}, {0.5, 3},  {0.0, 900}, {1.0, 700}, {0.3, 0},
-                         {0.31, 2},  {0.7, 0},  {0.5, 1},   {0.2, 2000}, {0.0, 0}};
+  const TEdit edits[] = {{0.5, 400}, {0.5, 3}, {0.0, 900}, {1.0, 700},  {0.3, 0},
+                         {0.31, 2},  {0.7, 0}, {0.5, 1},   {0.2, 2000}, {0.0, 0}};
   for (size_t step = 0; step < std::size(edits); ++step) {
     const int length = int(model.size());
     const int at = int(edits[step].At * length);
