@@ -134,6 +134,8 @@ class TNotePadString {
 
   // Rows
   int32_t Count() const { return FStrings->Count(); }
+  // How many blocks hold the rows: an edit that adds one moves the list of them.
+  int32_t RowBlockCount() const { return FStrings->BlockCount(); }
   PLineData GetItems(int32_t Index);
   PLineData Items(int32_t Index) { return GetItems(Index); }
   void SetItems(int32_t Index, const TLineData &data);

@@ -163,109 +163,195 @@ void TStringBuffer::SetNarrowFrom(int32_t units) {
   NarrowThreshold.store(units, std::memory_order_relaxed);
 }
 
+size_t TStringBuffer::TPieceList::ChunkOf(size_t index) const {
+  const auto holds = [&](size_t k) {
+    return k < FChunks.size() && index >= FChunks[k].First &&
+           index - FChunks[k].First < FChunks[k].Pieces.size();
+  };
+  const size_t last = FLastChunk.load(std::memory_order_relaxed);
+  if (holds(last))
+    return last;
+  size_t found = last + 1;
+  if (!holds(found)) {
+    const auto after =
+        std::upper_bound(FChunks.begin(), FChunks.end(), index,
+                         [](size_t i, const TChunk &chunk) { return i < chunk.First; });
+    found = static_cast<size_t>(after - FChunks.begin()) - 1;
+  }
+  FLastChunk.store(found, std::memory_order_relaxed);
+  return found;
+}
+
+int32_t TStringBuffer::TPieceList::Start(size_t index) const {
+  if (index >= FCount)
+    return FLength;
+  const TChunk &chunk = FChunks[ChunkOf(index)];
+  return chunk.Start + chunk.Starts[index - chunk.First];
+}
+
 size_t TStringBuffer::TPieceList::Find(int32_t position) const {
-  const size_t count = size();
-  if (count < 2)
+  if (FCount < 2)
     return 0;
-  if (FGapAt < count && position >= Start(FGapAt)) {
-    // Behind the gap the keys fall as the starts rise.
-    const auto first = FKeys.begin() + static_cast<ptrdiff_t>(FGapAt + FGapLength);
-    const int32_t fromEnd = FLength - position;
-    const auto after = std::partition_point(first, FKeys.end(), [fromEnd](int32_t key) { return key >= fromEnd; });
-    return FGapAt + static_cast<size_t>(after - first) - 1;
+  const auto chunkAfter =
+      std::upper_bound(FChunks.begin(), FChunks.end(), position,
+                       [](int32_t at, const TChunk &chunk) { return at < chunk.Start; });
+  if (chunkAfter == FChunks.begin())
+    return 0;
+  const TChunk &chunk = *(chunkAfter - 1);
+  const auto after =
+      std::upper_bound(chunk.Starts.begin(), chunk.Starts.end(), position - chunk.Start);
+  return chunk.First +
+         static_cast<size_t>(std::max<ptrdiff_t>(after - chunk.Starts.begin() - 1, 0));
+}
+
+void TStringBuffer::TPieceList::Recount(size_t k, size_t from) {
+  TChunk &chunk = FChunks[k];
+  chunk.Starts.resize(chunk.Pieces.size());
+  int32_t at = from == 0 ? 0 : chunk.Starts[from - 1] + chunk.Pieces[from - 1].Length;
+  for (size_t i = from; i < chunk.Pieces.size(); ++i) {
+    chunk.Starts[i] = at;
+    at += chunk.Pieces[i].Length;
   }
-  const auto after = std::upper_bound(FKeys.begin(), FKeys.begin() + static_cast<ptrdiff_t>(FGapAt), position);
-  return static_cast<size_t>(std::max<ptrdiff_t>(after - FKeys.begin() - 1, 0));
+  chunk.Length = at;
 }
 
-namespace {
-// The room a gap is opened with: an eighth of the pieces, for as many
-// edits, but never more than this many slots. Opening it moves the pieces
-// behind it into that much fresh memory, page by page, while a key or a
-// paste waits; in a long text cut into many pieces (a log with a Japanese
-// word every few lines) an eighth of them came to megabytes.
-constexpr size_t MaxGapRoom = 1024;
-
-size_t GapRoom(size_t pieces) {
-  return std::clamp<size_t>(pieces / 8, 16, MaxGapRoom);
+void TStringBuffer::TPieceList::Renumber(size_t k) {
+  for (; k < FChunks.size(); ++k) {
+    FChunks[k].First = k == 0 ? 0 : FChunks[k - 1].First + FChunks[k - 1].Pieces.size();
+    FChunks[k].Start = k == 0 ? 0 : FChunks[k - 1].Start + FChunks[k - 1].Length;
+  }
 }
-}  // namespace
 
-// The vector is given room for the first gap now, while the pieces are being
-// placed anyway: growing it at the first edit would copy every piece into
-// fresh memory while that edit waits.
+// Chunk k keeps its first half; the second becomes a chunk after it.
+void TStringBuffer::TPieceList::Split(size_t k) {
+  const auto half = static_cast<ptrdiff_t>(FChunks[k].Pieces.size() / 2);
+  TChunk tail;
+  tail.Pieces.assign(std::make_move_iterator(FChunks[k].Pieces.begin() + half),
+                     std::make_move_iterator(FChunks[k].Pieces.end()));
+  FChunks[k].Pieces.erase(FChunks[k].Pieces.begin() + half, FChunks[k].Pieces.end());
+  FChunks.insert(FChunks.begin() + static_cast<ptrdiff_t>(k) + 1, std::move(tail));
+  Recount(k, 0);
+  Recount(k + 1, 0);
+}
+
 void TStringBuffer::TPieceList::Assign(std::vector<TPiece> &&pieces) {
-  FSlots = std::move(pieces);
-  const size_t room = FSlots.size() + GapRoom(FSlots.size());
-  if (FSlots.capacity() < room)
-    FSlots.reserve(room);
-  FKeys = std::vector<int32_t>();
-  FKeys.reserve(room);
-  FKeys.resize(FSlots.size());
-  FLength = 0;
-  for (size_t i = 0; i < FSlots.size(); ++i) {
-    FKeys[i] = FLength;
-    FLength += FSlots[i].Length;
-  }
-  FGapAt = FSlots.size();
-  FGapLength = 0;
+  FChunks.clear();
+  FCount = pieces.size();
+  FChunks.reserve((pieces.size() + FilledChunkPieces - 1) / FilledChunkPieces);
+  PutChunks(0, std::move(pieces));
+  FLength = FChunks.empty() ? 0 : FChunks.back().Start + FChunks.back().Length;
+  FLastChunk.store(0, std::memory_order_relaxed);
 }
 
-// A slot crossing the gap turns its start into its distance from the end or
-// back: both read FLength - key.
-void TStringBuffer::TPieceList::MoveGap(size_t to) {
-  while (FGapAt > to) {
-    --FGapAt;
-    const size_t into = FGapAt + FGapLength;
-    if (into != FGapAt)
-      FSlots[into] = std::move(FSlots[FGapAt]);
-    FKeys[into] = FLength - FKeys[FGapAt];
+// The pieces, in chunks filled to half, put in before chunk k; the chunks
+// from k on are placed again.
+void TStringBuffer::TPieceList::PutChunks(size_t k, std::vector<TPiece> &&pieces) {
+  std::vector<TChunk> cut((pieces.size() + FilledChunkPieces - 1) / FilledChunkPieces);
+  for (size_t c = 0; c < cut.size(); ++c) {
+    const auto first = pieces.begin() + static_cast<ptrdiff_t>(c * FilledChunkPieces);
+    const auto end = pieces.begin() +
+                     static_cast<ptrdiff_t>(std::min(pieces.size(), (c + 1) * FilledChunkPieces));
+    cut[c].Pieces.assign(std::make_move_iterator(first), std::make_move_iterator(end));
   }
-  while (FGapAt < to) {
-    const size_t from = FGapAt + FGapLength;
-    if (from != FGapAt)
-      FSlots[FGapAt] = std::move(FSlots[from]);
-    FKeys[FGapAt] = FLength - FKeys[from];
-    ++FGapAt;
+  pieces = std::vector<TPiece>();
+  FChunks.insert(FChunks.begin() + static_cast<ptrdiff_t>(k), std::make_move_iterator(cut.begin()),
+                 std::make_move_iterator(cut.end()));
+  for (size_t c = k; c < k + cut.size(); ++c) Recount(c, 0);
+  Renumber(k);
+}
+
+// A long paste brings hundreds of pieces: put in one by one, each would
+// place every chunk after it again.
+void TStringBuffer::TPieceList::InsertRun(size_t index, std::vector<TPiece> &&pieces) {
+  if (pieces.size() <= 1) {
+    if (!pieces.empty())
+      Insert(index, std::move(pieces.front()));
+    return;
   }
+  if (FChunks.empty())
+    FChunks.emplace_back();
+  const size_t k = index >= FCount ? FChunks.size() - 1 : ChunkOf(index);
+  TChunk &chunk = FChunks[k];
+  const auto at = static_cast<ptrdiff_t>(index - chunk.First);
+  for (const TPiece &piece : pieces) FLength += piece.Length;
+  FCount += pieces.size();
+  chunk.Pieces.insert(chunk.Pieces.begin() + at, std::make_move_iterator(pieces.begin()),
+                      std::make_move_iterator(pieces.end()));
+  if (chunk.Pieces.size() <= MaxChunkPieces) {
+    Recount(k, static_cast<size_t>(at));
+    Renumber(k + 1);
+    return;
+  }
+  std::vector<TPiece> all = std::move(chunk.Pieces);
+  FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(k));
+  PutChunks(k, std::move(all));
 }
 
 void TStringBuffer::TPieceList::Insert(size_t index, TPiece &&piece) {
-  MoveGap(index);
-  if (FGapLength == 0) {
-    // Opening a gap moves every slot behind it, once for as many insertions
-    // as it has room. The vector grows by an eighth when it is full, so
-    // that it is seldom copied whole.
-    const size_t room = GapRoom(FSlots.size());
-    if (FSlots.capacity() < FSlots.size() + room) {
-      const size_t grown = FSlots.size() + std::max(room, FSlots.size() / 8);
-      FSlots.reserve(grown);
-      FKeys.reserve(grown);
-    }
-    FSlots.insert(FSlots.begin() + static_cast<ptrdiff_t>(FGapAt), room, TPiece());
-    FKeys.insert(FKeys.begin() + static_cast<ptrdiff_t>(FGapAt), room, 0);
-    FGapLength = room;
-  }
-  FKeys[FGapAt] = FGapAt == 0 ? 0 : FKeys[FGapAt - 1] + FSlots[FGapAt - 1].Length;
+  if (FChunks.empty())
+    FChunks.emplace_back();
+  // At the end the piece goes into the last chunk.
+  const size_t k = index >= FCount ? FChunks.size() - 1 : ChunkOf(index);
+  TChunk &chunk = FChunks[k];
+  const size_t at = index - chunk.First;
   FLength += piece.Length;
-  FSlots[FGapAt] = std::move(piece);
-  ++FGapAt;
-  --FGapLength;
+  chunk.Pieces.insert(chunk.Pieces.begin() + static_cast<ptrdiff_t>(at), std::move(piece));
+  ++FCount;
+  if (chunk.Pieces.size() > MaxChunkPieces)
+    Split(k);
+  else
+    Recount(k, at);
+  Renumber(k + 1);
 }
 
+// Chunks left empty go; a chunk left small joins the one after it when the
+// two fit in one, so that a list many pieces were taken out of keeps few.
 void TStringBuffer::TPieceList::Erase(size_t first, size_t last) {
-  MoveGap(first);
-  for (size_t slot = FGapAt + FGapLength; slot < FGapAt + FGapLength + (last - first); ++slot) {
-    FLength -= FSlots[slot].Length;
-    FSlots[slot] = TPiece();
+  if (first >= last)
+    return;
+  const size_t k = ChunkOf(first);
+  size_t left = last - first;
+  size_t j = k;
+  for (size_t at = first - FChunks[k].First; left > 0; ++j, at = 0) {
+    TChunk &chunk = FChunks[j];
+    const size_t take = std::min(left, chunk.Pieces.size() - at);
+    for (size_t i = at; i < at + take; ++i) FLength -= chunk.Pieces[i].Length;
+    chunk.Pieces.erase(chunk.Pieces.begin() + static_cast<ptrdiff_t>(at),
+                       chunk.Pieces.begin() + static_cast<ptrdiff_t>(at + take));
+    Recount(j, at);
+    left -= take;
   }
-  FGapLength += last - first;
+  FCount -= last - first;
+  size_t kept = k;
+  for (size_t i = k; i < j; ++i)
+    if (!FChunks[i].Pieces.empty())
+      std::swap(FChunks[kept++], FChunks[i]);
+  FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(kept),
+                FChunks.begin() + static_cast<ptrdiff_t>(j));
+  const size_t joined = k > 0 ? k - 1 : 0;
+  for (size_t i = std::min(joined + 1, FChunks.size()); i-- > joined;) {
+    if (i + 1 >= FChunks.size() ||
+        FChunks[i].Pieces.size() + FChunks[i + 1].Pieces.size() > MaxChunkPieces / 2)
+      continue;
+    TChunk &into = FChunks[i];
+    TChunk &next = FChunks[i + 1];
+    const size_t from = into.Pieces.size();
+    into.Pieces.insert(into.Pieces.end(), std::make_move_iterator(next.Pieces.begin()),
+                       std::make_move_iterator(next.Pieces.end()));
+    FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(i) + 1);
+    Recount(i, from);
+  }
+  Renumber(joined);
 }
 
 void TStringBuffer::TPieceList::Resize(size_t index, int32_t length) {
-  MoveGap(index + 1);
-  FLength += length - FSlots[index].Length;
-  FSlots[index].Length = length;
+  const size_t k = ChunkOf(index);
+  TChunk &chunk = FChunks[k];
+  const size_t at = index - chunk.First;
+  FLength += length - chunk.Pieces[at].Length;
+  chunk.Pieces[at].Length = length;
+  Recount(k, at + 1);
+  Renumber(k + 1);
 }
 
 TStringBuffer::TStringBuffer() = default;
@@ -641,14 +727,14 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
     FPieces.Resize(own, piece.Length + ALen);
     return;
   }
-  size_t place = CutAt(index);
-  const size_t first = place;
+  const size_t first = CutAt(index);
+  std::vector<TPiece> made;
   ForEachOwnRun(s, ALen, FNarrowText, [&](int32_t from, int32_t count) {
-    TPiece piece;
-    MakeOwn(piece, s + from, count);
-    FPieces.Insert(place++, std::move(piece));
+    MakeOwn(made.emplace_back(), s + from, count);
   });
-  JoinShort(place);
+  const size_t after = first + made.size();
+  FPieces.InsertRun(first, std::move(made));
+  JoinShort(after);
   JoinShort(first);
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -173,41 +174,73 @@ class TStringBuffer {
     std::string OwnBytes;
     std::u16string OwnWide;
   };
-  // The pieces in order, with where each starts. They lie in one vector
-  // with a gap where the last edit was: a piece before the gap keeps its
-  // start, one after it its distance from the text's end, so an edit
-  // changes no entry behind it and moves only the pieces between it and the
-  // edit before. Lengths change only through Insert, Erase and Resize.
+  // The pieces in order, with where each starts, in chunks of a bounded
+  // number of pieces. A chunk knows where its pieces start within it, the
+  // list where each chunk starts: an edit changes the entries of its own
+  // chunk and one per chunk after it, and moves no piece of another chunk,
+  // so a long text cut into many pieces is edited as fast as a short one
+  // and no edit moves or reallocates them all. Lengths change only through
+  // Insert, Erase and Resize.
   class TPieceList {
    public:
-    size_t size() const { return FSlots.size() - FGapLength; }
-    bool empty() const { return size() == 0; }
+    // A chunk is split in two when it grows past this many pieces.
+    static constexpr size_t MaxChunkPieces = 256;
+    // Chunks are made filled to half their room, so that edits add pieces
+    // to them for a long while before one is split.
+    static constexpr size_t FilledChunkPieces = MaxChunkPieces / 2;
+
+    TPieceList() = default;
+    TPieceList(const TPieceList &) = delete;
+    TPieceList &operator=(const TPieceList &) = delete;
+
+    size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
     int32_t Length() const { return FLength; }
-    TPiece &operator[](size_t index) { return FSlots[Slot(index)]; }
-    const TPiece &operator[](size_t index) const { return FSlots[Slot(index)]; }
-    // Where piece `index` starts; the text's length for index == size().
-    int32_t Start(size_t index) const {
-      if (index < FGapAt)
-        return FKeys[index];
-      return index >= size() ? FLength : FLength - FKeys[index + FGapLength];
+    TPiece &operator[](size_t index) {
+      TChunk &chunk = FChunks[ChunkOf(index)];
+      return chunk.Pieces[index - chunk.First];
     }
+    const TPiece &operator[](size_t index) const {
+      const TChunk &chunk = FChunks[ChunkOf(index)];
+      return chunk.Pieces[index - chunk.First];
+    }
+    // Where piece `index` starts; the text's length for index == size().
+    int32_t Start(size_t index) const;
     // The last piece that starts at or before position (0 when there is none).
     size_t Find(int32_t position) const;
     void Assign(std::vector<TPiece> &&pieces);
     void Insert(size_t index, TPiece &&piece);
+    // Inserts the pieces at index, in their order.
+    void InsertRun(size_t index, std::vector<TPiece> &&pieces);
     void Erase(size_t first, size_t last);
     // Sets the length of piece `index`, whose units the caller has changed.
     void Resize(size_t index, int32_t length);
+    // How many chunks hold the pieces.
+    size_t ChunkCount() const { return FChunks.size(); }
 
    private:
-    size_t Slot(size_t index) const { return index < FGapAt ? index : index + FGapLength; }
-    void MoveGap(size_t to);
-    std::vector<TPiece> FSlots;
-    // A slot's start before the gap, its distance from the end after it.
-    std::vector<int32_t> FKeys;
-    size_t FGapAt = 0;
-    size_t FGapLength = 0;
+    struct TChunk {
+      std::vector<TPiece> Pieces;
+      // Where each piece starts, counted from the chunk's start.
+      std::vector<int32_t> Starts;
+      size_t First = 0;   // the index of its first piece
+      int32_t Start = 0;  // where its first piece starts
+      int32_t Length = 0;
+    };
+    size_t ChunkOf(size_t index) const;
+    // Counts the starts of chunk k's pieces from `from` on again.
+    void Recount(size_t k, size_t from);
+    // Places the chunks from k on after the chunk before them.
+    void Renumber(size_t k);
+    void Split(size_t k);
+    void PutChunks(size_t k, std::vector<TPiece> &&pieces);
+    std::vector<TChunk> FChunks;
+    size_t FCount = 0;
     int32_t FLength = 0;
+    // The chunk read last: pieces are mostly read in order, so it, or the
+    // one after it, mostly holds the next piece asked for. Only a guess,
+    // checked before use; relaxed, as readers on other threads may share it.
+    mutable std::atomic<size_t> FLastChunk{0};
   };
 
   const uint8_t *BytesOf(const TPiece &piece) const;

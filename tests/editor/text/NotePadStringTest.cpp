@@ -1351,6 +1351,8 @@ TEST_F(NotePadStringTest, ALongPasteIntoALogInManyPiecesIsExactAndUndoesExactly)
     TNotePadString store;
     store.LoadText(QString(loaded));
     ASSERT_GT(store.InternalSB().PieceCount(), 500);
+    // A block per piece would make every paste move the list of blocks.
+    EXPECT_LE(store.RowBlockCount(), store.Count() / (TLineList::MaxBlockRows / 2) + 1);
     const auto withLF = [](QString text) { return text.replace(u"\r\n"_s, u"\n"_s); };
     const QString before = withLF(loaded);
     const int middle = int(before.indexOf(u'\n', before.size() / 2)) + 1;

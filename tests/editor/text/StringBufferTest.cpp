@@ -1054,6 +1054,49 @@ TEST(StringBuffer, EditsOfATextInThousandsOfPiecesAgreeWithAPlainString) {
   }
 }
 
+// Long inserts that each bring many pieces (a log with a wide word every few
+// lines, into a narrow store), put in among thousands of pieces at its start,
+// middle and end, beside short ones and removals across many pieces, read
+// back as a plain string holds the same edits.
+TEST(StringBuffer, InsertsOfManyPiecesAmongThousandsAgreeWithAPlainString) {
+  const TNarrowFrom narrowFrom(1024);
+  const auto log = [](int lines, int first) {
+    QString text;
+    for (int n = first; n < first + lines; ++n)
+      text += (QString::number(n) + (n % 10 == 0 ? u" served \u63a5\u7d9a"_qs : u" served"_qs))
+                  .leftJustified(120, u'.') +
+              u'\n';
+    return text;
+  };
+  TStringBuffer buffer;
+  QString model = log(5000, 0);
+  buffer.Adopt(QString(model), int(model.size()));
+  ASSERT_GE(buffer.PieceCount(), 1000);
+  struct TEdit {
+    double At;  // where, as a share of the text's length
+    int Lines;  // lines put in; none: the text's tenth from there taken out
+  };
+  const TEdit edits[] = {{0.5, 400}, {0.5, 3}, {0.0, 900}, {1.0, 700},  {0.3, 0},
+                         {0.31, 2},  {0.7, 0}, {0.5, 1},   {0.2, 2000}, {0.0, 0}};
+  for (size_t step = 0; step < std::size(edits); ++step) {
+    const int length = int(model.size());
+    const int at = int(edits[step].At * length);
+    if (edits[step].Lines > 0) {
+      const QString text = log(edits[step].Lines, int(step) * 10000);
+      buffer.Insert(at, text, int(text.size()));
+      model.insert(at, text);
+    } else {
+      const int count = std::min(length / 10, length - at);
+      buffer.Remove(at, count);
+      model.remove(at, count);
+    }
+    ASSERT_EQ(buffer.StringLength(), model.size()) << step;
+    for (int probe = 0; probe < model.size(); probe += 997)
+      ASSERT_EQ(buffer.Get(probe), model[probe].unicode()) << step << " at " << probe;
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, int(step)));
+  }
+}
+
 // A long text put into a long narrow text (a replace-all's stretch) is held
 // wide only in its stretches with a unit beyond Latin-1, wherever those
 // stand: a log with a Japanese word on every tenth line, a pair of
