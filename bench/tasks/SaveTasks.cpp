@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +62,15 @@ TSaveRun SaveAfterAKey(TBenchDesk &desk, bool afterTick) {
   run.PeakAbove = ProcessMemory("VmHWM:") - before;
   run.Clean = !TitleShowsModified(desk);
   return run;
+}
+
+// The time from `start` until the window has run what the save posted and
+// takes an event again, as a key the user types next would wait.
+double UntilAnswering(const QElapsedTimer &start) {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  loop.exec();
+  return start.nsecsElapsed() / 1e6;
 }
 
 // Every `word` replaced (case folded) from the text's start as the replace
@@ -216,4 +227,153 @@ KL_BENCH_TASK(SaveLargeTask, "save-large",
                TimedRounds(desk, vimCopy, utf8, size, true);
   }
   return summary;
+}
+
+namespace {
+
+// A save of the large text as the user sees it end: the title without its
+// modified mark, then the window taking an event again.
+struct TSaveSeen {
+  double Clean = 0;
+  double Answering = 0;
+  bool Ok = false;
+};
+
+TSaveSeen SaveSeen(TBenchDesk &desk) {
+  QAction *save = desk.Window().FindMenuItem(QStringLiteral("AddSave"));
+  TSaveSeen seen;
+  if (!save || !TitleShowsModified(desk))
+    return seen;
+  QElapsedTimer clock;
+  clock.start();
+  save->trigger();
+  QCoreApplication::sendPostedEvents();
+  seen.Clean = clock.nsecsElapsed() / 1e6;
+  seen.Ok = !TitleShowsModified(desk);
+  seen.Answering = UntilAnswering(clock);
+  return seen;
+}
+
+// The window runs its events for a while, as it does while a user pauses:
+// previews load, timers tick, background parsing goes on.
+void Pause(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool OpenCopy(TBenchDesk &desk, const QString &source, const QString &path) {
+  if (!QFile::exists(path) && !QFile::copy(source, path))
+    return false;
+  desk.AppInfo().OpenFile(path, omOpenOrActivate, 0, true);
+  const TTabItem *tab = desk.AppInfo().GetActiveTab();
+  return tab && tab->FullPath == path;
+}
+
+// A key at the text's start, a backup tick, a pause, then the save.
+TSaveSeen KeyThenSave(TBenchDesk &desk) {
+  desk.Memo()->Select(0, 0);
+  PressKey(*desk.Memo(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QCoreApplication::sendPostedEvents();
+  desk.AppInfo().RunAutoBackup();
+  Pause(1500);
+  return SaveSeen(desk);
+}
+
+TSaveSeen ReplaceThenSave(TBenchDesk &desk, const QString &word) {
+  ReplaceAll(desk, word);
+  desk.AppInfo().RunAutoBackup();
+  Pause(1500);
+  return SaveSeen(desk);
+}
+
+// The start of the page, cut at a line's end, as a small page of its own.
+bool WriteSmallPage(const QString &page, const QString &path, qint64 bytes) {
+  QFile in(page);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  QByteArray head = in.read(bytes);
+  head.truncate(head.lastIndexOf('\n') + 1);
+  QFile out(path);
+  return out.open(QIODevice::WriteOnly) && out.write(head) == head.size();
+}
+
+// Eight tabs: six small pages, the page and the large text last; both
+// previews shown; in several tabs a key, a backup tick and a replace-all,
+// as a long session leaves them. False when a file would not open.
+bool StartLongSession(TBenchDesk &desk, const QString &large, const QString &page, const QString &pageWord) {
+  for (int n = 1; n <= 6; ++n) {
+    const QString small = desk.TempPath(QStringLiteral("small-%1.html").arg(n));
+    if (!WriteSmallPage(page, small, 64 * 1024 * n) || !OpenCopy(desk, small, small))
+      return false;
+    desk.Memo()->Select(0, 0);
+    PressKey(*desk.Memo(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    if (n % 2 == 0)
+      ReplaceAll(desk, pageWord);
+    desk.AppInfo().RunAutoBackup();
+    Pause(300);
+  }
+  if (QAction *floating = desk.Window().FindMenuItem(QStringLiteral("LocalBrowseCurrentFile")))
+    floating->trigger();
+  if (!OpenCopy(desk, page, desk.TempPath(QFileInfo(page).fileName())))
+    return false;
+  ReplaceAll(desk, pageWord);
+  desk.AppInfo().RunAutoBackup();
+  Pause(2000);
+  if (!OpenCopy(desk, large, desk.TempPath(QFileInfo(large).fileName())))
+    return false;
+  Pause(2000);
+  return desk.AppInfo().TabCount() == 8;
+}
+
+QString SeenText(const TSaveSeen &seen) {
+  return seen.Ok ? QStringLiteral("%1/%2").arg(seen.Clean, 0, 'f', 0).arg(seen.Answering, 0, 'f', 0)
+                 : QStringLiteral("failed");
+}
+
+}  // namespace
+
+KL_BENCH_TASK(SaveLongSessionTask, "save-long-session",
+              "LARGE WORD PAGE PAGEWORD: in rounds, a fresh window with LARGE alone and a long session "
+              "(eight tabs: six small pages cut from PAGE, PAGE and LARGE; both previews shown; keys, "
+              "backup ticks and replace-alls of PAGEWORD in several tabs), one after the other; in each, "
+              "a key in LARGE then Ctrl+S, and a replace-all of WORD then Ctrl+S, timed to the title's "
+              "clean mark and to the window taking an event again (ms clean/answering)") {
+  if (files.size() != 4)
+    return QStringLiteral("give LARGE WORD PAGE PAGEWORD");
+  const QString &large = files[0], &word = files[1], &page = files[2], &pageWord = files[3];
+  std::vector<double> freshKey, freshReplace, longKey, longReplace;
+  QStringList rounds;
+  for (int round = 0; round < Rounds; ++round) {
+    QString line = QStringLiteral("round %1 load %2: ").arg(round + 1).arg(LoadAverage());
+    {
+      TBenchDesk desk;
+      if (!OpenCopy(desk, large, desk.TempPath(QFileInfo(large).fileName())))
+        return QStringLiteral("cannot open %1").arg(large);
+      Pause(2000);
+      const TSaveSeen key = KeyThenSave(desk);
+      const TSaveSeen replace = ReplaceThenSave(desk, word);
+      freshKey.push_back(key.Answering);
+      freshReplace.push_back(replace.Answering);
+      line += QStringLiteral("fresh key %1, replace %2; ").arg(SeenText(key), SeenText(replace));
+    }
+    {
+      TBenchDesk desk;
+      if (!StartLongSession(desk, large, page, pageWord))
+        return QStringLiteral("the long session did not open its eight tabs");
+      const TSaveSeen key = KeyThenSave(desk);
+      const TSaveSeen replace = ReplaceThenSave(desk, word);
+      longKey.push_back(key.Answering);
+      longReplace.push_back(replace.Answering);
+      line += QStringLiteral("long key %1, replace %2").arg(SeenText(key), SeenText(replace));
+    }
+    rounds << line;
+  }
+  return QStringLiteral("[%1] medians to answering: fresh key %2 ms, replace %3 ms; long key %4 ms, replace %5 ms")
+      .arg(rounds.join(QStringLiteral("; ")))
+      .arg(Median(freshKey), 0, 'f', 0)
+      .arg(Median(freshReplace), 0, 'f', 0)
+      .arg(Median(longKey), 0, 'f', 0)
+      .arg(Median(longReplace), 0, 'f', 0);
 }

@@ -116,7 +116,9 @@ void TAppInfo::DropSnapshot(const TTabItem *tab) {
   if (FCapture && FCapture->Id == tab->Id)
     FCapture.reset();
   const QString path = SnapshotPath(tab);
-  // A write still under way would put the file back after its removal.
+  // A write still under way would put the file back after its removal: it
+  // is stopped, not waited for, as its text is not to be kept.
+  FSnapshotWriter->Drop(path);
   FSnapshotWriter->Wait(path);
   NativePath::RemoveFile(path);
   FOwnSnapshots.remove(path);
@@ -145,8 +147,14 @@ QStringList TAppInfo::UnsavedSnapshots() const {
 // an earlier run that the user kept for later stays until it is restored or
 // the user agrees to discard it.
 void TAppInfo::RemoveSnapshotsAtNormalEnd() {
+  const bool folderThere = !TempFolder.isEmpty() && NativePath::Exists(TempFolder);
+  // A snapshot that goes below is not written for it, however large.
+  const QString folder = TempFolder + u'/';
+  if (folderThere)
+    FSnapshotWriter->DropWhere(
+        [&](const QString &path) { return FOwnSnapshots.contains(path) && path.startsWith(folder); });
   FSnapshotWriter->WaitForAll();
-  if (TempFolder.isEmpty() || !NativePath::Exists(TempFolder))
+  if (!folderThere)
     return;
   TIniFile restore(RestoreDatPath());
   for (const QString &snapshot : FilesIn(TempFolder, {u"*.tmp"_qs})) {
@@ -238,7 +246,7 @@ void TAppInfo::QueueSnapshot(TTabItem *tab, TSnapshotJob &&job, qsizetype units)
       Log(0, u"ファイルバックアップに関する通知"_qs, NativePath::ShownInLine(QFileInfo(done.BackupPath).fileName()),
           u"バックアップ失敗"_qs, u"前の内容をバックアップに残せませんでした: "_qs + result.BackupError);
     TTabItem *owner = FindTabById(id);
-    if (!owner)
+    if (!owner || result.Dropped)
       return;
     if (!result.Written && owner->SnapshotEdits == edits) {
       owner->SnapshotEdits = 0;

@@ -157,7 +157,7 @@ TSnapshotWriter::~TSnapshotWriter() {
     lane.Thread.join();
 }
 
-TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job) {
+TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job, const std::atomic<bool> *dropped) {
   TResult result;
   // Looked at before the old snapshot is touched: a text that cannot be
   // written must not take its predecessor away with it.
@@ -169,13 +169,19 @@ TSnapshotWriter::TResult TSnapshotWriter::Write(const TJob &job) {
     NativePath::Rename(job.Path, job.BackupPath);
   else
     result.BackupError = CopyToBackup(job.Path, job.BackupPath);
+  const auto isDropped = [dropped] { return dropped && dropped->load(); };
   if (!result.Unsavable.empty())
     return result;
+  if (isDropped()) {
+    result.Dropped = true;
+    return result;
+  }
   if (!DataFiles::MayWrite(job.Path))
     return result;
   result.Written = NativePath::ReplaceFile(job.Path, [&](const NativePath::TBlockSink &put) {
-                     return WriteJobText(put, job);
+                     return WriteJobText([&](QByteArrayView block) { return !isDropped() && put(block); }, job);
                    }) == NativePath::TWriteOutcome::Replaced;
+  result.Dropped = !result.Written && isDropped();
   return result;
 }
 
@@ -234,10 +240,11 @@ void TSnapshotWriter::RunLane(TLane &lane) {
     }
     entry->Running = true;
     const TJob &job = entry->Job;  // stays in place: only this thread removes it
+    const std::shared_ptr<std::atomic<bool>> dropped = entry->Dropped;
     lock.unlock();
     if (OnBeforeWrite)
       OnBeforeWrite(job);
-    TResult result = Write(job);
+    TResult result = Write(job, dropped.get());
     lock.lock();
     entry->Result = std::move(result);
     FFinished.push_back(std::move(*entry));
@@ -270,6 +277,25 @@ void TSnapshotWriter::WaitForAll() {
     FChanged.wait(lock, [this] { return FQueue.empty(); });
   }
   Deliver();
+}
+
+// A job's text is seen again only when the next job of its snapshot keeps
+// the snapshot as a backup before writing its own: every other text of a
+// snapshot about to be deleted would be written for nothing.
+void TSnapshotWriter::DropWhere(const std::function<bool(const QString &path)> &picked) {
+  const std::lock_guard lock(FLock);
+  for (auto entry = FQueue.begin(); entry != FQueue.end(); ++entry) {
+    if (!picked(entry->Job.Path))
+      continue;
+    const auto next = std::find_if(std::next(entry), FQueue.end(),
+                                   [&](const TEntry &later) { return later.Job.Path == entry->Job.Path; });
+    if (next == FQueue.end() || next->Job.BackupPath.isEmpty())
+      entry->Dropped->store(true);
+  }
+}
+
+void TSnapshotWriter::Drop(const QString &path) {
+  DropWhere([&](const QString &queued) { return queued == path; });
 }
 
 void TSnapshotWriter::Deliver() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -100,6 +101,8 @@ class TSnapshotWriter {
     std::vector<CodePage::TUnmappable> Unsavable;
     // Why the previous snapshot could not be kept as the numbered backup.
     QString BackupError;
+    // The text was not written: the snapshot is being deleted.
+    bool Dropped = false;
   };
   using TDone = std::function<void(const TJob &job, const TResult &result)>;
 
@@ -109,8 +112,10 @@ class TSnapshotWriter {
   TSnapshotWriter(const TSnapshotWriter &) = delete;
   TSnapshotWriter &operator=(const TSnapshotWriter &) = delete;
 
-  // What one job does, on the caller's thread.
-  static TResult Write(const TJob &job);
+  // What one job does, on the caller's thread. Once `dropped` is set, the
+  // job keeps its backup but writes no more of its text, and the snapshot
+  // stays as it was.
+  static TResult Write(const TJob &job, const std::atomic<bool> *dropped = nullptr);
 
   // A job for a snapshot that is still waiting its turn is replaced by this
   // one (the earlier backup copy stays); its completion is not run.
@@ -120,6 +125,13 @@ class TSnapshotWriter {
   // completions of the finished ones have run.
   void Wait(const QString &path);
   void WaitForAll();
+  // For a snapshot about to be deleted: its jobs given so far keep their
+  // backups, but the text of one that no later job backs up is not written
+  // (one being written stops at its next block, leaving the snapshot as it
+  // was). Returns at once; Wait for the jobs to end.
+  void Drop(const QString &path);
+  // The same for every snapshot `picked` names.
+  void DropWhere(const std::function<bool(const QString &path)> &picked);
   // Lives on the owner's thread as long as the writer: a context for calls
   // posted to that thread.
   QObject *Receiver() { return &FReceiver; }
@@ -133,6 +145,8 @@ class TSnapshotWriter {
     TDone Done;
     TResult Result;
     bool Running = false;
+    // Read by the writing thread while it writes.
+    std::shared_ptr<std::atomic<bool>> Dropped = std::make_shared<std::atomic<bool>>(false);
   };
   // One snapshot's jobs, in order, until it has none left.
   struct TLane {

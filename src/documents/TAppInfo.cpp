@@ -88,9 +88,7 @@ TAppInfo::TAppInfo(TAppInfoHost &host) : FHost(host) {
 }
 
 TAppInfo::~TAppInfo() {
-  // A snapshot being written is finished first: quitting never cuts one off.
   FCapture.reset();
-  FSnapshotWriter->WaitForAll();
   RemoveSnapshotsAtNormalEnd();
   PruneFileLog();
   if (TFileBar *bar = FHost.FileBar())

@@ -956,3 +956,57 @@ TEST_F(AppInfoSnapshotsTest, SaveAsKeepsTheOldNamesBackup) {
     EXPECT_EQ(ReadBytes(Generation(a, 1)), QByteArray("1v0\r\n"));
   }
 }
+
+// A save, typing after it while the save's snapshot still waits to be
+// written, then a crash: the file holds the saved text, the numbered backup
+// the snapshot from before the save, and the next start offers the typed
+// text.
+TEST_F(AppInfoSnapshotsTest, ASaveThenTypingThenACrashKeepsEachTextWhereItBelongs) {
+  App().BackgroundSnapshotUnits = 0;
+  const QString path = File(u"page.html"_qs, "v0\n");
+  TTabItem *tab = Open(path);
+  F->Type(u"1"_qs);
+  App().StoreSnapshot(tab);
+  App().FinishedSnapshotPath(tab);
+  {
+    TSnapshotHold hold(App().SnapshotWriter(), App().SnapshotPath(tab));
+    App().SaveTab(tab);
+    hold.WaitUntilHeld();
+    F->Type(u"2"_qs);
+    App().RunAutoBackup();
+  }
+  const QString dataFolder = FData.Path();
+  const QString backup = Generation(path, 1);
+  Crash();
+  EXPECT_EQ(ReadBytes(path), QByteArray("1v0\n"));
+  EXPECT_EQ(ReadBytes(backup), QByteArray("1v0\r\n"));
+
+  F = std::make_unique<TAppInfoFixture>(dataFolder);
+  F->Host.HasWizard = true;
+  App().OfferRestore();
+  ASSERT_EQ(F->Host.WizardSnapshots.size(), 1);
+  EXPECT_EQ(ReadBytes(F->Host.WizardSnapshots.front()), QByteArray("12v0\r\n"));
+}
+
+// Quitting right after a save whose snapshot is still to be written: that
+// snapshot goes at the end anyway, but the one before the save stays as the
+// numbered backup, and nothing of the snapshot is left.
+TEST_F(AppInfoSnapshotsTest, QuittingRightAfterASaveKeepsTheBackupOfTheSnapshotBeforeIt) {
+  App().BackgroundSnapshotUnits = 0;
+  const QString path = File(u"page.html"_qs, "v0\n");
+  TTabItem *tab = Open(path);
+  F->Type(u"1"_qs);
+  App().StoreSnapshot(tab);
+  App().FinishedSnapshotPath(tab);
+  F->Type(u"2"_qs);
+  const QString snapshot = App().SnapshotPath(tab);
+  const QString backup = Generation(path, 1);
+  App().SaveTab(tab);
+  F.reset();
+  EXPECT_EQ(ReadBytes(path), QByteArray("12v0\n"));
+  EXPECT_FALSE(NativePath::Exists(snapshot));
+  EXPECT_EQ(ReadBytes(backup), QByteArray("1v0\r\n"));
+  NativePath::TListFilter unfinished;
+  unfinished.Patterns = {u"*.tmp*"_qs};
+  EXPECT_TRUE(NativePath::ListNames(QFileInfo(snapshot).path(), unfinished).isEmpty());
+}

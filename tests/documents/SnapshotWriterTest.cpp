@@ -2,10 +2,14 @@
 
 #include "DocumentsTestSupport.h"
 #include "common/TestSupport.h"
+#include "platform/NativePath.h"
 
 #include <QStringView>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace KlDocumentsTest;
 
@@ -106,4 +110,57 @@ TEST(SnapshotWriterTest, ASavedTextThatCannotBeWrittenKeepsTheLastSnapshot) {
   EXPECT_FALSE(result.Unsavable.empty());
   EXPECT_EQ(ReadBytes(path), QByteArray("last good\r\n"));
   EXPECT_EQ(ReadBytes(backup), QByteArray("last good\r\n"));
+}
+
+// A snapshot about to be deleted is not written for nothing. A job queued
+// for it writes no text, though it still keeps its backup; a job whose text
+// a later job keeps as a backup is still written; a job being written when
+// the drop comes stops and leaves the snapshot as it was.
+TEST(SnapshotWriterTest, ADroppedSnapshotKeepsItsBackupsButWritesNoTextThatGoes) {
+  KlTest::TempDataFolder folder;
+  const QString path = folder.FilePath(u"doc.tmp"_qs);
+  const QString tickBackup = folder.FilePath(u"doc.1"_qs);
+  const QString saveBackup = folder.FilePath(u"doc.2"_qs);
+  ASSERT_TRUE(TSnapshotWriter::Write(Job(path, u"old\n"_qs)).Written);
+  TSnapshotWriter writer;
+  std::vector<std::pair<bool, bool>> results;  // written, dropped
+  const auto record = [&](const TSnapshotWriter::TJob &, const TSnapshotWriter::TResult &result) {
+    results.emplace_back(result.Written, result.Dropped);
+  };
+  {
+    TSnapshotHold hold(writer, path);
+    TSnapshotWriter::TJob tick = Job(path, u"tick\n"_qs);
+    tick.BackupPath = tickBackup;
+    writer.WriteInBackground(std::move(tick), record);
+    hold.WaitUntilHeld();
+    TSnapshotWriter::TJob saved = Job(path, u"saved\n"_qs);
+    saved.BackupPath = saveBackup;
+    saved.MoveBackup = true;
+    writer.WriteInBackground(std::move(saved), record);
+    writer.Drop(path);
+    hold.Release();
+    writer.Wait(path);
+    EXPECT_FALSE(hold.GaveWay());
+  }
+  EXPECT_EQ(ReadBytes(tickBackup), QByteArray("old\r\n"));
+  EXPECT_EQ(ReadBytes(saveBackup), QByteArray("tick\r\n"));
+  EXPECT_FALSE(NativePath::Exists(path));
+  EXPECT_EQ(results, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}));
+
+  results.clear();
+  ASSERT_TRUE(TSnapshotWriter::Write(Job(path, u"old\n"_qs)).Written);
+  TSnapshotWriter::TJob dropped;
+  dropped.Path = path;
+  dropped.Source = [&](const std::function<void(const Textfileencoding::TTextRun &)> &read) {
+    read(QLatin1StringView("begun\n"));
+    writer.Drop(path);
+    read(QLatin1StringView("after the drop\n"));
+  };
+  writer.WriteInBackground(std::move(dropped), record);
+  writer.Wait(path);
+  EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+  EXPECT_EQ(results, (std::vector<std::pair<bool, bool>>{{false, true}}));
+  NativePath::TListFilter unfinished;
+  unfinished.Patterns = {u"*.tmp.??????"_qs, u"qt_temp.??????"_qs};
+  EXPECT_TRUE(NativePath::ListNames(folder.Path(), unfinished).isEmpty());
 }

@@ -360,13 +360,13 @@ TStringBuffer::~TStringBuffer() = default;
 
 const uint8_t *TStringBuffer::BytesOf(const TPiece &piece) const {
   if (!piece.Loaded)
-    return reinterpret_cast<const uint8_t *>(piece.OwnBytes.data());
+    return reinterpret_cast<const uint8_t *>(piece.OwnBytes->data());
   return reinterpret_cast<const uint8_t *>(FLoadedBytes.constData()) + piece.Offset;
 }
 
 const char16_t *TStringBuffer::WideOf(const TPiece &piece) const {
   if (!piece.Loaded)
-    return piece.OwnWide.data();
+    return piece.OwnWide->data();
   return reinterpret_cast<const char16_t *>(FLoadedWide.constData()) + piece.Offset;
 }
 
@@ -589,12 +589,13 @@ void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count)
   // Latin-1 near its start would write bytes into fresh memory, each page
   // a fault, only to throw them away.
   if (FNarrowText && AllBelow256(units, count)) {
-    piece.OwnBytes.resize(static_cast<size_t>(count));
-    NarrowUnits(BytesIn(piece.OwnBytes), units, count);
+    std::string &bytes = piece.OwnBytes.Edit();
+    bytes.resize(static_cast<size_t>(count));
+    NarrowUnits(BytesIn(bytes), units, count);
     piece.Narrow = true;
     return;
   }
-  piece.OwnWide.assign(units, static_cast<size_t>(count));
+  piece.OwnWide.Edit().assign(units, static_cast<size_t>(count));
 }
 
 void TStringBuffer::Widen(size_t index) {
@@ -602,9 +603,10 @@ void TStringBuffer::Widen(size_t index) {
   if (!piece.Narrow)
     return;
   Own(index);
-  piece.OwnWide.resize(piece.OwnBytes.size());
-  WidenUnits(piece.OwnWide.data(), reinterpret_cast<const uint8_t *>(piece.OwnBytes.data()), piece.Length);
-  piece.OwnBytes = std::string();
+  std::u16string &wide = piece.OwnWide.Edit();
+  wide.resize(piece.OwnBytes->size());
+  WidenUnits(wide.data(), reinterpret_cast<const uint8_t *>(piece.OwnBytes->data()), piece.Length);
+  piece.OwnBytes.Reset();
   piece.Narrow = false;
 }
 
@@ -614,9 +616,9 @@ void TStringBuffer::Own(size_t index) {
     return;
   if (piece.Narrow) {
     const uint8_t *units = BytesOf(piece);
-    piece.OwnBytes.assign(reinterpret_cast<const char *>(units), static_cast<size_t>(piece.Length));
+    piece.OwnBytes.Edit().assign(reinterpret_cast<const char *>(units), static_cast<size_t>(piece.Length));
   } else {
-    piece.OwnWide.assign(WideOf(piece), static_cast<size_t>(piece.Length));
+    piece.OwnWide.Edit().assign(WideOf(piece), static_cast<size_t>(piece.Length));
   }
   piece.Loaded = false;
   piece.Offset = 0;
@@ -637,11 +639,11 @@ size_t TStringBuffer::CutAt(int32_t position) {
   if (piece.Loaded) {
     after.Offset = piece.Offset + at;
   } else if (piece.Narrow) {
-    after.OwnBytes = piece.OwnBytes.substr(static_cast<size_t>(at));
-    piece.OwnBytes.resize(static_cast<size_t>(at));
+    after.OwnBytes.Edit() = piece.OwnBytes->substr(static_cast<size_t>(at));
+    piece.OwnBytes.Edit().resize(static_cast<size_t>(at));
   } else {
-    after.OwnWide = piece.OwnWide.substr(static_cast<size_t>(at));
-    piece.OwnWide.resize(static_cast<size_t>(at));
+    after.OwnWide.Edit() = piece.OwnWide->substr(static_cast<size_t>(at));
+    piece.OwnWide.Edit().resize(static_cast<size_t>(at));
   }
   FPieces.Resize(index, at);
   FPieces.Insert(index + 1, std::move(after));
@@ -669,9 +671,9 @@ bool TStringBuffer::JoinPair(size_t first) {
       Widen(first + 1);
     }
     if (a.Narrow)
-      a.OwnBytes += b.OwnBytes;
+      a.OwnBytes.Edit() += *b.OwnBytes;
     else
-      a.OwnWide += b.OwnWide;
+      a.OwnWide.Edit() += *b.OwnWide;
   }
   FPieces.Erase(first + 1, first + 2);
   FPieces.Resize(first, joined);
@@ -719,10 +721,11 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
       Widen(own);
     TPiece &piece = FPieces[own];
     if (piece.Narrow) {
-      piece.OwnBytes.insert(at, static_cast<size_t>(ALen), '\0');
-      NarrowUnits(BytesIn(piece.OwnBytes) + at, s, ALen);
+      std::string &bytes = piece.OwnBytes.Edit();
+      bytes.insert(at, static_cast<size_t>(ALen), '\0');
+      NarrowUnits(BytesIn(bytes) + at, s, ALen);
     } else {
-      piece.OwnWide.insert(at, s, static_cast<size_t>(ALen));
+      piece.OwnWide.Edit().insert(at, s, static_cast<size_t>(ALen));
     }
     FPieces.Resize(own, piece.Length + ALen);
     return;
@@ -765,9 +768,9 @@ void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
     TPiece &piece = FPieces[at];
     const auto from = static_cast<size_t>(index + done - StartOf(at));
     if (piece.Narrow)
-      NarrowUnits(BytesIn(piece.OwnBytes) + from, s + done, count);
+      NarrowUnits(BytesIn(piece.OwnBytes.Edit()) + from, s + done, count);
     else
-      std::copy(s + done, s + done + count, piece.OwnWide.begin() + static_cast<ptrdiff_t>(from));
+      std::copy(s + done, s + done + count, piece.OwnWide.Edit().begin() + static_cast<ptrdiff_t>(from));
     done += count;
     JoinShort(at);
   }
@@ -895,8 +898,14 @@ std::shared_ptr<const TStringBuffer::TFrozen> TStringBuffer::Freeze() const {
   frozen->FLoadedWide = FLoadedWide;
   frozen->FLoadedBytes = FLoadedBytes;
   frozen->FPieces.reserve(FPieces.size());
-  for (size_t index = 0; index < FPieces.size(); ++index)
-    frozen->FPieces.push_back(FPieces[index]);
+  for (size_t index = 0; index < FPieces.size(); ++index) {
+    const TPiece &piece = FPieces[index];
+    if (!piece.Loaded) {
+      piece.OwnBytes.Share();
+      piece.OwnWide.Share();
+    }
+    frozen->FPieces.push_back(piece);
+  }
   frozen->FLength = StringLength();
   return frozen;
 }
@@ -907,10 +916,10 @@ void TStringBuffer::TFrozen::ForEachPiece(const std::function<void(const TPieceR
     TPieceRun run;
     if (piece.Narrow)
       run.Bytes = (piece.Loaded ? reinterpret_cast<const uint8_t *>(FLoadedBytes.constData()) + piece.Offset
-                                : reinterpret_cast<const uint8_t *>(piece.OwnBytes.data())) - from;
+                                : reinterpret_cast<const uint8_t *>(piece.OwnBytes->data())) - from;
     else
       run.Wide = (piece.Loaded ? reinterpret_cast<const char16_t *>(FLoadedWide.constData()) + piece.Offset
-                               : piece.OwnWide.data()) - from;
+                               : piece.OwnWide->data()) - from;
     run.From = from;
     run.To = from + piece.Length;
     read(run);

@@ -142,8 +142,8 @@ class TStringBuffer {
   // Hands every piece to `read` in order, read in place.
   void ForEachPiece(const std::function<void(const TPieceRun &)> &read) const;
   // The text as it is now, read on any thread while the store goes on being
-  // edited: the loaded storage is shared, not copied; only the units of the
-  // pieces edits made are copied.
+  // edited. Nothing is copied: the loaded storage and the pieces edits made
+  // are shared, and an edit copies a piece only while a frozen copy holds it.
   class TFrozen;
   std::shared_ptr<const TFrozen> Freeze() const;
 
@@ -165,14 +165,53 @@ class TStringBuffer {
   char16_t Chars(int32_t Index) const { return Get(Index); }
 
  private:
+  // A piece's own units. Freezing the store moves them into a holder it
+  // shares with the frozen copy, so that a copy costs no more than the
+  // pieces it holds, however long they are; the first edit of the piece
+  // afterwards takes them back, copied only while a frozen copy holds them.
+  template <class TUnits>
+  class TSharedUnits {
+   public:
+    const TUnits &operator*() const { return FShared ? *FShared : FOwn; }
+    const TUnits *operator->() const { return &**this; }
+    TUnits &Edit() {
+      if (FShared) {
+        if (FShared.use_count() > 1) {
+          FOwn = *FShared;
+        } else {
+          // The last frozen copy let go on its own thread: what it read
+          // there comes before what is written here.
+          std::atomic_thread_fence(std::memory_order_acquire);
+          FOwn = std::move(*FShared);
+        }
+        FShared.reset();
+      }
+      return FOwn;
+    }
+    // Moves the units into the shared holder (none is made for no units).
+    void Share() const {
+      if (FShared || FOwn.empty())
+        return;
+      FShared = std::make_shared<TUnits>(std::move(FOwn));
+      FOwn = TUnits();
+    }
+    void Reset() {
+      FOwn = TUnits();
+      FShared.reset();
+    }
+
+   private:
+    mutable TUnits FOwn;
+    mutable std::shared_ptr<TUnits> FShared;
+  };
   // A stretch of the loaded storage (Loaded), or units of its own.
   struct TPiece {
     bool Narrow = false;
     bool Loaded = false;
     int32_t Offset = 0;  // a loaded piece's first unit in the loaded storage
     int32_t Length = 0;
-    std::string OwnBytes;
-    std::u16string OwnWide;
+    TSharedUnits<std::string> OwnBytes;
+    TSharedUnits<std::u16string> OwnWide;
   };
   // The pieces in order, with where each starts, in chunks of a bounded
   // number of pieces. A chunk knows where its pieces start within it, the

@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1143,4 +1145,98 @@ TEST(StringBuffer, ALongInsertIsHeldWideOnlyWhereItsUnitsAre) {
       ASSERT_NO_FATAL_FAILURE(ExpectWholeReads(buffer, model, at));
     }
   }
+}
+
+namespace {
+
+QString FrozenText(const TStringBuffer::TFrozen &frozen) {
+  QString text;
+  frozen.ForEachPiece([&](const TStringBuffer::TPieceRun &run) {
+    for (int32_t at = run.From; at < run.To; ++at)
+      text.append(QChar(run.Bytes ? char16_t(run.Bytes[at]) : run.Wide[at]));
+  });
+  return text;
+}
+
+// Where each piece's units lie, read in place.
+std::vector<const void *> PieceUnits(const std::function<void(const std::function<void(const TStringBuffer::TPieceRun &)> &)> &each) {
+  std::vector<const void *> places;
+  each([&](const TStringBuffer::TPieceRun &run) {
+    places.push_back(run.Bytes ? static_cast<const void *>(run.Bytes + run.From) : run.Wide + run.From);
+  });
+  return places;
+}
+
+}  // namespace
+
+// A frozen copy of a store that edits have cut into pieces of their own (as
+// a replace-all leaves a text) shares those pieces instead of copying them,
+// and keeps its text through every kind of edit that follows: keys into a
+// shared piece, a cut inside one, a wide unit widening a narrow one,
+// overwrites, removals and joins, while another thread reads it.
+TEST(StringBuffer, AFrozenCopySharesThePiecesAndKeepsItsTextThroughEdits) {
+  const TNarrowFrom narrowFrom(1024);
+  QString loaded;
+  for (int line = 0; loaded.size() < 400 * 1024; ++line)
+    loaded += u"row "_qs + QString::number(line) + (line % 50 == 0 ? u" \u63a5\n"_qs : u" served\n"_qs);
+  TStringBuffer buffer;
+  buffer.Adopt(QString(loaded), int(loaded.size()));
+  // Every "served" replaced, from the end so that positions hold.
+  std::vector<qsizetype> found;
+  for (qsizetype at = loaded.indexOf(u"served"_qs); at >= 0; at = loaded.indexOf(u"served"_qs, at + 1))
+    found.push_back(at);
+  for (auto at = found.rbegin(); at != found.rend(); ++at) {
+    buffer.Remove(int32_t(*at), 6);
+    buffer.Insert(int32_t(*at), u"SERVED_"_qs, 7);
+  }
+  QString model = QString(loaded).replace(u"served"_qs, u"SERVED_"_qs);
+  const std::shared_ptr<const TStringBuffer::TFrozen> frozen = buffer.Freeze();
+  ASSERT_EQ(FrozenText(*frozen), model);
+  EXPECT_EQ(PieceUnits([&](const auto &read) { frozen->ForEachPiece(read); }),
+            PieceUnits([&](const auto &read) { buffer.ForEachPiece(read); }));
+
+  const QString frozenModel = model;
+  std::atomic<bool> editing = true;
+  std::atomic<int> mismatches = 0;
+  std::thread reader([&] {
+    do
+      mismatches += FrozenText(*frozen) != frozenModel;
+    while (editing);
+  });
+  const auto insert = [&](qsizetype at, const QString &text) {
+    buffer.Insert(int32_t(at), text, int32_t(text.size()));
+    model.insert(at, text);
+  };
+  const auto remove = [&](qsizetype at, qsizetype count) {
+    buffer.Remove(int32_t(at), int32_t(count));
+    model.remove(at, count);
+  };
+  const auto overwrite = [&](qsizetype at, const QString &text) {
+    buffer.Overwrite(int32_t(at), reinterpret_cast<const char16_t *>(text.constData()), int32_t(text.size()));
+    model.replace(at, text.size(), text);
+  };
+  const qsizetype middle = model.size() / 2;
+  const std::vector<std::function<void()>> edits = {
+      [&] { insert(middle, u"k"_qs); },
+      [&] { insert(middle + 1, u"\u3042"_qs); },
+      [&] { overwrite(17, u"XY"_qs); },
+      [&] { overwrite(middle - 3, u"\u3044"_qs); },
+      [&] { remove(middle - 100, 200); },
+      [&] { remove(1000, 70 * 1024); },
+      [&] { insert(model.size(), u"end\n"_qs); },
+      [&] { remove(0, model.size() / 3); },
+  };
+  for (size_t step = 0; step < edits.size(); ++step) {
+    edits[step]();
+    ASSERT_EQ(buffer.GetString(), model) << step;
+    ASSERT_EQ(FrozenText(*frozen), frozenModel) << step;
+  }
+  editing = false;
+  reader.join();
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(FrozenText(*buffer.Freeze()), model);
+  // No frozen copy holds the pieces any more: an edit takes them back.
+  insert(model.size() / 2, u"after"_qs);
+  remove(3, 5);
+  EXPECT_EQ(buffer.GetString(), model);
 }
