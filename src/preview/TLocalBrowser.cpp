@@ -1,5 +1,6 @@
 #include "preview/TLocalBrowser.h"
 
+#include "platform/BehindWork.h"
 #include "platform/FreeMemory.h"
 #include "platform/IniSettings.h"
 #include "platform/NativePath.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -680,16 +682,42 @@ void TLocalBrowser::SendLiveText() {
   const int id = FNav.Id;
   const int question = ++FLiveQuestion;
   FLiveUnits = FLiveText.size();
-  StartLiveTimer(LiveParseLimit());
-  FLiveParsing = true;
   // Until a first text is in, what keeps the renderer busy may be the
   // document's own load (styling thousands of sheets on a loaded machine):
   // the text waits behind that work, which earns it time as in its load.
   FLiveBehindLoad = inItsLoad && !FNav.TextPutIn;
-  QString script = PageScript::SetBody(FLiveText, question);
-  // Once in the script, the text is wanted again only if the page must be
-  // made again: it is kept in the least room until then.
-  FKeptLiveText = TKeptText(std::exchange(FLiveText, QString()));
+  if (FLiveUnits < LargeLiveTextUnits) {
+    QString script = PageScript::SetBody(FLiveText, question);
+    // Once in the script, the text is wanted again only if the page must be
+    // made again: it is kept in the least room until then.
+    FKeptLiveText = TKeptText(std::exchange(FLiveText, QString()));
+    PutLiveScript(std::move(script), id, question);
+    return;
+  }
+  // A large text's script and its compact copy are made on a worker; the
+  // text stays as handed in until they are back. A navigation or a newer
+  // question meanwhile leaves them unused.
+  if (!FLiveScriptWork)
+    FLiveScriptWork = new TBehindWork(this);
+  FLiveScriptWork->Run([this, text = FLiveText, id, question]() -> std::function<void()> {
+    auto script = std::make_shared<QString>(PageScript::SetBody(text, question));
+    auto kept = std::make_shared<TKeptText>(text);
+    // The text is held until then, so that a newer one is never taken for it.
+    return [this, text, id, question, script, kept] {
+      if (id != FNav.Id || question != FLiveQuestion)
+        return;
+      if (FLiveText.constData() == text.constData()) {
+        FLiveText = QString();
+        FKeptLiveText = std::move(*kept);
+      }
+      PutLiveScript(std::exchange(*script, QString()), id, question);
+    };
+  });
+}
+
+void TLocalBrowser::PutLiveScript(QString script, int id, int question) {
+  StartLiveTimer(LiveParseLimit());
+  FLiveParsing = true;
   RunScriptInPage(script, [this, id, question](const QVariant &shape) {
     if (id == FNav.Id && question == FLiveQuestion)
       TakeParsedLiveText(shape);

@@ -23,6 +23,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWebEngineLoadingInfo;
 class QWidget;
+class TBehindWork;
 class TCssBox;
 class TEventHandler;
 class TWebBrowserEx;
@@ -292,6 +293,7 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   qint64 ChargeQuestionWait();
   int MaxLoadGrace() const;
   void SendLiveText();
+  void PutLiveScript(QString script, int id, int question);
   void TakeParsedLiveText(const QVariant &shape);
   void TakeLaidOutLiveText();
   // While the engine still loads a document already shown, the page is
@@ -416,6 +418,7 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   // The text handed in and not yet sent; once sent, the same kept compact.
   QString FLiveText;
   TKeptText FKeptLiveText;
+  TBehindWork *FLiveScriptWork = nullptr;
   // The page has been sent somewhere, so a renderer can answer.
   bool FNavigated = false;
   // The page's renderer ended (killed, crashed): nothing in it answers.

@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QProcess>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -444,6 +445,34 @@ TEST(FrameEndToEnd, LivePreviewPushesOnceAfterABurstOfTyping) {
   window->PreviewWholePanel->hide();
   QTest::keyClicks(window->Memo, "x");
   EXPECT_FALSE(window->RealTimePreviewTimer->isActive());
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window->close();
+}
+
+// A large text is written out for the preview on a worker: the tick hands
+// nothing at once, and of two ticks before the event loop runs only the
+// newer text arrives, whole and with CR LF line ends.
+TEST(FrameEndToEnd, LivePreviewWritesALargeTextOutBehindTheWindow) {
+  KlTest::TempDataFolder data;
+  TIniFile(data.FilePath("Kestline.ini")).WriteInteger("BROWSER", "UseRealTimePreview", 1);
+  QString page;
+  while (page.size() < TKestline::LiveTextMadeBehindUnits)
+    page += QStringLiteral("<p>line \u5b57</p>\n");
+  const QString a = Write(data.FilePath("a.html"), page.toUtf8());
+  auto window = Start({a});
+  QStringList pushed;
+  window->ShowLiveText = [&](const QString &text, const QString &path) { pushed << path + "|" + text; };
+
+  QTest::keyClicks(window->Memo, "y");
+  window->RealTimePreviewTimerTimer();
+  QTest::keyClicks(window->Memo, "z");
+  window->RealTimePreviewTimerTimer();
+  EXPECT_TRUE(pushed.isEmpty());
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(pushed.size(), 1);
+  EXPECT_EQ(pushed[0], a + "|" + window->Memo->GetTextCRLF());
+  EXPECT_TRUE(pushed[0].startsWith(a + "|yz<p>line \u5b57</p>\r\n<p>"));
   KlTest::MessageBoxAnswers answers(IDNO);
   window->close();
 }

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWebEngineProfile>
@@ -89,6 +90,39 @@ TEST_F(LocalBrowserTest, LiveTextResolvesAddressesAgainstThePreviewedPage) {
   // Live text of a file that is not previewed changes nothing.
   Browser->ShowLiveText(QStringLiteral("<b>css</b>"), Path("site/a.css"));
   EXPECT_FALSE(live.wait(300));
+}
+
+// A large text is made into its script off the window's thread: one given
+// while another is being made is the one the page ends with, and a page
+// shown meanwhile never takes the text made for the page before.
+TEST_F(LocalBrowserTest, LargeLiveTextsMadeBehindEndWithTheNewestAndStayWithTheirPage) {
+  const QString page = Path("site/page.html");
+  const QString other = Path("site/other.html");
+  WriteText(page, "<html><body><p id='marker'>page</p></body></html>");
+  WriteText(other, "<html><body><p id='marker'>other</p></body></html>");
+  ASSERT_TRUE(Show(page));
+  const QString filler = QStringLiteral("<!--") + QString(TLocalBrowser::LargeLiveTextUnits, u'x') + QStringLiteral("-->");
+  const auto marked = [&](const QString &text) {
+    return WaitFor(QStringLiteral("(function(){const m=document.getElementById('marker');"
+                                  "return !!m && m.textContent === '%1';})()")
+                       .arg(text));
+  };
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>one</p>") + filler, page);
+  QTimer::singleShot(0, Browser.get(), [&] {
+    Browser->ShowLiveText(QStringLiteral("<p id='marker'>two</p>") + filler, page);
+  });
+  EXPECT_TRUE(marked(QStringLiteral("two")));
+
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>three</p>") + filler, page);
+  QSignalSpy shown(Browser.get(), &TLocalBrowser::DocumentShown);
+  QTimer::singleShot(0, Browser.get(), [&] { Browser->ShowFile(other); });
+  ASSERT_TRUE(shown.wait(LoadTimeout));
+  EXPECT_TRUE(marked(QStringLiteral("other")));
+
+  QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+  Browser->ShowLiveText(QStringLiteral("<p id='marker'>four</p>") + filler, other);
+  ASSERT_TRUE(live.wait(LoadTimeout));
+  EXPECT_TRUE(marked(QStringLiteral("four")));
 }
 
 TEST_F(LocalBrowserTest, AMouseDownOnTheThirdParagraphSelectsTheThirdStartTag) {

@@ -645,8 +645,43 @@ QString TNotePadString::GetTextLF() const {
   return Text();
 }
 
+// The text with CR LF line ends, written once from the pieces in place:
+// gathering the text first and then copying it again with the CRs doubled
+// the work on a large text.
+template <class TPieces>
+static QString TextWithCRLF(const TPieces &pieces, int32_t length) {
+  qsizetype breaks = 0;
+  pieces.ForEachPiece([&](const TStringBuffer::TPieceRun &run) {
+    const qsizetype count = run.To - run.From;
+    if (run.Wide)
+      breaks += QStringView(run.Wide + run.From, count).count(u'\n');
+    else
+      breaks += std::count(run.Bytes + run.From, run.Bytes + run.To, uint8_t('\n'));
+  });
+  QString result(length + breaks, Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(result.data());
+  const auto put = [&out](auto first, auto last) {
+    for (; first != last; ++first) {
+      if (*first == '\n')
+        *out++ = u'\r';
+      *out++ = char16_t(*first);
+    }
+  };
+  pieces.ForEachPiece([&](const TStringBuffer::TPieceRun &run) {
+    if (run.Wide)
+      put(run.Wide + run.From, run.Wide + run.To);
+    else
+      put(run.Bytes + run.From, run.Bytes + run.To);
+  });
+  return result;
+}
+
 QString TNotePadString::GetTextCRLF() const {
-  return WithLineEnds(Text(), lsCRLF);
+  return TextWithCRLF(FBuffer, FBuffer.StringLength());
+}
+
+QString TNotePadString::GetTextCRLF(const TStringBuffer::TFrozen &frozen) {
+  return TextWithCRLF(frozen, frozen.Length());
 }
 
 QString TNotePadString::GetReturnedString() {

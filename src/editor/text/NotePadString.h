@@ -129,6 +129,8 @@ class TNotePadString {
   QString GetTextCR() const;
   QString GetTextLF() const;
   QString GetTextCRLF() const;
+  // The same of a frozen copy of the text, on any thread.
+  static QString GetTextCRLF(const TStringBuffer::TFrozen &frozen);
   QString GetReturnedString();
   const TStringBuffer &InternalSB() const { return FBuffer; }
 

@@ -51,6 +51,7 @@ class THtmlMethod;
 class TMultiHistory;
 class TNotePad;
 class TStatusBar;
+class TBehindWork;
 
 // The private messages the main window dispatches (numbers as WM_USER + n).
 constexpr unsigned UM_HANDOVER = 0x0400 + 101;
@@ -174,6 +175,9 @@ class TKestline : public QMainWindow {
   void AutoSaveTimerTimer();
   void MemoTextChanged();
   void RealTimePreviewTimerTimer();
+  // Texts at least this long (code units) are written out for the preview
+  // on a worker.
+  static constexpr int32_t LiveTextMadeBehindUnits = 1 << 18;
 
   // Status bar.
   void StatusBarResize();
@@ -865,6 +869,10 @@ class TKestline : public QMainWindow {
   void FinishStartAfterFirstPaint();
   bool FClosing = false;
   TGetInternetData *FUpdateDownload = nullptr;
+  // Hands the preview the document's text; a push supersedes the ones before.
+  void PushLiveText(const QString &active);
+  TBehindWork *FLiveTextWork = nullptr;
+  int FLivePushes = 0;
 };
 
 extern TKestline *Kestline;

@@ -4,12 +4,14 @@
 #include "documents/TSmartView.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/frame/TKestline.h"
+#include "platform/BehindWork.h"
 #include "preview/PreviewRules.h"
 
 #include <QFrame>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -111,5 +113,28 @@ void TKestline::RealTimePreviewTimerTimer() {
   if (!PreviewRules::WouldShowLiveText(active))
     return;
   if (AnyPreviewVisible() && ShowLiveText)
-    ShowLiveText(Memo->GetTextCRLF(), active);
+    PushLiveText(active);
+}
+
+void TKestline::PushLiveText(const QString &active) {
+  const int push = ++FLivePushes;
+  const TNotePadString &text = *Memo->NotePadString();
+  if (text.TextLength() < LiveTextMadeBehindUnits) {
+    ShowLiveText(text.GetTextCRLF(), active);
+    return;
+  }
+  // A large text is written out from a frozen copy on a worker: the window
+  // goes on with the user's keys meanwhile. A newer push, or another tab
+  // come forward, makes it stale.
+  if (!FLiveTextWork)
+    FLiveTextWork = new TBehindWork(this);
+  const QString tab = AppInfo->ActiveTabId;
+  FLiveTextWork->Run([this, frozen = text.InternalSB().Freeze(), push, tab, active]() -> std::function<void()> {
+    QString made = TNotePadString::GetTextCRLF(*frozen);
+    return [this, made = std::move(made), push, tab, active]() mutable {
+      if (push != FLivePushes || AppInfo->ActiveTabId != tab || !ShowLiveText || !AnyPreviewVisible())
+        return;
+      ShowLiveText(std::exchange(made, QString()), active);
+    };
+  });
 }

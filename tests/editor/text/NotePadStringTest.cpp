@@ -417,6 +417,45 @@ TEST_F(NotePadStringTest, BookmarksStayOnLineStartsThroughEdits) {
   EXPECT_EQ(store.GetMarks(3), -1);
 }
 
+// The text with CR LF line ends is written from the pieces in place, of the
+// store or of a frozen copy of it: narrow and wide pieces, breaks at piece
+// edges, a lone CR, no break at the end; the copy keeps its text through
+// later edits.
+TEST_F(NotePadStringTest, TextWithCrLfFromPiecesAndFromAFrozenCopy) {
+  const auto expected = [](QString text) { return text.replace(u"\n"_s, u"\r\n"_s); };
+  struct TCase {
+    const char *Name;
+    QString Loaded;
+    int32_t EditAt;
+    QString Inserted;
+  };
+  const TCase cases[] = {
+      {"empty", QString(), 0, QString()},
+      {"no break at the end", u"a\nb"_s, 1, u"\n"_s},
+      {"break inserted at a piece edge", u"ab\ncd\n"_s, 3, u"\n\n"_s},
+      {"wide piece in a narrow text", u"one\ntwo\n"_s, 4, u"\u5b57\n\u00e9"_s},
+      {"lone CR kept", u"x\ry\n"_s, 0, u"\r"_s},
+  };
+  for (const TCase &c : cases) {
+    for (const int32_t narrowFrom : {1, 1 << 20}) {
+      const TNarrowFrom scoped(narrowFrom);
+      TNotePadString store;
+      store.ExchangeText(THeldText::Narrowed(c.Loaded.toLatin1()), std::nullopt);
+      store.SetSelStart(c.EditAt);
+      store.SetSelEnd(c.EditAt);
+      store.SetSelText(c.Inserted);
+      const QString now = store.Text();
+      EXPECT_EQ(store.GetTextCRLF(), expected(now)) << c.Name << " " << narrowFrom;
+      const auto frozen = store.InternalSB().Freeze();
+      store.SetSelStart(0);
+      store.SetSelEnd(0);
+      store.SetSelText(u"\u3042\n"_s);
+      EXPECT_EQ(TNotePadString::GetTextCRLF(*frozen), expected(now)) << c.Name << " " << narrowFrom;
+      EXPECT_EQ(store.GetTextCRLF(), expected(store.Text())) << c.Name << " " << narrowFrom;
+    }
+  }
+}
+
 TEST_F(NotePadStringTest, ReadingTheText) {
   TNotePadString store;
   store.SetWrapByte(20);
