@@ -1,10 +1,13 @@
 #include "platform/NativePath.h"
+#include "platform/AppFolders.h"
 #include "platform/NativePathDescriptor.h"
 #include "platform/ShownLine.h"
 #include "platform/NodeKinds.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QUrl>
@@ -290,6 +293,35 @@ QString ShownInLine(const QString &text) {
   return line;
 }
 
+QString ShortenedInLine(const QString &text, qsizetype maxLength) {
+  const QString whole = ShownInLine(text);
+  if (whole.size() <= maxLength)
+    return whole;
+  const std::vector<TShownPiece> pieces = ShownPieces(text);
+  // The start gets half of the room the "…" leaves, the end the rest.
+  const qsizetype room = std::max<qsizetype>(maxLength - 1, 0);
+  QString head;
+  size_t first = 0;
+  while (first < pieces.size() && head.size() + pieces[first].Shown.size() <= room / 2) head += pieces[first++].Shown;
+  QString tail;
+  size_t last = pieces.size();
+  while (last > first && head.size() + tail.size() + pieces[last - 1].Shown.size() <= room)
+    tail.prepend(pieces[--last].Shown);
+  return head + QChar(0x2026) + tail;
+}
+
+QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width) {
+  // No glyph is narrower than one pixel: more units than that never fit,
+  // so the cost does not grow with the text.
+  qsizetype length = std::max(width, 0) + 2;
+  QString line = ShortenedInLine(text, length);
+  while (line.size() > 1 && metrics.horizontalAdvance(line) > width) {
+    length = std::min<qsizetype>(length, line.size()) - 1;
+    line = ShortenedInLine(text, length);
+  }
+  return line;
+}
+
 std::optional<QString> FromEditedLine(const QString &edited, const QString &original) {
   const std::vector<TShownPiece> pieces = ShownPieces(original);
   QString shown;
@@ -551,6 +583,15 @@ bool CanList(const QString &folder) {
     return Fail();
   closedir(dir);
   return true;
+}
+
+QString CannotListText(const QString &folder) {
+  const QString why = LastError();
+  // "Site/../noread" names the folder the system reached, which a link on
+  // the way may have led elsewhere than the text reads.
+  const QString absolute = folder.startsWith(u'/') ? folder : AppFolders::CurrentFolder() + u'/' + folder;
+  const QString clean = Resolved(absolute).value_or(QDir::cleanPath(absolute));
+  return ShownInLine(clean) + QStringLiteral("\r\nフォルダを開けません: ") + why + u'。';
 }
 
 namespace {
@@ -1747,6 +1788,26 @@ void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool IsWritable(const QString &path) { return access(ToNative(path).constData(), W_OK) == 0; }
 
-QString LastError() { return QString::fromLocal8Bit(std::strerror(LastErrno)); }
+QString LastError() { return ErrorText(LastErrno); }
+
+QString ErrorText(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("アクセスする権限がありません");
+    case ENOENT:
+      return QStringLiteral("そのファイルまたはフォルダはありません");
+    case ENOTDIR:
+      return QStringLiteral("パスの途中にフォルダでないものがあります");
+    case ELOOP:
+      return QStringLiteral("リンクが循環しているか、たどるリンクが多すぎます");
+    case ENAMETOOLONG:
+      return QStringLiteral("名前が長すぎます");
+    case EIO:
+      return QStringLiteral("ディスクの読み書きでエラーが起きました");
+    default:
+      return QString::fromLocal8Bit(std::strerror(code));
+  }
+}
 
 }  // namespace NativePath
