@@ -412,8 +412,6 @@ bool TAppInfo::TrimForSave(TTabItem *tab, QString &text) {
   return true;
 }
 
-// Asks before a file that exists is overwritten; `other` is another tab that
-// shows it. True: go on.
 bool TAppInfo::MayWriteChosen(const QString &path, const TTabItem *self, bool askAboutSelf) {
   if (RefuseNonFile(path))
     return false;
@@ -450,6 +448,8 @@ std::optional<QString> TAppInfo::ChooseSaveName(TSaveDialogRequest &request, con
   return path;
 }
 
+// Asks before a file that exists is overwritten; `other` is another tab that
+// shows it. True: go on.
 bool TAppInfo::ConfirmOverwrite(const QString &path, TTabItem *other) {
   const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
   if (other) {

@@ -294,30 +294,45 @@ QString ShownInLine(const QString &text) {
 }
 
 QString ShortenedInLine(const QString &text, qsizetype maxLength) {
-  const QString whole = ShownInLine(text);
-  if (whole.size() <= maxLength)
-    return whole;
-  const std::vector<TShownPiece> pieces = ShownPieces(text);
+  // Every unit shows as one sign or more: the signs of more units than fit
+  // are never looked at, so a name of megabytes costs what a short one does.
+  if (text.size() <= maxLength) {
+    const QString whole = ShownInLine(text);
+    if (whole.size() <= maxLength)
+      return whole;
+  }
+  const qsizetype reach = std::max<qsizetype>(maxLength, 0) + 2;
   // The start gets half of the room the "…" leaves, the end the rest.
   const qsizetype room = std::max<qsizetype>(maxLength - 1, 0);
+  const std::vector<TShownPiece> first = ShownPieces(text.left(reach));
   QString head;
-  size_t first = 0;
-  while (first < pieces.size() && head.size() + pieces[first].Shown.size() <= room / 2) head += pieces[first++].Shown;
+  qsizetype headEnd = 0;
+  for (const TShownPiece &piece : first) {
+    if (head.size() + piece.Shown.size() > room / 2)
+      break;
+    head += piece.Shown;
+    headEnd = piece.From + piece.Length;
+  }
+  const qsizetype lastFrom = std::max<qsizetype>(text.size() - reach, 0);
+  const std::vector<TShownPiece> last = ShownPieces(text.mid(lastFrom));
   QString tail;
-  size_t last = pieces.size();
-  while (last > first && head.size() + tail.size() + pieces[last - 1].Shown.size() <= room)
-    tail.prepend(pieces[--last].Shown);
+  for (auto piece = last.rbegin(); piece != last.rend(); ++piece) {
+    if (lastFrom + piece->From < headEnd || head.size() + tail.size() + piece->Shown.size() > room)
+      break;
+    tail.prepend(piece->Shown);
+  }
   return head + QChar(0x2026) + tail;
 }
 
 QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width) {
   // No glyph is narrower than one pixel: more units than that never fit,
   // so the cost does not grow with the text.
-  qsizetype length = std::max(width, 0) + 2;
-  QString line = ShortenedInLine(text, length);
-  while (line.size() > 1 && metrics.horizontalAdvance(line) > width) {
-    length = std::min<qsizetype>(length, line.size()) - 1;
-    line = ShortenedInLine(text, length);
+  QString line = ShortenedInLine(text, std::max(width, 0) + 2);
+  // Each try is cut in the measure it was too wide, so that a few tries do.
+  for (int advance = metrics.horizontalAdvance(line); line.size() > 1 && advance > width;
+       advance = metrics.horizontalAdvance(line)) {
+    const qsizetype scaled = line.size() * std::max(width, 0) / advance;
+    line = ShortenedInLine(text, std::clamp<qsizetype>(scaled, 1, line.size() - 1));
   }
   return line;
 }
