@@ -40,7 +40,8 @@ qsizetype WebViewCount(const QObject &window) {
 // second after its first show: its title, the preview's line when the
 // preview cannot run, and how many web views exist. The start-up tests read it.
 void ReportStartupWhenSettled(const QMainWindow &window) {
-  const QString path = qEnvironmentVariable("KL_STARTUP_REPORT");
+  // A path, by its bytes.
+  const QString path = NativePath::FromNative(qgetenv("KL_STARTUP_REPORT"));
   if (path.isEmpty())
     return;
   QTimer::singleShot(1000, &window, [&window, path] {

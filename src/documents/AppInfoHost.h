@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -29,6 +30,12 @@ struct TSaveDialogRequest {
   QString Filter;
   // 1-based, as the dialog reports it.
   int FilterIndex = 1;
+  // The name a chosen one is written under (the extension its file type
+  // adds; the type 1-based), which the dialog decides on before it closes.
+  std::function<QString(const QString &chosen, int filterIndex)> Completed;
+  // Asked in the dialog of that name before it closes: false keeps the
+  // dialog open (the one asked told the user why).
+  std::function<bool(const QString &path)> MayWrite;
 };
 
 // The main window as the document manager `TAppInfo` sees it. The main window

@@ -412,6 +412,42 @@ bool TAppInfo::TrimForSave(TTabItem *tab, QString &text) {
   return true;
 }
 
+bool TAppInfo::MayWriteChosen(const QString &path, const TTabItem *self, bool askAboutSelf) {
+  if (RefuseNonFile(path))
+    return false;
+  if (!NativePath::Exists(path))
+    return true;
+  TTabItem *other = FindTabByPath(path);
+  if (other == self) {
+    if (!askAboutSelf)
+      return true;
+    other = nullptr;
+  }
+  return ConfirmOverwrite(path, other);
+}
+
+std::optional<QString> TAppInfo::ChooseSaveName(TSaveDialogRequest &request, const TTabItem *self,
+                                                 bool askAboutSelf) {
+  // The name the dialog already asked about is not asked about again.
+  QString approved;
+  request.Completed = [this](const QString &chosen, int filterIndex) { return AddExtension(chosen, filterIndex); };
+  request.MayWrite = [this, self, askAboutSelf, &approved](const QString &path) {
+    if (!MayWriteChosen(path, self, askAboutSelf))
+      return false;
+    approved = path;
+    return true;
+  };
+  const bool chosen = FHost.ExecuteSaveDialog(request);
+  request.Completed = nullptr;
+  request.MayWrite = nullptr;
+  if (!chosen)
+    return std::nullopt;
+  const QString path = AddExtension(request.FileName, request.FilterIndex);
+  if (path != approved && !MayWriteChosen(path, self, askAboutSelf))
+    return std::nullopt;
+  return path;
+}
+
 // Asks before a file that exists is overwritten; `other` is another tab that
 // shows it. True: go on.
 bool TAppInfo::ConfirmOverwrite(const QString &path, TTabItem *other) {
@@ -469,21 +505,13 @@ bool TAppInfo::QuerySaveTab(TTabItem *tab) {
       request.InitialFolder = folder;
       request.FileName = folder + u"/newfile"_qs;
       request.Filter = SaveDialogFilter;
-      if (FHost.ExecuteSaveDialog(request)) {
-        QString chosen = request.FileName;
-        if (!chosen.contains(u'.'))
-          chosen += u"."_qs + DefaultExt;
-        TTabItem *other = FindTabByPath(chosen);
+      if (const std::optional<QString> chosen = ChooseSaveName(request, GetActiveTab(), false)) {
+        TTabItem *other = FindTabByPath(*chosen);
         if (other == GetActiveTab())
           other = nullptr;
-        if (RefuseNonFile(chosen)) {
-          result = false;
-        } else if (!NativePath::Exists(chosen) || (GetActiveFileName() == chosen && !other) ||
-            ConfirmOverwrite(chosen, other)) {
-          result = WriteTabTo(tab, chosen, text);
-          if (result)
-            CloseDuplicateAfterSaveAs(tab, other);
-        }
+        result = WriteTabTo(tab, *chosen, text);
+        if (result)
+          CloseDuplicateAfterSaveAs(tab, other);
       }
     }
   }
@@ -676,13 +704,13 @@ QString TAppInfo::ProposedUntitledName() const {
   return name;
 }
 
-QString TAppInfo::AddExtension(const QString &name, const TSaveDialogRequest &request) const {
+QString TAppInfo::AddExtension(const QString &name, int filterIndex) const {
   if (name.contains(u'.'))
     return name;
-  if (request.FilterIndex <= 1)
+  if (filterIndex <= 1)
     return name + u"."_qs + DefaultExt;
-  const QStringList parts = request.Filter.split(u'|');
-  const int patternIndex = 2 * (request.FilterIndex - 1) + 1;
+  const QStringList parts = SaveDialogFilter.split(u'|');
+  const int patternIndex = 2 * (filterIndex - 1) + 1;
   QString extension;
   if (patternIndex < parts.size()) {
     extension = parts[patternIndex].split(u';').first();
@@ -706,14 +734,13 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
     request.InitialFolder = CurrentFolder;
     request.FileName = ProposedUntitledName();
   }
-  if (!FHost.ExecuteSaveDialog(request))
+  const std::optional<QString> picked = ChooseSaveName(request, tab, true);
+  if (!picked)
     return;
-  const QString chosen = AddExtension(request.FileName, request);
+  const QString chosen = *picked;
   TTabItem *other = FindTabByPath(chosen);
   if (other == tab)
     other = nullptr;
-  if (RefuseNonFile(chosen) || (NativePath::Exists(chosen) && !ConfirmOverwrite(chosen, other)))
-    return;
   bool written = false;
   Ready = false;
   try {

@@ -2,10 +2,10 @@
 
 #include "documents/TGlobalOutput.h"
 #include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
@@ -273,15 +273,7 @@ void TAnyPicture::GradientFill(QPainter &canvas, const QRect &rect, const QColor
 
 namespace {
 
-// Qt cannot reach a name in bytes that are no UTF-8: such a file or folder
-// gets the icon of its type.
-void GetIcon(QIcon &icon, const QString &path, int size) {
-  const QFileIconProvider provider;
-  const QIcon shell = !NativePath::HasRawBytes(path)        ? provider.icon(QFileInfo(path))
-                      : NativePath::Stat(path).IsDir ? provider.icon(QAbstractFileIconProvider::Folder)
-                                                     : provider.icon(QAbstractFileIconProvider::File);
-  icon = QIcon(shell.pixmap(size, size));
-}
+void GetIcon(QIcon &icon, const QString &path, int size) { icon = QIcon(ShellFiles::Icon(path).pixmap(size, size)); }
 
 }  // namespace
 

@@ -9,12 +9,11 @@
 #include "platform/FreeMemory.h"
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
-#include "platform/MiddleText.h"
 #include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -327,23 +326,17 @@ void TAppInfo::SetTabIcon(TTabItem *tab, const QString &path) {
     tab->Icon = FHost.SmallIcon(10);
     return;
   }
-  // Qt cannot reach a name in bytes that are no UTF-8: such a file gets the
-  // icon of its type.
-  if (NativePath::HasRawBytes(path)) {
-    tab->Icon = QFileIconProvider().icon(stat.IsDir ? QAbstractFileIconProvider::Folder
-                                                    : QAbstractFileIconProvider::File);
-    return;
-  }
   const QString suffix = QFileInfo(path).suffix();
-  // A name without a suffix says nothing of its kind: that one is asked each time.
-  if (suffix.isEmpty()) {
-    tab->Icon = QFileIconProvider().icon(QFileInfo(path));
+  // A name without a suffix says nothing of its kind, nor does one in bytes
+  // the desktop's look-up cannot take: those are asked each time.
+  if (suffix.isEmpty() || NativePath::HasRawBytes(path)) {
+    tab->Icon = ShellFiles::Icon(path);
     return;
   }
   const QString kind = (stat.IsDir ? u"/"_qs : QString()) + suffix;
   QIcon &icon = FFileIcons[kind];
   if (icon.isNull())
-    icon = QFileIconProvider().icon(QFileInfo(path));
+    icon = ShellFiles::Icon(path);
   tab->Icon = icon;
 }
 
@@ -639,7 +632,7 @@ void TAppInfo::WarnMissingRestoredFiles(const QStringList &paths) const {
   constexpr qsizetype pathLength = 100;
   QStringList lines;
   for (qsizetype i = 0; i < std::min(paths.size(), listed); ++i)
-    lines << MiddleText::Shorten(paths[i], pathLength);
+    lines << NativePath::ShortenedInLine(paths[i], pathLength);
   if (paths.size() > listed)
     lines << u"ほか "_qs + QString::number(paths.size() - listed) + u" 個"_qs;
   Warn(u"復元するタブのうち "_qs + QString::number(paths.size()) +

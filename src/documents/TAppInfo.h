@@ -407,9 +407,17 @@ class TAppInfo {
   void EndPendingWrite(const QString &path);
   bool TrimForSave(TTabItem *tab, QString &text);
   bool ConfirmOverwrite(const QString &path, TTabItem *other);
+  // Before a tab's text is written under a name the user chose: what is no
+  // file is refused, and a file there is written over only when the user
+  // agrees; `self` showing that file is asked about only with `askAboutSelf`.
+  bool MayWriteChosen(const QString &path, const TTabItem *self, bool askAboutSelf);
+  // Runs the Save dialog, which decides on the name the text is written
+  // under (AddExtension) and asks MayWriteChosen of it while it is open;
+  // that name, or none when cancelled or refused.
+  std::optional<QString> ChooseSaveName(TSaveDialogRequest &request, const TTabItem *self, bool askAboutSelf);
   void CloseDuplicateAfterSaveAs(TTabItem *saved, TTabItem *other);
   QString ProposedUntitledName() const;
-  QString AddExtension(const QString &name, const TSaveDialogRequest &request) const;
+  QString AddExtension(const QString &name, int filterIndex) const;
   int CloseWhere(const std::function<bool(const TTabItem &)> &shouldClose, bool force);
   void SetButtonMarked(const TTabItem *tab, bool marked);
   void ActivateTabById(const QString &id);

@@ -14,6 +14,7 @@
 #include <QtCore/qstringalgorithms.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -1326,9 +1327,10 @@ std::vector<CodePage::TUnmappable> FindUnmappable(const TTextReader &text, TFile
 
 bool SaveToFile(const QString &fileName, const QString &text, TFileCode code, QString *errorText,
                 bool inPlace) {
-  const auto fail = [errorText](const QFileDevice &file) {
+  // The reason is taken at once, before another call sets errno anew.
+  const auto fail = [errorText] {
     if (errorText)
-      *errorText = file.errorString();
+      *errorText = NativePath::ErrorText(errno);
     return false;
   };
   QByteArray bytes;
@@ -1345,7 +1347,7 @@ bool SaveToFile(const QString &fileName, const QString &text, TFileCode code, QS
       return false;
     }
     if (file.write(bytes) != bytes.size() || !file.flush())
-      return fail(file);
+      return fail();
     return true;
   }
   // Written beside the target and renamed over it, keeping the target's

@@ -335,7 +335,12 @@ void HandOverWhereNamesWouldBeLost(QFileDialog &dialog, THandOver &handOver) {
 // entered as ever.
 class TQtFileDialog : public QFileDialog {
  public:
-  using QFileDialog::QFileDialog;
+  TQtFileDialog(QWidget *owner, const TFileDialogRequest &request)
+      : QFileDialog(owner, request.Caption, request.Folder), FRequest(request) {}
+  // The chosen path as the file is written under it.
+  QString Completed(const QString &path) const {
+    return FRequest.Completed ? FRequest.Completed(path, int(nameFilters().indexOf(selectedNameFilter())) + 1) : path;
+  }
   void accept() override {
     const QStringList chosen = selectedFiles();
     if (fileMode() != Directory && !chosen.isEmpty()) {
@@ -346,18 +351,27 @@ class TQtFileDialog : public QFileDialog {
         Warn(this, NotAFileToOpenText(path, stat.Kind));
         return;
       }
-      if (acceptMode() == AcceptSave && !stat.IsDir && stat.IsNoFileNode()) {
-        Warn(this, TFileControl::NotAFileText(path, stat.Kind));
+      if (acceptMode() == AcceptSave && !stat.IsDir && !MayWrite(Completed(path)))
         return;
-      }
     }
     QFileDialog::accept();
   }
+
+ private:
+  bool MayWrite(const QString &path) {
+    const NativePath::TFileStat stat = NativePath::Stat(path);
+    if (stat.IsNoFileNode()) {
+      Warn(this, TFileControl::NotAFileText(path, stat.Kind));
+      return false;
+    }
+    return !FRequest.MayWrite || FRequest.MayWrite(path);
+  }
+  const TFileDialogRequest &FRequest;
 };
 
 TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
   using TMode = TFileDialogRequest::TMode;
-  TQtFileDialog dialog(owner, request.Caption, request.Folder);
+  TQtFileDialog dialog(owner, request);
   // A desktop's own dialog would list names as it likes and tell nothing of
   // the folders it enters: the hand-over to the program's dialog and the
   // refusals above work on Qt's widget dialog only.
@@ -396,7 +410,7 @@ TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
       request.FileName = *handOver.TypedName;
     return TQtOutcome::HandedOver;
   }
-  request.Chosen = NativePath::FromShown(dialog.selectedFiles().first());
+  request.Chosen = dialog.Completed(NativePath::FromShown(dialog.selectedFiles().first()));
   return TQtOutcome::Accepted;
 }
 
@@ -459,6 +473,10 @@ QStringList PatternsOf(const QString &filter) {
 TFileChooser::TFileChooser(TFileDialogRequest::TMode mode, const QStringList &filters, bool confirmOverwrite,
                            const QString &defaultSuffix)
     : FMode(mode), FFilters(filters), FConfirmOverwrite(confirmOverwrite), FDefaultSuffix(defaultSuffix) {}
+
+void TFileChooser::SetCompletion(std::function<QString(const QString &path, int filterIndex)> completed) {
+  FCompleted = std::move(completed);
+}
 
 bool TFileChooser::SetFolder(const QString &folder) {
   QString path = folder.isEmpty() ? u"/"_s : folder;
@@ -592,8 +610,14 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
         return {TKind::NotAFile, path};
       return {TKind::Accept, path};
     case TFileDialogRequest::TMode::Save: {
-      if (!FDefaultSuffix.isEmpty() && !FileDialogs::NamePart(path).contains(u'.') && !stat.Exists) {
-        path += u'.' + FDefaultSuffix;
+      // Decided on the name the file is written under, so that what stands
+      // there is refused or asked about while the dialog is open.
+      const QString completed = FCompleted ? FCompleted(path, FFilterIndex + 1)
+                                : !FDefaultSuffix.isEmpty() && !FileDialogs::NamePart(path).contains(u'.') && !stat.Exists
+                                    ? QString(path + u'.' + FDefaultSuffix)
+                                    : path;
+      if (completed != path) {
+        path = completed;
         if (NativePath::Stat(path).IsDir)
           return {TKind::EnterFolder, path};
       }
@@ -637,6 +661,7 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
       FRequest(request),
       FChooser(request.Mode, request.Filters, request.ConfirmOverwrite, request.DefaultSuffix) {
   using TMode = TFileDialogRequest::TMode;
+  FChooser.SetCompletion(request.Completed);
   setObjectName(u"FileChooserForm"_s);
   setWindowTitle(request.Caption.isEmpty() ? DefaultCaption(request.Mode) : request.Caption);
   auto *layout = new QVBoxLayout(this);
@@ -738,8 +763,9 @@ void TFileChooserForm::ShowFolder() {
 void TFileChooserForm::EnterFolder(const QString &folder) {
   if (!FChooser.SetFolder(folder)) {
     // A folder that is there but cannot be read says why; the dialog stays where it was.
-    const QString why = NativePath::Stat(folder).IsDir ? u"\r\n"_s + NativePath::LastError() : QString();
-    PanelsCommon::Warn(this, NativePath::ShownInLine(folder) + u"\r\nフォルダを開けません。"_s + why);
+    PanelsCommon::Warn(this, NativePath::Stat(folder).IsDir
+                                 ? NativePath::CannotListText(folder)
+                                 : NativePath::ShownInLine(folder) + u"\r\nフォルダを開けません。"_s);
     return;
   }
   ShowFolder();
@@ -823,6 +849,10 @@ void TFileChooserForm::OkButtonClick() {
       break;
     case TKind::Accept:
       break;
+  }
+  if (FRequest.Mode == TFileDialogRequest::TMode::Save && FRequest.MayWrite && !FRequest.MayWrite(choice.Path)) {
+    NameBox->setFocus();
+    return;
   }
   Finish(choice.Path);
 }

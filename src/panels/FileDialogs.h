@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct TFileDialogRequest {
   bool ConfirmOverwrite = true;
   // Save: added with a "." to a chosen name that has no ".".
   QString DefaultSuffix;
+  // Save, in DefaultSuffix's place: the name a chosen path is written under,
+  // by the file type chosen (1-based), as the one who writes it decides.
+  std::function<QString(const QString &path, int filterIndex)> Completed;
+  // Save: asked of that name before the dialog closes; false keeps the
+  // dialog open (the one asked told the user why).
+  std::function<bool(const QString &path)> MayWrite;
   // The chosen file or folder, by its exact bytes.
   QString Chosen;
 };
@@ -89,6 +96,8 @@ class TFileChooser {
 
   TFileChooser(TFileDialogRequest::TMode mode, const QStringList &filters, bool confirmOverwrite,
                const QString &defaultSuffix);
+  // Save: the name a chosen path is written under (TFileDialogRequest::Completed).
+  void SetCompletion(std::function<QString(const QString &path, int filterIndex)> completed);
   // False when the path is no folder that can be listed (NativePath::LastError()
   // says why); the folder stays.
   bool SetFolder(const QString &folder);
@@ -114,6 +123,7 @@ class TFileChooser {
   QStringList FFilters;
   bool FConfirmOverwrite;
   QString FDefaultSuffix;
+  std::function<QString(const QString &path, int filterIndex)> FCompleted;
   QString FFolder;
   int FFilterIndex = 0;
   std::vector<TItem> FItems;

@@ -7,6 +7,7 @@
 #include "markup/HtmlMethod.h"
 #include "platform/AppFolders.h"
 #include "platform/IniSettings.h"
+#include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 
 #include <QApplication>
@@ -937,6 +938,13 @@ void TFileSelector::ListBoxDrawItem(QPainter &canvas, int row, const QRect &rect
 
 void TFileSelector::OpenItem(const TFileItem &item, Qt::KeyboardModifiers shift) {
   if (item.IsFolder) {
+    // A folder that cannot be read would show as an empty one: it says why
+    // and the list stays where it was, as in the file dialog.
+    if (!NativePath::CanList(item.FullPath)) {
+      MessageBox(ListBox, NativePath::CannotListText(item.FullPath), FAppInfo.GetApplicationName(),
+                 MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
     FAppInfo.SetCurrentFolder(item.FullPath, true);
   } else if (item.IsDrive) {
     FAppInfo.SetCurrentFolder(item.Name, true);

@@ -48,7 +48,7 @@ QStringList FirstInsertionSnippets(const QString &snippetFolder) {
   return result;
 }
 
-bool WriteSnippet(const QString &path, const QString &text) {
+bool WriteSnippet(const QString &path, const QString &text, QString *why) {
   QString normal = text;
   normal.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
   QStringList lines = normal.split(u'\n');
@@ -58,7 +58,13 @@ bool WriteSnippet(const QString &path, const QString &text) {
   QByteArray bytes;
   for (const QString &line : lines)
     bytes += line.toUtf8() + "\r\n";
-  return DataFiles::MayWrite(path) && NativePath::ReplaceFile(path, bytes) == NativePath::TWriteOutcome::Replaced;
+  if (!DataFiles::MayWrite(path))
+    return false;
+  if (NativePath::ReplaceFile(path, bytes) == NativePath::TWriteOutcome::Replaced)
+    return true;
+  if (why)
+    *why = NativePath::LastError();
+  return false;
 }
 
 QString ReadSnippet(const QString &path) {

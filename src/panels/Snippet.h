@@ -31,8 +31,9 @@ bool SetFirstInsertion(const QString &snippetFolder, const QString &relativePath
 // The marked snippets whose files exist, in the order of snippet.ini.
 QStringList FirstInsertionSnippets(const QString &snippetFolder);
 // Every line followed by CR LF, in UTF-8, so that no character is lost; an
-// empty text makes an empty file. False when the file could not be written.
-bool WriteSnippet(const QString &path, const QString &text);
+// empty text makes an empty file. False when the file could not be written;
+// `why` then gets the system's reason, when it gave one.
+bool WriteSnippet(const QString &path, const QString &text, QString *why = nullptr);
 // The text for editing: a byte-order mark decides, else UTF-8 when the
 // bytes are UTF-8, else Shift-JIS (files written before UTF-8 was used).
 QString ReadSnippet(const QString &path);

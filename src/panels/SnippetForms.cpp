@@ -348,14 +348,20 @@ bool TSnippetEditor::SaveSnippet() {
   QString target;
   if (!ValidateTarget(target))
     return false;
+  QString why;
   const bool written =
-      SnippetFiles::WriteSnippet(target, Memo->GetTextCRLF()) &&
+      SnippetFiles::WriteSnippet(target, Memo->GetTextCRLF(), &why) &&
       SnippetFiles::SetFirstInsertion(FAppInfo.SnippetFolder,
                                       SnippetFiles::RelativePath(target, FAppInfo.SnippetFolder),
                                       FirstInsertion->isChecked());
   if (!written) {
+    // What the system said, when it said something: a file the user may not
+    // write is no locked file, and trying again would not help.
     MessageBox(this,
-               u"スニペットの保存に失敗しました。\r\nファイルがロックされている可能性があります。\r\n再度保存処理を行なって下さい。"_s,
+               why.isEmpty()
+                   ? u"スニペットの保存に失敗しました。\r\nファイルがロックされている可能性があります。\r\n再度保存処理を行なって下さい。"_s
+                   : u"スニペットの保存に失敗しました。\r\n"_s + NativePath::ShownInLine(QFileInfo(target).fileName()) +
+                         u": "_s + why + u"。"_s,
                FAppInfo.GetApplicationName(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }

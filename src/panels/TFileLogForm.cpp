@@ -3,7 +3,6 @@
 #include "documents/TAppInfo.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniFile.h"
-#include "platform/MiddleText.h"
 #include "platform/NativePath.h"
 
 #include <QDir>
@@ -93,7 +92,7 @@ class TEntryDelegate : public QStyledItemDelegate {
 }  // namespace
 
 QString TFileLogForm::FolderLine(const QString &folder, const QFontMetrics &metrics, int width) {
-  return MiddleText::Elide(QDir::toNativeSeparators(folder), metrics, width);
+  return NativePath::ElidedInLine(folder, metrics, width);
 }
 
 TFileLogForm::TFileLogForm(TAppInfo &appInfo, QWidget *owner) : QDialog(owner), FAppInfo(appInfo) {

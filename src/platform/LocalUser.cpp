@@ -1,5 +1,8 @@
 #include "platform/LocalUser.h"
 
+#include "platform/AppFolders.h"
+#include "platform/NativePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -21,7 +24,7 @@ namespace {
 
 bool IsPrivateFolderOfUser(const QString &folder) {
   struct stat info {};
-  if (folder.isEmpty() || lstat(QFile::encodeName(folder).constData(), &info) != 0)
+  if (folder.isEmpty() || lstat(NativePath::ToNative(folder).constData(), &info) != 0)
     return false;
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
@@ -101,12 +104,16 @@ std::optional<uid_t> TcpSocketOwner(const sockaddr_in &from, const sockaddr_in &
 unsigned UserId() { return unsigned(geteuid()); }
 
 QString PrivateRuntimeFolder() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (IsPrivateFolderOfUser(runtime))
+  // The folders are read by their bytes; the socket's name goes on to Qt's
+  // local sockets, which take a name as UTF-8 text, so a folder named in
+  // other bytes is passed over for the system's own temporary folder.
+  const QString runtime = NativePath::FromNative(qgetenv("XDG_RUNTIME_DIR"));
+  if (!NativePath::HasRawBytes(runtime) && IsPrivateFolderOfUser(runtime))
     return runtime;
-  const QString own = QDir::tempPath() + QStringLiteral("/kestline-") + QString::number(UserId());
-  const QByteArray encoded = QFile::encodeName(own);
-  if (mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+  const QString temporary = AppFolders::TemporaryFolder();
+  const QString own = (NativePath::HasRawBytes(temporary) ? QStringLiteral("/tmp") : temporary) +
+                      QStringLiteral("/kestline-") + QString::number(UserId());
+  if (mkdir(NativePath::ToNative(own).constData(), 0700) != 0 && errno != EEXIST)
     return {};
   return IsPrivateFolderOfUser(own) ? own : QString();
 }

@@ -1,10 +1,13 @@
 #include "platform/NativePath.h"
+#include "platform/AppFolders.h"
 #include "platform/NativePathDescriptor.h"
 #include "platform/ShownLine.h"
 #include "platform/NodeKinds.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QUrl>
@@ -292,6 +295,50 @@ QString ShownInLine(const QString &text) {
   return line;
 }
 
+QString ShortenedInLine(const QString &text, qsizetype maxLength) {
+  // Every unit shows as one sign or more: the signs of more units than fit
+  // are never looked at, so a name of megabytes costs what a short one does.
+  if (text.size() <= maxLength) {
+    const QString whole = ShownInLine(text);
+    if (whole.size() <= maxLength)
+      return whole;
+  }
+  const qsizetype reach = std::max<qsizetype>(maxLength, 0) + 2;
+  // The start gets half of the room the "…" leaves, the end the rest.
+  const qsizetype room = std::max<qsizetype>(maxLength - 1, 0);
+  const std::vector<TShownPiece> first = ShownPieces(text.left(reach));
+  QString head;
+  qsizetype headEnd = 0;
+  for (const TShownPiece &piece : first) {
+    if (head.size() + piece.Shown.size() > room / 2)
+      break;
+    head += piece.Shown;
+    headEnd = piece.From + piece.Length;
+  }
+  const qsizetype lastFrom = std::max<qsizetype>(text.size() - reach, 0);
+  const std::vector<TShownPiece> last = ShownPieces(text.mid(lastFrom));
+  QString tail;
+  for (auto piece = last.rbegin(); piece != last.rend(); ++piece) {
+    if (lastFrom + piece->From < headEnd || head.size() + tail.size() + piece->Shown.size() > room)
+      break;
+    tail.prepend(piece->Shown);
+  }
+  return head + QChar(0x2026) + tail;
+}
+
+QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width) {
+  // No glyph is narrower than one pixel: more units than that never fit,
+  // so the cost does not grow with the text.
+  QString line = ShortenedInLine(text, std::max(width, 0) + 2);
+  // Each try is cut in the measure it was too wide, so that a few tries do.
+  for (int advance = metrics.horizontalAdvance(line); line.size() > 1 && advance > width;
+       advance = metrics.horizontalAdvance(line)) {
+    const qsizetype scaled = line.size() * std::max(width, 0) / advance;
+    line = ShortenedInLine(text, std::clamp<qsizetype>(scaled, 1, line.size() - 1));
+  }
+  return line;
+}
+
 std::optional<QString> FromEditedLine(const QString &edited, const QString &original) {
   const std::vector<TShownPiece> pieces = ShownPieces(original);
   QString shown;
@@ -553,6 +600,15 @@ bool CanList(const QString &folder) {
     return Fail();
   closedir(dir);
   return true;
+}
+
+QString CannotListText(const QString &folder) {
+  const QString why = LastError();
+  // "Site/../noread" names the folder the system reached, which a link on
+  // the way may have led elsewhere than the text reads.
+  const QString absolute = folder.startsWith(u'/') ? folder : AppFolders::CurrentFolder() + u'/' + folder;
+  const QString clean = Resolved(absolute).value_or(QDir::cleanPath(absolute));
+  return ShownInLine(clean) + QStringLiteral("\r\nフォルダを開けません: ") + why + u'。';
 }
 
 namespace {
@@ -1749,6 +1805,26 @@ void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool IsWritable(const QString &path) { return access(ToNative(path).constData(), W_OK) == 0; }
 
-QString LastError() { return QString::fromLocal8Bit(std::strerror(LastErrno)); }
+QString LastError() { return ErrorText(LastErrno); }
+
+QString ErrorText(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("アクセスする権限がありません");
+    case ENOENT:
+      return QStringLiteral("そのファイルまたはフォルダはありません");
+    case ENOTDIR:
+      return QStringLiteral("パスの途中にフォルダでないものがあります");
+    case ELOOP:
+      return QStringLiteral("リンクが循環しているか、たどるリンクが多すぎます");
+    case ENAMETOOLONG:
+      return QStringLiteral("名前が長すぎます");
+    case EIO:
+      return QStringLiteral("ディスクの読み書きでエラーが起きました");
+    default:
+      return QString::fromLocal8Bit(std::strerror(code));
+  }
+}
 
 }  // namespace NativePath

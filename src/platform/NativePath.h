@@ -13,6 +13,7 @@
 #include <vector>
 
 class QFile;
+class QFontMetrics;
 class QUrl;
 
 // File names are bytes; most are UTF-8, some are not. A name that is not
@@ -44,6 +45,11 @@ QString Shown(const QString &text);
 // signs (�, ⏎, ⇥, or a "^" before "?", "@" … "_") has a "�" put before it.
 // Back from an edited line: platform/ShownLine.h.
 QString ShownInLine(const QString &text);
+// ShownInLine at most `maxLength` units long: its start, "…" and its end,
+// cut only between whole signs, so that no "�FF" or "�U+200B" loses its tail.
+QString ShortenedInLine(const QString &text, qsizetype maxLength);
+// ShownInLine fitted to `width` pixels, cut in its middle between whole signs.
+QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width);
 // A path as Qt's own file dialogs give it, each byte of a name that is no
 // UTF-8 turned into U+FFFD: back to the names on disk, name by name, where
 // a name is missing and exactly one entry of its folder is shown as it.
@@ -119,7 +125,10 @@ struct TFileStat {
   unsigned Links = 0;
   QDateTime Modified;
   // No write bit for anyone: the file's own read-only state, whoever asks.
-  bool IsReadOnly() const { return Exists && (Mode & 0222) == 0; }
+  // A folder is never read-only so: its write bits say only who may add
+  // names to it, and every list shows it alike (one without any bits too,
+  // which says why it cannot be entered).
+  bool IsReadOnly() const { return Exists && !IsDir && (Mode & 0222) == 0; }
   // Something other than a regular file stands at the name: a save would
   // put a file in the place of a device, a folder or the user's link.
   bool IsNoFileNode() const { return (Exists && !IsFile) || Kind == TNodeKind::LinkToNothing; }
@@ -140,6 +149,9 @@ std::vector<TEntry> List(const QString &folder);
 // Whether the folder's entries can be read (a folder of mode 000 cannot,
 // though it is a folder); LastError() says why not.
 bool CanList(const QString &folder);
+// What a user is told right after CanList refused the folder: the folder
+// as its clean absolute path in one line, and the system's reason.
+QString CannotListText(const QString &folder);
 // The names of a folder's regular files (a link counts as what it leads to),
 // in the order the file system gives them; empty when the folder cannot be
 // read. Only entries the folder does not type are looked up one by one.
@@ -308,7 +320,12 @@ void IgnoreFileSizeSignal();
 // The user may write into the file.
 bool IsWritable(const QString &path);
 
-// The system's reason for the last failure of the calls above.
+// The system's reason for the last failure of the calls above (ErrorText).
 QString LastError();
+// The system's reason for an error number as a user reads it: in Japanese
+// for the reasons a user's path meets most (no permission, nothing there, a
+// file where a folder should be, a loop of links, a name too long, a disk
+// error), the system's own text for the rest. No full stop at its end.
+QString ErrorText(int code);
 
 }  // namespace NativePath

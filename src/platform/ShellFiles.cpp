@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -139,8 +140,10 @@ TTrashResult MoveInto(const TTrash &trash, const QString &path) {
   QString kept;
   const QString record =
       ClaimRecord(trash, name, TrashInfoText(path, trash.PathsFrom).toUtf8(), kept);
-  if (record.isEmpty())
-    return Failed(trash.Folder + u": "_s + QString::fromLocal8Bit(strerror(errno)));
+  if (record.isEmpty()) {
+    const int error = errno;
+    return Failed(NativePath::ShownInLine(trash.Folder) + u": "_s + NativePath::ErrorText(error));
+  }
   if (!NativePath::Rename(path, trash.Folder + u"/files/"_s + kept)) {
     const QString why = NativePath::LastError();
     unlink(NativePath::ToNative(record).constData());
@@ -151,20 +154,30 @@ TTrashResult MoveInto(const TTrash &trash, const QString &path) {
 
 }  // namespace
 
+QIcon Icon(const QString &path) {
+  const QFileIconProvider provider;
+  if (!NativePath::HasRawBytes(path))
+    return provider.icon(QFileInfo(path));
+  return provider.icon(NativePath::Stat(path).IsDir ? QAbstractFileIconProvider::Folder
+                                                    : QAbstractFileIconProvider::File);
+}
+
 TTrashResult MoveToTrash(const QString &given) {
   if (given.isEmpty())
     return Failed(QString());
   const QString path = QDir::cleanPath(QDir::isAbsolutePath(given) ? given : QDir::current().absoluteFilePath(given));
   struct stat info {};
   if (!LStat(path, info))
-    return Failed(QString::fromLocal8Bit(strerror(errno)));
+    return Failed(NativePath::ErrorText(errno));
   if (TrashOverride())
     return TrashOverride()(path) ? TTrashResult{TTrashOutcome::Trashed, QString()}
                                  : Failed(QString());
   const QString home = HomeTrashFolder();
   if (info.st_dev == DeviceOf(home)) {
-    if (!NativePath::MakeFolders(QFileInfo(home).path()) || !MakeTrash(home))
-      return Failed(home + u": "_s + QString::fromLocal8Bit(strerror(errno)));
+    if (!NativePath::MakeFolders(QFileInfo(home).path()) || !MakeTrash(home)) {
+      const int error = errno;
+      return Failed(NativePath::ShownInLine(home) + u": "_s + NativePath::ErrorText(error));
+    }
     return MoveInto({home, QString()}, path);
   }
   TTrash trash;

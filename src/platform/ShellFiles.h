@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,11 @@ TTrashResult MoveToTrash(const QString &path);
 bool DeleteForGood(const QString &path);
 // Moves the file or folder into the target path (the full new path).
 bool MoveFile(const QString &source, const QString &target);
+
+// The desktop's icon for a file or folder, of its own kind where the name
+// can be handed to Qt as it is, else the icon of a folder or of a file:
+// Qt would look a name that is no UTF-8 up as another name.
+QIcon Icon(const QString &path);
 
 // Replaces the trash (tests); an empty function restores the real one.
 using TTrashFunction = std::function<bool(const QString &path)>;

@@ -3,9 +3,10 @@
 #include "preview/PreviewEngine.h"
 
 #include "platform/AppFolders.h"
+#include "platform/NativeLibrary.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
-#include <QLibrary>
 
 namespace PreviewLibrary {
 
@@ -35,13 +36,11 @@ TFactory LoadFactory() {
     return loader.Factory;
   loader.Tried = true;
   // Every symbol is bound at the load, so that a library that does not fit
-  // the program fails here and not in the middle of a preview. It stays
-  // loaded for the rest of the run.
-  QLibrary library(LibraryPath());
-  library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-  loader.Factory = reinterpret_cast<TFactory>(library.resolve(FactoryName));
+  // the program fails here and not in the middle of a preview.
+  QString why;
+  loader.Factory = reinterpret_cast<TFactory>(NativeLibrary::Resolve(LibraryPath(), FactoryName, &why));
   if (!loader.Factory)
-    qWarning("%s", qPrintable(library.errorString()));
+    qWarning("%s", qPrintable(why));
   return loader.Factory;
 }
 
@@ -66,7 +65,8 @@ QString DefaultPath() {
 }
 
 QString FailureText(const QString &path) {
-  return QStringLiteral("プレビューのライブラリ %1 を読み込めないため、プレビューは表示できません。").arg(path);
+  return QStringLiteral("プレビューのライブラリ %1 を読み込めないため、プレビューは表示できません。")
+      .arg(NativePath::ShownInLine(path));
 }
 
 void SetPathForTests(const QString &path) { Loader() = TLoader{path}; }

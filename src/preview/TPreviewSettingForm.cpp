@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -699,11 +698,10 @@ void TPreviewSettingForm::MoveBrowser(int step) {
 }
 
 void TPreviewSettingForm::RebuildIcons() {
-  QFileIconProvider provider;
   for (int i = 0; i < BrowserList->topLevelItemCount(); ++i) {
     QTreeWidgetItem *row = BrowserList->topLevelItem(i);
-    const QFileInfo program(row->text(1));
-    row->setIcon(0, NativePath::Stat(row->text(1)).IsFile ? provider.icon(program) : (SmallIcon ? SmallIcon(143) : QIcon()));
+    const QString program = row->text(1);
+    row->setIcon(0, NativePath::Stat(program).IsFile ? ShellFiles::Icon(program) : (SmallIcon ? SmallIcon(143) : QIcon()));
     QFont font = row->font(0);
     font.setBold(row->data(0, MarkRole).toInt() != -1);
     row->setFont(0, font);

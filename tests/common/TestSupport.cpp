@@ -277,6 +277,32 @@ TUnreadableFolder::TUnreadableFolder(const QString &path) : FPath(NativePath::To
   FMade = geteuid() != 0;
 }
 
+namespace {
+constexpr uid_t NobodyUid = 65534;
+}  // namespace
+
+bool TActingAsNobody::CanAct() { return geteuid() == 0; }
+
+bool TActingAsNobody::GiveAndOpenTheWay(const QString &path, const QString &from) {
+  if (::chown(NativePath::ToNative(path).constData(), NobodyUid, gid_t(-1)) != 0)
+    return false;
+  QString folder = path.left(path.lastIndexOf(u'/'));
+  for (; folder.size() >= from.size() && folder.startsWith(from); folder = folder.left(folder.lastIndexOf(u'/'))) {
+    struct stat info {};
+    const QByteArray native = NativePath::ToNative(folder);
+    if (::stat(native.constData(), &info) != 0 || ::chmod(native.constData(), (info.st_mode & 07777) | 0055) != 0)
+      return false;
+  }
+  return true;
+}
+
+TActingAsNobody::TActingAsNobody() { FActs = geteuid() == 0 && ::seteuid(NobodyUid) == 0; }
+
+TActingAsNobody::~TActingAsNobody() {
+  if (FActs)
+    ::seteuid(0);
+}
+
 TUnreadableFolder::~TUnreadableFolder() {
   if (FActsAsNobody)
     ::seteuid(0);

@@ -141,6 +141,25 @@ class TUnreadableFolder {
   bool FMade = false;
   bool FActsAsNobody = false;
 };
+// While it lives, a test run as root acts as the ordinary user "nobody",
+// who is in none of root's groups; Acts() is false when the test is not run
+// as root (then it acts as the user it is run as).
+class TActingAsNobody {
+ public:
+  TActingAsNobody();
+  ~TActingAsNobody();
+  TActingAsNobody(const TActingAsNobody &) = delete;
+  TActingAsNobody &operator=(const TActingAsNobody &) = delete;
+  bool Acts() const { return FActs; }
+  // Only root can act as another user.
+  static bool CanAct();
+  // Makes the file or folder that user's, and opens every folder from
+  // `from` down to the path's own folder to everyone to pass and read.
+  static bool GiveAndOpenTheWay(const QString &path, const QString &from);
+
+ private:
+  bool FActs = false;
+};
 // A PNG picture of the size, as the bytes of its file.
 QByteArray PictureBytes(int width, int height);
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
 
@@ -168,6 +169,71 @@ TEST(UserWalk, SaveDialogLeavesTheOverwriteQuestionToTheEditorAndKeepsTheNamesBy
   });
   EXPECT_FALSE(asksItself);
   EXPECT_EQ(qtChoice, plain);
+}
+
+// Save As of a name typed without its extension: the name the file type
+// makes of it is the one refused (a socket there) or asked about (a file
+// there) while the dialog is open, and a refusal or a No leaves the dialog
+// open for another name; in Qt's dialog and in the program's own alike.
+TEST(UserWalk, SaveAsDecidesOnTheExtensionBeforeTheDialogCloses) {
+  KlTest::TempDataFolder data;
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the program's own dialog" : "Qt's dialog");
+    const QString folder = data.Path() + (own ? u"/own"_qs : u"/qt"_qs);
+    ASSERT_TRUE(NativePath::MakeFolders(folder));
+    // A name Qt's dialog would leave out makes the folder the own dialog's.
+    if (own)
+      KlTest::WriteFile(folder + u'/' + NativePath::FromNative("raw\xFF.txt"), "x");
+    const KlTest::TSocketFile socket(folder + u"/sock.html"_qs);
+    ASSERT_TRUE(socket.Made());
+    KlTest::WriteFile(folder + u"/page.html"_qs, "old");
+    TKestline window;
+    window.show();
+    window.AppInfo->CurrentFolder = folder;
+    TTabItem *tab = window.AppInfo->GetActiveTab();
+    ASSERT_TRUE(tab);
+    window.Memo->SetSelectedText(u"<p>new</p>"_qs);
+    const auto choose = [own](QWidget *modal, const QString &name) {
+      if (own) {
+        auto *form = qobject_cast<TFileChooserForm *>(modal);
+        ASSERT_TRUE(form);
+        form->NameBox->setText(name);
+        form->OkButtonClick();
+      } else {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        auto *box = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+        ASSERT_TRUE(box);
+        box->setText(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+      }
+    };
+    const auto walk = [&](QWidget *modal) {
+      {
+        KlTest::MessageBoxAnswers ok(IDOK);
+        choose(modal, u"sock"_qs);
+        ASSERT_EQ(ok.Requests().size(), 1u);
+        EXPECT_TRUE(ok.Requests()[0].Text.startsWith(u"「sock.html」は通常のファイルではなくソケットのため、保存できません。"_qs))
+            << ok.Requests()[0].Text.toStdString();
+        EXPECT_TRUE(modal->isVisible());
+      }
+      {
+        KlTest::MessageBoxAnswers no(IDNO);
+        choose(modal, u"page"_qs);
+        ASSERT_EQ(no.Requests().size(), 1u);
+        EXPECT_EQ(no.Requests()[0].Text, u"page.html は既に存在しています。上書きしてもよろしいですか？"_qs);
+        EXPECT_TRUE(modal->isVisible());
+      }
+      KlTest::MessageBoxAnswers none(IDOK);
+      choose(modal, u"fresh"_qs);
+      EXPECT_TRUE(none.Requests().empty());
+    };
+    ASSERT_TRUE(KlTest::ActOnModal([&] { window.AppInfo->SaveTabAs(tab); }, walk));
+    EXPECT_EQ(KlTest::ReadBytes(folder + u"/fresh.html"_qs), QByteArray("<p>new</p>"));
+    EXPECT_EQ(KlTest::ReadBytes(folder + u"/page.html"_qs), QByteArray("old"));
+    EXPECT_EQ(tab->FullPath, folder + u"/fresh.html"_qs);
+    NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
+  }
 }
 
 // The file types' descriptions already name their patterns; the save dialog

@@ -588,14 +588,18 @@ TEST(FileChooser, SaysWhyANameCannotBeTakenAndStaysOpen) {
         EXPECT_TRUE(form->isVisible());
       }
       {
+        // Reached by a way round: the message names the folder itself, and
+        // the reason in the user's language.
         SCOPED_TRACE("a folder that cannot be read");
+        ASSERT_TRUE(NativePath::MakeFolders(dir.Path(QStringLiteral("sub"))));
         const KlTest::TUnreadableFolder locked(dir.Path(QStringLiteral("locked")));
         ASSERT_TRUE(locked.Made());
-        TypeInto(form->NameBox, QStringLiteral("locked"));
+        TypeInto(form->NameBox, QStringLiteral("sub/../locked"));
         KlTest::MessageBoxAnswers ok(IDOK);
         QTest::keyClick(form->NameBox, Qt::Key_Return);
         ASSERT_EQ(ok.Requests().size(), 1u);
-        EXPECT_TRUE(ok.Requests()[0].Text.contains(QStringLiteral("フォルダを開けません。"))) << ok.Requests()[0].Text.toStdString();
+        EXPECT_EQ(ok.Requests()[0].Text, NativePath::ShownInLine(dir.Path(QStringLiteral("locked"))) +
+                                              QStringLiteral("\r\nフォルダを開けません: アクセスする権限がありません。"));
         EXPECT_EQ(form->FolderBox->text(), NativePath::ShownInLine(dir.Path()));
         EXPECT_TRUE(form->isVisible());
       }

@@ -68,6 +68,30 @@ class FileSelectorTest : public ::testing::Test {
   QLineEdit Search;
 };
 
+// A folder that no one may write to, and one that no one but root may even
+// read, are listed as every other folder; entering the second says why it
+// cannot be entered, and the list stays, rather than showing it as empty.
+TEST_F(FileSelectorTest, FoldersWithoutPermissionsAreListedAndSayWhyTheyCannotBeEntered) {
+  ASSERT_TRUE(QDir().mkpath(Root + QStringLiteral("/kept")));
+  ASSERT_EQ(chmod(QFile::encodeName(Root + QStringLiteral("/kept")).constData(), 0555), 0);
+  WriteSetting(QStringLiteral("FILESELECTOR"), QStringLiteral("ShowReadOnly"), QStringLiteral("0"));
+  const KlTest::TUnreadableFolder locked(Root + QStringLiteral("/locked"));
+  ASSERT_TRUE(locked.Made());
+  auto selector = MakeSelector();
+  const QStringList names = ShownNames(*selector);
+  ASSERT_TRUE(names.contains(QStringLiteral("kept"))) << names.join(u' ').toStdString();
+  const int row = int(names.indexOf(QStringLiteral("locked")));
+  ASSERT_GE(row, 0) << names.join(u' ').toStdString();
+  selector->ListBox->setCurrentRow(row);
+  KlTest::MessageBoxAnswers ok(IDOK);
+  selector->ListBoxKeyDown(Qt::Key_Return, Qt::NoModifier);
+  ASSERT_EQ(ok.Requests().size(), 1u);
+  EXPECT_EQ(ok.Requests()[0].Text, NativePath::ShownInLine(Root + QStringLiteral("/locked")) +
+                                        QStringLiteral("\r\nフォルダを開けません: アクセスする権限がありません。"));
+  EXPECT_EQ(F->AppInfo->CurrentFolder, Root);
+  EXPECT_EQ(ShownNames(*selector), names);
+}
+
 struct ListingCase {
   const char *DefaultExt;
   const char *BackupExt;

@@ -287,6 +287,36 @@ TEST_F(SnippetTest, EditorSavesANewSnippetAndRefusesATakenName) {
   EXPECT_EQ(SnippetFiles::FirstInsertionSnippets(Folder), QStringList({"g/fresh.snp"}));
 }
 
+// A snippet of a group the user is not in (a file others share, which the
+// user may read but not write) cannot be saved: the message says so, not
+// that it may be locked, which trying again would mend.
+TEST_F(SnippetTest, EditorSaysWhyASnippetOthersOwnCannotBeSaved) {
+  if (!KlTest::TActingAsNobody::CanAct())
+    GTEST_SKIP() << "only root makes a file of a group the user is not in";
+  const QString group = Snp(QStringLiteral("shared"));
+  const QString path = group + QStringLiteral("/theirs.snp");
+  KlTest::WriteFile(path, "<p>old</p>\r\n");
+  // The file stays root's, of root's group, which the user may read; the
+  // group's folder is the user's and takes new files.
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::WriteGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(KlTest::TActingAsNobody::GiveAndOpenTheWay(group, Data.Path()));
+  KlTest::MessageBoxAnswers answers(IDOK);
+  TSnippetEditor editor(*F->AppInfo, TSnippetEditorHost());
+  editor.FileName = path;
+  editor.show();
+  editor.Memo->SetSelectedText(QStringLiteral("<p>new</p>"));
+  {
+    const KlTest::TActingAsNobody user;
+    ASSERT_TRUE(user.Acts());
+    EXPECT_FALSE(editor.SaveSnippet());
+  }
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_EQ(answers.Requests()[0].Text,
+            QStringLiteral("スニペットの保存に失敗しました。\r\ntheirs.snp: アクセスする権限がありません。"));
+  EXPECT_EQ(Bytes(path), QByteArray("<p>old</p>\r\n"));
+}
+
 // Shift+Insert pastes the clipboard once into the snippet pane, from
 // either pane.
 TEST_F(SnippetTest, EditorShiftInsertPastesOnceIntoTheSnippetPane) {

@@ -9,9 +9,11 @@
 #include <QTest>
 
 #include "common/TestSupport.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +55,33 @@ TEST(LocalUser, PrivateRuntimeFolderIsTheUsersAlone) {
                                     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
               QFile::Permissions());
   }
+}
+
+// A temporary folder named in bytes that are no UTF-8 still gives the user a
+// private folder, one that Qt's local sockets can name; Qt's own reading of
+// $TMPDIR named a folder that is not there, and the editor ran alone.
+TEST(LocalUser, ATemporaryFolderNamedInOtherBytesStillGivesAPrivateFolder) {
+  QTemporaryDir dir;
+  const QByteArray raw = QFile::encodeName(dir.path()) + "/tmp\xFF\x95\x5C";
+  ASSERT_EQ(mkdir(raw.constData(), 0700), 0);
+  const QByteArray oldTemporary = qgetenv("TMPDIR");
+  qputenv("TMPDIR", raw);
+  QString folder;
+  {
+    TRuntimeDir runtime(raw);
+    folder = LocalUser::PrivateRuntimeFolder();
+  }
+  if (oldTemporary.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", oldTemporary);
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_FALSE(NativePath::HasRawBytes(folder)) << NativePath::ShownInLine(folder).toStdString();
+  const NativePath::TFileStat stat = NativePath::Stat(folder);
+  EXPECT_TRUE(stat.IsDir);
+  EXPECT_EQ(stat.Uid, geteuid());
+  EXPECT_EQ(stat.Mode & 077, 0u);
+  rmdir(raw.constData());
 }
 
 // The owner of the other end of a loopback TCP connection: this user for a

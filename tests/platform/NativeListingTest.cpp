@@ -120,21 +120,32 @@ struct TSourceFile {
   QString Text;
 };
 
-// The program's own sources outside the path layer.
-std::vector<TSourceFile> SourcesOutsideThePathLayer() {
+// The program's own sources, with or without the path layer's.
+std::vector<TSourceFile> Sources(bool withThePathLayer) {
   const QString source = QStringLiteral(KL_SOURCE_DIR);
   std::vector<TSourceFile> files;
   QDirIterator it(source, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     const QString relative = QDir(source).relativeFilePath(path);
-    if (relative.startsWith(QStringLiteral("platform/")))
+    if (!withThePathLayer && relative.startsWith(QStringLiteral("platform/")))
       continue;
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
     files.push_back({relative, QString::fromUtf8(file.readAll())});
   }
   return files;
+}
+
+std::vector<TSourceFile> SourcesOutsideThePathLayer() { return Sources(false); }
+
+// The files that hold the pattern, but for the one place it belongs in.
+QStringList HoldersBut(const QRegularExpression &pattern, const QString &place) {
+  QStringList holders;
+  for (const TSourceFile &file : Sources(true))
+    if (file.Relative != place && file.Text.contains(pattern))
+      holders << file.Relative;
+  return holders;
 }
 
 }  // namespace
@@ -251,4 +262,45 @@ TEST(NativeListing, NoQtFileCallByNameOutsideThePathLayer) {
       offenders << file.Relative + QStringLiteral(": ") + found.captured(0);
   }
   EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u'\n').toStdString();
+}
+
+// Qt takes a name handed to it as text and looks it up as UTF-8: an icon,
+// a library, the temporary folder and a path from the environment are had
+// by their bytes, the path layer's own code included, each in one place.
+TEST(NativeListing, NamesQtWouldReadAsTextAreHadByTheirBytes) {
+  const struct {
+    const char *Pattern;
+    const char *Place;
+  } rules[] = {
+      {R"(\bQFileIconProvider\b)", "platform/ShellFiles.cpp"},
+      {R"(\bQLibrary\b)", ""},
+      {R"(\bQDir::tempPath\b)", ""},
+      {R"(\bQFile::(?:encodeName|decodeName)\b)", "platform/NativePath.cpp"},
+      {R"re(\bqEnvironmentVariable\s*\(\s*"(?:KL_STARTUP_REPORT|TMPDIR|HOME|XDG_\w+)")re", ""},
+  };
+  for (const auto &rule : rules) {
+    const QStringList holders =
+        HoldersBut(QRegularExpression(QString::fromLatin1(rule.Pattern)), QString::fromLatin1(rule.Place));
+    EXPECT_TRUE(holders.isEmpty()) << rule.Pattern << ": " << holders.join(u' ').toStdString();
+  }
+}
+
+// A user reads why something failed from one table, in the user's language
+// for the usual reasons (NativePath::ErrorText): no message prints the
+// system's text or Qt's on its own.
+TEST(NativeListing, TheSystemsReasonsComeFromOneTable) {
+  const QStringList holders =
+      HoldersBut(QRegularExpression(QStringLiteral(R"(\bstrerror\b|\berrorString\s*\()")), QStringLiteral("platform/NativePath.cpp"));
+  EXPECT_TRUE(holders.isEmpty()) << holders.join(u' ').toStdString();
+}
+
+// A name is shortened for a line where the line's signs are known, between
+// whole signs (NativePath::ShortenedInLine, ElidedInLine): cut as plain text,
+// half a "\uFFFDFF" reads as a literal mark and a letter.
+TEST(NativeListing, NamesAreShortenedBetweenWholeSigns) {
+  QStringList offenders;
+  for (const TSourceFile &file : SourcesOutsideThePathLayer())
+    if (file.Text.contains(QRegularExpression(QStringLiteral(R"(\bMiddleText::)"))))
+      offenders << file.Relative;
+  EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u' ').toStdString();
 }

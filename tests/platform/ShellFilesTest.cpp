@@ -432,6 +432,63 @@ TEST(NativePath, ANameShownInALineTellsControlCharactersApart) {
     EXPECT_EQ(NativePath::ShownInLine(NativePath::FromNative(c.Name)), c.Shown) << c.Name.toHex().toStdString();
 }
 
+// A long name shortened for a message keeps its start and its end, and cuts
+// between signs only: half a "�FF" would read as a literal mark and an "F",
+// half a "�U+200B" as some other text.
+TEST(NativePath, AShortenedLineCutsBetweenWholeSigns) {
+  const QString raw = NativePath::FromNative(QByteArray(60, '\xFF'));
+  const QString invisible = QString(60, QChar(0x200B));
+  const QString breaks = QString(60, u'\n');
+  for (const QString &name : {u"/home/"_qs + raw + u"/x.html"_qs, invisible + u".html"_qs, breaks, raw,
+                              u"/srv/"_qs + raw.left(1) + QString(100, u'a') + raw.left(1)}) {
+    const QString whole = NativePath::ShownInLine(name);
+    for (const qsizetype most : {qsizetype(1), qsizetype(8), qsizetype(29), qsizetype(60), qsizetype(80)}) {
+      const QString line = NativePath::ShortenedInLine(name, most);
+      SCOPED_TRACE(line.toStdString());
+      if (whole.size() <= most) {
+        EXPECT_EQ(line, whole);
+        continue;
+      }
+      EXPECT_LE(line.size(), most);
+      const qsizetype cut = line.indexOf(QChar(0x2026));
+      ASSERT_GE(cut, 0);
+      // Each side is what the line shows for some whole start or end of the name.
+      bool headWhole = false, tailWhole = false;
+      for (qsizetype i = 0; i <= name.size(); ++i) {
+        headWhole = headWhole || NativePath::ShownInLine(name.left(i)) == line.left(cut);
+        tailWhole = tailWhole || NativePath::ShownInLine(name.mid(i)) == line.mid(cut + 1);
+      }
+      EXPECT_TRUE(headWhole && tailWhole);
+      EXPECT_TRUE(whole.startsWith(line.left(cut)) && whole.endsWith(line.mid(cut + 1)));
+    }
+    EXPECT_EQ(NativePath::ShortenedInLine(name, whole.size()), whole);
+  }
+}
+
+// The system's reasons a user's path meets most are told in the user's
+// language; any other keeps the system's own text.
+TEST(NativePath, TheUsualReasonsAreToldInJapanese) {
+  QTemporaryDir dir;
+  Touch(dir.filePath(QStringLiteral("file")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("loopB"), dir.filePath(QStringLiteral("loopA"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("loopA"), dir.filePath(QStringLiteral("loopB"))));
+  const struct {
+    QString Path;
+    QString Says;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("missing")), u"そのファイルまたはフォルダはありません"_qs},
+      {dir.filePath(QStringLiteral("file/inner")), u"パスの途中にフォルダでないものがあります"_qs},
+      {dir.filePath(QStringLiteral("loopA")), u"リンクが循環しているか、たどるリンクが多すぎます"_qs},
+      {dir.filePath(QString(300, u'n')), u"名前が長すぎます"_qs},
+  };
+  for (const auto &c : cases) {
+    EXPECT_FALSE(NativePath::CanList(c.Path)) << c.Path.toStdString();
+    EXPECT_EQ(NativePath::LastError(), c.Says) << c.Path.toStdString();
+  }
+  EXPECT_EQ(NativePath::ErrorText(EACCES), NativePath::ErrorText(EPERM));
+  EXPECT_EQ(NativePath::ErrorText(ENOSPC), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+}
+
 // Rows of names that differ must differ: a raw byte shows its value, and a
 // character of the name that reads like one of the signs is marked.
 TEST(NativePath, NamesThatReadAlikeShowApartInALine) {

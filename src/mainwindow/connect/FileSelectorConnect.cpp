@@ -26,7 +26,6 @@
 #include "panels/Snippet.h"
 #include "panels/SnippetForms.h"
 #include "platform/MessageBox.h"
-#include "platform/MiddleText.h"
 #include "platform/NativePath.h"
 #include "platform/ShellFiles.h"
 #include "script/KlsScript.h"
@@ -873,15 +872,8 @@ bool TFileSelectorPanels::TrashWithQuestion(QWidget *owner, const QString &path)
   return true;
 }
 
-// A path in a question: whole, its raw bytes as replacement marks, and
-// shortened in the middle when it is long.
-QString TFileSelectorPanels::QuestionPath(const QString &path) {
-  constexpr qsizetype Longest = 80;
-  const QString shown = NativePath::ShownInLine(path);
-  if (shown.size() <= Longest)
-    return shown;
-  return shown.left(30) + u"…"_s + shown.right(Longest - 31);
-}
+// A path in a question: in one line, and shortened in the middle when it is long.
+QString TFileSelectorPanels::QuestionPath(const QString &path) { return NativePath::ShortenedInLine(path, 80); }
 
 bool TFileSelectorPanels::DeleteToRecycleBin(QWidget *owner, const QString &path) {
   const ShellFiles::TTrashResult trashed = ShellFiles::MoveToTrash(path);
@@ -1020,7 +1012,7 @@ void TFileSelectorPanels::DuplicateSelectedFileClick() {
   if (FileCommands::DuplicateFile(source).isEmpty())
     MessageBox(&FForm,
                u"「%1」を複製できませんでした（%2）。複製先にファイルは残していません。"_s.arg(
-                   MiddleText::Shorten(NativePath::ShownInLine(QFileInfo(source).fileName()), 60), NativePath::LastError()),
+                   NativePath::ShortenedInLine(QFileInfo(source).fileName(), 60), NativePath::LastError()),
                u"Kestline5"_s, MB_OK | MB_ICONWARNING);
   FileSelector->RelistAfterChange();
 }

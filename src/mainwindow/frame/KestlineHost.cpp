@@ -56,6 +56,8 @@ bool TKestlineHost::ExecuteSaveDialog(TSaveDialogRequest &request) {
   // The editor asks itself before a file is written over, with the tab that
   // shows it in mind: the dialog asking too would make it twice.
   dialog.ConfirmOverwrite = false;
+  dialog.Completed = request.Completed;
+  dialog.MayWrite = request.MayWrite;
   if (!FileDialogs::Execute(&FForm, dialog))
     return false;
   request.FileName = dialog.Chosen;

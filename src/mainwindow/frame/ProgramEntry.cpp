@@ -2,7 +2,6 @@
 
 #include "platform/AppFolders.h"
 #include "platform/LocalUser.h"
-#include "platform/MiddleText.h"
 #include "platform/NativePath.h"
 
 #include <QCryptographicHash>
@@ -236,7 +235,7 @@ QString HandOverFailedText(const QStringList &files) {
   text += QStringLiteral("\r\n次のファイルは開かれていません。起動中の Kestline で開き直してください。");
   constexpr qsizetype ListedFiles = 10;
   for (const QString &file : files.mid(0, ListedFiles))
-    text += QStringLiteral("\r\n") + MiddleText::Shorten(QDir::toNativeSeparators(file));
+    text += QStringLiteral("\r\n") + NativePath::ShortenedInLine(file, 160);
   if (files.size() > ListedFiles)
     text += QStringLiteral("\r\nほか %1 個").arg(files.size() - ListedFiles);
   return text;

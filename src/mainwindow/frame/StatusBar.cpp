@@ -2,7 +2,6 @@
 
 #include "mainwindow/menus/IconSet.h"
 #include "platform/BaselineGlyphs.h"
-#include "platform/MiddleText.h"
 #include "platform/NativePath.h"
 
 #include <QGlyphRun>
@@ -260,7 +259,7 @@ void TStatusBar::DrawPanel(QPainter &painter, int index, const QRect &r) {
       font.setUnderline(true);
       painter.setFont(font);
       const QString shown =
-          MiddleText::Elide(NativePath::ShownInLine(folder), painter.fontMetrics(), qMax(0, textWidth));
+          NativePath::ElidedInLine(folder, painter.fontMetrics(), qMax(0, textWidth));
       painter.setPen(QColor(0x00, 0x00, 0xFF));
       const int x = int((leftX + w) + 0.3 * w);
       painter.drawText(QRect(x, r.top(), r.right() - x, r.height()),

@@ -31,7 +31,6 @@
 #include "mainwindow/frame/SettingsFileCheck.h"
 #include "platform/DataFiles.h"
 #include "platform/DataLines.h"
-#include "platform/MiddleText.h"
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/WindowPlacement.h"
@@ -89,12 +88,12 @@ void ShowDamagedFilesNotice(TGlobalOutput &log, TKestlineHost &host,
   QStringList details;
   bool copied = false;
   for (const DataFiles::TReport &report : reports) {
-    const QString name = MiddleText::Shorten(QFileInfo(report.Path).fileName(), 60);
+    const QString name = NativePath::ShortenedInLine(QFileInfo(report.Path).fileName(), 60);
     names << name;
     QString detail = DataFiles::DamageText(report.Damage);
     if (report.CopyCut)
       detail += QStringLiteral("、控えは先頭 %1 MB のみ").arg(DataFiles::MaxDamagedCopyBytes >> 20);
-    details << QStringLiteral("%1（%2）").arg(MiddleText::Shorten(report.Path), detail);
+    details << QStringLiteral("%1（%2）").arg(NativePath::ShortenedInLine(report.Path, 160), detail);
     copied = copied || !report.NoCopy;
   }
   const QString kept = copied ? QStringLiteral("元のファイルは名前に .damaged を付けて残しました。") : QString();
@@ -116,11 +115,11 @@ void ReportRefusedSettingsWrites(TGlobalOutput &log, TKestlineHost &host, QStrin
     return;
   QStringList names;
   for (const QString &file : files)
-    names << MiddleText::Shorten(QFileInfo(file).fileName(), 60);
+    names << NativePath::ShortenedInLine(QFileInfo(file).fileName(), 60);
   log.Add(0, QStringLiteral("設定の保存"), names.join(QStringLiteral(", ")), QStringLiteral("書き込み失敗"),
           QStringLiteral("設定ファイルに書き込めないため、読めた設定のまま起動しました"
                          "（起動中の変更は保存されていません）: %1")
-              .arg(MiddleText::Shorten(files.join(QStringLiteral("、")))));
+              .arg(NativePath::ShortenedInLine(files.join(QStringLiteral("、")), 160)));
   host.ShowLogPane();
 }
 

@@ -8,6 +8,7 @@
 #include "markup/HtmlMethod.h"
 #include "panels/Favorites.h"
 #include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
 #include "preview/PreviewRules.h"
 #include "script/KlsScript.h"
 #include "script/KlsUserList.h"
@@ -16,7 +17,6 @@
 #include <QActionGroup>
 #include <QDir>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -313,10 +313,9 @@ void TKestline::BuildBrowserMenu(QMenu *menu, int kind) {
     QAction *item = menu->addAction(entry.Name);
     SetComponentTag(item, entry.Number);
     SetMenuItemHint(item, QString::number(entry.Number));
-    const QFileInfo program(entry.Program);
     const bool programExists = NativePath::Exists(entry.Program);
     if (programExists)
-      item->setIcon(QFileIconProvider().icon(program).pixmap(size, int(ScaleY(16))));
+      item->setIcon(ShellFiles::Icon(entry.Program).pixmap(size, int(ScaleY(16))));
     const int n = entry.Number;
     if (kind == 1) {
       item->setEnabled(indexButton && indexButton->isEnabled() && programExists);

@@ -1,6 +1,7 @@
 #include "tags/values/CommonPathDialogs.h"
 
 #include "platform/NativePath.h"
+#include "platform/ShellFiles.h"
 #include "tags/dialogs/DialogButtons.h"
 #include "tags/dialogs/TagDialogPattern.h"
 #include "tags/commands/TagPaths.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QDateTime>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,7 +55,7 @@ bool ShowFileInfo(const TFileInfoLabels &info, const QString &field, const QStri
     return false;
   }
   const QFileInfo file(path);
-  info.iIcon->setPixmap(QFileIconProvider().icon(file).pixmap(32, 32));
+  info.iIcon->setPixmap(ShellFiles::Icon(path).pixmap(32, 32));
   info.iName->setText(NativePath::ShownInLine(file.fileName()));
   info.iType->setText(QMimeDatabase().mimeTypeForFile(file.fileName(), QMimeDatabase::MatchExtension).comment());
   info.iSize->setText(QLocale().formattedDataSize(stat.Size));
