@@ -191,18 +191,25 @@ bool THtmlMethod::IsValidFileName(const QString &fileName, const QString &origin
   // are that name, which the system allowed.
   const qsizetype lead = SharedLead(fileName, original);
   const qsizetype tail = SharedTail(fileName, original, lead);
-  qsizetype typedEnd = fileName.size() - tail;
-  // The first unit kept at the end is read anew when what stood before it
-  // changed: a `\` whose lead byte was deleted is a separator to every reader.
-  const qsizetype before = original.size() - tail - 1;
-  const bool keptWithItsNeighbour = typedEnd == 0 ? before < 0
-                                                  : before >= 0 && original[before] == fileName[typedEnd - 1];
-  if (typedEnd < fileName.size() && !keptWithItsNeighbour &&
-      (fileName[typedEnd] == u'\\' || fileName[typedEnd] == u'|'))
-    ++typedEnd;
+  const qsizetype typedEnd = fileName.size() - tail;
   for (qsizetype i = lead; i < typedEnd; ++i)
     if (refused.contains(fileName[i]) && !NativePath::IsSecondByteOfPair(fileName, i))
       return false;
+  // A `\` or `|` kept at the end is read anew where what stands before it
+  // changed: whether it pairs with a lead byte depends on every byte before
+  // it, and one that pairs no more, or stands alone beside another neighbour
+  // (its lead byte deleted), is a separator to every reader.
+  const qsizetype shift = original.size() - fileName.size();
+  const qsizetype before = original.size() - tail - 1;
+  const bool firstKeptWithItsNeighbour =
+      typedEnd == 0 ? before < 0 : before >= 0 && original[before] == fileName[typedEnd - 1];
+  for (qsizetype i = typedEnd; i < fileName.size(); ++i) {
+    if ((fileName[i] != u'\\' && fileName[i] != u'|') || NativePath::IsSecondByteOfPair(fileName, i))
+      continue;
+    const bool neighbourKept = i > typedEnd || firstKeptWithItsNeighbour;
+    if (NativePath::IsSecondByteOfPair(original, i + shift) || !neighbourKept)
+      return false;
+  }
   return true;
 }
 

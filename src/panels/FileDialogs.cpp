@@ -416,17 +416,23 @@ TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
 
 }  // namespace
 
+// Qt's dialog shows a name as it is: one a line shows otherwise (raw bytes,
+// control, invisible and direction characters) it leaves out, breaks, turns
+// round or shows as another.
+namespace {
+bool ShownOtherwise(const QString &name) { return NativePath::ShownInLine(name) != name; }
+}  // namespace
+
 bool NeedsOwnDialog(const TFileDialogRequest &request) {
-  if (NativePath::HasRawBytes(request.Folder) || NativePath::HasRawBytes(request.FileName))
+  if (ShownOtherwise(request.Folder) || ShownOtherwise(request.FileName))
     return true;
   // Qt's dialog takes the home folder from Qt, which reads a home named in
   // other bytes as another folder: its side bar leads there, and it keeps
   // its state in a settings file it makes under that folder.
   if (NativePath::HasRawBytes(AppFolders::HomeFolder()))
     return true;
-  // Qt's dialog leaves such a name out of the list: the user could not reach it.
   for (const NativePath::TEntry &entry : NativePath::List(request.Folder))
-    if (NativePath::HasRawBytes(entry.Name))
+    if (ShownOtherwise(entry.Name))
       return true;
   return false;
 }
@@ -546,40 +552,44 @@ bool ReadsAsTyped(const QString &name, const QString &typed) {
 std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString &selected) const {
   const bool meansSelected = !selected.isEmpty() && (typed == selected || NativePath::ReadsAs(selected, typed));
   // The list's own entry named "~" is that entry when it is the one chosen.
-  if (const std::optional<QString> home = HomeExpanded(typed); home && !meansSelected)
-    return NativePath::FromShown(*home);
-  // The entry chosen in the list wins over another that only reads alike
-  // (a folder literally named "a^Mb.html" beside the file "a\rb.html").
-  if (meansSelected &&
-      std::any_of(FItems.begin(), FItems.end(), [&](const TItem &item) { return item.Name == selected; }))
-    return selected;
-  // A name typed as it is and a row that reads the same are both what the
-  // user may have meant: neither is guessed.
-  QString found;
-  int alike = 0;
-  for (const TItem &item : FItems) {
-    if (ReadsAsTyped(item.Name, typed)) {
-      found = item.Name;
-      ++alike;
+  const std::optional<QString> home = meansSelected ? std::nullopt : HomeExpanded(typed);
+  if (!home) {
+    // The entry chosen in the list wins over another that only reads alike
+    // (a folder literally named "a^Mb.html" beside the file "a\rb.html").
+    if (meansSelected &&
+        std::any_of(FItems.begin(), FItems.end(), [&](const TItem &item) { return item.Name == selected; }))
+      return selected;
+    // A name typed as it is and a row that reads the same are both what the
+    // user may have meant: neither is guessed.
+    QString found;
+    int alike = 0;
+    for (const TItem &item : FItems) {
+      if (ReadsAsTyped(item.Name, typed)) {
+        found = item.Name;
+        ++alike;
+      }
     }
+    if (alike == 1)
+      return found;
+    // A name proposed in bytes of its own (a new file's) keeps them, and so
+    // does what an edit of it left alone.
+    if (meansSelected)
+      return selected;
+    if (alike > 1)
+      return std::nullopt;
+    if (!selected.isEmpty() && !typed.contains(u'/'))
+      if (std::optional<QString> meant = NativePath::FromEditedLine(typed, selected))
+        return meant;
   }
-  if (alike == 1)
-    return found;
-  // A name proposed in bytes of its own (a new file's) keeps them, and so
-  // does what an edit of it left alone.
-  if (meansSelected)
-    return selected;
-  if (alike > 1)
+  // A typed path, every name of it read as the last one is, and a name the
+  // file types leave out of the list.
+  const std::vector<QString> meant = NativePath::PathsReadAs(home ? *home : PathOf(typed));
+  if (meant.size() != 1)
     return std::nullopt;
-  if (!selected.isEmpty() && !typed.contains(u'/'))
-    if (std::optional<QString> meant = NativePath::FromEditedLine(typed, selected))
-      return meant;
-  // Also a name the file types leave out of the list.
-  const QString path = NativePath::FromShown(PathOf(typed));
   // A replacement mark that leads to no name would be written as itself.
-  if (path.contains(QChar(0xFFFD)) && !NativePath::Exists(path))
+  if (meant.front().contains(QChar(0xFFFD)) && !NativePath::Exists(meant.front()))
     return std::nullopt;
-  return path;
+  return meant.front();
 }
 
 TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString &selected) const {
@@ -590,11 +600,13 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
   if (typed == u".."_s)
     return {TKind::EnterFolder, FileDialogs::FolderPart(FFolder)};
   const std::optional<QString> name = NameFor(typed, selected);
-  if (!name)
-    return std::count_if(FItems.begin(), FItems.end(),
-                         [&](const TItem &item) { return ReadsAsTyped(item.Name, typed); }) > 1
-               ? TChoice{TKind::Ambiguous, PathOf(typed)}
-               : TChoice{TKind::NoSuchBytes, {}};
+  if (!name) {
+    const std::optional<QString> home = HomeExpanded(typed);
+    const bool several =
+        std::count_if(FItems.begin(), FItems.end(), [&](const TItem &item) { return ReadsAsTyped(item.Name, typed); }) > 1 ||
+        NativePath::PathsReadAs(home ? *home : PathOf(typed)).size() > 1;
+    return several ? TChoice{TKind::Ambiguous, PathOf(typed)} : TChoice{TKind::NoSuchBytes, {}};
+  }
   QString path = PathOf(*name);
   const NativePath::TFileStat stat = NativePath::Stat(path);
   if (stat.IsDir)
@@ -806,6 +818,15 @@ void TFileChooserForm::ItemActivated(QListWidgetItem *item) {
   OkButtonClick();
 }
 
+namespace {
+// A file typed with folders before its name is named with them: the name
+// alone may stand for another file of the folder shown.
+QString OverwriteQuestion(const QString &path, const QString &folderShown) {
+  const QString named = FileDialogs::FolderPart(path) == folderShown ? FileDialogs::NamePart(path) : path;
+  return NativePath::ShownInLine(named) + u" は既に存在します。\r\n上書きしますか？"_s;
+}
+}  // namespace
+
 void TFileChooserForm::OkButtonClick() {
   using TKind = TFileChooser::TChoice::TKind;
   const TFileChooser::TChoice choice = FChooser.Resolve(NameBox->text(), FSelectedName);
@@ -833,7 +854,7 @@ void TFileChooserForm::OkButtonClick() {
       return;
     }
     case TKind::Ambiguous:
-      PanelsCommon::Warn(this, u"「%1」と読める項目が一覧に複数あります。一覧から選んでください。"_s.arg(NameBox->text()));
+      PanelsCommon::Warn(this, NativePath::ReadsAsSeveralText(NameBox->text()));
       NameBox->setFocus();
       return;
     case TKind::NoSuchBytes:
@@ -841,7 +862,7 @@ void TFileChooserForm::OkButtonClick() {
       NameBox->setFocus();
       return;
     case TKind::AskOverwrite:
-      if (MessageBox(this, NativePath::ShownInLine(FileDialogs::NamePart(choice.Path)) + u" は既に存在します。\r\n上書きしますか？"_s,
+      if (MessageBox(this, OverwriteQuestion(choice.Path, FChooser.Folder()),
                      windowTitle(), MB_YESNO | MB_ICONWARNING) != IDYES) {
         NameBox->setFocus();
         return;

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -22,6 +24,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <fcntl.h>
@@ -223,13 +226,18 @@ constexpr char16_t MarkSign = 0xFFFD;       // �
 
 bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
-// Characters a line draws as nothing, or that break it or turn it round:
-// C1 controls, the soft hyphen, zero-width and direction marks, line and
-// paragraph separators, the byte order mark.
-bool IsInvisible(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 0x80 && u <= 0x9F) || u == 0xAD || (u >= 0x200B && u <= 0x200F) || (u >= 0x2028 && u <= 0x202E) ||
-         (u >= 0x2060 && u <= 0x2064) || (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF;
+// Characters a line draws as nothing, or as a gap that reads like another:
+// every default-ignorable and every format character (zero-width and
+// direction marks, the soft hyphen, the byte order mark, fillers, variation
+// selectors, tags, annotation marks …), C1 controls, and every white space
+// (line and paragraph separators, no-break and typographic spaces) but the
+// plain space U+0020 and the ideographic space U+3000, the one space typed
+// in Japanese text, whose full width reads apart from every other.
+bool IsInvisible(char32_t u) {
+  if (u == 0x20 || u == 0x3000)
+    return false;
+  return (u >= 0x80 && u <= 0x9F) || u_hasBinaryProperty(UChar32(u), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+         u_charType(UChar32(u)) == U_FORMAT_CHAR || u_hasBinaryProperty(UChar32(u), UCHAR_WHITE_SPACE);
 }
 
 // A character that, after "^", reads as a control character's sign (^@ … ^_, ^?).
@@ -243,6 +251,10 @@ struct TShownPiece {
   QString Shown;
 };
 
+QString InvisibleSign(char32_t u) {
+  return QChar(MarkSign) + QStringLiteral("U+%1").arg(uint(u), 4, 16, QChar(u'0')).toUpper();
+}
+
 QString SignOf(const QString &text, qsizetype i) {
   const QChar c = text[i];
   if (IsRawByte(text, i))
@@ -253,8 +265,8 @@ QString SignOf(const QString &text, qsizetype i) {
     return QString(QChar(TabSign));
   if (IsControl(c))
     return QString(u'^') + QChar(char16_t(c.unicode() ^ 0x40));
-  if (IsInvisible(c))
-    return QChar(MarkSign) + QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+  if (IsInvisible(c.unicode()))
+    return InvisibleSign(c.unicode());
   // A character of the name that reads like one of the signs above is shown
   // after a mark, so that it is never taken for one.
   if (c == QChar(MarkSign) || c == QChar(LineBreakSign) || c == QChar(TabSign))
@@ -267,7 +279,8 @@ std::vector<TShownPiece> ShownPieces(const QString &text) {
   pieces.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      pieces.push_back({i, 2, text.mid(i, 2)});
+      const char32_t u = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      pieces.push_back({i, 2, IsInvisible(u) ? InvisibleSign(u) : text.mid(i, 2)});
       ++i;
       continue;
     }
@@ -284,8 +297,9 @@ std::vector<TShownPiece> ShownPieces(const QString &text) {
 
 QString ShownInLine(const QString &text) {
   const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
-    return IsControl(c) || IsInvisible(c) || c == u'^' || c.unicode() == MarkSign || c.unicode() == LineBreakSign ||
-           c.unicode() == TabSign || (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
+    // Raw bytes and characters outside the basic plane are surrogates.
+    return IsControl(c) || IsInvisible(c.unicode()) || c.isSurrogate() || c == u'^' || c.unicode() == MarkSign ||
+           c.unicode() == LineBreakSign || c.unicode() == TabSign;
   });
   if (plain)
     return text;
@@ -374,6 +388,10 @@ bool ReadsAs(const QString &name, const QString &typed) {
   return typed == ShownInLine(name) || typed == Shown(name);
 }
 
+QString ReadsAsSeveralText(const QString &typed) {
+  return QStringLiteral("「%1」と読める項目が一覧に複数あります。一覧から選んでください。").arg(typed);
+}
+
 QString ReplacementMarkRefusal() {
   return QStringLiteral("名前の中の「\uFFFD」は、元の名前のどのバイトを表すのか分からないため使用できません。\r\n"
                         "「\uFFFD」を含む部分を消して入力し直してください。");
@@ -393,32 +411,59 @@ QString NodeKindName(TNodeKind kind) {
   return QString();
 }
 
-QString FromShown(const QString &path) {
-  // Only a path with a sign in it may name something other than itself.
-  const auto maybeShown = [](const QString &text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-      return c.unicode() == MarkSign || c.unicode() == LineBreakSign || c.unicode() == TabSign || c == u'^';
-    });
-  };
-  if (!maybeShown(path) || Exists(path))
-    return path;
-  const qsizetype slash = path.lastIndexOf(u'/');
-  if (slash < 0)
-    return path;
-  const QString folder = slash == 0 ? QStringLiteral("/") : FromShown(path.left(slash));
-  const QString name = path.mid(slash + 1);
-  const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-  if (!maybeShown(name))
-    return prefix + name;
-  QString found;
-  for (const TEntry &entry : List(folder)) {
-    if (!ReadsAs(entry.Name, name))
-      continue;
-    if (!found.isEmpty())
-      return path;  // two names look alike: neither is guessed
-    found = entry.Name;
+namespace {
+
+// Only a name with a sign in it may name something other than itself.
+bool MaybeShown(const QString &text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() == MarkSign || c.unicode() == LineBreakSign || c.unicode() == TabSign || c == u'^';
+  });
+}
+
+// The entries of the folder `prefix` a typed name may mean, joined to it:
+// every one the name reads as (a folder only where more names follow), else
+// the name as typed.
+void AddNamesReadAs(const QString &prefix, const QString &typed, bool folderOnly, std::vector<QString> &paths) {
+  const QString joined = prefix.endsWith(u'/') ? prefix : prefix + u'/';
+  const size_t before = paths.size();
+  if (MaybeShown(typed))
+    for (const TEntry &entry : List(prefix))
+      if ((entry.Name == typed || ReadsAs(entry.Name, typed)) && (!folderOnly || entry.Stat.IsDir))
+        paths.push_back(joined + entry.Name);
+  if (paths.size() == before)
+    paths.push_back(joined + typed);
+}
+
+}  // namespace
+
+std::vector<QString> PathsReadAs(const QString &typed) {
+  if (!MaybeShown(typed) || !typed.startsWith(u'/'))
+    return {typed};
+  const QStringList names = typed.split(u'/');
+  std::vector<QString> paths = {QStringLiteral("/")};
+  for (qsizetype i = 1; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    std::vector<QString> longer;
+    for (const QString &prefix : paths) {
+      if (names[i].isEmpty())  // a doubled or trailing "/"
+        longer.push_back(prefix);
+      else
+        AddNamesReadAs(prefix, names[i], !last, longer);
+    }
+    std::sort(longer.begin(), longer.end());
+    longer.erase(std::unique(longer.begin(), longer.end()), longer.end());
+    paths = std::move(longer);
   }
-  return found.isEmpty() ? prefix + name : prefix + found;
+  return paths;
+}
+
+QString FromShown(const QString &path) {
+  const std::vector<QString> meant = PathsReadAs(path);
+  if (meant.size() == 1)
+    return meant.front();
+  std::vector<QString> there;
+  std::copy_if(meant.begin(), meant.end(), std::back_inserter(there), [](const QString &p) { return Exists(p); });
+  return there.size() == 1 ? there.front() : path;  // two names look alike: neither is guessed
 }
 
 TQtName::TQtName(const QString &path) {

@@ -50,10 +50,14 @@ QString ShownInLine(const QString &text);
 QString ShortenedInLine(const QString &text, qsizetype maxLength);
 // ShownInLine fitted to `width` pixels, cut in its middle between whole signs.
 QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width);
-// A path as Qt's own file dialogs give it, each byte of a name that is no
-// UTF-8 turned into U+FFFD: back to the names on disk, name by name, where
-// a name is missing and exactly one entry of its folder is shown as it.
-// Any other path comes back as it was.
+// Every path an absolute path typed as lines show names (or as Qt's own
+// file dialogs do, each raw byte a U+FFFD) may mean, looked up name by name:
+// at each level every entry the name reads as, the name itself among them,
+// and where none reads so the name as typed (a path yet to be made). More
+// than one: the path reads as several and none may be guessed.
+std::vector<QString> PathsReadAs(const QString &typed);
+// The one path PathsReadAs finds, or the one of them that exists; else the
+// path as it was.
 QString FromShown(const QString &path);
 
 // A name for a path that Qt's own classes (a file system watcher, a file

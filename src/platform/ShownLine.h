@@ -18,6 +18,9 @@ std::optional<QString> FromEditedLine(const QString &edited, const QString &orig
 // dialogs do (each raw byte a replacement mark), which a name carried over
 // from one of them is written in.
 bool ReadsAs(const QString &name, const QString &typed);
+// What a user is told when a typed name or path reads as several entries
+// (NativePath::PathsReadAs), quoting what was typed.
+QString ReadsAsSeveralText(const QString &typed);
 // What a user is told when FromEditedLine finds no name.
 QString ReplacementMarkRefusal();
 

@@ -232,6 +232,12 @@ TEST_F(HtmlPaths, AKeptBackslashIsReadAgainWhenItsLeadByteIsGone) {
       {"\xFF\\.PNG", "\xFF\\.png", true},
       {"a\x95\\.png", "\x95\\.png", true},
       {"\xC4\x95\\.html", "\xC3\xBD\xC4\x95\\.html", true},
+      // A byte deleted further before: the pairs before the `\` shift.
+      {"\x95\x95\\.html", "\x81\x95\x95\\.html", false},
+      {"\x95\x95\\.html", "\x95\x95\x95\\.html", false},
+      {"\x95\x95|.html", "\x95\x95\x95|.html", false},
+      {"\x95\\.html", "\x95\x95\x95\\.html", true},
+      {"\x81\x95\x95\x95\\.html", "\x95\x95\x95\\.html", false},  // a lead byte typed before
   };
   for (const auto &c : cases)
     EXPECT_EQ(THtmlMethod::IsValidFileName(NativePath::FromNative(c.Typed), NativePath::FromNative(c.Original)), c.Valid)

@@ -24,6 +24,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using TKind = TFileChooser::TChoice::TKind;
 using TMode = TFileDialogRequest::TMode;
 
@@ -189,6 +190,81 @@ TEST(FileChooser, OnlyNamesQtWouldLoseTakeTheOwnDialog) {
   const bool own = FileDialogs::NeedsOwnDialog(request);
   qputenv("HOME", home);
   EXPECT_TRUE(own);
+}
+
+// Qt's dialog shows every name as it is: a folder holding a name a line
+// shows otherwise (a control, an invisible or a direction character) takes
+// the own dialog, whose rows tell such names apart.
+TEST(FileChooser, NamesALineShowsOtherwiseTakeTheOwnDialog) {
+  for (const QString &name : {u"a\u202Eb.html"_s, u"a\tb.html"_s, u"f\uFEFF.html"_s, u"a\u00A0b.html"_s,
+                              u"a\rb.html"_s, u"\U000E0021.html"_s}) {
+    SCOPED_TRACE(name.toStdString());
+    TOddFolder dir;
+    TFileDialogRequest request;
+    request.Folder = dir.Path();
+    request.FileName = u"page.html"_s;
+    Touch(dir.Path(u"plain name.html"_s));
+    ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
+    Touch(dir.Path(name));
+    EXPECT_TRUE(FileDialogs::NeedsOwnDialog(request));
+  }
+}
+
+// A path typed with folders: every folder of it is read as its last name is,
+// and where any level reads as several entries the dialog asks which.
+TEST(FileChooser, APathTypedWithFoldersIsReadNameByName) {
+  TOddFolder dir;
+  for (const QString &folder : {u"q\rq"_s, u"q^Mq"_s, u"sub"_s, u"one\rx"_s}) ASSERT_TRUE(NativePath::MakeFolder(dir.Path(folder)));
+  Touch(dir.Path(u"sub/a\rb.html"_s));
+  Touch(dir.Path(u"sub/a^Mb.html"_s));
+  Touch(dir.Path(u"one\rx/old.html"_s));
+  const struct {
+    const char *What;
+    TMode Mode;
+    QString Typed;
+    TKind Kind;
+    QString Path;
+  } cases[] = {
+      {"open, two files read alike", TMode::Open, u"sub/a^Mb.html"_s, TKind::Ambiguous, dir.Path(u"sub/a^Mb.html"_s)},
+      {"save, two folders read alike", TMode::Save, u"q^Mq/saved.html"_s, TKind::Ambiguous, dir.Path(u"q^Mq/saved.html"_s)},
+      {"save, typed whole", TMode::Save, dir.Path(u"q^Mq/saved.html"_s), TKind::Ambiguous, dir.Path(u"q^Mq/saved.html"_s)},
+      {"open, one folder reads so", TMode::Open, u"one^Mx/old.html"_s, TKind::Accept, dir.Path(u"one\rx/old.html"_s)},
+      {"save over, one folder", TMode::Save, u"one^Mx/old.html"_s, TKind::AskOverwrite, dir.Path(u"one\rx/old.html"_s)},
+      {"save, a new folder's name", TMode::Save, u"none^Mx/n.html"_s, TKind::Accept, dir.Path(u"none^Mx/n.html"_s)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileChooser chooser(c.Mode, {}, true, QString());
+    ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+    const TFileChooser::TChoice choice = chooser.Resolve(c.Typed);
+    EXPECT_EQ(choice.Kind, c.Kind);
+    EXPECT_EQ(choice.Path, c.Path);
+  }
+  // The overwrite question names the folders typed before the name, as a
+  // line shows them: the name alone may be another file of the folder shown.
+  Touch(dir.Path(u"old.html"_s));
+  TFileDialogRequest request;
+  request.Mode = TMode::Save;
+  request.Folder = dir.Path();
+  request.ConfirmOverwrite = true;
+  QStringList asked;
+  const auto walk = [&](QWidget *modal) {
+    auto *form = qobject_cast<TFileChooserForm *>(modal);
+    ASSERT_TRUE(form);
+    for (const QString &typed : {u"one^Mx/old.html"_s, u"old.html"_s}) {
+      TypeInto(form->NameBox, typed);
+      KlTest::MessageBoxAnswers no(IDNO);
+      QTest::keyClick(form->NameBox, Qt::Key_Return);
+      ASSERT_EQ(no.Requests().size(), 1u);
+      asked << no.Requests()[0].Text;
+    }
+    form->reject();
+  };
+  ASSERT_TRUE(KlTest::ActOnModal([&] { FileDialogs::Execute(nullptr, request); }, walk));
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_TRUE(asked[0].startsWith(NativePath::ShownInLine(dir.Path(u"one\rx/old.html"_s)) + u" は既に存在します。"_s))
+      << asked[0].toStdString();
+  EXPECT_TRUE(asked[1].startsWith(u"old.html は既に存在します。"_s)) << asked[1].toStdString();
 }
 
 // Save As into a folder named in Shift_JIS, by keys alone: Return enters the

@@ -204,6 +204,46 @@ TEST(NativePath, NamesComeBackFromWhatQtShowsAndFromFileAddresses) {
   NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
 }
 
+// A typed path is read name by name, each folder of it the way its last
+// name is: every entry a name reads as, itself among them, and the name as
+// typed where none reads so; several paths where any level reads as several.
+TEST(NativePath, ATypedPathMeansEveryPathItsNamesReadAs) {
+  QTemporaryDir dir;
+  const QString top = dir.path();
+  const auto at = [&](const char *bytes) { return top + u'/' + NativePath::FromNative(bytes); };
+  for (const char *folder : {"q\rq", "q^Mq", "one\rsub", "dx\xFF", "dx\xEF\xBF\xBD" "FF"})
+    ASSERT_TRUE(NativePath::MakeFolder(at(folder)));
+  Touch(at("one\rsub/a\rb.html"));
+  Touch(at("one\rsub/a^Mb.html"));
+  Touch(at("one\rsub/c\tc.html"));
+  Touch(at("q\rq.html"));  // a file: no folder for a name that more names follow
+  const struct {
+    QString Typed;
+    std::vector<QString> Meant;
+  } cases[] = {
+      {top + u"/q^Mq/saved.html"_qs, {at("q\rq/saved.html"), at("q^Mq/saved.html")}},
+      {top + u"/one^Msub/a^Mb.html"_qs, {at("one\rsub/a\rb.html"), at("one\rsub/a^Mb.html")}},
+      {top + u"/one^Msub/c\u21E5c.html"_qs, {at("one\rsub/c\tc.html")}},
+      {top + u"/one^Msub/new.html"_qs, {at("one\rsub/new.html")}},
+      {top + u"/dx\uFFFDFF"_qs, {at("dx\xFF"), at("dx\xEF\xBF\xBD" "FF")}},
+      {top + u"/dx\uFFFDFF/"_qs, {at("dx\xFF"), at("dx\xEF\xBF\xBD" "FF")}},
+      {top + u"/no^Mne/x.html"_qs, {top + u"/no^Mne/x.html"_qs}},
+      {top + u"/plain/x.html"_qs, {top + u"/plain/x.html"_qs}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    std::vector<QString> meant = NativePath::PathsReadAs(c.Typed);
+    std::sort(meant.begin(), meant.end());
+    std::vector<QString> expected = c.Meant;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(meant, expected);
+  }
+  // FromShown guesses at none of several that are there.
+  EXPECT_EQ(NativePath::FromShown(top + u"/one^Msub/a^Mb.html"_qs), top + u"/one^Msub/a^Mb.html"_qs);
+  EXPECT_EQ(NativePath::FromShown(top + u"/one^Msub/c\u21E5c.html"_qs), at("one\rsub/c\tc.html"));
+  NativePath::RemoveAll(top);
+}
+
 // A link names a file the way a browser reads it: "%XX" escapes are the
 // name's bytes where the written name is not there itself.
 TEST(NativePath, ALinkTargetTakesEscapesAsTheNamesBytes) {
@@ -523,6 +563,32 @@ TEST(NativePath, NamesThatReadAlikeShowApartInALine) {
     EXPECT_EQ(NativePath::FromEditedLine(shown, name), name) << int(c);
     EXPECT_EQ(NativePath::FromEditedLine(shown + u"x"_qs, name), name + u"x"_qs) << int(c);
   }
+}
+
+// Every character a line draws as nothing, or as a gap that reads like a
+// space, shows as a sign with its code, in and outside the basic plane, so
+// that such a name never reads as the name without it; an edit gives it back.
+TEST(NativePath, CharactersThatDrawAsNothingOrAsASpaceShowAsTheirCode) {
+  const struct {
+    char32_t Code;
+    QString Sign;
+  } cases[] = {
+      {0x034F, u"\uFFFDU+034F"_qs},   {0x061C, u"\uFFFDU+061C"_qs},   {0x180E, u"\uFFFDU+180E"_qs},
+      {0xFFF9, u"\uFFFDU+FFF9"_qs},   {0x3164, u"\uFFFDU+3164"_qs},   {0x00A0, u"\uFFFDU+00A0"_qs},
+      {0x2003, u"\uFFFDU+2003"_qs},   {0xFE0F, u"\uFFFDU+FE0F"_qs},   {0xE0021, u"\uFFFDU+E0021"_qs},
+      {0x1D173, u"\uFFFDU+1D173"_qs}, {0xE0100, u"\uFFFDU+E0100"_qs},
+  };
+  for (const auto &c : cases) {
+    const QString name = u"a"_qs + QString::fromUcs4(&c.Code, 1) + u"b.html"_qs;
+    SCOPED_TRACE(std::to_string(c.Code));
+    EXPECT_EQ(NativePath::ShownInLine(name), u"a"_qs + c.Sign + u"b.html"_qs);
+    EXPECT_EQ(NativePath::FromEditedLine(NativePath::ShownInLine(name) + u"x"_qs, name), name + u"x"_qs);
+    EXPECT_EQ(NativePath::FromEditedLine(u"c"_qs + NativePath::ShownInLine(name), name), u"c"_qs + name);
+  }
+  // What a Japanese name holds reads as itself: the ideographic space, a
+  // character outside the basic plane, a combining mark.
+  for (const QString &name : {u"a b"_qs, u"a\u3000b"_qs, u"\U00020B9F.html"_qs, u"cafe\u0301"_qs})
+    EXPECT_EQ(NativePath::ShownInLine(name), name);
 }
 
 // An edited line goes back to bytes: what the edit left alone keeps the
