@@ -4,6 +4,7 @@
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/TKestline.h"
 #include "platform/LockKeys.h"
+#include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 #include "platform/ShownLine.h"
 
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 void TKestline::StatusBarResize() {
   const int folderWidth = StatusBarLayout::FolderPanelWidth(width(), StatusPanelWidths);
@@ -94,17 +98,41 @@ void TKestline::StatusSearchBoxEnter() {
 
 void TKestline::StatusSearchBoxExit() { StatusSearchBox->hide(); }
 
+namespace {
+// The typed path with the line of the folder shown, or of a folder above it,
+// at its start put back in that folder's own bytes: only what follows was
+// typed, and only that is read anew.
+QString KeptFolderBytes(const QString &typed, QString folder) {
+  while (!folder.isEmpty() && folder != QStringLiteral("/")) {
+    const QString shown = NativePath::ShownInLine(folder);
+    if (typed == shown)
+      return folder;
+    if (typed.startsWith(shown + u'/'))
+      return folder + typed.mid(shown.size());
+    folder = folder.left(std::max<qsizetype>(folder.lastIndexOf(u'/'), 0));
+  }
+  return typed;
+}
+}  // namespace
+
 void TKestline::StatusSearchBoxGo() {
   QString text = StatusSearchBox->text();
   if (text.size() > 1 && text.endsWith(QLatin1Char('/'))) {
     text.chop(1);
     StatusSearchBox->setText(text);
   }
-  std::optional<QString> folder = NativePath::FromEditedLine(text, CurrentFolder());
-  // A path typed anew, its names as a line or Qt's dialogs show them.
+  // A path typed, its names as a line or Qt's dialogs show them.
+  std::vector<QString> meant = NativePath::PathsReadAs(KeptFolderBytes(text, CurrentFolder()));
+  std::erase_if(meant, [](const QString &path) { return !NativePath::Stat(path).IsDir; });
+  if (meant.size() > 1) {
+    MessageBox(this, NativePath::ReadsAsSeveralText(text), QStringLiteral("KEST LINE"), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  std::optional<QString> folder = meant.empty() ? std::nullopt : std::optional<QString>(meant.front());
+  // An edit inside a name of the folder shown keeps the bytes it left alone.
+  if (!folder)
+    folder = NativePath::FromEditedLine(text, CurrentFolder());
   if (!folder || !NativePath::Stat(*folder).IsDir)
-    folder = NativePath::FromShown(text);
-  if (!NativePath::Stat(*folder).IsDir)
     return;
   if (*folder != CurrentFolder())
     AppInfo->SetCurrentFolder(*folder, true);

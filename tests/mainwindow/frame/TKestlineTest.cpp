@@ -658,6 +658,52 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
   EXPECT_EQ(window.StatusSearchBox->text(), data.Path());
 }
 
+// A typed path is read name by name as the own file dialog reads it: where
+// several folders read as it, the box says so and stays open.
+TEST(TKestline, StatusPathBoxSaysWhenAPathReadsAsSeveralFolders) {
+  KlTest::TempDataFolder data;
+  for (const char *folder : {"q\rq", "q^Mq", "one\rx", "dx\xFF", "dx\xEF\xBF\xBD" "FF"})
+    ASSERT_TRUE(NativePath::MakeFolder(data.Path() + u'/' + NativePath::FromNative(folder)));
+  const QString raw = data.Path() + u'/' + NativePath::FromNative("dx\xFF");
+  const QString lookAlike = data.Path() + u'/' + NativePath::FromNative("dx\xEF\xBF\xBD" "FF");
+  ASSERT_TRUE(NativePath::MakeFolder(raw + QStringLiteral("/in")));
+  ASSERT_TRUE(NativePath::MakeFolder(lookAlike + QStringLiteral("/in")));
+  TKestline window;
+  const QString several = QStringLiteral("と読める項目が一覧に複数あります。");
+  const struct {
+    QString Typed;
+    QString Folder;  // empty: stays
+  } cases[] = {
+      {data.Path() + QStringLiteral("/q^Mq"), QString()},
+      {data.Path() + QStringLiteral("/dx\uFFFDFF"), QString()},
+      {data.Path() + QStringLiteral("/one^Mx"), data.Path() + u'/' + NativePath::FromNative("one\rx")},
+      // Going on from the folder shown keeps its bytes: only what follows is read.
+      {NativePath::ShownInLine(raw) + QStringLiteral("/in"), raw + QStringLiteral("/in")},
+      {NativePath::ShownInLine(raw), raw},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    window.AppInfo->SetCurrentFolder(raw, true);
+    window.StatusSearchBox->show();
+    window.StatusSearchBox->setText(c.Typed);
+    KlTest::MessageBoxAnswers ok(IDOK);
+    window.StatusSearchBoxGo();
+    if (c.Folder.isEmpty()) {
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, u'「' + c.Typed + u'」' + several + QStringLiteral("一覧から選んでください。"));
+      EXPECT_EQ(window.CurrentFolder(), raw);
+      EXPECT_FALSE(window.StatusSearchBox->isHidden());
+    } else {
+      EXPECT_TRUE(ok.Requests().empty());
+      EXPECT_EQ(window.CurrentFolder(), c.Folder);
+      EXPECT_TRUE(window.StatusSearchBox->isHidden());
+    }
+  }
+  for (const NativePath::TEntry &entry : NativePath::List(data.Path()))
+    if (entry.Stat.IsDir)
+      NativePath::RemoveAll(data.Path() + u'/' + entry.Name);
+}
+
 TEST(TKestline, ClipboardTextsFeedTheHistoryUnlessStopped) {
   KlTest::TempDataFolder data;
   TKestline window;
