@@ -132,8 +132,7 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  const QString iconFile =
-      QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons/kestline.svg"));
+  const QString iconFile = QDir(IconSet::IconFolder()).filePath(QStringLiteral("kestline.svg"));
   std::future<QList<QImage>> imageFormats = LoadImageFormatsAhead(iconFile);
   IconSet::ReadAhead();
   // Qt's own texts (standard buttons, file dialogs) in Japanese, as the rest of the UI.

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/SplashForm.h"
 
 #include "platform/AppFolders.h"
+#include "platform/NativePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +57,8 @@ QImage PaintProductPicture(const QSize &size) {
 // millisecond or two; painting it took tens, most of them loading the bold
 // title font that nothing else uses.
 QImage ProductImage(const QSize &size) {
-  QImage picture(QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("pictures/product.png")));
+  const NativePath::TQtName file(QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("pictures/product.png")));
+  QImage picture(file.Path());
   if (picture.isNull())
     return PaintProductPicture(size);
   if (picture.size() != size)

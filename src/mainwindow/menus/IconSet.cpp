@@ -1,6 +1,7 @@
 #include "mainwindow/menus/IconSet.h"
 
 #include "platform/AppFolders.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -139,7 +140,12 @@ std::vector<QString> AllFiles() {
   return files;
 }
 
-QString IconFolder() { return QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons")); }
+// Qt reads the icons by name: a program installed under a folder named in
+// bytes that are no UTF-8 has them read through a name Qt keeps as it is.
+QString IconFolder() {
+  static const NativePath::TQtName folder(QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("icons")));
+  return folder.Path();
+}
 
 int StandardIconSize(double factor) {
   if (factor == 1.25) return 30;
