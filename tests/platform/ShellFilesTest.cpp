@@ -536,17 +536,17 @@ TEST(NativePath, NamesThatReadAlikeShowApartInALine) {
     QByteArray A, B;
   } pairs[] = {
       {"a\rb", "a^Mb"},                      // CR and a literal caret sign
-      {"a\nb", "a\xE2\x8F\x8Eb"},           // a line break and a literal ⏎
-      {"a\tb", "a\xE2\x87\xA5b"},           // a tab and a literal ⇥
+      {"a\nb", "a\xE2\x8F\x8E" "b"},         // a line break and a literal ⏎
+      {"a\tb", "a\xE2\x87\xA5" "b"},         // a tab and a literal ⇥
       {"\x95\x5C", "\x94\x5C"},             // Shift_JIS 表 and 能
       {"\xff", "\xEF\xBF\xBD"},             // a raw byte and a literal replacement mark
-      {"\xffFF", "\xEF\xBF\xBD" "FF"},      // ... followed by what reads like its value
+      {"\xff" "FF", "\xEF\xBF\xBD" "FF"},  // ... followed by what reads like its value
       {"a\x1E", "a^^"},                      // a control whose sign is "^^"
       {"\xA4\xA2", "\xA4\xA3"},             // EUC-JP
       {"a b", "a\tb"},
-      {"a\xE2\x80\x8Bb", "ab"},          // a zero-width space
-      {"a\xE2\x80\xAEb", "ab"},          // a right-to-left override
-      {"a\xC2\x85b", "ab"},               // a C1 control
+      {"a\xE2\x80\x8B" "b", "ab"},        // a zero-width space
+      {"a\xE2\x80\xAE" "b", "ab"},        // a right-to-left override
+      {"a\xC2\x85" "b", "ab"},             // a C1 control
   };
   for (const auto &pair : pairs) {
     const QString a = NativePath::ShownInLine(NativePath::FromNative(pair.A));
