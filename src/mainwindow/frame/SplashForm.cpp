@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -57,8 +58,10 @@ QImage PaintProductPicture(const QSize &size) {
 // millisecond or two; painting it took tens, most of them loading the bold
 // title font that nothing else uses.
 QImage ProductImage(const QSize &size) {
-  const NativePath::TQtName file(QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("pictures/product.png")));
-  QImage picture(file.Path());
+  QImage picture;
+  QFile file;
+  if (NativePath::OpenToRead(file, QDir(AppFolders::ResourcesFolder()).filePath(QStringLiteral("pictures/product.png"))))
+    picture.load(&file, "PNG");
   if (picture.isNull())
     return PaintProductPicture(size);
   if (picture.size() != size)

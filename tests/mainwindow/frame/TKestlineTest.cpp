@@ -671,19 +671,20 @@ TEST(TKestline, StatusPathBoxSaysWhenAPathReadsAsSeveralFolders) {
   TKestline window;
   const QString several = QStringLiteral("と読める項目が一覧に複数あります。");
   const struct {
+    QString From;
     QString Typed;
     QString Folder;  // empty: stays
   } cases[] = {
-      {data.Path() + QStringLiteral("/q^Mq"), QString()},
-      {data.Path() + QStringLiteral("/dx\uFFFDFF"), QString()},
-      {data.Path() + QStringLiteral("/one^Mx"), data.Path() + u'/' + NativePath::FromNative("one\rx")},
+      {data.Path(), data.Path() + QStringLiteral("/q^Mq"), QString()},
+      {data.Path(), data.Path() + QStringLiteral("/dx\uFFFDFF"), QString()},
+      {data.Path(), data.Path() + QStringLiteral("/one^Mx"), data.Path() + u'/' + NativePath::FromNative("one\rx")},
       // Going on from the folder shown keeps its bytes: only what follows is read.
-      {NativePath::ShownInLine(raw) + QStringLiteral("/in"), raw + QStringLiteral("/in")},
-      {NativePath::ShownInLine(raw), raw},
+      {raw, NativePath::ShownInLine(raw) + QStringLiteral("/in"), raw + QStringLiteral("/in")},
+      {raw + QStringLiteral("/in"), NativePath::ShownInLine(raw), raw},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed.toStdString());
-    window.AppInfo->SetCurrentFolder(raw, true);
+    window.AppInfo->SetCurrentFolder(c.From, true);
     window.StatusSearchBox->show();
     window.StatusSearchBox->setText(c.Typed);
     KlTest::MessageBoxAnswers ok(IDOK);
@@ -691,7 +692,7 @@ TEST(TKestline, StatusPathBoxSaysWhenAPathReadsAsSeveralFolders) {
     if (c.Folder.isEmpty()) {
       ASSERT_EQ(ok.Requests().size(), 1u);
       EXPECT_EQ(ok.Requests()[0].Text, u'「' + c.Typed + u'」' + several + QStringLiteral("一覧から選んでください。"));
-      EXPECT_EQ(window.CurrentFolder(), raw);
+      EXPECT_EQ(window.CurrentFolder(), c.From);
       EXPECT_FALSE(window.StatusSearchBox->isHidden());
     } else {
       EXPECT_TRUE(ok.Requests().empty());
