@@ -5,7 +5,9 @@
 #include "checks/SearchSensor.h"
 #include "platform/CaseMapping.h"
 #include "platform/HugePages.h"
+#include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,6 +276,15 @@ void TFileSearchForm::NextClick() {
     }
     accept();
     return;
+  }
+  // A folder typed as lines show names, read as several, is not guessed.
+  if (!WithinTabs->isChecked()) {
+    std::vector<QString> meant = NativePath::PathsReadAs(SearchDir->currentText());
+    std::erase_if(meant, [](const QString &path) { return !NativePath::Stat(path).IsDir; });
+    if (meant.size() > 1) {
+      MessageBox(this, NativePath::ReadsAsSeveralText(SearchDir->currentText()), windowTitle(), MB_OK | MB_ICONWARNING);
+      return;
+    }
   }
   Pages->setCurrentWidget(ProcessPage);
   Next->setText(u"閉じる(&C)"_s);

@@ -583,7 +583,7 @@ std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString
   }
   // A typed path, every name of it read as the last one is, and a name the
   // file types leave out of the list.
-  const std::vector<QString> meant = NativePath::PathsReadAs(home ? *home : PathOf(typed));
+  const std::vector<QString> meant = home ? NativePath::PathsReadAs(*home) : NativePath::PathsReadAs(typed, FFolder);
   if (meant.size() != 1)
     return std::nullopt;
   // A replacement mark that leads to no name would be written as itself.
@@ -604,7 +604,7 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     const std::optional<QString> home = HomeExpanded(typed);
     const bool several =
         std::count_if(FItems.begin(), FItems.end(), [&](const TItem &item) { return ReadsAsTyped(item.Name, typed); }) > 1 ||
-        NativePath::PathsReadAs(home ? *home : PathOf(typed)).size() > 1;
+        (home ? NativePath::PathsReadAs(*home) : NativePath::PathsReadAs(typed, FFolder)).size() > 1;
     return several ? TChoice{TKind::Ambiguous, PathOf(typed)} : TChoice{TKind::NoSuchBytes, {}};
   }
   QString path = PathOf(*name);

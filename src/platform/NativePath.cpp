@@ -436,12 +436,14 @@ void AddNamesReadAs(const QString &prefix, const QString &typed, bool folderOnly
 
 }  // namespace
 
-std::vector<QString> PathsReadAs(const QString &typed) {
-  if (!MaybeShown(typed) || !typed.startsWith(u'/'))
-    return {typed};
+std::vector<QString> PathsReadAs(const QString &typed, const QString &from) {
+  const bool fromFolder = !typed.startsWith(u'/') && !from.isEmpty();
+  const QString start = fromFolder ? from : QStringLiteral("/");
+  if (!MaybeShown(typed) || (!typed.startsWith(u'/') && !fromFolder))
+    return {fromFolder ? (start.endsWith(u'/') ? start : start + u'/') + typed : typed};
   const QStringList names = typed.split(u'/');
-  std::vector<QString> paths = {QStringLiteral("/")};
-  for (qsizetype i = 1; i < names.size(); ++i) {
+  std::vector<QString> paths = {start};
+  for (qsizetype i = fromFolder ? 0 : 1; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
     std::vector<QString> longer;
     for (const QString &prefix : paths) {

@@ -55,7 +55,9 @@ QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width
 // at each level every entry the name reads as, the name itself among them,
 // and where none reads so the name as typed (a path yet to be made). More
 // than one: the path reads as several and none may be guessed.
-std::vector<QString> PathsReadAs(const QString &typed);
+// Given `from`, a folder whose bytes are known, a relative `typed` is read
+// from there: only the names typed are read as lines show them.
+std::vector<QString> PathsReadAs(const QString &typed, const QString &from = QString());
 // The one path PathsReadAs finds, or the one of them that exists; else the
 // path as it was.
 QString FromShown(const QString &path);

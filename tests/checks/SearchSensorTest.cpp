@@ -319,6 +319,26 @@ TEST(FileSearch, AFolderInOddBytesIsShownBySignsAndSearched) {
   EXPECT_EQ(form.FoundCount->text(), "1");
 }
 
+// A folder typed as a line shows it, where two folders read so, is not
+// guessed: the search says so and does not start.
+TEST(FileSearch, AFolderThatReadsAsTwoIsNotGuessed) {
+  SensorFixture f;
+  for (const char *name : {"q\rq", "q^Mq"})
+    ASSERT_TRUE(NativePath::MakeFolders(f.Data.FilePath(name)));
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.CurrentFolder = [&] { return f.Data.Path(); };
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.SearchWord->setEditText("needle");
+    form.SearchDir->setEditText(f.Data.FilePath("q^Mq"));
+    KlTest::MessageBoxAnswers ok(IDOK);
+    form.Next->click();
+    ASSERT_EQ(ok.Requests().size(), 1u);
+    EXPECT_TRUE(ok.Requests()[0].Text.contains(u"と読める項目が一覧に複数あります"_qs));
+    EXPECT_NE(form.Next->text(), "閉じる(&C)");
+    form.reject();
+  });
+}
+
 // Typed over an entry of the history that differs only in case, the keyword
 // stays as typed, and a case-sensitive search runs for it.
 TEST(FileSearch, TheHistoryKeepsTheTypedCase) {

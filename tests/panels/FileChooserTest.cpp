@@ -240,6 +240,19 @@ TEST(FileChooser, APathTypedWithFoldersIsReadNameByName) {
     EXPECT_EQ(choice.Kind, c.Kind);
     EXPECT_EQ(choice.Path, c.Path);
   }
+  // In a folder whose name reads like another's, only what is typed is read:
+  // the folder itself is known by its bytes.
+  Touch(dir.Path(u"q^Mq/x.html"_s));
+  for (const TMode mode : {TMode::Open, TMode::Save}) {
+    TFileChooser chooser(mode, {}, true, QString());
+    ASSERT_TRUE(chooser.SetFolder(dir.Path(u"q^Mq"_s)));
+    const TFileChooser::TChoice existing = chooser.Resolve(u"./x.html"_s);
+    EXPECT_EQ(existing.Kind, mode == TMode::Open ? TKind::Accept : TKind::AskOverwrite);
+    EXPECT_EQ(existing.Path, dir.Path(u"q^Mq/./x.html"_s));
+  }
+  TFileChooser saving(TMode::Save, {}, true, QString());
+  ASSERT_TRUE(saving.SetFolder(dir.Path(u"q^Mq"_s)));
+  EXPECT_EQ(saving.Resolve(u"./new.html"_s).Kind, TKind::Accept);
   // The overwrite question names the folders typed before the name, as a
   // line shows them: the name alone may be another file of the folder shown.
   Touch(dir.Path(u"old.html"_s));

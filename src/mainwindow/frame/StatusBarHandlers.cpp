@@ -99,19 +99,19 @@ void TKestline::StatusSearchBoxEnter() {
 void TKestline::StatusSearchBoxExit() { StatusSearchBox->hide(); }
 
 namespace {
-// The typed path with the line of the folder shown, or of a folder above it,
-// at its start put back in that folder's own bytes: only what follows was
-// typed, and only that is read anew.
-QString KeptFolderBytes(const QString &typed, QString folder) {
+// Every path the typed text may mean. Where it starts with the line of the
+// folder shown, or of a folder above it, that folder keeps its own bytes:
+// only what follows was typed, and only that is read anew.
+std::vector<QString> PathsTyped(const QString &typed, QString folder) {
   while (!folder.isEmpty() && folder != QStringLiteral("/")) {
     const QString shown = NativePath::ShownInLine(folder);
     if (typed == shown)
-      return folder;
+      return {folder};
     if (typed.startsWith(shown + u'/'))
-      return folder + typed.mid(shown.size());
+      return NativePath::PathsReadAs(typed.mid(shown.size() + 1), folder);
     folder = folder.left(std::max<qsizetype>(folder.lastIndexOf(u'/'), 0));
   }
-  return typed;
+  return NativePath::PathsReadAs(typed);
 }
 }  // namespace
 
@@ -122,7 +122,7 @@ void TKestline::StatusSearchBoxGo() {
     StatusSearchBox->setText(text);
   }
   // A path typed, its names as a line or Qt's dialogs show them.
-  std::vector<QString> meant = NativePath::PathsReadAs(KeptFolderBytes(text, CurrentFolder()));
+  std::vector<QString> meant = PathsTyped(text, CurrentFolder());
   std::erase_if(meant, [](const QString &path) { return !NativePath::Stat(path).IsDir; });
   if (meant.size() > 1) {
     MessageBox(this, NativePath::ReadsAsSeveralText(text), QStringLiteral("KEST LINE"), MB_OK | MB_ICONWARNING);
@@ -134,6 +134,11 @@ void TKestline::StatusSearchBoxGo() {
     folder = NativePath::FromEditedLine(text, CurrentFolder());
   if (!folder || !NativePath::Stat(*folder).IsDir)
     return;
+  // Entered as the file selector enters it: one it cannot list is said so.
+  if (!NativePath::CanList(*folder)) {
+    MessageBox(this, NativePath::CannotListText(*folder), QStringLiteral("KEST LINE"), MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (*folder != CurrentFolder())
     AppInfo->SetCurrentFolder(*folder, true);
   StatusSearchBox->hide();

@@ -681,6 +681,9 @@ TEST(TKestline, StatusPathBoxSaysWhenAPathReadsAsSeveralFolders) {
       // Going on from the folder shown keeps its bytes: only what follows is read.
       {raw, NativePath::ShownInLine(raw) + QStringLiteral("/in"), raw + QStringLiteral("/in")},
       {raw + QStringLiteral("/in"), NativePath::ShownInLine(raw), raw},
+      // The folder shown, named like another, is known by its bytes.
+      {data.Path() + QStringLiteral("/q^Mq"), NativePath::ShownInLine(data.Path() + QStringLiteral("/q^Mq")),
+       data.Path() + QStringLiteral("/q^Mq")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed.toStdString());
