@@ -59,37 +59,6 @@ void TrimSpareRoom(std::vector<TLineData> &rows) {
     rows.shrink_to_fit();
 }
 
-// Runs of rows laid out apart, with the short ones side by side gathered
-// into runs of up to TLineList::MaxBlockRows. A text of many pieces (a log
-// with a Japanese word on every tenth line) is laid out a piece at a time,
-// a run each, and the list takes every run as a block of its own: a block of
-// a few rows costs more in its vector and its allocation than its rows do.
-// Long runs stay where they were laid out, so that their rows are never held
-// twice.
-std::vector<std::vector<TLineData>> GatherShortRuns(std::vector<std::vector<TLineData>> &&runs) {
-  constexpr size_t ShortRows = TLineList::MaxBlockRows / 2;
-  std::vector<std::vector<TLineData>> gathered;
-  std::vector<TLineData> open;
-  const auto closeOpen = [&] {
-    if (!open.empty())
-      gathered.emplace_back(open.begin(), open.end());
-    open.clear();
-  };
-  for (std::vector<TLineData> &run : runs) {
-    if (run.size() >= ShortRows) {
-      closeOpen();
-      gathered.push_back(std::move(run));
-      continue;
-    }
-    if (open.size() + run.size() > size_t(TLineList::MaxBlockRows))
-      closeOpen();
-    open.insert(open.end(), run.begin(), run.end());
-    std::vector<TLineData>().swap(run);
-  }
-  closeOpen();
-  return gathered;
-}
-
 qsizetype CountOfLineFeeds(const char16_t *chars, qsizetype n) { return CountOfUnit(chars, n, u'\n'); }
 
 qsizetype CountOfLineFeeds(const uint8_t *bytes, qsizetype n) {
@@ -1652,7 +1621,10 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
   });
   if (from < length)
     layOutGathered(length);
-  FStrings = std::make_unique<TLineList>(GatherShortRuns(std::move(runs)));
+  // The last run may have gathered short spans in room for a whole block.
+  if (!runs.empty())
+    TrimSpareRoom(runs.back());
+  FStrings = std::make_unique<TLineList>(std::move(runs));
   InvalidateLineIndex(0);
   if (FChangedEnd > 0)
     FChangedEnd += lines;
@@ -1661,13 +1633,33 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
 }
 
 // The rows of the lines in [from, to), where text[position] reads the unit
-// at position, appended to `runs` a piece each; returns the line breaks.
-// `to` is just after a line feed, or the text's end.
+// at position, appended to `runs`; returns the line breaks. `to` is just
+// after a line feed, or the text's end. A long span is laid out by several
+// threads, a run each. A short one goes on in the last run while that run
+// has room for a row per line: a text of many pieces (a log with a Japanese
+// word on every tenth line) is laid out a piece at a time, and the list
+// takes every run as a block of its own, while a block of a few rows costs
+// more in its vector and its allocation than its rows do. Its rows are laid
+// out where they stay, never gathered from runs of their own afterwards:
+// the rows would be held twice meanwhile.
 template <typename Unit>
 int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
                                    std::vector<std::vector<TLineData>> &runs) {
   const TLineData last = *Row(0);
-  const int pieces = to - from < SharedLayoutFrom ? 1 : WorkerThreadCount();
+  if (to - from < SharedLayoutFrom) {
+    const auto rows = static_cast<size_t>(CountOfLineFeeds(text + from, to - from)) + 1;
+    const bool roomInLast = !runs.empty() && runs.back().size() < size_t(TLineList::MaxBlockRows) &&
+                            runs.back().capacity() - runs.back().size() >= rows;
+    if (!roomInLast) {
+      if (!runs.empty())
+        TrimSpareRoom(runs.back());
+      runs.emplace_back().reserve(std::max(rows, size_t(TLineList::MaxBlockRows)));
+    }
+    return LayOutLines(text, from, to, &last, INT32_MAX, runs.back());
+  }
+  if (!runs.empty())
+    TrimSpareRoom(runs.back());
+  const int pieces = WorkerThreadCount();
   // Piece k is [bounds[k], bounds[k + 1]).
   std::vector<qsizetype> bounds = LinePieceStarts(text + from, to - from, pieces);
   for (qsizetype &bound : bounds) bound += from;
@@ -1750,7 +1742,7 @@ int32_t TNotePadString::WidestMeasuredAdvance(TUnitsHeld held) const {
 // bounds[k + 1])), and measured here beforehand.
 template <typename Unit>
 TUnitsHeld TNotePadString::MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds) {
-  for (char16_t c = 0; c < 0x80; ++c) CharWidth(c);
+  MeasureAscii();
   const size_t pieces = bounds.size() - 1;
   std::vector<std::vector<char16_t>> found(pieces);
   std::vector<TUnitsHeld> heldIn(pieces);

@@ -354,19 +354,37 @@ void TStringBuffer::TPieceList::Resize(size_t index, int32_t length) {
   Renumber(k + 1);
 }
 
+const TStringBuffer::TOwnUnits &TStringBuffer::TSharedUnits::operator*() const {
+  static const TOwnUnits none;
+  return FUnits ? *FUnits : none;
+}
+
+TStringBuffer::TOwnUnits &TStringBuffer::TSharedUnits::Edit() {
+  if (!FUnits) {
+    FUnits = std::make_shared<TOwnUnits>();
+  } else if (FUnits.use_count() > 1) {
+    FUnits = std::make_shared<TOwnUnits>(*FUnits);
+  } else {
+    // The last frozen copy let go on its own thread: what it read there
+    // comes before what is written here.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *FUnits;
+}
+
 TStringBuffer::TStringBuffer() = default;
 
 TStringBuffer::~TStringBuffer() = default;
 
 const uint8_t *TStringBuffer::BytesOf(const TPiece &piece) const {
   if (!piece.Loaded)
-    return reinterpret_cast<const uint8_t *>(piece.OwnBytes->data());
+    return reinterpret_cast<const uint8_t *>(piece.Own->Bytes.data());
   return reinterpret_cast<const uint8_t *>(FLoadedBytes.constData()) + piece.Offset;
 }
 
 const char16_t *TStringBuffer::WideOf(const TPiece &piece) const {
   if (!piece.Loaded)
-    return piece.OwnWide->data();
+    return piece.Own->Wide.data();
   return reinterpret_cast<const char16_t *>(FLoadedWide.constData()) + piece.Offset;
 }
 
@@ -502,7 +520,11 @@ void TStringBuffer::AdoptNarrow(QByteArray &&units, std::vector<TWideWindow> &&w
   for (const TWideWindow &window : windows)
     putIn += IsPutInWhole(window) ? qsizetype(window.Units.size()) : 0;
   FLoadedWide.reserve(putIn);
+  // Mostly a piece for each window and one for the bytes before it: grown
+  // by doubling, the list would stand at up to twice its size, and its old
+  // room beside it while it moves.
   std::vector<TPiece> pieces;
+  pieces.reserve(2 * windows.size() + 1);
   int32_t at = 0;
   for (TWideWindow &window : windows) {
     AddLoadedBytes(pieces, at, window.From - at);
@@ -589,13 +611,13 @@ void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count)
   // Latin-1 near its start would write bytes into fresh memory, each page
   // a fault, only to throw them away.
   if (FNarrowText && AllBelow256(units, count)) {
-    std::string &bytes = piece.OwnBytes.Edit();
+    std::string &bytes = piece.Own.Edit().Bytes;
     bytes.resize(static_cast<size_t>(count));
     NarrowUnits(BytesIn(bytes), units, count);
     piece.Narrow = true;
     return;
   }
-  piece.OwnWide.Edit().assign(units, static_cast<size_t>(count));
+  piece.Own.Edit().Wide.assign(units, static_cast<size_t>(count));
 }
 
 void TStringBuffer::Widen(size_t index) {
@@ -603,10 +625,10 @@ void TStringBuffer::Widen(size_t index) {
   if (!piece.Narrow)
     return;
   Own(index);
-  std::u16string &wide = piece.OwnWide.Edit();
-  wide.resize(piece.OwnBytes->size());
-  WidenUnits(wide.data(), reinterpret_cast<const uint8_t *>(piece.OwnBytes->data()), piece.Length);
-  piece.OwnBytes.Reset();
+  TOwnUnits &own = piece.Own.Edit();
+  own.Wide.resize(own.Bytes.size());
+  WidenUnits(own.Wide.data(), reinterpret_cast<const uint8_t *>(own.Bytes.data()), piece.Length);
+  own.Bytes = std::string();
   piece.Narrow = false;
 }
 
@@ -616,9 +638,9 @@ void TStringBuffer::Own(size_t index) {
     return;
   if (piece.Narrow) {
     const uint8_t *units = BytesOf(piece);
-    piece.OwnBytes.Edit().assign(reinterpret_cast<const char *>(units), static_cast<size_t>(piece.Length));
+    piece.Own.Edit().Bytes.assign(reinterpret_cast<const char *>(units), static_cast<size_t>(piece.Length));
   } else {
-    piece.OwnWide.Edit().assign(WideOf(piece), static_cast<size_t>(piece.Length));
+    piece.Own.Edit().Wide.assign(WideOf(piece), static_cast<size_t>(piece.Length));
   }
   piece.Loaded = false;
   piece.Offset = 0;
@@ -639,11 +661,11 @@ size_t TStringBuffer::CutAt(int32_t position) {
   if (piece.Loaded) {
     after.Offset = piece.Offset + at;
   } else if (piece.Narrow) {
-    after.OwnBytes.Edit() = piece.OwnBytes->substr(static_cast<size_t>(at));
-    piece.OwnBytes.Edit().resize(static_cast<size_t>(at));
+    after.Own.Edit().Bytes = piece.Own->Bytes.substr(static_cast<size_t>(at));
+    piece.Own.Edit().Bytes.resize(static_cast<size_t>(at));
   } else {
-    after.OwnWide.Edit() = piece.OwnWide->substr(static_cast<size_t>(at));
-    piece.OwnWide.Edit().resize(static_cast<size_t>(at));
+    after.Own.Edit().Wide = piece.Own->Wide.substr(static_cast<size_t>(at));
+    piece.Own.Edit().Wide.resize(static_cast<size_t>(at));
   }
   FPieces.Resize(index, at);
   FPieces.Insert(index + 1, std::move(after));
@@ -671,9 +693,9 @@ bool TStringBuffer::JoinPair(size_t first) {
       Widen(first + 1);
     }
     if (a.Narrow)
-      a.OwnBytes.Edit() += *b.OwnBytes;
+      a.Own.Edit().Bytes += b.Own->Bytes;
     else
-      a.OwnWide.Edit() += *b.OwnWide;
+      a.Own.Edit().Wide += b.Own->Wide;
   }
   FPieces.Erase(first + 1, first + 2);
   FPieces.Resize(first, joined);
@@ -721,11 +743,11 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
       Widen(own);
     TPiece &piece = FPieces[own];
     if (piece.Narrow) {
-      std::string &bytes = piece.OwnBytes.Edit();
+      std::string &bytes = piece.Own.Edit().Bytes;
       bytes.insert(at, static_cast<size_t>(ALen), '\0');
       NarrowUnits(BytesIn(bytes) + at, s, ALen);
     } else {
-      piece.OwnWide.Edit().insert(at, s, static_cast<size_t>(ALen));
+      piece.Own.Edit().Wide.insert(at, s, static_cast<size_t>(ALen));
     }
     FPieces.Resize(own, piece.Length + ALen);
     return;
@@ -768,9 +790,9 @@ void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
     TPiece &piece = FPieces[at];
     const auto from = static_cast<size_t>(index + done - StartOf(at));
     if (piece.Narrow)
-      NarrowUnits(BytesIn(piece.OwnBytes.Edit()) + from, s + done, count);
+      NarrowUnits(BytesIn(piece.Own.Edit().Bytes) + from, s + done, count);
     else
-      std::copy(s + done, s + done + count, piece.OwnWide.Edit().begin() + static_cast<ptrdiff_t>(from));
+      std::copy(s + done, s + done + count, piece.Own.Edit().Wide.begin() + static_cast<ptrdiff_t>(from));
     done += count;
     JoinShort(at);
   }
@@ -898,14 +920,7 @@ std::shared_ptr<const TStringBuffer::TFrozen> TStringBuffer::Freeze() const {
   frozen->FLoadedWide = FLoadedWide;
   frozen->FLoadedBytes = FLoadedBytes;
   frozen->FPieces.reserve(FPieces.size());
-  for (size_t index = 0; index < FPieces.size(); ++index) {
-    const TPiece &piece = FPieces[index];
-    if (!piece.Loaded) {
-      piece.OwnBytes.Share();
-      piece.OwnWide.Share();
-    }
-    frozen->FPieces.push_back(piece);
-  }
+  for (size_t index = 0; index < FPieces.size(); ++index) frozen->FPieces.push_back(FPieces[index]);
   frozen->FLength = StringLength();
   return frozen;
 }
@@ -916,10 +931,10 @@ void TStringBuffer::TFrozen::ForEachPiece(const std::function<void(const TPieceR
     TPieceRun run;
     if (piece.Narrow)
       run.Bytes = (piece.Loaded ? reinterpret_cast<const uint8_t *>(FLoadedBytes.constData()) + piece.Offset
-                                : reinterpret_cast<const uint8_t *>(piece.OwnBytes->data())) - from;
+                                : reinterpret_cast<const uint8_t *>(piece.Own->Bytes.data())) - from;
     else
       run.Wide = (piece.Loaded ? reinterpret_cast<const char16_t *>(FLoadedWide.constData()) + piece.Offset
-                               : piece.OwnWide->data()) - from;
+                               : piece.Own->Wide.data()) - from;
     run.From = from;
     run.To = from + piece.Length;
     read(run);

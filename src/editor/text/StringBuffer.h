@@ -165,44 +165,27 @@ class TStringBuffer {
   char16_t Chars(int32_t Index) const { return Get(Index); }
 
  private:
-  // A piece's own units. Freezing the store moves them into a holder it
-  // shares with the frozen copy, so that a copy costs no more than the
-  // pieces it holds, however long they are; the first edit of the piece
-  // afterwards takes them back, copied only while a frozen copy holds them.
-  template <class TUnits>
+  // A piece's own units: bytes while the piece is narrow, else UTF-16.
+  struct TOwnUnits {
+    std::string Bytes;
+    std::u16string Wide;
+  };
+  // The holder of a piece's own units, shared with the frozen copies that
+  // hold the piece, so that a copy costs no more than the pieces it holds,
+  // however long they are; the first edit of the piece afterwards copies
+  // them, and only while a frozen copy still holds them. A piece of the
+  // loaded storage has none: a text loaded in tens of thousands of pieces
+  // (a log with a Japanese word on every tenth line) pays one pointer a
+  // piece for it.
   class TSharedUnits {
    public:
-    const TUnits &operator*() const { return FShared ? *FShared : FOwn; }
-    const TUnits *operator->() const { return &**this; }
-    TUnits &Edit() {
-      if (FShared) {
-        if (FShared.use_count() > 1) {
-          FOwn = *FShared;
-        } else {
-          // The last frozen copy let go on its own thread: what it read
-          // there comes before what is written here.
-          std::atomic_thread_fence(std::memory_order_acquire);
-          FOwn = std::move(*FShared);
-        }
-        FShared.reset();
-      }
-      return FOwn;
-    }
-    // Moves the units into the shared holder (none is made for no units).
-    void Share() const {
-      if (FShared || FOwn.empty())
-        return;
-      FShared = std::make_shared<TUnits>(std::move(FOwn));
-      FOwn = TUnits();
-    }
-    void Reset() {
-      FOwn = TUnits();
-      FShared.reset();
-    }
+    const TOwnUnits &operator*() const;
+    const TOwnUnits *operator->() const { return &**this; }
+    // The units, the piece's alone from now on.
+    TOwnUnits &Edit();
 
    private:
-    mutable TUnits FOwn;
-    mutable std::shared_ptr<TUnits> FShared;
+    std::shared_ptr<TOwnUnits> FUnits;
   };
   // A stretch of the loaded storage (Loaded), or units of its own.
   struct TPiece {
@@ -210,9 +193,11 @@ class TStringBuffer {
     bool Loaded = false;
     int32_t Offset = 0;  // a loaded piece's first unit in the loaded storage
     int32_t Length = 0;
-    TSharedUnits<std::string> OwnBytes;
-    TSharedUnits<std::u16string> OwnWide;
+    TSharedUnits Own;
   };
+  // A log loaded with a Japanese word on every tenth line is held in tens
+  // of thousands of pieces: each byte of a piece is paid that many times.
+  static_assert(sizeof(TPiece) <= 32);
   // The pieces in order, with where each starts, in chunks of a bounded
   // number of pieces. A chunk knows where its pieces start within it, the
   // list where each chunk starts: an edit changes the entries of its own

@@ -1416,6 +1416,49 @@ TEST_F(NotePadStringTest, ALongPasteIntoALogInManyPiecesIsExactAndUndoesExactly)
   }
 }
 
+// Measures as the fixed-width measurer and counts its calls.
+class CountingMeasurer : public TTextMeasurer {
+ public:
+  explicit CountingMeasurer(int &calls) : FFixed(8), FCalls(calls) {}
+  int TextWidth(QStringView text) const override {
+    ++FCalls;
+    return FFixed.TextWidth(text);
+  }
+
+ private:
+  TFixedWidthMeasurer FFixed;
+  int &FCalls;
+};
+
+// A paste long enough to be laid out on threads, with wrapping on, needs
+// every ASCII width in the cache. Once the thread has turned to its events
+// after the measuring changed, they are there: the paste of plain log lines
+// into a log measures nothing on its way to the screen.
+TEST_F(NotePadStringTest, ALongPasteAfterTheMeasuringSettledMeasuresNothing) {
+  int calls = 0;
+  SetMetricsMeasurer(std::make_unique<CountingMeasurer>(calls), 8);
+  QCoreApplication::sendPostedEvents();
+  const auto log = [](int lines) {
+    QString text;
+    for (int n = 0; n < lines; ++n) {
+      const QString line = QString::number(n) + u" 2026-12-16T21:00:00 worker-"_s +
+                           QString::number(n % 17) + u" request served"_s;
+      text += line + QString(199 - line.size(), u'.') + u'\n';
+    }
+    return text;
+  };
+  TNotePadString store;
+  store.SetWrapByte(120);
+  store.LoadText(log(2000));
+  const QString pasted = log(TNotePadString::SharedLayoutFrom / 200 + 100);
+  const int before = calls;
+  store.SetSelStart(100 * 200);
+  store.SetSelEnd(100 * 200);
+  store.SetSelText(pasted);
+  EXPECT_EQ(calls, before);
+  EXPECT_EQ(store.TextLength(), 2000 * 200 + pasted.size());
+}
+
 // Texts long enough to be laid out by several threads at once get the same
 // rows as written into the store, whatever line falls at a piece's edge;
 // the rows then take edits and undo as any others.

@@ -1240,3 +1240,32 @@ TEST(StringBuffer, AFrozenCopySharesThePiecesAndKeepsItsTextThroughEdits) {
   remove(3, 5);
   EXPECT_EQ(buffer.GetString(), model);
 }
+
+// Frozen copies taken one after another between edits share a piece's units
+// with the store and with each other: an edit of a piece that several hold
+// leaves each copy its own text, whether the piece is narrow or wide, cut,
+// joined or written over.
+TEST(StringBuffer, FrozenCopiesTakenBetweenEditsEachKeepTheirText) {
+  for (const int32_t narrowFrom : {1, 1 << 20}) {
+    SCOPED_TRACE(narrowFrom);
+    const TNarrowFrom scoped(narrowFrom);
+    TStringBuffer buffer;
+    QString model = u"first line\nsecond line\n"_qs.repeated(40);
+    buffer.Adopt(QString(model), int32_t(model.size()));
+    std::vector<std::pair<std::shared_ptr<const TStringBuffer::TFrozen>, QString>> copies;
+    const std::vector<std::function<void()>> edits = {
+        [&] { buffer.Insert(5, u"!"_qs, 1); model.insert(5, u'!'); },
+        [&] { buffer.Insert(9, u"xyz"_qs, 3); model.insert(9, u"xyz"_qs); },
+        [&] { buffer.Put(7, u'\u3042'); model[7] = QChar(u'\u3042'); },
+        [&] { buffer.Remove(3, 400); model.remove(3, 400); },
+        [&] { buffer.Insert(model.size(), u"end"_qs, 3); model.append(u"end"_qs); },
+        [&] { buffer.Put(0, u'F'); model[0] = u'F'; },
+    };
+    for (const auto &edit : edits) {
+      copies.emplace_back(buffer.Freeze(), model);
+      edit();
+      ASSERT_EQ(buffer.GetString(), model);
+    }
+    for (size_t k = 0; k < copies.size(); ++k) EXPECT_EQ(FrozenText(*copies[k].first), copies[k].second) << k;
+  }
+}
