@@ -18,6 +18,8 @@ class TKeptText {
   explicit TKeptText(const QString &text);
 
   QString Text() const;
+  // The text in UTF-8, shared, when it is kept so; empty otherwise.
+  QByteArray Utf8() const { return FIsNarrow ? FNarrow : QByteArray(); }
   // The bytes this holds of its own.
   qsizetype HeldBytes() const;
 

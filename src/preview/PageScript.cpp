@@ -9,6 +9,7 @@ namespace {
 const QLatin1StringView GuardHead("(window.KlPreview ? ");
 const QLatin1StringView GuardTail(" : null)");
 const QLatin1StringView SetBodyHead("KlPreview.setBody(");
+const QLatin1StringView SetBodyFromHead("KlPreview.setBodyFrom(");
 
 constexpr char Hex[] = "0123456789ABCDEF";
 
@@ -99,6 +100,10 @@ QString SetBody(const QString &text, int question) {
   AppendLiteral(script, text);
   script.append(tail);
   return script;
+}
+
+QString SetBodyFrom(const QString &address, int question) {
+  return Guarded(SetBodyFromHead + Literal(address) + QStringLiteral(", %1)").arg(question));
 }
 
 }  // namespace PageScript

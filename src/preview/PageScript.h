@@ -19,5 +19,8 @@ QString Literal(const QString &text);
 // here: the script is written once, into room sized exactly beforehand,
 // instead of through a chain of whole copies.
 QString SetBody(const QString &text, int question);
+// The same, with the page reading the text from an address: the script stays
+// small whatever the text. A page that cannot read it answers {unread: true}.
+QString SetBodyFrom(const QString &address, int question);
 
 }  // namespace PageScript

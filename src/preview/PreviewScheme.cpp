@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMimeDatabase>
+#include <QRandomGenerator>
 #include <QWebEngineUrlRequestJob>
 
 #include <optional>
@@ -149,6 +150,36 @@ void TFileHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     return;
   }
   job->reply(type, file);
+}
+
+QUrl TLiveTextHandler::Offer(const QByteArray &utf8) {
+  quint64 random[2];
+  QRandomGenerator::system()->fillRange(random);
+  FToken = QString::number(random[0], 36) + QString::number(random[1], 36);
+  FText = utf8;
+  QUrl address;
+  address.setScheme(QLatin1String(LiveName));
+  address.setPath(u'/' + FToken);
+  return address;
+}
+
+void TLiveTextHandler::Withdraw() {
+  FToken.clear();
+  FText = QByteArray();
+}
+
+void TLiveTextHandler::requestStarted(QWebEngineUrlRequestJob *job) {
+  if (FToken.isEmpty() || job->requestMethod() != "GET" || job->requestUrl().path() != u'/' + FToken) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  auto *text = new QBuffer(job);
+  text->setData(FText);
+  text->open(QIODevice::ReadOnly);
+  // Read once: the page holds it from here.
+  Withdraw();
+  ++FServed;
+  job->reply(QByteArrayLiteral("text/plain; charset=utf-8"), text);
 }
 
 }  // namespace PreviewScheme

@@ -23,6 +23,9 @@ inline constexpr char OtherName[] = "kl-other";
 // or with a policy of its own): a scheme apart from its frames', whose
 // documents would otherwise be one origin with it.
 inline constexpr char PageName[] = "kl-page";
+// A large live text the page reads for itself (TLiveTextHandler): the window
+// hands over an address instead of the text.
+inline constexpr char LiveName[] = "kl-live";
 
 // Makes the schemes known to the web engine: local schemes with a path and
 // no host, so each document they serve is an origin of its own. Runs as the
@@ -34,6 +37,13 @@ inline void Register() {
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
   }
+  // The preview's own world reads it from a page of any local origin; a
+  // page's policy, which does not know of it, does not stand in its way.
+  QWebEngineUrlScheme live(LiveName);
+  live.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+  live.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::CorsEnabled |
+                QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+  QWebEngineUrlScheme::registerScheme(live);
 }
 
 // A local file's address and path with the name's exact bytes: a name that
@@ -75,6 +85,29 @@ class TFileHandler : public QWebEngineUrlSchemeHandler {
   // What an HTML document's own policy is given beside 'self': the
   // addresses its own files come from here.
   QString OwnSources;
+};
+
+// Serves the one live text on offer, once, at an address no page can guess:
+// the window's thread hands the page an address, and the engine reads the
+// text on a thread of its own. A text offered replaces the one before, whose
+// address then serves nothing, so an older text never comes in a newer one's
+// place.
+class TLiveTextHandler : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+  // The text in UTF-8 (shared, not copied); the address to read it at.
+  QUrl Offer(const QByteArray &utf8);
+  void Withdraw();
+  bool Offering() const { return !FToken.isEmpty(); }
+  // How many texts were read.
+  int Served() const { return FServed; }
+
+ private:
+  int FServed = 0;
+  QString FToken;
+  QByteArray FText;
 };
 
 }  // namespace PreviewScheme

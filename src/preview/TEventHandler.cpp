@@ -126,6 +126,22 @@ const char *const ReportingScript = R"JS(
       return { elements: document.getElementsByTagName('*').length,
                sheets: document.querySelectorAll('style, link[rel~="stylesheet" i]').length };
     },
+    // The same, with the text read from the address the preview offers it
+    // at; a page that will not read it answers so, and is sent the text.
+    setBodyFrom: function (address, question) {
+      if (!document.body) return null;
+      let text;
+      try {
+        const request = new XMLHttpRequest();
+        request.open('GET', address, false);
+        request.send();
+        if (request.status !== 200) return { unread: true };
+        text = request.responseText;
+      } catch (e) {
+        return { unread: true };
+      }
+      return this.setBody(text, question);
+    },
     layOut: function () { return document.body ? document.body.offsetHeight >= 0 : false; },
     scroll: function () { return [window.scrollX | 0, window.scrollY | 0]; },
     readiness: function () { return { token: token, hasBody: !!document.body }; },

@@ -694,23 +694,46 @@ void TLocalBrowser::SendLiveText() {
     PutLiveScript(std::move(script), id, question);
     return;
   }
-  // A large text's script and its compact copy are made on a worker; the
-  // text stays as handed in until they are back. A navigation or a newer
-  // question meanwhile leaves them unused.
+  // A large text's compact copy is made on a worker, and the page reads the
+  // text from it, at an address: neither a whole copy nor a script of the
+  // text passes the window's thread. The text stays as handed in until the
+  // copy is back; a navigation or a newer question meanwhile leaves it
+  // unused.
   if (!FLiveScriptWork)
     FLiveScriptWork = new TBehindWork(this);
-  FLiveScriptWork->Run([this, text = FLiveText, id, question]() -> std::function<void()> {
-    auto script = std::make_shared<QString>(PageScript::SetBody(text, question));
+  const bool readsAddress = !FNav.ReadsNoLiveAddress;
+  FLiveScriptWork->Run([this, text = FLiveText, id, question, readsAddress]() -> std::function<void()> {
     auto kept = std::make_shared<TKeptText>(text);
+    // A text UTF-8 cannot carry (a lone surrogate), one that begins with a
+    // byte order mark (which the page's reading drops), or a page that reads
+    // no address, takes a script of the text.
+    auto script = std::make_shared<QString>();
+    if (!readsAddress || kept->Utf8().isEmpty() || text.startsWith(QChar(0xFEFF)))
+      *script = PageScript::SetBody(text, question);
     // The text is held until then, so that a newer one is never taken for it.
     return [this, text, id, question, script, kept] {
       if (id != FNav.Id || question != FLiveQuestion)
         return;
       if (FLiveText.constData() == text.constData()) {
         FLiveText = QString();
-        FKeptLiveText = std::move(*kept);
+        FKeptLiveText = *kept;
       }
-      PutLiveScript(std::exchange(*script, QString()), id, question);
+      if (!script->isNull()) {
+        PutLiveScript(std::exchange(*script, QString()), id, question);
+        return;
+      }
+      const QUrl address = WebBrowser->LiveTexts()->Offer(kept->Utf8());
+      PutLiveScript(PageScript::SetBodyFrom(address.toString(QUrl::FullyEncoded), question), id, question);
+    };
+  });
+}
+
+void TLocalBrowser::SendKeptLiveTextAsScript(int id, int question) {
+  FLiveScriptWork->Run([this, kept = FKeptLiveText, text = FLiveText, id, question]() -> std::function<void()> {
+    auto script = std::make_shared<QString>(PageScript::SetBody(text.isNull() ? kept.Text() : text, question));
+    return [this, id, question, script] {
+      if (id == FNav.Id && question == FLiveQuestion)
+        PutLiveScript(std::exchange(*script, QString()), id, question);
     };
   });
 }
@@ -719,11 +742,28 @@ void TLocalBrowser::PutLiveScript(QString script, int id, int question) {
   StartLiveTimer(LiveParseLimit());
   FLiveParsing = true;
   RunScriptInPage(script, [this, id, question](const QVariant &shape) {
-    if (id == FNav.Id && question == FLiveQuestion)
-      TakeParsedLiveText(shape);
+    if (id != FNav.Id || question != FLiveQuestion)
+      return;
+    if (shape.toMap().value(QStringLiteral("unread")).toBool()) {
+      TakeUnreadLiveText(id, question);
+      return;
+    }
+    TakeParsedLiveText(shape);
   });
   script = QString();
   ReturnMemoryOfLargeText();
+}
+
+void TLocalBrowser::TakeUnreadLiveText(int id, int question) {
+  // A page that may not read the address (one served from the web) reads
+  // none for the rest of its document, and is sent the text itself.
+  WebBrowser->LiveTexts()->Withdraw();
+  FNav.ReadsNoLiveAddress = true;
+  if (FLiveWaiting) {
+    SendLiveText();
+    return;
+  }
+  SendKeptLiveTextAsScript(id, question);
 }
 
 QString TLocalBrowser::LastLiveText() const { return FLiveText.isNull() ? FKeptLiveText.Text() : FLiveText; }

@@ -214,6 +214,8 @@ class TLocalBrowser : public QObject, public TPreviewControl {
     qint64 SeenLayingOut = 0;
     // A live text went in, which ended the document's load.
     bool TextPutIn = false;
+    // The document read no live text from the address it was offered at.
+    bool ReadsNoLiveAddress = false;
   };
 
   void HookPage();
@@ -294,6 +296,9 @@ class TLocalBrowser : public QObject, public TPreviewControl {
   int MaxLoadGrace() const;
   void SendLiveText();
   void PutLiveScript(QString script, int id, int question);
+  // The page read no text from the address offered: it is sent the text.
+  void TakeUnreadLiveText(int id, int question);
+  void SendKeptLiveTextAsScript(int id, int question);
   void TakeParsedLiveText(const QVariant &shape);
   void TakeLaidOutLiveText();
   // While the engine still loads a document already shown, the page is

@@ -133,6 +133,9 @@ bool TPreviewRequestFilter::Allows(const QUrl &requestUrl, QWebEngineUrlRequestI
   // The page's local files are judged as the files they are.
   const QUrl url = PreviewScheme::ToFileUrl(requestUrl);
   const QString scheme = url.scheme();
+  // The live text is read by the preview's own script, and by no other load.
+  if (scheme == QLatin1String(PreviewScheme::LiveName))
+    return type == Info::ResourceTypeXhr;
   if (!IsPageScheme(scheme))
     return false;
   if (offline && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
@@ -316,6 +319,8 @@ TWebBrowserEx::TWebBrowserEx(const QString &resourcesFolder, const QString &user
   FProfile->installUrlSchemeHandler(PreviewScheme::Name, FFiles);
   FProfile->installUrlSchemeHandler(PreviewScheme::OtherName, FFiles);
   FProfile->installUrlSchemeHandler(PreviewScheme::PageName, FFiles);
+  FLiveTexts = new PreviewScheme::TLiveTextHandler(this);
+  FProfile->installUrlSchemeHandler(PreviewScheme::LiveName, FLiveTexts);
   connect(FProfile, &QWebEngineProfile::downloadRequested, this,
           [](QWebEngineDownloadRequest *download) { download->cancel(); });
   FPage = NewPage();

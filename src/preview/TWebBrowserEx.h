@@ -129,6 +129,7 @@ class TWebBrowserEx : public QWebEngineView {
   TPreviewRequestFilter *RequestFilter() const { return FFilter; }
   QWebEngineProfile *Profile() const { return FProfile; }
   PreviewScheme::TFileHandler *FileHandler() const { return FFiles; }
+  PreviewScheme::TLiveTextHandler *LiveTexts() const { return FLiveTexts; }
 
   TDeviceData Device;
   PreviewRules::TDownloadSwitches DownloadSwitches{};
@@ -143,5 +144,6 @@ class TWebBrowserEx : public QWebEngineView {
   QWebEngineProfile *FProfile = nullptr;
   TPreviewRequestFilter *FFilter = nullptr;
   PreviewScheme::TFileHandler *FFiles = nullptr;
+  PreviewScheme::TLiveTextHandler *FLiveTexts = nullptr;
   TPreviewPage *FPage = nullptr;
 };

@@ -15,6 +15,8 @@
 #include <QQuickWindow>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -123,6 +125,67 @@ TEST_F(LocalBrowserTest, LargeLiveTextsMadeBehindEndWithTheNewestAndStayWithThei
   Browser->ShowLiveText(QStringLiteral("<p id='marker'>four</p>") + filler, other);
   ASSERT_TRUE(live.wait(LoadTimeout));
   EXPECT_TRUE(marked(QStringLiteral("four")));
+}
+
+// A large text is read by the page from an address the preview offers it
+// at, once; an address offered before a newer text reads nothing, so an
+// older text never comes in the newer one's place.
+TEST_F(LocalBrowserTest, ALiveTextOnOfferIsReadOnceAndAnOlderOfferReadsNothing) {
+  WriteText(Path("site/page.html"), "<html><body></body></html>");
+  ASSERT_TRUE(Show(Path("site/page.html")));
+  PreviewScheme::TLiveTextHandler &texts = *Browser->WebBrowser->LiveTexts();
+  const QString older = texts.Offer("older").toString(QUrl::FullyEncoded);
+  const QString newer = texts.Offer(QStringLiteral("newer \u3042").toUtf8()).toString(QUrl::FullyEncoded);
+  const auto read = [&](const QString &address) {
+    return Eval(QStringLiteral("(function(){try{const r=new XMLHttpRequest();r.open('GET','%1',false);r.send();"
+                               "return r.status+' '+r.responseText;}catch(e){return 'unread';}})()")
+                    .arg(address))
+        .toString();
+  };
+  EXPECT_FALSE(read(older).contains(QStringLiteral("older")));
+  EXPECT_EQ(read(newer), QStringLiteral("200 newer \u3042"));
+  EXPECT_FALSE(read(newer).contains(QStringLiteral("newer")));
+  EXPECT_FALSE(texts.Offering());
+}
+
+// The page reads a large text for itself, its own policy notwithstanding; a
+// page that may not read the address (one a web server serves) is sent the
+// text itself, and so is each text after it in that page.
+TEST_F(LocalBrowserTest, ALargeLiveTextIsReadByThePageOrSentWhereThePageMayNotReadIt) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket *socket = server.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        socket->readAll();
+        const QByteArray body = "<html><body><p id='marker'>served</p></body></html>";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+      });
+    }
+  });
+  const QString strict = Path("site/strict.html");
+  WriteText(strict, "<html><head><meta http-equiv='Content-Security-Policy' content=\"default-src 'none'\">"
+                    "</head><body><p id='marker'>page</p></body></html>");
+  const QString served = QStringLiteral("http://127.0.0.1:%1/served.html").arg(server.serverPort());
+  const QString filler = QStringLiteral("<!--") + QString(TLocalBrowser::LargeLiveTextUnits, u'x') + QStringLiteral("-->");
+  const auto put = [&](const QString &marker, const QString &page) {
+    QSignalSpy live(Browser.get(), &TLocalBrowser::LiveTextShown);
+    Browser->ShowLiveText(QStringLiteral("<p id='marker'>%1</p>").arg(marker) + filler, page);
+    return live.wait(LoadTimeout) &&
+           WaitFor(QStringLiteral("document.getElementById('marker').textContent === '%1'").arg(marker));
+  };
+  const PreviewScheme::TLiveTextHandler &texts = *Browser->WebBrowser->LiveTexts();
+  ASSERT_TRUE(Show(strict));
+  EXPECT_TRUE(put(QStringLiteral("read \u3042"), strict));
+  EXPECT_EQ(texts.Served(), 1);
+
+  ASSERT_TRUE(Show(served));
+  EXPECT_TRUE(put(QStringLiteral("sent"), served));
+  EXPECT_TRUE(put(QStringLiteral("sent again"), served));
+  EXPECT_EQ(texts.Served(), 1);
+  EXPECT_FALSE(texts.Offering());
 }
 
 TEST_F(LocalBrowserTest, AMouseDownOnTheThirdParagraphSelectsTheThirdStartTag) {

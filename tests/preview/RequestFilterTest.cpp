@@ -59,6 +59,12 @@ TEST(PreviewRequestFilter, ScriptsReadNoLocalFileAndFramesComeFromTheDocumentsFo
       {"http://localhost/a.html", Info::ResourceTypeMainFrame, true, true, false},
       {"http://localhost/v.mp4", Info::ResourceTypeMedia, false, false, false},
       {"ftp://host/x", Info::ResourceTypeImage, false, true, false},
+      // The live text is read by the preview's script, and loads as nothing else.
+      {"kl-live:/token", Info::ResourceTypeXhr, false, true, true},
+      {"kl-live:/token", Info::ResourceTypeMainFrame, false, true, false},
+      {"kl-live:/token", Info::ResourceTypeSubFrame, false, true, false},
+      {"kl-live:/token", Info::ResourceTypeScript, false, true, false},
+      {"kl-live:/token", Info::ResourceTypeImage, false, true, false},
   };
   for (const Case &c : cases) {
     const QString text = QString::fromLatin1(c.Url);
