@@ -2,9 +2,12 @@
 
 #include "editor/highlight/CharClass.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
-#include <QList>
 #include <QFontMetricsF>
+#include <QList>
+#include <QMetaObject>
+#include <QThread>
 
 #include <unicode/uchar.h>
 
@@ -77,7 +80,28 @@ void SetMetricsFont(const QFont &font, int unitWidth) {
 }
 
 namespace {
+
 uint64_t Generation = 0;
+
+// The first measuring of the ASCII code units takes milliseconds (each
+// control character's name is shaped, and DEL is looked for in every fallback
+// face). A long paste is laid out on threads, which need them all measured
+// first: measured when the thread next turns to its events, they are not on
+// the way from a paste key to the screen. A measurer replaced before then
+// leaves the work to its successor's turn.
+void MeasureAsciiWhenIdle() {
+  QCoreApplication *application = QCoreApplication::instance();
+  if (application == nullptr || QThread::currentThread() != application->thread())
+    return;
+  QMetaObject::invokeMethod(
+      application,
+      [generation = Generation] {
+        if (generation == Generation)
+          MeasureAscii();
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace
 
 void SetMetricsMeasurer(std::unique_ptr<TTextMeasurer> measurer, int unitWidth) {
@@ -85,6 +109,11 @@ void SetMetricsMeasurer(std::unique_ptr<TTextMeasurer> measurer, int unitWidth) 
   State().Measurer = std::move(measurer);
   State().UnitWidth = unitWidth;
   ++Generation;
+  MeasureAsciiWhenIdle();
+}
+
+void MeasureAscii() {
+  for (char16_t c = 0; c < 0x80; ++c) CharWidth(c);
 }
 
 int UnitWidth() {

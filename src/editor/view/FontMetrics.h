@@ -43,7 +43,11 @@ void InitFontMetrics();
 const QFont &DefaultEditorFont();
 void SetMetricsFont(const QFont &font, int unitWidth);
 // Measures through `measurer` from now on; clears the cache like SetMetricsFont.
+// Both measure the ASCII code units when the thread next handles its events.
 void SetMetricsMeasurer(std::unique_ptr<TTextMeasurer> measurer, int unitWidth);
+// Measures every ASCII code unit, the control characters included: a layout
+// run on threads reads ASCII widths from the cache without looking first.
+void MeasureAscii();
 int UnitWidth();
 // Changes whenever the measuring changes: rows laid out under another
 // generation may wrap differently.
