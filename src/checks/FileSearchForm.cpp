@@ -118,13 +118,19 @@ class TFoundLineBlocks {
   static constexpr qsizetype MostSize = 8 * 1024 * 1024;
 
   void Start(qsizetype least) {
-    FBlock = UnfilledBytes(std::max(FNextSize, least));
+    const qsizetype size = std::max(FNextSize, least);
+    // A block of huge pages is filled from a huge page's border on: the
+    // bytes before it would lie on small pages, each a fault of its own,
+    // while the room left before the border is never touched.
+    const qsizetype lead = size >= qsizetype(HugePageSize) ? qsizetype(HugePageSize) : 0;
+    FBlock = UnfilledBytes(size + lead);
     FData = FBlock.data();
+    FUsed = lead > 0 ? qsizetype(BytesToHugePageBorder(FData)) : 0;
     // Also where the allocator placed the block among others (as it does
     // once blocks of the size have been given back): a block never grows.
-    AdviseHugePages(FData, size_t(FBlock.size()));
-    FUsed = 0;
-    FNextSize = std::min(FNextSize * 2, MostSize);
+    AdviseHugePages(FData + FUsed, size_t(FBlock.size() - FUsed));
+    // After the first, a block is at least a huge page.
+    FNextSize = std::min(std::max(FNextSize * 2, qsizetype(HugePageSize)), MostSize);
   }
 
   QByteArray FBlock;
@@ -277,7 +283,8 @@ void TFileSearchForm::NextClick() {
     accept();
     return;
   }
-  // A folder typed as lines show names, read as several, is not guessed.
+  // A folder typed as lines show names, read as several, is not guessed;
+  // the one it reads as is the one searched.
   if (!WithinTabs->isChecked()) {
     std::vector<QString> meant = NativePath::PathsReadAs(SearchDir->currentText());
     std::erase_if(meant, [](const QString &path) { return !NativePath::Stat(path).IsDir; });
@@ -285,6 +292,7 @@ void TFileSearchForm::NextClick() {
       MessageBox(this, NativePath::ReadsAsSeveralText(SearchDir->currentText()), windowTitle(), MB_OK | MB_ICONWARNING);
       return;
     }
+    FSearchedFolder = meant.empty() ? SearchDir->currentText() : meant.front();
   }
   Pages->setCurrentWidget(ProcessPage);
   Next->setText(u"閉じる(&C)"_s);
@@ -335,7 +343,7 @@ std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
   // Every path shares the folder's: sorting the names sorts the paths. The
   // name is joined as it is, also one that reads like a path of its own.
   // The box shows the folder in one line; the folder itself is its bytes.
-  const QString folder = NativePath::FromShown(SearchDir->currentText());
+  const QString &folder = FSearchedFolder;
   std::vector<QString> names = NativePath::ListFiles(folder);
   std::sort(names.begin(), names.end());
   QString prefix = QDir(folder).path();
@@ -422,16 +430,26 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
 
 void TParallelFileSearch::Work() {
   // Each file is read into the storage the last one left; a large file's is
-  // given back rather than held to the end of the search.
+  // given back rather than held to the end of the search. The storage starts
+  // large enough for nearly every page: grown file by file, each step would
+  // fill fresh pages, each a fault, and the pages beyond the first huge
+  // page's border are huge ones.
+  constexpr qsizetype FirstStorage = 4 << 20;
   constexpr qsizetype KeptStorage = 16 << 20;
+  const auto firstStorage = [] {
+    QByteArray bytes = UnfilledBytes(FirstStorage);
+    bytes.resize(0);
+    return bytes;
+  };
   TSearchedFile file;
+  file.Bytes = firstStorage();
   TFoundLineBlocks blocks;
   for (int index = FState->Next++; index < Count() && !FState->Cancelled;
        index = FState->Next++) {
     TFileSearchResult result = Search(FEntries[size_t(index)], file);
     blocks.Keep(file.Bytes, result);
     if (file.Bytes.capacity() > KeptStorage)
-      file.Bytes = QByteArray();
+      file.Bytes = firstStorage();
     bool awaited = false;
     {
       std::lock_guard<std::mutex> lock(FState->Lock);

@@ -129,6 +129,8 @@ class TFileSearchForm : public QDialog {
   std::vector<TFileSearchEntry> CollectEntries() const;
   void UpdateRunButton();
   TSearchSensor *FSensor;
+  // The folder the typed one reads as, by its bytes (NextClick).
+  QString FSearchedFolder;
   bool FSearching = false;
   bool FShown = false;
 };

@@ -11,6 +11,8 @@
 namespace {
 
 const QString CaretMarker = u"$caret"_qs;
+// The pseudo-folder of the file system's roots and volumes.
+const QString MyComputer = u"My Computer"_qs;
 const QString SelectedTextMarker = u"$selected_text"_qs;
 
 // The folder part of a path; empty when the text has no folder part (a tab
@@ -24,17 +26,25 @@ QString DirectoryPart(const QString &path) {
 
 }  // namespace
 
-void TAppInfo::SetCurrentFolder(const QString &target, bool push) {
+bool TAppInfo::SetCurrentFolder(const QString &target, bool push, bool tell) {
   QString folder;
-  // The pseudo-folder of the file system's roots and volumes.
-  if (target == u"My Computer"_qs) {
+  if (target == MyComputer) {
     folder = target;
   } else if (NativePath::Stat(target).IsDir) {
-    folder = target;
+    // Kept clean: "Site/sub/.." would be another folder to the history, the
+    // move up and the folder's own settings.
+    folder = NativePath::Absolute(target);
   } else if (const QString dir = DirectoryPart(target); NativePath::Stat(dir).IsDir) {
-    folder = dir;
+    folder = NativePath::Absolute(dir);
   } else if (const TTabItem *tab = FindTabById(target)) {
     folder = DirectoryPart(tab->FullPath);
+  }
+  // A folder that cannot be read would show as an empty one: the file
+  // selector stays where it was, and the user is told why.
+  if (!folder.isEmpty() && folder != CurrentFolder && folder != MyComputer && !NativePath::CanList(folder)) {
+    if (tell)
+      Warn(NativePath::CannotListText(folder));
+    return false;
   }
   if (!folder.isEmpty() && folder != CurrentFolder) {
     CurrentFolder = folder;
@@ -45,7 +55,8 @@ void TAppInfo::SetCurrentFolder(const QString &target, bool push) {
   } else {
     FHost.FileSelectorSelectActiveFile();
   }
-  FHost.SetMoveUpEnabled(CurrentFolder != u"My Computer"_qs);
+  FHost.SetMoveUpEnabled(CurrentFolder != MyComputer);
+  return true;
 }
 
 void TAppInfo::PushFolderHistory(const QString &folder) {
@@ -66,15 +77,15 @@ bool TAppInfo::CanGoForwardFolder() const { return FolderHistoryPosition != 0; }
 void TAppInfo::GoBackFolder() {
   if (!CanGoBackFolder())
     return;
-  SetCurrentFolder(FolderHistory[size_t(FolderHistoryPosition + 1)], false);
-  ++FolderHistoryPosition;
+  if (SetCurrentFolder(FolderHistory[size_t(FolderHistoryPosition + 1)], false))
+    ++FolderHistoryPosition;
 }
 
 void TAppInfo::GoForwardFolder() {
   if (!CanGoForwardFolder())
     return;
-  SetCurrentFolder(FolderHistory[size_t(FolderHistoryPosition - 1)], false);
-  --FolderHistoryPosition;
+  if (SetCurrentFolder(FolderHistory[size_t(FolderHistoryPosition - 1)], false))
+    --FolderHistoryPosition;
 }
 
 // Lists the history entries in the given order, numbered from 0; an item
@@ -95,8 +106,8 @@ void TAppInfo::FillFolderMenu(QMenu *menu, const std::vector<int> &entries) {
     QObject::connect(action, &QAction::triggered, menu, [this, entry] {
       if (entry >= int(FolderHistory.size()))
         return;
-      SetCurrentFolder(FolderHistory[size_t(entry)], false);
-      FolderHistoryPosition = entry;
+      if (SetCurrentFolder(FolderHistory[size_t(entry)], false))
+        FolderHistoryPosition = entry;
       FHost.UpdateToolButtonStates();
     });
   }

@@ -33,9 +33,9 @@ struct TSaveDialogRequest {
   // The name a chosen one is written under (the extension its file type
   // adds; the type 1-based), which the dialog decides on before it closes.
   std::function<QString(const QString &chosen, int filterIndex)> Completed;
-  // Asked in the dialog of that name before it closes: false keeps the
-  // dialog open (the one asked told the user why).
-  std::function<bool(const QString &path)> MayWrite;
+  // Asked in the dialog of that name before it closes, with the folder the
+  // dialog shows: false keeps the dialog open (the one asked told the user why).
+  std::function<bool(const QString &path, const QString &folderShown)> MayWrite;
 };
 
 // The main window as the document manager `TAppInfo` sees it. The main window

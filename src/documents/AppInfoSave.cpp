@@ -14,6 +14,7 @@
 #include "platform/IniSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -57,10 +58,12 @@ QString FreeKeptCopyPath(const QString &safetyCopy) {
       return kept;
 }
 
-// The box of a failed save: the reason the log gives, on one line, and the
-// copy of the old text when the save made one ("" when the file is unchanged).
-QString SaveFailedMessage(const QString &reason, const QString &safetyCopy, const QDateTime &saveStarted) {
-  QString message = SaveFailedText;
+// The box of a failed save: the file, the reason the log gives, on one
+// line, and the copy of the old text when the save made one ("" when the
+// file is unchanged).
+QString SaveFailedMessage(const QString &path, const QString &reason, const QString &safetyCopy,
+                          const QDateTime &saveStarted) {
+  QString message = SaveFailedText + u"\r\nファイル: "_qs + NativePath::ShortenedInLine(path, 80);
   const QString oneLine = reason.simplified();
   if (!oneLine.isEmpty())
     message += u"\r\n理由: "_qs + oneLine;
@@ -301,7 +304,7 @@ bool TAppInfo::WriteTabTo(TTabItem *tab, const QString &path, const Textfileenco
     // as it was needs no copy of its old text: one named then would be what
     // a refused save left half made.
     if (!FUnattended && !FileControl->LastSaveCancelled())
-      Warn(SaveFailedMessage(FileControl->LastSaveReason(),
+      Warn(SaveFailedMessage(path, FileControl->LastSaveReason(),
                              FileControl->LastSaveLeftFileAsItWas() ? QString() : SafetyCopyPath(TempFolder, path),
                              started));
     return false;
@@ -412,7 +415,8 @@ bool TAppInfo::TrimForSave(TTabItem *tab, QString &text) {
   return true;
 }
 
-bool TAppInfo::MayWriteChosen(const QString &path, const TTabItem *self, bool askAboutSelf) {
+bool TAppInfo::MayWriteChosen(const QString &path, const TTabItem *self, bool askAboutSelf,
+                              const QString &folderShown) {
   if (RefuseNonFile(path))
     return false;
   if (!NativePath::Exists(path))
@@ -423,7 +427,7 @@ bool TAppInfo::MayWriteChosen(const QString &path, const TTabItem *self, bool as
       return true;
     other = nullptr;
   }
-  return ConfirmOverwrite(path, other);
+  return ConfirmOverwrite(path, other, folderShown);
 }
 
 std::optional<QString> TAppInfo::ChooseSaveName(TSaveDialogRequest &request, const TTabItem *self,
@@ -431,8 +435,8 @@ std::optional<QString> TAppInfo::ChooseSaveName(TSaveDialogRequest &request, con
   // The name the dialog already asked about is not asked about again.
   QString approved;
   request.Completed = [this](const QString &chosen, int filterIndex) { return AddExtension(chosen, filterIndex); };
-  request.MayWrite = [this, self, askAboutSelf, &approved](const QString &path) {
-    if (!MayWriteChosen(path, self, askAboutSelf))
+  request.MayWrite = [this, self, askAboutSelf, &approved](const QString &path, const QString &folderShown) {
+    if (!MayWriteChosen(path, self, askAboutSelf, folderShown))
       return false;
     approved = path;
     return true;
@@ -443,15 +447,16 @@ std::optional<QString> TAppInfo::ChooseSaveName(TSaveDialogRequest &request, con
   if (!chosen)
     return std::nullopt;
   const QString path = AddExtension(request.FileName, request.FilterIndex);
-  if (path != approved && !MayWriteChosen(path, self, askAboutSelf))
+  if (path != approved &&
+      !MayWriteChosen(path, self, askAboutSelf, path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1))))
     return std::nullopt;
   return path;
 }
 
 // Asks before a file that exists is overwritten; `other` is another tab that
 // shows it. True: go on.
-bool TAppInfo::ConfirmOverwrite(const QString &path, TTabItem *other) {
-  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
+bool TAppInfo::ConfirmOverwrite(const QString &path, TTabItem *other, const QString &folderShown) {
+  const QString name = NativePath::NamedInQuestion(path, folderShown);
   if (other) {
     SetButtonMarked(other, true);
     const int answer =
@@ -496,7 +501,7 @@ bool TAppInfo::QuerySaveTab(TTabItem *tab) {
   bool result = answer == IDNO;
   if (answer == IDYES) {
     if (!hasText) {
-      Warn(SaveFailedText);
+      Warn(SaveFailedMessage(tab->FullPath.isEmpty() ? tab->Caption : tab->FullPath, QString(), QString(), {}));
     } else if (!tab->FullPath.isEmpty()) {
       result = WriteTabTo(tab, tab->FullPath, text);
     } else {
@@ -774,7 +779,7 @@ void TAppInfo::SaveTabAs(TTabItem *tab) {
       CloseDuplicateAfterSaveAs(tab, other);
     }
   } catch (const std::exception &) {
-    Warn(chosen + WriteFailedText);
+    Warn(NativePath::ShortenedInLine(chosen, 80) + WriteFailedText);
   }
   Ready = true;
   if (TFileBar *bar = FHost.FileBar())

@@ -24,6 +24,8 @@ namespace {
 
 const QString SettingsFile = u"Kestline.ini"_qs;
 const QString UnsavedHint = u"このファイルはまだ保存されていません"_qs;
+// In units of the shown line: room for any usual file name.
+constexpr qsizetype MaxTabCaptionLength = 48;
 
 // The warning for a file that went away since it was listed.
 QString ListedFileMissing(const QString &path) {
@@ -307,7 +309,9 @@ void TAppInfo::BindTabToPath(TTabItem *tab, const QString &path) {
   const QFileInfo info(path);
   tab->FullPath = path;
   tab->FileName = info.fileName();
-  tab->Caption = NativePath::ShownInLine(tab->FileName);
+  // A name of hundreds of signs would widen the tab bar past the window and
+  // squeeze the panes beside the editor; the hint and the title say the rest.
+  tab->Caption = NativePath::ShortenedInLine(tab->FileName, MaxTabCaptionLength);
   tab->Folder = info.path();
   tab->Hint = tab->Folder;
 }
@@ -515,8 +519,9 @@ void TAppInfo::OpenFile(const QString &target, int mode, int code, bool adjustOn
   RefreshWindowAfterOpen();
   if (adjustOnly && !AdjustFileSelector)
     return;
+  // The file is open: a folder it lies in that cannot be listed is no news.
   if (!FHost.FileSelectorIsSearching())
-    SetCurrentFolder(target, true);
+    SetCurrentFolder(target, true, false);
 }
 
 void TAppInfo::RefreshWindowAfterOpen() {

@@ -269,7 +269,9 @@ class TAppInfo {
   void FillClosedFilesMenu(QMenu *menu);
 
   // Current folder, its history and snippets.
-  void SetCurrentFolder(const QString &target, bool push);
+  // False when the folder cannot be listed: the current folder stays, and
+  // the user is told why unless the move only follows a file opened there.
+  bool SetCurrentFolder(const QString &target, bool push, bool tell = true);
   void PushFolderHistory(const QString &folder);
   void GoBackFolder();
   void GoForwardFolder();
@@ -406,11 +408,13 @@ class TAppInfo {
   bool SetAsideUnfinishedCopy(const QString &path, const QString &copy);
   void EndPendingWrite(const QString &path);
   bool TrimForSave(TTabItem *tab, QString &text);
-  bool ConfirmOverwrite(const QString &path, TTabItem *other);
+  bool ConfirmOverwrite(const QString &path, TTabItem *other, const QString &folderShown);
   // Before a tab's text is written under a name the user chose: what is no
   // file is refused, and a file there is written over only when the user
   // agrees; `self` showing that file is asked about only with `askAboutSelf`.
-  bool MayWriteChosen(const QString &path, const TTabItem *self, bool askAboutSelf);
+  // The question names the file by its name only where it lies in the
+  // folder the dialog shows.
+  bool MayWriteChosen(const QString &path, const TTabItem *self, bool askAboutSelf, const QString &folderShown);
   // Runs the Save dialog, which decides on the name the text is written
   // under (AddExtension) and asks MayWriteChosen of it while it is open;
   // that name, or none when cancelled or refused.

@@ -44,10 +44,15 @@ bool LinksRelatedFiles(const QString &path) {
   return mode == hmHtml || mode == hmCss;
 }
 
+// In units of the shown line, as a tab's caption: room for any usual file name.
+constexpr qsizetype MaxNameLength = 48;
+
 TSmartViewData FileEntry(const QString &path, int subKind) {
   TSmartViewData entry;
   entry.Path = path;
-  entry.Name = NativePath::ShownInLine(QFileInfo(path).fileName());
+  // A name of hundreds of signs would widen the bar past the window and
+  // squeeze the panes beside it; the tip says the whole path.
+  entry.Name = NativePath::ShortenedInLine(QFileInfo(path).fileName(), MaxNameLength);
   entry.SubKind = subKind;
   return entry;
 }
@@ -75,7 +80,7 @@ public:
       setFixedWidth(8);
     } else {
       setText(entry.Name);
-      setToolTip(entry.Path);
+      setToolTip(NativePath::ShownInLine(entry.Path));
       setCursor(Qt::PointingHandCursor);
     }
     setAutoRaise(true);

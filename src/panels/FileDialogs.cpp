@@ -6,6 +6,7 @@
 #include "panels/PanelsCommon.h"
 #include "platform/AppFolders.h"
 #include "platform/NativePath.h"
+#include "platform/FolderAccess.h"
 #include "platform/ShownLine.h"
 #include "platform/NodeKinds.h"
 #include "platform/ShellFiles.h"
@@ -280,6 +281,24 @@ void SplitProposedName(TFileDialogRequest &request) {
   request.FileName = NamePart(request.FileName);
 }
 
+// Why a dialog does not save at the path: its folder cannot be listed (the
+// dialog could not show it, nor the file selector enter it afterwards), or
+// takes no new file there; none when it may.
+std::optional<QString> FolderRefusal(const QString &path) {
+  const QString folder = FolderPart(path);
+  if (!NativePath::CanList(folder))
+    return NativePath::CannotListText(folder);
+  if (!NativePath::Exists(path) && !NativePath::MayMakeFileIn(folder))
+    return NativePath::CannotMakeFileText(folder);
+  return std::nullopt;
+}
+
+// The question both dialogs ask before a file is written over.
+bool MayOverwrite(QWidget *owner, const QString &path, const QString &folderShown) {
+  return MessageBox(owner, NativePath::NamedInQuestion(path, folderShown) + u" は既に存在します。\r\n上書きしますか？"_s,
+                    owner->windowTitle(), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
 enum class TQtOutcome { Accepted, Cancelled, HandedOver };
 
 // Where Qt's dialog hands over, and the file name its name box held then.
@@ -289,6 +308,16 @@ struct THandOver {
   // to the folder entered rather than a file's name).
   std::optional<QString> TypedName;
 };
+
+// A name typed in Qt's box as a name in the folder. A replacement mark
+// stands for the bytes of a name there, or for none: such a name is not
+// carried over to be written with the mark itself.
+std::optional<QString> NameCarriedTo(const QString &folder, const QString &typed) {
+  const QString name = NamePart(NativePath::FromShown(folder + u'/' + typed));
+  if (name.contains(QChar(0xFFFD)) && !NativePath::Exists(folder + u'/' + name))
+    return std::nullopt;
+  return name;
+}
 
 // What Qt's name box holds, as a file's name for the folder entered: a text
 // that led there (a folder's name or path typed and entered, "..") is none.
@@ -301,42 +330,32 @@ std::optional<QString> TypedFileName(const QFileDialog &dialog, const QString &e
   const QString typed = box->text();
   if (typed.contains(u'/') || typed == u".."_s || typed == NamePart(entered))
     return std::nullopt;
-  // A replacement mark stands for the bytes of a name there, or for none:
-  // such a name is not carried over to be written with the mark itself.
-  const QString name = NamePart(NativePath::FromShown(entered + u'/' + typed));
-  if (name.contains(QChar(0xFFFD)) && !NativePath::Exists(entered + u'/' + name))
-    return std::nullopt;
-  return name;
+  return NameCarriedTo(entered, typed);
 }
 
-// Qt's dialog cannot show every name of a folder the user goes to from
-// where it started: there it closes, and the program's own dialog opens on
-// that folder with the same file type and the name in the name box, so
-// that every folder stays reachable.
-void HandOverWhereNamesWouldBeLost(QFileDialog &dialog, THandOver &handOver) {
-  const auto entered = [&dialog, &handOver](const QString &folder) {
-    TFileDialogRequest probe;
-    probe.Folder = folder;
-    if (!handOver.Folder.isEmpty() || folder.isEmpty() || !FileDialogs::NeedsOwnDialog(probe))
-      return;
-    handOver.Folder = folder;
-    handOver.TypedName = TypedFileName(dialog, folder);
-    dialog.reject();
-  };
-  QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, entered);
-  // A folder typed into the name box is entered without that signal; the
-  // dialog's folder model sees every change of folder.
-  if (auto *model = dialog.findChild<QFileSystemModel *>())
-    QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, entered);
-}
-
-// Opening refuses what the reader would refuse, and saving what the save
-// would, in the dialog itself, as the program's own dialog does; a folder is
-// entered as ever.
+// Qt's dialog over the request. Opening refuses what the reader would
+// refuse, and saving what the save would, in the dialog itself, as the
+// program's own dialog does. Qt's dialog cannot show every name of a folder
+// the user reaches from where it started (entered, or typed as a path in
+// the name box, whose completer lists that folder's names as they are):
+// there it closes, and the program's own dialog opens on that folder with
+// the same file type and the name in the name box, so that every folder
+// stays reachable and no name is chosen from a list that showed it wrongly.
 class TQtFileDialog : public QFileDialog {
  public:
   TQtFileDialog(QWidget *owner, const TFileDialogRequest &request)
       : QFileDialog(owner, request.Caption, request.Folder), FRequest(request) {}
+  // Armed once the dialog shows the request's folder and name.
+  void WatchWhereNamesWouldBeLost() {
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString &folder) { Entered(folder); });
+    // A folder typed into the name box is entered without that signal; the
+    // dialog's folder model sees every change of folder.
+    if (auto *model = findChild<QFileSystemModel *>())
+      connect(model, &QFileSystemModel::rootPathChanged, this, [this](const QString &folder) { Entered(folder); });
+    if (auto *box = findChild<QLineEdit *>(u"fileNameEdit"_s))
+      connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { NameTyped(text); });
+  }
+  const THandOver &HandOver() const { return FHandOver; }
   // The chosen path as the file is written under it.
   QString Completed(const QString &path) const {
     return FRequest.Completed ? FRequest.Completed(path, int(nameFilters().indexOf(selectedNameFilter())) + 1) : path;
@@ -345,6 +364,9 @@ class TQtFileDialog : public QFileDialog {
     const QStringList chosen = selectedFiles();
     if (fileMode() != Directory && !chosen.isEmpty()) {
       const QString path = NativePath::FromShown(chosen.first());
+      // A name picked by a path into another folder is taken as entering that folder would be.
+      if (FolderPart(path) != FolderShown() && HandOverWhereLost(FolderPart(path), NameCarriedTo(FolderPart(path), NamePart(path))))
+        return;
       const NativePath::TFileStat stat = NativePath::Stat(path);
       if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && stat.Exists && !stat.IsDir &&
           !NativePath::MayBeRead(stat.Kind)) {
@@ -358,15 +380,56 @@ class TQtFileDialog : public QFileDialog {
   }
 
  private:
+  QString FolderShown() const { return NativePath::FromShown(directory().absolutePath()); }
   bool MayWrite(const QString &path) {
+    if (const std::optional<QString> why = FolderRefusal(path)) {
+      Warn(this, *why);
+      return false;
+    }
     const NativePath::TFileStat stat = NativePath::Stat(path);
     if (stat.IsNoFileNode()) {
       Warn(this, TFileControl::NotAFileText(path, stat.Kind));
       return false;
     }
-    return !FRequest.MayWrite || FRequest.MayWrite(path);
+    if (FRequest.ConfirmOverwrite && stat.Exists && !MayOverwrite(this, path, FolderShown()))
+      return false;
+    return !FRequest.MayWrite || FRequest.MayWrite(path, FolderShown());
+  }
+  // Hands over where Qt's dialog would lose a name of the folder; true when it did.
+  bool HandOverWhereLost(const QString &folder, const std::optional<QString> &typedName) {
+    if (!FHandOver.Folder.isEmpty())
+      return true;
+    TFileDialogRequest probe;
+    probe.Folder = folder;
+    probe.FileName = typedName.value_or(QString());
+    if (folder.isEmpty() || !NeedsOwnDialog(probe))
+      return false;
+    FHandOver = {folder, typedName};
+    reject();
+    return true;
+  }
+  void Entered(const QString &folder) { HandOverWhereLost(folder, TypedFileName(*this, folder)); }
+  // Each folder a path typed in the name box leads into, once.
+  void NameTyped(const QString &text) {
+    const qsizetype slash = text.lastIndexOf(u'/');
+    if (slash < 0)
+      return;
+    const QString written = slash == 0 ? u"/"_s : text.left(slash);
+    // Read as the own dialog reads a typed path; one that reads as several
+    // is left to the check on accepting it.
+    const std::vector<QString> meant = NativePath::PathsReadAs(written, FolderShown());
+    const QString folder = meant.size() == 1 ? meant.front() : QString();
+    if (folder == FTypedFolder)
+      return;
+    FTypedFolder = folder;
+    if (folder.isEmpty() || !NativePath::Stat(folder).IsDir)
+      return;
+    const QString name = text.mid(slash + 1);
+    HandOverWhereLost(folder, fileMode() == Directory || name.isEmpty() ? std::nullopt : NameCarriedTo(folder, name));
   }
   const TFileDialogRequest &FRequest;
+  THandOver FHandOver;
+  QString FTypedFolder;
 };
 
 TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
@@ -384,8 +447,8 @@ TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
     dialog.setAcceptMode(request.Mode == TMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (request.HideFilterDetails)
       dialog.setOption(QFileDialog::HideNameFilterDetails);
-    if (!request.ConfirmOverwrite)
-      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The overwrite question is the one the program's own dialog asks.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.DefaultSuffix.isEmpty())
       dialog.setDefaultSuffix(request.DefaultSuffix);
     if (!request.Filters.isEmpty())
@@ -395,9 +458,9 @@ TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
     if (!request.FileName.isEmpty())
       dialog.selectFile(request.FileName);
   }
-  THandOver handOver;
-  HandOverWhereNamesWouldBeLost(dialog, handOver);
+  dialog.WatchWhereNamesWouldBeLost();
   const int result = dialog.exec();
+  const THandOver &handOver = dialog.HandOver();
   const bool handedOver = !handOver.Folder.isEmpty();
   if (!handedOver && (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()))
     return TQtOutcome::Cancelled;
@@ -533,17 +596,6 @@ QString TFileChooser::PathOf(const QString &name) const {
 // A typed name that reads as a name in the folder is that name, bytes and all,
 // the list's chosen entry first; a typed path is looked up name by name.
 namespace {
-// "~" alone or before a "/" stands for the home folder, as in the desktop's
-// dialogs and the shell; none for any other text.
-std::optional<QString> HomeExpanded(const QString &typed) {
-  if (typed == u"~"_s)
-    return AppFolders::HomeFolder();
-  if (!typed.startsWith(u"~/"_s))
-    return std::nullopt;
-  const QString home = AppFolders::HomeFolder();
-  return (home == u"/"_s ? QString() : home) + typed.mid(1);
-}
-
 bool ReadsAsTyped(const QString &name, const QString &typed) {
   return name == typed || NativePath::ReadsAs(name, typed);
 }
@@ -552,7 +604,7 @@ bool ReadsAsTyped(const QString &name, const QString &typed) {
 std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString &selected) const {
   const bool meansSelected = !selected.isEmpty() && (typed == selected || NativePath::ReadsAs(selected, typed));
   // The list's own entry named "~" is that entry when it is the one chosen.
-  const std::optional<QString> home = meansSelected ? std::nullopt : HomeExpanded(typed);
+  const bool home = !meansSelected && NativePath::StartsAtHome(typed);
   if (!home) {
     // The entry chosen in the list wins over another that only reads alike
     // (a folder literally named "a^Mb.html" beside the file "a\rb.html").
@@ -583,11 +635,12 @@ std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString
   }
   // A typed path, every name of it read as the last one is, and a name the
   // file types leave out of the list.
-  const std::vector<QString> meant = home ? NativePath::PathsReadAs(*home) : NativePath::PathsReadAs(typed, FFolder);
+  const std::vector<QString> meant = NativePath::PathsReadAs(typed, FFolder);
   if (meant.size() != 1)
     return std::nullopt;
-  // A replacement mark that leads to no name would be written as itself.
-  if (meant.front().contains(QChar(0xFFFD)) && !NativePath::Exists(meant.front()))
+  // A replacement mark in a name yet to be made would be written as itself;
+  // in a folder that is there it is that folder's own character.
+  if (NativePath::NewPartHoldsReplacementMark(meant.front()))
     return std::nullopt;
   return meant.front();
 }
@@ -601,10 +654,9 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     return {TKind::EnterFolder, FileDialogs::FolderPart(FFolder)};
   const std::optional<QString> name = NameFor(typed, selected);
   if (!name) {
-    const std::optional<QString> home = HomeExpanded(typed);
     const bool several =
         std::count_if(FItems.begin(), FItems.end(), [&](const TItem &item) { return ReadsAsTyped(item.Name, typed); }) > 1 ||
-        (home ? NativePath::PathsReadAs(*home) : NativePath::PathsReadAs(typed, FFolder)).size() > 1;
+        NativePath::PathsReadAs(typed, FFolder).size() > 1;
     return several ? TChoice{TKind::Ambiguous, PathOf(typed)} : TChoice{TKind::NoSuchBytes, {}};
   }
   QString path = PathOf(*name);
@@ -615,8 +667,13 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
     case TFileDialogRequest::TMode::Folder:
       return {};
     case TFileDialogRequest::TMode::Open:
-      if (!stat.Exists && stat.Kind != NativePath::TNodeKind::LinkToNothing)
+      if (!stat.Exists && stat.Kind != NativePath::TNodeKind::LinkToNothing) {
+        // A folder on the way that cannot be entered hides whether the file is there.
+        const QString reached = NativePath::ExistingPart(path);
+        if (reached != path && NativePath::Stat(reached).IsDir && !NativePath::CanList(reached))
+          return {TKind::CannotEnter, reached};
         return {TKind::Missing, path};
+      }
       // Refused here, by the rule the reader goes by, rather than after the dialog closed.
       if (!NativePath::MayBeRead(stat.Kind))
         return {TKind::NotAFile, path};
@@ -633,6 +690,8 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
         if (NativePath::Stat(path).IsDir)
           return {TKind::EnterFolder, path};
       }
+      if (FileDialogs::FolderRefusal(path))
+        return {TKind::FolderRefused, path};
       // Refused here, by the rule the save goes by, rather than after the dialog closed.
       const NativePath::TFileStat target = NativePath::Stat(path);
       if (target.IsNoFileNode())
@@ -772,18 +831,17 @@ void TFileChooserForm::ShowFolder() {
   UpButton->setEnabled(FChooser.Folder() != u"/"_s);
 }
 
-void TFileChooserForm::EnterFolder(const QString &folder) {
+bool TFileChooserForm::EnterFolder(const QString &folder) {
   if (!FChooser.SetFolder(folder)) {
     // A folder that is there but cannot be read says why; the dialog stays where it was.
-    PanelsCommon::Warn(this, NativePath::Stat(folder).IsDir
-                                 ? NativePath::CannotListText(folder)
-                                 : NativePath::ShownInLine(folder) + u"\r\nフォルダを開けません。"_s);
-    return;
+    PanelsCommon::Warn(this, NativePath::CannotEnterText(folder));
+    return false;
   }
   ShowFolder();
   FileList->setFocus();
   if (FileList->count() > 0)
     FileList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  return true;
 }
 
 void TFileChooserForm::UpButtonClick() {
@@ -818,15 +876,6 @@ void TFileChooserForm::ItemActivated(QListWidgetItem *item) {
   OkButtonClick();
 }
 
-namespace {
-// A file typed with folders before its name is named with them: the name
-// alone may stand for another file of the folder shown.
-QString OverwriteQuestion(const QString &path, const QString &folderShown) {
-  const QString named = FileDialogs::FolderPart(path) == folderShown ? FileDialogs::NamePart(path) : path;
-  return NativePath::ShownInLine(named) + u" は既に存在します。\r\n上書きしますか？"_s;
-}
-}  // namespace
-
 void TFileChooserForm::OkButtonClick() {
   using TKind = TFileChooser::TChoice::TKind;
   const TFileChooser::TChoice choice = FChooser.Resolve(NameBox->text(), FSelectedName);
@@ -835,14 +884,27 @@ void TFileChooserForm::OkButtonClick() {
       NameBox->setFocus();
       return;
     case TKind::EnterFolder:
-      // The folder's name typed is done with; a file's name proposed stays.
-      FSelectedName.clear();
-      NameBox->clear();
-      EnterFolder(choice.Path);
+      // The folder's name typed is done with once it is entered; a file's
+      // name proposed stays. One that cannot be entered keeps what was typed.
+      if (EnterFolder(choice.Path)) {
+        FSelectedName.clear();
+        NameBox->clear();
+      } else {
+        NameBox->setFocus();
+      }
+      return;
+    case TKind::FolderRefused:
+      PanelsCommon::Warn(this, FileDialogs::FolderRefusal(choice.Path).value_or(QString()));
+      NameBox->setFocus();
       return;
     case TKind::Missing:
       PanelsCommon::Warn(this, NativePath::ShownInLine(FileDialogs::NamePart(choice.Path)) +
                                    u"\r\nファイルが見つかりません。ファイル名を確認してください。"_s);
+      NameBox->setFocus();
+      return;
+    case TKind::CannotEnter:
+      NativePath::CanList(choice.Path);  // for its reason
+      PanelsCommon::Warn(this, NativePath::CannotListText(choice.Path));
       NameBox->setFocus();
       return;
     case TKind::NotAFile: {
@@ -862,8 +924,7 @@ void TFileChooserForm::OkButtonClick() {
       NameBox->setFocus();
       return;
     case TKind::AskOverwrite:
-      if (MessageBox(this, OverwriteQuestion(choice.Path, FChooser.Folder()),
-                     windowTitle(), MB_YESNO | MB_ICONWARNING) != IDYES) {
+      if (!FileDialogs::MayOverwrite(this, choice.Path, FChooser.Folder())) {
         NameBox->setFocus();
         return;
       }
@@ -871,7 +932,8 @@ void TFileChooserForm::OkButtonClick() {
     case TKind::Accept:
       break;
   }
-  if (FRequest.Mode == TFileDialogRequest::TMode::Save && FRequest.MayWrite && !FRequest.MayWrite(choice.Path)) {
+  if (FRequest.Mode == TFileDialogRequest::TMode::Save && FRequest.MayWrite &&
+      !FRequest.MayWrite(choice.Path, FChooser.Folder())) {
     NameBox->setFocus();
     return;
   }

@@ -37,9 +37,10 @@ struct TFileDialogRequest {
   // Save, in DefaultSuffix's place: the name a chosen path is written under,
   // by the file type chosen (1-based), as the one who writes it decides.
   std::function<QString(const QString &path, int filterIndex)> Completed;
-  // Save: asked of that name before the dialog closes; false keeps the
-  // dialog open (the one asked told the user why).
-  std::function<bool(const QString &path)> MayWrite;
+  // Save: asked of that name before the dialog closes, with the folder the
+  // dialog shows (a question names the file by its name only there); false
+  // keeps the dialog open (the one asked told the user why).
+  std::function<bool(const QString &path, const QString &folderShown)> MayWrite;
   // The chosen file or folder, by its exact bytes.
   QString Chosen;
 };
@@ -82,6 +83,8 @@ class TFileChooser {
       AskOverwrite,
       // Open: no such file.
       Missing,
+      // Open: a folder on the way (Path) is there but cannot be read or entered.
+      CannotEnter,
       // Something that is no file to read or write over (a FIFO, a socket,
       // a device, a link that leads nowhere or round in a circle).
       NotAFile,
@@ -89,6 +92,8 @@ class TFileChooser {
       NoSuchBytes,
       // Several entries read as the name typed: one must be chosen in the list.
       Ambiguous,
+      // Save: the folder cannot be listed, or takes no new file.
+      FolderRefused,
     };
     TKind Kind = TKind::None;
     QString Path;
@@ -154,7 +159,8 @@ class TFileChooserForm : public QDialog {
 
  private:
   void ShowFolder();
-  void EnterFolder(const QString &folder);
+  // False when the folder cannot be entered (the user was told why).
+  bool EnterFolder(const QString &folder);
   void ItemActivated(QListWidgetItem *item);
   void SelectionChanged(QListWidgetItem *item);
   void Finish(const QString &path);

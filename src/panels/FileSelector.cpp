@@ -938,13 +938,6 @@ void TFileSelector::ListBoxDrawItem(QPainter &canvas, int row, const QRect &rect
 
 void TFileSelector::OpenItem(const TFileItem &item, Qt::KeyboardModifiers shift) {
   if (item.IsFolder) {
-    // A folder that cannot be read would show as an empty one: it says why
-    // and the list stays where it was, as in the file dialog.
-    if (!NativePath::CanList(item.FullPath)) {
-      MessageBox(ListBox, NativePath::CannotListText(item.FullPath), FAppInfo.GetApplicationName(),
-                 MB_OK | MB_ICONEXCLAMATION);
-      return;
-    }
     FAppInfo.SetCurrentFolder(item.FullPath, true);
   } else if (item.IsDrive) {
     FAppInfo.SetCurrentFolder(item.Name, true);

@@ -21,7 +21,7 @@ QString FromEnvironment(const char *variable, const QString &fallback) {
   const QByteArray value = qgetenv(variable);
   if (!value.startsWith('/'))
     return fallback;
-  return QDir::cleanPath(NativePath::FromNative(value));
+  return NativePath::Absolute(NativePath::FromNative(value));
 }
 
 // The value of XDG_<key>_DIR in user-dirs.dirs: a quoted absolute path or
@@ -44,7 +44,7 @@ QString UserDir(const QByteArray &key) {
     else if (value.startsWith('/'))
       found = NativePath::FromNative(value);
   }
-  return found.isEmpty() ? found : QDir::cleanPath(found);
+  return found.isEmpty() ? found : NativePath::Absolute(found);
 }
 
 QString UserDirOr(const QByteArray &key, const QString &underHome) {
@@ -93,7 +93,7 @@ QString ResourcesFolder() {
   const QString beside = programFolder + QStringLiteral("/resources");
   if (NativePath::Stat(beside).IsDir)
     return beside;
-  return QDir::cleanPath(programFolder + QStringLiteral("/../share/kestline/resources"));
+  return NativePath::Absolute(QStringLiteral("../share/kestline/resources"), programFolder);
 }
 
 QString ProgramFolder() {
@@ -118,11 +118,7 @@ QString CurrentFolder() {
   return NativePath::FromNative(QByteArray(buffer.constData()));
 }
 
-QString Absolute(const QString &path) {
-  if (path.startsWith(u'/'))
-    return QDir::cleanPath(path);
-  return QDir::cleanPath(CurrentFolder() + u'/' + path);
-}
+QString Absolute(const QString &path) { return NativePath::Absolute(path); }
 
 QString HomeFolder() {
   QByteArray home = qgetenv("HOME");

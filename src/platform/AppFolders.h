@@ -38,7 +38,7 @@ QString SpecialFolder(int index);
 // as the user database has it; without a trailing "/".
 QString HomeFolder();
 // The working folder by its bytes (Qt's reading of it loses those that are
-// no UTF-8), and a path made absolute against it.
+// no UTF-8), and a path made absolute against it and clean (NativePath::Absolute).
 QString CurrentFolder();
 QString Absolute(const QString &path);
 

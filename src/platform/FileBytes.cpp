@@ -1,5 +1,6 @@
 #include "platform/FileBytes.h"
 
+#include "platform/HugePages.h"
 #include "platform/NativePath.h"
 #include "platform/NativePathDescriptor.h"
 
@@ -17,8 +18,14 @@ namespace {
 bool ReadOpenFile(int fd, qint64 size, QByteArray &bytes,
                   const std::function<bool(QByteArrayView slice)> &slice) {
   constexpr qsizetype Slice = 1 << 20;
-  // Shrinking keeps the storage for the next file.
-  bytes.resize(qsizetype(std::min<qint64>(size, INT_MAX)));
+  const qsizetype wanted = qsizetype(std::min<qint64>(size, INT_MAX));
+  // Shrinking keeps the storage for the next file. Growing takes new storage
+  // rather than resizing, which would copy the last file's bytes over first,
+  // and a large one is backed by huge pages: every page of fresh storage
+  // costs a fault when the read first fills it.
+  if (!bytes.isDetached() || wanted > bytes.capacity())
+    bytes = UnfilledBytes(std::max(wanted, 2 * bytes.capacity()));
+  bytes.resize(wanted);
   qsizetype filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got =

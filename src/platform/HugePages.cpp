@@ -13,9 +13,14 @@ constexpr std::uintptr_t PageSize = 4096;
 
 }  // namespace
 
+std::size_t BytesToHugePageBorder(const void *data) {
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  return std::size_t((HugePageSize - at % HugePageSize) % HugePageSize);
+}
+
 void AdviseHugePages(void *data, std::size_t size) {
 #if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t HugePage = 2 * 1024 * 1024;
+  constexpr std::uintptr_t HugePage = HugePageSize;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + HugePage - 1) & ~(HugePage - 1);
   const std::uintptr_t last = (begin + size) & ~(HugePage - 1);

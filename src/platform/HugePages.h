@@ -5,6 +5,11 @@
 
 #include <cstddef>
 
+constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
+
+// How far `data` lies before the next border of a huge page (0 on one).
+std::size_t BytesToHugePageBorder(const void *data);
+
 // Asks the kernel to back the whole 2 MiB pages within [data, data + size)
 // with huge pages where it can: a buffer of tens of megabytes filled at once
 // (a file's bytes read whole) then takes a few dozen page faults instead of

@@ -3,7 +3,6 @@
 #include "DataFiles.h"
 #include "NativePath.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -381,8 +380,7 @@ std::shared_ptr<const TIniFile::Document> EmptyDocument() {
 }
 
 QString CacheKey(const QString &fileName) {
-  return fileName.startsWith(QLatin1Char('/')) ? fileName
-                                               : QDir::current().absoluteFilePath(fileName);
+  return fileName.startsWith(QLatin1Char('/')) ? fileName : NativePath::Absolute(fileName);
 }
 
 }  // namespace

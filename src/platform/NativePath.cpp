@@ -1,5 +1,6 @@
 #include "platform/NativePath.h"
 #include "platform/AppFolders.h"
+#include "platform/FolderAccess.h"
 #include "platform/NativePathDescriptor.h"
 #include "platform/ShownLine.h"
 #include "platform/NodeKinds.h"
@@ -251,8 +252,22 @@ struct TShownPiece {
   QString Shown;
 };
 
-QString InvisibleSign(char32_t u) {
-  return QChar(MarkSign) + QStringLiteral("U+%1").arg(uint(u), 4, 16, QChar(u'0')).toUpper();
+QString InvisibleSign(char32_t u, int digits = 4) {
+  return QChar(MarkSign) + QStringLiteral("U+%1").arg(uint(u), digits, 16, QChar(u'0')).toUpper();
+}
+
+bool IsCodePointSign(const QString &shown) { return shown.size() > 2 && shown[0] == QChar(MarkSign) && shown[1] == u'U' && shown[2] == u'+'; }
+
+bool IsHexDigit(QChar c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// A digit as a sign writes its digits: a lower-case letter after a sign
+// reads as a letter of the name.
+bool IsSignDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
+
+char32_t CodePointOf(const QString &text, const TShownPiece &piece) {
+  return piece.Length == 2 ? QChar::surrogateToUcs4(text[piece.From], text[piece.From + 1]) : text[piece.From].unicode();
 }
 
 QString SignOf(const QString &text, qsizetype i) {
@@ -286,10 +301,16 @@ std::vector<TShownPiece> ShownPieces(const QString &text) {
     }
     pieces.push_back({i, 1, SignOf(text, i)});
   }
-  // A "^" of the name before what would make it a control character's sign.
-  for (size_t p = 0; p + 1 < pieces.size(); ++p)
+  for (size_t p = 0; p + 1 < pieces.size(); ++p) {
+    // A "^" of the name before what would make it a control character's sign.
     if (pieces[p].Shown == u"^" && FollowsCaretInASign(pieces[p + 1].Shown.front()))
       pieces[p].Shown.prepend(QChar(MarkSign));
+    // A code point's sign takes 4 to 6 digits: before a character that reads
+    // as one more ("�U+200B" then "1"), it takes all 6, so that it ends where
+    // a reader stops.
+    if (IsCodePointSign(pieces[p].Shown) && IsSignDigit(pieces[p + 1].Shown.front()))
+      pieces[p].Shown = InvisibleSign(CodePointOf(text, pieces[p]), 6);
+  }
   return pieces;
 }
 
@@ -420,42 +441,96 @@ bool MaybeShown(const QString &text) {
   });
 }
 
-// The entries of the folder `prefix` a typed name may mean, joined to it:
-// every one the name reads as (a folder only where more names follow), else
-// the name as typed.
+// The entries of the folder `prefix` ("" for "/") a typed name may mean,
+// joined to it: every one the name reads as (a folder only where more names
+// follow), else the name as typed.
 void AddNamesReadAs(const QString &prefix, const QString &typed, bool folderOnly, std::vector<QString> &paths) {
-  const QString joined = prefix.endsWith(u'/') ? prefix : prefix + u'/';
   const size_t before = paths.size();
   if (MaybeShown(typed))
-    for (const TEntry &entry : List(prefix))
+    for (const TEntry &entry : List(prefix.isEmpty() ? QStringLiteral("/") : prefix))
       if ((entry.Name == typed || ReadsAs(entry.Name, typed)) && (!folderOnly || entry.Stat.IsDir))
-        paths.push_back(joined + entry.Name);
+        paths.push_back(prefix + u'/' + entry.Name);
   if (paths.size() == before)
-    paths.push_back(joined + typed);
+    paths.push_back(prefix + u'/' + typed);
+}
+
+// One name of an absolute path: known by its bytes, or typed as a line
+// shows names and yet to be looked up.
+struct TPathName {
+  QString Name;
+  bool Typed = false;
+};
+
+// Adds the names of `path` after `names`: "." and empty names dropped, and
+// each ".." taking off the name before it.
+void FoldNames(const QString &path, bool typed, std::vector<TPathName> &names) {
+  for (const QString &name : path.split(u'/', Qt::SkipEmptyParts)) {
+    if (name == u'.')
+      continue;
+    if (name == QStringLiteral("..")) {
+      if (!names.empty())
+        names.pop_back();
+      continue;
+    }
+    names.push_back({name, typed});
+  }
+}
+
+// The names of the path made absolute: a relative one after those of
+// `from`, of the working folder when none is given.
+std::vector<TPathName> AbsoluteNames(const QString &path, bool typed, const QString &from) {
+  std::vector<TPathName> names;
+  if (!path.startsWith(u'/')) {
+    const QString base = from.isEmpty() ? AppFolders::CurrentFolder() : from;
+    if (!base.startsWith(u'/'))
+      FoldNames(AppFolders::CurrentFolder(), false, names);
+    FoldNames(base, false, names);
+  }
+  FoldNames(path, typed, names);
+  return names;
 }
 
 }  // namespace
 
+bool StartsAtHome(const QString &typed) { return typed == u'~' || typed.startsWith(QStringLiteral("~/")); }
+
+QString Absolute(const QString &path, const QString &from) {
+  QString joined;
+  for (const TPathName &name : AbsoluteNames(path, false, from))
+    joined += u'/' + name.Name;
+  return joined.isEmpty() ? QStringLiteral("/") : joined;
+}
+
 std::vector<QString> PathsReadAs(const QString &typed, const QString &from) {
-  const bool fromFolder = !typed.startsWith(u'/') && !from.isEmpty();
-  const QString start = fromFolder ? from : QStringLiteral("/");
-  if (!MaybeShown(typed) || (!typed.startsWith(u'/') && !fromFolder))
-    return {fromFolder ? (start.endsWith(u'/') ? start : start + u'/') + typed : typed};
-  const QStringList names = typed.split(u'/');
-  std::vector<QString> paths = {start};
-  for (qsizetype i = fromFolder ? 0 : 1; i < names.size(); ++i) {
+  // Nothing typed, and no folder to read it from, names no folder at all
+  // (not the process's own).
+  if (typed.isEmpty() && from.isEmpty())
+    return {QString()};
+  std::vector<TPathName> names;
+  if (StartsAtHome(typed)) {
+    FoldNames(AppFolders::HomeFolder(), false, names);
+    FoldNames(typed.mid(1), true, names);
+  } else {
+    names = AbsoluteNames(typed, true, from);
+  }
+  // Cleaned before any name is looked up, so that "a/../b" and "b" are one
+  // path, however "a" reads.
+  std::vector<QString> paths = {QString()};
+  for (size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
     std::vector<QString> longer;
     for (const QString &prefix : paths) {
-      if (names[i].isEmpty())  // a doubled or trailing "/"
-        longer.push_back(prefix);
+      if (names[i].Typed)
+        AddNamesReadAs(prefix, names[i].Name, !last, longer);
       else
-        AddNamesReadAs(prefix, names[i], !last, longer);
+        longer.push_back(prefix + u'/' + names[i].Name);
     }
     std::sort(longer.begin(), longer.end());
     longer.erase(std::unique(longer.begin(), longer.end()), longer.end());
     paths = std::move(longer);
   }
+  if (paths.front().isEmpty())
+    paths.front() = QStringLiteral("/");
   return paths;
 }
 
@@ -465,7 +540,23 @@ QString FromShown(const QString &path) {
     return meant.front();
   std::vector<QString> there;
   std::copy_if(meant.begin(), meant.end(), std::back_inserter(there), [](const QString &p) { return Exists(p); });
-  return there.size() == 1 ? there.front() : path;  // two names look alike: neither is guessed
+  return there.size() == 1 ? there.front() : Absolute(path);  // two names look alike: neither is guessed
+}
+
+QString ExistingPart(const QString &path) {
+  QString part = path;
+  while (part.size() > 1 && !Exists(part)) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    if (slash < 0)
+      return QString();
+    part.truncate(std::max<qsizetype>(slash, 1));
+  }
+  return part;
+}
+
+bool NewPartHoldsReplacementMark(const QString &path) {
+  // Most paths hold no mark: no folder is looked up for them.
+  return path.contains(QChar(0xFFFD)) && path.mid(ExistingPart(path).size()).contains(QChar(0xFFFD));
 }
 
 TQtName::TQtName(const QString &path) {
@@ -552,8 +643,6 @@ namespace {
 // folder's end, a control character (it drops line breaks and tabs), or a
 // "%" that starts an escape; or whether the page would: a quote ends the
 // attribute or the quoted url() the link is written in.
-bool IsHexDigit(QChar c) { return c.unicode() < 0x80 && HexValue(char(c.unicode())) >= 0; }
-
 bool NeedsEscape(const QString &path, qsizetype i) {
   const QChar c = path[i];
   if (c == u'#' || c == u'?' || c == u'\\' || c == u'"' || c == u'\'' || c.unicode() < 0x20 || c.unicode() == 0x7F ||
@@ -642,20 +731,53 @@ TFileStat Stat(const QString &path) {
 bool Exists(const QString &path) { return Stat(path).Exists; }
 
 bool CanList(const QString &folder) {
-  DIR *dir = opendir(ToNative(folder).constData());
+  const QByteArray native = ToNative(folder);
+  DIR *dir = opendir(native.constData());
   if (!dir)
     return Fail();
   closedir(dir);
+  // A folder read but not entered lists names whose kinds cannot be told
+  // and whose files cannot be opened.
+  if (::faccessat(AT_FDCWD, native.constData(), X_OK, AT_EACCESS) != 0)
+    return Fail();
   return true;
 }
 
+namespace {
+// A folder a user is told about: "Site/../noread" named as the folder the
+// system reached, which a link on the way may have led elsewhere than the
+// text reads, in one line.
+QString FolderInMessage(const QString &folder) {
+  const QString absolute = Absolute(folder);
+  return ShownInLine(Resolved(absolute).value_or(absolute));
+}
+}  // namespace
+
 QString CannotListText(const QString &folder) {
   const QString why = LastError();
-  // "Site/../noread" names the folder the system reached, which a link on
-  // the way may have led elsewhere than the text reads.
-  const QString absolute = folder.startsWith(u'/') ? folder : AppFolders::CurrentFolder() + u'/' + folder;
-  const QString clean = Resolved(absolute).value_or(QDir::cleanPath(absolute));
-  return ShownInLine(clean) + QStringLiteral("\r\nフォルダを開けません: ") + why + u'。';
+  return FolderInMessage(folder) + QStringLiteral("\r\nフォルダを開けません: ") + why + u'。';
+}
+
+bool MayMakeFileIn(const QString &folder) {
+  // Asked with the rights the files are made with, not the real user's.
+  return faccessat(AT_FDCWD, ToNative(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0 || Fail();
+}
+
+QString CannotMakeFileText(const QString &folder) {
+  const QString why = LastError();
+  return FolderInMessage(folder) + QStringLiteral("\r\nこのフォルダにはファイルを作れません: ") + why + u'。';
+}
+
+QString NamedInQuestion(const QString &path, const QString &folderShown) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+  return ShortenedInLine(folder == folderShown ? path.mid(slash + 1) : path, 80);
+}
+
+QString CannotEnterText(const QString &folder) {
+  if (Stat(folder).IsDir && !CanList(folder))
+    return CannotListText(folder);
+  return ShownInLine(Absolute(folder)) + QStringLiteral("\r\nフォルダを開けません。");
 }
 
 namespace {

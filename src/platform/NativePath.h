@@ -50,17 +50,32 @@ QString ShownInLine(const QString &text);
 QString ShortenedInLine(const QString &text, qsizetype maxLength);
 // ShownInLine fitted to `width` pixels, cut in its middle between whole signs.
 QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width);
-// Every path an absolute path typed as lines show names (or as Qt's own
-// file dialogs do, each raw byte a U+FFFD) may mean, looked up name by name:
-// at each level every entry the name reads as, the name itself among them,
-// and where none reads so the name as typed (a path yet to be made). More
-// than one: the path reads as several and none may be guessed.
-// Given `from`, a folder whose bytes are known, a relative `typed` is read
-// from there: only the names typed are read as lines show them.
+// A path made absolute against the folder `from` (by its bytes; the working
+// folder when none is given) and cleaned by its text: "." and empty names
+// dropped, each ".." taking off the name before it (at "/" it stays there),
+// as a shell's "cd" reads it rather than where links on the way lead. The
+// one rule for every path a user gives, typed or passed as an argument.
+QString Absolute(const QString &path, const QString &from = QString());
+// Every path a path typed as lines show names (or as Qt's own file dialogs
+// do, each raw byte a U+FFFD) may mean. It is first made absolute and
+// clean as Absolute() makes it, read from `from` when relative and from the
+// home folder after a leading "~": the names of `from` and of the home
+// folder keep their bytes, and only the names typed are looked up, name by
+// name: at each level every entry the name reads as, the name itself among
+// them, and where none reads so the name as typed (a path yet to be made).
+// More than one: the path reads as several and none may be guessed.
 std::vector<QString> PathsReadAs(const QString &typed, const QString &from = QString());
+// "~" alone or before a "/" stands for the home folder, as in the desktop's
+// dialogs and the shell.
+bool StartsAtHome(const QString &typed);
 // The one path PathsReadAs finds, or the one of them that exists; else the
-// path as it was.
+// path as it was, made absolute and clean.
 QString FromShown(const QString &path);
+// The longest leading part of an absolute path that is there ("/" at least).
+QString ExistingPart(const QString &path);
+// The part of the path that is not there yet holds a replacement mark, which
+// stands for no byte that can be told: such a path is not made.
+bool NewPartHoldsReplacementMark(const QString &path);
 
 // A name for a path that Qt's own classes (a file system watcher, a file
 // dialog's folder) take whatever bytes the path holds: a path with raw bytes
@@ -158,6 +173,9 @@ bool CanList(const QString &folder);
 // What a user is told right after CanList refused the folder: the folder
 // as its clean absolute path in one line, and the system's reason.
 QString CannotListText(const QString &folder);
+// What a user is told when a folder to enter is none: not there, no folder,
+// or one CanList refuses (then as CannotListText, with the system's reason).
+QString CannotEnterText(const QString &folder);
 // The names of a folder's regular files (a link counts as what it leads to),
 // in the order the file system gives them; empty when the folder cannot be
 // read. Only entries the folder does not type are looked up one by one.

@@ -165,7 +165,7 @@ QIcon Icon(const QString &path) {
 TTrashResult MoveToTrash(const QString &given) {
   if (given.isEmpty())
     return Failed(QString());
-  const QString path = QDir::cleanPath(QDir::isAbsolutePath(given) ? given : QDir::current().absoluteFilePath(given));
+  const QString path = NativePath::Absolute(given);
   struct stat info {};
   if (!LStat(path, info))
     return Failed(NativePath::ErrorText(errno));

@@ -23,5 +23,9 @@ bool ReadsAs(const QString &name, const QString &typed);
 QString ReadsAsSeveralText(const QString &typed);
 // What a user is told when FromEditedLine finds no name.
 QString ReplacementMarkRefusal();
+// A file as a question names it: by its name where it lies in the folder
+// the user looks at, else by its whole path (the name alone may be another
+// file's there), in one line and shortened between whole signs.
+QString NamedInQuestion(const QString &path, const QString &folderShown);
 
 }  // namespace NativePath

@@ -17,6 +17,12 @@ const QString IniName = u"Kestline.ini"_s;
 const QString SelectorSection = u"FILESELECTOR"_s;
 const QString DrawingSection = u"FSDI"_s;
 
+// A folder's settings are kept under its clean absolute path, so that a
+// folder reached as "Site/sub/.." finds those of "Site".
+QString FolderSection(const QString &folder) {
+  return folder.startsWith(u'/') ? NativePath::Absolute(folder) : folder;
+}
+
 }  // namespace
 
 QString EndWithSeparator(const QString &extensions) {
@@ -42,7 +48,8 @@ int FileNameSizeOf(const QString &text) {
   return OptionIni::IntegerOr(text, 9);
 }
 
-TFileSelectorOptionValues Load(const QString &folder) {
+TFileSelectorOptionValues Load(const QString &folderGiven) {
+  const QString folder = FolderSection(folderGiven);
   const OptionIni::TReader ini(IniName);
   TFileSelectorOptionValues v;
   v.DefaultExt = ini.Text(SelectorSection, u"DefaultExt"_s, v.DefaultExt);
@@ -65,8 +72,9 @@ TFileSelectorOptionValues Load(const QString &folder) {
   return v;
 }
 
-void Store(const TFileSelectorOptionValues &v, const QString &folder,
+void Store(const TFileSelectorOptionValues &v, const QString &folderGiven,
            const FileSelectorDrawingInfo &drawing) {
+  const QString folder = FolderSection(folderGiven);
   const OptionIni::TWriter ini(IniName);
   ini.Text(SelectorSection, u"DefaultExt"_s, v.DefaultExt);
   ini.Flag(SelectorSection, u"ShowFolder"_s, v.ShowFolder);

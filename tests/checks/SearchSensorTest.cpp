@@ -339,6 +339,24 @@ TEST(FileSearch, AFolderThatReadsAsTwoIsNotGuessed) {
   });
 }
 
+// The folder a typed one reads as is the one searched: "q^Mq" typed, where
+// "q\rq" is the one folder that reads so and "q^Mq" itself is a file.
+TEST(FileSearch, TheFolderTheTypedOneReadsAsIsSearched) {
+  SensorFixture f;
+  ASSERT_TRUE(NativePath::MakeFolders(f.Data.FilePath("q\rq")));
+  WriteFile(f.Data.FilePath("q\rq/p.html"), "a needle\n");
+  WriteFile(f.Data.FilePath("q^Mq"), "not a folder\n");
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.CurrentFolder = [&] { return f.Data.Path(); };
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.SearchWord->setEditText("needle");
+    form.SearchDir->setEditText(f.Data.FilePath("q^Mq"));
+    form.Next->click();
+    form.Next->click();
+  });
+  EXPECT_EQ(form.FoundCount->text(), "1");
+}
+
 // Typed over an entry of the history that differs only in case, the keyword
 // stays as typed, and a case-sensitive search runs for it.
 TEST(FileSearch, TheHistoryKeepsTheTypedCase) {

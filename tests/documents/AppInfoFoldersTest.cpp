@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "common/OrdinaryUsersRights.h"
+
 using namespace KlDocumentsTest;
 
 namespace {
@@ -48,8 +52,67 @@ TEST_F(AppInfoFoldersTest, AFolderNamedInAnyBytesBecomesCurrent) {
     App().SetCurrentFolder(Dir("A"), true);
     App().SetCurrentFolder(page, true);
     EXPECT_EQ(App().CurrentFolder, folder);
+    // Kept clean: the history, the move up and the folder's settings would
+    // take "folder/." for another folder.
+    App().SetCurrentFolder(folder + u"/./"_qs, true);
+    EXPECT_EQ(App().CurrentFolder, folder);
+    App().SetCurrentFolder(folder + u"/../"_qs + NativePath::FromNative(name) + u"/.//"_qs + NativePath::FromNative(name + ".html"), true);
+    EXPECT_EQ(App().CurrentFolder, folder);
     NativePath::RemoveAll(folder);
   }
+}
+
+// A folder that cannot be listed would show as an empty one: it is not
+// entered (every way into a folder comes here: the file selector, the
+// status bar's box, the history, a save), the user is told why, and the
+// current folder stays.
+TEST_F(AppInfoFoldersTest, AFolderThatCannotBeListedIsNotEntered) {
+  const QString noread = Dir("noread");
+  ASSERT_TRUE(QDir().mkdir(noread));
+  ASSERT_EQ(chmod(QFile::encodeName(FData.Path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(noread).constData(), 0), 0);
+  App().SetCurrentFolder(Dir("A"), true);
+  {
+    const KlTest::TOrdinaryUsersRights rights;
+    if (!NativePath::CanList(noread) && NativePath::CanList(Dir("A"))) {
+      KlTest::MessageBoxAnswers ok(IDOK);
+      EXPECT_FALSE(App().SetCurrentFolder(noread, true));
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, noread + u"\r\nフォルダを開けません: アクセスする権限がありません。"_qs);
+      EXPECT_EQ(App().CurrentFolder, Dir("A"));
+      EXPECT_EQ(History(), u"A @0"_qs);
+    }
+  }
+  ASSERT_EQ(chmod(QFile::encodeName(noread).constData(), 0700), 0);
+}
+
+// Back, forward and the history menu into a folder that can no longer be
+// listed: refused as any other way in, and the place in the history stays
+// where the user is, so that forward does not lead nowhere; a file opened
+// there is followed quietly.
+TEST_F(AppInfoFoldersTest, TheHistoryStaysWhereAFolderIsRefused) {
+  const QString gone = Dir("gone");
+  ASSERT_TRUE(QDir().mkdir(gone));
+  ASSERT_EQ(chmod(QFile::encodeName(FData.Path()).constData(), 0755), 0);
+  for (const QString &folder : {Dir("A"), gone, Dir("B")})
+    App().SetCurrentFolder(folder, true);
+  ASSERT_EQ(History(), u"B,gone,A @0"_qs);
+  ASSERT_EQ(chmod(QFile::encodeName(gone).constData(), 0), 0);
+  {
+    const KlTest::TOrdinaryUsersRights rights;
+    if (!NativePath::CanList(gone) && NativePath::CanList(Dir("B"))) {
+      KlTest::MessageBoxAnswers ok(IDOK);
+      App().GoBackFolder();
+      EXPECT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(App().CurrentFolder, Dir("B"));
+      EXPECT_EQ(History(), u"B,gone,A @0"_qs);
+      EXPECT_FALSE(App().CanGoForwardFolder());
+      EXPECT_FALSE(App().SetCurrentFolder(gone + u"/page.html"_qs, true, false));
+      EXPECT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(App().CurrentFolder, Dir("B"));
+    }
+  }
+  ASSERT_EQ(chmod(QFile::encodeName(gone).constData(), 0700), 0);
 }
 
 TEST_F(AppInfoFoldersTest, BackAndForwardHistory) {

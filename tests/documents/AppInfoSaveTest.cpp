@@ -753,6 +753,8 @@ TEST_F(AppInfoSaveTest, AFailedSaveLeavesNothingThatTheNextSaveTakesForAChange) 
     NativePath::SimulateFullDiskAt(-1);
     ASSERT_EQ(failed.Requests().size(), 1u);
     EXPECT_TRUE(failed.Requests()[0].Text.contains(u"保存できませんでした"_qs));
+    // Which file: the save of another tab, or one the user did not start, may have failed.
+    EXPECT_TRUE(failed.Requests()[0].Text.contains(u"\r\nファイル: "_qs + path)) << failed.Requests()[0].Text.toStdString();
   }
   EXPECT_EQ(ReadBytes(path), QByteArray("old"));
   EXPECT_EQ(NativePath::Stat(path).Modified, before);

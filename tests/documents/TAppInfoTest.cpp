@@ -137,6 +137,20 @@ TEST_F(TAppInfoTest, ATabOfANameInAnyBytesHasAFileIcon) {
   }
 }
 
+// A name of hundreds of signs is shortened in its tab between whole signs,
+// so that the tab bar does not widen past the window.
+TEST_F(TAppInfoTest, AVeryLongNameIsShortenedInItsTab) {
+  const QString path = File(NativePath::FromNative(QByteArray(250, '\xFF') + ".html"), "<p>x</p>");
+  App().OpenFile(path, omOpenOrActivate, 0, false);
+  ASSERT_NE(App().GetActiveTab(), nullptr);
+  const QString caption = App().GetActiveTab()->Caption;
+  EXPECT_LE(caption.size(), 48);
+  EXPECT_TRUE(caption.startsWith(u"\uFFFDFF\uFFFDFF"_qs) && caption.endsWith(u"\uFFFDFF.html"_qs)) << caption.toStdString();
+  EXPECT_TRUE(caption.contains(u'…'));
+  EXPECT_EQ(App().GetActiveTab()->FullPath, path);
+  NativePath::RemoveAll(path);
+}
+
 TEST_F(TAppInfoTest, UntitledDocumentIsKeptWhenModifiedOrMadeByCommand) {
   App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
   F.Type(u"draft"_qs);

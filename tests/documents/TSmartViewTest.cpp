@@ -195,6 +195,28 @@ TEST_F(TSmartViewTest, APageInAFolderOfAnyNameFindsTheFilesItLinks) {
   }
 }
 
+// A page of a very long name keeps the bar within the window: its button is
+// shortened between whole signs, and its tip names the whole path by signs.
+TEST_F(TSmartViewTest, AVeryLongNameIsShortenedOnItsButton) {
+  const QString name = NativePath::FromNative(QByteArray(200, '\xFF') + ".html");
+  Active = Dir.path() + u'/' + name;
+  QFile file;
+  ASSERT_TRUE(NativePath::Open(file, Active, QIODevice::WriteOnly));
+  file.write("<p>x</p>");
+  file.close();
+  View.Refresh(true);
+  ASSERT_GE(View.Count(), 1);
+  const QString caption = View.GetItem(0)->Name;
+  EXPECT_LE(caption.size(), 48);
+  EXPECT_TRUE(caption.contains(u'…') && caption.endsWith(QStringLiteral(u"\uFFFDFF.html"))) << caption.toStdString();
+  const auto buttons = Bar.findChildren<QToolButton *>();
+  const auto button = std::find_if(buttons.begin(), buttons.end(),
+                                   [&](const QToolButton *b) { return b->text() == caption; });
+  ASSERT_NE(button, buttons.end());
+  EXPECT_EQ((*button)->toolTip(), NativePath::ShownInLine(Active));
+  NativePath::RemoveAll(Active);  // the temporary folder's own removal reads names as UTF-8
+}
+
 TEST_F(TSmartViewTest, APageWithoutRelatedFilesAndAnUntitledDocument) {
   Active = Write(QStringLiteral("plain.html"), "<p>nothing linked</p>");
   View.Refresh(false);

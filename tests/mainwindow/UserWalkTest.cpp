@@ -22,6 +22,32 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "../common/OrdinaryUsersRights.h"
+
+namespace {
+
+// Types a name into the save dialog open as modal (the program's own or
+// Qt's) and accepts it, as a user would.
+void ChooseInSaveDialog(bool own, QWidget *modal, const QString &name) {
+  if (own) {
+    auto *form = qobject_cast<TFileChooserForm *>(modal);
+    ASSERT_TRUE(form);
+    form->NameBox->setText(name);
+    form->OkButtonClick();
+  } else {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    ASSERT_TRUE(dialog);
+    auto *box = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+    ASSERT_TRUE(box);
+    box->setText(name);
+    QMetaObject::invokeMethod(dialog, "accept");
+  }
+}
+
+}  // namespace
+
 TEST(UserWalk, FileMenuNewOpensAnUntitledTab) {
   KlTest::TempDataFolder data;
   TKestline window;
@@ -193,21 +219,7 @@ TEST(UserWalk, SaveAsDecidesOnTheExtensionBeforeTheDialogCloses) {
     TTabItem *tab = window.AppInfo->GetActiveTab();
     ASSERT_TRUE(tab);
     window.Memo->SetSelectedText(u"<p>new</p>"_qs);
-    const auto choose = [own](QWidget *modal, const QString &name) {
-      if (own) {
-        auto *form = qobject_cast<TFileChooserForm *>(modal);
-        ASSERT_TRUE(form);
-        form->NameBox->setText(name);
-        form->OkButtonClick();
-      } else {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        ASSERT_TRUE(dialog);
-        auto *box = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
-        ASSERT_TRUE(box);
-        box->setText(name);
-        QMetaObject::invokeMethod(dialog, "accept");
-      }
-    };
+    const auto choose = [own](QWidget *modal, const QString &name) { ChooseInSaveDialog(own, modal, name); };
     const auto walk = [&](QWidget *modal) {
       {
         KlTest::MessageBoxAnswers ok(IDOK);
@@ -232,6 +244,64 @@ TEST(UserWalk, SaveAsDecidesOnTheExtensionBeforeTheDialogCloses) {
     EXPECT_EQ(KlTest::ReadBytes(folder + u"/fresh.html"_qs), QByteArray("<p>new</p>"));
     EXPECT_EQ(KlTest::ReadBytes(folder + u"/page.html"_qs), QByteArray("old"));
     EXPECT_EQ(tab->FullPath, folder + u"/fresh.html"_qs);
+    NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
+  }
+}
+
+// Save As of a path typed with a folder: the one overwrite question names
+// the whole path (the name alone may be another file of the folder shown),
+// and a folder that cannot be listed is refused in the dialog, naming the
+// folder and why, and the dialog stays open; in Qt's dialog and in the
+// program's own alike.
+TEST(UserWalk, SaveAsOfATypedPathNamesItAndRefusesAFolderItCannotList) {
+  KlTest::TempDataFolder data;
+  ASSERT_EQ(chmod(QFile::encodeName(data.Path()).constData(), 0755), 0);
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the program's own dialog" : "Qt's dialog");
+    const QString folder = data.Path() + (own ? u"/own"_qs : u"/qt"_qs);
+    const QString noread = folder + u"/noread"_qs;
+    ASSERT_TRUE(NativePath::MakeFolders(folder + u"/sub"_qs));
+    ASSERT_TRUE(NativePath::MakeFolder(noread));
+    if (own)
+      KlTest::WriteFile(folder + u'/' + NativePath::FromNative("raw\xFF.txt"), "x");
+    KlTest::WriteFile(folder + u"/sub/page.html"_qs, "old");
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(noread).constData(), 0), 0);
+    TKestline window;
+    window.show();
+    window.AppInfo->CurrentFolder = folder;
+    TTabItem *tab = window.AppInfo->GetActiveTab();
+    ASSERT_TRUE(tab);
+    window.Memo->SetSelectedText(u"<p>new</p>"_qs);
+    const auto choose = [own](QWidget *modal, const QString &name) { ChooseInSaveDialog(own, modal, name); };
+    const auto walk = [&](QWidget *modal) {
+      {
+        KlTest::MessageBoxAnswers no(IDNO);
+        choose(modal, u"sub/page"_qs);
+        ASSERT_EQ(no.Requests().size(), 1u);
+        EXPECT_EQ(no.Requests()[0].Text, NativePath::ShownInLine(folder + u"/sub/page.html"_qs) +
+                                             u" は既に存在しています。上書きしてもよろしいですか？"_qs);
+        EXPECT_TRUE(modal->isVisible());
+      }
+      {
+        const KlTest::TOrdinaryUsersRights rights;
+        if (!NativePath::CanList(noread) && NativePath::CanList(folder)) {
+          KlTest::MessageBoxAnswers ok(IDOK);
+          choose(modal, u"noread/x"_qs);
+          ASSERT_EQ(ok.Requests().size(), 1u);
+          EXPECT_EQ(ok.Requests()[0].Text,
+                    NativePath::ShownInLine(noread) + u"\r\nフォルダを開けません: アクセスする権限がありません。"_qs);
+          EXPECT_TRUE(modal->isVisible());
+        }
+      }
+      KlTest::MessageBoxAnswers none(IDOK);
+      choose(modal, u"fresh"_qs);
+      EXPECT_TRUE(none.Requests().empty());
+    };
+    ASSERT_TRUE(KlTest::ActOnModal([&] { window.AppInfo->SaveTabAs(tab); }, walk));
+    EXPECT_EQ(KlTest::ReadBytes(folder + u"/fresh.html"_qs), QByteArray("<p>new</p>"));
+    EXPECT_EQ(KlTest::ReadBytes(folder + u"/sub/page.html"_qs), QByteArray("old"));
+    ASSERT_EQ(chmod(QFile::encodeName(noread).constData(), 0700), 0);
     NativePath::RemoveAll(folder);  // the temporary folder's own removal reads names as UTF-8
   }
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
@@ -267,6 +269,28 @@ TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
   bar.FolderMenuClick(pageItem);
   ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
   EXPECT_EQ(f.AppInfo->GetActiveTab()->FullPath, Page);
+}
+
+// A name of hundreds of signs is shortened between whole signs on its
+// button, so that the bar does not squeeze the panes beside it; its tip
+// keeps the whole path.
+TEST(LocationBar, AVeryLongNameIsShortenedOnItsButton) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  const QString page = data.FilePath(NativePath::FromNative(QByteArray(250, '\xFF') + ".html"));
+  KlTest::WriteFile(page, "<p>x</p>");
+  f.AppInfo->OpenFile(page, omOpenOrActivate, 0, false);
+  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
+  QToolBar toolBar;
+  TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
+  bar.Build(f.AppInfo->GetActiveTab()->Id);
+  const QList<QToolButton *> buttons = toolBar.findChildren<QToolButton *>();
+  const auto file = std::find_if(buttons.begin(), buttons.end(),
+                                 [&](const QToolButton *b) { return b->toolTip() == NativePath::ShownInLine(page); });
+  ASSERT_NE(file, buttons.end());
+  EXPECT_LE((*file)->text().size(), 48);
+  EXPECT_TRUE((*file)->text().endsWith(u"\uFFFDFF.html"_qs)) << (*file)->text().toStdString();
+  NativePath::RemoveAll(page);
 }
 
 TEST_P(NamesInAnyBytes, ThePictureBrowserListsAndShowsThePictures) {

@@ -22,6 +22,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
+#include "common/OrdinaryUsersRights.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -230,7 +234,7 @@ TEST(FileChooser, APathTypedWithFoldersIsReadNameByName) {
       {"save, typed whole", TMode::Save, dir.Path(u"q^Mq/saved.html"_s), TKind::Ambiguous, dir.Path(u"q^Mq/saved.html"_s)},
       {"open, one folder reads so", TMode::Open, u"one^Mx/old.html"_s, TKind::Accept, dir.Path(u"one\rx/old.html"_s)},
       {"save over, one folder", TMode::Save, u"one^Mx/old.html"_s, TKind::AskOverwrite, dir.Path(u"one\rx/old.html"_s)},
-      {"save, a new folder's name", TMode::Save, u"none^Mx/n.html"_s, TKind::Accept, dir.Path(u"none^Mx/n.html"_s)},
+      {"save, a new folder's name", TMode::Save, u"none^Mx/n.html"_s, TKind::FolderRefused, dir.Path(u"none^Mx/n.html"_s)},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.What);
@@ -248,7 +252,7 @@ TEST(FileChooser, APathTypedWithFoldersIsReadNameByName) {
     ASSERT_TRUE(chooser.SetFolder(dir.Path(u"q^Mq"_s)));
     const TFileChooser::TChoice existing = chooser.Resolve(u"./x.html"_s);
     EXPECT_EQ(existing.Kind, mode == TMode::Open ? TKind::Accept : TKind::AskOverwrite);
-    EXPECT_EQ(existing.Path, dir.Path(u"q^Mq/./x.html"_s));
+    EXPECT_EQ(existing.Path, dir.Path(u"q^Mq/x.html"_s));
   }
   TFileChooser saving(TMode::Save, {}, true, QString());
   ASSERT_TRUE(saving.SetFolder(dir.Path(u"q^Mq"_s)));
@@ -278,6 +282,69 @@ TEST(FileChooser, APathTypedWithFoldersIsReadNameByName) {
   EXPECT_TRUE(asked[0].startsWith(NativePath::ShownInLine(dir.Path(u"one\rx/old.html"_s)) + u" は既に存在します。"_s))
       << asked[0].toStdString();
   EXPECT_TRUE(asked[1].startsWith(u"old.html は既に存在します。"_s)) << asked[1].toStdString();
+}
+
+// A typed path is taken clean, so that no "." or ".." reaches a tab, the
+// folder shown or its settings; a replacement mark is refused only in a
+// name yet to be made, not in a folder that has one of its own.
+TEST(FileChooser, ATypedPathIsTakenCleanAndAMarkRefusedOnlyInANewName) {
+  TOddFolder dir;
+  for (const QString &folder : {u"q\rq"_s, u"q^Mq"_s, u"mix"_s, u"zw\uFFFDx"_s, u"zw\uFFFDx/sub"_s})
+    ASSERT_TRUE(NativePath::MakeFolder(dir.Path(folder)));
+  Touch(dir.Path(u"zz.html"_s));
+  Touch(dir.Path(u"q^Mq/p.html"_s));
+  const struct {
+    const char *What;
+    TMode Mode;
+    QString From;
+    QString Typed;
+    TKind Kind;
+    QString Path;
+  } cases[] = {
+      {"through a name that reads as two", TMode::Save, u"mix"_s, u"../q^Mq/../zz.html"_s, TKind::AskOverwrite,
+       dir.Path(u"zz.html"_s)},
+      {"here", TMode::Open, u"q^Mq"_s, u"./p.html"_s, TKind::Accept, dir.Path(u"q^Mq/p.html"_s)},
+      {"a folder", TMode::Save, u"q^Mq"_s, u"./../mix/."_s, TKind::EnterFolder, dir.Path(u"mix"_s)},
+      {"in a folder with a mark", TMode::Save, u"zw\uFFFDx"_s, u"n1.html"_s, TKind::Accept,
+       dir.Path(u"zw\uFFFDx/n1.html"_s)},
+      {"through a folder with a mark", TMode::Save, u"mix"_s, u"../zw\uFFFDx/sub/n2.html"_s, TKind::Accept,
+       dir.Path(u"zw\uFFFDx/sub/n2.html"_s)},
+      {"a mark in the new name", TMode::Save, u"zw\uFFFDx"_s, u"n\uFFFD.html"_s, TKind::NoSuchBytes, QString()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileChooser chooser(c.Mode, {}, true, QString());
+    ASSERT_TRUE(chooser.SetFolder(dir.Path(c.From)));
+    const TFileChooser::TChoice choice = chooser.Resolve(c.Typed);
+    EXPECT_EQ(choice.Kind, c.Kind);
+    EXPECT_EQ(choice.Path, c.Path);
+  }
+}
+
+// A folder that can be read but not entered shows names whose files cannot
+// be opened: it is not entered, and Open of a path through it, or through
+// one that cannot be read, says why and names that folder.
+TEST(FileChooser, AFolderThatCannotBeEnteredIsNotEnteredAndOpenSaysWhy) {
+  if (!KlTest::TActingAsNobody::CanAct())
+    GTEST_SKIP() << "only root acts as another user";
+  TOddFolder dir;
+  const QString listOnly = dir.Path(u"n644"_s);
+  ASSERT_TRUE(NativePath::MakeFolder(listOnly));
+  Touch(dir.Path(u"n644/x.html"_s));
+  ASSERT_TRUE(KlTest::TActingAsNobody::GiveAndOpenTheWay(listOnly, dir.Path()));
+  ASSERT_EQ(::chmod(NativePath::ToNative(listOnly).constData(), 0644), 0);
+  const KlTest::TUnreadableFolder locked(dir.Path(u"n000"_s));
+  ASSERT_TRUE(locked.Made());  // acts as nobody while it lives
+  EXPECT_FALSE(NativePath::CanList(listOnly));
+  EXPECT_EQ(NativePath::LastError(), u"アクセスする権限がありません"_s);
+  TFileChooser chooser(TMode::Open, {}, true, QString());
+  ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+  EXPECT_FALSE(chooser.SetFolder(listOnly));
+  for (const QString &folder : {listOnly, dir.Path(u"n000"_s)}) {
+    const TFileChooser::TChoice choice = chooser.Resolve(folder + u"/x.html"_s);
+    EXPECT_EQ(choice.Kind, TKind::CannotEnter) << folder.toStdString();
+    EXPECT_EQ(choice.Path, folder);
+  }
 }
 
 // Save As into a folder named in Shift_JIS, by keys alone: Return enters the
@@ -699,5 +766,122 @@ TEST(FileChooser, SaysWhyANameCannotBeTakenAndStaysOpen) {
     ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, walk));
     EXPECT_TRUE(accepted);
     EXPECT_EQ(request.Chosen, dir.Path(last));
+  }
+}
+
+namespace {
+
+void SetMode(const QString &path, mode_t mode) { ASSERT_EQ(chmod(NativePath::ToNative(path).constData(), mode), 0); }
+
+}  // namespace
+
+// Saving is refused in the dialog, which stays open, where the folder cannot
+// be listed (the dialog could not show it, nor the file selector enter it)
+// or takes no new file: the message names the folder and why. A folder that
+// cannot be entered keeps the name typed in the box.
+TEST(FileChooser, ASaveWhereTheFolderCannotBeListedOrTakesNoFileIsRefusedInTheDialog) {
+  TOddFolder dir;
+  const QString noread = dir.Path(u"noread"_s);
+  ASSERT_TRUE(NativePath::MakeFolder(noread));
+  SetMode(dir.Path(), 0755);
+  SetMode(noread, 0);
+  {
+    const KlTest::TOrdinaryUsersRights rights;
+    if (NativePath::CanList(noread) || !NativePath::CanList(dir.Path())) {
+      SetMode(noread, 0700);
+      GTEST_SKIP() << "permissions do not bind this user, or the temporary folder is closed to others";
+    }
+    const QString unreadable = NativePath::ShownInLine(noread) + u"\r\nフォルダを開けません: アクセスする権限がありません。"_s;
+    const QString unwritable =
+        NativePath::ShownInLine(dir.Path()) + u"\r\nこのフォルダにはファイルを作れません: アクセスする権限がありません。"_s;
+    const struct {
+      const char *What;
+      QString Typed;
+      TKind Kind;
+      QString Why;
+    } cases[] = {
+        {"a folder that cannot be entered", u"noread"_s, TKind::EnterFolder, unreadable},
+        {"a file in a folder that cannot be listed", u"noread/x.html"_s, TKind::FolderRefused, unreadable},
+        {"a new file where none may be made", u"x.html"_s, TKind::FolderRefused, unwritable},
+    };
+    TFileDialogRequest request;
+    request.Mode = TMode::Save;
+    request.Folder = dir.Path();
+    TFileChooserForm form(request, nullptr);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.What);
+      TFileChooser chooser(TMode::Save, {}, true, QString());
+      ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+      EXPECT_EQ(chooser.Resolve(c.Typed).Kind, c.Kind);
+      form.NameBox->setText(c.Typed);
+      KlTest::MessageBoxAnswers ok(IDOK);
+      form.OkButtonClick();
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, c.Why);
+      EXPECT_EQ(form.NameBox->text(), c.Typed);
+      EXPECT_EQ(form.FolderBox->text(), dir.Path());
+      EXPECT_NE(form.result(), QDialog::Accepted);
+    }
+  }
+  SetMode(noread, 0700);
+}
+
+// Qt's dialog lists, in its name box's completer, the names of a folder a
+// typed path leads into as they are: where that folder holds a name a line
+// shows otherwise, the program's own dialog takes over there as soon as the
+// path reaches it, with the name typed so far; a name put in whole (as the
+// completer does) is carried over, not taken from Qt's dialog.
+TEST(FileChooser, APathTypedInQtsDialogTowardsNamesItWouldShowWrongHandsOver) {
+  TOddFolder dir;
+  const QString plain = dir.Path(u"plain"_s);
+  const QString odd = plain + u"/odd"_s;
+  ASSERT_TRUE(NativePath::MakeFolders(odd));
+  Touch(plain + u"/page.html"_s);
+  Touch(odd + u"/a\tb.html"_s);
+  Touch(odd + u"/a  b.html"_s);
+  const struct {
+    const char *What;
+    QString Typed;
+    bool ByKeys;
+    QString NameAfter;
+  } ways[] = {
+      {"typed by keys", u"odd/a"_s, true, QString()},
+      {"put in whole", odd + u"/a\tb.html"_s, false, u"a\tb.html"_s},
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.What);
+    TFileDialogRequest request;
+    request.Mode = TMode::Open;
+    request.Folder = plain;
+    ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
+    QString ownFolder;
+    QString ownName;
+    QTimer poll;
+    const auto type = [&](QWidget *modal) {
+      auto *qtDialog = qobject_cast<QFileDialog *>(modal);
+      ASSERT_TRUE(qtDialog);
+      auto *nameBox = qtDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+      ASSERT_TRUE(nameBox);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *form = qobject_cast<TFileChooserForm *>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+          return;
+        poll.stop();
+        ownFolder = form->FolderBox->text();
+        ownName = form->NameBox->text();
+        form->reject();
+      });
+      poll.start(10);
+      if (way.ByKeys)
+        TypeInto(nameBox, way.Typed);
+      else
+        nameBox->setText(way.Typed);
+    };
+    bool accepted = true;
+    ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, type));
+    EXPECT_EQ(ownFolder, NativePath::ShownInLine(odd));
+    EXPECT_EQ(ownName, NativePath::ShownInLine(way.NameAfter));
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(request.Chosen.isEmpty());
   }
 }

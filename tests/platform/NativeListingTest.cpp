@@ -285,12 +285,46 @@ TEST(NativeListing, NamesQtWouldReadAsTextAreHadByTheirBytes) {
   }
 }
 
+// A path a user gives is made absolute and clean by one rule
+// (NativePath::Absolute, PathsReadAs): read against the process's own
+// folder or kept with its "." and "..", it names another folder than the
+// one shown, and its settings are filed under another name.
+TEST(NativeListing, AUsersPathIsMadeAbsoluteByOneRule) {
+  const struct {
+    const char *Pattern;
+    const char *Place;
+  } rules[] = {
+      {R"(\bQDir::current(?:Path)?\s*\()", "platform/AppFolders.cpp"},
+      {R"(\bQDir\s*\([^()]*\)\s*\.\s*absoluteFilePath\b)", ""},
+      {R"re("~/")re", "platform/NativePath.cpp"},
+  };
+  for (const auto &rule : rules) {
+    const QStringList holders =
+        HoldersBut(QRegularExpression(QString::fromLatin1(rule.Pattern)), QString::fromLatin1(rule.Place));
+    EXPECT_TRUE(holders.isEmpty()) << rule.Pattern << ": " << holders.join(u' ').toStdString();
+  }
+}
+
 // A user reads why something failed from one table, in the user's language
 // for the usual reasons (NativePath::ErrorText): no message prints the
 // system's text or Qt's on its own.
 TEST(NativeListing, TheSystemsReasonsComeFromOneTable) {
   const QStringList holders =
       HoldersBut(QRegularExpression(QStringLiteral(R"(\bstrerror\b|\berrorString\s*\()")), QStringLiteral("platform/NativePath.cpp"));
+  EXPECT_TRUE(holders.isEmpty()) << holders.join(u' ').toStdString();
+}
+
+// The file selector, its status-bar box and every other way into a folder
+// go through one place (TAppInfo::SetCurrentFolder), which refuses a folder
+// it cannot list and says why; the file dialogs list folders of their own.
+// A refusal worded anywhere else would be a second rule for entering one.
+TEST(NativeListing, AFolderThatCannotBeListedIsRefusedInOnePlace) {
+  const QStringList places = {QStringLiteral("platform/NativePath.cpp"), QStringLiteral("platform/NativePath.h"),
+                              QStringLiteral("documents/AppInfoFolders.cpp"), QStringLiteral("panels/FileDialogs.cpp")};
+  QStringList holders;
+  for (const TSourceFile &file : Sources(true))
+    if (!places.contains(file.Relative) && file.Text.contains(QRegularExpression(QStringLiteral(R"(\bCannotListText\b)"))))
+      holders << file.Relative;
   EXPECT_TRUE(holders.isEmpty()) << holders.join(u' ').toStdString();
 }
 

@@ -2,6 +2,7 @@
 // that are not UTF-8.
 #include "common/FatVolume.h"
 #include "common/TestSupport.h"
+#include "platform/AppFolders.h"
 #include "platform/DataFiles.h"
 #include "platform/FileBytes.h"
 #include "platform/NativePath.h"
@@ -242,6 +243,82 @@ TEST(NativePath, ATypedPathMeansEveryPathItsNamesReadAs) {
   EXPECT_EQ(NativePath::FromShown(top + u"/one^Msub/a^Mb.html"_qs), top + u"/one^Msub/a^Mb.html"_qs);
   EXPECT_EQ(NativePath::FromShown(top + u"/one^Msub/c\u21E5c.html"_qs), at("one\rsub/c\tc.html"));
   NativePath::RemoveAll(top);
+}
+
+// A path is made absolute and clean before any name of it is read: "." and
+// ".." never stay in a path handed on, "a/../b" is "b" however "a" reads,
+// the folder read from and the home folder keep their bytes.
+TEST(NativePath, ATypedPathIsMadeAbsoluteAndCleanBeforeItsNamesAreRead) {
+  QTemporaryDir dir;
+  const QString top = dir.path();
+  const auto at = [&](const char *bytes) { return top + u'/' + NativePath::FromNative(bytes); };
+  for (const char *folder : {"q\rq", "q^Mq", "mix", "dx\xFF"})
+    ASSERT_TRUE(NativePath::MakeFolder(at(folder)));
+  const QString home = AppFolders::HomeFolder() == u"/"_qs ? QString() : AppFolders::HomeFolder();
+  const struct {
+    QString Typed;
+    QString From;
+    std::vector<QString> Meant;
+  } cases[] = {
+      {u"../q^Mq/../zz.html"_qs, at("mix"), {at("zz.html")}},
+      {u"./x.html"_qs, at("q^Mq"), {at("q^Mq/x.html")}},
+      {u".//x.html/"_qs, at("q^Mq"), {at("q^Mq/x.html")}},
+      {u"q^Mq/./y.html"_qs, top, {at("q\rq/y.html"), at("q^Mq/y.html")}},
+      {top + u"/mix/../q^Mq/.//sub/.."_qs, QString(), {at("q\rq"), at("q^Mq")}},
+      {u".."_qs, at("q\rq"), {top}},
+      {u"in/../new"_qs, at("dx\xFF"), {at("dx\xFF/new")}},
+      {u"/../.."_qs, QString(), {u"/"_qs}},
+      {u"~"_qs, top, {AppFolders::HomeFolder()}},
+      {u"~/a/./../b.html"_qs, top, {home + u"/b.html"_qs}},
+      {u"~x"_qs, top, {top + u"/~x"_qs}},
+      {QString(), top, {top}},
+      {QString(), QString(), {QString()}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE((c.Typed + u" from "_qs + c.From).toStdString());
+    std::vector<QString> meant = NativePath::PathsReadAs(c.Typed, c.From);
+    std::sort(meant.begin(), meant.end());
+    std::vector<QString> expected = c.Meant;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(meant, expected);
+  }
+  // File arguments and typed paths are cleaned by one rule.
+  const struct {
+    QString Path;
+    QString From;
+    QString Clean;
+  } clean[] = {
+      {u"a/./b/../c"_qs, u"/base"_qs, u"/base/a/c"_qs},
+      {u"/x/../../y/"_qs, QString(), u"/y"_qs},
+      {QString(), u"/base/"_qs, u"/base"_qs},
+      {u".."_qs, u"/"_qs, u"/"_qs},
+      {u"b/.."_qs, at("dx\xFF"), at("dx\xFF")},
+  };
+  for (const auto &c : clean)
+    EXPECT_EQ(NativePath::Absolute(c.Path, c.From), c.Clean) << c.Path.toStdString();
+  EXPECT_EQ(AppFolders::Absolute(u"sub/.././f"_qs), NativePath::Absolute(u"f"_qs, AppFolders::CurrentFolder()));
+  NativePath::RemoveAll(top);
+}
+
+// A replacement mark stands for no byte only in a name yet to be made; a
+// folder that is there may hold one of its own.
+TEST(NativePath, AReplacementMarkIsRefusedOnlyInTheNamesNotThereYet) {
+  QTemporaryDir dir;
+  const QString marked = dir.path() + u"/zw\uFFFDx"_qs;
+  ASSERT_TRUE(NativePath::MakeFolder(marked));
+  const struct {
+    QString Path;
+    bool Refused;
+  } cases[] = {
+      {marked + u"/n1.html"_qs, false},
+      {marked, false},
+      {marked + u"/sub\uFFFD/n.html"_qs, true},
+      {marked + u"/sub/n\uFFFD.html"_qs, true},
+      {dir.path() + u"/plain/n.html"_qs, false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(NativePath::NewPartHoldsReplacementMark(c.Path), c.Refused) << c.Path.toStdString();
+  EXPECT_EQ(NativePath::ExistingPart(marked + u"/a/b"_qs), marked);
 }
 
 // A link names a file the way a browser reads it: "%XX" escapes are the
@@ -505,6 +582,30 @@ TEST(NativePath, AShortenedLineCutsBetweenWholeSigns) {
   }
 }
 
+// A question about a file names it by its name in the folder the dialog
+// shows, else by its whole path; either is shortened between whole signs, so
+// that a name of hundreds of signs still leaves the question's end in view.
+TEST(NativePath, AQuestionNamesAFileByWhatTheDialogShows) {
+  const QString longName = NativePath::FromNative(QByteArray(250, '\xFF') + ".html");
+  const struct {
+    QString Path;
+    QString Folder;
+    QString Named;
+  } cases[] = {
+      {u"/site/page.html"_qs, u"/site"_qs, u"page.html"_qs},
+      {u"/site/sub/page.html"_qs, u"/site"_qs, u"/site/sub/page.html"_qs},
+      {u"/page.html"_qs, u"/"_qs, u"page.html"_qs},
+      {u"/site/a\u200Bb.html"_qs, u"/site"_qs, u"a\uFFFDU+200Bb.html"_qs},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(NativePath::NamedInQuestion(c.Path, c.Folder), c.Named) << c.Path.toStdString();
+  for (const QString &folder : {u"/site"_qs, u"/elsewhere"_qs}) {
+    const QString named = NativePath::NamedInQuestion(u"/site/"_qs + longName, folder);
+    EXPECT_LE(named.size(), 80);
+    EXPECT_TRUE(named.contains(QChar(0x2026)) && named.endsWith(u"\uFFFDFF.html"_qs)) << named.toStdString();
+  }
+}
+
 // The system's reasons a user's path meets most are told in the user's
 // language; any other keeps the system's own text.
 TEST(NativePath, TheUsualReasonsAreToldInJapanese) {
@@ -586,9 +687,64 @@ TEST(NativePath, CharactersThatDrawAsNothingOrAsASpaceShowAsTheirCode) {
     EXPECT_EQ(NativePath::FromEditedLine(u"c"_qs + NativePath::ShownInLine(name), name), u"c"_qs + name);
   }
   // What a Japanese name holds reads as itself: the ideographic space, a
-  // character outside the basic plane, a combining mark.
-  for (const QString &name : {u"a b"_qs, u"a\u3000b"_qs, u"\U00020B9F.html"_qs, u"cafe\u0301"_qs})
+  // character outside the basic plane, a combining mark. So does the braille
+  // blank: a symbol (an empty cell of a braille line), neither white space
+  // nor ignorable, as any other character that merely looks like another.
+  for (const QString &name : {u"a b"_qs, u"a\u3000b"_qs, u"\U00020B9F.html"_qs, u"cafe\u0301"_qs, u"a\u2800b"_qs})
     EXPECT_EQ(NativePath::ShownInLine(name), name);
+}
+
+namespace {
+// A line read as a user reads it: "\uFFFDU+" and up to six hex digits, as
+// many as there are, is that code point; anything else is itself.
+QString ReadCodePointSigns(const QString &line) {
+  QString name;
+  for (qsizetype i = 0; i < line.size();) {
+    if (line.mid(i, 3) != u"\uFFFDU+"_qs) {
+      name += line[i++];
+      continue;
+    }
+    qsizetype end = i + 3;
+    while (end < line.size() && end - i - 3 < 6 && QStringLiteral("0123456789ABCDEF").contains(line[end])) ++end;
+    const char32_t code = line.mid(i + 3, end - i - 3).toUInt(nullptr, 16);
+    name += QString::fromUcs4(&code, 1);
+    i = end;
+  }
+  return name;
+}
+}  // namespace
+
+// A code point's sign never runs into what follows it: before a character
+// that reads as one more of its digits (0-9, A-F) it has all six, so that
+// the line reads back as the name whatever follows, an edit that types after
+// the sign gives the name back, and a path typed so finds the file.
+TEST(NativePath, ACodePointsSignEndsWhereAReaderStops) {
+  const struct {
+    char32_t Code;
+    const char *Follower;
+    QString Shown;
+  } cases[] = {
+      {0x1D173, "2.html", u"g\uFFFDU+01D1732.html"_qs},  {0x200B, "1", u"g\uFFFDU+00200B1"_qs},
+      {0x200B, "Fa", u"g\uFFFDU+00200BFa"_qs},          {0x200B, "a", u"g\uFFFDU+200Ba"_qs},  
+      {0xE0021, "0", u"g\uFFFDU+0E00210"_qs},           {0x200B, ".html", u"g\uFFFDU+200B.html"_qs},
+      {0x200B, "G", u"g\uFFFDU+200BG"_qs},              {0x200B, "", u"g\uFFFDU+200B"_qs},
+      {0x200B, "\xE2\x80\x8B" "1", u"g\uFFFDU+200B\uFFFDU+00200B1"_qs},
+  };
+  QTemporaryDir dir;
+  for (const auto &c : cases) {
+    const QString name = u"g"_qs + QString::fromUcs4(&c.Code, 1) + QString::fromUtf8(c.Follower);
+    SCOPED_TRACE(name.toStdString());
+    const QString shown = NativePath::ShownInLine(name);
+    EXPECT_EQ(shown, c.Shown);
+    EXPECT_EQ(ReadCodePointSigns(shown), name);
+    EXPECT_EQ(NativePath::FromEditedLine(shown, name), name);
+    // Typed right after the sign, as a rename that adds a digit does.
+    const QString bare = u"g"_qs + QString::fromUcs4(&c.Code, 1);
+    EXPECT_EQ(NativePath::FromEditedLine(NativePath::ShownInLine(bare) + QString::fromUtf8(c.Follower), bare), name);
+    const QString path = dir.path() + u'/' + name;
+    KlTest::WriteFile(path, "x");
+    EXPECT_EQ(NativePath::FromShown(dir.path() + u'/' + shown), path);
+  }
 }
 
 // An edited line goes back to bytes: what the edit left alone keeps the

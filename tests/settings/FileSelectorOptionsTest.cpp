@@ -110,6 +110,19 @@ TEST(FileSelectorOptions, AFolderNamedInAnyBytesKeepsItsOwnSettings) {
   EXPECT_EQ(FileSelectorOptions::FolderCaption(data.FilePath(u"a\nb"_s)), u"a\u23CEb の設定"_s);
 }
 
+// A folder's settings are filed under its clean path: reached with "." or
+// "..", it finds the same settings.
+TEST(FileSelectorOptions, AFolderReachedWithDotsKeepsItsOwnSettings) {
+  KlTest::TempDataFolder data;
+  ASSERT_TRUE(NativePath::MakeFolders(data.FilePath(u"site/sub"_s)));
+  TFileSelectorOptionValues values;
+  values.IsExceptionDir = true;
+  FileSelectorOptions::Store(values, data.FilePath(u"site/sub/.."_s), FileSelectorDrawingInfo());
+  EXPECT_TRUE(FileSelectorOptions::Load(data.FilePath(u"site"_s)).IsExceptionDir);
+  EXPECT_TRUE(FileSelectorOptions::Load(data.FilePath(u"site/./"_s)).IsExceptionDir);
+  EXPECT_FALSE(FileSelectorOptions::Load(data.FilePath(u"site/sub"_s)).IsExceptionDir);
+}
+
 // Before any folder is listed there is no folder section: the common keys
 // are stored and no section without a name is made.
 TEST(FileSelectorOptions, NoFolderSectionWithoutAFolder) {

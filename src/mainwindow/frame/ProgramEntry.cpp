@@ -200,7 +200,7 @@ QStringList AbsoluteArguments(const QStringList &arguments, const QString &worki
   for (const QString &argument : arguments)
     result << (IsDataFolderOption(argument) || argument.isEmpty()
                    ? argument
-                   : QDir(workingFolder).absoluteFilePath(argument));
+                   : NativePath::Absolute(argument, workingFolder));
   return result;
 }
 

@@ -99,21 +99,40 @@ void TKestline::StatusSearchBoxEnter() {
 void TKestline::StatusSearchBoxExit() { StatusSearchBox->hide(); }
 
 namespace {
-// Every path the typed text may mean. Where it starts with the line of the
-// folder shown, or of a folder above it, that folder keeps its own bytes:
-// only what follows was typed, and only that is read anew.
-std::vector<QString> PathsTyped(const QString &typed, QString folder) {
-  while (!folder.isEmpty() && folder != QStringLiteral("/")) {
+std::vector<QString> FoldersOnly(std::vector<QString> paths) {
+  std::erase_if(paths, [](const QString &path) { return !NativePath::Stat(path).IsDir; });
+  return paths;
+}
+
+// Every folder the typed text may mean. Where it starts with the line of the
+// folder shown, or of the nearest folder above it whose line it starts
+// with, that folder keeps its own bytes and only what follows was typed;
+// where that leads to no folder, the text is read whole, a relative one from
+// the folder shown.
+std::vector<QString> FoldersTyped(const QString &typed, const QString &shownFolder) {
+  for (QString folder = shownFolder; !folder.isEmpty() && folder != QStringLiteral("/");
+       folder = folder.left(std::max<qsizetype>(folder.lastIndexOf(u'/'), 0))) {
     const QString shown = NativePath::ShownInLine(folder);
     if (typed == shown)
       return {folder};
-    if (typed.startsWith(shown + u'/'))
-      return NativePath::PathsReadAs(typed.mid(shown.size() + 1), folder);
-    folder = folder.left(std::max<qsizetype>(folder.lastIndexOf(u'/'), 0));
+    if (typed.startsWith(shown + u'/')) {
+      std::vector<QString> kept = FoldersOnly(NativePath::PathsReadAs(typed.mid(shown.size() + 1), folder));
+      if (!kept.empty())
+        return kept;
+      break;
+    }
   }
-  return NativePath::PathsReadAs(typed);
+  return FoldersOnly(NativePath::PathsReadAs(typed, shownFolder));
 }
 }  // namespace
+
+void TKestline::StatusSearchBoxWarn(const QString &text) {
+  // The message takes the focus for a while; the box is not left for it.
+  StatusSearchBoxWarning = true;
+  MessageBox(this, text, QStringLiteral("KEST LINE"), MB_OK | MB_ICONWARNING);
+  StatusSearchBoxWarning = false;
+  StatusSearchBox->setFocus();
+}
 
 void TKestline::StatusSearchBoxGo() {
   QString text = StatusSearchBox->text();
@@ -122,21 +141,24 @@ void TKestline::StatusSearchBoxGo() {
     StatusSearchBox->setText(text);
   }
   // A path typed, its names as a line or Qt's dialogs show them.
-  std::vector<QString> meant = PathsTyped(text, CurrentFolder());
-  std::erase_if(meant, [](const QString &path) { return !NativePath::Stat(path).IsDir; });
+  const std::vector<QString> meant = FoldersTyped(text, CurrentFolder());
   if (meant.size() > 1) {
-    MessageBox(this, NativePath::ReadsAsSeveralText(text), QStringLiteral("KEST LINE"), MB_OK | MB_ICONWARNING);
+    StatusSearchBoxWarn(NativePath::ReadsAsSeveralText(text));
     return;
   }
   std::optional<QString> folder = meant.empty() ? std::nullopt : std::optional<QString>(meant.front());
   // An edit inside a name of the folder shown keeps the bytes it left alone.
   if (!folder)
-    folder = NativePath::FromEditedLine(text, CurrentFolder());
-  if (!folder || !NativePath::Stat(*folder).IsDir)
-    return;
-  // Entered as the file selector enters it: one it cannot list is said so.
-  if (!NativePath::CanList(*folder)) {
-    MessageBox(this, NativePath::CannotListText(*folder), QStringLiteral("KEST LINE"), MB_OK | MB_ICONWARNING);
+    if (const std::optional<QString> edited = NativePath::FromEditedLine(text, CurrentFolder()))
+      folder = NativePath::Absolute(*edited, CurrentFolder());
+  if (!folder || !NativePath::Stat(*folder).IsDir || !NativePath::CanList(*folder)) {
+    // As the own file dialog says it: a replacement mark in a name not there
+    // stands for no byte, and a folder that is none or cannot be listed says why.
+    const std::vector<QString> typed = NativePath::PathsReadAs(text, CurrentFolder());
+    const QString target = folder.value_or(typed.empty() ? text : typed.front());
+    StatusSearchBoxWarn(!folder && NativePath::NewPartHoldsReplacementMark(target)
+                            ? NativePath::ReplacementMarkRefusal()
+                            : NativePath::CannotEnterText(target));
     return;
   }
   if (*folder != CurrentFolder())
@@ -158,7 +180,7 @@ bool TKestline::eventFilter(QObject *watched, QEvent *event) {
       StatusBar->update();
   }
   if (watched == StatusSearchBox) {
-    if (event->type() == QEvent::FocusOut)
+    if (event->type() == QEvent::FocusOut && !StatusSearchBoxWarning)
       StatusSearchBoxExit();
     else if (event->type() == QEvent::KeyPress &&
              static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {

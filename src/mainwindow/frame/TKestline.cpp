@@ -636,9 +636,11 @@ void TKestline::FormShow() {
   } done{this};
 
   SetSplashProgress(55);
-  AppInfo->SetCurrentFolder(IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"),
-                                    TAppInfo::GetSpecialFolder(1)),
-                            true);
+  // A last folder that can no longer be listed leaves the user in the default one.
+  if (!AppInfo->SetCurrentFolder(IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"),
+                                         TAppInfo::GetSpecialFolder(1)),
+                                 true))
+    AppInfo->SetCurrentFolder(TAppInfo::GetSpecialFolder(1), true);
   SetSplashProgress(58);
   ApplyStoredPreviewLayout();
   SetSplashProgress(60);

@@ -185,6 +185,8 @@ class TKestline : public QMainWindow {
   void StatusSearchBoxEnter();
   void StatusSearchBoxExit();
   void StatusSearchBoxGo();
+  // A message about what was typed in the box, which keeps the box open with its text.
+  void StatusSearchBoxWarn(const QString &text);
   // The folder the file selector shows (status panel 1).
   QString CurrentFolder() const;
 
@@ -454,6 +456,7 @@ class TKestline : public QMainWindow {
   QMenu *RelativeFilePopup = nullptr;
 
   QLineEdit *StatusSearchBox = nullptr;
+  bool StatusSearchBoxWarning = false;
 
   // Timers, all stopped until FormCreate configures them.
   QTimer *BackUpTimer = nullptr;

@@ -14,9 +14,11 @@
 #include "mainwindow/frame/SplashForm.h"
 #include "mainwindow/frame/StatusBar.h"
 #include "mainwindow/frame/UpdateCheck.h"
+#include "platform/AppFolders.h"
 #include "platform/IniFile.h"
 #include "platform/IniSettings.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -29,6 +31,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QNetworkProxy>
@@ -640,7 +643,9 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
   for (const auto &c : cases) {
     window.StatusSearchBox->show();
     window.StatusSearchBox->setText(c.Typed);
+    KlTest::MessageBoxAnswers ok(IDOK);  // a folder that is not there is said so
     window.StatusSearchBoxGo();
+    EXPECT_EQ(ok.Requests().size(), c.Hidden ? 0u : 1u);
     EXPECT_EQ(window.CurrentFolder(), c.Folder) << c.Typed.toStdString();
     EXPECT_EQ(window.StatusSearchBox->isHidden(), c.Hidden) << c.Typed.toStdString();
     EXPECT_EQ(window.StatusSearchBox->text(), c.Left);
@@ -706,6 +711,62 @@ TEST(TKestline, StatusPathBoxSaysWhenAPathReadsAsSeveralFolders) {
   for (const NativePath::TEntry &entry : NativePath::List(data.Path()))
     if (entry.Stat.IsDir)
       NativePath::RemoveAll(data.Path() + u'/' + entry.Name);
+}
+
+// The box reads a typed path as the own file dialog does: a relative one
+// from the folder shown, "~" as the home folder, "." and ".." folded away,
+// an absolute one whole where the folder shown leads nowhere with it. What
+// it cannot take it says, as the dialog does, and stays open with the text,
+// though the message took the focus.
+TEST(TKestline, StatusPathBoxReadsAPathCleanFromTheFolderShown) {
+  KlTest::TempDataFolder data;
+  const QString top = data.Path();
+  const QString literal = top + QStringLiteral("/q^Mq");
+  const QString lineBreak = top + QStringLiteral("/q\rq");
+  for (const QString &folder : {lineBreak, lineBreak + QStringLiteral("/sub"), literal,
+                                literal + QStringLiteral("/onlyhere"), top + QStringLiteral("/mix")})
+    ASSERT_TRUE(NativePath::MakeFolder(folder));
+  TKestline window;
+  const struct {
+    QString From;
+    QString Typed;
+    QString Folder;  // empty: stays, and says
+    QString Says;
+  } cases[] = {
+      {literal, NativePath::ShownInLine(literal) + QStringLiteral("/.."), top, {}},
+      {literal, QStringLiteral("../mix/."), top + QStringLiteral("/mix"), {}},
+      {literal, QStringLiteral("~"), AppFolders::HomeFolder(), {}},
+      // "q^Mq" is also how the line shows "q\rq", the folder above the one shown.
+      {lineBreak + QStringLiteral("/sub"), top + QStringLiteral("/q^Mq/onlyhere"), literal + QStringLiteral("/onlyhere"), {}},
+      {top, QStringLiteral("mix/d\uFFFD9\\"), {}, NativePath::ReplacementMarkRefusal()},
+      {literal, QStringLiteral("../nothing"),
+       {}, NativePath::ShownInLine(top + QStringLiteral("/nothing")) + QStringLiteral("\r\nフォルダを開けません。")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    window.AppInfo->SetCurrentFolder(c.From, true);
+    window.StatusSearchBox->show();
+    window.StatusSearchBox->setText(c.Typed);
+    // As a message on screen does, the answer takes the focus from the box.
+    KlTest::MessageBoxAnswers ok([&](const TMessageBoxRequest &) {
+      QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QCoreApplication::sendEvent(window.StatusSearchBox, &out);
+      return int(IDOK);
+    });
+    window.StatusSearchBoxGo();
+    if (c.Folder.isEmpty()) {
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, c.Says);
+      EXPECT_EQ(window.CurrentFolder(), c.From);
+      EXPECT_FALSE(window.StatusSearchBox->isHidden());
+      EXPECT_EQ(window.StatusSearchBox->text(), c.Typed);
+    } else {
+      EXPECT_TRUE(ok.Requests().empty());
+      EXPECT_EQ(window.CurrentFolder(), c.Folder);
+      EXPECT_TRUE(window.StatusSearchBox->isHidden());
+    }
+  }
+  for (const QString &folder : {lineBreak, literal}) NativePath::RemoveAll(folder);
 }
 
 TEST(TKestline, ClipboardTextsFeedTheHistoryUnlessStopped) {
