@@ -4,6 +4,7 @@
 #include "checks/MultiHistory.h"
 #include "common/DamagedFiles.h"
 #include "common/OnScreen.h"
+#include "common/OrdinaryUsersRights.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
@@ -53,6 +54,8 @@
 
 #include <functional>
 #include <utility>
+
+#include <sys/stat.h>
 
 TEST(TKestline, GlobalPointerCaptionAndFont) {
   EXPECT_EQ(Kestline, nullptr);
@@ -294,6 +297,48 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   EXPECT_EQ(KlTest::ReadBytes(data.FilePath("tabs.dat.damaged")), tabsBytes);
   EXPECT_EQ(KlTest::ReadBytes(data.FilePath("colors/history.dat.damaged")), historyBytes);
   DataFiles::ResetReports();
+}
+
+// A remembered folder that can no longer be listed leaves the user in the
+// default one; why is said once start-up is done and the window is up, not
+// over the splash before it.
+TEST(TKestline, ALastFolderThatCannotBeListedIsSaidOnceTheWindowIsUp) {
+  KlTest::TempDataFolder data;
+  const QString locked = data.FilePath("locked");
+  const QString documents = data.FilePath("Documents");
+  ASSERT_TRUE(NativePath::MakeFolder(locked));
+  ASSERT_TRUE(NativePath::MakeFolder(documents));
+  ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("Kestline.ini"),
+                                 "[FILESELECTOR]\nLastDir=" + NativePath::ToNative(locked) + "\n"));
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", NativePath::ToNative(data.Path()));
+  ASSERT_EQ(chmod(NativePath::ToNative(data.Path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(NativePath::ToNative(locked).constData(), 0), 0);
+  {
+    TKestline window;
+    bool saidWhileStarting = false;
+    KlTest::MessageBoxAnswers ok([&](const TMessageBoxRequest &) {
+      saidWhileStarting = window.StartupRunning || !window.isVisible();
+      return int(IDOK);
+    });
+    {
+      // Root lists any folder: the start looks at it with a user's rights.
+      const KlTest::TOrdinaryUsersRights rights;
+      if (!NativePath::CanList(locked)) {
+        window.show();
+        EXPECT_TRUE(ok.Requests().empty());
+      }
+    }
+    if (window.isVisible()) {
+      QCoreApplication::processEvents();
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, locked + "\r\nフォルダを開けません: アクセスする権限がありません。");
+      EXPECT_FALSE(saidWhileStarting);
+      EXPECT_EQ(window.CurrentFolder(), documents);
+    }
+  }
+  chmod(NativePath::ToNative(locked).constData(), 0700);
+  qputenv("HOME", home);
 }
 
 // A tab list past its size bound is kept as .damaged, and the exit writes a
