@@ -703,7 +703,7 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
       if (!stat.Exists && stat.Kind != NativePath::TNodeKind::LinkToNothing) {
         // A folder on the way that cannot be entered hides whether the file is there.
         const QString reached = NativePath::ExistingPart(path);
-        if (reached != path && NativePath::Stat(reached).IsDir && !NativePath::CanList(reached))
+        if (reached != path && NativePath::Stat(reached).IsDir && !NativePath::CanEnter(reached))
           return {TKind::CannotEnter, reached};
         return {TKind::Missing, path};
       }
@@ -952,8 +952,7 @@ void TFileChooserForm::OkButtonClick() {
       NameBox->setFocus();
       return;
     case TKind::CannotEnter:
-      NativePath::CanList(choice.Path);  // for its reason
-      PanelsCommon::Warn(this, NativePath::CannotListText(choice.Path));
+      PanelsCommon::Warn(this, NativePath::CannotEnterText(choice.Path));
       NameBox->setFocus();
       return;
     case TKind::NotAFile: {
