@@ -814,6 +814,51 @@ TEST(TKestline, StatusPathBoxReadsAPathCleanFromTheFolderShown) {
   for (const QString &folder : {lineBreak, literal}) NativePath::RemoveAll(folder);
 }
 
+// A folder that can be read but not entered would show as an empty one: the
+// box says why, for the current folder itself too, and stays open with what
+// was typed, though the message took the focus.
+TEST(TKestline, StatusPathBoxSaysWhyAFolderCannotBeEntered) {
+  KlTest::TempDataFolder data;
+  const QString top = data.FilePath("top");
+  const QString listOnly = top + QStringLiteral("/n644");
+  ASSERT_TRUE(NativePath::MakeFolders(listOnly));
+  ASSERT_EQ(chmod(NativePath::ToNative(data.Path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(NativePath::ToNative(top).constData(), 0755), 0);
+  ASSERT_EQ(chmod(NativePath::ToNative(listOnly).constData(), 0644), 0);
+  TKestline window;
+  const QString says = listOnly + QStringLiteral("\r\nフォルダを開けません: アクセスする権限がありません。");
+  const struct {
+    QString From;
+    QString Typed;
+  } cases[] = {
+      {top, QStringLiteral("n644")},
+      {listOnly, listOnly},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    ASSERT_TRUE(window.AppInfo->SetCurrentFolder(c.From, true));
+    window.StatusSearchBox->show();
+    window.StatusSearchBox->setText(c.Typed);
+    KlTest::MessageBoxAnswers ok([&](const TMessageBoxRequest &) {
+      QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QCoreApplication::sendEvent(window.StatusSearchBox, &out);
+      return int(IDOK);
+    });
+    {
+      // Root enters any folder: the box is used with a user's rights.
+      const KlTest::TOrdinaryUsersRights rights;
+      if (NativePath::CanEnter(listOnly))
+        GTEST_SKIP() << "permissions do not bind this user";
+      window.StatusSearchBoxGo();
+    }
+    ASSERT_EQ(ok.Requests().size(), 1u);
+    EXPECT_EQ(ok.Requests()[0].Text, says);
+    EXPECT_EQ(window.CurrentFolder(), c.From);
+    EXPECT_FALSE(window.StatusSearchBox->isHidden());
+    EXPECT_EQ(window.StatusSearchBox->text(), c.Typed);
+  }
+}
+
 TEST(TKestline, ClipboardTextsFeedTheHistoryUnlessStopped) {
   KlTest::TempDataFolder data;
   TKestline window;
