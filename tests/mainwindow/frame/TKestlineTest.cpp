@@ -53,6 +53,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <sys/stat.h>
@@ -758,6 +759,22 @@ TEST(TKestline, StatusPathBoxSaysWhenAPathReadsAsSeveralFolders) {
       NativePath::RemoveAll(data.Path() + u'/' + entry.Name);
 }
 
+namespace {
+// The status-bar box opened on the folder with the text typed; a message is
+// answered as one on screen is, which takes the focus from the box.
+std::unique_ptr<KlTest::MessageBoxAnswers> TypeInStatusBox(TKestline &window, const QString &from,
+                                                            const QString &typed) {
+  window.AppInfo->SetCurrentFolder(from, true);
+  window.StatusSearchBox->show();
+  window.StatusSearchBox->setText(typed);
+  return std::make_unique<KlTest::MessageBoxAnswers>([&window](const TMessageBoxRequest &) {
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(window.StatusSearchBox, &out);
+    return int(IDOK);
+  });
+}
+}  // namespace
+
 // The box reads a typed path as the own file dialog does: a relative one
 // from the folder shown, "~" as the home folder, "." and ".." folded away,
 // an absolute one whole where the folder shown leads nowhere with it. What
@@ -789,24 +806,16 @@ TEST(TKestline, StatusPathBoxReadsAPathCleanFromTheFolderShown) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed.toStdString());
-    window.AppInfo->SetCurrentFolder(c.From, true);
-    window.StatusSearchBox->show();
-    window.StatusSearchBox->setText(c.Typed);
-    // As a message on screen does, the answer takes the focus from the box.
-    KlTest::MessageBoxAnswers ok([&](const TMessageBoxRequest &) {
-      QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-      QCoreApplication::sendEvent(window.StatusSearchBox, &out);
-      return int(IDOK);
-    });
+    const auto ok = TypeInStatusBox(window, c.From, c.Typed);
     window.StatusSearchBoxGo();
     if (c.Folder.isEmpty()) {
-      ASSERT_EQ(ok.Requests().size(), 1u);
-      EXPECT_EQ(ok.Requests()[0].Text, c.Says);
+      ASSERT_EQ(ok->Requests().size(), 1u);
+      EXPECT_EQ(ok->Requests()[0].Text, c.Says);
       EXPECT_EQ(window.CurrentFolder(), c.From);
       EXPECT_FALSE(window.StatusSearchBox->isHidden());
       EXPECT_EQ(window.StatusSearchBox->text(), c.Typed);
     } else {
-      EXPECT_TRUE(ok.Requests().empty());
+      EXPECT_TRUE(ok->Requests().empty());
       EXPECT_EQ(window.CurrentFolder(), c.Folder);
       EXPECT_TRUE(window.StatusSearchBox->isHidden());
     }
@@ -836,14 +845,8 @@ TEST(TKestline, StatusPathBoxSaysWhyAFolderCannotBeEntered) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed.toStdString());
-    ASSERT_TRUE(window.AppInfo->SetCurrentFolder(c.From, true));
-    window.StatusSearchBox->show();
-    window.StatusSearchBox->setText(c.Typed);
-    KlTest::MessageBoxAnswers ok([&](const TMessageBoxRequest &) {
-      QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-      QCoreApplication::sendEvent(window.StatusSearchBox, &out);
-      return int(IDOK);
-    });
+    const auto ok = TypeInStatusBox(window, c.From, c.Typed);
+    ASSERT_EQ(window.CurrentFolder(), c.From);
     {
       // Root enters any folder: the box is used with a user's rights.
       const KlTest::TOrdinaryUsersRights rights;
@@ -851,8 +854,8 @@ TEST(TKestline, StatusPathBoxSaysWhyAFolderCannotBeEntered) {
         GTEST_SKIP() << "permissions do not bind this user";
       window.StatusSearchBoxGo();
     }
-    ASSERT_EQ(ok.Requests().size(), 1u);
-    EXPECT_EQ(ok.Requests()[0].Text, says);
+    ASSERT_EQ(ok->Requests().size(), 1u);
+    EXPECT_EQ(ok->Requests()[0].Text, says);
     EXPECT_EQ(window.CurrentFolder(), c.From);
     EXPECT_FALSE(window.StatusSearchBox->isHidden());
     EXPECT_EQ(window.StatusSearchBox->text(), c.Typed);
