@@ -284,15 +284,26 @@ void TFileSearchForm::NextClick() {
     return;
   }
   // A folder typed as lines show names, read as several, is not guessed;
-  // the one it reads as is the one searched.
+  // the one it reads as is the one searched. A relative one is read from
+  // the folder the dialog was opened for, not the program's working folder;
+  // one that cannot be entered would search nothing, and says why instead.
   if (!WithinTabs->isChecked()) {
-    std::vector<QString> meant = NativePath::PathsReadAs(SearchDir->currentText());
+    const QString typed = SearchDir->currentText();
+    const QString from = CurrentFolder ? CurrentFolder() : QString();
+    std::vector<QString> meant = NativePath::PathsReadAs(typed, from);
     std::erase_if(meant, [](const QString &path) { return !NativePath::Stat(path).IsDir; });
+    const auto warn = [this](const QString &text) { MessageBox(this, text, windowTitle(), MB_OK | MB_ICONWARNING); };
     if (meant.size() > 1) {
-      MessageBox(this, NativePath::ReadsAsSeveralText(SearchDir->currentText()), windowTitle(), MB_OK | MB_ICONWARNING);
+      warn(NativePath::ReadsAsSeveralText(typed));
       return;
     }
-    FSearchedFolder = meant.empty() ? SearchDir->currentText() : meant.front();
+    const QString folder = meant.empty() ? NativePath::Absolute(typed, from) : meant.front();
+    if (!NativePath::CanEnter(folder)) {
+      warn(NativePath::CannotEnterText(folder));
+      SearchDir->setFocus();
+      return;
+    }
+    FSearchedFolder = folder;
   }
   Pages->setCurrentWidget(ProcessPage);
   Next->setText(u"閉じる(&C)"_s);

@@ -41,7 +41,7 @@ bool TAppInfo::SetCurrentFolder(const QString &target, bool push, bool tell) {
   }
   // A folder that cannot be read would show as an empty one: the file
   // selector stays where it was, and the user is told why.
-  if (!folder.isEmpty() && folder != CurrentFolder && folder != MyComputer && !NativePath::CanList(folder)) {
+  if (!folder.isEmpty() && folder != CurrentFolder && folder != MyComputer && !NativePath::CanEnter(folder)) {
     if (tell)
       Warn(NativePath::CannotListText(folder));
     return false;

@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -51,10 +53,21 @@ TSmartViewData FileEntry(const QString &path, int subKind) {
   TSmartViewData entry;
   entry.Path = path;
   // A name of hundreds of signs would widen the bar past the window and
-  // squeeze the panes beside it; the tip says the whole path.
+  // squeeze the panes beside it; the tip says the path as wide as the screen allows.
   entry.Name = NativePath::ShortenedInLine(QFileInfo(path).fileName(), MaxNameLength);
   entry.SubKind = subKind;
   return entry;
+}
+
+// Pixels a tip's frame and margins take beside its text.
+constexpr int TipFrame = 32;
+
+// A tip names the whole path, but no wider than the screen it shows on: a
+// path of hundreds of signs is cut in its middle between whole signs.
+QString PathTip(const QString &path, const QWidget *on) {
+  const QScreen *screen = on->screen();
+  const int width = screen ? screen->availableGeometry().width() - TipFrame : 640;
+  return NativePath::ElidedInLine(path, QFontMetrics(QToolTip::font()), width);
 }
 
 TSmartViewData SeparatorEntry() {
@@ -80,7 +93,7 @@ public:
       setFixedWidth(8);
     } else {
       setText(entry.Name);
-      setToolTip(NativePath::ShownInLine(entry.Path));
+      setToolTip(PathTip(entry.Path, this));
       setCursor(Qt::PointingHandCursor);
     }
     setAutoRaise(true);
@@ -294,7 +307,7 @@ void TSmartView::FillRelatedFilesMenu(QMenu *menu, const QString &path) {
     for (const QString &file : sections[section]) {
       const QString caption = FHtmlMethod ? FHtmlMethod->GetRelativePath(folder, file, true) : file;
       QAction *item = menu->addAction(MenuCaption(caption.isEmpty() ? file : caption));
-      item->setToolTip(NativePath::ShownInLine(file));
+      item->setToolTip(PathTip(file, menu));
       QObject::connect(item, &QAction::triggered, menu, [this, file] { LockThenOpen(file); });
     }
     previousFilled = true;

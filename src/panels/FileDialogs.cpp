@@ -347,6 +347,7 @@ class TQtFileDialog : public QFileDialog {
       : QFileDialog(owner, request.Caption, request.Folder), FRequest(request) {}
   // Armed once the dialog shows the request's folder and name.
   void WatchWhereNamesWouldBeLost() {
+    FFolderIn = FolderShown();
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString &folder) { Entered(folder); });
     // A folder typed into the name box is entered without that signal; the
     // dialog's folder model sees every change of folder.
@@ -408,7 +409,32 @@ class TQtFileDialog : public QFileDialog {
     reject();
     return true;
   }
-  void Entered(const QString &folder) { HandOverWhereLost(folder, TypedFileName(*this, folder)); }
+  void Entered(const QString &folder) {
+    if (FGoingBack)
+      return;
+    const QString entered = NativePath::FromShown(folder);
+    if (!NativePath::CanEnter(entered)) {
+      GoBack(entered);
+      return;
+    }
+    FFolderIn = entered;
+    HandOverWhereLost(folder, TypedFileName(*this, folder));
+  }
+  // A folder that cannot be entered would show as an empty one: the dialog
+  // goes back to the folder it was in and says why, as the own dialog stays
+  // where it was. Once Qt's dialog has done entering (both signals of one
+  // entry come first), so that its model is not turned round inside them.
+  void GoBack(const QString &refused) {
+    FGoingBack = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, why = NativePath::CannotEnterText(refused)] {
+          setDirectory(FFolderIn);
+          FGoingBack = false;
+          Warn(this, why);
+        },
+        Qt::QueuedConnection);
+  }
   // Each folder a path typed in the name box leads into, once.
   void NameTyped(const QString &text) {
     const qsizetype slash = text.lastIndexOf(u'/');
@@ -430,6 +456,10 @@ class TQtFileDialog : public QFileDialog {
   const TFileDialogRequest &FRequest;
   THandOver FHandOver;
   QString FTypedFolder;
+  // The last folder shown that could be entered, and whether the dialog is
+  // on its way back there.
+  QString FFolderIn;
+  bool FGoingBack = false;
 };
 
 TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
@@ -502,7 +532,10 @@ bool NeedsOwnDialog(const TFileDialogRequest &request) {
 
 bool Execute(QWidget *owner, TFileDialogRequest &request) {
   SplitProposedName(request);
-  if (!NeedsOwnDialog(request)) {
+  // Qt's dialog would show a folder it cannot list as an empty one; the own
+  // dialog says why and starts above it.
+  const bool canStart = request.Folder.isEmpty() || NativePath::CanEnter(request.Folder);
+  if (canStart && !NeedsOwnDialog(request)) {
     const TQtOutcome outcome = ExecuteQtDialog(owner, request);
     if (outcome != TQtOutcome::HandedOver)
       return outcome == TQtOutcome::Accepted;
@@ -550,7 +583,7 @@ void TFileChooser::SetCompletion(std::function<QString(const QString &path, int 
 bool TFileChooser::SetFolder(const QString &folder) {
   QString path = folder.isEmpty() ? u"/"_s : folder;
   while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
-  if (!NativePath::Stat(path).IsDir || !NativePath::CanList(path))
+  if (!NativePath::CanEnter(path))
     return false;
   FFolder = path;
   Refresh();
@@ -670,7 +703,7 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
       if (!stat.Exists && stat.Kind != NativePath::TNodeKind::LinkToNothing) {
         // A folder on the way that cannot be entered hides whether the file is there.
         const QString reached = NativePath::ExistingPart(path);
-        if (reached != path && NativePath::Stat(reached).IsDir && !NativePath::CanList(reached))
+        if (reached != path && NativePath::Stat(reached).IsDir && !NativePath::CanEnter(reached))
           return {TKind::CannotEnter, reached};
         return {TKind::Missing, path};
       }
@@ -805,8 +838,16 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
   FilterBox->setCurrentIndex(filterIndex);
   FChooser.SetFilterIndex(filterIndex);
   const QString folder = request.Folder.isEmpty() ? AppFolders::CurrentFolder() : request.Folder;
-  if (!FChooser.SetFolder(folder) && !FChooser.SetFolder(AppFolders::HomeFolder()))
-    FChooser.SetFolder(u"/"_s);
+  if (!FChooser.SetFolder(folder)) {
+    // Said once the dialog is on screen, which starts at the nearest folder
+    // above that it can enter.
+    FStartRefusal = NativePath::CannotEnterText(folder);
+    QString above = NativePath::Absolute(folder);
+    while (above != u"/"_s && !FChooser.SetFolder(above = FileDialogs::FolderPart(above))) {
+    }
+    if (FChooser.Folder().isEmpty())
+      FChooser.SetFolder(AppFolders::HomeFolder());
+  }
   ShowFolder();
   // A name proposed as Qt's dialogs show it (each raw byte a replacement
   // mark) is the one entry of the folder that reads so, when there is one.
@@ -816,6 +857,14 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
   NameBox->setText(NativePath::ShownInLine(FSelectedName));
   NameBox->selectAll();
   NameBox->setFocus();
+}
+
+void TFileChooserForm::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (FStartRefusal.isEmpty())
+    return;
+  QMetaObject::invokeMethod(this, [this, why = FStartRefusal] { PanelsCommon::Warn(this, why); }, Qt::QueuedConnection);
+  FStartRefusal.clear();
 }
 
 void TFileChooserForm::ShowFolder() {
@@ -903,8 +952,7 @@ void TFileChooserForm::OkButtonClick() {
       NameBox->setFocus();
       return;
     case TKind::CannotEnter:
-      NativePath::CanList(choice.Path);  // for its reason
-      PanelsCommon::Warn(this, NativePath::CannotListText(choice.Path));
+      PanelsCommon::Warn(this, NativePath::CannotEnterText(choice.Path));
       NameBox->setFocus();
       return;
     case TKind::NotAFile: {

@@ -156,6 +156,7 @@ class TFileChooserForm : public QDialog {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   void ShowFolder();
@@ -168,6 +169,8 @@ class TFileChooserForm : public QDialog {
   TFileChooser FChooser;
   // The exact name of the entry last chosen in the list.
   QString FSelectedName;
+  // Why the dialog did not start in the folder asked for, until it is said.
+  QString FStartRefusal;
 };
 
 // Asks for the name of a new folder and creates it inside TargetPath.

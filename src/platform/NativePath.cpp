@@ -743,6 +743,15 @@ bool CanList(const QString &folder) {
   return true;
 }
 
+bool CanEnter(const QString &folder) {
+  const TFileStat stat = Stat(folder);
+  if (!stat.IsDir) {
+    errno = stat.Exists ? ENOTDIR : ENOENT;
+    return Fail();
+  }
+  return CanList(folder);
+}
+
 namespace {
 // A folder a user is told about: "Site/../noread" named as the folder the
 // system reached, which a link on the way may have led elsewhere than the
@@ -775,7 +784,7 @@ QString NamedInQuestion(const QString &path, const QString &folderShown) {
 }
 
 QString CannotEnterText(const QString &folder) {
-  if (Stat(folder).IsDir && !CanList(folder))
+  if (Stat(folder).IsDir && !CanEnter(folder))
     return CannotListText(folder);
   return ShownInLine(Absolute(folder)) + QStringLiteral("\r\nフォルダを開けません。");
 }

@@ -170,6 +170,10 @@ std::vector<TEntry> List(const QString &folder);
 // Whether the folder's entries can be read (a folder of mode 000 cannot,
 // though it is a folder); LastError() says why not.
 bool CanList(const QString &folder);
+// Whether a user can enter the folder: a folder (links followed) that
+// CanList takes. The one rule for every place that enters a folder; LastError()
+// says why not.
+bool CanEnter(const QString &folder);
 // What a user is told right after CanList refused the folder: the folder
 // as its clean absolute path in one line, and the system's reason.
 QString CannotListText(const QString &folder);

@@ -1,3 +1,4 @@
+#include "../common/OrdinaryUsersRights.h"
 #include "../common/TestSupport.h"
 #include "ListRows.h"
 #include "TwoDocuments.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -355,6 +358,65 @@ TEST(FileSearch, TheFolderTheTypedOneReadsAsIsSearched) {
     form.Next->click();
   });
   EXPECT_EQ(form.FoundCount->text(), "1");
+}
+
+// The folder box is read from the folder the dialog was opened for: a
+// relative folder is found there, not in the program's working folder. A
+// folder that is not there, a file, or a folder that cannot be listed would
+// search nothing: the dialog says why and stays on its first page.
+TEST(FileSearch, TheFolderIsReadFromTheDialogsFolderAndOneThatCannotBeEnteredIsSaid) {
+  SensorFixture f;
+  const QString top = f.Data.FilePath("top");
+  const QString locked = top + u"/locked"_qs;
+  ASSERT_TRUE(NativePath::MakeFolders(top + u"/site"_qs));
+  ASSERT_TRUE(NativePath::MakeFolders(locked));
+  WriteFile(top + u"/site/p.html"_qs, "a needle\n");
+  WriteFile(top + u"/page.html"_qs, "no\n");
+  ASSERT_EQ(chmod(NativePath::ToNative(f.Data.Path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(NativePath::ToNative(top).constData(), 0755), 0);
+  ASSERT_EQ(chmod(NativePath::ToNative(locked).constData(), 0), 0);
+  const QString cannot = u"\r\nフォルダを開けません。"_qs;
+  const struct {
+    QString Typed;
+    QString Says;  // empty: searched
+  } cases[] = {
+      {u"site"_qs, {}},
+      {u"./site/../site"_qs, {}},
+      {u"gone"_qs, top + u"/gone"_qs + cannot},
+      {u"page.html"_qs, top + u"/page.html"_qs + cannot},
+      {u"locked"_qs, locked + u"\r\nフォルダを開けません: アクセスする権限がありません。"_qs},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    TFileSearchForm form(nullptr, &f.Sensor);
+    form.CurrentFolder = [&] { return top; };
+    KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+      form.SearchWord->setEditText("needle");
+      form.SearchDir->setEditText(c.Typed);
+      KlTest::MessageBoxAnswers ok(IDOK);
+      {
+        // Root lists any folder: the folder is looked at with a user's rights.
+        const KlTest::TOrdinaryUsersRights rights;
+        if (NativePath::CanList(locked)) {
+          form.reject();
+          return;
+        }
+        form.Next->click();
+      }
+      if (c.Says.isEmpty()) {
+        EXPECT_TRUE(ok.Requests().empty());
+        EXPECT_EQ(form.FoundCount->text(), "1");
+        form.Next->click();
+      } else {
+        ASSERT_EQ(ok.Requests().size(), 1u);
+        EXPECT_EQ(ok.Requests()[0].Text, c.Says);
+        EXPECT_NE(form.Next->text(), "閉じる(&C)");
+        EXPECT_EQ(form.FileCount->text(), "0");
+        form.reject();
+      }
+    });
+  }
+  ASSERT_EQ(chmod(NativePath::ToNative(locked).constData(), 0700), 0);
 }
 
 // Typed over an entry of the history that differs only in case, the keyword

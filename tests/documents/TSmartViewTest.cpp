@@ -8,12 +8,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <map>
 #include <optional>
@@ -196,8 +199,9 @@ TEST_F(TSmartViewTest, APageInAFolderOfAnyNameFindsTheFilesItLinks) {
 }
 
 // A page of a very long name keeps the bar within the window: its button is
-// shortened between whole signs, and its tip names the whole path by signs.
-TEST_F(TSmartViewTest, AVeryLongNameIsShortenedOnItsButton) {
+// shortened between whole signs, and its tip, which names the path by signs,
+// within the screen, cut in its middle.
+TEST_F(TSmartViewTest, AVeryLongNameIsShortenedOnItsButtonAndItsTip) {
   const QString name = NativePath::FromNative(QByteArray(200, '\xFF') + ".html");
   Active = Dir.path() + u'/' + name;
   QFile file;
@@ -213,7 +217,14 @@ TEST_F(TSmartViewTest, AVeryLongNameIsShortenedOnItsButton) {
   const auto button = std::find_if(buttons.begin(), buttons.end(),
                                    [&](const QToolButton *b) { return b->text() == caption; });
   ASSERT_NE(button, buttons.end());
-  EXPECT_EQ((*button)->toolTip(), NativePath::ShownInLine(Active));
+  const QString tip = (*button)->toolTip();
+  const QString whole = NativePath::ShownInLine(Active);
+  ASSERT_NE(tip, whole);
+  EXPECT_TRUE(tip.contains(u'…'));
+  EXPECT_TRUE(whole.startsWith(tip.left(tip.indexOf(u'…')))) << tip.toStdString();
+  EXPECT_TRUE(whole.endsWith(tip.mid(tip.indexOf(u'…') + 1))) << tip.toStdString();
+  EXPECT_TRUE(tip.endsWith(QStringLiteral(u"\uFFFDFF.html"))) << tip.toStdString();
+  EXPECT_LT(QFontMetrics(QToolTip::font()).horizontalAdvance(tip), (*button)->screen()->availableGeometry().width());
   NativePath::RemoveAll(Active);  // the temporary folder's own removal reads names as UTF-8
 }
 

@@ -826,6 +826,101 @@ TEST(FileChooser, ASaveWhereTheFolderCannotBeListedOrTakesNoFileIsRefusedInTheDi
   SetMode(noread, 0700);
 }
 
+// A folder that can be read but not entered (0644) or not read at all
+// (0000) would show as an empty one. Qt's dialog, led into one, goes back
+// to the folder it was in and says why, as the own dialog does; a dialog
+// asked to start in one starts in the nearest folder above that it can
+// enter, and says why once it is on screen.
+TEST(FileChooser, AFolderThatCannotBeEnteredIsLeftOrNotStartedInAndSaysWhy) {
+  TOddFolder dir;
+  const QString plain = dir.Path(u"plain"_s);
+  const QString listOnly = plain + u"/n644"_s;
+  const QString locked = plain + u"/n000"_s;
+  for (const QString &folder : {plain, listOnly, locked})
+    ASSERT_TRUE(NativePath::MakeFolder(folder));
+  Touch(listOnly + u"/x.html"_s);
+  SetMode(dir.Path(), 0755);
+  SetMode(plain, 0755);
+  SetMode(listOnly, 0644);
+  SetMode(locked, 0);
+  {
+    const KlTest::TOrdinaryUsersRights rights;
+    if (NativePath::CanList(locked) || NativePath::CanEnter(listOnly) || !NativePath::CanList(plain)) {
+      SetMode(listOnly, 0755);
+      SetMode(locked, 0700);
+      GTEST_SKIP() << "permissions do not bind this user, or the temporary folder is closed to others";
+    }
+    const QString denied = u"\r\nフォルダを開けません: アクセスする権限がありません。"_s;
+    for (const auto &[typed, mode] : {std::pair{u"n644"_s, TMode::Open}, std::pair{u"n000"_s, TMode::Save}}) {
+      SCOPED_TRACE(typed.toStdString());
+      TFileDialogRequest request;
+      request.Mode = mode;
+      request.Folder = plain;
+      ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
+      QString shownAfter;
+      std::vector<TMessageBoxRequest> said;
+      const auto enter = [&](QWidget *modal) {
+        auto *qtDialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(qtDialog);
+        auto *nameBox = qtDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        ASSERT_TRUE(nameBox);
+        {
+          KlTest::MessageBoxAnswers ok(IDOK);
+          TypeInto(nameBox, typed);
+          QTest::keyClick(nameBox, Qt::Key_Return);
+          QCoreApplication::processEvents();
+          said = ok.Requests();
+        }
+        shownAfter = NativePath::FromShown(qtDialog->directory().absolutePath());
+        qtDialog->reject();
+      };
+      ASSERT_TRUE(KlTest::ActOnModal([&] { FileDialogs::Execute(nullptr, request); }, enter));
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0].Text, plain + u'/' + typed + denied);
+      EXPECT_EQ(shownAfter, plain);
+    }
+
+    const struct {
+      const char *What;
+      QString Folder;
+      QString Says;
+    } starts[] = {
+        {"a folder read but not entered", listOnly, listOnly + denied},
+        {"a folder not read", locked, locked + denied},
+        {"a folder below one not read", locked + u"/below"_s, locked + u"/below\r\nフォルダを開けません。"_s},
+        {"a folder not there", plain + u"/gone/below"_s, plain + u"/gone/below\r\nフォルダを開けません。"_s},
+    };
+    for (const auto &start : starts) {
+      SCOPED_TRACE(start.What);
+      TFileDialogRequest request;
+      request.Mode = TMode::Save;
+      request.Folder = start.Folder;
+      request.FileName = u"page.html"_s;
+      bool shownFirst = false;
+      QString folderShown;
+      KlTest::MessageBoxAnswers ok([&](const TMessageBoxRequest &) {
+        auto *form = qobject_cast<TFileChooserForm *>(QApplication::activeModalWidget());
+        shownFirst = form && form->isVisible();
+        return int(IDOK);
+      });
+      const auto look = [&](QWidget *modal) {
+        auto *form = qobject_cast<TFileChooserForm *>(modal);
+        ASSERT_TRUE(form);
+        QCoreApplication::processEvents();
+        folderShown = form->FolderBox->text();
+        form->reject();
+      };
+      ASSERT_TRUE(KlTest::ActOnModal([&] { FileDialogs::Execute(nullptr, request); }, look));
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, start.Says);
+      EXPECT_TRUE(shownFirst);
+      EXPECT_EQ(folderShown, plain);
+    }
+  }
+  SetMode(listOnly, 0755);
+  SetMode(locked, 0700);
+}
+
 // Qt's dialog lists, in its name box's completer, the names of a folder a
 // typed path leads into as they are: where that folder holds a name a line
 // shows otherwise, the program's own dialog takes over there as soon as the

@@ -151,7 +151,10 @@ void TKestline::StatusSearchBoxGo() {
   if (!folder)
     if (const std::optional<QString> edited = NativePath::FromEditedLine(text, CurrentFolder()))
       folder = NativePath::Absolute(*edited, CurrentFolder());
-  if (!folder || !NativePath::Stat(*folder).IsDir || !NativePath::CanList(*folder)) {
+  // Checked here as well as where the folder is set: that one passes the
+  // current folder itself, and its message would take the focus and close
+  // the box with what was typed.
+  if (!folder || !NativePath::CanEnter(*folder)) {
     // As the own file dialog says it: a replacement mark in a name not there
     // stands for no byte, and a folder that is none or cannot be listed says why.
     const std::vector<QString> typed = NativePath::PathsReadAs(text, CurrentFolder());

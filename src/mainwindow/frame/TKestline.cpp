@@ -636,11 +636,15 @@ void TKestline::FormShow() {
   } done{this};
 
   SetSplashProgress(55);
-  // A last folder that can no longer be listed leaves the user in the default one.
-  if (!AppInfo->SetCurrentFolder(IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"),
-                                         TAppInfo::GetSpecialFolder(1)),
-                                 true))
+  // A last folder that can no longer be listed leaves the user in the default
+  // one, and is said once the window is up, over it rather than the splash.
+  const QString lastFolder =
+      IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"), TAppInfo::GetSpecialFolder(1));
+  QString lastFolderRefused;
+  if (!AppInfo->SetCurrentFolder(lastFolder, true, false)) {
+    lastFolderRefused = NativePath::CannotEnterText(lastFolder);
     AppInfo->SetCurrentFolder(TAppInfo::GetSpecialFolder(1), true);
+  }
   SetSplashProgress(58);
   ApplyStoredPreviewLayout();
   SetSplashProgress(60);
@@ -670,6 +674,13 @@ void TKestline::FormShow() {
   DataFiles::SetNotifier([this](const QList<DataFiles::TReport> &reports) {
     ShowDamagedFilesNotice(*GlobalOutput, *Host, reports);
   });
+  if (!lastFolderRefused.isEmpty())
+    QMetaObject::invokeMethod(
+        this,
+        [this, lastFolderRefused] {
+          MessageBox(this, lastFolderRefused, AppInfo->GetApplicationName(), MB_OK | MB_ICONWARNING);
+        },
+        Qt::QueuedConnection);
 }
 
 void TKestline::FinishStartAfterFirstPaint() {

@@ -4,6 +4,7 @@
 #include "checks/MultiHistory.h"
 #include "common/DamagedFiles.h"
 #include "common/OnScreen.h"
+#include "common/OrdinaryUsersRights.h"
 #include "common/TestSupport.h"
 #include "documents/TAppInfo.h"
 #include "documents/TGlobalOutput.h"
@@ -52,7 +53,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
+
+#include <sys/stat.h>
 
 TEST(TKestline, GlobalPointerCaptionAndFont) {
   EXPECT_EQ(Kestline, nullptr);
@@ -294,6 +298,48 @@ TEST(TKestline, DamagedSettingsFilesStartWithDefaults) {
   EXPECT_EQ(KlTest::ReadBytes(data.FilePath("tabs.dat.damaged")), tabsBytes);
   EXPECT_EQ(KlTest::ReadBytes(data.FilePath("colors/history.dat.damaged")), historyBytes);
   DataFiles::ResetReports();
+}
+
+// A remembered folder that can no longer be listed leaves the user in the
+// default one; why is said once start-up is done and the window is up, not
+// over the splash before it.
+TEST(TKestline, ALastFolderThatCannotBeListedIsSaidOnceTheWindowIsUp) {
+  KlTest::TempDataFolder data;
+  const QString locked = data.FilePath("locked");
+  const QString documents = data.FilePath("Documents");
+  ASSERT_TRUE(NativePath::MakeFolder(locked));
+  ASSERT_TRUE(NativePath::MakeFolder(documents));
+  ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("Kestline.ini"),
+                                 "[FILESELECTOR]\nLastDir=" + NativePath::ToNative(locked) + "\n"));
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", NativePath::ToNative(data.Path()));
+  ASSERT_EQ(chmod(NativePath::ToNative(data.Path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(NativePath::ToNative(locked).constData(), 0), 0);
+  {
+    TKestline window;
+    bool saidWhileStarting = false;
+    KlTest::MessageBoxAnswers ok([&](const TMessageBoxRequest &) {
+      saidWhileStarting = window.StartupRunning || !window.isVisible();
+      return int(IDOK);
+    });
+    {
+      // Root lists any folder: the start looks at it with a user's rights.
+      const KlTest::TOrdinaryUsersRights rights;
+      if (!NativePath::CanList(locked)) {
+        window.show();
+        EXPECT_TRUE(ok.Requests().empty());
+      }
+    }
+    if (window.isVisible()) {
+      QCoreApplication::processEvents();
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, locked + "\r\nフォルダを開けません: アクセスする権限がありません。");
+      EXPECT_FALSE(saidWhileStarting);
+      EXPECT_EQ(window.CurrentFolder(), documents);
+    }
+  }
+  chmod(NativePath::ToNative(locked).constData(), 0700);
+  qputenv("HOME", home);
 }
 
 // A tab list past its size bound is kept as .damaged, and the exit writes a
@@ -713,6 +759,22 @@ TEST(TKestline, StatusPathBoxSaysWhenAPathReadsAsSeveralFolders) {
       NativePath::RemoveAll(data.Path() + u'/' + entry.Name);
 }
 
+namespace {
+// The status-bar box opened on the folder with the text typed; a message is
+// answered as one on screen is, which takes the focus from the box.
+std::unique_ptr<KlTest::MessageBoxAnswers> TypeInStatusBox(TKestline &window, const QString &from,
+                                                            const QString &typed) {
+  window.AppInfo->SetCurrentFolder(from, true);
+  window.StatusSearchBox->show();
+  window.StatusSearchBox->setText(typed);
+  return std::make_unique<KlTest::MessageBoxAnswers>([&window](const TMessageBoxRequest &) {
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(window.StatusSearchBox, &out);
+    return int(IDOK);
+  });
+}
+}  // namespace
+
 // The box reads a typed path as the own file dialog does: a relative one
 // from the folder shown, "~" as the home folder, "." and ".." folded away,
 // an absolute one whole where the folder shown leads nowhere with it. What
@@ -744,29 +806,60 @@ TEST(TKestline, StatusPathBoxReadsAPathCleanFromTheFolderShown) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed.toStdString());
-    window.AppInfo->SetCurrentFolder(c.From, true);
-    window.StatusSearchBox->show();
-    window.StatusSearchBox->setText(c.Typed);
-    // As a message on screen does, the answer takes the focus from the box.
-    KlTest::MessageBoxAnswers ok([&](const TMessageBoxRequest &) {
-      QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-      QCoreApplication::sendEvent(window.StatusSearchBox, &out);
-      return int(IDOK);
-    });
+    const auto ok = TypeInStatusBox(window, c.From, c.Typed);
     window.StatusSearchBoxGo();
     if (c.Folder.isEmpty()) {
-      ASSERT_EQ(ok.Requests().size(), 1u);
-      EXPECT_EQ(ok.Requests()[0].Text, c.Says);
+      ASSERT_EQ(ok->Requests().size(), 1u);
+      EXPECT_EQ(ok->Requests()[0].Text, c.Says);
       EXPECT_EQ(window.CurrentFolder(), c.From);
       EXPECT_FALSE(window.StatusSearchBox->isHidden());
       EXPECT_EQ(window.StatusSearchBox->text(), c.Typed);
     } else {
-      EXPECT_TRUE(ok.Requests().empty());
+      EXPECT_TRUE(ok->Requests().empty());
       EXPECT_EQ(window.CurrentFolder(), c.Folder);
       EXPECT_TRUE(window.StatusSearchBox->isHidden());
     }
   }
   for (const QString &folder : {lineBreak, literal}) NativePath::RemoveAll(folder);
+}
+
+// A folder that can be read but not entered would show as an empty one: the
+// box says why, for the current folder itself too, and stays open with what
+// was typed, though the message took the focus.
+TEST(TKestline, StatusPathBoxSaysWhyAFolderCannotBeEntered) {
+  KlTest::TempDataFolder data;
+  const QString top = data.FilePath("top");
+  const QString listOnly = top + QStringLiteral("/n644");
+  ASSERT_TRUE(NativePath::MakeFolders(listOnly));
+  ASSERT_EQ(chmod(NativePath::ToNative(data.Path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(NativePath::ToNative(top).constData(), 0755), 0);
+  ASSERT_EQ(chmod(NativePath::ToNative(listOnly).constData(), 0644), 0);
+  TKestline window;
+  const QString says = listOnly + QStringLiteral("\r\nフォルダを開けません: アクセスする権限がありません。");
+  const struct {
+    QString From;
+    QString Typed;
+  } cases[] = {
+      {top, QStringLiteral("n644")},
+      {listOnly, listOnly},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    const auto ok = TypeInStatusBox(window, c.From, c.Typed);
+    ASSERT_EQ(window.CurrentFolder(), c.From);
+    {
+      // Root enters any folder: the box is used with a user's rights.
+      const KlTest::TOrdinaryUsersRights rights;
+      if (NativePath::CanEnter(listOnly))
+        GTEST_SKIP() << "permissions do not bind this user";
+      window.StatusSearchBoxGo();
+    }
+    ASSERT_EQ(ok->Requests().size(), 1u);
+    EXPECT_EQ(ok->Requests()[0].Text, says);
+    EXPECT_EQ(window.CurrentFolder(), c.From);
+    EXPECT_FALSE(window.StatusSearchBox->isHidden());
+    EXPECT_EQ(window.StatusSearchBox->text(), c.Typed);
+  }
 }
 
 TEST(TKestline, ClipboardTextsFeedTheHistoryUnlessStopped) {
