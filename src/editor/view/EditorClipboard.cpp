@@ -1,6 +1,7 @@
 #include "editor/view/EditorClipboard.h"
 
 #include "platform/ClipboardRead.h"
+#include "platform/WorkerPieces.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -55,8 +56,9 @@ TClipboardState &State() {
   return state;
 }
 
+// A large text is searched on several threads.
 QString CutAtNul(QString text) {
-  const qsizetype zero = text.indexOf(QChar(0));
+  const qsizetype zero = FirstIndexOf(text, QChar(0));
   if (zero >= 0)
     text.truncate(zero);
   return text;
