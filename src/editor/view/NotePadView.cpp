@@ -492,13 +492,18 @@ void TNotePad::RunWaitingInput() {
     FClipboardAsked = true;
     WhenClipboardRead(this, [this, use = std::move(next.Use)](const TClipboardText &read) {
       FClipboardAsked = false;
-      if (read.Answered)
+      if (read.Answered) {
         use(read);
-      else
+        // The pasted text reaches the screen before the keys held behind it
+        // are handled.
+        if (!FWaitingInput.empty())
+          PaintPendingNow();
+      } else {
         MessageBox(this,
                    QStringLiteral("クリップボードのテキストを受け取れませんでした。\n"
                                   "コピー元のプログラムが応答しません。"),
                    QStringLiteral("貼り付け"), MB_OK | MB_ICONWARNING);
+      }
       RunWaitingInput();
     });
   }
