@@ -426,7 +426,7 @@ void TSnippetEditor::EditMenuClick() {
   set("EditCopy", selection);
   set("EditCut", selection);
   set("DeleteSelection", selection);
-  set("EditPaste", !GetClipboardText().isEmpty());
+  set("EditPaste", ClipboardOffersText());
 }
 
 void TSnippetEditor::MemoModifiedChanged() {

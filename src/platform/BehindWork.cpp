@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include <thread>
+
 TBehindWork::TBehindWork(QObject *owner) : QObject(owner), FLink(std::make_shared<TLink>()) {
   FLink->Alive = this;
 }
@@ -13,11 +15,17 @@ TBehindWork::~TBehindWork() {
   FLink->Alive = nullptr;
 }
 
+void TBehindWork::HandBack(const std::shared_ptr<TLink> &link, std::function<void()> done) {
+  std::lock_guard lock(link->Mutex);
+  if (link->Alive)
+    QMetaObject::invokeMethod(link->Alive, std::move(done), Qt::QueuedConnection);
+}
+
 void TBehindWork::Run(std::function<std::function<void()>()> work) {
-  QThreadPool::globalInstance()->start([link = FLink, work = std::move(work)] {
-    std::function<void()> done = work();
-    std::lock_guard lock(link->Mutex);
-    if (link->Alive)
-      QMetaObject::invokeMethod(link->Alive, std::move(done), Qt::QueuedConnection);
-  });
+  QThreadPool::globalInstance()->start(
+      [link = FLink, work = std::move(work)] { HandBack(link, work()); });
+}
+
+void TBehindWork::RunOnOwnThread(std::function<std::function<void()>()> work) {
+  std::thread([link = FLink, work = std::move(work)] { HandBack(link, work()); }).detach();
 }

@@ -7,7 +7,6 @@
 #include "script/KlsScript.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QVariant>
@@ -333,14 +332,7 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
         editor.SetSelectedText(QString());
     }
   } else if (is("ClipExchange")) {
-    const int start =
-        std::min(editor.SelectionStart(), editor.SelectionStart() + editor.SelectionLength());
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    const QString former = clipboard->text();
-    clipboard->setText(editor.SelectedText());
-    editor.SetSelectedText(former);
-    editor.SetSelectionStart(start);
-    editor.SetSelectionLength(int(former.size()));
+    editor.ExchangeWithClipboard();
   } else if (is("List")) {
     if (counted(2) && !editor.SelectedText().isEmpty())
       editor.SetSelectedText(ListLines(editor.SelectedText(), args[0], args[1]));

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -22,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QSplitter>
 #include <QStringEncoder>
 #include <QTabWidget>
@@ -487,6 +485,5 @@ void TScriptEditorForm::PopupMenuPopup() {
     FDelete->setEnabled(selected);
   FUndo->setEnabled(Memo->CanUndo());
   FRedo->setEnabled(Memo->CanRedo());
-  const QMimeData *data = QApplication::clipboard()->mimeData();
-  FPaste->setEnabled(data && data->hasText());
+  FPaste->setEnabled(Memo->CanPaste());
 }

@@ -3,6 +3,7 @@
 #include "css/colors/ColorServices.h"
 #include "css/colors/FavoriteColor.h"
 #include "css/colors/SpoitColorFocusForm.h"
+#include "editor/view/EditorClipboard.h"
 #include "markup/HtmlMethod.h"
 #include "platform/IniSettings.h"
 
@@ -427,12 +428,13 @@ void TCommonColorDlgForm::ColorNameMenuClick(const QString &caption) {
 }
 
 void TCommonColorDlgForm::DivideClipClick() {
-  const QString text = QGuiApplication::clipboard()->text();
-  if (text.size() != 7 || !text.startsWith(u'#'))
-    return;
-  const int color = THtmlMethod::HexToColor(text);
-  if (color >= 0)
-    ShowColor(color, false);
+  WhenClipboardRead(this, [this](const TClipboardText &read) {
+    if (read.Text.size() != 7 || !read.Text.startsWith(u'#'))
+      return;
+    const int color = THtmlMethod::HexToColor(read.Text);
+    if (color >= 0)
+      ShowColor(color, false);
+  });
 }
 
 void TCommonColorDlgForm::CopyClick() {

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSizeGrip>
@@ -307,6 +306,5 @@ void TSelectorEditorForm::PopupMenuPopup() {
   FRedo->setEnabled(Memo->CanRedo());
   FCut->setEnabled(Memo->SelectionLength() > 0);
   FCopy->setEnabled(Memo->SelectionLength() > 0);
-  const QMimeData *data = QApplication::clipboard()->mimeData();
-  FPaste->setEnabled(data && data->hasText());
+  FPaste->setEnabled(Memo->CanPaste());
 }

@@ -1,13 +1,20 @@
 #include "editor/view/EditorClipboard.h"
 
+#include "platform/ClipboardRead.h"
+#include "platform/WorkerPieces.h"
+
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,9 +36,82 @@ QStringList BoxFormats() {
   return RegisteredFormats();
 }
 
+namespace {
+
+// What the clipboard's reads have come to since its last change.
+struct TClipboardState {
+  std::optional<TClipboardText> Kept;
+  // Grows with each change: a read answers for the change it was made for.
+  quint64 Change = 0;
+  bool Reading = false;
+  // The last change whose read went unanswered: questions about it start no
+  // new read, a paste does.
+  std::optional<quint64> Unanswered;
+  std::vector<std::pair<QPointer<QObject>, std::function<void(const TClipboardText &)>>> Waiting;
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> Listeners;
+};
+
+TClipboardState &State() {
+  static TClipboardState state;
+  return state;
+}
+
+// A large text is searched on several threads.
+QString CutAtNul(QString text) {
+  const qsizetype zero = FirstIndexOf(text, QChar(0));
+  if (zero >= 0)
+    text.truncate(zero);
+  return text;
+}
+
+TClipboardText TextOf(const TClipboardContent &content) {
+  TClipboardText text{content.Answered, CutAtNul(content.Text), false};
+  const QStringList box = BoxFormats();
+  text.Box = std::any_of(box.begin(), box.end(),
+                         [&](const QString &f) { return content.Formats.contains(f); });
+  return text;
+}
+
+void Answer(quint64 change, const TClipboardContent &content) {
+  TClipboardState &state = State();
+  // A later change has a read of its own once anything waits for one.
+  if (change != state.Change)
+    return;
+  state.Reading = false;
+  const TClipboardText text = TextOf(content);
+  if (text.Answered)
+    state.Kept = text;
+  else
+    state.Unanswered = change;
+  for (auto &[context, use] : std::exchange(state.Waiting, {}))
+    if (context)
+      use(text);
+  std::erase_if(state.Listeners, [](const auto &listener) { return !listener.first; });
+  const auto listeners = state.Listeners;
+  for (const auto &[context, read] : listeners)
+    if (context)
+      read();
+}
+
+// Asking another program for the clipboard goes through the display server
+// and that program each time, and may take long: one read for each change.
+void StartRead() {
+  TClipboardState &state = State();
+  if (state.Reading)
+    return;
+  state.Reading = true;
+  ClipboardRead::Read(QCoreApplication::instance(),
+                      [change = state.Change](const TClipboardContent &content) {
+                        Answer(change, content);
+                      });
+}
+
+}  // namespace
+
 bool SetClipboardText(const QString &text, bool box) {
   if (text.isEmpty())
     return false;
+  WatchClipboardChanges();
   QClipboard *clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr)
     return false;
@@ -44,78 +124,48 @@ bool SetClipboardText(const QString &text, bool box) {
     for (const QString &format : BoxFormats()) data->setData(format, bytes);
   }
   clipboard->setMimeData(data.release());
+  // Our own copy needs no read: a paste takes it as it was given.
+  State().Kept = TClipboardText{true, CutAtNul(text), box};
+  State().Unanswered.reset();
   return true;
 }
-
-namespace {
-
-// What one read of the clipboard found: its text, cut at a NUL as a paste
-// takes it, and whether it came as a box.
-struct TKeptClipboard {
-  QString Text;
-  bool Box = false;
-};
-
-std::optional<TKeptClipboard> &Kept() {
-  static std::optional<TKeptClipboard> kept;
-  return kept;
-}
-
-QString CutAtNul(QString text) {
-  const qsizetype zero = text.indexOf(QChar(0));
-  if (zero >= 0)
-    text.truncate(zero);
-  return text;
-}
-
-// Asking the display server about the clipboard is a round trip each time,
-// and a paste comes right after a key: the pasted text and its box formats
-// are read together, once for each change.
-const TKeptClipboard &KeptOrRead() {
-  if (!Kept())
-    FetchClipboardText();
-  if (!Kept())
-    Kept().emplace();
-  return *Kept();
-}
-
-}  // namespace
 
 void WatchClipboardChanges() {
   QClipboard *clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr)
     return;
   [[maybe_unused]] static const QMetaObject::Connection watching =
-      QObject::connect(clipboard, &QClipboard::dataChanged, [] { Kept().reset(); });
+      QObject::connect(clipboard, &QClipboard::dataChanged, [] {
+        TClipboardState &state = State();
+        state.Kept.reset();
+        ++state.Change;
+        state.Reading = false;
+        if (!state.Waiting.empty())
+          StartRead();
+      });
 }
 
-QString FetchClipboardText() {
-  QClipboard *clipboard = QGuiApplication::clipboard();
-  if (clipboard == nullptr)
-    return {};
+void WhenClipboardRead(QObject *context, std::function<void(const TClipboardText &)> use) {
   WatchClipboardChanges();
-  const QMimeData *data = clipboard->mimeData();
-  if (data == nullptr) {
-    Kept().emplace();
-    return {};
+  TClipboardState &state = State();
+  if (state.Kept) {
+    // A copy: what `use` does may change the clipboard.
+    const TClipboardText kept = *state.Kept;
+    use(kept);
+    return;
   }
-  const QStringList formats = data->formats();
-  const QString text = data->hasText() ? data->text() : QString();
-  const QStringList box = BoxFormats();
-  Kept() = TKeptClipboard{
-      CutAtNul(text),
-      std::any_of(box.begin(), box.end(), [&](const QString &f) { return formats.contains(f); })};
-  return text;
+  state.Waiting.emplace_back(context, std::move(use));
+  StartRead();
 }
-
-QString GetClipboardText() { return KeptOrRead().Text; }
-
-bool ClipboardHasBox() { return KeptOrRead().Box; }
 
 bool ClipboardOffersText() {
-  if (Kept())
-    return !Kept()->Text.isEmpty();
-  QClipboard *clipboard = QGuiApplication::clipboard();
-  const QMimeData *data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
-  return data != nullptr && data->hasText();
+  WatchClipboardChanges();
+  TClipboardState &state = State();
+  if (!state.Kept && state.Unanswered != state.Change)
+    StartRead();
+  return !state.Kept || !state.Kept->Text.isEmpty();
+}
+
+void OnClipboardRead(QObject *context, std::function<void()> read) {
+  State().Listeners.emplace_back(context, std::move(read));
 }

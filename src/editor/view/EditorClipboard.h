@@ -3,26 +3,40 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // The clipboard as the editor uses it: plain text, and a box (column)
 // selection marked by two extra formats that other editors know as well.
 void RegisterBoxFormats();
 QStringList BoxFormats();
 // False (and the clipboard untouched) for an empty text.
 bool SetClipboardText(const QString &text, bool box);
-// The clipboard's text is read once for each change of the clipboard: what
-// was read serves every later paste until the clipboard says it changed.
-// Another program may send megabytes for each read. Call once before any
-// other handler of the clipboard's change is connected, so that it is
-// dropped first.
+
+// The clipboard's text as a paste takes it: cut at a NUL, with whether it
+// came as a box. Not answered: its holder sent nothing in time.
+struct TClipboardText {
+  bool Answered = true;
+  QString Text;
+  bool Box = false;
+};
+
+// The clipboard's text is read once for each change of the clipboard, off
+// the window's thread where its holder is another program: what was read
+// serves every later paste until the clipboard says it changed. Call once
+// before any other handler of the clipboard's change is connected, so that
+// what was kept is dropped first.
 void WatchClipboardChanges();
-// Reads the text now (a handler of the clipboard's change, which must not
-// be handed what it held before) and keeps it, with whether it is a box.
-QString FetchClipboardText();
-// The text kept since the last change, or read now; cut at a NUL.
-QString GetClipboardText();
-// Whether the text kept since the last change, or read now, is a box.
-bool ClipboardHasBox();
-// Whether a paste would insert something: answered from the text kept since
-// the last change; with none kept, from the clipboard's formats alone, so
-// that nothing is sent over just to be thrown away.
+// Runs `use` with the clipboard's text: at once when it is kept since the
+// last change, else when the read has brought it (never once the context is
+// gone). A handler of the clipboard's change is handed the new text.
+void WhenClipboardRead(QObject *context, std::function<void(const TClipboardText &)> use);
+// Whether a paste would insert something, answered without waiting: from the
+// text kept since the last change; with none kept, yes, and a read starts,
+// so that the next answer and paste have the text.
 bool ClipboardOffersText();
+// Runs `read` (while the context lives) whenever a read has brought the
+// clipboard's text, so that what ClipboardOffersText answered can be asked
+// again.
+void OnClipboardRead(QObject *context, std::function<void()> read);

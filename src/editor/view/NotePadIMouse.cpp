@@ -372,6 +372,10 @@ bool TNotePadPanningWindow::eventFilter(QObject *watched, QEvent *event) {
 // ---- input method
 
 void TNotePad::inputMethodEvent(QInputMethodEvent *event) {
+  if (HoldsInput(event)) {
+    event->accept();
+    return;
+  }
   const QString commit = event->commitString();
   if (event->replacementLength() > 0 || event->replacementStart() != 0) {
     // The input method replaces text around the caret (a reconversion): the

@@ -10,12 +10,12 @@
 #include "editor/text/NotePadSearch.h"
 #include "editor/highlight/TokenBuffers.h"
 #include "platform/FreeMemory.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QClipboard>
 #include <QFontMetrics>
-#include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -432,22 +432,98 @@ void TNotePad::Copy() {
 }
 
 void TNotePad::Paste() {
-  const QString text = GetClipboardText();
-  if (text.isEmpty())
-    return;
-  ResetKeptColumn();
-  if (ClipboardHasBox()) {
-    FStr->SetSelTextBox(text);
-  } else {
-    FStr->SetSelText(text);
-    FStr->BeginUpdate();
-    FStr->EndUpdate();
-  }
+  AfterClipboardRead([this](const TClipboardText &read) {
+    if (read.Text.isEmpty())
+      return;
+    ResetKeptColumn();
+    if (read.Box) {
+      FStr->SetSelTextBox(read.Text);
+    } else {
+      FStr->SetSelText(read.Text);
+      FStr->BeginUpdate();
+      FStr->EndUpdate();
+    }
+  });
 }
 
-bool TNotePad::CanPaste() const {
-  const QMimeData *data = QApplication::clipboard()->mimeData();
-  return data && data->hasText();
+bool TNotePad::CanPaste() const { return ClipboardOffersText(); }
+
+void TNotePad::ExchangeWithClipboard() {
+  AfterClipboardRead([this](const TClipboardText &read) {
+    const int start = std::min(SelectionStart(), SelectionStart() + SelectionLength());
+    QGuiApplication::clipboard()->setText(SelectedText());
+    SetSelectedText(read.Text);
+    SetSelectionStart(start);
+    SetSelectionLength(int(read.Text.size()));
+  });
+}
+
+void TNotePad::AfterClipboardRead(std::function<void(const TClipboardText &)> use) {
+  // A key replayed from the held ones pastes before the keys that came after it.
+  if (FReplayingInput)
+    FWaitingInput.push_front({std::move(use), nullptr});
+  else
+    FWaitingInput.push_back({std::move(use), nullptr});
+  RunWaitingInput();
+}
+
+bool TNotePad::HoldsInput(const QEvent *event) {
+  if (FReplayingInput || (!FClipboardAsked && FWaitingInput.empty()))
+    return false;
+  FWaitingInput.push_back({nullptr, std::unique_ptr<QEvent>(event->clone())});
+  return true;
+}
+
+void TNotePad::RunWaitingInput() {
+  // Answered at once, the clipboard's work calls back in here: the loop
+  // below goes on with what follows.
+  if (FRunningInput)
+    return;
+  FRunningInput = true;
+  while (!FClipboardAsked && !FWaitingInput.empty()) {
+    TWaitingInput next = std::move(FWaitingInput.front());
+    FWaitingInput.pop_front();
+    if (next.Event) {
+      FReplayingInput = true;
+      ReplayInput(next.Event.get());
+      FReplayingInput = false;
+      continue;
+    }
+    FClipboardAsked = true;
+    WhenClipboardRead(this, [this, use = std::move(next.Use)](const TClipboardText &read) {
+      FClipboardAsked = false;
+      if (read.Answered) {
+        use(read);
+        // The pasted text reaches the screen before the keys held behind it
+        // are handled.
+        if (!FWaitingInput.empty())
+          PaintPendingNow();
+      } else {
+        MessageBox(this,
+                   QStringLiteral("クリップボードのテキストを受け取れませんでした。\n"
+                                  "コピー元のプログラムが応答しません。"),
+                   QStringLiteral("貼り付け"), MB_OK | MB_ICONWARNING);
+      }
+      RunWaitingInput();
+    });
+  }
+  FRunningInput = false;
+}
+
+void TNotePad::ReplayInput(QEvent *event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      keyPressEvent(static_cast<QKeyEvent *>(event));
+      break;
+    case QEvent::KeyRelease:
+      keyReleaseEvent(static_cast<QKeyEvent *>(event));
+      break;
+    case QEvent::InputMethod:
+      inputMethodEvent(static_cast<QInputMethodEvent *>(event));
+      break;
+    default:
+      break;
+  }
 }
 
 void TNotePad::SelectAll() {

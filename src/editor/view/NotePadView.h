@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ class TGlyphBatch;
 class TLineNumberDigits;
 class TPlainFontTexts;
 class TNotePadPanningWindow;
+struct TClipboardText;
 
 // Scroll codes of the vertical and horizontal scroll handlers. 1722 and 1723
 // are how owners scroll the editor on wheel turns (away from / towards the
@@ -134,8 +136,13 @@ class TNotePad : public QAbstractScrollArea {
   void Redo();
   void Cut();
   void Copy();
+  // A paste whose text is still on its way from another program waits for it,
+  // and the keys that come after it wait behind it.
   void Paste();
   bool CanPaste() const;
+  // The selection and the clipboard's text change places; the text put in
+  // stays selected.
+  void ExchangeWithClipboard();
   void SelectAll();
   void Select(int start, int len);
   void ScrollToCaret();
@@ -308,6 +315,13 @@ class TNotePad : public QAbstractScrollArea {
   void DoViewChanged();
   void ShowWholeSelection(int &top, int &pix);
   void HandleKeyPress(QKeyEvent *event);
+  // Clipboard work in the order of the keys that asked for it: each waits
+  // for the clipboard's text, and the keys and input method events that
+  // come after it wait behind it.
+  void AfterClipboardRead(std::function<void(const TClipboardText &)> use);
+  bool HoldsInput(const QEvent *event);
+  void RunWaitingInput();
+  void ReplayInput(QEvent *event);
   void PaintPendingNow();
   void UpdateFontMetrics();
   void UpdateLeftBarWidth();
@@ -464,4 +478,13 @@ class TNotePad : public QAbstractScrollArea {
   // number of rows.
   bool FRefreshWholeView = false;
   bool FViewChangeHeld = false;
+  struct TWaitingInput {
+    std::function<void(const TClipboardText &)> Use;
+    std::unique_ptr<QEvent> Event;
+  };
+  std::deque<TWaitingInput> FWaitingInput;
+  // The clipboard work taken from the front waits for the text.
+  bool FClipboardAsked = false;
+  bool FRunningInput = false;
+  bool FReplayingInput = false;
 };

@@ -185,6 +185,9 @@ void TNotePad::SetKeyRepeatAcceled(bool value) {
 // inspector, outline, tool buttons), which the user reads after the text, and
 // the key's release would otherwise be handled before the repaint as well.
 void TNotePad::keyPressEvent(QKeyEvent *event) {
+  event->accept();
+  if (HoldsInput(event))
+    return;
   ++FKeyPressDepth;
   HandleKeyPress(event);
   --FKeyPressDepth;
@@ -218,6 +221,9 @@ void TNotePad::HandleKeyPress(QKeyEvent *event) {
 }
 
 void TNotePad::keyReleaseEvent(QKeyEvent *event) {
+  event->accept();
+  if (HoldsInput(event))
+    return;
   StopKeyRepeat(true);
   int key = event->key();
   if (OnKeyUp)

@@ -78,7 +78,11 @@ static void RunClipboardCommand(TKestline &window, EditCommands::TClipboardComma
     case TClipboardCommand::Copy:
       return edit->copy();
     case TClipboardCommand::Paste:
-      return edit->paste();
+      // The box's own paste would wait for the clipboard's holder.
+      return WhenClipboardRead(edit, [edit](const TClipboardText &read) {
+        if (read.Answered && !edit->isReadOnly())
+          edit->insert(read.Text);
+      });
     case TClipboardCommand::SelectAll:
       return edit->selectAll();
   }
@@ -96,7 +100,7 @@ void TKestline::EditMenuClick() {
   enable("DeleteWord", !selection);
   enable("SelectLineUnderPos", !selection);
   enable("SelectWordUnderPos", !selection);
-  enable("EditPaste", !GetClipboardText().isEmpty());
+  enable("EditPaste", ClipboardOffersText());
   if (QAction *wrap = FindMenuItem(QStringLiteral("EnableWordWrap")))
     wrap->setChecked(Memo->WordWrap() != wwNone);
 }

@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -155,16 +154,7 @@ QString TKestline::GetWordAtCaret(TNotePad *editor) const {
   return EditorHelper::UnquoteWord(editor->GetWordFromCaret());
 }
 
-void TKestline::SwapSelectionWithClipboard(TNotePad *editor) {
-  QClipboard *clipboard = QApplication::clipboard();
-  const QString pasted = clipboard->text();
-  const QString selected = editor->SelectedText();
-  const int start = editor->SelectionStart();
-  clipboard->setText(selected);
-  editor->SetSelectedText(pasted);
-  editor->SetSelectionStart(start);
-  editor->SetSelectionLength(static_cast<int>(pasted.size()));
-}
+void TKestline::SwapSelectionWithClipboard(TNotePad *editor) { editor->ExchangeWithClipboard(); }
 
 void TKestline::InsertFileText(TNotePad *editor, TFileDialogRequest dialog) {
   dialog.Mode = TFileDialogRequest::TMode::Open;

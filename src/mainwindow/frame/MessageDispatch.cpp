@@ -199,9 +199,10 @@ void TKestline::LogClipboardText() {
   if (!MultiHistory)
     return;
   // Kept for the paste that may follow: the clipboard's text is read once.
-  const QString text = FetchClipboardText();
-  if (!text.isEmpty())
-    MultiHistory->AddClipLog(text);
+  WhenClipboardRead(this, [this](const TClipboardText &read) {
+    if (MultiHistory)
+      MultiHistory->AddClipLog(read.Text);
+  });
 }
 
 // Posted indexes were valid when posted; the lists may have changed since.

@@ -417,6 +417,8 @@ void TKestline::ListenToTheDesktop() {
   WatchClipboardChanges();
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
           &TKestline::LogClipboardText);
+  // Paste was offered while the clipboard's text was still on its way.
+  OnClipboardRead(this, [this] { UpdateToolButtonStates(); });
   Memo->OnTextChanged = [this](TNotePad *) { MemoTextChanged(); };
   Memo->installEventFilter(this);
   new TShortcutScope(this, Memo);

@@ -9,13 +9,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QFrame>
 #include <QTabWidget>
 #include <QToolBar>
 
 #include <array>
-#include <optional>
 #include <vector>
 
 const char *const OutlineModeButtonNames[6] = {
@@ -104,19 +102,6 @@ void SetButtonsDown(TNamedObjectIndex &named, const std::vector<TNamedButton> &b
     }
 }
 
-// Whether a paste would insert something. Where the clipboard's text was
-// not kept, asking is still a round trip to the display server, and the
-// buttons are brought up to date at every key, so the answer is kept until
-// the clipboard says it changed.
-bool ClipboardHoldsText() {
-  static std::optional<bool> holds;
-  [[maybe_unused]] static const QMetaObject::Connection watching = QObject::connect(
-      QApplication::clipboard(), &QClipboard::dataChanged, [] { holds.reset(); });
-  if (!holds)
-    holds = ClipboardOffersText();
-  return *holds;
-}
-
 }  // namespace
 
 TToolButtonContext TKestline::ToolButtonContext() const {
@@ -136,7 +121,7 @@ TToolButtonContext TKestline::ToolButtonContext() const {
   context.CanGoForwardFolder = AppInfo && AppInfo->CanGoForwardFolder();
   context.InspectorWritingBack = ask(MenuHooks.StyleInspectorWritingBack);
   context.LastSearchTextEmpty = !MenuHooks.LastSearchText || MenuHooks.LastSearchText().isEmpty();
-  context.ClipboardHasText = ClipboardHoldsText;
+  context.ClipboardHasText = ClipboardOffersText;
   return context;
 }
 

@@ -1,4 +1,5 @@
 #include "common/CountedClipboardText.h"
+#include "common/HeldClipboardReads.h"
 #include "editor/view/EditorClipboard.h"
 #include "editor/view/FontMetrics.h"
 
@@ -14,6 +15,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 TEST(FontMetrics, ControlCharacterNames) {
   struct Case {
@@ -73,14 +76,26 @@ TEST(FontMetrics, FontCharsetOfAMissingFaceIsTheDefaultSet) {
   EXPECT_TRUE(installed == 128 || installed == 1);
 }
 
+namespace {
+
+// The clipboard's text as a paste gets it, where it is answered at once.
+TClipboardText ReadNow() {
+  std::optional<TClipboardText> read;
+  WhenClipboardRead(qApp, [&](const TClipboardText &text) { read = text; });
+  EXPECT_TRUE(read.has_value());
+  return read.value_or(TClipboardText{});
+}
+
+}  // namespace
+
 TEST(EditorClipboard, BoxMarkersComeAndGoWithTheCopy) {
   ASSERT_TRUE(SetClipboardText(QStringLiteral("before"), false));
   EXPECT_FALSE(SetClipboardText(QString(), true));
-  EXPECT_EQ(GetClipboardText(), QStringLiteral("before"));
+  EXPECT_EQ(ReadNow().Text, QStringLiteral("before"));
 
   ASSERT_TRUE(SetClipboardText(QStringLiteral("ab\r\ncd\r\n"), true));
-  EXPECT_TRUE(ClipboardHasBox());
-  EXPECT_EQ(GetClipboardText(), QStringLiteral("ab\r\ncd\r\n"));
+  EXPECT_TRUE(ReadNow().Box);
+  EXPECT_EQ(ReadNow().Text, QStringLiteral("ab\r\ncd\r\n"));
   const QMimeData *data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   for (const QString &format :
@@ -88,16 +103,16 @@ TEST(EditorClipboard, BoxMarkersComeAndGoWithTheCopy) {
     EXPECT_TRUE(data->hasFormat(format)) << format.toStdString();
 
   ASSERT_TRUE(SetClipboardText(QStringLiteral("plain"), false));
-  EXPECT_FALSE(ClipboardHasBox());
-  EXPECT_EQ(GetClipboardText(), QStringLiteral("plain"));
+  EXPECT_FALSE(ReadNow().Box);
+  EXPECT_EQ(ReadNow().Text, QStringLiteral("plain"));
 
   // Text from elsewhere is read up to its first U+0000.
   auto foreign = std::make_unique<QMimeData>();
   foreign->setText(QStringLiteral("cut") + QChar(0) + QStringLiteral("off"));
   QGuiApplication::clipboard()->setMimeData(foreign.release());
-  EXPECT_EQ(GetClipboardText(), QStringLiteral("cut"));
+  EXPECT_EQ(ReadNow().Text, QStringLiteral("cut"));
   QGuiApplication::clipboard()->clear();
-  EXPECT_EQ(GetClipboardText(), QString());
+  EXPECT_EQ(ReadNow().Text, QString());
 }
 
 TEST(EditorClipboard, TheTextIsReadOnceForEachChangeOfTheClipboard) {
@@ -105,80 +120,64 @@ TEST(EditorClipboard, TheTextIsReadOnceForEachChangeOfTheClipboard) {
   int reads = 0;
   auto offered = std::make_unique<TCountedText>(reads, QStringLiteral("one"));
   QGuiApplication::clipboard()->setMimeData(offered.release());
-  // The reader of the change, then pastes and the edit menu.
-  EXPECT_EQ(FetchClipboardText(), QStringLiteral("one"));
-  EXPECT_EQ(GetClipboardText(), QStringLiteral("one"));
-  EXPECT_EQ(GetClipboardText(), QStringLiteral("one"));
+  // The history's reader of the change, then pastes and the edit menu.
+  for (int paste = 0; paste < 3; ++paste) EXPECT_EQ(ReadNow().Text, QStringLiteral("one"));
+  EXPECT_TRUE(ClipboardOffersText());
   EXPECT_EQ(reads, 1);
-  // A reader of a change is handed the clipboard as it is now.
-  EXPECT_EQ(FetchClipboardText(), QStringLiteral("one"));
-  EXPECT_EQ(reads, 2);
 
   int readsOfTwo = 0;
   auto changed = std::make_unique<TCountedText>(readsOfTwo, QStringLiteral("two"));
   QGuiApplication::clipboard()->setMimeData(changed.release());
-  EXPECT_EQ(GetClipboardText(), QStringLiteral("two"));
-  EXPECT_EQ(GetClipboardText(), QStringLiteral("two"));
+  EXPECT_EQ(ReadNow().Text, QStringLiteral("two"));
+  EXPECT_EQ(ReadNow().Text, QStringLiteral("two"));
   EXPECT_EQ(readsOfTwo, 1);
   QGuiApplication::clipboard()->clear();
-  EXPECT_EQ(GetClipboardText(), QString());
-}
-
-namespace {
-
-// Counts the questions about its formats too: each one is a round trip to
-// the display server when another program holds the clipboard.
-class TAskedText : public TCountedText {
- public:
-  TAskedText(int &fetches, int &asked, const QString &text)
-      : TCountedText(fetches, text), FAsked(asked) {}
-  QStringList formats() const override {
-    ++FAsked;
-    return TCountedText::formats();
-  }
-  bool hasFormat(const QString &mimeType) const override {
-    ++FAsked;
-    return TCountedText::hasFormat(mimeType);
-  }
-
- private:
-  int &FAsked;
-};
-
-}  // namespace
-
-TEST(EditorClipboard, APasteAsksTheClipboardNothingOnceItsChangeWasRead) {
-  WatchClipboardChanges();
-  int reads = 0;
-  int asked = 0;
-  auto box = std::make_unique<TAskedText>(reads, asked, QStringLiteral("ab\ncd\n"));
-  box->setData(BoxFormats().front(), QByteArray("x"));
-  QGuiApplication::clipboard()->setMimeData(box.release());
-  EXPECT_EQ(FetchClipboardText(), QStringLiteral("ab\ncd\n"));
-  const int askedByTheChange = asked;
-  for (int paste = 0; paste < 3; ++paste) {
-    EXPECT_TRUE(ClipboardOffersText());
-    EXPECT_TRUE(ClipboardHasBox());
-    EXPECT_EQ(GetClipboardText(), QStringLiteral("ab\ncd\n"));
-  }
-  EXPECT_EQ(reads, 1);
-  EXPECT_EQ(asked, askedByTheChange);
-
-  // Unread, the clipboard is asked whether it offers text, not for the text.
-  int plainReads = 0;
-  int plainAsked = 0;
-  QGuiApplication::clipboard()->setMimeData(
-      std::make_unique<TAskedText>(plainReads, plainAsked, QStringLiteral("plain")).release());
-  EXPECT_TRUE(ClipboardOffersText());
-  EXPECT_EQ(plainReads, 0);
-  EXPECT_FALSE(ClipboardHasBox());
-  EXPECT_EQ(plainReads, 1);
-
+  EXPECT_EQ(ReadNow().Text, QString());
   // A text that a paste cuts to nothing at its NUL offers no paste.
   auto nul = std::make_unique<QMimeData>();
   nul->setText(QChar(0) + QStringLiteral("after"));
   QGuiApplication::clipboard()->setMimeData(nul.release());
-  FetchClipboardText();
   EXPECT_FALSE(ClipboardOffersText());
   QGuiApplication::clipboard()->clear();
+}
+
+// Where another program holds the clipboard: whoever asks first starts the
+// one read, everyone waiting is answered by it, an answer for a change that
+// has passed is dropped, and asking whether to offer a paste never waits. Our
+// own copy is at hand without a read.
+TEST(EditorClipboard, OneReadPerChangeAnswersEveryoneWaiting) {
+  THeldClipboardReads reads;
+  QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+  std::vector<QString> got;
+  const auto take = [&](const TClipboardText &read) { got.push_back(read.Text); };
+  EXPECT_TRUE(ClipboardOffersText());
+  WhenClipboardRead(qApp, take);
+  EXPECT_TRUE(got.empty());
+  QGuiApplication::clipboard()->setText(QStringLiteral("new"));
+  EXPECT_EQ(reads.Waiting(), 2);
+  reads.Answer({true, QStringLiteral("old"), {}});
+  EXPECT_TRUE(got.empty());
+  WhenClipboardRead(qApp, take);
+  EXPECT_EQ(reads.Waiting(), 1);
+  reads.Answer({true, QStringLiteral("new") + QChar(0) + QStringLiteral("tail"), {}});
+  EXPECT_EQ(got, std::vector<QString>({QStringLiteral("new"), QStringLiteral("new")}));
+  EXPECT_TRUE(ClipboardOffersText());
+
+  // Unanswered, the question about a paste does not ask again for the same
+  // change; a paste does.
+  QGuiApplication::clipboard()->setText(QStringLiteral("hung"));
+  EXPECT_TRUE(ClipboardOffersText());
+  reads.Answer({false, {}, {}});
+  EXPECT_TRUE(ClipboardOffersText());
+  EXPECT_EQ(reads.Waiting(), 0);
+  WhenClipboardRead(qApp, take);
+  EXPECT_EQ(reads.Waiting(), 1);
+  reads.Answer({false, {}, {}});
+  EXPECT_EQ(got.back(), QString());
+
+  const int asked = reads.Asked();
+  ASSERT_TRUE(SetClipboardText(QStringLiteral("ours"), true));
+  EXPECT_EQ(ReadNow().Text, QStringLiteral("ours"));
+  EXPECT_TRUE(ReadNow().Box);
+  EXPECT_EQ(reads.Asked(), asked);
 }

@@ -1,3 +1,5 @@
+#include "common/HeldClipboardReads.h"
+#include "common/TestSupport.h"
 #include "editor/NotePadTestSupport.h"
 
 #include <QClipboard>
@@ -263,6 +265,58 @@ TEST(NotePadViewKeys, ClipboardKeys) {
   EXPECT_EQ(pad->Text(), QStringLiteral("abcab"));
   pad.Key(Qt::Key_Insert, Ctrl | Shift);  // any further modifier: nothing
   EXPECT_EQ(pad->Text(), QStringLiteral("abcab"));
+}
+
+// While a paste waits for another program to send the clipboard's text, the
+// keys typed after it wait behind it, a second paste takes its turn, and the
+// text is asked for once.
+TEST(NotePadViewKeys, KeysTypedAfterAPasteLandAfterItsText) {
+  THeldClipboardReads reads;
+  QApplication::clipboard()->setText(QStringLiteral("[copied]"));
+  TNotePadFixture pad(QStringLiteral("ab"));
+  pad.Caret(1, 1);
+  pad.Key(Qt::Key_V, Ctrl);
+  pad.Type(QStringLiteral("xy"));
+  pad.Key(Qt::Key_Insert, Shift);
+  pad.Key(Qt::Key_Left);
+  pad.Type(QStringLiteral("z"));
+  EXPECT_EQ(pad->Text(), QStringLiteral("ab"));
+  EXPECT_EQ(reads.Asked(), 1);
+  reads.Answer({true, QStringLiteral("[copied]"), {}});
+  EXPECT_EQ(pad->Text(), QStringLiteral("a[copied]xy[copiedz]b"));
+  EXPECT_EQ(reads.Asked(), 1);
+  pad.Type(QStringLiteral("w"));
+  EXPECT_EQ(pad->Text(), QStringLiteral("a[copied]xy[copiedzw]b"));
+
+  // A box comes in as a box.
+  QApplication::clipboard()->setText(QStringLiteral("box"));
+  pad->SetText(QStringLiteral("12\n34\n"));
+  pad.Caret(0, 0);
+  pad.Key(Qt::Key_V, Ctrl);
+  reads.Answer({true, QStringLiteral("A\r\nB\r\n"), BoxFormats()});
+  EXPECT_EQ(pad->Text(), QStringLiteral("A12\nB34\n"));
+}
+
+// A holder that never sends the text is named, and the keys held behind the
+// paste still land; an editor gone meanwhile is left alone.
+TEST(NotePadViewKeys, APasteNobodyAnswersSaysSoAndLetsTheKeysThrough) {
+  THeldClipboardReads reads;
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  QApplication::clipboard()->setText(QStringLiteral("never sent"));
+  TNotePadFixture pad(QStringLiteral("ab"));
+  pad.Caret(2, 2);
+  pad.Key(Qt::Key_V, Ctrl);
+  pad.Type(QStringLiteral("cd"));
+  reads.Answer({false, {}, {}});
+  EXPECT_EQ(pad->Text(), QStringLiteral("abcd"));
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_TRUE(boxes.Requests()[0].Text.contains(QStringLiteral("応答しません")));
+
+  pad.Key(Qt::Key_V, Ctrl);
+  pad.Type(QStringLiteral("e"));
+  pad.Pad.reset();
+  reads.Answer({true, QStringLiteral("late"), {}});
+  EXPECT_EQ(boxes.Requests().size(), 1u);
 }
 
 // Keys as X11 delivers them, with the text it attaches to each.

@@ -3,6 +3,7 @@
 #include "checks/HeaderControl.h"
 #include "checks/MultiHistory.h"
 #include "common/DamagedFiles.h"
+#include "common/HeldClipboardReads.h"
 #include "common/OnScreen.h"
 #include "common/OrdinaryUsersRights.h"
 #include "common/TestSupport.h"
@@ -869,10 +870,18 @@ TEST(TKestline, ClipboardTextsFeedTheHistoryUnlessStopped) {
   QCoreApplication::processEvents();
   ASSERT_FALSE(window.MultiHistory->ClipLogs.empty());
   EXPECT_EQ(window.MultiHistory->ClipLogs[0].Text, "copied once");
+  {
+    // Another program's text comes in when it has been sent.
+    THeldClipboardReads reads;
+    QGuiApplication::clipboard()->setText("sent later");
+    EXPECT_EQ(window.MultiHistory->ClipLogs[0].Text, "copied once");
+    reads.Answer({true, "sent later", {}});
+    EXPECT_EQ(window.MultiHistory->ClipLogs[0].Text, "sent later");
+  }
   TIniFile(data.FilePath("Kestline.ini")).WriteInteger("CLIPLOG", "Stop", 1);
   QGuiApplication::clipboard()->setText("not logged");
   QCoreApplication::processEvents();
-  EXPECT_EQ(window.MultiHistory->ClipLogs[0].Text, "copied once");
+  EXPECT_EQ(window.MultiHistory->ClipLogs[0].Text, "sent later");
 }
 
 TEST(TKestline, DroppedDocumentsOpenTheLastActive) {
