@@ -1,3 +1,4 @@
+#include "editor/view/EditorClipboard.h"
 #include "editor/view/NotePadView.h"
 #include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
@@ -321,6 +322,8 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
   } else if (is("CopyToClipboard")) {
     editor.Copy();
   } else if (is("PasteFromClipboard")) {
+    // The script's next line runs at once: the paste must be done by then.
+    KeepClipboardTextNow();
     editor.Paste();
   } else if (is("CutToClipboard")) {
     editor.Cut();
@@ -332,6 +335,7 @@ bool TKlsScript::CallEditorMethod(TNotePad &editor, QString &callText, const QSt
         editor.SetSelectedText(QString());
     }
   } else if (is("ClipExchange")) {
+    KeepClipboardTextNow();
     editor.ExchangeWithClipboard();
   } else if (is("List")) {
     if (counted(2) && !editor.SelectedText().isEmpty())

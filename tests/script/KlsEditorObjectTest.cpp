@@ -1,4 +1,5 @@
 #include "ScriptTestSupport.h"
+#include "common/HeldClipboardReads.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,6 +127,24 @@ TEST_F(EditorObjectTest, SelectionAndClipboardCommands) {
   EXPECT_EQ(Memo->CaretLine(), 1);
   EXPECT_EQ(Memo->GetLine(1).size(), 2);  // one character deleted on the second line
   EXPECT_TRUE(ErrorKinds().isEmpty());
+}
+
+// A script goes on with its next line right after a paste: the text another
+// program holds is in by then, even where the window's own pastes wait for it.
+TEST_F(EditorObjectTest, AScriptsPasteIsDoneBeforeItsNextLine) {
+  const THeldClipboardReads otherProgram;
+  QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+  Memo->LoadFromString("<p></p>");
+  Memo->SetSelectionStart(3);
+  Run({"Kestline.Memo.PasteFromClipboard()", "Kestline.Memo.Insert(\"!\")"});
+  EXPECT_EQ(Memo->Text(), "<p>pasted!</p>");
+  QGuiApplication::clipboard()->setText(QStringLiteral("other"));
+  Memo->SetSelectionStart(3);
+  Memo->SetSelectionLength(6);
+  Run({"Kestline.Memo.ClipExchange()", "$t = Kestline.Memo.GetSelText()"});
+  EXPECT_EQ(Var("$t"), "other");
+  EXPECT_EQ(Memo->Text(), "<p>other!</p>");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "pasted");
 }
 
 TEST_F(EditorObjectTest, ListWrapsEverySelectedLine) {

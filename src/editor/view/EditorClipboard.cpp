@@ -158,6 +158,13 @@ void WhenClipboardRead(QObject *context, std::function<void(const TClipboardText
   StartRead();
 }
 
+void KeepClipboardTextNow() {
+  WatchClipboardChanges();
+  TClipboardState &state = State();
+  if (!state.Kept)
+    Answer(state.Change, ClipboardRead::ReadAndWait());
+}
+
 bool ClipboardOffersText() {
   WatchClipboardChanges();
   TClipboardState &state = State();
