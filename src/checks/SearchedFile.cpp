@@ -268,31 +268,34 @@ bool TFileKeyword::ForEachSevenBitLine(TSearchedFile &file, TFileCode undecidedC
     return false;
   // A line may hold the keyword through a character beyond ASCII without
   // its bytes; in a file with none of those characters in any code, the
-  // keyword's bytes mark every line that holds it.
+  // keyword's bytes mark every line that holds it. Those characters are
+  // looked for last: most files that leave the search to the decoded text
+  // do so at their first line with a byte above 0x7F, long before the end.
+  file.Found.clear();
+  if (!FKeyword.isEmpty() && !FKeyword.contains(u'\n') && !FKeyword.contains(u'\r')) {
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    // The lines are gathered first: a line with a byte above 0x7F, met after
+    // others, would leave the search to the decoded text from the start.
+    TByteLines lines(data, size);
+    for (qsizetype at = Find(bytes, *FAsciiBytes, 0); at >= 0;) {
+      lines.CountTo(at);
+      const qsizetype lineStart = lines.LineStart();
+      const qsizetype lineEnd = LineEndFrom(data, size, at);
+      if (!Codeconv::IsSevenBit(data + lineStart, lineEnd - lineStart))
+        return false;
+      file.Found.push_back({lines.Line(), lineStart, lineEnd});
+      if (lineEnd >= size)
+        break;
+      at = Find(bytes, *FAsciiBytes, lineEnd);
+    }
+  }
   for (const QByteArray &other : FAnyFoldingOthers)
     if (ByteSearch::Find(bytes, other, 0, false) >= 0)
       return false;
   file.Code = fcNONE;
   file.ByBytes = true;
-  if (FKeyword.isEmpty() || FKeyword.contains(u'\n') || FKeyword.contains(u'\r'))
-    return true;
   const char *data = bytes.constData();
-  const qsizetype size = bytes.size();
-  // The lines are gathered first: a line with a byte above 0x7F, met after
-  // others, would leave the search to the decoded text from the start.
-  file.Found.clear();
-  TByteLines lines(data, size);
-  for (qsizetype at = Find(bytes, *FAsciiBytes, 0); at >= 0;) {
-    lines.CountTo(at);
-    const qsizetype lineStart = lines.LineStart();
-    const qsizetype lineEnd = LineEndFrom(data, size, at);
-    if (!Codeconv::IsSevenBit(data + lineStart, lineEnd - lineStart))
-      return false;
-    file.Found.push_back({lines.Line(), lineStart, lineEnd});
-    if (lineEnd >= size)
-      break;
-    at = Find(bytes, *FAsciiBytes, lineEnd);
-  }
   for (const TSearchedFile::TByteLine &line : file.Found) {
     const QByteArrayView text(data + line.From, line.To - line.From);
     if (!(utf8Hit ? utf8Hit(line.Line, text) : hit(line.Line, QString::fromLatin1(text))))
