@@ -344,14 +344,15 @@ std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
   // name is joined as it is, also one that reads like a path of its own.
   // The box shows the folder in one line; the folder itself is its bytes.
   const QString &folder = FSearchedFolder;
-  std::vector<QString> names = NativePath::ListFiles(folder);
-  std::sort(names.begin(), names.end());
+  std::vector<NativePath::TListedFile> files = NativePath::ListFiles(folder);
+  std::sort(files.begin(), files.end(),
+            [](const auto &a, const auto &b) { return a.Name < b.Name; });
   QString prefix = QDir(folder).path();
   if (!prefix.isEmpty() && !prefix.endsWith(u'/'))
     prefix += u'/';
-  entries.reserve(names.size());
-  for (const QString &name : names)
-    entries.push_back({prefix + name, QString(), false});
+  entries.reserve(files.size());
+  for (const NativePath::TListedFile &file : files)
+    entries.push_back({prefix + file.Name, QString(), false, file.Typed});
   return entries;
 }
 
@@ -423,8 +424,10 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
   // A snapshot stands for its file only while that file is there.
   if (!entry.Snapshot.isEmpty() && !NativePath::Stat(entry.Path).IsFile)
     return result;
-  result.Read = SearchFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback,
-                           FFileKeyword, file, keep, keepBytes);
+  result.Read = entry.Snapshot.isEmpty()
+                    ? SearchFile(entry.Path, FFallback, FFileKeyword, file, keep, keepBytes,
+                                 entry.ListedAsFile)
+                    : SearchFile(entry.Snapshot, FFallback, FFileKeyword, file, keep, keepBytes);
   return result;
 }
 

@@ -24,7 +24,7 @@ namespace {
 // The whole file into the storage `bytes` has, or false for one that cannot
 // be read or holds a NUL (where the reading stops) when its start is not
 // UTF-16.
-bool ReadTextBytes(const QString &path, QByteArray &bytes) {
+bool ReadTextBytes(const QString &path, QByteArray &bytes, bool listedAsFile = false) {
   bool first = true;
   bool utf16 = false;
   return ReadFileBytes(path, bytes, [&](QByteArrayView slice) {
@@ -35,7 +35,7 @@ bool ReadTextBytes(const QString &path, QByteArray &bytes) {
         return false;
     }
     return utf16 || !std::memchr(slice.data(), 0, size_t(slice.size()));
-  });
+  }, listedAsFile);
 }
 
 // The code the document reader reads undecided bytes in; fcBIN where it
@@ -193,9 +193,10 @@ bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSea
 }
 
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
-                TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit) {
+                TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit,
+                bool listedAsFile) {
   file.Text = QString();
-  if (!ReadTextBytes(path, file.Bytes))
+  if (!ReadTextBytes(path, file.Bytes, listedAsFile))
     return false;
   // Most files of a search hold no hit, or hold it only on lines of plain
   // ASCII: detecting their code would cost more than finding their lines.

@@ -297,6 +297,38 @@ TEST(FileSearch, SearchesTheFolderAndSkipsWhatItCannotRead) {
   EXPECT_EQ(words, QStringList{"needle"});
 }
 
+// Of a folder's entries only its regular files and the links to one are
+// read, in the order of their names; a FIFO, a socket, a link to the FIFO
+// and a dangling link are not files of the folder: never opened, not counted.
+TEST(FileSearch, OnlyRegularFilesAreReadAndNoOtherKindIsOpened) {
+  SensorFixture f;
+  const QDir folder(f.Data.FilePath("site"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  WriteFile(folder.filePath("b.html"), "x\nneedle b\n");
+  WriteFile(folder.filePath("a.html"), "a needle\n");
+  ASSERT_TRUE(QFile::link(folder.filePath("a.html"), folder.filePath("c.html")));
+  KlTest::TFifoWatch fifo(folder.filePath("d.html"));
+  ASSERT_TRUE(fifo.Made());
+  KlTest::TSocketFile socket(folder.filePath("e.html"));
+  ASSERT_TRUE(socket.Made());
+  ASSERT_TRUE(QFile::link(folder.filePath("d.html"), folder.filePath("f.html")));
+  ASSERT_TRUE(QFile::link(folder.filePath("gone.html"), folder.filePath("g.html")));
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.CurrentFolder = [&] { return folder.path(); };
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.SearchWord->setEditText("NEEDLE");
+    form.Next->click();
+    form.Next->click();
+  });
+  EXPECT_EQ(f.Rows(), ("a needle | a.html | NEEDLE | 1 | " + folder.path() + "\n" +
+                       "needle b | b.html | NEEDLE | 2 | " + folder.path() + "\n" +
+                       "a needle | c.html | NEEDLE | 1 | " + folder.path())
+                          .toStdString());
+  EXPECT_EQ(form.FileCount->text(), "3");
+  EXPECT_EQ(form.SkipCount->text(), "0");
+  EXPECT_FALSE(fifo.ReaderCame());
+}
+
 // A folder named in raw bytes and with a line break is shown in the folder box
 // by its signs, on one line, and searched by its own bytes.
 TEST(FileSearch, AFolderInOddBytesIsShownBySignsAndSearched) {

@@ -153,7 +153,9 @@ TEST(NativePath, MakesRenamesAndRemovesUnderAFolderNamedInBytes) {
 }
 
 // A folder's files are its regular files and the links that lead to one,
-// whatever type the folder records for them; folders and dangling links are not.
+// whatever type the folder records for them; folders, FIFOs, sockets, links
+// to them and dangling links are not. Only what the folder itself types a
+// regular file is marked so; a link never is.
 TEST(NativePath, ListFilesFollowsLinksAndLeavesFoldersOut) {
   QTemporaryDir dir;
   const QString sjis = NativePath::FromNative("\x93\xFA\x96\x7B.html");
@@ -163,10 +165,19 @@ TEST(NativePath, ListFilesFollowsLinksAndLeavesFoldersOut) {
   ASSERT_TRUE(QFile::link(dir.filePath("a.txt"), dir.filePath("to-file")));
   ASSERT_TRUE(QFile::link(dir.filePath("sub"), dir.filePath("to-folder")));
   ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
-  std::vector<QString> files = NativePath::ListFiles(dir.path());
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<QString>{"a.txt", "to-file", sjis}));
+  KlTest::TFifoWatch fifo(dir.filePath("pipe.html"));
+  ASSERT_TRUE(fifo.Made());
+  KlTest::TSocketFile socket(dir.filePath("socket.html"));
+  ASSERT_TRUE(socket.Made());
+  ASSERT_TRUE(QFile::link(dir.filePath("pipe.html"), dir.filePath("to-pipe.html")));
+  std::vector<NativePath::TListedFile> files = NativePath::ListFiles(dir.path());
+  std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.Name < b.Name; });
+  QStringList listed;
+  for (const NativePath::TListedFile &file : files)
+    listed << file.Name + (file.Typed ? "" : " (link)");
+  EXPECT_EQ(listed, (QStringList{"a.txt", "to-file (link)", sjis}));
   EXPECT_TRUE(NativePath::ListFiles(dir.filePath("none")).empty());
+  EXPECT_FALSE(fifo.ReaderCame());
 }
 
 // The names Qt's own classes hand back (a file dialog's choice, a watched
@@ -532,6 +543,35 @@ TEST(NativePath, AReadTakesOnlyARegularFileAndNeverWaits) {
     EXPECT_EQ(DataFiles::ReadBytes(c.Path, DataFiles::IniBounds, bytes, cut), !c.Bytes.isEmpty());
   }
   EXPECT_FALSE(fifo.ReaderCame());
+}
+
+// A name a folder's listing typed a regular file is read without a look-up
+// first; whatever has taken its place by then (a FIFO, a socket, a folder, a
+// link even to a file) is opened without waiting and refused before a read.
+TEST(NativePath, AReadOfANameListedAsAFileRefusesWhatTookItsPlace) {
+  QTemporaryDir dir;
+  const QString page = dir.filePath(QStringLiteral("page.html"));
+  Touch(page, "page");
+  const QString fifoPath = dir.filePath(QStringLiteral("pipe.html"));
+  KlTest::TFifoWatch fifo(fifoPath);
+  ASSERT_TRUE(fifo.Made());
+  const QString socketPath = dir.filePath(QStringLiteral("socket.html"));
+  KlTest::TSocketFile socket(socketPath);
+  ASSERT_TRUE(socket.Made());
+  const QString link = dir.filePath(QStringLiteral("link.html"));
+  ASSERT_TRUE(QFile::link(page, link));
+  const struct {
+    QString Path;
+    QByteArray Bytes;  // empty: refused
+  } cases[] = {
+      {page, "page"}, {fifoPath, {}}, {socketPath, {}}, {dir.path(), {}}, {link, {}}, {dir.filePath("gone"), {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Path.toStdString());
+    QByteArray bytes;
+    EXPECT_EQ(ReadFileBytes(c.Path, bytes, [](QByteArrayView) { return true; }, true), !c.Bytes.isEmpty());
+    EXPECT_EQ(bytes, c.Bytes);
+  }
 }
 
 // Names that differ only in a control character show apart in a list, and a
