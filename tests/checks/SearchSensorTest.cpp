@@ -548,6 +548,42 @@ TEST(FileSearch, FoundLinesOfManyFilesKeepTheirOwnText) {
   }
 }
 
+// A search fills again the blocks of found lines that an earlier search's
+// results let go, never those still held: the lines of results kept across
+// later searches of other files stay as they were found.
+TEST(FileSearch, FoundLinesOfAKeptSearchOutlastLaterSearches) {
+  KlTest::TempDataFolder data;
+  const auto files = [&](const char *letters) {
+    std::vector<TFileSearchEntry> entries;
+    for (const char *letter = letters; *letter; ++letter) {
+      const QString path = data.FilePath(QStringLiteral("%1.txt").arg(QChar(*letter)));
+      WriteFile(path, QByteArray(3000000, *letter) + " key\nkey " + *letter);
+      entries.push_back({path, {}, false});
+    }
+    return entries;
+  };
+  const auto search = [](const std::vector<TFileSearchEntry> &entries) {
+    std::vector<TFileSearchResult> results;
+    TParallelFileSearch search(entries, "key", false, {}, QString(), QString());
+    for (int i = 0; i < search.Count(); ++i)
+      results.push_back(search.Take(i, nullptr));
+    return results;
+  };
+  const auto text = [](const std::vector<TFileSearchResult> &results) {
+    QStringList texts;
+    for (const TFileSearchResult &result : results)
+      for (const TFoundLine &hit : result.Hits)
+        texts << QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length)).right(5);
+    return texts.join(u'|').toStdString();
+  };
+  const std::vector<TFileSearchEntry> first = files("abcd");
+  const std::vector<TFileSearchEntry> others = files("wxyz");
+  const std::vector<TFileSearchResult> kept = search(first);
+  for (int round = 0; round < 3; ++round)
+    EXPECT_EQ(text(search(others)), "w key|key w|x key|key x|y key|key y|z key|key z");
+  EXPECT_EQ(text(kept), "a key|key a|b key|key b|c key|key c|d key|key d");
+}
+
 TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
   SensorFixture f;
   const QDir folder(f.Data.FilePath("many"));
