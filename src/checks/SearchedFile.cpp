@@ -109,6 +109,16 @@ unsigned BytesEqual(__m128i block, char c) {
 }
 
 __m128i BlockAt(const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+
+// The places set in such a mask, counted in a few steps in the register:
+// the build assumes no processor instruction for it, and the library's
+// function called for every block cost more than the block's line ends.
+int PlacesIn(unsigned mask) {
+  mask -= (mask >> 1) & 0x5555;
+  mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
+  mask = (mask + (mask >> 4)) & 0x0F0F;
+  return int((mask + (mask >> 8)) & 0x1F);
+}
 #endif
 
 // Where the line holding `from` ends: its CR or LF, or the end.
@@ -140,7 +150,7 @@ class TByteLines {
         continue;
       }
       if (const unsigned feeds = BytesEqual(block, '\n')) {
-        FLine += std::popcount(feeds);
+        FLine += PlacesIn(feeds);
         FLineStart = FCounted + (31 - std::countl_zero(feeds)) + 1;
       }
       FCounted += 16;
