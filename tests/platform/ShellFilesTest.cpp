@@ -504,7 +504,10 @@ TEST(NativePath, AWriteInPlaceLeavesTheOldOrTheNewBytes) {
 // refused before any open for everything else: a FIFO no writer opens is
 // never opened (the watch's writer would meet that reader, so a read that
 // waited shows here instead of hanging), a socket, a device and a folder
-// neither. Every reader in the program goes through the one function.
+// neither. Every reader in the program goes through the one function. A
+// name a folder's listing typed a regular file is read without a look-up
+// first: whatever has taken its place by then, a link even to a file, is
+// opened without waiting and refused before a read.
 TEST(NativePath, AReadTakesOnlyARegularFileAndNeverWaits) {
   QTemporaryDir dir;
   const QString page = dir.filePath(QStringLiteral("page.html"));
@@ -519,12 +522,16 @@ TEST(NativePath, AReadTakesOnlyARegularFileAndNeverWaits) {
   ASSERT_TRUE(socket.Made());
   const QString linkToFifo = dir.filePath(QStringLiteral("link.html"));
   ASSERT_EQ(symlink(QFile::encodeName(fifoPath).constData(), QFile::encodeName(linkToFifo).constData()), 0);
+  const QString linkToPage = dir.filePath(QStringLiteral("to-page.html"));
+  ASSERT_TRUE(QFile::link(page, linkToPage));
   const struct {
     QString Path;
     QByteArray Bytes;  // empty: refused
+    QByteArray Listed;  // the same, read as a name listed as a regular file
   } cases[] = {
-      {page, "page"},  {raw, "raw"},          {fifoPath, {}},  {linkToFifo, {}},
-      {socketPath, {}}, {dir.path(), {}}, {QStringLiteral("/dev/null"), {}}, {dir.filePath(QStringLiteral("gone")), {}},
+      {page, "page", "page"}, {raw, "raw", "raw"}, {fifoPath, {}, {}}, {linkToFifo, {}, {}},
+      {linkToPage, "page", {}}, {socketPath, {}, {}}, {dir.path(), {}, {}},
+      {QStringLiteral("/dev/null"), {}, {}}, {dir.filePath(QStringLiteral("gone")), {}, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path.toStdString());
@@ -543,34 +550,11 @@ TEST(NativePath, AReadTakesOnlyARegularFileAndNeverWaits) {
     EXPECT_EQ(DataFiles::ReadBytes(c.Path, DataFiles::IniBounds, bytes, cut), !c.Bytes.isEmpty());
   }
   EXPECT_FALSE(fifo.ReaderCame());
-}
-
-// A name a folder's listing typed a regular file is read without a look-up
-// first; whatever has taken its place by then (a FIFO, a socket, a folder, a
-// link even to a file) is opened without waiting and refused before a read.
-TEST(NativePath, AReadOfANameListedAsAFileRefusesWhatTookItsPlace) {
-  QTemporaryDir dir;
-  const QString page = dir.filePath(QStringLiteral("page.html"));
-  Touch(page, "page");
-  const QString fifoPath = dir.filePath(QStringLiteral("pipe.html"));
-  KlTest::TFifoWatch fifo(fifoPath);
-  ASSERT_TRUE(fifo.Made());
-  const QString socketPath = dir.filePath(QStringLiteral("socket.html"));
-  KlTest::TSocketFile socket(socketPath);
-  ASSERT_TRUE(socket.Made());
-  const QString link = dir.filePath(QStringLiteral("link.html"));
-  ASSERT_TRUE(QFile::link(page, link));
-  const struct {
-    QString Path;
-    QByteArray Bytes;  // empty: refused
-  } cases[] = {
-      {page, "page"}, {fifoPath, {}}, {socketPath, {}}, {dir.path(), {}}, {link, {}}, {dir.filePath("gone"), {}},
-  };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path.toStdString());
     QByteArray bytes;
-    EXPECT_EQ(ReadFileBytes(c.Path, bytes, [](QByteArrayView) { return true; }, true), !c.Bytes.isEmpty());
-    EXPECT_EQ(bytes, c.Bytes);
+    EXPECT_EQ(ReadFileBytes(c.Path, bytes, [](QByteArrayView) { return true; }, true), !c.Listed.isEmpty());
+    EXPECT_EQ(bytes, c.Listed);
   }
 }
 
