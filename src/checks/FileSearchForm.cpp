@@ -468,10 +468,8 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
   // A snapshot stands for its file only while that file is there.
   if (!entry.Snapshot.isEmpty() && !NativePath::Stat(entry.Path).IsFile)
     return result;
-  result.Read = entry.Snapshot.isEmpty()
-                    ? SearchFile(entry.Path, FFallback, FFileKeyword, file, keep, keepBytes,
-                                 entry.ListedAsFile)
-                    : SearchFile(entry.Snapshot, FFallback, FFileKeyword, file, keep, keepBytes);
+  result.Read = SearchFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback,
+                           FFileKeyword, file, keep, keepBytes, entry.ListedAsFile);
   return result;
 }
 

@@ -31,7 +31,8 @@ struct TFileSearchEntry {
   // The snapshot to read instead of the file (a modified tab); empty when none.
   QString Snapshot;
   bool Current = false;
-  // The folder's listing typed the file a regular one (TListedFile::Typed).
+  // The folder's listing typed the file a regular one (TListedFile::Typed);
+  // never so for a tab's entry.
   bool ListedAsFile = false;
 };
 
