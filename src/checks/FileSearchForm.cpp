@@ -82,6 +82,44 @@ void CompleteInTypedCase(QComboBox *box) {
     completer->setCaseSensitivity(Qt::CaseSensitive);
 }
 
+// The blocks of found lines of the last search, held here beside the list
+// that shows them. The list lets them go when the next search starts, which
+// then fills them again: their pages are there already, where fresh ones
+// cost a fault each, and a huge one a search of the machine's memory for
+// room. A block is taken again only once nothing else holds it; at the end
+// of a search those it did not take are given back.
+class TSpareBlocks {
+ public:
+  static TSpareBlocks &Shared() {
+    static TSpareBlocks spare;
+    return spare;
+  }
+  // A block of at least `size` bytes that nothing else holds; none when there is none.
+  QByteArray Take(qsizetype size) {
+    std::lock_guard<std::mutex> lock(FLock);
+    const auto free = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const QByteArray &block) {
+      return block.isDetached() && block.size() >= size;
+    });
+    if (free == FBlocks.end())
+      return QByteArray();
+    QByteArray block = std::move(*free);
+    FBlocks.erase(free);
+    return block;
+  }
+  void Hold(const QByteArray &block) {
+    std::lock_guard<std::mutex> lock(FLock);
+    FBlocks.push_back(block);
+  }
+  void GiveBackUnused() {
+    std::lock_guard<std::mutex> lock(FLock);
+    std::erase_if(FBlocks, [](const QByteArray &block) { return block.isDetached(); });
+  }
+
+ private:
+  std::mutex FLock;
+  std::vector<QByteArray> FBlocks;
+};
+
 // Found lines copied out of the bytes of the files a worker reads, one after
 // another, into blocks the worker fills in turn: a search that lists tens of
 // thousands of lines allocates a block now and then instead of one for every
@@ -119,16 +157,21 @@ class TFoundLineBlocks {
 
   void Start(qsizetype least) {
     const qsizetype size = std::max(FNextSize, least);
-    // A block of huge pages is filled from a huge page's border on: the
-    // bytes before it would lie on small pages, each a fault of its own,
-    // while the room left before the border is never touched.
-    const qsizetype lead = size >= qsizetype(HugePageSize) ? qsizetype(HugePageSize) : 0;
-    FBlock = UnfilledBytes(size + lead);
+    FBlock = TSpareBlocks::Shared().Take(size);
+    FUsed = 0;
+    if (FBlock.isNull()) {
+      // A block of huge pages is filled from a huge page's border on: the
+      // bytes before it would lie on small pages, each a fault of its own,
+      // while the room left before the border is never touched.
+      const qsizetype lead = size >= qsizetype(HugePageSize) ? qsizetype(HugePageSize) : 0;
+      FBlock = UnfilledBytes(size + lead);
+      FUsed = lead > 0 ? qsizetype(BytesToHugePageBorder(FBlock.data())) : 0;
+      // Also where the allocator placed the block among others (as it does
+      // once blocks of the size have been given back): a block never grows.
+      AdviseHugePages(FBlock.data() + FUsed, size_t(FBlock.size() - FUsed));
+    }
     FData = FBlock.data();
-    FUsed = lead > 0 ? qsizetype(BytesToHugePageBorder(FData)) : 0;
-    // Also where the allocator placed the block among others (as it does
-    // once blocks of the size have been given back): a block never grows.
-    AdviseHugePages(FData + FUsed, size_t(FBlock.size() - FUsed));
+    TSpareBlocks::Shared().Hold(FBlock);
     // After the first, a block is at least a huge page.
     FNextSize = std::min(std::max(FNextSize * 2, qsizetype(HugePageSize)), MostSize);
   }
@@ -355,14 +398,15 @@ std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
   // name is joined as it is, also one that reads like a path of its own.
   // The box shows the folder in one line; the folder itself is its bytes.
   const QString &folder = FSearchedFolder;
-  std::vector<QString> names = NativePath::ListFiles(folder);
-  std::sort(names.begin(), names.end());
+  std::vector<NativePath::TListedFile> files = NativePath::ListFiles(folder);
+  std::sort(files.begin(), files.end(),
+            [](const auto &a, const auto &b) { return a.Name < b.Name; });
   QString prefix = QDir(folder).path();
   if (!prefix.isEmpty() && !prefix.endsWith(u'/'))
     prefix += u'/';
-  entries.reserve(names.size());
-  for (const QString &name : names)
-    entries.push_back({prefix + name, QString(), false});
+  entries.reserve(files.size());
+  for (const NativePath::TListedFile &file : files)
+    entries.push_back({prefix + file.Name, QString(), false, file.Typed});
   return entries;
 }
 
@@ -405,6 +449,7 @@ TParallelFileSearch::~TParallelFileSearch() {
   Cancel();
   for (std::thread &worker : FState->Workers)
     worker.join();
+  TSpareBlocks::Shared().GiveBackUnused();
 }
 
 void TParallelFileSearch::Cancel() { FState->Cancelled = true; }
@@ -435,7 +480,7 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
   if (!entry.Snapshot.isEmpty() && !NativePath::Stat(entry.Path).IsFile)
     return result;
   result.Read = SearchFile(entry.Snapshot.isEmpty() ? entry.Path : entry.Snapshot, FFallback,
-                           FFileKeyword, file, keep, keepBytes);
+                           FFileKeyword, file, keep, keepBytes, entry.ListedAsFile);
   return result;
 }
 

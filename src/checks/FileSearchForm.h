@@ -31,6 +31,9 @@ struct TFileSearchEntry {
   // The snapshot to read instead of the file (a modified tab); empty when none.
   QString Snapshot;
   bool Current = false;
+  // The folder's listing typed the file a regular one (TListedFile::Typed);
+  // never so for a tab's entry.
+  bool ListedAsFile = false;
 };
 
 // What one entry gave: whether it could be read, the path its rows show, and

@@ -27,7 +27,10 @@ int TSearchHitList::EnterFile(const QString &fileName, const QString &folder,
                               const QString &keyword) {
   if (FFiles.empty() || fileName != FLastFileName || folder != FLastFolder ||
       keyword != FFiles.back().Keyword) {
-    FFiles.push_back({NativePath::ShownInLine(fileName), NativePath::ShownInLine(folder),
+    // The files of a search in a folder share it: it is made fit to show once.
+    QString shownFolder = !FFiles.empty() && folder == FLastFolder ? FFiles.back().ShownFolder
+                                                                   : NativePath::ShownInLine(folder);
+    FFiles.push_back({NativePath::ShownInLine(fileName), std::move(shownFolder),
                       folder + u'/' + fileName, keyword});
     FLastFileName = fileName;
     FLastFolder = folder;

@@ -24,7 +24,7 @@ namespace {
 // The whole file into the storage `bytes` has, or false for one that cannot
 // be read or holds a NUL (where the reading stops) when its start is not
 // UTF-16.
-bool ReadTextBytes(const QString &path, QByteArray &bytes) {
+bool ReadTextBytes(const QString &path, QByteArray &bytes, bool listedAsFile = false) {
   bool first = true;
   bool utf16 = false;
   return ReadFileBytes(path, bytes, [&](QByteArrayView slice) {
@@ -35,7 +35,7 @@ bool ReadTextBytes(const QString &path, QByteArray &bytes) {
         return false;
     }
     return utf16 || !std::memchr(slice.data(), 0, size_t(slice.size()));
-  });
+  }, listedAsFile);
 }
 
 // The code the document reader reads undecided bytes in; fcBIN where it
@@ -109,6 +109,16 @@ unsigned BytesEqual(__m128i block, char c) {
 }
 
 __m128i BlockAt(const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+
+// The places set in such a mask, counted in a few steps in the register:
+// the build assumes no processor instruction for it, and the library's
+// function called for every block cost more than the block's line ends.
+int PlacesIn(unsigned mask) {
+  mask -= (mask >> 1) & 0x5555;
+  mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
+  mask = (mask + (mask >> 4)) & 0x0F0F;
+  return int((mask + (mask >> 8)) & 0x1F);
+}
 #endif
 
 // Where the line holding `from` ends: its CR or LF, or the end.
@@ -140,7 +150,7 @@ class TByteLines {
         continue;
       }
       if (const unsigned feeds = BytesEqual(block, '\n')) {
-        FLine += std::popcount(feeds);
+        FLine += PlacesIn(feeds);
         FLineStart = FCounted + (31 - std::countl_zero(feeds)) + 1;
       }
       FCounted += 16;
@@ -193,9 +203,10 @@ bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSea
 }
 
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
-                TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit) {
+                TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit,
+                bool listedAsFile) {
   file.Text = QString();
-  if (!ReadTextBytes(path, file.Bytes))
+  if (!ReadTextBytes(path, file.Bytes, listedAsFile))
     return false;
   // Most files of a search hold no hit, or hold it only on lines of plain
   // ASCII: detecting their code would cost more than finding their lines.
@@ -268,31 +279,34 @@ bool TFileKeyword::ForEachSevenBitLine(TSearchedFile &file, TFileCode undecidedC
     return false;
   // A line may hold the keyword through a character beyond ASCII without
   // its bytes; in a file with none of those characters in any code, the
-  // keyword's bytes mark every line that holds it.
+  // keyword's bytes mark every line that holds it. Those characters are
+  // looked for last: most files that leave the search to the decoded text
+  // do so at their first line with a byte above 0x7F, long before the end.
+  file.Found.clear();
+  if (!FKeyword.isEmpty() && !FKeyword.contains(u'\n') && !FKeyword.contains(u'\r')) {
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    // The lines are gathered first: a line with a byte above 0x7F, met after
+    // others, would leave the search to the decoded text from the start.
+    TByteLines lines(data, size);
+    for (qsizetype at = Find(bytes, *FAsciiBytes, 0); at >= 0;) {
+      lines.CountTo(at);
+      const qsizetype lineStart = lines.LineStart();
+      const qsizetype lineEnd = LineEndFrom(data, size, at);
+      if (!Codeconv::IsSevenBit(data + lineStart, lineEnd - lineStart))
+        return false;
+      file.Found.push_back({lines.Line(), lineStart, lineEnd});
+      if (lineEnd >= size)
+        break;
+      at = Find(bytes, *FAsciiBytes, lineEnd);
+    }
+  }
   for (const QByteArray &other : FAnyFoldingOthers)
     if (ByteSearch::Find(bytes, other, 0, false) >= 0)
       return false;
   file.Code = fcNONE;
   file.ByBytes = true;
-  if (FKeyword.isEmpty() || FKeyword.contains(u'\n') || FKeyword.contains(u'\r'))
-    return true;
   const char *data = bytes.constData();
-  const qsizetype size = bytes.size();
-  // The lines are gathered first: a line with a byte above 0x7F, met after
-  // others, would leave the search to the decoded text from the start.
-  file.Found.clear();
-  TByteLines lines(data, size);
-  for (qsizetype at = Find(bytes, *FAsciiBytes, 0); at >= 0;) {
-    lines.CountTo(at);
-    const qsizetype lineStart = lines.LineStart();
-    const qsizetype lineEnd = LineEndFrom(data, size, at);
-    if (!Codeconv::IsSevenBit(data + lineStart, lineEnd - lineStart))
-      return false;
-    file.Found.push_back({lines.Line(), lineStart, lineEnd});
-    if (lineEnd >= size)
-      break;
-    at = Find(bytes, *FAsciiBytes, lineEnd);
-  }
   for (const TSearchedFile::TByteLine &line : file.Found) {
     const QByteArrayView text(data + line.From, line.To - line.From);
     if (!(utf8Hit ? utf8Hit(line.Line, text) : hit(line.Line, QString::fromLatin1(text))))

@@ -68,9 +68,11 @@ class TFileKeyword;
 // whose bytes hold the keyword on no line, or only on lines of seven bits, is
 // not decoded, nor is its code detected.
 // False for a file that ReadSearchedFile does not read. Lines of UTF-8 or
-// ASCII go to `utf8Hit` as their bytes when it is given.
+// ASCII go to `utf8Hit` as their bytes when it is given. `listedAsFile` as
+// for ReadFileBytes.
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
-                TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit = {});
+                TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit = {},
+                bool listedAsFile = false);
 
 // The keyword of a search in files. Files read as bytes are searched as
 // bytes, and only the lines where the keyword's bytes occur are decoded and

@@ -376,11 +376,17 @@ TFileCode ExactCodeFor(const QByteArray &bytes, TFileCode detected) {
   return detected;
 }
 
-// The code of bytes without a mark, as reading them decides it.
+// The code of bytes without a mark, as reading them decides it: the code a
+// page declares where its bytes fit it (DeclaredCodeTheBytesFit), which is
+// also what ExactCodeFor keeps when detection finds that code. The bytes of
+// such a page, most pages with a hit in a search in files, are then checked
+// against that one code instead of being weighed for every code first.
 TFileCode DetectedOrDeclared(const QByteArray &bytes) {
-  const TFileCode detected = CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size()));
-  const TFileCode declared = DeclaredCodeTheBytesFit(bytes, detected);
-  return declared != fcNONE ? declared : ExactCodeFor(bytes, detected);
+  if (HoldsEightBitBytes(bytes))
+    if (const TFileCode declared = DeclaredCodeOf(bytes);
+        declared != fcNONE && FitsCode(bytes, declared))
+      return declared;
+  return ExactCodeFor(bytes, CodeOfVerdict(Codeconv::EncodingCheck(bytes.constData(), bytes.size())));
 }
 
 // False when the bytes hold a NUL and may not be read with spaces for it.

@@ -438,8 +438,11 @@ TDeclaration FindDeclaration(const QString &text, bool &ranOut) {
       ranOut = true;
       break;
     }
-    if (name == u"meta" && !meta.Found()) {
-      MetaDeclaration(view, attributes, meta);
+    if (name == u"meta") {
+      // The first META that declares decides: what follows it in the head,
+      // a page's long scripts and style sheets, is not read.
+      if (MetaDeclaration(view, attributes, meta))
+        return meta;
     } else if (HoldsText(name)) {
       const qsizetype end = text.indexOf(u"</"_qs + name, at, Qt::CaseInsensitive);
       if (end < 0) {

@@ -47,12 +47,12 @@ bool ReadOpenFile(int fd, qint64 size, QByteArray &bytes,
 }  // namespace
 
 bool ReadFileBytes(const QString &path, QByteArray &bytes,
-                   const std::function<bool(QByteArrayView slice)> &slice) {
+                   const std::function<bool(QByteArrayView slice)> &slice, bool listedAsFile) {
   // The descriptor is read directly: a QFile around it would ask the
   // system about the file three more times, which in a search of thousands
   // of small files costs as much as reading them.
   qint64 size = 0;
-  const int fd = NativePath::OpenToReadDescriptor(path, size);
+  const int fd = NativePath::OpenToReadDescriptor(path, size, listedAsFile);
   if (fd < 0)
     return false;
   const bool read = ReadOpenFile(fd, size, bytes, slice);

@@ -10,6 +10,8 @@
 // has, so that a run over many files allocates once; `slice` sees each block
 // as it arrives and ends the read by returning false. Reads what the file
 // held when it was opened, at most INT_MAX bytes. False when the file cannot
-// be opened or read, or a slice ended the read.
+// be opened or read, or a slice ended the read. `listedAsFile` as for
+// NativePath::OpenToReadDescriptor.
 bool ReadFileBytes(const QString &path, QByteArray &bytes,
-                   const std::function<bool(QByteArrayView slice)> &slice);
+                   const std::function<bool(QByteArrayView slice)> &slice,
+                   bool listedAsFile = false);

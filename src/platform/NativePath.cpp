@@ -817,16 +817,36 @@ std::vector<TEntry> List(const QString &folder) {
   return entries;
 }
 
-std::vector<QString> ListFiles(const QString &folder) {
-  std::vector<QString> files;
+namespace {
+// The kind a folder types an entry as; None for a link or an entry of no
+// type, which only a look-up tells.
+TNodeKind KindOfListed(unsigned char type) {
+  switch (type) {
+  case DT_REG: return TNodeKind::File;
+  case DT_DIR: return TNodeKind::Folder;
+  case DT_CHR:
+  case DT_BLK: return TNodeKind::Device;
+  case DT_FIFO: return TNodeKind::Fifo;
+  case DT_SOCK: return TNodeKind::Socket;
+  case DT_LNK:
+  case DT_UNKNOWN: return TNodeKind::None;
+  default: return TNodeKind::Other;
+  }
+}
+}  // namespace
+
+std::vector<TListedFile> ListFiles(const QString &folder) {
+  std::vector<TListedFile> files;
   ForEachEntry(folder, [&](int fd, const dirent &entry) {
-    bool file = entry.d_type == DT_REG;
-    if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+    TNodeKind kind = KindOfListed(entry.d_type);
+    const bool typed = kind != TNodeKind::None;
+    if (!typed) {
       struct stat info {};
-      file = fstatat(fd, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+      if (fstatat(fd, entry.d_name, &info, 0) == 0)
+        kind = KindOf(info.st_mode);
     }
-    if (file)
-      files.push_back(FromNative(QByteArray(entry.d_name)));
+    if (MayBeRead(kind))
+      files.push_back({FromNative(QByteArray(entry.d_name)), typed});
   });
   return files;
 }
@@ -841,14 +861,23 @@ bool RefuseNoFile(mode_t mode) {
 
 }  // namespace
 
-int OpenToReadDescriptor(const QString &path, qint64 &size) {
+int OpenToReadDescriptor(const QString &path, qint64 &size, bool listedAsFile) {
   const QByteArray native = ToNative(path);
-  struct stat info {};
-  if (path.isEmpty() || ::stat(native.constData(), &info) != 0)
-    return Fail(), -1;
-  if (!MayBeRead(KindOf(info.st_mode)))
-    return RefuseNoFile(info.st_mode), -1;
-  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (path.isEmpty())
+    return errno = ENOENT, Fail(), -1;
+  // A name the folder's listing typed a regular file is taken at its word,
+  // one look-up a file fewer in a search over thousands: should it have
+  // become a link since, it is not followed; any other kind is opened
+  // without waiting and refused by the check below, before any read.
+  if (!listedAsFile) {
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+      return Fail(), -1;
+    if (!MayBeRead(KindOf(info.st_mode)))
+      return RefuseNoFile(info.st_mode), -1;
+  }
+  const int fd = ::open(native.constData(),
+                        O_RDONLY | O_NONBLOCK | O_CLOEXEC | (listedAsFile ? O_NOFOLLOW : 0));
   if (fd < 0)
     return Fail(), -1;
   struct stat opened {};

@@ -180,10 +180,16 @@ QString CannotListText(const QString &folder);
 // What a user is told when a folder to enter is none: not there, no folder,
 // or one CanList refuses (then as CannotListText, with the system's reason).
 QString CannotEnterText(const QString &folder);
-// The names of a folder's regular files (a link counts as what it leads to),
-// in the order the file system gives them; empty when the folder cannot be
-// read. Only entries the folder does not type are looked up one by one.
-std::vector<QString> ListFiles(const QString &folder);
+// A regular file of a folder: its name, and whether the folder typed it a
+// regular file itself rather than a link to one or an entry of no type.
+struct TListedFile {
+  QString Name;
+  bool Typed = false;
+};
+// A folder's regular files (a link counts as what it leads to), in the order
+// the file system gives them; empty when the folder cannot be read. Only
+// entries the folder does not type are looked up one by one.
+std::vector<TListedFile> ListFiles(const QString &folder);
 
 // Which entries of a folder a listing keeps, and in what order. Every name
 // comes with its exact bytes; a list shows it through Shown().

@@ -8,7 +8,8 @@ namespace NativePath {
 // itself, without a QFile around it: the descriptor, which the caller
 // closes, and the size the file had when it was opened; -1 where
 // OpenToRead fails. The descriptor stays non-blocking, which a regular
-// file's reads ignore.
-int OpenToReadDescriptor(const QString &path, qint64 &size);
+// file's reads ignore. `listedAsFile`: the name is a folder's entry that
+// ListFiles found typed a regular file (TListedFile::Typed).
+int OpenToReadDescriptor(const QString &path, qint64 &size, bool listedAsFile = false);
 
 }  // namespace NativePath

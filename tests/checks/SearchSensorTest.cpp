@@ -300,6 +300,38 @@ TEST(FileSearch, SearchesTheFolderAndSkipsWhatItCannotRead) {
   EXPECT_EQ(words, QStringList{"needle"});
 }
 
+// Of a folder's entries only its regular files and the links to one are
+// read, in the order of their names; a FIFO, a socket, a link to the FIFO
+// and a dangling link are not files of the folder: never opened, not counted.
+TEST(FileSearch, OnlyRegularFilesAreReadAndNoOtherKindIsOpened) {
+  SensorFixture f;
+  const QDir folder(f.Data.FilePath("site"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  WriteFile(folder.filePath("b.html"), "x\nneedle b\n");
+  WriteFile(folder.filePath("a.html"), "a needle\n");
+  ASSERT_TRUE(QFile::link(folder.filePath("a.html"), folder.filePath("c.html")));
+  KlTest::TFifoWatch fifo(folder.filePath("d.html"));
+  ASSERT_TRUE(fifo.Made());
+  KlTest::TSocketFile socket(folder.filePath("e.html"));
+  ASSERT_TRUE(socket.Made());
+  ASSERT_TRUE(QFile::link(folder.filePath("d.html"), folder.filePath("f.html")));
+  ASSERT_TRUE(QFile::link(folder.filePath("gone.html"), folder.filePath("g.html")));
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.CurrentFolder = [&] { return folder.path(); };
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.SearchWord->setEditText("NEEDLE");
+    form.Next->click();
+    form.Next->click();
+  });
+  EXPECT_EQ(f.Rows(), ("a needle | a.html | NEEDLE | 1 | " + folder.path() + "\n" +
+                       "needle b | b.html | NEEDLE | 2 | " + folder.path() + "\n" +
+                       "a needle | c.html | NEEDLE | 1 | " + folder.path())
+                          .toStdString());
+  EXPECT_EQ(form.FileCount->text(), "3");
+  EXPECT_EQ(form.SkipCount->text(), "0");
+  EXPECT_FALSE(fifo.ReaderCame());
+}
+
 // A folder named in raw bytes and with a line break is shown in the folder box
 // by its signs, on one line, and searched by its own bytes.
 TEST(FileSearch, AFolderInOddBytesIsShownBySignsAndSearched) {
@@ -576,6 +608,42 @@ TEST(FileSearch, FoundLinesOfManyFilesKeepTheirOwnText) {
                                    : QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length)));
     EXPECT_EQ(lines, expected[size_t(i)]) << "file " << i;
   }
+}
+
+// A search fills again the blocks of found lines that an earlier search's
+// results let go, never those still held: the lines of results kept across
+// later searches of other files stay as they were found.
+TEST(FileSearch, FoundLinesOfAKeptSearchOutlastLaterSearches) {
+  KlTest::TempDataFolder data;
+  const auto files = [&](const char *letters) {
+    std::vector<TFileSearchEntry> entries;
+    for (const char *letter = letters; *letter; ++letter) {
+      const QString path = data.FilePath(QStringLiteral("%1.txt").arg(QChar(*letter)));
+      WriteFile(path, QByteArray(3000000, *letter) + " key\nkey " + *letter);
+      entries.push_back({path, {}, false});
+    }
+    return entries;
+  };
+  const auto search = [](const std::vector<TFileSearchEntry> &entries) {
+    std::vector<TFileSearchResult> results;
+    TParallelFileSearch search(entries, "key", false, {}, QString(), QString());
+    for (int i = 0; i < search.Count(); ++i)
+      results.push_back(search.Take(i, nullptr));
+    return results;
+  };
+  const auto text = [](const std::vector<TFileSearchResult> &results) {
+    QStringList texts;
+    for (const TFileSearchResult &result : results)
+      for (const TFoundLine &hit : result.Hits)
+        texts << QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length)).right(5);
+    return texts.join(u'|').toStdString();
+  };
+  const std::vector<TFileSearchEntry> first = files("abcd");
+  const std::vector<TFileSearchEntry> others = files("wxyz");
+  const std::vector<TFileSearchResult> kept = search(first);
+  for (int round = 0; round < 3; ++round)
+    EXPECT_EQ(text(search(others)), "w key|key w|x key|key x|y key|key y|z key|key z");
+  EXPECT_EQ(text(kept), "a key|key a|b key|key b|c key|key c|d key|key d");
 }
 
 TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {

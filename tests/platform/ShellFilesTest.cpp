@@ -153,7 +153,9 @@ TEST(NativePath, MakesRenamesAndRemovesUnderAFolderNamedInBytes) {
 }
 
 // A folder's files are its regular files and the links that lead to one,
-// whatever type the folder records for them; folders and dangling links are not.
+// whatever type the folder records for them; folders, FIFOs, sockets, links
+// to them and dangling links are not. Only what the folder itself types a
+// regular file is marked so; a link never is.
 TEST(NativePath, ListFilesFollowsLinksAndLeavesFoldersOut) {
   QTemporaryDir dir;
   const QString sjis = NativePath::FromNative("\x93\xFA\x96\x7B.html");
@@ -163,10 +165,19 @@ TEST(NativePath, ListFilesFollowsLinksAndLeavesFoldersOut) {
   ASSERT_TRUE(QFile::link(dir.filePath("a.txt"), dir.filePath("to-file")));
   ASSERT_TRUE(QFile::link(dir.filePath("sub"), dir.filePath("to-folder")));
   ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
-  std::vector<QString> files = NativePath::ListFiles(dir.path());
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<QString>{"a.txt", "to-file", sjis}));
+  KlTest::TFifoWatch fifo(dir.filePath("pipe.html"));
+  ASSERT_TRUE(fifo.Made());
+  KlTest::TSocketFile socket(dir.filePath("socket.html"));
+  ASSERT_TRUE(socket.Made());
+  ASSERT_TRUE(QFile::link(dir.filePath("pipe.html"), dir.filePath("to-pipe.html")));
+  std::vector<NativePath::TListedFile> files = NativePath::ListFiles(dir.path());
+  std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.Name < b.Name; });
+  QStringList listed;
+  for (const NativePath::TListedFile &file : files)
+    listed << file.Name + (file.Typed ? "" : " (link)");
+  EXPECT_EQ(listed, (QStringList{"a.txt", "to-file (link)", sjis}));
   EXPECT_TRUE(NativePath::ListFiles(dir.filePath("none")).empty());
+  EXPECT_FALSE(fifo.ReaderCame());
 }
 
 // The names Qt's own classes hand back (a file dialog's choice, a watched
@@ -493,7 +504,10 @@ TEST(NativePath, AWriteInPlaceLeavesTheOldOrTheNewBytes) {
 // refused before any open for everything else: a FIFO no writer opens is
 // never opened (the watch's writer would meet that reader, so a read that
 // waited shows here instead of hanging), a socket, a device and a folder
-// neither. Every reader in the program goes through the one function.
+// neither. Every reader in the program goes through the one function. A
+// name a folder's listing typed a regular file is read without a look-up
+// first: whatever has taken its place by then, a link even to a file, is
+// opened without waiting and refused before a read.
 TEST(NativePath, AReadTakesOnlyARegularFileAndNeverWaits) {
   QTemporaryDir dir;
   const QString page = dir.filePath(QStringLiteral("page.html"));
@@ -508,12 +522,16 @@ TEST(NativePath, AReadTakesOnlyARegularFileAndNeverWaits) {
   ASSERT_TRUE(socket.Made());
   const QString linkToFifo = dir.filePath(QStringLiteral("link.html"));
   ASSERT_EQ(symlink(QFile::encodeName(fifoPath).constData(), QFile::encodeName(linkToFifo).constData()), 0);
+  const QString linkToPage = dir.filePath(QStringLiteral("to-page.html"));
+  ASSERT_TRUE(QFile::link(page, linkToPage));
   const struct {
     QString Path;
     QByteArray Bytes;  // empty: refused
+    QByteArray Listed;  // the same, read as a name listed as a regular file
   } cases[] = {
-      {page, "page"},  {raw, "raw"},          {fifoPath, {}},  {linkToFifo, {}},
-      {socketPath, {}}, {dir.path(), {}}, {QStringLiteral("/dev/null"), {}}, {dir.filePath(QStringLiteral("gone")), {}},
+      {page, "page", "page"}, {raw, "raw", "raw"}, {fifoPath, {}, {}}, {linkToFifo, {}, {}},
+      {linkToPage, "page", {}}, {socketPath, {}, {}}, {dir.path(), {}, {}},
+      {QStringLiteral("/dev/null"), {}, {}}, {dir.filePath(QStringLiteral("gone")), {}, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path.toStdString());
@@ -532,6 +550,12 @@ TEST(NativePath, AReadTakesOnlyARegularFileAndNeverWaits) {
     EXPECT_EQ(DataFiles::ReadBytes(c.Path, DataFiles::IniBounds, bytes, cut), !c.Bytes.isEmpty());
   }
   EXPECT_FALSE(fifo.ReaderCame());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Path.toStdString());
+    QByteArray bytes;
+    EXPECT_EQ(ReadFileBytes(c.Path, bytes, [](QByteArrayView) { return true; }, true), !c.Listed.isEmpty());
+    EXPECT_EQ(bytes, c.Listed);
+  }
 }
 
 // Names that differ only in a control character show apart in a list, and a
