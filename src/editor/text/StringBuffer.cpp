@@ -793,13 +793,17 @@ void TStringBuffer::ReplaceEach(std::span<const int32_t> starts, int32_t length,
   // time, and the replacements, always given wide.
   const auto forEachRun = [&](const auto &take) {
     size_t index = PieceAt(from);
+    int32_t pieceStart = StartOf(index);
+    int32_t pieceEnd = StartOf(index + 1);
     int32_t at = from;
     for (size_t k = 0; k < starts.size(); ++k) {
       for (const int32_t end = starts[k]; at < end;) {
-        while (StartOf(index + 1) <= at) ++index;
+        while (pieceEnd <= at) {
+          pieceStart = pieceEnd;
+          pieceEnd = StartOf(++index + 1);
+        }
         const TPiece &piece = FPieces[index];
-        const int32_t pieceStart = StartOf(index);
-        const int32_t count = std::min(end, StartOf(index + 1)) - at;
+        const int32_t count = std::min(end, pieceEnd) - at;
         take(piece.Narrow ? static_cast<const void *>(BytesOf(piece) + (at - pieceStart))
                           : static_cast<const void *>(WideOf(piece) + (at - pieceStart)),
              count, piece.Narrow, false);
