@@ -1222,7 +1222,14 @@ int32_t TNotePadString::ResizeReplacedRows(const std::vector<TRowEdit> &edits, i
 // Rows that are whole lines and still fit one row after a replacement in
 // them are laid out where they are: re-wrapping the stretch the run changed
 // would copy, cut and put back every row between its first and last match.
+// A row held one byte a unit that would stay within the margin were every
+// unit as wide as the widest such unit fits without its units added up.
 void TNotePadString::KeepWholeLineRows(const std::vector<TRowEdit> &edits) {
+  const int64_t limit = WrapLimit();
+  int32_t widestByte = (FTabCount + 1) * UnitWidth();
+  for (char16_t c = 0; c < 0x100; ++c)
+    if (c != u'\t')
+      widestByte = std::max(widestByte, CharWidth(c));
   int32_t done = -1;
   for (const TRowEdit &edit : edits) {
     const int32_t row = edit.Row;
@@ -1231,8 +1238,13 @@ void TNotePadString::KeepWholeLineRows(const std::vector<TRowEdit> &edits) {
     done = row;
     const bool wholeLine =
         RowData(row).LineEnd != leWrap && (row == 0 || RowData(row - 1).LineEnd != leWrap);
+    if (!wholeLine)
+      continue;
+    const int32_t start = RowStart(row);
+    const int32_t length = RowLength(row);
     int32_t cut = 0;
-    if (wholeLine && !FindRowEnd(RowStart(row), RowLength(row), cut))
+    if ((int64_t(length) * widestByte <= limit && FBuffer.HeldNarrow(start, start + length)) ||
+        !FindRowEnd(start, length, cut))
       Row(row)->NeedWrap = false;
   }
 }
@@ -1245,31 +1257,26 @@ int32_t TNotePadString::ReplaceEach(const std::vector<int32_t> &starts, int32_t 
   if (edits.empty())
     return 0;
   BeginUpdate();
-  const int32_t from = edits.front().Position;
-  const int32_t to = edits.back().Position + length;
-  // The old stretch is read where it lies (or in the reader's scratch) before
-  // it changes; the new one is built in a room kept from stretch to stretch.
-  const QStringView old = FBuffer.View(from, to - from);
+  // What each match held is read before the text changes; the matches of
+  // one key mostly read alike, and those share one string rather than each
+  // holding a copy.
   std::vector<QString> removed;
   removed.reserve(edits.size());
-  FReplaceRoom.clear();
-  int32_t at = from;
+  std::vector<int32_t> positions;
+  positions.reserve(edits.size());
+  TStringBuffer::TScratch scratch;
   for (TRowEdit &edit : edits) {
     edit.Count = delta;
-    FReplaceRoom.append(old.utf16() + (at - from), static_cast<size_t>(edit.Position - at));
-    FReplaceRoom.append(reinterpret_cast<const char16_t *>(replacement.constData()),
-                        static_cast<size_t>(replacement.size()));
-    // The matches of one key mostly read alike: those share one string
-    // rather than each holding a copy.
-    const QStringView match = old.mid(edit.Position - from, length);
+    positions.push_back(edit.Position);
+    const QStringView match(FBuffer.Range(edit.Position, length, scratch), length);
     if (!removed.empty() && removed.back() == match)
       removed.push_back(removed.back());
     else
       removed.push_back(match.toString());
-    at = edit.Position + length;
   }
-  FBuffer.Remove(from, to - from);
-  FBuffer.Insert(from, FReplaceRoom.data(), static_cast<int32_t>(FReplaceRoom.size()));
+  FBuffer.ReplaceEach(positions, length,
+                      reinterpret_cast<const char16_t *>(replacement.constData()),
+                      static_cast<int32_t>(replacement.size()));
   const int32_t lastRow = ResizeReplacedRows(edits, length);
   KeepWholeLineRows(edits);
   WidenChanged(edits.front().Row);

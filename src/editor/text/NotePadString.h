@@ -425,9 +425,6 @@ class TNotePadString {
   QString SelectedRange(int32_t from, int32_t to) const;
 
   TStringBuffer FBuffer;
-  // Where ReplaceEach builds each new stretch; kept, so that a replace run
-  // takes no fresh memory for every stretch.
-  std::u16string FReplaceRoom;
   TCaretPosition FStart;
   TCaretPosition FEnd;
   int32_t FChangedStart = 0;

@@ -376,16 +376,16 @@ TStringBuffer::TStringBuffer() = default;
 
 TStringBuffer::~TStringBuffer() = default;
 
-const uint8_t *TStringBuffer::BytesOf(const TPiece &piece) const {
-  if (!piece.Loaded)
-    return reinterpret_cast<const uint8_t *>(piece.Own->Bytes.data());
-  return reinterpret_cast<const uint8_t *>(FLoadedBytes.constData()) + piece.Offset;
+const uint8_t *TStringBuffer::BytesOf(const TPiece &piece, const QByteArray &loadedBytes) {
+  if (piece.Own.Held())
+    return reinterpret_cast<const uint8_t *>(piece.Own->Bytes.data()) + piece.Offset;
+  return reinterpret_cast<const uint8_t *>(loadedBytes.constData()) + piece.Offset;
 }
 
-const char16_t *TStringBuffer::WideOf(const TPiece &piece) const {
-  if (!piece.Loaded)
-    return piece.Own->Wide.data();
-  return reinterpret_cast<const char16_t *>(FLoadedWide.constData()) + piece.Offset;
+const char16_t *TStringBuffer::WideOf(const TPiece &piece, const QString &loadedWide) {
+  if (piece.Own.Held())
+    return piece.Own->Wide.data() + piece.Offset;
+  return reinterpret_cast<const char16_t *>(loadedWide.constData()) + piece.Offset;
 }
 
 bool TStringBuffer::Narrow() const {
@@ -580,7 +580,8 @@ void TStringBuffer::AddWindow(std::vector<TPiece> &pieces, TWideWindow &window) 
 TStringBuffer::THanded TStringBuffer::Release() {
   Touch(0, 0);
   THanded handed;
-  const bool wholeLoaded = FPieces.size() == 1 && FPieces[0].Loaded && FPieces[0].Offset == 0;
+  const bool wholeLoaded =
+      FPieces.size() == 1 && FPieces[0].Loaded && !FPieces[0].Own.Held() && FPieces[0].Offset == 0;
   if (wholeLoaded && FPieces[0].Narrow) {
     handed.Narrow = std::move(FLoadedBytes);
     handed.Narrow.truncate(StringLength());
@@ -636,12 +637,17 @@ void TStringBuffer::Own(size_t index) {
   TPiece &piece = FPieces[index];
   if (!piece.Loaded)
     return;
+  // The units are copied out of the storage, which may be a block other
+  // pieces still read, before the piece lets go of it.
+  TSharedUnits own;
   if (piece.Narrow) {
     const uint8_t *units = BytesOf(piece);
-    piece.Own.Edit().Bytes.assign(reinterpret_cast<const char *>(units), static_cast<size_t>(piece.Length));
+    own.Edit().Bytes.assign(reinterpret_cast<const char *>(units),
+                            static_cast<size_t>(piece.Length));
   } else {
-    piece.Own.Edit().Wide.assign(WideOf(piece), static_cast<size_t>(piece.Length));
+    own.Edit().Wide.assign(WideOf(piece), static_cast<size_t>(piece.Length));
   }
+  piece.Own = std::move(own);
   piece.Loaded = false;
   piece.Offset = 0;
 }
@@ -660,6 +666,7 @@ size_t TStringBuffer::CutAt(int32_t position) {
   after.Length = piece.Length - at;
   if (piece.Loaded) {
     after.Offset = piece.Offset + at;
+    after.Own = piece.Own;
   } else if (piece.Narrow) {
     after.Own.Edit().Bytes = piece.Own->Bytes.substr(static_cast<size_t>(at));
     piece.Own.Edit().Bytes.resize(static_cast<size_t>(at));
@@ -680,7 +687,7 @@ bool TStringBuffer::JoinPair(size_t first) {
   const int32_t joined = a.Length + b.Length;
   if (a.Loaded && b.Loaded) {
     // Neighbours in the loaded storage, as a removal of nothing leaves them.
-    if (a.Narrow != b.Narrow || a.Offset + a.Length != b.Offset)
+    if (a.Narrow != b.Narrow || !SameStorage(a, b) || a.Offset + a.Length != b.Offset)
       return false;
   } else {
     const int32_t loaded = a.Loaded ? a.Length : b.Loaded ? b.Length : 0;
@@ -770,6 +777,87 @@ void TStringBuffer::Remove(int32_t index, int32_t len) {
   const size_t first = CutAt(index);
   const size_t end = CutAt(index + len);
   FPieces.Erase(first, end);
+  JoinShort(first);
+}
+
+void TStringBuffer::ReplaceEach(std::span<const int32_t> starts, int32_t length,
+                                const char16_t *with, int32_t withLength) {
+  if (starts.empty())
+    return;
+  const int32_t from = starts.front();
+  const int32_t to = starts.back() + length;
+  Touch(from, StringLength() - to);
+  const bool withNarrow = FNarrowText && AllBelow256(with, withLength);
+  // Hands the new stretch to `take` in order, as runs (units, count,
+  // narrow, replacement): those kept read where they are held, a piece at a
+  // time, and the replacements, always given wide.
+  const auto forEachRun = [&](const auto &take) {
+    size_t index = PieceAt(from);
+    int32_t pieceStart = StartOf(index);
+    int32_t pieceEnd = StartOf(index + 1);
+    int32_t at = from;
+    for (size_t k = 0; k < starts.size(); ++k) {
+      for (const int32_t end = starts[k]; at < end;) {
+        while (pieceEnd <= at) {
+          pieceStart = pieceEnd;
+          pieceEnd = StartOf(++index + 1);
+        }
+        const TPiece &piece = FPieces[index];
+        const int32_t count = std::min(end, pieceEnd) - at;
+        take(piece.Narrow ? static_cast<const void *>(BytesOf(piece) + (at - pieceStart))
+                          : static_cast<const void *>(WideOf(piece) + (at - pieceStart)),
+             count, piece.Narrow, false);
+        at += count;
+      }
+      if (withLength > 0)
+        take(with, withLength, withNarrow, true);
+      at = starts[k] + length;
+    }
+  };
+  // The block is sized once, from a first walk that only counts.
+  size_t narrowUnits = 0;
+  size_t wideUnits = 0;
+  forEachRun([&](const void *, int32_t count, bool narrow, bool) {
+    (narrow ? narrowUnits : wideUnits) += static_cast<size_t>(count);
+  });
+  TSharedUnits block;
+  TOwnUnits &units = block.Edit();
+  units.Bytes.resize(narrowUnits);
+  units.Wide.resize(wideUnits);
+  std::vector<TPiece> made;
+  size_t narrowAt = 0;
+  size_t wideAt = 0;
+  forEachRun([&](const void *run, int32_t count, bool narrow, bool replacement) {
+    if (narrow && replacement)
+      NarrowUnits(BytesIn(units.Bytes) + narrowAt, with, count);
+    else if (narrow)
+      std::memcpy(units.Bytes.data() + narrowAt, run, static_cast<size_t>(count));
+    else
+      std::memcpy(units.Wide.data() + wideAt, run, static_cast<size_t>(count) * sizeof(char16_t));
+    size_t &offset = narrow ? narrowAt : wideAt;
+    // Runs of one kind side by side lie side by side in the block too: they
+    // make one piece, of at most half the longest an edit makes.
+    for (int32_t done = 0; done < count;) {
+      TPiece *last = made.empty() ? nullptr : &made.back();
+      if (!last || last->Narrow != narrow || last->Length >= MaxPieceUnits / 2 ||
+          static_cast<size_t>(last->Offset + last->Length) != offset) {
+        last = &made.emplace_back();
+        last->Narrow = narrow;
+        last->Loaded = true;
+        last->Offset = static_cast<int32_t>(offset);
+        last->Own = block;
+      }
+      const int32_t part = std::min(count - done, MaxPieceUnits / 2 - last->Length);
+      last->Length += part;
+      offset += static_cast<size_t>(part);
+      done += part;
+    }
+  });
+  const size_t first = CutAt(from);
+  FPieces.Erase(first, CutAt(to));
+  const size_t after = first + made.size();
+  FPieces.InsertRun(first, std::move(made));
+  JoinShort(after);
   JoinShort(first);
 }
 
@@ -930,16 +1018,21 @@ void TStringBuffer::TFrozen::ForEachPiece(const std::function<void(const TPieceR
   for (const TPiece &piece : FPieces) {
     TPieceRun run;
     if (piece.Narrow)
-      run.Bytes = (piece.Loaded ? reinterpret_cast<const uint8_t *>(FLoadedBytes.constData()) + piece.Offset
-                                : reinterpret_cast<const uint8_t *>(piece.Own->Bytes.data())) - from;
+      run.Bytes = TStringBuffer::BytesOf(piece, FLoadedBytes) - from;
     else
-      run.Wide = (piece.Loaded ? reinterpret_cast<const char16_t *>(FLoadedWide.constData()) + piece.Offset
-                               : piece.Own->Wide.data()) - from;
+      run.Wide = TStringBuffer::WideOf(piece, FLoadedWide) - from;
     run.From = from;
     run.To = from + piece.Length;
     read(run);
     from = run.To;
   }
+}
+
+bool TStringBuffer::HeldNarrow(int32_t start, int32_t end) const {
+  for (size_t index = PieceAt(start); start < end; start = StartOf(++index))
+    if (!FPieces[index].Narrow)
+      return false;
+  return true;
 }
 
 // A long piece is looked at by several threads, a block at a time, as

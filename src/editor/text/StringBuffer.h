@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 // the store is narrow, else UTF-16: a unit beyond Latin-1 widens only its
 // own piece. A loaded text that is mostly Latin-1 can come with a wide
 // window (AdoptNarrow with a window): its Latin-1 stretches are held as
-// bytes in the loaded storage and only the others wide, a piece each.
+// bytes in the loaded storage and only the others wide, a piece each. A
+// run of replacements is held in one block that its pieces share, read only
+// as the loaded storage is.
 //
 // Positions are logical. Readers that need a range in one run get it in
 // place when one piece holds it, else widened into a scratch string. No
@@ -58,6 +61,13 @@ class TStringBuffer {
     Insert(index, reinterpret_cast<const char16_t *>(s.constData()), ALen);
   }
   void Remove(int32_t index, int32_t len);
+  // Puts the `withLength` units of `with` in place of the `length` units at
+  // each of `starts` (ascending, apart). The units kept between them are
+  // copied as they are held, narrow or wide, and the whole new stretch is
+  // held in one block that its pieces share: a run of many replacements
+  // takes one allocation for all its pieces, sized once.
+  void ReplaceEach(std::span<const int32_t> starts, int32_t length, const char16_t *with,
+                   int32_t withLength);
   // Takes over the storage of `text`, whose first `length` code units become
   // the whole text. Nothing is copied when the caller held the only
   // reference, unless the text is held narrow: then its units are narrowed
@@ -147,6 +157,8 @@ class TStringBuffer {
   class TFrozen;
   std::shared_ptr<const TFrozen> Freeze() const;
 
+  // Whether the units start ... end are all held one byte a unit.
+  bool HeldNarrow(int32_t start, int32_t end) const;
   // Whether the text holds a or b anywhere, read in place.
   bool HoldsAnyOf(char16_t a, char16_t b) const;
 
@@ -183,15 +195,18 @@ class TStringBuffer {
     const TOwnUnits *operator->() const { return &**this; }
     // The units, the piece's alone from now on.
     TOwnUnits &Edit();
+    bool Held() const { return FUnits != nullptr; }
+    bool SameAs(const TSharedUnits &other) const { return FUnits == other.FUnits; }
 
    private:
     std::shared_ptr<TOwnUnits> FUnits;
   };
-  // A stretch of the loaded storage (Loaded), or units of its own.
+  // A stretch of the loaded storage or of a block that several pieces share
+  // (Loaded: read only, Own then holds the block), or units of its own.
   struct TPiece {
     bool Narrow = false;
     bool Loaded = false;
-    int32_t Offset = 0;  // a loaded piece's first unit in the loaded storage
+    int32_t Offset = 0;  // a loaded piece's first unit in its storage
     int32_t Length = 0;
     TSharedUnits Own;
   };
@@ -267,8 +282,12 @@ class TStringBuffer {
     mutable std::atomic<size_t> FLastChunk{0};
   };
 
-  const uint8_t *BytesOf(const TPiece &piece) const;
-  const char16_t *WideOf(const TPiece &piece) const;
+  const uint8_t *BytesOf(const TPiece &piece) const { return BytesOf(piece, FLoadedBytes); }
+  const char16_t *WideOf(const TPiece &piece) const { return WideOf(piece, FLoadedWide); }
+  static const uint8_t *BytesOf(const TPiece &piece, const QByteArray &loadedBytes);
+  static const char16_t *WideOf(const TPiece &piece, const QString &loadedWide);
+  // Whether the two loaded pieces read the same storage.
+  static bool SameStorage(const TPiece &a, const TPiece &b) { return a.Own.SameAs(b.Own); }
   char16_t UnitOf(const TPiece &piece, int32_t at) const {
     return piece.Narrow ? BytesOf(piece)[at] : WideOf(piece)[at];
   }

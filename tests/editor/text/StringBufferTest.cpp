@@ -653,13 +653,23 @@ std::vector<int> PieceStarts(const TStringBuffer &buffer) {
   return starts;
 }
 
+QString FrozenText(const TStringBuffer::TFrozen &frozen) {
+  QString text;
+  frozen.ForEachPiece([&](const TStringBuffer::TPieceRun &run) {
+    for (int32_t at = run.From; at < run.To; ++at)
+      text.append(QChar(run.Bytes ? char16_t(run.Bytes[at]) : run.Wide[at]));
+  });
+  return text;
+}
+
 }  // namespace
 
 // Edits of every size on texts of every loaded shape, checked against a
 // plain string: keys exactly at piece edges, surrogate pairs and CR LF
 // written a half on each side of an edge, pastes longer than a piece,
-// removals and overwrites over many pieces, and the text handed over and
-// taken back as a tab switch does.
+// removals and overwrites over many pieces, replace runs read meanwhile by
+// a frozen copy, and the text handed over and taken back as a tab switch
+// does.
 TEST(StringBuffer, EditsOfEverySizeOnEveryLoadedShapeAgreeWithAPlainString) {
   const int most = TStringBuffer::MaxPieceUnits;
   const TNarrowFrom narrowFrom(1024);
@@ -734,6 +744,33 @@ TEST(StringBuffer, EditsOfEverySizeOnEveryLoadedShapeAgreeWithAPlainString) {
             ASSERT_EQ(QStringView(run.Text + run.From, run.To - run.From),
                       QStringView(model).mid(run.From, run.To - run.From)) << step;
             ASSERT_EQ(buffer->Get(at), at < length ? model[at].unicode() : 0) << step;
+          }
+        } else if (kind == 8 && step % 2 == 0) {
+          // A replace run: matches at piece edges and anywhere, side by
+          // side or far apart, at the text's start and end, replaced by
+          // something longer, shorter or nothing, narrow or wide.
+          const int keyLength = 1 + pick(5);
+          std::vector<int32_t> starts;
+          for (int at = random() % 2 ? 0 : pick(std::min(length, 40));
+               at + keyLength <= length && starts.size() < 200;
+               at += keyLength + (random() % 3 ? pick(3) : pick(most / 4))) {
+            const int edge = random() % 2 ? nearEdge() : at;
+            at = edge >= at && edge + keyLength <= length ? edge : at;
+            starts.push_back(at);
+          }
+          if (starts.empty())
+            continue;
+          const QString with = someText(pick(random() % 2 ? 2 : 9));
+          const std::shared_ptr<const TStringBuffer::TFrozen> frozen =
+              step % 4 == 0 ? buffer->Freeze() : nullptr;
+          const QString before = model;
+          buffer->ReplaceEach(starts, keyLength,
+                              reinterpret_cast<const char16_t *>(with.constData()),
+                              int32_t(with.size()));
+          for (auto at = starts.rbegin(); at != starts.rend(); ++at)
+            model.replace(*at, keyLength, with);
+          if (frozen) {
+            ASSERT_TRUE(FrozenText(*frozen) == before) << step;
           }
         } else if (kind == 7 && step % 50 == 7) {
           // Away to another tab and back.
@@ -1148,15 +1185,6 @@ TEST(StringBuffer, ALongInsertIsHeldWideOnlyWhereItsUnitsAre) {
 }
 
 namespace {
-
-QString FrozenText(const TStringBuffer::TFrozen &frozen) {
-  QString text;
-  frozen.ForEachPiece([&](const TStringBuffer::TPieceRun &run) {
-    for (int32_t at = run.From; at < run.To; ++at)
-      text.append(QChar(run.Bytes ? char16_t(run.Bytes[at]) : run.Wide[at]));
-  });
-  return text;
-}
 
 // Where each piece's units lie, read in place.
 std::vector<const void *> PieceUnits(const std::function<void(const std::function<void(const TStringBuffer::TPieceRun &)> &)> &each) {
