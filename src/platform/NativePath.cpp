@@ -642,10 +642,13 @@ namespace {
 // raw byte, a "#" or "?" that would end the path, a backslash it takes for a
 // folder's end, a control character (it drops line breaks and tabs), or a
 // "%" that starts an escape; or whether the page would: a quote ends the
-// attribute or the quoted url() the link is written in.
+// attribute or the quoted url() the link is written in, and a "&" starts a
+// character reference in an attribute ("x&copy.png" reads as "x©.png"),
+// while "%26" reads as "&" in an attribute and in url() alike.
 bool NeedsEscape(const QString &path, qsizetype i) {
   const QChar c = path[i];
-  if (c == u'#' || c == u'?' || c == u'\\' || c == u'"' || c == u'\'' || c.unicode() < 0x20 || c.unicode() == 0x7F ||
+  if (c == u'#' || c == u'?' || c == u'\\' || c == u'"' || c == u'\'' || c == u'&' || c.unicode() < 0x20 ||
+      c.unicode() == 0x7F ||
       IsRawByte(path, i))
     return true;
   return c == u'%' && i + 2 < path.size() && IsHexDigit(path[i + 1]) && IsHexDigit(path[i + 2]);

@@ -114,8 +114,9 @@ QString LinkTarget(const QString &path);
 // reads back as that byte, and so are a "#" and a "?", which would end the
 // path, a "%" that would start an escape, a "\", which every reader of a
 // page takes for a folder's end while here it is a byte of the name (the
-// second byte of Shift_JIS 表 is one), and a control character, which a
-// browser drops; anything else as it is.
+// second byte of Shift_JIS 表 is one), a control character, which a
+// browser drops, and a "&", which a page reads as the start of a character
+// reference; anything else as it is.
 QString LinkText(const QString &path);
 // Whether the "\" or "|" at `i` is the second byte of a Shift_JIS character
 // whose first byte was kept raw (表 is 95 5C, ポ is 83 7C), read in pairs from

@@ -367,6 +367,8 @@ TEST(NativePath, ALinkWrittenForANameLeadsBackToIt) {
       {"line\nbreak.png", "line%0Abreak.png"}, {"tab\t.png", "tab%09.png"},
       // A quote would end the attribute or the url() the link stands in.
       {"say \"hi\".png", "say %22hi%22.png"}, {"it's.png", "it%27s.png"},
+      // An attribute reads "&" as the start of a character reference ("&copy" as "©").
+      {"R&D.png", "R%26D.png"}, {"x&copy.png", "x%26copy.png"}, {"a&amp;b.png", "a%26amp;b.png"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Link);
