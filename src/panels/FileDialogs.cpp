@@ -382,6 +382,12 @@ class TQtFileDialog : public QFileDialog {
  private:
   QString FolderShown() const { return NativePath::FromShown(directory().absolutePath()); }
   bool MayWrite(const QString &path) {
+    // Qt's box takes a replacement mark as itself: in a name yet to be made
+    // it stands for no byte, as the own dialog refuses it.
+    if (NativePath::NewPartHoldsReplacementMark(path)) {
+      Warn(this, NativePath::ReplacementMarkRefusal());
+      return false;
+    }
     if (const std::optional<QString> why = FolderRefusal(path)) {
       Warn(this, *why);
       return false;

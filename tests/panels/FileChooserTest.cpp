@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/AppFolders.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <gtest/gtest.h>
 
@@ -686,6 +687,36 @@ TEST(FileChooser, AnEditedNameKeepsItsBytesAndAMarkForNoByteIsRefused) {
       EXPECT_EQ(NativePath::ToNative(choice.Path), NativePath::ToNative(dir.Path()) + '/' + c.Name);
     }
   }
+}
+
+// Qt's save dialog refuses a replacement mark in a new name as the own
+// dialog does, and stays open for another name.
+TEST(FileChooser, QtsSaveDialogRefusesAMarkForNoByteInANewName) {
+  TOddFolder dir;
+  TFileDialogRequest request;
+  request.Mode = TMode::Save;
+  request.Folder = dir.Path();
+  ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
+  bool accepted = false;
+  const auto walk = [&](QWidget *modal) {
+    auto *qtDialog = qobject_cast<QFileDialog *>(modal);
+    ASSERT_TRUE(qtDialog);
+    auto *nameBox = qtDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    ASSERT_TRUE(nameBox);
+    TypeInto(nameBox, u"\uFFFDFF.html"_s);
+    {
+      KlTest::MessageBoxAnswers ok(IDOK);
+      QTest::keyClick(nameBox, Qt::Key_Return);
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, NativePath::ReplacementMarkRefusal());
+    }
+    EXPECT_TRUE(qtDialog->isVisible());
+    TypeInto(nameBox, u"page.html"_s);
+    QTest::keyClick(nameBox, Qt::Key_Return);
+  };
+  ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, walk));
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(request.Chosen, dir.Path(u"page.html"_s));
 }
 
 // A name the dialog cannot take says what is true of it, in the dialog,
