@@ -623,6 +623,8 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
   QDir().mkpath(data.FilePath("site"));
   const QString lineBreak = data.FilePath("lf\ndir");
   ASSERT_TRUE(NativePath::MakeFolder(lineBreak));
+  // A folder named "~" is no home folder: only a leading "~" is.
+  QDir().mkpath(data.FilePath("~/in"));
   TKestline window;
   window.resize(1300, 600);  // room for the folder panel
   window.show();
@@ -638,6 +640,8 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
       {data.FilePath("Site"), data.FilePath("Site"), true, data.FilePath("Site")},
       {data.FilePath("site"), data.FilePath("site"), true, data.FilePath("site")},
       {NativePath::ShownInLine(lineBreak), lineBreak, true, NativePath::ShownInLine(lineBreak)},
+      {data.FilePath("~"), data.FilePath("~"), true, data.FilePath("~")},
+      {data.FilePath("~/in"), data.FilePath("~/in"), true, data.FilePath("~/in")},
       {data.Path(), data.Path(), true, data.Path()},
   };
   for (const auto &c : cases) {
