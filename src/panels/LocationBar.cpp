@@ -197,7 +197,7 @@ void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int but
   std::sort(folders.begin(), folders.end(), byName);
   std::sort(files.begin(), files.end(), byName);
   for (const QString &name : folders) {
-    QMenu *sub = parent->addMenu(NativePath::ShownInLine(name));
+    QMenu *sub = parent->addMenu(NativePath::MenuCaption(name));
     sub->menuAction()->setProperty(HintProperty, QDir(folder).filePath(name));
     sub->menuAction()->setData(buttonIndex);
     if (SmallIcon)
@@ -212,7 +212,7 @@ void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int but
     });
   }
   for (const QString &name : files) {
-    QAction *item = parent->addAction(NativePath::ShownInLine(name));
+    QAction *item = parent->addAction(NativePath::MenuCaption(name));
     item->setProperty(HintProperty, QDir(folder).filePath(name));
     item->setData(buttonIndex);
     if (SmallIcon)

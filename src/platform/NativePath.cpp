@@ -330,6 +330,8 @@ QString ShownInLine(const QString &text) {
   return line;
 }
 
+QString MenuCaption(const QString &text) { return ShownInLine(text).replace(u'&', QStringLiteral("&&")); }
+
 QString ShortenedInLine(const QString &text, qsizetype maxLength) {
   // Every unit shows as one sign or more: the signs of more units than fit
   // are never looked at, so a name of megabytes costs what a short one does.

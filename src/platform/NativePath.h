@@ -45,6 +45,9 @@ QString Shown(const QString &text);
 // signs (�, ⏎, ⇥, or a "^" before "?", "@" … "_") has a "�" put before it.
 // Back from an edited line: platform/ShownLine.h.
 QString ShownInLine(const QString &text);
+// ShownInLine as a menu's item or title shows it: each "&" doubled, which a
+// menu would take for the mark of the item's key and leave out.
+QString MenuCaption(const QString &text);
 // ShownInLine at most `maxLength` units long: its start, "…" and its end,
 // cut only between whole signs, so that no "�FF" or "�U+200B" loses its tail.
 QString ShortenedInLine(const QString &text, qsizetype maxLength);

@@ -259,9 +259,10 @@ TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
   bar.BuildFolderMenu(&menu, Folder, int(bar.Items.size()) - 2);
   QStringList captions;
   QAction *pageItem = nullptr;
+  // As the menu draws them, each "&" a key's mark unless doubled.
   for (QAction *item : menu.actions()) {
-    captions << item->text();
-    if (item->text() == NativePath::ShownInLine(QFileInfo(Page).fileName()))
+    captions << item->iconText();
+    if (item->iconText() == NativePath::ShownInLine(QFileInfo(Page).fileName()))
       pageItem = item;
   }
   EXPECT_EQ(captions, QStringList({QStringLiteral("sub"), NativePath::ShownInLine(QFileInfo(Page).fileName())}));
@@ -327,7 +328,7 @@ TEST_P(NamesInAnyBytes, ThePictureBrowsersFolderMenuShowsAndEntersTheFolder) {
   const QString shown = NativePath::ShownInLine(QFileInfo(Folder).fileName());
   QAction *entry = nullptr;
   for (QAction *item : browser.DownDirMenu->actions())
-    if (item->text() == shown)
+    if (item->iconText() == shown)
       entry = item;
   ASSERT_NE(entry, nullptr);
   EXPECT_FALSE(NativePath::HasRawBytes(entry->toolTip()));
@@ -374,10 +375,10 @@ TEST_P(NamesInAnyBytes, ARenameOfTheExtensionAloneKeepsTheName) {
 
 // ソフト, raw 0xFF, 表 and ポ: the last two end in 5C ("\") and 7C ("|");
 // ﾃｽﾄ表, which reads as UTF-8 "ýĕ\" too, and a "\" after FF: the system's
-// names, which the file keeps.
+// names, which the file keeps; and a "&", which a menu takes for a key's mark.
 INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
                          ::testing::Values("\x83\x5C\x83\x74\x83\x67", "\x83\x74\x83\x48", "raw\xFF",
-                                           "\x95\x5C", "\x83\x7C", "\xC3\xBD\xC4\x95\x5C", "\xFF\x5C"));
+                                           "\x95\x5C", "\x83\x7C", "\xC3\xBD\xC4\x95\x5C", "\xFF\x5C", "R&D"));
 
 TEST(LocationBar, SplitsThePathIntoButtons) {
   const auto exists = [](const QString &) { return true; };
