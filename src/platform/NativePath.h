@@ -41,9 +41,13 @@ QString Shown(const QString &text);
 // builds it here), so that names that differ anyhow read apart, in signs the
 // installed fonts draw: a byte that is no UTF-8 as a replacement mark and its
 // value ("\xFF" as "�FF"), a line break as ⏎, a tab as ⇥, another control
-// character as ^M does; a character of the name that reads like one of these
-// signs (�, ⏎, ⇥, or a "^" before "?", "@" … "_") has a "�" put before it.
-// Back from an edited line: platform/ShownLine.h.
+// character as ^M does; a character a line draws as nothing, as a gap or as
+// a box that names nothing (a zero-width or direction mark, a white space but
+// the plain and the ideographic one, a noncharacter, a code point not yet
+// assigned), and a space that begins or ends a name (of a path: a name ends
+// at "/"), as its code ("�U+0020"); a character of the name that reads like
+// one of these signs (�, ⏎, ⇥, or a "^" before "?", "@" … "_") has a "�" put
+// before it. Back from an edited line: platform/ShownLine.h.
 QString ShownInLine(const QString &text);
 // ShownInLine as a menu's item or title shows it: each "&" doubled, which a
 // menu would take for the mark of the item's key and leave out.
