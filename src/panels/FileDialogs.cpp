@@ -667,6 +667,10 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
   }
   QString path = PathOf(*name);
   const NativePath::TFileStat stat = NativePath::Stat(path);
+  // A folder chosen is one the file selector enters afterwards: one it cannot
+  // list is refused here, while the dialog is open.
+  if (stat.IsDir && folderMode && !NativePath::CanList(path))
+    return {TKind::CannotEnter, path};
   if (stat.IsDir)
     return {folderMode ? TKind::Accept : TKind::EnterFolder, path};
   switch (FMode) {

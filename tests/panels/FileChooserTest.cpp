@@ -346,6 +346,15 @@ TEST(FileChooser, AFolderThatCannotBeEnteredIsNotEnteredAndOpenSaysWhy) {
     EXPECT_EQ(choice.Kind, TKind::CannotEnter) << folder.toStdString();
     EXPECT_EQ(choice.Path, folder);
   }
+  // Choosing a folder, a typed one that cannot be listed is refused, not taken.
+  TFileChooser folders(TMode::Folder, {}, true, QString());
+  ASSERT_TRUE(folders.SetFolder(dir.Path()));
+  const QString fromAbove = u"../"_s + dir.Path().section(u'/', -1) + u"/n644"_s;
+  for (const QString &typed : {u"n644"_s, u"n000"_s, fromAbove}) {
+    SCOPED_TRACE(typed.toStdString());
+    EXPECT_EQ(folders.Resolve(typed).Kind, TKind::CannotEnter);
+  }
+  EXPECT_EQ(folders.Resolve(QString()).Kind, TKind::Accept);
 }
 
 // Save As into a folder named in Shift_JIS, by keys alone: Return enters the
