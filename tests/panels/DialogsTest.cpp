@@ -5,6 +5,7 @@
 #include "panels/PictureBrowser.h"
 
 #include "AppInfoTestSupport.h"
+#include "common/OrdinaryUsersRights.h"
 #include "common/TestSupport.h"
 #include "documents/TAnyPicture.h"
 #include "markup/HtmlMethod.h"
@@ -14,6 +15,8 @@
 #include "platform/ShownLine.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -270,6 +273,44 @@ TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
   bar.FolderMenuClick(pageItem);
   ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
   EXPECT_EQ(f.AppInfo->GetActiveTab()->FullPath, Page);
+}
+
+// A folder that cannot be listed says so in the folder menu, rather than
+// showing as empty.
+TEST(LocationBar, AFolderThatCannotBeListedSaysWhyInItsMenu) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  QTemporaryDir dir;
+  const QString locked = dir.path() + u"/locked"_qs;
+  const QString empty = dir.path() + u"/empty"_qs;
+  ASSERT_TRUE(NativePath::MakeFolder(locked));
+  ASSERT_TRUE(NativePath::MakeFolder(empty));
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+  QToolBar toolBar;
+  TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
+  {
+    const KlTest::TOrdinaryUsersRights rights;
+    if (NativePath::CanList(locked) || !NativePath::CanList(empty)) {
+      ::chmod(QFile::encodeName(locked).constData(), 0700);
+      GTEST_SKIP() << "permissions do not bind this user, or the temporary folder is closed to others";
+    }
+    const struct {
+      QString Folder;
+      QString Caption;
+    } cases[] = {
+        {locked, u"(開けません: アクセスする権限がありません)"_qs},
+        {empty, u"(なし)"_qs},
+    };
+    for (const auto &c : cases) {
+      QMenu menu;
+      bar.BuildFolderMenu(&menu, c.Folder, 0);
+      ASSERT_EQ(menu.actions().size(), 1);
+      EXPECT_EQ(menu.actions()[0]->text(), c.Caption);
+      EXPECT_FALSE(menu.actions()[0]->isEnabled());
+    }
+  }
+  ::chmod(QFile::encodeName(locked).constData(), 0700);
 }
 
 // A name of hundreds of signs is shortened between whole signs on its
