@@ -811,7 +811,12 @@ QString NamedInQuestion(const QString &path, const QString &folderShown) {
 QString CannotEnterText(const QString &folder) {
   if (Stat(folder).IsDir && !CanList(folder))
     return CannotListText(folder);
-  return ShownInLine(Absolute(folder)) + QStringLiteral("\r\nフォルダを開けません。");
+  // The system's reason: nothing there, a loop of links, a file on the way;
+  // a file at the very name is no folder.
+  struct stat info {};
+  const int code = stat(ToNative(Absolute(folder)).constData(), &info) != 0 ? errno : 0;
+  const QString why = code != 0 ? ErrorText(code) : QStringLiteral("フォルダではありません");
+  return ShownInLine(Absolute(folder)) + QStringLiteral("\r\nフォルダを開けません: ") + why + u'。';
 }
 
 namespace {
