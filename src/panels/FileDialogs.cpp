@@ -124,9 +124,14 @@ void TCreateDirForm::Button1Click() {
     return;
   }
   const QString path = QDir(TargetPath).filePath(name);
-  Created = NativePath::Stat(TargetPath).IsDir && NativePath::MakeFolder(path);
-  if (!Created)
-    Warn(this, u"フォルダの作成に失敗しました。\r\n既に同名のフォルダが存在している可能性があります。"_s);
+  Created = NativePath::MakeFolder(path);
+  // The system's reason, and the dialog stays for another name.
+  if (!Created) {
+    Warn(this, u"フォルダの作成に失敗しました: "_s + NativePath::LastError() + u'。');
+    ValueBox->selectAll();
+    ValueBox->setFocus();
+    return;
+  }
   accept();
 }
 

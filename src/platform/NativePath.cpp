@@ -2028,6 +2028,8 @@ QString ErrorText(int code) {
       return QStringLiteral("リンクが循環しているか、たどるリンクが多すぎます");
     case ENAMETOOLONG:
       return QStringLiteral("名前が長すぎます");
+    case EEXIST:
+      return QStringLiteral("同じ名前のものが既にあります");
     case EIO:
       return QStringLiteral("ディスクの読み書きでエラーが起きました");
     default:

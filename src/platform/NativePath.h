@@ -356,8 +356,8 @@ bool IsWritable(const QString &path);
 QString LastError();
 // The system's reason for an error number as a user reads it: in Japanese
 // for the reasons a user's path meets most (no permission, nothing there, a
-// file where a folder should be, a loop of links, a name too long, a disk
-// error), the system's own text for the rest. No full stop at its end.
+// file where a folder should be, a loop of links, a name too long, a name
+// taken, a disk error), the system's own text for the rest. No full stop at its end.
 QString ErrorText(int code);
 
 }  // namespace NativePath

@@ -195,10 +195,21 @@ TEST(CreateDirForm, CreatesOrReportsAndCancelLeavesCreatedFalse) {
   form.show();
   form.Button1Click();  // empty: stays open
   EXPECT_EQ(answers.Requests().back().Text, QStringLiteral("フォルダ名が入力されていません。"));
-  form.ValueBox->setText(QStringLiteral("made"));
-  form.Button1Click();  // exists: reported, closed
-  EXPECT_FALSE(form.Created);
-  EXPECT_TRUE(answers.Requests().back().Text.contains(QStringLiteral("フォルダの作成に失敗しました")));
+  // A name that cannot be made says the system's reason, and the dialog stays.
+  const struct {
+    QString Name;
+    QString Says;
+  } refused[] = {
+      {u"made"_qs, u"フォルダの作成に失敗しました: 同じ名前のものが既にあります。"_qs},
+      {QString(300, u'a'), u"フォルダの作成に失敗しました: 名前が長すぎます。"_qs},
+  };
+  for (const auto &c : refused) {
+    form.ValueBox->setText(c.Name);
+    form.Button1Click();
+    EXPECT_FALSE(form.Created);
+    EXPECT_EQ(answers.Requests().back().Text, c.Says);
+    EXPECT_TRUE(form.isVisible());
+  }
   TCreateDirForm cancelled;
   cancelled.show();
   cancelled.Button2Click();
