@@ -98,7 +98,14 @@ bool IsLocalPath(const QString &value) {
          !upper.contains(u"TEL:"_s) && !IsDataAddress(value);
 }
 
-bool Exists(const QString &path) { return !path.isEmpty() && NativePath::Exists(NativePath::LinkTarget(path)); }
+// Something a browser can load is there: a regular file, or a folder (a
+// link to a folder); a FIFO, a socket or a device loads nothing.
+bool Exists(const QString &path) {
+  if (path.isEmpty())
+    return false;
+  const NativePath::TFileStat stat = NativePath::Stat(NativePath::LinkTarget(path));
+  return stat.IsFile || stat.IsDir;
+}
 
 // Where an anchor row's anchor starts in its processed value; -1 for others.
 qsizetype AnchorStart(const TLinkItemInfo &item) {

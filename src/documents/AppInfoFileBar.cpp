@@ -136,7 +136,7 @@ void TAppInfo::FillOpenTabsMenu(QMenu *menu) {
   }
   for (int i = 0; i < TabCount(); ++i) {
     const TTabItem &tab = *Tabs[size_t(i)];
-    QAction *action = menu->addAction(tab.Icon, NativePath::ShownInLine(tab.FileName));
+    QAction *action = menu->addAction(tab.Icon, NativePath::MenuCaption(tab.FileName));
     action->setToolTip(NativePath::ShownInLine(tab.FullPath));
     action->setData(i);
     action->setEnabled(tab.Id != ActiveTabId);
@@ -154,7 +154,7 @@ void TAppInfo::FillClosedFilesMenu(QMenu *menu) {
   }
   for (size_t i = 0; i < ClosedFiles.size(); ++i) {
     const QString path = ClosedFiles[i];
-    QAction *action = menu->addAction(u"&"_qs + QString::number(i) + u"　"_qs + NativePath::ShownInLine(path));
+    QAction *action = menu->addAction(u"&"_qs + QString::number(i) + u"　"_qs + NativePath::MenuCaption(path));
     action->setToolTip(NativePath::ShownInLine(path));
     action->setEnabled(!path.isEmpty() && NativePath::Exists(path));
     QObject::connect(action, &QAction::triggered, menu,

@@ -100,7 +100,7 @@ void TAppInfo::FillFolderMenu(QMenu *menu, const std::vector<int> &entries) {
     const int entry = entries[j];
     const QString number = QString::number(j);
     const QString caption = QString(std::max<qsizetype>(0, 2 - number.size()), u' ') + u"&"_qs +
-                            number + u"　"_qs + NativePath::ShownInLine(FolderHistory[size_t(entry)]);
+                            number + u"　"_qs + NativePath::MenuCaption(FolderHistory[size_t(entry)]);
     QAction *action = menu->addAction(caption);
     action->setData(entry);
     QObject::connect(action, &QAction::triggered, menu, [this, entry] {

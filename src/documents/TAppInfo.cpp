@@ -13,6 +13,7 @@
 #include "platform/ShellFiles.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -27,10 +28,17 @@ const QString UnsavedHint = u"このファイルはまだ保存されていま�
 // In units of the shown line: room for any usual file name.
 constexpr qsizetype MaxTabCaptionLength = 48;
 
-// The warning for a file that went away since it was listed.
+// The warning for a file that went away since it was listed; a link listed
+// that leads round in a loop or to nothing is there, and the system says why
+// it leads to no file.
 QString ListedFileMissing(const QString &path) {
-  return u"ファイル "_qs + NativePath::ShownInLine(QFileInfo(path).fileName()) +
-         u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs;
+  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
+  if (NativePath::Stat(path).Kind == NativePath::TNodeKind::LinkToNothing) {
+    QFile file;
+    if (!NativePath::OpenToRead(file, path))
+      return u"ファイル "_qs + name + u" を開けません: "_qs + NativePath::LastError() + u'。';
+  }
+  return u"ファイル "_qs + name + u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs;
 }
 
 bool ReadFlag(const QString &section, const QString &key, int defaultValue) {

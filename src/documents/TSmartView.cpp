@@ -133,8 +133,6 @@ private:
   std::function<QString()> FActivePath;
 };
 
-QString MenuCaption(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
-
 }  // namespace
 
 TSmartView::TSmartView(QObject *mainWindow, QToolBar *bar, THtmlMethod *htmlMethod)
@@ -306,7 +304,7 @@ void TSmartView::FillRelatedFilesMenu(QMenu *menu, const QString &path) {
     menu->addAction(headers[section])->setEnabled(false);
     for (const QString &file : sections[section]) {
       const QString caption = FHtmlMethod ? FHtmlMethod->GetRelativePath(folder, file, true) : file;
-      QAction *item = menu->addAction(MenuCaption(caption.isEmpty() ? file : caption));
+      QAction *item = menu->addAction(NativePath::MenuCaption(caption.isEmpty() ? file : caption));
       item->setToolTip(PathTip(file, menu));
       QObject::connect(item, &QAction::triggered, menu, [this, file] { LockThenOpen(file); });
     }

@@ -124,9 +124,14 @@ void TCreateDirForm::Button1Click() {
     return;
   }
   const QString path = QDir(TargetPath).filePath(name);
-  Created = NativePath::Stat(TargetPath).IsDir && NativePath::MakeFolder(path);
-  if (!Created)
-    Warn(this, u"フォルダの作成に失敗しました。\r\n既に同名のフォルダが存在している可能性があります。"_s);
+  Created = NativePath::MakeFolder(path);
+  // The system's reason, and the dialog stays for another name.
+  if (!Created) {
+    Warn(this, u"フォルダの作成に失敗しました: "_s + NativePath::LastError() + u'。');
+    ValueBox->selectAll();
+    ValueBox->setFocus();
+    return;
+  }
   accept();
 }
 
@@ -383,6 +388,12 @@ class TQtFileDialog : public QFileDialog {
  private:
   QString FolderShown() const { return NativePath::FromShown(directory().absolutePath()); }
   bool MayWrite(const QString &path) {
+    // Qt's box takes a replacement mark as itself: in a name yet to be made
+    // it stands for no byte, as the own dialog refuses it.
+    if (NativePath::NewPartHoldsReplacementMark(path)) {
+      Warn(this, NativePath::ReplacementMarkRefusal());
+      return false;
+    }
     if (const std::optional<QString> why = FolderRefusal(path)) {
       Warn(this, *why);
       return false;
@@ -694,6 +705,10 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
   }
   QString path = PathOf(*name);
   const NativePath::TFileStat stat = NativePath::Stat(path);
+  // A folder chosen is one the file selector enters afterwards: one it cannot
+  // list is refused here, while the dialog is open.
+  if (stat.IsDir && folderMode && !NativePath::CanList(path))
+    return {TKind::CannotEnter, path};
   if (stat.IsDir)
     return {folderMode ? TKind::Accept : TKind::EnterFolder, path};
   switch (FMode) {

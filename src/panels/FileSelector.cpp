@@ -438,7 +438,8 @@ void TFileSelector::SetRows(const QString &filterText) {
   FRows.clear();
   for (size_t i = 0; i < Entries.size(); ++i) {
     Entries[i]->RefreshStamp = stamp;
-    if (filterText.isEmpty() || Entries[i]->Name.contains(filterText)) {
+    // Matched as the row shows the name, which is all the user can type.
+    if (filterText.isEmpty() || NativePath::ShownInLine(Entries[i]->Name).contains(filterText)) {
       rows.append(QString::number(i));
       FRows.push_back(int(i));
     }

@@ -187,6 +187,11 @@ void TLocationBar::ButtonMouseDown(int index, Qt::MouseButton button, int x) {
 }
 
 void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int buttonIndex) {
+  // A folder that cannot be listed is not empty: the menu says why it shows nothing.
+  if (!NativePath::CanList(folder)) {
+    parent->addAction(u"(開けません: "_s + NativePath::LastError() + u')')->setEnabled(false);
+    return;
+  }
   QStringList folders;
   QStringList files;
   THtmlMethod::GetFolderList(folders, folder);
@@ -197,7 +202,7 @@ void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int but
   std::sort(folders.begin(), folders.end(), byName);
   std::sort(files.begin(), files.end(), byName);
   for (const QString &name : folders) {
-    QMenu *sub = parent->addMenu(NativePath::ShownInLine(name));
+    QMenu *sub = parent->addMenu(NativePath::MenuCaption(name));
     sub->menuAction()->setProperty(HintProperty, QDir(folder).filePath(name));
     sub->menuAction()->setData(buttonIndex);
     if (SmallIcon)
@@ -212,7 +217,7 @@ void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int but
     });
   }
   for (const QString &name : files) {
-    QAction *item = parent->addAction(NativePath::ShownInLine(name));
+    QAction *item = parent->addAction(NativePath::MenuCaption(name));
     item->setProperty(HintProperty, QDir(folder).filePath(name));
     item->setData(buttonIndex);
     if (SmallIcon)

@@ -517,14 +517,14 @@ void TPictureBrowserForm::BuildFavoriteMenu(QMenu *menu, const QString &folder) 
   THtmlMethod::GetFileList(files, folder, u"*.dat;"_s);
   files.sort(Qt::CaseInsensitive);
   for (const QString &group : groups) {
-    QMenu *sub = menu->addMenu(NativePath::ShownInLine(group));
+    QMenu *sub = menu->addMenu(NativePath::MenuCaption(group));
     if (FHost.SmallIcon)
       sub->setIcon(FHost.SmallIcon(2));
     BuildFavoriteMenu(sub, QDir(folder).filePath(group));
   }
   for (const QString &file : files) {
     const QString entry = QDir(folder).filePath(file);
-    QAction *item = menu->addAction(NativePath::ShownInLine(file.left(file.lastIndexOf(u'.'))));
+    QAction *item = menu->addAction(NativePath::MenuCaption(file.left(file.lastIndexOf(u'.'))));
     item->setToolTip(NativePath::ShownInLine(entry));
     const QString path = TIniFile(entry).ReadString(u"FAVORITE"_s, u"Path"_s, QString());
     item->setEnabled(NativePath::Stat(path).IsDir);
@@ -558,7 +558,7 @@ void TPictureBrowserForm::DownDirMenuPopup() {
   THtmlMethod::GetFolderList(folders, CurrentFolder);
   folders.sort(Qt::CaseInsensitive);
   for (const QString &folder : folders) {
-    QAction *item = DownDirMenu->addAction(NativePath::ShownInLine(folder));
+    QAction *item = DownDirMenu->addAction(NativePath::MenuCaption(folder));
     item->setToolTip(NativePath::ShownInLine(folder));
     connect(item, &QAction::triggered, this,
             [this, folder] { ChangeFolder(QDir(CurrentFolder).filePath(folder)); });

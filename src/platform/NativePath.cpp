@@ -233,12 +233,27 @@ bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 // selectors, tags, annotation marks …), C1 controls, and every white space
 // (line and paragraph separators, no-break and typographic spaces) but the
 // plain space U+0020 and the ideographic space U+3000, the one space typed
-// in Japanese text, whose full width reads apart from every other.
+// in Japanese text, whose full width reads apart from every other; and
+// every code point that is no character (noncharacters such as U+FFFE, and
+// those not assigned yet), which a font draws as a box that names nothing.
 bool IsInvisible(char32_t u) {
   if (u == 0x20 || u == 0x3000)
     return false;
   return (u >= 0x80 && u <= 0x9F) || u_hasBinaryProperty(UChar32(u), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
-         u_charType(UChar32(u)) == U_FORMAT_CHAR || u_hasBinaryProperty(UChar32(u), UCHAR_WHITE_SPACE);
+         u_charType(UChar32(u)) == U_FORMAT_CHAR || u_charType(UChar32(u)) == U_UNASSIGNED ||
+         u_hasBinaryProperty(UChar32(u), UCHAR_WHITE_SPACE);
+}
+
+// The spaces a line shows as themselves between a name's characters, and as
+// signs where they begin or end a name, where nothing shows them.
+bool IsSpace(QChar c) { return c.unicode() == 0x20 || c.unicode() == 0x3000; }
+
+// A space begins or ends a name of the text (a path's names end at "/").
+bool SpaceAtANamesEdge(const QString &text) {
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (IsSpace(text[i]) && (i == 0 || i + 1 == text.size() || text[i - 1] == u'/' || text[i + 1] == u'/'))
+      return true;
+  return false;
 }
 
 // A character that, after "^", reads as a control character's sign (^@ … ^_, ^?).
@@ -301,6 +316,20 @@ std::vector<TShownPiece> ShownPieces(const QString &text) {
     }
     pieces.push_back({i, 1, SignOf(text, i)});
   }
+  // A run of spaces that begins or ends a name ("trail ", " lead", a name of
+  // spaces only) shows as signs, so that the name reads apart from the one
+  // without them.
+  for (size_t from = 0; from < pieces.size();) {
+    if (!IsSpace(text[pieces[from].From])) {
+      ++from;
+      continue;
+    }
+    size_t to = from;
+    while (to < pieces.size() && IsSpace(text[pieces[to].From])) ++to;
+    const bool atEdge = from == 0 || pieces[from - 1].Shown == u"/" || to == pieces.size() || pieces[to].Shown == u"/";
+    for (size_t p = from; atEdge && p < to; ++p) pieces[p].Shown = InvisibleSign(text[pieces[p].From].unicode());
+    from = to;
+  }
   for (size_t p = 0; p + 1 < pieces.size(); ++p) {
     // A "^" of the name before what would make it a control character's sign.
     if (pieces[p].Shown == u"^" && FollowsCaretInASign(pieces[p + 1].Shown.front()))
@@ -322,13 +351,15 @@ QString ShownInLine(const QString &text) {
     return IsControl(c) || IsInvisible(c.unicode()) || c.isSurrogate() || c == u'^' || c.unicode() == MarkSign ||
            c.unicode() == LineBreakSign || c.unicode() == TabSign;
   });
-  if (plain)
+  if (plain && !SpaceAtANamesEdge(text))
     return text;
   QString line;
   line.reserve(text.size() + 8);
   for (const TShownPiece &piece : ShownPieces(text)) line += piece.Shown;
   return line;
 }
+
+QString MenuCaption(const QString &text) { return ShownInLine(text).replace(u'&', QStringLiteral("&&")); }
 
 QString ShortenedInLine(const QString &text, qsizetype maxLength) {
   // Every unit shows as one sign or more: the signs of more units than fit
@@ -642,10 +673,13 @@ namespace {
 // raw byte, a "#" or "?" that would end the path, a backslash it takes for a
 // folder's end, a control character (it drops line breaks and tabs), or a
 // "%" that starts an escape; or whether the page would: a quote ends the
-// attribute or the quoted url() the link is written in.
+// attribute or the quoted url() the link is written in, and a "&" starts a
+// character reference in an attribute ("x&copy.png" reads as "x©.png"),
+// while "%26" reads as "&" in an attribute and in url() alike.
 bool NeedsEscape(const QString &path, qsizetype i) {
   const QChar c = path[i];
-  if (c == u'#' || c == u'?' || c == u'\\' || c == u'"' || c == u'\'' || c.unicode() < 0x20 || c.unicode() == 0x7F ||
+  if (c == u'#' || c == u'?' || c == u'\\' || c == u'"' || c == u'\'' || c == u'&' || c.unicode() < 0x20 ||
+      c.unicode() == 0x7F ||
       IsRawByte(path, i))
     return true;
   return c == u'%' && i + 2 < path.size() && IsHexDigit(path[i + 1]) && IsHexDigit(path[i + 2]);
@@ -786,7 +820,12 @@ QString NamedInQuestion(const QString &path, const QString &folderShown) {
 QString CannotEnterText(const QString &folder) {
   if (Stat(folder).IsDir && !CanEnter(folder))
     return CannotListText(folder);
-  return ShownInLine(Absolute(folder)) + QStringLiteral("\r\nフォルダを開けません。");
+  // The system's reason: nothing there, a loop of links, a file on the way;
+  // a file at the very name is no folder.
+  struct stat info {};
+  const int code = stat(ToNative(Absolute(folder)).constData(), &info) != 0 ? errno : 0;
+  const QString why = code != 0 ? ErrorText(code) : QStringLiteral("フォルダではありません");
+  return ShownInLine(Absolute(folder)) + QStringLiteral("\r\nフォルダを開けません: ") + why + u'。';
 }
 
 namespace {
@@ -2027,6 +2066,8 @@ QString ErrorText(int code) {
       return QStringLiteral("リンクが循環しているか、たどるリンクが多すぎます");
     case ENAMETOOLONG:
       return QStringLiteral("名前が長すぎます");
+    case EEXIST:
+      return QStringLiteral("同じ名前のものが既にあります");
     case EIO:
       return QStringLiteral("ディスクの読み書きでエラーが起きました");
     default:

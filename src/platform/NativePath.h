@@ -41,10 +41,17 @@ QString Shown(const QString &text);
 // builds it here), so that names that differ anyhow read apart, in signs the
 // installed fonts draw: a byte that is no UTF-8 as a replacement mark and its
 // value ("\xFF" as "�FF"), a line break as ⏎, a tab as ⇥, another control
-// character as ^M does; a character of the name that reads like one of these
-// signs (�, ⏎, ⇥, or a "^" before "?", "@" … "_") has a "�" put before it.
-// Back from an edited line: platform/ShownLine.h.
+// character as ^M does; a character a line draws as nothing, as a gap or as
+// a box that names nothing (a zero-width or direction mark, a white space but
+// the plain and the ideographic one, a noncharacter, a code point not yet
+// assigned), and a space that begins or ends a name (of a path: a name ends
+// at "/"), as its code ("�U+0020"); a character of the name that reads like
+// one of these signs (�, ⏎, ⇥, or a "^" before "?", "@" … "_") has a "�" put
+// before it. Back from an edited line: platform/ShownLine.h.
 QString ShownInLine(const QString &text);
+// ShownInLine as a menu's item or title shows it: each "&" doubled, which a
+// menu would take for the mark of the item's key and leave out.
+QString MenuCaption(const QString &text);
 // ShownInLine at most `maxLength` units long: its start, "…" and its end,
 // cut only between whole signs, so that no "�FF" or "�U+200B" loses its tail.
 QString ShortenedInLine(const QString &text, qsizetype maxLength);
@@ -114,8 +121,9 @@ QString LinkTarget(const QString &path);
 // reads back as that byte, and so are a "#" and a "?", which would end the
 // path, a "%" that would start an escape, a "\", which every reader of a
 // page takes for a folder's end while here it is a byte of the name (the
-// second byte of Shift_JIS 表 is one), and a control character, which a
-// browser drops; anything else as it is.
+// second byte of Shift_JIS 表 is one), a control character, which a
+// browser drops, and a "&", which a page reads as the start of a character
+// reference; anything else as it is.
 QString LinkText(const QString &path);
 // Whether the "\" or "|" at `i` is the second byte of a Shift_JIS character
 // whose first byte was kept raw (表 is 95 5C, ポ is 83 7C), read in pairs from
@@ -358,8 +366,8 @@ bool IsWritable(const QString &path);
 QString LastError();
 // The system's reason for an error number as a user reads it: in Japanese
 // for the reasons a user's path meets most (no permission, nothing there, a
-// file where a folder should be, a loop of links, a name too long, a disk
-// error), the system's own text for the rest. No full stop at its end.
+// file where a folder should be, a loop of links, a name too long, a name
+// taken, a disk error), the system's own text for the rest. No full stop at its end.
 QString ErrorText(int code);
 
 }  // namespace NativePath

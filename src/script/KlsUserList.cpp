@@ -1,10 +1,9 @@
 #include "script/KlsUserList.h"
 
-#include "script/KlsTextFile.h"
 #include "platform/DataFiles.h"
+#include "platform/DataLines.h"
 #include "platform/NativePath.h"
 
-#include <QFile>
 
 namespace KlsUserList {
 
@@ -21,33 +20,38 @@ QStringList ScriptFiles(const QString &folder) {
   return NativePath::ListNames(folder, filter);
 }
 
-// The lines as the file's bytes name files: a script whose name is no UTF-8
-// is written by its bytes, which a text decoding would read as other letters.
-QStringList NameLines(const QString &path) {
-  QFile file;
-  if (!NativePath::Open(file, path, QIODevice::ReadOnly))
-    return {};
-  QByteArray bytes = file.readAll();
-  bytes.replace("\r\n", "\n").replace('\r', '\n');
-  QStringList names;
-  for (const QByteArray &line : bytes.split('\n')) names.append(NativePath::FromNative(line));
-  if (!names.isEmpty() && names.last().isEmpty())
-    names.removeLast();
-  return names;
-}
-
-// A line read as text may differ from the name its bytes give: a name that
-// is no UTF-8, or one beginning with U+FEFF, which the text reading takes for
-// a byte order mark when it is the first line.
+// The names the list's lines give, each line's bytes as Save writes them, so
+// that a name in any bytes comes back whole and is no damage. An older list
+// was written as text: in UTF-16 after a byte order mark, in code page 932,
+// or in UTF-8 after a byte order mark; a line whose bytes name no script
+// here is read so when that names one.
 QStringList ReadList(const QString &path, const QString &folder) {
-  QStringList lines;
-  KlsTextFile::ReadLines(path, lines);
-  const QStringList names = NameLines(path);
-  if (names.size() == lines.size())
-    for (qsizetype i = 0; i < names.size(); ++i)
-      if (NativePath::HasRawBytes(names[i]) || (names[i] != lines[i] && NativePath::Stat(folder + names[i]).IsFile))
-        lines[i] = names[i];
-  return lines;
+  QByteArray bytes;
+  bool cut = false;
+  if (!DataFiles::ReadBytes(path, DataFiles::ScriptBounds, bytes, cut))
+    return {};
+  if (cut)
+    DataFiles::ReportDamaged(path, DataFiles::TDamage::TooLarge);
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    return DataLines::Split(DataLines::Decode(bytes));
+  bytes.replace("\r\n", "\n").replace('\r', '\n');
+  QList<QByteArray> lines = bytes.split('\n');
+  // A final line break opens no line; the last line of a cut is partial.
+  if (!lines.isEmpty() && (cut || lines.last().isEmpty()))
+    lines.removeLast();
+  const auto isScript = [&](const QString &name) { return !name.isEmpty() && NativePath::Stat(folder + name).IsFile; };
+  QStringList names;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString name = NativePath::FromNative(lines[i]);
+    if (isScript(name)) {
+      names.append(name);
+      continue;
+    }
+    const QByteArray line = i == 0 && lines[i].startsWith("\xEF\xBB\xBF") ? lines[i].mid(3) : lines[i];
+    const QString text = DataLines::Decode(line);
+    names.append(isScript(text) ? text : name);
+  }
+  return names;
 }
 
 }  // namespace

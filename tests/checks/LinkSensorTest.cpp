@@ -13,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace {
 
 void WriteFile(const QString &path, const QByteArray &bytes) {
@@ -89,6 +96,25 @@ TEST(LinkSensor, ClassifiesEachValue) {
     expected.replace("-1:", "12:");
     EXPECT_EQ(f.Check(QString::fromUtf8(c.Text)).join("/"), expected) << c.Text;
   }
+}
+
+// A link to a FIFO, a socket or a device leads to nothing a browser loads.
+TEST(LinkSensor, ALinkToAFifoASocketOrADeviceFindsNoFile) {
+  LinkFixture f;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(f.Site + "/pipe.html").constData(), 0600), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray socketPath = QFile::encodeName(f.Site + "/sock.html");
+  ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+  std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+  ASSERT_TRUE(QFile::link("/dev/null", f.Site + "/null.html"));
+  EXPECT_EQ(f.Check("<a href=\"pipe.html\"><a href=\"sock.html\"><a href=\"null.html\"><a href=\"sub\">").join("/"),
+            "2:pipe.html:ファイルが存在しません/2:sock.html:ファイルが存在しません/2:null.html:ファイルが存在しません/"
+            "0:sub:正常");
+  ::close(listener);
 }
 
 // Files named in bytes that are no UTF-8, or with blanks, are linked by

@@ -183,6 +183,28 @@ TEST_F(TAppInfoTest, TabTextsSurviveSwitching) {
   EXPECT_EQ(Memo()->Text(), u"1alpha"_qs);
 }
 
+// A file the file selector listed that is gone says so; a link there that
+// leads round in a loop or to nothing says the system's reason.
+TEST_F(TAppInfoTest, AListedNameThatLeadsToNoFileSaysWhy) {
+  ASSERT_TRUE(QFile::link(u"loopB"_qs, FData.FilePath(u"loopA"_qs)));
+  ASSERT_TRUE(QFile::link(u"loopA"_qs, FData.FilePath(u"loopB"_qs)));
+  ASSERT_TRUE(QFile::link(u"nowhere"_qs, FData.FilePath(u"dangling"_qs)));
+  const struct {
+    QString Name;
+    QString Says;
+  } cases[] = {
+      {u"loopA"_qs, u"ファイル loopA を開けません: リンクが循環しているか、たどるリンクが多すぎます。"_qs},
+      {u"dangling"_qs, u"ファイル dangling を開けません: そのファイルまたはフォルダはありません。"_qs},
+      {u"gone.html"_qs, u"ファイル gone.html が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs},
+  };
+  for (const auto &c : cases) {
+    KlTest::MessageBoxAnswers answers(IDOK);
+    App().OpenFromFileSelector(FData.FilePath(c.Name), 0);
+    ASSERT_EQ(answers.Requests().size(), 1u) << c.Name.toStdString();
+    EXPECT_EQ(answers.Requests()[0].Text, c.Says);
+  }
+}
+
 TEST_F(TAppInfoTest, RefusedFiles) {
   App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
   KlTest::MessageBoxAnswers answers(IDOK);

@@ -90,6 +90,9 @@ TEST_F(HtmlPaths, LinksWrittenForNamesInAnyBytesLeadBack) {
       {"line\nbreak.png", "img/line%0Abreak.png"},
       {"a#b.png", "img/a%23b.png"},
       {"100%41.png", "img/100%2541.png"},
+      // An attribute would read "&copy" as "©".
+      {"x&copy.png", "img/x%26copy.png"},
+      {"R&D.png", "img/R%26D.png"},
   };
   ASSERT_TRUE(NativePath::MakeFolder(site + "/img"));
   for (const auto &c : cases) {

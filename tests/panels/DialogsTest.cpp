@@ -5,6 +5,7 @@
 #include "panels/PictureBrowser.h"
 
 #include "AppInfoTestSupport.h"
+#include "common/OrdinaryUsersRights.h"
 #include "common/TestSupport.h"
 #include "documents/TAnyPicture.h"
 #include "markup/HtmlMethod.h"
@@ -14,6 +15,8 @@
 #include "platform/ShownLine.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -192,10 +195,21 @@ TEST(CreateDirForm, CreatesOrReportsAndCancelLeavesCreatedFalse) {
   form.show();
   form.Button1Click();  // empty: stays open
   EXPECT_EQ(answers.Requests().back().Text, QStringLiteral("フォルダ名が入力されていません。"));
-  form.ValueBox->setText(QStringLiteral("made"));
-  form.Button1Click();  // exists: reported, closed
-  EXPECT_FALSE(form.Created);
-  EXPECT_TRUE(answers.Requests().back().Text.contains(QStringLiteral("フォルダの作成に失敗しました")));
+  // A name that cannot be made says the system's reason, and the dialog stays.
+  const struct {
+    QString Name;
+    QString Says;
+  } refused[] = {
+      {u"made"_qs, u"フォルダの作成に失敗しました: 同じ名前のものが既にあります。"_qs},
+      {QString(300, u'a'), u"フォルダの作成に失敗しました: 名前が長すぎます。"_qs},
+  };
+  for (const auto &c : refused) {
+    form.ValueBox->setText(c.Name);
+    form.Button1Click();
+    EXPECT_FALSE(form.Created);
+    EXPECT_EQ(answers.Requests().back().Text, c.Says);
+    EXPECT_TRUE(form.isVisible());
+  }
   TCreateDirForm cancelled;
   cancelled.show();
   cancelled.Button2Click();
@@ -259,9 +273,10 @@ TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
   bar.BuildFolderMenu(&menu, Folder, int(bar.Items.size()) - 2);
   QStringList captions;
   QAction *pageItem = nullptr;
+  // As the menu draws them, each "&" a key's mark unless doubled.
   for (QAction *item : menu.actions()) {
-    captions << item->text();
-    if (item->text() == NativePath::ShownInLine(QFileInfo(Page).fileName()))
+    captions << item->iconText();
+    if (item->iconText() == NativePath::ShownInLine(QFileInfo(Page).fileName()))
       pageItem = item;
   }
   EXPECT_EQ(captions, QStringList({QStringLiteral("sub"), NativePath::ShownInLine(QFileInfo(Page).fileName())}));
@@ -269,6 +284,44 @@ TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
   bar.FolderMenuClick(pageItem);
   ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
   EXPECT_EQ(f.AppInfo->GetActiveTab()->FullPath, Page);
+}
+
+// A folder that cannot be listed says so in the folder menu, rather than
+// showing as empty.
+TEST(LocationBar, AFolderThatCannotBeListedSaysWhyInItsMenu) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  QTemporaryDir dir;
+  const QString locked = dir.path() + u"/locked"_qs;
+  const QString empty = dir.path() + u"/empty"_qs;
+  ASSERT_TRUE(NativePath::MakeFolder(locked));
+  ASSERT_TRUE(NativePath::MakeFolder(empty));
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+  QToolBar toolBar;
+  TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
+  {
+    const KlTest::TOrdinaryUsersRights rights;
+    if (NativePath::CanList(locked) || !NativePath::CanList(empty)) {
+      ::chmod(QFile::encodeName(locked).constData(), 0700);
+      GTEST_SKIP() << "permissions do not bind this user, or the temporary folder is closed to others";
+    }
+    const struct {
+      QString Folder;
+      QString Caption;
+    } cases[] = {
+        {locked, u"(開けません: アクセスする権限がありません)"_qs},
+        {empty, u"(なし)"_qs},
+    };
+    for (const auto &c : cases) {
+      QMenu menu;
+      bar.BuildFolderMenu(&menu, c.Folder, 0);
+      ASSERT_EQ(menu.actions().size(), 1);
+      EXPECT_EQ(menu.actions()[0]->text(), c.Caption);
+      EXPECT_FALSE(menu.actions()[0]->isEnabled());
+    }
+  }
+  ::chmod(QFile::encodeName(locked).constData(), 0700);
 }
 
 // A name of hundreds of signs is shortened between whole signs on its
@@ -327,7 +380,7 @@ TEST_P(NamesInAnyBytes, ThePictureBrowsersFolderMenuShowsAndEntersTheFolder) {
   const QString shown = NativePath::ShownInLine(QFileInfo(Folder).fileName());
   QAction *entry = nullptr;
   for (QAction *item : browser.DownDirMenu->actions())
-    if (item->text() == shown)
+    if (item->iconText() == shown)
       entry = item;
   ASSERT_NE(entry, nullptr);
   EXPECT_FALSE(NativePath::HasRawBytes(entry->toolTip()));
@@ -374,10 +427,10 @@ TEST_P(NamesInAnyBytes, ARenameOfTheExtensionAloneKeepsTheName) {
 
 // ソフト, raw 0xFF, 表 and ポ: the last two end in 5C ("\") and 7C ("|");
 // ﾃｽﾄ表, which reads as UTF-8 "ýĕ\" too, and a "\" after FF: the system's
-// names, which the file keeps.
+// names, which the file keeps; and a "&", which a menu takes for a key's mark.
 INSTANTIATE_TEST_SUITE_P(ShiftJisAndRawByte, NamesInAnyBytes,
                          ::testing::Values("\x83\x5C\x83\x74\x83\x67", "\x83\x74\x83\x48", "raw\xFF",
-                                           "\x95\x5C", "\x83\x7C", "\xC3\xBD\xC4\x95\x5C", "\xFF\x5C"));
+                                           "\x95\x5C", "\x83\x7C", "\xC3\xBD\xC4\x95\x5C", "\xFF\x5C", "R&D"));
 
 TEST(LocationBar, SplitsThePathIntoButtons) {
   const auto exists = [](const QString &) { return true; };

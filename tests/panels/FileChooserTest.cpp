@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/AppFolders.h"
 #include "platform/NativePath.h"
+#include "platform/ShownLine.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +346,15 @@ TEST(FileChooser, AFolderThatCannotBeEnteredIsNotEnteredAndOpenSaysWhy) {
     EXPECT_EQ(choice.Kind, TKind::CannotEnter) << folder.toStdString();
     EXPECT_EQ(choice.Path, folder);
   }
+  // Choosing a folder, a typed one that cannot be listed is refused, not taken.
+  TFileChooser folders(TMode::Folder, {}, true, QString());
+  ASSERT_TRUE(folders.SetFolder(dir.Path()));
+  const QString fromAbove = u"../"_s + dir.Path().section(u'/', -1) + u"/n644"_s;
+  for (const QString &typed : {u"n644"_s, u"n000"_s, fromAbove}) {
+    SCOPED_TRACE(typed.toStdString());
+    EXPECT_EQ(folders.Resolve(typed).Kind, TKind::CannotEnter);
+  }
+  EXPECT_EQ(folders.Resolve(QString()).Kind, TKind::Accept);
 }
 
 // Save As into a folder named in Shift_JIS, by keys alone: Return enters the
@@ -686,6 +696,36 @@ TEST(FileChooser, AnEditedNameKeepsItsBytesAndAMarkForNoByteIsRefused) {
       EXPECT_EQ(NativePath::ToNative(choice.Path), NativePath::ToNative(dir.Path()) + '/' + c.Name);
     }
   }
+}
+
+// Qt's save dialog refuses a replacement mark in a new name as the own
+// dialog does, and stays open for another name.
+TEST(FileChooser, QtsSaveDialogRefusesAMarkForNoByteInANewName) {
+  TOddFolder dir;
+  TFileDialogRequest request;
+  request.Mode = TMode::Save;
+  request.Folder = dir.Path();
+  ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
+  bool accepted = false;
+  const auto walk = [&](QWidget *modal) {
+    auto *qtDialog = qobject_cast<QFileDialog *>(modal);
+    ASSERT_TRUE(qtDialog);
+    auto *nameBox = qtDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    ASSERT_TRUE(nameBox);
+    TypeInto(nameBox, u"\uFFFDFF.html"_s);
+    {
+      KlTest::MessageBoxAnswers ok(IDOK);
+      QTest::keyClick(nameBox, Qt::Key_Return);
+      ASSERT_EQ(ok.Requests().size(), 1u);
+      EXPECT_EQ(ok.Requests()[0].Text, NativePath::ReplacementMarkRefusal());
+    }
+    EXPECT_TRUE(qtDialog->isVisible());
+    TypeInto(nameBox, u"page.html"_s);
+    QTest::keyClick(nameBox, Qt::Key_Return);
+  };
+  ASSERT_TRUE(KlTest::ActOnModal([&] { accepted = FileDialogs::Execute(nullptr, request); }, walk));
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(request.Chosen, dir.Path(u"page.html"_s));
 }
 
 // A name the dialog cannot take says what is true of it, in the dialog,

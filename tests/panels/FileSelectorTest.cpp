@@ -190,6 +190,32 @@ TEST_F(FileSelectorTest, FilterIsCaseSensitiveAndKeepsTheListing) {
   EXPECT_EQ(selector->GetCount(), 0);
 }
 
+// A name is found by what its row shows: a raw byte as its sign, a line
+// break as ⏎, an invisible character as its code point.
+TEST_F(FileSelectorTest, FilterFindsANameTypedAsItsRowShowsIt) {
+  const QString odd[] = {NativePath::FromNative("x\x95" "95.txt"), u"n\nl.txt"_qs, u"zw\u200Bj.txt"_qs};
+  for (const QString &name : odd) {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, Root + u'/' + name, QIODevice::WriteOnly));
+  }
+  auto selector = MakeSelector();
+  const struct {
+    QString Typed;
+    QStringList Found;
+  } cases[] = {
+      {u"\uFFFD95"_qs, {odd[0]}},
+      {u"n\u23CEl"_qs, {odd[1]}},
+      {u"\uFFFDU+200B"_qs, {odd[2]}},
+      {u"x95"_qs, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    Search.setText(c.Typed);
+    EXPECT_EQ(ShownNames(*selector), c.Found);
+  }
+  for (const QString &name : odd) NativePath::RemoveAll(Root + u'/' + name);
+}
+
 TEST_F(FileSelectorTest, DeleteItemOutsideTheEntriesChangesNothingAndRowsKeepTheirEntries) {
   auto selector = MakeSelector();
   const QStringList before = ShownNames(*selector);

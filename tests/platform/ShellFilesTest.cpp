@@ -378,6 +378,8 @@ TEST(NativePath, ALinkWrittenForANameLeadsBackToIt) {
       {"line\nbreak.png", "line%0Abreak.png"}, {"tab\t.png", "tab%09.png"},
       // A quote would end the attribute or the url() the link stands in.
       {"say \"hi\".png", "say %22hi%22.png"}, {"it's.png", "it%27s.png"},
+      // An attribute reads "&" as the start of a character reference ("&copy" as "©").
+      {"R&D.png", "R%26D.png"}, {"x&copy.png", "x%26copy.png"}, {"a&amp;b.png", "a%26amp;b.png"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Link);
@@ -672,6 +674,11 @@ TEST(NativePath, NamesThatReadAlikeShowApartInALine) {
       {"a\xE2\x80\x8B" "b", "ab"},        // a zero-width space
       {"a\xE2\x80\xAE" "b", "ab"},        // a right-to-left override
       {"a\xC2\x85" "b", "ab"},             // a C1 control
+      // Spaces that begin or end a name, of a path too; a name of spaces only.
+      {"trail ", "trail"}, {" lead", "lead"}, {"  ", " "}, {"/x/trail /b", "/x/trail/b"}, {"/x/ /b", "/x//b"},
+      {"\xE3\x80\x80" "end", "end"},     // an ideographic space that begins a name
+      {"a\xEF\xBF\xBE" "b", "ab"},        // the noncharacter U+FFFE
+      {"a\xCD\xB8" "b", "ab"},             // U+0378, assigned to nothing
   };
   for (const auto &pair : pairs) {
     const QString a = NativePath::ShownInLine(NativePath::FromNative(pair.A));
@@ -701,7 +708,8 @@ TEST(NativePath, CharactersThatDrawAsNothingOrAsASpaceShowAsTheirCode) {
       {0x034F, u"\uFFFDU+034F"_qs},   {0x061C, u"\uFFFDU+061C"_qs},   {0x180E, u"\uFFFDU+180E"_qs},
       {0xFFF9, u"\uFFFDU+FFF9"_qs},   {0x3164, u"\uFFFDU+3164"_qs},   {0x00A0, u"\uFFFDU+00A0"_qs},
       {0x2003, u"\uFFFDU+2003"_qs},   {0xFE0F, u"\uFFFDU+FE0F"_qs},   {0xE0021, u"\uFFFDU+E0021"_qs},
-      {0x1D173, u"\uFFFDU+1D173"_qs}, {0xE0100, u"\uFFFDU+E0100"_qs},
+      {0x1D173, u"\uFFFDU+1D173"_qs}, {0xE0100, u"\uFFFDU+E0100"_qs}, {0xFFFE, u"\uFFFDU+FFFE"_qs},
+      {0xFDD0, u"\uFFFDU+FDD0"_qs},   {0x0378, u"\uFFFDU+0378"_qs},   {0x10FFFF, u"\uFFFDU+10FFFF"_qs},
   };
   for (const auto &c : cases) {
     const QString name = u"a"_qs + QString::fromUcs4(&c.Code, 1) + u"b.html"_qs;
@@ -716,6 +724,36 @@ TEST(NativePath, CharactersThatDrawAsNothingOrAsASpaceShowAsTheirCode) {
   // nor ignorable, as any other character that merely looks like another.
   for (const QString &name : {u"a b"_qs, u"a\u3000b"_qs, u"\U00020B9F.html"_qs, u"cafe\u0301"_qs, u"a\u2800b"_qs})
     EXPECT_EQ(NativePath::ShownInLine(name), name);
+}
+
+// A space shows as a sign only where it begins or ends a name, where nothing
+// else would show it; an edit gives it back, and the sign typed finds the name.
+TEST(NativePath, SpacesAtTheEdgesOfANameShowAsTheirCode) {
+  const struct {
+    QString Name;
+    QString Shown;
+  } cases[] = {
+      {u"trail "_qs, u"trail\uFFFDU+0020"_qs},
+      {u" lead"_qs, u"\uFFFDU+0020lead"_qs},
+      {u"  "_qs, u"\uFFFDU+0020\uFFFDU+0020"_qs},
+      {u"/x/a b /c"_qs, u"/x/a b\uFFFDU+0020/c"_qs},
+      {u"\u3000\u540D"_qs, u"\uFFFDU+3000\u540D"_qs},
+      {u"end 1"_qs, u"end 1"_qs},
+      {u"2 "_qs, u"2\uFFFDU+0020"_qs},
+      {u" 1"_qs, u"\uFFFDU+0000201"_qs},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    EXPECT_EQ(NativePath::ShownInLine(c.Name), c.Shown);
+    EXPECT_EQ(NativePath::FromEditedLine(c.Shown, c.Name), c.Name);
+    EXPECT_EQ(NativePath::FromEditedLine(c.Shown + u"x"_qs, c.Name), c.Name + u"x"_qs);
+  }
+  QTemporaryDir dir;
+  const std::optional<QString> base = NativePath::Resolved(dir.path());
+  ASSERT_TRUE(base);
+  for (const QString &name : {u"trail"_qs, u"trail "_qs}) ASSERT_TRUE(NativePath::MakeFolder(*base + u'/' + name));
+  EXPECT_EQ(NativePath::FromShown(*base + u"/trail\uFFFDU+0020"_qs), *base + u"/trail "_qs);
+  EXPECT_EQ(NativePath::FromShown(*base + u"/trail"_qs), *base + u"/trail"_qs);
 }
 
 namespace {

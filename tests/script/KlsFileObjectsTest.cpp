@@ -1,10 +1,13 @@
 #include "ScriptTestSupport.h"
 
 #include "common/OddNames.h"
+#include "platform/DataFiles.h"
 #include "platform/NativePath.h"
 #include "script/KlsUserList.h"
 
 #include <QSet>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -119,6 +122,7 @@ TEST(KlsUserList, ReconcilesWithTheFolder) {
 // user.lst.
 TEST(KlsUserList, KeepsScriptsNamedInAnyBytes) {
   KlTest::TempDataFolder folder;
+  DataFiles::ResetReports();
   QStringList names;
   for (const KlTest::TOddName &odd : KlTest::OddNames()) {
     names.prepend(NativePath::FromNative(odd.Bytes + ".kls"));
@@ -137,5 +141,36 @@ TEST(KlsUserList, KeepsScriptsNamedInAnyBytes) {
     if (hasBreak(name))
       kept.append(name);
   EXPECT_EQ(KlsUserList::Load(folder.Path()), kept);
+  // Read by its bytes, the list the program wrote is no damage.
+  EXPECT_TRUE(DataFiles::ReportedThisStart().isEmpty());
   for (const QString &name : names) NativePath::RemoveAll(folder.Path() + u'/' + name);
+}
+
+namespace {
+QByteArray Utf16(const QString &text) {
+  return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);  // little-endian, as this machine
+}
+}  // namespace
+
+// A list an older version wrote as text keeps its order: in code page 932,
+// in UTF-16 or in UTF-8 after a byte order mark.
+TEST(KlsUserList, ReadsListsWrittenAsText) {
+  KlTest::TempDataFolder folder;
+  for (const QString &name : {u"b.kls"_s, u"サイト.kls"_s}) {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, folder.Path() + u'/' + name, QIODevice::WriteOnly));
+  }
+  const struct {
+    const char *What;
+    QByteArray Bytes;
+  } cases[] = {
+      {"code page 932", QByteArray("\x83\x54\x83\x43\x83\x67.kls\r\nb.kls\r\n")},
+      {"UTF-16", QByteArray("\xFF\xFE") + Utf16(u"サイト.kls\r\nb.kls\r\n"_s)},
+      {"UTF-8 after a byte order mark", QByteArray("\xEF\xBB\xBF") + u"サイト.kls\nb.kls\n"_s.toUtf8()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_EQ(NativePath::ReplaceFile(folder.Path() + u"/user.lst"_s, c.Bytes), NativePath::TWriteOutcome::Replaced);
+    EXPECT_EQ(KlsUserList::Load(folder.Path()), (QStringList{u"サイト.kls"_s, u"b.kls"_s}));
+  }
 }

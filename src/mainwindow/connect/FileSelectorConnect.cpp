@@ -713,7 +713,7 @@ void TFileSelectorPanels::FileSelectorMenuPopup() {
     SetItem(FForm, "InsertClickableMap", true);
     if (quickTitle) {
       quickTitle->setVisible(true);
-      quickTitle->setText(item->Name + u" を...(&P)"_s);
+      quickTitle->setText(NativePath::MenuCaption(item->Name) + u" を...(&P)"_s);
     }
   } else if (TFileControl::IsBinaryFile(item->FullPath) != 0) {
     disable({"OpenSelectedFile", "OpenSelectedFileAsTab", "OpenSelectedFileOnBackground",

@@ -116,7 +116,10 @@ std::vector<QString> FoldersTyped(const QString &typed, const QString &shownFold
     if (typed == shown)
       return {folder};
     if (typed.startsWith(shown + u'/')) {
-      std::vector<QString> kept = FoldersOnly(NativePath::PathsReadAs(typed.mid(shown.size() + 1), folder));
+      // Only a "~" that begins the whole text is the home folder: one after
+      // the folder shown is a folder of that name.
+      std::vector<QString> kept =
+          FoldersOnly(NativePath::PathsReadAs(QStringLiteral("./") + typed.mid(shown.size() + 1), folder));
       if (!kept.empty())
         return kept;
       break;

@@ -247,7 +247,7 @@ void TKestline::BuildScriptMenu() {
     const QString path = QDir(folder).filePath(*it);
     TKlsFileData header;
     ReadKlsHeader(header, path);
-    QAction *item = MyScript->addAction(header.Name.isEmpty() ? NativePath::ShownInLine(*it) : header.Name);
+    QAction *item = MyScript->addAction(header.Name.isEmpty() ? NativePath::MenuCaption(*it) : header.Name);
     SetMenuItemHint(item, path);
     MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, path] {
@@ -346,7 +346,7 @@ void TKestline::BuildFavoriteMenu(QMenu *menu, const QString &folder, int folder
   const QStringList groups = FavoriteFiles::Groups(folder);
   const QStringList entries = FavoriteFiles::Entries(folder);
   for (const QString &group : groups) {
-    QMenu *sub = menu->addMenu(icon(folderImage), NativePath::ShownInLine(group));
+    QMenu *sub = menu->addMenu(icon(folderImage), NativePath::MenuCaption(group));
     BuildFavoriteMenu(sub, dir.filePath(group), folderImage, fileImage);
   }
   for (const QString &entry : entries) {
@@ -354,7 +354,7 @@ void TKestline::BuildFavoriteMenu(QMenu *menu, const QString &folder, int folder
     const bool computer =
         ReadIniString(favorite, QStringLiteral("FAVORITE"), QStringLiteral("Path"), QString()) ==
         QLatin1String("My Computer");
-    QAction *item = menu->addAction(icon(computer ? 96 : fileImage), NativePath::ShownInLine(entry));
+    QAction *item = menu->addAction(icon(computer ? 96 : fileImage), NativePath::MenuCaption(entry));
     SetMenuItemHint(item, NativePath::ShownInLine(favorite));
     MarkHandled(item);
     connect(item, &QAction::triggered, this, [this, favorite] { FavoriteItemClick(favorite); });
@@ -386,7 +386,7 @@ void TKestline::BuildThemeMenu(QMenu *menu) {
                                        QStringLiteral("ActiveFile"), QStringLiteral("標準.editor"));
   auto *group = new QActionGroup(menu);
   for (const QString &theme : themes) {
-    QAction *item = menu->addAction(NativePath::ShownInLine(QFileInfo(theme).completeBaseName()));
+    QAction *item = menu->addAction(NativePath::MenuCaption(QFileInfo(theme).completeBaseName()));
     item->setCheckable(true);
     item->setChecked(theme == active);
     group->addAction(item);
@@ -425,7 +425,7 @@ void TKestline::MoveUpDropdownMenuPopup() {
   folders.sort();
   for (const QString &folder : folders) {
     // The item shows the name; the folder is reached by the name's own bytes.
-    QAction *item = menu->addAction(NativePath::ShownInLine(folder));
+    QAction *item = menu->addAction(NativePath::MenuCaption(folder));
     item->setIcon(MiniIcons.Icon(1));
     SetMenuItemHint(item, NativePath::ShownInLine(folder));
     MarkHandled(item);

@@ -670,6 +670,8 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
   QDir().mkpath(data.FilePath("site"));
   const QString lineBreak = data.FilePath("lf\ndir");
   ASSERT_TRUE(NativePath::MakeFolder(lineBreak));
+  // A folder named "~" is no home folder: only a leading "~" is.
+  QDir().mkpath(data.FilePath("~/in"));
   TKestline window;
   window.resize(1300, 600);  // room for the folder panel
   window.show();
@@ -685,6 +687,8 @@ TEST(TKestline, StatusPathBoxGoesToExistingFolders) {
       {data.FilePath("Site"), data.FilePath("Site"), true, data.FilePath("Site")},
       {data.FilePath("site"), data.FilePath("site"), true, data.FilePath("site")},
       {NativePath::ShownInLine(lineBreak), lineBreak, true, NativePath::ShownInLine(lineBreak)},
+      {data.FilePath("~"), data.FilePath("~"), true, data.FilePath("~")},
+      {data.FilePath("~/in"), data.FilePath("~/in"), true, data.FilePath("~/in")},
       {data.Path(), data.Path(), true, data.Path()},
   };
   for (const auto &c : cases) {
@@ -789,6 +793,9 @@ TEST(TKestline, StatusPathBoxReadsAPathCleanFromTheFolderShown) {
   for (const QString &folder : {lineBreak, lineBreak + QStringLiteral("/sub"), literal,
                                 literal + QStringLiteral("/onlyhere"), top + QStringLiteral("/mix")})
     ASSERT_TRUE(NativePath::MakeFolder(folder));
+  ASSERT_TRUE(QFile::link(QStringLiteral("loopB"), top + QStringLiteral("/loopA")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("loopA"), top + QStringLiteral("/loopB")));
+  KlTest::WriteFile(top + QStringLiteral("/file.txt"), "x");
   TKestline window;
   const struct {
     QString From;
@@ -802,8 +809,15 @@ TEST(TKestline, StatusPathBoxReadsAPathCleanFromTheFolderShown) {
       // "q^Mq" is also how the line shows "q\rq", the folder above the one shown.
       {lineBreak + QStringLiteral("/sub"), top + QStringLiteral("/q^Mq/onlyhere"), literal + QStringLiteral("/onlyhere"), {}},
       {top, QStringLiteral("mix/d\uFFFD9\\"), {}, NativePath::ReplacementMarkRefusal()},
-      {literal, QStringLiteral("../nothing"),
-       {}, NativePath::ShownInLine(top + QStringLiteral("/nothing")) + QStringLiteral("\r\nフォルダを開けません。")},
+      // Each refusal says the system's reason.
+      {literal, QStringLiteral("../nothing"), {},
+       NativePath::ShownInLine(top + QStringLiteral("/nothing")) +
+           QStringLiteral("\r\nフォルダを開けません: そのファイルまたはフォルダはありません。")},
+      {top, QStringLiteral("loopA"), {},
+       NativePath::ShownInLine(top + QStringLiteral("/loopA")) +
+           QStringLiteral("\r\nフォルダを開けません: リンクが循環しているか、たどるリンクが多すぎます。")},
+      {top, QStringLiteral("file.txt"), {},
+       NativePath::ShownInLine(top + QStringLiteral("/file.txt")) + QStringLiteral("\r\nフォルダを開けません: フォルダではありません。")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed.toStdString());

@@ -207,9 +207,10 @@ TEST(DynamicMenus, ThemeAndFolderMenus) {
 
   window.AppInfo->SetCurrentFolder(data.FilePath("site"), true);
   window.MoveUpDropdownMenuPopup();
+  // The name's "&" is doubled, so that the menu draws it rather than taking it for a key's mark.
   EXPECT_EQ(
       Captions(window.FolderHistoryPopup),
-      (QStringList{"フォルダを変更する(&C)", "-", "戻る(&P)", "進む(&N)", "-", "a&b", "css"}));
+      (QStringList{"フォルダを変更する(&C)", "-", "戻る(&P)", "進む(&N)", "-", "a&&b", "css"}));
   EXPECT_FALSE(window.FolderHistoryPopup->actions()[2]->isEnabled());
   // The caption as stored, "&" included, names the folder.
   window.FolderHistoryPopup->actions()[5]->trigger();
