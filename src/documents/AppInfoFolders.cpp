@@ -43,7 +43,7 @@ bool TAppInfo::SetCurrentFolder(const QString &target, bool push, bool tell) {
   // selector stays where it was, and the user is told why.
   if (!folder.isEmpty() && folder != CurrentFolder && folder != MyComputer && !NativePath::CanEnter(folder)) {
     if (tell)
-      Warn(NativePath::CannotListText(folder));
+      Warn(NativePath::CannotEnterText(folder));
     return false;
   }
   if (!folder.isEmpty() && folder != CurrentFolder) {

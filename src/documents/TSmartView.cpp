@@ -70,6 +70,14 @@ QString PathTip(const QString &path, const QWidget *on) {
   return NativePath::ElidedInLine(path, QFontMetrics(QToolTip::font()), width);
 }
 
+// A menu entry no wider than half the screen its menu shows on, cut in its
+// middle between whole signs; a "&" in it is no access key.
+QString MenuEntryCaption(const QString &text, const QMenu *menu) {
+  const QScreen *screen = menu->screen();
+  const int width = screen ? screen->availableGeometry().width() / 2 : 640;
+  return NativePath::ElidedInLine(text, QFontMetrics(menu->font()), width).replace(u'&', QStringLiteral("&&"));
+}
+
 TSmartViewData SeparatorEntry() {
   TSmartViewData entry;
   entry.Kind = 1;
@@ -295,6 +303,8 @@ void TSmartView::FillRelatedFilesMenu(QMenu *menu, const QString &path) {
   CollectHtmlFiles(path, sections[2]);
   const QString headers[] = {QStringLiteral("CSSファイル"), QStringLiteral("JSファイル"),
                              QStringLiteral("HTMLファイル")};
+  // Each entry's tip names the whole path.
+  menu->setToolTipsVisible(true);
   bool previousFilled = false;
   for (int section = 0; section < 3; ++section) {
     if (sections[section].isEmpty())
@@ -304,7 +314,7 @@ void TSmartView::FillRelatedFilesMenu(QMenu *menu, const QString &path) {
     menu->addAction(headers[section])->setEnabled(false);
     for (const QString &file : sections[section]) {
       const QString caption = FHtmlMethod ? FHtmlMethod->GetRelativePath(folder, file, true) : file;
-      QAction *item = menu->addAction(NativePath::MenuCaption(caption.isEmpty() ? file : caption));
+      QAction *item = menu->addAction(MenuEntryCaption(caption.isEmpty() ? file : caption, menu));
       item->setToolTip(PathTip(file, menu));
       QObject::connect(item, &QAction::triggered, menu, [this, file] { LockThenOpen(file); });
     }

@@ -291,8 +291,8 @@ void SplitProposedName(TFileDialogRequest &request) {
 // takes no new file there; none when it may.
 std::optional<QString> FolderRefusal(const QString &path) {
   const QString folder = FolderPart(path);
-  if (!NativePath::CanList(folder))
-    return NativePath::CannotListText(folder);
+  if (!NativePath::CanEnter(folder))
+    return NativePath::CannotEnterText(folder);
   if (!NativePath::Exists(path) && !NativePath::MayMakeFileIn(folder))
     return NativePath::CannotMakeFileText(folder);
   return std::nullopt;
@@ -707,7 +707,7 @@ TFileChooser::TChoice TFileChooser::Resolve(const QString &typed, const QString 
   const NativePath::TFileStat stat = NativePath::Stat(path);
   // A folder chosen is one the file selector enters afterwards: one it cannot
   // list is refused here, while the dialog is open.
-  if (stat.IsDir && folderMode && !NativePath::CanList(path))
+  if (stat.IsDir && folderMode && !NativePath::CanEnter(path))
     return {TKind::CannotEnter, path};
   if (stat.IsDir)
     return {folderMode ? TKind::Accept : TKind::EnterFolder, path};

@@ -188,7 +188,7 @@ void TLocationBar::ButtonMouseDown(int index, Qt::MouseButton button, int x) {
 
 void TLocationBar::BuildFolderMenu(QMenu *parent, const QString &folder, int buttonIndex) {
   // A folder that cannot be listed is not empty: the menu says why it shows nothing.
-  if (!NativePath::CanList(folder)) {
+  if (!NativePath::CanEnter(folder)) {
     parent->addAction(u"(開けません: "_s + NativePath::LastError() + u')')->setEnabled(false);
     return;
   }

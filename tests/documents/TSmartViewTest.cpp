@@ -228,6 +228,24 @@ TEST_F(TSmartViewTest, AVeryLongNameIsShortenedOnItsButtonAndItsTip) {
   NativePath::RemoveAll(Active);  // the temporary folder's own removal reads names as UTF-8
 }
 
+// A related file of a very long name is cut in the middle in the menu too,
+// so that its end stays on the screen; its tip names it.
+TEST_F(TSmartViewTest, AVeryLongRelatedNameIsCutInItsMenuEntry) {
+  const QString css = QString(240, u'D') + QStringLiteral(".css");
+  Write(css, "p{}");
+  Active = Write(QStringLiteral("page.html"), "<link rel=\"stylesheet\" href=\"" + css.toUtf8() + "\">");
+  QMenu menu;
+  View.FillRelatedFilesMenu(&menu, Active);
+  EXPECT_TRUE(menu.toolTipsVisible());
+  const auto actions = menu.actions();
+  const auto entry = std::find_if(actions.begin(), actions.end(),
+                                  [](const QAction *a) { return a->text().endsWith(QStringLiteral("D.css")); });
+  ASSERT_NE(entry, actions.end());
+  EXPECT_TRUE((*entry)->text().contains(u'…')) << (*entry)->text().toStdString();
+  EXPECT_LE(QFontMetrics(menu.font()).horizontalAdvance((*entry)->text()), menu.screen()->availableGeometry().width() / 2);
+  EXPECT_TRUE((*entry)->toolTip().endsWith(QStringLiteral("D.css")));
+}
+
 TEST_F(TSmartViewTest, APageWithoutRelatedFilesAndAnUntitledDocument) {
   Active = Write(QStringLiteral("plain.html"), "<p>nothing linked</p>");
   View.Refresh(false);

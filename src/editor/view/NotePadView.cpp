@@ -490,8 +490,10 @@ void TNotePad::RunWaitingInput() {
       continue;
     }
     FClipboardAsked = true;
+    qApp->installEventFilter(this);
     WhenClipboardRead(this, [this, use = std::move(next.Use)](const TClipboardText &read) {
       FClipboardAsked = false;
+      qApp->removeEventFilter(this);
       if (read.Answered) {
         use(read);
         // The pasted text reaches the screen before the keys held behind it
@@ -508,6 +510,25 @@ void TNotePad::RunWaitingInput() {
     });
   }
   FRunningInput = false;
+}
+
+void TNotePad::FinishWaitingInput() {
+  if (FClipboardAsked)
+    KeepClipboardTextNow();
+  RunWaitingInput();
+}
+
+bool TNotePad::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      FinishWaitingInput();
+      break;
+    default:
+      break;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TNotePad::ReplayInput(QEvent *event) {

@@ -284,6 +284,7 @@ class TNotePad : public QAbstractScrollArea {
   void dragLeaveEvent(QDragLeaveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   // Runs the drag loop of a drag started here until the drop or the cancel;
   // the drop targets (this control among them) are called from inside it.
   virtual Qt::DropAction RunDragLoop(QDrag *drag);
@@ -322,6 +323,11 @@ class TNotePad : public QAbstractScrollArea {
   bool HoldsInput(const QEvent *event);
   void RunWaitingInput();
   void ReplayInput(QEvent *event);
+  // Input that is not held (a shortcut, a click on a tab, a menu or the
+  // text) may change the document or the place the waiting paste and keys
+  // are meant for: they are done first, waiting for the clipboard's holder
+  // where its text is not yet in.
+  void FinishWaitingInput();
   void PaintPendingNow();
   void UpdateFontMetrics();
   void UpdateLeftBarWidth();

@@ -643,7 +643,9 @@ void TKestline::FormShow() {
   const QString lastFolder =
       IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"), TAppInfo::GetSpecialFolder(1));
   QString lastFolderRefused;
-  if (!AppInfo->SetCurrentFolder(lastFolder, true, false)) {
+  // Only a folder that is there and can be entered is taken: a name that is
+  // gone or no folder would leave the user in the folder above, or nowhere.
+  if (!NativePath::CanEnter(lastFolder) || !AppInfo->SetCurrentFolder(lastFolder, true, false)) {
     lastFolderRefused = NativePath::CannotEnterText(lastFolder);
     AppInfo->SetCurrentFolder(TAppInfo::GetSpecialFolder(1), true);
   }

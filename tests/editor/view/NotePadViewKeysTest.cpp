@@ -3,6 +3,8 @@
 #include "editor/NotePadTestSupport.h"
 
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -295,6 +297,34 @@ TEST(NotePadViewKeys, KeysTypedAfterAPasteLandAfterItsText) {
   pad.Key(Qt::Key_V, Ctrl);
   reads.Answer({true, QStringLiteral("A\r\nB\r\n"), BoxFormats()});
   EXPECT_EQ(pad->Text(), QStringLiteral("A12\nB34\n"));
+}
+
+// A click anywhere, or a shortcut, may change the document or the place the
+// waiting paste and keys are meant for: they land first, where they were
+// typed, the text taken from the holder at once.
+TEST(NotePadViewKeys, AClickOrAShortcutLetsTheWaitingPasteAndKeysLandFirst) {
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::Shortcut}) {
+    SCOPED_TRACE(int(type));
+    THeldClipboardReads reads;
+    QApplication::clipboard()->setText(QStringLiteral("[copied]"));
+    TNotePadFixture pad(QStringLiteral("ab"));
+    pad.Caret(1, 1);
+    pad.Key(Qt::Key_V, Ctrl);
+    pad.Type(QStringLiteral("xy"));
+    ASSERT_EQ(pad->Text(), QStringLiteral("ab"));
+    QWidget elsewhere;
+    if (type == QEvent::MouseButtonPress) {
+      QMouseEvent click(type, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&elsewhere, &click);
+    } else {
+      QShortcutEvent shortcut(QKeySequence(QStringLiteral("Ctrl+N")), 1);
+      QApplication::sendEvent(&elsewhere, &shortcut);
+    }
+    EXPECT_EQ(pad->Text(), QStringLiteral("a[copied]xyb"));
+    // The read still under way changes nothing when it comes.
+    reads.Answer({true, QStringLiteral("[late]"), {}});
+    EXPECT_EQ(pad->Text(), QStringLiteral("a[copied]xyb"));
+  }
 }
 
 // A holder that never sends the text is named, and the keys held behind the

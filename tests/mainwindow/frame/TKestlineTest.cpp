@@ -343,6 +343,32 @@ TEST(TKestline, ALastFolderThatCannotBeListedIsSaidOnceTheWindowIsUp) {
   qputenv("HOME", home);
 }
 
+// A last folder that is gone (the folder above it too, or only itself) or
+// is now a file leaves the user in the default folder as well, and says why:
+// never in the folder above, nor in none.
+TEST(TKestline, ALastFolderThatIsGoneOrNoFolderLeavesTheUserInTheDefaultOne) {
+  const QByteArray home = qgetenv("HOME");
+  for (const char *last : {"gone", "gone/deeper", "page.html"}) {
+    SCOPED_TRACE(last);
+    KlTest::TempDataFolder data;
+    const QString documents = data.FilePath("Documents");
+    const QString lastFolder = data.FilePath(last);
+    ASSERT_TRUE(NativePath::MakeFolder(documents));
+    KlTest::WriteFile(data.FilePath("page.html"), "x");
+    ASSERT_TRUE(KlTest::WriteBytes(data.FilePath("Kestline.ini"),
+                                   "[FILESELECTOR]\nLastDir=" + NativePath::ToNative(lastFolder) + "\n"));
+    qputenv("HOME", NativePath::ToNative(data.Path()));
+    TKestline window;
+    KlTest::MessageBoxAnswers ok(IDOK);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ok.Requests().size(), 1u);
+    EXPECT_TRUE(ok.Requests()[0].Text.startsWith(lastFolder + "\r\nフォルダを開けません: ")) << ok.Requests()[0].Text.toStdString();
+    EXPECT_EQ(window.CurrentFolder(), documents);
+  }
+  qputenv("HOME", home);
+}
+
 // A tab list past its size bound is kept as .damaged, and the exit writes a
 // new one of the tabs open then, which the next start restores.
 TEST(TKestline, ATabListPastItsBoundIsSetAsideAndWrittenAnew) {
