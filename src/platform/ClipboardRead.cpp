@@ -286,11 +286,6 @@ void Read(QObject *context, TClipboardDone done) {
   });
 }
 
-TClipboardContent ReadAndWait() {
-  const QClipboard *clipboard = QGuiApplication::clipboard();
-  return ContentOf(clipboard != nullptr ? clipboard->mimeData() : nullptr);
-}
-
 TClipboardReader SetReader(TClipboardReader reader) {
   return std::exchange(InstalledReader(), std::move(reader));
 }

@@ -29,11 +29,6 @@ namespace ClipboardRead {
 // hands the text over at once) `done` runs before this returns.
 void Read(QObject *context, TClipboardDone done);
 
-// For one that cannot go on before the text is in (a script's next line
-// runs right after its paste): the toolkit's own read, which waits for the
-// program that holds the clipboard (a reader put in by a test is not asked).
-TClipboardContent ReadAndWait();
-
 // Tests put a reader of their own in the display's place; an empty one puts
 // the display's back. Returns the one it replaces.
 TClipboardReader SetReader(TClipboardReader reader);

@@ -407,15 +407,15 @@ TEST(FileSearch, TheFolderIsReadFromTheDialogsFolderAndOneThatCannotBeEnteredIsS
   ASSERT_EQ(chmod(NativePath::ToNative(f.Data.Path()).constData(), 0755), 0);
   ASSERT_EQ(chmod(NativePath::ToNative(top).constData(), 0755), 0);
   ASSERT_EQ(chmod(NativePath::ToNative(locked).constData(), 0), 0);
-  const QString cannot = u"\r\nフォルダを開けません。"_qs;
+  const QString cannot = u"\r\nフォルダを開けません: "_qs;
   const struct {
     QString Typed;
     QString Says;  // empty: searched
   } cases[] = {
       {u"site"_qs, {}},
       {u"./site/../site"_qs, {}},
-      {u"gone"_qs, top + u"/gone"_qs + cannot},
-      {u"page.html"_qs, top + u"/page.html"_qs + cannot},
+      {u"gone"_qs, top + u"/gone"_qs + cannot + u"そのファイルまたはフォルダはありません。"_qs},
+      {u"page.html"_qs, top + u"/page.html"_qs + cannot + u"フォルダではありません。"_qs},
       {u"locked"_qs, locked + u"\r\nフォルダを開けません: アクセスする権限がありません。"_qs},
   };
   for (const auto &c : cases) {

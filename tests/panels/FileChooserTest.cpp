@@ -927,8 +927,9 @@ TEST(FileChooser, AFolderThatCannotBeEnteredIsLeftOrNotStartedInAndSaysWhy) {
     } starts[] = {
         {"a folder read but not entered", listOnly, listOnly + denied},
         {"a folder not read", locked, locked + denied},
-        {"a folder below one not read", locked + u"/below"_s, locked + u"/below\r\nフォルダを開けません。"_s},
-        {"a folder not there", plain + u"/gone/below"_s, plain + u"/gone/below\r\nフォルダを開けません。"_s},
+        {"a folder below one not read", locked + u"/below"_s, locked + u"/below"_s + denied},
+        {"a folder not there", plain + u"/gone/below"_s,
+         plain + u"/gone/below\r\nフォルダを開けません: そのファイルまたはフォルダはありません。"_s},
     };
     for (const auto &start : starts) {
       SCOPED_TRACE(start.What);

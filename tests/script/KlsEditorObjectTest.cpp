@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
@@ -132,15 +133,17 @@ TEST_F(EditorObjectTest, SelectionAndClipboardCommands) {
 // A script goes on with its next line right after a paste: the text another
 // program holds is in by then, even where the window's own pastes wait for it.
 TEST_F(EditorObjectTest, AScriptsPasteIsDoneBeforeItsNextLine) {
-  const THeldClipboardReads otherProgram;
+  THeldClipboardReads otherProgram;
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
   Memo->LoadFromString("<p></p>");
   Memo->SetSelectionStart(3);
+  QTimer::singleShot(0, [&] { otherProgram.Answer({true, QStringLiteral("pasted"), {}}); });
   Run({"Kestline.Memo.PasteFromClipboard()", "Kestline.Memo.Insert(\"!\")"});
   EXPECT_EQ(Memo->Text(), "<p>pasted!</p>");
   QGuiApplication::clipboard()->setText(QStringLiteral("other"));
   Memo->SetSelectionStart(3);
   Memo->SetSelectionLength(6);
+  QTimer::singleShot(0, [&] { otherProgram.Answer({true, QStringLiteral("other"), {}}); });
   Run({"Kestline.Memo.ClipExchange()", "$t = Kestline.Memo.GetSelText()"});
   EXPECT_EQ(Var("$t"), "other");
   EXPECT_EQ(Memo->Text(), "<p>other!</p>");

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QObject>
@@ -161,8 +162,12 @@ void WhenClipboardRead(QObject *context, std::function<void(const TClipboardText
 void KeepClipboardTextNow() {
   WatchClipboardChanges();
   TClipboardState &state = State();
-  if (!state.Kept)
-    Answer(state.Change, ClipboardRead::ReadAndWait());
+  if (state.Kept)
+    return;
+  const quint64 change = state.Change;
+  StartRead();
+  while (state.Reading && state.Change == change)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
 bool ClipboardOffersText() {

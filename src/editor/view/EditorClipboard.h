@@ -32,9 +32,11 @@ void WatchClipboardChanges();
 // last change, else when the read has brought it (never once the context is
 // gone). A handler of the clipboard's change is handed the new text.
 void WhenClipboardRead(QObject *context, std::function<void(const TClipboardText &)> use);
-// Makes the clipboard's text kept now, waiting for its holder where it is
-// not yet: for a caller whose next step must find the paste done (a script
-// goes on with its next line at once).
+// Waits until the read of the clipboard's text has come to an end (its
+// holder answered, or the read's own time limit passed), and only then
+// returns: for a caller whose next step must find the paste done (a script
+// goes on with its next line at once; a click may change the document). The
+// window still paints meanwhile; the user's input waits, kept, behind it.
 void KeepClipboardTextNow();
 // Whether a paste would insert something, answered without waiting: from the
 // text kept since the last change; with none kept, yes, and a read starts,

@@ -640,14 +640,16 @@ void TKestline::FormShow() {
   SetSplashProgress(55);
   // A last folder that can no longer be listed leaves the user in the default
   // one, and is said once the window is up, over it rather than the splash.
-  const QString lastFolder =
-      IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"), TAppInfo::GetSpecialFolder(1));
+  const QString defaultFolder = TAppInfo::GetSpecialFolder(1);
+  const QString lastFolder = IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"), defaultFolder);
   QString lastFolderRefused;
-  // Only a folder that is there and can be entered is taken: a name that is
-  // gone or no folder would leave the user in the folder above, or nowhere.
-  if (!NativePath::CanEnter(lastFolder) || !AppInfo->SetCurrentFolder(lastFolder, true, false)) {
+  // A remembered folder is taken only where it is and can be entered: one
+  // that is gone or no folder would leave the user in the folder above it,
+  // or in none. The default folder, when missing, gives way to the one above.
+  const bool mayTake = lastFolder == defaultFolder || NativePath::CanEnter(lastFolder);
+  if (!mayTake || !AppInfo->SetCurrentFolder(lastFolder, true, false)) {
     lastFolderRefused = NativePath::CannotEnterText(lastFolder);
-    AppInfo->SetCurrentFolder(TAppInfo::GetSpecialFolder(1), true);
+    AppInfo->SetCurrentFolder(defaultFolder, true);
   }
   SetSplashProgress(58);
   ApplyStoredPreviewLayout();

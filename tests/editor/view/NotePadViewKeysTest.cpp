@@ -301,7 +301,7 @@ TEST(NotePadViewKeys, KeysTypedAfterAPasteLandAfterItsText) {
 
 // A click anywhere, or a shortcut, may change the document or the place the
 // waiting paste and keys are meant for: they land first, where they were
-// typed, the text taken from the holder at once.
+// typed, once the holder has answered the read under way.
 TEST(NotePadViewKeys, AClickOrAShortcutLetsTheWaitingPasteAndKeysLandFirst) {
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::Shortcut}) {
     SCOPED_TRACE(int(type));
@@ -312,6 +312,8 @@ TEST(NotePadViewKeys, AClickOrAShortcutLetsTheWaitingPasteAndKeysLandFirst) {
     pad.Key(Qt::Key_V, Ctrl);
     pad.Type(QStringLiteral("xy"));
     ASSERT_EQ(pad->Text(), QStringLiteral("ab"));
+    // The holder answers while the click waits for it.
+    QTimer::singleShot(0, [&] { reads.Answer({true, QStringLiteral("[copied]"), {}}); });
     QWidget elsewhere;
     if (type == QEvent::MouseButtonPress) {
       QMouseEvent click(type, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -321,10 +323,27 @@ TEST(NotePadViewKeys, AClickOrAShortcutLetsTheWaitingPasteAndKeysLandFirst) {
       QApplication::sendEvent(&elsewhere, &shortcut);
     }
     EXPECT_EQ(pad->Text(), QStringLiteral("a[copied]xyb"));
-    // The read still under way changes nothing when it comes.
-    reads.Answer({true, QStringLiteral("[late]"), {}});
-    EXPECT_EQ(pad->Text(), QStringLiteral("a[copied]xyb"));
+    EXPECT_EQ(reads.Asked(), 1);
   }
+}
+
+// A holder that never answers: the click waits for the read's own limit,
+// the user is told, and the keys still land before the click.
+TEST(NotePadViewKeys, AClickBehindAPasteNobodyAnswersSaysSoAndLetsTheKeysLandFirst) {
+  THeldClipboardReads reads;
+  KlTest::MessageBoxAnswers boxes(IDOK);
+  QApplication::clipboard()->setText(QStringLiteral("never sent"));
+  TNotePadFixture pad(QStringLiteral("ab"));
+  pad.Caret(2, 2);
+  pad.Key(Qt::Key_V, Ctrl);
+  pad.Type(QStringLiteral("cd"));
+  QTimer::singleShot(0, [&] { reads.Answer({false, {}, {}}); });
+  QWidget elsewhere;
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&elsewhere, &click);
+  EXPECT_EQ(pad->Text(), QStringLiteral("abcd"));
+  EXPECT_EQ(boxes.Requests().size(), 1u);
 }
 
 // A holder that never sends the text is named, and the keys held behind the
