@@ -340,7 +340,7 @@ void TFileSearchForm::NextClick() {
       warn(NativePath::ReadsAsSeveralText(typed));
       return;
     }
-    const QString folder = meant.empty() ? NativePath::Absolute(typed, from) : meant.front();
+    const QString folder = meant.empty() ? NativePath::AbsoluteTyped(typed, from) : meant.front();
     if (!NativePath::CanEnter(folder)) {
       warn(NativePath::CannotEnterText(folder));
       SearchDir->setFocus();

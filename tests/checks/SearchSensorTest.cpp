@@ -7,6 +7,7 @@
 #include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
+#include "platform/AppFolders.h"
 #include "platform/NativePath.h"
 
 #include <QCheckBox>
@@ -415,6 +416,8 @@ TEST(FileSearch, TheFolderIsReadFromTheDialogsFolderAndOneThatCannotBeEnteredIsS
       {u"site"_qs, {}},
       {u"./site/../site"_qs, {}},
       {u"gone"_qs, top + u"/gone"_qs + cannot + u"そのファイルまたはフォルダはありません。"_qs},
+      {u"~/kl-no-such-folder"_qs,
+       AppFolders::HomeFolder() + u"/kl-no-such-folder"_qs + cannot + u"そのファイルまたはフォルダはありません。"_qs},
       {u"page.html"_qs, top + u"/page.html"_qs + cannot + u"フォルダではありません。"_qs},
       {u"locked"_qs, locked + u"\r\nフォルダを開けません: アクセスする権限がありません。"_qs},
   };

@@ -153,7 +153,7 @@ void TKestline::StatusSearchBoxGo() {
   // An edit inside a name of the folder shown keeps the bytes it left alone.
   if (!folder)
     if (const std::optional<QString> edited = NativePath::FromEditedLine(text, CurrentFolder()))
-      folder = NativePath::Absolute(*edited, CurrentFolder());
+      folder = NativePath::AbsoluteTyped(*edited, CurrentFolder());
   // Checked here as well as where the folder is set: that one passes the
   // current folder itself, and its message would take the focus and close
   // the box with what was typed.
