@@ -497,9 +497,13 @@ class TQtFileDialog : public QFileDialog {
     HandOverWhereLost(folder, TypedFileName(*this, folder));
   }
   // Qt's dialog keeps every folder shown in its Back and Forward history, a
-  // refused one too, which Back would enter again: the buttons (and their
-  // Alt+Left, Alt+Right) walk this history instead, of folders entered only.
+  // refused one too, which Back would enter again: its buttons, and Alt+Left
+  // and the Back key in its folder views, walk this history instead, of
+  // folders entered only.
   void KeepHistoryOfFoldersEntered() {
+    for (const QString &name : {u"listView"_s, u"treeView"_s})
+      if (auto *view = findChild<QWidget *>(name))
+        view->installEventFilter(this);
     for (const auto &way : {std::pair{u"backButton"_s, -1}, std::pair{u"forwardButton"_s, 1}}) {
       auto *button = findChild<QToolButton *>(way.first);
       if (!button)
@@ -507,6 +511,16 @@ class TQtFileDialog : public QFileDialog {
       disconnect(button, &QToolButton::clicked, this, nullptr);
       connect(button, &QToolButton::clicked, this, [this, step = way.second] { WalkHistory(step); });
     }
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))) {
+      const auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)) {
+        WalkHistory(-1);
+        return true;
+      }
+    }
+    return QFileDialog::eventFilter(watched, event);
   }
   void WalkHistory(int step) {
     const int to = FAt + step;
@@ -615,6 +629,9 @@ TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request, std::uni
   if (!request.Filters.isEmpty())
     request.FilterIndex = int(request.Filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (handedOver) {
+    // Keys already on their way to Qt's dialog are dropped once its window is
+    // gone: they are taken in, and held, while it is still there.
+    QCoreApplication::processEvents();
     request.Folder = handOver.Folder;
     heldKeys = std::move(handOver.HeldKeys);
     // What the user typed wins over the name proposed.

@@ -532,10 +532,6 @@ QString Absolute(const QString &path, const QString &from) {
   return joined.isEmpty() ? QStringLiteral("/") : joined;
 }
 
-QString AbsoluteTyped(const QString &typed, const QString &from) {
-  return StartsAtHome(typed) ? Absolute(u'.' + typed.mid(1), AppFolders::HomeFolder()) : Absolute(typed, from);
-}
-
 std::vector<QString> PathsReadAs(const QString &typed, const QString &from) {
   // Nothing typed, and no folder to read it from, names no folder at all
   // (not the process's own).

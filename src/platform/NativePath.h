@@ -75,9 +75,6 @@ std::vector<QString> PathsReadAs(const QString &typed, const QString &from = QSt
 // "~" alone or before a "/" stands for the home folder, as in the desktop's
 // dialogs and the shell.
 bool StartsAtHome(const QString &typed);
-// The path a typed path names where no entry reads as it: Absolute(), with
-// a leading "~" read as the home folder as PathsReadAs reads it.
-QString AbsoluteTyped(const QString &typed, const QString &from = QString());
 // The one path PathsReadAs finds, or the one of them that exists; else the
 // path as it was, made absolute and clean.
 QString FromShown(const QString &path);

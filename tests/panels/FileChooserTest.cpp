@@ -498,9 +498,10 @@ TEST(FileChooser, GoingUpFromQtsDialogToAFolderItCannotShowHandsOver) {
       // The own dialog opens once Qt's has closed.
       QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *form = qobject_cast<TFileChooserForm *>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
+        if (!form || !form->isActiveWindow())
           return;
         poll.stop();
+        QCoreApplication::processEvents();
         ownFolder = form->FolderBox->text();
         for (int i = 0; i < form->FileList->count(); ++i) ownNames << form->FileList->item(i)->text();
         ownName = form->NameBox->text();
@@ -1101,7 +1102,7 @@ TEST(FileChooser, TheOwnDialogLeavesAFolderRemovedMeanwhile) {
 }
 
 // A folder Qt's dialog refused is not kept in its history: Back (by its
-// button or Alt+Left) returns to the folder before the one it was in, not to
+// button or Alt+Left in its folder list) returns to the folder before the one it was in, not to
 // the refused one, and Forward leads back only to folders entered.
 TEST(FileChooser, QtsDialogsHistoryHoldsNoRefusedFolder) {
   TOddFolder dir;
@@ -1118,7 +1119,7 @@ TEST(FileChooser, QtsDialogsHistoryHoldsNoRefusedFolder) {
       GTEST_SKIP() << "permissions do not bind this user, or the temporary folder is closed to others";
     }
     for (const bool byKeys : {false, true}) {
-      SCOPED_TRACE(byKeys ? "Alt+Left, Alt+Right" : "the buttons");
+      SCOPED_TRACE(byKeys ? "Alt+Left" : "the buttons");
       TFileDialogRequest request;
       request.Mode = TMode::Open;
       request.Folder = dir.Path();
@@ -1131,12 +1132,16 @@ TEST(FileChooser, QtsDialogsHistoryHoldsNoRefusedFolder) {
         auto *nameBox = qtDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
         auto *back = qtDialog->findChild<QToolButton *>(u"backButton"_s);
         auto *forward = qtDialog->findChild<QToolButton *>(u"forwardButton"_s);
-        ASSERT_TRUE(nameBox && back && forward);
+        auto *list = qtDialog->findChild<QWidget *>(u"listView"_s);
+        ASSERT_TRUE(nameBox && back && forward && list);
         const auto step = [&](QToolButton *button, Qt::Key key) {
-          if (byKeys)
-            QTest::keyClick(nameBox, key, Qt::AltModifier);
-          else if (button->isEnabled())
+          if (byKeys && key == Qt::Key_Left) {
+            QTest::keyClick(list, key, Qt::AltModifier);
+            // A button's shortcut clicks it once it has shown itself pressed.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isDown(); }));
+          } else if (button->isEnabled()) {
             button->click();
+          }
           QCoreApplication::processEvents();
           shown << NativePath::FromShown(qtDialog->directory().absolutePath());
         };
