@@ -333,14 +333,16 @@ void TFileSearchForm::NextClick() {
   if (!WithinTabs->isChecked()) {
     const QString typed = SearchDir->currentText();
     const QString from = CurrentFolder ? CurrentFolder() : QString();
-    std::vector<QString> meant = NativePath::PathsReadAs(typed, from);
+    const std::vector<QString> read = NativePath::PathsReadAs(typed, from);
+    std::vector<QString> meant = read;
     std::erase_if(meant, [](const QString &path) { return !NativePath::Stat(path).IsDir; });
     const auto warn = [this](const QString &text) { MessageBox(this, text, windowTitle(), MB_OK | MB_ICONWARNING); };
     if (meant.size() > 1) {
       warn(NativePath::ReadsAsSeveralText(typed));
       return;
     }
-    const QString folder = meant.empty() ? NativePath::Absolute(typed, from) : meant.front();
+    // No folder there: the path as the same reading names it ("~/…" in the home folder).
+    const QString folder = !meant.empty() ? meant.front() : read.empty() ? NativePath::Absolute(typed, from) : read.front();
     if (!NativePath::CanEnter(folder)) {
       warn(NativePath::CannotEnterText(folder));
       SearchDir->setFocus();

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,12 +27,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -306,12 +310,62 @@ bool MayOverwrite(QWidget *owner, const QString &path, const QString &folderShow
 
 enum class TQtOutcome { Accepted, Cancelled, HandedOver };
 
+// Keys typed while Qt's dialog hands over to the program's own: Qt's is on
+// its way out and the own one not yet active, so each would reach a window
+// closing, the owner, or none. From the hand-over on they are held, and once
+// the own dialog is active they are replayed, in order, into its name box,
+// as if typed there.
+class TKeysHeldOver : public QObject {
+ public:
+  TKeysHeldOver() { qApp->installEventFilter(this); }
+  ~TKeysHeldOver() override { qApp->removeEventFilter(this); }
+  void ReplayInto(QWidget *dialog, QWidget *box) {
+    FDialog = dialog;
+    FBox = box;
+  }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::InputMethod:
+        if (FReplaying)
+          return false;
+        FHeld.push_back(std::unique_ptr<QEvent>(event->clone()));
+        return true;
+      case QEvent::WindowActivate:
+        // Keys that come before the replay is done are held behind the others.
+        if (FDialog && watched == FDialog)
+          QMetaObject::invokeMethod(this, [this] { Replay(); }, Qt::QueuedConnection);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void Replay() {
+    if (FReplaying || !FBox)
+      return;
+    FReplaying = true;
+    qApp->removeEventFilter(this);
+    for (const std::unique_ptr<QEvent> &event : FHeld) QCoreApplication::sendEvent(FBox, event.get());
+    FHeld.clear();
+  }
+  QPointer<QWidget> FDialog;
+  QPointer<QWidget> FBox;
+  std::vector<std::unique_ptr<QEvent>> FHeld;
+  bool FReplaying = false;
+};
+
 // Where Qt's dialog hands over, and the file name its name box held then.
 struct THandOver {
   QString Folder;
   // None: nothing to carry over (a folder dialog, or the box held the way
   // to the folder entered rather than a file's name).
   std::optional<QString> TypedName;
+  std::unique_ptr<TKeysHeldOver> HeldKeys;
 };
 
 // A name typed in Qt's box as a name in the folder. A replacement mark
@@ -353,6 +407,8 @@ class TQtFileDialog : public QFileDialog {
   // Armed once the dialog shows the request's folder and name.
   void WatchWhereNamesWouldBeLost() {
     FFolderIn = FolderShown();
+    FHistory = {FFolderIn};
+    KeepHistoryOfFoldersEntered();
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString &folder) { Entered(folder); });
     // A folder typed into the name box is entered without that signal; the
     // dialog's folder model sees every change of folder.
@@ -361,7 +417,7 @@ class TQtFileDialog : public QFileDialog {
     if (auto *box = findChild<QLineEdit *>(u"fileNameEdit"_s))
       connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { NameTyped(text); });
   }
-  const THandOver &HandOver() const { return FHandOver; }
+  THandOver &HandOver() { return FHandOver; }
   // The chosen path as the file is written under it.
   QString Completed(const QString &path) const {
     return FRequest.Completed ? FRequest.Completed(path, int(nameFilters().indexOf(selectedNameFilter())) + 1) : path;
@@ -416,20 +472,80 @@ class TQtFileDialog : public QFileDialog {
     probe.FileName = typedName.value_or(QString());
     if (folder.isEmpty() || !NeedsOwnDialog(probe))
       return false;
-    FHandOver = {folder, typedName};
+    FHandOver = {folder, typedName, std::make_unique<TKeysHeldOver>()};
     reject();
     return true;
   }
   void Entered(const QString &folder) {
-    if (FGoingBack)
-      return;
+    if (!FGoingBack)
+      TakeFolderEntered(folder);
+    ShowHistoryButtons();
+  }
+  void TakeFolderEntered(const QString &folder) {
     const QString entered = NativePath::FromShown(folder);
     if (!NativePath::CanEnter(entered)) {
+      ForgetInHistory();
       GoBack(entered);
       return;
     }
     FFolderIn = entered;
+    if (!FInHistory && FHistory[FAt] != entered) {
+      FHistory.resize(FAt + 1);
+      FHistory.push_back(entered);
+      ++FAt;
+    }
     HandOverWhereLost(folder, TypedFileName(*this, folder));
+  }
+  // Qt's dialog keeps every folder shown in its Back and Forward history, a
+  // refused one too, which Back would enter again: its buttons, and Alt+Left
+  // and the Back key in its folder views, walk this history instead, of
+  // folders entered only.
+  void KeepHistoryOfFoldersEntered() {
+    for (const QString &name : {u"listView"_s, u"treeView"_s})
+      if (auto *view = findChild<QWidget *>(name))
+        view->installEventFilter(this);
+    for (const auto &way : {std::pair{u"backButton"_s, -1}, std::pair{u"forwardButton"_s, 1}}) {
+      auto *button = findChild<QToolButton *>(way.first);
+      if (!button)
+        continue;
+      disconnect(button, &QToolButton::clicked, this, nullptr);
+      connect(button, &QToolButton::clicked, this, [this, step = way.second] { WalkHistory(step); });
+    }
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))) {
+      const auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)) {
+        WalkHistory(-1);
+        return true;
+      }
+    }
+    return QFileDialog::eventFilter(watched, event);
+  }
+  void WalkHistory(int step) {
+    const int to = FAt + step;
+    if (to < 0 || to >= int(FHistory.size()))
+      return;
+    FAtBefore = FAt;
+    FAt = to;
+    FInHistory = true;
+    setDirectory(FHistory[FAt]);
+    FInHistory = false;
+    ShowHistoryButtons();
+  }
+  // A folder of the history refused now is taken out of it, and the
+  // history stays at the folder it was at.
+  void ForgetInHistory() {
+    if (!FInHistory)
+      return;
+    FHistory.erase(FHistory.begin() + FAt);
+    FAt = FAtBefore > FAt ? FAtBefore - 1 : FAtBefore;
+  }
+  void ShowHistoryButtons() {
+    if (auto *back = findChild<QToolButton *>(u"backButton"_s))
+      back->setEnabled(FAt > 0);
+    if (auto *forward = findChild<QToolButton *>(u"forwardButton"_s))
+      forward->setEnabled(FAt + 1 < int(FHistory.size()));
   }
   // A folder that cannot be entered would show as an empty one: the dialog
   // goes back to the folder it was in and says why, as the own dialog stays
@@ -471,9 +587,14 @@ class TQtFileDialog : public QFileDialog {
   // on its way back there.
   QString FFolderIn;
   bool FGoingBack = false;
+  // The folders entered, for Back and Forward, and the one shown among them.
+  std::vector<QString> FHistory;
+  int FAt = 0;
+  int FAtBefore = 0;
+  bool FInHistory = false;
 };
 
-TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
+TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request, std::unique_ptr<TKeysHeldOver> &heldKeys) {
   using TMode = TFileDialogRequest::TMode;
   TQtFileDialog dialog(owner, request);
   // A desktop's own dialog would list names as it likes and tell nothing of
@@ -501,14 +622,18 @@ TQtOutcome ExecuteQtDialog(QWidget *owner, TFileDialogRequest &request) {
   }
   dialog.WatchWhereNamesWouldBeLost();
   const int result = dialog.exec();
-  const THandOver &handOver = dialog.HandOver();
+  THandOver &handOver = dialog.HandOver();
   const bool handedOver = !handOver.Folder.isEmpty();
   if (!handedOver && (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()))
     return TQtOutcome::Cancelled;
   if (!request.Filters.isEmpty())
     request.FilterIndex = int(request.Filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (handedOver) {
+    // Keys already on their way to Qt's dialog are dropped once its window is
+    // gone: they are taken in, and held, while it is still there.
+    QCoreApplication::processEvents();
     request.Folder = handOver.Folder;
+    heldKeys = std::move(handOver.HeldKeys);
     // What the user typed wins over the name proposed.
     if (handOver.TypedName)
       request.FileName = *handOver.TypedName;
@@ -546,12 +671,15 @@ bool Execute(QWidget *owner, TFileDialogRequest &request) {
   // Qt's dialog would show a folder it cannot list as an empty one; the own
   // dialog says why and starts above it.
   const bool canStart = request.Folder.isEmpty() || NativePath::CanEnter(request.Folder);
+  std::unique_ptr<TKeysHeldOver> heldKeys;
   if (canStart && !NeedsOwnDialog(request)) {
-    const TQtOutcome outcome = ExecuteQtDialog(owner, request);
+    const TQtOutcome outcome = ExecuteQtDialog(owner, request, heldKeys);
     if (outcome != TQtOutcome::HandedOver)
       return outcome == TQtOutcome::Accepted;
   }
   TFileChooserForm form(request, owner);
+  if (heldKeys)
+    heldKeys->ReplayInto(&form, form.NameBox);
   return form.exec() == QDialog::Accepted;
 }
 
@@ -599,6 +727,24 @@ bool TFileChooser::SetFolder(const QString &folder) {
   FFolder = path;
   Refresh();
   return true;
+}
+
+std::optional<QString> TFileChooser::SetFolderOrAbove(const QString &folder) {
+  if (SetFolder(folder))
+    return std::nullopt;
+  const QString why = NativePath::CannotEnterText(folder);
+  QString above = NativePath::Absolute(folder);
+  while (above != u"/"_s && !SetFolder(above = FileDialogs::FolderPart(above))) {
+  }
+  if (FFolder.isEmpty())
+    SetFolder(AppFolders::HomeFolder());
+  return why;
+}
+
+std::optional<QString> TFileChooser::LeaveFolderIfGone() {
+  if (FFolder.isEmpty() || NativePath::CanEnter(FFolder))
+    return std::nullopt;
+  return SetFolderOrAbove(FFolder);
 }
 
 bool TFileChooser::Up() {
@@ -655,6 +801,13 @@ std::optional<QString> TFileChooser::NameFor(const QString &typed, const QString
     if (meansSelected &&
         std::any_of(FItems.begin(), FItems.end(), [&](const TItem &item) { return item.Name == selected; }))
       return selected;
+    // The text a row shows is that row's name, though another name spelled
+    // with the signs literally reads the same; only rows shown alike leave
+    // the choice to the user.
+    const auto shownSo = [&](const TItem &item) { return NativePath::ShownInLine(item.Name) == typed; };
+    const auto shown = std::find_if(FItems.begin(), FItems.end(), shownSo);
+    if (shown != FItems.end())
+      return std::count_if(shown, FItems.end(), shownSo) == 1 ? std::optional<QString>(shown->Name) : std::nullopt;
     // A name typed as it is and a row that reads the same are both what the
     // user may have meant: neither is guessed.
     QString found;
@@ -844,7 +997,8 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
   });
   connect(FilterBox, &QComboBox::currentIndexChanged, this, [this](int index) {
     FChooser.SetFilterIndex(index);
-    ShowFolder();
+    if (FolderStillThere())
+      ShowFolder();
   });
 
   const int filterIndex = request.FilterIndex >= 1 && request.FilterIndex <= request.Filters.size()
@@ -852,17 +1006,10 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
                               : 0;
   FilterBox->setCurrentIndex(filterIndex);
   FChooser.SetFilterIndex(filterIndex);
-  const QString folder = request.Folder.isEmpty() ? AppFolders::CurrentFolder() : request.Folder;
-  if (!FChooser.SetFolder(folder)) {
-    // Said once the dialog is on screen, which starts at the nearest folder
-    // above that it can enter.
-    FStartRefusal = NativePath::CannotEnterText(folder);
-    QString above = NativePath::Absolute(folder);
-    while (above != u"/"_s && !FChooser.SetFolder(above = FileDialogs::FolderPart(above))) {
-    }
-    if (FChooser.Folder().isEmpty())
-      FChooser.SetFolder(AppFolders::HomeFolder());
-  }
+  // Said once the dialog is on screen, which starts at the nearest folder
+  // above that it can enter.
+  FStartRefusal = FChooser.SetFolderOrAbove(request.Folder.isEmpty() ? AppFolders::CurrentFolder() : request.Folder)
+                      .value_or(QString());
   ShowFolder();
   // A name proposed as Qt's dialogs show it (each raw byte a replacement
   // mark) is the one entry of the folder that reads so, when there is one.
@@ -876,6 +1023,11 @@ TFileChooserForm::TFileChooserForm(TFileDialogRequest &request, QWidget *owner)
 
 void TFileChooserForm::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  if (FStartRefusal.isEmpty())
+    if (const std::optional<QString> why = FChooser.LeaveFolderIfGone()) {
+      FStartRefusal = *why;
+      ShowFolder();
+    }
   if (FStartRefusal.isEmpty())
     return;
   QMetaObject::invokeMethod(this, [this, why = FStartRefusal] { PanelsCommon::Warn(this, why); }, Qt::QueuedConnection);
@@ -895,10 +1047,21 @@ void TFileChooserForm::ShowFolder() {
   UpButton->setEnabled(FChooser.Folder() != u"/"_s);
 }
 
+bool TFileChooserForm::FolderStillThere() {
+  const std::optional<QString> why = FChooser.LeaveFolderIfGone();
+  if (!why)
+    return true;
+  ShowFolder();
+  PanelsCommon::Warn(this, *why);
+  return false;
+}
+
 bool TFileChooserForm::EnterFolder(const QString &folder) {
   if (!FChooser.SetFolder(folder)) {
-    // A folder that is there but cannot be read says why; the dialog stays where it was.
-    PanelsCommon::Warn(this, NativePath::CannotEnterText(folder));
+    // A folder that is there but cannot be read says why; the dialog stays
+    // where it was, unless that is gone as well, which is said instead.
+    if (FolderStillThere())
+      PanelsCommon::Warn(this, NativePath::CannotEnterText(folder));
     return false;
   }
   ShowFolder();
@@ -942,6 +1105,11 @@ void TFileChooserForm::ItemActivated(QListWidgetItem *item) {
 
 void TFileChooserForm::OkButtonClick() {
   using TKind = TFileChooser::TChoice::TKind;
+  // A name typed for a folder that is gone would be looked up or saved nowhere.
+  if (!FolderStillThere()) {
+    NameBox->setFocus();
+    return;
+  }
   const TFileChooser::TChoice choice = FChooser.Resolve(NameBox->text(), FSelectedName);
   switch (choice.Kind) {
     case TKind::None:

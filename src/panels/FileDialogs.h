@@ -106,6 +106,13 @@ class TFileChooser {
   // False when the path is no folder that can be listed (NativePath::LastError()
   // says why); the folder stays.
   bool SetFolder(const QString &folder);
+  // SetFolder, or where the folder cannot be entered the nearest folder
+  // above that can (the home folder when none can); then why the folder
+  // asked for was not entered.
+  std::optional<QString> SetFolderOrAbove(const QString &folder);
+  // The folder shown may be removed or closed after it was listed: then the
+  // nearest folder above that can be entered is shown, and why is given.
+  std::optional<QString> LeaveFolderIfGone();
   const QString &Folder() const { return FFolder; }
   bool Up();
   // 0-based.
@@ -160,6 +167,9 @@ class TFileChooserForm : public QDialog {
 
  private:
   void ShowFolder();
+  // False when the folder shown was gone and the dialog went above it (the
+  // user was told why).
+  bool FolderStillThere();
   // False when the folder cannot be entered (the user was told why).
   bool EnterFolder(const QString &folder);
   void ItemActivated(QListWidgetItem *item);

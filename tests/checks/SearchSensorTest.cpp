@@ -7,6 +7,7 @@
 #include "documents/TFileControl.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
+#include "platform/AppFolders.h"
 #include "platform/NativePath.h"
 
 #include <QCheckBox>
@@ -415,6 +416,8 @@ TEST(FileSearch, TheFolderIsReadFromTheDialogsFolderAndOneThatCannotBeEnteredIsS
       {u"site"_qs, {}},
       {u"./site/../site"_qs, {}},
       {u"gone"_qs, top + u"/gone"_qs + cannot + u"そのファイルまたはフォルダはありません。"_qs},
+      // Named in the home folder; the reason is the home folder's own (the user may not enter it).
+      {u"~/kl-no-such-folder"_qs, AppFolders::HomeFolder() + u"/kl-no-such-folder"_qs + cannot},
       {u"page.html"_qs, top + u"/page.html"_qs + cannot + u"フォルダではありません。"_qs},
       {u"locked"_qs, locked + u"\r\nフォルダを開けません: アクセスする権限がありません。"_qs},
   };
@@ -441,7 +444,10 @@ TEST(FileSearch, TheFolderIsReadFromTheDialogsFolderAndOneThatCannotBeEnteredIsS
         form.Next->click();
       } else {
         ASSERT_EQ(ok.Requests().size(), 1u);
-        EXPECT_EQ(ok.Requests()[0].Text, c.Says);
+        if (c.Says.endsWith(cannot))
+          EXPECT_TRUE(ok.Requests()[0].Text.startsWith(c.Says)) << ok.Requests()[0].Text.toStdString();
+        else
+          EXPECT_EQ(ok.Requests()[0].Text, c.Says);
         EXPECT_NE(form.Next->text(), "閉じる(&C)");
         EXPECT_EQ(form.FileCount->text(), "0");
         form.reject();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,6 +63,17 @@ void TypeInto(QLineEdit *box, const QString &text) {
     QTest::keyClicks(box, text);
   else
     box->insert(text);
+}
+
+// Typed by keys, each "\r" as a Return.
+void TypeWithReturns(QLineEdit *box, const QString &text) {
+  box->setFocus();
+  const QStringList parts = text.split(u'\r');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (i > 0)
+      QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, parts[i]);
+  }
 }
 
 const QStringList PageFilters = {QStringLiteral("HTML ファイル (*.html;*.htm) (*.html *.htm)"),
@@ -173,6 +185,24 @@ TEST(FileChooser, TheChosenOfNamesShownAlike) {
   const TFileChooser::TChoice chosen = chooser.Resolve(folder, file);
   EXPECT_EQ(chosen.Kind, TKind::Accept);
   EXPECT_EQ(chosen.Path, dir.Path(file));
+}
+
+// The text a row shows, typed, is that row's name, though another name
+// spells it with a literal replacement mark or caret.
+TEST(FileChooser, TheTextARowShowsPicksThatRow) {
+  TOddFolder dir;
+  const QStringList names = {Raw("\xff.html"), u"\uFFFDFF.html"_s, u"a\rb.html"_s, u"a^Mb.html"_s};
+  for (const QString &name : names) Touch(dir.Path(name));
+  for (const TMode mode : {TMode::Open, TMode::Save}) {
+    TFileChooser chooser(mode, {}, false, QString());
+    ASSERT_TRUE(chooser.SetFolder(dir.Path()));
+    for (const QString &name : names) {
+      SCOPED_TRACE(NativePath::ShownInLine(name).toStdString());
+      const TFileChooser::TChoice choice = chooser.Resolve(NativePath::ShownInLine(name));
+      EXPECT_EQ(choice.Kind, TKind::Accept);
+      EXPECT_EQ(choice.Path, dir.Path(name));
+    }
+  }
 }
 
 TEST(FileChooser, OnlyNamesQtWouldLoseTakeTheOwnDialog) {
@@ -468,9 +498,10 @@ TEST(FileChooser, GoingUpFromQtsDialogToAFolderItCannotShowHandsOver) {
       // The own dialog opens once Qt's has closed.
       QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *form = qobject_cast<TFileChooserForm *>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
+        if (!form || !form->isActiveWindow())
           return;
         poll.stop();
+        QCoreApplication::processEvents();
         ownFolder = form->FolderBox->text();
         for (int i = 0; i < form->FileList->count(); ++i) ownNames << form->FileList->item(i)->text();
         ownName = form->NameBox->text();
@@ -966,7 +997,9 @@ TEST(FileChooser, AFolderThatCannotBeEnteredIsLeftOrNotStartedInAndSaysWhy) {
 // typed path leads into as they are: where that folder holds a name a line
 // shows otherwise, the program's own dialog takes over there as soon as the
 // path reaches it, with the name typed so far; a name put in whole (as the
-// completer does) is carried over, not taken from Qt's dialog.
+// completer does) is carried over, not taken from Qt's dialog. Keys typed
+// on at once, while Qt's dialog closes and before the own one is active,
+// land in the own dialog's name box in order.
 TEST(FileChooser, APathTypedInQtsDialogTowardsNamesItWouldShowWrongHandsOver) {
   TOddFolder dir;
   const QString plain = dir.Path(u"plain"_s);
@@ -981,7 +1014,8 @@ TEST(FileChooser, APathTypedInQtsDialogTowardsNamesItWouldShowWrongHandsOver) {
     bool ByKeys;
     QString NameAfter;
   } ways[] = {
-      {"typed by keys", u"odd/a"_s, true, QString()},
+      {"typed by keys", u"odd/ab"_s, true, u"ab"_s},
+      {"entered by Return, typed on", u"odd\rab"_s, true, u"ab"_s},
       {"put in whole", odd + u"/a\tb.html"_s, false, u"a\tb.html"_s},
   };
   for (const auto &way : ways) {
@@ -1000,16 +1034,17 @@ TEST(FileChooser, APathTypedInQtsDialogTowardsNamesItWouldShowWrongHandsOver) {
       ASSERT_TRUE(nameBox);
       QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *form = qobject_cast<TFileChooserForm *>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
+        if (!form || !form->isActiveWindow())
           return;
         poll.stop();
+        QCoreApplication::processEvents();
         ownFolder = form->FolderBox->text();
         ownName = form->NameBox->text();
         form->reject();
       });
       poll.start(10);
       if (way.ByKeys)
-        TypeInto(nameBox, way.Typed);
+        TypeWithReturns(nameBox, way.Typed);
       else
         nameBox->setText(way.Typed);
     };
@@ -1020,4 +1055,113 @@ TEST(FileChooser, APathTypedInQtsDialogTowardsNamesItWouldShowWrongHandsOver) {
     EXPECT_FALSE(accepted);
     EXPECT_TRUE(request.Chosen.isEmpty());
   }
+}
+
+// The folder shown may be removed while the own dialog is open, or before it
+// shows: on showing, on a change of file type and on accepting it goes to
+// the nearest folder above that it can enter and says why, once; it lists
+// no stale names and accepts nothing in the folder that is gone.
+TEST(FileChooser, TheOwnDialogLeavesAFolderRemovedMeanwhile) {
+  TOddFolder dir;
+  const QString gone = dir.Path(u"a/b"_s);
+  Touch(dir.Path(u"top.html"_s));
+  const struct {
+    const char *What;
+    std::function<void(TFileChooserForm &)> Act;
+  } acts[] = {
+      {"showing", [](TFileChooserForm &form) { form.show(); }},
+      {"a change of file type", [](TFileChooserForm &form) { form.FilterBox->setCurrentIndex(1); }},
+      {"accepting", [](TFileChooserForm &form) {
+         form.NameBox->setText(u"x.html"_s);
+         form.OkButtonClick();
+       }},
+  };
+  for (const auto &act : acts) {
+    SCOPED_TRACE(act.What);
+    ASSERT_TRUE(NativePath::MakeFolders(gone));
+    Touch(gone + u"/stale.html"_s);
+    TFileDialogRequest request;
+    request.Mode = TMode::Save;
+    request.Folder = gone;
+    request.Filters = PageFilters;
+    TFileChooserForm form(request, nullptr);
+    ASSERT_EQ(form.FolderBox->text(), gone);
+    ASSERT_TRUE(NativePath::RemoveAll(dir.Path(u"a"_s)));
+    KlTest::MessageBoxAnswers ok(IDOK);
+    act.Act(form);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ok.Requests().size(), 1u);
+    EXPECT_EQ(ok.Requests()[0].Text, gone + u"\r\nフォルダを開けません: そのファイルまたはフォルダはありません。"_s);
+    EXPECT_EQ(form.FolderBox->text(), dir.Path());
+    ASSERT_EQ(form.FileList->count(), 1);
+    EXPECT_EQ(form.FileList->item(0)->text(), u"top.html"_s);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(request.Chosen.isEmpty());
+    form.hide();
+  }
+}
+
+// A folder Qt's dialog refused is not kept in its history: Back (by its
+// button or Alt+Left in its folder list) returns to the folder before the one it was in, not to
+// the refused one, and Forward leads back only to folders entered.
+TEST(FileChooser, QtsDialogsHistoryHoldsNoRefusedFolder) {
+  TOddFolder dir;
+  const QString plain = dir.Path(u"plain"_s);
+  const QString locked = plain + u"/n000"_s;
+  ASSERT_TRUE(NativePath::MakeFolders(locked));
+  SetMode(dir.Path(), 0755);
+  SetMode(plain, 0755);
+  SetMode(locked, 0);
+  {
+    const KlTest::TOrdinaryUsersRights rights;
+    if (NativePath::CanList(locked) || !NativePath::CanList(plain)) {
+      SetMode(locked, 0700);
+      GTEST_SKIP() << "permissions do not bind this user, or the temporary folder is closed to others";
+    }
+    for (const bool byKeys : {false, true}) {
+      SCOPED_TRACE(byKeys ? "Alt+Left" : "the buttons");
+      TFileDialogRequest request;
+      request.Mode = TMode::Open;
+      request.Folder = dir.Path();
+      ASSERT_FALSE(FileDialogs::NeedsOwnDialog(request));
+      QStringList shown;
+      size_t said = 0;
+      const auto walk = [&](QWidget *modal) {
+        auto *qtDialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(qtDialog);
+        auto *nameBox = qtDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        auto *back = qtDialog->findChild<QToolButton *>(u"backButton"_s);
+        auto *forward = qtDialog->findChild<QToolButton *>(u"forwardButton"_s);
+        auto *list = qtDialog->findChild<QWidget *>(u"listView"_s);
+        ASSERT_TRUE(nameBox && back && forward && list);
+        const auto step = [&](QToolButton *button, Qt::Key key) {
+          if (byKeys && key == Qt::Key_Left) {
+            QTest::keyClick(list, key, Qt::AltModifier);
+            // A button's shortcut clicks it once it has shown itself pressed.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isDown(); }));
+          } else if (button->isEnabled()) {
+            button->click();
+          }
+          QCoreApplication::processEvents();
+          shown << NativePath::FromShown(qtDialog->directory().absolutePath());
+        };
+        KlTest::MessageBoxAnswers ok(IDOK);
+        TypeWithReturns(nameBox, u"plain\r"_s);
+        TypeWithReturns(nameBox, u"n000\r"_s);
+        QCoreApplication::processEvents();
+        shown << NativePath::FromShown(qtDialog->directory().absolutePath());
+        step(back, Qt::Key_Left);
+        step(forward, Qt::Key_Right);
+        step(forward, Qt::Key_Right);
+        step(back, Qt::Key_Left);
+        step(back, Qt::Key_Left);
+        said = ok.Requests().size();
+        qtDialog->reject();
+      };
+      ASSERT_TRUE(KlTest::ActOnModal([&] { FileDialogs::Execute(nullptr, request); }, walk));
+      EXPECT_EQ(said, 1u);
+      EXPECT_EQ(shown, QStringList({plain, dir.Path(), plain, plain, dir.Path(), dir.Path()}));
+    }
+  }
+  SetMode(locked, 0700);
 }

@@ -151,7 +151,9 @@ void TKestline::StatusSearchBoxGo() {
   }
   std::optional<QString> folder = meant.empty() ? std::nullopt : std::optional<QString>(meant.front());
   // An edit inside a name of the folder shown keeps the bytes it left alone.
-  if (!folder)
+  // A "~" typed first is no edit of it but the home folder, read below as
+  // every typed path is.
+  if (!folder && !NativePath::StartsAtHome(text))
     if (const std::optional<QString> edited = NativePath::FromEditedLine(text, CurrentFolder()))
       folder = NativePath::Absolute(*edited, CurrentFolder());
   // Checked here as well as where the folder is set: that one passes the

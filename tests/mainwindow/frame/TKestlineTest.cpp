@@ -839,6 +839,9 @@ TEST(TKestline, StatusPathBoxReadsAPathCleanFromTheFolderShown) {
       {literal, QStringLiteral("../nothing"), {},
        NativePath::ShownInLine(top + QStringLiteral("/nothing")) +
            QStringLiteral("\r\nフォルダを開けません: そのファイルまたはフォルダはありません。")},
+      {literal, QStringLiteral("~/kl-no-such-folder"), {},
+       NativePath::ShownInLine(AppFolders::HomeFolder() + QStringLiteral("/kl-no-such-folder")) +
+           QStringLiteral("\r\nフォルダを開けません: そのファイルまたはフォルダはありません。")},
       {top, QStringLiteral("loopA"), {},
        NativePath::ShownInLine(top + QStringLiteral("/loopA")) +
            QStringLiteral("\r\nフォルダを開けません: リンクが循環しているか、たどるリンクが多すぎます。")},
