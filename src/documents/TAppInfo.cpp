@@ -25,8 +25,6 @@ namespace {
 
 const QString SettingsFile = u"Kestline.ini"_qs;
 const QString UnsavedHint = u"このファイルはまだ保存されていません"_qs;
-// In units of the shown line: room for any usual file name.
-constexpr qsizetype MaxTabCaptionLength = 48;
 
 // The warning for a file that went away since it was listed; a link listed
 // that leads round in a loop or to nothing is there, and the system says why
@@ -319,7 +317,7 @@ void TAppInfo::BindTabToPath(TTabItem *tab, const QString &path) {
   tab->FileName = info.fileName();
   // A name of hundreds of signs would widen the tab bar past the window and
   // squeeze the panes beside the editor; the hint and the title say the rest.
-  tab->Caption = NativePath::ShortenedInLine(tab->FileName, MaxTabCaptionLength);
+  tab->Caption = NativePath::ShortenedInLine(tab->FileName, NativePath::MaxCaptionLength);
   tab->Folder = info.path();
   tab->Hint = tab->Folder;
 }

@@ -46,15 +46,12 @@ bool LinksRelatedFiles(const QString &path) {
   return mode == hmHtml || mode == hmCss;
 }
 
-// In units of the shown line, as a tab's caption: room for any usual file name.
-constexpr qsizetype MaxNameLength = 48;
-
 TSmartViewData FileEntry(const QString &path, int subKind) {
   TSmartViewData entry;
   entry.Path = path;
   // A name of hundreds of signs would widen the bar past the window and
   // squeeze the panes beside it; the tip says the path as wide as the screen allows.
-  entry.Name = NativePath::ShortenedInLine(QFileInfo(path).fileName(), MaxNameLength);
+  entry.Name = NativePath::ShortenedInLine(QFileInfo(path).fileName(), NativePath::MaxCaptionLength);
   entry.SubKind = subKind;
   return entry;
 }

@@ -55,6 +55,9 @@ QString MenuCaption(const QString &text);
 // ShownInLine at most `maxLength` units long: its start, "…" and its end,
 // cut only between whole signs, so that no "�FF" or "�U+200B" loses its tail.
 QString ShortenedInLine(const QString &text, qsizetype maxLength);
+// The length, in units of the shown line, a name is shortened to on a tab,
+// the location bar and the related-files bar: room for any usual file name.
+constexpr qsizetype MaxCaptionLength = 48;
 // ShownInLine fitted to `width` pixels, cut in its middle between whole signs.
 QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width);
 // A path made absolute against the folder `from` (by its bytes; the working
