@@ -160,7 +160,7 @@ TEST(LinkSensor, LinksByEscapesFindFilesNamedInAnyBytes) {
 TEST(LinkSensor, ReadsTheCharacterReferencesOfAValue) {
   LinkFixture f;
   WriteFile(f.Site + "/a&b.png", "png");
-  WriteFile(f.Site + u"/x©.png", "png");
+  WriteFile(f.Site + QString::fromUtf8("/x©.png"), "png");
   WriteFile(f.Site + "/y&copy.png", "png");
   const struct {
     const char *Text;
