@@ -412,20 +412,18 @@ QString MenuCaption(const QString &text, const QFontMetrics &metrics, int width)
 QString WrappedInLines(const QString &text, const QFontMetrics &metrics, int width) {
   QString wrapped;
   QString line;
-  int lineWidth = 0;
   for (const TShownPiece &piece : ShownPieces(text)) {
-    const int pieceWidth = metrics.horizontalAdvance(piece.Shown);
-    if (!line.isEmpty() && lineWidth + pieceWidth > width) {
+    // Measured whole: the advances of the signs one by one do not add up to
+    // the line's.
+    while (!line.isEmpty() && metrics.horizontalAdvance(line + piece.Shown) > width) {
       // A path reads best broken after a folder's name; a line that is one
-      // name only is broken where it fills.
+      // name only, or what followed the name's "/", is broken where it fills.
       const qsizetype slash = line.lastIndexOf(u'/');
       const qsizetype keep = slash > 0 ? slash + 1 : line.size();
       wrapped += line.left(keep) + u'\n';
       line.remove(0, keep);
-      lineWidth = metrics.horizontalAdvance(line);
     }
     line += piece.Shown;
-    lineWidth += pieceWidth;
   }
   return wrapped + line;
 }

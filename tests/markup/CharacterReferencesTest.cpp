@@ -15,7 +15,7 @@ TEST(CharacterReferences, DecodesAsAnHtmlReaderReadsAnAttribute) {
       {u"?a=1&copy=2"_s, u"?a=1&copy=2"_s},    // ... but not before "=" or a letter
       {u"x&copyright.png"_s, u"x&copyright.png"_s},
       {u"&notin;&not;"_s, u"∉¬"_s},           // the longest name the text begins with
-      {u"&#233;t&#xE9;&#XE9"_s, u"étété"_s},
+      {u"&#233;t&#xE9;&#XE9"_s, u"étéé"_s},
       {u"&#x1F600;"_s, u"\U0001F600"_s},
       {u"&#0;&#xD800;&#x110000;&#99999999999;"_s, u"\uFFFD\uFFFD\uFFFD\uFFFD"_s},
       {u"&#x80;&#x81;"_s, u"€\u0081"_s},       // C1 bytes read as windows-1252
