@@ -2,6 +2,7 @@
 
 #include "checks/CheckSettings.h"
 #include "editor/view/NotePadView.h"
+#include "markup/CharacterReferences.h"
 #include "markup/HtmlMethod.h"
 #include "platform/CaseMapping.h"
 #include "platform/IniSettings.h"
@@ -370,7 +371,9 @@ void TLinkSensor::ScanAttribute(const QString &written, const QString &attribute
     const qsizetype rawLength = std::max(0, end - from);
     item.Value = CleanValue(line.mid(rawStart, rawLength));
     item.Position = ValuePosition(written, lineStart, line, rawStart, rawLength, item.Value);
-    item.ProcessedValue = ProcessedPath(item.Value, IsLocalPath(item.Value), true);
+    // The file a browser loads: "a&amp;b.png" names a&b.png.
+    const QString meant = CharacterReferences::Decoded(item.Value);
+    item.ProcessedValue = ProcessedPath(meant, IsLocalPath(meant), true);
     item.Attribute = attribute.chopped(1);
     item.Line = lineIndex + 1;
     list.push_back(std::move(item));

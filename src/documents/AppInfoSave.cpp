@@ -845,8 +845,8 @@ void TAppInfo::ReopenFile(const QString &path, int code) {
 // keeps its text and its modified mark, so that nothing closes it unasked.
 bool TAppInfo::MayReload(const QString &path) {
   if (!NativePath::Exists(path)) {
-    Warn(u"ファイル "_qs + NativePath::ShownInLine(QFileInfo(path).fileName()) +
-         u" が見つからないため、読み込み直せませんでした。"_qs);
+    Warn(NoFileText(path, u"ファイル "_qs + NativePath::ShownInLine(QFileInfo(path).fileName()) +
+                              u" が見つからないため、読み込み直せませんでした。"_qs));
     return false;
   }
   return CanOpenAsText(path);

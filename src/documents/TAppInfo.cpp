@@ -25,20 +25,13 @@ namespace {
 
 const QString SettingsFile = u"Kestline.ini"_qs;
 const QString UnsavedHint = u"このファイルはまだ保存されていません"_qs;
-// In units of the shown line: room for any usual file name.
-constexpr qsizetype MaxTabCaptionLength = 48;
 
-// The warning for a file that went away since it was listed; a link listed
-// that leads round in a loop or to nothing is there, and the system says why
-// it leads to no file.
+QString ShownFileName(const QString &path) { return NativePath::ShownInLine(QFileInfo(path).fileName()); }
+
+// A file that went away since it was listed.
 QString ListedFileMissing(const QString &path) {
-  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
-  if (NativePath::Stat(path).Kind == NativePath::TNodeKind::LinkToNothing) {
-    QFile file;
-    if (!NativePath::OpenToRead(file, path))
-      return u"ファイル "_qs + name + u" を開けません: "_qs + NativePath::LastError() + u'。';
-  }
-  return u"ファイル "_qs + name + u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs;
+  return TAppInfo::NoFileText(path, u"ファイル "_qs + ShownFileName(path) +
+                                        u" が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs);
 }
 
 bool ReadFlag(const QString &section, const QString &key, int defaultValue) {
@@ -319,7 +312,7 @@ void TAppInfo::BindTabToPath(TTabItem *tab, const QString &path) {
   tab->FileName = info.fileName();
   // A name of hundreds of signs would widen the tab bar past the window and
   // squeeze the panes beside the editor; the hint and the title say the rest.
-  tab->Caption = NativePath::ShortenedInLine(tab->FileName, MaxTabCaptionLength);
+  tab->Caption = NativePath::ShortenedInLine(tab->FileName, NativePath::MaxCaptionLength);
   tab->Folder = info.path();
   tab->Hint = tab->Folder;
 }
@@ -467,10 +460,18 @@ bool TAppInfo::CheckCharsetMismatch(TTabItem *tab, const Textfileencoding::TFile
 
 // ---- opening ----
 
+// A link that leads round in a loop or to nothing is there, however it is
+// opened: the system says why it leads to no file.
+QString TAppInfo::NoFileText(const QString &path, const QString &missing) {
+  if (NativePath::Stat(path).Kind != NativePath::TNodeKind::LinkToNothing)
+    return missing;
+  return u"ファイル "_qs + ShownFileName(path) + u" を開けません: "_qs + NativePath::LinkToNothingText(path) + u'。';
+}
+
 // A file that is refused is reported where the user sees it: the log pane is
 // brought into view. A file that cannot be read is not called binary.
 bool TAppInfo::CanOpenAsText(const QString &path) {
-  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
+  const QString name = ShownFileName(path);
   QString hint;
   QString result;
   const NativePath::TFileStat stat = NativePath::Stat(path);
@@ -569,8 +570,8 @@ bool TAppInfo::OpenInNewTab(const QString &target, int code) {
     InsertTab(std::move(tab));
     result = ActivateTab(added, code);
   } else {
-    Warn(u"ファイル "_qs + NativePath::ShownInLine(QFileInfo(target).fileName()) +
-         u" が見つかりませんでした。\r\nファイルの存在をご確認ください。"_qs);
+    Warn(NoFileText(target, u"ファイル "_qs + ShownFileName(target) +
+                                u" が見つかりませんでした。\r\nファイルの存在をご確認ください。"_qs));
   }
   Ready = true;
   return result;
@@ -580,7 +581,7 @@ bool TAppInfo::OpenInCurrentTab(const QString &path, int code) {
   TTabItem *active = GetActiveTab();
   if (!active || active->FullPath == path)
     return false;
-  const QString name = NativePath::ShownInLine(QFileInfo(path).fileName());
+  const QString name = ShownFileName(path);
   if (IsFileOpen(path)) {
     if (Ask(name + u" は既にタブに開かれています。対象のタブをアクティブにしますか？"_qs,
             MB_YESNO | MB_ICONINFORMATION) == IDYES)
@@ -590,7 +591,7 @@ bool TAppInfo::OpenInCurrentTab(const QString &path, int code) {
   if (!QuerySaveTab(active))
     return false;
   if (!NativePath::Exists(path)) {
-    Warn(name + u" の読込に失敗しました。\r\nこのファイルはすでに存在しない可能性があります。ファイルセレクタを最新の情報に更新してください。"_qs);
+    Warn(NoFileText(path, name + u" の読込に失敗しました。\r\nこのファイルはすでに存在しない可能性があります。ファイルセレクタを最新の情報に更新してください。"_qs));
     return false;
   }
   Ready = false;

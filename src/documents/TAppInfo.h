@@ -180,6 +180,9 @@ class TAppInfo {
   QString GetApplicationName() const { return ApplicationName; }
   static QString GetSpecialFolder(int index);
   static QString GetModeName(const TNotePad *editor);
+  // The warning for a file to open or read again that is not there, `missing`
+  // as each way words it; a link that leads to no file says why, whichever way.
+  static QString NoFileText(const QString &path, const QString &missing);
   static void CopyEditorOptions(const TNotePad *source, TNotePad *target);
 
   // Look-ups.

@@ -46,15 +46,12 @@ bool LinksRelatedFiles(const QString &path) {
   return mode == hmHtml || mode == hmCss;
 }
 
-// In units of the shown line, as a tab's caption: room for any usual file name.
-constexpr qsizetype MaxNameLength = 48;
-
 TSmartViewData FileEntry(const QString &path, int subKind) {
   TSmartViewData entry;
   entry.Path = path;
   // A name of hundreds of signs would widen the bar past the window and
   // squeeze the panes beside it; the tip says the path as wide as the screen allows.
-  entry.Name = NativePath::ShortenedInLine(QFileInfo(path).fileName(), MaxNameLength);
+  entry.Name = NativePath::ShortenedInLine(QFileInfo(path).fileName(), NativePath::MaxCaptionLength);
   entry.SubKind = subKind;
   return entry;
 }
@@ -63,11 +60,11 @@ TSmartViewData FileEntry(const QString &path, int subKind) {
 constexpr int TipFrame = 32;
 
 // A tip names the whole path, but no wider than the screen it shows on: a
-// path of hundreds of signs is cut in its middle between whole signs.
+// path of hundreds of signs takes several lines.
 QString PathTip(const QString &path, const QWidget *on) {
   const QScreen *screen = on->screen();
   const int width = screen ? screen->availableGeometry().width() - TipFrame : 640;
-  return NativePath::ElidedInLine(path, QFontMetrics(QToolTip::font()), width);
+  return NativePath::WrappedInLines(path, QFontMetrics(QToolTip::font()), width);
 }
 
 // A menu entry no wider than half the screen its menu shows on, cut in its
@@ -75,7 +72,7 @@ QString PathTip(const QString &path, const QWidget *on) {
 QString MenuEntryCaption(const QString &text, const QMenu *menu) {
   const QScreen *screen = menu->screen();
   const int width = screen ? screen->availableGeometry().width() / 2 : 640;
-  return NativePath::ElidedInLine(text, QFontMetrics(menu->font()), width).replace(u'&', QStringLiteral("&&"));
+  return NativePath::MenuCaption(text, QFontMetrics(menu->font()), width);
 }
 
 TSmartViewData SeparatorEntry() {

@@ -199,6 +199,17 @@ QString DetailText(const TFileItem &item, bool digMode, const QString &currentFo
   return text;
 }
 
+// A link, and a name gone since the listing, look unlike the folder or file
+// they stand beside: each kind keys its own, so that the first row drawn
+// does not lend its look to every other.
+QString IconKey(const TFileItem &item) {
+  if (item.IsDrive)
+    return item.Name;
+  const NativePath::TFileStat stat = NativePath::Stat(item.FullPath);
+  const QString kind = stat.IsSymLink ? u"link "_s : !stat.Exists ? u"gone "_s : QString();
+  return kind + (item.IsFolder ? u"dir"_s : item.Extension);
+}
+
 int ItemKind(const TFileItem &item, bool isPicture) {
   if (item.IsFolder)
     return 2;
@@ -805,7 +816,7 @@ void TFileSelector::LoadItemIcon(int index) {
   TFileItem &item = *Entries[size_t(index)];
   if (item.IconIndex != -1)
     return;
-  const QString key = item.IsFolder ? u"dir"_s : item.IsDrive ? item.Name : item.Extension;
+  const QString key = IconKey(item);
   const int found = THtmlMethod::IndexOfText(IconKeys, key, false);
   if (found >= 0) {
     item.IconIndex = found;

@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int ArrowWidth = 14;
-// In units of the shown line: room for any usual folder or file name.
-constexpr qsizetype MaxCaptionLength = 48;
 const char *const HintProperty = "LocationHint";
 
 // A button of the bar: its caption, grey when it names no folder, an arrow at
@@ -148,7 +146,7 @@ void TLocationBar::AddButton(std::unique_ptr<TLocationBarData> data) {
   auto *button = new TLocationButton(*this, data->Kind, ToolBar);
   // A very long name would widen the bar and squeeze the panes beside it;
   // the tip shows the whole path.
-  button->setText(NativePath::ShortenedInLine(data->Caption, MaxCaptionLength));
+  button->setText(NativePath::ShortenedInLine(data->Caption, NativePath::MaxCaptionLength));
   button->setToolTip(NativePath::ShownInLine(data->Path));
   button->setCursor(data->Kind == 1 || data->Kind == 3 ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Items.insert(Items.begin(), std::move(data));

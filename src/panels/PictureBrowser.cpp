@@ -356,7 +356,7 @@ void TPictureBrowserForm::SelectCurrentPicture() {
 void TPictureBrowserForm::PrepareItemImage(TFileItem &item) {
   if (item.IconIndex != -1)
     return;
-  const QString key = item.IsFolder ? u"dir"_s : ExtensionOf(item.Name);
+  const QString key = IconKey(item);
   const int found = THtmlMethod::IndexOfText(IconKeys, key, false);
   if (found >= 0) {
     item.IconIndex = found;

@@ -405,6 +405,29 @@ QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width
   return line;
 }
 
+QString MenuCaption(const QString &text, const QFontMetrics &metrics, int width) {
+  return ElidedInLine(text, metrics, width).replace(u'&', QStringLiteral("&&"));
+}
+
+QString WrappedInLines(const QString &text, const QFontMetrics &metrics, int width) {
+  QString wrapped;
+  QString line;
+  for (const TShownPiece &piece : ShownPieces(text)) {
+    // Measured whole: the advances of the signs one by one do not add up to
+    // the line's.
+    while (!line.isEmpty() && metrics.horizontalAdvance(line + piece.Shown) > width) {
+      // A path reads best broken after a folder's name; a line that is one
+      // name only, or what followed the name's "/", is broken where it fills.
+      const qsizetype slash = line.lastIndexOf(u'/');
+      const qsizetype keep = slash > 0 ? slash + 1 : line.size();
+      wrapped += line.left(keep) + u'\n';
+      line.remove(0, keep);
+    }
+    line += piece.Shown;
+  }
+  return wrapped + line;
+}
+
 std::optional<QString> FromEditedLine(const QString &edited, const QString &original) {
   const std::vector<TShownPiece> pieces = ShownPieces(original);
   QString shown;
@@ -2052,6 +2075,17 @@ void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 bool IsWritable(const QString &path) { return access(ToNative(path).constData(), W_OK) == 0; }
 
 QString LastError() { return ErrorText(LastErrno); }
+
+QString LinkToNothingText(const QString &path) {
+  struct stat info {};
+  if (::stat(ToNative(path).constData(), &info) == 0)
+    return QString();
+  // Nothing at the end of the links: the link itself is there, so the
+  // system's "no such file" would read as if it were not.
+  if (errno == ENOENT)
+    return QStringLiteral("リンク先のファイルがありません");
+  return ErrorText(errno);
+}
 
 QString ErrorText(int code) {
   switch (code) {

@@ -55,8 +55,17 @@ QString MenuCaption(const QString &text);
 // ShownInLine at most `maxLength` units long: its start, "…" and its end,
 // cut only between whole signs, so that no "�FF" or "�U+200B" loses its tail.
 QString ShortenedInLine(const QString &text, qsizetype maxLength);
+// The length, in units of the shown line, a name is shortened to on a tab,
+// the location bar and the related-files bar: room for any usual file name.
+constexpr qsizetype MaxCaptionLength = 48;
 // ShownInLine fitted to `width` pixels, cut in its middle between whole signs.
 QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width);
+// MenuCaption fitted to `width` pixels as ElidedInLine fits a line.
+QString MenuCaption(const QString &text, const QFontMetrics &metrics, int width);
+// ShownInLine whole, in lines of at most `width` pixels ("\n" between them),
+// broken between whole signs and after a "/" where the line holds one: a tip
+// that names a long path names all of it.
+QString WrappedInLines(const QString &text, const QFontMetrics &metrics, int width);
 // A path made absolute against the folder `from` (by its bytes; the working
 // folder when none is given) and cleaned by its text: "." and empty names
 // dropped, each ".." taking off the name before it (at "/" it stays there),
@@ -369,5 +378,9 @@ QString LastError();
 // file where a folder should be, a loop of links, a name too long, a name
 // taken, a disk error), the system's own text for the rest. No full stop at its end.
 QString ErrorText(int code);
+// Why the path, a link (TNodeKind::LinkToNothing), leads to no file, as a
+// user reads it: its target is missing, the links lead round in a loop, or
+// the system's other reason (ErrorText). No full stop at its end.
+QString LinkToNothingText(const QString &path);
 
 }  // namespace NativePath

@@ -4,6 +4,7 @@
 #include "platform/DataLines.h"
 #include "platform/NativePath.h"
 
+#include <algorithm>
 
 namespace KlsUserList {
 
@@ -20,11 +21,38 @@ QStringList ScriptFiles(const QString &folder) {
   return NativePath::ListNames(folder, filter);
 }
 
-// The names the list's lines give, each line's bytes as Save writes them, so
-// that a name in any bytes comes back whole and is no damage. An older list
-// was written as text: in UTF-16 after a byte order mark, in code page 932,
-// or in UTF-8 after a byte order mark; a line whose bytes name no script
-// here is read so when that names one.
+bool IsScript(const QString &folder, const QString &name) {
+  return !name.isEmpty() && NativePath::Stat(folder + name).IsFile;
+}
+
+qsizetype CountScripts(const QString &folder, const QStringList &names) {
+  return std::count_if(names.begin(), names.end(), [&](const QString &name) { return IsScript(folder, name); });
+}
+
+// The names the lines give, each line's bytes as Save writes them, so that a
+// name in any bytes comes back whole and is no damage. An older list was
+// written as text, in code page 932 or in UTF-8 after a byte order mark: a
+// line whose bytes name no script here is read so when that names one.
+QStringList NamesOfLines(QByteArray bytes, bool cut, const QString &folder) {
+  bytes.replace("\r\n", "\n").replace('\r', '\n');
+  QList<QByteArray> lines = bytes.split('\n');
+  // A final line break opens no line; the last line of a cut is partial.
+  if (!lines.isEmpty() && (cut || lines.last().isEmpty()))
+    lines.removeLast();
+  QStringList names;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString name = NativePath::FromNative(lines[i]);
+    if (IsScript(folder, name)) {
+      names.append(name);
+      continue;
+    }
+    const QByteArray line = i == 0 && lines[i].startsWith("\xEF\xBB\xBF") ? lines[i].mid(3) : lines[i];
+    const QString text = DataLines::Decode(line);
+    names.append(IsScript(folder, text) ? text : name);
+  }
+  return names;
+}
+
 QStringList ReadList(const QString &path, const QString &folder) {
   QByteArray bytes;
   bool cut = false;
@@ -32,24 +60,14 @@ QStringList ReadList(const QString &path, const QString &folder) {
     return {};
   if (cut)
     DataFiles::ReportDamaged(path, DataFiles::TDamage::TooLarge);
-  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-    return DataLines::Split(DataLines::Decode(bytes));
-  bytes.replace("\r\n", "\n").replace('\r', '\n');
-  QList<QByteArray> lines = bytes.split('\n');
-  // A final line break opens no line; the last line of a cut is partial.
-  if (!lines.isEmpty() && (cut || lines.last().isEmpty()))
-    lines.removeLast();
-  const auto isScript = [&](const QString &name) { return !name.isEmpty() && NativePath::Stat(folder + name).IsFile; };
-  QStringList names;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString name = NativePath::FromNative(lines[i]);
-    if (isScript(name)) {
-      names.append(name);
-      continue;
-    }
-    const QByteArray line = i == 0 && lines[i].startsWith("\xEF\xBB\xBF") ? lines[i].mid(3) : lines[i];
-    const QString text = DataLines::Decode(line);
-    names.append(isScript(text) ? text : name);
+  QStringList names = NamesOfLines(bytes, cut, folder);
+  // An older list was written in UTF-16 after a byte order mark; a list of
+  // raw names may begin with the same two bytes when its first script's name
+  // does. It is read as UTF-16 only when so it names more of the scripts here.
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    const QStringList wide = DataLines::Split(DataLines::Decode(bytes));
+    if (CountScripts(folder, wide) > CountScripts(folder, names))
+      return wide;
   }
   return names;
 }

@@ -155,6 +155,27 @@ TEST(LinkSensor, LinksByEscapesFindFilesNamedInAnyBytes) {
   NativePath::RemoveAll(page);
 }
 
+// An attribute's value names the file a browser reads it as, its character
+// references read: the names written are not looked for.
+TEST(LinkSensor, ReadsTheCharacterReferencesOfAValue) {
+  LinkFixture f;
+  WriteFile(f.Site + "/a&b.png", "png");
+  WriteFile(f.Site + QString::fromUtf8("/x©.png"), "png");
+  WriteFile(f.Site + "/y&copy.png", "png");
+  const struct {
+    const char *Text;
+    const char *Rows;
+  } cases[] = {
+      {"<img src=\"a&amp;b.png\">", "0:a&amp;b.png:正常"},
+      {"<img src=\"a&#38;b.png\">", "0:a&#38;b.png:正常"},
+      {"<img src=\"x&copy.png\">", "0:x&copy.png:正常"},
+      {"<img src=\"y&copy.png\">", "2:y&copy.png:ファイルが存在しません"},
+      {"<a href=\"other.html#&#115;ec\">", "1:other.html#&#115;ec:正常(Anchor)"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(f.Check(QString::fromUtf8(c.Text)).join("/"), QString::fromUtf8(c.Rows)) << c.Text;
+}
+
 TEST(LinkSensor, CssUrlsWhenSwitchedOn) {
   LinkFixture f;
   f.Sensor.CssBackGroundImage = true;

@@ -183,26 +183,35 @@ TEST_F(TAppInfoTest, TabTextsSurviveSwitching) {
   EXPECT_EQ(Memo()->Text(), u"1alpha"_qs);
 }
 
-// A file the file selector listed that is gone says so; a link there that
-// leads round in a loop or to nothing says the system's reason.
+// A file the file selector listed that is gone says so, as each way of
+// opening words it; a link there that leads round in a loop or to nothing
+// says the system's reason, whichever way it is opened.
 TEST_F(TAppInfoTest, AListedNameThatLeadsToNoFileSaysWhy) {
+  App().OpenFile(u"0"_qs, omNewFirstDocument, 0, true);
   ASSERT_TRUE(QFile::link(u"loopB"_qs, FData.FilePath(u"loopA"_qs)));
   ASSERT_TRUE(QFile::link(u"loopA"_qs, FData.FilePath(u"loopB"_qs)));
   ASSERT_TRUE(QFile::link(u"nowhere"_qs, FData.FilePath(u"dangling"_qs)));
+  const QString loop = u"ファイル loopA を開けません: リンクが循環しているか、たどるリンクが多すぎます。"_qs;
+  const QString dangling = u"ファイル dangling を開けません: リンク先のファイルがありません。"_qs;
   const struct {
-    QString Name;
-    QString Says;
-  } cases[] = {
-      {u"loopA"_qs, u"ファイル loopA を開けません: リンクが循環しているか、たどるリンクが多すぎます。"_qs},
-      {u"dangling"_qs, u"ファイル dangling を開けません: そのファイルまたはフォルダはありません。"_qs},
-      {u"gone.html"_qs, u"ファイル gone.html が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs},
+    int Mode;
+    QString Gone;
+  } modes[] = {
+      {omOpenInBackground, u"ファイル gone.html が見つかりませんでした。ファイルセレクタを最新の情報に更新してください。"_qs},
+      {omOpenOrActivate, u"ファイル gone.html が見つかりませんでした。\r\nファイルの存在をご確認ください。"_qs},
+      {omOpenInCurrentTab, u"gone.html の読込に失敗しました。\r\nこのファイルはすでに存在しない可能性があります。"
+                           u"ファイルセレクタを最新の情報に更新してください。"_qs},
   };
-  for (const auto &c : cases) {
-    KlTest::MessageBoxAnswers answers(IDOK);
-    App().OpenFromFileSelector(FData.FilePath(c.Name), 0);
-    ASSERT_EQ(answers.Requests().size(), 1u) << c.Name.toStdString();
-    EXPECT_EQ(answers.Requests()[0].Text, c.Says);
+  for (const auto &m : modes) {
+    for (const auto &[name, says] : {std::pair{u"loopA"_qs, loop}, std::pair{u"dangling"_qs, dangling},
+                                     std::pair{u"gone.html"_qs, m.Gone}}) {
+      KlTest::MessageBoxAnswers answers(IDOK);
+      App().OpenFile(FData.FilePath(name), m.Mode, 0, true);
+      ASSERT_EQ(answers.Requests().size(), 1u) << m.Mode << ' ' << name.toStdString();
+      EXPECT_EQ(answers.Requests()[0].Text, says) << m.Mode;
+    }
   }
+  EXPECT_EQ(Captions(), u"NewFile <0>"_qs);
 }
 
 TEST_F(TAppInfoTest, RefusedFiles) {

@@ -199,8 +199,8 @@ TEST_F(TSmartViewTest, APageInAFolderOfAnyNameFindsTheFilesItLinks) {
 }
 
 // A page of a very long name keeps the bar within the window: its button is
-// shortened between whole signs, and its tip, which names the path by signs,
-// within the screen, cut in its middle.
+// shortened between whole signs, and its tip names the whole path by signs,
+// in lines that fit the screen.
 TEST_F(TSmartViewTest, AVeryLongNameIsShortenedOnItsButtonAndItsTip) {
   const QString name = NativePath::FromNative(QByteArray(200, '\xFF') + ".html");
   Active = Dir.path() + u'/' + name;
@@ -218,18 +218,14 @@ TEST_F(TSmartViewTest, AVeryLongNameIsShortenedOnItsButtonAndItsTip) {
                                    [&](const QToolButton *b) { return b->text() == caption; });
   ASSERT_NE(button, buttons.end());
   const QString tip = (*button)->toolTip();
-  const QString whole = NativePath::ShownInLine(Active);
-  ASSERT_NE(tip, whole);
-  EXPECT_TRUE(tip.contains(u'…'));
-  EXPECT_TRUE(whole.startsWith(tip.left(tip.indexOf(u'…')))) << tip.toStdString();
-  EXPECT_TRUE(whole.endsWith(tip.mid(tip.indexOf(u'…') + 1))) << tip.toStdString();
-  EXPECT_TRUE(tip.endsWith(QStringLiteral(u"\uFFFDFF.html"))) << tip.toStdString();
-  EXPECT_LT(QFontMetrics(QToolTip::font()).horizontalAdvance(tip), (*button)->screen()->availableGeometry().width());
+  EXPECT_EQ(QString(tip).remove(u'\n'), NativePath::ShownInLine(Active));
+  for (const QString &line : tip.split(u'\n'))
+    EXPECT_LT(QFontMetrics(QToolTip::font()).horizontalAdvance(line), (*button)->screen()->availableGeometry().width());
   NativePath::RemoveAll(Active);  // the temporary folder's own removal reads names as UTF-8
 }
 
 // A related file of a very long name is cut in the middle in the menu too,
-// so that its end stays on the screen; its tip names it.
+// so that its end stays on the screen; its tip names all of it.
 TEST_F(TSmartViewTest, AVeryLongRelatedNameIsCutInItsMenuEntry) {
   const QString css = QString(240, u'D') + QStringLiteral(".css");
   Write(css, "p{}");
@@ -243,7 +239,7 @@ TEST_F(TSmartViewTest, AVeryLongRelatedNameIsCutInItsMenuEntry) {
   ASSERT_NE(entry, actions.end());
   EXPECT_TRUE((*entry)->text().contains(u'…')) << (*entry)->text().toStdString();
   EXPECT_LE(QFontMetrics(menu.font()).horizontalAdvance((*entry)->text()), menu.screen()->availableGeometry().width() / 2);
-  EXPECT_TRUE((*entry)->toolTip().endsWith(QStringLiteral("D.css")));
+  EXPECT_EQ((*entry)->toolTip().remove(u'\n'), NativePath::ShownInLine(Dir.path() + u'/' + css));
 }
 
 TEST_F(TSmartViewTest, APageWithoutRelatedFilesAndAnUntitledDocument) {

@@ -308,6 +308,30 @@ TEST_F(FileSelectorTest, DrawnRowsShowTheCodeAndTheBinaryMarkOfTheirFiles) {
   EXPECT_EQ(item("sjis.txt")->CharCode, fcUTF8U);
 }
 
+// Icons are shared by kind: whichever folder is drawn first, a plain folder,
+// a link to one and a folder removed since the listing each keep their own.
+TEST_F(FileSelectorTest, FoldersLinksAndRemovedFoldersKeepTheirOwnIcons) {
+  ASSERT_TRUE(QDir().mkpath(Root + QStringLiteral("/a-gone")));
+  ASSERT_TRUE(QFile::link(Root + QStringLiteral("/zeta"), Root + QStringLiteral("/a-link")));
+  auto selector = MakeSelector();
+  ASSERT_TRUE(QDir(Root + QStringLiteral("/a-gone")).removeRecursively());
+  const auto iconOf = [&](const char *name) {
+    const int index = selector->IndexOfPath(Root + u'/' + QString::fromLatin1(name));
+    EXPECT_GE(index, 0) << name;
+    if (index < 0)
+      return -1;
+    selector->LoadItemIcon(index);
+    return selector->Entries[size_t(index)]->IconIndex;
+  };
+  const int gone = iconOf("a-gone");
+  const int link = iconOf("a-link");
+  const int folder = iconOf("sub");
+  EXPECT_NE(gone, folder);
+  EXPECT_NE(link, folder);
+  EXPECT_NE(gone, link);
+  EXPECT_EQ(iconOf("zeta"), folder);
+}
+
 TEST(FileSelectorListing, SizeText) {
   const std::pair<qint64, const char *> cases[] = {
       {1023, "1023 Byte"}, {1024, "1 KB"}, {1048575, "1023 KB"}, {1048576, "1 MB"},

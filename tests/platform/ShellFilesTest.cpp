@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRawFont>
 #include <QStandardPaths>
@@ -608,6 +610,30 @@ TEST(NativePath, AShortenedLineCutsBetweenWholeSigns) {
   }
 }
 
+// A long path in a tip is named whole, in lines that fit: each broken between
+// whole signs, after a folder's "/" where the line holds one.
+TEST(NativePath, AWrappedLineKeepsTheWholeNameInLinesThatFit) {
+  const QFontMetrics metrics(QGuiApplication::font());
+  const QString raw = NativePath::FromNative(QByteArray(120, '\xFF'));
+  const int width = metrics.horizontalAdvance(QStringLiteral("\uFFFDFF").repeated(10));
+  for (const QString &path : {u"/home/"_qs + raw + u"/x.html"_qs, u"/srv/site/"_qs + QString(200, u'a') + u"/b/c.css"_qs,
+                              u"/short.html"_qs}) {
+    const QString wrapped = NativePath::WrappedInLines(path, metrics, width);
+    SCOPED_TRACE(wrapped.toStdString());
+    EXPECT_EQ(QString(wrapped).remove(u'\n'), NativePath::ShownInLine(path));
+    const QStringList lines = wrapped.split(u'\n');
+    for (const QString &line : lines) {
+      EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+      // No line starts inside a raw byte's sign "\uFFFDFF": no name here has an "F".
+      EXPECT_FALSE(line.startsWith(u'F')) << line.toStdString();
+    }
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+      if (lines[i].mid(1).contains(u'/'))
+        EXPECT_TRUE(lines[i].endsWith(u'/')) << lines[i].toStdString();
+  }
+  EXPECT_EQ(NativePath::WrappedInLines(u"/short.html"_qs, metrics, width), u"/short.html"_qs);
+}
+
 // A question about a file names it by its name in the folder the dialog
 // shows, else by its whole path; either is shortened between whole signs, so
 // that a name of hundreds of signs still leaves the question's end in view.
@@ -652,6 +678,10 @@ TEST(NativePath, TheUsualReasonsAreToldInJapanese) {
     EXPECT_FALSE(NativePath::CanList(c.Path)) << c.Path.toStdString();
     EXPECT_EQ(NativePath::LastError(), c.Says) << c.Path.toStdString();
   }
+  // A link that leads to no file is there: what is missing is its target.
+  ASSERT_TRUE(QFile::link(QStringLiteral("nowhere"), dir.filePath(QStringLiteral("dangling"))));
+  EXPECT_EQ(NativePath::LinkToNothingText(dir.filePath(QStringLiteral("dangling"))), u"リンク先のファイルがありません"_qs);
+  EXPECT_EQ(NativePath::LinkToNothingText(dir.filePath(QStringLiteral("loopA"))), cases[2].Says);
   EXPECT_EQ(NativePath::ErrorText(EACCES), NativePath::ErrorText(EPERM));
   EXPECT_EQ(NativePath::ErrorText(ENOSPC), QString::fromLocal8Bit(std::strerror(ENOSPC)));
 }

@@ -174,3 +174,21 @@ TEST(KlsUserList, ReadsListsWrittenAsText) {
     EXPECT_EQ(KlsUserList::Load(folder.Path()), (QStringList{u"サイト.kls"_s, u"b.kls"_s}));
   }
 }
+
+// A list of raw names whose first name begins with the bytes of a UTF-16
+// byte order mark is no UTF-16 text: it keeps its order.
+TEST(KlsUserList, ARawFirstNameLikeAByteOrderMarkKeepsTheOrder) {
+  for (const QByteArray mark : {QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+    SCOPED_TRACE(mark.toHex().toStdString());
+    KlTest::TempDataFolder folder;
+    const QString first = NativePath::FromNative(mark + "a.kls");
+    for (const QString &name : {first, u"b.kls"_s, u"c.kls"_s}) {
+      QFile file;
+      ASSERT_TRUE(NativePath::Open(file, folder.Path() + u'/' + name, QIODevice::WriteOnly));
+    }
+    const QStringList order{first, u"c.kls"_s, u"b.kls"_s};
+    ASSERT_TRUE(KlsUserList::Save(folder.Path(), order));
+    EXPECT_EQ(KlsUserList::Load(folder.Path()), order);
+    NativePath::RemoveAll(folder.Path() + u'/' + first);  // the temporary folder's own removal reads names as UTF-8
+  }
+}

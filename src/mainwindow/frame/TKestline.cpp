@@ -638,14 +638,14 @@ void TKestline::FormShow() {
   } done{this};
 
   SetSplashProgress(55);
-  // A last folder that can no longer be listed leaves the user in the default
-  // one, and is said once the window is up, over it rather than the splash.
+  // The remembered folder is taken only where it is and can be entered: one
+  // that is gone or no folder would leave the user in the folder above it, or
+  // in none. Else the user starts in the default folder (when missing, in the
+  // one above it) and is told why once the window is up, over it rather than
+  // the splash.
   const QString defaultFolder = TAppInfo::GetSpecialFolder(1);
   const QString lastFolder = IniText(QStringLiteral("FILESELECTOR"), QStringLiteral("LastDir"), defaultFolder);
   QString lastFolderRefused;
-  // A remembered folder is taken only where it is and can be entered: one
-  // that is gone or no folder would leave the user in the folder above it,
-  // or in none. The default folder, when missing, gives way to the one above.
   const bool mayTake = lastFolder == defaultFolder || NativePath::CanEnter(lastFolder);
   if (!mayTake || !AppInfo->SetCurrentFolder(lastFolder, true, false)) {
     lastFolderRefused = NativePath::CannotEnterText(lastFolder);
