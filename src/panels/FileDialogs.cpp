@@ -11,6 +11,7 @@
 #include "platform/NodeKinds.h"
 #include "platform/ShellFiles.h"
 #include "platform/IniSettings.h"
+#include "platform/KeysToWindow.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -317,11 +318,21 @@ enum class TQtOutcome { Accepted, Cancelled, HandedOver };
 // as if typed there.
 class TKeysHeldOver : public QObject {
  public:
-  TKeysHeldOver() { qApp->installEventFilter(this); }
+  // Until the own dialog is there, keys go to the window that owns Qt's one:
+  // sent to Qt's, they would be lost with its window.
+  explicit TKeysHeldOver(QWidget *owner) {
+    if (owner && owner->window()->windowHandle())
+      FToDialog.SetTarget(owner->window()->windowHandle());
+    qApp->installEventFilter(this);
+  }
   ~TKeysHeldOver() override { qApp->removeEventFilter(this); }
   void ReplayInto(QWidget *dialog, QWidget *box) {
     FDialog = dialog;
     FBox = box;
+    // Until the display gives the dialog the focus, keys land on the window
+    // it blocks, which would drop them before any filter saw them.
+    dialog->winId();
+    FToDialog.SetTarget(dialog->windowHandle());
   }
 
  protected:
@@ -349,6 +360,7 @@ class TKeysHeldOver : public QObject {
     if (FReplaying || !FBox)
       return;
     FReplaying = true;
+    FToDialog.SetTarget(nullptr);
     qApp->removeEventFilter(this);
     for (const std::unique_ptr<QEvent> &event : FHeld) QCoreApplication::sendEvent(FBox, event.get());
     FHeld.clear();
@@ -356,6 +368,7 @@ class TKeysHeldOver : public QObject {
   QPointer<QWidget> FDialog;
   QPointer<QWidget> FBox;
   std::vector<std::unique_ptr<QEvent>> FHeld;
+  TKeysToWindow FToDialog;
   bool FReplaying = false;
 };
 
@@ -472,7 +485,7 @@ class TQtFileDialog : public QFileDialog {
     probe.FileName = typedName.value_or(QString());
     if (folder.isEmpty() || !NeedsOwnDialog(probe))
       return false;
-    FHandOver = {folder, typedName, std::make_unique<TKeysHeldOver>()};
+    FHandOver = {folder, typedName, std::make_unique<TKeysHeldOver>(parentWidget())};
     reject();
     return true;
   }
