@@ -98,10 +98,10 @@ bool IsUnder(const QObject *object, const QObject *ancestor) {
   return false;
 }
 
-// Whether a shortcut in reach takes the key, which Qt's menus then leave
-// unnamed: an enabled one of the application, of the active window, or of
-// the focused widget.
-bool ShortcutTakes(const QKeySequence &sequence) {
+// The keys that enabled shortcuts in reach take, which Qt's menus then leave
+// unnamed: shortcuts of the application, of the active window, or of the
+// focused widget.
+QList<QKeySequence> KeysTakenByShortcuts() {
   const QWidget *window = QApplication::activeWindow();
   const QWidget *focus = QApplication::focusWidget();
   const auto inReach = [&](Qt::ShortcutContext context, const QObject *owner) {
@@ -117,27 +117,32 @@ bool ShortcutTakes(const QKeySequence &sequence) {
       }
     }
   };
+  QList<QKeySequence> taken;
   for (QWidget *top : QApplication::topLevelWidgets()) {
-    for (const QAction *action : top->findChildren<QAction *>(Qt::FindChildrenRecursively))
-      if (action->isEnabled() && action->shortcuts().contains(sequence) &&
-          inReach(action->shortcutContext(), action->parent()))
-        return true;
-    for (const QShortcut *shortcut : top->findChildren<QShortcut *>(Qt::FindChildrenRecursively))
-      if (shortcut->isEnabled() && shortcut->keys().contains(sequence) &&
-          inReach(shortcut->context(), shortcut->parent()))
-        return true;
+    for (const QAction *action : top->findChildren<QAction *>())
+      if (action->isEnabled() && inReach(action->shortcutContext(), action->parent()))
+        taken << action->shortcuts();
+    for (const QShortcut *shortcut : top->findChildren<QShortcut *>())
+      if (shortcut->isEnabled() && inReach(shortcut->context(), shortcut->parent()))
+        taken << shortcut->keys();
   }
-  return false;
+  return taken;
 }
 
-// One entry of Qt's standard edit menu: its caption in Qt's own words
-// (translated where the program loads Qt's texts), with the key named as
-// Qt names it.
-QAction *AddItem(QMenu *menu, const char *context, const char *caption,
+// How a menu names its entries: Qt's own words (translated where the program
+// loads Qt's texts) from the translation context of the box's kind, and each
+// entry's key unless a shortcut in reach takes it.
+struct TMenuWords {
+  const char *Context;
+  QList<QKeySequence> Taken = KeysTakenByShortcuts();
+};
+
+// One entry of Qt's standard edit menu.
+QAction *AddItem(QMenu *menu, const TMenuWords &words, const char *caption,
                  std::optional<QKeySequence::StandardKey> key, const char *icon, bool enabled) {
-  QString text = QCoreApplication::translate(context, caption);
+  QString text = QCoreApplication::translate(words.Context, caption);
   if (key && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
-      !ShortcutTakes(QKeySequence(*key)))
+      !words.Taken.contains(QKeySequence(*key)))
     text += u'\t' + QKeySequence(*key).toString(QKeySequence::NativeText);
   QAction *action = menu->addAction(text);
   action->setEnabled(enabled);
@@ -146,8 +151,8 @@ QAction *AddItem(QMenu *menu, const char *context, const char *caption,
   return action;
 }
 
-void AddPaste(QMenu *menu, const char *context, QWidget *box) {
-  QAction *paste = AddItem(menu, context, "&Paste", QKeySequence::Paste, "edit-paste", ClipboardOffersText());
+void AddPaste(QMenu *menu, const TMenuWords &words, QWidget *box) {
+  QAction *paste = AddItem(menu, words, "&Paste", QKeySequence::Paste, "edit-paste", ClipboardOffersText());
   paste->setObjectName(QStringLiteral("edit-paste"));
   QObject::connect(paste, &QAction::triggered, box, [box] { PasteIntoTextBox(box); });
   // The text may still be on its way: once it has come, Paste tells whether
@@ -156,7 +161,7 @@ void AddPaste(QMenu *menu, const char *context, QWidget *box) {
 }
 
 QMenu *LineEditMenu(QLineEdit *edit) {
-  constexpr const char *Words = "QLineEdit";
+  const TMenuWords Words{"QLineEdit"};
   auto *menu = new QMenu(edit);
   menu->setObjectName(QStringLiteral("qt_edit_menu"));
   const bool selected = edit->hasSelectedText();
@@ -183,7 +188,7 @@ QMenu *LineEditMenu(QLineEdit *edit) {
 
 template <typename TEdit>
 QMenu *TextEditMenu(TEdit *edit) {
-  constexpr const char *Words = "QWidgetTextControl";
+  const TMenuWords Words{"QWidgetTextControl"};
   auto *menu = new QMenu(edit);
   const bool selected = edit->textCursor().hasSelection();
   const auto add = [&](const char *caption, std::optional<QKeySequence::StandardKey> key, const char *name,
