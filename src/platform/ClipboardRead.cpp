@@ -43,12 +43,12 @@ TClipboardContent ContentOf(const QMimeData *data) {
 
 using TClock = std::chrono::steady_clock;
 
-// One read of the CLIPBOARD selection over a connection of its own, as the
+// One read of a selection (CLIPBOARD or PRIMARY) over a connection of its own, as the
 // inter-client conventions lay it down: the list of targets, then the text
 // in the best target offered, in increments where the holder sends it so.
 class TX11Read {
  public:
-  explicit TX11Read(const QByteArray &display) {
+  TX11Read(const QByteArray &display, const char *selection) : FSelectionName(selection) {
     int screenNumber = 0;
     FConnection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
     if (xcb_connection_has_error(FConnection))
@@ -73,7 +73,7 @@ class TX11Read {
     content.Answered = false;
     if (!FUsable)
       return content;
-    const std::vector<xcb_atom_t> atoms = Atoms({"CLIPBOARD", "TARGETS", "INCR", "UTF8_STRING",
+    const std::vector<xcb_atom_t> atoms = Atoms({FSelectionName, "TARGETS", "INCR", "UTF8_STRING",
                                                  "text/plain;charset=utf-8", "text/plain",
                                                  "KL_CLIPBOARD_READ"});
     if (atoms.size() != 7)
@@ -245,6 +245,7 @@ class TX11Read {
     }
   }
 
+  const char *FSelectionName;
   xcb_connection_t *FConnection = nullptr;
   xcb_window_t FWindow = XCB_NONE;
   bool FUsable = false;
@@ -265,20 +266,23 @@ std::optional<QByteArray> X11DisplayName() {
 
 }  // namespace
 
-void Read(QObject *context, TClipboardDone done) {
+void Read(QObject *context, TClipboardDone done, QClipboard::Mode mode) {
   if (InstalledReader())
-    return InstalledReader()(context, std::move(done));
+    return InstalledReader()(context, mode, std::move(done));
   QClipboard *clipboard = QGuiApplication::clipboard();
   const std::optional<QByteArray> display = X11DisplayName();
+  const bool ours = clipboard != nullptr && (mode == QClipboard::Selection ? clipboard->ownsSelection()
+                                                                         : clipboard->ownsClipboard());
   // Our own copy is at hand; elsewhere than on X11 the toolkit's reader is
   // taken as it stands.
-  if (clipboard == nullptr || clipboard->ownsClipboard() || !display) {
-    done(ContentOf(clipboard != nullptr ? clipboard->mimeData() : nullptr));
+  if (clipboard == nullptr || ours || !display) {
+    done(ContentOf(clipboard != nullptr ? clipboard->mimeData(mode) : nullptr));
     return;
   }
+  const char *selection = mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD";
   auto *work = new TBehindWork(context);
-  work->RunOnOwnThread([work, display = *display, done = std::move(done)] {
-    TClipboardContent content = TX11Read(display).Run();
+  work->RunOnOwnThread([work, display = *display, selection, done = std::move(done)] {
+    TClipboardContent content = TX11Read(display, selection).Run();
     return std::function<void()>([work, done, content = std::move(content)] {
       work->deleteLater();
       done(content);

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <utility>
 #include <vector>
 
 // Stands in for the program that holds the clipboard while it lives: every
@@ -18,9 +17,10 @@ class THeldClipboardReads {
  public:
   THeldClipboardReads() {
     WatchClipboardChanges();
-    FPrevious = ClipboardRead::SetReader([this](QObject *context, TClipboardDone done) {
-      FReads.emplace_back(context, std::move(done));
-    });
+    FPrevious = ClipboardRead::SetReader(
+        [this](QObject *context, QClipboard::Mode mode, TClipboardDone done) {
+          FReads.push_back({context, mode, std::move(done)});
+        });
   }
   // Reads left waiting are dropped with the change that asked for them.
   ~THeldClipboardReads() {
@@ -33,19 +33,26 @@ class THeldClipboardReads {
   // Reads asked for so far, answered or not.
   int Asked() const { return FAsked + int(FReads.size()); }
   int Waiting() const { return int(FReads.size()); }
+  // Which text the oldest read still waiting asks for.
+  QClipboard::Mode WaitingMode() const { return FReads.front().Mode; }
   // Answers the oldest read still waiting.
   void Answer(const TClipboardContent &content) {
     if (FReads.empty())
       return;
-    auto [context, done] = std::move(FReads.front());
+    TRead read = std::move(FReads.front());
     FReads.erase(FReads.begin());
     ++FAsked;
-    if (context)
-      done(content);
+    if (read.Context)
+      read.Done(content);
   }
 
  private:
+  struct TRead {
+    QPointer<QObject> Context;
+    QClipboard::Mode Mode;
+    TClipboardDone Done;
+  };
   TClipboardReader FPrevious;
-  std::vector<std::pair<QPointer<QObject>, TClipboardDone>> FReads;
+  std::vector<TRead> FReads;
   int FAsked = 0;
 };

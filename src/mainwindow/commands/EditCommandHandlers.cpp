@@ -5,6 +5,7 @@
 #include "documents/TAppInfo.h"
 #include "editor/view/EditorClipboard.h"
 #include "editor/view/NotePadView.h"
+#include "editor/view/TextBoxPaste.h"
 #include "mainwindow/commands/EditCommands.h"
 #include "mainwindow/commands/SelectionCommands.h"
 #include "markup/HtmlMethod.h"
@@ -79,10 +80,7 @@ static void RunClipboardCommand(TKestline &window, EditCommands::TClipboardComma
       return edit->copy();
     case TClipboardCommand::Paste:
       // The box's own paste would wait for the clipboard's holder.
-      return WhenClipboardRead(edit, [edit](const TClipboardText &read) {
-        if (read.Answered && !edit->isReadOnly())
-          edit->insert(read.Text);
-      });
+      return PasteIntoTextBox(edit);
     case TClipboardCommand::SelectAll:
       return edit->selectAll();
   }

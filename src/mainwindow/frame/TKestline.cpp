@@ -21,6 +21,7 @@
 #include "documents/TGlobalOutput.h"
 #include "documents/TSmartView.h"
 #include "editor/view/EditorClipboard.h"
+#include "editor/view/TextBoxPaste.h"
 #include "editor/view/NotePadView.h"
 #include "mainwindow/commands/ShortcutScope.h"
 #include "mainwindow/frame/AboutForm.h"
@@ -415,6 +416,8 @@ void TKestline::SetUpStatusBar() {
 void TKestline::ListenToTheDesktop() {
   // The kept clipboard text is dropped before the log reads the new one.
   WatchClipboardChanges();
+  // Qt's text boxes in the dialogs and docks paste without waiting as well.
+  WatchTextBoxPastes();
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
           &TKestline::LogClipboardText);
   // Paste was offered while the clipboard's text was still on its way.
