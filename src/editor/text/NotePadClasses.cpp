@@ -15,8 +15,6 @@
 #include <unordered_map>
 #include <utility>
 
-static_assert(sizeof(TLineData) <= 8, "a row record grew");
-
 namespace {
 
 // The parse data texts met so far, each once; a key is its index plus one.
@@ -48,7 +46,7 @@ struct TRowStateHash {
 // every row shown.
 constexpr uint32_t StateChunkBits = 12;
 constexpr uint32_t StateChunkSize = 1u << StateChunkBits;
-constexpr uint32_t StateKeyLimit = 1u << 29;
+constexpr uint32_t StateKeyLimit = 1u << TRowState::KeyBits;
 std::atomic<TRowState *> StateChunks[StateKeyLimit / StateChunkSize];
 
 struct TRowStateTable {
@@ -58,7 +56,8 @@ struct TRowStateTable {
 
   TRowStateTable() { Add(TRowState{}); }
   uint32_t Add(const TRowState &state) {
-    assert(Count < StateKeyLimit);
+    if (Count == StateKeyLimit)
+      return 0;
     TRowState *chunk = StateChunks[Count >> StateChunkBits].load(std::memory_order_relaxed);
     if (chunk == nullptr) {
       // Never freed: rows anywhere may hold keys into it until the end.

@@ -31,27 +31,35 @@ struct TRowState {
   bool operator==(const TRowState &) const = default;
   QString ParseDataString() const;
   void SetParseDataString(const QString &text);
+  // A row holds its end state's key in this many bits.
+  static constexpr int KeyBits = 21;
   // The key of this state in the shared table; 0 is the state of a row
-  // nothing was parsed in.
+  // nothing was parsed in, and of every state met once the table holds as
+  // many as a key can name: rows after such a state are coloured as after
+  // the plain one.
   uint32_t Key() const;
   static const TRowState &OfKey(uint32_t key);
 };
 
 // One row of the text. A large text has a million rows, many of them
-// shorter than a record would be, so a record takes 8 bytes: the scanner
+// shorter than a record would be, so a record takes 7 bytes: the scanner
 // state is the key of its entry in the shared table of states, and the row's
 // length is not held, since the rows lie end to end: a row ends where the
 // next one starts (before the line feed of a hard line end), the last one at
-// the text's end.
+// the text's end. Records are packed byte-aligned; the start is read and
+// written as any member, but no non-const reference binds to it.
+#pragma pack(push, 1)
 struct TLineData {
   int32_t Start = 0;
   TLineEnd LineEnd : 2 = leNone;
   bool NeedWrap : 1 = false;
-  uint32_t StateKey : 29 = 0;
+  uint32_t StateKey : TRowState::KeyBits = 0;
 
   const TRowState &State() const { return TRowState::OfKey(StateKey); }
   void SetState(const TRowState &state) { StateKey = state.Key(); }
 };
+#pragma pack(pop)
+static_assert(sizeof(TLineData) == 7, "a row record grew");
 using PLineData = TLineData *;
 
 using AInteger = std::vector<int32_t>;

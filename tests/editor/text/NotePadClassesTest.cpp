@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <set>
@@ -214,6 +215,31 @@ TEST(LineList, ManyNewStatesFromSeveralThreadsReadBackAcrossBlocks) {
     }
   }
   EXPECT_EQ(keys.size(), met.size() * PerThread);
+}
+
+// Once the shared table holds as many states as a row's key can name, a state
+// met afterwards gets the plain state's key, while those met before keep
+// theirs and a row holds the largest key whole. Run in a process of its own:
+// the full table would follow every test after it.
+TEST(LineListDeathTest, StatesPastWhatARowsKeyNamesGetThePlainKey) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto fillTheTable = [] {
+    const auto stateOf = [](uint32_t n) {
+      return TRowState{static_cast<uint16_t>(n), static_cast<uint16_t>(n >> 16), 7, false, 0};
+    };
+    constexpr uint32_t keys = 1u << TRowState::KeyBits;
+    uint32_t met = 1;
+    uint32_t largest = 0;
+    for (uint32_t key; met <= keys && (key = stateOf(met).Key()) != 0; ++met) largest = key;
+    TLineData row;
+    row.LineEnd = leLF;
+    row.SetState(stateOf(met - 1));
+    const bool full = met <= keys && largest == keys - 1 && stateOf(met + 1).Key() == 0;
+    const bool kept = stateOf(1).Key() != 0 && TRowState::OfKey(stateOf(1).Key()) == stateOf(1) &&
+                      row.State() == stateOf(met - 1) && row.LineEnd == leLF;
+    std::exit(full && kept ? 0 : 1);
+  };
+  EXPECT_EXIT(fillTheTable(), ::testing::ExitedWithCode(0), "");
 }
 
 // Two lists of other block layouts read in turn, row by row and then
