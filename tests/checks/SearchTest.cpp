@@ -424,8 +424,10 @@ TEST(Search, ReplaceAllLetsTheWindowRunAFewTimesNotOnceAMatch) {
 // stretch: the window shows them as soon as that stretch is done, before
 // the rest of a long text, not a turn's interval later.
 TEST(Search, ReplaceAllShowsItsFirstStretchBeforeReplacingTheRest) {
-  const int matches = 600000;
-  SearchFixture f(u"a "_s.repeated(matches));
+  // Matches far apart in 4 M units, sixteen stretches of a run: a stretch is
+  // replaced in far less than a turn's interval.
+  const int matches = 4000;
+  SearchFixture f((u"a"_s + QString(998, u' ') + u"\n"_s).repeated(matches));
   std::vector<int> countsSeen;
   f.Search.ProcessMessages = [&] { countsSeen.push_back(f.Search.Options().Count); };
   f.PrepareReplace(u"a"_s, u"b"_s);
@@ -435,7 +437,7 @@ TEST(Search, ReplaceAllShowsItsFirstStretchBeforeReplacingTheRest) {
   const auto firstAfterAnswer =
       std::find_if(countsSeen.begin(), countsSeen.end(), [](int count) { return count > 1; });
   ASSERT_NE(firstAfterAnswer, countsSeen.end());
-  EXPECT_LT(*firstAfterAnswer, matches / 4);
+  EXPECT_LE(*firstAfterAnswer, 1 + matches / 8);
 }
 
 // Events run inside a run can put another text in the editor (another tab,
