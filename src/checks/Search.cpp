@@ -217,6 +217,7 @@ int TSearch::ConfirmWithMatchInView() {
 void TSearch::HoldRunView() {
   FEditor->HoldView();
   FViewHeld = true;
+  FShowNextStretch = true;
 }
 
 void TSearch::ReleaseRunView() {
@@ -298,6 +299,8 @@ bool TSearch::ReplaceMatchesAhead() {
   }
   options.StartPos = 0;
   const int replaced = FEditor->ReplaceEach(starts, int(key.size()), options.ReplaceText);
+  if (std::exchange(FShowNextStretch, false))
+    FMessagesClock.invalidate();
   if (replaced > 0) {
     options.Count += replaced;
   } else {

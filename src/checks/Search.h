@@ -137,6 +137,9 @@ class TSearch {
   // A run holds the editor's view, so that it follows the text once a turn
   // of the window's events rather than after every replacement.
   bool FViewHeld = false;
+  // The next stretch replaced is shown at once, not at the next turn: the
+  // first one after the run took the view holds the matches on screen.
+  bool FShowNextStretch = false;
   // The room a search upper-cases the text into, kept through a run.
   QString FFoldRoom;
   // The commands asked during the run that are done after it, in order.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -417,6 +418,26 @@ TEST(Search, ReplaceAllLetsTheWindowRunAFewTimesNotOnceAMatch) {
   EXPECT_LT(turns, matches / 10);
   EXPECT_TRUE(replacingMeanwhile);
   EXPECT_FALSE(f.Search.Options().Replacing);
+}
+
+// The matches on screen at the question are replaced in the run's first
+// stretch: the window shows them as soon as that stretch is done, before
+// the rest of a long text, not a turn's interval later.
+TEST(Search, ReplaceAllShowsItsFirstStretchBeforeReplacingTheRest) {
+  // Matches far apart in 4 M units, sixteen stretches of a run: a stretch is
+  // replaced in far less than a turn's interval.
+  const int matches = 4000;
+  SearchFixture f((u"a"_s + QString(998, u' ') + u"\n"_s).repeated(matches));
+  std::vector<int> countsSeen;
+  f.Search.ProcessMessages = [&] { countsSeen.push_back(f.Search.Options().Count); };
+  f.PrepareReplace(u"a"_s, u"b"_s);
+  f.Answers = {caReplaceAll};
+  f.Search.FindNext();
+  ASSERT_EQ(f.Search.Options().Count, matches);
+  const auto firstAfterAnswer =
+      std::find_if(countsSeen.begin(), countsSeen.end(), [](int count) { return count > 1; });
+  ASSERT_NE(firstAfterAnswer, countsSeen.end());
+  EXPECT_LE(*firstAfterAnswer, 1 + matches / 8);
 }
 
 // Events run inside a run can put another text in the editor (another tab,

@@ -166,7 +166,7 @@ void TStringBuffer::SetNarrowFrom(int32_t units) {
 size_t TStringBuffer::TPieceList::ChunkOf(size_t index) const {
   const auto holds = [&](size_t k) {
     return k < FChunks.size() && index >= FChunks[k].First &&
-           index - FChunks[k].First < FChunks[k].Pieces.size();
+           index - FChunks[k].First < FChunks[k].Pieces().size();
   };
   const size_t last = FLastChunk.load(std::memory_order_relaxed);
   if (holds(last))
@@ -182,11 +182,35 @@ size_t TStringBuffer::TPieceList::ChunkOf(size_t index) const {
   return found;
 }
 
+TStringBuffer::TChunkPieces &TStringBuffer::TPieceList::TChunk::Edit() {
+  if (Held.use_count() > 1) {
+    Held = std::make_shared<TChunkPieces>(*Held);
+  } else {
+    // The last frozen copy let go on its own thread: what it read there
+    // comes before what is written here.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *Held;
+}
+
+TStringBuffer::TPiece &TStringBuffer::TPieceList::Edit(size_t index) {
+  TChunk &chunk = FChunks[ChunkOf(index)];
+  return chunk.Edit().Pieces[index - chunk.First];
+}
+
+std::vector<std::shared_ptr<const TStringBuffer::TChunkPieces>> TStringBuffer::TPieceList::Share()
+    const {
+  std::vector<std::shared_ptr<const TChunkPieces>> shared;
+  shared.reserve(FChunks.size());
+  for (const TChunk &chunk : FChunks) shared.emplace_back(chunk.Held);
+  return shared;
+}
+
 int32_t TStringBuffer::TPieceList::Start(size_t index) const {
   if (index >= FCount)
     return FLength;
   const TChunk &chunk = FChunks[ChunkOf(index)];
-  return chunk.Start + chunk.Starts[index - chunk.First];
+  return chunk.Start + chunk.Starts()[index - chunk.First];
 }
 
 size_t TStringBuffer::TPieceList::Find(int32_t position) const {
@@ -198,37 +222,37 @@ size_t TStringBuffer::TPieceList::Find(int32_t position) const {
   if (chunkAfter == FChunks.begin())
     return 0;
   const TChunk &chunk = *(chunkAfter - 1);
-  const auto after =
-      std::upper_bound(chunk.Starts.begin(), chunk.Starts.end(), position - chunk.Start);
-  return chunk.First +
-         static_cast<size_t>(std::max<ptrdiff_t>(after - chunk.Starts.begin() - 1, 0));
+  const std::vector<int32_t> &starts = chunk.Starts();
+  const auto after = std::upper_bound(starts.begin(), starts.end(), position - chunk.Start);
+  return chunk.First + static_cast<size_t>(std::max<ptrdiff_t>(after - starts.begin() - 1, 0));
 }
 
 void TStringBuffer::TPieceList::Recount(size_t k, size_t from) {
-  TChunk &chunk = FChunks[k];
-  chunk.Starts.resize(chunk.Pieces.size());
-  int32_t at = from == 0 ? 0 : chunk.Starts[from - 1] + chunk.Pieces[from - 1].Length;
-  for (size_t i = from; i < chunk.Pieces.size(); ++i) {
-    chunk.Starts[i] = at;
-    at += chunk.Pieces[i].Length;
+  TChunkPieces &held = FChunks[k].Edit();
+  held.Starts.resize(held.Pieces.size());
+  int32_t at = from == 0 ? 0 : held.Starts[from - 1] + held.Pieces[from - 1].Length;
+  for (size_t i = from; i < held.Pieces.size(); ++i) {
+    held.Starts[i] = at;
+    at += held.Pieces[i].Length;
   }
-  chunk.Length = at;
+  FChunks[k].Length = at;
 }
 
 void TStringBuffer::TPieceList::Renumber(size_t k) {
   for (; k < FChunks.size(); ++k) {
-    FChunks[k].First = k == 0 ? 0 : FChunks[k - 1].First + FChunks[k - 1].Pieces.size();
+    FChunks[k].First = k == 0 ? 0 : FChunks[k - 1].First + FChunks[k - 1].Pieces().size();
     FChunks[k].Start = k == 0 ? 0 : FChunks[k - 1].Start + FChunks[k - 1].Length;
   }
 }
 
 // Chunk k keeps its first half; the second becomes a chunk after it.
 void TStringBuffer::TPieceList::Split(size_t k) {
-  const auto half = static_cast<ptrdiff_t>(FChunks[k].Pieces.size() / 2);
+  std::vector<TPiece> &head = FChunks[k].Edit().Pieces;
+  const auto half = static_cast<ptrdiff_t>(head.size() / 2);
   TChunk tail;
-  tail.Pieces.assign(std::make_move_iterator(FChunks[k].Pieces.begin() + half),
-                     std::make_move_iterator(FChunks[k].Pieces.end()));
-  FChunks[k].Pieces.erase(FChunks[k].Pieces.begin() + half, FChunks[k].Pieces.end());
+  tail.Held->Pieces.assign(std::make_move_iterator(head.begin() + half),
+                           std::make_move_iterator(head.end()));
+  head.erase(head.begin() + half, head.end());
   FChunks.insert(FChunks.begin() + static_cast<ptrdiff_t>(k) + 1, std::move(tail));
   Recount(k, 0);
   Recount(k + 1, 0);
@@ -251,7 +275,7 @@ void TStringBuffer::TPieceList::PutChunks(size_t k, std::vector<TPiece> &&pieces
     const auto first = pieces.begin() + static_cast<ptrdiff_t>(c * FilledChunkPieces);
     const auto end = pieces.begin() +
                      static_cast<ptrdiff_t>(std::min(pieces.size(), (c + 1) * FilledChunkPieces));
-    cut[c].Pieces.assign(std::make_move_iterator(first), std::make_move_iterator(end));
+    cut[c].Held->Pieces.assign(std::make_move_iterator(first), std::make_move_iterator(end));
   }
   pieces = std::vector<TPiece>();
   FChunks.insert(FChunks.begin() + static_cast<ptrdiff_t>(k), std::make_move_iterator(cut.begin()),
@@ -271,18 +295,18 @@ void TStringBuffer::TPieceList::InsertRun(size_t index, std::vector<TPiece> &&pi
   if (FChunks.empty())
     FChunks.emplace_back();
   const size_t k = index >= FCount ? FChunks.size() - 1 : ChunkOf(index);
-  TChunk &chunk = FChunks[k];
-  const auto at = static_cast<ptrdiff_t>(index - chunk.First);
+  std::vector<TPiece> &held = FChunks[k].Edit().Pieces;
+  const auto at = static_cast<ptrdiff_t>(index - FChunks[k].First);
   for (const TPiece &piece : pieces) FLength += piece.Length;
   FCount += pieces.size();
-  chunk.Pieces.insert(chunk.Pieces.begin() + at, std::make_move_iterator(pieces.begin()),
-                      std::make_move_iterator(pieces.end()));
-  if (chunk.Pieces.size() <= MaxChunkPieces) {
+  held.insert(held.begin() + at, std::make_move_iterator(pieces.begin()),
+              std::make_move_iterator(pieces.end()));
+  if (held.size() <= MaxChunkPieces) {
     Recount(k, static_cast<size_t>(at));
     Renumber(k + 1);
     return;
   }
-  std::vector<TPiece> all = std::move(chunk.Pieces);
+  std::vector<TPiece> all = std::move(held);
   FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(k));
   PutChunks(k, std::move(all));
 }
@@ -292,12 +316,12 @@ void TStringBuffer::TPieceList::Insert(size_t index, TPiece &&piece) {
     FChunks.emplace_back();
   // At the end the piece goes into the last chunk.
   const size_t k = index >= FCount ? FChunks.size() - 1 : ChunkOf(index);
-  TChunk &chunk = FChunks[k];
-  const size_t at = index - chunk.First;
+  std::vector<TPiece> &held = FChunks[k].Edit().Pieces;
+  const size_t at = index - FChunks[k].First;
   FLength += piece.Length;
-  chunk.Pieces.insert(chunk.Pieces.begin() + static_cast<ptrdiff_t>(at), std::move(piece));
+  held.insert(held.begin() + static_cast<ptrdiff_t>(at), std::move(piece));
   ++FCount;
-  if (chunk.Pieces.size() > MaxChunkPieces)
+  if (held.size() > MaxChunkPieces)
     Split(k);
   else
     Recount(k, at);
@@ -313,31 +337,39 @@ void TStringBuffer::TPieceList::Erase(size_t first, size_t last) {
   size_t left = last - first;
   size_t j = k;
   for (size_t at = first - FChunks[k].First; left > 0; ++j, at = 0) {
-    TChunk &chunk = FChunks[j];
-    const size_t take = std::min(left, chunk.Pieces.size() - at);
-    for (size_t i = at; i < at + take; ++i) FLength -= chunk.Pieces[i].Length;
-    chunk.Pieces.erase(chunk.Pieces.begin() + static_cast<ptrdiff_t>(at),
-                       chunk.Pieces.begin() + static_cast<ptrdiff_t>(at + take));
+    const size_t take = std::min(left, FChunks[j].Pieces().size() - at);
+    // A chunk that goes as a whole is let go as it is: a frozen copy may
+    // still hold it.
+    if (at == 0 && take == FChunks[j].Pieces().size()) {
+      FLength -= FChunks[j].Length;
+      FChunks[j].Held = std::make_shared<TChunkPieces>();
+      FChunks[j].Length = 0;
+      left -= take;
+      continue;
+    }
+    std::vector<TPiece> &held = FChunks[j].Edit().Pieces;
+    for (size_t i = at; i < at + take; ++i) FLength -= held[i].Length;
+    held.erase(held.begin() + static_cast<ptrdiff_t>(at),
+               held.begin() + static_cast<ptrdiff_t>(at + take));
     Recount(j, at);
     left -= take;
   }
   FCount -= last - first;
   size_t kept = k;
   for (size_t i = k; i < j; ++i)
-    if (!FChunks[i].Pieces.empty())
+    if (!FChunks[i].Pieces().empty())
       std::swap(FChunks[kept++], FChunks[i]);
   FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(kept),
                 FChunks.begin() + static_cast<ptrdiff_t>(j));
   const size_t joined = k > 0 ? k - 1 : 0;
   for (size_t i = std::min(joined + 1, FChunks.size()); i-- > joined;) {
     if (i + 1 >= FChunks.size() ||
-        FChunks[i].Pieces.size() + FChunks[i + 1].Pieces.size() > MaxChunkPieces / 2)
+        FChunks[i].Pieces().size() + FChunks[i + 1].Pieces().size() > MaxChunkPieces / 2)
       continue;
-    TChunk &into = FChunks[i];
-    TChunk &next = FChunks[i + 1];
-    const size_t from = into.Pieces.size();
-    into.Pieces.insert(into.Pieces.end(), std::make_move_iterator(next.Pieces.begin()),
-                       std::make_move_iterator(next.Pieces.end()));
+    std::vector<TPiece> &into = FChunks[i].Edit().Pieces;
+    const std::vector<TPiece> &next = FChunks[i + 1].Pieces();
+    const size_t from = into.size();
+    into.insert(into.end(), next.begin(), next.end());
     FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(i) + 1);
     Recount(i, from);
   }
@@ -346,11 +378,10 @@ void TStringBuffer::TPieceList::Erase(size_t first, size_t last) {
 
 void TStringBuffer::TPieceList::Resize(size_t index, int32_t length) {
   const size_t k = ChunkOf(index);
-  TChunk &chunk = FChunks[k];
-  const size_t at = index - chunk.First;
-  FLength += length - chunk.Pieces[at].Length;
-  chunk.Pieces[at].Length = length;
-  Recount(k, at + 1);
+  TPiece &piece = Edit(index);
+  FLength += length - piece.Length;
+  piece.Length = length;
+  Recount(k, index - FChunks[k].First + 1);
   Renumber(k + 1);
 }
 
@@ -622,7 +653,7 @@ void TStringBuffer::MakeOwn(TPiece &piece, const char16_t *units, int32_t count)
 }
 
 void TStringBuffer::Widen(size_t index) {
-  TPiece &piece = FPieces[index];
+  TPiece &piece = FPieces.Edit(index);
   if (!piece.Narrow)
     return;
   Own(index);
@@ -634,7 +665,7 @@ void TStringBuffer::Widen(size_t index) {
 }
 
 void TStringBuffer::Own(size_t index) {
-  TPiece &piece = FPieces[index];
+  TPiece &piece = FPieces.Edit(index);
   if (!piece.Loaded)
     return;
   // The units are copied out of the storage, which may be a block other
@@ -659,7 +690,7 @@ size_t TStringBuffer::CutAt(int32_t position) {
   const int32_t at = position - StartOf(index);
   if (at == 0)
     return index;
-  TPiece &piece = FPieces[index];
+  TPiece &piece = FPieces.Edit(index);
   TPiece after;
   after.Narrow = piece.Narrow;
   after.Loaded = piece.Loaded;
@@ -682,8 +713,8 @@ size_t TStringBuffer::CutAt(int32_t position) {
 bool TStringBuffer::JoinPair(size_t first) {
   if (first + 1 >= FPieces.size())
     return false;
-  TPiece &a = FPieces[first];
-  TPiece &b = FPieces[first + 1];
+  TPiece &a = FPieces.Edit(first);
+  TPiece &b = FPieces.Edit(first + 1);
   const int32_t joined = a.Length + b.Length;
   if (a.Loaded && b.Loaded) {
     // Neighbours in the loaded storage, as a removal of nothing leaves them.
@@ -748,7 +779,7 @@ void TStringBuffer::Insert(int32_t index, const char16_t *s, int32_t ALen) {
     const auto at = static_cast<size_t>(index - StartOf(own));
     if (FPieces[own].Narrow && (!FNarrowText || !AllBelow256(s, ALen)))
       Widen(own);
-    TPiece &piece = FPieces[own];
+    TPiece &piece = FPieces.Edit(own);
     if (piece.Narrow) {
       std::string &bytes = piece.Own.Edit().Bytes;
       bytes.insert(at, static_cast<size_t>(ALen), '\0');
@@ -817,24 +848,33 @@ void TStringBuffer::ReplaceEach(std::span<const int32_t> starts, int32_t length,
   // The block is sized once, from a first walk that only counts.
   size_t narrowUnits = 0;
   size_t wideUnits = 0;
+  size_t runs = 0;
   forEachRun([&](const void *, int32_t count, bool narrow, bool) {
     (narrow ? narrowUnits : wideUnits) += static_cast<size_t>(count);
+    ++runs;
   });
   TSharedUnits block;
   TOwnUnits &units = block.Edit();
-  units.Bytes.resize(narrowUnits);
-  units.Wide.resize(wideUnits);
+  // Room reserved, not sized: the block is written once, by appending, and
+  // a block of a long text is not first cleared for nothing.
+  units.Bytes.reserve(narrowUnits);
+  units.Wide.reserve(wideUnits);
+  std::string withBytes;
+  if (withNarrow) {
+    withBytes.resize(static_cast<size_t>(withLength));
+    NarrowUnits(BytesIn(withBytes), with, withLength);
+  }
+  // A piece a run, but for a run longer than a piece holds.
   std::vector<TPiece> made;
-  size_t narrowAt = 0;
-  size_t wideAt = 0;
+  made.reserve(runs);
   forEachRun([&](const void *run, int32_t count, bool narrow, bool replacement) {
+    size_t offset = narrow ? units.Bytes.size() : units.Wide.size();
     if (narrow && replacement)
-      NarrowUnits(BytesIn(units.Bytes) + narrowAt, with, count);
+      units.Bytes += withBytes;
     else if (narrow)
-      std::memcpy(units.Bytes.data() + narrowAt, run, static_cast<size_t>(count));
+      units.Bytes.append(static_cast<const char *>(run), static_cast<size_t>(count));
     else
-      std::memcpy(units.Wide.data() + wideAt, run, static_cast<size_t>(count) * sizeof(char16_t));
-    size_t &offset = narrow ? narrowAt : wideAt;
+      units.Wide.append(static_cast<const char16_t *>(run), static_cast<size_t>(count));
     // Runs of one kind side by side lie side by side in the block too: they
     // make one piece, of at most half the longest an edit makes.
     for (int32_t done = 0; done < count;) {
@@ -875,7 +915,7 @@ void TStringBuffer::Overwrite(int32_t index, const char16_t *s, int32_t len) {
     }
     if (FPieces[at].Narrow && !AllBelow256(s + done, count))
       Widen(at);
-    TPiece &piece = FPieces[at];
+    TPiece &piece = FPieces.Edit(at);
     const auto from = static_cast<size_t>(index + done - StartOf(at));
     if (piece.Narrow)
       NarrowUnits(BytesIn(piece.Own.Edit().Bytes) + from, s + done, count);
@@ -1007,25 +1047,25 @@ std::shared_ptr<const TStringBuffer::TFrozen> TStringBuffer::Freeze() const {
   auto frozen = std::make_shared<TFrozen>();
   frozen->FLoadedWide = FLoadedWide;
   frozen->FLoadedBytes = FLoadedBytes;
-  frozen->FPieces.reserve(FPieces.size());
-  for (size_t index = 0; index < FPieces.size(); ++index) frozen->FPieces.push_back(FPieces[index]);
+  frozen->FChunks = FPieces.Share();
   frozen->FLength = StringLength();
   return frozen;
 }
 
 void TStringBuffer::TFrozen::ForEachPiece(const std::function<void(const TPieceRun &)> &read) const {
   int32_t from = 0;
-  for (const TPiece &piece : FPieces) {
-    TPieceRun run;
-    if (piece.Narrow)
-      run.Bytes = TStringBuffer::BytesOf(piece, FLoadedBytes) - from;
-    else
-      run.Wide = TStringBuffer::WideOf(piece, FLoadedWide) - from;
-    run.From = from;
-    run.To = from + piece.Length;
-    read(run);
-    from = run.To;
-  }
+  for (const std::shared_ptr<const TChunkPieces> &chunk : FChunks)
+    for (const TPiece &piece : chunk->Pieces) {
+      TPieceRun run;
+      if (piece.Narrow)
+        run.Bytes = TStringBuffer::BytesOf(piece, FLoadedBytes) - from;
+      else
+        run.Wide = TStringBuffer::WideOf(piece, FLoadedWide) - from;
+      run.From = from;
+      run.To = from + piece.Length;
+      read(run);
+      from = run.To;
+    }
 }
 
 bool TStringBuffer::HeldNarrow(int32_t start, int32_t end) const {

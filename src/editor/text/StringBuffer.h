@@ -152,8 +152,10 @@ class TStringBuffer {
   // Hands every piece to `read` in order, read in place.
   void ForEachPiece(const std::function<void(const TPieceRun &)> &read) const;
   // The text as it is now, read on any thread while the store goes on being
-  // edited. Nothing is copied: the loaded storage and the pieces edits made
-  // are shared, and an edit copies a piece only while a frozen copy holds it.
+  // edited. Nothing is copied: the loaded storage, the pieces edits made and
+  // the list of pieces, a chunk at a time, are shared, and an edit copies a
+  // piece, or a chunk of the list, only while a frozen copy holds it; so
+  // taking a copy costs the same for a text cut into many pieces.
   class TFrozen;
   std::shared_ptr<const TFrozen> Freeze() const;
 
@@ -213,6 +215,14 @@ class TStringBuffer {
   // A log loaded with a Japanese word on every tenth line is held in tens
   // of thousands of pieces: each byte of a piece is paid that many times.
   static_assert(sizeof(TPiece) <= 32);
+  // The pieces of a chunk of the list, shared with the frozen copies taken
+  // while the chunk held them: a copy costs one pointer a chunk, and the
+  // list's first change of the chunk afterwards copies its pieces.
+  struct TChunkPieces {
+    std::vector<TPiece> Pieces;
+    // Where each piece starts, counted from the chunk's start.
+    std::vector<int32_t> Starts;
+  };
   // The pieces in order, with where each starts, in chunks of a bounded
   // number of pieces. A chunk knows where its pieces start within it, the
   // list where each chunk starts: an edit changes the entries of its own
@@ -235,14 +245,16 @@ class TStringBuffer {
     size_t size() const { return FCount; }
     bool empty() const { return FCount == 0; }
     int32_t Length() const { return FLength; }
-    TPiece &operator[](size_t index) {
-      TChunk &chunk = FChunks[ChunkOf(index)];
-      return chunk.Pieces[index - chunk.First];
-    }
     const TPiece &operator[](size_t index) const {
       const TChunk &chunk = FChunks[ChunkOf(index)];
-      return chunk.Pieces[index - chunk.First];
+      return chunk.Pieces()[index - chunk.First];
     }
+    // Piece `index` to be changed: its chunk is copied first while a frozen
+    // copy holds it. A reference read before is not the piece changed.
+    TPiece &Edit(size_t index);
+    // The chunks' pieces, shared: from now on the list copies a chunk it
+    // changes while the copy is held.
+    std::vector<std::shared_ptr<const TChunkPieces>> Share() const;
     // Where piece `index` starts; the text's length for index == size().
     int32_t Start(size_t index) const;
     // The last piece that starts at or before position (0 when there is none).
@@ -259,12 +271,14 @@ class TStringBuffer {
 
    private:
     struct TChunk {
-      std::vector<TPiece> Pieces;
-      // Where each piece starts, counted from the chunk's start.
-      std::vector<int32_t> Starts;
+      std::shared_ptr<TChunkPieces> Held = std::make_shared<TChunkPieces>();
       size_t First = 0;   // the index of its first piece
       int32_t Start = 0;  // where its first piece starts
       int32_t Length = 0;
+      const std::vector<TPiece> &Pieces() const { return Held->Pieces; }
+      const std::vector<int32_t> &Starts() const { return Held->Starts; }
+      // The pieces, the list's alone from now on.
+      TChunkPieces &Edit();
     };
     size_t ChunkOf(size_t index) const;
     // Counts the starts of chunk k's pieces from `from` on again.
@@ -338,6 +352,6 @@ class TStringBuffer::TFrozen {
   friend class TStringBuffer;
   QString FLoadedWide;
   QByteArray FLoadedBytes;
-  std::vector<TPiece> FPieces;
+  std::vector<std::shared_ptr<const TChunkPieces>> FChunks;
   int32_t FLength = 0;
 };

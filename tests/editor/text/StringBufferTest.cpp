@@ -1269,6 +1269,52 @@ TEST(StringBuffer, AFrozenCopySharesThePiecesAndKeepsItsTextThroughEdits) {
   EXPECT_EQ(buffer.GetString(), model);
 }
 
+// A text held in thousands of pieces: frozen copies share the list of
+// pieces with the store, and each keeps its text through a replace run over
+// the whole list and through edits that cut, join, split and drop its parts.
+TEST(StringBuffer, FrozenCopiesOfATextInManyPiecesKeepTheirTextThroughReplaceRuns) {
+  const TNarrowFrom narrowFrom(1);
+  TStringBuffer buffer;
+  QString model = u"word and word, "_qs.repeated(4000);
+  buffer.Adopt(QString(model), int32_t(model.size()));
+  const auto replaceEach = [&](const QString &key, const QString &with, int every) {
+    std::vector<int32_t> starts;
+    int seen = 0;
+    for (qsizetype at = model.indexOf(key); at >= 0; at = model.indexOf(key, at + key.size()))
+      if (seen++ % every == 0)
+        starts.push_back(int32_t(at));
+    buffer.ReplaceEach(starts, int32_t(key.size()), reinterpret_cast<const char16_t *>(with.constData()),
+                       int32_t(with.size()));
+    for (auto at = starts.rbegin(); at != starts.rend(); ++at) model.replace(*at, key.size(), with);
+  };
+  // Wide words among narrow ones: a piece for each change of kind.
+  replaceEach(u"and"_qs, u"\u3042\u3044"_qs, 3);
+  ASSERT_GT(buffer.PieceCount(), 2000);
+  std::vector<std::pair<std::shared_ptr<const TStringBuffer::TFrozen>, QString>> copies;
+  const std::vector<std::function<void()>> edits = {
+      [&] { replaceEach(u"word"_qs, u"WORDS"_qs, 1); },
+      [&] { replaceEach(u"\u3042"_qs, u"a"_qs, 2); },
+      [&] {
+        const qsizetype middle = model.size() / 2;
+        buffer.Insert(int32_t(middle), u"\u3046"_qs, 1);
+        model.insert(middle, u'\u3046');
+      },
+      [&] { buffer.Remove(100, int32_t(model.size() / 3)); model.remove(100, model.size() / 3); },
+      [&] { buffer.Put(int32_t(model.size() - 2), u'!'); model[model.size() - 2] = u'!'; },
+      [&] { replaceEach(u", "_qs, QString(), 1); },
+  };
+  for (const auto &edit : edits) {
+    copies.emplace_back(buffer.Freeze(), model);
+    edit();
+    ASSERT_EQ(buffer.GetString(), model);
+  }
+  for (size_t k = 0; k < copies.size(); ++k) EXPECT_EQ(FrozenText(*copies[k].first), copies[k].second) << k;
+  copies.clear();
+  replaceEach(u"WORDS"_qs, u"w"_qs, 1);
+  EXPECT_EQ(buffer.GetString(), model);
+  EXPECT_EQ(FrozenText(*buffer.Freeze()), model);
+}
+
 // Frozen copies taken one after another between edits share a piece's units
 // with the store and with each other: an edit of a piece that several hold
 // leaves each copy its own text, whether the piece is narrow or wide, cut,
