@@ -44,6 +44,18 @@ QWidget *TextBoxOf(QObject *target) {
   return nullptr;
 }
 
+// The widget a page view (the preview's web engine) takes its input on, or
+// null. The engine reads the clipboard itself when it pastes, on the
+// window's thread, and waits there for the program that holds it, once for
+// each format it asks about.
+QWidget *PageViewInput(QObject *target) {
+  auto *widget = qobject_cast<QWidget *>(target);
+  for (const QObject *up = target; widget && up; up = up->parent())
+    if (up->inherits("QWebEngineView"))
+      return widget;
+  return nullptr;
+}
+
 bool IsEditable(const QWidget *box) {
   if (auto *line = qobject_cast<const QLineEdit *>(box))
     return !line->isReadOnly();
@@ -214,19 +226,21 @@ QMenu *TextEditMenu(TEdit *edit) {
   return menu;
 }
 
-// A paste waiting for its text, or input that came behind one.
+// A paste waiting for its text, or input that came behind one. A page view's
+// paste is its key or click itself, passed on once the holder has answered.
 struct TTextBoxInput {
   QPointer<QWidget> Box;
   QClipboard::Mode Mode = QClipboard::Clipboard;
   std::unique_ptr<QEvent> Event;
+  std::shared_ptr<QEvent> PassOn;
 };
 
 class TTextBoxPastes : public QObject {
  public:
   explicit TTextBoxPastes(QObject *parent) : QObject(parent) {}
 
-  void Paste(QWidget *box, QClipboard::Mode mode) {
-    TTextBoxInput paste{box, mode, nullptr};
+  void Paste(QWidget *box, QClipboard::Mode mode, std::shared_ptr<QEvent> passOn = nullptr) {
+    TTextBoxInput paste{box, mode, nullptr, std::move(passOn)};
     // A key replayed from the held ones pastes before the keys that came after it.
     if (FReplaying)
       FWaiting.push_front(std::move(paste));
@@ -260,7 +274,7 @@ class TTextBoxPastes : public QObject {
   // Keys go where the focus is when they land, as they would have gone
   // without the wait: a Tab among them moves the focus for those after it.
   bool HoldsInput(QEvent *event) {
-    if (FReplaying || (!FAsked && FWaiting.empty()) || QApplication::activePopupWidget())
+    if (FReplaying || FPassingOn || (!FAsked && FWaiting.empty()) || QApplication::activePopupWidget())
       return false;
     FWaiting.push_back({nullptr, QClipboard::Clipboard, std::unique_ptr<QEvent>(event->clone())});
     event->accept();
@@ -269,6 +283,8 @@ class TTextBoxPastes : public QObject {
 
   bool TakesPasteKey(QObject *watched, QKeyEvent *key) {
     const std::optional<QClipboard::Mode> mode = PasteKeyMode(key);
+    if (QWidget *page = mode ? PageViewInput(watched) : nullptr)
+      return WaitsBeforeThePage(page, *mode, key);
     QWidget *box = mode ? TextBoxOf(watched) : nullptr;
     if (!box || !IsEditable(box))
       return false;
@@ -278,12 +294,25 @@ class TTextBoxPastes : public QObject {
   }
 
   bool TakesMiddleClick(QObject *watched, QMouseEvent *click) {
+    if (QWidget *page = click->button() == Qt::MiddleButton ? PageViewInput(watched) : nullptr)
+      return QGuiApplication::clipboard()->supportsSelection() && WaitsBeforeThePage(page, QClipboard::Selection, click);
     QWidget *box = click->button() == Qt::MiddleButton ? TextBoxOf(watched) : nullptr;
     if (!box || !IsEditable(box) || !QGuiApplication::clipboard()->supportsSelection())
       return false;
     PlaceMiddleClickPaste(box, static_cast<QWidget *>(watched), click->position().toPoint());
     click->accept();
     Paste(box, QClipboard::Selection);
+    return true;
+  }
+
+  // The page gets its paste once our own read has the text: the holder has
+  // answered, so the engine's reads are answered as well. One nobody answers
+  // costs the engine nothing: its paste is dropped, as an empty one would be.
+  bool WaitsBeforeThePage(QWidget *page, QClipboard::Mode mode, QEvent *event) {
+    if (FPassingOn)
+      return false;
+    event->accept();
+    Paste(page, mode, std::shared_ptr<QEvent>(event->clone()));
     return true;
   }
 
@@ -316,9 +345,11 @@ class TTextBoxPastes : public QObject {
         continue;
       }
       FAsked = true;
-      Read(next.Mode, [this, box = next.Box](bool answered, const QString &text) {
+      Read(next.Mode, [this, box = next.Box, passOn = next.PassOn](bool answered, const QString &text) {
         FAsked = false;
-        if (answered && box && box->isEnabled() && IsEditable(box))
+        if (passOn && answered && box && box->isEnabled())
+          PassOn(box, passOn.get());
+        else if (!passOn && answered && box && box->isEnabled() && IsEditable(box))
           InsertInto(box, text);
         RunWaitingInput();
       });
@@ -333,6 +364,12 @@ class TTextBoxPastes : public QObject {
       return WhenClipboardRead(this, [land](const TClipboardText &read) { land(read.Answered, read.Text); });
     ClipboardRead::Read(
         this, [land](const TClipboardContent &read) { land(read.Answered, read.Text); }, mode);
+  }
+
+  void PassOn(QWidget *page, QEvent *event) {
+    FPassingOn = true;
+    QCoreApplication::sendEvent(page, event);
+    FPassingOn = false;
   }
 
   void Replay(QEvent *event) {
@@ -358,6 +395,7 @@ class TTextBoxPastes : public QObject {
   bool FAsked = false;
   bool FRunning = false;
   bool FReplaying = false;
+  bool FPassingOn = false;
 };
 
 TTextBoxPastes *Pastes() {

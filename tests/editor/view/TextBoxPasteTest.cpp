@@ -81,6 +81,33 @@ std::string Described(const QMenu *menu) {
   return text.toStdString();
 }
 
+}  // namespace
+
+// Stands in for the web engine's page view, which the tests do not load: a
+// page view is known by its class's name.
+class QWebEngineView : public QWidget {
+  Q_OBJECT
+};
+
+namespace {
+
+// The widget a page view takes its input on: it notes the keys and clicks
+// it is given, in order, a paste as "^V".
+class TPageInput : public QWidget {
+ public:
+  explicit TPageInput(QWidget *view) : QWidget(view) { setFocusPolicy(Qt::StrongFocus); }
+  QString Got;
+
+ protected:
+  void keyPressEvent(QKeyEvent *key) override {
+    Got += key->matches(QKeySequence::Paste) ? QStringLiteral("^V") : key->text();
+  }
+  void mouseReleaseEvent(QMouseEvent *click) override {
+    if (click->button() == Qt::MiddleButton)
+      Got += QStringLiteral("^M");
+  }
+};
+
 QAction *PasteItem(const QMenu *menu) { return menu->findChild<QAction *>(QStringLiteral("edit-paste")); }
 
 }  // namespace
@@ -246,3 +273,29 @@ TEST(TextBoxPaste, TheMenuIsQtsOwn) {
   EXPECT_EQ(Described(ours.get()), Described(qts.get()));
   QApplication::removeTranslator(&qtTexts);
 }
+
+// A page view pastes by itself and waits for the holder on the window's
+// thread: its paste key reaches it only once our own read has the text, the
+// keys typed behind it after it; a paste nobody answers never reaches it.
+TEST(TextBoxPaste, APageViewGetsItsPasteOnceTheHolderHasAnswered) {
+  WatchTextBoxPastes();
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "answered" : "not answered");
+    THeldClipboardReads reads;
+    QApplication::clipboard()->setText(QStringLiteral("for the page"));
+    QWebEngineView view;
+    auto *input = new TPageInput(&view);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_V, Ctrl);
+    QTest::keyClicks(input, QStringLiteral("xy"));
+    EXPECT_EQ(input->Got, QString());
+    reads.Answer({answered, answered ? QStringLiteral("for the page") : QString(), {}});
+    EXPECT_EQ(input->Got, answered ? QStringLiteral("^Vxy") : QStringLiteral("xy"));
+    EXPECT_EQ(reads.Waiting(), 0);
+  }
+}
+
+#include "TextBoxPasteTest.moc"
