@@ -332,6 +332,29 @@ TEST_F(FileSelectorTest, FoldersLinksAndRemovedFoldersKeepTheirOwnIcons) {
   EXPECT_EQ(iconOf("zeta"), folder);
 }
 
+// Nor does a link that leads nowhere lend its look to links to files of the
+// same extension, or take theirs: whichever is drawn first, each keeps its own.
+TEST_F(FileSelectorTest, LinksToNothingKeepTheirOwnIcons) {
+  const QString root = Root + u'/';
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("nowhere.html"), root + QStringLiteral("a-dead.html")));
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("a.html"), root + QStringLiteral("b-good.html")));
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("file9.html"), root + QStringLiteral("c-good.html")));
+  auto selector = MakeSelector();
+  const auto iconOf = [&](const char *name) {
+    const int index = selector->IndexOfPath(root + QString::fromLatin1(name));
+    EXPECT_GE(index, 0) << name;
+    if (index < 0)
+      return -1;
+    selector->LoadItemIcon(index);
+    return selector->Entries[size_t(index)]->IconIndex;
+  };
+  const int dead = iconOf("a-dead.html");
+  const int good = iconOf("b-good.html");
+  EXPECT_NE(dead, good);
+  EXPECT_NE(dead, iconOf("a.html"));
+  EXPECT_EQ(iconOf("c-good.html"), good);
+}
+
 TEST(FileSelectorListing, SizeText) {
   const std::pair<qint64, const char *> cases[] = {
       {1023, "1023 Byte"}, {1024, "1 KB"}, {1048575, "1023 KB"}, {1048576, "1 MB"},
