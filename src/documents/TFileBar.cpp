@@ -1,6 +1,7 @@
 #include "documents/TFileBar.h"
 
 #include "documents/TAppInfo.h"
+#include "platform/NativePath.h"
 #include "platform/PrivateMessage.h"
 
 #include <QApplication>
@@ -274,7 +275,7 @@ bool TFileBar::event(QEvent *event) {
   if (event->type() == QEvent::ToolTip) {
     auto *help = static_cast<QHelpEvent *>(event);
     if (const TFileBarButton *button = Button(ButtonAt(help->pos())))
-      QToolTip::showText(help->globalPos(), button->Hint, this);
+      QToolTip::showText(help->globalPos(), NativePath::TipText(button->Hint), this);
     else
       QToolTip::hideText();
     return true;

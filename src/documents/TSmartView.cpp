@@ -64,7 +64,7 @@ constexpr int TipFrame = 32;
 QString PathTip(const QString &path, const QWidget *on) {
   const QScreen *screen = on->screen();
   const int width = screen ? screen->availableGeometry().width() - TipFrame : 640;
-  return NativePath::WrappedInLines(path, QFontMetrics(QToolTip::font()), width);
+  return NativePath::TipText(NativePath::WrappedInLines(path, QFontMetrics(QToolTip::font()), width));
 }
 
 // A menu entry no wider than half the screen its menu shows on, cut in its

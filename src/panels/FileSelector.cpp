@@ -199,14 +199,17 @@ QString DetailText(const TFileItem &item, bool digMode, const QString &currentFo
   return text;
 }
 
-// A link, and a name gone since the listing, look unlike the folder or file
-// they stand beside: each kind keys its own, so that the first row drawn
-// does not lend its look to every other.
+// A link, one that leads nowhere, and a name gone since the listing look
+// unlike the folder or file they stand beside: each kind keys its own, so
+// that the first row drawn does not lend its look to every other.
 QString IconKey(const TFileItem &item) {
   if (item.IsDrive)
     return item.Name;
   const NativePath::TFileStat stat = NativePath::Stat(item.FullPath);
-  const QString kind = stat.IsSymLink ? u"link "_s : !stat.Exists ? u"gone "_s : QString();
+  const QString kind = !stat.Exists                                        ? u"gone "_s
+                       : stat.Kind == NativePath::TNodeKind::LinkToNothing ? u"link nowhere "_s
+                       : stat.IsSymLink                                    ? u"link "_s
+                                                                           : QString();
   return kind + (item.IsFolder ? u"dir"_s : item.Extension);
 }
 

@@ -133,8 +133,8 @@ QString DateText(const QDateTime &time);
 QString DetailText(const TFileItem &item, bool digMode, const QString &currentFolder);
 // The kind for the custom style: 2 folder, 3 picture, 1 anything else.
 int ItemKind(const TFileItem &item, bool isPicture);
-// Rows share an icon by this key: a folder, a link, a name gone since the
-// listing and each file extension its own.
+// Rows share an icon by this key: a folder, a link, a link to nothing, a
+// name gone since the listing and each file extension its own.
 QString IconKey(const TFileItem &item);
 
 // The style a row is drawn with, before the selection colours.

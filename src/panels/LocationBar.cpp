@@ -147,7 +147,7 @@ void TLocationBar::AddButton(std::unique_ptr<TLocationBarData> data) {
   // A very long name would widen the bar and squeeze the panes beside it;
   // the tip shows the whole path.
   button->setText(NativePath::ShortenedInLine(data->Caption, NativePath::MaxCaptionLength));
-  button->setToolTip(NativePath::ShownInLine(data->Path));
+  button->setToolTip(NativePath::TipText(NativePath::ShownInLine(data->Path)));
   button->setCursor(data->Kind == 1 || data->Kind == 3 ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Items.insert(Items.begin(), std::move(data));
   FButtons.insert(FButtons.begin(), button);

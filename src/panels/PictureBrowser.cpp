@@ -416,7 +416,7 @@ void TPictureBrowserForm::LoadPicture(const QString &path) {
 void TPictureBrowserForm::ShowPictureInfo(const QString &path, const QImage &picture) {
   const QString shown = NativePath::ShownInLine(path);
   InfoPath->setText(InfoPath->fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(100, InfoPath->width())));
-  InfoPath->setToolTip(shown);
+  InfoPath->setToolTip(NativePath::TipText(shown));
   QString type;
   QString date;
   qint64 size = -1;
@@ -525,7 +525,7 @@ void TPictureBrowserForm::BuildFavoriteMenu(QMenu *menu, const QString &folder) 
   for (const QString &file : files) {
     const QString entry = QDir(folder).filePath(file);
     QAction *item = menu->addAction(NativePath::MenuCaption(file.left(file.lastIndexOf(u'.'))));
-    item->setToolTip(NativePath::ShownInLine(entry));
+    item->setToolTip(NativePath::TipText(NativePath::ShownInLine(entry)));
     const QString path = TIniFile(entry).ReadString(u"FAVORITE"_s, u"Path"_s, QString());
     item->setEnabled(NativePath::Stat(path).IsDir);
     connect(item, &QAction::triggered, this, [this, entry] { FavoriteItemClick(entry); });
@@ -559,7 +559,7 @@ void TPictureBrowserForm::DownDirMenuPopup() {
   folders.sort(Qt::CaseInsensitive);
   for (const QString &folder : folders) {
     QAction *item = DownDirMenu->addAction(NativePath::MenuCaption(folder));
-    item->setToolTip(NativePath::ShownInLine(folder));
+    item->setToolTip(NativePath::TipText(NativePath::ShownInLine(folder)));
     connect(item, &QAction::triggered, this,
             [this, folder] { ChangeFolder(QDir(CurrentFolder).filePath(folder)); });
   }

@@ -199,7 +199,7 @@ QTreeWidgetItem *TSnippet::AddNode(QTreeWidgetItem *parent, TNodeInfo *info, con
                                    int image, bool first) {
   auto *node = new QTreeWidgetItem;
   node->setText(0, NativePath::ShownInLine(text));
-  node->setToolTip(0, NativePath::ShownInLine(text));
+  node->setToolTip(0, NativePath::TipText(NativePath::ShownInLine(text)));
   node->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(info)));
   if (FHost.MiniIcon)
     node->setIcon(0, FHost.MiniIcon(image));

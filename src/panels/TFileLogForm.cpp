@@ -201,7 +201,7 @@ void TFileLogForm::FillEntryList() {
     item->setData(TimeRole, FormatTime(entry.LastCopyTime));
     item->setData(AgeRole, AgeText(now, entry.LastCopyTime));
     item->setData(FolderRole, NativePath::ShownInLine(document.path()));
-    item->setToolTip(NativePath::ShownInLine(entry.OriginalPath));
+    item->setToolTip(NativePath::TipText(NativePath::ShownInLine(entry.OriginalPath)));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <unicode/uchar.h>
@@ -426,6 +427,13 @@ QString WrappedInLines(const QString &text, const QFontMetrics &metrics, int wid
     line += piece.Shown;
   }
   return wrapped + line;
+}
+
+QString TipText(const QString &text) {
+  if (!Qt::mightBeRichText(text))
+    return text;
+  return QStringLiteral("<p style=\"white-space:pre\">") +
+         text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
 std::optional<QString> FromEditedLine(const QString &edited, const QString &original) {

@@ -66,6 +66,10 @@ QString MenuCaption(const QString &text, const QFontMetrics &metrics, int width)
 // broken between whole signs and after a "/" where the line holds one: a tip
 // that names a long path names all of it.
 QString WrappedInLines(const QString &text, const QFontMetrics &metrics, int width);
+// A tip that shows `text` as it is. Qt reads a tip that looks like markup
+// (a folder named "<b>site") as markup: its tags vanish and its lines are
+// broken anew. Such a text is given escaped, each of its lines kept whole.
+QString TipText(const QString &text);
 // A path made absolute against the folder `from` (by its bytes; the working
 // folder when none is given) and cleaned by its text: "." and empty names
 // dropped, each ".." taking off the name before it (at "/" it stays there),

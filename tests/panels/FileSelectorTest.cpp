@@ -53,6 +53,16 @@ class FileSelectorTest : public ::testing::Test {
     return selector;
   }
 
+  // The icon the row of `name`, in the tree's root, is drawn with.
+  int IconOf(TFileSelector &selector, const char *name) const {
+    const int index = selector.IndexOfPath(Root + u'/' + QString::fromLatin1(name));
+    EXPECT_GE(index, 0) << name;
+    if (index < 0)
+      return -1;
+    selector.LoadItemIcon(index);
+    return selector.Entries[size_t(index)]->IconIndex;
+  }
+
   static QStringList ShownNames(const TFileSelector &selector) {
     QStringList names;
     for (int row = 0; row < selector.GetCount(); ++row)
@@ -315,14 +325,7 @@ TEST_F(FileSelectorTest, FoldersLinksAndRemovedFoldersKeepTheirOwnIcons) {
   ASSERT_TRUE(QFile::link(Root + QStringLiteral("/zeta"), Root + QStringLiteral("/a-link")));
   auto selector = MakeSelector();
   ASSERT_TRUE(QDir(Root + QStringLiteral("/a-gone")).removeRecursively());
-  const auto iconOf = [&](const char *name) {
-    const int index = selector->IndexOfPath(Root + u'/' + QString::fromLatin1(name));
-    EXPECT_GE(index, 0) << name;
-    if (index < 0)
-      return -1;
-    selector->LoadItemIcon(index);
-    return selector->Entries[size_t(index)]->IconIndex;
-  };
+  const auto iconOf = [&](const char *name) { return IconOf(*selector, name); };
   const int gone = iconOf("a-gone");
   const int link = iconOf("a-link");
   const int folder = iconOf("sub");
@@ -330,6 +333,22 @@ TEST_F(FileSelectorTest, FoldersLinksAndRemovedFoldersKeepTheirOwnIcons) {
   EXPECT_NE(link, folder);
   EXPECT_NE(gone, link);
   EXPECT_EQ(iconOf("zeta"), folder);
+}
+
+// Nor does a link that leads nowhere lend its look to links to files of the
+// same extension, or take theirs: whichever is drawn first, each keeps its own.
+TEST_F(FileSelectorTest, LinksToNothingKeepTheirOwnIcons) {
+  const QString root = Root + u'/';
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("nowhere.html"), root + QStringLiteral("a-dead.html")));
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("a.html"), root + QStringLiteral("b-good.html")));
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("file9.html"), root + QStringLiteral("c-good.html")));
+  auto selector = MakeSelector();
+  const auto iconOf = [&](const char *name) { return IconOf(*selector, name); };
+  const int dead = iconOf("a-dead.html");
+  const int good = iconOf("b-good.html");
+  EXPECT_NE(dead, good);
+  EXPECT_NE(dead, iconOf("a.html"));
+  EXPECT_EQ(iconOf("c-good.html"), good);
 }
 
 TEST(FileSelectorListing, SizeText) {

@@ -19,6 +19,9 @@
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -632,6 +635,34 @@ TEST(NativePath, AWrappedLineKeepsTheWholeNameInLinesThatFit) {
         EXPECT_TRUE(lines[i].endsWith(u'/')) << lines[i].toStdString();
   }
   EXPECT_EQ(NativePath::WrappedInLines(u"/short.html"_qs, metrics, width), u"/short.html"_qs);
+}
+
+// A tip names a path as it is, whatever signs its names hold: a tip label
+// reads text that looks like markup as markup, so a folder named "<b>site"
+// would show as a bold "site" and its lines be broken anew.
+TEST(NativePath, ATipShowsThePathAsItIs) {
+  const QFontMetrics metrics(QGuiApplication::font());
+  const int width = metrics.horizontalAdvance(QString(24, u'a'));
+  for (const QString &path : {u"/srv/<b>site/<u>x</u>.html"_qs, u"/srv/&lt;i&gt;/a&amp;b.html"_qs,
+                              u"/srv/<br>/"_qs + QString(60, u'a') + u"/<p>c.css"_qs, u"/srv/site/a&b.html"_qs}) {
+    const QString wrapped = NativePath::WrappedInLines(path, metrics, width);
+    const QString tip = NativePath::TipText(wrapped);
+    SCOPED_TRACE(tip.toStdString());
+    if (!Qt::mightBeRichText(tip)) {
+      EXPECT_EQ(tip, wrapped);
+      continue;
+    }
+    // As a tip label lays it out: no wider than the text of its longest line.
+    QTextDocument shown;
+    shown.setHtml(tip);
+    shown.setTextWidth(width / 4);
+    shown.size();
+    EXPECT_EQ(shown.toPlainText(), wrapped);
+    int lines = 0;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+      lines += block.layout()->lineCount();
+    EXPECT_EQ(lines, wrapped.count(u'\n') + 1);
+  }
 }
 
 // A question about a file names it by its name in the folder the dialog
