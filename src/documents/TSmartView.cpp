@@ -97,7 +97,7 @@ public:
     if (IsSeparator()) {
       setFixedWidth(8);
     } else {
-      setText(entry.Name);
+      setText(NativePath::WithoutAccessKeys(entry.Name));
       setToolTip(PathTip(entry.Path, this));
       setCursor(Qt::PointingHandCursor);
     }

@@ -31,7 +31,7 @@ class TLocationButton : public QToolButton {
   bool Marked = false;
 
   QSize sizeHint() const override {
-    const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
+    const QSize text = fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, this->text());
     const int arrow = FKind == 1 || FKind == 2 ? ArrowWidth : 0;
     return {text.width() + 12 + arrow, std::max(22, text.height() + 6)};
   }
@@ -65,8 +65,8 @@ class TLocationButton : public QToolButton {
       painter.drawLine(r.right(), 0, r.right(), height());
     }
     painter.setPen(textColor);
-    painter.drawText(QRect(r.left() + 6, 0, r.width() - 6, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     text());
+    painter.drawText(QRect(r.left() + 6, 0, r.width() - 6, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
   }
 
   void mousePressEvent(QMouseEvent *event) override {
@@ -146,7 +146,7 @@ void TLocationBar::AddButton(std::unique_ptr<TLocationBarData> data) {
   auto *button = new TLocationButton(*this, data->Kind, ToolBar);
   // A very long name would widen the bar and squeeze the panes beside it;
   // the tip shows the whole path.
-  button->setText(NativePath::ShortenedInLine(data->Caption, NativePath::MaxCaptionLength));
+  button->setText(NativePath::WithoutAccessKeys(NativePath::ShortenedInLine(data->Caption, NativePath::MaxCaptionLength)));
   button->setToolTip(NativePath::TipText(NativePath::ShownInLine(data->Path)));
   button->setCursor(data->Kind == 1 || data->Kind == 3 ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Items.insert(Items.begin(), std::move(data));

@@ -360,7 +360,9 @@ QString ShownInLine(const QString &text) {
   return line;
 }
 
-QString MenuCaption(const QString &text) { return ShownInLine(text).replace(u'&', QStringLiteral("&&")); }
+QString WithoutAccessKeys(QString shown) { return shown.replace(u'&', QStringLiteral("&&")); }
+
+QString MenuCaption(const QString &text) { return WithoutAccessKeys(ShownInLine(text)); }
 
 QString ShortenedInLine(const QString &text, qsizetype maxLength) {
   // Every unit shows as one sign or more: the signs of more units than fit
@@ -407,7 +409,7 @@ QString ElidedInLine(const QString &text, const QFontMetrics &metrics, int width
 }
 
 QString MenuCaption(const QString &text, const QFontMetrics &metrics, int width) {
-  return ElidedInLine(text, metrics, width).replace(u'&', QStringLiteral("&&"));
+  return WithoutAccessKeys(ElidedInLine(text, metrics, width));
 }
 
 QString WrappedInLines(const QString &text, const QFontMetrics &metrics, int width) {

@@ -49,8 +49,11 @@ QString Shown(const QString &text);
 // one of these signs (�, ⏎, ⇥, or a "^" before "?", "@" … "_") has a "�" put
 // before it. Back from an edited line: platform/ShownLine.h.
 QString ShownInLine(const QString &text);
-// ShownInLine as a menu's item or title shows it: each "&" doubled, which a
-// menu would take for the mark of the item's key and leave out.
+// A shown line as a menu's item, a title or a button's text holds it: each
+// "&" doubled, which they would take for the mark of a key (and leave out,
+// and answer that key with).
+QString WithoutAccessKeys(QString shown);
+// ShownInLine as a menu's item or title shows it (WithoutAccessKeys).
 QString MenuCaption(const QString &text);
 // ShownInLine at most `maxLength` units long: its start, "…" and its end,
 // cut only between whole signs, so that no "�FF" or "�U+200B" loses its tail.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QKeySequence>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -222,6 +223,16 @@ TEST_F(TSmartViewTest, AVeryLongNameIsShortenedOnItsButtonAndItsTip) {
   for (const QString &line : tip.split(u'\n'))
     EXPECT_LT(QFontMetrics(QToolTip::font()).horizontalAdvance(line), (*button)->screen()->availableGeometry().width());
   NativePath::RemoveAll(Active);  // the temporary folder's own removal reads names as UTF-8
+}
+
+// A "&" in a related file's name answers no Alt key on its button.
+TEST_F(TSmartViewTest, AnAmpersandInANameIsNoKey) {
+  Write(QStringLiteral("c&d.css"), "p{}");
+  Active = Write(QStringLiteral("a&f.html"), "<link rel=\"stylesheet\" href=\"c&d.css\">\n");
+  View.Refresh(true);
+  EXPECT_EQ(Names(), QStringList({QStringLiteral("a&f.html"), QStringLiteral("|"), QStringLiteral("c&d.css")}));
+  for (const QToolButton *button : Bar.findChildren<QToolButton *>())
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
 }
 
 // A related file of a very long name is cut in the middle in the menu too,

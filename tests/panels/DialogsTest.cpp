@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -327,6 +328,29 @@ TEST(LocationBar, AFolderThatCannotBeListedSaysWhyInItsMenu) {
 // A name of hundreds of signs is shortened between whole signs on its
 // button, so that the bar does not squeeze the panes beside it; its tip
 // keeps the whole path.
+// A "&" in a name is a sign of the name: the button shows it and answers no
+// Alt key (one would take the menu bar's Alt+letter from it).
+TEST(LocationBar, AnAmpersandInANameIsNoKey) {
+  KlTest::TempDataFolder data;
+  TAppInfoFixture f(data.Path());
+  const QString folder = data.FilePath(QStringLiteral("a&f"));
+  ASSERT_TRUE(NativePath::MakeFolder(folder));
+  const QString page = folder + QStringLiteral("/c&d.html");
+  KlTest::WriteFile(page, "<p>x</p>");
+  f.AppInfo->OpenFile(page, omOpenOrActivate, 0, false);
+  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
+  QToolBar toolBar;
+  TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
+  bar.Build(f.AppInfo->GetActiveTab()->Id);
+  QStringList shown;
+  for (const QToolButton *button : toolBar.findChildren<QToolButton *>()) {
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
+    shown << QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("a&f"))) << shown.join(u'|').toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("c&d.html"))) << shown.join(u'|').toStdString();
+}
+
 TEST(LocationBar, AVeryLongNameIsShortenedOnItsButton) {
   KlTest::TempDataFolder data;
   TAppInfoFixture f(data.Path());
