@@ -214,12 +214,18 @@ QMenu *TextEditMenu(TEdit *edit) {
   return menu;
 }
 
-// A paste waiting for its text, or input that came behind one.
+// A paste waiting for its text, or input that came behind one with the
+// window it was typed in.
 struct TTextBoxInput {
   QPointer<QWidget> Box;
   QClipboard::Mode Mode = QClipboard::Clipboard;
   std::unique_ptr<QEvent> Event;
+  QPointer<QWidget> Window;
 };
+
+// Whether the window a paste or a key was meant for is still open: one
+// closed meanwhile takes neither, and its keys never reach the window below.
+bool IsOpen(const QWidget *window) { return window != nullptr && window->isVisible(); }
 
 class TTextBoxPastes : public QObject {
  public:
@@ -262,7 +268,9 @@ class TTextBoxPastes : public QObject {
   bool HoldsInput(QEvent *event) {
     if (FReplaying || (!FAsked && FWaiting.empty()) || QApplication::activePopupWidget())
       return false;
-    FWaiting.push_back({nullptr, QClipboard::Clipboard, std::unique_ptr<QEvent>(event->clone())});
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *window = focus ? focus->window() : QApplication::activeWindow();
+    FWaiting.push_back({nullptr, QClipboard::Clipboard, std::unique_ptr<QEvent>(event->clone()), window});
     event->accept();
     return true;
   }
@@ -312,13 +320,13 @@ class TTextBoxPastes : public QObject {
       TTextBoxInput next = std::move(FWaiting.front());
       FWaiting.pop_front();
       if (next.Event) {
-        Replay(next.Event.get());
+        Replay(next);
         continue;
       }
       FAsked = true;
       Read(next.Mode, [this, box = next.Box](bool answered, const QString &text) {
         FAsked = false;
-        if (answered && box && box->isEnabled() && IsEditable(box))
+        if (answered && box && IsOpen(box->window()) && box->isEnabled() && IsEditable(box))
           InsertInto(box, text);
         RunWaitingInput();
       });
@@ -335,12 +343,12 @@ class TTextBoxPastes : public QObject {
         this, [land](const TClipboardContent &read) { land(read.Answered, read.Text); }, mode);
   }
 
-  void Replay(QEvent *event) {
+  void Replay(const TTextBoxInput &input) {
     QWidget *focus = QApplication::focusWidget();
-    if (focus == nullptr)
+    if (focus == nullptr || !IsOpen(input.Window) || focus->window() != input.Window)
       return;
     FReplaying = true;
-    QCoreApplication::sendEvent(focus, event);
+    QCoreApplication::sendEvent(focus, input.Event.get());
     FReplaying = false;
   }
 
