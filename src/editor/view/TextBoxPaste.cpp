@@ -226,21 +226,27 @@ QMenu *TextEditMenu(TEdit *edit) {
   return menu;
 }
 
-// A paste waiting for its text, or input that came behind one. A page view's
-// paste is its key or click itself, passed on once the holder has answered.
+// A paste waiting for its text, or input that came behind one with the
+// window it was typed in. A page view's paste is its key or click itself,
+// passed on once the holder has answered.
 struct TTextBoxInput {
   QPointer<QWidget> Box;
   QClipboard::Mode Mode = QClipboard::Clipboard;
   std::unique_ptr<QEvent> Event;
+  QPointer<QWidget> Window;
   std::shared_ptr<QEvent> PassOn;
 };
+
+// Whether the window a paste or a key was meant for is still open: one
+// closed meanwhile takes neither, and its keys never reach the window below.
+bool IsOpen(const QWidget *window) { return window != nullptr && window->isVisible(); }
 
 class TTextBoxPastes : public QObject {
  public:
   explicit TTextBoxPastes(QObject *parent) : QObject(parent) {}
 
   void Paste(QWidget *box, QClipboard::Mode mode, std::shared_ptr<QEvent> passOn = nullptr) {
-    TTextBoxInput paste{box, mode, nullptr, std::move(passOn)};
+    TTextBoxInput paste{box, mode, nullptr, nullptr, std::move(passOn)};
     // A key replayed from the held ones pastes before the keys that came after it.
     if (FReplaying)
       FWaiting.push_front(std::move(paste));
@@ -276,7 +282,9 @@ class TTextBoxPastes : public QObject {
   bool HoldsInput(QEvent *event) {
     if (FReplaying || FPassingOn || (!FAsked && FWaiting.empty()) || QApplication::activePopupWidget())
       return false;
-    FWaiting.push_back({nullptr, QClipboard::Clipboard, std::unique_ptr<QEvent>(event->clone())});
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *window = focus ? focus->window() : QApplication::activeWindow();
+    FWaiting.push_back({nullptr, QClipboard::Clipboard, std::unique_ptr<QEvent>(event->clone()), window});
     event->accept();
     return true;
   }
@@ -341,15 +349,15 @@ class TTextBoxPastes : public QObject {
       TTextBoxInput next = std::move(FWaiting.front());
       FWaiting.pop_front();
       if (next.Event) {
-        Replay(next.Event.get());
+        Replay(next);
         continue;
       }
       FAsked = true;
       Read(next.Mode, [this, box = next.Box, passOn = next.PassOn](bool answered, const QString &text) {
         FAsked = false;
-        if (passOn && answered && box && box->isEnabled())
+        if (passOn && answered && box && IsOpen(box->window()) && box->isEnabled())
           PassOn(box, passOn.get());
-        else if (!passOn && answered && box && box->isEnabled() && IsEditable(box))
+        else if (!passOn && answered && box && IsOpen(box->window()) && box->isEnabled() && IsEditable(box))
           InsertInto(box, text);
         RunWaitingInput();
       });
@@ -372,12 +380,12 @@ class TTextBoxPastes : public QObject {
     FPassingOn = false;
   }
 
-  void Replay(QEvent *event) {
+  void Replay(const TTextBoxInput &input) {
     QWidget *focus = QApplication::focusWidget();
-    if (focus == nullptr)
+    if (focus == nullptr || !IsOpen(input.Window) || focus->window() != input.Window)
       return;
     FReplaying = true;
-    QCoreApplication::sendEvent(focus, event);
+    QCoreApplication::sendEvent(focus, input.Event.get());
     FReplaying = false;
   }
 

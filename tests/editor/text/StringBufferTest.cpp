@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1342,4 +1343,148 @@ TEST(StringBuffer, FrozenCopiesTakenBetweenEditsEachKeepTheirText) {
     }
     for (size_t k = 0; k < copies.size(); ++k) EXPECT_EQ(FrozenText(*copies[k].first), copies[k].second) << k;
   }
+}
+
+// Random edits of every kind on texts of every loaded shape, many of them
+// cut into thousands of pieces, with frozen copies taken at random moments
+// and kept for a while: each copy reads the text of its moment, checked
+// while the store goes on being edited, while another thread reads it,
+// after the store has taken the pieces back and after the store is gone.
+TEST(StringBuffer, FrozenCopiesTakenAtRandomKeepTheirTextThroughRandomEdits) {
+  const TNarrowFrom narrowFrom(1024);
+  const TShape shapes[] = {TShape::Written,      TShape::LoadedWide, TShape::LoadedNarrow,
+                           TShape::LoadedSparse, TShape::Windowed,   TShape::Interleaved};
+  const char16_t units[] = {u'a', u'b', u'\n', u'\xe9', u'\u3042', u'\xd83d', u'\xde00'};
+  using TCopy = std::pair<std::shared_ptr<const TStringBuffer::TFrozen>, QString>;
+  for (const TShape shape : shapes)
+    for (const unsigned seed : {11u, 12u}) {
+      SCOPED_TRACE(int(shape) * 100 + int(seed));
+      std::mt19937 random(seed + 31 * unsigned(shape));
+      const auto pick = [&](int upTo) { return int(random() % unsigned(upTo + 1)); };
+      auto buffer = std::make_unique<TStringBuffer>();
+      QString model = LoadShape(shape, 150 * 1024, *buffer);
+      int mostPieces = 0;
+      const auto someText = [&](int count) {
+        const int kinds = random() % 2 ? 4 : 7;
+        QString text(count, Qt::Uninitialized);
+        for (int i = 0; i < count; ++i) text[i] = QChar(units[random() % kinds]);
+        return text;
+      };
+      // Every n-th match of a short key, walked downward or upward: the
+      // store is cut into a piece or more a match.
+      const auto replaceAll = [&](int every, bool upward) {
+        const int keyLength = 1 + pick(2);
+        const QString key = model.mid(pick(int(model.size()) - keyLength), keyLength);
+        std::vector<int32_t> starts;
+        int seen = 0;
+        for (qsizetype at = model.indexOf(key); at >= 0; at = model.indexOf(key, at + keyLength))
+          if (seen++ % every == 0)
+            starts.push_back(int32_t(at));
+        if (starts.empty())
+          return;
+        // A wide word among narrow text cuts it into a piece a match.
+        const QString with = random() % 3 ? u"\u3042"_qs + someText(pick(2)) : someText(pick(4));
+        const auto apply = [&](std::span<const int32_t> batch) {
+          buffer->ReplaceEach(batch, keyLength, reinterpret_cast<const char16_t *>(with.constData()),
+                              int32_t(with.size()));
+        };
+        // In batches as the dialog runs them; an upward run goes from the
+        // end so that the batches before keep their places.
+        const size_t batch = 1 + size_t(pick(600));
+        if (upward) {
+          for (size_t end = starts.size(); end > 0;) {
+            const size_t first = end > batch ? end - batch : 0;
+            apply(std::span<const int32_t>(starts).subspan(first, end - first));
+            end = first;
+          }
+        } else {
+          int32_t shift = 0;
+          for (size_t first = 0; first < starts.size(); first += batch) {
+            std::vector<int32_t> moved;
+            for (size_t k = first; k < std::min(starts.size(), first + batch); ++k)
+              moved.push_back(starts[k] + shift);
+            apply(moved);
+            shift += int32_t(moved.size()) * (int32_t(with.size()) - keyLength);
+          }
+        }
+        for (auto at = starts.rbegin(); at != starts.rend(); ++at) model.replace(*at, keyLength, with);
+      };
+      std::vector<TCopy> copies;
+      std::vector<TCopy> oldCopies;
+      for (int step = 0; step < 250; ++step) {
+        const int length = int(model.size());
+        const int kind = int(random() % 10);
+        mostPieces = std::max(mostPieces, buffer->PieceCount());
+        if (kind <= 2) {
+          const int at = pick(length);
+          const QString text = someText(1 + pick(random() % 8 ? 5 : 3000));
+          buffer->Insert(at, text, int(text.size()));
+          model.insert(at, text);
+        } else if (kind <= 4) {
+          const int at = pick(length);
+          const int count = pick(std::min(length - at, random() % 4 ? 6 : 40000));
+          buffer->Remove(at, count);
+          model.remove(at, count);
+        } else if (kind == 5) {
+          const int at = pick(length);
+          const int count = pick(std::min(length - at, 300));
+          const QString text = someText(count);
+          buffer->Overwrite(at, reinterpret_cast<const char16_t *>(text.constData()), count);
+          model.replace(at, count, text);
+        } else if (kind == 6 && step % 3 == 0) {
+          replaceAll(1 + pick(3), random() % 2);
+        } else if (kind == 7) {
+          // Undo of a paste, then its redo: the same units out and back in.
+          const int at = pick(length);
+          const QString text = someText(1 + pick(200));
+          buffer->Insert(at, text, int(text.size()));
+          buffer->Remove(at, int(text.size()));
+          if (random() % 2)
+            buffer->Insert(at, text, int(text.size())), model.insert(at, text);
+        } else if (kind == 8 && length > 300 * 1024) {
+          const int at = pick(length / 2);
+          buffer->Remove(at, length / 3);
+          model.remove(at, length / 3);
+        }
+        if (random() % 4 == 0)
+          copies.emplace_back(buffer->Freeze(), model);
+        if (copies.size() > 6) {
+          oldCopies.push_back(std::move(copies.front()));
+          copies.erase(copies.begin());
+        }
+        ASSERT_EQ(buffer->StringLength(), model.size()) << step;
+        if (step % 25 == 0) {
+          ASSERT_TRUE(buffer->GetString() == model) << step;
+          for (size_t k = 0; k < copies.size(); ++k)
+            ASSERT_TRUE(FrozenText(*copies[k].first) == copies[k].second) << step << " copy " << k;
+        }
+        if (step % 100 == 50) {
+          // Copies let go of: the store takes back the chunks they shared.
+          for (const TCopy &copy : oldCopies) ASSERT_TRUE(FrozenText(*copy.first) == copy.second) << step;
+          oldCopies.clear();
+        }
+      }
+      // Read on another thread while the store is edited and then dropped.
+      std::atomic<int> mismatches = 0;
+      std::thread reader([&, held = copies] {
+        for (int round = 0; round < 3; ++round)
+          for (const TCopy &copy : held) mismatches += FrozenText(*copy.first) != copy.second;
+      });
+      for (int k = 0; k < 50; ++k) {
+        const int at = pick(int(model.size()));
+        buffer->Insert(at, u"\u3042z"_qs, 2);
+        model.insert(at, u"\u3042z"_qs);
+      }
+      ASSERT_TRUE(buffer->GetString() == model);
+      // Several chunks of the list were shared and taken back (a text held
+      // narrow is cut a piece a wide replacement).
+      if (shape == TShape::LoadedNarrow || shape == TShape::Windowed || shape == TShape::Interleaved) {
+        EXPECT_GT(mostPieces, 1000);
+      }
+      buffer.reset();
+      reader.join();
+      EXPECT_EQ(mismatches, 0);
+      for (const TCopy &copy : copies) EXPECT_TRUE(FrozenText(*copy.first) == copy.second);
+      for (const TCopy &copy : oldCopies) EXPECT_TRUE(FrozenText(*copy.first) == copy.second);
+    }
 }

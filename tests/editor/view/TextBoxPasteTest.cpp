@@ -156,6 +156,33 @@ TEST(TextBoxPaste, ABoxClosedBeforeTheTextComesGetsNothing) {
   EXPECT_EQ(reads.Waiting(), 0);
 }
 
+// A dialog closed by the window manager while its paste waits (no click
+// reaches the program): neither the text nor the keys typed behind it land
+// anywhere, least of all in the document of the window below.
+TEST(TextBoxPaste, KeysTypedInADialogClosedWhileItsPasteWaitsNeverReachTheWindowBelow) {
+  WatchTextBoxPastes();
+  THeldClipboardReads reads;
+  QApplication::clipboard()->setText(QStringLiteral("[late]"));
+  QWidget window;
+  auto *document = new QPlainTextEdit(QStringLiteral("doc"), &window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto boxes = std::make_unique<TBoxDialog>(QStringLiteral("line"));
+  QTest::keyClick(boxes->First, Qt::Key_V, Ctrl);
+  QTest::keyClicks(boxes->First, QStringLiteral("find me"));
+  boxes->Dialog.close();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  document->setFocus();
+  reads.Answer({true, QStringLiteral("[late]"), {}});
+  EXPECT_EQ(document->toPlainText(), QStringLiteral("doc"));
+  EXPECT_EQ(boxes->Text(boxes->First), QStringLiteral("ab"));
+  // The next paste and keys in the document land as typed.
+  QTest::keyClicks(document, QStringLiteral("x"));
+  EXPECT_EQ(document->toPlainText(), QStringLiteral("xdoc"));
+}
+
 // A holder that never sends the text: the paste lets the keys behind it
 // through once the read has given up.
 TEST(TextBoxPaste, APasteNobodyAnswersLetsTheKeysThrough) {
