@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,16 +42,39 @@ struct TRowState {
   static const TRowState &OfKey(uint32_t key);
 };
 
+// A row's start as the packed row record holds it, at any byte: read and
+// written as an int32_t by value, so that nothing binds a reference to an
+// int32_t that is not aligned as one.
+class TPackedStart {
+ public:
+  TPackedStart(int32_t value = 0) { Set(value); }
+  operator int32_t() const {
+    int32_t value;
+    std::memcpy(&value, FBytes, sizeof value);
+    return value;
+  }
+  TPackedStart &operator=(int32_t value) {
+    Set(value);
+    return *this;
+  }
+  TPackedStart &operator+=(int32_t delta) { return *this = int32_t(*this) + delta; }
+  TPackedStart &operator-=(int32_t delta) { return *this = int32_t(*this) - delta; }
+
+ private:
+  void Set(int32_t value) { std::memcpy(FBytes, &value, sizeof value); }
+  unsigned char FBytes[sizeof(int32_t)];
+};
+
 // One row of the text. A large text has a million rows, many of them
 // shorter than a record would be, so a record takes 7 bytes: the scanner
 // state is the key of its entry in the shared table of states, and the row's
 // length is not held, since the rows lie end to end: a row ends where the
 // next one starts (before the line feed of a hard line end), the last one at
 // the text's end. Records are packed byte-aligned; the start is read and
-// written as any member, but no non-const reference binds to it.
+// written by value (TPackedStart).
 #pragma pack(push, 1)
 struct TLineData {
-  int32_t Start = 0;
+  TPackedStart Start;
   TLineEnd LineEnd : 2 = leNone;
   bool NeedWrap : 1 = false;
   uint32_t StateKey : TRowState::KeyBits = 0;

@@ -289,11 +289,11 @@ TNotePadString::TRowBounds TNotePadString::Bounds(int32_t index) const {
   const auto [row, next] = FStrings->GetWithNext(index);
   TRowBounds bounds;
   bounds.LineEnd = row->LineEnd;
-  bounds.Start = index >= FShiftFrom ? row->Start + FShiftDelta : row->Start;
+  bounds.Start = index >= FShiftFrom ? row->Start + FShiftDelta : int32_t(row->Start);
   if (next == nullptr)
     bounds.Next = TextLength();
   else
-    bounds.Next = index + 1 >= FShiftFrom ? next->Start + FShiftDelta : next->Start;
+    bounds.Next = index + 1 >= FShiftFrom ? next->Start + FShiftDelta : int32_t(next->Start);
   return bounds;
 }
 

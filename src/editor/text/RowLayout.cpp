@@ -460,7 +460,7 @@ void TNotePadString::WrapAll() {
       line.LineEnd = old->Get(j)->LineEnd;
     }
     // The line runs up to the start of the row after its last one.
-    const int32_t end = j + 1 < oldCount ? old->Get(j + 1)->Start : TextLength();
+    const int32_t end = j + 1 < oldCount ? int32_t(old->Get(j + 1)->Start) : TextLength();
     line.NeedWrap = false;
     rows.clear();
     WrapLine(line, end - line.Start - (line.LineEnd == leLF ? 1 : 0), rows);

@@ -697,7 +697,7 @@ void TNotePad::GetWordAt(int x, int y, bool &canJump, int &length, int &start, i
   while (firstRecord > 0 && FStr->GetItems(firstRecord - 1)->LineEnd == leWrap &&
          FStr->GetItems(firstRecord)->Start > position - WordWindow)
     --firstRecord;
-  const int windowStart = std::max(FStr->GetItems(firstRecord)->Start, position - WordWindow);
+  const int windowStart = std::max<int>(FStr->GetItems(firstRecord)->Start, position - WordWindow);
   int lastRecord = y;
   const auto rowEnd = [this](int record) {
     return FStr->GetItems(record)->Start + FStr->RowLength(record);
