@@ -2,6 +2,7 @@
 
 #include "assist/SmartEdit.h"
 #include "editor/view/NotePadView.h"
+#include "markup/CharacterReferences.h"
 #include "markup/CssColor.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
@@ -282,7 +283,7 @@ int TQuickInfo::ClassifyValue(const QString &name, const QString &value) const {
     return EnabledClassEdit && loupe ? 2 : 5;
   if (!THtmlMethod::IsPathAttribute(name))
     return 5;
-  const QString path = LinkPathPart(THtmlMethod::StripCssUrl(value));
+  const QString path = LinkPathPart(CharacterReferences::Decoded(THtmlMethod::StripCssUrl(value)));
   const QString fileName = path.section(u'/', -1);
   const int dot = static_cast<int>(fileName.lastIndexOf(u'.'));
   const QString extension = dot >= 0 ? fileName.mid(dot) : QString();
@@ -307,9 +308,12 @@ QString TQuickInfo::ResolvePath(const QString &path) const {
   const QString base = active.isEmpty()
                            ? (host.CurrentFolder ? host.CurrentFolder() : QString())
                            : QFileInfo(active).absolutePath();
-  // As a browser finds it: a name's "%XX" escapes may stand for its bytes.
-  // The written path first: an older link may name a "#" in a file as is.
-  for (const QString &written : {path, LinkPathPart(path)}) {
+  // As a browser finds it: a name's "%XX" escapes may stand for its bytes,
+  // and in an attribute "&amp;" for "&". The written path first: an older
+  // link may name a "#" in a file as is, and a style sheet's url() is read
+  // without character references.
+  const QString meant = CharacterReferences::Decoded(path);
+  for (const QString &written : {path, LinkPathPart(path), meant, LinkPathPart(meant)}) {
     const QString file = THtmlMethod::GetLinkedFile(written, base);
     if (NativePath::Stat(file).IsFile)
       return file;

@@ -1,6 +1,7 @@
 // The picture-size and comment-toggle commands of the coding menu.
 #include "assist/SmartEdit.h"
 
+#include "markup/CharacterReferences.h"
 #include "markup/HtmlMethod.h"
 #include "platform/NativePath.h"
 
@@ -26,7 +27,8 @@ bool TSmartEdit::UpdateImageSize() {
   const QString base = !active.isEmpty() && NativePath::Stat(active).IsFile
                            ? QFileInfo(active).absolutePath()
                            : (FHost.CurrentFolder ? FHost.CurrentFolder() : QString());
-  const QString path = THtmlMethod::GetLinkedFile(source, base);
+  // The picture a browser loads: "a&amp;b.png" names a&b.png.
+  const QString path = THtmlMethod::GetLinkedFile(CharacterReferences::Decoded(source), base);
   QImage picture;
   if (!FHost.LoadPicture || !FHost.LoadPicture(path, picture) || picture.isNull())
     return false;

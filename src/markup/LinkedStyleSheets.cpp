@@ -1,5 +1,6 @@
 #include "markup/LinkedStyleSheets.h"
 
+#include "markup/CharacterReferences.h"
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupText.h"
 #include "platform/NativePath.h"
@@ -394,8 +395,9 @@ class TTagAttributeReader {
       FDone = true;
       return;
     }
-    FResult.push_back(
-        THtmlMethod::GetTagTextAttribute(FText.mid(at, end + 2).toString(), FAttribute));
+    // The value names a file as a browser reads it: "c&amp;d.css" is c&d.css.
+    FResult.push_back(CharacterReferences::Decoded(
+        THtmlMethod::GetTagTextAttribute(FText.mid(at, end + 2).toString(), FAttribute)));
   }
 
  private:

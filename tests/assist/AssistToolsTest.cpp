@@ -252,6 +252,8 @@ TEST(QuickInfo, PicturesAndLinksInAFolderNamedInOtherBytes) {
                     KlTest::PictureBytes(120, 60));
   KlTest::WriteFile(site.Path() + "/plain.png", KlTest::PictureBytes(10, 10));
   KlTest::WriteFile(site.Path() + NativePath::FromNative("/raw\xff.html"), "<p>x</p>");
+  KlTest::WriteFile(site.Path() + "/a&b.png", KlTest::PictureBytes(40, 30));
+  KlTest::WriteFile(site.Path() + "/c&d.html", "<p>x</p>");
   f.Document = site.Path() + "/page.html";
   KlTest::WriteFile(f.Document, "");
   f.Host.LoadPicture = ReadPicture;
@@ -273,6 +275,9 @@ TEST(QuickInfo, PicturesAndLinksInAFolderNamedInOtherBytes) {
       {"<img src=\"pla|in.png\">", 3, "10 x 10"},
       {"a{background-image:url('raw%ff.p|ng');}", 3, "120 x 60"},
       {"<a href=\"raw%FF.h|tml\">", 4, ""},
+      // "&amp;" in an attribute stands for "&".
+      {"<img src=\"a&amp;b.p|ng\">", 3, "40 x 30"},
+      {"<a href=\"c&#38;d.h|tml#top\">", 4, ""},
   };
   for (const auto &c : cases) {
     f.SetText(QString::fromUtf8(c.Text));
@@ -287,6 +292,9 @@ TEST(QuickInfo, PicturesAndLinksInAFolderNamedInOtherBytes) {
   EXPECT_TRUE(edit.UpdateImageSize());
   const QString sized = f.Editor->Text();
   EXPECT_TRUE(sized.contains("120") && sized.contains("60")) << sized.toStdString();
+  f.SetText("<img src=\"a&amp;b.png\"|>");
+  EXPECT_TRUE(edit.UpdateImageSize());
+  EXPECT_TRUE(f.Editor->Text().contains("width=\"40\"")) << f.Editor->Text().toStdString();
 }
 
 // A picture reached by the bytes of its name, as a file opened by its path.

@@ -41,6 +41,14 @@ TEST_F(LinkedStyleSheets, LinksImportsQueriesAndCycles) {
             std::vector<QString>({Path("css/a.css"), Path("css/b.css"), Path("css/c.css")}));
 }
 
+// A sheet named with "&" is found through the page that writes it "&amp;".
+TEST_F(LinkedStyleSheets, AnAmpersandWrittenAsAReferenceFindsItsSheet) {
+  Write("page.html", "<link rel=stylesheet href=\"c&amp;d.css\">");
+  Write("c&d.css", "@import \"g&#38h.css\";");
+  Write("g&#38h.css", "");
+  EXPECT_EQ(Linked("page.html"), std::vector<QString>({Path("c&d.css"), Path("g&#38h.css")}));
+}
+
 TEST_F(LinkedStyleSheets, ChainsStopTenLevelsDown) {
   Write("page.html", "<link href=\"s1.css\" rel=stylesheet>");
   for (int i = 1; i <= 12; ++i)
@@ -338,6 +346,13 @@ TEST_F(LinkedStyleSheets, PageReferencesOfSmallPages) {
       {"<\u017Fcript src=\"a.js\"></script><l\u0131nk href=\"a.css\"><link href=\"\u00E9.css\">",
        {"a.css", "\u00E9.css"},
        {"a.js"}},
+      // Attribute values are read as a browser reads them: character
+      // references stand for their characters; @import in a style block is
+      // raw text and keeps them.
+      {"<link href=\"c&amp;d.css\"><script src=\"s&#x26;t&#38;u.js\"></script>"
+       "<link href=x&copy.css><link href=\"y&copy=1.css\"><style>@import \"e&#38f.css\";</style>",
+       {"c&d.css", "x\u00A9.css", "y&copy=1.css", "e&#38f.css"},
+       {"s&t&u.js"}},
   };
   for (const TCase &row : cases) {
     Write("page.html", QString::fromUtf8(row.Page));

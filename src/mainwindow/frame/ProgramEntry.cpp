@@ -225,7 +225,8 @@ QStringList OpenableFiles(const QStringList &arguments) {
 }
 
 QStringList ExistingArguments(const QStringList &arguments) {
-  return ArgumentsNaming(arguments, [](const NativePath::TFileStat &stat) { return stat.Exists; });
+  return ArgumentsNaming(arguments,
+                         [](const NativePath::TFileStat &stat) { return stat.IsFile || stat.IsNoFileNode(); });
 }
 
 QString HandOverFailedText(const QStringList &files) {

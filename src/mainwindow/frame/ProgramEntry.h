@@ -71,9 +71,10 @@ bool IsDataFolderOption(const QString &argument);
 QStringList AbsoluteArguments(const QStringList &arguments, const QString &workingFolder);
 // The arguments that name existing files, in order, options left out.
 QStringList OpenableFiles(const QStringList &arguments);
-// The arguments that name anything that exists, in order, options left out:
-// what is no regular file (a folder, a FIFO, a device) among them is there
-// to be refused with its line in the log.
+// The arguments that name anything that is there, in order, options left
+// out: what is no regular file (a folder, a FIFO, a device, a link that
+// leads nowhere or round in a loop) among them is there to be refused with
+// its reason.
 QStringList ExistingArguments(const QStringList &arguments);
 
 // What a second start says when the running editor did not take its

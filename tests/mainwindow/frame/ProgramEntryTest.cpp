@@ -74,15 +74,21 @@ TEST(ProgramEntry, OpenableFilesKeepOrderAndSkipOptionsAndMissingPaths) {
 }
 
 // What is no regular file is handed on with the files, in order, to be
-// refused with its line in the log; a missing name is not.
+// refused with its reason; a link that leads nowhere or round in a loop is
+// there and says so; a missing name is not.
 TEST(ProgramEntry, ExistingArgumentsKeepWhatIsNoFileForItsRefusal) {
   QTemporaryDir dir;
   const QString file = MakeFile(dir, "a.html");
   const QString fifo = dir.filePath("pipe.html");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  const QString dangling = dir.filePath("gone.html");
+  ASSERT_EQ(symlink("nothing-here.html", QFile::encodeName(dangling).constData()), 0);
+  const QString loop = dir.filePath("loop.html");
+  ASSERT_EQ(symlink("loop.html", QFile::encodeName(loop).constData()), 0);
   const QStringList arguments{file, dir.filePath("missing.html"), fifo, "-d:" + dir.path(), dir.path(),
-                              "/dev/null"};
-  EXPECT_EQ(ProgramEntry::ExistingArguments(arguments), (QStringList{file, fifo, dir.path(), "/dev/null"}));
+                              "/dev/null", dangling, loop};
+  EXPECT_EQ(ProgramEntry::ExistingArguments(arguments),
+            (QStringList{file, fifo, dir.path(), "/dev/null", dangling, loop}));
   EXPECT_EQ(ProgramEntry::OpenableFiles(arguments), QStringList{file});
 }
 
