@@ -383,33 +383,43 @@ void TFileSearchForm::FormClose() {
   WriteBool(u"FILESEARCH"_s, u"WithinTabs"_s, WithinTabs->isChecked());
 }
 
-std::vector<TFileSearchEntry> TFileSearchForm::CollectEntries() const {
-  std::vector<TFileSearchEntry> entries;
-  if (WithinTabs->isChecked()) {
-    if (TabEntries)
-      entries = TabEntries();
-    // Compared in place: a copy of each path per comparison costs more than
-    // the comparison.
-    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
-      static constexpr QStringView current = u"<CURRENT>";
-      return (a.Current ? current : QStringView(a.Path)) < (b.Current ? current : QStringView(b.Path));
-    });
-    return entries;
-  }
-  // Every path shares the folder's: sorting the names sorts the paths. The
-  // name is joined as it is, also one that reads like a path of its own.
-  // The box shows the folder in one line; the folder itself is its bytes.
-  const QString &folder = FSearchedFolder;
+namespace {
+
+// Compared in place: a copy of each path per comparison costs more than the
+// comparison.
+std::vector<TFileSearchEntry> SortedTabEntries(std::vector<TFileSearchEntry> entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+    static constexpr QStringView current = u"<CURRENT>";
+    return (a.Current ? current : QStringView(a.Path)) < (b.Current ? current : QStringView(b.Path));
+  });
+  return entries;
+}
+
+// Every path shares the folder's: sorting the names sorts the paths. The
+// name is joined as it is, also one that reads like a path of its own.
+// The box shows the folder in one line; the folder itself is its bytes.
+std::vector<TFileSearchEntry> FolderEntries(const QString &folder) {
   std::vector<NativePath::TListedFile> files = NativePath::ListFiles(folder);
   std::sort(files.begin(), files.end(),
             [](const auto &a, const auto &b) { return a.Name < b.Name; });
   QString prefix = QDir(folder).path();
   if (!prefix.isEmpty() && !prefix.endsWith(u'/'))
     prefix += u'/';
+  std::vector<TFileSearchEntry> entries;
   entries.reserve(files.size());
   for (const NativePath::TListedFile &file : files)
     entries.push_back({prefix + file.Name, QString(), false, file.Typed});
   return entries;
+}
+
+}  // namespace
+
+// The tabs are asked here, on the window's thread; what grows with the number
+// of files, the folder's listing and the sort, runs on a worker.
+TFileSearchLister TFileSearchForm::EntryLister() const {
+  if (WithinTabs->isChecked())
+    return [tabs = TabEntries ? TabEntries() : std::vector<TFileSearchEntry>()] { return SortedTabEntries(tabs); };
+  return [folder = FSearchedFolder] { return FolderEntries(folder); };
 }
 
 struct TParallelFileSearch::TState {
@@ -418,6 +428,7 @@ struct TParallelFileSearch::TState {
   // The entry whose result the taker waits for: only its worker wakes it,
   // not every worker after every file.
   int Awaited = -1;
+  bool Listed = false;
   std::atomic<int> Next{0};
   std::atomic<bool> Cancelled{false};
   std::vector<TFileSearchResult> Results;
@@ -425,11 +436,10 @@ struct TParallelFileSearch::TState {
   std::vector<std::thread> Workers;
 };
 
-TParallelFileSearch::TParallelFileSearch(std::vector<TFileSearchEntry> entries,
-                                         const QString &keyword, bool matchCase,
+TParallelFileSearch::TParallelFileSearch(TFileSearchLister list, const QString &keyword, bool matchCase,
                                          const TSearchFallback &fallback,
                                          const QString &currentText, const QString &currentPath)
-    : FEntries(std::move(entries)),
+    : FList(std::move(list)),
       FKeyword(keyword),
       FMatchCase(matchCase),
       FFileKeyword(keyword, matchCase),
@@ -437,14 +447,15 @@ TParallelFileSearch::TParallelFileSearch(std::vector<TFileSearchEntry> entries,
       FCurrentText(currentText),
       FCurrentPath(currentPath),
       FState(std::make_unique<TState>()) {
-  FState->Results.resize(FEntries.size());
-  FState->Ready.assign(FEntries.size(), 0);
   // The cores this process may run on, not the machine's: more workers than
   // those only take turns, each switch costing what the taker needs.
-  const int cores = std::max(1, QThread::idealThreadCount());
-  const int workers = int(std::min<size_t>(size_t(std::min(4, cores)), std::max<size_t>(FEntries.size(), 1)));
+  const int workers = std::min(4, std::max(1, QThread::idealThreadCount()));
   for (int i = 0; i < workers; ++i)
-    FState->Workers.emplace_back([this] { Work(); });
+    FState->Workers.emplace_back([this, lists = i == 0] {
+      if (lists)
+        List();
+      Work();
+    });
 }
 
 TParallelFileSearch::~TParallelFileSearch() {
@@ -486,6 +497,18 @@ TFileSearchResult TParallelFileSearch::Search(const TFileSearchEntry &entry,
   return result;
 }
 
+void TParallelFileSearch::List() {
+  std::vector<TFileSearchEntry> entries = FState->Cancelled ? std::vector<TFileSearchEntry>() : FList();
+  {
+    std::lock_guard<std::mutex> lock(FState->Lock);
+    FEntries = std::move(entries);
+    FState->Results.resize(FEntries.size());
+    FState->Ready.assign(FEntries.size(), 0);
+    FState->Listed = true;
+  }
+  FState->Done.notify_all();
+}
+
 void TParallelFileSearch::Work() {
   // Each file is read into the storage the last one left; a large file's is
   // given back rather than held to the end of the search. The storage starts
@@ -502,7 +525,13 @@ void TParallelFileSearch::Work() {
   TSearchedFile file;
   file.Bytes = firstStorage();
   TFoundLineBlocks blocks;
-  for (int index = FState->Next++; index < Count() && !FState->Cancelled;
+  // The storage above is made while the folder is listed.
+  {
+    std::unique_lock<std::mutex> lock(FState->Lock);
+    FState->Done.wait(lock, [this] { return FState->Listed; });
+  }
+  const int count = int(FEntries.size());
+  for (int index = FState->Next++; index < count && !FState->Cancelled;
        index = FState->Next++) {
     TFileSearchResult result = Search(FEntries[size_t(index)], file);
     blocks.Keep(file.Bytes, result);
@@ -520,17 +549,28 @@ void TParallelFileSearch::Work() {
   }
 }
 
-TFileSearchResult TParallelFileSearch::Take(int index, const std::function<void()> &idle) {
-  std::unique_lock<std::mutex> lock(FState->Lock);
-  FState->Awaited = index;
-  while (!FState->Ready[size_t(index)]) {
+void TParallelFileSearch::WaitFor(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready,
+                                  const std::function<void()> &idle) {
+  while (!ready()) {
     FState->Done.wait_for(lock, std::chrono::milliseconds(20));
-    if (!FState->Ready[size_t(index)] && idle) {
+    if (!ready() && idle) {
       lock.unlock();
       idle();
       lock.lock();
     }
   }
+}
+
+int TParallelFileSearch::Count(const std::function<void()> &idle) {
+  std::unique_lock<std::mutex> lock(FState->Lock);
+  WaitFor(lock, [this] { return FState->Listed; }, idle);
+  return int(FEntries.size());
+}
+
+TFileSearchResult TParallelFileSearch::Take(int index, const std::function<void()> &idle) {
+  std::unique_lock<std::mutex> lock(FState->Lock);
+  FState->Awaited = index;
+  WaitFor(lock, [this, index] { return FState->Listed && FState->Ready[size_t(index)]; }, idle);
   return std::move(FState->Results[size_t(index)]);
 }
 
@@ -540,8 +580,6 @@ void TFileSearchForm::SearchFiles() {
     ShowKeywordPage();
   const QString keyword = SearchWord->currentText();
   const bool matchCase = MatchCase->isChecked();
-  const std::vector<TFileSearchEntry> entries = CollectEntries();
-  FileProcess->setMaximum(int(entries.size()));
   FileProcess->setValue(0);
   int files = 0, found = 0, skipped = 0, at = 0;
   QString lastPath;
@@ -576,11 +614,13 @@ void TFileSearchForm::SearchFiles() {
   };
   // The files are read and searched on worker threads; this thread lists
   // their hits in entry order and keeps the dialog responsive.
-  TParallelFileSearch search(entries, keyword, matchCase,
+  TParallelFileSearch search(EntryLister(), keyword, matchCase,
                              ReadFallback ? ReadFallback() : TSearchFallback(),
                              WithinTabs->isChecked() && CurrentText ? CurrentText() : QString(),
                              ActiveFileName ? ActiveFileName() : QString());
-  for (int index = 0; index < search.Count() && !StopRequested; ++index) {
+  const int count = search.Count([&] { pulse(true); });
+  FileProcess->setMaximum(count);
+  for (int index = 0; index < count && !StopRequested; ++index) {
     TFileSearchResult result = search.Take(index, [&] { pulse(true); });
     if (!result.Read) {
       ++skipped;

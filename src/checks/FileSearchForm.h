@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QCheckBox;
@@ -46,28 +47,39 @@ struct TFileSearchResult {
   QByteArray Utf8Lines;
 };
 
-// Reads and searches the entries on worker threads, so that the user-interface
-// thread only lists the hits; results are taken in entry order. Each file is
-// read once, by detection with the document reader's fallback, binary files
-// skipped. Cancels and waits for its workers when it goes.
+// Gives the entries to search, in the order their results are taken.
+using TFileSearchLister = std::function<std::vector<TFileSearchEntry>()>;
+
+// Lists, reads and searches the entries on worker threads, so that the
+// user-interface thread only lists the hits, however many files a folder
+// holds; results are taken in entry order. Each file is read once, by
+// detection with the document reader's fallback, binary files skipped.
+// Cancels and waits for its workers when it goes.
 class TParallelFileSearch {
  public:
-  TParallelFileSearch(std::vector<TFileSearchEntry> entries, const QString &keyword, bool matchCase,
+  TParallelFileSearch(TFileSearchLister list, const QString &keyword, bool matchCase,
                       const TSearchFallback &fallback, const QString &currentText,
                       const QString &currentPath);
   ~TParallelFileSearch();
   TParallelFileSearch(const TParallelFileSearch &) = delete;
   TParallelFileSearch &operator=(const TParallelFileSearch &) = delete;
 
-  int Count() const { return int(FEntries.size()); }
+  // Waits for the listing, running `idle` while it waits.
+  int Count(const std::function<void()> &idle = nullptr);
   // Waits for the result of an entry, running `idle` while it waits.
   TFileSearchResult Take(int index, const std::function<void()> &idle);
   void Cancel();
 
  private:
   struct TState;
+  // Runs `idle` every little while until `ready` holds.
+  void WaitFor(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready,
+               const std::function<void()> &idle);
+  void List();
   void Work();
   TFileSearchResult Search(const TFileSearchEntry &entry, TSearchedFile &file) const;
+  TFileSearchLister FList;
+  // Written once by the worker that lists, before the others read it.
   std::vector<TFileSearchEntry> FEntries;
   QString FKeyword;
   bool FMatchCase;
@@ -129,7 +141,8 @@ class TFileSearchForm : public QDialog {
   void done(int result) override;
 
  private:
-  std::vector<TFileSearchEntry> CollectEntries() const;
+  // What lists the entries of this search, off the window's thread.
+  TFileSearchLister EntryLister() const;
   void UpdateRunButton();
   TSearchSensor *FSensor;
   // The folder the typed one reads as, by its bytes (NextClick).

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -529,6 +531,51 @@ TEST(FileSearch, FilesNamedInOtherBytesAreSearched) {
             ("unsaved needle | raw\uFFFDFF.html | needle | 1 | " + shownSite).toStdString());
 }
 
+// A folder's files are searched in the order of their names as texts: a raw
+// byte after every character below U+D800 and before those above, upper case
+// before lower; a sub-folder's files are not the folder's.
+TEST(FileSearch, FilesAreSearchedInTheOrderOfTheirNames) {
+  SensorFixture f;
+  const QString site = f.Data.FilePath("odd");
+  ASSERT_TRUE(NativePath::MakeFolders(site + "/sub"));
+  const char *names[] = {"raw\xEF\xBC\x8E.html", "raw\xFF.html", "a.txt", "raw\xE9.html",
+                         "raw\xC3\xA9.html", "B.txt", "sub/in.txt"};
+  for (const char *name : names) {
+    QFile file;
+    ASSERT_TRUE(NativePath::Open(file, site + u'/' + NativePath::FromNative(name), QIODevice::WriteOnly));
+    file.write(QByteArray("needle in ") + QByteArray(name).toHex());
+  }
+  TFileSearchForm form(nullptr, &f.Sensor);
+  form.CurrentFolder = [&] { return site; };
+  KlTest::ActOnModal([&] { form.exec(); }, [&](QWidget *) {
+    form.SearchWord->setEditText("needle");
+    form.Next->click();
+    form.Next->click();
+  });
+  QStringList files;
+  for (const QString &row : QString::fromStdString(f.Rows()).split(u'\n'))
+    files << row.section(" | ", 1, 1);
+  EXPECT_EQ(files.join(", "),
+            QStringLiteral(u"B.txt, a.txt, raw\u00E9.html, raw\uFFFDE9.html, raw\uFFFDFF.html, raw\uFF0E.html"));
+  EXPECT_EQ(form.FileCount->text(), "6");
+}
+
+// The entries are listed on a worker, not on the thread that takes the
+// results: a folder of many files keeps the window's thread waiting no longer
+// than one of a few.
+TEST(FileSearch, TheEntriesAreListedOffTheTakingThread) {
+  std::atomic<std::thread::id> lister;
+  TParallelFileSearch search(
+      [&] {
+        lister = std::this_thread::get_id();
+        return std::vector<TFileSearchEntry>{{"<CURRENT>", {}, true}};
+      },
+      "key", false, {}, "a key", "page.html");
+  ASSERT_EQ(search.Count(), 1);
+  EXPECT_NE(lister.load(), std::this_thread::get_id());
+  EXPECT_EQ(search.Take(0, nullptr).Hits.size(), 1u);
+}
+
 TEST(FileSearch, WithinTabsReadsTheEditorAndSnapshots) {
   SensorFixture f;
   const QString saved = f.Data.FilePath("saved.html");
@@ -574,7 +621,7 @@ TEST(FileSearch, AFileGoneBeforeItIsReadIsNotRead) {
   WriteFile(shorter, "x\nkey");
   std::vector<TFileSearchEntry> entries{{longer, {}, false}, {gone, {}, false}, {shorter, {}, false}};
   ASSERT_TRUE(QFile::remove(gone));
-  TParallelFileSearch search(entries, "KEY", false, {}, QString(), QString());
+  TParallelFileSearch search([&] { return entries; }, "KEY", false, {}, QString(), QString());
   QStringList found;
   for (int i = 0; i < search.Count(); ++i) {
     const TFileSearchResult result = search.Take(i, nullptr);
@@ -604,7 +651,7 @@ TEST(FileSearch, FoundLinesOfManyFilesKeepTheirOwnText) {
     entries.push_back({path, {}, false});
     expected.push_back({"1:" + QString::fromUtf8(first), "3:" + QString::fromUtf8(second)});
   }
-  TParallelFileSearch search(entries, "key", false, {}, QString(), QString());
+  TParallelFileSearch search([&] { return entries; }, "key", false, {}, QString(), QString());
   for (int i = 0; i < search.Count(); ++i) {
     const TFileSearchResult result = search.Take(i, nullptr);
     QStringList lines;
@@ -632,7 +679,7 @@ TEST(FileSearch, FoundLinesOfAKeptSearchOutlastLaterSearches) {
   };
   const auto search = [](const std::vector<TFileSearchEntry> &entries) {
     std::vector<TFileSearchResult> results;
-    TParallelFileSearch search(entries, "key", false, {}, QString(), QString());
+    TParallelFileSearch search([&] { return entries; }, "key", false, {}, QString(), QString());
     for (int i = 0; i < search.Count(); ++i)
       results.push_back(search.Take(i, nullptr));
     return results;

@@ -5,6 +5,7 @@
 #include "editor/view/CaretBoundary.h"
 #include "editor/view/DragDropClasses.h"
 #include "editor/view/NotePadView.h"
+#include "editor/view/PasteQueue.h"
 #include "platform/NativePath.h"
 
 #include <QApplication>
@@ -372,7 +373,7 @@ bool TNotePadPanningWindow::eventFilter(QObject *watched, QEvent *event) {
 // ---- input method
 
 void TNotePad::inputMethodEvent(QInputMethodEvent *event) {
-  if (HoldsInput(event)) {
+  if (FPastes->Hold(event)) {
     event->accept();
     return;
   }

@@ -7,6 +7,7 @@
 #include "editor/view/FontMetrics.h"
 #include "editor/highlight/LineParser.h"
 #include "editor/view/NotePadIMouse.h"
+#include "editor/view/PasteQueue.h"
 #include "editor/text/NotePadSearch.h"
 #include "editor/highlight/TokenBuffers.h"
 #include "platform/FreeMemory.h"
@@ -120,6 +121,7 @@ TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
   FHoverTimer.setObjectName(QStringLiteral("HoverTimer"));
   FHoverTimer.setInterval(400);  // the usual system mouse-hover time
   connect(&FHoverTimer, &QTimer::timeout, this, &TNotePad::MouseHover);
+  FPastes = std::make_unique<TPasteQueue>([this](QEvent *event, QWidget *) { ReplayInput(event); });
 
   // What the first window handle did: hook the store, measure, start empty.
   FStr->OnChanged = [this](TNotePadString *) { StringChanged(); };
@@ -459,76 +461,20 @@ void TNotePad::ExchangeWithClipboard() {
 }
 
 void TNotePad::AfterClipboardRead(std::function<void(const TClipboardText &)> use) {
-  // A key replayed from the held ones pastes before the keys that came after it.
-  if (FReplayingInput)
-    FWaitingInput.push_front({std::move(use), nullptr});
-  else
-    FWaitingInput.push_back({std::move(use), nullptr});
-  RunWaitingInput();
-}
-
-bool TNotePad::HoldsInput(const QEvent *event) {
-  if (FReplayingInput || (!FClipboardAsked && FWaitingInput.empty()))
-    return false;
-  FWaitingInput.push_back({nullptr, std::unique_ptr<QEvent>(event->clone())});
-  return true;
-}
-
-void TNotePad::RunWaitingInput() {
-  // Answered at once, the clipboard's work calls back in here: the loop
-  // below goes on with what follows.
-  if (FRunningInput)
-    return;
-  FRunningInput = true;
-  while (!FClipboardAsked && !FWaitingInput.empty()) {
-    TWaitingInput next = std::move(FWaitingInput.front());
-    FWaitingInput.pop_front();
-    if (next.Event) {
-      FReplayingInput = true;
-      ReplayInput(next.Event.get());
-      FReplayingInput = false;
-      continue;
+  FPastes->Paste([this, use = std::move(use)](const TClipboardText &read) {
+    if (!read.Answered) {
+      MessageBox(this,
+                 QStringLiteral("クリップボードのテキストを受け取れませんでした。\n"
+                                "コピー元のプログラムが応答しません。"),
+                 QStringLiteral("貼り付け"), MB_OK | MB_ICONWARNING);
+      return;
     }
-    FClipboardAsked = true;
-    qApp->installEventFilter(this);
-    WhenClipboardRead(this, [this, use = std::move(next.Use)](const TClipboardText &read) {
-      FClipboardAsked = false;
-      qApp->removeEventFilter(this);
-      if (read.Answered) {
-        use(read);
-        // The pasted text reaches the screen before the keys held behind it
-        // are handled.
-        if (!FWaitingInput.empty())
-          PaintPendingNow();
-      } else {
-        MessageBox(this,
-                   QStringLiteral("クリップボードのテキストを受け取れませんでした。\n"
-                                  "コピー元のプログラムが応答しません。"),
-                   QStringLiteral("貼り付け"), MB_OK | MB_ICONWARNING);
-      }
-      RunWaitingInput();
-    });
-  }
-  FRunningInput = false;
-}
-
-void TNotePad::FinishWaitingInput() {
-  if (FClipboardAsked)
-    KeepClipboardTextNow();
-  RunWaitingInput();
-}
-
-bool TNotePad::eventFilter(QObject *watched, QEvent *event) {
-  switch (event->type()) {
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      FinishWaitingInput();
-      break;
-    default:
-      break;
-  }
-  return QAbstractScrollArea::eventFilter(watched, event);
+    use(read);
+    // The pasted text reaches the screen before the keys held behind it
+    // are handled.
+    if (FPastes->HoldsAny())
+      PaintPendingNow();
+  });
 }
 
 void TNotePad::ReplayInput(QEvent *event) {

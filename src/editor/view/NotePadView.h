@@ -11,7 +11,6 @@
 #include <QTimer>
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +24,7 @@ class TGlyphBatch;
 class TLineNumberDigits;
 class TPlainFontTexts;
 class TNotePadPanningWindow;
+class TPasteQueue;
 struct TClipboardText;
 
 // Scroll codes of the vertical and horizontal scroll handlers. 1722 and 1723
@@ -284,7 +284,6 @@ class TNotePad : public QAbstractScrollArea {
   void dragLeaveEvent(QDragLeaveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
   // Runs the drag loop of a drag started here until the drop or the cancel;
   // the drop targets (this control among them) are called from inside it.
   virtual Qt::DropAction RunDragLoop(QDrag *drag);
@@ -320,14 +319,7 @@ class TNotePad : public QAbstractScrollArea {
   // for the clipboard's text, and the keys and input method events that
   // come after it wait behind it.
   void AfterClipboardRead(std::function<void(const TClipboardText &)> use);
-  bool HoldsInput(const QEvent *event);
-  void RunWaitingInput();
   void ReplayInput(QEvent *event);
-  // Input that is not held (a shortcut, a click on a tab, a menu or the
-  // text) may change the document or the place the waiting paste and keys
-  // are meant for: they are done first, waiting for the clipboard's holder
-  // where its text is not yet in.
-  void FinishWaitingInput();
   void PaintPendingNow();
   void UpdateFontMetrics();
   void UpdateLeftBarWidth();
@@ -484,13 +476,5 @@ class TNotePad : public QAbstractScrollArea {
   // number of rows.
   bool FRefreshWholeView = false;
   bool FViewChangeHeld = false;
-  struct TWaitingInput {
-    std::function<void(const TClipboardText &)> Use;
-    std::unique_ptr<QEvent> Event;
-  };
-  std::deque<TWaitingInput> FWaitingInput;
-  // The clipboard work taken from the front waits for the text.
-  bool FClipboardAsked = false;
-  bool FRunningInput = false;
-  bool FReplayingInput = false;
+  std::unique_ptr<TPasteQueue> FPastes;
 };

@@ -3,6 +3,7 @@
 #include "editor/view/NotePadView.h"
 
 #include "editor/view/CaretBoundary.h"
+#include "editor/view/PasteQueue.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -186,7 +187,7 @@ void TNotePad::SetKeyRepeatAcceled(bool value) {
 // the key's release would otherwise be handled before the repaint as well.
 void TNotePad::keyPressEvent(QKeyEvent *event) {
   event->accept();
-  if (HoldsInput(event))
+  if (FPastes->Hold(event))
     return;
   ++FKeyPressDepth;
   HandleKeyPress(event);
@@ -222,7 +223,7 @@ void TNotePad::HandleKeyPress(QKeyEvent *event) {
 
 void TNotePad::keyReleaseEvent(QKeyEvent *event) {
   event->accept();
-  if (HoldsInput(event))
+  if (FPastes->Hold(event))
     return;
   StopKeyRepeat(true);
   int key = event->key();

@@ -1,14 +1,13 @@
 #include "editor/view/TextBoxPaste.h"
 
 #include "editor/view/EditorClipboard.h"
-#include "platform/ClipboardRead.h"
+#include "editor/view/PasteQueue.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,7 +18,6 @@
 #include <QShortcut>
 #include <QTextEdit>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -226,33 +224,35 @@ QMenu *TextEditMenu(TEdit *edit) {
   return menu;
 }
 
-// A paste waiting for its text, or input that came behind one with the
-// window it was typed in. A page view's paste is its key or click itself,
-// passed on once the holder has answered.
-struct TTextBoxInput {
-  QPointer<QWidget> Box;
-  QClipboard::Mode Mode = QClipboard::Clipboard;
-  std::unique_ptr<QEvent> Event;
-  QPointer<QWidget> Window;
-  std::shared_ptr<QEvent> PassOn;
-};
-
 // Whether the window a paste or a key was meant for is still open: one
 // closed meanwhile takes neither, and its keys never reach the window below.
 bool IsOpen(const QWidget *window) { return window != nullptr && window->isVisible(); }
+
+// Keys go where the focus is when they land, as they would have gone
+// without the wait: a Tab among them moves the focus for those after it.
+void ReplayWhereTyped(QEvent *event, QWidget *window) {
+  QWidget *focus = QApplication::focusWidget();
+  if (focus != nullptr && IsOpen(window) && focus->window() == window)
+    QCoreApplication::sendEvent(focus, event);
+}
 
 class TTextBoxPastes : public QObject {
  public:
   explicit TTextBoxPastes(QObject *parent) : QObject(parent) {}
 
+  // A page view's paste is its key or click itself, passed on once the
+  // holder has answered.
   void Paste(QWidget *box, QClipboard::Mode mode, std::shared_ptr<QEvent> passOn = nullptr) {
-    TTextBoxInput paste{box, mode, nullptr, nullptr, std::move(passOn)};
-    // A key replayed from the held ones pastes before the keys that came after it.
-    if (FReplaying)
-      FWaiting.push_front(std::move(paste));
-    else
-      FWaiting.push_back(std::move(paste));
-    RunWaitingInput();
+    FQueue.Paste(
+        [this, box = QPointer<QWidget>(box), passOn = std::move(passOn)](const TClipboardText &read) {
+          if (!read.Answered || !box || !IsOpen(box->window()) || !box->isEnabled())
+            return;
+          if (passOn)
+            PassOn(box, passOn.get());
+          else if (IsEditable(box))
+            InsertInto(box, read.Text);
+        },
+        mode);
   }
 
   bool eventFilter(QObject *watched, QEvent *event) override {
@@ -262,11 +262,6 @@ class TTextBoxPastes : public QObject {
       case QEvent::KeyRelease:
       case QEvent::InputMethod:
         return HoldsInput(event);
-      case QEvent::Shortcut:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-        FinishWaitingInput();
-        return false;
       case QEvent::MouseButtonRelease:
         return TakesMiddleClick(watched, static_cast<QMouseEvent *>(event));
       case QEvent::ContextMenu:
@@ -277,14 +272,12 @@ class TTextBoxPastes : public QObject {
   }
 
  private:
-  // Keys go where the focus is when they land, as they would have gone
-  // without the wait: a Tab among them moves the focus for those after it.
   bool HoldsInput(QEvent *event) {
-    if (FReplaying || FPassingOn || (!FAsked && FWaiting.empty()) || QApplication::activePopupWidget())
+    if (FPassingOn || QApplication::activePopupWidget())
       return false;
     QWidget *focus = QApplication::focusWidget();
-    QWidget *window = focus ? focus->window() : QApplication::activeWindow();
-    FWaiting.push_back({nullptr, QClipboard::Clipboard, std::unique_ptr<QEvent>(event->clone()), window});
+    if (!FQueue.Hold(event, focus ? focus->window() : QApplication::activeWindow()))
+      return false;
     event->accept();
     return true;
   }
@@ -339,70 +332,13 @@ class TTextBoxPastes : public QObject {
     return true;
   }
 
-  void RunWaitingInput() {
-    // Answered at once, the read calls back in here: the loop below goes on
-    // with what follows.
-    if (FRunning)
-      return;
-    FRunning = true;
-    while (!FAsked && !FWaiting.empty()) {
-      TTextBoxInput next = std::move(FWaiting.front());
-      FWaiting.pop_front();
-      if (next.Event) {
-        Replay(next);
-        continue;
-      }
-      FAsked = true;
-      Read(next.Mode, [this, box = next.Box, passOn = next.PassOn](bool answered, const QString &text) {
-        FAsked = false;
-        if (passOn && answered && box && IsOpen(box->window()) && box->isEnabled())
-          PassOn(box, passOn.get());
-        else if (!passOn && answered && box && IsOpen(box->window()) && box->isEnabled() && IsEditable(box))
-          InsertInto(box, text);
-        RunWaitingInput();
-      });
-    }
-    FRunning = false;
-  }
-
-  // Read for this lasting object, not the box: a box closed meanwhile gets
-  // nothing, and the keys behind its paste still land.
-  void Read(QClipboard::Mode mode, std::function<void(bool, const QString &)> land) {
-    if (mode == QClipboard::Clipboard)
-      return WhenClipboardRead(this, [land](const TClipboardText &read) { land(read.Answered, read.Text); });
-    ClipboardRead::Read(
-        this, [land](const TClipboardContent &read) { land(read.Answered, read.Text); }, mode);
-  }
-
   void PassOn(QWidget *page, QEvent *event) {
     FPassingOn = true;
     QCoreApplication::sendEvent(page, event);
     FPassingOn = false;
   }
 
-  void Replay(const TTextBoxInput &input) {
-    QWidget *focus = QApplication::focusWidget();
-    if (focus == nullptr || !IsOpen(input.Window) || focus->window() != input.Window)
-      return;
-    FReplaying = true;
-    QCoreApplication::sendEvent(focus, input.Event.get());
-    FReplaying = false;
-  }
-
-  // A click or a shortcut may close the box or change what it holds: the
-  // paste and the keys behind it land first, where they were typed, once the
-  // read under way has come to an end (each read has its own time limit).
-  // The window paints meanwhile.
-  void FinishWaitingInput() {
-    while (FAsked)
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    RunWaitingInput();
-  }
-
-  std::deque<TTextBoxInput> FWaiting;
-  bool FAsked = false;
-  bool FRunning = false;
-  bool FReplaying = false;
+  TPasteQueue FQueue{ReplayWhereTyped};
   bool FPassingOn = false;
 };
 
