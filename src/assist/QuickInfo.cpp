@@ -283,7 +283,7 @@ int TQuickInfo::ClassifyValue(const QString &name, const QString &value) const {
     return EnabledClassEdit && loupe ? 2 : 5;
   if (!THtmlMethod::IsPathAttribute(name))
     return 5;
-  const QString path = LinkPathPart(CharacterReferences::Decoded(THtmlMethod::StripCssUrl(value)));
+  const QString path = LinkPathPart(MeantPath(THtmlMethod::StripCssUrl(value)));
   const QString fileName = path.section(u'/', -1);
   const int dot = static_cast<int>(fileName.lastIndexOf(u'.'));
   const QString extension = dot >= 0 ? fileName.mid(dot) : QString();
@@ -299,21 +299,25 @@ int TQuickInfo::ClassifyValue(const QString &name, const QString &value) const {
   return 5;
 }
 
+// The path a browser reads: in an attribute "&amp;" stands for "&"; a style
+// sheet's url() has no character references.
+QString TQuickInfo::MeantPath(const QString &written) const {
+  return ContextKind == 1 ? CharacterReferences::Decoded(written) : written;
+}
+
 QString TQuickInfo::ResolvePath(const QString &path) const {
-  if (path.startsWith(u"http://"_s, Qt::CaseInsensitive) ||
-      path.startsWith(u"https://"_s, Qt::CaseInsensitive) || path.startsWith(u'/'))
+  const QString meant = MeantPath(path);
+  if (meant.startsWith(u"http://"_s, Qt::CaseInsensitive) ||
+      meant.startsWith(u"https://"_s, Qt::CaseInsensitive) || meant.startsWith(u'/'))
     return {};
   const TAssistHost &host = FSmartEdit.Host();
   const QString active = host.ActiveFileName ? host.ActiveFileName() : QString();
   const QString base = active.isEmpty()
                            ? (host.CurrentFolder ? host.CurrentFolder() : QString())
                            : QFileInfo(active).absolutePath();
-  // As a browser finds it: a name's "%XX" escapes may stand for its bytes,
-  // and in an attribute "&amp;" for "&". The written path first: an older
-  // link may name a "#" in a file as is, and a style sheet's url() is read
-  // without character references.
-  const QString meant = CharacterReferences::Decoded(path);
-  for (const QString &written : {path, LinkPathPart(path), meant, LinkPathPart(meant)}) {
+  // As a browser finds it: a name's "%XX" escapes may stand for its bytes.
+  // The whole path first: an older link may name a "#" in a file as is.
+  for (const QString &written : {meant, LinkPathPart(meant)}) {
     const QString file = THtmlMethod::GetLinkedFile(written, base);
     if (NativePath::Stat(file).IsFile)
       return file;

@@ -65,6 +65,7 @@ class TQuickInfo {
   void ActionImageClick(int tag);
 
  private:
+  QString MeantPath(const QString &written) const;
   QString ResolvePath(const QString &path) const;
   void WriteNewPath(const QString &result);
 

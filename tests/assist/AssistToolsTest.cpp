@@ -242,6 +242,15 @@ bool ReadPicture(const QString &path, QImage &image) {
   return NativePath::Open(file, path, QIODevice::ReadOnly) && image.load(&file, nullptr);
 }
 
+// Its size, -1 by -1 when it cannot be read.
+bool ReadPictureSize(const QString &path, int &width, int &height) {
+  QImage image;
+  const bool read = ReadPicture(path, image);
+  width = read ? image.width() : -1;
+  height = read ? image.height() : -1;
+  return read;
+}
+
 // A page in a folder named in Shift_JIS bytes, linking a picture whose name
 // holds a byte that is no UTF-8 by the escape a browser reads back as it:
 // quick info shows the pictures and the link, the size command writes the size.
@@ -257,13 +266,7 @@ TEST(QuickInfo, PicturesAndLinksInAFolderNamedInOtherBytes) {
   f.Document = site.Path() + "/page.html";
   KlTest::WriteFile(f.Document, "");
   f.Host.LoadPicture = ReadPicture;
-  f.Host.GetPictureSize = [](const QString &path, int &width, int &height) {
-    QImage image;
-    const bool read = ReadPicture(path, image);
-    width = read ? image.width() : -1;
-    height = read ? image.height() : -1;
-    return read;
-  };
+  f.Host.GetPictureSize = ReadPictureSize;
   TSmartEdit &edit = f.Make();
   TQuickInfo info(&f.Form, f.Editor, edit);
   const struct {
@@ -295,6 +298,42 @@ TEST(QuickInfo, PicturesAndLinksInAFolderNamedInOtherBytes) {
   f.SetText("<img src=\"a&amp;b.png\"|>");
   EXPECT_TRUE(edit.UpdateImageSize());
   EXPECT_TRUE(f.Editor->Text().contains("width=\"40\"")) << f.Editor->Text().toStdString();
+}
+
+// An attribute's value is read with its character references, a style
+// sheet's url() as written: each finds the one picture a browser loads, and
+// none where the browser finds none.
+TEST(QuickInfo, CharacterReferencesCountInAttributesOnly) {
+  TQuickFixture f;
+  KlTest::WriteFile(f.Data.Path() + "/a&b.png", KlTest::PictureBytes(40, 30));
+  KlTest::WriteFile(f.Data.Path() + "/a&amp;b.png", KlTest::PictureBytes(20, 10));
+  KlTest::WriteFile(f.Data.Path() + "/p&copy.png", KlTest::PictureBytes(8, 6));
+  f.Document = f.Data.Path() + "/page.html";
+  KlTest::WriteFile(f.Document, "");
+  f.Host.GetPictureSize = ReadPictureSize;
+  TSmartEdit &edit = f.Make();
+  TQuickInfo info(&f.Form, f.Editor, edit);
+  const struct {
+    const char *Text;
+    const char *Label;  // "" where no picture shows
+  } cases[] = {
+      {"<img src=\"a&amp;b.p|ng\">", "40 x 30"},
+      {"<img src=\"p&copy.p|ng\">", ""},  // p©.png
+      {"a{background-image:url('p&copy.p|ng');}", "8 x 6"},
+      {"a{background-image:url('a&#38b.p|ng');}", ""},  // "#38b.png" is the fragment there
+      // "/a&b.png" is at the top of the disk, as "/a&b.png" written as is.
+      {"<img src=\"&#47;a&amp;b.p|ng\">", ""},
+  };
+  for (const auto &c : cases) {
+    f.SetText(QString::fromUtf8(c.Text));
+    info.UpdateAtCaret();
+    if (!*c.Label) {
+      EXPECT_FALSE(info.IsVisible()) << c.Text << " shows " << info.InfoLabel->text().toStdString();
+      continue;
+    }
+    ASSERT_TRUE(info.IsVisible()) << c.Text;
+    EXPECT_EQ(info.InfoLabel->text(), QString::fromUtf8(c.Label)) << c.Text;
+  }
 }
 
 // A picture reached by the bytes of its name, as a file opened by its path.

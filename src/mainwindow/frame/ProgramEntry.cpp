@@ -19,6 +19,9 @@
 
 namespace {
 
+// The running editor answers twice: once it has the whole list, and once it
+// has opened the files (which may wait on a question to the user).
+constexpr char ReceivedReply = 'R';
 constexpr char HandledReply = 'K';
 
 QByteArray Encode(const QStringList &arguments) {
@@ -30,6 +33,20 @@ QByteArray Encode(const QStringList &arguments) {
   framed << qint64(body.size());
   message.append(body);
   return message;
+}
+
+// The next byte of the running editor's answer; 0 when none came in
+// `timeoutMs` (-1: for as long as the connection stays open).
+char ReadReply(QLocalSocket &socket, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (socket.bytesAvailable() < 1) {
+    const int left = timeoutMs < 0 ? -1 : timeoutMs - int(clock.elapsed());
+    if ((timeoutMs >= 0 && left <= 0) || !socket.waitForReadyRead(left))
+      break;
+  }
+  char reply = 0;
+  return socket.getChar(&reply) ? reply : char(0);
 }
 
 }  // namespace
@@ -119,7 +136,14 @@ void TSingleInstance::Serve(QLocalSocket *socket) {
   ++FOpenConnections;
   FUnheard.append(socket);
   connect(socket, &QObject::destroyed, this, [this] { --FOpenConnections; });
-  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  // A sender that ends while its list is being opened (a question waits in
+  // a nested event loop) must not take the socket away under the handler
+  // that is reading it: it goes once the handling is over.
+  auto handling = std::make_shared<bool>(false);
+  connect(socket, &QLocalSocket::disconnected, socket, [socket, handling] {
+    if (!*handling)
+      socket->deleteLater();
+  });
   auto *idle = new QTimer(socket);
   idle->setSingleShot(true);
   connect(idle, &QTimer::timeout, socket, [socket] {
@@ -129,7 +153,7 @@ void TSingleInstance::Serve(QLocalSocket *socket) {
   idle->start(IdleTimeoutMs);
   auto buffer = std::make_shared<QByteArray>();
   QPointer<QLocalSocket> guarded(socket);
-  connect(socket, &QLocalSocket::readyRead, socket, [this, guarded, buffer, idle] {
+  connect(socket, &QLocalSocket::readyRead, socket, [this, guarded, buffer, idle, handling] {
     if (!guarded)
       return;
     idle->start(IdleTimeoutMs);
@@ -153,12 +177,21 @@ void TSingleInstance::Serve(QLocalSocket *socket) {
       return;
     }
     buffer->clear();
-    // Opening the files may ask the user and take long: the sender waits for
-    // the answer meanwhile, and is neither timed out nor made room of.
+    // Opening the files may ask the user and take long: the sender, told the
+    // list arrived, waits for the answer meanwhile, and is neither timed out
+    // nor made room of.
     idle->stop();
     FUnheard.removeAll(guarded);
+    guarded->write(&ReceivedReply, 1);
+    guarded->flush();
+    *handling = true;
     if (OnHandOver)
       OnHandOver(arguments);
+    *handling = false;
+    if (guarded && guarded->state() != QLocalSocket::ConnectedState) {
+      guarded->deleteLater();
+      return;
+    }
     if (guarded) {
       guarded->write(&HandledReply, 1);
       guarded->flush();
@@ -181,14 +214,12 @@ bool TSingleInstance::HandOver(const QStringList &arguments, int timeoutMs) cons
   socket.write(Encode(arguments));
   if (!socket.waitForBytesWritten(timeoutMs))
     return false;
-  QElapsedTimer clock;
-  clock.start();
-  while (socket.bytesAvailable() < 1) {
-    const int left = timeoutMs - int(clock.elapsed());
-    if (left <= 0 || !socket.waitForReadyRead(left))
-      return socket.bytesAvailable() > 0;
-  }
-  return true;
+  // An editor that does not even take the list in time is not answering.
+  if (ReadReply(socket, timeoutMs) != ReceivedReply)
+    return false;
+  // It has the list: however long its questions stay open, it opens the
+  // files, and only its end would leave them unopened.
+  return ReadReply(socket, -1) == HandledReply;
 }
 
 namespace ProgramEntry {

@@ -32,7 +32,9 @@ class TSingleInstance : public QObject {
   // the program then runs on its own.
   bool Listen();
   // Sends the arguments to the running instance and waits for it to have
-  // handled them; false when no instance of this user answered.
+  // handled them; false when no instance of this user took them within
+  // `timeoutMs`, or it ended before it had handled them. Once taken, the
+  // wait has no limit: the handling may ask the user.
   bool HandOver(const QStringList &arguments, int timeoutMs = 30000) const;
   QString Name() const { return FServerName; }
 

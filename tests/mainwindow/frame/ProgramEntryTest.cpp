@@ -4,6 +4,7 @@
 #include "platform/NativePath.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <future>
@@ -161,6 +164,85 @@ TEST(ProgramEntry, SecondInstanceHandsOverItsArguments) {
   EXPECT_FALSE(second.Listen());
   EXPECT_TRUE(SendFromAThread([&] { return second.HandOver({"/a b.html", "ü.css"}); }));
   EXPECT_EQ(received, (QStringList{"/a b.html", "ü.css"}));
+}
+
+// The running editor may ask about a handed-over file (a link that leads
+// nowhere says why in a box) for longer than a start waits to be answered:
+// the start, whose list arrived, waits on, and does not tell the user that
+// files it handed over were not opened.
+TEST(ProgramEntry, AStartWaitsWhileTheRunningEditorAsksAboutItsFiles) {
+  using Clock = std::chrono::steady_clock;
+  KlTest::TempDataFolder data;
+  TSingleInstance first(data.Path());
+  ASSERT_TRUE(first.Listen());
+  constexpr std::chrono::milliseconds TakenWithin{2000};
+  std::atomic<Clock::rep> sentAt{0};
+  QStringList received;
+  first.OnHandOver = [&](const QStringList &arguments) {
+    // The question stays open until the sender has waited past its limit.
+    (void)QTest::qWaitFor(
+        [&] {
+          return Clock::now().time_since_epoch().count() - sentAt >
+                 Clock::duration(2 * TakenWithin).count();
+        },
+        KlTest::EventCeilingMs);
+    received = arguments;
+  };
+  TSingleInstance second(data.Path());
+  EXPECT_TRUE(SendFromAThread([&] {
+    sentAt = Clock::now().time_since_epoch().count();
+    return second.HandOver({"/gone.html", "/a.html"}, int(TakenWithin.count()));
+  }));
+  EXPECT_EQ(received, (QStringList{"/gone.html", "/a.html"}));
+}
+
+// A start that ends (killed, or given up) while the running editor still
+// asks about its files: the connection stays until the handling is over,
+// and is not deleted under the running editor's reading of it.
+TEST(ProgramEntry, AStartThatEndsWhileItsFilesAreOpenedLeavesTheEditorWhole) {
+  KlTest::TempDataFolder data;
+  TSingleInstance first(data.Path());
+  ASSERT_TRUE(first.Listen());
+  std::atomic<bool> senderGone{false};
+  qsizetype socketsAfterTheSenderWent = -1;
+  const auto connections = [&] { return first.findChildren<QLocalSocket *>(); };
+  first.OnHandOver = [&](const QStringList &) {
+    // A question open in a nested event loop while the sender ends.
+    (void)QTest::qWaitFor(
+        [&] {
+          const QList<QLocalSocket *> open = connections();
+          return senderGone &&
+                 (open.isEmpty() || open.first()->state() == QLocalSocket::UnconnectedState);
+        },
+        KlTest::EventCeilingMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    socketsAfterTheSenderWent = connections().size();
+  };
+  (void)SendFromAThread([&] {
+    QLocalSocket socket;
+    socket.connectToServer(first.Name());
+    if (!socket.waitForConnected(KlTest::EventCeilingMs))
+      return false;
+    QByteArray body;
+    QDataStream list(&body, QIODevice::WriteOnly);
+    list << QStringList{"/gone.html"};
+    QByteArray message;
+    QDataStream length(&message, QIODevice::WriteOnly);
+    length << qint64(body.size());
+    socket.write(message + body);
+    socket.waitForBytesWritten(KlTest::EventCeilingMs);
+    socket.waitForReadyRead(2000);  // word that the list arrived, if it comes
+    socket.abort();
+    senderGone = true;
+    return true;
+  });
+  EXPECT_EQ(socketsAfterTheSenderWent, 1);
+  // The editor still takes a hand-over afterwards.
+  QStringList received;
+  first.OnHandOver = [&](const QStringList &arguments) { received = arguments; };
+  TSingleInstance second(data.Path());
+  EXPECT_TRUE(SendFromAThread([&] { return second.HandOver({"/after.html"}); }));
+  EXPECT_EQ(received, QStringList{"/after.html"});
 }
 
 TEST(ProgramEntry, HandOverWithoutARunningInstanceFails) {
