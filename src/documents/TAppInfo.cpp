@@ -19,6 +19,7 @@
 #include <QMenu>
 
 #include <atomic>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -641,17 +642,31 @@ bool TAppInfo::RegisterRestoredTab(const QString &path) {
 
 // A damaged tabs.dat may name thousands of files: the box lists the first
 // few, each shortened, and counts the rest.
-void TAppInfo::WarnMissingRestoredFiles(const QStringList &paths) const {
+namespace {
+
+// The first ten paths of a box that names many, a line each, and how many more.
+QString PathLines(const QStringList &paths, const std::function<QString(const QString &)> &why = {}) {
   constexpr qsizetype listed = 10;
   constexpr qsizetype pathLength = 100;
   QStringList lines;
   for (qsizetype i = 0; i < std::min(paths.size(), listed); ++i)
-    lines << NativePath::ShortenedInLine(paths[i], pathLength);
+    lines << NativePath::ShortenedInLine(paths[i], pathLength) + (why ? u": "_qs + why(paths[i]) : QString());
   if (paths.size() > listed)
     lines << u"ほか "_qs + QString::number(paths.size() - listed) + u" 個"_qs;
+  return lines.join(u"\r\n"_qs);
+}
+
+}  // namespace
+
+void TAppInfo::WarnMissingRestoredFiles(const QStringList &paths) const {
   Warn(u"復元するタブのうち "_qs + QString::number(paths.size()) +
-       u" 個のファイルが見つかりませんでした。\r\n\r\n"_qs + lines.join(u"\r\n"_qs) +
+       u" 個のファイルが見つかりませんでした。\r\n\r\n"_qs + PathLines(paths) +
        u"\r\n\r\nファイルの存在をご確認ください。"_qs);
+}
+
+void TAppInfo::WarnLinksToNothing(const QStringList &paths) const {
+  Warn(QString::number(paths.size()) + u" 個のファイルを開けません。\r\n\r\n"_qs +
+       PathLines(paths, NativePath::LinkToNothingText));
 }
 
 bool TAppInfo::NewDocument() { return CreateNewDocument(false); }

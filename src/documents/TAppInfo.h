@@ -214,6 +214,9 @@ class TAppInfo {
   bool RegisterRestoredTab(const QString &path);
   // Restored tabs whose files are gone, named together in one box.
   void WarnMissingRestoredFiles(const QStringList &paths) const;
+  // Links given together that lead to no file, named in one box, each with
+  // why it leads nowhere.
+  void WarnLinksToNothing(const QStringList &paths) const;
   bool NewDocument();
   bool NewFirstDocument();
   void InsertTab(std::unique_ptr<TTabItem> tab);

@@ -12,6 +12,7 @@
 #include "mainwindow/frame/TKestline.h"
 #include "platform/DataLines.h"
 #include "platform/IniFile.h"
+#include "platform/NativePath.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,6 +26,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +160,39 @@ TEST(FrameEndToEnd, HandOverOpensExistingFilesOnce) {
   paths.sort();
   EXPECT_EQ(paths, (QStringList{a, hyphen}));
   EXPECT_EQ(window->AppInfo->GetActiveFileName(), a);
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window->close();
+}
+
+// Links that lead nowhere, handed over with a good file: one says why in
+// the usual box; several are named in one box, each with why, once the good
+// file is open.
+TEST(FrameEndToEnd, HandedOverLinksThatLeadNowhereSayWhy) {
+  KlTest::TempDataFolder data;
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  const QString gone = data.FilePath("gone.html");
+  const QString loop = data.FilePath("loop.html");
+  ASSERT_EQ(symlink("nothing.html", QFile::encodeName(gone).constData()), 0);
+  ASSERT_EQ(symlink("loop.html", QFile::encodeName(loop).constData()), 0);
+  auto window = Start({});
+  {
+    KlTest::MessageBoxAnswers answers(IDOK);
+    window->HandOverCommandLine({gone});
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(answers.Requests()[0].Text.contains(QStringLiteral("gone.html")) &&
+                answers.Requests()[0].Text.contains(QStringLiteral("リンク先のファイルがありません")))
+        << answers.Requests()[0].Text.toStdString();
+  }
+  {
+    KlTest::MessageBoxAnswers answers(IDOK);
+    window->HandOverCommandLine({gone, a, loop, gone});
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    const QString text = answers.Requests()[0].Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("2 個のファイルを開けません。"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(gone + QStringLiteral(": リンク先のファイルがありません"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(loop + QStringLiteral(": ") + NativePath::LinkToNothingText(loop))) << text.toStdString();
+  }
+  EXPECT_TRUE(TabPaths(*window).contains(a));
   KlTest::MessageBoxAnswers answers(IDNO);
   window->close();
 }

@@ -792,18 +792,33 @@ void TKestline::RestoreTabs() {
   FileBar->show();
 }
 
-// Opening refuses what is no regular file with a line in the log.
+// Opening refuses what is no regular file with a line in the log. One link
+// that leads nowhere gets the usual box as it is met; several are named
+// together in one box once the others are open.
+void TKestline::OpenArgumentFiles(const QStringList &arguments) {
+  const QStringList paths = ProgramEntry::ExistingArguments(arguments);
+  QStringList leadNowhere;
+  for (const QString &path : paths)
+    if (NativePath::Stat(path).Kind == NativePath::TNodeKind::LinkToNothing)
+      leadNowhere << path;
+  leadNowhere.removeDuplicates();
+  const bool namedTogether = leadNowhere.size() > 1;
+  for (const QString &path : paths)
+    if (!namedTogether || !leadNowhere.contains(path))
+      OpenFile(path, omOpenOrActivate);
+  if (namedTogether)
+    AppInfo->WarnLinksToNothing(leadNowhere);
+}
+
 void TKestline::OpenCommandLineFiles() {
-  for (const QString &path : ProgramEntry::ExistingArguments(CommandLineArguments))
-    OpenFile(path, omOpenOrActivate);
+  OpenArgumentFiles(CommandLineArguments);
   // Every start ends with a document to type in.
   if (AppInfo->TabCount() == 0)
     OpenFile(QStringLiteral("0"), omNewFirstDocument);
 }
 
 void TKestline::HandOverCommandLine(const QStringList &arguments) {
-  for (const QString &path : ProgramEntry::ExistingArguments(arguments))
-    OpenFile(path, omOpenOrActivate);
+  OpenArgumentFiles(arguments);
   if (isMinimized())
     showNormal();
   raise();

@@ -861,6 +861,7 @@ class TKestline : public QMainWindow {
   // Says in the log pane what a damaged settings file made the reader skip.
   void ReportDamagedSettingsFiles();
   void OpenCommandLineFiles();
+  void OpenArgumentFiles(const QStringList &arguments);
   void WriteTabsFile();
   // Empty when the tab list was written (or is not kept), else the message.
   QString WriteTabsFileOrSayWhy();
