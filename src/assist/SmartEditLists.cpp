@@ -1,6 +1,7 @@
 // Opening and narrowing the candidate lists, with the path and anchor rows.
 #include "assist/SmartEdit.h"
 
+#include "markup/CharacterReferences.h"
 #include "markup/HtmlMethod.h"
 #include "platform/NativePath.h"
 
@@ -287,7 +288,8 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
   };
   // The value as it stands now.
   QString value;
-  if (PopupMode == 9 || PopupMode == 11) {
+  const bool inStyleSheet = PopupMode == 9 || PopupMode == 11;
+  if (inStyleSheet) {
     int blockStart = 0, blockLength = 0, spanStart = 0, spanLength = 0;
     QString blockText, property;
     if (ParseCssContext(blockStart, blockLength, spanStart, spanLength, blockText, property,
@@ -302,8 +304,13 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     const int quote =
         static_cast<int>(std::max(head.lastIndexOf(u'='), head.lastIndexOf(u'"')));
     const QString attribute = head.mid(blank + 1, quote - 1 - (blank + 1));
-    value = FHtml.GetTagAttribute(FMarkup, attribute + u'=', tagStart, tagLength);
+    // The path a browser reads: in an attribute "&amp;" stands for "&".
+    value = CharacterReferences::Decoded(FHtml.GetTagAttribute(FMarkup, attribute + u'=', tagStart, tagLength));
   }
+  // The rows are written as the program writes links, an "&" as "%26": the
+  // typed text is read alike to narrow them.
+  const QString typed =
+      inStyleSheet ? typedText : CharacterReferences::Decoded(typedText).replace(u'&', u"%26"_s);
   const QString active = FHost.ActiveFileName ? FHost.ActiveFileName() : QString();
   const QString base = !active.isEmpty()
                            ? QFileInfo(active).absolutePath()
@@ -350,7 +357,7 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     }
   };
 
-  if (hash >= 0 && typedText.contains(u'#')) {
+  if (hash >= 0 && typed.contains(u'#')) {
     if (!NativePath::Stat(target).IsFile) {
       ExtraCandidates.push_back(MessageRow(group, u"アンカー先ファイルが見つかりません"_s, 5));
       return;
@@ -359,13 +366,13 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     FHtml.GetAttributeValuesInFile(target, u"name="_s, names);
     FHtml.GetAttributeValuesInFile(target, u"id="_s, ids);
     names.insert(names.end(), ids.begin(), ids.end());
-    const QString prefix = typedText.startsWith(u'#')
+    const QString prefix = typed.startsWith(u'#')
                                ? QString()
                                : FHtml.GetRelativePath(base, target, true);
     for (const QString &anchor : names)
       ExtraCandidates.push_back(pathRow(prefix + u'#' + anchor, 0, 77));
     bool exact = false;
-    narrow(typedText, QString(), exact);
+    narrow(typed, QString(), exact);
     if (names.empty())
       ExtraCandidates.push_back(MessageRow(group, u"補完可能アンカーはありません"_s, 4));
     else if (!exact && ExtraCandidates.size() == 1)
@@ -392,7 +399,7 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     ExtraCandidates.push_back(pathRow(FHtml.GetRelativePath(base, full, true), 1, 10));
     ++made;
   }
-  QString prepared = typedText;
+  QString prepared = typed;
   if (prepared.startsWith(u"./"_s))
     prepared = prepared.mid(2);
   if (prepared == u"."_s)

@@ -548,6 +548,14 @@ TEST(SmartEditPaths, PathRowsOnATree) {
   EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"img/|\">"), (QStringList{"画像を開く", "img/a.png"}));
   EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"nothere/|\">"), (QStringList{"画像を開く", "パスが存在しません"}));
   EXPECT_EQ(PathRowsAt(f, edit, "<a href=\"#|\">"), (QStringList{"ファイルを開く", "#top", "#end"}));
+  // "&amp;" in an attribute names a file or folder with "&", which the rows
+  // write as "%26"; a raw "&" typed narrows them alike.
+  QDir(f.Data.Path()).mkpath("site/s&t");
+  QImage(4, 4, QImage::Format_RGB32).save(f.Data.FilePath("site/s&t/b.png"));
+  KlTest::WriteFile(f.Data.FilePath("site/c&d.html"), "<a name=\"top\"></a>");
+  EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"s&amp;t/|\">"), (QStringList{"画像を開く", "s%26t/b.png"}));
+  EXPECT_EQ(PathRowsAt(f, edit, "<img src=\"s&|\">"), (QStringList{"画像を開く", "s%26t"}));
+  EXPECT_EQ(PathRowsAt(f, edit, "<a href=\"c&amp;d.html#|\">"), (QStringList{"ファイルを開く", "c%26d.html#top"}));
   document.clear();  // untitled: relative to the file selector's folder
   const QStringList untitled = PathRowsAt(f, edit, "<img src=\"./|\">");
   EXPECT_TRUE(untitled.contains("img") || untitled.contains("./img")) << untitled.join(',').toStdString();
