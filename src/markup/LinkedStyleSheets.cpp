@@ -368,6 +368,20 @@ bool MatchesAt(QStringView text, qsizetype at, QStringView key, TCase mapping) {
 // Finds the tags of one name (written in upper case) in a text and reads one
 // attribute of each, without a copy of the text in upper case: names are
 // compared in any case where they stand.
+// The address a browser reads from a LINK's or SCRIPT's value: "c&amp;d.css"
+// is c&d.css; blanks and control signs at either end and every tab and line
+// break within are not part of it.
+QString AddressAsRead(const QString &value) {
+  QString address = CharacterReferences::Decoded(value);
+  address.removeIf([](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; });
+  const auto outside = [](QChar c) { return c.unicode() <= 0x20; };
+  qsizetype from = 0;
+  qsizetype to = address.size();
+  while (from < to && outside(address[from])) ++from;
+  while (to > from && outside(address[to - 1])) --to;
+  return address.mid(from, to - from);
+}
+
 class TTagAttributeReader {
  public:
   TTagAttributeReader(QStringView text, const QString &tagName, const QString &attribute,
@@ -395,8 +409,7 @@ class TTagAttributeReader {
       FDone = true;
       return;
     }
-    // The value names a file as a browser reads it: "c&amp;d.css" is c&d.css.
-    FResult.push_back(CharacterReferences::Decoded(
+    FResult.push_back(AddressAsRead(
         THtmlMethod::GetTagTextAttribute(FText.mid(at, end + 2).toString(), FAttribute)));
   }
 

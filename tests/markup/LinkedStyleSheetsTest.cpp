@@ -353,6 +353,10 @@ TEST_F(LinkedStyleSheets, PageReferencesOfSmallPages) {
        "<link href=x&copy.css><link href=\"y&copy=1.css\"><style>@import \"e&#38f.css\";</style>",
        {"c&d.css", "x\u00A9.css", "y&copy=1.css", "e&#38f.css"},
        {"s&t&u.js"}},
+      // Blanks at either end and line breaks within are no part of the address.
+      {"<link href=\" a.css&#10; \"><link href=\"b\n.css\"><script src=\"c&#9;.js \"></script>",
+       {"a.css", "b.css"},
+       {"c.js"}},
   };
   for (const TCase &row : cases) {
     Write("page.html", QString::fromUtf8(row.Page));
