@@ -1094,14 +1094,17 @@ void TNotePad::ParseInBackground() {
     SettleRows(*parser, BatchEnd(FSettleFrom, RowsBetweenClockReads, UnitsBetweenClockReads));
   if (FSettleFrom < 0)
     PutParsedStates(clock, SliceNanoseconds);
-  if (FSettleFrom < 0 && !FParseWorkRunning && !FParsedStates && FParseWorkWanted) {
+  // A replace-all lets the window's events run between its stretches: its
+  // next stretch would make a worker started now parse for nothing.
+  const bool waitsForRun = FParseWorkWanted && FViewHoldDepth > 0;
+  if (FSettleFrom < 0 && !FParseWorkRunning && !FParsedStates && FParseWorkWanted && !waitsForRun) {
     if (ParseWorkWorthIt())
       StartParseWork();
     else
       FParseWorkWanted = false;
   }
-  while (FSettleFrom < 0 && !FParseWorkRunning && !FParsedStates && FParsedRows < count &&
-         clock.nsecsElapsed() < SliceNanoseconds) {
+  while (FSettleFrom < 0 && !FParseWorkRunning && !FParsedStates && !waitsForRun &&
+         FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
     const int end = BatchEnd(FParsedRows, RowsBetweenClockReads, UnitsBetweenClockReads);
     for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
     FParsedRows = end;
@@ -1120,12 +1123,13 @@ void TNotePad::ParseInBackground() {
   while (!(indexed = FStr->ExtendLineIndex(IndexedRowsPerStep)) &&
          clock.nsecsElapsed() < SliceNanoseconds) {
   }
-  // While a worker parses, the parse only looks in now and then: the
-  // worker's hand-back starts it at once.
+  // While a worker parses, or a replace-all runs, the parse only looks in
+  // now and then: the worker's hand-back starts it at once.
   constexpr int LookInWhileWorkingMs = 20;
-  if (FSettleFrom >= 0 || (FParsedRows < count && !FParseWorkRunning) || FParsedStates || !indexed)
+  if (FSettleFrom >= 0 || (FParsedRows < count && !FParseWorkRunning && !waitsForRun) ||
+      FParsedStates || !indexed)
     FParseTimer.start(0);
-  else if (FParseWorkRunning)
+  else if (FParseWorkRunning || waitsForRun)
     FParseTimer.start(LookInWhileWorkingMs);
   else if (std::exchange(FReturnMemoryAfterParse, false))
     ReturnFreeMemory();
