@@ -96,7 +96,7 @@ void TParserPerl::NextToken(bool) {
     default:
       break;
   }
-  if (FParsePos == FLine->Start && PodCommandLength() > 0) {
+  if (FParsePos == FRowStart && PodCommandLength() > 0) {
     ParseToken(tkPod);
     return;
   }

@@ -125,14 +125,41 @@ std::u16string_view SchemeOf(TTokenKind Kind) {
 
 }  // namespace
 
+namespace {
+// The rows of the editor's store, read and written in place.
+class TStoreRows final : public TParseRows {
+ public:
+  explicit TStoreRows(TNotePadString &store) : FStore(store) {}
+  const TStringBuffer &Text() const override { return FStore.InternalSB(); }
+  int32_t Count() const override { return FStore.Count(); }
+  int32_t Start(int32_t row) const override { return FStore.GetItems(row)->Start; }
+  int32_t Length(int32_t row) const override { return FStore.RowLength(row); }
+  uint32_t StateKey(int32_t row) const override { return FStore.GetItems(row)->StateKey; }
+  void SetStateKey(int32_t row, uint32_t key) override { FStore.GetItems(row)->StateKey = key; }
+
+ private:
+  TNotePadString &FStore;
+};
+}  // namespace
+
 TNotePadParser::TNotePadParser(TNotePadString *ANotePadString, TNotePadMode *AMode)
+    : TNotePadParser(std::make_unique<TStoreRows>(*ANotePadString), nullptr, AMode) {}
+
+TNotePadParser::TNotePadParser(TParseRows &ARows, TNotePadMode *AMode)
+    : TNotePadParser(nullptr, &ARows, AMode) {}
+
+TNotePadParser::TNotePadParser(std::unique_ptr<TParseRows> AStoreRows, TParseRows *ARows,
+                               TNotePadMode *AMode)
     : FNotePadMode(AMode),
-      FNotePadString(ANotePadString),
-      FSb(&ANotePadString->InternalSB()),
+      FStoreRows(std::move(AStoreRows)),
+      FRows(ARows ? ARows : FStoreRows.get()),
+      FSb(&FRows->Text()),
       FText(FSb->Base()),
       FReadable(FText ? FSb->ReadableEnd() : 0),
       FTextLength(FSb->StringLength()),
       FClasses(CharClassTable()) {}
+
+TNotePadParser::~TNotePadParser() = default;
 
 bool TNotePadParser::IsWordChar(char16_t c) {
   return IsDigit(c) || IsAsciiLetter(c) || c == u'_';
@@ -213,11 +240,10 @@ bool ScriptOpenAfter(const char16_t *text, int32_t base, int32_t from, int32_t e
 }
 
 void TNotePadParser::ScanRow(int32_t Index, bool Color) {
-  FLine = FNotePadString->GetItems(Index);
   // A row's end state starts as a copy of its start state.
   uint32_t startKey = 0;
   if (Index >= 1)
-    startKey = FNotePadString->GetItems(Index - 1)->StateKey;
+    startKey = FRows->StateKey(Index - 1);
   const TRowState &start = TRowState::OfKey(startKey);
   const TTokenKind resume = start.EndToken;
   const bool scriptOpen = start.ScriptOpen;
@@ -226,9 +252,10 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FElement = start.EndElement;
   FParseDataString = start.ParseDataString();
   FPrevToken = start.PrevToken;
-  const int32_t rowStart = FLine->Start;
+  const int32_t rowStart = FRows->Start(Index);
+  FRowStart = rowStart;
   FParsePos = rowStart;
-  FParseEnd = rowStart + FNotePadString->RowLength(Index);
+  FParseEnd = rowStart + FRows->Length(Index);
   // The row with a little on either side, for the look-behinds and the
   // closers that run on past its end.
   ReadSpan(std::max(rowStart - ScriptLookBehind, 0), std::min(FParseEnd + 64, FTextLength));
@@ -269,25 +296,25 @@ void TNotePadParser::ScanRow(int32_t Index, bool Color) {
   FState.PrevToken = FPrevToken;
   // Most rows end in the state they started in: no look-up in the shared
   // table for them.
-  FLine->StateKey = FState == TRowState::OfKey(startKey) ? startKey : FState.Key();
+  FRows->SetStateKey(Index, FState == TRowState::OfKey(startKey) ? startKey : FState.Key());
 }
 
 int32_t TNotePadParser::ParseRange(int32_t AStart, int32_t AEnd, int32_t ALimit) {
   for (int32_t i = AStart; i <= AEnd; ++i) ParseLine(i);
   int32_t i = AEnd;
-  const int32_t last = FNotePadString->Count() - 1;
+  const int32_t last = FRows->Count() - 1;
   if (i >= last)
     return i;
   for (;;) {
     if (i + 1 >= ALimit)
       return i;
     ++i;
-    const uint32_t endState = FNotePadString->GetItems(i)->StateKey;
+    const uint32_t endState = FRows->StateKey(i);
     ParseLine(i);
     if (i >= last)
       break;
     // Equal states have equal keys.
-    if (FNotePadString->GetItems(i)->StateKey == endState)
+    if (FRows->StateKey(i) == endState)
       break;
   }
   return i;
@@ -622,7 +649,7 @@ void TNotePadParser::ScanCommentBody(std::u16string_view Closer, bool Resuming,
       // Resume with the partial closer when the row ends inside one.
       bool partial = false;
       for (int32_t k = 1; k < closerLength && !partial; ++k)
-        partial = FParseEnd - k >= FLine->Start && TextAt(FParseEnd - k, Closer.substr(0, k)) &&
+        partial = FParseEnd - k >= FRowStart && TextAt(FParseEnd - k, Closer.substr(0, k)) &&
                   (closerLength == 2 || TextAt(FParseEnd, Closer.substr(k)));
       SetResume(partial && Ch(FParseEnd - 1) == dash ? DashResume : FToken);
       return;

@@ -112,6 +112,21 @@ constexpr TTokenKind tkSubstPatternEscaped = 67;
 
 class TNotePadParser;
 
+// The rows a parser scans: where each starts and how long it is, and the
+// state each ends in, which the parser reads (the row before the one it
+// scans) and leaves. The editor's store is one; a frozen copy of its text
+// with its rows' starts, parsed on another thread, is another.
+class TParseRows {
+ public:
+  virtual ~TParseRows() = default;
+  virtual const TStringBuffer &Text() const = 0;
+  virtual int32_t Count() const = 0;
+  virtual int32_t Start(int32_t row) const = 0;
+  virtual int32_t Length(int32_t row) const = 0;
+  virtual uint32_t StateKey(int32_t row) const = 0;
+  virtual void SetStateKey(int32_t row, uint32_t key) = 0;
+};
+
 // A language: its file extensions, up to three keyword lists, and a maker of
 // parsers. One shared object per mode serves every editor control.
 class TNotePadMode {
@@ -123,6 +138,8 @@ class TNotePadMode {
 
   // A new parser of this mode bound to the store; the caller owns it.
   virtual std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) = 0;
+  // A new parser of these rows; they outlive it.
+  virtual std::unique_ptr<TNotePadParser> NewParser(TParseRows &ARows) = 0;
 
   bool HasExt(const QString &FileExt) const;
   QString GetDefExt() const;
@@ -160,7 +177,8 @@ class TNotePadMode {
 class TNotePadParser {
  public:
   TNotePadParser(TNotePadString *ANotePadString, TNotePadMode *AMode);
-  virtual ~TNotePadParser() = default;
+  TNotePadParser(TParseRows &ARows, TNotePadMode *AMode);
+  virtual ~TNotePadParser();
   TNotePadParser(const TNotePadParser &) = delete;
   TNotePadParser &operator=(const TNotePadParser &) = delete;
 
@@ -340,7 +358,8 @@ class TNotePadParser {
   char16_t ChFar(int32_t Pos) const;
 
   TNotePadMode *FNotePadMode;
-  TNotePadString *FNotePadString;
+  std::unique_ptr<TParseRows> FStoreRows;  // the store's rows, when made for a store
+  TParseRows *FRows;
   const TStringBuffer *FSb;
   // FText[position] reads the text for positions from FReadFrom up to
   // FReadable: the wide piece of the store that holds them, read in place,
@@ -354,8 +373,8 @@ class TNotePadParser {
   const uint8_t *FClasses;  // the shared character-class table
   int32_t FParsePos = 0;
   int32_t FParseEnd = 0;
-  PLineData FLine = nullptr;
-  // The state at the end of FLine as far as it is scanned; the row takes it
+  int32_t FRowStart = 0;  // where the row scanned starts
+  // The state at the end of the row as far as it is scanned; the row takes it
   // at the end of the scan.
   TRowState FState;
   TTokenKind FToken = 0;
@@ -364,6 +383,8 @@ class TNotePadParser {
   TTokenKind FPrevToken = 0;
 
  private:
+  // ARows, or the store's rows the parser owns.
+  TNotePadParser(std::unique_ptr<TParseRows> AStoreRows, TParseRows *ARows, TNotePadMode *AMode);
   void ParseLanguageToken(TTokenKind AKind);
   void ScanRow(int32_t Index, bool Color);
   TTokenKind LookUp(QStringView Word) const;
@@ -377,6 +398,9 @@ class TNotePadModeOf : public TNotePadMode {
  public:
   std::unique_ptr<TNotePadParser> NewParser(TNotePadString *ANotePadString) override {
     return std::make_unique<TParser>(ANotePadString, this);
+  }
+  std::unique_ptr<TNotePadParser> NewParser(TParseRows &ARows) override {
+    return std::make_unique<TParser>(ARows, this);
   }
 };
 

@@ -143,6 +143,8 @@ class TNotePadString {
   void SetItems(int32_t Index, const TLineData &data);
   // The code units of row Index, its line feed not counted.
   int32_t RowLength(int32_t Index) const;
+  // Copies of the records of rows from … end - 1, their starts as they are now.
+  std::vector<TLineData> RowRecords(int32_t from, int32_t end) const;
   // The row's code units and its line feed.
   int32_t GetLineLength(int32_t Value) const;
   QString GetLineString(int32_t X, int32_t Y, int32_t &XX);

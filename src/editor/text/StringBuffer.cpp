@@ -267,6 +267,26 @@ void TStringBuffer::TPieceList::Assign(std::vector<TPiece> &&pieces) {
   FLastChunk.store(0, std::memory_order_relaxed);
 }
 
+void TStringBuffer::TPieceList::AssignShared(
+    const std::vector<std::shared_ptr<const TChunkPieces>> &chunks) {
+  FChunks.clear();
+  FChunks.reserve(chunks.size());
+  FCount = 0;
+  for (const std::shared_ptr<const TChunkPieces> &shared : chunks) {
+    if (shared->Pieces.empty())
+      continue;
+    TChunk chunk;
+    // Held by the frozen copy too: TChunk::Edit copies it before a change.
+    chunk.Held = std::const_pointer_cast<TChunkPieces>(shared);
+    chunk.Length = shared->Starts.back() + shared->Pieces.back().Length;
+    FCount += shared->Pieces.size();
+    FChunks.push_back(std::move(chunk));
+  }
+  Renumber(0);
+  FLength = FChunks.empty() ? 0 : FChunks.back().Start + FChunks.back().Length;
+  FLastChunk.store(0, std::memory_order_relaxed);
+}
+
 // The pieces, in chunks filled to half, put in before chunk k; the chunks
 // from k on are placed again.
 void TStringBuffer::TPieceList::PutChunks(size_t k, std::vector<TPiece> &&pieces) {
@@ -406,6 +426,11 @@ TStringBuffer::TOwnUnits &TStringBuffer::TSharedUnits::Edit() {
 TStringBuffer::TStringBuffer() = default;
 
 TStringBuffer::~TStringBuffer() = default;
+
+TStringBuffer::TStringBuffer(const TFrozen &frozen)
+    : FLoadedWide(frozen.FLoadedWide), FLoadedBytes(frozen.FLoadedBytes) {
+  FPieces.AssignShared(frozen.FChunks);
+}
 
 const uint8_t *TStringBuffer::BytesOf(const TPiece &piece, const QByteArray &loadedBytes) {
   if (piece.Own.Held())

@@ -158,6 +158,9 @@ class TStringBuffer {
   // taking a copy costs the same for a text cut into many pieces.
   class TFrozen;
   std::shared_ptr<const TFrozen> Freeze() const;
+  // A store that reads a frozen copy's text, on any thread: it shares the
+  // copy's pieces, and an edit of it would copy what it changes.
+  explicit TStringBuffer(const TFrozen &frozen);
 
   // Whether the units start ... end are all held one byte a unit.
   bool HeldNarrow(int32_t start, int32_t end) const;
@@ -260,6 +263,8 @@ class TStringBuffer {
     // The last piece that starts at or before position (0 when there is none).
     size_t Find(int32_t position) const;
     void Assign(std::vector<TPiece> &&pieces);
+    // Takes a frozen copy's chunks as they are, shared with it.
+    void AssignShared(const std::vector<std::shared_ptr<const TChunkPieces>> &chunks);
     void Insert(size_t index, TPiece &&piece);
     // Inserts the pieces at index, in their order.
     void InsertRun(size_t index, std::vector<TPiece> &&pieces);

@@ -5,11 +5,13 @@
 #include "editor/view/EditorClipboard.h"
 #include "editor/view/EditorScrollBar.h"
 #include "editor/view/FontMetrics.h"
+#include "editor/highlight/FrozenParse.h"
 #include "editor/highlight/LineParser.h"
 #include "editor/view/NotePadIMouse.h"
 #include "editor/view/PasteQueue.h"
 #include "editor/text/NotePadSearch.h"
 #include "editor/highlight/TokenBuffers.h"
+#include "platform/BehindWork.h"
 #include "platform/FreeMemory.h"
 #include "platform/MessageBox.h"
 
@@ -133,6 +135,7 @@ TNotePad::TNotePad(QWidget *parent) : QAbstractScrollArea(parent) {
 }
 
 TNotePad::~TNotePad() {
+  StopParseWork();
   FStr->OnChanged = nullptr;
   FStr->OnSelectionChanged = nullptr;
   FStr->OnNeedParse = nullptr;
@@ -849,6 +852,7 @@ void TNotePad::StringNeedParse() {
   // Rows after the edit moved by the change in the row count.
   const int delta = count - FStr->CountBeforeChanged();
   MoveSettleFront(first, last, delta);
+  FParseWorkValidEnd = std::min(FParseWorkValidEnd, first);
   // An edit beyond the parsed rows changes nothing that has a state yet.
   if (first >= FParsedRows) {
     FParsedRows = std::min(FParsedRows, count);
@@ -859,6 +863,7 @@ void TNotePad::StringNeedParse() {
   // once, would add up to the text's length many times over in a long line.
   if (FViewHoldDepth > 0) {
     RestartParsing(first);
+    FParseWorkWanted = true;
     return;
   }
   const int limit = FParsedRows > last - delta ? FParsedRows + delta : last + 1;
@@ -953,6 +958,7 @@ int TNotePad::FirstRowReadingChange(int changed) const {
 }
 
 void TNotePad::RestartParsing(int fromRecord) {
+  StopParseWork();
   FParsedRows = std::clamp(fromRecord, 0, RecordCount());
   FParseFromLargeEdit = false;
   if (FSettleFrom >= FParsedRows)
@@ -1032,7 +1038,19 @@ void TNotePad::ParseInBackground() {
   std::unique_ptr<TNotePadParser> parser = FCurrentMode->NewParser(FStr);
   while (FSettleFrom >= 0 && clock.nsecsElapsed() < SliceNanoseconds)
     SettleRows(*parser, BatchEnd(FSettleFrom, RowsBetweenClockReads, UnitsBetweenClockReads));
-  while (FSettleFrom < 0 && FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
+  if (FSettleFrom < 0)
+    PutParsedStates(clock, SliceNanoseconds);
+  // A replace-all lets the window's events run between its stretches: its
+  // next stretch would make a worker started now parse for nothing.
+  const bool waitsForRun = FParseWorkWanted && FViewHoldDepth > 0;
+  if (FSettleFrom < 0 && !FParseWorkRunning && !FParsedStates && FParseWorkWanted && !waitsForRun) {
+    if (ParseWorkWorthIt())
+      StartParseWork();
+    else
+      FParseWorkWanted = false;
+  }
+  while (FSettleFrom < 0 && !FParseWorkRunning && !FParsedStates && !waitsForRun &&
+         FParsedRows < count && clock.nsecsElapsed() < SliceNanoseconds) {
     const int end = BatchEnd(FParsedRows, RowsBetweenClockReads, UnitsBetweenClockReads);
     for (int i = FParsedRows; i < end; ++i) parser->ParseLine(i);
     FParsedRows = end;
@@ -1051,10 +1069,76 @@ void TNotePad::ParseInBackground() {
   while (!(indexed = FStr->ExtendLineIndex(IndexedRowsPerStep)) &&
          clock.nsecsElapsed() < SliceNanoseconds) {
   }
-  if (FSettleFrom >= 0 || FParsedRows < count || !indexed)
+  // While a worker parses, or a replace-all runs, the parse only looks in
+  // now and then: the worker's hand-back starts it at once.
+  constexpr int LookInWhileWorkingMs = 20;
+  if (FSettleFrom >= 0 || (FParsedRows < count && !FParseWorkRunning && !waitsForRun) ||
+      FParsedStates || !indexed)
     FParseTimer.start(0);
+  else if (FParseWorkRunning || waitsForRun)
+    FParseTimer.start(LookInWhileWorkingMs);
   else if (std::exchange(FReturnMemoryAfterParse, false))
     ReturnFreeMemory();
+}
+
+// A worker pays for its copy of the rows' records when what is left to
+// parse would take more than a few slices.
+bool TNotePad::ParseWorkWorthIt() {
+  return BatchEnd(FParsedRows, EagerRows, EagerUnits) < RecordCount();
+}
+
+void TNotePad::StartParseWork() {
+  if (!FParseWork)
+    FParseWork = new TBehindWork(this);
+  auto rows = std::make_shared<TFrozenRows>(*FStr, FParsedRows);
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  FParseWorkStop = stop;
+  FParseWorkRunning = true;
+  FParseWorkValidEnd = INT_MAX;
+  const int id = ++FParseWorkId;
+  // The modes are shared objects that live as long as the program.
+  TNotePadMode *mode = FCurrentMode;
+  FParseWork->Run([this, rows, stop, id, mode]() -> std::function<void()> {
+    auto states = std::make_shared<TParsedStates>(ParseFrozenRows(*mode, *rows, *stop));
+    return [this, states, id] {
+      if (id != FParseWorkId)
+        return;
+      FParseWorkRunning = false;
+      FParsedStates = std::make_unique<TParsedStates>(std::move(*states));
+      FParseTimer.start(0);
+    };
+  });
+}
+
+void TNotePad::StopParseWork() {
+  if (FParseWorkStop)
+    FParseWorkStop->store(true, std::memory_order_relaxed);
+  FParseWorkStop.reset();
+  ++FParseWorkId;
+  FParseWorkRunning = false;
+  FParseWorkWanted = false;
+  FParsedStates.reset();
+}
+
+// Puts the worker's states in the rows from FParsedRows on, while the slice
+// lasts, up to the first row an edit since its copy may have changed; the
+// rows after that are parsed again.
+void TNotePad::PutParsedStates(const QElapsedTimer &clock, qint64 sliceNanoseconds) {
+  if (!FParsedStates)
+    return;
+  constexpr int RowsBetweenClockReads = 16 * 1024;
+  const TParsedStates &states = *FParsedStates;
+  const int end = std::min({states.End, FParseWorkValidEnd, RecordCount()});
+  while (FParsedRows >= states.From && FParsedRows < end &&
+         clock.nsecsElapsed() < sliceNanoseconds) {
+    const int batchEnd = std::min(end, FParsedRows + RowsBetweenClockReads);
+    for (auto run = states.RunOf(FParsedRows); FParsedRows < batchEnd; ++run) {
+      const int runEnd = std::min(run + 1 == states.Runs.end() ? states.End : run[1].Row, batchEnd);
+      for (; FParsedRows < runEnd; ++FParsedRows) FStr->GetItems(FParsedRows)->StateKey = run->Key;
+    }
+  }
+  if (FParsedRows < states.From || FParsedRows >= end)
+    FParsedStates.reset();
 }
 
 void TNotePad::StringChanged() {

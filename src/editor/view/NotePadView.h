@@ -11,18 +11,22 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QDrag;
+class QElapsedTimer;
 class QMimeData;
 class TDDString;
 class TDDSource;
 class TGlyphBatch;
 class TLineNumberDigits;
 class TPlainFontTexts;
+class TBehindWork;
+struct TParsedStates;
 class TNotePadPanningWindow;
 class TPasteQueue;
 struct TClipboardText;
@@ -197,6 +201,8 @@ class TNotePad : public QAbstractScrollArea {
   bool ScriptOpenAt(int position);
   // How many rows from the top carry the state of a parse from the top.
   int ParsedRowCount() const;
+  // Whether rows are being parsed on a worker (after a replace-all).
+  bool ParsingBehind() const { return FParseWorkRunning; }
   // Run the key-down or character handling with a copy of a key.
   void InputKey(int key, Qt::KeyboardModifiers shift, bool autoRepeat = false);
   void InputKeyChar(QChar key, Qt::KeyboardModifiers shift = Qt::NoModifier);
@@ -312,6 +318,13 @@ class TNotePad : public QAbstractScrollArea {
   void RestartParsing(int fromRecord);
   void ParseAfterFirstPaint();
   void ParseInBackground();
+  // After a replace-all the rows from the first replacement on are parsed
+  // on a worker, from a frozen copy; their states are then put in the rows
+  // a slice at a time.
+  bool ParseWorkWorthIt();
+  void StartParseWork();
+  void StopParseWork();
+  void PutParsedStates(const QElapsedTimer &clock, qint64 sliceNanoseconds);
   void DoViewChanged();
   void ShowWholeSelection(int &top, int &pix);
   void HandleKeyPress(QKeyEvent *event);
@@ -457,6 +470,16 @@ class TNotePad : public QAbstractScrollArea {
   // A large text was loaded: what its load, first paint and parse freed is
   // handed back to the system once the parse has gone through it.
   bool FReturnMemoryAfterParse = false;
+  // The parse after a replace-all: wanted on a worker, running there (its
+  // id and stop flag), and its states waiting to be put in the rows. Rows
+  // before FParseWorkValidEnd have not changed since its copy was taken.
+  bool FParseWorkWanted = false;
+  bool FParseWorkRunning = false;
+  int FParseWorkId = 0;
+  std::shared_ptr<std::atomic<bool>> FParseWorkStop;
+  int FParseWorkValidEnd = 0;
+  std::unique_ptr<TParsedStates> FParsedStates;
+  TBehindWork *FParseWork = nullptr;
   QString FPreedit;
   int FPreeditCursor = 0;
   QPixmap FBackgroundBuffer;

@@ -663,6 +663,28 @@ QString FrozenText(const TStringBuffer::TFrozen &frozen) {
   return text;
 }
 
+// A store made from the frozen copy reads its text whole, unit by unit and
+// in runs across its pieces, and an edit of it leaves the copy as it was.
+void ExpectReadAsAStore(const TStringBuffer::TFrozen &frozen, const QString &model) {
+  TStringBuffer thawed(frozen);
+  ASSERT_EQ(thawed.StringLength(), model.size());
+  ASSERT_EQ(thawed.GetString(), model);
+  TStringBuffer::TScratch scratch;
+  const auto length = int32_t(model.size());
+  for (int32_t at = 0; at < length; at += 97) {
+    ASSERT_EQ(thawed.Get(at), model[at].unicode()) << at;
+    const int32_t end = std::min(length, at + 300);
+    const TStringBuffer::TReadRun run = thawed.ReadRun(at, end, scratch);
+    ASSERT_TRUE(run.From <= at && run.To >= end) << at;
+    ASSERT_EQ(QStringView(run.Text + at, end - at), QStringView(model).mid(at, end - at)) << at;
+  }
+  if (length > 0) {
+    thawed.Put(length / 2, u'#');
+    thawed.Insert(0, u"head"_qs, 4);
+    EXPECT_EQ(FrozenText(frozen), model);
+  }
+}
+
 }  // namespace
 
 // Edits of every size on texts of every loaded shape, checked against a
@@ -1272,7 +1294,8 @@ TEST(StringBuffer, AFrozenCopySharesThePiecesAndKeepsItsTextThroughEdits) {
 
 // A text held in thousands of pieces: frozen copies share the list of
 // pieces with the store, and each keeps its text through a replace run over
-// the whole list and through edits that cut, join, split and drop its parts.
+// the whole list and through edits that cut, join, split and drop its parts;
+// a store made from a copy reads the copy's text.
 TEST(StringBuffer, FrozenCopiesOfATextInManyPiecesKeepTheirTextThroughReplaceRuns) {
   const TNarrowFrom narrowFrom(1);
   TStringBuffer buffer;
@@ -1309,7 +1332,10 @@ TEST(StringBuffer, FrozenCopiesOfATextInManyPiecesKeepTheirTextThroughReplaceRun
     edit();
     ASSERT_EQ(buffer.GetString(), model);
   }
-  for (size_t k = 0; k < copies.size(); ++k) EXPECT_EQ(FrozenText(*copies[k].first), copies[k].second) << k;
+  for (size_t k = 0; k < copies.size(); ++k) {
+    EXPECT_EQ(FrozenText(*copies[k].first), copies[k].second) << k;
+    ExpectReadAsAStore(*copies[k].first, copies[k].second);
+  }
   copies.clear();
   replaceEach(u"WORDS"_qs, u"w"_qs, 1);
   EXPECT_EQ(buffer.GetString(), model);
@@ -1319,7 +1345,7 @@ TEST(StringBuffer, FrozenCopiesOfATextInManyPiecesKeepTheirTextThroughReplaceRun
 // Frozen copies taken one after another between edits share a piece's units
 // with the store and with each other: an edit of a piece that several hold
 // leaves each copy its own text, whether the piece is narrow or wide, cut,
-// joined or written over.
+// joined or written over; a store made from a copy reads that text.
 TEST(StringBuffer, FrozenCopiesTakenBetweenEditsEachKeepTheirText) {
   for (const int32_t narrowFrom : {1, 1 << 20}) {
     SCOPED_TRACE(narrowFrom);
@@ -1341,7 +1367,10 @@ TEST(StringBuffer, FrozenCopiesTakenBetweenEditsEachKeepTheirText) {
       edit();
       ASSERT_EQ(buffer.GetString(), model);
     }
-    for (size_t k = 0; k < copies.size(); ++k) EXPECT_EQ(FrozenText(*copies[k].first), copies[k].second) << k;
+    for (size_t k = 0; k < copies.size(); ++k) {
+      EXPECT_EQ(FrozenText(*copies[k].first), copies[k].second) << k;
+      ExpectReadAsAStore(*copies[k].first, copies[k].second);
+    }
   }
 }
 

@@ -475,3 +475,82 @@ TEST(NotePadView, EditsAllOverAPiecedTextLandWhereMadeAndUndo) {
   EXPECT_TRUE(pad->GetTextLF() == loaded);
 }
 
+
+// A replace-all made while the view is held leaves the parse of the rows
+// after its first replacement to a worker, from a frozen copy. Once its
+// states are in, every row ends as a parse of the whole text leaves it:
+// after a replace-all that changes no row's state and after one that
+// changes the states of every row after its first replacement, with a key
+// that came while the worker ran (far above the replacements, among them,
+// at the end) or none, with the text wrapped and not.
+TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
+  QString page;
+  for (int i = 0; i < 12000; ++i) {
+    if (i % 97 == 10)
+      page += QStringLiteral("<!-- a comment that runs on\n");
+    else if (i % 97 == 13)
+      page += QStringLiteral("over lines --> <p class=\"after\">\n");
+    else if (i % 211 == 50)
+      page += QStringLiteral("<script>var a = '<p class=\"in\">';\n");
+    else if (i % 211 == 52)
+      page += QStringLiteral("</script>\n");
+    else
+      page += QStringLiteral("<p class=\"c%1\">text &amp; more</p>\n").arg(i);
+  }
+  struct TReplace {
+    QString Key;
+    QString With;
+  };
+  const TReplace replaces[] = {{QStringLiteral("class"), QStringLiteral("klassx")},
+                               {QStringLiteral("-->"), QStringLiteral("=>")}};
+  const double keysAt[] = {-1, 0.0005, 0.5, 1.0};
+  for (const bool wrapped : {false, true})
+    for (const TReplace &replace : replaces)
+      for (const double keyAt : keysAt) {
+        SCOPED_TRACE(testing::Message() << replace.Key.toStdString() << (wrapped ? ", wrapped" : "")
+                                        << ", key at " << keyAt);
+        TNotePadFixture pad(QString(), QSize(480, 320));
+        if (wrapped) {
+          pad->SetWordWrapCount(30);
+          pad->SetWordWrap(wwCount);
+        }
+        pad->SetEditMode(hmHtml);
+        pad->LoadFromString(page);
+        pad.Render();
+        while (ParseTimer(*pad)->isActive()) QCoreApplication::processEvents();
+        QString text = page;
+        std::vector<int32_t> starts;
+        for (qsizetype at = text.indexOf(replace.Key, 1000); at >= 0;
+             at = text.indexOf(replace.Key, at + replace.Key.size()))
+          starts.push_back(int32_t(at));
+        pad->HoldView();
+        ASSERT_EQ(pad->ReplaceEach(starts, int(replace.Key.size()), replace.With), int(starts.size()));
+        // The view at the text's top, as after an upward replace-all: its
+        // paint parses the rows it shows, not those after them.
+        pad->Select(0, 0);
+        pad->ReleaseView();
+        for (auto at = starts.rbegin(); at != starts.rend(); ++at)
+          text.replace(*at, replace.Key.size(), replace.With);
+        ParseTimer(*pad)->start(0);
+        // The key comes while the worker runs: its states are put in after it.
+        while (!pad->ParsingBehind()) {
+          ASSERT_TRUE(ParseTimer(*pad)->isActive()) << "no rows were left to a worker";
+          QCoreApplication::processEvents();
+        }
+        if (keyAt >= 0) {
+          const int at = std::min(int(text.size() * keyAt), int(text.size()));
+          pad->Select(at, 0);
+          pad->SetSelectedText(QStringLiteral("<!--"));
+          text.insert(at, QStringLiteral("<!--"));
+        }
+        while (ParseTimer(*pad)->isActive()) QCoreApplication::processEvents();
+        TNotePadString &store = *pad->NotePadString();
+        ASSERT_EQ(store.Text(), text);
+        ASSERT_EQ(pad->ParsedRowCount(), store.Count());
+        std::vector<uint32_t> parsed;
+        for (int i = 0; i < store.Count(); ++i) parsed.push_back(store.GetItems(i)->StateKey);
+        NotePadMode(hmHtml).NewParser(&store)->ParseRange(0, store.Count() - 1, store.Count());
+        for (int i = 0; i < store.Count(); ++i)
+          ASSERT_EQ(parsed[size_t(i)], store.GetItems(i)->StateKey) << "row " << i << " of " << store.Count();
+      }
+}
