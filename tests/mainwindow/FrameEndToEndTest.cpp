@@ -197,6 +197,38 @@ TEST(FrameEndToEnd, HandedOverLinksThatLeadNowhereSayWhy) {
   window->close();
 }
 
+// A link that leads nowhere given twice is said once; one whose tab is
+// still open (the file was replaced by such a link meanwhile) brings its tab
+// to the front, alone or among others, and is not called unopenable.
+TEST(FrameEndToEnd, HandedOverLinksThatLeadNowhereAreSaidOnce) {
+  KlTest::TempDataFolder data;
+  const QString a = Write(data.FilePath("a.html"), "a\n");
+  const QString b = Write(data.FilePath("b.html"), "b\n");
+  const QString gone = data.FilePath("gone.html");
+  const QString loop = data.FilePath("loop.html");
+  ASSERT_EQ(symlink("nothing.html", QFile::encodeName(gone).constData()), 0);
+  ASSERT_EQ(symlink("loop.html", QFile::encodeName(loop).constData()), 0);
+  auto window = Start({});
+  {
+    KlTest::MessageBoxAnswers answers(IDOK);
+    window->HandOverCommandLine({gone, a, gone});
+    EXPECT_EQ(answers.Requests().size(), 1u);
+  }
+  window->HandOverCommandLine({b});
+  ASSERT_TRUE(NativePath::RemoveFile(a));
+  ASSERT_EQ(symlink("nothing.html", QFile::encodeName(a).constData()), 0);
+  for (const QStringList &handed : {QStringList{a}, QStringList{gone, a, loop}}) {
+    window->AppInfo->ActivateTab(window->AppInfo->FindTabByPath(b), 0);
+    KlTest::MessageBoxAnswers answers(IDOK);
+    window->HandOverCommandLine(handed);
+    EXPECT_EQ(window->AppInfo->GetActiveFileName(), a) << handed.join(u' ').toStdString();
+    for (const auto &request : answers.Requests())
+      EXPECT_FALSE(request.Text.contains(a)) << request.Text.toStdString();
+  }
+  KlTest::MessageBoxAnswers answers(IDNO);
+  window->close();
+}
+
 TEST(FrameEndToEnd, PostedIndexesOutsideTheListsAreIgnored) {
   KlTest::TempDataFolder data;
   const QString a = Write(data.FilePath("a.html"), "a\n");
