@@ -643,6 +643,31 @@ TEST(SmartEditPaths, PathRowsReadAsTheLinksTheyWrite) {
   }
 }
 
+// In a style sheet "&amp;" is no reference, but a typed "&" narrows the
+// rows, written with "%26", as it does in an attribute.
+TEST(SmartEditPaths, StyleSheetPathsTypedWithAnAmpersand) {
+  TAssistFixture f;
+  f.WriteFile("sedit_css.dat", "h\nbackground-image\t2\t%list_images\t\t\t\t0\t\t\t\n");
+  QDir(f.Data.Path()).mkpath("site/s&t");
+  QImage(4, 4, QImage::Format_RGB32).save(f.Data.FilePath("site/s&t/b.png"));
+  const QString document = f.Data.FilePath("site/page.html");
+  KlTest::WriteFile(document, "<p>");
+  f.Host.ActiveFileName = [&] { return document; };
+  TSmartEdit &edit = f.Make();
+  const auto rowsAt = [&](const char *text) {
+    f.SetText(text);
+    edit.ShowCssCandidates(true);
+    edit.RefreshCandidates();
+    QStringList texts;
+    for (const TInputCandidate &row : edit.ShownCandidates)
+      texts.append(row.Text.isEmpty() ? row.Caption : row.Text);
+    return texts;
+  };
+  EXPECT_EQ(rowsAt("<style>p{background-image:url(s&t/|)}</style>"), (QStringList{"画像を開く", "s%26t/b.png"}));
+  EXPECT_EQ(rowsAt("<style>p{background-image:url('s&|')}</style>"), (QStringList{"画像を開く", "s%26t"}));
+  EXPECT_EQ(rowsAt("<style>p{background-image:url(s&amp/|)}</style>"), (QStringList{"画像を開く", "パスが存在しません"}));
+}
+
 }  // namespace
 
 namespace {
