@@ -193,27 +193,16 @@ TEST(FrameEndToEnd, HandedOverLinksThatLeadNowhereSayWhy) {
     EXPECT_TRUE(text.contains(loop + QStringLiteral(": ") + NativePath::LinkToNothingText(loop))) << text.toStdString();
   }
   EXPECT_TRUE(TabPaths(*window).contains(a));
-  KlTest::MessageBoxAnswers answers(IDNO);
-  window->close();
-}
-
-// A link that leads nowhere given twice is said once; one whose tab is
-// still open (the file was replaced by such a link meanwhile) brings its tab
-// to the front, alone or among others, and is not called unopenable.
-TEST(FrameEndToEnd, HandedOverLinksThatLeadNowhereAreSaidOnce) {
-  KlTest::TempDataFolder data;
-  const QString a = Write(data.FilePath("a.html"), "a\n");
-  const QString b = Write(data.FilePath("b.html"), "b\n");
-  const QString gone = data.FilePath("gone.html");
-  const QString loop = data.FilePath("loop.html");
-  ASSERT_EQ(symlink("nothing.html", QFile::encodeName(gone).constData()), 0);
-  ASSERT_EQ(symlink("loop.html", QFile::encodeName(loop).constData()), 0);
-  auto window = Start({});
   {
+    // Given twice, a link that leads nowhere is said once.
     KlTest::MessageBoxAnswers answers(IDOK);
     window->HandOverCommandLine({gone, a, gone});
     EXPECT_EQ(answers.Requests().size(), 1u);
   }
+  // A link whose tab is still open (its file was replaced by such a link
+  // meanwhile) brings its tab to the front, alone or among others, and is
+  // not called unopenable.
+  const QString b = Write(data.FilePath("b.html"), "b\n");
   window->HandOverCommandLine({b});
   ASSERT_TRUE(NativePath::RemoveFile(a));
   ASSERT_EQ(symlink("nothing.html", QFile::encodeName(a).constData()), 0);
