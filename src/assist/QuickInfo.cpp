@@ -17,7 +17,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,9 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A link's path: its "#anchor" or "?query" names no part of the file.
-QString LinkPathPart(const QString &link) { return link.left(link.indexOf(QRegularExpression(u"[#?]"_s))); }
 
 int ReadCodeHint(const char *key, int defaultValue) {
   return Settings().ReadIniInteger(u"Kestline.ini"_s, u"CODEHINT"_s, QString::fromLatin1(key),
@@ -283,7 +279,7 @@ int TQuickInfo::ClassifyValue(const QString &name, const QString &value) const {
     return EnabledClassEdit && loupe ? 2 : 5;
   if (!THtmlMethod::IsPathAttribute(name))
     return 5;
-  const QString path = LinkPathPart(MeantPath(THtmlMethod::StripCssUrl(value)));
+  const QString path = THtmlMethod::LinkPathPart(MeantPath(THtmlMethod::StripCssUrl(value)));
   const QString fileName = path.section(u'/', -1);
   const int dot = static_cast<int>(fileName.lastIndexOf(u'.'));
   const QString extension = dot >= 0 ? fileName.mid(dot) : QString();
@@ -317,7 +313,7 @@ QString TQuickInfo::ResolvePath(const QString &path) const {
                            : QFileInfo(active).absolutePath();
   // As a browser finds it: a name's "%XX" escapes may stand for its bytes.
   // The whole path first: an older link may name a "#" in a file as is.
-  for (const QString &written : {meant, LinkPathPart(meant)}) {
+  for (const QString &written : {meant, THtmlMethod::LinkPathPart(meant)}) {
     const QString file = THtmlMethod::GetLinkedFile(written, base);
     if (NativePath::Stat(file).IsFile)
       return file;

@@ -201,8 +201,16 @@ void TSmartEdit::ListDrawItem(QPainter &painter, int index, const QRect &rect,
     painter.setPen(fore);
     painter.drawText(x3, textBase, row.Caption);
   } else {
-    const QString typed = typedFrom(SpanStart - 1);
-    const int skip = typed.startsWith(u"./"_s) ? typed.size() - 2 : typed.size();
+    QString typed = typedFrom(SpanStart - 1);
+    int skip = typed.startsWith(u"./"_s) ? typed.size() - 2 : typed.size();
+    // A path typed as the page reads it ("s&amp;t/") is offered as the link
+    // it writes ("s%26t/"): a row that does not start with what was typed is
+    // shown whole.
+    if (!row.Text.startsWith(typed, Qt::CaseInsensitive) &&
+        !row.Text.startsWith(typed.mid(typed.size() - skip), Qt::CaseInsensitive)) {
+      typed.clear();
+      skip = 0;
+    }
     const int typedWidth = metrics.horizontalAdvance(typed);
     painter.fillRect(QRect(left, rect.top(), x3 - left, rect.height()), leftBar);
     painter.fillRect(QRect(x3, rect.top(), typedWidth + 2, rect.height()), leftBar);

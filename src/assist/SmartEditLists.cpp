@@ -308,9 +308,10 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     value = CharacterReferences::Decoded(FHtml.GetTagAttribute(FMarkup, attribute + u'=', tagStart, tagLength));
   }
   // The rows are written as the program writes links, an "&" as "%26": the
-  // typed text is read alike to narrow them.
-  const QString typed =
-      inStyleSheet ? typedText : CharacterReferences::Decoded(typedText).replace(u'&', u"%26"_s);
+  // typed text is read alike to narrow them, in a style sheet (which has no
+  // character references) as well.
+  QString typed = inStyleSheet ? typedText : CharacterReferences::Decoded(typedText);
+  typed.replace(u'&', u"%26"_s);
   const QString active = FHost.ActiveFileName ? FHost.ActiveFileName() : QString();
   const QString base = !active.isEmpty()
                            ? QFileInfo(active).absolutePath()

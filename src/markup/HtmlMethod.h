@@ -220,6 +220,8 @@ class THtmlMethod {
   // The file a link written in a page in baseFolder names, by its bytes
   // (its "%XX" escapes read back).
   static QString GetLinkedFile(const QString &written, const QString &baseFolder);
+  // A link's path: its "#anchor" or "?query" names no part of the file.
+  static QString LinkPathPart(const QString &link);
   // The reference from baseFolder to targetPath, as a link in a page writes
   // it (a name's bytes that are no UTF-8 as "%XX"); empty when there is none.
   QString GetRelativePath(QString baseFolder, const QString &targetPath, bool silent) const;

@@ -4,6 +4,8 @@
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -100,6 +102,11 @@ QString THtmlMethod::GetAbsolutePath(const QString &relativePath, const QString 
 
 QString THtmlMethod::GetLinkedFile(const QString &written, const QString &baseFolder) {
   return NativePath::LinkTarget(GetAbsolutePath(written, baseFolder));
+}
+
+QString THtmlMethod::LinkPathPart(const QString &link) {
+  const auto end = std::find_if(link.cbegin(), link.cend(), [](QChar c) { return c == u'#' || c == u'?'; });
+  return link.left(end - link.cbegin());
 }
 
 QString THtmlMethod::GetRelativePath(QString baseFolder, const QString &targetPath,

@@ -495,7 +495,11 @@ void ReadTagAttributeValues(QStringView text, const QString &tagName, const QStr
 QString SheetPath(const QString &reference, const QString &folder, bool dropWebReferences) {
   if (reference.isEmpty())
     return QString();
-  const QString file = reference.left(reference.indexOf(u'?'));
+  // Its "#fragment" and "?query" name no part of the file, but an older link
+  // may name a "#" in a file as is: such a file is found first.
+  QString file = reference;
+  if (!NativePath::Exists(THtmlMethod::GetLinkedFile(file, folder)))
+    file = THtmlMethod::LinkPathPart(reference);
   const qsizetype dot = file.lastIndexOf(u'.');
   if (dot < 0 || file.lastIndexOf(u'/') > dot ||
       KlText::LowerCase(file.mid(dot)) != QLatin1String(".css"))

@@ -14,6 +14,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -559,6 +562,110 @@ TEST(SmartEditPaths, PathRowsOnATree) {
   document.clear();  // untitled: relative to the file selector's folder
   const QStringList untitled = PathRowsAt(f, edit, "<img src=\"./|\">");
   EXPECT_TRUE(untitled.contains("img") || untitled.contains("./img")) << untitled.join(',').toStdString();
+}
+
+// A paint device that keeps the texts drawn on it, in order.
+class TDrawnTexts : public QPaintDevice {
+ public:
+  QStringList Texts;
+  QPaintEngine *paintEngine() const override { return &FEngine; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return 600;
+      case PdmHeight: return 30;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+      default: return 0;
+    }
+  }
+
+ private:
+  class TEngine : public QPaintEngine {
+   public:
+    explicit TEngine(QStringList &texts) : QPaintEngine(AllFeatures), FTexts(texts) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override { FTexts << item.text(); }
+    Type type() const override { return User; }
+
+   private:
+    QStringList &FTexts;
+  };
+  mutable TEngine FEngine{Texts};
+};
+
+// What a shown row reads: the part typed (drawn grey) and the rest.
+QString DrawnRow(TSmartEdit &edit, int index) {
+  TDrawnTexts device;
+  QPainter painter(&device);
+  edit.ListDrawItem(painter, index, QRect(0, 0, 600, 30), false);
+  painter.end();
+  return device.Texts.join(QString());
+}
+
+// A path row reads as the link it writes, also where what was typed is
+// written otherwise ("&amp;" typed is offered as "%26").
+TEST(SmartEditPaths, PathRowsReadAsTheLinksTheyWrite) {
+  TAssistFixture f;
+  QDir(f.Data.Path()).mkpath("site/img");
+  QDir(f.Data.Path()).mkpath("site/s&t");
+  QImage(4, 4, QImage::Format_RGB32).save(f.Data.FilePath("site/img/a.png"));
+  QImage(4, 4, QImage::Format_RGB32).save(f.Data.FilePath("site/s&t/b.png"));
+  const QString document = f.Data.FilePath("site/page.html");
+  KlTest::WriteFile(document, "<p>");
+  f.Host.ActiveFileName = [&] { return document; };
+  TSmartEdit &edit = MakePathEdit(f);
+  struct TCase {
+    const char *Text;
+    const char *Row;
+  };
+  const TCase cases[] = {
+      {"<img src=\"img/|\">", "img/a.png"},
+      {"<img src=\"img/a|\">", "img/a.png"},
+      {"<img src=\"s&amp;t/|\">", "s%26t/b.png"},
+      {"<img src=\"s&amp;t/b|\">", "s%26t/b.png"},
+      {"<img src=\"s&#38;t/|\">", "s%26t/b.png"},
+      {"<img src=\"s&|\">", "s%26t"},
+  };
+  for (const TCase &c : cases) {
+    const QStringList rows = PathRowsAt(f, edit, c.Text);
+    const qsizetype at = rows.indexOf(QString::fromUtf8(c.Row));
+    ASSERT_GE(at, 0) << c.Text << ": " << rows.join(u',').toStdString();
+    EXPECT_EQ(DrawnRow(edit, int(at)), QString::fromUtf8(c.Row)) << c.Text;
+  }
+}
+
+// In a style sheet "&amp;" is no reference, but a typed "&" narrows the
+// rows, written with "%26", as it does in an attribute.
+TEST(SmartEditPaths, StyleSheetPathsTypedWithAnAmpersand) {
+  TAssistFixture f;
+  f.WriteFile("sedit_css.dat", "h\nbackground-image\t2\t%list_images\t\t\t\t0\t\t\t\n");
+  QDir(f.Data.Path()).mkpath("site/s&t");
+  QImage(4, 4, QImage::Format_RGB32).save(f.Data.FilePath("site/s&t/b.png"));
+  const QString document = f.Data.FilePath("site/page.html");
+  KlTest::WriteFile(document, "<p>");
+  f.Host.ActiveFileName = [&] { return document; };
+  TSmartEdit &edit = f.Make();
+  const auto rowsAt = [&](const char *text) {
+    f.SetText(text);
+    edit.ShowCssCandidates(true);
+    edit.RefreshCandidates();
+    QStringList texts;
+    for (const TInputCandidate &row : edit.ShownCandidates)
+      texts.append(row.Text.isEmpty() ? row.Caption : row.Text);
+    return texts;
+  };
+  EXPECT_EQ(rowsAt("<style>p{background-image:url(s&t/|)}</style>"), (QStringList{"画像を開く", "s%26t/b.png"}));
+  EXPECT_EQ(rowsAt("<style>p{background-image:url('s&|')}</style>"), (QStringList{"画像を開く", "s%26t"}));
+  EXPECT_EQ(rowsAt("<style>p{background-image:url(s&amp/|)}</style>"), (QStringList{"画像を開く", "パスが存在しません"}));
 }
 
 }  // namespace

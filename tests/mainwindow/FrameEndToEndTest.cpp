@@ -193,6 +193,27 @@ TEST(FrameEndToEnd, HandedOverLinksThatLeadNowhereSayWhy) {
     EXPECT_TRUE(text.contains(loop + QStringLiteral(": ") + NativePath::LinkToNothingText(loop))) << text.toStdString();
   }
   EXPECT_TRUE(TabPaths(*window).contains(a));
+  {
+    // Given twice, a link that leads nowhere is said once.
+    KlTest::MessageBoxAnswers answers(IDOK);
+    window->HandOverCommandLine({gone, a, gone});
+    EXPECT_EQ(answers.Requests().size(), 1u);
+  }
+  // A link whose tab is still open (its file was replaced by such a link
+  // meanwhile) brings its tab to the front, alone or among others, and is
+  // not called unopenable.
+  const QString b = Write(data.FilePath("b.html"), "b\n");
+  window->HandOverCommandLine({b});
+  ASSERT_TRUE(NativePath::RemoveFile(a));
+  ASSERT_EQ(symlink("nothing.html", QFile::encodeName(a).constData()), 0);
+  for (const QStringList &handed : {QStringList{a}, QStringList{gone, a, loop}}) {
+    window->AppInfo->ActivateTab(window->AppInfo->FindTabByPath(b), 0);
+    KlTest::MessageBoxAnswers answers(IDOK);
+    window->HandOverCommandLine(handed);
+    EXPECT_EQ(window->AppInfo->GetActiveFileName(), a) << handed.join(u' ').toStdString();
+    for (const auto &request : answers.Requests())
+      EXPECT_FALSE(request.Text.contains(a)) << request.Text.toStdString();
+  }
   KlTest::MessageBoxAnswers answers(IDNO);
   window->close();
 }

@@ -41,6 +41,14 @@ TEST_F(LinkedStyleSheets, LinksImportsQueriesAndCycles) {
             std::vector<QString>({Path("css/a.css"), Path("css/b.css"), Path("css/c.css")}));
 }
 
+// A link's fragment, like its query, names no part of the sheet.
+TEST_F(LinkedStyleSheets, AFragmentNamesNoPartOfTheSheet) {
+  Write("page.html", "<link rel=stylesheet href=\"a.css#v2\"><link rel=stylesheet href=\"b.css?v=2#top\">");
+  Write("a.css", "");
+  Write("b.css", "");
+  EXPECT_EQ(Linked("page.html"), std::vector<QString>({Path("a.css"), Path("b.css")}));
+}
+
 // A sheet named with "&" is found through the page that writes it "&amp;".
 TEST_F(LinkedStyleSheets, AnAmpersandWrittenAsAReferenceFindsItsSheet) {
   Write("page.html", "<link rel=stylesheet href=\"c&amp;d.css\">");

@@ -793,19 +793,26 @@ void TKestline::RestoreTabs() {
 }
 
 // Opening refuses what is no regular file with a line in the log. One link
-// that leads nowhere gets the usual box as it is met; several are named
-// together in one box once the others are open.
+// that leads nowhere gets the usual box as it is met, once however often it
+// is given; several are named together in one box once the others are open.
+// A link whose tab is still open only brings its tab to the front.
 void TKestline::OpenArgumentFiles(const QStringList &arguments) {
   const QStringList paths = ProgramEntry::ExistingArguments(arguments);
   QStringList leadNowhere;
   for (const QString &path : paths)
-    if (NativePath::Stat(path).Kind == NativePath::TNodeKind::LinkToNothing)
+    if (NativePath::Stat(path).Kind == NativePath::TNodeKind::LinkToNothing && !AppInfo->IsFileOpen(path))
       leadNowhere << path;
   leadNowhere.removeDuplicates();
   const bool namedTogether = leadNowhere.size() > 1;
-  for (const QString &path : paths)
-    if (!namedTogether || !leadNowhere.contains(path))
-      OpenFile(path, omOpenOrActivate);
+  bool saidAlone = false;
+  for (const QString &path : paths) {
+    if (leadNowhere.contains(path)) {
+      if (namedTogether || saidAlone)
+        continue;
+      saidAlone = true;
+    }
+    OpenFile(path, omOpenOrActivate);
+  }
   if (namedTogether)
     AppInfo->WarnLinksToNothing(leadNowhere);
 }
