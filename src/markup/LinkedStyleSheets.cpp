@@ -365,9 +365,6 @@ bool MatchesAt(QStringView text, qsizetype at, QStringView key, TCase mapping) {
   return CaseMapping::IndexOf(text.mid(at, key.size()), key, 0, mapping) == 0;
 }
 
-// Finds the tags of one name (written in upper case) in a text and reads one
-// attribute of each, without a copy of the text in upper case: names are
-// compared in any case where they stand.
 // The address a browser reads from a LINK's or SCRIPT's value: "c&amp;d.css"
 // is c&d.css; blanks and control signs at either end and every tab and line
 // break within are not part of it.
@@ -382,6 +379,9 @@ QString AddressAsRead(const QString &value) {
   return address.mid(from, to - from);
 }
 
+// Finds the tags of one name (written in upper case) in a text and reads one
+// attribute of each, without a copy of the text in upper case: names are
+// compared in any case where they stand.
 class TTagAttributeReader {
  public:
   TTagAttributeReader(QStringView text, const QString &tagName, const QString &attribute,
