@@ -22,6 +22,28 @@ int First(const QString &text, const QString &what) {
   return static_cast<int>(text.indexOf(what)) + 1;
 }
 
+// Whether the ";" at `at` closes a character reference ("&amp;", "&#38;"):
+// in an attribute a browser reads the reference before the declarations,
+// so that ";" ends none.
+bool EndsReference(const QString &text, qsizetype at) {
+  qsizetype from = at;
+  while (from > 0 && (text[from - 1].isLetterOrNumber() || text[from - 1] == u'#')) --from;
+  return from > 0 && from < at && text[from - 1] == u'&';
+}
+
+// 1-based, as Last and First: the last or first ";" that ends a declaration;
+// in a style attribute the ";" of a character reference ends none.
+int LastDeclarationEnd(const QString &text, bool inAttribute) {
+  qsizetype at = text.lastIndexOf(u';');
+  while (inAttribute && at >= 0 && EndsReference(text, at)) at = at > 0 ? text.lastIndexOf(u';', at - 1) : -1;
+  return static_cast<int>(at) + 1;
+}
+int FirstDeclarationEnd(const QString &text, bool inAttribute) {
+  qsizetype at = text.indexOf(u';');
+  while (inAttribute && at >= 0 && EndsReference(text, at)) at = text.indexOf(u';', at + 1);
+  return static_cast<int>(at) + 1;
+}
+
 // The double-quoted attribute value around a 0-based position of a text,
 // as the markup library finds a pair: start0 is its first character
 // (0-based), length the characters up to its closing quote.
@@ -135,7 +157,7 @@ int TSmartEdit::ParseCssContext(int &blockStart, int &blockLength, int &spanStar
   }
   blockText = Window(blockStart - 1, blockLength);
   const int b = variant ? THtmlMethod::LastUnescapedQuotePos(before) : o;
-  const int s = Last(before, u";"_s);
+  const int s = LastDeclarationEnd(before, variant != 0);
   const int k = Last(before, u":"_s);
   const int n = Last(before, u"\n"_s);
   const int t = Last(before, u"\t"_s);
@@ -150,8 +172,8 @@ int TSmartEdit::ParseCssContext(int &blockStart, int &blockLength, int &spanStar
     propertyName.clear();
     return variant ? 10 : 8;
   }
-  int e = 0;
-  for (const QString &stop : {u";"_s, closer, u"\n"_s, u":"_s, opener}) {
+  int e = FirstDeclarationEnd(after, variant != 0);
+  for (const QString &stop : {closer, u"\n"_s, u":"_s, opener}) {
     const int at = First(after, stop);
     if (at != 0 && (e == 0 || at < e))
       e = at;

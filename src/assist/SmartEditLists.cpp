@@ -295,6 +295,9 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     if (ParseCssContext(blockStart, blockLength, spanStart, spanLength, blockText, property,
                         PopupMode == 11 ? 1 : 0) != 0)
       value = Window(spanStart - 1, spanLength);
+    // A style attribute is read as an attribute first: "&amp;" stands for "&".
+    if (PopupMode == 11)
+      value = CharacterReferences::Decoded(value);
   } else {
     int tagStart = 0, tagLength = 0, valueStart = 0, valueLength = 0;
     QString tagName, tagText;
@@ -310,7 +313,7 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
   // The rows are written as the program writes links, an "&" as "%26": the
   // typed text is read alike to narrow them, in a style sheet (which has no
   // character references) as well.
-  QString typed = inStyleSheet ? typedText : CharacterReferences::Decoded(typedText);
+  QString typed = PopupMode == 9 ? typedText : CharacterReferences::Decoded(typedText);
   typed.replace(u'&', u"%26"_s);
   const QString active = FHost.ActiveFileName ? FHost.ActiveFileName() : QString();
   const QString base = !active.isEmpty()

@@ -656,7 +656,11 @@ TEST(SmartEditPaths, StyleSheetPathsTypedWithAnAmpersand) {
   TSmartEdit &edit = f.Make();
   const auto rowsAt = [&](const char *text) {
     f.SetText(text);
-    edit.ShowCssCandidates(true);
+    // A style attribute's list is opened from the tag, a style sheet's from the rule.
+    if (QString::fromUtf8(text).startsWith(u"<p "))
+      edit.ShowHtmlCandidates(true);
+    else
+      edit.ShowCssCandidates(true);
     edit.RefreshCandidates();
     QStringList texts;
     for (const TInputCandidate &row : edit.ShownCandidates)
@@ -666,6 +670,12 @@ TEST(SmartEditPaths, StyleSheetPathsTypedWithAnAmpersand) {
   EXPECT_EQ(rowsAt("<style>p{background-image:url(s&t/|)}</style>"), (QStringList{"画像を開く", "s%26t/b.png"}));
   EXPECT_EQ(rowsAt("<style>p{background-image:url('s&|')}</style>"), (QStringList{"画像を開く", "s%26t"}));
   EXPECT_EQ(rowsAt("<style>p{background-image:url(s&amp/|)}</style>"), (QStringList{"画像を開く", "パスが存在しません"}));
+  // A style attribute is an attribute: its references are read first, and
+  // the ";" of one ends no declaration.
+  EXPECT_EQ(rowsAt("<p style=\"background-image:url(s%26t/|)\">"), (QStringList{"画像を開く", "s%26t/b.png"}));
+  EXPECT_EQ(rowsAt("<p style=\"background-image:url(s&amp;t/|)\">"), (QStringList{"画像を開く", "s%26t/b.png"}));
+  EXPECT_EQ(rowsAt("<p style=\"color:red;background-image:url(s&#38;t/|);x:y\">"),
+            (QStringList{"画像を開く", "s%26t/b.png"}));
 }
 
 }  // namespace

@@ -80,6 +80,11 @@ TEST(SmartEditContext, CssParser) {
       {"x { |a { } }", 0, 0, "", ""},
       {"<p style=\"color:red; fo|\">", 1, 10, "", "fo"},
       {"<p STYLE=\"color:r|ed\">", 1, 11, "color", "red"},
+      // In a style attribute the ";" of a character reference ends no
+      // declaration; in a style sheet it does.
+      {"<p style=\"background-image:url(s&amp;t/|)\">", 1, 11, "background-image", "s&amp;t/"},
+      {"<p style=\"a:b;background-image:url(s&#38;|);x:y\">", 1, 11, "background-image", "s&#38;"},
+      {"a{background-image:url(s&amp;t/|)}", 0, 8, "", "t/"},
   };
   for (const TCssCase &c : cases) {
     TAssistFixture f;
