@@ -481,16 +481,11 @@ TEST(NotePadView, EditsAllOverAPiecedTextLandWhereMadeAndUndo) {
 }
 
 
-// A replace-all made while the view is held leaves the parse of the rows
-// after its first replacement to a worker, from a frozen copy. Once its
-// states are in, every row ends as a parse of the whole text leaves it:
-// after a replace-all that changes no row's state and after one that
-// changes the states of every row after its first replacement, with a key
-// that came while the worker ran (far above the replacements, among them,
-// at the end) or none, with the text wrapped and not.
-TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
+namespace {
+// A page of paragraphs with comments and scripts that run over lines.
+QString PageOfCommentsAndScripts(int rows) {
   QString page;
-  for (int i = 0; i < 12000; ++i) {
+  for (int i = 0; i < rows; ++i) {
     if (i % 97 == 10)
       page += QStringLiteral("<!-- a comment that runs on\n");
     else if (i % 97 == 13)
@@ -502,6 +497,19 @@ TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
     else
       page += QStringLiteral("<p class=\"c%1\">text &amp; more</p>\n").arg(i);
   }
+  return page;
+}
+}  // namespace
+
+// A replace-all made while the view is held leaves the parse of the rows
+// after its first replacement to a worker, from a frozen copy. Once its
+// states are in, every row ends as a parse of the whole text leaves it:
+// after a replace-all that changes no row's state and after one that
+// changes the states of every row after its first replacement, with a key
+// that came while the worker ran (far above the replacements, among them,
+// at the end) or none, with the text wrapped and not.
+TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
+  const QString page = PageOfCommentsAndScripts(12000);
   struct TReplace {
     QString Key;
     QString With;
@@ -608,19 +616,7 @@ int FirstWrongParsedRow(TNotePad &pad, THighlightMode mode) {
 // parse's states, every row does once the parse is done, and the text is
 // always what the edits made of it.
 TEST(NotePadView, RandomEditsWhileAWorkerParsesLeaveTheStatesOfAWholeParse) {
-  QString page;
-  for (int i = 0; i < 20000; ++i) {
-    if (i % 97 == 10)
-      page += QStringLiteral("<!-- a comment that runs on\n");
-    else if (i % 97 == 13)
-      page += QStringLiteral("over lines --> <p class=\"after\">\n");
-    else if (i % 211 == 50)
-      page += QStringLiteral("<script>var a = '<p class=\"in\">';\n");
-    else if (i % 211 == 52)
-      page += QStringLiteral("</script>\n");
-    else
-      page += QStringLiteral("<p class=\"c%1\">text &amp; more</p>\n").arg(i);
-  }
+  const QString page = PageOfCommentsAndScripts(20000);
   const QString keys[] = {QStringLiteral("class"), QStringLiteral("-->"), QStringLiteral("<p"),
                           QStringLiteral("<!--"), QStringLiteral("script")};
   const QString snippets[] = {QStringLiteral("<!--"), QStringLiteral("-->"), QStringLiteral("<script>"),
