@@ -853,6 +853,12 @@ void TNotePad::StringNeedParse() {
   const int delta = count - FStr->CountBeforeChanged();
   MoveSettleFront(first, last, delta);
   FParseWorkValidEnd = std::min(FParseWorkValidEnd, first);
+  // An edit at or above the worker's first row leaves nothing of its work
+  // to use: the parse goes on without it (after a replace-all, on a new one).
+  if (FParseWorkRunning && first <= FParseWorkFrom) {
+    StopParseWork();
+    FParseWorkWanted = FViewHoldDepth > 0;
+  }
   // An edit beyond the parsed rows changes nothing that has a state yet.
   if (first >= FParsedRows) {
     FParsedRows = std::min(FParsedRows, count);
@@ -1091,6 +1097,7 @@ void TNotePad::StartParseWork() {
   if (!FParseWork)
     FParseWork = new TBehindWork(this);
   auto rows = std::make_shared<TFrozenRows>(*FStr, FParsedRows);
+  FParseWorkFrom = FParsedRows;
   auto stop = std::make_shared<std::atomic<bool>>(false);
   FParseWorkStop = stop;
   FParseWorkRunning = true;

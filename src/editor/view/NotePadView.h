@@ -472,10 +472,12 @@ class TNotePad : public QAbstractScrollArea {
   bool FReturnMemoryAfterParse = false;
   // The parse after a replace-all: wanted on a worker, running there (its
   // id and stop flag), and its states waiting to be put in the rows. Rows
-  // before FParseWorkValidEnd have not changed since its copy was taken.
+  // before FParseWorkValidEnd have not changed since its copy was taken;
+  // it parses from FParseWorkFrom on.
   bool FParseWorkWanted = false;
   bool FParseWorkRunning = false;
   int FParseWorkId = 0;
+  int FParseWorkFrom = 0;
   std::shared_ptr<std::atomic<bool>> FParseWorkStop;
   int FParseWorkValidEnd = 0;
   std::unique_ptr<TParsedStates> FParsedStates;

@@ -5,9 +5,14 @@
 
 #include <QClipboard>
 #include <QString>
+#include <QThread>
+#include <QThreadPool>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 TEST(NotePadView, NewControlShowsRulerAndLeftBarAndWrapsAt4000) {
@@ -476,16 +481,11 @@ TEST(NotePadView, EditsAllOverAPiecedTextLandWhereMadeAndUndo) {
 }
 
 
-// A replace-all made while the view is held leaves the parse of the rows
-// after its first replacement to a worker, from a frozen copy. Once its
-// states are in, every row ends as a parse of the whole text leaves it:
-// after a replace-all that changes no row's state and after one that
-// changes the states of every row after its first replacement, with a key
-// that came while the worker ran (far above the replacements, among them,
-// at the end) or none, with the text wrapped and not.
-TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
+namespace {
+// A page of paragraphs with comments and scripts that run over lines.
+QString PageOfCommentsAndScripts(int rows) {
   QString page;
-  for (int i = 0; i < 12000; ++i) {
+  for (int i = 0; i < rows; ++i) {
     if (i % 97 == 10)
       page += QStringLiteral("<!-- a comment that runs on\n");
     else if (i % 97 == 13)
@@ -497,6 +497,19 @@ TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
     else
       page += QStringLiteral("<p class=\"c%1\">text &amp; more</p>\n").arg(i);
   }
+  return page;
+}
+}  // namespace
+
+// A replace-all made while the view is held leaves the parse of the rows
+// after its first replacement to a worker, from a frozen copy. Once its
+// states are in, every row ends as a parse of the whole text leaves it:
+// after a replace-all that changes no row's state and after one that
+// changes the states of every row after its first replacement, with a key
+// that came while the worker ran (far above the replacements, among them,
+// at the end) or none, with the text wrapped and not.
+TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
+  const QString page = PageOfCommentsAndScripts(12000);
   struct TReplace {
     QString Key;
     QString With;
@@ -553,4 +566,259 @@ TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
         for (int i = 0; i < store.Count(); ++i)
           ASSERT_EQ(parsed[size_t(i)], store.GetItems(i)->StateKey) << "row " << i << " of " << store.Count();
       }
+}
+
+namespace {
+
+// The states a parse of the whole text from its top leaves in the rows; the
+// rows' own states are left as they were.
+std::vector<uint32_t> WholeParseStates(TNotePadString &store, THighlightMode mode) {
+  std::vector<uint32_t> held;
+  for (int i = 0; i < store.Count(); ++i) held.push_back(store.GetItems(i)->StateKey);
+  NotePadMode(mode).NewParser(&store)->ParseRange(0, store.Count() - 1, store.Count());
+  std::vector<uint32_t> whole;
+  for (int i = 0; i < store.Count(); ++i) {
+    whole.push_back(store.GetItems(i)->StateKey);
+    store.GetItems(i)->StateKey = held[size_t(i)];
+  }
+  return whole;
+}
+
+// Whether two texts are the same; where they part is shown when not.
+testing::AssertionResult SameText(const QString &got, const QString &want) {
+  if (got == want)
+    return testing::AssertionSuccess();
+  qsizetype at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  return testing::AssertionFailure()
+         << "lengths " << got.size() << " and " << want.size() << ", part at " << at << ": \""
+         << got.mid(std::max<qsizetype>(at - 20, 0), 60).toStdString() << "\" against \""
+         << want.mid(std::max<qsizetype>(at - 20, 0), 60).toStdString() << "\"";
+}
+
+// The first of the rows the control counts as parsed whose state is not a
+// whole parse's, or -1.
+int FirstWrongParsedRow(TNotePad &pad, THighlightMode mode) {
+  TNotePadString &store = *pad.NotePadString();
+  const std::vector<uint32_t> whole = WholeParseStates(store, mode);
+  const int parsed = std::min(pad.ParsedRowCount(), store.Count());
+  for (int i = 0; i < parsed; ++i)
+    if (store.GetItems(i)->StateKey != whole[size_t(i)])
+      return i;
+  return -1;
+}
+
+}  // namespace
+
+// Random edits, undos, replace-alls, large pastes, loads, mode and wrap
+// changes made while a worker parses the rows after a replace-all, or while
+// its states are put in: the rows counted as parsed always hold a whole
+// parse's states, every row does once the parse is done, and the text is
+// always what the edits made of it.
+TEST(NotePadView, RandomEditsWhileAWorkerParsesLeaveTheStatesOfAWholeParse) {
+  const QString page = PageOfCommentsAndScripts(20000);
+  const QString keys[] = {QStringLiteral("class"), QStringLiteral("-->"), QStringLiteral("<p"),
+                          QStringLiteral("<!--"), QStringLiteral("script")};
+  const QString snippets[] = {QStringLiteral("<!--"), QStringLiteral("-->"), QStringLiteral("<script>"),
+                              QStringLiteral("</script>"), QStringLiteral("\n"), QStringLiteral("x"),
+                              QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("<p class=\"")};
+  const THighlightMode modes[] = {hmHtml, hmCss, hmDefault};
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::srand(seed);
+    auto random = [](int n) { return n <= 0 ? 0 : std::rand() % n; };
+    TNotePadFixture pad(QString(), QSize(480, 320));
+    THighlightMode mode = hmHtml;
+    pad->SetEditMode(mode);
+    pad->LoadFromString(page);
+    pad.Render();
+    while (ParseTimer(*pad)->isActive()) QCoreApplication::processEvents();
+    QString text = page;
+    auto replaceAll = [&] {
+      const QString &key = keys[random(std::size(keys))];
+      const QString with = random(2) ? QStringLiteral("<!--") : QStringLiteral("zz");
+      std::vector<int32_t> starts;
+      for (qsizetype at = text.indexOf(key, random(2) ? 0 : random(int(text.size())));
+           at >= 0; at = text.indexOf(key, at + key.size()))
+        starts.push_back(int32_t(at));
+      if (starts.empty())
+        return;
+      pad->HoldView();
+      pad->ReplaceEach(starts, int(key.size()), with);
+      pad->Select(random(2) ? 0 : int(text.size()), 0);
+      pad->ReleaseView();
+      for (auto at = starts.rbegin(); at != starts.rend(); ++at) text.replace(*at, key.size(), with);
+      // Mostly the next steps come while the worker runs: its hand-back
+      // waits for the events to be handled.
+      if (random(4) == 0)
+        return;
+      ParseTimer(*pad)->start(0);
+      while (!pad->ParsingBehind() && ParseTimer(*pad)->isActive()) QCoreApplication::processEvents();
+    };
+    auto put = [&](int at, int length, const QString &what) {
+      pad->Select(at, length);
+      pad->SetSelectedText(what);
+      text.replace(at, length, what);
+    };
+    replaceAll();
+    for (int step = 0; step < 40; ++step) {
+      const int events = random(3) == 0 ? random(4) : 0;
+      for (int e = 0; e < events; ++e) QCoreApplication::processEvents();
+      const int size = int(text.size());
+      const int op = random(20);
+      switch (op) {
+        case 0: case 1: case 2: case 3: case 4: case 5:
+          put(random(size + 1), 0, snippets[random(std::size(snippets))]);
+          break;
+        case 6: case 7: {
+          const int at = random(size + 1);
+          put(at, std::min(random(random(2) ? 40 : 20000), size - at), QString());
+          break;
+        }
+        case 8: case 9:
+          replaceAll();
+          break;
+        case 10:
+          put(random(size + 1), 0, page.mid(random(page.size() / 2), 100000 + random(50000)));
+          break;
+        // A replace-all is undone a replacement at a time: the text is
+        // taken as the undo leaves it.
+        case 11: case 12:
+          pad->Undo();
+          text = pad->NotePadString()->Text();
+          break;
+        case 13:
+          pad->Redo();
+          text = pad->NotePadString()->Text();
+          break;
+        case 14:
+          mode = modes[random(std::size(modes))];
+          pad->SetEditMode(mode);
+          break;
+        case 15:
+          pad->SetWordWrapCount(20 + random(60));
+          pad->SetWordWrap(random(2) ? wwCount : wwNone);
+          pad.Render();
+          break;
+        case 16:
+          if (random(4) == 0) {
+            put(0, size, QString());
+          } else {
+            text = random(2) ? page : page.left(random(page.size()));
+            pad->LoadFromString(text);
+          }
+          break;
+        default:
+          pad.Render();
+          break;
+      }
+      ASSERT_TRUE(SameText(pad->NotePadString()->Text(), text)) << "step " << step << " op " << op;
+      ASSERT_EQ(FirstWrongParsedRow(*pad, mode), -1) << "step " << step;
+    }
+    while (ParseTimer(*pad)->isActive() || pad->ParsingBehind()) QCoreApplication::processEvents();
+    TNotePadString &store = *pad->NotePadString();
+    ASSERT_EQ(store.Text(), text);
+    ASSERT_EQ(pad->ParsedRowCount(), store.Count());
+    ASSERT_EQ(FirstWrongParsedRow(*pad, mode), -1);
+  }
+}
+
+namespace {
+
+// Holds every thread of the shared pool until it goes: work handed to the
+// pool meanwhile waits, as on a machine whose cores are all busy.
+class TPoolHeld {
+ public:
+  TPoolHeld() {
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+      pool.start([this] {
+        ++FHeld;
+        std::unique_lock lock(FMutex);
+        FLetGo.wait(lock, [this] { return FGone; });
+      });
+    while (FHeld.load() < pool.maxThreadCount()) QThread::yieldCurrentThread();
+  }
+  ~TPoolHeld() {
+    {
+      std::lock_guard lock(FMutex);
+      FGone = true;
+    }
+    FLetGo.notify_all();
+    QThreadPool::globalInstance()->waitForDone();
+  }
+
+ private:
+  std::atomic<int> FHeld{0};
+  std::mutex FMutex;
+  std::condition_variable FLetGo;
+  bool FGone = false;
+};
+
+}  // namespace
+
+// An edit at or above the row a worker's parse starts from leaves nothing of
+// its work to use: the parse goes on without waiting for it, and every row
+// ends as a whole parse leaves it. The worker here never gets a thread (the
+// view is hidden: a paint would wait for the pool too): a key above its
+// rows, a load of another text, the whole text deleted; its rows start below
+// the top or at it.
+TEST(NotePadView, TheParseDoesNotWaitForAWorkerAnEditHasMadeUseless) {
+  QString page;
+  for (int i = 0; i < 12000; ++i)
+    page += i % 97 == 10 ? QStringLiteral("<!-- a comment that runs on\n")
+                         : QStringLiteral("<p class=\"c%1\">text &amp; more</p>\n").arg(i);
+  enum TEdit { KeyAtTheTop, LoadAnother, DeleteAll };
+  struct TCase {
+    int ReplaceFrom;
+    TEdit Edit;
+  };
+  const TCase cases[] = {{1000, KeyAtTheTop}, {0, KeyAtTheTop}, {0, LoadAnother}, {0, DeleteAll}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.ReplaceFrom << ", edit " << c.Edit);
+    TNotePadFixture pad(QString(), QSize(480, 320));
+    pad->SetEditMode(hmHtml);
+    pad->LoadFromString(page);
+    pad.Render();
+    while (ParseTimer(*pad)->isActive()) QCoreApplication::processEvents();
+    pad->hide();
+    const TPoolHeld held;
+    std::vector<int32_t> starts;
+    for (qsizetype at = page.indexOf(u"class", c.ReplaceFrom); at >= 0; at = page.indexOf(u"class", at + 5))
+      starts.push_back(int32_t(at));
+    pad->HoldView();
+    pad->ReplaceEach(starts, 5, QStringLiteral("klass"));
+    pad->Select(0, 0);
+    pad->ReleaseView();
+    ParseTimer(*pad)->start(0);
+    while (!pad->ParsingBehind()) {
+      ASSERT_TRUE(ParseTimer(*pad)->isActive()) << "no rows were left to a worker";
+      QCoreApplication::processEvents();
+    }
+    switch (c.Edit) {
+      case KeyAtTheTop:
+        pad->Select(0, 0);
+        pad->SetSelectedText(QStringLiteral("<!--"));
+        break;
+      case LoadAnother:
+        pad->LoadFromString(page.left(page.size() / 2));
+        break;
+      case DeleteAll:
+        pad->SelectAll();
+        pad->SetSelectedText(QString());
+        break;
+    }
+    // Each slice of the parse takes some rows: a parse that makes none
+    // through many events waits on something.
+    TNotePadString &store = *pad->NotePadString();
+    int idle = 0;
+    for (int parsed = pad->ParsedRowCount(); parsed < store.Count() && idle < 200;) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      const int now = pad->ParsedRowCount();
+      idle = now > parsed ? 0 : idle + 1;
+      parsed = now;
+    }
+    EXPECT_EQ(pad->ParsedRowCount(), store.Count());
+    EXPECT_EQ(FirstWrongParsedRow(*pad, hmHtml), -1);
+  }
 }
