@@ -3,8 +3,11 @@
 // its cost does not grow with the document.
 #include "assist/SmartEdit.h"
 
+#include "markup/CharacterReferences.h"
 #include "markup/EmptyElements.h"
 #include "markup/HtmlMethod.h"
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -22,26 +25,47 @@ int First(const QString &text, const QString &what) {
   return static_cast<int>(text.indexOf(what)) + 1;
 }
 
-// Whether the ";" at `at` closes a character reference ("&amp;", "&#38;"):
-// in an attribute a browser reads the reference before the declarations,
-// so that ";" ends none.
-bool EndsReference(const QString &text, qsizetype at) {
-  qsizetype from = at;
-  while (from > 0 && (text[from - 1].isLetterOrNumber() || text[from - 1] == u'#')) --from;
-  return from > 0 && from < at && text[from - 1] == u'&';
+// Where declarations end in a style attribute's text: a browser reads the
+// character references before the declarations, so the ";" closing
+// "&amp;" ends none, while "&#59;" or "&semi;" ends one as ";" does. Each
+// end as its 0-based first and last position.
+struct TDeclarationEnd {
+  qsizetype First;
+  qsizetype Last;
+};
+std::vector<TDeclarationEnd> AttributeDeclarationEnds(const QString &text) {
+  std::vector<TDeclarationEnd> ends;
+  for (qsizetype i = 0; i < text.size();) {
+    QString character;
+    const qsizetype length = CharacterReferences::ReferenceAt(text, i, character);
+    if (length == 0 && text[i] == u';')
+      ends.push_back({i, i});
+    else if (length != 0 && character == u";"_s)
+      ends.push_back({i, i + length - 1});
+    i += length == 0 ? 1 : length;
+  }
+  return ends;
 }
 
-// 1-based, as Last and First: the last or first ";" that ends a declaration;
-// in a style attribute the ";" of a character reference ends none.
-int LastDeclarationEnd(const QString &text, bool inAttribute) {
-  qsizetype at = text.lastIndexOf(u';');
-  while (inAttribute && at >= 0 && EndsReference(text, at)) at = at > 0 ? text.lastIndexOf(u';', at - 1) : -1;
-  return static_cast<int>(at) + 1;
+// 1-based, as Last and First: the last declaration end before the caret
+// and the first after it, the caret standing at `caret` of `text`; in a
+// style sheet every ";" ends a declaration and nothing else does.
+int LastDeclarationEnd(const QString &text, qsizetype caret, bool inAttribute) {
+  if (!inAttribute)
+    return Last(text.left(caret), u";"_s);
+  int last = 0;
+  for (const TDeclarationEnd &end : AttributeDeclarationEnds(text))
+    if (end.Last < caret)
+      last = static_cast<int>(end.Last) + 1;
+  return last;
 }
-int FirstDeclarationEnd(const QString &text, bool inAttribute) {
-  qsizetype at = text.indexOf(u';');
-  while (inAttribute && at >= 0 && EndsReference(text, at)) at = text.indexOf(u';', at + 1);
-  return static_cast<int>(at) + 1;
+int FirstDeclarationEnd(const QString &text, qsizetype caret, bool inAttribute) {
+  if (!inAttribute)
+    return First(text.mid(caret), u";"_s);
+  for (const TDeclarationEnd &end : AttributeDeclarationEnds(text))
+    if (end.Last >= caret)
+      return static_cast<int>(std::max(end.First, caret) - caret) + 1;
+  return 0;
 }
 
 // The double-quoted attribute value around a 0-based position of a text,
@@ -157,7 +181,9 @@ int TSmartEdit::ParseCssContext(int &blockStart, int &blockLength, int &spanStar
   }
   blockText = Window(blockStart - 1, blockLength);
   const int b = variant ? THtmlMethod::LastUnescapedQuotePos(before) : o;
-  const int s = LastDeclarationEnd(before, variant != 0);
+  // The window as written: the names of references keep their case.
+  const QString written = Window(caret - beforeLength, beforeLength) + Window(caret, CssWindow);
+  const int s = LastDeclarationEnd(written, beforeLength, variant != 0);
   const int k = Last(before, u":"_s);
   const int n = Last(before, u"\n"_s);
   const int t = Last(before, u"\t"_s);
@@ -172,7 +198,7 @@ int TSmartEdit::ParseCssContext(int &blockStart, int &blockLength, int &spanStar
     propertyName.clear();
     return variant ? 10 : 8;
   }
-  int e = FirstDeclarationEnd(after, variant != 0);
+  int e = FirstDeclarationEnd(written, beforeLength, variant != 0);
   for (const QString &stop : {closer, u"\n"_s, u":"_s, opener}) {
     const int at = First(after, stop);
     if (at != 0 && (e == 0 || at < e))

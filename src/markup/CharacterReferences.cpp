@@ -87,35 +87,36 @@ const TNamedReference *LongestNameAt(const QString &text, qsizetype from) {
 
 }  // namespace
 
+qsizetype ReferenceAt(const QString &text, qsizetype at, QString &out, bool inAttribute) {
+  if (at >= text.size() || text[at] != u'&')
+    return 0;
+  if (at + 1 < text.size() && text[at + 1] == u'#')
+    return ReadNumeric(text, at, out);
+  const TNamedReference *named = LongestNameAt(text, at + 1);
+  if (!named)
+    return 0;
+  const qsizetype after = at + 1 + qsizetype(named->Name.size());
+  const bool closed = named->Name.back() == u';';
+  const bool continues = after < text.size() && (text[after] == u'=' || IsAsciiAlphanumeric(text[after]));
+  if (inAttribute && !closed && continues)
+    return 0;
+  Append(out, named->First);
+  if (named->Second != 0)
+    Append(out, named->Second);
+  return after - at;
+}
+
 QString Decoded(const QString &text, bool inAttribute) {
   if (!text.contains(u'&'))
     return text;
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size();) {
-    if (text[i] != u'&') {
+    const qsizetype length = ReferenceAt(text, i, out, inAttribute);
+    if (length == 0)
       out += text[i++];
-      continue;
-    }
-    if (i + 1 < text.size() && text[i + 1] == u'#') {
-      const qsizetype length = ReadNumeric(text, i, out);
-      i += length > 0 ? length : 1;
-      if (length == 0)
-        out += u'&';
-      continue;
-    }
-    const TNamedReference *named = LongestNameAt(text, i + 1);
-    const qsizetype after = named ? i + 1 + qsizetype(named->Name.size()) : i + 1;
-    const bool closed = named && named->Name.back() == u';';
-    const bool continues = after < text.size() && (text[after] == u'=' || IsAsciiAlphanumeric(text[after]));
-    if (!named || (inAttribute && !closed && continues)) {
-      out += text[i++];
-      continue;
-    }
-    Append(out, named->First);
-    if (named->Second != 0)
-      Append(out, named->Second);
-    i = after;
+    else
+      i += length;
   }
   return out;
 }

@@ -11,4 +11,9 @@ namespace CharacterReferences {
 // ("x&copy.png" is "x©.png", "?a=1&copy=2" stays as it is).
 QString Decoded(const QString &text, bool inAttribute = true);
 
+// The character reference that begins at `at` (its "&"), read as Decoded
+// reads it: its length, with what it stands for appended to `out`; 0 where
+// the "&" there is a character.
+qsizetype ReferenceAt(const QString &text, qsizetype at, QString &out, bool inAttribute = true);
+
 }  // namespace CharacterReferences

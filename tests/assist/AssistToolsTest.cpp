@@ -676,6 +676,12 @@ TEST(SmartEditPaths, StyleSheetPathsTypedWithAnAmpersand) {
   EXPECT_EQ(rowsAt("<p style=\"background-image:url(s&amp;t/|)\">"), (QStringList{"画像を開く", "s%26t/b.png"}));
   EXPECT_EQ(rowsAt("<p style=\"color:red;background-image:url(s&#38;t/|);x:y\">"),
             (QStringList{"画像を開く", "s%26t/b.png"}));
+  // "&#59;" stands for ";" and ends a declaration; "&zzqx;" is no reference,
+  // so its ";" ends one as well.
+  EXPECT_EQ(rowsAt("<p style=\"color:red&#59;background-image:url(s&amp;t/|)\">"), (QStringList{"画像を開く", "s%26t/b.png"}));
+  EXPECT_EQ(rowsAt("<p style=\"a:b&zzqx;background-image:url(s&amp;t/|)\">"), (QStringList{"画像を開く", "s%26t/b.png"}));
+  EXPECT_EQ(rowsAt("<p style=\"background-image:url(s&#x26;t/|)\">"), (QStringList{"画像を開く", "s%26t/b.png"}));
+  EXPECT_EQ(rowsAt("<p style=\"background-image:url(s&amp;|)\">"), (QStringList{"画像を開く", "s%26t"}));
 }
 
 }  // namespace

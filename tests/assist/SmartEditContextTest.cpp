@@ -85,6 +85,21 @@ TEST(SmartEditContext, CssParser) {
       {"<p style=\"background-image:url(s&amp;t/|)\">", 1, 11, "background-image", "s&amp;t/"},
       {"<p style=\"a:b;background-image:url(s&#38;|);x:y\">", 1, 11, "background-image", "s&#38;"},
       {"a{background-image:url(s&amp;t/|)}", 0, 8, "", "t/"},
+      // Where "&" starts no reference its ";" ends a declaration, as does a
+      // reference that stands for ";"; a caret inside a reference leaves it whole.
+      {"<p style=\"a:b&;color:r|ed\">", 1, 11, "color", "red"},
+      {"<p style=\"a:b&#;color:r|ed\">", 1, 11, "color", "red"},
+      {"<p style=\"a:b&zzqx;color:r|ed\">", 1, 11, "color", "red"},
+      {"<p style=\"a:b&#59;color:r|ed\">", 1, 11, "color", "red"},
+      {"<p style=\"a:b&semi;color:r|ed\">", 1, 11, "color", "red"},
+      {"<p style=\"a:b;color:r|ed;x:y\">", 1, 11, "color", "red"},
+      {"<p style=\"x:a&amp;b;fo|\">", 1, 10, "", "fo"},
+      {"<p style=\"color:red;fo|\">", 1, 10, "", "fo"},
+      {"<p style=\"background-image:url(&amp;|);x:y\">", 1, 11, "background-image", "&amp;"},
+      {"<p style=\"background-image:url(|&amp;);x:y\">", 1, 11, "background-image", "&amp;"},
+      {"<p style=\"background-image:url(s&|amp;t/);x:y\">", 1, 11, "background-image", "s&amp;t/"},
+      {"<p STYLE=\"background-image:url(s&amp;t/|);x:y\">", 1, 11, "background-image", "s&amp;t/"},
+      {"a{background-image:url(s&#38;t/|);x:y}", 0, 8, "", "t/"},
   };
   for (const TCssCase &c : cases) {
     TAssistFixture f;
