@@ -273,7 +273,11 @@ bool TSmartEdit::RefreshCandidates() {
 
 void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typedText) {
   const bool files = source.PathKind == 1;
-  const int group = PopupMode == 9 || PopupMode == 11 ? 2 : 1;
+  // Modes 9 and 11 are a style sheet and a style attribute; only a style
+  // sheet has no character references.
+  const bool inCss = PopupMode == 9 || PopupMode == 11;
+  const bool readsReferences = PopupMode != 9;
+  const int group = inCss ? 2 : 1;
   auto pathRow = [&](const QString &text, int style, int icon2) {
     TInputCandidate row;
     row.Group = group;
@@ -288,16 +292,12 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
   };
   // The value as it stands now.
   QString value;
-  const bool inStyleSheet = PopupMode == 9 || PopupMode == 11;
-  if (inStyleSheet) {
+  if (inCss) {
     int blockStart = 0, blockLength = 0, spanStart = 0, spanLength = 0;
     QString blockText, property;
     if (ParseCssContext(blockStart, blockLength, spanStart, spanLength, blockText, property,
                         PopupMode == 11 ? 1 : 0) != 0)
       value = Window(spanStart - 1, spanLength);
-    // A style attribute is read as an attribute first: "&amp;" stands for "&".
-    if (PopupMode == 11)
-      value = CharacterReferences::Decoded(value);
   } else {
     int tagStart = 0, tagLength = 0, valueStart = 0, valueLength = 0;
     QString tagName, tagText;
@@ -307,13 +307,16 @@ void TSmartEdit::AddPathRows(const TInputCandidate &source, const QString &typed
     const int quote =
         static_cast<int>(std::max(head.lastIndexOf(u'='), head.lastIndexOf(u'"')));
     const QString attribute = head.mid(blank + 1, quote - 1 - (blank + 1));
-    // The path a browser reads: in an attribute "&amp;" stands for "&".
-    value = CharacterReferences::Decoded(FHtml.GetTagAttribute(FMarkup, attribute + u'=', tagStart, tagLength));
+    value = FHtml.GetTagAttribute(FMarkup, attribute + u'=', tagStart, tagLength);
   }
+  // The path a browser reads: in an attribute, a style attribute included,
+  // "&amp;" stands for "&".
+  if (readsReferences)
+    value = CharacterReferences::Decoded(value);
   // The rows are written as the program writes links, an "&" as "%26": the
   // typed text is read alike to narrow them, in a style sheet (which has no
   // character references) as well.
-  QString typed = PopupMode == 9 ? typedText : CharacterReferences::Decoded(typedText);
+  QString typed = readsReferences ? CharacterReferences::Decoded(typedText) : typedText;
   typed.replace(u'&', u"%26"_s);
   const QString active = FHost.ActiveFileName ? FHost.ActiveFileName() : QString();
   const QString base = !active.isEmpty()

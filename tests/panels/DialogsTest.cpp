@@ -252,15 +252,20 @@ TEST_P(NamesInAnyBytes, ANewFolderIsMadeInTheFolder) {
   EXPECT_TRUE(answers.Requests().empty());
 }
 
+// Opens `page` in a tab and builds the location bar of that tab.
+void BuildBarOfOpenedPage(TAppInfoFixture &f, TLocationBar &bar, const QString &page) {
+  f.AppInfo->OpenFile(page, omOpenOrActivate, 0, false);
+  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
+  bar.Build(f.AppInfo->GetActiveTab()->Id);
+}
+
 TEST_P(NamesInAnyBytes, TheLocationBarShowsTheFoldersAndOpensTheirFiles) {
   KlTest::TempDataFolder data;
   TAppInfoFixture f(data.Path());
   ASSERT_TRUE(NativePath::MakeFolder(Folder + QStringLiteral("/sub")));
-  f.AppInfo->OpenFile(Page, omOpenOrActivate, 0, false);
-  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
   QToolBar toolBar;
   TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
-  bar.Build(f.AppInfo->GetActiveTab()->Id);
+  ASSERT_NO_FATAL_FAILURE(BuildBarOfOpenedPage(f, bar, Page));
   ASSERT_GE(bar.Items.size(), 2u);
   EXPECT_EQ(bar.Items.back()->Path, Page);
   EXPECT_EQ(bar.Items.back()->Kind, 3);
@@ -325,9 +330,6 @@ TEST(LocationBar, AFolderThatCannotBeListedSaysWhyInItsMenu) {
   ::chmod(QFile::encodeName(locked).constData(), 0700);
 }
 
-// A name of hundreds of signs is shortened between whole signs on its
-// button, so that the bar does not squeeze the panes beside it; its tip
-// keeps the whole path.
 // A "&" in a name is a sign of the name: the button shows it and answers no
 // Alt key (one would take the menu bar's Alt+letter from it).
 TEST(LocationBar, AnAmpersandInANameIsNoKey) {
@@ -337,11 +339,9 @@ TEST(LocationBar, AnAmpersandInANameIsNoKey) {
   ASSERT_TRUE(NativePath::MakeFolder(folder));
   const QString page = folder + QStringLiteral("/c&d.html");
   KlTest::WriteFile(page, "<p>x</p>");
-  f.AppInfo->OpenFile(page, omOpenOrActivate, 0, false);
-  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
   QToolBar toolBar;
   TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
-  bar.Build(f.AppInfo->GetActiveTab()->Id);
+  ASSERT_NO_FATAL_FAILURE(BuildBarOfOpenedPage(f, bar, page));
   QStringList shown;
   for (const QToolButton *button : toolBar.findChildren<QToolButton *>()) {
     EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
@@ -351,16 +351,17 @@ TEST(LocationBar, AnAmpersandInANameIsNoKey) {
   EXPECT_TRUE(shown.contains(QStringLiteral("c&d.html"))) << shown.join(u'|').toStdString();
 }
 
+// A name of hundreds of signs is shortened between whole signs on its
+// button, so that the bar does not squeeze the panes beside it; its tip
+// keeps the whole path.
 TEST(LocationBar, AVeryLongNameIsShortenedOnItsButton) {
   KlTest::TempDataFolder data;
   TAppInfoFixture f(data.Path());
   const QString page = data.FilePath(NativePath::FromNative(QByteArray(250, '\xFF') + ".html"));
   KlTest::WriteFile(page, "<p>x</p>");
-  f.AppInfo->OpenFile(page, omOpenOrActivate, 0, false);
-  ASSERT_NE(f.AppInfo->GetActiveTab(), nullptr);
   QToolBar toolBar;
   TLocationBar bar(*f.AppInfo, &toolBar, nullptr);
-  bar.Build(f.AppInfo->GetActiveTab()->Id);
+  ASSERT_NO_FATAL_FAILURE(BuildBarOfOpenedPage(f, bar, page));
   const QList<QToolButton *> buttons = toolBar.findChildren<QToolButton *>();
   const auto file = std::find_if(buttons.begin(), buttons.end(),
                                  [&](const QToolButton *b) { return b->toolTip() == NativePath::ShownInLine(page); });
