@@ -120,6 +120,54 @@ class TSpareBlocks {
   std::vector<QByteArray> FBlocks;
 };
 
+// The storage the workers read files into, kept from one search to the
+// next: fresh storage costs a page fault for each page the first reads
+// fill, and a search of a folder of small pages faulting in its workers'
+// storage again each time spent more on those faults than on the reading.
+// A worker takes one as it starts and leaves it here when it ends.
+class TSpareReadStorage {
+ public:
+  // Storage this size holds nearly every page; a larger file's is kept as
+  // well, up to the largest size kept.
+  static constexpr qsizetype FirstSize = 4 << 20;
+  static constexpr qsizetype MostSize = 16 << 20;
+
+  static TSpareReadStorage &Shared() {
+    static TSpareReadStorage spare;
+    return spare;
+  }
+  // Empty bytes with room for at least FirstSize.
+  QByteArray Take() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      if (!FStorage.empty()) {
+        QByteArray bytes = std::move(FStorage.back());
+        FStorage.pop_back();
+        return bytes;
+      }
+    }
+    QByteArray bytes = UnfilledBytes(FirstSize);
+    bytes.resize(0);
+    return bytes;
+  }
+  // Whether a worker goes on reading into this storage: one grown past the
+  // largest size kept is given back rather than held to the end of the search.
+  static bool Keeps(const QByteArray &bytes) { return bytes.capacity() <= MostSize; }
+  // Storage whose file was decoded away, or that grew only to a small file's
+  // size, is not worth keeping.
+  void Leave(QByteArray bytes) {
+    if (!bytes.isDetached() || bytes.capacity() < FirstSize || !Keeps(bytes))
+      return;
+    bytes.resize(0);
+    std::lock_guard<std::mutex> lock(FLock);
+    FStorage.push_back(std::move(bytes));
+  }
+
+ private:
+  std::mutex FLock;
+  std::vector<QByteArray> FStorage;
+};
+
 // Found lines copied out of the bytes of the files a worker reads, one after
 // another, into blocks the worker fills in turn: a search that lists tens of
 // thousands of lines allocates a block now and then instead of one for every
@@ -510,20 +558,13 @@ void TParallelFileSearch::List() {
 }
 
 void TParallelFileSearch::Work() {
-  // Each file is read into the storage the last one left; a large file's is
-  // given back rather than held to the end of the search. The storage starts
+  // Each file is read into the storage the last one left. The storage starts
   // large enough for nearly every page: grown file by file, each step would
   // fill fresh pages, each a fault, and the pages beyond the first huge
   // page's border are huge ones.
-  constexpr qsizetype FirstStorage = 4 << 20;
-  constexpr qsizetype KeptStorage = 16 << 20;
-  const auto firstStorage = [] {
-    QByteArray bytes = UnfilledBytes(FirstStorage);
-    bytes.resize(0);
-    return bytes;
-  };
+  TSpareReadStorage &spare = TSpareReadStorage::Shared();
   TSearchedFile file;
-  file.Bytes = firstStorage();
+  file.Bytes = spare.Take();
   TFoundLineBlocks blocks;
   // The storage above is made while the folder is listed.
   {
@@ -535,8 +576,8 @@ void TParallelFileSearch::Work() {
        index = FState->Next++) {
     TFileSearchResult result = Search(FEntries[size_t(index)], file);
     blocks.Keep(file.Bytes, result);
-    if (file.Bytes.capacity() > KeptStorage)
-      file.Bytes = firstStorage();
+    if (!TSpareReadStorage::Keeps(file.Bytes))
+      file.Bytes = spare.Take();
     bool awaited = false;
     {
       std::lock_guard<std::mutex> lock(FState->Lock);
@@ -547,6 +588,7 @@ void TParallelFileSearch::Work() {
     if (awaited)
       FState->Done.notify_all();
   }
+  spare.Leave(std::move(file.Bytes));
 }
 
 void TParallelFileSearch::WaitFor(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready,
