@@ -128,9 +128,11 @@ class TSpareBlocks {
 class TSpareReadStorage {
  public:
   // Storage this size holds nearly every page; a larger file's is kept as
-  // well, up to the largest size kept.
+  // well, up to the largest size kept: storage grows to twice its size, and
+  // a page of a few megabytes read into fresh storage in every search, by
+  // whichever worker meets it, cost that worker a fault for each of its pages.
   static constexpr qsizetype FirstSize = 4 << 20;
-  static constexpr qsizetype MostSize = 16 << 20;
+  static constexpr qsizetype MostSize = 32 << 20;
 
   static TSpareReadStorage &Shared() {
     static TSpareReadStorage spare;
@@ -147,6 +149,7 @@ class TSpareReadStorage {
       }
     }
     QByteArray bytes = UnfilledBytes(FirstSize);
+    PrefaultForWriting(bytes.data(), size_t(FirstSize));
     bytes.resize(0);
     return bytes;
   }
@@ -189,6 +192,7 @@ class TFoundLineBlocks {
       return;
     if (total > FBlock.size() - FUsed)
       Start(total);
+    MakePresent(FUsed + total);
     for (TFoundLine &hit : result.Hits) {
       if (hit.Offset < 0)
         continue;
@@ -202,6 +206,17 @@ class TFoundLineBlocks {
  private:
   static constexpr qsizetype FirstSize = 64 * 1024;
   static constexpr qsizetype MostSize = 8 * 1024 * 1024;
+
+  // The block's pages up to `end` are made present a huge page's worth at a
+  // time ahead of the lines copied in, rather than each faulting as a copy
+  // first reaches it.
+  void MakePresent(qsizetype end) {
+    if (end <= FPresent)
+      return;
+    const qsizetype to = std::min(FBlock.size(), std::max(end, FPresent + qsizetype(HugePageSize)));
+    PrefaultForWriting(FData + FPresent, size_t(to - FPresent));
+    FPresent = to;
+  }
 
   void Start(qsizetype least) {
     const qsizetype size = std::max(FNextSize, least);
@@ -219,6 +234,7 @@ class TFoundLineBlocks {
       AdviseHugePages(FBlock.data() + FUsed, size_t(FBlock.size() - FUsed));
     }
     FData = FBlock.data();
+    FPresent = FUsed;
     TSpareBlocks::Shared().Hold(FBlock);
     // After the first, a block is at least a huge page.
     FNextSize = std::min(std::max(FNextSize * 2, qsizetype(HugePageSize)), MostSize);
@@ -227,6 +243,7 @@ class TFoundLineBlocks {
   QByteArray FBlock;
   char *FData = nullptr;
   qsizetype FUsed = 0;
+  qsizetype FPresent = 0;
   qsizetype FNextSize = FirstSize;
 };
 

@@ -708,7 +708,7 @@ TEST(FileSearch, SearchesOneAfterAnotherReadOnlyTheirOwnFiles) {
   const struct {
     const char *Name;
     qsizetype Filler;
-  } files[] = {{"big", 5 << 20}, {"small", 10}, {"huge", 17 << 20}, {"tiny", 0}, {"big2", 6 << 20}};
+  } files[] = {{"big", 5 << 20}, {"small", 10}, {"huge", 33 << 20}, {"tiny", 0}, {"big2", 6 << 20}};
   for (const auto &file : files) {
     const QString path = data.FilePath(QString::fromLatin1(file.Name));
     WriteFile(path, QByteArray(file.Filler, 'f') + "\nkey " + file.Name);
