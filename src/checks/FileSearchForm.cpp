@@ -133,6 +133,9 @@ class TSpareReadStorage {
   // whichever worker meets it, cost that worker a fault for each of its pages.
   static constexpr qsizetype FirstSize = 4 << 20;
   static constexpr qsizetype MostSize = 32 << 20;
+  // All the storage kept between searches together: a search of large files
+  // by many workers must not leave the program holding hundreds of megabytes.
+  static constexpr qsizetype MostKept = 64 << 20;
 
   static TSpareReadStorage &Shared() {
     static TSpareReadStorage spare;
@@ -145,6 +148,7 @@ class TSpareReadStorage {
       if (!FStorage.empty()) {
         QByteArray bytes = std::move(FStorage.back());
         FStorage.pop_back();
+        FKept -= bytes.capacity();
         return bytes;
       }
     }
@@ -163,12 +167,16 @@ class TSpareReadStorage {
       return;
     bytes.resize(0);
     std::lock_guard<std::mutex> lock(FLock);
+    if (FKept + bytes.capacity() > MostKept)
+      return;
+    FKept += bytes.capacity();
     FStorage.push_back(std::move(bytes));
   }
 
  private:
   std::mutex FLock;
   std::vector<QByteArray> FStorage;
+  qsizetype FKept = 0;
 };
 
 // Found lines copied out of the bytes of the files a worker reads, one after
