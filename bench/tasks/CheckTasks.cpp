@@ -187,8 +187,8 @@ QString Figures(const std::vector<double> &values) {
 // listed in the keyword list, beside grep -rnF and rg -nF with the same files,
 // keyword and case rule (-i unless --match-case), each writing every hit with
 // its line; round by round, each round's figures and the load printed, ratios
-// of the medians. Every run of a round meets the same page cache: warm, or
-// dropped before each with KL_BENCH_CACHE=cold. A search that read no file, or a reference that failed,
+// of the medians; KL_SEARCH_ROUNDS rounds, default 5. Every run of a round
+// meets the same page cache: warm, or dropped before each with KL_BENCH_CACHE=cold. A search that read no file, or a reference that failed,
 // gives an error instead of a ratio.
 KL_BENCH_TASK(SearchFilesTask, "search-files",
               "search in files through its dialog: FOLDER KEYWORD [--match-case], beside grep -rnF "
@@ -203,7 +203,8 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
   QTemporaryDir dataFolder;
   const QString previous = Settings().DataFolder();
   Settings().SetDataFolder(dataFolder.path());
-  constexpr int Rounds = 5;
+  const int rounds =
+      qEnvironmentVariableIsSet("KL_SEARCH_ROUNDS") ? qEnvironmentVariableIntValue("KL_SEARCH_ROUNDS") : 5;
   std::vector<double> own, grep, rg, ownCpu, grepCpu, rgCpu;
   QStringList loads;
   TOwnSearch last;
@@ -212,7 +213,7 @@ KL_BENCH_TASK(SearchFilesTask, "search-files",
   const QStringList grepArguments = QStringList{QStringLiteral("-rnF")} + flags + tail;
   if (!cold)
     RunCounting(QStringLiteral("grep"), grepArguments);
-  for (int round = 0; round < Rounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     loads << LoadAverage();
     if (!PrepareCache(cold))
       return QStringLiteral("error: KL_BENCH_CACHE=cold could not drop the page cache (root only)");

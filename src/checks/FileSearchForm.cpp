@@ -120,6 +120,65 @@ class TSpareBlocks {
   std::vector<QByteArray> FBlocks;
 };
 
+// The storage the workers read files into, kept from one search to the
+// next: fresh storage costs a page fault for each page the first reads
+// fill, and a search of a folder of small pages faulting in its workers'
+// storage again each time spent more on those faults than on the reading.
+// A worker takes one as it starts and leaves it here when it ends.
+class TSpareReadStorage {
+ public:
+  // Storage this size holds nearly every page; a larger file's is kept as
+  // well, up to the largest size kept: storage grows to twice its size, and
+  // a page of a few megabytes read into fresh storage in every search, by
+  // whichever worker meets it, cost that worker a fault for each of its pages.
+  static constexpr qsizetype FirstSize = 4 << 20;
+  static constexpr qsizetype MostSize = 32 << 20;
+  // All the storage kept between searches together: a search of large files
+  // by many workers must not leave the program holding hundreds of megabytes.
+  static constexpr qsizetype MostKept = 64 << 20;
+
+  static TSpareReadStorage &Shared() {
+    static TSpareReadStorage spare;
+    return spare;
+  }
+  // Empty bytes with room for at least FirstSize.
+  QByteArray Take() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      if (!FStorage.empty()) {
+        QByteArray bytes = std::move(FStorage.back());
+        FStorage.pop_back();
+        FKept -= bytes.capacity();
+        return bytes;
+      }
+    }
+    QByteArray bytes = UnfilledBytes(FirstSize);
+    PrefaultForWriting(bytes.data(), size_t(FirstSize));
+    bytes.resize(0);
+    return bytes;
+  }
+  // Whether a worker goes on reading into this storage: one grown past the
+  // largest size kept is given back rather than held to the end of the search.
+  static bool Keeps(const QByteArray &bytes) { return bytes.capacity() <= MostSize; }
+  // Storage whose file was decoded away, or that grew only to a small file's
+  // size, is not worth keeping.
+  void Leave(QByteArray bytes) {
+    if (!bytes.isDetached() || bytes.capacity() < FirstSize || !Keeps(bytes))
+      return;
+    bytes.resize(0);
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FKept + bytes.capacity() > MostKept)
+      return;
+    FKept += bytes.capacity();
+    FStorage.push_back(std::move(bytes));
+  }
+
+ private:
+  std::mutex FLock;
+  std::vector<QByteArray> FStorage;
+  qsizetype FKept = 0;
+};
+
 // Found lines copied out of the bytes of the files a worker reads, one after
 // another, into blocks the worker fills in turn: a search that lists tens of
 // thousands of lines allocates a block now and then instead of one for every
@@ -141,6 +200,7 @@ class TFoundLineBlocks {
       return;
     if (total > FBlock.size() - FUsed)
       Start(total);
+    MakePresent(FUsed + total);
     for (TFoundLine &hit : result.Hits) {
       if (hit.Offset < 0)
         continue;
@@ -154,6 +214,17 @@ class TFoundLineBlocks {
  private:
   static constexpr qsizetype FirstSize = 64 * 1024;
   static constexpr qsizetype MostSize = 8 * 1024 * 1024;
+
+  // The block's pages up to `end` are made present a huge page's worth at a
+  // time ahead of the lines copied in, rather than each faulting as a copy
+  // first reaches it.
+  void MakePresent(qsizetype end) {
+    if (end <= FPresent)
+      return;
+    const qsizetype to = std::min(FBlock.size(), std::max(end, FPresent + qsizetype(HugePageSize)));
+    PrefaultForWriting(FData + FPresent, size_t(to - FPresent));
+    FPresent = to;
+  }
 
   void Start(qsizetype least) {
     const qsizetype size = std::max(FNextSize, least);
@@ -171,6 +242,7 @@ class TFoundLineBlocks {
       AdviseHugePages(FBlock.data() + FUsed, size_t(FBlock.size() - FUsed));
     }
     FData = FBlock.data();
+    FPresent = FUsed;
     TSpareBlocks::Shared().Hold(FBlock);
     // After the first, a block is at least a huge page.
     FNextSize = std::min(std::max(FNextSize * 2, qsizetype(HugePageSize)), MostSize);
@@ -179,6 +251,7 @@ class TFoundLineBlocks {
   QByteArray FBlock;
   char *FData = nullptr;
   qsizetype FUsed = 0;
+  qsizetype FPresent = 0;
   qsizetype FNextSize = FirstSize;
 };
 
@@ -510,20 +583,13 @@ void TParallelFileSearch::List() {
 }
 
 void TParallelFileSearch::Work() {
-  // Each file is read into the storage the last one left; a large file's is
-  // given back rather than held to the end of the search. The storage starts
+  // Each file is read into the storage the last one left. The storage starts
   // large enough for nearly every page: grown file by file, each step would
   // fill fresh pages, each a fault, and the pages beyond the first huge
   // page's border are huge ones.
-  constexpr qsizetype FirstStorage = 4 << 20;
-  constexpr qsizetype KeptStorage = 16 << 20;
-  const auto firstStorage = [] {
-    QByteArray bytes = UnfilledBytes(FirstStorage);
-    bytes.resize(0);
-    return bytes;
-  };
+  TSpareReadStorage &spare = TSpareReadStorage::Shared();
   TSearchedFile file;
-  file.Bytes = firstStorage();
+  file.Bytes = spare.Take();
   TFoundLineBlocks blocks;
   // The storage above is made while the folder is listed.
   {
@@ -535,8 +601,8 @@ void TParallelFileSearch::Work() {
        index = FState->Next++) {
     TFileSearchResult result = Search(FEntries[size_t(index)], file);
     blocks.Keep(file.Bytes, result);
-    if (file.Bytes.capacity() > KeptStorage)
-      file.Bytes = firstStorage();
+    if (!TSpareReadStorage::Keeps(file.Bytes))
+      file.Bytes = spare.Take();
     bool awaited = false;
     {
       std::lock_guard<std::mutex> lock(FState->Lock);
@@ -547,6 +613,7 @@ void TParallelFileSearch::Work() {
     if (awaited)
       FState->Done.notify_all();
   }
+  spare.Leave(std::move(file.Bytes));
 }
 
 void TParallelFileSearch::WaitFor(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready,

@@ -22,14 +22,18 @@ bool ReadOpenFile(int fd, qint64 size, QByteArray &bytes,
   // Shrinking keeps the storage for the next file. Growing takes new storage
   // rather than resizing, which would copy the last file's bytes over first,
   // and a large one is backed by huge pages: every page of fresh storage
-  // costs a fault when the read first fills it.
-  if (!bytes.isDetached() || wanted > bytes.capacity())
+  // costs a fault when the read first fills it, so the pages of each slice
+  // are made present at once before it is read.
+  const bool fresh = !bytes.isDetached() || wanted > bytes.capacity();
+  if (fresh)
     bytes = UnfilledBytes(std::max(wanted, 2 * bytes.capacity()));
   bytes.resize(wanted);
   qsizetype filled = 0;
   while (filled < bytes.size()) {
-    const ssize_t got =
-        ::read(fd, bytes.data() + filled, size_t(std::min(Slice, bytes.size() - filled)));
+    const qsizetype length = std::min(Slice, bytes.size() - filled);
+    if (fresh)
+      PrefaultForWriting(bytes.data() + filled, size_t(length));
+    const ssize_t got = ::read(fd, bytes.data() + filled, size_t(length));
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0)

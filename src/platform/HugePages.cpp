@@ -48,6 +48,21 @@ void AdviseHugePagesForBlock(void *block) {
 #endif
 }
 
+void PrefaultForWriting(void *data, std::size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+  if (size == 0)
+    return;
+  // The first and last pages hold bytes of the range, so they are mapped.
+  const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(PageSize - 1);
+  const std::uintptr_t end =
+      (reinterpret_cast<std::uintptr_t>(data) + size + PageSize - 1) & ~(PageSize - 1);
+  madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 QString UnfilledText(qsizetype length) {
   QString text(length, Qt::Uninitialized);
   // The text's header and units are one block of the allocator's.

@@ -25,6 +25,13 @@ void AdviseHugePages(void *data, std::size_t size);
 // it is.
 void AdviseHugePagesForBlock(void *block);
 
+// Makes the pages of [data, data + size) present and writable in one call,
+// as writing to each of them would, for fresh memory about to be filled:
+// one page fault after another costs more than filling the pages, many
+// times more on a virtual machine. Where the system cannot, the pages are
+// left to fault as they are written.
+void PrefaultForWriting(void *data, std::size_t size);
+
 // A text of `length` code units left unfilled, a large one advised as above:
 // for a text decoded into at once, which may be grown later.
 QString UnfilledText(qsizetype length);

@@ -699,6 +699,30 @@ TEST(FileSearch, FoundLinesOfAKeptSearchOutlastLaterSearches) {
   EXPECT_EQ(text(kept), "a key|key a|b key|key b|c key|key c|d key|key d");
 }
 
+// The storage files are read into outlasts a search: each later search, of
+// files shorter or longer than the last one read (past the largest storage
+// kept, too), finds only its own files' lines, a last line without a line
+// end ending with its file.
+TEST(FileSearch, SearchesOneAfterAnotherReadOnlyTheirOwnFiles) {
+  KlTest::TempDataFolder data;
+  const struct {
+    const char *Name;
+    qsizetype Filler;
+  } files[] = {{"big", 5 << 20}, {"small", 10}, {"huge", 33 << 20}, {"tiny", 0}, {"big2", 6 << 20}};
+  for (const auto &file : files) {
+    const QString path = data.FilePath(QString::fromLatin1(file.Name));
+    WriteFile(path, QByteArray(file.Filler, 'f') + "\nkey " + file.Name);
+    std::vector<TFileSearchEntry> entries{{path, {}, false}};
+    TParallelFileSearch search([&] { return entries; }, "key", false, {}, QString(), QString());
+    ASSERT_EQ(search.Count(), 1);
+    const TFileSearchResult result = search.Take(0, nullptr);
+    ASSERT_EQ(result.Hits.size(), 1u) << file.Name;
+    const TFoundLine &hit = result.Hits.front();
+    EXPECT_EQ(QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length)),
+              "key " + QString::fromLatin1(file.Name));
+  }
+}
+
 TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
   SensorFixture f;
   const QDir folder(f.Data.FilePath("many"));

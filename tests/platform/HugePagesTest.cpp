@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 // The mapping of this process's memory that holds an address, and the flags
@@ -88,4 +93,37 @@ TEST(HugePages, ASmallTextIsLeftAsItIs) {
   text.fill(u'x');
   EXPECT_EQ(text, QString(1000, u'x'));
   EXPECT_FALSE(MappingOf(text.constData()).Flags.split(' ').contains("hg"));
+}
+
+// Fresh memory made present in one call is resident before anything is
+// written to it, from the page holding the range's first byte to the page
+// holding its last, and no further; bytes already written there stay as they
+// were, and the rest reads as the zeros fresh memory holds.
+TEST(HugePages, PrefaultingMakesThePagesOfARangePresentAndKeepsTheirBytes) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+#if defined(MADV_POPULATE_WRITE)
+  void *probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool supported = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+  munmap(probe, page);
+#else
+  const bool supported = false;
+#endif
+  if (!supported)
+    GTEST_SKIP() << "the system makes no pages present ahead";
+  constexpr size_t Pages = 64;
+  void *mapped = mmap(nullptr, Pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char *bytes = static_cast<char *>(mapped);
+  std::memset(bytes + page, 'w', 10);
+  // From the middle of the second page to the middle of the second last.
+  PrefaultForWriting(bytes + page + page / 2, (Pages - 3) * page);
+  std::vector<unsigned char> resident(Pages);
+  ASSERT_EQ(mincore(mapped, Pages * page, resident.data()), 0);
+  for (size_t i = 0; i < Pages; ++i)
+    EXPECT_EQ(resident[i] & 1, i >= 1 && i <= Pages - 2 ? 1 : 0) << "page " << i;
+  EXPECT_EQ(QByteArray(bytes + page, 12), QByteArray("wwwwwwwwww\0\0", 12));
+  EXPECT_EQ(QByteArray(bytes + 2 * page, qsizetype((Pages - 2) * page)),
+            QByteArray(qsizetype((Pages - 2) * page), '\0'));
+  munmap(mapped, Pages * page);
 }
