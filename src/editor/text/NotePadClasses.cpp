@@ -195,7 +195,8 @@ std::pair<const TLineData *, const TLineData *> TLineList::GetWithNext(int32_t I
 
 void TLineList::RenumberFrom(size_t k) {
   for (; k < FBlocks.size(); ++k)
-    FFirstRows[k] = k == 0 ? 0 : FFirstRows[k - 1] + static_cast<int32_t>(FBlocks[k - 1].Rows().size());
+    FFirstRows[k] =
+        k == 0 ? 0 : FFirstRows[k - 1] + static_cast<int32_t>(FBlocks[k - 1].Rows().size());
 }
 
 // Block k keeps its rows before `at`; the rest become a block after it.

@@ -18,7 +18,8 @@
 // into them reach none of the store's rows.
 TEST(FrozenRows, ReadAsTheStoresRowsWhenTakenWhileTheStoreIsEdited) {
   QStringList lines;
-  for (int i = 0; i < 3 * TLineList::MaxBlockRows; ++i) lines << QString(i % 17, u'a') + QString::number(i);
+  for (int i = 0; i < 3 * TLineList::MaxBlockRows; ++i)
+    lines << QString(i % 17, u'a') + QString::number(i);
   const QString text = lines.join(u'\n');
   const uint32_t parsed = TRowState{4, 0, 0, false, 0}.Key();
   using TRow = std::tuple<int32_t, int32_t, uint32_t>;
@@ -46,7 +47,8 @@ TEST(FrozenRows, ReadAsTheStoresRowsWhenTakenWhileTheStoreIsEdited) {
     EXPECT_EQ(rows.From(), from);
     ASSERT_EQ(rows.Count(), count);
     for (int32_t row = first; row < count; ++row) {
-      ASSERT_EQ(TRow(rows.Start(row), rows.Length(row), rows.StateKey(row)), taken[size_t(row - first)])
+      ASSERT_EQ(TRow(rows.Start(row), rows.Length(row), rows.StateKey(row)),
+                taken[size_t(row - first)])
           << "row " << row;
       rows.SetStateKey(row, parsed);
       ASSERT_EQ(rows.StateKey(row), parsed) << "row " << row;

@@ -1621,8 +1621,8 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
   };
   const auto sharedRecord = [](const TNotePadString::TSharedRows &shared, int32_t i) {
     const TLineData &row = *std::as_const(*shared.Rows).Get(i);
-    const int32_t start = i + shared.First >= shared.ShiftFrom ? row.Start + shared.ShiftDelta
-                                                                : int32_t(row.Start);
+    const int32_t start =
+        i + shared.First >= shared.ShiftFrom ? row.Start + shared.ShiftDelta : int32_t(row.Start);
     return TRecord(start, int(row.LineEnd), bool(row.NeedWrap), uint32_t(row.StateKey));
   };
   const auto place = [](TNotePadString &store, int32_t from, int32_t to) {
@@ -1643,16 +1643,36 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
     std::function<void(TNotePadString &)> Apply;
   };
   const std::vector<TEdit> edits = {
-      {"a key above the shared rows", [&](TNotePadString &s) { place(s, 3, 3); s.SetSelText(u"k"_s); }},
-      {"a key among them", [&](TNotePadString &s) { place(s, middle, middle); s.SetSelText(u"k"_s); }},
+      {"a key above the shared rows",
+       [&](TNotePadString &s) {
+         place(s, 3, 3);
+         s.SetSelText(u"k"_s);
+       }},
+      {"a key among them",
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(u"k"_s);
+       }},
       {"a line break among them",
-       [&](TNotePadString &s) { place(s, middle, middle); s.SetSelText(u"\n"_s); }},
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(u"\n"_s);
+       }},
       {"a paste of a few lines",
-       [&](TNotePadString &s) { place(s, middle, middle); s.SetSelText(u"a\nb\nc\n"_s); }},
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(u"a\nb\nc\n"_s);
+       }},
       {"a paste longer than a block",
-       [&](TNotePadString &s) { place(s, middle, middle); s.SetSelText(manyLines); }},
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(manyLines);
+       }},
       {"rows taken out across blocks",
-       [&](TNotePadString &s) { place(s, middle / 3, middle + middle / 2); s.SetSelText({}); }},
+       [&](TNotePadString &s) {
+         place(s, middle / 3, middle + middle / 2);
+         s.SetSelText({});
+       }},
       {"a replace-all", replaceAll},
       {"the states set anew",
        [&](TNotePadString &s) {
@@ -1694,7 +1714,8 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
     EXPECT_EQ(wrongInWorker, 0);
     for (int32_t i = 0; i < shared.Rows->Count(); ++i) {
       auto [start, lineEnd, needWrap, state] = taken[size_t(i)];
-      ASSERT_EQ(sharedRecord(shared, i), TRecord(start, lineEnd, needWrap, WorkerState)) << "row " << i;
+      ASSERT_EQ(sharedRecord(shared, i), TRecord(start, lineEnd, needWrap, WorkerState))
+          << "row " << i;
     }
     ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
     TNotePadString fresh;
