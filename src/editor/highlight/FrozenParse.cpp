@@ -1,7 +1,5 @@
 #include "editor/highlight/FrozenParse.h"
 
-#include "editor/text/NotePadString.h"
-
 #include <algorithm>
 
 std::vector<TParsedStates::TRun>::const_iterator TParsedStates::RunOf(int32_t row) const {
@@ -12,9 +10,8 @@ std::vector<TParsedStates::TRun>::const_iterator TParsedStates::RunOf(int32_t ro
 
 TFrozenRows::TFrozenRows(const TNotePadString &store, int32_t from)
     : FFrom(from),
-      FFirst(std::max(from - 1, 0)),
       FTextLength(store.TextLength()),
-      FRecords(store.RowRecords(FFirst, store.Count())),
+      FRows(store.ShareRows(std::max(from - 1, 0))),
       FFrozen(store.InternalSB().Freeze()) {}
 
 void TFrozenRows::Thaw() {
@@ -22,10 +19,14 @@ void TFrozenRows::Thaw() {
   FFrozen.reset();
 }
 
+int32_t TFrozenRows::Start(int32_t row) const {
+  const int32_t start = Record(row).Start;
+  return row >= FRows.ShiftFrom ? start + FRows.ShiftDelta : start;
+}
+
 int32_t TFrozenRows::Length(int32_t row) const {
-  const TLineData &record = Record(row);
-  const int32_t next = row + 1 < Count() ? int32_t(Record(row + 1).Start) : FTextLength;
-  return next - record.Start - (record.LineEnd == leLF ? 1 : 0);
+  const int32_t next = row + 1 < Count() ? Start(row + 1) : FTextLength;
+  return next - Start(row) - (Record(row).LineEnd == leLF ? 1 : 0);
 }
 
 TParsedStates ParseFrozenRows(TNotePadMode &mode, TFrozenRows &rows, const std::atomic<bool> &stop) {

@@ -2,14 +2,13 @@
 
 #include "editor/highlight/NotePadMode.h"
 #include "editor/text/NotePadClasses.h"
+#include "editor/text/NotePadString.h"
 #include "editor/text/StringBuffer.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class TNotePadString;
 
 // The end states that rows From … End - 1 came out in, as runs of rows that
 // end alike: run k holds the rows from its Row up to the next run's Row (the
@@ -29,7 +28,9 @@ struct TParsedStates {
 // The rows of a store from one row to its end, with the state the row
 // before them ends in, taken as they are now: parsed on another thread while
 // the store goes on being edited. The text is a frozen copy, which shares
-// the store's pieces; the rows' records are copied.
+// the store's pieces, and the rows a list that shares the store's blocks of
+// records: the parse's states copy a block on the parsing thread as they are
+// written into it.
 class TFrozenRows final : public TParseRows {
  public:
   TFrozenRows(const TNotePadString &store, int32_t from);
@@ -39,20 +40,23 @@ class TFrozenRows final : public TParseRows {
   void Thaw();
 
   const TStringBuffer &Text() const override { return *FText; }
-  int32_t Count() const override { return FFirst + static_cast<int32_t>(FRecords.size()); }
-  int32_t Start(int32_t row) const override { return Record(row).Start; }
+  int32_t Count() const override { return FRows.First + Rows().Count(); }
+  int32_t Start(int32_t row) const override;
   int32_t Length(int32_t row) const override;
   uint32_t StateKey(int32_t row) const override { return Record(row).StateKey; }
-  void SetStateKey(int32_t row, uint32_t key) override { Record(row).StateKey = key; }
+  void SetStateKey(int32_t row, uint32_t key) override {
+    FRows.Rows->Get(row - FRows.First)->StateKey = key;
+  }
 
  private:
-  const TLineData &Record(int32_t row) const { return FRecords[static_cast<size_t>(row - FFirst)]; }
-  TLineData &Record(int32_t row) { return FRecords[static_cast<size_t>(row - FFirst)]; }
+  // Reading never copies a shared block.
+  const TLineList &Rows() const { return *FRows.Rows; }
+  const TLineData &Record(int32_t row) const { return *Rows().Get(row - FRows.First); }
 
   int32_t FFrom = 0;
-  int32_t FFirst = 0;  // the first row held: the one before FFrom, when there is one
   int32_t FTextLength = 0;
-  std::vector<TLineData> FRecords;
+  // Held from the row before FFrom, when there is one.
+  TNotePadString::TSharedRows FRows;
   std::shared_ptr<const TStringBuffer::TFrozen> FFrozen;
   std::unique_ptr<TStringBuffer> FText;
 };

@@ -124,6 +124,15 @@ const TRowState &TRowState::OfKey(uint32_t key) {
   return StateChunks[key >> StateChunkBits].load(std::memory_order_acquire)[key & (StateChunkSize - 1)];
 }
 
+TLineList::TBlock::~TBlock() {
+  if (FData != nullptr && FData->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete FData;
+}
+
+void TLineList::TBlock::Unshare() {
+  *this = TBlock(TRows(FData->Rows));
+}
+
 TLineList::TLineList(int32_t size) {
   const size_t blocks = static_cast<size_t>(std::max(size, 0) / MaxBlockRows + 1);
   FBlocks.reserve(blocks);
@@ -141,15 +150,27 @@ TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs) {
       continue;
     FFirstRows.push_back(FCount);
     FCount += static_cast<int32_t>(run.size());
-    FBlocks.push_back(std::move(run));
+    FBlocks.emplace_back(std::move(run));
   }
+}
+
+std::unique_ptr<TLineList> TLineList::ShareFrom(int32_t from) const {
+  const size_t first = BlockOf(from);
+  std::unique_ptr<TLineList> shared(new TLineList());
+  shared->FBlocks.assign(FBlocks.begin() + static_cast<ptrdiff_t>(first), FBlocks.end());
+  shared->FFirstRows.reserve(shared->FBlocks.size());
+  for (size_t k = first; k < FFirstRows.size(); ++k)
+    shared->FFirstRows.push_back(FFirstRows[k] - FFirstRows[first]);
+  shared->FCount = FCount - FFirstRows[first];
+  return shared;
 }
 
 size_t TLineList::BlockOf(int32_t index) const {
   assert(index >= 0 && index < FCount);
+  // Blocks are never empty, so a block ends where the next one starts.
   const auto holds = [&](size_t k) {
     return k < FBlocks.size() && index >= FFirstRows[k] &&
-           index - FFirstRows[k] < static_cast<int32_t>(FBlocks[k].size());
+           index < (k + 1 < FFirstRows.size() ? FFirstRows[k + 1] : FCount);
   };
   const size_t last = FLastBlockRead.load(std::memory_order_relaxed);
   if (holds(last))
@@ -165,42 +186,44 @@ size_t TLineList::BlockOf(int32_t index) const {
 
 std::pair<const TLineData *, const TLineData *> TLineList::GetWithNext(int32_t Index) const {
   const size_t k = BlockOf(Index);
-  const TBlock &block = FBlocks[k];
+  const TRows &block = FBlocks[k].Rows();
   const auto at = static_cast<size_t>(Index - FFirstRows[k]);
   if (at + 1 < block.size())
     return {&block[at], &block[at + 1]};
-  return {&block[at], k + 1 < FBlocks.size() ? FBlocks[k + 1].data() : nullptr};
+  return {&block[at], k + 1 < FBlocks.size() ? FBlocks[k + 1].Rows().data() : nullptr};
 }
 
 void TLineList::RenumberFrom(size_t k) {
   for (; k < FBlocks.size(); ++k)
-    FFirstRows[k] = k == 0 ? 0 : FFirstRows[k - 1] + static_cast<int32_t>(FBlocks[k - 1].size());
+    FFirstRows[k] =
+        k == 0 ? 0 : FFirstRows[k - 1] + static_cast<int32_t>(FBlocks[k - 1].Rows().size());
 }
 
 // Block k keeps its rows before `at`; the rest become a block after it.
 void TLineList::SplitBlock(size_t k, int32_t at) {
-  TBlock &block = FBlocks[k];
-  if (static_cast<size_t>(at) >= block.size())
+  if (static_cast<size_t>(at) >= FBlocks[k].Rows().size())
     return;
-  TBlock tail(block.begin() + at, block.end());
+  TRows &block = FBlocks[k].OwnRows();
+  TBlock tail(TRows(block.begin() + at, block.end()));
   block.erase(block.begin() + at, block.end());
   FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1, std::move(tail));
   FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(k) + 1, FFirstRows[k] + at);
 }
 
 void TLineList::MergeWithNext(size_t k) {
-  TBlock &next = FBlocks[k + 1];
-  FBlocks[k].insert(FBlocks[k].end(), next.begin(), next.end());
+  const TRows &next = FBlocks[k + 1].Rows();
+  TRows &block = FBlocks[k].OwnRows();
+  block.insert(block.end(), next.begin(), next.end());
   FBlocks.erase(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1);
   FFirstRows.erase(FFirstRows.begin() + static_cast<ptrdiff_t>(k) + 1);
 }
 
 void TLineList::Add(const TLineData &data) {
-  if (FBlocks.empty() || FBlocks.back().size() >= MaxBlockRows) {
+  if (FBlocks.empty() || FBlocks.back().Rows().size() >= MaxBlockRows) {
     FFirstRows.push_back(FCount);
-    FBlocks.emplace_back().reserve(MaxBlockRows);
+    FBlocks.emplace_back().OwnRows().reserve(MaxBlockRows);
   }
-  FBlocks.back().push_back(data);
+  FBlocks.back().OwnRows().push_back(data);
   ++FCount;
 }
 
@@ -214,23 +237,25 @@ void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count)
   const size_t k = FBlocks.empty() ? 0 : index == FCount ? FBlocks.size() - 1 : BlockOf(index);
   const int32_t at = FBlocks.empty() ? 0 : index - FFirstRows[k];
   const auto fits = [&](size_t block) {
-    return FBlocks[block].size() + static_cast<size_t>(count) <= MaxBlockRows;
+    return FBlocks[block].Rows().size() + static_cast<size_t>(count) <= MaxBlockRows;
   };
   if (!FBlocks.empty() && fits(k)) {
-    FBlocks[k].insert(FBlocks[k].begin() + at, data, data + count);
+    TRows &block = FBlocks[k].OwnRows();
+    block.insert(block.begin() + at, data, data + count);
   } else {
     size_t freshAt = k;
     if (at > 0) {
       SplitBlock(k, at);
       freshAt = k + 1;
       if (fits(k)) {
-        FBlocks[k].insert(FBlocks[k].end(), data, data + count);
+        TRows &block = FBlocks[k].OwnRows();
+        block.insert(block.end(), data, data + count);
         count = 0;
       }
     }
     std::vector<TBlock> fresh;
     for (int32_t from = 0; from < count; from += MaxBlockRows)
-      fresh.emplace_back(data + from, data + std::min(count, from + MaxBlockRows));
+      fresh.emplace_back(TRows(data + from, data + std::min(count, from + MaxBlockRows)));
     FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(freshAt),
                    std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(freshAt), fresh.size(), 0);
@@ -252,7 +277,7 @@ void TLineList::InsertRun(int32_t index, std::vector<TLineData> &&rows) {
     SplitBlock(k, index - FFirstRows[k]);
     ++k;
   }
-  FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k), std::move(rows));
+  FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k), TBlock(std::move(rows)));
   FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(k), 0);
   FCount += count;
   RenumberFrom(k);
@@ -268,14 +293,21 @@ void TLineList::RemoveRange(int32_t index, int32_t Len) {
   size_t k = first;
   int32_t at = index - FFirstRows[k];
   for (int32_t left = Len; left > 0; ++k, at = 0) {
-    TBlock &block = FBlocks[k];
-    const int32_t take = std::min(left, static_cast<int32_t>(block.size()) - at);
-    block.erase(block.begin() + at, block.begin() + at + take);
+    const auto size = static_cast<int32_t>(FBlocks[k].Rows().size());
+    const int32_t take = std::min(left, size - at);
+    // A whole block goes without being copied first, should a shared copy
+    // hold it.
+    if (take == size) {
+      FBlocks[k] = TBlock();
+    } else {
+      TRows &block = FBlocks[k].OwnRows();
+      block.erase(block.begin() + at, block.begin() + at + take);
+    }
     left -= take;
   }
   size_t kept = first;
   for (size_t j = first; j < k; ++j)
-    if (!FBlocks[j].empty())
+    if (!FBlocks[j].Rows().empty())
       std::swap(FBlocks[kept++], FBlocks[j]);
   FBlocks.erase(FBlocks.begin() + static_cast<ptrdiff_t>(kept),
                 FBlocks.begin() + static_cast<ptrdiff_t>(k));
@@ -284,7 +316,8 @@ void TLineList::RemoveRange(int32_t index, int32_t Len) {
   FCount -= Len;
   const size_t joined = first > 0 ? first - 1 : 0;
   for (size_t j = std::min(joined + 1, FBlocks.size()); j-- > joined;)
-    if (j + 1 < FBlocks.size() && FBlocks[j].size() + FBlocks[j + 1].size() <= MaxBlockRows)
+    if (j + 1 < FBlocks.size() &&
+        FBlocks[j].Rows().size() + FBlocks[j + 1].Rows().size() <= MaxBlockRows)
       MergeWithNext(j);
   RenumberFrom(joined);
 }
@@ -293,7 +326,7 @@ void TLineList::ShiftStarts(int32_t from, int32_t to, int32_t delta) {
   if (from > to)
     return;
   for (size_t k = BlockOf(from); from <= to; ++k) {
-    TBlock &block = FBlocks[k];
+    TRows &block = FBlocks[k].OwnRows();
     const int32_t end = std::min(static_cast<int32_t>(block.size()), to - FFirstRows[k] + 1);
     for (int32_t j = from - FFirstRows[k]; j < end; ++j) block[static_cast<size_t>(j)].Start += delta;
     from = FFirstRows[k] + end;
@@ -305,7 +338,7 @@ int32_t TLineList::NextToWrap(int32_t from, int32_t to) const {
   if (from > to)
     return to + 1;
   for (size_t k = BlockOf(from); k < FBlocks.size() && FFirstRows[k] <= to; ++k) {
-    const TBlock &block = FBlocks[k];
+    const TRows &block = FBlocks[k].Rows();
     const int32_t end = std::min(static_cast<int32_t>(block.size()), to - FFirstRows[k] + 1);
     for (int32_t j = std::max(from - FFirstRows[k], 0); j < end; ++j)
       if (block[static_cast<size_t>(j)].NeedWrap)

@@ -113,7 +113,14 @@ struct TUndoData {
 // any length; a block that rows are put into is first cut where they go
 // unless it stays within MaxBlockRows. A record is held once, with no
 // pointer to it: a pointer handed out stays valid only until the next row is
-// put in or taken out.
+// put in or taken out, or, while a shared copy (ShareFrom) holds its block,
+// until the first write through the non-const Get into that block.
+//
+// A shared copy holds the same blocks: either list copies a block before it
+// writes into it while the other still holds it, so that the copy is made
+// in a time that grows with the blocks, not the rows, and each list keeps
+// reading the rows as they were when it was made. The two may live on
+// different threads.
 class TLineList {
  public:
   static constexpr int32_t MaxBlockRows = 4096;
@@ -124,6 +131,12 @@ class TLineList {
   explicit TLineList(std::vector<std::vector<TLineData>> &&runs);
   TLineList(const TLineList &) = delete;
   TLineList &operator=(const TLineList &) = delete;
+
+  // A list of the rows from the first row of the block that holds `from` to
+  // the end, sharing their blocks with this one; its row 0 is row
+  // FirstRowOfBlock(from) here.
+  std::unique_ptr<TLineList> ShareFrom(int32_t from) const;
+  int32_t FirstRowOfBlock(int32_t index) const { return FFirstRows[BlockOf(index)]; }
 
   int32_t Count() const { return FCount; }
 
@@ -137,13 +150,14 @@ class TLineList {
   void RemoveRange(int32_t index, int32_t Len);
   void Clear();
 
+  // A record to write to: its block is first copied if a shared copy holds it.
   PLineData Get(int32_t Index) {
     const size_t k = BlockOf(Index);
-    return &FBlocks[k][static_cast<size_t>(Index - FFirstRows[k])];
+    return &FBlocks[k].OwnRows()[static_cast<size_t>(Index - FFirstRows[k])];
   }
   const TLineData *Get(int32_t Index) const {
     const size_t k = BlockOf(Index);
-    return &FBlocks[k][static_cast<size_t>(Index - FFirstRows[k])];
+    return &FBlocks[k].Rows()[static_cast<size_t>(Index - FFirstRows[k])];
   }
   // Row Index's record and the record after it, null for the last row, found
   // with one look-up of their block.
@@ -161,7 +175,39 @@ class TLineList {
   int32_t BlockCount() const { return static_cast<int32_t>(FBlocks.size()); }
 
  private:
-  using TBlock = std::vector<TLineData>;
+  using TRows = std::vector<TLineData>;
+  // A counted reference to a block's rows, which lists share.
+  class TBlock {
+   public:
+    explicit TBlock(TRows &&rows = {}) : FData(new TData{std::move(rows)}) {}
+    TBlock(const TBlock &other) noexcept : FData(other.FData) {
+      FData->Holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    TBlock(TBlock &&other) noexcept : FData(std::exchange(other.FData, nullptr)) {}
+    TBlock &operator=(TBlock other) noexcept {
+      std::swap(FData, other.FData);
+      return *this;
+    }
+    ~TBlock();
+
+    const TRows &Rows() const { return FData->Rows; }
+    // The rows to write to: copied first while another list holds them.
+    TRows &OwnRows() {
+      if (FData->Holders.load(std::memory_order_acquire) != 1)
+        Unshare();
+      return FData->Rows;
+    }
+
+   private:
+    struct TData {
+      TRows Rows;
+      std::atomic<uint32_t> Holders{1};
+    };
+    void Unshare();
+    TData *FData;
+  };
+
+  TLineList() = default;
   size_t BlockOf(int32_t index) const;
   void SplitBlock(size_t k, int32_t at);
   void MergeWithNext(size_t k);

@@ -413,16 +413,9 @@ int32_t TNotePadString::RowLength(int32_t Index) const {
   return Bounds(std::clamp(Index, 0, Count() - 1)).Length();
 }
 
-std::vector<TLineData> TNotePadString::RowRecords(int32_t from, int32_t end) const {
-  std::vector<TLineData> records;
-  records.reserve(static_cast<size_t>(std::max(end - from, 0)));
-  for (int32_t row = from; row < end; ++row) {
-    TLineData record = *FStrings->Get(row);
-    if (row >= FShiftFrom)
-      record.Start += FShiftDelta;
-    records.push_back(record);
-  }
-  return records;
+TNotePadString::TSharedRows TNotePadString::ShareRows(int32_t from) const {
+  const TLineList &rows = *FStrings;
+  return {rows.ShareFrom(from), rows.FirstRowOfBlock(from), FShiftFrom, FShiftDelta};
 }
 
 int32_t TNotePadString::GetLineLength(int32_t Value) const {

@@ -143,8 +143,19 @@ class TNotePadString {
   void SetItems(int32_t Index, const TLineData &data);
   // The code units of row Index, its line feed not counted.
   int32_t RowLength(int32_t Index) const;
-  // Copies of the records of rows from … end - 1, their starts as they are now.
-  std::vector<TLineData> RowRecords(int32_t from, int32_t end) const;
+  // The rows from the first row of the block that holds `from` to the end,
+  // as they are now, in a list that shares the store's blocks (copied only
+  // when either side writes into one): made in a time that grows with the
+  // blocks, not the rows. Their starts from row ShiftFrom on (the store's
+  // numbering) still lack ShiftDelta.
+  struct TSharedRows {
+    std::unique_ptr<TLineList> Rows;
+    // The store's row that is row 0 of Rows.
+    int32_t First = 0;
+    int32_t ShiftFrom = INT32_MAX;
+    int32_t ShiftDelta = 0;
+  };
+  TSharedRows ShareRows(int32_t from) const;
   // The row's code units and its line feed.
   int32_t GetLineLength(int32_t Value) const;
   QString GetLineString(int32_t X, int32_t Y, int32_t &XX);

@@ -1087,8 +1087,9 @@ void TNotePad::ParseInBackground() {
     ReturnFreeMemory();
 }
 
-// A worker pays for its copy of the rows' records when what is left to
-// parse would take more than a few slices.
+// A worker pays for its start (a frozen copy of the text, the rows shared)
+// and for putting its states in when what is left to parse would take more
+// than a few slices.
 bool TNotePad::ParseWorkWorthIt() {
   return BatchEnd(FParsedRows, EagerRows, EagerUnits) < RecordCount();
 }
@@ -1105,8 +1106,11 @@ void TNotePad::StartParseWork() {
   const int id = ++FParseWorkId;
   // The modes are shared objects that live as long as the program.
   TNotePadMode *mode = FCurrentMode;
-  FParseWork->Run([this, rows, stop, id, mode]() -> std::function<void()> {
+  FParseWork->Run([this, rows, stop, id, mode]() mutable -> std::function<void()> {
     auto states = std::make_shared<TParsedStates>(ParseFrozenRows(*mode, *rows, *stop));
+    // Let go of the store's blocks before the states are put in, which
+    // would otherwise copy every block they write into.
+    rows.reset();
     return [this, states, id] {
       if (id != FParseWorkId)
         return;

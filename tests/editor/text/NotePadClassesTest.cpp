@@ -8,9 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,6 +121,136 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
   list.Add(Line(-1));
   model.push_back(-1);
   check("added");
+}
+
+// A list shared from a row holds the rows from the start of that row's block
+// and keeps reading them as they were, whatever is done to the list it was
+// shared from, which reads back as a plain vector edited alike; writes into
+// a shared list reach neither that list nor another list shared alike. The
+// lists are read and written on several threads at once.
+TEST(LineList, SharedListsKeepTheirRowsThroughEveryEditOfTheOther) {
+  constexpr int32_t Block = TLineList::MaxBlockRows;
+  using TModel = std::vector<TLineData>;
+  const auto same = [](const TLineData &a, const TLineData &b) {
+    return a.Start == b.Start && a.LineEnd == b.LineEnd && a.NeedWrap == b.NeedWrap &&
+           a.StateKey == b.StateKey;
+  };
+  // Reads through the const Get only, as a reader that writes nothing does.
+  const auto holds = [&](const TLineList &list, const TModel &model, int32_t from) {
+    if (list.Count() != int32_t(model.size()) - from)
+      return false;
+    for (int32_t i = 0; i < list.Count(); ++i)
+      if (!same(*list.Get(i), model[size_t(from + i)]))
+        return false;
+    return true;
+  };
+  const auto rows = [](int32_t count, int32_t first) {
+    TModel made;
+    for (int32_t i = 0; i < count; ++i) made.push_back(Line(first + i));
+    return made;
+  };
+  struct TEdit {
+    const char *Name;
+    std::function<void(TLineList &, TModel &)> Apply;
+  };
+  const std::vector<TEdit> edits = {
+      {"a row put inside a block",
+       [&](TLineList &l, TModel &m) {
+         l.Insert(Block + 7, Line(-1));
+         m.insert(m.begin() + Block + 7, Line(-1));
+       }},
+      {"more rows than a block's room",
+       [&](TLineList &l, TModel &m) {
+         const TModel added = rows(Block + 3, -100000);
+         l.InsertRange(2 * Block + 9, added.data(), int32_t(added.size()));
+         m.insert(m.begin() + 2 * Block + 9, added.begin(), added.end());
+       }},
+      {"a long run taken over",
+       [&](TLineList &l, TModel &m) {
+         TModel added = rows(2 * Block + 1, -200000);
+         m.insert(m.begin() + 3 * Block, added.begin(), added.end());
+         l.InsertRun(3 * Block, std::move(added));
+       }},
+      {"a row added at the end",
+       [&](TLineList &l, TModel &m) {
+         l.Add(Line(-2));
+         m.push_back(Line(-2));
+       }},
+      {"rows taken out inside a block",
+       [&](TLineList &l, TModel &m) {
+         l.RemoveRange(Block + 1, 5);
+         m.erase(m.begin() + Block + 1, m.begin() + Block + 6);
+       }},
+      {"whole blocks taken out",
+       [&](TLineList &l, TModel &m) {
+         l.RemoveRange(Block / 2, 2 * Block);
+         m.erase(m.begin() + Block / 2, m.begin() + Block / 2 + 2 * Block);
+       }},
+      {"starts shifted over blocks",
+       [&](TLineList &l, TModel &m) {
+         l.ShiftStarts(3, int32_t(m.size()) - 2, 1000000);
+         for (size_t i = 3; i + 1 < m.size(); ++i) m[i].Start += 1000000;
+       }},
+      {"records written",
+       [&](TLineList &l, TModel &m) {
+         for (int32_t i = 0; i + 2 < l.Count(); i += 3) {
+           l.Get(i)->StateKey = 9;
+           l.Lines(i + 1)->NeedWrap = true;
+           TLineData wrapped = Line(-3);
+           wrapped.LineEnd = leWrap;
+           l.Put(i + 2, wrapped);
+           m[size_t(i)].StateKey = 9;
+           m[size_t(i) + 1].NeedWrap = true;
+           m[size_t(i) + 2] = wrapped;
+         }
+       }},
+      {"cleared",
+       [&](TLineList &l, TModel &m) {
+         l.Clear();
+         l.Add(Line(-4));
+         m = {Line(-4)};
+       }},
+  };
+  // Runs of uneven lengths, so that blocks end off the block size.
+  const int32_t runSizes[] = {Block - 5, Block + 11, 7, Block, 2 * Block + 3};
+  for (const int32_t from : {0, Block + 20, 4 * Block + 6}) {
+    for (const TEdit &edit : edits) {
+      SCOPED_TRACE(std::string(edit.Name) + ", shared from " + std::to_string(from));
+      std::vector<TModel> runs;
+      TModel model;
+      for (const int32_t size : runSizes) {
+        runs.push_back(rows(size, int32_t(model.size())));
+        model.insert(model.end(), runs.back().begin(), runs.back().end());
+      }
+      TLineList list(std::move(runs));
+      std::unique_ptr<TLineList> shared = list.ShareFrom(from);
+      const int32_t first = list.FirstRowOfBlock(from);
+      ASSERT_LE(first, from);
+      ASSERT_GT(first, from - 2 * Block);
+      std::unique_ptr<TLineList> other = list.ShareFrom(from);
+      const TModel taken = model;
+      // One shared list is read and then written on a thread of its own, as
+      // the highlighter's worker does, another read on a third, while the
+      // list is edited here.
+      bool sharedHeld = false;
+      bool otherHeld = false;
+      std::thread parse([&] {
+        sharedHeld = holds(*shared, taken, first);
+        for (int32_t i = 0; i < shared->Count(); ++i) shared->Get(i)->StateKey = 11;
+      });
+      std::thread reader([&] { otherHeld = holds(*other, taken, first); });
+      edit.Apply(list, model);
+      parse.join();
+      reader.join();
+      EXPECT_TRUE(sharedHeld);
+      EXPECT_TRUE(otherHeld);
+      ASSERT_TRUE(holds(list, model, 0));
+      ASSERT_TRUE(holds(*other, taken, first));
+      TModel written = taken;
+      for (size_t i = size_t(first); i < written.size(); ++i) written[i].StateKey = 11;
+      ASSERT_TRUE(holds(*shared, written, first));
+    }
+  }
 }
 
 // The parse data a state holds reads back as set; equal texts, and only they,

@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1593,6 +1596,137 @@ TEST_F(NotePadStringTest, AnyByteBeyondPrintableAsciiInALongNarrowTextIsFound) {
 // Exchanging texts hands back the text held before, edited or not, in its
 // own storage when it was not edited; the new text's breaks count as the
 // style given; only changes of the text advance the edit count.
+// Rows shared from the store, as the highlighter's worker takes them, are
+// read and written on another thread while the store is edited every way:
+// the shared rows keep reading as they were taken, their starts still
+// waiting for a shift among them; the store's rows come out as a fresh
+// layout of its text lays them out, and the states the other thread writes
+// reach none of them.
+TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEveryEdit) {
+  QStringList lines;
+  for (int i = 0; i < 15000; ++i) lines << QString(i % 53, u'x') + QString::number(i);
+  const QString text = lines.join(u'\n');
+  constexpr int Wrap = 40;
+  const uint32_t StoreState = TRowState{1, 0, 0, false, 0}.Key();
+  const uint32_t OtherStoreState = TRowState{2, 0, 0, false, 0}.Key();
+  const uint32_t WorkerState = TRowState{3, 0, 0, false, 0}.Key();
+  using TRecord = std::tuple<int32_t, int, bool, uint32_t>;
+  const auto storeRecords = [](TNotePadString &store, int32_t from) {
+    std::vector<TRecord> records;
+    for (int32_t i = from; i < store.Count(); ++i) {
+      const TLineData &row = *store.GetItems(i);
+      records.emplace_back(row.Start, int(row.LineEnd), bool(row.NeedWrap), uint32_t(row.StateKey));
+    }
+    return records;
+  };
+  const auto sharedRecord = [](const TNotePadString::TSharedRows &shared, int32_t i) {
+    const TLineData &row = *std::as_const(*shared.Rows).Get(i);
+    const int32_t start =
+        i + shared.First >= shared.ShiftFrom ? row.Start + shared.ShiftDelta : int32_t(row.Start);
+    return TRecord(start, int(row.LineEnd), bool(row.NeedWrap), uint32_t(row.StateKey));
+  };
+  const auto place = [](TNotePadString &store, int32_t from, int32_t to) {
+    store.SetSelStart(from);
+    store.SetSelEnd(to);
+  };
+  const int32_t middle = int32_t(text.size() / 2);
+  const QString manyLines = QStringLiteral("pasted line\n").repeated(3 * TLineList::MaxBlockRows);
+  const auto replaceAll = [](TNotePadString &store) {
+    const QString now = store.Text();
+    std::vector<int32_t> matches;
+    for (qsizetype at = now.indexOf(u"99"); at >= 0; at = now.indexOf(u"99", at + 2))
+      matches.push_back(int32_t(at));
+    store.ReplaceEach(matches, 2, u"Z"_s);
+  };
+  struct TEdit {
+    const char *Name;
+    std::function<void(TNotePadString &)> Apply;
+  };
+  const std::vector<TEdit> edits = {
+      {"a key above the shared rows",
+       [&](TNotePadString &s) {
+         place(s, 3, 3);
+         s.SetSelText(u"k"_s);
+       }},
+      {"a key among them",
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(u"k"_s);
+       }},
+      {"a line break among them",
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(u"\n"_s);
+       }},
+      {"a paste of a few lines",
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(u"a\nb\nc\n"_s);
+       }},
+      {"a paste longer than a block",
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(manyLines);
+       }},
+      {"rows taken out across blocks",
+       [&](TNotePadString &s) {
+         place(s, middle / 3, middle + middle / 2);
+         s.SetSelText({});
+       }},
+      {"a replace-all", replaceAll},
+      {"the states set anew",
+       [&](TNotePadString &s) {
+         for (int32_t i = 0; i < s.Count(); ++i) s.GetItems(i)->StateKey = OtherStoreState;
+       }},
+      {"a wider wrap", [&](TNotePadString &s) { s.SetWrapByte(4 * Wrap); }},
+      {"a paste undone",
+       [&](TNotePadString &s) {
+         place(s, middle, middle);
+         s.SetSelText(manyLines);
+         s.Undo();
+       }},
+      {"a text set anew", [&](TNotePadString &s) { s.SetText(u"short\ntext"_s); }},
+      {"cleared", [&](TNotePadString &s) { s.ClearAll(); }},
+  };
+  for (const TEdit &edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    TNotePadString store;
+    store.SetWrapByte(Wrap);
+    store.SetText(text);
+    for (int32_t i = 0; i < store.Count(); ++i) store.GetItems(i)->StateKey = StoreState;
+    // A key near the top leaves the starts below it waiting for their shift.
+    place(store, 2, 2);
+    store.SetSelText(u"k"_s);
+    TNotePadString::TSharedRows shared = store.ShareRows(store.Count() / 3);
+    ASSERT_NE(shared.ShiftDelta, 0);
+    ASSERT_LT(shared.First, store.Count() / 3);
+    const std::vector<TRecord> taken = storeRecords(store, shared.First);
+    ASSERT_EQ(shared.Rows->Count(), int32_t(taken.size()));
+    int wrongInWorker = 0;
+    std::thread worker([&] {
+      for (int32_t i = 0; i < shared.Rows->Count(); ++i) {
+        wrongInWorker += sharedRecord(shared, i) != taken[size_t(i)];
+        shared.Rows->Get(i)->StateKey = WorkerState;
+      }
+    });
+    edit.Apply(store);
+    worker.join();
+    EXPECT_EQ(wrongInWorker, 0);
+    for (int32_t i = 0; i < shared.Rows->Count(); ++i) {
+      auto [start, lineEnd, needWrap, state] = taken[size_t(i)];
+      ASSERT_EQ(sharedRecord(shared, i), TRecord(start, lineEnd, needWrap, WorkerState))
+          << "row " << i;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
+    TNotePadString fresh;
+    fresh.SetWrapByte(store.WrapByte());
+    fresh.SetText(store.Text());
+    EXPECT_EQ(Rows(store), Rows(fresh));
+    for (int32_t i = 0; i < store.Count(); ++i)
+      ASSERT_NE(store.GetItems(i)->StateKey, WorkerState) << "row " << i;
+  }
+}
+
 TEST_F(NotePadStringTest, ExchangingTextsHandsBackTheTextHeldBefore) {
   struct Case {
     const char *name;
