@@ -21,3 +21,7 @@ void ReturnFreeMemory() {
   });
 #endif
 }
+
+void LetGoBehind(std::shared_ptr<const void> held) {
+  QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // Hands the memory the allocator holds freed back to the system. After a
 // text of tens of megabytes went through several whole buffers, the
 // allocator keeps much of what they freed for later, where the process
@@ -8,3 +10,8 @@
 // so the caller (a key in the window) never waits for it, and requests made
 // before it starts are served by one walk.
 void ReturnFreeMemory();
+
+// Lets go of `held` on a worker thread. What a large text was loaded into
+// (tens of thousands of small blocks, untouched since) is cold: freeing it
+// costs a page fault a block, which the window's thread does not wait for.
+void LetGoBehind(std::shared_ptr<const void> held);
