@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 // Hands the memory the allocator holds freed back to the system. After a
 // text of tens of megabytes went through several whole buffers, the
@@ -15,3 +17,12 @@ void ReturnFreeMemory();
 // (tens of thousands of small blocks, untouched since) is cold: freeing it
 // costs a page fault a block, which the window's thread does not wait for.
 void LetGoBehind(std::shared_ptr<const void> held);
+
+// Room for a writer that fills fresh blocks one after another (a replace run
+// writes each stretch it replaces into a new one). Memory the process has
+// not touched yet costs a page fault every few kilobytes where it is first
+// written: a worker takes those while the writer is at work on the block
+// before. Hands `into` (emptied) room of at least `bytes` when the worker
+// has it ready, never waiting for it, and asks for the next room the size
+// of this one; false when there was none.
+bool TakeRoomAhead(std::string &into, size_t bytes);

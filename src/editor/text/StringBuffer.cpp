@@ -885,8 +885,10 @@ void TStringBuffer::ReplaceEach(std::span<const int32_t> starts, int32_t length,
   TSharedUnits block;
   TOwnUnits &units = block.Edit();
   // Room reserved, not sized: the block is written once, by appending, and
-  // a block of a long text is not first cleared for nothing.
-  units.Bytes.reserve(narrowUnits);
+  // a block of a long text is not first cleared for nothing. A run's next
+  // stretch mostly finds its room faulted in ahead.
+  if (!TakeRoomAhead(units.Bytes, narrowUnits))
+    units.Bytes.reserve(narrowUnits);
   units.Wide.reserve(wideUnits);
   std::string withBytes;
   if (withNarrow) {
