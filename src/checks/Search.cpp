@@ -21,22 +21,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // What a search looks in and for. The text between two positions is read
-// where it lies and compared as it is when case matters, else upper-cased
-// into `Room`; upper-casing keeps every code unit in place, so a position
-// found in it is the position in the text. `Room` keeps its allocation from
-// one stretch to the next: a replace run reads the whole text without a
-// fresh copy (and its page faults) for each stretch.
+// where it lies; a key found whatever its case is compared unit by unit
+// where the units that fold into one of its units stand, never in a
+// case-changed copy of the text: a replace run reads the whole text once.
 struct TSearched {
   const TStringBuffer &Text;
-  const QString &FoldedKey;
-  bool MatchCase;
-  QString &Room;
+  const QString &Key;
+  // Null when case matters.
+  const CaseMapping::TFinder *Folded;
   QStringView Between(qsizetype from, qsizetype to) const {
-    const QStringView view = Text.View(int32_t(from), int32_t(to - from));
-    if (MatchCase)
-      return view;
-    CaseMapping::UpperCase(view, Room);
-    return Room;
+    return Text.View(int32_t(from), int32_t(to - from));
+  }
+  qsizetype IndexIn(QStringView text, qsizetype from) const {
+    return Folded ? Folded->IndexOf(text, from) : text.indexOf(Key, from);
+  }
+  // The last match in `text` that starts at or before `from`.
+  qsizetype LastIndexIn(QStringView text, qsizetype from) const {
+    return Folded ? Folded->LastIndexOf(text, from) : text.lastIndexOf(Key, from);
   }
 };
 
@@ -51,10 +52,10 @@ qsizetype FirstWindowFor(qsizetype keyLength) {
 
 // The first match of the folded key inside [from, to), or -1.
 qsizetype FindDown(const TSearched &search, qsizetype from, qsizetype to) {
-  const qsizetype keyLength = search.FoldedKey.size();
+  const qsizetype keyLength = search.Key.size();
   for (qsizetype window = FirstWindowFor(keyLength); to - from >= keyLength; window *= 2) {
     const qsizetype end = std::min(to, from + window);
-    const qsizetype found = search.Between(from, end).indexOf(search.FoldedKey);
+    const qsizetype found = search.IndexIn(search.Between(from, end), 0);
     if (found >= 0)
       return from + found;
     if (end == to)
@@ -67,10 +68,11 @@ qsizetype FindDown(const TSearched &search, qsizetype from, qsizetype to) {
 
 // The last match of the folded key inside [from, to), or -1.
 qsizetype FindUp(const TSearched &search, qsizetype from, qsizetype to) {
-  const qsizetype keyLength = search.FoldedKey.size();
+  const qsizetype keyLength = search.Key.size();
   for (qsizetype window = FirstWindowFor(keyLength); to - from >= keyLength; window *= 2) {
     const qsizetype start = std::max(from, to - window);
-    const qsizetype found = search.Between(start, to).lastIndexOf(search.FoldedKey);
+    const QStringView text = search.Between(start, to);
+    const qsizetype found = search.LastIndexIn(text, text.size());
     if (found >= 0)
       return start + found;
     if (start == from)
@@ -90,21 +92,20 @@ constexpr qsizetype StretchAhead = 1 << 18;
 std::vector<int32_t> MatchesAhead(const TSearched &search, qsizetype from, qsizetype to,
                                   bool upward) {
   std::vector<int32_t> starts;
-  const QString &foldedKey = search.FoldedKey;
-  const qsizetype keyLength = foldedKey.size();
+  const qsizetype keyLength = search.Key.size();
   const qsizetype stretch = std::max(StretchAhead, 4 * keyLength);
   while (starts.empty() && to - from >= keyLength) {
     const qsizetype start = upward ? std::max(from, to - stretch) : from;
     const qsizetype end = upward ? to : std::min(to, from + stretch);
-    const QStringView folded = search.Between(start, end);
+    const QStringView text = search.Between(start, end);
     if (upward) {
       // A negative start would count from the end: the scan stops first.
-      for (qsizetype at = folded.lastIndexOf(foldedKey); at >= 0;
-           at = at >= keyLength ? folded.lastIndexOf(foldedKey, at - keyLength) : -1)
+      for (qsizetype at = search.LastIndexIn(text, text.size()); at >= 0;
+           at = at >= keyLength ? search.LastIndexIn(text, at - keyLength) : -1)
         starts.push_back(int32_t(start + at));
     } else {
-      for (qsizetype at = folded.indexOf(foldedKey); at >= 0;
-           at = folded.indexOf(foldedKey, at + keyLength))
+      for (qsizetype at = search.IndexIn(text, 0); at >= 0;
+           at = search.IndexIn(text, at + keyLength))
         starts.push_back(int32_t(start + at));
     }
     if (upward ? start == from : end == to)
@@ -166,9 +167,9 @@ bool TSearch::MatchAndSelect(const TRegion &region) {
   qsizetype found = -1;
   // An empty text would match everywhere; it finds nothing.
   if (!key.isEmpty()) {
-    const QString foldedKey = FoldedKey();
-    const TSearched search{FEditor->NotePadString()->InternalSB(), foldedKey, FOptions->MatchCase,
-                           FFoldRoom};
+    const std::optional<CaseMapping::TFinder> folded = Folded();
+    const TSearched search{FEditor->NotePadString()->InternalSB(), key,
+                           folded ? &*folded : nullptr};
     const qsizetype from = region.Start - 1;
     const qsizetype to = from + region.Length;
     found = FOptions->Direction == 0 ? FindDown(search, from, to) : FindUp(search, from, to);
@@ -183,6 +184,12 @@ bool TSearch::MatchAndSelect(const TRegion &region) {
 QString TSearch::FoldedKey() const {
   const QString &key = FOptions->SearchText;
   return FOptions->MatchCase ? key : CaseMapping::UpperCase(key);
+}
+
+std::optional<CaseMapping::TFinder> TSearch::Folded() const {
+  if (FOptions->MatchCase)
+    return std::nullopt;
+  return CaseMapping::TFinder(FoldedKey(), CaseMapping::TCase::Upper);
 }
 
 void TSearch::ReplaceSelection() {
@@ -286,9 +293,9 @@ bool TSearch::ReplaceMatchesAhead() {
   const QString &key = options.SearchText;
   std::vector<int32_t> starts;
   if (!key.isEmpty()) {
-    const QString foldedKey = FoldedKey();
-    const TSearched search{FEditor->NotePadString()->InternalSB(), foldedKey, options.MatchCase,
-                           FFoldRoom};
+    const std::optional<CaseMapping::TFinder> folded = Folded();
+    const TSearched search{FEditor->NotePadString()->InternalSB(), key,
+                           folded ? &*folded : nullptr};
     const qsizetype from = region.Start - 1;
     const qsizetype to = from + region.Length;
     starts = MatchesAhead(search, from, to, options.Direction == 1);
@@ -417,11 +424,8 @@ void TSearch::CollapseSelectionForRun() {
   FEditor->Select(FOptions->StartPos == 1 ? 0 : FEditor->SelectionStart(), 0);
 }
 
-// The room the run's searches upper-cased the text into goes back with it:
-// a search far from the caret may have read the whole text.
 void TSearch::FinishRun() {
   FOptions->Busy = false;
-  FFoldRoom = QString();
 }
 
 void TSearch::LetMessagesRun() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CaseMapping.h"
+
 #include <QAction>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -123,6 +125,8 @@ class TSearch {
   void HoldRunView();
   void ReleaseRunView();
   QString FoldedKey() const;
+  // The finder of the key whatever its case; none when case matters.
+  std::optional<CaseMapping::TFinder> Folded() const;
   void ReplaceSelection();
   bool ReplacesAhead() const;
   bool RunStep();
@@ -140,8 +144,6 @@ class TSearch {
   // The next stretch replaced is shown at once, not at the next turn: the
   // first one after the run took the view holds the matches on screen.
   bool FShowNextStretch = false;
-  // The room a search upper-cases the text into, kept through a run.
-  QString FFoldRoom;
   // The commands asked during the run that are done after it, in order.
   std::vector<QPointer<QAction>> FCommandsAfterRun;
 };

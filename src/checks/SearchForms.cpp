@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -41,9 +42,30 @@ QCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption,
   return box;
 }
 
+// A button whose access key (Alt and its underlined letter) answers at
+// once. A plain button shows itself pressed for a tenth of a second first,
+// and the run a dialog answers (a replace-all, a search) waits that long
+// before it starts.
+class TAtOnceButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  bool event(QEvent *event) override {
+    if (event->type() != QEvent::Shortcut || !isEnabled())
+      return QPushButton::event(event);
+    if (focusPolicy() & Qt::TabFocus)
+      setFocus(Qt::ShortcutFocusReason);
+    // A letter that two buttons share moves the focus between them only.
+    if (!static_cast<QShortcutEvent *>(event)->isAmbiguous())
+      click();
+    return true;
+  }
+};
+
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption,
                     const QString &hint = QString()) {
-  auto *button = new QPushButton(caption, parent);
+  auto *button = new TAtOnceButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setToolTip(hint);
   return button;

@@ -1,5 +1,12 @@
 #include "platform/CaseMapping.h"
 
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace CaseMapping {
 
 namespace {
@@ -49,47 +56,157 @@ void UpperCase(QStringView text, QString &into) {
 
 namespace {
 
-bool MatchesAt(QStringView text, qsizetype at, QStringView key, TCase mapping) {
-  if (at < 0 || at + key.size() > text.size())
-    return false;
-  for (qsizetype i = 0; i < key.size(); ++i) {
-    if (Mapped(text[at + i], mapping) != key[i])
-      return false;
-  }
-  return true;
+// The code units beyond ASCII that change into each ASCII unit ("ı" into
+// "I", "ſ" into "S", the Kelvin sign into "k"), for each case: found once,
+// by changing every unit.
+struct TAsciiSources {
+  QString Units[2][0x80];
+};
+
+const TAsciiSources &AsciiSources() {
+  static const TAsciiSources sources = [] {
+    TAsciiSources made;
+    for (char32_t unit = 0x80; unit < 0x10000; ++unit) {
+      const QChar c = QChar(char16_t(unit));
+      for (const TCase mapping : {TCase::Upper, TCase::Lower}) {
+        const char16_t changed = Mapped(c, mapping).unicode();
+        if (changed < 0x80)
+          made.Units[int(mapping)][changed].append(c);
+      }
+    }
+    return made;
+  }();
+  return sources;
 }
 
-// A unit of the key that no other code unit maps to: an ASCII character that
-// is no letter. Candidates are then found by the plain (vectorised) search
-// for it; -1 when the key has none.
-qsizetype AnchorOf(QStringView key) {
-  for (qsizetype i = 0; i < key.size(); ++i) {
-    const char16_t c = key[i].unicode();
-    if (c < 0x80 && !((c | 0x20) >= u'a' && (c | 0x20) <= u'z'))
-      return i;
+// Every code unit that changes into `unit`.
+QString SourcesOf(char16_t unit, TCase mapping) {
+  QString units;
+  if (unit < 0x80) {
+    for (char16_t c = 0; c < 0x80; ++c)
+      if (Mapped(QChar(c), mapping).unicode() == unit)
+        units.append(QChar(c));
+    return units + AsciiSources().Units[int(mapping)][unit];
   }
+  for (char32_t c = 0; c < 0x10000; ++c)
+    if (Mapped(QChar(char16_t(c)), mapping).unicode() == unit)
+      units.append(QChar(char16_t(c)));
+  return units;
+}
+
+#if defined(__SSE2__)
+// Up to four units, each in all eight lanes (the last repeated when fewer).
+struct TWantedUnits {
+  __m128i Lanes[4];
+  explicit TWantedUnits(QStringView units) {
+    for (qsizetype i = 0; i < 4; ++i)
+      Lanes[i] = _mm_set1_epi16(short(units[std::min(i, units.size() - 1)].unicode()));
+  }
+  // Two bits for each of the eight units at `at` that is one of them.
+  int HitsAt(const char16_t *at) const {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    return _mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(eight, Lanes[0]), _mm_cmpeq_epi16(eight, Lanes[1])),
+        _mm_or_si128(_mm_cmpeq_epi16(eight, Lanes[2]), _mm_cmpeq_epi16(eight, Lanes[3]))));
+  }
+};
+#endif
+
+// The first (last) place in [from, to) that holds one of `units`, or -1;
+// `units` holds at least one unit.
+qsizetype FirstOf(const char16_t *text, qsizetype from, qsizetype to, QStringView units) {
+#if defined(__SSE2__)
+  if (units.size() <= 4) {
+    const TWantedUnits wanted(units);
+    for (; from + 8 <= to; from += 8)
+      if (const int hits = wanted.HitsAt(text + from))
+        return from + std::countr_zero(unsigned(hits)) / 2;
+  }
+#endif
+  for (; from < to; ++from)
+    if (units.contains(QChar(text[from])))
+      return from;
+  return -1;
+}
+
+qsizetype LastOf(const char16_t *text, qsizetype from, qsizetype to, QStringView units) {
+#if defined(__SSE2__)
+  if (units.size() <= 4) {
+    const TWantedUnits wanted(units);
+    for (; to - 8 >= from; to -= 8)
+      if (const int hits = wanted.HitsAt(text + to - 8))
+        return to - 8 + (31 - std::countl_zero(unsigned(hits))) / 2;
+  }
+#endif
+  while (to-- > from)
+    if (units.contains(QChar(text[to])))
+      return to;
   return -1;
 }
 
 }  // namespace
 
-qsizetype IndexOf(QStringView text, QStringView key, qsizetype from, TCase mapping) {
+// The anchor is the key's unit that the fewest units change into, the first
+// of those: most keys have one that only one or two units give.
+// The sources of a unit beyond ASCII are found by a look at every unit: a
+// key without ASCII is anchored at its first unit.
+TFinder::TFinder(QStringView key, TCase mapping) : FKey(key.toString()), FMapping(mapping) {
   if (key.isEmpty())
-    return from <= text.size() ? from : -1;
-  const qsizetype anchor = AnchorOf(key);
-  if (anchor < 0) {
-    for (qsizetype at = from; at + key.size() <= text.size(); ++at) {
-      if (MatchesAt(text, at, key, mapping))
-        return at;
+    return;
+  const bool ascii =
+      std::any_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x80; });
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    if (ascii && key[i].unicode() >= 0x80)
+      continue;
+    const QString units = SourcesOf(key[i].unicode(), mapping);
+    if (FAnchor < 0 || units.size() < FAnchorUnits.size()) {
+      FAnchor = i;
+      FAnchorUnits = units;
     }
-    return -1;
+    if (!ascii)
+      break;
   }
-  for (qsizetype found = text.indexOf(key[anchor], from + anchor); found >= 0;
-       found = text.indexOf(key[anchor], found + 1)) {
-    if (MatchesAt(text, found - anchor, key, mapping))
-      return found - anchor;
-  }
+}
+
+bool TFinder::MatchesAt(QStringView text, qsizetype at) const {
+  for (qsizetype i = 0; i < FKey.size(); ++i)
+    if (Mapped(text[at + i], FMapping) != FKey[i])
+      return false;
+  return true;
+}
+
+qsizetype TFinder::IndexOf(QStringView text, qsizetype from) const {
+  from = std::max<qsizetype>(from, 0);
+  if (FKey.isEmpty())
+    return from <= text.size() ? from : -1;
+  const auto *units = reinterpret_cast<const char16_t *>(text.data());
+  // An anchor is looked for where a whole key around it fits.
+  const qsizetype end = text.size() - FKey.size() + FAnchor + 1;
+  for (qsizetype found = FirstOf(units, from + FAnchor, end, FAnchorUnits); found >= 0;
+       found = FirstOf(units, found + 1, end, FAnchorUnits))
+    if (MatchesAt(text, found - FAnchor))
+      return found - FAnchor;
   return -1;
+}
+
+qsizetype TFinder::LastIndexOf(QStringView text, qsizetype from) const {
+  from = std::min(from, text.size() - FKey.size());
+  if (from < 0)
+    return -1;
+  if (FKey.isEmpty())
+    return from;
+  const auto *units = reinterpret_cast<const char16_t *>(text.data());
+  for (qsizetype found = LastOf(units, FAnchor, from + FAnchor + 1, FAnchorUnits); found >= 0;
+       found = LastOf(units, FAnchor, found, FAnchorUnits))
+    if (MatchesAt(text, found - FAnchor))
+      return found - FAnchor;
+  return -1;
+}
+
+qsizetype IndexOf(QStringView text, QStringView key, qsizetype from, TCase mapping) {
+  if (from > text.size())
+    return -1;
+  return TFinder(key, mapping).IndexOf(text, from);
 }
 
 }  // namespace CaseMapping

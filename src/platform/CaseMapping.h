@@ -21,4 +21,27 @@ enum class TCase { Upper, Lower };
 // from) (or LowerCase), without making the case-changed copy.
 qsizetype IndexOf(QStringView text, QStringView key, qsizetype from, TCase mapping);
 
+// A key written in one case, found in texts seen in that case without a
+// case-changed copy of them: the few code units that change into one unit of
+// the key (an anchor) are looked for side by side, eight at a time, and only
+// where one stands is the key compared.
+class TFinder {
+ public:
+  TFinder(QStringView key, TCase mapping);
+  // As UpperCase(text).indexOf(key, from) (or LowerCase).
+  qsizetype IndexOf(QStringView text, qsizetype from) const;
+  // As UpperCase(text).lastIndexOf(key, from) (or LowerCase), from >= 0:
+  // the last occurrence that starts at or before `from`.
+  qsizetype LastIndexOf(QStringView text, qsizetype from) const;
+
+ private:
+  bool MatchesAt(QStringView text, qsizetype at) const;
+  QString FKey;
+  TCase FMapping;
+  // The anchor's place in the key and the units that change into it; none
+  // when the key is empty.
+  qsizetype FAnchor = -1;
+  QString FAnchorUnits;
+};
+
 }  // namespace CaseMapping

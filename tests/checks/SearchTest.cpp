@@ -852,6 +852,30 @@ TEST(ConfirmReplaceForm, AnswersByButtonAndKeepsItsPlace) {
   EXPECT_EQ(Settings().ReadIniInteger("Kestline.ini", "ReplaceConfirmDialog", "Top", -1), 100);
 }
 
+// A user who answers by the access key starts the run as soon as the key
+// comes, not after the button has been shown pressed for a while; a letter
+// two buttons share answers nothing.
+TEST(ConfirmReplaceForm, AnAccessKeyAnswersAtOnce) {
+  KlTest::TempDataFolder data;
+  struct Case {
+    const char *Button;
+    const char16_t *Key;
+    bool Ambiguous;
+    int Answer;
+  } cases[] = {{"Button1", u"Alt+Y", false, caReplaceAndNext},
+               {"Button4", u"Alt+C", false, caEnd},
+               {"AllReplaceButton", u"Alt+A", false, caReplaceAll},
+               {"HispeedAllReplaceButton", u"Alt+W", false, caHighSpeedReplaceAll},
+               {"AllReplaceButton", u"Alt+A", true, caNextCandidate}};
+  for (const Case &c : cases) {
+    TConfirmReplaceForm form(nullptr);
+    form.Answer = caNextCandidate;
+    QShortcutEvent key(QKeySequence(QString::fromUtf16(c.Key)), 0, c.Ambiguous);
+    QCoreApplication::sendEvent(form.findChild<QPushButton *>(c.Button), &key);
+    EXPECT_EQ(form.Answer, c.Answer) << c.Button << (c.Ambiguous ? " (ambiguous)" : "");
+  }
+}
+
 TEST(LineJumpForm, ClampsTheLineNumber) {
   struct Case {
     const char *Typed;

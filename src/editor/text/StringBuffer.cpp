@@ -3,6 +3,7 @@
 #include <QtCore/qstringalgorithms.h>
 #include <QtGlobal>
 
+#include "platform/FreeMemory.h"
 #include "platform/Latin1Units.h"
 #include "platform/WorkerPieces.h"
 
@@ -350,7 +351,8 @@ void TStringBuffer::TPieceList::Insert(size_t index, TPiece &&piece) {
 
 // Chunks left empty go; a chunk left small joins the one after it when the
 // two fit in one, so that a list many pieces were taken out of keeps few.
-void TStringBuffer::TPieceList::Erase(size_t first, size_t last) {
+void TStringBuffer::TPieceList::Erase(size_t first, size_t last,
+                                      std::vector<std::shared_ptr<const TChunkPieces>> *letGo) {
   if (first >= last)
     return;
   const size_t k = ChunkOf(first);
@@ -362,6 +364,8 @@ void TStringBuffer::TPieceList::Erase(size_t first, size_t last) {
     // still hold it.
     if (at == 0 && take == FChunks[j].Pieces().size()) {
       FLength -= FChunks[j].Length;
+      if (letGo)
+        letGo->push_back(std::move(FChunks[j].Held));
       FChunks[j].Held = std::make_shared<TChunkPieces>();
       FChunks[j].Length = 0;
       left -= take;
@@ -881,8 +885,10 @@ void TStringBuffer::ReplaceEach(std::span<const int32_t> starts, int32_t length,
   TSharedUnits block;
   TOwnUnits &units = block.Edit();
   // Room reserved, not sized: the block is written once, by appending, and
-  // a block of a long text is not first cleared for nothing.
-  units.Bytes.reserve(narrowUnits);
+  // a block of a long text is not first cleared for nothing. A run's next
+  // stretch mostly finds its room faulted in ahead.
+  if (!TakeRoomAhead(units.Bytes, narrowUnits))
+    units.Bytes.reserve(narrowUnits);
   units.Wide.reserve(wideUnits);
   std::string withBytes;
   if (withNarrow) {
@@ -919,7 +925,12 @@ void TStringBuffer::ReplaceEach(std::span<const int32_t> starts, int32_t length,
     }
   });
   const size_t first = CutAt(from);
-  FPieces.Erase(first, CutAt(to));
+  // The pieces a run replaces are mostly those a load made, in chunks
+  // untouched since.
+  std::vector<std::shared_ptr<const TChunkPieces>> replaced;
+  FPieces.Erase(first, CutAt(to), &replaced);
+  if (!replaced.empty())
+    LetGoBehind(std::make_shared<decltype(replaced)>(std::move(replaced)));
   const size_t after = first + made.size();
   FPieces.InsertRun(first, std::move(made));
   JoinShort(after);

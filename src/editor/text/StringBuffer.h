@@ -268,7 +268,10 @@ class TStringBuffer {
     void Insert(size_t index, TPiece &&piece);
     // Inserts the pieces at index, in their order.
     void InsertRun(size_t index, std::vector<TPiece> &&pieces);
-    void Erase(size_t first, size_t last);
+    // Chunks that go as a whole are handed to `letGo` when it is given,
+    // rather than let go here.
+    void Erase(size_t first, size_t last,
+               std::vector<std::shared_ptr<const TChunkPieces>> *letGo = nullptr);
     // Sets the length of piece `index`, whose units the caller has changed.
     void Resize(size_t index, int32_t length);
     // How many chunks hold the pieces.

@@ -88,7 +88,10 @@ uint64_t Generation = 0;
 // face). A long paste is laid out on threads, which need them all measured
 // first: measured when the thread next turns to its events, they are not on
 // the way from a paste key to the screen. A measurer replaced before then
-// leaves the work to its successor's turn.
+// leaves the work to its successor's turn. The rest of the units one byte
+// holds are measured in the same turn: whether a replace run leaves a row
+// of them on one line is told by the widest of them all, and measuring them
+// there would hold back its first screen.
 void MeasureAsciiWhenIdle() {
   QCoreApplication *application = QCoreApplication::instance();
   if (application == nullptr || QThread::currentThread() != application->thread())
@@ -96,8 +99,10 @@ void MeasureAsciiWhenIdle() {
   QMetaObject::invokeMethod(
       application,
       [generation = Generation] {
-        if (generation == Generation)
-          MeasureAscii();
+        if (generation != Generation)
+          return;
+        MeasureAscii();
+        for (char16_t c = 0x80; c < 0x100; ++c) CharWidth(c);
       },
       Qt::QueuedConnection);
 }
