@@ -243,7 +243,7 @@ TNotePadString::TNotePadString() : FStrings(std::make_unique<TLineList>(0)) {
 TNotePadString::~TNotePadString() = default;
 
 int32_t TNotePadString::RowStart(int32_t index) const {
-  const int32_t start = FStrings->Get(index)->Start;
+  const int32_t start = RowData(index).Start;
   return index >= FShiftFrom ? start + FShiftDelta : start;
 }
 
@@ -286,7 +286,7 @@ void TNotePadString::ShiftStartsAfter(int32_t row, int32_t delta) {
 }
 
 TNotePadString::TRowBounds TNotePadString::Bounds(int32_t index) const {
-  const auto [row, next] = FStrings->GetWithNext(index);
+  const auto [row, next] = RowList().GetWithNext(index);
   TRowBounds bounds;
   bounds.LineEnd = row->LineEnd;
   bounds.Start = index >= FShiftFrom ? row->Start + FShiftDelta : int32_t(row->Start);
@@ -414,8 +414,7 @@ int32_t TNotePadString::RowLength(int32_t Index) const {
 }
 
 TNotePadString::TSharedRows TNotePadString::ShareRows(int32_t from) const {
-  const TLineList &rows = *FStrings;
-  return {rows.ShareFrom(from), rows.FirstRowOfBlock(from), FShiftFrom, FShiftDelta};
+  return {RowList().ShareFrom(from), RowList().FirstRowOfBlock(from), FShiftFrom, FShiftDelta};
 }
 
 int32_t TNotePadString::GetLineLength(int32_t Value) const {

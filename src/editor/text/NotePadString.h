@@ -385,7 +385,10 @@ class TNotePadString {
   // Rows. Starts of rows after an edit are shifted lazily: rows from
   // FShiftFrom on still lack FShiftDelta, which Row() adds on the way.
   PLineData Row(int32_t index);
-  const TLineData &RowData(int32_t index) const { return *FStrings->Get(index); }
+  // Reads go through the const list: the writing Get would copy a block a
+  // worker's parse shares.
+  const TLineList &RowList() const { return *FStrings; }
+  const TLineData &RowData(int32_t index) const { return *RowList().Get(index); }
   int32_t RowStart(int32_t index) const;
   // Where a row starts and where the row after it starts (the text's end
   // after the last row); a hard line end's LF lies just before Next.

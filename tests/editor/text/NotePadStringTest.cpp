@@ -1593,9 +1593,6 @@ TEST_F(NotePadStringTest, AnyByteBeyondPrintableAsciiInALongNarrowTextIsFound) {
   }
 }
 
-// Exchanging texts hands back the text held before, edited or not, in its
-// own storage when it was not edited; the new text's breaks count as the
-// style given; only changes of the text advance the edit count.
 // Rows shared from the store, as the highlighter's worker takes them, are
 // read and written on another thread while the store is edited every way:
 // the shared rows keep reading as they were taken, their starts still
@@ -1727,6 +1724,40 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
   }
 }
 
+// Reading the store's rows while a worker holds them copies none of their
+// blocks: the line index walked a block at a time between the parse's
+// slices, and carets placed by position, both on the window's thread, would
+// otherwise copy every block they read, a block being as long as a piece of
+// a loaded text. A block still shared is copied by the worker's first write
+// into it, and only then.
+TEST_F(NotePadStringTest, ReadingRowsSharedWithAWorkerCopiesNoneOfTheirBlocks) {
+  QStringList lines;
+  for (int i = 0; i < 3 * TLineList::MaxBlockRows + 100; ++i) lines << QString::number(i);
+  TNotePadString store;
+  store.SetText(lines.join(u'\n'));
+  // A key at the top leaves the starts below it waiting for their shift.
+  store.SetSelStart(1);
+  store.SetSelEnd(1);
+  store.SetSelText(QStringLiteral("k"));
+  TNotePadString::TSharedRows shared = store.ShareRows(0);
+  ASSERT_GT(shared.Rows->BlockCount(), 1);
+  store.ExtendLineIndex(store.Count());
+  for (const int32_t at : {store.TextLength(), store.TextLength() / 2, 5}) {
+    store.SetSelStart(at);
+    store.SetSelEnd(at);
+  }
+  // The worker's first write into each block.
+  for (int32_t row = 0; row < shared.Rows->Count(); ++row) {
+    if (shared.Rows->FirstRowOfBlock(row) != row)
+      continue;
+    const TLineData *held = std::as_const(*shared.Rows).Get(row);
+    EXPECT_NE(shared.Rows->Get(row), held) << "the block of row " << row << " was copied by a read";
+  }
+}
+
+// Exchanging texts hands back the text held before, edited or not, in its
+// own storage when it was not edited; the new text's breaks count as the
+// style given; only changes of the text advance the edit count.
 TEST_F(NotePadStringTest, ExchangingTextsHandsBackTheTextHeldBefore) {
   struct Case {
     const char *name;
