@@ -132,9 +132,9 @@ class TStoreRows final : public TParseRows {
   explicit TStoreRows(TNotePadString &store) : FStore(store) {}
   const TStringBuffer &Text() const override { return FStore.InternalSB(); }
   int32_t Count() const override { return FStore.Count(); }
-  int32_t Start(int32_t row) const override { return FStore.GetItems(row)->Start; }
+  int32_t Start(int32_t row) const override { return FStore.RowAt(row).Start; }
   int32_t Length(int32_t row) const override { return FStore.RowLength(row); }
-  uint32_t StateKey(int32_t row) const override { return FStore.GetItems(row)->StateKey; }
+  uint32_t StateKey(int32_t row) const override { return FStore.RowAt(row).StateKey; }
   void SetStateKey(int32_t row, uint32_t key) override { FStore.GetItems(row)->StateKey = key; }
 
  private:

@@ -340,6 +340,14 @@ PLineData TNotePadString::GetItems(int32_t Index) {
   return Row(std::clamp(Index, 0, Count() - 1));
 }
 
+TLineData TNotePadString::RowAt(int32_t Index) const {
+  const int32_t row = std::clamp(Index, 0, Count() - 1);
+  TLineData data = RowData(row);
+  if (row >= FShiftFrom)
+    data.Start += FShiftDelta;
+  return data;
+}
+
 void TNotePadString::SetItems(int32_t Index, const TLineData &data) {
   if (Index < 0 || Index >= Count())
     return;

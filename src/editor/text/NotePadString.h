@@ -138,7 +138,12 @@ class TNotePadString {
   int32_t Count() const { return FStrings->Count(); }
   // How many blocks hold the rows: an edit that adds one moves the list of them.
   int32_t RowBlockCount() const { return FStrings->BlockCount(); }
+  // A record to write to; its pending start shift is applied first.
   PLineData GetItems(int32_t Index);
+  // Row Index's record as it reads now, its pending start shift applied; an
+  // index outside the rows reads the nearest row. It writes nothing, so it
+  // copies no block a worker's parse shares.
+  TLineData RowAt(int32_t Index) const;
   PLineData Items(int32_t Index) { return GetItems(Index); }
   void SetItems(int32_t Index, const TLineData &data);
   // The code units of row Index, its line feed not counted.

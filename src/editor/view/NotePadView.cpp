@@ -242,7 +242,7 @@ bool TNotePad::SelectedWithoutCRLF() const {
   const int first = std::min(a.Y, b.Y);
   const int last = std::max(a.Y, b.Y);
   for (int y = first; y < last; ++y)
-    if (FStr->GetItems(y)->LineEnd != leWrap)
+    if (FStr->RowAt(y).LineEnd != leWrap)
       return false;
   return true;
 }
@@ -596,7 +596,7 @@ int TNotePad::GetLinePos(int lineIndex) const {
     return 0;
   // Beyond the last line: the last line's start.
   const int last = FStr->LogicalLineOfRow(LastRecord());
-  return FStr->GetItems(FStr->FirstRowOfLine(std::min(lineIndex, last)))->Start;
+  return FStr->RowAt(FStr->FirstRowOfLine(std::min(lineIndex, last))).Start;
 }
 
 void TNotePad::SelectLine(int lineIndex) {
@@ -641,17 +641,17 @@ void TNotePad::CaretToRowCol(int &aRow, int &aCol) const {
 // where the window starts.
 void TNotePad::GetWordAt(int x, int y, bool &canJump, int &length, int &start, int &prev) const {
   constexpr int WordWindow = 4096;
-  const int position = FStr->GetItems(y)->Start + x;
+  const int position = FStr->RowAt(y).Start + x;
   int firstRecord = y;
-  while (firstRecord > 0 && FStr->GetItems(firstRecord - 1)->LineEnd == leWrap &&
-         FStr->GetItems(firstRecord)->Start > position - WordWindow)
+  while (firstRecord > 0 && FStr->RowAt(firstRecord - 1).LineEnd == leWrap &&
+         FStr->RowAt(firstRecord).Start > position - WordWindow)
     --firstRecord;
-  const int windowStart = std::max<int>(FStr->GetItems(firstRecord)->Start, position - WordWindow);
+  const int windowStart = std::max<int>(FStr->RowAt(firstRecord).Start, position - WordWindow);
   int lastRecord = y;
   const auto rowEnd = [this](int record) {
-    return FStr->GetItems(record)->Start + FStr->RowLength(record);
+    return FStr->RowAt(record).Start + FStr->RowLength(record);
   };
-  while (lastRecord < LastRecord() && FStr->GetItems(lastRecord)->LineEnd == leWrap &&
+  while (lastRecord < LastRecord() && FStr->RowAt(lastRecord).LineEnd == leWrap &&
          rowEnd(lastRecord) < position + WordWindow)
     ++lastRecord;
   const int windowEnd = std::min(rowEnd(lastRecord), position + WordWindow);
@@ -754,10 +754,10 @@ bool TNotePad::ScriptOpenAt(int position) {
       FCurrentMode->NewParser(FStr)->ParseLine(record - 1);
     else
       EnsureParsed(record - 1);
-    open = FStr->GetItems(record - 1)->State().ScriptOpen;
+    open = FStr->RowAt(record - 1).State().ScriptOpen;
   }
   // A copy of the row's part before the offset: asking moves no text.
-  const int rowStart = FStr->GetItems(record)->Start;
+  const int rowStart = FStr->RowAt(record).Start;
   const int base = std::max(rowStart - ScriptLookBehind, 0);
   const QString piece = FStr->InternalSB().GetString(base, position - base);
   return ScriptOpenAfter(reinterpret_cast<const char16_t *>(piece.constData()), base, rowStart,
@@ -876,7 +876,7 @@ void TNotePad::StringNeedParse() {
   // A large change (a load, a re-wrap, a long paste) is parsed as it is shown.
   // So is one in a long line, whose rows are long: counted in units too.
   if (last - first > EagerRows ||
-      FStr->GetItems(last)->Start - FStr->GetItems(first)->Start > EagerUnits) {
+      FStr->RowAt(last).Start - FStr->RowAt(first).Start > EagerUnits) {
     RestartParsing(first);
     FParseFromLargeEdit = first > 0 || last < count - 1;
     InvalidateAll();
@@ -955,10 +955,10 @@ int TNotePad::ParsedRowCount() const {
 // change only until they come out as they were.
 int TNotePad::FirstRowReadingChange(int changed) const {
   constexpr int ReadPastRowEnd = 256;
-  const int32_t changeStart = FStr->GetItems(changed)->Start;
+  const int32_t changeStart = FStr->RowAt(changed).Start;
   int first = changed;
-  while (first > 0 && FStr->GetItems(first - 1)->LineEnd == leWrap &&
-         (first == changed || changeStart - FStr->GetItems(first)->Start < ReadPastRowEnd))
+  while (first > 0 && FStr->RowAt(first - 1).LineEnd == leWrap &&
+         (first == changed || changeStart - FStr->RowAt(first).Start < ReadPastRowEnd))
     --first;
   return first;
 }
@@ -1008,7 +1008,7 @@ bool TNotePad::FarBeyondParsed(int record) const {
   const int parsed = ParsedRowCount();
   return record - parsed >= farRows ||
          (record > parsed &&
-          FStr->GetItems(record)->Start - FStr->GetItems(parsed)->Start >= farUnits);
+          FStr->RowAt(record).Start - FStr->RowAt(parsed).Start >= farUnits);
 }
 
 namespace {
@@ -1017,7 +1017,7 @@ namespace {
 std::vector<uint32_t> StatesColouring(TNotePadString &rows, int first, int end) {
   std::vector<uint32_t> states;
   for (int row = std::max(first - 1, 0); row < std::min(end, rows.Count()); ++row)
-    states.push_back(rows.GetItems(row)->StateKey);
+    states.push_back(rows.RowAt(row).StateKey);
   return states;
 }
 }  // namespace
@@ -1219,7 +1219,7 @@ void TNotePad::StringChanged() {
   const int last = std::min(FStr->ChangedEnd(), count - 1);
   int extra = 1;
   if (FStr->ParseDone())
-    for (int y = last; y < count && FStr->GetItems(y)->LineEnd == leWrap; ++y) ++extra;
+    for (int y = last; y < count && FStr->RowAt(y).LineEnd == leWrap; ++y) ++extra;
   const int bandTop = (first + FShowRuler - top) * FLineHeight;
   const int bandHeight = (extra + last - first + 1) * FLineHeight;
   InvalidateRect(QRect(0, bandTop, ClientWidth(), bandHeight));

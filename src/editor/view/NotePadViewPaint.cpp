@@ -283,7 +283,7 @@ void TNotePad::PaintLines(QPainter &painter, const QRegion &region) {
     }
     if (FOptions.LeftBarCountWrap || region.intersects(QRect(0, rowTop, FLeftBarWidth + 3, H)))
       PaintLeftBar(painter, digits, r, exists ? i : -1, logicalNumber, caretRow);
-    if (exists && FStr->GetItems(i)->LineEnd != leWrap)
+    if (exists && FStr->RowAt(i).LineEnd != leWrap)
       ++logicalNumber;
   }
   if (FOptions.DrawNot)
@@ -297,7 +297,7 @@ void TNotePad::PaintLeftBar(QPainter &painter, const TLineNumberDigits &digits, 
   const QRect band(0, rowTop, FLeftBarWidth + 3, H);
   FillBackground(painter, band, FOptions.ColorBack);
   if (record >= 0) {
-    const int start = FStr->GetItems(record)->Start;
+    const int start = FStr->RowAt(record).Start;
     for (int m = 0; m < FStr->MarkCount(); ++m)
       if (FStr->GetMarks(m) == start)
         painter.fillRect(band, ColorToQColor(FOptions.ColorMark));
@@ -312,7 +312,7 @@ void TNotePad::PaintLeftBar(QPainter &painter, const TLineNumberDigits &digits, 
   QString number;
   if (FOptions.LeftBarCountWrap)
     number = QString::number(record + 1);
-  else if (record == 0 || FStr->GetItems(record - 1)->LineEnd != leWrap)
+  else if (record == 0 || FStr->RowAt(record - 1).LineEnd != leWrap)
     number = QString::number(logicalNumber);
   if (number.isEmpty())
     return;
@@ -366,26 +366,27 @@ void TNotePad::MarkSearchHits(int record, std::uint16_t *tokens) {
   if (FOptions.ColorHighlight == clNone && FOptions.BkColorHighlight == clNone &&
       FOptions.StyleHighlight == 0)
     return;
-  const TLineData *row = FStr->GetItems(record);
-  int from = row->Start;
-  if (record > 0 && FStr->GetItems(record - 1)->LineEnd == leWrap)
-    from = FStr->GetItems(record - 1)->Start;
+  const TLineData row = FStr->RowAt(record);
+  int from = row.Start;
+  if (record > 0 && FStr->RowAt(record - 1).LineEnd == leWrap)
+    from = FStr->RowAt(record - 1).Start;
   TSearchBM &search = SharedSearch();
   search.SetSubStr(FSearchText);
   search.SetIgCase(FSearchIgCase);
   const int textLength = FStr->TextLength();
   const int length = FStr->RowLength(record);
-  const int end = std::min(row->Start + length + int(FSearchText.size()) + 1, textLength);
+  const int end = std::min(row.Start + length + int(FSearchText.size()) + 1, textLength);
   TStringBuffer::TScratch scratch;
   const TStringBuffer::TReadRun run = FStr->InternalSB().ReadRun(from, end, scratch);
   // The search reads from `from` on and stops at the run's end.
   MarkSearchHitsInRow(search, reinterpret_cast<const QChar *>(run.Text),
-                      std::min(run.To, textLength), row->Start, length, from,
+                      std::min(run.To, textLength), row.Start, length, from,
                       int(FSearchText.size()), tokens);
 }
 
 void TNotePad::PaintLine(QPainter &painter, int r, int record, bool caretRow) {
-  const TLineData *row = FStr->GetItems(record);
+  const TLineData shown = FStr->RowAt(record);
+  const TLineData *row = &shown;
   const int length = FStr->RowLength(record);
   TStringBuffer::TScratch scratch;
   const QChar *text =

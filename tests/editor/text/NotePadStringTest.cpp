@@ -1746,6 +1746,18 @@ TEST_F(NotePadStringTest, ReadingRowsSharedWithAWorkerCopiesNoneOfTheirBlocks) {
     store.SetSelStart(at);
     store.SetSelEnd(at);
   }
+  // The view reads its rows as they read now, the waiting shift included,
+  // and a stale index reads the nearest row.
+  int32_t start = 0;
+  ASSERT_EQ(store.Count(), lines.size());
+  for (int32_t row = 0; row < store.Count(); ++row) {
+    const TLineData read = store.RowAt(row);
+    ASSERT_EQ(read.Start, start) << row;
+    ASSERT_EQ(read.LineEnd, row + 1 < store.Count() ? leLF : leNone) << row;
+    start += static_cast<int32_t>(lines[row].size()) + 1 + (row == 0 ? 1 : 0);
+  }
+  EXPECT_EQ(store.RowAt(store.Count() + 5).Start, store.RowAt(store.Count() - 1).Start);
+  EXPECT_EQ(store.RowAt(-1).Start, 0);
   // The worker's first write into each block.
   for (int32_t row = 0; row < shared.Rows->Count(); ++row) {
     if (shared.Rows->FirstRowOfBlock(row) != row)
