@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -721,6 +723,161 @@ TEST(FileSearch, SearchesOneAfterAnotherReadOnlyTheirOwnFiles) {
     EXPECT_EQ(QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length)),
               "key " + QString::fromLatin1(file.Name));
   }
+}
+
+namespace {
+
+// The lines holding the keyword as a plain line-by-line reading finds them
+// in bytes of ASCII with LF line ends: "index:text" each.
+QStringList ReferenceHits(const QByteArray &bytes, const QByteArray &keyword, bool matchCase) {
+  QStringList hits;
+  const QByteArray key = matchCase ? keyword : keyword.toLower();
+  QList<QByteArray> lines = bytes.split('\n');
+  if (bytes.endsWith('\n'))
+    lines.removeLast();
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if ((matchCase ? lines[i] : lines[i].toLower()).contains(key))
+      hits << QString::number(i) + u':' + QString::fromLatin1(lines[i]);
+  return hits;
+}
+
+QStringList FoundHits(const TFileSearchResult &result) {
+  QStringList hits;
+  for (const TFoundLine &hit : result.Hits)
+    hits << QString::number(hit.Line) + u':' +
+                (hit.Offset < 0 ? hit.Text : QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length)));
+  return hits;
+}
+
+// Lines of a few letters, the keyword's among them in both cases, a last
+// line with or without its line end.
+QByteArray RandomText(std::mt19937 &random, qsizetype size) {
+  static constexpr char Letters[] = "keyKEYabx  ";
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (char &c : bytes)
+    c = random() % 9 == 0 ? '\n' : Letters[random() % (sizeof Letters - 1)];
+  return bytes;
+}
+
+qsizetype RandomSize(std::mt19937 &random) {
+  switch (random() % 20) {
+  case 0: return 0;
+  case 1: return qsizetype(random() % (6 << 20));
+  case 2: return (16 << 20) + qsizetype(random() % (2 << 20));
+  default: return qsizetype(random() % 20000);
+  }
+}
+
+}  // namespace
+
+// Searches one after another, of files that shrink, grow, go and come
+// between them, some stopped partway, find in each file exactly the lines a
+// plain reading of that file finds, whatever the earlier searches read.
+TEST(FileSearch, SearchesInARowFindWhatAPlainReadingFinds) {
+  KlTest::TempDataFolder data;
+  std::mt19937 random(95);
+  std::map<QString, QByteArray> files;
+  std::vector<QString> gone;
+  const auto rewrite = [&](const QString &name, QByteArray bytes) {
+    WriteFile(data.FilePath(name), bytes);
+    files[name] = std::move(bytes);
+  };
+  for (int n = 0; n < 40; ++n)
+    rewrite(QStringLiteral("f%1").arg(n, 2, 10, QChar(u'0')), RandomText(random, RandomSize(random)));
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (round == 5)
+      rewrite(QStringLiteral("huge"), RandomText(random, (33 << 20) + 5) + "\nkey at the end");
+    else if (round == 6)
+      rewrite(QStringLiteral("huge"), "key\nkey short");
+    std::vector<TFileSearchEntry> entries;
+    std::vector<QString> names;
+    for (const auto &[name, bytes] : files) {
+      entries.push_back({data.FilePath(name), {}, false, true});
+      names.push_back(name);
+    }
+    // Files gone since the last search are listed still, and not read.
+    for (const QString &name : gone) {
+      entries.push_back({data.FilePath(name), {}, false, true});
+      names.push_back(name);
+    }
+    gone.clear();
+    const bool matchCase = round % 2 == 1;
+    const QByteArray keyword = matchCase ? "kEy" : "KEY";
+    const bool stopped = round % 3 == 2;
+    {
+      TParallelFileSearch search([&] { return entries; }, QString::fromLatin1(keyword), matchCase, {},
+                                 QString(), QString());
+      const int count = search.Count();
+      ASSERT_EQ(count, int(entries.size()));
+      for (int i = 0; i < (stopped ? count / 3 : count); ++i) {
+        const TFileSearchResult result = search.Take(i, nullptr);
+        const QString &name = names[size_t(i)];
+        const auto file = files.find(name);
+        EXPECT_EQ(result.Read, file != files.end()) << name.toStdString();
+        EXPECT_EQ(FoundHits(result),
+                  file != files.end() ? ReferenceHits(file->second, keyword, matchCase) : QStringList())
+            << name.toStdString();
+      }
+    }
+    for (auto &[name, bytes] : std::map<QString, QByteArray>(files)) {
+      switch (random() % 6) {
+      case 0: rewrite(name, bytes.left(bytes.size() / 3)); break;
+      case 1: rewrite(name, RandomText(random, RandomSize(random))); break;
+      case 2: rewrite(name, bytes + RandomText(random, RandomSize(random) / 4)); break;
+      case 3:
+        if (name != u"huge" && random() % 3 == 0) {
+          ASSERT_TRUE(QFile::remove(data.FilePath(name)));
+          files.erase(name);
+          gone.push_back(name);
+        }
+        break;
+      default: break;
+      }
+    }
+    for (int n = 0; n < 3; ++n)
+      rewrite(QStringLiteral("n%1-%2").arg(round).arg(n), RandomText(random, RandomSize(random)));
+  }
+}
+
+// Files rewritten, longer and shorter, while searches read them: each line
+// found holds the keyword and only its own file's bytes, never bytes another
+// file left in the storage it was read into.
+TEST(FileSearch, FilesRewrittenWhileSearchedGiveOnlyTheirOwnBytes) {
+  KlTest::TempDataFolder data;
+  constexpr int Files = 8;
+  const auto content = [](int n, bool longer) {
+    const QByteArray line = "key " + QByteArray(40, char('a' + n)) + '\n';
+    return line.repeated(longer ? 3 * (1 << 20) / 45 : 1 + n) + "key " + char('a' + n);
+  };
+  std::vector<TFileSearchEntry> entries;
+  for (int n = 0; n < Files; ++n) {
+    entries.push_back({data.FilePath(QStringLiteral("f%1").arg(n)), {}, false, true});
+    WriteFile(entries.back().Path, content(n, n % 2 == 0));
+  }
+  std::atomic<bool> searching{true};
+  std::thread writer([&] {
+    for (int turn = 0; searching; ++turn)
+      for (int n = 0; n < Files; ++n)
+        WriteFile(entries[size_t(n)].Path, content(n, (turn + n) % 2 == 0));
+  });
+  for (int round = 0; round < 12; ++round) {
+    TParallelFileSearch search([&] { return entries; }, "KEY", false, {}, QString(), QString());
+    for (int i = 0; i < search.Count(); ++i) {
+      const TFileSearchResult result = search.Take(i, nullptr);
+      const QString own = u"key "_qs + QChar(u'a' + i);
+      for (const QString &hit : FoundHits(result)) {
+        const QString text = hit.section(u':', 1);
+        // A line the writer had not finished when it was read ends early.
+        ASSERT_TRUE(text.startsWith(u"key") && (text.size() == 3 || text[3] == u' ') &&
+                    std::all_of(text.begin() + std::min(text.size(), qsizetype(4)), text.end(),
+                                [&](QChar c) { return c == own.back(); }))
+            << "file " << i << ": " << text.left(80).toStdString();
+      }
+    }
+  }
+  searching = false;
+  writer.join();
 }
 
 TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
