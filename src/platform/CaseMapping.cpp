@@ -110,8 +110,10 @@ struct TWantedUnits {
 #endif
 
 // The first (last) place in [from, to) that holds one of `units`, or -1;
-// `units` holds at least one unit.
+// no units (a key's unit that no unit changes into) are found nowhere.
 qsizetype FirstOf(const char16_t *text, qsizetype from, qsizetype to, QStringView units) {
+  if (units.isEmpty())
+    return -1;
 #if defined(__SSE2__)
   if (units.size() <= 4) {
     const TWantedUnits wanted(units);
@@ -127,6 +129,8 @@ qsizetype FirstOf(const char16_t *text, qsizetype from, qsizetype to, QStringVie
 }
 
 qsizetype LastOf(const char16_t *text, qsizetype from, qsizetype to, QStringView units) {
+  if (units.isEmpty())
+    return -1;
 #if defined(__SSE2__)
   if (units.size() <= 4) {
     const TWantedUnits wanted(units);

@@ -52,11 +52,16 @@ TEST(CaseMapping, FinderFindsWhatASearchOfTheCopyFinds) {
         const QString key = mapping == TCase::Upper ? CaseMapping::UpperCase(written)
                                                     : CaseMapping::LowerCase(written);
         const CaseMapping::TFinder finder(key, mapping);
+        // A key as written may hold a unit no text changes into ("C" when
+        // lower-cased): it is found nowhere.
+        const CaseMapping::TFinder asWritten(written, mapping);
         for (qsizetype from = 0; from <= text.size(); ++from) {
           SCOPED_TRACE(testing::Message() << text.toStdString() << " / " << key.toStdString()
                                           << " from " << from);
           EXPECT_EQ(finder.IndexOf(text, from), changed.indexOf(key, from));
           EXPECT_EQ(finder.LastIndexOf(text, from), changed.lastIndexOf(key, from));
+          EXPECT_EQ(asWritten.IndexOf(text, from), changed.indexOf(written, from));
+          EXPECT_EQ(asWritten.LastIndexOf(text, from), changed.lastIndexOf(written, from));
         }
       }
     }
