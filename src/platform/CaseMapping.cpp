@@ -56,9 +56,10 @@ void UpperCase(QStringView text, QString &into) {
 
 namespace {
 
-// The code units beyond ASCII that change into each ASCII unit ("ı" into
-// "I", "ſ" into "S", the Kelvin sign into "k"), for each case: found once,
-// by changing every unit.
+// The code units that change into each ASCII unit (with "ı" into "I", "ſ"
+// into "S", the Kelvin sign into "k"), for each case: found once, by
+// changing every unit. A finder is made for each "<" a tag reader looks at,
+// so an ASCII key's anchor costs a look-up, not a walk.
 struct TAsciiSources {
   QString Units[2][0x80];
 };
@@ -66,7 +67,7 @@ struct TAsciiSources {
 const TAsciiSources &AsciiSources() {
   static const TAsciiSources sources = [] {
     TAsciiSources made;
-    for (char32_t unit = 0x80; unit < 0x10000; ++unit) {
+    for (char32_t unit = 0; unit < 0x10000; ++unit) {
       const QChar c = QChar(char16_t(unit));
       for (const TCase mapping : {TCase::Upper, TCase::Lower}) {
         const char16_t changed = Mapped(c, mapping).unicode();
@@ -81,13 +82,9 @@ const TAsciiSources &AsciiSources() {
 
 // Every code unit that changes into `unit`.
 QString SourcesOf(char16_t unit, TCase mapping) {
+  if (unit < 0x80)
+    return AsciiSources().Units[int(mapping)][unit];
   QString units;
-  if (unit < 0x80) {
-    for (char16_t c = 0; c < 0x80; ++c)
-      if (Mapped(QChar(c), mapping).unicode() == unit)
-        units.append(QChar(c));
-    return units + AsciiSources().Units[int(mapping)][unit];
-  }
   for (char32_t c = 0; c < 0x10000; ++c)
     if (Mapped(QChar(char16_t(c)), mapping).unicode() == unit)
       units.append(QChar(char16_t(c)));
@@ -113,8 +110,10 @@ struct TWantedUnits {
 #endif
 
 // The first (last) place in [from, to) that holds one of `units`, or -1;
-// `units` holds at least one unit.
+// no units (a key's unit that no unit changes into) are found nowhere.
 qsizetype FirstOf(const char16_t *text, qsizetype from, qsizetype to, QStringView units) {
+  if (units.isEmpty())
+    return -1;
 #if defined(__SSE2__)
   if (units.size() <= 4) {
     const TWantedUnits wanted(units);
@@ -130,6 +129,8 @@ qsizetype FirstOf(const char16_t *text, qsizetype from, qsizetype to, QStringVie
 }
 
 qsizetype LastOf(const char16_t *text, qsizetype from, qsizetype to, QStringView units) {
+  if (units.isEmpty())
+    return -1;
 #if defined(__SSE2__)
   if (units.size() <= 4) {
     const TWantedUnits wanted(units);

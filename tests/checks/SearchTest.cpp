@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -371,6 +372,103 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGave) {
       for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
       EXPECT_TRUE(f.Editor.Text() == c.Text);
     }
+}
+
+// Random texts of letters whose case rules are unusual (ſ, ı, İ, the Kelvin
+// sign, ß, the sigmas, full-width letters, lone halves of pairs), random keys,
+// carets, directions and cases: a replace-all gives what whole copies gave,
+// and undoing each replacement gives the text back.
+TEST(Search, ReplaceAllGivesWhatWholeCopiesGaveOnRandomTexts) {
+  const QStringList alphabet = {u"a"_s,
+                                u"A"_s,
+                                u"s"_s,
+                                u"S"_s,
+                                u"k"_s,
+                                u"K"_s,
+                                u"i"_s,
+                                u"I"_s,
+                                u" "_s,
+                                u"\n"_s,
+                                u"\u017F"_s,
+                                u"\u0131"_s,
+                                u"\u0130"_s,
+                                u"\u212A"_s,
+                                u"\u00DF"_s,
+                                u"\u03A3"_s,
+                                u"\u03C3"_s,
+                                u"\u03C2"_s,
+                                u"\uFF41"_s,
+                                u"\uFF21"_s,
+                                u"\u00E9"_s,
+                                QString::fromUtf16(u"\U00010428"),
+                                QString::fromUtf16(u"\U00010400")};
+  KlTest::TempDataFolder data;
+  for (const unsigned seed : {11u, 12u, 13u, 14u}) {
+    std::mt19937 random(seed);
+    const auto below = [&](qsizetype n) {
+      return std::uniform_int_distribution<qsizetype>(0, n - 1)(random);
+    };
+    const auto randomText = [&](qsizetype letters) {
+      QString text;
+      for (qsizetype i = 0; i < letters; ++i) text.append(alphabet[below(alphabet.size())]);
+      return text;
+    };
+    for (int round = 0; round < 150; ++round) {
+      const QString text = randomText(below(60));
+      // A key cut from the text, whole pairs only, or made up.
+      QString key;
+      if (round % 2 == 0 && !text.isEmpty()) {
+        key = text.mid(below(text.size()), 1 + below(3));
+        if (key.front().isLowSurrogate() || key.back().isHighSurrogate())
+          key.clear();
+      }
+      if (key.isEmpty())
+        key = randomText(1 + below(3));
+      const QString to = randomText(below(3));
+      // A caret stands before or after a pair, never inside it.
+      int caret = int(below(text.size() + 1));
+      if (caret < text.size() && text[caret].isLowSurrogate())
+        --caret;
+      const bool matchCase = below(2) == 0;
+      const int direction = int(below(2));
+      const bool wholeText = below(2) == 0;
+      // A match that starts at the caret is replaced by an upward run from
+      // there (as it was before the finder); whole copies leave it.
+      const auto fold = [&](const QString &s) { return matchCase ? s : CaseMapping::UpperCase(s); };
+      if (direction == 1 && !wholeText && fold(text).mid(caret).startsWith(fold(key)))
+        continue;
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+      const TReplaced expected =
+          ReplaceAllOnWholeCopies(text, caret, key, to, matchCase, direction, wholeText);
+      SearchFixture f(text);
+      f.SetCaret(caret);
+      f.PrepareReplace(key, to);
+      TSearchOptions &options = f.Search.Options();
+      options.MatchCase = matchCase;
+      options.Direction = direction;
+      options.StartPos = wholeText ? 1 : 0;
+      f.Answers = {caReplaceAll};
+      // After the answer, step by step or a stretch ahead at a time.
+      const bool ahead = round % 4 < 2;
+      for (bool found = f.Search.FindAndReplaceOnce(); found && options.ReplaceAll;)
+        found = ahead ? f.Search.ReplaceMatchesAhead() : f.Search.FindAndReplaceOnce();
+      EXPECT_EQ(options.Count, expected.Count);
+      const auto units = [](const QString &s) {
+        std::string hex;
+        for (const QChar c : s) hex += QString::number(c.unicode(), 16).toStdString() + ' ';
+        return hex;
+      };
+      ASSERT_TRUE(f.Editor.Text() == expected.Text)
+          << "text [" << units(text) << "] key [" << units(key) << "] to [" << units(to)
+          << "] caret " << caret << " case " << matchCase << " up " << direction << " whole "
+          << wholeText << "\ngot [" << units(f.Editor.Text()) << "]\nwant [" << units(expected.Text)
+          << "]";
+      for (int i = 0; i < expected.Count; ++i) f.Editor.Undo();
+      ASSERT_TRUE(f.Editor.Text() == text);
+      for (int i = 0; i < expected.Count; ++i) f.Editor.Redo();
+      ASSERT_TRUE(f.Editor.Text() == expected.Text);
+    }
+  }
 }
 
 // A carriage return pasted into the replacement box starts a new line, as
