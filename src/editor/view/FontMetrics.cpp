@@ -92,7 +92,7 @@ uint64_t Generation = 0;
 // holds are measured in the same turn: whether a replace run leaves a row
 // of them on one line is told by the widest of them all, and measuring them
 // there would hold back its first screen.
-void MeasureAsciiWhenIdle() {
+void MeasureOneByteUnitsWhenIdle() {
   QCoreApplication *application = QCoreApplication::instance();
   if (application == nullptr || QThread::currentThread() != application->thread())
     return;
@@ -114,7 +114,7 @@ void SetMetricsMeasurer(std::unique_ptr<TTextMeasurer> measurer, int unitWidth) 
   State().Measurer = std::move(measurer);
   State().UnitWidth = unitWidth;
   ++Generation;
-  MeasureAsciiWhenIdle();
+  MeasureOneByteUnitsWhenIdle();
 }
 
 void MeasureAscii() {
