@@ -4,6 +4,7 @@
 #include "checks/RunGuard.h"
 #include "checks/SearchSensor.h"
 #include "platform/CaseMapping.h"
+#include "platform/FreeMemory.h"
 #include "platform/HugePages.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
@@ -535,7 +536,14 @@ TParallelFileSearch::~TParallelFileSearch() {
   Cancel();
   for (std::thread &worker : FState->Workers)
     worker.join();
+  // The workers allocated in arenas of their own, which keep what the
+  // search let go for threads that come only with the next search: once the
+  // workers are gone and the listing and unread results are freed, that
+  // memory, and what the list let go as the search started, is handed back.
+  FState.reset();
+  std::vector<TFileSearchEntry>().swap(FEntries);
   TSpareBlocks::Shared().GiveBackUnused();
+  ReturnFreeMemory();
 }
 
 void TParallelFileSearch::Cancel() { FState->Cancelled = true; }
