@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace InspectorDefinitions {
@@ -147,12 +149,11 @@ namespace InspectorRule {
 
 namespace {
 
-// Whether a position lies inside the contents of a <style> element.
-// The last of "<style" and "</style" before it decides. Each "<" is found
+// Whether the text before a rule ends inside a <style> element, when it
+// holds a "<style" or "</style": the last of them decides. Each "<" is found
 // by itself and the name compared only there: a search without regard to
 // case would fold every character of the text looked through, on every key.
-bool InStyleElement(const QString &text, int position) {
-  const QStringView before = QStringView(text).left(position);
+std::optional<bool> StyleElementDecides(QStringView before) {
   for (qsizetype at = before.lastIndexOf(u'<'); at >= 0; at = at > 0 ? before.lastIndexOf(u'<', at - 1) : -1) {
     const QStringView tag = before.mid(at);
     if (tag.startsWith(u"</style", Qt::CaseInsensitive))
@@ -160,7 +161,25 @@ bool InStyleElement(const QString &text, int position) {
     if (tag.startsWith(u"<style", Qt::CaseInsensitive))
       return before.indexOf(u'>', at) >= 0;
   }
-  return false;
+  return std::nullopt;
+}
+
+// Whether a rule opening at `open` lies in a <style> element. The element's
+// tag is looked for at most StyleLookBack units back, so that a caret move
+// in a large page stays quick, and through windows that grow from a few
+// lines: the tag is mostly near, and a text that a replace-all cut into
+// many pieces is slow to copy out.
+bool InStyleElement(TMarkupEditor &editor, int open) {
+  constexpr int StyleLookBack = 200000;
+  constexpr int FirstWindow = 4096;
+  const int farthest = std::max(0, open + 1 - StyleLookBack);
+  for (int window = FirstWindow;; window *= 4) {
+    const int from = std::max(farthest, open - window);
+    if (const std::optional<bool> decided = StyleElementDecides(editor.TextRange(from, open - from)))
+      return *decided;
+    if (from == farthest)
+      return false;
+  }
 }
 
 }  // namespace
@@ -170,11 +189,8 @@ bool FindRule(TMarkupEditor &editor, bool styleSheet, TRuleBlock &block) {
   int length = 0;
   if (!THtmlMethod::FindEnclosingPair(editor, start, length, u"{"_s, u"}"_s))
     return false;
-  // A <style> element is looked for at most this far back, so that a caret
-  // move in a large page stays quick.
-  constexpr int StyleLookBack = 200000;
-  const int from = std::max(0, start - StyleLookBack);
-  if (!styleSheet && !InStyleElement(editor.TextRange(from, start - from), start - 1 - from))
+  // The brace lies at start - 1.
+  if (!styleSheet && !InStyleElement(editor, start - 1))
     return false;
   block.Start = start;
   block.Length = length;

@@ -177,6 +177,24 @@ TEST_F(InspectorTest, InAPageOnlyStyleElementsHoldRules) {
   }
 }
 
+// The <style> tag is looked for through windows that grow, up to 200,000
+// units back: one beyond a window's edge is found, one farther is not.
+TEST_F(InspectorTest, AStyleTagFarBeforeTheRuleStillDecides) {
+  auto inspector = Make(false);
+  struct Case {
+    QString Before;
+    int Filler;
+    bool InRule;
+  };
+  for (const Case &c : {Case{u"<style>"_s, 4090, true}, Case{u"<style>"_s, 70000, true},
+                        Case{u"<style>"_s, 199000, true}, Case{u"<style>"_s, 201000, false},
+                        Case{u"<style>a {}</style>"_s, 20000, false}}) {
+    CaretAt(c.Before + QString(c.Filler, u'x') + u"p { width: 1px; |}"_s);
+    inspector->RefreshFromEditor();
+    EXPECT_EQ(inspector->InRule(), c.InRule) << c.Before.toStdString() << " " << c.Filler;
+  }
+}
+
 TEST_F(InspectorTest, WritesValuesBackAndClears) {
   auto inspector = Make();
   CaretAt(u"p {| width: 10px; color: red; unknown: 1 }"_s);
