@@ -516,3 +516,149 @@ TEST(LineList, NextToWrapFindsWhatARowByRowScanFinds) {
     }
   }
 }
+
+// A record holds its start as an offset a block's base reaches only so far:
+// rows longer than that reach, runs laid out elsewhere whose starts span
+// many reaches, starts set below their block's base, and shifts of part of
+// a block past the reach all read back as a plain vector of the records,
+// in the list written and in lists shared from it and read on other threads
+// meanwhile.
+TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
+  constexpr int32_t Block = TLineList::MaxBlockRows;
+  constexpr int32_t Reach = TPackedRow::OffsetLimit;
+  using TModel = std::vector<TLineData>;
+  std::mt19937 random(95);
+  const auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+  // Mostly short rows, now and then one longer than a base reaches.
+  const auto gap = [&] {
+    const int32_t kind = pick(400);
+    return kind == 0 ? Reach + pick(3) - 1 : kind < 8 ? pick(Reach / 8) : 1 + pick(90);
+  };
+  const auto rowsFrom = [&](int32_t start, int32_t count) {
+    TModel rows;
+    for (int32_t i = 0; i < count; ++i, start += gap()) {
+      TLineData row = Line(start);
+      row.LineEnd = TLineEnd(pick(3));
+      row.NeedWrap = pick(2) == 1;
+      row.StateKey = uint32_t(pick(1 << TRowState::KeyBits));
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  const auto same = [](const TLineData &a, const TLineData &b) {
+    return a.Start == b.Start && a.LineEnd == b.LineEnd && a.NeedWrap == b.NeedWrap &&
+           a.StateKey == b.StateKey;
+  };
+  const auto holds = [&](const TLineList &list, const TModel &model, int32_t from) {
+    if (list.Count() != int32_t(model.size()) - from)
+      return false;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      TLineData row;
+      int32_t next = 0;
+      const bool hasNext = list.RowAndNextStart(i, row, next);
+      if (!same(row, model[size_t(from + i)]) || !same(list.Row(i), row) ||
+          list.Start(i) != row.Start || hasNext != (i + 1 < list.Count()) ||
+          (hasNext && next != model[size_t(from + i + 1)].Start))
+        return false;
+    }
+    return true;
+  };
+  // One run spans many reaches and is longer than a block; a row of the
+  // first is longer than a reach on its own.
+  std::vector<TRowRun> runs;
+  TModel model;
+  for (const int32_t count : {3, 2 * Block + 17, 40}) {
+    TModel rows = rowsFrom(model.empty() ? 0 : model.back().Start + Reach + 5, count);
+    if (count == 2 * Block + 17)
+      for (size_t i = 1; i < rows.size(); ++i) rows[i].Start = rows[i - 1].Start + Reach / 3;
+    runs.push_back(RowRun(rows));
+    model.insert(model.end(), rows.begin(), rows.end());
+  }
+  TLineList list(std::move(runs));
+  ASSERT_TRUE(holds(list, model, 0));
+  // Starts stay well inside the int32 range whatever the edits do.
+  const auto bounded = [&](int64_t start) { return start > -(int64_t(1) << 30) && start < int64_t(1) << 30; };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Now and then a list shared from a row is read on another thread while
+    // this one writes.
+    std::unique_ptr<TLineList> shared;
+    TModel taken;
+    int32_t sharedFirst = 0;
+    std::thread reader;
+    bool sharedHeld = true;
+    if (round % 25 == 0) {
+      const int32_t from = pick(list.Count());
+      shared = list.ShareFrom(from);
+      sharedFirst = list.FirstRowOfBlock(from);
+      taken = model;
+      reader = std::thread([&] { sharedHeld = holds(*shared, taken, sharedFirst); });
+    }
+    const int32_t count = list.Count();
+    const int32_t at = pick(count);
+    switch (pick(6)) {
+      case 0: {  // rows put in after the row before them
+        const int32_t n = pick(4) == 0 ? Block + pick(2 * Block) : 1 + pick(5);
+        const TModel rows = rowsFrom(at > 0 ? model[size_t(at - 1)].Start + gap() : 0, n);
+        if (!bounded(rows.back().Start))
+          break;
+        if (pick(2) == 0)
+          list.InsertRange(at, rows.data(), n);
+        else
+          list.InsertRun(at, RowRun(rows));
+        model.insert(model.begin() + at, rows.begin(), rows.end());
+        break;
+      }
+      case 1: {
+        const int32_t n = std::min(count - at - 1, 1 + pick(pick(3) == 0 ? 3 * Block : 20));
+        list.RemoveRange(at, n);
+        model.erase(model.begin() + at, model.begin() + at + n);
+        break;
+      }
+      case 2: {  // a stretch moved by about a reach, or a little
+        const int32_t to = std::min(count - 1, at + pick(pick(2) == 0 ? 40 : 3 * Block));
+        const int32_t magnitude = pick(2) == 0 ? Reach - 2 + pick(5) : 1 + pick(Reach / 2);
+        const int32_t delta = model[size_t(at)].Start > 0 ? -magnitude : magnitude;
+        if (!std::all_of(model.begin() + at, model.begin() + to + 1,
+                         [&](const TLineData &row) { return bounded(int64_t(row.Start) + delta); }))
+          break;
+        list.ShiftStarts(at, to, delta);
+        for (int32_t i = at; i <= to; ++i) model[size_t(i)].Start += delta;
+        break;
+      }
+      case 3: {  // a start set below its block's base, or past its reach
+        const int32_t moved = model[size_t(at)].Start + (pick(2) == 0 ? -1 - pick(Reach) : Reach + pick(99));
+        if (!bounded(moved))
+          break;
+        list.SetStart(at, moved);
+        model[size_t(at)].Start = moved;
+        break;
+      }
+      case 4: {  // a whole record written
+        TLineData row = rowsFrom(model[size_t(at)].Start + pick(3) - 1, 1).front();
+        list.Put(at, row);
+        model[size_t(at)] = row;
+        break;
+      }
+      default: {
+        const uint32_t key = uint32_t(pick(1 << TRowState::KeyBits));
+        list.SetStateKey(at, key);
+        list.SetNeedWrap(at, !model[size_t(at)].NeedWrap);
+        list.SetLineEnd(at, leWrap);
+        model[size_t(at)].StateKey = key;
+        model[size_t(at)].NeedWrap = !model[size_t(at)].NeedWrap;
+        model[size_t(at)].LineEnd = leWrap;
+      }
+    }
+    if (reader.joinable()) {
+      reader.join();
+      EXPECT_TRUE(sharedHeld);
+      ASSERT_TRUE(holds(*shared, taken, sharedFirst));
+    }
+    ASSERT_TRUE(holds(list, model, 0));
+  }
+  list.RemoveRange(1, list.Count() - 2);
+  model.erase(model.begin() + 1, model.end() - 1);
+  ASSERT_TRUE(holds(list, model, 0));
+  EXPECT_LE(list.BlockCount(), 2);
+}

@@ -1723,6 +1723,72 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
   }
 }
 
+// A row longer than a record's start reaches from its block's base, with
+// rows before and after it: keys and pastes at both of its ends, a line
+// broken inside it, its end taken out with rows after it, all undone, keep
+// the text and its rows as a fresh load lays them out. The text is held
+// narrow, a byte a unit; a unit takes 2 pixels against a unit width far
+// wider, so that the widest wrap holds such a row.
+TEST_F(NotePadStringTest, ARowLongerThanARecordReachesKeepsItsRowsThroughEditsAtBothEnds) {
+  SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(2), 1 << 14);
+  const int32_t longLength = TPackedRow::OffsetLimit + 5;
+  QByteArray bytes = "head\n";
+  bytes += QByteArray(longLength, '-');
+  for (int i = 0; i < 300; ++i) bytes += "\nline " + QByteArray::number(i);
+  const auto load = [](TNotePadString &store, const QByteArray &text) {
+    store.SetWrapByte(4000);
+    store.ExchangeText(THeldText::Narrowed(text), std::nullopt);
+  };
+  TNotePadString store;
+  load(store, bytes);
+  ASSERT_EQ(store.RowLength(1), longLength);
+  const auto longRow = [&] {
+    int32_t row = 0;
+    while (row + 1 < store.Count() && store.RowLength(row) < TPackedRow::OffsetLimit) ++row;
+    return row;
+  };
+  QString expected = QString::fromLatin1(bytes);
+  const auto typeAt = [&](int32_t at, const QString &text, int32_t removed = 0) {
+    store.SetSelStart(at);
+    store.SetSelEnd(at + removed);
+    store.SetSelText(text);
+    expected.replace(at, removed, text);
+  };
+  const auto longStart = [&] { return store.RowAt(longRow()).Start; };
+  const auto longEnd = [&] { return longStart() + store.RowLength(longRow()); };
+  const QString pasted = u"pasted\n"_s.repeated(TLineList::MaxBlockRows + 10);
+  struct TEdit {
+    const char *Name;
+    std::function<void()> Apply;
+  };
+  const std::vector<TEdit> edits = {
+      {"a key above the long row", [&] { typeAt(2, u"k"_s); }},
+      {"a key at its start", [&] { typeAt(longStart(), u"s"_s); }},
+      {"a key at its end", [&] { typeAt(longEnd(), u"e"_s); }},
+      {"a line broken near its start", [&] { typeAt(longStart() + 3, u"\n"_s); }},
+      {"lines pasted at its end", [&] { typeAt(longEnd(), pasted); }},
+      {"a key at the text's end", [&] { typeAt(store.TextLength(), u"z"_s); }},
+      {"its end taken out with rows after it", [&] { typeAt(longEnd() - 2, {}, 60); }},
+      {"a line broken near its end", [&] { typeAt(longEnd() - 2, u"\n"_s); }},
+      {"lines pasted above it", [&] { typeAt(1, pasted); }},
+  };
+  for (const TEdit &edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    edit.Apply();
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
+    ASSERT_GE(store.RowLength(longRow()), TPackedRow::OffsetLimit);
+  }
+  ASSERT_TRUE(store.Text() == expected);
+  TNotePadString fresh;
+  load(fresh, expected.toLatin1());
+  EXPECT_EQ(Rows(store), Rows(fresh));
+  while (store.CanUndo()) store.Undo();
+  ASSERT_TRUE(store.Text() == QString::fromLatin1(bytes));
+  ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
+  load(fresh, bytes);
+  EXPECT_EQ(Rows(store), Rows(fresh));
+}
+
 // Reading the store's rows while a worker holds them copies none of their
 // blocks: the line index walked a block at a time between the parse's
 // slices, and carets placed by position, both on the window's thread, would
