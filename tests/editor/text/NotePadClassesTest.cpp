@@ -24,6 +24,11 @@ static TLineData Line(int start) {
   return data;
 }
 
+static bool Same(const TLineData &a, const TLineData &b) {
+  return a.Start == b.Start && a.LineEnd == b.LineEnd && a.NeedWrap == b.NeedWrap &&
+         a.StateKey == b.StateKey;
+}
+
 static TRowRun RowRun(const std::vector<TLineData> &rows) {
   TRowRun run;
   for (const TLineData &row : rows) run.push_back(row);
@@ -149,16 +154,12 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
 TEST(LineList, SharedListsKeepTheirRowsThroughEveryEditOfTheOther) {
   constexpr int32_t Block = TLineList::MaxBlockRows;
   using TModel = std::vector<TLineData>;
-  const auto same = [](const TLineData &a, const TLineData &b) {
-    return a.Start == b.Start && a.LineEnd == b.LineEnd && a.NeedWrap == b.NeedWrap &&
-           a.StateKey == b.StateKey;
-  };
   // Reads through the const Get only, as a reader that writes nothing does.
   const auto holds = [&](const TLineList &list, const TModel &model, int32_t from) {
     if (list.Count() != int32_t(model.size()) - from)
       return false;
     for (int32_t i = 0; i < list.Count(); ++i)
-      if (!same(list.Row(i), model[size_t(from + i)]))
+      if (!Same(list.Row(i), model[size_t(from + i)]))
         return false;
     return true;
   };
@@ -545,10 +546,6 @@ TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
     }
     return rows;
   };
-  const auto same = [](const TLineData &a, const TLineData &b) {
-    return a.Start == b.Start && a.LineEnd == b.LineEnd && a.NeedWrap == b.NeedWrap &&
-           a.StateKey == b.StateKey;
-  };
   const auto holds = [&](const TLineList &list, const TModel &model, int32_t from) {
     if (list.Count() != int32_t(model.size()) - from)
       return false;
@@ -556,7 +553,7 @@ TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
       TLineData row;
       int32_t next = 0;
       const bool hasNext = list.RowAndNextStart(i, row, next);
-      if (!same(row, model[size_t(from + i)]) || !same(list.Row(i), row) ||
+      if (!Same(row, model[size_t(from + i)]) || !Same(list.Row(i), row) ||
           list.Start(i) != row.Start || hasNext != (i + 1 < list.Count()) ||
           (hasNext && next != model[size_t(from + i + 1)].Start))
         return false;
