@@ -45,13 +45,13 @@ class TFrozenRows final : public TParseRows {
   int32_t Length(int32_t row) const override;
   uint32_t StateKey(int32_t row) const override { return Record(row).StateKey; }
   void SetStateKey(int32_t row, uint32_t key) override {
-    FRows.Rows->Get(row - FRows.First)->StateKey = key;
+    FRows.Rows->SetStateKey(row - FRows.First, key);
   }
 
  private:
   // Reading never copies a shared block.
   const TLineList &Rows() const { return *FRows.Rows; }
-  const TLineData &Record(int32_t row) const { return *Rows().Get(row - FRows.First); }
+  TLineData Record(int32_t row) const { return Rows().Row(row - FRows.First); }
 
   int32_t FFrom = 0;
   int32_t FTextLength = 0;

@@ -135,7 +135,7 @@ class TStoreRows final : public TParseRows {
   int32_t Start(int32_t row) const override { return FStore.RowAt(row).Start; }
   int32_t Length(int32_t row) const override { return FStore.RowLength(row); }
   uint32_t StateKey(int32_t row) const override { return FStore.RowAt(row).StateKey; }
-  void SetStateKey(int32_t row, uint32_t key) override { FStore.GetItems(row)->StateKey = key; }
+  void SetStateKey(int32_t row, uint32_t key) override { FStore.SetStateKey(row, key); }
 
  private:
   TNotePadString &FStore;

@@ -124,6 +124,17 @@ const TRowState &TRowState::OfKey(uint32_t key) {
   return StateChunks[key >> StateChunkBits].load(std::memory_order_acquire)[key & (StateChunkSize - 1)];
 }
 
+std::vector<TLineData> TRowRun::Unpacked() const {
+  std::vector<TLineData> rows;
+  rows.reserve(FRows.size());
+  for (size_t s = 0; s < FBases.size(); ++s) {
+    const size_t end = s + 1 < FBases.size() ? size_t(FBases[s + 1].First) : FRows.size();
+    for (size_t j = size_t(FBases[s].First); j < end; ++j)
+      rows.push_back(FRows[j].Row(FBases[s].Base));
+  }
+  return rows;
+}
+
 TLineList::TBlock::~TBlock() {
   if (FData != nullptr && FData->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
     delete FData;
@@ -137,20 +148,29 @@ TLineList::TLineList(int32_t size) {
   const size_t blocks = static_cast<size_t>(std::max(size, 0) / MaxBlockRows + 1);
   FBlocks.reserve(blocks);
   FFirstRows.reserve(blocks);
+  FBases.reserve(blocks);
 }
 
 // The runs are not copied into blocks of the usual length: the rows would be
 // held twice while the copy is made, and the room the runs leave is not
-// always handed back to the system.
-TLineList::TLineList(std::vector<std::vector<TLineData>> &&runs) {
+// always handed back to the system. Only a run whose starts span more than
+// one base reaches is cut, where its next base begins.
+TLineList::TLineList(std::vector<TRowRun> &&runs) {
   FBlocks.reserve(runs.size());
   FFirstRows.reserve(runs.size());
-  for (std::vector<TLineData> &run : runs) {
+  FBases.reserve(runs.size());
+  for (TRowRun &run : runs) {
     if (run.empty())
       continue;
+    const size_t k = FBlocks.size();
     FFirstRows.push_back(FCount);
+    FBases.push_back(run.FBases.front().Base);
     FCount += static_cast<int32_t>(run.size());
-    FBlocks.emplace_back(std::move(run));
+    FBlocks.emplace_back(std::move(run.FRows));
+    for (size_t s = run.FBases.size(); s-- > 1;) {
+      SplitBlock(k, run.FBases[s].First);
+      FBases[k + 1] = run.FBases[s].Base;
+    }
   }
 }
 
@@ -158,6 +178,7 @@ std::unique_ptr<TLineList> TLineList::ShareFrom(int32_t from) const {
   const size_t first = BlockOf(from);
   std::unique_ptr<TLineList> shared(new TLineList());
   shared->FBlocks.assign(FBlocks.begin() + static_cast<ptrdiff_t>(first), FBlocks.end());
+  shared->FBases.assign(FBases.begin() + static_cast<ptrdiff_t>(first), FBases.end());
   shared->FFirstRows.reserve(shared->FBlocks.size());
   for (size_t k = first; k < FFirstRows.size(); ++k)
     shared->FFirstRows.push_back(FFirstRows[k] - FFirstRows[first]);
@@ -184,13 +205,70 @@ size_t TLineList::BlockOf(int32_t index) const {
   return found;
 }
 
-std::pair<const TLineData *, const TLineData *> TLineList::GetWithNext(int32_t Index) const {
-  const size_t k = BlockOf(Index);
+bool TLineList::RowAndNextStart(int32_t index, TLineData &row, int32_t &next) const {
+  const size_t k = BlockOf(index);
   const TRows &block = FBlocks[k].Rows();
-  const auto at = static_cast<size_t>(Index - FFirstRows[k]);
-  if (at + 1 < block.size())
-    return {&block[at], &block[at + 1]};
-  return {&block[at], k + 1 < FBlocks.size() ? FBlocks[k + 1].Rows().data() : nullptr};
+  const auto at = static_cast<size_t>(index - FFirstRows[k]);
+  row = block[at].Row(FBases[k]);
+  if (at + 1 < block.size()) {
+    next = block[at + 1].Start(FBases[k]);
+    return true;
+  }
+  if (k + 1 == FBlocks.size())
+    return false;
+  next = FBlocks[k + 1].Rows().front().Start(FBases[k + 1]);
+  return true;
+}
+
+std::vector<int32_t> TLineList::StartsOf(size_t k) const {
+  std::vector<int32_t> starts;
+  starts.reserve(FBlocks[k].Rows().size());
+  for (const TPackedRow &row : FBlocks[k].Rows()) starts.push_back(row.Start(FBases[k]));
+  return starts;
+}
+
+// Block k's rows take `starts` anew: the block's base becomes its first
+// row's start, and the block is cut before each row that the base it would
+// share cannot reach, which then starts a block of its own with its own base.
+void TLineList::Rebase(size_t k, const std::vector<int32_t> &starts) {
+  TRows &rows = FBlocks[k].OwnRows();
+  std::vector<std::pair<int32_t, int32_t>> cuts;
+  int32_t base = starts.front();
+  FBases[k] = base;
+  for (size_t j = 0; j < starts.size(); ++j) {
+    if (!TPackedRow::Fits(starts[j], base)) {
+      base = starts[j];
+      cuts.emplace_back(static_cast<int32_t>(j), base);
+    }
+    rows[j].SetStart(starts[j], base);
+  }
+  for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+    SplitBlock(k, cut->first);
+    FBases[k + 1] = cut->second;
+  }
+}
+
+void TLineList::Put(int32_t index, const TLineData &data) {
+  SetStart(index, data.Start);
+  const size_t k = BlockOf(index);
+  FBlocks[k].OwnRows()[static_cast<size_t>(index - FFirstRows[k])] = TPackedRow(data, FBases[k]);
+}
+
+void TLineList::SetStart(int32_t index, int32_t start) {
+  const size_t k = BlockOf(index);
+  const auto at = static_cast<size_t>(index - FFirstRows[k]);
+  if (TPackedRow::Fits(start, FBases[k])) {
+    FBlocks[k].OwnRows()[at].SetStart(start, FBases[k]);
+    return;
+  }
+  std::vector<int32_t> starts = StartsOf(k);
+  starts[at] = start;
+  Rebase(k, starts);
+}
+
+bool TLineList::FitsBase(size_t k, const TLineData *data, int32_t count) const {
+  return std::all_of(data, data + count,
+                     [&](const TLineData &row) { return TPackedRow::Fits(row.Start, FBases[k]); });
 }
 
 void TLineList::RenumberFrom(size_t k) {
@@ -199,7 +277,8 @@ void TLineList::RenumberFrom(size_t k) {
         k == 0 ? 0 : FFirstRows[k - 1] + static_cast<int32_t>(FBlocks[k - 1].Rows().size());
 }
 
-// Block k keeps its rows before `at`; the rest become a block after it.
+// Block k keeps its rows before `at`; the rest become a block after it, on
+// the same base.
 void TLineList::SplitBlock(size_t k, int32_t at) {
   if (static_cast<size_t>(at) >= FBlocks[k].Rows().size())
     return;
@@ -208,23 +287,64 @@ void TLineList::SplitBlock(size_t k, int32_t at) {
   block.erase(block.begin() + at, block.end());
   FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1, std::move(tail));
   FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(k) + 1, FFirstRows[k] + at);
+  FBases.insert(FBases.begin() + static_cast<ptrdiff_t>(k) + 1, FBases[k]);
 }
 
-void TLineList::MergeWithNext(size_t k) {
+// Joins block k + 1 to block k unless block k's base cannot reach its rows.
+bool TLineList::MergeWithNext(size_t k) {
   const TRows &next = FBlocks[k + 1].Rows();
+  const int32_t base = FBases[k];
+  const int32_t nextBase = FBases[k + 1];
+  if (!std::all_of(next.begin(), next.end(), [&](const TPackedRow &row) {
+        return TPackedRow::Fits(row.Start(nextBase), base);
+      }))
+    return false;
   TRows &block = FBlocks[k].OwnRows();
-  block.insert(block.end(), next.begin(), next.end());
+  for (const TPackedRow &row : next) block.emplace_back(row.Row(nextBase), base);
   FBlocks.erase(FBlocks.begin() + static_cast<ptrdiff_t>(k) + 1);
   FFirstRows.erase(FFirstRows.begin() + static_cast<ptrdiff_t>(k) + 1);
+  FBases.erase(FBases.begin() + static_cast<ptrdiff_t>(k) + 1);
+  return true;
 }
 
 void TLineList::Add(const TLineData &data) {
-  if (FBlocks.empty() || FBlocks.back().Rows().size() >= MaxBlockRows) {
+  if (FBlocks.empty() || FBlocks.back().Rows().size() >= MaxBlockRows ||
+      !TPackedRow::Fits(data.Start, FBases.back())) {
     FFirstRows.push_back(FCount);
+    FBases.push_back(data.Start);
     FBlocks.emplace_back().OwnRows().reserve(MaxBlockRows);
   }
-  FBlocks.back().OwnRows().push_back(data);
+  FBlocks.back().OwnRows().emplace_back(data, FBases.back());
   ++FCount;
+}
+
+// Rows packed into blocks of at most MaxBlockRows, each on its first row's
+// start, cut also where that base cannot reach a row.
+void TLineList::PackInto(const TLineData *data, int32_t count, std::vector<TBlock> &blocks,
+                         std::vector<int32_t> &bases) {
+  TRows rows;
+  int32_t base = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!rows.empty() && (rows.size() >= MaxBlockRows || !TPackedRow::Fits(data[i].Start, base)))
+      blocks.emplace_back(std::exchange(rows, TRows()));
+    if (rows.empty()) {
+      base = data[i].Start;
+      bases.push_back(base);
+      rows.reserve(static_cast<size_t>(std::min(MaxBlockRows, count - i)));
+    }
+    rows.emplace_back(data[i], base);
+  }
+  if (!rows.empty())
+    blocks.emplace_back(std::move(rows));
+}
+
+void TLineList::InsertBlocks(size_t at, std::vector<TBlock> &&blocks,
+                             std::vector<int32_t> &&bases) {
+  const auto where = static_cast<ptrdiff_t>(at);
+  FFirstRows.insert(FFirstRows.begin() + where, blocks.size(), 0);
+  FBases.insert(FBases.begin() + where, bases.begin(), bases.end());
+  FBlocks.insert(FBlocks.begin() + where, std::make_move_iterator(blocks.begin()),
+                 std::make_move_iterator(blocks.end()));
 }
 
 // What does not fit into the block at index goes into blocks of its own
@@ -232,44 +352,51 @@ void TLineList::Add(const TLineData &data) {
 void TLineList::InsertRange(int32_t index, const TLineData *data, int32_t count) {
   if (count <= 0)
     return;
-  const int32_t added = count;
   // At the end the rows go into the last block.
   const size_t k = FBlocks.empty() ? 0 : index == FCount ? FBlocks.size() - 1 : BlockOf(index);
   const int32_t at = FBlocks.empty() ? 0 : index - FFirstRows[k];
   const auto fits = [&](size_t block) {
-    return FBlocks[block].Rows().size() + static_cast<size_t>(count) <= MaxBlockRows;
+    return FBlocks[block].Rows().size() + static_cast<size_t>(count) <= MaxBlockRows &&
+           FitsBase(block, data, count);
+  };
+  const auto pack = [&](TRows &block, size_t to) {
+    std::vector<TPackedRow> packed;
+    packed.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) packed.emplace_back(data[i], FBases[k]);
+    block.insert(block.begin() + static_cast<ptrdiff_t>(to), packed.begin(), packed.end());
   };
   if (!FBlocks.empty() && fits(k)) {
-    TRows &block = FBlocks[k].OwnRows();
-    block.insert(block.begin() + at, data, data + count);
+    pack(FBlocks[k].OwnRows(), static_cast<size_t>(at));
   } else {
     size_t freshAt = k;
+    bool placed = false;
     if (at > 0) {
       SplitBlock(k, at);
       freshAt = k + 1;
       if (fits(k)) {
         TRows &block = FBlocks[k].OwnRows();
-        block.insert(block.end(), data, data + count);
-        count = 0;
+        pack(block, block.size());
+        placed = true;
       }
     }
-    std::vector<TBlock> fresh;
-    for (int32_t from = 0; from < count; from += MaxBlockRows)
-      fresh.emplace_back(TRows(data + from, data + std::min(count, from + MaxBlockRows)));
-    FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(freshAt),
-                   std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(freshAt), fresh.size(), 0);
+    if (!placed) {
+      std::vector<TBlock> fresh;
+      std::vector<int32_t> bases;
+      PackInto(data, count, fresh, bases);
+      InsertBlocks(freshAt, std::move(fresh), std::move(bases));
+    }
   }
-  FCount += added;
+  FCount += count;
   RenumberFrom(k);
 }
 
 // The rows of a long paste would be written twice, here and where they were
 // laid out, and each write of fresh memory costs a page fault.
-void TLineList::InsertRun(int32_t index, std::vector<TLineData> &&rows) {
+void TLineList::InsertRun(int32_t index, TRowRun &&rows) {
   const auto count = static_cast<int32_t>(rows.size());
   if (FBlocks.empty() || count <= MaxBlockRows) {
-    InsertRange(index, rows.data(), count);
+    const std::vector<TLineData> unpacked = rows.Unpacked();
+    InsertRange(index, unpacked.data(), count);
     return;
   }
   size_t k = index == FCount ? FBlocks.size() : BlockOf(index);
@@ -277,8 +404,10 @@ void TLineList::InsertRun(int32_t index, std::vector<TLineData> &&rows) {
     SplitBlock(k, index - FFirstRows[k]);
     ++k;
   }
-  FBlocks.insert(FBlocks.begin() + static_cast<ptrdiff_t>(k), TBlock(std::move(rows)));
-  FFirstRows.insert(FFirstRows.begin() + static_cast<ptrdiff_t>(k), 0);
+  std::vector<TRowRun> runs;
+  runs.push_back(std::move(rows));
+  TLineList taken(std::move(runs));
+  InsertBlocks(k, std::move(taken.FBlocks), std::move(taken.FBases));
   FCount += count;
   RenumberFrom(k);
 }
@@ -307,12 +436,17 @@ void TLineList::RemoveRange(int32_t index, int32_t Len) {
   }
   size_t kept = first;
   for (size_t j = first; j < k; ++j)
-    if (!FBlocks[j].Rows().empty())
-      std::swap(FBlocks[kept++], FBlocks[j]);
-  FBlocks.erase(FBlocks.begin() + static_cast<ptrdiff_t>(kept),
-                FBlocks.begin() + static_cast<ptrdiff_t>(k));
-  FFirstRows.erase(FFirstRows.begin() + static_cast<ptrdiff_t>(kept),
-                   FFirstRows.begin() + static_cast<ptrdiff_t>(k));
+    if (!FBlocks[j].Rows().empty()) {
+      std::swap(FBlocks[kept], FBlocks[j]);
+      FBases[kept++] = FBases[j];
+    }
+  const auto erase = [&](auto &blocks) {
+    blocks.erase(blocks.begin() + static_cast<ptrdiff_t>(kept),
+                 blocks.begin() + static_cast<ptrdiff_t>(k));
+  };
+  erase(FBlocks);
+  erase(FFirstRows);
+  erase(FBases);
   FCount -= Len;
   const size_t joined = first > 0 ? first - 1 : 0;
   for (size_t j = std::min(joined + 1, FBlocks.size()); j-- > joined;)
@@ -322,14 +456,39 @@ void TLineList::RemoveRange(int32_t index, int32_t Len) {
   RenumberFrom(joined);
 }
 
+// Whole blocks only move their bases: no block is written, none copied while
+// shared. A part of a block is written in place while its base still reaches
+// the shifted starts, else the block is based anew.
 void TLineList::ShiftStarts(int32_t from, int32_t to, int32_t delta) {
-  if (from > to)
+  if (from > to || delta == 0)
     return;
-  for (size_t k = BlockOf(from); from <= to; ++k) {
-    TRows &block = FBlocks[k].OwnRows();
-    const int32_t end = std::min(static_cast<int32_t>(block.size()), to - FFirstRows[k] + 1);
-    for (int32_t j = from - FFirstRows[k]; j < end; ++j) block[static_cast<size_t>(j)].Start += delta;
+  for (size_t k = BlockOf(from);;) {
+    const auto size = static_cast<int32_t>(FBlocks[k].Rows().size());
+    const int32_t at = from - FFirstRows[k];
+    const int32_t end = std::min(size, to - FFirstRows[k] + 1);
     from = FFirstRows[k] + end;
+    bool rebased = false;
+    if (at == 0 && end == size) {
+      FBases[k] += delta;
+    } else {
+      const int32_t base = FBases[k];
+      const TRows &rows = FBlocks[k].Rows();
+      if (std::all_of(rows.begin() + at, rows.begin() + end, [&](const TPackedRow &row) {
+            return TPackedRow::Fits(row.Start(base) + delta, base);
+          })) {
+        TRows &own = FBlocks[k].OwnRows();
+        for (int32_t j = at; j < end; ++j)
+          own[size_t(j)].SetStart(own[size_t(j)].Start(base) + delta, base);
+      } else {
+        std::vector<int32_t> starts = StartsOf(k);
+        for (int32_t j = at; j < end; ++j) starts[size_t(j)] += delta;
+        Rebase(k, starts);
+        rebased = true;
+      }
+    }
+    if (from > to)
+      return;
+    k = rebased ? BlockOf(from) : k + 1;
   }
 }
 
@@ -341,7 +500,7 @@ int32_t TLineList::NextToWrap(int32_t from, int32_t to) const {
     const TRows &block = FBlocks[k].Rows();
     const int32_t end = std::min(static_cast<int32_t>(block.size()), to - FFirstRows[k] + 1);
     for (int32_t j = std::max(from - FFirstRows[k], 0); j < end; ++j)
-      if (block[static_cast<size_t>(j)].NeedWrap)
+      if (block[static_cast<size_t>(j)].NeedWrap())
         return FFirstRows[k] + j;
   }
   return to + 1;
@@ -350,6 +509,7 @@ int32_t TLineList::NextToWrap(int32_t from, int32_t to) const {
 void TLineList::Clear() {
   FBlocks.clear();
   FFirstRows.clear();
+  FBases.clear();
   FCount = 0;
 }
 

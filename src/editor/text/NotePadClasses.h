@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,39 +41,13 @@ struct TRowState {
   static const TRowState &OfKey(uint32_t key);
 };
 
-// A row's start as the packed row record holds it, at any byte: read and
-// written as an int32_t by value, so that nothing binds a reference to an
-// int32_t that is not aligned as one.
-class TPackedStart {
- public:
-  TPackedStart(int32_t value = 0) { Set(value); }
-  operator int32_t() const {
-    int32_t value;
-    std::memcpy(&value, FBytes, sizeof value);
-    return value;
-  }
-  TPackedStart &operator=(int32_t value) {
-    Set(value);
-    return *this;
-  }
-  TPackedStart &operator+=(int32_t delta) { return *this = int32_t(*this) + delta; }
-  TPackedStart &operator-=(int32_t delta) { return *this = int32_t(*this) - delta; }
-
- private:
-  void Set(int32_t value) { std::memcpy(FBytes, &value, sizeof value); }
-  unsigned char FBytes[sizeof(int32_t)];
-};
-
-// One row of the text. A large text has a million rows, many of them
-// shorter than a record would be, so a record takes 7 bytes: the scanner
-// state is the key of its entry in the shared table of states, and the row's
-// length is not held, since the rows lie end to end: a row ends where the
-// next one starts (before the line feed of a hard line end), the last one at
-// the text's end. Records are packed byte-aligned; the start is read and
-// written by value (TPackedStart).
-#pragma pack(push, 1)
+// One row of the text as it is read and laid out: its start is an offset
+// into the text. A row's length is not held, since the rows lie end to end:
+// a row ends where the next one starts (before the line feed of a hard line
+// end), the last one at the text's end. The scanner state is the key of its
+// entry in the shared table of states.
 struct TLineData {
-  TPackedStart Start;
+  int32_t Start = 0;
   TLineEnd LineEnd : 2 = leNone;
   bool NeedWrap : 1 = false;
   uint32_t StateKey : TRowState::KeyBits = 0;
@@ -82,9 +55,100 @@ struct TLineData {
   const TRowState &State() const { return TRowState::OfKey(StateKey); }
   void SetState(const TRowState &state) { StateKey = state.Key(); }
 };
-#pragma pack(pop)
-static_assert(sizeof(TLineData) == 7, "a row record grew");
-using PLineData = TLineData *;
+
+// A row as a list holds it. A large text has a million rows, many of them
+// shorter than a record would be, so a record takes 6 bytes: the start is
+// held as an offset from a base its list keeps for the record's block.
+class TPackedRow {
+ public:
+  static constexpr int OffsetBits = 24;
+  static constexpr int32_t OffsetLimit = int32_t(1) << OffsetBits;
+  // Whether a row starting at `start` can be held against `base`.
+  static bool Fits(int32_t start, int32_t base) {
+    const int64_t offset = int64_t(start) - base;
+    return offset >= 0 && offset < OffsetLimit;
+  }
+
+  TPackedRow() = default;
+  TPackedRow(const TLineData &row, int32_t base) {
+    SetBits(uint64_t(uint32_t(row.Start - base)) | uint64_t(row.LineEnd) << LineEndShift |
+            uint64_t(row.NeedWrap) << NeedWrapShift | uint64_t(row.StateKey) << StateShift);
+  }
+  TLineData Row(int32_t base) const {
+    TLineData row;
+    row.Start = Start(base);
+    row.LineEnd = LineEnd();
+    row.NeedWrap = NeedWrap();
+    row.StateKey = StateKey();
+    return row;
+  }
+  int32_t Start(int32_t base) const { return base + int32_t(Bits() & OffsetMask); }
+  TLineEnd LineEnd() const { return TLineEnd((Bits() >> LineEndShift) & 3); }
+  bool NeedWrap() const { return (Bits() >> NeedWrapShift) & 1; }
+  uint32_t StateKey() const { return uint32_t(Bits() >> StateShift); }
+
+  void SetStart(int32_t start, int32_t base) {
+    SetBits((Bits() & ~OffsetMask) | uint32_t(start - base));
+  }
+  void SetLineEnd(TLineEnd lineEnd) { SetField(LineEndShift, 3, lineEnd); }
+  void SetNeedWrap(bool needWrap) { SetField(NeedWrapShift, 1, needWrap); }
+  void SetStateKey(uint32_t key) {
+    SetField(StateShift, (uint64_t(1) << TRowState::KeyBits) - 1, key);
+  }
+
+ private:
+  static constexpr uint64_t OffsetMask = (uint64_t(1) << OffsetBits) - 1;
+  static constexpr int LineEndShift = OffsetBits;
+  static constexpr int NeedWrapShift = LineEndShift + 2;
+  static constexpr int StateShift = NeedWrapShift + 1;
+  static_assert(StateShift + TRowState::KeyBits == 48, "a row record takes six bytes");
+
+  uint64_t Bits() const {
+    return uint64_t(FWords[0]) | uint64_t(FWords[1]) << 16 | uint64_t(FWords[2]) << 32;
+  }
+  void SetBits(uint64_t bits) {
+    FWords[0] = uint16_t(bits);
+    FWords[1] = uint16_t(bits >> 16);
+    FWords[2] = uint16_t(bits >> 32);
+  }
+  void SetField(int shift, uint64_t mask, uint64_t value) {
+    SetBits((Bits() & ~(mask << shift)) | (value & mask) << shift);
+  }
+  uint16_t FWords[3]{};
+};
+static_assert(sizeof(TPackedRow) == 6, "a row record grew");
+
+// Rows laid out apart from a list, in the form a list holds them, so that
+// a list takes them over as blocks without a copy. Their starts ascend.
+class TRowRun {
+ public:
+  void push_back(TLineData row) {
+    row.Start += FShift;
+    if (FBases.empty() || !TPackedRow::Fits(row.Start, FBases.back().Base))
+      FBases.push_back({static_cast<int32_t>(FRows.size()), row.Start});
+    FRows.emplace_back(row, FBases.back().Base);
+  }
+  // Rows pushed from now on are held `shift` units further on than they
+  // come: rows laid out within a piece of text before it is put in place.
+  void SetShift(int32_t shift) { FShift = shift; }
+  size_t size() const { return FRows.size(); }
+  bool empty() const { return FRows.empty(); }
+  size_t capacity() const { return FRows.capacity(); }
+  void reserve(size_t count) { FRows.reserve(count); }
+  void shrink_to_fit() { FRows.shrink_to_fit(); }
+  std::vector<TLineData> Unpacked() const;
+
+ private:
+  friend class TLineList;
+  // The rows from First on start at Base plus their offsets.
+  struct TStretch {
+    int32_t First = 0;
+    int32_t Base = 0;
+  };
+  std::vector<TPackedRow> FRows;
+  std::vector<TStretch> FBases;
+  int32_t FShift = 0;
+};
 
 using AInteger = std::vector<int32_t>;
 
@@ -111,10 +175,12 @@ struct TUndoData {
 // out move only the records of their block, and a list of a million rows
 // grows without being copied whole. Rows laid out elsewhere come as blocks of
 // any length; a block that rows are put into is first cut where they go
-// unless it stays within MaxBlockRows. A record is held once, with no
-// pointer to it: a pointer handed out stays valid only until the next row is
-// put in or taken out, or, while a shared copy (ShareFrom) holds its block,
-// until the first write through the non-const Get into that block.
+// unless it stays within MaxBlockRows. Records are read and written by value,
+// through the list: a row's start is held as an offset from its block's base,
+// which the list keeps, so that starts shifted over whole blocks move only
+// their bases. Every row of block k starts at FBases[k] plus an offset under
+// TPackedRow::OffsetLimit; a write that would break this gives the block a
+// new base, and cuts it where its starts span more.
 //
 // A shared copy holds the same blocks: either list copies a block before it
 // writes into it while the other still holds it, so that the copy is made
@@ -127,8 +193,8 @@ class TLineList {
 
   // `size` is the number of rows expected.
   explicit TLineList(int32_t size);
-  // The rows of runs laid out elsewhere, in order, each taken over as a block.
-  explicit TLineList(std::vector<std::vector<TLineData>> &&runs);
+  // The rows of runs laid out elsewhere, in order, each taken over as blocks.
+  explicit TLineList(std::vector<TRowRun> &&runs);
   TLineList(const TLineList &) = delete;
   TLineList &operator=(const TLineList &) = delete;
 
@@ -137,6 +203,8 @@ class TLineList {
   // FirstRowOfBlock(from) here.
   std::unique_ptr<TLineList> ShareFrom(int32_t from) const;
   int32_t FirstRowOfBlock(int32_t index) const { return FFirstRows[BlockOf(index)]; }
+  // Whether no other list holds the block of row `index`.
+  bool HoldsBlockAlone(int32_t index) const { return FBlocks[BlockOf(index)].Alone(); }
 
   int32_t Count() const { return FCount; }
 
@@ -144,26 +212,29 @@ class TLineList {
   void Insert(int32_t index, const TLineData &data) { InsertRange(index, &data, 1); }
   // Inserts count records at index, moving only the records of one block.
   void InsertRange(int32_t index, const TLineData *data, int32_t count);
-  // As InsertRange; more rows than a block holds are taken over as a block
+  // As InsertRange; more rows than a block holds are taken over as blocks
   // of their own, not copied.
-  void InsertRun(int32_t index, std::vector<TLineData> &&rows);
+  void InsertRun(int32_t index, TRowRun &&rows);
   void RemoveRange(int32_t index, int32_t Len);
   void Clear();
 
-  // A record to write to: its block is first copied if a shared copy holds it.
-  PLineData Get(int32_t Index) {
-    const size_t k = BlockOf(Index);
-    return &FBlocks[k].OwnRows()[static_cast<size_t>(Index - FFirstRows[k])];
+  TLineData Row(int32_t index) const {
+    const size_t k = BlockOf(index);
+    return Packed(k, index).Row(FBases[k]);
   }
-  const TLineData *Get(int32_t Index) const {
-    const size_t k = BlockOf(Index);
-    return &FBlocks[k].Rows()[static_cast<size_t>(Index - FFirstRows[k])];
+  int32_t Start(int32_t index) const {
+    const size_t k = BlockOf(index);
+    return Packed(k, index).Start(FBases[k]);
   }
-  // Row Index's record and the record after it, null for the last row, found
-  // with one look-up of their block.
-  std::pair<const TLineData *, const TLineData *> GetWithNext(int32_t Index) const;
-  void Put(int32_t Index, const TLineData &data) { *Get(Index) = data; }
-  PLineData Lines(int32_t Index) { return Get(Index); }
+  // Row index and the next row's start, found with one look-up of their
+  // block; false for the last row, which has no next.
+  bool RowAndNextStart(int32_t index, TLineData &row, int32_t &next) const;
+  // Writes copy a block first while a shared copy holds it.
+  void Put(int32_t index, const TLineData &data);
+  void SetStart(int32_t index, int32_t start);
+  void SetLineEnd(int32_t index, TLineEnd lineEnd) { OwnPacked(index).SetLineEnd(lineEnd); }
+  void SetNeedWrap(int32_t index, bool needWrap) { OwnPacked(index).SetNeedWrap(needWrap); }
+  void SetStateKey(int32_t index, uint32_t key) { OwnPacked(index).SetStateKey(key); }
   // Adds delta to the starts of the rows from..to, both included, a block at
   // a time.
   void ShiftStarts(int32_t from, int32_t to, int32_t delta);
@@ -175,7 +246,7 @@ class TLineList {
   int32_t BlockCount() const { return static_cast<int32_t>(FBlocks.size()); }
 
  private:
-  using TRows = std::vector<TLineData>;
+  using TRows = std::vector<TPackedRow>;
   // A counted reference to a block's rows, which lists share.
   class TBlock {
    public:
@@ -191,9 +262,10 @@ class TLineList {
     ~TBlock();
 
     const TRows &Rows() const { return FData->Rows; }
+    bool Alone() const { return FData->Holders.load(std::memory_order_acquire) == 1; }
     // The rows to write to: copied first while another list holds them.
     TRows &OwnRows() {
-      if (FData->Holders.load(std::memory_order_acquire) != 1)
+      if (!Alone())
         Unshare();
       return FData->Rows;
     }
@@ -209,13 +281,29 @@ class TLineList {
 
   TLineList() = default;
   size_t BlockOf(int32_t index) const;
+  const TPackedRow &Packed(size_t k, int32_t index) const {
+    return FBlocks[k].Rows()[static_cast<size_t>(index - FFirstRows[k])];
+  }
+  TPackedRow &OwnPacked(int32_t index) {
+    const size_t k = BlockOf(index);
+    return FBlocks[k].OwnRows()[static_cast<size_t>(index - FFirstRows[k])];
+  }
+  // Whether every row from data to data + count can be held in block k.
+  bool FitsBase(size_t k, const TLineData *data, int32_t count) const;
+  void InsertBlocks(size_t at, std::vector<TBlock> &&blocks, std::vector<int32_t> &&bases);
+  static void PackInto(const TLineData *data, int32_t count, std::vector<TBlock> &blocks,
+                       std::vector<int32_t> &bases);
+  void Rebase(size_t k, const std::vector<int32_t> &starts);
+  std::vector<int32_t> StartsOf(size_t k) const;
   void SplitBlock(size_t k, int32_t at);
-  void MergeWithNext(size_t k);
+  bool MergeWithNext(size_t k);
   void RenumberFrom(size_t k);
 
   std::vector<TBlock> FBlocks;
   // FFirstRows[k] is the index of the first row of block k.
   std::vector<int32_t> FFirstRows;
+  // The rows of block k start at FBases[k] plus their offsets.
+  std::vector<int32_t> FBases;
   int32_t FCount = 0;
   // The block that held the row read last: rows are mostly read in order, so
   // it, or the block after it, mostly holds the next row asked for. Only a

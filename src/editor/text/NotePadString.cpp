@@ -54,7 +54,8 @@ inline qsizetype Find(const uint8_t *bytes, qsizetype from, qsizetype n, char16_
 }
 
 // Rows kept where they were laid out give back room beyond an eighth.
-void TrimSpareRoom(std::vector<TLineData> &rows) {
+template <typename Rows>
+void TrimSpareRoom(Rows &rows) {
   if (rows.capacity() - rows.size() > rows.size() / 8)
     rows.shrink_to_fit();
 }
@@ -243,7 +244,7 @@ TNotePadString::TNotePadString() : FStrings(std::make_unique<TLineList>(0)) {
 TNotePadString::~TNotePadString() = default;
 
 int32_t TNotePadString::RowStart(int32_t index) const {
-  const int32_t start = RowData(index).Start;
+  const int32_t start = RowList().Start(index);
   return index >= FShiftFrom ? start + FShiftDelta : start;
 }
 
@@ -286,21 +287,29 @@ void TNotePadString::ShiftStartsAfter(int32_t row, int32_t delta) {
 }
 
 TNotePadString::TRowBounds TNotePadString::Bounds(int32_t index) const {
-  const auto [row, next] = RowList().GetWithNext(index);
+  TLineData row;
+  int32_t next = 0;
+  const bool hasNext = RowList().RowAndNextStart(index, row, next);
   TRowBounds bounds;
-  bounds.LineEnd = row->LineEnd;
-  bounds.Start = index >= FShiftFrom ? row->Start + FShiftDelta : int32_t(row->Start);
-  if (next == nullptr)
+  bounds.LineEnd = row.LineEnd;
+  bounds.Start = index >= FShiftFrom ? row.Start + FShiftDelta : row.Start;
+  if (!hasNext)
     bounds.Next = TextLength();
   else
-    bounds.Next = index + 1 >= FShiftFrom ? next->Start + FShiftDelta : int32_t(next->Start);
+    bounds.Next = index + 1 >= FShiftFrom ? next + FShiftDelta : next;
   return bounds;
 }
 
-PLineData TNotePadString::Row(int32_t index) {
+void TNotePadString::PutRow(int32_t index, const TLineData &data) {
   if (index >= FShiftFrom)
     FlushStarts(index);
-  return FStrings->Get(index);
+  FStrings->Put(index, data);
+}
+
+void TNotePadString::SetRowStart(int32_t index, int32_t start) {
+  if (index >= FShiftFrom)
+    FlushStarts(index);
+  FStrings->SetStart(index, start);
 }
 
 void TNotePadString::InsertRows(int32_t index, const TLineData *data, int32_t count) {
@@ -311,7 +320,7 @@ void TNotePadString::InsertRows(int32_t index, const TLineData *data, int32_t co
     FShiftFrom += count;
 }
 
-void TNotePadString::InsertRows(int32_t index, std::vector<TLineData> &&rows) {
+void TNotePadString::InsertRows(int32_t index, TRowRun &&rows) {
   const auto count = static_cast<int32_t>(rows.size());
   InvalidateLineIndex(index);
   FlushStarts(index - 1);
@@ -334,10 +343,10 @@ void TNotePadString::RemoveRows(int32_t index, int32_t count) {
   }
 }
 
-// An index outside the rows reads the nearest row and writes nothing, so
-// that a stale index can neither crash nor corrupt the rows.
-PLineData TNotePadString::GetItems(int32_t Index) {
-  return Row(std::clamp(Index, 0, Count() - 1));
+// An index outside the rows writes the nearest row, so that a stale index
+// can neither crash nor corrupt the rows.
+void TNotePadString::SetStateKey(int32_t Index, uint32_t key) {
+  FStrings->SetStateKey(std::clamp(Index, 0, Count() - 1), key);
 }
 
 TLineData TNotePadString::RowAt(int32_t Index) const {
@@ -352,7 +361,7 @@ void TNotePadString::SetItems(int32_t Index, const TLineData &data) {
   if (Index < 0 || Index >= Count())
     return;
   InvalidateLineIndex(Index);
-  *Row(Index) = data;
+  PutRow(Index, data);
 }
 
 void TNotePadString::InvalidateLineIndex(int32_t fromRow) {
@@ -901,10 +910,10 @@ void TNotePadString::ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign
   int32_t shift = 0;
   auto edit = edits.begin();
   for (int32_t row = edits.front().Row; row <= last; ++row) {
-    TLineData &line = *FStrings->Get(row);
-    line.Start += shift;
+    if (shift != 0)
+      FStrings->SetStart(row, FStrings->Start(row) + shift);
     for (; edit != edits.end() && edit->Row == row; ++edit) {
-      line.NeedWrap = true;
+      FStrings->SetNeedWrap(row, true);
       shift += sign * edit->Count;
     }
   }
@@ -922,14 +931,14 @@ void TNotePadString::DeleteLine() {
   // The rows after the removed units move back by them, which shortens the
   // row that held them.
   if (FStart.Y == FEnd.Y) {
-    Row(FStart.Y)->NeedWrap = true;
+    FStrings->SetNeedWrap(FStart.Y, true);
   } else {
     TLineData merged;
     merged.NeedWrap = true;
-    merged.LineEnd = Row(FEnd.Y)->LineEnd;
-    merged.Start = Row(FStart.Y)->Start;
+    merged.LineEnd = RowData(FEnd.Y).LineEnd;
+    merged.Start = RowStart(FStart.Y);
     InvalidateLineIndex(FStart.Y);
-    *Row(FStart.Y) = merged;
+    PutRow(FStart.Y, merged);
     RemoveRows(FStart.Y + 1, FEnd.Y - FStart.Y);
   }
   ShiftStartsAfter(FStart.Y, -count);
@@ -962,8 +971,7 @@ void TNotePadString::InsertLine(const QString &text) {
   FChangedStart = std::min(FChangedStart, FStart.Y);
   // The rows after the current one move on by the inserted units below,
   // which lengthens it.
-  PLineData current = Row(FStart.Y);
-  current->NeedWrap = true;
+  FStrings->SetNeedWrap(FStart.Y, true);
   const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
   if (firstBreak >= 0) {
     // The row up to the first LF holds the units before the caret too: it
@@ -971,25 +979,23 @@ void TNotePadString::InsertLine(const QString &text) {
     TLineData head;
     head.NeedWrap = true;
     head.LineEnd = leLF;
-    head.Start = current->Start;
+    head.Start = RowStart(FStart.Y);
     const int32_t rowStart = at + static_cast<int32_t>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     // The rows grow by doubling rather than after a count of the lines: the
     // few copies of the records cost less than another pass over a long
     // paste, whose lines may be wrapped into more rows than a count finds.
-    std::vector<TLineData> rows;
+    TRowRun rows;
     rows.push_back(head);
-    // Laid out at positions within the inserted text, then moved to where it
-    // lands. Once its units are measured, a line too short to reach the
-    // margin at the widest advance is known to fit without adding up its
-    // units.
+    // Laid out at positions within the inserted text, held where it lands. Once its units are
+    // measured, a line too short to reach the margin at the widest advance is known to fit without
+    // adding up its units.
     const auto linesFrom = static_cast<int32_t>(firstBreak) + 1;
     int32_t widest = INT32_MAX;
     if (WrapLimit() > 0)
       widest = WidestMeasuredAdvance<char16_t>(MeasureUnitsOf(units, {linesFrom, rowStart - at}));
+    rows.SetShift(at);
     LayOutLines(units, linesFrom, rowStart - at, nullptr, widest, rows);
-    for (auto row = rows.begin() + 1; row != rows.end(); ++row)
-      row->Start += at;
     // A long paste's rows are kept as a block of their own for as long as
     // the text is open: no spare room is kept with them.
     TrimSpareRoom(rows);
@@ -998,7 +1004,7 @@ void TNotePadString::InsertLine(const QString &text) {
     // the changed range that the re-wrap scans.
     if (FChangedEnd > FStart.Y)
       FChangedEnd += added;
-    current->Start = rowStart;
+    SetRowStart(FStart.Y, rowStart);
     InsertRows(FStart.Y, std::move(rows));
     FStart.Y += added;
   }
@@ -1216,15 +1222,16 @@ int32_t TNotePadString::ResizeReplacedRows(const std::vector<TRowEdit> &edits, i
   int32_t coveredUpTo = 0;
   auto edit = edits.begin();
   for (int32_t row = edits.front().Row; row <= last; ++row) {
-    TLineData &line = *FStrings->Get(row);
-    const int32_t old = line.Start;
+    const int32_t old = FStrings->Start(row);
     for (; edit != edits.end() && edit->Position < old; ++edit) {
       shift += edit->Count;
       coveredUpTo = edit->Position + length;
     }
-    line.Start = std::max(old, coveredUpTo) + shift;
+    const int32_t moved = std::max(old, coveredUpTo) + shift;
+    if (moved != old)
+      FStrings->SetStart(row, moved);
     if (old < coveredUpTo || (edit != edits.end() && edit->Row == row))
-      line.NeedWrap = true;
+      FStrings->SetNeedWrap(row, true);
   }
   for (; edit != edits.end(); ++edit) shift += edit->Count;
   ShiftStartsAfter(last, shift);
@@ -1257,7 +1264,7 @@ void TNotePadString::KeepWholeLineRows(const std::vector<TRowEdit> &edits) {
     int32_t cut = 0;
     if ((int64_t(length) * widestByte <= limit && FBuffer.HeldNarrow(start, start + length)) ||
         !FindRowEnd(start, length, cut))
-      Row(row)->NeedWrap = false;
+      FStrings->SetNeedWrap(row, false);
   }
 }
 
@@ -1595,7 +1602,7 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
   if (!held.Rows || held.Rows->Count() == 0 || held.WrapByte != FWrapByte ||
       held.TabCount != FTabCount || held.Metrics != MetricsGeneration())
     return false;
-  const TLineData &last = *held.Rows->Get(held.Rows->Count() - 1);
+  const TLineData last = held.Rows->Row(held.Rows->Count() - 1);
   return last.LineEnd == leNone && held.RowsTextLength == length && last.Start <= length;
 }
 
@@ -1606,7 +1613,7 @@ bool TNotePadString::FitsLayout(const THeldText &held, int32_t length) const {
 // lines each, and the pieces' rows are taken over as they are. Returns the
 // number of line breaks.
 int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
-  std::vector<std::vector<TLineData>> runs;
+  std::vector<TRowRun> runs;
   int32_t lines = 0;
   // Whole lines are laid out where their piece holds them; a line that runs
   // from one piece into the next is gathered apart.
@@ -1663,8 +1670,8 @@ int32_t TNotePadString::BuildRowsOfLoadedText(int32_t length) {
 // the rows would be held twice meanwhile.
 template <typename Unit>
 int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
-                                   std::vector<std::vector<TLineData>> &runs) {
-  const TLineData last = *Row(0);
+                                   std::vector<TRowRun> &runs) {
+  const TLineData last = RowData(0);
   if (to - from < SharedLayoutFrom) {
     const auto rows = static_cast<size_t>(CountOfLineFeeds(text + from, to - from)) + 1;
     const bool roomInLast = !runs.empty() && runs.back().size() < size_t(TLineList::MaxBlockRows) &&
@@ -1695,7 +1702,7 @@ int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
   RunPieces(count, [&](size_t k) {
     const auto pieceFrom = static_cast<int32_t>(bounds[k]);
     const auto pieceTo = static_cast<int32_t>(bounds[k + 1]);
-    std::vector<TLineData> &rows = runs[first + k];
+    TRowRun &rows = runs[first + k];
     // Room for a row per line: grown by doubling, the rows of a large text
     // would be copied over and over.
     rows.reserve(static_cast<size_t>(CountOfLineFeeds(text + pieceFrom, pieceTo - pieceFrom)) + 1);
@@ -1716,8 +1723,7 @@ int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
 // code unit there was measured before, so that it may run on any thread.
 template <typename Unit>
 int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
-                                    const TLineData *last, int32_t widest,
-                                    std::vector<TLineData> &rows) const {
+                                    const TLineData *last, int32_t widest, TRowRun &rows) const {
   const int64_t limit = WrapLimit();
   const auto add = [&](TLineData line, int32_t start, int32_t end) {
     line.Start = start;

@@ -138,14 +138,13 @@ class TNotePadString {
   int32_t Count() const { return FStrings->Count(); }
   // How many blocks hold the rows: an edit that adds one moves the list of them.
   int32_t RowBlockCount() const { return FStrings->BlockCount(); }
-  // A record to write to; its pending start shift is applied first.
-  PLineData GetItems(int32_t Index);
   // Row Index's record as it reads now, its pending start shift applied; an
   // index outside the rows reads the nearest row. It writes nothing, so it
   // copies no block a worker's parse shares.
   TLineData RowAt(int32_t Index) const;
-  PLineData Items(int32_t Index) { return GetItems(Index); }
   void SetItems(int32_t Index, const TLineData &data);
+  // The highlighter's state at the end of row Index, as a key (see TRowState).
+  void SetStateKey(int32_t Index, uint32_t key);
   // The code units of row Index, its line feed not counted.
   int32_t RowLength(int32_t Index) const;
   // The rows from the first row of the block that holds `from` to the end,
@@ -316,15 +315,14 @@ class TNotePadString {
   int32_t AdoptWindowed(THeldText &value, TLineEnds &lineEnds);
   // The units of a wide store are char16_t, of a narrow one uint8_t.
   template <typename Unit>
-  int32_t LayOutSpan(const Unit *text, int32_t from, int32_t to,
-                     std::vector<std::vector<TLineData>> &runs);
+  int32_t LayOutSpan(const Unit *text, int32_t from, int32_t to, std::vector<TRowRun> &runs);
   // Measures the units of the text not measured yet, and says what it holds.
   template <typename Unit>
   static TUnitsHeld MeasureUnitsOf(const Unit *text, const std::vector<qsizetype> &bounds);
   // No unit of the text advances further than widest pixels.
   template <typename Unit>
   int32_t LayOutLines(const Unit *text, int32_t from, int32_t to, const TLineData *last,
-                      int32_t widest, std::vector<TLineData> &rows) const;
+                      int32_t widest, TRowRun &rows) const;
   // The farthest a measured unit of this type or a tab advances; in a text
   // of printable ASCII and line feeds, the farthest such a unit advances
   // (or a tab, if it holds any).
@@ -388,12 +386,14 @@ class TNotePadString {
   int32_t UpperRowStart() const;
 
   // Rows. Starts of rows after an edit are shifted lazily: rows from
-  // FShiftFrom on still lack FShiftDelta, which Row() adds on the way.
-  PLineData Row(int32_t index);
-  // Reads go through the const list: the writing Get would copy a block a
-  // worker's parse shares.
+  // FShiftFrom on still lack FShiftDelta, which the writes of a start below
+  // apply first.
+  void PutRow(int32_t index, const TLineData &data);
+  void SetRowStart(int32_t index, int32_t start);
+  // Reads go through the const list: a write would copy a block a worker's
+  // parse shares. The start read lacks the pending shift.
   const TLineList &RowList() const { return *FStrings; }
-  const TLineData &RowData(int32_t index) const { return *RowList().Get(index); }
+  TLineData RowData(int32_t index) const { return RowList().Row(index); }
   int32_t RowStart(int32_t index) const;
   // Where a row starts and where the row after it starts (the text's end
   // after the last row); a hard line end's LF lies just before Next.
@@ -408,7 +408,7 @@ class TNotePadString {
   void FlushStarts(int32_t upTo);
   void ShiftStartsAfter(int32_t row, int32_t delta);
   void InsertRows(int32_t index, const TLineData *data, int32_t count);
-  void InsertRows(int32_t index, std::vector<TLineData> &&rows);
+  void InsertRows(int32_t index, TRowRun &&rows);
   void RemoveRows(int32_t index, int32_t count);
   // Logical line index: FLineCheckpoints[k] counts the logical lines ended
   // before row k * LineIndexStep; a change at a row drops the checkpoints after it.
@@ -436,8 +436,7 @@ class TNotePadString {
   // As WrapLine, reading the text in place: text[position] is the unit at
   // position.
   template <typename Unit>
-  void WrapLineIn(const Unit *text, TLineData line, int32_t length,
-                  std::vector<TLineData> &rows) const;
+  void WrapLineIn(const Unit *text, TLineData line, int32_t length, TRowRun &rows) const;
   void WrapAll();
   bool WrapAllChangesRows() const;
   void PlaceEndsFromPositions();

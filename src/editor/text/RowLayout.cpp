@@ -184,9 +184,8 @@ namespace {
 // Cuts one logical line of `length` code units into rows where
 // rowEnd(start, length, b) says, and appends them; the first keeps the
 // highlighter state, the others start empty.
-template <typename RowEnd>
-void CutIntoRows(TLineData line, int32_t length, std::vector<TLineData> &rows,
-                 const RowEnd &rowEnd) {
+template <typename Rows, typename RowEnd>
+void CutIntoRows(TLineData line, int32_t length, Rows &rows, const RowEnd &rowEnd) {
   int32_t b = 0;
   while (rowEnd(line.Start, length, b)) {
     TLineData rest;
@@ -210,15 +209,13 @@ void TNotePadString::WrapLine(TLineData line, int32_t length, std::vector<TLineD
 
 template <typename Unit>
 void TNotePadString::WrapLineIn(const Unit *text, TLineData line, int32_t length,
-                                std::vector<TLineData> &rows) const {
+                                TRowRun &rows) const {
   CutIntoRows(line, length, rows,
               [&](int32_t s, int32_t n, int32_t &b) { return FindRowEndIn(text + s, s, n, b); });
 }
 
-template void TNotePadString::WrapLineIn(const char16_t *, TLineData, int32_t,
-                                         std::vector<TLineData> &) const;
-template void TNotePadString::WrapLineIn(const uint8_t *, TLineData, int32_t,
-                                         std::vector<TLineData> &) const;
+template void TNotePadString::WrapLineIn(const char16_t *, TLineData, int32_t, TRowRun &) const;
+template void TNotePadString::WrapLineIn(const uint8_t *, TLineData, int32_t, TRowRun &) const;
 
 void TNotePadString::PlaceEndsFromPositions() {
   const bool same = FStart.Position == FEnd.Position;
@@ -280,7 +277,7 @@ int32_t TNotePadString::FirstRowKept(int32_t i, int32_t ownLength, int32_t merge
   if (m > merged || boundary != restStart)
     return 0;
   for (int32_t j = m; j <= merged; ++j)
-    if (Row(i + j)->NeedWrap)
+    if (RowData(i + j).NeedWrap)
       return 0;
   return m;
 }
@@ -300,10 +297,10 @@ void TNotePadString::WrapChanged() {
     if (first == -1)
       first = i;
     last = i;
-    PLineData above = Row(i - 1);
-    if (above->LineEnd == leWrap && !above->NeedWrap) {
+    const TLineData above = RowData(i - 1);
+    if (above.LineEnd == leWrap && !above.NeedWrap) {
       // The row above may now take code units back from this one.
-      above->NeedWrap = true;
+      FStrings->SetNeedWrap(i - 1, true);
       FChangedStart = std::min(FChangedStart, i - 1);
       first = std::min(first, i - 1);
     }
@@ -327,22 +324,23 @@ void TNotePadString::WrapChanged() {
   int32_t cutFrom = 0;
   for (int32_t i = FStrings->NextToWrap(std::max(first, 0), last + 1); i < Count() && i <= last + 1;
        i = FStrings->NextToWrap(i + 1, last + 1)) {
-    PLineData row = Row(i);
+    FlushStarts(i);
+    const TLineData row = RowData(i);
     if (i != restRow)
-      cutFrom = row->Start;
-    if (i == restRow && FRowsOnlyBoundWidth && row->Start - cutFrom >= BoundedRecutReach) {
+      cutFrom = row.Start;
+    if (i == restRow && FRowsOnlyBoundWidth && row.Start - cutFrom >= BoundedRecutReach) {
       const int32_t added = CutRowOnItsOwn(i);
       if (last > i)
         last += added;
       processed = true;
       continue;
     }
-    row->NeedWrap = false;
+    FStrings->SetNeedWrap(i, false);
     InvalidateLineIndex(i);
     // A row cut anew holds no highlighter state until it is parsed: the
     // change reaches at least to it, wherever the edit was.
     FChangedEnd = std::max(FChangedEnd, i);
-    const int32_t start = row->Start;
+    const int32_t start = row.Start;
     const int32_t ownLength = RowLength(i);
     // The rows after it in its line are taken in one at a time, only while
     // the row could still reach into them: taking in the whole rest of a
@@ -350,7 +348,7 @@ void TNotePadString::WrapChanged() {
     // ends within what it has taken in ends there whatever follows.
     int32_t merged = 0;
     int32_t length = ownLength;
-    TLineEnd lineEnd = row->LineEnd;
+    TLineEnd lineEnd = row.LineEnd;
     int32_t b = 0;
     bool split = false;
     while (!(split = FindRowEnd(start, length, b)) && lineEnd == leWrap &&
@@ -372,9 +370,9 @@ void TNotePadString::WrapChanged() {
       rest.NeedWrap = true;
       rest.LineEnd = lineEnd;
       rest.Start = start + b + 1;
-      Row(i)->LineEnd = leWrap;
+      FStrings->SetLineEnd(i, leWrap);
       if (merged > 0) {
-        *Row(i + 1) = rest;
+        PutRow(i + 1, rest);
         --merged;
       } else {
         InsertRows(i + 1, &rest, 1);
@@ -388,7 +386,7 @@ void TNotePadString::WrapChanged() {
       removeFrom = i + 2;
       restRow = i + 1;
     } else {
-      Row(i)->LineEnd = lineEnd;
+      FStrings->SetLineEnd(i, lineEnd);
     }
     RemoveRows(removeFrom, merged);
     processed = true;
@@ -406,7 +404,7 @@ int32_t TNotePadString::CutRowOnItsOwn(int32_t i) {
   rest.NeedWrap = false;
   std::vector<TLineData> rows;
   WrapLine(rest, RowLength(i), rows);
-  *Row(i) = rows.front();
+  PutRow(i, rows.front());
   const int32_t added = static_cast<int32_t>(rows.size()) - 1;
   if (added > 0)
     InsertRows(i + 1, rows.data() + 1, added);
@@ -441,7 +439,7 @@ void TNotePadString::WrapAll() {
   const bool laidOut = std::exchange(FRowsLaidOut, false) && FRowsMetrics == MetricsGeneration();
   if (laidOut || !WrapAllChangesRows()) {
     if (!laidOut)
-      for (int32_t j = 0; j < Count(); ++j) FStrings->Get(j)->NeedWrap = false;
+      for (int32_t j = 0; j < Count(); ++j) FStrings->SetNeedWrap(j, false);
     PlaceEndsFromPositions();
     FChangedStart = 0;
     FChangedEnd = std::max(FChangedEnd, Count() - 1);
@@ -454,13 +452,13 @@ void TNotePadString::WrapAll() {
   InvalidateLineIndex(0);
   std::vector<TLineData> rows;
   for (int32_t j = 0; j < oldCount; ++j) {
-    TLineData line = *old->Get(j);
+    TLineData line = old->Row(j);
     while (line.LineEnd == leWrap && j + 1 < oldCount) {
       ++j;
-      line.LineEnd = old->Get(j)->LineEnd;
+      line.LineEnd = old->Row(j).LineEnd;
     }
     // The line runs up to the start of the row after its last one.
-    const int32_t end = j + 1 < oldCount ? int32_t(old->Get(j + 1)->Start) : TextLength();
+    const int32_t end = j + 1 < oldCount ? old->Start(j + 1) : TextLength();
     line.NeedWrap = false;
     rows.clear();
     WrapLine(line, end - line.Start - (line.LineEnd == leLF ? 1 : 0), rows);

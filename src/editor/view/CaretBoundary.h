@@ -19,9 +19,8 @@ inline int32_t CaretBoundary(const TNotePadString &text, int32_t position, bool 
 // moved column stays in its row.
 inline TNativePoint CaretBoundary(TNotePadString &text, TNativePoint point, bool forward) {
   const int32_t row = std::clamp(point.Y, 0, text.Count() - 1);
-  const TLineData *data = text.GetItems(row);
   const int32_t column = std::clamp(point.X, 0, text.RowLength(row));
-  const int32_t position = data->Start + column;
+  const int32_t position = text.RowAt(row).Start + column;
   return NativePoint(column + CaretBoundary(text, position, forward) - position, row);
 }
 

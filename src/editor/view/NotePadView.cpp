@@ -1145,7 +1145,7 @@ void TNotePad::PutParsedStates(const QElapsedTimer &clock, qint64 sliceNanosecon
     const int batchEnd = std::min(end, FParsedRows + RowsBetweenClockReads);
     for (auto run = states.RunOf(FParsedRows); FParsedRows < batchEnd; ++run) {
       const int runEnd = std::min(run + 1 == states.Runs.end() ? states.End : run[1].Row, batchEnd);
-      for (; FParsedRows < runEnd; ++FParsedRows) FStr->GetItems(FParsedRows)->StateKey = run->Key;
+      for (; FParsedRows < runEnd; ++FParsedRows) FStr->SetStateKey(FParsedRows, run->Key);
     }
   }
   if (FParsedRows < states.From || FParsedRows >= end)

@@ -35,8 +35,8 @@ TEST(FrozenRows, ReadAsTheStoresRowsWhenTakenWhileTheStoreIsEdited) {
     const int32_t first = std::max(from - 1, 0);
     std::vector<TRow> taken;
     for (int32_t row = first; row < store.Count(); ++row)
-      taken.emplace_back(store.GetItems(row)->Start, store.RowLength(row),
-                         uint32_t(store.GetItems(row)->StateKey));
+      taken.emplace_back(store.RowAt(row).Start, store.RowLength(row),
+                         uint32_t(store.RowAt(row).StateKey));
     const int32_t count = store.Count();
     for (const int32_t at : {0, store.TextLength() / 2, store.TextLength()}) {
       store.SetSelStart(at);
@@ -54,6 +54,6 @@ TEST(FrozenRows, ReadAsTheStoresRowsWhenTakenWhileTheStoreIsEdited) {
       ASSERT_EQ(rows.StateKey(row), parsed) << "row " << row;
     }
     for (int32_t row = 0; row < store.Count(); ++row)
-      ASSERT_NE(store.GetItems(row)->StateKey, parsed) << "row " << row;
+      ASSERT_NE(store.RowAt(row).StateKey, parsed) << "row " << row;
   }
 }

@@ -13,9 +13,8 @@ std::vector<uint16_t> KindsOf(TNotePadString &Store, THighlightMode Mode) {
   parser->ParseRange(0, Store.Count() - 1);
   for (int32_t row = 0; row < Store.Count(); ++row) {
     parser->ParseLineColor(row);
-    const PLineData line = Store.GetItems(row);
     std::copy(TokenBuffer.begin(), TokenBuffer.begin() + Store.RowLength(row),
-              kinds.begin() + line->Start);
+              kinds.begin() + Store.RowAt(row).Start);
   }
   return kinds;
 }

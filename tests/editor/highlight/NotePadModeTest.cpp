@@ -123,7 +123,7 @@ class SoftWrap : public ::testing::Test {
     FStore.SetText(Text);
     FStore.SetWrapByte(20);
     std::vector<int32_t> starts;
-    for (int32_t i = 0; i < FStore.Count(); ++i) starts.push_back(FStore.GetItems(i)->Start);
+    for (int32_t i = 0; i < FStore.Count(); ++i) starts.push_back(FStore.RowAt(i).Start);
     EXPECT_EQ(starts, RowStarts);
     return KindsOf(FStore, Mode);
   }
@@ -139,20 +139,20 @@ TEST_F(SoftWrap, SingleLineConstructsContinueOverASoftWrapOnly) {
   EXPECT_EQ(kinds[27], tkString2);
   EXPECT_EQ(kinds[28], tkString2);
   EXPECT_EQ(kinds[30], tkAnk);  // a hard line end ends the string
-  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkString2);
-  EXPECT_EQ(FStore.GetItems(2)->State().EndToken, 0);
+  EXPECT_EQ(FStore.RowAt(0).State().EndToken, tkString2);
+  EXPECT_EQ(FStore.RowAt(2).State().EndToken, 0);
 }
 
 TEST_F(SoftWrap, CommentClosersSplitByTheWrapStillClose) {
   const QString block = u"/*aaaaaaaaaaaaaaaaa*/x"_qs;  // "*" ends row 0, "/" starts row 1
   auto kinds = Wrapped(hmCpp, block, {0, 20});
-  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkBlockCommentStar);
+  EXPECT_EQ(FStore.RowAt(0).State().EndToken, tkBlockCommentStar);
   EXPECT_EQ(kinds[20], tkBlockComment);
   EXPECT_EQ(kinds[21], tkAnk);
 
   const QString html = u"<!--aaaaaaaaaaaaaa--> x"_qs;  // "--" ends row 0, ">" starts row 1
   kinds = Wrapped(hmHtml, html, {0, 20});
-  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkHtmlCommentDash);
+  EXPECT_EQ(FStore.RowAt(0).State().EndToken, tkHtmlCommentDash);
   EXPECT_EQ(kinds[20], tkHtmlComment);
   EXPECT_EQ(kinds[22], tkText);
 }
@@ -160,14 +160,14 @@ TEST_F(SoftWrap, CommentClosersSplitByTheWrapStillClose) {
 TEST_F(SoftWrap, ResumeKindsCarryEscapesAndTagNamesIntoTheNextRow) {
   // A backslash ends row 0, so the quote that starts row 1 is escaped.
   auto kinds = Wrapped(hmCpp, u"aaaaaaaaaaaaaaa\"xxx\\\"y\" z"_qs, {0, 20});
-  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkString2Escaped);
+  EXPECT_EQ(FStore.RowAt(0).State().EndToken, tkString2Escaped);
   EXPECT_EQ(kinds[20], tkString2);
   EXPECT_EQ(kinds[22], tkString2);  // the closing quote
   EXPECT_EQ(kinds[24], tkAnk);
 
   // A tag name cut by the wrap: the next row starts with one kind-113 character.
   kinds = Wrapped(hmHtml, u"aaaaaaaaaaaaaaaa<abcdef x>"_qs, {0, 20});
-  EXPECT_EQ(FStore.GetItems(0)->State().EndToken, tkHtmlElement);
+  EXPECT_EQ(FStore.RowAt(0).State().EndToken, tkHtmlElement);
   EXPECT_EQ(kinds[17], tkTagOpen);
   EXPECT_EQ(kinds[19], tkTagOpen);
   EXPECT_EQ(kinds[20], tkHtmlElement);
@@ -188,8 +188,8 @@ TEST(NotePadParser, ParseRangeGoesOnUntilARowEndsInItsOldState) {
   parser = NotePadMode(hmCpp).NewParser(&store);
   EXPECT_EQ(parser->ParseRange(1, 1), 7);
   for (int32_t i = 1; i < store.Count() - 1; ++i)
-    EXPECT_EQ(store.GetItems(i)->State().EndToken, tkBlockComment) << i;
-  EXPECT_EQ(store.GetItems(7)->State().EndToken, 0);  // the text's end carries nothing
+    EXPECT_EQ(store.RowAt(i).State().EndToken, tkBlockComment) << i;
+  EXPECT_EQ(store.RowAt(7).State().EndToken, 0);  // the text's end carries nothing
 }
 
 }  // namespace
@@ -218,7 +218,7 @@ void PrintTo(const TScannedState &s, std::ostream *os) {
 std::vector<TScannedState> RowStates(TNotePadString &store) {
   std::vector<TScannedState> states;
   for (int32_t i = 0; i < store.Count(); ++i) {
-    const TRowState *line = &store.GetItems(i)->State();
+    const TRowState *line = &store.RowAt(i).State();
     // Painting stores a keyword's kind where a state-only scan stores 11;
     // scanning only ever compares the last kind with 61, so they count as one.
     const bool keyword = line->PrevToken == tkReserve || line->PrevToken == tkReserve2 ||
@@ -291,7 +291,8 @@ TEST(NotePadParser, ManyDistinctHereDocumentStatesRescanAsAFullScan) {
   store.SetText(text);
   NotePadMode(hmHtml).NewParser(&store)->ParseRange(0, store.Count() - 1);
   std::set<QString> names;
-  for (int32_t i = 0; i < store.Count(); ++i) names.insert(store.GetItems(i)->State().ParseDataString());
+  for (int32_t i = 0; i < store.Count(); ++i)
+    names.insert(store.RowAt(i).State().ParseDataString());
   EXPECT_EQ(names.size(), 302u);  // none, N0 to N299 and the long one
   ASSERT_NO_FATAL_FAILURE(ExpectRescanMatchesFullScan(store, hmHtml));
 
@@ -318,10 +319,10 @@ TEST(NotePadParser, EditInsideAMultiLineCommentRescansOnlyTheTouchedRows) {
   const int32_t inside = static_cast<int32_t>(text.indexOf(u"scanned as markup text."_qs));
   store.ReplaseWithoutSelect(u"more "_qs, inside, 0);
   int32_t row = 0;
-  while (store.GetItems(row + 1)->Start <= inside) ++row;
+  while (store.RowAt(row + 1).Start <= inside) ++row;
   EXPECT_EQ(NotePadMode(hmHtml).NewParser(&store)->ParseRange(row, row), row + 1);
-  EXPECT_EQ(store.GetItems(row - 1)->State().EndToken, tkHtmlComment);
-  EXPECT_EQ(store.GetItems(row)->State().EndToken, tkHtmlComment);
+  EXPECT_EQ(store.RowAt(row - 1).State().EndToken, tkHtmlComment);
+  EXPECT_EQ(store.RowAt(row).State().EndToken, tkHtmlComment);
 
   // Closing the comment early changes the rows after it until the old closer.
   store.ReplaseWithoutSelect(u"-->"_qs, inside, 0);

@@ -24,12 +24,29 @@ static TLineData Line(int start) {
   return data;
 }
 
+static bool Same(const TLineData &a, const TLineData &b) {
+  return a.Start == b.Start && a.LineEnd == b.LineEnd && a.NeedWrap == b.NeedWrap &&
+         a.StateKey == b.StateKey;
+}
+
+static TRowRun RowRun(const std::vector<TLineData> &rows) {
+  TRowRun run;
+  for (const TLineData &row : rows) run.push_back(row);
+  return run;
+}
+
+static std::vector<TRowRun> Runs(const std::vector<std::vector<TLineData>> &rows) {
+  std::vector<TRowRun> runs;
+  for (const std::vector<TLineData> &run : rows) runs.push_back(RowRun(run));
+  return runs;
+}
+
 TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   TLineList list(2);
   for (int i = 0; i < 6; ++i) list.Add(Line(i * 10));
   list.RemoveRange(2, 3);
   ASSERT_EQ(list.Count(), 3);
-  EXPECT_EQ(list.Get(2)->Start, 50);
+  EXPECT_EQ(list.Start(2), 50);
   list.RemoveRange(1, 0);
   EXPECT_EQ(list.Count(), 3);
 
@@ -38,11 +55,11 @@ TEST(LineList, PutRecordsReadBackAndClearLeavesNone) {
   state.SetParseDataString(QStringLiteral("EOT"));
   withState.SetState(state);
   list.Put(1, withState);
-  EXPECT_EQ(list.Lines(1)->State().ParseDataString(), QStringLiteral("EOT"));
+  EXPECT_EQ(list.Row(1).State().ParseDataString(), QStringLiteral("EOT"));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   list.Add(Line(1));
-  EXPECT_EQ(list.Get(0)->State().ParseDataString(), QString());
+  EXPECT_EQ(list.Row(0).State().ParseDataString(), QString());
 }
 
 // Rows put in and taken out anywhere, in runs longer than a block (copied or
@@ -63,32 +80,38 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
       runs[r].push_back(Line(next));
       model.push_back(next++);
     }
-  TLineList list(std::move(runs));
+  TLineList list(Runs(runs));
   const auto check = [&](const char *step) {
     ASSERT_EQ(list.Count(), int32_t(model.size())) << step;
     for (int32_t i = 0; i < list.Count(); ++i) {
-      ASSERT_EQ(list.Get(i)->Start, model[size_t(i)]) << step << " row " << i;
+      ASSERT_EQ(list.Start(i), model[size_t(i)]) << step << " row " << i;
       // A row's length is read off the next row, across block edges too.
-      const auto [row, next] = list.GetWithNext(i);
-      ASSERT_EQ(row, list.Get(i)) << step << " row " << i;
-      ASSERT_EQ(next, i + 1 < list.Count() ? list.Get(i + 1) : nullptr) << step << " row " << i;
+      TLineData row;
+      int32_t next = -1;
+      const bool hasNext = list.RowAndNextStart(i, row, next);
+      ASSERT_EQ(row.Start, model[size_t(i)]) << step << " row " << i;
+      ASSERT_EQ(hasNext, i + 1 < list.Count()) << step << " row " << i;
+      if (hasNext)
+        ASSERT_EQ(next, model[size_t(i) + 1]) << step << " row " << i;
     }
   };
   ASSERT_NO_FATAL_FAILURE(check("loaded"));
-  // Rows put in move only the records of their own block.
-  const TLineData *first = list.Get(0);
+  // Rows put in write only the records of their own block: a block that a
+  // shared copy holds is copied by the first write into it.
+  std::unique_ptr<TLineList> before = list.ShareFrom(0);
   const std::vector<TLineData> middle(Block / 2, Line(-2));
   list.InsertRange(list.Count() / 2, middle.data(), int32_t(middle.size()));
   model.insert(model.begin() + ptrdiff_t(model.size() / 2), middle.size(), -2);
-  EXPECT_EQ(list.Get(0), first);
+  EXPECT_FALSE(list.HoldsBlockAlone(0));
+  before.reset();
   ASSERT_NO_FATAL_FAILURE(check("a block's worth put in the middle"));
-  // A run longer than a block is taken over where it lies.
+  // A run longer than a block is taken over where it lies, as one block.
   std::vector<TLineData> run(2 * Block + 3, Line(-3));
-  const TLineData *held = run.data();
   const int32_t runAt = list.Count() / 3;
-  list.InsertRun(runAt, std::move(run));
+  const int32_t blocksBefore = list.BlockCount();
+  list.InsertRun(runAt, RowRun(run));
   model.insert(model.begin() + runAt, 2 * Block + 3, -3);
-  EXPECT_EQ(list.Get(runAt), held);
+  EXPECT_LE(list.BlockCount(), blocksBefore + 2);
   ASSERT_NO_FATAL_FAILURE(check("a long run put in the middle"));
   for (int round = 0; round < 300; ++round) {
     const int32_t count = list.Count();
@@ -101,7 +124,7 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
       if (random() % 2 == 0)
         list.InsertRange(at, rows.data(), n);
       else
-        list.InsertRun(at, std::move(rows));
+        list.InsertRun(at, RowRun(rows));
       for (int32_t i = 0; i < n; ++i) model.insert(model.begin() + at + i, next++);
     } else if (kind == 2 && at < count) {
       const int32_t n = std::min(count - at, 1 + int32_t(random() % (2 * Block)));
@@ -131,16 +154,12 @@ TEST(LineList, RowsStayInOrderThroughEditsAcrossBlocks) {
 TEST(LineList, SharedListsKeepTheirRowsThroughEveryEditOfTheOther) {
   constexpr int32_t Block = TLineList::MaxBlockRows;
   using TModel = std::vector<TLineData>;
-  const auto same = [](const TLineData &a, const TLineData &b) {
-    return a.Start == b.Start && a.LineEnd == b.LineEnd && a.NeedWrap == b.NeedWrap &&
-           a.StateKey == b.StateKey;
-  };
   // Reads through the const Get only, as a reader that writes nothing does.
   const auto holds = [&](const TLineList &list, const TModel &model, int32_t from) {
     if (list.Count() != int32_t(model.size()) - from)
       return false;
     for (int32_t i = 0; i < list.Count(); ++i)
-      if (!same(*list.Get(i), model[size_t(from + i)]))
+      if (!Same(list.Row(i), model[size_t(from + i)]))
         return false;
     return true;
   };
@@ -169,7 +188,7 @@ TEST(LineList, SharedListsKeepTheirRowsThroughEveryEditOfTheOther) {
        [&](TLineList &l, TModel &m) {
          TModel added = rows(2 * Block + 1, -200000);
          m.insert(m.begin() + 3 * Block, added.begin(), added.end());
-         l.InsertRun(3 * Block, std::move(added));
+         l.InsertRun(3 * Block, RowRun(added));
        }},
       {"a row added at the end",
        [&](TLineList &l, TModel &m) {
@@ -194,8 +213,8 @@ TEST(LineList, SharedListsKeepTheirRowsThroughEveryEditOfTheOther) {
       {"records written",
        [&](TLineList &l, TModel &m) {
          for (int32_t i = 0; i + 2 < l.Count(); i += 3) {
-           l.Get(i)->StateKey = 9;
-           l.Lines(i + 1)->NeedWrap = true;
+           l.SetStateKey(i, 9);
+           l.SetNeedWrap(i + 1, true);
            TLineData wrapped = Line(-3);
            wrapped.LineEnd = leWrap;
            l.Put(i + 2, wrapped);
@@ -222,7 +241,7 @@ TEST(LineList, SharedListsKeepTheirRowsThroughEveryEditOfTheOther) {
         runs.push_back(rows(size, int32_t(model.size())));
         model.insert(model.end(), runs.back().begin(), runs.back().end());
       }
-      TLineList list(std::move(runs));
+      TLineList list(Runs(runs));
       std::unique_ptr<TLineList> shared = list.ShareFrom(from);
       const int32_t first = list.FirstRowOfBlock(from);
       ASSERT_LE(first, from);
@@ -236,7 +255,7 @@ TEST(LineList, SharedListsKeepTheirRowsThroughEveryEditOfTheOther) {
       bool otherHeld = false;
       std::thread parse([&] {
         sharedHeld = holds(*shared, taken, first);
-        for (int32_t i = 0; i < shared->Count(); ++i) shared->Get(i)->StateKey = 11;
+        for (int32_t i = 0; i < shared->Count(); ++i) shared->SetStateKey(i, 11);
       });
       std::thread reader([&] { otherHeld = holds(*other, taken, first); });
       edit.Apply(list, model);
@@ -386,16 +405,23 @@ TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
   int32_t next = 0;
   for (std::vector<TLineData> &run : runs)
     for (TLineData &row : run) row.Start = next++;
-  TLineList a(std::move(runs));
+  TLineList a(Runs(runs));
   TLineList b(0);
-  for (int32_t i = 0; i < 3 * Block; ++i) b.Add(Line(-i));
+  const auto otherStart = [](int32_t i) { return 2 * i + 7; };
+  for (int32_t i = 0; i < 3 * Block; ++i) b.Add(Line(otherStart(i)));
+  const auto startWithNext = [](const TLineList &list, int32_t i) {
+    TLineData row;
+    int32_t next = 0;
+    list.RowAndNextStart(i, row, next);
+    return row.Start;
+  };
   for (int32_t i = 0; i < a.Count(); ++i) {
-    ASSERT_EQ(a.Get(i)->Start, i);
-    ASSERT_EQ(b.Get(i)->Start, -i);
+    ASSERT_EQ(a.Start(i), i);
+    ASSERT_EQ(b.Start(i), otherStart(i));
   }
   for (int32_t i = a.Count(); i-- > 0;) {
-    ASSERT_EQ(b.Get(i)->Start, -i);
-    ASSERT_EQ(a.GetWithNext(i).first->Start, i);
+    ASSERT_EQ(b.Start(i), otherStart(i));
+    ASSERT_EQ(startWithNext(a, i), i);
   }
   // Each list keeps its own guess of the block read last; readers of one
   // list on two threads, one forwards and one backwards, still find their
@@ -403,10 +429,10 @@ TEST(LineList, ListsReadInTurnGiveTheirOwnRows) {
   int32_t wrong[2] = {0, 0};
   const TLineList &shared = a;
   std::thread forwards([&] {
-    for (int32_t i = 0; i < shared.Count(); ++i) wrong[0] += shared.Get(i)->Start != i;
+    for (int32_t i = 0; i < shared.Count(); ++i) wrong[0] += shared.Start(i) != i;
   });
   std::thread backwards([&] {
-    for (int32_t i = shared.Count(); i-- > 0;) wrong[1] += shared.GetWithNext(i).first->Start != i;
+    for (int32_t i = shared.Count(); i-- > 0;) wrong[1] += startWithNext(shared, i) != i;
   });
   forwards.join();
   backwards.join();
@@ -421,8 +447,8 @@ TEST(LineList, InsertRangeKeepsOrder) {
   const TLineData batch[] = {Line(1), Line(2), Line(3)};
   list.InsertRange(1, batch, 3);
   ASSERT_EQ(list.Count(), 5);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(list.Get(i)->Start, i);
-  EXPECT_EQ(list.Get(4)->Start, 9);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(list.Start(i), i);
+  EXPECT_EQ(list.Start(4), 9);
 }
 
 static TUndoData Step(int position, AInteger &marks) {
@@ -478,16 +504,161 @@ TEST(LineList, NextToWrapFindsWhatARowByRowScanFinds) {
       run.back().NeedWrap = toWrap.count(count) > 0;
     }
   }
-  TLineList list(std::move(runs));
+  TLineList list(Runs(runs));
   ASSERT_EQ(list.BlockCount(), int32_t(blockSizes.size()));
   for (int32_t from = 0; from < count; ++from) {
     for (int32_t to = from - 1; to < count + 3; ++to) {
       const int32_t last = std::min(to, count - 1);
       int32_t expected = from;
-      while (expected <= last && !list.Get(expected)->NeedWrap) ++expected;
+      while (expected <= last && !list.Row(expected).NeedWrap) ++expected;
       if (expected > last)
         expected = last + 1;
       ASSERT_EQ(list.NextToWrap(from, to), expected) << from << ".." << to;
     }
   }
+}
+
+// A record holds its start as an offset a block's base reaches only so far:
+// rows longer than that reach, runs laid out elsewhere whose starts span
+// many reaches, starts set below their block's base, and shifts of part of
+// a block past the reach all read back as a plain vector of the records,
+// in the list written and in lists shared from it and read on other threads
+// meanwhile.
+TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
+  constexpr int32_t Block = TLineList::MaxBlockRows;
+  constexpr int32_t Reach = TPackedRow::OffsetLimit;
+  using TModel = std::vector<TLineData>;
+  std::mt19937 random(95);
+  const auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+  // Mostly short rows, now and then one longer than a base reaches.
+  const auto gap = [&] {
+    const int32_t kind = pick(400);
+    return kind == 0 ? Reach + pick(3) - 1 : kind < 8 ? pick(Reach / 8) : 1 + pick(90);
+  };
+  const auto rowsFrom = [&](int32_t start, int32_t count) {
+    TModel rows;
+    for (int32_t i = 0; i < count; ++i, start += gap()) {
+      TLineData row = Line(start);
+      row.LineEnd = TLineEnd(pick(3));
+      row.NeedWrap = pick(2) == 1;
+      row.StateKey = uint32_t(pick(1 << TRowState::KeyBits));
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  const auto holds = [&](const TLineList &list, const TModel &model, int32_t from) {
+    if (list.Count() != int32_t(model.size()) - from)
+      return false;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      TLineData row;
+      int32_t next = 0;
+      const bool hasNext = list.RowAndNextStart(i, row, next);
+      if (!Same(row, model[size_t(from + i)]) || !Same(list.Row(i), row) ||
+          list.Start(i) != row.Start || hasNext != (i + 1 < list.Count()) ||
+          (hasNext && next != model[size_t(from + i + 1)].Start))
+        return false;
+    }
+    return true;
+  };
+  // One run spans many reaches and is longer than a block; a row of the
+  // first is longer than a reach on its own.
+  std::vector<TRowRun> runs;
+  TModel model;
+  for (const int32_t count : {3, 2 * Block + 17, 40}) {
+    TModel rows = rowsFrom(model.empty() ? 0 : model.back().Start + Reach + 5, count);
+    if (count == 2 * Block + 17)
+      for (size_t i = 1; i < rows.size(); ++i) rows[i].Start = rows[i - 1].Start + Reach / 3;
+    runs.push_back(RowRun(rows));
+    model.insert(model.end(), rows.begin(), rows.end());
+  }
+  TLineList list(std::move(runs));
+  ASSERT_TRUE(holds(list, model, 0));
+  // Starts stay well inside the int32 range whatever the edits do.
+  const auto bounded = [&](int64_t start) {
+    return start > -(int64_t(1) << 30) && start < int64_t(1) << 30;
+  };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Now and then a list shared from a row is read on another thread while
+    // this one writes.
+    std::unique_ptr<TLineList> shared;
+    TModel taken;
+    int32_t sharedFirst = 0;
+    std::thread reader;
+    bool sharedHeld = true;
+    if (round % 25 == 0) {
+      const int32_t from = pick(list.Count());
+      shared = list.ShareFrom(from);
+      sharedFirst = list.FirstRowOfBlock(from);
+      taken = model;
+      reader = std::thread([&] { sharedHeld = holds(*shared, taken, sharedFirst); });
+    }
+    const int32_t count = list.Count();
+    const int32_t at = pick(count);
+    switch (pick(6)) {
+      case 0: {  // rows put in after the row before them
+        const int32_t n = pick(4) == 0 ? Block + pick(2 * Block) : 1 + pick(5);
+        const TModel rows = rowsFrom(at > 0 ? model[size_t(at - 1)].Start + gap() : 0, n);
+        if (!bounded(rows.back().Start))
+          break;
+        if (pick(2) == 0)
+          list.InsertRange(at, rows.data(), n);
+        else
+          list.InsertRun(at, RowRun(rows));
+        model.insert(model.begin() + at, rows.begin(), rows.end());
+        break;
+      }
+      case 1: {
+        const int32_t n = std::min(count - at - 1, 1 + pick(pick(3) == 0 ? 3 * Block : 20));
+        list.RemoveRange(at, n);
+        model.erase(model.begin() + at, model.begin() + at + n);
+        break;
+      }
+      case 2: {  // a stretch moved by about a reach, or a little
+        const int32_t to = std::min(count - 1, at + pick(pick(2) == 0 ? 40 : 3 * Block));
+        const int32_t magnitude = pick(2) == 0 ? Reach - 2 + pick(5) : 1 + pick(Reach / 2);
+        const int32_t delta = model[size_t(at)].Start > 0 ? -magnitude : magnitude;
+        if (!std::all_of(model.begin() + at, model.begin() + to + 1,
+                         [&](const TLineData &row) { return bounded(int64_t(row.Start) + delta); }))
+          break;
+        list.ShiftStarts(at, to, delta);
+        for (int32_t i = at; i <= to; ++i) model[size_t(i)].Start += delta;
+        break;
+      }
+      case 3: {  // a start set below its block's base, or past its reach
+        const int32_t moved =
+            model[size_t(at)].Start + (pick(2) == 0 ? -1 - pick(Reach) : Reach + pick(99));
+        if (!bounded(moved))
+          break;
+        list.SetStart(at, moved);
+        model[size_t(at)].Start = moved;
+        break;
+      }
+      case 4: {  // a whole record written
+        TLineData row = rowsFrom(model[size_t(at)].Start + pick(3) - 1, 1).front();
+        list.Put(at, row);
+        model[size_t(at)] = row;
+        break;
+      }
+      default: {
+        const uint32_t key = uint32_t(pick(1 << TRowState::KeyBits));
+        list.SetStateKey(at, key);
+        list.SetNeedWrap(at, !model[size_t(at)].NeedWrap);
+        list.SetLineEnd(at, leWrap);
+        model[size_t(at)].StateKey = key;
+        model[size_t(at)].NeedWrap = !model[size_t(at)].NeedWrap;
+        model[size_t(at)].LineEnd = leWrap;
+      }
+    }
+    if (reader.joinable()) {
+      reader.join();
+      EXPECT_TRUE(sharedHeld);
+      ASSERT_TRUE(holds(*shared, taken, sharedFirst));
+    }
+    ASSERT_TRUE(holds(list, model, 0));
+  }
+  list.RemoveRange(1, list.Count() - 2);
+  model.erase(model.begin() + 1, model.end() - 1);
+  ASSERT_TRUE(holds(list, model, 0));
+  EXPECT_LE(list.BlockCount(), 2);
 }

@@ -34,7 +34,7 @@ class NotePadStringTest : public ::testing::Test {
   static void ExpectConsistent(TNotePadString &store) {
     int expected = 0;
     for (int i = 0; i < store.Count(); ++i) {
-      const TLineData &row = *store.GetItems(i);
+      const TLineData &row = store.RowAt(i);
       ASSERT_EQ(row.Start, expected) << "row " << i;
       ASSERT_FALSE(row.NeedWrap) << "row " << i;
       ASSERT_EQ(row.LineEnd == leNone, i == store.Count() - 1) << "row " << i;
@@ -51,9 +51,9 @@ class NotePadStringTest : public ::testing::Test {
       ASSERT_LE(position, store.TextLength());
     }
     const TNativePoint start = store.SelStartPos();
-    ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart());
+    ASSERT_EQ(store.RowAt(start.Y).Start + start.X, store.SelStart());
     const TNativePoint end = store.SelEndPos();
-    ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd());
+    ASSERT_EQ(store.RowAt(end.Y).Start + end.X, store.SelEnd());
   }
 
   // A text given as Latin-1 bytes loads as the same text given as UTF-16, held
@@ -470,13 +470,13 @@ TEST_F(NotePadStringTest, ReadingTheText) {
   EXPECT_EQ(store.TextIf(), store.GetTextCRLF());
   ASSERT_GT(store.Count(), 3);
   const int continuation = store.Count() - 3;
-  ASSERT_EQ(store.GetItems(continuation - 1)->LineEnd, leWrap);
+  ASSERT_EQ(store.RowAt(continuation - 1).LineEnd, leWrap);
   EXPECT_EQ(store.GetReturnedString().count(QStringLiteral("\r\n")), store.Count() - 1);
 
   int column = -1;
   EXPECT_EQ(store.GetLineString(2, continuation, column),
             QStringLiteral("\t indented line that is long enough"));
-  EXPECT_EQ(column, store.GetItems(continuation)->Start + 2);
+  EXPECT_EQ(column, store.RowAt(continuation).Start + 2);
   EXPECT_EQ(store.GetIndentString(1, 0), QStringLiteral("\t"));
   EXPECT_EQ(store.GetIndentString(9, continuation), QStringLiteral("\t "));
 
@@ -484,7 +484,7 @@ TEST_F(NotePadStringTest, ReadingTheText) {
   EXPECT_EQ(store.LinesPosToWrapPos(1, 1), NativePoint(1, store.Count() - 2));
   EXPECT_EQ(store.LinesPosToWrapPos(0, 9), NativePoint(0, store.Count() - 1));
   const TNativePoint inWrapped = store.LinesPosToWrapPos(25, 0);
-  EXPECT_EQ(store.GetItems(inWrapped.Y)->Start + inWrapped.X, 25);
+  EXPECT_EQ(store.RowAt(inWrapped.Y).Start + inWrapped.X, 25);
   EXPECT_EQ(store.LinesPosToWrapPos(999, 0),
             NativePoint(store.RowLength(continuation), continuation));
 
@@ -498,7 +498,7 @@ TEST_F(NotePadStringTest, BlankWrappedFirstRowGivesNoIndent) {
   TNotePadString store;
   store.SetWrapByte(20);
   store.SetText(QString(30, QLatin1Char(' ')) + QStringLiteral("x"));
-  ASSERT_EQ(store.GetItems(0)->LineEnd, leWrap);
+  ASSERT_EQ(store.RowAt(0).LineEnd, leWrap);
   EXPECT_EQ(store.GetIndentString(5, 1), QString());
 }
 
@@ -1242,8 +1242,8 @@ TEST_F(NotePadStringTest, OutOfRangeArgumentsAreClampedOrIgnored) {
   EXPECT_EQ(store.SelEnd(), 5);
   store.SetSelStartPos(NativePoint(-3, 7));
   EXPECT_EQ(store.SelStartPos(), NativePoint(0, 1));
-  EXPECT_EQ(store.GetItems(-1), store.GetItems(0));
-  EXPECT_EQ(store.GetItems(9), store.GetItems(1));
+  EXPECT_EQ(store.RowAt(-1).Start, store.RowAt(0).Start);
+  EXPECT_EQ(store.RowAt(9).Start, store.RowAt(1).Start);
   EXPECT_EQ(store.RowLength(-1), 2);
   EXPECT_EQ(store.RowLength(9), 2);
   TLineData bogus;
@@ -1611,15 +1611,15 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
   const auto storeRecords = [](TNotePadString &store, int32_t from) {
     std::vector<TRecord> records;
     for (int32_t i = from; i < store.Count(); ++i) {
-      const TLineData &row = *store.GetItems(i);
+      const TLineData &row = store.RowAt(i);
       records.emplace_back(row.Start, int(row.LineEnd), bool(row.NeedWrap), uint32_t(row.StateKey));
     }
     return records;
   };
   const auto sharedRecord = [](const TNotePadString::TSharedRows &shared, int32_t i) {
-    const TLineData &row = *std::as_const(*shared.Rows).Get(i);
+    const TLineData row = std::as_const(*shared.Rows).Row(i);
     const int32_t start =
-        i + shared.First >= shared.ShiftFrom ? row.Start + shared.ShiftDelta : int32_t(row.Start);
+        i + shared.First >= shared.ShiftFrom ? row.Start + shared.ShiftDelta : row.Start;
     return TRecord(start, int(row.LineEnd), bool(row.NeedWrap), uint32_t(row.StateKey));
   };
   const auto place = [](TNotePadString &store, int32_t from, int32_t to) {
@@ -1673,7 +1673,7 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
       {"a replace-all", replaceAll},
       {"the states set anew",
        [&](TNotePadString &s) {
-         for (int32_t i = 0; i < s.Count(); ++i) s.GetItems(i)->StateKey = OtherStoreState;
+         for (int32_t i = 0; i < s.Count(); ++i) s.SetStateKey(i, OtherStoreState);
        }},
       {"a wider wrap", [&](TNotePadString &s) { s.SetWrapByte(4 * Wrap); }},
       {"a paste undone",
@@ -1690,7 +1690,7 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
     TNotePadString store;
     store.SetWrapByte(Wrap);
     store.SetText(text);
-    for (int32_t i = 0; i < store.Count(); ++i) store.GetItems(i)->StateKey = StoreState;
+    for (int32_t i = 0; i < store.Count(); ++i) store.SetStateKey(i, StoreState);
     // A key near the top leaves the starts below it waiting for their shift.
     place(store, 2, 2);
     store.SetSelText(u"k"_s);
@@ -1703,7 +1703,7 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
     std::thread worker([&] {
       for (int32_t i = 0; i < shared.Rows->Count(); ++i) {
         wrongInWorker += sharedRecord(shared, i) != taken[size_t(i)];
-        shared.Rows->Get(i)->StateKey = WorkerState;
+        shared.Rows->SetStateKey(i, WorkerState);
       }
     });
     edit.Apply(store);
@@ -1720,8 +1720,74 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
     fresh.SetText(store.Text());
     EXPECT_EQ(Rows(store), Rows(fresh));
     for (int32_t i = 0; i < store.Count(); ++i)
-      ASSERT_NE(store.GetItems(i)->StateKey, WorkerState) << "row " << i;
+      ASSERT_NE(store.RowAt(i).StateKey, WorkerState) << "row " << i;
   }
+}
+
+// A row longer than a record's start reaches from its block's base, with
+// rows before and after it: keys and pastes at both of its ends, a line
+// broken inside it, its end taken out with rows after it, all undone, keep
+// the text and its rows as a fresh load lays them out. The text is held
+// narrow, a byte a unit; a unit takes 2 pixels against a unit width far
+// wider, so that the widest wrap holds such a row.
+TEST_F(NotePadStringTest, ARowLongerThanARecordReachesKeepsItsRowsThroughEditsAtBothEnds) {
+  SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(2), 1 << 14);
+  const int32_t longLength = TPackedRow::OffsetLimit + 5;
+  QByteArray bytes = "head\n";
+  bytes += QByteArray(longLength, '-');
+  for (int i = 0; i < 300; ++i) bytes += "\nline " + QByteArray::number(i);
+  const auto load = [](TNotePadString &store, const QByteArray &text) {
+    store.SetWrapByte(4000);
+    store.ExchangeText(THeldText::Narrowed(text), std::nullopt);
+  };
+  TNotePadString store;
+  load(store, bytes);
+  ASSERT_EQ(store.RowLength(1), longLength);
+  const auto longRow = [&] {
+    int32_t row = 0;
+    while (row + 1 < store.Count() && store.RowLength(row) < TPackedRow::OffsetLimit) ++row;
+    return row;
+  };
+  QString expected = QString::fromLatin1(bytes);
+  const auto typeAt = [&](int32_t at, const QString &text, int32_t removed = 0) {
+    store.SetSelStart(at);
+    store.SetSelEnd(at + removed);
+    store.SetSelText(text);
+    expected.replace(at, removed, text);
+  };
+  const auto longStart = [&] { return store.RowAt(longRow()).Start; };
+  const auto longEnd = [&] { return longStart() + store.RowLength(longRow()); };
+  const QString pasted = u"pasted\n"_s.repeated(TLineList::MaxBlockRows + 10);
+  struct TEdit {
+    const char *Name;
+    std::function<void()> Apply;
+  };
+  const std::vector<TEdit> edits = {
+      {"a key above the long row", [&] { typeAt(2, u"k"_s); }},
+      {"a key at its start", [&] { typeAt(longStart(), u"s"_s); }},
+      {"a key at its end", [&] { typeAt(longEnd(), u"e"_s); }},
+      {"a line broken near its start", [&] { typeAt(longStart() + 3, u"\n"_s); }},
+      {"lines pasted at its end", [&] { typeAt(longEnd(), pasted); }},
+      {"a key at the text's end", [&] { typeAt(store.TextLength(), u"z"_s); }},
+      {"its end taken out with rows after it", [&] { typeAt(longEnd() - 2, {}, 60); }},
+      {"a line broken near its end", [&] { typeAt(longEnd() - 2, u"\n"_s); }},
+      {"lines pasted above it", [&] { typeAt(1, pasted); }},
+  };
+  for (const TEdit &edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    edit.Apply();
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
+    ASSERT_GE(store.RowLength(longRow()), TPackedRow::OffsetLimit);
+  }
+  ASSERT_TRUE(store.Text() == expected);
+  TNotePadString fresh;
+  load(fresh, expected.toLatin1());
+  EXPECT_EQ(Rows(store), Rows(fresh));
+  while (store.CanUndo()) store.Undo();
+  ASSERT_TRUE(store.Text() == QString::fromLatin1(bytes));
+  ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store));
+  load(fresh, bytes);
+  EXPECT_EQ(Rows(store), Rows(fresh));
 }
 
 // Reading the store's rows while a worker holds them copies none of their
@@ -1762,8 +1828,11 @@ TEST_F(NotePadStringTest, ReadingRowsSharedWithAWorkerCopiesNoneOfTheirBlocks) {
   for (int32_t row = 0; row < shared.Rows->Count(); ++row) {
     if (shared.Rows->FirstRowOfBlock(row) != row)
       continue;
-    const TLineData *held = std::as_const(*shared.Rows).Get(row);
-    EXPECT_NE(shared.Rows->Get(row), held) << "the block of row " << row << " was copied by a read";
+    EXPECT_FALSE(shared.Rows->HoldsBlockAlone(row))
+        << "the block of row " << row << " was copied by a read";
+    shared.Rows->SetStateKey(row, 0);
+    EXPECT_TRUE(shared.Rows->HoldsBlockAlone(row))
+        << "the block of row " << row << " was written shared";
   }
 }
 

@@ -370,7 +370,7 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
         ASSERT_EQ(Rows(store), Rows(fresh)) << "seed " << seed << " round " << round;
       }
       const TNativePoint start = store.SelStartPos();
-      ASSERT_EQ(store.GetItems(start.Y)->Start + start.X, store.SelStart())
+      ASSERT_EQ(store.RowAt(start.Y).Start + start.X, store.SelStart())
           << "seed " << seed << " round " << round;
       if (round % 3 == 0)
         store.AddMark(b);
@@ -385,7 +385,7 @@ TEST_F(RowLayoutTest, IncrementalRewrapMatchesAWholeWrapUnderRandomEdits) {
       }
       const TNativePoint end = store.SelEndPos();
       ASSERT_LE(end.X, store.RowLength(end.Y)) << "seed " << seed << " round " << round;
-      ASSERT_EQ(store.GetItems(end.Y)->Start + end.X, store.SelEnd())
+      ASSERT_EQ(store.RowAt(end.Y).Start + end.X, store.SelEnd())
           << "seed " << seed << " round " << round;
     }
     while (store.CanUndo()) store.Undo();
@@ -409,13 +409,13 @@ TEST_F(RowLayoutTest, TheLineIndexBuiltAheadSaysWhenItIsWhole) {
   while (!store.ExtendLineIndex(1024)) ++pieces;
   EXPECT_EQ(pieces, checkpoints);
   EXPECT_TRUE(store.ExtendLineIndex(1024));
-  store.SetSelStart(store.GetItems(2 * 1024 + 5)->Start);
+  store.SetSelStart(store.RowAt(2 * 1024 + 5).Start);
   store.SetSelText(QStringLiteral("a\nb"));
   EXPECT_FALSE(store.ExtendLineIndex(1024));
   EXPECT_TRUE(store.ExtendLineIndex(1024 * 1024));
   int line = 0;
   for (int y = 0; y < store.Count() - 1; ++y)
-    if (store.GetItems(y)->LineEnd != leWrap)
+    if (store.RowAt(y).LineEnd != leWrap)
       ++line;
   EXPECT_EQ(store.LogicalLineOfRow(store.Count() - 1), line);
 }
@@ -433,7 +433,7 @@ TEST_F(RowLayoutTest, LogicalLinesFromTheIndexMatchCountingFromTheTop) {
   const auto countedLine = [&store](int row) {
     int line = 0;
     for (int y = 0; y < row; ++y)
-      if (store.GetItems(y)->LineEnd != leWrap)
+      if (store.RowAt(y).LineEnd != leWrap)
         ++line;
     return line;
   };
@@ -450,7 +450,7 @@ TEST_F(RowLayoutTest, LogicalLinesFromTheIndexMatchCountingFromTheTop) {
       const int line = countedLine(row);
       ASSERT_EQ(store.LogicalLineOfRow(row), line) << "round " << round << " row " << row;
       int first = row;
-      while (first > 0 && store.GetItems(first - 1)->LineEnd == leWrap) --first;
+      while (first > 0 && store.RowAt(first - 1).LineEnd == leWrap) --first;
       ASSERT_EQ(store.LinesPosToWrapPos(0, line).Y, first) << "round " << round << " line " << line;
     }
   }
@@ -652,7 +652,7 @@ TEST_F(RowLayoutTest, RandomEditsInLongLinesKeepThePlainWrap) {
       if (std::uniform_int_distribution<int>(0, 2)(r) == 0 && store.Count() > 1) {
         // an edit at a row end / row start
         int row = std::uniform_int_distribution<int>(0, store.Count() - 1)(r);
-        const TLineData &d = *store.GetItems(row);
+        const TLineData &d = store.RowAt(row);
         at = d.Start + (std::uniform_int_distribution<int>(0, 1)(r) ? store.RowLength(row) : 0);
         at += std::uniform_int_distribution<int>(-1, 1)(r);
         at = std::clamp(at, 0, len);
@@ -725,7 +725,7 @@ TEST_F(RowLayoutTest, RandomEditsInLongLinesKeepThePlainWrap) {
       ASSERT_EQ(got, want) << "seed " << seed << " round " << round << " op " << what << " at " << at;
       // The caret's row contains its position.
       const TNativePoint caret = store.SelEndPos();
-      const TLineData &row = *store.GetItems(caret.Y);
+      const TLineData &row = store.RowAt(caret.Y);
       ASSERT_EQ(row.Start + caret.X, store.SelEnd()) << "seed " << seed << " round " << round << " caret";
     }
   }
@@ -778,7 +778,7 @@ struct TRowSpan {
 std::vector<TRowSpan> RowSpans(TNotePadString &store) {
   std::vector<TRowSpan> spans;
   for (int i = 0; i < store.Count(); ++i)
-    spans.push_back({store.GetItems(i)->Start, store.RowLength(i)});
+    spans.push_back({store.RowAt(i).Start, store.RowLength(i)});
   return spans;
 }
 
@@ -786,7 +786,7 @@ std::vector<TRowSpan> RowSpans(TNotePadString &store) {
 bool ARowPartsAPair(TNotePadString &store) {
   const QString text = store.Text();
   for (int i = 1; i < store.Count(); ++i) {
-    const int start = store.GetItems(i)->Start;
+    const int start = store.RowAt(i).Start;
     if (text[start - 1].isHighSurrogate() && text[start].isLowSurrogate())
       return true;
   }
@@ -800,7 +800,7 @@ bool ARowPartsAPair(TNotePadString &store) {
 ::testing::AssertionResult RowsCoverTheTextAndFit(TNotePadString &store) {
   int32_t next = 0;
   for (int i = 0; i < store.Count(); ++i) {
-    const TLineData &row = *store.GetItems(i);
+    const TLineData &row = store.RowAt(i);
     if (row.Start != next)
       return ::testing::AssertionFailure() << "row " << i << " starts at " << row.Start << ", not " << next;
     next = row.Start + store.GetLineLength(i);
@@ -883,7 +883,7 @@ TEST_F(RowLayoutTest, AKeyShiftingEveryRowEndOfAVeryLongLineKeepsTheWholeWrap) {
       const int middle = store.TextLength() / 2;
       store.SetSelStart(middle);
       store.SetSelEnd(middle);
-      EXPECT_EQ(store.GetItems(store.SelEndPos().Y)->Start + store.SelEndPos().X, middle) << what;
+      EXPECT_EQ(store.RowAt(store.SelEndPos().Y).Start + store.SelEndPos().X, middle) << what;
 
       store.Undo();
       EXPECT_EQ(store.Text(), text) << what;
@@ -939,7 +939,7 @@ TEST_F(RowLayoutTest, AnEditInALongLineWhoseRowsOnlyBoundItsWidthCutsABoundedStr
       const int middle = store.TextLength() / 2;
       store.SetSelStart(middle);
       store.SetSelEnd(middle);
-      EXPECT_EQ(store.GetItems(store.SelEndPos().Y)->Start + store.SelEndPos().X, middle) << what;
+      EXPECT_EQ(store.RowAt(store.SelEndPos().Y).Start + store.SelEndPos().X, middle) << what;
       const int lastRow = store.Count() - 1;
       EXPECT_EQ(store.LogicalLineOfRow(lastRow), 1) << what;
 
@@ -1105,14 +1105,14 @@ TEST_F(RowLayoutTest, RandomEditsAroundWhereABoundedCutStopsKeepTextAndRows) {
       ASSERT_TRUE(store.Text() == expect) << where;
       ASSERT_TRUE(RowsCoverTheTextAndFit(store)) << where;
       for (int i = 0; i < store.Count(); ++i) {
-        const TLineData &row = *store.GetItems(i);
+        const TLineData &row = store.RowAt(i);
         for (int k = row.Start; k < row.Start + store.RowLength(i); ++k) {
           const QChar ch = store.InternalSB().Get(k);
           ASSERT_FALSE(ch == u'\n' || ch == u'\r') << where << ": row " << i << " holds a line end";
         }
       }
       const TNativePoint caret = store.SelEndPos();
-      ASSERT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where << " caret";
+      ASSERT_EQ(store.RowAt(caret.Y).Start + caret.X, store.SelEnd()) << where << " caret";
     }
   }
 }
@@ -1178,7 +1178,7 @@ TEST_F(RowLayoutTest, APastedRunOfLinesIsLaidOutAsTheWholeWrapWould) {
         const std::string rowsAfter = Rows(fresh);
         EXPECT_EQ(Rows(store), rowsAfter) << where;
         const TNativePoint caret = store.SelEndPos();
-        EXPECT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where;
+        EXPECT_EQ(store.RowAt(caret.Y).Start + caret.X, store.SelEnd()) << where;
         store.Undo();
         EXPECT_TRUE(store.Text() == before) << where << ", undone";
         EXPECT_EQ(Rows(store), rowsBefore) << where << ", undone";
@@ -1269,7 +1269,7 @@ TEST_F(RowLayoutTest, AChainOfPastesUndoneAndRedoneStepByStepKeepsTextAndRows) {
       Load(fresh, expected);
       ASSERT_EQ(Rows(store), Rows(fresh)) << where;
       const TNativePoint caret = store.SelEndPos();
-      ASSERT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where;
+      ASSERT_EQ(store.RowAt(caret.Y).Start + caret.X, store.SelEnd()) << where;
     }
     const auto matches = [&](size_t step, const char *how) {
       const std::string where = "seed " + std::to_string(seed) + " " + how + " to " + std::to_string(step);
@@ -1347,7 +1347,7 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
     const auto check = [&](const std::string &where) {
       const TNativePoint caret = store.SelEndPos();
       ASSERT_LE(caret.X, store.RowLength(caret.Y)) << where;
-      ASSERT_EQ(store.GetItems(caret.Y)->Start + caret.X, store.SelEnd()) << where;
+      ASSERT_EQ(store.RowAt(caret.Y).Start + caret.X, store.SelEnd()) << where;
       TNotePadString fresh;
       fresh.SetWrapByte(width);
       fresh.SetText(store.Text());
@@ -1359,8 +1359,8 @@ TEST_F(RowLayoutTest, EditsAtRowEdgesThroughWidthChangesAndHandOversUndoStepBySt
       const QString text = store.Text();
       QString returned;
       for (int i = 0; i < fresh.Count(); ++i) {
-        returned += QStringView(text).mid(fresh.GetItems(i)->Start, fresh.RowLength(i));
-        if (fresh.GetItems(i)->LineEnd != leNone)
+        returned += QStringView(text).mid(fresh.RowAt(i).Start, fresh.RowLength(i));
+        if (fresh.RowAt(i).LineEnd != leNone)
           returned += lineEnd;
       }
       ASSERT_TRUE(store.GetReturnedString() == returned) << where;
@@ -1690,7 +1690,7 @@ TEST_F(RowLayoutTest, AReplaceAllRunThroughALineLongerThanAStretchKeepsRowsAndCa
       ASSERT_TRUE(store.Text() == expected) << what;
       ASSERT_TRUE(RowsCoverTheTextAndFit(store)) << what;
       const TNativePoint caretAt = store.SelStartPos();
-      EXPECT_EQ(store.GetItems(caretAt.Y)->Start + caretAt.X, store.SelStart()) << what;
+      EXPECT_EQ(store.RowAt(caretAt.Y).Start + caretAt.X, store.SelStart()) << what;
       if (!bounded) {
         TNotePadString fresh;
         fresh.LoadText(QString(expected));

@@ -9,7 +9,7 @@
 inline std::string Rows(TNotePadString &store) {
   std::string result;
   for (int i = 0; i < store.Count(); ++i) {
-    const TLineData &row = *store.GetItems(i);
+    const TLineData &row = store.RowAt(i);
     if (i > 0)
       result += ' ';
     result += std::to_string(row.Start) + "+" + std::to_string(store.RowLength(i));

@@ -108,15 +108,15 @@ TEST(LongLineParse, RowsAfterAnEditInALongLineEndAsAWholeParseLeavesThem) {
       if (wrapped) {
         ASSERT_EQ(a.Count(), b.Count()) << c.Name;
         for (int i = 0; i < a.Count(); ++i)
-          ASSERT_EQ(a.GetItems(i)->Start, b.GetItems(i)->Start) << c.Name << ", wrapped: row " << i;
+          ASSERT_EQ(a.RowAt(i).Start, b.RowAt(i).Start) << c.Name << ", wrapped: row " << i;
       }
       ASSERT_EQ(a.Text(), text) << c.Name;
       std::vector<TLineData> parsed;
-      for (int i = 0; i < a.Count(); ++i) parsed.push_back(*a.GetItems(i));
+      for (int i = 0; i < a.Count(); ++i) parsed.push_back(a.RowAt(i));
       NotePadMode(hmHtml).NewParser(&a)->ParseRange(0, a.Count() - 1, a.Count());
       for (int i = 0; i < a.Count(); ++i) {
         const TLineData &x = parsed[i];
-        const TLineData &y = *a.GetItems(i);
+        const TLineData y = a.RowAt(i);
         ASSERT_TRUE(x.State() == y.State())
             << c.Name << (wrapped ? ", wrapped" : "") << ": row " << i << " of " << a.Count();
       }
@@ -246,6 +246,6 @@ TEST(LongLineParse, WrapTurnedOnAtTheWidestCountAfterEditsCutsRowsAsAWholeWrap) 
     ASSERT_EQ(a.Text(), text) << "count " << count;
     ASSERT_EQ(a.Count(), b.Count()) << "count " << count;
     for (int i = 0; i < a.Count(); ++i)
-      ASSERT_EQ(a.GetItems(i)->Start, b.GetItems(i)->Start) << "count " << count << ": row " << i;
+      ASSERT_EQ(a.RowAt(i).Start, b.RowAt(i).Start) << "count " << count << ": row " << i;
   }
 }

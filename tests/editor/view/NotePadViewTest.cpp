@@ -561,10 +561,11 @@ TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
         ASSERT_EQ(store.Text(), text);
         ASSERT_EQ(pad->ParsedRowCount(), store.Count());
         std::vector<uint32_t> parsed;
-        for (int i = 0; i < store.Count(); ++i) parsed.push_back(store.GetItems(i)->StateKey);
+        for (int i = 0; i < store.Count(); ++i) parsed.push_back(store.RowAt(i).StateKey);
         NotePadMode(hmHtml).NewParser(&store)->ParseRange(0, store.Count() - 1, store.Count());
         for (int i = 0; i < store.Count(); ++i)
-          ASSERT_EQ(parsed[size_t(i)], store.GetItems(i)->StateKey) << "row " << i << " of " << store.Count();
+          ASSERT_EQ(parsed[size_t(i)], store.RowAt(i).StateKey)
+              << "row " << i << " of " << store.Count();
       }
 }
 
@@ -574,12 +575,12 @@ namespace {
 // rows' own states are left as they were.
 std::vector<uint32_t> WholeParseStates(TNotePadString &store, THighlightMode mode) {
   std::vector<uint32_t> held;
-  for (int i = 0; i < store.Count(); ++i) held.push_back(store.GetItems(i)->StateKey);
+  for (int i = 0; i < store.Count(); ++i) held.push_back(store.RowAt(i).StateKey);
   NotePadMode(mode).NewParser(&store)->ParseRange(0, store.Count() - 1, store.Count());
   std::vector<uint32_t> whole;
   for (int i = 0; i < store.Count(); ++i) {
-    whole.push_back(store.GetItems(i)->StateKey);
-    store.GetItems(i)->StateKey = held[size_t(i)];
+    whole.push_back(store.RowAt(i).StateKey);
+    store.SetStateKey(i, held[size_t(i)]);
   }
   return whole;
 }
@@ -603,7 +604,7 @@ int FirstWrongParsedRow(TNotePad &pad, THighlightMode mode) {
   const std::vector<uint32_t> whole = WholeParseStates(store, mode);
   const int parsed = std::min(pad.ParsedRowCount(), store.Count());
   for (int i = 0; i < parsed; ++i)
-    if (store.GetItems(i)->StateKey != whole[size_t(i)])
+    if (store.RowAt(i).StateKey != whole[size_t(i)])
       return i;
   return -1;
 }
