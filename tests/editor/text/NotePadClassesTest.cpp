@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -561,13 +563,15 @@ TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
     return true;
   };
   // One run spans many reaches and is longer than a block; a row of the
-  // first is longer than a reach on its own.
+  // first is longer than a reach on its own. Its first rows each take a
+  // third of a reach, as many as keep its starts far inside the int32 range.
   std::vector<TRowRun> runs;
   TModel model;
   for (const int32_t count : {3, 2 * Block + 17, 40}) {
     TModel rows = rowsFrom(model.empty() ? 0 : model.back().Start + Reach + 5, count);
     if (count == 2 * Block + 17)
-      for (size_t i = 1; i < rows.size(); ++i) rows[i].Start = rows[i - 1].Start + Reach / 3;
+      for (size_t i = 1; i < rows.size(); ++i)
+        rows[i].Start = rows[i - 1].Start + (i <= 100 ? Reach / 3 : 1 + pick(90));
     runs.push_back(RowRun(rows));
     model.insert(model.end(), rows.begin(), rows.end());
   }
@@ -658,4 +662,27 @@ TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
   model.erase(model.begin() + 1, model.end() - 1);
   ASSERT_TRUE(holds(list, model, 0));
   EXPECT_LE(list.BlockCount(), 2);
+}
+
+// A run laid out for a large text is taken over where it lies; one whose
+// starts span several reaches of a record is cut into blocks, and the rows
+// cut off must not stay held twice, once in their block and once as room
+// left in the run they were cut from, for as long as the text is open.
+TEST(LineList, ARunCutWhereItsBasesChangeHoldsItsRowsOnce) {
+  constexpr int32_t Rows = 1 << 22;
+  constexpr int32_t Reaches = 4;
+  const auto heldBytes = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks + info.hblkhd);
+  };
+  const int64_t before = heldBytes();
+  std::vector<TRowRun> runs(1);
+  runs[0].reserve(size_t(Rows));
+  const int32_t step = Reaches * (TPackedRow::OffsetLimit / Rows);
+  for (int32_t i = 0; i < Rows; ++i) runs[0].push_back(Line(i * step));
+  TLineList list(std::move(runs));
+  const int64_t held = heldBytes() - before;
+  ASSERT_GE(list.BlockCount(), Reaches);
+  EXPECT_LT(held, int64_t(Rows) * int64_t(sizeof(TPackedRow)) * 5 / 4);
+  for (int32_t i = 0; i < Rows; i += 4099) ASSERT_EQ(list.Start(i), i * step);
 }
