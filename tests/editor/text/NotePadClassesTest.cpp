@@ -686,3 +686,112 @@ TEST(LineList, ARunCutWhereItsBasesChangeHoldsItsRowsOnce) {
   EXPECT_LT(held, int64_t(Rows) * int64_t(sizeof(TPackedRow)) * 5 / 4);
   for (int32_t i = 0; i < Rows; i += 4099) ASSERT_EQ(list.Start(i), i * step);
 }
+
+// The list driven as the store drives it, against a plain vector of absolute
+// starts: rows put in with the rows after them moved on by what was put in,
+// rows taken out with the rows after them moved back, some of those moves
+// left pending and applied later in pieces, units of a row's length on
+// either side of a record's reach, while a list shared from it has its keys
+// written on another thread, as the worker's parse does.
+TEST(LineList, StoreLikeEditsWithMovesOfAboutAReachMatchAPlainVector) {
+  constexpr int32_t Reach = TPackedRow::OffsetLimit;
+  constexpr int32_t Block = TLineList::MaxBlockRows;
+  for (const uint32_t seed : {1u, 7u, 42u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto pick = [&](int64_t n) { return int32_t(random() % uint64_t(n)); };
+    const auto length = [&] {
+      const int32_t kind = pick(200);
+      return kind == 0 ? Reach - 1 + pick(3) : kind < 4 ? pick(Reach / 3) : pick(80);
+    };
+    std::vector<int32_t> model;
+    TLineList list(0);
+    for (int32_t start = 0; model.size() < size_t(3 * Block); start += length() + 1) {
+      model.push_back(start);
+      list.Add(Line(start));
+    }
+    const auto check = [&](const TLineList &l, const std::vector<int32_t> &m, int32_t from) {
+      if (l.Count() != int32_t(m.size()) - from)
+        return false;
+      for (int32_t i = 0; i < l.Count(); ++i) {
+        TLineData row;
+        int32_t next = -1;
+        const bool hasNext = l.RowAndNextStart(i, row, next);
+        if (row.Start != m[size_t(from + i)] || hasNext != (i + 1 < l.Count()) ||
+            (hasNext && next != m[size_t(from + i + 1)]))
+          return false;
+      }
+      return true;
+    };
+    for (int round = 0; round < 120; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      std::unique_ptr<TLineList> shared;
+      std::vector<int32_t> taken;
+      int32_t sharedFirst = 0;
+      bool sharedHeld = true;
+      std::thread parse;
+      if (round % 10 == 0) {
+        const int32_t from = pick(list.Count());
+        shared = list.ShareFrom(from);
+        sharedFirst = list.FirstRowOfBlock(from);
+        taken = model;
+        parse = std::thread([&] {
+          for (int32_t i = 0; i < shared->Count(); ++i) shared->SetStateKey(i, 5);
+          sharedHeld = check(*shared, taken, sharedFirst);
+        });
+      }
+      const int32_t row = pick(list.Count());
+      const int64_t textLength = int64_t(model.back()) + 100;
+      if (pick(2) == 0 && textLength < (int64_t(1) << 30)) {
+        // Units put into `row`, with lines: rows after it move on.
+        const int32_t lines = pick(3) == 0 ? pick(3 * Block) : pick(4);
+        std::vector<TLineData> rows;
+        int32_t at = model[size_t(row)] + 1;
+        for (int32_t i = 0; i < lines; ++i, at += length() + 1) rows.push_back(Line(at));
+        const int32_t added = at - model[size_t(row)] - 1 + pick(Reach + 10);
+        const int32_t after = row + 1;
+        const int32_t pendingFrom = after + pick(list.Count() - after + 1);
+        // The rows after move now up to pendingFrom, the rest in two pieces.
+        if (after < pendingFrom)
+          list.ShiftStarts(after, pendingFrom - 1, added);
+        const int32_t middle = pendingFrom + pick(list.Count() - pendingFrom + 1);
+        if (pendingFrom < middle)
+          list.ShiftStarts(pendingFrom, middle - 1, added);
+        if (middle < list.Count())
+          list.ShiftStarts(middle, list.Count() - 1, added);
+        for (size_t i = size_t(after); i < model.size(); ++i) model[i] += added;
+        if (pick(2) == 0) {
+          TRowRun run;
+          for (const TLineData &r : rows) run.push_back(r);
+          list.InsertRun(after, std::move(run));
+        } else {
+          list.InsertRange(after, rows.data(), lines);
+        }
+        for (int32_t i = 0; i < lines; ++i) model.insert(model.begin() + after + i, rows[size_t(i)].Start);
+      } else if (row + 1 < list.Count()) {
+        // From within `row` to within a later row taken out: the rows
+        // between go, the rows after move back.
+        const int32_t last = std::min(list.Count() - 1, row + 1 + (pick(3) == 0 ? pick(3 * Block) : pick(3)));
+        const int32_t from = model[size_t(row)] + pick(model[size_t(row + 1)] - model[size_t(row)]);
+        const int32_t to = model[size_t(last)] + 1;
+        const int32_t removed = to - from;
+        list.RemoveRange(row + 1, last - row);
+        model.erase(model.begin() + row + 1, model.begin() + last + 1);
+        if (row + 1 < list.Count()) {
+          const int32_t split = row + 1 + pick(list.Count() - row - 1);
+          list.ShiftStarts(split, list.Count() - 1, -removed);
+          if (row + 1 < split)
+            list.ShiftStarts(row + 1, split - 1, -removed);
+          for (size_t i = size_t(row + 1); i < model.size(); ++i) model[i] -= removed;
+        }
+      }
+      if (parse.joinable()) {
+        parse.join();
+        EXPECT_TRUE(sharedHeld);
+        ASSERT_TRUE(check(*shared, taken, sharedFirst));
+      }
+      ASSERT_TRUE(check(list, model, 0));
+      for (int32_t i = 0; i < list.Count(); i += 97) ASSERT_NE(list.Row(i).StateKey, 5u) << i;
+    }
+  }
+}
