@@ -741,33 +741,34 @@ TEST(LineList, StoreLikeEditsWithMovesOfAboutAReachMatchAPlainVector) {
         });
       }
       const int32_t row = pick(list.Count());
-      const int64_t textLength = int64_t(model.back()) + 100;
-      if (pick(2) == 0 && textLength < (int64_t(1) << 30)) {
-        // Units put into `row`, with lines: rows after it move on.
-        const int32_t lines = pick(3) == 0 ? pick(3 * Block) : pick(4);
-        std::vector<TLineData> rows;
-        int32_t at = model[size_t(row)] + 1;
-        for (int32_t i = 0; i < lines; ++i, at += length() + 1) rows.push_back(Line(at));
-        const int32_t added = at - model[size_t(row)] - 1 + pick(Reach + 10);
+      // Units put into `row`, with lines: rows after it would move on by
+      // `added`. The text stays within 2^30 units.
+      const int32_t lines = pick(3) == 0 ? pick(3 * Block) : pick(4);
+      std::vector<TLineData> rows;
+      int64_t at = int64_t(model[size_t(row)]) + 1;
+      for (int32_t i = 0; i < lines && at < (int64_t(1) << 30); ++i, at += length() + 1)
+        rows.push_back(Line(int32_t(at)));
+      const int64_t added = at - model[size_t(row)] - 1 + pick(Reach + 10);
+      if (pick(2) == 0 && int64_t(model.back()) + added < (int64_t(1) << 30)) {
         const int32_t after = row + 1;
         const int32_t pendingFrom = after + pick(list.Count() - after + 1);
         // The rows after move now up to pendingFrom, the rest in two pieces.
         if (after < pendingFrom)
-          list.ShiftStarts(after, pendingFrom - 1, added);
+          list.ShiftStarts(after, pendingFrom - 1, int32_t(added));
         const int32_t middle = pendingFrom + pick(list.Count() - pendingFrom + 1);
         if (pendingFrom < middle)
-          list.ShiftStarts(pendingFrom, middle - 1, added);
+          list.ShiftStarts(pendingFrom, middle - 1, int32_t(added));
         if (middle < list.Count())
-          list.ShiftStarts(middle, list.Count() - 1, added);
-        for (size_t i = size_t(after); i < model.size(); ++i) model[i] += added;
+          list.ShiftStarts(middle, list.Count() - 1, int32_t(added));
+        for (size_t i = size_t(after); i < model.size(); ++i) model[i] += int32_t(added);
         if (pick(2) == 0) {
           TRowRun run;
           for (const TLineData &r : rows) run.push_back(r);
           list.InsertRun(after, std::move(run));
         } else {
-          list.InsertRange(after, rows.data(), lines);
+          list.InsertRange(after, rows.data(), int32_t(rows.size()));
         }
-        for (int32_t i = 0; i < lines; ++i) model.insert(model.begin() + after + i, rows[size_t(i)].Start);
+        for (size_t i = 0; i < rows.size(); ++i) model.insert(model.begin() + after + ptrdiff_t(i), rows[i].Start);
       } else if (row + 1 < list.Count()) {
         // From within `row` to within a later row taken out: the rows
         // between go, the rows after move back.

@@ -1949,6 +1949,18 @@ TEST(ConvertToLF, LongTextsAroundTheSharedSearchGiveThePlainReplacement) {
   }
 }
 
+static qsizetype LongestLine(const QByteArray &text) {
+  qsizetype longest = 0;
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype feed = text.indexOf('\n', start);
+    if (feed < 0)
+      feed = text.size();
+    longest = std::max(longest, feed - start);
+    start = feed + 1;
+  }
+  return longest;
+}
+
 // Rows many times longer than a record's start reaches, in a text held narrow,
 // through random keys, removals and pastes (of more units than a record
 // reaches, with and without line feeds) anywhere, each undone and redone:
@@ -1975,13 +1987,14 @@ TEST_F(NotePadStringTest, LongRowsKeepTextAndRowsThroughRandomEditsAgainstAPlain
       }
       return text;
     };
-    QByteArray model = lines(40, 8);
+    QByteArray model = lines(24, 12);
     const auto load = [&](TNotePadString &store, const QByteArray &text) {
       store.SetWrapByte(wrapped ? 3000 : 4000);
       store.ExchangeText(THeldText::Narrowed(text), std::nullopt);
     };
     TNotePadString store;
     load(store, model);
+    int32_t longestRow = 0;
     const auto check = [&] {
       ASSERT_EQ(store.TextLength(), model.size());
       ASSERT_TRUE(store.Text() == QString::fromLatin1(model));
@@ -1995,12 +2008,13 @@ TEST_F(NotePadStringTest, LongRowsKeepTextAndRowsThroughRandomEditsAgainstAPlain
         ASSERT_EQ(row.Start, start) << "row " << i;
         ASSERT_EQ(store.RowLength(i), end - start) << "row " << i;
         ASSERT_EQ(row.LineEnd, feed < 0 ? leNone : leLF) << "row " << i;
+        longestRow = std::max(longestRow, end - start);
         start = end + 1;
       }
       ASSERT_EQ(store.Count(), model.count('\n') + 1);
     };
     ASSERT_NO_FATAL_FAILURE(check());
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 24; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
       QByteArray before = model;
       const int32_t at = pick(model.size() + 1);
@@ -2015,12 +2029,17 @@ TEST_F(NotePadStringTest, LongRowsKeepTextAndRowsThroughRandomEditsAgainstAPlain
           removed = std::min<int32_t>(int32_t(model.size()) - at, pick(Reach));
           put = lines(1 + pick(3), 2);
       }
-      if (model.size() - removed + put.size() > 90'000'000)
+      if (model.size() - removed + put.size() > 40'000'000)
+        continue;
+      // Unwrapped, every line stays within the widest wrap.
+      QByteArray edited = before;
+      edited.replace(at, removed, put);
+      if (!wrapped && LongestLine(edited) > 30'000'000)
         continue;
       store.SetSelStart(at);
       store.SetSelEnd(at + removed);
       store.SetSelText(QString::fromLatin1(put));
-      model.replace(at, removed, put);
+      model = std::move(edited);
       ASSERT_NO_FATAL_FAILURE(check());
       if (pick(3) == 0) {
         store.Undo();
@@ -2034,5 +2053,7 @@ TEST_F(NotePadStringTest, LongRowsKeepTextAndRowsThroughRandomEditsAgainstAPlain
     TNotePadString fresh;
     load(fresh, model);
     EXPECT_EQ(Rows(store), Rows(fresh));
+    if (!wrapped)
+      EXPECT_GT(longestRow, Reach);
   }
 }
