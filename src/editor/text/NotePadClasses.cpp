@@ -129,7 +129,8 @@ std::vector<TLineData> TRowRun::Unpacked() const {
   rows.reserve(FRows.size());
   for (size_t s = 0; s < FBases.size(); ++s) {
     const size_t end = s + 1 < FBases.size() ? size_t(FBases[s + 1].First) : FRows.size();
-    for (size_t j = size_t(FBases[s].First); j < end; ++j) rows.push_back(FRows[j].Row(FBases[s].Base));
+    for (size_t j = size_t(FBases[s].First); j < end; ++j)
+      rows.push_back(FRows[j].Row(FBases[s].Base));
   }
   return rows;
 }
@@ -298,8 +299,9 @@ bool TLineList::MergeWithNext(size_t k) {
   const TRows &next = FBlocks[k + 1].Rows();
   const int32_t base = FBases[k];
   const int32_t nextBase = FBases[k + 1];
-  if (!std::all_of(next.begin(), next.end(),
-                   [&](const TPackedRow &row) { return TPackedRow::Fits(row.Start(nextBase), base); }))
+  if (!std::all_of(next.begin(), next.end(), [&](const TPackedRow &row) {
+        return TPackedRow::Fits(row.Start(nextBase), base);
+      }))
     return false;
   TRows &block = FBlocks[k].OwnRows();
   for (const TPackedRow &row : next) block.emplace_back(row.Row(nextBase), base);
@@ -327,8 +329,7 @@ void TLineList::PackInto(const TLineData *data, int32_t count, std::vector<TBloc
   TRows rows;
   int32_t base = 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (!rows.empty() &&
-        (rows.size() >= MaxBlockRows || !TPackedRow::Fits(data[i].Start, base)))
+    if (!rows.empty() && (rows.size() >= MaxBlockRows || !TPackedRow::Fits(data[i].Start, base)))
       blocks.emplace_back(std::exchange(rows, TRows()));
     if (rows.empty()) {
       base = data[i].Start;
@@ -341,7 +342,8 @@ void TLineList::PackInto(const TLineData *data, int32_t count, std::vector<TBloc
     blocks.emplace_back(std::move(rows));
 }
 
-void TLineList::InsertBlocks(size_t at, std::vector<TBlock> &&blocks, std::vector<int32_t> &&bases) {
+void TLineList::InsertBlocks(size_t at, std::vector<TBlock> &&blocks,
+                             std::vector<int32_t> &&bases) {
   const auto where = static_cast<ptrdiff_t>(at);
   FFirstRows.insert(FFirstRows.begin() + where, blocks.size(), 0);
   FBases.insert(FBases.begin() + where, bases.begin(), bases.end());
@@ -443,7 +445,8 @@ void TLineList::RemoveRange(int32_t index, int32_t Len) {
       FBases[kept++] = FBases[j];
     }
   const auto erase = [&](auto &blocks) {
-    blocks.erase(blocks.begin() + static_cast<ptrdiff_t>(kept), blocks.begin() + static_cast<ptrdiff_t>(k));
+    blocks.erase(blocks.begin() + static_cast<ptrdiff_t>(kept),
+                 blocks.begin() + static_cast<ptrdiff_t>(k));
   };
   erase(FBlocks);
   erase(FFirstRows);
@@ -478,7 +481,8 @@ void TLineList::ShiftStarts(int32_t from, int32_t to, int32_t delta) {
             return TPackedRow::Fits(row.Start(base) + delta, base);
           })) {
         TRows &own = FBlocks[k].OwnRows();
-        for (int32_t j = at; j < end; ++j) own[size_t(j)].SetStart(own[size_t(j)].Start(base) + delta, base);
+        for (int32_t j = at; j < end; ++j)
+          own[size_t(j)].SetStart(own[size_t(j)].Start(base) + delta, base);
       } else {
         std::vector<int32_t> starts = StartsOf(k);
         for (int32_t j = at; j < end; ++j) starts[size_t(j)] += delta;

@@ -92,7 +92,9 @@ class TPackedRow {
   }
   void SetLineEnd(TLineEnd lineEnd) { SetField(LineEndShift, 3, lineEnd); }
   void SetNeedWrap(bool needWrap) { SetField(NeedWrapShift, 1, needWrap); }
-  void SetStateKey(uint32_t key) { SetField(StateShift, (uint64_t(1) << TRowState::KeyBits) - 1, key); }
+  void SetStateKey(uint32_t key) {
+    SetField(StateShift, (uint64_t(1) << TRowState::KeyBits) - 1, key);
+  }
 
  private:
   static constexpr uint64_t OffsetMask = (uint64_t(1) << OffsetBits) - 1;

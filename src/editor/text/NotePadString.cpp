@@ -987,9 +987,9 @@ void TNotePadString::InsertLine(const QString &text) {
     // paste, whose lines may be wrapped into more rows than a count finds.
     TRowRun rows;
     rows.push_back(head);
-    // Laid out at positions within the inserted text, held where it lands. Once its units are measured, a line too short to reach the
-    // margin at the widest advance is known to fit without adding up its
-    // units.
+    // Laid out at positions within the inserted text, held where it lands. Once its units are
+    // measured, a line too short to reach the margin at the widest advance is known to fit without
+    // adding up its units.
     const auto linesFrom = static_cast<int32_t>(firstBreak) + 1;
     int32_t widest = INT32_MAX;
     if (WrapLimit() > 0)
@@ -1723,8 +1723,7 @@ int32_t TNotePadString::LayOutSpan(const Unit *text, int32_t from, int32_t to,
 // code unit there was measured before, so that it may run on any thread.
 template <typename Unit>
 int32_t TNotePadString::LayOutLines(const Unit *text, int32_t from, int32_t to,
-                                    const TLineData *last, int32_t widest,
-                                    TRowRun &rows) const {
+                                    const TLineData *last, int32_t widest, TRowRun &rows) const {
   const int64_t limit = WrapLimit();
   const auto add = [&](TLineData line, int32_t start, int32_t end) {
     line.Start = start;

@@ -291,7 +291,8 @@ TEST(NotePadParser, ManyDistinctHereDocumentStatesRescanAsAFullScan) {
   store.SetText(text);
   NotePadMode(hmHtml).NewParser(&store)->ParseRange(0, store.Count() - 1);
   std::set<QString> names;
-  for (int32_t i = 0; i < store.Count(); ++i) names.insert(store.RowAt(i).State().ParseDataString());
+  for (int32_t i = 0; i < store.Count(); ++i)
+    names.insert(store.RowAt(i).State().ParseDataString());
   EXPECT_EQ(names.size(), 302u);  // none, N0 to N299 and the long one
   ASSERT_NO_FATAL_FAILURE(ExpectRescanMatchesFullScan(store, hmHtml));
 

@@ -578,7 +578,9 @@ TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
   TLineList list(std::move(runs));
   ASSERT_TRUE(holds(list, model, 0));
   // Starts stay well inside the int32 range whatever the edits do.
-  const auto bounded = [&](int64_t start) { return start > -(int64_t(1) << 30) && start < int64_t(1) << 30; };
+  const auto bounded = [&](int64_t start) {
+    return start > -(int64_t(1) << 30) && start < int64_t(1) << 30;
+  };
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // Now and then a list shared from a row is read on another thread while
@@ -628,7 +630,8 @@ TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
         break;
       }
       case 3: {  // a start set below its block's base, or past its reach
-        const int32_t moved = model[size_t(at)].Start + (pick(2) == 0 ? -1 - pick(Reach) : Reach + pick(99));
+        const int32_t moved =
+            model[size_t(at)].Start + (pick(2) == 0 ? -1 - pick(Reach) : Reach + pick(99));
         if (!bounded(moved))
           break;
         list.SetStart(at, moved);

@@ -1618,7 +1618,8 @@ TEST_F(NotePadStringTest, RowsSharedWithAnotherThreadKeepTheirRecordsThroughEver
   };
   const auto sharedRecord = [](const TNotePadString::TSharedRows &shared, int32_t i) {
     const TLineData row = std::as_const(*shared.Rows).Row(i);
-    const int32_t start = i + shared.First >= shared.ShiftFrom ? row.Start + shared.ShiftDelta : row.Start;
+    const int32_t start =
+        i + shared.First >= shared.ShiftFrom ? row.Start + shared.ShiftDelta : row.Start;
     return TRecord(start, int(row.LineEnd), bool(row.NeedWrap), uint32_t(row.StateKey));
   };
   const auto place = [](TNotePadString &store, int32_t from, int32_t to) {
@@ -1827,9 +1828,11 @@ TEST_F(NotePadStringTest, ReadingRowsSharedWithAWorkerCopiesNoneOfTheirBlocks) {
   for (int32_t row = 0; row < shared.Rows->Count(); ++row) {
     if (shared.Rows->FirstRowOfBlock(row) != row)
       continue;
-    EXPECT_FALSE(shared.Rows->HoldsBlockAlone(row)) << "the block of row " << row << " was copied by a read";
+    EXPECT_FALSE(shared.Rows->HoldsBlockAlone(row))
+        << "the block of row " << row << " was copied by a read";
     shared.Rows->SetStateKey(row, 0);
-    EXPECT_TRUE(shared.Rows->HoldsBlockAlone(row)) << "the block of row " << row << " was written shared";
+    EXPECT_TRUE(shared.Rows->HoldsBlockAlone(row))
+        << "the block of row " << row << " was written shared";
   }
 }
 

@@ -564,7 +564,8 @@ TEST(NotePadView, RowStatesAfterAReplaceAllAreThoseOfAWholeParse) {
         for (int i = 0; i < store.Count(); ++i) parsed.push_back(store.RowAt(i).StateKey);
         NotePadMode(hmHtml).NewParser(&store)->ParseRange(0, store.Count() - 1, store.Count());
         for (int i = 0; i < store.Count(); ++i)
-          ASSERT_EQ(parsed[size_t(i)], store.RowAt(i).StateKey) << "row " << i << " of " << store.Count();
+          ASSERT_EQ(parsed[size_t(i)], store.RowAt(i).StateKey)
+              << "row " << i << " of " << store.Count();
       }
 }
 
