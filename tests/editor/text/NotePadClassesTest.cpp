@@ -771,11 +771,13 @@ TEST(LineList, StoreLikeEditsWithMovesOfAboutAReachMatchAPlainVector) {
         } else {
           list.InsertRange(after, rows.data(), int32_t(rows.size()));
         }
-        for (size_t i = 0; i < rows.size(); ++i) model.insert(model.begin() + after + ptrdiff_t(i), rows[i].Start);
+        for (size_t i = 0; i < rows.size(); ++i)
+          model.insert(model.begin() + after + ptrdiff_t(i), rows[i].Start);
       } else if (row + 1 < list.Count()) {
         // From within `row` to within a later row taken out: the rows
         // between go, the rows after move back.
-        const int32_t last = std::min(list.Count() - 1, row + 1 + (pick(3) == 0 ? pick(3 * Block) : pick(3)));
+        const int32_t last =
+            std::min(list.Count() - 1, row + 1 + (pick(3) == 0 ? pick(3 * Block) : pick(3)));
         const int32_t from = model[size_t(row)] + pick(model[size_t(row + 1)] - model[size_t(row)]);
         const int32_t to = model[size_t(last)] + 1;
         const int32_t removed = to - from;

@@ -1983,7 +1983,8 @@ TEST_F(NotePadStringTest, LongRowsKeepTextAndRowsThroughRandomEditsAgainstAPlain
     const auto lines = [&](int32_t count, int32_t longEvery) {
       QByteArray text;
       for (int32_t i = 0; i < count; ++i) {
-        const int32_t length = pick(longEvery) == 0 ? Reach / 2 + pick(Reach + Reach / 2) : pick(60);
+        const int32_t length =
+            pick(longEvery) == 0 ? Reach / 2 + pick(Reach + Reach / 2) : pick(60);
         text += QByteArray(length, char('a' + i % 26));
         if (i + 1 < count)
           text += '\n';
@@ -2024,10 +2025,19 @@ TEST_F(NotePadStringTest, LongRowsKeepTextAndRowsThroughRandomEditsAgainstAPlain
       int32_t removed = 0;
       QByteArray put;
       switch (pick(5)) {
-        case 0: put = QByteArray(1, char('A' + pick(26))); break;
-        case 1: put = "\n"; break;
-        case 2: removed = std::min<int32_t>(int32_t(model.size()) - at, pick(4) == 0 ? pick(Reach + 99) : pick(200)); break;
-        case 3: put = lines(1 + pick(4), 2); break;
+        case 0:
+          put = QByteArray(1, char('A' + pick(26)));
+          break;
+        case 1:
+          put = "\n";
+          break;
+        case 2:
+          removed = std::min<int32_t>(int32_t(model.size()) - at,
+                                      pick(4) == 0 ? pick(Reach + 99) : pick(200));
+          break;
+        case 3:
+          put = lines(1 + pick(4), 2);
+          break;
         default:
           removed = std::min<int32_t>(int32_t(model.size()) - at, pick(Reach));
           put = lines(1 + pick(3), 2);
