@@ -171,6 +171,10 @@ TLineList::TLineList(std::vector<TRowRun> &&runs) {
       SplitBlock(k, run.FBases[s].First);
       FBases[k + 1] = run.FBases[s].Base;
     }
+    // The rows cut off were copied; the room they leave in the run's first
+    // block would hold them a second time.
+    if (run.FBases.size() > 1)
+      FBlocks[k].OwnRows().shrink_to_fit();
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -561,13 +563,15 @@ TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
     return true;
   };
   // One run spans many reaches and is longer than a block; a row of the
-  // first is longer than a reach on its own.
+  // first is longer than a reach on its own. Its first rows each take a
+  // third of a reach, as many as keep its starts far inside the int32 range.
   std::vector<TRowRun> runs;
   TModel model;
   for (const int32_t count : {3, 2 * Block + 17, 40}) {
     TModel rows = rowsFrom(model.empty() ? 0 : model.back().Start + Reach + 5, count);
     if (count == 2 * Block + 17)
-      for (size_t i = 1; i < rows.size(); ++i) rows[i].Start = rows[i - 1].Start + Reach / 3;
+      for (size_t i = 1; i < rows.size(); ++i)
+        rows[i].Start = rows[i - 1].Start + (i <= 100 ? Reach / 3 : 1 + pick(90));
     runs.push_back(RowRun(rows));
     model.insert(model.end(), rows.begin(), rows.end());
   }
@@ -661,4 +665,139 @@ TEST(LineList, StartsFartherApartThanARecordReachesReadBackThroughRandomEdits) {
   model.erase(model.begin() + 1, model.end() - 1);
   ASSERT_TRUE(holds(list, model, 0));
   EXPECT_LE(list.BlockCount(), 2);
+}
+
+// A run laid out for a large text is taken over where it lies; one whose
+// starts span several reaches of a record is cut into blocks, and the rows
+// cut off must not stay held twice, once in their block and once as room
+// left in the run they were cut from, for as long as the text is open.
+TEST(LineList, ARunCutWhereItsBasesChangeHoldsItsRowsOnce) {
+  constexpr int32_t Rows = 1 << 22;
+  constexpr int32_t Reaches = 4;
+  const auto heldBytes = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks + info.hblkhd);
+  };
+  const int64_t before = heldBytes();
+  std::vector<TRowRun> runs(1);
+  runs[0].reserve(size_t(Rows));
+  const int32_t step = Reaches * (TPackedRow::OffsetLimit / Rows);
+  for (int32_t i = 0; i < Rows; ++i) runs[0].push_back(Line(i * step));
+  TLineList list(std::move(runs));
+  const int64_t held = heldBytes() - before;
+  ASSERT_GE(list.BlockCount(), Reaches);
+  EXPECT_LT(held, int64_t(Rows) * int64_t(sizeof(TPackedRow)) * 5 / 4);
+  for (int32_t i = 0; i < Rows; i += 4099) ASSERT_EQ(list.Start(i), i * step);
+}
+
+// The list driven as the store drives it, against a plain vector of absolute
+// starts: rows put in with the rows after them moved on by what was put in,
+// rows taken out with the rows after them moved back, some of those moves
+// left pending and applied later in pieces, units of a row's length on
+// either side of a record's reach, while a list shared from it has its keys
+// written on another thread, as the worker's parse does.
+TEST(LineList, StoreLikeEditsWithMovesOfAboutAReachMatchAPlainVector) {
+  constexpr int32_t Reach = TPackedRow::OffsetLimit;
+  constexpr int32_t Block = TLineList::MaxBlockRows;
+  for (const uint32_t seed : {1u, 7u, 42u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto pick = [&](int64_t n) { return int32_t(random() % uint64_t(n)); };
+    const auto length = [&] {
+      const int32_t kind = pick(200);
+      return kind == 0 ? Reach - 1 + pick(3) : kind < 4 ? pick(Reach / 3) : pick(80);
+    };
+    std::vector<int32_t> model;
+    TLineList list(0);
+    for (int32_t start = 0; model.size() < size_t(3 * Block); start += length() + 1) {
+      model.push_back(start);
+      list.Add(Line(start));
+    }
+    const auto check = [&](const TLineList &l, const std::vector<int32_t> &m, int32_t from) {
+      if (l.Count() != int32_t(m.size()) - from)
+        return false;
+      for (int32_t i = 0; i < l.Count(); ++i) {
+        TLineData row;
+        int32_t next = -1;
+        const bool hasNext = l.RowAndNextStart(i, row, next);
+        if (row.Start != m[size_t(from + i)] || hasNext != (i + 1 < l.Count()) ||
+            (hasNext && next != m[size_t(from + i + 1)]))
+          return false;
+      }
+      return true;
+    };
+    for (int round = 0; round < 120; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      std::unique_ptr<TLineList> shared;
+      std::vector<int32_t> taken;
+      int32_t sharedFirst = 0;
+      bool sharedHeld = true;
+      std::thread parse;
+      if (round % 10 == 0) {
+        const int32_t from = pick(list.Count());
+        shared = list.ShareFrom(from);
+        sharedFirst = list.FirstRowOfBlock(from);
+        taken = model;
+        parse = std::thread([&] {
+          for (int32_t i = 0; i < shared->Count(); ++i) shared->SetStateKey(i, 5);
+          sharedHeld = check(*shared, taken, sharedFirst);
+        });
+      }
+      const int32_t row = pick(list.Count());
+      // Units put into `row`, with lines: rows after it would move on by
+      // `added`. The text stays within 2^30 units.
+      const int32_t lines = pick(3) == 0 ? pick(3 * Block) : pick(4);
+      std::vector<TLineData> rows;
+      int64_t at = int64_t(model[size_t(row)]) + 1;
+      for (int32_t i = 0; i < lines && at < (int64_t(1) << 30); ++i, at += length() + 1)
+        rows.push_back(Line(int32_t(at)));
+      const int64_t added = at - model[size_t(row)] - 1 + pick(Reach + 10);
+      if (pick(2) == 0 && int64_t(model.back()) + added < (int64_t(1) << 30)) {
+        const int32_t after = row + 1;
+        const int32_t pendingFrom = after + pick(list.Count() - after + 1);
+        // The rows after move now up to pendingFrom, the rest in two pieces.
+        if (after < pendingFrom)
+          list.ShiftStarts(after, pendingFrom - 1, int32_t(added));
+        const int32_t middle = pendingFrom + pick(list.Count() - pendingFrom + 1);
+        if (pendingFrom < middle)
+          list.ShiftStarts(pendingFrom, middle - 1, int32_t(added));
+        if (middle < list.Count())
+          list.ShiftStarts(middle, list.Count() - 1, int32_t(added));
+        for (size_t i = size_t(after); i < model.size(); ++i) model[i] += int32_t(added);
+        if (pick(2) == 0) {
+          TRowRun run;
+          for (const TLineData &r : rows) run.push_back(r);
+          list.InsertRun(after, std::move(run));
+        } else {
+          list.InsertRange(after, rows.data(), int32_t(rows.size()));
+        }
+        for (size_t i = 0; i < rows.size(); ++i)
+          model.insert(model.begin() + after + ptrdiff_t(i), rows[i].Start);
+      } else if (row + 1 < list.Count()) {
+        // From within `row` to within a later row taken out: the rows
+        // between go, the rows after move back.
+        const int32_t last =
+            std::min(list.Count() - 1, row + 1 + (pick(3) == 0 ? pick(3 * Block) : pick(3)));
+        const int32_t from = model[size_t(row)] + pick(model[size_t(row + 1)] - model[size_t(row)]);
+        const int32_t to = model[size_t(last)] + 1;
+        const int32_t removed = to - from;
+        list.RemoveRange(row + 1, last - row);
+        model.erase(model.begin() + row + 1, model.begin() + last + 1);
+        if (row + 1 < list.Count()) {
+          const int32_t split = row + 1 + pick(list.Count() - row - 1);
+          list.ShiftStarts(split, list.Count() - 1, -removed);
+          if (row + 1 < split)
+            list.ShiftStarts(row + 1, split - 1, -removed);
+          for (size_t i = size_t(row + 1); i < model.size(); ++i) model[i] -= removed;
+        }
+      }
+      if (parse.joinable()) {
+        parse.join();
+        EXPECT_TRUE(sharedHeld);
+        ASSERT_TRUE(check(*shared, taken, sharedFirst));
+      }
+      ASSERT_TRUE(check(list, model, 0));
+      for (int32_t i = 0; i < list.Count(); i += 97) ASSERT_NE(list.Row(i).StateKey, 5u) << i;
+    }
+  }
 }

@@ -1951,3 +1951,122 @@ TEST(ConvertToLF, LongTextsAroundTheSharedSearchGiveThePlainReplacement) {
     EXPECT_EQ(lineEnds, c.LineEnds) << c.Name;
   }
 }
+
+static qsizetype LongestLine(const QByteArray &text) {
+  qsizetype longest = 0;
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype feed = text.indexOf('\n', start);
+    if (feed < 0)
+      feed = text.size();
+    longest = std::max(longest, feed - start);
+    start = feed + 1;
+  }
+  return longest;
+}
+
+// Rows many times longer than a record's start reaches, in a text held narrow,
+// through random keys, removals and pastes (of more units than a record
+// reaches, with and without line feeds) anywhere, each undone and redone:
+// the text reads as a plain copy edited alike, and its rows stay one per line
+// (the wrap lies past the longest line) or, wrapped, as a fresh load lays
+// them out.
+TEST_F(NotePadStringTest, LongRowsKeepTextAndRowsThroughRandomEditsAgainstAPlainCopy) {
+  constexpr int32_t Reach = TPackedRow::OffsetLimit;
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "one row a line");
+    if (wrapped)
+      SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(8), 8);
+    else
+      SetMetricsMeasurer(std::make_unique<TFixedWidthMeasurer>(1), 1 << 14);
+    std::mt19937 random(wrapped ? 61 : 16);
+    const auto pick = [&](int64_t n) { return int32_t(random() % uint64_t(n)); };
+    const auto lines = [&](int32_t count, int32_t longEvery) {
+      QByteArray text;
+      for (int32_t i = 0; i < count; ++i) {
+        const int32_t length =
+            pick(longEvery) == 0 ? Reach / 2 + pick(Reach + Reach / 2) : pick(60);
+        text += QByteArray(length, char('a' + i % 26));
+        if (i + 1 < count)
+          text += '\n';
+      }
+      return text;
+    };
+    QByteArray model = lines(24, 12);
+    const auto load = [&](TNotePadString &store, const QByteArray &text) {
+      store.SetWrapByte(wrapped ? 3000 : 4000);
+      store.ExchangeText(THeldText::Narrowed(text), std::nullopt);
+    };
+    TNotePadString store;
+    load(store, model);
+    int32_t longestRow = 0;
+    const auto check = [&] {
+      ASSERT_EQ(store.TextLength(), model.size());
+      ASSERT_TRUE(store.Text() == QString::fromLatin1(model));
+      if (wrapped)
+        return;
+      int32_t start = 0;
+      for (int32_t i = 0; i < store.Count(); ++i) {
+        const qsizetype feed = model.indexOf('\n', start);
+        const int32_t end = feed < 0 ? int32_t(model.size()) : int32_t(feed);
+        const TLineData row = store.RowAt(i);
+        ASSERT_EQ(row.Start, start) << "row " << i;
+        ASSERT_EQ(store.RowLength(i), end - start) << "row " << i;
+        ASSERT_EQ(row.LineEnd, feed < 0 ? leNone : leLF) << "row " << i;
+        longestRow = std::max(longestRow, end - start);
+        start = end + 1;
+      }
+      ASSERT_EQ(store.Count(), model.count('\n') + 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(check());
+    for (int round = 0; round < 24; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      QByteArray before = model;
+      const int32_t at = pick(model.size() + 1);
+      int32_t removed = 0;
+      QByteArray put;
+      switch (pick(5)) {
+        case 0:
+          put = QByteArray(1, char('A' + pick(26)));
+          break;
+        case 1:
+          put = "\n";
+          break;
+        case 2:
+          removed = std::min<int32_t>(int32_t(model.size()) - at,
+                                      pick(4) == 0 ? pick(Reach + 99) : pick(200));
+          break;
+        case 3:
+          put = lines(1 + pick(4), 2);
+          break;
+        default:
+          removed = std::min<int32_t>(int32_t(model.size()) - at, pick(Reach));
+          put = lines(1 + pick(3), 2);
+      }
+      if (model.size() - removed + put.size() > 40'000'000)
+        continue;
+      // Unwrapped, every line stays within the widest wrap.
+      QByteArray edited = before;
+      edited.replace(at, removed, put);
+      if (!wrapped && LongestLine(edited) > 30'000'000)
+        continue;
+      store.SetSelStart(at);
+      store.SetSelEnd(at + removed);
+      store.SetSelText(QString::fromLatin1(put));
+      model = std::move(edited);
+      ASSERT_NO_FATAL_FAILURE(check());
+      if (pick(3) == 0) {
+        store.Undo();
+        std::swap(model, before);
+        ASSERT_NO_FATAL_FAILURE(check());
+        std::swap(model, before);
+        store.Redo();
+        ASSERT_NO_FATAL_FAILURE(check());
+      }
+    }
+    TNotePadString fresh;
+    load(fresh, model);
+    EXPECT_EQ(Rows(store), Rows(fresh));
+    if (!wrapped)
+      EXPECT_GT(longestRow, Reach);
+  }
+}
