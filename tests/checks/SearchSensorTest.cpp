@@ -880,6 +880,34 @@ TEST(FileSearch, FilesRewrittenWhileSearchedGiveOnlyTheirOwnBytes) {
   writer.join();
 }
 
+// A search let go at any step, its listing not yet taken, its results
+// partly or not at all, ends its workers and frees what it held; the search
+// after it finds every file's line.
+TEST(FileSearch, ASearchLetGoAtAnyStepLeavesTheNextWhole) {
+  KlTest::TempDataFolder data;
+  std::vector<TFileSearchEntry> entries;
+  for (int n = 0; n < 200; ++n) {
+    entries.push_back({data.FilePath(QStringLiteral("f%1").arg(n)), {}, false, true});
+    WriteFile(entries.back().Path, QByteArray(n * 97 % 5000, 'x') + "\nkey " + QByteArray::number(n));
+  }
+  const auto lister = [&] { return entries; };
+  for (int round = 0; round < 12; ++round) {
+    {
+      TParallelFileSearch search(lister, "key", false, {}, QString(), QString());
+      const int step = round % 4;
+      if (step > 0) {
+        ASSERT_EQ(search.Count(), 200);
+      }
+      for (int i = 0; i < (step - 1) * 50; ++i)
+        search.Take(i, nullptr);
+    }
+    TParallelFileSearch search(lister, "KEY", false, {}, QString(), QString());
+    ASSERT_EQ(search.Count(), 200);
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(FoundHits(search.Take(i, nullptr)), QStringList{"1:key " + QString::number(i)}) << i;
+  }
+}
+
 TEST(FileSearch, StopEndsTheSearchAndNothingFoundIsSaid) {
   SensorFixture f;
   const QDir folder(f.Data.FilePath("many"));

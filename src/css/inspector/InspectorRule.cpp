@@ -149,17 +149,19 @@ namespace InspectorRule {
 
 namespace {
 
-// Whether the text before a rule ends inside a <style> element, when it
-// holds a "<style" or "</style": the last of them decides. Each "<" is found
-// by itself and the name compared only there: a search without regard to
-// case would fold every character of the text looked through, on every key.
-std::optional<bool> StyleElementDecides(QStringView before) {
-  for (qsizetype at = before.lastIndexOf(u'<'); at >= 0; at = at > 0 ? before.lastIndexOf(u'<', at - 1) : -1) {
-    const QStringView tag = before.mid(at);
+// Whether a stretch of the text before a rule ends inside a <style> element,
+// when a "<style" or "</style" begins in it: the last of them decides. A
+// ">" closes the tag in the stretch or, when `closedAfter`, in the text
+// after it. Each "<" is found by itself and the name compared only there: a
+// search without regard to case would fold every character of the text
+// looked through, on every key.
+std::optional<bool> StyleElementDecides(QStringView stretch, bool closedAfter) {
+  for (qsizetype at = stretch.lastIndexOf(u'<'); at >= 0; at = at > 0 ? stretch.lastIndexOf(u'<', at - 1) : -1) {
+    const QStringView tag = stretch.mid(at);
     if (tag.startsWith(u"</style", Qt::CaseInsensitive))
       return false;
     if (tag.startsWith(u"<style", Qt::CaseInsensitive))
-      return before.indexOf(u'>', at) >= 0;
+      return closedAfter || stretch.indexOf(u'>', at) >= 0;
   }
   return std::nullopt;
 }
@@ -168,17 +170,26 @@ std::optional<bool> StyleElementDecides(QStringView before) {
 // tag is looked for at most StyleLookBack units back, so that a caret move
 // in a large page stays quick, and through windows that grow from a few
 // lines: the tag is mostly near, and a text that a replace-all cut into
-// many pieces is slow to copy out.
+// many pieces is slow to copy out. Each window copies only the stretch the
+// last one did not hold, with the few units after it that a tag beginning
+// at its end reaches into.
 bool InStyleElement(TMarkupEditor &editor, int open) {
   constexpr int StyleLookBack = 200000;
   constexpr int FirstWindow = 4096;
+  constexpr int LongestTag = 7;  // "</style"
   const int farthest = std::max(0, open + 1 - StyleLookBack);
+  int searched = open;
+  bool closedAfter = false;
   for (int window = FirstWindow;; window *= 4) {
     const int from = std::max(farthest, open - window);
-    if (const std::optional<bool> decided = StyleElementDecides(editor.TextRange(from, open - from)))
+    const int to = std::min(open, searched + LongestTag - 1);
+    const QString stretch = editor.TextRange(from, to - from);
+    if (const std::optional<bool> decided = StyleElementDecides(stretch, closedAfter))
       return *decided;
     if (from == farthest)
       return false;
+    closedAfter = closedAfter || stretch.contains(u'>');
+    searched = from;
   }
 }
 

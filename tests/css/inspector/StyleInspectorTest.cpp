@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -192,6 +195,122 @@ TEST_F(InspectorTest, AStyleTagFarBeforeTheRuleStillDecides) {
     CaretAt(c.Before + QString(c.Filler, u'x') + u"p { width: 1px; |}"_s);
     inspector->RefreshFromEditor();
     EXPECT_EQ(inspector->InRule(), c.InRule) << c.Before.toStdString() << " " << c.Filler;
+  }
+}
+
+namespace {
+
+// The answer as it was worked out from one copy of the 200,000 units before
+// the rule: the windows that grow must give it for every text and caret.
+bool InStyleElementFromOneCopy(TMarkupEditor &editor, bool &found, int &start, int &length) {
+  found = THtmlMethod::FindEnclosingPair(editor, start, length, u"{"_s, u"}"_s);
+  if (!found)
+    return false;
+  const int from = std::max(0, start - 200000);
+  const QString text = editor.TextRange(from, start - from);
+  const QStringView before = QStringView(text).left(start - 1 - from);
+  for (qsizetype at = before.lastIndexOf(u'<'); at >= 0; at = at > 0 ? before.lastIndexOf(u'<', at - 1) : -1) {
+    const QStringView tag = before.mid(at);
+    if (tag.startsWith(u"</style", Qt::CaseInsensitive))
+      return false;
+    if (tag.startsWith(u"<style", Qt::CaseInsensitive))
+      return before.indexOf(u'>', at) >= 0;
+  }
+  return false;
+}
+
+QString RandomMarkup(std::mt19937 &random, int tokens, bool braces, std::vector<int> *starts = nullptr) {
+  static const QStringList Pieces = {u"<style>"_s, u"</style>"_s, u"<STYLE x>"_s, u"</STYLE"_s, u"<Style"_s,
+                                     u"<st"_s,     u"</st"_s,     u"<p>"_s,       u"<"_s,       u">"_s,
+                                     u"a"_s,       u"b"_s,        u"\U0001F600"_s, u"{"_s,      u"}"_s};
+  QString text;
+  const int choices = int(Pieces.size()) - (braces ? 0 : 2);
+  for (int i = 0; i < tokens; ++i) {
+    if (starts)
+      starts->push_back(int(text.size()));
+    text += Pieces[int(random() % unsigned(choices))];
+  }
+  return text;
+}
+
+}  // namespace
+
+// Random pages against the single copy: short ones with the caret everywhere,
+// and long ones whose tags straddle the edge of each window and of the
+// 200,000 units looked back.
+TEST_F(InspectorTest, GrowingWindowsGiveTheAnswerOfOneCopy) {
+  std::mt19937 random(106);
+  const auto compare = [&](const QString &text, int caret) {
+    Editor.SetText(text);
+    Editor.SetSelectionStart(caret);
+    bool found = false;
+    int start = 0, length = 0;
+    const bool expected = InStyleElementFromOneCopy(Editor, found, start, length);
+    TRuleBlock block;
+    const bool inRule = InspectorRule::FindRule(Editor, false, block);
+    if (inRule != (found && expected)) {
+      ADD_FAILURE() << "caret " << caret << " of " << text.size() << ": "
+                    << text.left(60).toStdString() << " ... " << text.right(60).toStdString();
+      return false;
+    }
+    return true;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const QString text = RandomMarkup(random, int(random() % 30), true);
+    for (int caret = 0; caret <= text.size(); ++caret)
+      if (!compare(text, caret))
+        return;
+  }
+  for (const int window : {4096, 16384, 65536, 199999, 200000}) {
+    for (int round = 0; round < 60; ++round) {
+      std::vector<int> starts;
+      const QString head = RandomMarkup(random, 12, false, &starts);
+      // The edge falls at `edge` units into the head: anywhere, or on the
+      // first or second unit of one of its last tags.
+      const int edge = round % 2 == 0 ? int(random() % unsigned(head.size() + 1))
+                                      : starts[starts.size() - 1 - random() % 3] + round / 2 % 2;
+      // Tags near the rule too, or only a ">" that may close a tag far back.
+      const QString tail = round % 3 == 0 ? RandomMarkup(random, 3, false) : round % 3 == 1 ? u">"_s : QString();
+      const int filler = window + edge - int(head.size()) - int(tail.size());
+      if (filler < 0)
+        continue;
+      const QString text = head + QString(filler, u'x') + tail + u"{ a: 1; }"_s;
+      const int open = int(text.size()) - 9;
+      for (const int caret : {open + 1, open + 4})
+        if (!compare(text, caret))
+          return;
+    }
+  }
+}
+
+namespace {
+
+// Counts the units the inspector copies out of the text.
+class TCountingEditor : public TTextEditor {
+ public:
+  using TTextEditor::TTextEditor;
+  QString TextRange(int start, int length) const override {
+    QString range = TTextEditor::TextRange(start, length);
+    Read += range.size();
+    return range;
+  }
+  mutable qsizetype Read = 0;
+};
+
+}  // namespace
+
+// A rule far from any tag in a large page: the units before it are looked
+// through about once, not once more for every window that grows.
+TEST(InspectorRuleTest, ALookBackWithoutATagReadsEachUnitOnce) {
+  for (const QString &before : {QString(), u"<style>"_s}) {
+    TCountingEditor editor(before + QString(300000, u'x') + u"p { a: 1; }"_s);
+    editor.SetSelectionStart(int(editor.TextLength()) - 2);
+    int start = 0, length = 0;
+    ASSERT_TRUE(THtmlMethod::FindEnclosingPair(editor, start, length, u"{"_s, u"}"_s));
+    const qsizetype pair = std::exchange(editor.Read, 0);
+    TRuleBlock block;
+    EXPECT_FALSE(InspectorRule::FindRule(editor, false, block));
+    EXPECT_LE(editor.Read - pair, 200000 + 64) << before.toStdString();
   }
 }
 
