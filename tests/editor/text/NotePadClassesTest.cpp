@@ -1,6 +1,8 @@
 #include "editor/text/NotePadClasses.h"
+#include "editor/text/UndoList.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 static TLineData Line(int start) {
   TLineData data;
@@ -461,6 +465,121 @@ TEST(UndoList, StacksMoveRecordsAndAddEmptiesRedo) {
   list.Clear();
   EXPECT_FALSE(list.CanUndo());
   EXPECT_FALSE(list.CanRedo());
+}
+
+static void ExpectSameStep(const TUndoData &got, const TUndoData &expected) {
+  EXPECT_EQ(got.Position, expected.Position);
+  EXPECT_EQ(got.SelStartBefore, expected.SelStartBefore);
+  EXPECT_EQ(got.SelEndBefore, expected.SelEndBefore);
+  EXPECT_EQ(got.SelStartAfter, expected.SelStartAfter);
+  EXPECT_EQ(got.SelEndAfter, expected.SelEndAfter);
+  EXPECT_EQ(got.Deleted, expected.Deleted);
+  EXPECT_EQ(got.Added, expected.Added);
+  EXPECT_EQ(got.MarksBefore, expected.MarksBefore);
+  EXPECT_EQ(got.MarksAfter, expected.MarksAfter);
+  EXPECT_EQ(got.LineEndBefore, expected.LineEndBefore);
+  EXPECT_EQ(got.LineEndAfter, expected.LineEndAfter);
+}
+
+// Every step reads back as it was added, whatever adds, undos, redos and
+// clears come between: texts in several spellings in turn, equal texts held
+// by separate strings, long ones; bookmark lists that the step below ended
+// with and that the step moved, in runs of any length, and lists that are
+// neither; entries that a dropped redo stack freed used again; more steps
+// than one chunk of records holds, undone and redone across chunk ends.
+TEST(UndoList, EveryStepReadsBackAsAddedThroughAnyMoves) {
+  const QStringList spellings = {QString(),     u"ab"_s, u"AB"_s, u"aB"_s, u"Ab"_s,
+                                 u"ab\n"_s,     u"\u5b57"_s, u"y"_s.repeated(300)};
+  const std::vector<AInteger> markLists = {{}, {3}, {3, 9}, {4, 90000}, {0, 4, 60000}};
+  std::mt19937 random(95);
+  const auto pick = [&](size_t below) { return size_t(random() % below); };
+  const auto text = [&] {
+    // A long text of its own: equal to others by content, not by sharing.
+    return pick(9) == 0 ? u"x"_s.repeated(300) : spellings[qsizetype(pick(spellings.size()))];
+  };
+  TUndoList list;
+  std::vector<TUndoData> undo;
+  std::vector<TUndoData> redo;
+  const auto expectTops = [&] {
+    ASSERT_EQ(list.UndoCount(), int32_t(undo.size()));
+    ASSERT_EQ(list.RedoCount(), int32_t(redo.size()));
+    ASSERT_EQ(list.CanUndo(), !undo.empty());
+    ASSERT_EQ(list.CanRedo(), !redo.empty());
+    if (!undo.empty()) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSameStep(list.GetLastUndo(), undo.back()));
+    }
+    if (!redo.empty()) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSameStep(list.GetLastRedo(), redo.back()));
+    }
+  };
+  const auto add = [&](int32_t position) {
+    TUndoData step;
+    step.Position = position;
+    step.SelStartBefore = int32_t(pick(50));
+    step.SelEndBefore = int32_t(pick(50));
+    step.SelStartAfter = int32_t(pick(50));
+    step.SelEndAfter = int32_t(pick(50));
+    step.Deleted = text();
+    step.Added = text();
+    // Mostly the list the step below ended with, moved as a replacement
+    // moves bookmarks: those behind the position by the change in length.
+    const size_t shape = pick(4);
+    step.MarksBefore = !undo.empty() && shape != 0 ? undo.back().MarksAfter
+                                                   : markLists[pick(markLists.size())];
+    step.MarksAfter = shape < 2 && pick(2) ? markLists[pick(markLists.size())] : step.MarksBefore;
+    if (shape >= 2)
+      for (int32_t &mark : step.MarksAfter)
+        if (mark > position)
+          mark += int32_t(step.Added.size() - step.Deleted.size());
+    step.LineEndBefore = TLineEnds(pick(3));
+    step.LineEndAfter = TLineEnds(pick(3));
+    list.Add(step);
+    undo.push_back(step);
+    redo.clear();
+  };
+  for (int32_t round = 0; round < 40000; ++round) {
+    const size_t move = pick(200);
+    if (move < 140) {
+      add(round);
+    } else if (move < 170 && !undo.empty()) {
+      list.Undo();
+      redo.push_back(undo.back());
+      undo.pop_back();
+    } else if (move < 199 && !redo.empty()) {
+      list.Redo();
+      undo.push_back(redo.back());
+      redo.pop_back();
+    } else if (move == 199) {
+      list.ClearRedo();
+      redo.clear();
+    }
+    ASSERT_NO_FATAL_FAILURE(expectTops()) << "round " << round;
+  }
+  ASSERT_GT(undo.size(), 3u * 4096u);
+  while (!undo.empty()) {
+    list.Undo();
+    redo.push_back(undo.back());
+    undo.pop_back();
+    ASSERT_NO_FATAL_FAILURE(expectTops());
+  }
+  while (!redo.empty()) {
+    list.Redo();
+    undo.push_back(redo.back());
+    redo.pop_back();
+    ASSERT_NO_FATAL_FAILURE(expectTops());
+  }
+  for (size_t k = 0; k < 5000; ++k) {
+    list.Undo();
+    redo.push_back(undo.back());
+    undo.pop_back();
+  }
+  add(-1);
+  ASSERT_NO_FATAL_FAILURE(expectTops());
+  list.Clear();
+  undo.clear();
+  ASSERT_NO_FATAL_FAILURE(expectTops());
+  add(-2);
+  ASSERT_NO_FATAL_FAILURE(expectTops());
 }
 
 // The next row waiting to be wrapped is the one a row-by-row scan finds,

@@ -928,6 +928,22 @@ TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
        QStringLiteral("c"),
        {83},
        3},
+      {"ignoring case, the spellings in turn, downward",
+       QStringLiteral("abc ABC aBc Abc abC\nABc aBC abc\nAbC ab"),
+       4000,
+       {0, 4, 8, 12, 16, 20, 24, 28, 32},
+       3,
+       QStringLiteral("xy"),
+       {0, 20, 32},
+       9},
+      {"ignoring case, the spellings in turn, upward",
+       QStringLiteral("abc ABC aBc Abc abC\nABc aBC abc\nAbC ab"),
+       4000,
+       {32, 28, 24, 20, 16, 12, 8, 4, 0},
+       3,
+       QStringLiteral("WXYZ"),
+       {20, 32},
+       9},
       {"pairs around the matches, wrapped",
        QString::fromUtf8("\xF0\x90\x90\xA8" "ab\n").repeated(3) +
            QString::fromUtf8("\xF0\x90\x90\xA8" "ab ").repeated(6),
@@ -989,6 +1005,48 @@ TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
       }
     }
   }
+}
+
+// Typing after a replace-all undone halfway drops the steps left to redo,
+// and the steps below it still undo to the text and bookmarks from before
+// the run; after ClearUndo nothing is left to undo or redo, and a later edit
+// undoes as ever.
+TEST_F(NotePadStringTest, TypingAfterAReplaceAllUndoneHalfwayDropsTheStepsToRedo) {
+  const QString text = u"ab\nAB x\naB\nab\n"_s.repeated(3);
+  TNotePadString store;
+  store.LoadText(QString(text));
+  for (const int mark : {3, 8, 22}) store.AddMark(mark);
+  store.ClearUndo();
+  const std::vector<int> marks = Marks(store);
+  std::vector<int32_t> starts;
+  for (qsizetype at = text.indexOf(u"ab"_s, 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(u"ab"_s, at + 2, Qt::CaseInsensitive))
+    starts.push_back(int32_t(at));
+  const int steps = int(starts.size());
+  ASSERT_EQ(store.ReplaceEach(starts, 2, u"xyz"_s), steps);
+  const QString replaced = store.Text();
+  for (int k = 0; k < steps / 2; ++k) store.Undo();
+  EXPECT_TRUE(store.CanRedo());
+  store.SetSelStart(0);
+  store.SetSelEnd(0);
+  Type(store, u"q"_s);
+  EXPECT_FALSE(store.CanRedo());
+  EXPECT_EQ(store.UndoCount(), steps - steps / 2 + 1);
+  while (store.CanUndo()) store.Undo();
+  EXPECT_EQ(store.Text(), text);
+  EXPECT_EQ(Marks(store), marks);
+  for (int k = 0; k < steps - steps / 2; ++k) store.Redo();
+  EXPECT_FALSE(store.Text().startsWith(u'q'));
+  store.ClearUndo();
+  EXPECT_FALSE(store.CanUndo());
+  EXPECT_FALSE(store.CanRedo());
+  const QString kept = store.Text();
+  Type(store, u"z"_s);
+  store.Undo();
+  EXPECT_EQ(store.Text(), kept);
+  EXPECT_FALSE(store.CanUndo());
+  ExpectConsistent(store);
+  EXPECT_NE(kept, replaced);
 }
 
 // The same check on many drawn texts: tabs, wide units and pairs, empty
