@@ -1,7 +1,5 @@
 #pragma once
 
-#include "editor/text/PointerList.h"
-
 #include <QString>
 
 #include <atomic>
@@ -311,34 +309,4 @@ class TLineList {
   // a relaxed atomic keeps two readers on different threads well defined at
   // the cost of a plain load and store.
   mutable std::atomic<size_t> FLastBlockRead{0};
-};
-
-// The undo and redo stacks. Undo and Redo only move the top record from one
-// stack to the other; the text store applies the step.
-class TUndoList {
- public:
-  TUndoList();
-  ~TUndoList();
-  TUndoList(const TUndoList &) = delete;
-  TUndoList &operator=(const TUndoList &) = delete;
-
-  bool CanUndo() const { return FUndoData.Count() > 0; }
-  bool CanRedo() const { return FRedoData.Count() > 0; }
-  int32_t UndoCount() const { return FUndoData.Count(); }
-  int32_t RedoCount() const { return FRedoData.Count(); }
-
-  void Add(const TUndoData &data);
-  void Add(TUndoData &&data);
-  void Undo();
-  void Redo();
-  TUndoData GetLastUndo() const;
-  TUndoData GetLastRedo() const;
-  void Clear();
-  void ClearRedo() { ClearStack(FRedoData); }
-
- private:
-  static void ClearStack(TPointerList &stack);
-
-  TPointerList FUndoData;
-  TPointerList FRedoData;
 };

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -210,6 +211,32 @@ qsizetype ConvertToLFInPlace(char16_t *units, qsizetype n, TLineEnds &lineEnds) 
 qsizetype ConvertToLFInPlace(QByteArray &units, TLineEnds &lineEnds) {
   return ConvertToLFInPlace(reinterpret_cast<uint8_t *>(units.data()), units.size(), lineEnds);
 }
+
+// The texts that a replace-all removes, one per match in text order. The
+// matches of one key read alike, or in a few spellings when case is ignored:
+// a match that reads as one of the spellings met last shares that string
+// rather than holding a copy of its own.
+class TRemovedTexts {
+ public:
+  explicit TRemovedTexts(size_t count) { FTexts.reserve(count); }
+  void Add(QStringView match) {
+    for (const QString &spelling : FRecent)
+      if (spelling == match) {
+        FTexts.push_back(spelling);
+        return;
+      }
+    QString &spelling = FRecent[FNext];
+    FNext = (FNext + 1) % FRecent.size();
+    spelling = match.toString();
+    FTexts.push_back(spelling);
+  }
+  const std::vector<QString> &Texts() const { return FTexts; }
+
+ private:
+  std::vector<QString> FTexts;
+  std::array<QString, 4> FRecent;
+  size_t FNext = 0;
+};
 
 }  // namespace
 
@@ -1156,29 +1183,30 @@ void TNotePadString::MarksReplaced(AInteger &marks, int32_t position, int32_t de
 // The steps the replacements one by one would have recorded, in their order:
 // each with the match selected before it and the caret after it, at the
 // position it had once the replacements before it were made. `removed`
-// holds what each edit took out, in text order.
-void TNotePadString::RecordEach(const std::vector<TRowEdit> &edits, std::vector<QString> &&removed,
-                                int32_t length, const QString &replacement, bool descending) {
+// holds what each edit took out, in text order. One step is filled in again
+// for each edit, so that its bookmark arrays keep their room.
+void TNotePadString::RecordEach(const std::vector<TRowEdit> &edits,
+                                const std::vector<QString> &removed, int32_t length,
+                                const QString &replacement, bool descending) {
   const auto size = static_cast<int32_t>(replacement.size());
   const int32_t delta = size - length;
   AInteger marks = FMarks;
+  TUndoData step;
+  step.Added = replacement;
+  step.LineEndBefore = step.LineEndAfter = FLineEnds;
   const auto count = static_cast<int32_t>(edits.size());
   for (int32_t k = 0; k < count; ++k) {
     const auto index = static_cast<size_t>(descending ? count - 1 - k : k);
-    TUndoData step;
     step.Position = descending ? edits[index].Position : edits[index].Position + k * delta;
     step.SelStartBefore = step.Position;
     step.SelEndBefore = step.Position + length;
     step.SelStartAfter = step.SelEndAfter = step.Position + size;
-    step.Deleted = std::move(removed[index]);
-    step.Added = replacement;
+    step.Deleted = removed[index];
     step.MarksBefore = marks;
     MarksReplaced(marks, step.Position, delta);
     step.MarksAfter = marks;
-    step.LineEndBefore = step.LineEndAfter = FLineEnds;
-    const int32_t position = step.Position;
-    FUndoList.Add(std::move(step));
-    ReportSpan(position, length, size);
+    FUndoList.Add(step);
+    ReportSpan(step.Position, length, size);
   }
   FMarks = std::move(marks);
 }
@@ -1276,22 +1304,15 @@ int32_t TNotePadString::ReplaceEach(const std::vector<int32_t> &starts, int32_t 
   if (edits.empty())
     return 0;
   BeginUpdate();
-  // What each match held is read before the text changes; the matches of
-  // one key mostly read alike, and those share one string rather than each
-  // holding a copy.
-  std::vector<QString> removed;
-  removed.reserve(edits.size());
+  // What each match held is read before the text changes.
+  TRemovedTexts removed(edits.size());
   std::vector<int32_t> positions;
   positions.reserve(edits.size());
   TStringBuffer::TScratch scratch;
   for (TRowEdit &edit : edits) {
     edit.Count = delta;
     positions.push_back(edit.Position);
-    const QStringView match(FBuffer.Range(edit.Position, length, scratch), length);
-    if (!removed.empty() && removed.back() == match)
-      removed.push_back(removed.back());
-    else
-      removed.push_back(match.toString());
+    removed.Add(QStringView(FBuffer.Range(edit.Position, length, scratch), length));
   }
   FBuffer.ReplaceEach(positions, length,
                       reinterpret_cast<const char16_t *>(replacement.constData()),
@@ -1300,7 +1321,7 @@ int32_t TNotePadString::ReplaceEach(const std::vector<int32_t> &starts, int32_t 
   KeepWholeLineRows(edits);
   WidenChanged(edits.front().Row);
   WidenChanged(lastRow);
-  RecordEach(edits, std::move(removed), length, replacement, descending);
+  RecordEach(edits, removed.Texts(), length, replacement, descending);
   const TRowEdit &last = descending ? edits.front() : edits.back();
   const int32_t lastIndex = descending ? 0 : static_cast<int32_t>(edits.size()) - 1;
   PlaceCaret(FStart, last.Position + lastIndex * delta + static_cast<int32_t>(replacement.size()));

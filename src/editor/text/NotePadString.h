@@ -2,6 +2,7 @@
 
 #include "editor/text/NotePadClasses.h"
 #include "editor/text/StringBuffer.h"
+#include "editor/text/UndoList.h"
 
 #include <QString>
 
@@ -351,7 +352,7 @@ class TNotePadString {
                                       bool descending) const;
   int32_t ResizeReplacedRows(const std::vector<TRowEdit> &edits, int32_t length);
   void KeepWholeLineRows(const std::vector<TRowEdit> &edits);
-  void RecordEach(const std::vector<TRowEdit> &edits, std::vector<QString> &&removed,
+  void RecordEach(const std::vector<TRowEdit> &edits, const std::vector<QString> &removed,
                   int32_t length, const QString &replacement, bool descending);
   void MarksReplaced(AInteger &marks, int32_t position, int32_t delta) const;
   void ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign);

@@ -1,6 +1,8 @@
 #include "editor/text/NotePadClasses.h"
+#include "editor/text/UndoList.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 static TLineData Line(int start) {
   TLineData data;
@@ -489,6 +493,273 @@ TEST(UndoList, StacksMoveRecordsAndAddEmptiesRedo) {
   list.Clear();
   EXPECT_FALSE(list.CanUndo());
   EXPECT_FALSE(list.CanRedo());
+}
+
+static void ExpectSameStep(const TUndoData &got, const TUndoData &expected) {
+  EXPECT_EQ(got.Position, expected.Position);
+  EXPECT_EQ(got.SelStartBefore, expected.SelStartBefore);
+  EXPECT_EQ(got.SelEndBefore, expected.SelEndBefore);
+  EXPECT_EQ(got.SelStartAfter, expected.SelStartAfter);
+  EXPECT_EQ(got.SelEndAfter, expected.SelEndAfter);
+  EXPECT_EQ(got.Deleted, expected.Deleted);
+  EXPECT_EQ(got.Added, expected.Added);
+  EXPECT_EQ(got.MarksBefore, expected.MarksBefore);
+  EXPECT_EQ(got.MarksAfter, expected.MarksAfter);
+  EXPECT_EQ(got.LineEndBefore, expected.LineEndBefore);
+  EXPECT_EQ(got.LineEndAfter, expected.LineEndAfter);
+}
+
+// Every step reads back as it was added, whatever adds, undos, redos and
+// clears come between: texts in several spellings in turn, equal texts held
+// by separate strings, long ones; bookmark lists that the step below ended
+// with and that the step moved, in runs of any length, and lists that are
+// neither; entries that a dropped redo stack freed used again; more steps
+// than one chunk of records holds, undone and redone across chunk ends.
+TEST(UndoList, EveryStepReadsBackAsAddedThroughAnyMoves) {
+  const QStringList spellings = {QString(),     u"ab"_s, u"AB"_s, u"aB"_s, u"Ab"_s,
+                                 u"ab\n"_s,     u"\u5b57"_s, u"y"_s.repeated(300)};
+  const std::vector<AInteger> markLists = {{}, {3}, {3, 9}, {4, 90000}, {0, 4, 60000}};
+  std::mt19937 random(95);
+  const auto pick = [&](size_t below) { return size_t(random() % below); };
+  const auto text = [&] {
+    // A long text of its own: equal to others by content, not by sharing.
+    return pick(9) == 0 ? u"x"_s.repeated(300) : spellings[qsizetype(pick(spellings.size()))];
+  };
+  TUndoList list;
+  std::vector<TUndoData> undo;
+  std::vector<TUndoData> redo;
+  const auto expectTops = [&] {
+    ASSERT_EQ(list.UndoCount(), int32_t(undo.size()));
+    ASSERT_EQ(list.RedoCount(), int32_t(redo.size()));
+    ASSERT_EQ(list.CanUndo(), !undo.empty());
+    ASSERT_EQ(list.CanRedo(), !redo.empty());
+    if (!undo.empty()) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSameStep(list.GetLastUndo(), undo.back()));
+    }
+    if (!redo.empty()) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSameStep(list.GetLastRedo(), redo.back()));
+    }
+  };
+  const auto add = [&](int32_t position) {
+    TUndoData step;
+    step.Position = position;
+    step.SelStartBefore = int32_t(pick(50));
+    step.SelEndBefore = int32_t(pick(50));
+    step.SelStartAfter = int32_t(pick(50));
+    step.SelEndAfter = int32_t(pick(50));
+    step.Deleted = text();
+    step.Added = text();
+    // Mostly the list the step below ended with, moved as a replacement
+    // moves bookmarks: those behind the position by the change in length.
+    const size_t shape = pick(4);
+    step.MarksBefore = !undo.empty() && shape != 0 ? undo.back().MarksAfter
+                                                   : markLists[pick(markLists.size())];
+    step.MarksAfter = shape < 2 && pick(2) ? markLists[pick(markLists.size())] : step.MarksBefore;
+    if (shape >= 2)
+      for (int32_t &mark : step.MarksAfter)
+        if (mark > position)
+          mark += int32_t(step.Added.size() - step.Deleted.size());
+    step.LineEndBefore = TLineEnds(pick(3));
+    step.LineEndAfter = TLineEnds(pick(3));
+    list.Add(step);
+    undo.push_back(step);
+    redo.clear();
+  };
+  for (int32_t round = 0; round < 40000; ++round) {
+    const size_t move = pick(200);
+    if (move < 140) {
+      add(round);
+    } else if (move < 170 && !undo.empty()) {
+      list.Undo();
+      redo.push_back(undo.back());
+      undo.pop_back();
+    } else if (move < 199 && !redo.empty()) {
+      list.Redo();
+      undo.push_back(redo.back());
+      redo.pop_back();
+    } else if (move == 199) {
+      list.ClearRedo();
+      redo.clear();
+    }
+    ASSERT_NO_FATAL_FAILURE(expectTops()) << "round " << round;
+  }
+  ASSERT_GT(undo.size(), 3u * 4096u);
+  while (!undo.empty()) {
+    list.Undo();
+    redo.push_back(undo.back());
+    undo.pop_back();
+    ASSERT_NO_FATAL_FAILURE(expectTops());
+  }
+  while (!redo.empty()) {
+    list.Redo();
+    undo.push_back(redo.back());
+    redo.pop_back();
+    ASSERT_NO_FATAL_FAILURE(expectTops());
+  }
+  for (size_t k = 0; k < 5000; ++k) {
+    list.Undo();
+    redo.push_back(undo.back());
+    undo.pop_back();
+  }
+  add(-1);
+  ASSERT_NO_FATAL_FAILURE(expectTops());
+  list.Clear();
+  undo.clear();
+  ASSERT_NO_FATAL_FAILURE(expectTops());
+  add(-2);
+  ASSERT_NO_FATAL_FAILURE(expectTops());
+}
+
+// The undo list as it kept every step whole: the reference the compact one
+// must read back alike.
+class TWholeStepsUndoList {
+ public:
+  void Add(const TUndoData &data) {
+    FUndo.push_back(data);
+    FRedo.clear();
+  }
+  void Undo() {
+    FRedo.push_back(FUndo.back());
+    FUndo.pop_back();
+  }
+  void Redo() {
+    FUndo.push_back(FRedo.back());
+    FRedo.pop_back();
+  }
+  void Clear() {
+    FUndo.clear();
+    FRedo.clear();
+  }
+  void ClearRedo() { FRedo.clear(); }
+  const std::vector<TUndoData> &UndoSteps() const { return FUndo; }
+  const std::vector<TUndoData> &RedoSteps() const { return FRedo; }
+
+ private:
+  std::vector<TUndoData> FUndo;
+  std::vector<TUndoData> FRedo;
+};
+
+// Runs of replace-all steps (each moving the bookmarks behind it) far longer
+// than a list is linked for, bookmarks set and cleared between steps and at
+// the replaced position, line-end style changed between steps, a caller
+// that fills one step again and again and changes its strings in place, and
+// undos, redos and clears at random, for several seeds: after every move
+// both tops read back as the whole-step list holds them.
+TEST(UndoList, ReadsBackAsWholeStepsUnderReplaceRunsAndMarkChanges) {
+  for (const unsigned seed : {1u, 7u, 106u, 4242u}) {
+    std::mt19937 random(seed);
+    const auto pick = [&](uint32_t below) { return int32_t(random() % below); };
+    TUndoList list;
+    TWholeStepsUndoList reference;
+    AInteger marks;
+    TLineEnds lineEnds = lsCRLF;
+    TUndoData step;  // filled in again for every step, as a replace-all does
+    const QString longText = u"line of a page\n"_s.repeated(40);
+    const auto randomText = [&]() -> QString {
+      switch (pick(6)) {
+        case 0: return QString();
+        case 1: return longText;
+        case 2: return longText.left(longText.size() - 1 - pick(3));
+        case 3: return QString(u"abcAB\n\u5b57"_s).left(pick(8));
+        default: return u"x"_s.repeated(pick(4));
+      }
+    };
+    const auto moveMarks = [](AInteger &list, int32_t position, int32_t delta) {
+      for (int32_t &mark : list)
+        if (mark > position)
+          mark += delta;
+    };
+    const auto addStep = [&](int32_t position, const QString &deleted, const QString &added,
+                             bool movesMarks) {
+      step.Position = position;
+      step.SelStartBefore = position;
+      step.SelEndBefore = position + int32_t(deleted.size());
+      step.SelStartAfter = step.SelEndAfter = position + int32_t(added.size());
+      step.Deleted = deleted;
+      step.Added = added;
+      step.MarksBefore = marks;
+      if (movesMarks)
+        moveMarks(marks, position, int32_t(added.size() - deleted.size()));
+      else if (!marks.empty() && pick(2) == 0)
+        marks.erase(marks.begin() + pick(uint32_t(marks.size())));
+      step.MarksAfter = marks;
+      step.LineEndBefore = lineEnds;
+      if (pick(50) == 0)
+        lineEnds = TLineEnds(pick(3));
+      step.LineEndAfter = lineEnds;
+      list.Add(step);
+      reference.Add(step);
+      // The caller's strings change in place once the step is in.
+      if (!step.Deleted.isEmpty())
+        step.Deleted[0] = u'#';
+      step.MarksAfter.assign(step.MarksAfter.size(), -5);
+    };
+    const auto expectSame = [&](int32_t move) {
+      const auto &undo = reference.UndoSteps();
+      const auto &redo = reference.RedoSteps();
+      ASSERT_EQ(list.UndoCount(), int32_t(undo.size())) << "seed " << seed << " move " << move;
+      ASSERT_EQ(list.RedoCount(), int32_t(redo.size())) << "seed " << seed << " move " << move;
+      if (!undo.empty())
+        ASSERT_NO_FATAL_FAILURE(ExpectSameStep(list.GetLastUndo(), undo.back()))
+            << "seed " << seed << " move " << move;
+      if (!redo.empty())
+        ASSERT_NO_FATAL_FAILURE(ExpectSameStep(list.GetLastRedo(), redo.back()))
+            << "seed " << seed << " move " << move;
+    };
+    for (int32_t move = 0; move < 12000; ++move) {
+      const int32_t kind = pick(100);
+      if (kind < 3) {
+        // A replace-all: hundreds of steps in a row, each at or behind a mark.
+        const QString match = pick(2) ? u"ab"_s : u"AB"_s;
+        const QString replacement = randomText().remove(u'\n');
+        int32_t at = pick(20);
+        for (int32_t k = pick(400) + 1; k > 0; --k) {
+          if (!marks.empty() && pick(4) == 0)
+            at = marks[size_t(pick(uint32_t(marks.size())))];
+          addStep(at, pick(3) ? match : match.toLower(), replacement, true);
+          at += int32_t(replacement.size()) + pick(30);
+        }
+      } else if (kind < 50) {
+        addStep(pick(3000), randomText(), randomText(), pick(3) != 0);
+      } else if (kind < 62) {
+        // A bookmark set or cleared between steps.
+        const int32_t mark = pick(3000);
+        const auto at = std::lower_bound(marks.begin(), marks.end(), mark);
+        if (at != marks.end() && *at == mark)
+          marks.erase(at);
+        else
+          marks.insert(at, mark);
+      } else if (kind < 80) {
+        for (int32_t k = pick(300); k > 0 && list.CanUndo(); --k) {
+          list.Undo();
+          reference.Undo();
+        }
+      } else if (kind < 97) {
+        for (int32_t k = pick(300); k > 0 && list.CanRedo(); --k) {
+          list.Redo();
+          reference.Redo();
+        }
+      } else if (kind < 99) {
+        list.ClearRedo();
+        reference.ClearRedo();
+      } else if (pick(4) == 0) {
+        list.Clear();
+        reference.Clear();
+      }
+      ASSERT_NO_FATAL_FAILURE(expectSame(move));
+    }
+    // Undo all, then redo all, reading every step on the way.
+    while (list.CanUndo()) {
+      list.Undo();
+      reference.Undo();
+      ASSERT_NO_FATAL_FAILURE(expectSame(-1));
+    }
+    while (list.CanRedo()) {
+      list.Redo();
+      reference.Redo();
+      ASSERT_NO_FATAL_FAILURE(expectSame(-2));
+    }
+  }
 }
 
 // The next row waiting to be wrapped is the one a row-by-row scan finds,

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -928,6 +929,22 @@ TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
        QStringLiteral("c"),
        {83},
        3},
+      {"ignoring case, the spellings in turn, downward",
+       QStringLiteral("abc ABC aBc Abc abC\nABc aBC abc\nAbC ab"),
+       4000,
+       {0, 4, 8, 12, 16, 20, 24, 28, 32},
+       3,
+       QStringLiteral("xy"),
+       {0, 20, 32},
+       9},
+      {"ignoring case, the spellings in turn, upward",
+       QStringLiteral("abc ABC aBc Abc abC\nABc aBC abc\nAbC ab"),
+       4000,
+       {32, 28, 24, 20, 16, 12, 8, 4, 0},
+       3,
+       QStringLiteral("WXYZ"),
+       {20, 32},
+       9},
       {"pairs around the matches, wrapped",
        QString::fromUtf8("\xF0\x90\x90\xA8" "ab\n").repeated(3) +
            QString::fromUtf8("\xF0\x90\x90\xA8" "ab ").repeated(6),
@@ -988,6 +1005,167 @@ TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
         expectSame("redone");
       }
     }
+  }
+}
+
+// Typing after a replace-all undone halfway drops the steps left to redo,
+// and the steps below it still undo to the text and bookmarks from before
+// the run; after ClearUndo nothing is left to undo or redo, and a later edit
+// undoes as ever.
+TEST_F(NotePadStringTest, TypingAfterAReplaceAllUndoneHalfwayDropsTheStepsToRedo) {
+  const QString text = u"ab\nAB x\naB\nab\n"_s.repeated(3);
+  TNotePadString store;
+  store.LoadText(QString(text));
+  for (const int mark : {3, 8, 22}) store.AddMark(mark);
+  store.ClearUndo();
+  const std::vector<int> marks = Marks(store);
+  std::vector<int32_t> starts;
+  for (qsizetype at = text.indexOf(u"ab"_s, 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(u"ab"_s, at + 2, Qt::CaseInsensitive))
+    starts.push_back(int32_t(at));
+  const int steps = int(starts.size());
+  ASSERT_EQ(store.ReplaceEach(starts, 2, u"xyz"_s), steps);
+  const QString replaced = store.Text();
+  for (int k = 0; k < steps / 2; ++k) store.Undo();
+  EXPECT_TRUE(store.CanRedo());
+  store.SetSelStart(0);
+  store.SetSelEnd(0);
+  Type(store, u"q"_s);
+  EXPECT_FALSE(store.CanRedo());
+  EXPECT_EQ(store.UndoCount(), steps - steps / 2 + 1);
+  while (store.CanUndo()) store.Undo();
+  EXPECT_EQ(store.Text(), text);
+  EXPECT_EQ(Marks(store), marks);
+  for (int k = 0; k < steps - steps / 2; ++k) store.Redo();
+  EXPECT_FALSE(store.Text().startsWith(u'q'));
+  store.ClearUndo();
+  EXPECT_FALSE(store.CanUndo());
+  EXPECT_FALSE(store.CanRedo());
+  const QString kept = store.Text();
+  Type(store, u"z"_s);
+  store.Undo();
+  EXPECT_EQ(store.Text(), kept);
+  EXPECT_FALSE(store.CanUndo());
+  ExpectConsistent(store);
+  EXPECT_NE(kept, replaced);
+}
+
+namespace {
+
+// What undo and redo give back besides the selection.
+struct TState {
+  QString Text;
+  std::vector<int> Marks;
+  TLineEnds LineEnds = lsCRLF;
+  bool operator==(const TState &) const = default;
+  friend void PrintTo(const TState &state, std::ostream *out) {
+    *out << state.Text.size() << " units, line ends " << int(state.LineEnds) << ", marks";
+    for (const int mark : state.Marks) *out << ' ' << mark;
+  }
+};
+}  // namespace
+
+// Random edits, bookmarks set and cleared between them, replace-alls over
+// marked lines (upward and downward, with shorter and longer replacements),
+// text set with another line-end style, and undos and redos in runs: every
+// undo back to where an edit began gives the text, bookmarks and line-end
+// style from just before it, and every redo up to where one ended those from
+// just after it; undo all gives the loaded text back and redo all the last.
+TEST_F(NotePadStringTest, UndoAndRedoGiveBackEveryStateThroughRandomEdits) {
+
+  for (const unsigned seed : {3u, 95u, 2026u}) {
+    std::mt19937 random(seed);
+    const auto pick = [&](uint32_t below) { return int32_t(random() % below); };
+    TNotePadString store;
+    store.SetWrapByte(pick(2) ? 0 : 24);
+    const QString loaded = u"<p>ab</p>\n<a href=\"AB\">aB Ab</a>\n\n<li>ab ab</li>\n"_s.repeated(30);
+    store.LoadText(QString(loaded));
+    store.ClearUndo();
+    const auto state = [&] { return TState{store.Text(), Marks(store), store.LineEnds()}; };
+    // The state just before the step above a count, and just after the step
+    // at a count, where an edit began or ended there.
+    std::map<int, TState> before;
+    std::map<int, TState> after;
+    before[0] = after[0] = state();
+    const auto edit = [&](const std::function<void()> &change) {
+      const int count = store.UndoCount();
+      const TState old = state();
+      change();
+      if (store.UndoCount() == count)
+        return;
+      before.erase(before.upper_bound(count), before.end());
+      after.erase(after.upper_bound(count), after.end());
+      before[count] = old;
+      after[store.UndoCount()] = before[store.UndoCount()] = state();
+    };
+    const QString pieces[] = {u"ab"_s, u"\n"_s, u"x"_s, u"AB\n<b>"_s, u"\u5b57\u00e9"_s, QString()};
+    for (int move = 0; move < 4000; ++move) {
+      const int kind = pick(100);
+      const int length = store.TextLength();
+      if (kind < 30) {
+        edit([&] {
+          const int from = pick(uint32_t(length + 1));
+          store.SetSelStart(from);
+          store.SetSelEnd(std::min(length, from + pick(6)));
+          store.SetSelText(pieces[pick(6)]);
+        });
+      } else if (kind < 45) {
+        // A bookmark set or cleared: no step.
+        if (pick(2) && store.MarkCount() > 0)
+          store.DeleteMark(pick(uint32_t(store.MarkCount())));
+        else
+          store.AddMark(pick(uint32_t(length + 1)));
+        if (!store.CanRedo())
+          before[store.UndoCount()] = state();
+      } else if (kind < 55) {
+        edit([&] {
+          const QString text = store.Text();
+          std::vector<int32_t> starts;
+          for (qsizetype at = text.indexOf(u"ab"_s, 0, Qt::CaseInsensitive); at >= 0;
+               at = text.indexOf(u"ab"_s, at + 2, Qt::CaseInsensitive))
+            starts.push_back(int32_t(at));
+          if (pick(2))
+            std::reverse(starts.begin(), starts.end());
+          const QString replacements[] = {u"z"_s, u"ab"_s, u"<em>xy</em>"_s, QString()};
+          store.ReplaceEach(starts, 2, replacements[pick(4)]);
+        });
+      } else if (kind < 57) {
+        edit([&] {
+          QString text = store.Text();
+          if (pick(2))
+            text.replace(u'\n', u"\r\n"_s);
+          store.SetText(text);
+        });
+      } else if (kind < 75) {
+        for (int k = pick(200); k > 0 && store.CanUndo(); --k) {
+          store.Undo();
+          const auto known = before.find(store.UndoCount());
+          if (known != before.end())
+            ASSERT_EQ(state(), known->second) << "seed " << seed << " move " << move;
+        }
+      } else if (kind < 99) {
+        for (int k = pick(200); k > 0 && store.CanRedo(); --k) {
+          store.Redo();
+          const auto known = after.find(store.UndoCount());
+          if (known != after.end())
+            ASSERT_EQ(state(), known->second) << "seed " << seed << " move " << move;
+        }
+      } else {
+        store.ClearUndo();
+        before.clear();
+        after.clear();
+        before[0] = after[0] = state();
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectConsistent(store)) << "seed " << seed << " move " << move;
+    }
+    while (store.CanRedo()) store.Redo();
+    const int steps = store.UndoCount();
+    while (store.CanUndo()) store.Undo();
+    EXPECT_EQ(state(), before[0]) << "seed " << seed;
+    for (int k = 0; k < steps; ++k) store.Redo();
+    if (after.count(steps))
+      EXPECT_EQ(state(), after[steps]) << "seed " << seed;
+    ExpectConsistent(store);
   }
 }
 
