@@ -1172,14 +1172,6 @@ int32_t TNotePadString::RowHolding(int32_t start, int32_t &fromRow) const {
   return row;
 }
 
-// A bookmark is a line start, and no replacement holds a line feed: one
-// behind the replaced units moves with the text, one at their start stays.
-void TNotePadString::MarksReplaced(AInteger &marks, int32_t position, int32_t delta) const {
-  for (int32_t &mark : marks)
-    if (mark > position)
-      mark += delta;
-}
-
 // The steps the replacements one by one would have recorded, in their order:
 // each with the match selected before it and the caret after it, at the
 // position it had once the replacements before it were made. `removed`
@@ -1203,7 +1195,7 @@ void TNotePadString::RecordEach(const std::vector<TRowEdit> &edits,
     step.SelStartAfter = step.SelEndAfter = step.Position + size;
     step.Deleted = removed[index];
     step.MarksBefore = marks;
-    MarksReplaced(marks, step.Position, delta);
+    MoveMarksByStep(marks, step.Position, delta);
     step.MarksAfter = marks;
     FUndoList.Add(step);
     ReportSpan(step.Position, length, size);

@@ -354,7 +354,6 @@ class TNotePadString {
   void KeepWholeLineRows(const std::vector<TRowEdit> &edits);
   void RecordEach(const std::vector<TRowEdit> &edits, const std::vector<QString> &removed,
                   int32_t length, const QString &replacement, bool descending);
-  void MarksReplaced(AInteger &marks, int32_t position, int32_t delta) const;
   void ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign);
   void MarksCut(const std::vector<TRowEdit> &cuts);
   void MarksPut(const std::vector<TRowEdit> &puts);

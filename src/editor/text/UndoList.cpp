@@ -75,9 +75,7 @@ uint32_t TUndoList::TextKey(const QString &text) {
 void TUndoList::MoveByStep(AInteger &marks, const TRecord &record) const {
   const auto delta =
       static_cast<int32_t>(FTexts.Get(record.Added).size() - FTexts.Get(record.Deleted).size());
-  for (int32_t &mark : marks)
-    if (mark > record.Position)
-      mark += delta;
+  MoveMarksByStep(marks, record.Position, delta);
 }
 
 bool TUndoList::MovedByStep(const TUndoData &data) const {
@@ -87,7 +85,7 @@ bool TUndoList::MovedByStep(const TUndoData &data) const {
     return false;
   const auto delta = static_cast<int32_t>(data.Added.size() - data.Deleted.size());
   for (size_t i = 0; i < before.size(); ++i)
-    if ((before[i] > data.Position ? before[i] + delta : before[i]) != after[i])
+    if (MarkMovedByStep(before[i], data.Position, delta) != after[i])
       return false;
   return true;
 }

@@ -9,6 +9,16 @@
 #include <memory>
 #include <vector>
 
+// A bookmark lies at a line start, and no step that keeps bookmarks holds a
+// line feed: a step at `position` that changes the text's length by `delta`
+// moves the bookmarks behind it, and one at its start stays.
+inline int32_t MarkMovedByStep(int32_t mark, int32_t position, int32_t delta) {
+  return mark > position ? mark + delta : mark;
+}
+inline void MoveMarksByStep(AInteger &marks, int32_t position, int32_t delta) {
+  for (int32_t &mark : marks) mark = MarkMovedByStep(mark, position, delta);
+}
+
 // The undo and redo stacks. Undo and Redo only move the boundary between
 // them; the text store applies the step.
 //
