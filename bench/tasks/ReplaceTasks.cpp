@@ -101,11 +101,19 @@ bool PreviewLoaded(TBenchDesk &desk) {
   return loaded;
 }
 
+// Bookmarks on `count` lines spread evenly over the text, as a user who
+// marked places to come back to has them during a replace-all.
+void AddSpreadMarks(TNotePad &memo, int count) {
+  const qint64 length = memo.TextLength();
+  for (int k = 1; k <= count; ++k) memo.AddMark(int(length * k / (count + 1)));
+}
+
 // Opens the file with the preview shown and its live text push on, and
 // replaces every `word` from the text's start (upward: from its end) through
 // the replace dialog, up to the repaint after the run; then the push of the
 // replaced text to the preview on its own.
-std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word, bool upward) {
+std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word, bool upward,
+                                        int marks) {
   TBenchDesk desk;
   desk.AppInfo().UseRealTimePreview = true;
   desk.Window().PreviewWholePanel->show();
@@ -113,6 +121,7 @@ std::optional<TReplaceRun> ReplaceAllIn(const QString &path, const QString &word
   const TTabItem *tab = desk.AppInfo().GetActiveTab();
   if (!tab || tab->FullPath != path || !PreviewLoaded(desk))
     return std::nullopt;
+  AddSpreadMarks(*desk.Memo(), marks);
   desk.Memo()->Select(upward ? desk.Memo()->TextLength() : 0, 0);
   QCoreApplication::processEvents();
   TSearch &search = *desk.Window().Search;
@@ -200,13 +209,13 @@ struct TRound {
   QString Load;
 };
 
-TRound RunRound(const QString &path, const QString &twice, const QString &word) {
+TRound RunRound(const QString &path, const QString &twice, const QString &word, int marks) {
   TRound round;
   round.Load = LoadAverage();
-  round.Down = ReplaceAllIn(path, word, false).value_or(TReplaceRun{});
+  round.Down = ReplaceAllIn(path, word, false, marks).value_or(TReplaceRun{});
   round.Vim = VimReplaceAll(path, word, ReplacementFor(word));
-  round.Up = ReplaceAllIn(path, word, true).value_or(TReplaceRun{});
-  round.Twice = ReplaceAllIn(twice, word, false).value_or(TReplaceRun{});
+  round.Up = ReplaceAllIn(path, word, true, marks).value_or(TReplaceRun{});
+  round.Twice = ReplaceAllIn(twice, word, false, marks).value_or(TReplaceRun{});
   round.VimTwice = VimReplaceAll(twice, word, ReplacementFor(word));
   return round;
 }
@@ -268,17 +277,19 @@ QString MediansText(const std::vector<TRound> &rounds) {
 }  // namespace
 
 KL_BENCH_TASK(ReplaceAllTask, "replace-all",
-              "FILE WORD [ROUNDS]: the replace dialog's replace-all of WORD (case folded, whole "
-              "text) in FILE opened in the program's main window with the preview's live text "
-              "on, from the dialog's button to the repaint, downward from the start and upward "
-              "from the end, and downward in FILE twice over (linear: twice the time); in each "
-              "round beside vim's :%s of the same files (its own clock), when vim is installed; "
-              "the preview's push of the replaced text timed on its own") {
-  if (files.size() != 2 && files.size() != 3)
-    return QStringLiteral("give a file, a word and maybe a number of rounds");
+              "FILE WORD [ROUNDS [MARKS]]: the replace dialog's replace-all of WORD (case "
+              "folded, whole text) in FILE opened in the program's main window with the "
+              "preview's live text on, from the dialog's button to the repaint, downward from "
+              "the start and upward from the end, and downward in FILE twice over (linear: twice "
+              "the time); in each round beside vim's :%s of the same files (its own clock), when "
+              "vim is installed; the preview's push of the replaced text timed on its own; with "
+              "MARKS bookmarks on lines spread evenly over each text") {
+  if (files.size() < 2 || files.size() > 4)
+    return QStringLiteral("give a file, a word and maybe a number of rounds and of bookmarks");
   const QString &path = files[0];
   const QString &word = files[1];
-  const int rounds = files.size() == 3 ? std::max(1, files[2].toInt()) : 3;
+  const int rounds = files.size() >= 3 ? std::max(1, files[2].toInt()) : 3;
+  const int marks = files.size() == 4 ? std::max(0, files[3].toInt()) : 0;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return QStringLiteral("cannot read %1").arg(path);
@@ -292,7 +303,7 @@ KL_BENCH_TASK(ReplaceAllTask, "replace-all",
   std::vector<TRound> done;
   QStringList lines;
   for (int index = 0; index < rounds; ++index) {
-    done.push_back(RunRound(path, twice, word));
+    done.push_back(RunRound(path, twice, word, marks));
     lines << RoundText(index, done.back());
   }
   const TRound &first = done.front();
@@ -300,13 +311,16 @@ KL_BENCH_TASK(ReplaceAllTask, "replace-all",
     return QStringLiteral("cannot open the texts, or no hit");
   const QString vimCount = first.Vim ? QStringLiteral("vim: \"%1\"").arg(first.Vim->Report)
                                      : QStringLiteral("vim did not run");
-  return QStringLiteral("%1 (%2 MB), \"%3\": %4 replaced downward, %5 upward, %6 twice over (%7)\n")
+  return QStringLiteral(
+             "%1 (%2 MB), \"%3\", %8 bookmarks: %4 replaced downward, %5 upward, %6 twice "
+             "over (%7)\n")
              .arg(QFileInfo(path).fileName())
              .arg(bytes.size() / 1e6, 0, 'f', 1)
              .arg(word)
              .arg(first.Down.Count)
              .arg(first.Up.Count)
              .arg(first.Twice.Count)
-             .arg(vimCount) +
+             .arg(vimCount)
+             .arg(marks) +
          lines.join(u'\n') + u'\n' + MediansText(done);
 }

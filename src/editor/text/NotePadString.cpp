@@ -1174,33 +1174,39 @@ int32_t TNotePadString::RowHolding(int32_t start, int32_t &fromRow) const {
 
 // The steps the replacements one by one would have recorded, in their order:
 // each with the match selected before it and the caret after it, at the
-// position it had once the replacements before it were made. `removed`
-// holds what each edit took out, in text order. One step is filled in again
-// for each edit, so that its bookmark arrays keep their room.
-void TNotePadString::RecordEach(const std::vector<TRowEdit> &edits,
+// position it had once the replacements before it were made. `positions`
+// holds where the matches started and `removed` what each edit took out,
+// both in text order. The bookmarks before the first step may be other than
+// those the step below ended with; every later step's follow from the step
+// below, and only the few lists that the undo list holds whole are made.
+void TNotePadString::RecordEach(const std::vector<int32_t> &positions,
                                 const std::vector<QString> &removed, int32_t length,
                                 const QString &replacement, bool descending) {
   const auto size = static_cast<int32_t>(replacement.size());
   const int32_t delta = size - length;
-  AInteger marks = FMarks;
+  const TMarksOverRun marks(FMarks, positions, delta, descending);
+  int32_t done = 0;
+  const std::function<AInteger()> marksBefore = [&] { return marks.After(done); };
   TUndoData step;
   step.Added = replacement;
   step.LineEndBefore = step.LineEndAfter = FLineEnds;
-  const auto count = static_cast<int32_t>(edits.size());
-  for (int32_t k = 0; k < count; ++k) {
-    const auto index = static_cast<size_t>(descending ? count - 1 - k : k);
-    step.Position = descending ? edits[index].Position : edits[index].Position + k * delta;
+  step.MarksBefore = FMarks;
+  step.MarksAfter = marks.After(1);
+  const auto count = static_cast<int32_t>(positions.size());
+  for (; done < count; ++done) {
+    const auto index = static_cast<size_t>(descending ? count - 1 - done : done);
+    step.Position = descending ? positions[index] : positions[index] + done * delta;
     step.SelStartBefore = step.Position;
     step.SelEndBefore = step.Position + length;
     step.SelStartAfter = step.SelEndAfter = step.Position + size;
     step.Deleted = removed[index];
-    step.MarksBefore = marks;
-    MoveMarksByStep(marks, step.Position, delta);
-    step.MarksAfter = marks;
-    FUndoList.Add(step);
+    if (done == 0)
+      FUndoList.Add(step);
+    else
+      FUndoList.AddMovingMarks(step, marksBefore);
     ReportSpan(step.Position, length, size);
   }
-  FMarks = std::move(marks);
+  FMarks = marks.After(count);
 }
 
 // The matches of ReplaceEach with the rows their starts lie in, in text
@@ -1313,7 +1319,7 @@ int32_t TNotePadString::ReplaceEach(const std::vector<int32_t> &starts, int32_t 
   KeepWholeLineRows(edits);
   WidenChanged(edits.front().Row);
   WidenChanged(lastRow);
-  RecordEach(edits, removed.Texts(), length, replacement, descending);
+  RecordEach(positions, removed.Texts(), length, replacement, descending);
   const TRowEdit &last = descending ? edits.front() : edits.back();
   const int32_t lastIndex = descending ? 0 : static_cast<int32_t>(edits.size()) - 1;
   PlaceCaret(FStart, last.Position + lastIndex * delta + static_cast<int32_t>(replacement.size()));

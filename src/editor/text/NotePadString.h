@@ -352,7 +352,7 @@ class TNotePadString {
                                       bool descending) const;
   int32_t ResizeReplacedRows(const std::vector<TRowEdit> &edits, int32_t length);
   void KeepWholeLineRows(const std::vector<TRowEdit> &edits);
-  void RecordEach(const std::vector<TRowEdit> &edits, const std::vector<QString> &removed,
+  void RecordEach(const std::vector<int32_t> &positions, const std::vector<QString> &removed,
                   int32_t length, const QString &replacement, bool descending);
   void ResizeRows(const std::vector<TRowEdit> &edits, int32_t sign);
   void MarksCut(const std::vector<TRowEdit> &cuts);

@@ -19,6 +19,34 @@ bool SameText(const QString &held, const QString &text) {
 
 }  // namespace
 
+TMarksOverRun::TMarksOverRun(const AInteger &marks, const std::vector<int32_t> &positions,
+                             int32_t delta, bool descending)
+    : FMarks(marks),
+      FSteps(static_cast<int32_t>(positions.size())),
+      FDelta(delta),
+      FDescending(descending) {
+  FMatchesBefore.reserve(marks.size());
+  for (const int32_t mark : marks) {
+    const auto behind =
+        std::partition_point(positions.begin(), positions.end(),
+                             [mark](int32_t position) { return StepMovesMark(mark, position); });
+    FMatchesBefore.push_back(static_cast<int32_t>(behind - positions.begin()));
+  }
+}
+
+// Made from the last back, the first `done` steps are at the last `done`
+// matches.
+AInteger TMarksOverRun::After(int32_t done) const {
+  AInteger marks(FMarks.size());
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const int32_t before = FMatchesBefore[i];
+    const int32_t moves =
+        FDescending ? std::max(0, before - (FSteps - done)) : std::min(done, before);
+    marks[i] = FMarks[i] + moves * FDelta;
+  }
+  return marks;
+}
+
 template <typename T>
 uint32_t TUndoList::TSharedValues<T>::Put(const T &value) {
   uint32_t key;
@@ -155,7 +183,29 @@ void TUndoList::KeepMarks(const TUndoData &data, TRecord &record) {
   FLastMarks = data.MarksAfter;
 }
 
-void TUndoList::Add(const TUndoData &data) {
+// Links both lists to the step below's list after it, but holds the list
+// before whole where reading it would walk too far; a list with no bookmarks
+// stays without them.
+void TUndoList::LinkMarks(const std::function<AInteger()> &marksBefore, TRecord &record) {
+  FLastMarksKnown = false;
+  const TRecord &below = At(FCount - 1);
+  if (below.MarksAfter == 0) {
+    record.MarksBefore = record.MarksAfter = 0;
+    record.MarksAfterWalk = 0;
+    return;
+  }
+  auto walk = static_cast<uint16_t>(below.MarksAfterWalk + 1);
+  if (walk < MaxMarksWalk) {
+    record.MarksBefore = MarksOfStepBelow;
+  } else {
+    record.MarksBefore = FMarkLists.Put(marksBefore());
+    walk = 0;
+  }
+  record.MarksAfter = MarksMovedByStep;
+  record.MarksAfterWalk = static_cast<uint16_t>(walk + 1);
+}
+
+TUndoList::TRecord &TUndoList::PutRecord(const TUndoData &data) {
   DropFrom(FUndoCount);
   if (FCount == static_cast<int32_t>(FChunks.size()) * ChunkRecords)
     FChunks.push_back(std::make_unique_for_overwrite<TChunk>());
@@ -169,7 +219,18 @@ void TUndoList::Add(const TUndoData &data) {
   record.Added = TextKey(data.Added);
   record.LineEndBefore = data.LineEndBefore;
   record.LineEndAfter = data.LineEndAfter;
-  KeepMarks(data, record);
+  return record;
+}
+
+void TUndoList::Add(const TUndoData &data) {
+  KeepMarks(data, PutRecord(data));
+  FUndoCount = ++FCount;
+}
+
+void TUndoList::AddMovingMarks(const TUndoData &data,
+                               const std::function<AInteger()> &marksBefore) {
+  assert(CanUndo());
+  LinkMarks(marksBefore, PutRecord(data));
   FUndoCount = ++FCount;
 }
 

@@ -6,18 +6,46 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 // A bookmark lies at a line start, and no step that keeps bookmarks holds a
 // line feed: a step at `position` that changes the text's length by `delta`
 // moves the bookmarks behind it, and one at its start stays.
+inline bool StepMovesMark(int32_t mark, int32_t position) {
+  return mark > position;
+}
 inline int32_t MarkMovedByStep(int32_t mark, int32_t position, int32_t delta) {
-  return mark > position ? mark + delta : mark;
+  return StepMovesMark(mark, position) ? mark + delta : mark;
 }
 inline void MoveMarksByStep(AInteger &marks, int32_t position, int32_t delta) {
   for (int32_t &mark : marks) mark = MarkMovedByStep(mark, position, delta);
 }
+
+// Where the steps of a replace-all leave the bookmarks after any number of
+// them, without making the steps before. The matches, all of one length and
+// none overlapping, start at `positions` (ascending) in the text before the
+// run and are replaced in text order or from the last back, each step
+// changing the length by `delta`. As no step takes away more than its match,
+// none carries a bookmark past a match still to be replaced: a bookmark is
+// moved by just the steps at matches that start before it in the text
+// before the run, and needs only how many there are.
+class TMarksOverRun {
+ public:
+  TMarksOverRun(const AInteger &marks, const std::vector<int32_t> &positions, int32_t delta,
+                bool descending);
+  // The bookmarks once the first `done` steps are made.
+  AInteger After(int32_t done) const;
+
+ private:
+  AInteger FMarks;
+  // For each bookmark, how many matches start before it.
+  std::vector<int32_t> FMatchesBefore;
+  int32_t FSteps;
+  int32_t FDelta;
+  bool FDescending;
+};
 
 // The undo and redo stacks. Undo and Redo only move the boundary between
 // them; the text store applies the step.
@@ -47,6 +75,11 @@ class TUndoList {
   // Pushes a step on the undo stack and empties the redo stack. The record
   // keeps values of its own: later changes to `data` do not reach it.
   void Add(const TUndoData &data);
+  // Add for a step whose bookmark lists follow from the step below, which
+  // there must be: its list before is the one the step below ended with, its
+  // list after that one moved by the step. data's lists are not read: the
+  // few lists held whole ask `marksBefore` for the list before the step.
+  void AddMovingMarks(const TUndoData &data, const std::function<AInteger()> &marksBefore);
   void Undo();
   void Redo();
   TUndoData GetLastUndo() const;
@@ -114,8 +147,12 @@ class TUndoList {
   AInteger MarksOf(int32_t index, bool after) const;
   void MoveByStep(AInteger &marks, const TRecord &record) const;
   bool MovedByStep(const TUndoData &data) const;
+  // The record on top of the others, holding all of data but its bookmarks.
+  TRecord &PutRecord(const TUndoData &data);
   // The keys of data's bookmark lists in a record put on top of the others.
   void KeepMarks(const TUndoData &data, TRecord &record);
+  // Those of a step that AddMovingMarks puts on top.
+  void LinkMarks(const std::function<AInteger()> &marksBefore, TRecord &record);
   // Drops the records from index on, and the values only they held.
   void DropFrom(int32_t index);
 

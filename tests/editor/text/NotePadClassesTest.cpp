@@ -641,12 +641,20 @@ class TWholeStepsUndoList {
 
 // Runs of replace-all steps (each moving the bookmarks behind it) far longer
 // than a list is linked for, bookmarks set and cleared between steps and at
-// the replaced position, line-end style changed between steps, a caller
-// that fills one step again and again and changes its strings in place, and
-// undos, redos and clears at random, for several seeds: after every move
-// both tops read back as the whole-step list holds them.
+// the replaced position, bookmarks set back to those a step below had,
+// line-end style changed between steps, a caller that fills one step again
+// and again and changes its strings in place, and undos, redos and clears at
+// random, for several seeds: after every move both tops read back as the
+// whole-step list holds them. Run once with every step added whole, and once
+// with each run's steps after its first added as moving the bookmarks, their
+// lists given only when asked for and garbage in the step.
 TEST(UndoList, ReadsBackAsWholeStepsUnderReplaceRunsAndMarkChanges) {
-  for (const unsigned seed : {1u, 7u, 106u, 4242u}) {
+  const std::pair<bool, unsigned> runs[] = {{false, 1u}, {false, 7u}, {false, 106u}, {false, 4242u},
+                                            {true, 1u},  {true, 7u},  {true, 106u},  {true, 4242u}};
+  for (const auto &run : runs) {
+    const bool movingMarks = run.first;
+    const unsigned seed = run.second;
+    SCOPED_TRACE(movingMarks ? "steps moving the bookmarks" : "whole steps");
     std::mt19937 random(seed);
     const auto pick = [&](uint32_t below) { return int32_t(random() % below); };
     TUndoList list;
@@ -670,7 +678,7 @@ TEST(UndoList, ReadsBackAsWholeStepsUnderReplaceRunsAndMarkChanges) {
           mark += delta;
     };
     const auto addStep = [&](int32_t position, const QString &deleted, const QString &added,
-                             bool movesMarks) {
+                             bool movesMarks, bool inRun = false) {
       step.Position = position;
       step.SelStartBefore = position;
       step.SelEndBefore = position + int32_t(deleted.size());
@@ -687,8 +695,15 @@ TEST(UndoList, ReadsBackAsWholeStepsUnderReplaceRunsAndMarkChanges) {
       if (pick(50) == 0)
         lineEnds = TLineEnds(pick(3));
       step.LineEndAfter = lineEnds;
-      list.Add(step);
       reference.Add(step);
+      if (movingMarks && inRun) {
+        const AInteger before = step.MarksBefore;
+        step.MarksBefore.assign(3, -7);
+        step.MarksAfter.clear();
+        list.AddMovingMarks(step, [&] { return before; });
+      } else {
+        list.Add(step);
+      }
       // The caller's strings change in place once the step is in.
       if (!step.Deleted.isEmpty())
         step.Deleted[0] = u'#';
@@ -713,14 +728,20 @@ TEST(UndoList, ReadsBackAsWholeStepsUnderReplaceRunsAndMarkChanges) {
         const QString match = pick(2) ? u"ab"_s : u"AB"_s;
         const QString replacement = randomText().remove(u'\n');
         int32_t at = pick(20);
-        for (int32_t k = pick(400) + 1; k > 0; --k) {
+        for (int32_t k = pick(400) + 1, first = k; k > 0; --k) {
           if (!marks.empty() && pick(4) == 0)
             at = marks[size_t(pick(uint32_t(marks.size())))];
-          addStep(at, pick(3) ? match : match.toLower(), replacement, true);
+          addStep(at, pick(3) ? match : match.toLower(), replacement, true, k != first);
           at += int32_t(replacement.size()) + pick(30);
         }
       } else if (kind < 50) {
         addStep(pick(3000), randomText(), randomText(), pick(3) != 0);
+      } else if (kind < 52) {
+        // The bookmarks set back to those a step not far below had.
+        const auto &undo = reference.UndoSteps();
+        if (!undo.empty())
+          marks = undo[undo.size() - 1 - size_t(pick(uint32_t(std::min<size_t>(undo.size(), 500))))]
+                      .MarksAfter;
       } else if (kind < 62) {
         // A bookmark set or cleared between steps.
         const int32_t mark = pick(3000);
@@ -760,6 +781,65 @@ TEST(UndoList, ReadsBackAsWholeStepsUnderReplaceRunsAndMarkChanges) {
       ASSERT_NO_FATAL_FAILURE(expectSame(-2));
     }
   }
+}
+
+// A step added whole after steps added as moving the bookmarks keeps its own
+// list before it, though that equals the list after the first of them.
+TEST(UndoList, AStepAfterStepsMovingMarksKeepsItsOwnMarks) {
+  TUndoList list;
+  TUndoData step;
+  step.Deleted = u"ab"_s;
+  step.Added = u"abc"_s;
+  step.MarksBefore = {1, 10};
+  step.MarksAfter = {2, 11};
+  list.Add(step);
+  step.Position = 5;
+  list.AddMovingMarks(step, [] { return AInteger{2, 11}; });
+  EXPECT_EQ(list.GetLastUndo().MarksAfter, (AInteger{2, 12}));
+  step.Position = 20;
+  step.MarksAfter = step.MarksBefore = {2, 11};
+  list.Add(step);
+  EXPECT_EQ(list.GetLastUndo().MarksBefore, (AInteger{2, 11}));
+  list.Undo();
+  EXPECT_EQ(list.GetLastUndo().MarksAfter, (AInteger{2, 12}));
+}
+
+// Where the steps of a replace-all leave the bookmarks after each of them is
+// where moving them step by step leaves them: bookmarks before the first
+// match, at a match's start, inside one, at its end, between matches and
+// behind the last; matches apart and side by side; replacements emptying
+// the matches, shorter, as long and longer; made in text order and from the
+// last back.
+TEST(UndoList, MarksOverARunAreThoseMovedStepByStep) {
+  struct Case {
+    const char *name;
+    std::vector<int32_t> positions;
+    int32_t length;
+    AInteger marks;
+  };
+  const std::vector<Case> cases = {
+      {"apart", {10, 30, 50}, 3, {0, 10, 11, 13, 14, 29, 30, 32, 33, 40, 50, 51, 53, 90}},
+      {"side by side", {4, 7, 10, 13}, 3, {0, 4, 5, 7, 8, 10, 12, 13, 15, 16, 17}},
+      {"one at the start", {0}, 5, {0, 1, 4, 5, 6}},
+      {"all bookmarks before the matches", {20, 40}, 2, {0, 5, 19, 20}},
+  };
+  for (const Case &c : cases)
+    for (const int32_t size : {0, 1, c.length, c.length + 4})
+      for (const bool descending : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + ", replaced by " + std::to_string(size) + " units" +
+                     (descending ? ", from the last back" : ""));
+        const int32_t delta = size - c.length;
+        const TMarksOverRun run(c.marks, c.positions, delta, descending);
+        AInteger marks = c.marks;
+        EXPECT_EQ(run.After(0), marks);
+        const auto count = int32_t(c.positions.size());
+        for (int32_t done = 0; done < count; ++done) {
+          const auto index = size_t(descending ? count - 1 - done : done);
+          const int32_t position = c.positions[index] + (descending ? 0 : done * delta);
+          MoveMarksByStep(marks, position, delta);
+          EXPECT_EQ(run.After(done + 1), marks) << "after " << done + 1 << " steps";
+        }
+      }
 }
 
 // The next row waiting to be wrapped is the one a row-by-row scan finds,

@@ -181,6 +181,23 @@ class NotePadStringTest : public ::testing::Test {
   static void Type(TNotePadString &store, const QString &text) {
     for (const QChar c : text) store.SetSelText(QString(c));
   }
+
+  // Where every `key` in text starts, from the last back when upward.
+  static std::vector<int32_t> MatchesOf(const QString &text, const QString &key, bool upward) {
+    std::vector<int32_t> starts;
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + key.size()))
+      starts.push_back(int32_t(at));
+    if (upward)
+      std::reverse(starts.begin(), starts.end());
+    return starts;
+  }
+
+  static std::vector<int> LineStartsOf(const QString &text) {
+    std::vector<int> starts = {0};
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+      starts.push_back(int(at + 1));
+    return starts;
+  }
 };
 
 }  // namespace
@@ -821,6 +838,9 @@ TEST_F(NotePadStringTest, TabIndentOfSelectedLines) {
 TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
   // Rows of 20 units at a wrap of 10: "b " at 19 runs over a wrap.
   const QString words = QStringLiteral("ab ").repeated(12);
+  // Far more steps than the undo list links bookmark lists over; lines that
+  // begin with a match, end with one, are one, and hold none.
+  const QString manyMarked = u"ab x ab\nq ab\nab\n\nx ab y\n"_s.repeated(40);
   struct Case {
     const char *name;
     QString text;
@@ -945,6 +965,30 @@ TEST_F(NotePadStringTest, ReplaceEachIsTheEditsOneByOne) {
        QStringLiteral("WXYZ"),
        {20, 32},
        9},
+      {"many, every line bookmarked, downward",
+       manyMarked,
+       4000,
+       MatchesOf(manyMarked, u"ab"_s, false),
+       2,
+       QStringLiteral("a"),
+       LineStartsOf(manyMarked),
+       int(MatchesOf(manyMarked, u"ab"_s, false).size())},
+      {"many, every line bookmarked, upward",
+       manyMarked,
+       4000,
+       MatchesOf(manyMarked, u"ab"_s, true),
+       2,
+       QStringLiteral("ABC"),
+       LineStartsOf(manyMarked),
+       int(MatchesOf(manyMarked, u"ab"_s, false).size())},
+      {"many, every line bookmarked, emptied",
+       manyMarked,
+       4000,
+       MatchesOf(manyMarked, u"ab"_s, false),
+       2,
+       QString(),
+       LineStartsOf(manyMarked),
+       int(MatchesOf(manyMarked, u"ab"_s, false).size())},
       {"pairs around the matches, wrapped",
        QString::fromUtf8("\xF0\x90\x90\xA8" "ab\n").repeated(3) +
            QString::fromUtf8("\xF0\x90\x90\xA8" "ab ").repeated(6),
@@ -1048,6 +1092,79 @@ TEST_F(NotePadStringTest, TypingAfterAReplaceAllUndoneHalfwayDropsTheStepsToRedo
   EXPECT_FALSE(store.CanUndo());
   ExpectConsistent(store);
   EXPECT_NE(kept, replaced);
+}
+
+// Two replace-alls over bookmarked lines, far longer than the undo list
+// links bookmark lists over, with a bookmark added between them and typing
+// after both were undone halfway: every step undone and redone gives the
+// text, bookmarks and selection that making each replacement an edit of its
+// own gives, down to the text and bookmarks loaded.
+TEST_F(NotePadStringTest, ReplaceAllsWithABookmarkAddedBetweenUndoAsTheEditsOneByOne) {
+  const QString text = u"ab x ab\nq ab\nab\n\nx ab y\n"_s.repeated(30);
+  const std::vector<int> lines = LineStartsOf(text);
+  TNotePadString together;
+  TNotePadString single;
+  for (TNotePadString *store : {&together, &single}) {
+    store->LoadText(QString(text));
+    for (size_t line = 0; line < lines.size(); line += 3) store->AddMark(lines[line]);
+    store->ClearUndo();
+  }
+  const std::vector<int> marks = Marks(together);
+  const auto expectSame = [&](const std::string &when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(together.Text(), single.Text());
+    ASSERT_EQ(Marks(together), Marks(single));
+    ASSERT_EQ(together.SelStart(), single.SelStart());
+    ASSERT_EQ(together.SelEnd(), single.SelEnd());
+    ASSERT_EQ(together.UndoCount(), single.UndoCount());
+    ASSERT_EQ(together.CanRedo(), single.CanRedo());
+  };
+  const auto replaceAll = [&](const QString &key, const QString &with, bool upward) {
+    const std::vector<int32_t> starts = MatchesOf(together.Text(), key, upward);
+    ASSERT_EQ(together.ReplaceEach(starts, int32_t(key.size()), with), int(starts.size()));
+    const int delta = int(with.size() - key.size());
+    for (size_t k = 0; k < starts.size(); ++k) {
+      const int at = starts[k] + (upward ? 0 : int(k) * delta);
+      single.SetSelStart(at);
+      single.SetSelEnd(at + int(key.size()));
+      single.SetSelText(with);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSame("replaced " + key.toStdString()));
+  };
+  const auto undoRedo = [&](bool undo, int steps, const char *what) {
+    for (int k = 0; k < steps; ++k) {
+      if (undo) {
+        together.Undo();
+        single.Undo();
+      } else {
+        together.Redo();
+        single.Redo();
+      }
+      ASSERT_NO_FATAL_FAILURE(expectSame(what + std::to_string(k)));
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(replaceAll(u"ab"_s, u"xyz"_s, false));
+  const int firstRun = together.UndoCount();
+  const int unmarkedLine = LineStartsOf(together.Text())[61];
+  for (TNotePadString *store : {&together, &single}) store->AddMark(unmarkedLine);
+  ASSERT_NO_FATAL_FAILURE(replaceAll(u"xyz"_s, u"w"_s, true));
+  const int bothRuns = together.UndoCount();
+  ASSERT_GT(firstRun, 100);
+  ASSERT_NO_FATAL_FAILURE(undoRedo(true, bothRuns - firstRun / 2, "undone "));
+  ASSERT_NO_FATAL_FAILURE(undoRedo(false, 40, "redone "));
+  ASSERT_NO_FATAL_FAILURE(undoRedo(true, 40, "undone again "));
+  for (TNotePadString *store : {&together, &single}) {
+    store->SetSelStart(30);
+    store->SetSelEnd(30);
+    Type(*store, u"q"_s);
+  }
+  ASSERT_NO_FATAL_FAILURE(expectSame("typed"));
+  EXPECT_FALSE(together.CanRedo());
+  const int steps = together.UndoCount();
+  ASSERT_NO_FATAL_FAILURE(undoRedo(true, steps, "undone to the start "));
+  EXPECT_EQ(together.Text(), text);
+  EXPECT_EQ(Marks(together), marks);
+  ASSERT_NO_FATAL_FAILURE(undoRedo(false, steps, "redone to the end "));
 }
 
 namespace {
