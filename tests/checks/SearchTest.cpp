@@ -471,6 +471,94 @@ TEST(Search, ReplaceAllGivesWhatWholeCopiesGaveOnRandomTexts) {
   }
 }
 
+// Replace-alls over texts with bookmarked lines, made a stretch ahead at a
+// time and step by step: downward and upward, from the middle and over the
+// whole text, matches whose spellings differ, replacements emptying,
+// shortening and lengthening them, a match ending the text, runs of
+// thousands; after the run and every undo and redo of its steps both
+// editors hold the same text, bookmarks and selection, and a bookmark set
+// between two runs is kept by the steps above it.
+TEST(Search, ReplaceAllsOverBookmarkedLinesUndoAsStepByStep) {
+  // Filler lines make the long texts longer than a run reads ahead at once.
+  const QString lines[] = {u"the cat"_s,           u"THE"_s, QString(), u"saw tHe dog the"_s,
+                           u"x"_s,                 u"the the"_s, QString(1000, u'y')};
+  KlTest::TempDataFolder data;
+  std::mt19937 random(95);
+  const auto pick = [&](int below) { return int(random() % unsigned(below)); };
+  for (int round = 0; round < 12; ++round) {
+    QString text;
+    const bool lengthy = round % 4 == 0;
+    for (int n = lengthy ? 5000 : 40 + pick(300); n > 0; --n)
+      text += lines[pick(lengthy ? 7 : 6)] + u'\n';
+    if (round % 3 == 0)
+      text += u"the"_s;
+    const int direction = pick(2);
+    const int caret = round % 2 ? int(text.size()) * direction : pick(int(text.size()));
+    const bool wholeText = lengthy || pick(2) == 0;
+    const QString to = QStringList{QString(), u"a"_s, u"THE"_s, u"an old"_s}[pick(4)];
+    std::vector<int> marks;
+    for (int k = pick(200); k > 0; --k) marks.push_back(pick(int(text.size()) + 1));
+    SCOPED_TRACE(testing::Message() << "round " << round << " up " << direction << " whole "
+                                    << wholeText << " to \"" << to.toStdString() << '"');
+    SearchFixture ahead(text);
+    SearchFixture stepwise(text);
+    const auto editorMarks = [](const TNotePad &editor) {
+      std::vector<int> held;
+      for (int k = 0; k < editor.MarkCount(); ++k) held.push_back(editor.GetMarks(k));
+      return held;
+    };
+    // The texts of long runs are compared every so many steps.
+    const auto expectSame = [&](int step) {
+      if (!lengthy || step % 64 == 0) {
+        ASSERT_TRUE(ahead.Editor.Text() == stepwise.Editor.Text()) << "step " << step;
+      }
+      ASSERT_EQ(editorMarks(ahead.Editor), editorMarks(stepwise.Editor)) << "step " << step;
+      ASSERT_EQ(ahead.Editor.SelectionStart(), stepwise.Editor.SelectionStart()) << "step " << step;
+      ASSERT_EQ(ahead.Editor.SelectionLength(), stepwise.Editor.SelectionLength())
+          << "step " << step;
+    };
+    const auto run = [&](const QString &key) {
+      for (SearchFixture *f : {&ahead, &stepwise}) {
+        f->SetCaret(caret);
+        f->PrepareReplace(key, to);
+        TSearchOptions &options = f->Search.Options();
+        options.Direction = direction;
+        options.StartPos = wholeText ? 1 : 0;
+        f->Answers = {caReplaceAll};
+        for (bool found = f->Search.FindAndReplaceOnce(); found && options.ReplaceAll;)
+          found = f == &ahead ? f->Search.ReplaceMatchesAhead() : f->Search.FindAndReplaceOnce();
+      }
+      ASSERT_EQ(ahead.Search.Options().Count, stepwise.Search.Options().Count);
+      ASSERT_NO_FATAL_FAILURE(expectSame(-1));
+    };
+    for (SearchFixture *f : {&ahead, &stepwise})
+      for (const int mark : marks) f->Editor.AddMark(mark);
+    ASSERT_NO_FATAL_FAILURE(run(u"the"_s));
+    const int extra = pick(int(ahead.Editor.TextLength()) + 1);
+    for (SearchFixture *f : {&ahead, &stepwise}) f->Editor.AddMark(extra);
+    ASSERT_NO_FATAL_FAILURE(run(u"x"_s));
+    ASSERT_NO_FATAL_FAILURE(expectSame(0));
+    int steps = 0;
+    while (ahead.Editor.CanUndo()) {
+      ASSERT_TRUE(stepwise.Editor.CanUndo());
+      ahead.Editor.Undo();
+      stepwise.Editor.Undo();
+      ASSERT_NO_FATAL_FAILURE(expectSame(++steps));
+    }
+    ASSERT_FALSE(stepwise.Editor.CanUndo());
+    ASSERT_NO_FATAL_FAILURE(expectSame(0));
+    ASSERT_TRUE(ahead.Editor.Text() == text);
+    while (ahead.Editor.CanRedo()) {
+      ASSERT_TRUE(stepwise.Editor.CanRedo());
+      ahead.Editor.Redo();
+      stepwise.Editor.Redo();
+      ASSERT_NO_FATAL_FAILURE(expectSame(--steps));
+    }
+    ASSERT_FALSE(stepwise.Editor.CanRedo());
+    ASSERT_NO_FATAL_FAILURE(expectSame(0));
+  }
+}
+
 // A carriage return pasted into the replacement box starts a new line, as
 // a typed one does, in the dialog's run after the answer as in a single
 // step: the text never holds a bare CR.

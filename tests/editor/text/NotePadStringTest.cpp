@@ -1167,6 +1167,120 @@ TEST_F(NotePadStringTest, ReplaceAllsWithABookmarkAddedBetweenUndoAsTheEditsOneB
   ASSERT_NO_FATAL_FAILURE(undoRedo(false, steps, "redone to the end "));
 }
 
+// Replace-alls over many bookmarked lines against the same replacements made
+// as an edit each, through random moves: case-ignoring runs whose removed
+// texts differ, upward and downward, replacements emptying, shortening,
+// keeping and lengthening the matches; bookmarks set and cleared between runs
+// and between undos; runs undone partway then redone, typed over or run
+// again; line-end style changed; undo history past a chunk of records. After
+// every single undo and redo both stores hold the same text, bookmarks,
+// selection and line-end style.
+TEST_F(NotePadStringTest, ReplaceAllsOverBookmarksUndoAsTheEditsOneByOneThroughRandomMoves) {
+  const QString lines[] = {u"ab x ab"_s, u"AB"_s, QString(), u"q aB y"_s, u"ab"_s, u"x"_s};
+  const QString keys[] = {u"ab"_s, u"a"_s, u"b "_s};
+  const QString replacements[] = {QString(), u"Z"_s, u"ab"_s, u"aBab"_s, u"xy"_s};
+  for (const unsigned seed : {5u, 64u, 4096u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto pick = [&](size_t below) { return int(random() % below); };
+    QString text;
+    for (int n = 0; n < 600; ++n) text += lines[pick(6)] + u'\n';
+    TNotePadString together;
+    TNotePadString single;
+    const auto both = [&](const std::function<void(TNotePadString &)> &change) {
+      change(together);
+      change(single);
+    };
+    both([&](TNotePadString &store) {
+      store.LoadText(QString(text));
+      const std::vector<int> starts = LineStartsOf(text);
+      for (size_t line = 0; line < starts.size(); line += 4) store.AddMark(starts[line]);
+      store.ClearUndo();
+    });
+    int move = 0;
+    const auto expectSame = [&] {
+      ASSERT_EQ(together.Text(), single.Text()) << "move " << move;
+      ASSERT_EQ(Marks(together), Marks(single)) << "move " << move;
+      ASSERT_EQ(together.SelStart(), single.SelStart()) << "move " << move;
+      ASSERT_EQ(together.SelEnd(), single.SelEnd()) << "move " << move;
+      ASSERT_EQ(together.LineEnds(), single.LineEnds()) << "move " << move;
+      ASSERT_EQ(together.UndoCount(), single.UndoCount()) << "move " << move;
+      ASSERT_EQ(together.CanRedo(), single.CanRedo()) << "move " << move;
+    };
+    for (; move < 600; ++move) {
+      const int kind = pick(100);
+      const int length = together.TextLength();
+      if (kind < 25) {
+        const QString &key = keys[pick(3)];
+        const QString &with = replacements[length > 20000 ? pick(2) : length < 2000 ? 2 + pick(3) : pick(5)];
+        const QString current = together.Text();
+        std::vector<int32_t> starts;
+        for (qsizetype at = current.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
+             at = current.indexOf(key, at + key.size(), Qt::CaseInsensitive))
+          starts.push_back(int32_t(at));
+        if (starts.empty())
+          continue;
+        const bool upward = pick(2) == 0;
+        if (upward)
+          std::reverse(starts.begin(), starts.end());
+        const int replaced = together.ReplaceEach(starts, int32_t(key.size()), with);
+        const int delta = int(with.size() - key.size());
+        for (int k = 0; k < replaced; ++k) {
+          const int at = starts[size_t(k)] + (upward ? 0 : k * delta);
+          single.SetSelStart(at);
+          single.SetSelEnd(at + int(key.size()));
+          single.SetSelText(with);
+        }
+      } else if (kind < 45) {
+        const int mark = pick(size_t(length) + 1);
+        const int index = pick(size_t(std::max(1, together.MarkCount())));
+        const bool add = pick(3) != 0;
+        both([&](TNotePadString &store) {
+          if (add)
+            store.AddMark(mark);
+          else
+            store.DeleteMark(index);
+        });
+      } else if (kind < 85) {
+        const bool undo = kind < 65;
+        for (int k = pick(700); k > 0 && (undo ? together.CanUndo() : together.CanRedo()); --k) {
+          both([&](TNotePadString &store) { undo ? store.Undo() : store.Redo(); });
+          ASSERT_NO_FATAL_FAILURE(expectSame()) << (undo ? "undone" : "redone");
+          if (pick(40) == 0) {
+            const int mark = pick(size_t(together.TextLength()) + 1);
+            both([&](TNotePadString &store) { store.AddMark(mark); });
+          }
+        }
+      } else if (kind < 95) {
+        const int at = pick(size_t(length) + 1);
+        both([&](TNotePadString &store) {
+          store.SetSelStart(at);
+          store.SetSelEnd(at);
+          Type(store, u"ab"_s);
+        });
+      } else if (kind < 96) {
+        QString current = together.Text();
+        if (pick(2))
+          current.replace(u'\n', u"\r\n"_s);
+        both([&](TNotePadString &store) { store.SetText(current); });
+      } else if (pick(4) == 0) {
+        both([](TNotePadString &store) { store.ClearUndo(); });
+      }
+      ASSERT_NO_FATAL_FAILURE(expectSame());
+    }
+    const int steps = together.UndoCount();
+    while (together.CanUndo()) {
+      both([](TNotePadString &store) { store.Undo(); });
+      ASSERT_NO_FATAL_FAILURE(expectSame()) << "undoing all";
+    }
+    for (int k = 0; k < steps; ++k) {
+      both([](TNotePadString &store) { store.Redo(); });
+      ASSERT_NO_FATAL_FAILURE(expectSame()) << "redoing all";
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(together));
+  }
+}
+
 namespace {
 
 // What undo and redo give back besides the selection.
