@@ -4,6 +4,7 @@
 #include "platform/NativePath.h"
 #include "preview/PreviewFileServer.h"
 #include "preview/PreviewScheme.h"
+#include "preview/RendererPriority.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -257,7 +258,11 @@ TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
   connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
       FLeaving = false;
+    // A load starts threads of its own, some of them before the renderer's
+    // threads were lowered.
+    RendererPriority::Lower(renderProcessPid());
   });
+  connect(this, &QWebEnginePage::renderProcessPidChanged, this, [](qint64 pid) { RendererPriority::Lower(pid); });
 }
 
 TPreviewPage::~TPreviewPage() {
