@@ -260,9 +260,22 @@ TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
       FLeaving = false;
     // A load starts threads of its own, some of them before the renderer's
     // threads were lowered.
-    RendererPriority::Lower(renderProcessPid());
+    LowerRenderer();
   });
-  connect(this, &QWebEnginePage::renderProcessPidChanged, this, [](qint64 pid) { RendererPriority::Lower(pid); });
+  // A renderer started for a load (the first page, one after a renderer
+  // ended, one of another origin) is not yet there as the load starts, and
+  // the engine does not report it: the load's progress shows it once the
+  // page is in it, before the page is laid out rather than after.
+  connect(this, &QWebEnginePage::loadProgress, this, [this] {
+    if (renderProcessPid() != FLoweredRenderer)
+      LowerRenderer();
+  });
+  connect(this, &QWebEnginePage::renderProcessPidChanged, this, [this] { LowerRenderer(); });
+}
+
+void TPreviewPage::LowerRenderer() {
+  FLoweredRenderer = renderProcessPid();
+  RendererPriority::Lower(FLoweredRenderer);
 }
 
 TPreviewPage::~TPreviewPage() {

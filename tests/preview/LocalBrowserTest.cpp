@@ -73,6 +73,29 @@ TEST_F(LocalBrowserTest, TheRenderersThreadsRunBelowTheWindowsThread) {
   EXPECT_EQ(ThreadPriority::Nice(QCoreApplication::applicationPid()), windowsThread);
 }
 
+// A renderer the engine starts for a load is lowered once the page is in
+// it, not when the load ends: a large page is laid out before that. The page
+// here never ends its load, and the renderer that ended is replaced by the
+// preview itself, with no request of ours.
+TEST_F(LocalBrowserTest, ARendererStartedForALoadRunsBelowTheWindowsThreadBeforeTheLoadEnds) {
+  WriteText(Path("site/busy.html"), "<html><body><p>busy</p><script>for (;;) {}</script></body></html>");
+  Browser->ShowFile(Path("site/busy.html"));
+  const auto renderer = [this] { return Browser->WebBrowser->page()->renderProcessPid(); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return renderer() > 0; }, LoadTimeout));
+  const qint64 first = renderer();
+  QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
+  ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(first)}), 0);
+  ASSERT_TRUE(ended.wait(LoadTimeout));
+  const auto lowered = [&] {
+    const qint64 now = renderer();
+    const std::vector<qint64> threads = ThreadPriority::Threads(now);
+    return now != first && !threads.empty() && std::all_of(threads.begin(), threads.end(), [](qint64 thread) {
+      return ThreadPriority::Nice(thread).value_or(RendererPriority::RendererNice) >= RendererPriority::RendererNice;
+    });
+  };
+  EXPECT_TRUE(QTest::qWaitFor(lowered, LoadTimeout));
+}
+
 // The view must paint into its window like any widget: a view composed
 // through the GPU makes the whole window beside it composed that way on every
 // repaint, the editor's keys included.
