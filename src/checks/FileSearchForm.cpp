@@ -128,16 +128,11 @@ class TSpareBlocks {
 // A worker takes one as it starts and leaves it here when it ends.
 class TSpareReadStorage {
  public:
-  // A worker's first storage holds a typical page (most are a few tens of
-  // kilobytes); a larger file grows it to that file's size or twice its
-  // own, whichever is more, so that it ends the size of the largest file
-  // the worker met. Four workers each starting with megabytes, which a
-  // folder of small pages never fills, cost a fresh program's first search
-  // more in pages to clear than its reading. Grown storage is kept as
-  // well, up to the largest size kept: a page of a few megabytes read into
-  // fresh storage in every search, by whichever worker meets it, cost that
-  // worker a fault for each of its pages.
-  static constexpr qsizetype FirstSize = 64 << 10;
+  // Storage this size holds nearly every page; a larger file's is kept as
+  // well, up to the largest size kept: storage grows to twice its size, and
+  // a page of a few megabytes read into fresh storage in every search, by
+  // whichever worker meets it, cost that worker a fault for each of its pages.
+  static constexpr qsizetype FirstSize = 4 << 20;
   static constexpr qsizetype MostSize = 32 << 20;
   // All the storage kept between searches together: a search of large files
   // by many workers must not leave the program holding hundreds of megabytes.
@@ -147,7 +142,11 @@ class TSpareReadStorage {
     static TSpareReadStorage spare;
     return spare;
   }
-  // Empty bytes: kept storage, or fresh storage of FirstSize.
+  // Empty bytes with room for at least FirstSize. Fresh room is left for
+  // the reads to fill: only as many of its pages as the largest file a
+  // worker reads into it are ever made present. Four workers' room made
+  // present whole, which a folder of small pages never fills, cost a fresh
+  // program's first search more in pages to clear than its reading.
   QByteArray Take() {
     {
       std::lock_guard<std::mutex> lock(FLock);
@@ -159,7 +158,6 @@ class TSpareReadStorage {
       }
     }
     QByteArray bytes = UnfilledBytes(FirstSize);
-    PrefaultForWriting(bytes.data(), size_t(FirstSize));
     bytes.resize(0);
     return bytes;
   }
@@ -596,8 +594,10 @@ void TParallelFileSearch::List() {
 }
 
 void TParallelFileSearch::Work() {
-  // Each file is read into the storage the last one left, grown only by a
-  // file larger than any before it (TSpareReadStorage::FirstSize).
+  // Each file is read into the storage the last one left. The storage starts
+  // large enough for nearly every page: grown file by file, each step would
+  // take fresh storage, and the pages beyond the first huge page's border
+  // are huge ones.
   TSpareReadStorage &spare = TSpareReadStorage::Shared();
   TSearchedFile file;
   file.Bytes = spare.Take();
