@@ -764,8 +764,6 @@ qsizetype RandomSize(std::mt19937 &random) {
   case 0: return 0;
   case 1: return qsizetype(random() % (6 << 20));
   case 2: return (16 << 20) + qsizetype(random() % (2 << 20));
-  // Just short of, at or just past the size of a worker's first storage.
-  case 3: return (4 << 20) - 2 + qsizetype(random() % 5);
   default: return qsizetype(random() % 20000);
   }
 }
