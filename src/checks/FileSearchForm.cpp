@@ -142,7 +142,11 @@ class TSpareReadStorage {
     static TSpareReadStorage spare;
     return spare;
   }
-  // Empty bytes with room for at least FirstSize.
+  // Empty bytes with room for at least FirstSize. Fresh room is left for
+  // the reads to fill: only as many of its pages as the largest file a
+  // worker reads into it are ever made present. Four workers' room made
+  // present whole, which a folder of small pages never fills, cost a fresh
+  // program's first search more in pages to clear than its reading.
   QByteArray Take() {
     {
       std::lock_guard<std::mutex> lock(FLock);
@@ -154,7 +158,6 @@ class TSpareReadStorage {
       }
     }
     QByteArray bytes = UnfilledBytes(FirstSize);
-    PrefaultForWriting(bytes.data(), size_t(FirstSize));
     bytes.resize(0);
     return bytes;
   }
@@ -593,8 +596,8 @@ void TParallelFileSearch::List() {
 void TParallelFileSearch::Work() {
   // Each file is read into the storage the last one left. The storage starts
   // large enough for nearly every page: grown file by file, each step would
-  // fill fresh pages, each a fault, and the pages beyond the first huge
-  // page's border are huge ones.
+  // take fresh storage, and the pages beyond the first huge page's border
+  // are huge ones.
   TSpareReadStorage &spare = TSpareReadStorage::Shared();
   TSearchedFile file;
   file.Bytes = spare.Take();

@@ -15,8 +15,8 @@ const QColor MessageText(128, 128, 128);
 void TSearchHitList::Clear() {
   beginResetModel();
   // The storage of a large search is given back, not kept for the next.
-  std::vector<TRow>().swap(FRows);
-  std::vector<TFile>().swap(FFiles);
+  std::deque<TRow>().swap(FRows);
+  std::deque<TFile>().swap(FFiles);
   std::vector<QByteArray>().swap(FBytes);
   FLastFileName.clear();
   FLastFolder.clear();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -76,8 +77,12 @@ class TSearchHitList : public QAbstractTableModel {
  private:
   template <typename Append>
   void Insert(size_t count, Append append);
-  std::vector<TRow> FRows;
-  std::vector<TFile> FFiles;
+  // Rows and files are added in pieces that stay where they are: a list of
+  // tens of thousands of rows kept in one array moved them all into fresh,
+  // twice as large storage again and again as it grew, every page of it a
+  // fault the first time, on the window's thread.
+  std::deque<TRow> FRows;
+  std::deque<TFile> FFiles;
   std::vector<QByteArray> FBytes;
   // The file a name and folder were last entered as, and how they were found.
   QString FLastFileName;
