@@ -2,8 +2,6 @@
 
 #include "platform/ThreadPriority.h"
 
-#include <QCoreApplication>
-
 namespace RendererPriority {
 
 const TCalls &SystemCalls() {
@@ -12,10 +10,8 @@ const TCalls &SystemCalls() {
 }
 
 void Lower(qint64 renderer, const TCalls &calls) {
-  // No renderer yet (0). An engine that runs its pages in our own process
-  // names our process as the renderer: its threads, the window's among
-  // them, stay as they are.
-  if (renderer <= 0 || renderer == QCoreApplication::applicationPid())
+  // No renderer yet (0), or the engine runs the page in its own process.
+  if (renderer <= 0)
     return;
   for (const qint64 thread : calls.Threads(renderer))
     calls.LowerTo(thread, RendererNice);

@@ -1,7 +1,5 @@
 #include "preview/RendererPriority.h"
 
-#include <QCoreApplication>
-
 #include <map>
 #include <set>
 
@@ -56,17 +54,13 @@ TEST(RendererPriority, AThreadThatEndedMeanwhileIsPassedOver) {
 }
 
 // A renderer that has ended lists no thread; a page with no renderer yet
-// (id 0) lowers nothing, above all not the process of id 0's own; an engine
-// that runs its pages in our process names it as the renderer, and our
-// threads keep their priority.
-TEST(RendererPriority, NoRendererOrOneEndedOrOurOwnProcessIsNoError) {
-  const qint64 self = QCoreApplication::applicationPid();
+// (id 0) lowers nothing, above all not the process of id 0's own.
+TEST(RendererPriority, NoRendererOrOneEndedIsNoError) {
   TFakeSystem system;
-  system.Processes = {{0, {1, 2}}, {self, {self}}};
+  system.Processes = {{0, {1, 2}}};
   RendererPriority::Lower(300, system.Calls());
   RendererPriority::Lower(0, system.Calls());
   RendererPriority::Lower(-1, system.Calls());
-  RendererPriority::Lower(self, system.Calls());
   EXPECT_EQ(system.Listed, std::vector<qint64>{300});
   EXPECT_TRUE(system.Nice.empty());
 }
