@@ -4,7 +4,6 @@
 #include "platform/NativePath.h"
 #include "preview/PreviewFileServer.h"
 #include "preview/PreviewScheme.h"
-#include "preview/RendererPriority.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -258,24 +257,7 @@ TPreviewPage::TPreviewPage(QWebEngineProfile *profile, QObject *parent)
   connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
       FLeaving = false;
-    // A load starts threads of its own, some of them before the renderer's
-    // threads were lowered.
-    LowerRenderer();
   });
-  // A renderer started for a load (the first page, one after a renderer
-  // ended, one of another origin) is not yet there as the load starts, and
-  // the engine does not report it: the load's progress shows it once the
-  // page is in it, before the page is laid out rather than after.
-  connect(this, &QWebEnginePage::loadProgress, this, [this] {
-    if (renderProcessPid() != FLoweredRenderer)
-      LowerRenderer();
-  });
-  connect(this, &QWebEnginePage::renderProcessPidChanged, this, [this] { LowerRenderer(); });
-}
-
-void TPreviewPage::LowerRenderer() {
-  FLoweredRenderer = renderProcessPid();
-  RendererPriority::Lower(FLoweredRenderer);
 }
 
 TPreviewPage::~TPreviewPage() {

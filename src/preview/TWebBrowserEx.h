@@ -93,10 +93,6 @@ class TPreviewPage : public QWebEnginePage {
   bool FExpecting = false;
   // The preview's navigation is leaving the page: its load has not started.
   bool FLeaving = false;
-  // The renderer whose threads were lowered last.
-  qint64 FLoweredRenderer = 0;
-
-  void LowerRenderer();
 };
 
 // The browser control of the preview: a web view on a profile of its own,

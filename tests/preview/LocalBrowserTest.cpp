@@ -5,10 +5,8 @@
 #include "markup/HtmlMethod.h"
 #include "markup/MarkupEditor.h"
 #include "platform/IniSettings.h"
-#include "platform/ThreadPriority.h"
 #include "preview/KeptText.h"
 #include "preview/PreviewScheme.h"
-#include "preview/RendererPriority.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +14,6 @@
 #include <QJsonDocument>
 #include <QQuickWindow>
 #include <QLabel>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -26,8 +23,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWebEngineProfile>
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -45,55 +40,6 @@ TEST_F(LocalBrowserTest, ShowingTheSamePageAgainKeepsItsScrollAnotherStartsAtThe
   ASSERT_TRUE(Show(Path("site/b.html")));
   EXPECT_EQ(Eval(QStringLiteral("window.scrollY")).toInt(), 0);
   EXPECT_EQ(Browser->CurrentUrl, Path("site/b.html"));
-}
-
-// The renderer runs below the editor, every thread of it, and so does the
-// one the engine starts when the renderer ended; the window's own thread
-// keeps its priority.
-TEST_F(LocalBrowserTest, TheRenderersThreadsRunBelowTheWindowsThread) {
-  const auto lowered = [this](qint64 *renderer) {
-    *renderer = Browser->WebBrowser->page()->renderProcessPid();
-    const std::vector<qint64> threads = ThreadPriority::Threads(*renderer);
-    return !threads.empty() && std::all_of(threads.begin(), threads.end(), [](qint64 thread) {
-      return ThreadPriority::Nice(thread).value_or(RendererPriority::RendererNice) >= RendererPriority::RendererNice;
-    });
-  };
-  const std::optional<int> windowsThread = ThreadPriority::Nice(QCoreApplication::applicationPid());
-  WriteText(Path("site/page.html"), "<html><body><p>page</p><script>setTimeout(() => {}, 0)</script></body></html>");
-  ASSERT_TRUE(Show(Path("site/page.html")));
-  qint64 first = 0;
-  EXPECT_TRUE(lowered(&first));
-  QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
-  ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(first)}), 0);
-  ASSERT_TRUE(ended.wait(LoadTimeout));
-  ASSERT_TRUE(Show(Path("site/page.html")));
-  qint64 second = 0;
-  EXPECT_TRUE(lowered(&second));
-  EXPECT_NE(second, first);
-  EXPECT_EQ(ThreadPriority::Nice(QCoreApplication::applicationPid()), windowsThread);
-}
-
-// A renderer the engine starts for a load is lowered once the page is in
-// it, not when the load ends: a large page is laid out before that. The page
-// here never ends its load, and the renderer that ended is replaced by the
-// preview itself, with no request of ours.
-TEST_F(LocalBrowserTest, ARendererStartedForALoadRunsBelowTheWindowsThreadBeforeTheLoadEnds) {
-  WriteText(Path("site/busy.html"), "<html><body><p>busy</p><script>for (;;) {}</script></body></html>");
-  Browser->ShowFile(Path("site/busy.html"));
-  const auto renderer = [this] { return Browser->WebBrowser->page()->renderProcessPid(); };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return renderer() > 0; }, LoadTimeout));
-  const qint64 first = renderer();
-  QSignalSpy ended(Browser->WebBrowser->page(), &QWebEnginePage::renderProcessTerminated);
-  ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(first)}), 0);
-  ASSERT_TRUE(ended.wait(LoadTimeout));
-  const auto lowered = [&] {
-    const qint64 now = renderer();
-    const std::vector<qint64> threads = ThreadPriority::Threads(now);
-    return now != first && !threads.empty() && std::all_of(threads.begin(), threads.end(), [](qint64 thread) {
-      return ThreadPriority::Nice(thread).value_or(RendererPriority::RendererNice) >= RendererPriority::RendererNice;
-    });
-  };
-  EXPECT_TRUE(QTest::qWaitFor(lowered, LoadTimeout));
 }
 
 // The view must paint into its window like any widget: a view composed
