@@ -121,114 +121,66 @@ class TSpareBlocks {
   std::vector<QByteArray> FBlocks;
 };
 
-// The storage the workers read files into, kept from one search to the
-// next: fresh storage costs a page fault for each page the first reads
-// fill, and a search of a folder of small pages faulting in its workers'
-// storage again each time spent more on those faults than on the reading.
-// A worker takes one as it starts and leaves it here when it ends.
-class TSpareReadStorage {
- public:
-  // Storage this size holds nearly every page; a larger file's is kept as
-  // well, up to the largest size kept: storage grows to twice its size, and
-  // a page of a few megabytes read into fresh storage in every search, by
-  // whichever worker meets it, cost that worker a fault for each of its pages.
-  static constexpr qsizetype FirstSize = 4 << 20;
-  static constexpr qsizetype MostSize = 32 << 20;
-  // All the storage kept between searches together: a search of large files
-  // by many workers must not leave the program holding hundreds of megabytes.
-  static constexpr qsizetype MostKept = 64 << 20;
-
-  static TSpareReadStorage &Shared() {
-    static TSpareReadStorage spare;
-    return spare;
-  }
-  // Empty bytes with room for at least FirstSize. Fresh room is left for
-  // the reads to fill: only as many of its pages as the largest file a
-  // worker reads into it are ever made present. Four workers' room made
-  // present whole, which a folder of small pages never fills, cost a fresh
-  // program's first search more in pages to clear than its reading.
-  QByteArray Take() {
-    {
-      std::lock_guard<std::mutex> lock(FLock);
-      if (!FStorage.empty()) {
-        QByteArray bytes = std::move(FStorage.back());
-        FStorage.pop_back();
-        FKept -= bytes.capacity();
-        return bytes;
-      }
-    }
-    QByteArray bytes = UnfilledBytes(FirstSize);
-    bytes.resize(0);
-    return bytes;
-  }
-  // Whether a worker goes on reading into this storage: one grown past the
-  // largest size kept is given back rather than held to the end of the search.
-  static bool Keeps(const QByteArray &bytes) { return bytes.capacity() <= MostSize; }
-  // Storage whose file was decoded away, or that grew only to a small file's
-  // size, is not worth keeping.
-  void Leave(QByteArray bytes) {
-    if (!bytes.isDetached() || bytes.capacity() < FirstSize || !Keeps(bytes))
-      return;
-    bytes.resize(0);
-    std::lock_guard<std::mutex> lock(FLock);
-    if (FKept + bytes.capacity() > MostKept)
-      return;
-    FKept += bytes.capacity();
-    FStorage.push_back(std::move(bytes));
-  }
-
- private:
-  std::mutex FLock;
-  std::vector<QByteArray> FStorage;
-  qsizetype FKept = 0;
-};
-
-// Found lines copied out of the bytes of the files a worker reads, one after
-// another, into blocks the worker fills in turn: a search that lists tens of
-// thousands of lines allocates a block now and then instead of one for every
-// file, and a large block is backed by huge pages, so that its memory costs
-// a few page faults rather than one every 4 KB. Blocks grow from small ones,
-// so that a search with few hits keeps little. A block is written only past
-// the bytes already handed out, through the pointer taken while the worker
-// alone held it: the results sharing it read bytes that no longer change.
+// Where a worker reads files and keeps the lines it finds in them: blocks it
+// fills in turn, each file read past the lines kept so far, its found lines
+// then moved down to follow them, so that the rest of the block takes the
+// next file. The pages a read fills are kept lines or read over again: a
+// fresh program's first search pays for little more fresh memory than the
+// lines it keeps, where reading into storage of its own and copying the
+// lines out paid for both, every page of it a fault, each clearing its
+// page first. A search that lists tens of thousands of lines allocates a
+// block now and then instead of one for every file, and a large block is
+// backed by huge pages, so that its memory costs a few page faults rather
+// than one every 4 KB. Blocks grow from small ones, so that a search with few
+// hits keeps little. A block is written only past the bytes already handed
+// out, through the pointer taken while the worker alone held it: the results
+// sharing it read bytes that no longer change.
 class TFoundLineBlocks {
  public:
-  // The hits that lie in the file's bytes get their lines in a block, which
-  // the result then shares.
-  void Keep(const QByteArray &fileBytes, TFileSearchResult &result) {
+  // Room for a file of `size` bytes and a NUL after them: past the lines
+  // kept in the block, or, for a file larger than any block is made, storage
+  // of its own, given back once its lines are kept: the list may hold a
+  // block long after the search.
+  char *Room(qsizetype size) {
+    FLarge = QByteArray();
+    if (size >= MostRoom) {
+      FLarge = UnfilledBytes(size + 1);
+      return FLarge.data();
+    }
+    if (size + 1 > FBlock.size() - FUsed)
+      Start(size + 1);
+    return FData + FUsed;
+  }
+
+  // The hits that lie in the file's bytes get their lines in the block,
+  // which the result then shares. A file read into the block lies where its
+  // lines go: each line moves down past the lines before it, never over a
+  // line not yet moved, as a file's lines come in the order they lie.
+  void Keep(QByteArrayView fileBytes, TFileSearchResult &result) {
     qsizetype total = 0;
     for (const TFoundLine &hit : result.Hits)
       if (hit.Offset >= 0)
         total += hit.Length;
-    if (total == 0)
-      return;
-    if (total > FBlock.size() - FUsed)
-      Start(total);
-    MakePresent(FUsed + total);
-    for (TFoundLine &hit : result.Hits) {
-      if (hit.Offset < 0)
-        continue;
-      std::memcpy(FData + FUsed, fileBytes.constData() + hit.Offset, size_t(hit.Length));
-      hit.Offset = FUsed;
-      FUsed += hit.Length;
+    if (total > 0) {
+      if (fileBytes.data() != FData + FUsed && total > FBlock.size() - FUsed)
+        Start(total);
+      for (TFoundLine &hit : result.Hits) {
+        if (hit.Offset < 0)
+          continue;
+        std::memmove(FData + FUsed, fileBytes.data() + hit.Offset, size_t(hit.Length));
+        hit.Offset = FUsed;
+        FUsed += hit.Length;
+      }
+      result.Utf8Lines = FBlock;
     }
-    result.Utf8Lines = FBlock;
+    FLarge = QByteArray();
   }
 
  private:
   static constexpr qsizetype FirstSize = 64 * 1024;
   static constexpr qsizetype MostSize = 8 * 1024 * 1024;
-
-  // The block's pages up to `end` are made present a huge page's worth at a
-  // time ahead of the lines copied in, rather than each faulting as a copy
-  // first reaches it.
-  void MakePresent(qsizetype end) {
-    if (end <= FPresent)
-      return;
-    const qsizetype to = std::min(FBlock.size(), std::max(end, FPresent + qsizetype(HugePageSize)));
-    PrefaultForWriting(FData + FPresent, size_t(to - FPresent));
-    FPresent = to;
-  }
+  // A file this large is read into storage of its own.
+  static constexpr qsizetype MostRoom = 32 * 1024 * 1024;
 
   void Start(qsizetype least) {
     const qsizetype size = std::max(FNextSize, least);
@@ -246,7 +198,6 @@ class TFoundLineBlocks {
       AdviseHugePages(FBlock.data() + FUsed, size_t(FBlock.size() - FUsed));
     }
     FData = FBlock.data();
-    FPresent = FUsed;
     TSpareBlocks::Shared().Hold(FBlock);
     // After the first, a block is at least a huge page.
     FNextSize = std::min(std::max(FNextSize * 2, qsizetype(HugePageSize)), MostSize);
@@ -255,8 +206,8 @@ class TFoundLineBlocks {
   QByteArray FBlock;
   char *FData = nullptr;
   qsizetype FUsed = 0;
-  qsizetype FPresent = 0;
   qsizetype FNextSize = FirstSize;
+  QByteArray FLarge;
 };
 
 }  // namespace
@@ -594,15 +545,9 @@ void TParallelFileSearch::List() {
 }
 
 void TParallelFileSearch::Work() {
-  // Each file is read into the storage the last one left. The storage starts
-  // large enough for nearly every page: grown file by file, each step would
-  // take fresh storage, and the pages beyond the first huge page's border
-  // are huge ones.
-  TSpareReadStorage &spare = TSpareReadStorage::Shared();
-  TSearchedFile file;
-  file.Bytes = spare.Take();
   TFoundLineBlocks blocks;
-  // The storage above is made while the folder is listed.
+  TSearchedFile file;
+  file.Room = [&blocks](qsizetype size) { return blocks.Room(size); };
   {
     std::unique_lock<std::mutex> lock(FState->Lock);
     FState->Done.wait(lock, [this] { return FState->Listed; });
@@ -612,8 +557,7 @@ void TParallelFileSearch::Work() {
        index = FState->Next++) {
     TFileSearchResult result = Search(FEntries[size_t(index)], file);
     blocks.Keep(file.Bytes, result);
-    if (!TSpareReadStorage::Keeps(file.Bytes))
-      file.Bytes = spare.Take();
+    file.Bytes = QByteArray();
     bool awaited = false;
     {
       std::lock_guard<std::mutex> lock(FState->Lock);
@@ -624,7 +568,6 @@ void TParallelFileSearch::Work() {
     if (awaited)
       FState->Done.notify_all();
   }
-  spare.Leave(std::move(file.Bytes));
 }
 
 void TParallelFileSearch::WaitFor(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready,

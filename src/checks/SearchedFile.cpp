@@ -21,13 +21,13 @@
 
 namespace {
 
-// The whole file into the storage `bytes` has, or false for one that cannot
-// be read or holds a NUL (where the reading stops) when its start is not
-// UTF-16.
-bool ReadTextBytes(const QString &path, QByteArray &bytes, bool listedAsFile = false) {
+// The whole file into the room the file gives, or else into the storage its
+// bytes have; false for one that cannot be read or holds a NUL (where the
+// reading stops) when its start is not UTF-16.
+bool ReadTextBytes(const QString &path, TSearchedFile &file, bool listedAsFile = false) {
   bool first = true;
   bool utf16 = false;
-  return ReadFileBytes(path, bytes, [&](QByteArrayView slice) {
+  const auto slice = [&](QByteArrayView slice) {
     if (first) {
       first = false;
       utf16 = TFileControl::StartsLikeUtf16(slice);
@@ -35,7 +35,19 @@ bool ReadTextBytes(const QString &path, QByteArray &bytes, bool listedAsFile = f
         return false;
     }
     return utf16 || !std::memchr(slice.data(), 0, size_t(slice.size()));
-  }, listedAsFile);
+  };
+  if (!file.Room)
+    return ReadFileBytes(path, file.Bytes, slice, listedAsFile);
+  file.Bytes = QByteArray();
+  char *room = nullptr;
+  QByteArrayView read;
+  if (!ReadFileInto(path, [&](qsizetype size) { return room = file.Room(size); }, read, slice,
+                    listedAsFile))
+    return false;
+  // Ended as the bytes of a QByteArray are.
+  room[read.size()] = '\0';
+  file.Bytes = QByteArray::fromRawData(room, read.size());
+  return true;
 }
 
 // The code the document reader reads undecided bytes in; fcBIN where it
@@ -199,14 +211,14 @@ bool DecideCode(const TSearchFallback &fallback, TSearchedFile &file) {
 
 bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSearchedFile &file) {
   file.Text = QString();
-  return ReadTextBytes(path, file.Bytes) && DecideCode(fallback, file);
+  return ReadTextBytes(path, file) && DecideCode(fallback, file);
 }
 
 bool SearchFile(const QString &path, const TSearchFallback &fallback, const TFileKeyword &keyword,
                 TSearchedFile &file, const TLineHit &hit, const TUtf8LineHit &utf8Hit,
                 bool listedAsFile) {
   file.Text = QString();
-  if (!ReadTextBytes(path, file.Bytes, listedAsFile))
+  if (!ReadTextBytes(path, file, listedAsFile))
     return false;
   // Most files of a search hold no hit, or hold it only on lines of plain
   // ASCII: detecting their code would cost more than finding their lines.

@@ -23,6 +23,10 @@ struct TSearchFallback {
 // any other code gives the whole text.
 struct TSearchedFile {
   QByteArray Bytes;
+  // When given, where a file is read: room for at least `size` bytes and the
+  // NUL after them, which the caller owns; `Bytes` then refers to the file's bytes there without
+  // a copy, and only until the room is given again.
+  std::function<char *(qsizetype size)> Room;
   TFileCode Code = fcNONE;
   bool ByBytes = false;
   QString Text;

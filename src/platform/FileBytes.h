@@ -15,3 +15,10 @@
 bool ReadFileBytes(const QString &path, QByteArray &bytes,
                    const std::function<bool(QByteArrayView slice)> &slice,
                    bool listedAsFile = false);
+
+// Reads a whole file as ReadFileBytes does, into room of the caller's:
+// `room`(size) gives room for at least `size` bytes once the file's size is
+// known, and `read` is what the file held there.
+bool ReadFileInto(const QString &path, const std::function<char *(qsizetype size)> &room,
+                  QByteArrayView &read, const std::function<bool(QByteArrayView slice)> &slice,
+                  bool listedAsFile = false);
