@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 #include <sys/stat.h>
 
 namespace {
@@ -53,6 +55,8 @@ struct SensorFixture {
   QComboBox Box;
   TSearchSensor Sensor;
 };
+
+QStringList FoundHits(const TFileSearchResult &result);
 
 void WriteFile(const QString &path, const QByteArray &bytes) {
   QFile file(path);
@@ -662,6 +666,55 @@ TEST(FileSearch, FoundLinesOfManyFilesKeepTheirOwnText) {
                    (hit.Offset < 0 ? hit.Text
                                    : QString::fromUtf8(result.Utf8Lines.sliced(hit.Offset, hit.Length)));
     EXPECT_EQ(lines, expected[size_t(i)]) << "file " << i;
+  }
+}
+
+// A worker reads file after file into the room past the lines it has kept
+// and moves each file's found lines down to follow them: files of every
+// shape, read one after another in any order, give their lines whole and as
+// the reader decodes them, those kept as bytes and those decoded alike.
+TEST(FileSearch, FilesOfEveryShapeReadOneAfterAnotherKeepTheirLines) {
+  const QByteArray longLine = "key " + QByteArray(9 << 20, 'l');
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    QStringList Key;  // "index:line" for the keyword "key", without case
+    QStringList Wide;  // the same for the fullwidth keyword "ｋｅｙ"
+  } shapes[] = {
+      {"line ends", "key a\r\nkey b\rx\r\nKEY c\r\n", {"0:key a", "1:key b", "3:KEY c"}, {}},
+      {"every line", "key\nkEy\r\nkey\rKEY", {"0:key", "1:kEy", "2:key", "3:KEY"}, {}},
+      {"mark and wide characters", "\xEF\xBB\xBFkey \xE6\x97\xA5\xE6\x9C\xAC\nno\nkey \xC3\xA9",
+       {u"0:key 日本"_s, u"2:key é"_s}, {}},
+      {"Shift-JIS", "key \x83\x41\x83\x43\r\nkey plain\r\nno\r\n",
+       {u"0:key アイ"_s, u"1:key plain"_s}, {}},
+      {"UTF-16 with a lone surrogate", QByteArray("\xFE\xFF\0k\0e\0y\0 \xD8\0\0\n\0k\0e\0y", 20),
+       {u"0:key "_s + QChar(0xD800), u"1:key"_s}, {}},
+      {"fullwidth letters", "\xEF\xBC\xAB\xEF\xBC\xA5\xEF\xBC\xB9 wide\nkey\n", {"1:key"},
+       {u"0:ＫＥＹ wide"_s}},
+      {"empty", "", {}, {}},
+      {"line longer than a block", longLine + "\nkey end", {"0:" + QString::fromLatin1(longLine), "1:key end"}, {}},
+  };
+  KlTest::TempDataFolder data;
+  std::vector<TFileSearchEntry> entries;
+  std::vector<size_t> shapeOf;
+  for (int copy = 0; copy < 24; ++copy)
+    for (size_t shape = 0; shape < std::size(shapes); ++shape) {
+      if (shape == std::size(shapes) - 1 && copy % 8 != 0)
+        continue;
+      entries.push_back({data.FilePath(QStringLiteral("%1-%2").arg(copy, 2, 10, QChar(u'0')).arg(shape)), {}, false, true});
+      WriteFile(entries.back().Path, shapes[shape].Bytes);
+      shapeOf.push_back(shape);
+    }
+  for (const QString &keyword : {u"key"_s, u"ｋｅｙ"_s}) {
+    TParallelFileSearch search([&] { return entries; }, keyword, false, {}, QString(), QString());
+    ASSERT_EQ(search.Count(), int(entries.size()));
+    for (int i = 0; i < search.Count(); ++i) {
+      const auto &shape = shapes[shapeOf[size_t(i)]];
+      const TFileSearchResult result = search.Take(i, nullptr);
+      EXPECT_TRUE(result.Read) << shape.Name;
+      EXPECT_EQ(FoundHits(result), keyword == u"key" ? shape.Key : shape.Wide)
+          << shape.Name << " (" << keyword.toStdString() << ')';
+    }
   }
 }
 

@@ -51,6 +51,22 @@ std::string LinesFound(const QString &path, const QString &key, bool matchCase,
                                   ? lines.join(u'/').toStdString()
                                   : "-";
   EXPECT_EQ(asBytes, detected) << "the lines handed as bytes differ from the detected text's";
+  // Read into room of the caller's amid bytes of an earlier file that hold
+  // the keyword: only the file's own bytes are searched, and nothing before
+  // the room is written.
+  lines.clear();
+  static const QByteArray before = QByteArray("key\n").repeated(4);
+  QByteArray storage = before;
+  TSearchedFile inRoom;
+  inRoom.Room = [&](qsizetype size) {
+    storage = before + QByteArray("key\n").repeated(size / 4 + 2);
+    return storage.data() + before.size();
+  };
+  const std::string roomed = SearchFile(path, fallback, keyword, inRoom, keep, keepBytes)
+                                 ? lines.join(u'/').toStdString()
+                                 : "-";
+  EXPECT_EQ(roomed, detected) << "the lines of a file read into given room differ";
+  EXPECT_TRUE(storage.startsWith(before)) << "a read into given room wrote before it";
   return searched;
 }
 
