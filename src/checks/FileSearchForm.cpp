@@ -187,15 +187,19 @@ class TFoundLineBlocks {
     FBlock = TSpareBlocks::Shared().Take(size);
     FUsed = 0;
     if (FBlock.isNull()) {
-      // A block of huge pages is filled from a huge page's border on: the
-      // bytes before it would lie on small pages, each a fault of its own,
-      // while the room left before the border is never touched.
-      const qsizetype lead = size >= qsizetype(HugePageSize) ? qsizetype(HugePageSize) : 0;
-      FBlock = UnfilledBytes(size + lead);
+      // A block of huge pages is filled from a huge page's border on and
+      // ends on one: the bytes before the first border and after the last
+      // would lie on small pages, each a fault of its own, and the reads fill
+      // a block to its end. The room outside the borders is never touched.
+      const qsizetype huge = qsizetype(HugePageSize);
+      const qsizetype room = size >= huge ? (size + huge - 1) / huge * huge : size;
+      const qsizetype lead = size >= huge ? huge : 0;
+      FBlock = UnfilledBytes(room + lead);
       FUsed = lead > 0 ? qsizetype(BytesToHugePageBorder(FBlock.data())) : 0;
+      FBlock.resize(FUsed + room);
       // Also where the allocator placed the block among others (as it does
       // once blocks of the size have been given back): a block never grows.
-      AdviseHugePages(FBlock.data() + FUsed, size_t(FBlock.size() - FUsed));
+      AdviseHugePages(FBlock.data() + FUsed, size_t(room));
     }
     FData = FBlock.data();
     TSpareBlocks::Shared().Hold(FBlock);
