@@ -67,7 +67,7 @@ bool ReadSearchedFile(const QString &path, const TSearchFallback &fallback, TSea
 class TFileKeyword;
 
 // Reads a file into `file`, whose storage is reused from one file to the
-// next, and calls hit for each line holding the keyword, as ReadSearchedFile
+// next (or into the room it gives), and calls hit for each line holding the keyword, as ReadSearchedFile
 // and TFileKeyword::ForEachLine do together, with the same result; a file
 // whose bytes hold the keyword on no line, or only on lines of seven bits, is
 // not decoded, nor is its code detected.
