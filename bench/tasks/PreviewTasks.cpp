@@ -17,7 +17,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <variant>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -78,22 +81,32 @@ struct TBenchViews {
   std::unique_ptr<TLocalBrowser> Preview;
 };
 
-}  // namespace
-
-KL_BENCH_TASK(PreviewShowFileTask, "preview-show-file",
-              "shows a page (a generated 6 MB page without a file) in the preview three times and loads it "
-              "into a bare web view as the reference; medians") {
+// Shows a page (a generated 6 MB page without a file) three times in turn in
+// the preview and a bare view by `run`, which answers an error or nothing;
+// two copies of it, so that every run is a fresh navigation, as when another
+// document is shown. The page's size, or the error.
+std::variant<qint64, QString> OnFreshCopies(const QStringList &files,
+                                           const std::function<QString(TBenchViews &, const QString &)> &run) {
   QTemporaryDir dir;
   const QString page = PageFile(files, dir, 6 * 1024 * 1024);
-  // Two copies, so that every run is a fresh navigation, as when another document is shown.
   const QString pages[2] = {page, dir.filePath(QStringLiteral("copy.html"))};
   QFile::copy(page, pages[1]);
   TBenchViews views(dir.path());
   if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, {}))
     return u"the blank page did not load"_qs;
+  for (int turn = 0; turn < 3; ++turn)
+    if (const QString error = run(views, pages[turn % 2]); !error.isEmpty())
+      return error;
+  return QFile(page).size();
+}
+
+}  // namespace
+
+KL_BENCH_TASK(PreviewShowFileTask, "preview-show-file",
+              "shows a page (a generated 6 MB page without a file) in the preview three times and loads it "
+              "into a bare web view as the reference; medians") {
   std::vector<double> preview, bare;
-  for (int run = 0; run < 3; ++run) {
-    const QString path = pages[run % 2];
+  const auto size = OnFreshCopies(files, [&](TBenchViews &views, const QString &path) {
     QElapsedTimer timer;
     timer.start();
     if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, [&] { views.Preview->ShowFile(path); }))
@@ -103,9 +116,12 @@ KL_BENCH_TASK(PreviewShowFileTask, "preview-show-file",
     if (!RunUntil(&views.Bare, &QWebEngineView::loadFinished, [&] { views.Bare.load(QUrl::fromLocalFile(path)); }))
       return u"the bare view did not finish"_qs;
     bare.push_back(Milliseconds(timer));
-  }
+    return QString();
+  });
+  if (const auto *error = std::get_if<QString>(&size))
+    return *error;
   return QStringLiteral("%1 bytes: ShowFile %2 ms, bare view %3 ms (medians of 3)")
-      .arg(QFile(page).size())
+      .arg(std::get<qint64>(size))
       .arg(Median(preview), 0, 'f', 1)
       .arg(Median(bare), 0, 'f', 1);
 }
@@ -164,6 +180,26 @@ double ResidentMegabytes(qint64 pid) {
   return 0;
 }
 
+// Sets `done` when the preview's load has ended: the preview shows a page
+// from its first screen on, and its load may end later.
+class TPreviewLoadWatch {
+ public:
+  TPreviewLoadWatch(TBenchViews &views, bool &done) {
+    QWebEnginePage *page = views.Preview->WebBrowser->page();
+    FShown = QObject::connect(views.Preview.get(), &TLocalBrowser::DocumentShown,
+                              [page, &done] { done = !page->isLoading(); });
+    FLoaded = QObject::connect(page, &QWebEnginePage::loadFinished, [&done] { done = true; });
+  }
+  ~TPreviewLoadWatch() {
+    QObject::disconnect(FShown);
+    QObject::disconnect(FLoaded);
+  }
+
+ private:
+  QMetaObject::Connection FShown;
+  QMetaObject::Connection FLoaded;
+};
+
 // Runs `start`, then the event loop until `done` holds, and keeps the most
 // the page's renderer held meanwhile; -1 on time-out.
 double PeakWhile(const QWebEnginePage &page, const std::function<void()> &start, const bool &done) {
@@ -190,14 +226,8 @@ KL_BENCH_TASK(PreviewRendererMemoryTask, "preview-renderer-memory",
   if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, {}))
     return u"the blank page did not load"_qs;
   bool previewDone = false;
-  const QMetaObject::Connection shown = QObject::connect(views.Preview.get(), &TLocalBrowser::DocumentShown,
-                                                         [&] { previewDone = !views.Preview->WebBrowser->page()->isLoading(); });
-  // The preview shows a page from its first screen on: its load ends later.
-  const QMetaObject::Connection loaded = QObject::connect(views.Preview->WebBrowser->page(), &QWebEnginePage::loadFinished,
-                                                          [&] { previewDone = true; });
+  const TPreviewLoadWatch watch(views, previewDone);
   const double previewPeak = PeakWhile(*views.Preview->WebBrowser->page(), [&] { views.Preview->ShowFile(page); }, previewDone);
-  QObject::disconnect(shown);
-  QObject::disconnect(loaded);
   if (previewPeak < 0)
     return u"the preview did not finish"_qs;
   const double previewAfter = ResidentMegabytes(views.Preview->WebBrowser->page()->renderProcessPid());
@@ -213,4 +243,94 @@ KL_BENCH_TASK(PreviewRendererMemoryTask, "preview-renderer-memory",
       .arg(previewAfter, 0, 'f', 0)
       .arg(barePeak, 0, 'f', 0)
       .arg(bareAfter, 0, 'f', 0);
+}
+
+namespace {
+
+// The user and system time in milliseconds a process has spent, from the
+// kernel's account of it; 0 once it has ended.
+double ProcessorMs(qint64 pid) {
+  QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (pid <= 0 || !file.open(QIODevice::ReadOnly))
+    return 0;
+  const QByteArray stat = file.readAll();
+  // The fields after the command's name, which may hold blanks, from the state on.
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13)
+    return 0;
+  return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Runs the event loop until the page's renderer has gone half a second with
+// next to no processor time: a page is laid out and painted after its load.
+void UntilRendererRests(const QWebEnginePage &page) {
+  QElapsedTimer guard;
+  guard.start();
+  for (double last = ProcessorMs(page.renderProcessPid()); guard.elapsed() < Timeout;) {
+    QEventLoop pause;
+    QTimer::singleShot(500, &pause, &QEventLoop::quit);
+    pause.exec();
+    const double now = ProcessorMs(page.renderProcessPid());
+    if (now - last < 10)
+      return;
+    last = now;
+  }
+}
+
+// Runs `load` until `done` holds and the renderer rests; the processor time
+// the renderer that holds the page spent meanwhile (all of it when the page
+// went to a new one), -1 on time-out.
+double RendererTimeOf(const QWebEnginePage &page, const std::function<void()> &load, const bool &done) {
+  UntilRendererRests(page);
+  const qint64 before = page.renderProcessPid();
+  const double spentBefore = ProcessorMs(before);
+  load();
+  QElapsedTimer guard;
+  guard.start();
+  while (!done && guard.elapsed() < Timeout)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (!done)
+    return -1;
+  UntilRendererRests(page);
+  return ProcessorMs(page.renderProcessPid()) - (page.renderProcessPid() == before ? spentBefore : 0);
+}
+
+QString Runs(const std::vector<double> &runs) {
+  QStringList shown;
+  for (const double ms : runs)
+    shown += QString::number(ms, 'f', 0);
+  return shown.join(u'/');
+}
+
+}  // namespace
+
+KL_BENCH_TASK(PreviewRendererTimeTask, "preview-renderer-time",
+              "shows a page (a generated 6 MB page without a file) in the preview three times and loads it into "
+              "a bare web view as often; the processor time of the renderer that holds the page, until it "
+              "rests; medians") {
+  std::vector<double> preview, bare;
+  const auto size = OnFreshCopies(files, [&](TBenchViews &views, const QString &path) {
+    bool previewDone = false;
+    const TPreviewLoadWatch watch(views, previewDone);
+    preview.push_back(
+        RendererTimeOf(*views.Preview->WebBrowser->page(), [&] { views.Preview->ShowFile(path); }, previewDone));
+    // From an empty page, as the preview starts each page in a new renderer:
+    // the time is the page's, not that of the one it replaces.
+    if (!RunUntil(&views.Bare, &QWebEngineView::loadFinished, [&] { views.Bare.setHtml(QStringLiteral("<p></p>")); }))
+      return u"the bare view did not load"_qs;
+    bool bareDone = false;
+    const QMetaObject::Connection loaded =
+        QObject::connect(&views.Bare, &QWebEngineView::loadFinished, [&] { bareDone = true; });
+    bare.push_back(RendererTimeOf(*views.Bare.page(), [&] { views.Bare.load(QUrl::fromLocalFile(path)); }, bareDone));
+    QObject::disconnect(loaded);
+    return preview.back() < 0 || bare.back() < 0 ? u"a load did not finish"_qs : QString();
+  });
+  if (const auto *error = std::get_if<QString>(&size))
+    return *error;
+  return QStringLiteral("%1 bytes: preview %2 ms, bare view %3 ms of the renderer's processor time (medians of 3; "
+                        "runs %4 and %5 ms); load %6")
+      .arg(std::get<qint64>(size))
+      .arg(Median(preview), 0, 'f', 0)
+      .arg(Median(bare), 0, 'f', 0)
+      .arg(Runs(preview), Runs(bare), LoadAverage());
 }

@@ -118,23 +118,199 @@ QByteArray Encoded(const QString &units, TLayout layout) {
   return bytes;
 }
 
-}  // namespace
-
-bool Declares(const QByteArray &text) {
-  const QString latin = Decoded(text, LayoutOf(text));
+bool DeclaresIn(const QString &latin) {
   for (auto tags = MetaTag().globalMatch(latin); tags.hasNext();)
     if (IsPolicyTag(tags.next().captured()))
       return true;
   return false;
 }
 
+// The engine takes a policy only from a META inside the page's head: once
+// the parser has begun the body, a later one is no policy. What follows
+// tells that it has for sure, as far as a scan that reads markup as the
+// parser does (comments, raw text, quoted attribute values) can; where the
+// page leaves room for doubt, it has not.
+
+bool IsBlank(QChar c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
+
+bool IsAsciiLetter(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Where a tag ends, past its ">", from `at` just past its name: a quoted
+// attribute value may hold a ">". -1 when the text ends first.
+qsizetype EndOfTag(const QString &text, qsizetype at) {
+  const auto skipBlanks = [&] {
+    while (at < text.size() && IsBlank(text[at]))
+      ++at;
+  };
+  while (at < text.size()) {
+    if (text[at] == u'>')
+      return at + 1;
+    if (IsBlank(text[at]) || text[at] == u'/') {
+      ++at;
+      continue;
+    }
+    // An attribute's name: its first character whatever it is, "=" too.
+    ++at;
+    while (at < text.size() && !IsBlank(text[at]) && text[at] != u'/' && text[at] != u'>' && text[at] != u'=')
+      ++at;
+    skipBlanks();
+    if (at >= text.size() || text[at] != u'=')
+      continue;
+    ++at;
+    skipBlanks();
+    if (at >= text.size())
+      return -1;
+    if (text[at] == u'"' || text[at] == u'\'') {
+      const qsizetype close = text.indexOf(text[at], at + 1);
+      if (close < 0)
+        return -1;
+      at = close + 1;
+      continue;
+    }
+    while (at < text.size() && !IsBlank(text[at]) && text[at] != u'>')
+      ++at;
+  }
+  return -1;
+}
+
+// Where the end tag of the raw text element `name` starts, from `at` on; -1
+// when the text ends first.
+qsizetype EndTagOf(const QString &text, const QString &name, qsizetype at) {
+  const QString close = "</" + name;
+  for (qsizetype found = text.indexOf(close, at, Qt::CaseInsensitive); found >= 0;
+       found = text.indexOf(close, found + 1, Qt::CaseInsensitive)) {
+    const qsizetype after = found + close.size();
+    if (after < text.size() && (IsBlank(text[after]) || text[after] == u'/' || text[after] == u'>'))
+      return found;
+  }
+  return -1;
+}
+
+// Where a comment ends, past it, from `at` just past its "<!--"; -1 when
+// the text ends first. "<!-->" and "<!--->" end at once.
+qsizetype EndOfComment(const QString &text, qsizetype at) {
+  const QStringView rest = QStringView(text).mid(at);
+  if (rest.startsWith(u'>'))
+    return at + 1;
+  if (rest.startsWith(u"->"))
+    return at + 2;
+  const qsizetype plain = text.indexOf(QLatin1String("-->"), at);
+  const qsizetype bang = text.indexOf(QLatin1String("--!>"), at);
+  if (plain < 0 && bang < 0)
+    return -1;
+  if (bang < 0 || (plain >= 0 && plain < bang))
+    return plain + 3;
+  return bang + 4;
+}
+
+// The elements the parser keeps in a head; any other begins the body.
+// Those whose text is no markup are read on to their end tag.
+bool IsHeadElement(const QString &name) {
+  static const QStringList names = {"html", "head", "base", "basefont", "bgsound", "link", "meta"};
+  return names.contains(name);
+}
+bool IsHeadRawText(const QString &name) {
+  static const QStringList names = {"title", "style", "script", "noframes"};
+  return names.contains(name);
+}
+// What a head may hold that reads its content otherwise than the scan
+// does (a template's content, a noscript's with scripts on or off), or
+// that goes on without a body.
+bool LeavesDoubt(const QString &name) {
+  static const QStringList names = {"template", "noscript", "frameset"};
+  return names.contains(name);
+}
+
+// Whether the text (a page's start) has begun the body: a body tag, a tag
+// of another element than a head holds, or text.
+bool BeginsBody(const QString &text) {
+  // In ISO-2022-JP, two-byte characters are written in ASCII bytes.
+  if (text.contains(QChar(0x1B)))
+    return false;
+  qsizetype at = 0;
+  const auto skipTo = [&](const QString &end, qsizetype from) {
+    const qsizetype found = text.indexOf(end, from);
+    at = found < 0 ? -1 : found + end.size();
+    return found >= 0;
+  };
+  while (at < text.size()) {
+    const QChar c = text[at];
+    if (c != u'<') {
+      if (IsAsciiLetter(c) || (c >= u'0' && c <= u'9'))
+        return true;
+      ++at;
+      continue;
+    }
+    const QChar next = at + 1 < text.size() ? text[at + 1] : QChar();
+    if (QStringView(text).mid(at, 4) == u"<!--") {
+      at = EndOfComment(text, at + 4);
+      if (at < 0)
+        return false;
+      continue;
+    }
+    // A doctype, a processing instruction, an end tag (none begins a body
+    // for sure here).
+    if (next == u'!' || next == u'?' || next == u'/') {
+      if (next == u'/' && at + 2 < text.size() && IsAsciiLetter(text[at + 2])) {
+        qsizetype name = at + 2;
+        while (name < text.size() && !IsBlank(text[name]) && text[name] != u'/' && text[name] != u'>')
+          ++name;
+        at = EndOfTag(text, name);
+        if (at < 0)
+          return false;
+        continue;
+      }
+      if (!skipTo(QStringLiteral(">"), at + 2))
+        return false;
+      continue;
+    }
+    // A "<" before anything but a letter is text; what follows tells.
+    if (!IsAsciiLetter(next)) {
+      ++at;
+      continue;
+    }
+    qsizetype nameEnd = at + 1;
+    while (nameEnd < text.size() && !IsBlank(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>')
+      ++nameEnd;
+    const QString name = text.mid(at + 1, nameEnd - at - 1).toLower();
+    if (LeavesDoubt(name))
+      return false;
+    if (!IsHeadElement(name) && !IsHeadRawText(name))
+      return true;
+    at = EndOfTag(text, nameEnd);
+    if (at < 0)
+      return false;
+    if (!IsHeadRawText(name))
+      continue;
+    const qsizetype close = EndTagOf(text, name, at);
+    // A script's "<!--" may hide its end tag from the first "</script>".
+    if (close < 0 || (name == u"script" && QStringView(text).mid(at, close - at).contains(u"<!--")))
+      return false;
+    at = close;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Declares(const QByteArray &text) {
+  return DeclaresIn(Decoded(text, LayoutOf(text)));
+}
+
 bool FileDeclares(const QString &path) {
   QFile file;
   if (!NativePath::OpenToRead(file, path))
     return false;
-  // A page longer than its start read here may declare one further on; it
-  // is read whole only as it is served, off the window's thread.
-  return Declares(file.read(DeclarationBytes)) || !file.atEnd();
+  const QByteArray start = file.read(DeclarationBytes);
+  const QString latin = Decoded(start, LayoutOf(start));
+  // A page longer than its start read here may declare one further on,
+  // unless its start has already left the head; such a page is read whole
+  // only as it is served, off the window's thread.
+  return DeclaresIn(latin) || (!file.atEnd() && !BeginsBody(latin));
 }
 
 namespace {

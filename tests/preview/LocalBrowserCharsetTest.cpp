@@ -3,6 +3,7 @@
 #include "LocalBrowserFixture.h"
 
 #include "documents/Textfileencoding.h"
+#include "preview/PagePolicy.h"
 
 #include <QActionGroup>
 #include <QFile>
@@ -94,6 +95,22 @@ TEST_F(LocalBrowserCharsetTest, TheChosenCodeReadsThePageWhateverItDeclares) {
     EXPECT_EQ(Button.text(), QString::fromLatin1(row.Button)) << row.Name << ' ' << row.Chosen;
     EXPECT_EQ(Shown() == Japanese, row.ReadsRight) << row.Name << ' ' << row.Chosen;
   }
+}
+
+// A page longer than the start read for a policy, that has begun its body
+// without one, is shown by its file address; read in a chosen code, it comes
+// through the preview's own scheme, which names that code.
+TEST_F(LocalBrowserCharsetTest, ALongPageWithoutAPolicyIsReadInTheChosenCodeToo) {
+  WriteBytes("long.html",
+             "<html><head><meta charset='shift_jis'></head><body><p id='t'>" + Japanese +
+                 "</p><!--" + QString(PagePolicy::DeclarationBytes, u'x') + "--></body></html>",
+             fcEUC);
+  ASSERT_TRUE(Show(Path("site/long.html")));
+  EXPECT_TRUE(Browser->WebBrowser->url().isLocalFile());
+  EXPECT_NE(Shown(), Japanese);
+  ASSERT_TRUE(Choose(1));
+  EXPECT_EQ(Shown(), Japanese);
+  EXPECT_FALSE(Browser->WebBrowser->url().isLocalFile());
 }
 
 TEST_F(LocalBrowserCharsetTest, TheChoiceHoldsForThePageUntilAnotherIsShown) {

@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,66 @@ TEST(PagePolicy, TheReaderRewritesAPolicyWhereverItStands) {
       ASSERT_EQ(served.size(), PagePolicy::WithOwnSources(bytes, Own).size()) << page.size() << ' ' << encoding;
       EXPECT_TRUE(served == PagePolicy::WithOwnSources(bytes, Own)) << page.size() << ' ' << encoding;
       EXPECT_TRUE(served.contains(QByteArray(encoder.encode(QStringLiteral("'self' kl: http://127.0.0.1:9"))))) << encoding;
+    }
+}
+
+// A page longer than the start read for a policy goes through the scheme
+// only while a policy may still follow: the engine takes one only inside the
+// head, so a start that has surely begun the body ends the question. Markup
+// that only looks like the body's start (in a comment, a script, a quoted
+// value, a template, ISO-2022-JP bytes) leaves it open, as does a META after
+// "</head>", which the parser still puts in the head.
+TEST(PagePolicy, ALongPageMayDeclareAPolicyUntilItsStartHasBegunTheBody) {
+  const QString policy = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self'\">");
+  // Blanks change no state of the parser: the policy stands past the start.
+  const QString past = QString(PagePolicy::DeclarationBytes, u' ') + policy;
+  struct TRow {
+    const char *Name;
+    QString Page;
+    bool MayDeclare;
+    bool AsciiOnly = false;
+  };
+  const TRow rows[] = {
+      {"short, none", "<html><head></head><body><p>x</p></body></html>", false},
+      {"in the head, within the start", "<html><head>" + policy + "</head><body>" + past, true},
+      {"head still open", "<html><head><style>p {}</style>" + past, true},
+      {"body tag", "<html><head><title>t</title></head><body>" + past, false},
+      {"after </head> only", "<html><head><title>t</title></head>" + past, true},
+      {"element of the body", "<meta charset=\"utf-8\"><div>" + past, false},
+      {"text", "<!DOCTYPE html><title>t</title>Text" + past, false},
+      {"no head tags, no body yet", "<!DOCTYPE html><meta charset=\"utf-8\"><title>t</title>" + past, true},
+      {"body in a comment", "<head><!-- </head><body> -->" + past, true},
+      {"comment closed at once", "<head><!--><script>a = \"-->\"; b = 1;</script>" + past, true},
+      {"body in a title", "<head><title></head><body> x</title>" + past, true},
+      {"body in a script", "<head><script>var s = '</head><body>';</script>" + past, true},
+      {"script end hidden by <!--", "<head><script><!--<script></script><p>x</p>--></script>" + past, true},
+      {"body in a quoted value", "<head><link rel=\"x\" title='a > <body> b'>" + past, true},
+      {"body in a noscript", "<head><noscript><p>x</p></noscript>" + past, true},
+      {"body in a template", "<head><template><div>x</div></template>" + past, true},
+      {"ISO-2022-JP bytes",
+       "<head><meta charset=\"iso-2022-jp\"><link rel=\"x\" title=\"\x1b$B\"%\x1b(B><p>\">" + past, true, true},
+  };
+  struct TCode {
+    const char *Name;
+    QStringConverter::Encoding Encoding;
+    bool Mark;
+  };
+  const TCode codes[] = {{"UTF-8", QStringConverter::Utf8, false},
+                         {"UTF-16LE with mark", QStringConverter::Utf16LE, true},
+                         {"UTF-16BE", QStringConverter::Utf16BE, false}};
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("page.html"));
+  for (const TCode &code : codes)
+    for (const TRow &row : rows) {
+      if (row.AsciiOnly && code.Encoding != QStringConverter::Utf8)
+        continue;
+      QStringEncoder encoder(code.Encoding,
+                             code.Mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(encoder.encode(row.Page));
+      file.close();
+      EXPECT_EQ(PagePolicy::FileDeclares(path), row.MayDeclare) << row.Name << ", " << code.Name;
     }
 }
 
