@@ -138,18 +138,23 @@ class TSpareBlocks {
 class TFoundLineBlocks {
  public:
   // Room for a file of `size` bytes and a NUL after them: past the lines
-  // kept in the block, or, for a file larger than any block is made, storage
-  // of its own, given back once its lines are kept: the list may hold a
-  // block long after the search.
+  // kept in the block, or in storage of the worker's own that the next such
+  // file reads over. A block is given up for a new one only once lines fill
+  // half of it: the list keeps a block whole, every page a read filled, and
+  // a new block for each large file that missed the rest of the last one by
+  // a little kept a file's worth of memory for every file with a hit. A file
+  // larger than any block is made also goes there, and that storage is given
+  // back once its lines are kept.
   char *Room(qsizetype size) {
-    FLarge = QByteArray();
-    if (size >= MostRoom) {
-      FLarge = UnfilledBytes(size + 1);
-      return FLarge.data();
-    }
-    if (size + 1 > FBlock.size() - FUsed)
+    if (size + 1 <= FBlock.size() - FUsed)
+      return FData + FUsed;
+    if (size < MostRoom && !HalfFree()) {
       Start(size + 1);
-    return FData + FUsed;
+      return FData + FUsed;
+    }
+    if (FOwn.size() < size + 1)
+      FOwn = UnfilledBytes(std::max(size + 1, std::min(2 * FOwn.size(), MostRoom)));
+    return FOwn.data();
   }
 
   // The hits that lie in the file's bytes get their lines in the block,
@@ -173,7 +178,8 @@ class TFoundLineBlocks {
       }
       result.Utf8Lines = FBlock;
     }
-    FLarge = QByteArray();
+    if (FOwn.size() > MostRoom)
+      FOwn = QByteArray();
   }
 
  private:
@@ -181,6 +187,8 @@ class TFoundLineBlocks {
   static constexpr qsizetype MostSize = 8 * 1024 * 1024;
   // A file this large is read into storage of its own.
   static constexpr qsizetype MostRoom = 32 * 1024 * 1024;
+
+  bool HalfFree() const { return !FBlock.isNull() && FUsed - FFirst < (FBlock.size() - FFirst) / 2; }
 
   void Start(qsizetype least) {
     const qsizetype size = std::max(FNextSize, least);
@@ -202,6 +210,7 @@ class TFoundLineBlocks {
       AdviseHugePages(FBlock.data() + FUsed, size_t(room));
     }
     FData = FBlock.data();
+    FFirst = FUsed;
     TSpareBlocks::Shared().Hold(FBlock);
     // After the first, a block is at least a huge page.
     FNextSize = std::min(std::max(FNextSize * 2, qsizetype(HugePageSize)), MostSize);
@@ -210,8 +219,10 @@ class TFoundLineBlocks {
   QByteArray FBlock;
   char *FData = nullptr;
   qsizetype FUsed = 0;
+  // Where the block's lines start.
+  qsizetype FFirst = 0;
   qsizetype FNextSize = FirstSize;
-  QByteArray FLarge;
+  QByteArray FOwn;
 };
 
 }  // namespace

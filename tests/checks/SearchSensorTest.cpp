@@ -5,6 +5,7 @@
 #include "checks/FileSearchForm.h"
 #include "checks/SearchSensor.h"
 #include "documents/TFileControl.h"
+#include "documents/Textfileencoding.h"
 #include "editor/view/NotePadView.h"
 #include "platform/IniSettings.h"
 #include "platform/AppFolders.h"
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -891,6 +893,161 @@ TEST(FileSearch, SearchesInARowFindWhatAPlainReadingFinds) {
     for (int n = 0; n < 3; ++n)
       rewrite(QStringLiteral("n%1-%2").arg(round).arg(n), RandomText(random, RandomSize(random)));
   }
+}
+
+namespace {
+
+// A piece of text and its bytes in Shift-JIS; none where it has no such bytes.
+struct TTextPiece {
+  QString Text;
+  QByteArray ShiftJis;
+};
+
+// Keywords in every case and width, characters whose Shift-JIS bytes end in
+// a keyword letter's ("ガ" ends in "K"), and characters beyond Shift-JIS.
+const TTextPiece TextPieces[] = {
+    {u"key"_s, "key"},     {u"KEY"_s, "KEY"},  {u"kEy"_s, "kEy"},   {u"ke"_s, "ke"},
+    {u"y "_s, "y "},       {u"ab"_s, "ab"},     {u"x"_s, "x"},       {u"EY"_s, "EY"},
+    {u"ガ"_s, "\x83\x4B"}, {u"ウ"_s, "\x83\x45"}, {u"ズ"_s, "\x83\x59"}, {u"日本"_s, "\x93\xFA\x96\x7B"},
+    {u"ｋｅｙ"_s, "\x82\x8B\x82\x85\x82\x99"}, {u"ＫＥＹ"_s, "\x82\x6A\x82\x64\x82\x78"},
+    {u"é"_s, {}},          {u"\U0001F600"_s, {}},
+};
+
+enum class TShapeCode { Utf8, Utf8Marked, ShiftJis, Utf16Little, Utf16Big };
+
+QByteArray Utf16Bytes(const QString &text, bool big) {
+  QByteArray bytes;
+  for (QChar c : text) {
+    const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+    bytes += big ? QByteArray{&high, 1} + low : QByteArray{&low, 1} + high;
+  }
+  return bytes;
+}
+
+QByteArray PieceBytes(const QString &text, const QByteArray &shiftJis, TShapeCode code) {
+  switch (code) {
+  case TShapeCode::ShiftJis: return shiftJis;
+  case TShapeCode::Utf16Little: return Utf16Bytes(text, false);
+  case TShapeCode::Utf16Big: return Utf16Bytes(text, true);
+  default: return text.toUtf8();
+  }
+}
+
+// About `size` bytes of lines of those pieces in one code, their line ends
+// LF, CR, CR+LF or all three, the last line with or without its end.
+QByteArray ShapedText(std::mt19937 &random, qsizetype size) {
+  const auto code = TShapeCode(random() % 5);
+  std::vector<QByteArray> pieces, ends;
+  for (const TTextPiece &piece : TextPieces)
+    if (code != TShapeCode::ShiftJis || !piece.ShiftJis.isEmpty())
+      pieces.push_back(PieceBytes(piece.Text, piece.ShiftJis, code));
+  for (const char *end : {"\n", "\r", "\r\n"})
+    ends.push_back(PieceBytes(QString::fromLatin1(end), end, code));
+  const int end = int(random() % 4);
+  static const QByteArray marks[] = {"", "\xEF\xBB\xBF", "", "\xFF\xFE", "\xFE\xFF"};
+  QByteArray bytes = marks[int(code)];
+  while (bytes.size() < size)
+    bytes += random() % 6 == 0 ? ends[size_t(end < 3 ? end : random() % 3)] : pieces[random() % pieces.size()];
+  return bytes;
+}
+
+// The lines holding the keyword in the text the document reader reads from
+// the bytes, split and compared here line by line: "index:text" each.
+QStringList DecodedReferenceHits(const QByteArray &bytes, const QString &keyword, bool matchCase) {
+  TFileCode code = Textfileencoding::DetectCode(bytes);
+  if (code == fcNONE)
+    code = fcANSI;
+  bool nulFound = false;
+  QString text = Textfileencoding::DecodeBytes(bytes, code, true, nulFound);
+  if (text.startsWith(QChar(0xFEFF)))
+    text.remove(0, 1);
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    if (text[at] != u'\n' && text[at] != u'\r')
+      continue;
+    lines << text.mid(start, at - start);
+    if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+      ++at;
+    start = at + 1;
+  }
+  lines << text.mid(start);
+  QStringList hits;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (matchCase ? lines[i].contains(keyword) : lines[i].toUpper().contains(keyword.toUpper()))
+      hits << QString::number(i) + u':' + lines[i];
+  return hits;
+}
+
+// Sizes about the room a worker has left: nothing, small pages, pages that
+// about fill a worker's first room for lines or a later one, a few longer.
+qsizetype ShapedSize(std::mt19937 &random) {
+  switch (random() % 16) {
+  case 0: return 0;
+  case 1: return (64 << 10) - 4 + qsizetype(random() % 8);
+  case 2: return (2 << 20) - 8 + qsizetype(random() % 16);
+  case 3: return qsizetype(random() % (256 << 10));
+  default: return qsizetype(random() % 6000);
+  }
+}
+
+}  // namespace
+
+// Pages in Shift-JIS, UTF-8 with and without a mark and UTF-16, with every
+// kind of line end, searched one after another by the workers that read each
+// into the room past the lines they keep: each file's lines are those a
+// plain reading of its decoded text holds, whatever was read before it.
+TEST(FileSearch, PagesOfEveryCodeFindWhatAPlainReadingOfTheirTextFinds) {
+  KlTest::TempDataFolder data;
+  std::mt19937 random(108);
+  std::vector<TFileSearchEntry> entries;
+  std::vector<QByteArray> contents;
+  for (int n = 0; n < 100; ++n) {
+    entries.push_back({data.FilePath(QStringLiteral("p%1").arg(n, 3, 10, QChar(u'0'))), {}, false, true});
+    contents.push_back(ShapedText(random, ShapedSize(random)));
+    WriteFile(entries.back().Path, contents.back());
+  }
+  for (const auto &[keyword, matchCase] : {std::pair{u"key"_s, false}, std::pair{u"KEY"_s, true},
+                                            std::pair{u"ｋｅｙ"_s, false}, std::pair{u"ガEY"_s, true}}) {
+    SCOPED_TRACE(keyword.toStdString());
+    TParallelFileSearch search([&] { return entries; }, keyword, matchCase, {}, QString(), QString());
+    ASSERT_EQ(search.Count(), int(entries.size()));
+    for (int i = 0; i < search.Count(); ++i) {
+      const TFileSearchResult result = search.Take(i, nullptr);
+      EXPECT_TRUE(result.Read) << i;
+      EXPECT_EQ(FoundHits(result), DecodedReferenceHits(contents[size_t(i)], keyword, matchCase))
+          << "file " << i << ", " << contents[size_t(i)].size() << " bytes";
+    }
+  }
+}
+
+// Large pages each with a hit, every one about the size of the room a
+// worker makes for a page that does not fit what it has left: the lines a
+// search keeps hold storage for the lines and a page being read, not a
+// page's worth for every page with a hit, which the list would keep whole.
+TEST(FileSearch, LinesFoundInLargePagesHoldStorageForTheLinesNotThePages) {
+  KlTest::TempDataFolder data;
+  constexpr qsizetype PageSize = (8 << 20) - 1;
+  constexpr int Pages = 16;
+  std::vector<TFileSearchEntry> entries;
+  for (int n = 0; n < Pages; ++n) {
+    entries.push_back({data.FilePath(QStringLiteral("log%1").arg(n, 2, 10, QChar(u'0'))), {}, false, true});
+    const QByteArray line = "key " + QByteArray::number(n);
+    WriteFile(entries.back().Path, QByteArray(PageSize - line.size() - 1, 'x') + '\n' + line);
+  }
+  std::vector<TFileSearchResult> kept;
+  TParallelFileSearch search([&] { return entries; }, "key", false, {}, QString(), QString());
+  for (int i = 0; i < search.Count(); ++i)
+    kept.push_back(search.Take(i, nullptr));
+  std::set<const char *> blocks;
+  qsizetype held = 0;
+  for (const TFileSearchResult &result : kept) {
+    ASSERT_EQ(FoundHits(result).join(u'|'), u"1:key "_s + QString::number(&result - kept.data()));
+    if (blocks.insert(result.Utf8Lines.constData()).second)
+      held += result.Utf8Lines.size();
+  }
+  // At most two pages' worth for each of the four workers.
+  EXPECT_LE(held, 8 * (PageSize + 1)) << blocks.size() << " blocks";
 }
 
 // Files rewritten, longer and shorter, while searches read them: each line
