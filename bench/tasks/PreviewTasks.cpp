@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <variant>
 #include <vector>
 
 #include <unistd.h>
@@ -80,22 +81,32 @@ struct TBenchViews {
   std::unique_ptr<TLocalBrowser> Preview;
 };
 
-}  // namespace
-
-KL_BENCH_TASK(PreviewShowFileTask, "preview-show-file",
-              "shows a page (a generated 6 MB page without a file) in the preview three times and loads it "
-              "into a bare web view as the reference; medians") {
+// Shows a page (a generated 6 MB page without a file) three times in turn in
+// the preview and a bare view by `run`, which answers an error or nothing;
+// two copies of it, so that every run is a fresh navigation, as when another
+// document is shown. The page's size, or the error.
+std::variant<qint64, QString> OnFreshCopies(const QStringList &files,
+                                           const std::function<QString(TBenchViews &, const QString &)> &run) {
   QTemporaryDir dir;
   const QString page = PageFile(files, dir, 6 * 1024 * 1024);
-  // Two copies, so that every run is a fresh navigation, as when another document is shown.
   const QString pages[2] = {page, dir.filePath(QStringLiteral("copy.html"))};
   QFile::copy(page, pages[1]);
   TBenchViews views(dir.path());
   if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, {}))
     return u"the blank page did not load"_qs;
+  for (int turn = 0; turn < 3; ++turn)
+    if (const QString error = run(views, pages[turn % 2]); !error.isEmpty())
+      return error;
+  return QFile(page).size();
+}
+
+}  // namespace
+
+KL_BENCH_TASK(PreviewShowFileTask, "preview-show-file",
+              "shows a page (a generated 6 MB page without a file) in the preview three times and loads it "
+              "into a bare web view as the reference; medians") {
   std::vector<double> preview, bare;
-  for (int run = 0; run < 3; ++run) {
-    const QString path = pages[run % 2];
+  const auto size = OnFreshCopies(files, [&](TBenchViews &views, const QString &path) {
     QElapsedTimer timer;
     timer.start();
     if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, [&] { views.Preview->ShowFile(path); }))
@@ -105,9 +116,12 @@ KL_BENCH_TASK(PreviewShowFileTask, "preview-show-file",
     if (!RunUntil(&views.Bare, &QWebEngineView::loadFinished, [&] { views.Bare.load(QUrl::fromLocalFile(path)); }))
       return u"the bare view did not finish"_qs;
     bare.push_back(Milliseconds(timer));
-  }
+    return QString();
+  });
+  if (const auto *error = std::get_if<QString>(&size))
+    return *error;
   return QStringLiteral("%1 bytes: ShowFile %2 ms, bare view %3 ms (medians of 3)")
-      .arg(QFile(page).size())
+      .arg(std::get<qint64>(size))
       .arg(Median(preview), 0, 'f', 1)
       .arg(Median(bare), 0, 'f', 1);
 }
@@ -294,17 +308,8 @@ KL_BENCH_TASK(PreviewRendererTimeTask, "preview-renderer-time",
               "shows a page (a generated 6 MB page without a file) in the preview three times and loads it into "
               "a bare web view as often; the processor time of the renderer that holds the page, until it "
               "rests; medians") {
-  QTemporaryDir dir;
-  const QString page = PageFile(files, dir, 6 * 1024 * 1024);
-  // Two copies, so that every run is a fresh navigation, as when another document is shown.
-  const QString pages[2] = {page, dir.filePath(QStringLiteral("copy.html"))};
-  QFile::copy(page, pages[1]);
-  TBenchViews views(dir.path());
-  if (!RunUntil(views.Preview.get(), &TLocalBrowser::DocumentShown, {}))
-    return u"the blank page did not load"_qs;
   std::vector<double> preview, bare;
-  for (int run = 0; run < 3; ++run) {
-    const QString path = pages[run % 2];
+  const auto size = OnFreshCopies(files, [&](TBenchViews &views, const QString &path) {
     bool previewDone = false;
     const TPreviewLoadWatch watch(views, previewDone);
     preview.push_back(
@@ -318,12 +323,13 @@ KL_BENCH_TASK(PreviewRendererTimeTask, "preview-renderer-time",
         QObject::connect(&views.Bare, &QWebEngineView::loadFinished, [&] { bareDone = true; });
     bare.push_back(RendererTimeOf(*views.Bare.page(), [&] { views.Bare.load(QUrl::fromLocalFile(path)); }, bareDone));
     QObject::disconnect(loaded);
-    if (preview.back() < 0 || bare.back() < 0)
-      return u"a load did not finish"_qs;
-  }
+    return preview.back() < 0 || bare.back() < 0 ? u"a load did not finish"_qs : QString();
+  });
+  if (const auto *error = std::get_if<QString>(&size))
+    return *error;
   return QStringLiteral("%1 bytes: preview %2 ms, bare view %3 ms of the renderer's processor time (medians of 3; "
                         "runs %4 and %5 ms); load %6")
-      .arg(QFile(page).size())
+      .arg(std::get<qint64>(size))
       .arg(Median(preview), 0, 'f', 0)
       .arg(Median(bare), 0, 'f', 0)
       .arg(Runs(preview), Runs(bare), LoadAverage());

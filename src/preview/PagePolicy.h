@@ -23,7 +23,8 @@ inline constexpr qint64 DeclarationBytes = 4 * 1024 * 1024;
 // ASCII as it is) declares a policy.
 bool Declares(const QByteArray &text);
 // Whether the file at the path may declare one: its start does, or the file
-// goes on past the start read.
+// goes on past the start read and that start has not surely begun the body
+// (the engine takes a policy only from the head).
 bool FileDeclares(const QString &path);
 // The text with `sources` added to every directive of a declared policy that
 // names 'self'; the rest of the text byte for byte as it was.
