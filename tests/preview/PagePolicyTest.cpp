@@ -16,6 +16,13 @@ namespace {
 
 const QString Own = QStringLiteral("kl: http://127.0.0.1:9");
 
+// A code a page is written in: a UTF code, with its byte-order mark or not.
+struct TCode {
+  const char *Name;
+  QStringConverter::Encoding Encoding;
+  bool Mark;
+};
+
 TEST(PagePolicy, DirectivesThatNameSelfAreGivenThePagesOwnSourcesAndNothingElseChanges) {
   struct TRow {
     QByteArray Text;
@@ -76,16 +83,11 @@ TEST(PagePolicy, AUtf16PagesPolicyIsFoundAndGivenTheSourcesInItsOwnByteOrder) {
   const QString page = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self'\">日本");
   const QString served =
       QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self' kl: http://127.0.0.1:9\">日本");
-  struct TRow {
-    const char *Name;
-    QStringConverter::Encoding Encoding;
-    bool Mark;
-  };
-  const TRow rows[] = {{"LE with mark", QStringConverter::Utf16LE, true},
-                       {"BE with mark", QStringConverter::Utf16BE, true},
-                       {"LE", QStringConverter::Utf16LE, false},
-                       {"BE", QStringConverter::Utf16BE, false}};
-  for (const TRow &row : rows) {
+  const TCode rows[] = {{"LE with mark", QStringConverter::Utf16LE, true},
+                        {"BE with mark", QStringConverter::Utf16BE, true},
+                        {"LE", QStringConverter::Utf16LE, false},
+                        {"BE", QStringConverter::Utf16BE, false}};
+  for (const TCode &row : rows) {
     const auto encoded = [&](const QString &text) {
       QStringEncoder encoder(row.Encoding, row.Mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
       return QByteArray(encoder.encode(text));
@@ -134,11 +136,6 @@ TEST(PagePolicy, TheReaderRewritesAPolicyWhereverItStands) {
 }
 
 // The codes a long page is written in to be read for a policy.
-struct TCode {
-  const char *Name;
-  QStringConverter::Encoding Encoding;
-  bool Mark;
-};
 const TCode Codes[] = {{"UTF-8", QStringConverter::Utf8, false},
                        {"UTF-16LE with mark", QStringConverter::Utf16LE, true},
                        {"UTF-16BE", QStringConverter::Utf16BE, false}};
