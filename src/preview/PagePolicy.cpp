@@ -177,14 +177,28 @@ qsizetype EndOfTag(const QString &text, qsizetype at) {
   return -1;
 }
 
+// Whether the text at `at` is the (lower-case) name in any case of ASCII
+// letters: the parser folds no other character, as Qt's caseless match does
+// (a long s for an "s").
+bool IsNameAt(const QString &text, qsizetype at, const QString &name) {
+  if (at + name.size() > text.size())
+    return false;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = text[at + i].unicode();
+    if (c >= 0x80 || (c | 0x20) != name[i].unicode())
+      return false;
+  }
+  return true;
+}
+
 // Where the end tag of the raw text element `name` starts, from `at` on; -1
 // when the text ends first.
 qsizetype EndTagOf(const QString &text, const QString &name, qsizetype at) {
-  const QString close = "</" + name;
-  for (qsizetype found = text.indexOf(close, at, Qt::CaseInsensitive); found >= 0;
-       found = text.indexOf(close, found + 1, Qt::CaseInsensitive)) {
-    const qsizetype after = found + close.size();
-    if (after < text.size() && (IsBlank(text[after]) || text[after] == u'/' || text[after] == u'>'))
+  for (qsizetype found = text.indexOf(QLatin1String("</"), at); found >= 0;
+       found = text.indexOf(QLatin1String("</"), found + 1)) {
+    const qsizetype after = found + 2 + name.size();
+    if (IsNameAt(text, found + 2, name) && after < text.size() &&
+        (IsBlank(text[after]) || text[after] == u'/' || text[after] == u'>'))
       return found;
   }
   return -1;
@@ -198,13 +212,58 @@ qsizetype EndOfComment(const QString &text, qsizetype at) {
     return at + 1;
   if (rest.startsWith(u"->"))
     return at + 2;
-  const qsizetype plain = text.indexOf(QLatin1String("-->"), at);
-  const qsizetype bang = text.indexOf(QLatin1String("--!>"), at);
-  if (plain < 0 && bang < 0)
+  // From dash pair to dash pair: a search for either end from each comment
+  // on would read the rest of the start once a comment, many comments long.
+  for (qsizetype dashes = text.indexOf(QLatin1String("--"), at); dashes >= 0;
+       dashes = text.indexOf(QLatin1String("--"), dashes + 1)) {
+    const QStringView after = QStringView(text).mid(dashes + 2);
+    if (after.startsWith(u'>'))
+      return dashes + 3;
+    if (after.startsWith(u"!>"))
+      return dashes + 4;
+  }
+  return -1;
+}
+
+// The value of a decimal or hexadecimal digit; -1 for another character.
+int DigitOf(QChar c, int base) {
+  if (c >= u'0' && c <= u'9')
+    return c.unicode() - u'0';
+  const char16_t lower = c.unicode() | 0x20;
+  if (base == 16 && lower >= u'a' && lower <= u'f')
+    return lower - u'a' + 10;
+  return -1;
+}
+
+// Where a character reference that stands for a blank ends, from `at` at its
+// "&": the parser takes that blank as it takes a written one. `at` when the
+// reference is none or stands for another character; -1 when the text ends
+// inside it.
+qsizetype PastBlankReference(const QString &text, qsizetype at) {
+  const QStringView rest = QStringView(text).mid(at);
+  for (const QStringView named : {QStringView(u"&Tab;"), QStringView(u"&NewLine;")}) {
+    if (rest.startsWith(named))
+      return at + named.size();
+    if (named.startsWith(rest))
+      return -1;
+  }
+  if (!rest.startsWith(u"&#"))
+    return at;
+  const bool hex = rest.size() > 2 && (rest[2] == u'x' || rest[2] == u'X');
+  qsizetype end = hex ? 3 : 2;
+  char32_t value = 0;
+  for (; end < rest.size(); ++end) {
+    const int digit = DigitOf(rest[end], hex ? 16 : 10);
+    if (digit < 0)
+      break;
+    // Past the last character there is none to stand for.
+    value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(digit), 0x110000);
+  }
+  if (end == rest.size())
     return -1;
-  if (bang < 0 || (plain >= 0 && plain < bang))
-    return plain + 3;
-  return bang + 4;
+  if (!(value == u'\t' || value == u'\n' || value == u'\f' || value == u'\r' || value == u' '))
+    return at;
+  return at + end + (rest[end] == u';' ? 1 : 0);
 }
 
 // The elements the parser keeps in a head; any other begins the body.
@@ -239,6 +298,13 @@ bool BeginsBody(const QString &text) {
   };
   while (at < text.size()) {
     const QChar c = text[at];
+    if (c == u'&') {
+      const qsizetype past = PastBlankReference(text, at);
+      if (past < 0)
+        return false;
+      at = std::max(past, at + 1);
+      continue;
+    }
     if (c != u'<') {
       if (IsAsciiLetter(c) || (c >= u'0' && c <= u'9'))
         return true;
@@ -276,6 +342,9 @@ bool BeginsBody(const QString &text) {
     qsizetype nameEnd = at + 1;
     while (nameEnd < text.size() && !IsBlank(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>')
       ++nameEnd;
+    // A name cut by the start's end may go on as a head's.
+    if (nameEnd == text.size())
+      return false;
     const QString name = text.mid(at + 1, nameEnd - at - 1).toLower();
     if (LeavesDoubt(name))
       return false;

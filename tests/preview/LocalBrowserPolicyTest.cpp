@@ -3,6 +3,8 @@
 // read its files no more than without a policy.
 #include "LocalBrowserFixture.h"
 
+#include "preview/PagePolicy.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -51,12 +53,16 @@ TEST_F(LocalBrowserPolicyTest, APolicyOfSelfShowsThePagesOwnSheetAndPicture) {
   const QString inlineSheet = "<style>/*" + QString(100000, u'x') + "*/</style>";
   // A policy past many MiB of inline sheets is seen as well.
   const QString largeSheets = "<style>/*" + QString(5 * 1024 * 1024, u'x') + "*/</style>";
+  // A policy past the start read for one, after a blank written as a
+  // character reference: the head goes on.
+  const QString blankReference = "&#10;" + QString(PagePolicy::DeclarationBytes, u' ');
   // And a page in UTF-16.
   const std::tuple<QString, QString, bool> sites[] = {
       {QStringLiteral("default-src 'self'"), QString(), false},
       {QStringLiteral("default-src &#39;self&#39;"), QString(), false},
       {QStringLiteral("default-src 'self'"), inlineSheet, false},
       {QStringLiteral("default-src 'self'"), largeSheets, false},
+      {QStringLiteral("default-src 'self'"), blankReference, false},
       {QStringLiteral("default-src 'self'"), QString(), true}};
   for (const auto &[policy, headBefore, utf16] : sites) {
     WriteSite(policy, headBefore, utf16);

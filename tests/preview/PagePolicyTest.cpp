@@ -10,9 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const QString Own = QStringLiteral("kl: http://127.0.0.1:9");
+
+// A code a page is written in: a UTF code, with its byte-order mark or not.
+struct TCode {
+  const char *Name;
+  QStringConverter::Encoding Encoding;
+  bool Mark;
+};
 
 TEST(PagePolicy, DirectivesThatNameSelfAreGivenThePagesOwnSourcesAndNothingElseChanges) {
   struct TRow {
@@ -74,16 +83,11 @@ TEST(PagePolicy, AUtf16PagesPolicyIsFoundAndGivenTheSourcesInItsOwnByteOrder) {
   const QString page = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self'\">日本");
   const QString served =
       QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self' kl: http://127.0.0.1:9\">日本");
-  struct TRow {
-    const char *Name;
-    QStringConverter::Encoding Encoding;
-    bool Mark;
-  };
-  const TRow rows[] = {{"LE with mark", QStringConverter::Utf16LE, true},
-                       {"BE with mark", QStringConverter::Utf16BE, true},
-                       {"LE", QStringConverter::Utf16LE, false},
-                       {"BE", QStringConverter::Utf16BE, false}};
-  for (const TRow &row : rows) {
+  const TCode rows[] = {{"LE with mark", QStringConverter::Utf16LE, true},
+                        {"BE with mark", QStringConverter::Utf16BE, true},
+                        {"LE", QStringConverter::Utf16LE, false},
+                        {"BE", QStringConverter::Utf16BE, false}};
+  for (const TCode &row : rows) {
     const auto encoded = [&](const QString &text) {
       QStringEncoder encoder(row.Encoding, row.Mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
       return QByteArray(encoder.encode(text));
@@ -131,6 +135,18 @@ TEST(PagePolicy, TheReaderRewritesAPolicyWhereverItStands) {
     }
 }
 
+// The codes a long page is written in to be read for a policy.
+const TCode Codes[] = {{"UTF-8", QStringConverter::Utf8, false},
+                       {"UTF-16LE with mark", QStringConverter::Utf16LE, true},
+                       {"UTF-16BE", QStringConverter::Utf16BE, false}};
+
+void WritePage(const QString &path, const QString &page, const TCode &code) {
+  QStringEncoder encoder(code.Encoding, code.Mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(encoder.encode(page));
+}
+
 // A page longer than the start read for a policy goes through the scheme
 // only while a policy may still follow: the engine takes one only inside the
 // head, so a start that has surely begun the body ends the question. Markup
@@ -164,30 +180,41 @@ TEST(PagePolicy, ALongPageMayDeclareAPolicyUntilItsStartHasBegunTheBody) {
       {"body in a quoted value", "<head><link rel=\"x\" title='a > <body> b'>" + past, true},
       {"body in a noscript", "<head><noscript><p>x</p></noscript>" + past, true},
       {"body in a template", "<head><template><div>x</div></template>" + past, true},
+      // Character references to blanks are blanks to the parser; others are text.
+      {"blank references", "<html><head>&#32;&#x9;&#X0a;&#0012;&#13&Tab;&NewLine;" + past, true},
+      {"other references", "<html><head>&#33;" + past, false},
+      {"a name that is no reference", "<html><head>&Tab" + past, false},
+      // Only ASCII letters differ in case alone in an end tag's name.
+      {"script end tag with a long s", QStringLiteral("<head><script>a = '</\u017fcript><p>x</p>';</script>") + past, true},
       {"ISO-2022-JP bytes",
        "<head><meta charset=\"iso-2022-jp\"><link rel=\"x\" title=\"\x1b$B\"%\x1b(B><p>\">" + past, true, true},
   };
-  struct TCode {
-    const char *Name;
-    QStringConverter::Encoding Encoding;
-    bool Mark;
-  };
-  const TCode codes[] = {{"UTF-8", QStringConverter::Utf8, false},
-                         {"UTF-16LE with mark", QStringConverter::Utf16LE, true},
-                         {"UTF-16BE", QStringConverter::Utf16BE, false}};
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("page.html"));
-  for (const TCode &code : codes)
+  for (const TCode &code : Codes)
     for (const TRow &row : rows) {
       if (row.AsciiOnly && code.Encoding != QStringConverter::Utf8)
         continue;
-      QStringEncoder encoder(code.Encoding,
-                             code.Mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      file.write(encoder.encode(row.Page));
-      file.close();
+      WritePage(path, row.Page, code);
       EXPECT_EQ(PagePolicy::FileDeclares(path), row.MayDeclare) << row.Name << ", " << code.Name;
+    }
+}
+
+// The start read ends where it ends, inside a tag's name or a character
+// reference as well: what it cut is no sign of the body.
+TEST(PagePolicy, MarkupCutByTheEndOfTheStartLeavesThePolicyOpen) {
+  const QString policy = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'self'\">");
+  const std::pair<QString, QString> cuts[] = {{"<me", policy.mid(3)}, {"&#3", "2;" + policy}};
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("page.html"));
+  for (const TCode &code : Codes)
+    for (const auto &[before, after] : cuts) {
+      const qsizetype unitsInStart =
+          code.Encoding == QStringConverter::Utf8 ? PagePolicy::DeclarationBytes
+                                                   : PagePolicy::DeclarationBytes / 2 - (code.Mark ? 1 : 0);
+      const QString head = QStringLiteral("<html><head>");
+      WritePage(path, head + QString(unitsInStart - head.size() - before.size(), u' ') + before + after, code);
+      EXPECT_TRUE(PagePolicy::FileDeclares(path)) << before.toStdString() << ", " << code.Name;
     }
 }
 
