@@ -2,6 +2,8 @@
 // the same in the same run: a file preview, and one live push of editor text.
 #include "../BenchTask.h"
 
+#include "platform/ProcessTimes.h"
+
 #include "preview/TLocalBrowser.h"
 #include "preview/TWebBrowserEx.h"
 
@@ -19,8 +21,6 @@
 #include <functional>
 #include <variant>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -247,19 +247,9 @@ KL_BENCH_TASK(PreviewRendererMemoryTask, "preview-renderer-memory",
 
 namespace {
 
-// The user and system time in milliseconds a process has spent, from the
-// kernel's account of it; 0 once it has ended.
-double ProcessorMs(qint64 pid) {
-  QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (pid <= 0 || !file.open(QIODevice::ReadOnly))
-    return 0;
-  const QByteArray stat = file.readAll();
-  // The fields after the command's name, which may hold blanks, from the state on.
-  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 13)
-    return 0;
-  return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
+// The user and system time in milliseconds a process has spent; 0 once it
+// has ended.
+double ProcessorMs(qint64 pid) { return double(std::max<qint64>(0, ProcessTimes::CpuMilliseconds(pid))); }
 
 // Runs the event loop until the page's renderer has gone half a second with
 // next to no processor time: a page is laid out and painted after its load.

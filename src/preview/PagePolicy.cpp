@@ -139,6 +139,13 @@ bool IsAsciiLetter(QChar c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// Where a tag's name that starts at `at` ends.
+qsizetype EndOfName(const QString &text, qsizetype at) {
+  while (at < text.size() && !IsBlank(text[at]) && text[at] != u'/' && text[at] != u'>')
+    ++at;
+  return at;
+}
+
 // Where a tag ends, past its ">", from `at` just past its name: a quoted
 // attribute value may hold a ">". -1 when the text ends first.
 qsizetype EndOfTag(const QString &text, qsizetype at) {
@@ -322,10 +329,7 @@ bool BeginsBody(const QString &text) {
     // for sure here).
     if (next == u'!' || next == u'?' || next == u'/') {
       if (next == u'/' && at + 2 < text.size() && IsAsciiLetter(text[at + 2])) {
-        qsizetype name = at + 2;
-        while (name < text.size() && !IsBlank(text[name]) && text[name] != u'/' && text[name] != u'>')
-          ++name;
-        at = EndOfTag(text, name);
+        at = EndOfTag(text, EndOfName(text, at + 2));
         if (at < 0)
           return false;
         continue;
@@ -339,9 +343,7 @@ bool BeginsBody(const QString &text) {
       ++at;
       continue;
     }
-    qsizetype nameEnd = at + 1;
-    while (nameEnd < text.size() && !IsBlank(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>')
-      ++nameEnd;
+    const qsizetype nameEnd = EndOfName(text, at + 1);
     // A name cut by the start's end may go on as a head's.
     if (nameEnd == text.size())
       return false;
